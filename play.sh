@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds a release build with the sample disc and runs the game.
+# Extra arguments go to the game (for example: --frames 300 --screenshot shot.png).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DACADEMY_TESTS=OFF >/dev/null
+cmake --build build/release
+exec build/release/academy --disc build/release/disc "$@"

@@ -1,0 +1,1 @@
+// Replaced by the memory manager's operators.
