@@ -12,3 +12,5 @@ int CMemoryHeap::PopMemId() {
     if (m_nIdDepth > 0) m_nMemId = m_aIdStack[--m_nIdDepth];
     return current;
 }
+
+void InitMemoryMgr() {}

@@ -17,6 +17,9 @@ private:
     int m_nMemId = 1;
 };
 
+// Sets up the heaps; called first of all at start-up.
+void InitMemoryMgr();
+
 // The main heap's id stack is the program's current memory id.
 extern CMemoryHeap gMainHeap;
 
