@@ -72,9 +72,6 @@ protected:
 // shares the pool).
 template <typename T, typename U = T>
 class CPool : public CBasePool {
-    static_assert(alignof(U) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
-                  "pool slots are only aligned as operator new[] aligns");
-
 public:
     // The name is the pool's label at creation only; it is not kept.
     CPool(int count, const char* name, bool allocate = true, bool construct = false) {
@@ -96,6 +93,8 @@ public:
     }
 
     void AllocateMemory() {
+        static_assert(alignof(U) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                      "pool slots are only aligned as operator new[] aligns");
         if (m_bConstruct) {
             m_nSlotSize = static_cast<int32_t>(sizeof(U));
             m_pStorage = reinterpret_cast<uint8_t*>(new U[static_cast<size_t>(m_nSize)]);
