@@ -2,6 +2,7 @@
 
 #include "ai/Obstacle.h"
 #include "ai/Stimulus.h"
+#include "ai/WalkableMeshQueryService.h"
 #include "anim/FloorMotionDriver.h"
 #include "anim/JointConstraint.h"
 #include "anim/MotionController.h"
@@ -12,6 +13,8 @@
 #include "peds/Ped.h"
 #include "peds/PedActionTree.h"
 #include "peds/PlayerPed.h"
+#include "render/ModelInfo.h"
+#include "script/EventHandling.h"
 #include "script/LuaScript.h"
 #include "script/ScriptManager.h"
 #include "script/WeaponInventoryItem.h"
@@ -24,6 +27,7 @@
 #include "world/AccessoryContainer.h"
 #include "world/Building.h"
 #include "world/ColModel.h"
+#include "world/ColStore.h"
 #include "world/CutsceneObject.h"
 #include "world/Dummy.h"
 #include "world/EntityEffectKeeper.h"
@@ -31,7 +35,10 @@
 #include "world/Object.h"
 #include "world/Projectile.h"
 #include "world/PtrNode.h"
+#include "world/TempColModels.h"
 #include "world/Treadable.h"
+#include "world/Trigger.h"
+#include "world/TriggerManager.h"
 #include "world/World.h"
 
 CPool<CPed, CPlayerPed>* CPools::ms_pPedPool = nullptr;
@@ -220,6 +227,45 @@ CPropAnim* CPools::GetPropByHashID(uint32_t hash) {
 }
 
 int CPools::GetSFXItemIndex(const SFXItem* item) { return ms_pSFXItemPool->GetIndexFromPool(item); }
+
+CPropAnim* CPools::CreatePropAnim(int model, int area, const CMatrix& matrix, float value,
+                                  Trigger* trigger, bool hasObstacle, uint32_t hashID) {
+    Trigger* placeholder = g_TriggerManager.GetTrigger(0);
+    if (trigger == nullptr) trigger = placeholder;
+    CPropAnim* prop = new CPropAnim(model, trigger);
+    if (prop == nullptr) return nullptr;
+
+    prop->m_nAreaCode = static_cast<uint8_t>(area);
+    prop->m_bHasObstacle = hasObstacle;
+    prop->m_fValue = value;
+    prop->SetModelIndexNoCreate(static_cast<unsigned int>(model));
+    prop->SetMatrix(matrix, false);
+    prop->UpdateQvlMatrix();
+    prop->m_nHashID = hashID;
+
+    if (trigger != nullptr && trigger != placeholder) {
+        trigger->m_pProp = prop;
+        prop->SetPropFlag(13, (trigger->m_nFlags & Trigger::kFlagDoorTransition) != 0);
+    }
+
+    // A model without a description gets no collision set-up instead of a
+    // null dereference.
+    CBaseModelInfo* info =
+        model >= 0 && model < CModelInfo::kNumModelInfos ? CModelInfo::ms_modelInfoPtrs[model] : nullptr;
+    if (info != nullptr) {
+        if (info->GetColModel() == nullptr) info->SetColModel(CTempColModels::ms_colModelBBox, false);
+        CColStore::GetBoundingBox(info->GetColModel()->m_colSlot) += prop->GetBoundRect();
+    }
+
+    EventHandling::EventTriggers::TriggerOnPropCreated(prop);
+    prop->PostConstructor(model, trigger);
+
+    if (info != nullptr && info->m_nModelType == CPAnimModelInfo::kModelTypeAnimatedProp &&
+        static_cast<CPAnimModelInfo*>(info)->IsDoor()) {
+        NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(prop, prop->m_nDoorState == 0);
+    }
+    return prop;
+}
 
 void CPools::Clear(CBasePool* pool, int kind) {
     if (pool == nullptr || kind != 0) return;

@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 
-// interim: the collision model's fields and operations; only a slot of a plausible size is defined, so that the
-// pool set can be built.
+// interim: the bounding volumes, collision data and owner of the collision
+// model; only the collision-store slot and a slot of a plausible size exist.
 class CColModel {
 public:
-    uint8_t m_interimBody[0x60];
+    int16_t m_colSlot = 0;
+    uint8_t m_interimBody[0x5E] = {};
 };

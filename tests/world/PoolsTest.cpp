@@ -4,17 +4,22 @@
 #include "core/Pools.h"
 #include "peds/Ped.h"
 #include "peds/PlayerPed.h"
+#include "render/ModelInfo.h"
 #include "vehicles/Automobile.h"
 #include "vehicles/Vehicle.h"
 #include "weapons/PropAnim.h"
 #include "world/Accessory.h"
 #include "world/Building.h"
+#include "world/ColStore.h"
 #include "world/CutsceneObject.h"
 #include "world/Dummy.h"
 #include "world/Object.h"
 #include "world/Projectile.h"
 #include "world/PtrNode.h"
+#include "world/TempColModels.h"
 #include "world/Treadable.h"
+#include "world/Trigger.h"
+#include "world/TriggerManager.h"
 
 namespace {
 
@@ -211,6 +216,81 @@ TEST_F(PoolsTest, ClearForRestartDeletesEveryEntity) {
 
     CPools::ClearForRestart();
     EXPECT_EQ(CPools::CheckEmpty(), 0);
+}
+
+class CreatePropAnimTest : public PoolsTest {
+protected:
+    static constexpr int kModel = 4321;
+    void SetUp() override {
+        PoolsTest::SetUp();
+        CModelInfo::ms_modelInfoPtrs[kModel] = &info_;
+        colModel_.m_colSlot = 7;
+        CColStore::GetBoundingBox(7).Init();
+        CColStore::GetBoundingBox(0).Init();
+        matrix_.pos = CVector(12.0f, -3.0f, 1.0f);
+    }
+    void TearDown() override {
+        CModelInfo::ms_modelInfoPtrs[kModel] = nullptr;
+        PoolsTest::TearDown();
+    }
+    CPAnimModelInfo info_;
+    CColModel colModel_;
+    CMatrix matrix_;
+};
+
+TEST_F(CreatePropAnimTest, PlacesThePropAndFilesItByHash) {
+    info_.SetColModel(colModel_, true);
+    CPropAnim* prop = CPools::CreatePropAnim(kModel, 3, matrix_, 0.5f, nullptr, true, 0xBEEF);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(prop->GetType(), ENTITY_TYPE_PROPANIM);
+    EXPECT_EQ(prop->m_nModelIndex, kModel);
+    EXPECT_EQ(prop->m_nAreaCode, 3);
+    EXPECT_FLOAT_EQ(prop->m_fValue, 0.5f);
+    EXPECT_TRUE(prop->HasObstacle());
+    EXPECT_EQ(prop->GetPosition().x, 12.0f);
+    EXPECT_EQ(CPools::GetPropByHashID(0xBEEF), prop);
+    // Without a trigger the prop stands on the placeholder, which does not
+    // record it.
+    Trigger* placeholder = g_TriggerManager.GetTrigger(0);
+    EXPECT_EQ(prop->m_pTrigger, placeholder);
+    EXPECT_EQ(placeholder->m_pProp, nullptr);
+    // The model's own collision model is kept; its slot's bounds take the prop.
+    EXPECT_EQ(info_.GetColModel(), &colModel_);
+    EXPECT_TRUE(CColStore::GetBoundingBox(7).IsInside(CVector2D(12.0f, -3.0f)));
+}
+
+TEST_F(CreatePropAnimTest, TriggerRecordsThePropAndLendsItsDoorBit) {
+    for (uint8_t flags : {uint8_t{0x18}, uint8_t{0x08}}) {
+        Trigger trigger;
+        trigger.m_nFlags = flags;
+        CPropAnim* prop = CPools::CreatePropAnim(kModel, 0, matrix_, 0.0f, &trigger, false, 1);
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(trigger.m_pProp, prop);
+        EXPECT_EQ(prop->m_pTrigger, &trigger);
+        EXPECT_EQ(prop->GetPropFlag(13), (flags & 0x10) != 0);
+        delete prop;
+    }
+}
+
+TEST_F(CreatePropAnimTest, ModelWithoutCollisionGetsTheBoxModel) {
+    CPropAnim* prop = CPools::CreatePropAnim(kModel, 0, matrix_, 0.0f, nullptr, false, 1);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(info_.GetColModel(), &CTempColModels::ms_colModelBBox);
+    EXPECT_FALSE(info_.m_bOwnsColModel);
+    EXPECT_FALSE(CColStore::GetBoundingBox(0).IsInvalid());
+
+    // No description at all: the prop is still made, without collision set-up.
+    for (int model : {kModel + 1, -1, 20000}) {
+        EXPECT_NE(CPools::CreatePropAnim(model, 0, matrix_, 0.0f, nullptr, false, 2), nullptr) << model;
+    }
+}
+
+TEST_F(CreatePropAnimTest, FullPropPoolGivesNull) {
+    Trigger trigger;
+    for (int i = 0; i < 260; ++i) ASSERT_NE(new CPropAnim, nullptr);
+    EXPECT_EQ(CPools::CreatePropAnim(kModel, 0, matrix_, 0.0f, &trigger, false, 9), nullptr);
+    EXPECT_EQ(trigger.m_pProp, nullptr);
+    EXPECT_EQ(CPools::GetPropByHashID(9), nullptr);
 }
 
 }  // namespace
