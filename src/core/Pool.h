@@ -18,7 +18,7 @@ public:
     CBasePool(const CBasePool&) = delete;
     CBasePool& operator=(const CBasePool&) = delete;
 
-    // Address of slot i, null when i is out of range (free or not).
+    // Address of slot i, free or not; null when i is out of range.
     void* GetStorage(int i) const;
 
     // Appends pool at the end of this pool's chain of derived-class pools.
