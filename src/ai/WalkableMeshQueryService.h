@@ -1,0 +1,11 @@
+#pragma once
+
+class CEntity;
+
+namespace NPathFinding {
+class CWalkableMeshQueryService {
+public:
+    // interim: the walkable mesh comes with ped navigation.
+    static void OnDoorPathableChanged(CEntity* door, bool passable) { (void)door; (void)passable; }
+};
+}  // namespace NPathFinding

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "core/Pools.h"
+#include "world/Entity.h"
+
+// interim: the ped's fields and behaviour; only what the pool set needs exists yet.
+class CPed : public CEntity {
+public:
+    CPed() { SetType(ENTITY_TYPE_PED); }
+    static void* operator new(size_t) noexcept { return CPools::ms_pPedPool->New(); }
+    static void operator delete(void* p) { CPools::ms_pPedPool->Delete(static_cast<CPed*>(p)); }
+
+    uint8_t m_interimCPed[0x1400] = {};
+};

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "core/Pools.h"
+#include "peds/Ped.h"
+
+// interim: the player ped's fields and behaviour; only what the pool set needs exists yet.
+class CPlayerPed : public CPed {
+public:
+
+    uint8_t m_interimCPlayerPed[0x200] = {};
+};

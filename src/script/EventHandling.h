@@ -1,0 +1,11 @@
+#pragma once
+
+class CPropAnim;
+
+namespace EventHandling {
+class EventTriggers {
+public:
+    // interim: the script event handlers come with the script runtime.
+    static void TriggerOnPropCreated(CPropAnim* prop) { (void)prop; }
+};
+}  // namespace EventHandling

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/Rect.h"
+
+class CColStore {
+public:
+    // interim: the collision store's slot records; only a bounding rectangle
+    // per slot exists. A slot out of range gets a scratch rectangle.
+    static CRect& GetBoundingBox(int slot) {
+        if (slot < 0 || slot >= kInterimSlots) {
+            ms_interimScratch.Init();
+            return ms_interimScratch;
+        }
+        return ms_interimBounds[slot];
+    }
+
+    static constexpr int kInterimSlots = 500;
+    static inline CRect ms_interimBounds[kInterimSlots];
+    static inline CRect ms_interimScratch;
+};
