@@ -60,6 +60,18 @@ void CQuaternion::Set(const CMatrix& m) {
     z = q[2];
 }
 
+namespace {
+
+// Negative angles get a full turn added; a tiny negative angle whose sum
+// rounds up to a full turn becomes 0 so the result stays below 2pi.
+float IntoFullTurn(float a) {
+    if (a >= 0.0f) return a;
+    const float r = a + CMaths::TWO_PI;
+    return r >= CMaths::TWO_PI ? 0.0f : r;
+}
+
+}  // namespace
+
 void CQuaternion::Get(float* a, float* b, float* c) const {
     CMatrix m;
     m.SetRotate(*this);
@@ -67,9 +79,9 @@ void CQuaternion::Get(float* a, float* b, float* c) const {
     const float cosC = CMaths::Cos(cc), sinC = CMaths::Sin(cc);
     const float aa = CMaths::ATan2(-m.forward.y, cosC * m.up.y + sinC * m.right.y);
     const float bb = CMaths::ATan2(-(cosC * m.right.z - sinC * m.up.z), cosC * m.right.x - sinC * m.up.x);
-    *a = aa < 0.0f ? aa + CMaths::TWO_PI : aa;
-    *b = bb < 0.0f ? bb + CMaths::TWO_PI : bb;
-    *c = cc < 0.0f ? cc + CMaths::TWO_PI : cc;
+    *a = IntoFullTurn(aa);
+    *b = IntoFullTurn(bb);
+    *c = IntoFullTurn(cc);
 }
 
 const CQuaternion* QuatQueryRotate(const CQuaternion* q, Vector3* axis, float* degrees) {
