@@ -60,7 +60,12 @@ float CGeneral::GetATanOfXY(float x, float y) {
         if (x > 0.0f) return steep ? kHalfPi - CMaths::ATan(x / y) : CMaths::ATan(y / x);
         return steep ? kHalfPi + CMaths::ATan(-x / y) : kPi - CMaths::ATan(y / -x);
     }
-    if (x > 0.0f) return steep ? 3.0f * kHalfPi + CMaths::ATan(x / -y) : kTwoPi - CMaths::ATan(-y / x);
+    if (x > 0.0f) {
+        if (steep) return 3.0f * kHalfPi + CMaths::ATan(x / -y);
+        // Along +x (or a hair below it) this would round to a full turn.
+        const float a = kTwoPi - CMaths::ATan(-y / x);
+        return a >= kTwoPi ? 0.0f : a;
+    }
     return steep ? 3.0f * kHalfPi - CMaths::ATan(x / y) : kPi + CMaths::ATan(y / x);
 }
 
