@@ -193,34 +193,6 @@ void CMatrix::Reorthogonalize() {
     forward.Normalize();
 }
 
-// One row of b through a; t is 1 for the position row, 0 for directions.
-static inline void MultRow(const CMatrix& a, const CVector& r, float t, float* out) {
-    out[0] = r.x * a.right.x + r.y * a.forward.x + r.z * a.up.x + t * a.pos.x;
-    out[1] = r.x * a.right.y + r.y * a.forward.y + r.z * a.up.y + t * a.pos.y;
-    out[2] = r.x * a.right.z + r.y * a.forward.z + r.z * a.up.z + t * a.pos.z;
-    out[3] = r.w;
-}
-
-static inline void StoreRow(CVector& d, const float* v) {
-    d.x = v[0];
-    d.y = v[1];
-    d.z = v[2];
-    d.w = v[3];
-}
-
-void MatrixMult(CMatrix& dst, const CMatrix& a, const CMatrix& b) {
-    // Computed in full before storing: dst may be a or b.
-    float out[4][4];
-    MultRow(a, b.right, 0.0f, out[0]);
-    MultRow(a, b.forward, 0.0f, out[1]);
-    MultRow(a, b.up, 0.0f, out[2]);
-    MultRow(a, b.pos, 1.0f, out[3]);
-    StoreRow(dst.right, out[0]);
-    StoreRow(dst.forward, out[1]);
-    StoreRow(dst.up, out[2]);
-    StoreRow(dst.pos, out[3]);
-}
-
 CMatrix operator*(const CMatrix& a, const CMatrix& b) {
     CMatrix out;
     MatrixMult(out, a, b);
