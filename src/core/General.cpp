@@ -170,7 +170,7 @@ void CGeneral::SmoothValueInFromOld(short* out, short* old, short target) {
 }
 
 void CGeneral::SmoothValueInFromOld(int* out, int* old, int target) {
-    short o = static_cast<short>(*out);
+    short o = 0;  // *out is only written
     short p = static_cast<short>(*old);
     SmoothValueInFromOld(&o, &p, static_cast<short>(target));
     *out = o;
