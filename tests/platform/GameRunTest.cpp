@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,7 +23,7 @@ const std::string kGame = ACADEMY_BINARY_DIR "/academy";
 
 // With blockTerm the game starts with SIGTERM blocked, so a signal sent at
 // once waits until the game has installed its handlers.
-pid_t Spawn(std::vector<std::string> args, bool blockTerm = false) {
+pid_t Spawn(std::vector<std::string> args, bool blockTerm = false, std::vector<std::string> extraEnv = {}) {
     args.insert(args.begin(), kGame);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -41,7 +42,15 @@ pid_t Spawn(std::vector<std::string> args, bool blockTerm = false) {
         posix_spawnattr_setsigmask(&attr, &mask);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     }
-    if (posix_spawn(&pid, kGame.c_str(), &actions, &attr, argv.data(), environ) != 0) pid = -1;
+    std::vector<char*> env;
+    for (std::string& e : extraEnv) env.push_back(e.data());
+    for (char** e = environ; *e; ++e) {
+        bool replaced = false;
+        for (const std::string& x : extraEnv) replaced |= std::strncmp(*e, x.c_str(), x.find('=') + 1) == 0;
+        if (!replaced) env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    if (posix_spawn(&pid, kGame.c_str(), &actions, &attr, argv.data(), env.data()) != 0) pid = -1;
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
@@ -87,6 +96,19 @@ TEST_F(GameRun, TerminationSignalIsAnOrderlyPowerOff) {
     const pid_t pid = Spawn({"--headless", "--screenshot", shot.string()}, true);
     ASSERT_GT(pid, 0);
     kill(pid, SIGTERM);
+    EXPECT_EQ(WaitExit(pid), 0);
+    DecodedPng png;
+    EXPECT_EQ(CheckScreenshot(shot, &png), "");
+}
+
+// The windowed backend on SDL's dummy video driver: its thread starts, takes
+// the pictures and stops in order. (SDL and D-Bus keep some memory to the
+// end, so leak checking is off for this run.)
+TEST_F(GameRun, WindowedBackendRunsAndEndsInOrder) {
+    const auto shot = m_dir.Path() / "shot.png";
+    const pid_t pid = Spawn({"--frames", "5", "--aspect", "16:9", "--screenshot", shot.string()}, false,
+                            {"DISPLAY=:0", "SDL_VIDEODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitExit(pid), 0);
     DecodedPng png;
     EXPECT_EQ(CheckScreenshot(shot, &png), "");

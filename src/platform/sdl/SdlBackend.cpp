@@ -8,6 +8,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -65,8 +67,18 @@ private:
 
     bool Init() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT/SIGTERM are ours
+        SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");  // free all at SDL_Quit
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "academy: no window (%s); running headless\n", SDL_GetError());
+            return false;
+        }
+        // When no display answers, SDL falls back to drivers that show
+        // nothing; that is a headless run unless asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(chosen && *chosen)) {
+            std::fprintf(stderr, "academy: no display answers; running headless\n");
+            SDL_Quit();
             return false;
         }
         const int width = 1280;
@@ -95,7 +107,7 @@ private:
         m_texture = nullptr;
         m_renderer = nullptr;
         m_window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();  // also frees what SDL set up besides video (D-Bus)
     }
 
     void PumpEvents() {
