@@ -13,7 +13,7 @@ TEST(Png, ChecksumsMatchKnownValues) {
     EXPECT_EQ(platform::Crc32(reinterpret_cast<const uint8_t*>(digits), 9), 0xCBF43926u);
     const char* word = "Wikipedia";
     EXPECT_EQ(platform::Adler32(reinterpret_cast<const uint8_t*>(word), 9), 0x11E60398u);
-    // Continuing a checksum over two pieces gives the same as one pass.
+    // Continuing a checksum in two steps gives the same as one pass.
     const auto* d = reinterpret_cast<const uint8_t*>(digits);
     EXPECT_EQ(platform::Crc32(d + 4, 5, platform::Crc32(d, 4)), 0xCBF43926u);
 }
