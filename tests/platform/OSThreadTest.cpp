@@ -197,3 +197,24 @@ TEST(OSTime, CalendarFromTheConsoleEpoch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thread still waiting on a global semaphore or mutex must not keep the
+// program from exiting (the game exits with its threads still blocked).
+TEST(OSSyncDeathTest, ExitWhileThreadsWaitOnGlobals) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static OSSemaphore sem;
+            static OSMutex mutex;
+            OSLockMutex(&mutex);
+            std::thread([] { OSWaitSemaphore(&sem); }).detach();
+            std::thread([] { OSLockMutex(&mutex); }).detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
