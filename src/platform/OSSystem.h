@@ -44,6 +44,12 @@ using OSErrorHandler = void (*)(OSError error, OSContext* context, uint32_t dsis
 constexpr OSError OS_ERROR_FPE = 16;
 OSErrorHandler OSSetErrorHandler(OSError error, OSErrorHandler handler);
 
+// The data-cache calls made before the graphics processor reads memory the
+// processor wrote. The host has no such split: they do nothing.
+inline void DCFlushRange(void* /*address*/, uint32_t /*bytes*/) {}
+inline void DCStoreRange(void* /*address*/, uint32_t /*bytes*/) {}
+inline void DCInvalidateRange(void* /*address*/, uint32_t /*bytes*/) {}
+
 namespace platform {
 
 // Raise the console's requests (the frame limit, tests): the installed
