@@ -7,6 +7,7 @@
 // are added to the writer and referred to by index from the nodes.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace actc {
@@ -44,6 +45,9 @@ struct CatTrack {
 };
 
 struct CatNode {
+    CatNode() = default;
+    explicit CatNode(char type, std::string name = {}) : m_Type(type), m_Name(std::move(name)) {}
+
     char m_Type = 'b';  // 'b' bank, 'n' playable, 'l' leaf, 'i' include, 'r' shared file
     std::string m_Name;
     bool m_bRawKey = false;  // name given as a raw key (stored with bit 31 set)
