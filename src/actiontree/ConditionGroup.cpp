@@ -1,6 +1,5 @@
 #include "actiontree/ConditionGroup.h"
 
-#include <cmath>
 
 #include "actiontree/ActionContext.h"
 #include "actiontree/ActionController.h"
@@ -41,12 +40,12 @@ bool ConditionGroup::Match(ActionContext* context) const {
             else if (previousRole == 2)
                 skipping = true;
         }
-        previousRole = condition->GetLogical();
+        previousRole = condition->m_ListRole;
         if (skipping && previousRole != 0) {
             skipping = false;
             i += 1;
         } else if (!result) {
-            if (i + 1 < n && m_Conditions[i + 1]->GetLogical() == 2)
+            if (i + 1 < n && m_Conditions[i + 1]->m_ListRole == 2)
                 i += 2;
             else
                 break;
@@ -60,32 +59,6 @@ bool ConditionGroup::Match(ActionContext* context) const {
 namespace Conditional {
 
 const char* const m_ConditionalStringName[6] = {"==", "!=", "<", ">", "<=", ">="};
-
-bool CompareInt(int a, int b, int op) {
-    switch (op) {
-        case Equal: return a == b;
-        case NotEqual: return a != b;
-        case Less: return a < b;
-        case Greater: return a > b;
-        case LessEqual: return a <= b;
-        case GreaterEqual: return a >= b;
-        default: return false;
-    }
-}
-
-bool CompareFloat(float a, float b, int op) {
-    const float kTolerance = 0.00001f;
-    const float diff = std::fabs(a - b);
-    switch (op) {
-        case Equal: return diff <= kTolerance;
-        case NotEqual: return !(diff <= kTolerance);
-        case Less: return a < b;
-        case Greater: return a > b;
-        case LessEqual: return a < b || diff <= kTolerance;
-        case GreaterEqual: return a > b || diff <= kTolerance;
-        default: return false;
-    }
-}
 
 }  // namespace Conditional
 

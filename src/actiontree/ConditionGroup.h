@@ -22,7 +22,9 @@ struct CConditionGroupResizePolicy {
 class ConditionGroup {
 public:
     void AddCondition(Condition* condition) {
-        if (condition) m_Conditions.PushBack(condition);
+        if (condition == nullptr) return;
+        condition->m_ListRole = static_cast<int8_t>(condition->GetLogical());
+        m_Conditions.PushBack(condition);
     }
     void ReserveConditions(uint32_t n) { m_Conditions.Reserve(n); }
     Condition* GetCondition(int i) const {
@@ -38,9 +40,33 @@ public:
 namespace Conditional {
 enum Operators { Equal = 0, NotEqual = 1, Less = 2, Greater = 3, LessEqual = 4, GreaterEqual = 5 };
 extern const char* const m_ConditionalStringName[6];
-bool CompareInt(int a, int b, int op);
+
+inline bool CompareInt(int a, int b, int op) {
+    switch (op) {
+        case Equal: return a == b;
+        case NotEqual: return a != b;
+        case Less: return a < b;
+        case Greater: return a > b;
+        case LessEqual: return a <= b;
+        case GreaterEqual: return a >= b;
+        default: return false;
+    }
+}
+
 // Floats are equal within 0.00001.
-bool CompareFloat(float a, float b, int op);
+inline bool CompareFloat(float a, float b, int op) {
+    const float kTolerance = 0.00001f;
+    const float diff = a > b ? a - b : b - a;
+    switch (op) {
+        case Equal: return diff <= kTolerance;
+        case NotEqual: return !(diff <= kTolerance);
+        case Less: return a < b;
+        case Greater: return a > b;
+        case LessEqual: return a < b || diff <= kTolerance;
+        case GreaterEqual: return a > b || diff <= kTolerance;
+        default: return false;
+    }
+}
 }  // namespace Conditional
 
 // A nested condition list ("ConditionGroup"); true when there is none.

@@ -78,6 +78,10 @@ public:
     // Fills the condition registry.
     static void Init();
 
+    // Host only: the role as GetLogical answers it, noted when the condition
+    // joins a list so that evaluating a list needs no virtual call for it.
+    int8_t m_ListRole = 0;
+
     static const StoredLayout s_StoredLayout;
     static class TrackRegistry m_ConditionRegistry;
 };
