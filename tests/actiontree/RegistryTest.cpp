@@ -8,6 +8,7 @@
 #include "actiontree/ConditionGroup.h"
 #include "actiontree/conditions/ConditionWeightedRandom.h"
 #include "actiontree/registry/EngineTracks.h"
+#include "actiontree/registry/NodeReferenceTrack.h"
 #include "actiontree/registry/TrackRegistry.h"
 
 TEST(TrackRegistry, HoldsEveryClassOfTheTables) {
@@ -116,4 +117,24 @@ TEST(EngineTracks, PrintAndDiceRoll) {
     EXPECT_EQ(orMarker.GetLogical(), 2);
     EXPECT_FALSE(no.Match(&context));
     EXPECT_TRUE(orMarker.Match(&context));
+}
+
+TEST(NodeReferenceTrack, ResolvesItsPathFromTheNodeItPlaysFor) {
+    ActionNodeBank node;
+    ActionNodePlayableLeafImplementation child;
+    child.m_Name.SetString("Child");
+    node.AddChildActionNode(&child);
+
+    NodeReferenceTrack track;
+    EXPECT_TRUE(track.IsType(INodeReferenceTrack::GetINodeReferenceTrack()));
+    EXPECT_TRUE(track.IsType(Track::GetTrack()));
+    EXPECT_FALSE(track.IsType(Butes::GetButes()));
+    track.m_Reference.m_Path.SetString("./Child");
+    EXPECT_FALSE(track.IsActionNodeResolved());  // no parent yet
+    track.SetActionNodeParent(&node);
+    EXPECT_TRUE(track.IsActionNodeResolved());
+    EXPECT_EQ(track.m_Reference.GetActionNode(-1), &child);
+    track.ReleaseReference();
+    EXPECT_EQ(track.m_Reference.GetActionNode(-1), nullptr);
+    node.m_Children.Clear();
 }
