@@ -43,13 +43,16 @@ bool ReadTrackRecord(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint16
 
 // The chain of records applied for the record at `at`, deepest base last;
 // false when a record is unreadable or the chain is too long.
-bool TrackChain(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t* chain, uint32_t* length) {
+bool TrackChain(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t* chain, uint32_t* length,
+                uint64_t* entries = nullptr) {
     *length = 0;
     for (;;) {
         if (*length >= kMaxBaseChain) return false;
         chain[(*length)++] = at;
         uint16_t base = 0;
-        if (!ReadTrackRecord(kept, keptSize, at, &base, [](const TrackEntry&) {})) return false;
+        uint64_t count = 0;
+        if (!ReadTrackRecord(kept, keptSize, at, &base, [&count](const TrackEntry&) { ++count; })) return false;
+        if (entries) *entries += count;
         if (base == 0) return true;
         at += base;
     }
@@ -159,6 +162,8 @@ private:
     bool BuildConditions();
     bool BuildTracks();
     bool BuildGroups();
+    bool CheckGroupCosts();
+    bool GroupCost(uint32_t group, int depth, uint32_t* cost);
     ActionNode* TakeNode(uint8_t type);
     Condition* ConditionAt(uint32_t offset) const;
     CompressedTrack* TrackAt(uint32_t offset) const;
@@ -180,6 +185,10 @@ private:
     std::vector<uint32_t> m_ConditionOffsets;
     std::vector<uint32_t> m_TrackOffsets;
     std::vector<std::pair<uint32_t, Condition*>> m_ConditionMap;
+    std::vector<std::pair<const Condition*, const StoredLayout*>> m_ConditionLayouts;
+    std::vector<uint32_t> m_GroupCost;
+    std::vector<uint8_t> m_GroupState;
+    uint64_t m_TrackWork = 0;
 
     bool m_bBuilding = false;
     uint32_t m_Used[4] = {};  // banks, file references, playables, leaves
@@ -448,6 +457,7 @@ bool Loader::BuildConditions() {
             return Fail("condition image at kept offset %u does not fit its class's layout", offset);
         if (!object->IsType(Condition::GetCondition())) continue;
         m_ConditionMap.push_back({offset, static_cast<Condition*>(object)});
+        m_ConditionLayouts.push_back({static_cast<Condition*>(object), row->m_pLayout});
     }
     return true;
 }
@@ -465,8 +475,14 @@ bool Loader::BuildTracks() {
         record.m_KeptOffset = m_TrackOffsets[i];
         record.m_pKeptData = m_pKeptData;
         uint32_t length = 0;
-        if (!TrackChain(kept, m_KeptSize, record.m_KeptOffset, chain, &length))
+        uint64_t entries = 0;
+        if (!TrackChain(kept, m_KeptSize, record.m_KeptOffset, chain, &length, &entries))
             return Fail("track record at kept offset %u (or its base chain) is unreadable", record.m_KeptOffset);
+        // Records may share their bases; bound the work that layering them
+        // costs, so that a crafted file cannot keep the loader busy.
+        m_TrackWork += entries;
+        if (m_TrackWork > 64ull * m_KeptSize + 65536)
+            return Fail("track records layered beyond reason (record at kept offset %u)", record.m_KeptOffset);
         // The class is that of the first record in the chain that names one;
         // a chain that names none leaves the record classless.
         for (uint32_t k = 0; k < length; ++k) {
@@ -500,6 +516,61 @@ bool Loader::BuildGroups() {
         ConditionGroup& group = m_pKeptData->m_pConditionGroups[i];
         group.ReserveConditions(c);
         for (uint8_t k = 0; k < c; ++k) group.AddCondition(ConditionAt(list.U32()));
+    }
+    return true;
+}
+
+// Condition lists nest through group conditions. Matching a list costs one
+// evaluation per condition plus those of the lists it nests; a stored tree
+// whose lists nest in a loop, too deep, or so widely that one match would
+// run for ever is rejected.
+constexpr uint32_t kMaxGroupCost = 4096;
+constexpr int kMaxGroupDepth = 32;
+
+bool Loader::GroupCost(uint32_t group, int depth, uint32_t* cost) {
+    if (m_GroupState[group] == 2) {
+        *cost = m_GroupCost[group];
+        return true;
+    }
+    if (m_GroupState[group] == 1) return Fail("condition group %u contains itself", group);
+    if (depth > kMaxGroupDepth) return Fail("condition groups nest deeper than %d", kMaxGroupDepth);
+    m_GroupState[group] = 1;
+    const ConditionGroup& list = m_pKeptData->m_pConditionGroups[group];
+    uint64_t total = 0;
+    for (int i = 0; i < list.GetConditionCount(); ++i) {
+        Condition* condition = list.GetCondition(i);
+        total += 1;
+        const StoredLayout* layout = nullptr;
+        auto found = std::lower_bound(m_ConditionLayouts.begin(), m_ConditionLayouts.end(), condition,
+                                      [](const auto& e, const Condition* c) { return e.first < c; });
+        if (found != m_ConditionLayouts.end() && found->first == condition) layout = found->second;
+        for (const StoredLayout* l = layout; l != nullptr; l = l->m_pBase) {
+            for (uint32_t f = 0; f < l->m_FieldCount; ++f) {
+                if (l->m_pFields[f].m_Type != StoredType::Group) continue;
+                ConditionGroup* nested = *static_cast<ConditionGroup**>(l->m_pFields[f].m_pMember(condition));
+                if (nested == nullptr) continue;
+                uint32_t nestedCost = 0;
+                if (!GroupCost(static_cast<uint32_t>(nested - m_pKeptData->m_pConditionGroups), depth + 1, &nestedCost))
+                    return false;
+                total += nestedCost;
+            }
+        }
+        if (total > kMaxGroupCost) return Fail("condition group %u costs more than %u evaluations", group, kMaxGroupCost);
+    }
+    m_GroupState[group] = 2;
+    m_GroupCost[group] = static_cast<uint32_t>(total);
+    *cost = m_GroupCost[group];
+    return true;
+}
+
+bool Loader::CheckGroupCosts() {
+    if (m_Groups.empty()) return true;
+    std::sort(m_ConditionLayouts.begin(), m_ConditionLayouts.end());
+    m_GroupCost.assign(m_Groups.size(), 0);
+    m_GroupState.assign(m_Groups.size(), 0);
+    for (uint32_t g = 0; g < m_Groups.size(); ++g) {
+        uint32_t cost = 0;
+        if (!GroupCost(g, 0, &cost)) return false;
     }
     return true;
 }
@@ -549,7 +620,7 @@ ActionNodeBankWithCompressedData* Loader::Run() {
 
         m_pKeptData->m_GroupCount = static_cast<uint32_t>(m_Groups.size());
         if (!m_Groups.empty()) m_pKeptData->m_pConditionGroups = new ConditionGroup[m_Groups.size()];
-        if (!BuildConditions() || !BuildTracks() || !BuildGroups()) break;
+        if (!BuildConditions() || !BuildTracks() || !BuildGroups() || !CheckGroupCosts()) break;
 
         if (m_BankCount) m_pKeptData->m_pBanks = new ActionNodeBank[m_BankCount];
         if (m_FileRefCount) m_pKeptData->m_pFileReferences = new ActionNodeFileReference[m_FileRefCount];

@@ -267,7 +267,7 @@ TEST(CompressedActionTree, ClasslessRecordBuildsNothing) {
 
 TEST(CompressedActionTree, RejectsDataThatBreaksItsLayout) {
     struct Case {
-        const char* what;
+        const char* what;  // also a part of the expected message
         std::vector<uint8_t> image;
     };
     std::vector<Case> cases;
@@ -278,7 +278,7 @@ TEST(CompressedActionTree, RejectsDataThatBreaksItsLayout) {
         t.m_Values = {S32(36, 1)};
         CatNode root;
         root.Add(CatNode{'l', "L"}).m_Tracks = {w.AddTrack(t)};
-        cases.push_back({"entry past the class", w.Write(root)});
+        cases.push_back({"does not fit its class's layout", w.Write(root)});
     }
     {
         CatWriter w;  // half of a text word
@@ -287,7 +287,7 @@ TEST(CompressedActionTree, RejectsDataThatBreaksItsLayout) {
         t.m_Values = {CatScalar{30, 2, 0x1234}};
         CatNode root;
         root.Add(CatNode{'l', "L"}).m_Tracks = {w.AddTrack(t)};
-        cases.push_back({"partial pointer", w.Write(root)});
+        cases.push_back({"does not fit its class's layout", w.Write(root)});
     }
     {
         CatWriter w;  // a text word that no fix-up explains
@@ -296,7 +296,7 @@ TEST(CompressedActionTree, RejectsDataThatBreaksItsLayout) {
         t.m_Values = {S32(28, 0x40)};
         CatNode root;
         root.Add(CatNode{'l', "L"}).m_Tracks = {w.AddTrack(t)};
-        cases.push_back({"unexplained pointer", w.Write(root)});
+        cases.push_back({"does not fit its class's layout", w.Write(root)});
     }
     {
         FixtureTree f;  // the first child's type byte replaced by an unknown one
@@ -307,19 +307,50 @@ TEST(CompressedActionTree, RejectsDataThatBreaksItsLayout) {
                 image[i] = 'q';
                 break;
             }
-        cases.push_back({"unknown node type", image});
+        cases.push_back({"unknown node type byte", image});
     }
     {
         CatWriter w;  // a condition image that runs past the kept part
         CatNode root;
         root.m_Conditions = {w.AddCondition(SimpleCondition("ActionNodePlayTime"))};
-        cases.push_back({"short condition image", w.Write(root)});
+        cases.push_back({"runs past the kept part", w.Write(root)});
+    }
+    {
+        CatWriter w;  // a group that contains itself through a group condition
+        CatCondition nested;
+        nested.m_ClassName = "ConditionGroup";
+        nested.m_ImageSize = 8;
+        nested.m_Groups = {{4, 0}};
+        w.AddGroup({w.AddCondition(nested)});
+        CatNode root;
+        cases.push_back({"contains itself", w.Write(root)});
+    }
+    {
+        CatWriter w;  // lists that nest a hundred-fold four times over
+        int orMarker = w.AddCondition(SimpleCondition("OR"));
+        for (int level = 0; level < 4; ++level) {
+            std::vector<int> list;
+            if (level < 3) {
+                CatCondition nested;
+                nested.m_ClassName = "ConditionGroup";
+                nested.m_ImageSize = 8;
+                nested.m_Groups = {{4, level + 1}};
+                int next = w.AddCondition(nested);
+                for (int k = 0; k < 100; ++k) list.insert(list.end(), {next, orMarker});
+            } else {
+                list = {orMarker};
+            }
+            w.AddGroup(list);
+        }
+        CatNode root;
+        cases.push_back({"costs more than", w.Write(root)});
     }
     for (const Case& c : cases) {
         std::string error;
         Tree tree = Load(c.image, &error);
         EXPECT_FALSE(tree) << c.what;
-        EXPECT_EQ(error.rfind("Test.cat: ", 0), 0u) << c.what << ": " << error;
+        EXPECT_EQ(error.rfind("Test.cat: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.what), std::string::npos) << error;
     }
 }
 
