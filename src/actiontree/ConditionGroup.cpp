@@ -21,6 +21,11 @@ bool ConditionGroup::Match(ActionContext* context) const {
     if (n == 0) return true;
     if (s_MatchDepth >= kMaxMatchDepth) return false;
     DepthGuard guard;
+    if (!m_bHasMarkers) {
+        for (uint32_t i = 0; i < n; ++i)
+            if (!m_Conditions[i]->Match(context)) return false;
+        return true;
+    }
     if (n == 1) return m_Conditions[0]->Match(context);
 
     bool result = true;

@@ -24,6 +24,7 @@ public:
     void AddCondition(Condition* condition) {
         if (condition == nullptr) return;
         condition->m_ListRole = static_cast<int8_t>(condition->GetLogical());
+        if (condition->m_ListRole != 0) m_bHasMarkers = true;
         m_Conditions.PushBack(condition);
     }
     void ReserveConditions(uint32_t n) { m_Conditions.Reserve(n); }
@@ -35,6 +36,8 @@ public:
     bool Match(ActionContext* context) const;
 
     CHybridVector<Condition*, 1, CConditionGroupResizePolicy> m_Conditions;
+    // Lists without NOT or OR markers (most of them) are a plain "all hold".
+    bool m_bHasMarkers = false;
 };
 
 namespace Conditional {
