@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "actiontree/ConditionGroup.h"
 #include "actiontree/registry/TrackRegistry.h"
@@ -100,6 +101,8 @@ bool CompressedTrack::decompress(Track* track) const {
     if (track == nullptr || m_pKeptData == nullptr) return false;
     const TrackFactoryNew* factory = Track::m_TrackRegistry.GetFactory(m_ClassName);
     if (factory == nullptr || factory->m_pRow == nullptr) return false;
+    // The record's layout only fits objects of its own class.
+    if (factory->m_pRow->m_pHostType && typeid(*track) != *factory->m_pRow->m_pHostType) return false;
     const StoredLayout& layout = *factory->m_pRow->m_pLayout;
     const uint8_t* kept = m_pKeptData->Kept();
     const uint32_t keptSize = m_pKeptData->KeptSize();

@@ -200,6 +200,10 @@ TEST(CompressedActionTree, TracksAreBuiltFromLayeredRecords) {
     EXPECT_EQ(print->m_pCompressedTrack, record);
     EXPECT_EQ(static_cast<PrintTrack*>(second.get())->m_fTimeEnd, 3.0f);
 
+    RandomDiceRollTrack stranger;  // a record only fits its own class
+    EXPECT_FALSE(record->decompress(&stranger));
+    EXPECT_EQ(stranger.m_SlotIndex, 0);
+
     EXPECT_EQ(early->DecompressTrack(1), nullptr);  // unknown class
     EXPECT_EQ(early->DecompressTrack(3), nullptr);
     std::unique_ptr<Track> interim(early->DecompressTrack(2));

@@ -11,7 +11,7 @@ namespace {
 
 ActionTreeName s_InterimNames[421];
 
-#define INTERIM(i, name) TrackRegistrationRow{name, &CreateStored<InterimCondition>, &CreateStoredInPlace<InterimCondition>, &s_InterimNames[i], &InterimCondition::s_StoredLayout, sizeof(InterimCondition), alignof(InterimCondition)}
+#define INTERIM(i, name) MakeRegistrationRow<InterimCondition>(name, &s_InterimNames[i], &InterimCondition::s_StoredLayout)
 
 const TrackRegistrationRow kRows[] = {
     INTERIM(0, "CameraAllowScriptedChange"),

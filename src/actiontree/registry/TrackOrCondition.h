@@ -3,6 +3,7 @@
 // type test they share.
 #include <cstdint>
 #include <new>
+#include <typeinfo>
 
 #include "actiontree/ActionTreeName.h"
 #include "actiontree/registry/StoredLayout.h"
@@ -110,6 +111,7 @@ struct TrackRegistrationRow {
     const StoredLayout* m_pLayout;
     uint32_t m_HostSize;
     uint32_t m_HostAlign;
+    const std::type_info* m_pHostType;  // the class the factories build
 };
 
 // Create: a new object with its class defaults (null when out of memory).
@@ -126,11 +128,15 @@ TrackOrCondition* CreateStoredInPlace(void* memory) {
     return new (memory) X();
 }
 
-#define AT_REGISTRATION_ROW(shortName, Class)                                               \
-    TrackRegistrationRow {                                                                  \
-        shortName, &CreateStored<Class>, &CreateStoredInPlace<Class>, &Class::m_MembersClassName, \
-            &Class::s_StoredLayout, sizeof(Class), alignof(Class)                           \
-    }
+// A row building Class, whose name slot and layout are given.
+template <class X>
+TrackRegistrationRow MakeRegistrationRow(const char* shortName, ActionTreeName* nameSlot, const StoredLayout* layout) {
+    return TrackRegistrationRow{shortName, &CreateStored<X>, &CreateStoredInPlace<X>, nameSlot, layout,
+                                sizeof(X),  alignof(X),      &typeid(X)};
+}
+
+#define AT_REGISTRATION_ROW(shortName, Class) \
+    MakeRegistrationRow<Class>(shortName, &Class::m_MembersClassName, &Class::s_StoredLayout)
 
 // The registration tables, in registration order.
 struct TrackRegistrationTable {

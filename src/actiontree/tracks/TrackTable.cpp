@@ -9,7 +9,7 @@ namespace {
 
 ActionTreeName s_InterimNames[447];
 
-#define INTERIM(i, name) TrackRegistrationRow{name, &CreateStored<InterimTrack>, &CreateStoredInPlace<InterimTrack>, &s_InterimNames[i], &InterimTrack::s_StoredLayout, sizeof(InterimTrack), alignof(InterimTrack)}
+#define INTERIM(i, name) MakeRegistrationRow<InterimTrack>(name, &s_InterimNames[i], &InterimTrack::s_StoredLayout)
 
 const TrackRegistrationRow kRows[] = {
     INTERIM(0, "ActionRequest"),

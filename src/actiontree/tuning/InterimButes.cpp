@@ -42,18 +42,12 @@ static_assert(kButesCount == 49);
 struct ButesRows {
     StoredLayout m_Layouts[kButesCount];
     ActionTreeName m_Names[kButesCount];
-    TrackRegistrationRow m_Rows[kButesCount];
+    TrackRegistrationRow m_Rows[kButesCount] = {};
 
     ButesRows() {
         for (uint32_t i = 0; i < kButesCount; ++i) {
             m_Layouts[i] = StoredLayout{&Track::s_StoredLayout, nullptr, 0, kButesClasses[i].m_StoredSize};
-            m_Rows[i] = TrackRegistrationRow{kButesClasses[i].m_pName,
-                                             &CreateStored<InterimButes>,
-                                             &CreateStoredInPlace<InterimButes>,
-                                             &m_Names[i],
-                                             &m_Layouts[i],
-                                             sizeof(InterimButes),
-                                             alignof(InterimButes)};
+            m_Rows[i] = MakeRegistrationRow<InterimButes>(kButesClasses[i].m_pName, &m_Names[i], &m_Layouts[i]);
         }
     }
 };
