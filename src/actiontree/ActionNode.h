@@ -231,8 +231,9 @@ public:
 };
 
 // Stands in for the root of another tree file.
-// The loading, sharing and unloading of the referenced file come with the
-// action-tree archive; this class holds the record the tree stores.
+// interim: only the stored record (file, folder, include flag); loading,
+// sharing and unloading of the referenced file (and the Delete run on
+// destruction) come with the action-tree archive loader.
 class ActionNodeFileReference : public ActionNodeReference {
     AT_NODE_CLASS_ID(ActionNodeFileReference, ActionNodeReference)
 public:
