@@ -379,10 +379,12 @@ TEST(CompressedActionTree, TruncatedAndCorruptImagesAreRejectedCleanly) {
         return seed >> 8;
     };
     int loaded = 0;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 8000; ++round) {
         std::vector<uint8_t> damaged = image;
         int flips = 1 + next() % 4;
-        for (int k = 0; k < flips; ++k) damaged[next() % damaged.size()] = static_cast<uint8_t>(next());
+        // Every other round damages only the first part, where the structure is.
+        size_t span = round % 2 ? damaged.size() : (damaged[6] << 8 | damaged[7]);
+        for (int k = 0; k < flips; ++k) damaged[next() % span] = static_cast<uint8_t>(next());
         Tree tree = Load(damaged);
         if (!tree) continue;
         ++loaded;
