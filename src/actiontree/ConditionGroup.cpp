@@ -1,6 +1,5 @@
 #include "actiontree/ConditionGroup.h"
 
-
 #include "actiontree/ActionContext.h"
 #include "actiontree/ActionController.h"
 
