@@ -1,0 +1,108 @@
+// Matching a loaded action tree of a few hundred nodes against a plain walk
+// over the same nodes.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "actiontree/ActionContext.h"
+#include "actiontree/ActionController.h"
+#include "actiontree/CatWriter.h"
+#include "actiontree/CompressedActionTree.h"
+#include "actiontree/registry/TrackOrCondition.h"
+
+namespace {
+
+using namespace actc;
+
+constexpr int kBanks = 20;
+constexpr int kLeavesPerBank = 15;
+
+CatCondition PlayTime(float value, int op) {
+    CatCondition c;
+    c.m_ClassName = "ActionNodePlayTime";
+    c.m_ImageSize = 12;
+    c.m_Values = {F32(4, value), S32(8, op)};
+    return c;
+}
+
+// Root { Bank i [time >= 0] { Leaf j [typical lists that fail] } } with
+// only the very last leaf matching, so a match visits every node.
+std::vector<uint8_t> BuildFixture() {
+    CatWriter w;
+    int always = w.AddCondition(PlayTime(0.0f, 5));
+    int later = w.AddCondition(PlayTime(100.0f, 5));
+    int notMarker = w.AddCondition(SimpleCondition("NOT"));
+    int orMarker = w.AddCondition(SimpleCondition("OR"));
+    int no = w.AddCondition(SimpleCondition("False"));
+    const std::vector<std::vector<int>> lists = {
+        {always, later},                       // A and B: fails at B
+        {notMarker, always},                   // NOT A
+        {no, orMarker, later},                 // A or B, both false
+        {always, notMarker, always, later},
+        {later},
+    };
+    CatNode root;
+    root.m_Name = "Bench";
+    for (int b = 0; b < kBanks; ++b) {
+        CatNode& bank = root.Add(CatNode('b', "Bank" + std::to_string(b)));
+        bank.m_Conditions = {always};
+        for (int l = 0; l < kLeavesPerBank; ++l) {
+            CatNode& leaf = bank.Add(CatNode('l', "Leaf" + std::to_string(b) + "_" + std::to_string(l)));
+            bool last = b == kBanks - 1 && l == kLeavesPerBank - 1;
+            leaf.m_Conditions = last ? std::vector<int>{always, notMarker, no} : lists[(b + l) % lists.size()];
+        }
+    }
+    return w.Write(root);
+}
+
+struct Fixture {
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree;
+    std::vector<ActionNode*> nodes;  // pre-order
+    ActionController controller;
+    ActionContext context;
+
+    Fixture() {
+        Track::Init();
+        Condition::Init();
+        std::vector<uint8_t> image = BuildFixture();
+        tree.reset(CompressedActionTree::decompress(image.data(), image.size(), "Bench.cat"));
+        std::vector<ActionNode*> stack{tree.get()};
+        while (!stack.empty()) {
+            ActionNode* node = stack.back();
+            stack.pop_back();
+            nodes.push_back(node);
+            for (int i = node->GetChildCount(); i-- > 0;) stack.push_back(node->GetChild(i));
+        }
+        context.m_pController = &controller;
+        controller.m_fNodeTime = 1.0f;
+    }
+};
+
+Fixture& Get() {
+    static Fixture s_Fixture;
+    return s_Fixture;
+}
+
+void BM_MatchTree(benchmark::State& state) {
+    Fixture& f = Get();
+    for (auto _ : state) benchmark::DoNotOptimize(f.tree->Match(&f.context));
+    state.counters["nodes"] = static_cast<double>(f.nodes.size());
+    state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MatchTree);
+
+// The same nodes visited in the same order, reading each node's name and
+// condition count through the node interface.
+void BM_PlainWalk(benchmark::State& state) {
+    Fixture& f = Get();
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (ActionNode* node : f.nodes) sum += node->GetName().m_Value + static_cast<uint32_t>(node->GetConditionCount());
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["walks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainWalk);
+
+}  // namespace

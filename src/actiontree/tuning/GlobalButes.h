@@ -1,0 +1,12 @@
+#pragma once
+// The global tuning tree.
+// interim: only the registration of the tuning classes exists yet; loading
+// the tree from "Act/Globals.act", lookups and reload callbacks come with
+// the tuning tree itself.
+class TrackRegistry;
+
+class GlobalButes {
+public:
+    // Registers the 49 tuning classes into the registry (after the tracks).
+    static void RegisterClasses(TrackRegistry& registry);
+};

@@ -1,0 +1,86 @@
+#pragma once
+// Writes compiled action trees (".cat"): 32-bit big-endian images with a
+// first part (header, fix-up records, group table, node stream, condition
+// lists) and a kept part (texts, condition images, track records).
+//
+// Trees are described in memory: conditions, tracks and condition groups
+// are added to the writer and referred to by index from the nodes.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace actc {
+
+// A stored value: `size` bytes (1, 2, 4 or 8) of `value`, big-endian.
+struct CatScalar {
+    uint32_t m_Offset = 0;
+    uint32_t m_Size = 4;
+    uint64_t m_Value = 0;
+};
+
+uint32_t FloatBits(float f);
+
+// A condition image: the class key (from the short name, or a raw key) and
+// the object image of `m_ImageSize` bytes (the first word is the place of
+// the type word). Text and group fields are pointer words patched by the
+// fix-up and group tables.
+struct CatCondition {
+    std::string m_ClassName;
+    uint32_t m_ClassKey = 0;  // used when the name is empty
+    uint32_t m_ImageSize = 4;
+    std::vector<CatScalar> m_Values;
+    std::vector<std::pair<uint32_t, std::string>> m_Texts;
+    std::vector<std::pair<uint32_t, int>> m_Groups;  // image offset, group index
+};
+
+// A track record: optional class entry, entries at object offsets, and an
+// optional base record (index of another track of the writer).
+struct CatTrack {
+    std::string m_ClassName;  // empty: no class entry (the base names it)
+    uint32_t m_ClassKey = 0;  // used when the name is empty and nonzero
+    std::vector<CatScalar> m_Values;
+    std::vector<std::pair<uint32_t, std::string>> m_Texts;  // 4-byte text words
+    int m_Base = -1;
+};
+
+struct CatNode {
+    CatNode() = default;
+    explicit CatNode(char type, std::string name = {}) : m_Type(type), m_Name(std::move(name)) {}
+
+    char m_Type = 'b';  // 'b' bank, 'n' playable, 'l' leaf, 'i' include, 'r' shared file
+    std::string m_Name;
+    bool m_bRawKey = false;  // name given as a raw key (stored with bit 31 set)
+    uint32_t m_Key = 0;
+    std::vector<int> m_Conditions;
+    std::vector<int> m_Tracks;
+    std::vector<CatNode> m_Children;
+    std::string m_FileName, m_Folder;  // file references
+
+    CatNode& Add(const CatNode& child) {
+        m_Children.push_back(child);
+        return m_Children.back();
+    }
+};
+
+class CatWriter {
+public:
+    int AddCondition(const CatCondition& condition);
+    int AddTrack(const CatTrack& track);
+    int AddGroup(const std::vector<int>& conditions);
+
+    // The image of the tree rooted at root (root's type is written as 'b').
+    std::vector<uint8_t> Write(const CatNode& root) const;
+
+private:
+    std::vector<CatCondition> m_Conditions;
+    std::vector<CatTrack> m_Tracks;
+    std::vector<std::vector<int>> m_Groups;
+};
+
+// Shorthands for common pieces.
+CatCondition SimpleCondition(const std::string& className);
+CatScalar F32(uint32_t offset, float value);
+CatScalar S32(uint32_t offset, int32_t value);
+
+}  // namespace actc
