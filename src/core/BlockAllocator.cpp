@@ -20,6 +20,7 @@ MEM_NO_ASAN inline uint32_t& ItemLink(void* item) { return *static_cast<uint32_t
 MEM_NO_ASAN void BlockHeader::Init(uint16_t sizeClass, uint32_t itemSize, uint32_t blockSize) {
     m_nClass = sizeClass;
     m_nUsedItems = 0;
+    m_nItemReciprocal = itemSize > 1 ? uint32_t(0xFFFFFFFFu / itemSize + 1) : 0;
     uint32_t count = (blockSize - BlockAllocator::kHeaderSize) / itemSize;
     auto* base = reinterpret_cast<uint8_t*>(this);
     uint32_t offset = BlockAllocator::kHeaderSize;
@@ -60,13 +61,16 @@ BlockAllocator::~BlockAllocator() {
 
 MEM_NO_ASAN void BlockAllocator::Init(const char* name, void* memory, const BlockAllocInfo& info) {
     if (m_pBlockArea || info.m_nBlockSize <= kHeaderSize || info.m_nStep == 0 ||
-        info.m_nSmallestSize == 0 || info.m_nLargestSize < info.m_nSmallestSize)
+        (info.m_nStep & (info.m_nStep - 1)) || info.m_nSmallestSize == 0 ||
+        info.m_nLargestSize < info.m_nSmallestSize)
         return;
     m_pName = name;
     m_nBlockSize = info.m_nBlockSize;
     m_nSmallestSize = info.m_nSmallestSize;
     m_nLargestSize = info.m_nLargestSize;
     m_nStep = info.m_nStep;
+    m_nStepShift = uint32_t(__builtin_ctz(m_nStep));
+    m_nBlockReciprocal = ~uint64_t(0) / m_nBlockSize + 1;
     m_nNumClasses = (m_nLargestSize - m_nSmallestSize) / m_nStep + 1;
     if ((m_nLargestSize - m_nSmallestSize) % m_nStep) ++m_nNumClasses;   // the largest size must have a class
 
@@ -132,9 +136,10 @@ MEM_NO_ASAN BlockHeader* BlockAllocator::NewBlock(uint32_t sizeClass, uint32_t i
 
 MEM_NO_ASAN void* BlockAllocator::Malloc(size_t size, bool fallback) {
     if (!m_pBlockArea || size > m_nLargestSize) return fallback ? operator new[](size, std::nothrow) : nullptr;
-    uint32_t rounded = RoundUp(uint32_t(size), m_nStep);
+    uint32_t rounded = (uint32_t(size) + m_nStep - 1) & ~(m_nStep - 1);
     if (rounded == 0) rounded = m_nSmallestSize;
-    uint32_t sizeClass = rounded <= m_nSmallestSize ? 0 : (rounded - m_nSmallestSize + m_nStep - 1) / m_nStep;
+    uint32_t sizeClass =
+        rounded <= m_nSmallestSize ? 0 : (rounded - m_nSmallestSize + m_nStep - 1) >> m_nStepShift;
     uint32_t itemSize = m_nSmallestSize + sizeClass * m_nStep;
 
     void* item = nullptr;
@@ -154,13 +159,19 @@ MEM_NO_ASAN void* BlockAllocator::Malloc(size_t size, bool fallback) {
 
 MEM_NO_ASAN uint32_t BlockAllocator::GetItemSize(const void* pointer) const {
     if (!InBlockMemory(pointer)) return 0;
-    size_t offset = static_cast<const uint8_t*>(pointer) - m_pBlockArea;
-    const BlockHeader* block = BlockAt(uint32_t(offset / m_nBlockSize));
+    uint32_t offset = uint32_t(static_cast<const uint8_t*>(pointer) - m_pBlockArea);
+    uint32_t index = BlockIndex(offset);
+    const BlockHeader* block = BlockAt(index);
     if (block->m_nClass == BlockHeader::kSpare) return 0;
-    uint32_t itemSize = m_nSmallestSize + block->m_nClass * m_nStep;
-    size_t inBlock = offset % m_nBlockSize;
-    if (inBlock < kHeaderSize || (inBlock - kHeaderSize) % itemSize) return 0;
-    if ((inBlock - kHeaderSize) / itemSize >= (m_nBlockSize - kHeaderSize) / itemSize) return 0;
+    uint32_t itemSize = m_nSmallestSize + (uint32_t(block->m_nClass) << m_nStepShift);
+    uint32_t inBlock = offset - index * m_nBlockSize;
+    if (inBlock < kHeaderSize) return 0;
+    uint32_t offsetInItems = inBlock - kHeaderSize;
+    uint32_t item = m_nBlockSize <= 0x10000 && block->m_nItemReciprocal
+                        ? uint32_t((uint64_t(offsetInItems) * block->m_nItemReciprocal) >> 32)
+                        : offsetInItems / itemSize;
+    if (offsetInItems != item * itemSize) return 0;   // the middle of an item
+    if (inBlock + itemSize > m_nBlockSize) return 0;          // the slack at the block's end
     return itemSize;
 }
 
@@ -174,8 +185,7 @@ MEM_NO_ASAN void BlockAllocator::Free(void* pointer, bool fallback) {
     // the middle of an item) would corrupt the free items: ignore it.
     uint32_t itemSize = GetItemSize(pointer);
     if (!itemSize) return;
-    size_t offset = static_cast<uint8_t*>(pointer) - m_pBlockArea;
-    BlockHeader* block = BlockAt(uint32_t(offset / m_nBlockSize));
+    BlockHeader* block = BlockAt(BlockIndex(uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea)));
     if (block->m_nUsedItems == 0) return;
     MEM_POISON(pointer, itemSize);
     if (!block->Free(pointer)) return;

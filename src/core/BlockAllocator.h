@@ -23,7 +23,10 @@ struct BlockHeader {
     uint32_t m_nFreeItems;      // offset of the first free item from the header, 0 for none
     uint16_t m_nUsedItems;
     uint16_t m_nClass;
-    uint8_t m_aPad[8];
+    // ceil(2^32 / item size): item numbers by multiplication (blocks of up
+    // to 64 KiB).
+    uint32_t m_nItemReciprocal;
+    uint8_t m_aPad[4];
 
     // Cuts the block into items of itemSize, all free and chained in address order.
     void Init(uint16_t sizeClass, uint32_t itemSize, uint32_t blockSize);
@@ -71,6 +74,11 @@ public:
     const uint8_t* GetBlockArea() const { return m_pBlockArea; }
 
 private:
+    // The block an offset into the block area falls in, by multiplying with
+    // the block size's reciprocal (exact for every 32-bit offset).
+    uint32_t BlockIndex(uint32_t offset) const {
+        return uint32_t((static_cast<unsigned __int128>(offset) * m_nBlockReciprocal) >> 64);
+    }
     BlockHeader* BlockAt(uint32_t index) const {
         return reinterpret_cast<BlockHeader*>(m_pBlockArea + size_t(index) * m_nBlockSize);
     }
@@ -97,6 +105,8 @@ private:
     uint32_t m_nLargestSize = 0;
     uint32_t m_nStep = 0;
     uint32_t m_nNumClasses = 0;
+    uint32_t m_nStepShift = 0;
+    uint64_t m_nBlockReciprocal = 0;   // ceil(2^64 / block size)
     uint8_t* m_pOwnedMemory = nullptr;   // what Init took with operator new[]
     size_t m_nOwnedBytes = 0;
 };

@@ -56,11 +56,6 @@ void CommonSize::Init(const char* name, const BlockAllocInfo& info) {
     m_pAllocator = allocator;
 }
 
-void* CommonSize::Malloc(size_t size) { return m_pAllocator ? m_pAllocator->Malloc(size, false) : nullptr; }
-
-void CommonSize::Free(void* pointer) {
-    if (m_pAllocator) m_pAllocator->Free(pointer, false);
-}
 
 // ---- set-up ------------------------------------------------------------------
 
@@ -127,19 +122,6 @@ void CMemoryHeap::InitCommonBlock(const char* name, int largest, const BlockAllo
 }
 
 // ---- memory ids --------------------------------------------------------------
-
-void CMemoryHeap::PushMemId(int id) {
-    // Callers never nest deeper than the stack; a deeper push keeps the stack
-    // as it is rather than overrun it.
-    if (m_nIdDepth < kIdStackDepth) m_aIdStack[m_nIdDepth++] = m_nMemId;
-    m_nMemId = id;
-}
-
-int CMemoryHeap::PopMemId() {
-    int current = m_nMemId;
-    if (m_nIdDepth > 0) m_nMemId = m_aIdStack[--m_nIdDepth];
-    return current;
-}
 
 int CMemoryHeap::GetMemoryUsed(int id) const { return Counted(id) ? m_pMemUsedPerId[id] : 0; }
 int CMemoryHeap::GetBlocksUsed(int id) const { return Counted(id) ? m_pBlocksUsedPerId[id] : 0; }
@@ -246,12 +228,9 @@ MEM_NO_ASAN void* CMemoryHeap::TryMalloc(uint32_t rounded) {
     return block->Data();
 }
 
-void* CMemoryHeap::Malloc(size_t size) {
+void* CMemoryHeap::HeapMalloc(size_t size) {
     if (!m_pStart || size == 0 || size > kMaxRequest) return nullptr;
     uint32_t rounded = Round32(size);
-    if (m_nCommonSizeLimit >= 0 && size <= size_t(m_nCommonSizeLimit) && m_common.IsInited()) {
-        if (void* item = m_common.Malloc(size)) return item;
-    }
     if (void* data = TryMalloc(rounded)) return data;
     if (!m_pMakeRoom) return nullptr;
 
@@ -280,12 +259,8 @@ MEM_NO_ASAN uint32_t CMemoryHeap::GetBlockSize(void* pointer) const {
     return block ? block->m_nSize : 0;
 }
 
-MEM_NO_ASAN void CMemoryHeap::Free(void* pointer) {
+MEM_NO_ASAN void CMemoryHeap::HeapFree(void* pointer) {
     if (!pointer) return;
-    if (m_common.IsCommonMemory(pointer)) {
-        m_common.Free(pointer);
-        return;
-    }
     // Pointers the heap never gave out, and blocks already free, are ignored
     // rather than let them corrupt the lists.
     HeapBlockDesc* block = UsedBlockOf(pointer);

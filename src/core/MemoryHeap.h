@@ -49,8 +49,10 @@ public:
     void Init(const char* name, const BlockAllocInfo& info);
     bool IsInited() const { return m_pAllocator != nullptr; }
     // Null when there is no pool or it has no room; never falls back.
-    void* Malloc(size_t size);
-    void Free(void* pointer);
+    void* Malloc(size_t size) { return m_pAllocator ? m_pAllocator->Malloc(size, false) : nullptr; }
+    void Free(void* pointer) {
+        if (m_pAllocator) m_pAllocator->Free(pointer, false);
+    }
     bool IsCommonMemory(const void* pointer) const {
         return m_pAllocator && m_pAllocator->InBlockMemory(pointer);
     }
@@ -82,13 +84,43 @@ public:
     void InitDebugging(int count);
     void InitCommonBlock(const char* name, int largest, const BlockAllocInfo& info);
 
-    void* Malloc(size_t size);
-    void Free(void* pointer);
+    void* Malloc(size_t size) {
+        // Small requests try the pool first, with the size as asked.
+        if (size && m_nCommonSizeLimit >= 0 && size <= size_t(m_nCommonSizeLimit)) {
+            if (void* item = m_common.Malloc(size)) return item;
+        }
+        return HeapMalloc(size);
+    }
+    // Malloc with id current for the call only.
+    void* MallocAs(int id, size_t size) {
+        int saved = m_nMemId;
+        m_nMemId = id;
+        void* block = Malloc(size);
+        m_nMemId = saved;
+        return block;
+    }
+    void Free(void* pointer) {
+        if (m_common.IsCommonMemory(pointer))
+            m_common.GetAllocator()->Free(pointer, false);
+        else
+            HeapFree(pointer);
+    }
     void* Realloc(void* pointer, size_t size);
     void* MoveMemory(void* pointer);
 
-    void PushMemId(int id);
-    int PopMemId();
+    // Makes id current, saving the previous one. Callers never nest deeper
+    // than the stack; a deeper push keeps the stack as it is rather than
+    // overrun it.
+    void PushMemId(int id) {
+        if (m_nIdDepth < kIdStackDepth) m_aIdStack[m_nIdDepth++] = m_nMemId;
+        m_nMemId = id;
+    }
+    // Restores the saved id and returns the one that was current.
+    int PopMemId() {
+        int current = m_nMemId;
+        if (m_nIdDepth > 0) m_nMemId = m_aIdStack[--m_nIdDepth];
+        return current;
+    }
     int GetMemId() const { return m_nMemId; }
 
     // Bytes (data plus 32 per block) and blocks held under id.
@@ -129,6 +161,8 @@ public:
     void RegisterExternalFree(int id, uint32_t bytes);
 
 private:
+    void* HeapMalloc(size_t size);
+    void HeapFree(void* pointer);
     void* TryMalloc(uint32_t rounded);
     void FillInBlockData(HeapBlockDesc* block, HeapBlockDesc* next, uint32_t size);
     HeapFreeBlockDesc* AppendFreeBlocks(HeapFreeBlockDesc* block);

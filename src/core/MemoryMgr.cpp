@@ -1,6 +1,7 @@
 #include "core/MemoryMgr.h"
 
 #include <sys/mman.h>
+#include <sys/single_threaded.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -78,12 +79,23 @@ private:
 
 constinit CMemoryMutex g_oMemoryMutex;
 
+// While the process has a single thread nothing can contend, and the lock's
+// atomic operations (most of the cost of a small allocation) are skipped. The
+// flag only turns false, at the first thread's creation, never inside a
+// manager call.
 class CMemoryLock {
 public:
-    CMemoryLock() { g_oMemoryMutex.Lock(); }
-    ~CMemoryLock() { g_oMemoryMutex.Unlock(); }
+    CMemoryLock() : m_bLocked(!__libc_single_threaded) {
+        if (m_bLocked) g_oMemoryMutex.Lock();
+    }
+    ~CMemoryLock() {
+        if (m_bLocked) g_oMemoryMutex.Unlock();
+    }
     CMemoryLock(const CMemoryLock&) = delete;
     CMemoryLock& operator=(const CMemoryLock&) = delete;
+
+private:
+    bool m_bLocked;
 };
 
 struct Bank {
@@ -105,19 +117,30 @@ constexpr size_t RoundUp(size_t value, size_t multiple) { return (value + multip
 
 bool IsMainHeapId(int id) { return id >= 8 && id <= 17; }
 
+// Small blocks (multiples of 16) are cleared with inline stores.
+inline void Zero(void* block, size_t size) {
+    auto* p = static_cast<uint8_t*>(block);
+    switch (size >> 4) {
+    case 8: __builtin_memset(p + 112, 0, 16); [[fallthrough]];
+    case 7: __builtin_memset(p + 96, 0, 16); [[fallthrough]];
+    case 6: __builtin_memset(p + 80, 0, 16); [[fallthrough]];
+    case 5: __builtin_memset(p + 64, 0, 16); [[fallthrough]];
+    case 4: __builtin_memset(p + 48, 0, 16); [[fallthrough]];
+    case 3: __builtin_memset(p + 32, 0, 16); [[fallthrough]];
+    case 2: __builtin_memset(p + 16, 0, 16); [[fallthrough]];
+    case 1: __builtin_memset(p, 0, 16); break;
+    default: std::memset(p, 0, size);
+    }
+}
+
 Bank TakeBank(size_t size) {
     void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (memory == MAP_FAILED) return {};
     return {static_cast<uint8_t*>(memory), size};
 }
 
-// The simple heap serves under the program's id, pushed on its own stack.
-void* SimpleHeapMalloc(int id, size_t size) {
-    gSimpleHeap.PushMemId(id);
-    void* block = gSimpleHeap.Malloc(size);
-    gSimpleHeap.PopMemId();
-    return block;
-}
+// The simple heap serves under the program's id, made current for the call.
+void* SimpleHeapMalloc(int id, size_t size) { return gSimpleHeap.MallocAs(id, size); }
 
 // Escalating clean-up of a main-heap allocation that found no room; the heap
 // bounds the attempts.
@@ -138,6 +161,11 @@ void MainHeapMakeRoom(CMemoryHeap& heap, uint32_t roundedSize, int attempt) {
 // The heap that owns a pointer, tested in the manager's order: the two heaps
 // inside the first bank before the first bank itself.
 CMemoryHeap* OwnerOf(const void* pointer) {
+    // The second bank holds only the main and simple heaps.
+    if (sMem2Bank.Holds(pointer)) {
+        if (gMainHeap.IsHeapMemory(pointer)) return &gMainHeap;
+        if (gSimpleHeap.IsHeapMemory(pointer)) return &gSimpleHeap;
+    }
     if (gLuaHeap.Contains(pointer)) return &gLuaHeap;
     if (gActionTreeHeap.Contains(pointer)) return &gActionTreeHeap;
     if (g_Mem1Heap.Contains(pointer)) return &g_Mem1Heap;
@@ -213,7 +241,7 @@ void* MemoryMgrMalloc(size_t size) {
     else if (id == 48)
         block = g_Mem1Heap.Malloc(size);
     if (!block) block = IsMainHeapId(id) ? gMainHeap.Malloc(size) : SimpleHeapMalloc(id, size);
-    if (block) std::memset(block, 0, size);
+    if (block) Zero(block, size);
     return block;
 }
 
