@@ -4,13 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "core/MemoryMgr.h"
 
 namespace {
 
-constexpr size_t kRing = 1024;
+constexpr size_t kRing = 1024;           // a power of two
+constexpr size_t kSizeMask = kRing * 4 - 1;   // the streams hold kRing * 4 sizes
 
 struct Stream {
     int memId;
@@ -65,14 +67,43 @@ void BM_Ring(benchmark::State& state) {
     size_t step = 0;
     for (size_t i = 0; i < kRing; ++i) ring[i] = Allocator::Alloc(stream.sizes[i]);
     for (auto _ : state) {
-        size_t slot = step % kRing;
+        size_t slot = step & (kRing - 1);
         Allocator::Free(ring[slot]);
-        ring[slot] = Allocator::Alloc(stream.sizes[step % stream.sizes.size()]);
+        ring[slot] = Allocator::Alloc(stream.sizes[step & kSizeMask]);
         benchmark::DoNotOptimize(ring[slot]);
         ++step;
     }
     for (void* p : ring) Allocator::Free(p);
     state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// Allocate a batch of blocks, then free them in the same order: the pattern
+// of per-frame temporaries.
+template <class Allocator>
+void BM_Batch(benchmark::State& state) {
+    InitMemoryMgr();
+    const Stream& stream = GetStream(int(state.range(0)));
+    CMemIdScope id(stream.memId);
+    constexpr size_t kBatch = 64;
+    void* blocks[kBatch];
+    size_t step = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < kBatch; ++i) blocks[i] = Allocator::Alloc(stream.sizes[(step + i) & kSizeMask]);
+        benchmark::DoNotOptimize(blocks);
+        for (size_t i = 0; i < kBatch; ++i) Allocator::Free(blocks[i]);
+        step += kBatch;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kBatch));
+}
+
+// The manager's lock is skipped while the process has one thread; the game
+// has several. Once a thread has existed the lock is always taken, so this
+// runs last.
+template <class Allocator>
+void BM_RingThreaded(benchmark::State& state) {
+    static std::thread idle([] {});
+    if (idle.joinable()) idle.join();
+    BM_Ring<Allocator>(state);
 }
 
 void Kinds(benchmark::internal::Benchmark* b) {
@@ -87,3 +118,6 @@ void Kinds(benchmark::internal::Benchmark* b) {
 BENCHMARK_TEMPLATE(BM_Ring, Manager)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Ring, Glibc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Ring, GlibcCalloc)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_Batch, Manager)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_Batch, Glibc)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_RingThreaded, Manager)->Apply(Kinds);
