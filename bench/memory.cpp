@@ -120,4 +120,5 @@ BENCHMARK_TEMPLATE(BM_Ring, Glibc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Ring, GlibcCalloc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Batch, Manager)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Batch, Glibc)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_Batch, GlibcCalloc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_RingThreaded, Manager)->Apply(Kinds);
