@@ -60,9 +60,12 @@ BlockAllocator::~BlockAllocator() {
 }
 
 MEM_NO_ASAN void BlockAllocator::Init(const char* name, void* memory, const BlockAllocInfo& info) {
+    // Classes and item counts must fit the header's 16-bit fields.
     if (m_pBlockArea || info.m_nBlockSize <= kHeaderSize || info.m_nStep == 0 ||
         (info.m_nStep & (info.m_nStep - 1)) || info.m_nSmallestSize == 0 ||
-        info.m_nLargestSize < info.m_nSmallestSize)
+        info.m_nLargestSize < info.m_nSmallestSize ||
+        (info.m_nLargestSize - info.m_nSmallestSize) / info.m_nStep + 2 >= BlockHeader::kSpare ||
+        (info.m_nBlockSize - kHeaderSize) / info.m_nSmallestSize > 0xFFFF)
         return;
     m_pName = name;
     m_nBlockSize = info.m_nBlockSize;

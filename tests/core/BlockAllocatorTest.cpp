@@ -162,3 +162,20 @@ TEST(BlockAllocator, TakesItsOwnMemoryThroughTheManager) {
     }
     EXPECT_EQ(gSimpleHeap.GetMemoryUsed(39), before);
 }
+
+TEST(BlockAllocator, UnusableParametersLeaveThePoolEmpty) {
+    const BlockAllocInfo cases[] = {
+        {2048, 8192, 4, 80, 3, nullptr},              // step not a power of two
+        {32, 8192, 4, 80, 4, nullptr},                // no room behind the header
+        {2048, 8192, 0, 80, 4, nullptr},              // no smallest size
+        {2048, 8192, 80, 4, 4, nullptr},              // largest below smallest
+        {1u << 20, 1u << 21, 4, 80, 4, nullptr},      // too many items for a block
+    };
+    for (const BlockAllocInfo& info : cases) {
+        SCOPED_TRACE(info.m_nStep);
+        BlockAllocator pool;
+        pool.Init("bad", nullptr, info);
+        EXPECT_EQ(pool.GetBlockArea(), nullptr);
+        EXPECT_EQ(pool.Malloc(8, false), nullptr);
+    }
+}
