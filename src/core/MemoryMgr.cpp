@@ -117,20 +117,18 @@ constexpr size_t RoundUp(size_t value, size_t multiple) { return (value + multip
 
 bool IsMainHeapId(int id) { return id >= 8 && id <= 17; }
 
-// Small blocks (multiples of 16) are cleared with inline stores.
+// Small blocks (16 to 128 bytes, multiples of 16) are cleared by eight
+// 16-byte stores whose offsets are clamped to the block's end: no branch on
+// the size, which varies from call to call.
 inline void Zero(void* block, size_t size) {
     auto* p = static_cast<uint8_t*>(block);
-    switch (size >> 4) {
-    case 8: __builtin_memset(p + 112, 0, 16); [[fallthrough]];
-    case 7: __builtin_memset(p + 96, 0, 16); [[fallthrough]];
-    case 6: __builtin_memset(p + 80, 0, 16); [[fallthrough]];
-    case 5: __builtin_memset(p + 64, 0, 16); [[fallthrough]];
-    case 4: __builtin_memset(p + 48, 0, 16); [[fallthrough]];
-    case 3: __builtin_memset(p + 32, 0, 16); [[fallthrough]];
-    case 2: __builtin_memset(p + 16, 0, 16); [[fallthrough]];
-    case 1: __builtin_memset(p, 0, 16); break;
-    default: std::memset(p, 0, size);
+    if (size > 128) {
+        std::memset(p, 0, size);
+        return;
     }
+    size_t last = size - 16;
+#pragma GCC unroll 8
+    for (size_t offset = 0; offset < 128; offset += 16) __builtin_memset(p + (offset < last ? offset : last), 0, 16);
 }
 
 Bank TakeBank(size_t size) {
