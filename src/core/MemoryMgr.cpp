@@ -307,11 +307,10 @@ bool MemOneFree(void* pointer) {
 }
 
 void* MemOneTwoMalloc(size_t size) {
-    void* block;
-    {
-        CMemIdScope id(48);
-        block = MemOneMalloc(size);
-    }
+    // The first-bank heap counts under its own id whatever the program's id
+    // is, so id 48 is not pushed: the disc-streaming thread calls this, and a
+    // push from there would race with the main thread's id stack.
+    void* block = MemOneMalloc(size);
     return block ? block : MemoryMgrMalloc(size);
 }
 
