@@ -7,18 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "anim/CutsceneMgr.h"
+#include "core/Game.h"
 #include "platform/Panic.h"
-
-// The clean-up services of a failing main-heap allocation and the script
-// allocator's set-up belong to the streaming, game, cutscene and script code.
-// They are referenced weakly so that programs built from the core alone (its
-// tests and the tools) link without them and simply have none to run.
-static bool StreamingMakeSpaceFor(int, bool) __attribute__((weakref("_ZN10CStreaming12MakeSpaceForEib")));
-static void GameTidyUpMemory(bool, bool) __attribute__((weakref("_ZN5CGame12TidyUpMemoryEbb")));
-static bool sCutsceneProcessing __attribute__((weakref("_ZN12CCutsceneMgr21ms_cutsceneProcessingE")));
-static void CutsceneRemoveEverything()
-    __attribute__((weakref("_ZN12CCutsceneMgr48RemoveEverythingBecauseCutsceneDoesntFitInMemoryEv")));
-static void ScriptLuaReallocInit() __attribute__((weakref("_Z14LuaReallocInitv")));
+#include "render/Streaming.h"
+#include "script/LuaRealloc.h"
 
 namespace {
 
@@ -143,16 +136,14 @@ void* SimpleHeapMalloc(int id, size_t size) { return gSimpleHeap.MallocAs(id, si
 // Escalating clean-up of a main-heap allocation that found no room; the heap
 // bounds the attempts.
 void MainHeapMakeRoom(CMemoryHeap& heap, uint32_t roundedSize, int attempt) {
-    if (StreamingMakeSpaceFor) StreamingMakeSpaceFor(int(roundedSize), false);
-    if (GameTidyUpMemory) {
-        if (attempt > 10)
-            GameTidyUpMemory(true, false);
-        else if (attempt > 6)
-            GameTidyUpMemory(false, true);
-    }
+    CStreaming::MakeSpaceFor(int(roundedSize), false);
+    if (attempt > 10)
+        CGame::TidyUpMemory(true, false);
+    else if (attempt > 6)
+        CGame::TidyUpMemory(false, true);
     if (attempt > 12 && heap.GetLargestFreeBlock() < roundedSize) {
-        if (GameTidyUpMemory) GameTidyUpMemory(true, true);
-        if (&sCutsceneProcessing && sCutsceneProcessing && CutsceneRemoveEverything) CutsceneRemoveEverything();
+        CGame::TidyUpMemory(true, true);
+        if (CCutsceneMgr::ms_cutsceneProcessing) CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory();
     }
 }
 
@@ -207,7 +198,7 @@ void InitMemoryMgr() {
     gSimpleHeap.Init(sMem2Bank.base + kMainHeapSize, remaining - 128);
     gSimpleHeap.InitCommonBlock("SimpleHeapCommonBlock", 80, {2048, 614400, 4, 80, 4, nullptr});
 
-    if (ScriptLuaReallocInit) ScriptLuaReallocInit();
+    LuaReallocInit();
 
     {
         CMemIdScope id(35);

@@ -1,8 +1,6 @@
 #pragma once
 // interim: the effect system's random generator, only the calls needed so
 // far; the effect system itself (start-up seeding, ranged draws) comes later.
-// Kept header-only so that the core helpers that draw from it link without
-// the effects library.
 #include <cstdint>
 #include <cstring>
 
