@@ -13,14 +13,12 @@ std::atomic<uint32_t> WiiBufferedStream::ms_nDiscReads{0};
 namespace {
 thread_local bool tl_bStreamingThread = false;
 
-#if ACADEMY_HAS_DISC
 void AsyncMainReadCB(int32_t result, DVDFileInfo*) {
     WiiBufferedStream::m_eMainAsyncStatus = result == -1 ? 2 : 1;
 }
 void AsyncStreamReadCB(int32_t result, DVDFileInfo*) {
     WiiBufferedStream::m_eStreamAsyncStatus = result == -1 ? 2 : 1;
 }
-#endif
 }  // namespace
 
 void WiiBufferedStream::SetStreamingThread(bool streaming) { tl_bStreamingThread = streaming; }
@@ -37,18 +35,11 @@ WiiBufferedStream::~WiiBufferedStream() {
         CMemIdScope id(12);
         ::operator delete[](m_pBuffer, std::align_val_t{32});
     }
-#if ACADEMY_HAS_DISC
     if (m_bOpened) DVDClose(&m_fileInfo);
-#endif
 }
 
 bool WiiBufferedStream::Open(const char* path) {
-#if ACADEMY_HAS_DISC
     SetOpened(DVDOpen(path, &m_fileInfo));
-#else
-    (void)path;
-    SetOpened(false);
-#endif
     return m_bOpened;
 }
 
@@ -73,7 +64,6 @@ uint32_t WiiBufferedStream::GetFileSize() {
 
 bool WiiBufferedStream::DiscRead(void* destination, uint32_t length, uint32_t offset) {
     ++ms_nDiscReads;
-#if ACADEMY_HAS_DISC
     std::atomic<int32_t>& status = tl_bStreamingThread ? m_eStreamAsyncStatus : m_eMainAsyncStatus;
     status = 0;
     if (!DVDReadAsyncPrio(&m_fileInfo, destination, static_cast<int32_t>(length),
@@ -81,20 +71,14 @@ bool WiiBufferedStream::DiscRead(void* destination, uint32_t length, uint32_t of
                           tl_bStreamingThread ? AsyncStreamReadCB : AsyncMainReadCB, 2)) {
         status = 2;
     }
+    // Asking for the drive status lets the disc-error handling see the drive
+    // (and, without a reader thread, carries out the queued read).
     while (status == 0) {
-        if (tl_bStreamingThread) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } else {
-            std::this_thread::yield();
-        }
+        DVDGetDriveStatus();
+        if (tl_bStreamingThread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    DVDGetDriveStatus();
     return status == 1;
-#else
-    (void)destination;
-    (void)length;
-    (void)offset;
-    return false;
-#endif
 }
 
 // Fills the buffer with the aligned disc block that holds the position.

@@ -5,15 +5,7 @@
 
 #include "core/BufferedStream.h"
 
-#if __has_include("platform/Disc.h")
 #include "platform/Disc.h"
-#define ACADEMY_HAS_DISC 1
-#else
-struct DVDFileInfo {
-    uint32_t length = 0;
-};
-#define ACADEMY_HAS_DISC 0
-#endif
 
 class WiiBufferedStream : public BufferedStream {
 public:
