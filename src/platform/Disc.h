@@ -68,7 +68,6 @@ struct DVDFileInfo {
     uint32_t startAddr = 0;
     uint32_t length = 0;
     DVDCallback callback = nullptr;
-    int hostHandle = -1;  // host file descriptor; -1 while closed
 };
 
 // Mounts the disc root given by the options (platform::Startup does this).
@@ -89,8 +88,6 @@ bool DVDClose(DVDFileInfo* fileInfo);
 // previous one is still queued is refused: false, no callback.
 bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* dest, int32_t length, int32_t offset,
                       DVDCallback callback, int32_t prio);
-// Synchronous read; returns the byte count or -1.
-int32_t DVDReadPrio(DVDFileInfo* fileInfo, void* dest, int32_t length, int32_t offset, int32_t prio);
 
 // The drive: DVD_STATE_END while idle and the disc root reads, BUSY while
 // reads are queued, NO_DISK while the root cannot be read, or the state a
