@@ -130,3 +130,84 @@ TEST(BufferedStream, FormatForFilesys) {
 
 }  // namespace
 
+
+#include <filesystem>
+
+#include "core/WiiBufferedStream.h"
+#include "platform/Disc.h"
+
+namespace {
+
+class DiscStream : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = std::filesystem::path(ACADEMY_BINARY_DIR) / "test-disc-buffered";
+        std::filesystem::remove_all(m_root);
+        for (int i = 0; i < 1000; ++i) m_bytes.push_back(static_cast<uint8_t>(i * 7 + i / 256));
+        ASSERT_TRUE(formats::WriteHostFile((m_root / "Data/Numbers.bin").string(), m_bytes));
+        ASSERT_TRUE(platform::DiscMount(m_root.string()));
+    }
+    std::filesystem::path m_root;
+    std::vector<uint8_t> m_bytes;
+};
+
+TEST_F(DiscStream, ReadsAcrossBufferRefillsAndLargeReads) {
+    BufferedStream* s = BufferedStream::OpenForRead("data/numbers.BIN", 64);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetFileSize(), 1000u);
+    std::vector<uint8_t> out(1000);
+    // Odd-sized pieces, one larger than the buffer, then past the end.
+    const int32_t pieces[] = {3, 61, 1, 200, 5, 700, 100};
+    uint32_t at = 0;
+    for (int32_t n : pieces) {
+        int32_t expect = std::min<int32_t>(n, static_cast<int32_t>(1000 - at));
+        ASSERT_EQ(s->Read(out.data() + at, n), expect);
+        at += static_cast<uint32_t>(expect);
+    }
+    EXPECT_EQ(out, m_bytes);
+    EXPECT_TRUE(s->IsAtEOF());
+    EXPECT_EQ(s->Read(out.data(), 1), 0);
+    s->Close();
+    EXPECT_EQ(BufferedStream::OpenForRead("Data/Missing.bin", 64), nullptr);
+}
+
+TEST_F(DiscStream, SeekInsideTheBufferDoesNotReadTheDisc) {
+    BufferedStream* s = BufferedStream::OpenForRead("Data/Numbers.bin", 128);
+    ASSERT_NE(s, nullptr);
+    uint8_t b[16];
+    s->Seek(301);  // unaligned: the disc read starts at 300
+    ASSERT_EQ(s->Read(b, 10), 10);
+    EXPECT_EQ(b[0], m_bytes[301]);
+    const uint32_t reads = WiiBufferedStream::ms_nDiscReads;
+    s->Seek(303);
+    ASSERT_EQ(s->Read(b, 4), 4);
+    EXPECT_EQ(b[0], m_bytes[303]);
+    s->Seek(300);
+    ASSERT_EQ(s->Read(b, 1), 1);
+    EXPECT_EQ(b[0], m_bytes[300]);
+    EXPECT_EQ(WiiBufferedStream::ms_nDiscReads, reads);
+    s->Seek(299);  // before the buffer origin
+    ASSERT_EQ(s->Read(b, 2), 2);
+    EXPECT_EQ(b[0], m_bytes[299]);
+    EXPECT_EQ(WiiBufferedStream::ms_nDiscReads, reads + 1);
+    s->Seek(0);
+    ASSERT_EQ(s->Read(b, 1), 1);
+    EXPECT_EQ(b[0], m_bytes[0]);
+    s->Close();
+}
+
+TEST_F(DiscStream, CacheLoadsFromTheDisc) {
+    ASSERT_TRUE(formats::WriteHostFile((m_root / "Stream/filelist.pak").string(),
+                                       formats::BuildFileCache({{"Config/a.txt", {'h', 'i'}}})));
+    AlignedBufferFactory& cache = AlignedBufferFactory::Instance();
+    ASSERT_TRUE(cache.LoadCacheFile());
+    ASSERT_TRUE(cache.HasCache());
+    BufferedStream* s = BufferedStream::OpenForRead("config/A.TXT", 0x20000);
+    ASSERT_NE(s, nullptr);
+    char line[8];
+    EXPECT_STREQ(s->ReadLine(line, 8), "hi");
+    s->Close();
+    cache.ReleaseCacheFile();
+}
+
+}  // namespace
