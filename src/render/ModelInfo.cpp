@@ -7,9 +7,16 @@
 
 namespace {
 std::unique_ptr<CBaseModelInfo> s_models[kNumModelInfos];
+// Records given back by ShutDown, reused by the next level load.
+std::vector<std::unique_ptr<CBaseModelInfo>> s_spare;
 
 void CopyName(char* destination, size_t size, const char* text) {
-    std::snprintf(destination, size, "%s", text != nullptr ? text : "");
+    size_t n = 0;
+    while (text != nullptr && n + 1 < size && text[n] != '\0') {
+        destination[n] = text[n];
+        ++n;
+    }
+    destination[n] = '\0';
 }
 }  // namespace
 
@@ -32,8 +39,16 @@ CBaseModelInfo* CModelInfo::GetModelInfo(int index) {
 
 CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType type) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
-    s_models[index] = std::make_unique<CBaseModelInfo>();
+    if (s_models[index] == nullptr) {
+        if (s_spare.empty()) {
+            s_models[index] = std::make_unique<CBaseModelInfo>();
+        } else {
+            s_models[index] = std::move(s_spare.back());
+            s_spare.pop_back();
+        }
+    }
     CBaseModelInfo* mi = s_models[index].get();
+    *mi = CBaseModelInfo();
     mi->m_type = type;
     CopyName(mi->m_name, sizeof mi->m_name, name);
     mi->m_nameHash = HashUCstring(mi->m_name);
@@ -56,5 +71,7 @@ int CModelInfo::CountModels() {
 }
 
 void CModelInfo::ShutDown() {
-    for (auto& m : s_models) m.reset();
+    for (auto& m : s_models) {
+        if (m != nullptr) s_spare.push_back(std::move(m));
+    }
 }

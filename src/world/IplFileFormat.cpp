@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ByteReader.h"
 #include "world/InStream.h"
 #include "world/IplDef.h"
 
@@ -44,6 +45,7 @@ public:
         buffer[n] = '\0';
         return n;
     }
+    bool bytes(void* destination, int n) { return m_s->read(destination, n); }
     void skip(int n) {
         uint8_t scratch[64];
         while (n > 0 && ok()) {
@@ -62,24 +64,31 @@ private:
     InStream* m_s;
 };
 
+// The fixed-size records are read in one piece and taken apart in memory.
 void ReadObject(Fields& f, ObjectInstanceFileObject& o) {
-    o.modelIndex = f.s32();
-    f.skip(64);
-    o.areaCode = f.f32();
-    for (float& p : o.pos) p = f.f32();
-    f.skip(12);
-    for (float& q : o.rotation) q = f.f32();
-    o.nearDrawDistance = f.f32();
-    o.collectibleKey = f.u32();
+    uint8_t raw[kObjectInstanceSize];
+    if (!f.bytes(raw, sizeof raw)) return;
+    ByteReader r(raw, sizeof raw);
+    o.modelIndex = r.s32();
+    r.skip(64);
+    o.areaCode = r.f32();
+    for (float& p : o.pos) p = r.f32();
+    r.skip(12);
+    for (float& q : o.rotation) q = r.f32();
+    o.nearDrawDistance = r.f32();
+    o.collectibleKey = r.u32();
 }
 
 void ReadProjectile(Fields& f, ProjectileInstanceFileObject& o) {
-    o.modelIndex = f.s32();
-    f.skip(64);
-    o.areaCode = f.f32();
-    for (float& p : o.pos) p = f.f32();
-    f.skip(12);
-    for (float& a : o.angles) a = f.f32();
+    uint8_t raw[kProjectileInstanceSize];
+    if (!f.bytes(raw, sizeof raw)) return;
+    ByteReader r(raw, sizeof raw);
+    o.modelIndex = r.s32();
+    r.skip(64);
+    o.areaCode = r.f32();
+    for (float& p : o.pos) p = r.f32();
+    r.skip(12);
+    for (float& a : o.angles) a = r.f32();
 }
 
 bool IsWorldData(Tag tag) {

@@ -1,10 +1,12 @@
 #include "world/ModelIndices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 #include <vector>
 
 #include "core/ByteReader.h"
+#include "core/Hash.h"
 #include "world/FileMgr.h"
 
 int32_t g_aModelIndexGlobals[kNumModelIndexGlobals];
@@ -70,11 +72,38 @@ bool LoadModelIndexList(const uint8_t* data, uint32_t size, const char* name) {
     return true;
 }
 
+namespace {
+// The rows by the case-blind hash of their names (HashUCstring folds the
+// same letters as strcasecmp), in table order within one hash, so a lookup
+// compares only the rows that can match.
+struct HashedRow {
+    uint32_t hash;
+    int row;
+    bool operator<(const HashedRow& o) const { return hash != o.hash ? hash < o.hash : row < o.row; }
+};
+
+const std::vector<HashedRow>& RowsByHash() {
+    static const std::vector<HashedRow> rows = [] {
+        std::vector<HashedRow> v;
+        for (int i = 0; i < kNumModelIndexGlobals; ++i) {
+            const char* name = g_StupidModelStringToModelGlobalShitASSVariableArray[i].name;
+            if (name != nullptr) v.push_back({HashUCstring(name), i});
+        }
+        std::sort(v.begin(), v.end());
+        return v;
+    }();
+    return rows;
+}
+}  // namespace
+
 int32_t* MatchModelStringToModelIndexGlobalShitASSVariable(const char* name) {
     if (name == nullptr) return nullptr;
-    for (const ModelStringRow& row : g_StupidModelStringToModelGlobalShitASSVariableArray) {
-        if (row.global == nullptr) break;
-        if (row.name != nullptr && strcasecmp(row.name, name) == 0) return row.global;
+    const std::vector<HashedRow>& rows = RowsByHash();
+    const uint32_t hash = HashUCstring(name);
+    for (auto it = std::lower_bound(rows.begin(), rows.end(), HashedRow{hash, -1});
+         it != rows.end() && it->hash == hash; ++it) {
+        const ModelStringRow& row = g_StupidModelStringToModelGlobalShitASSVariableArray[it->row];
+        if (strcasecmp(row.name, name) == 0) return row.global;
     }
     return nullptr;
 }
