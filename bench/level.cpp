@@ -10,7 +10,7 @@
 #include "formats/SampleLevel.h"
 #include "render/ModelInfo.h"
 #include "world/FileLoader.h"
-#include "world/FileMgr.h"
+#include "core/FileMgr.h"
 #include "world/InStream.h"
 #include "world/IplDef.h"
 #include "world/IplFileFormat.h"

@@ -7,7 +7,7 @@
 #include "core/MemoryMgr.h"
 #include "core/Vector.h"
 #include "render/ColourTypes.h"
-#include "world/FileMgr.h"
+#include "core/FileMgr.h"
 
 namespace {
 bool IsBlank(char c) {

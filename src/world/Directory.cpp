@@ -5,7 +5,7 @@
 
 #include "core/ByteReader.h"
 #include "core/Hash.h"
-#include "world/FileMgr.h"
+#include "core/FileMgr.h"
 
 CDirectory::readDirectoryInfo CDirectory::readDirectoryInfo::Parse(const uint8_t (&bytes)[32]) {
     ByteReader r(bytes, 32);

@@ -16,7 +16,7 @@
 #include "render/Streaming.h"
 #include "render/TexDictionary.h"
 #include "world/Directory.h"
-#include "world/FileMgr.h"
+#include "core/FileMgr.h"
 
 char CFileLoader::ms_line[CFileLoader::kLineSize];
 bool g_bCloneGeometry = false;

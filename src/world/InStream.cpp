@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "world/FileMgr.h"
+#include "core/FileMgr.h"
 
 InStream::InStream(const unsigned char* data, int size)
     : m_pData(data), m_nSize(data != nullptr && size > 0 ? size : 0) {}

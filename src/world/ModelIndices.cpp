@@ -7,7 +7,7 @@
 
 #include "core/ByteReader.h"
 #include "core/Hash.h"
-#include "world/FileMgr.h"
+#include "core/FileMgr.h"
 
 int32_t g_aModelIndexGlobals[kNumModelIndexGlobals];
 

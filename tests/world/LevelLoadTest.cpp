@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "CacheDisc.h"
+#include "core/CacheDisc.h"
 #include "formats/ChunkWriter.h"
 #include "formats/ModelInfoWriter.h"
 #include "platform/Disc.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CacheDisc.h"
+#include "core/CacheDisc.h"
 #include "formats/ModelInfoWriter.h"
 #include "render/ModelInfo.h"
 #include "render/Streaming.h"

@@ -8,7 +8,7 @@
 #include "render/ModelInfo.h"
 #include "render/TexDictionary.h"
 #include "world/FileLoader.h"
-#include "world/FileMgr.h"
+#include "core/FileMgr.h"
 #include "world/InStream.h"
 #include "world/IplDef.h"
 #include "world/IplFileFormat.h"

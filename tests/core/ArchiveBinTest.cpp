@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CacheDisc.h"
+#include "core/CacheDisc.h"
 #include "core/BinArchive.h"
 #include "formats/ArchiveWriters.h"
 

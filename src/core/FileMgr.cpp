@@ -1,4 +1,4 @@
-#include "world/FileMgr.h"
+#include "core/FileMgr.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 
 #include "core/AlignedBufferFactory.h"
 #include "formats/FileCacheWriter.h"
-#include "world/FileMgr.h"
+#include "core/FileMgr.h"
 
 struct CacheDisc {
     explicit CacheDisc(const std::vector<formats::CachedFile>& files) {
