@@ -41,7 +41,7 @@ struct Drive {
     uint64_t nextSeq = 0;
     std::optional<int32_t> injected;
     bool threaded = false;
-    bool stopReader = false;
+    uint64_t readerGeneration = 0;  // a reader runs while this equals its own
     std::thread reader;
 };
 
@@ -113,10 +113,10 @@ void Serve(Drive& d, std::unique_lock<std::mutex>& lock, Request* picked, bool f
     lock.lock();
 }
 
-void ReaderMain() {
+void ReaderMain(uint64_t generation) {
     Drive& d = TheDrive();
     std::unique_lock<std::mutex> lock(d.mutex);
-    while (!d.stopReader) {
+    while (d.readerGeneration == generation) {
         const int32_t status = RawStatus(d);
         Request* next = ReadsBlocked(status) ? nullptr : PickNext(d, nullptr);
         if (!next) {
@@ -130,12 +130,17 @@ void ReaderMain() {
 
 void StopReader(Drive& d, std::unique_lock<std::mutex>& lock) {
     if (!d.reader.joinable()) return;
-    d.stopReader = true;
+    ++d.readerGeneration;
     d.changed.notify_all();
+    if (d.reader.get_id() == std::this_thread::get_id()) {
+        // Stopping from a read callback (a fatal error on the reader thread):
+        // the thread ends when the callback returns.
+        d.reader.detach();
+        return;
+    }
     lock.unlock();
     d.reader.join();
     lock.lock();
-    d.stopReader = false;
 }
 
 }  // namespace
@@ -261,7 +266,7 @@ void DiscSetThreadedReads(bool threaded) {
     if (threaded == d.threaded) return;
     d.threaded = threaded;
     if (threaded) {
-        d.reader = std::thread(ReaderMain);
+        d.reader = std::thread(ReaderMain, d.readerGeneration);
     } else {
         StopReader(d, lock);
     }

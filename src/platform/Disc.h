@@ -70,7 +70,8 @@ struct DVDFileInfo {
     DVDCallback callback = nullptr;
 };
 
-// Mounts the disc root given by the options (platform::Startup does this).
+// Prepares the drive. The disc root itself is mounted at start-up from the
+// --disc option (platform::Start), or by platform::DiscMount.
 void DVDInit();
 
 // Opens path (relative to the disc root) into fileInfo. False when the file

@@ -3,15 +3,17 @@
 // A mutex is recursive for the thread holding it: it may lock it again and
 // must unlock it as many times. An unlock by a thread that does not hold it
 // is ignored, as on the console.
-#include <condition_variable>
+// Both are plain records over host primitives that are never destroyed:
+// threads may still wait on a global mutex or semaphore while the program
+// exits, and destroying a condition with waiters could hang the exit.
+#include <pthread.h>
+
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 struct OSMutex {
-    std::mutex guard;
-    std::condition_variable freed;
-    std::thread::id owner;
+    pthread_mutex_t guard = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t freed = PTHREAD_COND_INITIALIZER;
+    pthread_t owner{};
     int32_t count = 0;
 };
 
@@ -29,8 +31,8 @@ bool OSTryLockMutex(OSMutex* mutex);
 int32_t OSGetMutexHoldCount(OSMutex* mutex);
 
 struct OSSemaphore {
-    std::mutex guard;
-    std::condition_variable signalled;
+    pthread_mutex_t guard = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t signalled = PTHREAD_COND_INITIALIZER;
     int32_t count = 0;
 };
 

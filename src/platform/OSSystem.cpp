@@ -1,5 +1,6 @@
 #include "platform/OSSystem.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -94,6 +95,13 @@ void InstallSignalHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A signal sent while the program was starting waits, blocked, until the
+    // handlers are in place (threads created later inherit this mask).
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void PostReset() { gPostedReset.store(1); }

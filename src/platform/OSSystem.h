@@ -6,9 +6,10 @@
 // closing the window and at the end of a run limited with --frames; the
 // reset request by the reset key of the windowed build (F12 or Home). A
 // second SIGINT/SIGTERM while a power-off is pending ends the program at
-// once. The callbacks run on whichever thread notices the request (the
-// window's thread, or a thread calling into the OS after a signal): like the
-// console's interrupt callbacks they should only set flags.
+// once. Requests from signals and from the window are raised by the next
+// thread that sleeps, yields, waits for a retrace or reads the drive status;
+// the callbacks run on that thread and, like the console's interrupt
+// callbacks, should only set flags.
 #include <cstdint>
 
 // Brings the OS layer up (the time base, the main thread's record); called
@@ -42,6 +43,12 @@ using OSError = uint16_t;
 using OSErrorHandler = void (*)(OSError error, OSContext* context, uint32_t dsisr, uint32_t dar);
 constexpr OSError OS_ERROR_FPE = 16;
 OSErrorHandler OSSetErrorHandler(OSError error, OSErrorHandler handler);
+
+// The data-cache calls made before the graphics processor reads memory the
+// processor wrote. The host has no such split: they do nothing.
+inline void DCFlushRange(void* /*address*/, uint32_t /*bytes*/) {}
+inline void DCStoreRange(void* /*address*/, uint32_t /*bytes*/) {}
+inline void DCInvalidateRange(void* /*address*/, uint32_t /*bytes*/) {}
 
 namespace platform {
 

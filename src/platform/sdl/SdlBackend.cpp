@@ -5,20 +5,41 @@
 // controller layer; here events are only pumped.
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "platform/Backend.h"
 #include "platform/OSSystem.h"
+#include "platform/sdl/SdlEvents.h"
 
 namespace platform {
 
 namespace {
 
 constexpr const char* kTitle = "OpenAcademy";
+
+std::atomic<SdlEventListener> gListener{nullptr};
+
+// The largest rectangle of the given aspect centred in an area.
+PictureRect Letterbox(int areaW, int areaH, bool wide) {
+    const int aspectW = wide ? 16 : 4;
+    const int aspectH = wide ? 9 : 3;
+    PictureRect r{0, 0, areaW, areaH};
+    if (int64_t(areaW) * aspectH > int64_t(areaH) * aspectW) {
+        r.w = static_cast<int>(int64_t(areaH) * aspectW / aspectH);
+        r.x = (areaW - r.w) / 2;
+    } else {
+        r.h = static_cast<int>(int64_t(areaW) * aspectH / aspectW);
+        r.y = (areaH - r.h) / 2;
+    }
+    return r;
+}
 
 class SdlBackend final : public VideoBackend {
 public:
@@ -65,8 +86,18 @@ private:
 
     bool Init() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT/SIGTERM are ours
+        SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");  // free all at SDL_Quit
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "academy: no window (%s); running headless\n", SDL_GetError());
+            return false;
+        }
+        // When no display answers, SDL falls back to drivers that show
+        // nothing; that is a headless run unless asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(chosen && *chosen)) {
+            std::fprintf(stderr, "academy: no display answers; running headless\n");
+            SDL_Quit();
             return false;
         }
         const int width = 1280;
@@ -95,7 +126,7 @@ private:
         m_texture = nullptr;
         m_renderer = nullptr;
         m_window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();  // also frees what SDL set up besides video (D-Bus)
     }
 
     void PumpEvents() {
@@ -109,6 +140,12 @@ private:
             } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 m_redraw = true;
             }
+            if (SdlEventListener listener = gListener.load()) {
+                int w = 0;
+                int h = 0;
+                SDL_GetWindowSize(m_window, &w, &h);
+                listener(e, Letterbox(w, h, m_wide));
+            }
         }
     }
 
@@ -118,16 +155,8 @@ private:
         int outW = 0;
         int outH = 0;
         SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
-        const int aspectW = m_wide ? 16 : 4;
-        const int aspectH = m_wide ? 9 : 3;
-        SDL_Rect dst{0, 0, outW, outH};
-        if (int64_t(outW) * aspectH > int64_t(outH) * aspectW) {
-            dst.w = static_cast<int>(int64_t(outH) * aspectW / aspectH);
-            dst.x = (outW - dst.w) / 2;
-        } else {
-            dst.h = static_cast<int>(int64_t(outW) * aspectH / aspectW);
-            dst.y = (outH - dst.h) / 2;
-        }
+        const PictureRect r = Letterbox(outW, outH, m_wide);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_renderer);
         SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst);
@@ -183,6 +212,8 @@ private:
 };
 
 }  // namespace
+
+SdlEventListener SetSdlEventListener(SdlEventListener listener) { return gListener.exchange(listener); }
 
 std::unique_ptr<VideoBackend> CreateSdlBackend(const ConsoleSettings& settings) {
     auto backend = std::make_unique<SdlBackend>(settings);
