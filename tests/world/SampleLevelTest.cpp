@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "formats/SampleLevel.h"
 #include "platform/Disc.h"
 #include "render/Clouds.h"
@@ -32,11 +30,8 @@ struct Placement : IplFileFormat::IplLoader {
     IplFileFormat::SectionLoader* BeginSectionsElement(int) override { return &sections; }
 };
 
-TEST(SampleLevel, BootsFromADiscFolder) {
-    const std::string root = std::string(ACADEMY_BINARY_DIR) + "/test-disc-sample";
-    std::filesystem::remove_all(root);
-    ASSERT_TRUE(formats::WriteSampleLevel(root));
-    ASSERT_TRUE(platform::DiscMount(root));
+TEST(SampleLevel, BootsFromTheSampleDisc) {
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
     CFileMgr::Initialise();
     CModelInfo::ShutDown();
     InitModelIndices();

@@ -1,5 +1,6 @@
 #include "formats/SampleLevel.h"
 
+#include "DiscBuilder.h"
 #include "formats/ModelInfoWriter.h"
 #include "formats/PlacementWriter.h"
 
@@ -78,11 +79,12 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
     };
 }
 
-bool WriteSampleLevel(const std::string& discRoot) {
-    for (const CachedFile& f : BuildSampleLevel()) {
-        if (!WriteHostFile(discRoot + "/" + f.path, f.bytes)) return false;
-    }
-    return true;
-}
-
 }  // namespace formats
+
+namespace tools {
+bool GenerateSampleLevel(DiscBuild& build) {
+    bool ok = true;
+    for (const formats::CachedFile& f : formats::BuildSampleLevel()) ok = build.WriteFile(f.path, f.bytes) && ok;
+    return ok;
+}
+}  // namespace tools

@@ -14,7 +14,11 @@ constexpr const char* kSamplePlacementFile = "Stream/Ipl/campus.ipb";
 // The files, by disc path. models and instances size the level (the
 // benchmark asks for thousands; the sample disc for a few).
 std::vector<CachedFile> BuildSampleLevel(int models = 6, int instances = 12);
-// Writes them under a disc root folder; false on a write failure.
-bool WriteSampleLevel(const std::string& discRoot);
 
 }  // namespace formats
+
+namespace tools {
+class DiscBuild;
+// The disc builder's generator of the sample level.
+bool GenerateSampleLevel(DiscBuild& build);
+}  // namespace tools
