@@ -30,8 +30,8 @@ sChunkHeader sChunkHeader::Parse(const uint8_t (&bytes)[kChunkHeaderSize]) {
 }
 
 cRelocatableChunk::cRelocatableChunk(const sChunkHeader& header, uint8_t* body, uint32_t tag,
-                                     uint32_t version, bool shrink, bool swap)
-    : m_nTag(tag), m_nVersion(version), m_pBody(body), m_header(header) {
+                                     uint32_t version, bool shrink, bool swap, const char* name)
+    : m_pName(name != nullptr ? name : "chunk"), m_nTag(tag), m_nVersion(version), m_pBody(body), m_header(header) {
     if (swap && !SwapEndian(header, body)) return;
     if (!Fixup(header, body)) return;
     if (shrink) m_pBody = Shrink(header, body);
@@ -64,19 +64,19 @@ bool cRelocatableChunk::Fixup(const sChunkHeader& header, uint8_t* body) {
     m_functionWords.clear();
     if (body == nullptr || header.totalSize < kChunkHeaderSize) return false;
     if (!TableInBody(header, header.pointerTableOffset, header.pointerCount)) {
-        std::fprintf(stderr, "chunk: pointer table lies outside the chunk\n");
+        std::fprintf(stderr, "%s: pointer table lies outside the chunk\n", m_pName);
         return false;
     }
     const uint64_t classEntries = static_cast<uint64_t>(header.classCount) + header.functionCount;
     if (!TableInBody(header, header.classTableOffset, classEntries)) {
-        std::fprintf(stderr, "chunk: class table lies outside the chunk\n");
+        std::fprintf(stderr, "%s: class table lies outside the chunk\n", m_pName);
         return false;
     }
     m_pointerWords.reserve(header.pointerCount);
     for (uint32_t i = 0; i < header.pointerCount; ++i) {
         uint32_t word = WordAt(header.pointerTableOffset + 4 * i);
         if (!WordInBody(word) || WordAt(word) > header.totalSize) {
-            std::fprintf(stderr, "chunk: pointer entry %u lies outside the chunk\n", i);
+            std::fprintf(stderr, "%s: pointer entry %u lies outside the chunk\n", m_pName, i);
             return false;
         }
         m_pointerWords.push_back(word);
@@ -90,7 +90,7 @@ bool cRelocatableChunk::Fixup(const sChunkHeader& header, uint8_t* body) {
         uint32_t entry = header.classTableOffset + static_cast<uint32_t>(4 * i);
         uint32_t target = 0;
         if (!ResolvePointer(entry, target) || !WordInBody(target)) {
-            std::fprintf(stderr, "chunk: class entry %u is not a pointer into the chunk\n",
+            std::fprintf(stderr, "%s: class entry %u is not a pointer into the chunk\n", m_pName,
                          static_cast<unsigned>(i));
             return false;
         }
@@ -104,13 +104,13 @@ bool cRelocatableChunk::Fixup(const sChunkHeader& header, uint8_t* body) {
                 }
             }
             if (found == nullptr) {
-                std::fprintf(stderr, "chunk: class id %08X is not registered\n", value);
+                std::fprintf(stderr, "%s: class id %08X is not registered\n", m_pName, value);
                 return false;
             }
             m_classWords.emplace_back(target, found->holder);
         } else {
             if (value >= 64 || sFuncs[value] == nullptr) {
-                std::fprintf(stderr, "chunk: function %u is not registered\n", value);
+                std::fprintf(stderr, "%s: function %u is not registered\n", m_pName, value);
                 return false;
             }
             m_functionWords.emplace_back(target, sFuncs[value]);

@@ -42,8 +42,9 @@ public:
     enum : uint32_t { kTexDictTag = 0x54444354u, kClumpTag = 0x434C4D50u };
 
     // body holds header.totalSize - 32 bytes; it stays owned by the caller.
+    // name (the file) is used in the messages about a corrupt chunk.
     cRelocatableChunk(const sChunkHeader& header, uint8_t* body, uint32_t tag, uint32_t version,
-                      bool shrink, bool swap);
+                      bool shrink, bool swap, const char* name = "chunk");
 
     // False when a table entry or pointer word lies outside the chunk; such a
     // chunk must not be used.
@@ -72,6 +73,7 @@ private:
     bool WordInBody(uint32_t chunkOffset) const;
     uint32_t WordAt(uint32_t chunkOffset) const;
 
+    const char* m_pName;
     uint32_t m_nTag;
     uint32_t m_nVersion;
     uint8_t* m_pBody;

@@ -64,7 +64,7 @@ CClump* ReadClump(BufferedStream* stream, const char* name, bool* atEnd) {
     uint8_t* body = ChunkLoadFromStream(stream, name, header, nullptr);
     if (atEnd != nullptr) *atEnd = body == nullptr;
     if (body == nullptr) return nullptr;
-    base::cRelocatableChunk chunk(header, body, base::cRelocatableChunk::kClumpTag, 1, true, false);
+    base::cRelocatableChunk chunk(header, body, base::cRelocatableChunk::kClumpTag, 1, true, false, name);
     g_bCloneGeometry = true;
     CClump* clump = CClumpList_CloneFirst(chunk);
     g_bCloneGeometry = false;

@@ -435,8 +435,9 @@ bool RecordWalker::Walk() {
         const int32_t last = m_r.s32();
         if (m_r.failed()) return Fail("record cut short");
         if (m_apply && first != -1) {
-            CStreaming::NewStreamingInfoBlock(static_cast<int16_t>(first),
-                                              static_cast<int16_t>(last - first + 1));
+            // Both are cut to 16 bits; the count is worked out without overflow.
+            const uint32_t count = static_cast<uint32_t>(last) - static_cast<uint32_t>(first) + 1u;
+            CStreaming::NewStreamingInfoBlock(static_cast<int16_t>(first), static_cast<int16_t>(count));
         }
     }
     return m_ok;
