@@ -111,6 +111,19 @@ int32_t WiiBufferedStream::Read(void* destination, int32_t count) {
     uint8_t* out = static_cast<uint8_t*>(destination);
     uint32_t delivered = 0;
     while (delivered < want) {
+        if (m_nBuffered <= 0 && want - delivered >= m_nBufferSize) {
+            // A large read goes straight to the caller; the host drive needs
+            // no aligned offsets or lengths.
+            const uint32_t n = want - delivered;
+            m_nBufferOrigin = 0xFFFFFFFFu;
+            m_nBufferOffset = 0;
+            m_nBuffered = 0;
+            if (!DiscRead(out + delivered, n, m_nPosition)) break;
+            delivered += n;
+            m_nPosition += n;
+            m_nNextDiscOffset = m_nPosition;
+            break;
+        }
         if (m_nBuffered <= 0 && !Refill()) break;
         uint32_t n = static_cast<uint32_t>(m_nBuffered);
         if (n > want - delivered) n = want - delivered;

@@ -222,7 +222,7 @@ TEST(TextArchive, TokensLongerThanTheirStringAndAcrossRawBlocks) {
 
 TEST(TextArchive, CreateWithoutOpenStartsAtASector) {
     std::string text(2048 * 2, 'z');
-    text.replace(4096 - 0, 0, "Count 8\n");
+    text.insert(4096, "Count 8\n");
     CacheDisc disc({{"Dat/Trigger.IMG", Bytes(text)}});
     int handle = CFileMgr::OpenFile("Dat/Trigger.IMG", "rb");
     ASSERT_NE(handle, 0);
