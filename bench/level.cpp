@@ -84,6 +84,42 @@ void ModelInfoOnly(benchmark::State& state) {
 BENCHMARK(ModelInfoOnly)->Unit(benchmark::kMicrosecond);
 
 
+// The placement file alone: parsed with callbacks that do nothing, and read
+// plainly.
+const std::vector<uint8_t>& PlacementBytes() {
+    for (const auto& f : Level().files) {
+        if (f.path == formats::kSamplePlacementFile) return f.bytes;
+    }
+    static const std::vector<uint8_t> none;
+    return none;
+}
+
+void PlacementParse(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = PlacementBytes();
+    for (auto _ : state) {
+        IplDef slot;
+        slot.loadWholeNext = 1;
+        Placement file(&slot);
+        InStream in(bytes.data(), static_cast<int>(bytes.size()));
+        benchmark::DoNotOptimize(file.Read(&in));
+        benchmark::DoNotOptimize(file.sections.objects.sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(PlacementParse)->Unit(benchmark::kMicrosecond);
+
+void PlacementPlainRead(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = PlacementBytes();
+    std::vector<uint8_t> out(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(PlacementPlainRead)->Unit(benchmark::kMicrosecond);
+
 // The same bytes copied out of memory, file by file.
 void PlainRead(benchmark::State& state) {
     Fixture& level = Level();
