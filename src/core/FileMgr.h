@@ -27,6 +27,10 @@ public:
     // The whole file into buffer; its size, or -1 when the file does not
     // open or does not fit bufferSize bytes (nothing is written then).
     static int LoadFile(const char* name, unsigned char* buffer, int bufferSize, const char* mode);
+    // Reads sectorCount sectors at sector (2,048 bytes each) plus byteOffset
+    // from the world image that the streaming system keeps open; the bytes
+    // read, short at the end of the image.
+    static int ReadWorldImage(char* buffer, int sectorCount, long sector, long byteOffset);
     // The stream behind a handle (null when free).
     static BufferedStream* GetStream(int handle);
 

@@ -12,4 +12,6 @@ public:
     static void IHaveUsedStreamingMemory() {}
 
     static std::vector<std::pair<int16_t, int16_t>> ms_infoBlocks;
+    // The file handle the streaming system keeps open on the world image.
+    static int sm_WorldImgFileId;
 };

@@ -122,3 +122,24 @@ TEST(InStream, FileStreamsReadThroughTheirHandleAndCloseIt) {
 }
 
 }  // namespace
+
+#include "render/Streaming.h"
+
+namespace {
+
+TEST(FileMgr, ReadWorldImageReadsWholeSectors) {
+    std::vector<uint8_t> image(3 * 2048);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i / 2048 + 1);
+    CacheDisc disc({{"Stream/World.img", image}});
+    CStreaming::sm_WorldImgFileId = CFileMgr::OpenFile("Stream/World.img", "rb");
+    std::vector<char> buffer(2 * 2048);
+    EXPECT_EQ(CFileMgr::ReadWorldImage(buffer.data(), 1, 1, 4), 2048);
+    EXPECT_EQ(buffer[0], 2);
+    EXPECT_EQ(buffer[2047], 3);
+    EXPECT_EQ(CFileMgr::ReadWorldImage(buffer.data(), 2, 2, 0), 2048);  // short at the end
+    EXPECT_EQ(CFileMgr::ReadWorldImage(buffer.data(), 1, -1, 0), 0);
+    CFileMgr::CloseFile(CStreaming::sm_WorldImgFileId);
+    CStreaming::sm_WorldImgFileId = 0;
+}
+
+}  // namespace
