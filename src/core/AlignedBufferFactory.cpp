@@ -37,17 +37,17 @@ bool AlignedBufferFactory::LoadCacheFile() {
 bool AlignedBufferFactory::AdoptCache(std::vector<uint8_t> image, const char* name) {
     ReleaseCacheFile();
     ByteReader reader(image.data(), image.size());
-    reader.u32();
-    uint32_t count = reader.u32();
-    if (reader.failed() || count > reader.remaining() / 12) {
+    reader.U32();
+    uint32_t count = reader.U32();
+    if (!reader.Ok() || count > reader.Remaining() / 12) {
         std::fprintf(stderr, "%s: entry table does not fit the file, file cache not used\n", name);
         return false;
     }
     std::vector<FileCacheEntry> entries(count);
     for (FileCacheEntry& e : entries) {
-        e.key = reader.u32();
-        e.size = reader.u32();
-        e.offset = reader.u32();
+        e.key = reader.U32();
+        e.size = reader.U32();
+        e.offset = reader.U32();
         if (e.offset > image.size() || e.size > image.size() - e.offset) {
             std::fprintf(stderr, "%s: entry %08X lies outside the file, file cache not used\n", name,
                          e.key);

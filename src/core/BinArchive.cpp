@@ -40,17 +40,17 @@ bool BinArchive::LoadFromMemory(std::vector<uint8_t> image, const char* name) {
     m_entries.clear();
     m_data.clear();
     ByteReader r(image.data(), image.size());
-    r.u32();
-    const uint32_t count = r.u32();
-    if (r.failed() || count > r.remaining() / 24) {
+    r.U32();
+    const uint32_t count = r.U32();
+    if (!r.Ok() || count > r.Remaining() / 24) {
         std::fprintf(stderr, "%s: record table does not fit the file\n", name);
         return false;
     }
     m_entries.resize(count);
     for (Entry& e : m_entries) {
         std::memset(e.name, 0, sizeof e.name);
-        r.bytes(e.name, 22);
-        e.offset = r.u16();
+        r.Bytes(e.name, 22);
+        e.offset = r.U16();
         if (e.offset > image.size()) {
             std::fprintf(stderr, "%s: record %.22s lies outside the file\n", name, e.name);
             m_entries.clear();

@@ -1,82 +1,82 @@
 #pragma once
-// Bounds-checked big-endian reader over a block of bytes. Disc formats are
-// read field by field through it; a read past the end yields 0 and sets a
-// sticky error flag, so a loader can read a whole record and test once.
+// Bounds-checked big-endian reads from a byte span. Disc formats are images
+// of 32-bit big-endian console objects; loaders read them field by field
+// through this reader instead of casting bytes onto host structs.
+//
+// Any read past the end sets a sticky error flag and answers 0, so a loader
+// can read a whole record and test Ok() once.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
 
 class ByteReader {
 public:
     ByteReader() = default;
-    explicit ByteReader(std::span<const uint8_t> data) : m_data(data) {}
-    ByteReader(const void* data, size_t size)
-        : m_data(static_cast<const uint8_t*>(data), data != nullptr ? size : 0) {}
+    ByteReader(const uint8_t* data, size_t size) : m_pData(data), m_Size(data ? size : 0) {}
 
-    uint8_t u8() {
-        const uint8_t* p = Take(1);
-        return p != nullptr ? p[0] : 0;
-    }
-    uint16_t u16() {
-        const uint8_t* p = Take(2);
-        return p != nullptr ? static_cast<uint16_t>((p[0] << 8) | p[1]) : 0;
-    }
-    uint32_t u32() {
-        const uint8_t* p = Take(4);
-        return p != nullptr ? LoadU32(p) : 0;
-    }
-    int32_t s32() { return static_cast<int32_t>(u32()); }
-    float f32() {
-        uint32_t bits = u32();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    // Copies n bytes; on a short block copies nothing and fails.
-    bool bytes(void* destination, size_t n) {
-        const uint8_t* p = Take(n);
-        if (p == nullptr) return false;
-        if (n != 0) std::memcpy(destination, p, n);
+    size_t Size() const { return m_Size; }
+    size_t Tell() const { return m_Pos; }
+    size_t Remaining() const { return m_Pos <= m_Size ? m_Size - m_Pos : 0; }
+    bool Ok() const { return !m_bError; }
+    void Fail() { m_bError = true; }
+    const uint8_t* Data() const { return m_pData; }
+
+    // Moves to an absolute position; a position past the end is an error.
+    bool Seek(size_t pos) {
+        if (pos > m_Size) { m_bError = true; return false; }
+        m_Pos = pos;
         return true;
     }
-    bool skip(size_t n) { return Take(n) != nullptr; }
-    // Moves to an absolute position inside the block (the end included).
-    bool seek(size_t position) {
-        if (position > m_data.size()) {
-            m_failed = true;
-            return false;
-        }
-        m_pos = position;
+    bool Skip(size_t n) {
+        if (n > Remaining()) { m_bError = true; m_Pos = m_Size; return false; }
+        m_Pos += n;
+        return true;
+    }
+    // True when n more bytes can be read from the current position.
+    bool Has(size_t n) const { return !m_bError && n <= Remaining(); }
+
+    uint8_t U8() { uint8_t v = 0; Take(&v, 1); return v; }
+    int8_t S8() { return static_cast<int8_t>(U8()); }
+    uint16_t U16() {
+        uint8_t b[2] = {};
+        if (!Take(b, 2)) return 0;
+        return static_cast<uint16_t>((b[0] << 8) | b[1]);
+    }
+    int16_t S16() { return static_cast<int16_t>(U16()); }
+    uint32_t U32() {
+        uint8_t b[4] = {};
+        if (!Take(b, 4)) return 0;
+        return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+    }
+    int32_t S32() { return static_cast<int32_t>(U32()); }
+    float F32() {
+        uint32_t bits = U32();
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+    // Copies n raw bytes; on a short read the destination is zero-filled.
+    bool Bytes(void* out, size_t n) {
+        if (!Take(out, n)) { std::memset(out, 0, n); return false; }
         return true;
     }
 
-    size_t pos() const { return m_pos; }
-    size_t size() const { return m_data.size(); }
-    size_t remaining() const { return m_data.size() - m_pos; }
-    bool ok() const { return !m_failed; }
-    bool failed() const { return m_failed; }
-    const uint8_t* data() const { return m_data.data(); }
-    // The bytes at the cursor (valid for remaining() bytes).
-    const uint8_t* cursor() const { return m_data.data() + m_pos; }
-
-    static uint32_t LoadU32(const uint8_t* p) {
-        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-               (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+    // Stateless big-endian decoding of a word at a position of a span.
+    static uint32_t BE32(const uint8_t* p) {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
     }
+    static uint16_t BE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 private:
-    const uint8_t* Take(size_t n) {
-        if (m_failed || n > m_data.size() - m_pos) {
-            m_failed = true;
-            return nullptr;
-        }
-        const uint8_t* p = m_data.data() + m_pos;
-        m_pos += n;
-        return p;
+    bool Take(void* out, size_t n) {
+        if (m_bError || n > Remaining()) { m_bError = true; return false; }
+        std::memcpy(out, m_pData + m_Pos, n);
+        m_Pos += n;
+        return true;
     }
 
-    std::span<const uint8_t> m_data;
-    size_t m_pos = 0;
-    bool m_failed = false;
+    const uint8_t* m_pData = nullptr;
+    size_t m_Size = 0;
+    size_t m_Pos = 0;
+    bool m_bError = false;
 };

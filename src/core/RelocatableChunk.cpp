@@ -17,15 +17,15 @@ const void* sFuncs[64];
 sChunkHeader sChunkHeader::Parse(const uint8_t (&bytes)[kChunkHeaderSize]) {
     ByteReader r(bytes, kChunkHeaderSize);
     sChunkHeader h;
-    h.word0 = r.u32();
-    h.word1 = r.u32();
-    h.totalSize = r.u32();
-    h.word3 = r.u32();
-    h.pointerTableOffset = r.u32();
-    h.pointerCount = r.u32();
-    h.classTableOffset = r.u32();
-    h.classCount = r.u16();
-    h.functionCount = r.u16();
+    h.word0 = r.U32();
+    h.word1 = r.U32();
+    h.totalSize = r.U32();
+    h.word3 = r.U32();
+    h.pointerTableOffset = r.U32();
+    h.pointerCount = r.U32();
+    h.classTableOffset = r.U32();
+    h.classCount = r.U16();
+    h.functionCount = r.U16();
     return h;
 }
 
@@ -43,7 +43,7 @@ bool cRelocatableChunk::WordInBody(uint32_t chunkOffset) const {
 }
 
 uint32_t cRelocatableChunk::WordAt(uint32_t chunkOffset) const {
-    return ByteReader::LoadU32(m_pBody + (chunkOffset - kChunkHeaderSize));
+    return ByteReader::BE32(m_pBody + (chunkOffset - kChunkHeaderSize));
 }
 
 namespace {
@@ -137,7 +137,7 @@ bool cRelocatableChunk::SwapEndian(const sChunkHeader& header, uint8_t* body) {
     for (uint32_t i = 0; i < header.pointerCount; ++i) {
         uint32_t entry = header.pointerTableOffset + 4 * i;
         swapWord(entry);
-        uint32_t word = ByteReader::LoadU32(body + (entry - kChunkHeaderSize));
+        uint32_t word = ByteReader::BE32(body + (entry - kChunkHeaderSize));
         if (!inBody(word)) return false;
         swapWord(word);
     }
@@ -168,7 +168,7 @@ ByteReader cRelocatableChunk::Reader(uint32_t chunkOffset, uint32_t length) cons
     if (!m_bValid || chunkOffset < kChunkHeaderSize || chunkOffset > m_header.totalSize ||
         length > m_header.totalSize - chunkOffset) {
         ByteReader failed;
-        failed.skip(1);
+        failed.Fail();
         return failed;
     }
     return ByteReader(m_pBody + (chunkOffset - kChunkHeaderSize), length);

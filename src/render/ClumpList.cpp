@@ -9,7 +9,7 @@ CClump* CClumpList_CloneFirst(const base::cRelocatableChunk& chunk) {
     ByteReader r = chunk.Reader(name, room);
     CClump* clump = new CClump;
     for (uint32_t i = 0; i < room; ++i) {
-        char c = static_cast<char>(r.u8());
+        char c = static_cast<char>(r.U8());
         if (c == '\0') break;
         clump->frameName[i] = c;
     }

@@ -10,9 +10,9 @@
 CDirectory::readDirectoryInfo CDirectory::readDirectoryInfo::Parse(const uint8_t (&bytes)[32]) {
     ByteReader r(bytes, 32);
     readDirectoryInfo info;
-    info.offset = r.u32();
-    info.size = r.u32();
-    r.bytes(info.name, sizeof info.name);
+    info.offset = r.U32();
+    info.size = r.U32();
+    r.Bytes(info.name, sizeof info.name);
     return info;
 }
 

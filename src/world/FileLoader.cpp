@@ -227,8 +227,8 @@ void CFileLoader::LoadIDEimage(const char* name) {
     for (int i = 0; i < dir.GetCount(); ++i) {
         const size_t memberSize = static_cast<size_t>(dir.GetEntry(i).size) * 2048;
         ByteReader r(image.data() + at, memberSize);
-        const uint32_t length = r.u32();
-        if (r.failed() || length > r.remaining()) {
+        const uint32_t length = r.U32();
+        if (!r.Ok() || length > r.Remaining()) {
             std::fprintf(stderr, "%s: member %d length %u does not fit its %zu bytes; skipped\n",
                          imgName.c_str(), i, length, memberSize);
         } else {

@@ -35,7 +35,7 @@ private:
     bool Fail(const char* what) {
         if (m_ok && !m_apply) {
             std::fprintf(stderr, "%s: model information %s at byte %zu; member not loaded\n", m_file,
-                         what, m_r.pos());
+                         what, m_r.Tell());
         }
         m_ok = false;
         return false;
@@ -44,7 +44,7 @@ private:
         size_t n = 0;
         for (;;) {
             uint8_t word[4];
-            if (!m_r.bytes(word, 4)) return Fail("string runs past the end");
+            if (!m_r.Bytes(word, 4)) return Fail("string runs past the end");
             for (int i = 0; i < 4; ++i) {
                 if (n == SIZE_MAX) break;
                 if (word[i] == 0) {
@@ -62,14 +62,14 @@ private:
         }
     }
     bool Index(int32_t& index) {
-        index = m_r.s32();
-        if (m_r.failed()) return Fail("entry cut short");
+        index = m_r.S32();
+        if (!m_r.Ok()) return Fail("entry cut short");
         if (index < 0 || index >= kNumModelInfos) return Fail("model index out of range");
         return true;
     }
     bool Count(uint32_t& n, uint32_t smallestEntry) {
-        n = m_r.u32();
-        if (m_r.failed() || n > m_r.remaining() / smallestEntry) return Fail("entry count too large");
+        n = m_r.U32();
+        if (!m_r.Ok() || n > m_r.Remaining() / smallestEntry) return Fail("entry count too large");
         return true;
     }
     bool Objects(bool time);
@@ -106,29 +106,29 @@ bool RecordWalker::Objects(bool time) {
     if (!Count(n, 16)) return false;
     int32_t uv[3] = {0, 0, 0};
     for (uint32_t e = 0; e < n; ++e) {
-        const uint32_t variant = m_r.u32();
-        if (m_r.failed() || variant > 5) return Fail("object variant outside 0-5");
+        const uint32_t variant = m_r.U32();
+        if (!m_r.Ok() || variant > 5) return Fail("object variant outside 0-5");
         int32_t index;
         Str name, txd;
         if (!Index(index) || !String(name, 79) || !String(txd, 67)) return false;
-        m_r.skip(4);
-        const float draw = m_r.f32();
-        if (variant >= 2) m_r.f32();  // second distance, not used
-        if (variant >= 4) m_r.f32();  // third distance, not used
-        const uint32_t flags = m_r.u32();
-        m_r.skip(12);
-        const uint32_t chapter = m_r.u32();
+        m_r.Skip(4);
+        const float draw = m_r.F32();
+        if (variant >= 2) m_r.F32();  // second distance, not used
+        if (variant >= 4) m_r.F32();  // third distance, not used
+        const uint32_t flags = m_r.U32();
+        m_r.Skip(12);
+        const uint32_t chapter = m_r.U32();
         if (variant % 2 == 0) {
-            uv[0] = m_r.s32();
-            uv[1] = m_r.s32();
-            uv[2] = m_r.s32();
+            uv[0] = m_r.S32();
+            uv[1] = m_r.S32();
+            uv[2] = m_r.S32();
         }
         int32_t hourOn = 0, hourOff = 0;
         if (time) {
-            hourOn = m_r.s32();
-            hourOff = m_r.s32();
+            hourOn = m_r.S32();
+            hourOff = m_r.S32();
         }
-        if (m_r.failed()) return Fail("object entry cut short");
+        if (!m_r.Ok()) return Fail("object entry cut short");
         if (!m_apply) continue;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, time ? MODELINFO_TIME : MODELINFO_SIMPLE);
         mi->SetLodDistances(draw);
@@ -165,11 +165,11 @@ bool RecordWalker::Weapons() {
             !String(anim2, 35)) {
             return false;
         }
-        m_r.skip(4);
-        const float value = m_r.f32();
-        const int32_t minimum = m_r.s32();
-        const int32_t maximum = m_r.s32();
-        if (m_r.failed()) return Fail("weapon entry cut short");
+        m_r.Skip(4);
+        const float value = m_r.F32();
+        const int32_t minimum = m_r.S32();
+        const int32_t maximum = m_r.S32();
+        if (!m_r.Ok()) return Fail("weapon entry cut short");
         if (!m_apply) continue;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, MODELINFO_WEAPON);
         mi->SetTexDictionary(txd.text, false);
@@ -242,10 +242,10 @@ bool RecordWalker::PAnims() {
             !String(pedAnim, 67)) {
             return false;
         }
-        const uint32_t firstProp = m_r.u32();
-        const uint32_t secondary = m_r.u32();
-        const uint32_t targeting = m_r.u32();
-        if (m_r.failed()) return Fail("prop entry cut short");
+        const uint32_t firstProp = m_r.U32();
+        const uint32_t secondary = m_r.U32();
+        const uint32_t targeting = m_r.U32();
+        if (!m_r.Ok()) return Fail("prop entry cut short");
         if (!m_apply) continue;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, MODELINFO_PANIM);
         Copy(mi->m_animDirectory, dir.text);
@@ -273,12 +273,12 @@ bool RecordWalker::Vehicles() {
             !String(anim2, 35) || !String(list, 19)) {
             return false;
         }
-        const uint32_t listValue = m_r.u32();
-        m_r.skip(4);
-        const uint32_t word = m_r.u32();
-        const uint32_t wheel = m_r.u32();
-        const float wheelFloat = m_r.f32();
-        if (m_r.failed()) return Fail("vehicle entry cut short");
+        const uint32_t listValue = m_r.U32();
+        m_r.Skip(4);
+        const uint32_t word = m_r.U32();
+        const uint32_t wheel = m_r.U32();
+        const float wheelFloat = m_r.F32();
+        if (!m_r.Ok()) return Fail("vehicle entry cut short");
         if (!m_apply) continue;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, MODELINFO_VEHICLE);
         mi->SetTexDictionary(txd.text, false);
@@ -313,17 +313,17 @@ bool RecordWalker::Peds() {
         int32_t index;
         Str name, season, size, type, stats, anim[4], tree, tree2, task, task2, pedName;
         if (!Index(index) || !String(name, 27) || !String(season, 27)) return false;
-        const uint32_t pedFlag = m_r.u32();
+        const uint32_t pedFlag = m_r.U32();
         if (!String(size, 27) || !String(type, 27) || !String(stats, 27)) return false;
         for (Str& a : anim) {
             if (!String(a, 35)) return false;
         }
-        const uint32_t shortValue = m_r.u32();
+        const uint32_t shortValue = m_r.U32();
         if (!String(tree, 35) || !String(tree2, 135) || !String(task, 35) || !String(task2, 131) ||
             !String(pedName, 27)) {
             return false;
         }
-        if (m_r.failed()) return Fail("ped entry cut short");
+        if (!m_r.Ok()) return Fail("ped entry cut short");
         CBaseModelInfo* existing = CModelInfo::GetModelInfo(index);
         if (m_apply && existing != nullptr && existing->m_type != MODELINFO_PED) {
             std::fprintf(stderr, "%s: ped %s at model %d, which holds another kind; skipped\n", m_file,
@@ -364,23 +364,23 @@ bool RecordWalker::Effects() {
         int32_t index;
         if (!Index(index)) return false;
         C2dEffect fx;
-        fx.pos.x = m_r.f32();
-        fx.pos.y = m_r.f32();
-        fx.pos.z = m_r.f32();
-        for (uint8_t& c : fx.colour) c = static_cast<uint8_t>(m_r.u32());
-        m_r.skip(4);
+        fx.pos.x = m_r.F32();
+        fx.pos.y = m_r.F32();
+        fx.pos.z = m_r.F32();
+        for (uint8_t& c : fx.colour) c = static_cast<uint8_t>(m_r.U32());
+        m_r.Skip(4);
         Str tex1, tex2;
         if (!String(tex1, 47) || !String(tex2, 35)) return false;
         float a[7];
-        for (int i = 0; i < 4; ++i) a[i] = m_r.f32();
-        const uint32_t b1 = m_r.u32();
-        const uint32_t b2 = m_r.u32();
-        for (int i = 4; i < 7; ++i) a[i] = m_r.f32();
-        m_r.skip(4);
-        const uint32_t b3 = m_r.u32();
-        uint32_t b4 = m_r.u32();
-        const uint32_t b5 = m_r.u32();
-        if (m_r.failed()) return Fail("effect entry cut short");
+        for (int i = 0; i < 4; ++i) a[i] = m_r.F32();
+        const uint32_t b1 = m_r.U32();
+        const uint32_t b2 = m_r.U32();
+        for (int i = 4; i < 7; ++i) a[i] = m_r.F32();
+        m_r.Skip(4);
+        const uint32_t b3 = m_r.U32();
+        uint32_t b4 = m_r.U32();
+        const uint32_t b5 = m_r.U32();
+        if (!m_r.Ok()) return Fail("effect entry cut short");
         if (!m_apply) continue;
         CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
         if (mi == nullptr) {
@@ -403,9 +403,9 @@ bool RecordWalker::Effects() {
 }
 
 bool RecordWalker::Walk() {
-    while (m_ok && m_r.remaining() > 0) {
-        const uint32_t tag = m_r.u32();
-        if (m_r.failed()) return Fail("record tag cut short");
+    while (m_ok && m_r.Remaining() > 0) {
+        const uint32_t tag = m_r.U32();
+        if (!m_r.Ok()) return Fail("record tag cut short");
         bool ok = true;
         if (tag == Tag("objs")) {
             ok = Objects(false);
@@ -428,12 +428,12 @@ bool RecordWalker::Walk() {
         } else if (tag == Tag("clth")) {
             ok = Accessories(true);
         } else if (tag == Tag("path")) {
-            m_r.skip(4);
+            m_r.Skip(4);
         }
         if (!ok) return false;
-        const int32_t first = m_r.s32();
-        const int32_t last = m_r.s32();
-        if (m_r.failed()) return Fail("record cut short");
+        const int32_t first = m_r.S32();
+        const int32_t last = m_r.S32();
+        if (!m_r.Ok()) return Fail("record cut short");
         if (m_apply && first != -1) {
             // Both are cut to 16 bits; the count is worked out without overflow.
             const uint32_t count = static_cast<uint32_t>(last) - static_cast<uint32_t>(first) + 1u;

@@ -23,16 +23,16 @@ uint32_t SteadyMs() {
 class Fields {
 public:
     explicit Fields(InStream* s) : m_s(s) {}
-    bool ok() const { return !m_s->IsFailed(); }
-    uint32_t u32() {
+    bool Ok() const { return !m_s->IsFailed(); }
+    uint32_t U32() {
         uint8_t b[4] = {};
         if (!m_s->read(b, 4)) return 0;
         return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
                (static_cast<uint32_t>(b[2]) << 8) | b[3];
     }
-    int32_t s32() { return static_cast<int32_t>(u32()); }
-    float f32() {
-        uint32_t bits = u32();
+    int32_t S32() { return static_cast<int32_t>(U32()); }
+    float F32() {
+        uint32_t bits = U32();
         float f;
         std::memcpy(&f, &bits, sizeof f);
         return f;
@@ -45,10 +45,10 @@ public:
         buffer[n] = '\0';
         return n;
     }
-    bool bytes(void* destination, int n) { return m_s->read(destination, n); }
-    void skip(int n) {
+    bool Bytes(void* destination, int n) { return m_s->read(destination, n); }
+    void Skip(int n) {
         uint8_t scratch[64];
-        while (n > 0 && ok()) {
+        while (n > 0 && Ok()) {
             int k = n < 64 ? n : 64;
             m_s->read(scratch, k);
             n -= k;
@@ -67,28 +67,28 @@ private:
 // The fixed-size records are read in one piece and taken apart in memory.
 void ReadObject(Fields& f, ObjectInstanceFileObject& o) {
     uint8_t raw[kObjectInstanceSize];
-    if (!f.bytes(raw, sizeof raw)) return;
+    if (!f.Bytes(raw, sizeof raw)) return;
     ByteReader r(raw, sizeof raw);
-    o.modelIndex = r.s32();
-    r.skip(64);
-    o.areaCode = r.f32();
-    for (float& p : o.pos) p = r.f32();
-    r.skip(12);
-    for (float& q : o.rotation) q = r.f32();
-    o.nearDrawDistance = r.f32();
-    o.collectibleKey = r.u32();
+    o.modelIndex = r.S32();
+    r.Skip(64);
+    o.areaCode = r.F32();
+    for (float& p : o.pos) p = r.F32();
+    r.Skip(12);
+    for (float& q : o.rotation) q = r.F32();
+    o.nearDrawDistance = r.F32();
+    o.collectibleKey = r.U32();
 }
 
 void ReadProjectile(Fields& f, ProjectileInstanceFileObject& o) {
     uint8_t raw[kProjectileInstanceSize];
-    if (!f.bytes(raw, sizeof raw)) return;
+    if (!f.Bytes(raw, sizeof raw)) return;
     ByteReader r(raw, sizeof raw);
-    o.modelIndex = r.s32();
-    r.skip(64);
-    o.areaCode = r.f32();
-    for (float& p : o.pos) p = r.f32();
-    r.skip(12);
-    for (float& a : o.angles) a = r.f32();
+    o.modelIndex = r.S32();
+    r.Skip(64);
+    o.areaCode = r.F32();
+    for (float& p : o.pos) p = r.F32();
+    r.Skip(12);
+    for (float& a : o.angles) a = r.F32();
 }
 
 bool IsWorldData(Tag tag) {
@@ -113,8 +113,8 @@ bool SectionLoader::Read(InStream* stream) {
     };
     Tag tag;
     if (slot.resumeTag == 0) {
-        tag = f.u32();
-        if (!f.ok()) return fail("section tag cut short");
+        tag = f.U32();
+        if (!f.Ok()) return fail("section tag cut short");
         Begin(tag);
     } else {
         tag = slot.resumeTag;
@@ -129,8 +129,8 @@ bool SectionLoader::Read(InStream* stream) {
             count = static_cast<uint32_t>(slot.resumeElementCount);
             index = static_cast<uint32_t>(slot.resumeElementIndex);
         } else {
-            count = f.u32();
-            if (!f.ok() || !f.Fits(count, size)) return fail("instance count beyond the file");
+            count = f.U32();
+            if (!f.Ok() || !f.Fits(count, size)) return fail("instance count beyond the file");
             if (inst) {
                 BeginObjectInstancesArray(count);
             } else {
@@ -144,14 +144,14 @@ bool SectionLoader::Read(InStream* stream) {
                 ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
                 ObjectInstanceFileObject o;
                 ReadObject(f, o);
-                if (!f.ok()) return fail("object instance cut short");
+                if (!f.Ok()) return fail("object instance cut short");
                 if (loader != nullptr) loader->Create(&o);
                 EndObjectInstancesElement(static_cast<int>(index), loader);
             } else {
                 ProjectileInstanceLoader* loader = BeginProjectileInstancesElement(static_cast<int>(index));
                 ProjectileInstanceFileObject o;
                 ReadProjectile(f, o);
-                if (!f.ok()) return fail("projectile instance cut short");
+                if (!f.Ok()) return fail("projectile instance cut short");
                 if (loader != nullptr) loader->Create(&o);
                 EndProjectileInstancesElement(static_cast<int>(index), loader);
             }
@@ -177,29 +177,29 @@ bool SectionLoader::Read(InStream* stream) {
 
     char name[256];
     if (tag == kSpec) {
-        const uint32_t count = f.u32();
-        if (!f.ok() || !f.Fits(count, kSpecObjectInstanceSize)) return fail("special instance count beyond the file");
+        const uint32_t count = f.U32();
+        if (!f.Ok() || !f.Fits(count, kSpecObjectInstanceSize)) return fail("special instance count beyond the file");
         BeginSpecObjectInstancesArray(count);
         for (uint32_t i = 0; i < count; ++i) {
             ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(i));
             SpecObjectInstanceFileObject o;
             ReadObject(f, o);
-            o.persistentKey = f.u32();
-            o.persistentId = f.s32();
-            if (!f.ok()) return fail("special instance cut short");
+            o.persistentKey = f.U32();
+            o.persistentId = f.S32();
+            if (!f.Ok()) return fail("special instance cut short");
             if (loader != nullptr) loader->CreateSpec(&o);
             EndSpecObjectInstancesElement(static_cast<int>(i), loader);
         }
         EndSpecObjectInstancesArray();
     } else if (tag == kOccl) {
-        const uint32_t count = f.u32();
-        if (!f.ok() || !f.Fits(count, 28)) return fail("occlusion count beyond the file");
+        const uint32_t count = f.U32();
+        if (!f.Ok() || !f.Fits(count, 28)) return fail("occlusion count beyond the file");
         BeginOcclusionVolumesArray(count);
         for (uint32_t i = 0; i < count; ++i) {
             OcclusionVolumeLoader* l = BeginOcclusionVolumesElement(static_cast<int>(i));
             float v[7];
-            for (float& x : v) x = f.f32();
-            if (!f.ok()) return fail("occlusion volume cut short");
+            for (float& x : v) x = f.F32();
+            if (!f.Ok()) return fail("occlusion volume cut short");
             if (l != nullptr) {
                 l->Begin();
                 l->SetPosn(v[0], v[1], v[2]);
@@ -209,13 +209,13 @@ bool SectionLoader::Read(InStream* stream) {
         }
         EndOcclusionVolumesArray();
     } else if (tag == kProp) {
-        const uint32_t count = f.u32();
-        if (!f.ok() || !f.Fits(count, 1)) return fail("prop count beyond the file");
+        const uint32_t count = f.U32();
+        if (!f.Ok() || !f.Fits(count, 1)) return fail("prop count beyond the file");
         BeginPropsArray(count);
         for (uint32_t i = 0; i < count; ++i) {
             PropLoader* l = BeginPropsElement(static_cast<int>(i));
             int n = f.str(name);
-            if (!f.ok()) return fail("prop cut short");
+            if (!f.Ok()) return fail("prop cut short");
             if (l != nullptr) {
                 l->Begin(name, n);
                 l->End();
@@ -224,24 +224,24 @@ bool SectionLoader::Read(InStream* stream) {
         }
         EndPropsArray();
     } else if (IsWorldData(tag) && slot.worldDataEnabled != 0) {
-        const uint32_t count = f.u32();
-        if (!f.ok() || !f.Fits(count, 9)) return fail("world data count beyond the file");
+        const uint32_t count = f.U32();
+        if (!f.Ok() || !f.Fits(count, 9)) return fail("world data count beyond the file");
         if (tag == kPerm) {
             BeginPerimetersArray(count);
             for (uint32_t i = 0; i < count; ++i) {
                 PerimeterLoader* l = BeginPerimetersElement(static_cast<int>(i));
                 int n = f.str(name);
-                uint32_t unused = f.u32();
-                float first = f.f32();
-                float second = f.f32();
-                uint32_t values = f.u32();
-                if (!f.ok() || !f.Fits(values, 4)) return fail("perimeter cut short");
+                uint32_t unused = f.U32();
+                float first = f.F32();
+                float second = f.F32();
+                uint32_t values = f.U32();
+                if (!f.Ok() || !f.Fits(values, 4)) return fail("perimeter cut short");
                 if (l != nullptr) {
                     l->Begin(name, n, unused, first, second, values);
                     l->BeginPointsArray(values);
                 }
                 for (uint32_t k = 0; k < values; ++k) {
-                    float v = f.f32();
+                    float v = f.F32();
                     if (l != nullptr) l->SetPointsElement(static_cast<int>(k), v);
                 }
                 if (l != nullptr) {
@@ -256,12 +256,12 @@ bool SectionLoader::Read(InStream* stream) {
             for (uint32_t i = 0; i < count; ++i) {
                 TriggerLoader* l = BeginTriggersElement(static_cast<int>(i));
                 int n = f.str(name);
-                uint32_t area = f.u32();
+                uint32_t area = f.U32();
                 float v[13];
-                for (float& x : v) x = f.f32();
+                for (float& x : v) x = f.F32();
                 uint32_t k[5];
-                for (uint32_t& x : k) x = f.u32();
-                if (!f.ok()) return fail("trigger cut short");
+                for (uint32_t& x : k) x = f.U32();
+                if (!f.Ok()) return fail("trigger cut short");
                 if (l != nullptr) {
                     l->Begin(name, n, area);
                     l->SetPosn(v[0], v[1], v[2]);
@@ -282,17 +282,17 @@ bool SectionLoader::Read(InStream* stream) {
                 PointLoader* l = BeginPointsElement(static_cast<int>(i));
                 char text[256], pickup[256], emitter[256], text2[256], attributes[256];
                 int n = f.str(name);
-                uint32_t area = f.u32();
+                uint32_t area = f.U32();
                 float v[7];
-                for (float& x : v) x = f.f32();
+                for (float& x : v) x = f.F32();
                 int nText = f.str(text);
                 int nPickup = f.str(pickup);
                 int nEmitter = f.str(emitter);
                 uint32_t k[6];
-                for (uint32_t& x : k) x = f.u32();
+                for (uint32_t& x : k) x = f.U32();
                 int nText2 = f.str(text2);
                 int nAttributes = f.str(attributes);
-                if (!f.ok()) return fail("point cut short");
+                if (!f.Ok()) return fail("point cut short");
                 if (l != nullptr) {
                     l->Begin(name, n, area);
                     l->SetPosn(v[0], v[1], v[2]);
@@ -308,10 +308,10 @@ bool SectionLoader::Read(InStream* stream) {
             for (uint32_t i = 0; i < count; ++i) {
                 PathLoader* l = BeginPathsElement(static_cast<int>(i));
                 int n = f.str(name);
-                uint32_t first = f.u32();
-                uint32_t second = f.u32();
-                uint32_t points = f.u32();
-                if (!f.ok() || !f.Fits(points, 36)) return fail("path cut short");
+                uint32_t first = f.U32();
+                uint32_t second = f.U32();
+                uint32_t points = f.U32();
+                if (!f.Ok() || !f.Fits(points, 36)) return fail("path cut short");
                 if (l != nullptr) {
                     l->Begin(name, n, first, second, points);
                     l->BeginPointsArray(points);
@@ -319,10 +319,10 @@ bool SectionLoader::Read(InStream* stream) {
                 for (uint32_t p = 0; p < points; ++p) {
                     PathPointsLoader* pl = l != nullptr ? l->BeginPointsElement(static_cast<int>(p)) : nullptr;
                     float v[7];
-                    for (float& x : v) x = f.f32();
-                    uint32_t integer = f.u32();
-                    uint32_t unused = f.u32();
-                    if (!f.ok()) return fail("path point cut short");
+                    for (float& x : v) x = f.F32();
+                    uint32_t integer = f.U32();
+                    uint32_t unused = f.U32();
+                    if (!f.Ok()) return fail("path point cut short");
                     if (pl != nullptr) {
                         pl->Begin();
                         pl->SetPosn(v[0], v[1], v[2]);
@@ -343,9 +343,9 @@ bool SectionLoader::Read(InStream* stream) {
             for (uint32_t i = 0; i < count; ++i) {
                 PoiLoader* l = BeginPoisElement(static_cast<int>(i));
                 int n = f.str(name);
-                uint32_t value = f.u32();
-                uint32_t points = f.u32();
-                if (!f.ok() || !f.Fits(points, 88)) return fail("point-of-interest list cut short");
+                uint32_t value = f.U32();
+                uint32_t points = f.U32();
+                if (!f.Ok() || !f.Fits(points, 88)) return fail("point-of-interest list cut short");
                 if (l != nullptr) {
                     l->Begin(name, n, value, points);
                     l->BeginPointsArray(points);
@@ -357,15 +357,15 @@ bool SectionLoader::Read(InStream* stream) {
                     int nName = f.str(pname);
                     int nType = f.str(type);
                     int nPed = f.str(pedType);
-                    uint32_t typeValue = f.u32();
+                    uint32_t typeValue = f.U32();
                     float v[6];
-                    for (float& x : v) x = f.f32();
+                    for (float& x : v) x = f.F32();
                     uint32_t values[11];
-                    for (uint32_t& x : values) x = f.u32();
-                    float fv = f.f32();
-                    uint32_t v12 = f.u32();
-                    uint32_t v13 = f.u32();
-                    if (!f.ok()) return fail("point of interest cut short");
+                    for (uint32_t& x : values) x = f.U32();
+                    float fv = f.F32();
+                    uint32_t v12 = f.U32();
+                    uint32_t v13 = f.U32();
+                    if (!f.Ok()) return fail("point of interest cut short");
                     if (pl != nullptr) {
                         pl->Begin(gender, nGender, pname, nName, type, nType, pedType, nPed, typeValue);
                         pl->SetPosn(v[0], v[1], v[2]);
@@ -386,18 +386,18 @@ bool SectionLoader::Read(InStream* stream) {
             for (uint32_t i = 0; i < count; ++i) {
                 RailLoader* l = BeginRailsElement(static_cast<int>(i));
                 int n = f.str(name);
-                uint32_t area = f.u32();
-                uint32_t points = f.u32();
-                if (!f.ok() || !f.Fits(points, 12)) return fail("rail cut short");
+                uint32_t area = f.U32();
+                uint32_t points = f.U32();
+                if (!f.Ok() || !f.Fits(points, 12)) return fail("rail cut short");
                 if (l != nullptr) {
                     l->Begin(name, n, area, points);
                     l->BeginPointsArray(points);
                 }
                 for (uint32_t p = 0; p < points; ++p) {
-                    float x = f.f32(), y = f.f32(), z = f.f32();
+                    float x = f.F32(), y = f.F32(), z = f.F32();
                     if (l != nullptr) l->SetPointsElement(static_cast<int>(p), x, y, z);
                 }
-                if (!f.ok()) return fail("rail cut short");
+                if (!f.Ok()) return fail("rail cut short");
                 if (l != nullptr) {
                     l->EndPointsArray();
                     l->End();
@@ -420,9 +420,9 @@ bool IplLoader::Read(InStream* stream) {
     uint32_t first;
     if (slot.resumeTag == 0 && slot.resumeSectionCount == 0) {
         Fields f(stream);
-        f.skip(19);
-        count = f.u32();
-        if (!f.ok()) {
+        f.Skip(19);
+        count = f.U32();
+        if (!f.Ok()) {
             std::fprintf(stderr, "%s: header cut short; not loaded\n", m_pFileName);
             m_bFailed = true;
             return false;

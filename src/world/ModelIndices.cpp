@@ -63,12 +63,12 @@ void InitModelIndices() {
 
 bool LoadModelIndexList(const uint8_t* data, uint32_t size, const char* name) {
     ByteReader r(data, size);
-    const uint32_t count = r.u32();
-    if (r.failed() || count > r.remaining() || count > sizeof g_aModelIndexGlobals || count % 4 != 0) {
+    const uint32_t count = r.U32();
+    if (!r.Ok() || count > r.Remaining() || count > sizeof g_aModelIndexGlobals || count % 4 != 0) {
         std::fprintf(stderr, "%s: byte count %u does not fit, model indices left unset\n", name, count);
         return false;
     }
-    for (uint32_t i = 0; i < count / 4; ++i) g_aModelIndexGlobals[i] = r.s32();
+    for (uint32_t i = 0; i < count / 4; ++i) g_aModelIndexGlobals[i] = r.S32();
     return true;
 }
 

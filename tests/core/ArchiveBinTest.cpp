@@ -11,9 +11,9 @@ public:
     uint32_t first = 0, second = 0;
     bool failed = false;
     void ReadFromArchive(BinArchive& a) override {
-        first = a.GetCursor().u32();
-        second = a.GetCursor().u32();
-        failed = a.GetCursor().failed();
+        first = a.GetCursor().U32();
+        second = a.GetCursor().U32();
+        failed = !a.GetCursor().Ok();
     }
     void WriteToArchive(BinArchive&) const override {}
 };

@@ -31,7 +31,7 @@ TEST(Chunk, NoEntriesLoadsUnchanged) {
     ASSERT_TRUE(chunk.IsValid());
     EXPECT_EQ(chunk.GetBody(), l.body);
     ByteReader r = chunk.Reader(32, 4);
-    EXPECT_EQ(r.u32(), 0xCAFEBABEu);
+    EXPECT_EQ(r.U32(), 0xCAFEBABEu);
     uint32_t target = 0;
     EXPECT_FALSE(chunk.ResolvePointer(32, target));
 }
@@ -50,12 +50,12 @@ TEST(Chunk, PointerWordsResolveFromTheChunkBase) {
     uint32_t target = 99;
     ASSERT_TRUE(chunk.ResolvePointer(first, target));
     EXPECT_EQ(target, 40u);
-    EXPECT_EQ(chunk.Reader(target, 4).u32(), 7u);
+    EXPECT_EQ(chunk.Reader(target, 4).U32(), 7u);
     ASSERT_TRUE(chunk.ResolvePointer(zero, target));
     EXPECT_EQ(target, 0u);
     // The header is not in memory: a reader over it fails.
-    EXPECT_TRUE(chunk.Reader(0, 4).failed());
-    EXPECT_TRUE(chunk.Reader(40, 100).failed());
+    EXPECT_TRUE(!chunk.Reader(0, 4).Ok());
+    EXPECT_TRUE(!chunk.Reader(40, 100).Ok());
 }
 
 TEST(Chunk, UnregisteredClassIsRejected) {
