@@ -23,7 +23,7 @@ void CopyName(char* destination, size_t size, const char* text) {
 void CBaseModelInfo::SetTexDictionary(const char* name, bool) { CopyName(m_txdName, sizeof m_txdName, name); }
 
 void CBaseModelInfo::SetAnimFile(int which, const char* name) {
-    if (which >= 0 && which < 4) CopyName(m_animFile[which], sizeof m_animFile[which], name);
+    if (which >= 0 && which < 4) CopyName(Names().m_animFile[which], sizeof Names().m_animFile[which], name);
 }
 
 void CBaseModelInfo::SetAnimUVInfo(int a, int b, int c) {

@@ -5,6 +5,7 @@
 // collision, animation groups and the real class tree come with the model
 // description store.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Vector.h"
@@ -52,6 +53,20 @@ struct C2dEffect {
     uint8_t lightBytes[5] = {};
 };
 
+// The names of the kinds that have them (animation files, handling, ped
+// settings), kept apart so that the many simple models stay small.
+struct CModelInfoNames {
+    char m_animFile[4][36] = {};
+    char m_handlingName[20] = {};
+    char m_vehicleListName[20] = {};
+    char m_seasonModel[28] = {};
+    char m_pedSize[28] = {}, m_pedType[28] = {}, m_pedStats[28] = {};
+    char m_actionTree[36] = {}, m_actionTree2[136] = {};
+    char m_taskTree[36] = {}, m_taskTree2[132] = {};
+    char m_pedName[25] = {};
+    char m_animDirectory[68] = {}, m_pedAnimFile[68] = {};
+};
+
 class CBaseModelInfo {
 public:
     uint32_t m_nameHash = 0;
@@ -65,7 +80,6 @@ public:
     int8_t m_animUV[3] = {};
     int32_t m_updatedUVA = 0;
     int32_t m_timeOn = 0, m_timeOff = 0;
-    char m_animFile[4][36] = {};
     float m_weaponValue = 30.0f;
     int8_t m_min = 0, m_max = 0;
     uint32_t m_vehicleWord = 0;
@@ -73,25 +87,22 @@ public:
     int16_t m_wheelValue = 0;
     float m_wheelFloat = 0.0f;
     int32_t m_bikeWheelValue = 0;
-    char m_handlingName[20] = {};
-    char m_vehicleListName[20] = {};
     int16_t m_vehicleListValue = 0;
     bool m_special = false;
-    char m_seasonModel[28] = {};
     bool m_pedFlag = false;
-    char m_pedSize[28] = {}, m_pedType[28] = {}, m_pedStats[28] = {};
     int16_t m_pedShort[2] = {};
-    char m_actionTree[36] = {}, m_actionTree2[136] = {};
-    char m_taskTree[36] = {}, m_taskTree2[132] = {};
-    char m_pedName[25] = {};
     uint8_t m_pedIndexByte = 0;
-    char m_animDirectory[68] = {}, m_pedAnimFile[68] = {};
     bool m_firstPropFlag = false, m_targetable = false;
     uint32_t m_secondaryColModel = 0;
     std::vector<C2dEffect> m_effects;
+    std::unique_ptr<CModelInfoNames> m_pNames;
     int m_clumpsSet = 0;   // models handed over by the model-file loaders
     int m_atomicsSet = 0;
 
+    CModelInfoNames& Names() {
+        if (m_pNames == nullptr) m_pNames = std::make_unique<CModelInfoNames>();
+        return *m_pNames;
+    }
     void SetTexDictionary(const char* name, bool);
     void SetLodDistances(float distance) { m_lodDistance = distance; }
     void SetAnimFile(int which, const char* name);
