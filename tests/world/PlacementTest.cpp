@@ -35,7 +35,7 @@ struct Objects : ObjectInstanceLoader {
         log->Add("obj " + std::to_string(o->modelIndex) + " " + std::to_string(static_cast<int>(o->pos[1])));
     }
     void CreateSpec(SpecObjectInstanceFileObject* o) override {
-        log->Add("spec " + std::to_string(o->modelIndex) + " " + std::to_string(o->persistentId));
+        log->Add("special " + std::to_string(o->modelIndex) + " " + std::to_string(o->persistentId));
     }
 };
 struct Triggers : TriggerLoader {
@@ -205,7 +205,7 @@ TEST(Placement, EverySectionKindReads) {
     EXPECT_TRUE(file.Read(&s));
     EXPECT_FALSE(file.Failed());
     EXPECT_TRUE(file.log.Has("proj array 1"));
-    EXPECT_TRUE(file.log.Has("spec 101 5"));
+    EXPECT_TRUE(file.log.Has("special 101 5"));
     EXPECT_EQ(s.GetOffset(), static_cast<int>(bytes.size()));
 }
 
