@@ -19,6 +19,11 @@ AlignedBufferFactory& AlignedBufferFactory::Instance() {
 bool AlignedBufferFactory::LoadCacheFile() {
     BufferedStream* stream = BufferedStream::OpenForRead(kCachePath, 0x400000);
     if (stream == nullptr) return true;  // no cache on this disc
+    if (stream->GetFileSize() > 0x7FFFFFFFu) {
+        std::fprintf(stderr, "%s: too large, file cache not used\n", kCachePath);
+        stream->Close();
+        return true;
+    }
     std::vector<uint8_t> image;
     {
         CMemIdScope id(8);
