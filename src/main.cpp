@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/AlignedBufferFactory.h"
+#include "core/FileMgr.h"
 #include "core/MemoryMgr.h"
 #include "platform/Framebuffer.h"
 #include "platform/OSSystem.h"
 #include "platform/Platform.h"
 #include "platform/Video.h"
+#include "world/FileLoader.h"
+#include "world/ModelIndices.h"
 
 namespace {
 
@@ -45,6 +49,14 @@ int main(int argc, char** argv) {
     OSSetResetCallback(OnReset);
     OSSetPowerCallback(OnPower);
     InitMemoryMgr();
+
+    // interim: the level files load here until the game's own initialisation
+    // (CGame::InitialiseQvl and CGame::Initialise) takes these steps over.
+    CFileMgr::Initialise();
+    AlignedBufferFactory::Instance().LoadCacheFile();
+    InitModelIndices();
+    CFileLoader::LoadLevel("Config/Dat/default.dat");
+    CFileLoader::LoadLevel("Config/world.dat");
 
     static platform::Framebuffer buffers[2];
     int next = 0;

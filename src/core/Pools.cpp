@@ -250,8 +250,7 @@ CPropAnim* CPools::CreatePropAnim(int model, int area, const CMatrix& matrix, fl
 
     // A model without a description gets no collision set-up instead of a
     // null dereference.
-    CBaseModelInfo* info =
-        model >= 0 && model < CModelInfo::kNumModelInfos ? CModelInfo::ms_modelInfoPtrs[model] : nullptr;
+    CBaseModelInfo* info = CModelInfo::GetModelInfo(model);
     if (info != nullptr) {
         if (info->GetColModel() == nullptr) info->SetColModel(CTempColModels::ms_colModelBBox, false);
         CColStore::GetBoundingBox(info->GetColModel()->m_colSlot) += prop->GetBoundRect();
@@ -260,8 +259,7 @@ CPropAnim* CPools::CreatePropAnim(int model, int area, const CMatrix& matrix, fl
     EventHandling::EventTriggers::TriggerOnPropCreated(prop);
     prop->PostConstructor(model, trigger);
 
-    if (info != nullptr && info->m_nModelType == CPAnimModelInfo::kModelTypeAnimatedProp &&
-        static_cast<CPAnimModelInfo*>(info)->IsDoor()) {
+    if (info != nullptr && CPAnimModelInfo::IsDoor(*info)) {
         NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(prop, prop->m_nDoorState == 0);
     }
     return prop;

@@ -223,23 +223,23 @@ protected:
     static constexpr int kModel = 4321;
     void SetUp() override {
         PoolsTest::SetUp();
-        CModelInfo::ms_modelInfoPtrs[kModel] = &info_;
+        info_ = CModelInfo::AddModel(kModel, "test_prop", MODELINFO_PANIM);
         colModel_.m_colSlot = 7;
         CColStore::GetBoundingBox(7).Init();
         CColStore::GetBoundingBox(0).Init();
         matrix_.pos = CVector(12.0f, -3.0f, 1.0f);
     }
     void TearDown() override {
-        CModelInfo::ms_modelInfoPtrs[kModel] = nullptr;
+        CModelInfo::ShutDown();
         PoolsTest::TearDown();
     }
-    CPAnimModelInfo info_;
+    CBaseModelInfo* info_ = nullptr;
     CColModel colModel_;
     CMatrix matrix_;
 };
 
 TEST_F(CreatePropAnimTest, PlacesThePropAndFilesItByHash) {
-    info_.SetColModel(colModel_, true);
+    info_->SetColModel(colModel_, true);
     CPropAnim* prop = CPools::CreatePropAnim(kModel, 3, matrix_, 0.5f, nullptr, true, 0xBEEF);
     ASSERT_NE(prop, nullptr);
     EXPECT_EQ(prop->GetType(), ENTITY_TYPE_PROPANIM);
@@ -255,7 +255,7 @@ TEST_F(CreatePropAnimTest, PlacesThePropAndFilesItByHash) {
     EXPECT_EQ(prop->m_pTrigger, placeholder);
     EXPECT_EQ(placeholder->m_pProp, nullptr);
     // The model's own collision model is kept; its slot's bounds take the prop.
-    EXPECT_EQ(info_.GetColModel(), &colModel_);
+    EXPECT_EQ(info_->GetColModel(), &colModel_);
     EXPECT_TRUE(CColStore::GetBoundingBox(7).IsInside(CVector2D(12.0f, -3.0f)));
 }
 
@@ -275,8 +275,8 @@ TEST_F(CreatePropAnimTest, TriggerRecordsThePropAndLendsItsDoorBit) {
 TEST_F(CreatePropAnimTest, ModelWithoutCollisionGetsTheBoxModel) {
     CPropAnim* prop = CPools::CreatePropAnim(kModel, 0, matrix_, 0.0f, nullptr, false, 1);
     ASSERT_NE(prop, nullptr);
-    EXPECT_EQ(info_.GetColModel(), &CTempColModels::ms_colModelBBox);
-    EXPECT_FALSE(info_.m_bOwnsColModel);
+    EXPECT_EQ(info_->GetColModel(), &CTempColModels::ms_colModelBBox);
+    EXPECT_FALSE(info_->m_bOwnsColModel);
     EXPECT_FALSE(CColStore::GetBoundingBox(0).IsInvalid());
 
     // No description at all: the prop is still made, without collision set-up.

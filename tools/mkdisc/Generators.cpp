@@ -3,9 +3,11 @@
 #include "Generators.h"
 
 #include "DiscLayout.h"
+#include "formats/SampleLevel.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
+    {"sample level", tools::GenerateSampleLevel},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);
