@@ -1,0 +1,14 @@
+#include "core/Timer.h"
+
+#include <chrono>
+
+namespace {
+const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+
+double ElapsedMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();
+}
+}  // namespace
+
+uint32_t CTimer::GetCurrentTimeInMilleseconds() { return static_cast<uint32_t>(ElapsedMs()); }
+float CTimer::GetCurrentTimeInMilliseconds() { return static_cast<float>(ElapsedMs()); }
