@@ -8,7 +8,15 @@
 #include "core/Timer.h"
 #include "render/device/Gu.h"
 #include "render/scenegraph/TexDictionary.h"
-#include "render/scenegraph/Tpl.h"
+
+namespace tpl {
+// Sizes of the parts of a texture-palette image.
+constexpr uint32_t kHeaderSize = 12;
+constexpr uint32_t kTableEntrySize = 8;
+constexpr uint32_t kImageHeaderSize = 36;
+constexpr uint32_t kPaletteHeaderSize = 12;
+}  // namespace tpl
+#include "platform/gx/TPL.h"
 
 CTexture::~CTexture() {
     Destroy();
@@ -86,31 +94,29 @@ int CTexture::Destroy() {
     return 1;
 }
 
+namespace {
+
+// A texture object from one image header of a bound TPL image: its wraps,
+// filters and level range, mipmapping when it has more than one level.
+void InitTexObjFromHeader(GXTexObj* obj, const TPLHeader& h) {
+    GXInitTexObj(obj, h.data, h.width, h.height, h.format, static_cast<GXTexWrapMode>(h.wrapS),
+                 static_cast<GXTexWrapMode>(h.wrapT), h.maxLOD > h.minLOD ? GX_TRUE : GX_FALSE);
+    GXInitTexObjLOD(obj, static_cast<GXTexFilter>(h.minFilter), static_cast<GXTexFilter>(h.magFilter),
+                    float(h.minLOD), float(h.maxLOD), h.LODBias, GX_FALSE, h.edgeLODEnable ? GX_TRUE : GX_FALSE,
+                    GX_ANISO_1);
+}
+
+uint32_t RoundUp32(uint32_t n) { return (n + 31u) & ~31u; }
+
+}  // namespace
+
 bool CTexture::CopyTexture(const CTexture* other) {
     if (!other) return false;
-    tpl::Info src;
-    if (!tpl::Read(other->m_pPixelData, other->m_uPixelDataSize, src)) return false;
-
-    // The copy is laid out canonically: table after the header, headers
-    // after the table, texels on the next 32-byte boundary.
-    tpl::Info dst = src;
-    uint32_t n = src.imageCount;
-    dst.tableOffset = tpl::kHeaderSize;
-    dst.images[0].headerOffset = tpl::kHeaderSize + tpl::kTableEntrySize * n;
-    dst.images[0].texelOffset = tpl::RoundUp32(tpl::kHeaderSize + (tpl::kTableEntrySize + tpl::kImageHeaderSize) * n);
-    if (n == 2) {
-        dst.images[1].headerOffset = dst.images[0].headerOffset + tpl::kImageHeaderSize;
-        uint32_t gap = src.images[1].texelOffset > src.images[0].texelOffset
-                           ? src.images[1].texelOffset - src.images[0].texelOffset
-                           : 0;
-        dst.images[1].texelOffset = dst.images[0].texelOffset + tpl::RoundUp32(gap);
-    }
-    // A source that is not laid out that way would leave the copied objects
-    // pointing past the copy.
-    for (uint32_t i = 0; i < n; ++i) {
-        if (uint64_t(dst.images[i].headerOffset) + tpl::kImageHeaderSize > other->m_uPixelDataSize) return false;
-        if (uint64_t(dst.images[i].texelOffset) + dst.images[i].TexelSize() > other->m_uPixelDataSize) return false;
-    }
+    // The source must be a readable image of one or two pictures before
+    // anything of this texture changes.
+    TPLPalette check;
+    if (!TPLBind(&check, other->m_pPixelData, other->m_uPixelDataSize)) return false;
+    if (check.numDescriptors < 1 || check.numDescriptors > 2) return false;
 
     bool held = cGu::WaitUntilHeld();
     m_uWidth = other->m_uWidth;
@@ -122,16 +128,14 @@ bool CTexture::CopyTexture(const CTexture* other) {
     m_uNumMips = other->m_uNumMips;
     bool ok = SetPixelData(other->m_pPixelData, PixelDataOwnership::Copied);
     if (ok) {
-        // Header fields of the headers at their new places.
-        if (n == 2) {
-            std::memmove(m_pPixelData + dst.images[1].headerOffset, other->m_pPixelData + src.images[1].headerOffset,
-                         tpl::kImageHeaderSize);
+        // The texture objects point into the private copy: binding the copy
+        // resolves every offset against it.
+        TPLPalette pal;
+        ok = TPLBind(&pal, m_pPixelData, m_uPixelDataSize);
+        if (ok) {
+            InitTexObjFromHeader(&m_aTexObj[0], *pal.descriptors[0].textureHeader);
+            if (pal.numDescriptors == 2) InitTexObjFromHeader(&m_aTexObj[1], *pal.descriptors[1].textureHeader);
         }
-        std::memmove(m_pPixelData + dst.images[0].headerOffset, other->m_pPixelData + src.images[0].headerOffset,
-                     tpl::kImageHeaderSize);
-        tpl::WriteOffsets(m_pPixelData, dst);
-        tpl::InitTexObj(&m_aTexObj[0], m_pPixelData, dst.images[0]);
-        if (n == 2) tpl::InitTexObj(&m_aTexObj[1], m_pPixelData, dst.images[1]);
     }
     if (held) cGu::Release();
     return ok;
@@ -147,36 +151,39 @@ CTexture* CTexture::Read(const char* name) {
 
 CTexture* InitTexObj(CTexture* tex, void*) {
     if (!tex || !tex->GetPixelData()) return tex;
-    tpl::Info info;
-    uint8_t* data = tex->GetPixelData();
-    if (!tpl::Read(data, tex->GetPixelDataSize(), info)) {
+    TPLPalette pal;
+    if (!TPLBind(&pal, tex->GetPixelData(), tex->GetPixelDataSize()) || pal.numDescriptors < 1 ||
+        pal.numDescriptors > 2) {
         // An unusable image: the texture draws untextured rather than
         // sampling outside its block.
         tex->SetDepth(0);
         return tex;
     }
-    uint32_t total = tpl::kHeaderSize;
+    uint32_t n = pal.numDescriptors;
+    uint32_t headers = tpl::kHeaderSize;
     uint32_t texels = 0;
-    for (uint32_t e = 0; e < info.imageCount; ++e) {
-        const tpl::ImageInfo& img = info.images[e];
+    for (uint32_t e = 0; e < n; ++e) {
+        const TPLDescriptor& d = pal.descriptors[e];
+        const TPLHeader& h = *d.textureHeader;
         GXTexObj* obj = tex->GetTexObj(int(e));
-        tpl::InitTexObj(obj, data, img);
-        uint32_t levels = img.Levels();
+        TPLGetGXTexObjFromPalette(&pal, obj, e);
+        uint32_t levels = uint32_t(h.maxLOD) - h.minLOD + 1;
+        uint32_t size = GXGetTexBufferSize(h.width, h.height, h.format, levels >= 2 ? GX_TRUE : GX_FALSE, h.maxLOD);
         if (levels >= 2) {
-            GXInitTexObjLOD(obj, GX_LIN_MIP_LIN, GX_LINEAR, float(img.minLod), float(img.maxLod), img.lodBias,
-                            GX_FALSE, GX_TRUE, GX_ANISO_4);
+            GXInitTexObjLOD(obj, GX_LIN_MIP_LIN, GX_LINEAR, float(h.minLOD), float(h.maxLOD), h.LODBias, GX_FALSE,
+                            GX_TRUE, GX_ANISO_4);
         }
-        total += tpl::kTableEntrySize + (img.headerOffset ? tpl::kImageHeaderSize : 0) +
-                 (img.paletteOffset ? tpl::kPaletteHeaderSize : 0);
-        uint32_t size = img.TexelSize();
-        texels += (info.imageCount == 2 && e == 0) ? tpl::RoundUp32(size) : size;
+        headers += tpl::kTableEntrySize + (d.textureHeader ? tpl::kImageHeaderSize : 0) +
+                   (d.CLUTHeader ? tpl::kPaletteHeaderSize : 0);
+        texels += (n == 2 && e == 0) ? RoundUp32(size) : size;
     }
-    tex->SetDepth(info.imageCount);
-    tex->SetPixelDataSize(tpl::RoundUp32(total) + texels);
+    const TPLHeader& first = *pal.descriptors[0].textureHeader;
+    tex->SetDepth(n);
+    tex->SetPixelDataSize(RoundUp32(headers) + texels);
     tex->SetStride(0);
     tex->SetFormat(0xFFFFFFFFu);
-    tex->SetWidth(info.images[0].width);
-    tex->SetHeight(info.images[0].height);
-    tex->SetNumMips(uint8_t(info.images[0].Levels()));
+    tex->SetWidth(first.width);
+    tex->SetHeight(first.height);
+    tex->SetNumMips(uint8_t(first.maxLOD - first.minLOD + 1));
     return tex;
 }
