@@ -69,13 +69,22 @@ uint8_t* DMABuffer::getBuffer(unsigned long size) {
         if (!queueFull) {
             if (m_pHead < m_pTail) {
                 fits = size <= size_t(m_pTail - m_pHead);
+            } else if (m_pHead == m_pTail && m_iRead != m_iWrite) {
+                // The head has caught up with a block still in flight: the
+                // ring is full, not empty.
+                fits = false;
             } else {
                 size_t room = size_t(m_pBase + kSize - m_pHead);
                 if (size > room) {
-                    m_pHead = m_pBase;
-                    continue;
+                    if (m_pHead == m_pBase) {
+                        fits = false;
+                    } else {
+                        m_pHead = m_pBase;
+                        continue;
+                    }
+                } else {
+                    fits = true;
                 }
-                fits = true;
             }
         }
         if (fits) break;
