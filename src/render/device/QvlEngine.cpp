@@ -115,7 +115,8 @@ void QvlSetProjectionMatrix(const Matrix44& projection, QvlProjectionType type) 
 
 void QvlSetProjectionType(QvlProjectionType type, bool viewWindowScale) {
     CCamera* camera = g_CameraManager.GetQvlCamera();
-    if (!viewWindowScale || !camera) {
+    // A camera without a view window yet has no scale to give.
+    if (!viewWindowScale || !camera || camera->m_viewWindow[0] == 0.0f || camera->m_viewWindow[1] == 0.0f) {
         GXSetProjection(QvlMatrices::m_mProjection, static_cast<GXProjectionType>(type));
         return;
     }

@@ -7,7 +7,8 @@ uint32_t VideoInterface::sm_tvFormat = VI_NTSC;
 bool VideoInterface::sm_bProgressiveSetting = true;
 bool VideoInterface::sm_bEuRgb60Setting = false;
 bool VideoInterface::sm_bComponentCable = true;
-bool VideoInterface::sm_bScanProgressive = false;
+// A host display scans progressively from the start.
+bool VideoInterface::sm_bScanProgressive = true;
 bool VideoInterface::sm_bBlack = true;
 bool VideoInterface::sm_bRealTime = true;
 uint32_t VideoInterface::sm_uRetraces = 0;
