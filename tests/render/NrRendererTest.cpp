@@ -177,9 +177,9 @@ TEST_F(NrRendererTest, IndexedDrawStopsAtTheEndMarker) {
     // Two triangles covering the left half, then a marker, then one that
     // would cover the right half.
     _tag_Wii_Unlit3DVertex v[] = {
-        {-0.7f, 0.4f, -0.5f, 0, 255, 0, 255, 0, 0}, {0.0f, 0.4f, -0.5f, 0, 255, 0, 255, 0, 0},
-        {0.0f, -0.4f, -0.5f, 0, 255, 0, 255, 0, 0}, {-0.7f, -0.4f, -0.5f, 0, 255, 0, 255, 0, 0},
-        {0.7f, 0.4f, -0.5f, 0, 255, 0, 255, 0, 0},  {0.7f, -0.4f, -0.5f, 0, 255, 0, 255, 0, 0}};
+        {-0.7f, 0.4f, 0.5f, 0, 255, 0, 255, 0, 0}, {0.0f, 0.4f, 0.5f, 0, 255, 0, 255, 0, 0},
+        {0.0f, -0.4f, 0.5f, 0, 255, 0, 255, 0, 0}, {-0.7f, -0.4f, 0.5f, 0, 255, 0, 255, 0, 0},
+        {0.7f, 0.4f, 0.5f, 0, 255, 0, 255, 0, 0},  {0.7f, -0.4f, 0.5f, 0, 255, 0, 255, 0, 0}};
     unsigned short idx[] = {0, 1, 2, 0, 2, 3, 0xFFFF, 1, 4, 5};
     NrRenderer::DrawIndexBufferWii3d(v, idx, 10);
     EXPECT_EQ(rendertest::EfbPixel(160, 240).g, 255);

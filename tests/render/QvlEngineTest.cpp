@@ -70,10 +70,10 @@ TEST_F(QvlEngineTest, ViewAppliesOutsideTheScreenSpaceBracketOnly) {
     QvlSetProjectionType(QVLPROJ_ORTHOGRAPHIC, false);
     NrRenderer::ms_im.m_ePrimType = QVLPRIM_QUADLIST;
     NrRenderer::DrawPrimitive3dBegin(nullptr, nullptr, 0);
-    NrRenderer::DrawVertex3dSetAll(-0.7f, 0.3f, -0.5f, 0, 0, 0, 255, 0, 255);
-    NrRenderer::DrawVertex3dSetAll(-0.35f, 0.3f, -0.5f, 0, 0, 0, 255, 0, 255);
-    NrRenderer::DrawVertex3dSetAll(-0.35f, -0.3f, -0.5f, 0, 0, 0, 255, 0, 255);
-    NrRenderer::DrawVertex3dSetAll(-0.7f, -0.3f, -0.5f, 0, 0, 0, 255, 0, 255);
+    NrRenderer::DrawVertex3dSetAll(-0.7f, 0.3f, 0.5f, 0, 0, 0, 255, 0, 255);
+    NrRenderer::DrawVertex3dSetAll(-0.35f, 0.3f, 0.5f, 0, 0, 0, 255, 0, 255);
+    NrRenderer::DrawVertex3dSetAll(-0.35f, -0.3f, 0.5f, 0, 0, 0, 255, 0, 255);
+    NrRenderer::DrawVertex3dSetAll(-0.7f, -0.3f, 0.5f, 0, 0, 0, 255, 0, 255);
     NrRenderer::DrawPrimitive3dEnd();
     EXPECT_EQ(rendertest::EfbPixel(240, 240).g, 255) << "moved right by a quarter of the screen";
     EXPECT_EQ(rendertest::EfbPixel(80, 240).g, 0);
