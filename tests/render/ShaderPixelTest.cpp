@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "render/device/Gu.h"
+#include "render/device/NrRenderer.h"
+#include "render/device/QvlEngine.h"
+#include "render/device/RenderStates.h"
+#include "render/device/ShaderManager.h"
+#include "render/scenegraph/Texture.h"
+
+namespace {
+
+class ShaderPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rendertest::ResetRenderWorld();
+        rendertest::SetUp2dProjection();
+        QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
+        QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
+        NrRenderer::RenderStateSetBlendDefault();
+        QvlSetProjectionType(QVLPROJ_ORTHOGRAPHIC, false);
+    }
+    void TearDown() override { ShaderManager::getInstance()->unbind(); }
+
+    // A full-screen quad in white through the shader of that type, pass 0,
+    // over the black cleared picture. Answers the centre pixel.
+    static GXColor DrawWith(SHADERTYPES type, const CTexture* tex) {
+        Shader* shader = ShaderManager::getInstance()->bind(type);
+        EXPECT_NE(shader, nullptr);
+        if (tex) shader->setTextures(tex);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        if (shader->beginPass(0) == 1) {
+            const float x[4] = {-0.7f, 0.7f, 0.7f, -0.7f}, y[4] = {0.4f, 0.4f, -0.4f, -0.4f};
+            const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+            GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+            for (int i = 0; i < 4; ++i) {
+                GXPosition3f32(x[i], y[i], 0.5f);
+                GXColor1u32(0xFFFFFFFFu);
+                GXTexCoord2f32(u[i], v[i]);
+            }
+            GXEnd();
+        }
+        shader->endPass();
+        return rendertest::EfbPixel(320, 240);
+    }
+};
+
+TEST_F(ShaderPixelTest, UnlitSingleTextureBlendsByTheTextureAlpha) {
+    auto tex = rendertest::MakeTexture(4, 4, 0xC8643240u);  // (200, 100, 50) alpha 64
+    EXPECT_NEAR(DrawWith(SHADER_UNLIT_SINGLETEXTURE, tex.get()).r, 200 * 64 / 255, 2);
+}
+
+TEST_F(ShaderPixelTest, LitSingleTextureIgnoresAOneImageTexturesAlpha) {
+    auto tex = rendertest::MakeTexture(4, 4, 0xC8643240u);
+    GXColor lit = DrawWith(SHADER_LIT_SINGLETEXTURE, tex.get());
+    EXPECT_EQ(lit.r, 200);
+    EXPECT_EQ(lit.g, 100);
+}
+
+TEST_F(ShaderPixelTest, MaskImageGreenIsTheAlpha) {
+    uint32_t mask = 0x00400000u;  // green 64
+    auto tex = rendertest::MakeTexture(4, 4, 0xC86432FFu, &mask);
+    GXColor p = DrawWith(SHADER_UNLIT_SINGLETEXTURE, tex.get());
+    EXPECT_NEAR(p.r, 200 * 64 / 255, 2);
+}
+
+TEST_F(ShaderPixelTest, ShadowCasterWritesWhite) {
+    NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
+    cGu::PostMovieRender();  // constant alpha 1 on every stage
+    GXColor p = DrawWith(SHADER_UNLIT_SHADOWCASTER, nullptr);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.g, 255);
+    EXPECT_EQ(p.b, 255);
+}
+
+TEST_F(ShaderPixelTest, NoTextureTakesTheVertexColour) {
+    NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
+    GXColor p = DrawWith(SHADER_UNLIT_NOTEXTURE, nullptr);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.b, 255);
+}
+
+}  // namespace
