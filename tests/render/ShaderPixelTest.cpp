@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "core/RenderGame.h"
+#include "render/scenegraph/QvlLights.h"
+#include "visuals/TimeOfDay.h"
 #include "render/device/Gu.h"
 #include "render/device/NrRenderer.h"
 #include "render/device/QvlEngine.h"
@@ -88,3 +91,68 @@ TEST_F(ShaderPixelTest, NoTextureTakesTheVertexColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full-screen pre-lit quad: day colour in channel 0, night in channel 1,
+// over a white texture. Answers the centre pixel.
+GXColor DrawPrelit(uint32_t day, uint32_t night, const CTexture* tex) {
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+    GXSetChanMatColor(GX_COLOR1A1, GXColor{255, 255, 255, 255});
+    Shader* shader = ShaderManager::getInstance()->bind(SHADER_PRELIT_SINGLETEXTURE);
+    shader->setTextures(tex);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    EXPECT_EQ(shader->getNumPasses(), 1u);
+    if (shader->beginPass(0) == 1) {
+        const float x[4] = {-0.7f, 0.7f, 0.7f, -0.7f}, y[4] = {0.4f, 0.4f, -0.4f, -0.4f};
+        GXBegin(GX_QUADS, GX_VTXFMT2, 4);
+        for (int i = 0; i < 4; ++i) {
+            GXPosition3f32(x[i], y[i], 0.5f);
+            GXColor1u32(day);
+            GXColor1u32(night);
+            GXTexCoord2f32(0.5f, 0.5f);
+        }
+        GXEnd();
+    }
+    shader->endPass();
+    return rendertest::EfbPixel(320, 240);
+}
+
+}  // namespace
+
+TEST_F(ShaderPixelTest, PreLitBlendsDayAndNightColoursByTheTimeOfDay) {
+    NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
+    auto tex = rendertest::MakeTexture(4, 4, 0xFFFFFFFFu);
+    CQvlLights::ms_afTimeOfDayColour[0] = CQvlLights::ms_afTimeOfDayColour[1] = CQvlLights::ms_afTimeOfDayColour[2] = 1.0f;
+    struct Case {
+        float t;
+        int red, blue;
+    } cases[] = {{0.0f, 200, 0}, {1.0f, 200, 0}, {0.5f, 100, 100}};
+    for (const Case& c : cases) {
+        SetGlobalNormTime(c.t);
+        GXColor p = DrawPrelit(0xC80000FFu, 0x0000C8FFu, tex.get());
+        EXPECT_NEAR(p.r, c.red, 3) << c.t;
+        EXPECT_NEAR(p.b, c.blue, 3) << c.t;
+    }
+    // The time-of-day light tints the result.
+    SetGlobalNormTime(0.0f);
+    CQvlLights::ms_afTimeOfDayColour[0] = 0.5f;
+    EXPECT_NEAR(DrawPrelit(0xC80000FFu, 0x0000C8FFu, tex.get()).r, 100, 3);
+    CQvlLights::ms_afTimeOfDayColour[0] = 1.0f;
+    // The bleached season shows the day colour's red as grey, plus 12.
+    iActualSeasonCPV = 1;
+    GXColor bleached = DrawPrelit(0x64000AFFu, 0x000000FFu, tex.get());
+    iActualSeasonCPV = 0;
+    EXPECT_NEAR(bleached.r, 112, 3);
+    EXPECT_NEAR(bleached.g, 112, 3);
+    EXPECT_NEAR(bleached.b, 112, 3);
+}
