@@ -5,6 +5,7 @@
 
 #include "RenderTestSupport.h"
 #include "core/BlockedRendering.h"
+#include "platform/Framebuffer.h"
 #include "render/device/Gu.h"
 #include "render/device/NrRenderer.h"
 #include "render/device/RenderStates.h"
@@ -106,6 +107,9 @@ TEST_F(GuTest, FrameShowsTheFadeOverlay) {
     uint32_t p = shown[240 * cGu::sm_oRenderMode.fbWidth + 320];
     EXPECT_NEAR(int(p & 0xFF), 127, 1);
     EXPECT_NEAR(int((p >> 8) & 0xFF), 127, 1);
+    platform::Framebuffer window;
+    ASSERT_TRUE(cGu::PresentTo(window));
+    EXPECT_EQ(window.At(320, 240), p);
     // The copy cleared the EFB for the next frame.
     EXPECT_EQ(rendertest::EfbPixel(320, 240).r, 0);
 }

@@ -7,6 +7,7 @@
 
 #include "core/BlockedRendering.h"
 #include "core/Timer.h"
+#include "platform/Framebuffer.h"
 #include "platform/Panic.h"
 #include "render/device/DMABuffer.h"
 #include "render/device/QvlEngine.h"
@@ -313,3 +314,16 @@ void cGu::ReInitAfterBink(bool) {
 void cGu::WaitVBlank() { VideoInterface::WaitForRetrace(); }
 
 const uint32_t* cGu::GetShownPicture() { return VideoInterface::ShownBuffer(); }
+
+bool cGu::PresentTo(platform::Framebuffer& fb) {
+    const uint32_t* shown = VideoInterface::ShownBuffer();
+    int w = VideoInterface::ShownWidth(), h = VideoInterface::ShownHeight();
+    if (!shown || w <= 0 || h <= 0) return false;
+    for (int y = 0; y < platform::Framebuffer::kHeight; ++y) {
+        const uint32_t* row = shown + size_t(y * h / platform::Framebuffer::kHeight) * w;
+        for (int x = 0; x < platform::Framebuffer::kWidth; ++x) {
+            fb.At(x, y) = row[x * w / platform::Framebuffer::kWidth];
+        }
+    }
+    return true;
+}

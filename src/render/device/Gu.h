@@ -7,6 +7,8 @@
 
 #include "platform/gx/GX.h"
 
+namespace platform { struct Framebuffer; }
+
 enum eDisplayMode : int { DISPLAYMODE_DEFAULT = 0 };
 enum eDisplayTypes : int { DISPLAYTYPE_DEFAULT = 1 };
 
@@ -72,8 +74,12 @@ public:
     // How long a lock wait lasts before it reports and gives up.
     static void SetLockTimeout(uint32_t ms) { sm_uLockTimeoutMs = ms; }
 
-    // Host view of the display buffer that the video output shows.
+    // Host view of the display buffer that the video output shows (null
+    // while blanked); fbWidth words a row.
     static const uint32_t* GetShownPicture();
+    // Copies the shown picture into a window's framebuffer, scaled to its
+    // size. False (fb untouched) while the output is blanked.
+    static bool PresentTo(platform::Framebuffer& fb);
 
 private:
     static bool WaitForLock(const char* file, unsigned long line);

@@ -127,7 +127,7 @@ int CTexDictionary::Destroy(CTexDictionary* dict) {
     if (dict->m_kind == KindHeap) {
         for (CTextureLink* l = dict->m_textures.m_pNext; l != &dict->m_textures;) {
             CTextureLink* next = l->m_pNext;
-            delete static_cast<CTexture*>(l);  // frees its owned data, leaves the list
+            DestroyTexObj(static_cast<CTexture*>(l), nullptr);
             l = next;
         }
         CTexDictionary* linked = dict->m_bLinked == 1 ? dict->m_pLinkedDict : nullptr;
