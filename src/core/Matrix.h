@@ -5,6 +5,8 @@
 // The matrix may be tied to a matrix of the scene-graph layer; the two are
 // copied into each other only at defined moments (Update, UpdateQvl). The
 // tie is a separate pointer member and is never copied by assignment.
+#include <cstring>
+
 #include "core/Vector.h"
 
 class CQuaternion;
@@ -129,7 +131,42 @@ public:
 };
 
 // dst = B applied first, then A. dst may be A or B; its attachment is kept.
-void MatrixMult(CMatrix& dst, const CMatrix& a, const CMatrix& b);
+// Inline: it runs for every placed object every frame.
+namespace matrix_detail {
+// Four floats in one vector register (a GCC/Clang extension).
+typedef float Lane4 __attribute__((vector_size(16)));
+inline Lane4 Load(const CVector& v) {
+    Lane4 r;
+    std::memcpy(&r, &v, sizeof r);
+    return r;
+}
+inline void Store(CVector& d, const Lane4& r) {
+    d.x = r[0];
+    d.y = r[1];
+    d.z = r[2];
+    d.w = r[3];
+}
+inline Lane4 Row(const CVector& r, const Lane4& a0, const Lane4& a1, const Lane4& a2) {
+    Lane4 v = r.x * a0 + r.y * a1 + r.z * a2;
+    v[3] = r.w;  // the row pad words are b's
+    return v;
+}
+}  // namespace matrix_detail
+
+inline void MatrixMult(CMatrix& dst, const CMatrix& a, const CMatrix& b) {
+    using namespace matrix_detail;
+    const Lane4 a0 = Load(a.right), a1 = Load(a.forward), a2 = Load(a.up), a3 = Load(a.pos);
+    // Everything is computed before dst (which may be a or b) is written.
+    const Lane4 r0 = Row(b.right, a0, a1, a2);
+    const Lane4 r1 = Row(b.forward, a0, a1, a2);
+    const Lane4 r2 = Row(b.up, a0, a1, a2);
+    Lane4 r3 = b.pos.x * a0 + b.pos.y * a1 + b.pos.z * a2 + a3;
+    r3[3] = b.pos.w;
+    Store(dst.right, r0);
+    Store(dst.forward, r1);
+    Store(dst.up, r2);
+    Store(dst.pos, r3);
+}
 CMatrix operator*(const CMatrix& a, const CMatrix& b);
 CMatrix Invert(const CMatrix& m);
 float Det33(float a, float b, float c, float d, float e, float f, float g, float h, float i);

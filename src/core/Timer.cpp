@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+// interim: set by the clock's update once the program skeleton exists.
+float CTimer::ms_fTimeStep = 1.0f;
+
 namespace {
 const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
 
