@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "core/BlockedRendering.h"
+#include "core/MemoryMgr.h"
 #include "core/Timer.h"
 #include "platform/Framebuffer.h"
 #include "platform/Panic.h"
@@ -42,13 +42,12 @@ uint32_t cGu::sm_uLockTimeoutMs = 10000;
 
 namespace {
 
-// The device's buffers live for the whole run; allocated once, kept across
-// a second Init (tests open the device more than once).
-uint8_t* AllocateOnce(uint8_t*& slot, uint32_t size, const char* what) {
-    if (slot) std::free(slot);
-    // interim: the first memory bank (MemOneMalloc, MemOneTwoMalloc) comes
-    // with the memory manager; the general heap stands in for it.
-    slot = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
+// The device's buffers live for the whole run: allocated by the first Init
+// and kept by any later one.
+uint8_t* AllocateOnce(uint8_t*& slot, uint32_t size, bool firstBankOnly, const char* what) {
+    if (slot) return slot;
+    InitMemoryMgr();  // does nothing once the heaps exist
+    slot = static_cast<uint8_t*>(firstBankOnly ? MemOneMalloc(size) : MemOneTwoMalloc(size));
     if (!slot) OS_PANIC("cGu::Init: no memory for the %s (%u bytes)", what, size);
     return slot;
 }
@@ -100,9 +99,9 @@ void cGu::Init(eDisplayMode, eDisplayTypes, int, int, int, bool) {
     smStride = (smWidth + 15u) & ~15u;
     // The host display copy writes RGBA8 words rather than two-byte pixels.
     sm_uFrameBufferSize = GXGetDispBufferSize(uint16_t(smStride), sm_oRenderMode.xfbHeight);
-    AllocateOnce(sm_pFifo, kFifoSize, "command FIFO");
-    AllocateOnce(sm_pDrawBuffer[0], sm_uFrameBufferSize, "display buffer");
-    AllocateOnce(sm_pDrawBuffer[1], sm_uFrameBufferSize, "display buffer");
+    AllocateOnce(sm_pFifo, kFifoSize, true, "command FIFO");
+    AllocateOnce(sm_pDrawBuffer[0], sm_uFrameBufferSize, true, "display buffer");
+    AllocateOnce(sm_pDrawBuffer[1], sm_uFrameBufferSize, true, "display buffer");
 
     GXInit(sm_pFifo, kFifoSize);
     VideoInterface::SetNextFrameBuffer(sm_pDrawBuffer[sm_NextFrontBufferIndex]);
@@ -150,10 +149,10 @@ void cGu::Init(eDisplayMode, eDisplayTypes, int, int, int, bool) {
 
     uint32_t colourSize = GXGetTexBufferSize(uint16_t(smWidth), uint16_t(smHeight), GX_TF_RGBA8, GX_FALSE, 0);
     uint32_t depthSize = GXGetTexBufferSize(uint16_t(smWidth), uint16_t(smHeight), GX_TF_Z16, GX_FALSE, 0);
-    AllocateOnce(m_pPrevBackBuffer, colourSize, "previous back buffer");
-    AllocateOnce(m_pBackBuffer, colourSize, "back buffer");
-    AllocateOnce(m_pZBuffer, depthSize, "depth copy buffer");
-    AllocateOnce(m_pDownSample, colourSize, "down-sample buffer");
+    AllocateOnce(m_pPrevBackBuffer, colourSize, false, "previous back buffer");
+    AllocateOnce(m_pBackBuffer, colourSize, false, "back buffer");
+    AllocateOnce(m_pZBuffer, depthSize, false, "depth copy buffer");
+    AllocateOnce(m_pDownSample, colourSize, false, "down-sample buffer");
 
     SetDefaultRenderState();
 
