@@ -1,6 +1,7 @@
 #pragma once
 // The video interface's picture: the console's external framebuffer, held in
 // host memory as 8-bit RGBA (R in the lowest byte of each pixel word).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,1 +1,39 @@
-int main() { return 0; }
+// mkdisc: builds a disc root folder from the disc sources.
+//   mkdisc --src data/disc --out <dir>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "DiscBuilder.h"
+#include "Generators.h"
+
+namespace {
+
+int Usage() {
+    std::fputs("usage: mkdisc --src DIR --out DIR\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string src;
+    std::string out;
+    for (int i = 1; i < argc; ++i) {
+        if (i + 1 < argc && std::strcmp(argv[i], "--src") == 0) {
+            src = argv[++i];
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--out") == 0) {
+            out = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (src.empty() || out.empty()) return Usage();
+
+    tools::DiscBuild build(src, out);
+    const bool ok = tools::BuildDisc(build, kDiscGenerators, kDiscGeneratorCount);
+    for (const std::string& error : build.Errors()) std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
+    if (!ok) return 1;
+    std::printf("mkdisc: %s: %d written, %d unchanged\n", out.c_str(), build.Written(), build.Unchanged());
+    return 0;
+}

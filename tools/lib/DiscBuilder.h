@@ -1,0 +1,59 @@
+#pragma once
+// Building a disc root folder: the source tree is copied, then the format
+// generators write the files made from sources. Outputs that would not
+// change are left alone, so a second build does next to nothing.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+class DiscBuild {
+public:
+    DiscBuild(std::filesystem::path src, std::filesystem::path out) : m_src(std::move(src)), m_out(std::move(out)) {}
+
+    const std::filesystem::path& Src() const { return m_src; }
+    const std::filesystem::path& Out() const { return m_out; }
+
+    // Records an error; the build goes on and fails at the end.
+    void Error(const std::string& message);
+    const std::vector<std::string>& Errors() const { return m_errors; }
+
+    // Writes bytes to the disc path (relative to the output root) unless the
+    // file already holds exactly them; creates folders on the way.
+    bool WriteFile(const std::string& discPath, const std::vector<uint8_t>& bytes);
+    // Creates a folder (and its parents) on the disc.
+    bool MakeDir(const std::string& discPath);
+    // Copies one file unless the copy is current (same size and time).
+    bool CopyFile(const std::filesystem::path& from, const std::string& discPath);
+
+    int Written() const { return m_written; }
+    int Unchanged() const { return m_unchanged; }
+
+private:
+    std::filesystem::path m_src;
+    std::filesystem::path m_out;
+    std::vector<std::string> m_errors;
+    int m_written = 0;
+    int m_unchanged = 0;
+};
+
+// A format generator: reads what it needs below build.Src(), writes below
+// build.Out() through build.WriteFile, reports problems with build.Error.
+// Returns false when it failed.
+using DiscGenerator = bool (*)(DiscBuild& build);
+
+struct DiscGeneratorEntry {
+    const char* name;
+    DiscGenerator run;
+};
+
+// Copies every file of the source tree (names starting with '.' excepted).
+bool CopyDiscSources(DiscBuild& build);
+
+// Copies the sources, then runs the generators in order. False when the
+// source folder is missing or anything reported an error.
+bool BuildDisc(DiscBuild& build, const DiscGeneratorEntry* generators, size_t count);
+
+}  // namespace tools

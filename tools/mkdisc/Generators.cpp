@@ -1,0 +1,11 @@
+// The format generators of the disc, run in this order after the source
+// tree is copied. A new disc format adds one line here.
+#include "Generators.h"
+
+#include "DiscLayout.h"
+
+const tools::DiscGeneratorEntry kDiscGenerators[] = {
+    {"layout", tools::GenerateDiscLayout},
+};
+
+const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);
