@@ -9,7 +9,8 @@
 #include "render/device/Gu.h"
 #include "render/device/NrRenderer.h"
 #include "render/device/RenderStates.h"
-#include "render/device/VideoInterface.h"
+#include "platform/Settings.h"
+#include "platform/Video.h"
 #include "render/homemenu/HomeButtonMenu.h"
 
 namespace {
@@ -49,11 +50,9 @@ TEST_F(GuTest, PacingLimits) {
 
 TEST_F(GuTest, EndWithoutAnOpenFrameDoesNothing) {
     int index = cGu::sm_NextFrontBufferIndex;
-    uint32_t retraces = VideoInterface::RetraceCount();
     cGu::End();
     cGu::Sync();
     EXPECT_EQ(cGu::sm_NextFrontBufferIndex, index);
-    EXPECT_EQ(VideoInterface::RetraceCount(), retraces);
     EXPECT_EQ(cGu::sm_uGuFrameCounter, 0u);
 }
 
@@ -100,45 +99,42 @@ TEST_F(GuTest, FrameShowsTheFadeOverlay) {
     NrRenderer::DrawQuad2d(0, 0, 1, 1, 0, 0, 0, 128, nullptr, false, 0, 0);
     int shownBefore = cGu::sm_NextFrontBufferIndex;
     cGu::End();
-    VideoInterface::WaitForRetrace();
-    const uint32_t* shown = cGu::GetShownPicture();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(static_cast<const void*>(shown), static_cast<const void*>(cGu::sm_pDrawBuffer[shownBefore]));
-    uint32_t p = shown[240 * cGu::sm_oRenderMode.fbWidth + 320];
+    uint32_t p = cGu::sm_pDrawBuffer[shownBefore]->At(320, 240);
     EXPECT_NEAR(int(p & 0xFF), 127, 1);
     EXPECT_NEAR(int((p >> 8) & 0xFF), 127, 1);
-    platform::Framebuffer window;
-    ASSERT_TRUE(cGu::PresentTo(window));
-    EXPECT_EQ(window.At(320, 240), p);
+    // The flip hands that buffer to the video output, which shows it at the
+    // next retrace.
+    VIWaitForRetrace();
+    platform::Framebuffer shown;
+    ASSERT_TRUE(platform::VideoLastPicture(&shown));
+    EXPECT_EQ(shown.At(320, 240), p);
     // The copy cleared the EFB for the next frame.
     EXPECT_EQ(rendertest::EfbPixel(320, 240).r, 0);
 }
 
 TEST_F(GuTest, RenderModeFollowsTheConsoleSettings) {
     struct Case {
-        uint32_t tv;
-        bool progressive, rgb60, cable;
+        bool progressive, rgb60;
         const GXRenderModeObj* mode;
-        bool pal60;
-    } cases[] = {{VI_NTSC, true, false, true, &GXNtsc480Prog, false},
-                 {VI_NTSC, true, false, false, &GXNtsc480IntDf, false},
-                 {VI_PAL, false, false, false, &GXPal528IntDf, false},
-                 {VI_PAL, true, true, true, &GXEurgb60Hz480Prog, true},
-                 {VI_EURGB60, false, true, false, &GXEurgb60Hz480IntDf, true},
-                 {VI_MPAL, true, false, true, &GXMpal480Prog, false}};
+        bool pal60, pal50;
+    } cases[] = {{true, true, &GXEurgb60Hz480Prog, true, false},
+                 {false, true, &GXEurgb60Hz480IntDf, true, false},
+                 {false, false, &GXPal528IntDf, false, true},
+                 {true, false, &GXPal528IntDf, false, true}};
+    platform::ConsoleSettings saved = platform::GetConsoleSettings();
     for (const Case& c : cases) {
-        VideoInterface::SetConsoleSettings(c.tv, c.progressive, c.rgb60, c.cable);
+        platform::ConsoleSettings settings = saved;
+        settings.progressive = c.progressive;
+        settings.euRgb60 = c.rgb60;
+        platform::SetConsoleSettings(settings);
         cGu::InitRenderMode();
-        EXPECT_EQ(cGu::sm_oRenderMode.tvMode, c.mode->tvMode) << c.tv;
+        EXPECT_EQ(cGu::sm_oRenderMode.tvMode, c.mode->tvMode) << c.progressive << c.rgb60;
         EXPECT_EQ(cGu::sm_oRenderMode.efbHeight, c.mode->efbHeight);
         EXPECT_EQ(cGu::sm_bIsPAL60Mode, c.pal60);
+        EXPECT_EQ(cGu::IsPal50(), c.pal50);
     }
-    VideoInterface::SetConsoleSettings(VI_PAL, false, false, false);
+    platform::SetConsoleSettings(saved);
     cGu::InitRenderMode();
-    EXPECT_TRUE(cGu::IsPal50());
-    VideoInterface::SetConsoleSettings(VI_NTSC, true, false, true);
-    cGu::InitRenderMode();
-    EXPECT_FALSE(cGu::IsPal50());
 }
 
 TEST_F(GuTest, LockIsRecursiveAndWaitUntilIdleLeavesItFree) {

@@ -4,12 +4,13 @@
 
 #include "camera/CameraManager.h"
 #include "core/BlockedRendering.h"
+#include "core/MemoryMgr.h"
+#include "platform/Settings.h"
 #include "render/device/Gu.h"
 #include "render/device/NrRenderer.h"
 #include "render/device/QvlEngine.h"
 #include "render/device/RenderStates.h"
 #include "render/device/ShaderManager.h"
-#include "render/device/VideoInterface.h"
 #include "render/homemenu/HomeButtonMenu.h"
 #include "render/scenegraph/Camera.h"
 #include "render/scenegraph/TexDictionary.h"
@@ -52,10 +53,13 @@ std::vector<uint8_t> TileRgba8(int width, int height, const std::vector<uint32_t
 }  // namespace
 
 void ResetRenderWorld() {
-    VideoInterface::SetRealTimeRetrace(false);
     cGu::SetLockTimeout(10000);
     if (!g_deviceOpen) {
-        VideoInterface::SetConsoleSettings(VI_NTSC, true, false, true);
+        InitMemoryMgr();
+        platform::ConsoleSettings settings;
+        settings.progressive = true;
+        settings.euRgb60 = true;
+        platform::SetConsoleSettings(settings);
         cGu::InitRenderMode();
         QvlEngineOpen(false, true);
         NrRenderer::Init();

@@ -17,7 +17,7 @@ public:
     static GXRenderModeObj sm_oRenderMode;
     static uint8_t* sm_pFifo;
     static uint32_t sm_uFrameBufferSize;
-    static uint8_t* sm_pDrawBuffer[2];
+    static platform::Framebuffer* sm_pDrawBuffer[2];
     static int sm_NextFrontBufferIndex;
     static uint32_t smWidth;
     static uint32_t smHeight;
@@ -74,12 +74,6 @@ public:
     // How long a lock wait lasts before it reports and gives up.
     static void SetLockTimeout(uint32_t ms) { sm_uLockTimeoutMs = ms; }
 
-    // Host view of the display buffer that the video output shows (null
-    // while blanked); fbWidth words a row.
-    static const uint32_t* GetShownPicture();
-    // Copies the shown picture into a window's framebuffer, scaled to its
-    // size. False (fb untouched) while the output is blanked.
-    static bool PresentTo(platform::Framebuffer& fb);
 
 private:
     static bool WaitForLock(const char* file, unsigned long line);
