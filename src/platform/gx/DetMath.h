@@ -64,12 +64,12 @@ inline float DetCos(float x) {
         sign = -1.0f;
     }
     const float x2 = x * x;
-    float c = -1.0f / 479001600.0f;
-    c = c * x2 + 1.0f / 3628800.0f;
-    c = c * x2 - 1.0f / 40320.0f;
-    c = c * x2 + 1.0f / 720.0f;
-    c = c * x2 - 1.0f / 24.0f;
-    c = c * x2 + 0.5f * -1.0f;
+    float c = 1.0f / 479001600.0f;
+    c = c * x2 - 1.0f / 3628800.0f;
+    c = c * x2 + 1.0f / 40320.0f;
+    c = c * x2 - 1.0f / 720.0f;
+    c = c * x2 + 1.0f / 24.0f;
+    c = c * x2 - 0.5f;
     c = c * x2 + 1.0f;
     return sign * c;
 }

@@ -108,6 +108,7 @@ void GXSetVtxDesc(GXAttr attr, GXAttrType type);
 // matrix index (bits 0-1) through texture coordinate 7 (bits 24-25).
 void GXSetVtxDescPacked(uint32_t packed);
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac);
+// Arrays hold big-endian data, as stored on the disc.
 void GXSetArray(GXAttr attr, const void* base, uint8_t stride);
 // Host addition: the byte size of the array last set for attr. Indexed
 // reads beyond it give zeros instead of reading past the data. 0 = unknown.

@@ -321,7 +321,7 @@ void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t count
             float r[3] = {src[0], src[1], 1.0f};
             if (g.func == GX_TG_MTX2x4 || g.func == GX_TG_MTX3x4) {
                 uint32_t id = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
-                if (id <= 61) {
+                if (id < GX_IDENTITY && id <= 61) {
                     const float(*tm)[4] = &xf.posMem[id];
                     const int rows = g.func == GX_TG_MTX3x4 ? 3 : 2;
                     for (int k = 0; k < rows; ++k)
