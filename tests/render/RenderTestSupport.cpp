@@ -93,7 +93,7 @@ GXColor EfbPixel(int x, int y) {
 }
 
 std::vector<uint8_t> MakeTplRgba8(int width, int height, const std::vector<uint32_t>& rgba,
-                                  const std::vector<uint32_t>* mask, uint8_t maxLod) {
+                                  const std::vector<uint32_t>* mask, uint8_t maxLod, uint32_t wrap) {
     uint32_t n = mask ? 2 : 1;
     uint32_t headerEnd = 12 + 8 * n + 36 * n;
     uint32_t texel0 = (headerEnd + 31) & ~31u;
@@ -119,8 +119,8 @@ std::vector<uint8_t> MakeTplRgba8(int width, int height, const std::vector<uint3
         out[header + 3] = uint8_t(width);
         PutU32(out, header + 4, GX_TF_RGBA8);
         PutU32(out, header + 8, i == 0 ? texel0 : texel1);
-        PutU32(out, header + 12, GX_CLAMP);
-        PutU32(out, header + 16, GX_CLAMP);
+        PutU32(out, header + 12, wrap);
+        PutU32(out, header + 16, wrap);
         PutU32(out, header + 20, GX_NEAR);
         PutU32(out, header + 24, GX_NEAR);
         PutU32(out, header + 28, 0);  // LOD bias 0.0

@@ -22,7 +22,8 @@ GXColor EfbPixel(int x, int y);
 // rows top to bottom of 0xRRGGBBAA words, laid out canonically: header,
 // table, image headers, texels on 32-byte boundaries. Big-endian.
 std::vector<uint8_t> MakeTplRgba8(int width, int height, const std::vector<uint32_t>& rgba,
-                                  const std::vector<uint32_t>* mask = nullptr, uint8_t maxLod = 0);
+                                  const std::vector<uint32_t>* mask = nullptr, uint8_t maxLod = 0,
+                                  uint32_t wrap = GX_CLAMP);
 
 // A heap texture of one colour (0xRRGGBBAA), with a mask image of another
 // when mask is given; it owns a copy of its image.

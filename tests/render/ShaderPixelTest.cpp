@@ -27,7 +27,7 @@ protected:
 
     // A full-screen quad in white through the shader of that type, pass 0,
     // over the black cleared picture. Answers the centre pixel.
-    static GXColor DrawWith(SHADERTYPES type, const CTexture* tex) {
+    static GXColor DrawWith(SHADERTYPES type, const CTexture* tex, uint32_t vertexColour = 0xFFFFFFFFu) {
         Shader* shader = ShaderManager::getInstance()->bind(type);
         EXPECT_NE(shader, nullptr);
         if (tex) shader->setTextures(tex);
@@ -45,7 +45,7 @@ protected:
             GXBegin(GX_QUADS, GX_VTXFMT1, 4);
             for (int i = 0; i < 4; ++i) {
                 GXPosition3f32(x[i], y[i], 0.5f);
-                GXColor1u32(0xFFFFFFFFu);
+                GXColor1u32(vertexColour);
                 GXTexCoord2f32(u[i], v[i]);
             }
             GXEnd();
@@ -81,6 +81,47 @@ TEST_F(ShaderPixelTest, ShadowCasterWritesWhite) {
     EXPECT_EQ(p.r, 255);
     EXPECT_EQ(p.g, 255);
     EXPECT_EQ(p.b, 255);
+}
+
+TEST_F(ShaderPixelTest, EnvironmentMapDoublesTextureTimesAmbientPlusLight) {
+    NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
+    auto tex = rendertest::MakeTexture(4, 4, 0x808080FFu);  // grey 128
+    Shader::m_oAmbientLight = GXColor{64, 0, 0, 255};
+    GXColor p = DrawWith(SHADER_LIT_ENVIRONMENTMAP, tex.get(), 0x004000FFu);  // vertex light green 64
+    // 2 × 128/255 × 64 in red (ambient) and in green (light).
+    EXPECT_NEAR(p.r, 64, 2);
+    EXPECT_NEAR(p.g, 64, 2);
+    EXPECT_EQ(p.b, 0);
+}
+
+TEST_F(ShaderPixelTest, TexReconfigAppliesTheAddressModeState) {
+    NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
+    // A 4 × 4 texture: left half red, right half green; drawn with u from 0
+    // to 2, so the right half of the quad samples past the texture's edge.
+    std::vector<uint32_t> px(16);
+    for (int i = 0; i < 16; ++i) px[i] = (i % 4) < 2 ? 0xFF0000FFu : 0x00FF00FFu;
+    std::vector<uint8_t> image = rendertest::MakeTplRgba8(4, 4, px, nullptr, 0, GX_REPEAT);
+    CTexture tex;
+    tex.SetPixelDataSize(uint32_t(image.size()));
+    tex.SetPixelData(image.data(), CTexture::PixelDataOwnership::Borrowed);
+    InitTexObj(&tex, nullptr);
+    auto drawAt = [&](int wrap, int x) {
+        QvlRenderStateSet(QVLRS_TEXADDRESS, QvlRSValue(wrap));
+        NrRenderer::ms_im.m_ePrimType = QVLPRIM_QUADLIST;
+        NrRenderer::DrawPrimitive3dBegin(&tex, nullptr, 0);
+        NrRenderer::DrawVertex3dSetAll(-0.7f, 0.3f, 0.5f, 0, 0, 255, 255, 255, 255);
+        NrRenderer::DrawVertex3dSetAll(0.7f, 0.3f, 0.5f, 2, 0, 255, 255, 255, 255);
+        NrRenderer::DrawVertex3dSetAll(0.7f, -0.3f, 0.5f, 2, 1, 255, 255, 255, 255);
+        NrRenderer::DrawVertex3dSetAll(-0.7f, -0.3f, 0.5f, 0, 1, 255, 255, 255, 255);
+        NrRenderer::DrawPrimitive3dEnd();
+        return rendertest::EfbPixel(x, 240);
+    };
+    // x 400 samples u 1.25, x 560 u 1.75.
+    EXPECT_EQ(drawAt(GX_CLAMP, 400).g, 255) << "clamp keeps the edge texel";
+    EXPECT_EQ(drawAt(GX_MIRROR, 560).r, 255) << "mirror reflects back to the start";
+    EXPECT_EQ(drawAt(GX_REPEAT, 400).r, 255) << "repeat draws with the texture's own wrap";
+    EXPECT_EQ(tex.GetTexObj(0)->wrapS, GX_REPEAT) << "the texture's own object is left as it was";
+    ShaderManager::getInstance()->unbind();
 }
 
 TEST_F(ShaderPixelTest, NoTextureTakesTheVertexColour) {
