@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "camera/CameraManager.h"
+#include "platform/OSSystem.h"
 #include "render/device/Gu.h"
 #include "render/scenegraph/Camera.h"
 
@@ -145,4 +146,7 @@ void QvlScreenSpaceEnd() {
     QvlSetWorldMatrix(g_mSavedWorld, 0);
 }
 
-void SyncDCache(void*, void*) {}
+void SyncDCache(void* start, void* end) {
+    if (!start || end <= start) return;
+    DCFlushRange(start, uint32_t(static_cast<uint8_t*>(end) - static_cast<uint8_t*>(start)));
+}
