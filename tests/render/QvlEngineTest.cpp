@@ -5,6 +5,7 @@
 #include "render/device/NrRenderer.h"
 #include "render/device/QvlEngine.h"
 #include "render/device/RenderStates.h"
+#include "render/device/ShaderManager.h"
 #include "render/scenegraph/Camera.h"
 
 namespace {
@@ -77,6 +78,38 @@ TEST_F(QvlEngineTest, ViewAppliesOutsideTheScreenSpaceBracketOnly) {
     NrRenderer::DrawPrimitive3dEnd();
     EXPECT_EQ(rendertest::EfbPixel(240, 240).g, 255) << "moved right by a quarter of the screen";
     EXPECT_EQ(rendertest::EfbPixel(80, 240).g, 0);
+}
+
+TEST_F(QvlEngineTest, BracketEndReloadsViewTimesTheSavedWorld) {
+    rendertest::SetUp2dProjection();
+    QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
+    NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
+    QvlSetProjectionType(QVLPROJ_ORTHOGRAPHIC, false);
+    QvlSetViewMatrix(Translation(0.35f, 0, 0));
+    QvlSetWorldMatrix(Translation(0, 0.2f, 0), 0);
+    QvlScreenSpaceBegin();
+    QvlScreenSpaceEnd();
+    // Object-space quad over the left quarter, drawn with whatever position
+    // matrix 0 holds now: it must be view × world again.
+    ShaderManager::getInstance()->bind(SHADER_UNLIT_NOTEXTURE)->beginPass(0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    const float x[4] = {-0.7f, -0.35f, -0.35f, -0.7f}, y[4] = {0.05f, 0.05f, -0.05f, -0.05f};
+    GXBegin(GX_QUADS, GX_VTXFMT3, 4);
+    for (int i = 0; i < 4; ++i) {
+        GXPosition3f32(x[i], y[i], 0.5f);
+        GXColor1u32(0x0000FFFFu);
+    }
+    GXEnd();
+    // Right by a quarter of the width (view), up by 0.2 of the window's
+    // half-height 0.394 (world): about 122 pixels above the middle row.
+    EXPECT_EQ(rendertest::EfbPixel(240, 240 - 122).b, 255);
+    EXPECT_EQ(rendertest::EfbPixel(80, 240 - 122).b, 0);
+    EXPECT_EQ(rendertest::EfbPixel(240, 240).b, 0);
 }
 
 TEST_F(QvlEngineTest, TwoDimensionalProjectionUsesTheCameraWindowOnlyWhenAsked) {
