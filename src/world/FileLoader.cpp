@@ -14,7 +14,7 @@
 #include "render/ClumpList.h"
 #include "render/ModelInfo.h"
 #include "render/Streaming.h"
-#include "render/TexDictionary.h"
+#include "render/TexDictLoad.h"
 #include "world/Directory.h"
 #include "core/FileMgr.h"
 
@@ -81,6 +81,12 @@ void HandClumpOver(CClump* clump) {
 
 }  // namespace
 
+CTexture* CFileLoader::MoveTexturesCB(CTexture* texture, void* dictionary) {
+    if (texture->m_pDictionary != nullptr) texture->m_pDictionary->RemoveTexture(texture);
+    static_cast<CTexDictionary*>(dictionary)->AddTexture(texture, false);
+    return texture;
+}
+
 bool CFileLoader::LoadLevel(const char* name) {
     CTexDictionary* level = CTexDictionary::m_current;
     if (level == nullptr) {
@@ -105,7 +111,7 @@ bool CFileLoader::LoadLevel(const char* name) {
                 continue;
             }
             if (CTexDictionary* dict = LoadTexDictionary(arg.c_str())) {
-                for (const std::string& t : dict->m_textures) level->AddTexture(t);
+                dict->ForAllTextures(MoveTexturesCB, level);
                 CTexDictionary::Destroy(dict);
             }
         } else if (StartsWith(line, "COLFILE")) {

@@ -7,6 +7,7 @@ class BufferedStream;
 class CBaseModelInfo;
 struct CClump;
 class CTexDictionary;
+class CTexture;
 
 class CFileLoader {
 public:
@@ -19,6 +20,8 @@ public:
     // from its first non-blank character; null at the end of the file.
     static char* LoadLine(int handle);
     static CTexDictionary* LoadTexDictionary(const char* name);
+    // Moves a texture of a loaded dictionary into the level dictionary.
+    static CTexture* MoveTexturesCB(CTexture* texture, void* dictionary);
     static void LoadAtomicFile(const char* name);
     static void LoadClumpFile(const char* name);
     static CClump* LoadAtomicFile2Return(const char* name);

@@ -17,7 +17,7 @@
 #include "formats/PlacementWriter.h"
 #include "formats/SampleLevel.h"
 #include "render/ModelInfo.h"
-#include "render/TexDictionary.h"
+#include "render/TexDictLoad.h"
 #include "world/Directory.h"
 #include "world/FileLoader.h"
 #include "world/InStream.h"

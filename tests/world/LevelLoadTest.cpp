@@ -9,7 +9,7 @@
 #include "render/Clouds.h"
 #include "render/ModelInfo.h"
 #include "render/Streaming.h"
-#include "render/TexDictionary.h"
+#include "render/TexDictLoad.h"
 #include "world/FileLoader.h"
 #include "world/ModelIndices.h"
 
@@ -196,3 +196,26 @@ TEST(ModelIndices, NameTableAndIndexFile) {
 }
 
 }  // namespace
+
+TEST(LevelTextures, MoveTexturesEmptiesTheLoadedDictionaryIntoTheLevelOne) {
+    CTexDictionary* level = CTexDictionary::Create();
+    CTexDictionary* loaded = CTexDictionary::Create();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    CTexture a;
+    CTexture b;
+    ASSERT_TRUE(loaded->AddTexture(&a));
+    ASSERT_TRUE(loaded->AddTexture(&b));
+
+    loaded->ForAllTextures(CFileLoader::MoveTexturesCB, level);
+
+    EXPECT_EQ(loaded->GetNumTextures(), 0);
+    EXPECT_EQ(level->GetNumTextures(), 2);
+    EXPECT_EQ(level->FindTextureAt(0), &a);
+    EXPECT_EQ(level->FindTextureAt(1), &b);
+    EXPECT_EQ(a.m_pDictionary, level);
+    level->RemoveTexture(&a);
+    level->RemoveTexture(&b);
+    CTexDictionary::Destroy(loaded);
+    CTexDictionary::Destroy(level);
+}

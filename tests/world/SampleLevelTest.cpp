@@ -4,7 +4,7 @@
 #include "platform/Disc.h"
 #include "render/Clouds.h"
 #include "render/ModelInfo.h"
-#include "render/TexDictionary.h"
+#include "render/TexDictLoad.h"
 #include "world/FileLoader.h"
 #include "core/FileMgr.h"
 #include "world/InStream.h"
