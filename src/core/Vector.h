@@ -162,7 +162,7 @@ inline CVector operator-(const CVector& a, const CVector& b) {
 inline CVector operator-(const CVector& a) { return {-a.x, -a.y, -a.z, -a.w}; }
 inline CVector operator*(const CVector& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 inline CVector operator*(float s, const CVector& a) { return a * s; }
-inline CVector operator/(const CVector& a, float s) { return a * (1.0f / s); }
+inline CVector operator/(const CVector& a, float s) { return {a.x / s, a.y / s, a.z / s, a.w / s}; }
 inline bool operator==(const CVector& a, const CVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 inline bool operator!=(const CVector& a, const CVector& b) { return !(a == b); }
 

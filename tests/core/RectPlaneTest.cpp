@@ -49,3 +49,32 @@ TEST(Rect, IntersectionCountsTouchingEdges) {
         EXPECT_EQ(c.other.DoesIntersect(a), c.hit);
     }
 }
+
+#include "core/Plane.h"
+
+TEST(Plane, ThreePlanes) {
+    CPlane px(CVector(1, 0, 0), CVector(1, 0, 0));
+    CPlane py(CVector(0, 2, 0), CVector(0, 1, 0));
+    CPlane pz(CVector(5, 5, 3), CVector(0, 0, 1));
+    EXPECT_EQ(py.d, 2.0f);
+    CVector out;
+    ASSERT_TRUE(px.GetIntersection(py, pz, out));
+    EXPECT_FLOAT_EQ(out.x, 1.0f);
+    EXPECT_FLOAT_EQ(out.y, 2.0f);
+    EXPECT_FLOAT_EQ(out.z, 3.0f);
+
+    // A tilted plane through (1, 2, 3) as well.
+    CPlane tilted(CVector(1, 2, 3), CVector(0.6f, 0.0f, 0.8f));
+    ASSERT_TRUE(tilted.GetIntersection(py, pz, out));
+    EXPECT_NEAR(out.x, 1.0f, 1e-5f);
+
+    CPlane parallel(CVector(4, 0, 0), CVector(-2, 0, 0));
+    CVector untouched(7, 7, 7);
+    EXPECT_FALSE(px.GetIntersection(parallel, pz, untouched));
+    EXPECT_TRUE(untouched == CVector(7, 7, 7));
+
+    CPlane copy;
+    copy = tilted;
+    EXPECT_EQ(copy.d, tilted.d);
+    EXPECT_TRUE(copy.normal == tilted.normal);
+}
