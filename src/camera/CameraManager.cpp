@@ -1,0 +1,3 @@
+#include "camera/CameraManager.h"
+
+CameraManager g_CameraManager;
