@@ -41,7 +41,7 @@ TEST(InputManager, EnableSwitches) {
 TEST_F(ScriptedPads, DirectionQueriesReadPadZero) {
     // The direction queries read the pad set, so its pad 0 is driven here.
     Pad& pad = *CPads::GetPad(0);
-    Start("0 0 connect\n0 0 stick 0 -1\n100 0 stick 0 -0.82\n");
+    Start("0 0 connect\n0 0 stick 0 -1\n100 0 stick 0 -0.814\n");
     pad.Init(0);
     player.AdvanceBy(20);
     pad.Update();
@@ -49,7 +49,7 @@ TEST_F(ScriptedPads, DirectionQueriesReadPadZero) {
     EXPECT_FALSE(g_UserInputManager.IsUpPressed());
     player.AdvanceTo(120);
     pad.Update();
-    // Length 0.82 reads (0.82 - 0.4) / 0.6 = 0.7: not past the threshold.
+    // Length 0.814 reads (0.814 - 0.4) / 0.6 = 0.69: not past the threshold.
     EXPECT_FALSE(g_UserInputManager.IsDownPressed());
 }
 
