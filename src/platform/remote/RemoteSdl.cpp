@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -181,8 +182,13 @@ void MousePosition(SdlState& s, Uint32 windowId, int x, int y) {
 }  // namespace
 
 void RemoteSdlInit() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
+        std::fprintf(stderr, "academy: no game controllers (%s)\n", SDL_GetError());
+    RemoteSdlAttachKeyboard();
+}
+
+void RemoteSdlAttachKeyboard() {
     SdlState& s = State();
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
     std::lock_guard<std::mutex> guard(s.lock);
     s.keyboard = true;
     UpdatePresence(s);
@@ -329,6 +335,8 @@ void RemoteSdlShutdown() {
         c = nullptr;
     }
     s.keyboard = false;
+    for (Input& in : s.input) in = Input{};
+    for (bool& c : s.connected) c = false;
     UpdatePresence(s);
 }
 

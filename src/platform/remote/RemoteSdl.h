@@ -14,13 +14,16 @@ union SDL_Event;
 namespace remote {
 
 // After SDL's video is up: starts the controller and sensor subsystems and
-// connects channel 0 for the keyboard.
+// attaches the keyboard.
 void RemoteSdlInit();
+// The keyboard and mouse serve channel 0 from now on (part of
+// RemoteSdlInit; alone where no controller subsystem is wanted).
+void RemoteSdlAttachKeyboard();
 // Offers one event; true when it was input for the remotes.
 bool RemoteSdlHandleEvent(const SDL_Event& event);
 // After each batch of events: passes rumble changes to the controllers.
 void RemoteSdlService();
-// Before SDL_Quit: closes the controllers.
+// Before SDL_Quit: closes the controllers and forgets every key held.
 void RemoteSdlShutdown();
 // The shape of the picture in the window (4:3 or 16:9), so that the pointer
 // maps onto the picture and not onto the bars beside it.
