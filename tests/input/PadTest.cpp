@@ -222,3 +222,38 @@ TEST_F(ScriptedPads, PointerInVirtualScreenUnitsAndValidity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptedPads, CustomPointerSmoothingDampsSmallMovesOnly) {
+    Start("0 0 connect\n0 0 pointer 0 0\n30 0 pointer 0.05 0\n50 0 pointer 0.55 0\n");
+    pads[0].enableWiimotePointer();
+    pads[0].SetCustomPointerSensitivity();
+    Frame();
+    EXPECT_EQ(pads[0].GetState(T::INPUT_POINTER_X), 0.0f);
+    Frame();
+    // d = 0.05: the output keeps k = 1 - 0.25 - 0.0125 of the last one.
+    const float k = 1.0f - 5.0f * 0.05f - 5.0f * 0.05f * 0.05f;
+    EXPECT_NEAR(pads[0].GetState(T::INPUT_POINTER_X), (1.0f - k) * 0.05f * 320.0f, 1e-3f);
+    Frame();
+    // A jump of half the screen passes unchanged.
+    EXPECT_NEAR(pads[0].GetState(T::INPUT_POINTER_X), 0.55f * 320.0f, 1e-3f);
+}
+
+TEST_F(ScriptedPads, SmoothedPointerRampsInAndDecays) {
+    Start("0 0 connect\n0 0 pointer 0.5 0\n40 0 pointer off\n100 0 pointer 0.5 0\n");
+    pads[0].enableWiimotePointer();
+    Frame();
+    EXPECT_NEAR(pads[0].GetSmoothedPointerX(), 160.0f, 1e-3f);  // switched on: no ramp
+    Frames(2);                                                   // off screen: decays
+    EXPECT_NEAR(pads[0].GetSmoothedPointerX(), 160.0f * 0.8f * 0.8f, 1e-3f);
+    Frame();
+    Frame();  // back on screen at 100 ms: ramps in over five frames
+    EXPECT_NEAR(pads[0].GetSmoothedPointerX(), 0.0f, 1e-3f);
+    Frame();
+    EXPECT_NEAR(pads[0].GetSmoothedPointerX(), 160.0f * 0.2f, 1e-3f);
+    Frames(4);
+    EXPECT_NEAR(pads[0].GetSmoothedPointerX(), 160.0f, 1e-3f);
+}
+
+}  // namespace
