@@ -4,6 +4,7 @@
 #include "core/Timer.h"
 #include "core/input/Pad.h"
 #include "platform/remote/RemoteHost.h"
+#include "platform/remote/RemoteScript.h"
 #include "platform/remote/RemoteSdl.h"
 
 namespace {
@@ -140,6 +141,42 @@ TEST_F(Keyboard, HoldingXShakes) {
     Key(SDLK_x, true, KMOD_LCTRL);
     Frames(10);
     EXPECT_EQ(pad.GetState(T::INPUT_SHAKE_NUNCHUK), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MousePointer, MapsOntoThePictureNotTheBars) {
+    const struct {
+        int x, y, w, h;
+        float aspect;
+        bool inside;
+        float px, py;
+    } cases[] = {
+        {639, 479, 1280, 960, 4.0f / 3.0f, true, 0.0f, 0.0f},       // centre of a 4:3 window
+        {0, 0, 1280, 960, 4.0f / 3.0f, true, -1.0f, -1.0f},         // top-left corner
+        {1279, 959, 1280, 960, 4.0f / 3.0f, true, 1.0f, 1.0f},
+        {100, 360, 1280, 720, 4.0f / 3.0f, false, 0, 0},            // on the bar of a wide window
+        {160, 360, 1280, 720, 4.0f / 3.0f, true, -1.0f, 0.0f},      // picture starts at 160
+        {640, 10, 1280, 1280, 16.0f / 9.0f, false, 0, 0},           // above a 16:9 picture
+        {10, 10, 0, 0, 4.0f / 3.0f, false, 0, 0},                   // no window size
+    };
+    for (const auto& c : cases) {
+        float px = 0.0f;
+        float py = 0.0f;
+        EXPECT_EQ(remote::PointerFromWindow(c.x, c.y, c.w, c.h, c.aspect, &px, &py), c.inside) << c.x << "," << c.y;
+        if (c.inside) {
+            EXPECT_NEAR(px, c.px, 0.01f) << c.x << "," << c.y;
+            EXPECT_NEAR(py, c.py, 0.01f) << c.x << "," << c.y;
+        }
+    }
+}
+
+TEST(InputScriptFile, TheSampleScriptLoads) {
+    remote::ScriptPlayer p;
+    std::string error;
+    EXPECT_TRUE(p.LoadFile(std::string(ACADEMY_SOURCE_DIR) + "/data/input/sample.txt", &error)) << error;
 }
 
 }  // namespace

@@ -162,24 +162,30 @@ void MousePosition(SdlState& s, Uint32 windowId, int x, int y) {
     int ww = 0;
     int wh = 0;
     SDL_GetWindowSize(w, &ww, &wh);
-    if (ww <= 0 || wh <= 0) return;
-    // The picture's rectangle inside the window.
-    float pw = static_cast<float>(ww);
-    float ph = static_cast<float>(wh);
-    if (pw / ph > s.aspect)
-        pw = ph * s.aspect;
-    else
-        ph = pw / s.aspect;
-    const float left = (static_cast<float>(ww) - pw) / 2;
-    const float top = (static_cast<float>(wh) - ph) / 2;
-    const float px = (static_cast<float>(x) - left) / pw * 2 - 1;
-    const float py = (static_cast<float>(y) - top) / ph * 2 - 1;
     Input& in = s.input[0];
-    in.pointer = {px, py};
-    in.pointerInside = px >= -1 && px <= 1 && py >= -1 && py <= 1;
+    float px = 0.0f;
+    float py = 0.0f;
+    in.pointerInside = PointerFromWindow(x, y, ww, wh, s.aspect, &px, &py);
+    if (in.pointerInside) in.pointer = {px, py};
 }
 
 }  // namespace
+
+bool PointerFromWindow(int x, int y, int windowWidth, int windowHeight, float aspect, float* px, float* py) {
+    if (windowWidth <= 0 || windowHeight <= 0 || !(aspect > 0.0f)) return false;
+    // The picture's rectangle inside the window, with bars on two sides.
+    float pw = static_cast<float>(windowWidth);
+    float ph = static_cast<float>(windowHeight);
+    if (pw / ph > aspect)
+        pw = ph * aspect;
+    else
+        ph = pw / aspect;
+    const float left = (static_cast<float>(windowWidth) - pw) / 2;
+    const float top = (static_cast<float>(windowHeight) - ph) / 2;
+    *px = (static_cast<float>(x) + 0.5f - left) / pw * 2 - 1;
+    *py = (static_cast<float>(y) + 0.5f - top) / ph * 2 - 1;
+    return *px >= -1 && *px <= 1 && *py >= -1 && *py <= 1;
+}
 
 void RemoteSdlInit() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)

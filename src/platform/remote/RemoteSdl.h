@@ -29,6 +29,11 @@ void RemoteSdlShutdown();
 // maps onto the picture and not onto the bars beside it.
 void RemoteSdlSetPictureAspect(int width, int height);
 
+// The pointer (-1 to 1 across and down the picture) of a mouse position in
+// a window of the given size showing a picture of the given aspect; false
+// when the position lies outside the picture.
+bool PointerFromWindow(int x, int y, int windowWidth, int windowHeight, float aspect, float* px, float* py);
+
 // Once a frame, before the pads are read: brings the devices up to date and
 // makes the samples due.
 void RemoteSdlFrame();
