@@ -257,3 +257,15 @@ TEST_F(ScriptedPads, SmoothedPointerRampsInAndDecays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptedPads, RemotesOnChannelsTwoAndThreeAreRefused) {
+    for (int32_t chan = 0; chan < WPAD_MAX_CONTROLLERS; ++chan) WPADSetConnectCallback(chan, ConnectCallback);
+    Start("0 1 connect\n0 2 connect\n0 3 connect\n");
+    EXPECT_TRUE(remote::IsConnected(1));
+    EXPECT_FALSE(remote::IsConnected(2));
+    EXPECT_FALSE(remote::IsConnected(3));
+}
+
+}  // namespace
