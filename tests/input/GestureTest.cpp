@@ -193,6 +193,44 @@ TEST_F(Motion, UnarmedMovesAndUnpluggedNunchuk) {
     EXPECT_EQ(nunchuk.GetSampleCounter(), 0);
 }
 
+TEST_F(Motion, OnlyOscillationsBeginWhileShaking) {
+    accel.WaitForMove(CWiiAccelerometer::MOVE_LEFT);
+    // Held far to the side first, so no gesture has begun.
+    accel.AddAction(S(3, -1, 0));
+    accel.AddAction(S(3, -1, 0));
+    // LEFT X begins before the shaking does, so it goes on.
+    accel.AddAction(S(0, -1, 0));
+    ASSERT_EQ(accel.GetGesture(WII_GESTURE_LEFT_X).GetStep(), 1);
+    Run(15, 0.4f, {0, -1, 0}, 1);  // the joining box, while shaking starts
+    ASSERT_TRUE(accel.IsShaking());
+    EXPECT_EQ(accel.GetGesture(WII_GESTURE_LEFT_X).GetStep(), 2);
+    // BIG LEFT X has not begun: it is skipped while shaking.
+    accel.AddAction(S(0, 0.5f, 0));
+    EXPECT_EQ(accel.GetGesture(WII_GESTURE_BIG_LEFT_X).GetStep(), 0);
+    // LEFT OSC may begin now.
+    accel.AddAction(S(-2, -1, 0));
+    EXPECT_TRUE(accel.IsMoveDone());  // LEFT X completed on the way
+    accel.WaitForMove(CWiiAccelerometer::MOVE_LEFT);
+    accel.AddAction(S(-2, -1, 0));
+    EXPECT_EQ(accel.GetGesture(WII_GESTURE_LEFT_OSC).GetStep(), 1);
+    EXPECT_EQ(accel.GetGesture(WII_GESTURE_LEFT_X).GetStep(), 0);
+}
+
+TEST_F(Motion, YHoldIsRaisedOnceAfterSixteenSamples) {
+    for (bool nunchuk : {false, true}) {
+        CWiiAccelerometer a;
+        a.Init(nunchuk);
+        const float y = nunchuk ? 2.0f : 3.4f;
+        for (int i = 1; i <= 20; ++i) {
+            a.UpdateShaking({0, -y, 0}, 0.0f);
+            EXPECT_EQ(a.IsYHold(), i == 16) << nunchuk << " " << i;
+        }
+        a.UpdateShaking({0, y - 0.01f, 0}, 0.0f);
+        for (int i = 1; i <= 16; ++i) a.UpdateShaking({0, y, 0}, 0.0f);
+        EXPECT_TRUE(a.IsYHold());  // the count started again
+    }
+}
+
 TEST_F(Motion, JoltLastsNineSamples) {
     Run(1, 0.0f, {0, -1, 0});
     Run(1, 0.0f, {0, -1, 0.1f});
