@@ -83,6 +83,16 @@ TEST_F(Keyboard, KeysAreTheRemoteButtonsAndTheStick) {
     EXPECT_EQ(pad.GetState(T::INPUT_STICK_Y), 0.0f);
 }
 
+TEST_F(Keyboard, ATapWithinOneFrameStillCounts) {
+    Frame();
+    Key(SDLK_SPACE, true);
+    Key(SDLK_SPACE, false);
+    Frame();
+    EXPECT_TRUE(pad.IsBeingPushed(T::INPUT_A));
+    Frame();
+    EXPECT_TRUE(pad.IsBeingReleased(T::INPUT_A));
+}
+
 TEST_F(Keyboard, MouseButtonsAreAAndB) {
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;

@@ -29,6 +29,7 @@ struct Input {
     uint32_t keyButtons = 0;
     uint32_t padButtons = 0;
     uint32_t mouseButtons = 0;
+    uint32_t tapped = 0;  // pushed since the last frame, held or not
     bool keyStick[4] = {};  // left, right, down, up
     Vec2 padStick = {0, 0};
     Vec2 rightStick = {0, 0};
@@ -219,6 +220,7 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
             for (const KeyButton& b : kKeyButtons) {
                 if (b.key != k) continue;
                 kb.keyButtons = down ? kb.keyButtons | b.bit : kb.keyButtons & ~b.bit;
+                if (down) kb.tapped |= b.bit;
                 used = true;
             }
             const int stick = (k == SDLK_a || k == SDLK_LEFT)    ? 0
@@ -251,6 +253,7 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_RIGHT) bit = WPAD_BUTTON_B;
             if (!bit) return false;
             kb.mouseButtons = e.type == SDL_MOUSEBUTTONDOWN ? kb.mouseButtons | bit : kb.mouseButtons & ~bit;
+            if (e.type == SDL_MOUSEBUTTONDOWN) kb.tapped |= bit;
             return true;
         }
         case SDL_MOUSEMOTION:
@@ -260,7 +263,7 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) kb.pointerInside = false;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Keys let go while another window has the focus never come up.
-                kb.keyButtons = kb.mouseButtons = 0;
+                kb.keyButtons = kb.mouseButtons = kb.tapped = 0;
                 for (bool& b : kb.keyStick) b = false;
                 kb.keyShake[0] = kb.keyShake[1] = false;
             }
@@ -278,7 +281,9 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
             Input& in = s.input[p];
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             for (const auto& b : kPadButtons) {
-                if (b.button == e.cbutton.button) in.padButtons = down ? in.padButtons | b.bit : in.padButtons & ~b.bit;
+                if (b.button != e.cbutton.button) continue;
+                in.padButtons = down ? in.padButtons | b.bit : in.padButtons & ~b.bit;
+                if (down) in.tapped |= b.bit;
             }
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) in.padShake = down;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSTICK && down)
@@ -360,7 +365,9 @@ void RemoteSdlFrame() {
                     Disconnect(p);
             }
             Device& d = DeviceOf(p);
-            d.buttons = in.keyButtons | in.padButtons | in.mouseButtons;
+            // A tap shorter than a frame still shows for one frame.
+            d.buttons = in.keyButtons | in.padButtons | in.mouseButtons | in.tapped;
+            in.tapped = 0;
             Vec2 stick = in.padStick;
             const float kx = static_cast<float>(in.keyStick[1]) - static_cast<float>(in.keyStick[0]);
             const float ky = static_cast<float>(in.keyStick[3]) - static_cast<float>(in.keyStick[2]);
