@@ -1,8 +1,11 @@
 #pragma once
-// interim: the cutscene manager; only what the memory manager reads exists.
+// interim: the cutscene manager; only what the memory manager and the pads
+// read exists.
 
 class CCutsceneMgr {
 public:
+    // A cutscene is running.
+    static inline bool ms_running = false;
     // A cutscene is being processed.
     static bool ms_cutsceneProcessing;
     // Frees the world around the player for a cutscene that needs the memory.

@@ -4,6 +4,9 @@
 
 // interim: set by the clock's update once the program skeleton exists.
 float CTimer::ms_fTimeStep = 1.0f;
+uint32_t CTimer::m_snTimeInMilliseconds = 1;
+bool CTimer::m_UserPause = false;
+bool CTimer::m_CodePause = false;
 
 namespace {
 const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();

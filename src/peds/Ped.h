@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "actiontree/ActionIntention.h"
 #include "core/Pools.h"
 #include "world/Entity.h"
 
@@ -12,5 +13,16 @@ public:
     static void* operator new(size_t) noexcept { return CPools::ms_pPedPool->New(); }
     static void operator delete(void* p) { CPools::ms_pPedPool->Delete(static_cast<CPed*>(p)); }
 
+    ActionIntention* GetActionIntention() { return &m_ActionIntention; }
+
+    // interim: the state words the player input handler reads.
+    ActionIntention m_ActionIntention;
+    bool m_bIsCrouching = false;
+    bool m_bIsCrawling = false;
+    int m_SkateboardState = 0;  // non-zero while riding a skateboard
+
     uint8_t m_interimCPed[0x1400] = {};
 };
+
+// interim: the ped controlled by pad 0; null when none.
+inline CPed* g_Controller0Ped = nullptr;

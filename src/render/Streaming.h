@@ -1,7 +1,7 @@
 #pragma once
-// interim: the streaming system; only the calls the memory manager and the
-// level loader make exist, and they only record the streaming-index blocks
-// announced.
+// interim: the streaming system; only the calls the memory manager, the
+// level loader and the pads make exist, and they only record the
+// streaming-index blocks announced.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -19,4 +19,8 @@ public:
     static std::vector<std::pair<int16_t, int16_t>> ms_infoBlocks;
     // The file handle the streaming system keeps open on the world image.
     static int sm_WorldImgFileId;
+
+    // The disc channel's error state.
+    static inline int ms_channelError = -1;
+    static bool IsError() { return ms_channelError != -1; }
 };

@@ -1,0 +1,12 @@
+#pragma once
+// interim: the player's record, holding only the button lock that scripts
+// set; the rest comes with the mission system.
+#include <cstdint>
+
+class CPlayerInfo {
+public:
+    static constexpr int kButtonTypes = 22;
+
+    uint8_t m_ButtonLock = 0;                      // lock every button not allowed
+    uint8_t m_ButtonAllowed[kButtonTypes] = {};    // per UserInput::Type
+};
