@@ -16,6 +16,7 @@
 
 #include "platform/Backend.h"
 #include "platform/OSSystem.h"
+#include "platform/remote/RemoteSdl.h"
 #include "platform/sdl/SdlEvents.h"
 
 namespace platform {
@@ -116,10 +117,13 @@ private:
             Close();
             return false;
         }
+        remote::RemoteSdlInit();
+        if (m_wide) remote::RemoteSdlSetPictureAspect(16, 9);
         return true;
     }
 
     void Close() {
+        remote::RemoteSdlShutdown();
         if (m_texture) SDL_DestroyTexture(m_texture);
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
         if (m_window) SDL_DestroyWindow(m_window);
@@ -140,6 +144,7 @@ private:
             } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 m_redraw = true;
             }
+            remote::RemoteSdlHandleEvent(e);
             if (SdlEventListener listener = gListener.load()) {
                 int w = 0;
                 int h = 0;
@@ -147,6 +152,7 @@ private:
                 listener(e, Letterbox(w, h, m_wide));
             }
         }
+        remote::RemoteSdlService();
     }
 
     // Draws the picture as large as the window allows at 4:3 or 16:9, with
