@@ -146,3 +146,56 @@ TEST(GxRaster, OutputIsTheSameForAnyThreadCount) {
     }
     GXHostSetThreads(1);
 }
+
+TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
+    // RGB5A3 texture with varied colours and alpha.
+    std::vector<uint8_t> tex(GXGetTexBufferSize(16, 16, GX_TF_RGB5A3, GX_FALSE, 0));
+    for (size_t i = 0; i < tex.size(); ++i) tex[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
+    struct Config {
+        GXTevMode mode;
+        GXTexFilter filter;
+        GXBlendFactor src, dst;
+        bool persp;
+    };
+    const Config configs[] = {
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true},
+        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true},
+        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false},
+    };
+    for (const Config& c : configs) {
+        std::vector<uint32_t> out[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            Reset2D();
+            GXHostSetFastPaths(fast != 0);
+            if (c.persp) {
+                Mtx44 p = {};
+                p[0][0] = 1, p[1][1] = 1, p[2][2] = -1.0f / 99.0f, p[2][3] = -100.0f / 99.0f, p[3][2] = -1;
+                GXSetProjection(p, GX_PERSPECTIVE);
+            }
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, c.mode);
+            GXTexObj obj;
+            GXInitTexObj(&obj, tex.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, GX_MIRROR, GX_FALSE);
+            GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            GXLoadTexObj(&obj, GX_TEXMAP0);
+            GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_CLEAR);
+            GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+            GXSetAlphaCompare(GX_GREATER, 20, GX_AOP_AND, GX_ALWAYS, 0);
+            for (int i = 0; i < 12; ++i) {
+                const float x = c.persp ? -8.0f + i : 10.0f + 40.0f * i, y = c.persp ? -6.0f + i * 0.5f : 7.0f + 25.0f * i;
+                const float s = c.persp ? 5.0f : 90.0f;
+                GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+                GXPosition3f32(x, y, c.persp ? -10.0f - i : -0.3f), GXColor4u8(255, 30, 90, 250), GXTexCoord2f32(0, 0);
+                GXPosition3f32(x + s, y + s * 0.2f, c.persp ? -12.0f : -0.6f), GXColor4u8(20, 255, 160, 100),
+                    GXTexCoord2f32(3.3f, 0.2f);
+                GXPosition3f32(x + s * 0.3f, y + s, c.persp ? -30.0f : -0.9f), GXColor4u8(0, 70, 255, 180),
+                    GXTexCoord2f32(-0.7f, 2.9f);
+                GXEnd();
+            }
+            out[fast].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        }
+        EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp;
+    }
+    GXHostSetFastPaths(true);
+}

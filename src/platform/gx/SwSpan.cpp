@@ -1,0 +1,346 @@
+// Software backend: scanning triangles into spans and shading them. Every
+// quantity is evaluated at the span start from the triangle's planes and
+// stepped by its x gradient, the same way in the general and fast loops.
+#include <functional>
+
+#include "platform/gx/SwPixel.h"
+
+namespace gx {
+
+namespace {
+
+constexpr int kBandRows = 8;  // rows per interleaved band
+
+struct Span {
+    const Tri* tri;
+    int y, x0, x1;
+    float vary[kMaxVary + 1];
+    double z;
+    uint32_t* color;  // row start
+    uint32_t* depth;
+};
+
+inline uint32_t DepthValue(double zf) {
+    zf = zf < 0.0 ? 0.0 : (zf > 16777215.0 ? 16777215.0 : zf);
+    return static_cast<uint32_t>(zf);
+}
+
+inline int ToByte(float f) { return f <= 0.0f ? 0 : (f >= 255.0f ? 255 : static_cast<int>(f)); }
+
+// Blending and the write masks.
+inline void WritePixel(const DrawState& d, uint32_t& px, const int c[4]) {
+    const uint32_t old = px;
+    int dst[4];
+    Unpack(old, dst);
+    if (!d.hasAlpha) dst[3] = 255;
+    int res[4];
+    switch (d.blendType) {
+        case GX_BM_BLEND:
+            for (int k = 0; k < 4; ++k) {
+                const int v = c[k] * BlendFactor(d.blendSrc, true, c, dst, k) +
+                              dst[k] * BlendFactor(d.blendDst, false, c, dst, k);
+                res[k] = (v + 127) / 255;
+                if (res[k] > 255) res[k] = 255;
+            }
+            break;
+        case GX_BM_SUBTRACT:
+            for (int k = 0; k < 4; ++k) res[k] = Clamp8(dst[k] - c[k]);
+            break;
+        case GX_BM_LOGIC:
+            for (int k = 0; k < 4; ++k) res[k] = LogicOp(d.logicOp, c[k], dst[k]) & 255;
+            break;
+        default:
+            for (int k = 0; k < 4; ++k) res[k] = c[k];
+            break;
+    }
+    uint32_t out = old;
+    if (d.colorUpdate)
+        out = (out & 0xFF000000u) | uint32_t(res[0]) | (uint32_t(res[1]) << 8) | (uint32_t(res[2]) << 16);
+    if (d.hasAlpha) {
+        if (d.alphaUpdate) {
+            const uint32_t a = d.dstAlphaEnable ? d.dstAlpha : static_cast<uint32_t>(res[3]);
+            out = (out & 0x00FFFFFFu) | (a << 24);
+        }
+    } else {
+        out |= 0xFF000000u;
+    }
+    px = out;
+}
+
+void GeneralSpan(const DrawState& d, Span& s) {
+    const Tri& t = *s.tri;
+    const int nv = d.numVary;
+    for (int x = s.x0; x <= s.x1; ++x) {
+        const uint32_t z = DepthValue(s.z);
+        s.z += t.dzdx;
+        float vary[kMaxVary + 1];
+        for (int i = 0; i <= nv; ++i) {
+            vary[i] = s.vary[i];
+            s.vary[i] += t.dvdx[i];
+        }
+        uint32_t& zb = s.depth[x];
+        bool zDone = false;
+        if (d.zEnable && d.zEarly) {
+            if (!DepthPass(d.zFunc, z, zb)) continue;
+            if (d.zUpdate) zb = z;
+            zDone = true;
+        }
+        const float w = d.perspective ? 1.0f / vary[nv] : 1.0f;
+        int ras[2][4] = {};
+        for (int c = 0; c < d.numChans; ++c)
+            for (int k = 0; k < 4; ++k) ras[c][k] = ToByte(vary[d.colOff + 4 * c + k] * w + 0.5f);
+        uint32_t texel[16];
+        for (int u = 0; u < d.numUnits; ++u) {
+            const TexUnit& tu = d.unit[u];
+            if (!tu.tex) {
+                texel[u] = 0;
+                continue;
+            }
+            float ss = 0, tt = 0, lod = 0.0f;
+            if (tu.sOff >= 0) {
+                ss = vary[tu.sOff] * w, tt = vary[tu.sOff + 1] * w;
+                if (tu.projective) {
+                    const float q = vary[tu.sOff + 2] * w;
+                    if (q != 0.0f) ss /= q, tt /= q;
+                }
+                if (tu.mip || tu.minFilter != tu.magFilter) {
+                    const float dW = d.perspective ? t.dvdx[nv] : 0.0f, dWy = d.perspective ? t.dvdy[nv] : 0.0f;
+                    const float tw = static_cast<float>(tu.tex->width[0]), th = static_cast<float>(tu.tex->height[0]);
+                    const float dsdx = (t.dvdx[tu.sOff] - ss * dW) * w * tw;
+                    const float dtdx = (t.dvdx[tu.sOff + 1] - tt * dW) * w * th;
+                    const float dsdy = (t.dvdy[tu.sOff] - ss * dWy) * w * tw;
+                    const float dtdy = (t.dvdy[tu.sOff + 1] - tt * dWy) * w * th;
+                    const float rx = dsdx * dsdx + dtdx * dtdx, ry = dsdy * dsdy + dtdy * dtdy;
+                    lod = 0.5f * DetLog2(rx > ry ? rx : ry) + tu.lodBias;
+                }
+            }
+            texel[u] = Sample(tu, ss, tt, lod);
+        }
+        int c[4];
+        RunTev(d, texel, ras, c);
+        if (d.alphaTest && !d.alphaPass[c[3]]) continue;
+        if (d.zEnable && !zDone) {
+            if (!DepthPass(d.zFunc, z, zb)) continue;
+            if (d.zUpdate) zb = z;
+        }
+        if (d.fogOff >= 0) {
+            const int f = static_cast<int>(FogFactor(d, vary[d.fogOff] * w) * 256.0f);
+            for (int k = 0; k < 3; ++k) c[k] = (c[k] * (256 - f) + d.fogColor[k] * f + 128) >> 8;
+        }
+        WritePixel(d, s.color[x], c);
+    }
+}
+
+inline int Modulate(int b, int c) { return (b * (c + (c >> 7)) + 128) >> 8; }
+
+// One-stage programs without fog, mipmaps or projection.
+template <int kTex, bool kPersp, int kBlend>
+void FastSpan(const DrawState& d, Span& s) {
+    const Tri& t = *s.tri;
+    const int nv = d.numVary;
+    const TexUnit* tu = kTex ? &d.unit[0] : nullptr;
+    const int sOff = kTex ? tu->sOff : 0;
+    const bool needRas = d.fastTev != 3 || d.fastAlpha != 1;
+    const bool simpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
+    for (int x = s.x0; x <= s.x1; ++x) {
+        const uint32_t z = DepthValue(s.z);
+        s.z += t.dzdx;
+        const float invW = kPersp ? s.vary[nv] : 1.0f;
+        const float r0 = s.vary[0], r1 = s.vary[1], r2 = s.vary[2], r3 = s.vary[3];
+        const float s0 = kTex ? s.vary[sOff] : 0.0f, t0 = kTex ? s.vary[sOff + 1] : 0.0f;
+        for (int i = 0; i <= nv; ++i) s.vary[i] += t.dvdx[i];
+        uint32_t& zb = s.depth[x];
+        bool zDone = false;
+        if (d.zEnable && d.zEarly) {
+            if (!DepthPass(d.zFunc, z, zb)) continue;
+            if (d.zUpdate) zb = z;
+            zDone = true;
+        }
+        const float w = kPersp ? 1.0f / invW : 1.0f;
+        int ras[4] = {0, 0, 0, 0};
+        if (needRas) {
+            ras[0] = ToByte(r0 * w + 0.5f), ras[1] = ToByte(r1 * w + 0.5f);
+            ras[2] = ToByte(r2 * w + 0.5f), ras[3] = ToByte(r3 * w + 0.5f);
+        }
+        int tex[4] = {0, 0, 0, 0};
+        if (kTex) {
+            const uint32_t texel = SampleLevel(*tu->tex, 0, s0 * w, t0 * w, kTex == 2, tu->wrapS, tu->wrapT);
+            Unpack(texel, tex);
+        }
+        int c[4];
+        switch (d.fastTev) {
+            case 1: c[0] = ras[0], c[1] = ras[1], c[2] = ras[2]; break;
+            case 2:
+                for (int k = 0; k < 3; ++k) c[k] = d.fastTexIsB ? Modulate(tex[k], ras[k]) : Modulate(ras[k], tex[k]);
+                break;
+            default: c[0] = tex[0], c[1] = tex[1], c[2] = tex[2]; break;
+        }
+        switch (d.fastAlpha) {
+            case 0: c[3] = ras[3]; break;
+            case 1: c[3] = tex[3]; break;
+            default: c[3] = d.fastAlphaTexIsB ? Modulate(tex[3], ras[3]) : Modulate(ras[3], tex[3]); break;
+        }
+        if (d.alphaTest && !d.alphaPass[c[3]]) continue;
+        if (d.zEnable && !zDone) {
+            if (!DepthPass(d.zFunc, z, zb)) continue;
+            if (d.zUpdate) zb = z;
+        }
+        uint32_t& px = s.color[x];
+        if (kBlend == 2 || !simpleWrite) {
+            WritePixel(d, px, c);
+            continue;
+        }
+        if (kBlend == 1) {
+            const uint32_t old = px;
+            const int a = c[3], ia = 255 - a;
+            const int da = d.hasAlpha ? static_cast<int>(old >> 24) : 255;
+            const int rr = (c[0] * a + static_cast<int>(old & 255) * ia + 127) / 255;
+            const int gg = (c[1] * a + static_cast<int>((old >> 8) & 255) * ia + 127) / 255;
+            const int bb = (c[2] * a + static_cast<int>((old >> 16) & 255) * ia + 127) / 255;
+            const int aa = d.hasAlpha ? (a * a + da * ia + 127) / 255 : 255;
+            px = uint32_t(rr) | (uint32_t(gg) << 8) | (uint32_t(bb) << 16) | (uint32_t(aa) << 24);
+        } else {
+            px = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) |
+                 (uint32_t(d.hasAlpha ? c[3] : 255) << 24);
+        }
+    }
+}
+
+using SpanFn = void (*)(const DrawState&, Span&);
+
+template <int kTex>
+SpanFn PickBlend(bool persp, int blend) {
+    if (persp) {
+        if (blend == 0) return FastSpan<kTex, true, 0>;
+        if (blend == 1) return FastSpan<kTex, true, 1>;
+        return FastSpan<kTex, true, 2>;
+    }
+    if (blend == 0) return FastSpan<kTex, false, 0>;
+    if (blend == 1) return FastSpan<kTex, false, 1>;
+    return FastSpan<kTex, false, 2>;
+}
+
+SpanFn PickSpan(const DrawState& d) {
+    if (d.fastTev == 0) return GeneralSpan;
+    switch (d.fastTex) {
+        case 1: return PickBlend<1>(d.perspective, d.fastBlend);
+        case 2: return PickBlend<2>(d.perspective, d.fastBlend);
+        default: return PickBlend<0>(d.perspective, d.fastBlend);
+    }
+}
+
+bool IsIdentitySwap(const uint8_t* t) { return t[0] == 0 && t[1] == 1 && t[2] == 2 && t[3] == 3; }
+
+}  // namespace
+
+void SwBackend::ChooseFastPath() {
+    DrawState& d = ds_;
+    d.fastTev = 0;
+    if (!allowFast_ || d.numStages != 1 || d.fogOff >= 0 || d.numChans < 1) return;
+    const CompiledStage& st = d.stage[0];
+    if (st.cOp != GX_TEV_ADD || st.cBias != GX_TB_ZERO || st.cScale != GX_CS_SCALE_1 || !st.cClamp ||
+        st.aOp != GX_TEV_ADD || st.aBias != GX_TB_ZERO || st.aScale != GX_CS_SCALE_1 || !st.aClamp)
+        return;
+    if (st.rasChan != 0 || !IsIdentitySwap(st.rasSwap) || !IsIdentitySwap(st.texSwap)) return;
+    const uint8_t* ci = st.cIn;
+    const uint8_t* ai = st.aIn;
+    int tev = 0, alpha = -1;
+    bool texB = true, alphaTexB = true;
+    if (ci[0] == GX_CC_ZERO && ci[1] == GX_CC_ZERO && ci[2] == GX_CC_ZERO && ci[3] == GX_CC_RASC) tev = 1;
+    if (ci[0] == GX_CC_ZERO && ci[1] == GX_CC_ZERO && ci[2] == GX_CC_ZERO && ci[3] == GX_CC_TEXC) tev = 3;
+    if (ci[0] == GX_CC_ZERO && ci[3] == GX_CC_ZERO) {
+        if (ci[1] == GX_CC_TEXC && ci[2] == GX_CC_RASC) tev = 2, texB = true;
+        if (ci[1] == GX_CC_RASC && ci[2] == GX_CC_TEXC) tev = 2, texB = false;
+    }
+    if (ai[0] == GX_CA_ZERO && ai[1] == GX_CA_ZERO && ai[2] == GX_CA_ZERO && ai[3] == GX_CA_RASA) alpha = 0;
+    if (ai[0] == GX_CA_ZERO && ai[1] == GX_CA_ZERO && ai[2] == GX_CA_ZERO && ai[3] == GX_CA_TEXA) alpha = 1;
+    if (ai[0] == GX_CA_ZERO && ai[3] == GX_CA_ZERO) {
+        if (ai[1] == GX_CA_TEXA && ai[2] == GX_CA_RASA) alpha = 2, alphaTexB = true;
+        if (ai[1] == GX_CA_RASA && ai[2] == GX_CA_TEXA) alpha = 2, alphaTexB = false;
+    }
+    if (tev == 0 || alpha < 0) return;
+    const bool usesTex = tev != 1 || alpha != 0;
+    int fastTex = 0;
+    if (usesTex) {
+        if (st.texUnit != 0 || d.numUnits != 1) return;
+        const TexUnit& tu = d.unit[0];
+        if (!tu.tex || tu.sOff < 0 || tu.projective || tu.mip || tu.minFilter != tu.magFilter) return;
+        const uint8_t f = tu.magFilter;
+        fastTex = (f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN) ? 2 : 1;
+    }
+    int blend = 2;
+    if (d.blendType == GX_BM_NONE || (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_ONE && d.blendDst == GX_BL_ZERO))
+        blend = 0;
+    else if (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_SRCALPHA && d.blendDst == GX_BL_INVSRCALPHA)
+        blend = 1;
+    d.fastTev = tev;
+    d.fastTexIsB = texB;
+    d.fastAlpha = alpha;
+    d.fastAlphaTexIsB = alphaTexB;
+    d.fastTex = fastTex;
+    d.fastBlend = blend;
+}
+
+void SwBackend::RasterBand(int band, int bands) {
+    const DrawState& d = ds_;
+    const int nv = d.numVary;
+    const SpanFn spanFn = PickSpan(d);
+    Span s;
+    for (const Tri& t : tris_) {
+        s.tri = &t;
+        int y = t.ymin;
+        if (bands > 1) {
+            // First row of this band at or after ymin.
+            const int blockRow = y / kBandRows;
+            const int off = ((band - blockRow % bands) + bands) % bands;
+            if (off != 0) y = (blockRow + off) * kBandRows;
+        }
+        while (y <= t.ymax) {
+            const int64_t Y = int64_t(y) * 16 + 8;
+            int64_t lo = t.xmin, hi = t.xmax;
+            for (int i = 0; i < 3; ++i) {
+                // A·(16 px + 8) + B·Y + C >= 0
+                const int64_t K = t.A[i] * 8 + t.B[i] * Y + t.C[i];
+                const int64_t a16 = t.A[i] * 16;
+                if (a16 > 0) {
+                    const int64_t m = -FloorDiv(K, a16);
+                    if (m > lo) lo = m;
+                } else if (a16 < 0) {
+                    const int64_t m = FloorDiv(K, -a16);
+                    if (m < hi) hi = m;
+                } else if (K < 0) {
+                    lo = hi + 1;
+                }
+            }
+            if (lo <= hi) {
+                s.y = y;
+                s.x0 = static_cast<int>(lo);
+                s.x1 = static_cast<int>(hi);
+                const float px = static_cast<float>(lo) + 0.5f - t.originX;
+                const float py = static_cast<float>(y) + 0.5f - t.originY;
+                for (int i = 0; i <= nv; ++i) s.vary[i] = t.vary0[i] + t.dvdx[i] * px + t.dvdy[i] * py;
+                s.z = t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
+                      t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
+                s.color = color_.get() + size_t(y) * kEfbWidth;
+                s.depth = depth_.get() + size_t(y) * kEfbWidth;
+                spanFn(d, s);
+            }
+            ++y;
+            if (bands > 1 && y % kBandRows == 0) y += (bands - 1) * kBandRows;
+        }
+    }
+}
+
+void SwBackend::Rasterize() {
+    if (tris_.empty()) return;
+    const int bands = threads_;
+    if (bands <= 1) {
+        RasterBand(0, 1);
+    } else {
+        const std::function<void(int)> fn = [this, bands](int b) { RasterBand(b, bands); };
+        RunParallel(bands, fn);
+    }
+    tris_.clear();
+}
+
+}  // namespace gx
