@@ -45,6 +45,15 @@ inline uint32_t Wrap(int i, uint32_t n, uint8_t mode) {
     return static_cast<uint32_t>(m < 0 ? m + ni : m);
 }
 
+// Per-component a + (b - a) · f / 256 with rounding, two components per
+// multiply (each 16-bit lane stays below 65536).
+inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = ((((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f + 0x800080u) >> 8) & 0xFF00FFu);
+    const uint32_t ga = (((((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f + 0x800080u) >> 8) & 0xFF00FFu);
+    return rb | (ga << 8);
+}
+
 inline uint32_t SampleLevel(const DecodedTex& t, uint32_t lv, float s, float tt, bool linear, uint8_t ws,
                             uint8_t wt) {
     const uint32_t w = t.width[lv], h = t.height[lv];
@@ -65,24 +74,10 @@ inline uint32_t SampleLevel(const DecodedTex& t, uint32_t lv, float s, float tt,
     const uint32_t xa = Wrap(x0, w, ws), xb = Wrap(x0 + 1, w, ws);
     const uint32_t ya = Wrap(y0, h, wt) * w, yb = Wrap(y0 + 1, h, wt) * w;
     const uint32_t c00 = px[ya + xa], c10 = px[ya + xb], c01 = px[yb + xa], c11 = px[yb + xb];
-    const uint32_t w00 = (256 - fu) * (256 - fv), w10 = fu * (256 - fv), w01 = (256 - fu) * fv, w11 = fu * fv;
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        const uint32_t v4 = ((c00 >> sh) & 255) * w00 + ((c10 >> sh) & 255) * w10 + ((c01 >> sh) & 255) * w01 +
-                            ((c11 >> sh) & 255) * w11;
-        out |= ((v4 + 32768) >> 16) << sh;
-    }
-    return out;
+    return Lerp2(Lerp2(c00, c10, fu), Lerp2(c01, c11, fu), fv);
 }
 
-inline uint32_t MixColors(uint32_t a, uint32_t b, uint32_t f) {  // f 0..256 towards b
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        const uint32_t v = (((a >> sh) & 255) * (256 - f) + ((b >> sh) & 255) * f + 128) >> 8;
-        out |= v << sh;
-    }
-    return out;
-}
+inline uint32_t MixColors(uint32_t a, uint32_t b, uint32_t f) { return Lerp2(a, b, f); }  // f 0..256 towards b
 
 inline uint32_t Sample(const TexUnit& u, float s, float t, float lod) {
     const DecodedTex& tex = *u.tex;

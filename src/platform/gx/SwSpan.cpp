@@ -133,7 +133,9 @@ void GeneralSpan(const DrawState& d, Span& s) {
 
 inline int Modulate(int b, int c) { return (b * (c + (c >> 7)) + 128) >> 8; }
 
-// One-stage programs without fog, mipmaps or projection.
+// One-stage programs without fog, mipmaps or projection. The stepped
+// quantities are kept in registers; they take the same steps as in the
+// general loop.
 template <int kTex, bool kPersp, int kBlend>
 void FastSpan(const DrawState& d, Span& s) {
     const Tri& t = *s.tri;
@@ -142,25 +144,32 @@ void FastSpan(const DrawState& d, Span& s) {
     const int sOff = kTex ? tu->sOff : 0;
     const bool needRas = d.fastTev != 3 || d.fastAlpha != 1;
     const bool simpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
+    const bool zEarly = d.zEnable && d.zEarly, zLate = d.zEnable && !d.zEarly;
+    float r0 = s.vary[0], r1 = s.vary[1], r2 = s.vary[2], r3 = s.vary[3];
+    const float dr0 = t.dvdx[0], dr1 = t.dvdx[1], dr2 = t.dvdx[2], dr3 = t.dvdx[3];
+    float S = kTex ? s.vary[sOff] : 0.0f, T = kTex ? s.vary[sOff + 1] : 0.0f;
+    const float dS = kTex ? t.dvdx[sOff] : 0.0f, dT = kTex ? t.dvdx[sOff + 1] : 0.0f;
+    float iw = s.vary[nv];
+    const float diw = t.dvdx[nv];
+    double zf = s.z;
+    const double dz = t.dzdx;
     for (int x = s.x0; x <= s.x1; ++x) {
-        const uint32_t z = DepthValue(s.z);
-        s.z += t.dzdx;
-        const float invW = kPersp ? s.vary[nv] : 1.0f;
-        const float r0 = s.vary[0], r1 = s.vary[1], r2 = s.vary[2], r3 = s.vary[3];
-        const float s0 = kTex ? s.vary[sOff] : 0.0f, t0 = kTex ? s.vary[sOff + 1] : 0.0f;
-        for (int i = 0; i <= nv; ++i) s.vary[i] += t.dvdx[i];
+        const uint32_t z = DepthValue(zf);
+        const float c0 = r0, c1 = r1, c2 = r2, c3 = r3, s0 = S, t0 = T, invW = iw;
+        zf += dz;
+        r0 += dr0, r1 += dr1, r2 += dr2, r3 += dr3;
+        if (kTex) S += dS, T += dT;
+        if (kPersp) iw += diw;
         uint32_t& zb = s.depth[x];
-        bool zDone = false;
-        if (d.zEnable && d.zEarly) {
+        if (zEarly) {
             if (!DepthPass(d.zFunc, z, zb)) continue;
             if (d.zUpdate) zb = z;
-            zDone = true;
         }
         const float w = kPersp ? 1.0f / invW : 1.0f;
         int ras[4] = {0, 0, 0, 0};
         if (needRas) {
-            ras[0] = ToByte(r0 * w + 0.5f), ras[1] = ToByte(r1 * w + 0.5f);
-            ras[2] = ToByte(r2 * w + 0.5f), ras[3] = ToByte(r3 * w + 0.5f);
+            ras[0] = ToByte(c0 * w + 0.5f), ras[1] = ToByte(c1 * w + 0.5f);
+            ras[2] = ToByte(c2 * w + 0.5f), ras[3] = ToByte(c3 * w + 0.5f);
         }
         int tex[4] = {0, 0, 0, 0};
         if (kTex) {
@@ -171,7 +180,10 @@ void FastSpan(const DrawState& d, Span& s) {
         switch (d.fastTev) {
             case 1: c[0] = ras[0], c[1] = ras[1], c[2] = ras[2]; break;
             case 2:
-                for (int k = 0; k < 3; ++k) c[k] = d.fastTexIsB ? Modulate(tex[k], ras[k]) : Modulate(ras[k], tex[k]);
+                if (d.fastTexIsB)
+                    c[0] = Modulate(tex[0], ras[0]), c[1] = Modulate(tex[1], ras[1]), c[2] = Modulate(tex[2], ras[2]);
+                else
+                    c[0] = Modulate(ras[0], tex[0]), c[1] = Modulate(ras[1], tex[1]), c[2] = Modulate(ras[2], tex[2]);
                 break;
             default: c[0] = tex[0], c[1] = tex[1], c[2] = tex[2]; break;
         }
@@ -181,7 +193,7 @@ void FastSpan(const DrawState& d, Span& s) {
             default: c[3] = d.fastAlphaTexIsB ? Modulate(tex[3], ras[3]) : Modulate(ras[3], tex[3]); break;
         }
         if (d.alphaTest && !d.alphaPass[c[3]]) continue;
-        if (d.zEnable && !zDone) {
+        if (zLate) {
             if (!DepthPass(d.zFunc, z, zb)) continue;
             if (d.zUpdate) zb = z;
         }
