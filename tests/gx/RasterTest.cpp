@@ -1,4 +1,6 @@
 // Coverage, culling, scissor and primitive assembly on small exact scenes.
+#include <limits>
+
 #include "GXTestUtil.h"
 
 using namespace gxtest;
@@ -198,4 +200,30 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
         EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp;
     }
     GXHostSetFastPaths(true);
+}
+
+TEST(GxRaster, NonFiniteVertexDataIsHarmless) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<uint8_t> tex(GXGetTexBufferSize(8, 8, GX_TF_I8, GX_TRUE, 3), 0x80);
+    Reset2D();
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex.data(), 8, 8, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_TRUE);
+    GXInitTexObjLOD(&obj, GX_LIN_MIP_LIN, GX_LINEAR, 0, 3, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetFog(GX_FOG_PERSP_EXP, 0, 10, 1, 100, GXColor{1, 2, 3, 4});
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    const float bad[] = {nan, inf, -inf, 1e30f};
+    for (float b : bad) {
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 6);
+        GXPosition3f32(0, 0, b), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(b, 0);
+        GXPosition3f32(8, 0, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(1, b);
+        GXPosition3f32(0, 8, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 1);
+        GXPosition3f32(b, 0, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 0);
+        GXPosition3f32(8, b, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(1, 0);
+        GXPosition3f32(0, 8, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 1);
+        GXEnd();
+    }
+    SUCCEED();  // no crash, no sanitizer report
 }

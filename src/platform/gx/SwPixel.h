@@ -67,8 +67,8 @@ inline uint32_t SampleLevel(const DecodedTex& t, uint32_t lv, float s, float tt,
     const float v = tt * static_cast<float>(h) * 256.0f - 128.0f;
     // Clamp far-out coordinates before converting to integers.
     const float lim = 1.0e9f;
-    const int64_t iu = FastFloor64(u < -lim ? -lim : (u > lim ? lim : u));
-    const int64_t iv = FastFloor64(v < -lim ? -lim : (v > lim ? lim : v));
+    const int64_t iu = FastFloor64(!(u > -lim) ? -lim : (u > lim ? lim : u));
+    const int64_t iv = FastFloor64(!(v > -lim) ? -lim : (v > lim ? lim : v));
     const int x0 = static_cast<int>(iu >> 8), y0 = static_cast<int>(iv >> 8);
     const uint32_t fu = static_cast<uint32_t>(iu & 255), fv = static_cast<uint32_t>(iv & 255);
     const uint32_t xa = Wrap(x0, w, ws), xb = Wrap(x0 + 1, w, ws);
@@ -81,14 +81,14 @@ inline uint32_t MixColors(uint32_t a, uint32_t b, uint32_t f) { return Lerp2(a, 
 
 inline uint32_t Sample(const TexUnit& u, float s, float t, float lod) {
     const DecodedTex& tex = *u.tex;
-    const bool mag = lod <= 0.0f;
+    const bool mag = !(lod > 0.0f);
     if (mag || !u.mip) {
         const uint8_t f = mag ? u.magFilter : u.minFilter;
         const bool linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
         return SampleLevel(tex, 0, s, t, linear, u.wrapS, u.wrapT);
     }
     float l = lod;
-    if (l < u.minLod) l = u.minLod;
+    if (!(l > u.minLod)) l = u.minLod;
     if (l > u.maxLod) l = u.maxLod;
     const float top = static_cast<float>(tex.levels - 1);
     if (l > top) l = top;
@@ -298,7 +298,7 @@ inline int LogicOp(uint8_t op, int s, int d) {
 
 inline float FogFactor(const DrawState& d, float z) {
     float zz = z * d.fogA + d.fogB;
-    if (zz < 0.0f) zz = 0.0f;
+    if (!(zz > 0.0f)) zz = 0.0f;
     if (zz > 1.0f) zz = 1.0f;
     switch (d.fogType & 7) {
         case 2: return zz;

@@ -20,12 +20,13 @@ struct Span {
     uint32_t* depth;
 };
 
+// Conversions that also take NaN (from bad vertex data) to a defined value.
 inline uint32_t DepthValue(double zf) {
-    zf = zf < 0.0 ? 0.0 : (zf > 16777215.0 ? 16777215.0 : zf);
-    return static_cast<uint32_t>(zf);
+    if (!(zf > 0.0)) return 0;
+    return zf >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zf);
 }
 
-inline int ToByte(float f) { return f <= 0.0f ? 0 : (f >= 255.0f ? 255 : static_cast<int>(f)); }
+inline int ToByte(float f) { return !(f > 0.0f) ? 0 : (f >= 255.0f ? 255 : static_cast<int>(f)); }
 
 // Blending and the write masks.
 inline void WritePixel(const DrawState& d, uint32_t& px, const int c[4]) {
@@ -124,7 +125,7 @@ void GeneralSpan(const DrawState& d, Span& s) {
             if (d.zUpdate) zb = z;
         }
         if (d.fogOff >= 0) {
-            const int f = static_cast<int>(FogFactor(d, vary[d.fogOff] * w) * 256.0f);
+            const int f = static_cast<int>(FogFactor(d, vary[d.fogOff] * w) * 256.0f);  // 0..256
             for (int k = 0; k < 3; ++k) c[k] = (c[k] * (256 - f) + d.fogColor[k] * f + 128) >> 8;
         }
         WritePixel(d, s.color[x], c);
