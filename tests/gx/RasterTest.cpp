@@ -158,12 +158,15 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
         GXTexFilter filter;
         GXBlendFactor src, dst;
         bool persp;
+        GXTexWrapMode wrapT;
     };
     const Config configs[] = {
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true},
-        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true},
-        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_CLAMP},
+        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT},
+        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR},
     };
     for (const Config& c : configs) {
         std::vector<uint32_t> out[2];
@@ -178,7 +181,7 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
             GXSetTevOp(GX_TEVSTAGE0, c.mode);
             GXTexObj obj;
-            GXInitTexObj(&obj, tex.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, GX_MIRROR, GX_FALSE);
+            GXInitTexObj(&obj, tex.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, c.wrapT, GX_FALSE);
             GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
             GXLoadTexObj(&obj, GX_TEXMAP0);
             GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_CLEAR);
@@ -197,7 +200,7 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             }
             out[fast].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         }
-        EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp;
+        EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp << " " << c.wrapT;
     }
     GXHostSetFastPaths(true);
 }

@@ -154,8 +154,15 @@ void FastSpan(const DrawState& d, Span& s) {
     const float diw = t.dvdx[nv];
     double zf = s.z;
     const double dz = t.dzdx;
+    const bool zOn = d.zEnable;
+    // Repeat-wrapped power-of-two textures index with masks.
+    const DecodedTex* tx = kTex ? tu->tex : nullptr;
+    const uint32_t tw = kTex ? tx->width[0] : 1, th = kTex ? tx->height[0] : 1;
+    const bool maskWrap = kTex && tu->wrapS == GX_REPEAT && tu->wrapT == GX_REPEAT && (tw & (tw - 1)) == 0 &&
+                          (th & (th - 1)) == 0;
+    const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
     for (int x = s.x0; x <= s.x1; ++x) {
-        const uint32_t z = DepthValue(zf);
+        const uint32_t z = zOn ? DepthValue(zf) : 0;
         const float c0 = r0, c1 = r1, c2 = r2, c3 = r3, s0 = S, t0 = T, invW = iw;
         zf += dz;
         r0 += dr0, r1 += dr1, r2 += dr2, r3 += dr3;
@@ -174,7 +181,29 @@ void FastSpan(const DrawState& d, Span& s) {
         }
         int tex[4] = {0, 0, 0, 0};
         if (kTex) {
-            const uint32_t texel = SampleLevel(*tu->tex, 0, s0 * w, t0 * w, kTex == 2, tu->wrapS, tu->wrapT);
+            uint32_t texel;
+            if (maskWrap) {
+                const uint32_t* px = tx->level[0];
+                const float ss = s0 * w, tt = t0 * w;
+                if (kTex == 1) {
+                    const uint32_t xi = static_cast<uint32_t>(FastFloor(ss * ftw)) & (tw - 1);
+                    const uint32_t yi = static_cast<uint32_t>(FastFloor(tt * fth)) & (th - 1);
+                    texel = px[yi * tw + xi];
+                } else {
+                    // Same arithmetic as SampleLevel.
+                    const float u = ss * ftw * 256.0f - 128.0f, v = tt * fth * 256.0f - 128.0f;
+                    const float lim = 1.0e9f;
+                    const int64_t iu = FastFloor64(!(u > -lim) ? -lim : (u > lim ? lim : u));
+                    const int64_t iv = FastFloor64(!(v > -lim) ? -lim : (v > lim ? lim : v));
+                    const uint32_t x0 = static_cast<uint32_t>(iu >> 8), y0 = static_cast<uint32_t>(iv >> 8);
+                    const uint32_t fu = static_cast<uint32_t>(iu & 255), fv = static_cast<uint32_t>(iv & 255);
+                    const uint32_t xa = x0 & (tw - 1), xb = (x0 + 1) & (tw - 1);
+                    const uint32_t ya = (y0 & (th - 1)) * tw, yb = ((y0 + 1) & (th - 1)) * tw;
+                    texel = Lerp2(Lerp2(px[ya + xa], px[ya + xb], fu), Lerp2(px[yb + xa], px[yb + xb], fu), fv);
+                }
+            } else {
+                texel = SampleLevel(*tx, 0, s0 * w, t0 * w, kTex == 2, tu->wrapS, tu->wrapT);
+            }
             Unpack(texel, tex);
         }
         int c[4];
