@@ -330,6 +330,8 @@ void SwBackend::RasterBand(int band, int bands) {
     Span s;
     for (const Tri& t : tris_) {
         s.tri = &t;
+        const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
+        const bool narrow = t.xmax - t.xmin < 24;
         int y = t.ymin;
         if (bands > 1) {
             // First row of this band at or after ymin.
@@ -340,18 +342,32 @@ void SwBackend::RasterBand(int band, int bands) {
         while (y <= t.ymax) {
             const int64_t Y = int64_t(y) * 16 + 8;
             int64_t lo = t.xmin, hi = t.xmax;
-            for (int i = 0; i < 3; ++i) {
-                // A·(16 px + 8) + B·Y + C >= 0
-                const int64_t K = t.A[i] * 8 + t.B[i] * Y + t.C[i];
-                const int64_t a16 = t.A[i] * 16;
-                if (a16 > 0) {
-                    const int64_t m = -FloorDiv(K, a16);
-                    if (m > lo) lo = m;
-                } else if (a16 < 0) {
-                    const int64_t m = FloorDiv(K, -a16);
-                    if (m < hi) hi = m;
-                } else if (K < 0) {
-                    lo = hi + 1;
+            if (narrow) {
+                // Few pixels: test each centre, A·(16 px + 8) + B·Y + C >= 0.
+                int64_t e[3];
+                for (int i = 0; i < 3; ++i) e[i] = t.A[i] * (int64_t(t.xmin) * 16 + 8) + t.B[i] * Y + t.C[i];
+                int64_t first = -1, last = -2;
+                for (int64_t x = t.xmin; x <= t.xmax; ++x) {
+                    if ((e[0] | e[1] | e[2]) >= 0) {
+                        if (first < 0) first = x;
+                        last = x;
+                    }
+                    e[0] += a16[0], e[1] += a16[1], e[2] += a16[2];
+                }
+                lo = first < 0 ? hi + 1 : first;
+                hi = first < 0 ? hi : last;
+            } else {
+                for (int i = 0; i < 3; ++i) {
+                    const int64_t K = t.A[i] * 8 + t.B[i] * Y + t.C[i];
+                    if (a16[i] > 0) {
+                        const int64_t m = -FloorDiv(K, a16[i]);
+                        if (m > lo) lo = m;
+                    } else if (a16[i] < 0) {
+                        const int64_t m = FloorDiv(K, -a16[i]);
+                        if (m < hi) hi = m;
+                    } else if (K < 0) {
+                        lo = hi + 1;
+                    }
                 }
             }
             if (lo <= hi) {
