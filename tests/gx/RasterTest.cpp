@@ -159,14 +159,19 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
         GXBlendFactor src, dst;
         bool persp;
         GXTexWrapMode wrapT;
+        bool alphaTest, zLate;
     };
     const Config configs[] = {
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR},
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_CLAMP},
-        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT},
-        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, true, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_MIRROR, false, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, true, true},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, false, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR, true, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, false, false},
     };
     for (const Config& c : configs) {
         std::vector<uint32_t> out[2];
@@ -186,7 +191,8 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             GXLoadTexObj(&obj, GX_TEXMAP0);
             GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_CLEAR);
             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-            GXSetAlphaCompare(GX_GREATER, 20, GX_AOP_AND, GX_ALWAYS, 0);
+            if (c.alphaTest) GXSetAlphaCompare(GX_GREATER, 20, GX_AOP_AND, GX_ALWAYS, 0);
+            GXSetZCompLoc(c.zLate ? GX_FALSE : GX_TRUE);
             for (int i = 0; i < 12; ++i) {
                 const float x = c.persp ? -8.0f + i : 10.0f + 40.0f * i, y = c.persp ? -6.0f + i * 0.5f : 7.0f + 25.0f * i;
                 const float s = c.persp ? 5.0f : 90.0f;
@@ -200,7 +206,8 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             }
             out[fast].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         }
-        EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp << " " << c.wrapT;
+        EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp << " " << c.wrapT << " "
+                                      << c.alphaTest;
     }
     GXHostSetFastPaths(true);
 }
