@@ -86,7 +86,6 @@ struct DrawState {
     bool fastAlphaTexIsB = true;
     int fastTex = 0;          // 0 none, 1 nearest, 2 bilinear
     int fastBlend = 0;        // 0 replace, 1 source alpha / inverse, 2 general
-    bool fastStaged = false;  // the pass-wise loop applies
     uint8_t cullMode;
     float lineWidth, pointSize;
 };

@@ -248,139 +248,6 @@ void FastSpan(const DrawState& d, Span& s) {
     }
 }
 
-// The same one-stage programs for plain writes (replace or source-alpha
-// blending, all components written), in passes over the span: the
-// arithmetic passes work on 16-bit lanes the compiler can vectorise. Every
-// value is computed as in FastSpan.
-template <int kTex, bool kPersp, int kBlend>
-void StagedSpan(const DrawState& d, Span& s) {
-    const Tri& t = *s.tri;
-    const int nv = d.numVary;
-    const int n = s.x1 - s.x0 + 1;
-    const TexUnit* tu = kTex ? &d.unit[0] : nullptr;
-    const int sOff = kTex ? tu->sOff : 0;
-    alignas(16) float fc[4][kEfbWidth], fs[kEfbWidth], ft[kEfbWidth], fw[kEfbWidth];
-    alignas(16) uint16_t ras[4][kEfbWidth], tex[4][kEfbWidth], out[4][kEfbWidth];
-    alignas(16) uint8_t live[kEfbWidth];
-    // 1. Stepping and the depth test before texturing, pixel by pixel.
-    {
-        float r0 = s.vary[0], r1 = s.vary[1], r2 = s.vary[2], r3 = s.vary[3];
-        const float dr0 = t.dvdx[0], dr1 = t.dvdx[1], dr2 = t.dvdx[2], dr3 = t.dvdx[3];
-        float S = kTex ? s.vary[sOff] : 0.0f, T = kTex ? s.vary[sOff + 1] : 0.0f;
-        const float dS = kTex ? t.dvdx[sOff] : 0.0f, dT = kTex ? t.dvdx[sOff + 1] : 0.0f;
-        float iw = s.vary[nv];
-        const float diw = t.dvdx[nv];
-        double zf = s.z;
-        const double dz = t.dzdx;
-        const bool zOn = d.zEnable;
-        uint32_t* zb = s.depth + s.x0;
-        for (int k = 0; k < n; ++k) {
-            fc[0][k] = r0, fc[1][k] = r1, fc[2][k] = r2, fc[3][k] = r3;
-            fs[k] = S, ft[k] = T, fw[k] = iw;
-            r0 += dr0, r1 += dr1, r2 += dr2, r3 += dr3;
-            if (kTex) S += dS, T += dT;
-            if (kPersp) iw += diw;
-            live[k] = 1;
-            if (zOn) {
-                const uint32_t z = DepthValue(zf);
-                if (!DepthPass(d.zFunc, z, zb[k]))
-                    live[k] = 0;
-                else if (d.zUpdate)
-                    zb[k] = z;
-            }
-            zf += dz;
-        }
-    }
-    // 2. Perspective and the raster colour.
-    for (int k = 0; k < n; ++k) {
-        const float w = kPersp ? 1.0f / fw[k] : 1.0f;
-        fw[k] = w;
-        for (int c = 0; c < 4; ++c) {
-            float f = fc[c][k] * w + 0.5f;
-            f = f > 0.0f ? f : 0.0f;
-            f = f < 255.0f ? f : 255.0f;
-            ras[c][k] = static_cast<uint16_t>(static_cast<int>(f));
-        }
-    }
-    // 3. Texels.
-    if (kTex) {
-        const DecodedTex* tx = tu->tex;
-        const uint32_t tw = tx->width[0], th = tx->height[0];
-        const bool maskWrap =
-            tu->wrapS == GX_REPEAT && tu->wrapT == GX_REPEAT && (tw & (tw - 1)) == 0 && (th & (th - 1)) == 0;
-        const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
-        const uint32_t* px = tx->level[0];
-        for (int k = 0; k < n; ++k) {
-            const float ss = fs[k] * fw[k], tt = ft[k] * fw[k];
-            uint32_t texel;
-            if (!maskWrap) {
-                texel = SampleLevel(*tx, 0, ss, tt, kTex == 2, tu->wrapS, tu->wrapT);
-            } else if (kTex == 1) {
-                const uint32_t xi = static_cast<uint32_t>(FastFloor(ss * ftw)) & (tw - 1);
-                const uint32_t yi = static_cast<uint32_t>(FastFloor(tt * fth)) & (th - 1);
-                texel = px[yi * tw + xi];
-            } else {
-                const float u = ss * ftw * 256.0f - 128.0f, v = tt * fth * 256.0f - 128.0f;
-                const float lim = 1.0e9f;
-                const int64_t iu = FastFloor64(!(u > -lim) ? -lim : (u > lim ? lim : u));
-                const int64_t iv = FastFloor64(!(v > -lim) ? -lim : (v > lim ? lim : v));
-                const uint32_t x0 = static_cast<uint32_t>(iu >> 8), y0 = static_cast<uint32_t>(iv >> 8);
-                const uint32_t fu = static_cast<uint32_t>(iu & 255), fv = static_cast<uint32_t>(iv & 255);
-                const uint32_t xa = x0 & (tw - 1), xb = (x0 + 1) & (tw - 1);
-                const uint32_t ya = (y0 & (th - 1)) * tw, yb = ((y0 + 1) & (th - 1)) * tw;
-                texel = Lerp2(Lerp2(px[ya + xa], px[ya + xb], fu), Lerp2(px[yb + xa], px[yb + xb], fu), fv);
-            }
-            tex[0][k] = static_cast<uint16_t>(texel & 255), tex[1][k] = static_cast<uint16_t>((texel >> 8) & 255);
-            tex[2][k] = static_cast<uint16_t>((texel >> 16) & 255), tex[3][k] = static_cast<uint16_t>(texel >> 24);
-        }
-    }
-    // 4. The combiner stage.
-    auto modulate = [n](const uint16_t* b, const uint16_t* c, uint16_t* o) {
-        for (int k = 0; k < n; ++k) o[k] = static_cast<uint16_t>((b[k] * (c[k] + (c[k] >> 7)) + 128) >> 8);
-    };
-    for (int c = 0; c < 3; ++c) {
-        if (d.fastTev == 1)
-            std::memcpy(out[c], ras[c], sizeof(uint16_t) * size_t(n));
-        else if (d.fastTev == 3)
-            std::memcpy(out[c], tex[c], sizeof(uint16_t) * size_t(n));
-        else if (d.fastTexIsB)
-            modulate(tex[c], ras[c], out[c]);
-        else
-            modulate(ras[c], tex[c], out[c]);
-    }
-    if (d.fastAlpha == 0)
-        std::memcpy(out[3], ras[3], sizeof(uint16_t) * size_t(n));
-    else if (d.fastAlpha == 1)
-        std::memcpy(out[3], tex[3], sizeof(uint16_t) * size_t(n));
-    else if (d.fastAlphaTexIsB)
-        modulate(tex[3], ras[3], out[3]);
-    else
-        modulate(ras[3], tex[3], out[3]);
-    // 5. Blending with the frame buffer.
-    uint32_t* dst = s.color + s.x0;
-    if (kBlend == 1) {
-        alignas(16) uint16_t old[4][kEfbWidth];
-        for (int k = 0; k < n; ++k) {
-            const uint32_t o = dst[k];
-            old[0][k] = static_cast<uint16_t>(o & 255), old[1][k] = static_cast<uint16_t>((o >> 8) & 255);
-            old[2][k] = static_cast<uint16_t>((o >> 16) & 255);
-            old[3][k] = static_cast<uint16_t>(d.hasAlpha ? (o >> 24) : 255);
-        }
-        const uint16_t* a = out[3];
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < n; ++k)
-                old[c][k] = static_cast<uint16_t>((out[c][k] * a[k] + old[c][k] * (255 - a[k]) + 127) / 255);
-        for (int k = 0; k < n; ++k) old[3][k] = static_cast<uint16_t>((a[k] * a[k] + old[3][k] * (255 - a[k]) + 127) / 255);
-        for (int c = 0; c < 4; ++c) std::memcpy(out[c], old[c], sizeof(uint16_t) * size_t(n));
-    }
-    // 6. Writes of the pixels that passed the depth test.
-    for (int k = 0; k < n; ++k) {
-        if (!live[k]) continue;
-        dst[k] = uint32_t(out[0][k]) | (uint32_t(out[1][k]) << 8) | (uint32_t(out[2][k]) << 16) |
-                 (uint32_t(d.hasAlpha ? out[3][k] : 255) << 24);
-    }
-}
-
 using SpanFn = void (*)(const DrawState&, Span&);
 
 template <int kTex>
@@ -395,21 +262,8 @@ SpanFn PickBlend(bool persp, int blend) {
     return FastSpan<kTex, false, 2>;
 }
 
-template <int kTex>
-SpanFn PickStaged(bool persp, int blend) {
-    if (persp) return blend == 0 ? StagedSpan<kTex, true, 0> : StagedSpan<kTex, true, 1>;
-    return blend == 0 ? StagedSpan<kTex, false, 0> : StagedSpan<kTex, false, 1>;
-}
-
 SpanFn PickSpan(const DrawState& d) {
     if (d.fastTev == 0) return GeneralSpan;
-    if (d.fastStaged) {
-        switch (d.fastTex) {
-            case 1: return PickStaged<1>(d.perspective, d.fastBlend);
-            case 2: return PickStaged<2>(d.perspective, d.fastBlend);
-            default: return PickStaged<0>(d.perspective, d.fastBlend);
-        }
-    }
     switch (d.fastTex) {
         case 1: return PickBlend<1>(d.perspective, d.fastBlend);
         case 2: return PickBlend<2>(d.perspective, d.fastBlend);
@@ -467,10 +321,6 @@ void SwBackend::ChooseFastPath() {
     d.fastAlphaTexIsB = alphaTexB;
     d.fastTex = fastTex;
     d.fastBlend = blend;
-    // The passes need plain writes, no alpha test and depth tested (if at
-    // all) before texturing.
-    const bool simpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
-    d.fastStaged = simpleWrite && blend != 2 && !d.alphaTest && (!d.zEnable || d.zEarly);
 }
 
 void SwBackend::RasterBand(int band, int bands) {
