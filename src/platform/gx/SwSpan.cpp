@@ -391,7 +391,11 @@ void SwBackend::RasterBand(int band, int bands) {
 
 void SwBackend::Rasterize() {
     if (tris_.empty()) return;
-    const int bands = threads_;
+    // Waking the workers costs more than a small draw: those stay on this
+    // thread (the output is the same either way).
+    int64_t area = 0;
+    for (const Tri& t : tris_) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
+    const int bands = area >= 16384 ? threads_ : 1;
     if (bands <= 1) {
         RasterBand(0, 1);
     } else {
