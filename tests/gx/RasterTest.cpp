@@ -135,11 +135,17 @@ TEST(GxRaster, OutputIsTheSameForAnyThreadCount) {
         Reset2D();
         GXHostSetThreads(threads);
         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+        // One batch, large enough to be split across the workers.
+        GXBegin(GX_QUADS, GX_VTXFMT0, 160);
         for (int i = 0; i < 40; ++i) {
             const float x = static_cast<float>((i * 37) % 600), y = static_cast<float>((i * 53) % 440);
-            Quad(x, y, x + 41.3f, y + 29.7f,
-                 GXColor{static_cast<uint8_t>(i * 6), static_cast<uint8_t>(255 - i * 5), 90, 128});
+            const float xy[4][2] = {{x, y}, {x + 41.3f, y}, {x + 41.3f, y + 29.7f}, {x, y + 29.7f}};
+            for (const auto& p : xy)
+                GXPosition3f32(p[0], p[1], -0.5f),
+                    GXColor4u8(static_cast<uint8_t>(i * 6), static_cast<uint8_t>(255 - i * 5), 90, 128),
+                    GXTexCoord2f32(0, 0);
         }
+        GXEnd();
         std::vector<uint32_t> img(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         if (ref.empty())
             ref = img;
