@@ -184,6 +184,8 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
         for (int fast = 0; fast < 2; ++fast) {
             Reset2D();
             GXHostSetFastPaths(fast != 0);
+            // With and without an alpha plane in the frame buffer.
+            GXSetPixelFmt(c.persp ? GX_PF_RGB8_Z24 : GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
             if (c.persp) {
                 Mtx44 p = {};
                 p[0][0] = 1, p[1][1] = 1, p[2][2] = -1.0f / 99.0f, p[2][3] = -100.0f / 99.0f, p[3][2] = -1;

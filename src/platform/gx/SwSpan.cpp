@@ -233,14 +233,18 @@ void FastSpan(const DrawState& d, Span& s) {
             continue;
         }
         if (kBlend == 1) {
+            // (s·a + d·(255 - a) + 127) / 255 on two 16-bit lanes at a time;
+            // x / 255 = (x + (x >> 8) + 1) >> 8 for x below 65535.
             const uint32_t old = px;
-            const int a = c[3], ia = 255 - a;
-            const int da = d.hasAlpha ? static_cast<int>(old >> 24) : 255;
-            const int rr = (c[0] * a + static_cast<int>(old & 255) * ia + 127) / 255;
-            const int gg = (c[1] * a + static_cast<int>((old >> 8) & 255) * ia + 127) / 255;
-            const int bb = (c[2] * a + static_cast<int>((old >> 16) & 255) * ia + 127) / 255;
-            const int aa = d.hasAlpha ? (a * a + da * ia + 127) / 255 : 255;
-            px = uint32_t(rr) | (uint32_t(gg) << 8) | (uint32_t(bb) << 16) | (uint32_t(aa) << 24);
+            const uint32_t a = static_cast<uint32_t>(c[3]), ia = 255 - a;
+            const uint32_t srb = uint32_t(c[0]) | (uint32_t(c[2]) << 16), sga = uint32_t(c[1]) | (a << 16);
+            const uint32_t drb = old & 0xFF00FFu;
+            const uint32_t dga = ((old >> 8) & 0xFF00FFu) | (d.hasAlpha ? 0u : 0xFF0000u);
+            uint32_t rb = srb * a + drb * ia + 0x7F007Fu;
+            uint32_t ga = sga * a + dga * ia + 0x7F007Fu;
+            rb = ((rb + ((rb >> 8) & 0xFF00FFu) + 0x10001u) >> 8) & 0xFF00FFu;
+            ga = ((ga + ((ga >> 8) & 0xFF00FFu) + 0x10001u) >> 8) & 0xFF00FFu;
+            px = rb | (ga << 8) | (d.hasAlpha ? 0u : 0xFF000000u);
         } else {
             px = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) |
                  (uint32_t(d.hasAlpha ? c[3] : 255) << 24);
