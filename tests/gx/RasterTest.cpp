@@ -157,7 +157,7 @@ TEST(GxRaster, OutputIsTheSameForAnyThreadCount) {
 
 TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
     // RGB5A3 texture with varied colours and alpha.
-    std::vector<uint8_t> tex(GXGetTexBufferSize(16, 16, GX_TF_RGB5A3, GX_FALSE, 0));
+    std::vector<uint8_t> tex(GXGetTexBufferSize(16, 16, GX_TF_RGB5A3, GX_TRUE, 4));
     for (size_t i = 0; i < tex.size(); ++i) tex[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
     struct Config {
         GXTevMode mode;
@@ -178,6 +178,9 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
         {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false},
         {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR, true, false},
         {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, false, false},
+        // Mipmapped: per-pixel level of detail.
+        {GX_MODULATE, GX_LIN_MIP_LIN, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false},
+        {GX_MODULATE, GX_NEAR_MIP_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, true, false},
     };
     for (const Config& c : configs) {
         std::vector<uint32_t> out[2];
@@ -194,8 +197,10 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
             GXSetTevOp(GX_TEVSTAGE0, c.mode);
             GXTexObj obj;
-            GXInitTexObj(&obj, tex.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, c.wrapT, GX_FALSE);
-            GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            const bool mip = c.filter >= GX_NEAR_MIP_NEAR;
+            GXInitTexObj(&obj, tex.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, c.wrapT, mip ? GX_TRUE : GX_FALSE);
+            GXInitTexObjLOD(&obj, c.filter, mip ? GX_LINEAR : c.filter, 0, mip ? 4.0f : 0.0f, 0.25f, GX_FALSE,
+                            GX_FALSE, GX_ANISO_1);
             GXLoadTexObj(&obj, GX_TEXMAP0);
             GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_CLEAR);
             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);

@@ -84,7 +84,7 @@ struct DrawState {
     bool fastTexIsB = true;   // modulate: texture is the b input (else the c input)
     int fastAlpha = 0;        // 0 ras, 1 tex, 2 modulate
     bool fastAlphaTexIsB = true;
-    int fastTex = 0;          // 0 none, 1 nearest, 2 bilinear
+    int fastTex = 0;          // 0 none, 1 nearest, 2 bilinear, 3 with level of detail
     int fastBlend = 0;        // 0 replace, 1 source alpha / inverse, 2 general
     uint8_t cullMode;
     float lineWidth, pointSize;

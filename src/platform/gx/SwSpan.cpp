@@ -68,6 +68,19 @@ inline void WritePixel(const DrawState& d, uint32_t& px, const int c[4]) {
     px = out;
 }
 
+// Level of detail from the screen-space derivatives of the coordinates.
+inline float TexLod(const DrawState& d, const Tri& t, const TexUnit& tu, float ss, float tt, float w) {
+    const int nv = d.numVary;
+    const float dW = d.perspective ? t.dvdx[nv] : 0.0f, dWy = d.perspective ? t.dvdy[nv] : 0.0f;
+    const float tw = static_cast<float>(tu.tex->width[0]), th = static_cast<float>(tu.tex->height[0]);
+    const float dsdx = (t.dvdx[tu.sOff] - ss * dW) * w * tw;
+    const float dtdx = (t.dvdx[tu.sOff + 1] - tt * dW) * w * th;
+    const float dsdy = (t.dvdy[tu.sOff] - ss * dWy) * w * tw;
+    const float dtdy = (t.dvdy[tu.sOff + 1] - tt * dWy) * w * th;
+    const float rx = dsdx * dsdx + dtdx * dtdx, ry = dsdy * dsdy + dtdy * dtdy;
+    return 0.5f * DetLog2(rx > ry ? rx : ry) + tu.lodBias;
+}
+
 void GeneralSpan(const DrawState& d, Span& s) {
     const Tri& t = *s.tri;
     const int nv = d.numVary;
@@ -104,16 +117,7 @@ void GeneralSpan(const DrawState& d, Span& s) {
                     const float q = vary[tu.sOff + 2] * w;
                     if (q != 0.0f) ss /= q, tt /= q;
                 }
-                if (tu.mip || tu.minFilter != tu.magFilter) {
-                    const float dW = d.perspective ? t.dvdx[nv] : 0.0f, dWy = d.perspective ? t.dvdy[nv] : 0.0f;
-                    const float tw = static_cast<float>(tu.tex->width[0]), th = static_cast<float>(tu.tex->height[0]);
-                    const float dsdx = (t.dvdx[tu.sOff] - ss * dW) * w * tw;
-                    const float dtdx = (t.dvdx[tu.sOff + 1] - tt * dW) * w * th;
-                    const float dsdy = (t.dvdy[tu.sOff] - ss * dWy) * w * tw;
-                    const float dtdy = (t.dvdy[tu.sOff + 1] - tt * dWy) * w * th;
-                    const float rx = dsdx * dsdx + dtdx * dtdx, ry = dsdy * dsdy + dtdy * dtdy;
-                    lod = 0.5f * DetLog2(rx > ry ? rx : ry) + tu.lodBias;
-                }
+                if (tu.mip || tu.minFilter != tu.magFilter) lod = TexLod(d, t, tu, ss, tt, w);
             }
             texel[u] = Sample(tu, ss, tt, lod);
         }
@@ -158,7 +162,7 @@ void FastSpan(const DrawState& d, Span& s) {
     // Repeat-wrapped power-of-two textures index with masks.
     const DecodedTex* tx = kTex ? tu->tex : nullptr;
     const uint32_t tw = kTex ? tx->width[0] : 1, th = kTex ? tx->height[0] : 1;
-    const bool maskWrap = kTex && tu->wrapS == GX_REPEAT && tu->wrapT == GX_REPEAT && (tw & (tw - 1)) == 0 &&
+    const bool maskWrap = kTex && kTex != 3 && tu->wrapS == GX_REPEAT && tu->wrapT == GX_REPEAT && (tw & (tw - 1)) == 0 &&
                           (th & (th - 1)) == 0;
     const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
     for (int x = s.x0; x <= s.x1; ++x) {
@@ -182,7 +186,10 @@ void FastSpan(const DrawState& d, Span& s) {
         int tex[4] = {0, 0, 0, 0};
         if (kTex) {
             uint32_t texel;
-            if (maskWrap) {
+            if (kTex == 3) {
+                const float ss = s0 * w, tt = t0 * w;
+                texel = Sample(*tu, ss, tt, TexLod(d, t, *tu, ss, tt, w));
+            } else if (maskWrap) {
                 const uint32_t* px = tx->level[0];
                 const float ss = s0 * w, tt = t0 * w;
                 if (kTex == 1) {
@@ -269,6 +276,7 @@ SpanFn PickBlend(bool persp, int blend) {
 SpanFn PickSpan(const DrawState& d) {
     if (d.fastTev == 0) return GeneralSpan;
     switch (d.fastTex) {
+        case 3: return PickBlend<3>(d.perspective, d.fastBlend);
         case 1: return PickBlend<1>(d.perspective, d.fastBlend);
         case 2: return PickBlend<2>(d.perspective, d.fastBlend);
         default: return PickBlend<0>(d.perspective, d.fastBlend);
@@ -310,9 +318,12 @@ void SwBackend::ChooseFastPath() {
     if (usesTex) {
         if (st.texUnit != 0 || d.numUnits != 1) return;
         const TexUnit& tu = d.unit[0];
-        if (!tu.tex || tu.sOff < 0 || tu.projective || tu.mip || tu.minFilter != tu.magFilter) return;
+        if (!tu.tex || tu.sOff < 0 || tu.projective) return;
         const uint8_t f = tu.magFilter;
-        fastTex = (f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN) ? 2 : 1;
+        if (tu.mip || tu.minFilter != tu.magFilter)
+            fastTex = 3;  // per-pixel level of detail
+        else
+            fastTex = (f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN) ? 2 : 1;
     }
     int blend = 2;
     if (d.blendType == GX_BM_NONE || (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_ONE && d.blendDst == GX_BL_ZERO))
