@@ -117,3 +117,22 @@ TEST(GxDisplayList, ImmediateFractionalFormats) {
     EXPECT_EQ(Peek(3, 3), (GXColor{0, 255, 0, 255}));
     EXPECT_EQ(Peek(4, 4), (GXColor{0, 0, 0, 0}));
 }
+
+TEST(GxDisplayList, ImmediateDrawUsesOnlyTheVerticesSent) {
+    Reset2D();
+    // Six vertices declared, four sent (the second triangle is incomplete).
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 6);
+    const float xy[4][2] = {{0, 0}, {4, 0}, {0, 4}, {8, 8}};
+    for (const auto& p : xy) GXPosition3f32(p[0], p[1], -0.5f), GXColor4u8(255, 0, 0, 255), GXTexCoord2f32(0, 0);
+    GXPosition3f32(8, 0, -0.5f);  // half a vertex
+    GXEnd();
+    EXPECT_EQ(Peek(1, 1), (GXColor{255, 0, 0, 255}));
+    EXPECT_EQ(Peek(7, 2), (GXColor{0, 0, 0, 0}));
+    // More vertices than declared: the extra ones are ignored.
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    const float more[6][2] = {{10, 0}, {14, 0}, {10, 4}, {20, 0}, {24, 0}, {20, 4}};
+    for (const auto& p : more) GXPosition3f32(p[0], p[1], -0.5f), GXColor4u8(0, 255, 0, 255), GXTexCoord2f32(0, 0);
+    GXEnd();
+    EXPECT_EQ(Peek(11, 1), (GXColor{0, 255, 0, 255}));
+    EXPECT_EQ(Peek(21, 1), (GXColor{0, 0, 0, 0}));
+}

@@ -1,4 +1,6 @@
 // Coverage, culling, scissor and primitive assembly on small exact scenes.
+#include <limits>
+
 #include "GXTestUtil.h"
 
 using namespace gxtest;
@@ -133,11 +135,17 @@ TEST(GxRaster, OutputIsTheSameForAnyThreadCount) {
         Reset2D();
         GXHostSetThreads(threads);
         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+        // One batch, large enough to be split across the workers.
+        GXBegin(GX_QUADS, GX_VTXFMT0, 160);
         for (int i = 0; i < 40; ++i) {
             const float x = static_cast<float>((i * 37) % 600), y = static_cast<float>((i * 53) % 440);
-            Quad(x, y, x + 41.3f, y + 29.7f,
-                 GXColor{static_cast<uint8_t>(i * 6), static_cast<uint8_t>(255 - i * 5), 90, 128});
+            const float xy[4][2] = {{x, y}, {x + 41.3f, y}, {x + 41.3f, y + 29.7f}, {x, y + 29.7f}};
+            for (const auto& p : xy)
+                GXPosition3f32(p[0], p[1], -0.5f),
+                    GXColor4u8(static_cast<uint8_t>(i * 6), static_cast<uint8_t>(255 - i * 5), 90, 128),
+                    GXTexCoord2f32(0, 0);
         }
+        GXEnd();
         std::vector<uint32_t> img(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         if (ref.empty())
             ref = img;
@@ -145,4 +153,100 @@ TEST(GxRaster, OutputIsTheSameForAnyThreadCount) {
             EXPECT_TRUE(img == ref) << threads;
     }
     GXHostSetThreads(1);
+}
+
+TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
+    // RGB5A3 texture with varied colours and alpha.
+    std::vector<uint8_t> tex(GXGetTexBufferSize(16, 16, GX_TF_RGB5A3, GX_TRUE, 4));
+    for (size_t i = 0; i < tex.size(); ++i) tex[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
+    struct Config {
+        GXTevMode mode;
+        GXTexFilter filter;
+        GXBlendFactor src, dst;
+        bool persp;
+        GXTexWrapMode wrapT;
+        bool alphaTest, zLate;
+    };
+    const Config configs[] = {
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, true, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_MIRROR, false, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, true, true},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, false, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR, true, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, false, false},
+        // Mipmapped: per-pixel level of detail.
+        {GX_MODULATE, GX_LIN_MIP_LIN, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false},
+        {GX_MODULATE, GX_NEAR_MIP_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, true, false},
+    };
+    for (const Config& c : configs) {
+        std::vector<uint32_t> out[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            Reset2D();
+            GXHostSetFastPaths(fast != 0);
+            // With and without an alpha plane in the frame buffer.
+            GXSetPixelFmt(c.persp ? GX_PF_RGB8_Z24 : GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+            if (c.persp) {
+                Mtx44 p = {};
+                p[0][0] = 1, p[1][1] = 1, p[2][2] = -1.0f / 99.0f, p[2][3] = -100.0f / 99.0f, p[3][2] = -1;
+                GXSetProjection(p, GX_PERSPECTIVE);
+            }
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, c.mode);
+            GXTexObj obj;
+            const bool mip = c.filter >= GX_NEAR_MIP_NEAR;
+            GXInitTexObj(&obj, tex.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, c.wrapT, mip ? GX_TRUE : GX_FALSE);
+            GXInitTexObjLOD(&obj, c.filter, mip ? GX_LINEAR : c.filter, 0, mip ? 4.0f : 0.0f, 0.25f, GX_FALSE,
+                            GX_FALSE, GX_ANISO_1);
+            GXLoadTexObj(&obj, GX_TEXMAP0);
+            GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_CLEAR);
+            GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+            if (c.alphaTest) GXSetAlphaCompare(GX_GREATER, 20, GX_AOP_AND, GX_ALWAYS, 0);
+            GXSetZCompLoc(c.zLate ? GX_FALSE : GX_TRUE);
+            for (int i = 0; i < 12; ++i) {
+                const float x = c.persp ? -8.0f + i : 10.0f + 40.0f * i, y = c.persp ? -6.0f + i * 0.5f : 7.0f + 25.0f * i;
+                const float s = c.persp ? 5.0f : 90.0f;
+                GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+                GXPosition3f32(x, y, c.persp ? -10.0f - i : -0.3f), GXColor4u8(255, 30, 90, 250), GXTexCoord2f32(0, 0);
+                GXPosition3f32(x + s, y + s * 0.2f, c.persp ? -12.0f : -0.6f), GXColor4u8(20, 255, 160, 100),
+                    GXTexCoord2f32(3.3f, 0.2f);
+                GXPosition3f32(x + s * 0.3f, y + s, c.persp ? -30.0f : -0.9f), GXColor4u8(0, 70, 255, 180),
+                    GXTexCoord2f32(-0.7f, 2.9f);
+                GXEnd();
+            }
+            out[fast].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        }
+        EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp << " " << c.wrapT << " "
+                                      << c.alphaTest;
+    }
+    GXHostSetFastPaths(true);
+}
+
+TEST(GxRaster, NonFiniteVertexDataIsHarmless) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<uint8_t> tex(GXGetTexBufferSize(8, 8, GX_TF_I8, GX_TRUE, 3), 0x80);
+    Reset2D();
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex.data(), 8, 8, GX_TF_I8, GX_REPEAT, GX_REPEAT, GX_TRUE);
+    GXInitTexObjLOD(&obj, GX_LIN_MIP_LIN, GX_LINEAR, 0, 3, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetFog(GX_FOG_PERSP_EXP, 0, 10, 1, 100, GXColor{1, 2, 3, 4});
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    const float bad[] = {nan, inf, -inf, 1e30f};
+    for (float b : bad) {
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 6);
+        GXPosition3f32(0, 0, b), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(b, 0);
+        GXPosition3f32(8, 0, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(1, b);
+        GXPosition3f32(0, 8, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 1);
+        GXPosition3f32(b, 0, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 0);
+        GXPosition3f32(8, b, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(1, 0);
+        GXPosition3f32(0, 8, -0.5f), GXColor4u8(255, 255, 255, 255), GXTexCoord2f32(0, 1);
+        GXEnd();
+    }
+    SUCCEED();  // no crash, no sanitizer report
 }

@@ -229,3 +229,22 @@ TEST(GxTexture, RewrittenTexelsAreDecodedAgainAfterInvalidation) {
     Quad(0, 0, 4, 4, GXColor{255, 255, 255, 255});
     EXPECT_EQ(Peek(0, 0), (GXColor{0, 0, 255, 255}));
 }
+
+TEST(GxTexture, SwapTableTurnsAChannelIntoTextureAlpha) {
+    // RGB565 texel (0, 255, 0): read through (red, green, blue, green) its
+    // green becomes the alpha, as the shaders read their alpha textures.
+    uint8_t t[32] = {0x07, 0xE0};
+    Reset2D();
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_GREEN, GX_CH_BLUE, GX_CH_GREEN);
+    GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP1);
+    GXTexObj obj;
+    GXInitTexObj(&obj, t, 4, 4, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP1);
+    Quad(0, 0, 4, 4, GXColor{255, 255, 255, 255});
+    EXPECT_EQ(Peek(0, 0), (GXColor{0, 255, 0, 255}));
+    EXPECT_EQ(Peek(1, 0), (GXColor{0, 0, 0, 0}));  // black texel: alpha 0 through green
+}

@@ -306,3 +306,6 @@ const uint32_t* GXHostEfbDepth();
 // Worker threads used by the rasterizer (1 = on the calling thread). The
 // output is the same for every count.
 void GXHostSetThreads(int count);
+// Specialised pixel loops for one-stage programs (on by default). They give
+// the same pixels as the general loop; tests switch them off to compare.
+void GXHostSetFastPaths(bool on);

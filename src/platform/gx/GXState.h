@@ -176,6 +176,7 @@ public:
     virtual void InvalidateTextures() = 0;
     virtual void TexMemoryWritten(const void* begin, const void* end) = 0;
     virtual void SetThreads(int count) = 0;
+    virtual void SetFastPaths(bool on) = 0;
     virtual const uint32_t* Color() const = 0;
     virtual const uint32_t* Depth() const = 0;
 };

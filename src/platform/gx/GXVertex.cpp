@@ -191,17 +191,22 @@ struct Immediate {
     bool open = false;
     uint32_t prim = 0, fmt = 0, count = 0, vsize = 0;
     std::vector<uint8_t> bytes;
+    size_t used = 0;
 };
 
 Immediate g_imm;
 std::vector<Vertex> g_verts;
 
+// Appends v big-endian, as the command stream carries it.
 template <typename T>
 void Put(T v) {
     if (!g_imm.open) return;
+    if (g_imm.used + sizeof(T) > g_imm.bytes.size()) g_imm.bytes.resize(g_imm.bytes.size() * 2 + 64);
     uint8_t b[sizeof(T)];
     std::memcpy(b, &v, sizeof(T));
-    for (size_t i = 0; i < sizeof(T); ++i) g_imm.bytes.push_back(b[sizeof(T) - 1 - i]);
+    uint8_t* dst = g_imm.bytes.data() + g_imm.used;
+    for (size_t i = 0; i < sizeof(T); ++i) dst[i] = b[sizeof(T) - 1 - i];
+    g_imm.used += sizeof(T);
 }
 
 }  // namespace
@@ -336,8 +341,8 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nverts) {
     gx::g_imm.fmt = fmt & 7u;
     gx::g_imm.count = nverts;
     gx::g_imm.vsize = gx::VertexSize(Ctx().cp, fmt & 7u);
-    gx::g_imm.bytes.clear();
-    gx::g_imm.bytes.reserve(size_t(nverts) * gx::g_imm.vsize);
+    gx::g_imm.used = 0;
+    if (gx::g_imm.bytes.size() < size_t(nverts) * gx::g_imm.vsize) gx::g_imm.bytes.resize(size_t(nverts) * gx::g_imm.vsize);
 }
 
 void GXEnd() {
@@ -346,7 +351,7 @@ void GXEnd() {
     const uint32_t vs = gx::g_imm.vsize;
     uint32_t n = gx::g_imm.count;
     if (vs == 0) return;
-    if (size_t(n) * vs > gx::g_imm.bytes.size()) n = static_cast<uint32_t>(gx::g_imm.bytes.size() / vs);
+    if (size_t(n) * vs > gx::g_imm.used) n = static_cast<uint32_t>(gx::g_imm.used / vs);
     gx::DrawBytes(gx::g_imm.prim, gx::g_imm.fmt, gx::g_imm.bytes.data(), n);
 }
 

@@ -64,9 +64,10 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
             // Rows are scaled to the destination height (nearest row).
             const int sy = src[1] + static_cast<int>((uint64_t(y) * uint32_t(sh)) / h);
             for (uint32_t x = 0; x < w; ++x) {
-                const int sx = src[0] + static_cast<int>(x < uint32_t(sw) ? x : uint32_t(sw) - 1);
+                // Columns past the source width stay black.
+                const int sx = src[0] + static_cast<int>(x);
                 uint32_t c = 0xFF000000u;
-                if (sx >= 0 && sx < kEfbWidth && sy >= 0 && sy < kEfbHeight)
+                if (x < uint32_t(sw) && sx >= 0 && sx < kEfbWidth && sy >= 0 && sy < kEfbHeight)
                     c = color_[size_t(sy) * kEfbWidth + sx] | 0xFF000000u;
                 dest[size_t(y) * w + x] = c;
             }

@@ -79,6 +79,13 @@ struct DrawState {
     bool colorUpdate, alphaUpdate, hasAlpha, dstAlphaEnable;
     uint8_t dstAlpha;
     int scissor[4];  // x0, y0, x1, y1 inclusive-exclusive
+    // Fast pixel loop for one-stage programs (0: use the general loop).
+    int fastTev = 0;          // 1 pass colour, 2 modulate, 3 replace
+    bool fastTexIsB = true;   // modulate: texture is the b input (else the c input)
+    int fastAlpha = 0;        // 0 ras, 1 tex, 2 modulate
+    bool fastAlphaTexIsB = true;
+    int fastTex = 0;          // 0 none, 1 nearest, 2 bilinear, 3 with level of detail
+    int fastBlend = 0;        // 0 replace, 1 source alpha / inverse, 2 general
     uint8_t cullMode;
     float lineWidth, pointSize;
 };
@@ -86,6 +93,7 @@ struct DrawState {
 // A triangle ready for rasterization.
 struct Tri {
     int64_t X[3], Y[3];  // 1/16 pixel
+    int64_t A[3], B[3], C[3];  // edge functions, >= 0 inside (top-left rule folded in)
     int xmin, xmax, ymin, ymax;
     float vary0[kMaxVary + 1], dvdx[kMaxVary + 1], dvdy[kMaxVary + 1];  // varyings then invW
     double z0, dzdx, dzdy;
@@ -125,6 +133,7 @@ private:
     bool Project(const XVertex& in, SVertex& out) const;
     void Rasterize();
     void RasterBand(int band, int bands);
+    void ChooseFastPath();
     void ClearRect(const GXContext& ctx, int x0, int y0, int w, int h);
     void RunParallel(int jobs, const std::function<void(int)>& fn);
 
@@ -135,6 +144,16 @@ private:
     std::vector<XVertex> xv_;
     std::vector<Tri> tris_;
     float viewport_[6] = {};
+    bool allowFast_ = true;
+
+public:
+    // Host switch for tests: the fast loops must match the general one.
+    void SetFastPaths(bool on) override {
+        allowFast_ = on;
+        ds_.generation = 0;
+    }
+
+private:
     float zScale_ = 1, zOffset_ = 0;
 
     // Worker threads for rasterization in interleaved row bands.

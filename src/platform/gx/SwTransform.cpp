@@ -185,6 +185,7 @@ void SwBackend::Compile(const GXContext& ctx) {
     for (int i = 0; i < 6; ++i) viewport_[i] = ctx.xf.viewport[i];
     zScale_ = ctx.xf.zScale;
     zOffset_ = ctx.xf.zOffset;
+    ChooseFastPath();
 }
 
 void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t count) {
