@@ -1,5 +1,5 @@
 function(academy_target_options target)
-  target_compile_options(${target} PRIVATE ${ACADEMY_WARNINGS} ${ACADEMY_SAN_FLAGS})
+  target_compile_options(${target} PRIVATE ${ACADEMY_WARNINGS} ${ACADEMY_FP_FLAGS} ${ACADEMY_SAN_FLAGS})
   target_link_options(${target} PUBLIC ${ACADEMY_SAN_FLAGS})
 endfunction()
 

@@ -1,5 +1,8 @@
 # Warnings are errors everywhere; the sanitizer build adds ASan and UBSan.
 set(ACADEMY_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+# No fused multiply-add contraction: the same code gives the same results
+# (pixels, physics) on every machine and with any -march.
+set(ACADEMY_FP_FLAGS -ffp-contract=off)
 
 set(ACADEMY_SAN_FLAGS "")
 if(ACADEMY_SANITIZE)
