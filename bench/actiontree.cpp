@@ -86,6 +86,11 @@ Fixture& Get() {
 
 void BM_MatchTree(benchmark::State& state) {
     Fixture& f = Get();
+    // Only the last leaf (last in pre-order) matches: every node is visited.
+    if (f.nodes.size() != 1 + kBanks * (1 + kLeavesPerBank) || f.tree->Match(&f.context) != f.nodes.back()) {
+        state.SkipWithError("the fixture tree does not match as built");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(f.tree->Match(&f.context));
     state.counters["nodes"] = static_cast<double>(f.nodes.size());
     state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

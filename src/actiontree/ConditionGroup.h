@@ -1,6 +1,7 @@
 #pragma once
 // Condition lists with NOT and OR markers, the compare operators of numeric
 // conditions, and the group, print and play-time conditions.
+#include <cmath>
 #include <cstdint>
 
 #include "actiontree/registry/TrackOrCondition.h"
@@ -21,12 +22,9 @@ struct CConditionGroupResizePolicy {
 // An ordered list of conditions it does not own.
 class ConditionGroup {
 public:
-    void AddCondition(Condition* condition) {
-        if (condition == nullptr) return;
-        condition->m_ListRole = static_cast<int8_t>(condition->GetLogical());
-        if (condition->m_ListRole != 0) m_bHasMarkers = true;
-        m_Conditions.PushBack(condition);
-    }
+    // Appends; null is not appended. Notes the condition's role and how it
+    // is evaluated, so that Match needs neither virtual call for them.
+    void AddCondition(Condition* condition);
     void ReserveConditions(uint32_t n) { m_Conditions.Reserve(n); }
     Condition* GetCondition(int i) const {
         return i >= 0 && static_cast<uint32_t>(i) < m_Conditions.GetSize() ? m_Conditions[i] : nullptr;
@@ -38,6 +36,9 @@ public:
     CHybridVector<Condition*, 1, CConditionGroupResizePolicy> m_Conditions;
     // Lists without NOT or OR markers (most of them) are a plain "all hold".
     bool m_bHasMarkers = false;
+
+private:
+    bool MatchWithMarkers(ActionContext* context) const;
 };
 
 namespace Conditional {
@@ -56,19 +57,17 @@ inline bool CompareInt(int a, int b, int op) {
     }
 }
 
-// Floats are equal within 0.00001.
+// Floats are equal within 0.00001. All six answers are formed at once and
+// the operator picks one: lists mix operators, and a jump per operator would
+// be mispredicted often.
 inline bool CompareFloat(float a, float b, int op) {
     const float kTolerance = 0.00001f;
-    const float diff = a > b ? a - b : b - a;
-    switch (op) {
-        case Equal: return diff <= kTolerance;
-        case NotEqual: return !(diff <= kTolerance);
-        case Less: return a < b;
-        case Greater: return a > b;
-        case LessEqual: return a < b || diff <= kTolerance;
-        case GreaterEqual: return a > b || diff <= kTolerance;
-        default: return false;
-    }
+    const float diff = std::fabs(a - b);
+    // Bit op is the answer of operator op.
+    unsigned answers = diff <= kTolerance ? 0x31u : 0x02u;  // "==", "<=", ">=" or "!=" (not a number too)
+    answers |= 0x14u & -static_cast<unsigned>(a < b);      // "<", "<="
+    answers |= 0x28u & -static_cast<unsigned>(a > b);      // ">", ">="
+    return static_cast<unsigned>(op) <= GreaterEqual && (answers >> op & 1u) != 0;
 }
 }  // namespace Conditional
 
