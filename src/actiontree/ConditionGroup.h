@@ -62,12 +62,12 @@ inline bool CompareInt(int a, int b, int op) {
 // be mispredicted often.
 inline bool CompareFloat(float a, float b, int op) {
     const float kTolerance = 0.00001f;
-    const float diff = std::fabs(a - b);
-    // Bit op is the answer of operator op.
-    unsigned answers = diff <= kTolerance ? 0x31u : 0x02u;  // "==", "<=", ">=" or "!=" (not a number too)
-    answers |= 0x14u & -static_cast<unsigned>(a < b);      // "<", "<="
-    answers |= 0x28u & -static_cast<unsigned>(a > b);      // ">", ">="
-    return static_cast<unsigned>(op) <= GreaterEqual && (answers >> op & 1u) != 0;
+    // Byte f holds the answers for the facts f: within the tolerance (1),
+    // less (2), greater (4); its bit op is the answer of operator op. Not a
+    // number is none of the facts and answers only "!=".
+    constexpr uint64_t kAnswers = 0x3F3E392A35163102ull;
+    const unsigned facts = unsigned(std::fabs(a - b) <= kTolerance) | unsigned(a < b) << 1 | unsigned(a > b) << 2;
+    return static_cast<unsigned>(op) <= GreaterEqual && (kAnswers >> (facts * 8 + unsigned(op)) & 1u) != 0;
 }
 }  // namespace Conditional
 
