@@ -37,13 +37,11 @@ Condition::ListKind ListKindOf(const Condition& condition) {
 // the engine's own conditions. Lists mix classes freely, so an indirect call
 // per entry is mispredicted often; these answers have no effects to keep.
 inline bool Evaluate(Condition* condition, ActionContext* context) {
-    switch (condition->m_ListKind) {
-        case Condition::kListAlwaysTrue: return true;
-        case Condition::kListAlwaysFalse: return false;
-        case Condition::kListPlayTime:
-            return static_cast<ConditionActionNodePlayTime*>(condition)->ConditionActionNodePlayTime::Match(context);
-        default: return condition->Match(context);
-    }
+    const unsigned kind = condition->m_ListKind;
+    if (kind == Condition::kListByMatch) return condition->Match(context);
+    if (kind == Condition::kListPlayTime)
+        return static_cast<ConditionActionNodePlayTime*>(condition)->ConditionActionNodePlayTime::Match(context);
+    return kind == Condition::kListAlwaysTrue;
 }
 }  // namespace
 
@@ -59,20 +57,18 @@ void ConditionGroup::AddCondition(Condition* condition) {
     m_Conditions.PushBack(condition);
 }
 
-bool ConditionGroup::Match(ActionContext* context) const {
-    const uint32_t n = m_Conditions.GetSize();
-    if (n == 0) return true;
+bool ConditionGroup::MatchAll(ActionContext* context) const {
     if (s_MatchDepth >= kMaxMatchDepth) return false;
     DepthGuard guard;
-    // A single condition decides alone, whatever its role.
-    if (m_bHasMarkers && n > 1) return MatchWithMarkers(context);
+    const uint32_t n = m_Conditions.GetSize();
     for (uint32_t i = 0; i < n; ++i)
         if (!Evaluate(m_Conditions[i], context)) return false;
     return true;
 }
 
-// Kept apart so that the common marker-free path stays small.
-[[gnu::noinline]] bool ConditionGroup::MatchWithMarkers(ActionContext* context) const {
+bool ConditionGroup::MatchWithMarkers(ActionContext* context) const {
+    if (s_MatchDepth >= kMaxMatchDepth) return false;
+    DepthGuard guard;
     const uint32_t n = m_Conditions.GetSize();
     bool result = true;
     unsigned previousRole = Condition::kRoleOrdinary;

@@ -31,13 +31,20 @@ public:
     }
     int GetConditionCount() const { return static_cast<int>(m_Conditions.GetSize()); }
     // Left-to-right evaluation with NOT and OR markers.
-    bool Match(ActionContext* context) const;
+    bool Match(ActionContext* context) const {
+        const uint32_t n = m_Conditions.GetSize();
+        if (n == 0) return true;
+        // A single condition decides alone, whatever its role.
+        return m_bHasMarkers && n > 1 ? MatchWithMarkers(context) : MatchAll(context);
+    }
 
     CHybridVector<Condition*, 1, CConditionGroupResizePolicy> m_Conditions;
     // Lists without NOT or OR markers (most of them) are a plain "all hold".
     bool m_bHasMarkers = false;
 
 private:
+    // Lists without markers, or of one condition: all must hold.
+    bool MatchAll(ActionContext* context) const;
     bool MatchWithMarkers(ActionContext* context) const;
 };
 
