@@ -1,5 +1,6 @@
 // Matching a loaded action tree of a few hundred nodes against a plain walk
-// over the same nodes.
+// over the same nodes; also the same tree with conditions of classes a list
+// evaluates through their virtual Match (as catalogue conditions are).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -64,9 +64,9 @@ inline bool CompareInt(int a, int b, int op) {
     }
 }
 
-// Floats are equal within 0.00001. All six answers are formed at once and
-// the operator picks one: lists mix operators, and a jump per operator would
-// be mispredicted often.
+// Floats are equal within 0.00001. The answer is picked from a constant by
+// the operator rather than by a jump per operator, which lists that mix
+// operators would mispredict often.
 inline bool CompareFloat(float a, float b, int op) {
     const float kTolerance = 0.00001f;
     // Byte f holds the answers for the facts f: within the tolerance (1),
