@@ -53,16 +53,21 @@ void ConditionGroup::AddCondition(Condition* condition) {
                             : logical == 2 ? Condition::kRoleOr
                                            : Condition::kRoleOther;
     condition->m_ListKind = ListKindOf(*condition);
-    if (condition->m_ListRole != 0) m_bHasMarkers = true;
+    if (condition->m_ListRole == Condition::kRoleOr || condition->m_ListRole == Condition::kRoleOther)
+        m_bHasJoins = true;
     m_Conditions.PushBack(condition);
 }
 
-bool ConditionGroup::MatchAll(ActionContext* context) const {
+bool ConditionGroup::MatchInOrder(ActionContext* context) const {
     if (s_MatchDepth >= kMaxMatchDepth) return false;
     DepthGuard guard;
     const uint32_t n = m_Conditions.GetSize();
-    for (uint32_t i = 0; i < n; ++i)
-        if (!Evaluate(m_Conditions[i], context)) return false;
+    bool afterNot = false;
+    for (uint32_t i = 0; i < n; ++i) {
+        Condition* condition = m_Conditions[i];
+        if (Evaluate(condition, context) == afterNot) return false;
+        afterNot = condition->m_ListRole == Condition::kRoleNot;
+    }
     return true;
 }
 

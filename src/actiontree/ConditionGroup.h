@@ -35,16 +35,20 @@ public:
         const uint32_t n = m_Conditions.GetSize();
         if (n == 0) return true;
         // A single condition decides alone, whatever its role.
-        return m_bHasMarkers && n > 1 ? MatchWithMarkers(context) : MatchAll(context);
+        return m_bHasJoins && n > 1 ? MatchWithMarkers(context) : MatchInOrder(context);
     }
 
     CHybridVector<Condition*, 1, CConditionGroupResizePolicy> m_Conditions;
-    // Lists without NOT or OR markers (most of them) are a plain "all hold".
-    bool m_bHasMarkers = false;
+    // Host only: the list holds an OR marker or a condition of a role other
+    // than ordinary and NOT. Lists without (most of them) are evaluated in
+    // one plain pass.
+    bool m_bHasJoins = false;
 
 private:
-    // Lists without markers, or of one condition: all must hold.
-    bool MatchAll(ActionContext* context) const;
+    // Lists without joins: every condition must hold, and every condition
+    // after a NOT marker must fail; evaluation stops at the first that does
+    // not. The full procedure comes to the same there.
+    bool MatchInOrder(ActionContext* context) const;
     bool MatchWithMarkers(ActionContext* context) const;
 };
 
