@@ -1,5 +1,6 @@
 // Matching a loaded action tree of a few hundred nodes against a plain walk
-// over the same nodes.
+// over the same nodes; also the same tree with conditions of classes a list
+// evaluates through their virtual Match (as catalogue conditions are).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,8 @@
 #include "actiontree/ActionController.h"
 #include "actiontree/CatWriter.h"
 #include "actiontree/CompressedActionTree.h"
+#include "actiontree/ConditionGroup.h"
+#include "actiontree/registry/EngineTracks.h"
 #include "actiontree/registry/TrackOrCondition.h"
 
 namespace {
@@ -56,9 +59,49 @@ std::vector<uint8_t> BuildFixture() {
     return w.Write(root);
 }
 
+// Classes of their own, as catalogue conditions are: a list evaluates them
+// through Match.
+struct OwnPlayTime final : ConditionActionNodePlayTime {};
+struct OwnFalse final : ConditionFalse {};
+
+// The same tree built in memory, with every play-time and false condition
+// replaced by a twin of its own class (the markers stay).
+struct OwnClassTree {
+    std::vector<std::unique_ptr<ActionNode>> nodes;
+    std::vector<std::unique_ptr<Condition>> conditions;
+    ActionNode* root = nullptr;
+
+    Condition* Twin(Condition* condition) {
+        if (auto* playTime = dynamic_cast<ConditionActionNodePlayTime*>(condition)) {
+            auto twin = std::make_unique<OwnPlayTime>();
+            twin->m_fValue = playTime->m_fValue;
+            twin->m_Operator = playTime->m_Operator;
+            conditions.push_back(std::move(twin));
+        } else if (dynamic_cast<ConditionFalse*>(condition)) {
+            conditions.push_back(std::make_unique<OwnFalse>());
+        } else {
+            return condition;
+        }
+        return conditions.back().get();
+    }
+    ActionNode* Copy(ActionNode* node) {
+        ActionNodeImplementation* copy;
+        if (dynamic_cast<ActionNodeBank*>(node))
+            copy = new ActionNodeBank;
+        else
+            copy = new ActionNodePlayableLeafImplementation;
+        nodes.emplace_back(copy);
+        copy->m_Name = node->GetName();
+        for (int i = 0; i < node->GetConditionCount(); ++i) copy->AddCondition(Twin(node->GetCondition(i)));
+        for (int i = 0; i < node->GetChildCount(); ++i) copy->AddChildActionNode(Copy(node->GetChild(i)));
+        return copy;
+    }
+};
+
 struct Fixture {
     std::unique_ptr<ActionNodeBankWithCompressedData> tree;
     std::vector<ActionNode*> nodes;  // pre-order
+    OwnClassTree ownClassTree;
     ActionController controller;
     ActionContext context;
 
@@ -74,6 +117,7 @@ struct Fixture {
             nodes.push_back(node);
             for (int i = node->GetChildCount(); i-- > 0;) stack.push_back(node->GetChild(i));
         }
+        ownClassTree.root = ownClassTree.Copy(tree.get());
         context.m_pController = &controller;
         controller.m_fNodeTime = 1.0f;
     }
@@ -84,13 +128,26 @@ Fixture& Get() {
     return s_Fixture;
 }
 
-void BM_MatchTree(benchmark::State& state) {
+void MatchTree(benchmark::State& state, ActionNode* root) {
     Fixture& f = Get();
-    for (auto _ : state) benchmark::DoNotOptimize(f.tree->Match(&f.context));
+    // Only the last leaf (last in pre-order) matches: every node is visited.
+    ActionNode* answer = root->Match(&f.context);
+    if (f.nodes.size() != 1 + kBanks * (1 + kLeavesPerBank) || answer == nullptr ||
+        answer->GetName() != f.nodes.back()->GetName()) {
+        state.SkipWithError("the fixture tree does not match as built");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(root->Match(&f.context));
     state.counters["nodes"] = static_cast<double>(f.nodes.size());
     state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_MatchTree(benchmark::State& state) { MatchTree(state, Get().tree.get()); }
 BENCHMARK(BM_MatchTree);
+
+// The same lists with conditions of classes the lists do not know.
+void BM_MatchTreeOwnClassConditions(benchmark::State& state) { MatchTree(state, Get().ownClassTree.root); }
+BENCHMARK(BM_MatchTreeOwnClassConditions);
 
 // The same nodes visited in the same order, reading each node's name and
 // condition count through the node interface.

@@ -175,7 +175,16 @@ ActionNode* ActionNodeBank::Match(ActionContext* context) {
         if (!m_pConditions->Match(context)) return nullptr;
     }
     for (uint32_t i = 0; i < m_Children.GetSize(); ++i) {
-        if (ActionNode* answer = m_Children[i]->Match(context)) return answer;
+        ActionNode* child = m_Children[i];
+        // Banks hold mixed kinds, so a virtual call per child is mispredicted
+        // often; both common kinds have a final Match to call directly.
+        ActionNode* answer;
+        switch (child->m_MatchKind) {
+            case kMatchPlayable: answer = static_cast<ActionNodePlayable*>(child)->Match(context); break;
+            case kMatchBank: answer = static_cast<ActionNodeBank*>(child)->Match(context); break;
+            default: answer = child->Match(context); break;
+        }
+        if (answer) return answer;
     }
     return nullptr;
 }

@@ -99,6 +99,11 @@ public:
 
     ActionNode* m_pParent = nullptr;
 
+    // Host only: whose Match the node runs, so that a bank asks its children
+    // without a virtual call for the common kinds (their Match is final).
+    enum MatchKind : uint8_t { kMatchVirtual, kMatchBank, kMatchPlayable };
+    uint8_t m_MatchKind = kMatchVirtual;
+
     static ActionNode* m_Root;
     static int32_t m_CurrentVirtualID;
 };
@@ -130,6 +135,7 @@ public:
 
 class ActionNodeBank : public ActionNodeImplementation {
 public:
+    ActionNodeBank() { m_MatchKind = kMatchBank; }
     ~ActionNodeBank() override = default;
 
     ActionNode* FindChildNode(const ActionTreeName& name) override;
@@ -138,7 +144,7 @@ public:
     bool RemoveChildActionNode(ActionNode* child) override;
     int GetChildCount() const override { return static_cast<int>(m_Children.GetSize()); }
     ActionNode* GetChild(int index) const override;
-    ActionNode* Match(ActionContext* context) override;
+    ActionNode* Match(ActionContext* context) final;
     void ReserveChildren(unsigned n) override { m_Children.Reserve(n); }
 
     ActionNodeChildren m_Children;
@@ -155,12 +161,13 @@ public:
 class ActionNodePlayable : public ActionNodeImplementation {
     AT_NODE_CLASS_ID(ActionNodePlayable, ActionNodeImplementation)
 public:
+    ActionNodePlayable() { m_MatchKind = kMatchPlayable; }
     ~ActionNodePlayable() override;
 
     int GetTrackCount() const override { return static_cast<int>(m_TrackCount); }
     Track* DecompressTrack(int index) const override;
     CompressedTrack* GetCompressedTrack(int index) const override;
-    ActionNode* Match(ActionContext* context) override;
+    ActionNode* Match(ActionContext* context) final;
 
     uint32_t m_TrackCount = 0;
     CompressedTrack** m_ppTracks = nullptr;  // the array is the node's, the records the tree's

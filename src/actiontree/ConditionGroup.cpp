@@ -1,7 +1,15 @@
 #include "actiontree/ConditionGroup.h"
 
+#include <typeinfo>
+
 #include "actiontree/ActionContext.h"
 #include "actiontree/ActionController.h"
+#include "actiontree/registry/EngineTracks.h"
+
+bool ConditionActionNodePlayTime::Match(ActionContext* context) {
+    if (context == nullptr || context->m_pController == nullptr) return false;
+    return Conditional::CompareFloat(context->m_pController->m_fNodeTime, m_fValue, m_Operator);
+}
 
 namespace {
 // Lists nest through group conditions; a stored tree whose groups contain
@@ -13,43 +21,84 @@ struct DepthGuard {
     DepthGuard() { ++s_MatchDepth; }
     ~DepthGuard() { --s_MatchDepth; }
 };
+
+// Only the exact classes: a class derived from one of them may answer
+// differently.
+Condition::ListKind ListKindOf(const Condition& condition) {
+    const std::type_info& type = typeid(condition);
+    if (type == typeid(ConditionNOT) || type == typeid(ConditionOR) || type == typeid(ConditionPrint))
+        return Condition::kListAlwaysTrue;
+    if (type == typeid(ConditionFalse)) return Condition::kListAlwaysFalse;
+    if (type == typeid(ConditionActionNodePlayTime)) return Condition::kListPlayTime;
+    return Condition::kListByMatch;
+}
+
+// The same answer as condition->Match(context), without a virtual call for
+// the engine's own conditions. Lists mix classes freely, so an indirect call
+// per entry is mispredicted often; these answers have no effects to keep.
+inline bool Evaluate(Condition* condition, ActionContext* context) {
+    const unsigned kind = condition->m_ListKind;
+    if (kind == Condition::kListByMatch) return condition->Match(context);
+    if (kind == Condition::kListPlayTime)
+        return static_cast<ConditionActionNodePlayTime*>(condition)->ConditionActionNodePlayTime::Match(context);
+    return kind == Condition::kListAlwaysTrue;
+}
 }  // namespace
 
-bool ConditionGroup::Match(ActionContext* context) const {
-    const uint32_t n = m_Conditions.GetSize();
-    if (n == 0) return true;
+void ConditionGroup::AddCondition(Condition* condition) {
+    if (condition == nullptr) return;
+    const int logical = condition->GetLogical();
+    condition->m_ListRole = logical == 0   ? Condition::kRoleOrdinary
+                            : logical == 1 ? Condition::kRoleNot
+                            : logical == 2 ? Condition::kRoleOr
+                                           : Condition::kRoleOther;
+    condition->m_ListKind = ListKindOf(*condition);
+    if (condition->m_ListRole == Condition::kRoleOr || condition->m_ListRole == Condition::kRoleOther)
+        m_bHasJoins = true;
+    m_Conditions.PushBack(condition);
+}
+
+bool ConditionGroup::MatchInOrder(ActionContext* context) const {
     if (s_MatchDepth >= kMaxMatchDepth) return false;
     DepthGuard guard;
-    if (!m_bHasMarkers) {
-        for (uint32_t i = 0; i < n; ++i)
-            if (!m_Conditions[i]->Match(context)) return false;
-        return true;
+    const uint32_t n = m_Conditions.GetSize();
+    bool afterNot = false;
+    for (uint32_t i = 0; i < n; ++i) {
+        Condition* condition = m_Conditions[i];
+        if (Evaluate(condition, context) == afterNot) return false;
+        afterNot = condition->m_ListRole == Condition::kRoleNot;
     }
-    if (n == 1) return m_Conditions[0]->Match(context);
+    return true;
+}
 
+bool ConditionGroup::MatchWithMarkers(ActionContext* context) const {
+    if (s_MatchDepth >= kMaxMatchDepth) return false;
+    DepthGuard guard;
+    const uint32_t n = m_Conditions.GetSize();
     bool result = true;
-    int previousRole = 0;
+    unsigned previousRole = Condition::kRoleOrdinary;
     bool skipping = false;
     uint32_t i = 0;
     while (i < n) {
         Condition* condition = m_Conditions[i];
         // Every visited condition runs, also while skipping: conditions may
         // have effects (the weighted-random draw).
-        bool m = condition->Match(context);
+        bool m = Evaluate(condition, context);
         if (!skipping) {
-            if (previousRole == 0)
+            if (previousRole == Condition::kRoleOrdinary)
                 result = m;
-            else if (previousRole == 1)
+            else if (previousRole == Condition::kRoleNot)
                 result = !m;
-            else if (previousRole == 2)
+            else if (previousRole == Condition::kRoleOr)
                 skipping = true;
         }
         previousRole = condition->m_ListRole;
-        if (skipping && previousRole != 0) {
+        if (skipping && previousRole != Condition::kRoleOrdinary) {
             skipping = false;
             i += 1;
         } else if (!result) {
-            if (i + 1 < n && m_Conditions[i + 1]->m_ListRole == 2)
+            // A failed left side of an OR: the marker is passed over.
+            if (i + 1 < n && m_Conditions[i + 1]->m_ListRole == Condition::kRoleOr)
                 i += 2;
             else
                 break;
@@ -85,7 +134,3 @@ const StoredLayout ConditionActionNodePlayTime::s_StoredLayout = {&Condition::s_
 
 bool ConditionGroupCondition::Match(ActionContext* context) { return m_pGroup ? m_pGroup->Match(context) : true; }
 
-bool ConditionActionNodePlayTime::Match(ActionContext* context) {
-    if (context == nullptr || context->m_pController == nullptr) return false;
-    return Conditional::CompareFloat(context->m_pController->m_fNodeTime, m_fValue, m_Operator);
-}

@@ -1,6 +1,7 @@
 #pragma once
 // Condition lists with NOT and OR markers, the compare operators of numeric
 // conditions, and the group, print and play-time conditions.
+#include <cmath>
 #include <cstdint>
 
 #include "actiontree/registry/TrackOrCondition.h"
@@ -21,23 +22,34 @@ struct CConditionGroupResizePolicy {
 // An ordered list of conditions it does not own.
 class ConditionGroup {
 public:
-    void AddCondition(Condition* condition) {
-        if (condition == nullptr) return;
-        condition->m_ListRole = static_cast<int8_t>(condition->GetLogical());
-        if (condition->m_ListRole != 0) m_bHasMarkers = true;
-        m_Conditions.PushBack(condition);
-    }
+    // Appends; null is not appended. Notes the condition's role and how it
+    // is evaluated, so that Match needs neither virtual call for them.
+    void AddCondition(Condition* condition);
     void ReserveConditions(uint32_t n) { m_Conditions.Reserve(n); }
     Condition* GetCondition(int i) const {
         return i >= 0 && static_cast<uint32_t>(i) < m_Conditions.GetSize() ? m_Conditions[i] : nullptr;
     }
     int GetConditionCount() const { return static_cast<int>(m_Conditions.GetSize()); }
     // Left-to-right evaluation with NOT and OR markers.
-    bool Match(ActionContext* context) const;
+    bool Match(ActionContext* context) const {
+        const uint32_t n = m_Conditions.GetSize();
+        if (n == 0) return true;
+        // A single condition decides alone, whatever its role.
+        return m_bHasJoins && n > 1 ? MatchWithMarkers(context) : MatchInOrder(context);
+    }
 
     CHybridVector<Condition*, 1, CConditionGroupResizePolicy> m_Conditions;
-    // Lists without NOT or OR markers (most of them) are a plain "all hold".
-    bool m_bHasMarkers = false;
+    // Host only: the list holds an OR marker or a condition of a role other
+    // than ordinary and NOT. Lists without (most of them) are evaluated in
+    // one plain pass.
+    bool m_bHasJoins = false;
+
+private:
+    // Lists without joins: every condition must hold, and every condition
+    // after a NOT marker must fail; evaluation stops at the first that does
+    // not. The full procedure comes to the same there.
+    bool MatchInOrder(ActionContext* context) const;
+    bool MatchWithMarkers(ActionContext* context) const;
 };
 
 namespace Conditional {
@@ -56,19 +68,17 @@ inline bool CompareInt(int a, int b, int op) {
     }
 }
 
-// Floats are equal within 0.00001.
+// Floats are equal within 0.00001. The answer is picked from a constant by
+// the operator rather than by a jump per operator, which lists that mix
+// operators would mispredict often.
 inline bool CompareFloat(float a, float b, int op) {
     const float kTolerance = 0.00001f;
-    const float diff = a > b ? a - b : b - a;
-    switch (op) {
-        case Equal: return diff <= kTolerance;
-        case NotEqual: return !(diff <= kTolerance);
-        case Less: return a < b;
-        case Greater: return a > b;
-        case LessEqual: return a < b || diff <= kTolerance;
-        case GreaterEqual: return a > b || diff <= kTolerance;
-        default: return false;
-    }
+    // Byte f holds the answers for the facts f: within the tolerance (1),
+    // less (2), greater (4); its bit op is the answer of operator op. Not a
+    // number is none of the facts and answers only "!=".
+    constexpr uint64_t kAnswers = 0x3F3E392A35163102ull;
+    const unsigned facts = unsigned(std::fabs(a - b) <= kTolerance) | unsigned(a < b) << 1 | unsigned(a > b) << 2;
+    return static_cast<unsigned>(op) <= GreaterEqual && (kAnswers >> (facts * 8 + unsigned(op)) & 1u) != 0;
 }
 }  // namespace Conditional
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -154,5 +155,35 @@ TEST(ActionNodeMatch, WeightedChildrenShareTheRange) {
     }
     EXPECT_NEAR(hits[2] / 4000.0, 0.5, 0.05);
     EXPECT_NEAR(hits[0] / 4000.0, 0.25, 0.05);
+    bank.m_Children.Clear();
+}
+
+TEST(ActionNodeMatch, ChildrenOfEveryKindAreAskedInOrder) {
+    // bank: reference -> target, inner bank -> inner, playable with children, leaf
+    ActionNodeBank bank, inner;
+    ActionNodePlayableLeafImplementation target, innerLeaf, last;
+    ActionNodePlayableImplementation playable;
+    ActionNodeReference reference;
+    ProbeCondition forTarget(false), forInner(false), forPlayable(true), forLast(true);
+    target.AddCondition(&forTarget);
+    innerLeaf.AddCondition(&forInner);
+    playable.AddCondition(&forPlayable);
+    last.AddCondition(&forLast);
+    reference.SetActionNode(&target, -1, false);
+    inner.AddChildActionNode(&innerLeaf);
+    for (ActionNode* child : std::initializer_list<ActionNode*>{&reference, &inner, &playable, &last})
+        bank.AddChildActionNode(child);
+
+    ActionContext context;
+    EXPECT_EQ(bank.Match(&context), &playable);
+    EXPECT_EQ(forTarget.m_Calls, 1);
+    EXPECT_EQ(forInner.m_Calls, 1);
+    EXPECT_EQ(forLast.m_Calls, 0);
+    forInner.m_bAnswer = true;
+    EXPECT_EQ(bank.Match(&context), &innerLeaf);
+    forTarget.m_bAnswer = true;
+    EXPECT_EQ(bank.Match(&context), &target);  // a reference answers its target
+    EXPECT_EQ(context.m_pNodeUnderTest, &target);
+    inner.m_Children.Clear();
     bank.m_Children.Clear();
 }

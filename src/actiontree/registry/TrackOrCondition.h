@@ -79,9 +79,16 @@ public:
     // Fills the condition registry.
     static void Init();
 
-    // Host only: the role as GetLogical answers it, noted when the condition
-    // joins a list so that evaluating a list needs no virtual call for it.
-    int8_t m_ListRole = 0;
+    // Host only: the role as GetLogical answers it (kRoleOther for any value
+    // but 0, 1, 2), noted when the condition joins a list so that evaluating
+    // a list needs no virtual call for it.
+    enum ListRole : uint8_t { kRoleOrdinary, kRoleNot, kRoleOr, kRoleOther };
+    uint8_t m_ListRole = kRoleOrdinary;
+    // Host only, noted with the role: how a list evaluates the condition.
+    // The engine's own classes whose answer needs no virtual call are
+    // evaluated in place; every other class through Match.
+    enum ListKind : uint8_t { kListByMatch, kListAlwaysTrue, kListAlwaysFalse, kListPlayTime };
+    uint8_t m_ListKind = kListByMatch;
 
     static const StoredLayout s_StoredLayout;
     static class TrackRegistry m_ConditionRegistry;
