@@ -6,6 +6,7 @@
 
 #include "actiontree/ActionTreeName.h"
 #include "core/containers/HybridVector.h"
+#include "actiontree/ClassId.h"
 
 class ActionContext;
 class ActionNode;
@@ -16,17 +17,6 @@ class Track;
 struct CompressedActionTreeKeptData;
 struct CompressedTrack;
 
-extern int16_t g_FakeRTTI_ID;
-
-// Node type ids, from the same counter as tracks and conditions.
-#define AT_NODE_CLASS_ID(Class, Base)                                                         \
-public:                                                                                       \
-    static int16_t Get##Class() {                                                             \
-        static const int16_t s_Id = g_FakeRTTI_ID++;                                          \
-        return s_Id;                                                                          \
-    }                                                                                         \
-    static bool IsStaticType(int16_t id) { return id == Get##Class() || Base::IsStaticType(id); } \
-    bool IsType(int16_t id) const override { return IsStaticType(id); }
 
 // c < 3: 3; < 6: 6; < 12: 12; < 30: 30; < 70: 70; < 125: 125; < 200: 200;
 // otherwise doubling.
@@ -112,7 +102,7 @@ public:
 extern ActionTreeName g_actionNodeNoName;
 
 class ActionNodeImplementation : public ActionNode {
-    AT_NODE_CLASS_ID(ActionNodeImplementation, ActionNode)
+    AT_CLASS_ID(ActionNodeImplementation, ActionNode)
 public:
     ~ActionNodeImplementation() override;
 
@@ -159,7 +149,7 @@ public:
 };
 
 class ActionNodePlayable : public ActionNodeImplementation {
-    AT_NODE_CLASS_ID(ActionNodePlayable, ActionNodeImplementation)
+    AT_CLASS_ID(ActionNodePlayable, ActionNodeImplementation)
 public:
     ActionNodePlayable() { m_MatchKind = kMatchPlayable; }
     ~ActionNodePlayable() override;
@@ -194,7 +184,7 @@ public:
 
 // Stands in for the node its path names, relative to its parent.
 class ActionNodeReference : public ActionNode {
-    AT_NODE_CLASS_ID(ActionNodeReference, ActionNode)
+    AT_CLASS_ID(ActionNodeReference, ActionNode)
 public:
     const ActionTreeName& GetName() const override;
     void AddChildActionNode(ActionNode* child) override;
@@ -242,7 +232,7 @@ public:
 // sharing and unloading of the referenced file (and the Delete run on
 // destruction) come with the action-tree archive loader.
 class ActionNodeFileReference : public ActionNodeReference {
-    AT_NODE_CLASS_ID(ActionNodeFileReference, ActionNodeReference)
+    AT_CLASS_ID(ActionNodeFileReference, ActionNodeReference)
 public:
     virtual const char* TokenName() const { return "FileReference"; }
     void SetFileName(const char* text, bool copy = false) { m_FileRecord.SetFileName(text, copy); }
@@ -260,7 +250,7 @@ struct VirtualRef {
 // The single holder of a shared tree file; knows one parent per top-level
 // tree that reaches it.
 class ActionNodeMultiParentReference : public ActionNodeFileReference {
-    AT_NODE_CLASS_ID(ActionNodeMultiParentReference, ActionNodeFileReference)
+    AT_CLASS_ID(ActionNodeMultiParentReference, ActionNodeFileReference)
 public:
     ActionNode* GetParent(int virtualId) const override;
     void AddParentRef(ActionNode* parent, int key);
