@@ -43,6 +43,15 @@ MEM_NO_ASAN bool BlockHeader::Free(void* item) {
     return --m_nUsedItems == 0;
 }
 
+MEM_NO_ASAN void BlockHeader::SwapList(BlockHeader* previous, BlockHeader* next) {
+    if (m_pPrevious) m_pPrevious->m_pNext = m_pNext;
+    if (m_pNext) m_pNext->m_pPrevious = m_pPrevious;
+    m_pPrevious = previous;
+    m_pNext = next;
+    if (previous) previous->m_pNext = this;
+    if (next) next->m_pPrevious = this;
+}
+
 BlockAllocator::~BlockAllocator() {
     if (m_pBlockArea) MEM_UNPOISON(m_pBlockArea, m_nUsableBytes);
     // Only memory the allocator took itself is given back; memory handed to
@@ -102,9 +111,8 @@ MEM_NO_ASAN void BlockAllocator::Init(const char* name, void* memory, const Bloc
     m_pSpareBlocks = blocks ? BlockAt(0) : nullptr;
     for (uint32_t k = 0; k < blocks; ++k) {
         BlockHeader* block = BlockAt(k);
-        block->m_nPrevious = k;   // the links of blocks k - 1 and k + 1
-        block->m_nNext = k + 1 < blocks ? k + 2 : 0;
-        block->m_nOpenNext = block->m_nOpenPrevious = block->m_nOpenFirst = 0;
+        block->m_pPrevious = k ? BlockAt(k - 1) : nullptr;
+        block->m_pNext = k + 1 < blocks ? BlockAt(k + 1) : nullptr;
         block->m_nFreeItems = 0;
         block->m_nUsedItems = 0;
         block->m_nClass = BlockHeader::kSpare;
@@ -112,73 +120,18 @@ MEM_NO_ASAN void BlockAllocator::Init(const char* name, void* memory, const Bloc
     MEM_POISON(m_pBlockArea, m_nUsableBytes);
 }
 
-MEM_NO_ASAN void BlockAllocator::UnlinkOpen(BlockHeader* block, BlockHeader* first) {
-    if (BlockHeader* previous = FromLink(block->m_nOpenPrevious))
-        previous->m_nOpenNext = block->m_nOpenNext;
-    else
-        first->m_nOpenFirst = block->m_nOpenNext;
-    if (BlockHeader* next = FromLink(block->m_nOpenNext)) next->m_nOpenPrevious = block->m_nOpenPrevious;
-    block->m_nOpenNext = block->m_nOpenPrevious = 0;
-}
-
-MEM_NO_ASAN void BlockAllocator::LinkOpen(BlockHeader* block, BlockHeader* first) {
-    // The nearest open block on either side in the chain gives the place:
-    // search both ways at once so that a long run of full blocks on one side
-    // costs nothing.
-    uint32_t link = LinkOf(block);
-    BlockHeader* before = FromLink(block->m_nPrevious);
-    BlockHeader* after = FromLink(block->m_nNext);
-    while (before) {
-        if (before->m_nFreeItems) {
-            block->m_nOpenPrevious = LinkOf(before);
-            block->m_nOpenNext = before->m_nOpenNext;
-            if (BlockHeader* next = FromLink(before->m_nOpenNext)) next->m_nOpenPrevious = link;
-            before->m_nOpenNext = link;
-            return;
-        }
-        if (after) {
-            if (after->m_nFreeItems) {
-                block->m_nOpenNext = LinkOf(after);
-                block->m_nOpenPrevious = after->m_nOpenPrevious;
-                if (BlockHeader* previous = FromLink(after->m_nOpenPrevious))
-                    previous->m_nOpenNext = link;
-                else
-                    first->m_nOpenFirst = link;
-                after->m_nOpenPrevious = link;
-                return;
-            }
-            after = FromLink(after->m_nNext);
-        }
-        before = FromLink(before->m_nPrevious);
-    }
-    // No open block before it in the chain.
-    block->m_nOpenPrevious = 0;
-    block->m_nOpenNext = first->m_nOpenFirst;
-    if (BlockHeader* next = FromLink(first->m_nOpenFirst)) next->m_nOpenPrevious = link;
-    first->m_nOpenFirst = link;
-}
-
 MEM_NO_ASAN BlockHeader* BlockAllocator::NewBlock(uint32_t sizeClass, uint32_t itemSize) {
     if (m_pClassCaps && m_pClassCaps[sizeClass * 2 + 1] >= m_pClassCaps[sizeClass * 2]) return nullptr;
     BlockHeader* block = m_pSpareBlocks;
     if (!block || itemSize > m_nBlockSize - kHeaderSize) return nullptr;
-    m_pSpareBlocks = FromLink(block->m_nNext);
-    if (m_pSpareBlocks) m_pSpareBlocks->m_nPrevious = 0;
+    m_pSpareBlocks = block->m_pNext;
+    if (m_pSpareBlocks) m_pSpareBlocks->m_pPrevious = nullptr;
     if (m_pClassCaps) ++m_pClassCaps[sizeClass * 2 + 1];
     block->Init(uint16_t(sizeClass), itemSize, m_nBlockSize);
     BlockHeader* first = ChainHead(sizeClass);
-    uint32_t link = LinkOf(block);
-    block->m_nPrevious = 0;
-    block->m_nNext = LinkOf(first);
-    // A fresh block has free items and comes first in chain order.
-    block->m_nOpenPrevious = 0;
-    block->m_nOpenNext = first ? first->m_nOpenFirst : 0;
-    if (BlockHeader* next = FromLink(block->m_nOpenNext)) next->m_nOpenPrevious = link;
-    block->m_nOpenFirst = link;
-    if (first) {
-        first->m_nPrevious = link;
-        first->m_nOpenFirst = 0;
-    }
+    block->m_pPrevious = nullptr;
+    block->m_pNext = first;
+    if (first) first->m_pPrevious = block;
     SetChainHead(sizeClass, block);
     --m_nSpareBlockCount;
     return block;
@@ -192,15 +145,17 @@ MEM_NO_ASAN void* BlockAllocator::Malloc(size_t size, bool fallback) {
         rounded <= m_nSmallestSize ? 0 : (rounded - m_nSmallestSize + m_nStep - 1) >> m_nStepShift;
     uint32_t itemSize = m_nSmallestSize + sizeClass * m_nStep;
 
-    BlockHeader* first = ChainHead(sizeClass);
-    BlockHeader* block = first ? ChooseBlock(first) : nullptr;
-    if (!block) {
-        block = NewBlock(sizeClass, itemSize);
-        if (!block) return fallback ? operator new[](size, std::nothrow) : nullptr;
-        first = block;
+    void* item = nullptr;
+    if (BlockHeader* first = ChainHead(sizeClass)) {
+        // The blocks behind the first, then the first itself.
+        for (BlockHeader* block = first->m_pNext; block && !item; block = block->m_pNext)
+            item = block->Malloc();
+        if (!item) item = first->Malloc();
     }
-    void* item = block->Malloc();
-    if (!block->m_nFreeItems) UnlinkOpen(block, first);
+    if (!item) {
+        if (BlockHeader* block = NewBlock(sizeClass, itemSize)) item = block->Malloc();
+    }
+    if (!item) return fallback ? operator new[](size, std::nothrow) : nullptr;
     MEM_UNPOISON(item, itemSize);
     return item;
 }
@@ -236,28 +191,11 @@ MEM_NO_ASAN void BlockAllocator::Free(void* pointer, bool fallback) {
     BlockHeader* block = BlockAt(BlockIndex(uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea)));
     if (block->m_nUsedItems == 0) return;
     MEM_POISON(pointer, itemSize);
-    uint32_t sizeClass = block->m_nClass;
-    BlockHeader* first = ChainHead(sizeClass);
-    bool wasFull = block->m_nFreeItems == 0;
-    if (!block->Free(pointer)) {
-        if (wasFull) LinkOpen(block, first);
-        return;
-    }
+    if (!block->Free(pointer)) return;
 
-    // Empty: out of the class chain and onto the spare chain.
-    if (!wasFull) UnlinkOpen(block, first);
-    BlockHeader* previous = FromLink(block->m_nPrevious);
-    BlockHeader* next = FromLink(block->m_nNext);
-    if (previous) previous->m_nNext = block->m_nNext;
-    if (next) next->m_nPrevious = block->m_nPrevious;
-    if (block == first) {
-        SetChainHead(sizeClass, next);
-        if (next) next->m_nOpenFirst = block->m_nOpenFirst;
-    }
-    block->m_nPrevious = 0;
-    block->m_nNext = LinkOf(m_pSpareBlocks);
-    if (m_pSpareBlocks) m_pSpareBlocks->m_nPrevious = LinkOf(block);
-    block->m_nOpenFirst = 0;
+    uint32_t sizeClass = block->m_nClass;
+    if (ChainHead(sizeClass) == block) SetChainHead(sizeClass, block->m_pNext);
+    block->SwapList(nullptr, m_pSpareBlocks);
     m_pSpareBlocks = block;
     if (m_pClassCaps) --m_pClassCaps[sizeClass * 2 + 1];
     ++m_nSpareBlockCount;

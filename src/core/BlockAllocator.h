@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/AsanPoison.h"
-
 struct BlockAllocInfo {
     uint32_t m_nBlockSize;         // bytes per block, its 32-byte header included
     uint32_t m_nTotalBytes;        // memory for the blocks
@@ -16,30 +14,27 @@ struct BlockAllocInfo {
     const int32_t* m_pClassCaps;   // most blocks per class, or null for none
 };
 
-// The first 32 bytes of every block. Links are block numbers plus one, 0 for
-// none.
+// The first 32 bytes of every block.
 struct BlockHeader {
     static constexpr uint16_t kSpare = 0xFFFF;
 
-    uint32_t m_nNext;           // links in the class chain or the spare chain
-    uint32_t m_nPrevious;
-    // The class's blocks that have a free item, in class-chain order: the
-    // pool's choice of block is read from them without walking the chain.
-    uint32_t m_nOpenNext;
-    uint32_t m_nOpenPrevious;
+    BlockHeader* m_pNext;       // links in the class chain or the spare chain
+    BlockHeader* m_pPrevious;
     uint32_t m_nFreeItems;      // offset of the first free item from the header, 0 for none
     uint16_t m_nUsedItems;
     uint16_t m_nClass;
     // ceil(2^32 / item size): item numbers by multiplication (blocks of up
     // to 64 KiB).
     uint32_t m_nItemReciprocal;
-    uint32_t m_nOpenFirst;      // in a chain's first block: the first block with a free item
+    uint8_t m_aPad[4];
 
     // Cuts the block into items of itemSize, all free and chained in address order.
     void Init(uint16_t sizeClass, uint32_t itemSize, uint32_t blockSize);
     void* Malloc();
     // Returns true when the block holds no used item any more.
     bool Free(void* item);
+    // Unlinks the block from its chain and gives it new links.
+    void SwapList(BlockHeader* previous, BlockHeader* next);
 };
 static_assert(sizeof(BlockHeader) == 32, "a block header is 32 bytes");
 
@@ -66,8 +61,7 @@ public:
         auto* p = static_cast<const uint8_t*>(pointer);
         return p >= m_pBlockArea && p < m_pBlockArea + m_nUsableBytes;
     }
-    // Takes a spare block for a class and puts it first in the class chain;
-    // null when none may be had.
+    // Takes a spare block for a class; null when none may be had.
     BlockHeader* NewBlock(uint32_t sizeClass, uint32_t itemSize);
 
     // The item size of the class an item of the block area belongs to, 0 for
@@ -88,28 +82,13 @@ private:
     BlockHeader* BlockAt(uint32_t index) const {
         return reinterpret_cast<BlockHeader*>(m_pBlockArea + size_t(index) * m_nBlockSize);
     }
-    uint32_t LinkOf(const BlockHeader* block) const {
-        return block ? BlockIndex(uint32_t(reinterpret_cast<const uint8_t*>(block) - m_pBlockArea)) + 1 : 0;
-    }
-    BlockHeader* FromLink(uint32_t link) const { return link ? BlockAt(link - 1) : nullptr; }
-    // The block the next item of a class comes from: the first in chain order
-    // after the chain's first block that has a free item, else the first
-    // block itself when it has one.
-    MEM_NO_ASAN BlockHeader* ChooseBlock(BlockHeader* first) const {
-        BlockHeader* open = FromLink(first->m_nOpenFirst);
-        if (open == first && open->m_nOpenNext) return FromLink(open->m_nOpenNext);
-        return open;
-    }
-    void UnlinkOpen(BlockHeader* block, BlockHeader* first);
-    // Puts a block that has just had an item freed again among the open
-    // blocks, at its place in chain order.
-    void LinkOpen(BlockHeader* block, BlockHeader* first);
     BlockHeader* ChainHead(uint32_t sizeClass) const {
         uint32_t link = m_pClassChains[sizeClass];
         return link ? BlockAt(link - 1) : nullptr;
     }
     void SetChainHead(uint32_t sizeClass, BlockHeader* block) {
-        m_pClassChains[sizeClass] = LinkOf(block);
+        m_pClassChains[sizeClass] =
+            block ? uint32_t((reinterpret_cast<uint8_t*>(block) - m_pBlockArea) / m_nBlockSize) + 1 : 0;
     }
 
     uint8_t* m_pBlockArea = nullptr;
