@@ -1,9 +1,11 @@
 // The memory manager against glibc malloc/free on the same request streams:
 // a ring of live blocks where every step frees the oldest and allocates anew.
-// The manager zero-fills what it hands out; calloc is shown for comparison.
+// The manager zero-fills what it hands out, so besides plain malloc the glibc
+// side is also shown clearing what it gets (malloc then memset, and calloc).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,14 @@ struct Glibc {
     static void* Alloc(size_t size) { return std::malloc(size); }
     static void Free(void* p) { std::free(p); }
 };
+struct GlibcMemset {
+    static void* Alloc(size_t size) {
+        void* p = std::malloc(size);
+        std::memset(p, 0, size);
+        return p;
+    }
+    static void Free(void* p) { std::free(p); }
+};
 struct GlibcCalloc {
     static void* Alloc(size_t size) { return std::calloc(1, size); }
     static void Free(void* p) { std::free(p); }
@@ -96,9 +106,9 @@ void BM_Batch(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations() * kBatch));
 }
 
-// The manager's lock is skipped while the process has one thread; the game
-// has several. Once a thread has existed the lock is always taken, so this
-// runs last.
+// The manager's lock (and glibc's own single-thread shortcuts) are skipped
+// while the process has one thread; the game has several. Once a thread has
+// existed the lock is always taken, so these run last, glibc's side too.
 template <class Allocator>
 void BM_RingThreaded(benchmark::State& state) {
     static std::thread idle([] {});
@@ -117,8 +127,13 @@ void Kinds(benchmark::internal::Benchmark* b) {
 // (simple heap), 3: 4513-65536 (main heap), 4: 80% 1-80 and 20% 81-16384.
 BENCHMARK_TEMPLATE(BM_Ring, Manager)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Ring, Glibc)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_Ring, GlibcMemset)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Ring, GlibcCalloc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Batch, Manager)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Batch, Glibc)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_Batch, GlibcMemset)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Batch, GlibcCalloc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_RingThreaded, Manager)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_RingThreaded, Glibc)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_RingThreaded, GlibcMemset)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_RingThreaded, GlibcCalloc)->Apply(Kinds);

@@ -160,14 +160,9 @@ MEM_NO_ASAN void* BlockAllocator::Malloc(size_t size, bool fallback) {
     return item;
 }
 
-MEM_NO_ASAN uint32_t BlockAllocator::GetItemSize(const void* pointer) const {
-    if (!InBlockMemory(pointer)) return 0;
-    uint32_t offset = uint32_t(static_cast<const uint8_t*>(pointer) - m_pBlockArea);
-    uint32_t index = BlockIndex(offset);
-    const BlockHeader* block = BlockAt(index);
+MEM_NO_ASAN uint32_t BlockAllocator::ItemSizeAt(const BlockHeader* block, uint32_t inBlock) const {
     if (block->m_nClass == BlockHeader::kSpare) return 0;
     uint32_t itemSize = m_nSmallestSize + (uint32_t(block->m_nClass) << m_nStepShift);
-    uint32_t inBlock = offset - index * m_nBlockSize;
     if (inBlock < kHeaderSize) return 0;
     uint32_t offsetInItems = inBlock - kHeaderSize;
     uint32_t item = m_nBlockSize <= 0x10000 && block->m_nItemReciprocal
@@ -178,6 +173,13 @@ MEM_NO_ASAN uint32_t BlockAllocator::GetItemSize(const void* pointer) const {
     return itemSize;
 }
 
+MEM_NO_ASAN uint32_t BlockAllocator::GetItemSize(const void* pointer) const {
+    if (!InBlockMemory(pointer)) return 0;
+    uint32_t offset = uint32_t(static_cast<const uint8_t*>(pointer) - m_pBlockArea);
+    uint32_t index = BlockIndex(offset);
+    return ItemSizeAt(BlockAt(index), offset - index * m_nBlockSize);
+}
+
 MEM_NO_ASAN void BlockAllocator::Free(void* pointer, bool fallback) {
     if (!pointer) return;
     if (!InBlockMemory(pointer)) {
@@ -186,10 +188,11 @@ MEM_NO_ASAN void BlockAllocator::Free(void* pointer, bool fallback) {
     }
     // A pointer that is no item of a used block (a header, a spare block,
     // the middle of an item) would corrupt the free items: ignore it.
-    uint32_t itemSize = GetItemSize(pointer);
-    if (!itemSize) return;
-    BlockHeader* block = BlockAt(BlockIndex(uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea)));
-    if (block->m_nUsedItems == 0) return;
+    uint32_t offset = uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea);
+    uint32_t index = BlockIndex(offset);
+    BlockHeader* block = BlockAt(index);
+    uint32_t itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
+    if (!itemSize || block->m_nUsedItems == 0) return;
     MEM_POISON(pointer, itemSize);
     if (!block->Free(pointer)) return;
 

@@ -91,6 +91,9 @@ private:
             block ? uint32_t((reinterpret_cast<uint8_t*>(block) - m_pBlockArea) / m_nBlockSize) + 1 : 0;
     }
 
+    // The item size for an offset into a used block, 0 when it is no item.
+    uint32_t ItemSizeAt(const BlockHeader* block, uint32_t inBlock) const;
+
     uint8_t* m_pBlockArea = nullptr;
     // One 32-bit link per class: the number of the chain's first block plus
     // one, 0 for an empty chain. It is also the start of the allocator's memory.

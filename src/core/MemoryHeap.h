@@ -85,17 +85,16 @@ public:
     void InitCommonBlock(const char* name, int largest, const BlockAllocInfo& info);
 
     void* Malloc(size_t size) {
-        // Small requests try the pool first, with the size as asked.
-        if (size && m_nCommonSizeLimit >= 0 && size <= size_t(m_nCommonSizeLimit)) {
-            if (void* item = m_common.Malloc(size)) return item;
-        }
+        if (void* item = PoolMalloc(size)) return item;
         return HeapMalloc(size);
     }
-    // Malloc with id current for the call only.
+    // Malloc with id current for the call only (the pool keeps no counts
+    // per id, so only the heap needs it).
     void* MallocAs(int id, size_t size) {
+        if (void* item = PoolMalloc(size)) return item;
         int saved = m_nMemId;
         m_nMemId = id;
-        void* block = Malloc(size);
+        void* block = HeapMalloc(size);
         m_nMemId = saved;
         return block;
     }
@@ -161,6 +160,11 @@ public:
     void RegisterExternalFree(int id, uint32_t bytes);
 
 private:
+    // Small requests try the pool first, with the size as asked.
+    void* PoolMalloc(size_t size) {
+        if (size && m_nCommonSizeLimit >= 0 && size <= size_t(m_nCommonSizeLimit)) return m_common.Malloc(size);
+        return nullptr;
+    }
     void* HeapMalloc(size_t size);
     void HeapFree(void* pointer);
     void* TryMalloc(uint32_t rounded);

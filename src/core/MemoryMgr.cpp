@@ -1,5 +1,6 @@
 #include "core/MemoryMgr.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/single_threaded.h>
 
@@ -30,44 +31,56 @@ constinit NeverDestroyed<CMemoryHeap> sSimpleHeap;
 constinit NeverDestroyed<CMemoryHeap> sLuaHeap;
 constinit NeverDestroyed<CMemoryHeap> sActionTreeHeap;
 
-// One recursive lock for every manager call. Uncontended it costs one
-// compare-and-swap; waiters sleep on the lock word.
+// One recursive lock for every manager call, on a single owner word: taking
+// it uncontended is one compare-and-swap and letting go one store. Holds are
+// short, so a waiter spins, then yields its time slice until the word is free.
 class CMemoryMutex {
 public:
     void Lock() {
-        unsigned self = Self();
+        uintptr_t self = Self();
+        // Only this thread ever writes its own token, so a relaxed load that
+        // sees it means the thread holds the lock already.
         if (m_owner.load(std::memory_order_relaxed) == self) {
             ++m_nCount;
             return;
         }
-        int expected = 0;
-        if (!m_state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) {
-            // Contended: mark it so and sleep until the holder lets go.
-            if (expected != 2) expected = m_state.exchange(2, std::memory_order_acquire);
-            while (expected != 0) {
-                m_state.wait(2, std::memory_order_relaxed);
-                expected = m_state.exchange(2, std::memory_order_acquire);
-            }
-        }
-        m_owner.store(self, std::memory_order_relaxed);
+        uintptr_t expected = 0;
+        if (!m_owner.compare_exchange_strong(expected, self, std::memory_order_acquire, std::memory_order_relaxed))
+            Wait(self);
         m_nCount = 1;
     }
     void Unlock() {
         if (--m_nCount) return;
-        m_owner.store(0, std::memory_order_relaxed);
-        if (m_state.exchange(0, std::memory_order_release) == 2) m_state.notify_one();
+        m_owner.store(0, std::memory_order_release);
     }
 
 private:
-    static unsigned Self() {
-        static std::atomic<unsigned> sNext{0};
-        thread_local unsigned tToken = 0;
-        if (!tToken) tToken = sNext.fetch_add(1, std::memory_order_relaxed) + 1;
-        return tToken;
+    static void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
     }
-    std::atomic<int> m_state{0};   // 0 free, 1 held, 2 held with waiters
-    std::atomic<unsigned> m_owner{0};
-    int m_nCount = 0;
+    void Wait(uintptr_t self) {
+        for (unsigned attempt = 0;; ++attempt) {
+            uintptr_t expected = 0;
+            if (m_owner.load(std::memory_order_relaxed) == 0 &&
+                m_owner.compare_exchange_weak(expected, self, std::memory_order_acquire, std::memory_order_relaxed))
+                return;
+            if (attempt < 64)
+                CpuRelax();
+            else
+                sched_yield();
+        }
+    }
+    // A live thread's token: the address of its own thread-local byte.
+    static uintptr_t Self() {
+        thread_local char tTag;
+        return reinterpret_cast<uintptr_t>(&tTag);
+    }
+    std::atomic<uintptr_t> m_owner{0};   // the holder's token, 0 when free
+    int m_nCount = 0;                    // the holder's nesting depth
 };
 
 constinit CMemoryMutex g_oMemoryMutex;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <list>
+#include <random>
 #include <vector>
 
 #include "core/BlockAllocator.h"
@@ -24,7 +26,126 @@ int BlockOf(const BlockAllocator& pool, const void* item, uint32_t blockSize) {
     return int((static_cast<const uint8_t*>(item) - pool.GetBlockArea()) / blockSize);
 }
 
+// The pool done the plain way: class chains with new blocks in front, and an
+// item taken from the first block with a free item found by walking the
+// chain from the block after the first, the first block last.
+class ReferencePool {
+public:
+    ReferencePool(const BlockAllocInfo& info, uint32_t blocks, const std::vector<int32_t>& caps)
+        : m_info(info), m_blocks(blocks), m_caps(caps) {
+        for (uint32_t k = 0; k < blocks; ++k) m_spare.push_back(k);
+        m_held.assign(caps.size(), 0);
+    }
+
+    // The item's offset from the block area, or -1 when the pool refuses.
+    int64_t Malloc(size_t size) {
+        uint32_t step = m_info.m_nStep;
+        uint32_t rounded = (uint32_t(size) + step - 1) & ~(step - 1);
+        if (rounded == 0) rounded = m_info.m_nSmallestSize;
+        uint32_t sizeClass = rounded <= m_info.m_nSmallestSize ? 0 : (rounded - m_info.m_nSmallestSize + step - 1) / step;
+        uint32_t itemSize = m_info.m_nSmallestSize + sizeClass * step;
+        if (sizeClass >= m_chains.size()) m_chains.resize(sizeClass + 1);
+        std::list<uint32_t>& chain = m_chains[sizeClass];
+        int found = -1;
+        if (!chain.empty()) {
+            for (auto it = std::next(chain.begin()); it != chain.end() && found < 0; ++it)
+                if (!m_blocks[*it].free.empty()) found = int(*it);
+            if (found < 0 && !m_blocks[chain.front()].free.empty()) found = int(chain.front());
+        }
+        if (found < 0) {
+            if (m_spare.empty() || (!m_caps.empty() && m_held[sizeClass] >= m_caps[sizeClass])) return -1;
+            found = int(m_spare.front());
+            m_spare.pop_front();
+            chain.push_front(uint32_t(found));
+            if (!m_caps.empty()) ++m_held[sizeClass];
+            Block& block = m_blocks[found];
+            block.sizeClass = sizeClass;
+            uint32_t count = (m_info.m_nBlockSize - 32) / itemSize;
+            for (uint32_t i = count; i-- > 0;) block.free.push_back(32 + i * itemSize);
+        }
+        Block& block = m_blocks[found];
+        uint32_t offset = block.free.back();
+        block.free.pop_back();
+        ++block.used;
+        return int64_t(found) * m_info.m_nBlockSize + offset;
+    }
+
+    void Free(int64_t item) {
+        uint32_t index = uint32_t(item / m_info.m_nBlockSize);
+        Block& block = m_blocks[index];
+        block.free.push_back(uint32_t(item % m_info.m_nBlockSize));
+        if (--block.used) return;
+        m_chains[block.sizeClass].remove(index);
+        if (!m_caps.empty()) --m_held[block.sizeClass];
+        block.free.clear();
+        m_spare.push_front(index);
+    }
+
+private:
+    struct Block {
+        uint32_t sizeClass = 0;
+        uint32_t used = 0;
+        std::vector<uint32_t> free;   // the next item at the back
+    };
+    BlockAllocInfo m_info;
+    std::vector<Block> m_blocks;
+    std::vector<int32_t> m_caps;
+    std::vector<int32_t> m_held;
+    std::vector<std::list<uint32_t>> m_chains;
+    std::list<uint32_t> m_spare;
+};
+
 }  // namespace
+
+TEST(BlockAllocator, ChoosesItemsAsAWalkOfTheClassChainWould) {
+    struct Case {
+        const char* name;
+        BlockAllocInfo info;
+        int32_t cap;   // per class, 0 for none
+        size_t largestRequest;
+        int liveTarget;
+    };
+    const Case cases[] = {
+        // Few blocks: spare blocks run out and classes of one item per block.
+        {"small", {256, 256 * 24, 16, 224, 16, nullptr}, 0, 224, 60},
+        {"capped", {256, 256 * 40, 16, 112, 16, nullptr}, 3, 112, 80},
+        {"simple heap", {2048, 614400, 4, 80, 4, nullptr}, 0, 80, 1500},
+        {"main heap", {4544, 4544 * 64, 32, 4512, 32, nullptr}, 0, 600, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t classes = (c.info.m_nLargestSize - c.info.m_nSmallestSize + c.info.m_nStep - 1) / c.info.m_nStep + 1;
+        std::vector<int32_t> caps(c.cap ? classes : 0, c.cap);
+        BlockAllocInfo info = c.info;
+        info.m_pClassCaps = caps.empty() ? nullptr : caps.data();
+        BlockAllocator pool;
+        pool.Init(c.name, nullptr, info);
+        ReferencePool reference(info, pool.GetNumBlocks(), caps);
+        std::mt19937 random(7);
+        std::vector<std::pair<void*, int64_t>> live;
+        // Grow towards the target and shrink back in waves, so that blocks
+        // fill, reopen in the middle of their chains and empty, first blocks too.
+        for (int op = 0; op < 20000; ++op) {
+            int target = (op / 2500) % 2 ? c.liveTarget / 8 : c.liveTarget;
+            bool allocate = live.empty() || int(random() % 100) < (int(live.size()) < target ? 70 : 30);
+            if (allocate) {
+                size_t size = 1 + random() % c.largestRequest;
+                auto* item = static_cast<uint8_t*>(pool.Malloc(size, false));
+                int64_t expected = reference.Malloc(size);
+                ASSERT_EQ(item ? item - pool.GetBlockArea() : -1, expected) << "op " << op << " size " << size;
+                if (item) live.emplace_back(item, expected);
+            } else {
+                size_t which = random() % live.size();
+                pool.Free(live[which].first, false);
+                reference.Free(live[which].second);
+                live[which] = live.back();
+                live.pop_back();
+            }
+        }
+        for (auto& [item, offset] : live) pool.Free(item, false);
+        EXPECT_EQ(pool.GetSpareBlockCount(), pool.GetNumBlocks());
+    }
+}
 
 TEST(BlockAllocator, LaysOutBlocksAfterTheRoundedClassTable) {
     PoolBuffer buffer(kMainPool);

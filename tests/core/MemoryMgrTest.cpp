@@ -255,3 +255,46 @@ TEST_F(MemoryMgrTest, ThreadsShareTheManager) {
     b.join();
     EXPECT_EQ(gSimpleHeap.GetMemoryInUse(), used);
 }
+
+TEST_F(MemoryMgrTest, ConcurrentCallsNeverShareOrLoseABlock) {
+    // Each thread stamps its blocks and checks the stamp before freeing: a
+    // block handed out twice or cleared under its owner shows up at once.
+    constexpr int kThreads = 4;
+    auto work = [](int thread, int* faults) {
+        std::vector<std::pair<uint32_t*, size_t>> blocks;
+        uint32_t state = uint32_t(thread) * 2654435761u + 1;
+        auto check = [&](std::pair<uint32_t*, size_t> block, int stamp) {
+            for (size_t i = 0; i < block.second / 4; ++i)
+                if (block.first[i] != uint32_t(stamp)) ++*faults;
+        };
+        for (int i = 0; i < 4000; ++i) {
+            state = state * 1103515245u + 12345u;
+            // Mostly pool sizes, a few heap blocks.
+            size_t size = (state >> 8) % 10 ? 4 + (state >> 12) % 77 : 100 + (state >> 12) % 2000;
+            auto* p = static_cast<uint32_t*>(MemoryMgrMalloc(size));
+            if (!p || !AllZero(p, size)) ++*faults;
+            if (!p) continue;
+            for (size_t k = 0; k < size / 4; ++k) p[k] = uint32_t(thread);
+            blocks.emplace_back(p, size);
+            if (blocks.size() > 64) {
+                size_t which = (state >> 4) % blocks.size();
+                check(blocks[which], thread);
+                MemoryMgrFree(blocks[which].first);
+                blocks[which] = blocks.back();
+                blocks.pop_back();
+            }
+        }
+        for (auto& block : blocks) {
+            check(block, thread);
+            MemoryMgrFree(block.first);
+        }
+    };
+    uint32_t used = gSimpleHeap.GetMemoryInUse();
+    int faults[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 1; t < kThreads; ++t) threads.emplace_back(work, t + 1, &faults[t]);
+    work(1, &faults[0]);
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t], 0) << "thread " << t;
+    EXPECT_EQ(gSimpleHeap.GetMemoryInUse(), used);
+}
