@@ -18,9 +18,7 @@ uint32_t HashUCstring(const char* name) {
     int length = 0;
     for (const char* p = name; *p != '\0'; ++p) {
         if (++length >= kMaxHashNameLength) return 0;
-        char c = *p;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        h = h * 131u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+        h = HashUCstep(h, *p);
     }
     return h & 0x7FFFFFFFu;
 }

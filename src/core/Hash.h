@@ -11,4 +11,11 @@ uint32_t HashStringJS(const char* text);
 // with key 0 (the "no name" key) instead of being cut or overrun.
 uint32_t HashUCstring(const char* name);
 
+// One character of HashUCstring's key (before the top bit is cleared), for
+// loops that hash a name while copying or scanning it.
+constexpr uint32_t HashUCstep(uint32_t h, char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return h * 131u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+}
+
 constexpr int kMaxHashNameLength = 1024;
