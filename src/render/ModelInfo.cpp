@@ -1,5 +1,6 @@
 #include "render/ModelInfo.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -72,16 +73,10 @@ CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType 
     if (mi == nullptr) mi = s_models[index] = TakeRecord(index);
     Reset(*mi);
     mi->m_type = type;
-    // The name is copied and keyed in one pass; the key is HashUCstring's.
-    uint32_t hash = 0;
-    size_t n = 0;
-    while (name != nullptr && n + 1 < sizeof mi->m_name && name[n] != '\0') {
-        mi->m_name[n] = name[n];
-        hash = HashUCstep(hash, name[n]);
-        ++n;
-    }
+    const size_t n = name != nullptr ? strnlen(name, sizeof mi->m_name - 1) : 0;
+    if (n != 0) std::memcpy(mi->m_name, name, n);
     mi->m_name[n] = '\0';
-    mi->m_nameHash = hash & 0x7FFFFFFFu;
+    mi->m_nameHash = HashUCstring(mi->m_name, n);
     return mi;
 }
 
