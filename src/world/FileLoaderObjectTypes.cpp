@@ -530,24 +530,19 @@ bool IsModelUnique(int index) {
 
 void SetModelInfoFlags(CBaseModelInfo* model, unsigned int flags) {
     if (model == nullptr) return;
-    uint32_t r = 0;
-    if (flags & 0x1) r |= MRF_WET_ROAD_REFLECTION;
-    if (flags & 0x2) r |= MRF_DONT_FADE;
-    if (flags & 0xC) r |= MRF_DRAW_LAST;
-    if (flags & 0x8) r |= MRF_DRAW_ADDITIVE;
+    // Each model flag moved to its render flag in a few shifts rather than
+    // a chain of tests:
+    //   0x1, 0x2, 0x8 stay (wet-road reflection, don't fade, additive);
+    //   0x4 or 0x8 gives draw-last (bit 2);
+    //   0x40-0x400 and 0x1000-0x4000 move down two bits (z-buffer, shadows,
+    //   generic, code glass, artist glass; ped avoid, alpha test, no camera
+    //   collision);
+    //   0x10 moves up five bits (draw first);
+    //   0x10000-0x40000 move down three bits (camera sphere, streamed by
+    //   speed, dual alpha pass).
+    const uint32_t r = (flags & 0xBu) | ((flags & 0xCu) != 0 ? MRF_DRAW_LAST : 0u) |
+                       ((flags >> 2) & 0x1DF0u) | ((flags << 5) & MRF_DRAW_FIRST) | ((flags >> 3) & 0xE000u);
     model->m_flags &= ~0x100u;
-    if (flags & 0x40) r |= MRF_DONT_WRITE_ZBUFFER;
-    if (flags & 0x80) r |= MRF_DONT_CAST_SHADOWS;
-    if (flags & 0x100) r |= MRF_GENERIC;
-    if (flags & 0x200) r |= MRF_CODE_GLASS;
-    if (flags & 0x400) r |= MRF_ARTIST_GLASS;
-    if (flags & 0x10) r |= MRF_DRAW_FIRST;
-    if (flags & 0x1000) r |= MRF_PED_AVOID;
-    if (flags & 0x2000) r |= MRF_ALPHA_TEST;
-    if (flags & 0x4000) r |= MRF_NO_CAM_COL;
-    if (flags & 0x10000) r |= MRF_CAM_SPHERE_COL;
-    if (flags & 0x20000) r |= MRF_STREAMED_BY_SPEED;
-    if (flags & 0x40000) r |= MRF_DUAL_ALPHA_PASS;
     model->m_renderFlags = r;
 }
 

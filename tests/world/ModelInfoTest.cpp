@@ -74,6 +74,39 @@ TEST_F(ModelInfoRecords, ObjectsTakeTheirSettingsAndOddVariantsInheritUv) {
     EXPECT_EQ(CStreaming::ms_infoBlocks[0], std::make_pair(int16_t{100}, int16_t{4}));
 }
 
+TEST(ModelInfoFlags, EachModelFlagGivesItsRenderFlag) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0x1, MRF_WET_ROAD_REFLECTION},
+        {0x2, MRF_DONT_FADE},
+        {0x4, MRF_DRAW_LAST},
+        {0x8, MRF_DRAW_LAST | MRF_DRAW_ADDITIVE},
+        {0x10, MRF_DRAW_FIRST},
+        {0x20, 0},
+        {0x40, MRF_DONT_WRITE_ZBUFFER},
+        {0x80, MRF_DONT_CAST_SHADOWS},
+        {0x100, MRF_GENERIC},
+        {0x200, MRF_CODE_GLASS},
+        {0x400, MRF_ARTIST_GLASS},
+        {0x800, 0},
+        {0x1000, MRF_PED_AVOID},
+        {0x2000, MRF_ALPHA_TEST},
+        {0x4000, MRF_NO_CAM_COL},
+        {0x8000, 0},
+        {0x10000, MRF_CAM_SPHERE_COL},
+        {0x20000, MRF_STREAMED_BY_SPEED},
+        {0x40000, MRF_DUAL_ALPHA_PASS},
+        {0xFFF80000u, 0},
+        {0xFFFFFFFFu, 0xFFFFu},
+    };
+    CBaseModelInfo mi;
+    for (auto [flags, render] : cases) {
+        mi.m_flags = 0x1100u;
+        SetModelInfoFlags(&mi, flags);
+        EXPECT_EQ(mi.m_renderFlags, render) << std::hex << flags;
+        EXPECT_EQ(mi.m_flags, 0x1000u) << std::hex << flags;  // only the unique bit is cleared
+    }
+}
+
 TEST_F(ModelInfoRecords, UniqueRanges) {
     const std::pair<int, bool> cases[] = {{640, false}, {641, true},    {1744, true},  {1745, false},
                                           {1776, true}, {1815, true},   {1816, false}, {3564, false},
