@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/AlignedBufferFactory.h"
@@ -56,15 +57,17 @@ void LoadLevel(benchmark::State& state) {
         InitModelIndices();
         CFileLoader::LoadLevel("Config/Dat/default.dat");
         CFileLoader::LoadLevel("Config/world.dat");
+        // The placement file read whole into a buffer, as the game streams it.
         BufferedStream* s = BufferedStream::OpenForRead(formats::kSamplePlacementFile, 0x20000);
-        std::vector<unsigned char> bytes(s->GetFileSize());
-        s->Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+        const uint32_t size = s->GetFileSize();
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+        s->Read(bytes.get(), static_cast<int32_t>(size));
         s->Close();
         IplDef slot;
         slot.loadWholeNext = 1;
         slot.worldDataEnabled = 1;
         Placement file(&slot);
-        InStream in(bytes.data(), static_cast<int>(bytes.size()));
+        InStream in(bytes.get(), static_cast<int>(size));
         benchmark::DoNotOptimize(file.Read(&in));
         benchmark::DoNotOptimize(file.sections.objects.sum);
     }

@@ -1,14 +1,43 @@
 #include "render/ModelInfo.h"
 
-#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/Hash.h"
 
 namespace {
-std::unique_ptr<CBaseModelInfo> s_models[kNumModelInfos];
-// Records given back by ShutDown, reused by the next level load.
-std::vector<std::unique_ptr<CBaseModelInfo>> s_spare;
+
+// Records come from blocks that live as long as the program: ShutDown
+// forgets which indices the records in use serve, and the next level load
+// takes them again in the same order, resetting each as it goes.
+constexpr int kBlockRecords = 256;
+std::vector<std::unique_ptr<CBaseModelInfo[]>> s_blocks;
+CBaseModelInfo* s_models[kNumModelInfos];
+int16_t s_indexOfRecord[kNumModelInfos];  // by hand-out order
+int s_recordsInUse = 0;
+
+CBaseModelInfo* TakeRecord(int index) {
+    const int k = s_recordsInUse;
+    if (k / kBlockRecords == static_cast<int>(s_blocks.size())) {
+        s_blocks.push_back(std::make_unique<CBaseModelInfo[]>(kBlockRecords));
+    }
+    ++s_recordsInUse;
+    s_indexOfRecord[k] = static_cast<int16_t>(index);
+    return &s_blocks[static_cast<size_t>(k / kBlockRecords)][k % kBlockRecords];
+}
+
+// Back to the state of a new record, names aside: they are strings and the
+// next owner writes them.
+constexpr CBaseModelInfoSettings kNewSettings{};
+
+void Reset(CBaseModelInfo& mi) {
+    static_cast<CBaseModelInfoSettings&>(mi) = kNewSettings;
+    mi.m_name[0] = '\0';
+    mi.m_txdName[0] = '\0';
+    mi.m_effects.clear();
+    mi.m_pNames.reset();
+}
 
 void CopyName(char* destination, size_t size, const char* text) {
     size_t n = 0;
@@ -18,6 +47,7 @@ void CopyName(char* destination, size_t size, const char* text) {
     }
     destination[n] = '\0';
 }
+
 }  // namespace
 
 void CBaseModelInfo::SetTexDictionary(const char* name, bool) { CopyName(m_txdName, sizeof m_txdName, name); }
@@ -34,24 +64,19 @@ void CBaseModelInfo::SetAnimUVInfo(int a, int b, int c) {
 
 CBaseModelInfo* CModelInfo::GetModelInfo(int index) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
-    return s_models[index].get();
+    return s_models[index];
 }
 
 CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType type) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
-    if (s_models[index] == nullptr) {
-        if (s_spare.empty()) {
-            s_models[index] = std::make_unique<CBaseModelInfo>();
-        } else {
-            s_models[index] = std::move(s_spare.back());
-            s_spare.pop_back();
-        }
-    }
-    CBaseModelInfo* mi = s_models[index].get();
-    *mi = CBaseModelInfo();
+    CBaseModelInfo* mi = s_models[index];
+    if (mi == nullptr) mi = s_models[index] = TakeRecord(index);
+    Reset(*mi);
     mi->m_type = type;
-    CopyName(mi->m_name, sizeof mi->m_name, name);
-    mi->m_nameHash = HashUCstring(mi->m_name);
+    const size_t n = name != nullptr ? strnlen(name, sizeof mi->m_name - 1) : 0;
+    if (n != 0) std::memcpy(mi->m_name, name, n);
+    mi->m_name[n] = '\0';
+    mi->m_nameHash = HashUCstring(mi->m_name, n);
     return mi;
 }
 
@@ -64,14 +89,9 @@ int CModelInfo::GetModelIndexGivenNameHash(uint32_t hash, int first, int last) {
     return -1;
 }
 
-int CModelInfo::CountModels() {
-    int n = 0;
-    for (const auto& m : s_models) n += m != nullptr ? 1 : 0;
-    return n;
-}
+int CModelInfo::CountModels() { return s_recordsInUse; }
 
 void CModelInfo::ShutDown() {
-    for (auto& m : s_models) {
-        if (m != nullptr) s_spare.push_back(std::move(m));
-    }
+    for (int k = 0; k < s_recordsInUse; ++k) s_models[s_indexOfRecord[k]] = nullptr;
+    s_recordsInUse = 0;
 }

@@ -69,13 +69,12 @@ struct CModelInfoNames {
     char m_animDirectory[68] = {}, m_pedAnimFile[68] = {};
 };
 
-class CBaseModelInfo {
-public:
+// The plain settings of a model record. A record handed out again is reset
+// by one assignment of these, without touching its name buffers.
+struct CBaseModelInfoSettings {
     uint32_t m_nameHash = 0;
     uint8_t m_type = 0;
     uint8_t m_chapterMask = 255;
-    char m_name[80] = {};
-    char m_txdName[68] = {};
     uint32_t m_flags = 0;        // the model flag word (unique 0x100, ...)
     uint32_t m_renderFlags = 0;  // ModelRenderFlag bits
     float m_lodDistance = 0.0f;
@@ -96,10 +95,21 @@ public:
     uint8_t m_pedIndexByte = 0;
     bool m_firstPropFlag = false, m_targetable = false;
     uint32_t m_secondaryColModel = 0;
-    std::vector<C2dEffect> m_effects;
-    std::unique_ptr<CModelInfoNames> m_pNames;
     int m_clumpsSet = 0;   // models handed over by the model-file loaders
     int m_atomicsSet = 0;
+    CColModel* m_pColModel = nullptr;
+    bool m_bOwnsColModel = false;
+    // interim: a prop model's door setting comes with the prop descriptions.
+    bool m_bInterimIsDoor = false;
+};
+
+class CBaseModelInfo : public CBaseModelInfoSettings {
+public:
+    // Strings: the bytes after the terminator are not kept clear.
+    char m_name[80] = {};
+    char m_txdName[68] = {};
+    std::vector<C2dEffect> m_effects;
+    std::unique_ptr<CModelInfoNames> m_pNames;
 
     CModelInfoNames& Names() {
         if (m_pNames == nullptr) m_pNames = std::make_unique<CModelInfoNames>();
@@ -116,11 +126,6 @@ public:
         m_bOwnsColModel = owns;
     }
     CColModel* GetColModel() const { return m_pColModel; }
-    CColModel* m_pColModel = nullptr;
-    bool m_bOwnsColModel = false;
-
-    // interim: a prop model's door setting comes with the prop descriptions.
-    bool m_bInterimIsDoor = false;
 };
 
 // interim: the animated-prop description; only the door test exists.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,8 +221,9 @@ void CFileLoader::LoadIDEimage(const char* name) {
         CFileMgr::CloseFile(imgHandle);
         return;
     }
-    std::vector<uint8_t> image(static_cast<size_t>(total));
-    int got = total == 0 ? 0 : CFileMgr::Read(imgHandle, reinterpret_cast<char*>(image.data()),
+    // Not cleared first: the read fills it, and a short read discards it.
+    std::unique_ptr<uint8_t[]> image(new uint8_t[static_cast<size_t>(total)]);
+    int got = total == 0 ? 0 : CFileMgr::Read(imgHandle, reinterpret_cast<char*>(image.get()),
                                               static_cast<int>(total));
     CFileMgr::CloseFile(imgHandle);
     if (got != static_cast<int>(total)) {
@@ -232,13 +234,13 @@ void CFileLoader::LoadIDEimage(const char* name) {
     size_t at = 0;
     for (int i = 0; i < dir.GetCount(); ++i) {
         const size_t memberSize = static_cast<size_t>(dir.GetEntry(i).size) * 2048;
-        ByteReader r(image.data() + at, memberSize);
+        ByteReader r(image.get() + at, memberSize);
         const uint32_t length = r.U32();
         if (!r.Ok() || length > r.Remaining()) {
             std::fprintf(stderr, "%s: member %d length %u does not fit its %zu bytes; skipped\n",
                          imgName.c_str(), i, length, memberSize);
         } else {
-            LoadBinObjectTypes(image.data() + at + 4, length, imgName.c_str());
+            LoadBinObjectTypes(image.get() + at + 4, length, imgName.c_str());
         }
         at += memberSize;
     }

@@ -1,4 +1,6 @@
 // The tagged model-information records of a model-information image member.
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -17,17 +19,16 @@ constexpr uint32_t Tag(const char (&t)[5]) {
            static_cast<uint32_t>(static_cast<uint8_t>(t[3]));
 }
 
-// A string field: words copied until one whose fourth byte is NUL.
-struct Str {
-    char text[136];
-};
-
 // Reads one member, first to check it and then, when it holds together, to
 // apply it: a malformed member leaves no half-made models behind.
+//
+// Each entry's fixed fields are checked against the member once and then
+// read unchecked; string fields are scanned in place and their text is
+// handed on where it lies, terminated within the member.
 class RecordWalker {
 public:
     RecordWalker(const uint8_t* data, uint32_t length, const char* file, bool apply)
-        : m_r(data, length), m_file(file), m_apply(apply) {}
+        : m_begin(data), m_p(data), m_end(data + length), m_file(file), m_apply(apply) {}
 
     bool Walk();
 
@@ -35,41 +36,96 @@ private:
     bool Fail(const char* what) {
         if (m_ok && !m_apply) {
             std::fprintf(stderr, "%s: model information %s at byte %zu; member not loaded\n", m_file,
-                         what, m_r.Tell());
+                         what, static_cast<size_t>(m_p - m_begin));
         }
         m_ok = false;
         return false;
     }
-    bool String(Str& out, size_t maxLength) {
-        size_t n = 0;
-        for (;;) {
-            uint8_t word[4];
-            if (!m_r.Bytes(word, 4)) return Fail("string runs past the end");
-            for (int i = 0; i < 4; ++i) {
-                if (n == SIZE_MAX) break;
-                if (word[i] == 0) {
-                    out.text[n] = '\0';
-                    n = SIZE_MAX;
-                    break;
-                }
-                if (n >= maxLength) return Fail("string too long");
-                out.text[n++] = static_cast<char>(word[i]);
+    size_t Remaining() const { return static_cast<size_t>(m_end - m_p); }
+    // Whether n more bytes are there; a failure naming what otherwise.
+    bool Need(size_t n, const char* what) { return n <= Remaining() || Fail(what); }
+
+    // Unchecked reads, after Need.
+    uint32_t U32() {
+        const uint32_t v = ByteReader::BE32(m_p);
+        m_p += 4;
+        return v;
+    }
+    int32_t S32() { return static_cast<int32_t>(U32()); }
+    float F32() {
+        const uint32_t bits = U32();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    void Skip(size_t n) { m_p += n; }
+
+    // A string field: words up to and including the first whose fourth byte
+    // is NUL. Its text runs to the first NUL and holds at most maxLength
+    // characters.
+    bool String(const char*& text, size_t maxLength) {
+        text = reinterpret_cast<const char*>(m_p);
+        if (StringQuick(maxLength)) return true;
+        return StringByWords(maxLength);
+    }
+    // Eight bytes at a time while eight remain; false (nothing consumed)
+    // when the field does not end well within them, for StringByWords to
+    // settle, failures included.
+    bool StringQuick(size_t maxLength) {
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        constexpr uint64_t kHigh = 0x8080808080808080ull;
+        constexpr uint64_t kWordEnds = 0x8000000080000000ull;  // bytes 3 and 7
+        const uint8_t* p = m_p;
+        size_t textLength = SIZE_MAX;
+        while (static_cast<size_t>(m_end - p) >= 8) {
+            uint64_t v = 0;
+            for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];  // first byte lowest
+            // The high bit of each byte that is NUL, exactly.
+            const uint64_t nul = ~(((v & kLow7) + kLow7) | v) & kHigh;
+            if (textLength == SIZE_MAX && nul != 0) {
+                textLength = static_cast<size_t>(p - m_p) + static_cast<size_t>(std::countr_zero(nul)) / 8;
             }
-            if (word[3] == 0) {
-                if (n != SIZE_MAX) out.text[n] = '\0';
+            if (textLength != SIZE_MAX && textLength > maxLength) return false;
+            if (const uint64_t ends = nul & kWordEnds) {
+                m_p = p + ((ends & 0x80000000ull) != 0 ? 4 : 8);
                 return true;
             }
+            if (textLength == SIZE_MAX && static_cast<size_t>(p + 8 - m_p) > maxLength) return false;
+            p += 8;
+        }
+        return false;
+    }
+    bool StringByWords(size_t maxLength) {
+        const uint8_t* start = m_p;
+        bool ended = false;
+        for (;;) {
+            if (Remaining() < 4) return Fail("string runs past the end");
+            const uint8_t* word = m_p;
+            m_p += 4;
+            if (!ended) {
+                size_t chars = 4;
+                for (size_t i = 0; i < 4; ++i) {
+                    if (word[i] == 0) {
+                        chars = i;
+                        ended = true;
+                        break;
+                    }
+                }
+                if (static_cast<size_t>(word - start) + chars > maxLength) return Fail("string too long");
+            }
+            if (word[3] == 0) return true;
         }
     }
     bool Index(int32_t& index) {
-        index = m_r.S32();
-        if (!m_r.Ok()) return Fail("entry cut short");
+        if (!Need(4, "entry cut short")) return false;
+        index = S32();
         if (index < 0 || index >= kNumModelInfos) return Fail("model index out of range");
         return true;
     }
     bool Count(uint32_t& n, uint32_t smallestEntry) {
-        n = m_r.U32();
-        if (!m_r.Ok() || n > m_r.Remaining() / smallestEntry) return Fail("entry count too large");
+        if (!Need(4, "entry count too large")) return false;
+        n = U32();
+        if (n > Remaining() / smallestEntry) return Fail("entry count too large");
         return true;
     }
     bool Objects(bool time);
@@ -81,7 +137,9 @@ private:
     bool Peds();
     bool Effects();
 
-    ByteReader m_r;
+    const uint8_t* m_begin;
+    const uint8_t* m_p;
+    const uint8_t* m_end;
     const char* m_file;
     bool m_apply;
     bool m_ok = true;
@@ -97,8 +155,15 @@ void Copy(char (&destination)[N], const char* text) {
     destination[n] = '\0';
 }
 
-bool StartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+// Names of models that people may not walk onto (case as listed).
+bool IsNoGoName(const char* name) {
+    switch (name[0]) {
+        case 'n': return std::strncmp(name, "nogo_", 5) == 0;
+        case 'N': return std::strncmp(name, "NOGO_", 5) == 0;
+        case 'w': return std::strncmp(name, "walkable_", 9) == 0;
+        case 'W': return std::strncmp(name, "WALKABLE_", 9) == 0;
+        default: return false;
+    }
 }
 
 bool RecordWalker::Objects(bool time) {
@@ -106,41 +171,46 @@ bool RecordWalker::Objects(bool time) {
     if (!Count(n, 16)) return false;
     int32_t uv[3] = {0, 0, 0};
     for (uint32_t e = 0; e < n; ++e) {
-        const uint32_t variant = m_r.U32();
-        if (!m_r.Ok() || variant > 5) return Fail("object variant outside 0-5");
+        if (!Need(4, "object variant outside 0-5")) return false;
+        const uint32_t variant = U32();
+        if (variant > 5) return Fail("object variant outside 0-5");
         int32_t index;
-        Str name, txd;
+        const char* name;
+        const char* txd;
         if (!Index(index) || !String(name, 79) || !String(txd, 67)) return false;
-        m_r.Skip(4);
-        const float draw = m_r.F32();
-        if (variant >= 2) m_r.F32();  // second distance, not used
-        if (variant >= 4) m_r.F32();  // third distance, not used
-        const uint32_t flags = m_r.U32();
-        m_r.Skip(12);
-        const uint32_t chapter = m_r.U32();
+        // A word passed over, the draw distance (and up to two more that are
+        // not used), flags, three words passed over, the chapter mask, the
+        // uv settings of even variants and the hours of timed objects.
+        const size_t fixed = 28 + (variant >= 2 ? 4 : 0) + (variant >= 4 ? 4 : 0) +
+                             (variant % 2 == 0 ? 12 : 0) + (time ? 8 : 0);
+        if (!Need(fixed, "object entry cut short")) return false;
+        Skip(4);
+        const float draw = F32();
+        if (variant >= 2) Skip(4);
+        if (variant >= 4) Skip(4);
+        const uint32_t flags = U32();
+        Skip(12);
+        const uint32_t chapter = U32();
         if (variant % 2 == 0) {
-            uv[0] = m_r.S32();
-            uv[1] = m_r.S32();
-            uv[2] = m_r.S32();
+            uv[0] = S32();
+            uv[1] = S32();
+            uv[2] = S32();
         }
         int32_t hourOn = 0, hourOff = 0;
         if (time) {
-            hourOn = m_r.S32();
-            hourOff = m_r.S32();
+            hourOn = S32();
+            hourOff = S32();
         }
-        if (!m_r.Ok()) return Fail("object entry cut short");
         if (!m_apply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, time ? MODELINFO_TIME : MODELINFO_SIMPLE);
+        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, time ? MODELINFO_TIME : MODELINFO_SIMPLE);
         mi->SetLodDistances(draw);
-        mi->SetTexDictionary(txd.text, false);
+        mi->SetTexDictionary(txd, false);
         SetModelInfoFlags(mi, flags);
         if (time) {
             mi->m_timeOn = hourOn;
             mi->m_timeOff = hourOff;
         } else {
-            const bool nogo = StartsWith(name.text, "nogo_") || StartsWith(name.text, "NOGO_") ||
-                              StartsWith(name.text, "walkable_") || StartsWith(name.text, "WALKABLE_");
-            if (nogo) {
+            if (IsNoGoName(name)) {
                 mi->m_flags |= 0x1000000u;
             } else {
                 mi->m_flags &= ~0x1000000u;
@@ -150,7 +220,7 @@ bool RecordWalker::Objects(bool time) {
         mi->m_chapterMask = static_cast<uint8_t>(chapter);
         mi->SetAnimUVInfo(uv[0], uv[1], uv[2]);
         mi->m_updatedUVA = 0;
-        MatchModelString(name.text, index);
+        MatchModelString(name, mi->m_nameHash, index);
     }
     return true;
 }
@@ -160,25 +230,25 @@ bool RecordWalker::Weapons() {
     if (!Count(n, 40)) return false;
     for (uint32_t e = 0; e < n; ++e) {
         int32_t index;
-        Str name, txd, anim, anim2;
+        const char *name, *txd, *anim, *anim2;
         if (!Index(index) || !String(name, 79) || !String(txd, 67) || !String(anim, 35) ||
             !String(anim2, 35)) {
             return false;
         }
-        m_r.Skip(4);
-        const float value = m_r.F32();
-        const int32_t minimum = m_r.S32();
-        const int32_t maximum = m_r.S32();
-        if (!m_r.Ok()) return Fail("weapon entry cut short");
+        if (!Need(16, "weapon entry cut short")) return false;
+        Skip(4);
+        const float value = F32();
+        const int32_t minimum = S32();
+        const int32_t maximum = S32();
         if (!m_apply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, MODELINFO_WEAPON);
-        mi->SetTexDictionary(txd.text, false);
-        mi->SetAnimFile(0, anim.text);
-        mi->SetAnimFile(1, anim2.text);
+        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_WEAPON);
+        mi->SetTexDictionary(txd, false);
+        mi->SetAnimFile(0, anim);
+        mi->SetAnimFile(1, anim2);
         mi->m_weaponValue = value;
         mi->m_min = static_cast<int8_t>(minimum);
         mi->m_max = static_cast<int8_t>(maximum);
-        MatchModelString(name.text, index);
+        MatchModelString(name, mi->m_nameHash, index);
         if (MI_FIRSTWEAPON == -1) MI_FIRSTWEAPON = index;
         MI_LASTWEAPON = index;
     }
@@ -190,17 +260,17 @@ bool RecordWalker::Simple(uint32_t tag) {
     if (!Count(n, 12)) return false;
     for (uint32_t e = 0; e < n; ++e) {
         int32_t index;
-        Str name, txd;
+        const char *name, *txd;
         if (!Index(index) || !String(name, 79) || !String(txd, 67)) return false;
         if (!m_apply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, MODELINFO_SIMPLE);
-        mi->SetTexDictionary(txd.text, false);
+        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_SIMPLE);
+        mi->SetTexDictionary(txd, false);
         mi->SetLodDistances(30.0f);
         mi->m_chapterMask = 255;
         mi->SetAnimUVInfo(0, 0, 0);
         mi->m_updatedUVA = 0;
         mi->m_flags |= 0x400000u;
-        MatchModelString(name.text, index);
+        MatchModelString(name, mi->m_nameHash, index);
         if (tag == Tag("item")) {
             if (MI_FIRSTOBJECT == -1) MI_FIRSTOBJECT = index;
             MI_LASTOBJECT = index;
@@ -214,17 +284,16 @@ bool RecordWalker::Accessories(bool cloth) {
     if (!Count(n, 12)) return false;
     for (uint32_t e = 0; e < n; ++e) {
         int32_t index;
-        Str name, txd;
+        const char *name, *txd;
         if (!Index(index) || !String(name, 67) || !String(txd, 67)) return false;
         if (!m_apply) continue;
-        CBaseModelInfo* mi =
-            CModelInfo::AddModel(index, name.text, cloth ? MODELINFO_CLOTH : MODELINFO_ACCESSORY);
-        mi->SetTexDictionary(txd.text, false);
+        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, cloth ? MODELINFO_CLOTH : MODELINFO_ACCESSORY);
+        mi->SetTexDictionary(txd, false);
         if (cloth) {
             if (MI_FIRSTCLOTHING == -1) MI_FIRSTCLOTHING = index;
             if (index > MI_LASTCLOTHING) MI_LASTCLOTHING = index;
         } else {
-            MatchModelString(name.text, index);
+            MatchModelString(name, mi->m_nameHash, index);
             if (MI_FIRSTACCESSORY == -1) MI_FIRSTACCESSORY = index;
             MI_LASTACCESSORY = index;
         }
@@ -237,25 +306,25 @@ bool RecordWalker::PAnims() {
     if (!Count(n, 32)) return false;
     for (uint32_t e = 0; e < n; ++e) {
         int32_t index;
-        Str name, txd, dir, pedAnim;
+        const char *name, *txd, *dir, *pedAnim;
         if (!Index(index) || !String(name, 75) || !String(txd, 67) || !String(dir, 67) ||
             !String(pedAnim, 67)) {
             return false;
         }
-        const uint32_t firstProp = m_r.U32();
-        const uint32_t secondary = m_r.U32();
-        const uint32_t targeting = m_r.U32();
-        if (!m_r.Ok()) return Fail("prop entry cut short");
+        if (!Need(12, "prop entry cut short")) return false;
+        const uint32_t firstProp = U32();
+        const uint32_t secondary = U32();
+        const uint32_t targeting = U32();
         if (!m_apply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, MODELINFO_PANIM);
-        Copy(mi->Names().m_animDirectory, dir.text);
-        mi->SetTexDictionary(txd.text, false);
-        mi->SetAnimFile(0, dir.text);
-        Copy(mi->Names().m_pedAnimFile, pedAnim.text);
+        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_PANIM);
+        Copy(mi->Names().m_animDirectory, dir);
+        mi->SetTexDictionary(txd, false);
+        mi->SetAnimFile(0, dir);
+        Copy(mi->Names().m_pedAnimFile, pedAnim);
         mi->m_firstPropFlag = firstProp != 0;
         if (secondary != 0) mi->m_secondaryColModel = secondary;
         mi->m_targetable = targeting != 0;
-        MatchModelString(name.text, index);
+        MatchModelString(name, mi->m_nameHash, index);
         if (MI_FIRSTPANIM == -1) MI_FIRSTPANIM = index;
         MI_LASTPANIM = index;
     }
@@ -267,38 +336,38 @@ bool RecordWalker::Vehicles() {
     if (!Count(n, 56)) return false;
     for (uint32_t e = 0; e < n; ++e) {
         int32_t index;
-        Str name, txd, kind, handling, display, anim, anim2, list;
+        const char *name, *txd, *kind, *handling, *display, *anim, *anim2, *list;
         if (!Index(index) || !String(name, 27) || !String(txd, 27) || !String(kind, 11) ||
             !String(handling, 19) || !String(display, 43) || !String(anim, 35) ||
             !String(anim2, 35) || !String(list, 19)) {
             return false;
         }
-        const uint32_t listValue = m_r.U32();
-        m_r.Skip(4);
-        const uint32_t word = m_r.U32();
-        const uint32_t wheel = m_r.U32();
-        const float wheelFloat = m_r.F32();
-        if (!m_r.Ok()) return Fail("vehicle entry cut short");
+        if (!Need(20, "vehicle entry cut short")) return false;
+        const uint32_t listValue = U32();
+        Skip(4);
+        const uint32_t word = U32();
+        const uint32_t wheel = U32();
+        const float wheelFloat = F32();
         if (!m_apply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, MODELINFO_VEHICLE);
-        mi->SetTexDictionary(txd.text, false);
-        mi->SetAnimFile(0, anim.text);
-        mi->SetAnimFile(1, anim2.text);
+        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_VEHICLE);
+        mi->SetTexDictionary(txd, false);
+        mi->SetAnimFile(0, anim);
+        mi->SetAnimFile(1, anim2);
         mi->m_vehicleWord = word;
-        if (std::strcmp(kind.text, "car") == 0) {
+        if (std::strcmp(kind, "car") == 0) {
             mi->m_wheelValue = static_cast<int16_t>(wheel);
             mi->m_wheelFloat = wheelFloat;
             mi->m_vehicleClass = 0;
-        } else if (std::strcmp(kind.text, "bike") == 0) {
+        } else if (std::strcmp(kind, "bike") == 0) {
             mi->m_bikeWheelValue = static_cast<int32_t>(wheel);
             mi->m_wheelFloat = wheelFloat;
             mi->m_vehicleClass = 1;
             if (MI_FIRSTBIKE == -1) MI_FIRSTBIKE = index;
             MI_LASTBIKE = index;
         }
-        MatchModelString(name.text, index);
-        Copy(mi->Names().m_handlingName, handling.text);
-        Copy(mi->Names().m_vehicleListName, list.text);
+        MatchModelString(name, mi->m_nameHash, index);
+        Copy(mi->Names().m_handlingName, handling);
+        Copy(mi->Names().m_vehicleListName, list);
         mi->m_vehicleListValue = static_cast<int16_t>(listValue);
         if (MI_FIRSTCAR == -1) MI_FIRSTCAR = index;
         MI_LASTCAR = index;
@@ -311,48 +380,49 @@ bool RecordWalker::Peds() {
     if (!Count(n, 64)) return false;
     for (uint32_t e = 0; e < n; ++e) {
         int32_t index;
-        Str name, season, size, type, stats, anim[4], tree, tree2, task, task2, pedName;
+        const char *name, *season, *size, *type, *stats, *anim[4], *tree, *tree2, *task, *task2, *pedName;
         if (!Index(index) || !String(name, 27) || !String(season, 27)) return false;
-        const uint32_t pedFlag = m_r.U32();
+        if (!Need(4, "ped entry cut short")) return false;
+        const uint32_t pedFlag = U32();
         if (!String(size, 27) || !String(type, 27) || !String(stats, 27)) return false;
-        for (Str& a : anim) {
+        for (const char*& a : anim) {
             if (!String(a, 35)) return false;
         }
-        const uint32_t shortValue = m_r.U32();
+        if (!Need(4, "ped entry cut short")) return false;
+        const uint32_t shortValue = U32();
         if (!String(tree, 35) || !String(tree2, 135) || !String(task, 35) || !String(task2, 131) ||
             !String(pedName, 27)) {
             return false;
         }
-        if (!m_r.Ok()) return Fail("ped entry cut short");
         CBaseModelInfo* existing = CModelInfo::GetModelInfo(index);
         if (m_apply && existing != nullptr && existing->m_type != MODELINFO_PED) {
             std::fprintf(stderr, "%s: ped %s at model %d, which holds another kind; skipped\n", m_file,
-                         name.text, index);
+                         name, index);
             continue;
         }
         if (!m_apply) continue;
-        if (MI_FIRSTSPECIALCHAR == -1 && std::strcmp(name.text, "spfirst") == 0) MI_FIRSTSPECIALCHAR = index;
-        if (MI_LASTSPECIALCHAR == -1 && std::strcmp(name.text, "splast") == 0) MI_LASTSPECIALCHAR = index;
+        if (MI_FIRSTSPECIALCHAR == -1 && std::strcmp(name, "spfirst") == 0) MI_FIRSTSPECIALCHAR = index;
+        if (MI_LASTSPECIALCHAR == -1 && std::strcmp(name, "splast") == 0) MI_LASTSPECIALCHAR = index;
         const bool special = MI_FIRSTSPECIALCHAR != -1 && index >= MI_FIRSTSPECIALCHAR;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name.text, MODELINFO_PED);
+        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_PED);
         mi->m_special = special;
         mi->m_pedIndexByte = static_cast<uint8_t>(index);
-        mi->SetTexDictionary(name.text, false);
-        Copy(mi->Names().m_seasonModel, season.text);
-        for (int i = 0; i < 4; ++i) mi->SetAnimFile(i, anim[i].text);
-        Copy(mi->Names().m_pedSize, size.text);
-        Copy(mi->Names().m_pedType, type.text);
+        mi->SetTexDictionary(name, false);
+        Copy(mi->Names().m_seasonModel, season);
+        for (int i = 0; i < 4; ++i) mi->SetAnimFile(i, anim[i]);
+        Copy(mi->Names().m_pedSize, size);
+        Copy(mi->Names().m_pedType, type);
         mi->m_pedFlag = pedFlag != 0;
-        Copy(mi->Names().m_pedStats, stats.text);
+        Copy(mi->Names().m_pedStats, stats);
         mi->m_pedShort[0] = mi->m_pedShort[1] = static_cast<int16_t>(shortValue);
-        Copy(mi->Names().m_actionTree, tree.text);
-        Copy(mi->Names().m_actionTree2, tree2.text);
-        Copy(mi->Names().m_taskTree, task.text);
-        Copy(mi->Names().m_taskTree2, task2.text);
-        Copy(mi->Names().m_pedName, pedName.text);
+        Copy(mi->Names().m_actionTree, tree);
+        Copy(mi->Names().m_actionTree2, tree2);
+        Copy(mi->Names().m_taskTree, task);
+        Copy(mi->Names().m_taskTree2, task2);
+        Copy(mi->Names().m_pedName, pedName);
         if (MI_FIRSTPED == -1) MI_FIRSTPED = index;
         if (MI_FIRSTSPECIALCHAR == -1) MI_LASTPED = index;
-        MatchModelString(name.text, index);
+        MatchModelString(name, mi->m_nameHash, index);
     }
     return true;
 }
@@ -363,24 +433,27 @@ bool RecordWalker::Effects() {
     for (uint32_t e = 0; e < n; ++e) {
         int32_t index;
         if (!Index(index)) return false;
+        // Position, colour and a word passed over.
+        if (!Need(32, "effect entry cut short")) return false;
         C2dEffect fx;
-        fx.pos.x = m_r.F32();
-        fx.pos.y = m_r.F32();
-        fx.pos.z = m_r.F32();
-        for (uint8_t& c : fx.colour) c = static_cast<uint8_t>(m_r.U32());
-        m_r.Skip(4);
-        Str tex1, tex2;
+        fx.pos.x = F32();
+        fx.pos.y = F32();
+        fx.pos.z = F32();
+        for (uint8_t& c : fx.colour) c = static_cast<uint8_t>(U32());
+        Skip(4);
+        const char *tex1, *tex2;
         if (!String(tex1, 47) || !String(tex2, 35)) return false;
+        // Four values, two bytes, three values, a word passed over, three bytes.
+        if (!Need(52, "effect entry cut short")) return false;
         float a[7];
-        for (int i = 0; i < 4; ++i) a[i] = m_r.F32();
-        const uint32_t b1 = m_r.U32();
-        const uint32_t b2 = m_r.U32();
-        for (int i = 4; i < 7; ++i) a[i] = m_r.F32();
-        m_r.Skip(4);
-        const uint32_t b3 = m_r.U32();
-        uint32_t b4 = m_r.U32();
-        const uint32_t b5 = m_r.U32();
-        if (!m_r.Ok()) return Fail("effect entry cut short");
+        for (int i = 0; i < 4; ++i) a[i] = F32();
+        const uint32_t b1 = U32();
+        const uint32_t b2 = U32();
+        for (int i = 4; i < 7; ++i) a[i] = F32();
+        Skip(4);
+        const uint32_t b3 = U32();
+        uint32_t b4 = U32();
+        const uint32_t b5 = U32();
         if (!m_apply) continue;
         CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
         if (mi == nullptr) {
@@ -388,8 +461,8 @@ bool RecordWalker::Effects() {
                          m_file, index);
             continue;
         }
-        Copy(fx.texture1, tex1.text);
-        Copy(fx.texture2, tex2.text);
+        Copy(fx.texture1, tex1);
+        Copy(fx.texture2, tex2);
         for (int i = 0; i < 7; ++i) fx.lightValues[i] = a[i];
         if (b4 & 0x4) b4 &= ~0x2u;
         fx.lightBytes[0] = b5 != 0;
@@ -403,9 +476,9 @@ bool RecordWalker::Effects() {
 }
 
 bool RecordWalker::Walk() {
-    while (m_ok && m_r.Remaining() > 0) {
-        const uint32_t tag = m_r.U32();
-        if (!m_r.Ok()) return Fail("record tag cut short");
+    while (m_ok && Remaining() > 0) {
+        if (!Need(4, "record tag cut short")) return false;
+        const uint32_t tag = U32();
         bool ok = true;
         if (tag == Tag("objs")) {
             ok = Objects(false);
@@ -428,12 +501,13 @@ bool RecordWalker::Walk() {
         } else if (tag == Tag("clth")) {
             ok = Accessories(true);
         } else if (tag == Tag("path")) {
-            m_r.Skip(4);
+            ok = Need(4, "record cut short");
+            if (ok) Skip(4);
         }
         if (!ok) return false;
-        const int32_t first = m_r.S32();
-        const int32_t last = m_r.S32();
-        if (!m_r.Ok()) return Fail("record cut short");
+        if (!Need(8, "record cut short")) return false;
+        const int32_t first = S32();
+        const int32_t last = S32();
         if (m_apply && first != -1) {
             // Both are cut to 16 bits; the count is worked out without overflow.
             const uint32_t count = static_cast<uint32_t>(last) - static_cast<uint32_t>(first) + 1u;
@@ -456,24 +530,19 @@ bool IsModelUnique(int index) {
 
 void SetModelInfoFlags(CBaseModelInfo* model, unsigned int flags) {
     if (model == nullptr) return;
-    uint32_t r = 0;
-    if (flags & 0x1) r |= MRF_WET_ROAD_REFLECTION;
-    if (flags & 0x2) r |= MRF_DONT_FADE;
-    if (flags & 0xC) r |= MRF_DRAW_LAST;
-    if (flags & 0x8) r |= MRF_DRAW_ADDITIVE;
+    // Each model flag moved to its render flag in a few shifts rather than
+    // a chain of tests:
+    //   0x1, 0x2, 0x8 stay (wet-road reflection, don't fade, additive);
+    //   0x4 or 0x8 gives draw-last (bit 2);
+    //   0x40-0x400 and 0x1000-0x4000 move down two bits (z-buffer, shadows,
+    //   generic, code glass, artist glass; ped avoid, alpha test, no camera
+    //   collision);
+    //   0x10 moves up five bits (draw first);
+    //   0x10000-0x40000 move down three bits (camera sphere, streamed by
+    //   speed, dual alpha pass).
+    const uint32_t r = (flags & 0xBu) | ((flags & 0xCu) != 0 ? MRF_DRAW_LAST : 0u) |
+                       ((flags >> 2) & 0x1DF0u) | ((flags << 5) & MRF_DRAW_FIRST) | ((flags >> 3) & 0xE000u);
     model->m_flags &= ~0x100u;
-    if (flags & 0x40) r |= MRF_DONT_WRITE_ZBUFFER;
-    if (flags & 0x80) r |= MRF_DONT_CAST_SHADOWS;
-    if (flags & 0x100) r |= MRF_GENERIC;
-    if (flags & 0x200) r |= MRF_CODE_GLASS;
-    if (flags & 0x400) r |= MRF_ARTIST_GLASS;
-    if (flags & 0x10) r |= MRF_DRAW_FIRST;
-    if (flags & 0x1000) r |= MRF_PED_AVOID;
-    if (flags & 0x2000) r |= MRF_ALPHA_TEST;
-    if (flags & 0x4000) r |= MRF_NO_CAM_COL;
-    if (flags & 0x10000) r |= MRF_CAM_SPHERE_COL;
-    if (flags & 0x20000) r |= MRF_STREAMED_BY_SPEED;
-    if (flags & 0x40000) r |= MRF_DUAL_ALPHA_PASS;
     model->m_renderFlags = r;
 }
 

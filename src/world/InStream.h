@@ -16,6 +16,19 @@ public:
     // True when all length bytes were read. A read past the end of the data
     // copies nothing, leaves the offset and sets the failed flag.
     bool read(void* destination, int length);
+    // For a stream over memory: the next length bytes where they lie, the
+    // offset moved past them; null with the failed flag set when fewer
+    // remain. Null for a stream over a file (nothing read; use read).
+    const unsigned char* ReadInPlace(int length) {
+        if (m_pData == nullptr) return nullptr;
+        if (length < 0 || m_bFailed || length > m_nSize - m_nOffset) {
+            m_bFailed = true;
+            return nullptr;
+        }
+        const unsigned char* at = m_pData + m_nOffset;
+        m_nOffset += length;
+        return at;
+    }
     int GetOffset() const;
     void SetOffset(int offset);
     int GetSize() const;

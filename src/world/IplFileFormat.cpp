@@ -64,31 +64,47 @@ private:
     InStream* m_s;
 };
 
-// The fixed-size records are read in one piece and taken apart in memory.
-void ReadObject(Fields& f, ObjectInstanceFileObject& o) {
-    uint8_t raw[kObjectInstanceSize];
-    if (!f.Bytes(raw, sizeof raw)) return;
-    ByteReader r(raw, sizeof raw);
-    o.modelIndex = r.S32();
-    r.Skip(64);
-    o.areaCode = r.F32();
-    for (float& p : o.pos) p = r.F32();
-    r.Skip(12);
-    for (float& q : o.rotation) q = r.F32();
-    o.nearDrawDistance = r.F32();
-    o.collectibleKey = r.U32();
+// The fixed-size records are taken in one piece (in place when the stream
+// is over memory) and their fields decoded at fixed offsets; null when the
+// record is cut short.
+template <size_t N>
+const uint8_t* ReadRecord(InStream* stream, uint8_t (&scratch)[N]) {
+    if (stream->IsMemory()) return stream->ReadInPlace(static_cast<int>(N));
+    return stream->read(scratch, static_cast<int>(N)) ? scratch : nullptr;
 }
 
-void ReadProjectile(Fields& f, ProjectileInstanceFileObject& o) {
-    uint8_t raw[kProjectileInstanceSize];
-    if (!f.Bytes(raw, sizeof raw)) return;
-    ByteReader r(raw, sizeof raw);
-    o.modelIndex = r.S32();
-    r.Skip(64);
-    o.areaCode = r.F32();
-    for (float& p : o.pos) p = r.F32();
-    r.Skip(12);
-    for (float& a : o.angles) a = r.F32();
+float F32At(const uint8_t* p) {
+    const uint32_t bits = ByteReader::BE32(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// Model index, 64 bytes not used, area, position, 12 bytes not used, then
+// the rotation, near draw distance and collectible key.
+bool ReadObject(InStream* stream, ObjectInstanceFileObject& o) {
+    uint8_t scratch[kObjectInstanceSize];
+    const uint8_t* raw = ReadRecord(stream, scratch);
+    if (raw == nullptr) return false;
+    o.modelIndex = static_cast<int32_t>(ByteReader::BE32(raw));
+    o.areaCode = F32At(raw + 68);
+    for (int i = 0; i < 3; ++i) o.pos[i] = F32At(raw + 72 + 4 * i);
+    for (int i = 0; i < 4; ++i) o.rotation[i] = F32At(raw + 96 + 4 * i);
+    o.nearDrawDistance = F32At(raw + 112);
+    o.collectibleKey = ByteReader::BE32(raw + 116);
+    return true;
+}
+
+// As an object up to the position; then the three angles.
+bool ReadProjectile(InStream* stream, ProjectileInstanceFileObject& o) {
+    uint8_t scratch[kProjectileInstanceSize];
+    const uint8_t* raw = ReadRecord(stream, scratch);
+    if (raw == nullptr) return false;
+    o.modelIndex = static_cast<int32_t>(ByteReader::BE32(raw));
+    o.areaCode = F32At(raw + 68);
+    for (int i = 0; i < 3; ++i) o.pos[i] = F32At(raw + 72 + 4 * i);
+    for (int i = 0; i < 3; ++i) o.angles[i] = F32At(raw + 96 + 4 * i);
+    return true;
 }
 
 bool IsWorldData(Tag tag) {
@@ -143,15 +159,13 @@ bool SectionLoader::Read(InStream* stream) {
             if (inst) {
                 ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
                 ObjectInstanceFileObject o;
-                ReadObject(f, o);
-                if (!f.Ok()) return fail("object instance cut short");
+                if (!ReadObject(stream, o)) return fail("object instance cut short");
                 if (loader != nullptr) loader->Create(&o);
                 EndObjectInstancesElement(static_cast<int>(index), loader);
             } else {
                 ProjectileInstanceLoader* loader = BeginProjectileInstancesElement(static_cast<int>(index));
                 ProjectileInstanceFileObject o;
-                ReadProjectile(f, o);
-                if (!f.Ok()) return fail("projectile instance cut short");
+                if (!ReadProjectile(stream, o)) return fail("projectile instance cut short");
                 if (loader != nullptr) loader->Create(&o);
                 EndProjectileInstancesElement(static_cast<int>(index), loader);
             }
@@ -183,7 +197,7 @@ bool SectionLoader::Read(InStream* stream) {
         for (uint32_t i = 0; i < count; ++i) {
             ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(i));
             SpecObjectInstanceFileObject o;
-            ReadObject(f, o);
+            ReadObject(stream, o);
             o.persistentKey = f.U32();
             o.persistentId = f.S32();
             if (!f.Ok()) return fail("special instance cut short");

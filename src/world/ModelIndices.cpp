@@ -1,6 +1,5 @@
 #include "world/ModelIndices.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 #include <vector>
@@ -73,44 +72,66 @@ bool LoadModelIndexList(const uint8_t* data, uint32_t size, const char* name) {
 }
 
 namespace {
-// The rows by the case-blind hash of their names (HashUCstring folds the
-// same letters as strcasecmp), in table order within one hash, so a lookup
-// compares only the rows that can match.
-struct HashedRow {
-    uint32_t hash;
-    int row;
-    bool operator<(const HashedRow& o) const { return hash != o.hash ? hash < o.hash : row < o.row; }
+// The rows by the case-blind key of their names (HashUCstring folds the
+// same letters as strcasecmp) in an open-addressed table. A name that
+// appears twice keeps only its first row, the one a lookup must find, so
+// at most one entry can match a name.
+constexpr uint32_t kRowSlots = 1024;  // a power of two, over twice the rows
+static_assert(kRowSlots > 2 * kNumModelIndexGlobals);
+
+struct RowSlot {
+    uint32_t hash = 0;
+    int16_t row = -1;  // -1: empty
 };
 
-const std::vector<HashedRow>& RowsByHash() {
-    static const std::vector<HashedRow> rows = [] {
-        std::vector<HashedRow> v;
+struct RowTable {
+    RowSlot slots[kRowSlots];
+    RowTable() {
         for (int i = 0; i < kNumModelIndexGlobals; ++i) {
             const char* name = g_StupidModelStringToModelGlobalShitASSVariableArray[i].name;
-            if (name != nullptr) v.push_back({HashUCstring(name), i});
+            if (name == nullptr) continue;
+            const uint32_t hash = HashUCstring(name);
+            uint32_t at = hash & (kRowSlots - 1);
+            bool seen = false;
+            for (; slots[at].row >= 0; at = (at + 1) & (kRowSlots - 1)) {
+                const char* other = g_StupidModelStringToModelGlobalShitASSVariableArray[slots[at].row].name;
+                if (slots[at].hash == hash && strcasecmp(other, name) == 0) {
+                    seen = true;
+                    break;
+                }
+            }
+            if (!seen) slots[at] = {hash, static_cast<int16_t>(i)};
         }
-        std::sort(v.begin(), v.end());
-        return v;
-    }();
-    return rows;
+    }
+    int32_t* Find(const char* name, uint32_t hash) const {
+        for (uint32_t at = hash & (kRowSlots - 1); slots[at].row >= 0; at = (at + 1) & (kRowSlots - 1)) {
+            if (slots[at].hash != hash) continue;
+            const ModelStringRow& row = g_StupidModelStringToModelGlobalShitASSVariableArray[slots[at].row];
+            if (strcasecmp(row.name, name) == 0) return row.global;
+        }
+        return nullptr;
+    }
+};
+
+const RowTable& Rows() {
+    static const RowTable table;
+    return table;
 }
 }  // namespace
 
 int32_t* MatchModelStringToModelIndexGlobalShitASSVariable(const char* name) {
     if (name == nullptr) return nullptr;
-    const std::vector<HashedRow>& rows = RowsByHash();
-    const uint32_t hash = HashUCstring(name);
-    for (auto it = std::lower_bound(rows.begin(), rows.end(), HashedRow{hash, -1});
-         it != rows.end() && it->hash == hash; ++it) {
-        const ModelStringRow& row = g_StupidModelStringToModelGlobalShitASSVariableArray[it->row];
-        if (strcasecmp(row.name, name) == 0) return row.global;
-    }
-    return nullptr;
+    return Rows().Find(name, HashUCstring(name));
 }
 
 void MatchModelString(const char* name, int index) {
-    if (Loading::LoadMIList) return;
-    if (int32_t* global = MatchModelStringToModelIndexGlobalShitASSVariable(name)) *global = index;
+    if (Loading::LoadMIList || name == nullptr) return;
+    if (int32_t* global = Rows().Find(name, HashUCstring(name))) *global = index;
+}
+
+void MatchModelString(const char* name, uint32_t hash, int index) {
+    if (Loading::LoadMIList || name == nullptr) return;
+    if (int32_t* global = Rows().Find(name, hash)) *global = index;
 }
 
 namespace {

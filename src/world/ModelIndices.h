@@ -53,6 +53,8 @@ void InitModelIndices();
 // -1) when its count does not match the file or the table.
 bool LoadModelIndexList(const uint8_t* data, uint32_t size, const char* name);
 void MatchModelString(const char* name, int index);
+// The same for a name whose HashUCstring key is at hand.
+void MatchModelString(const char* name, uint32_t hash, int index);
 int32_t* MatchModelStringToModelIndexGlobalShitASSVariable(const char* name);
 bool IsMIWindow(unsigned int model);
 bool IsMIPlant(unsigned int model);

@@ -24,6 +24,16 @@ TEST(Hash, OverlongNameIsRefused) {
     EXPECT_EQ(HashUCstring(tooLong.c_str()), 0u);
 }
 
+// The key of a counted name, four characters to a step, against the
+// terminated one over every remainder of four and the letters that fold.
+TEST(Hash, CountedNameKeysAsTerminated) {
+    const std::string text = "Prop_az{`AZ@[\xE9\x7F\x01 street_LAMP09";
+    for (size_t length = 0; length <= text.size(); ++length) {
+        const std::string name = text.substr(0, length);
+        EXPECT_EQ(HashUCstring(text.data(), length), HashUCstring(name.c_str())) << length;
+    }
+}
+
 class RandomTest : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = base::sRandomSeed; savedMti_ = base::mti; }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/CacheDisc.h"
+#include "core/Hash.h"
 #include "formats/ModelInfoWriter.h"
 #include "render/ModelInfo.h"
 #include "render/Streaming.h"
+#include "world/ColModel.h"
 #include "world/FileLoader.h"
 #include "world/ModelIndices.h"
 
@@ -70,6 +72,39 @@ TEST_F(ModelInfoRecords, ObjectsTakeTheirSettingsAndOddVariantsInheritUv) {
     EXPECT_EQ(lamp->m_animUV[2], 0);  // uv values do not carry over between records
     ASSERT_EQ(CStreaming::ms_infoBlocks.size(), 1u);
     EXPECT_EQ(CStreaming::ms_infoBlocks[0], std::make_pair(int16_t{100}, int16_t{4}));
+}
+
+TEST(ModelInfoFlags, EachModelFlagGivesItsRenderFlag) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0x1, MRF_WET_ROAD_REFLECTION},
+        {0x2, MRF_DONT_FADE},
+        {0x4, MRF_DRAW_LAST},
+        {0x8, MRF_DRAW_LAST | MRF_DRAW_ADDITIVE},
+        {0x10, MRF_DRAW_FIRST},
+        {0x20, 0},
+        {0x40, MRF_DONT_WRITE_ZBUFFER},
+        {0x80, MRF_DONT_CAST_SHADOWS},
+        {0x100, MRF_GENERIC},
+        {0x200, MRF_CODE_GLASS},
+        {0x400, MRF_ARTIST_GLASS},
+        {0x800, 0},
+        {0x1000, MRF_PED_AVOID},
+        {0x2000, MRF_ALPHA_TEST},
+        {0x4000, MRF_NO_CAM_COL},
+        {0x8000, 0},
+        {0x10000, MRF_CAM_SPHERE_COL},
+        {0x20000, MRF_STREAMED_BY_SPEED},
+        {0x40000, MRF_DUAL_ALPHA_PASS},
+        {0xFFF80000u, 0},
+        {0xFFFFFFFFu, 0xFFFFu},
+    };
+    CBaseModelInfo mi;
+    for (auto [flags, render] : cases) {
+        mi.m_flags = 0x1100u;
+        SetModelInfoFlags(&mi, flags);
+        EXPECT_EQ(mi.m_renderFlags, render) << std::hex << flags;
+        EXPECT_EQ(mi.m_flags, 0x1000u) << std::hex << flags;  // only the unique bit is cleared
+    }
 }
 
 TEST_F(ModelInfoRecords, UniqueRanges) {
@@ -155,6 +190,71 @@ TEST_F(ModelInfoRecords, FourCharacterStringTakesTwoWords) {
     EXPECT_STREQ(CModelInfo::GetModelInfo(10)->m_name, "abcd");
 }
 
+// String fields: text to the first NUL, field to the first word whose
+// fourth byte is NUL, text length limited (names 79, texture names 67).
+TEST_F(ModelInfoRecords, StringFieldsEndAtTheirWordAndKeepTheirLimits) {
+    // The NUL-padded words of a text.
+    auto words = [](const std::string& text) {
+        std::vector<uint32_t> w;
+        std::string padded = text + std::string(4 - text.size() % 4, '\0');
+        for (size_t i = 0; i < padded.size(); i += 4) {
+            w.push_back((uint32_t(uint8_t(padded[i])) << 24) | (uint32_t(uint8_t(padded[i + 1])) << 16) |
+                        (uint32_t(uint8_t(padded[i + 2])) << 8) | uint32_t(uint8_t(padded[i + 3])));
+        }
+        return w;
+    };
+    auto join = [](std::vector<uint32_t> a, const std::vector<uint32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> name, txd;
+        bool loads;
+        std::string nameText, txdText;
+    };
+    const Case cases[] = {
+        {"one word", words("abc"), words("t"), true, "abc", "t"},
+        {"ends in the second word", words("abcdefg"), words("tx"), true, "abcdefg", "tx"},
+        {"ends in the third word", words("Prop1234"), words("campus"), true, "Prop1234", "campus"},
+        {"longer names", words(std::string(30, 'q')), words(std::string(21, 'r')), true, std::string(30, 'q'),
+         std::string(21, 'r')},
+        {"name at its limit", words(std::string(79, 'n')), words("t"), true, std::string(79, 'n'), "t"},
+        {"name over its limit", words(std::string(80, 'n')), words("t"), false, "", ""},
+        {"texture name at its limit", words("a"), words(std::string(67, 't')), true, "a", std::string(67, 't')},
+        {"texture name over its limit", words("a"), words(std::string(68, 't')), false, "", ""},
+        // A NUL inside a word ends the text but not the field.
+        {"NUL before the last byte", {0x61620063, 0x64656600}, words("t"), true, "ab", "t"},
+        {"a 1 after the NUL", {0x61000001, 0x78797A00}, words("t"), true, "a", "t"},
+        {"a long field after a short text",
+         join(join({0x61620063}, std::vector<uint32_t>(30, 0x78787878)), {0x78787800}), words("t"), true,
+         "ab", "t"},
+        {"NUL only after the limit", join(std::vector<uint32_t>(20, 0x6E6E6E6E), {0x6E006E00}), words("t"),
+         false, "", ""},
+    };
+    for (const Case& c : cases) {
+        CModelInfo::ShutDown();
+        Fields f;
+        f.s32(10);
+        for (uint32_t w : c.name) f.u32(w);
+        for (uint32_t w : c.txd) f.u32(w);
+        ModelInfoMember m;
+        m.Record("scnd", {f, formats::NamedEntry(11, "after", "t")});
+        EXPECT_EQ(Load(m), c.loads) << c.what;
+        CBaseModelInfo* mi = CModelInfo::GetModelInfo(10);
+        if (!c.loads) {
+            EXPECT_EQ(mi, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(mi, nullptr) << c.what;
+        EXPECT_EQ(mi->m_name, c.nameText) << c.what;
+        EXPECT_EQ(mi->m_txdName, c.txdText) << c.what;
+        EXPECT_EQ(mi->m_nameHash, HashUCstring(c.nameText.c_str())) << c.what;
+        ASSERT_NE(CModelInfo::GetModelInfo(11), nullptr) << c.what;  // the next entry lines up
+        EXPECT_STREQ(CModelInfo::GetModelInfo(11)->m_name, "after") << c.what;
+    }
+}
+
 TEST_F(ModelInfoRecords, MalformedMembersAreRefusedWhole) {
     auto objs = [](uint32_t variant, int32_t index, const std::string& name) {
         ModelInfoMember m;
@@ -197,6 +297,59 @@ TEST_F(ModelInfoRecords, PedOverAnotherKindIsSkipped) {
     ASSERT_TRUE(Load(m));
     EXPECT_EQ(CModelInfo::GetModelInfo(30)->m_type, MODELINFO_SIMPLE);
     EXPECT_EQ(CModelInfo::GetModelInfo(31)->m_type, MODELINFO_PED);
+}
+
+// Records are taken again after ShutDown and on redefinition; nothing of
+// the previous model may show through.
+TEST(ModelInfoRegistry, RecordsComeBackNew) {
+    CModelInfo::ShutDown();
+    CColModel col;
+    for (int round = 0; round < 2; ++round) {
+        // More records than one block of the pool holds.
+        for (int i = 0; i < 600; ++i) {
+            CBaseModelInfo* mi = CModelInfo::AddModel(1000 + i, round == 0 ? "Old" : "fresh", MODELINFO_PED);
+            ASSERT_NE(mi, nullptr);
+            mi->m_flags = 0x1234;
+            mi->m_clumpsSet = 3;
+            mi->m_chapterMask = 1;
+            mi->SetTexDictionary("oldtxd", false);
+            mi->SetAnimFile(2, "oldanim");
+            mi->m_effects.emplace_back();
+            mi->SetColModel(col, false);
+        }
+        EXPECT_EQ(CModelInfo::CountModels(), 600);
+        EXPECT_NE(CModelInfo::GetModelInfo(1000), CModelInfo::GetModelInfo(1599));
+        CModelInfo::ShutDown();
+        EXPECT_EQ(CModelInfo::CountModels(), 0);
+        EXPECT_EQ(CModelInfo::GetModelInfo(1000), nullptr);
+        EXPECT_EQ(CModelInfo::GetModelInfo(1599), nullptr);
+    }
+    CBaseModelInfo* again = CModelInfo::AddModel(7, "Again", MODELINFO_SIMPLE);
+    CBaseModelInfo* redefined = CModelInfo::AddModel(8, "x", MODELINFO_WEAPON);
+    redefined->m_weaponValue = 1.0f;
+    redefined->SetAnimFile(0, "a");
+    redefined = CModelInfo::AddModel(8, "Redefined", MODELINFO_SIMPLE);
+    EXPECT_EQ(CModelInfo::CountModels(), 2);
+    for (CBaseModelInfo* mi : {again, redefined}) {
+        EXPECT_EQ(mi->m_type, MODELINFO_SIMPLE);
+        EXPECT_EQ(mi->m_flags, 0u);
+        EXPECT_EQ(mi->m_clumpsSet, 0);
+        EXPECT_EQ(mi->m_chapterMask, 255);
+        EXPECT_EQ(mi->m_weaponValue, 30.0f);
+        EXPECT_STREQ(mi->m_txdName, "");
+        EXPECT_EQ(mi->m_pNames, nullptr);
+        EXPECT_TRUE(mi->m_effects.empty());
+        EXPECT_EQ(mi->GetColModel(), nullptr);
+        EXPECT_EQ(mi->m_nameHash, HashUCstring(mi->m_name));
+    }
+    EXPECT_STREQ(again->m_name, "Again");
+    EXPECT_EQ(CModelInfo::GetModelIndexGivenNameHash(HashUCstring("REDEFINED"), 0, 100), 8);
+    // A name longer than the record's is cut, and keyed as cut.
+    CBaseModelInfo* longName = CModelInfo::AddModel(9, std::string(100, 'k').c_str(), MODELINFO_SIMPLE);
+    EXPECT_EQ(std::string(longName->m_name), std::string(79, 'k'));
+    EXPECT_EQ(longName->m_nameHash, HashUCstring(std::string(79, 'k').c_str()));
+    EXPECT_EQ(CModelInfo::AddModel(kNumModelInfos, "out", MODELINFO_SIMPLE), nullptr);
+    CModelInfo::ShutDown();
 }
 
 }  // namespace
