@@ -21,20 +21,12 @@ using namespace actc;
 constexpr int kBanks = 20;
 constexpr int kLeavesPerBank = 15;
 
-CatCondition PlayTime(float value, int op) {
-    CatCondition c;
-    c.m_ClassName = "ActionNodePlayTime";
-    c.m_ImageSize = 12;
-    c.m_Values = {F32(4, value), S32(8, op)};
-    return c;
-}
-
 // Root { Bank i [time >= 0] { Leaf j [typical lists that fail] } } with
 // only the very last leaf matching, so a match visits every node.
 std::vector<uint8_t> BuildFixture() {
     CatWriter w;
-    int always = w.AddCondition(PlayTime(0.0f, 5));
-    int later = w.AddCondition(PlayTime(100.0f, 5));
+    int always = w.AddCondition(PlayTimeCondition(0.0f, 5));
+    int later = w.AddCondition(PlayTimeCondition(100.0f, 5));
     int notMarker = w.AddCondition(SimpleCondition("NOT"));
     int orMarker = w.AddCondition(SimpleCondition("OR"));
     int no = w.AddCondition(SimpleCondition("False"));

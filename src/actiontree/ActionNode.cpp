@@ -26,34 +26,6 @@ struct ReferenceGuard {
     ~ReferenceGuard() { --s_ReferenceDepth; }
 };
 
-// The child list shared by banks and playables with children.
-void ListAdd(ActionNode* self, ActionNodeChildren& list, ActionNode* child) {
-    if (child == nullptr) return;
-    child->SetParent(self);
-    list.PushBack(child);
-}
-void ListDeleteAll(ActionNodeChildren& list) {
-    for (uint32_t i = 0; i < list.GetSize(); ++i) delete list[i];
-    list.Clear();
-}
-bool ListRemove(ActionNodeChildren& list, ActionNode* child) {
-    int index = list.Find(child);
-    if (index < 0) return false;
-    list.Erase(static_cast<uint32_t>(index));
-    return true;
-}
-ActionNode* ListGet(const ActionNodeChildren& list, int index) {
-    return index >= 0 && static_cast<uint32_t>(index) < list.GetSize() ? list[index] : nullptr;
-}
-ActionNode* ListFind(ActionNodeImplementation* self, const ActionNodeChildren& list, const ActionTreeName& name) {
-    if (name == g_actionNodeNoName) return nullptr;
-    if (self->m_Name == name) return self;
-    for (uint32_t i = 0; i < list.GetSize(); ++i) {
-        if (ActionNode* found = list[i]->FindChildNode(name)) return found;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 // ActionNode
@@ -135,13 +107,48 @@ void ActionNodeImplementation::ReserveConditions(unsigned n) {
     m_pConditions->ReserveConditions(n);
 }
 
-// ActionNodeBank
+// ActionNodeWithChildren
 
-ActionNode* ActionNodeBank::FindChildNode(const ActionTreeName& name) { return ListFind(this, m_Children, name); }
-void ActionNodeBank::AddChildActionNode(ActionNode* child) { ListAdd(this, m_Children, child); }
-void ActionNodeBank::DeleteChildActionNodes() { ListDeleteAll(m_Children); }
-bool ActionNodeBank::RemoveChildActionNode(ActionNode* child) { return ListRemove(m_Children, child); }
-ActionNode* ActionNodeBank::GetChild(int index) const { return ListGet(m_Children, index); }
+template <class Base>
+ActionNode* ActionNodeWithChildren<Base>::FindChildNode(const ActionTreeName& name) {
+    if (name == g_actionNodeNoName) return nullptr;
+    if (this->m_Name == name) return this;
+    for (uint32_t i = 0; i < m_Children.GetSize(); ++i) {
+        if (ActionNode* found = m_Children[i]->FindChildNode(name)) return found;
+    }
+    return nullptr;
+}
+
+template <class Base>
+void ActionNodeWithChildren<Base>::AddChildActionNode(ActionNode* child) {
+    if (child == nullptr) return;
+    child->SetParent(this);
+    m_Children.PushBack(child);
+}
+
+template <class Base>
+void ActionNodeWithChildren<Base>::DeleteChildActionNodes() {
+    for (uint32_t i = 0; i < m_Children.GetSize(); ++i) delete m_Children[i];
+    m_Children.Clear();
+}
+
+template <class Base>
+bool ActionNodeWithChildren<Base>::RemoveChildActionNode(ActionNode* child) {
+    int index = m_Children.Find(child);
+    if (index < 0) return false;
+    m_Children.Erase(static_cast<uint32_t>(index));
+    return true;
+}
+
+template <class Base>
+ActionNode* ActionNodeWithChildren<Base>::GetChild(int index) const {
+    return index >= 0 && static_cast<uint32_t>(index) < m_Children.GetSize() ? m_Children[index] : nullptr;
+}
+
+template class ActionNodeWithChildren<ActionNodeImplementation>;
+template class ActionNodeWithChildren<ActionNodePlayable>;
+
+// ActionNodeBank
 
 ActionNodeBankWithCompressedData::~ActionNodeBankWithCompressedData() {
     // The children live in the kept data's arrays, not on their own.
@@ -188,18 +195,6 @@ ActionNode* ActionNodeBank::Match(ActionContext* context) {
     }
     return nullptr;
 }
-
-// ActionNodePlayableImplementation
-
-ActionNode* ActionNodePlayableImplementation::FindChildNode(const ActionTreeName& name) {
-    return ListFind(this, m_Children, name);
-}
-void ActionNodePlayableImplementation::AddChildActionNode(ActionNode* child) { ListAdd(this, m_Children, child); }
-void ActionNodePlayableImplementation::DeleteChildActionNodes() { ListDeleteAll(m_Children); }
-bool ActionNodePlayableImplementation::RemoveChildActionNode(ActionNode* child) {
-    return ListRemove(m_Children, child);
-}
-ActionNode* ActionNodePlayableImplementation::GetChild(int index) const { return ListGet(m_Children, index); }
 
 // ActionNodeReference
 

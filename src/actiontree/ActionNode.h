@@ -123,21 +123,29 @@ public:
     ConditionGroup* m_pConditions = nullptr;
 };
 
-class ActionNodeBank : public ActionNodeImplementation {
+// The child list of banks and of playables with children, over either base.
+template <class Base>
+class ActionNodeWithChildren : public Base {
 public:
-    ActionNodeBank() { m_MatchKind = kMatchBank; }
-    ~ActionNodeBank() override = default;
-
     ActionNode* FindChildNode(const ActionTreeName& name) override;
     void AddChildActionNode(ActionNode* child) override;
     void DeleteChildActionNodes() override;
     bool RemoveChildActionNode(ActionNode* child) override;
     int GetChildCount() const override { return static_cast<int>(m_Children.GetSize()); }
     ActionNode* GetChild(int index) const override;
-    ActionNode* Match(ActionContext* context) final;
     void ReserveChildren(unsigned n) override { m_Children.Reserve(n); }
 
     ActionNodeChildren m_Children;
+};
+// Both instances are built once, in ActionNode.cpp.
+extern template class ActionNodeWithChildren<ActionNodeImplementation>;
+
+class ActionNodeBank : public ActionNodeWithChildren<ActionNodeImplementation> {
+public:
+    ActionNodeBank() { m_MatchKind = kMatchBank; }
+    ~ActionNodeBank() override = default;
+
+    ActionNode* Match(ActionContext* context) final;
 };
 
 // The root bank of a loaded tree file; owns the file's kept data, and with
@@ -163,18 +171,9 @@ public:
     CompressedTrack** m_ppTracks = nullptr;  // the array is the node's, the records the tree's
 };
 
-class ActionNodePlayableImplementation : public ActionNodePlayable {
-public:
-    ActionNode* FindChildNode(const ActionTreeName& name) override;
-    void AddChildActionNode(ActionNode* child) override;
-    void DeleteChildActionNodes() override;
-    bool RemoveChildActionNode(ActionNode* child) override;
-    int GetChildCount() const override { return static_cast<int>(m_Children.GetSize()); }
-    ActionNode* GetChild(int index) const override;
-    void ReserveChildren(unsigned n) override { m_Children.Reserve(n); }
+extern template class ActionNodeWithChildren<ActionNodePlayable>;
 
-    ActionNodeChildren m_Children;
-};
+class ActionNodePlayableImplementation : public ActionNodeWithChildren<ActionNodePlayable> {};
 
 // A playable without children: added children are ignored.
 class ActionNodePlayableLeafImplementation : public ActionNodePlayable {

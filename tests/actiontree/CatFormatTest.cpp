@@ -49,22 +49,14 @@ std::vector<uint8_t> MinimalImage(uint32_t nameWord, const std::vector<uint8_t>&
     return image;
 }
 
-CatCondition PlayTime(float value, int op) {
-    CatCondition c;
-    c.m_ClassName = "ActionNodePlayTime";
-    c.m_ImageSize = 12;
-    c.m_Values = {F32(4, value), S32(8, op)};
-    return c;
-}
-
 // Player { Early [group(time < 1)] (track), Late [time >= 1], Never [F OR F],
 //          file reference, Sub (raw key) { Deep } }
 struct FixtureTree {
     std::vector<uint8_t> image;
     FixtureTree() {
         CatWriter w;
-        int early = w.AddCondition(PlayTime(1.0f, 2));
-        int late = w.AddCondition(PlayTime(1.0f, 5));
+        int early = w.AddCondition(PlayTimeCondition(1.0f, 2));
+        int late = w.AddCondition(PlayTimeCondition(1.0f, 5));
         int no = w.AddCondition(SimpleCondition("False"));
         int orMarker = w.AddCondition(SimpleCondition("OR"));
         int group = w.AddGroup({early});
@@ -275,33 +267,20 @@ TEST(CompressedActionTree, RejectsDataThatBreaksItsLayout) {
         std::vector<uint8_t> image;
     };
     std::vector<Case> cases;
-    {
-        CatWriter w;  // an entry past PrintTrack's 36 stored bytes
+    // A leaf with one Print track record of the given entry.
+    auto printTrackTree = [](const CatScalar& entry) {
+        CatWriter w;
         CatTrack t;
         t.m_ClassName = "Print";
-        t.m_Values = {S32(36, 1)};
+        t.m_Values = {entry};
         CatNode root;
         root.Add(CatNode{'l', "L"}).m_Tracks = {w.AddTrack(t)};
-        cases.push_back({"does not fit its class's layout", w.Write(root)});
-    }
-    {
-        CatWriter w;  // half of a text word
-        CatTrack t;
-        t.m_ClassName = "Print";
-        t.m_Values = {CatScalar{30, 2, 0x1234}};
-        CatNode root;
-        root.Add(CatNode{'l', "L"}).m_Tracks = {w.AddTrack(t)};
-        cases.push_back({"does not fit its class's layout", w.Write(root)});
-    }
-    {
-        CatWriter w;  // a text word that no fix-up explains
-        CatTrack t;
-        t.m_ClassName = "Print";
-        t.m_Values = {S32(28, 0x40)};
-        CatNode root;
-        root.Add(CatNode{'l', "L"}).m_Tracks = {w.AddTrack(t)};
-        cases.push_back({"does not fit its class's layout", w.Write(root)});
-    }
+        return w.Write(root);
+    };
+    // An entry past PrintTrack's 36 stored bytes; half of a text word; a text
+    // word that no fix-up explains.
+    for (const CatScalar& entry : {S32(36, 1), CatScalar{30, 2, 0x1234}, S32(28, 0x40)})
+        cases.push_back({"does not fit its class's layout", printTrackTree(entry)});
     {
         FixtureTree f;  // the first child's type byte replaced by an unknown one
         std::vector<uint8_t> image = f.image;

@@ -9,16 +9,8 @@
 
 namespace {
 
-class NrRendererTest : public ::testing::Test {
-protected:
-    void SetUp() override { rendertest::ResetRenderWorld(); }
-};
-
-int32_t GetInt(QvlRenderState s) {
-    int32_t v = -1;
-    QvlRenderStateGet(s, &v);
-    return v;
-}
+using NrRendererTest = rendertest::RenderWorldTest;
+using rendertest::StateValue;
 
 TEST_F(NrRendererTest, QuadCullingAtTheScreenEdges) {
     struct Case {
@@ -66,13 +58,13 @@ TEST_F(NrRendererTest, StateStackIsBoundedAndBalanced) {
     // One more than the stack holds: refused, the state still set.
     NrRenderer::PushAndSetRenderState(QVLRS_CULLMODE, QvlRSValue(GX_CULL_ALL));
     EXPECT_EQ(NrRenderer::ms_rs.m_iStackDepth, NrRenderer::kStackDepth);
-    EXPECT_EQ(GetInt(QVLRS_CULLMODE), int(GX_CULL_ALL));
+    EXPECT_EQ(StateValue(QVLRS_CULLMODE), int(GX_CULL_ALL));
     NrRenderer::PopRenderStateAll();
     EXPECT_EQ(NrRenderer::ms_rs.m_iStackDepth, 0);
-    EXPECT_EQ(GetInt(QVLRS_CULLMODE), int(GX_CULL_BACK));
+    EXPECT_EQ(StateValue(QVLRS_CULLMODE), int(GX_CULL_BACK));
     NrRenderer::PopRenderState();  // below empty: nothing happens
     EXPECT_EQ(NrRenderer::ms_rs.m_iStackDepth, 0);
-    EXPECT_EQ(GetInt(QVLRS_CULLMODE), int(GX_CULL_BACK));
+    EXPECT_EQ(StateValue(QVLRS_CULLMODE), int(GX_CULL_BACK));
 }
 
 TEST_F(NrRendererTest, FloatStatesRestoreThroughTheStack) {
@@ -169,9 +161,7 @@ TEST_F(NrRendererTest, TexturedQuadModulatesByVertexColour) {
 }
 
 TEST_F(NrRendererTest, IndexedDrawStopsAtTheEndMarker) {
-    rendertest::SetUp2dProjection();
-    QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
-    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
+    rendertest::SetUpFlatDrawing();
     NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
     QvlSetProjectionType(QVLPROJ_ORTHOGRAPHIC, false);
     // Two triangles covering the left half, then a marker, then one that

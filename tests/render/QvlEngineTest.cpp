@@ -10,10 +10,7 @@
 
 namespace {
 
-class QvlEngineTest : public ::testing::Test {
-protected:
-    void SetUp() override { rendertest::ResetRenderWorld(); }
-};
+using QvlEngineTest = rendertest::RenderWorldTest;
 
 CMatrix Translation(float x, float y, float z) {
     CMatrix m;
@@ -57,9 +54,7 @@ TEST_F(QvlEngineTest, ScreenSpaceBracketRestoresViewAndWorld) {
 }
 
 TEST_F(QvlEngineTest, ViewAppliesOutsideTheScreenSpaceBracketOnly) {
-    rendertest::SetUp2dProjection();
-    QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
-    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
+    rendertest::SetUpFlatDrawing();
     NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
     // A view that moves everything right by half the view window.
     QvlSetViewMatrix(Translation(0.35f, 0, 0));
@@ -81,9 +76,7 @@ TEST_F(QvlEngineTest, ViewAppliesOutsideTheScreenSpaceBracketOnly) {
 }
 
 TEST_F(QvlEngineTest, BracketEndReloadsViewTimesTheSavedWorld) {
-    rendertest::SetUp2dProjection();
-    QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
-    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
+    rendertest::SetUpFlatDrawing();
     NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
     QvlSetProjectionType(QVLPROJ_ORTHOGRAPHIC, false);
     QvlSetViewMatrix(Translation(0.35f, 0, 0));

@@ -8,16 +8,8 @@
 
 namespace {
 
-class RenderStatesTest : public ::testing::Test {
-protected:
-    void SetUp() override { rendertest::ResetRenderWorld(); }
-};
-
-int32_t GetInt(QvlRenderState s) {
-    int32_t v = -12345;
-    QvlRenderStateGet(s, &v);
-    return v;
-}
+using RenderStatesTest = rendertest::RenderWorldTest;
+using rendertest::StateValue;
 
 TEST_F(RenderStatesTest, RefusedStatesChangeNothing) {
     for (int s : {0, 3, 4, 5, 22, 27, 32, 37, 40, 1000, -1}) {
@@ -36,18 +28,18 @@ TEST_F(RenderStatesTest, RefusedStatesChangeNothing) {
 
 TEST_F(RenderStatesTest, ReservedSevenAlwaysReadsTwo) {
     EXPECT_EQ(QvlRenderStateSet(QVLRS_RESERVED7, QvlRSValue(5)), 1);
-    EXPECT_EQ(GetInt(QVLRS_RESERVED7), 2);
+    EXPECT_EQ(StateValue(QVLRS_RESERVED7), 2);
     QvlRenderStateSet(QVLRS_RESERVED7, QvlRSValue(0));
-    EXPECT_EQ(GetInt(QVLRS_RESERVED7), 2);
+    EXPECT_EQ(StateValue(QVLRS_RESERVED7), 2);
 }
 
 TEST_F(RenderStatesTest, ByteStatesKeepTheLowByteAndFlagsNormalise) {
     for (QvlRenderState s : {QVLRS_DSTALPHAREF, QVLRS_ALPHAREF0, QVLRS_ALPHAREF1}) {
         QvlRenderStateSet(s, QvlRSValue(0x1FF));
-        EXPECT_EQ(GetInt(s), 0xFF) << s;
+        EXPECT_EQ(StateValue(s), 0xFF) << s;
     }
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(42));
-    EXPECT_EQ(GetInt(QVLRS_ZWRITE), 1);
+    EXPECT_EQ(StateValue(QVLRS_ZWRITE), 1);
 }
 
 TEST_F(RenderStatesTest, ValuesByPointerAreCopied) {

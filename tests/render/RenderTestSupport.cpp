@@ -87,6 +87,12 @@ void ResetRenderWorld() {
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
 }
 
+int32_t StateValue(QvlRenderState s) {
+    int32_t v = -12345;
+    QvlRenderStateGet(s, &v);
+    return v;
+}
+
 GXColor EfbPixel(int x, int y) {
     uint32_t p = GXHostEfbColor()[size_t(y) * 640 + x];
     return GXColor{uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)};
@@ -160,6 +166,12 @@ void SetUp2dProjection() {
     p.m[3][3] = 1.0f;
     QvlSetProjectionMatrix(p, QVLPROJ_ORTHOGRAPHIC);
     NrRenderer::Draw2dSetZ(0.5f, nullptr);
+}
+
+void SetUpFlatDrawing() {
+    SetUp2dProjection();
+    QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
 }
 
 }  // namespace rendertest

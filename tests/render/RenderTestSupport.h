@@ -1,6 +1,8 @@
 #pragma once
 // Shared set-up of the render tests: a fresh GPU, the device opened once,
 // and a small writer of texture-palette images.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -8,12 +10,22 @@
 class CTexture;
 
 #include "platform/gx/GX.h"
+#include "render/device/RenderStates.h"
 
 namespace rendertest {
 
 // Resets the GPU and every render-side static to start-up values; opens the
 // device (once per process) without real-time retrace waits.
 void ResetRenderWorld();
+
+// A test that starts from a reset render world.
+class RenderWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetRenderWorld(); }
+};
+
+// The value Get answers for the state, or -12345 when it writes nothing.
+int32_t StateValue(QvlRenderState s);
 
 // The EFB pixel at (x, y) as r, g, b, a.
 GXColor EfbPixel(int x, int y);
@@ -32,5 +44,8 @@ std::unique_ptr<CTexture> MakeTexture(int width, int height, uint32_t colour, co
 // A projection for 2D drawing: orthographic over the default view window,
 // so that screen units 0-1 cover the viewport.
 void SetUp2dProjection();
+
+// SetUp2dProjection, with depth test and culling off.
+void SetUpFlatDrawing();
 
 }  // namespace rendertest

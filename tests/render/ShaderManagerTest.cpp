@@ -11,9 +11,8 @@
 
 namespace {
 
-class ShaderManagerTest : public ::testing::Test {
+class ShaderManagerTest : public rendertest::RenderWorldTest {
 protected:
-    void SetUp() override { rendertest::ResetRenderWorld(); }
     ShaderManager* sm = ShaderManager::getInstance();
 };
 

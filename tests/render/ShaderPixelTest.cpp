@@ -13,45 +13,59 @@
 
 namespace {
 
-class ShaderPixelTest : public ::testing::Test {
+// A full-screen quad through pass 0 of the bound shader, over the black
+// cleared picture: vertex colour 0, and colour 1 when given (then the
+// texture is sampled at its centre only, else across its whole width).
+// Answers the centre pixel.
+GXColor DrawQuad(Shader* shader, uint32_t colour0, const uint32_t* colour1 = nullptr) {
+    const GXVtxFmt fmt = colour1 ? GX_VTXFMT2 : GX_VTXFMT1;
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    if (colour1) GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(fmt, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(fmt, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    if (colour1) GXSetVtxAttrFmt(fmt, GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(fmt, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    if (shader->beginPass(0) == 1) {
+        const float x[4] = {-0.7f, 0.7f, 0.7f, -0.7f}, y[4] = {0.4f, 0.4f, -0.4f, -0.4f};
+        const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+        GXBegin(GX_QUADS, fmt, 4);
+        for (int i = 0; i < 4; ++i) {
+            GXPosition3f32(x[i], y[i], 0.5f);
+            GXColor1u32(colour0);
+            if (colour1) {
+                GXColor1u32(*colour1);
+                GXTexCoord2f32(0.5f, 0.5f);
+            } else {
+                GXTexCoord2f32(u[i], v[i]);
+            }
+        }
+        GXEnd();
+    }
+    shader->endPass();
+    return rendertest::EfbPixel(320, 240);
+}
+
+class ShaderPixelTest : public rendertest::RenderWorldTest {
 protected:
     void SetUp() override {
-        rendertest::ResetRenderWorld();
-        rendertest::SetUp2dProjection();
-        QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
-        QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
+        RenderWorldTest::SetUp();
+        rendertest::SetUpFlatDrawing();
         NrRenderer::RenderStateSetBlendDefault();
         QvlSetProjectionType(QVLPROJ_ORTHOGRAPHIC, false);
     }
     void TearDown() override { ShaderManager::getInstance()->unbind(); }
 
-    // A full-screen quad in white through the shader of that type, pass 0,
-    // over the black cleared picture. Answers the centre pixel.
+    // The quad in the vertex colour (white unless given) through the shader
+    // of that type.
     static GXColor DrawWith(SHADERTYPES type, const CTexture* tex, uint32_t vertexColour = 0xFFFFFFFFu) {
         Shader* shader = ShaderManager::getInstance()->bind(type);
         EXPECT_NE(shader, nullptr);
         if (tex) shader->setTextures(tex);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-        if (shader->beginPass(0) == 1) {
-            const float x[4] = {-0.7f, 0.7f, 0.7f, -0.7f}, y[4] = {0.4f, 0.4f, -0.4f, -0.4f};
-            const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
-            GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-            for (int i = 0; i < 4; ++i) {
-                GXPosition3f32(x[i], y[i], 0.5f);
-                GXColor1u32(vertexColour);
-                GXTexCoord2f32(u[i], v[i]);
-            }
-            GXEnd();
-        }
-        shader->endPass();
-        return rendertest::EfbPixel(320, 240);
+        return DrawQuad(shader, vertexColour);
     }
 };
 
@@ -131,41 +145,15 @@ TEST_F(ShaderPixelTest, NoTextureTakesTheVertexColour) {
     EXPECT_EQ(p.b, 255);
 }
 
-}  // namespace
-
-namespace {
-
-// A full-screen pre-lit quad: day colour in channel 0, night in channel 1,
-// over a white texture. Answers the centre pixel.
+// The quad pre-lit: day colour in channel 0, night in channel 1, over a
+// white texture.
 GXColor DrawPrelit(uint32_t day, uint32_t night, const CTexture* tex) {
     GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
     GXSetChanMatColor(GX_COLOR1A1, GXColor{255, 255, 255, 255});
     Shader* shader = ShaderManager::getInstance()->bind(SHADER_PRELIT_SINGLETEXTURE);
     shader->setTextures(tex);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
     EXPECT_EQ(shader->getNumPasses(), 1u);
-    if (shader->beginPass(0) == 1) {
-        const float x[4] = {-0.7f, 0.7f, 0.7f, -0.7f}, y[4] = {0.4f, 0.4f, -0.4f, -0.4f};
-        GXBegin(GX_QUADS, GX_VTXFMT2, 4);
-        for (int i = 0; i < 4; ++i) {
-            GXPosition3f32(x[i], y[i], 0.5f);
-            GXColor1u32(day);
-            GXColor1u32(night);
-            GXTexCoord2f32(0.5f, 0.5f);
-        }
-        GXEnd();
-    }
-    shader->endPass();
-    return rendertest::EfbPixel(320, 240);
+    return DrawQuad(shader, day, &night);
 }
 
 }  // namespace

@@ -12,9 +12,8 @@
 
 namespace {
 
-class TextureTest : public ::testing::Test {
+class TextureTest : public rendertest::RenderWorldTest {
 protected:
-    void SetUp() override { rendertest::ResetRenderWorld(); }
     void TearDown() override { CTexDictionary::SetCurrent(nullptr); }
 
     // A heap dictionary holding heap textures of the given names.

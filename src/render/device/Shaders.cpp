@@ -52,6 +52,20 @@ void Swap(int s, GXTevSwapSel ras, GXTevSwapSel tex) { GXSetTevSwapMode(Stage(s)
 
 // Swap table 1 reads the mask image's green channel as alpha.
 void MaskSwapTable() { GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_GREEN, GX_CH_BLUE, GX_CH_GREEN); }
+// Swap table 1 reads the mask image's blue channel into every channel.
+void BlueMaskSwapTable() { GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE); }
+
+// The stage after a masked texture's colour: that colour through, its alpha
+// times the mask image (map 1) read through swap table 1 as the table
+// function sets it.
+void MaskStage(int s, GXChannelID chan, GXTevColorArg colour, GXTevAlphaArg alpha,
+               void (*swapTable)() = MaskSwapTable) {
+    swapTable();
+    Order(s, GX_TEXCOORD0, GX_TEXMAP1, chan);
+    Swap(s, GX_TEV_SWAP1, GX_TEV_SWAP1);
+    ColourPass(s, colour);
+    AlphaMul(s, alpha, GX_CA_TEXA);
+}
 
 void Finish(int stages, int texGens, int chans) {
     GXSetNumTevStages(uint8_t(stages));
@@ -219,11 +233,7 @@ int TextureTimesVertex(const CTexture* tex) {
         return 1;
     }
     AlphaPass(0, GX_CA_RASA);
-    MaskSwapTable();
-    Order(1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
-    Swap(1, GX_TEV_SWAP1, GX_TEV_SWAP1);
-    ColourPass(1, GX_CC_CPREV);
-    AlphaMul(1, GX_CA_APREV, GX_CA_TEXA);
+    MaskStage(1, GX_COLOR0A0, GX_CC_CPREV, GX_CA_APREV);
     return 2;
 }
 
@@ -271,11 +281,7 @@ int Lit_TexReconfig::beginPass(unsigned long) {
         GXSetTevKAlphaSel(Stage(0), GX_TEV_KASEL_1);
         ColourMul(0, GX_CC_TEXC, GX_CC_RASC, GX_TEVREG1);
         AlphaMul(0, GX_CA_KONST, GX_CA_RASA, GX_TEVREG1);
-        GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE);
-        Order(1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
-        Swap(1, GX_TEV_SWAP1, GX_TEV_SWAP1);
-        ColourPass(1, GX_CC_C1);
-        AlphaMul(1, GX_CA_A1, GX_CA_TEXA);
+        MaskStage(1, GX_COLOR0A0, GX_CC_C1, GX_CA_A1, BlueMaskSwapTable);
         stages = 2;
     }
     Finish(stages, 1, 1);
@@ -297,11 +303,7 @@ int Lit_SingleTexture::beginPass(unsigned long) {
     } else {
         ColourMul(0, GX_CC_RASC, GX_CC_TEXC, GX_TEVREG1);
         AlphaPass(0, GX_CA_RASA, GX_TEVREG1);
-        MaskSwapTable();
-        Order(1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
-        Swap(1, GX_TEV_SWAP1, GX_TEV_SWAP1);
-        ColourPass(1, GX_CC_C1);
-        AlphaMul(1, GX_CA_A1, GX_CA_TEXA);
+        MaskStage(1, GX_COLOR0A0, GX_CC_C1, GX_CA_A1);
         stages = 2;
     }
     Finish(stages, 1, 1);
@@ -405,11 +407,7 @@ int PreLit_SingleTexture::beginPass(unsigned long pass) {
     } else {
         ColourMul(n + 1, GX_CC_TEXC, GX_CC_C1, GX_TEVREG1);
         AlphaPass(n + 1, GX_CA_A1, GX_TEVREG1);
-        MaskSwapTable();
-        Order(n + 2, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR_NULL);
-        Swap(n + 2, GX_TEV_SWAP1, GX_TEV_SWAP1);
-        ColourPass(n + 2, GX_CC_C1);
-        AlphaMul(n + 2, GX_CA_A1, GX_CA_TEXA);
+        MaskStage(n + 2, GX_COLOR_NULL, GX_CC_C1, GX_CA_A1);
         stages = n + 3;
     }
     GXSetNumTevStages(uint8_t(stages));

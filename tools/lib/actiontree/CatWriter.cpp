@@ -100,6 +100,14 @@ CatCondition SimpleCondition(const std::string& className) {
     return c;
 }
 
+CatCondition PlayTimeCondition(float value, int op) {
+    CatCondition c;
+    c.m_ClassName = "ActionNodePlayTime";
+    c.m_ImageSize = 12;
+    c.m_Values = {F32(4, value), S32(8, op)};
+    return c;
+}
+
 int CatWriter::AddCondition(const CatCondition& condition) {
     m_Conditions.push_back(condition);
     return static_cast<int>(m_Conditions.size() - 1);

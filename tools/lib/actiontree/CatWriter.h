@@ -80,6 +80,8 @@ private:
 
 // Shorthands for common pieces.
 CatCondition SimpleCondition(const std::string& className);
+// "ActionNodePlayTime": the node time compared with value by operator op.
+CatCondition PlayTimeCondition(float value, int op);
 CatScalar F32(uint32_t offset, float value);
 CatScalar S32(uint32_t offset, int32_t value);
 
