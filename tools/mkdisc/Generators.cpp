@@ -3,11 +3,13 @@
 #include "Generators.h"
 
 #include "DiscLayout.h"
+#include "actiontree/SampleActionTrees.h"
 #include "formats/SampleLevel.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
     {"sample level", tools::GenerateSampleLevel},
+    {"sample action trees", tools::GenerateSampleActionTrees},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);
