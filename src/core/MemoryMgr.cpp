@@ -1,16 +1,451 @@
 #include "core/MemoryMgr.h"
 
-CMemoryHeap gMainHeap;
+#include <sys/mman.h>
+#include <sys/single_threaded.h>
 
-void CMemoryHeap::PushMemId(int id) {
-    if (m_nIdDepth < 16) m_aIdStack[m_nIdDepth++] = m_nMemId;
-    m_nMemId = id;
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Panic.h"
+
+// The clean-up services of a failing main-heap allocation and the script
+// allocator's set-up belong to the streaming, game, cutscene and script code.
+// They are referenced weakly so that programs built from the core alone (its
+// tests and the tools) link without them and simply have none to run.
+static bool StreamingMakeSpaceFor(int, bool) __attribute__((weakref("_ZN10CStreaming12MakeSpaceForEib")));
+static void GameTidyUpMemory(bool, bool) __attribute__((weakref("_ZN5CGame12TidyUpMemoryEbb")));
+static bool sCutsceneProcessing __attribute__((weakref("_ZN12CCutsceneMgr21ms_cutsceneProcessingE")));
+static void CutsceneRemoveEverything()
+    __attribute__((weakref("_ZN12CCutsceneMgr48RemoveEverythingBecauseCutsceneDoesntFitInMemoryEv")));
+static void ScriptLuaReallocInit() __attribute__((weakref("_Z14LuaReallocInitv")));
+
+namespace {
+
+// Storage whose object is never destroyed: frees from static destructors
+// that run late must still find their heap intact.
+template <class T>
+union NeverDestroyed {
+    T value;
+    constexpr NeverDestroyed() : value() {}
+    constexpr ~NeverDestroyed() {}
+};
+
+constinit NeverDestroyed<CMemoryHeap> sMem1Heap;
+constinit NeverDestroyed<CMemoryHeap> sMainHeap;
+constinit NeverDestroyed<CMemoryHeap> sSimpleHeap;
+constinit NeverDestroyed<CMemoryHeap> sLuaHeap;
+constinit NeverDestroyed<CMemoryHeap> sActionTreeHeap;
+
+// One recursive lock for every manager call. Uncontended it costs one
+// compare-and-swap; waiters sleep on the lock word.
+class CMemoryMutex {
+public:
+    void Lock() {
+        unsigned self = Self();
+        if (m_owner.load(std::memory_order_relaxed) == self) {
+            ++m_nCount;
+            return;
+        }
+        int expected = 0;
+        if (!m_state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) {
+            // Contended: mark it so and sleep until the holder lets go.
+            if (expected != 2) expected = m_state.exchange(2, std::memory_order_acquire);
+            while (expected != 0) {
+                m_state.wait(2, std::memory_order_relaxed);
+                expected = m_state.exchange(2, std::memory_order_acquire);
+            }
+        }
+        m_owner.store(self, std::memory_order_relaxed);
+        m_nCount = 1;
+    }
+    void Unlock() {
+        if (--m_nCount) return;
+        m_owner.store(0, std::memory_order_relaxed);
+        if (m_state.exchange(0, std::memory_order_release) == 2) m_state.notify_one();
+    }
+
+private:
+    static unsigned Self() {
+        static std::atomic<unsigned> sNext{0};
+        thread_local unsigned tToken = 0;
+        if (!tToken) tToken = sNext.fetch_add(1, std::memory_order_relaxed) + 1;
+        return tToken;
+    }
+    std::atomic<int> m_state{0};   // 0 free, 1 held, 2 held with waiters
+    std::atomic<unsigned> m_owner{0};
+    int m_nCount = 0;
+};
+
+constinit CMemoryMutex g_oMemoryMutex;
+
+// While the process has a single thread nothing can contend, and the lock's
+// atomic operations (most of the cost of a small allocation) are skipped. The
+// flag only turns false, at the first thread's creation, never inside a
+// manager call.
+class CMemoryLock {
+public:
+    CMemoryLock() : m_bLocked(!__libc_single_threaded) {
+        if (m_bLocked) g_oMemoryMutex.Lock();
+    }
+    ~CMemoryLock() {
+        if (m_bLocked) g_oMemoryMutex.Unlock();
+    }
+    CMemoryLock(const CMemoryLock&) = delete;
+    CMemoryLock& operator=(const CMemoryLock&) = delete;
+
+private:
+    bool m_bLocked;
+};
+
+struct Bank {
+    uint8_t* base = nullptr;
+    size_t size = 0;
+    bool Holds(const void* pointer) const {
+        auto* p = static_cast<const uint8_t*>(pointer);
+        return p >= base && p < base + size;
+    }
+};
+
+Bank sMem1Bank;
+Bank sMem2Bank;
+bool sReady = false;
+
+constexpr size_t kMaxSize = 0x80000000u;
+
+constexpr size_t RoundUp(size_t value, size_t multiple) { return (value + multiple - 1) & ~(multiple - 1); }
+
+bool IsMainHeapId(int id) { return id >= 8 && id <= 17; }
+
+// Small blocks (multiples of 16) are cleared with inline stores.
+inline void Zero(void* block, size_t size) {
+    auto* p = static_cast<uint8_t*>(block);
+    switch (size >> 4) {
+    case 8: __builtin_memset(p + 112, 0, 16); [[fallthrough]];
+    case 7: __builtin_memset(p + 96, 0, 16); [[fallthrough]];
+    case 6: __builtin_memset(p + 80, 0, 16); [[fallthrough]];
+    case 5: __builtin_memset(p + 64, 0, 16); [[fallthrough]];
+    case 4: __builtin_memset(p + 48, 0, 16); [[fallthrough]];
+    case 3: __builtin_memset(p + 32, 0, 16); [[fallthrough]];
+    case 2: __builtin_memset(p + 16, 0, 16); [[fallthrough]];
+    case 1: __builtin_memset(p, 0, 16); break;
+    default: std::memset(p, 0, size);
+    }
 }
 
-int CMemoryHeap::PopMemId() {
-    int current = m_nMemId;
-    if (m_nIdDepth > 0) m_nMemId = m_aIdStack[--m_nIdDepth];
-    return current;
+Bank TakeBank(size_t size) {
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) return {};
+    return {static_cast<uint8_t*>(memory), size};
 }
 
-void InitMemoryMgr() {}
+// The simple heap serves under the program's id, made current for the call.
+void* SimpleHeapMalloc(int id, size_t size) { return gSimpleHeap.MallocAs(id, size); }
+
+// Escalating clean-up of a main-heap allocation that found no room; the heap
+// bounds the attempts.
+void MainHeapMakeRoom(CMemoryHeap& heap, uint32_t roundedSize, int attempt) {
+    if (StreamingMakeSpaceFor) StreamingMakeSpaceFor(int(roundedSize), false);
+    if (GameTidyUpMemory) {
+        if (attempt > 10)
+            GameTidyUpMemory(true, false);
+        else if (attempt > 6)
+            GameTidyUpMemory(false, true);
+    }
+    if (attempt > 12 && heap.GetLargestFreeBlock() < roundedSize) {
+        if (GameTidyUpMemory) GameTidyUpMemory(true, true);
+        if (&sCutsceneProcessing && sCutsceneProcessing && CutsceneRemoveEverything) CutsceneRemoveEverything();
+    }
+}
+
+// The heap that owns a pointer, tested in the manager's order: the two heaps
+// inside the first bank before the first bank itself.
+CMemoryHeap* OwnerOf(const void* pointer) {
+    // The second bank holds only the main and simple heaps.
+    if (sMem2Bank.Holds(pointer)) {
+        if (gMainHeap.IsHeapMemory(pointer)) return &gMainHeap;
+        if (gSimpleHeap.IsHeapMemory(pointer)) return &gSimpleHeap;
+    }
+    if (gLuaHeap.Contains(pointer)) return &gLuaHeap;
+    if (gActionTreeHeap.Contains(pointer)) return &gActionTreeHeap;
+    if (g_Mem1Heap.Contains(pointer)) return &g_Mem1Heap;
+    if (gMainHeap.Contains(pointer)) return &gMainHeap;
+    if (gSimpleHeap.Contains(pointer)) return &gSimpleHeap;
+    return nullptr;
+}
+
+}  // namespace
+
+CMemoryHeap& g_Mem1Heap = sMem1Heap.value;
+CMemoryHeap& gMainHeap = sMainHeap.value;
+CMemoryHeap& gSimpleHeap = sSimpleHeap.value;
+CMemoryHeap& gLuaHeap = sLuaHeap.value;
+CMemoryHeap& gActionTreeHeap = sActionTreeHeap.value;
+
+bool IsMemoryMgrReady() { return sReady; }
+
+void InitMemoryMgr() {
+    if (sReady) return;
+
+    // The program owns the whole first bank.
+    sMem1Bank = TakeBank(kMem1BankSize);
+    if (!sMem1Bank.base || sMem1Bank.size < 32) OS_PANIC("MEM1 heap allocation error.\n");
+    g_Mem1Heap.Init(sMem1Bank.base, uint32_t(sMem1Bank.size));
+
+    sMem2Bank = TakeBank(kMem2BankSize);
+    if (!sMem2Bank.base) OS_PANIC("MEM2 heap allocation error.\n");
+    uint32_t remaining = uint32_t(sMem2Bank.size < kMem2Budget ? sMem2Bank.size : kMem2Budget);
+
+    gMainHeap.Init(sMem2Bank.base, kMainHeapSize);
+    gMainHeap.SetMakeRoomFunc(MainHeapMakeRoom);
+    remaining -= kMainHeapSize;
+    // From here on operator new is served by the heaps.
+    sReady = true;
+    {
+        CMemIdScope id(8);
+        gMainHeap.InitCommonBlock("MainHeapCommonBlock", 4512, {4544, 7130317, 32, 4512, 32, nullptr});
+    }
+
+    gSimpleHeap.Init(sMem2Bank.base + kMainHeapSize, remaining - 128);
+    gSimpleHeap.InitCommonBlock("SimpleHeapCommonBlock", 80, {2048, 614400, 4, 80, 4, nullptr});
+
+    if (ScriptLuaReallocInit) ScriptLuaReallocInit();
+
+    {
+        CMemIdScope id(35);
+        void* memory = g_Mem1Heap.Malloc(kLuaHeapSize);
+        if (!memory) OS_PANIC("MEM1 heap allocation error.\n");
+        gLuaHeap.Init(memory, kLuaHeapSize);
+        gLuaHeap.PushMemId(35);
+    }
+    {
+        CMemIdScope id(33);
+        void* memory = g_Mem1Heap.Malloc(kActionTreeHeapSize);
+        if (!memory) OS_PANIC("MEM1 heap allocation error.\n");
+        gActionTreeHeap.Init(memory, kActionTreeHeapSize);
+        gActionTreeHeap.PushMemId(33);
+        gActionTreeHeap.InitCommonBlock("ActionTreeHeapCommonBlock", 80, {1024, 122880, 4, 80, 4, nullptr});
+    }
+}
+
+void* MemoryMgrMalloc(size_t size) {
+    if (size == 0 || size >= kMaxSize) return nullptr;
+    size = RoundUp(size, kHostMinAlign);
+    CMemoryLock lock;
+    int id = gMainHeap.GetMemId();
+    void* block = nullptr;
+    if (id == 35)
+        block = gLuaHeap.Malloc(size);
+    else if (id == 33)
+        block = gActionTreeHeap.Malloc(size);
+    else if (id == 48)
+        block = g_Mem1Heap.Malloc(size);
+    if (!block) block = IsMainHeapId(id) ? gMainHeap.Malloc(size) : SimpleHeapMalloc(id, size);
+    if (block) Zero(block, size);
+    return block;
+}
+
+void MemoryMgrFree(void* pointer) {
+    if (!pointer) return;
+    CMemoryLock lock;
+    // Anything no heap owns is not the manager's and is left alone.
+    if (CMemoryHeap* heap = OwnerOf(pointer)) heap->Free(pointer);
+}
+
+void* MemoryMgrRealloc(void* pointer, size_t size) {
+    if (size == 0 || size >= kMaxSize) return nullptr;
+    size = RoundUp(size, kHostMinAlign);
+    CMemoryLock lock;
+    CMemoryHeap* heap = pointer ? OwnerOf(pointer) : &gSimpleHeap;
+    if (!heap) return nullptr;
+    if (heap != &gSimpleHeap) return heap->Realloc(pointer, size);
+    gSimpleHeap.PushMemId(gMainHeap.GetMemId());
+    void* block = gSimpleHeap.Realloc(pointer, size);
+    gSimpleHeap.PopMemId();
+    return block;
+}
+
+void* QvlMemoryMgrMalloc(size_t size, int) { return MemoryMgrMalloc(size); }
+void QvlMemoryMgrFree(void* pointer) { MemoryMgrFree(pointer); }
+
+void* QvlMallocAlign(size_t size, size_t alignment) {
+    // The raw address needs 8 bytes below the result, and the heaps give
+    // 16-byte aligned blocks: smaller alignments are served as 16.
+    if (alignment < kHostMinAlign) alignment = kHostMinAlign;
+    if (size == 0 || (alignment & (alignment - 1)) || size >= kMaxSize || alignment >= kMaxSize - size)
+        return nullptr;
+    size_t total = RoundUp(size + alignment, kHostMinAlign);
+    CMemoryLock lock;
+    int id = gMainHeap.GetMemId();
+    auto* raw = static_cast<uint8_t*>(IsMainHeapId(id) ? gMainHeap.Malloc(total) : SimpleHeapMalloc(id, total));
+    if (!raw) return nullptr;
+    auto* aligned = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(raw) + 8, alignment));
+    std::memcpy(aligned - 8, &raw, sizeof raw);
+    return aligned;
+}
+
+void QvlFreeAlign(void* pointer) {
+    if (!pointer) return;
+    void* raw;
+    std::memcpy(&raw, static_cast<uint8_t*>(pointer) - 8, sizeof raw);
+    MemoryMgrFree(raw);
+}
+
+void* MemOneMalloc(size_t size) {
+    if (size == 0 || size >= kMaxSize) return nullptr;
+    CMemoryLock lock;
+    if (g_Mem1Heap.GetLargestFreeBlock() <= size) return nullptr;
+    return g_Mem1Heap.Malloc(size);
+}
+
+bool MemOneFree(void* pointer) {
+    CMemoryLock lock;
+    // The Lua and action-tree heaps lie inside the first bank but are not its
+    // blocks: their pointers belong to them.
+    if (!g_Mem1Heap.Contains(pointer) || gLuaHeap.Contains(pointer) || gActionTreeHeap.Contains(pointer))
+        return false;
+    g_Mem1Heap.Free(pointer);
+    return true;
+}
+
+void* MemOneTwoMalloc(size_t size) {
+    void* block;
+    {
+        CMemIdScope id(48);
+        block = MemOneMalloc(size);
+    }
+    return block ? block : MemoryMgrMalloc(size);
+}
+
+void MemOneTwoFree(void* pointer) {
+    if (!MemOneFree(pointer)) MemoryMgrFree(pointer);
+}
+
+// ---- the global operators' entry points ---------------------------------------
+
+#if defined(ACADEMY_SANITIZE)
+
+// The sanitizers must see every object, so blocks come from the system
+// allocator; a header in front of each keeps what is needed to count it in
+// the heap that would have served it.
+namespace {
+
+struct SystemBlockHeader {
+    void* raw;
+    uint32_t countedBytes;
+    int16_t id;
+    int8_t heap;   // index into Heaps(), -1 when not counted
+    int8_t pad;
+};
+static_assert(sizeof(SystemBlockHeader) == 16);
+
+CMemoryHeap* const* Heaps() {
+    static CMemoryHeap* const heaps[] = {&g_Mem1Heap, &gMainHeap, &gSimpleHeap, &gLuaHeap, &gActionTreeHeap};
+    return heaps;
+}
+
+// The heap index and counted id under which the heaps would hold a block of
+// size bytes, or -1 when it would come from a small-block pool.
+int CountingHeap(size_t size, int& countId) {
+    int id = gMainHeap.GetMemId();
+    int index;
+    if (id == 35)
+        index = 3;
+    else if (id == 33)
+        index = 4;
+    else if (id == 48)
+        index = 0;
+    else
+        index = IsMainHeapId(id) ? 1 : 2;
+    CMemoryHeap* heap = Heaps()[index];
+    countId = index == 1 || index == 2 ? id : heap->GetMemId();
+    int limit = heap->GetCommonSizeLimit();
+    if (limit >= 0 && size <= size_t(limit) && heap->GetCommonSize().IsInited()) return -1;
+    return index;
+}
+
+}  // namespace
+
+void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow) {
+    if (alignment < kHostMinAlign) alignment = kHostMinAlign;
+    size_t bytes = size ? size : 1;
+    void* raw = nullptr;
+    if (bytes < kMaxSize) {
+        raw = alignment == kHostMinAlign ? std::malloc(bytes + alignment)
+                                         : std::aligned_alloc(alignment, RoundUp(bytes + alignment, alignment));
+    }
+    if (!raw) {
+        if (nothrow) return nullptr;
+        OS_PANIC("Out of memory: %zu bytes under memory id %d", size, gMainHeap.GetMemId());
+    }
+    auto* data = static_cast<uint8_t*>(raw) + alignment;
+    std::memset(data, 0, bytes);
+    auto* header = reinterpret_cast<SystemBlockHeader*>(data - sizeof(SystemBlockHeader));
+    *header = {raw, 0, 0, -1, 0};
+    if (sReady) {
+        CMemoryLock lock;
+        size_t routed = RoundUp(bytes, kHostMinAlign);
+        int countId = 0;
+        int index = CountingHeap(routed, countId);
+        if (index >= 0) {
+            header->heap = int8_t(index);
+            header->id = int16_t(countId);
+            header->countedBytes = uint32_t(RoundUp(routed, 32) + sizeof(HeapBlockDesc));
+            Heaps()[index]->RegisterExternalMalloc(countId, header->countedBytes);
+        }
+    }
+    return data;
+}
+
+void MemoryMgrDelete(void* pointer, size_t) {
+    if (!pointer) return;
+    auto* header = reinterpret_cast<SystemBlockHeader*>(static_cast<uint8_t*>(pointer) - sizeof(SystemBlockHeader));
+    if (header->heap >= 0) {
+        CMemoryLock lock;
+        Heaps()[header->heap]->RegisterExternalFree(header->id, header->countedBytes);
+    }
+    std::free(header->raw);
+}
+
+#else
+
+void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow) {
+    size_t bytes = size ? size : 1;   // every new gives a distinct object
+    void* block = nullptr;
+    if (bytes < kMaxSize) {
+        if (!sReady) {
+            // Before the manager is up (static constructors) the system serves.
+            if (alignment <= kHostMinAlign) {
+                block = std::calloc(1, bytes);
+            } else {
+                block = std::aligned_alloc(alignment, RoundUp(bytes, alignment));
+                if (block) std::memset(block, 0, bytes);
+            }
+        } else if (alignment <= kHostMinAlign) {
+            block = MemoryMgrMalloc(bytes);
+        } else if (alignment < kMaxSize - bytes) {
+            // Over-allocate and keep the raw block's address just below.
+            auto* raw = static_cast<uint8_t*>(MemoryMgrMalloc(bytes + alignment));
+            if (raw) {
+                auto* aligned = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(raw) + 8, alignment));
+                std::memcpy(aligned - 8, &raw, sizeof raw);
+                block = aligned;
+            }
+        }
+    }
+    if (!block && !nothrow) OS_PANIC("Out of memory: %zu bytes under memory id %d", size, gMainHeap.GetMemId());
+    return block;
+}
+
+void MemoryMgrDelete(void* pointer, size_t alignment) {
+    if (!pointer) return;
+    // Every free goes back to the allocator that owns the block.
+    if (!sMem1Bank.Holds(pointer) && !sMem2Bank.Holds(pointer)) {
+        std::free(pointer);
+        return;
+    }
+    if (alignment > kHostMinAlign) std::memcpy(&pointer, static_cast<uint8_t*>(pointer) - 8, sizeof pointer);
+    MemoryMgrFree(pointer);
+}
+
+#endif

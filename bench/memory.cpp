@@ -1,0 +1,89 @@
+// The memory manager against glibc malloc/free on the same request streams:
+// a ring of live blocks where every step frees the oldest and allocates anew.
+// The manager zero-fills what it hands out; calloc is shown for comparison.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/MemoryMgr.h"
+
+namespace {
+
+constexpr size_t kRing = 1024;
+
+struct Stream {
+    int memId;
+    std::vector<size_t> sizes;
+};
+
+// Sizes from a fixed generator so both allocators see the same stream.
+std::vector<size_t> MakeSizes(size_t smallest, size_t largest, int largePercent, size_t largeLargest) {
+    std::vector<size_t> sizes(kRing * 4);
+    uint32_t state = 12345;
+    for (size_t& size : sizes) {
+        state = state * 1103515245u + 12345u;
+        uint32_t r = state >> 8;
+        if (int(r % 100) < largePercent)
+            size = largest + 1 + (r / 100) % (largeLargest - largest);
+        else
+            size = smallest + (r / 100) % (largest - smallest + 1);
+    }
+    return sizes;
+}
+
+const Stream& GetStream(int kind) {
+    static const Stream streams[] = {
+        {1, MakeSizes(1, 80, 0, 81)},           // simple heap's pool
+        {8, MakeSizes(1, 4512, 0, 4513)},       // main heap's pool
+        {1, MakeSizes(81, 16384, 0, 16385)},    // simple heap's free list
+        {12, MakeSizes(4513, 65536, 0, 65537)}, // main heap's free list
+        {1, MakeSizes(1, 80, 20, 16384)},       // mixed: mostly small, some large
+    };
+    return streams[kind];
+}
+
+struct Manager {
+    static void* Alloc(size_t size) { return MemoryMgrMalloc(size); }
+    static void Free(void* p) { MemoryMgrFree(p); }
+};
+struct Glibc {
+    static void* Alloc(size_t size) { return std::malloc(size); }
+    static void Free(void* p) { std::free(p); }
+};
+struct GlibcCalloc {
+    static void* Alloc(size_t size) { return std::calloc(1, size); }
+    static void Free(void* p) { std::free(p); }
+};
+
+template <class Allocator>
+void BM_Ring(benchmark::State& state) {
+    InitMemoryMgr();
+    const Stream& stream = GetStream(int(state.range(0)));
+    CMemIdScope id(stream.memId);
+    std::vector<void*> ring(kRing, nullptr);
+    size_t step = 0;
+    for (size_t i = 0; i < kRing; ++i) ring[i] = Allocator::Alloc(stream.sizes[i]);
+    for (auto _ : state) {
+        size_t slot = step % kRing;
+        Allocator::Free(ring[slot]);
+        ring[slot] = Allocator::Alloc(stream.sizes[step % stream.sizes.size()]);
+        benchmark::DoNotOptimize(ring[slot]);
+        ++step;
+    }
+    for (void* p : ring) Allocator::Free(p);
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void Kinds(benchmark::internal::Benchmark* b) {
+    b->ArgName("stream");
+    for (int kind = 0; kind < 5; ++kind) b->Arg(kind);
+}
+
+}  // namespace
+
+// stream 0: 1-80 bytes (simple pool), 1: 1-4512 (main pool), 2: 81-16384
+// (simple heap), 3: 4513-65536 (main heap), 4: 80% 1-80 and 20% 81-16384.
+BENCHMARK_TEMPLATE(BM_Ring, Manager)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_Ring, Glibc)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_Ring, GlibcCalloc)->Apply(Kinds);

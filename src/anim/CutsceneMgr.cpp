@@ -1,0 +1,5 @@
+#include "anim/CutsceneMgr.h"
+
+// interim: cutscenes do not run yet.
+bool CCutsceneMgr::ms_cutsceneProcessing = false;
+void CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory() {}

@@ -1,0 +1,4 @@
+#include "core/Game.h"
+
+// interim: no movable data (animations, collision models) exists yet.
+void CGame::TidyUpMemory(bool, bool) {}
