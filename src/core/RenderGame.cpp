@@ -1,0 +1,3 @@
+#include "core/RenderGame.h"
+
+int iActualSeasonCPV = 0;

@@ -1,0 +1,27 @@
+#pragma once
+// interim: the HUD's component table, holding only what input reads: the
+// photograph element's state (entry 16) and the social element's
+// visibility (entry 37). The HUD itself is still to come.
+class HUDComponent {
+public:
+    virtual ~HUDComponent() = default;
+    bool m_bVisible = false;
+};
+
+class HUDPhoto : public HUDComponent {
+public:
+    int m_State = 0;  // non-zero blocks player input
+};
+
+class HUDSocial : public HUDComponent {
+public:
+    bool IsVisible() const { return m_bVisible; }
+};
+
+class CHud {
+public:
+    static constexpr int kComponents = 50;
+    static constexpr int kPhoto = 16;
+    static constexpr int kSocial = 37;
+    static inline HUDComponent* m_HUDComponentPtrArray[kComponents] = {};
+};

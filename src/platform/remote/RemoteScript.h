@@ -1,0 +1,66 @@
+#pragma once
+// The null backend's input: a scripted input file of timed changes to the
+// channels' devices, played against the library's clock so that tests and
+// headless runs see exactly the same samples every time.
+//
+// One change a line: "<time ms> <channel> <command> [arguments]"; "#"
+// starts a comment. Commands:
+//   connect [remote|nunchuk|classic]   plug in (default: remote with nunchuk)
+//   disconnect
+//   press <button>...                  buttons: A B 1 2 PLUS MINUS HOME
+//   release <button>...                         LEFT RIGHT UP DOWN C Z
+//   stick <x> <y>                      nunchuk stick, -1 to 1 (y forward)
+//   pointer <x> <y> | pointer off      -1 to 1 across and down
+//   accel <x> <y> <z> | accel off      the remote's acceleration in g
+//   nunchuk-accel <x> <y> <z> | nunchuk-accel off
+//   motion <kind> [nunchuk]            a synthesised motion: left right up
+//                                      down arc thrust lift stab-down stab
+//                                      twist-ccw twist-cw
+//   shake on|off [nunchuk]
+// Lines need not be in time order; changes at the same time apply in file
+// order, before the sample of that time is made.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace remote {
+
+class ScriptPlayer {
+public:
+    // Parses a script. On failure returns false with a message naming the
+    // line, and holds no script.
+    bool Load(const std::string& text, std::string* error);
+    bool LoadFile(const std::string& path, std::string* error);
+
+    // Applies every change up to `ms`, making the samples in between and
+    // setting the library's clock to `ms`.
+    void AdvanceTo(int64_t ms);
+    // Advances by one frame of `frameMs`.
+    void AdvanceBy(int64_t frameMs) { AdvanceTo(m_now + frameMs); }
+    int64_t Now() const { return m_now; }
+    bool Finished() const { return m_next >= m_events.size(); }
+
+private:
+    struct Event {
+        int64_t time;
+        int line;
+        int chan;
+        std::string command;
+        std::vector<std::string> args;
+    };
+    void Apply(const Event& e);
+    void ApplyUpTo(int64_t ms);
+
+    std::vector<Event> m_events;
+    size_t m_next = 0;
+    int64_t m_now = 0;
+};
+
+// The null backend: a script chosen at start-up drives the channels, one
+// frame per call (no script: no controller is ever connected).
+bool UseScriptFile(const std::string& path, std::string* error);
+void ScriptFrame(int64_t frameMs);
+ScriptPlayer* ActiveScript();
+void StopScript();
+
+}  // namespace remote

@@ -1,0 +1,33 @@
+#pragma once
+// The SDL side of the remote library: the keyboard, the mouse and up to two
+// game controllers become the remotes and nunchuks of channels 0 and 1.
+//
+// Channel 0 is the keyboard and mouse (present while the window is) together
+// with the first controller; channel 1 is the second controller. Controllers
+// come and go with hot-plugging, and so do the channels' connections.
+//
+// Thread use: the first four calls belong to the thread that runs the SDL
+// event loop; RemoteSdlFrame belongs to the game's frame loop. They share
+// state under a lock.
+union SDL_Event;
+
+namespace remote {
+
+// After SDL's video is up: starts the controller and sensor subsystems and
+// connects channel 0 for the keyboard.
+void RemoteSdlInit();
+// Offers one event; true when it was input for the remotes.
+bool RemoteSdlHandleEvent(const SDL_Event& event);
+// After each batch of events: passes rumble changes to the controllers.
+void RemoteSdlService();
+// Before SDL_Quit: closes the controllers.
+void RemoteSdlShutdown();
+// The shape of the picture in the window (4:3 or 16:9), so that the pointer
+// maps onto the picture and not onto the bars beside it.
+void RemoteSdlSetPictureAspect(int width, int height);
+
+// Once a frame, before the pads are read: brings the devices up to date and
+// makes the samples due.
+void RemoteSdlFrame();
+
+}  // namespace remote

@@ -1,0 +1,11 @@
+#pragma once
+// interim: the cheat-code manager's input hook; cheats are still to come
+// and the hook takes no event.
+class UserInput;
+
+class CheatCodeManager {
+public:
+    bool HandleUserInput(const UserInput&) { return false; }
+};
+
+inline CheatCodeManager g_CheatCodeManager;
