@@ -1,0 +1,34 @@
+#pragma once
+// Five numbered file handles over buffered streams. A handle is the slot
+// number plus one; 0 means no file. Nothing is ever written.
+#include <cstdint>
+
+class BufferedStream;
+
+class CFileMgr {
+public:
+    static constexpr int kNumHandles = 5;
+
+    static void Initialise();
+    static void InitCd() {}
+    static void InitCdSystem() {}
+
+    // 0 when the file does not open or every handle is in use.
+    static int OpenFile(const char* name, const char* mode = "r", unsigned long size = 0x20000);
+    static bool CloseFile(int handle);
+    // Bytes read; 0 at the end or on a free handle.
+    static int Read(int handle, char* buffer, int length);
+    static bool ReadLine(int handle, char* buffer, int length);
+    // Origin 0 from the start, 1 from the current position; others refused.
+    static bool Seek(int handle, int offset, int origin);
+    static int Tell(int handle);
+    static int GetFileSize(int handle);
+    static int Write(unsigned short handle, char* buffer, int length);
+    // The whole file into buffer; its size, or -1 when the file does not
+    // open or does not fit bufferSize bytes (nothing is written then).
+    static int LoadFile(const char* name, unsigned char* buffer, int bufferSize, const char* mode);
+    // The stream behind a handle (null when free).
+    static BufferedStream* GetStream(int handle);
+
+    static BufferedStream* m_pStream[kNumHandles];
+};
