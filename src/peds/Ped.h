@@ -13,4 +13,10 @@ public:
     static void operator delete(void* p) { CPools::ms_pPedPool->Delete(static_cast<CPed*>(p)); }
 
     uint8_t m_interimCPed[0x1400] = {};
+
+    // interim: the ped class set-up, action tree and reset only record
+    // themselves.
+    static void Initialise();
+    void InitActionTree();
+    void Reset();
 };

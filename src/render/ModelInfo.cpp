@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/CallLog.h"
 #include "core/Hash.h"
 
 namespace {
@@ -75,3 +76,19 @@ void CModelInfo::ShutDown() {
         if (m != nullptr) s_spare.push_back(std::move(m));
     }
 }
+
+void CModelInfo::Initialise() { calllog::Call("CModelInfo::Initialise"); }
+void CModelInfo::Update() { calllog::Call("CModelInfo::Update"); }
+void CModelInfo::Reset() { calllog::Call("CModelInfo::Reset"); }
+void CModelInfo::SetupPropActionTrees() { calllog::Call("CModelInfo::SetupPropActionTrees"); }
+void CModelInfo::LoadDefaultPropActFiles() { calllog::Call("CModelInfo::LoadDefaultPropActFiles"); }
+void CModelInfo::DropIndex() { calllog::Call("CModelInfo::DropIndex"); }
+
+int CModelInfo::LoadingGetModelIndex(const char* name) {
+    if (name == nullptr || name[0] == '\0') return -1;
+    const uint32_t hash = HashUCstring(name);
+    return GetModelIndexGivenNameHash(hash, 0, kNumModelInfos - 1);
+}
+
+void CPAnimModelInfo::InitPropButes() { calllog::Call("CPAnimModelInfo::InitPropButes"); }
+void CVehicleModelInfo::LoadVehicleColours() { calllog::Call("CVehicleModelInfo::LoadVehicleColours"); }

@@ -121,6 +121,7 @@ public:
     // interim: the door is named by the prop record.
     bool IsDoor() const { return m_bInterimIsDoor; }
     bool m_bInterimIsDoor = false;
+    static void InitPropButes();
 };
 
 class CModelInfo {
@@ -133,4 +134,20 @@ public:
     static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
     static int CountModels();
     static void ShutDown();
+
+    // The calls the game stages make; they only record themselves.
+    static void Initialise();
+    static void Update();
+    static void Reset();
+    static void SetupPropActionTrees();
+    static void LoadDefaultPropActFiles();
+    static void DropIndex();
+    // The index of the model of that name; -1 for a null, empty or unknown
+    // name.
+    static int LoadingGetModelIndex(const char* name);
+};
+
+class CVehicleModelInfo : public CBaseModelInfo {
+public:
+    static void LoadVehicleColours();
 };

@@ -1,10 +1,13 @@
 #pragma once
 // interim: the streaming system; only the call the memory manager makes, the
 // error state the input layer reads and the entry points the level loader
-// calls (they record the streaming-index blocks announced) exist.
+// calls (they record the streaming-index blocks announced) exist, with the
+// calls of the game stages recording themselves.
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+class CVector;
 
 class CStreaming {
 public:
@@ -20,4 +23,24 @@ public:
     static void IHaveUsedStreamingMemory() {}
 
     static std::vector<std::pair<int16_t, int16_t>> ms_infoBlocks;
+
+    // The calls the game stages make; nothing is streamed yet.
+    static void Init();
+    static void ReInit();
+    static void Update();
+    static void FlushRequestList();
+    static void LoadInitialVehicles();
+    static void LoadInitialWeapons();
+    static void LoadAllRequestedModels(bool onlyPriority);
+    static void RemoveIslandsNotUsed(int level);
+    static void RequestIslands(int level);
+    static void RequestBigBuildings(int level);
+    static void RequestBigBuildings(int level, const CVector& position);
+    static void RemoveBigBuildings(int level);
+    static void RemoveAllPAnims();
+    static void AddExtraObject(int modelIndex, const char* name);
+    static void InitHXDList(int count);
+    static void SetHXD(void* hierarchy, int index);
+    // Test hook: milliseconds each Update pretends to take.
+    static inline uint32_t ms_nInterimUpdateMs = 0;
 };

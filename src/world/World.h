@@ -1,9 +1,17 @@
 #pragma once
-
 class CEntity;
+class CPed;
 
 class CWorld {
 public:
     // interim: the sector grid does not exist yet, so nothing is removed.
     static void Remove(CEntity* entity) { (void)entity; }
+    // interim: the world's set-up, per-frame pass and restart clearing only
+    // record themselves; there is no player yet.
+    static void Initialise();
+    static void Process();
+    static void ClearForRestart();
 };
+
+// interim: the player ped; null until peds exist.
+CPed* FindPlayerPed();

@@ -5,9 +5,7 @@
 // SDL mapping or a scripted input file feeds.
 #include <cstdint>
 
-struct Vec {
-    float x, y, z;
-};
+#include "platform/Vec.h"
 
 struct Vec2 {
     float x, y;

@@ -1,0 +1,7 @@
+#include "actiontree/ActionContext.h"
+
+#include "core/CallLog.h"
+
+void ActionContext::Init() {
+    calllog::Call("ActionContext::Init");
+}

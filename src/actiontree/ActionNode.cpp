@@ -1,0 +1,7 @@
+#include "actiontree/ActionNode.h"
+
+#include "core/CallLog.h"
+
+void ActionNode::Init() {
+    calllog::Call("ActionNode::Init");
+}
