@@ -105,7 +105,12 @@ bool CFileLoader::LoadLevel(const char* name) {
                 continue;
             }
             if (CTexDictionary* dict = LoadTexDictionary(arg.c_str())) {
-                for (const std::string& t : dict->m_textures) level->AddTexture(t);
+                // Every texture moves into the level dictionary; the empty
+                // one is destroyed.
+                while (CTexture* texture = dict->FindTextureAt(0)) {
+                    dict->RemoveTexture(texture);
+                    level->AddTexture(texture);
+                }
                 CTexDictionary::Destroy(dict);
             }
         } else if (StartsWith(line, "COLFILE")) {

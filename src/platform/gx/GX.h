@@ -108,6 +108,7 @@ void GXSetVtxDesc(GXAttr attr, GXAttrType type);
 // matrix index (bits 0-1) through texture coordinate 7 (bits 24-25).
 void GXSetVtxDescPacked(uint32_t packed);
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac);
+// Arrays hold big-endian data, as stored on the disc.
 void GXSetArray(GXAttr attr, const void* base, uint8_t stride);
 // Host addition: the byte size of the array last set for attr. Indexed
 // reads beyond it give zeros instead of reading past the data. 0 = unknown.
@@ -289,8 +290,9 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, GXBool ha
 // Depth copies: GX_TF_Z16 stores depth bits 15-8 in the first byte of each
 // texel and bits 23-16 in the second, so that the image read as IA8 gives
 // the high depth byte as intensity and the middle byte as alpha. GX_TF_Z8
-// stores bits 23-16, GX_TF_Z24X8 the four bytes (0, bits 23-16, 15-8, 7-0)
-// in RGBA8 layout. GX_TF_I8 from colour stores (77 R + 150 G + 29 B + 128) / 256.
+// stores bits 23-16; GX_TF_Z24X8 read as RGBA8 gives R = bits 23-16,
+// G = 15-8, B = 7-0 and A = 255. Intensity copies (I4, I8, IA4, IA8) store
+// (77 R + 150 G + 29 B + 128) / 256.
 void GXCopyTex(void* dest, GXBool clear);
 
 // ---- Host access -------------------------------------------------------------

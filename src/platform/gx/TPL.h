@@ -40,7 +40,14 @@ struct TPLDescriptor {
     TPLClutHeader* CLUTHeader = nullptr;  // null when the image has no palette
 };
 
+// Holds pointers into its own record arrays: movable, not copyable.
 struct TPLPalette {
+    TPLPalette() = default;
+    TPLPalette(const TPLPalette&) = delete;
+    TPLPalette& operator=(const TPLPalette&) = delete;
+    TPLPalette(TPLPalette&&) = default;
+    TPLPalette& operator=(TPLPalette&&) = default;
+
     uint32_t versionNumber = 0;
     uint32_t numDescriptors = 0;
     uint32_t descriptorTableOffset = 0;

@@ -1,7 +1,7 @@
 #include "render/device/DMABuffer.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include "core/MemoryMgr.h"
 #include <thread>
 
 #include "platform/Panic.h"
@@ -24,9 +24,8 @@ void DMABuffer::DefaultStallCallback(unsigned long) { std::this_thread::yield();
 
 void DMABuffer::init() {
     destroy();
-    // interim: the first memory bank comes with the memory manager; the
-    // general heap stands in for it.
-    m_pBase = static_cast<uint8_t*>(std::calloc(kSize, 1));
+    InitMemoryMgr();  // does nothing once the heaps exist
+    m_pBase = static_cast<uint8_t*>(MemOneTwoMalloc(kSize));
     if (!m_pBase) OS_PANIC("DMABuffer::init: no memory for the vertex ring");
     m_pHead = m_pTail = m_pBase;
     m_bOutstanding = false;
@@ -37,7 +36,7 @@ void DMABuffer::init() {
 }
 
 void DMABuffer::destroy() {
-    std::free(m_pBase);
+    if (m_pBase) MemOneTwoFree(m_pBase);
     m_pBase = m_pHead = m_pTail = nullptr;
 }
 
@@ -69,13 +68,22 @@ uint8_t* DMABuffer::getBuffer(unsigned long size) {
         if (!queueFull) {
             if (m_pHead < m_pTail) {
                 fits = size <= size_t(m_pTail - m_pHead);
+            } else if (m_pHead == m_pTail && m_iRead != m_iWrite) {
+                // The head has caught up with a block still in flight: the
+                // ring is full, not empty.
+                fits = false;
             } else {
                 size_t room = size_t(m_pBase + kSize - m_pHead);
                 if (size > room) {
-                    m_pHead = m_pBase;
-                    continue;
+                    if (m_pHead == m_pBase) {
+                        fits = false;
+                    } else {
+                        m_pHead = m_pBase;
+                        continue;
+                    }
+                } else {
+                    fits = true;
                 }
-                fits = true;
             }
         }
         if (fits) break;

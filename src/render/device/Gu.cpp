@@ -2,23 +2,25 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "core/BlockedRendering.h"
+#include "core/MemoryMgr.h"
 #include "core/Timer.h"
+#include "platform/Framebuffer.h"
 #include "platform/Panic.h"
+#include "platform/Settings.h"
+#include "platform/Video.h"
 #include "render/device/DMABuffer.h"
 #include "render/device/QvlEngine.h"
 #include "render/device/RenderStates.h"
 #include "render/device/ShaderManager.h"
-#include "render/device/VideoInterface.h"
 #include "render/homemenu/HomeButtonMenu.h"
 
 GXRenderModeObj cGu::sm_oRenderMode{};
 uint8_t* cGu::sm_pFifo = nullptr;
 uint32_t cGu::sm_uFrameBufferSize = 0;
-uint8_t* cGu::sm_pDrawBuffer[2] = {nullptr, nullptr};
+platform::Framebuffer* cGu::sm_pDrawBuffer[2] = {nullptr, nullptr};
 int cGu::sm_NextFrontBufferIndex = 0;
 uint32_t cGu::smWidth = 0;
 uint32_t cGu::smHeight = 0;
@@ -41,36 +43,43 @@ uint32_t cGu::sm_uLockTimeoutMs = 10000;
 
 namespace {
 
-// The device's buffers live for the whole run; allocated once, kept across
-// a second Init (tests open the device more than once).
-uint8_t* AllocateOnce(uint8_t*& slot, uint32_t size, const char* what) {
-    if (slot) std::free(slot);
-    // interim: the first memory bank (MemOneMalloc, MemOneTwoMalloc) comes
-    // with the memory manager; the general heap stands in for it.
-    slot = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
+// The device's buffers live for the whole run: allocated by the first Init
+// and kept by any later one.
+uint8_t* AllocateOnce(uint8_t*& slot, uint32_t size, bool firstBankOnly, const char* what) {
+    if (slot) return slot;
+    InitMemoryMgr();  // does nothing once the heaps exist
+    slot = static_cast<uint8_t*>(firstBankOnly ? MemOneMalloc(size) : MemOneTwoMalloc(size));
     if (!slot) OS_PANIC("cGu::Init: no memory for the %s (%u bytes)", what, size);
     return slot;
 }
 
 void DisplayCopyInto(int index) {
-    GXCopyDisp(cGu::sm_pDrawBuffer[index], GX_TRUE);
+    GXCopyDisp(*cGu::sm_pDrawBuffer[index], GX_TRUE);
+}
+
+// The two display buffers: the window's pictures.
+platform::Framebuffer* AllocateDisplayBuffer(platform::Framebuffer*& slot) {
+    if (!slot) slot = new (std::nothrow) platform::Framebuffer;
+    if (!slot) OS_PANIC("cGu::Init: no memory for a display buffer");
+    return slot;
 }
 
 }  // namespace
 
 void cGu::InitRenderMode() {
-    bool progressive = VideoInterface::GetProgressiveSetting() && VideoInterface::GetDTVStatus();
-    bool rgb60 = VideoInterface::GetEuRgb60Setting();
-    uint32_t tv = VideoInterface::GetTvFormat();
-    bool currentProgressive = VideoInterface::GetScanModeProgressive();
-    bool changes = progressive != currentProgressive || (tv == VI_PAL && rgb60) || (tv == VI_EURGB60 && !rgb60);
+    bool progressive = SCGetProgressiveMode() == 1 && VIGetDTVStatus() == 1;
+    bool rgb60 = SCGetEuRgb60Mode() != 0;
+    uint32_t tv = VIGetTvFormat();
+    bool currentProgressive = VIGetScanMode() == VI_SCANMODE_PROG;
+    bool changes = progressive != currentProgressive || (tv == VI_TVFORMAT_PAL && rgb60) ||
+                   (tv == VI_TVFORMAT_EURGB60 && !rgb60);
 
     const GXRenderModeObj* mode = nullptr;
     sm_bIsPAL60Mode = false;
     switch (tv) {
-        case VI_NTSC: mode = progressive ? &GXNtsc480Prog : &GXNtsc480IntDf; break;
-        case VI_PAL:
-        case VI_EURGB60:
+        case VI_TVFORMAT_NTSC: mode = progressive ? &GXNtsc480Prog : &GXNtsc480IntDf; break;
+        case VI_TVFORMAT_PAL:
+        case VI_TVFORMAT_EURGB60:
             if (rgb60) {
                 sm_bIsPAL60Mode = true;
                 mode = progressive ? &GXEurgb60Hz480Prog : &GXEurgb60Hz480IntDf;
@@ -78,17 +87,17 @@ void cGu::InitRenderMode() {
                 mode = &GXPal528IntDf;
             }
             break;
-        case VI_MPAL: mode = progressive ? &GXMpal480Prog : &GXMpal480IntDf; break;
+        case VI_TVFORMAT_MPAL: mode = progressive ? &GXMpal480Prog : &GXMpal480IntDf; break;
         default: OSPanic("Gu", __LINE__, "cGu::InitRenderMode: invalid TV format\n");
     }
     GXAdjustForOverscan(mode, &sm_oRenderMode, 0, 0);
-    VideoInterface::Configure(&sm_oRenderMode);
-    VideoInterface::Flush();
-    VideoInterface::WaitForRetrace();
+    VIConfigure(&sm_oRenderMode);
+    VIFlush();
+    VIWaitForRetrace();
     if (changes) {
-        for (int i = 0; i < 100; ++i) VideoInterface::WaitForRetrace();
+        for (int i = 0; i < 100; ++i) VIWaitForRetrace();
     } else if (sm_oRenderMode.tvMode & 1) {
-        VideoInterface::WaitForRetrace();
+        VIWaitForRetrace();
     }
 }
 
@@ -97,14 +106,15 @@ void cGu::Init(eDisplayMode, eDisplayTypes, int, int, int, bool) {
     smWidth = sm_oRenderMode.fbWidth;
     smHeight = sm_oRenderMode.efbHeight;
     smStride = (smWidth + 15u) & ~15u;
-    // The host display copy writes RGBA8 words rather than two-byte pixels.
-    sm_uFrameBufferSize = GXGetDispBufferSize(uint16_t(smStride), sm_oRenderMode.xfbHeight);
-    AllocateOnce(sm_pFifo, kFifoSize, "command FIFO");
-    AllocateOnce(sm_pDrawBuffer[0], sm_uFrameBufferSize, "display buffer");
-    AllocateOnce(sm_pDrawBuffer[1], sm_uFrameBufferSize, "display buffer");
+    // The host display buffers are the window's 640 × 480 RGBA pictures; the
+    // display copy scales the EFB to them.
+    sm_uFrameBufferSize = uint32_t(sizeof(uint32_t) * platform::Framebuffer::kWidth * platform::Framebuffer::kHeight);
+    AllocateOnce(sm_pFifo, kFifoSize, true, "command FIFO");
+    AllocateDisplayBuffer(sm_pDrawBuffer[0]);
+    AllocateDisplayBuffer(sm_pDrawBuffer[1]);
 
     GXInit(sm_pFifo, kFifoSize);
-    VideoInterface::SetNextFrameBuffer(sm_pDrawBuffer[sm_NextFrontBufferIndex]);
+    VISetNextFrameBuffer(sm_pDrawBuffer[sm_NextFrontBufferIndex]);
 
     bool held = BlockedRendering::getInstance().holdGraphics("Gu", __LINE__);
     uint16_t xfbHeight = sm_oRenderMode.xfbHeight;
@@ -118,28 +128,28 @@ void cGu::Init(eDisplayMode, eDisplayTypes, int, int, int, bool) {
     GXSetDispCopyGamma(GX_GM_1_0);
     if (sm_oRenderMode.antiAliasing) GXSetPixelFmt(GX_PF_RGB565_Z16, GX_ZC_LINEAR);
     else GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-    VideoInterface::Flush();
-    VideoInterface::WaitForRetrace();
+    VIFlush();
+    VIWaitForRetrace();
 
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
     DisplayCopyInto(sm_NextFrontBufferIndex);
     GXSetDither(GX_TRUE);
 
-    VideoInterface::SetNextFrameBuffer(sm_pDrawBuffer[sm_NextFrontBufferIndex]);
-    VideoInterface::Flush();
-    VideoInterface::WaitForRetrace();
-    VideoInterface::SetBlack(false);
-    VideoInterface::Flush();
+    VISetNextFrameBuffer(sm_pDrawBuffer[sm_NextFrontBufferIndex]);
+    VIFlush();
+    VIWaitForRetrace();
+    VISetBlack(false);
+    VIFlush();
     sm_bFirstFrameRendered = true;
-    VideoInterface::WaitForRetrace();
+    VIWaitForRetrace();
     DisplayCopyInto(sm_NextFrontBufferIndex);
-    VideoInterface::SetNextFrameBuffer(sm_pDrawBuffer[sm_NextFrontBufferIndex]);
-    VideoInterface::Flush();
-    VideoInterface::WaitForRetrace();
+    VISetNextFrameBuffer(sm_pDrawBuffer[sm_NextFrontBufferIndex]);
+    VIFlush();
+    VIWaitForRetrace();
     sm_NextFrontBufferIndex = 1 - sm_NextFrontBufferIndex;
 
     smDrawList = -1;
-    VideoInterface::WaitForRetrace();
+    VIWaitForRetrace();
     smFrame = 0;
 
     CMatrix identity;
@@ -149,10 +159,10 @@ void cGu::Init(eDisplayMode, eDisplayTypes, int, int, int, bool) {
 
     uint32_t colourSize = GXGetTexBufferSize(uint16_t(smWidth), uint16_t(smHeight), GX_TF_RGBA8, GX_FALSE, 0);
     uint32_t depthSize = GXGetTexBufferSize(uint16_t(smWidth), uint16_t(smHeight), GX_TF_Z16, GX_FALSE, 0);
-    AllocateOnce(m_pPrevBackBuffer, colourSize, "previous back buffer");
-    AllocateOnce(m_pBackBuffer, colourSize, "back buffer");
-    AllocateOnce(m_pZBuffer, depthSize, "depth copy buffer");
-    AllocateOnce(m_pDownSample, colourSize, "down-sample buffer");
+    AllocateOnce(m_pPrevBackBuffer, colourSize, false, "previous back buffer");
+    AllocateOnce(m_pBackBuffer, colourSize, false, "back buffer");
+    AllocateOnce(m_pZBuffer, depthSize, false, "depth copy buffer");
+    AllocateOnce(m_pDownSample, colourSize, false, "down-sample buffer");
 
     SetDefaultRenderState();
 
@@ -180,7 +190,7 @@ void cGu::Begin() {
         QvlSetViewport(0.0f, 0.0f, float(smWidth), float(smHeight), 0.0f, 1.0f);
     } else {
         GXSetViewportJitter(0.0f, 0.0f, float(smWidth), float(smHeight), 0.0f, 1.0f,
-                            VideoInterface::GetNextField());
+                            VIGetNextField());
     }
     GXSetScissor(0, 0, smWidth, smHeight);
     GXInvalidateVtxCache();
@@ -202,7 +212,7 @@ void cGu::Sync() {
     if (HasBegun()) End();
 }
 
-bool cGu::IsPal50() { return sm_oRenderMode.tvMode / 4 == VI_PAL && !sm_bIsPAL60Mode; }
+bool cGu::IsPal50() { return sm_oRenderMode.tvMode / 4 == VI_TVFORMAT_PAL && !sm_bIsPAL60Mode; }
 
 int cGu::PacingRetraces(float averageFps, bool pal50, bool homeMenuShown) {
     float lower = pal50 ? 25.0f : 30.0f;
@@ -214,12 +224,12 @@ int cGu::PacingRetraces(float averageFps, bool pal50, bool homeMenuShown) {
 }
 
 void cGu::SwapBuffers() {
-    VideoInterface::SetNextFrameBuffer(sm_pDrawBuffer[sm_NextFrontBufferIndex]);
+    VISetNextFrameBuffer(sm_pDrawBuffer[sm_NextFrontBufferIndex]);
     if (!sm_bFirstFrameRendered) {
-        VideoInterface::SetBlack(false);
+        VISetBlack(false);
         sm_bFirstFrameRendered = true;
     }
-    VideoInterface::Flush();
+    VIFlush();
 
     float now = sm_pfnClock();
     sm_fGuFrameTotalTimeMSec += now - sm_fFrameStartTime;
@@ -233,7 +243,7 @@ void cGu::SwapBuffers() {
     }
 
     int waits = PacingRetraces(sm_fGuAverageFps, IsPal50(), CHomeButtonMenu::getInstance()->isActive());
-    for (int i = 0; i < waits; ++i) VideoInterface::WaitForRetrace();
+    for (int i = 0; i < waits; ++i) VIWaitForRetrace();
 
     sm_fFrameStartTime = sm_pfnClock();
     sm_NextFrontBufferIndex = 1 - sm_NextFrontBufferIndex;
@@ -272,8 +282,8 @@ void cGu::WaitUntilIdle() {
 void cGu::SetVideoOffset(unsigned short x, unsigned short y) {
     sm_oRenderMode.viXOrigin = x;
     sm_oRenderMode.viYOrigin = y;
-    VideoInterface::Configure(&sm_oRenderMode);
-    VideoInterface::Flush();
+    VIConfigure(&sm_oRenderMode);
+    VIFlush();
 }
 
 void cGu::PostMovieRender() {
@@ -310,6 +320,5 @@ void cGu::ReInitAfterBink(bool) {
     GXSetDispCopyFrame2Field(GX_COPY_PROGRESSIVE);
 }
 
-void cGu::WaitVBlank() { VideoInterface::WaitForRetrace(); }
+void cGu::WaitVBlank() { VIWaitForRetrace(); }
 
-const uint32_t* cGu::GetShownPicture() { return VideoInterface::ShownBuffer(); }

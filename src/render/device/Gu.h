@@ -7,6 +7,8 @@
 
 #include "platform/gx/GX.h"
 
+namespace platform { struct Framebuffer; }
+
 enum eDisplayMode : int { DISPLAYMODE_DEFAULT = 0 };
 enum eDisplayTypes : int { DISPLAYTYPE_DEFAULT = 1 };
 
@@ -15,7 +17,7 @@ public:
     static GXRenderModeObj sm_oRenderMode;
     static uint8_t* sm_pFifo;
     static uint32_t sm_uFrameBufferSize;
-    static uint8_t* sm_pDrawBuffer[2];
+    static platform::Framebuffer* sm_pDrawBuffer[2];
     static int sm_NextFrontBufferIndex;
     static uint32_t smWidth;
     static uint32_t smHeight;
@@ -72,8 +74,6 @@ public:
     // How long a lock wait lasts before it reports and gives up.
     static void SetLockTimeout(uint32_t ms) { sm_uLockTimeoutMs = ms; }
 
-    // Host view of the display buffer that the video output shows.
-    static const uint32_t* GetShownPicture();
 
 private:
     static bool WaitForLock(const char* file, unsigned long line);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "camera/CameraManager.h"
+#include "platform/OSSystem.h"
 #include "render/device/Gu.h"
 #include "render/scenegraph/Camera.h"
 
@@ -115,7 +116,8 @@ void QvlSetProjectionMatrix(const Matrix44& projection, QvlProjectionType type) 
 
 void QvlSetProjectionType(QvlProjectionType type, bool viewWindowScale) {
     CCamera* camera = g_CameraManager.GetQvlCamera();
-    if (!viewWindowScale || !camera) {
+    // A camera without a view window yet has no scale to give.
+    if (!viewWindowScale || !camera || camera->m_viewWindow[0] == 0.0f || camera->m_viewWindow[1] == 0.0f) {
         GXSetProjection(QvlMatrices::m_mProjection, static_cast<GXProjectionType>(type));
         return;
     }
@@ -144,4 +146,7 @@ void QvlScreenSpaceEnd() {
     QvlSetWorldMatrix(g_mSavedWorld, 0);
 }
 
-void SyncDCache(void*, void*) {}
+void SyncDCache(void* start, void* end) {
+    if (!start || end <= start) return;
+    DCFlushRange(start, uint32_t(static_cast<uint8_t*>(end) - static_cast<uint8_t*>(start)));
+}

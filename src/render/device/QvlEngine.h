@@ -25,8 +25,8 @@ void QvlSetProjectionMatrix(const Matrix44& projection, QvlProjectionType type);
 void QvlSetProjectionType(QvlProjectionType type, bool viewWindowScale);
 void QvlScreenSpaceBegin();
 void QvlScreenSpaceEnd();
-// Makes data written for the GPU visible to it; the host GPU reads memory
-// directly, so there is nothing to flush.
+// Flushes [start, end) from the data cache so that the GPU reads what the
+// CPU wrote.
 void SyncDCache(void* start, void* end);
 
 // 3 × 4 matrix helpers in the GX layout (rows of the GX matrix are the

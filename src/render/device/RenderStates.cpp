@@ -292,6 +292,8 @@ int QvlRenderStateGet(QvlRenderState state, void* out) {
 
 void QvlForceStateUpdate() {
     using RS = RenderStates;
+    // Foreign code may have moved the depth compare: send it again too.
+    RS::m_sZCompLoc = -1;
     // Each state goes back through Set with its stored value so that the
     // derived GX set-ups (blend, alpha, fog, channels) are rebuilt as well.
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(RS::m_bZTest));

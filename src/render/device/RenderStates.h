@@ -112,6 +112,15 @@ public:
     static void ResetToInitialValues();
 };
 
+// Sets one state: 1 when known, 0 when refused (nothing changes). Flags,
+// codes and bytes travel in the value itself (QvlRSValue); colours and
+// floats are pointed to and copied.
 int QvlRenderStateSet(QvlRenderState state, void* value);
+// Writes the stored value: a 32-bit integer for flags, bytes and codes, a
+// float for float states, a GXColor for the fog colour, and for the texture
+// (state 1) a whole pointer, so out must hold a CTexture* there. Answers 0
+// and writes nothing for a refused state; state 9 answers 1 and writes
+// nothing. Never reads the GPU.
 int QvlRenderStateGet(QvlRenderState state, void* out);
+// Sends every stored state to GX again (after code that drove GX itself).
 void QvlForceStateUpdate();

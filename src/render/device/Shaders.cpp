@@ -180,8 +180,7 @@ void Shader::setTextureStage(const CTexture* tex, unsigned long stage) {
         if (tex->HasAlphaTexture()) GXLoadTexObj(tex->GetTexObj(1), static_cast<GXTexMapID>(stage + 1));
         return;
     }
-    GXSetTevOrder(Stage(int(stage)), static_cast<GXTexCoordID>(stage), GX_TEXMAP_NULL | GX_TEX_DISABLE,
-                  GX_COLOR0A0);
+    GXSetTevOrder(Stage(int(stage)), static_cast<GXTexCoordID>(stage), uint32_t(stage) | GX_TEX_DISABLE, GX_COLOR0A0);
 }
 
 int TexturedShader::endPass() {

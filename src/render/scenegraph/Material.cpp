@@ -61,9 +61,14 @@ void CMaterial::FixUp() {
     m_flags |= FlagTextureResolved;
 }
 
-void CMaterial::bind(bool prelit) {
+GXColor CMaterial::ChannelColour() const {
     GXColor colour{m_colour.red, m_colour.green, m_colour.blue, m_colour.alpha};
     if (!sm_bApplyMatColor) colour.r = colour.g = colour.b = 255;
+    return colour;
+}
+
+void CMaterial::bind(bool prelit) {
+    GXColor colour = ChannelColour();
     GXSetChanMatColor(GX_COLOR0A0, colour);
     GXSetChanMatColor(GX_COLOR1A1, colour);
     SHADERTYPES type = !GetTexture() ? SHADER_UNLIT_NOTEXTURE

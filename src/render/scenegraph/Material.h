@@ -3,6 +3,8 @@
 // name) and a colour.
 #include <cstdint>
 
+#include "platform/gx/GX.h"
+
 class CTexture;
 
 struct RGBA {
@@ -23,6 +25,9 @@ public:
     void FixUp();
     // Sends the material colour and binds the shader for this material.
     void bind(bool prelit);
+    // The colour bind gives both lighting channels: white with the
+    // material's alpha unless material colours apply.
+    GXColor ChannelColour() const;
 
     CTexture* GetTexture() const { return (m_flags & FlagTextureResolved) ? m_texture : nullptr; }
     const char* GetTextureName() const { return (m_flags & FlagTextureResolved) ? nullptr : m_name; }

@@ -72,7 +72,8 @@ CTexture* CTexDictionary::FindTextureAt(int n) const {
 
 void CTexDictionary::ForAllTextures(CTexture* (*fn)(CTexture*, void*), void* data) {
     CTextureLink* l = m_textures.m_pNext;
-    for (int i = 0; i < m_numTextures && l != &m_textures; ++i) {
+    const int count = m_numTextures;  // the callback may remove textures
+    for (int i = 0; i < count && l != &m_textures; ++i) {
         // Read the next link first: the callback may destroy the texture.
         CTextureLink* next = l->m_pNext;
         if (!fn(static_cast<CTexture*>(l), data)) return;
@@ -126,7 +127,7 @@ int CTexDictionary::Destroy(CTexDictionary* dict) {
     if (dict->m_kind == KindHeap) {
         for (CTextureLink* l = dict->m_textures.m_pNext; l != &dict->m_textures;) {
             CTextureLink* next = l->m_pNext;
-            delete static_cast<CTexture*>(l);  // frees its owned data, leaves the list
+            DestroyTexObj(static_cast<CTexture*>(l), nullptr);
             l = next;
         }
         CTexDictionary* linked = dict->m_bLinked == 1 ? dict->m_pLinkedDict : nullptr;

@@ -187,3 +187,8 @@ CTexture* InitTexObj(CTexture* tex, void*) {
     tex->SetNumMips(uint8_t(first.maxLOD - first.minLOD + 1));
     return tex;
 }
+
+CTexture* DestroyTexObj(CTexture* tex, void*) {
+    delete tex;  // ~CTexture frees owned data under the lock and leaves its list
+    return tex;
+}

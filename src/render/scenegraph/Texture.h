@@ -98,3 +98,7 @@ private:
 // The image is checked against the texture's pixel data size first; an
 // unusable one leaves the texture without images. Answers the texture.
 CTexture* InitTexObj(CTexture* tex, void* data);
+
+// Destroys a heap texture: its owned pixel data, then the texture. Answers
+// the texture pointer it was given (a continue answer for ForAllTextures).
+CTexture* DestroyTexObj(CTexture* tex, void* data);

@@ -1,15 +1,5 @@
-#include "render/TexDictionary.h"
-
 #include "core/RelocatableChunk.h"
-
-CTexDictionary* CTexDictionary::m_current = nullptr;
-
-CTexDictionary* CTexDictionary::Create() { return new CTexDictionary; }
-
-void CTexDictionary::Destroy(CTexDictionary* dictionary) {
-    if (m_current == dictionary) m_current = nullptr;
-    delete dictionary;
-}
+#include "render/TexDictionary.h"
 
 CTexDictionary* TexDictLoad(const char* path) {
     base::sChunkHeader header;

@@ -1,0 +1,198 @@
+// The software GPU against a plain fill of the framebuffer: a full-screen
+// textured, blended quad and 5,000 small lit textured triangles. Each
+// benchmark reports its time as a multiple of the fill ("x_fill").
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/Framebuffer.h"
+#include "platform/gx/GX.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+platform::Framebuffer g_fb;
+
+void Fill(uint32_t v) { std::fill(g_fb.pixels.begin(), g_fb.pixels.end(), v); }
+
+double FillSeconds() {
+    static double secs = [] {
+        std::vector<double> t;
+        for (int i = 0; i < 200; ++i) {
+            const auto a = Clock::now();
+            Fill(0xFF000000u + static_cast<uint32_t>(i));
+            benchmark::DoNotOptimize(g_fb.pixels.data());
+            t.push_back(std::chrono::duration<double>(Clock::now() - a).count());
+        }
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }();
+    return secs;
+}
+
+std::vector<uint8_t> g_texels;
+
+// 256 × 256 RGBA8 checker-ish texture with varying alpha.
+void LoadTexture() {
+    const int w = 256, h = 256;
+    g_texels.assign(GXGetTexBufferSize(w, h, GX_TF_RGBA8, GX_FALSE, 0), 0);
+    for (int ty = 0; ty < h / 4; ++ty)
+        for (int tx = 0; tx < w / 4; ++tx) {
+            uint8_t* t = &g_texels[(size_t(ty) * (w / 4) + tx) * 64];
+            for (int i = 0; i < 16; ++i) {
+                const int x = tx * 4 + (i & 3), y = ty * 4 + (i >> 2);
+                t[2 * i] = static_cast<uint8_t>(128 + (x ^ y) % 128);
+                t[2 * i + 1] = static_cast<uint8_t>(x);
+                t[32 + 2 * i] = static_cast<uint8_t>(y);
+                t[32 + 2 * i + 1] = static_cast<uint8_t>((x * y) >> 8);
+            }
+        }
+    GXTexObj obj;
+    GXInitTexObj(&obj, g_texels.data(), w, h, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+}
+
+void CommonState(int threads) {
+    GXResetForHost();
+    GXHostSetThreads(threads);
+    Mtx id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    GXLoadPosMtxImm(id, GX_PNMTX0);
+    GXLoadNrmMtxImm(id, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXSetViewport(0, 0, 640, 480, 0, 1);
+    GXSetScissor(0, 0, 640, 480);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    LoadTexture();
+}
+
+template <typename Draw>
+void Run(benchmark::State& state, Draw draw) {
+    double total = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        draw();
+        total += std::chrono::duration<double>(Clock::now() - a).count();
+        ++n;
+    }
+    state.counters["x_fill"] = n ? (total / static_cast<double>(n)) / FillSeconds() : 0.0;
+}
+
+void BM_PlainFill(benchmark::State& state) {
+    uint32_t v = 0;
+    Run(state, [&] {
+        Fill(0xFF000000u + (v++ & 0xFF));
+        benchmark::DoNotOptimize(g_fb.pixels.data());
+    });
+}
+
+void BM_FullScreenBlendedQuad(benchmark::State& state) {
+    CommonState(static_cast<int>(state.range(0)));
+    Mtx44 p = {};
+    p[0][0] = 2.0f / 640.0f, p[0][3] = -1.0f, p[1][1] = -2.0f / 480.0f, p[1][3] = 1.0f, p[2][2] = 1.0f;
+    p[3][3] = 1.0f;
+    GXSetProjection(p, GX_ORTHOGRAPHIC);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetCullMode(GX_CULL_NONE);
+    Run(state, [] {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        GXPosition3f32(0, 0, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(0, 0);
+        GXPosition3f32(640, 0, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(2.5f, 0);
+        GXPosition3f32(640, 480, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(2.5f, 1.875f);
+        GXPosition3f32(0, 480, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(0, 1.875f);
+        GXEnd();
+    });
+}
+
+void BM_SmallLitTexturedTriangles(benchmark::State& state) {
+    CommonState(static_cast<int>(state.range(0)));
+    Mtx44 p = {};
+    const float n = 1.0f, f = 1000.0f;
+    p[0][0] = 1.0f, p[1][1] = 1.3333f, p[2][2] = -n / (f - n), p[2][3] = -(f * n) / (f - n), p[3][2] = -1.0f;
+    GXSetProjection(p, GX_PERSPECTIVE);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXLightObj l0, l1;
+    GXInitLightColor(&l0, GXColor{220, 200, 180, 255});
+    GXInitLightPos(&l0, -1e6f, 1e6f, 1e6f);
+    GXInitLightAttn(&l0, 1, 0, 0, 1, 0, 0);
+    GXInitLightColor(&l1, GXColor{60, 60, 120, 255});
+    GXInitLightPos(&l1, 5, -3, -10);
+    GXInitLightDir(&l1, 0, 0, -1);
+    GXInitLightSpot(&l1, 60, GX_SP_COS2);
+    GXInitLightDistAttn(&l1, 20, 0.5f, GX_DA_MEDIUM);
+    GXLoadLightObjImm(&l0, GX_LIGHT0);
+    GXLoadLightObjImm(&l1, GX_LIGHT1);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
+    GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{40, 40, 50, 255});
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetCullMode(GX_CULL_BACK);
+
+    // 5,000 triangles of about 6 × 6 pixels scattered over the screen at
+    // depths 10-60, one batch.
+    struct V {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    std::vector<V> tris;
+    uint32_t seed = 12345;
+    auto rnd = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const float z = -10.0f - 50.0f * rnd();
+        const float cx = (rnd() * 2 - 1) * -z * 0.9f, cy = (rnd() * 2 - 1) * -z * 0.65f;
+        const float s = -z * 0.0095f;  // about 6 pixels at any depth
+        const float nx = rnd() - 0.5f, ny = rnd() - 0.5f;
+        const float u = rnd(), v = rnd();
+        tris.push_back({cx, cy + s, z, nx, ny, 1, u, v});
+        tris.push_back({cx + s, cy - s, z, nx, ny, 1, u + 0.05f, v + 0.05f});
+        tris.push_back({cx - s, cy - s, z, nx, ny, 1, u, v + 0.05f});
+    }
+    Run(state, [&] {
+        GXBegin(GX_TRIANGLES, GX_VTXFMT1, static_cast<uint16_t>(tris.size() > 65535 ? 65535 : tris.size()));
+        for (const V& v : tris) {
+            GXPosition3f32(v.x, v.y, v.z);
+            GXNormal3f32(v.nx, v.ny, v.nz);
+            GXColor4u8(255, 255, 255, 255);
+            GXTexCoord2f32(v.u, v.v);
+        }
+        GXEnd();
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainFill);
+BENCHMARK(BM_FullScreenBlendedQuad)->Arg(1)->Arg(4);
+BENCHMARK(BM_SmallLitTexturedTriangles)->Arg(1)->Arg(4);

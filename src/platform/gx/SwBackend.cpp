@@ -1,0 +1,196 @@
+// Software backend: the EFB, draws, copies and the worker threads.
+#include "platform/gx/SwBackend.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/Panic.h"
+#include "platform/gx/TexCodec.h"
+
+namespace gx {
+
+Backend& ActiveBackend() {
+    static SwBackend backend;
+    return backend;
+}
+
+SwBackend::SwBackend() {
+    const size_t n = size_t(kEfbWidth) * kEfbHeight;
+    color_.reset(new (std::nothrow) uint32_t[n]);
+    depth_.reset(new (std::nothrow) uint32_t[n]);
+    if (!color_ || !depth_) OS_PANIC("GPU: no memory for the embedded frame buffer");
+    std::memset(color_.get(), 0, n * 4);
+    for (size_t i = 0; i < n; ++i) depth_[i] = 0xFFFFFFu;
+    const unsigned hw = std::thread::hardware_concurrency();
+    SetThreads(hw >= 4 ? 4 : (hw == 0 ? 1 : static_cast<int>(hw)));
+}
+
+SwBackend::~SwBackend() { SetThreads(1); }
+
+void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) {
+    if (count == 0) return;
+    Compile(ctx);
+    Transform(ctx, v, count);
+    Assemble(prim, count);
+    Rasterize();
+}
+
+void SwBackend::ClearRect(const GXContext& ctx, int x0, int y0, int w, int h) {
+    const GXColor& c = ctx.pe.clearColor;
+    const bool alpha = ctx.pe.pixelFmt == GX_PF_RGBA6_Z24;
+    const uint32_t v = uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(alpha ? c.a : 255) << 24);
+    const uint32_t z = ctx.pe.clearZ & 0xFFFFFFu;
+    for (int y = y0; y < y0 + h; ++y) {
+        if (y < 0 || y >= kEfbHeight) continue;
+        for (int x = x0; x < x0 + w; ++x) {
+            if (x < 0 || x >= kEfbWidth) continue;
+            color_[size_t(y) * kEfbWidth + x] = v;
+            depth_[size_t(y) * kEfbWidth + x] = z;
+        }
+    }
+}
+
+void SwBackend::Clear(const GXContext& ctx) {
+    cache_.Clear();
+    ++texEpoch_;
+    ClearRect(ctx, 0, 0, kEfbWidth, kEfbHeight);
+}
+
+void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) {
+    const int* src = ctx.pe.dispSrc;
+    const int sw = src[2], sh = src[3];
+    if (sw > 0 && sh > 0 && w > 0 && h > 0) {
+        for (uint32_t y = 0; y < h; ++y) {
+            // Rows are scaled to the destination height (nearest row).
+            const int sy = src[1] + static_cast<int>((uint64_t(y) * uint32_t(sh)) / h);
+            for (uint32_t x = 0; x < w; ++x) {
+                const int sx = src[0] + static_cast<int>(x < uint32_t(sw) ? x : uint32_t(sw) - 1);
+                uint32_t c = 0xFF000000u;
+                if (sx >= 0 && sx < kEfbWidth && sy >= 0 && sy < kEfbHeight)
+                    c = color_[size_t(sy) * kEfbWidth + sx] | 0xFF000000u;
+                dest[size_t(y) * w + x] = c;
+            }
+        }
+    }
+    if (clear) ClearRect(ctx, src[0], src[1], sw, sh);
+}
+
+void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
+    const PeState& pe = ctx.pe;
+    const int* src = pe.texSrc;
+    const uint32_t fmt = pe.texDstFmt;
+    const bool depth = fmt == GX_TF_Z8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z24X8;
+    uint32_t w = pe.texDstWidth, h = pe.texDstHeight;
+    if (w == 0 || h == 0 || w > 1024 || h > 1024) {
+        if (clear) ClearRect(ctx, src[0], src[1], src[2], src[3]);
+        return;
+    }
+    std::unique_ptr<uint32_t[]> img(new (std::nothrow) uint32_t[size_t(w) * h]);
+    if (!img) return;
+    const bool alpha = pe.pixelFmt == GX_PF_RGBA6_Z24;
+    auto read = [&](int x, int y) -> uint32_t {
+        if (x >= src[0] + src[2]) x = src[0] + src[2] - 1;
+        if (y >= src[1] + src[3]) y = src[1] + src[3] - 1;
+        if (x < 0 || y < 0 || x >= kEfbWidth || y >= kEfbHeight) return depth ? 0xFFFFFFu : 0xFF000000u;
+        const size_t i = size_t(y) * kEfbWidth + x;
+        return depth ? depth_[i] : (alpha ? color_[i] : color_[i] | 0xFF000000u);
+    };
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            uint32_t v;
+            if (pe.texHalve) {
+                const int sx = src[0] + int(2 * x), sy = src[1] + int(2 * y);
+                const uint32_t c[4] = {read(sx, sy), read(sx + 1, sy), read(sx, sy + 1), read(sx + 1, sy + 1)};
+                if (depth) {
+                    v = c[0];  // depth is not averaged
+                } else {
+                    v = 0;
+                    for (int sh = 0; sh < 32; sh += 8) {
+                        uint32_t sum = 2;
+                        for (int k = 0; k < 4; ++k) sum += (c[k] >> sh) & 255;
+                        v |= (sum >> 2) << sh;
+                    }
+                }
+            } else {
+                v = read(src[0] + int(x), src[1] + int(y));
+            }
+            img[size_t(y) * w + x] = v;
+        }
+    }
+    if (EncodeLevel(img.get(), w, h, fmt, static_cast<uint8_t*>(dest))) {
+        const uint8_t* b = static_cast<const uint8_t*>(dest);
+        TexMemoryWritten(b, b + TexLevelSize(w, h, fmt));
+    }
+    if (clear) ClearRect(ctx, src[0], src[1], src[2], src[3]);
+}
+
+void SwBackend::Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) {
+    if (x >= uint32_t(kEfbWidth) || y >= uint32_t(kEfbHeight)) return;
+    const size_t i = size_t(y) * kEfbWidth + x;
+    if (rgba) color_[i] = *rgba;
+    if (z) depth_[i] = *z & 0xFFFFFFu;
+}
+
+void SwBackend::Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) {
+    if (x >= uint32_t(kEfbWidth) || y >= uint32_t(kEfbHeight)) return;
+    const size_t i = size_t(y) * kEfbWidth + x;
+    if (rgba) *rgba = color_[i];
+    if (z) *z = depth_[i];
+}
+
+// ---- Worker threads -----------------------------------------------------------
+
+void SwBackend::SetThreads(int count) {
+    if (count < 1) count = 1;
+    if (count > 16) count = 16;
+    if (count == threads_ && int(workers_.size()) == count - 1) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+    workers_.clear();
+    quit_ = false;
+    threads_ = count;
+    for (int i = 0; i < count - 1; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+void SwBackend::WorkerLoop() {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return quit_ || jobSerial_ != seen; });
+        if (quit_) return;
+        seen = jobSerial_;
+        while (nextJob_ < jobCount_) {
+            const int j = nextJob_++;
+            const std::function<void(int)>* fn = job_;
+            lock.unlock();
+            (*fn)(j);
+            lock.lock();
+            if (--pending_ == 0) done_.notify_all();
+        }
+    }
+}
+
+void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    job_ = &fn;
+    jobCount_ = jobs;
+    nextJob_ = 0;
+    pending_ = jobs;
+    ++jobSerial_;
+    wake_.notify_all();
+    while (nextJob_ < jobCount_) {
+        const int j = nextJob_++;
+        lock.unlock();
+        fn(j);
+        lock.lock();
+        --pending_;
+    }
+    done_.wait(lock, [&] { return pending_ == 0; });
+    job_ = nullptr;
+}
+
+}  // namespace gx

@@ -1,0 +1,152 @@
+#pragma once
+// The software backend: transforms and lights vertices, clips and
+// rasterizes primitives into its own EFB and runs the texture environment
+// and pixel engine per pixel. Everything a draw needs from the state
+// records is compiled once per state change into a DrawState, so the pixel
+// loop does no lookups in the records.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/gx/GXState.h"
+#include "platform/gx/TexCache.h"
+
+namespace gx {
+
+constexpr int kMaxVary = 4 * 2 + 3 * 8 + 1;
+
+// A vertex after transform and lighting.
+struct XVertex {
+    float clip[4];
+    float vary[kMaxVary];
+};
+
+// A vertex after projection, ready for set-up.
+struct SVertex {
+    float x, y;      // pixels
+    double z;        // 0 .. 2^24 - 1
+    float invW;
+    float vary[kMaxVary];  // pre-multiplied by invW when perspective-correct
+};
+
+struct TexUnit {
+    const DecodedTex* tex = nullptr;
+    int sOff = 0;          // varyings of s, t, q
+    bool projective = false;
+    uint8_t wrapS = 0, wrapT = 0;
+    uint8_t minFilter = 0, magFilter = 0;
+    bool mip = false;
+    float lodBias = 0, minLod = 0, maxLod = 0;
+};
+
+struct CompiledStage {
+    uint8_t cIn[4], aIn[4];
+    uint8_t cOp, cBias, cScale, cOut, aOp, aBias, aScale, aOut;
+    bool cClamp, aClamp;
+    int8_t texUnit;   // -1: no texture (reads 0)
+    int8_t rasChan;   // 0, 1, -1 zero
+    uint8_t rasSwap[4], texSwap[4];
+    int16_t kc[3], ka;
+};
+
+struct DrawState {
+    uint32_t generation = 0;
+    // Vertex stage.
+    int numChans = 0, numTex = 0;
+    int colOff = 0, texOff = 0, fogOff = -1, numVary = 0;
+    bool perspective = true;
+    // Texture environment.
+    int numStages = 1;
+    CompiledStage stage[16];
+    int numUnits = 0;
+    TexUnit unit[16];
+    int16_t regInit[4][4];
+    // Alpha compare.
+    bool alphaTest = false;
+    bool alphaPass[256];
+    // Fog.
+    uint8_t fogType = 0;
+    float fogA = 0, fogB = 0;  // z' = (z - start) / (end - start) as z·A + B
+    int fogColor[3] = {};
+    // Pixel engine.
+    bool zEnable, zUpdate, zEarly;
+    uint8_t zFunc;
+    uint8_t blendType, blendSrc, blendDst, logicOp;
+    bool colorUpdate, alphaUpdate, hasAlpha, dstAlphaEnable;
+    uint8_t dstAlpha;
+    int scissor[4];  // x0, y0, x1, y1 inclusive-exclusive
+    uint8_t cullMode;
+    float lineWidth, pointSize;
+};
+
+// A triangle ready for rasterization.
+struct Tri {
+    int64_t X[3], Y[3];  // 1/16 pixel
+    int xmin, xmax, ymin, ymax;
+    float vary0[kMaxVary + 1], dvdx[kMaxVary + 1], dvdy[kMaxVary + 1];  // varyings then invW
+    double z0, dzdx, dzdy;
+    float originX, originY;
+};
+
+class SwBackend final : public Backend {
+public:
+    SwBackend();
+    ~SwBackend() override;
+    void Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) override;
+    void CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) override;
+    void CopyTex(const GXContext& ctx, void* dest, bool clear) override;
+    void Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) override;
+    void Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) override;
+    void Clear(const GXContext& ctx) override;
+    void InvalidateTextures() override {
+        cache_.InvalidateAll();
+        ++texEpoch_;
+    }
+    void TexMemoryWritten(const void* b, const void* e) override {
+        cache_.MemoryWritten(b, e);
+        ++texEpoch_;
+    }
+    void SetThreads(int count) override;
+    const uint32_t* Color() const override { return color_.get(); }
+    const uint32_t* Depth() const override { return depth_.get(); }
+
+private:
+    void Compile(const GXContext& ctx);
+    void Transform(const GXContext& ctx, const Vertex* v, uint32_t count);
+    void Assemble(uint32_t prim, uint32_t count);
+    void AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c);
+    void AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull);
+    void AddLine(const XVertex& a, const XVertex& b);
+    void AddPoint(const XVertex& a);
+    bool Project(const XVertex& in, SVertex& out) const;
+    void Rasterize();
+    void RasterBand(int band, int bands);
+    void ClearRect(const GXContext& ctx, int x0, int y0, int w, int h);
+    void RunParallel(int jobs, const std::function<void(int)>& fn);
+
+    std::unique_ptr<uint32_t[]> color_, depth_;
+    TexCache cache_;
+    uint64_t texEpoch_ = 1, compiledEpoch_ = 0;
+    DrawState ds_;
+    std::vector<XVertex> xv_;
+    std::vector<Tri> tris_;
+    float viewport_[6] = {};
+    float zScale_ = 1, zOffset_ = 0;
+
+    // Worker threads for rasterization in interleaved row bands.
+    int threads_ = 1;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int jobCount_ = 0, nextJob_ = 0, pending_ = 0;
+    uint64_t jobSerial_ = 0;
+    bool quit_ = false;
+    void WorkerLoop();
+};
+
+}  // namespace gx

@@ -1,0 +1,353 @@
+// Software backend: compiling the state records for a draw, and the vertex
+// transform, lighting and texture-coordinate generation.
+#include <cmath>
+#include <cstring>
+
+#include "platform/gx/SwBackend.h"
+
+namespace gx {
+
+namespace {
+
+int KonstFraction(uint8_t sel) {
+    static const int kFrac[8] = {255, 224, 192, 160, 128, 96, 64, 32};
+    return kFrac[sel & 7];
+}
+
+bool Compare(uint8_t func, int a, int b) {
+    switch (func) {
+        case GX_NEVER: return false;
+        case GX_LESS: return a < b;
+        case GX_EQUAL: return a == b;
+        case GX_LEQUAL: return a <= b;
+        case GX_GREATER: return a > b;
+        case GX_NEQUAL: return a != b;
+        case GX_GEQUAL: return a >= b;
+        default: return true;
+    }
+}
+
+int RasterChannel(uint8_t chan, int numChans) {
+    int c;
+    switch (chan) {
+        case GX_COLOR0:
+        case GX_ALPHA0:
+        case GX_COLOR0A0: c = 0; break;
+        case GX_COLOR1:
+        case GX_ALPHA1:
+        case GX_COLOR1A1: c = 1; break;
+        default: return -1;
+    }
+    return c < numChans ? c : -1;
+}
+
+inline float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+}  // namespace
+
+void SwBackend::Compile(const GXContext& ctx) {
+    if (ds_.generation == ctx.generation && compiledEpoch_ == texEpoch_) return;
+    DrawState& d = ds_;
+    d.generation = ctx.generation;
+    compiledEpoch_ = texEpoch_;
+
+    d.numChans = ctx.light.numChans;
+    d.numTex = ctx.xf.numTexGens;
+    d.colOff = 0;
+    d.texOff = 4 * d.numChans;
+    d.fogType = ctx.tev.fog.type;
+    const bool fog = (d.fogType & 7) != 0;
+    d.fogOff = fog ? d.texOff + 3 * d.numTex : -1;
+    d.numVary = d.texOff + 3 * d.numTex + (fog ? 1 : 0);
+    d.perspective = ctx.xf.projType == GX_PERSPECTIVE;
+
+    d.numStages = ctx.tev.numStages;
+    d.numUnits = 0;
+    for (int s = 0; s < d.numStages; ++s) {
+        const TevStage& st = ctx.tev.stage[s];
+        CompiledStage& cs = d.stage[s];
+        std::memcpy(cs.cIn, st.colorIn, 4);
+        std::memcpy(cs.aIn, st.alphaIn, 4);
+        cs.cOp = st.colorOp, cs.cBias = st.colorBias, cs.cScale = st.colorScale, cs.cOut = st.colorOut;
+        cs.aOp = st.alphaOp, cs.aBias = st.alphaBias, cs.aScale = st.alphaScale, cs.aOut = st.alphaOut;
+        cs.cClamp = st.colorClamp, cs.aClamp = st.alphaClamp;
+        cs.rasChan = static_cast<int8_t>(RasterChannel(st.channel, d.numChans));
+        std::memcpy(cs.rasSwap, ctx.tev.swapTable[st.rasSwap], 4);
+        std::memcpy(cs.texSwap, ctx.tev.swapTable[st.texSwap], 4);
+        // Constant colour and alpha.
+        const uint8_t kc = st.kcsel, ka = st.kasel;
+        auto comp = [&](int k, int c) {
+            const GXColor& kk = ctx.tev.konst[k & 3];
+            return int16_t(c == 0 ? kk.r : c == 1 ? kk.g : c == 2 ? kk.b : kk.a);
+        };
+        if (kc < 8) {
+            cs.kc[0] = cs.kc[1] = cs.kc[2] = static_cast<int16_t>(KonstFraction(kc));
+        } else if (kc < 0x0C) {
+            cs.kc[0] = cs.kc[1] = cs.kc[2] = 0;
+        } else if (kc < 0x10) {
+            for (int c = 0; c < 3; ++c) cs.kc[c] = comp(kc - 0x0C, c);
+        } else {
+            const int16_t v = comp((kc - 0x10) & 3, (kc - 0x10) >> 2);
+            cs.kc[0] = cs.kc[1] = cs.kc[2] = v;
+        }
+        if (ka < 8)
+            cs.ka = static_cast<int16_t>(KonstFraction(ka));
+        else if (ka < 0x10)
+            cs.ka = 0;
+        else
+            cs.ka = comp((ka - 0x10) & 3, (ka - 0x10) >> 2);
+        // Texture unit, shared by stages reading the same coordinate and map.
+        cs.texUnit = -1;
+        const uint32_t map = st.texMap;
+        if (map < GX_MAX_TEXMAP && ctx.tex.loaded[map]) {
+            const int coord = st.texCoord < d.numTex ? st.texCoord : -1;
+            const int sOff = coord < 0 ? -1 : d.texOff + 3 * coord;
+            const GXTexObj& obj = ctx.tex.map[map];
+            int u = 0;
+            for (; u < d.numUnits; ++u) {
+                const TexUnit& tu = d.unit[u];
+                if (tu.sOff == sOff && tu.tex == cache_.Get(obj, ctx.tex.tlut) && tu.wrapS == obj.wrapS &&
+                    tu.wrapT == obj.wrapT && tu.minFilter == obj.minFilter && tu.magFilter == obj.magFilter)
+                    break;
+            }
+            if (u == d.numUnits) {
+                TexUnit& tu = d.unit[d.numUnits++];
+                tu.tex = cache_.Get(obj, ctx.tex.tlut);
+                tu.sOff = sOff;
+                tu.projective = coord >= 0 && ctx.xf.texGen[coord].func == GX_TG_MTX3x4;
+                tu.wrapS = obj.wrapS;
+                tu.wrapT = obj.wrapT;
+                tu.minFilter = obj.minFilter;
+                tu.magFilter = obj.magFilter;
+                tu.mip = tu.tex && tu.tex->levels > 1 && obj.minFilter >= GX_NEAR_MIP_NEAR;
+                tu.lodBias = static_cast<float>(obj.lodBias256) / 256.0f;
+                tu.minLod = static_cast<float>(obj.minLod16) / 16.0f;
+                tu.maxLod = static_cast<float>(obj.maxLod16) / 16.0f;
+            }
+            cs.texUnit = static_cast<int8_t>(u);
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        const GXColorS10& c = ctx.tev.reg[r];
+        d.regInit[r][0] = c.r, d.regInit[r][1] = c.g, d.regInit[r][2] = c.b, d.regInit[r][3] = c.a;
+    }
+
+    // Alpha compare as a table of the 256 alpha values.
+    const TevState& t = ctx.tev;
+    d.alphaTest = false;
+    for (int a = 0; a < 256; ++a) {
+        const bool p0 = Compare(t.alphaComp0, a, t.alphaRef0), p1 = Compare(t.alphaComp1, a, t.alphaRef1);
+        bool pass;
+        switch (t.alphaOp) {
+            case GX_AOP_AND: pass = p0 && p1; break;
+            case GX_AOP_OR: pass = p0 || p1; break;
+            case GX_AOP_XOR: pass = p0 != p1; break;
+            default: pass = p0 == p1; break;
+        }
+        d.alphaPass[a] = pass;
+        if (!pass) d.alphaTest = true;
+    }
+
+    // Fog: z' = (eye distance - start) / (end - start).
+    const FogState& f = ctx.tev.fog;
+    if (fog) {
+        const float range = f.end - f.start;
+        if (range != 0.0f) {
+            d.fogA = 1.0f / range;
+            d.fogB = -f.start / range;
+        } else {
+            d.fogA = 0.0f;
+            d.fogB = 1.0f;
+        }
+        d.fogColor[0] = f.color.r, d.fogColor[1] = f.color.g, d.fogColor[2] = f.color.b;
+    }
+
+    const PeState& pe = ctx.pe;
+    d.zEnable = pe.zEnable;
+    d.zUpdate = pe.zUpdate;
+    d.zFunc = pe.zFunc;
+    d.zEarly = pe.zBeforeTex;
+    d.blendType = pe.blendType, d.blendSrc = pe.blendSrc, d.blendDst = pe.blendDst, d.logicOp = pe.logicOp;
+    d.colorUpdate = pe.colorUpdate;
+    d.alphaUpdate = pe.alphaUpdate;
+    d.hasAlpha = pe.pixelFmt == GX_PF_RGBA6_Z24;
+    d.dstAlphaEnable = pe.dstAlphaEnable;
+    d.dstAlpha = pe.dstAlpha;
+    const int* sc = ctx.xf.scissor;
+    d.scissor[0] = sc[0] < 0 ? 0 : sc[0];
+    d.scissor[1] = sc[1] < 0 ? 0 : sc[1];
+    d.scissor[2] = sc[0] + sc[2] > kEfbWidth ? kEfbWidth : sc[0] + sc[2];
+    d.scissor[3] = sc[1] + sc[3] > kEfbHeight ? kEfbHeight : sc[1] + sc[3];
+    d.cullMode = ctx.xf.cullMode;
+    d.lineWidth = static_cast<float>(ctx.xf.lineWidth) / 6.0f;
+    d.pointSize = static_cast<float>(ctx.xf.pointSize) / 6.0f;
+
+    for (int i = 0; i < 6; ++i) viewport_[i] = ctx.xf.viewport[i];
+    zScale_ = ctx.xf.zScale;
+    zOffset_ = ctx.xf.zOffset;
+}
+
+void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t count) {
+    const DrawState& d = ds_;
+    const XfState& xf = ctx.xf;
+    const LightingState& ls = ctx.light;
+    if (xv_.size() < count) xv_.resize(count);
+    const float* p = xf.proj;
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vertex& v = in[i];
+        XVertex& o = xv_[i];
+        uint32_t pn = v.pnMtx != 0xFF ? v.pnMtx : xf.currentPnMtx;
+        if (pn > 27) pn = 27;
+        const float(*m)[4] = &xf.posMem[pn];
+        float e[3];
+        for (int r = 0; r < 3; ++r) e[r] = m[r][0] * v.pos[0] + m[r][1] * v.pos[1] + m[r][2] * v.pos[2] + m[r][3];
+        if (d.perspective) {
+            o.clip[0] = e[0] * p[0] + e[2] * p[1];
+            o.clip[1] = e[1] * p[2] + e[2] * p[3];
+            o.clip[2] = e[2] * p[4] + p[5];
+            o.clip[3] = -e[2];
+        } else {
+            o.clip[0] = e[0] * p[0] + p[1];
+            o.clip[1] = e[1] * p[2] + p[3];
+            o.clip[2] = e[2] * p[4] + p[5];
+            o.clip[3] = 1.0f;
+        }
+        float n[3] = {0, 0, 1};
+        bool haveNormal = false;
+        auto normal = [&]() -> const float* {
+            if (!haveNormal) {
+                const float(*nm)[3] = &xf.nrmMem[pn];
+                for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * v.nrm[0] + nm[r][1] * v.nrm[1] + nm[r][2] * v.nrm[2];
+                haveNormal = true;
+            }
+            return n;
+        };
+
+        // Colour channels.
+        for (int c = 0; c < d.numChans; ++c) {
+            float out[4];
+            for (int part = 0; part < 2; ++part) {  // colour, then alpha
+                const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
+                const GXColor& matC = cc.matSrc == GX_SRC_VTX ? v.clr[c] : ls.mat[c];
+                const GXColor& ambC = cc.ambSrc == GX_SRC_VTX ? v.clr[c] : ls.amb[c];
+                float mat[4] = {float(matC.r), float(matC.g), float(matC.b), float(matC.a)};
+                if (!cc.enable) {
+                    if (part == 0)
+                        out[0] = mat[0], out[1] = mat[1], out[2] = mat[2];
+                    else
+                        out[3] = mat[3];
+                    continue;
+                }
+                float lit[4] = {float(ambC.r), float(ambC.g), float(ambC.b), float(ambC.a)};
+                for (int l = 0; l < 8; ++l) {
+                    if (!(cc.lightMask & (1u << l))) continue;
+                    const GXLightObj& L = ls.lights[l];
+                    const float* nn = normal();
+                    float ld[3] = {L.pos[0] - e[0], L.pos[1] - e[1], L.pos[2] - e[2]};
+                    const float dist2 = Dot3(ld, ld);
+                    const float dist = std::sqrt(dist2);
+                    if (dist > 0.0f) ld[0] /= dist, ld[1] /= dist, ld[2] /= dist;
+                    float diff = 1.0f;
+                    const float ndl = Dot3(nn, ld);
+                    if (cc.diffFn == GX_DF_SIGN) diff = ndl;
+                    if (cc.diffFn == GX_DF_CLAMP) diff = ndl > 0.0f ? ndl : 0.0f;
+                    float att = 1.0f;
+                    if (cc.attnFn == GX_AF_SPOT) {
+                        const float cs = -Dot3(ld, L.dir);
+                        float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+                        if (num < 0.0f) num = 0.0f;
+                        const float den = L.k[0] + L.k[1] * dist + L.k[2] * dist2;
+                        att = den > 0.0f ? num / den : 0.0f;
+                    } else if (cc.attnFn == GX_AF_SPEC) {
+                        if (ndl > 0.0f) {
+                            float ch = Dot3(nn, L.dir);
+                            if (ch < 0.0f) ch = 0.0f;
+                            float num = L.a[0] + L.a[1] * ch + L.a[2] * ch * ch;
+                            if (num < 0.0f) num = 0.0f;
+                            const float den = L.k[0] + L.k[1] * ch + L.k[2] * ch * ch;
+                            att = den > 0.0f ? num / den : 0.0f;
+                        } else {
+                            att = 0.0f;
+                        }
+                    }
+                    const float w = diff * att;
+                    lit[0] += float(L.color.r) * w;
+                    lit[1] += float(L.color.g) * w;
+                    lit[2] += float(L.color.b) * w;
+                    lit[3] += float(L.color.a) * w;
+                }
+                for (int k = 0; k < 4; ++k) {
+                    if (lit[k] < 0.0f) lit[k] = 0.0f;
+                    if (lit[k] > 255.0f) lit[k] = 255.0f;
+                }
+                if (part == 0) {
+                    for (int k = 0; k < 3; ++k) out[k] = mat[k] * lit[k] * (1.0f / 255.0f);
+                } else {
+                    out[3] = mat[3] * lit[3] * (1.0f / 255.0f);
+                }
+            }
+            for (int k = 0; k < 4; ++k) o.vary[d.colOff + 4 * c + k] = out[k];
+        }
+
+        // Texture coordinates.
+        for (int t = 0; t < d.numTex; ++t) {
+            const TexGen& g = xf.texGen[t];
+            float src[4] = {0, 0, 1, 1};
+            switch (g.src) {
+                case GX_TG_POS: src[0] = v.pos[0], src[1] = v.pos[1], src[2] = v.pos[2]; break;
+                case GX_TG_NRM: src[0] = v.nrm[0], src[1] = v.nrm[1], src[2] = v.nrm[2]; break;
+                case GX_TG_BINRM: src[0] = v.binrm[0], src[1] = v.binrm[1], src[2] = v.binrm[2]; break;
+                case GX_TG_TANGENT: src[0] = v.tan[0], src[1] = v.tan[1], src[2] = v.tan[2]; break;
+                case GX_TG_COLOR0:
+                case GX_TG_COLOR1: {
+                    const int c = g.src - GX_TG_COLOR0;
+                    const float* cv = c < d.numChans ? &o.vary[4 * c] : nullptr;
+                    src[0] = cv ? cv[0] / 255.0f : 0.0f;
+                    src[1] = cv ? cv[1] / 255.0f : 0.0f;
+                    break;
+                }
+                default:
+                    if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7) {
+                        src[0] = v.tex[g.src - GX_TG_TEX0][0], src[1] = v.tex[g.src - GX_TG_TEX0][1];
+                    } else if (g.src >= GX_TG_TEXCOORD0 && g.src <= GX_TG_TEXCOORD6) {
+                        const int prev = g.src - GX_TG_TEXCOORD0;
+                        if (prev < t) {
+                            const float* pv = &o.vary[d.texOff + 3 * prev];
+                            src[0] = pv[0], src[1] = pv[1];
+                        }
+                    }
+                    break;
+            }
+            float r[3] = {src[0], src[1], 1.0f};
+            if (g.func == GX_TG_MTX2x4 || g.func == GX_TG_MTX3x4) {
+                uint32_t id = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
+                if (id < GX_IDENTITY && id <= 61) {
+                    const float(*tm)[4] = &xf.posMem[id];
+                    const int rows = g.func == GX_TG_MTX3x4 ? 3 : 2;
+                    for (int k = 0; k < rows; ++k)
+                        r[k] = tm[k][0] * src[0] + tm[k][1] * src[1] + tm[k][2] * src[2] + tm[k][3] * src[3];
+                } else if (g.func == GX_TG_MTX3x4) {
+                    r[2] = src[2];
+                }
+            }
+            if (g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19) {
+                if (g.normalize) {
+                    const float len2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+                    if (len2 > 0.0f) {
+                        const float inv = 1.0f / std::sqrt(len2);
+                        r[0] *= inv, r[1] *= inv, r[2] *= inv;
+                    }
+                }
+                const float(*pm)[4] = &xf.postMem[g.postMtx - GX_PTTEXMTX0];
+                float q[3];
+                for (int k = 0; k < 3; ++k) q[k] = pm[k][0] * r[0] + pm[k][1] * r[1] + pm[k][2] * r[2] + pm[k][3];
+                r[0] = q[0], r[1] = q[1], r[2] = q[2];
+            }
+            float* dst = &o.vary[d.texOff + 3 * t];
+            dst[0] = r[0], dst[1] = r[1], dst[2] = g.func == GX_TG_MTX3x4 ? r[2] : 1.0f;
+        }
+        if (d.fogOff >= 0) o.vary[d.fogOff] = -e[2];
+    }
+}
+
+}  // namespace gx

@@ -1,0 +1,18 @@
+#pragma once
+// Vertex decoding shared by immediate drawing and display lists.
+#include <cstdint>
+
+#include "platform/gx/GXState.h"
+
+namespace gx {
+
+// Bytes of one vertex in vertex format fmt under the current descriptor.
+uint32_t VertexSize(const CpState& cp, uint32_t fmt);
+// Reads count vertices of format fmt (big-endian, as in the command stream).
+void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out);
+// Decodes and draws.
+void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count);
+// Runs a display list; answers the bytes left unread (0 when it ran to the end).
+uint32_t RunDisplayList(const uint8_t* data, uint32_t size);
+
+}  // namespace gx
