@@ -26,6 +26,7 @@
 #include "frontend/WiiLoadSave.h"
 #include "platform/Disc.h"
 #include "platform/OSSystem.h"
+#include "platform/OSThread.h"
 #include "platform/Panic.h"
 #include "platform/Video.h"
 #include "render/Im3DBuffer.h"
@@ -116,6 +117,7 @@ void GameMain() {
     VIInit();
     OSSetResetCallback(WiiResetCallback);
     OSSetPowerCallback(WiiPowerCallback);
+    SetProgramEndingThread(OSGetCurrentThread());
 
     cGu::InitRenderMode();
     PHYSICAL_SCREEN_WIDTH = SCREEN_WIDTH = cGu::sm_oRenderMode.fbWidth;

@@ -42,6 +42,14 @@ uint8_t* const g_pAlignedBuffer = g_cBuffer;
 const ResetExits kConsoleExits = {Restart, ReturnToMenu, Shutdown};
 const ResetExits* g_pExits = &kConsoleExits;
 
+// The thread that may end the program. On the console any thread could stop
+// it; on the host, a secondary thread ending the process while the main
+// thread still runs races with the program's own tear-down, so the other
+// threads leave the request for the main thread's next check.
+OSThread* g_pEndingThread = nullptr;
+
+bool MayEndProgramHere() { return g_pEndingThread == nullptr || OSGetCurrentThread() == g_pEndingThread; }
+
 void BlackScreen() {
     VISetBlack(true);
     VIFlush();
@@ -126,7 +134,10 @@ void DVDCheckDiskCallback(int32_t result, DVDCommandBlock*) {
     g_bDiskCallbackCalled = true;
 }
 
+void SetProgramEndingThread(OSThread* thread) { g_pEndingThread = thread; }
+
 void handleResets() {
+    if (!MayEndProgramHere()) return;
     const bool reset = g_bIsReset;
     const bool shutdown = g_bIsShutdown;
     const bool toMenu = g_bIsReturnToWiiMenu;
@@ -152,6 +163,19 @@ void handleResets() {
         g_pExits->shutdown();
     }
 }
+
+namespace {
+
+// No message can be shown: black the screen and go to the system menu.
+bool LeaveForSystemMenu() {
+    BlackScreen();
+    OSUnlockMutex(&g_oDvdErrorMutex);
+    g_bIsReturnToWiiMenu = true;
+    handleResets();
+    return false;
+}
+
+}  // namespace
 
 bool CGame::HandleDVDErrors(bool forceTest) {
     handleResets();
@@ -192,24 +216,14 @@ bool CGame::HandleDVDErrors(bool forceTest) {
         }
         if (!errorState && !g_bErrorLastTest && !errorSeen && !forceTest) break;
 
-        if (!g_bIsFontLoaded) {
-            BlackScreen();
-            OSUnlockMutex(&g_oDvdErrorMutex);
-            g_pExits->returnToMenu();
-            return false;
-        }
+        if (!g_bIsFontLoaded) return LeaveForSystemMenu();
         if (g_bBinkMoviePlaying && !g_bBinkMoviePaused && Bink != nullptr) {
             BinkPause(Bink, 1);
             g_bBinkMoviePaused = true;
             moviePausedHere = true;
         }
         CCamera* camera = g_CameraManager.GetQvlCamera() != nullptr ? g_CameraManager.GetQvlCamera() : Scene.camera;
-        if (camera == nullptr) {
-            BlackScreen();
-            OSUnlockMutex(&g_oDvdErrorMutex);
-            g_pExits->returnToMenu();
-            return false;
-        }
+        if (camera == nullptr) return LeaveForSystemMenu();
         if (!holdingGraphics) holdingGraphics = lock.holdGraphics("Game.cpp", 4065);
         if (holdingGraphics) {
             g_bIsErrorMessageOnScreen = true;

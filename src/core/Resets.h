@@ -37,6 +37,11 @@ void DVDCheckDiskCallback(int32_t result, DVDCommandBlock* block);
 // drive does not say so).
 bool DiscProbeFileReadable();
 
+// The thread that carries out the requests (the main thread); other
+// threads leave them to it. Null (the default): any thread.
+struct OSThread;
+void SetProgramEndingThread(OSThread* thread);
+
 // Test hooks: the console's ways out, which end the program by default.
 struct ResetExits {
     void (*restart)();
