@@ -243,6 +243,9 @@ bool CGame::HandleDVDErrors(bool forceTest) {
             if (gpScreamer != nullptr) gpScreamer->PauseSound();
             CTimer::StartUserPause();
             AudioWii::UpdateAudioDevice();
+            // Host note on the console output, for whoever runs the game
+            // without a picture.
+            if (!errorShown) OSReport("Disc error screen: %s\n", ErrorMessageKey(shownState) ? ErrorMessageKey(shownState) : "-");
             errorShown = true;
         }
         // The pass in which both cleared has drawn the last message once.
@@ -254,6 +257,7 @@ bool CGame::HandleDVDErrors(bool forceTest) {
     CHomeButtonMenu::EnableHomeButtonMenu(menuWasEnabled);
     g_bIsErrorMessageOnScreen = false;
     if (errorShown && pausedHere) {
+        OSReport("Disc readable again: game resumes\n");
         if (!SomethingElseHoldsPause()) {
             if (gpScreamer != nullptr) gpScreamer->ContinueSound();
             CTimer::EndUserPause();
