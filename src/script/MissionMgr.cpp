@@ -1,5 +1,7 @@
 #include "script/MissionMgr.h"
 
+#include <cstring>
+
 #include "core/CallLog.h"
 
 void CMissionMgr::Init(const char* bank, const char* file) {
@@ -20,7 +22,7 @@ void CMissionMgr::StopAllMissions() {
 
 int CMissionMgr::FindMission(const char* name) {
     calllog::Call("CMissionMgr::FindMission", name);
-    return -1;
+    return name != nullptr && std::strcmp(name, "1_01") == 0 ? ms_nInterimFirstMission : -1;
 }
 
 void CMissionMgr::ForceUpdateTutorials() {

@@ -14,6 +14,7 @@
 #include "core/Main.h"
 #include "core/Resets.h"
 #include "core/Timer.h"
+#include "core/input/Pads.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/WiiLoadSave.h"
 #include "platform/Disc.h"
@@ -87,6 +88,14 @@ protected:
     void SetUp() override {
         Requests::SetUp();
         if (gpScreamer == nullptr) cSfxAudioManager::InitScreamer();
+        // No remote is connected: let the pad layer's controller messages
+        // run out, so they do not hold the game paused.
+        FrontEnd::m_bStoryModeActive = true;
+        FrontEnd::m_bFrontEndAndSelectScreensEnabled = false;
+        for (int i = 0; i < 1000 && (Platform_PadGetDisplayMsgNoControllerDelaying() ||
+                                     Platform_PadGetDisplayMsgObsoleteController());
+             ++i)
+            Platform_UpdatePads();
         gpScreamer->m_bSoundPaused = false;
         CTimer::m_UserPause = false;
         calllog::Clear();
@@ -96,6 +105,8 @@ protected:
         calllog::Enable(false);
         calllog::Clear();
         FrontEnd::m_bStartMenuActive = false;
+        FrontEnd::m_bStoryModeActive = false;
+        FrontEnd::m_bFrontEndAndSelectScreensEnabled = true;
         CTimer::m_UserPause = false;
         platform::DiscMount(SAMPLE_DISC_DIR);
         Requests::TearDown();
