@@ -150,7 +150,9 @@ TEST_F(DiscError, ReadableDiscLeavesAtOnce) {
 TEST_F(DiscError, MissingDiscPausesUntilTheProbeReadsAgain) {
     platform::DiscInjectDriveStatus(DVD_STATE_NO_DISK);
     Start(false);
-    ASSERT_TRUE(WaitFor([] { return Logged("FrontEnd::RenderErrorMessage(DISC_01_WII, 50.000000)"); }));
+    // The pause follows the message within the same pass.
+    ASSERT_TRUE(WaitFor(
+        [] { return Logged("FrontEnd::RenderErrorMessage(DISC_01_WII, 50.000000)") && CTimer::m_UserPause; }));
     EXPECT_TRUE(g_bIsErrorMessageOnScreen);
     EXPECT_TRUE(CTimer::m_UserPause);
     EXPECT_TRUE(gpScreamer->m_bSoundPaused);
