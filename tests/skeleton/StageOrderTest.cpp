@@ -13,6 +13,8 @@
 #include "minigames/DialogBoxType.h"
 #include "minigames/Minigame.h"
 #include "render/Streaming.h"
+#include "render/scenegraph/Camera.h"
+#include "render/scenegraph/NrWorld.h"
 #include "script/MissionMgr.h"
 
 namespace {
@@ -94,6 +96,19 @@ TEST_F(StageOrder, SecondGameInitSkipsThe3DStartUp) {
     EXPECT_FALSE(Contains(calls, "Im3DBuffer::Initialize"));
     EXPECT_FALSE(Contains(calls, "CTxdStore::Initialise"));
     ExpectInOrder(calls, {"LoadingScreen(null, null, null)", "LoadIconInit"});
+}
+
+TEST_F(StageOrder, CameraOrRenderWorldFailureEndsThe3DStage) {
+    const SceneGlobals saved = Scene;
+    g_bInterimFailCameraCreate = true;
+    EXPECT_FALSE(CGame::InitialiseQvl());
+    g_bInterimFailCameraCreate = false;
+    NrWorld::ms_bInterimFailCreate = true;
+    EXPECT_FALSE(CGame::InitialiseQvl());
+    NrWorld::ms_bInterimFailCreate = false;
+    EXPECT_EQ(Scene.camera, nullptr);
+    EXPECT_FALSE(Contains(calllog::Take(), "CFont::Initialize"));
+    Scene = saved;
 }
 
 TEST_F(StageOrder, LevelInitialisationBringsSystemsUpInOrder) {
