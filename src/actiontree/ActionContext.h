@@ -11,6 +11,9 @@ class ActionNode;
 
 class ActionContext {
 public:
+    // Start-up of the contexts' shared state.
+    static void Init();
+
     ActionController* m_pController = nullptr;
     // Shared by the weighted-random conditions of a node.
     float m_fWeightedRandom = 0.0f;

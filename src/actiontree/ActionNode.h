@@ -37,6 +37,10 @@ using ActionNodeChildren = CHybridVector<ActionNode*, 1, CActionNodeImplementati
 
 class ActionNode {
 public:
+    // Start-up of the engine: registries, the root bank and the trees that
+    // are always loaded.
+    static void Init();
+
     ActionNode() = default;
     ActionNode(const ActionNode&) = delete;
     ActionNode& operator=(const ActionNode&) = delete;

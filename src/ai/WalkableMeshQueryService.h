@@ -7,5 +7,6 @@ class CWalkableMeshQueryService {
 public:
     // interim: the walkable mesh comes with ped navigation.
     static void OnDoorPathableChanged(CEntity* door, bool passable) { (void)door; (void)passable; }
+    static void Initialize();
 };
 }  // namespace NPathFinding

@@ -1,13 +1,24 @@
 #pragma once
-// interim: the audio manager's pause, ahead of the audio system.
+// interim: the audio manager's pause and the calls the game stages make,
+// ahead of the audio system.
 class cSfxAudioManager {
 public:
     void InitHardware() { m_bHardwareStarted = true; }
-    void PauseSound() { m_bSoundPaused = true; }
-    void ContinueSound() { m_bSoundPaused = false; }
+    void PauseSound();
+    void ContinueSound();
+    // Creates the audio manager (gpScreamer).
+    static void InitScreamer();
+    void InitialiseBankManager();
+    void Initialise();
+    void Service();
+    void PrepareForRestart();
 
     bool m_bSoundPaused = false;
     bool m_bHardwareStarted = false;
+    // The manager's own pause (the front end's).
+    bool m_bPaused = false;
+    // Its sound runs.
+    bool m_bSoundRunning = false;
 };
 
 // May be null.

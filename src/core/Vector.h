@@ -6,6 +6,8 @@
 // by the helpers; constructors that take values set it to 0 and plain
 // assignment leaves the destination's w alone.
 
+#include "platform/Vec.h"
+
 class CMatrix;
 
 // The scene-graph layer's three-float vector.
@@ -13,10 +15,6 @@ struct QvlV3d {
     float x, y, z;
 };
 
-// The platform matrix library's three-float vector.
-struct Vec {
-    float x, y, z;
-};
 
 // A scalar carried in a four-float value; only x is read.
 struct Vec_x {

@@ -1,6 +1,6 @@
 #pragma once
-// interim: the front end's flags that input reads; the front end itself is
-// still to come.
+// interim: the front end's flags that input and the game flow read, and the
+// calls the game stages make; the menus themselves are still to come.
 class FrontEnd {
 public:
     static inline bool m_bStartMenuActive = false;
@@ -10,4 +10,22 @@ public:
     static inline bool m_bStoryModeActive = false;
     static inline bool m_bFrontEndAndSelectScreensEnabled = true;
     static inline bool ms_bIsIn2PMode = false;
+    static inline bool m_bRestartRequested = false;
+    static inline bool m_bWantsToLoad = false;
+    static inline bool ms_bGameLaunched = false;
+    static inline bool ms_bMPPauseMenuActive = false;
+    static inline bool ms_bMiniGameInfoActive = false;
+    static inline bool ms_bMiniGameInfoActiveNoPause = false;
+    static inline bool ms_bNoControllerMessage = false;
+    static inline bool m_DisplaySplashScreen = false;
+    // Test hook: what ShouldUpdateMemoryCard answers.
+    static inline bool ms_bInterimUpdateMemoryCard = false;
+
+    static void Initialize();
+    static void Reinitialize();
+    static void Update();
+    static void Draw();
+    static bool ShouldUpdateMemoryCard();
+    // Draws a disc-error text by key.
+    static void RenderErrorMessage(const char* key, float y);
 };

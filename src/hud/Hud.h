@@ -1,7 +1,8 @@
 #pragma once
 // interim: the HUD's component table, holding only what input reads: the
 // photograph element's state (entry 16) and the social element's
-// visibility (entry 37). The HUD itself is still to come.
+// visibility (entry 37), and the calls the game stages make. The HUD
+// itself is still to come.
 class HUDComponent {
 public:
     virtual ~HUDComponent() = default;
@@ -11,6 +12,8 @@ public:
 class HUDPhoto : public HUDComponent {
 public:
     int m_State = 0;  // non-zero blocks player input
+    bool m_bCameraMode = false;
+    static void HandleTakingPhoto();
 };
 
 class HUDSocial : public HUDComponent {
@@ -24,4 +27,12 @@ public:
     static constexpr int kPhoto = 16;
     static constexpr int kSocial = 37;
     static inline HUDComponent* m_HUDComponentPtrArray[kComponents] = {};
+    static inline bool m_ForceFPHud = false;
+    // Test hook: what IsFullScreenHUDActive answers.
+    static inline bool ms_bInterimFullScreen = false;
+
+    static void Initialize();
+    static void Reset();
+    static void Draw();
+    static bool IsFullScreenHUDActive() { return ms_bInterimFullScreen; }
 };

@@ -22,6 +22,12 @@ public:
     int m_SkateboardState = 0;  // non-zero while riding a skateboard
 
     uint8_t m_interimCPed[0x1400] = {};
+
+    // interim: the ped class set-up, action tree and reset only record
+    // themselves.
+    static void Initialise();
+    void InitActionTree();
+    void Reset();
 };
 
 // interim: the ped controlled by pad 0; null when none.

@@ -10,4 +10,7 @@ class CPlayerPed : public CPed {
 public:
 
     uint8_t m_interimCPlayerPed[0x200] = {};
+
+    // interim: the first-person weapon does not exist yet.
+    void FPWeaponUpdate();
 };

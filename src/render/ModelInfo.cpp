@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/CallLog.h"
 #include "core/Hash.h"
 
 namespace {
@@ -31,7 +32,7 @@ CBaseModelInfo* TakeRecord(int index) {
 // next owner writes them.
 constexpr CBaseModelInfoSettings kNewSettings{};
 
-void Reset(CBaseModelInfo& mi) {
+void ResetRecord(CBaseModelInfo& mi) {
     static_cast<CBaseModelInfoSettings&>(mi) = kNewSettings;
     mi.m_name[0] = '\0';
     mi.m_txdName[0] = '\0';
@@ -71,7 +72,7 @@ CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType 
     if (index < 0 || index >= kNumModelInfos) return nullptr;
     CBaseModelInfo* mi = s_models[index];
     if (mi == nullptr) mi = s_models[index] = TakeRecord(index);
-    Reset(*mi);
+    ResetRecord(*mi);
     mi->m_type = type;
     const size_t n = name != nullptr ? strnlen(name, sizeof mi->m_name - 1) : 0;
     if (n != 0) std::memcpy(mi->m_name, name, n);
@@ -95,3 +96,19 @@ void CModelInfo::ShutDown() {
     for (int k = 0; k < s_recordsInUse; ++k) s_models[s_indexOfRecord[k]] = nullptr;
     s_recordsInUse = 0;
 }
+
+void CModelInfo::Initialise() { calllog::Call("CModelInfo::Initialise"); }
+void CModelInfo::Update() { calllog::Call("CModelInfo::Update"); }
+void CModelInfo::Reset() { calllog::Call("CModelInfo::Reset"); }
+void CModelInfo::SetupPropActionTrees() { calllog::Call("CModelInfo::SetupPropActionTrees"); }
+void CModelInfo::LoadDefaultPropActFiles() { calllog::Call("CModelInfo::LoadDefaultPropActFiles"); }
+void CModelInfo::DropIndex() { calllog::Call("CModelInfo::DropIndex"); }
+
+int CModelInfo::LoadingGetModelIndex(const char* name) {
+    if (name == nullptr || name[0] == '\0') return -1;
+    const uint32_t hash = HashUCstring(name);
+    return GetModelIndexGivenNameHash(hash, 0, kNumModelInfos - 1);
+}
+
+void CPAnimModelInfo::InitPropButes() { calllog::Call("CPAnimModelInfo::InitPropButes"); }
+void CVehicleModelInfo::LoadVehicleColours() { calllog::Call("CVehicleModelInfo::LoadVehicleColours"); }

@@ -132,6 +132,7 @@ public:
 class CPAnimModelInfo {
 public:
     static bool IsDoor(const CBaseModelInfo& info) { return info.m_type == MODELINFO_PANIM && info.m_bInterimIsDoor; }
+    static void InitPropButes();
 };
 
 class CModelInfo {
@@ -141,4 +142,21 @@ public:
     static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
     static int CountModels();
     static void ShutDown();
+
+    // The calls the game stages make; they only record themselves.
+    static void Initialise();
+    static void Update();
+    static void Reset();
+    static void SetupPropActionTrees();
+    static void LoadDefaultPropActFiles();
+    static void DropIndex();
+    // The index of the model of that name; -1 for a null, empty or unknown
+    // name.
+    static int LoadingGetModelIndex(const char* name);
+};
+
+// interim: vehicle descriptions; only the colour table's start-up call.
+class CVehicleModelInfo {
+public:
+    static void LoadVehicleColours();
 };

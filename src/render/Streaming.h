@@ -1,16 +1,22 @@
 #pragma once
-// interim: the streaming system; only the calls the memory manager, the
-// level loader and the pads make exist, and they only record the
-// streaming-index blocks announced.
+// interim: the streaming system; only the call the memory manager makes, the
+// error state the input layer reads and the entry points the level loader
+// calls (they record the streaming-index blocks announced) exist, with the
+// calls of the game stages recording themselves.
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+class CVector;
 
 class CStreaming {
 public:
     // Frees streamed data until the main heap's largest free block reaches
     // bytes; true when it does.
     static bool MakeSpaceFor(int bytes, bool deleteEntities);
+
+    static inline int ms_channelError = -1;
+    static bool IsError() { return ms_channelError != -1; }
 
     static void NewStreamingInfoBlock(int16_t first, int16_t count);
     static void ImGonnaUseStreamingMemory() {}
@@ -20,7 +26,23 @@ public:
     // The file handle the streaming system keeps open on the world image.
     static int sm_WorldImgFileId;
 
-    // The disc channel's error state.
-    static inline int ms_channelError = -1;
-    static bool IsError() { return ms_channelError != -1; }
+    // The calls the game stages make; nothing is streamed yet.
+    static void Init();
+    static void ReInit();
+    static void Update();
+    static void FlushRequestList();
+    static void LoadInitialVehicles();
+    static void LoadInitialWeapons();
+    static void LoadAllRequestedModels(bool onlyPriority);
+    static void RemoveIslandsNotUsed(int level);
+    static void RequestIslands(int level);
+    static void RequestBigBuildings(int level);
+    static void RequestBigBuildings(int level, const CVector& position);
+    static void RemoveBigBuildings(int level);
+    static void RemoveAllPAnims();
+    static void AddExtraObject(int modelIndex, const char* name);
+    static void InitHXDList(int count);
+    static void SetHXD(void* hierarchy, int index);
+    // Test hook: milliseconds each Update pretends to take.
+    static inline uint32_t ms_nInterimUpdateMs = 0;
 };

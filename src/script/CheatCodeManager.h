@@ -6,6 +6,9 @@ class UserInput;
 class CheatCodeManager {
 public:
     bool HandleUserInput(const UserInput&) { return false; }
+    static void Initialise();
+    static void Reset();
+    static void DrawCheatCodeMessages();
 };
 
 inline CheatCodeManager g_CheatCodeManager;

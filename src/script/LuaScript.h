@@ -6,4 +6,7 @@
 class LuaScript {
 public:
     uint8_t m_interimBody[0x400];
+
+    // interim: there is no script file to close yet.
+    static void CloseScriptFile();
 };

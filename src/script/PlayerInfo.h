@@ -9,4 +9,6 @@ public:
 
     uint8_t m_ButtonLock = 0;                      // lock every button not allowed
     uint8_t m_ButtonAllowed[kButtonTypes] = {};    // per UserInput::Type
+
+    static void Clear();
 };

@@ -1,8 +1,10 @@
 #pragma once
+// interim: the script runtime does not exist yet: "main.lua" is not run and
+// there is nothing to purge at a restart.
 
 class ScriptManager {
 public:
-    // interim: the script runtime does not exist yet, so there is nothing to
-    // purge at a restart.
     static void Purge() {}
+    static void Init();
+    static void Update();
 };

@@ -1,9 +1,15 @@
 #pragma once
 // interim: the area-transition manager's loading flag; transitions are
-// still to come.
+// still to come; the calls the game stages make only record themselves.
 class AreaTransitionManager {
 public:
     bool m_bLoading = false;  // true while LoadArea runs
+
+    static void StartUp();
+    static void Update();
+    static void Reset();
+    // The loading-screen thread's callback while an area loads.
+    static void Render();
 };
 
 inline AreaTransitionManager g_AreaTransitionManagerObject;

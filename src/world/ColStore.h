@@ -17,4 +17,8 @@ public:
     static constexpr int kInterimSlots = 500;
     static inline CRect ms_interimBounds[kInterimSlots];
     static inline CRect ms_interimScratch;
+    // interim: there are no collision slots to bound yet.
+    static void GenerateAllBoundingBoxes();
+    static void RemoveAllCollision();
+    static void LoadCollision(float x, float y);
 };

@@ -22,6 +22,9 @@ enum eEntityType : uint8_t {
 // transform and their operations come with the placeable base.
 class CPlaceable {
 public:
+    // interim: the matrix array of placeables is not built yet.
+    static void InitMatrixArray();
+
     CPlaceable() = default;
     virtual ~CPlaceable() = default;
 
@@ -43,6 +46,9 @@ public:
 // virtual interface come with the entity base.
 class CEntity : public CPlaceable {
 public:
+    // interim: shore foam is not drawn yet.
+    static void UpdateShoreFoam();
+
     CEntity() = default;
 
     int GetType() const { return m_nTypeStatus >> 5; }

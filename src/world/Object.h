@@ -13,4 +13,7 @@ public:
     static void operator delete(void* p) { CPools::ms_pObjectPool->Delete(static_cast<CObject*>(p)); }
 
     uint8_t m_interimCObject[0x2C0] = {};
+
+    // interim: objects are not updated yet.
+    static void UpdateAll();
 };

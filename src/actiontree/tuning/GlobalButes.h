@@ -9,4 +9,6 @@ class GlobalButes {
 public:
     // Registers the 49 tuning classes into the registry (after the tracks).
     static void RegisterClasses(TrackRegistry& registry);
+    // Loads the tuning tree at start-up.
+    static void Init();
 };

@@ -5,7 +5,7 @@
 // SDL mapping or a scripted input file feeds.
 #include <cstdint>
 
-#include "core/Vector.h"  // Vec, the platform's three-float vector
+#include "platform/Vec.h"
 
 struct Vec2 {
     float x, y;

@@ -1,6 +1,13 @@
 #include "render/homemenu/HomeButtonMenu.h"
 
+#include "core/Game.h"
+#include "platform/Settings.h"
+
 CHomeButtonMenu* CHomeButtonMenu::getInstance() {
     static CHomeButtonMenu menu;
     return &menu;
 }
+
+bool CHomeButtonMenu::IsWideScreen() const { return SCGetAspectRatio() == SC_ASPECT_RATIO_16x9; }
+
+void CHomeButtonMenu::CheckDisc() { CGame::HandleDVDErrors(false); }

@@ -2,6 +2,8 @@
 // interim: the scene-graph camera ahead of its own module; only the view
 // window and the 2D helper factors that the immediate drawing reads.
 
+#include <cstdint>
+
 class CCamera {
 public:
     // Half-width and half-height of the view at distance 1.
@@ -16,4 +18,24 @@ public:
 
     // Records the 2D helpers for a view window (wx, wy).
     static void Set2dHelpers(float wx, float wy);
+
+    // interim: the frame bracket over the graphics device. BeginUpdate
+    // begins the device's frame (false when it cannot), ShowRaster ends and
+    // presents it.
+    bool BeginUpdate(bool clear);
+    void EndUpdate();
+    void ShowRaster();
+
+    float m_fFarClip = 2000.0f;
+    float m_fNearClip = 0.9f;
+    uint32_t m_nWidth = 0;
+    uint32_t m_nHeight = 0;
+    float m_fAspect = 4.0f / 3.0f;
 };
+
+// interim: the scene camera; null only when the test hook asks for a
+// failure.
+CCamera* CameraCreate(uint32_t width, uint32_t height);
+void CameraSize(CCamera* camera, void* rect, float viewWindow, float aspect);
+void CameraDestroy(CCamera* camera);
+inline bool g_bInterimFailCameraCreate = false;

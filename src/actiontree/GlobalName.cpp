@@ -1,0 +1,7 @@
+#include "actiontree/GlobalName.h"
+
+#include "core/CallLog.h"
+
+void GlobalNameInit() {
+    calllog::Call("GlobalNameInit");
+}

@@ -1,0 +1,4 @@
+#pragma once
+// interim: the global action-tree names.
+
+void GlobalNameInit();

@@ -1,0 +1,7 @@
+#include "ai/BroadcastStimulusManager.h"
+
+#include "core/CallLog.h"
+
+void CBroadcastStimulusManager::Update() {
+    calllog::Call("CBroadcastStimulusManager::Update");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// interim: broadcast stimuli.
+
+class CBroadcastStimulusManager {
+public:
+    static void Update();
+};

@@ -1,0 +1,8 @@
+#pragma once
+// interim: cover points.
+
+class CoverManager {
+public:
+    static void Init();
+    static void Update();
+};

@@ -1,0 +1,7 @@
+#include "ai/ExclusionManager.h"
+
+#include "core/CallLog.h"
+
+void ExclusionManager::Init() {
+    calllog::Call("ExclusionManager::Init");
+}

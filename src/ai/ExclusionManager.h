@@ -1,0 +1,7 @@
+#pragma once
+// interim: exclusion zones.
+
+class ExclusionManager {
+public:
+    static void Init();
+};

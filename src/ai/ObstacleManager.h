@@ -1,0 +1,9 @@
+#pragma once
+// interim: obstacles.
+
+class CObstacleManager {
+public:
+    static void CheckForLoadedCollision();
+    static void CheckForDeferredEntities();
+    static void DeregisterAllEntities();
+};

@@ -1,0 +1,9 @@
+#pragma once
+// interim: points of interest.
+
+class POIManager {
+public:
+    static void Initialise();
+    static void ReInitialise();
+    static void Update();
+};

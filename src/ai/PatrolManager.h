@@ -1,0 +1,9 @@
+#pragma once
+// interim: patrol paths.
+
+class CPatrolManager {
+public:
+    static void Initialise();
+    static void ReInitialise();
+    static void Update();
+};

@@ -1,0 +1,15 @@
+#include "ai/StimulusBuffer.h"
+
+#include "core/CallLog.h"
+
+void CStimulusBuffer::Initialise() {
+    calllog::Call("CStimulusBuffer::Initialise");
+}
+
+void CStimulusBuffer::ReInitialise() {
+    calllog::Call("CStimulusBuffer::ReInitialise");
+}
+
+void CStimulusBuffer::Update() {
+    calllog::Call("CStimulusBuffer::Update");
+}

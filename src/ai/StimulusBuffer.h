@@ -1,0 +1,9 @@
+#pragma once
+// interim: stimuli.
+
+class CStimulusBuffer {
+public:
+    static void Initialise();
+    static void ReInitialise();
+    static void Update();
+};

@@ -1,0 +1,7 @@
+#include "audio/SfxBankManager.h"
+
+#include "core/CallLog.h"
+
+void cSfxBankManager::StartDVDLoadingMusic() {
+    calllog::Call("cSfxBankManager::StartDVDLoadingMusic");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// interim: the loading music is empty.
+
+class cSfxBankManager {
+public:
+    static void StartDVDLoadingMusic();
+};

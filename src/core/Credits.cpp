@@ -1,0 +1,7 @@
+#include "core/Credits.h"
+
+#include "core/CallLog.h"
+
+void Credits::Render() {
+    calllog::Call("Credits::Render");
+}

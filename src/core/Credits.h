@@ -1,0 +1,7 @@
+#pragma once
+// interim: the credits.
+
+class Credits {
+public:
+    static void Render();
+};

@@ -1,0 +1,15 @@
+#include "core/GameLogic.h"
+
+#include "core/CallLog.h"
+
+void GameLogic::Init() {
+    calllog::Call("GameLogic::Init");
+}
+
+void GameLogic::Update() {
+    calllog::Call("GameLogic::Update");
+}
+
+void GameLogic::Render() {
+    calllog::Call("GameLogic::Render");
+}

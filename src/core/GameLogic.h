@@ -1,0 +1,9 @@
+#pragma once
+// interim: game logic (death, arrest, knock-out, restart points) is still to come.
+
+class GameLogic {
+public:
+    static void Init();
+    static void Update();
+    static void Render();
+};

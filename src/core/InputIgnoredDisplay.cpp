@@ -1,0 +1,7 @@
+#include "core/InputIgnoredDisplay.h"
+
+#include "core/CallLog.h"
+
+void InputIgnoredDisplay::DrawInputIgnoredDisplay() {
+    calllog::Call("InputIgnoredDisplay::DrawInputIgnoredDisplay");
+}

@@ -1,0 +1,11 @@
+#include "core/SplashScreen.h"
+
+#include "core/CallLog.h"
+
+void CSplashScreen::Render() {
+    calllog::Call("CSplashScreen::Render");
+}
+
+void CSplashScreen::Destroy() {
+    calllog::Call("CSplashScreen::Destroy");
+}

@@ -1,0 +1,7 @@
+#include "effects/DefinitionManager.h"
+
+#include "core/CallLog.h"
+
+void DefinitionManager::LoadDefinitionCountFile(const char* file) {
+    calllog::Call("DefinitionManager::LoadDefinitionCountFile", file);
+}

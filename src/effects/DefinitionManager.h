@@ -1,0 +1,7 @@
+#pragma once
+// interim: effect definition counts.
+
+class DefinitionManager {
+public:
+    static void LoadDefinitionCountFile(const char* file);
+};

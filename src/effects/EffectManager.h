@@ -1,0 +1,9 @@
+#pragma once
+// interim: running effects; none run yet.
+
+class EffectManager {
+public:
+    static void Update();
+    static void Render(bool overlay);
+    static void KillAllEffects();
+};

@@ -1,0 +1,7 @@
+#include "effects/EffectSystem.h"
+
+#include "core/CallLog.h"
+
+void EffectSystem::Startup() {
+    calllog::Call("EffectSystem::Startup");
+}

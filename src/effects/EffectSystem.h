@@ -1,0 +1,7 @@
+#pragma once
+// interim: the effect system.
+
+class EffectSystem {
+public:
+    static void Startup();
+};

@@ -1,0 +1,7 @@
+#pragma once
+// interim: effect textures.
+
+class EffectTextureManager {
+public:
+    static void LoadTXD(const char* file);
+};

@@ -1,0 +1,7 @@
+#include "effects/FireManager.h"
+
+#include "core/CallLog.h"
+
+void CFireManager::Update() {
+    calllog::Call("CFireManager::Update");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// interim: fires.
+
+class CFireManager {
+public:
+    static void Update();
+};

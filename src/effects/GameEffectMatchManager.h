@@ -1,0 +1,7 @@
+#pragma once
+// interim: surface step effects.
+
+class GameEffectMatchManager {
+public:
+    static void LoadCollisionMaterialStepEffectFile(const char* file);
+};

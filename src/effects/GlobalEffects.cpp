@@ -1,0 +1,7 @@
+#include "effects/GlobalEffects.h"
+
+#include "core/CallLog.h"
+
+void GlobalEffectsInit() {
+    calllog::Call("GlobalEffectsInit");
+}

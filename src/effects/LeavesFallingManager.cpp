@@ -1,0 +1,7 @@
+#include "effects/LeavesFallingManager.h"
+
+#include "core/CallLog.h"
+
+void LeavesFallingManager::Update() {
+    calllog::Call("LeavesFallingManager::Update");
+}

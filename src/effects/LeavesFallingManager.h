@@ -1,0 +1,7 @@
+#pragma once
+// interim: falling leaves.
+
+class LeavesFallingManager {
+public:
+    static void Update();
+};

@@ -1,0 +1,8 @@
+#pragma once
+// interim: script effects.
+
+class ScriptEffectManager {
+public:
+    static void Update();
+    static void Clear();
+};

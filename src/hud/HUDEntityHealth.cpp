@@ -1,0 +1,7 @@
+#include "hud/HUDEntityHealth.h"
+
+#include "core/CallLog.h"
+
+void HUDEntityHealth::DrawIfVisible() {
+    calllog::Call("HUDEntityHealth::DrawIfVisible");
+}

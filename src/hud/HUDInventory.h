@@ -1,0 +1,7 @@
+#pragma once
+// interim: the inventory element.
+
+class HUDInventory {
+public:
+    static void Initialize();
+};

@@ -1,0 +1,7 @@
+#include "hud/HUDWeapons.h"
+
+#include "core/CallLog.h"
+
+void HUDWeapons::Initialize() {
+    calllog::Call("HUDWeapons::Initialize");
+}

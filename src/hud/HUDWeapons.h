@@ -1,0 +1,7 @@
+#pragma once
+// interim: the weapons element.
+
+class HUDWeapons {
+public:
+    static void Initialize();
+};

@@ -1,0 +1,7 @@
+#include "hud/LipSyncData.h"
+
+#include "core/CallLog.h"
+
+void LipSyncData::Update() {
+    calllog::Call("LipSyncData::Update");
+}

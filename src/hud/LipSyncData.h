@@ -1,0 +1,7 @@
+#pragma once
+// interim: lip sync.
+
+class LipSyncData {
+public:
+    static void Update();
+};

@@ -1,0 +1,8 @@
+#pragma once
+// interim: subtitles.
+
+class SubtitleMgr {
+public:
+    static void Init();
+    static void Term();
+};

@@ -1,0 +1,7 @@
+#pragma once
+// interim: modal dialogs; none open yet.
+
+class DialogBoxType {
+public:
+    static inline int NumActiveBoxes = 0;
+};

@@ -1,0 +1,7 @@
+#pragma once
+// interim: area ambient-vehicle settings; set-up only.
+
+class CAreaAmbientVehicleInfo {
+public:
+    static void Init();
+};

@@ -1,0 +1,7 @@
+#include "peds/AreaPopulationInfo.h"
+
+#include "core/CallLog.h"
+
+void CAreaPopulationInfo::Init() {
+    calllog::Call("CAreaPopulationInfo::Init");
+}

@@ -1,0 +1,8 @@
+#pragma once
+// interim: attitudes; no table is read yet.
+
+class CAttitudes {
+public:
+    static void Initialise();
+    static void Update();
+};

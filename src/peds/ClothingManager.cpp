@@ -1,0 +1,15 @@
+#include "peds/ClothingManager.h"
+
+#include "core/CallLog.h"
+
+void CClothingManager::Init() {
+    calllog::Call("CClothingManager::Init");
+}
+
+void CClothingManager::Update() {
+    calllog::Call("CClothingManager::Update");
+}
+
+void CClothingManager::UnloadClothingOverlay() {
+    calllog::Call("CClothingManager::UnloadClothingOverlay");
+}

@@ -1,0 +1,9 @@
+#pragma once
+// interim: clothing; nothing is worn yet.
+
+class CClothingManager {
+public:
+    static void Init();
+    static void Update();
+    static void UnloadClothingOverlay();
+};

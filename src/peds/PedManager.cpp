@@ -1,0 +1,19 @@
+#include "peds/PedManager.h"
+
+#include "core/CallLog.h"
+
+void CPedManager::Initialise() {
+    calllog::Call("CPedManager::Initialise");
+}
+
+void CPedManager::ReInitialise() {
+    calllog::Call("CPedManager::ReInitialise");
+}
+
+void CPedManager::Update() {
+    calllog::Call("CPedManager::Update");
+}
+
+void CPedManager::DeleteAllPeds() {
+    calllog::Call("CPedManager::DeleteAllPeds");
+}

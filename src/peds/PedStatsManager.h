@@ -1,0 +1,8 @@
+#pragma once
+// interim: ped stats; no table is read yet.
+
+class CPedStatsManager {
+public:
+    static void Initialise();
+    static void ReloadPedStats();
+};

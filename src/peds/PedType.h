@@ -1,0 +1,7 @@
+#pragma once
+// interim: ped types; nothing to shut down yet.
+
+class CPedType {
+public:
+    static void Shutdown();
+};

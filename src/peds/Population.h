@@ -1,0 +1,9 @@
+#pragma once
+// interim: the ambient population; nobody is spawned yet.
+
+class CPopulation {
+public:
+    static void Initialise();
+    static void ReInitialise();
+    static void Update(bool full);
+};

@@ -1,0 +1,4 @@
+#pragma once
+// interim: the disc-streaming thread; no channels are served yet.
+
+void CdStreamInit(int channels);

@@ -1,0 +1,7 @@
+#include "render/DefinedState.h"
+
+#include "core/CallLog.h"
+
+void DefinedState() {
+    calllog::Call("DefinedState");
+}

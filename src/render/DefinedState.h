@@ -1,0 +1,4 @@
+#pragma once
+// interim: the default render states are not set yet.
+
+void DefinedState();

@@ -1,0 +1,7 @@
+#pragma once
+// interim: the immediate-mode 3D buffer; nothing is buffered yet.
+
+class Im3DBuffer {
+public:
+    static void Initialize();
+};

@@ -1,0 +1,8 @@
+#pragma once
+// interim: character triggers.
+
+class CharacterTriggers {
+public:
+    static void Update();
+    static void ShutDown();
+};

@@ -1,0 +1,7 @@
+#include "script/CheatDisplays.h"
+
+#include "core/CallLog.h"
+
+void CheatShowInputHistory::DrawIfIsActive() {
+    calllog::Call("CheatShowInputHistory::DrawIfIsActive");
+}

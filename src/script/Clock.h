@@ -1,0 +1,8 @@
+#pragma once
+// interim: the time of day; it does not run yet.
+
+class Clock {
+public:
+    static void Initialise(int msPerMinute);
+    static void Update();
+};

@@ -1,0 +1,8 @@
+#pragma once
+// interim: collectibles; none are read yet.
+
+class CCollectiblesMgr {
+public:
+    static void Initialise();
+    static void SetAllTypeAvailable(int type, bool available);
+};

@@ -1,0 +1,7 @@
+#include "script/GameCompletionMgr.h"
+
+#include "core/CallLog.h"
+
+void CGameCompletionMgr::Initialise() {
+    calllog::Call("CGameCompletionMgr::Initialise");
+}

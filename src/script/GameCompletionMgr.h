@@ -1,0 +1,7 @@
+#pragma once
+// interim: the completion percentage.
+
+class CGameCompletionMgr {
+public:
+    static void Initialise();
+};

@@ -1,0 +1,7 @@
+#pragma once
+// interim: mission objectives; restart step only.
+
+class CMissionObjectiveMgr {
+public:
+    static void Reset();
+};

@@ -1,0 +1,7 @@
+#include "script/ObjectiveSystem.h"
+
+#include "core/CallLog.h"
+
+void ObjectiveSystem::Reset() {
+    calllog::Call("ObjectiveSystem::Reset");
+}

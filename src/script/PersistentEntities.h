@@ -1,0 +1,8 @@
+#pragma once
+// interim: persistent entities.
+
+class PersistentEntities {
+public:
+    static void Update();
+    static void Clear();
+};

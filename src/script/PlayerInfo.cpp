@@ -1,0 +1,7 @@
+#include "script/PlayerInfo.h"
+
+#include "core/CallLog.h"
+
+void CPlayerInfo::Clear() {
+    calllog::Call("CPlayerInfo::Clear");
+}

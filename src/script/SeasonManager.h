@@ -1,0 +1,8 @@
+#pragma once
+// interim: seasons and chapters.
+
+class SeasonManager {
+public:
+    static void SetChapter(int chapter);
+    static inline int ms_nInterimChapter = 0;
+};

@@ -1,0 +1,7 @@
+#include "script/commands/NISCommands.h"
+
+#include "core/CallLog.h"
+
+void ResetNISRunning() {
+    calllog::Call("ResetNISRunning");
+}

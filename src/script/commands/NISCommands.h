@@ -1,0 +1,4 @@
+#pragma once
+// interim: the scripted-scene commands.
+
+void ResetNISRunning();

@@ -1,0 +1,9 @@
+#pragma once
+// interim: garages.
+
+class CGarages {
+public:
+    static void Initialise();
+    static void Reset();
+    static void Update();
+};

@@ -1,0 +1,7 @@
+#include "vehicles/HandlingDataMgr.h"
+
+#include "core/CallLog.h"
+
+void cHandlingDataMgr::Initialise() {
+    calllog::Call("cHandlingDataMgr::Initialise");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// interim: handling data is not read yet.
+
+class cHandlingDataMgr {
+public:
+    static void Initialise();
+};

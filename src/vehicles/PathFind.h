@@ -1,0 +1,9 @@
+#pragma once
+// interim: the path graphs are not read yet.
+
+class CPathFind {
+public:
+    static void Init();
+    static void LoadPathsFromTool(const char* file);
+    static void ReInit();
+};

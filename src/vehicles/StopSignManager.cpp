@@ -1,0 +1,7 @@
+#include "vehicles/StopSignManager.h"
+
+#include "core/CallLog.h"
+
+void StopSignManager::Init() {
+    calllog::Call("StopSignManager::Init");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// interim: stop signs.
+
+class StopSignManager {
+public:
+    static void Init();
+};

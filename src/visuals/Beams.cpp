@@ -1,0 +1,7 @@
+#include "visuals/Beams.h"
+
+#include "core/CallLog.h"
+
+void Beams::Render() {
+    calllog::Call("Beams::Render");
+}

@@ -1,0 +1,8 @@
+#pragma once
+// interim: light beams.
+
+class Beams {
+public:
+    static void Render();
+    static inline int beamCount = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// interim: screen filters.
+
+class CChannelFilter {
+public:
+    static void Init();
+    static void Reset();
+    static void Render();
+    static inline bool m_bOutofFocusEnable = false;
+    static inline int m_iOutofFocusStrength = 0;
+};

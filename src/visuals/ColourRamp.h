@@ -1,0 +1,11 @@
+#pragma once
+// interim: the colour ramp.
+
+class ColourRamp {
+public:
+    static void init();
+    static void setRamp(const char* name, int index, float amount);
+    static void setGamma(float gamma);
+    static void update();
+    static void Apply();
+};

@@ -1,0 +1,10 @@
+#pragma once
+// interim: coronas, sun and moon.
+
+class CCoronas {
+public:
+    static void Init();
+    static void Update();
+    static void DoSunAndMoon();
+    static void Render();
+};

@@ -1,0 +1,11 @@
+#include "visuals/CullZones.h"
+
+#include "core/CallLog.h"
+
+void CCullZones::Init() {
+    calllog::Call("CCullZones::Init");
+}
+
+void CCullZones::Update() {
+    calllog::Call("CCullZones::Update");
+}

@@ -1,0 +1,8 @@
+#pragma once
+// interim: cull zones.
+
+class CCullZones {
+public:
+    static void Init();
+    static void Update();
+};

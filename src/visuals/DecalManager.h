@@ -1,0 +1,8 @@
+#pragma once
+// interim: impact decals.
+
+class DecalManager {
+public:
+    static void StartUp();
+    static void RemoveAllDecals();
+};

@@ -1,0 +1,8 @@
+#pragma once
+// interim: flashlights.
+
+class FlashLights {
+public:
+    static void Init();
+    static void Render();
+};

@@ -1,0 +1,7 @@
+#pragma once
+// interim: occluders.
+
+class COcclusion {
+public:
+    static void Init();
+};

@@ -1,0 +1,10 @@
+#pragma once
+// interim: older-style particles.
+
+class CParticle {
+public:
+    static void Initialise();
+    static void Update();
+    static void Render();
+    static void ReloadConfig();
+};

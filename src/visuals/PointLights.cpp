@@ -1,0 +1,7 @@
+#include "visuals/PointLights.h"
+
+#include "core/CallLog.h"
+
+void CPointLights::RenderFogEffect() {
+    calllog::Call("CPointLights::RenderFogEffect");
+}

@@ -1,0 +1,10 @@
+#pragma once
+// interim: mirrors; none exist yet.
+
+class ReflectionManager {
+public:
+    static void Create();
+    static void LoadData();
+    static bool CheckForMirrors();
+    static bool RenderReflectedScene();
+};

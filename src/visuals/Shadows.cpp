@@ -1,0 +1,19 @@
+#include "visuals/Shadows.h"
+
+#include "core/CallLog.h"
+
+void Shadows::Init() {
+    calllog::Call("Shadows::Init");
+}
+
+void Shadows::UpdateStaticShadows() {
+    calllog::Call("Shadows::UpdateStaticShadows");
+}
+
+void Shadows::RenderStaticShadows() {
+    calllog::Call("Shadows::RenderStaticShadows");
+}
+
+void Shadows::RenderStoredShadows() {
+    calllog::Call("Shadows::RenderStoredShadows");
+}

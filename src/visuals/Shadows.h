@@ -1,0 +1,10 @@
+#pragma once
+// interim: shadows.
+
+class Shadows {
+public:
+    static void Init();
+    static void UpdateStaticShadows();
+    static void RenderStaticShadows();
+    static void RenderStoredShadows();
+};

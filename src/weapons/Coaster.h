@@ -1,0 +1,8 @@
+#pragma once
+// interim: ride carts.
+
+class Coaster {
+public:
+    static void Update();
+    static void Render();
+};

@@ -1,0 +1,7 @@
+#pragma once
+// interim: the door states.
+
+class Doors {
+public:
+    static void Init();
+};

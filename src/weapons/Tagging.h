@@ -1,0 +1,9 @@
+#pragma once
+// interim: spray tags.
+
+class Tagging {
+public:
+    static void Init();
+    static void Update();
+    static void Render(bool inMirror);
+};

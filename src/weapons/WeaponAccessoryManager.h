@@ -1,0 +1,9 @@
+#pragma once
+// interim: weapon accessories.
+
+class WeaponAccessoryManager {
+public:
+    static void LoadWeaponAccessoryFile(const char* file);
+    static void MatchLookupToIndex();
+    static void Initialize();
+};

@@ -1,0 +1,8 @@
+#pragma once
+// interim: weapon effects.
+
+class CWeaponEffects {
+public:
+    static void Init();
+    static void Render();
+};

@@ -1,0 +1,9 @@
+#pragma once
+// interim: accessories.
+
+class AccessoryManager {
+public:
+    static void LoadAccessoryFile(const char* file);
+    static void Initialize();
+    static void Update();
+};

@@ -1,0 +1,7 @@
+#include "world/Collision.h"
+
+#include "core/CallLog.h"
+
+void CCollision::Init() {
+    calllog::Call("CCollision::Init");
+}

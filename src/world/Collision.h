@@ -1,0 +1,7 @@
+#pragma once
+// interim: the collision tests.
+
+class CCollision {
+public:
+    static void Init();
+};

@@ -1,0 +1,15 @@
+#include "world/DATManager.h"
+
+#include "core/CallLog.h"
+
+void DATManager::Init() {
+    calllog::Call("DATManager::Init");
+}
+
+void DATManager::ReInit() {
+    calllog::Call("DATManager::ReInit");
+}
+
+void DATManager::CloseTriggerFile() {
+    calllog::Call("DATManager::CloseTriggerFile");
+}

@@ -1,0 +1,9 @@
+#pragma once
+// interim: the world data archive is not read yet.
+
+class DATManager {
+public:
+    static void Init();
+    static void ReInit();
+    static void CloseTriggerFile();
+};

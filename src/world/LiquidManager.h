@@ -1,0 +1,8 @@
+#pragma once
+// interim: liquids.
+
+class LiquidManager {
+public:
+    static void LoadLiquidFile(const char* file);
+    static inline int m_nLiquidCount = 0;
+};

@@ -1,0 +1,7 @@
+#pragma once
+// interim: the object data table is not read yet.
+
+class CObjectData {
+public:
+    static void Initialise(const char* file);
+};

@@ -1,0 +1,7 @@
+#include "world/References.h"
+
+#include "core/CallLog.h"
+
+void CReferences::Init() {
+    calllog::Call("CReferences::Init");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// interim: registered references.
+
+class CReferences {
+public:
+    static void Init();
+};

@@ -1,0 +1,7 @@
+#include "world/SurfaceDataMgr.h"
+
+#include "core/CallLog.h"
+
+void SurfaceDataMgr::surfaceDataMgr() {
+    calllog::Call("SurfaceDataMgr::surfaceDataMgr");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// interim: surface data.
+
+class SurfaceDataMgr {
+public:
+    static void surfaceDataMgr();
+};

@@ -1,0 +1,7 @@
+#pragma once
+// interim: surface hardness.
+
+class SurfaceHardnessManager {
+public:
+    static void LoadFromFile(const char* file);
+};

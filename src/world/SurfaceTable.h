@@ -1,0 +1,7 @@
+#pragma once
+// interim: the surface table is not read yet.
+
+class CSurfaceTable {
+public:
+    static void Initialise(const char* file);
+};

@@ -1,0 +1,7 @@
+#pragma once
+// interim: surface effects table.
+
+class WorldSurfaceTableManager {
+public:
+    static void LoadFromFile();
+};
