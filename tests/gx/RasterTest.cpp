@@ -166,21 +166,31 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
         bool persp;
         GXTexWrapMode wrapT;
         bool alphaTest, zLate;
+        bool zOff;      // no depth test: the vector loop stores four pixels at once
+        bool rasFirst;  // rasterized colour as the b input, texture as c
     };
     const Config configs[] = {
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, true, false},
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false},
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_MIRROR, false, false},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, true, true},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, false, false},
-        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false},
-        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false},
-        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR, true, false},
-        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, false, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, true, false, false, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, false, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_MIRROR, false, false, false, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, true, true, false, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false, false, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, false, false, false, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false, false, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false, false, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR, true, false, false, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, false, false, false, false},
         // Mipmapped: per-pixel level of detail.
-        {GX_MODULATE, GX_LIN_MIP_LIN, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false},
-        {GX_MODULATE, GX_NEAR_MIP_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, true, false},
+        {GX_MODULATE, GX_LIN_MIP_LIN, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, false, false},
+        {GX_MODULATE, GX_NEAR_MIP_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, true, false, false, false},
+        // Four pixels at a time, with and without depth, both argument orders.
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, true, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, true, true},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, true},
+        {GX_MODULATE, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false, false, true},
+        {GX_REPLACE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, true, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, true, true, false, false},
     };
     for (const Config& c : configs) {
         std::vector<uint32_t> out[2];
@@ -196,6 +206,10 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             }
             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
             GXSetTevOp(GX_TEVSTAGE0, c.mode);
+            if (c.rasFirst) {
+                GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
+            }
             GXTexObj obj;
             const bool mip = c.filter >= GX_NEAR_MIP_NEAR;
             GXInitTexObj(&obj, tex.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, c.wrapT, mip ? GX_TRUE : GX_FALSE);
@@ -203,7 +217,7 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
                             GX_FALSE, GX_ANISO_1);
             GXLoadTexObj(&obj, GX_TEXMAP0);
             GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_CLEAR);
-            GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+            GXSetZMode(c.zOff ? GX_FALSE : GX_TRUE, GX_LEQUAL, GX_TRUE);
             if (c.alphaTest) GXSetAlphaCompare(GX_GREATER, 20, GX_AOP_AND, GX_ALWAYS, 0);
             GXSetZCompLoc(c.zLate ? GX_FALSE : GX_TRUE);
             for (int i = 0; i < 12; ++i) {
@@ -220,7 +234,7 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             out[fast].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         }
         EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp << " " << c.wrapT << " "
-                                      << c.alphaTest;
+                                      << c.alphaTest << " " << c.zOff << " " << c.rasFirst;
     }
     GXHostSetFastPaths(true);
 }
