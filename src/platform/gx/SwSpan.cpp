@@ -594,7 +594,10 @@ void SwBackend::Rasterize() {
     // thread (the output is the same either way).
     int64_t area = 0;
     for (const Tri& t : tris_) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
-    const int bands = area >= 16384 ? threads_ : 1;
+    // Several bands per thread: the threads take them as they come free, so
+    // one thread held up by the machine's other work does not hold up the
+    // draw (any band count gives the same pixels).
+    const int bands = area >= 16384 && threads_ > 1 ? threads_ * 4 : 1;
     if (bands <= 1) {
         RasterBand(0, 1);
     } else {
