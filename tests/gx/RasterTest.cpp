@@ -1,4 +1,5 @@
 // Coverage, culling, scissor and primitive assembly on small exact scenes.
+#include <cmath>
 #include <limits>
 
 #include "GXTestUtil.h"
@@ -146,6 +147,22 @@ TEST(GxRaster, OutputIsTheSameForAnyThreadCount) {
                     GXTexCoord2f32(0, 0);
         }
         GXEnd();
+        // Batches big enough to be transformed and set up in ranges on all
+        // threads: a strip (alternating winding) and a fan (shared centre).
+        for (GXPrimitive prim : {GX_TRIANGLESTRIP, GX_TRIANGLEFAN}) {
+            const int n = 1000;
+            GXBegin(prim, GX_VTXFMT0, n);
+            for (int i = 0; i < n; ++i) {
+                const float a = static_cast<float>(i) * 0.013f;
+                const float r = prim == GX_TRIANGLEFAN ? (i == 0 ? 0.0f : 150.0f + static_cast<float>(i % 7) * 9.0f)
+                                                       : static_cast<float>(i % 2) * 40.0f;
+                const float x = prim == GX_TRIANGLEFAN ? 320 + r * std::cos(a) : static_cast<float>(i) * 0.62f;
+                const float y = prim == GX_TRIANGLEFAN ? 240 + r * std::sin(a) : 300 + r;
+                GXPosition3f32(x, y, -0.5f), GXColor4u8(static_cast<uint8_t>(i), 200, static_cast<uint8_t>(i * 7), 100),
+                    GXTexCoord2f32(0, 0);
+            }
+            GXEnd();
+        }
         std::vector<uint32_t> img(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         if (ref.empty())
             ref = img;

@@ -212,7 +212,7 @@ void FastSpan(const DrawState& d, Span& s) {
     const TexUnit* tu = kTex ? &d.unit[0] : nullptr;
     const int sOff = kTex ? tu->sOff : 0;
     const bool needRas = d.fastTev != 3 || d.fastAlpha != 1;
-    const bool simpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
+    const bool simpleWrite = d.fastSimpleWrite;
     const bool zEarly = d.zEnable && d.zEarly, zLate = d.zEnable && !d.zEarly;
     const float r0 = s.vary[0], r1 = s.vary[1], r2 = s.vary[2], r3 = s.vary[3];
     const float dr0 = t.dvdx[0], dr1 = t.dvdx[1], dr2 = t.dvdx[2], dr3 = t.dvdx[3];
@@ -226,8 +226,7 @@ void FastSpan(const DrawState& d, Span& s) {
     // Repeat-wrapped power-of-two textures index with masks.
     const DecodedTex* tx = kTex ? tu->tex : nullptr;
     const uint32_t tw = kTex ? tx->width[0] : 1, th = kTex ? tx->height[0] : 1;
-    const bool maskWrap = kTex && kTex != 3 && tu->wrapS == GX_REPEAT && tu->wrapT == GX_REPEAT && (tw & (tw - 1)) == 0 &&
-                          (th & (th - 1)) == 0;
+    const bool maskWrap = kTex && d.fastMaskWrap;
     const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
     const uint32_t* tpx = kTex ? tx->level[0] : nullptr;
 
@@ -331,14 +330,8 @@ void FastSpan(const DrawState& d, Span& s) {
             const __m128 lane = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
             const bool vecWrite = kBlend != 2 && simpleWrite;
             const bool plain = vecWrite && !zOn && !d.alphaTest;
-            // Lane selections of the combiner result: ras, tex, tex·ras, ras·tex.
-            const int colSel = d.fastTev == 1 ? 0 : d.fastTev == 3 ? 1 : (d.fastTexIsB ? 2 : 3);
-            const int alphaSel = d.fastAlpha == 0 ? 0 : d.fastAlpha == 1 ? 1 : (d.fastAlphaTexIsB ? 2 : 3);
             __m128i sel[4];
-            for (int m = 0; m < 4; ++m) {
-                const short cm = colSel == m ? -1 : 0, am = alphaSel == m ? -1 : 0;
-                sel[m] = _mm_set_epi16(am, cm, cm, cm, am, cm, cm, cm);
-            }
+            for (int m = 0; m < 4; ++m) sel[m] = _mm_load_si128(reinterpret_cast<const __m128i*>(d.fastSel[m]));
             const __m128i alphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set1_epi32(static_cast<int>(0xFF000000u));
             const __m128i dstAlphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
             const __m128i twShift = _mm_cvtsi32_si128(kTex ? __builtin_ctz(tw) : 0);
@@ -515,6 +508,17 @@ void SwBackend::ChooseFastPath() {
     else if (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_SRCALPHA && d.blendDst == GX_BL_INVSRCALPHA)
         blend = 1;
     d.fastTev = tev;
+    d.fastMaskWrap = false;
+    if (fastTex == 1 || fastTex == 2) {
+        const TexUnit& tu = d.unit[0];
+        const uint32_t w = tu.tex->width[0], h = tu.tex->height[0];
+        d.fastMaskWrap = tu.wrapS == GX_REPEAT && tu.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    }
+    d.fastSimpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
+    const int colSel = tev == 1 ? 0 : tev == 3 ? 1 : (texB ? 2 : 3);
+    const int alphaSel = alpha == 0 ? 0 : alpha == 1 ? 1 : (alphaTexB ? 2 : 3);
+    for (int m = 0; m < 4; ++m)
+        for (int l = 0; l < 8; ++l) d.fastSel[m][l] = static_cast<int16_t>(((l & 3) == 3 ? alphaSel : colSel) == m ? -1 : 0);
     d.fastTexIsB = texB;
     d.fastAlpha = alpha;
     d.fastAlphaTexIsB = alphaTexB;
@@ -527,73 +531,78 @@ void SwBackend::RasterBand(int band, int bands) {
     const int nv = d.numVary;
     const SpanFn spanFn = PickSpan(d);
     Span s;
-    for (const Tri& t : tris_) {
-        s.tri = &t;
-        const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
-        const bool narrow = t.xmax - t.xmin < 24;
-        int y = t.ymin;
-        if (bands > 1) {
-            // First row of this band at or after ymin.
-            const int blockRow = y / kBandRows;
-            const int off = ((band - blockRow % bands) + bands) % bands;
-            if (off != 0) y = (blockRow + off) * kBandRows;
-        }
-        while (y <= t.ymax) {
-            const int64_t Y = int64_t(y) * 16 + 8;
-            int64_t lo = t.xmin, hi = t.xmax;
-            if (narrow) {
-                // Few pixels: test each centre, A·(16 px + 8) + B·Y + C >= 0.
-                int64_t e[3];
-                for (int i = 0; i < 3; ++i) e[i] = t.A[i] * (int64_t(t.xmin) * 16 + 8) + t.B[i] * Y + t.C[i];
-                int64_t first = -1, last = -2;
-                for (int64_t x = t.xmin; x <= t.xmax; ++x) {
-                    if ((e[0] | e[1] | e[2]) >= 0) {
-                        if (first < 0) first = x;
-                        last = x;
-                    }
-                    e[0] += a16[0], e[1] += a16[1], e[2] += a16[2];
-                }
-                lo = first < 0 ? hi + 1 : first;
-                hi = first < 0 ? hi : last;
-            } else {
-                for (int i = 0; i < 3; ++i) {
-                    const int64_t K = t.A[i] * 8 + t.B[i] * Y + t.C[i];
-                    if (a16[i] > 0) {
-                        const int64_t m = -FloorDiv(K, a16[i]);
-                        if (m > lo) lo = m;
-                    } else if (a16[i] < 0) {
-                        const int64_t m = FloorDiv(K, -a16[i]);
-                        if (m < hi) hi = m;
-                    } else if (K < 0) {
-                        lo = hi + 1;
-                    }
-                }
+    for (int chunk = 0; chunk < numChunks_; ++chunk) {
+        for (const Tri& t : tris_[size_t(chunk)]) {
+            s.tri = &t;
+            const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
+            const bool narrow = t.xmax - t.xmin < 24;
+            int y = t.ymin;
+            if (bands > 1) {
+                // First row of this band at or after ymin.
+                const int blockRow = y / kBandRows;
+                const int off = ((band - blockRow % bands) + bands) % bands;
+                if (off != 0) y = (blockRow + off) * kBandRows;
             }
-            if (lo <= hi) {
-                s.y = y;
-                s.x0 = static_cast<int>(lo);
-                s.x1 = static_cast<int>(hi);
-                const float px = static_cast<float>(lo) + 0.5f - t.originX;
-                const float py = static_cast<float>(y) + 0.5f - t.originY;
-                for (int i = 0; i <= nv; ++i) s.vary[i] = t.vary0[i] + t.dvdx[i] * px + t.dvdy[i] * py;
-                s.z = t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
-                      t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
-                s.color = color_.get() + size_t(y) * kEfbWidth;
-                s.depth = depth_.get() + size_t(y) * kEfbWidth;
-                spanFn(d, s);
+            while (y <= t.ymax) {
+                const int64_t Y = int64_t(y) * 16 + 8;
+                int64_t lo = t.xmin, hi = t.xmax;
+                if (narrow) {
+                    // Few pixels: test each centre, A·(16 px + 8) + B·Y + C >= 0.
+                    int64_t e[3];
+                    for (int i = 0; i < 3; ++i) e[i] = t.A[i] * (int64_t(t.xmin) * 16 + 8) + t.B[i] * Y + t.C[i];
+                    int64_t first = -1, last = -2;
+                    for (int64_t x = t.xmin; x <= t.xmax; ++x) {
+                        if ((e[0] | e[1] | e[2]) >= 0) {
+                            if (first < 0) first = x;
+                            last = x;
+                        }
+                        e[0] += a16[0], e[1] += a16[1], e[2] += a16[2];
+                    }
+                    lo = first < 0 ? hi + 1 : first;
+                    hi = first < 0 ? hi : last;
+                } else {
+                    for (int i = 0; i < 3; ++i) {
+                        const int64_t K = t.A[i] * 8 + t.B[i] * Y + t.C[i];
+                        if (a16[i] > 0) {
+                            const int64_t m = -FloorDiv(K, a16[i]);
+                            if (m > lo) lo = m;
+                        } else if (a16[i] < 0) {
+                            const int64_t m = FloorDiv(K, -a16[i]);
+                            if (m < hi) hi = m;
+                        } else if (K < 0) {
+                            lo = hi + 1;
+                        }
+                    }
+                }
+                if (lo <= hi) {
+                    s.y = y;
+                    s.x0 = static_cast<int>(lo);
+                    s.x1 = static_cast<int>(hi);
+                    const float px = static_cast<float>(lo) + 0.5f - t.originX;
+                    const float py = static_cast<float>(y) + 0.5f - t.originY;
+                    for (int i = 0; i <= nv; ++i) s.vary[i] = t.vary0[i] + t.dvdx[i] * px + t.dvdy[i] * py;
+                    s.z = t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
+                          t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
+                    s.color = color_.get() + size_t(y) * kEfbWidth;
+                    s.depth = depth_.get() + size_t(y) * kEfbWidth;
+                    spanFn(d, s);
+                }
+                ++y;
+                if (bands > 1 && y % kBandRows == 0) y += (bands - 1) * kBandRows;
             }
-            ++y;
-            if (bands > 1 && y % kBandRows == 0) y += (bands - 1) * kBandRows;
         }
     }
 }
 
 void SwBackend::Rasterize() {
-    if (tris_.empty()) return;
+    size_t count = 0;
+    for (int c = 0; c < numChunks_; ++c) count += tris_[size_t(c)].size();
+    if (count == 0) return;
     // Waking the workers costs more than a small draw: those stay on this
     // thread (the output is the same either way).
     int64_t area = 0;
-    for (const Tri& t : tris_) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
+    for (int c = 0; c < numChunks_; ++c)
+        for (const Tri& t : tris_[size_t(c)]) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
     // Several bands per thread: the threads take them as they come free, so
     // one thread held up by the machine's other work does not hold up the
     // draw (any band count gives the same pixels).
@@ -604,7 +613,7 @@ void SwBackend::Rasterize() {
         const std::function<void(int)> fn = [this, bands](int b) { RasterBand(b, bands); };
         RunParallel(bands, fn);
     }
-    tris_.clear();
+    for (int c = 0; c < numChunks_; ++c) tris_[size_t(c)].clear();
 }
 
 }  // namespace gx
