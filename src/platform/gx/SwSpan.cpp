@@ -192,6 +192,18 @@ inline void Gather(const uint32_t* px, const uint32_t* i, __m128i& lo, __m128i& 
     hi = _mm_unpackhi_epi8(v, _mm_setzero_si128());
 }
 
+// Texels i[k] and i[k] + 1 of four pixels: left ones in a, right ones in b.
+inline void GatherPairs(const uint32_t* px, const uint32_t* i, __m128i& aLo, __m128i& bLo, __m128i& aHi,
+                        __m128i& bHi) {
+    const __m128i z = _mm_setzero_si128();
+    auto pair = [&](uint32_t k) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + k)), z);
+    };
+    const __m128i p0 = pair(i[0]), p1 = pair(i[1]), p2 = pair(i[2]), p3 = pair(i[3]);
+    aLo = _mm_unpacklo_epi64(p0, p1), bLo = _mm_unpackhi_epi64(p0, p1);
+    aHi = _mm_unpacklo_epi64(p2, p3), bHi = _mm_unpackhi_epi64(p2, p3);
+}
+
 // (s·a + d·(255 - a) + 127) / 255 per lane, a the pixel's source alpha.
 inline __m128i Blend16(__m128i s, __m128i dst) {
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
@@ -336,6 +348,14 @@ void FastSpan(const DrawState& d, Span& s) {
             const __m128i dstAlphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
             const __m128i twShift = _mm_cvtsi32_si128(kTex ? __builtin_ctz(tw) : 0);
             const __m128i wMask = _mm_set1_epi32(static_cast<int>(tw - 1)), hMask = _mm_set1_epi32(static_cast<int>(th - 1));
+            // One colour across the span (flat-shaded, affine): converted once.
+            const bool flatRas = !kPersp && dr0 == 0.0f && dr1 == 0.0f && dr2 == 0.0f && dr3 == 0.0f;
+            __m128i flatLo = _mm_setzero_si128(), flatHi = _mm_setzero_si128();
+            if (flatRas) {
+                auto one = [](float r) { return ToByte4(_mm_add_ps(_mm_set1_ps(r), _mm_set1_ps(0.5f))); };
+                Interleave(one(r0), one(r1), one(r2), one(r3), flatLo, flatHi);
+            }
+            const bool modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
             for (; x + 3 <= s.x1; x += 4) {
                 const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - s.x0)), lane);
                 __m128 w = _mm_set1_ps(1.0f);
@@ -345,8 +365,8 @@ void FastSpan(const DrawState& d, Span& s) {
                     if (kPersp) v = _mm_mul_ps(v, w);
                     return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
                 };
-                __m128i rasLo, rasHi;
-                Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
+                __m128i rasLo = flatLo, rasHi = flatHi;
+                if (!flatRas) Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
                 __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
                 if constexpr (kTex != 0) {
                     __m128 ss = _mm_add_ps(_mm_set1_ps(S), _mm_mul_ps(_mm_set1_ps(dS), fk));
@@ -374,22 +394,29 @@ void FastSpan(const DrawState& d, Span& s) {
                         const __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, hMask), twShift);
                         const __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), hMask), twShift);
                         _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
                         _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
                         __m128i fuLo, fuHi, fvLo, fvHi;
                         Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
                         Spread(_mm_and_si128(iv, m255), fvLo, fvHi);
                         __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-                        Gather(tpx, idx[0], c00l, c00h);
-                        Gather(tpx, idx[1], c10l, c10h);
-                        Gather(tpx, idx[2], c01l, c01h);
-                        Gather(tpx, idx[3], c11l, c11h);
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wMask)) == 0) {
+                            // No pixel on the last column: each row's two texels are neighbours in memory.
+                            GatherPairs(tpx, idx[0], c00l, c10l, c00h, c10h);
+                            GatherPairs(tpx, idx[2], c01l, c11l, c01h, c11h);
+                        } else {
+                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                            Gather(tpx, idx[0], c00l, c00h);
+                            Gather(tpx, idx[1], c10l, c10h);
+                            Gather(tpx, idx[2], c01l, c01h);
+                            Gather(tpx, idx[3], c11l, c11h);
+                        }
                         texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
                         texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
                     }
                 }
                 auto combine = [&](__m128i r, __m128i tx16) {
+                    if (modulateAll) return Modulate16(tx16, r);
                     return _mm_or_si128(_mm_or_si128(_mm_and_si128(sel[0], r), _mm_and_si128(sel[1], tx16)),
                                         _mm_or_si128(_mm_and_si128(sel[2], Modulate16(tx16, r)),
                                                      _mm_and_si128(sel[3], Modulate16(r, tx16))));
@@ -540,7 +567,7 @@ void SwBackend::RasterBand(int band, int bands) {
             if (bands > 1) {
                 // First row of this band at or after ymin.
                 const int blockRow = y / kBandRows;
-                const int off = ((band - blockRow % bands) + bands) % bands;
+                const int off = (band - blockRow) & (bands - 1);  // bands: a power of two
                 if (off != 0) y = (blockRow + off) * kBandRows;
             }
             while (y <= t.ymax) {
@@ -605,8 +632,11 @@ void SwBackend::Rasterize() {
         for (const Tri& t : tris_[size_t(c)]) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
     // Several bands per thread: the threads take them as they come free, so
     // one thread held up by the machine's other work does not hold up the
-    // draw (any band count gives the same pixels).
-    const int bands = area >= 16384 && threads_ > 1 ? threads_ * 4 : 1;
+    // draw (any band count gives the same pixels; a power of two keeps the
+    // band arithmetic to masks).
+    int bands = 1;
+    if (area >= 16384 && threads_ > 1)
+        while (bands < threads_ * 4) bands *= 2;
     if (bands <= 1) {
         RasterBand(0, 1);
     } else {
