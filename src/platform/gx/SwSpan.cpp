@@ -338,7 +338,7 @@ void FastSpan(const DrawState& d, Span& s) {
     int x = s.x0;
 #ifdef __SSE2__
     if constexpr (kTex != 3) {
-        if ((kTex == 0 || maskWrap) && s.x1 - s.x0 >= 3) {
+        if (kTex == 0 || maskWrap) {
             const __m128 lane = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
             const bool vecWrite = kBlend != 2 && simpleWrite;
             const bool plain = vecWrite && !zOn && !d.alphaTest;
@@ -356,7 +356,11 @@ void FastSpan(const DrawState& d, Span& s) {
                 Interleave(one(r0), one(r1), one(r2), one(r3), flatLo, flatHi);
             }
             const bool modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
-            for (; x + 3 <= s.x1; x += 4) {
+            // Groups of four; the last may be short (two or three pixels),
+            // its unused lanes computed and dropped. A last single pixel is
+            // cheaper on its own.
+            for (; x < s.x1; x += 4) {
+                const int valid = s.x1 - x + 1 < 4 ? s.x1 - x + 1 : 4;
                 const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - s.x0)), lane);
                 __m128 w = _mm_set1_ps(1.0f);
                 if (kPersp) w = _mm_div_ps(w, _mm_add_ps(_mm_set1_ps(iw), _mm_mul_ps(_mm_set1_ps(diw), fk)));
@@ -424,7 +428,7 @@ void FastSpan(const DrawState& d, Span& s) {
                 const __m128i cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
                 __m128i out = _mm_setzero_si128();
                 uint32_t* row = s.color + x;
-                if (vecWrite) {
+                if (vecWrite && valid == 4) {
                     if (kBlend == 1) {
                         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
                         const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), dstAlphaOne);
@@ -435,7 +439,7 @@ void FastSpan(const DrawState& d, Span& s) {
                     }
                     out = _mm_or_si128(out, alphaOne);
                 }
-                if (plain) {
+                if (plain && valid == 4) {
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(row), out);
                     continue;
                 }
@@ -444,10 +448,10 @@ void FastSpan(const DrawState& d, Span& s) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(cw), cLo);
                 _mm_store_si128(reinterpret_cast<__m128i*>(cw + 8), cHi);
                 _mm_store_si128(reinterpret_cast<__m128i*>(ow), out);
-                for (int j = 0; j < 4; ++j) {
+                for (int j = 0; j < valid; ++j) {
                     const int c[4] = {cw[4 * j], cw[4 * j + 1], cw[4 * j + 2], cw[4 * j + 3]};
                     const uint32_t z = zOn ? DepthValue(zs + dz * static_cast<double>(x + j - s.x0)) : 0;
-                    finish(x + j, z, c, ow[j], vecWrite);
+                    finish(x + j, z, c, ow[j], vecWrite && valid == 4);
                 }
             }
         }
