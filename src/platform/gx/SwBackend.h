@@ -156,6 +156,7 @@ private:
     // (one chunk per set-up job).
     std::vector<std::vector<Tri>> tris_;
     int numChunks_ = 0;
+    std::vector<std::vector<const Tri*>> bins_;  // per row band when the draw is split
     float viewport_[6] = {};
     bool allowFast_ = true;
 

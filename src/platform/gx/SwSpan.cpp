@@ -562,66 +562,70 @@ void SwBackend::RasterBand(int band, int bands) {
     const int nv = d.numVary;
     const SpanFn spanFn = PickSpan(d);
     Span s;
-    for (int chunk = 0; chunk < numChunks_; ++chunk) {
-        for (const Tri& t : tris_[size_t(chunk)]) {
-            s.tri = &t;
-            const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
-            const bool narrow = t.xmax - t.xmin < 24;
-            int y = t.ymin;
-            if (bands > 1) {
-                // First row of this band at or after ymin.
-                const int blockRow = y / kBandRows;
-                const int off = (band - blockRow) & (bands - 1);  // bands: a power of two
-                if (off != 0) y = (blockRow + off) * kBandRows;
-            }
-            while (y <= t.ymax) {
-                const int64_t Y = int64_t(y) * 16 + 8;
-                int64_t lo = t.xmin, hi = t.xmax;
-                if (narrow) {
-                    // Few pixels: test each centre, A·(16 px + 8) + B·Y + C >= 0.
-                    int64_t e[3];
-                    for (int i = 0; i < 3; ++i) e[i] = t.A[i] * (int64_t(t.xmin) * 16 + 8) + t.B[i] * Y + t.C[i];
-                    int64_t first = -1, last = -2;
-                    for (int64_t x = t.xmin; x <= t.xmax; ++x) {
-                        if ((e[0] | e[1] | e[2]) >= 0) {
-                            if (first < 0) first = x;
-                            last = x;
-                        }
-                        e[0] += a16[0], e[1] += a16[1], e[2] += a16[2];
-                    }
-                    lo = first < 0 ? hi + 1 : first;
-                    hi = first < 0 ? hi : last;
-                } else {
-                    for (int i = 0; i < 3; ++i) {
-                        const int64_t K = t.A[i] * 8 + t.B[i] * Y + t.C[i];
-                        if (a16[i] > 0) {
-                            const int64_t m = -FloorDiv(K, a16[i]);
-                            if (m > lo) lo = m;
-                        } else if (a16[i] < 0) {
-                            const int64_t m = FloorDiv(K, -a16[i]);
-                            if (m < hi) hi = m;
-                        } else if (K < 0) {
-                            lo = hi + 1;
-                        }
-                    }
-                }
-                if (lo <= hi) {
-                    s.y = y;
-                    s.x0 = static_cast<int>(lo);
-                    s.x1 = static_cast<int>(hi);
-                    const float px = static_cast<float>(lo) + 0.5f - t.originX;
-                    const float py = static_cast<float>(y) + 0.5f - t.originY;
-                    for (int i = 0; i <= nv; ++i) s.vary[i] = t.vary0[i] + t.dvdx[i] * px + t.dvdy[i] * py;
-                    s.z = t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
-                          t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
-                    s.color = color_.get() + size_t(y) * kEfbWidth;
-                    s.depth = depth_.get() + size_t(y) * kEfbWidth;
-                    spanFn(d, s);
-                }
-                ++y;
-                if (bands > 1 && y % kBandRows == 0) y += (bands - 1) * kBandRows;
-            }
+    auto raster = [&](const Tri& t) {
+        s.tri = &t;
+        const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
+        const bool narrow = t.xmax - t.xmin < 24;
+        int y = t.ymin;
+        if (bands > 1) {
+            // First row of this band at or after ymin.
+            const int blockRow = y / kBandRows;
+            const int off = (band - blockRow) & (bands - 1);  // bands: a power of two
+            if (off != 0) y = (blockRow + off) * kBandRows;
         }
+        while (y <= t.ymax) {
+            const int64_t Y = int64_t(y) * 16 + 8;
+            int64_t lo = t.xmin, hi = t.xmax;
+            if (narrow) {
+                // Few pixels: test each centre, A·(16 px + 8) + B·Y + C >= 0.
+                int64_t e[3];
+                for (int i = 0; i < 3; ++i) e[i] = t.A[i] * (int64_t(t.xmin) * 16 + 8) + t.B[i] * Y + t.C[i];
+                int64_t first = -1, last = -2;
+                for (int64_t x = t.xmin; x <= t.xmax; ++x) {
+                    if ((e[0] | e[1] | e[2]) >= 0) {
+                        if (first < 0) first = x;
+                        last = x;
+                    }
+                    e[0] += a16[0], e[1] += a16[1], e[2] += a16[2];
+                }
+                lo = first < 0 ? hi + 1 : first;
+                hi = first < 0 ? hi : last;
+            } else {
+                for (int i = 0; i < 3; ++i) {
+                    const int64_t K = t.A[i] * 8 + t.B[i] * Y + t.C[i];
+                    if (a16[i] > 0) {
+                        const int64_t m = -FloorDiv(K, a16[i]);
+                        if (m > lo) lo = m;
+                    } else if (a16[i] < 0) {
+                        const int64_t m = FloorDiv(K, -a16[i]);
+                        if (m < hi) hi = m;
+                    } else if (K < 0) {
+                        lo = hi + 1;
+                    }
+                }
+            }
+            if (lo <= hi) {
+                s.y = y;
+                s.x0 = static_cast<int>(lo);
+                s.x1 = static_cast<int>(hi);
+                const float px = static_cast<float>(lo) + 0.5f - t.originX;
+                const float py = static_cast<float>(y) + 0.5f - t.originY;
+                for (int i = 0; i <= nv; ++i) s.vary[i] = t.vary0[i] + t.dvdx[i] * px + t.dvdy[i] * py;
+                s.z = t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
+                      t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
+                s.color = color_.get() + size_t(y) * kEfbWidth;
+                s.depth = depth_.get() + size_t(y) * kEfbWidth;
+                spanFn(d, s);
+            }
+            ++y;
+            if (bands > 1 && y % kBandRows == 0) y += (bands - 1) * kBandRows;
+        }
+    };
+    if (bands == 1) {
+        for (int chunk = 0; chunk < numChunks_; ++chunk)
+            for (const Tri& t : tris_[size_t(chunk)]) raster(t);
+    } else {
+        for (const Tri* t : bins_[size_t(band)]) raster(*t);
     }
 }
 
@@ -644,6 +648,16 @@ void SwBackend::Rasterize() {
     if (bands <= 1) {
         RasterBand(0, 1);
     } else {
+        // Each band gets the triangles that reach its rows, in draw order.
+        if (bins_.size() < size_t(bands)) bins_.resize(size_t(bands));
+        for (int b = 0; b < bands; ++b) bins_[size_t(b)].clear();
+        for (int c = 0; c < numChunks_; ++c) {
+            for (const Tri& t : tris_[size_t(c)]) {
+                const int b0 = t.ymin / kBandRows, b1 = t.ymax / kBandRows;
+                const int n = b1 - b0 + 1 < bands ? b1 - b0 + 1 : bands;
+                for (int k = 0; k < n; ++k) bins_[size_t((b0 + k) & (bands - 1))].push_back(&t);
+            }
+        }
         const std::function<void(int)> fn = [this, bands](int b) { RasterBand(b, bands); };
         RunParallel(bands, fn);
     }
