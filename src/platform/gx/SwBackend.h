@@ -97,6 +97,7 @@ struct DrawState {
 
 // A triangle ready for rasterization.
 struct Tri {
+    Tri() {}  // left uninitialized: set-up fills it in place
     int64_t X[3], Y[3];  // 1/16 pixel
     int64_t A[3], B[3], C[3];  // edge functions, >= 0 inside (top-left rule folded in)
     int xmin, xmax, ymin, ymax;
@@ -128,6 +129,8 @@ public:
         ++texEpoch_;
     }
     void SetThreads(int count) override;
+    int Threads() const override { return threads_; }
+    void Parallel(int jobs, const std::function<void(int)>& fn) override { RunParallel(jobs, fn); }
     const uint32_t* Color() const override { return color_.get(); }
     const uint32_t* Depth() const override { return depth_.get(); }
 

@@ -139,17 +139,18 @@ void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c
 void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull,
                                   std::vector<Tri>& tris) const {
     const SVertex* v[3] = {&a, &b, &c};
-    Tri t;
+    // Built in place; dropped again when it covers no pixel.
+    Tri& t = tris.emplace_back();
     for (int i = 0; i < 3; ++i) {
         t.X[i] = static_cast<int64_t>(std::floor(static_cast<double>(v[i]->x) * 16.0 + 0.5));
         t.Y[i] = static_cast<int64_t>(std::floor(static_cast<double>(v[i]->y) * 16.0 + 0.5));
     }
     int64_t area = (t.X[1] - t.X[0]) * (t.Y[2] - t.Y[0]) - (t.X[2] - t.X[0]) * (t.Y[1] - t.Y[0]);
-    if (area == 0) return;
+    if (area == 0) return tris.pop_back();
     // Clockwise on screen (y down) is the front face.
     if (cull) {
-        if (ds_.cullMode == GX_CULL_BACK && area < 0) return;
-        if (ds_.cullMode == GX_CULL_FRONT && area > 0) return;
+        if (ds_.cullMode == GX_CULL_BACK && area < 0) return tris.pop_back();
+        if (ds_.cullMode == GX_CULL_FRONT && area > 0) return tris.pop_back();
     }
     if (area < 0) {
         std::swap(v[1], v[2]);
@@ -172,7 +173,7 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
     if (y0 < d.scissor[1]) y0 = d.scissor[1];
     if (x1 > d.scissor[2] - 1) x1 = d.scissor[2] - 1;
     if (y1 > d.scissor[3] - 1) y1 = d.scissor[3] - 1;
-    if (x0 > x1 || y0 > y1) return;
+    if (x0 > x1 || y0 > y1) return tris.pop_back();
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
         t.A[i] = -(t.Y[j] - t.Y[i]);
@@ -208,7 +209,6 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
         t.dzdy = (d2 * dx1 - d1 * dx2) * inv;
         t.z0 = v[0]->z;
     }
-    tris.push_back(t);
 }
 
 // Lines and points become screen-aligned quads of the set width.
