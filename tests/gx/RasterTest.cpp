@@ -185,29 +185,40 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
         bool alphaTest, zLate;
         bool zOff;      // no depth test: the vector loop stores four pixels at once
         bool rasFirst;  // rasterized colour as the b input, texture as c
+        GXCompare zFunc;
+        bool rightEdge;  // spans run into the last columns of the frame buffer
     };
     const Config configs[] = {
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, true, false, false, false},
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, false, false},
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_MIRROR, false, false, false, false},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, true, true, false, false},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false, false, false},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, false, false, false, false},
-        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false, false, false},
-        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false, false, false},
-        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR, true, false, false, false},
-        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, false, false, false, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, true, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_MIRROR, false, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, true, true, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, false, false, false, false, GX_LEQUAL, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false, false, false, GX_LEQUAL, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false, false, false, GX_LEQUAL, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR, true, false, false, false, GX_LEQUAL, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, false, false, false, false, GX_LEQUAL, false},
         // Mipmapped: per-pixel level of detail.
-        {GX_MODULATE, GX_LIN_MIP_LIN, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, false, false},
-        {GX_MODULATE, GX_NEAR_MIP_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, true, false, false, false},
+        {GX_MODULATE, GX_LIN_MIP_LIN, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR_MIP_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, true, false, false, false, GX_LEQUAL, false},
         // Four pixels at a time, with and without depth, both argument orders.
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, true, false},
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, true, true},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, true},
-        {GX_MODULATE, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false, false, true},
-        {GX_REPLACE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, false},
-        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, true, false},
-        {GX_PASSCLR, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, true, true, false, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, true, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, true, true, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, true, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false, false, true, GX_LEQUAL, false},
+        {GX_REPLACE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, false, GX_LEQUAL, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, true, false, GX_LEQUAL, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, true, true, false, false, GX_LEQUAL, false},
+        // Depth tested four pixels at a time, every compare function, and at
+        // the right edge of the frame buffer.
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, false, false, GX_LESS, true},
+        {GX_MODULATE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, true, false, false, GX_GEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, false, false, GX_GREATER, true},
+        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, false, false, GX_EQUAL, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, false, true, GX_NEQUAL, true},
+        {GX_PASSCLR, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, false, false, GX_NEVER, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, false, GX_LEQUAL, true},
     };
     for (const Config& c : configs) {
         std::vector<uint32_t> out[2];
@@ -234,11 +245,17 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
                             GX_FALSE, GX_ANISO_1);
             GXLoadTexObj(&obj, GX_TEXMAP0);
             GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_CLEAR);
-            GXSetZMode(c.zOff ? GX_FALSE : GX_TRUE, GX_LEQUAL, GX_TRUE);
+            GXSetZMode(c.zOff ? GX_FALSE : GX_TRUE, c.zFunc, GX_TRUE);
+            if (c.zFunc != GX_LEQUAL) {
+                // Depth cleared to mid-range, so the triangles (0.3 .. 0.9) both pass and fail.
+                static std::vector<uint32_t> scratch(640 * 480);
+                GXSetCopyClear(GXColor{0, 0, 0, 0}, 0x800000);
+                GXCopyDisp(scratch.data(), GX_TRUE);
+            }
             if (c.alphaTest) GXSetAlphaCompare(GX_GREATER, 20, GX_AOP_AND, GX_ALWAYS, 0);
             GXSetZCompLoc(c.zLate ? GX_FALSE : GX_TRUE);
             for (int i = 0; i < 12; ++i) {
-                const float x = c.persp ? -8.0f + i : 10.0f + 40.0f * i, y = c.persp ? -6.0f + i * 0.5f : 7.0f + 25.0f * i;
+                const float x = c.persp ? -8.0f + i : (c.rightEdge ? 200.0f : 10.0f) + 40.0f * i, y = c.persp ? -6.0f + i * 0.5f : 7.0f + 25.0f * i;
                 const float s = c.persp ? 5.0f : 90.0f;
                 GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
                 GXPosition3f32(x, y, c.persp ? -10.0f - i : -0.3f), GXColor4u8(255, 30, 90, 250), GXTexCoord2f32(0, 0);
@@ -251,7 +268,8 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             out[fast].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         }
         EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp << " " << c.wrapT << " "
-                                      << c.alphaTest << " " << c.zOff << " " << c.rasFirst;
+                                      << c.alphaTest << " " << c.zOff << " " << c.rasFirst << " " << c.zFunc << " "
+                                      << c.rightEdge;
     }
     GXHostSetFastPaths(true);
 }

@@ -204,6 +204,30 @@ inline void GatherPairs(const uint32_t* px, const uint32_t* i, __m128i& aLo, __m
     aHi = _mm_unpacklo_epi64(p2, p3), bHi = _mm_unpackhi_epi64(p2, p3);
 }
 
+inline __m128i Select(__m128i m, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+}
+
+// DepthValue of two doubles, in the low two 32-bit lanes.
+inline __m128i DepthValue2(__m128d z) {
+    return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(z, _mm_setzero_pd()), _mm_set1_pd(16777215.0)));
+}
+
+// DepthPass per lane (depths below 2^24, so signed compares serve).
+inline __m128i DepthPass4(uint8_t func, __m128i z, __m128i stored) {
+    const __m128i ones = _mm_set1_epi32(-1);
+    switch (func) {
+        case GX_NEVER: return _mm_setzero_si128();
+        case GX_LESS: return _mm_cmplt_epi32(z, stored);
+        case GX_EQUAL: return _mm_cmpeq_epi32(z, stored);
+        case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(z, stored), ones);
+        case GX_GREATER: return _mm_cmpgt_epi32(z, stored);
+        case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(z, stored), ones);
+        case GX_GEQUAL: return _mm_xor_si128(_mm_cmplt_epi32(z, stored), ones);
+        default: return ones;
+    }
+}
+
 // (s·a + d·(255 - a) + 127) / 255 per lane, a the pixel's source alpha.
 inline __m128i Blend16(__m128i s, __m128i dst) {
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
@@ -355,6 +379,8 @@ void FastSpan(const DrawState& d, Span& s) {
                 auto one = [](float r) { return ToByte4(_mm_add_ps(_mm_set1_ps(r), _mm_set1_ps(0.5f))); };
                 Interleave(one(r0), one(r1), one(r2), one(r3), flatLo, flatHi);
             }
+            const bool vecDepth = zOn && !d.alphaTest;
+            const __m128d zs2 = _mm_set1_pd(zs), dz2 = _mm_set1_pd(dz);
             const bool modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
             // Groups of four; the last may be short (two or three pixels),
             // its unused lanes computed and dropped. A last single pixel is
@@ -428,9 +454,13 @@ void FastSpan(const DrawState& d, Span& s) {
                 const __m128i cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
                 __m128i out = _mm_setzero_si128();
                 uint32_t* row = s.color + x;
-                if (vecWrite && valid == 4) {
+                // Four pixels inside the row can be read and written back
+                // whole (lanes past the span keep their old values; the row
+                // belongs to this thread's band).
+                const bool wide = x + 3 < kEfbWidth;
+                if (vecWrite && wide) {
+                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
                     if (kBlend == 1) {
-                        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
                         const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), dstAlphaOne);
                         const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), dstAlphaOne);
                         out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
@@ -438,10 +468,24 @@ void FastSpan(const DrawState& d, Span& s) {
                         out = _mm_packus_epi16(cLo, cHi);
                     }
                     out = _mm_or_si128(out, alphaOne);
-                }
-                if (plain && valid == 4) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row), out);
-                    continue;
+                    const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(valid), _mm_set_epi32(3, 2, 1, 0));
+                    if (plain) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), valid == 4 ? out : Select(inSpan, out, old));
+                        continue;
+                    }
+                    if (vecDepth) {
+                        // Without an alpha test, early and late depth tests agree.
+                        uint32_t* zrow = s.depth + x;
+                        const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow));
+                        const __m128d k01 = _mm_set_pd(static_cast<double>(x + 1 - s.x0), static_cast<double>(x - s.x0));
+                        const __m128d k23 = _mm_add_pd(k01, _mm_set1_pd(2.0));
+                        const __m128i z = _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k01))),
+                                                             DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k23))));
+                        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
+                        if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow), Select(pass, z, zOld));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(pass, out, old));
+                        continue;
+                    }
                 }
                 alignas(16) uint16_t cw[16];
                 alignas(16) uint32_t ow[4];
@@ -451,7 +495,7 @@ void FastSpan(const DrawState& d, Span& s) {
                 for (int j = 0; j < valid; ++j) {
                     const int c[4] = {cw[4 * j], cw[4 * j + 1], cw[4 * j + 2], cw[4 * j + 3]};
                     const uint32_t z = zOn ? DepthValue(zs + dz * static_cast<double>(x + j - s.x0)) : 0;
-                    finish(x + j, z, c, ow[j], vecWrite && valid == 4);
+                    finish(x + j, z, c, ow[j], vecWrite && wide);
                 }
             }
         }
