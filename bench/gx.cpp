@@ -1,6 +1,7 @@
 // The software GPU against a plain fill of the framebuffer: a full-screen
 // textured, blended quad and 5,000 small lit textured triangles. Each
-// benchmark reports its time as a multiple of the fill ("x_fill").
+// benchmark reports its median time as a multiple of the fill's ("x_fill");
+// run with --benchmark_repetitions and read the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,19 +21,22 @@ platform::Framebuffer g_fb;
 
 void Fill(uint32_t v) { std::fill(g_fb.pixels.begin(), g_fb.pixels.end(), v); }
 
+double Median(std::vector<double>& t) {
+    std::sort(t.begin(), t.end());
+    return t.empty() ? 0.0 : t[t.size() / 2];
+}
+
+// The baseline is measured right after each benchmark's own iterations, so
+// both sides of the ratio see the same load on the (shared) machine.
 double FillSeconds() {
-    static double secs = [] {
-        std::vector<double> t;
-        for (int i = 0; i < 200; ++i) {
-            const auto a = Clock::now();
-            Fill(0xFF000000u + static_cast<uint32_t>(i));
-            benchmark::DoNotOptimize(g_fb.pixels.data());
-            t.push_back(std::chrono::duration<double>(Clock::now() - a).count());
-        }
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }();
-    return secs;
+    std::vector<double> t;
+    for (int i = 0; i < 200; ++i) {
+        const auto a = Clock::now();
+        Fill(0xFF000000u + static_cast<uint32_t>(i));
+        benchmark::DoNotOptimize(g_fb.pixels.data());
+        t.push_back(std::chrono::duration<double>(Clock::now() - a).count());
+    }
+    return Median(t);
 }
 
 std::vector<uint8_t> g_texels;
@@ -75,17 +79,19 @@ void CommonState(int threads) {
     LoadTexture();
 }
 
+// Median time of one draw over the fill's median; one untimed draw first
+// (texture decode, state compile, thread start-up).
 template <typename Draw>
 void Run(benchmark::State& state, Draw draw) {
-    double total = 0;
-    int64_t n = 0;
+    draw();
+    std::vector<double> t;
     for (auto _ : state) {
         const auto a = Clock::now();
         draw();
-        total += std::chrono::duration<double>(Clock::now() - a).count();
-        ++n;
+        t.push_back(std::chrono::duration<double>(Clock::now() - a).count());
     }
-    state.counters["x_fill"] = n ? (total / static_cast<double>(n)) / FillSeconds() : 0.0;
+    const double drawSecs = Median(t);
+    state.counters["x_fill"] = drawSecs / FillSeconds();
 }
 
 void BM_PlainFill(benchmark::State& state) {

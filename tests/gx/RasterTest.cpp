@@ -1,4 +1,5 @@
 // Coverage, culling, scissor and primitive assembly on small exact scenes.
+#include <cmath>
 #include <limits>
 
 #include "GXTestUtil.h"
@@ -146,6 +147,22 @@ TEST(GxRaster, OutputIsTheSameForAnyThreadCount) {
                     GXTexCoord2f32(0, 0);
         }
         GXEnd();
+        // Batches big enough to be transformed and set up in ranges on all
+        // threads: a strip (alternating winding) and a fan (shared centre).
+        for (GXPrimitive prim : {GX_TRIANGLESTRIP, GX_TRIANGLEFAN}) {
+            const int n = 1000;
+            GXBegin(prim, GX_VTXFMT0, n);
+            for (int i = 0; i < n; ++i) {
+                const float a = static_cast<float>(i) * 0.013f;
+                const float r = prim == GX_TRIANGLEFAN ? (i == 0 ? 0.0f : 150.0f + static_cast<float>(i % 7) * 9.0f)
+                                                       : static_cast<float>(i % 2) * 40.0f;
+                const float x = prim == GX_TRIANGLEFAN ? 320 + r * std::cos(a) : static_cast<float>(i) * 0.62f;
+                const float y = prim == GX_TRIANGLEFAN ? 240 + r * std::sin(a) : 300 + r;
+                GXPosition3f32(x, y, -0.5f), GXColor4u8(static_cast<uint8_t>(i), 200, static_cast<uint8_t>(i * 7), 100),
+                    GXTexCoord2f32(0, 0);
+            }
+            GXEnd();
+        }
         std::vector<uint32_t> img(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         if (ref.empty())
             ref = img;
@@ -166,21 +183,42 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
         bool persp;
         GXTexWrapMode wrapT;
         bool alphaTest, zLate;
+        bool zOff;      // no depth test: the vector loop stores four pixels at once
+        bool rasFirst;  // rasterized colour as the b input, texture as c
+        GXCompare zFunc;
+        bool rightEdge;  // spans run into the last columns of the frame buffer
     };
     const Config configs[] = {
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, true, false},
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false},
-        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_MIRROR, false, false},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, true, true},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false},
-        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, false, false},
-        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false},
-        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false},
-        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR, true, false},
-        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, false, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, true, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_MIRROR, false, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, true, true, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, false, false, false, false, GX_LEQUAL, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false, false, false, GX_LEQUAL, false},
+        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, false, false, false, GX_LEQUAL, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_DSTALPHA, GX_BL_ONE, false, GX_MIRROR, true, false, false, false, GX_LEQUAL, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_MIRROR, false, false, false, false, GX_LEQUAL, false},
         // Mipmapped: per-pixel level of detail.
-        {GX_MODULATE, GX_LIN_MIP_LIN, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false},
-        {GX_MODULATE, GX_NEAR_MIP_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, true, false},
+        {GX_MODULATE, GX_LIN_MIP_LIN, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR_MIP_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_CLAMP, true, false, false, false, GX_LEQUAL, false},
+        // Four pixels at a time, with and without depth, both argument orders.
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, true, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, true, true, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, true, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false, false, true, GX_LEQUAL, false},
+        {GX_REPLACE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, false, GX_LEQUAL, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, false, false, true, false, GX_LEQUAL, false},
+        {GX_PASSCLR, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, true, true, false, false, GX_LEQUAL, false},
+        // Depth tested four pixels at a time, every compare function, and at
+        // the right edge of the frame buffer.
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, false, false, GX_LESS, true},
+        {GX_MODULATE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, true, GX_REPEAT, false, true, false, false, GX_GEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, false, false, GX_GREATER, true},
+        {GX_REPLACE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, false, false, GX_EQUAL, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, false, true, GX_NEQUAL, true},
+        {GX_PASSCLR, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, false, false, GX_NEVER, false},
+        {GX_MODULATE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, false, GX_LEQUAL, true},
     };
     for (const Config& c : configs) {
         std::vector<uint32_t> out[2];
@@ -196,6 +234,10 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             }
             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
             GXSetTevOp(GX_TEVSTAGE0, c.mode);
+            if (c.rasFirst) {
+                GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
+            }
             GXTexObj obj;
             const bool mip = c.filter >= GX_NEAR_MIP_NEAR;
             GXInitTexObj(&obj, tex.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, c.wrapT, mip ? GX_TRUE : GX_FALSE);
@@ -203,11 +245,17 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
                             GX_FALSE, GX_ANISO_1);
             GXLoadTexObj(&obj, GX_TEXMAP0);
             GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_CLEAR);
-            GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+            GXSetZMode(c.zOff ? GX_FALSE : GX_TRUE, c.zFunc, GX_TRUE);
+            if (c.zFunc != GX_LEQUAL) {
+                // Depth cleared to mid-range, so the triangles (0.3 .. 0.9) both pass and fail.
+                static std::vector<uint32_t> scratch(640 * 480);
+                GXSetCopyClear(GXColor{0, 0, 0, 0}, 0x800000);
+                GXCopyDisp(scratch.data(), GX_TRUE);
+            }
             if (c.alphaTest) GXSetAlphaCompare(GX_GREATER, 20, GX_AOP_AND, GX_ALWAYS, 0);
             GXSetZCompLoc(c.zLate ? GX_FALSE : GX_TRUE);
             for (int i = 0; i < 12; ++i) {
-                const float x = c.persp ? -8.0f + i : 10.0f + 40.0f * i, y = c.persp ? -6.0f + i * 0.5f : 7.0f + 25.0f * i;
+                const float x = c.persp ? -8.0f + i : (c.rightEdge ? 200.0f : 10.0f) + 40.0f * i, y = c.persp ? -6.0f + i * 0.5f : 7.0f + 25.0f * i;
                 const float s = c.persp ? 5.0f : 90.0f;
                 GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
                 GXPosition3f32(x, y, c.persp ? -10.0f - i : -0.3f), GXColor4u8(255, 30, 90, 250), GXTexCoord2f32(0, 0);
@@ -220,7 +268,8 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             out[fast].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         }
         EXPECT_TRUE(out[0] == out[1]) << c.mode << " " << c.filter << " " << c.persp << " " << c.wrapT << " "
-                                      << c.alphaTest;
+                                      << c.alphaTest << " " << c.zOff << " " << c.rasFirst << " " << c.zFunc << " "
+                                      << c.rightEdge;
     }
     GXHostSetFastPaths(true);
 }

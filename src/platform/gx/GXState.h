@@ -3,6 +3,7 @@
 // The GX calls only write these records; a backend reads them when it draws
 // or copies, so another backend can be put behind the same calls.
 #include <cstdint>
+#include <functional>
 
 #include "platform/gx/GX.h"
 
@@ -176,6 +177,9 @@ public:
     virtual void InvalidateTextures() = 0;
     virtual void TexMemoryWritten(const void* begin, const void* end) = 0;
     virtual void SetThreads(int count) = 0;
+    virtual int Threads() const = 0;
+    // Runs fn(0) .. fn(jobs - 1) on the worker threads and this one.
+    virtual void Parallel(int jobs, const std::function<void(int)>& fn) = 0;
     virtual void SetFastPaths(bool on) = 0;
     virtual const uint32_t* Color() const = 0;
     virtual const uint32_t* Depth() const = 0;

@@ -125,16 +125,23 @@ void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32
     const float nrmScale = f[GX_VA_NRM].type == GX_S8 || f[GX_VA_NRM].type == GX_U8 ? 1.0f / 64.0f : 1.0f / 16384.0f;
     float texScale[8];
     for (int t = 0; t < 8; ++t) texScale[t] = 1.0f / static_cast<float>(1u << (f[GX_VA_TEX0 + t].frac & 31));
+    Vertex proto;
+    std::memset(&proto, 0, sizeof proto);
+    proto.nrm[2] = 1.0f;
+    proto.clr[0] = proto.clr[1] = GXColor{255, 255, 255, 255};
+    proto.pnMtx = 0xFF;
+    std::memset(proto.texMtx, 0xFF, sizeof proto.texMtx);
+    // The attributes present, found once for the whole batch.
+    uint8_t present[kNumDescAttrs];
+    uint32_t numPresent = 0;
+    for (uint32_t a = 0; a < kNumDescAttrs; ++a)
+        if (cp.desc[a] != GX_NONE) present[numPresent++] = static_cast<uint8_t>(a);
     for (uint32_t i = 0; i < count; ++i) {
         Vertex& v = out[i];
-        std::memset(&v, 0, sizeof v);
-        v.nrm[2] = 1.0f;
-        v.clr[0] = v.clr[1] = GXColor{255, 255, 255, 255};
-        v.pnMtx = 0xFF;
-        std::memset(v.texMtx, 0xFF, sizeof v.texMtx);
-        for (uint32_t a = 0; a < kNumDescAttrs; ++a) {
+        v = proto;
+        for (uint32_t pi = 0; pi < numPresent; ++pi) {
+            const uint32_t a = present[pi];
             const uint8_t d = cp.desc[a];
-            if (d == GX_NONE) continue;
             if (a < GX_VA_POS) {
                 if (a == GX_VA_PNMTXIDX)
                     v.pnMtx = static_cast<uint8_t>(*data % 30);
@@ -199,14 +206,46 @@ std::vector<Vertex> g_verts;
 
 // Appends v big-endian, as the command stream carries it.
 template <typename T>
-void Put(T v) {
+inline uint64_t BigEndianBits(T v) {
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
+    if constexpr (sizeof(T) == 1) {
+        uint8_t b;
+        std::memcpy(&b, &v, 1);
+        return b;
+    } else if constexpr (sizeof(T) == 2) {
+        uint16_t b;
+        std::memcpy(&b, &v, 2);
+        return static_cast<uint16_t>((b >> 8) | (b << 8));
+    } else {
+        uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return __builtin_bswap32(b);
+    }
+}
+
+template <typename T>
+inline void StoreBigEndian(uint8_t* dst, T v) {
+    const uint64_t b = BigEndianBits(v);
+    if constexpr (sizeof(T) == 1) {
+        *dst = static_cast<uint8_t>(b);
+    } else if constexpr (sizeof(T) == 2) {
+        const uint16_t h = static_cast<uint16_t>(b);
+        std::memcpy(dst, &h, 2);
+    } else {
+        const uint32_t w = static_cast<uint32_t>(b);
+        std::memcpy(dst, &w, 4);
+    }
+}
+
+// Appends the values of one vertex call in order, with one check for room.
+template <typename... T>
+inline void Put(T... v) {
+    constexpr size_t n = (sizeof(T) + ...);
     if (!g_imm.open) return;
-    if (g_imm.used + sizeof(T) > g_imm.bytes.size()) g_imm.bytes.resize(g_imm.bytes.size() * 2 + 64);
-    uint8_t b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
+    if (g_imm.used + n > g_imm.bytes.size()) g_imm.bytes.resize(g_imm.bytes.size() * 2 + 64);
     uint8_t* dst = g_imm.bytes.data() + g_imm.used;
-    for (size_t i = 0; i < sizeof(T); ++i) dst[i] = b[sizeof(T) - 1 - i];
-    g_imm.used += sizeof(T);
+    ((StoreBigEndian(dst, v), dst += sizeof(T)), ...);
+    g_imm.used += n;
 }
 
 }  // namespace
@@ -214,8 +253,20 @@ void Put(T v) {
 void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count) {
     if (count == 0) return;
     if (g_verts.size() < count) g_verts.resize(count);
-    DecodeVertices(Ctx().cp, fmt, data, count, g_verts.data());
-    ActiveBackend().Draw(Ctx(), prim, g_verts.data(), count);
+    Backend& be = ActiveBackend();
+    const CpState& cp = Ctx().cp;
+    const int jobs = be.Threads() > 1 && count >= 768 ? be.Threads() * 2 : 1;
+    if (jobs == 1) {
+        DecodeVertices(cp, fmt, data, count, g_verts.data());
+    } else {
+        // Large batches are decoded in ranges on all threads.
+        const uint32_t vs = VertexSize(cp, fmt);
+        be.Parallel(jobs, [&](int j) {
+            const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
+            DecodeVertices(cp, fmt, data + size_t(a) * vs, b - a, g_verts.data() + a);
+        });
+    }
+    be.Draw(Ctx(), prim, g_verts.data(), count);
 }
 
 uint32_t RunDisplayList(const uint8_t* p, uint32_t n) {
@@ -362,31 +413,31 @@ void GXCallDisplayList(const void* list, uint32_t nbytes) {
 }
 
 void GXMatrixIndex1x8(uint8_t i) { gx::Put(i); }
-void GXPosition3f32(float x, float y, float z) { gx::Put(x), gx::Put(y), gx::Put(z); }
-void GXPosition2f32(float x, float y) { gx::Put(x), gx::Put(y); }
-void GXPosition3s16(int16_t x, int16_t y, int16_t z) { gx::Put(x), gx::Put(y), gx::Put(z); }
-void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) { gx::Put(x), gx::Put(y), gx::Put(z); }
-void GXPosition3s8(int8_t x, int8_t y, int8_t z) { gx::Put(x), gx::Put(y), gx::Put(z); }
-void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z) { gx::Put(x), gx::Put(y), gx::Put(z); }
-void GXPosition2s16(int16_t x, int16_t y) { gx::Put(x), gx::Put(y); }
+void GXPosition3f32(float x, float y, float z) { gx::Put(x, y, z); }
+void GXPosition2f32(float x, float y) { gx::Put(x, y); }
+void GXPosition3s16(int16_t x, int16_t y, int16_t z) { gx::Put(x, y, z); }
+void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) { gx::Put(x, y, z); }
+void GXPosition3s8(int8_t x, int8_t y, int8_t z) { gx::Put(x, y, z); }
+void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z) { gx::Put(x, y, z); }
+void GXPosition2s16(int16_t x, int16_t y) { gx::Put(x, y); }
 void GXPosition1x16(uint16_t i) { gx::Put(i); }
 void GXPosition1x8(uint8_t i) { gx::Put(i); }
-void GXNormal3f32(float x, float y, float z) { gx::Put(x), gx::Put(y), gx::Put(z); }
-void GXNormal3s16(int16_t x, int16_t y, int16_t z) { gx::Put(x), gx::Put(y), gx::Put(z); }
-void GXNormal3s8(int8_t x, int8_t y, int8_t z) { gx::Put(x), gx::Put(y), gx::Put(z); }
+void GXNormal3f32(float x, float y, float z) { gx::Put(x, y, z); }
+void GXNormal3s16(int16_t x, int16_t y, int16_t z) { gx::Put(x, y, z); }
+void GXNormal3s8(int8_t x, int8_t y, int8_t z) { gx::Put(x, y, z); }
 void GXNormal1x16(uint16_t i) { gx::Put(i); }
 void GXNormal1x8(uint8_t i) { gx::Put(i); }
-void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { gx::Put(r), gx::Put(g), gx::Put(b), gx::Put(a); }
-void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) { gx::Put(r), gx::Put(g), gx::Put(b); }
+void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { gx::Put(r, g, b, a); }
+void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) { gx::Put(r, g, b); }
 void GXColor1u32(uint32_t rgba) { gx::Put(rgba); }
 void GXColor1u16(uint16_t v) { gx::Put(v); }
 void GXColor1x16(uint16_t i) { gx::Put(i); }
 void GXColor1x8(uint8_t i) { gx::Put(i); }
-void GXTexCoord2f32(float s, float t) { gx::Put(s), gx::Put(t); }
+void GXTexCoord2f32(float s, float t) { gx::Put(s, t); }
 void GXTexCoord1f32(float s) { gx::Put(s); }
-void GXTexCoord2s16(int16_t s, int16_t t) { gx::Put(s), gx::Put(t); }
-void GXTexCoord2u16(uint16_t s, uint16_t t) { gx::Put(s), gx::Put(t); }
-void GXTexCoord2s8(int8_t s, int8_t t) { gx::Put(s), gx::Put(t); }
-void GXTexCoord2u8(uint8_t s, uint8_t t) { gx::Put(s), gx::Put(t); }
+void GXTexCoord2s16(int16_t s, int16_t t) { gx::Put(s, t); }
+void GXTexCoord2u16(uint16_t s, uint16_t t) { gx::Put(s, t); }
+void GXTexCoord2s8(int8_t s, int8_t t) { gx::Put(s, t); }
+void GXTexCoord2u8(uint8_t s, uint8_t t) { gx::Put(s, t); }
 void GXTexCoord1x16(uint16_t i) { gx::Put(i); }
 void GXTexCoord1x8(uint8_t i) { gx::Put(i); }

@@ -30,8 +30,27 @@ SwBackend::~SwBackend() { SetThreads(1); }
 void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) {
     if (count == 0) return;
     Compile(ctx);
-    Transform(ctx, v, count);
-    Assemble(prim, count);
+    if (xv_.size() < count) xv_.resize(count);
+    const uint32_t prims = PrimitiveCount(prim, count);
+    // Large batches are transformed and set up in ranges on all threads;
+    // the chunks keep draw order, so the pixels are the same.
+    const int jobs = threads_ > 1 && count >= 768 ? threads_ * 2 : 1;
+    if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
+    numChunks_ = jobs;
+    if (jobs == 1) {
+        Transform(ctx, v, 0, count);
+        Assemble(prim, 0, prims, tris_[0]);
+    } else {
+        const std::function<void(int)> xf = [&](int j) {
+            Transform(ctx, v, uint32_t(uint64_t(count) * j / jobs), uint32_t(uint64_t(count) * (j + 1) / jobs));
+        };
+        RunParallel(jobs, xf);
+        const std::function<void(int)> setup = [&](int j) {
+            Assemble(prim, uint32_t(uint64_t(prims) * j / jobs), uint32_t(uint64_t(prims) * (j + 1) / jobs),
+                     tris_[size_t(j)]);
+        };
+        RunParallel(jobs, setup);
+    }
     Rasterize();
 }
 

@@ -86,12 +86,18 @@ struct DrawState {
     bool fastAlphaTexIsB = true;
     int fastTex = 0;          // 0 none, 1 nearest, 2 bilinear, 3 with level of detail
     int fastBlend = 0;        // 0 replace, 1 source alpha / inverse, 2 general
+    bool fastMaskWrap = false;     // power-of-two repeat-wrapped texture: index with masks
+    bool fastSimpleWrite = false;  // colour and alpha written as blended
+    // Lane masks of the four-pixel loop choosing the combiner result per
+    // component: ras, tex, tex·ras, ras·tex (two pixels of r, g, b, a).
+    alignas(16) int16_t fastSel[4][8] = {};
     uint8_t cullMode;
     float lineWidth, pointSize;
 };
 
 // A triangle ready for rasterization.
 struct Tri {
+    Tri() {}  // left uninitialized: set-up fills it in place
     int64_t X[3], Y[3];  // 1/16 pixel
     int64_t A[3], B[3], C[3];  // edge functions, >= 0 inside (top-left rule folded in)
     int xmin, xmax, ymin, ymax;
@@ -99,6 +105,10 @@ struct Tri {
     double z0, dzdx, dzdy;
     float originX, originY;
 };
+
+// Number of primitives (triangles, quads, lines, points) in a batch of
+// count vertices.
+uint32_t PrimitiveCount(uint32_t prim, uint32_t count);
 
 class SwBackend final : public Backend {
 public:
@@ -119,17 +129,20 @@ public:
         ++texEpoch_;
     }
     void SetThreads(int count) override;
+    int Threads() const override { return threads_; }
+    void Parallel(int jobs, const std::function<void(int)>& fn) override { RunParallel(jobs, fn); }
     const uint32_t* Color() const override { return color_.get(); }
     const uint32_t* Depth() const override { return depth_.get(); }
 
 private:
     void Compile(const GXContext& ctx);
-    void Transform(const GXContext& ctx, const Vertex* v, uint32_t count);
-    void Assemble(uint32_t prim, uint32_t count);
-    void AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c);
-    void AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull);
-    void AddLine(const XVertex& a, const XVertex& b);
-    void AddPoint(const XVertex& a);
+    void Transform(const GXContext& ctx, const Vertex* v, uint32_t first, uint32_t last);
+    // Primitives [first, last) of the batch, appended to out.
+    void Assemble(uint32_t prim, uint32_t first, uint32_t last, std::vector<Tri>& tris) const;
+    void AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, std::vector<Tri>& tris) const;
+    void AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull, std::vector<Tri>& tris) const;
+    void AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const;
+    void AddPoint(const XVertex& a, std::vector<Tri>& tris) const;
     bool Project(const XVertex& in, SVertex& out) const;
     void Rasterize();
     void RasterBand(int band, int bands);
@@ -142,7 +155,11 @@ private:
     uint64_t texEpoch_ = 1, compiledEpoch_ = 0;
     DrawState ds_;
     std::vector<XVertex> xv_;
-    std::vector<Tri> tris_;
+    // Set-up triangles of the current draw, in draw order chunk by chunk
+    // (one chunk per set-up job).
+    std::vector<std::vector<Tri>> tris_;
+    int numChunks_ = 0;
+    std::vector<std::vector<const Tri*>> bins_;  // per row band when the draw is split
     float viewport_[6] = {};
     bool allowFast_ = true;
 

@@ -34,40 +34,42 @@ void Lerp(const XVertex& a, const XVertex& b, float t, int nv, XVertex& o) {
 
 // ---- Assembly -------------------------------------------------------------------
 
-void SwBackend::Assemble(uint32_t prim, uint32_t n) {
-    const XVertex* v = xv_.data();
+uint32_t PrimitiveCount(uint32_t prim, uint32_t n) {
     switch (prim) {
-        case GX_TRIANGLES:
-            for (uint32_t i = 0; i + 2 < n; i += 3) AddTriangle(v[i], v[i + 1], v[i + 2]);
-            break;
-        case GX_TRIANGLESTRIP:
-            for (uint32_t i = 0; i + 2 < n; ++i) {
-                if (i & 1)
-                    AddTriangle(v[i + 1], v[i], v[i + 2]);
-                else
-                    AddTriangle(v[i], v[i + 1], v[i + 2]);
-            }
-            break;
-        case GX_TRIANGLEFAN:
-            for (uint32_t i = 1; i + 1 < n; ++i) AddTriangle(v[0], v[i], v[i + 1]);
-            break;
+        case GX_TRIANGLES: return n / 3;
+        case GX_TRIANGLESTRIP: return n >= 3 ? n - 2 : 0;
+        case GX_TRIANGLEFAN: return n >= 3 ? n - 2 : 0;
         case GX_QUADS:
-        case 0x88:
-            for (uint32_t i = 0; i + 3 < n; i += 4) {
-                AddTriangle(v[i], v[i + 1], v[i + 2]);
-                AddTriangle(v[i], v[i + 2], v[i + 3]);
-            }
-            break;
-        case GX_LINES:
-            for (uint32_t i = 0; i + 1 < n; i += 2) AddLine(v[i], v[i + 1]);
-            break;
-        case GX_LINESTRIP:
-            for (uint32_t i = 0; i + 1 < n; ++i) AddLine(v[i], v[i + 1]);
-            break;
-        case GX_POINTS:
-            for (uint32_t i = 0; i < n; ++i) AddPoint(v[i]);
-            break;
-        default: break;
+        case 0x88: return n / 4;
+        case GX_LINES: return n / 2;
+        case GX_LINESTRIP: return n >= 2 ? n - 1 : 0;
+        case GX_POINTS: return n;
+        default: return 0;
+    }
+}
+
+void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, std::vector<Tri>& tris) const {
+    const XVertex* v = xv_.data();
+    for (uint32_t p = first; p < last; ++p) {
+        switch (prim) {
+            case GX_TRIANGLES: AddTriangle(v[3 * p], v[3 * p + 1], v[3 * p + 2], tris); break;
+            case GX_TRIANGLESTRIP:
+                if (p & 1)
+                    AddTriangle(v[p + 1], v[p], v[p + 2], tris);
+                else
+                    AddTriangle(v[p], v[p + 1], v[p + 2], tris);
+                break;
+            case GX_TRIANGLEFAN: AddTriangle(v[0], v[p + 1], v[p + 2], tris); break;
+            case GX_QUADS:
+            case 0x88:
+                AddTriangle(v[4 * p], v[4 * p + 1], v[4 * p + 2], tris);
+                AddTriangle(v[4 * p], v[4 * p + 2], v[4 * p + 3], tris);
+                break;
+            case GX_LINES: AddLine(v[2 * p], v[2 * p + 1], tris); break;
+            case GX_LINESTRIP: AddLine(v[p], v[p + 1], tris); break;
+            case GX_POINTS: AddPoint(v[p], tris); break;
+            default: return;
+        }
     }
 }
 
@@ -89,7 +91,7 @@ bool SwBackend::Project(const XVertex& in, SVertex& o) const {
     return std::isfinite(o.x) && std::isfinite(o.y);
 }
 
-void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c) {
+void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, std::vector<Tri>& tris) const {
     if (ds_.cullMode == GX_CULL_ALL) return;
     const int nv = ds_.numVary;
     // Trivial accept / reject against the clip planes.
@@ -102,7 +104,7 @@ void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c
     if (outA & outB & outC) return;
     if ((outA | outB | outC) == 0) {
         SVertex s[3];
-        if (Project(a, s[0]) && Project(b, s[1]) && Project(c, s[2])) AddScreenTriangle(s[0], s[1], s[2], true);
+        if (Project(a, s[0]) && Project(b, s[1]) && Project(c, s[2])) AddScreenTriangle(s[0], s[1], s[2], true, tris);
         return;
     }
     // Sutherland-Hodgman against the planes that are crossed.
@@ -131,22 +133,24 @@ void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c
     SVertex s[12];
     for (int i = 0; i < n; ++i)
         if (!Project(in[i], s[i])) return;
-    for (int i = 1; i + 1 < n; ++i) AddScreenTriangle(s[0], s[i], s[i + 1], true);
+    for (int i = 1; i + 1 < n; ++i) AddScreenTriangle(s[0], s[i], s[i + 1], true, tris);
 }
 
-void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull) {
+void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull,
+                                  std::vector<Tri>& tris) const {
     const SVertex* v[3] = {&a, &b, &c};
-    Tri t;
+    // Built in place; dropped again when it covers no pixel.
+    Tri& t = tris.emplace_back();
     for (int i = 0; i < 3; ++i) {
         t.X[i] = static_cast<int64_t>(std::floor(static_cast<double>(v[i]->x) * 16.0 + 0.5));
         t.Y[i] = static_cast<int64_t>(std::floor(static_cast<double>(v[i]->y) * 16.0 + 0.5));
     }
     int64_t area = (t.X[1] - t.X[0]) * (t.Y[2] - t.Y[0]) - (t.X[2] - t.X[0]) * (t.Y[1] - t.Y[0]);
-    if (area == 0) return;
+    if (area == 0) return tris.pop_back();
     // Clockwise on screen (y down) is the front face.
     if (cull) {
-        if (ds_.cullMode == GX_CULL_BACK && area < 0) return;
-        if (ds_.cullMode == GX_CULL_FRONT && area > 0) return;
+        if (ds_.cullMode == GX_CULL_BACK && area < 0) return tris.pop_back();
+        if (ds_.cullMode == GX_CULL_FRONT && area > 0) return tris.pop_back();
     }
     if (area < 0) {
         std::swap(v[1], v[2]);
@@ -169,7 +173,7 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
     if (y0 < d.scissor[1]) y0 = d.scissor[1];
     if (x1 > d.scissor[2] - 1) x1 = d.scissor[2] - 1;
     if (y1 > d.scissor[3] - 1) y1 = d.scissor[3] - 1;
-    if (x0 > x1 || y0 > y1) return;
+    if (x0 > x1 || y0 > y1) return tris.pop_back();
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
         t.A[i] = -(t.Y[j] - t.Y[i]);
@@ -205,11 +209,10 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
         t.dzdy = (d2 * dx1 - d1 * dx2) * inv;
         t.z0 = v[0]->z;
     }
-    tris_.push_back(t);
 }
 
 // Lines and points become screen-aligned quads of the set width.
-void SwBackend::AddLine(const XVertex& a, const XVertex& b) {
+void SwBackend::AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const {
     SVertex s[2];
     if (PlaneDist(a, 0) < 0 || PlaneDist(b, 0) < 0 || PlaneDist(a, 6) < 0 || PlaneDist(b, 6) < 0) return;
     if (!Project(a, s[0]) || !Project(b, s[1])) return;
@@ -225,11 +228,11 @@ void SwBackend::AddLine(const XVertex& a, const XVertex& b) {
     q[1].x -= ox, q[1].y -= oy;
     q[2].x += ox, q[2].y += oy;
     q[3].x += ox, q[3].y += oy;
-    AddScreenTriangle(q[0], q[1], q[2], false);
-    AddScreenTriangle(q[0], q[2], q[3], false);
+    AddScreenTriangle(q[0], q[1], q[2], false, tris);
+    AddScreenTriangle(q[0], q[2], q[3], false, tris);
 }
 
-void SwBackend::AddPoint(const XVertex& a) {
+void SwBackend::AddPoint(const XVertex& a, std::vector<Tri>& tris) const {
     SVertex s;
     if (PlaneDist(a, 0) < 0 || PlaneDist(a, 1) < 0 || PlaneDist(a, 6) < 0) return;
     if (!Project(a, s)) return;
@@ -239,8 +242,8 @@ void SwBackend::AddPoint(const XVertex& a) {
     q[1].x += h, q[1].y -= h;
     q[2].x += h, q[2].y += h;
     q[3].x -= h, q[3].y += h;
-    AddScreenTriangle(q[0], q[1], q[2], false);
-    AddScreenTriangle(q[0], q[2], q[3], false);
+    AddScreenTriangle(q[0], q[1], q[2], false, tris);
+    AddScreenTriangle(q[0], q[2], q[3], false, tris);
 }
 
 

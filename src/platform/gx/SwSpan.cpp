@@ -1,7 +1,13 @@
 // Software backend: scanning triangles into spans and shading them. Every
-// quantity is evaluated at the span start from the triangle's planes and
-// stepped by its x gradient, the same way in the general and fast loops.
+// quantity is evaluated at the span start from the triangle's planes; pixel
+// k of the span takes start + gradient · k (not a running sum), so any pixel
+// can be computed on its own, four at a time in the vector loop, with the
+// same bits in the general and fast loops.
 #include <functional>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/SwPixel.h"
 
@@ -85,13 +91,11 @@ void GeneralSpan(const DrawState& d, Span& s) {
     const Tri& t = *s.tri;
     const int nv = d.numVary;
     for (int x = s.x0; x <= s.x1; ++x) {
-        const uint32_t z = DepthValue(s.z);
-        s.z += t.dzdx;
+        const int k = x - s.x0;
+        const uint32_t z = DepthValue(s.z + t.dzdx * static_cast<double>(k));
+        const float fk = static_cast<float>(k);
         float vary[kMaxVary + 1];
-        for (int i = 0; i <= nv; ++i) {
-            vary[i] = s.vary[i];
-            s.vary[i] += t.dvdx[i];
-        }
+        for (int i = 0; i <= nv; ++i) vary[i] = s.vary[i] + t.dvdx[i] * fk;
         uint32_t& zb = s.depth[x];
         bool zDone = false;
         if (d.zEnable && d.zEarly) {
@@ -138,9 +142,105 @@ void GeneralSpan(const DrawState& d, Span& s) {
 
 inline int Modulate(int b, int c) { return (b * (c + (c >> 7)) + 128) >> 8; }
 
-// One-stage programs without fog, mipmaps or projection. The stepped
-// quantities are kept in registers; they take the same steps as in the
-// general loop.
+#ifdef __SSE2__
+// Four-pixel forms of the fast loop's arithmetic on 16-bit lanes, two pixels
+// (r, g, b, a) per register. Every lane stays below 65536, so the results
+// are the scalar ones bit for bit.
+inline __m128i Lerp16(__m128i a, __m128i b, __m128i f) {
+    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+    const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), _mm_set1_epi16(128));
+    return _mm_srli_epi16(v, 8);
+}
+
+inline __m128i Modulate16(__m128i b, __m128i c) {
+    const __m128i cc = _mm_add_epi16(c, _mm_srli_epi16(c, 7));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, cc), _mm_set1_epi16(128)), 8);
+}
+
+// ToByte of four floats.
+inline __m128i ToByte4(__m128 f) {
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+}
+
+// floor of four floats already within ±2^31.
+inline __m128i Floor4(__m128 f) {
+    const __m128i i = _mm_cvttps_epi32(f);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), f)));
+}
+
+// Per-pixel 32-bit values (v0 v1 v2 v3) spread over the four lanes of their
+// pixel: lo has pixels 0 and 1, hi pixels 2 and 3.
+inline void Spread(__m128i v, __m128i& lo, __m128i& hi) {
+    const __m128i p = _mm_packs_epi32(v, v);
+    const __m128i d = _mm_unpacklo_epi16(p, p);
+    lo = _mm_unpacklo_epi32(d, d);
+    hi = _mm_unpackhi_epi32(d, d);
+}
+
+// Four channel vectors (each the four pixels' values) to pixel-major lanes.
+inline void Interleave(__m128i r, __m128i g, __m128i b, __m128i a, __m128i& lo, __m128i& hi) {
+    const __m128i rg = _mm_packs_epi32(r, g), ba = _mm_packs_epi32(b, a);
+    const __m128i t0 = _mm_unpacklo_epi16(rg, ba), t1 = _mm_unpackhi_epi16(rg, ba);
+    lo = _mm_unpacklo_epi16(t0, t1);
+    hi = _mm_unpackhi_epi16(t0, t1);
+}
+
+inline void Gather(const uint32_t* px, const uint32_t* i, __m128i& lo, __m128i& hi) {
+    const __m128i v = _mm_set_epi32(static_cast<int>(px[i[3]]), static_cast<int>(px[i[2]]),
+                                    static_cast<int>(px[i[1]]), static_cast<int>(px[i[0]]));
+    lo = _mm_unpacklo_epi8(v, _mm_setzero_si128());
+    hi = _mm_unpackhi_epi8(v, _mm_setzero_si128());
+}
+
+// Texels i[k] and i[k] + 1 of four pixels: left ones in a, right ones in b.
+inline void GatherPairs(const uint32_t* px, const uint32_t* i, __m128i& aLo, __m128i& bLo, __m128i& aHi,
+                        __m128i& bHi) {
+    const __m128i z = _mm_setzero_si128();
+    auto pair = [&](uint32_t k) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + k)), z);
+    };
+    const __m128i p0 = pair(i[0]), p1 = pair(i[1]), p2 = pair(i[2]), p3 = pair(i[3]);
+    aLo = _mm_unpacklo_epi64(p0, p1), bLo = _mm_unpackhi_epi64(p0, p1);
+    aHi = _mm_unpacklo_epi64(p2, p3), bHi = _mm_unpackhi_epi64(p2, p3);
+}
+
+inline __m128i Select(__m128i m, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+}
+
+// DepthValue of two doubles, in the low two 32-bit lanes.
+inline __m128i DepthValue2(__m128d z) {
+    return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(z, _mm_setzero_pd()), _mm_set1_pd(16777215.0)));
+}
+
+// DepthPass per lane (depths below 2^24, so signed compares serve).
+inline __m128i DepthPass4(uint8_t func, __m128i z, __m128i stored) {
+    const __m128i ones = _mm_set1_epi32(-1);
+    switch (func) {
+        case GX_NEVER: return _mm_setzero_si128();
+        case GX_LESS: return _mm_cmplt_epi32(z, stored);
+        case GX_EQUAL: return _mm_cmpeq_epi32(z, stored);
+        case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(z, stored), ones);
+        case GX_GREATER: return _mm_cmpgt_epi32(z, stored);
+        case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(z, stored), ones);
+        case GX_GEQUAL: return _mm_xor_si128(_mm_cmplt_epi32(z, stored), ones);
+        default: return ones;
+    }
+}
+
+// (s·a + d·(255 - a) + 127) / 255 per lane, a the pixel's source alpha.
+inline __m128i Blend16(__m128i s, __m128i dst) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    const __m128i v =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(dst, ia)), _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), _mm_set1_epi16(1)), 8);
+}
+#endif
+
+// One-stage programs without fog or projection. Pixel k of the span takes
+// the same values as in the general loop; runs of four pixels with
+// power-of-two repeat-wrapped textures (or none) are shaded with vectors.
 template <int kTex, bool kPersp, int kBlend>
 void FastSpan(const DrawState& d, Span& s) {
     const Tri& t = *s.tri;
@@ -148,54 +248,44 @@ void FastSpan(const DrawState& d, Span& s) {
     const TexUnit* tu = kTex ? &d.unit[0] : nullptr;
     const int sOff = kTex ? tu->sOff : 0;
     const bool needRas = d.fastTev != 3 || d.fastAlpha != 1;
-    const bool simpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
+    const bool simpleWrite = d.fastSimpleWrite;
     const bool zEarly = d.zEnable && d.zEarly, zLate = d.zEnable && !d.zEarly;
-    float r0 = s.vary[0], r1 = s.vary[1], r2 = s.vary[2], r3 = s.vary[3];
+    const float r0 = s.vary[0], r1 = s.vary[1], r2 = s.vary[2], r3 = s.vary[3];
     const float dr0 = t.dvdx[0], dr1 = t.dvdx[1], dr2 = t.dvdx[2], dr3 = t.dvdx[3];
-    float S = kTex ? s.vary[sOff] : 0.0f, T = kTex ? s.vary[sOff + 1] : 0.0f;
+    const float S = kTex ? s.vary[sOff] : 0.0f, T = kTex ? s.vary[sOff + 1] : 0.0f;
     const float dS = kTex ? t.dvdx[sOff] : 0.0f, dT = kTex ? t.dvdx[sOff + 1] : 0.0f;
-    float iw = s.vary[nv];
+    const float iw = s.vary[nv];
     const float diw = t.dvdx[nv];
-    double zf = s.z;
+    const double zs = s.z;
     const double dz = t.dzdx;
     const bool zOn = d.zEnable;
     // Repeat-wrapped power-of-two textures index with masks.
     const DecodedTex* tx = kTex ? tu->tex : nullptr;
     const uint32_t tw = kTex ? tx->width[0] : 1, th = kTex ? tx->height[0] : 1;
-    const bool maskWrap = kTex && kTex != 3 && tu->wrapS == GX_REPEAT && tu->wrapT == GX_REPEAT && (tw & (tw - 1)) == 0 &&
-                          (th & (th - 1)) == 0;
+    const bool maskWrap = kTex && d.fastMaskWrap;
     const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
-    for (int x = s.x0; x <= s.x1; ++x) {
-        const uint32_t z = zOn ? DepthValue(zf) : 0;
-        const float c0 = r0, c1 = r1, c2 = r2, c3 = r3, s0 = S, t0 = T, invW = iw;
-        zf += dz;
-        r0 += dr0, r1 += dr1, r2 += dr2, r3 += dr3;
-        if (kTex) S += dS, T += dT;
-        if (kPersp) iw += diw;
-        uint32_t& zb = s.depth[x];
-        if (zEarly) {
-            if (!DepthPass(d.zFunc, z, zb)) continue;
-            if (d.zUpdate) zb = z;
-        }
-        const float w = kPersp ? 1.0f / invW : 1.0f;
+    const uint32_t* tpx = kTex ? tx->level[0] : nullptr;
+
+    // Colour before blending of pixel k.
+    auto shade = [&](int k, int c[4]) {
+        const float fk = static_cast<float>(k);
+        const float w = kPersp ? 1.0f / (iw + diw * fk) : 1.0f;
         int ras[4] = {0, 0, 0, 0};
         if (needRas) {
-            ras[0] = ToByte(c0 * w + 0.5f), ras[1] = ToByte(c1 * w + 0.5f);
-            ras[2] = ToByte(c2 * w + 0.5f), ras[3] = ToByte(c3 * w + 0.5f);
+            ras[0] = ToByte((r0 + dr0 * fk) * w + 0.5f), ras[1] = ToByte((r1 + dr1 * fk) * w + 0.5f);
+            ras[2] = ToByte((r2 + dr2 * fk) * w + 0.5f), ras[3] = ToByte((r3 + dr3 * fk) * w + 0.5f);
         }
         int tex[4] = {0, 0, 0, 0};
         if (kTex) {
+            const float ss = (S + dS * fk) * w, tt = (T + dT * fk) * w;
             uint32_t texel;
             if (kTex == 3) {
-                const float ss = s0 * w, tt = t0 * w;
                 texel = Sample(*tu, ss, tt, TexLod(d, t, *tu, ss, tt, w));
             } else if (maskWrap) {
-                const uint32_t* px = tx->level[0];
-                const float ss = s0 * w, tt = t0 * w;
                 if (kTex == 1) {
                     const uint32_t xi = static_cast<uint32_t>(FastFloor(ss * ftw)) & (tw - 1);
                     const uint32_t yi = static_cast<uint32_t>(FastFloor(tt * fth)) & (th - 1);
-                    texel = px[yi * tw + xi];
+                    texel = tpx[yi * tw + xi];
                 } else {
                     // Same arithmetic as SampleLevel.
                     const float u = ss * ftw * 256.0f - 128.0f, v = tt * fth * 256.0f - 128.0f;
@@ -206,14 +296,13 @@ void FastSpan(const DrawState& d, Span& s) {
                     const uint32_t fu = static_cast<uint32_t>(iu & 255), fv = static_cast<uint32_t>(iv & 255);
                     const uint32_t xa = x0 & (tw - 1), xb = (x0 + 1) & (tw - 1);
                     const uint32_t ya = (y0 & (th - 1)) * tw, yb = ((y0 + 1) & (th - 1)) * tw;
-                    texel = Lerp2(Lerp2(px[ya + xa], px[ya + xb], fu), Lerp2(px[yb + xa], px[yb + xb], fu), fv);
+                    texel = Lerp2(Lerp2(tpx[ya + xa], tpx[ya + xb], fu), Lerp2(tpx[yb + xa], tpx[yb + xb], fu), fv);
                 }
             } else {
-                texel = SampleLevel(*tx, 0, s0 * w, t0 * w, kTex == 2, tu->wrapS, tu->wrapT);
+                texel = SampleLevel(*tx, 0, ss, tt, kTex == 2, tu->wrapS, tu->wrapT);
             }
             Unpack(texel, tex);
         }
-        int c[4];
         switch (d.fastTev) {
             case 1: c[0] = ras[0], c[1] = ras[1], c[2] = ras[2]; break;
             case 2:
@@ -229,17 +318,12 @@ void FastSpan(const DrawState& d, Span& s) {
             case 1: c[3] = tex[3]; break;
             default: c[3] = d.fastAlphaTexIsB ? Modulate(tex[3], ras[3]) : Modulate(ras[3], tex[3]); break;
         }
-        if (d.alphaTest && !d.alphaPass[c[3]]) continue;
-        if (zLate) {
-            if (!DepthPass(d.zFunc, z, zb)) continue;
-            if (d.zUpdate) zb = z;
-        }
-        uint32_t& px = s.color[x];
+    };
+    // Blending and the write of colour c (0-255 components) over px.
+    auto write = [&](uint32_t& px, const int c[4]) {
         if (kBlend == 2 || !simpleWrite) {
             WritePixel(d, px, c);
-            continue;
-        }
-        if (kBlend == 1) {
+        } else if (kBlend == 1) {
             // (s·a + d·(255 - a) + 127) / 255 on two 16-bit lanes at a time;
             // x / 255 = (x + (x >> 8) + 1) >> 8 for x below 65535.
             const uint32_t old = px;
@@ -256,6 +340,174 @@ void FastSpan(const DrawState& d, Span& s) {
             px = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) |
                  (uint32_t(d.hasAlpha ? c[3] : 255) << 24);
         }
+    };
+    // Depth and alpha tests, then the write, of pixel x with shaded colour c.
+    auto finish = [&](int x, uint32_t z, const int c[4], uint32_t blended, bool haveBlended) {
+        uint32_t& zb = s.depth[x];
+        if (zEarly) {
+            if (!DepthPass(d.zFunc, z, zb)) return;
+            if (d.zUpdate) zb = z;
+        }
+        if (d.alphaTest && !d.alphaPass[c[3]]) return;
+        if (zLate) {
+            if (!DepthPass(d.zFunc, z, zb)) return;
+            if (d.zUpdate) zb = z;
+        }
+        if (haveBlended)
+            s.color[x] = blended;
+        else
+            write(s.color[x], c);
+    };
+
+    int x = s.x0;
+#ifdef __SSE2__
+    if constexpr (kTex != 3) {
+        if (kTex == 0 || maskWrap) {
+            const __m128 lane = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+            const bool vecWrite = kBlend != 2 && simpleWrite;
+            const bool plain = vecWrite && !zOn && !d.alphaTest;
+            __m128i sel[4];
+            for (int m = 0; m < 4; ++m) sel[m] = _mm_load_si128(reinterpret_cast<const __m128i*>(d.fastSel[m]));
+            const __m128i alphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            const __m128i dstAlphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+            const __m128i twShift = _mm_cvtsi32_si128(kTex ? __builtin_ctz(tw) : 0);
+            const __m128i wMask = _mm_set1_epi32(static_cast<int>(tw - 1)), hMask = _mm_set1_epi32(static_cast<int>(th - 1));
+            // One colour across the span (flat-shaded, affine): converted once.
+            const bool flatRas = !kPersp && dr0 == 0.0f && dr1 == 0.0f && dr2 == 0.0f && dr3 == 0.0f;
+            __m128i flatLo = _mm_setzero_si128(), flatHi = _mm_setzero_si128();
+            if (flatRas) {
+                auto one = [](float r) { return ToByte4(_mm_add_ps(_mm_set1_ps(r), _mm_set1_ps(0.5f))); };
+                Interleave(one(r0), one(r1), one(r2), one(r3), flatLo, flatHi);
+            }
+            const bool vecDepth = zOn && !d.alphaTest;
+            const __m128d zs2 = _mm_set1_pd(zs), dz2 = _mm_set1_pd(dz);
+            const bool modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
+            // Groups of four; the last may be short (two or three pixels),
+            // its unused lanes computed and dropped. A last single pixel is
+            // cheaper on its own.
+            for (; x < s.x1; x += 4) {
+                const int valid = s.x1 - x + 1 < 4 ? s.x1 - x + 1 : 4;
+                const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - s.x0)), lane);
+                __m128 w = _mm_set1_ps(1.0f);
+                if (kPersp) w = _mm_div_ps(w, _mm_add_ps(_mm_set1_ps(iw), _mm_mul_ps(_mm_set1_ps(diw), fk)));
+                auto ras = [&](float r, float dr) {
+                    __m128 v = _mm_add_ps(_mm_set1_ps(r), _mm_mul_ps(_mm_set1_ps(dr), fk));
+                    if (kPersp) v = _mm_mul_ps(v, w);
+                    return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+                };
+                __m128i rasLo = flatLo, rasHi = flatHi;
+                if (!flatRas) Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
+                __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
+                if constexpr (kTex != 0) {
+                    __m128 ss = _mm_add_ps(_mm_set1_ps(S), _mm_mul_ps(_mm_set1_ps(dS), fk));
+                    __m128 tt = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), fk));
+                    if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
+                    alignas(16) uint32_t idx[4][4];
+                    if constexpr (kTex == 1) {
+                        const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
+                        const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, _mm_set1_ps(ftw)), lo), hi));
+                        const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, _mm_set1_ps(fth)), lo), hi));
+                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
+                                        _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, hMask), twShift),
+                                                      _mm_and_si128(xi, wMask)));
+                        Gather(tpx, idx[0], texLo, texHi);
+                    } else {
+                        const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
+                        const __m128 k256 = _mm_set1_ps(256.0f), k128 = _mm_set1_ps(128.0f);
+                        const __m128 u = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(ss, _mm_set1_ps(ftw)), k256), k128);
+                        const __m128 v = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(tt, _mm_set1_ps(fth)), k256), k128);
+                        const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
+                        const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
+                        const __m128i x0 = _mm_srai_epi32(iu, 8), y0 = _mm_srai_epi32(iv, 8);
+                        const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+                        const __m128i xa = _mm_and_si128(x0, wMask), xb = _mm_and_si128(_mm_add_epi32(x0, one), wMask);
+                        const __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, hMask), twShift);
+                        const __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), hMask), twShift);
+                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+                        __m128i fuLo, fuHi, fvLo, fvHi;
+                        Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
+                        Spread(_mm_and_si128(iv, m255), fvLo, fvHi);
+                        __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wMask)) == 0) {
+                            // No pixel on the last column: each row's two texels are neighbours in memory.
+                            GatherPairs(tpx, idx[0], c00l, c10l, c00h, c10h);
+                            GatherPairs(tpx, idx[2], c01l, c11l, c01h, c11h);
+                        } else {
+                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                            Gather(tpx, idx[0], c00l, c00h);
+                            Gather(tpx, idx[1], c10l, c10h);
+                            Gather(tpx, idx[2], c01l, c01h);
+                            Gather(tpx, idx[3], c11l, c11h);
+                        }
+                        texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
+                        texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
+                    }
+                }
+                auto combine = [&](__m128i r, __m128i tx16) {
+                    if (modulateAll) return Modulate16(tx16, r);
+                    return _mm_or_si128(_mm_or_si128(_mm_and_si128(sel[0], r), _mm_and_si128(sel[1], tx16)),
+                                        _mm_or_si128(_mm_and_si128(sel[2], Modulate16(tx16, r)),
+                                                     _mm_and_si128(sel[3], Modulate16(r, tx16))));
+                };
+                const __m128i cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
+                __m128i out = _mm_setzero_si128();
+                uint32_t* row = s.color + x;
+                // Four pixels inside the row can be read and written back
+                // whole (lanes past the span keep their old values; the row
+                // belongs to this thread's band).
+                const bool wide = x + 3 < kEfbWidth;
+                if (vecWrite && wide) {
+                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+                    if (kBlend == 1) {
+                        const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), dstAlphaOne);
+                        const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), dstAlphaOne);
+                        out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
+                    } else {
+                        out = _mm_packus_epi16(cLo, cHi);
+                    }
+                    out = _mm_or_si128(out, alphaOne);
+                    const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(valid), _mm_set_epi32(3, 2, 1, 0));
+                    if (plain) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), valid == 4 ? out : Select(inSpan, out, old));
+                        continue;
+                    }
+                    if (vecDepth) {
+                        // Without an alpha test, early and late depth tests agree.
+                        uint32_t* zrow = s.depth + x;
+                        const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow));
+                        const __m128d k01 = _mm_set_pd(static_cast<double>(x + 1 - s.x0), static_cast<double>(x - s.x0));
+                        const __m128d k23 = _mm_add_pd(k01, _mm_set1_pd(2.0));
+                        const __m128i z = _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k01))),
+                                                             DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k23))));
+                        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
+                        if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow), Select(pass, z, zOld));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(pass, out, old));
+                        continue;
+                    }
+                }
+                alignas(16) uint16_t cw[16];
+                alignas(16) uint32_t ow[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(cw), cLo);
+                _mm_store_si128(reinterpret_cast<__m128i*>(cw + 8), cHi);
+                _mm_store_si128(reinterpret_cast<__m128i*>(ow), out);
+                for (int j = 0; j < valid; ++j) {
+                    const int c[4] = {cw[4 * j], cw[4 * j + 1], cw[4 * j + 2], cw[4 * j + 3]};
+                    const uint32_t z = zOn ? DepthValue(zs + dz * static_cast<double>(x + j - s.x0)) : 0;
+                    finish(x + j, z, c, ow[j], vecWrite && wide);
+                }
+            }
+        }
+    }
+#endif
+    for (; x <= s.x1; ++x) {
+        const int k = x - s.x0;
+        const uint32_t z = zOn ? DepthValue(zs + dz * static_cast<double>(k)) : 0;
+        if (zEarly && !DepthPass(d.zFunc, z, s.depth[x])) continue;
+        int c[4];
+        shade(k, c);
+        finish(x, z, c, 0, false);
     }
 }
 
@@ -331,6 +583,17 @@ void SwBackend::ChooseFastPath() {
     else if (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_SRCALPHA && d.blendDst == GX_BL_INVSRCALPHA)
         blend = 1;
     d.fastTev = tev;
+    d.fastMaskWrap = false;
+    if (fastTex == 1 || fastTex == 2) {
+        const TexUnit& tu = d.unit[0];
+        const uint32_t w = tu.tex->width[0], h = tu.tex->height[0];
+        d.fastMaskWrap = tu.wrapS == GX_REPEAT && tu.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    }
+    d.fastSimpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
+    const int colSel = tev == 1 ? 0 : tev == 3 ? 1 : (texB ? 2 : 3);
+    const int alphaSel = alpha == 0 ? 0 : alpha == 1 ? 1 : (alphaTexB ? 2 : 3);
+    for (int m = 0; m < 4; ++m)
+        for (int l = 0; l < 8; ++l) d.fastSel[m][l] = static_cast<int16_t>(((l & 3) == 3 ? alphaSel : colSel) == m ? -1 : 0);
     d.fastTexIsB = texB;
     d.fastAlpha = alpha;
     d.fastAlphaTexIsB = alphaTexB;
@@ -343,7 +606,7 @@ void SwBackend::RasterBand(int band, int bands) {
     const int nv = d.numVary;
     const SpanFn spanFn = PickSpan(d);
     Span s;
-    for (const Tri& t : tris_) {
+    auto raster = [&](const Tri& t) {
         s.tri = &t;
         const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
         const bool narrow = t.xmax - t.xmin < 24;
@@ -351,7 +614,7 @@ void SwBackend::RasterBand(int band, int bands) {
         if (bands > 1) {
             // First row of this band at or after ymin.
             const int blockRow = y / kBandRows;
-            const int off = ((band - blockRow % bands) + bands) % bands;
+            const int off = (band - blockRow) & (bands - 1);  // bands: a power of two
             if (off != 0) y = (blockRow + off) * kBandRows;
         }
         while (y <= t.ymax) {
@@ -401,23 +664,48 @@ void SwBackend::RasterBand(int band, int bands) {
             ++y;
             if (bands > 1 && y % kBandRows == 0) y += (bands - 1) * kBandRows;
         }
+    };
+    if (bands == 1) {
+        for (int chunk = 0; chunk < numChunks_; ++chunk)
+            for (const Tri& t : tris_[size_t(chunk)]) raster(t);
+    } else {
+        for (const Tri* t : bins_[size_t(band)]) raster(*t);
     }
 }
 
 void SwBackend::Rasterize() {
-    if (tris_.empty()) return;
+    size_t count = 0;
+    for (int c = 0; c < numChunks_; ++c) count += tris_[size_t(c)].size();
+    if (count == 0) return;
     // Waking the workers costs more than a small draw: those stay on this
     // thread (the output is the same either way).
     int64_t area = 0;
-    for (const Tri& t : tris_) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
-    const int bands = area >= 16384 ? threads_ : 1;
+    for (int c = 0; c < numChunks_; ++c)
+        for (const Tri& t : tris_[size_t(c)]) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
+    // Several bands per thread: the threads take them as they come free, so
+    // one thread held up by the machine's other work does not hold up the
+    // draw (any band count gives the same pixels; a power of two keeps the
+    // band arithmetic to masks).
+    int bands = 1;
+    if (area >= 16384 && threads_ > 1)
+        while (bands < threads_ * 4) bands *= 2;
     if (bands <= 1) {
         RasterBand(0, 1);
     } else {
+        // Each band gets the triangles that reach its rows, in draw order.
+        if (bins_.size() < size_t(bands)) bins_.resize(size_t(bands));
+        for (int b = 0; b < bands; ++b) bins_[size_t(b)].clear();
+        for (int c = 0; c < numChunks_; ++c) {
+            for (const Tri& t : tris_[size_t(c)]) {
+                const int b0 = t.ymin / kBandRows, b1 = t.ymax / kBandRows;
+                const int n = b1 - b0 + 1 < bands ? b1 - b0 + 1 : bands;
+                for (int k = 0; k < n; ++k) bins_[size_t((b0 + k) & (bands - 1))].push_back(&t);
+            }
+        }
         const std::function<void(int)> fn = [this, bands](int b) { RasterBand(b, bands); };
         RunParallel(bands, fn);
     }
-    tris_.clear();
+    for (int c = 0; c < numChunks_; ++c) tris_[size_t(c)].clear();
 }
 
 }  // namespace gx

@@ -188,13 +188,12 @@ void SwBackend::Compile(const GXContext& ctx) {
     ChooseFastPath();
 }
 
-void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t count) {
+void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t first, uint32_t last) {
     const DrawState& d = ds_;
     const XfState& xf = ctx.xf;
     const LightingState& ls = ctx.light;
-    if (xv_.size() < count) xv_.resize(count);
     const float* p = xf.proj;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = first; i < last; ++i) {
         const Vertex& v = in[i];
         XVertex& o = xv_[i];
         uint32_t pn = v.pnMtx != 0xFF ? v.pnMtx : xf.currentPnMtx;
