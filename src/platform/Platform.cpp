@@ -14,6 +14,7 @@
 #include "platform/OSSystem.h"
 #include "platform/Png.h"
 #include "platform/Video.h"
+#include "platform/remote/RemoteScript.h"
 
 namespace platform {
 
@@ -30,6 +31,7 @@ const char kUsage[] =
     "  --headless          run without a window\n"
     "  --frames N          end the run after N frames\n"
     "  --screenshot FILE   write the last frame shown as PNG at the end\n"
+    "  --input FILE        play the remotes from a scripted input file\n"
     "  --language L        console language: en fr de it es nl ja (default en)\n"
     "  --aspect A          4:3 or 16:9 (default 4:3)\n"
     "  --hz F              50 or 60 (default 60)\n"
@@ -126,6 +128,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
             if (!needValue()) return ParseResult::kError;
             if (value.empty()) return bad();
             options->screenshot = value;
+        } else if (arg == "--input") {
+            if (!needValue()) return ParseResult::kError;
+            if (value.empty()) return bad();
+            options->inputScript = value;
         } else if (arg == "--language") {
             if (!needValue()) return ParseResult::kError;
             if (!FindNamed(kLanguages, value, &options->settings.language)) return bad();
@@ -191,6 +197,13 @@ void Start(const Options& options) {
 
     VideoSetFrameLimit(options.frames);
     VIInit();
+
+    if (!options.inputScript.empty()) {
+        std::string error;
+        if (!remote::UseScriptFile(options.inputScript, &error)) {
+            std::fprintf(stderr, "academy: input script '%s': %s\n", options.inputScript.c_str(), error.c_str());
+        }
+    }
 }
 
 const Options& CurrentOptions() { return gOptions; }

@@ -26,6 +26,7 @@ struct Options {
     bool headless = false;
     int frames = 0;  // 0: no limit
     std::string screenshot;
+    std::string inputScript;  // a scripted input file for the remotes
     ConsoleSettings settings;
 };
 

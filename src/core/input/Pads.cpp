@@ -8,6 +8,7 @@
 #include "core/Timer.h"
 #include "core/input/UserInputManager.h"
 #include "frontend/FrontEnd.h"
+#include "platform/remote/HostFrame.h"
 #include "render/homemenu/HomeButtonMenu.h"
 #include "world/AreaTransitionManager.h"
 
@@ -81,6 +82,7 @@ void HandlePadUserInput(Pad& pad) {
 }
 
 void Platform_UpdatePads() {
+    remote::HostFrame();
     HandlePadUserInput(*CPads::GetPad(0));
     HandlePadUserInput(*CPads::GetPad(1));
 }
