@@ -1,0 +1,87 @@
+#pragma once
+// Runs the built game executable as a user would, for the tests that boot it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace gameprocess {
+
+inline const std::string kGame = ACADEMY_BINARY_DIR "/academy";
+
+struct SpawnOptions {
+    // Standard output goes here (empty: discarded); standard error is discarded.
+    std::string outFile;
+    // The game starts with SIGTERM blocked, so a signal sent at once waits
+    // until the game has installed its handlers.
+    bool blockTerm = false;
+    // NAME=value entries added to (or replacing those of) the environment.
+    std::vector<std::string> extraEnv;
+};
+
+inline SpawnOptions OutputTo(std::string file) {
+    SpawnOptions o;
+    o.outFile = std::move(file);
+    return o;
+}
+inline SpawnOptions TermBlocked() {
+    SpawnOptions o;
+    o.blockTerm = true;
+    return o;
+}
+inline SpawnOptions WithEnv(std::vector<std::string> env) {
+    SpawnOptions o;
+    o.extraEnv = std::move(env);
+    return o;
+}
+
+inline pid_t Spawn(std::vector<std::string> args, SpawnOptions options = {}) {
+    args.insert(args.begin(), kGame);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const char* out = options.outFile.empty() ? "/dev/null" : options.outFile.c_str();
+    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (options.blockTerm) {
+        sigset_t mask;
+        sigemptyset(&mask);
+        sigaddset(&mask, SIGTERM);
+        posix_spawnattr_setsigmask(&attr, &mask);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    }
+    std::vector<char*> env;
+    for (std::string& e : options.extraEnv) env.push_back(e.data());
+    for (char** e = environ; *e; ++e) {
+        bool replaced = false;
+        for (const std::string& x : options.extraEnv) replaced |= std::strncmp(*e, x.c_str(), x.find('=') + 1) == 0;
+        if (!replaced) env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    if (posix_spawn(&pid, kGame.c_str(), &actions, &attr, argv.data(), env.data()) != 0) pid = -1;
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status, or 128 + the signal that ended the game.
+inline int WaitExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace gameprocess
