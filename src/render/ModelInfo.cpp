@@ -1,5 +1,6 @@
 #include "render/ModelInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -69,12 +70,17 @@ CBaseModelInfo* CModelInfo::GetModelInfo(int index) {
 }
 
 CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType type) {
+    const size_t n = name != nullptr ? strnlen(name, sizeof CBaseModelInfo::m_name - 1) : 0;
+    return AddModel(index, name, n, type);
+}
+
+CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, ModelInfoType type) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
     CBaseModelInfo* mi = s_models[index];
     if (mi == nullptr) mi = s_models[index] = TakeRecord(index);
     ResetRecord(*mi);
     mi->m_type = type;
-    const size_t n = name != nullptr ? strnlen(name, sizeof mi->m_name - 1) : 0;
+    const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;
     if (n != 0) std::memcpy(mi->m_name, name, n);
     mi->m_name[n] = '\0';
     mi->m_nameHash = HashUCstring(mi->m_name, n);

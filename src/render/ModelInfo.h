@@ -4,6 +4,7 @@
 // kind-specific settings, kept as read); their scene-graph objects,
 // collision, animation groups and the real class tree come with the model
 // description store.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,8 +56,9 @@ struct C2dEffect {
     uint8_t lightBytes[5] = {};
 };
 
-// The names of the kinds that have them (animation files, handling, ped
-// settings), kept apart so that the many simple models stay small.
+// What only some kinds have (animation files, handling, ped settings, the
+// weapon, vehicle, ped and prop values), kept apart so that the many simple
+// models stay small: a load writes little more than the file it reads.
 struct CModelInfoNames {
     char m_animFile[4][36] = {};
     char m_handlingName[20] = {};
@@ -67,20 +69,6 @@ struct CModelInfoNames {
     char m_taskTree[36] = {}, m_taskTree2[132] = {};
     char m_pedName[25] = {};
     char m_animDirectory[68] = {}, m_pedAnimFile[68] = {};
-};
-
-// The plain settings of a model record. A record handed out again is reset
-// by one assignment of these, without touching its name buffers.
-struct CBaseModelInfoSettings {
-    uint32_t m_nameHash = 0;
-    uint8_t m_type = 0;
-    uint8_t m_chapterMask = 255;
-    uint32_t m_flags = 0;        // the model flag word (unique 0x100, ...)
-    uint32_t m_renderFlags = 0;  // ModelRenderFlag bits
-    float m_lodDistance = 0.0f;
-    int8_t m_animUV[3] = {};
-    int32_t m_updatedUVA = 0;
-    int32_t m_timeOn = 0, m_timeOff = 0;
     float m_weaponValue = 30.0f;
     int8_t m_min = 0, m_max = 0;
     uint32_t m_vehicleWord = 0;
@@ -95,21 +83,36 @@ struct CBaseModelInfoSettings {
     uint8_t m_pedIndexByte = 0;
     bool m_firstPropFlag = false, m_targetable = false;
     uint32_t m_secondaryColModel = 0;
-    int m_clumpsSet = 0;   // models handed over by the model-file loaders
-    int m_atomicsSet = 0;
-    CColModel* m_pColModel = nullptr;
+};
+
+// The plain settings of a model record. A record handed out again is reset
+// by one assignment of these, without touching its name buffers.
+struct CBaseModelInfoSettings {
+    uint32_t m_nameHash = 0;
+    uint8_t m_type = 0;
+    uint8_t m_chapterMask = 255;
+    int8_t m_animUV[3] = {};
     bool m_bOwnsColModel = false;
     // interim: a prop model's door setting comes with the prop descriptions.
     bool m_bInterimIsDoor = false;
+    uint32_t m_flags = 0;        // the model flag word (unique 0x100, ...)
+    uint32_t m_renderFlags = 0;  // ModelRenderFlag bits
+    float m_lodDistance = 0.0f;
+    int32_t m_updatedUVA = 0;
+    int32_t m_timeOn = 0, m_timeOff = 0;
+    int m_clumpsSet = 0;   // models handed over by the model-file loaders
+    int m_atomicsSet = 0;
+    CColModel* m_pColModel = nullptr;
 };
 
 class CBaseModelInfo : public CBaseModelInfoSettings {
 public:
-    // Strings: the bytes after the terminator are not kept clear.
-    char m_name[80] = {};
-    char m_txdName[68] = {};
     std::vector<C2dEffect> m_effects;
     std::unique_ptr<CModelInfoNames> m_pNames;
+    // Strings: the bytes after the terminator are not kept clear. Last, so
+    // that a short name leaves the rest of the record's lines untouched.
+    char m_name[80] = {};
+    char m_txdName[68] = {};
 
     CModelInfoNames& Names() {
         if (m_pNames == nullptr) m_pNames = std::make_unique<CModelInfoNames>();
@@ -139,6 +142,9 @@ class CModelInfo {
 public:
     static CBaseModelInfo* GetModelInfo(int index);
     static CBaseModelInfo* AddModel(int index, const char* name, ModelInfoType type);
+    // The same for a name whose length is known (at least that many
+    // characters there; cut to the record's size).
+    static CBaseModelInfo* AddModel(int index, const char* name, size_t length, ModelInfoType type);
     static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
     static int CountModels();
     static void ShutDown();

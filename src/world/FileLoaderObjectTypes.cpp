@@ -20,21 +20,24 @@ constexpr uint32_t Tag(const char (&t)[5]) {
 }
 
 // Reads one member, first to check it and then, when it holds together, to
-// apply it: a malformed member leaves no half-made models behind.
+// apply it: a malformed member leaves no half-made models behind. The check
+// walk is its own instance of the template, so it decodes nothing it does
+// not test.
 //
 // Each entry's fixed fields are checked against the member once and then
 // read unchecked; string fields are scanned in place and their text is
 // handed on where it lies, terminated within the member.
+template <bool kApply>
 class RecordWalker {
 public:
-    RecordWalker(const uint8_t* data, uint32_t length, const char* file, bool apply)
-        : m_begin(data), m_p(data), m_end(data + length), m_file(file), m_apply(apply) {}
+    RecordWalker(const uint8_t* data, uint32_t length, const char* file)
+        : m_begin(data), m_p(data), m_end(data + length), m_file(file) {}
 
     bool Walk();
 
 private:
     bool Fail(const char* what) {
-        if (m_ok && !m_apply) {
+        if (m_ok && !kApply) {
             std::fprintf(stderr, "%s: model information %s at byte %zu; member not loaded\n", m_file,
                          what, static_cast<size_t>(m_p - m_begin));
         }
@@ -64,22 +67,28 @@ private:
     // is NUL. Its text runs to the first NUL and holds at most maxLength
     // characters.
     bool String(const char*& text, size_t maxLength) {
+        size_t length;
+        return String(text, length, maxLength);
+    }
+    // The same, with the text's length.
+    bool String(const char*& text, size_t& length, size_t maxLength) {
         text = reinterpret_cast<const char*>(m_p);
-        if (StringQuick(maxLength)) return true;
-        return StringByWords(maxLength);
+        if (StringQuick(maxLength, length)) return true;
+        return StringByWords(maxLength, length);
     }
     // Eight bytes at a time while eight remain; false (nothing consumed)
     // when the field does not end well within them, for StringByWords to
     // settle, failures included.
-    bool StringQuick(size_t maxLength) {
+    bool StringQuick(size_t maxLength, size_t& length) {
         constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
         constexpr uint64_t kHigh = 0x8080808080808080ull;
         constexpr uint64_t kWordEnds = 0x8000000080000000ull;  // bytes 3 and 7
         const uint8_t* p = m_p;
         size_t textLength = SIZE_MAX;
         while (static_cast<size_t>(m_end - p) >= 8) {
-            uint64_t v = 0;
-            for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];  // first byte lowest
+            uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);  // first byte lowest
             // The high bit of each byte that is NUL, exactly.
             const uint64_t nul = ~(((v & kLow7) + kLow7) | v) & kHigh;
             if (textLength == SIZE_MAX && nul != 0) {
@@ -88,6 +97,7 @@ private:
             if (textLength != SIZE_MAX && textLength > maxLength) return false;
             if (const uint64_t ends = nul & kWordEnds) {
                 m_p = p + ((ends & 0x80000000ull) != 0 ? 4 : 8);
+                length = textLength;
                 return true;
             }
             if (textLength == SIZE_MAX && static_cast<size_t>(p + 8 - m_p) > maxLength) return false;
@@ -95,7 +105,7 @@ private:
         }
         return false;
     }
-    bool StringByWords(size_t maxLength) {
+    bool StringByWords(size_t maxLength, size_t& length) {
         const uint8_t* start = m_p;
         bool ended = false;
         for (;;) {
@@ -111,7 +121,8 @@ private:
                         break;
                     }
                 }
-                if (static_cast<size_t>(word - start) + chars > maxLength) return Fail("string too long");
+                length = static_cast<size_t>(word - start) + chars;
+                if (length > maxLength) return Fail("string too long");
             }
             if (word[3] == 0) return true;
         }
@@ -141,9 +152,17 @@ private:
     const uint8_t* m_p;
     const uint8_t* m_end;
     const char* m_file;
-    bool m_apply;
     bool m_ok = true;
 };
+
+// A string field's text whose length is known and fits.
+template <size_t N>
+void CopyText(char (&destination)[N], const char* text, size_t length) {
+    static_assert(N > 0);
+    if (length > N - 1) length = N - 1;
+    std::memcpy(destination, text, length);
+    destination[length] = '\0';
+}
 
 template <size_t N>
 void Copy(char (&destination)[N], const char* text) {
@@ -166,7 +185,8 @@ bool IsNoGoName(const char* name) {
     }
 }
 
-bool RecordWalker::Objects(bool time) {
+template <bool kApply>
+bool RecordWalker<kApply>::Objects(bool time) {
     uint32_t n;
     if (!Count(n, 16)) return false;
     int32_t uv[3] = {0, 0, 0};
@@ -177,7 +197,8 @@ bool RecordWalker::Objects(bool time) {
         int32_t index;
         const char* name;
         const char* txd;
-        if (!Index(index) || !String(name, 79) || !String(txd, 67)) return false;
+        size_t nameLength, txdLength;
+        if (!Index(index) || !String(name, nameLength, 79) || !String(txd, txdLength, 67)) return false;
         // A word passed over, the draw distance (and up to two more that are
         // not used), flags, three words passed over, the chapter mask, the
         // uv settings of even variants and the hours of timed objects.
@@ -201,10 +222,11 @@ bool RecordWalker::Objects(bool time) {
             hourOn = S32();
             hourOff = S32();
         }
-        if (!m_apply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, time ? MODELINFO_TIME : MODELINFO_SIMPLE);
+        if (!kApply) continue;
+        CBaseModelInfo* mi =
+            CModelInfo::AddModel(index, name, nameLength, time ? MODELINFO_TIME : MODELINFO_SIMPLE);
         mi->SetLodDistances(draw);
-        mi->SetTexDictionary(txd, false);
+        CopyText(mi->m_txdName, txd, txdLength);
         SetModelInfoFlags(mi, flags);
         if (time) {
             mi->m_timeOn = hourOn;
@@ -225,7 +247,8 @@ bool RecordWalker::Objects(bool time) {
     return true;
 }
 
-bool RecordWalker::Weapons() {
+template <bool kApply>
+bool RecordWalker<kApply>::Weapons() {
     uint32_t n;
     if (!Count(n, 40)) return false;
     for (uint32_t e = 0; e < n; ++e) {
@@ -240,14 +263,14 @@ bool RecordWalker::Weapons() {
         const float value = F32();
         const int32_t minimum = S32();
         const int32_t maximum = S32();
-        if (!m_apply) continue;
+        if (!kApply) continue;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_WEAPON);
         mi->SetTexDictionary(txd, false);
         mi->SetAnimFile(0, anim);
         mi->SetAnimFile(1, anim2);
-        mi->m_weaponValue = value;
-        mi->m_min = static_cast<int8_t>(minimum);
-        mi->m_max = static_cast<int8_t>(maximum);
+        mi->Names().m_weaponValue = value;
+        mi->Names().m_min = static_cast<int8_t>(minimum);
+        mi->Names().m_max = static_cast<int8_t>(maximum);
         MatchModelString(name, mi->m_nameHash, index);
         if (MI_FIRSTWEAPON == -1) MI_FIRSTWEAPON = index;
         MI_LASTWEAPON = index;
@@ -255,14 +278,15 @@ bool RecordWalker::Weapons() {
     return true;
 }
 
-bool RecordWalker::Simple(uint32_t tag) {
+template <bool kApply>
+bool RecordWalker<kApply>::Simple(uint32_t tag) {
     uint32_t n;
     if (!Count(n, 12)) return false;
     for (uint32_t e = 0; e < n; ++e) {
         int32_t index;
         const char *name, *txd;
         if (!Index(index) || !String(name, 79) || !String(txd, 67)) return false;
-        if (!m_apply) continue;
+        if (!kApply) continue;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_SIMPLE);
         mi->SetTexDictionary(txd, false);
         mi->SetLodDistances(30.0f);
@@ -279,14 +303,15 @@ bool RecordWalker::Simple(uint32_t tag) {
     return true;
 }
 
-bool RecordWalker::Accessories(bool cloth) {
+template <bool kApply>
+bool RecordWalker<kApply>::Accessories(bool cloth) {
     uint32_t n;
     if (!Count(n, 12)) return false;
     for (uint32_t e = 0; e < n; ++e) {
         int32_t index;
         const char *name, *txd;
         if (!Index(index) || !String(name, 67) || !String(txd, 67)) return false;
-        if (!m_apply) continue;
+        if (!kApply) continue;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name, cloth ? MODELINFO_CLOTH : MODELINFO_ACCESSORY);
         mi->SetTexDictionary(txd, false);
         if (cloth) {
@@ -301,7 +326,8 @@ bool RecordWalker::Accessories(bool cloth) {
     return true;
 }
 
-bool RecordWalker::PAnims() {
+template <bool kApply>
+bool RecordWalker<kApply>::PAnims() {
     uint32_t n;
     if (!Count(n, 32)) return false;
     for (uint32_t e = 0; e < n; ++e) {
@@ -315,15 +341,15 @@ bool RecordWalker::PAnims() {
         const uint32_t firstProp = U32();
         const uint32_t secondary = U32();
         const uint32_t targeting = U32();
-        if (!m_apply) continue;
+        if (!kApply) continue;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_PANIM);
         Copy(mi->Names().m_animDirectory, dir);
         mi->SetTexDictionary(txd, false);
         mi->SetAnimFile(0, dir);
         Copy(mi->Names().m_pedAnimFile, pedAnim);
-        mi->m_firstPropFlag = firstProp != 0;
-        if (secondary != 0) mi->m_secondaryColModel = secondary;
-        mi->m_targetable = targeting != 0;
+        mi->Names().m_firstPropFlag = firstProp != 0;
+        if (secondary != 0) mi->Names().m_secondaryColModel = secondary;
+        mi->Names().m_targetable = targeting != 0;
         MatchModelString(name, mi->m_nameHash, index);
         if (MI_FIRSTPANIM == -1) MI_FIRSTPANIM = index;
         MI_LASTPANIM = index;
@@ -331,7 +357,8 @@ bool RecordWalker::PAnims() {
     return true;
 }
 
-bool RecordWalker::Vehicles() {
+template <bool kApply>
+bool RecordWalker<kApply>::Vehicles() {
     uint32_t n;
     if (!Count(n, 56)) return false;
     for (uint32_t e = 0; e < n; ++e) {
@@ -348,34 +375,35 @@ bool RecordWalker::Vehicles() {
         const uint32_t word = U32();
         const uint32_t wheel = U32();
         const float wheelFloat = F32();
-        if (!m_apply) continue;
+        if (!kApply) continue;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_VEHICLE);
         mi->SetTexDictionary(txd, false);
         mi->SetAnimFile(0, anim);
         mi->SetAnimFile(1, anim2);
-        mi->m_vehicleWord = word;
+        mi->Names().m_vehicleWord = word;
         if (std::strcmp(kind, "car") == 0) {
-            mi->m_wheelValue = static_cast<int16_t>(wheel);
-            mi->m_wheelFloat = wheelFloat;
-            mi->m_vehicleClass = 0;
+            mi->Names().m_wheelValue = static_cast<int16_t>(wheel);
+            mi->Names().m_wheelFloat = wheelFloat;
+            mi->Names().m_vehicleClass = 0;
         } else if (std::strcmp(kind, "bike") == 0) {
-            mi->m_bikeWheelValue = static_cast<int32_t>(wheel);
-            mi->m_wheelFloat = wheelFloat;
-            mi->m_vehicleClass = 1;
+            mi->Names().m_bikeWheelValue = static_cast<int32_t>(wheel);
+            mi->Names().m_wheelFloat = wheelFloat;
+            mi->Names().m_vehicleClass = 1;
             if (MI_FIRSTBIKE == -1) MI_FIRSTBIKE = index;
             MI_LASTBIKE = index;
         }
         MatchModelString(name, mi->m_nameHash, index);
         Copy(mi->Names().m_handlingName, handling);
         Copy(mi->Names().m_vehicleListName, list);
-        mi->m_vehicleListValue = static_cast<int16_t>(listValue);
+        mi->Names().m_vehicleListValue = static_cast<int16_t>(listValue);
         if (MI_FIRSTCAR == -1) MI_FIRSTCAR = index;
         MI_LASTCAR = index;
     }
     return true;
 }
 
-bool RecordWalker::Peds() {
+template <bool kApply>
+bool RecordWalker<kApply>::Peds() {
     uint32_t n;
     if (!Count(n, 64)) return false;
     for (uint32_t e = 0; e < n; ++e) {
@@ -395,26 +423,26 @@ bool RecordWalker::Peds() {
             return false;
         }
         CBaseModelInfo* existing = CModelInfo::GetModelInfo(index);
-        if (m_apply && existing != nullptr && existing->m_type != MODELINFO_PED) {
+        if (kApply && existing != nullptr && existing->m_type != MODELINFO_PED) {
             std::fprintf(stderr, "%s: ped %s at model %d, which holds another kind; skipped\n", m_file,
                          name, index);
             continue;
         }
-        if (!m_apply) continue;
+        if (!kApply) continue;
         if (MI_FIRSTSPECIALCHAR == -1 && std::strcmp(name, "spfirst") == 0) MI_FIRSTSPECIALCHAR = index;
         if (MI_LASTSPECIALCHAR == -1 && std::strcmp(name, "splast") == 0) MI_LASTSPECIALCHAR = index;
         const bool special = MI_FIRSTSPECIALCHAR != -1 && index >= MI_FIRSTSPECIALCHAR;
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_PED);
-        mi->m_special = special;
-        mi->m_pedIndexByte = static_cast<uint8_t>(index);
+        mi->Names().m_special = special;
+        mi->Names().m_pedIndexByte = static_cast<uint8_t>(index);
         mi->SetTexDictionary(name, false);
         Copy(mi->Names().m_seasonModel, season);
         for (int i = 0; i < 4; ++i) mi->SetAnimFile(i, anim[i]);
         Copy(mi->Names().m_pedSize, size);
         Copy(mi->Names().m_pedType, type);
-        mi->m_pedFlag = pedFlag != 0;
+        mi->Names().m_pedFlag = pedFlag != 0;
         Copy(mi->Names().m_pedStats, stats);
-        mi->m_pedShort[0] = mi->m_pedShort[1] = static_cast<int16_t>(shortValue);
+        mi->Names().m_pedShort[0] = mi->Names().m_pedShort[1] = static_cast<int16_t>(shortValue);
         Copy(mi->Names().m_actionTree, tree);
         Copy(mi->Names().m_actionTree2, tree2);
         Copy(mi->Names().m_taskTree, task);
@@ -427,7 +455,8 @@ bool RecordWalker::Peds() {
     return true;
 }
 
-bool RecordWalker::Effects() {
+template <bool kApply>
+bool RecordWalker<kApply>::Effects() {
     uint32_t n;
     if (!Count(n, 100)) return false;
     for (uint32_t e = 0; e < n; ++e) {
@@ -454,7 +483,7 @@ bool RecordWalker::Effects() {
         const uint32_t b3 = U32();
         uint32_t b4 = U32();
         const uint32_t b5 = U32();
-        if (!m_apply) continue;
+        if (!kApply) continue;
         CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
         if (mi == nullptr) {
             std::fprintf(stderr, "%s: effect for model %d, which has no description; skipped\n",
@@ -475,7 +504,8 @@ bool RecordWalker::Effects() {
     return true;
 }
 
-bool RecordWalker::Walk() {
+template <bool kApply>
+bool RecordWalker<kApply>::Walk() {
     while (m_ok && Remaining() > 0) {
         if (!Need(4, "record tag cut short")) return false;
         const uint32_t tag = U32();
@@ -508,7 +538,7 @@ bool RecordWalker::Walk() {
         if (!Need(8, "record cut short")) return false;
         const int32_t first = S32();
         const int32_t last = S32();
-        if (m_apply && first != -1) {
+        if (kApply && first != -1) {
             // Both are cut to 16 bits; the count is worked out without overflow.
             const uint32_t count = static_cast<uint32_t>(last) - static_cast<uint32_t>(first) + 1u;
             CStreaming::NewStreamingInfoBlock(static_cast<int16_t>(first), static_cast<int16_t>(count));
@@ -547,8 +577,8 @@ void SetModelInfoFlags(CBaseModelInfo* model, unsigned int flags) {
 }
 
 bool CFileLoader::LoadBinObjectTypes(const uint8_t* data, uint32_t length, const char* file) {
-    if (!RecordWalker(data, length, file, false).Walk()) return false;
-    return RecordWalker(data, length, file, true).Walk();
+    if (!RecordWalker<false>(data, length, file).Walk()) return false;
+    return RecordWalker<true>(data, length, file).Walk();
 }
 
 bool CFileLoader::LoadBinObjectTypes(char* data, int length) {

@@ -132,9 +132,9 @@ TEST_F(ModelInfoRecords, KindsAndTheirRanges) {
     EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
     EXPECT_EQ(MI_FIRSTWEAPON, 300);
     CBaseModelInfo* sling = CModelInfo::GetModelInfo(300);
-    EXPECT_EQ(sling->m_min, -3);
-    EXPECT_EQ(sling->m_max, static_cast<int8_t>(200));
-    EXPECT_EQ(sling->m_weaponValue, 12.5f);
+    EXPECT_EQ(sling->Names().m_min, -3);
+    EXPECT_EQ(sling->Names().m_max, static_cast<int8_t>(200));
+    EXPECT_EQ(sling->Names().m_weaponValue, 12.5f);
     EXPECT_EQ(MI_ITEM_TICKET, 400);
     EXPECT_EQ(MI_FIRSTOBJECT, 400);
     EXPECT_EQ(MI_LASTOBJECT, 401);
@@ -143,18 +143,18 @@ TEST_F(ModelInfoRecords, KindsAndTheirRanges) {
     EXPECT_EQ(MI_LASTBIKE, 500);
     EXPECT_EQ(MI_FIRSTCAR, 500);
     EXPECT_EQ(MI_LASTCAR, 502);
-    EXPECT_EQ(CModelInfo::GetModelInfo(501)->m_wheelValue, 0x2345);
-    EXPECT_EQ(CModelInfo::GetModelInfo(500)->m_vehicleClass, 1);
-    EXPECT_EQ(CModelInfo::GetModelInfo(502)->m_wheelValue, 0);
+    EXPECT_EQ(CModelInfo::GetModelInfo(501)->Names().m_wheelValue, 0x2345);
+    EXPECT_EQ(CModelInfo::GetModelInfo(500)->Names().m_vehicleClass, 1);
+    EXPECT_EQ(CModelInfo::GetModelInfo(502)->Names().m_wheelValue, 0);
     EXPECT_EQ(MI_TAXICAB, 501);
     EXPECT_EQ(MI_FIRSTSPECIALCHAR, 601);
     EXPECT_EQ(MI_FIRSTPED, 600);
     EXPECT_EQ(MI_LASTPED, 600);
-    EXPECT_FALSE(CModelInfo::GetModelInfo(600)->m_special);
-    EXPECT_TRUE(CModelInfo::GetModelInfo(601)->m_special);
-    EXPECT_TRUE(CModelInfo::GetModelInfo(602)->m_special);
+    EXPECT_FALSE(CModelInfo::GetModelInfo(600)->Names().m_special);
+    EXPECT_TRUE(CModelInfo::GetModelInfo(601)->Names().m_special);
+    EXPECT_TRUE(CModelInfo::GetModelInfo(602)->Names().m_special);
     EXPECT_STREQ(CModelInfo::GetModelInfo(602)->m_txdName, "Boss");
-    EXPECT_EQ(CModelInfo::GetModelInfo(602)->m_pedShort[0], 2);
+    EXPECT_EQ(CModelInfo::GetModelInfo(602)->Names().m_pedShort[0], 2);
     EXPECT_EQ(MI_FIRSTCLOTHING, 800);
     EXPECT_EQ(MI_LASTCLOTHING, 800);  // only a greater index moves the last
 }
@@ -326,7 +326,7 @@ TEST(ModelInfoRegistry, RecordsComeBackNew) {
     }
     CBaseModelInfo* again = CModelInfo::AddModel(7, "Again", MODELINFO_SIMPLE);
     CBaseModelInfo* redefined = CModelInfo::AddModel(8, "x", MODELINFO_WEAPON);
-    redefined->m_weaponValue = 1.0f;
+    redefined->Names().m_weaponValue = 1.0f;
     redefined->SetAnimFile(0, "a");
     redefined = CModelInfo::AddModel(8, "Redefined", MODELINFO_SIMPLE);
     EXPECT_EQ(CModelInfo::CountModels(), 2);
@@ -335,13 +335,14 @@ TEST(ModelInfoRegistry, RecordsComeBackNew) {
         EXPECT_EQ(mi->m_flags, 0u);
         EXPECT_EQ(mi->m_clumpsSet, 0);
         EXPECT_EQ(mi->m_chapterMask, 255);
-        EXPECT_EQ(mi->m_weaponValue, 30.0f);
         EXPECT_STREQ(mi->m_txdName, "");
         EXPECT_EQ(mi->m_pNames, nullptr);
         EXPECT_TRUE(mi->m_effects.empty());
         EXPECT_EQ(mi->GetColModel(), nullptr);
         EXPECT_EQ(mi->m_nameHash, HashUCstring(mi->m_name));
     }
+    // The weapon settings went with the side structure.
+    EXPECT_EQ(redefined->Names().m_weaponValue, 30.0f);
     EXPECT_STREQ(again->m_name, "Again");
     EXPECT_EQ(CModelInfo::GetModelIndexGivenNameHash(HashUCstring("REDEFINED"), 0, 100), 8);
     // A name longer than the record's is cut, and keyed as cut.
