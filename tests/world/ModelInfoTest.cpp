@@ -232,26 +232,40 @@ TEST_F(ModelInfoRecords, StringFieldsEndAtTheirWordAndKeepTheirLimits) {
         {"NUL only after the limit", join(std::vector<uint32_t>(20, 0x6E6E6E6E), {0x6E006E00}), words("t"),
          false, "", ""},
     };
-    for (const Case& c : cases) {
-        CModelInfo::ShutDown();
-        Fields f;
-        f.s32(10);
-        for (uint32_t w : c.name) f.u32(w);
-        for (uint32_t w : c.txd) f.u32(w);
-        ModelInfoMember m;
-        m.Record("scnd", {f, formats::NamedEntry(11, "after", "t")});
-        EXPECT_EQ(Load(m), c.loads) << c.what;
-        CBaseModelInfo* mi = CModelInfo::GetModelInfo(10);
-        if (!c.loads) {
-            EXPECT_EQ(mi, nullptr) << c.what;
-            continue;
+    // Plain entries copy their texts by scanning them; objects by the
+    // lengths found when the fields were checked.
+    for (const bool object : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (object ? " (object)" : " (plain)");
+            CModelInfo::ShutDown();
+            Fields f;
+            if (object) f.u32(1);  // variant 1: no extra distances, no uv settings
+            f.s32(10);
+            for (uint32_t w : c.name) f.u32(w);
+            for (uint32_t w : c.txd) f.u32(w);
+            ModelInfoMember m;
+            if (object) {
+                f.u32(0).f32(50.0f).u32(0).u32(0).u32(0).u32(0).u32(255);
+                m.Record("objs", {f, formats::ObjectEntry(1, 11, "after", "t", 1, 0, 255, kNoUv)});
+            } else {
+                m.Record("scnd", {f, formats::NamedEntry(11, "after", "t")});
+            }
+            EXPECT_EQ(Load(m), c.loads) << what;
+            CBaseModelInfo* mi = CModelInfo::GetModelInfo(10);
+            if (!c.loads) {
+                EXPECT_EQ(mi, nullptr) << what;
+                continue;
+            }
+            ASSERT_NE(mi, nullptr) << what;
+            EXPECT_EQ(mi->m_name, c.nameText) << what;
+            EXPECT_EQ(mi->m_txdName, c.txdText) << what;
+            EXPECT_EQ(mi->m_nameHash, HashUCstring(c.nameText.c_str())) << what;
+            if (object) {
+                EXPECT_EQ(mi->m_lodDistance, 50.0f) << what;
+            }
+            ASSERT_NE(CModelInfo::GetModelInfo(11), nullptr) << what;  // the next entry lines up
+            EXPECT_STREQ(CModelInfo::GetModelInfo(11)->m_name, "after") << what;
         }
-        ASSERT_NE(mi, nullptr) << c.what;
-        EXPECT_EQ(mi->m_name, c.nameText) << c.what;
-        EXPECT_EQ(mi->m_txdName, c.txdText) << c.what;
-        EXPECT_EQ(mi->m_nameHash, HashUCstring(c.nameText.c_str())) << c.what;
-        ASSERT_NE(CModelInfo::GetModelInfo(11), nullptr) << c.what;  // the next entry lines up
-        EXPECT_STREQ(CModelInfo::GetModelInfo(11)->m_name, "after") << c.what;
     }
 }
 
