@@ -176,10 +176,29 @@ void SwBackend::SetThreads(int count) {
     for (int i = 0; i < count - 1; ++i) workers_.emplace_back([this] { WorkerLoop(); });
 }
 
+namespace {
+
+// Draws come in bursts, and waking a sleeping thread costs more than a
+// small draw: threads poll for this long (a few tens of microseconds)
+// before they sleep.
+constexpr int kSpinPolls = 4000;
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 void SwBackend::WorkerLoop() {
     uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        for (int i = 0; i < kSpinPolls && jobSerial_.load(std::memory_order_acquire) == seen &&
+                        !quit_.load(std::memory_order_relaxed);
+             ++i)
+            Relax();
+        std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [&] { return quit_ || jobSerial_ != seen; });
         if (quit_) return;
         seen = jobSerial_;
@@ -209,7 +228,12 @@ void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {
         lock.lock();
         --pending_;
     }
-    done_.wait(lock, [&] { return pending_ == 0; });
+    if (pending_ != 0) {
+        lock.unlock();
+        for (int i = 0; i < kSpinPolls && pending_.load(std::memory_order_acquire) != 0; ++i) Relax();
+        lock.lock();
+        done_.wait(lock, [&] { return pending_ == 0; });
+    }
     job_ = nullptr;
 }
 

@@ -4,6 +4,7 @@
 // and pixel engine per pixel. Everything a draw needs from the state
 // records is compiled once per state change into a DrawState, so the pixel
 // loop does no lookups in the records.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -179,9 +180,12 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
-    int jobCount_ = 0, nextJob_ = 0, pending_ = 0;
-    uint64_t jobSerial_ = 0;
-    bool quit_ = false;
+    int jobCount_ = 0, nextJob_ = 0;
+    // Written under mutex_; read without it by threads spinning briefly
+    // before they sleep.
+    std::atomic<int> pending_{0};
+    std::atomic<uint64_t> jobSerial_{0};
+    std::atomic<bool> quit_{false};
     void WorkerLoop();
 };
 
