@@ -36,22 +36,27 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
     // the chunks keep draw order, so the pixels are the same.
     const int jobs = threads_ > 1 && count >= 768 ? threads_ * 2 : 1;
     if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
+    if (bins_.size() < size_t(jobs)) bins_.resize(size_t(jobs));
+    if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
     numChunks_ = jobs;
     if (jobs == 1) {
         Transform(ctx, v, 0, count);
         Assemble(prim, 0, prims, tris_[0]);
+        Rasterize(false);
     } else {
         const std::function<void(int)> xf = [&](int j) {
             Transform(ctx, v, uint32_t(uint64_t(count) * j / jobs), uint32_t(uint64_t(count) * (j + 1) / jobs));
         };
         RunParallel(jobs, xf);
+        const int bands = BandCount();
         const std::function<void(int)> setup = [&](int j) {
             Assemble(prim, uint32_t(uint64_t(prims) * j / jobs), uint32_t(uint64_t(prims) * (j + 1) / jobs),
                      tris_[size_t(j)]);
+            BinChunk(j, bands);
         };
         RunParallel(jobs, setup);
+        Rasterize(true);
     }
-    Rasterize();
 }
 
 void SwBackend::ClearRect(const GXContext& ctx, int x0, int y0, int w, int h) {

@@ -145,7 +145,11 @@ private:
     void AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const;
     void AddPoint(const XVertex& a, std::vector<Tri>& tris) const;
     bool Project(const XVertex& in, SVertex& out) const;
-    void Rasterize();
+    // binned: the set-up jobs have binned their chunks (BinChunk) for
+    // BandCount() bands.
+    void Rasterize(bool binned);
+    int BandCount() const;
+    void BinChunk(int chunk, int bands);
     void RasterBand(int band, int bands);
     void ChooseFastPath();
     void ClearRect(const GXContext& ctx, int x0, int y0, int w, int h);
@@ -160,7 +164,10 @@ private:
     // (one chunk per set-up job).
     std::vector<std::vector<Tri>> tris_;
     int numChunks_ = 0;
-    std::vector<std::vector<const Tri*>> bins_;  // per row band when the draw is split
+    // Per chunk, its triangles by row band when the draw is split; binned
+    // by the set-up jobs themselves, so no thread walks all the triangles.
+    std::vector<std::vector<std::vector<const Tri*>>> bins_;
+    std::vector<int64_t> chunkArea_;  // bounding-box pixels per chunk
     float viewport_[6] = {};
     bool allowFast_ = true;
 

@@ -669,39 +669,56 @@ void SwBackend::RasterBand(int band, int bands) {
         for (int chunk = 0; chunk < numChunks_; ++chunk)
             for (const Tri& t : tris_[size_t(chunk)]) raster(t);
     } else {
-        for (const Tri* t : bins_[size_t(band)]) raster(*t);
+        for (int chunk = 0; chunk < numChunks_; ++chunk)
+            for (const Tri* t : bins_[size_t(chunk)][size_t(band)]) raster(*t);
     }
 }
 
-void SwBackend::Rasterize() {
+int SwBackend::BandCount() const {
+    // Several bands per thread: the threads take them as they come free, so
+    // one thread held up by the machine's other work does not hold up the
+    // draw (any band count gives the same pixels; a power of two keeps the
+    // band arithmetic to masks).
+    int bands = 1;
+    if (threads_ > 1)
+        while (bands < threads_ * 4) bands *= 2;
+    return bands;
+}
+
+void SwBackend::BinChunk(int chunk, int bands) {
+    // Each band gets the triangles that reach its rows, in draw order.
+    std::vector<std::vector<const Tri*>>& bins = bins_[size_t(chunk)];
+    if (bins.size() < size_t(bands)) bins.resize(size_t(bands));
+    for (int b = 0; b < bands; ++b) bins[size_t(b)].clear();
+    int64_t area = 0;
+    for (const Tri& t : tris_[size_t(chunk)]) {
+        area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
+        const int b0 = t.ymin / kBandRows, b1 = t.ymax / kBandRows;
+        const int n = b1 - b0 + 1 < bands ? b1 - b0 + 1 : bands;
+        for (int k = 0; k < n; ++k) bins[size_t((b0 + k) & (bands - 1))].push_back(&t);
+    }
+    chunkArea_[size_t(chunk)] = area;
+}
+
+void SwBackend::Rasterize(bool binned) {
     size_t count = 0;
     for (int c = 0; c < numChunks_; ++c) count += tris_[size_t(c)].size();
     if (count == 0) return;
     // Waking the workers costs more than a small draw: those stay on this
     // thread (the output is the same either way).
     int64_t area = 0;
-    for (int c = 0; c < numChunks_; ++c)
-        for (const Tri& t : tris_[size_t(c)]) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
-    // Several bands per thread: the threads take them as they come free, so
-    // one thread held up by the machine's other work does not hold up the
-    // draw (any band count gives the same pixels; a power of two keeps the
-    // band arithmetic to masks).
-    int bands = 1;
-    if (area >= 16384 && threads_ > 1)
-        while (bands < threads_ * 4) bands *= 2;
+    if (binned) {
+        for (int c = 0; c < numChunks_; ++c) area += chunkArea_[size_t(c)];
+    } else {
+        for (int c = 0; c < numChunks_; ++c)
+            for (const Tri& t : tris_[size_t(c)]) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
+    }
+    const int bands = area >= 16384 ? BandCount() : 1;
     if (bands <= 1) {
         RasterBand(0, 1);
     } else {
-        // Each band gets the triangles that reach its rows, in draw order.
-        if (bins_.size() < size_t(bands)) bins_.resize(size_t(bands));
-        for (int b = 0; b < bands; ++b) bins_[size_t(b)].clear();
-        for (int c = 0; c < numChunks_; ++c) {
-            for (const Tri& t : tris_[size_t(c)]) {
-                const int b0 = t.ymin / kBandRows, b1 = t.ymax / kBandRows;
-                const int n = b1 - b0 + 1 < bands ? b1 - b0 + 1 : bands;
-                for (int k = 0; k < n; ++k) bins_[size_t((b0 + k) & (bands - 1))].push_back(&t);
-            }
-        }
+        if (!binned)
+            for (int c = 0; c < numChunks_; ++c) BinChunk(c, bands);
         const std::function<void(int)> fn = [this, bands](int b) { RasterBand(b, bands); };
         RunParallel(bands, fn);
     }
