@@ -3,6 +3,7 @@
 // k of the span takes start + gradient · k (not a running sum), so any pixel
 // can be computed on its own, four at a time in the vector loop, with the
 // same bits in the general and fast loops.
+#include <cstddef>
 #include <functional>
 
 #ifdef __SSE2__
@@ -535,6 +536,31 @@ SpanFn PickSpan(const DrawState& d) {
     }
 }
 
+// The lines of a triangle the band loop reads: edges and bounds, the
+// varyings in use and their gradients, depth.
+inline void Fetch(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+inline void PrefetchTri(const Tri& t, int nv) {
+    const char* b = reinterpret_cast<const char*>(&t);
+    for (size_t o = 0; o < offsetof(Tri, vary0); o += 64) Fetch(b + o);
+    for (int i = 0; i <= nv; i += 16) {
+        Fetch(t.vary0 + i);
+        Fetch(t.dvdx + i);
+        Fetch(t.dvdy + i);
+    }
+    Fetch(t.vary0 + nv);
+    Fetch(t.dvdx + nv);
+    Fetch(t.dvdy + nv);
+    Fetch(&t.z0);
+    Fetch(&t.originY);
+}
+
 bool IsIdentitySwap(const uint8_t* t) { return t[0] == 0 && t[1] == 1 && t[2] == 2 && t[3] == 3; }
 
 }  // namespace
@@ -669,8 +695,16 @@ void SwBackend::RasterBand(int band, int bands) {
         for (int chunk = 0; chunk < numChunks_; ++chunk)
             for (const Tri& t : tris_[size_t(chunk)]) raster(t);
     } else {
-        for (int chunk = 0; chunk < numChunks_; ++chunk)
-            for (const Tri* t : bins_[size_t(chunk)][size_t(band)]) raster(*t);
+        // The triangles were set up on other threads: their lines are
+        // fetched a few triangles ahead of use.
+        for (int chunk = 0; chunk < numChunks_; ++chunk) {
+            const std::vector<const Tri*>& bin = bins_[size_t(chunk)][size_t(band)];
+            const size_t n = bin.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 2 < n) PrefetchTri(*bin[i + 2], nv);
+                raster(*bin[i]);
+            }
+        }
     }
 }
 
