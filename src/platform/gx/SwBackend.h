@@ -96,15 +96,20 @@ struct DrawState {
     float lineWidth, pointSize;
 };
 
-// A triangle ready for rasterization.
-struct Tri {
+// A triangle ready for rasterization. What the band loop reads comes
+// first and together (each varying's value and gradients side by side), so
+// a small triangle is a few cache lines.
+struct alignas(64) Tri {
     Tri() {}  // left uninitialized: set-up fills it in place
-    int64_t X[3], Y[3];  // 1/16 pixel
     int64_t A[3], B[3], C[3];  // edge functions, >= 0 inside (top-left rule folded in)
     int xmin, xmax, ymin, ymax;
-    float vary0[kMaxVary + 1], dvdx[kMaxVary + 1], dvdy[kMaxVary + 1];  // varyings then invW
     double z0, dzdx, dzdy;
     float originX, originY;
+    struct Plane {
+        float v0, dx, dy;  // value at the origin, per pixel across, per row down
+    };
+    Plane pl[kMaxVary + 1];  // varyings then invW
+    int64_t X[3], Y[3];      // 1/16 pixel (set-up only)
 };
 
 // Number of primitives (triangles, quads, lines, points) in a batch of
