@@ -184,8 +184,8 @@ void SwBackend::SetThreads(int count) {
 namespace {
 
 // Draws come in bursts, and waking a sleeping thread costs more than a
-// small draw: threads poll for this long (a few tens of microseconds)
-// before they sleep.
+// small draw: threads poll this many times (tens to a couple of hundred
+// microseconds, by processor) before they sleep.
 constexpr int kSpinPolls = 4000;
 
 inline void Relax() {
