@@ -36,22 +36,27 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
     // the chunks keep draw order, so the pixels are the same.
     const int jobs = threads_ > 1 && count >= 768 ? threads_ * 2 : 1;
     if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
+    if (bins_.size() < size_t(jobs)) bins_.resize(size_t(jobs));
+    if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
     numChunks_ = jobs;
     if (jobs == 1) {
         Transform(ctx, v, 0, count);
         Assemble(prim, 0, prims, tris_[0]);
+        Rasterize(false);
     } else {
         const std::function<void(int)> xf = [&](int j) {
             Transform(ctx, v, uint32_t(uint64_t(count) * j / jobs), uint32_t(uint64_t(count) * (j + 1) / jobs));
         };
         RunParallel(jobs, xf);
+        const int bands = BandCount();
         const std::function<void(int)> setup = [&](int j) {
             Assemble(prim, uint32_t(uint64_t(prims) * j / jobs), uint32_t(uint64_t(prims) * (j + 1) / jobs),
                      tris_[size_t(j)]);
+            BinChunk(j, bands);
         };
         RunParallel(jobs, setup);
+        Rasterize(true);
     }
-    Rasterize();
 }
 
 void SwBackend::ClearRect(const GXContext& ctx, int x0, int y0, int w, int h) {
@@ -176,10 +181,29 @@ void SwBackend::SetThreads(int count) {
     for (int i = 0; i < count - 1; ++i) workers_.emplace_back([this] { WorkerLoop(); });
 }
 
+namespace {
+
+// Draws come in bursts, and waking a sleeping thread costs more than a
+// small draw: threads poll this many times (tens to a couple of hundred
+// microseconds, by processor) before they sleep.
+constexpr int kSpinPolls = 4000;
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 void SwBackend::WorkerLoop() {
     uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        for (int i = 0; i < kSpinPolls && jobSerial_.load(std::memory_order_acquire) == seen &&
+                        !quit_.load(std::memory_order_relaxed);
+             ++i)
+            Relax();
+        std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [&] { return quit_ || jobSerial_ != seen; });
         if (quit_) return;
         seen = jobSerial_;
@@ -209,7 +233,12 @@ void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {
         lock.lock();
         --pending_;
     }
-    done_.wait(lock, [&] { return pending_ == 0; });
+    if (pending_ != 0) {
+        lock.unlock();
+        for (int i = 0; i < kSpinPolls && pending_.load(std::memory_order_acquire) != 0; ++i) Relax();
+        lock.lock();
+        done_.wait(lock, [&] { return pending_ == 0; });
+    }
     job_ = nullptr;
 }
 

@@ -4,6 +4,7 @@
 // and pixel engine per pixel. Everything a draw needs from the state
 // records is compiled once per state change into a DrawState, so the pixel
 // loop does no lookups in the records.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -95,15 +96,20 @@ struct DrawState {
     float lineWidth, pointSize;
 };
 
-// A triangle ready for rasterization.
-struct Tri {
+// A triangle ready for rasterization. What the band loop reads comes
+// first and together (each varying's value and gradients side by side), so
+// a small triangle is a few cache lines.
+struct alignas(64) Tri {
     Tri() {}  // left uninitialized: set-up fills it in place
-    int64_t X[3], Y[3];  // 1/16 pixel
     int64_t A[3], B[3], C[3];  // edge functions, >= 0 inside (top-left rule folded in)
     int xmin, xmax, ymin, ymax;
-    float vary0[kMaxVary + 1], dvdx[kMaxVary + 1], dvdy[kMaxVary + 1];  // varyings then invW
     double z0, dzdx, dzdy;
     float originX, originY;
+    struct Plane {
+        float v0, dx, dy;  // value at the origin, per pixel across, per row down
+    };
+    Plane pl[kMaxVary + 1];  // varyings then invW
+    int64_t X[3], Y[3];      // 1/16 pixel (set-up only)
 };
 
 // Number of primitives (triangles, quads, lines, points) in a batch of
@@ -144,7 +150,11 @@ private:
     void AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const;
     void AddPoint(const XVertex& a, std::vector<Tri>& tris) const;
     bool Project(const XVertex& in, SVertex& out) const;
-    void Rasterize();
+    // binned: the set-up jobs have binned their chunks (BinChunk) for
+    // BandCount() bands.
+    void Rasterize(bool binned);
+    int BandCount() const;
+    void BinChunk(int chunk, int bands);
     void RasterBand(int band, int bands);
     void ChooseFastPath();
     void ClearRect(const GXContext& ctx, int x0, int y0, int w, int h);
@@ -159,7 +169,10 @@ private:
     // (one chunk per set-up job).
     std::vector<std::vector<Tri>> tris_;
     int numChunks_ = 0;
-    std::vector<std::vector<const Tri*>> bins_;  // per row band when the draw is split
+    // Per chunk, its triangles by row band when the draw is split; binned
+    // by the set-up jobs themselves, so no thread walks all the triangles.
+    std::vector<std::vector<std::vector<const Tri*>>> bins_;
+    std::vector<int64_t> chunkArea_;  // bounding-box pixels per chunk
     float viewport_[6] = {};
     bool allowFast_ = true;
 
@@ -179,9 +192,12 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
-    int jobCount_ = 0, nextJob_ = 0, pending_ = 0;
-    uint64_t jobSerial_ = 0;
-    bool quit_ = false;
+    int jobCount_ = 0, nextJob_ = 0;
+    // Written under mutex_; read without it by threads spinning briefly
+    // before they sleep.
+    std::atomic<int> pending_{0};
+    std::atomic<uint64_t> jobSerial_{0};
+    std::atomic<bool> quit_{false};
     void WorkerLoop();
 };
 

@@ -201,8 +201,8 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
         base = static_cast<float>(f0);
     };
     const int nv = d.numVary;
-    for (int i = 0; i < nv; ++i) plane(v[0]->vary[i], v[1]->vary[i], v[2]->vary[i], t.vary0[i], t.dvdx[i], t.dvdy[i]);
-    plane(v[0]->invW, v[1]->invW, v[2]->invW, t.vary0[nv], t.dvdx[nv], t.dvdy[nv]);
+    for (int i = 0; i < nv; ++i) plane(v[0]->vary[i], v[1]->vary[i], v[2]->vary[i], t.pl[i].v0, t.pl[i].dx, t.pl[i].dy);
+    plane(v[0]->invW, v[1]->invW, v[2]->invW, t.pl[nv].v0, t.pl[nv].dx, t.pl[nv].dy);
     {
         const double d1 = v[1]->z - v[0]->z, d2 = v[2]->z - v[0]->z;
         t.dzdx = (d1 * dy2 - d2 * dy1) * inv;

@@ -3,6 +3,7 @@
 // k of the span takes start + gradient · k (not a running sum), so any pixel
 // can be computed on its own, four at a time in the vector loop, with the
 // same bits in the general and fast loops.
+#include <cstddef>
 #include <functional>
 
 #ifdef __SSE2__
@@ -77,12 +78,12 @@ inline void WritePixel(const DrawState& d, uint32_t& px, const int c[4]) {
 // Level of detail from the screen-space derivatives of the coordinates.
 inline float TexLod(const DrawState& d, const Tri& t, const TexUnit& tu, float ss, float tt, float w) {
     const int nv = d.numVary;
-    const float dW = d.perspective ? t.dvdx[nv] : 0.0f, dWy = d.perspective ? t.dvdy[nv] : 0.0f;
+    const float dW = d.perspective ? t.pl[nv].dx : 0.0f, dWy = d.perspective ? t.pl[nv].dy : 0.0f;
     const float tw = static_cast<float>(tu.tex->width[0]), th = static_cast<float>(tu.tex->height[0]);
-    const float dsdx = (t.dvdx[tu.sOff] - ss * dW) * w * tw;
-    const float dtdx = (t.dvdx[tu.sOff + 1] - tt * dW) * w * th;
-    const float dsdy = (t.dvdy[tu.sOff] - ss * dWy) * w * tw;
-    const float dtdy = (t.dvdy[tu.sOff + 1] - tt * dWy) * w * th;
+    const float dsdx = (t.pl[tu.sOff].dx - ss * dW) * w * tw;
+    const float dtdx = (t.pl[tu.sOff + 1].dx - tt * dW) * w * th;
+    const float dsdy = (t.pl[tu.sOff].dy - ss * dWy) * w * tw;
+    const float dtdy = (t.pl[tu.sOff + 1].dy - tt * dWy) * w * th;
     const float rx = dsdx * dsdx + dtdx * dtdx, ry = dsdy * dsdy + dtdy * dtdy;
     return 0.5f * DetLog2(rx > ry ? rx : ry) + tu.lodBias;
 }
@@ -95,7 +96,7 @@ void GeneralSpan(const DrawState& d, Span& s) {
         const uint32_t z = DepthValue(s.z + t.dzdx * static_cast<double>(k));
         const float fk = static_cast<float>(k);
         float vary[kMaxVary + 1];
-        for (int i = 0; i <= nv; ++i) vary[i] = s.vary[i] + t.dvdx[i] * fk;
+        for (int i = 0; i <= nv; ++i) vary[i] = s.vary[i] + t.pl[i].dx * fk;
         uint32_t& zb = s.depth[x];
         bool zDone = false;
         if (d.zEnable && d.zEarly) {
@@ -251,11 +252,11 @@ void FastSpan(const DrawState& d, Span& s) {
     const bool simpleWrite = d.fastSimpleWrite;
     const bool zEarly = d.zEnable && d.zEarly, zLate = d.zEnable && !d.zEarly;
     const float r0 = s.vary[0], r1 = s.vary[1], r2 = s.vary[2], r3 = s.vary[3];
-    const float dr0 = t.dvdx[0], dr1 = t.dvdx[1], dr2 = t.dvdx[2], dr3 = t.dvdx[3];
+    const float dr0 = t.pl[0].dx, dr1 = t.pl[1].dx, dr2 = t.pl[2].dx, dr3 = t.pl[3].dx;
     const float S = kTex ? s.vary[sOff] : 0.0f, T = kTex ? s.vary[sOff + 1] : 0.0f;
-    const float dS = kTex ? t.dvdx[sOff] : 0.0f, dT = kTex ? t.dvdx[sOff + 1] : 0.0f;
+    const float dS = kTex ? t.pl[sOff].dx : 0.0f, dT = kTex ? t.pl[sOff + 1].dx : 0.0f;
     const float iw = s.vary[nv];
-    const float diw = t.dvdx[nv];
+    const float diw = t.pl[nv].dx;
     const double zs = s.z;
     const double dz = t.dzdx;
     const bool zOn = d.zEnable;
@@ -535,6 +536,24 @@ SpanFn PickSpan(const DrawState& d) {
     }
 }
 
+// A cache-line fetch ahead of use, written out: the compiler drops its
+// prefetch built-in here.
+inline void Fetch(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+// The lines of a triangle the band loop reads: edges, bounds, depth and
+// the varyings in use.
+inline void PrefetchTri(const Tri& t, int nv) {
+    const char* b = reinterpret_cast<const char*>(&t);
+    const size_t end = offsetof(Tri, pl) + size_t(nv + 1) * sizeof(Tri::Plane);
+    for (size_t o = 0; o < end; o += 64) Fetch(b + o);
+}
+
 bool IsIdentitySwap(const uint8_t* t) { return t[0] == 0 && t[1] == 1 && t[2] == 2 && t[3] == 3; }
 
 }  // namespace
@@ -654,7 +673,7 @@ void SwBackend::RasterBand(int band, int bands) {
                 s.x1 = static_cast<int>(hi);
                 const float px = static_cast<float>(lo) + 0.5f - t.originX;
                 const float py = static_cast<float>(y) + 0.5f - t.originY;
-                for (int i = 0; i <= nv; ++i) s.vary[i] = t.vary0[i] + t.dvdx[i] * px + t.dvdy[i] * py;
+                for (int i = 0; i <= nv; ++i) s.vary[i] = t.pl[i].v0 + t.pl[i].dx * px + t.pl[i].dy * py;
                 s.z = t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
                       t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
                 s.color = color_.get() + size_t(y) * kEfbWidth;
@@ -669,39 +688,64 @@ void SwBackend::RasterBand(int band, int bands) {
         for (int chunk = 0; chunk < numChunks_; ++chunk)
             for (const Tri& t : tris_[size_t(chunk)]) raster(t);
     } else {
-        for (const Tri* t : bins_[size_t(band)]) raster(*t);
+        // The triangles were set up on other threads: their lines are
+        // fetched a few triangles ahead of use.
+        for (int chunk = 0; chunk < numChunks_; ++chunk) {
+            const std::vector<const Tri*>& bin = bins_[size_t(chunk)][size_t(band)];
+            const size_t n = bin.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 2 < n) PrefetchTri(*bin[i + 2], nv);
+                raster(*bin[i]);
+            }
+        }
     }
 }
 
-void SwBackend::Rasterize() {
+int SwBackend::BandCount() const {
+    // Several bands per thread: the threads take them as they come free, so
+    // one thread held up by the machine's other work does not hold up the
+    // draw (any band count gives the same pixels; a power of two keeps the
+    // band arithmetic to masks).
+    int bands = 1;
+    if (threads_ > 1)
+        while (bands < threads_ * 4) bands *= 2;
+    return bands;
+}
+
+void SwBackend::BinChunk(int chunk, int bands) {
+    // Each band gets the triangles that reach its rows, in draw order.
+    std::vector<std::vector<const Tri*>>& bins = bins_[size_t(chunk)];
+    if (bins.size() < size_t(bands)) bins.resize(size_t(bands));
+    for (int b = 0; b < bands; ++b) bins[size_t(b)].clear();
+    int64_t area = 0;
+    for (const Tri& t : tris_[size_t(chunk)]) {
+        area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
+        const int b0 = t.ymin / kBandRows, b1 = t.ymax / kBandRows;
+        const int n = b1 - b0 + 1 < bands ? b1 - b0 + 1 : bands;
+        for (int k = 0; k < n; ++k) bins[size_t((b0 + k) & (bands - 1))].push_back(&t);
+    }
+    chunkArea_[size_t(chunk)] = area;
+}
+
+void SwBackend::Rasterize(bool binned) {
     size_t count = 0;
     for (int c = 0; c < numChunks_; ++c) count += tris_[size_t(c)].size();
     if (count == 0) return;
     // Waking the workers costs more than a small draw: those stay on this
     // thread (the output is the same either way).
     int64_t area = 0;
-    for (int c = 0; c < numChunks_; ++c)
-        for (const Tri& t : tris_[size_t(c)]) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
-    // Several bands per thread: the threads take them as they come free, so
-    // one thread held up by the machine's other work does not hold up the
-    // draw (any band count gives the same pixels; a power of two keeps the
-    // band arithmetic to masks).
-    int bands = 1;
-    if (area >= 16384 && threads_ > 1)
-        while (bands < threads_ * 4) bands *= 2;
+    if (binned) {
+        for (int c = 0; c < numChunks_; ++c) area += chunkArea_[size_t(c)];
+    } else {
+        for (int c = 0; c < numChunks_; ++c)
+            for (const Tri& t : tris_[size_t(c)]) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
+    }
+    const int bands = area >= 16384 ? BandCount() : 1;
     if (bands <= 1) {
         RasterBand(0, 1);
     } else {
-        // Each band gets the triangles that reach its rows, in draw order.
-        if (bins_.size() < size_t(bands)) bins_.resize(size_t(bands));
-        for (int b = 0; b < bands; ++b) bins_[size_t(b)].clear();
-        for (int c = 0; c < numChunks_; ++c) {
-            for (const Tri& t : tris_[size_t(c)]) {
-                const int b0 = t.ymin / kBandRows, b1 = t.ymax / kBandRows;
-                const int n = b1 - b0 + 1 < bands ? b1 - b0 + 1 : bands;
-                for (int k = 0; k < n; ++k) bins_[size_t((b0 + k) & (bands - 1))].push_back(&t);
-            }
-        }
+        if (!binned)
+            for (int c = 0; c < numChunks_; ++c) BinChunk(c, bands);
         const std::function<void(int)> fn = [this, bands](int b) { RasterBand(b, bands); };
         RunParallel(bands, fn);
     }
