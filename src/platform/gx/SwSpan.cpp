@@ -411,11 +411,15 @@ void FastSpan(const DrawState& d, Span& s) {
             const bool rowConst = kTex == 2 && !kPersp && dT == 0.0f;
             __m128i constIv = _mm_setzero_si128(), constYa = constIv, constYb = constIv, constFvLo = constIv,
                     constFvHi = constIv;
+            const uint32_t* constRowA = tpx;
+            const uint32_t* constRowB = tpx;
             if (rowConst) {
                 const __m128 tt0 = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), lane));
                 const __m128 v0 = _mm_sub_ps(_mm_mul_ps(tt0, scaleV), _mm_set1_ps(128.0f));
                 constIv = Floor4(_mm_min_ps(_mm_max_ps(v0, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f)));
                 RowOf(constIv, hMask, twShift, constYa, constYb, constFvLo, constFvHi);
+                constRowA = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYa));
+                constRowB = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYb));
             }
             // Groups of four; the last may be short (two or three pixels),
             // its unused lanes computed and dropped. A last single pixel is
@@ -461,22 +465,38 @@ void FastSpan(const DrawState& d, Span& s) {
                         const __m128i xa = _mm_and_si128(ux, wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), wMask);
                         __m128i ya = constYa, yb = constYb, fvLo = constFvLo, fvHi = constFvHi;
                         if (!rowConst) RowOf(iv, hMask, twShift, ya, yb, fvLo, fvHi);
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+                        // A constant row: one set of column indices into both
+                        // rows, whose starts are fixed for the span.
+                        const uint32_t* rowA = rowConst ? constRowA : tpx;
+                        const uint32_t* rowB = rowConst ? constRowB : tpx;
+                        const uint32_t* ia = idx[0];
+                        const uint32_t* ib = rowConst ? idx[0] : idx[2];
+                        if (rowConst) {
+                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), xa);
+                        } else {
+                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+                        }
                         __m128i fuLo, fuHi;
                         Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
                         __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
                         if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wMask)) == 0) {
                             // No pixel on the last column: each row's two texels are neighbours in memory.
-                            GatherPairs(tpx, idx[0], c00l, c10l, c00h, c10h);
-                            GatherPairs(tpx, idx[2], c01l, c11l, c01h, c11h);
+                            GatherPairs(rowA, ia, c00l, c10l, c00h, c10h);
+                            GatherPairs(rowB, ib, c01l, c11l, c01h, c11h);
                         } else {
-                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
-                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
-                            Gather(tpx, idx[0], c00l, c00h);
-                            Gather(tpx, idx[1], c10l, c10h);
-                            Gather(tpx, idx[2], c01l, c01h);
-                            Gather(tpx, idx[3], c11l, c11h);
+                            const uint32_t* ja = idx[1];
+                            const uint32_t* jb = rowConst ? idx[1] : idx[3];
+                            if (rowConst) {
+                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), xb);
+                            } else {
+                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                            }
+                            Gather(rowA, ia, c00l, c00h);
+                            Gather(rowA, ja, c10l, c10h);
+                            Gather(rowB, ib, c01l, c01h);
+                            Gather(rowB, jb, c11l, c11h);
                         }
                         texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
                         texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
