@@ -5,6 +5,7 @@
 // same bits in the general and fast loops.
 #include <cstddef>
 #include <functional>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -408,12 +409,12 @@ void FastSpan(const DrawState& d, Span& s) {
             // with the screen, affine): its row, weight and addresses are the
             // same for every group of four, computed once here from the
             // group formula at pixels 0-3.
-            const bool rowConst = kTex == 2 && !kPersp && dT == 0.0f;
+            const bool spanRowConst = kTex == 2 && !kPersp && dT == 0.0f;
             __m128i constIv = _mm_setzero_si128(), constYa = constIv, constYb = constIv, constFvLo = constIv,
                     constFvHi = constIv;
             const uint32_t* constRowA = tpx;
             const uint32_t* constRowB = tpx;
-            if (rowConst) {
+            if (spanRowConst) {
                 const __m128 tt0 = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), lane));
                 const __m128 v0 = _mm_sub_ps(_mm_mul_ps(tt0, scaleV), _mm_set1_ps(128.0f));
                 constIv = Floor4(_mm_min_ps(_mm_max_ps(v0, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f)));
@@ -424,141 +425,153 @@ void FastSpan(const DrawState& d, Span& s) {
             // Groups of four; the last may be short (two or three pixels),
             // its unused lanes computed and dropped. A last single pixel is
             // cheaper on its own.
-            for (; x < x1; x += 4) {
-                const int valid = x1 - x + 1 < 4 ? x1 - x + 1 : 4;
-                const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - x0)), lane);
-                __m128 w = _mm_set1_ps(1.0f);
-                if (kPersp) w = _mm_div_ps(w, _mm_add_ps(_mm_set1_ps(iw), _mm_mul_ps(_mm_set1_ps(diw), fk)));
-                auto ras = [&](float r, float dr) {
-                    __m128 v = _mm_add_ps(_mm_set1_ps(r), _mm_mul_ps(_mm_set1_ps(dr), fk));
-                    if (kPersp) v = _mm_mul_ps(v, w);
-                    return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
-                };
-                __m128i rasLo = flatLo, rasHi = flatHi;
-                if (!flatRas) Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
-                __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
-                if constexpr (kTex != 0) {
-                    __m128 ss = _mm_add_ps(_mm_set1_ps(S), _mm_mul_ps(_mm_set1_ps(dS), fk));
-                    __m128 tt = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), fk));
-                    if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
-                    alignas(16) uint32_t idx[4][4];
-                    if constexpr (kTex == 1) {
-                        const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
-                        const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, _mm_set1_ps(ftw)), lo), hi));
-                        const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, _mm_set1_ps(fth)), lo), hi));
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
-                                        _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, hMask), twShift),
-                                                      _mm_and_si128(xi, wMask)));
-                        Gather(tpx, idx[0], texLo, texHi);
-                    } else {
-                        const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
-                        const __m128 k128 = _mm_set1_ps(128.0f);
-                        const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, scaleU), k128);
-                        const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
-                        __m128i iv = constIv;
-                        if (!rowConst) {
-                            const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, scaleV), k128);
-                            iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
-                        }
-                        const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
-                        const __m128i ux = _mm_srai_epi32(iu, 8);
-                        const __m128i xa = _mm_and_si128(ux, wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), wMask);
-                        __m128i ya = constYa, yb = constYb, fvLo = constFvLo, fvHi = constFvHi;
-                        if (!rowConst) RowOf(iv, hMask, twShift, ya, yb, fvLo, fvHi);
-                        // A constant row: one set of column indices into both
-                        // rows, whose starts are fixed for the span.
-                        const uint32_t* rowA = rowConst ? constRowA : tpx;
-                        const uint32_t* rowB = rowConst ? constRowB : tpx;
-                        const uint32_t* ia = idx[0];
-                        const uint32_t* ib = rowConst ? idx[0] : idx[2];
-                        if (rowConst) {
-                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), xa);
+            auto groups = [&](auto rowConstTag) {
+                constexpr bool rowConst = decltype(rowConstTag)::value;
+                for (; x < x1; x += 4) {
+                    const int valid = x1 - x + 1 < 4 ? x1 - x + 1 : 4;
+                    const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - x0)), lane);
+                    __m128 w = _mm_set1_ps(1.0f);
+                    if (kPersp) w = _mm_div_ps(w, _mm_add_ps(_mm_set1_ps(iw), _mm_mul_ps(_mm_set1_ps(diw), fk)));
+                    auto ras = [&](float r, float dr) {
+                        __m128 v = _mm_add_ps(_mm_set1_ps(r), _mm_mul_ps(_mm_set1_ps(dr), fk));
+                        if (kPersp) v = _mm_mul_ps(v, w);
+                        return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+                    };
+                    __m128i rasLo = flatLo, rasHi = flatHi;
+                    if (!flatRas) Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
+                    __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
+                    if constexpr (kTex != 0) {
+                        __m128 ss = _mm_add_ps(_mm_set1_ps(S), _mm_mul_ps(_mm_set1_ps(dS), fk));
+                        __m128 tt = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), fk));
+                        if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
+                        alignas(16) uint32_t idx[4][4];
+                        if constexpr (kTex == 1) {
+                            const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
+                            const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, _mm_set1_ps(ftw)), lo), hi));
+                            const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, _mm_set1_ps(fth)), lo), hi));
+                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
+                                            _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, hMask), twShift),
+                                                          _mm_and_si128(xi, wMask)));
+                            Gather(tpx, idx[0], texLo, texHi);
                         } else {
-                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
-                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
-                        }
-                        __m128i fuLo, fuHi;
-                        Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
-                        __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-                        if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wMask)) == 0) {
-                            // No pixel on the last column: each row's two texels are neighbours in memory.
-                            GatherPairs(rowA, ia, c00l, c10l, c00h, c10h);
-                            GatherPairs(rowB, ib, c01l, c11l, c01h, c11h);
-                        } else {
-                            const uint32_t* ja = idx[1];
-                            const uint32_t* jb = rowConst ? idx[1] : idx[3];
-                            if (rowConst) {
-                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), xb);
-                            } else {
-                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
-                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                            const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
+                            const __m128 k128 = _mm_set1_ps(128.0f);
+                            const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, scaleU), k128);
+                            const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
+                            __m128i iv = constIv;
+                            if (!rowConst) {
+                                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, scaleV), k128);
+                                iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
                             }
-                            Gather(rowA, ia, c00l, c00h);
-                            Gather(rowA, ja, c10l, c10h);
-                            Gather(rowB, ib, c01l, c01h);
-                            Gather(rowB, jb, c11l, c11h);
+                            const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+                            const __m128i ux = _mm_srai_epi32(iu, 8);
+                            const __m128i xa = _mm_and_si128(ux, wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), wMask);
+                            __m128i ya = constYa, yb = constYb, fvLo = constFvLo, fvHi = constFvHi;
+                            if (!rowConst) RowOf(iv, hMask, twShift, ya, yb, fvLo, fvHi);
+                            // A constant row: one set of column indices into both
+                            // rows, whose starts are fixed for the span.
+                            const uint32_t* rowA = rowConst ? constRowA : tpx;
+                            const uint32_t* rowB = rowConst ? constRowB : tpx;
+                            const uint32_t* ia = idx[0];
+                            const uint32_t* ib = rowConst ? idx[0] : idx[2];
+                            if (rowConst) {
+                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), xa);
+                            } else {
+                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+                            }
+                            __m128i fuLo, fuHi;
+                            Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
+                            __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
+                            if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wMask)) == 0) {
+                                // No pixel on the last column: each row's two texels are neighbours in memory.
+                                GatherPairs(rowA, ia, c00l, c10l, c00h, c10h);
+                                GatherPairs(rowB, ib, c01l, c11l, c01h, c11h);
+                            } else {
+                                const uint32_t* ja = idx[1];
+                                const uint32_t* jb = rowConst ? idx[1] : idx[3];
+                                if (rowConst) {
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), xb);
+                                } else {
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                                }
+                                Gather(rowA, ia, c00l, c00h);
+                                Gather(rowA, ja, c10l, c10h);
+                                Gather(rowB, ib, c01l, c01h);
+                                Gather(rowB, jb, c11l, c11h);
+                            }
+                            texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
+                            texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
                         }
-                        texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
-                        texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
                     }
-                }
-                auto combine = [&](__m128i r, __m128i tx16) {
-                    if (modulateAll) return Modulate16(tx16, r);
-                    return _mm_or_si128(_mm_or_si128(_mm_and_si128(sel[0], r), _mm_and_si128(sel[1], tx16)),
-                                        _mm_or_si128(_mm_and_si128(sel[2], Modulate16(tx16, r)),
-                                                     _mm_and_si128(sel[3], Modulate16(r, tx16))));
-                };
-                __m128i cLo, cHi;
-                if (modulateAll && flatRas) {
-                    cLo = ModulateBy16(texLo, flatCcLo), cHi = ModulateBy16(texHi, flatCcHi);
-                } else {
-                    cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
-                }
-                __m128i out = _mm_setzero_si128();
-                uint32_t* row = colorRow + x;
-                // Four pixels inside the row can be read and written back
-                // whole (lanes past the span keep their old values; the row
-                // belongs to this thread's band).
-                const bool wide = x + 3 < kEfbWidth;
-                if (vecWrite && wide) {
-                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-                    if (kBlend == 1) {
-                        const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), dstAlphaOne);
-                        const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), dstAlphaOne);
-                        out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
+                    auto combine = [&](__m128i r, __m128i tx16) {
+                        if (modulateAll) return Modulate16(tx16, r);
+                        return _mm_or_si128(_mm_or_si128(_mm_and_si128(sel[0], r), _mm_and_si128(sel[1], tx16)),
+                                            _mm_or_si128(_mm_and_si128(sel[2], Modulate16(tx16, r)),
+                                                         _mm_and_si128(sel[3], Modulate16(r, tx16))));
+                    };
+                    __m128i cLo, cHi;
+                    if (modulateAll && flatRas) {
+                        cLo = ModulateBy16(texLo, flatCcLo), cHi = ModulateBy16(texHi, flatCcHi);
                     } else {
-                        out = _mm_packus_epi16(cLo, cHi);
+                        cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
                     }
-                    out = _mm_or_si128(out, alphaOne);
-                    const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(valid), _mm_set_epi32(3, 2, 1, 0));
-                    if (plain) {
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), valid == 4 ? out : Select(inSpan, out, old));
-                        continue;
+                    __m128i out = _mm_setzero_si128();
+                    uint32_t* row = colorRow + x;
+                    // Four pixels inside the row can be read and written back
+                    // whole (lanes past the span keep their old values; the row
+                    // belongs to this thread's band).
+                    const bool wide = x + 3 < kEfbWidth;
+                    if (vecWrite && wide) {
+                        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+                        if (kBlend == 1) {
+                            const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), dstAlphaOne);
+                            const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), dstAlphaOne);
+                            out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
+                        } else {
+                            out = _mm_packus_epi16(cLo, cHi);
+                        }
+                        out = _mm_or_si128(out, alphaOne);
+                        const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(valid), _mm_set_epi32(3, 2, 1, 0));
+                        if (plain) {
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), valid == 4 ? out : Select(inSpan, out, old));
+                            continue;
+                        }
+                        if (vecDepth) {
+                            // Without an alpha test, early and late depth tests agree.
+                            uint32_t* zrow = s.depth + x;
+                            const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow));
+                            const __m128d k01 = _mm_set_pd(static_cast<double>(x + 1 - s.x0), static_cast<double>(x - s.x0));
+                            const __m128d k23 = _mm_add_pd(k01, _mm_set1_pd(2.0));
+                            const __m128i z = _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k01))),
+                                                                 DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k23))));
+                            const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
+                            if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow), Select(pass, z, zOld));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(pass, out, old));
+                            continue;
+                        }
                     }
-                    if (vecDepth) {
-                        // Without an alpha test, early and late depth tests agree.
-                        uint32_t* zrow = s.depth + x;
-                        const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow));
-                        const __m128d k01 = _mm_set_pd(static_cast<double>(x + 1 - s.x0), static_cast<double>(x - s.x0));
-                        const __m128d k23 = _mm_add_pd(k01, _mm_set1_pd(2.0));
-                        const __m128i z = _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k01))),
-                                                             DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k23))));
-                        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
-                        if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow), Select(pass, z, zOld));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(pass, out, old));
-                        continue;
+                    alignas(16) uint16_t cw[16];
+                    alignas(16) uint32_t ow[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(cw), cLo);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(cw + 8), cHi);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(ow), out);
+                    for (int j = 0; j < valid; ++j) {
+                        const int c[4] = {cw[4 * j], cw[4 * j + 1], cw[4 * j + 2], cw[4 * j + 3]};
+                        const uint32_t z = zOn ? DepthValue(zs + dz * static_cast<double>(x + j - s.x0)) : 0;
+                        finish(x + j, z, c, ow[j], vecWrite && wide);
                     }
                 }
-                alignas(16) uint16_t cw[16];
-                alignas(16) uint32_t ow[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(cw), cLo);
-                _mm_store_si128(reinterpret_cast<__m128i*>(cw + 8), cHi);
-                _mm_store_si128(reinterpret_cast<__m128i*>(ow), out);
-                for (int j = 0; j < valid; ++j) {
-                    const int c[4] = {cw[4 * j], cw[4 * j + 1], cw[4 * j + 2], cw[4 * j + 3]};
-                    const uint32_t z = zOn ? DepthValue(zs + dz * static_cast<double>(x + j - s.x0)) : 0;
-                    finish(x + j, z, c, ow[j], vecWrite && wide);
-                }
+            };
+            // The constant-row case as its own loop: fewer live registers.
+            if constexpr (kTex == 2 && !kPersp) {
+                if (spanRowConst)
+                    groups(std::true_type{});
+                else
+                    groups(std::false_type{});
+            } else {
+                groups(std::false_type{});
             }
         }
     }
