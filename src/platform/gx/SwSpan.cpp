@@ -425,8 +425,9 @@ void FastSpan(const DrawState& d, Span& s) {
             // Groups of four; the last may be short (two or three pixels),
             // its unused lanes computed and dropped. A last single pixel is
             // cheaper on its own.
-            auto groups = [&](auto rowConstTag) {
+            auto groups = [&](auto rowConstTag, auto flatModTag) {
                 constexpr bool rowConst = decltype(rowConstTag)::value;
+                constexpr bool flatMod = decltype(flatModTag)::value;
                 for (; x < x1; x += 4) {
                     const int valid = x1 - x + 1 < 4 ? x1 - x + 1 : 4;
                     const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - x0)), lane);
@@ -512,7 +513,7 @@ void FastSpan(const DrawState& d, Span& s) {
                                                          _mm_and_si128(sel[3], Modulate16(r, tx16))));
                     };
                     __m128i cLo, cHi;
-                    if (modulateAll && flatRas) {
+                    if (flatMod || (modulateAll && flatRas)) {
                         cLo = ModulateBy16(texLo, flatCcLo), cHi = ModulateBy16(texHi, flatCcHi);
                     } else {
                         cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
@@ -566,12 +567,15 @@ void FastSpan(const DrawState& d, Span& s) {
             };
             // The constant-row case as its own loop: fewer live registers.
             if constexpr (kTex == 2 && !kPersp) {
-                if (spanRowConst)
-                    groups(std::true_type{});
+                const bool flatMod = modulateAll && flatRas;
+                if (spanRowConst && flatMod)
+                    groups(std::true_type{}, std::true_type{});
+                else if (spanRowConst)
+                    groups(std::true_type{}, std::false_type{});
                 else
-                    groups(std::false_type{});
+                    groups(std::false_type{}, std::false_type{});
             } else {
-                groups(std::false_type{});
+                groups(std::false_type{}, std::false_type{});
             }
         }
     }
