@@ -274,6 +274,56 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
     GXHostSetFastPaths(true);
 }
 
+TEST(GxRaster, ScreenAlignedTexturedQuadsMatchTheGeneralLoop) {
+    // Texture rows constant along each span (worked out once per span in the
+    // vector loop), flat and shaded colours, both argument orders, blended
+    // and not, coordinates negative and past the repeat.
+    std::vector<uint8_t> tex(GXGetTexBufferSize(16, 8, GX_TF_RGB5A3, GX_FALSE, 0));
+    for (size_t i = 0; i < tex.size(); ++i) tex[i] = static_cast<uint8_t>(i * 53 + (i >> 2));
+    struct Case {
+        bool rasFirst, blend, flat;
+        float t0, t1;  // t at the top and bottom edges
+    };
+    const Case cases[] = {
+        {false, true, true, 0.0f, 1.875f},   {false, true, false, -3.3f, 0.7f}, {true, true, true, 0.01f, -2.2f},
+        {false, false, true, 5.5f, 5.5f},    {true, false, false, -0.02f, 9.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> out[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            Reset2D();
+            GXHostSetFastPaths(fast != 0);
+            GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+            if (c.rasFirst) {
+                GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
+            }
+            GXTexObj obj;
+            GXInitTexObj(&obj, tex.data(), 16, 8, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+            GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            GXLoadTexObj(&obj, GX_TEXMAP0);
+            GXSetBlendMode(GX_BM_BLEND, c.blend ? GX_BL_SRCALPHA : GX_BL_ONE, c.blend ? GX_BL_INVSRCALPHA : GX_BL_ZERO,
+                           GX_LO_CLEAR);
+            GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+            for (int i = 0; i < 6; ++i) {
+                const float x = 3.0f + 97.0f * i, y = 5.0f + 61.0f * i, w = 37.0f + 13.0f * i, h = 50.0f;
+                const uint8_t g = c.flat ? 120 : 20;
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                GXPosition3f32(x, y, -0.5f), GXColor4u8(200, 120, 60, 230), GXTexCoord2f32(-1.3f, c.t0);
+                GXPosition3f32(x + w, y, -0.5f), GXColor4u8(200, g, 60, 230), GXTexCoord2f32(4.1f, c.t0);
+                GXPosition3f32(x + w, y + h, -0.5f), GXColor4u8(200, g, 60, 230), GXTexCoord2f32(4.1f, c.t1);
+                GXPosition3f32(x, y + h, -0.5f), GXColor4u8(200, 120, 60, 230), GXTexCoord2f32(-1.3f, c.t1);
+                GXEnd();
+            }
+            out[fast].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        }
+        EXPECT_TRUE(out[0] == out[1]) << c.rasFirst << " " << c.blend << " " << c.flat << " " << c.t0;
+    }
+    GXHostSetFastPaths(true);
+}
+
 TEST(GxRaster, NonFiniteVertexDataIsHarmless) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     std::vector<uint8_t> tex(GXGetTexBufferSize(8, 8, GX_TF_I8, GX_TRUE, 3), 0x80);

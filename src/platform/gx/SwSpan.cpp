@@ -5,6 +5,7 @@
 // same bits in the general and fast loops.
 #include <cstddef>
 #include <functional>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -153,10 +154,14 @@ inline __m128i Lerp16(__m128i a, __m128i b, __m128i f) {
     return _mm_srli_epi16(v, 8);
 }
 
-inline __m128i Modulate16(__m128i b, __m128i c) {
-    const __m128i cc = _mm_add_epi16(c, _mm_srli_epi16(c, 7));
+// Modulate16 split: the factor of c (c + (c >> 7)), then b times it.
+inline __m128i ModFactor16(__m128i c) { return _mm_add_epi16(c, _mm_srli_epi16(c, 7)); }
+
+inline __m128i ModulateBy16(__m128i b, __m128i cc) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, cc), _mm_set1_epi16(128)), 8);
 }
+
+inline __m128i Modulate16(__m128i b, __m128i c) { return ModulateBy16(b, ModFactor16(c)); }
 
 // ToByte of four floats.
 inline __m128i ToByte4(__m128 f) {
@@ -203,6 +208,16 @@ inline void GatherPairs(const uint32_t* px, const uint32_t* i, __m128i& aLo, __m
     const __m128i p0 = pair(i[0]), p1 = pair(i[1]), p2 = pair(i[2]), p3 = pair(i[3]);
     aLo = _mm_unpacklo_epi64(p0, p1), bLo = _mm_unpackhi_epi64(p0, p1);
     aHi = _mm_unpacklo_epi64(p2, p3), bHi = _mm_unpackhi_epi64(p2, p3);
+}
+
+// Bilinear rows of four pixels from their fixed-point coordinates iv (8
+// fraction bits): the two rows' texel offsets and the spread weights.
+inline void RowOf(__m128i iv, __m128i hMask, __m128i twShift, __m128i& ya, __m128i& yb, __m128i& fvLo,
+                  __m128i& fvHi) {
+    const __m128i y0 = _mm_srai_epi32(iv, 8);
+    ya = _mm_sll_epi32(_mm_and_si128(y0, hMask), twShift);
+    yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, _mm_set1_epi32(1)), hMask), twShift);
+    Spread(_mm_and_si128(iv, _mm_set1_epi32(255)), fvLo, fvHi);
 }
 
 inline __m128i Select(__m128i m, __m128i a, __m128i b) {
@@ -383,121 +398,184 @@ void FastSpan(const DrawState& d, Span& s) {
             const bool vecDepth = zOn && !d.alphaTest;
             const __m128d zs2 = _mm_set1_pd(zs), dz2 = _mm_set1_pd(dz);
             const bool modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
+            const __m128i flatCcLo = ModFactor16(flatLo), flatCcHi = ModFactor16(flatHi);
+            // The span's ends and rows, kept out of memory the stores below may alias.
+            const int x0 = s.x0, x1 = s.x1;
+            uint32_t* const colorRow = s.color;
+            // Power-of-two sizes: scaling by the size and then by 256 is one
+            // exact scaling by their product.
+            const __m128 scaleU = _mm_set1_ps(ftw * 256.0f), scaleV = _mm_set1_ps(fth * 256.0f);
+            // A coordinate constant along the span (t of a texture aligned
+            // with the screen, affine): its row, weight and addresses are the
+            // same for every group of four, computed once here from the
+            // group formula at pixels 0-3.
+            const bool spanRowConst = kTex == 2 && !kPersp && dT == 0.0f;
+            __m128i constIv = _mm_setzero_si128(), constYa = constIv, constYb = constIv, constFvLo = constIv,
+                    constFvHi = constIv;
+            const uint32_t* constRowA = tpx;
+            const uint32_t* constRowB = tpx;
+            if (spanRowConst) {
+                const __m128 tt0 = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), lane));
+                const __m128 v0 = _mm_sub_ps(_mm_mul_ps(tt0, scaleV), _mm_set1_ps(128.0f));
+                constIv = Floor4(_mm_min_ps(_mm_max_ps(v0, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f)));
+                RowOf(constIv, hMask, twShift, constYa, constYb, constFvLo, constFvHi);
+                constRowA = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYa));
+                constRowB = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYb));
+            }
             // Groups of four; the last may be short (two or three pixels),
             // its unused lanes computed and dropped. A last single pixel is
             // cheaper on its own.
-            for (; x < s.x1; x += 4) {
-                const int valid = s.x1 - x + 1 < 4 ? s.x1 - x + 1 : 4;
-                const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - s.x0)), lane);
-                __m128 w = _mm_set1_ps(1.0f);
-                if (kPersp) w = _mm_div_ps(w, _mm_add_ps(_mm_set1_ps(iw), _mm_mul_ps(_mm_set1_ps(diw), fk)));
-                auto ras = [&](float r, float dr) {
-                    __m128 v = _mm_add_ps(_mm_set1_ps(r), _mm_mul_ps(_mm_set1_ps(dr), fk));
-                    if (kPersp) v = _mm_mul_ps(v, w);
-                    return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
-                };
-                __m128i rasLo = flatLo, rasHi = flatHi;
-                if (!flatRas) Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
-                __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
-                if constexpr (kTex != 0) {
-                    __m128 ss = _mm_add_ps(_mm_set1_ps(S), _mm_mul_ps(_mm_set1_ps(dS), fk));
-                    __m128 tt = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), fk));
-                    if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
-                    alignas(16) uint32_t idx[4][4];
-                    if constexpr (kTex == 1) {
-                        const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
-                        const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, _mm_set1_ps(ftw)), lo), hi));
-                        const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, _mm_set1_ps(fth)), lo), hi));
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
-                                        _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, hMask), twShift),
-                                                      _mm_and_si128(xi, wMask)));
-                        Gather(tpx, idx[0], texLo, texHi);
-                    } else {
-                        const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
-                        const __m128 k256 = _mm_set1_ps(256.0f), k128 = _mm_set1_ps(128.0f);
-                        const __m128 u = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(ss, _mm_set1_ps(ftw)), k256), k128);
-                        const __m128 v = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(tt, _mm_set1_ps(fth)), k256), k128);
-                        const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
-                        const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
-                        const __m128i x0 = _mm_srai_epi32(iu, 8), y0 = _mm_srai_epi32(iv, 8);
-                        const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
-                        const __m128i xa = _mm_and_si128(x0, wMask), xb = _mm_and_si128(_mm_add_epi32(x0, one), wMask);
-                        const __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, hMask), twShift);
-                        const __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), hMask), twShift);
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
-                        __m128i fuLo, fuHi, fvLo, fvHi;
-                        Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
-                        Spread(_mm_and_si128(iv, m255), fvLo, fvHi);
-                        __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-                        if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wMask)) == 0) {
-                            // No pixel on the last column: each row's two texels are neighbours in memory.
-                            GatherPairs(tpx, idx[0], c00l, c10l, c00h, c10h);
-                            GatherPairs(tpx, idx[2], c01l, c11l, c01h, c11h);
+            auto groups = [&](auto rowConstTag, auto flatModTag) {
+                constexpr bool rowConst = decltype(rowConstTag)::value;
+                constexpr bool flatMod = decltype(flatModTag)::value;
+                for (; x < x1; x += 4) {
+                    const int valid = x1 - x + 1 < 4 ? x1 - x + 1 : 4;
+                    const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - x0)), lane);
+                    __m128 w = _mm_set1_ps(1.0f);
+                    if (kPersp) w = _mm_div_ps(w, _mm_add_ps(_mm_set1_ps(iw), _mm_mul_ps(_mm_set1_ps(diw), fk)));
+                    auto ras = [&](float r, float dr) {
+                        __m128 v = _mm_add_ps(_mm_set1_ps(r), _mm_mul_ps(_mm_set1_ps(dr), fk));
+                        if (kPersp) v = _mm_mul_ps(v, w);
+                        return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+                    };
+                    __m128i rasLo = flatLo, rasHi = flatHi;
+                    if (!flatRas) Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
+                    __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
+                    if constexpr (kTex != 0) {
+                        __m128 ss = _mm_add_ps(_mm_set1_ps(S), _mm_mul_ps(_mm_set1_ps(dS), fk));
+                        __m128 tt = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), fk));
+                        if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
+                        alignas(16) uint32_t idx[4][4];
+                        if constexpr (kTex == 1) {
+                            const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
+                            const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, _mm_set1_ps(ftw)), lo), hi));
+                            const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, _mm_set1_ps(fth)), lo), hi));
+                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
+                                            _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, hMask), twShift),
+                                                          _mm_and_si128(xi, wMask)));
+                            Gather(tpx, idx[0], texLo, texHi);
                         } else {
-                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
-                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
-                            Gather(tpx, idx[0], c00l, c00h);
-                            Gather(tpx, idx[1], c10l, c10h);
-                            Gather(tpx, idx[2], c01l, c01h);
-                            Gather(tpx, idx[3], c11l, c11h);
+                            const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
+                            const __m128 k128 = _mm_set1_ps(128.0f);
+                            const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, scaleU), k128);
+                            const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
+                            __m128i iv = constIv;
+                            if (!rowConst) {
+                                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, scaleV), k128);
+                                iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
+                            }
+                            const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+                            const __m128i ux = _mm_srai_epi32(iu, 8);
+                            const __m128i xa = _mm_and_si128(ux, wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), wMask);
+                            __m128i ya = constYa, yb = constYb, fvLo = constFvLo, fvHi = constFvHi;
+                            if (!rowConst) RowOf(iv, hMask, twShift, ya, yb, fvLo, fvHi);
+                            // A constant row: one set of column indices into both
+                            // rows, whose starts are fixed for the span.
+                            const uint32_t* rowA = rowConst ? constRowA : tpx;
+                            const uint32_t* rowB = rowConst ? constRowB : tpx;
+                            const uint32_t* ia = idx[0];
+                            const uint32_t* ib = rowConst ? idx[0] : idx[2];
+                            if (rowConst) {
+                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), xa);
+                            } else {
+                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+                            }
+                            __m128i fuLo, fuHi;
+                            Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
+                            __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
+                            if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wMask)) == 0) {
+                                // No pixel on the last column: each row's two texels are neighbours in memory.
+                                GatherPairs(rowA, ia, c00l, c10l, c00h, c10h);
+                                GatherPairs(rowB, ib, c01l, c11l, c01h, c11h);
+                            } else {
+                                const uint32_t* ja = idx[1];
+                                const uint32_t* jb = rowConst ? idx[1] : idx[3];
+                                if (rowConst) {
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), xb);
+                                } else {
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                                }
+                                Gather(rowA, ia, c00l, c00h);
+                                Gather(rowA, ja, c10l, c10h);
+                                Gather(rowB, ib, c01l, c01h);
+                                Gather(rowB, jb, c11l, c11h);
+                            }
+                            texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
+                            texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
                         }
-                        texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
-                        texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
                     }
-                }
-                auto combine = [&](__m128i r, __m128i tx16) {
-                    if (modulateAll) return Modulate16(tx16, r);
-                    return _mm_or_si128(_mm_or_si128(_mm_and_si128(sel[0], r), _mm_and_si128(sel[1], tx16)),
-                                        _mm_or_si128(_mm_and_si128(sel[2], Modulate16(tx16, r)),
-                                                     _mm_and_si128(sel[3], Modulate16(r, tx16))));
-                };
-                const __m128i cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
-                __m128i out = _mm_setzero_si128();
-                uint32_t* row = s.color + x;
-                // Four pixels inside the row can be read and written back
-                // whole (lanes past the span keep their old values; the row
-                // belongs to this thread's band).
-                const bool wide = x + 3 < kEfbWidth;
-                if (vecWrite && wide) {
-                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-                    if (kBlend == 1) {
-                        const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), dstAlphaOne);
-                        const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), dstAlphaOne);
-                        out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
+                    auto combine = [&](__m128i r, __m128i tx16) {
+                        if (modulateAll) return Modulate16(tx16, r);
+                        return _mm_or_si128(_mm_or_si128(_mm_and_si128(sel[0], r), _mm_and_si128(sel[1], tx16)),
+                                            _mm_or_si128(_mm_and_si128(sel[2], Modulate16(tx16, r)),
+                                                         _mm_and_si128(sel[3], Modulate16(r, tx16))));
+                    };
+                    __m128i cLo, cHi;
+                    if (flatMod || (modulateAll && flatRas)) {
+                        cLo = ModulateBy16(texLo, flatCcLo), cHi = ModulateBy16(texHi, flatCcHi);
                     } else {
-                        out = _mm_packus_epi16(cLo, cHi);
+                        cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
                     }
-                    out = _mm_or_si128(out, alphaOne);
-                    const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(valid), _mm_set_epi32(3, 2, 1, 0));
-                    if (plain) {
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), valid == 4 ? out : Select(inSpan, out, old));
-                        continue;
+                    __m128i out = _mm_setzero_si128();
+                    uint32_t* row = colorRow + x;
+                    // Four pixels inside the row can be read and written back
+                    // whole (lanes past the span keep their old values; the row
+                    // belongs to this thread's band).
+                    const bool wide = x + 3 < kEfbWidth;
+                    if (vecWrite && wide) {
+                        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+                        if (kBlend == 1) {
+                            const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), dstAlphaOne);
+                            const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), dstAlphaOne);
+                            out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
+                        } else {
+                            out = _mm_packus_epi16(cLo, cHi);
+                        }
+                        out = _mm_or_si128(out, alphaOne);
+                        const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(valid), _mm_set_epi32(3, 2, 1, 0));
+                        if (plain) {
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), valid == 4 ? out : Select(inSpan, out, old));
+                            continue;
+                        }
+                        if (vecDepth) {
+                            // Without an alpha test, early and late depth tests agree.
+                            uint32_t* zrow = s.depth + x;
+                            const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow));
+                            const __m128d k01 = _mm_set_pd(static_cast<double>(x + 1 - s.x0), static_cast<double>(x - s.x0));
+                            const __m128d k23 = _mm_add_pd(k01, _mm_set1_pd(2.0));
+                            const __m128i z = _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k01))),
+                                                                 DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k23))));
+                            const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
+                            if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow), Select(pass, z, zOld));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(pass, out, old));
+                            continue;
+                        }
                     }
-                    if (vecDepth) {
-                        // Without an alpha test, early and late depth tests agree.
-                        uint32_t* zrow = s.depth + x;
-                        const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow));
-                        const __m128d k01 = _mm_set_pd(static_cast<double>(x + 1 - s.x0), static_cast<double>(x - s.x0));
-                        const __m128d k23 = _mm_add_pd(k01, _mm_set1_pd(2.0));
-                        const __m128i z = _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k01))),
-                                                             DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k23))));
-                        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
-                        if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow), Select(pass, z, zOld));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(pass, out, old));
-                        continue;
+                    alignas(16) uint16_t cw[16];
+                    alignas(16) uint32_t ow[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(cw), cLo);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(cw + 8), cHi);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(ow), out);
+                    for (int j = 0; j < valid; ++j) {
+                        const int c[4] = {cw[4 * j], cw[4 * j + 1], cw[4 * j + 2], cw[4 * j + 3]};
+                        const uint32_t z = zOn ? DepthValue(zs + dz * static_cast<double>(x + j - s.x0)) : 0;
+                        finish(x + j, z, c, ow[j], vecWrite && wide);
                     }
                 }
-                alignas(16) uint16_t cw[16];
-                alignas(16) uint32_t ow[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(cw), cLo);
-                _mm_store_si128(reinterpret_cast<__m128i*>(cw + 8), cHi);
-                _mm_store_si128(reinterpret_cast<__m128i*>(ow), out);
-                for (int j = 0; j < valid; ++j) {
-                    const int c[4] = {cw[4 * j], cw[4 * j + 1], cw[4 * j + 2], cw[4 * j + 3]};
-                    const uint32_t z = zOn ? DepthValue(zs + dz * static_cast<double>(x + j - s.x0)) : 0;
-                    finish(x + j, z, c, ow[j], vecWrite && wide);
-                }
+            };
+            // The constant-row case as its own loop: fewer live registers.
+            if constexpr (kTex == 2 && !kPersp) {
+                const bool flatMod = modulateAll && flatRas;
+                if (spanRowConst && flatMod)
+                    groups(std::true_type{}, std::true_type{});
+                else if (spanRowConst)
+                    groups(std::true_type{}, std::false_type{});
+                else
+                    groups(std::false_type{}, std::false_type{});
+            } else {
+                groups(std::false_type{}, std::false_type{});
             }
         }
     }
