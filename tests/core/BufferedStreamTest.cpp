@@ -135,18 +135,21 @@ TEST(BufferedStream, FormatForFilesys) {
 
 #include "core/WiiBufferedStream.h"
 #include "platform/Disc.h"
+#include "platform/TempDir.h"
 
 namespace {
 
 class DiscStream : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = std::filesystem::path(ACADEMY_BINARY_DIR) / "test-disc-buffered";
-        std::filesystem::remove_all(m_root);
+        // Each test runs in its own process, in parallel with the others: its own folder.
+        m_root = m_dir.Path();
+        ASSERT_FALSE(m_root.empty());
         for (int i = 0; i < 1000; ++i) m_bytes.push_back(static_cast<uint8_t>(i * 7 + i / 256));
         ASSERT_TRUE(formats::WriteHostFile((m_root / "Data/Numbers.bin").string(), m_bytes));
         ASSERT_TRUE(platform::DiscMount(m_root.string()));
     }
+    TempDir m_dir;
     std::filesystem::path m_root;
     std::vector<uint8_t> m_bytes;
 };

@@ -6,6 +6,7 @@
 #include "formats/ChunkWriter.h"
 #include "formats/ModelInfoWriter.h"
 #include "platform/Disc.h"
+#include "platform/TempDir.h"
 #include "render/Clouds.h"
 #include "render/ModelInfo.h"
 #include "render/Streaming.h"
@@ -146,8 +147,9 @@ TEST_F(Level, GetFilename) {
 }
 
 TEST_F(Level, DirectivePathsStayInsideTheDisc) {
-    std::filesystem::path base = std::filesystem::path(ACADEMY_BINARY_DIR) / "test-disc-level";
-    std::filesystem::remove_all(base);
+    TempDir dir;
+    const std::filesystem::path base = dir.Path();
+    ASSERT_FALSE(base.empty());
     std::vector<formats::CachedFile> img = Image("x");
     ASSERT_TRUE(formats::WriteHostFile((base / "outside.DIR").string(), img[0].bytes));
     ASSERT_TRUE(formats::WriteHostFile((base / "outside.IMG").string(), img[1].bytes));
