@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/Framebuffer.h"
@@ -200,5 +201,14 @@ void BM_SmallLitTexturedTriangles(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlainFill);
-BENCHMARK(BM_FullScreenBlendedQuad)->Arg(1)->Arg(4);
-BENCHMARK(BM_SmallLitTexturedTriangles)->Arg(1)->Arg(4);
+// One thread, two (the smallest machines), and one per hardware thread (the
+// game's default).
+void ThreadCounts(benchmark::internal::Benchmark* b) {
+    const int hw = std::max(1, std::min(16, static_cast<int>(std::thread::hardware_concurrency())));
+    b->Arg(1);
+    if (hw > 1) b->Arg(2);
+    if (hw > 2) b->Arg(hw);
+}
+
+BENCHMARK(BM_FullScreenBlendedQuad)->Apply(ThreadCounts);
+BENCHMARK(BM_SmallLitTexturedTriangles)->Apply(ThreadCounts);

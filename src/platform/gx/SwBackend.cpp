@@ -21,8 +21,10 @@ SwBackend::SwBackend() {
     if (!color_ || !depth_) OS_PANIC("GPU: no memory for the embedded frame buffer");
     std::memset(color_.get(), 0, n * 4);
     for (size_t i = 0; i < n; ++i) depth_[i] = 0xFFFFFFu;
+    // One rasterizer thread per hardware thread (the pixels do not depend
+    // on the count).
     const unsigned hw = std::thread::hardware_concurrency();
-    SetThreads(hw >= 4 ? 4 : (hw == 0 ? 1 : static_cast<int>(hw)));
+    SetThreads(hw == 0 ? 1 : static_cast<int>(hw));
 }
 
 SwBackend::~SwBackend() { SetThreads(1); }
