@@ -309,3 +309,7 @@ void GXHostSetThreads(int count);
 // Specialised pixel loops for one-stage programs (on by default). They give
 // the same pixels as the general loop; tests switch them off to compare.
 void GXHostSetFastPaths(bool on);
+// The rasterizer's 256-bit vector loops, where the processor has them (on
+// by default; the pixels are the same either way). Answers whether they
+// are in use after the call.
+bool GXHostSetWideVectors(bool on);

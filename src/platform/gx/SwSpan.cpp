@@ -12,6 +12,7 @@
 #endif
 
 #include "platform/gx/SwPixel.h"
+#include "platform/gx/SwSpanAvx2.h"
 
 namespace gx {
 
@@ -422,12 +423,34 @@ void FastSpan(const DrawState& d, Span& s) {
                 constRowA = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYa));
                 constRowB = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYb));
             }
+            // Whole groups of eight on 256-bit vectors, from the values above.
+            auto wide = [&]() {
+                WideTexSpan a;
+                a.x = x, a.x0 = x0, a.x1 = x1;
+                a.colorRow = colorRow;
+                a.tpx = tpx;
+                a.wMask = tw - 1, a.hMask = th - 1, a.twShift = kTex ? __builtin_ctz(tw) : 0;
+                a.S = S, a.dS = dS, a.T = T, a.dT = dT;
+                a.scaleU = ftw * 256.0f, a.scaleV = fth * 256.0f;
+                a.rowConst = spanRowConst;
+                a.rowA = constRowA, a.rowB = constRowB;
+                a.fv = static_cast<uint32_t>(_mm_cvtsi128_si32(constIv)) & 255;
+                alignas(16) uint16_t cc[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(cc), flatCcLo);
+                for (int i = 0; i < 4; ++i) a.cc[i] = cc[i];
+                a.hasAlpha = d.hasAlpha;
+                a.blend = kBlend;
+                return WideTexSpanRun(a);
+            };
             // Groups of four; the last may be short (two or three pixels),
             // its unused lanes computed and dropped. A last single pixel is
             // cheaper on its own.
             auto groups = [&](auto rowConstTag, auto flatModTag) {
                 constexpr bool rowConst = decltype(rowConstTag)::value;
                 constexpr bool flatMod = decltype(flatModTag)::value;
+                if constexpr (kTex == 2 && !kPersp && kBlend != 2) {
+                    if (plain && modulateAll && flatRas && WideVectorsOn()) x = wide();
+                }
                 for (; x < x1; x += 4) {
                     const int valid = x1 - x + 1 < 4 ? x1 - x + 1 : 4;
                     const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - x0)), lane);

@@ -1,0 +1,202 @@
+// The eight-pixel span loop. Only the functions between the target pragmas
+// use 256-bit instructions, and they run only after the processor check;
+// nothing from a shared header is defined in that region, so no inline
+// function the rest of the program uses gets compiled for AVX2.
+#include "platform/gx/SwSpanAvx2.h"
+
+#include <atomic>
+
+#include "platform/gx/GX.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define GX_WIDE_VECTORS 1
+#endif
+
+namespace gx {
+
+namespace {
+
+bool CpuHasAvx2() {
+#ifdef GX_WIDE_VECTORS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+std::atomic<bool>& WideSwitch() {
+    static std::atomic<bool> on{CpuHasAvx2()};
+    return on;
+}
+
+}  // namespace
+
+bool WideVectorsOn() { return WideSwitch().load(std::memory_order_relaxed); }
+
+#ifdef GX_WIDE_VECTORS
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+
+using V = __m256i;
+
+// a + (b - a) · f / 256 rounded, f7 the weight (0-255) times 128: the
+// rounding multiply gives (d·f + 128) >> 8 for d in ±255, the same as
+// (a·(256 - f) + b·f + 128) >> 8.
+inline V Lerp(V a, V b, V f7) { return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), f7)); }
+
+inline V Floor8(__m256 f) {
+    const V i = _mm256_cvttps_epi32(f);
+    return _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), f, _CMP_GT_OS)));
+}
+
+inline V Clamped(__m256 f) {
+    return Floor8(_mm256_min_ps(_mm256_max_ps(f, _mm256_set1_ps(-1.0e9f)), _mm256_set1_ps(1.0e9f)));
+}
+
+// Low byte of each 32-bit lane in both its 16-bit halves.
+inline V Byte0Twice(V v) {
+    const V ctl = _mm256_set_epi8(-128, 12, -128, 12, -128, 8, -128, 8, -128, 4, -128, 4, -128, 0, -128, 0, -128, 12,
+                                  -128, 12, -128, 8, -128, 8, -128, 4, -128, 4, -128, 0, -128, 0);
+    return _mm256_shuffle_epi8(v, ctl);
+}
+
+// Texels at offsets i and i + 1 of base for eight pixels, as (left, right):
+// each pair is one 64-bit load (cheaper than the gather instructions).
+inline void PairLoad(const uint32_t* base, V ia, V& left, V& right) {
+    alignas(32) uint32_t i[8];
+    _mm256_store_si256(reinterpret_cast<V*>(i), ia);
+    // Pixels 0, 1, 4, 5 in g0 and 2, 3, 6, 7 in g1, so the even/odd split
+    // below comes out in pixel order.
+    auto two = [&](int j, int k) {
+        const __m128d lo = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + i[j])));
+        return _mm_loadh_pd(lo, reinterpret_cast<const double*>(base + i[k]));
+    };
+    const __m256 g0 = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(0, 1)), two(4, 5), 1));
+    const __m256 g1 = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(2, 3)), two(6, 7), 1));
+    left = _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, 0x88));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(g0, g1, 0xDD));
+}
+
+inline V Gather(const uint32_t* base, V i) { return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), i, 4); }
+
+template <bool kRowConst, int kBlend>
+int Run(const WideTexSpan& a) {
+    const __m256 lane = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256 S = _mm256_set1_ps(a.S), dS = _mm256_set1_ps(a.dS), T = _mm256_set1_ps(a.T),
+                 dT = _mm256_set1_ps(a.dT);
+    const __m256 scaleU = _mm256_set1_ps(a.scaleU), scaleV = _mm256_set1_ps(a.scaleV), k128 = _mm256_set1_ps(128.0f);
+    const V wMask = _mm256_set1_epi32(static_cast<int>(a.wMask)), hMask = _mm256_set1_epi32(static_cast<int>(a.hMask));
+    const __m128i twShift = _mm_cvtsi32_si128(static_cast<int>(a.twShift));
+    const V one = _mm256_set1_epi32(1);
+    const V low8 = _mm256_set1_epi16(255);
+    const V ccRb = _mm256_set1_epi32(static_cast<int>(a.cc[0] | (uint32_t(a.cc[2]) << 16)));
+    const V ccGa = _mm256_set1_epi32(static_cast<int>(a.cc[1] | (uint32_t(a.cc[3]) << 16)));
+    const V constFv7 = _mm256_set1_epi32(static_cast<int>((a.fv << 7) | (a.fv << 23)));
+    const V dstAlphaOne = a.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(0x00FF0000);
+    const V alphaOne = a.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // The alpha of each pixel (high half of its g, a lane) in both halves.
+    const V alphaCtl = _mm256_set_epi8(-128, 14, -128, 14, -128, 10, -128, 10, -128, 6, -128, 6, -128, 2, -128, 2,
+                                       -128, 14, -128, 14, -128, 10, -128, 10, -128, 6, -128, 6, -128, 2, -128, 2);
+    const V k255 = _mm256_set1_epi16(255), k128i = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+    const int x0 = a.x0, x1 = a.x1;
+    uint32_t* const colorRow = a.colorRow;
+    const uint32_t* const tpx = a.tpx;
+    const uint32_t* const rowA = kRowConst ? a.rowA : tpx;
+    const uint32_t* const rowB = kRowConst ? a.rowB : tpx;
+    // Pixels x .. x + 7 over old (their current values).
+    auto shade = [&](int x, V old) {
+        const __m256 fk = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x - x0)), lane);
+        const __m256 ss = _mm256_add_ps(S, _mm256_mul_ps(dS, fk));
+        const V iu = Clamped(_mm256_sub_ps(_mm256_mul_ps(ss, scaleU), k128));
+        const V ux = _mm256_srai_epi32(iu, 8);
+        const V xa = _mm256_and_si256(ux, wMask);
+        const V fu7 = _mm256_slli_epi16(Byte0Twice(iu), 7);
+        V ia = xa, ib = xa, fv7 = constFv7;
+        if (!kRowConst) {
+            const __m256 tt = _mm256_add_ps(T, _mm256_mul_ps(dT, fk));
+            const V iv = Clamped(_mm256_sub_ps(_mm256_mul_ps(tt, scaleV), k128));
+            const V y0 = _mm256_srai_epi32(iv, 8);
+            const V ya = _mm256_sll_epi32(_mm256_and_si256(y0, hMask), twShift);
+            const V yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), hMask), twShift);
+            ia = _mm256_add_epi32(ya, xa);
+            ib = _mm256_add_epi32(yb, xa);
+            fv7 = _mm256_slli_epi16(Byte0Twice(iv), 7);
+        }
+        V a0, a1, b0, b1;
+        const V lastCol = _mm256_cmpeq_epi32(xa, wMask);
+        if (_mm256_testz_si256(lastCol, lastCol)) {
+            // No pixel on the last column: each row's two texels are neighbours.
+            PairLoad(rowA, ia, a0, a1);
+            PairLoad(rowB, ib, b0, b1);
+        } else {
+            const V step = _mm256_sub_epi32(_mm256_and_si256(_mm256_add_epi32(ux, one), wMask), xa);
+            a0 = Gather(rowA, ia), a1 = Gather(rowA, _mm256_add_epi32(ia, step));
+            b0 = Gather(rowB, ib), b1 = Gather(rowB, _mm256_add_epi32(ib, step));
+        }
+        // Two components per 32-bit lane: (r, b) and (g, a).
+        const V topRb = Lerp(_mm256_and_si256(a0, low8), _mm256_and_si256(a1, low8), fu7);
+        const V topGa = Lerp(_mm256_srli_epi16(a0, 8), _mm256_srli_epi16(a1, 8), fu7);
+        const V botRb = Lerp(_mm256_and_si256(b0, low8), _mm256_and_si256(b1, low8), fu7);
+        const V botGa = Lerp(_mm256_srli_epi16(b0, 8), _mm256_srli_epi16(b1, 8), fu7);
+        const V texRb = Lerp(topRb, botRb, fv7), texGa = Lerp(topGa, botGa, fv7);
+        // (t·cc + 128) >> 8 as a rounding multiply of t·128 by cc (at most 256).
+        const V cRb = _mm256_mulhrs_epi16(_mm256_slli_epi16(texRb, 7), ccRb);
+        const V cGa = _mm256_mulhrs_epi16(_mm256_slli_epi16(texGa, 7), ccGa);
+        V out;
+        if (kBlend == 1) {
+            // (s·a + d·(255 - a) + 127) / 255 as ((v + 1) · 257) >> 16.
+            const V dRb = _mm256_and_si256(old, low8);
+            const V dGa = _mm256_or_si256(_mm256_srli_epi16(old, 8), dstAlphaOne);
+            const V al = _mm256_shuffle_epi8(cGa, alphaCtl);
+            const V ial = _mm256_sub_epi16(k255, al);
+            const V rb = _mm256_mulhi_epu16(
+                _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(cRb, al), _mm256_mullo_epi16(dRb, ial)), k128i),
+                k257);
+            const V ga = _mm256_mulhi_epu16(
+                _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(cGa, al), _mm256_mullo_epi16(dGa, ial)), k128i),
+                k257);
+            out = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+        } else {
+            out = _mm256_or_si256(cRb, _mm256_slli_epi16(cGa, 8));
+        }
+        return _mm256_or_si256(out, alphaOne);
+    };
+    int x = a.x;
+    for (; x + 7 <= x1; x += 8) {
+        V* row = reinterpret_cast<V*>(colorRow + x);
+        _mm256_storeu_si256(row, shade(x, kBlend == 1 ? _mm256_loadu_si256(row) : _mm256_setzero_si256()));
+    }
+    if (x <= x1) {
+        // The last one to seven pixels: masked reads and writes, so the
+        // pixels past the span (perhaps another thread's row) are not touched.
+        const V in = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x + 1), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+        int* row = reinterpret_cast<int*>(colorRow + x);
+        _mm256_maskstore_epi32(row, in, shade(x, kBlend == 1 ? _mm256_maskload_epi32(row, in) : _mm256_setzero_si256()));
+        x = x1 + 1;
+    }
+    return x;
+}
+
+}  // namespace
+
+int WideTexSpanRun(const WideTexSpan& a) {
+    if (a.rowConst) return a.blend == 1 ? Run<true, 1>(a) : Run<true, 0>(a);
+    return a.blend == 1 ? Run<false, 1>(a) : Run<false, 0>(a);
+}
+
+#pragma GCC pop_options
+#else
+int WideTexSpanRun(const WideTexSpan& a) { return a.x; }
+#endif
+
+}  // namespace gx
+
+bool GXHostSetWideVectors(bool on) {
+    std::atomic<bool>& sw = gx::WideSwitch();
+    sw.store(on && gx::CpuHasAvx2(), std::memory_order_relaxed);
+    return sw.load(std::memory_order_relaxed);
+}
