@@ -55,6 +55,9 @@ void DrawScene(const TexImage& tex, GXBlendMode mode, GXBlendFactor src, GXBlend
     Quad(400, 44, 401, 64, c, -0.5f, 0.5f, 0.5f, 0.6f, 0.7f);    // one pixel wide
     Quad(500, 44, 505, 64, c, -0.5f, 2.0f, 1.0f, -2.0f, 3.0f);   // five wide, s decreasing
     Quad(-20, 75, 90, 95, c, -0.5f, 1.0e6f, 3.0f, 2.0e6f, 3.5f); // far out: clamped coordinates
+    const float texelsPerPixel = 1.0f / static_cast<float>(tex.w);  // one texel per pixel
+    Quad(17, 96, 217, 119, c, -0.5f, 0.3f, 0.1f, 0.3f + 200 * texelsPerPixel, 0.4f);
+    Quad(300, 96, 390, 119, c, -0.5f, -0.7f, 0.1f, -0.7f + 90 * texelsPerPixel, -0.4f);
     const float rot[][3][4] = {
         {{20, 60, 0.0f, 0.0f}, {210, 80, 3.1f, -0.4f}, {60, 118, -0.6f, 2.7f}},
         {{330, 58, -5.5f, 7.25f}, {646, 66, 1.0f, 0.5f}, {600, 119, 9.0f, -2.0f}},

@@ -48,14 +48,27 @@ using V = __m256i;
 // (a·(256 - f) + b·f + 128) >> 8.
 inline V Lerp(V a, V b, V f7) { return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), f7)); }
 
-inline V Floor8(__m256 f) {
-    const V i = _mm256_cvttps_epi32(f);
-    return _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), f, _CMP_GT_OS)));
+// floor of each float once clamped to ±1e9 (the four-pixel loop's
+// truncate-and-adjust gives the same: within ±1e9 it is an exact floor).
+inline V Clamped(__m256 f) {
+    return _mm256_cvttps_epi32(
+        _mm256_floor_ps(_mm256_min_ps(_mm256_max_ps(f, _mm256_set1_ps(-1.0e9f)), _mm256_set1_ps(1.0e9f))));
 }
 
-inline V Clamped(__m256 f) {
-    return Floor8(_mm256_min_ps(_mm256_max_ps(f, _mm256_set1_ps(-1.0e9f)), _mm256_set1_ps(1.0e9f)));
-}
+// Sixteen texels from p as two registers, and the ones at offsets j (0-15)
+// picked from them.
+struct Window {
+    V lo, hi;
+    explicit Window(const uint32_t* p)
+        : lo(_mm256_loadu_si256(reinterpret_cast<const V*>(p))),
+          hi(_mm256_loadu_si256(reinterpret_cast<const V*>(p + 8))) {}
+    V Pick(V j, __m256 high) const {
+        return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(lo, j)),
+                                                    _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(hi, j)), high));
+    }
+};
+
+inline V Load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
 
 // Low byte of each 32-bit lane in both its 16-bit halves.
 inline V Byte0Twice(V v) {
@@ -91,7 +104,10 @@ int Run(const WideTexSpan& a) {
     const __m256 scaleU = _mm256_set1_ps(a.scaleU), scaleV = _mm256_set1_ps(a.scaleV), k128 = _mm256_set1_ps(128.0f);
     const V wMask = _mm256_set1_epi32(static_cast<int>(a.wMask)), hMask = _mm256_set1_epi32(static_cast<int>(a.hMask));
     const __m128i twShift = _mm_cvtsi32_si128(static_cast<int>(a.twShift));
-    const V one = _mm256_set1_epi32(1);
+    const V one = _mm256_set1_epi32(1), ones = _mm256_set1_epi32(-1), k14 = _mm256_set1_epi32(14);
+    const V laneI = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const int wMaxCol = static_cast<int>(a.wMask);
+    const bool windowed = a.wMask >= 15;
     const V low8 = _mm256_set1_epi16(255);
     const V ccRb = _mm256_set1_epi32(static_cast<int>(a.cc[0] | (uint32_t(a.cc[2]) << 16)));
     const V ccGa = _mm256_set1_epi32(static_cast<int>(a.cc[1] | (uint32_t(a.cc[3]) << 16)));
@@ -108,27 +124,61 @@ int Run(const WideTexSpan& a) {
     const uint32_t* const rowA = kRowConst ? a.rowA : tpx;
     const uint32_t* const rowB = kRowConst ? a.rowB : tpx;
     // Pixels x .. x + 7 over old (their current values).
-    auto shade = [&](int x, V old) {
-        const __m256 fk = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x - x0)), lane);
+    auto shade = [&](__m256 fk, V old) {
         const __m256 ss = _mm256_add_ps(S, _mm256_mul_ps(dS, fk));
         const V iu = Clamped(_mm256_sub_ps(_mm256_mul_ps(ss, scaleU), k128));
         const V ux = _mm256_srai_epi32(iu, 8);
         const V xa = _mm256_and_si256(ux, wMask);
         const V fu7 = _mm256_slli_epi16(Byte0Twice(iu), 7);
-        V ia = xa, ib = xa, fv7 = constFv7;
+        V ia = xa, ib = xa, fv7 = constFv7, ya = xa, yb = xa;
         if (!kRowConst) {
             const __m256 tt = _mm256_add_ps(T, _mm256_mul_ps(dT, fk));
             const V iv = Clamped(_mm256_sub_ps(_mm256_mul_ps(tt, scaleV), k128));
             const V y0 = _mm256_srai_epi32(iv, 8);
-            const V ya = _mm256_sll_epi32(_mm256_and_si256(y0, hMask), twShift);
-            const V yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), hMask), twShift);
+            ya = _mm256_sll_epi32(_mm256_and_si256(y0, hMask), twShift);
+            yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), hMask), twShift);
             ia = _mm256_add_epi32(ya, xa);
             ib = _mm256_add_epi32(yb, xa);
             fv7 = _mm256_slli_epi16(Byte0Twice(iv), 7);
         }
         V a0, a1, b0, b1;
+        // Texels a row apart: the rows of pixel 0 serve all eight when every
+        // pixel has them, and then nearby columns are read as a block.
+        const int xa0 = _mm_cvtsi128_si32(_mm256_castsi256_si128(xa));
+        const uint32_t* pA = rowA;
+        const uint32_t* pB = rowB;
+        bool sameRow = true;
+        if (!kRowConst) {
+            sameRow = _mm256_testc_si256(_mm256_cmpeq_epi32(ya, _mm256_broadcastd_epi32(_mm256_castsi256_si128(ya))), ones);
+            pA += static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(ya)));
+            pB += static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(yb)));
+        }
+        const V xaFirst = _mm256_broadcastd_epi32(_mm256_castsi256_si128(xa));
+        bool fetched = false;
+        if (sameRow) {
+            if (xa0 + 8 <= wMaxCol && _mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_sub_epi32(xa, xaFirst), laneI), ones)) {
+                // Eight columns in a row, none the last: plain loads.
+                a0 = Load8(pA + xa0), a1 = Load8(pA + xa0 + 1);
+                b0 = Load8(pB + xa0), b1 = Load8(pB + xa0 + 1);
+                fetched = true;
+            } else if (windowed) {
+                // Columns within sixteen (magnified textures), none the last.
+                const int base = xa0 < wMaxCol - 15 ? xa0 : wMaxCol - 15;
+                const V j = _mm256_sub_epi32(xa, _mm256_set1_epi32(base));
+                if (_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(j, k14), j), ones)) {
+                    const V j1 = _mm256_add_epi32(j, one);
+                    const __m256 h0 = _mm256_castsi256_ps(_mm256_slli_epi32(j, 28));
+                    const __m256 h1 = _mm256_castsi256_ps(_mm256_slli_epi32(j1, 28));
+                    const Window wa(pA + base), wb(pB + base);
+                    a0 = wa.Pick(j, h0), a1 = wa.Pick(j1, h1);
+                    b0 = wb.Pick(j, h0), b1 = wb.Pick(j1, h1);
+                    fetched = true;
+                }
+            }
+        }
         const V lastCol = _mm256_cmpeq_epi32(xa, wMask);
-        if (_mm256_testz_si256(lastCol, lastCol)) {
+        if (fetched) {
+        } else if (_mm256_testz_si256(lastCol, lastCol)) {
             // No pixel on the last column: each row's two texels are neighbours.
             PairLoad(rowA, ia, a0, a1);
             PairLoad(rowB, ib, b0, b1);
@@ -166,16 +216,19 @@ int Run(const WideTexSpan& a) {
         return _mm256_or_si256(out, alphaOne);
     };
     int x = a.x;
-    for (; x + 7 <= x1; x += 8) {
+    // Pixel numbers (exact in floats), eight more each group.
+    __m256 fk = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x - x0)), lane);
+    const __m256 eight = _mm256_set1_ps(8.0f);
+    for (; x + 7 <= x1; x += 8, fk = _mm256_add_ps(fk, eight)) {
         V* row = reinterpret_cast<V*>(colorRow + x);
-        _mm256_storeu_si256(row, shade(x, kBlend == 1 ? _mm256_loadu_si256(row) : _mm256_setzero_si256()));
+        _mm256_storeu_si256(row, shade(fk, kBlend == 1 ? _mm256_loadu_si256(row) : _mm256_setzero_si256()));
     }
     if (x <= x1) {
         // The last one to seven pixels: masked reads and writes, so the
         // pixels past the span (perhaps another thread's row) are not touched.
         const V in = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x + 1), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
         int* row = reinterpret_cast<int*>(colorRow + x);
-        _mm256_maskstore_epi32(row, in, shade(x, kBlend == 1 ? _mm256_maskload_epi32(row, in) : _mm256_setzero_si256()));
+        _mm256_maskstore_epi32(row, in, shade(fk, kBlend == 1 ? _mm256_maskload_epi32(row, in) : _mm256_setzero_si256()));
         x = x1 + 1;
     }
     return x;
