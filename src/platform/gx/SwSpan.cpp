@@ -259,7 +259,7 @@ inline __m128i Blend16(__m128i s, __m128i dst) {
 // the same values as in the general loop; runs of four pixels with
 // power-of-two repeat-wrapped textures (or none) are shaded with vectors.
 template <int kTex, bool kPersp, int kBlend>
-void FastSpan(const DrawState& d, Span& s) {
+__attribute__((noinline)) void FastSpanLoop(const DrawState& d, Span& s) {
     const Tri& t = *s.tri;
     const int nv = d.numVary;
     const TexUnit* tu = kTex ? &d.unit[0] : nullptr;
@@ -282,7 +282,6 @@ void FastSpan(const DrawState& d, Span& s) {
     const bool maskWrap = kTex && d.fastMaskWrap;
     const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
     const uint32_t* tpx = kTex ? tx->level[0] : nullptr;
-
     // Colour before blending of pixel k.
     auto shade = [&](int k, int c[4]) {
         const float fk = static_cast<float>(k);
@@ -423,34 +422,12 @@ void FastSpan(const DrawState& d, Span& s) {
                 constRowA = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYa));
                 constRowB = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYb));
             }
-            // Whole groups of eight on 256-bit vectors, from the values above.
-            auto wide = [&]() {
-                WideTexSpan a;
-                a.x = x, a.x0 = x0, a.x1 = x1;
-                a.colorRow = colorRow;
-                a.tpx = tpx;
-                a.wMask = tw - 1, a.hMask = th - 1, a.twShift = kTex ? __builtin_ctz(tw) : 0;
-                a.S = S, a.dS = dS, a.T = T, a.dT = dT;
-                a.scaleU = ftw * 256.0f, a.scaleV = fth * 256.0f;
-                a.rowConst = spanRowConst;
-                a.rowA = constRowA, a.rowB = constRowB;
-                a.fv = static_cast<uint32_t>(_mm_cvtsi128_si32(constIv)) & 255;
-                alignas(16) uint16_t cc[8];
-                _mm_store_si128(reinterpret_cast<__m128i*>(cc), flatCcLo);
-                for (int i = 0; i < 4; ++i) a.cc[i] = cc[i];
-                a.hasAlpha = d.hasAlpha;
-                a.blend = kBlend;
-                return WideTexSpanRun(a);
-            };
             // Groups of four; the last may be short (two or three pixels),
             // its unused lanes computed and dropped. A last single pixel is
             // cheaper on its own.
             auto groups = [&](auto rowConstTag, auto flatModTag) {
                 constexpr bool rowConst = decltype(rowConstTag)::value;
                 constexpr bool flatMod = decltype(flatModTag)::value;
-                if constexpr (kTex == 2 && !kPersp && kBlend != 2) {
-                    if (plain && modulateAll && flatRas && WideVectorsOn()) x = wide();
-                }
                 for (; x < x1; x += 4) {
                     const int valid = x1 - x + 1 < 4 ? x1 - x + 1 : 4;
                     const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - x0)), lane);
@@ -611,6 +588,32 @@ void FastSpan(const DrawState& d, Span& s) {
         shade(k, c);
         finish(x, z, c, 0, false);
     }
+}
+
+// Flat colour modulating a bilinear texture, written as blended: the whole
+// span on 256-bit vectors where the processor has them, before the set-up
+// of the loop above.
+template <int kTex, bool kPersp, int kBlend>
+void FastSpan(const DrawState& d, Span& s) {
+    if constexpr (kTex == 2 && !kPersp && kBlend != 2) {
+        const Tri& t = *s.tri;
+        const TexUnit& tu = d.unit[0];
+        if (d.fastMaskWrap && d.fastSimpleWrite && !d.zEnable && !d.alphaTest && d.fastTev == 2 && d.fastTexIsB &&
+            d.fastAlpha == 2 && d.fastAlphaTexIsB && t.pl[0].dx == 0.0f && t.pl[1].dx == 0.0f &&
+            t.pl[2].dx == 0.0f && t.pl[3].dx == 0.0f) {
+            WideTexSpan a;
+            a.x0 = s.x0, a.x1 = s.x1;
+            a.colorRow = s.color;
+            a.tpx = tu.tex->level[0];
+            a.tw = tu.tex->width[0], a.th = tu.tex->height[0];
+            a.S = s.vary[tu.sOff], a.dS = t.pl[tu.sOff].dx, a.T = s.vary[tu.sOff + 1], a.dT = t.pl[tu.sOff + 1].dx;
+            for (int i = 0; i < 4; ++i) a.ras[i] = s.vary[i];
+            a.hasAlpha = d.hasAlpha;
+            a.blend = kBlend;
+            if (WideTexSpanRun(a)) return;
+        }
+    }
+    FastSpanLoop<kTex, kPersp, kBlend>(d, s);
 }
 
 using SpanFn = void (*)(const DrawState&, Span&);

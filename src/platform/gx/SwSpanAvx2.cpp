@@ -96,22 +96,59 @@ inline void PairLoad(const uint32_t* base, V ia, V& left, V& right) {
 
 inline V Gather(const uint32_t* base, V i) { return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), i, 4); }
 
+// What the span's groups share: the texture's masks and scales, the flat
+// colour's modulation factors and, for a row constant along the span, its
+// rows and weight, each from the four-pixel loop's formulas.
+struct Setup {
+    V wMask, hMask;
+    __m128i twShift;
+    __m256 scaleU, scaleV;
+    V ccRb, ccGa;  // c + (c >> 7) of (r, b) and (g, a)
+    const uint32_t* rowA;
+    const uint32_t* rowB;
+    V fv7;
+
+    explicit Setup(const WideTexSpan& a) {
+        wMask = _mm256_set1_epi32(static_cast<int>(a.tw - 1));
+        hMask = _mm256_set1_epi32(static_cast<int>(a.th - 1));
+        twShift = _mm_cvtsi32_si128(__builtin_ctz(a.tw));
+        scaleU = _mm256_set1_ps(static_cast<float>(a.tw) * 256.0f);
+        scaleV = _mm256_set1_ps(static_cast<float>(a.th) * 256.0f);
+        const __m256 ras = _mm256_set_ps(0, 0, 0, 0, a.ras[3], a.ras[2], a.ras[1], a.ras[0]);
+        const V c = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(ras, _mm256_set1_ps(0.5f)),
+                                                                   _mm256_setzero_ps()),
+                                                     _mm256_set1_ps(255.0f)));
+        alignas(32) uint32_t cc[8];
+        _mm256_store_si256(reinterpret_cast<V*>(cc), _mm256_add_epi32(c, _mm256_srli_epi32(c, 7)));
+        ccRb = _mm256_set1_epi32(static_cast<int>(cc[0] | (cc[2] << 16)));
+        ccGa = _mm256_set1_epi32(static_cast<int>(cc[1] | (cc[3] << 16)));
+        // The row at pixel 0 (t + 0 · k is t for every pixel).
+        const __m256 tt = _mm256_add_ps(_mm256_set1_ps(a.T), _mm256_mul_ps(_mm256_set1_ps(a.dT), _mm256_setzero_ps()));
+        const V iv = Clamped(_mm256_sub_ps(_mm256_mul_ps(tt, scaleV), _mm256_set1_ps(128.0f)));
+        const V y0 = _mm256_srai_epi32(iv, 8);
+        const V ya = _mm256_sll_epi32(_mm256_and_si256(y0, hMask), twShift);
+        const V yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, _mm256_set1_epi32(1)), hMask), twShift);
+        rowA = a.tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(ya)));
+        rowB = a.tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(yb)));
+        fv7 = _mm256_slli_epi16(Byte0Twice(iv), 7);
+    }
+};
+
 template <bool kRowConst, int kBlend>
-int Run(const WideTexSpan& a) {
+void Run(const WideTexSpan& a) {
+    const Setup su(a);
     const __m256 lane = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
     const __m256 S = _mm256_set1_ps(a.S), dS = _mm256_set1_ps(a.dS), T = _mm256_set1_ps(a.T),
                  dT = _mm256_set1_ps(a.dT);
-    const __m256 scaleU = _mm256_set1_ps(a.scaleU), scaleV = _mm256_set1_ps(a.scaleV), k128 = _mm256_set1_ps(128.0f);
-    const V wMask = _mm256_set1_epi32(static_cast<int>(a.wMask)), hMask = _mm256_set1_epi32(static_cast<int>(a.hMask));
-    const __m128i twShift = _mm_cvtsi32_si128(static_cast<int>(a.twShift));
+    const __m256 scaleU = su.scaleU, scaleV = su.scaleV, k128 = _mm256_set1_ps(128.0f);
+    const V wMask = su.wMask, hMask = su.hMask;
+    const __m128i twShift = su.twShift;
     const V one = _mm256_set1_epi32(1), ones = _mm256_set1_epi32(-1), k14 = _mm256_set1_epi32(14);
     const V laneI = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-    const int wMaxCol = static_cast<int>(a.wMask);
-    const bool windowed = a.wMask >= 15;
+    const int wMaxCol = static_cast<int>(a.tw - 1);
+    const bool windowed = a.tw >= 16;
     const V low8 = _mm256_set1_epi16(255);
-    const V ccRb = _mm256_set1_epi32(static_cast<int>(a.cc[0] | (uint32_t(a.cc[2]) << 16)));
-    const V ccGa = _mm256_set1_epi32(static_cast<int>(a.cc[1] | (uint32_t(a.cc[3]) << 16)));
-    const V constFv7 = _mm256_set1_epi32(static_cast<int>((a.fv << 7) | (a.fv << 23)));
+    const V ccRb = su.ccRb, ccGa = su.ccGa, constFv7 = su.fv7;
     const V dstAlphaOne = a.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(0x00FF0000);
     const V alphaOne = a.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     // The alpha of each pixel (high half of its g, a lane) in both halves.
@@ -121,8 +158,8 @@ int Run(const WideTexSpan& a) {
     const int x0 = a.x0, x1 = a.x1;
     uint32_t* const colorRow = a.colorRow;
     const uint32_t* const tpx = a.tpx;
-    const uint32_t* const rowA = kRowConst ? a.rowA : tpx;
-    const uint32_t* const rowB = kRowConst ? a.rowB : tpx;
+    const uint32_t* const rowA = kRowConst ? su.rowA : tpx;
+    const uint32_t* const rowB = kRowConst ? su.rowB : tpx;
     // Pixels x .. x + 7 over old (their current values).
     auto shade = [&](__m256 fk, V old) {
         const __m256 ss = _mm256_add_ps(S, _mm256_mul_ps(dS, fk));
@@ -215,7 +252,7 @@ int Run(const WideTexSpan& a) {
         }
         return _mm256_or_si256(out, alphaOne);
     };
-    int x = a.x;
+    int x = x0;
     // Pixel numbers (exact in floats), eight more each group.
     __m256 fk = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x - x0)), lane);
     const __m256 eight = _mm256_set1_ps(8.0f);
@@ -229,21 +266,29 @@ int Run(const WideTexSpan& a) {
         const V in = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x + 1), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
         int* row = reinterpret_cast<int*>(colorRow + x);
         _mm256_maskstore_epi32(row, in, shade(fk, kBlend == 1 ? _mm256_maskload_epi32(row, in) : _mm256_setzero_si256()));
-        x = x1 + 1;
     }
-    return x;
 }
 
 }  // namespace
 
-int WideTexSpanRun(const WideTexSpan& a) {
-    if (a.rowConst) return a.blend == 1 ? Run<true, 1>(a) : Run<true, 0>(a);
-    return a.blend == 1 ? Run<false, 1>(a) : Run<false, 0>(a);
+bool WideTexSpanRun(const WideTexSpan& a) {
+    if (!WideVectorsOn()) return false;
+    if (a.dT == 0.0f) {
+        if (a.blend == 1)
+            Run<true, 1>(a);
+        else
+            Run<true, 0>(a);
+    } else {
+        if (a.blend == 1)
+            Run<false, 1>(a);
+        else
+            Run<false, 0>(a);
+    }
+    return true;
 }
-
 #pragma GCC pop_options
 #else
-int WideTexSpanRun(const WideTexSpan& a) { return a.x; }
+bool WideTexSpanRun(const WideTexSpan&) { return false; }
 #endif
 
 }  // namespace gx

@@ -9,28 +9,22 @@
 namespace gx {
 
 struct WideTexSpan {
-    int x, x0, x1;         // shade pixels x .. x1 of the span starting at x0
+    int x0, x1;            // the span's pixels
     uint32_t* colorRow;    // the row's first pixel
     const uint32_t* tpx;   // texture level 0
-    uint32_t wMask, hMask, twShift;
+    uint32_t tw, th;       // its size, powers of two, repeat-wrapped
     float S, dS, T, dT;    // coordinates at pixel 0 and per pixel
-    float scaleU, scaleV;  // texture size · 256
-    // A texture row constant along the span: its two rows and weight.
-    bool rowConst;
-    const uint32_t* rowA;
-    const uint32_t* rowB;
-    uint32_t fv;
-    uint16_t cc[4];  // modulation factors c + (c >> 7) of r, g, b, a
-    bool hasAlpha;   // else destination alpha reads and writes as 255
-    int blend;       // 0 replace, 1 source alpha / inverse source alpha
+    float ras[4];          // the flat colour r, g, b, a (0-255 floats)
+    bool hasAlpha;         // else destination alpha reads and writes as 255
+    int blend;             // 0 replace, 1 source alpha / inverse source alpha
 };
 
 // Whether the eight-pixel loop runs (the processor has it and the host
 // switch leaves it on).
 bool WideVectorsOn();
 
-// Shades pixels a.x .. a.x1; answers the first pixel left (a.x1 + 1 where
-// the processor has the instructions, else a.x).
-int WideTexSpanRun(const WideTexSpan& a);
+// Shades the span; answers false (and does nothing) where the processor
+// lacks the instructions.
+bool WideTexSpanRun(const WideTexSpan& a);
 
 }  // namespace gx
