@@ -245,13 +245,14 @@ inline __m128i DepthPass4(uint8_t func, __m128i z, __m128i stored) {
     }
 }
 
-// (s·a + d·(255 - a) + 127) / 255 per lane, a the pixel's source alpha.
+// (s·a + d·(255 - a) + 127) / 255 per lane, a the pixel's source alpha;
+// v / 255 = ((v + 1) · 257) >> 16 for v below 65535.
 inline __m128i Blend16(__m128i s, __m128i dst) {
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
     const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
     const __m128i v =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(dst, ia)), _mm_set1_epi16(127));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), _mm_set1_epi16(1)), 8);
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(dst, ia)), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(v, _mm_set1_epi16(257));
 }
 #endif
 
