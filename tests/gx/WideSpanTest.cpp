@@ -58,6 +58,8 @@ void DrawScene(const TexImage& tex, GXBlendMode mode, GXBlendFactor src, GXBlend
     const float texelsPerPixel = 1.0f / static_cast<float>(tex.w);  // one texel per pixel
     Quad(17, 96, 217, 119, c, -0.5f, 0.3f, 0.1f, 0.3f + 200 * texelsPerPixel, 0.4f);
     Quad(300, 96, 390, 119, c, -0.5f, -0.7f, 0.1f, -0.7f + 90 * texelsPerPixel, -0.4f);
+    // Texel centres on pixel centres: every bilinear weight 0.
+    Quad(430, 70, 494, 70.0f + tex.h, c, -0.5f, 0.0f, 0.0f, 64 * texelsPerPixel, 1.0f);
     const float rot[][3][4] = {
         {{20, 60, 0.0f, 0.0f}, {210, 80, 3.1f, -0.4f}, {60, 118, -0.6f, 2.7f}},
         {{330, 58, -5.5f, 7.25f}, {646, 66, 1.0f, 0.5f}, {600, 119, 9.0f, -2.0f}},

@@ -134,9 +134,10 @@ struct Setup {
     }
 };
 
-template <bool kRowConst, int kBlend>
-void Run(const WideTexSpan& a) {
-    const Setup su(a);
+// kOneRow: a constant row of weight 0, whose second row drops out
+// (r + (r' - r) · 0 is r).
+template <bool kRowConst, bool kOneRow, int kBlend>
+void Run(const WideTexSpan& a, const Setup& su) {
     const __m256 lane = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
     const __m256 S = _mm256_set1_ps(a.S), dS = _mm256_set1_ps(a.dS), T = _mm256_set1_ps(a.T),
                  dT = _mm256_set1_ps(a.dT);
@@ -178,7 +179,7 @@ void Run(const WideTexSpan& a) {
             ib = _mm256_add_epi32(yb, xa);
             fv7 = _mm256_slli_epi16(Byte0Twice(iv), 7);
         }
-        V a0, a1, b0, b1;
+        V a0, a1, b0 = _mm256_setzero_si256(), b1 = b0;
         // Texels a row apart: the rows of pixel 0 serve all eight when every
         // pixel has them, and then nearby columns are read as a block.
         const int xa0 = _mm_cvtsi128_si32(_mm256_castsi256_si128(xa));
@@ -196,7 +197,7 @@ void Run(const WideTexSpan& a) {
             if (xa0 + 8 <= wMaxCol && _mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_sub_epi32(xa, xaFirst), laneI), ones)) {
                 // Eight columns in a row, none the last: plain loads.
                 a0 = Load8(pA + xa0), a1 = Load8(pA + xa0 + 1);
-                b0 = Load8(pB + xa0), b1 = Load8(pB + xa0 + 1);
+                if (!kOneRow) b0 = Load8(pB + xa0), b1 = Load8(pB + xa0 + 1);
                 fetched = true;
             } else if (windowed) {
                 // Columns within sixteen (magnified textures), none the last.
@@ -206,9 +207,12 @@ void Run(const WideTexSpan& a) {
                     const V j1 = _mm256_add_epi32(j, one);
                     const __m256 h0 = _mm256_castsi256_ps(_mm256_slli_epi32(j, 28));
                     const __m256 h1 = _mm256_castsi256_ps(_mm256_slli_epi32(j1, 28));
-                    const Window wa(pA + base), wb(pB + base);
+                    const Window wa(pA + base);
                     a0 = wa.Pick(j, h0), a1 = wa.Pick(j1, h1);
-                    b0 = wb.Pick(j, h0), b1 = wb.Pick(j1, h1);
+                    if (!kOneRow) {
+                        const Window wb(pB + base);
+                        b0 = wb.Pick(j, h0), b1 = wb.Pick(j1, h1);
+                    }
                     fetched = true;
                 }
             }
@@ -218,18 +222,21 @@ void Run(const WideTexSpan& a) {
         } else if (_mm256_testz_si256(lastCol, lastCol)) {
             // No pixel on the last column: each row's two texels are neighbours.
             PairLoad(rowA, ia, a0, a1);
-            PairLoad(rowB, ib, b0, b1);
+            if (!kOneRow) PairLoad(rowB, ib, b0, b1);
         } else {
             const V step = _mm256_sub_epi32(_mm256_and_si256(_mm256_add_epi32(ux, one), wMask), xa);
             a0 = Gather(rowA, ia), a1 = Gather(rowA, _mm256_add_epi32(ia, step));
-            b0 = Gather(rowB, ib), b1 = Gather(rowB, _mm256_add_epi32(ib, step));
+            if (!kOneRow) b0 = Gather(rowB, ib), b1 = Gather(rowB, _mm256_add_epi32(ib, step));
         }
         // Two components per 32-bit lane: (r, b) and (g, a).
         const V topRb = Lerp(_mm256_and_si256(a0, low8), _mm256_and_si256(a1, low8), fu7);
         const V topGa = Lerp(_mm256_srli_epi16(a0, 8), _mm256_srli_epi16(a1, 8), fu7);
-        const V botRb = Lerp(_mm256_and_si256(b0, low8), _mm256_and_si256(b1, low8), fu7);
-        const V botGa = Lerp(_mm256_srli_epi16(b0, 8), _mm256_srli_epi16(b1, 8), fu7);
-        const V texRb = Lerp(topRb, botRb, fv7), texGa = Lerp(topGa, botGa, fv7);
+        V texRb = topRb, texGa = topGa;
+        if (!kOneRow) {
+            const V botRb = Lerp(_mm256_and_si256(b0, low8), _mm256_and_si256(b1, low8), fu7);
+            const V botGa = Lerp(_mm256_srli_epi16(b0, 8), _mm256_srli_epi16(b1, 8), fu7);
+            texRb = Lerp(topRb, botRb, fv7), texGa = Lerp(topGa, botGa, fv7);
+        }
         // (t·cc + 128) >> 8 as a rounding multiply of t·128 by cc (at most 256).
         const V cRb = _mm256_mulhrs_epi16(_mm256_slli_epi16(texRb, 7), ccRb);
         const V cGa = _mm256_mulhrs_epi16(_mm256_slli_epi16(texGa, 7), ccGa);
@@ -273,16 +280,14 @@ void Run(const WideTexSpan& a) {
 
 bool WideTexSpanRun(const WideTexSpan& a) {
     if (!WideVectorsOn()) return false;
+    const Setup su(a);
     if (a.dT == 0.0f) {
-        if (a.blend == 1)
-            Run<true, 1>(a);
+        if (_mm256_testz_si256(su.fv7, su.fv7))
+            a.blend == 1 ? Run<true, true, 1>(a, su) : Run<true, true, 0>(a, su);
         else
-            Run<true, 0>(a);
+            a.blend == 1 ? Run<true, false, 1>(a, su) : Run<true, false, 0>(a, su);
     } else {
-        if (a.blend == 1)
-            Run<false, 1>(a);
-        else
-            Run<false, 0>(a);
+        a.blend == 1 ? Run<false, false, 1>(a, su) : Run<false, false, 0>(a, su);
     }
     return true;
 }
