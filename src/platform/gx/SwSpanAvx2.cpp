@@ -229,13 +229,22 @@ void Run(const WideTexSpan& a, const Setup& su) {
             if (!kOneRow) b0 = Gather(rowB, ib), b1 = Gather(rowB, _mm256_add_epi32(ib, step));
         }
         // Two components per 32-bit lane: (r, b) and (g, a).
-        const V topRb = Lerp(_mm256_and_si256(a0, low8), _mm256_and_si256(a1, low8), fu7);
-        const V topGa = Lerp(_mm256_srli_epi16(a0, 8), _mm256_srli_epi16(a1, 8), fu7);
-        V texRb = topRb, texGa = topGa;
-        if (!kOneRow) {
-            const V botRb = Lerp(_mm256_and_si256(b0, low8), _mm256_and_si256(b1, low8), fu7);
-            const V botGa = Lerp(_mm256_srli_epi16(b0, 8), _mm256_srli_epi16(b1, 8), fu7);
-            texRb = Lerp(topRb, botRb, fv7), texGa = Lerp(topGa, botGa, fv7);
+        V texRb, texGa;
+        if (_mm256_testz_si256(fu7, fu7)) {
+            // Every column weight 0: the left texels.
+            texRb = _mm256_and_si256(a0, low8), texGa = _mm256_srli_epi16(a0, 8);
+            if (!kOneRow) {
+                texRb = Lerp(texRb, _mm256_and_si256(b0, low8), fv7);
+                texGa = Lerp(texGa, _mm256_srli_epi16(b0, 8), fv7);
+            }
+        } else {
+            texRb = Lerp(_mm256_and_si256(a0, low8), _mm256_and_si256(a1, low8), fu7);
+            texGa = Lerp(_mm256_srli_epi16(a0, 8), _mm256_srli_epi16(a1, 8), fu7);
+            if (!kOneRow) {
+                const V botRb = Lerp(_mm256_and_si256(b0, low8), _mm256_and_si256(b1, low8), fu7);
+                const V botGa = Lerp(_mm256_srli_epi16(b0, 8), _mm256_srli_epi16(b1, 8), fu7);
+                texRb = Lerp(texRb, botRb, fv7), texGa = Lerp(texGa, botGa, fv7);
+            }
         }
         // (t·cc + 128) >> 8 as a rounding multiply of t·128 by cc (at most 256).
         const V cRb = _mm256_mulhrs_epi16(_mm256_slli_epi16(texRb, 7), ccRb);
