@@ -150,7 +150,6 @@ void Run(const WideTexSpan& a, const Setup& su) {
     const bool windowed = a.tw >= 16;
     const V low8 = _mm256_set1_epi16(255);
     const V ccRb = su.ccRb, ccGa = su.ccGa, constFv7 = su.fv7;
-    const V dstAlphaOne = a.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(0x00FF0000);
     const V alphaOne = a.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     // The alpha of each pixel (high half of its g, a lane) in both halves.
     const V alphaCtl = _mm256_set_epi8(-128, 14, -128, 14, -128, 10, -128, 10, -128, 6, -128, 6, -128, 2, -128, 2,
@@ -253,7 +252,9 @@ void Run(const WideTexSpan& a, const Setup& su) {
         if (kBlend == 1) {
             // (s·a + d·(255 - a) + 127) / 255 as ((v + 1) · 257) >> 16.
             const V dRb = _mm256_and_si256(old, low8);
-            const V dGa = _mm256_or_si256(_mm256_srli_epi16(old, 8), dstAlphaOne);
+            // Without an alpha plane the alpha lane's result is replaced by
+            // 255, so the destination alpha read does not matter.
+            const V dGa = _mm256_srli_epi16(old, 8);
             const V al = _mm256_shuffle_epi8(cGa, alphaCtl);
             const V ial = _mm256_sub_epi16(k255, al);
             const V rb = _mm256_mulhi_epu16(
@@ -268,21 +269,23 @@ void Run(const WideTexSpan& a, const Setup& su) {
         }
         return _mm256_or_si256(out, alphaOne);
     };
+    // The first n pixels of a group (the span's last one to seven): masked
+    // reads and writes, so the pixels past them (perhaps another thread's
+    // row) are not touched.
+    auto partial = [&](int x, __m256 fk, int n) {
+        const V in = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), laneI);
+        int* row = reinterpret_cast<int*>(colorRow + x);
+        _mm256_maskstore_epi32(row, in, shade(fk, kBlend == 1 ? _mm256_maskload_epi32(row, in) : _mm256_setzero_si256()));
+    };
     int x = x0;
     // Pixel numbers (exact in floats), eight more each group.
-    __m256 fk = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x - x0)), lane);
+    __m256 fk = lane;
     const __m256 eight = _mm256_set1_ps(8.0f);
     for (; x + 7 <= x1; x += 8, fk = _mm256_add_ps(fk, eight)) {
         V* row = reinterpret_cast<V*>(colorRow + x);
         _mm256_storeu_si256(row, shade(fk, kBlend == 1 ? _mm256_loadu_si256(row) : _mm256_setzero_si256()));
     }
-    if (x <= x1) {
-        // The last one to seven pixels: masked reads and writes, so the
-        // pixels past the span (perhaps another thread's row) are not touched.
-        const V in = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x + 1), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
-        int* row = reinterpret_cast<int*>(colorRow + x);
-        _mm256_maskstore_epi32(row, in, shade(fk, kBlend == 1 ? _mm256_maskload_epi32(row, in) : _mm256_setzero_si256()));
-    }
+    if (x <= x1) partial(x, fk, x1 - x + 1);
 }
 
 }  // namespace
