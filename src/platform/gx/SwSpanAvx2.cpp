@@ -288,10 +288,7 @@ void Run(const WideTexSpan& a, const Setup& su) {
     if (x <= x1) partial(x, fk, x1 - x + 1);
 }
 
-}  // namespace
-
-bool WideTexSpanRun(const WideTexSpan& a) {
-    if (!WideVectorsOn()) return false;
+void RunWide(const WideTexSpan& a) {
     const Setup su(a);
     if (a.dT == 0.0f) {
         if (_mm256_testz_si256(su.fv7, su.fv7))
@@ -301,12 +298,24 @@ bool WideTexSpanRun(const WideTexSpan& a) {
     } else {
         a.blend == 1 ? Run<false, false, 1>(a, su) : Run<false, false, 0>(a, su);
     }
-    return true;
 }
+
+}  // namespace
 #pragma GCC pop_options
-#else
-bool WideTexSpanRun(const WideTexSpan&) { return false; }
 #endif
+
+// Compiled for the baseline processor: the check comes before any 256-bit
+// instruction.
+bool WideTexSpanRun(const WideTexSpan& a) {
+#ifdef GX_WIDE_VECTORS
+    if (!WideVectorsOn()) return false;
+    RunWide(a);
+    return true;
+#else
+    (void)a;
+    return false;
+#endif
+}
 
 }  // namespace gx
 
