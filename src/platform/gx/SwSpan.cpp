@@ -591,24 +591,24 @@ __attribute__((noinline)) void FastSpanLoop(const DrawState& d, Span& s) {
     }
 }
 
-// Flat colour modulating a bilinear texture, written as blended: the whole
-// span on 256-bit vectors where the processor has them, before the set-up
-// of the loop above.
+// Bilinear affine textures written as blended without depth or alpha
+// tests: the whole span on 256-bit vectors where the processor has them,
+// before the set-up of the loop above.
 template <int kTex, bool kPersp, int kBlend>
 void FastSpan(const DrawState& d, Span& s) {
     if constexpr (kTex == 2 && !kPersp && kBlend != 2) {
-        const Tri& t = *s.tri;
-        const TexUnit& tu = d.unit[0];
-        if (d.fastMaskWrap && d.fastSimpleWrite && !d.zEnable && !d.alphaTest && d.fastTev == 2 && d.fastTexIsB &&
-            d.fastAlpha == 2 && d.fastAlphaTexIsB && t.pl[0].dx == 0.0f && t.pl[1].dx == 0.0f &&
-            t.pl[2].dx == 0.0f && t.pl[3].dx == 0.0f) {
+        if (d.fastMaskWrap && d.fastSimpleWrite && !d.zEnable && !d.alphaTest) {
+            const Tri& t = *s.tri;
+            const TexUnit& tu = d.unit[0];
             WideTexSpan a;
             a.x0 = s.x0, a.x1 = s.x1;
             a.colorRow = s.color;
             a.tpx = tu.tex->level[0];
             a.tw = tu.tex->width[0], a.th = tu.tex->height[0];
             a.S = s.vary[tu.sOff], a.dS = t.pl[tu.sOff].dx, a.T = s.vary[tu.sOff + 1], a.dT = t.pl[tu.sOff + 1].dx;
-            for (int i = 0; i < 4; ++i) a.ras[i] = s.vary[i];
+            for (int i = 0; i < 4; ++i) a.ras[i] = s.vary[i], a.dras[i] = t.pl[i].dx;
+            a.colSel = d.fastTev == 1 ? 0 : d.fastTev == 3 ? 1 : (d.fastTexIsB ? 2 : 3);
+            a.alphaSel = d.fastAlpha == 0 ? 0 : d.fastAlpha == 1 ? 1 : (d.fastAlphaTexIsB ? 2 : 3);
             a.hasAlpha = d.hasAlpha;
             a.blend = kBlend;
             if (WideTexSpanRun(a)) return;

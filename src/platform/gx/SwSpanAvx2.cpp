@@ -96,6 +96,27 @@ inline void PairLoad(const uint32_t* base, V ia, V& left, V& right) {
 
 inline V Gather(const uint32_t* base, V i) { return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), i, 4); }
 
+// c + (c >> 7) per 16-bit lane.
+inline V ModFactor(V c) { return _mm256_add_epi16(c, _mm256_srli_epi16(c, 7)); }
+
+// ToByte of (r + dr · k) + 0.5 for the eight pixels k.
+inline V RasByte(float r, float dr, __m256 fk) {
+    const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(r), _mm256_mul_ps(_mm256_set1_ps(dr), fk)),
+                                   _mm256_set1_ps(0.5f));
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+}
+
+// One combiner output of the fast loop's four: ras, tex, tex · ras, ras · tex
+// ((b · (c + (c >> 7)) + 128) >> 8 as a rounding multiply of b · 128).
+inline V Combine(int sel, V tex, V ras) {
+    switch (sel) {
+        case 0: return ras;
+        case 1: return tex;
+        case 2: return _mm256_mulhrs_epi16(_mm256_slli_epi16(tex, 7), ModFactor(ras));
+        default: return _mm256_mulhrs_epi16(_mm256_slli_epi16(ras, 7), ModFactor(tex));
+    }
+}
+
 // What the span's groups share: the texture's masks and scales, the flat
 // colour's modulation factors and, for a row constant along the span, its
 // rows and weight, each from the four-pixel loop's formulas.
@@ -103,7 +124,8 @@ struct Setup {
     V wMask, hMask;
     __m128i twShift;
     __m256 scaleU, scaleV;
-    V ccRb, ccGa;  // c + (c >> 7) of (r, b) and (g, a)
+    V rasRb, rasGa;  // the flat colour's (r, b) and (g, a)
+    V ccRb, ccGa;    // c + (c >> 7) of them
     const uint32_t* rowA;
     const uint32_t* rowB;
     V fv7;
@@ -118,10 +140,11 @@ struct Setup {
         const V c = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(ras, _mm256_set1_ps(0.5f)),
                                                                    _mm256_setzero_ps()),
                                                      _mm256_set1_ps(255.0f)));
-        alignas(32) uint32_t cc[8];
-        _mm256_store_si256(reinterpret_cast<V*>(cc), _mm256_add_epi32(c, _mm256_srli_epi32(c, 7)));
-        ccRb = _mm256_set1_epi32(static_cast<int>(cc[0] | (cc[2] << 16)));
-        ccGa = _mm256_set1_epi32(static_cast<int>(cc[1] | (cc[3] << 16)));
+        alignas(32) uint32_t ci[8];
+        _mm256_store_si256(reinterpret_cast<V*>(ci), c);
+        rasRb = _mm256_set1_epi32(static_cast<int>(ci[0] | (ci[2] << 16)));
+        rasGa = _mm256_set1_epi32(static_cast<int>(ci[1] | (ci[3] << 16)));
+        ccRb = ModFactor(rasRb), ccGa = ModFactor(rasGa);
         // The row at pixel 0 (t + 0 · k is t for every pixel).
         const __m256 tt = _mm256_add_ps(_mm256_set1_ps(a.T), _mm256_mul_ps(_mm256_set1_ps(a.dT), _mm256_setzero_ps()));
         const V iv = Clamped(_mm256_sub_ps(_mm256_mul_ps(tt, scaleV), _mm256_set1_ps(128.0f)));
@@ -136,7 +159,9 @@ struct Setup {
 
 // kOneRow: a constant row of weight 0, whose second row drops out
 // (r + (r' - r) · 0 is r).
-template <bool kRowConst, bool kOneRow, int kBlend>
+// kGeneral: any of the combiner choices and a colour shaded along the span
+// (else the texture modulated by one flat colour, the common case).
+template <bool kRowConst, bool kOneRow, int kBlend, bool kGeneral>
 void Run(const WideTexSpan& a, const Setup& su) {
     const __m256 lane = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
     const __m256 S = _mm256_set1_ps(a.S), dS = _mm256_set1_ps(a.dS), T = _mm256_set1_ps(a.T),
@@ -156,6 +181,7 @@ void Run(const WideTexSpan& a, const Setup& su) {
                                        -128, 14, -128, 14, -128, 10, -128, 10, -128, 6, -128, 6, -128, 2, -128, 2);
     const V k255 = _mm256_set1_epi16(255), k128i = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
     const int x0 = a.x0, x1 = a.x1;
+    const bool flat = a.dras[0] == 0.0f && a.dras[1] == 0.0f && a.dras[2] == 0.0f && a.dras[3] == 0.0f;
     uint32_t* const colorRow = a.colorRow;
     const uint32_t* const tpx = a.tpx;
     const uint32_t* const rowA = kRowConst ? su.rowA : tpx;
@@ -246,8 +272,21 @@ void Run(const WideTexSpan& a, const Setup& su) {
             }
         }
         // (t·cc + 128) >> 8 as a rounding multiply of t·128 by cc (at most 256).
-        const V cRb = _mm256_mulhrs_epi16(_mm256_slli_epi16(texRb, 7), ccRb);
-        const V cGa = _mm256_mulhrs_epi16(_mm256_slli_epi16(texGa, 7), ccGa);
+        V cRb, cGa;
+        if (!kGeneral) {
+            cRb = _mm256_mulhrs_epi16(_mm256_slli_epi16(texRb, 7), ccRb);
+            cGa = _mm256_mulhrs_epi16(_mm256_slli_epi16(texGa, 7), ccGa);
+        } else {
+            V rasRb = su.rasRb, rasGa = su.rasGa;
+            if (!flat) {
+                rasRb = _mm256_or_si256(RasByte(a.ras[0], a.dras[0], fk), _mm256_slli_epi32(RasByte(a.ras[2], a.dras[2], fk), 16));
+                rasGa = _mm256_or_si256(RasByte(a.ras[1], a.dras[1], fk), _mm256_slli_epi32(RasByte(a.ras[3], a.dras[3], fk), 16));
+            }
+            cRb = Combine(a.colSel, texRb, rasRb);
+            cGa = Combine(a.colSel, texGa, rasGa);
+            // Alpha (the high half of each g, a lane) by its own choice.
+            if (a.alphaSel != a.colSel) cGa = _mm256_blend_epi16(cGa, Combine(a.alphaSel, texGa, rasGa), 0xAA);
+        }
         V out;
         if (kBlend == 1) {
             // (s·a + d·(255 - a) + 127) / 255 as ((v + 1) · 257) >> 16.
@@ -288,16 +327,25 @@ void Run(const WideTexSpan& a, const Setup& su) {
     if (x <= x1) partial(x, fk, x1 - x + 1);
 }
 
-void RunWide(const WideTexSpan& a) {
-    const Setup su(a);
+template <bool kGeneral>
+void RunKind(const WideTexSpan& a, const Setup& su) {
     if (a.dT == 0.0f) {
         if (_mm256_testz_si256(su.fv7, su.fv7))
-            a.blend == 1 ? Run<true, true, 1>(a, su) : Run<true, true, 0>(a, su);
+            a.blend == 1 ? Run<true, true, 1, kGeneral>(a, su) : Run<true, true, 0, kGeneral>(a, su);
         else
-            a.blend == 1 ? Run<true, false, 1>(a, su) : Run<true, false, 0>(a, su);
+            a.blend == 1 ? Run<true, false, 1, kGeneral>(a, su) : Run<true, false, 0, kGeneral>(a, su);
     } else {
-        a.blend == 1 ? Run<false, false, 1>(a, su) : Run<false, false, 0>(a, su);
+        a.blend == 1 ? Run<false, false, 1, kGeneral>(a, su) : Run<false, false, 0, kGeneral>(a, su);
     }
+}
+
+void RunWide(const WideTexSpan& a) {
+    const Setup su(a);
+    const bool flat = a.dras[0] == 0.0f && a.dras[1] == 0.0f && a.dras[2] == 0.0f && a.dras[3] == 0.0f;
+    if (flat && a.colSel == 2 && a.alphaSel == 2)
+        RunKind<false>(a, su);
+    else
+        RunKind<true>(a, su);
 }
 
 }  // namespace

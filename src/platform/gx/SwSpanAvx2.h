@@ -1,7 +1,7 @@
 #pragma once
 // Eight-pixel form of the fast span loop on 256-bit vectors, used where the
 // processor has them: bilinear, affine, repeat-wrapped power-of-two textures
-// modulated by one flat colour, written without depth or alpha tests. Every
+// combined with the colour, written without depth or alpha tests. Every
 // pixel gets the bits of the four-pixel loop (integer arithmetic, and the
 // same float operations in the same order).
 #include <cstdint>
@@ -14,7 +14,10 @@ struct WideTexSpan {
     const uint32_t* tpx;   // texture level 0
     uint32_t tw, th;       // its size, powers of two, repeat-wrapped
     float S, dS, T, dT;    // coordinates at pixel 0 and per pixel
-    float ras[4];          // the flat colour r, g, b, a (0-255 floats)
+    float ras[4], dras[4];  // the colour r, g, b, a (0-255) at pixel 0 and per pixel
+    // The combiner's colour and alpha: 0 the colour, 1 the texture, 2 the
+    // texture modulated by the colour, 3 the colour modulated by the texture.
+    int colSel, alphaSel;
     bool hasAlpha;         // else destination alpha reads and writes as 255
     int blend;             // 0 replace, 1 source alpha / inverse source alpha
 };
