@@ -260,7 +260,7 @@ inline __m128i Blend16(__m128i s, __m128i dst) {
 // the same values as in the general loop; runs of four pixels with
 // power-of-two repeat-wrapped textures (or none) are shaded with vectors.
 template <int kTex, bool kPersp, int kBlend>
-__attribute__((noinline)) void FastSpanLoop(const DrawState& d, Span& s) {
+void FastSpanBody(const DrawState& d, Span& s) {
     const Tri& t = *s.tri;
     const int nv = d.numVary;
     const TexUnit* tu = kTex ? &d.unit[0] : nullptr;
@@ -591,6 +591,13 @@ __attribute__((noinline)) void FastSpanLoop(const DrawState& d, Span& s) {
     }
 }
 
+// The loop above out of line, so its set-up stays out of the span function
+// that first tries the 256-bit loop.
+template <int kTex, bool kPersp, int kBlend>
+__attribute__((noinline)) void FastSpanLoop(const DrawState& d, Span& s) {
+    FastSpanBody<kTex, kPersp, kBlend>(d, s);
+}
+
 // Bilinear affine textures written as blended without depth or alpha
 // tests: the whole span on 256-bit vectors where the processor has them,
 // before the set-up of the loop above.
@@ -613,8 +620,10 @@ void FastSpan(const DrawState& d, Span& s) {
             a.blend = kBlend;
             if (WideTexSpanRun(a)) return;
         }
+        FastSpanLoop<kTex, kPersp, kBlend>(d, s);
+    } else {
+        FastSpanBody<kTex, kPersp, kBlend>(d, s);
     }
-    FastSpanLoop<kTex, kPersp, kBlend>(d, s);
 }
 
 using SpanFn = void (*)(const DrawState&, Span&);
