@@ -283,6 +283,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
     const bool maskWrap = kTex && d.fastMaskWrap;
     const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
     const uint32_t* tpx = kTex ? tx->level[0] : nullptr;
+
     // Colour before blending of pixel k.
     auto shade = [&](int k, int c[4]) {
         const float fk = static_cast<float>(k);

@@ -186,7 +186,8 @@ void Run(const WideTexSpan& a, const Setup& su) {
     const uint32_t* const tpx = a.tpx;
     const uint32_t* const rowA = kRowConst ? su.rowA : tpx;
     const uint32_t* const rowB = kRowConst ? su.rowB : tpx;
-    // Pixels x .. x + 7 over old (their current values).
+    // Eight pixels, fk their numbers along the span, over old (their current
+    // values).
     auto shade = [&](__m256 fk, V old) __attribute__((always_inline)) {
         const __m256 ss = _mm256_add_ps(S, _mm256_mul_ps(dS, fk));
         const V iu = Clamped(_mm256_sub_ps(_mm256_mul_ps(ss, scaleU), k128));
