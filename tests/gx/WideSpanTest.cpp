@@ -165,3 +165,19 @@ TEST(GxWideSpan, MatchesTheFourPixelAndGeneralLoops) {
     GXHostSetFastPaths(true);
     GXHostSetWideVectors(true);
 }
+
+TEST(GxWideSpan, SamePixelsOnAnyThreadCount) {
+    // Spans ending short of a group of eight at the right edge sit next to
+    // the following row, which may be another thread's.
+    const TexImage tex = MakeTexture(64, 32, GX_TF_RGBA8, 5);
+    std::vector<uint32_t> out[2];
+    for (int i = 0; i < 2; ++i) {
+        Reset2D();
+        GXHostSetThreads(i == 0 ? 1 : 4);
+        DrawScene(tex, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_PF_RGB8_Z24, GXColor{200, 120, 60, 230},
+                  kModulate);
+        out[i].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 120);
+    }
+    GXHostSetThreads(1);
+    EXPECT_TRUE(out[0] == out[1]);
+}
