@@ -103,7 +103,11 @@ void BM_PlainFill(benchmark::State& state) {
     });
 }
 
-void BM_FullScreenBlendedQuad(benchmark::State& state) {
+// su, tv: the texture coordinates at the right and bottom edges. 2.5 and
+// 1.875 map texels 1:1 onto pixels with their centres on pixel centres (the
+// bilinear weights are all 0: the cheapest case, as in 2D drawing at scale
+// 1); 2.4 and 1.8 stretch the texture, so every pixel blends four texels.
+void DrawFullScreenBlendedQuad(benchmark::State& state, float su, float tv) {
     CommonState(static_cast<int>(state.range(0)));
     Mtx44 p = {};
     p[0][0] = 2.0f / 640.0f, p[0][3] = -1.0f, p[1][1] = -2.0f / 480.0f, p[1][3] = 1.0f, p[2][2] = 1.0f;
@@ -121,15 +125,18 @@ void BM_FullScreenBlendedQuad(benchmark::State& state) {
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
     GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
     GXSetCullMode(GX_CULL_NONE);
-    Run(state, [] {
+    Run(state, [su, tv] {
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         GXPosition3f32(0, 0, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(0, 0);
-        GXPosition3f32(640, 0, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(2.5f, 0);
-        GXPosition3f32(640, 480, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(2.5f, 1.875f);
-        GXPosition3f32(0, 480, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(0, 1.875f);
+        GXPosition3f32(640, 0, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(su, 0);
+        GXPosition3f32(640, 480, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(su, tv);
+        GXPosition3f32(0, 480, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(0, tv);
         GXEnd();
     });
 }
+
+void BM_FullScreenBlendedQuad(benchmark::State& state) { DrawFullScreenBlendedQuad(state, 2.4f, 1.8f); }
+void BM_FullScreenBlendedQuadTexelAligned(benchmark::State& state) { DrawFullScreenBlendedQuad(state, 2.5f, 1.875f); }
 
 void BM_SmallLitTexturedTriangles(benchmark::State& state) {
     CommonState(static_cast<int>(state.range(0)));
@@ -211,4 +218,5 @@ void ThreadCounts(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_FullScreenBlendedQuad)->Apply(ThreadCounts);
+BENCHMARK(BM_FullScreenBlendedQuadTexelAligned)->Apply(ThreadCounts);
 BENCHMARK(BM_SmallLitTexturedTriangles)->Apply(ThreadCounts);
