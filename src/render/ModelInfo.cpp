@@ -7,6 +7,7 @@
 
 #include "core/CallLog.h"
 #include "core/Hash.h"
+#include "core/ShortCopy.h"
 
 namespace {
 
@@ -58,12 +59,6 @@ void CBaseModelInfo::SetAnimFile(int which, const char* name) {
     if (which >= 0 && which < 4) CopyName(Names().m_animFile[which], sizeof Names().m_animFile[which], name);
 }
 
-void CBaseModelInfo::SetAnimUVInfo(int a, int b, int c) {
-    m_animUV[0] = static_cast<int8_t>(a);
-    m_animUV[1] = static_cast<int8_t>(b);
-    m_animUV[2] = static_cast<int8_t>(c);
-}
-
 CBaseModelInfo* CModelInfo::GetModelInfo(int index) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
     return s_models[index];
@@ -81,9 +76,11 @@ CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length,
     ResetRecord(*mi);
     mi->m_type = type;
     const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;
-    if (n != 0) std::memcpy(mi->m_name, name, n);
+    // Keyed from the source: the copy's bytes are not read back straight
+    // after they are stored.
+    mi->m_nameHash = HashUCstring(name, n);
+    CopyShort(mi->m_name, name, n);
     mi->m_name[n] = '\0';
-    mi->m_nameHash = HashUCstring(mi->m_name, n);
     return mi;
 }
 

@@ -121,7 +121,11 @@ public:
     void SetTexDictionary(const char* name, bool);
     void SetLodDistances(float distance) { m_lodDistance = distance; }
     void SetAnimFile(int which, const char* name);
-    void SetAnimUVInfo(int a, int b, int c);
+    void SetAnimUVInfo(int a, int b, int c) {
+        m_animUV[0] = static_cast<int8_t>(a);
+        m_animUV[1] = static_cast<int8_t>(b);
+        m_animUV[2] = static_cast<int8_t>(c);
+    }
 
     // The collision model, owned or shared.
     void SetColModel(CColModel& model, bool owns) {

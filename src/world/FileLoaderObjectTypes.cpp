@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/ByteReader.h"
+#include "core/ShortCopy.h"
 #include "render/ModelInfo.h"
 #include "render/Streaming.h"
 #include "world/FileLoader.h"
@@ -27,11 +29,21 @@ constexpr uint32_t Tag(const char (&t)[5]) {
 // Each entry's fixed fields are checked against the member once and then
 // read unchecked; string fields are scanned in place and their text is
 // handed on where it lies, terminated within the member.
+//
+// The check walk notes where each string field ends and how long its text
+// is; the apply walk, which meets the same fields in the same order, takes
+// them from that list instead of scanning again, so finding the next entry
+// does not wait on the bytes of this one.
+struct StringSpan {
+    uint32_t fieldBytes;  // whole words, terminator included
+    uint32_t length;      // text up to the first NUL
+};
+
 template <bool kApply>
 class RecordWalker {
 public:
-    RecordWalker(const uint8_t* data, uint32_t length, const char* file)
-        : m_begin(data), m_p(data), m_end(data + length), m_file(file) {}
+    RecordWalker(const uint8_t* data, uint32_t length, const char* file, std::vector<StringSpan>& spans)
+        : m_begin(data), m_p(data), m_end(data + length), m_file(file), m_spans(spans) {}
 
     bool Walk();
 
@@ -73,8 +85,24 @@ private:
     // The same, with the text's length.
     bool String(const char*& text, size_t& length, size_t maxLength) {
         text = reinterpret_cast<const char*>(m_p);
-        if (StringQuick(maxLength, length)) return true;
-        return StringByWords(maxLength, length);
+        if constexpr (kApply) {
+            // The same field the check walk measured; its bounds were
+            // checked then and are checked again here.
+            if (m_nextSpan < m_spans.size()) {
+                const StringSpan span = m_spans[m_nextSpan++];
+                if (span.fieldBytes <= Remaining() && span.length < span.fieldBytes && span.length <= maxLength) {
+                    length = span.length;
+                    m_p += span.fieldBytes;
+                    return true;
+                }
+            }
+            return Fail("string does not match the checked member");
+        } else {
+            const uint8_t* start = m_p;
+            if (!StringQuick(maxLength, length) && !StringByWords(maxLength, length)) return false;
+            m_spans.push_back({static_cast<uint32_t>(m_p - start), static_cast<uint32_t>(length)});
+            return true;
+        }
     }
     // Eight bytes at a time while eight remain; false (nothing consumed)
     // when the field does not end well within them, for StringByWords to
@@ -152,6 +180,8 @@ private:
     const uint8_t* m_p;
     const uint8_t* m_end;
     const char* m_file;
+    std::vector<StringSpan>& m_spans;
+    size_t m_nextSpan = 0;
     bool m_ok = true;
 };
 
@@ -160,7 +190,7 @@ template <size_t N>
 void CopyText(char (&destination)[N], const char* text, size_t length) {
     static_assert(N > 0);
     if (length > N - 1) length = N - 1;
-    std::memcpy(destination, text, length);
+    CopyShort(destination, text, length);
     destination[length] = '\0';
 }
 
@@ -577,8 +607,11 @@ void SetModelInfoFlags(CBaseModelInfo* model, unsigned int flags) {
 }
 
 bool CFileLoader::LoadBinObjectTypes(const uint8_t* data, uint32_t length, const char* file) {
-    if (!RecordWalker<false>(data, length, file).Walk()) return false;
-    return RecordWalker<true>(data, length, file).Walk();
+    // Kept from member to member so that its room is allocated once.
+    thread_local std::vector<StringSpan> spans;
+    spans.clear();
+    if (!RecordWalker<false>(data, length, file, spans).Walk()) return false;
+    return RecordWalker<true>(data, length, file, spans).Walk();
 }
 
 bool CFileLoader::LoadBinObjectTypes(char* data, int length) {

@@ -84,8 +84,15 @@ struct RowSlot {
     int16_t row = -1;  // -1: empty
 };
 
+// Most names looked up are no row's: one bit per key in a filter, taken
+// from other bits of the key than the slot's, turns nearly all of them
+// away before the slots are probed.
+constexpr uint32_t kFilterBits = 16384;
+
 struct RowTable {
     RowSlot slots[kRowSlots];
+    uint64_t filter[kFilterBits / 64] = {};
+    static uint32_t FilterBit(uint32_t hash) { return (hash >> 10) & (kFilterBits - 1); }
     RowTable() {
         for (int i = 0; i < kNumModelIndexGlobals; ++i) {
             const char* name = g_StupidModelStringToModelGlobalShitASSVariableArray[i].name;
@@ -101,9 +108,11 @@ struct RowTable {
                 }
             }
             if (!seen) slots[at] = {hash, static_cast<int16_t>(i)};
+            filter[FilterBit(hash) / 64] |= uint64_t{1} << (FilterBit(hash) % 64);
         }
     }
     int32_t* Find(const char* name, uint32_t hash) const {
+        if ((filter[FilterBit(hash) / 64] >> (FilterBit(hash) % 64) & 1) == 0) return nullptr;
         for (uint32_t at = hash & (kRowSlots - 1); slots[at].row >= 0; at = (at + 1) & (kRowSlots - 1)) {
             if (slots[at].hash != hash) continue;
             const ModelStringRow& row = g_StupidModelStringToModelGlobalShitASSVariableArray[slots[at].row];
