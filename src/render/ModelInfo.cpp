@@ -70,15 +70,20 @@ CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType 
 }
 
 CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, ModelInfoType type) {
+    const size_t n = name != nullptr ? std::min(length, sizeof CBaseModelInfo::m_name - 1) : 0;
+    // Keyed from the source: the copy's bytes are not read back straight
+    // after they are stored.
+    return AddModel(index, name, n, HashUCstring(name, n), type);
+}
+
+CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, uint32_t key, ModelInfoType type) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
     CBaseModelInfo* mi = s_models[index];
     if (mi == nullptr) mi = s_models[index] = TakeRecord(index);
     ResetRecord(*mi);
     mi->m_type = type;
     const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;
-    // Keyed from the source: the copy's bytes are not read back straight
-    // after they are stored.
-    mi->m_nameHash = HashUCstring(name, n);
+    mi->m_nameHash = key;
     CopyShort(mi->m_name, name, n);
     mi->m_name[n] = '\0';
     return mi;

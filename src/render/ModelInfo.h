@@ -149,6 +149,9 @@ public:
     // The same for a name whose length is known (at least that many
     // characters there; cut to the record's size).
     static CBaseModelInfo* AddModel(int index, const char* name, size_t length, ModelInfoType type);
+    // The same with the name's key worked out already: HashUCstring of its
+    // first min(length, 79) characters.
+    static CBaseModelInfo* AddModel(int index, const char* name, size_t length, uint32_t key, ModelInfoType type);
     static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
     static int CountModels();
     static void ShutDown();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/ByteReader.h"
+#include "core/Hash.h"
 #include "core/ShortCopy.h"
 #include "render/ModelInfo.h"
 #include "render/Streaming.h"
@@ -37,7 +38,12 @@ constexpr uint32_t Tag(const char (&t)[5]) {
 // does not wait on the bytes of this one.
 struct StringSpan {
     uint32_t fieldBytes;  // whole words, terminator included
-    uint32_t length;      // text up to the first NUL
+    uint16_t length;      // text up to the first NUL (at most 135 characters)
+    // For object names: whether a model-index row may have the name, and
+    // its key. The check walk works them out while it waits on the bytes of
+    // the next entry.
+    bool mayMatch = true;
+    uint32_t key = 0;
 };
 
 // The spans of one member, in a buffer kept from member to member so that
@@ -58,7 +64,7 @@ struct SpanList {
     }
     void Add(size_t fieldBytes, size_t length) {
         Reserve(1);
-        data[size++] = {static_cast<uint32_t>(fieldBytes), static_cast<uint32_t>(length)};
+        data[size++] = {static_cast<uint32_t>(fieldBytes), static_cast<uint16_t>(length)};
     }
 };
 
@@ -289,10 +295,12 @@ bool RecordWalker<kApply>::Objects(bool time) {
                 if (txdField != 0) {
                     const size_t entry = 8 + nameField + txdField + kObjectFixed[variant] + hours;
                     if (entry <= static_cast<size_t>(end - p)) {
+                        const uint32_t key = HashUCstring(reinterpret_cast<const char*>(p + 8), nameLength);
                         m_spans.data[m_spans.size] = {static_cast<uint32_t>(nameField),
-                                                      static_cast<uint32_t>(nameLength)};
+                                                      static_cast<uint16_t>(nameLength),
+                                                      ModelStringMayMatch(key), key};
                         m_spans.data[m_spans.size + 1] = {static_cast<uint32_t>(txdField),
-                                                          static_cast<uint32_t>(txdLength)};
+                                                          static_cast<uint16_t>(txdLength)};
                         m_spans.size += 2;
                         m_p = p + entry;
                         continue;
@@ -304,7 +312,12 @@ bool RecordWalker<kApply>::Objects(bool time) {
             if (variant > 5) return Fail("object variant outside 0-5");
             int32_t index;
             const char* text;
-            if (!Index(index) || !String(text, 79) || !String(text, 67)) return false;
+            size_t nameLength;
+            if (!Index(index) || !String(text, nameLength, 79)) return false;
+            StringSpan& name = m_spans.data[m_spans.size - 1];
+            name.key = HashUCstring(text, nameLength);
+            name.mayMatch = ModelStringMayMatch(name.key);
+            if (!String(text, 67)) return false;
             if (!Need(kObjectFixed[variant] + hours, "object entry cut short")) return false;
             Skip(kObjectFixed[variant] + hours);
         }
@@ -353,7 +366,7 @@ bool RecordWalker<kApply>::Objects(bool time) {
                 uv[1] = static_cast<int32_t>(ByteReader::BE32(g + 24));
                 uv[2] = static_cast<int32_t>(ByteReader::BE32(g + 28));
             }
-            CBaseModelInfo* mi = CModelInfo::AddModel(index, name, nameSpan.length, type);
+            CBaseModelInfo* mi = CModelInfo::AddModel(index, name, nameSpan.length, nameSpan.key, type);
             mi->SetLodDistances(draw);
             CopyText(mi->m_txdName, txd, txdSpan.length);
             SetModelInfoFlags(mi, flags);
@@ -372,7 +385,7 @@ bool RecordWalker<kApply>::Objects(bool time) {
             mi->m_chapterMask = static_cast<uint8_t>(chapter);
             mi->SetAnimUVInfo(uv[0], uv[1], uv[2]);
             mi->m_updatedUVA = 0;
-            MatchModelString(name, mi->m_nameHash, index);
+            if (nameSpan.mayMatch) MatchModelString(name, mi->m_nameHash, index);
         }
         m_p = p;
         m_nextSpan = static_cast<size_t>(span - m_spans.data.get());

@@ -111,8 +111,9 @@ struct RowTable {
             filter[FilterBit(hash) / 64] |= uint64_t{1} << (FilterBit(hash) % 64);
         }
     }
+    bool MayHave(uint32_t hash) const { return (filter[FilterBit(hash) / 64] >> (FilterBit(hash) % 64) & 1) != 0; }
     int32_t* Find(const char* name, uint32_t hash) const {
-        if ((filter[FilterBit(hash) / 64] >> (FilterBit(hash) % 64) & 1) == 0) return nullptr;
+        if (!MayHave(hash)) return nullptr;
         for (uint32_t at = hash & (kRowSlots - 1); slots[at].row >= 0; at = (at + 1) & (kRowSlots - 1)) {
             if (slots[at].hash != hash) continue;
             const ModelStringRow& row = g_StupidModelStringToModelGlobalShitASSVariableArray[slots[at].row];
@@ -132,6 +133,8 @@ int32_t* MatchModelStringToModelIndexGlobalShitASSVariable(const char* name) {
     if (name == nullptr) return nullptr;
     return Rows().Find(name, HashUCstring(name));
 }
+
+bool ModelStringMayMatch(uint32_t hash) { return Rows().MayHave(hash); }
 
 void MatchModelString(const char* name, int index) {
     if (Loading::LoadMIList || name == nullptr) return;

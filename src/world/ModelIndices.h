@@ -55,6 +55,9 @@ bool LoadModelIndexList(const uint8_t* data, uint32_t size, const char* name);
 void MatchModelString(const char* name, int index);
 // The same for a name whose HashUCstring key is at hand.
 void MatchModelString(const char* name, uint32_t hash, int index);
+// False when no row can have a name of that key (HashUCstring): matching
+// such a name does nothing, so callers may leave it out. True otherwise.
+bool ModelStringMayMatch(uint32_t hash);
 int32_t* MatchModelStringToModelIndexGlobalShitASSVariable(const char* name);
 bool IsMIWindow(unsigned int model);
 bool IsMIPlant(unsigned int model);
