@@ -15,19 +15,23 @@ namespace {
 // forgets which indices the records in use serve, and the next level load
 // takes them again in the same order, resetting each as it goes.
 constexpr int kBlockRecords = 256;
-std::vector<std::unique_ptr<CBaseModelInfo[]>> s_blocks;
+constexpr int kMaxBlocks = (kNumModelInfos + kBlockRecords - 1) / kBlockRecords;
+std::unique_ptr<CBaseModelInfo[]> s_blocks[kMaxBlocks];
 CBaseModelInfo* s_models[kNumModelInfos];
 int16_t s_indexOfRecord[kNumModelInfos];  // by hand-out order
-int s_recordsInUse = 0;
+int s_recordsInUse = 0;  // never more than one record an index
+
+[[gnu::noinline]] CBaseModelInfo* NewBlock(int b) {
+    s_blocks[b] = std::make_unique<CBaseModelInfo[]>(kBlockRecords);
+    return s_blocks[b].get();
+}
 
 CBaseModelInfo* TakeRecord(int index) {
-    const int k = s_recordsInUse;
-    if (k / kBlockRecords == static_cast<int>(s_blocks.size())) {
-        s_blocks.push_back(std::make_unique<CBaseModelInfo[]>(kBlockRecords));
-    }
-    ++s_recordsInUse;
+    const int k = s_recordsInUse++;
+    CBaseModelInfo* block = s_blocks[k / kBlockRecords].get();
+    if (block == nullptr) block = NewBlock(k / kBlockRecords);
     s_indexOfRecord[k] = static_cast<int16_t>(index);
-    return &s_blocks[static_cast<size_t>(k / kBlockRecords)][k % kBlockRecords];
+    return block + k % kBlockRecords;
 }
 
 // Back to the state of a new record, names aside: they are strings and the
@@ -38,8 +42,8 @@ void ResetRecord(CBaseModelInfo& mi) {
     static_cast<CBaseModelInfoSettings&>(mi) = kNewSettings;
     mi.m_name[0] = '\0';
     mi.m_txdName[0] = '\0';
-    mi.m_effects.clear();
-    mi.m_pNames.reset();
+    if (!mi.m_effects.empty()) mi.m_effects.clear();
+    if (mi.m_pNames != nullptr) mi.m_pNames.reset();
 }
 
 void CopyName(char* destination, size_t size, const char* text) {
