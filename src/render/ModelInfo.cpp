@@ -11,13 +11,9 @@
 
 namespace {
 
-// Records come from blocks that live as long as the program: ShutDown
-// forgets which indices the records in use serve, and the next level load
-// takes them again in the same order, resetting each as it goes.
-constexpr int kBlockRecords = 256;
-constexpr int kMaxBlocks = (kNumModelInfos + kBlockRecords - 1) / kBlockRecords;
+constexpr unsigned kBlockRecords = 256;
+constexpr unsigned kMaxBlocks = (kNumModelInfos + kBlockRecords - 1) / kBlockRecords;
 std::unique_ptr<CBaseModelInfo[]> s_blocks[kMaxBlocks];
-CBaseModelInfo* s_models[kNumModelInfos];
 int16_t s_indexOfRecord[kNumModelInfos];  // by hand-out order
 int s_recordsInUse = 0;  // never more than one record an index
 
@@ -26,25 +22,19 @@ int s_recordsInUse = 0;  // never more than one record an index
     return s_blocks[b].get();
 }
 
-CBaseModelInfo* TakeRecord(int index) {
-    const int k = s_recordsInUse++;
+}  // namespace
+
+CBaseModelInfo* CModelInfo::ms_models[kNumModelInfos];
+
+CBaseModelInfo* CModelInfo::TakeRecord(int index) {
+    const unsigned k = static_cast<unsigned>(s_recordsInUse++);
     CBaseModelInfo* block = s_blocks[k / kBlockRecords].get();
-    if (block == nullptr) block = NewBlock(k / kBlockRecords);
+    if (block == nullptr) block = NewBlock(static_cast<int>(k / kBlockRecords));
     s_indexOfRecord[k] = static_cast<int16_t>(index);
     return block + k % kBlockRecords;
 }
 
-// Back to the state of a new record, names aside: they are strings and the
-// next owner writes them.
-constexpr CBaseModelInfoSettings kNewSettings{};
-
-void ResetRecord(CBaseModelInfo& mi) {
-    static_cast<CBaseModelInfoSettings&>(mi) = kNewSettings;
-    mi.m_name[0] = '\0';
-    mi.m_txdName[0] = '\0';
-    if (!mi.m_effects.empty()) mi.m_effects.clear();
-    if (mi.m_pNames != nullptr) mi.m_pNames.reset();
-}
+namespace {
 
 void CopyName(char* destination, size_t size, const char* text) {
     size_t n = 0;
@@ -65,7 +55,7 @@ void CBaseModelInfo::SetAnimFile(int which, const char* name) {
 
 CBaseModelInfo* CModelInfo::GetModelInfo(int index) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
-    return s_models[index];
+    return ms_models[index];
 }
 
 CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType type) {
@@ -80,24 +70,11 @@ CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length,
     return AddModel(index, name, n, HashUCstring(name, n), type);
 }
 
-CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, uint32_t key, ModelInfoType type) {
-    if (index < 0 || index >= kNumModelInfos) return nullptr;
-    CBaseModelInfo* mi = s_models[index];
-    if (mi == nullptr) mi = s_models[index] = TakeRecord(index);
-    ResetRecord(*mi);
-    mi->m_type = type;
-    const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;
-    mi->m_nameHash = key;
-    CopyShort(mi->m_name, name, n);
-    mi->m_name[n] = '\0';
-    return mi;
-}
-
 int CModelInfo::GetModelIndexGivenNameHash(uint32_t hash, int first, int last) {
     if (first < 0) first = 0;
     if (last >= kNumModelInfos) last = kNumModelInfos - 1;
     for (int i = first; i <= last; ++i) {
-        if (s_models[i] != nullptr && s_models[i]->m_nameHash == hash) return i;
+        if (ms_models[i] != nullptr && ms_models[i]->m_nameHash == hash) return i;
     }
     return -1;
 }
@@ -105,7 +82,7 @@ int CModelInfo::GetModelIndexGivenNameHash(uint32_t hash, int first, int last) {
 int CModelInfo::CountModels() { return s_recordsInUse; }
 
 void CModelInfo::ShutDown() {
-    for (int k = 0; k < s_recordsInUse; ++k) s_models[s_indexOfRecord[k]] = nullptr;
+    for (int k = 0; k < s_recordsInUse; ++k) ms_models[s_indexOfRecord[k]] = nullptr;
     s_recordsInUse = 0;
 }
 

@@ -4,11 +4,13 @@
 // kind-specific settings, kept as read); their scene-graph objects,
 // collision, animation groups and the real class tree come with the model
 // description store.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/ShortCopy.h"
 #include "core/Vector.h"
 
 class CColModel;
@@ -150,7 +152,8 @@ public:
     // characters there; cut to the record's size).
     static CBaseModelInfo* AddModel(int index, const char* name, size_t length, ModelInfoType type);
     // The same with the name's key worked out already: HashUCstring of its
-    // first min(length, 79) characters.
+    // first min(length, 79) characters. Inline, for the level loader's
+    // thousands of models.
     static CBaseModelInfo* AddModel(int index, const char* name, size_t length, uint32_t key, ModelInfoType type);
     static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
     static int CountModels();
@@ -166,7 +169,34 @@ public:
     // The index of the model of that name; -1 for a null, empty or unknown
     // name.
     static int LoadingGetModelIndex(const char* name);
+
+private:
+    // The record serving each index (null: none). Records come from blocks
+    // that live as long as the program: ShutDown forgets which indices the
+    // records in use serve, and the next level load takes them again in
+    // the same order, resetting each as it goes.
+    static CBaseModelInfo* ms_models[kNumModelInfos];
+    static CBaseModelInfo* TakeRecord(int index);
 };
+
+inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, uint32_t key,
+                                            ModelInfoType type) {
+    if (index < 0 || index >= kNumModelInfos) return nullptr;
+    CBaseModelInfo* mi = ms_models[index];
+    if (mi == nullptr) mi = ms_models[index] = TakeRecord(index);
+    // Back to the state of a new record, names aside: they are strings and
+    // only their terminators need setting.
+    static_cast<CBaseModelInfoSettings&>(*mi) = CBaseModelInfoSettings{};
+    if (!mi->m_effects.empty()) mi->m_effects.clear();
+    if (mi->m_pNames != nullptr) mi->m_pNames.reset();
+    mi->m_type = type;
+    mi->m_nameHash = key;
+    const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;
+    CopyShort(mi->m_name, name, n);
+    mi->m_name[n] = '\0';
+    mi->m_txdName[0] = '\0';
+    return mi;
+}
 
 // interim: vehicle descriptions; only the colour table's start-up call.
 class CVehicleModelInfo {
