@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ByteReader.h"
 #include "core/Hash.h"
@@ -92,6 +95,24 @@ inline size_t QuickField(const uint8_t* p, const uint8_t* end, size_t maxLength,
         }
     }
     return 0;
+}
+
+// The same over sixteen bytes at once where the vector unit allows: fields
+// that end within them (names up to 15 characters) take one compare.
+inline size_t QuickField16(const uint8_t* p, const uint8_t* end, size_t maxLength, size_t& length) {
+#if defined(__SSE2__)
+    if (end - p < 16) return QuickField(p, end, maxLength, length);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    const unsigned ends = nul & 0x8888u;  // the fourth byte of each word
+    if (ends == 0) return QuickField(p, end, maxLength, length);
+    const size_t text = static_cast<size_t>(std::countr_zero(nul));
+    if (text > maxLength) return 0;
+    length = text;
+    return static_cast<size_t>(std::countr_zero(ends)) + 1;
+#else
+    return QuickField(p, end, maxLength, length);
+#endif
 }
 
 template <bool kApply>
@@ -289,9 +310,10 @@ bool RecordWalker<kApply>::Objects(bool time) {
                 const uint32_t index = ByteReader::BE32(p + 4);
                 size_t nameLength, txdLength;
                 const size_t nameField = variant <= 5 && index < kNumModelInfos
-                                             ? QuickField(p + 8, end, 79, nameLength)
+                                             ? QuickField16(p + 8, end, 79, nameLength)
                                              : 0;
-                const size_t txdField = nameField != 0 ? QuickField(p + 8 + nameField, end, 67, txdLength) : 0;
+                const size_t txdField =
+                    nameField != 0 ? QuickField16(p + 8 + nameField, end, 67, txdLength) : 0;
                 if (txdField != 0) {
                     const size_t entry = 8 + nameField + txdField + kObjectFixed[variant] + hours;
                     if (entry <= static_cast<size_t>(end - p)) {

@@ -72,6 +72,35 @@ bool LoadModelIndexList(const uint8_t* data, uint32_t size, const char* name) {
 }
 
 namespace {
+// Most names looked up are no row's: one bit per key in a filter, taken
+// from other bits of the key than the table slot's, turns nearly all of
+// them away before the slots are probed. Built from the same list as the
+// rows, with the same key.
+constexpr uint32_t NameKey(const char* name) {
+    uint32_t h = 0;
+    for (const char* p = name; *p != '\0'; ++p) h = HashUCstep(h, *p);
+    return h & 0x7FFFFFFFu;
+}
+
+constexpr std::array<uint64_t, 256> BuildFilter() {
+    std::array<uint64_t, 256> filter{};
+    const char* const names[] = {
+#define MI_ROW(name, global) name,
+#include "world/ModelIndexTable.inc"
+#undef MI_ROW
+    };
+    for (const char* name : names) {
+        if (name == nullptr) continue;
+        const uint32_t bit = (NameKey(name) >> 10) & 16383u;
+        filter[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+    return filter;
+}
+}  // namespace
+
+constexpr std::array<uint64_t, 256> g_modelStringFilter = BuildFilter();
+
+namespace {
 // The rows by the case-blind key of their names (HashUCstring folds the
 // same letters as strcasecmp) in an open-addressed table. A name that
 // appears twice keeps only its first row, the one a lookup must find, so
@@ -84,15 +113,8 @@ struct RowSlot {
     int16_t row = -1;  // -1: empty
 };
 
-// Most names looked up are no row's: one bit per key in a filter, taken
-// from other bits of the key than the slot's, turns nearly all of them
-// away before the slots are probed.
-constexpr uint32_t kFilterBits = 16384;
-
 struct RowTable {
     RowSlot slots[kRowSlots];
-    uint64_t filter[kFilterBits / 64] = {};
-    static uint32_t FilterBit(uint32_t hash) { return (hash >> 10) & (kFilterBits - 1); }
     RowTable() {
         for (int i = 0; i < kNumModelIndexGlobals; ++i) {
             const char* name = g_StupidModelStringToModelGlobalShitASSVariableArray[i].name;
@@ -108,12 +130,10 @@ struct RowTable {
                 }
             }
             if (!seen) slots[at] = {hash, static_cast<int16_t>(i)};
-            filter[FilterBit(hash) / 64] |= uint64_t{1} << (FilterBit(hash) % 64);
         }
     }
-    bool MayHave(uint32_t hash) const { return (filter[FilterBit(hash) / 64] >> (FilterBit(hash) % 64) & 1) != 0; }
     int32_t* Find(const char* name, uint32_t hash) const {
-        if (!MayHave(hash)) return nullptr;
+        if (!ModelStringMayMatch(hash)) return nullptr;
         for (uint32_t at = hash & (kRowSlots - 1); slots[at].row >= 0; at = (at + 1) & (kRowSlots - 1)) {
             if (slots[at].hash != hash) continue;
             const ModelStringRow& row = g_StupidModelStringToModelGlobalShitASSVariableArray[slots[at].row];
@@ -133,8 +153,6 @@ int32_t* MatchModelStringToModelIndexGlobalShitASSVariable(const char* name) {
     if (name == nullptr) return nullptr;
     return Rows().Find(name, HashUCstring(name));
 }
-
-bool ModelStringMayMatch(uint32_t hash) { return Rows().MayHave(hash); }
 
 void MatchModelString(const char* name, int index) {
     if (Loading::LoadMIList || name == nullptr) return;
