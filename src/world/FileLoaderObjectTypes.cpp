@@ -240,6 +240,7 @@ private:
         return true;
     }
     bool Objects(bool time);
+    bool CheckObjectByFields(size_t hours);
     bool Weapons();
     bool Simple(uint32_t tag);
     bool Accessories(bool cloth);
@@ -293,6 +294,27 @@ bool IsNoGoName(const char* name) {
 // variants. The hours of timed objects follow.
 constexpr uint8_t kObjectFixed[6] = {40, 28, 44, 32, 48, 36};
 
+// One object entry through the field readers, for the check walk: what the
+// quick path does not settle, failures and their messages included. Kept
+// out of the loop so that the loop keeps its values in registers.
+template <bool kApply>
+[[gnu::noinline]] bool RecordWalker<kApply>::CheckObjectByFields(size_t hours) {
+    if (!Need(4, "object variant outside 0-5")) return false;
+    const uint32_t variant = U32();
+    if (variant > 5) return Fail("object variant outside 0-5");
+    int32_t index;
+    const char* text;
+    size_t nameLength;
+    if (!Index(index) || !String(text, nameLength, 79)) return false;
+    StringSpan& name = m_spans.data[m_spans.size - 1];
+    name.key = HashUCstring(text, nameLength);
+    name.mayMatch = ModelStringMayMatch(name.key);
+    if (!String(text, 67)) return false;
+    if (!Need(kObjectFixed[variant] + hours, "object entry cut short")) return false;
+    Skip(kObjectFixed[variant] + hours);
+    return true;
+}
+
 template <bool kApply>
 bool RecordWalker<kApply>::Objects(bool time) {
     uint32_t n;
@@ -329,19 +351,7 @@ bool RecordWalker<kApply>::Objects(bool time) {
                     }
                 }
             }
-            if (!Need(4, "object variant outside 0-5")) return false;
-            const uint32_t variant = U32();
-            if (variant > 5) return Fail("object variant outside 0-5");
-            int32_t index;
-            const char* text;
-            size_t nameLength;
-            if (!Index(index) || !String(text, nameLength, 79)) return false;
-            StringSpan& name = m_spans.data[m_spans.size - 1];
-            name.key = HashUCstring(text, nameLength);
-            name.mayMatch = ModelStringMayMatch(name.key);
-            if (!String(text, 67)) return false;
-            if (!Need(kObjectFixed[variant] + hours, "object entry cut short")) return false;
-            Skip(kObjectFixed[variant] + hours);
+            if (!CheckObjectByFields(hours)) return false;
         }
         return true;
     } else {
