@@ -175,6 +175,18 @@ bool SectionLoader::Read(InStream* stream) {
             if (bytes <= static_cast<uint64_t>(INT32_MAX)) raw = stream->ReadInPlace(static_cast<int>(bytes));
             if (raw == nullptr) return fail(inst ? "object instance cut short" : "projectile instance cut short");
         }
+        if (raw != nullptr && inst && !m_bTimeSliced) {
+            // The usual case, a whole array of objects at once, in a loop of
+            // its own.
+            for (; index < count; ++index) {
+                ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
+                ObjectInstanceFileObject o;
+                DecodeObject(raw, o);
+                raw += kObjectInstanceSize;
+                if (loader != nullptr) loader->Create(&o);
+                EndObjectInstancesElement(static_cast<int>(index), loader);
+            }
+        }
         for (; index < count;) {
             if (inst) {
                 ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
