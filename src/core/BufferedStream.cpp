@@ -58,6 +58,13 @@ int32_t MemoryBufferedStream::Read(void* destination, int32_t count) {
     return n;
 }
 
+const uint8_t* MemoryBufferedStream::ReadInPlace(int32_t count) {
+    if (m_pData == nullptr || count < 0 || m_nPosition > m_nSize || count > m_nSize - m_nPosition) return nullptr;
+    const uint8_t* at = m_pData + m_nPosition;
+    m_nPosition += count;
+    return at;
+}
+
 void MemoryBufferedStream::Seek(int32_t position) {
     m_nPosition = position < 0 ? 0 : position;
 }

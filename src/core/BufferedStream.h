@@ -16,6 +16,11 @@ public:
     // Destroys the stream.
     virtual void Close() = 0;
     virtual uint32_t GetPos() = 0;
+    // For a stream over bytes in memory: the next count bytes where they
+    // lie, the position moved past them; they stay valid as long as their
+    // owner (the file cache, or the caller's memory). Null, with nothing
+    // read, for other streams and when fewer than count bytes remain.
+    virtual const uint8_t* ReadInPlace(int32_t) { return nullptr; }
 
     // A cached copy when the file cache holds the path, otherwise the disc
     // file; null when neither has it.
@@ -35,6 +40,7 @@ public:
     void Seek(int32_t position) override;
     void Close() override { delete this; }
     uint32_t GetPos() override { return static_cast<uint32_t>(m_nPosition); }
+    const uint8_t* ReadInPlace(int32_t count) override;
 
 private:
     const uint8_t* m_pData;

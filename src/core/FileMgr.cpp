@@ -42,6 +42,12 @@ int CFileMgr::Read(int handle, char* buffer, int length) {
     return s->Read(buffer, length);
 }
 
+const uint8_t* CFileMgr::ReadInPlace(int handle, int length) {
+    BufferedStream* s = GetStream(handle);
+    if (s == nullptr || length < 0) return nullptr;
+    return s->ReadInPlace(length);
+}
+
 bool CFileMgr::ReadLine(int handle, char* buffer, int length) {
     BufferedStream* s = GetStream(handle);
     if (s == nullptr || length <= 0) return false;

@@ -19,6 +19,10 @@ public:
     // Bytes read; 0 at the end or on a free handle.
     static int Read(int handle, char* buffer, int length);
     static bool ReadLine(int handle, char* buffer, int length);
+    // The next length bytes where they lie when the handle's file is held in
+    // memory (the file cache), the position moved past them; null, with
+    // nothing read, otherwise or when fewer remain.
+    static const uint8_t* ReadInPlace(int handle, int length);
     // Origin 0 from the start, 1 from the current position; others refused.
     static bool Seek(int handle, int offset, int origin);
     static int Tell(int handle);

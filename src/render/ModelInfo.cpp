@@ -7,39 +7,34 @@
 
 #include "core/CallLog.h"
 #include "core/Hash.h"
+#include "core/ShortCopy.h"
 
 namespace {
 
-// Records come from blocks that live as long as the program: ShutDown
-// forgets which indices the records in use serve, and the next level load
-// takes them again in the same order, resetting each as it goes.
-constexpr int kBlockRecords = 256;
-std::vector<std::unique_ptr<CBaseModelInfo[]>> s_blocks;
-CBaseModelInfo* s_models[kNumModelInfos];
+constexpr unsigned kBlockRecords = 256;
+constexpr unsigned kMaxBlocks = (kNumModelInfos + kBlockRecords - 1) / kBlockRecords;
+std::unique_ptr<CBaseModelInfo[]> s_blocks[kMaxBlocks];
 int16_t s_indexOfRecord[kNumModelInfos];  // by hand-out order
-int s_recordsInUse = 0;
+int s_recordsInUse = 0;  // never more than one record an index
 
-CBaseModelInfo* TakeRecord(int index) {
-    const int k = s_recordsInUse;
-    if (k / kBlockRecords == static_cast<int>(s_blocks.size())) {
-        s_blocks.push_back(std::make_unique<CBaseModelInfo[]>(kBlockRecords));
-    }
-    ++s_recordsInUse;
+[[gnu::noinline]] CBaseModelInfo* NewBlock(int b) {
+    s_blocks[b] = std::make_unique<CBaseModelInfo[]>(kBlockRecords);
+    return s_blocks[b].get();
+}
+
+}  // namespace
+
+CBaseModelInfo* CModelInfo::ms_models[kNumModelInfos];
+
+CBaseModelInfo* CModelInfo::TakeRecord(int index) {
+    const unsigned k = static_cast<unsigned>(s_recordsInUse++);
+    CBaseModelInfo* block = s_blocks[k / kBlockRecords].get();
+    if (block == nullptr) block = NewBlock(static_cast<int>(k / kBlockRecords));
     s_indexOfRecord[k] = static_cast<int16_t>(index);
-    return &s_blocks[static_cast<size_t>(k / kBlockRecords)][k % kBlockRecords];
+    return block + k % kBlockRecords;
 }
 
-// Back to the state of a new record, names aside: they are strings and the
-// next owner writes them.
-constexpr CBaseModelInfoSettings kNewSettings{};
-
-void ResetRecord(CBaseModelInfo& mi) {
-    static_cast<CBaseModelInfoSettings&>(mi) = kNewSettings;
-    mi.m_name[0] = '\0';
-    mi.m_txdName[0] = '\0';
-    mi.m_effects.clear();
-    mi.m_pNames.reset();
-}
+namespace {
 
 void CopyName(char* destination, size_t size, const char* text) {
     size_t n = 0;
@@ -58,15 +53,9 @@ void CBaseModelInfo::SetAnimFile(int which, const char* name) {
     if (which >= 0 && which < 4) CopyName(Names().m_animFile[which], sizeof Names().m_animFile[which], name);
 }
 
-void CBaseModelInfo::SetAnimUVInfo(int a, int b, int c) {
-    m_animUV[0] = static_cast<int8_t>(a);
-    m_animUV[1] = static_cast<int8_t>(b);
-    m_animUV[2] = static_cast<int8_t>(c);
-}
-
 CBaseModelInfo* CModelInfo::GetModelInfo(int index) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
-    return s_models[index];
+    return ms_models[index];
 }
 
 CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType type) {
@@ -75,23 +64,17 @@ CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType 
 }
 
 CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, ModelInfoType type) {
-    if (index < 0 || index >= kNumModelInfos) return nullptr;
-    CBaseModelInfo* mi = s_models[index];
-    if (mi == nullptr) mi = s_models[index] = TakeRecord(index);
-    ResetRecord(*mi);
-    mi->m_type = type;
-    const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;
-    if (n != 0) std::memcpy(mi->m_name, name, n);
-    mi->m_name[n] = '\0';
-    mi->m_nameHash = HashUCstring(mi->m_name, n);
-    return mi;
+    const size_t n = name != nullptr ? std::min(length, sizeof CBaseModelInfo::m_name - 1) : 0;
+    // Keyed from the source: the copy's bytes are not read back straight
+    // after they are stored.
+    return AddModel(index, name, n, HashUCstring(name, n), type);
 }
 
 int CModelInfo::GetModelIndexGivenNameHash(uint32_t hash, int first, int last) {
     if (first < 0) first = 0;
     if (last >= kNumModelInfos) last = kNumModelInfos - 1;
     for (int i = first; i <= last; ++i) {
-        if (s_models[i] != nullptr && s_models[i]->m_nameHash == hash) return i;
+        if (ms_models[i] != nullptr && ms_models[i]->m_nameHash == hash) return i;
     }
     return -1;
 }
@@ -99,7 +82,7 @@ int CModelInfo::GetModelIndexGivenNameHash(uint32_t hash, int first, int last) {
 int CModelInfo::CountModels() { return s_recordsInUse; }
 
 void CModelInfo::ShutDown() {
-    for (int k = 0; k < s_recordsInUse; ++k) s_models[s_indexOfRecord[k]] = nullptr;
+    for (int k = 0; k < s_recordsInUse; ++k) ms_models[s_indexOfRecord[k]] = nullptr;
     s_recordsInUse = 0;
 }
 

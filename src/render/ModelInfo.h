@@ -4,11 +4,13 @@
 // kind-specific settings, kept as read); their scene-graph objects,
 // collision, animation groups and the real class tree come with the model
 // description store.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/ShortCopy.h"
 #include "core/Vector.h"
 
 class CColModel;
@@ -121,7 +123,11 @@ public:
     void SetTexDictionary(const char* name, bool);
     void SetLodDistances(float distance) { m_lodDistance = distance; }
     void SetAnimFile(int which, const char* name);
-    void SetAnimUVInfo(int a, int b, int c);
+    void SetAnimUVInfo(int a, int b, int c) {
+        m_animUV[0] = static_cast<int8_t>(a);
+        m_animUV[1] = static_cast<int8_t>(b);
+        m_animUV[2] = static_cast<int8_t>(c);
+    }
 
     // The collision model, owned or shared.
     void SetColModel(CColModel& model, bool owns) {
@@ -145,6 +151,10 @@ public:
     // The same for a name whose length is known (at least that many
     // characters there; cut to the record's size).
     static CBaseModelInfo* AddModel(int index, const char* name, size_t length, ModelInfoType type);
+    // The same with the name's key worked out already: HashUCstring of its
+    // first min(length, 79) characters. Inline, for the level loader's
+    // thousands of models.
+    static CBaseModelInfo* AddModel(int index, const char* name, size_t length, uint32_t key, ModelInfoType type);
     static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
     static int CountModels();
     static void ShutDown();
@@ -159,7 +169,34 @@ public:
     // The index of the model of that name; -1 for a null, empty or unknown
     // name.
     static int LoadingGetModelIndex(const char* name);
+
+private:
+    // The record serving each index (null: none). Records come from blocks
+    // that live as long as the program: ShutDown forgets which indices the
+    // records in use serve, and the next level load takes them again in
+    // the same order, resetting each as it goes.
+    static CBaseModelInfo* ms_models[kNumModelInfos];
+    static CBaseModelInfo* TakeRecord(int index);
 };
+
+inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, uint32_t key,
+                                            ModelInfoType type) {
+    if (index < 0 || index >= kNumModelInfos) return nullptr;
+    CBaseModelInfo* mi = ms_models[index];
+    if (mi == nullptr) mi = ms_models[index] = TakeRecord(index);
+    // Back to the state of a new record, names aside: they are strings and
+    // only their terminators need setting.
+    static_cast<CBaseModelInfoSettings&>(*mi) = CBaseModelInfoSettings{};
+    if (!mi->m_effects.empty()) mi->m_effects.clear();
+    if (mi->m_pNames != nullptr) mi->m_pNames.reset();
+    mi->m_type = type;
+    mi->m_nameHash = key;
+    const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;
+    CopyShort(mi->m_name, name, n);
+    mi->m_name[n] = '\0';
+    mi->m_txdName[0] = '\0';
+    return mi;
+}
 
 // interim: vehicle descriptions; only the colour table's start-up call.
 class CVehicleModelInfo {

@@ -221,27 +221,35 @@ void CFileLoader::LoadIDEimage(const char* name) {
         CFileMgr::CloseFile(imgHandle);
         return;
     }
-    // Not cleared first: the read fills it, and a short read discards it.
-    std::unique_ptr<uint8_t[]> image(new uint8_t[static_cast<size_t>(total)]);
-    int got = total == 0 ? 0 : CFileMgr::Read(imgHandle, reinterpret_cast<char*>(image.get()),
-                                              static_cast<int>(total));
-    CFileMgr::CloseFile(imgHandle);
-    if (got != static_cast<int>(total)) {
-        std::fprintf(stderr, "%s: short read, model information not loaded\n", imgName.c_str());
-        return;
+    // An image held in memory (the file cache) is walked where it lies;
+    // any other is read whole into a buffer of its own.
+    std::unique_ptr<uint8_t[]> buffer;
+    const uint8_t* image = CFileMgr::ReadInPlace(imgHandle, static_cast<int>(total));
+    if (image == nullptr) {
+        // Not cleared first: the read fills it, and a short read discards it.
+        buffer.reset(new uint8_t[static_cast<size_t>(total)]);
+        int got = total == 0 ? 0 : CFileMgr::Read(imgHandle, reinterpret_cast<char*>(buffer.get()),
+                                                  static_cast<int>(total));
+        if (got != static_cast<int>(total)) {
+            CFileMgr::CloseFile(imgHandle);
+            std::fprintf(stderr, "%s: short read, model information not loaded\n", imgName.c_str());
+            return;
+        }
+        image = buffer.get();
     }
     // Members follow each other in directory order; their offsets are not used.
     size_t at = 0;
     for (int i = 0; i < dir.GetCount(); ++i) {
         const size_t memberSize = static_cast<size_t>(dir.GetEntry(i).size) * 2048;
-        ByteReader r(image.get() + at, memberSize);
+        ByteReader r(image + at, memberSize);
         const uint32_t length = r.U32();
         if (!r.Ok() || length > r.Remaining()) {
             std::fprintf(stderr, "%s: member %d length %u does not fit its %zu bytes; skipped\n",
                          imgName.c_str(), i, length, memberSize);
         } else {
-            LoadBinObjectTypes(image.get() + at + 4, length, imgName.c_str());
+            LoadBinObjectTypes(image + at + 4, length, imgName.c_str());
         }
         at += memberSize;
     }
+    CFileMgr::CloseFile(imgHandle);
 }

@@ -1,10 +1,17 @@
 // The tagged model-information records of a model-information image member.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ByteReader.h"
+#include "core/Hash.h"
+#include "core/ShortCopy.h"
 #include "render/ModelInfo.h"
 #include "render/Streaming.h"
 #include "world/FileLoader.h"
@@ -27,11 +34,92 @@ constexpr uint32_t Tag(const char (&t)[5]) {
 // Each entry's fixed fields are checked against the member once and then
 // read unchecked; string fields are scanned in place and their text is
 // handed on where it lies, terminated within the member.
+//
+// The check walk notes where each string field ends and how long its text
+// is; the apply walk, which meets the same fields in the same order, takes
+// them from that list instead of scanning again, so finding the next entry
+// does not wait on the bytes of this one.
+struct StringSpan {
+    uint32_t fieldBytes;  // whole words, terminator included
+    uint16_t length;      // text up to the first NUL (at most 135 characters)
+    // For object names: whether a model-index row may have the name, and
+    // its key. The check walk works them out while it waits on the bytes of
+    // the next entry.
+    bool mayMatch = true;
+    uint32_t key = 0;
+};
+
+// The spans of one member, in a buffer kept from member to member so that
+// its room is allocated once.
+struct SpanList {
+    std::unique_ptr<StringSpan[]> data;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    // Room for n more spans.
+    void Reserve(size_t n) {
+        if (n <= capacity - size) return;
+        const size_t grown = std::max(size + n, 2 * capacity);
+        std::unique_ptr<StringSpan[]> bigger(new StringSpan[grown]);
+        if (size != 0) std::memcpy(bigger.get(), data.get(), size * sizeof(StringSpan));
+        data = std::move(bigger);
+        capacity = grown;
+    }
+    void Add(size_t fieldBytes, size_t length) {
+        Reserve(1);
+        data[size++] = {static_cast<uint32_t>(fieldBytes), static_cast<uint16_t>(length)};
+    }
+};
+
+// A string field that ends within the eight bytes at p, or the next eight:
+// its size in bytes, its text's length in length. 0 when fewer than eight
+// bytes remain at a step, when the text is longer than maxLength, or when
+// the field runs on; the word-by-word reader settles those.
+inline size_t QuickField(const uint8_t* p, const uint8_t* end, size_t maxLength, size_t& length) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kWordEnds = 0x8000000080000000ull;  // bytes 3 and 7
+    for (size_t at = 0; at < 16 && at < maxLength; at += 8) {
+        if (end - p < static_cast<ptrdiff_t>(at + 8)) return 0;
+        uint64_t v;
+        std::memcpy(&v, p + at, sizeof v);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);  // first byte lowest
+        // The high bit of each byte that is NUL, exactly.
+        const uint64_t nul = ~(((v & kLow7) + kLow7) | v) & kHigh;
+        if (nul != 0) {
+            const size_t text = at + static_cast<size_t>(std::countr_zero(nul)) / 8;
+            const uint64_t ends = nul & kWordEnds;
+            if (text > maxLength || ends == 0) return 0;
+            length = text;
+            return at + ((ends & 0x80000000ull) != 0 ? 4 : 8);
+        }
+    }
+    return 0;
+}
+
+// The same over sixteen bytes at once where the vector unit allows: fields
+// that end within them (names up to 15 characters) take one compare.
+inline size_t QuickField16(const uint8_t* p, const uint8_t* end, size_t maxLength, size_t& length) {
+#if defined(__SSE2__)
+    if (end - p < 16) return QuickField(p, end, maxLength, length);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    const unsigned ends = nul & 0x8888u;  // the fourth byte of each word
+    if (ends == 0) return QuickField(p, end, maxLength, length);
+    const size_t text = static_cast<size_t>(std::countr_zero(nul));
+    if (text > maxLength) return 0;
+    length = text;
+    return static_cast<size_t>(std::countr_zero(ends)) + 1;
+#else
+    return QuickField(p, end, maxLength, length);
+#endif
+}
+
 template <bool kApply>
 class RecordWalker {
 public:
-    RecordWalker(const uint8_t* data, uint32_t length, const char* file)
-        : m_begin(data), m_p(data), m_end(data + length), m_file(file) {}
+    RecordWalker(const uint8_t* data, uint32_t length, const char* file, SpanList& spans)
+        : m_begin(data), m_p(data), m_end(data + length), m_file(file), m_spans(spans) {}
 
     bool Walk();
 
@@ -73,35 +161,47 @@ private:
     // The same, with the text's length.
     bool String(const char*& text, size_t& length, size_t maxLength) {
         text = reinterpret_cast<const char*>(m_p);
-        if (StringQuick(maxLength, length)) return true;
-        return StringByWords(maxLength, length);
+        if constexpr (kApply) {
+            // The same field the check walk measured; its bounds were
+            // checked then and are checked again here.
+            if (m_nextSpan < m_spans.size) {
+                const StringSpan span = m_spans.data[m_nextSpan++];
+                if (span.fieldBytes <= Remaining() && span.length < span.fieldBytes && span.length <= maxLength) {
+                    length = span.length;
+                    m_p += span.fieldBytes;
+                    return true;
+                }
+            }
+            return Fail("string does not match the checked member");
+        } else {
+            const uint8_t* start = m_p;
+            if (!StringQuick(maxLength, length) && !StringByWords(maxLength, length)) return false;
+            m_spans.Add(static_cast<size_t>(m_p - start), length);
+            return true;
+        }
     }
     // Eight bytes at a time while eight remain; false (nothing consumed)
-    // when the field does not end well within them, for StringByWords to
-    // settle, failures included.
+    // unless the text ends well within them and its field ends in the same
+    // eight bytes, for StringByWords to settle, failures included.
     bool StringQuick(size_t maxLength, size_t& length) {
         constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
         constexpr uint64_t kHigh = 0x8080808080808080ull;
         constexpr uint64_t kWordEnds = 0x8000000080000000ull;  // bytes 3 and 7
-        const uint8_t* p = m_p;
-        size_t textLength = SIZE_MAX;
-        while (static_cast<size_t>(m_end - p) >= 8) {
+        for (const uint8_t* p = m_p; static_cast<size_t>(m_end - p) >= 8; p += 8) {
             uint64_t v;
             std::memcpy(&v, p, sizeof v);
             if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);  // first byte lowest
             // The high bit of each byte that is NUL, exactly.
             const uint64_t nul = ~(((v & kLow7) + kLow7) | v) & kHigh;
-            if (textLength == SIZE_MAX && nul != 0) {
-                textLength = static_cast<size_t>(p - m_p) + static_cast<size_t>(std::countr_zero(nul)) / 8;
-            }
-            if (textLength != SIZE_MAX && textLength > maxLength) return false;
-            if (const uint64_t ends = nul & kWordEnds) {
+            if (nul != 0) {
+                const size_t text = static_cast<size_t>(p - m_p) + static_cast<size_t>(std::countr_zero(nul)) / 8;
+                const uint64_t ends = nul & kWordEnds;
+                if (text > maxLength || ends == 0) return false;
                 m_p = p + ((ends & 0x80000000ull) != 0 ? 4 : 8);
-                length = textLength;
+                length = text;
                 return true;
             }
-            if (textLength == SIZE_MAX && static_cast<size_t>(p + 8 - m_p) > maxLength) return false;
-            p += 8;
+            if (static_cast<size_t>(p + 8 - m_p) > maxLength) return false;
         }
         return false;
     }
@@ -140,6 +240,7 @@ private:
         return true;
     }
     bool Objects(bool time);
+    bool CheckObjectByFields(size_t hours);
     bool Weapons();
     bool Simple(uint32_t tag);
     bool Accessories(bool cloth);
@@ -152,6 +253,8 @@ private:
     const uint8_t* m_p;
     const uint8_t* m_end;
     const char* m_file;
+    SpanList& m_spans;
+    size_t m_nextSpan = 0;
     bool m_ok = true;
 };
 
@@ -160,7 +263,7 @@ template <size_t N>
 void CopyText(char (&destination)[N], const char* text, size_t length) {
     static_assert(N > 0);
     if (length > N - 1) length = N - 1;
-    std::memcpy(destination, text, length);
+    CopyShort(destination, text, length);
     destination[length] = '\0';
 }
 
@@ -185,66 +288,141 @@ bool IsNoGoName(const char* name) {
     }
 }
 
+// Bytes of an object entry after its two strings, by variant: a word passed
+// over, the draw distance (and up to two more that are not used), flags,
+// three words passed over, the chapter mask and the uv settings of even
+// variants. The hours of timed objects follow.
+constexpr uint8_t kObjectFixed[6] = {40, 28, 44, 32, 48, 36};
+
+// One object entry through the field readers, for the check walk: what the
+// quick path does not settle, failures and their messages included. Kept
+// out of the loop so that the loop keeps its values in registers.
+template <bool kApply>
+[[gnu::noinline]] bool RecordWalker<kApply>::CheckObjectByFields(size_t hours) {
+    if (!Need(4, "object variant outside 0-5")) return false;
+    const uint32_t variant = U32();
+    if (variant > 5) return Fail("object variant outside 0-5");
+    int32_t index;
+    const char* text;
+    size_t nameLength;
+    if (!Index(index) || !String(text, nameLength, 79)) return false;
+    StringSpan& name = m_spans.data[m_spans.size - 1];
+    name.key = HashUCstring(text, nameLength);
+    name.mayMatch = ModelStringMayMatch(name.key);
+    if (!String(text, 67)) return false;
+    if (!Need(kObjectFixed[variant] + hours, "object entry cut short")) return false;
+    Skip(kObjectFixed[variant] + hours);
+    return true;
+}
+
 template <bool kApply>
 bool RecordWalker<kApply>::Objects(bool time) {
     uint32_t n;
     if (!Count(n, 16)) return false;
-    int32_t uv[3] = {0, 0, 0};
-    for (uint32_t e = 0; e < n; ++e) {
-        if (!Need(4, "object variant outside 0-5")) return false;
-        const uint32_t variant = U32();
-        if (variant > 5) return Fail("object variant outside 0-5");
-        int32_t index;
-        const char* name;
-        const char* txd;
-        size_t nameLength, txdLength;
-        if (!Index(index) || !String(name, nameLength, 79) || !String(txd, txdLength, 67)) return false;
-        // A word passed over, the draw distance (and up to two more that are
-        // not used), flags, three words passed over, the chapter mask, the
-        // uv settings of even variants and the hours of timed objects.
-        const size_t fixed = 28 + (variant >= 2 ? 4 : 0) + (variant >= 4 ? 4 : 0) +
-                             (variant % 2 == 0 ? 12 : 0) + (time ? 8 : 0);
-        if (!Need(fixed, "object entry cut short")) return false;
-        Skip(4);
-        const float draw = F32();
-        if (variant >= 2) Skip(4);
-        if (variant >= 4) Skip(4);
-        const uint32_t flags = U32();
-        Skip(12);
-        const uint32_t chapter = U32();
-        if (variant % 2 == 0) {
-            uv[0] = S32();
-            uv[1] = S32();
-            uv[2] = S32();
-        }
-        int32_t hourOn = 0, hourOff = 0;
-        if (time) {
-            hourOn = S32();
-            hourOff = S32();
-        }
-        if (!kApply) continue;
-        CBaseModelInfo* mi =
-            CModelInfo::AddModel(index, name, nameLength, time ? MODELINFO_TIME : MODELINFO_SIMPLE);
-        mi->SetLodDistances(draw);
-        CopyText(mi->m_txdName, txd, txdLength);
-        SetModelInfoFlags(mi, flags);
-        if (time) {
-            mi->m_timeOn = hourOn;
-            mi->m_timeOff = hourOff;
-        } else {
-            if (IsNoGoName(name)) {
-                mi->m_flags |= 0x1000000u;
-            } else {
-                mi->m_flags &= ~0x1000000u;
+    const size_t hours = time ? 8 : 0;
+    if constexpr (!kApply) {
+        // The usual entry is taken with the cursor in a local; anything
+        // else, failures included, goes through the field readers.
+        m_spans.Reserve(2 * size_t{n});
+        const uint8_t* const end = m_end;
+        for (uint32_t e = 0; e < n; ++e) {
+            const uint8_t* p = m_p;
+            if (end - p >= 8) {
+                const uint32_t variant = ByteReader::BE32(p);
+                const uint32_t index = ByteReader::BE32(p + 4);
+                size_t nameLength, txdLength;
+                const size_t nameField = variant <= 5 && index < kNumModelInfos
+                                             ? QuickField16(p + 8, end, 79, nameLength)
+                                             : 0;
+                const size_t txdField =
+                    nameField != 0 ? QuickField16(p + 8 + nameField, end, 67, txdLength) : 0;
+                if (txdField != 0) {
+                    const size_t entry = 8 + nameField + txdField + kObjectFixed[variant] + hours;
+                    if (entry <= static_cast<size_t>(end - p)) {
+                        const uint32_t key = HashUCstring(reinterpret_cast<const char*>(p + 8), nameLength);
+                        m_spans.data[m_spans.size] = {static_cast<uint32_t>(nameField),
+                                                      static_cast<uint16_t>(nameLength),
+                                                      ModelStringMayMatch(key), key};
+                        m_spans.data[m_spans.size + 1] = {static_cast<uint32_t>(txdField),
+                                                          static_cast<uint16_t>(txdLength)};
+                        m_spans.size += 2;
+                        m_p = p + entry;
+                        continue;
+                    }
+                }
             }
-            if (IsModelUnique(index)) mi->m_flags |= 0x100u;
+            if (!CheckObjectByFields(hours)) return false;
         }
-        mi->m_chapterMask = static_cast<uint8_t>(chapter);
-        mi->SetAnimUVInfo(uv[0], uv[1], uv[2]);
-        mi->m_updatedUVA = 0;
-        MatchModelString(name, mi->m_nameHash, index);
+        return true;
+    } else {
+        // The check walk passed every entry; the tests here only keep this
+        // walk inside the member should the two ever disagree. Cursors are
+        // kept in locals so that the calls below do not make them reload.
+        const uint8_t* p = m_p;
+        const uint8_t* const end = m_end;
+        const StringSpan* span = m_spans.data.get() + m_nextSpan;
+        const StringSpan* const spanEnd = m_spans.data.get() + m_spans.size;
+        const ModelInfoType type = time ? MODELINFO_TIME : MODELINFO_SIMPLE;
+        int32_t uv[3] = {0, 0, 0};
+        for (uint32_t e = 0; e < n; ++e) {
+            m_p = p;
+            if (end - p < 8 || spanEnd - span < 2) return Fail("object entry does not match the checked member");
+            const uint32_t variant = ByteReader::BE32(p);
+            const int32_t index = static_cast<int32_t>(ByteReader::BE32(p + 4));
+            if (variant > 5 || index < 0 || index >= kNumModelInfos) {
+                return Fail("object entry does not match the checked member");
+            }
+            p += 8;
+            const StringSpan nameSpan = span[0];
+            const StringSpan txdSpan = span[1];
+            span += 2;
+            const size_t fixed = kObjectFixed[variant] + hours;
+            if (nameSpan.length > 79 || nameSpan.length >= nameSpan.fieldBytes || txdSpan.length > 67 ||
+                txdSpan.length >= txdSpan.fieldBytes ||
+                static_cast<size_t>(end - p) < size_t{nameSpan.fieldBytes} + txdSpan.fieldBytes + fixed) {
+                return Fail("object entry does not match the checked member");
+            }
+            const char* name = reinterpret_cast<const char*>(p);
+            const char* txd = name + nameSpan.fieldBytes;
+            const uint8_t* f = p + nameSpan.fieldBytes + txdSpan.fieldBytes;
+            p = f + fixed;
+
+            const uint32_t drawBits = ByteReader::BE32(f + 4);
+            float draw;
+            std::memcpy(&draw, &drawBits, sizeof draw);
+            const uint8_t* g = f + 8 + (variant >= 2 ? 4 : 0) + (variant >= 4 ? 4 : 0);  // the flags
+            const uint32_t flags = ByteReader::BE32(g);
+            const uint32_t chapter = ByteReader::BE32(g + 16);
+            if (variant % 2 == 0) {
+                uv[0] = static_cast<int32_t>(ByteReader::BE32(g + 20));
+                uv[1] = static_cast<int32_t>(ByteReader::BE32(g + 24));
+                uv[2] = static_cast<int32_t>(ByteReader::BE32(g + 28));
+            }
+            CBaseModelInfo* mi = CModelInfo::AddModel(index, name, nameSpan.length, nameSpan.key, type);
+            mi->SetLodDistances(draw);
+            CopyText(mi->m_txdName, txd, txdSpan.length);
+            SetModelInfoFlags(mi, flags);
+            if (time) {
+                const uint8_t* h = f + kObjectFixed[variant];
+                mi->m_timeOn = static_cast<int32_t>(ByteReader::BE32(h));
+                mi->m_timeOff = static_cast<int32_t>(ByteReader::BE32(h + 4));
+            } else {
+                if (IsNoGoName(name)) {
+                    mi->m_flags |= 0x1000000u;
+                } else {
+                    mi->m_flags &= ~0x1000000u;
+                }
+                if (IsModelUnique(index)) mi->m_flags |= 0x100u;
+            }
+            mi->m_chapterMask = static_cast<uint8_t>(chapter);
+            mi->SetAnimUVInfo(uv[0], uv[1], uv[2]);
+            mi->m_updatedUVA = 0;
+            if (nameSpan.mayMatch) MatchModelString(name, mi->m_nameHash, index);
+        }
+        m_p = p;
+        m_nextSpan = static_cast<size_t>(span - m_spans.data.get());
+        return true;
     }
-    return true;
 }
 
 template <bool kApply>
@@ -549,13 +727,26 @@ bool RecordWalker<kApply>::Walk() {
 
 }  // namespace
 
-bool IsModelUnique(int index) {
-    static constexpr int kRanges[][2] = {{641, 1744},   {1776, 1815},   {3565, 9139}, {9201, 9600},
-                                         {10296, 10449}, {10621, 10840}, {10901, 11999}};
-    for (const auto& r : kRanges) {
-        if (index >= r[0] && index <= r[1]) return true;
+namespace {
+constexpr int kUniqueRanges[][2] = {{641, 1744},   {1776, 1815},   {3565, 9139}, {9201, 9600},
+                                    {10296, 10449}, {10621, 10840}, {10901, 11999}};
+
+// The ranges as one bit per model index, looked up once per model.
+struct UniqueBits {
+    uint64_t words[(kNumModelInfos + 63) / 64] = {};
+    constexpr UniqueBits() {
+        for (const auto& r : kUniqueRanges) {
+            for (int i = r[0]; i <= r[1]; ++i) words[i / 64] |= uint64_t{1} << (i % 64);
+        }
     }
-    return false;
+};
+constexpr UniqueBits kUniqueBits;
+static_assert(kUniqueRanges[6][1] < kNumModelInfos);
+}  // namespace
+
+bool IsModelUnique(int index) {
+    if (index < 0 || index >= kNumModelInfos) return false;
+    return (kUniqueBits.words[index / 64] >> (index % 64) & 1) != 0;
 }
 
 void SetModelInfoFlags(CBaseModelInfo* model, unsigned int flags) {
@@ -577,8 +768,11 @@ void SetModelInfoFlags(CBaseModelInfo* model, unsigned int flags) {
 }
 
 bool CFileLoader::LoadBinObjectTypes(const uint8_t* data, uint32_t length, const char* file) {
-    if (!RecordWalker<false>(data, length, file).Walk()) return false;
-    return RecordWalker<true>(data, length, file).Walk();
+    // Kept from member to member so that its room is allocated once.
+    thread_local SpanList spans;
+    spans.size = 0;
+    if (!RecordWalker<false>(data, length, file, spans).Walk()) return false;
+    return RecordWalker<true>(data, length, file, spans).Walk();
 }
 
 bool CFileLoader::LoadBinObjectTypes(char* data, int length) {

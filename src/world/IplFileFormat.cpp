@@ -1,6 +1,7 @@
 #include "world/IplFileFormat.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -82,28 +83,36 @@ float F32At(const uint8_t* p) {
 
 // Model index, 64 bytes not used, area, position, 12 bytes not used, then
 // the rotation, near draw distance and collectible key.
-bool ReadObject(InStream* stream, ObjectInstanceFileObject& o) {
-    uint8_t scratch[kObjectInstanceSize];
-    const uint8_t* raw = ReadRecord(stream, scratch);
-    if (raw == nullptr) return false;
+void DecodeObject(const uint8_t* raw, ObjectInstanceFileObject& o) {
     o.modelIndex = static_cast<int32_t>(ByteReader::BE32(raw));
     o.areaCode = F32At(raw + 68);
     for (int i = 0; i < 3; ++i) o.pos[i] = F32At(raw + 72 + 4 * i);
     for (int i = 0; i < 4; ++i) o.rotation[i] = F32At(raw + 96 + 4 * i);
     o.nearDrawDistance = F32At(raw + 112);
     o.collectibleKey = ByteReader::BE32(raw + 116);
+}
+
+bool ReadObject(InStream* stream, ObjectInstanceFileObject& o) {
+    uint8_t scratch[kObjectInstanceSize];
+    const uint8_t* raw = ReadRecord(stream, scratch);
+    if (raw == nullptr) return false;
+    DecodeObject(raw, o);
     return true;
 }
 
 // As an object up to the position; then the three angles.
-bool ReadProjectile(InStream* stream, ProjectileInstanceFileObject& o) {
-    uint8_t scratch[kProjectileInstanceSize];
-    const uint8_t* raw = ReadRecord(stream, scratch);
-    if (raw == nullptr) return false;
+void DecodeProjectile(const uint8_t* raw, ProjectileInstanceFileObject& o) {
     o.modelIndex = static_cast<int32_t>(ByteReader::BE32(raw));
     o.areaCode = F32At(raw + 68);
     for (int i = 0; i < 3; ++i) o.pos[i] = F32At(raw + 72 + 4 * i);
     for (int i = 0; i < 3; ++i) o.angles[i] = F32At(raw + 96 + 4 * i);
+}
+
+bool ReadProjectile(InStream* stream, ProjectileInstanceFileObject& o) {
+    uint8_t scratch[kProjectileInstanceSize];
+    const uint8_t* raw = ReadRecord(stream, scratch);
+    if (raw == nullptr) return false;
+    DecodeProjectile(raw, o);
     return true;
 }
 
@@ -155,22 +164,56 @@ bool SectionLoader::Read(InStream* stream) {
             index = 0;
         }
         const uint32_t started = m_bTimeSliced ? gpTimeMs() : 0;
+        // Over memory the rest of the array is taken in place at once (the
+        // count was checked against the file); the stream is set back to
+        // the next element should the slice end first.
+        const int first = stream->GetOffset();
+        const uint32_t firstIndex = index;
+        const uint8_t* raw = nullptr;
+        if (stream->IsMemory() && index < count) {
+            const uint64_t bytes = uint64_t{count - index} * size;
+            if (bytes <= static_cast<uint64_t>(INT32_MAX)) raw = stream->ReadInPlace(static_cast<int>(bytes));
+            if (raw == nullptr) return fail(inst ? "object instance cut short" : "projectile instance cut short");
+        }
+        if (raw != nullptr && inst && !m_bTimeSliced) {
+            // The usual case, a whole array of objects at once, in a loop of
+            // its own.
+            for (; index < count; ++index) {
+                ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
+                ObjectInstanceFileObject o;
+                DecodeObject(raw, o);
+                raw += kObjectInstanceSize;
+                if (loader != nullptr) loader->Create(&o);
+                EndObjectInstancesElement(static_cast<int>(index), loader);
+            }
+        }
         for (; index < count;) {
             if (inst) {
                 ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
                 ObjectInstanceFileObject o;
-                if (!ReadObject(stream, o)) return fail("object instance cut short");
+                if (raw != nullptr) {
+                    DecodeObject(raw, o);
+                    raw += kObjectInstanceSize;
+                } else if (!ReadObject(stream, o)) {
+                    return fail("object instance cut short");
+                }
                 if (loader != nullptr) loader->Create(&o);
                 EndObjectInstancesElement(static_cast<int>(index), loader);
             } else {
                 ProjectileInstanceLoader* loader = BeginProjectileInstancesElement(static_cast<int>(index));
                 ProjectileInstanceFileObject o;
-                if (!ReadProjectile(stream, o)) return fail("projectile instance cut short");
+                if (raw != nullptr) {
+                    DecodeProjectile(raw, o);
+                    raw += kProjectileInstanceSize;
+                } else if (!ReadProjectile(stream, o)) {
+                    return fail("projectile instance cut short");
+                }
                 if (loader != nullptr) loader->Create(&o);
                 EndProjectileInstancesElement(static_cast<int>(index), loader);
             }
             ++index;
             if (m_bTimeSliced && gpTimeMs() - started > kTimeSliceMs) {
+                if (raw != nullptr) stream->SetOffset(first + static_cast<int>((index - firstIndex) * size));
                 slot.resumeTag = tag;
                 slot.resumeElementIndex = static_cast<int32_t>(index);
                 slot.resumeElementCount = static_cast<int32_t>(count);

@@ -72,6 +72,35 @@ bool LoadModelIndexList(const uint8_t* data, uint32_t size, const char* name) {
 }
 
 namespace {
+// Most names looked up are no row's: one bit per key in a filter, taken
+// from other bits of the key than the table slot's, turns nearly all of
+// them away before the slots are probed. Built from the same list as the
+// rows, with the same key.
+constexpr uint32_t NameKey(const char* name) {
+    uint32_t h = 0;
+    for (const char* p = name; *p != '\0'; ++p) h = HashUCstep(h, *p);
+    return h & 0x7FFFFFFFu;
+}
+
+constexpr std::array<uint64_t, 256> BuildFilter() {
+    std::array<uint64_t, 256> filter{};
+    const char* const names[] = {
+#define MI_ROW(name, global) name,
+#include "world/ModelIndexTable.inc"
+#undef MI_ROW
+    };
+    for (const char* name : names) {
+        if (name == nullptr) continue;
+        const uint32_t bit = (NameKey(name) >> 10) & 16383u;
+        filter[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+    return filter;
+}
+}  // namespace
+
+constexpr std::array<uint64_t, 256> g_modelStringFilter = BuildFilter();
+
+namespace {
 // The rows by the case-blind key of their names (HashUCstring folds the
 // same letters as strcasecmp) in an open-addressed table. A name that
 // appears twice keeps only its first row, the one a lookup must find, so
@@ -104,6 +133,7 @@ struct RowTable {
         }
     }
     int32_t* Find(const char* name, uint32_t hash) const {
+        if (!ModelStringMayMatch(hash)) return nullptr;
         for (uint32_t at = hash & (kRowSlots - 1); slots[at].row >= 0; at = (at + 1) & (kRowSlots - 1)) {
             if (slots[at].hash != hash) continue;
             const ModelStringRow& row = g_StupidModelStringToModelGlobalShitASSVariableArray[slots[at].row];

@@ -2,6 +2,7 @@
 // Model-index globals: each starts at -1 and receives its model's index when
 // the model-description loaders meet the model's name (or all at once from
 // "Config/Extra/MIListF.bin").
+#include <array>
 #include <cstdint>
 
 constexpr int kNumModelIndexGlobals = 432;
@@ -55,6 +56,15 @@ bool LoadModelIndexList(const uint8_t* data, uint32_t size, const char* name);
 void MatchModelString(const char* name, int index);
 // The same for a name whose HashUCstring key is at hand.
 void MatchModelString(const char* name, uint32_t hash, int index);
+// One bit per key of the rows' names (bits 10-23 of the HashUCstring key),
+// worked out when the program is built.
+extern const std::array<uint64_t, 256> g_modelStringFilter;
+// False when no row can have a name of that key (HashUCstring): matching
+// such a name does nothing, so callers may leave it out. True otherwise.
+inline bool ModelStringMayMatch(uint32_t hash) {
+    const uint32_t bit = (hash >> 10) & 16383u;
+    return (g_modelStringFilter[bit / 64] >> (bit % 64) & 1) != 0;
+}
 int32_t* MatchModelStringToModelIndexGlobalShitASSVariable(const char* name);
 bool IsMIWindow(unsigned int model);
 bool IsMIPlant(unsigned int model);

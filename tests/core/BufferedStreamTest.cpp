@@ -73,6 +73,25 @@ TEST(BufferedStream, MemoryReadStopsAtTheEnd) {
     s->Close();
 }
 
+// Bytes taken where they lie: only within the data, and the position moves
+// as a read's would; a disc stream offers none.
+TEST(BufferedStream, ReadInPlaceStaysInsideTheData) {
+    const char text[] = "0123456789";
+    BufferedStream* s = BufferedStream::OpenFromMemory(text, 10);
+    const uint8_t* at = s->ReadInPlace(4);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(reinterpret_cast<const char*>(at), text);
+    EXPECT_EQ(s->GetPos(), 4u);
+    EXPECT_EQ(s->ReadInPlace(7), nullptr);  // one past the end: nothing taken
+    EXPECT_EQ(s->ReadInPlace(-1), nullptr);
+    EXPECT_EQ(s->GetPos(), 4u);
+    EXPECT_EQ(reinterpret_cast<const char*>(s->ReadInPlace(6)), text + 4);
+    EXPECT_NE(s->ReadInPlace(0), nullptr);
+    s->Seek(50);
+    EXPECT_EQ(s->ReadInPlace(0), nullptr);
+    s->Close();
+}
+
 TEST(FileCache, LookupIsCaseBlindButNotSeparatorBlind) {
     AlignedBufferFactory& cache = AlignedBufferFactory::Instance();
     std::vector<uint8_t> first = {'o', 'n', 'e'};
@@ -170,6 +189,8 @@ TEST_F(DiscStream, ReadsAcrossBufferRefillsAndLargeReads) {
     EXPECT_EQ(out, m_bytes);
     EXPECT_TRUE(s->IsAtEOF());
     EXPECT_EQ(s->Read(out.data(), 1), 0);
+    s->Seek(0);
+    EXPECT_EQ(s->ReadInPlace(10), nullptr);  // a disc file is read, not lent
     s->Close();
     EXPECT_EQ(BufferedStream::OpenForRead("Data/Missing.bin", 64), nullptr);
 }

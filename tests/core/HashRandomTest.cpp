@@ -34,6 +34,22 @@ TEST(Hash, CountedNameKeysAsTerminated) {
     }
 }
 
+// Counted keys taken eight characters at a time, against the terminated
+// key, over names of random bytes (high bytes and letters of both cases).
+TEST(Hash, CountedNameKeysOfRandomBytes) {
+    uint32_t state = 12345u;
+    for (int round = 0; round < 200; ++round) {
+        std::string name;
+        const size_t length = static_cast<size_t>(round % 41);
+        while (name.size() < length) {
+            state = state * 1103515245u + 12345u;
+            const char c = static_cast<char>(state >> 16);
+            if (c != '\0') name.push_back(c);
+        }
+        EXPECT_EQ(HashUCstring(name.data(), name.size()), HashUCstring(name.c_str())) << round;
+    }
+}
+
 class RandomTest : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = base::sRandomSeed; savedMti_ = base::mti; }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <string>
 
 #include "core/CacheDisc.h"
+#include "core/Hash.h"
 #include "formats/ChunkWriter.h"
 #include "formats/ModelInfoWriter.h"
 #include "platform/Disc.h"
@@ -195,6 +198,26 @@ TEST(ModelIndices, NameTableAndIndexFile) {
     cut.s32(1);
     EXPECT_FALSE(LoadModelIndexList(cut.data().data(), static_cast<uint32_t>(cut.size()), "MIListF.bin"));
     EXPECT_EQ(MI_START, -1);
+}
+
+// The screen worked out when the program is built lets every row's name
+// through, in either case, so that skipping names it turns away changes
+// nothing; and it does turn most other names away.
+TEST(ModelIndices, ScreenPassesEveryRowName) {
+    for (int i = 0; i < kNumModelIndexGlobals; ++i) {
+        const char* name = g_StupidModelStringToModelGlobalShitASSVariableArray[i].name;
+        if (name == nullptr) continue;
+        std::string upper(name);
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(ModelStringMayMatch(HashUCstring(name))) << name;
+        EXPECT_TRUE(ModelStringMayMatch(HashUCstring(upper.c_str()))) << name;
+        EXPECT_NE(MatchModelStringToModelIndexGlobalShitASSVariable(upper.c_str()), nullptr) << name;
+    }
+    int passed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        passed += ModelStringMayMatch(HashUCstring(("Prop" + std::to_string(i)).c_str())) ? 1 : 0;
+    }
+    EXPECT_LT(passed, 200);
 }
 
 }  // namespace
