@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gx/GXState.h"
+#include "platform/gx/SwBackend.h"
 #include "platform/gx/VertexDecode.h"
 
 using gx::Ctx;
@@ -202,7 +203,6 @@ struct Immediate {
 };
 
 Immediate g_imm;
-std::vector<Vertex> g_verts;
 
 // Appends v big-endian, as the command stream carries it.
 template <typename T>
@@ -252,21 +252,8 @@ inline void Put(T... v) {
 
 void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count) {
     if (count == 0) return;
-    if (g_verts.size() < count) g_verts.resize(count);
-    Backend& be = ActiveBackend();
-    const CpState& cp = Ctx().cp;
-    const int jobs = be.Threads() > 1 && count >= 768 ? be.Threads() * 2 : 1;
-    if (jobs == 1) {
-        DecodeVertices(cp, fmt, data, count, g_verts.data());
-    } else {
-        // Large batches are decoded in ranges on all threads.
-        const uint32_t vs = VertexSize(cp, fmt);
-        be.Parallel(jobs, [&](int j) {
-            const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
-            DecodeVertices(cp, fmt, data + size_t(a) * vs, b - a, g_verts.data() + a);
-        });
-    }
-    be.Draw(Ctx(), prim, g_verts.data(), count);
+    const GXContext& ctx = Ctx();
+    SoftwareBackend().DrawStream(ctx, prim, fmt, data, count, VertexSize(ctx.cp, fmt));
 }
 
 uint32_t RunDisplayList(const uint8_t* p, uint32_t n) {

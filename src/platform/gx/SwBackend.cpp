@@ -6,13 +6,16 @@
 
 #include "platform/Panic.h"
 #include "platform/gx/TexCodec.h"
+#include "platform/gx/VertexDecode.h"
 
 namespace gx {
 
-Backend& ActiveBackend() {
+SwBackend& SoftwareBackend() {
     static SwBackend backend;
     return backend;
 }
+
+Backend& ActiveBackend() { return SoftwareBackend(); }
 
 SwBackend::SwBackend() {
     const size_t n = size_t(kEfbWidth) * kEfbHeight;
@@ -47,7 +50,8 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
         Rasterize(false);
     } else {
         const std::function<void(int)> xf = [&](int j) {
-            Transform(ctx, v, uint32_t(uint64_t(count) * j / jobs), uint32_t(uint64_t(count) * (j + 1) / jobs));
+            const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
+            Transform(ctx, v + a, a, b);
         };
         RunParallel(jobs, xf);
         const int bands = BandCount();
@@ -57,6 +61,70 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
             BinChunk(j, bands);
         };
         RunParallel(jobs, setup);
+        Rasterize(true);
+    }
+}
+
+void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
+                           uint32_t vsize) {
+    if (count == 0) return;
+    // Vertices used by one primitive each; strips and fans share theirs.
+    uint32_t per = 0;
+    switch (prim) {
+        case GX_TRIANGLES: per = 3; break;
+        case GX_QUADS:
+        case 0x88: per = 4; break;
+        case GX_LINES: per = 2; break;
+        case GX_POINTS: per = 1; break;
+        default: break;
+    }
+    const int jobs = threads_ > 1 && count >= 768 ? threads_ * 2 : 1;
+    if (per == 0) {
+        if (streamVerts_.size() < count) streamVerts_.resize(count);
+        Vertex* verts = streamVerts_.data();
+        if (jobs == 1) {
+            DecodeVertices(ctx.cp, fmt, data, count, verts);
+        } else {
+            const std::function<void(int)> dec = [&](int j) {
+                const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
+                DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, verts + a);
+            };
+            RunParallel(jobs, dec);
+        }
+        Draw(ctx, prim, verts, count);
+        return;
+    }
+    // Independent primitives: each job decodes, transforms and sets up its
+    // own range a slice at a time (the slice stays in the near caches), then
+    // bins it; the ranges keep draw order, so the pixels are the same.
+    Compile(ctx);
+    if (xv_.size() < count) xv_.resize(count);
+    const uint32_t prims = count / per;
+    if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
+    if (bins_.size() < size_t(jobs)) bins_.resize(size_t(jobs));
+    if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
+    if (sliceVerts_.size() < size_t(jobs)) sliceVerts_.resize(size_t(jobs));
+    numChunks_ = jobs;
+    constexpr uint32_t kSlicePrims = 64;
+    const int bands = jobs > 1 ? BandCount() : 1;
+    const std::function<void(int)> work = [&](int j) {
+        std::vector<Vertex>& sv = sliceVerts_[size_t(j)];
+        if (sv.size() < kSlicePrims * per) sv.resize(kSlicePrims * per);
+        const uint32_t p1 = uint32_t(uint64_t(prims) * (j + 1) / jobs);
+        for (uint32_t p = uint32_t(uint64_t(prims) * j / jobs); p < p1; p += kSlicePrims) {
+            const uint32_t pe = p1 - p < kSlicePrims ? p1 : p + kSlicePrims;
+            const uint32_t a = p * per, b = pe * per;
+            DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
+            Transform(ctx, sv.data(), a, b);
+            Assemble(prim, p, pe, tris_[size_t(j)]);
+        }
+        if (jobs > 1) BinChunk(j, bands);
+    };
+    if (jobs == 1) {
+        work(0);
+        Rasterize(false);
+    } else {
+        RunParallel(jobs, work);
         Rasterize(true);
     }
 }

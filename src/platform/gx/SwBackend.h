@@ -116,11 +116,19 @@ struct alignas(64) Tri {
 // count vertices.
 uint32_t PrimitiveCount(uint32_t prim, uint32_t count);
 
+class SwBackend;
+// The backend all drawing goes to (ActiveBackend() is this one).
+SwBackend& SoftwareBackend();
+
 class SwBackend final : public Backend {
 public:
     SwBackend();
     ~SwBackend() override;
     void Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) override;
+    // Draws count vertices of format fmt as the command stream holds them
+    // (vsize bytes each): decoded, transformed and set up a slice at a time.
+    void DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
+                    uint32_t vsize);
     void CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) override;
     void CopyTex(const GXContext& ctx, void* dest, bool clear) override;
     void Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) override;
@@ -142,6 +150,7 @@ public:
 
 private:
     void Compile(const GXContext& ctx);
+    // Vertices [first, last) of the batch; v points at vertex first.
     void Transform(const GXContext& ctx, const Vertex* v, uint32_t first, uint32_t last);
     // Primitives [first, last) of the batch, appended to out.
     void Assemble(uint32_t prim, uint32_t first, uint32_t last, std::vector<Tri>& tris) const;
@@ -165,6 +174,8 @@ private:
     uint64_t texEpoch_ = 1, compiledEpoch_ = 0;
     DrawState ds_;
     std::vector<XVertex> xv_;
+    std::vector<std::vector<Vertex>> sliceVerts_;  // per job: one slice's decoded vertices
+    std::vector<Vertex> streamVerts_;              // batches decoded whole
     // Set-up triangles of the current draw, in draw order chunk by chunk
     // (one chunk per set-up job).
     std::vector<std::vector<Tri>> tris_;

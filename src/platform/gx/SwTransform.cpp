@@ -194,7 +194,7 @@ void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t first
     const LightingState& ls = ctx.light;
     const float* p = xf.proj;
     for (uint32_t i = first; i < last; ++i) {
-        const Vertex& v = in[i];
+        const Vertex& v = in[i - first];
         XVertex& o = xv_[i];
         uint32_t pn = v.pnMtx != 0xFF ? v.pnMtx : xf.currentPnMtx;
         if (pn > 27) pn = 27;
