@@ -137,11 +137,63 @@ void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32
     uint32_t numPresent = 0;
     for (uint32_t a = 0; a < kNumDescAttrs; ++a)
         if (cp.desc[a] != GX_NONE) present[numPresent++] = static_cast<uint8_t>(a);
+    // Direct 32-bit float positions, normals and coordinates and direct
+    // byte colours (the usual immediate-mode vertex) read straight through.
+    enum : uint8_t { kGeneral, kFloat3, kFloat2, kFloat1, kRgba8, kRgbx8, kRgb8 };
+    uint8_t fast[kNumDescAttrs];
+    for (uint32_t pi = 0; pi < numPresent; ++pi) {
+        const uint32_t a = present[pi];
+        uint8_t k = kGeneral;
+        if (a >= GX_VA_POS && cp.desc[a] == GX_DIRECT) {
+            const VtxAttrFmt& fa = f[a];
+            if (a == GX_VA_POS && fa.type == GX_F32) k = fa.cnt == GX_POS_XY ? kGeneral : kFloat3;
+            if (a == GX_VA_NRM && fa.type == GX_F32 && !cp.nbt) k = kFloat3;
+            if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && (fa.type == GX_RGBA8)) k = kRgba8;
+            if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && fa.type == GX_RGBX8) k = kRgbx8;
+            if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && fa.type == GX_RGB8) k = kRgb8;
+            if (a >= GX_VA_TEX0 && fa.type == GX_F32) k = fa.cnt == GX_TEX_S ? kFloat1 : kFloat2;
+        }
+        fast[pi] = k;
+    }
+    auto dest = [](Vertex& v, uint32_t a) -> float* {
+        return a == GX_VA_POS ? v.pos : a == GX_VA_NRM ? v.nrm : v.tex[a - GX_VA_TEX0];
+    };
     for (uint32_t i = 0; i < count; ++i) {
         Vertex& v = out[i];
         v = proto;
         for (uint32_t pi = 0; pi < numPresent; ++pi) {
             const uint32_t a = present[pi];
+            switch (fast[pi]) {
+                case kFloat3: {
+                    float* o = dest(v, a);
+                    o[0] = ReadComp(data, GX_F32, 1.0f), o[1] = ReadComp(data + 4, GX_F32, 1.0f);
+                    o[2] = ReadComp(data + 8, GX_F32, 1.0f);
+                    data += 12;
+                    continue;
+                }
+                case kFloat2: {
+                    float* o = dest(v, a);
+                    o[0] = ReadComp(data, GX_F32, 1.0f), o[1] = ReadComp(data + 4, GX_F32, 1.0f);
+                    data += 8;
+                    continue;
+                }
+                case kFloat1: {
+                    float* o = dest(v, a);
+                    o[0] = ReadComp(data, GX_F32, 1.0f), o[1] = 0.0f;
+                    data += 4;
+                    continue;
+                }
+                case kRgba8:
+                    v.clr[a - GX_VA_CLR0] = GXColor{data[0], data[1], data[2], data[3]};
+                    data += 4;
+                    continue;
+                case kRgbx8:
+                case kRgb8:
+                    v.clr[a - GX_VA_CLR0] = GXColor{data[0], data[1], data[2], 255};
+                    data += fast[pi] == kRgb8 ? 3 : 4;
+                    continue;
+                default: break;
+            }
             const uint8_t d = cp.desc[a];
             if (a < GX_VA_POS) {
                 if (a == GX_VA_PNMTXIDX)
