@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GXTestUtil.h"
 #include "platform/gx/VertexDecode.h"
 
 namespace {
@@ -66,4 +67,27 @@ TEST(GxVertexDecode, DirectAttributesOfEveryFormKeepTheirPlaceAndValues) {
         EXPECT_EQ(v[i].tex[2][0], -128.0f / 256.0f);
         EXPECT_EQ(v[i].tex[2][1], (256.0f + k) / 256.0f);
     }
+}
+
+TEST(GxVertexDecode, ImmediateBatchesTakeTheAnnouncedCountWhateverIsSent) {
+    gxtest::Reset2D();
+    // Calls outside a batch are dropped.
+    GXPosition3f32(1, 2, 3), GXColor4u8(1, 2, 3, 4), GXTexCoord2f32(0, 0);
+    // Twice the vertices announced: the batch buffer grows, the first quad is drawn.
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    for (int q = 0; q < 2; ++q) {
+        const float x = 10.0f + 100.0f * q;
+        const float xy[4][2] = {{x, 10}, {x + 20, 10}, {x + 20, 30}, {x, 30}};
+        for (const auto& p : xy) GXPosition3f32(p[0], p[1], -0.5f), GXColor4u8(200, 100, 50, 255), GXTexCoord2f32(0, 0);
+    }
+    GXEnd();
+    EXPECT_EQ(gxtest::Peek(15, 15).r, 200);
+    EXPECT_EQ(gxtest::Peek(115, 15).r, 0);
+    // Fewer than announced: the whole vertices sent are drawn.
+    GXBegin(GX_QUADS, GX_VTXFMT0, 8);
+    const float xy[4][2] = {{210, 10}, {230, 10}, {230, 30}, {210, 30}};
+    for (const auto& p : xy) GXPosition3f32(p[0], p[1], -0.5f), GXColor4u8(10, 100, 50, 255), GXTexCoord2f32(0, 0);
+    GXPosition3f32(300, 10, -0.5f);
+    GXEnd();
+    EXPECT_EQ(gxtest::Peek(215, 15).r, 10);
 }

@@ -251,7 +251,10 @@ struct Immediate {
     bool open = false;
     uint32_t prim = 0, fmt = 0, count = 0, vsize = 0;
     std::vector<uint8_t> bytes;
-    size_t used = 0;
+    // Write position and end of bytes while open (both null while closed,
+    // so the vertex calls need one check).
+    uint8_t* cur = nullptr;
+    uint8_t* end = nullptr;
 };
 
 Immediate g_imm;
@@ -289,15 +292,35 @@ inline void StoreBigEndian(uint8_t* dst, T v) {
     }
 }
 
-// Appends the values of one vertex call in order, with one check for room.
+// Room for n more bytes past the write position (the batch holds more
+// vertices than GXBegin announced); null while no batch is open.
+[[gnu::noinline]] uint8_t* Grow(size_t n) {
+    if (!g_imm.open) return nullptr;
+    const size_t used = static_cast<size_t>(g_imm.cur - g_imm.bytes.data());
+    if (used + n > g_imm.bytes.size()) g_imm.bytes.resize(g_imm.bytes.size() * 2 + n + 64);
+    g_imm.cur = g_imm.bytes.data() + used;
+    g_imm.end = g_imm.bytes.data() + g_imm.bytes.size();
+    return g_imm.cur;
+}
+
+// Appends the values of one vertex call in order, with one check for room
+// (the growth kept out of line, so the calls stay a few instructions).
+template <typename... T>
+inline void Store(uint8_t* dst, T... v) {
+    ((StoreBigEndian(dst, v), dst += sizeof(T)), ...);
+    g_imm.cur = dst;
+}
+
+template <typename... T>
+[[gnu::noinline]] void PutSlow(T... v) {
+    if (uint8_t* dst = Grow((sizeof(T) + ...))) Store(dst, v...);
+}
+
 template <typename... T>
 inline void Put(T... v) {
-    constexpr size_t n = (sizeof(T) + ...);
-    if (!g_imm.open) return;
-    if (g_imm.used + n > g_imm.bytes.size()) g_imm.bytes.resize(g_imm.bytes.size() * 2 + 64);
-    uint8_t* dst = g_imm.bytes.data() + g_imm.used;
-    ((StoreBigEndian(dst, v), dst += sizeof(T)), ...);
-    g_imm.used += n;
+    uint8_t* dst = g_imm.cur;
+    if (static_cast<size_t>(g_imm.end - dst) < (sizeof(T) + ...)) return PutSlow(v...);
+    Store(dst, v...);
 }
 
 }  // namespace
@@ -431,17 +454,20 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nverts) {
     gx::g_imm.fmt = fmt & 7u;
     gx::g_imm.count = nverts;
     gx::g_imm.vsize = gx::VertexSize(Ctx().cp, fmt & 7u);
-    gx::g_imm.used = 0;
     if (gx::g_imm.bytes.size() < size_t(nverts) * gx::g_imm.vsize) gx::g_imm.bytes.resize(size_t(nverts) * gx::g_imm.vsize);
+    gx::g_imm.cur = gx::g_imm.bytes.data();
+    gx::g_imm.end = gx::g_imm.cur + gx::g_imm.bytes.size();
 }
 
 void GXEnd() {
     if (!gx::g_imm.open) return;
     gx::g_imm.open = false;
+    const size_t used = static_cast<size_t>(gx::g_imm.cur - gx::g_imm.bytes.data());
+    gx::g_imm.cur = gx::g_imm.end = nullptr;
     const uint32_t vs = gx::g_imm.vsize;
     uint32_t n = gx::g_imm.count;
     if (vs == 0) return;
-    if (size_t(n) * vs > gx::g_imm.used) n = static_cast<uint32_t>(gx::g_imm.used / vs);
+    if (size_t(n) * vs > used) n = static_cast<uint32_t>(used / vs);
     gx::DrawBytes(gx::g_imm.prim, gx::g_imm.fmt, gx::g_imm.bytes.data(), n);
 }
 
