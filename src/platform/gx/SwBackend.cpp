@@ -45,19 +45,22 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
     if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
     numChunks_ = jobs;
     if (jobs == 1) {
-        Transform(ctx, v, 0, count);
-        Assemble(prim, 0, prims, tris_[0]);
+        Transform(ctx, v, xv_.data(), count);
+        Assemble(prim, 0, prims, xv_.data(), 0, tris_[0]);
         Rasterize(false);
     } else {
         const std::function<void(int)> xf = [&](int j) {
             const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
-            Transform(ctx, v + a, a, b);
+            Transform(ctx, v + a, xv_.data() + a, b - a);
         };
         RunParallel(jobs, xf);
         const int bands = BandCount();
         const std::function<void(int)> setup = [&](int j) {
+            std::vector<Tri> tris;  // grown apart from the other chunks' vectors (see DrawStream)
+            tris.swap(tris_[size_t(j)]);
             Assemble(prim, uint32_t(uint64_t(prims) * j / jobs), uint32_t(uint64_t(prims) * (j + 1) / jobs),
-                     tris_[size_t(j)]);
+                     xv_.data(), 0, tris);
+            tris.swap(tris_[size_t(j)]);
             BinChunk(j, bands);
         };
         RunParallel(jobs, setup);
@@ -98,26 +101,33 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     // own range a slice at a time (the slice stays in the near caches), then
     // bins it; the ranges keep draw order, so the pixels are the same.
     Compile(ctx);
-    if (xv_.size() < count) xv_.resize(count);
     const uint32_t prims = count / per;
     if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
     if (bins_.size() < size_t(jobs)) bins_.resize(size_t(jobs));
     if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
     if (sliceVerts_.size() < size_t(jobs)) sliceVerts_.resize(size_t(jobs));
+    if (sliceXv_.size() < size_t(jobs)) sliceXv_.resize(size_t(jobs));
     numChunks_ = jobs;
     constexpr uint32_t kSlicePrims = 64;
     const int bands = jobs > 1 ? BandCount() : 1;
     const std::function<void(int)> work = [&](int j) {
         std::vector<Vertex>& sv = sliceVerts_[size_t(j)];
         if (sv.size() < kSlicePrims * per) sv.resize(kSlicePrims * per);
+        std::vector<XVertex>& sx = sliceXv_[size_t(j)];
+        if (sx.size() < kSlicePrims * per) sx.resize(kSlicePrims * per);
         const uint32_t p1 = uint32_t(uint64_t(prims) * (j + 1) / jobs);
+        // Built in a vector of this thread's own: the chunks' vectors sit
+        // side by side, and growing them in place would share their lines.
+        std::vector<Tri> tris;
+        tris.swap(tris_[size_t(j)]);
         for (uint32_t p = uint32_t(uint64_t(prims) * j / jobs); p < p1; p += kSlicePrims) {
             const uint32_t pe = p1 - p < kSlicePrims ? p1 : p + kSlicePrims;
             const uint32_t a = p * per, b = pe * per;
             DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
-            Transform(ctx, sv.data(), a, b);
-            Assemble(prim, p, pe, tris_[size_t(j)]);
+            Transform(ctx, sv.data(), sx.data(), b - a);
+            Assemble(prim, p, pe, sx.data(), a, tris);
         }
+        tris.swap(tris_[size_t(j)]);
         if (jobs > 1) BinChunk(j, bands);
     };
     if (jobs == 1) {

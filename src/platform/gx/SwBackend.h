@@ -150,10 +150,12 @@ public:
 
 private:
     void Compile(const GXContext& ctx);
-    // Vertices [first, last) of the batch; v points at vertex first.
-    void Transform(const GXContext& ctx, const Vertex* v, uint32_t first, uint32_t last);
-    // Primitives [first, last) of the batch, appended to out.
-    void Assemble(uint32_t prim, uint32_t first, uint32_t last, std::vector<Tri>& tris) const;
+    // count vertices from in to out.
+    void Transform(const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count);
+    // Primitives [first, last) of the batch, appended to tris; v holds the
+    // transformed vertices from vertex vbase on.
+    void Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVertex* v, uint32_t vbase,
+                  std::vector<Tri>& tris) const;
     void AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, std::vector<Tri>& tris) const;
     void AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull, std::vector<Tri>& tris) const;
     void AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const;
@@ -174,7 +176,9 @@ private:
     uint64_t texEpoch_ = 1, compiledEpoch_ = 0;
     DrawState ds_;
     std::vector<XVertex> xv_;
-    std::vector<std::vector<Vertex>> sliceVerts_;  // per job: one slice's decoded vertices
+    // Per job: one slice's decoded and transformed vertices.
+    std::vector<std::vector<Vertex>> sliceVerts_;
+    std::vector<std::vector<XVertex>> sliceXv_;
     std::vector<Vertex> streamVerts_;              // batches decoded whole
     // Set-up triangles of the current draw, in draw order chunk by chunk
     // (one chunk per set-up job).

@@ -48,26 +48,27 @@ uint32_t PrimitiveCount(uint32_t prim, uint32_t n) {
     }
 }
 
-void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, std::vector<Tri>& tris) const {
-    const XVertex* v = xv_.data();
+void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVertex* xv, uint32_t vbase,
+                         std::vector<Tri>& tris) const {
+    auto v = [xv, vbase](uint32_t i) -> const XVertex& { return xv[i - vbase]; };
     for (uint32_t p = first; p < last; ++p) {
         switch (prim) {
-            case GX_TRIANGLES: AddTriangle(v[3 * p], v[3 * p + 1], v[3 * p + 2], tris); break;
+            case GX_TRIANGLES: AddTriangle(v(3 * p), v(3 * p + 1), v(3 * p + 2), tris); break;
             case GX_TRIANGLESTRIP:
                 if (p & 1)
-                    AddTriangle(v[p + 1], v[p], v[p + 2], tris);
+                    AddTriangle(v(p + 1), v(p), v(p + 2), tris);
                 else
-                    AddTriangle(v[p], v[p + 1], v[p + 2], tris);
+                    AddTriangle(v(p), v(p + 1), v(p + 2), tris);
                 break;
-            case GX_TRIANGLEFAN: AddTriangle(v[0], v[p + 1], v[p + 2], tris); break;
+            case GX_TRIANGLEFAN: AddTriangle(v(0), v(p + 1), v(p + 2), tris); break;
             case GX_QUADS:
             case 0x88:
-                AddTriangle(v[4 * p], v[4 * p + 1], v[4 * p + 2], tris);
-                AddTriangle(v[4 * p], v[4 * p + 2], v[4 * p + 3], tris);
+                AddTriangle(v(4 * p), v(4 * p + 1), v(4 * p + 2), tris);
+                AddTriangle(v(4 * p), v(4 * p + 2), v(4 * p + 3), tris);
                 break;
-            case GX_LINES: AddLine(v[2 * p], v[2 * p + 1], tris); break;
-            case GX_LINESTRIP: AddLine(v[p], v[p + 1], tris); break;
-            case GX_POINTS: AddPoint(v[p], tris); break;
+            case GX_LINES: AddLine(v(2 * p), v(2 * p + 1), tris); break;
+            case GX_LINESTRIP: AddLine(v(p), v(p + 1), tris); break;
+            case GX_POINTS: AddPoint(v(p), tris); break;
             default: return;
         }
     }

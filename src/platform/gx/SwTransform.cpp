@@ -506,35 +506,35 @@ void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVerte
 
 }  // namespace
 
-void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t first, uint32_t last) {
+void SwBackend::Transform(const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count) {
     const DrawState& d = ds_;
-    uint32_t i = first;
+    uint32_t i = 0;
 #ifdef __SSE2__
     if (allowFast_) {
-        for (; i + 4 <= last; i += 4) {
-            const Vertex* v = in + (i - first);
+        for (; i + 4 <= count; i += 4) {
+            const Vertex* v = in + i;
             const uint32_t pn = PosMatrix(ctx.xf, v[0]);
             alignas(16) float e[3][4];
             if (PosMatrix(ctx.xf, v[1]) == pn && PosMatrix(ctx.xf, v[2]) == pn && PosMatrix(ctx.xf, v[3]) == pn) {
-                TransformLit4(d, ctx, v, pn, &xv_[i], e);
+                TransformLit4(d, ctx, v, pn, &out[i], e);
             } else {
                 for (int k = 0; k < 4; ++k) {
                     float ek[3];
-                    TransformLit(d, ctx, v[k], xv_[i + k], ek);
+                    TransformLit(d, ctx, v[k], out[i + k], ek);
                     e[0][k] = ek[0], e[1][k] = ek[1], e[2][k] = ek[2];
                 }
             }
             for (int k = 0; k < 4; ++k) {
                 const float ek[3] = {e[0][k], e[1][k], e[2][k]};
-                TexGenFog(d, ctx, v[k], xv_[i + k], ek);
+                TexGenFog(d, ctx, v[k], out[i + k], ek);
             }
         }
     }
 #endif
-    for (; i < last; ++i) {
+    for (; i < count; ++i) {
         float e[3];
-        TransformLit(d, ctx, in[i - first], xv_[i], e);
-        TexGenFog(d, ctx, in[i - first], xv_[i], e);
+        TransformLit(d, ctx, in[i], out[i], e);
+        TexGenFog(d, ctx, in[i], out[i], e);
     }
 }
 
