@@ -1,6 +1,7 @@
 // Software backend: the EFB, draws, copies and the worker threads.
 #include "platform/gx/SwBackend.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -264,9 +265,10 @@ void SwBackend::SetThreads(int count) {
 namespace {
 
 // Draws come in bursts, and waking a sleeping thread costs more than a
-// small draw: threads poll this many times (tens to a couple of hundred
-// microseconds, by processor) before they sleep.
-constexpr int kSpinPolls = 4000;
+// small draw (tens of microseconds, more on virtual machines, where it also
+// comes one thread after another): threads poll this long before they
+// sleep, long enough to span the vertex submission between two large draws.
+constexpr auto kSpinTime = std::chrono::microseconds(400);
 
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -274,52 +276,75 @@ inline void Relax() {
 #endif
 }
 
+// Polls while busy() holds, for kSpinTime at most.
+template <typename F>
+void SpinWhile(F busy) {
+    for (int i = 0; i < 256; ++i) {
+        if (!busy()) return;
+        Relax();
+    }
+    // Then yielding: on a loaded machine a polling thread would take the
+    // processor from the threads doing the work.
+    const auto end = std::chrono::steady_clock::now() + kSpinTime;
+    while (busy() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+}
+
 }  // namespace
 
-void SwBackend::WorkerLoop() {
-    uint64_t seen = 0;
+void SwBackend::RunJobs(uint32_t serial) {
     for (;;) {
-        for (int i = 0; i < kSpinPolls && jobSerial_.load(std::memory_order_acquire) == seen &&
-                        !quit_.load(std::memory_order_relaxed);
-             ++i)
-            Relax();
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return quit_ || jobSerial_ != seen; });
-        if (quit_) return;
-        seen = jobSerial_;
-        while (nextJob_ < jobCount_) {
-            const int j = nextJob_++;
-            const std::function<void(int)>* fn = job_;
-            lock.unlock();
-            (*fn)(j);
-            lock.lock();
-            if (--pending_ == 0) done_.notify_all();
+        uint64_t w = claim_.load(std::memory_order_acquire);
+        if (uint32_t(w >> 32) != serial) return;
+        const uint32_t j = uint32_t(w);
+        if (j >= uint32_t(jobCount_.load(std::memory_order_relaxed))) return;
+        if (!claim_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel)) continue;
+        // Claimed: the run cannot end before this job does, so its job stays.
+        (*job_.load(std::memory_order_relaxed))(int(j));
+        if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            { std::lock_guard<std::mutex> lock(mutex_); }
+            done_.notify_all();
         }
     }
 }
 
+void SwBackend::WorkerLoop() {
+    uint32_t seen = 0;
+    for (;;) {
+        auto fresh = [&] { return uint32_t(claim_.load(std::memory_order_seq_cst) >> 32) != seen; };
+        SpinWhile([&] { return !fresh() && !quit_.load(std::memory_order_relaxed); });
+        if (!fresh() && !quit_.load()) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            wake_.wait(lock, [&] { return quit_.load() || fresh(); });
+            sleepers_.fetch_sub(1, std::memory_order_seq_cst);
+            // Woken for a run: wake the next sleeper, so the caller pays
+            // for one wake-up only.
+            if (!quit_.load() && sleepers_.load() > 0) wake_.notify_one();
+        }
+        if (quit_.load()) return;
+        seen = uint32_t(claim_.load(std::memory_order_acquire) >> 32);
+        RunJobs(seen);
+    }
+}
+
 void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_ = &fn;
-    jobCount_ = jobs;
-    nextJob_ = 0;
-    pending_ = jobs;
-    ++jobSerial_;
-    wake_.notify_all();
-    while (nextJob_ < jobCount_) {
-        const int j = nextJob_++;
-        lock.unlock();
-        fn(j);
-        lock.lock();
-        --pending_;
+    if (jobs <= 0) return;
+    job_.store(&fn, std::memory_order_relaxed);
+    jobCount_.store(jobs, std::memory_order_relaxed);
+    pending_.store(jobs, std::memory_order_relaxed);
+    if (++serial_ == 0) serial_ = 1;  // 0 is the workers' initial "seen"
+    claim_.store(uint64_t(serial_) << 32, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        wake_.notify_one();
     }
-    if (pending_ != 0) {
-        lock.unlock();
-        for (int i = 0; i < kSpinPolls && pending_.load(std::memory_order_acquire) != 0; ++i) Relax();
-        lock.lock();
-        done_.wait(lock, [&] { return pending_ == 0; });
+    RunJobs(serial_);
+    SpinWhile([&] { return pending_.load(std::memory_order_acquire) != 0; });
+    if (pending_.load(std::memory_order_acquire) != 0) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return pending_.load(std::memory_order_acquire) == 0; });
     }
-    job_ = nullptr;
+    job_.store(nullptr, std::memory_order_relaxed);
 }
 
 }  // namespace gx

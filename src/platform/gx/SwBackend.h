@@ -201,18 +201,24 @@ public:
 private:
     float zScale_ = 1, zOffset_ = 0;
 
-    // Worker threads for rasterization in interleaved row bands.
+    // Worker threads for rasterization in interleaved row bands, and for
+    // the set-up of large batches. Jobs are claimed without the mutex: one
+    // word holds the run's serial (high half) and the next job (low half),
+    // so a thread still holding an old run's serial can claim nothing of a
+    // new one. The mutex and condition variables serve only sleeping.
     int threads_ = 1;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int jobCount_ = 0, nextJob_ = 0;
-    // Written under mutex_; read without it by threads spinning briefly
-    // before they sleep.
+    std::atomic<const std::function<void(int)>*> job_{nullptr};
+    std::atomic<int> jobCount_{0};
+    std::atomic<uint64_t> claim_{0};
+    uint32_t serial_ = 0;  // the last run's (caller's thread only)
     std::atomic<int> pending_{0};
-    std::atomic<uint64_t> jobSerial_{0};
+    std::atomic<int> sleepers_{0};
     std::atomic<bool> quit_{false};
+    // Runs the jobs of run serial that are still unclaimed.
+    void RunJobs(uint32_t serial);
     void WorkerLoop();
 };
 
