@@ -25,6 +25,25 @@ inline float PlaneDist(const XVertex& v, int p) {
     }
 }
 
+// Bit p set where PlaneDist(v, p) < 0, the same sums written out.
+inline unsigned Outcode(const XVertex& v) {
+    const float* c = v.clip;
+    const float g = kGuard * c[3];
+    return unsigned(c[2] + c[3] < 0.0f) | unsigned(-c[2] < 0.0f) << 1 | unsigned(g - c[0] < 0.0f) << 2 |
+           unsigned(g + c[0] < 0.0f) << 3 | unsigned(g - c[1] < 0.0f) << 4 | unsigned(g + c[1] < 0.0f) << 5 |
+           unsigned(c[3] - 1e-7f < 0.0f) << 6;
+}
+
+// floor(v) as an integer, for v within the 64-bit range; a truncation and
+// a correction where the value is well inside it.
+inline int64_t FloorToInt(double v) {
+    if (v > -4.0e18 && v < 4.0e18) {
+        const int64_t t = static_cast<int64_t>(v);
+        return static_cast<double>(t) > v ? t - 1 : t;
+    }
+    return static_cast<int64_t>(std::floor(v));
+}
+
 void Lerp(const XVertex& a, const XVertex& b, float t, int nv, XVertex& o) {
     for (int i = 0; i < 4; ++i) o.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
     for (int i = 0; i < nv; ++i) o.vary[i] = a.vary[i] + (b.vary[i] - a.vary[i]) * t;
@@ -96,12 +115,7 @@ void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c
     if (ds_.cullMode == GX_CULL_ALL) return;
     const int nv = ds_.numVary;
     // Trivial accept / reject against the clip planes.
-    unsigned outA = 0, outB = 0, outC = 0;
-    for (int p = 0; p < 7; ++p) {
-        if (PlaneDist(a, p) < 0.0f) outA |= 1u << p;
-        if (PlaneDist(b, p) < 0.0f) outB |= 1u << p;
-        if (PlaneDist(c, p) < 0.0f) outC |= 1u << p;
-    }
+    const unsigned outA = Outcode(a), outB = Outcode(b), outC = Outcode(c);
     if (outA & outB & outC) return;
     if ((outA | outB | outC) == 0) {
         SVertex s[3];
@@ -143,8 +157,8 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
     // Built in place; dropped again when it covers no pixel.
     Tri& t = tris.emplace_back();
     for (int i = 0; i < 3; ++i) {
-        t.X[i] = static_cast<int64_t>(std::floor(static_cast<double>(v[i]->x) * 16.0 + 0.5));
-        t.Y[i] = static_cast<int64_t>(std::floor(static_cast<double>(v[i]->y) * 16.0 + 0.5));
+        t.X[i] = FloorToInt(static_cast<double>(v[i]->x) * 16.0 + 0.5);
+        t.Y[i] = FloorToInt(static_cast<double>(v[i]->y) * 16.0 + 0.5);
     }
     int64_t area = (t.X[1] - t.X[0]) * (t.Y[2] - t.Y[0]) - (t.X[2] - t.X[0]) * (t.Y[1] - t.Y[0]);
     if (area == 0) return tris.pop_back();
