@@ -446,6 +446,16 @@ void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVerte
         // Texture coordinates.
         for (int t = 0; t < d.numTex; ++t) {
             const TexGen& g = xf.texGen[t];
+            if (g.func == GX_TG_MTX2x4 && g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7 &&
+                !(g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19)) {
+                const uint32_t id = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
+                if (!(id < GX_IDENTITY && id <= 61)) {
+                    // A vertex coordinate passed through unchanged (the common case).
+                    float* dst = &o.vary[d.texOff + 3 * t];
+                    dst[0] = v.tex[g.src - GX_TG_TEX0][0], dst[1] = v.tex[g.src - GX_TG_TEX0][1], dst[2] = 1.0f;
+                    continue;
+                }
+            }
             float src[4] = {0, 0, 1, 1};
             switch (g.src) {
                 case GX_TG_POS: src[0] = v.pos[0], src[1] = v.pos[1], src[2] = v.pos[2]; break;
