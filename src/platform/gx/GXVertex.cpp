@@ -455,6 +455,7 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nverts) {
     gx::g_imm.count = nverts;
     gx::g_imm.vsize = gx::VertexSize(Ctx().cp, fmt & 7u);
     if (gx::g_imm.bytes.size() < size_t(nverts) * gx::g_imm.vsize) gx::g_imm.bytes.resize(size_t(nverts) * gx::g_imm.vsize);
+    gx::SoftwareBackend().Expect(nverts);
     gx::g_imm.cur = gx::g_imm.bytes.data();
     gx::g_imm.end = gx::g_imm.cur + gx::g_imm.bytes.size();
 }

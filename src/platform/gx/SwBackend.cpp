@@ -40,7 +40,7 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
     const uint32_t prims = PrimitiveCount(prim, count);
     // Large batches are transformed and set up in ranges on all threads;
     // the chunks keep draw order, so the pixels are the same.
-    const int jobs = threads_ > 1 && count >= 768 ? threads_ * 2 : 1;
+    const int jobs = threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1;
     if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
     if (bins_.size() < size_t(jobs)) bins_.resize(size_t(jobs));
     if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
@@ -82,7 +82,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         case GX_POINTS: per = 1; break;
         default: break;
     }
-    const int jobs = threads_ > 1 && count >= 768 ? threads_ * 2 : 1;
+    const int jobs = threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1;
     if (per == 0) {
         if (streamVerts_.size() < count) streamVerts_.resize(count);
         Vertex* verts = streamVerts_.data();
@@ -314,17 +314,28 @@ void SwBackend::WorkerLoop() {
         SpinWhile([&] { return !fresh() && !quit_.load(std::memory_order_relaxed); });
         if (!fresh() && !quit_.load()) {
             std::unique_lock<std::mutex> lock(mutex_);
+            const uint32_t warm = warm_.load();
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
-            wake_.wait(lock, [&] { return quit_.load() || fresh(); });
+            wake_.wait(lock, [&] { return quit_.load() || fresh() || warm_.load() != warm; });
             sleepers_.fetch_sub(1, std::memory_order_seq_cst);
-            // Woken for a run: wake the next sleeper, so the caller pays
-            // for one wake-up only.
+            // Woken: wake the next sleeper, so the caller pays for one
+            // wake-up only.
             if (!quit_.load() && sleepers_.load() > 0) wake_.notify_one();
+            if (!quit_.load() && !fresh()) continue;  // woken ahead of a run: poll for it
         }
         if (quit_.load()) return;
         seen = uint32_t(claim_.load(std::memory_order_acquire) >> 32);
         RunJobs(seen);
     }
+}
+
+void SwBackend::Expect(uint32_t count) {
+    if (threads_ <= 1 || count < kParallelVertices || sleepers_.load() == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        warm_.fetch_add(1);
+    }
+    wake_.notify_one();
 }
 
 void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {

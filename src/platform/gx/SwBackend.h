@@ -120,6 +120,10 @@ class SwBackend;
 // The backend all drawing goes to (ActiveBackend() is this one).
 SwBackend& SoftwareBackend();
 
+// Batches of this many vertices or more are transformed and set up on all
+// threads.
+constexpr uint32_t kParallelVertices = 768;
+
 class SwBackend final : public Backend {
 public:
     SwBackend();
@@ -143,6 +147,9 @@ public:
         ++texEpoch_;
     }
     void SetThreads(int count) override;
+    // A batch of count vertices is coming: sleeping workers are woken now,
+    // while its vertices are sent, if it will use them.
+    void Expect(uint32_t count);
     int Threads() const override { return threads_; }
     void Parallel(int jobs, const std::function<void(int)>& fn) override { RunParallel(jobs, fn); }
     const uint32_t* Color() const override { return color_.get(); }
@@ -216,6 +223,7 @@ private:
     uint32_t serial_ = 0;  // the last run's (caller's thread only)
     std::atomic<int> pending_{0};
     std::atomic<int> sleepers_{0};
+    std::atomic<uint32_t> warm_{0};  // bumped (under mutex_) to wake sleepers without a run
     std::atomic<bool> quit_{false};
     // Runs the jobs of run serial that are still unclaimed.
     void RunJobs(uint32_t serial);
