@@ -109,7 +109,6 @@ struct alignas(64) Tri {
         float v0, dx, dy;  // value at the origin, per pixel across, per row down
     };
     Plane pl[kMaxVary + 1];  // varyings then invW
-    int64_t X[3], Y[3];      // 1/16 pixel (set-up only)
 };
 
 // Number of primitives (triangles, quads, lines, points) in a batch of
