@@ -688,15 +688,15 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
     int y = t.ymin;
     const int bands = sd.bands;
     if (bands > 1) {
-        const int blockRow = y / 8;
+        const int blockRow = y / kBandRows;
         const int off = (sd.band - blockRow) & (bands - 1);
-        if (off != 0) y = (blockRow + off) * 8;
+        if (off != 0) y = (blockRow + off) * kBandRows;
     }
     const int first = y;
     for (; y <= t.ymax; ++y) {
-        if (bands > 1 && y % 8 == 0 && y != first) {
+        if (bands > 1 && y % kBandRows == 0 && y != first) {
             // Past this band's block of rows: on to its next one.
-            y += (bands - 1) * 8;
+            y += (bands - 1) * kBandRows;
             if (y > t.ymax) break;
         }
         // Covered columns: sign bits of the three edge functions.
