@@ -265,10 +265,10 @@ void SwBackend::SetThreads(int count) {
 namespace {
 
 // Draws come in bursts, and waking a sleeping thread costs more than a
-// small draw (tens of microseconds, more on virtual machines, where it also
-// comes one thread after another): threads poll this long before they
-// sleep, long enough to span the vertex submission between two large draws.
-constexpr auto kSpinTime = std::chrono::microseconds(400);
+// small draw (tens of microseconds, more on virtual machines): threads poll
+// this long before they sleep, enough to span the vertex submission between
+// two large draws (a large batch also wakes them at GXBegin, see Expect).
+constexpr auto kSpinTime = std::chrono::microseconds(200);
 
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
