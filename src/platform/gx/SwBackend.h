@@ -185,7 +185,7 @@ private:
     // Per job: one slice's decoded and transformed vertices.
     std::vector<std::vector<Vertex>> sliceVerts_;
     std::vector<std::vector<XVertex>> sliceXv_;
-    std::vector<Vertex> streamVerts_;              // batches decoded whole
+    std::vector<Vertex> streamVerts_;  // batches decoded whole
     // Set-up triangles of the current draw, in draw order chunk by chunk
     // (one chunk per set-up job).
     std::vector<std::vector<Tri>> tris_;
