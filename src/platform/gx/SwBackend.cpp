@@ -111,23 +111,36 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     numChunks_ = jobs;
     constexpr uint32_t kSlicePrims = 64;
     const int bands = jobs > 1 ? BandCount() : 1;
-    const std::function<void(int)> work = [&](int j) {
+    // Primitives [p, pe) of job j's slice, decoded, transformed and set up into tris.
+    auto slice = [&](int j, uint32_t p, uint32_t pe, std::vector<Tri>& tris) {
         std::vector<Vertex>& sv = sliceVerts_[size_t(j)];
         if (sv.size() < kSlicePrims * per) sv.resize(kSlicePrims * per);
         std::vector<XVertex>& sx = sliceXv_[size_t(j)];
         if (sx.size() < kSlicePrims * per) sx.resize(kSlicePrims * per);
-        const uint32_t p1 = uint32_t(uint64_t(prims) * (j + 1) / jobs);
+        const uint32_t a = p * per, b = pe * per;
+        DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
+        Transform(ctx, sv.data(), sx.data(), b - a);
+        Assemble(prim, p, pe, sx.data(), a, tris);
+    };
+    if (threads_ == 1) {
+        // One thread: each slice is rasterized as soon as it is set up,
+        // while its triangles are still in the near caches (one band, in
+        // draw order: the same pixels).
+        for (uint32_t p = 0; p < prims; p += kSlicePrims) {
+            slice(0, p, prims - p < kSlicePrims ? prims : p + kSlicePrims, tris_[0]);
+            if (!tris_[0].empty()) RasterBand(0, 1);
+            tris_[0].clear();
+        }
+        return;
+    }
+    const std::function<void(int)> work = [&](int j) {
         // Built in a vector of this thread's own: the chunks' vectors sit
         // side by side, and growing them in place would share their lines.
         std::vector<Tri> tris;
         tris.swap(tris_[size_t(j)]);
-        for (uint32_t p = uint32_t(uint64_t(prims) * j / jobs); p < p1; p += kSlicePrims) {
-            const uint32_t pe = p1 - p < kSlicePrims ? p1 : p + kSlicePrims;
-            const uint32_t a = p * per, b = pe * per;
-            DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
-            Transform(ctx, sv.data(), sx.data(), b - a);
-            Assemble(prim, p, pe, sx.data(), a, tris);
-        }
+        const uint32_t p1 = uint32_t(uint64_t(prims) * (j + 1) / jobs);
+        for (uint32_t p = uint32_t(uint64_t(prims) * j / jobs); p < p1; p += kSlicePrims)
+            slice(j, p, p1 - p < kSlicePrims ? p1 : p + kSlicePrims, tris);
         tris.swap(tris_[size_t(j)]);
         if (jobs > 1) BinChunk(j, bands);
     };
