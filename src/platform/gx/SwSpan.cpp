@@ -620,8 +620,10 @@ SpanFn PickSpan(const DrawState& d) {
 // per-triangle ones once per triangle, and each row costs its covered
 // columns (edge functions on vectors), the row's start values (the same
 // v0 + dx·px + dy·py as a span's, four planes at a time) and its groups of
-// four. Every value is computed by the same operations as in FastSpan's
-// vector loop, so the pixels are those of the general loop.
+// four; a row's last one or two pixels share a group with another row's
+// (each lane has its own row's start values). Every value is computed by
+// the same operations as in FastSpan's vector loop, so the pixels are those
+// of the general loop.
 constexpr int kSmallMaxWidth = 16;  // bounding-box columns
 
 struct SmallDraw {
@@ -685,6 +687,153 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
     const uint32_t widthMask = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
     const int64_t X0 = int64_t(t.xmin) * 16 + 8;
 
+    // Colour before blending of four lanes, each with its own start values
+    // (its row's at the span start) and its offset fk along the row.
+    auto shade = [&](__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128 S, __m128 T, __m128 iw, __m128 fk,
+                     __m128i& cLo, __m128i& cHi) __attribute__((always_inline)) {
+        __m128 w = _mm_set1_ps(1.0f);
+        if (kPersp) w = _mm_div_ps(w, _mm_add_ps(iw, _mm_mul_ps(diw, fk)));
+        auto ras = [&](__m128 r, __m128 dr) {
+            __m128 v = _mm_add_ps(r, _mm_mul_ps(dr, fk));
+            if (kPersp) v = _mm_mul_ps(v, w);
+            return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+        };
+        __m128i rasLo, rasHi;
+        Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
+        __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
+        if constexpr (kTex != 0) {
+            __m128 ss = _mm_add_ps(S, _mm_mul_ps(dS, fk));
+            __m128 tt = _mm_add_ps(T, _mm_mul_ps(dT, fk));
+            if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
+            alignas(16) uint32_t idx[4][4];
+            if constexpr (kTex == 1) {
+                const __m128 lo2 = _mm_set1_ps(-2.0e9f), hi2 = _mm_set1_ps(2.0e9f);
+                const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, sd.ftw), lo2), hi2));
+                const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, sd.fth), lo2), hi2));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
+                                _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, sd.hMask), sd.twShift),
+                                              _mm_and_si128(xi, sd.wMask)));
+                Gather(sd.tpx, idx[0], texLo, texHi);
+            } else {
+                const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
+                const __m128 k128 = _mm_set1_ps(128.0f);
+                const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, sd.scaleU), k128);
+                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, sd.scaleV), k128);
+                const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
+                const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
+                const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+                const __m128i ux = _mm_srai_epi32(iu, 8);
+                const __m128i xa = _mm_and_si128(ux, sd.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), sd.wMask);
+                __m128i ya, yb, fvLo, fvHi;
+                RowOf(iv, sd.hMask, sd.twShift, ya, yb, fvLo, fvHi);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+                __m128i fuLo, fuHi;
+                Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
+                __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, sd.wMask)) == 0) {
+                    GatherPairs(sd.tpx, idx[0], c00l, c10l, c00h, c10h);
+                    GatherPairs(sd.tpx, idx[2], c01l, c11l, c01h, c11h);
+                } else {
+                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                    Gather(sd.tpx, idx[0], c00l, c00h);
+                    Gather(sd.tpx, idx[1], c10l, c10h);
+                    Gather(sd.tpx, idx[2], c01l, c01h);
+                    Gather(sd.tpx, idx[3], c11l, c11h);
+                }
+                texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
+                texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
+            }
+        }
+        auto combine = [&](__m128i r, __m128i tx16) {
+            if (sd.modulateAll) return Modulate16(tx16, r);
+            return _mm_or_si128(_mm_or_si128(_mm_and_si128(sd.sel[0], r), _mm_and_si128(sd.sel[1], tx16)),
+                                _mm_or_si128(_mm_and_si128(sd.sel[2], Modulate16(tx16, r)),
+                                             _mm_and_si128(sd.sel[3], Modulate16(r, tx16))));
+        };
+        cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
+    };
+    auto blendOver = [&](__m128i cLo, __m128i cHi, __m128i old) {
+        __m128i out;
+        if (kBlend == 1) {
+            const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
+            const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
+            out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
+        } else {
+            out = _mm_packus_epi16(cLo, cHi);
+        }
+        return _mm_or_si128(out, sd.alphaOne);
+    };
+    // Depths of four lanes: lanes 0-1 from zsLo at offsets kLo, 2-3 from zsHi at kHi.
+    auto depthOf = [&](__m128d zsLo, __m128d kLo, __m128d zsHi, __m128d kHi) {
+        return _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zsLo, _mm_mul_pd(dz2, kLo))),
+                                  DepthValue2(_mm_add_pd(zsHi, _mm_mul_pd(dz2, kHi))));
+    };
+    // A run of pixels of one row: its start values, the offset of its first
+    // pixel from the span start, its length and its first pixel's colour and
+    // depth.
+    struct Piece {
+        __m128 cs, qs;
+        __m128d zs;
+        int k, len;
+        uint32_t* color;
+        uint32_t* depth;
+    };
+    // Up to four pixels of one row.
+    auto single = [&](const Piece& p) {
+        __m128i cLo, cHi;
+        shade(_mm_shuffle_ps(p.cs, p.cs, 0x00), _mm_shuffle_ps(p.cs, p.cs, 0x55), _mm_shuffle_ps(p.cs, p.cs, 0xAA),
+              _mm_shuffle_ps(p.cs, p.cs, 0xFF), _mm_shuffle_ps(p.qs, p.qs, 0x00), _mm_shuffle_ps(p.qs, p.qs, 0x55),
+              _mm_shuffle_ps(p.qs, p.qs, 0xAA), _mm_add_ps(_mm_set1_ps(static_cast<float>(p.k)), lane), cLo, cHi);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.color));
+        const __m128i out = blendOver(cLo, cHi, old);
+        const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(p.len), laneI);
+        if (!kDepth) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p.color), Select(inSpan, out, old));
+            return;
+        }
+        const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.depth));
+        const __m128d k01 = _mm_set_pd(static_cast<double>(p.k + 1), static_cast<double>(p.k));
+        const __m128i z = depthOf(p.zs, k01, p.zs, _mm_add_pd(k01, _mm_set1_pd(2.0)));
+        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
+        if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.depth), Select(pass, z, zOld));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p.color), Select(pass, out, old));
+    };
+    // One or two pixels of each of two rows: lanes 0-1 and 2-3.
+    auto pair = [&](const Piece& a, const Piece& b) {
+        __m128i cLo, cHi;
+        const float ka = static_cast<float>(a.k), kb = static_cast<float>(b.k);
+        shade(_mm_shuffle_ps(a.cs, b.cs, 0x00), _mm_shuffle_ps(a.cs, b.cs, 0x55), _mm_shuffle_ps(a.cs, b.cs, 0xAA),
+              _mm_shuffle_ps(a.cs, b.cs, 0xFF), _mm_shuffle_ps(a.qs, b.qs, 0x00), _mm_shuffle_ps(a.qs, b.qs, 0x55),
+              _mm_shuffle_ps(a.qs, b.qs, 0xAA), _mm_add_ps(_mm_setr_ps(ka, ka, kb, kb), _mm_setr_ps(0, 1, 0, 1)), cLo,
+              cHi);
+        auto load2 = [](const uint32_t* pa, const uint32_t* pb) {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
+        };
+        auto store2 = [](uint32_t* pa, uint32_t* pb, __m128i v) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pa), v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pb), _mm_unpackhi_epi64(v, v));
+        };
+        const __m128i old = load2(a.color, b.color);
+        const __m128i out = blendOver(cLo, cHi, old);
+        const __m128i inSpan = _mm_cmpgt_epi32(_mm_setr_epi32(a.len, a.len, b.len, b.len), _mm_setr_epi32(0, 1, 0, 1));
+        if (!kDepth) {
+            store2(a.color, b.color, Select(inSpan, out, old));
+            return;
+        }
+        const __m128i zOld = load2(a.depth, b.depth);
+        const __m128i z = depthOf(a.zs, _mm_set_pd(static_cast<double>(a.k + 1), static_cast<double>(a.k)), b.zs,
+                                  _mm_set_pd(static_cast<double>(b.k + 1), static_cast<double>(b.k)));
+        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
+        if (d.zUpdate) store2(a.depth, b.depth, Select(pass, z, zOld));
+        store2(a.color, b.color, Select(pass, out, old));
+    };
+    // A last one or two pixels of a row wait to share a group with another's.
+    Piece pending{};
+    bool havePending = false;
+
     int y = t.ymin;
     const int bands = sd.bands;
     if (bands > 1) {
@@ -719,108 +868,25 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
         const __m128 pxv = _mm_set1_ps(px), pyv = _mm_set1_ps(py);
         const __m128 cs = _mm_add_ps(_mm_add_ps(c0, _mm_mul_ps(cdx, pxv)), _mm_mul_ps(cdy, pyv));
         const __m128 qs = _mm_add_ps(_mm_add_ps(q0, _mm_mul_ps(qdx, pxv)), _mm_mul_ps(qdy, pyv));
-        const __m128 r0 = _mm_shuffle_ps(cs, cs, 0x00), r1 = _mm_shuffle_ps(cs, cs, 0x55);
-        const __m128 r2 = _mm_shuffle_ps(cs, cs, 0xAA), r3 = _mm_shuffle_ps(cs, cs, 0xFF);
-        const __m128 S = _mm_shuffle_ps(qs, qs, 0x00), T = _mm_shuffle_ps(qs, qs, 0x55);
-        const __m128 iw = _mm_shuffle_ps(qs, qs, 0xAA);
         __m128d zs2 = _mm_setzero_pd();
         if (kDepth)
             zs2 = _mm_set1_pd(t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
                               t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY)));
         uint32_t* const colorRow = sd.color + size_t(y) * kEfbWidth;
         uint32_t* const depthRow = sd.depth + size_t(y) * kEfbWidth;
-        for (int x = lo; x <= hi; x += 4) {
-            const int valid = hi - x + 1 < 4 ? hi - x + 1 : 4;
-            const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - lo)), lane);
-            __m128 w = _mm_set1_ps(1.0f);
-            if (kPersp) w = _mm_div_ps(w, _mm_add_ps(iw, _mm_mul_ps(diw, fk)));
-            auto ras = [&](__m128 r, __m128 dr) {
-                __m128 v = _mm_add_ps(r, _mm_mul_ps(dr, fk));
-                if (kPersp) v = _mm_mul_ps(v, w);
-                return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
-            };
-            __m128i rasLo, rasHi;
-            Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
-            __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
-            if constexpr (kTex != 0) {
-                __m128 ss = _mm_add_ps(S, _mm_mul_ps(dS, fk));
-                __m128 tt = _mm_add_ps(T, _mm_mul_ps(dT, fk));
-                if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
-                alignas(16) uint32_t idx[4][4];
-                if constexpr (kTex == 1) {
-                    const __m128 lo2 = _mm_set1_ps(-2.0e9f), hi2 = _mm_set1_ps(2.0e9f);
-                    const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, sd.ftw), lo2), hi2));
-                    const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, sd.fth), lo2), hi2));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
-                                    _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, sd.hMask), sd.twShift),
-                                                  _mm_and_si128(xi, sd.wMask)));
-                    Gather(sd.tpx, idx[0], texLo, texHi);
-                } else {
-                    const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
-                    const __m128 k128 = _mm_set1_ps(128.0f);
-                    const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, sd.scaleU), k128);
-                    const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, sd.scaleV), k128);
-                    const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
-                    const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
-                    const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
-                    const __m128i ux = _mm_srai_epi32(iu, 8);
-                    const __m128i xa = _mm_and_si128(ux, sd.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), sd.wMask);
-                    __m128i ya, yb, fvLo, fvHi;
-                    RowOf(iv, sd.hMask, sd.twShift, ya, yb, fvLo, fvHi);
-                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
-                    __m128i fuLo, fuHi;
-                    Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
-                    __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, sd.wMask)) == 0) {
-                        GatherPairs(sd.tpx, idx[0], c00l, c10l, c00h, c10h);
-                        GatherPairs(sd.tpx, idx[2], c01l, c11l, c01h, c11h);
-                    } else {
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
-                        _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
-                        Gather(sd.tpx, idx[0], c00l, c00h);
-                        Gather(sd.tpx, idx[1], c10l, c10h);
-                        Gather(sd.tpx, idx[2], c01l, c01h);
-                        Gather(sd.tpx, idx[3], c11l, c11h);
-                    }
-                    texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
-                    texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
-                }
-            }
-            auto combine = [&](__m128i r, __m128i tx16) {
-                if (sd.modulateAll) return Modulate16(tx16, r);
-                return _mm_or_si128(_mm_or_si128(_mm_and_si128(sd.sel[0], r), _mm_and_si128(sd.sel[1], tx16)),
-                                    _mm_or_si128(_mm_and_si128(sd.sel[2], Modulate16(tx16, r)),
-                                                 _mm_and_si128(sd.sel[3], Modulate16(r, tx16))));
-            };
-            const __m128i cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
-            uint32_t* row = colorRow + x;
-            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-            __m128i out;
-            if (kBlend == 1) {
-                const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
-                const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
-                out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
-            } else {
-                out = _mm_packus_epi16(cLo, cHi);
-            }
-            out = _mm_or_si128(out, sd.alphaOne);
-            const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(valid), laneI);
-            if (!kDepth) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(inSpan, out, old));
-                continue;
-            }
-            uint32_t* zrow = depthRow + x;
-            const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow));
-            const __m128d k01 = _mm_set_pd(static_cast<double>(x + 1 - lo), static_cast<double>(x - lo));
-            const __m128d k23 = _mm_add_pd(k01, _mm_set1_pd(2.0));
-            const __m128i z = _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k01))),
-                                                 DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k23))));
-            const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
-            if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow), Select(pass, z, zOld));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(pass, out, old));
+        int x = lo;
+        for (; hi - x >= 2; x += 4)
+            single(Piece{cs, qs, zs2, x - lo, hi - x + 1 < 4 ? hi - x + 1 : 4, colorRow + x, depthRow + x});
+        if (x <= hi) {
+            const Piece p{cs, qs, zs2, x - lo, hi - x + 1, colorRow + x, depthRow + x};
+            if (havePending)
+                pair(pending, p);
+            else
+                pending = p;
+            havePending = !havePending;
         }
     }
+    if (havePending) single(pending);
     return true;
 }
 
