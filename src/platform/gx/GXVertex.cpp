@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gx/GXState.h"
+#include "platform/gx/SwBackend.h"
 #include "platform/gx/VertexDecode.h"
 
 using gx::Ctx;
@@ -136,11 +137,63 @@ void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32
     uint32_t numPresent = 0;
     for (uint32_t a = 0; a < kNumDescAttrs; ++a)
         if (cp.desc[a] != GX_NONE) present[numPresent++] = static_cast<uint8_t>(a);
+    // Direct 32-bit float positions, normals and coordinates and direct
+    // byte colours (the usual immediate-mode vertex) read straight through.
+    enum : uint8_t { kGeneral, kFloat3, kFloat2, kFloat1, kRgba8, kRgbx8, kRgb8 };
+    uint8_t fast[kNumDescAttrs];
+    for (uint32_t pi = 0; pi < numPresent; ++pi) {
+        const uint32_t a = present[pi];
+        uint8_t k = kGeneral;
+        if (a >= GX_VA_POS && cp.desc[a] == GX_DIRECT) {
+            const VtxAttrFmt& fa = f[a];
+            if (a == GX_VA_POS && fa.type == GX_F32) k = fa.cnt == GX_POS_XY ? kGeneral : kFloat3;
+            if (a == GX_VA_NRM && fa.type == GX_F32 && !cp.nbt) k = kFloat3;
+            if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && (fa.type == GX_RGBA8)) k = kRgba8;
+            if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && fa.type == GX_RGBX8) k = kRgbx8;
+            if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && fa.type == GX_RGB8) k = kRgb8;
+            if (a >= GX_VA_TEX0 && fa.type == GX_F32) k = fa.cnt == GX_TEX_S ? kFloat1 : kFloat2;
+        }
+        fast[pi] = k;
+    }
+    auto dest = [](Vertex& v, uint32_t a) -> float* {
+        return a == GX_VA_POS ? v.pos : a == GX_VA_NRM ? v.nrm : v.tex[a - GX_VA_TEX0];
+    };
     for (uint32_t i = 0; i < count; ++i) {
         Vertex& v = out[i];
         v = proto;
         for (uint32_t pi = 0; pi < numPresent; ++pi) {
             const uint32_t a = present[pi];
+            switch (fast[pi]) {
+                case kFloat3: {
+                    float* o = dest(v, a);
+                    o[0] = ReadComp(data, GX_F32, 1.0f), o[1] = ReadComp(data + 4, GX_F32, 1.0f);
+                    o[2] = ReadComp(data + 8, GX_F32, 1.0f);
+                    data += 12;
+                    continue;
+                }
+                case kFloat2: {
+                    float* o = dest(v, a);
+                    o[0] = ReadComp(data, GX_F32, 1.0f), o[1] = ReadComp(data + 4, GX_F32, 1.0f);
+                    data += 8;
+                    continue;
+                }
+                case kFloat1: {
+                    float* o = dest(v, a);
+                    o[0] = ReadComp(data, GX_F32, 1.0f), o[1] = 0.0f;
+                    data += 4;
+                    continue;
+                }
+                case kRgba8:
+                    v.clr[a - GX_VA_CLR0] = GXColor{data[0], data[1], data[2], data[3]};
+                    data += 4;
+                    continue;
+                case kRgbx8:
+                case kRgb8:
+                    v.clr[a - GX_VA_CLR0] = GXColor{data[0], data[1], data[2], 255};
+                    data += fast[pi] == kRgb8 ? 3 : 4;
+                    continue;
+                default: break;
+            }
             const uint8_t d = cp.desc[a];
             if (a < GX_VA_POS) {
                 if (a == GX_VA_PNMTXIDX)
@@ -198,11 +251,13 @@ struct Immediate {
     bool open = false;
     uint32_t prim = 0, fmt = 0, count = 0, vsize = 0;
     std::vector<uint8_t> bytes;
-    size_t used = 0;
+    // Write position and end of bytes while open (both null while closed,
+    // so the vertex calls need one check).
+    uint8_t* cur = nullptr;
+    uint8_t* end = nullptr;
 };
 
 Immediate g_imm;
-std::vector<Vertex> g_verts;
 
 // Appends v big-endian, as the command stream carries it.
 template <typename T>
@@ -237,36 +292,43 @@ inline void StoreBigEndian(uint8_t* dst, T v) {
     }
 }
 
-// Appends the values of one vertex call in order, with one check for room.
+// Room for n more bytes past the write position (the batch holds more
+// vertices than GXBegin announced); null while no batch is open.
+[[gnu::noinline]] uint8_t* Grow(size_t n) {
+    if (!g_imm.open) return nullptr;
+    const size_t used = static_cast<size_t>(g_imm.cur - g_imm.bytes.data());
+    if (used + n > g_imm.bytes.size()) g_imm.bytes.resize(g_imm.bytes.size() * 2 + n + 64);
+    g_imm.cur = g_imm.bytes.data() + used;
+    g_imm.end = g_imm.bytes.data() + g_imm.bytes.size();
+    return g_imm.cur;
+}
+
+// Appends the values of one vertex call in order, with one check for room
+// (the growth kept out of line, so the calls stay a few instructions).
+template <typename... T>
+inline void Store(uint8_t* dst, T... v) {
+    ((StoreBigEndian(dst, v), dst += sizeof(T)), ...);
+    g_imm.cur = dst;
+}
+
+template <typename... T>
+[[gnu::noinline]] void PutSlow(T... v) {
+    if (uint8_t* dst = Grow((sizeof(T) + ...))) Store(dst, v...);
+}
+
 template <typename... T>
 inline void Put(T... v) {
-    constexpr size_t n = (sizeof(T) + ...);
-    if (!g_imm.open) return;
-    if (g_imm.used + n > g_imm.bytes.size()) g_imm.bytes.resize(g_imm.bytes.size() * 2 + 64);
-    uint8_t* dst = g_imm.bytes.data() + g_imm.used;
-    ((StoreBigEndian(dst, v), dst += sizeof(T)), ...);
-    g_imm.used += n;
+    uint8_t* dst = g_imm.cur;
+    if (static_cast<size_t>(g_imm.end - dst) < (sizeof(T) + ...)) return PutSlow(v...);
+    Store(dst, v...);
 }
 
 }  // namespace
 
 void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count) {
     if (count == 0) return;
-    if (g_verts.size() < count) g_verts.resize(count);
-    Backend& be = ActiveBackend();
-    const CpState& cp = Ctx().cp;
-    const int jobs = be.Threads() > 1 && count >= 768 ? be.Threads() * 2 : 1;
-    if (jobs == 1) {
-        DecodeVertices(cp, fmt, data, count, g_verts.data());
-    } else {
-        // Large batches are decoded in ranges on all threads.
-        const uint32_t vs = VertexSize(cp, fmt);
-        be.Parallel(jobs, [&](int j) {
-            const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
-            DecodeVertices(cp, fmt, data + size_t(a) * vs, b - a, g_verts.data() + a);
-        });
-    }
-    be.Draw(Ctx(), prim, g_verts.data(), count);
+    const GXContext& ctx = Ctx();
+    SoftwareBackend().DrawStream(ctx, prim, fmt, data, count, VertexSize(ctx.cp, fmt));
 }
 
 uint32_t RunDisplayList(const uint8_t* p, uint32_t n) {
@@ -392,17 +454,21 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nverts) {
     gx::g_imm.fmt = fmt & 7u;
     gx::g_imm.count = nverts;
     gx::g_imm.vsize = gx::VertexSize(Ctx().cp, fmt & 7u);
-    gx::g_imm.used = 0;
     if (gx::g_imm.bytes.size() < size_t(nverts) * gx::g_imm.vsize) gx::g_imm.bytes.resize(size_t(nverts) * gx::g_imm.vsize);
+    gx::SoftwareBackend().Expect(nverts);
+    gx::g_imm.cur = gx::g_imm.bytes.data();
+    gx::g_imm.end = gx::g_imm.cur + gx::g_imm.bytes.size();
 }
 
 void GXEnd() {
     if (!gx::g_imm.open) return;
     gx::g_imm.open = false;
+    const size_t used = static_cast<size_t>(gx::g_imm.cur - gx::g_imm.bytes.data());
+    gx::g_imm.cur = gx::g_imm.end = nullptr;
     const uint32_t vs = gx::g_imm.vsize;
     uint32_t n = gx::g_imm.count;
     if (vs == 0) return;
-    if (size_t(n) * vs > gx::g_imm.used) n = static_cast<uint32_t>(gx::g_imm.used / vs);
+    if (size_t(n) * vs > used) n = static_cast<uint32_t>(used / vs);
     gx::DrawBytes(gx::g_imm.prim, gx::g_imm.fmt, gx::g_imm.bytes.data(), n);
 }
 

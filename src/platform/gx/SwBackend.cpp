@@ -1,18 +1,22 @@
 // Software backend: the EFB, draws, copies and the worker threads.
 #include "platform/gx/SwBackend.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
 #include "platform/Panic.h"
 #include "platform/gx/TexCodec.h"
+#include "platform/gx/VertexDecode.h"
 
 namespace gx {
 
-Backend& ActiveBackend() {
+SwBackend& SoftwareBackend() {
     static SwBackend backend;
     return backend;
 }
+
+Backend& ActiveBackend() { return SoftwareBackend(); }
 
 SwBackend::SwBackend() {
     const size_t n = size_t(kEfbWidth) * kEfbHeight;
@@ -36,27 +40,115 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
     const uint32_t prims = PrimitiveCount(prim, count);
     // Large batches are transformed and set up in ranges on all threads;
     // the chunks keep draw order, so the pixels are the same.
-    const int jobs = threads_ > 1 && count >= 768 ? threads_ * 2 : 1;
+    const int jobs = threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1;
     if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
     if (bins_.size() < size_t(jobs)) bins_.resize(size_t(jobs));
     if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
     numChunks_ = jobs;
     if (jobs == 1) {
-        Transform(ctx, v, 0, count);
-        Assemble(prim, 0, prims, tris_[0]);
+        Transform(ctx, v, xv_.data(), count);
+        Assemble(prim, 0, prims, xv_.data(), 0, tris_[0]);
         Rasterize(false);
     } else {
         const std::function<void(int)> xf = [&](int j) {
-            Transform(ctx, v, uint32_t(uint64_t(count) * j / jobs), uint32_t(uint64_t(count) * (j + 1) / jobs));
+            const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
+            Transform(ctx, v + a, xv_.data() + a, b - a);
         };
         RunParallel(jobs, xf);
         const int bands = BandCount();
         const std::function<void(int)> setup = [&](int j) {
+            std::vector<Tri> tris;  // grown apart from the other chunks' vectors (see DrawStream)
+            tris.swap(tris_[size_t(j)]);
             Assemble(prim, uint32_t(uint64_t(prims) * j / jobs), uint32_t(uint64_t(prims) * (j + 1) / jobs),
-                     tris_[size_t(j)]);
+                     xv_.data(), 0, tris);
+            tris.swap(tris_[size_t(j)]);
             BinChunk(j, bands);
         };
         RunParallel(jobs, setup);
+        Rasterize(true);
+    }
+}
+
+void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
+                           uint32_t vsize) {
+    if (count == 0) return;
+    // Vertices used by one primitive each; strips and fans share theirs.
+    uint32_t per = 0;
+    switch (prim) {
+        case GX_TRIANGLES: per = 3; break;
+        case GX_QUADS:
+        case 0x88: per = 4; break;
+        case GX_LINES: per = 2; break;
+        case GX_POINTS: per = 1; break;
+        default: break;
+    }
+    const int jobs = threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1;
+    if (per == 0) {
+        if (streamVerts_.size() < count) streamVerts_.resize(count);
+        Vertex* verts = streamVerts_.data();
+        if (jobs == 1) {
+            DecodeVertices(ctx.cp, fmt, data, count, verts);
+        } else {
+            const std::function<void(int)> dec = [&](int j) {
+                const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
+                DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, verts + a);
+            };
+            RunParallel(jobs, dec);
+        }
+        Draw(ctx, prim, verts, count);
+        return;
+    }
+    // Independent primitives: each job decodes, transforms and sets up its
+    // own range a slice at a time (the slice stays in the near caches), then
+    // bins it; the ranges keep draw order, so the pixels are the same.
+    Compile(ctx);
+    const uint32_t prims = count / per;
+    if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
+    if (bins_.size() < size_t(jobs)) bins_.resize(size_t(jobs));
+    if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
+    if (sliceVerts_.size() < size_t(jobs)) sliceVerts_.resize(size_t(jobs));
+    if (sliceXv_.size() < size_t(jobs)) sliceXv_.resize(size_t(jobs));
+    numChunks_ = jobs;
+    constexpr uint32_t kSlicePrims = 64;
+    const int bands = jobs > 1 ? BandCount() : 1;
+    // Primitives [p, pe) of job j's slice, decoded, transformed and set up into tris.
+    auto slice = [&](int j, uint32_t p, uint32_t pe, std::vector<Tri>& tris) {
+        std::vector<Vertex>& sv = sliceVerts_[size_t(j)];
+        if (sv.size() < kSlicePrims * per) sv.resize(kSlicePrims * per);
+        std::vector<XVertex>& sx = sliceXv_[size_t(j)];
+        if (sx.size() < kSlicePrims * per) sx.resize(kSlicePrims * per);
+        const uint32_t a = p * per, b = pe * per;
+        DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
+        Transform(ctx, sv.data(), sx.data(), b - a);
+        Assemble(prim, p, pe, sx.data(), a, tris);
+    };
+    if (threads_ == 1) {
+        // One thread: each slice is rasterized as soon as it is set up,
+        // while its triangles are still in the near caches (one band, in
+        // draw order: the same pixels).
+        for (uint32_t p = 0; p < prims; p += kSlicePrims) {
+            slice(0, p, prims - p < kSlicePrims ? prims : p + kSlicePrims, tris_[0]);
+            if (!tris_[0].empty()) RasterBand(0, 1);
+            tris_[0].clear();
+        }
+        return;
+    }
+    const std::function<void(int)> work = [&](int j) {
+        // Built in a vector of this thread's own: the chunks' vectors sit
+        // side by side, and growing them in place would share their lines.
+        std::vector<Tri> tris;
+        tris.swap(tris_[size_t(j)]);
+        const uint32_t p1 = uint32_t(uint64_t(prims) * (j + 1) / jobs);
+        for (uint32_t p = uint32_t(uint64_t(prims) * j / jobs); p < p1; p += kSlicePrims)
+            slice(j, p, p1 - p < kSlicePrims ? p1 : p + kSlicePrims, tris);
+        tris.swap(tris_[size_t(j)]);
+        if (jobs > 1) BinChunk(j, bands);
+    };
+    if (jobs == 1) {
+        work(0);
+        Rasterize(false);
+    } else {
+        RunParallel(jobs, work);
         Rasterize(true);
     }
 }
@@ -186,9 +278,10 @@ void SwBackend::SetThreads(int count) {
 namespace {
 
 // Draws come in bursts, and waking a sleeping thread costs more than a
-// small draw: threads poll this many times (tens to a couple of hundred
-// microseconds, by processor) before they sleep.
-constexpr int kSpinPolls = 4000;
+// small draw (tens of microseconds, more on virtual machines): threads poll
+// this long before they sleep, enough to span the vertex submission between
+// two large draws (a large batch also wakes them at GXBegin, see Expect).
+constexpr auto kSpinTime = std::chrono::microseconds(200);
 
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -196,52 +289,86 @@ inline void Relax() {
 #endif
 }
 
+// Polls while busy() holds, for kSpinTime at most.
+template <typename F>
+void SpinWhile(F busy) {
+    for (int i = 0; i < 256; ++i) {
+        if (!busy()) return;
+        Relax();
+    }
+    // Then yielding: on a loaded machine a polling thread would take the
+    // processor from the threads doing the work.
+    const auto end = std::chrono::steady_clock::now() + kSpinTime;
+    while (busy() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+}
+
 }  // namespace
 
-void SwBackend::WorkerLoop() {
-    uint64_t seen = 0;
+void SwBackend::RunJobs(uint32_t serial) {
     for (;;) {
-        for (int i = 0; i < kSpinPolls && jobSerial_.load(std::memory_order_acquire) == seen &&
-                        !quit_.load(std::memory_order_relaxed);
-             ++i)
-            Relax();
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return quit_ || jobSerial_ != seen; });
-        if (quit_) return;
-        seen = jobSerial_;
-        while (nextJob_ < jobCount_) {
-            const int j = nextJob_++;
-            const std::function<void(int)>* fn = job_;
-            lock.unlock();
-            (*fn)(j);
-            lock.lock();
-            if (--pending_ == 0) done_.notify_all();
+        uint64_t w = claim_.load(std::memory_order_acquire);
+        if (uint32_t(w >> 32) != serial) return;
+        const uint32_t j = uint32_t(w);
+        if (j >= uint32_t(jobCount_.load(std::memory_order_relaxed))) return;
+        if (!claim_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel)) continue;
+        // Claimed: the run cannot end before this job does, so its job stays.
+        (*job_.load(std::memory_order_relaxed))(int(j));
+        if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            { std::lock_guard<std::mutex> lock(mutex_); }
+            done_.notify_all();
         }
     }
 }
 
+void SwBackend::WorkerLoop() {
+    uint32_t seen = 0;
+    for (;;) {
+        auto fresh = [&] { return uint32_t(claim_.load(std::memory_order_seq_cst) >> 32) != seen; };
+        SpinWhile([&] { return !fresh() && !quit_.load(std::memory_order_relaxed); });
+        if (!fresh() && !quit_.load()) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            const uint32_t warm = warm_.load();
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            wake_.wait(lock, [&] { return quit_.load() || fresh() || warm_.load() != warm; });
+            sleepers_.fetch_sub(1, std::memory_order_seq_cst);
+            // Woken: wake the next sleeper, so the caller pays for one
+            // wake-up only.
+            if (!quit_.load() && sleepers_.load() > 0) wake_.notify_one();
+            if (!quit_.load() && !fresh()) continue;  // woken ahead of a run: poll for it
+        }
+        if (quit_.load()) return;
+        seen = uint32_t(claim_.load(std::memory_order_acquire) >> 32);
+        RunJobs(seen);
+    }
+}
+
+void SwBackend::Expect(uint32_t count) {
+    if (threads_ <= 1 || count < kParallelVertices || sleepers_.load() == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        warm_.fetch_add(1);
+    }
+    wake_.notify_one();
+}
+
 void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_ = &fn;
-    jobCount_ = jobs;
-    nextJob_ = 0;
-    pending_ = jobs;
-    ++jobSerial_;
-    wake_.notify_all();
-    while (nextJob_ < jobCount_) {
-        const int j = nextJob_++;
-        lock.unlock();
-        fn(j);
-        lock.lock();
-        --pending_;
+    if (jobs <= 0) return;
+    job_.store(&fn, std::memory_order_relaxed);
+    jobCount_.store(jobs, std::memory_order_relaxed);
+    pending_.store(jobs, std::memory_order_relaxed);
+    if (++serial_ == 0) serial_ = 1;  // 0 is the workers' initial "seen"
+    claim_.store(uint64_t(serial_) << 32, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        wake_.notify_one();
     }
-    if (pending_ != 0) {
-        lock.unlock();
-        for (int i = 0; i < kSpinPolls && pending_.load(std::memory_order_acquire) != 0; ++i) Relax();
-        lock.lock();
-        done_.wait(lock, [&] { return pending_ == 0; });
+    RunJobs(serial_);
+    SpinWhile([&] { return pending_.load(std::memory_order_acquire) != 0; });
+    if (pending_.load(std::memory_order_acquire) != 0) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return pending_.load(std::memory_order_acquire) == 0; });
     }
-    job_ = nullptr;
+    job_.store(nullptr, std::memory_order_relaxed);
 }
 
 }  // namespace gx

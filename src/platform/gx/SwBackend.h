@@ -109,18 +109,29 @@ struct alignas(64) Tri {
         float v0, dx, dy;  // value at the origin, per pixel across, per row down
     };
     Plane pl[kMaxVary + 1];  // varyings then invW
-    int64_t X[3], Y[3];      // 1/16 pixel (set-up only)
 };
 
 // Number of primitives (triangles, quads, lines, points) in a batch of
 // count vertices.
 uint32_t PrimitiveCount(uint32_t prim, uint32_t count);
 
+class SwBackend;
+// The backend all drawing goes to (ActiveBackend() is this one).
+SwBackend& SoftwareBackend();
+
+// Batches of this many vertices or more are transformed and set up on all
+// threads.
+constexpr uint32_t kParallelVertices = 768;
+
 class SwBackend final : public Backend {
 public:
     SwBackend();
     ~SwBackend() override;
     void Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) override;
+    // Draws count vertices of format fmt as the command stream holds them
+    // (vsize bytes each): decoded, transformed and set up a slice at a time.
+    void DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
+                    uint32_t vsize);
     void CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) override;
     void CopyTex(const GXContext& ctx, void* dest, bool clear) override;
     void Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) override;
@@ -135,6 +146,9 @@ public:
         ++texEpoch_;
     }
     void SetThreads(int count) override;
+    // A batch of count vertices is coming: sleeping workers are woken now,
+    // while its vertices are sent, if it will use them.
+    void Expect(uint32_t count);
     int Threads() const override { return threads_; }
     void Parallel(int jobs, const std::function<void(int)>& fn) override { RunParallel(jobs, fn); }
     const uint32_t* Color() const override { return color_.get(); }
@@ -142,9 +156,12 @@ public:
 
 private:
     void Compile(const GXContext& ctx);
-    void Transform(const GXContext& ctx, const Vertex* v, uint32_t first, uint32_t last);
-    // Primitives [first, last) of the batch, appended to out.
-    void Assemble(uint32_t prim, uint32_t first, uint32_t last, std::vector<Tri>& tris) const;
+    // count vertices from in to out.
+    void Transform(const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count);
+    // Primitives [first, last) of the batch, appended to tris; v holds the
+    // transformed vertices from vertex vbase on.
+    void Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVertex* v, uint32_t vbase,
+                  std::vector<Tri>& tris) const;
     void AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, std::vector<Tri>& tris) const;
     void AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull, std::vector<Tri>& tris) const;
     void AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const;
@@ -165,6 +182,10 @@ private:
     uint64_t texEpoch_ = 1, compiledEpoch_ = 0;
     DrawState ds_;
     std::vector<XVertex> xv_;
+    // Per job: one slice's decoded and transformed vertices.
+    std::vector<std::vector<Vertex>> sliceVerts_;
+    std::vector<std::vector<XVertex>> sliceXv_;
+    std::vector<Vertex> streamVerts_;  // batches decoded whole
     // Set-up triangles of the current draw, in draw order chunk by chunk
     // (one chunk per set-up job).
     std::vector<std::vector<Tri>> tris_;
@@ -186,18 +207,25 @@ public:
 private:
     float zScale_ = 1, zOffset_ = 0;
 
-    // Worker threads for rasterization in interleaved row bands.
+    // Worker threads for rasterization in interleaved row bands, and for
+    // the set-up of large batches. Jobs are claimed without the mutex: one
+    // word holds the run's serial (high half) and the next job (low half),
+    // so a thread still holding an old run's serial can claim nothing of a
+    // new one. The mutex and condition variables serve only sleeping.
     int threads_ = 1;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int jobCount_ = 0, nextJob_ = 0;
-    // Written under mutex_; read without it by threads spinning briefly
-    // before they sleep.
+    std::atomic<const std::function<void(int)>*> job_{nullptr};
+    std::atomic<int> jobCount_{0};
+    std::atomic<uint64_t> claim_{0};
+    uint32_t serial_ = 0;  // the last run's (caller's thread only)
     std::atomic<int> pending_{0};
-    std::atomic<uint64_t> jobSerial_{0};
+    std::atomic<int> sleepers_{0};
+    std::atomic<uint32_t> warm_{0};  // bumped (under mutex_) to wake sleepers without a run
     std::atomic<bool> quit_{false};
+    // Runs the jobs of run serial that are still unclaimed.
+    void RunJobs(uint32_t serial);
     void WorkerLoop();
 };
 

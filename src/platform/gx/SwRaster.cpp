@@ -25,6 +25,25 @@ inline float PlaneDist(const XVertex& v, int p) {
     }
 }
 
+// Bit p set where PlaneDist(v, p) < 0, the same sums written out.
+inline unsigned Outcode(const XVertex& v) {
+    const float* c = v.clip;
+    const float g = kGuard * c[3];
+    return unsigned(c[2] + c[3] < 0.0f) | unsigned(-c[2] < 0.0f) << 1 | unsigned(g - c[0] < 0.0f) << 2 |
+           unsigned(g + c[0] < 0.0f) << 3 | unsigned(g - c[1] < 0.0f) << 4 | unsigned(g + c[1] < 0.0f) << 5 |
+           unsigned(c[3] - 1e-7f < 0.0f) << 6;
+}
+
+// floor(v) as an integer, for v within the 64-bit range; a truncation and
+// a correction where the value is well inside it.
+inline int64_t FloorToInt(double v) {
+    if (v > -4.0e18 && v < 4.0e18) {
+        const int64_t t = static_cast<int64_t>(v);
+        return static_cast<double>(t) > v ? t - 1 : t;
+    }
+    return static_cast<int64_t>(std::floor(v));
+}
+
 void Lerp(const XVertex& a, const XVertex& b, float t, int nv, XVertex& o) {
     for (int i = 0; i < 4; ++i) o.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
     for (int i = 0; i < nv; ++i) o.vary[i] = a.vary[i] + (b.vary[i] - a.vary[i]) * t;
@@ -48,26 +67,27 @@ uint32_t PrimitiveCount(uint32_t prim, uint32_t n) {
     }
 }
 
-void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, std::vector<Tri>& tris) const {
-    const XVertex* v = xv_.data();
+void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVertex* xv, uint32_t vbase,
+                         std::vector<Tri>& tris) const {
+    auto v = [xv, vbase](uint32_t i) -> const XVertex& { return xv[i - vbase]; };
     for (uint32_t p = first; p < last; ++p) {
         switch (prim) {
-            case GX_TRIANGLES: AddTriangle(v[3 * p], v[3 * p + 1], v[3 * p + 2], tris); break;
+            case GX_TRIANGLES: AddTriangle(v(3 * p), v(3 * p + 1), v(3 * p + 2), tris); break;
             case GX_TRIANGLESTRIP:
                 if (p & 1)
-                    AddTriangle(v[p + 1], v[p], v[p + 2], tris);
+                    AddTriangle(v(p + 1), v(p), v(p + 2), tris);
                 else
-                    AddTriangle(v[p], v[p + 1], v[p + 2], tris);
+                    AddTriangle(v(p), v(p + 1), v(p + 2), tris);
                 break;
-            case GX_TRIANGLEFAN: AddTriangle(v[0], v[p + 1], v[p + 2], tris); break;
+            case GX_TRIANGLEFAN: AddTriangle(v(0), v(p + 1), v(p + 2), tris); break;
             case GX_QUADS:
             case 0x88:
-                AddTriangle(v[4 * p], v[4 * p + 1], v[4 * p + 2], tris);
-                AddTriangle(v[4 * p], v[4 * p + 2], v[4 * p + 3], tris);
+                AddTriangle(v(4 * p), v(4 * p + 1), v(4 * p + 2), tris);
+                AddTriangle(v(4 * p), v(4 * p + 2), v(4 * p + 3), tris);
                 break;
-            case GX_LINES: AddLine(v[2 * p], v[2 * p + 1], tris); break;
-            case GX_LINESTRIP: AddLine(v[p], v[p + 1], tris); break;
-            case GX_POINTS: AddPoint(v[p], tris); break;
+            case GX_LINES: AddLine(v(2 * p), v(2 * p + 1), tris); break;
+            case GX_LINESTRIP: AddLine(v(p), v(p + 1), tris); break;
+            case GX_POINTS: AddPoint(v(p), tris); break;
             default: return;
         }
     }
@@ -95,12 +115,7 @@ void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c
     if (ds_.cullMode == GX_CULL_ALL) return;
     const int nv = ds_.numVary;
     // Trivial accept / reject against the clip planes.
-    unsigned outA = 0, outB = 0, outC = 0;
-    for (int p = 0; p < 7; ++p) {
-        if (PlaneDist(a, p) < 0.0f) outA |= 1u << p;
-        if (PlaneDist(b, p) < 0.0f) outB |= 1u << p;
-        if (PlaneDist(c, p) < 0.0f) outC |= 1u << p;
-    }
+    const unsigned outA = Outcode(a), outB = Outcode(b), outC = Outcode(c);
     if (outA & outB & outC) return;
     if ((outA | outB | outC) == 0) {
         SVertex s[3];
@@ -139,32 +154,31 @@ void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c
 void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull,
                                   std::vector<Tri>& tris) const {
     const SVertex* v[3] = {&a, &b, &c};
-    // Built in place; dropped again when it covers no pixel.
-    Tri& t = tris.emplace_back();
+    int64_t X[3], Y[3];  // 1/16 pixel
     for (int i = 0; i < 3; ++i) {
-        t.X[i] = static_cast<int64_t>(std::floor(static_cast<double>(v[i]->x) * 16.0 + 0.5));
-        t.Y[i] = static_cast<int64_t>(std::floor(static_cast<double>(v[i]->y) * 16.0 + 0.5));
+        X[i] = FloorToInt(static_cast<double>(v[i]->x) * 16.0 + 0.5);
+        Y[i] = FloorToInt(static_cast<double>(v[i]->y) * 16.0 + 0.5);
     }
-    int64_t area = (t.X[1] - t.X[0]) * (t.Y[2] - t.Y[0]) - (t.X[2] - t.X[0]) * (t.Y[1] - t.Y[0]);
-    if (area == 0) return tris.pop_back();
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return;
     // Clockwise on screen (y down) is the front face.
     if (cull) {
-        if (ds_.cullMode == GX_CULL_BACK && area < 0) return tris.pop_back();
-        if (ds_.cullMode == GX_CULL_FRONT && area > 0) return tris.pop_back();
+        if (ds_.cullMode == GX_CULL_BACK && area < 0) return;
+        if (ds_.cullMode == GX_CULL_FRONT && area > 0) return;
     }
     if (area < 0) {
         std::swap(v[1], v[2]);
-        std::swap(t.X[1], t.X[2]);
-        std::swap(t.Y[1], t.Y[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
         area = -area;
     }
     const DrawState& d = ds_;
-    int64_t minX = t.X[0], maxX = t.X[0], minY = t.Y[0], maxY = t.Y[0];
+    int64_t minX = X[0], maxX = X[0], minY = Y[0], maxY = Y[0];
     for (int i = 1; i < 3; ++i) {
-        minX = t.X[i] < minX ? t.X[i] : minX;
-        maxX = t.X[i] > maxX ? t.X[i] : maxX;
-        minY = t.Y[i] < minY ? t.Y[i] : minY;
-        maxY = t.Y[i] > maxY ? t.Y[i] : maxY;
+        minX = X[i] < minX ? X[i] : minX;
+        maxX = X[i] > maxX ? X[i] : maxX;
+        minY = Y[i] < minY ? Y[i] : minY;
+        maxY = Y[i] > maxY ? Y[i] : maxY;
     }
     // Pixels whose centres (16 p + 8) lie in the box.
     int64_t x0 = FloorDiv(minX - 8 + 15, 16), x1 = FloorDiv(maxX - 8, 16);
@@ -173,12 +187,14 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
     if (y0 < d.scissor[1]) y0 = d.scissor[1];
     if (x1 > d.scissor[2] - 1) x1 = d.scissor[2] - 1;
     if (y1 > d.scissor[3] - 1) y1 = d.scissor[3] - 1;
-    if (x0 > x1 || y0 > y1) return tris.pop_back();
+    if (x0 > x1 || y0 > y1) return;
+    // Built in place, once it is known to cover pixels.
+    Tri& t = tris.emplace_back();
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
-        t.A[i] = -(t.Y[j] - t.Y[i]);
-        t.B[i] = t.X[j] - t.X[i];
-        t.C[i] = -(t.A[i] * t.X[i] + t.B[i] * t.Y[i]);
+        t.A[i] = -(Y[j] - Y[i]);
+        t.B[i] = X[j] - X[i];
+        t.C[i] = -(t.A[i] * X[i] + t.B[i] * Y[i]);
         // Top-left rule: pixels exactly on a top or left edge belong to the triangle.
         const bool topLeft = (t.A[i] > 0) || (t.A[i] == 0 && t.B[i] < 0);
         if (!topLeft) t.C[i] -= 1;
@@ -187,9 +203,9 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
     t.ymin = static_cast<int>(y0), t.ymax = static_cast<int>(y1);
 
     // Attribute planes in pixel units around vertex 0.
-    const double fx0 = static_cast<double>(t.X[0]) / 16.0, fy0 = static_cast<double>(t.Y[0]) / 16.0;
-    const double dx1 = static_cast<double>(t.X[1] - t.X[0]) / 16.0, dy1 = static_cast<double>(t.Y[1] - t.Y[0]) / 16.0;
-    const double dx2 = static_cast<double>(t.X[2] - t.X[0]) / 16.0, dy2 = static_cast<double>(t.Y[2] - t.Y[0]) / 16.0;
+    const double fx0 = static_cast<double>(X[0]) / 16.0, fy0 = static_cast<double>(Y[0]) / 16.0;
+    const double dx1 = static_cast<double>(X[1] - X[0]) / 16.0, dy1 = static_cast<double>(Y[1] - Y[0]) / 16.0;
+    const double dx2 = static_cast<double>(X[2] - X[0]) / 16.0, dy2 = static_cast<double>(Y[2] - Y[0]) / 16.0;
     const double det = dx1 * dy2 - dx2 * dy1;
     const double inv = 1.0 / det;
     t.originX = static_cast<float>(fx0);

@@ -651,6 +651,332 @@ SpanFn PickSpan(const DrawState& d) {
     }
 }
 
+#ifdef __SSE2__
+// Small triangles (a few pixels across, the bulk of a scene's geometry) are
+// shaded here whole: the per-draw constants are set up once per band, the
+// per-triangle ones once per triangle, and each row costs its covered
+// columns (edge functions on vectors), the row's start values (the same
+// v0 + dx·px + dy·py as a span's, four planes at a time) and its groups of
+// four; a row's last one or two pixels share a group with another row's
+// (each lane has its own row's start values). Every value is computed by
+// the same operations as in FastSpan's vector loop, so the pixels are those
+// of the general loop.
+constexpr int kSmallMaxWidth = 16;  // bounding-box columns
+
+struct SmallDraw {
+    const DrawState* d;
+    uint32_t* color;
+    uint32_t* depth;
+    int band, bands;
+    __m128i sel[4];
+    __m128i alphaOne, dstAlphaOne, twShift, wMask, hMask;
+    __m128 scaleU, scaleV, ftw, fth;
+    const uint32_t* tpx;
+    bool modulateAll;
+};
+
+using SmallFn = bool (*)(const SmallDraw&, const Tri&);
+
+// Edge values at the pixel centres of row y, columns xmin + 0..15, fit in
+// 32 bits for the whole bounding box: checked once per triangle.
+inline bool EdgesFit32(const Tri& t) {
+    const int64_t lim = int64_t(1) << 30;
+    const int64_t Y = int64_t(t.ymin) * 16 + 8, X = int64_t(t.xmin) * 16 + 8;
+    for (int i = 0; i < 3; ++i) {
+        const int64_t e = t.A[i] * X + t.B[i] * Y + t.C[i];
+        const int64_t a = t.A[i] < 0 ? -t.A[i] : t.A[i], b = t.B[i] < 0 ? -t.B[i] : t.B[i];
+        const int64_t span = (e < 0 ? -e : e) + a * 16 * kSmallMaxWidth + b * 16 * (t.ymax - t.ymin + 1);
+        if (a >= lim || b >= lim || span >= lim) return false;
+    }
+    return true;
+}
+
+template <int kTex, bool kPersp, int kBlend, bool kDepth>
+bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
+    const int width = t.xmax - t.xmin + 1;
+    // Groups of four read and write four whole pixels: they stay inside the row.
+    if (width > kSmallMaxWidth || t.xmax + 3 >= kEfbWidth || !EdgesFit32(t)) return false;
+    const DrawState& d = *sd.d;
+    const int nv = d.numVary;
+    const int sOff = kTex ? d.unit[0].sOff : 0;
+    const __m128 lane = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    // Planes: colour r g b a, and s, t, 1/w.
+    const __m128 c0 = _mm_setr_ps(t.pl[0].v0, t.pl[1].v0, t.pl[2].v0, t.pl[3].v0);
+    const __m128 cdx = _mm_setr_ps(t.pl[0].dx, t.pl[1].dx, t.pl[2].dx, t.pl[3].dx);
+    const __m128 cdy = _mm_setr_ps(t.pl[0].dy, t.pl[1].dy, t.pl[2].dy, t.pl[3].dy);
+    const __m128 q0 = _mm_setr_ps(kTex ? t.pl[sOff].v0 : 0.0f, kTex ? t.pl[sOff + 1].v0 : 0.0f, t.pl[nv].v0, 0.0f);
+    const __m128 qdx = _mm_setr_ps(kTex ? t.pl[sOff].dx : 0.0f, kTex ? t.pl[sOff + 1].dx : 0.0f, t.pl[nv].dx, 0.0f);
+    const __m128 qdy = _mm_setr_ps(kTex ? t.pl[sOff].dy : 0.0f, kTex ? t.pl[sOff + 1].dy : 0.0f, t.pl[nv].dy, 0.0f);
+    const __m128 dr0 = _mm_shuffle_ps(cdx, cdx, 0x00), dr1 = _mm_shuffle_ps(cdx, cdx, 0x55);
+    const __m128 dr2 = _mm_shuffle_ps(cdx, cdx, 0xAA), dr3 = _mm_shuffle_ps(cdx, cdx, 0xFF);
+    const __m128 dS = _mm_shuffle_ps(qdx, qdx, 0x00), dT = _mm_shuffle_ps(qdx, qdx, 0x55);
+    const __m128 diw = _mm_shuffle_ps(qdx, qdx, 0xAA);
+    const __m128d dz2 = _mm_set1_pd(t.dzdx);
+    // Edge functions along a row: lane k of vector j is column xmin + 4j + k.
+    const __m128i laneI = _mm_set_epi32(3, 2, 1, 0);
+    __m128i eStep[3], eGroup[3];
+    for (int i = 0; i < 3; ++i) {
+        const int32_t a16 = static_cast<int32_t>(t.A[i] * 16);
+        eStep[i] = _mm_setr_epi32(0, a16, 2 * a16, 3 * a16);
+        eGroup[i] = _mm_set1_epi32(4 * a16);
+    }
+    const int groupsAcross = (width + 3) >> 2;
+    const uint32_t widthMask = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
+    const int64_t X0 = int64_t(t.xmin) * 16 + 8;
+
+    // Colour before blending of four lanes, each with its own start values
+    // (its row's at the span start) and its offset fk along the row.
+    auto shade = [&](__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128 S, __m128 T, __m128 iw, __m128 fk,
+                     __m128i& cLo, __m128i& cHi) __attribute__((always_inline)) {
+        __m128 w = _mm_set1_ps(1.0f);
+        if (kPersp) w = _mm_div_ps(w, _mm_add_ps(iw, _mm_mul_ps(diw, fk)));
+        auto ras = [&](__m128 r, __m128 dr) {
+            __m128 v = _mm_add_ps(r, _mm_mul_ps(dr, fk));
+            if (kPersp) v = _mm_mul_ps(v, w);
+            return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+        };
+        __m128i rasLo, rasHi;
+        Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
+        __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
+        if constexpr (kTex != 0) {
+            __m128 ss = _mm_add_ps(S, _mm_mul_ps(dS, fk));
+            __m128 tt = _mm_add_ps(T, _mm_mul_ps(dT, fk));
+            if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
+            alignas(16) uint32_t idx[4][4];
+            if constexpr (kTex == 1) {
+                const __m128 lo2 = _mm_set1_ps(-2.0e9f), hi2 = _mm_set1_ps(2.0e9f);
+                const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, sd.ftw), lo2), hi2));
+                const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, sd.fth), lo2), hi2));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
+                                _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, sd.hMask), sd.twShift),
+                                              _mm_and_si128(xi, sd.wMask)));
+                Gather(sd.tpx, idx[0], texLo, texHi);
+            } else {
+                const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
+                const __m128 k128 = _mm_set1_ps(128.0f);
+                const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, sd.scaleU), k128);
+                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, sd.scaleV), k128);
+                const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
+                const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
+                const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+                const __m128i ux = _mm_srai_epi32(iu, 8);
+                const __m128i xa = _mm_and_si128(ux, sd.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), sd.wMask);
+                __m128i ya, yb, fvLo, fvHi;
+                RowOf(iv, sd.hMask, sd.twShift, ya, yb, fvLo, fvHi);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+                __m128i fuLo, fuHi;
+                Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
+                __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, sd.wMask)) == 0) {
+                    GatherPairs(sd.tpx, idx[0], c00l, c10l, c00h, c10h);
+                    GatherPairs(sd.tpx, idx[2], c01l, c11l, c01h, c11h);
+                } else {
+                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                    Gather(sd.tpx, idx[0], c00l, c00h);
+                    Gather(sd.tpx, idx[1], c10l, c10h);
+                    Gather(sd.tpx, idx[2], c01l, c01h);
+                    Gather(sd.tpx, idx[3], c11l, c11h);
+                }
+                texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
+                texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
+            }
+        }
+        auto combine = [&](__m128i r, __m128i tx16) {
+            if (sd.modulateAll) return Modulate16(tx16, r);
+            return _mm_or_si128(_mm_or_si128(_mm_and_si128(sd.sel[0], r), _mm_and_si128(sd.sel[1], tx16)),
+                                _mm_or_si128(_mm_and_si128(sd.sel[2], Modulate16(tx16, r)),
+                                             _mm_and_si128(sd.sel[3], Modulate16(r, tx16))));
+        };
+        cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
+    };
+    auto blendOver = [&](__m128i cLo, __m128i cHi, __m128i old) {
+        __m128i out;
+        if (kBlend == 1) {
+            const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
+            const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
+            out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
+        } else {
+            out = _mm_packus_epi16(cLo, cHi);
+        }
+        return _mm_or_si128(out, sd.alphaOne);
+    };
+    // Depths of four lanes: lanes 0-1 from zsLo at offsets kLo, 2-3 from zsHi at kHi.
+    auto depthOf = [&](__m128d zsLo, __m128d kLo, __m128d zsHi, __m128d kHi) {
+        return _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zsLo, _mm_mul_pd(dz2, kLo))),
+                                  DepthValue2(_mm_add_pd(zsHi, _mm_mul_pd(dz2, kHi))));
+    };
+    // A run of pixels of one row: its start values, the offset of its first
+    // pixel from the span start, its length and its first pixel's colour and
+    // depth.
+    struct Piece {
+        __m128 cs, qs;
+        __m128d zs;
+        int k, len;
+        uint32_t* color;
+        uint32_t* depth;
+    };
+    // Up to four pixels of one row.
+    auto single = [&](const Piece& p) {
+        __m128i cLo, cHi;
+        shade(_mm_shuffle_ps(p.cs, p.cs, 0x00), _mm_shuffle_ps(p.cs, p.cs, 0x55), _mm_shuffle_ps(p.cs, p.cs, 0xAA),
+              _mm_shuffle_ps(p.cs, p.cs, 0xFF), _mm_shuffle_ps(p.qs, p.qs, 0x00), _mm_shuffle_ps(p.qs, p.qs, 0x55),
+              _mm_shuffle_ps(p.qs, p.qs, 0xAA), _mm_add_ps(_mm_set1_ps(static_cast<float>(p.k)), lane), cLo, cHi);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.color));
+        const __m128i out = blendOver(cLo, cHi, old);
+        const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(p.len), laneI);
+        if (!kDepth) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p.color), Select(inSpan, out, old));
+            return;
+        }
+        const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.depth));
+        const __m128d k01 = _mm_set_pd(static_cast<double>(p.k + 1), static_cast<double>(p.k));
+        const __m128i z = depthOf(p.zs, k01, p.zs, _mm_add_pd(k01, _mm_set1_pd(2.0)));
+        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
+        if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.depth), Select(pass, z, zOld));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p.color), Select(pass, out, old));
+    };
+    // One or two pixels of each of two rows: lanes 0-1 and 2-3.
+    auto pair = [&](const Piece& a, const Piece& b) {
+        __m128i cLo, cHi;
+        const float ka = static_cast<float>(a.k), kb = static_cast<float>(b.k);
+        shade(_mm_shuffle_ps(a.cs, b.cs, 0x00), _mm_shuffle_ps(a.cs, b.cs, 0x55), _mm_shuffle_ps(a.cs, b.cs, 0xAA),
+              _mm_shuffle_ps(a.cs, b.cs, 0xFF), _mm_shuffle_ps(a.qs, b.qs, 0x00), _mm_shuffle_ps(a.qs, b.qs, 0x55),
+              _mm_shuffle_ps(a.qs, b.qs, 0xAA), _mm_add_ps(_mm_setr_ps(ka, ka, kb, kb), _mm_setr_ps(0, 1, 0, 1)), cLo,
+              cHi);
+        auto load2 = [](const uint32_t* pa, const uint32_t* pb) {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
+        };
+        auto store2 = [](uint32_t* pa, uint32_t* pb, __m128i v) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pa), v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pb), _mm_unpackhi_epi64(v, v));
+        };
+        const __m128i old = load2(a.color, b.color);
+        const __m128i out = blendOver(cLo, cHi, old);
+        const __m128i inSpan = _mm_cmpgt_epi32(_mm_setr_epi32(a.len, a.len, b.len, b.len), _mm_setr_epi32(0, 1, 0, 1));
+        if (!kDepth) {
+            store2(a.color, b.color, Select(inSpan, out, old));
+            return;
+        }
+        const __m128i zOld = load2(a.depth, b.depth);
+        const __m128i z = depthOf(a.zs, _mm_set_pd(static_cast<double>(a.k + 1), static_cast<double>(a.k)), b.zs,
+                                  _mm_set_pd(static_cast<double>(b.k + 1), static_cast<double>(b.k)));
+        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
+        if (d.zUpdate) store2(a.depth, b.depth, Select(pass, z, zOld));
+        store2(a.color, b.color, Select(pass, out, old));
+    };
+    // A last one or two pixels of a row wait to share a group with another's.
+    Piece pending{};
+    bool havePending = false;
+
+    int y = t.ymin;
+    const int bands = sd.bands;
+    if (bands > 1) {
+        const int blockRow = y / kBandRows;
+        const int off = (sd.band - blockRow) & (bands - 1);
+        if (off != 0) y = (blockRow + off) * kBandRows;
+    }
+    const int first = y;
+    for (; y <= t.ymax; ++y) {
+        if (bands > 1 && y % kBandRows == 0 && y != first) {
+            // Past this band's block of rows: on to its next one.
+            y += (bands - 1) * kBandRows;
+            if (y > t.ymax) break;
+        }
+        // Covered columns: sign bits of the three edge functions.
+        const int64_t Y = int64_t(y) * 16 + 8;
+        __m128i e[3];
+        for (int i = 0; i < 3; ++i)
+            e[i] = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(t.A[i] * X0 + t.B[i] * Y + t.C[i])), eStep[i]);
+        uint32_t outside = 0;
+        for (int j = 0; j < groupsAcross; ++j) {
+            const __m128i o = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]);
+            outside |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(o))) << (4 * j);
+            for (int i = 0; i < 3; ++i) e[i] = _mm_add_epi32(e[i], eGroup[i]);
+        }
+        const uint32_t inside = ~outside & widthMask;
+        if (inside == 0) continue;
+        const int lo = t.xmin + __builtin_ctz(inside), hi = t.xmin + 31 - __builtin_clz(inside);
+        // Start values at (lo, y), as a span's.
+        const float px = static_cast<float>(lo) + 0.5f - t.originX;
+        const float py = static_cast<float>(y) + 0.5f - t.originY;
+        const __m128 pxv = _mm_set1_ps(px), pyv = _mm_set1_ps(py);
+        const __m128 cs = _mm_add_ps(_mm_add_ps(c0, _mm_mul_ps(cdx, pxv)), _mm_mul_ps(cdy, pyv));
+        const __m128 qs = _mm_add_ps(_mm_add_ps(q0, _mm_mul_ps(qdx, pxv)), _mm_mul_ps(qdy, pyv));
+        __m128d zs2 = _mm_setzero_pd();
+        if (kDepth)
+            zs2 = _mm_set1_pd(t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
+                              t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY)));
+        uint32_t* const colorRow = sd.color + size_t(y) * kEfbWidth;
+        uint32_t* const depthRow = sd.depth + size_t(y) * kEfbWidth;
+        int x = lo;
+        for (; hi - x >= 2; x += 4)
+            single(Piece{cs, qs, zs2, x - lo, hi - x + 1 < 4 ? hi - x + 1 : 4, colorRow + x, depthRow + x});
+        if (x <= hi) {
+            const Piece p{cs, qs, zs2, x - lo, hi - x + 1, colorRow + x, depthRow + x};
+            if (havePending)
+                pair(pending, p);
+            else
+                pending = p;
+            havePending = !havePending;
+        }
+    }
+    if (havePending) single(pending);
+    return true;
+}
+
+template <int kTex, bool kPersp>
+SmallFn PickSmallBlend(int blend, bool depth) {
+    if (blend == 0) return depth ? SmallTriangle<kTex, kPersp, 0, true> : SmallTriangle<kTex, kPersp, 0, false>;
+    return depth ? SmallTriangle<kTex, kPersp, 1, true> : SmallTriangle<kTex, kPersp, 1, false>;
+}
+
+// The small-triangle function for the draw's state, or null where it has
+// none (the spans take those draws).
+SmallFn PickSmall(const DrawState& d) {
+    if (d.fastTev == 0 || d.fastBlend == 2 || !d.fastSimpleWrite || d.alphaTest) return nullptr;
+    if (d.fastTex == 3 || (d.fastTex != 0 && !d.fastMaskWrap)) return nullptr;
+    const bool depth = d.zEnable;
+    if (d.perspective) {
+        switch (d.fastTex) {
+            case 1: return PickSmallBlend<1, true>(d.fastBlend, depth);
+            case 2: return PickSmallBlend<2, true>(d.fastBlend, depth);
+            default: return PickSmallBlend<0, true>(d.fastBlend, depth);
+        }
+    }
+    switch (d.fastTex) {
+        case 1: return PickSmallBlend<1, false>(d.fastBlend, depth);
+        case 2: return PickSmallBlend<2, false>(d.fastBlend, depth);
+        default: return PickSmallBlend<0, false>(d.fastBlend, depth);
+    }
+}
+
+void InitSmallDraw(const DrawState& d, uint32_t* color, uint32_t* depth, int band, int bands, SmallDraw& sd) {
+    sd.d = &d;
+    sd.color = color;
+    sd.depth = depth;
+    sd.band = band;
+    sd.bands = bands;
+    for (int m = 0; m < 4; ++m) sd.sel[m] = _mm_load_si128(reinterpret_cast<const __m128i*>(d.fastSel[m]));
+    sd.alphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    sd.dstAlphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const DecodedTex* tx = d.fastTex ? d.unit[0].tex : nullptr;
+    const uint32_t tw = tx ? tx->width[0] : 1, th = tx ? tx->height[0] : 1;
+    sd.twShift = _mm_cvtsi32_si128(tx ? __builtin_ctz(tw) : 0);
+    sd.wMask = _mm_set1_epi32(static_cast<int>(tw - 1));
+    sd.hMask = _mm_set1_epi32(static_cast<int>(th - 1));
+    const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
+    sd.ftw = _mm_set1_ps(ftw);
+    sd.fth = _mm_set1_ps(fth);
+    sd.scaleU = _mm_set1_ps(ftw * 256.0f);
+    sd.scaleV = _mm_set1_ps(fth * 256.0f);
+    sd.tpx = tx ? tx->level[0] : nullptr;
+    sd.modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
+}
+#endif
+
 // A cache-line fetch ahead of use, written out: the compiler drops its
 // prefetch built-in here.
 inline void Fetch(const void* p) {
@@ -667,6 +993,23 @@ inline void PrefetchTri(const Tri& t, int nv) {
     const char* b = reinterpret_cast<const char*>(&t);
     const size_t end = offsetof(Tri, pl) + size_t(nv + 1) * sizeof(Tri::Plane);
     for (size_t o = 0; o < end; o += 64) Fetch(b + o);
+}
+
+// The frame-buffer lines a triangle will touch in this band: triangles come
+// in scattered over the screen, and each row's colour and depth are misses
+// otherwise.
+inline void PrefetchPixels(const Tri& t, const uint32_t* color, const uint32_t* depth, int band, int bands) {
+    if (t.xmax - t.xmin > 32) return;  // large ones: the hardware prefetcher follows their rows
+    for (int y = t.ymin; y <= t.ymax; ++y) {
+        if (((y / kBandRows) & (bands - 1)) != band) continue;
+        const size_t a = size_t(y) * kEfbWidth + size_t(t.xmin), b = size_t(y) * kEfbWidth + size_t(t.xmax);
+        Fetch(color + a);
+        Fetch(depth + a);
+        if ((a ^ b) >= 16) {  // maybe another line
+            Fetch(color + b);
+            Fetch(depth + b);
+        }
+    }
 }
 
 bool IsIdentitySwap(const uint8_t* t) { return t[0] == 0 && t[1] == 1 && t[2] == 2 && t[3] == 3; }
@@ -739,8 +1082,16 @@ void SwBackend::RasterBand(int band, int bands) {
     const DrawState& d = ds_;
     const int nv = d.numVary;
     const SpanFn spanFn = PickSpan(d);
+#ifdef __SSE2__
+    const SmallFn smallFn = allowFast_ ? PickSmall(d) : nullptr;
+    SmallDraw sd;
+    if (smallFn) InitSmallDraw(d, color_.get(), depth_.get(), band, bands, sd);
+#endif
     Span s;
     auto raster = [&](const Tri& t) {
+#ifdef __SSE2__
+        if (smallFn && smallFn(sd, t)) return;
+#endif
         s.tri = &t;
         const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
         const bool narrow = t.xmax - t.xmin < 24;
@@ -799,9 +1150,18 @@ void SwBackend::RasterBand(int band, int bands) {
             if (bands > 1 && y % kBandRows == 0) y += (bands - 1) * kBandRows;
         }
     };
+    const uint32_t* color = color_.get();
+    const uint32_t* depth = depth_.get();
+    constexpr size_t kAhead = 3;  // triangles whose pixels are fetched ahead of use
     if (bands == 1) {
-        for (int chunk = 0; chunk < numChunks_; ++chunk)
-            for (const Tri& t : tris_[size_t(chunk)]) raster(t);
+        for (int chunk = 0; chunk < numChunks_; ++chunk) {
+            const std::vector<Tri>& tris = tris_[size_t(chunk)];
+            const size_t n = tris.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + kAhead < n) PrefetchPixels(tris[i + kAhead], color, depth, 0, 1);
+                raster(tris[i]);
+            }
+        }
     } else {
         // The triangles were set up on other threads: their lines are
         // fetched a few triangles ahead of use.
@@ -809,7 +1169,8 @@ void SwBackend::RasterBand(int band, int bands) {
             const std::vector<const Tri*>& bin = bins_[size_t(chunk)][size_t(band)];
             const size_t n = bin.size();
             for (size_t i = 0; i < n; ++i) {
-                if (i + 2 < n) PrefetchTri(*bin[i + 2], nv);
+                if (i + kAhead + 1 < n) PrefetchTri(*bin[i + kAhead + 1], nv);
+                if (i + kAhead < n) PrefetchPixels(*bin[i + kAhead], color, depth, band, bands);
                 raster(*bin[i]);
             }
         }

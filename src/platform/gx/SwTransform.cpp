@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <xmmintrin.h>
+#endif
+
 #include "platform/gx/SwBackend.h"
 
 namespace gx {
@@ -188,18 +192,23 @@ void SwBackend::Compile(const GXContext& ctx) {
     ChooseFastPath();
 }
 
-void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t first, uint32_t last) {
-    const DrawState& d = ds_;
+namespace {
+
+// The position matrix a vertex uses.
+inline uint32_t PosMatrix(const XfState& xf, const Vertex& v) {
+    const uint32_t pn = v.pnMtx != 0xFF ? v.pnMtx : xf.currentPnMtx;
+    return pn > 27 ? 27 : pn;
+}
+
+// Position, clip coordinates and colour channels of one vertex; e gets its
+// eye-space position.
+void TransformLit(const DrawState& d, const GXContext& ctx, const Vertex& v, XVertex& o, float e[3]) {
     const XfState& xf = ctx.xf;
     const LightingState& ls = ctx.light;
     const float* p = xf.proj;
-    for (uint32_t i = first; i < last; ++i) {
-        const Vertex& v = in[i];
-        XVertex& o = xv_[i];
-        uint32_t pn = v.pnMtx != 0xFF ? v.pnMtx : xf.currentPnMtx;
-        if (pn > 27) pn = 27;
+    {
+        const uint32_t pn = PosMatrix(xf, v);
         const float(*m)[4] = &xf.posMem[pn];
-        float e[3];
         for (int r = 0; r < 3; ++r) e[r] = m[r][0] * v.pos[0] + m[r][1] * v.pos[1] + m[r][2] * v.pos[2] + m[r][3];
         if (d.perspective) {
             o.clip[0] = e[0] * p[0] + e[2] * p[1];
@@ -288,10 +297,165 @@ void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t first
             }
             for (int k = 0; k < 4; ++k) o.vary[d.colOff + 4 * c + k] = out[k];
         }
+    }
+}
 
+#ifdef __SSE2__
+// TransformLit of four vertices sharing a position matrix, one per lane:
+// the same operations in the same order on each lane, so the same bits.
+inline __m128 Sel(__m128 m, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+
+inline __m128 Dot3v(__m128 a0, __m128 a1, __m128 a2, __m128 b0, __m128 b1, __m128 b2) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, b0), _mm_mul_ps(a1, b1)), _mm_mul_ps(a2, b2));
+}
+
+// One float field of four vertices.
+template <typename F>
+inline __m128 Lanes(const Vertex* v, F f) {
+    return _mm_setr_ps(f(v[0]), f(v[1]), f(v[2]), f(v[3]));
+}
+
+void TransformLit4(const DrawState& d, const GXContext& ctx, const Vertex* v, uint32_t pn, XVertex* o,
+                   float e[3][4]) {
+    const XfState& xf = ctx.xf;
+    const LightingState& ls = ctx.light;
+    const float* p = xf.proj;
+    const float(*m)[4] = &xf.posMem[pn];
+    const __m128 P0 = Lanes(v, [](const Vertex& x) { return x.pos[0]; });
+    const __m128 P1 = Lanes(v, [](const Vertex& x) { return x.pos[1]; });
+    const __m128 P2 = Lanes(v, [](const Vertex& x) { return x.pos[2]; });
+    __m128 E[3];
+    for (int r = 0; r < 3; ++r) {
+        E[r] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[r][0]), P0), _mm_mul_ps(_mm_set1_ps(m[r][1]), P1)),
+                                     _mm_mul_ps(_mm_set1_ps(m[r][2]), P2)),
+                          _mm_set1_ps(m[r][3]));
+        _mm_store_ps(e[r], E[r]);
+    }
+    __m128 C[4];
+    if (d.perspective) {
+        C[0] = _mm_add_ps(_mm_mul_ps(E[0], _mm_set1_ps(p[0])), _mm_mul_ps(E[2], _mm_set1_ps(p[1])));
+        C[1] = _mm_add_ps(_mm_mul_ps(E[1], _mm_set1_ps(p[2])), _mm_mul_ps(E[2], _mm_set1_ps(p[3])));
+        C[2] = _mm_add_ps(_mm_mul_ps(E[2], _mm_set1_ps(p[4])), _mm_set1_ps(p[5]));
+        C[3] = _mm_xor_ps(E[2], _mm_set1_ps(-0.0f));
+    } else {
+        C[0] = _mm_add_ps(_mm_mul_ps(E[0], _mm_set1_ps(p[0])), _mm_set1_ps(p[1]));
+        C[1] = _mm_add_ps(_mm_mul_ps(E[1], _mm_set1_ps(p[2])), _mm_set1_ps(p[3]));
+        C[2] = _mm_add_ps(_mm_mul_ps(E[2], _mm_set1_ps(p[4])), _mm_set1_ps(p[5]));
+        C[3] = _mm_set1_ps(1.0f);
+    }
+    _MM_TRANSPOSE4_PS(C[0], C[1], C[2], C[3]);
+    for (int k = 0; k < 4; ++k) _mm_storeu_ps(o[k].clip, C[k]);
+
+    // The normal, when a light needs it.
+    bool lights = false;
+    for (int c = 0; c < d.numChans; ++c)
+        for (int part = 0; part < 2; ++part) {
+            const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
+            lights = lights || (cc.enable && cc.lightMask != 0);
+        }
+    __m128 N[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_set1_ps(1.0f)};
+    if (lights) {
+        const float(*nm)[3] = &xf.nrmMem[pn];
+        const __m128 V0 = Lanes(v, [](const Vertex& x) { return x.nrm[0]; });
+        const __m128 V1 = Lanes(v, [](const Vertex& x) { return x.nrm[1]; });
+        const __m128 V2 = Lanes(v, [](const Vertex& x) { return x.nrm[2]; });
+        for (int r = 0; r < 3; ++r)
+            N[r] = Dot3v(_mm_set1_ps(nm[r][0]), _mm_set1_ps(nm[r][1]), _mm_set1_ps(nm[r][2]), V0, V1, V2);
+    }
+
+    const __m128 zero = _mm_setzero_ps();
+    for (int c = 0; c < d.numChans; ++c) {
+        __m128 out[4];
+        for (int part = 0; part < 2; ++part) {  // colour, then alpha
+            const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
+            const int k0 = part == 0 ? 0 : 3, k1 = part == 0 ? 3 : 4;  // components this part gives
+            auto color = [&](uint8_t src, const GXColor& reg, int k) {
+                if (src != GX_SRC_VTX) {
+                    const uint8_t b = k == 0 ? reg.r : k == 1 ? reg.g : k == 2 ? reg.b : reg.a;
+                    return _mm_set1_ps(float(b));
+                }
+                auto comp = [c, k](const Vertex& x) {
+                    const GXColor& q = x.clr[c];
+                    return float(k == 0 ? q.r : k == 1 ? q.g : k == 2 ? q.b : q.a);
+                };
+                return Lanes(v, comp);
+            };
+            __m128 mat[4], lit[4];
+            for (int k = k0; k < k1; ++k) mat[k] = color(cc.matSrc, ls.mat[c], k);
+            if (!cc.enable) {
+                for (int k = k0; k < k1; ++k) out[k] = mat[k];
+                continue;
+            }
+            for (int k = k0; k < k1; ++k) lit[k] = color(cc.ambSrc, ls.amb[c], k);
+            for (int l = 0; l < 8; ++l) {
+                if (!(cc.lightMask & (1u << l))) continue;
+                const GXLightObj& L = ls.lights[l];
+                __m128 ld0 = _mm_sub_ps(_mm_set1_ps(L.pos[0]), E[0]);
+                __m128 ld1 = _mm_sub_ps(_mm_set1_ps(L.pos[1]), E[1]);
+                __m128 ld2 = _mm_sub_ps(_mm_set1_ps(L.pos[2]), E[2]);
+                const __m128 dist2 = Dot3v(ld0, ld1, ld2, ld0, ld1, ld2);
+                const __m128 dist = _mm_sqrt_ps(dist2);
+                const __m128 pos = _mm_cmpgt_ps(dist, zero);
+                ld0 = Sel(pos, _mm_div_ps(ld0, dist), ld0);
+                ld1 = Sel(pos, _mm_div_ps(ld1, dist), ld1);
+                ld2 = Sel(pos, _mm_div_ps(ld2, dist), ld2);
+                __m128 diff = _mm_set1_ps(1.0f);
+                const __m128 ndl = Dot3v(N[0], N[1], N[2], ld0, ld1, ld2);
+                const __m128 ndlPos = _mm_cmpgt_ps(ndl, zero);
+                if (cc.diffFn == GX_DF_SIGN) diff = ndl;
+                if (cc.diffFn == GX_DF_CLAMP) diff = _mm_and_ps(ndlPos, ndl);
+                __m128 att = _mm_set1_ps(1.0f);
+                const __m128 a0 = _mm_set1_ps(L.a[0]), a1 = _mm_set1_ps(L.a[1]), a2 = _mm_set1_ps(L.a[2]);
+                const __m128 q0 = _mm_set1_ps(L.k[0]), q1 = _mm_set1_ps(L.k[1]), q2 = _mm_set1_ps(L.k[2]);
+                const __m128 dx = _mm_set1_ps(L.dir[0]), dy = _mm_set1_ps(L.dir[1]), dz = _mm_set1_ps(L.dir[2]);
+                if (cc.attnFn == GX_AF_SPOT) {
+                    const __m128 cs = _mm_xor_ps(Dot3v(ld0, ld1, ld2, dx, dy, dz), _mm_set1_ps(-0.0f));
+                    __m128 num = _mm_add_ps(_mm_add_ps(a0, _mm_mul_ps(a1, cs)), _mm_mul_ps(_mm_mul_ps(a2, cs), cs));
+                    num = _mm_andnot_ps(_mm_cmplt_ps(num, zero), num);
+                    const __m128 den = _mm_add_ps(_mm_add_ps(q0, _mm_mul_ps(q1, dist)), _mm_mul_ps(q2, dist2));
+                    att = _mm_and_ps(_mm_cmpgt_ps(den, zero), _mm_div_ps(num, den));
+                } else if (cc.attnFn == GX_AF_SPEC) {
+                    __m128 ch = Dot3v(N[0], N[1], N[2], dx, dy, dz);
+                    ch = _mm_andnot_ps(_mm_cmplt_ps(ch, zero), ch);
+                    __m128 num = _mm_add_ps(_mm_add_ps(a0, _mm_mul_ps(a1, ch)), _mm_mul_ps(_mm_mul_ps(a2, ch), ch));
+                    num = _mm_andnot_ps(_mm_cmplt_ps(num, zero), num);
+                    const __m128 den = _mm_add_ps(_mm_add_ps(q0, _mm_mul_ps(q1, ch)), _mm_mul_ps(_mm_mul_ps(q2, ch), ch));
+                    att = _mm_and_ps(ndlPos, _mm_and_ps(_mm_cmpgt_ps(den, zero), _mm_div_ps(num, den)));
+                }
+                const __m128 w = _mm_mul_ps(diff, att);
+                const uint8_t lc[4] = {L.color.r, L.color.g, L.color.b, L.color.a};
+                for (int k = k0; k < k1; ++k) lit[k] = _mm_add_ps(lit[k], _mm_mul_ps(_mm_set1_ps(float(lc[k])), w));
+            }
+            for (int k = k0; k < k1; ++k) {
+                // NaN stays NaN, as in the scalar clamps.
+                lit[k] = _mm_andnot_ps(_mm_cmplt_ps(lit[k], zero), lit[k]);
+                lit[k] = Sel(_mm_cmpgt_ps(lit[k], _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f), lit[k]);
+                out[k] = _mm_mul_ps(_mm_mul_ps(mat[k], lit[k]), _mm_set1_ps(1.0f / 255.0f));
+            }
+        }
+        _MM_TRANSPOSE4_PS(out[0], out[1], out[2], out[3]);
+        for (int k = 0; k < 4; ++k) _mm_storeu_ps(&o[k].vary[d.colOff + 4 * c], out[k]);
+    }
+}
+#endif
+
+// Texture coordinates and the fog varying of one vertex (after its colours).
+void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVertex& o, const float e[3]) {
+    const XfState& xf = ctx.xf;
+    {
         // Texture coordinates.
         for (int t = 0; t < d.numTex; ++t) {
             const TexGen& g = xf.texGen[t];
+            if (g.func == GX_TG_MTX2x4 && g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7 &&
+                !(g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19)) {
+                const uint32_t id = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
+                if (!(id < GX_IDENTITY && id <= 61)) {
+                    // A vertex coordinate passed through unchanged (the common case).
+                    float* dst = &o.vary[d.texOff + 3 * t];
+                    dst[0] = v.tex[g.src - GX_TG_TEX0][0], dst[1] = v.tex[g.src - GX_TG_TEX0][1], dst[2] = 1.0f;
+                    continue;
+                }
+            }
             float src[4] = {0, 0, 1, 1};
             switch (g.src) {
                 case GX_TG_POS: src[0] = v.pos[0], src[1] = v.pos[1], src[2] = v.pos[2]; break;
@@ -347,6 +511,40 @@ void SwBackend::Transform(const GXContext& ctx, const Vertex* in, uint32_t first
             dst[0] = r[0], dst[1] = r[1], dst[2] = g.func == GX_TG_MTX3x4 ? r[2] : 1.0f;
         }
         if (d.fogOff >= 0) o.vary[d.fogOff] = -e[2];
+    }
+}
+
+}  // namespace
+
+void SwBackend::Transform(const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count) {
+    const DrawState& d = ds_;
+    uint32_t i = 0;
+#ifdef __SSE2__
+    if (allowFast_) {
+        for (; i + 4 <= count; i += 4) {
+            const Vertex* v = in + i;
+            const uint32_t pn = PosMatrix(ctx.xf, v[0]);
+            alignas(16) float e[3][4];
+            if (PosMatrix(ctx.xf, v[1]) == pn && PosMatrix(ctx.xf, v[2]) == pn && PosMatrix(ctx.xf, v[3]) == pn) {
+                TransformLit4(d, ctx, v, pn, &out[i], e);
+            } else {
+                for (int k = 0; k < 4; ++k) {
+                    float ek[3];
+                    TransformLit(d, ctx, v[k], out[i + k], ek);
+                    e[0][k] = ek[0], e[1][k] = ek[1], e[2][k] = ek[2];
+                }
+            }
+            for (int k = 0; k < 4; ++k) {
+                const float ek[3] = {e[0][k], e[1][k], e[2][k]};
+                TexGenFog(d, ctx, v[k], out[i + k], ek);
+            }
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        float e[3];
+        TransformLit(d, ctx, in[i], out[i], e);
+        TexGenFog(d, ctx, in[i], out[i], e);
     }
 }
 
