@@ -26,8 +26,22 @@ bool CpuHasAvx2() {
 #endif
 }
 
+bool CpuHasAvx512() {
+#ifdef GX_WIDE_VECTORS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
+
 std::atomic<bool>& WideSwitch() {
     static std::atomic<bool> on{CpuHasAvx2()};
+    return on;
+}
+
+std::atomic<bool>& Switch512() {
+    static std::atomic<bool> on{CpuHasAvx512()};
     return on;
 }
 
@@ -358,7 +372,10 @@ void RunWide(const WideTexSpan& a) {
 bool WideTexSpanRun(const WideTexSpan& a) {
 #ifdef GX_WIDE_VECTORS
     if (!WideVectorsOn()) return false;
-    RunWide(a);
+    if (Switch512().load(std::memory_order_relaxed))
+        WideTexSpanRun16(a);
+    else
+        RunWide(a);
     return true;
 #else
     (void)a;
@@ -371,5 +388,11 @@ bool WideTexSpanRun(const WideTexSpan& a) {
 bool GXHostSetWideVectors(bool on) {
     std::atomic<bool>& sw = gx::WideSwitch();
     sw.store(on && gx::CpuHasAvx2(), std::memory_order_relaxed);
+    return sw.load(std::memory_order_relaxed);
+}
+
+bool GXHostSetVectors512(bool on) {
+    std::atomic<bool>& sw = gx::Switch512();
+    sw.store(on && gx::CpuHasAvx512(), std::memory_order_relaxed);
     return sw.load(std::memory_order_relaxed);
 }
