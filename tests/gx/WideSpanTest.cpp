@@ -102,6 +102,9 @@ void DrawScene(const TexImage& tex, GXBlendMode mode, GXBlendFactor src, GXBlend
         {{100, 2, 0.0f, 0.0f}, {700, 5, 40.0f, 1.0f}, {110, 12, 0.5f, 30.0f}},  // minified
     };
     for (const auto& t : rot) Tri(t, c, sh);
+    // A little over one texel per pixel: a group's columns reach one past
+    // its width.
+    TexQuad(520, 100, 630, 119, c, sh, 0.1f, 0.2f, 0.1f + 110 * 1.03f * texelsPerPixel, 0.6f);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ void Run(const WideTexSpan& a, const Setup& su) {
     const __m512 scaleU = su.scaleU, scaleV = su.scaleV, k128 = _mm512_set1_ps(128.0f);
     const V wMask = su.wMask, hMask = su.hMask;
     const __m128i twShift = su.twShift;
-    const V one = _mm512_set1_epi32(1), k30 = _mm512_set1_epi32(30);
+    const V one = _mm512_set1_epi32(1), k15 = _mm512_set1_epi32(15), k30 = _mm512_set1_epi32(30);
     const V laneI = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const int wMaxCol = static_cast<int>(a.tw - 1);
     const bool windowed = a.tw >= 32;
@@ -161,11 +161,23 @@ void Run(const WideTexSpan& a, const Setup& su) {
         }
         bool fetched = false;
         if (sameRow) {
-            if (xa0 + 16 <= wMaxCol &&
-                _mm512_cmpeq_epi32_mask(_mm512_sub_epi32(xa, _mm512_set1_epi32(xa0)), laneI) == kAll) {
+            const V jf = _mm512_sub_epi32(xa, _mm512_set1_epi32(xa0));  // columns from the first
+            if (xa0 + 16 <= wMaxCol && _mm512_cmpeq_epi32_mask(jf, laneI) == kAll) {
                 // Sixteen columns in a row, none the last: plain loads.
                 a0 = Load16(pA + xa0), a1 = Load16(pA + xa0 + 1);
                 if (!kOneRow) b0 = Load16(pB + xa0), b1 = Load16(pB + xa0 + 1);
+                fetched = true;
+            } else if (xa0 + 16 <= wMaxCol && _mm512_cmple_epu32_mask(jf, k15) == kAll) {
+                // Columns within sixteen of the first (a texture stretched a
+                // little), none the last: the left texels picked from the
+                // sixteen from the first column, the right ones from the
+                // sixteen after it.
+                a0 = _mm512_permutexvar_epi32(jf, Load16(pA + xa0));
+                a1 = _mm512_permutexvar_epi32(jf, Load16(pA + xa0 + 1));
+                if (!kOneRow) {
+                    b0 = _mm512_permutexvar_epi32(jf, Load16(pB + xa0));
+                    b1 = _mm512_permutexvar_epi32(jf, Load16(pB + xa0 + 1));
+                }
                 fetched = true;
             } else if (windowed) {
                 // Columns within thirty-two (magnified textures), none the last.
