@@ -1,5 +1,5 @@
-// The 256-bit span loop against the four-pixel loop and the general loop:
-// the same scenes give the same pixels through each.
+// The 256- and 512-bit span loops against the four-pixel loop and the
+// general loop: the same scenes give the same pixels through each.
 #include <cmath>
 
 #include "GXTestUtil.h"
@@ -102,6 +102,9 @@ void DrawScene(const TexImage& tex, GXBlendMode mode, GXBlendFactor src, GXBlend
         {{100, 2, 0.0f, 0.0f}, {700, 5, 40.0f, 1.0f}, {110, 12, 0.5f, 30.0f}},  // minified
     };
     for (const auto& t : rot) Tri(t, c, sh);
+    // A little over one texel per pixel: a group's columns reach one past
+    // its width.
+    TexQuad(520, 100, 630, 119, c, sh, 0.1f, 0.2f, 0.1f + 110 * 1.03f * texelsPerPixel, 0.6f);
 }
 
 }  // namespace
@@ -143,27 +146,31 @@ TEST(GxWideSpan, MatchesTheFourPixelAndGeneralLoops) {
         {0, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_PF_RGBA6_Z24, k1, rasColourTexAlpha},
         {1, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_PF_RGB8_Z24, k2, texColourShadedAlpha},
     };
-    const bool haveWide = GXHostSetWideVectors(true);
+    // The paths this processor can run: general loop, four-pixel loop,
+    // eight-pixel loop, sixteen-pixel loop.
+    const bool have[4] = {true, true, GXHostSetWideVectors(true), GXHostSetVectors512(true)};
     for (const Case& c : cases) {
         const TexImage& tex = textures[c.tex];
-        // General loop, four-pixel loop, eight-pixel loop.
-        std::vector<uint32_t> out[3];
-        for (int path = 0; path < 3; ++path) {
-            if (path == 2 && !haveWide) break;  // processor without it: two paths to compare
+        std::vector<uint32_t> out[4];
+        for (int path = 0; path < 4; ++path) {
+            if (!have[path]) continue;
             Reset2D();
             GXHostSetFastPaths(path != 0);
-            GXHostSetWideVectors(path == 2);
+            GXHostSetWideVectors(path >= 2);
+            GXHostSetVectors512(path == 3);
             DrawScene(tex, c.mode, c.src, c.dst, c.fmt, c.c, c.look);
             out[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 120);
         }
         const int n = static_cast<int>(&c - cases);
-        EXPECT_TRUE(out[1] == out[0]) << n;
-        if (haveWide) {
-            EXPECT_TRUE(out[2] == out[1]) << n;
+        for (int path = 1; path < 4; ++path) {
+            if (have[path]) {
+                EXPECT_TRUE(out[path] == out[0]) << "case " << n << ", path " << path;
+            }
         }
     }
     GXHostSetFastPaths(true);
     GXHostSetWideVectors(true);
+    GXHostSetVectors512(true);
 }
 
 TEST(GxWideSpan, SamePixelsOnAnyThreadCount) {

@@ -313,3 +313,6 @@ void GXHostSetFastPaths(bool on);
 // by default; the pixels are the same either way). Answers whether they
 // are in use after the call.
 bool GXHostSetWideVectors(bool on);
+// Within those, the 512-bit form (sixteen pixels a step) where the processor
+// has it (on by default; the same pixels). Answers whether it is in use.
+bool GXHostSetVectors512(bool on);

@@ -26,8 +26,22 @@ bool CpuHasAvx2() {
 #endif
 }
 
+bool CpuHasAvx512() {
+#ifdef GX_WIDE_VECTORS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
+
 std::atomic<bool>& WideSwitch() {
     static std::atomic<bool> on{CpuHasAvx2()};
+    return on;
+}
+
+std::atomic<bool>& Switch512() {
+    static std::atomic<bool> on{CpuHasAvx512()};
     return on;
 }
 
@@ -169,7 +183,8 @@ void Run(const WideTexSpan& a, const Setup& su) {
     const __m256 scaleU = su.scaleU, scaleV = su.scaleV, k128 = _mm256_set1_ps(128.0f);
     const V wMask = su.wMask, hMask = su.hMask;
     const __m128i twShift = su.twShift;
-    const V one = _mm256_set1_epi32(1), ones = _mm256_set1_epi32(-1), k14 = _mm256_set1_epi32(14);
+    const V one = _mm256_set1_epi32(1), ones = _mm256_set1_epi32(-1), k14 = _mm256_set1_epi32(14),
+            k7 = _mm256_set1_epi32(7);
     const V laneI = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const int wMaxCol = static_cast<int>(a.tw - 1);
     const bool windowed = a.tw >= 16;
@@ -220,10 +235,23 @@ void Run(const WideTexSpan& a, const Setup& su) {
         const V xaFirst = _mm256_broadcastd_epi32(_mm256_castsi256_si128(xa));
         bool fetched = false;
         if (sameRow) {
-            if (xa0 + 8 <= wMaxCol && _mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_sub_epi32(xa, xaFirst), laneI), ones)) {
+            const V jf = _mm256_sub_epi32(xa, xaFirst);  // columns from the first
+            if (xa0 + 8 <= wMaxCol && _mm256_testc_si256(_mm256_cmpeq_epi32(jf, laneI), ones)) {
                 // Eight columns in a row, none the last: plain loads.
                 a0 = Load8(pA + xa0), a1 = Load8(pA + xa0 + 1);
                 if (!kOneRow) b0 = Load8(pB + xa0), b1 = Load8(pB + xa0 + 1);
+                fetched = true;
+            } else if (xa0 + 8 <= wMaxCol && _mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(jf, k7), jf), ones)) {
+                // Columns within eight of the first (a texture stretched a
+                // little), none the last: the left texels picked from the
+                // eight from the first column, the right ones from the eight
+                // after it, one permute each.
+                a0 = _mm256_permutevar8x32_epi32(Load8(pA + xa0), jf);
+                a1 = _mm256_permutevar8x32_epi32(Load8(pA + xa0 + 1), jf);
+                if (!kOneRow) {
+                    b0 = _mm256_permutevar8x32_epi32(Load8(pB + xa0), jf);
+                    b1 = _mm256_permutevar8x32_epi32(Load8(pB + xa0 + 1), jf);
+                }
                 fetched = true;
             } else if (windowed) {
                 // Columns within sixteen (magnified textures), none the last.
@@ -358,7 +386,10 @@ void RunWide(const WideTexSpan& a) {
 bool WideTexSpanRun(const WideTexSpan& a) {
 #ifdef GX_WIDE_VECTORS
     if (!WideVectorsOn()) return false;
-    RunWide(a);
+    if (Switch512().load(std::memory_order_relaxed))
+        WideTexSpanRun16(a);
+    else
+        RunWide(a);
     return true;
 #else
     (void)a;
@@ -371,5 +402,11 @@ bool WideTexSpanRun(const WideTexSpan& a) {
 bool GXHostSetWideVectors(bool on) {
     std::atomic<bool>& sw = gx::WideSwitch();
     sw.store(on && gx::CpuHasAvx2(), std::memory_order_relaxed);
+    return sw.load(std::memory_order_relaxed);
+}
+
+bool GXHostSetVectors512(bool on) {
+    std::atomic<bool>& sw = gx::Switch512();
+    sw.store(on && gx::CpuHasAvx512(), std::memory_order_relaxed);
     return sw.load(std::memory_order_relaxed);
 }

@@ -26,8 +26,12 @@ struct WideTexSpan {
 // switch leaves it on).
 bool WideVectorsOn();
 
-// Shades the span; answers false (and does nothing) where the processor
-// lacks the instructions.
+// Shades the span (sixteen pixels a step where the processor has 512-bit
+// vectors and the host switch allows them, else eight); answers false (and
+// does nothing) where the processor lacks the instructions.
 bool WideTexSpanRun(const WideTexSpan& a);
+
+// The sixteen-pixel form (SwSpanAvx512.cpp): only after the check above.
+void WideTexSpanRun16(const WideTexSpan& a);
 
 }  // namespace gx
