@@ -117,11 +117,22 @@ Bank sMem1Bank;
 Bank sMem2Bank;
 bool sReady = false;
 
+// The small-block pools of the main and simple heaps, where most frees go;
+// an empty pool stands in until they exist.
+constinit NeverDestroyed<BlockAllocator> sNoPool;
+BlockAllocator* sMainPool = &sNoPool.value;
+BlockAllocator* sSimplePool = &sNoPool.value;
+
 constexpr size_t kMaxSize = 0x80000000u;
 
 constexpr size_t RoundUp(size_t value, size_t multiple) { return (value + multiple - 1) & ~(multiple - 1); }
 
 bool IsMainHeapId(int id) { return id >= 8 && id <= 17; }
+// Ids 33, 35 and 48 try a heap of their own first.
+bool HasOwnHeap(int id) {
+    unsigned fromAT = unsigned(id - 33);
+    return fromAT < 16 && ((0x8005u >> fromAT) & 1);
+}
 
 // Small blocks (16 to 128 bytes, multiples of 16) are cleared by eight
 // 16-byte stores whose offsets are clamped to the block's end: no branch on
@@ -207,9 +218,11 @@ void InitMemoryMgr() {
         CMemIdScope id(8);
         gMainHeap.InitCommonBlock("MainHeapCommonBlock", 4512, {4544, 7130317, 32, 4512, 32, nullptr});
     }
+    if (BlockAllocator* pool = gMainHeap.GetCommonSize().GetAllocator()) sMainPool = pool;
 
     gSimpleHeap.Init(sMem2Bank.base + kMainHeapSize, remaining - 128);
     gSimpleHeap.InitCommonBlock("SimpleHeapCommonBlock", 80, {2048, 614400, 4, 80, 4, nullptr});
+    if (BlockAllocator* pool = gSimpleHeap.GetCommonSize().GetAllocator()) sSimplePool = pool;
 
     LuaReallocInit();
 
@@ -231,18 +244,18 @@ void InitMemoryMgr() {
 }
 
 void* MemoryMgrMalloc(size_t size) {
-    if (size == 0 || size >= kMaxSize) return nullptr;
+    if (size - 1 >= kMaxSize - 1) return nullptr;   // 0 and 2^31 on
     size = RoundUp(size, kHostMinAlign);
     CMemoryLock lock;
     int id = gMainHeap.GetMemId();
     void* block = nullptr;
-    if (id == 35)
-        block = gLuaHeap.Malloc(size);
-    else if (id == 33)
-        block = gActionTreeHeap.Malloc(size);
-    else if (id == 48)
-        block = g_Mem1Heap.Malloc(size);
-    if (!block) block = IsMainHeapId(id) ? gMainHeap.Malloc(size) : SimpleHeapMalloc(id, size);
+    if (HasOwnHeap(id)) {
+        CMemoryHeap& heap = id == 35 ? gLuaHeap : id == 33 ? gActionTreeHeap : g_Mem1Heap;
+        block = heap.Malloc(size);
+        if (!block) block = SimpleHeapMalloc(id, size);
+    } else {
+        block = IsMainHeapId(id) ? gMainHeap.Malloc(size) : SimpleHeapMalloc(id, size);
+    }
     if (block) Zero(block, size);
     return block;
 }
@@ -250,8 +263,14 @@ void* MemoryMgrMalloc(size_t size) {
 void MemoryMgrFree(void* pointer) {
     if (!pointer) return;
     CMemoryLock lock;
-    // Anything no heap owns is not the manager's and is left alone.
-    if (CMemoryHeap* heap = OwnerOf(pointer)) heap->Free(pointer);
+    // The pools lie inside their heaps, so testing them first routes each
+    // pointer as the owner search would.
+    if (sSimplePool->InBlockMemory(pointer))
+        sSimplePool->Free(pointer, false);
+    else if (sMainPool->InBlockMemory(pointer))
+        sMainPool->Free(pointer, false);
+    else if (CMemoryHeap* heap = OwnerOf(pointer))   // anything no heap owns is left alone
+        heap->Free(pointer);
 }
 
 void* MemoryMgrRealloc(void* pointer, size_t size) {
