@@ -70,18 +70,20 @@ public:
     // case, the block after the class chain's first (or the first alone)
     // having a free item, is handled here; the rest of the walk is not.
     MEM_NO_ASAN void* Malloc(size_t size, bool fallback) {
-        if (size <= m_nLargestSize && m_pBlockArea) {
-            uint32_t sizeClass = ClassOf(size);
-            if (uint32_t link = m_pClassChains[sizeClass]) {
-                BlockHeader* first = BlockAt(link - 1);
-                BlockHeader* block = first->m_pNext ? first->m_pNext : first;
-                if (void* item = block->Malloc()) {
-                    MEM_UNPOISON(item, ItemSizeOf(sizeClass));
-                    return item;
-                }
-            }
-        }
+        if (void* item = MallocQuick(size)) return item;
         return MallocWalk(size, fallback);
+    }
+    // The common case of Malloc alone: null when it does not apply.
+    MEM_NO_ASAN void* MallocQuick(size_t size) {
+        if (size > m_nLargestSize || !m_pBlockArea) return nullptr;
+        uint32_t sizeClass = ClassOf(size);
+        uint32_t link = m_pClassChains[sizeClass];
+        if (!link) return nullptr;
+        BlockHeader* first = BlockAt(link - 1);
+        BlockHeader* block = first->m_pNext ? first->m_pNext : first;
+        void* item = block->Malloc();
+        if (item) MEM_UNPOISON(item, ItemSizeOf(sizeClass));
+        return item;
     }
     // A pointer outside the block area goes to operator delete[] with
     // fallback set and is ignored otherwise, and so is one that is no item
@@ -98,6 +100,18 @@ public:
         if (!itemSize || block->m_nUsedItems == 0) return;
         MEM_POISON(pointer, itemSize);
         if (block->Free(pointer)) Emptied(block);
+    }
+    // The common case of Free alone for a pointer in the block area, an item
+    // whose block keeps other items: false, with nothing done, otherwise.
+    MEM_NO_ASAN bool FreeQuick(void* pointer) {
+        uint32_t offset = uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea);
+        uint32_t index = BlockIndex(offset);
+        BlockHeader* block = BlockAt(index);
+        uint32_t itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
+        if (!itemSize || block->m_nUsedItems <= 1) return false;
+        MEM_POISON(pointer, itemSize);
+        block->Free(pointer);
+        return true;
     }
     bool InBlockMemory(const void* pointer) const {
         auto* p = static_cast<const uint8_t*>(pointer);
