@@ -42,7 +42,6 @@ BlockAllocator::~BlockAllocator() {
     // Only memory the allocator took itself is given back; memory handed to
     // Init stays the caller's.
     if (m_pOwnedMemory) operator delete[](m_pOwnedMemory);
-    delete[] m_pOwnedOpenBehind;
 }
 
 MEM_NO_ASAN void BlockAllocator::Init(const char* name, void* memory, const BlockAllocInfo& info) {
@@ -62,15 +61,6 @@ MEM_NO_ASAN void BlockAllocator::Init(const char* name, void* memory, const Bloc
     m_nBlockReciprocal = ~uint64_t(0) / m_nBlockSize + 1;
     m_nNumClasses = (m_nLargestSize - m_nSmallestSize) / m_nStep + 1;
     if ((m_nLargestSize - m_nSmallestSize) % m_nStep) ++m_nNumClasses;   // the largest size must have a class
-
-    if (m_nNumClasses <= kHeldClasses) {
-        m_pOpenBehind = m_aOpenBehind;
-    } else {
-        m_pOwnedOpenBehind = new (std::nothrow) uint32_t[m_nNumClasses];
-        if (!m_pOwnedOpenBehind) return;
-        m_pOpenBehind = m_pOwnedOpenBehind;
-    }
-    std::memset(m_pOpenBehind, 0, m_nNumClasses * sizeof(uint32_t));
 
     // The chain table rounded to 32 bytes, then the caps; the caps area is
     // rounded as well so that blocks keep the 32-byte alignment of the memory.
@@ -129,7 +119,6 @@ MEM_NO_ASAN BlockHeader* BlockAllocator::NewBlock(uint32_t sizeClass, uint32_t i
     block->m_pPrevious = nullptr;
     block->m_pNext = first;
     if (first) first->m_pPrevious = block;
-    if (first && first->m_nFreeItems) ++m_pOpenBehind[sizeClass];   // the old first comes behind
     SetChainHead(sizeClass, block);
     --m_nSpareBlockCount;
     return block;
@@ -142,16 +131,9 @@ MEM_NO_ASAN void* BlockAllocator::MallocWalk(size_t size, bool fallback) {
 
     void* item = nullptr;
     if (BlockHeader* first = ChainHead(sizeClass)) {
-        // The blocks behind the first, when any has a free item, then the
-        // first itself.
-        if (m_pOpenBehind[sizeClass]) {
-            BlockHeader* block = first->m_pNext;
-            while (block && !block->m_nFreeItems) block = block->m_pNext;
-            if (block) {
-                item = block->Malloc();
-                if (!block->m_nFreeItems) --m_pOpenBehind[sizeClass];
-            }
-        }
+        // The blocks behind the first, then the first itself.
+        for (BlockHeader* block = first->m_pNext; block && !item; block = block->m_pNext)
+            item = block->Malloc();
         if (!item) item = first->Malloc();
     }
     if (!item) {
@@ -173,14 +155,7 @@ MEM_NO_ASAN uint32_t BlockAllocator::GetItemSize(const void* pointer) const {
 
 MEM_NO_ASAN void BlockAllocator::Emptied(BlockHeader* block) {
     uint32_t sizeClass = block->m_nClass;
-    if (ChainHead(sizeClass) == block) {
-        // The block behind it becomes the first.
-        BlockHeader* next = block->m_pNext;
-        if (next && next->m_nFreeItems) --m_pOpenBehind[sizeClass];
-        SetChainHead(sizeClass, next);
-    } else {
-        --m_pOpenBehind[sizeClass];   // it had a free item: the one just given back
-    }
+    if (ChainHead(sizeClass) == block) SetChainHead(sizeClass, block->m_pNext);
     block->SwapList(nullptr, m_pSpareBlocks);
     m_pSpareBlocks = block;
     if (m_pClassCaps) --m_pClassCaps[sizeClass * 2 + 1];

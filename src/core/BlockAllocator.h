@@ -73,21 +73,16 @@ public:
         if (void* item = MallocQuick(size)) return item;
         return MallocWalk(size, fallback);
     }
-    // The common cases of Malloc alone, the block behind the first having a
-    // free item or no block behind the first having one: null otherwise.
+    // The common case of Malloc alone: null when it does not apply.
     MEM_NO_ASAN void* MallocQuick(size_t size) {
         if (size > m_nLargestSize || !m_pBlockArea) return nullptr;
         uint32_t sizeClass = ClassOf(size);
         uint32_t link = m_pClassChains[sizeClass];
         if (!link) return nullptr;
         BlockHeader* first = BlockAt(link - 1);
-        BlockHeader* block = first->m_pNext;
-        if (!block || !block->m_nFreeItems) block = m_pOpenBehind[sizeClass] ? nullptr : first;
-        void* item = block ? block->Malloc() : nullptr;
-        if (!item) return nullptr;
-        // A block behind the first that fills is no longer open.
-        m_pOpenBehind[sizeClass] -= uint32_t(block != first) & uint32_t(block->m_nFreeItems == 0);
-        MEM_UNPOISON(item, ItemSizeOf(sizeClass));
+        BlockHeader* block = first->m_pNext ? first->m_pNext : first;
+        void* item = block->Malloc();
+        if (item) MEM_UNPOISON(item, ItemSizeOf(sizeClass));
         return item;
     }
     // A pointer outside the block area goes to operator delete[] with
@@ -104,7 +99,6 @@ public:
         uint32_t itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
         if (!itemSize || block->m_nUsedItems == 0) return;
         MEM_POISON(pointer, itemSize);
-        NoteFree(block, index);
         if (block->Free(pointer)) Emptied(block);
     }
     // The common case of Free alone for a pointer in the block area, an item
@@ -116,7 +110,6 @@ public:
         uint32_t itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
         if (!itemSize || block->m_nUsedItems <= 1) return false;
         MEM_POISON(pointer, itemSize);
-        NoteFree(block, index);
         block->Free(pointer);
         return true;
     }
@@ -176,12 +169,6 @@ private:
     }
 
     void* MallocWalk(size_t size, bool fallback);
-    // A full block behind the first that takes an item back opens; no
-    // branch, since that is as likely as not.
-    MEM_NO_ASAN void NoteFree(const BlockHeader* block, uint32_t index) {
-        uint32_t sizeClass = block->m_nClass;
-        m_pOpenBehind[sizeClass] += uint32_t(block->m_nFreeItems == 0) & uint32_t(m_pClassChains[sizeClass] != index + 1);
-    }
     static void FreeOutside(void* pointer);
     // The last item of the block came back: it goes to the spare chain.
     void Emptied(BlockHeader* block);
@@ -204,11 +191,4 @@ private:
     uint64_t m_nBlockReciprocal = 0;   // ceil(2^64 / block size)
     uint8_t* m_pOwnedMemory = nullptr;   // what Init took with operator new[]
     size_t m_nOwnedBytes = 0;
-    // Per class, the blocks behind the chain's first that have a free item:
-    // with none the walk is skipped. Kept here rather than in the blocks so
-    // that reading it costs no block header.
-    uint32_t* m_pOpenBehind = nullptr;
-    uint32_t* m_pOwnedOpenBehind = nullptr;   // for more classes than held here
-    static constexpr uint32_t kHeldClasses = 144;   // the main heap's pool has 141
-    uint32_t m_aOpenBehind[kHeldClasses] = {};
 };
