@@ -124,22 +124,21 @@ MEM_NO_ASAN BlockHeader* BlockAllocator::NewBlock(uint32_t sizeClass, uint32_t i
     return block;
 }
 
-MEM_NO_ASAN void* BlockAllocator::MallocWalk(size_t size, bool fallback) {
-    if (!m_pBlockArea || size > m_nLargestSize) return fallback ? operator new[](size, std::nothrow) : nullptr;
-    uint32_t sizeClass = ClassOf(size);
-    uint32_t itemSize = ItemSizeOf(sizeClass);
+void* BlockAllocator::Refuse(size_t size, bool fallback) { return fallback ? operator new[](size, std::nothrow) : nullptr; }
 
+MEM_NO_ASAN void* BlockAllocator::MallocWalk(uint32_t sizeClass, BlockHeader* first, size_t size, bool fallback) {
     void* item = nullptr;
-    if (BlockHeader* first = ChainHead(sizeClass)) {
-        // The blocks behind the first, then the first itself.
-        for (BlockHeader* block = first->m_pNext; block && !item; block = block->m_pNext)
+    if (first && first->m_pNext) {
+        // The blocks behind the one behind the first, then the first itself.
+        for (BlockHeader* block = first->m_pNext->m_pNext; block && !item; block = block->m_pNext)
             item = block->Malloc();
         if (!item) item = first->Malloc();
     }
+    uint32_t itemSize = ItemSizeOf(sizeClass);
     if (!item) {
         if (BlockHeader* block = NewBlock(sizeClass, itemSize)) item = block->Malloc();
     }
-    if (!item) return fallback ? operator new[](size, std::nothrow) : nullptr;
+    if (!item) return Refuse(size, fallback);
     MEM_UNPOISON(item, itemSize);
     return item;
 }

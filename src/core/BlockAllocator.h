@@ -70,20 +70,17 @@ public:
     // case, the block after the class chain's first (or the first alone)
     // having a free item, is handled here; the rest of the walk is not.
     MEM_NO_ASAN void* Malloc(size_t size, bool fallback) {
-        if (void* item = MallocQuick(size)) return item;
-        return MallocWalk(size, fallback);
-    }
-    // The common case of Malloc alone: null when it does not apply.
-    MEM_NO_ASAN void* MallocQuick(size_t size) {
-        if (size > m_nLargestSize || !m_pBlockArea) return nullptr;
+        if (size > m_nLargestSize || !m_pBlockArea) return Refuse(size, fallback);
         uint32_t sizeClass = ClassOf(size);
-        uint32_t link = m_pClassChains[sizeClass];
-        if (!link) return nullptr;
-        BlockHeader* first = BlockAt(link - 1);
-        BlockHeader* block = first->m_pNext ? first->m_pNext : first;
-        void* item = block->Malloc();
-        if (item) MEM_UNPOISON(item, ItemSizeOf(sizeClass));
-        return item;
+        BlockHeader* first = ChainHead(sizeClass);
+        if (first) {
+            BlockHeader* block = first->m_pNext ? first->m_pNext : first;
+            if (void* item = block->Malloc()) {
+                MEM_UNPOISON(item, ItemSizeOf(sizeClass));
+                return item;
+            }
+        }
+        return MallocWalk(sizeClass, first, size, fallback);
     }
     // A pointer outside the block area goes to operator delete[] with
     // fallback set and is ignored otherwise, and so is one that is no item
@@ -168,7 +165,10 @@ private:
         return itemSize;                                   // 0 for a spare block
     }
 
-    void* MallocWalk(size_t size, bool fallback);
+    // The rest of Malloc: the walk beyond the block behind the first, then a
+    // new block.
+    void* MallocWalk(uint32_t sizeClass, BlockHeader* first, size_t size, bool fallback);
+    static void* Refuse(size_t size, bool fallback);
     static void FreeOutside(void* pointer);
     // The last item of the block came back: it goes to the spare chain.
     void Emptied(BlockHeader* block);
