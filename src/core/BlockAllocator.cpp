@@ -11,8 +11,6 @@ constexpr uint32_t RoundUp(uint32_t value, uint32_t multiple) {
     return (value + multiple - 1) / multiple * multiple;
 }
 
-// Free items are chained through their first four bytes by their offset from
-// the block header, so that even 4-byte items can hold the link.
 MEM_NO_ASAN inline uint32_t& ItemLink(void* item) { return *static_cast<uint32_t*>(item); }
 
 }  // namespace
@@ -20,27 +18,14 @@ MEM_NO_ASAN inline uint32_t& ItemLink(void* item) { return *static_cast<uint32_t
 MEM_NO_ASAN void BlockHeader::Init(uint16_t sizeClass, uint32_t itemSize, uint32_t blockSize) {
     m_nClass = sizeClass;
     m_nUsedItems = 0;
-    m_nItemReciprocal = itemSize > 1 ? uint32_t(0xFFFFFFFFu / itemSize + 1) : 0;
+    m_nItemSize = itemSize;
+    m_nItemReciprocal = itemSize > 1 && blockSize <= 0x10000 ? uint32_t(0xFFFFFFFFu / itemSize + 1) : 0;
     uint32_t count = (blockSize - BlockAllocator::kHeaderSize) / itemSize;
     auto* base = reinterpret_cast<uint8_t*>(this);
     uint32_t offset = BlockAllocator::kHeaderSize;
     m_nFreeItems = count ? offset : 0;
     for (uint32_t i = 0; i < count; ++i, offset += itemSize)
         ItemLink(base + offset) = i + 1 < count ? offset + itemSize : 0;
-}
-
-MEM_NO_ASAN void* BlockHeader::Malloc() {
-    if (!m_nFreeItems) return nullptr;
-    void* item = reinterpret_cast<uint8_t*>(this) + m_nFreeItems;
-    m_nFreeItems = ItemLink(item);
-    ++m_nUsedItems;
-    return item;
-}
-
-MEM_NO_ASAN bool BlockHeader::Free(void* item) {
-    ItemLink(item) = m_nFreeItems;
-    m_nFreeItems = uint32_t(static_cast<uint8_t*>(item) - reinterpret_cast<uint8_t*>(this));
-    return --m_nUsedItems == 0;
 }
 
 MEM_NO_ASAN void BlockHeader::SwapList(BlockHeader* previous, BlockHeader* next) {
@@ -116,6 +101,8 @@ MEM_NO_ASAN void BlockAllocator::Init(const char* name, void* memory, const Bloc
         block->m_nFreeItems = 0;
         block->m_nUsedItems = 0;
         block->m_nClass = BlockHeader::kSpare;
+        block->m_nItemReciprocal = 0;
+        block->m_nItemSize = 0;
     }
     MEM_POISON(m_pBlockArea, m_nUsableBytes);
 }
@@ -137,41 +124,26 @@ MEM_NO_ASAN BlockHeader* BlockAllocator::NewBlock(uint32_t sizeClass, uint32_t i
     return block;
 }
 
-MEM_NO_ASAN void* BlockAllocator::Malloc(size_t size, bool fallback) {
-    if (!m_pBlockArea || size > m_nLargestSize) return fallback ? operator new[](size, std::nothrow) : nullptr;
-    uint32_t rounded = (uint32_t(size) + m_nStep - 1) & ~(m_nStep - 1);
-    if (rounded == 0) rounded = m_nSmallestSize;
-    uint32_t sizeClass =
-        rounded <= m_nSmallestSize ? 0 : (rounded - m_nSmallestSize + m_nStep - 1) >> m_nStepShift;
-    uint32_t itemSize = m_nSmallestSize + sizeClass * m_nStep;
+void* BlockAllocator::Refuse(size_t size, bool fallback) { return fallback ? operator new[](size, std::nothrow) : nullptr; }
 
+MEM_NO_ASAN void* BlockAllocator::MallocWalk(uint32_t sizeClass, BlockHeader* first, size_t size, bool fallback) {
     void* item = nullptr;
-    if (BlockHeader* first = ChainHead(sizeClass)) {
-        // The blocks behind the first, then the first itself.
-        for (BlockHeader* block = first->m_pNext; block && !item; block = block->m_pNext)
+    if (first && first->m_pNext) {
+        // The blocks behind the one behind the first, then the first itself.
+        for (BlockHeader* block = first->m_pNext->m_pNext; block && !item; block = block->m_pNext)
             item = block->Malloc();
         if (!item) item = first->Malloc();
     }
+    uint32_t itemSize = ItemSizeOf(sizeClass);
     if (!item) {
         if (BlockHeader* block = NewBlock(sizeClass, itemSize)) item = block->Malloc();
     }
-    if (!item) return fallback ? operator new[](size, std::nothrow) : nullptr;
+    if (!item) return Refuse(size, fallback);
     MEM_UNPOISON(item, itemSize);
     return item;
 }
 
-MEM_NO_ASAN uint32_t BlockAllocator::ItemSizeAt(const BlockHeader* block, uint32_t inBlock) const {
-    if (block->m_nClass == BlockHeader::kSpare) return 0;
-    uint32_t itemSize = m_nSmallestSize + (uint32_t(block->m_nClass) << m_nStepShift);
-    if (inBlock < kHeaderSize) return 0;
-    uint32_t offsetInItems = inBlock - kHeaderSize;
-    uint32_t item = m_nBlockSize <= 0x10000 && block->m_nItemReciprocal
-                        ? uint32_t((uint64_t(offsetInItems) * block->m_nItemReciprocal) >> 32)
-                        : offsetInItems / itemSize;
-    if (offsetInItems != item * itemSize) return 0;   // the middle of an item
-    if (inBlock + itemSize > m_nBlockSize) return 0;          // the slack at the block's end
-    return itemSize;
-}
+void BlockAllocator::FreeOutside(void* pointer) { operator delete[](pointer); }
 
 MEM_NO_ASAN uint32_t BlockAllocator::GetItemSize(const void* pointer) const {
     if (!InBlockMemory(pointer)) return 0;
@@ -180,22 +152,7 @@ MEM_NO_ASAN uint32_t BlockAllocator::GetItemSize(const void* pointer) const {
     return ItemSizeAt(BlockAt(index), offset - index * m_nBlockSize);
 }
 
-MEM_NO_ASAN void BlockAllocator::Free(void* pointer, bool fallback) {
-    if (!pointer) return;
-    if (!InBlockMemory(pointer)) {
-        if (fallback) operator delete[](pointer);
-        return;
-    }
-    // A pointer that is no item of a used block (a header, a spare block,
-    // the middle of an item) would corrupt the free items: ignore it.
-    uint32_t offset = uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea);
-    uint32_t index = BlockIndex(offset);
-    BlockHeader* block = BlockAt(index);
-    uint32_t itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
-    if (!itemSize || block->m_nUsedItems == 0) return;
-    MEM_POISON(pointer, itemSize);
-    if (!block->Free(pointer)) return;
-
+MEM_NO_ASAN void BlockAllocator::Emptied(BlockHeader* block) {
     uint32_t sizeClass = block->m_nClass;
     if (ChainHead(sizeClass) == block) SetChainHead(sizeClass, block->m_pNext);
     block->SwapList(nullptr, m_pSpareBlocks);
@@ -205,4 +162,6 @@ MEM_NO_ASAN void BlockAllocator::Free(void* pointer, bool fallback) {
     block->m_nClass = BlockHeader::kSpare;
     block->m_nFreeItems = 0;
     block->m_nUsedItems = 0;
+    block->m_nItemReciprocal = 0;
+    block->m_nItemSize = 0;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/AsanPoison.h"
+
 struct BlockAllocInfo {
     uint32_t m_nBlockSize;         // bytes per block, its 32-byte header included
     uint32_t m_nTotalBytes;        // memory for the blocks
@@ -23,16 +25,28 @@ struct BlockHeader {
     uint32_t m_nFreeItems;      // offset of the first free item from the header, 0 for none
     uint16_t m_nUsedItems;
     uint16_t m_nClass;
-    // ceil(2^32 / item size): item numbers by multiplication (blocks of up
-    // to 64 KiB).
+    // ceil(2^32 / item size): item numbers by multiplication; 0 for blocks
+    // over 64 KiB, where that is not exact, and for items of one byte.
     uint32_t m_nItemReciprocal;
-    uint8_t m_aPad[4];
+    uint32_t m_nItemSize;       // 0 for a spare block
 
     // Cuts the block into items of itemSize, all free and chained in address order.
     void Init(uint16_t sizeClass, uint32_t itemSize, uint32_t blockSize);
-    void* Malloc();
+    // Free items are chained through their first four bytes by their offset
+    // from the header, so that even 4-byte items can hold the link.
+    MEM_NO_ASAN void* Malloc() {
+        if (!m_nFreeItems) return nullptr;
+        uint8_t* item = reinterpret_cast<uint8_t*>(this) + m_nFreeItems;
+        m_nFreeItems = *reinterpret_cast<uint32_t*>(item);
+        ++m_nUsedItems;
+        return item;
+    }
     // Returns true when the block holds no used item any more.
-    bool Free(void* item);
+    MEM_NO_ASAN bool Free(void* item) {
+        *static_cast<uint32_t*>(item) = m_nFreeItems;
+        m_nFreeItems = uint32_t(static_cast<uint8_t*>(item) - reinterpret_cast<uint8_t*>(this));
+        return --m_nUsedItems == 0;
+    }
     // Unlinks the block from its chain and gives it new links.
     void SwapList(BlockHeader* previous, BlockHeader* next);
 };
@@ -52,11 +66,50 @@ public:
     void Init(const char* name, void* memory, const BlockAllocInfo& info);
 
     // An item of at least size bytes; when the pool cannot serve it,
-    // operator new[] of size with fallback set, null otherwise.
-    void* Malloc(size_t size, bool fallback);
+    // operator new[] of size with fallback set, null otherwise. The common
+    // case, the block after the class chain's first (or the first alone)
+    // having a free item, is handled here; the rest of the walk is not.
+    MEM_NO_ASAN void* Malloc(size_t size, bool fallback) {
+        if (size > m_nLargestSize || !m_pBlockArea) return Refuse(size, fallback);
+        uint32_t sizeClass = ClassOf(size);
+        BlockHeader* first = ChainHead(sizeClass);
+        if (first) {
+            BlockHeader* block = first->m_pNext ? first->m_pNext : first;
+            if (void* item = block->Malloc()) {
+                MEM_UNPOISON(item, ItemSizeOf(sizeClass));
+                return item;
+            }
+        }
+        return MallocWalk(sizeClass, first, size, fallback);
+    }
     // A pointer outside the block area goes to operator delete[] with
-    // fallback set and is ignored otherwise.
-    void Free(void* pointer, bool fallback);
+    // fallback set and is ignored otherwise, and so is one that is no item
+    // of a used block (it would corrupt the free items).
+    MEM_NO_ASAN void Free(void* pointer, bool fallback) {
+        if (!InBlockMemory(pointer)) {
+            if (fallback) FreeOutside(pointer);
+            return;
+        }
+        uint32_t offset = uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea);
+        uint32_t index = BlockIndex(offset);
+        BlockHeader* block = BlockAt(index);
+        uint32_t itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
+        if (!itemSize || block->m_nUsedItems == 0) return;
+        MEM_POISON(pointer, itemSize);
+        if (block->Free(pointer)) Emptied(block);
+    }
+    // The common case of Free alone for a pointer in the block area, an item
+    // whose block keeps other items: false, with nothing done, otherwise.
+    MEM_NO_ASAN bool FreeQuick(void* pointer) {
+        uint32_t offset = uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea);
+        uint32_t index = BlockIndex(offset);
+        BlockHeader* block = BlockAt(index);
+        uint32_t itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
+        if (!itemSize || block->m_nUsedItems <= 1) return false;
+        MEM_POISON(pointer, itemSize);
+        block->Free(pointer);
+        return true;
+    }
     bool InBlockMemory(const void* pointer) const {
         auto* p = static_cast<const uint8_t*>(pointer);
         return p >= m_pBlockArea && p < m_pBlockArea + m_nUsableBytes;
@@ -91,8 +144,34 @@ private:
             block ? uint32_t((reinterpret_cast<uint8_t*>(block) - m_pBlockArea) / m_nBlockSize) + 1 : 0;
     }
 
+    // Sizes above the smallest round up to the next class.
+    uint32_t ClassOf(size_t size) const {
+        uint32_t rounded = (uint32_t(size) + m_nStep - 1) & ~(m_nStep - 1);
+        if (rounded < m_nSmallestSize) rounded = m_nSmallestSize;
+        return (rounded - m_nSmallestSize + m_nStep - 1) >> m_nStepShift;
+    }
+    uint32_t ItemSizeOf(uint32_t sizeClass) const { return m_nSmallestSize + (sizeClass << m_nStepShift); }
+
     // The item size for an offset into a used block, 0 when it is no item.
-    uint32_t ItemSizeAt(const BlockHeader* block, uint32_t inBlock) const;
+    MEM_NO_ASAN uint32_t ItemSizeAt(const BlockHeader* block, uint32_t inBlock) const {
+        if (inBlock < kHeaderSize) return 0;
+        uint32_t itemSize = block->m_nItemSize;
+        uint32_t offsetInItems = inBlock - kHeaderSize;
+        uint32_t item = block->m_nItemReciprocal ? uint32_t((uint64_t(offsetInItems) * block->m_nItemReciprocal) >> 32)
+                        : itemSize                ? offsetInItems / itemSize
+                                                  : 1;
+        if (offsetInItems != item * itemSize) return 0;   // the middle of an item
+        if (inBlock + itemSize > m_nBlockSize) return 0;   // the slack at the block's end
+        return itemSize;                                   // 0 for a spare block
+    }
+
+    // The rest of Malloc: the walk beyond the block behind the first, then a
+    // new block.
+    void* MallocWalk(uint32_t sizeClass, BlockHeader* first, size_t size, bool fallback);
+    static void* Refuse(size_t size, bool fallback);
+    static void FreeOutside(void* pointer);
+    // The last item of the block came back: it goes to the spare chain.
+    void Emptied(BlockHeader* block);
 
     uint8_t* m_pBlockArea = nullptr;
     // One 32-bit link per class: the number of the chain's first block plus

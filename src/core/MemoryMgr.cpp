@@ -53,6 +53,13 @@ public:
         if (--m_nCount) return;
         m_owner.store(0, std::memory_order_release);
     }
+    // Takes the lock when it is free, for a hold that calls nothing that
+    // could take it again; false when it is held, by this thread too.
+    bool TryLockShort() {
+        uintptr_t expected = 0;
+        return m_owner.compare_exchange_strong(expected, Self(), std::memory_order_acquire, std::memory_order_relaxed);
+    }
+    void UnlockShort() { m_owner.store(0, std::memory_order_release); }
 
 private:
     static void CpuRelax() {
@@ -104,6 +111,24 @@ private:
     bool m_bLocked;
 };
 
+// A short hold of the lock for the small-block pools' common cases: nothing
+// at all while the process has one thread; false when the lock is held (the
+// caller then takes the ordinary path, which waits or re-enters).
+class CShortLock {
+public:
+    CShortLock() : m_bSingle(__libc_single_threaded), m_bHeld(m_bSingle || g_oMemoryMutex.TryLockShort()) {}
+    ~CShortLock() {
+        if (m_bHeld && !m_bSingle) g_oMemoryMutex.UnlockShort();
+    }
+    CShortLock(const CShortLock&) = delete;
+    CShortLock& operator=(const CShortLock&) = delete;
+    bool Held() const { return m_bHeld; }
+
+private:
+    bool m_bSingle;
+    bool m_bHeld;
+};
+
 struct Bank {
     uint8_t* base = nullptr;
     size_t size = 0;
@@ -117,11 +142,25 @@ Bank sMem1Bank;
 Bank sMem2Bank;
 bool sReady = false;
 
+// The small-block pools of the main and simple heaps, where most frees go;
+// an empty pool stands in until they exist.
+constinit NeverDestroyed<BlockAllocator> sNoPool;
+BlockAllocator* sMainPool = &sNoPool.value;
+BlockAllocator* sSimplePool = &sNoPool.value;
+// The largest request each of them serves, 0 until it exists.
+size_t sMainPoolLimit = 0;
+size_t sSimplePoolLimit = 0;
+
 constexpr size_t kMaxSize = 0x80000000u;
 
 constexpr size_t RoundUp(size_t value, size_t multiple) { return (value + multiple - 1) & ~(multiple - 1); }
 
 bool IsMainHeapId(int id) { return id >= 8 && id <= 17; }
+// Ids 33, 35 and 48 try a heap of their own first.
+bool HasOwnHeap(int id) {
+    unsigned fromAT = unsigned(id - 33);
+    return fromAT < 16 && ((0x8005u >> fromAT) & 1);
+}
 
 // Small blocks (16 to 128 bytes, multiples of 16) are cleared by eight
 // 16-byte stores whose offsets are clamped to the block's end: no branch on
@@ -207,9 +246,17 @@ void InitMemoryMgr() {
         CMemIdScope id(8);
         gMainHeap.InitCommonBlock("MainHeapCommonBlock", 4512, {4544, 7130317, 32, 4512, 32, nullptr});
     }
+    if (BlockAllocator* pool = gMainHeap.GetCommonSize().GetAllocator()) {
+        sMainPool = pool;
+        sMainPoolLimit = size_t(gMainHeap.GetCommonSizeLimit());
+    }
 
     gSimpleHeap.Init(sMem2Bank.base + kMainHeapSize, remaining - 128);
     gSimpleHeap.InitCommonBlock("SimpleHeapCommonBlock", 80, {2048, 614400, 4, 80, 4, nullptr});
+    if (BlockAllocator* pool = gSimpleHeap.GetCommonSize().GetAllocator()) {
+        sSimplePool = pool;
+        sSimplePoolLimit = size_t(gSimpleHeap.GetCommonSizeLimit());
+    }
 
     LuaReallocInit();
 
@@ -230,28 +277,74 @@ void InitMemoryMgr() {
     }
 }
 
-void* MemoryMgrMalloc(size_t size) {
-    if (size == 0 || size >= kMaxSize) return nullptr;
-    size = RoundUp(size, kHostMinAlign);
+namespace {
+
+// Everything but the pools' common cases, under the ordinary lock.
+__attribute__((noinline)) void* MallocLocked(size_t size) {
     CMemoryLock lock;
     int id = gMainHeap.GetMemId();
     void* block = nullptr;
-    if (id == 35)
-        block = gLuaHeap.Malloc(size);
-    else if (id == 33)
-        block = gActionTreeHeap.Malloc(size);
-    else if (id == 48)
-        block = g_Mem1Heap.Malloc(size);
-    if (!block) block = IsMainHeapId(id) ? gMainHeap.Malloc(size) : SimpleHeapMalloc(id, size);
+    if (HasOwnHeap(id)) {
+        CMemoryHeap& heap = id == 35 ? gLuaHeap : id == 33 ? gActionTreeHeap : g_Mem1Heap;
+        block = heap.Malloc(size);
+        if (!block) block = SimpleHeapMalloc(id, size);
+    } else {
+        block = IsMainHeapId(id) ? gMainHeap.Malloc(size) : SimpleHeapMalloc(id, size);
+    }
     if (block) Zero(block, size);
     return block;
 }
 
+__attribute__((noinline)) void FreeLocked(void* pointer) {
+    CMemoryLock lock;
+    // The pools lie inside their heaps, so testing them first routes each
+    // pointer as the owner search would.
+    if (sSimplePool->InBlockMemory(pointer))
+        sSimplePool->Free(pointer, false);
+    else if (sMainPool->InBlockMemory(pointer))
+        sMainPool->Free(pointer, false);
+    else if (CMemoryHeap* heap = OwnerOf(pointer))   // anything no heap owns is left alone
+        heap->Free(pointer);
+}
+
+}  // namespace
+
+// Most requests are small and go to the main or simple heap's pool, which
+// calls nothing that could take the lock again: it is tried first, under a
+// short hold of the lock, and everything else (a full pool included) takes
+// the ordinary path. Requests the pool serves are the ones the heap would
+// have handed to it.
+void* MemoryMgrMalloc(size_t size) {
+    if (size - 1 >= kMaxSize - 1) return nullptr;   // 0 and 2^31 on
+    size = RoundUp(size, kHostMinAlign);
+    int id = gMainHeap.GetMemId();
+    if (!HasOwnHeap(id)) {
+        bool main = IsMainHeapId(id);
+        if (size <= (main ? sMainPoolLimit : sSimplePoolLimit)) {
+            void* item = nullptr;
+            {
+                CShortLock lock;
+                if (lock.Held()) item = (main ? sMainPool : sSimplePool)->Malloc(size, false);
+            }
+            if (item) {
+                Zero(item, size);
+                return item;
+            }
+        }
+    }
+    return MallocLocked(size);
+}
+
 void MemoryMgrFree(void* pointer) {
     if (!pointer) return;
-    CMemoryLock lock;
-    // Anything no heap owns is not the manager's and is left alone.
-    if (CMemoryHeap* heap = OwnerOf(pointer)) heap->Free(pointer);
+    BlockAllocator* pool = sSimplePool->InBlockMemory(pointer) ? sSimplePool
+                           : sMainPool->InBlockMemory(pointer) ? sMainPool
+                                                               : nullptr;
+    if (pool) {
+        CShortLock lock;
+        if (lock.Held() && pool->FreeQuick(pointer)) return;
+    }
+    FreeLocked(pointer);
 }
 
 void* MemoryMgrRealloc(void* pointer, size_t size) {

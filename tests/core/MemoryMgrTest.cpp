@@ -298,3 +298,48 @@ TEST_F(MemoryMgrTest, ConcurrentCallsNeverShareOrLoseABlock) {
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t], 0) << "thread " << t;
     EXPECT_EQ(gSimpleHeap.GetMemoryInUse(), used);
 }
+
+TEST_F(MemoryMgrTest, SmallRequestsGoToTheirHeapsPool) {
+    struct Case {
+        int id;
+        size_t size;
+        CMemoryHeap* heap;
+        bool pooled;
+    };
+    const Case cases[] = {
+        {1, 80, &gSimpleHeap, true},    {20, 17, &gSimpleHeap, true},    {1, 81, &gSimpleHeap, false},
+        {8, 1, &gMainHeap, true},       {17, 4512, &gMainHeap, true},    {12, 4513, &gMainHeap, false},
+        {33, 80, &gActionTreeHeap, true}, {35, 16, &gLuaHeap, false},    {48, 16, &g_Mem1Heap, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " size " << c.size);
+        CMemIdScope id(c.id);
+        void* block = MemoryMgrMalloc(c.size);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(c.heap->Contains(block));
+        EXPECT_EQ(c.heap->IsCommonMemory(block), c.pooled);
+        EXPECT_TRUE(AllZero(block, c.size));
+        MemoryMgrFree(block);
+    }
+}
+
+TEST_F(MemoryMgrTest, FullSimplePoolLeavesSmallRequestsToTheHeap) {
+    BlockAllocator* pool = gSimpleHeap.GetCommonSize().GetAllocator();
+    uint32_t spare = pool->GetSpareBlockCount();
+    std::vector<void*> items;
+    items.reserve(pool->GetNumBlocks() * 32);   // outside the id, which counts every allocation
+    CMemIdScope id(39);
+    int before = gSimpleHeap.GetMemoryUsed(39);
+    // Take every 64-byte item the pool can give, and one more.
+    void* item = nullptr;
+    while ((item = MemoryMgrMalloc(64)) && gSimpleHeap.IsCommonMemory(item)) items.push_back(item);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(pool->GetSpareBlockCount(), 0u);
+    EXPECT_EQ(gSimpleHeap.GetMemoryUsed(39) - before, 64 + 32);   // a heap block, counted
+    EXPECT_TRUE(AllZero(item, 64));
+    MemoryMgrFree(item);
+    EXPECT_EQ(gSimpleHeap.GetMemoryUsed(39), before);
+    // Emptied blocks go back to the spare chain as their last item returns.
+    for (void* p : items) MemoryMgrFree(p);
+    EXPECT_EQ(pool->GetSpareBlockCount(), spare);
+}
