@@ -40,7 +40,8 @@ public:
     // Removes entry i; later entries move down, keeping their order.
     void Erase(uint32_t index) {
         if (index >= m_Count) return;
-        for (uint32_t i = index + 1; i < m_Count; ++i) m_Items[i - 1] = std::move(m_Items[i]);
+        // m_Count never exceeds N; saying so lets the optimizer see the loop stays in the array.
+        for (uint32_t i = index + 1; i < m_Count && i < N; ++i) m_Items[i - 1] = std::move(m_Items[i]);
         --m_Count;
     }
     // Removes entry i by moving the last entry into its place.
