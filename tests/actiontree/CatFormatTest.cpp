@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestSupport.h"
@@ -122,8 +123,7 @@ TEST(CompressedActionTree, SmallestTree) {
     EXPECT_EQ(tree->GetConditionGroup(), nullptr);
 
     std::vector<uint8_t> kept(16, 'x');
-    const char* name = "Named";
-    kept.insert(kept.end(), name, name + 6);
+    for (char c : std::string_view("Named\0", 6)) kept.push_back(static_cast<uint8_t>(c));
     Tree named = Load(MinimalImage(16, kept));
     ASSERT_TRUE(named);
     EXPECT_EQ(named->GetName(), ActionTreeName("NAMED"));
