@@ -115,16 +115,22 @@ TEST(GxSmallTriangles, MatchTheGeneralLoop) {
         if (c.zFunc != GX_EQUAL) {
             EXPECT_GT(drawn, 5000u);
         }
-        for (int threads : {1, 4}) {
+        // One and four threads with 256-bit vectors where the processor has
+        // them (groups shaded two at a time), and one thread without.
+        for (int run = 0; run < 3; ++run) {
+            const int threads = run == 1 ? 4 : 1;
+            const bool wide = GXHostSetWideVectors(run != 2);
             DrawScatter(c, threads, true, tex);
             const std::vector<uint32_t> img(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
             const std::vector<uint32_t> z(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
             size_t diff = 0;
             for (size_t i = 0; i < img.size(); ++i) diff += img[i] != ref[i] || z[i] != refZ[i];
             EXPECT_EQ(diff, 0u) << "mode " << c.mode << " filter " << c.filter << " blend " << c.blend << " persp "
-                                << c.persp << " depth " << c.depth << " func " << c.zFunc << " threads " << threads;
+                                << c.persp << " depth " << c.depth << " func " << c.zFunc << " threads " << threads
+                                << " wide " << wide;
         }
     }
     GXHostSetThreads(1);
     GXHostSetFastPaths(true);
+    GXHostSetWideVectors(true);
 }

@@ -309,7 +309,7 @@ void SwBackend::RunJobs(uint32_t serial) {
         uint64_t w = claim_.load(std::memory_order_acquire);
         if (uint32_t(w >> 32) != serial) return;
         const uint32_t j = uint32_t(w);
-        if (j >= uint32_t(jobCount_.load(std::memory_order_relaxed))) return;
+        if (j >= uint32_t(jobCount_.load(std::memory_order_acquire))) return;
         if (!claim_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel)) continue;
         // Claimed: the run cannot end before this job does, so its job stays.
         (*job_.load(std::memory_order_relaxed))(int(j));
@@ -353,8 +353,13 @@ void SwBackend::Expect(uint32_t count) {
 
 void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {
     if (jobs <= 0) return;
+    // Close the last run's claims first: a worker still in its RunJobs holds
+    // that run's claim word, and with the new (larger) job count it would
+    // claim a job past the last run's end, run the new function twice on one
+    // index and leave pending_ below zero. Its compare-exchange now fails.
+    claim_.store((uint64_t(serial_) << 32) | 0xFFFFFFFFu, std::memory_order_seq_cst);
     job_.store(&fn, std::memory_order_relaxed);
-    jobCount_.store(jobs, std::memory_order_relaxed);
+    jobCount_.store(jobs, std::memory_order_release);
     pending_.store(jobs, std::memory_order_relaxed);
     if (++serial_ == 0) serial_ = 1;  // 0 is the workers' initial "seen"
     claim_.store(uint64_t(serial_) << 32, std::memory_order_seq_cst);

@@ -111,6 +111,13 @@ struct alignas(64) Tri {
     Plane pl[kMaxVary + 1];  // varyings then invW
 };
 
+// The planes of t's nv varyings and 1/w from its vertices v (already in
+// set-up order): (dx1, dy1) and (dx2, dy2) are vertices 1 and 2 less vertex
+// 0 in pixels, inv the reciprocal of their cross product. paired computes
+// two varyings at a time, with the same bits.
+void SetUpPlanes(const SVertex* const v[3], int nv, double dx1, double dy1, double dx2, double dy2, double inv,
+                 bool paired, Tri& t);
+
 // Number of primitives (triangles, quads, lines, points) in a batch of
 // count vertices.
 uint32_t PrimitiveCount(uint32_t prim, uint32_t count);

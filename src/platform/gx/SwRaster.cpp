@@ -1,7 +1,12 @@
 // Software backend: primitive assembly, clipping against the view volume,
 // projection and triangle set-up.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/SwPixel.h"
 
@@ -151,6 +156,46 @@ void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c
     for (int i = 1; i + 1 < n; ++i) AddScreenTriangle(s[0], s[i], s[i + 1], true, tris);
 }
 
+void SetUpPlanes(const SVertex* const v[3], int nv, double dx1, double dy1, double dx2, double dy2, double inv,
+                 bool paired, Tri& t) {
+    auto plane = [&](double f0, double f1, double f2, float& base, float& ddx, float& ddy) {
+        const double d1 = f1 - f0, d2 = f2 - f0;
+        ddx = static_cast<float>((d1 * dy2 - d2 * dy1) * inv);
+        ddy = static_cast<float>((d2 * dx1 - d1 * dx2) * inv);
+        base = static_cast<float>(f0);
+    };
+    int i = 0;
+#ifdef __SSE2__
+    static_assert(offsetof(Tri::Plane, v0) == 0 && offsetof(Tri::Plane, dx) == 4);
+    // Two varyings at a time, each lane by the same double operations as
+    // plane() (which the fast paths switched off keep, for comparison).
+    if (paired) {
+        const __m128d vdx1 = _mm_set1_pd(dx1), vdy1 = _mm_set1_pd(dy1), vdx2 = _mm_set1_pd(dx2),
+                      vdy2 = _mm_set1_pd(dy2), vinv = _mm_set1_pd(inv);
+        // Two floats from 4-byte aligned memory.
+        auto pair = [](const float* p) {
+            return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+        };
+        auto load2 = [&](const float* p) { return _mm_cvtps_pd(pair(p)); };
+        for (; i + 1 < nv; i += 2) {
+            const __m128d f0 = load2(v[0]->vary + i);
+            const __m128d d1 = _mm_sub_pd(load2(v[1]->vary + i), f0), d2 = _mm_sub_pd(load2(v[2]->vary + i), f0);
+            const __m128 ddx = _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d1, vdy2), _mm_mul_pd(d2, vdy1)), vinv));
+            const __m128 ddy = _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d2, vdx1), _mm_mul_pd(d1, vdx2)), vinv));
+            // (v0, dx, dy) of varying i, then of i + 1.
+            const __m128 b = pair(v[0]->vary + i);
+            const __m128 ab = _mm_unpacklo_ps(b, ddx);  // v0[i] dx[i] v0[i+1] dx[i+1]
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&t.pl[i]), _mm_castps_si128(ab));
+            _mm_store_ss(&t.pl[i].dy, ddy);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&t.pl[i + 1]), _mm_castps_si128(_mm_movehl_ps(ab, ab)));
+            _mm_store_ss(&t.pl[i + 1].dy, _mm_shuffle_ps(ddy, ddy, 0x55));
+        }
+    }
+#endif
+    for (; i < nv; ++i) plane(v[0]->vary[i], v[1]->vary[i], v[2]->vary[i], t.pl[i].v0, t.pl[i].dx, t.pl[i].dy);
+    plane(v[0]->invW, v[1]->invW, v[2]->invW, t.pl[nv].v0, t.pl[nv].dx, t.pl[nv].dy);
+}
+
 void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull,
                                   std::vector<Tri>& tris) const {
     const SVertex* v[3] = {&a, &b, &c};
@@ -210,15 +255,7 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
     const double inv = 1.0 / det;
     t.originX = static_cast<float>(fx0);
     t.originY = static_cast<float>(fy0);
-    auto plane = [&](double f0, double f1, double f2, float& base, float& ddx, float& ddy) {
-        const double d1 = f1 - f0, d2 = f2 - f0;
-        ddx = static_cast<float>((d1 * dy2 - d2 * dy1) * inv);
-        ddy = static_cast<float>((d2 * dx1 - d1 * dx2) * inv);
-        base = static_cast<float>(f0);
-    };
-    const int nv = d.numVary;
-    for (int i = 0; i < nv; ++i) plane(v[0]->vary[i], v[1]->vary[i], v[2]->vary[i], t.pl[i].v0, t.pl[i].dx, t.pl[i].dy);
-    plane(v[0]->invW, v[1]->invW, v[2]->invW, t.pl[nv].v0, t.pl[nv].dx, t.pl[nv].dy);
+    SetUpPlanes(v, d.numVary, dx1, dy1, dx2, dy2, inv, allowFast_, t);
     {
         const double d1 = v[1]->z - v[0]->z, d2 = v[2]->z - v[0]->z;
         t.dzdx = (d1 * dy2 - d2 * dy1) * inv;

@@ -12,6 +12,7 @@
 #endif
 
 #include "platform/gx/SwPixel.h"
+#include "platform/gx/SwSmallAvx2.h"
 #include "platform/gx/SwSpanAvx2.h"
 
 namespace gx {
@@ -668,11 +669,9 @@ struct SmallDraw {
     uint32_t* color;
     uint32_t* depth;
     int band, bands;
-    __m128i sel[4];
-    __m128i alphaOne, dstAlphaOne, twShift, wMask, hMask;
-    __m128 scaleU, scaleV, ftw, fth;
-    const uint32_t* tpx;
-    bool modulateAll;
+    __m128i alphaOne, dstAlphaOne;
+    SmallShadeDraw k;  // texture and combiner constants
+    bool wide;         // two groups at a time on 256-bit vectors
 };
 
 using SmallFn = bool (*)(const SmallDraw&, const Tri&);
@@ -745,49 +744,49 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
             alignas(16) uint32_t idx[4][4];
             if constexpr (kTex == 1) {
                 const __m128 lo2 = _mm_set1_ps(-2.0e9f), hi2 = _mm_set1_ps(2.0e9f);
-                const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, sd.ftw), lo2), hi2));
-                const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, sd.fth), lo2), hi2));
+                const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, sd.k.ftw), lo2), hi2));
+                const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, sd.k.fth), lo2), hi2));
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
-                                _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, sd.hMask), sd.twShift),
-                                              _mm_and_si128(xi, sd.wMask)));
-                Gather(sd.tpx, idx[0], texLo, texHi);
+                                _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, sd.k.hMask), sd.k.twShift),
+                                              _mm_and_si128(xi, sd.k.wMask)));
+                Gather(sd.k.tpx, idx[0], texLo, texHi);
             } else {
                 const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
                 const __m128 k128 = _mm_set1_ps(128.0f);
-                const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, sd.scaleU), k128);
-                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, sd.scaleV), k128);
+                const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, sd.k.scaleU), k128);
+                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, sd.k.scaleV), k128);
                 const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
                 const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
                 const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
                 const __m128i ux = _mm_srai_epi32(iu, 8);
-                const __m128i xa = _mm_and_si128(ux, sd.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), sd.wMask);
+                const __m128i xa = _mm_and_si128(ux, sd.k.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), sd.k.wMask);
                 __m128i ya, yb, fvLo, fvHi;
-                RowOf(iv, sd.hMask, sd.twShift, ya, yb, fvLo, fvHi);
+                RowOf(iv, sd.k.hMask, sd.k.twShift, ya, yb, fvLo, fvHi);
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
                 _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
                 __m128i fuLo, fuHi;
                 Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
                 __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, sd.wMask)) == 0) {
-                    GatherPairs(sd.tpx, idx[0], c00l, c10l, c00h, c10h);
-                    GatherPairs(sd.tpx, idx[2], c01l, c11l, c01h, c11h);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, sd.k.wMask)) == 0) {
+                    GatherPairs(sd.k.tpx, idx[0], c00l, c10l, c00h, c10h);
+                    GatherPairs(sd.k.tpx, idx[2], c01l, c11l, c01h, c11h);
                 } else {
                     _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
                     _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
-                    Gather(sd.tpx, idx[0], c00l, c00h);
-                    Gather(sd.tpx, idx[1], c10l, c10h);
-                    Gather(sd.tpx, idx[2], c01l, c01h);
-                    Gather(sd.tpx, idx[3], c11l, c11h);
+                    Gather(sd.k.tpx, idx[0], c00l, c00h);
+                    Gather(sd.k.tpx, idx[1], c10l, c10h);
+                    Gather(sd.k.tpx, idx[2], c01l, c01h);
+                    Gather(sd.k.tpx, idx[3], c11l, c11h);
                 }
                 texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
                 texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
             }
         }
         auto combine = [&](__m128i r, __m128i tx16) {
-            if (sd.modulateAll) return Modulate16(tx16, r);
-            return _mm_or_si128(_mm_or_si128(_mm_and_si128(sd.sel[0], r), _mm_and_si128(sd.sel[1], tx16)),
-                                _mm_or_si128(_mm_and_si128(sd.sel[2], Modulate16(tx16, r)),
-                                             _mm_and_si128(sd.sel[3], Modulate16(r, tx16))));
+            if (sd.k.modulateAll) return Modulate16(tx16, r);
+            return _mm_or_si128(_mm_or_si128(_mm_and_si128(sd.k.sel[0], r), _mm_and_si128(sd.k.sel[1], tx16)),
+                                _mm_or_si128(_mm_and_si128(sd.k.sel[2], Modulate16(tx16, r)),
+                                             _mm_and_si128(sd.k.sel[3], Modulate16(r, tx16))));
         };
         cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
     };
@@ -817,12 +816,36 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
         uint32_t* color;
         uint32_t* depth;
     };
-    // Up to four pixels of one row.
-    auto single = [&](const Piece& p) {
-        __m128i cLo, cHi;
-        shade(_mm_shuffle_ps(p.cs, p.cs, 0x00), _mm_shuffle_ps(p.cs, p.cs, 0x55), _mm_shuffle_ps(p.cs, p.cs, 0xAA),
-              _mm_shuffle_ps(p.cs, p.cs, 0xFF), _mm_shuffle_ps(p.qs, p.qs, 0x00), _mm_shuffle_ps(p.qs, p.qs, 0x55),
-              _mm_shuffle_ps(p.qs, p.qs, 0xAA), _mm_add_ps(_mm_set1_ps(static_cast<float>(p.k)), lane), cLo, cHi);
+    // A group of four lanes: up to four pixels of one row (a), or one or two
+    // pixels of each of two rows (a in lanes 0-1, b in 2-3).
+    struct Group {
+        SmallShadeIn in;
+        Piece a, b;
+        bool isPair;
+    };
+    auto singleIn = [&](const Piece& p, Group& g) {
+        SmallShadeIn& in = g.in;
+        in.v[0] = _mm_shuffle_ps(p.cs, p.cs, 0x00), in.v[1] = _mm_shuffle_ps(p.cs, p.cs, 0x55);
+        in.v[2] = _mm_shuffle_ps(p.cs, p.cs, 0xAA), in.v[3] = _mm_shuffle_ps(p.cs, p.cs, 0xFF);
+        in.v[4] = _mm_shuffle_ps(p.qs, p.qs, 0x00), in.v[5] = _mm_shuffle_ps(p.qs, p.qs, 0x55);
+        in.v[6] = _mm_shuffle_ps(p.qs, p.qs, 0xAA);
+        in.v[7] = _mm_add_ps(_mm_set1_ps(static_cast<float>(p.k)), lane);
+        g.a = p;
+        g.isPair = false;
+    };
+    auto pairIn = [&](const Piece& a, const Piece& b, Group& g) {
+        SmallShadeIn& in = g.in;
+        const float ka = static_cast<float>(a.k), kb = static_cast<float>(b.k);
+        in.v[0] = _mm_shuffle_ps(a.cs, b.cs, 0x00), in.v[1] = _mm_shuffle_ps(a.cs, b.cs, 0x55);
+        in.v[2] = _mm_shuffle_ps(a.cs, b.cs, 0xAA), in.v[3] = _mm_shuffle_ps(a.cs, b.cs, 0xFF);
+        in.v[4] = _mm_shuffle_ps(a.qs, b.qs, 0x00), in.v[5] = _mm_shuffle_ps(a.qs, b.qs, 0x55);
+        in.v[6] = _mm_shuffle_ps(a.qs, b.qs, 0xAA);
+        in.v[7] = _mm_add_ps(_mm_setr_ps(ka, ka, kb, kb), _mm_setr_ps(0, 1, 0, 1));
+        g.a = a, g.b = b;
+        g.isPair = true;
+    };
+    // Blending, depth test and writes of a shaded group.
+    auto finishSingle = [&](const Piece& p, __m128i cLo, __m128i cHi) {
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.color));
         const __m128i out = blendOver(cLo, cHi, old);
         const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(p.len), laneI);
@@ -837,14 +860,7 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
         if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.depth), Select(pass, z, zOld));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p.color), Select(pass, out, old));
     };
-    // One or two pixels of each of two rows: lanes 0-1 and 2-3.
-    auto pair = [&](const Piece& a, const Piece& b) {
-        __m128i cLo, cHi;
-        const float ka = static_cast<float>(a.k), kb = static_cast<float>(b.k);
-        shade(_mm_shuffle_ps(a.cs, b.cs, 0x00), _mm_shuffle_ps(a.cs, b.cs, 0x55), _mm_shuffle_ps(a.cs, b.cs, 0xAA),
-              _mm_shuffle_ps(a.cs, b.cs, 0xFF), _mm_shuffle_ps(a.qs, b.qs, 0x00), _mm_shuffle_ps(a.qs, b.qs, 0x55),
-              _mm_shuffle_ps(a.qs, b.qs, 0xAA), _mm_add_ps(_mm_setr_ps(ka, ka, kb, kb), _mm_setr_ps(0, 1, 0, 1)), cLo,
-              cHi);
+    auto finishPair = [&](const Piece& a, const Piece& b, __m128i cLo, __m128i cHi) {
         auto load2 = [](const uint32_t* pa, const uint32_t* pb) {
             return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
@@ -866,6 +882,52 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
         const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
         if (d.zUpdate) store2(a.depth, b.depth, Select(pass, z, zOld));
         store2(a.color, b.color, Select(pass, out, old));
+    };
+    auto finish = [&](const Group& g, __m128i cLo, __m128i cHi) {
+        if (g.isPair)
+            finishPair(g.a, g.b, cLo, cHi);
+        else
+            finishSingle(g.a, cLo, cHi);
+    };
+    auto shadeOne = [&](const Group& g) {
+        __m128i cLo, cHi;
+        const SmallShadeIn& in = g.in;
+        shade(in.v[0], in.v[1], in.v[2], in.v[3], in.v[4], in.v[5], in.v[6], in.v[7], cLo, cHi);
+        finish(g, cLo, cHi);
+    };
+    // With 256-bit vectors groups are shaded two at a time: the first waits
+    // in groups[0] (a triangle's groups cover pixels apart, so their writes
+    // may come in any order).
+    SmallShadeConst wideK;
+    if (sd.wide) {
+        wideK.dr[0] = dr0, wideK.dr[1] = dr1, wideK.dr[2] = dr2, wideK.dr[3] = dr3;
+        wideK.dS = dS, wideK.dT = dT, wideK.diw = diw;
+        wideK.draw = &sd.k;
+    }
+    Group groups[2];
+    int queued = 0;
+    auto emit = [&]() {
+        if (!sd.wide) {
+            shadeOne(groups[0]);
+            return;
+        }
+        if (queued == 0) {
+            queued = 1;
+            return;
+        }
+        __m128i c[4];
+        SmallShade8<kTex, kPersp>(wideK, groups[0].in, groups[1].in, c);
+        finish(groups[0], c[0], c[1]);
+        finish(groups[1], c[2], c[3]);
+        queued = 0;
+    };
+    auto single = [&](const Piece& p) {
+        singleIn(p, groups[queued]);
+        emit();
+    };
+    auto pair = [&](const Piece& a, const Piece& b) {
+        pairIn(a, b, groups[queued]);
+        emit();
     };
     // A last one or two pixels of a row wait to share a group with another's.
     Piece pending{};
@@ -924,6 +986,7 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
         }
     }
     if (havePending) single(pending);
+    if (queued != 0) shadeOne(groups[0]);
     return true;
 }
 
@@ -959,21 +1022,23 @@ void InitSmallDraw(const DrawState& d, uint32_t* color, uint32_t* depth, int ban
     sd.depth = depth;
     sd.band = band;
     sd.bands = bands;
-    for (int m = 0; m < 4; ++m) sd.sel[m] = _mm_load_si128(reinterpret_cast<const __m128i*>(d.fastSel[m]));
+    SmallShadeDraw& k = sd.k;
+    for (int m = 0; m < 4; ++m) k.sel[m] = _mm_load_si128(reinterpret_cast<const __m128i*>(d.fastSel[m]));
     sd.alphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set1_epi32(static_cast<int>(0xFF000000u));
     sd.dstAlphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const DecodedTex* tx = d.fastTex ? d.unit[0].tex : nullptr;
     const uint32_t tw = tx ? tx->width[0] : 1, th = tx ? tx->height[0] : 1;
-    sd.twShift = _mm_cvtsi32_si128(tx ? __builtin_ctz(tw) : 0);
-    sd.wMask = _mm_set1_epi32(static_cast<int>(tw - 1));
-    sd.hMask = _mm_set1_epi32(static_cast<int>(th - 1));
+    k.twShift = _mm_cvtsi32_si128(tx ? __builtin_ctz(tw) : 0);
+    k.wMask = _mm_set1_epi32(static_cast<int>(tw - 1));
+    k.hMask = _mm_set1_epi32(static_cast<int>(th - 1));
     const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
-    sd.ftw = _mm_set1_ps(ftw);
-    sd.fth = _mm_set1_ps(fth);
-    sd.scaleU = _mm_set1_ps(ftw * 256.0f);
-    sd.scaleV = _mm_set1_ps(fth * 256.0f);
-    sd.tpx = tx ? tx->level[0] : nullptr;
-    sd.modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
+    k.ftw = _mm_set1_ps(ftw);
+    k.fth = _mm_set1_ps(fth);
+    k.scaleU = _mm_set1_ps(ftw * 256.0f);
+    k.scaleV = _mm_set1_ps(fth * 256.0f);
+    k.tpx = tx ? tx->level[0] : nullptr;
+    k.modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
+    sd.wide = SmallShade8On();
 }
 #endif
 
