@@ -66,6 +66,9 @@ void PrepareSkeletonHost() {
     calllog::Enable(false);
     LoadIconStop();
     ClearRequests();
+    // The loading-screen thread may still be finishing a pass (holding the
+    // graphics lock) on a busy machine: the tests start once it has parked.
+    for (int i = 0; i < 1000 && !BlockedRendering::getInstance().isThreadSuspended(); ++i) OSSleepMilliseconds(5);
 }
 
 namespace {
