@@ -56,6 +56,25 @@ inline void Reset2D() {
     GXCopyDisp(scratch.data(), GX_TRUE);  // clears the EFB to transparent black
 }
 
+// Perspective projection with the near plane at 1, the far plane at far and
+// sy the vertical scale (the horizontal one is 1).
+inline void Perspective(float sy, float far) {
+    Mtx44 p = {};
+    p[0][0] = 1, p[1][1] = sy, p[2][2] = -1.0f / (far - 1.0f), p[2][3] = -far / (far - 1.0f), p[3][2] = -1;
+    GXSetProjection(p, GX_PERSPECTIVE);
+}
+
+// One stage combining texture map 0 with colour channel 0 by mode; with
+// rasFirst the rasterized colour is the b input and the texture the c input.
+inline void OneTexturedStage(GXTevMode mode, bool rasFirst) {
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, mode);
+    if (rasFirst) {
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
+    }
+}
+
 // A quad with corners (x0, y0) .. (x1, y1) in clockwise screen order, one
 // colour, texture coordinates (u0, v0) .. (u1, v1), at eye depth z.
 inline void Quad(float x0, float y0, float x1, float y1, GXColor c, float z = -0.5f, float u0 = 0, float v0 = 0,

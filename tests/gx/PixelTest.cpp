@@ -159,9 +159,7 @@ TEST(GxPixel, FogCurves) {
     };
     for (const Case& c : cases) {
         Reset2D();
-        Mtx44 p = {};
-        p[0][0] = 1, p[1][1] = 1, p[2][2] = -1.0f / 99.0f, p[2][3] = -100.0f / 99.0f, p[3][2] = -1;
-        GXSetProjection(p, GX_PERSPECTIVE);
+        Perspective(1, 100);
         GXSetViewport(0, 0, 16, 16, 0, 1);
         GXSetFog(c.type, 0.0f, 20.0f, 1.0f, 100.0f, GXColor{255, 255, 255, 255});
         Quad(-20, 20, 20, -20, GXColor{0, 0, 0, 255}, -10.0f);

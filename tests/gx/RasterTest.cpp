@@ -227,17 +227,8 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
             GXHostSetFastPaths(fast != 0);
             // With and without an alpha plane in the frame buffer.
             GXSetPixelFmt(c.persp ? GX_PF_RGB8_Z24 : GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-            if (c.persp) {
-                Mtx44 p = {};
-                p[0][0] = 1, p[1][1] = 1, p[2][2] = -1.0f / 99.0f, p[2][3] = -100.0f / 99.0f, p[3][2] = -1;
-                GXSetProjection(p, GX_PERSPECTIVE);
-            }
-            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-            GXSetTevOp(GX_TEVSTAGE0, c.mode);
-            if (c.rasFirst) {
-                GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
-                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
-            }
+            if (c.persp) Perspective(1, 100);
+            OneTexturedStage(c.mode, c.rasFirst);
             GXTexObj obj;
             const bool mip = c.filter >= GX_NEAR_MIP_NEAR;
             GXInitTexObj(&obj, tex.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, c.wrapT, mip ? GX_TRUE : GX_FALSE);
@@ -294,12 +285,7 @@ TEST(GxRaster, ScreenAlignedTexturedQuadsMatchTheGeneralLoop) {
             Reset2D();
             GXHostSetFastPaths(fast != 0);
             GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-            GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
-            if (c.rasFirst) {
-                GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
-                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
-            }
+            OneTexturedStage(GX_MODULATE, c.rasFirst);
             GXTexObj obj;
             GXInitTexObj(&obj, tex.data(), 16, 8, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
             GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);

@@ -29,17 +29,8 @@ void DrawScatter(const SmallConfig& c, int threads, bool fast, const std::vector
     GXHostSetThreads(threads);
     GXHostSetFastPaths(fast);
     GXSetPixelFmt(c.alphaPlane ? GX_PF_RGBA6_Z24 : GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-    if (c.persp) {
-        Mtx44 p = {};
-        p[0][0] = 1, p[1][1] = 1.3333f, p[2][2] = -1.0f / 999.0f, p[2][3] = -1000.0f / 999.0f, p[3][2] = -1;
-        GXSetProjection(p, GX_PERSPECTIVE);
-    }
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, c.mode);
-    if (c.rasFirst) {
-        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
-        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
-    }
+    if (c.persp) Perspective(1.3333f, 1000);
+    OneTexturedStage(c.mode, c.rasFirst);
     GXTexObj obj;
     GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data()), 32, 16, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
     GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);

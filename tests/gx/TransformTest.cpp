@@ -24,11 +24,7 @@ struct LightConfig {
 void DrawLitMesh(const LightConfig& c, bool fast, const std::vector<uint8_t>& tex) {
     Reset2D();
     GXHostSetFastPaths(fast);
-    if (c.persp) {
-        Mtx44 p = {};
-        p[0][0] = 1, p[1][1] = 1.3333f, p[2][2] = -1.0f / 999.0f, p[2][3] = -1000.0f / 999.0f, p[3][2] = -1;
-        GXSetProjection(p, GX_PERSPECTIVE);
-    }
+    if (c.persp) Perspective(1.3333f, 1000);
     for (int m = 0; m < 3; ++m) {
         const float s = 1.0f + 0.1f * static_cast<float>(m);
         Mtx pm = {{s, 0.05f, 0, 3.0f * m}, {-0.05f, s, 0, 0}, {0, 0, 1, 0}};
