@@ -163,7 +163,24 @@ TEST(GxRaster, OutputIsTheSameForAnyThreadCount) {
             }
             GXEnd();
         }
+        // Small depth-tested triangles under a scissor whose rows do not
+        // divide evenly among the bands: many of them cross a band's edge.
+        GXSetScissor(13, 37, 600, 365);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 1500);
+        for (int i = 0; i < 500; ++i) {
+            const float x = static_cast<float>((i * 97) % 630), y = static_cast<float>((i * 61) % 470);
+            const float z = -static_cast<float>(i % 17) / 20.0f;
+            const float xy[3][2] = {{x, y}, {x + 6.6f, y + 1.3f}, {x + 2.2f, y + 5.9f}};
+            for (const auto& p : xy)
+                GXPosition3f32(p[0], p[1], z), GXColor4u8(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), 60, 255),
+                    GXTexCoord2f32(0, 0);
+        }
+        GXEnd();
         std::vector<uint32_t> img(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        std::vector<uint32_t> depth(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
+        img.insert(img.end(), depth.begin(), depth.end());
         if (ref.empty())
             ref = img;
         else

@@ -469,7 +469,8 @@ void GXEnd() {
     uint32_t n = gx::g_imm.count;
     if (vs == 0) return;
     if (size_t(n) * vs > used) n = static_cast<uint32_t>(used / vs);
-    gx::DrawBytes(gx::g_imm.prim, gx::g_imm.fmt, gx::g_imm.bytes.data(), n);
+    if (n == 0) return;
+    gx::SoftwareBackend().DrawStream(Ctx(), gx::g_imm.prim, gx::g_imm.fmt, gx::g_imm.bytes.data(), n, vs, true);
 }
 
 void GXCallDisplayList(const void* list, uint32_t nbytes) {

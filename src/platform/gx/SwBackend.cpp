@@ -3,6 +3,9 @@
 
 #include <chrono>
 #include <cstring>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 #include <new>
 
 #include "platform/Panic.h"
@@ -17,6 +20,36 @@ SwBackend& SoftwareBackend() {
 }
 
 Backend& ActiveBackend() { return SoftwareBackend(); }
+
+namespace {
+
+bool HasFlushOpt() {
+#if defined(__x86_64__)
+    unsigned a, b, c, d;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b >> 23) & 1u;
+#else
+    return false;
+#endif
+}
+
+// Bytes a worker has read that the caller's thread writes again next (the
+// immediate-mode vertex buffer): dropped from this core's caches, so that
+// the writer takes its lines from memory in a stream instead of calling
+// them back from the other cores one store miss at a time.
+void Evict(const uint8_t* b, const uint8_t* e) {
+#if defined(__x86_64__)
+    static const bool ok = HasFlushOpt();
+    if (!ok) return;
+    // One address in each line of [b, e), none outside it.
+    for (const uint8_t* p = b; p < e; p += 64 - (reinterpret_cast<uintptr_t>(p) & 63))
+        asm volatile("clflushopt %0" : : "m"(*p) : "memory");
+#else
+    (void)b, (void)e;
+#endif
+}
+
+}  // namespace
 
 SwBackend::SwBackend() {
     const size_t n = size_t(kEfbWidth) * kEfbHeight;
@@ -56,6 +89,7 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
         };
         RunParallel(jobs, xf);
         const int bands = BandCount();
+        SetBands(bands);
         const std::function<void(int)> setup = [&](int j) {
             std::vector<Tri> tris;  // grown apart from the other chunks' vectors (see DrawStream)
             tris.swap(tris_[size_t(j)]);
@@ -70,7 +104,7 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
 }
 
 void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
-                           uint32_t vsize) {
+                           uint32_t vsize, bool rewritten) {
     if (count == 0) return;
     // Vertices used by one primitive each; strips and fans share theirs.
     uint32_t per = 0;
@@ -92,6 +126,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
             const std::function<void(int)> dec = [&](int j) {
                 const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
                 DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, verts + a);
+                if (rewritten) Evict(data + size_t(a) * vsize, data + size_t(b) * vsize);
             };
             RunParallel(jobs, dec);
         }
@@ -111,6 +146,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     numChunks_ = jobs;
     constexpr uint32_t kSlicePrims = 64;
     const int bands = jobs > 1 ? BandCount() : 1;
+    if (jobs > 1) SetBands(bands);
     // Primitives [p, pe) of job j's slice, decoded, transformed and set up into tris.
     auto slice = [&](int j, uint32_t p, uint32_t pe, std::vector<Tri>& tris) {
         std::vector<Vertex>& sv = sliceVerts_[size_t(j)];
@@ -119,6 +155,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         if (sx.size() < kSlicePrims * per) sx.resize(kSlicePrims * per);
         const uint32_t a = p * per, b = pe * per;
         DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
+        if (rewritten && jobs > 1) Evict(data + size_t(a) * vsize, data + size_t(b) * vsize);
         Transform(ctx, sv.data(), sx.data(), b - a);
         Assemble(prim, p, pe, sx.data(), a, tris);
     };
@@ -331,9 +368,6 @@ void SwBackend::WorkerLoop() {
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
             wake_.wait(lock, [&] { return quit_.load() || fresh() || warm_.load() != warm; });
             sleepers_.fetch_sub(1, std::memory_order_seq_cst);
-            // Woken: wake the next sleeper, so the caller pays for one
-            // wake-up only.
-            if (!quit_.load() && sleepers_.load() > 0) wake_.notify_one();
             if (!quit_.load() && !fresh()) continue;  // woken ahead of a run: poll for it
         }
         if (quit_.load()) return;
@@ -348,7 +382,7 @@ void SwBackend::Expect(uint32_t count) {
         std::lock_guard<std::mutex> lock(mutex_);
         warm_.fetch_add(1);
     }
-    wake_.notify_one();
+    wake_.notify_all();
 }
 
 void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {
@@ -365,7 +399,7 @@ void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {
     claim_.store(uint64_t(serial_) << 32, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) {
         { std::lock_guard<std::mutex> lock(mutex_); }
-        wake_.notify_one();
+        wake_.notify_all();
     }
     RunJobs(serial_);
     SpinWhile([&] { return pending_.load(std::memory_order_acquire) != 0; });

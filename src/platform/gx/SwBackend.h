@@ -137,8 +137,9 @@ public:
     void Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) override;
     // Draws count vertices of format fmt as the command stream holds them
     // (vsize bytes each): decoded, transformed and set up a slice at a time.
+    // rewritten: the caller writes its next batch over these bytes.
     void DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
-                    uint32_t vsize);
+                    uint32_t vsize, bool rewritten = false);
     void CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) override;
     void CopyTex(const GXContext& ctx, void* dest, bool clear) override;
     void Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) override;
@@ -178,6 +179,8 @@ private:
     // BandCount() bands.
     void Rasterize(bool binned);
     int BandCount() const;
+    // Lays out bands bands of rows for the current draw (before binning).
+    void SetBands(int bands);
     void BinChunk(int chunk, int bands);
     void RasterBand(int band, int bands);
     void ChooseFastPath();
@@ -201,6 +204,8 @@ private:
     // by the set-up jobs themselves, so no thread walks all the triangles.
     std::vector<std::vector<std::vector<const Tri*>>> bins_;
     std::vector<int64_t> chunkArea_;  // bounding-box pixels per chunk
+    std::vector<int> bandStart_;        // first row of each band, then kEfbHeight
+    uint8_t rowBand_[kEfbHeight] = {};  // band of each row
     float viewport_[6] = {};
     bool allowFast_ = true;
 
@@ -214,7 +219,7 @@ public:
 private:
     float zScale_ = 1, zOffset_ = 0;
 
-    // Worker threads for rasterization in interleaved row bands, and for
+    // Worker threads for rasterization in bands of rows, and for
     // the set-up of large batches. Jobs are claimed without the mutex: one
     // word holds the run's serial (high half) and the next job (low half),
     // so a thread still holding an old run's serial can claim nothing of a

@@ -19,8 +19,6 @@ namespace gx {
 
 namespace {
 
-constexpr int kBandRows = 8;  // rows per interleaved band
-
 struct Span {
     const Tri* tri;
     int y, x0, x1;
@@ -668,7 +666,7 @@ struct SmallDraw {
     const DrawState* d;
     uint32_t* color;
     uint32_t* depth;
-    int band, bands;
+    int rowLo, rowHi;  // this band's rows
     __m128i alphaOne, dstAlphaOne;
     SmallShadeDraw k;  // texture and combiner constants
     bool wide;         // two groups at a time on 256-bit vectors
@@ -933,20 +931,8 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
     Piece pending{};
     bool havePending = false;
 
-    int y = t.ymin;
-    const int bands = sd.bands;
-    if (bands > 1) {
-        const int blockRow = y / kBandRows;
-        const int off = (sd.band - blockRow) & (bands - 1);
-        if (off != 0) y = (blockRow + off) * kBandRows;
-    }
-    const int first = y;
-    for (; y <= t.ymax; ++y) {
-        if (bands > 1 && y % kBandRows == 0 && y != first) {
-            // Past this band's block of rows: on to its next one.
-            y += (bands - 1) * kBandRows;
-            if (y > t.ymax) break;
-        }
+    const int yEnd = t.ymax < sd.rowHi ? t.ymax : sd.rowHi;
+    for (int y = t.ymin > sd.rowLo ? t.ymin : sd.rowLo; y <= yEnd; ++y) {
         // Covered columns: sign bits of the three edge functions.
         const int64_t Y = int64_t(y) * 16 + 8;
         __m128i e[3];
@@ -1016,12 +1002,12 @@ SmallFn PickSmall(const DrawState& d) {
     }
 }
 
-void InitSmallDraw(const DrawState& d, uint32_t* color, uint32_t* depth, int band, int bands, SmallDraw& sd) {
+void InitSmallDraw(const DrawState& d, uint32_t* color, uint32_t* depth, int rowLo, int rowHi, SmallDraw& sd) {
     sd.d = &d;
     sd.color = color;
     sd.depth = depth;
-    sd.band = band;
-    sd.bands = bands;
+    sd.rowLo = rowLo;
+    sd.rowHi = rowHi;
     SmallShadeDraw& k = sd.k;
     for (int m = 0; m < 4; ++m) k.sel[m] = _mm_load_si128(reinterpret_cast<const __m128i*>(d.fastSel[m]));
     sd.alphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -1060,13 +1046,13 @@ inline void PrefetchTri(const Tri& t, int nv) {
     for (size_t o = 0; o < end; o += 64) Fetch(b + o);
 }
 
-// The frame-buffer lines a triangle will touch in this band: triangles come
-// in scattered over the screen, and each row's colour and depth are misses
-// otherwise.
-inline void PrefetchPixels(const Tri& t, const uint32_t* color, const uint32_t* depth, int band, int bands) {
+// The frame-buffer lines a triangle will touch in rows lo-hi: triangles
+// come in scattered over the screen, and each row's colour and depth are
+// misses otherwise.
+inline void PrefetchPixels(const Tri& t, const uint32_t* color, const uint32_t* depth, int lo, int hi) {
     if (t.xmax - t.xmin > 32) return;  // large ones: the hardware prefetcher follows their rows
-    for (int y = t.ymin; y <= t.ymax; ++y) {
-        if (((y / kBandRows) & (bands - 1)) != band) continue;
+    const int yEnd = t.ymax < hi ? t.ymax : hi;
+    for (int y = t.ymin > lo ? t.ymin : lo; y <= yEnd; ++y) {
         const size_t a = size_t(y) * kEfbWidth + size_t(t.xmin), b = size_t(y) * kEfbWidth + size_t(t.xmax);
         Fetch(color + a);
         Fetch(depth + a);
@@ -1147,10 +1133,13 @@ void SwBackend::RasterBand(int band, int bands) {
     const DrawState& d = ds_;
     const int nv = d.numVary;
     const SpanFn spanFn = PickSpan(d);
+    // This band's rows (all of them for one band).
+    const int rowLo = bands > 1 ? bandStart_[size_t(band)] : 0;
+    const int rowHi = bands > 1 ? bandStart_[size_t(band) + 1] - 1 : kEfbHeight - 1;
 #ifdef __SSE2__
     const SmallFn smallFn = allowFast_ ? PickSmall(d) : nullptr;
     SmallDraw sd;
-    if (smallFn) InitSmallDraw(d, color_.get(), depth_.get(), band, bands, sd);
+    if (smallFn) InitSmallDraw(d, color_.get(), depth_.get(), rowLo, rowHi, sd);
 #endif
     Span s;
     auto raster = [&](const Tri& t) {
@@ -1160,14 +1149,8 @@ void SwBackend::RasterBand(int band, int bands) {
         s.tri = &t;
         const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
         const bool narrow = t.xmax - t.xmin < 24;
-        int y = t.ymin;
-        if (bands > 1) {
-            // First row of this band at or after ymin.
-            const int blockRow = y / kBandRows;
-            const int off = (band - blockRow) & (bands - 1);  // bands: a power of two
-            if (off != 0) y = (blockRow + off) * kBandRows;
-        }
-        while (y <= t.ymax) {
+        const int yEnd = t.ymax < rowHi ? t.ymax : rowHi;
+        for (int y = t.ymin > rowLo ? t.ymin : rowLo; y <= yEnd; ++y) {
             const int64_t Y = int64_t(y) * 16 + 8;
             int64_t lo = t.xmin, hi = t.xmax;
             if (narrow) {
@@ -1211,8 +1194,6 @@ void SwBackend::RasterBand(int band, int bands) {
                 s.depth = depth_.get() + size_t(y) * kEfbWidth;
                 spanFn(d, s);
             }
-            ++y;
-            if (bands > 1 && y % kBandRows == 0) y += (bands - 1) * kBandRows;
         }
     };
     const uint32_t* color = color_.get();
@@ -1223,7 +1204,7 @@ void SwBackend::RasterBand(int band, int bands) {
             const std::vector<Tri>& tris = tris_[size_t(chunk)];
             const size_t n = tris.size();
             for (size_t i = 0; i < n; ++i) {
-                if (i + kAhead < n) PrefetchPixels(tris[i + kAhead], color, depth, 0, 1);
+                if (i + kAhead < n) PrefetchPixels(tris[i + kAhead], color, depth, rowLo, rowHi);
                 raster(tris[i]);
             }
         }
@@ -1235,7 +1216,7 @@ void SwBackend::RasterBand(int band, int bands) {
             const size_t n = bin.size();
             for (size_t i = 0; i < n; ++i) {
                 if (i + kAhead + 1 < n) PrefetchTri(*bin[i + kAhead + 1], nv);
-                if (i + kAhead < n) PrefetchPixels(*bin[i + kAhead], color, depth, band, bands);
+                if (i + kAhead < n) PrefetchPixels(*bin[i + kAhead], color, depth, rowLo, rowHi);
                 raster(*bin[i]);
             }
         }
@@ -1245,12 +1226,24 @@ void SwBackend::RasterBand(int band, int bands) {
 int SwBackend::BandCount() const {
     // Several bands per thread: the threads take them as they come free, so
     // one thread held up by the machine's other work does not hold up the
-    // draw (any band count gives the same pixels; a power of two keeps the
-    // band arithmetic to masks).
-    int bands = 1;
-    if (threads_ > 1)
-        while (bands < threads_ * 4) bands *= 2;
-    return bands;
+    // draw (any band count gives the same pixels).
+    return threads_ > 1 ? threads_ * 4 : 1;
+}
+
+void SwBackend::SetBands(int bands) {
+    // Bands of whole rows one under another, over the rows the scissor
+    // lets through: a small triangle lies in one band but for the few that
+    // cross a boundary (thin interleaved bands would split most of them).
+    const int top = ds_.scissor[1] < 0 ? 0 : (ds_.scissor[1] > kEfbHeight ? kEfbHeight : ds_.scissor[1]);
+    int bottom = ds_.scissor[3] > kEfbHeight ? kEfbHeight : ds_.scissor[3];
+    if (bottom < top) bottom = top;
+    const int rows = bottom - top;
+    bandStart_.resize(size_t(bands) + 1);
+    for (int b = 0; b <= bands; ++b) bandStart_[size_t(b)] = top + int(int64_t(rows) * b / bands);
+    bandStart_[0] = 0;
+    bandStart_[size_t(bands)] = kEfbHeight;
+    for (int b = 0; b < bands; ++b)
+        for (int y = bandStart_[size_t(b)]; y < bandStart_[size_t(b) + 1]; ++y) rowBand_[size_t(y)] = uint8_t(b);
 }
 
 void SwBackend::BinChunk(int chunk, int bands) {
@@ -1261,9 +1254,8 @@ void SwBackend::BinChunk(int chunk, int bands) {
     int64_t area = 0;
     for (const Tri& t : tris_[size_t(chunk)]) {
         area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
-        const int b0 = t.ymin / kBandRows, b1 = t.ymax / kBandRows;
-        const int n = b1 - b0 + 1 < bands ? b1 - b0 + 1 : bands;
-        for (int k = 0; k < n; ++k) bins[size_t((b0 + k) & (bands - 1))].push_back(&t);
+        const int b1 = rowBand_[size_t(t.ymax)];
+        for (int b = rowBand_[size_t(t.ymin)]; b <= b1; ++b) bins[size_t(b)].push_back(&t);
     }
     chunkArea_[size_t(chunk)] = area;
 }
@@ -1285,8 +1277,10 @@ void SwBackend::Rasterize(bool binned) {
     if (bands <= 1) {
         RasterBand(0, 1);
     } else {
-        if (!binned)
+        if (!binned) {
+            SetBands(bands);
             for (int c = 0; c < numChunks_; ++c) BinChunk(c, bands);
+        }
         const std::function<void(int)> fn = [this, bands](int b) { RasterBand(b, bands); };
         RunParallel(bands, fn);
     }
