@@ -23,6 +23,12 @@ Backend& ActiveBackend() { return SoftwareBackend(); }
 
 namespace {
 
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 bool HasFlushOpt() {
 #if defined(__x86_64__)
     unsigned a, b, c, d;
@@ -184,9 +190,38 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     if (jobs == 1) {
         work(0);
         Rasterize(false);
-    } else {
-        RunParallel(jobs, work);
-        Rasterize(true);
+        return;
+    }
+    // One run: the set-up jobs come first, so every one of them has been
+    // taken by a running thread before any band starts waiting for it; a
+    // band rasterizes each chunk as soon as it is ready, in draw order.
+    if (chunkReadyCap_ < size_t(jobs)) {
+        chunkReady_.reset(new std::atomic<uint32_t>[size_t(jobs)]);
+        for (int j = 0; j < jobs; ++j) chunkReady_[size_t(j)].store(0, std::memory_order_relaxed);
+        chunkReadyCap_ = size_t(jobs);
+    }
+    if (++drawSerial_ == 0) drawSerial_ = 1;  // 0: never ready
+    waitChunks_ = true;
+    const std::function<void(int)> fused = [&](int j) {
+        if (j < jobs) {
+            work(j);
+            chunkReady_[size_t(j)].store(drawSerial_, std::memory_order_release);
+        } else {
+            RasterBand(j - jobs, bands);
+        }
+    };
+    RunParallel(jobs + bands, fused);
+    waitChunks_ = false;
+    for (int c = 0; c < numChunks_; ++c) tris_[size_t(c)].clear();
+}
+
+void SwBackend::WaitChunk(int chunk) const {
+    const std::atomic<uint32_t>& r = chunkReady_[size_t(chunk)];
+    for (int i = 0; r.load(std::memory_order_acquire) != drawSerial_; ++i) {
+        if (i < 1024)
+            Relax();
+        else
+            std::this_thread::yield();  // its thread may have been preempted
     }
 }
 
@@ -319,12 +354,6 @@ namespace {
 // this long before they sleep, enough to span the vertex submission between
 // two large draws (a large batch also wakes them at GXBegin, see Expect).
 constexpr auto kSpinTime = std::chrono::microseconds(200);
-
-inline void Relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 // Polls while busy() holds, for kSpinTime at most.
 template <typename F>

@@ -204,6 +204,13 @@ private:
     // by the set-up jobs themselves, so no thread walks all the triangles.
     std::vector<std::vector<std::vector<const Tri*>>> bins_;
     std::vector<int64_t> chunkArea_;  // bounding-box pixels per chunk
+    // Set-up and rasterization of a stream run as one: a band waits for
+    // each chunk's set-up (chunkReady_[c] == drawSerial_) before its rows.
+    std::unique_ptr<std::atomic<uint32_t>[]> chunkReady_;
+    size_t chunkReadyCap_ = 0;
+    uint32_t drawSerial_ = 0;
+    bool waitChunks_ = false;
+    void WaitChunk(int chunk) const;
     std::vector<int> bandStart_;        // first row of each band, then kEfbHeight
     uint8_t rowBand_[kEfbHeight] = {};  // band of each row
     float viewport_[6] = {};

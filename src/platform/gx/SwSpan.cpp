@@ -1212,6 +1212,7 @@ void SwBackend::RasterBand(int band, int bands) {
         // The triangles were set up on other threads: their lines are
         // fetched a few triangles ahead of use.
         for (int chunk = 0; chunk < numChunks_; ++chunk) {
+            if (waitChunks_) WaitChunk(chunk);
             const std::vector<const Tri*>& bin = bins_[size_t(chunk)][size_t(band)];
             const size_t n = bin.size();
             for (size_t i = 0; i < n; ++i) {
