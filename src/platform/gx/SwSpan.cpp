@@ -1227,8 +1227,12 @@ void SwBackend::RasterBand(int band, int bands) {
 int SwBackend::BandCount() const {
     // Several bands per thread: the threads take them as they come free, so
     // one thread held up by the machine's other work does not hold up the
-    // draw (any band count gives the same pixels).
-    return threads_ > 1 ? threads_ * 4 : 1;
+    // draw; but no more than 16 (30 rows each on a 480-row screen), as each
+    // small triangle that crosses into a second band is set up twice (any
+    // band count gives the same pixels).
+    if (threads_ <= 1) return 1;
+    const int bands = threads_ * 4 < 16 ? threads_ * 4 : 16;
+    return bands > threads_ ? bands : threads_;
 }
 
 void SwBackend::SetBands(int bands) {
