@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/gx/GXEnums.h"
+#include "platform/gx/GXImmediate.h"
 
 namespace platform { struct Framebuffer; }
 
@@ -117,35 +118,35 @@ void GXSetArraySize(GXAttr attr, uint32_t bytes);
 // ---- Immediate vertices ---------------------------------------------------
 void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nverts);
 void GXEnd();
-void GXMatrixIndex1x8(uint8_t index);
-void GXPosition3f32(float x, float y, float z);
-void GXPosition2f32(float x, float y);
-void GXPosition3s16(int16_t x, int16_t y, int16_t z);
-void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z);
-void GXPosition3s8(int8_t x, int8_t y, int8_t z);
-void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z);
-void GXPosition2s16(int16_t x, int16_t y);
-void GXPosition1x16(uint16_t index);
-void GXPosition1x8(uint8_t index);
-void GXNormal3f32(float x, float y, float z);
-void GXNormal3s16(int16_t x, int16_t y, int16_t z);
-void GXNormal3s8(int8_t x, int8_t y, int8_t z);
-void GXNormal1x16(uint16_t index);
-void GXNormal1x8(uint8_t index);
-void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-void GXColor3u8(uint8_t r, uint8_t g, uint8_t b);
-void GXColor1u32(uint32_t rgba);
-void GXColor1u16(uint16_t packed);
-void GXColor1x16(uint16_t index);
-void GXColor1x8(uint8_t index);
-void GXTexCoord2f32(float s, float t);
-void GXTexCoord1f32(float s);
-void GXTexCoord2s16(int16_t s, int16_t t);
-void GXTexCoord2u16(uint16_t s, uint16_t t);
-void GXTexCoord2s8(int8_t s, int8_t t);
-void GXTexCoord2u8(uint8_t s, uint8_t t);
-void GXTexCoord1x16(uint16_t index);
-void GXTexCoord1x8(uint8_t index);
+inline void GXMatrixIndex1x8(uint8_t i) { gx::ImmPut(i); }
+inline void GXPosition3f32(float x, float y, float z) { gx::ImmPut(x, y, z); }
+inline void GXPosition2f32(float x, float y) { gx::ImmPut(x, y); }
+inline void GXPosition3s16(int16_t x, int16_t y, int16_t z) { gx::ImmPut(x, y, z); }
+inline void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) { gx::ImmPut(x, y, z); }
+inline void GXPosition3s8(int8_t x, int8_t y, int8_t z) { gx::ImmPut(x, y, z); }
+inline void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z) { gx::ImmPut(x, y, z); }
+inline void GXPosition2s16(int16_t x, int16_t y) { gx::ImmPut(x, y); }
+inline void GXPosition1x16(uint16_t i) { gx::ImmPut(i); }
+inline void GXPosition1x8(uint8_t i) { gx::ImmPut(i); }
+inline void GXNormal3f32(float x, float y, float z) { gx::ImmPut(x, y, z); }
+inline void GXNormal3s16(int16_t x, int16_t y, int16_t z) { gx::ImmPut(x, y, z); }
+inline void GXNormal3s8(int8_t x, int8_t y, int8_t z) { gx::ImmPut(x, y, z); }
+inline void GXNormal1x16(uint16_t i) { gx::ImmPut(i); }
+inline void GXNormal1x8(uint8_t i) { gx::ImmPut(i); }
+inline void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { gx::ImmPut(r, g, b, a); }
+inline void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) { gx::ImmPut(r, g, b); }
+inline void GXColor1u32(uint32_t rgba) { gx::ImmPut(rgba); }
+inline void GXColor1u16(uint16_t v) { gx::ImmPut(v); }
+inline void GXColor1x16(uint16_t i) { gx::ImmPut(i); }
+inline void GXColor1x8(uint8_t i) { gx::ImmPut(i); }
+inline void GXTexCoord2f32(float s, float t) { gx::ImmPut(s, t); }
+inline void GXTexCoord1f32(float s) { gx::ImmPut(s); }
+inline void GXTexCoord2s16(int16_t s, int16_t t) { gx::ImmPut(s, t); }
+inline void GXTexCoord2u16(uint16_t s, uint16_t t) { gx::ImmPut(s, t); }
+inline void GXTexCoord2s8(int8_t s, int8_t t) { gx::ImmPut(s, t); }
+inline void GXTexCoord2u8(uint8_t s, uint8_t t) { gx::ImmPut(s, t); }
+inline void GXTexCoord1x16(uint16_t i) { gx::ImmPut(i); }
+inline void GXTexCoord1x8(uint8_t i) { gx::ImmPut(i); }
 
 // Runs a block of commands in the console's display-list format: draw
 // commands (with the vertex data of the current descriptor and format),

@@ -251,79 +251,22 @@ struct Immediate {
     bool open = false;
     uint32_t prim = 0, fmt = 0, count = 0, vsize = 0;
     std::vector<uint8_t> bytes;
-    // Write position and end of bytes while open (both null while closed,
-    // so the vertex calls need one check).
-    uint8_t* cur = nullptr;
-    uint8_t* end = nullptr;
 };
 
 Immediate g_imm;
 
-// Appends v big-endian, as the command stream carries it.
-template <typename T>
-inline uint64_t BigEndianBits(T v) {
-    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
-    if constexpr (sizeof(T) == 1) {
-        uint8_t b;
-        std::memcpy(&b, &v, 1);
-        return b;
-    } else if constexpr (sizeof(T) == 2) {
-        uint16_t b;
-        std::memcpy(&b, &v, 2);
-        return static_cast<uint16_t>((b >> 8) | (b << 8));
-    } else {
-        uint32_t b;
-        std::memcpy(&b, &v, 4);
-        return __builtin_bswap32(b);
-    }
-}
-
-template <typename T>
-inline void StoreBigEndian(uint8_t* dst, T v) {
-    const uint64_t b = BigEndianBits(v);
-    if constexpr (sizeof(T) == 1) {
-        *dst = static_cast<uint8_t>(b);
-    } else if constexpr (sizeof(T) == 2) {
-        const uint16_t h = static_cast<uint16_t>(b);
-        std::memcpy(dst, &h, 2);
-    } else {
-        const uint32_t w = static_cast<uint32_t>(b);
-        std::memcpy(dst, &w, 4);
-    }
-}
-
-// Room for n more bytes past the write position (the batch holds more
-// vertices than GXBegin announced); null while no batch is open.
-[[gnu::noinline]] uint8_t* Grow(size_t n) {
-    if (!g_imm.open) return nullptr;
-    const size_t used = static_cast<size_t>(g_imm.cur - g_imm.bytes.data());
-    if (used + n > g_imm.bytes.size()) g_imm.bytes.resize(g_imm.bytes.size() * 2 + n + 64);
-    g_imm.cur = g_imm.bytes.data() + used;
-    g_imm.end = g_imm.bytes.data() + g_imm.bytes.size();
-    return g_imm.cur;
-}
-
-// Appends the values of one vertex call in order, with one check for room
-// (the growth kept out of line, so the calls stay a few instructions).
-template <typename... T>
-inline void Store(uint8_t* dst, T... v) {
-    ((StoreBigEndian(dst, v), dst += sizeof(T)), ...);
-    g_imm.cur = dst;
-}
-
-template <typename... T>
-[[gnu::noinline]] void PutSlow(T... v) {
-    if (uint8_t* dst = Grow((sizeof(T) + ...))) Store(dst, v...);
-}
-
-template <typename... T>
-inline void Put(T... v) {
-    uint8_t* dst = g_imm.cur;
-    if (static_cast<size_t>(g_imm.end - dst) < (sizeof(T) + ...)) return PutSlow(v...);
-    Store(dst, v...);
-}
-
 }  // namespace
+
+ImmCursor g_immCursor;
+
+uint8_t* ImmGrow(size_t n) {
+    if (!g_imm.open) return nullptr;
+    const size_t used = static_cast<size_t>(g_immCursor.cur - g_imm.bytes.data());
+    if (used + n > g_imm.bytes.size()) g_imm.bytes.resize(g_imm.bytes.size() * 2 + n + 64);
+    g_immCursor.cur = g_imm.bytes.data() + used;
+    g_immCursor.end = g_imm.bytes.data() + g_imm.bytes.size();
+    return g_immCursor.cur;
+}
 
 void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count) {
     if (count == 0) return;
@@ -456,15 +399,15 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nverts) {
     gx::g_imm.vsize = gx::VertexSize(Ctx().cp, fmt & 7u);
     if (gx::g_imm.bytes.size() < size_t(nverts) * gx::g_imm.vsize) gx::g_imm.bytes.resize(size_t(nverts) * gx::g_imm.vsize);
     gx::SoftwareBackend().Expect(nverts);
-    gx::g_imm.cur = gx::g_imm.bytes.data();
-    gx::g_imm.end = gx::g_imm.cur + gx::g_imm.bytes.size();
+    gx::g_immCursor.cur = gx::g_imm.bytes.data();
+    gx::g_immCursor.end = gx::g_immCursor.cur + gx::g_imm.bytes.size();
 }
 
 void GXEnd() {
     if (!gx::g_imm.open) return;
     gx::g_imm.open = false;
-    const size_t used = static_cast<size_t>(gx::g_imm.cur - gx::g_imm.bytes.data());
-    gx::g_imm.cur = gx::g_imm.end = nullptr;
+    const size_t used = static_cast<size_t>(gx::g_immCursor.cur - gx::g_imm.bytes.data());
+    gx::g_immCursor.cur = gx::g_immCursor.end = nullptr;
     const uint32_t vs = gx::g_imm.vsize;
     uint32_t n = gx::g_imm.count;
     if (vs == 0) return;
@@ -479,32 +422,3 @@ void GXCallDisplayList(const void* list, uint32_t nbytes) {
     gx::RunDisplayList(static_cast<const uint8_t*>(list), nbytes);
 }
 
-void GXMatrixIndex1x8(uint8_t i) { gx::Put(i); }
-void GXPosition3f32(float x, float y, float z) { gx::Put(x, y, z); }
-void GXPosition2f32(float x, float y) { gx::Put(x, y); }
-void GXPosition3s16(int16_t x, int16_t y, int16_t z) { gx::Put(x, y, z); }
-void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) { gx::Put(x, y, z); }
-void GXPosition3s8(int8_t x, int8_t y, int8_t z) { gx::Put(x, y, z); }
-void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z) { gx::Put(x, y, z); }
-void GXPosition2s16(int16_t x, int16_t y) { gx::Put(x, y); }
-void GXPosition1x16(uint16_t i) { gx::Put(i); }
-void GXPosition1x8(uint8_t i) { gx::Put(i); }
-void GXNormal3f32(float x, float y, float z) { gx::Put(x, y, z); }
-void GXNormal3s16(int16_t x, int16_t y, int16_t z) { gx::Put(x, y, z); }
-void GXNormal3s8(int8_t x, int8_t y, int8_t z) { gx::Put(x, y, z); }
-void GXNormal1x16(uint16_t i) { gx::Put(i); }
-void GXNormal1x8(uint8_t i) { gx::Put(i); }
-void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { gx::Put(r, g, b, a); }
-void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) { gx::Put(r, g, b); }
-void GXColor1u32(uint32_t rgba) { gx::Put(rgba); }
-void GXColor1u16(uint16_t v) { gx::Put(v); }
-void GXColor1x16(uint16_t i) { gx::Put(i); }
-void GXColor1x8(uint8_t i) { gx::Put(i); }
-void GXTexCoord2f32(float s, float t) { gx::Put(s, t); }
-void GXTexCoord1f32(float s) { gx::Put(s); }
-void GXTexCoord2s16(int16_t s, int16_t t) { gx::Put(s, t); }
-void GXTexCoord2u16(uint16_t s, uint16_t t) { gx::Put(s, t); }
-void GXTexCoord2s8(int8_t s, int8_t t) { gx::Put(s, t); }
-void GXTexCoord2u8(uint8_t s, uint8_t t) { gx::Put(s, t); }
-void GXTexCoord1x16(uint16_t i) { gx::Put(i); }
-void GXTexCoord1x8(uint8_t i) { gx::Put(i); }
