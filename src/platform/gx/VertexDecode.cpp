@@ -1,0 +1,121 @@
+// Decoding of batches whose attributes are all direct floats, byte colours
+// and matrix indices (the usual immediate-mode vertex), attribute by
+// attribute over the whole batch: each attribute's loop is a few loads,
+// byte swaps and stores, with no per-vertex dispatch.
+#include <cstddef>
+#include <cstring>
+
+#include "platform/gx/VertexDecode.h"
+
+namespace gx {
+
+namespace {
+
+inline float BeFloat(const uint8_t* p) {
+    uint32_t b;
+    std::memcpy(&b, p, 4);
+    b = __builtin_bswap32(b);
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
+
+enum Kind : uint8_t { kFloat3, kFloat2, kFloat1, kRgba8, kRgbx8, kRgb8, kPosIndex, kTexIndex };
+
+}  // namespace
+
+bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
+    const VtxAttrFmt* f = cp.fmt[fmt & 7];
+    struct Op {
+        Kind kind;
+        uint8_t attr;
+        uint32_t off;  // within the vertex's bytes
+    };
+    Op ops[kNumDescAttrs];
+    int numOps = 0;
+    uint32_t size = 0;
+    for (uint32_t a = 0; a < kNumDescAttrs; ++a) {
+        if (cp.desc[a] == GX_NONE) continue;
+        Kind k;
+        uint32_t bytes;
+        const VtxAttrFmt& fa = f[a];
+        if (a < GX_VA_POS) {
+            k = a == GX_VA_PNMTXIDX ? kPosIndex : kTexIndex, bytes = 1;
+        } else if (cp.desc[a] != GX_DIRECT) {
+            return false;
+        } else if (a == GX_VA_POS) {
+            if (fa.type != GX_F32 || fa.cnt == GX_POS_XY) return false;
+            k = kFloat3, bytes = 12;
+        } else if (a == GX_VA_NRM) {
+            if (fa.type != GX_F32 || cp.nbt) return false;
+            k = kFloat3, bytes = 12;
+        } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
+            if (fa.type == GX_RGBA8)
+                k = kRgba8, bytes = 4;
+            else if (fa.type == GX_RGBX8)
+                k = kRgbx8, bytes = 4;
+            else if (fa.type == GX_RGB8)
+                k = kRgb8, bytes = 3;
+            else
+                return false;
+        } else {
+            if (fa.type != GX_F32) return false;
+            k = fa.cnt == GX_TEX_S ? kFloat1 : kFloat2, bytes = fa.cnt == GX_TEX_S ? 4 : 8;
+        }
+        ops[numOps++] = Op{k, static_cast<uint8_t>(a), size};
+        size += bytes;
+    }
+
+    Vertex proto;
+    std::memset(&proto, 0, sizeof proto);
+    proto.nrm[2] = 1.0f;
+    proto.clr[0] = proto.clr[1] = GXColor{255, 255, 255, 255};
+    proto.pnMtx = 0xFF;
+    std::memset(proto.texMtx, 0xFF, sizeof proto.texMtx);
+    for (uint32_t i = 0; i < count; ++i) out[i] = proto;
+
+    for (int o = 0; o < numOps; ++o) {
+        const Op& op = ops[o];
+        const uint8_t* src = data + op.off;
+        const uint32_t a = op.attr;
+        switch (op.kind) {
+            case kFloat3: {
+                const size_t field = a == GX_VA_POS ? offsetof(Vertex, pos) : offsetof(Vertex, nrm);
+                for (uint32_t i = 0; i < count; ++i, src += size) {
+                    float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(&out[i]) + field);
+                    d[0] = BeFloat(src), d[1] = BeFloat(src + 4), d[2] = BeFloat(src + 8);
+                }
+                break;
+            }
+            case kFloat2:
+                for (uint32_t i = 0; i < count; ++i, src += size) {
+                    float* d = out[i].tex[a - GX_VA_TEX0];
+                    d[0] = BeFloat(src), d[1] = BeFloat(src + 4);
+                }
+                break;
+            case kFloat1:
+                for (uint32_t i = 0; i < count; ++i, src += size) out[i].tex[a - GX_VA_TEX0][0] = BeFloat(src);
+                break;
+            case kRgba8:
+                for (uint32_t i = 0; i < count; ++i, src += size) std::memcpy(&out[i].clr[a - GX_VA_CLR0], src, 4);
+                break;
+            case kRgbx8:
+            case kRgb8:
+                for (uint32_t i = 0; i < count; ++i, src += size) std::memcpy(&out[i].clr[a - GX_VA_CLR0], src, 3);
+                break;
+            case kPosIndex:
+                for (uint32_t i = 0; i < count; ++i, src += size) out[i].pnMtx = static_cast<uint8_t>(*src % 30);
+                break;
+            case kTexIndex:
+                for (uint32_t i = 0; i < count; ++i, src += size) out[i].texMtx[a - 1] = *src;
+                break;
+        }
+    }
+    return true;
+}
+
+void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
+    if (!DecodeDirect(cp, fmt, data, count, out)) DecodeGeneral(cp, fmt, data, count, out);
+}
+
+}  // namespace gx
