@@ -29,6 +29,7 @@ TEST(GxProject, EightAtATimeGivesTheBitsOfOneAtATime) {
         gx::ViewParams p = {{12.0f + pass, 8.0f, 600.0f - 3.0f * pass, 440.0f, 0.0f, 1.0f}, 1.0f, 0.0f,
                             pass % 2 == 0, counts[pass % 6]};
         if (pass % 3 == 1) p.vp[4] = 0.21f, p.vp[5] = 0.77f, p.zScale = 0.7f, p.zOffset = 0.13f;
+        if (pass >= 10) p.vp[2] = 3e8f;  // positions past 32 bits of 1/16 pixels
         const int n = 8 * 5 + pass;  // groups of eight and a remainder
         std::vector<gx::XVertex> in(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {

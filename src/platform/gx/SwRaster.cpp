@@ -51,7 +51,7 @@ inline int64_t FloorToInt(double v) {
     return static_cast<int64_t>(std::floor(v));
 }
 
-void SetUpTriangle(const DrawState& ds_, bool paired, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
+void SetUpTriangle(const DrawState& ds_, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
                    std::vector<Tri>& tris);
 
 void Lerp(const XVertex& a, const XVertex& b, float t, int nv, XVertex& o) {
@@ -88,6 +88,7 @@ void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVe
         const ViewParams vpar = {{viewport_[0], viewport_[1], viewport_[2], viewport_[3], viewport_[4], viewport_[5]},
                                  zScale_, zOffset_, ds_.perspective, ds_.numVary};
         const uint32_t per = prim == GX_TRIANGLES ? 3 : 4;
+        const int planes = WideVectorsOn() ? 2 : 1;
         constexpr uint32_t kChunk = 48;  // whole triangles and quads
         SVertex sv[kChunk];
         int64_t X[kChunk], Y[kChunk];
@@ -101,7 +102,7 @@ void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVe
                 if (f == 0) {
                     const SVertex* t[3] = {&sv[a], &sv[b], &sv[c]};
                     int64_t tx[3] = {X[a], X[b], X[c]}, ty[3] = {Y[a], Y[b], Y[c]};
-                    SetUpTriangle(ds_, true, t, tx, ty, true, tris);
+                    SetUpTriangle(ds_, planes, t, tx, ty, true, tris);
                 } else if (f & kOutside) {
                     AddTriangle(v(v0 + a), v(v0 + b), v(v0 + c), tris);
                 }  // else inside but not projectable: dropped, as AddTriangle does
@@ -157,16 +158,22 @@ bool ProjectVertex(const ViewParams& p, const XVertex& in, SVertex& o) {
 
 void ProjectVertices(const ViewParams& p, const XVertex* in, int n, SVertex* o, int64_t* X, int64_t* Y,
                      uint8_t* flags, bool wide) {
+    auto fixed = [&](int k) {
+        X[k] = FloorToInt(static_cast<double>(o[k].x) * 16.0 + 0.5);
+        Y[k] = FloorToInt(static_cast<double>(o[k].y) * 16.0 + 0.5);
+    };
     int i = 0;
     if (wide && WideVectorsOn())
-        for (; i + 8 <= n; i += 8) ProjectWide8(p, in + i, o + i, flags + i);
-    for (; i < n; ++i)
+        for (; i + 8 <= n; i += 8) {
+            const int far = ProjectWide8(p, in + i, o + i, X + i, Y + i, flags + i);
+            if (far)
+                for (int k = 0; k < 8; ++k)
+                    if ((far >> k & 1) && flags[i + k] == 0) fixed(i + k);
+        }
+    for (; i < n; ++i) {
         flags[i] = static_cast<uint8_t>((Outcode(in[i]) != 0 ? kOutside : 0) |
                                         (ProjectVertex(p, in[i], o[i]) ? 0 : kProjectFailed));
-    for (i = 0; i < n; ++i) {
-        if (flags[i] != 0) continue;
-        X[i] = FloorToInt(static_cast<double>(o[i].x) * 16.0 + 0.5);
-        Y[i] = FloorToInt(static_cast<double>(o[i].y) * 16.0 + 0.5);
+        if (flags[i] == 0) fixed(i);
     }
 }
 
@@ -260,7 +267,7 @@ namespace {
 
 // Set-up of a screen triangle from its vertices v and their positions in
 // 1/16 pixels (X, Y), in draw order; cull applies the cull mode.
-void SetUpTriangle(const DrawState& ds_, bool paired, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
+void SetUpTriangle(const DrawState& ds_, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
                    std::vector<Tri>& tris) {
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0) return;
@@ -313,7 +320,10 @@ void SetUpTriangle(const DrawState& ds_, bool paired, const SVertex* v[3], int64
     const double inv = 1.0 / det;
     t.originX = static_cast<float>(fx0);
     t.originY = static_cast<float>(fy0);
-    SetUpPlanes(v, d.numVary, dx1, dy1, dx2, dy2, inv, paired, t);
+    if (planes == 2)
+        SetUpPlanesWide(v, d.numVary, dx1, dy1, dx2, dy2, inv, t);
+    else
+        SetUpPlanes(v, d.numVary, dx1, dy1, dx2, dy2, inv, planes == 1, t);
     {
         const double d1 = v[1]->z - v[0]->z, d2 = v[2]->z - v[0]->z;
         t.dzdx = (d1 * dy2 - d2 * dy1) * inv;
@@ -332,7 +342,7 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
         X[i] = FloorToInt(static_cast<double>(v[i]->x) * 16.0 + 0.5);
         Y[i] = FloorToInt(static_cast<double>(v[i]->y) * 16.0 + 0.5);
     }
-    SetUpTriangle(ds_, allowFast_, v, X, Y, cull, tris);
+    SetUpTriangle(ds_, !allowFast_ ? 0 : WideVectorsOn() ? 2 : 1, v, X, Y, cull, tris);
 }
 
 // Lines and points become screen-aligned quads of the set width.

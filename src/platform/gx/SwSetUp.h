@@ -34,8 +34,15 @@ bool ProjectVertex(const ViewParams& p, const XVertex& in, SVertex& o);
 void ProjectVertices(const ViewParams& p, const XVertex* in, int n, SVertex* o, int64_t* X, int64_t* Y,
                      uint8_t* flags, bool wide);
 
-// Eight vertices (SwProjectAvx2.cpp, only after WideVectorsOn()): o and
-// flags as ProjectVertices, X and Y left to the caller.
-void ProjectWide8(const ViewParams& p, const XVertex* in, SVertex* o, uint8_t* flags);
+// Eight vertices (SwSetUpAvx2.cpp, only after WideVectorsOn()): o, flags,
+// and X and Y where they fit 32 bits; answers the lanes (bit k: vertex k)
+// whose X and Y are left to the caller.
+int ProjectWide8(const ViewParams& p, const XVertex* in, SVertex* o, int64_t* X, int64_t* Y, uint8_t* flags);
+
+// SetUpPlanes four values at a time, with the bits of the one-at-a-time
+// form (SwSetUpAvx2.cpp, only after WideVectorsOn()). May write the planes
+// after 1/w's up to the next multiple of four within t.pl.
+void SetUpPlanesWide(const SVertex* const v[3], int nv, double dx1, double dy1, double dx2, double dy2, double inv,
+                     Tri& t);
 
 }  // namespace gx
