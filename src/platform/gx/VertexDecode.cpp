@@ -7,6 +7,13 @@
 
 #include "platform/gx/VertexDecode.h"
 
+#include "platform/gx/SwSpanAvx2.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define GX_DECODE_WIDE 1
+#endif
+
 namespace gx {
 
 namespace {
@@ -21,6 +28,31 @@ inline float BeFloat(const uint8_t* p) {
 }
 
 enum Kind : uint8_t { kFloat3, kFloat2, kFloat1, kRgba8, kRgbx8, kRgb8, kPosIndex, kTexIndex };
+
+#ifdef GX_DECODE_WIDE
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// count copies of proto, 32 bytes a store (only after WideVectorsOn()).
+void FillWide(Vertex* out, uint32_t count, const Vertex& proto) {
+    static_assert(sizeof(Vertex) >= 128 && sizeof(Vertex) < 160);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&proto);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96));
+    // The last 32 bytes, overlapping d.
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + sizeof(Vertex) - 32));
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* o = reinterpret_cast<uint8_t*>(&out[i]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 64), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 96), d);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + sizeof(Vertex) - 32), e);
+    }
+}
+#pragma GCC pop_options
+#endif
 
 }  // namespace
 
@@ -72,7 +104,12 @@ bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t
     proto.clr[0] = proto.clr[1] = GXColor{255, 255, 255, 255};
     proto.pnMtx = 0xFF;
     std::memset(proto.texMtx, 0xFF, sizeof proto.texMtx);
-    for (uint32_t i = 0; i < count; ++i) out[i] = proto;
+#ifdef GX_DECODE_WIDE
+    if (WideVectorsOn())
+        FillWide(out, count, proto);
+    else
+#endif
+        for (uint32_t i = 0; i < count; ++i) out[i] = proto;
 
     for (int o = 0; o < numOps; ++o) {
         const Op& op = ops[o];
