@@ -547,6 +547,19 @@ void Transform4(const DrawState& d, const GXContext& ctx, const Vertex* v, XVert
             e[0][k] = ek[0], e[1][k] = ek[1], e[2][k] = ek[2];
         }
     }
+    if (PassThroughTex(d, ctx.xf, v, 4)) {
+        // TexGenFog's first case for every coordinate, without its walk.
+        for (int t = 0; t < d.numTex; ++t) {
+            const int src = ctx.xf.texGen[t].src - GX_TG_TEX0, off = d.texOff + 3 * t;
+            for (int k = 0; k < 4; ++k) {
+                float* dst = &o[k].vary[off];
+                dst[0] = v[k].tex[src][0], dst[1] = v[k].tex[src][1], dst[2] = 1.0f;
+            }
+        }
+        if (d.fogOff >= 0)
+            for (int k = 0; k < 4; ++k) o[k].vary[d.fogOff] = -e[2][k];
+        return;
+    }
     for (int k = 0; k < 4; ++k) {
         const float ek[3] = {e[0][k], e[1][k], e[2][k]};
         TexGenFog(d, ctx, v[k], o[k], ek);
