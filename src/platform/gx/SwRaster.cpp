@@ -290,9 +290,10 @@ void SetUpTriangle(const DrawState& ds_, int planes, const SVertex* v[3], int64_
         minY = Y[i] < minY ? Y[i] : minY;
         maxY = Y[i] > maxY ? Y[i] : maxY;
     }
-    // Pixels whose centres (16 p + 8) lie in the box.
-    int64_t x0 = FloorDiv(minX - 8 + 15, 16), x1 = FloorDiv(maxX - 8, 16);
-    int64_t y0 = FloorDiv(minY - 8 + 15, 16), y1 = FloorDiv(maxY - 8, 16);
+    // Pixels whose centres (16 p + 8) lie in the box (floor division by 16
+    // as an arithmetic shift).
+    int64_t x0 = (minX - 8 + 15) >> 4, x1 = (maxX - 8) >> 4;
+    int64_t y0 = (minY - 8 + 15) >> 4, y1 = (maxY - 8) >> 4;
     if (x0 < d.scissor[0]) x0 = d.scissor[0];
     if (y0 < d.scissor[1]) y0 = d.scissor[1];
     if (x1 > d.scissor[2] - 1) x1 = d.scissor[2] - 1;
