@@ -1,6 +1,7 @@
-// The vector forms of the vertex stage (four and eight vertices at a time)
-// must give every varying the bits of the one-vertex form, for every kind of
-// light, colour source, matrix mix and texture-coordinate generator.
+// The vector forms of the vertex stage (four and eight vertices at a time,
+// the lights sixteen at a time) must give every varying the bits of the
+// one-vertex form, for every kind of light, colour source, matrix mix and
+// texture-coordinate generator.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -134,7 +135,7 @@ std::vector<gx::Vertex> Vertices(const StageConfig& c, int n) {
 
 }  // namespace
 
-TEST(GxVertexStage, FourAndEightAtATimeGiveTheBitsOfOneAtATime) {
+TEST(GxVertexStage, VectorFormsGiveTheBitsOfOneAtATime) {
     const StageConfig configs[] = {
         {GX_DF_CLAMP, GX_AF_SPOT, GX_SRC_REG, GX_SRC_VTX, false, 1, 0, true, 0, false, false},
         {GX_DF_CLAMP, GX_AF_SPOT, GX_SRC_VTX, GX_SRC_REG, true, 2, 3, true, 0, false, true},
@@ -147,13 +148,13 @@ TEST(GxVertexStage, FourAndEightAtATimeGiveTheBitsOfOneAtATime) {
     for (const StageConfig& c : configs) {
         const gx::DrawState d = StageState(c);
         const std::vector<gx::Vertex> in = Vertices(c, 211);
-        std::vector<gx::XVertex> out[3];
-        for (int path = 0; path < 3; ++path) {
+        std::vector<gx::XVertex> out[4];
+        for (int path = 0; path < 4; ++path) {
             out[path].resize(in.size());
             std::memset(out[path].data(), 0, out[path].size() * sizeof(gx::XVertex));
             gx::TransformVertices(d, gx::Ctx(), in.data(), out[path].data(), static_cast<uint32_t>(in.size()), path);
         }
-        for (int path = 1; path < 3; ++path) {
+        for (int path = 1; path < 4; ++path) {
             int bad = -1;
             for (size_t i = 0; i < in.size() && bad < 0; ++i)
                 if (std::memcmp(out[path][i].clip, out[0][i].clip, sizeof out[0][i].clip) != 0 ||

@@ -574,6 +574,7 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
     uint32_t i = 0;
 #ifdef __SSE2__
     if (path >= 2 && WideVectorsOn()) {
+        const bool use512 = path >= 3 && Lights512();
         // Runs of groups of eight sharing a position matrix per group.
         while (i + 8 <= count) {
             uint32_t pns[kWideGroups];
@@ -596,7 +597,7 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
             const uint32_t n = 8 * uint32_t(groups);
             const bool pass = PassThroughTex(d, ctx.xf, in + i, n);
             alignas(32) float e[3][8 * kWideGroups];
-            TransformLitWide(d, ctx, in + i, pns, groups, pass, out + i, e);
+            TransformLitWide(d, ctx, in + i, pns, groups, pass, use512, out + i, e);
             if (!pass)
                 for (uint32_t k = 0; k < n; ++k) {
                     const float ek[3] = {e[0][k], e[1][k], e[2][k]};
@@ -616,7 +617,7 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
 }
 
 void SwBackend::Transform(const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count) {
-    TransformVertices(ds_, ctx, in, out, count, allowFast_ ? 2 : 0);
+    TransformVertices(ds_, ctx, in, out, count, allowFast_ ? 3 : 0);
 }
 
 }  // namespace gx

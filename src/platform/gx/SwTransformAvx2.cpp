@@ -18,6 +18,87 @@
 namespace gx {
 
 #ifdef GX_TRANSFORM_WIDE
+bool Lights512() {
+    static const bool on = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
+    }();
+    return on;
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+
+namespace {
+
+using Z = __m512;
+
+inline Z ZSet(float x) { return _mm512_set1_ps(x); }
+inline Z ZDot3(Z a0, Z a1, Z a2, Z b0, Z b1, Z b2) {
+    return _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(a0, b0), _mm512_mul_ps(a1, b1)), _mm512_mul_ps(a2, b2));
+}
+
+// Light L's terms added to lit for groups [0, groups & ~1), sixteen vertices
+// a step, each lane by the eight-lane loop's operations in its order (a lane
+// left out of a masked operation gets the value the eight-lane selection
+// gives). e, n and lit hold 64 floats a row.
+int LightPairs512(const GXLightObj& L, uint8_t diffFn, uint8_t attnFn, int groups, const float* e, const float* n,
+                  float* lit, int k0, int k1) {
+    const Z zero = _mm512_setzero_ps();
+    const Z lp0 = ZSet(L.pos[0]), lp1 = ZSet(L.pos[1]), lp2 = ZSet(L.pos[2]);
+    const Z a0 = ZSet(L.a[0]), a1 = ZSet(L.a[1]), a2 = ZSet(L.a[2]);
+    const Z q0 = ZSet(L.k[0]), q1 = ZSet(L.k[1]), q2 = ZSet(L.k[2]);
+    const Z dx = ZSet(L.dir[0]), dy = ZSet(L.dir[1]), dz = ZSet(L.dir[2]);
+    const uint8_t lcb[4] = {L.color.r, L.color.g, L.color.b, L.color.a};
+    Z lc[4];
+    for (int k = k0; k < k1; ++k) lc[k] = ZSet(float(lcb[k]));
+    int g = 0;
+    for (; g + 2 <= groups; g += 2) {
+        const int o = 8 * g;
+        Z ld0 = _mm512_sub_ps(lp0, _mm512_loadu_ps(e + o));
+        Z ld1 = _mm512_sub_ps(lp1, _mm512_loadu_ps(e + 64 + o));
+        Z ld2 = _mm512_sub_ps(lp2, _mm512_loadu_ps(e + 128 + o));
+        const Z dist2 = ZDot3(ld0, ld1, ld2, ld0, ld1, ld2);
+        const Z dist = _mm512_mask_sqrt_ps(zero, __mmask16(0xFFFF), dist2);  // (the unmasked form trips a compiler warning)
+        const __mmask16 pos = _mm512_cmp_ps_mask(dist, zero, _CMP_GT_OQ);
+        ld0 = _mm512_mask_div_ps(ld0, pos, ld0, dist);
+        ld1 = _mm512_mask_div_ps(ld1, pos, ld1, dist);
+        ld2 = _mm512_mask_div_ps(ld2, pos, ld2, dist);
+        const Z N0 = _mm512_loadu_ps(n + o), N1 = _mm512_loadu_ps(n + 64 + o), N2 = _mm512_loadu_ps(n + 128 + o);
+        Z diff = ZSet(1.0f);
+        const Z ndl = ZDot3(N0, N1, N2, ld0, ld1, ld2);
+        const __mmask16 ndlPos = _mm512_cmp_ps_mask(ndl, zero, _CMP_GT_OQ);
+        if (diffFn == GX_DF_SIGN) diff = ndl;
+        if (diffFn == GX_DF_CLAMP) diff = _mm512_maskz_mov_ps(ndlPos, ndl);
+        Z att = ZSet(1.0f);
+        if (attnFn == GX_AF_SPOT) {
+            const Z cs = _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(ZDot3(ld0, ld1, ld2, dx, dy, dz)),
+                                                              _mm512_set1_epi32(int(0x80000000u))));
+            Z num = _mm512_add_ps(_mm512_add_ps(a0, _mm512_mul_ps(a1, cs)), _mm512_mul_ps(_mm512_mul_ps(a2, cs), cs));
+            num = _mm512_mask_mov_ps(num, _mm512_cmp_ps_mask(num, zero, _CMP_LT_OQ), zero);
+            const Z den = _mm512_add_ps(_mm512_add_ps(q0, _mm512_mul_ps(q1, dist)), _mm512_mul_ps(q2, dist2));
+            att = _mm512_maskz_div_ps(_mm512_cmp_ps_mask(den, zero, _CMP_GT_OQ), num, den);
+        } else if (attnFn == GX_AF_SPEC) {
+            Z ch = ZDot3(N0, N1, N2, dx, dy, dz);
+            ch = _mm512_mask_mov_ps(ch, _mm512_cmp_ps_mask(ch, zero, _CMP_LT_OQ), zero);
+            Z num = _mm512_add_ps(_mm512_add_ps(a0, _mm512_mul_ps(a1, ch)), _mm512_mul_ps(_mm512_mul_ps(a2, ch), ch));
+            num = _mm512_mask_mov_ps(num, _mm512_cmp_ps_mask(num, zero, _CMP_LT_OQ), zero);
+            const Z den = _mm512_add_ps(_mm512_add_ps(q0, _mm512_mul_ps(q1, ch)), _mm512_mul_ps(_mm512_mul_ps(q2, ch), ch));
+            att = _mm512_maskz_div_ps(ndlPos & _mm512_cmp_ps_mask(den, zero, _CMP_GT_OQ), num, den);
+        }
+        const Z w = _mm512_mul_ps(diff, att);
+        for (int k = k0; k < k1; ++k) {
+            float* q = lit + 64 * k + o;
+            _mm512_storeu_ps(q, _mm512_add_ps(_mm512_loadu_ps(q), _mm512_mul_ps(lc[k], w)));
+        }
+    }
+    return g;
+}
+
+}  // namespace
+
+#pragma GCC pop_options
+
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
@@ -77,7 +158,7 @@ inline F Component(I words, int k) {
 }  // namespace
 
 void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v, const uint32_t* pn, int groups,
-                      bool passTex, XVertex* o, float (*e)[8 * kWideGroups]) {
+                      bool passTex, bool use512, XVertex* o, float (*e)[8 * kWideGroups]) {
     const XfState& xf = ctx.xf;
     const LightingState& ls = ctx.light;
     const float* p = xf.proj;
@@ -159,7 +240,11 @@ void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v,
                 const uint8_t lcb[4] = {L.color.r, L.color.g, L.color.b, L.color.a};
                 F lc[4];
                 for (int k = k0; k < k1; ++k) lc[k] = Set(float(lcb[k]));
-                for (int g = 0; g < groups; ++g) {
+                const int g0 = use512 ? LightPairs512(L, cc.diffFn, cc.attnFn, groups, &e[0][0],
+                                                      reinterpret_cast<const float*>(&N[0][0]),
+                                                      reinterpret_cast<float*>(&lit[0][0]), k0, k1)
+                                      : 0;
+                for (int g = g0; g < groups; ++g) {
                     const F E0 = _mm256_loadu_ps(&e[0][8 * g]), E1 = _mm256_loadu_ps(&e[1][8 * g]),
                             E2 = _mm256_loadu_ps(&e[2][8 * g]);
                     F ld0 = Sub(lp0, E0), ld1 = Sub(lp1, E1), ld2 = Sub(lp2, E2);
@@ -226,8 +311,9 @@ void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v,
 
 #pragma GCC pop_options
 #else
-void TransformLitWide(const DrawState&, const GXContext&, const Vertex*, const uint32_t*, int, bool, XVertex*,
+void TransformLitWide(const DrawState&, const GXContext&, const Vertex*, const uint32_t*, int, bool, bool, XVertex*,
                       float (*)[8 * kWideGroups]) {}
+bool Lights512() { return false; }
 #endif
 
 }  // namespace gx

@@ -10,8 +10,9 @@ namespace gx {
 // Transform, lighting, texture coordinates and fog of count vertices from
 // in to out (clip and vary[0, d.numVary) written). path 0: one vertex at a
 // time; 1: four at a time where they share a position matrix; 2: also eight
-// at a time where the processor has 256-bit vectors. Every path gives the
-// same bits.
+// at a time where the processor has 256-bit vectors; 3: also the lights
+// sixteen at a time where it has 512-bit ones. Every path gives the same
+// bits.
 void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count,
                        int path);
 
