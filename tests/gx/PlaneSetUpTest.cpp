@@ -1,5 +1,6 @@
-// Triangle set-up computes two varyings' planes at a time; every value must
-// have the bits of the one-at-a-time form.
+// Triangle set-up computes two (or, on 256-bit vectors, four) varyings'
+// planes at a time; every value must have the bits of the one-at-a-time
+// form.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,10 +8,12 @@
 #include <cstring>
 
 #include "platform/gx/SwBackend.h"
+#include "platform/gx/SwSetUp.h"
+#include "platform/gx/SwSpanAvx2.h"
 
 namespace {
 
-TEST(GxPlaneSetUp, PairedMatchesOneAtATime) {
+TEST(GxPlaneSetUp, PairedAndFourAtATimeMatchOneAtATime) {
     uint32_t seed = 4242;
     auto rnd = [&]() {
         seed = seed * 1664525u + 1013904223u;
@@ -38,6 +41,12 @@ TEST(GxPlaneSetUp, PairedMatchesOneAtATime) {
         gx::SetUpPlanes(v, nv, dx1, dy1, dx2, dy2, 1.0 / det, false, a);
         gx::SetUpPlanes(v, nv, dx1, dy1, dx2, dy2, 1.0 / det, true, b);
         ASSERT_EQ(0, std::memcmp(a.pl, b.pl, sizeof(gx::Tri::Plane) * size_t(nv + 1))) << "triangle " << n;
+        if (gx::WideVectorsOn()) {
+            gx::Tri c;
+            std::memset(static_cast<void*>(&c), 0, sizeof c);
+            gx::SetUpPlanesWide(v, nv, dx1, dy1, dx2, dy2, 1.0 / det, c);
+            ASSERT_EQ(0, std::memcmp(a.pl, c.pl, sizeof(gx::Tri::Plane) * size_t(nv + 1))) << "triangle " << n;
+        }
     }
 }
 

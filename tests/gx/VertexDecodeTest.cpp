@@ -2,6 +2,7 @@
 // read straight through, mixed with ones that take the general path.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -90,4 +91,59 @@ TEST(GxVertexDecode, ImmediateBatchesTakeTheAnnouncedCountWhateverIsSent) {
     GXPosition3f32(300, 10, -0.5f);
     GXEnd();
     EXPECT_EQ(gxtest::Peek(215, 15).r, 10);
+}
+
+// Formats of direct floats, byte colours and matrix indices are read
+// attribute by attribute over the batch; every byte of every vertex must be
+// what the one-vertex reader gives. Formats it cannot read are left to that
+// reader untouched.
+TEST(GxVertexDecode, DirectBatchesMatchTheGeneralReader) {
+    struct Form {
+        bool pnIdx, texIdx, nrm, clr1, tex1S;
+        uint8_t clr0Type;
+    };
+    const Form forms[] = {
+        {false, false, true, false, false, GX_RGBA8}, {true, true, true, true, true, GX_RGB8},
+        {true, false, false, true, false, GX_RGBX8},  {false, true, true, false, true, GX_RGBA8},
+    };
+    uint32_t seed = 5;
+    auto byte = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    for (const Form& fm : forms) {
+        gx::CpState cp;
+        if (fm.pnIdx) cp.desc[GX_VA_PNMTXIDX] = GX_DIRECT;
+        if (fm.texIdx) cp.desc[GX_VA_TEX0MTXIDX + 1] = GX_DIRECT;
+        cp.desc[GX_VA_POS] = cp.desc[GX_VA_CLR0] = cp.desc[GX_VA_TEX0] = cp.desc[GX_VA_TEX1] = GX_DIRECT;
+        if (fm.nrm) cp.desc[GX_VA_NRM] = GX_DIRECT;
+        if (fm.clr1) cp.desc[GX_VA_CLR1] = GX_DIRECT;
+        auto& f = cp.fmt[5];
+        f[GX_VA_POS] = {GX_POS_XYZ, GX_F32, 0};
+        f[GX_VA_NRM] = {GX_NRM_XYZ, GX_F32, 0};
+        f[GX_VA_CLR0] = {GX_CLR_RGBA, fm.clr0Type, 0};
+        f[GX_VA_CLR1] = {GX_CLR_RGBA, GX_RGBA8, 0};
+        f[GX_VA_TEX0] = {GX_TEX_ST, GX_F32, 0};
+        f[GX_VA_TEX1] = {static_cast<uint8_t>(fm.tex1S ? GX_TEX_S : GX_TEX_ST), GX_F32, 0};
+        const uint32_t n = 37, size = gx::VertexSize(cp, 5);
+        std::vector<uint8_t> b(size_t(n) * size);
+        for (uint8_t& x : b) x = byte();  // any bits, NaNs included
+        std::vector<gx::Vertex> a(n), g(n);
+        std::memset(a.data(), 0xAB, n * sizeof(gx::Vertex));
+        std::memset(g.data(), 0xAB, n * sizeof(gx::Vertex));
+        ASSERT_TRUE(gx::DecodeDirect(cp, 5, b.data(), n, a.data()));
+        gx::DecodeGeneral(cp, 5, b.data(), n, g.data());
+        const size_t used = offsetof(gx::Vertex, texMtx) + sizeof a[0].texMtx;  // padding aside
+        for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(0, std::memcmp(&a[i], &g[i], used)) << "vertex " << i;
+    }
+    // Indexed and scaled integer attributes are not read by the batch form.
+    gx::CpState cp;
+    cp.desc[GX_VA_POS] = GX_INDEX8;
+    cp.fmt[0][GX_VA_POS] = {GX_POS_XYZ, GX_F32, 0};
+    gx::Vertex v;
+    const uint8_t idx = 0;
+    EXPECT_FALSE(gx::DecodeDirect(cp, 0, &idx, 1, &v));
+    cp.desc[GX_VA_POS] = GX_DIRECT;
+    cp.fmt[0][GX_VA_POS] = {GX_POS_XYZ, GX_S16, 4};
+    EXPECT_FALSE(gx::DecodeDirect(cp, 0, &idx, 1, &v));
 }

@@ -120,7 +120,7 @@ uint32_t VertexSize(const CpState& cp, uint32_t fmt) {
     return size;
 }
 
-void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
+void DecodeGeneral(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
     const VtxAttrFmt* f = cp.fmt[fmt & 7];
     const float posScale = 1.0f / static_cast<float>(1u << (f[GX_VA_POS].frac & 31));
     const float nrmScale = f[GX_VA_NRM].type == GX_S8 || f[GX_VA_NRM].type == GX_U8 ? 1.0f / 64.0f : 1.0f / 16384.0f;

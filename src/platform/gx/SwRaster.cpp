@@ -9,6 +9,8 @@
 #endif
 
 #include "platform/gx/SwPixel.h"
+#include "platform/gx/SwSetUp.h"
+#include "platform/gx/SwSpanAvx2.h"
 
 namespace gx {
 
@@ -49,6 +51,9 @@ inline int64_t FloorToInt(double v) {
     return static_cast<int64_t>(std::floor(v));
 }
 
+void SetUpTriangle(const DrawState& ds_, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
+                   std::vector<Tri>& tris);
+
 void Lerp(const XVertex& a, const XVertex& b, float t, int nv, XVertex& o) {
     for (int i = 0; i < 4; ++i) o.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
     for (int i = 0; i < nv; ++i) o.vary[i] = a.vary[i] + (b.vary[i] - a.vary[i]) * t;
@@ -75,6 +80,41 @@ uint32_t PrimitiveCount(uint32_t prim, uint32_t n) {
 void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVertex* xv, uint32_t vbase,
                          std::vector<Tri>& tris) const {
     auto v = [xv, vbase](uint32_t i) -> const XVertex& { return xv[i - vbase]; };
+    if (allowFast_ && (prim == GX_TRIANGLES || prim == GX_QUADS || prim == 0x88) && ds_.cullMode != GX_CULL_ALL) {
+        // Independent primitives: every vertex projected once, a chunk at a
+        // time; triangles wholly inside the clip volume go straight to
+        // set-up, the others through AddTriangle (which gives the same
+        // triangles for those inside).
+        const ViewParams vpar = {{viewport_[0], viewport_[1], viewport_[2], viewport_[3], viewport_[4], viewport_[5]},
+                                 zScale_, zOffset_, ds_.perspective, ds_.numVary};
+        const uint32_t per = prim == GX_TRIANGLES ? 3 : 4;
+        const int planes = WideVectorsOn() ? 2 : 1;
+        constexpr uint32_t kChunk = 48;  // whole triangles and quads
+        SVertex sv[kChunk];
+        int64_t X[kChunk], Y[kChunk];
+        uint8_t flags[kChunk];
+        for (uint32_t p = first; p < last;) {
+            const uint32_t pe = last - p < kChunk / per ? last : p + kChunk / per;
+            const uint32_t v0 = p * per, n = (pe - p) * per;
+            ProjectVertices(vpar, &v(v0), int(n), sv, X, Y, flags, true);
+            auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
+                const unsigned f = flags[a] | flags[b] | flags[c];
+                if (f == 0) {
+                    const SVertex* t[3] = {&sv[a], &sv[b], &sv[c]};
+                    int64_t tx[3] = {X[a], X[b], X[c]}, ty[3] = {Y[a], Y[b], Y[c]};
+                    SetUpTriangle(ds_, planes, t, tx, ty, true, tris);
+                } else if (f & kOutside) {
+                    AddTriangle(v(v0 + a), v(v0 + b), v(v0 + c), tris);
+                }  // else inside but not projectable: dropped, as AddTriangle does
+            };
+            for (uint32_t q = 0; q < n; q += per) {
+                tri(q, q + 1, q + 2);
+                if (per == 4) tri(q, q + 2, q + 3);
+            }
+            p = pe;
+        }
+        return;
+    }
     for (uint32_t p = first; p < last; ++p) {
         switch (prim) {
             case GX_TRIANGLES: AddTriangle(v(3 * p), v(3 * p + 1), v(3 * p + 2), tris); break;
@@ -98,22 +138,49 @@ void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVe
     }
 }
 
-bool SwBackend::Project(const XVertex& in, SVertex& o) const {
+bool ProjectVertex(const ViewParams& p, const XVertex& in, SVertex& o) {
     const float w = in.clip[3];
     if (!(w > 0.0f)) return false;
     const float inv = 1.0f / w;
-    const float* vp = viewport_;
+    const float* vp = p.vp;
     o.x = vp[0] + vp[2] * 0.5f + in.clip[0] * inv * vp[2] * 0.5f;
     o.y = vp[1] + vp[3] * 0.5f - in.clip[1] * inv * vp[3] * 0.5f;
     const double zn = static_cast<double>(in.clip[2]) * static_cast<double>(inv);
-    double z = (static_cast<double>(vp[5]) + zn * static_cast<double>(vp[5] - vp[4])) * zScale_ + zOffset_;
+    double z = (static_cast<double>(vp[5]) + zn * static_cast<double>(vp[5] - vp[4])) * p.zScale + p.zOffset;
     z *= 16777215.0;
     o.z = z < 0.0 ? 0.0 : (z > 16777215.0 ? 16777215.0 : z);
-    const bool persp = ds_.perspective;
+    const bool persp = p.persp;
     o.invW = persp ? inv : 1.0f;
-    const int nv = ds_.numVary;
+    const int nv = p.nv;
     for (int i = 0; i < nv; ++i) o.vary[i] = persp ? in.vary[i] * inv : in.vary[i];
     return std::isfinite(o.x) && std::isfinite(o.y);
+}
+
+void ProjectVertices(const ViewParams& p, const XVertex* in, int n, SVertex* o, int64_t* X, int64_t* Y,
+                     uint8_t* flags, bool wide) {
+    auto fixed = [&](int k) {
+        X[k] = FloorToInt(static_cast<double>(o[k].x) * 16.0 + 0.5);
+        Y[k] = FloorToInt(static_cast<double>(o[k].y) * 16.0 + 0.5);
+    };
+    int i = 0;
+    if (wide && WideVectorsOn())
+        for (; i + 8 <= n; i += 8) {
+            const int far = ProjectWide8(p, in + i, o + i, X + i, Y + i, flags + i);
+            if (far)
+                for (int k = 0; k < 8; ++k)
+                    if ((far >> k & 1) && flags[i + k] == 0) fixed(i + k);
+        }
+    for (; i < n; ++i) {
+        flags[i] = static_cast<uint8_t>((Outcode(in[i]) != 0 ? kOutside : 0) |
+                                        (ProjectVertex(p, in[i], o[i]) ? 0 : kProjectFailed));
+        if (flags[i] == 0) fixed(i);
+    }
+}
+
+bool SwBackend::Project(const XVertex& in, SVertex& o) const {
+    const ViewParams p = {{viewport_[0], viewport_[1], viewport_[2], viewport_[3], viewport_[4], viewport_[5]},
+                          zScale_, zOffset_, ds_.perspective, ds_.numVary};
+    return ProjectVertex(p, in, o);
 }
 
 void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, std::vector<Tri>& tris) const {
@@ -196,14 +263,12 @@ void SetUpPlanes(const SVertex* const v[3], int nv, double dx1, double dy1, doub
     plane(v[0]->invW, v[1]->invW, v[2]->invW, t.pl[nv].v0, t.pl[nv].dx, t.pl[nv].dy);
 }
 
-void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull,
-                                  std::vector<Tri>& tris) const {
-    const SVertex* v[3] = {&a, &b, &c};
-    int64_t X[3], Y[3];  // 1/16 pixel
-    for (int i = 0; i < 3; ++i) {
-        X[i] = FloorToInt(static_cast<double>(v[i]->x) * 16.0 + 0.5);
-        Y[i] = FloorToInt(static_cast<double>(v[i]->y) * 16.0 + 0.5);
-    }
+namespace {
+
+// Set-up of a screen triangle from its vertices v and their positions in
+// 1/16 pixels (X, Y), in draw order; cull applies the cull mode.
+void SetUpTriangle(const DrawState& ds_, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
+                   std::vector<Tri>& tris) {
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0) return;
     // Clockwise on screen (y down) is the front face.
@@ -225,9 +290,10 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
         minY = Y[i] < minY ? Y[i] : minY;
         maxY = Y[i] > maxY ? Y[i] : maxY;
     }
-    // Pixels whose centres (16 p + 8) lie in the box.
-    int64_t x0 = FloorDiv(minX - 8 + 15, 16), x1 = FloorDiv(maxX - 8, 16);
-    int64_t y0 = FloorDiv(minY - 8 + 15, 16), y1 = FloorDiv(maxY - 8, 16);
+    // Pixels whose centres (16 p + 8) lie in the box (floor division by 16
+    // as an arithmetic shift).
+    int64_t x0 = (minX - 8 + 15) >> 4, x1 = (maxX - 8) >> 4;
+    int64_t y0 = (minY - 8 + 15) >> 4, y1 = (maxY - 8) >> 4;
     if (x0 < d.scissor[0]) x0 = d.scissor[0];
     if (y0 < d.scissor[1]) y0 = d.scissor[1];
     if (x1 > d.scissor[2] - 1) x1 = d.scissor[2] - 1;
@@ -255,13 +321,29 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
     const double inv = 1.0 / det;
     t.originX = static_cast<float>(fx0);
     t.originY = static_cast<float>(fy0);
-    SetUpPlanes(v, d.numVary, dx1, dy1, dx2, dy2, inv, allowFast_, t);
+    if (planes == 2)
+        SetUpPlanesWide(v, d.numVary, dx1, dy1, dx2, dy2, inv, t);
+    else
+        SetUpPlanes(v, d.numVary, dx1, dy1, dx2, dy2, inv, planes == 1, t);
     {
         const double d1 = v[1]->z - v[0]->z, d2 = v[2]->z - v[0]->z;
         t.dzdx = (d1 * dy2 - d2 * dy1) * inv;
         t.dzdy = (d2 * dx1 - d1 * dx2) * inv;
         t.z0 = v[0]->z;
     }
+}
+
+}  // namespace
+
+void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull,
+                                  std::vector<Tri>& tris) const {
+    const SVertex* v[3] = {&a, &b, &c};
+    int64_t X[3], Y[3];  // 1/16 pixel
+    for (int i = 0; i < 3; ++i) {
+        X[i] = FloorToInt(static_cast<double>(v[i]->x) * 16.0 + 0.5);
+        Y[i] = FloorToInt(static_cast<double>(v[i]->y) * 16.0 + 0.5);
+    }
+    SetUpTriangle(ds_, !allowFast_ ? 0 : WideVectorsOn() ? 2 : 1, v, X, Y, cull, tris);
 }
 
 // Lines and points become screen-aligned quads of the set width.

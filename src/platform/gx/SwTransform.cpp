@@ -8,6 +8,9 @@
 #endif
 
 #include "platform/gx/SwBackend.h"
+#include "platform/gx/SwSpanAvx2.h"
+#include "platform/gx/SwTransformAvx2.h"
+#include "platform/gx/SwVertexStage.h"
 
 namespace gx {
 
@@ -514,38 +517,107 @@ void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVerte
     }
 }
 
-}  // namespace
-
-void SwBackend::Transform(const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count) {
-    const DrawState& d = ds_;
-    uint32_t i = 0;
-#ifdef __SSE2__
-    if (allowFast_) {
-        for (; i + 4 <= count; i += 4) {
-            const Vertex* v = in + i;
-            const uint32_t pn = PosMatrix(ctx.xf, v[0]);
-            alignas(16) float e[3][4];
-            if (PosMatrix(ctx.xf, v[1]) == pn && PosMatrix(ctx.xf, v[2]) == pn && PosMatrix(ctx.xf, v[3]) == pn) {
-                TransformLit4(d, ctx, v, pn, &out[i], e);
-            } else {
-                for (int k = 0; k < 4; ++k) {
-                    float ek[3];
-                    TransformLit(d, ctx, v[k], out[i + k], ek);
-                    e[0][k] = ek[0], e[1][k] = ek[1], e[2][k] = ek[2];
-                }
-            }
-            for (int k = 0; k < 4; ++k) {
-                const float ek[3] = {e[0][k], e[1][k], e[2][k]};
-                TexGenFog(d, ctx, v[k], out[i + k], ek);
-            }
+// Whether every texture coordinate of the n vertices from v is a vertex
+// coordinate passed through unchanged (TexGenFog's first case).
+bool PassThroughTex(const DrawState& d, const XfState& xf, const Vertex* v, uint32_t n) {
+    for (int t = 0; t < d.numTex; ++t) {
+        const TexGen& g = xf.texGen[t];
+        if (!(g.func == GX_TG_MTX2x4 && g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7 &&
+              !(g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19)))
+            return false;
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint32_t id = v[i].texMtx[t] != 0xFF ? v[i].texMtx[t] : g.mtx;
+            if (id < GX_IDENTITY && id <= 61) return false;
         }
     }
+    return true;
+}
+
+#ifdef __SSE2__
+// Four vertices from v to o.
+void Transform4(const DrawState& d, const GXContext& ctx, const Vertex* v, XVertex* o) {
+    const uint32_t pn = PosMatrix(ctx.xf, v[0]);
+    alignas(16) float e[3][4];
+    if (PosMatrix(ctx.xf, v[1]) == pn && PosMatrix(ctx.xf, v[2]) == pn && PosMatrix(ctx.xf, v[3]) == pn) {
+        TransformLit4(d, ctx, v, pn, o, e);
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            float ek[3];
+            TransformLit(d, ctx, v[k], o[k], ek);
+            e[0][k] = ek[0], e[1][k] = ek[1], e[2][k] = ek[2];
+        }
+    }
+    if (PassThroughTex(d, ctx.xf, v, 4)) {
+        // TexGenFog's first case for every coordinate, without its walk.
+        for (int t = 0; t < d.numTex; ++t) {
+            const int src = ctx.xf.texGen[t].src - GX_TG_TEX0, off = d.texOff + 3 * t;
+            for (int k = 0; k < 4; ++k) {
+                float* dst = &o[k].vary[off];
+                dst[0] = v[k].tex[src][0], dst[1] = v[k].tex[src][1], dst[2] = 1.0f;
+            }
+        }
+        if (d.fogOff >= 0)
+            for (int k = 0; k < 4; ++k) o[k].vary[d.fogOff] = -e[2][k];
+        return;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const float ek[3] = {e[0][k], e[1][k], e[2][k]};
+        TexGenFog(d, ctx, v[k], o[k], ek);
+    }
+}
+#endif
+
+}  // namespace
+
+void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count,
+                       int path) {
+    uint32_t i = 0;
+#ifdef __SSE2__
+    if (path >= 2 && WideVectorsOn()) {
+        const bool use512 = path >= 3 && Lights512();
+        // Runs of groups of eight sharing a position matrix per group.
+        while (i + 8 <= count) {
+            uint32_t pns[kWideGroups];
+            int groups = 0;
+            for (; groups < kWideGroups && i + 8 * (groups + 1) <= count; ++groups) {
+                const Vertex* v = in + i + 8 * groups;
+                const uint32_t pn = PosMatrix(ctx.xf, v[0]);
+                bool same = true;
+                for (int k = 1; k < 8; ++k) same = same && PosMatrix(ctx.xf, v[k]) == pn;
+                if (!same) break;
+                pns[groups] = pn;
+            }
+            if (groups == 0) {
+                // Mixed matrices: four at a time.
+                Transform4(d, ctx, in + i, out + i);
+                Transform4(d, ctx, in + i + 4, out + i + 4);
+                i += 8;
+                continue;
+            }
+            const uint32_t n = 8 * uint32_t(groups);
+            const bool pass = PassThroughTex(d, ctx.xf, in + i, n);
+            alignas(32) float e[3][8 * kWideGroups];
+            TransformLitWide(d, ctx, in + i, pns, groups, pass, use512, out + i, e);
+            if (!pass)
+                for (uint32_t k = 0; k < n; ++k) {
+                    const float ek[3] = {e[0][k], e[1][k], e[2][k]};
+                    TexGenFog(d, ctx, in[i + k], out[i + k], ek);
+                }
+            i += n;
+        }
+    }
+    if (path >= 1)
+        for (; i + 4 <= count; i += 4) Transform4(d, ctx, in + i, out + i);
 #endif
     for (; i < count; ++i) {
         float e[3];
         TransformLit(d, ctx, in[i], out[i], e);
         TexGenFog(d, ctx, in[i], out[i], e);
     }
+}
+
+void SwBackend::Transform(const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count) {
+    TransformVertices(ds_, ctx, in, out, count, allowFast_ ? 3 : 0);
 }
 
 }  // namespace gx

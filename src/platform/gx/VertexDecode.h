@@ -10,6 +10,13 @@ namespace gx {
 uint32_t VertexSize(const CpState& cp, uint32_t fmt);
 // Reads count vertices of format fmt (big-endian, as in the command stream).
 void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out);
+// DecodeVertices for formats whose attributes are all direct 32-bit floats
+// (three-component positions, normals without binormal and tangent), byte
+// colours (RGBA8, RGBX8, RGB8) and matrix indices; answers false, having
+// read nothing, for any other format.
+bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out);
+// DecodeVertices one vertex at a time, for every format.
+void DecodeGeneral(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out);
 // Decodes and draws.
 void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count);
 // Runs a display list; answers the bytes left unread (0 when it ran to the end).

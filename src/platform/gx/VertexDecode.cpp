@@ -1,0 +1,158 @@
+// Decoding of batches whose attributes are all direct floats, byte colours
+// and matrix indices (the usual immediate-mode vertex), attribute by
+// attribute over the whole batch: each attribute's loop is a few loads,
+// byte swaps and stores, with no per-vertex dispatch.
+#include <cstddef>
+#include <cstring>
+
+#include "platform/gx/VertexDecode.h"
+
+#include "platform/gx/SwSpanAvx2.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define GX_DECODE_WIDE 1
+#endif
+
+namespace gx {
+
+namespace {
+
+inline float BeFloat(const uint8_t* p) {
+    uint32_t b;
+    std::memcpy(&b, p, 4);
+    b = __builtin_bswap32(b);
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
+
+enum Kind : uint8_t { kFloat3, kFloat2, kFloat1, kRgba8, kRgbx8, kRgb8, kPosIndex, kTexIndex };
+
+#ifdef GX_DECODE_WIDE
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// count copies of proto, 32 bytes a store (only after WideVectorsOn()).
+void FillWide(Vertex* out, uint32_t count, const Vertex& proto) {
+    static_assert(sizeof(Vertex) >= 128 && sizeof(Vertex) < 160);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&proto);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96));
+    // The last 32 bytes, overlapping d.
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + sizeof(Vertex) - 32));
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* o = reinterpret_cast<uint8_t*>(&out[i]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 64), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 96), d);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + sizeof(Vertex) - 32), e);
+    }
+}
+#pragma GCC pop_options
+#endif
+
+}  // namespace
+
+bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
+    const VtxAttrFmt* f = cp.fmt[fmt & 7];
+    struct Op {
+        Kind kind;
+        uint8_t attr;
+        uint32_t off;  // within the vertex's bytes
+    };
+    Op ops[kNumDescAttrs];
+    int numOps = 0;
+    uint32_t size = 0;
+    for (uint32_t a = 0; a < kNumDescAttrs; ++a) {
+        if (cp.desc[a] == GX_NONE) continue;
+        Kind k;
+        uint32_t bytes;
+        const VtxAttrFmt& fa = f[a];
+        if (a < GX_VA_POS) {
+            k = a == GX_VA_PNMTXIDX ? kPosIndex : kTexIndex, bytes = 1;
+        } else if (cp.desc[a] != GX_DIRECT) {
+            return false;
+        } else if (a == GX_VA_POS) {
+            if (fa.type != GX_F32 || fa.cnt == GX_POS_XY) return false;
+            k = kFloat3, bytes = 12;
+        } else if (a == GX_VA_NRM) {
+            if (fa.type != GX_F32 || cp.nbt) return false;
+            k = kFloat3, bytes = 12;
+        } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
+            if (fa.type == GX_RGBA8)
+                k = kRgba8, bytes = 4;
+            else if (fa.type == GX_RGBX8)
+                k = kRgbx8, bytes = 4;
+            else if (fa.type == GX_RGB8)
+                k = kRgb8, bytes = 3;
+            else
+                return false;
+        } else {
+            if (fa.type != GX_F32) return false;
+            k = fa.cnt == GX_TEX_S ? kFloat1 : kFloat2, bytes = fa.cnt == GX_TEX_S ? 4 : 8;
+        }
+        ops[numOps++] = Op{k, static_cast<uint8_t>(a), size};
+        size += bytes;
+    }
+
+    Vertex proto;
+    std::memset(&proto, 0, sizeof proto);
+    proto.nrm[2] = 1.0f;
+    proto.clr[0] = proto.clr[1] = GXColor{255, 255, 255, 255};
+    proto.pnMtx = 0xFF;
+    std::memset(proto.texMtx, 0xFF, sizeof proto.texMtx);
+#ifdef GX_DECODE_WIDE
+    if (WideVectorsOn())
+        FillWide(out, count, proto);
+    else
+#endif
+        for (uint32_t i = 0; i < count; ++i) out[i] = proto;
+
+    for (int o = 0; o < numOps; ++o) {
+        const Op& op = ops[o];
+        const uint8_t* src = data + op.off;
+        const uint32_t a = op.attr;
+        switch (op.kind) {
+            case kFloat3: {
+                const size_t field = a == GX_VA_POS ? offsetof(Vertex, pos) : offsetof(Vertex, nrm);
+                for (uint32_t i = 0; i < count; ++i, src += size) {
+                    float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(&out[i]) + field);
+                    d[0] = BeFloat(src), d[1] = BeFloat(src + 4), d[2] = BeFloat(src + 8);
+                }
+                break;
+            }
+            case kFloat2:
+                for (uint32_t i = 0; i < count; ++i, src += size) {
+                    float* d = out[i].tex[a - GX_VA_TEX0];
+                    d[0] = BeFloat(src), d[1] = BeFloat(src + 4);
+                }
+                break;
+            case kFloat1:
+                for (uint32_t i = 0; i < count; ++i, src += size) out[i].tex[a - GX_VA_TEX0][0] = BeFloat(src);
+                break;
+            case kRgba8:
+                for (uint32_t i = 0; i < count; ++i, src += size) std::memcpy(&out[i].clr[a - GX_VA_CLR0], src, 4);
+                break;
+            case kRgbx8:
+            case kRgb8:
+                for (uint32_t i = 0; i < count; ++i, src += size) std::memcpy(&out[i].clr[a - GX_VA_CLR0], src, 3);
+                break;
+            case kPosIndex:
+                for (uint32_t i = 0; i < count; ++i, src += size) out[i].pnMtx = static_cast<uint8_t>(*src % 30);
+                break;
+            case kTexIndex:
+                for (uint32_t i = 0; i < count; ++i, src += size) out[i].texMtx[a - 1] = *src;
+                break;
+        }
+    }
+    return true;
+}
+
+void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
+    if (!DecodeDirect(cp, fmt, data, count, out)) DecodeGeneral(cp, fmt, data, count, out);
+}
+
+}  // namespace gx
