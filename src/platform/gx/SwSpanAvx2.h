@@ -25,6 +25,9 @@ struct WideTexSpan {
 // Whether the eight-pixel loop runs (the processor has it and the host
 // switch leaves it on).
 bool WideVectorsOn();
+// Whether the 512-bit forms may run (the processor has AVX-512 F and BW, and
+// GXHostSetVectors512 has not switched them off).
+bool Vectors512On();
 
 // Shades the span (sixteen pixels a step where the processor has 512-bit
 // vectors and the host switch allows them, else eight); answers false (and

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/gx/SwSpanAvx2.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define GX_TRANSFORM_WIDE 1
@@ -18,13 +20,7 @@
 namespace gx {
 
 #ifdef GX_TRANSFORM_WIDE
-bool Lights512() {
-    static const bool on = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
-    }();
-    return on;
-}
+bool Lights512() { return Vectors512On(); }
 
 #pragma GCC push_options
 #pragma GCC target("avx512f")
