@@ -693,80 +693,80 @@ inline bool EdgesFit32(const Tri& t) {
 // in[0..n-1], group g's to out[2g], out[2g + 1], as SmallShadeN gives them.
 template <int kTex, bool kPersp>
 void SmallShade4N(const SmallShadeConst& c, const SmallShadeIn* ins, int n, __m128i* out) {
-const SmallShadeDraw& k = *c.draw;
-const __m128 dr0 = c.dr[0], dr1 = c.dr[1], dr2 = c.dr[2], dr3 = c.dr[3];
-const __m128 dS = c.dS, dT = c.dT, diw = c.diw;
-for (int g = 0; g < n; ++g) {
-    const SmallShadeIn& in = ins[g];
-    __m128i& cLo = out[2 * g];
-    __m128i& cHi = out[2 * g + 1];
-    const __m128 r0 = _mm_shuffle_ps(in.csA, in.csB, 0x00), r1 = _mm_shuffle_ps(in.csA, in.csB, 0x55);
-    const __m128 r2 = _mm_shuffle_ps(in.csA, in.csB, 0xAA), r3 = _mm_shuffle_ps(in.csA, in.csB, 0xFF);
-    const __m128 S = _mm_shuffle_ps(in.qsA, in.qsB, 0x00), T = _mm_shuffle_ps(in.qsA, in.qsB, 0x55);
-    const __m128 iw = _mm_shuffle_ps(in.qsA, in.qsB, 0xAA), fk = in.fk;
-    __m128 w = _mm_set1_ps(1.0f);
-    if (kPersp) w = _mm_div_ps(w, _mm_add_ps(iw, _mm_mul_ps(diw, fk)));
-    auto ras = [&](__m128 r, __m128 dr) {
-        __m128 v = _mm_add_ps(r, _mm_mul_ps(dr, fk));
-        if (kPersp) v = _mm_mul_ps(v, w);
-        return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
-    };
-    __m128i rasLo, rasHi;
-    Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
-    __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
-    if constexpr (kTex != 0) {
-        __m128 ss = _mm_add_ps(S, _mm_mul_ps(dS, fk));
-        __m128 tt = _mm_add_ps(T, _mm_mul_ps(dT, fk));
-        if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
-        alignas(16) uint32_t idx[4][4];
-        if constexpr (kTex == 1) {
-            const __m128 lo2 = _mm_set1_ps(-2.0e9f), hi2 = _mm_set1_ps(2.0e9f);
-            const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, k.ftw), lo2), hi2));
-            const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, k.fth), lo2), hi2));
-            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
-                            _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, k.hMask), k.twShift),
-                                          _mm_and_si128(xi, k.wMask)));
-            Gather(k.tpx, idx[0], texLo, texHi);
-        } else {
-            const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
-            const __m128 k128 = _mm_set1_ps(128.0f);
-            const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, k.scaleU), k128);
-            const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, k.scaleV), k128);
-            const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
-            const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
-            const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
-            const __m128i ux = _mm_srai_epi32(iu, 8);
-            const __m128i xa = _mm_and_si128(ux, k.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), k.wMask);
-            __m128i ya, yb, fvLo, fvHi;
-            RowOf(iv, k.hMask, k.twShift, ya, yb, fvLo, fvHi);
-            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
-            _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
-            __m128i fuLo, fuHi;
-            Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
-            __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, k.wMask)) == 0) {
-                GatherPairs(k.tpx, idx[0], c00l, c10l, c00h, c10h);
-                GatherPairs(k.tpx, idx[2], c01l, c11l, c01h, c11h);
+    const SmallShadeDraw& k = *c.draw;
+    const __m128 dr0 = c.dr[0], dr1 = c.dr[1], dr2 = c.dr[2], dr3 = c.dr[3];
+    const __m128 dS = c.dS, dT = c.dT, diw = c.diw;
+    for (int g = 0; g < n; ++g) {
+        const SmallShadeIn& in = ins[g];
+        __m128i& cLo = out[2 * g];
+        __m128i& cHi = out[2 * g + 1];
+        const __m128 r0 = _mm_shuffle_ps(in.csA, in.csB, 0x00), r1 = _mm_shuffle_ps(in.csA, in.csB, 0x55);
+        const __m128 r2 = _mm_shuffle_ps(in.csA, in.csB, 0xAA), r3 = _mm_shuffle_ps(in.csA, in.csB, 0xFF);
+        const __m128 S = _mm_shuffle_ps(in.qsA, in.qsB, 0x00), T = _mm_shuffle_ps(in.qsA, in.qsB, 0x55);
+        const __m128 iw = _mm_shuffle_ps(in.qsA, in.qsB, 0xAA), fk = in.fk;
+        __m128 w = _mm_set1_ps(1.0f);
+        if (kPersp) w = _mm_div_ps(w, _mm_add_ps(iw, _mm_mul_ps(diw, fk)));
+        auto ras = [&](__m128 r, __m128 dr) {
+            __m128 v = _mm_add_ps(r, _mm_mul_ps(dr, fk));
+            if (kPersp) v = _mm_mul_ps(v, w);
+            return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+        };
+        __m128i rasLo, rasHi;
+        Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
+        __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
+        if constexpr (kTex != 0) {
+            __m128 ss = _mm_add_ps(S, _mm_mul_ps(dS, fk));
+            __m128 tt = _mm_add_ps(T, _mm_mul_ps(dT, fk));
+            if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
+            alignas(16) uint32_t idx[4][4];
+            if constexpr (kTex == 1) {
+                const __m128 lo2 = _mm_set1_ps(-2.0e9f), hi2 = _mm_set1_ps(2.0e9f);
+                const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, k.ftw), lo2), hi2));
+                const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, k.fth), lo2), hi2));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
+                                _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, k.hMask), k.twShift),
+                                              _mm_and_si128(xi, k.wMask)));
+                Gather(k.tpx, idx[0], texLo, texHi);
             } else {
-                _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
-                _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
-                Gather(k.tpx, idx[0], c00l, c00h);
-                Gather(k.tpx, idx[1], c10l, c10h);
-                Gather(k.tpx, idx[2], c01l, c01h);
-                Gather(k.tpx, idx[3], c11l, c11h);
+                const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
+                const __m128 k128 = _mm_set1_ps(128.0f);
+                const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, k.scaleU), k128);
+                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, k.scaleV), k128);
+                const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
+                const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
+                const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+                const __m128i ux = _mm_srai_epi32(iu, 8);
+                const __m128i xa = _mm_and_si128(ux, k.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), k.wMask);
+                __m128i ya, yb, fvLo, fvHi;
+                RowOf(iv, k.hMask, k.twShift, ya, yb, fvLo, fvHi);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+                __m128i fuLo, fuHi;
+                Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
+                __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, k.wMask)) == 0) {
+                    GatherPairs(k.tpx, idx[0], c00l, c10l, c00h, c10h);
+                    GatherPairs(k.tpx, idx[2], c01l, c11l, c01h, c11h);
+                } else {
+                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                    Gather(k.tpx, idx[0], c00l, c00h);
+                    Gather(k.tpx, idx[1], c10l, c10h);
+                    Gather(k.tpx, idx[2], c01l, c01h);
+                    Gather(k.tpx, idx[3], c11l, c11h);
+                }
+                texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
+                texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
             }
-            texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
-            texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
         }
+        auto combine = [&](__m128i r, __m128i tx16) {
+            if (k.modulateAll) return Modulate16(tx16, r);
+            return _mm_or_si128(_mm_or_si128(_mm_and_si128(k.sel[0], r), _mm_and_si128(k.sel[1], tx16)),
+                                _mm_or_si128(_mm_and_si128(k.sel[2], Modulate16(tx16, r)),
+                                             _mm_and_si128(k.sel[3], Modulate16(r, tx16))));
+        };
+        cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
     }
-    auto combine = [&](__m128i r, __m128i tx16) {
-        if (k.modulateAll) return Modulate16(tx16, r);
-        return _mm_or_si128(_mm_or_si128(_mm_and_si128(k.sel[0], r), _mm_and_si128(k.sel[1], tx16)),
-                            _mm_or_si128(_mm_and_si128(k.sel[2], Modulate16(tx16, r)),
-                                         _mm_and_si128(k.sel[3], Modulate16(r, tx16))));
-    };
-    cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
-}
 }
 
 // A group of four lanes waiting for its colours: up to four pixels of
