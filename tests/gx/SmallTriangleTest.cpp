@@ -130,17 +130,22 @@ TEST(GxSmallTriangles, TallTrianglesMatchTheGeneralLoop) {
     size_t drawn = 0;
     for (uint32_t c : ref) drawn += (c & 0xFFFFFFu) != 0;
     EXPECT_GT(drawn, 20000u);
-    for (int run = 0; run < 3; ++run) {
+    // One and four threads with 512-bit vectors where the processor has
+    // them (four groups at a time), one thread with 256-bit ones and one
+    // without either.
+    for (int run = 0; run < 4; ++run) {
         const int threads = run == 1 ? 4 : 1;
-        const bool wide = GXHostSetWideVectors(run != 2);
+        const bool wide = GXHostSetWideVectors(run != 3);
+        const bool v512 = GXHostSetVectors512(run < 2);
         DrawTall(threads, true, tex);
         size_t diff = 0;
         for (size_t i = 0; i < ref.size(); ++i) diff += GXHostEfbColor()[i] != ref[i] || GXHostEfbDepth()[i] != refZ[i];
-        EXPECT_EQ(diff, 0u) << "threads " << threads << " wide " << wide;
+        EXPECT_EQ(diff, 0u) << "threads " << threads << " wide " << wide << " 512 " << v512;
     }
     GXHostSetThreads(1);
     GXHostSetFastPaths(true);
     GXHostSetWideVectors(true);
+    GXHostSetVectors512(true);
 }
 
 TEST(GxSmallTriangles, MatchTheGeneralLoop) {
@@ -167,11 +172,13 @@ TEST(GxSmallTriangles, MatchTheGeneralLoop) {
         if (c.zFunc != GX_EQUAL) {
             EXPECT_GT(drawn, 5000u);
         }
-        // One and four threads with 256-bit vectors where the processor has
-        // them (groups shaded two at a time), and one thread without.
-        for (int run = 0; run < 3; ++run) {
+        // One and four threads with 512-bit vectors where the processor has
+        // them (groups shaded four at a time), one thread with 256-bit ones
+        // (two at a time) and one without either.
+        for (int run = 0; run < 4; ++run) {
             const int threads = run == 1 ? 4 : 1;
-            const bool wide = GXHostSetWideVectors(run != 2);
+            const bool wide = GXHostSetWideVectors(run != 3);
+            const bool v512 = GXHostSetVectors512(run < 2);
             DrawScatter(c, threads, true, tex);
             const std::vector<uint32_t> img(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
             const std::vector<uint32_t> z(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
@@ -179,10 +186,11 @@ TEST(GxSmallTriangles, MatchTheGeneralLoop) {
             for (size_t i = 0; i < img.size(); ++i) diff += img[i] != ref[i] || z[i] != refZ[i];
             EXPECT_EQ(diff, 0u) << "mode " << c.mode << " filter " << c.filter << " blend " << c.blend << " persp "
                                 << c.persp << " depth " << c.depth << " func " << c.zFunc << " threads " << threads
-                                << " wide " << wide;
+                                << " wide " << wide << " 512 " << v512;
         }
     }
     GXHostSetThreads(1);
     GXHostSetFastPaths(true);
     GXHostSetWideVectors(true);
+    GXHostSetVectors512(true);
 }

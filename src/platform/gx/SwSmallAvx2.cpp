@@ -21,6 +21,14 @@ bool SmallShade8On() {
     return false;
 #endif
 }
+
+bool SmallShade16On() {
+#ifdef GX_SMALL_WIDE
+    return WideVectorsOn() && Vectors512On();
+#else
+    return false;
+#endif
+}
 #endif
 
 #ifdef GX_SMALL_WIDE
@@ -217,6 +225,16 @@ template void SmallShadeN<1, false>(const SmallShadeConst&, const SmallShadeIn*,
 template void SmallShadeN<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
 template void SmallShadeN<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
 template void SmallShadeN<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template <int kTex, bool kPersp>
+void SmallShade16N(const SmallShadeConst&, const SmallShadeIn*, int n, __m128i* out) {
+    for (int i = 0; i < 2 * n; ++i) out[i] = _mm_setzero_si128();
+}
+template void SmallShade16N<0, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<0, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<1, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
 #endif
 #endif
 

@@ -32,14 +32,24 @@ struct SmallShadeIn {
     __m128 csA, csB, qsA, qsB, fk;
 };
 
-// Whether SmallShade8 may run (the processor has 256-bit integer vectors).
+// Whether SmallShadeN may take 256-bit vectors (the processor has them and
+// the host switch leaves them on).
 bool SmallShade8On();
+
+// Whether SmallShade16N may run: 512-bit vectors as well (AVX-512 F, BW),
+// and their host switch on.
+bool SmallShade16On();
 
 // Colours before blending of groups in[0..n-1], as the four-pixel form
 // gives them: out[2i], out[2i + 1] group i's pixels 0-1 and 2-3.
 // kTex: 0 none, 1 nearest, 2 bilinear.
 template <int kTex, bool kPersp>
 void SmallShadeN(const SmallShadeConst& k, const SmallShadeIn* in, int n, __m128i* out);
+
+// The same, four groups at a time on 512-bit vectors (SwSmallAvx512.cpp):
+// only where SmallShade16On.
+template <int kTex, bool kPersp>
+void SmallShade16N(const SmallShadeConst& k, const SmallShadeIn* in, int n, __m128i* out);
 
 }  // namespace gx
 #endif

@@ -670,6 +670,7 @@ struct SmallDraw {
     __m128i alphaOne, dstAlphaOne;
     SmallShadeDraw k;  // texture and combiner constants
     bool wide;         // two groups at a time on 256-bit vectors
+    bool wide512;      // four at a time on 512-bit vectors
 };
 
 using SmallFn = bool (*)(const SmallDraw&, const Tri&);
@@ -884,7 +885,9 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
     alignas(16) __m128i cols[2 * kBatch];
     int queued = 0;
     auto flush = [&]() {
-        if (sd.wide)
+        if (sd.wide512)
+            SmallShade16N<kTex, kPersp>(sk, ins, queued, cols);
+        else if (sd.wide)
             SmallShadeN<kTex, kPersp>(sk, ins, queued, cols);
         else
             SmallShade4N<kTex, kPersp>(sk, ins, queued, cols);
@@ -1037,6 +1040,7 @@ void InitSmallDraw(const DrawState& d, uint32_t* color, uint32_t* depth, int row
     k.tpx = tx ? tx->level[0] : nullptr;
     k.modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
     sd.wide = SmallShade8On();
+    sd.wide512 = SmallShade16On();
 }
 #endif
 
