@@ -676,12 +676,14 @@ struct SmallDraw {
 using SmallFn = bool (*)(const SmallDraw&, const Tri&);
 
 // Edge values at the pixel centres of row y, columns xmin + 0..15, fit in
-// 32 bits for the whole bounding box: checked once per triangle.
-inline bool EdgesFit32(const Tri& t) {
+// 32 bits for the whole bounding box: checked once per triangle. corner:
+// the values at the centre of (xmin, ymin).
+inline bool EdgesFit32(const Tri& t, uint32_t corner[3]) {
     const int64_t lim = int64_t(1) << 30;
     const int64_t Y = int64_t(t.ymin) * 16 + 8, X = int64_t(t.xmin) * 16 + 8;
     for (int i = 0; i < 3; ++i) {
         const int64_t e = t.A[i] * X + t.B[i] * Y + t.C[i];
+        corner[i] = static_cast<uint32_t>(e);
         const int64_t a = t.A[i] < 0 ? -t.A[i] : t.A[i], b = t.B[i] < 0 ? -t.B[i] : t.B[i];
         const int64_t span = (e < 0 ? -e : e) + a * 16 * kSmallMaxWidth + b * 16 * (t.ymax - t.ymin + 1);
         if (a >= lim || b >= lim || span >= lim) return false;
@@ -839,7 +841,8 @@ template <int kTex, bool kPersp, int kBlend, bool kDepth>
 bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
     const int width = t.xmax - t.xmin + 1;
     // Groups of four read and write four whole pixels: they stay inside the row.
-    if (width > kSmallMaxWidth || t.xmax + 3 >= kEfbWidth || !EdgesFit32(t)) return false;
+    uint32_t eRow[3];
+    if (width > kSmallMaxWidth || t.xmax + 3 >= kEfbWidth || !EdgesFit32(t, eRow)) return false;
     const DrawState& d = *sd.d;
     const int nv = d.numVary;
     const int sOff = kTex ? d.unit[0].sOff : 0;
@@ -866,7 +869,6 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
     }
     const int groupsAcross = (width + 3) >> 2;
     const uint32_t widthMask = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
-    const int64_t X0 = int64_t(t.xmin) * 16 + 8;
 
     // Depths of two lanes of a row at offsets k and k + 1 from its start.
     auto depth2 = [&](__m128d zs, int k) {
@@ -903,12 +905,13 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
 
     const int yEnd = t.ymax < sd.rowHi ? t.ymax : sd.rowHi;
     const int yStart = t.ymin > sd.rowLo ? t.ymin : sd.rowLo;
-    // Edge values at (xmin, y), stepped from row to row: they fit in 32
-    // bits (EdgesFit32), so the low 32 bits of the sums are the values.
-    uint32_t eRow[3], eRowStep[3];
+    // Edge values at (xmin, y), from the corner's and stepped from row to
+    // row: they fit in 32 bits (EdgesFit32), so the low 32 bits of the
+    // sums (wrapping) are the values.
+    uint32_t eRowStep[3];
     for (int i = 0; i < 3; ++i) {
-        eRow[i] = static_cast<uint32_t>(t.A[i] * X0 + t.B[i] * (int64_t(yStart) * 16 + 8) + t.C[i]);
         eRowStep[i] = static_cast<uint32_t>(t.B[i] * 16);
+        eRow[i] += eRowStep[i] * static_cast<uint32_t>(yStart - t.ymin);
     }
     for (int y = yStart; y <= yEnd; ++y) {
         // Covered columns: sign bits of the three edge functions.
