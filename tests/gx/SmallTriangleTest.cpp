@@ -2,6 +2,7 @@
 // their pixels must be those of the general per-pixel loop, for every
 // combination the loop takes, with any thread count.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "GXTestUtil.h"
@@ -80,7 +81,72 @@ void DrawScatter(const SmallConfig& c, int threads, bool fast, const std::vector
     GXEnd();
 }
 
+// Tall thin triangles (1-16 pixels across, 30-200 rows): dozens of groups
+// each, so a triangle's groups are shaded in several batches, a row's last
+// pixels wait across a batch's end, and thread bands split the triangles.
+void DrawTall(int threads, bool fast, const std::vector<uint8_t>& tex) {
+    Reset2D();
+    GXHostSetThreads(threads);
+    GXHostSetFastPaths(fast);
+    Perspective(1.3333f, 1000);
+    OneTexturedStage(GX_MODULATE, false);
+    GXTexObj obj;
+    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data()), 32, 16, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    const int n = 120;
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, static_cast<uint16_t>(3 * n));
+    uint32_t seed = 4242;
+    auto rnd = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < n; ++i) {
+        const float sx = 8.0f + rnd() * 610.0f, sy = rnd() * 300.0f;
+        const float w = 0.7f + rnd() * 15.0f, h = 30.0f + rnd() * 170.0f;
+        float xy[3][2] = {{sx, sy}, {sx + w, sy + h * rnd()}, {sx + w * (rnd() - 0.3f), sy + h}};
+        if (i % 3 == 0) std::swap(xy[1], xy[2]);
+        const float zeye = -10.0f - 40.0f * rnd();
+        for (int k = 0; k < 3; ++k) {
+            const float ze = zeye - static_cast<float>(k) * 2.0f;
+            const float x = (xy[k][0] / 320.0f - 1.0f) * -ze, y = (1.0f - xy[k][1] / 240.0f) * -ze / 1.3333f;
+            GXPosition3f32(x, y, ze), GXColor4u8(static_cast<uint8_t>(i * 11), static_cast<uint8_t>(80 * k), 200, 230),
+                GXTexCoord2f32(rnd() * 3.0f, rnd() * 5.0f);
+        }
+    }
+    GXEnd();
+}
+
 }  // namespace
+
+TEST(GxSmallTriangles, TallTrianglesMatchTheGeneralLoop) {
+    std::vector<uint8_t> tex(GXGetTexBufferSize(32, 16, GX_TF_RGB5A3, GX_FALSE, 0));
+    for (size_t i = 0; i < tex.size(); ++i) tex[i] = static_cast<uint8_t>(i * 31 + (i >> 2));
+    DrawTall(1, false, tex);
+    const std::vector<uint32_t> ref(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+    const std::vector<uint32_t> refZ(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
+    size_t drawn = 0;
+    for (uint32_t c : ref) drawn += (c & 0xFFFFFFu) != 0;
+    EXPECT_GT(drawn, 20000u);
+    // One and four threads with 512-bit vectors where the processor has
+    // them (four groups at a time), one thread with 256-bit ones and one
+    // without either.
+    for (int run = 0; run < 4; ++run) {
+        const int threads = run == 1 ? 4 : 1;
+        const bool wide = GXHostSetWideVectors(run != 3);
+        const bool v512 = GXHostSetVectors512(run < 2);
+        DrawTall(threads, true, tex);
+        size_t diff = 0;
+        for (size_t i = 0; i < ref.size(); ++i) diff += GXHostEfbColor()[i] != ref[i] || GXHostEfbDepth()[i] != refZ[i];
+        EXPECT_EQ(diff, 0u) << "threads " << threads << " wide " << wide << " 512 " << v512;
+    }
+    GXHostSetThreads(1);
+    GXHostSetFastPaths(true);
+    GXHostSetWideVectors(true);
+    GXHostSetVectors512(true);
+}
 
 TEST(GxSmallTriangles, MatchTheGeneralLoop) {
     std::vector<uint8_t> tex(GXGetTexBufferSize(32, 16, GX_TF_RGB5A3, GX_FALSE, 0));
@@ -106,11 +172,13 @@ TEST(GxSmallTriangles, MatchTheGeneralLoop) {
         if (c.zFunc != GX_EQUAL) {
             EXPECT_GT(drawn, 5000u);
         }
-        // One and four threads with 256-bit vectors where the processor has
-        // them (groups shaded two at a time), and one thread without.
-        for (int run = 0; run < 3; ++run) {
+        // One and four threads with 512-bit vectors where the processor has
+        // them (groups shaded four at a time), one thread with 256-bit ones
+        // (two at a time) and one without either.
+        for (int run = 0; run < 4; ++run) {
             const int threads = run == 1 ? 4 : 1;
-            const bool wide = GXHostSetWideVectors(run != 2);
+            const bool wide = GXHostSetWideVectors(run != 3);
+            const bool v512 = GXHostSetVectors512(run < 2);
             DrawScatter(c, threads, true, tex);
             const std::vector<uint32_t> img(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
             const std::vector<uint32_t> z(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
@@ -118,10 +186,11 @@ TEST(GxSmallTriangles, MatchTheGeneralLoop) {
             for (size_t i = 0; i < img.size(); ++i) diff += img[i] != ref[i] || z[i] != refZ[i];
             EXPECT_EQ(diff, 0u) << "mode " << c.mode << " filter " << c.filter << " blend " << c.blend << " persp "
                                 << c.persp << " depth " << c.depth << " func " << c.zFunc << " threads " << threads
-                                << " wide " << wide;
+                                << " wide " << wide << " 512 " << v512;
         }
     }
     GXHostSetThreads(1);
     GXHostSetFastPaths(true);
     GXHostSetWideVectors(true);
+    GXHostSetVectors512(true);
 }

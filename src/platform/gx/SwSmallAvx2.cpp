@@ -21,6 +21,14 @@ bool SmallShade8On() {
     return false;
 #endif
 }
+
+bool SmallShade16On() {
+#ifdef GX_SMALL_WIDE
+    return WideVectorsOn() && Vectors512On();
+#else
+    return false;
+#endif
+}
 #endif
 
 #ifdef GX_SMALL_WIDE
@@ -94,16 +102,22 @@ inline void GatherPairs(const uint32_t* px, const uint32_t* i, V& aLo, V& bLo, V
     aHi = _mm256_unpacklo_epi64(p2, p3), bHi = _mm256_unpackhi_epi64(p2, p3);
 }
 
-}  // namespace
-
+// Groups a and b, their colours to out[0-3]: a's pixels 0-1 and 2-3, then b's.
 template <int kTex, bool kPersp>
-void SmallShade8(const SmallShadeConst& c, const SmallShadeIn& a, const SmallShadeIn& b, __m128i out[4]) {
-    const SmallShadeDraw& k = *c.draw;
-    const F fk = Both(a.v[7], b.v[7]);
+__attribute__((always_inline)) inline void Shade8(const SmallShadeConst& c, const SmallShadeDraw& k, const SmallShadeIn& a,
+                                                  const SmallShadeIn& b, __m128i* out) {
+    // Start values per lane: channel ch of row A in lanes 0-1, of row B in 2-3.
+    const F csA = Both(a.csA, b.csA), csB = Both(a.csB, b.csB);
+    const F qsA = Both(a.qsA, b.qsA), qsB = Both(a.qsB, b.qsB);
+    const F start[7] = {_mm256_shuffle_ps(csA, csB, 0x00), _mm256_shuffle_ps(csA, csB, 0x55),
+                        _mm256_shuffle_ps(csA, csB, 0xAA), _mm256_shuffle_ps(csA, csB, 0xFF),
+                        _mm256_shuffle_ps(qsA, qsB, 0x00), _mm256_shuffle_ps(qsA, qsB, 0x55),
+                        _mm256_shuffle_ps(qsA, qsB, 0xAA)};
+    const F fk = Both(a.fk, b.fk);
     F w = _mm256_set1_ps(1.0f);
-    if (kPersp) w = _mm256_div_ps(w, _mm256_add_ps(Both(a.v[6], b.v[6]), _mm256_mul_ps(Same(c.diw), fk)));
+    if (kPersp) w = _mm256_div_ps(w, _mm256_add_ps(start[6], _mm256_mul_ps(Same(c.diw), fk)));
     auto ras = [&](int ch) {
-        F v = _mm256_add_ps(Both(a.v[ch], b.v[ch]), _mm256_mul_ps(Same(c.dr[ch]), fk));
+        F v = _mm256_add_ps(start[ch], _mm256_mul_ps(Same(c.dr[ch]), fk));
         if (kPersp) v = _mm256_mul_ps(v, w);
         return ToByte8(_mm256_add_ps(v, _mm256_set1_ps(0.5f)));
     };
@@ -111,8 +125,8 @@ void SmallShade8(const SmallShadeConst& c, const SmallShadeIn& a, const SmallSha
     Interleave(ras(0), ras(1), ras(2), ras(3), rasLo, rasHi);
     V texLo = _mm256_setzero_si256(), texHi = _mm256_setzero_si256();
     if constexpr (kTex != 0) {
-        F ss = _mm256_add_ps(Both(a.v[4], b.v[4]), _mm256_mul_ps(Same(c.dS), fk));
-        F tt = _mm256_add_ps(Both(a.v[5], b.v[5]), _mm256_mul_ps(Same(c.dT), fk));
+        F ss = _mm256_add_ps(start[4], _mm256_mul_ps(Same(c.dS), fk));
+        F tt = _mm256_add_ps(start[5], _mm256_mul_ps(Same(c.dT), fk));
         if (kPersp) ss = _mm256_mul_ps(ss, w), tt = _mm256_mul_ps(tt, w);
         const V wMask = SameI(k.wMask), hMask = SameI(k.hMask);
         alignas(32) uint32_t idx[4][8];
@@ -166,33 +180,61 @@ void SmallShade8(const SmallShadeConst& c, const SmallShadeIn& a, const SmallSha
                             _mm256_and_si256(SameI(k.sel[3]), Modulate16(r, tx16))));
     };
     const V cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
-    out[0] = _mm256_castsi256_si128(cLo);
-    out[1] = _mm256_castsi256_si128(cHi);
-    out[2] = _mm256_extracti128_si256(cLo, 1);
-    out[3] = _mm256_extracti128_si256(cHi, 1);
+    _mm_store_si128(out, _mm256_castsi256_si128(cLo));
+    _mm_store_si128(out + 1, _mm256_castsi256_si128(cHi));
+    _mm_store_si128(out + 2, _mm256_extracti128_si256(cLo, 1));
+    _mm_store_si128(out + 3, _mm256_extracti128_si256(cHi, 1));
 }
 
-template void SmallShade8<0, false>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<0, true>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<1, false>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<1, true>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<2, false>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<2, true>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
+}  // namespace
+
+// The groups two at a time, independent of each other, so one pair's
+// divide and texel loads overlap the next's; an odd last group is shaded
+// beside a copy of itself (lanes do not mix).
+template <int kTex, bool kPersp>
+void SmallShadeN(const SmallShadeConst& c, const SmallShadeIn* in, int n, __m128i* out) {
+    const SmallShadeDraw& k = *c.draw;
+    int i = 0;
+    for (; i + 1 < n; i += 2) Shade8<kTex, kPersp>(c, k, in[i], in[i + 1], out + 2 * i);
+    if (i < n) {
+        alignas(16) __m128i tmp[4];
+        Shade8<kTex, kPersp>(c, k, in[i], in[i], tmp);
+        out[2 * i] = tmp[0], out[2 * i + 1] = tmp[1];
+    }
+}
+
+
+template void SmallShadeN<0, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<0, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<1, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
 
 #pragma GCC pop_options
 #else
 #ifdef __SSE2__
 // Never called without the instructions (SmallShade8On is false).
 template <int kTex, bool kPersp>
-void SmallShade8(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = _mm_setzero_si128();
+void SmallShadeN(const SmallShadeConst&, const SmallShadeIn*, int n, __m128i* out) {
+    for (int i = 0; i < 2 * n; ++i) out[i] = _mm_setzero_si128();
 }
-template void SmallShade8<0, false>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<0, true>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<1, false>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<1, true>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<2, false>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
-template void SmallShade8<2, true>(const SmallShadeConst&, const SmallShadeIn&, const SmallShadeIn&, __m128i*);
+template void SmallShadeN<0, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<0, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<1, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShadeN<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template <int kTex, bool kPersp>
+void SmallShade16N(const SmallShadeConst&, const SmallShadeIn*, int n, __m128i* out) {
+    for (int i = 0; i < 2 * n; ++i) out[i] = _mm_setzero_si128();
+}
+template void SmallShade16N<0, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<0, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<1, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+template void SmallShade16N<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
 #endif
 #endif
 

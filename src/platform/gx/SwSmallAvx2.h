@@ -1,5 +1,5 @@
 #pragma once
-// Shading of two groups of four small-triangle pixels at once on 256-bit
+// Shading of groups of four small-triangle pixels, two at once on 256-bit
 // vectors, where the processor has them. Each lane takes the same float
 // and integer operations, in the same order, as in the four-pixel form
 // (SmallTriangle's shade), so the colours have the same bits.
@@ -25,20 +25,31 @@ struct SmallShadeConst {
     const SmallShadeDraw* draw;
 };
 
-// Inputs of one group of four lanes: colour r, g, b, a, s, t and 1/w start
-// values, and the lanes' offsets along their rows.
+// Inputs of one group of four lanes: the start values (colour r, g, b, a;
+// s, t, 1/w) of the row of lanes 0-1 (A) and of lanes 2-3 (B, the same row
+// for a group of one row), and the lanes' offsets along their rows.
 struct SmallShadeIn {
-    __m128 v[8];
+    __m128 csA, csB, qsA, qsB, fk;
 };
 
-// Whether SmallShade8 may run (the processor has 256-bit integer vectors).
+// Whether SmallShadeN may take 256-bit vectors (the processor has them and
+// the host switch leaves them on).
 bool SmallShade8On();
 
-// Colours before blending of groups a and b, as the four-pixel form gives
-// them: out[0], out[1] a's pixels 0-1 and 2-3, out[2], out[3] b's.
+// Whether SmallShade16N may run: 512-bit vectors as well (AVX-512 F, BW),
+// and their host switch on.
+bool SmallShade16On();
+
+// Colours before blending of groups in[0..n-1], as the four-pixel form
+// gives them: out[2i], out[2i + 1] group i's pixels 0-1 and 2-3.
 // kTex: 0 none, 1 nearest, 2 bilinear.
 template <int kTex, bool kPersp>
-void SmallShade8(const SmallShadeConst& k, const SmallShadeIn& a, const SmallShadeIn& b, __m128i out[4]);
+void SmallShadeN(const SmallShadeConst& k, const SmallShadeIn* in, int n, __m128i* out);
+
+// The same, four groups at a time on 512-bit vectors (SwSmallAvx512.cpp):
+// only where SmallShade16On.
+template <int kTex, bool kPersp>
+void SmallShade16N(const SmallShadeConst& k, const SmallShadeIn* in, int n, __m128i* out);
 
 }  // namespace gx
 #endif

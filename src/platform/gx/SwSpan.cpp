@@ -670,17 +670,20 @@ struct SmallDraw {
     __m128i alphaOne, dstAlphaOne;
     SmallShadeDraw k;  // texture and combiner constants
     bool wide;         // two groups at a time on 256-bit vectors
+    bool wide512;      // four at a time on 512-bit vectors
 };
 
 using SmallFn = bool (*)(const SmallDraw&, const Tri&);
 
 // Edge values at the pixel centres of row y, columns xmin + 0..15, fit in
-// 32 bits for the whole bounding box: checked once per triangle.
-inline bool EdgesFit32(const Tri& t) {
+// 32 bits for the whole bounding box: checked once per triangle. corner:
+// the values at the centre of (xmin, ymin).
+inline bool EdgesFit32(const Tri& t, uint32_t corner[3]) {
     const int64_t lim = int64_t(1) << 30;
     const int64_t Y = int64_t(t.ymin) * 16 + 8, X = int64_t(t.xmin) * 16 + 8;
     for (int i = 0; i < 3; ++i) {
         const int64_t e = t.A[i] * X + t.B[i] * Y + t.C[i];
+        corner[i] = static_cast<uint32_t>(e);
         const int64_t a = t.A[i] < 0 ? -t.A[i] : t.A[i], b = t.B[i] < 0 ? -t.B[i] : t.B[i];
         const int64_t span = (e < 0 ? -e : e) + a * 16 * kSmallMaxWidth + b * 16 * (t.ymax - t.ymin + 1);
         if (a >= lim || b >= lim || span >= lim) return false;
@@ -688,11 +691,158 @@ inline bool EdgesFit32(const Tri& t) {
     return true;
 }
 
+// Colour before blending of four lanes, each with its own start values
+// (its row's at the span start) and its offset fk along the row: groups
+// in[0..n-1], group g's to out[2g], out[2g + 1], as SmallShadeN gives them.
+template <int kTex, bool kPersp>
+void SmallShade4N(const SmallShadeConst& c, const SmallShadeIn* ins, int n, __m128i* out) {
+    const SmallShadeDraw& k = *c.draw;
+    const __m128 dr0 = c.dr[0], dr1 = c.dr[1], dr2 = c.dr[2], dr3 = c.dr[3];
+    const __m128 dS = c.dS, dT = c.dT, diw = c.diw;
+    for (int g = 0; g < n; ++g) {
+        const SmallShadeIn& in = ins[g];
+        __m128i& cLo = out[2 * g];
+        __m128i& cHi = out[2 * g + 1];
+        const __m128 r0 = _mm_shuffle_ps(in.csA, in.csB, 0x00), r1 = _mm_shuffle_ps(in.csA, in.csB, 0x55);
+        const __m128 r2 = _mm_shuffle_ps(in.csA, in.csB, 0xAA), r3 = _mm_shuffle_ps(in.csA, in.csB, 0xFF);
+        const __m128 S = _mm_shuffle_ps(in.qsA, in.qsB, 0x00), T = _mm_shuffle_ps(in.qsA, in.qsB, 0x55);
+        const __m128 iw = _mm_shuffle_ps(in.qsA, in.qsB, 0xAA), fk = in.fk;
+        __m128 w = _mm_set1_ps(1.0f);
+        if (kPersp) w = _mm_div_ps(w, _mm_add_ps(iw, _mm_mul_ps(diw, fk)));
+        auto ras = [&](__m128 r, __m128 dr) {
+            __m128 v = _mm_add_ps(r, _mm_mul_ps(dr, fk));
+            if (kPersp) v = _mm_mul_ps(v, w);
+            return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+        };
+        __m128i rasLo, rasHi;
+        Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
+        __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
+        if constexpr (kTex != 0) {
+            __m128 ss = _mm_add_ps(S, _mm_mul_ps(dS, fk));
+            __m128 tt = _mm_add_ps(T, _mm_mul_ps(dT, fk));
+            if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
+            alignas(16) uint32_t idx[4][4];
+            if constexpr (kTex == 1) {
+                const __m128 lo2 = _mm_set1_ps(-2.0e9f), hi2 = _mm_set1_ps(2.0e9f);
+                const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, k.ftw), lo2), hi2));
+                const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, k.fth), lo2), hi2));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
+                                _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, k.hMask), k.twShift),
+                                              _mm_and_si128(xi, k.wMask)));
+                Gather(k.tpx, idx[0], texLo, texHi);
+            } else {
+                const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
+                const __m128 k128 = _mm_set1_ps(128.0f);
+                const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, k.scaleU), k128);
+                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, k.scaleV), k128);
+                const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
+                const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
+                const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+                const __m128i ux = _mm_srai_epi32(iu, 8);
+                const __m128i xa = _mm_and_si128(ux, k.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), k.wMask);
+                __m128i ya, yb, fvLo, fvHi;
+                RowOf(iv, k.hMask, k.twShift, ya, yb, fvLo, fvHi);
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+                __m128i fuLo, fuHi;
+                Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
+                __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, k.wMask)) == 0) {
+                    GatherPairs(k.tpx, idx[0], c00l, c10l, c00h, c10h);
+                    GatherPairs(k.tpx, idx[2], c01l, c11l, c01h, c11h);
+                } else {
+                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+                    Gather(k.tpx, idx[0], c00l, c00h);
+                    Gather(k.tpx, idx[1], c10l, c10h);
+                    Gather(k.tpx, idx[2], c01l, c01h);
+                    Gather(k.tpx, idx[3], c11l, c11h);
+                }
+                texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
+                texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
+            }
+        }
+        auto combine = [&](__m128i r, __m128i tx16) {
+            if (k.modulateAll) return Modulate16(tx16, r);
+            return _mm_or_si128(_mm_or_si128(_mm_and_si128(k.sel[0], r), _mm_and_si128(k.sel[1], tx16)),
+                                _mm_or_si128(_mm_and_si128(k.sel[2], Modulate16(tx16, r)),
+                                             _mm_and_si128(k.sel[3], Modulate16(r, tx16))));
+        };
+        cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
+    }
+}
+
+// A group of four lanes waiting for its colours: up to four pixels of
+// one row (at[0]), or one or two pixels of each of two rows (at[0] in
+// lanes 0-1, at[1] in 2-3); its lanes' depths and which are pixels.
+struct SmallGroup {
+    __m128i z, inSpan;
+    int at[2];  // pixel index of the first lane of each row
+    bool isPair;
+};
+
+// Blending, depth test and writes of shaded groups gs[0..n-1].
+template <int kBlend, bool kDepth>
+void SmallFinish(const SmallDraw& sd, const SmallGroup* gs, const __m128i* cols, int n) {
+    const DrawState& d = *sd.d;
+    auto blendOver = [&](__m128i cLo, __m128i cHi, __m128i old) {
+        __m128i out;
+        if (kBlend == 1) {
+            const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
+            const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
+            out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
+        } else {
+            out = _mm_packus_epi16(cLo, cHi);
+        }
+        return _mm_or_si128(out, sd.alphaOne);
+    };
+    for (int i = 0; i < n; ++i) {
+        const SmallGroup& g = gs[i];
+        const __m128i cLo = cols[2 * i], cHi = cols[2 * i + 1];
+        uint32_t* const ca = sd.color + g.at[0];
+        uint32_t* const da = sd.depth + g.at[0];
+        if (!g.isPair) {
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ca));
+            const __m128i out = blendOver(cLo, cHi, old);
+            if (!kDepth) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(ca), Select(g.inSpan, out, old));
+                continue;
+            }
+            const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(da));
+            const __m128i pass = _mm_and_si128(g.inSpan, DepthPass4(d.zFunc, g.z, zOld));
+            if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(da), Select(pass, g.z, zOld));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(ca), Select(pass, out, old));
+            continue;
+        }
+        auto load2 = [](const uint32_t* pa, const uint32_t* pb) {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
+        };
+        auto store2 = [](uint32_t* pa, uint32_t* pb, __m128i v) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pa), v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pb), _mm_unpackhi_epi64(v, v));
+        };
+        uint32_t* const cb = sd.color + g.at[1];
+        uint32_t* const db = sd.depth + g.at[1];
+        const __m128i old = load2(ca, cb);
+        const __m128i out = blendOver(cLo, cHi, old);
+        if (!kDepth) {
+            store2(ca, cb, Select(g.inSpan, out, old));
+            continue;
+        }
+        const __m128i zOld = load2(da, db);
+        const __m128i pass = _mm_and_si128(g.inSpan, DepthPass4(d.zFunc, g.z, zOld));
+        if (d.zUpdate) store2(da, db, Select(pass, g.z, zOld));
+        store2(ca, cb, Select(pass, out, old));
+    }
+}
+
 template <int kTex, bool kPersp, int kBlend, bool kDepth>
 bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
     const int width = t.xmax - t.xmin + 1;
     // Groups of four read and write four whole pixels: they stay inside the row.
-    if (width > kSmallMaxWidth || t.xmax + 3 >= kEfbWidth || !EdgesFit32(t)) return false;
+    uint32_t eRow[3];
+    if (width > kSmallMaxWidth || t.xmax + 3 >= kEfbWidth || !EdgesFit32(t, eRow)) return false;
     const DrawState& d = *sd.d;
     const int nv = d.numVary;
     const int sOff = kTex ? d.unit[0].sOff : 0;
@@ -719,225 +869,57 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
     }
     const int groupsAcross = (width + 3) >> 2;
     const uint32_t widthMask = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
-    const int64_t X0 = int64_t(t.xmin) * 16 + 8;
 
-    // Colour before blending of four lanes, each with its own start values
-    // (its row's at the span start) and its offset fk along the row.
-    auto shade = [&](__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128 S, __m128 T, __m128 iw, __m128 fk,
-                     __m128i& cLo, __m128i& cHi) __attribute__((always_inline)) {
-        __m128 w = _mm_set1_ps(1.0f);
-        if (kPersp) w = _mm_div_ps(w, _mm_add_ps(iw, _mm_mul_ps(diw, fk)));
-        auto ras = [&](__m128 r, __m128 dr) {
-            __m128 v = _mm_add_ps(r, _mm_mul_ps(dr, fk));
-            if (kPersp) v = _mm_mul_ps(v, w);
-            return ToByte4(_mm_add_ps(v, _mm_set1_ps(0.5f)));
-        };
-        __m128i rasLo, rasHi;
-        Interleave(ras(r0, dr0), ras(r1, dr1), ras(r2, dr2), ras(r3, dr3), rasLo, rasHi);
-        __m128i texLo = _mm_setzero_si128(), texHi = _mm_setzero_si128();
-        if constexpr (kTex != 0) {
-            __m128 ss = _mm_add_ps(S, _mm_mul_ps(dS, fk));
-            __m128 tt = _mm_add_ps(T, _mm_mul_ps(dT, fk));
-            if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
-            alignas(16) uint32_t idx[4][4];
-            if constexpr (kTex == 1) {
-                const __m128 lo2 = _mm_set1_ps(-2.0e9f), hi2 = _mm_set1_ps(2.0e9f);
-                const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, sd.k.ftw), lo2), hi2));
-                const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, sd.k.fth), lo2), hi2));
-                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
-                                _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, sd.k.hMask), sd.k.twShift),
-                                              _mm_and_si128(xi, sd.k.wMask)));
-                Gather(sd.k.tpx, idx[0], texLo, texHi);
-            } else {
-                const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
-                const __m128 k128 = _mm_set1_ps(128.0f);
-                const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, sd.k.scaleU), k128);
-                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, sd.k.scaleV), k128);
-                const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
-                const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
-                const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
-                const __m128i ux = _mm_srai_epi32(iu, 8);
-                const __m128i xa = _mm_and_si128(ux, sd.k.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), sd.k.wMask);
-                __m128i ya, yb, fvLo, fvHi;
-                RowOf(iv, sd.k.hMask, sd.k.twShift, ya, yb, fvLo, fvHi);
-                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
-                _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
-                __m128i fuLo, fuHi;
-                Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
-                __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, sd.k.wMask)) == 0) {
-                    GatherPairs(sd.k.tpx, idx[0], c00l, c10l, c00h, c10h);
-                    GatherPairs(sd.k.tpx, idx[2], c01l, c11l, c01h, c11h);
-                } else {
-                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
-                    Gather(sd.k.tpx, idx[0], c00l, c00h);
-                    Gather(sd.k.tpx, idx[1], c10l, c10h);
-                    Gather(sd.k.tpx, idx[2], c01l, c01h);
-                    Gather(sd.k.tpx, idx[3], c11l, c11h);
-                }
-                texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
-                texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
-            }
-        }
-        auto combine = [&](__m128i r, __m128i tx16) {
-            if (sd.k.modulateAll) return Modulate16(tx16, r);
-            return _mm_or_si128(_mm_or_si128(_mm_and_si128(sd.k.sel[0], r), _mm_and_si128(sd.k.sel[1], tx16)),
-                                _mm_or_si128(_mm_and_si128(sd.k.sel[2], Modulate16(tx16, r)),
-                                             _mm_and_si128(sd.k.sel[3], Modulate16(r, tx16))));
-        };
-        cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
+    // Depths of two lanes of a row at offsets k and k + 1 from its start.
+    auto depth2 = [&](__m128d zs, int k) {
+        return DepthValue2(_mm_add_pd(zs, _mm_mul_pd(dz2, _mm_set_pd(static_cast<double>(k + 1), static_cast<double>(k)))));
     };
-    auto blendOver = [&](__m128i cLo, __m128i cHi, __m128i old) {
-        __m128i out;
-        if (kBlend == 1) {
-            const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
-            const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), sd.dstAlphaOne);
-            out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
-        } else {
-            out = _mm_packus_epi16(cLo, cHi);
-        }
-        return _mm_or_si128(out, sd.alphaOne);
-    };
-    // Depths of four lanes: lanes 0-1 from zsLo at offsets kLo, 2-3 from zsHi at kHi.
-    auto depthOf = [&](__m128d zsLo, __m128d kLo, __m128d zsHi, __m128d kHi) {
-        return _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zsLo, _mm_mul_pd(dz2, kLo))),
-                                  DepthValue2(_mm_add_pd(zsHi, _mm_mul_pd(dz2, kHi))));
-    };
-    // A run of pixels of one row: its start values, the offset of its first
-    // pixel from the span start, its length and its first pixel's colour and
-    // depth.
-    struct Piece {
-        __m128 cs, qs;
-        __m128d zs;
-        int k, len;
-        uint32_t* color;
-        uint32_t* depth;
-    };
-    // A group of four lanes: up to four pixels of one row (a), or one or two
-    // pixels of each of two rows (a in lanes 0-1, b in 2-3).
-    struct Group {
-        SmallShadeIn in;
-        Piece a, b;
-        bool isPair;
-    };
-    auto singleIn = [&](const Piece& p, Group& g) {
-        SmallShadeIn& in = g.in;
-        in.v[0] = _mm_shuffle_ps(p.cs, p.cs, 0x00), in.v[1] = _mm_shuffle_ps(p.cs, p.cs, 0x55);
-        in.v[2] = _mm_shuffle_ps(p.cs, p.cs, 0xAA), in.v[3] = _mm_shuffle_ps(p.cs, p.cs, 0xFF);
-        in.v[4] = _mm_shuffle_ps(p.qs, p.qs, 0x00), in.v[5] = _mm_shuffle_ps(p.qs, p.qs, 0x55);
-        in.v[6] = _mm_shuffle_ps(p.qs, p.qs, 0xAA);
-        in.v[7] = _mm_add_ps(_mm_set1_ps(static_cast<float>(p.k)), lane);
-        g.a = p;
-        g.isPair = false;
-    };
-    auto pairIn = [&](const Piece& a, const Piece& b, Group& g) {
-        SmallShadeIn& in = g.in;
-        const float ka = static_cast<float>(a.k), kb = static_cast<float>(b.k);
-        in.v[0] = _mm_shuffle_ps(a.cs, b.cs, 0x00), in.v[1] = _mm_shuffle_ps(a.cs, b.cs, 0x55);
-        in.v[2] = _mm_shuffle_ps(a.cs, b.cs, 0xAA), in.v[3] = _mm_shuffle_ps(a.cs, b.cs, 0xFF);
-        in.v[4] = _mm_shuffle_ps(a.qs, b.qs, 0x00), in.v[5] = _mm_shuffle_ps(a.qs, b.qs, 0x55);
-        in.v[6] = _mm_shuffle_ps(a.qs, b.qs, 0xAA);
-        in.v[7] = _mm_add_ps(_mm_setr_ps(ka, ka, kb, kb), _mm_setr_ps(0, 1, 0, 1));
-        g.a = a, g.b = b;
-        g.isPair = true;
-    };
-    // Blending, depth test and writes of a shaded group.
-    auto finishSingle = [&](const Piece& p, __m128i cLo, __m128i cHi) {
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.color));
-        const __m128i out = blendOver(cLo, cHi, old);
-        const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(p.len), laneI);
-        if (!kDepth) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p.color), Select(inSpan, out, old));
-            return;
-        }
-        const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.depth));
-        const __m128d k01 = _mm_set_pd(static_cast<double>(p.k + 1), static_cast<double>(p.k));
-        const __m128i z = depthOf(p.zs, k01, p.zs, _mm_add_pd(k01, _mm_set1_pd(2.0)));
-        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
-        if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.depth), Select(pass, z, zOld));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p.color), Select(pass, out, old));
-    };
-    auto finishPair = [&](const Piece& a, const Piece& b, __m128i cLo, __m128i cHi) {
-        auto load2 = [](const uint32_t* pa, const uint32_t* pb) {
-            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
-                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
-        };
-        auto store2 = [](uint32_t* pa, uint32_t* pb, __m128i v) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pa), v);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pb), _mm_unpackhi_epi64(v, v));
-        };
-        const __m128i old = load2(a.color, b.color);
-        const __m128i out = blendOver(cLo, cHi, old);
-        const __m128i inSpan = _mm_cmpgt_epi32(_mm_setr_epi32(a.len, a.len, b.len, b.len), _mm_setr_epi32(0, 1, 0, 1));
-        if (!kDepth) {
-            store2(a.color, b.color, Select(inSpan, out, old));
-            return;
-        }
-        const __m128i zOld = load2(a.depth, b.depth);
-        const __m128i z = depthOf(a.zs, _mm_set_pd(static_cast<double>(a.k + 1), static_cast<double>(a.k)), b.zs,
-                                  _mm_set_pd(static_cast<double>(b.k + 1), static_cast<double>(b.k)));
-        const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
-        if (d.zUpdate) store2(a.depth, b.depth, Select(pass, z, zOld));
-        store2(a.color, b.color, Select(pass, out, old));
-    };
-    auto finish = [&](const Group& g, __m128i cLo, __m128i cHi) {
-        if (g.isPair)
-            finishPair(g.a, g.b, cLo, cHi);
-        else
-            finishSingle(g.a, cLo, cHi);
-    };
-    auto shadeOne = [&](const Group& g) {
-        __m128i cLo, cHi;
-        const SmallShadeIn& in = g.in;
-        shade(in.v[0], in.v[1], in.v[2], in.v[3], in.v[4], in.v[5], in.v[6], in.v[7], cLo, cHi);
-        finish(g, cLo, cHi);
-    };
-    // With 256-bit vectors groups are shaded two at a time: the first waits
-    // in groups[0] (a triangle's groups cover pixels apart, so their writes
-    // may come in any order).
-    SmallShadeConst wideK;
-    if (sd.wide) {
-        wideK.dr[0] = dr0, wideK.dr[1] = dr1, wideK.dr[2] = dr2, wideK.dr[3] = dr3;
-        wideK.dS = dS, wideK.dT = dT, wideK.diw = diw;
-        wideK.draw = &sd.k;
-    }
-    Group groups[2];
+    // A triangle's groups are shaded in batches, then finished (they cover
+    // pixels apart, so their writes may come in any order); with 256-bit
+    // vectors two at a time.
+    SmallShadeConst sk;
+    sk.dr[0] = dr0, sk.dr[1] = dr1, sk.dr[2] = dr2, sk.dr[3] = dr3;
+    sk.dS = dS, sk.dT = dT, sk.diw = diw;
+    sk.draw = &sd.k;
+    constexpr int kBatch = 16;
+    SmallShadeIn ins[kBatch];
+    SmallGroup groups[kBatch];
+    alignas(16) __m128i cols[2 * kBatch];
     int queued = 0;
-    auto emit = [&]() {
-        if (!sd.wide) {
-            shadeOne(groups[0]);
-            return;
-        }
-        if (queued == 0) {
-            queued = 1;
-            return;
-        }
-        __m128i c[4];
-        SmallShade8<kTex, kPersp>(wideK, groups[0].in, groups[1].in, c);
-        finish(groups[0], c[0], c[1]);
-        finish(groups[1], c[2], c[3]);
+    auto flush = [&]() {
+        if (sd.wide512)
+            SmallShade16N<kTex, kPersp>(sk, ins, queued, cols);
+        else if (sd.wide)
+            SmallShadeN<kTex, kPersp>(sk, ins, queued, cols);
+        else
+            SmallShade4N<kTex, kPersp>(sk, ins, queued, cols);
+        SmallFinish<kBlend, kDepth>(sd, groups, cols, queued);
         queued = 0;
     };
-    auto single = [&](const Piece& p) {
-        singleIn(p, groups[queued]);
-        emit();
-    };
-    auto pair = [&](const Piece& a, const Piece& b) {
-        pairIn(a, b, groups[queued]);
-        emit();
-    };
-    // A last one or two pixels of a row wait to share a group with another's.
-    Piece pending{};
+    // A last one or two pixels of a row wait to share a group with
+    // another's: its start values, offset, length, place and depths.
+    __m128 pendCs = _mm_setzero_ps(), pendQs = _mm_setzero_ps();
+    __m128i pendZ = _mm_setzero_si128();
+    int pendK = 0, pendLen = 0, pendAt = 0;
     bool havePending = false;
 
     const int yEnd = t.ymax < sd.rowHi ? t.ymax : sd.rowHi;
-    for (int y = t.ymin > sd.rowLo ? t.ymin : sd.rowLo; y <= yEnd; ++y) {
+    const int yStart = t.ymin > sd.rowLo ? t.ymin : sd.rowLo;
+    // Edge values at (xmin, y), from the corner's and stepped from row to
+    // row: they fit in 32 bits (EdgesFit32), so the low 32 bits of the
+    // sums (wrapping) are the values.
+    uint32_t eRowStep[3];
+    for (int i = 0; i < 3; ++i) {
+        eRowStep[i] = static_cast<uint32_t>(t.B[i] * 16);
+        eRow[i] += eRowStep[i] * static_cast<uint32_t>(yStart - t.ymin);
+    }
+    for (int y = yStart; y <= yEnd; ++y) {
         // Covered columns: sign bits of the three edge functions.
-        const int64_t Y = int64_t(y) * 16 + 8;
         __m128i e[3];
-        for (int i = 0; i < 3; ++i)
-            e[i] = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(t.A[i] * X0 + t.B[i] * Y + t.C[i])), eStep[i]);
+        for (int i = 0; i < 3; ++i) {
+            e[i] = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(eRow[i])), eStep[i]);
+            eRow[i] += eRowStep[i];
+        }
         uint32_t outside = 0;
         for (int j = 0; j < groupsAcross; ++j) {
             const __m128i o = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]);
@@ -957,22 +939,58 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
         if (kDepth)
             zs2 = _mm_set1_pd(t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
                               t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY)));
-        uint32_t* const colorRow = sd.color + size_t(y) * kEfbWidth;
-        uint32_t* const depthRow = sd.depth + size_t(y) * kEfbWidth;
+        const int rowAt = y * kEfbWidth;
         int x = lo;
-        for (; hi - x >= 2; x += 4)
-            single(Piece{cs, qs, zs2, x - lo, hi - x + 1 < 4 ? hi - x + 1 : 4, colorRow + x, depthRow + x});
+        for (; hi - x >= 2; x += 4) {
+            const int k = x - lo, len = hi - x + 1 < 4 ? hi - x + 1 : 4;
+            SmallShadeIn& in = ins[queued];
+            SmallGroup& g = groups[queued];
+            in.csA = in.csB = cs;
+            in.qsA = in.qsB = qs;
+            in.fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(k)), lane);
+            if (kDepth) g.z = _mm_unpacklo_epi64(depth2(zs2, k), depth2(zs2, k + 2));
+            g.inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(len), laneI);
+            g.at[0] = rowAt + x;
+            g.isPair = false;
+            if (++queued == kBatch) flush();
+        }
         if (x <= hi) {
-            const Piece p{cs, qs, zs2, x - lo, hi - x + 1, colorRow + x, depthRow + x};
-            if (havePending)
-                pair(pending, p);
-            else
-                pending = p;
+            const int k = x - lo, len = hi - x + 1, at = rowAt + x;
+            const __m128i z = kDepth ? depth2(zs2, k) : _mm_setzero_si128();
+            if (havePending) {
+                SmallShadeIn& in = ins[queued];
+                SmallGroup& g = groups[queued];
+                in.csA = pendCs, in.csB = cs;
+                in.qsA = pendQs, in.qsB = qs;
+                const float ka = static_cast<float>(pendK), kb = static_cast<float>(k);
+                in.fk = _mm_add_ps(_mm_setr_ps(ka, ka, kb, kb), _mm_setr_ps(0, 1, 0, 1));
+                g.z = _mm_unpacklo_epi64(pendZ, z);
+                g.inSpan = _mm_cmpgt_epi32(_mm_setr_epi32(pendLen, pendLen, len, len), _mm_setr_epi32(0, 1, 0, 1));
+                g.at[0] = pendAt, g.at[1] = at;
+                g.isPair = true;
+                if (++queued == kBatch) flush();
+            } else {
+                pendCs = cs, pendQs = qs, pendZ = z;
+                pendK = k, pendLen = len, pendAt = at;
+            }
             havePending = !havePending;
         }
     }
-    if (havePending) single(pending);
-    if (queued != 0) shadeOne(groups[0]);
+    if (havePending) {
+        // Alone: its four lanes as a row's group (the lanes past its length
+        // are not written).
+        SmallShadeIn& in = ins[queued];
+        SmallGroup& g = groups[queued];
+        in.csA = in.csB = pendCs;
+        in.qsA = in.qsB = pendQs;
+        in.fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(pendK)), lane);
+        g.z = pendZ;
+        g.inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(pendLen), laneI);
+        g.at[0] = pendAt;
+        g.isPair = false;
+        ++queued;
+    }
+    if (queued != 0) flush();
     return true;
 }
 
@@ -1025,6 +1043,7 @@ void InitSmallDraw(const DrawState& d, uint32_t* color, uint32_t* depth, int row
     k.tpx = tx ? tx->level[0] : nullptr;
     k.modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
     sd.wide = SmallShade8On();
+    sd.wide512 = SmallShade16On();
 }
 #endif
 

@@ -29,6 +29,10 @@ bool WideVectorsOn();
 // GXHostSetVectors512 has not switched them off).
 bool Vectors512On();
 
+// Whether the sixteen-pixel forms may run (the processor has AVX-512 F, BW
+// and the host switch leaves them on); only meaningful with WideVectorsOn.
+bool Vectors512On();
+
 // Shades the span (sixteen pixels a step where the processor has 512-bit
 // vectors and the host switch allows them, else eight); answers false (and
 // does nothing) where the processor lacks the instructions.
