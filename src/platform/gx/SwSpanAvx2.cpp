@@ -50,8 +50,6 @@ std::atomic<bool>& Switch512() {
 bool WideVectorsOn() { return WideSwitch().load(std::memory_order_relaxed); }
 bool Vectors512On() { return Switch512().load(std::memory_order_relaxed); }
 
-bool Vectors512On() { return Switch512().load(std::memory_order_relaxed); }
-
 #ifdef GX_WIDE_VECTORS
 #pragma GCC push_options
 #pragma GCC target("avx2")

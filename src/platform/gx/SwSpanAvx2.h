@@ -26,11 +26,8 @@ struct WideTexSpan {
 // switch leaves it on).
 bool WideVectorsOn();
 // Whether the 512-bit forms may run (the processor has AVX-512 F and BW, and
-// GXHostSetVectors512 has not switched them off).
-bool Vectors512On();
-
-// Whether the sixteen-pixel forms may run (the processor has AVX-512 F, BW
-// and the host switch leaves them on); only meaningful with WideVectorsOn.
+// GXHostSetVectors512 has not switched them off); only meaningful with
+// WideVectorsOn.
 bool Vectors512On();
 
 // Shades the span (sixteen pixels a step where the processor has 512-bit
