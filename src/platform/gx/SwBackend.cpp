@@ -2,6 +2,7 @@
 #include "platform/gx/SwBackend.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #if defined(__x86_64__)
 #include <cpuid.h>
@@ -36,6 +37,35 @@ bool HasFlushOpt() {
     return (b >> 23) & 1u;
 #else
     return false;
+#endif
+}
+
+bool HasPrefetchW() {
+#if defined(__x86_64__)
+    unsigned a, b, c, d;
+    if (!__get_cpuid(0x80000001u, &a, &b, &c, &d)) return false;
+    return (c >> 8) & 1u;
+#else
+    return false;
+#endif
+}
+
+// Room for n more triangles in tris, and the lines their set-up writes
+// fetched for writing ahead of it: in a batch split across threads each
+// chunk's triangles were read by the bands of other threads last time, and
+// every store would otherwise wait for its line to be taken back.
+void PrepareTris(std::vector<Tri>& tris, size_t n, int numVary) {
+    const size_t need = tris.size() + n;
+    if (tris.capacity() < need) tris.reserve(need > 2 * tris.capacity() ? need : 2 * tris.capacity());
+#if defined(__x86_64__)
+    static const bool ok = HasPrefetchW();
+    if (!ok) return;
+    const char* base = reinterpret_cast<const char*>(tris.data() + tris.size());
+    const size_t used = offsetof(Tri, pl) + size_t(numVary + 1) * sizeof(Tri::Plane);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t o = 0; o < used; o += 64) asm volatile("prefetchw %0" : : "m"(base[i * sizeof(Tri) + o]));
+#else
+    (void)numVary;
 #endif
 }
 
@@ -160,6 +190,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         std::vector<XVertex>& sx = sliceXv_[size_t(j)];
         if (sx.size() < kSlicePrims * per) sx.resize(kSlicePrims * per);
         const uint32_t a = p * per, b = pe * per;
+        if (jobs > 1) PrepareTris(tris, pe - p, ds_.numVary);
         DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
         if (rewritten && jobs > 1) Evict(data + size_t(a) * vsize, data + size_t(b) * vsize);
         Transform(ctx, sv.data(), sx.data(), b - a);
