@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/Panic.h"
+#include "platform/gx/SwPrefetch.h"
 #include "platform/gx/TexCodec.h"
 #include "platform/gx/VertexDecode.h"
 
@@ -40,33 +41,16 @@ bool HasFlushOpt() {
 #endif
 }
 
-bool HasPrefetchW() {
-#if defined(__x86_64__)
-    unsigned a, b, c, d;
-    if (!__get_cpuid(0x80000001u, &a, &b, &c, &d)) return false;
-    return (c >> 8) & 1u;
-#else
-    return false;
-#endif
-}
-
-// Room for n more triangles in tris, and the lines their set-up writes
-// fetched for writing ahead of it: in a batch split across threads each
-// chunk's triangles were read by the bands of other threads last time, and
-// every store would otherwise wait for its line to be taken back.
+// Room for n more triangles in tris, and the first ones' lines fetched
+// for writing (set-up fetches each later one a few triangles ahead): in a
+// batch split across threads each chunk's triangles were read by other
+// threads' bands last time, and every store would otherwise wait for its
+// line to be taken back.
 void PrepareTris(std::vector<Tri>& tris, size_t n, int numVary) {
     const size_t need = tris.size() + n;
     if (tris.capacity() < need) tris.reserve(need > 2 * tris.capacity() ? need : 2 * tris.capacity());
-#if defined(__x86_64__)
-    static const bool ok = HasPrefetchW();
-    if (!ok) return;
-    const char* base = reinterpret_cast<const char*>(tris.data() + tris.size());
-    const size_t used = offsetof(Tri, pl) + size_t(numVary + 1) * sizeof(Tri::Plane);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t o = 0; o < used; o += 64) asm volatile("prefetchw %0" : : "m"(base[i * sizeof(Tri) + o]));
-#else
-    (void)numVary;
-#endif
+    const Tri* next = tris.data() + tris.size();
+    for (size_t i = 0; i < n && i < kTriFetchAhead; ++i) PrefetchTriForWrite(next + i, numVary);
 }
 
 // Bytes a worker has read that the caller's thread writes again next (the

@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/gx/SwPixel.h"
+#include "platform/gx/SwPrefetch.h"
 #include "platform/gx/SwSetUp.h"
 #include "platform/gx/SwSpanAvx2.h"
 
@@ -299,8 +300,10 @@ void SetUpTriangle(const DrawState& ds_, int planes, const SVertex* v[3], int64_
     if (x1 > d.scissor[2] - 1) x1 = d.scissor[2] - 1;
     if (y1 > d.scissor[3] - 1) y1 = d.scissor[3] - 1;
     if (x0 > x1 || y0 > y1) return;
-    // Built in place, once it is known to cover pixels.
+    // Built in place, once it is known to cover pixels; a later record's
+    // lines are fetched for writing where the room is there.
     Tri& t = tris.emplace_back();
+    if (tris.capacity() - tris.size() >= kTriFetchAhead) PrefetchTriForWrite(&t + kTriFetchAhead, d.numVary);
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
         t.A[i] = -(Y[j] - Y[i]);

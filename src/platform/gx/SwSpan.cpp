@@ -12,6 +12,7 @@
 #endif
 
 #include "platform/gx/SwPixel.h"
+#include "platform/gx/SwPrefetch.h"
 #include "platform/gx/SwSmall.h"
 #include "platform/gx/SwSpanAvx2.h"
 #include "platform/gx/SwVec4.h"
@@ -541,24 +542,6 @@ SpanFn PickSpan(const DrawState& d) {
     }
 }
 
-
-// A cache-line fetch ahead of use, written out: the compiler drops its
-// prefetch built-in here.
-inline void Fetch(const void* p) {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
-}
-
-// The lines of a triangle the band loop reads: edges, bounds, depth and
-// the varyings in use.
-inline void PrefetchTri(const Tri& t, int nv) {
-    const char* b = reinterpret_cast<const char*>(&t);
-    const size_t end = offsetof(Tri, pl) + size_t(nv + 1) * sizeof(Tri::Plane);
-    for (size_t o = 0; o < end; o += 64) Fetch(b + o);
-}
 
 // The frame-buffer lines a triangle will touch in rows lo-hi: triangles
 // come in scattered over the screen, and each row's colour and depth are
