@@ -10,6 +10,16 @@
 
 namespace gxtest {
 
+// Floats in [0, 1) from a fixed linear congruential sequence, so a scene
+// is the same on every run and every path.
+struct Rand01 {
+    uint32_t seed;
+    float operator()() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    }
+};
+
 // Fresh state; 2D orthographic view where vertex (x, y) is the pixel corner
 // (x, y) and eye z in [-1, 0] maps to depth 0..1 (z = -1 nearest).
 inline void Reset2D() {
