@@ -10,6 +10,16 @@
 
 namespace gxtest {
 
+// Floats in [0, 1) from a fixed linear congruential sequence, so a scene
+// is the same on every run and every path.
+struct Rand01 {
+    uint32_t seed;
+    float operator()() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    }
+};
+
 // Fresh state; 2D orthographic view where vertex (x, y) is the pixel corner
 // (x, y) and eye z in [-1, 0] maps to depth 0..1 (z = -1 nearest).
 inline void Reset2D() {
@@ -62,6 +72,25 @@ inline void Perspective(float sy, float far) {
     Mtx44 p = {};
     p[0][0] = 1, p[1][1] = sy, p[2][2] = -1.0f / (far - 1.0f), p[2][3] = -far / (far - 1.0f), p[3][2] = -1;
     GXSetProjection(p, GX_PERSPECTIVE);
+}
+
+// The first count (up to four) of the lighting tests' lights, loaded into
+// slots 0, 1, 5 and 7: one far off, a spot with distance attenuation, one
+// among the vertices and one at (3, -1.5, -0.25).
+inline void LoadTestLights(int count) {
+    const GXLightID slots[4] = {GX_LIGHT0, GX_LIGHT1, GX_LIGHT5, GX_LIGHT7};
+    const GXColor colors[4] = {{220, 200, 180, 255}, {60, 90, 250, 120}, {255, 40, 10, 30}, {7, 77, 177, 217}};
+    const float pos[4][3] = {{-1e5f, 1e5f, 1e5f}, {5, -3, -10}, {320, 240, 50}, {3, -1.5f, -0.25f}};
+    GXLightObj l[4];
+    for (int i = 0; i < count; ++i) {
+        GXInitLightColor(&l[i], colors[i]);
+        GXInitLightPos(&l[i], pos[i][0], pos[i][1], pos[i][2]);
+        GXInitLightDir(&l[i], 0.2f * i, 0.1f, -1);
+        GXInitLightAttn(&l[i], 0.5f, 0.6f, 0.3f, 1.0f, 0.01f * i, 0.002f);
+    }
+    GXInitLightSpot(&l[1], 60, GX_SP_COS2);
+    GXInitLightDistAttn(&l[1], 20, 0.5f, GX_DA_MEDIUM);
+    for (int i = 0; i < count; ++i) GXLoadLightObjImm(&l[i], slots[i]);
 }
 
 // One stage combining texture map 0 with colour channel 0 by mode; with

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "GXTestUtil.h"
 #include "platform/gx/SwBackend.h"
 #include "platform/gx/SwSetUp.h"
 #include "platform/gx/SwSpanAvx2.h"
@@ -14,11 +15,7 @@
 namespace {
 
 TEST(GxPlaneSetUp, PairedAndFourAtATimeMatchOneAtATime) {
-    uint32_t seed = 4242;
-    auto rnd = [&]() {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.0f;
-    };
+    gxtest::Rand01 rnd{4242u};
     // Values over many magnitudes and both signs, so the rounding to float
     // of the gradients differs between orders of operations.
     auto value = [&]() { return (rnd() - 0.5f) * std::ldexp(1.0f, static_cast<int>(rnd() * 40.0f) - 20); };

@@ -22,6 +22,14 @@ struct SmallConfig {
     bool rasFirst;   // rasterized colour as the b input, texture as c
 };
 
+// The tests' 32x16 RGB5A3 texture, repeating, as map 0.
+void LoadTexture(const std::vector<uint8_t>& tex, GXTexFilter filter) {
+    GXTexObj obj;
+    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data()), 32, 16, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+}
+
 // Scattered triangles 1-20 pixels across (some wider than the small loop
 // takes), overlapping, some at the frame buffer's left and right edges,
 // both windings, in one batch.
@@ -32,10 +40,7 @@ void DrawScatter(const SmallConfig& c, int threads, bool fast, const std::vector
     GXSetPixelFmt(c.alphaPlane ? GX_PF_RGBA6_Z24 : GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     if (c.persp) Perspective(1.3333f, 1000);
     OneTexturedStage(c.mode, c.rasFirst);
-    GXTexObj obj;
-    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data()), 32, 16, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    LoadTexture(tex, c.filter);
     GXSetBlendMode(GX_BM_BLEND, c.blend ? GX_BL_SRCALPHA : GX_BL_ONE, c.blend ? GX_BL_INVSRCALPHA : GX_BL_ZERO,
                    GX_LO_CLEAR);
     GXSetZMode(c.depth ? GX_TRUE : GX_FALSE, c.zFunc, GX_TRUE);
@@ -46,11 +51,7 @@ void DrawScatter(const SmallConfig& c, int threads, bool fast, const std::vector
     }
     const int n = 900;
     GXBegin(GX_TRIANGLES, GX_VTXFMT0, static_cast<uint16_t>(3 * n));
-    uint32_t seed = 777;
-    auto rnd = [&]() {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.0f;
-    };
+    Rand01 rnd{777u};
     for (int i = 0; i < n; ++i) {
         // Screen position and size in pixels; every 40th at an edge.
         float sx = rnd() * 640.0f, sy = rnd() * 480.0f;
@@ -90,19 +91,12 @@ void DrawTall(int threads, bool fast, const std::vector<uint8_t>& tex) {
     GXHostSetFastPaths(fast);
     Perspective(1.3333f, 1000);
     OneTexturedStage(GX_MODULATE, false);
-    GXTexObj obj;
-    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data()), 32, 16, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    LoadTexture(tex, GX_LINEAR);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     const int n = 120;
     GXBegin(GX_TRIANGLES, GX_VTXFMT0, static_cast<uint16_t>(3 * n));
-    uint32_t seed = 4242;
-    auto rnd = [&]() {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.0f;
-    };
+    Rand01 rnd{4242u};
     for (int i = 0; i < n; ++i) {
         const float sx = 8.0f + rnd() * 610.0f, sy = rnd() * 300.0f;
         const float w = 0.7f + rnd() * 15.0f, h = 30.0f + rnd() * 170.0f;

@@ -35,20 +35,7 @@ void DrawLitMesh(const LightConfig& c, int path, const std::vector<uint8_t>& tex
         GXLoadPosMtxImm(pm, GX_PNMTX0 + 3 * m);
         GXLoadNrmMtxImm(nm, GX_PNMTX0 + 3 * m);
     }
-    GXLightObj l[3];
-    const GXColor colors[3] = {{220, 200, 180, 255}, {60, 90, 250, 120}, {255, 40, 10, 30}};
-    const float pos[3][3] = {{-1e5f, 1e5f, 1e5f}, {5, -3, -10}, {320, 240, 50}};
-    for (int i = 0; i < 3; ++i) {
-        GXInitLightColor(&l[i], colors[i]);
-        GXInitLightPos(&l[i], pos[i][0], pos[i][1], pos[i][2]);
-        GXInitLightDir(&l[i], 0.2f * i, 0.1f, -1);
-        GXInitLightAttn(&l[i], 0.5f, 0.6f, 0.3f, 1.0f, 0.01f * i, 0.002f);
-    }
-    GXInitLightSpot(&l[1], 60, GX_SP_COS2);
-    GXInitLightDistAttn(&l[1], 20, 0.5f, GX_DA_MEDIUM);
-    GXLoadLightObjImm(&l[0], GX_LIGHT0);
-    GXLoadLightObjImm(&l[1], GX_LIGHT1);
-    GXLoadLightObjImm(&l[2], GX_LIGHT5);
+    LoadTestLights(3);
     GXSetNumChans(c.secondChannel ? 2 : 1);
     GXSetChanCtrl(GX_COLOR0, GX_TRUE, c.amb, c.mat, GX_LIGHT0 | GX_LIGHT1 | GX_LIGHT5, c.diff, c.attn);
     GXSetChanCtrl(GX_ALPHA0, c.alphaLit ? GX_TRUE : GX_FALSE, c.amb, c.mat, GX_LIGHT1 | GX_LIGHT5, c.diff, c.attn);

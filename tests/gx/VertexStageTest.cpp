@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GXTestUtil.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXState.h"
 #include "platform/gx/SwVertexStage.h"
@@ -51,23 +52,9 @@ gx::DrawState StageState(const StageConfig& c) {
         GXLoadNrmMtxImm(nm, GX_PNMTX0 + 3 * m);
     }
     GXSetCurrentMtx(GX_PNMTX0 + 3);
-    GXLightObj l[4];
-    const GXColor colors[4] = {{220, 200, 180, 255}, {60, 90, 250, 120}, {255, 40, 10, 30}, {7, 77, 177, 217}};
-    // The last light sits on vertex 5 (a zero-length light vector): the
+    // The fourth light sits on vertex 5 (a zero-length light vector): the
     // origin under matrix 1.
-    const float pos[4][3] = {{-1e5f, 1e5f, 1e5f}, {5, -3, -10}, {320, 240, 50}, {3, -1.5f, -0.25f}};
-    for (int i = 0; i < 4; ++i) {
-        GXInitLightColor(&l[i], colors[i]);
-        GXInitLightPos(&l[i], pos[i][0], pos[i][1], pos[i][2]);
-        GXInitLightDir(&l[i], 0.2f * i, 0.1f, -1);
-        GXInitLightAttn(&l[i], 0.5f, 0.6f, 0.3f, 1.0f, 0.01f * i, 0.002f);
-    }
-    GXInitLightSpot(&l[1], 60, GX_SP_COS2);
-    GXInitLightDistAttn(&l[1], 20, 0.5f, GX_DA_MEDIUM);
-    GXLoadLightObjImm(&l[0], GX_LIGHT0);
-    GXLoadLightObjImm(&l[1], GX_LIGHT1);
-    GXLoadLightObjImm(&l[2], GX_LIGHT5);
-    GXLoadLightObjImm(&l[3], GX_LIGHT7);
+    gxtest::LoadTestLights(4);
     GXSetNumChans(static_cast<uint8_t>(c.chans));
     GXSetChanCtrl(GX_COLOR0, GX_TRUE, c.amb, c.mat, GX_LIGHT0 | GX_LIGHT1 | GX_LIGHT5 | GX_LIGHT7, c.diff, c.attn);
     GXSetChanCtrl(GX_ALPHA0, c.alphaLit ? GX_TRUE : GX_FALSE, c.amb, c.mat, GX_LIGHT1 | GX_LIGHT5, c.diff, c.attn);

@@ -127,11 +127,7 @@ void DecodeGeneral(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_
     float texScale[8];
     for (int t = 0; t < 8; ++t) texScale[t] = 1.0f / static_cast<float>(1u << (f[GX_VA_TEX0 + t].frac & 31));
     Vertex proto;
-    std::memset(&proto, 0, sizeof proto);
-    proto.nrm[2] = 1.0f;
-    proto.clr[0] = proto.clr[1] = GXColor{255, 255, 255, 255};
-    proto.pnMtx = 0xFF;
-    std::memset(proto.texMtx, 0xFF, sizeof proto.texMtx);
+    InitDefaultVertex(proto);
     // The attributes present, found once for the whole batch.
     uint8_t present[kNumDescAttrs];
     uint32_t numPresent = 0;

@@ -203,13 +203,7 @@ void SmallShadeN(const SmallShadeConst& c, const SmallShadeIn* in, int n, __m128
     }
 }
 
-
-template void SmallShadeN<0, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<0, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<1, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+GX_SMALL_SHADE_INSTANCES(SmallShadeN);
 
 #pragma GCC pop_options
 #else
@@ -219,22 +213,12 @@ template <int kTex, bool kPersp>
 void SmallShadeN(const SmallShadeConst&, const SmallShadeIn*, int n, __m128i* out) {
     for (int i = 0; i < 2 * n; ++i) out[i] = _mm_setzero_si128();
 }
-template void SmallShadeN<0, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<0, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<1, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShadeN<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+GX_SMALL_SHADE_INSTANCES(SmallShadeN);
 template <int kTex, bool kPersp>
 void SmallShade16N(const SmallShadeConst&, const SmallShadeIn*, int n, __m128i* out) {
     for (int i = 0; i < 2 * n; ++i) out[i] = _mm_setzero_si128();
 }
-template void SmallShade16N<0, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<0, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<1, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+GX_SMALL_SHADE_INSTANCES(SmallShade16N);
 #endif
 #endif
 

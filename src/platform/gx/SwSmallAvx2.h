@@ -52,4 +52,14 @@ template <int kTex, bool kPersp>
 void SmallShade16N(const SmallShadeConst& k, const SmallShadeIn* in, int n, __m128i* out);
 
 }  // namespace gx
+
+// Explicit instances of SmallShadeN or SmallShade16N (fn) for every texture
+// kind and projection, in the files that define them.
+#define GX_SMALL_SHADE_INSTANCES(fn)                                                        \
+    template void fn<0, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*); \
+    template void fn<0, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);  \
+    template void fn<1, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*); \
+    template void fn<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);  \
+    template void fn<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*); \
+    template void fn<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*)
 #endif

@@ -199,12 +199,7 @@ void SmallShade16N(const SmallShadeConst& c, const SmallShadeIn* in, int n, __m1
     }
 }
 
-template void SmallShade16N<0, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<0, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<1, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<1, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<2, false>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
-template void SmallShade16N<2, true>(const SmallShadeConst&, const SmallShadeIn*, int, __m128i*);
+GX_SMALL_SHADE_INSTANCES(SmallShade16N);
 
 }  // namespace gx
 

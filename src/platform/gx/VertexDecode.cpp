@@ -99,11 +99,7 @@ bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t
     }
 
     Vertex proto;
-    std::memset(&proto, 0, sizeof proto);
-    proto.nrm[2] = 1.0f;
-    proto.clr[0] = proto.clr[1] = GXColor{255, 255, 255, 255};
-    proto.pnMtx = 0xFF;
-    std::memset(proto.texMtx, 0xFF, sizeof proto.texMtx);
+    InitDefaultVertex(proto);
 #ifdef GX_DECODE_WIDE
     if (WideVectorsOn())
         FillWide(out, count, proto);

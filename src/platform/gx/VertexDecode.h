@@ -1,10 +1,22 @@
 #pragma once
 // Vertex decoding shared by immediate drawing and display lists.
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gx/GXState.h"
 
 namespace gx {
+
+// The vertex an attribute left out of the format leaves as it is: all bytes
+// zero (padding too), normal (0, 0, 1), white colours and matrix indices
+// 0xFF (the current matrices).
+__attribute__((always_inline)) inline void InitDefaultVertex(Vertex& v) {
+    std::memset(&v, 0, sizeof v);
+    v.nrm[2] = 1.0f;
+    v.clr[0] = v.clr[1] = GXColor{255, 255, 255, 255};
+    v.pnMtx = 0xFF;
+    std::memset(v.texMtx, 0xFF, sizeof v.texMtx);
+}
 
 // Bytes of one vertex in vertex format fmt under the current descriptor.
 uint32_t VertexSize(const CpState& cp, uint32_t fmt);
