@@ -59,54 +59,10 @@ void SmallShade4N(const SmallShadeConst& c, const SmallShadeIn* ins, int n, __m1
             __m128 ss = _mm_add_ps(S, _mm_mul_ps(dS, fk));
             __m128 tt = _mm_add_ps(T, _mm_mul_ps(dT, fk));
             if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
-            alignas(16) uint32_t idx[4][4];
-            if constexpr (kTex == 1) {
-                const __m128 lo2 = _mm_set1_ps(-2.0e9f), hi2 = _mm_set1_ps(2.0e9f);
-                const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, k.ftw), lo2), hi2));
-                const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, k.fth), lo2), hi2));
-                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
-                                _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, k.hMask), k.twShift),
-                                              _mm_and_si128(xi, k.wMask)));
-                Gather(k.tpx, idx[0], texLo, texHi);
-            } else {
-                const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
-                const __m128 k128 = _mm_set1_ps(128.0f);
-                const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, k.scaleU), k128);
-                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, k.scaleV), k128);
-                const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
-                const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
-                const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
-                const __m128i ux = _mm_srai_epi32(iu, 8);
-                const __m128i xa = _mm_and_si128(ux, k.wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), k.wMask);
-                __m128i ya, yb, fvLo, fvHi;
-                RowOf(iv, k.hMask, k.twShift, ya, yb, fvLo, fvHi);
-                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
-                _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
-                __m128i fuLo, fuHi;
-                Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
-                __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, k.wMask)) == 0) {
-                    GatherPairs(k.tpx, idx[0], c00l, c10l, c00h, c10h);
-                    GatherPairs(k.tpx, idx[2], c01l, c11l, c01h, c11h);
-                } else {
-                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
-                    Gather(k.tpx, idx[0], c00l, c00h);
-                    Gather(k.tpx, idx[1], c10l, c10h);
-                    Gather(k.tpx, idx[2], c01l, c01h);
-                    Gather(k.tpx, idx[3], c11l, c11h);
-                }
-                texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
-                texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
-            }
+            SampleTex4<kTex>(k.tpx, k.ftw, k.fth, k.scaleU, k.scaleV, k.wMask, k.hMask, k.twShift, ss, tt, nullptr,
+                             texLo, texHi);
         }
-        auto combine = [&](__m128i r, __m128i tx16) {
-            if (k.modulateAll) return Modulate16(tx16, r);
-            return _mm_or_si128(_mm_or_si128(_mm_and_si128(k.sel[0], r), _mm_and_si128(k.sel[1], tx16)),
-                                _mm_or_si128(_mm_and_si128(k.sel[2], Modulate16(tx16, r)),
-                                             _mm_and_si128(k.sel[3], Modulate16(r, tx16))));
-        };
-        cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
+        cLo = Combine4(k.sel, k.modulateAll, rasLo, texLo), cHi = Combine4(k.sel, k.modulateAll, rasHi, texHi);
     }
 }
 

@@ -303,17 +303,15 @@ void FastSpanBody(const DrawState& d, Span& s) {
             // same for every group of four, computed once here from the
             // group formula at pixels 0-3.
             const bool spanRowConst = kTex == 2 && !kPersp && dT == 0.0f;
-            __m128i constIv = _mm_setzero_si128(), constYa = constIv, constYb = constIv, constFvLo = constIv,
-                    constFvHi = constIv;
-            const uint32_t* constRowA = tpx;
-            const uint32_t* constRowB = tpx;
+            RowConst4 rowConst4{tpx, tpx, _mm_setzero_si128(), _mm_setzero_si128()};
             if (spanRowConst) {
                 const __m128 tt0 = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), lane));
                 const __m128 v0 = _mm_sub_ps(_mm_mul_ps(tt0, scaleV), _mm_set1_ps(128.0f));
-                constIv = Floor4(_mm_min_ps(_mm_max_ps(v0, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f)));
-                RowOf(constIv, hMask, twShift, constYa, constYb, constFvLo, constFvHi);
-                constRowA = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYa));
-                constRowB = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(constYb));
+                __m128i ya, yb;
+                RowOf(Floor4(_mm_min_ps(_mm_max_ps(v0, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f))), hMask, twShift, ya, yb,
+                      rowConst4.fvLo, rowConst4.fvHi);
+                rowConst4.rowA = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(ya));
+                rowConst4.rowB = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(yb));
             }
             // Groups of four; the last may be short (two or three pixels),
             // its unused lanes computed and dropped. A last single pixel is
@@ -338,78 +336,14 @@ void FastSpanBody(const DrawState& d, Span& s) {
                         __m128 ss = _mm_add_ps(_mm_set1_ps(S), _mm_mul_ps(_mm_set1_ps(dS), fk));
                         __m128 tt = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), fk));
                         if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
-                        alignas(16) uint32_t idx[4][4];
-                        if constexpr (kTex == 1) {
-                            const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
-                            const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, _mm_set1_ps(ftw)), lo), hi));
-                            const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, _mm_set1_ps(fth)), lo), hi));
-                            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
-                                            _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, hMask), twShift),
-                                                          _mm_and_si128(xi, wMask)));
-                            Gather(tpx, idx[0], texLo, texHi);
-                        } else {
-                            const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
-                            const __m128 k128 = _mm_set1_ps(128.0f);
-                            const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, scaleU), k128);
-                            const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
-                            __m128i iv = constIv;
-                            if (!rowConst) {
-                                const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, scaleV), k128);
-                                iv = Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim));
-                            }
-                            const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
-                            const __m128i ux = _mm_srai_epi32(iu, 8);
-                            const __m128i xa = _mm_and_si128(ux, wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), wMask);
-                            __m128i ya = constYa, yb = constYb, fvLo = constFvLo, fvHi = constFvHi;
-                            if (!rowConst) RowOf(iv, hMask, twShift, ya, yb, fvLo, fvHi);
-                            // A constant row: one set of column indices into both
-                            // rows, whose starts are fixed for the span.
-                            const uint32_t* rowA = rowConst ? constRowA : tpx;
-                            const uint32_t* rowB = rowConst ? constRowB : tpx;
-                            const uint32_t* ia = idx[0];
-                            const uint32_t* ib = rowConst ? idx[0] : idx[2];
-                            if (rowConst) {
-                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), xa);
-                            } else {
-                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
-                                _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
-                            }
-                            __m128i fuLo, fuHi;
-                            Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
-                            __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-                            if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wMask)) == 0) {
-                                // No pixel on the last column: each row's two texels are neighbours in memory.
-                                GatherPairs(rowA, ia, c00l, c10l, c00h, c10h);
-                                GatherPairs(rowB, ib, c01l, c11l, c01h, c11h);
-                            } else {
-                                const uint32_t* ja = idx[1];
-                                const uint32_t* jb = rowConst ? idx[1] : idx[3];
-                                if (rowConst) {
-                                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), xb);
-                                } else {
-                                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
-                                    _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
-                                }
-                                Gather(rowA, ia, c00l, c00h);
-                                Gather(rowA, ja, c10l, c10h);
-                                Gather(rowB, ib, c01l, c01h);
-                                Gather(rowB, jb, c11l, c11h);
-                            }
-                            texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
-                            texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
-                        }
+                        SampleTex4<kTex, rowConst>(tpx, _mm_set1_ps(ftw), _mm_set1_ps(fth), scaleU, scaleV, wMask,
+                                                   hMask, twShift, ss, tt, &rowConst4, texLo, texHi);
                     }
-                    auto combine = [&](__m128i r, __m128i tx16) {
-                        if (modulateAll) return Modulate16(tx16, r);
-                        return _mm_or_si128(_mm_or_si128(_mm_and_si128(sel[0], r), _mm_and_si128(sel[1], tx16)),
-                                            _mm_or_si128(_mm_and_si128(sel[2], Modulate16(tx16, r)),
-                                                         _mm_and_si128(sel[3], Modulate16(r, tx16))));
-                    };
                     __m128i cLo, cHi;
                     if (flatMod || (modulateAll && flatRas)) {
                         cLo = ModulateBy16(texLo, flatCcLo), cHi = ModulateBy16(texHi, flatCcHi);
                     } else {
-                        cLo = combine(rasLo, texLo), cHi = combine(rasHi, texHi);
+                        cLo = Combine4(sel, modulateAll, rasLo, texLo), cHi = Combine4(sel, modulateAll, rasHi, texHi);
                     }
                     __m128i out = _mm_setzero_si128();
                     uint32_t* row = colorRow + x;

@@ -119,5 +119,93 @@ inline __m128i Blend16(__m128i s, __m128i dst) {
     return _mm_mulhi_epu16(v, _mm_set1_epi16(257));
 }
 
+// A texture row fixed for a whole span (bilinear, affine, t constant along
+// it): the start of each of its two rows and their weights.
+struct RowConst4 {
+    const uint32_t* rowA;
+    const uint32_t* rowB;
+    __m128i fvLo, fvHi;
+};
+
+// Texels of four pixels at texture coordinates (ss, tt) from a repeat-wrapped
+// power-of-two texture tpx (width masks, height masks, log2 width), as
+// 16-bit lanes (lo: pixels 0-1, hi: 2-3). kTex 1 nearest (ftw, fth the size
+// as floats), 2 bilinear (scaleU, scaleV the size times 256); rc, for
+// kRowConst only, the span's fixed rows.
+template <int kTex, bool kRowConst = false>
+[[gnu::always_inline]] inline void SampleTex4(const uint32_t* tpx, __m128 ftw, __m128 fth, __m128 scaleU,
+                                              __m128 scaleV, __m128i wMask, __m128i hMask, __m128i twShift,
+                                              __m128 ss, __m128 tt, const RowConst4* rc, __m128i& texLo,
+                                              __m128i& texHi) {
+    alignas(16) uint32_t idx[4][4];
+    if constexpr (kTex == 1) {
+        const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
+        const __m128i xi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, ftw), lo), hi));
+        const __m128i yi = Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, fth), lo), hi));
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]),
+                        _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(yi, hMask), twShift), _mm_and_si128(xi, wMask)));
+        Gather(tpx, idx[0], texLo, texHi);
+    } else {
+        const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
+        const __m128 k128 = _mm_set1_ps(128.0f);
+        const __m128 u = _mm_sub_ps(_mm_mul_ps(ss, scaleU), k128);
+        const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(u, nlim), lim));
+        const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+        const __m128i ux = _mm_srai_epi32(iu, 8);
+        const __m128i xa = _mm_and_si128(ux, wMask), xb = _mm_and_si128(_mm_add_epi32(ux, one), wMask);
+        __m128i ya = _mm_setzero_si128(), yb = ya, fvLo, fvHi;
+        if constexpr (kRowConst) {
+            fvLo = rc->fvLo, fvHi = rc->fvHi;
+        } else {
+            const __m128 v = _mm_sub_ps(_mm_mul_ps(tt, scaleV), k128);
+            RowOf(Floor4(_mm_min_ps(_mm_max_ps(v, nlim), lim)), hMask, twShift, ya, yb, fvLo, fvHi);
+        }
+        // A constant row: one set of column indices into both rows, whose
+        // starts are fixed for the span.
+        const uint32_t* rowA = kRowConst ? rc->rowA : tpx;
+        const uint32_t* rowB = kRowConst ? rc->rowB : tpx;
+        const uint32_t* ia = idx[0];
+        const uint32_t* ib = kRowConst ? idx[0] : idx[2];
+        if constexpr (kRowConst) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), xa);
+        } else {
+            _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+            _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+        }
+        __m128i fuLo, fuHi;
+        Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
+        __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wMask)) == 0) {
+            // No pixel on the last column: each row's two texels are neighbours in memory.
+            GatherPairs(rowA, ia, c00l, c10l, c00h, c10h);
+            GatherPairs(rowB, ib, c01l, c11l, c01h, c11h);
+        } else {
+            const uint32_t* ja = idx[1];
+            const uint32_t* jb = kRowConst ? idx[1] : idx[3];
+            if constexpr (kRowConst) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), xb);
+            } else {
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+                _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+            }
+            Gather(rowA, ia, c00l, c00h);
+            Gather(rowA, ja, c10l, c10h);
+            Gather(rowB, ib, c01l, c01h);
+            Gather(rowB, jb, c11l, c11h);
+        }
+        texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
+        texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
+    }
+}
+
+// The one-stage combiner's colour of four pixels from the rasterized
+// colour r and texels tx16: the lane masks sel choose ras, tex, tex·ras or
+// ras·tex per component; modulateAll is tex·ras throughout.
+[[gnu::always_inline]] inline __m128i Combine4(const __m128i sel[4], bool modulateAll, __m128i r, __m128i tx16) {
+    if (modulateAll) return Modulate16(tx16, r);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(sel[0], r), _mm_and_si128(sel[1], tx16)),
+                        _mm_or_si128(_mm_and_si128(sel[2], Modulate16(tx16, r)), _mm_and_si128(sel[3], Modulate16(r, tx16))));
+}
+
 }  // namespace gx
 #endif
