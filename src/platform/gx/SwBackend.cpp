@@ -4,9 +4,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
-#if defined(__x86_64__)
-#include <cpuid.h>
-#endif
 #include <new>
 
 #include "platform/Panic.h"
@@ -31,16 +28,6 @@ inline void Relax() {
 #endif
 }
 
-bool HasFlushOpt() {
-#if defined(__x86_64__)
-    unsigned a, b, c, d;
-    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-    return (b >> 23) & 1u;
-#else
-    return false;
-#endif
-}
-
 // Room for n more triangles in tris, and the first ones' lines fetched
 // for writing (set-up fetches each later one a few triangles ahead): in a
 // batch split across threads each chunk's triangles were read by other
@@ -51,22 +38,6 @@ void PrepareTris(std::vector<Tri>& tris, size_t n, int numVary) {
     if (tris.capacity() < need) tris.reserve(need > 2 * tris.capacity() ? need : 2 * tris.capacity());
     const Tri* next = tris.data() + tris.size();
     for (size_t i = 0; i < n && i < kTriFetchAhead; ++i) PrefetchTriForWrite(next + i, numVary);
-}
-
-// Bytes a worker has read that the caller's thread writes again next (the
-// immediate-mode vertex buffer): dropped from this core's caches, so that
-// the writer takes its lines from memory in a stream instead of calling
-// them back from the other cores one store miss at a time.
-void Evict(const uint8_t* b, const uint8_t* e) {
-#if defined(__x86_64__)
-    static const bool ok = HasFlushOpt();
-    if (!ok) return;
-    // One address in each line of [b, e), none outside it.
-    for (const uint8_t* p = b; p < e; p += 64 - (reinterpret_cast<uintptr_t>(p) & 63))
-        asm volatile("clflushopt %0" : : "m"(*p) : "memory");
-#else
-    (void)b, (void)e;
-#endif
 }
 
 }  // namespace
@@ -93,11 +64,8 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
     const uint32_t prims = PrimitiveCount(prim, count);
     // Large batches are transformed and set up in ranges on all threads;
     // the chunks keep draw order, so the pixels are the same.
-    const int jobs = threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1;
-    if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
-    if (bins_.size() < size_t(jobs)) bins_.resize(size_t(jobs));
-    if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
-    numChunks_ = jobs;
+    const int jobs = JobsFor(count);
+    SetChunks(jobs);
     if (jobs == 1) {
         Transform(ctx, v, xv_.data(), count);
         Assemble(prim, 0, prims, xv_.data(), 0, tris_[0]);
@@ -123,6 +91,18 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
     }
 }
 
+int SwBackend::JobsFor(uint32_t count) const { return threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1; }
+
+void SwBackend::SetChunks(int jobs) {
+    const size_t n = size_t(jobs);
+    if (tris_.size() < n) tris_.resize(n);
+    if (bins_.size() < n) bins_.resize(n);
+    if (chunkArea_.size() < n) chunkArea_.resize(n);
+    if (sliceVerts_.size() < n) sliceVerts_.resize(n);
+    if (sliceXv_.size() < n) sliceXv_.resize(n);
+    numChunks_ = jobs;
+}
+
 void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
                            uint32_t vsize, bool rewritten) {
     if (count == 0) return;
@@ -136,7 +116,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         case GX_POINTS: per = 1; break;
         default: break;
     }
-    const int jobs = threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1;
+    const int jobs = JobsFor(count);
     if (per == 0) {
         if (streamVerts_.size() < count) streamVerts_.resize(count);
         Vertex* verts = streamVerts_.data();
@@ -146,7 +126,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
             const std::function<void(int)> dec = [&](int j) {
                 const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
                 DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, verts + a);
-                if (rewritten) Evict(data + size_t(a) * vsize, data + size_t(b) * vsize);
+                if (rewritten) FlushLines(data + size_t(a) * vsize, data + size_t(b) * vsize);
             };
             RunParallel(jobs, dec);
         }
@@ -158,12 +138,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     // bins it; the ranges keep draw order, so the pixels are the same.
     Compile(ctx);
     const uint32_t prims = count / per;
-    if (tris_.size() < size_t(jobs)) tris_.resize(size_t(jobs));
-    if (bins_.size() < size_t(jobs)) bins_.resize(size_t(jobs));
-    if (chunkArea_.size() < size_t(jobs)) chunkArea_.resize(size_t(jobs));
-    if (sliceVerts_.size() < size_t(jobs)) sliceVerts_.resize(size_t(jobs));
-    if (sliceXv_.size() < size_t(jobs)) sliceXv_.resize(size_t(jobs));
-    numChunks_ = jobs;
+    SetChunks(jobs);
     constexpr uint32_t kSlicePrims = 64;
     const int bands = jobs > 1 ? BandCount() : 1;
     if (jobs > 1) SetBands(bands);
@@ -176,7 +151,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         const uint32_t a = p * per, b = pe * per;
         if (jobs > 1) PrepareTris(tris, pe - p, ds_.numVary);
         DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
-        if (rewritten && jobs > 1) Evict(data + size_t(a) * vsize, data + size_t(b) * vsize);
+        if (rewritten && jobs > 1) FlushLines(data + size_t(a) * vsize, data + size_t(b) * vsize);
         Transform(ctx, sv.data(), sx.data(), b - a);
         Assemble(prim, p, pe, sx.data(), a, tris);
     };

@@ -164,6 +164,9 @@ public:
 
 private:
     void Compile(const GXContext& ctx);
+    // Set-up jobs (chunks) for a batch of count vertices, and room for them.
+    int JobsFor(uint32_t count) const;
+    void SetChunks(int jobs);
     // count vertices from in to out.
     void Transform(const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count);
     // Primitives [first, last) of the batch, appended to tris; v holds the

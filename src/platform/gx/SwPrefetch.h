@@ -1,7 +1,8 @@
 #pragma once
-// Cache-line fetches ahead of use, written out as instructions (the
-// compiler drops its prefetch built-in in some of these loops).
+// Cache-line instructions: fetches ahead of use and flushes, written out
+// (the compiler drops its prefetch built-in in some of these loops).
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/gx/SwBackend.h"
 
@@ -54,6 +55,25 @@ inline void PrefetchTri(const Tri& t, int nv) {
     const char* b = reinterpret_cast<const char*>(&t);
     const size_t end = TriBytes(nv);
     for (size_t o = 0; o < end; o += 64) Fetch(b + o);
+}
+
+// Bytes a worker has read that another thread writes again next (the
+// immediate-mode vertex buffer): dropped from this core's caches, so that
+// the writer takes its lines from memory in a stream instead of calling
+// them back from the other cores one store miss at a time.
+inline void FlushLines(const uint8_t* b, const uint8_t* e) {
+#if defined(__x86_64__)
+    static const bool ok = [] {
+        unsigned a, bx, c, d;
+        return __get_cpuid_count(7, 0, &a, &bx, &c, &d) && ((bx >> 23) & 1u);  // CLFLUSHOPT
+    }();
+    if (!ok) return;
+    // One address in each line of [b, e), none outside it.
+    for (const uint8_t* p = b; p < e; p += 64 - (reinterpret_cast<uintptr_t>(p) & 63))
+        asm volatile("clflushopt %0" : : "m"(*p) : "memory");
+#else
+    (void)b, (void)e;
+#endif
 }
 
 // How many triangles ahead set-up fetches the records it will write.
