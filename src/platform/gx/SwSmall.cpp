@@ -196,6 +196,20 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
     __m128i pendZ = _mm_setzero_si128();
     int pendK = 0, pendLen = 0, pendAt = 0;
     bool havePending = false;
+    // Queues a group of up to four pixels of one row: its start values cs,
+    // qs, offset k along the row, depths z, length len and place at.
+    auto single = [&](__m128 cs, __m128 qs, int k, __m128i z, int len, int at) {
+        SmallShadeIn& in = ins[queued];
+        SmallGroup& g = groups[queued];
+        in.csA = in.csB = cs;
+        in.qsA = in.qsB = qs;
+        in.fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(k)), lane);
+        g.z = z;
+        g.inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(len), laneI);
+        g.at[0] = at;
+        g.isPair = false;
+        if (++queued == kBatch) flush();
+    };
 
     const int yEnd = t.ymax < sd.rowHi ? t.ymax : sd.rowHi;
     const int yStart = t.ymin > sd.rowLo ? t.ymin : sd.rowLo;
@@ -236,17 +250,9 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
         const int rowAt = y * kEfbWidth;
         int x = lo;
         for (; hi - x >= 2; x += 4) {
-            const int k = x - lo, len = hi - x + 1 < 4 ? hi - x + 1 : 4;
-            SmallShadeIn& in = ins[queued];
-            SmallGroup& g = groups[queued];
-            in.csA = in.csB = cs;
-            in.qsA = in.qsB = qs;
-            in.fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(k)), lane);
-            if (kDepth) g.z = _mm_unpacklo_epi64(depth2(zs2, k), depth2(zs2, k + 2));
-            g.inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(len), laneI);
-            g.at[0] = rowAt + x;
-            g.isPair = false;
-            if (++queued == kBatch) flush();
+            const int k = x - lo;
+            single(cs, qs, k, kDepth ? _mm_unpacklo_epi64(depth2(zs2, k), depth2(zs2, k + 2)) : _mm_setzero_si128(),
+                   hi - x + 1 < 4 ? hi - x + 1 : 4, rowAt + x);
         }
         if (x <= hi) {
             const int k = x - lo, len = hi - x + 1, at = rowAt + x;
@@ -270,20 +276,9 @@ bool SmallTriangle(const SmallDraw& sd, const Tri& t) {
             havePending = !havePending;
         }
     }
-    if (havePending) {
-        // Alone: its four lanes as a row's group (the lanes past its length
-        // are not written).
-        SmallShadeIn& in = ins[queued];
-        SmallGroup& g = groups[queued];
-        in.csA = in.csB = pendCs;
-        in.qsA = in.qsB = pendQs;
-        in.fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(pendK)), lane);
-        g.z = pendZ;
-        g.inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(pendLen), laneI);
-        g.at[0] = pendAt;
-        g.isPair = false;
-        ++queued;
-    }
+    // A last pending piece alone: its four lanes as a row's group (the lanes
+    // past its length are not written).
+    if (havePending) single(pendCs, pendQs, pendK, pendZ, pendLen, pendAt);
     if (queued != 0) flush();
     return true;
 }
