@@ -205,16 +205,6 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     for (int c = 0; c < numChunks_; ++c) tris_[size_t(c)].clear();
 }
 
-void SwBackend::WaitChunk(int chunk) const {
-    const std::atomic<uint32_t>& r = chunkReady_[size_t(chunk)];
-    for (int i = 0; r.load(std::memory_order_acquire) != drawSerial_; ++i) {
-        if (i < 1024)
-            Relax();
-        else
-            std::this_thread::yield();  // its thread may have been preempted
-    }
-}
-
 void SwBackend::ClearRect(const GXContext& ctx, int x0, int y0, int w, int h) {
     const GXColor& c = ctx.pe.clearColor;
     const bool alpha = ctx.pe.pixelFmt == GX_PF_RGBA6_Z24;
@@ -345,9 +335,10 @@ namespace {
 // two large draws (a large batch also wakes them at GXBegin, see Expect).
 constexpr auto kSpinTime = std::chrono::microseconds(200);
 
-// Polls while busy() holds, for kSpinTime at most.
+// Polls while busy() holds, for kSpinTime at most (or until it stops
+// holding, when forever).
 template <typename F>
-void SpinWhile(F busy) {
+void SpinWhile(F busy, bool forever = false) {
     for (int i = 0; i < 256; ++i) {
         if (!busy()) return;
         Relax();
@@ -355,10 +346,17 @@ void SpinWhile(F busy) {
     // Then yielding: on a loaded machine a polling thread would take the
     // processor from the threads doing the work.
     const auto end = std::chrono::steady_clock::now() + kSpinTime;
-    while (busy() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    while (busy() && (forever || std::chrono::steady_clock::now() < end)) std::this_thread::yield();
 }
 
 }  // namespace
+
+void SwBackend::WaitChunk(int chunk) const {
+    // Its set-up job is running (claimed before any band); its thread may
+    // have been preempted, hence the yielding.
+    const std::atomic<uint32_t>& r = chunkReady_[size_t(chunk)];
+    SpinWhile([&] { return r.load(std::memory_order_acquire) != drawSerial_; }, true);
+}
 
 void SwBackend::RunJobs(uint32_t serial) {
     for (;;) {
