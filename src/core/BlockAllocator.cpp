@@ -147,9 +147,9 @@ void BlockAllocator::FreeOutside(void* pointer) { operator delete[](pointer); }
 
 MEM_NO_ASAN uint32_t BlockAllocator::GetItemSize(const void* pointer) const {
     if (!InBlockMemory(pointer)) return 0;
-    uint32_t offset = uint32_t(static_cast<const uint8_t*>(pointer) - m_pBlockArea);
-    uint32_t index = BlockIndex(offset);
-    return ItemSizeAt(BlockAt(index), offset - index * m_nBlockSize);
+    uint32_t itemSize;
+    BlockOf(pointer, itemSize);
+    return itemSize;
 }
 
 MEM_NO_ASAN void BlockAllocator::Emptied(BlockHeader* block) {
