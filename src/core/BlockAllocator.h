@@ -47,6 +47,14 @@ struct BlockHeader {
         m_nFreeItems = uint32_t(static_cast<uint8_t*>(item) - reinterpret_cast<uint8_t*>(this));
         return --m_nUsedItems == 0;
     }
+    // A spare block: no class, no items.
+    MEM_NO_ASAN void MakeSpare() {
+        m_nFreeItems = 0;
+        m_nUsedItems = 0;
+        m_nClass = kSpare;
+        m_nItemReciprocal = 0;
+        m_nItemSize = 0;
+    }
     // Unlinks the block from its chain and gives it new links.
     void SwapList(BlockHeader* previous, BlockHeader* next);
 };
