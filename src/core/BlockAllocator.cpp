@@ -98,11 +98,7 @@ MEM_NO_ASAN void BlockAllocator::Init(const char* name, void* memory, const Bloc
         BlockHeader* block = BlockAt(k);
         block->m_pPrevious = k ? BlockAt(k - 1) : nullptr;
         block->m_pNext = k + 1 < blocks ? BlockAt(k + 1) : nullptr;
-        block->m_nFreeItems = 0;
-        block->m_nUsedItems = 0;
-        block->m_nClass = BlockHeader::kSpare;
-        block->m_nItemReciprocal = 0;
-        block->m_nItemSize = 0;
+        block->MakeSpare();
     }
     MEM_POISON(m_pBlockArea, m_nUsableBytes);
 }
@@ -147,9 +143,9 @@ void BlockAllocator::FreeOutside(void* pointer) { operator delete[](pointer); }
 
 MEM_NO_ASAN uint32_t BlockAllocator::GetItemSize(const void* pointer) const {
     if (!InBlockMemory(pointer)) return 0;
-    uint32_t offset = uint32_t(static_cast<const uint8_t*>(pointer) - m_pBlockArea);
-    uint32_t index = BlockIndex(offset);
-    return ItemSizeAt(BlockAt(index), offset - index * m_nBlockSize);
+    uint32_t itemSize;
+    BlockOf(pointer, itemSize);
+    return itemSize;
 }
 
 MEM_NO_ASAN void BlockAllocator::Emptied(BlockHeader* block) {
@@ -159,9 +155,5 @@ MEM_NO_ASAN void BlockAllocator::Emptied(BlockHeader* block) {
     m_pSpareBlocks = block;
     if (m_pClassCaps) --m_pClassCaps[sizeClass * 2 + 1];
     ++m_nSpareBlockCount;
-    block->m_nClass = BlockHeader::kSpare;
-    block->m_nFreeItems = 0;
-    block->m_nUsedItems = 0;
-    block->m_nItemReciprocal = 0;
-    block->m_nItemSize = 0;
+    block->MakeSpare();
 }

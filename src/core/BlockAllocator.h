@@ -47,6 +47,14 @@ struct BlockHeader {
         m_nFreeItems = uint32_t(static_cast<uint8_t*>(item) - reinterpret_cast<uint8_t*>(this));
         return --m_nUsedItems == 0;
     }
+    // A spare block: no class, no items.
+    MEM_NO_ASAN void MakeSpare() {
+        m_nFreeItems = 0;
+        m_nUsedItems = 0;
+        m_nClass = kSpare;
+        m_nItemReciprocal = 0;
+        m_nItemSize = 0;
+    }
     // Unlinks the block from its chain and gives it new links.
     void SwapList(BlockHeader* previous, BlockHeader* next);
 };
@@ -90,10 +98,8 @@ public:
             if (fallback) FreeOutside(pointer);
             return;
         }
-        uint32_t offset = uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea);
-        uint32_t index = BlockIndex(offset);
-        BlockHeader* block = BlockAt(index);
-        uint32_t itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
+        uint32_t itemSize;
+        BlockHeader* block = BlockOf(pointer, itemSize);
         if (!itemSize || block->m_nUsedItems == 0) return;
         MEM_POISON(pointer, itemSize);
         if (block->Free(pointer)) Emptied(block);
@@ -101,10 +107,8 @@ public:
     // The common case of Free alone for a pointer in the block area, an item
     // whose block keeps other items: false, with nothing done, otherwise.
     MEM_NO_ASAN bool FreeQuick(void* pointer) {
-        uint32_t offset = uint32_t(static_cast<uint8_t*>(pointer) - m_pBlockArea);
-        uint32_t index = BlockIndex(offset);
-        BlockHeader* block = BlockAt(index);
-        uint32_t itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
+        uint32_t itemSize;
+        BlockHeader* block = BlockOf(pointer, itemSize);
         if (!itemSize || block->m_nUsedItems <= 1) return false;
         MEM_POISON(pointer, itemSize);
         block->Free(pointer);
@@ -163,6 +167,16 @@ private:
         if (offsetInItems != item * itemSize) return 0;   // the middle of an item
         if (inBlock + itemSize > m_nBlockSize) return 0;   // the slack at the block's end
         return itemSize;                                   // 0 for a spare block
+    }
+
+    // The block a pointer into the block area falls in, and in itemSize the
+    // size of the item starting there (0 when none does).
+    MEM_NO_ASAN BlockHeader* BlockOf(const void* pointer, uint32_t& itemSize) const {
+        uint32_t offset = uint32_t(static_cast<const uint8_t*>(pointer) - m_pBlockArea);
+        uint32_t index = BlockIndex(offset);
+        BlockHeader* block = BlockAt(index);
+        itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
+        return block;
     }
 
     // The rest of Malloc: the walk beyond the block behind the first, then a

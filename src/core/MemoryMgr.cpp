@@ -295,14 +295,11 @@ __attribute__((noinline)) void* MallocLocked(size_t size) {
     return block;
 }
 
-__attribute__((noinline)) void FreeLocked(void* pointer) {
+// pool: the small-block pool the pointer lies in, null for none.
+__attribute__((noinline)) void FreeLocked(void* pointer, BlockAllocator* pool) {
     CMemoryLock lock;
-    // The pools lie inside their heaps, so testing them first routes each
-    // pointer as the owner search would.
-    if (sSimplePool->InBlockMemory(pointer))
-        sSimplePool->Free(pointer, false);
-    else if (sMainPool->InBlockMemory(pointer))
-        sMainPool->Free(pointer, false);
+    if (pool)
+        pool->Free(pointer, false);
     else if (CMemoryHeap* heap = OwnerOf(pointer))   // anything no heap owns is left alone
         heap->Free(pointer);
 }
@@ -337,6 +334,8 @@ void* MemoryMgrMalloc(size_t size) {
 
 void MemoryMgrFree(void* pointer) {
     if (!pointer) return;
+    // The pools lie inside their heaps, so testing them first routes each
+    // pointer as the owner search would.
     BlockAllocator* pool = sSimplePool->InBlockMemory(pointer) ? sSimplePool
                            : sMainPool->InBlockMemory(pointer) ? sMainPool
                                                                : nullptr;
@@ -344,7 +343,7 @@ void MemoryMgrFree(void* pointer) {
         CShortLock lock;
         if (lock.Held() && pool->FreeQuick(pointer)) return;
     }
-    FreeLocked(pointer);
+    FreeLocked(pointer, pool);
 }
 
 void* MemoryMgrRealloc(void* pointer, size_t size) {

@@ -1,13 +1,10 @@
 #include "render/ModelInfo.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "core/CallLog.h"
 #include "core/Hash.h"
-#include "core/ShortCopy.h"
 
 namespace {
 

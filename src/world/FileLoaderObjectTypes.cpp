@@ -71,15 +71,17 @@ struct SpanList {
     }
 };
 
-// A string field that ends within the eight bytes at p, or the next eight:
-// its size in bytes, its text's length in length. 0 when fewer than eight
-// bytes remain at a step, when the text is longer than maxLength, or when
-// the field runs on; the word-by-word reader settles those.
+// A string field whose text ends, eight bytes at a time, within the first
+// kBytes at p, and whose field ends in the same eight bytes: its size in
+// bytes, its text's length in length. 0 when fewer than eight bytes remain
+// at a step, when the text is longer than maxLength, or when the field runs
+// on; the word-by-word reader settles those.
+template <size_t kBytes = 16>
 inline size_t QuickField(const uint8_t* p, const uint8_t* end, size_t maxLength, size_t& length) {
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     constexpr uint64_t kWordEnds = 0x8000000080000000ull;  // bytes 3 and 7
-    for (size_t at = 0; at < 16 && at < maxLength; at += 8) {
+    for (size_t at = 0; at < kBytes && at < maxLength; at += 8) {
         if (end - p < static_cast<ptrdiff_t>(at + 8)) return 0;
         uint64_t v;
         std::memcpy(&v, p + at, sizeof v);
@@ -180,30 +182,12 @@ private:
             return true;
         }
     }
-    // Eight bytes at a time while eight remain; false (nothing consumed)
-    // unless the text ends well within them and its field ends in the same
-    // eight bytes, for StringByWords to settle, failures included.
+    // A field QuickField settles, however long; false (nothing consumed)
+    // otherwise, for StringByWords to settle, failures included.
     bool StringQuick(size_t maxLength, size_t& length) {
-        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-        constexpr uint64_t kHigh = 0x8080808080808080ull;
-        constexpr uint64_t kWordEnds = 0x8000000080000000ull;  // bytes 3 and 7
-        for (const uint8_t* p = m_p; static_cast<size_t>(m_end - p) >= 8; p += 8) {
-            uint64_t v;
-            std::memcpy(&v, p, sizeof v);
-            if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);  // first byte lowest
-            // The high bit of each byte that is NUL, exactly.
-            const uint64_t nul = ~(((v & kLow7) + kLow7) | v) & kHigh;
-            if (nul != 0) {
-                const size_t text = static_cast<size_t>(p - m_p) + static_cast<size_t>(std::countr_zero(nul)) / 8;
-                const uint64_t ends = nul & kWordEnds;
-                if (text > maxLength || ends == 0) return false;
-                m_p = p + ((ends & 0x80000000ull) != 0 ? 4 : 8);
-                length = text;
-                return true;
-            }
-            if (static_cast<size_t>(p + 8 - m_p) > maxLength) return false;
-        }
-        return false;
+        const size_t field = QuickField<SIZE_MAX>(m_p, m_end, maxLength, length);
+        m_p += field;
+        return field != 0;
     }
     bool StringByWords(size_t maxLength, size_t& length) {
         const uint8_t* start = m_p;
