@@ -442,6 +442,23 @@ void TransformLit4(const DrawState& d, const GXContext& ctx, const Vertex* v, ui
 }
 #endif
 
+// Whether generator g applies a post-transform matrix.
+inline bool HasPostMatrix(const TexGen& g) {
+    return g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19;
+}
+
+// Whether g passes a vertex coordinate through where the vertex's texture
+// matrix is none (TexMatrix answers false).
+inline bool PassThroughGen(const TexGen& g) {
+    return g.func == GX_TG_MTX2x4 && g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7 && !HasPostMatrix(g);
+}
+
+// The texture matrix of coordinate t of v, and whether it names one.
+inline uint32_t TexMatrixId(const TexGen& g, const Vertex& v, int t) {
+    return v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
+}
+inline bool TexMatrix(uint32_t id) { return id < GX_IDENTITY && id <= 61; }
+
 // Texture coordinates and the fog varying of one vertex (after its colours).
 void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVertex& o, const float e[3]) {
     const XfState& xf = ctx.xf;
@@ -449,15 +466,11 @@ void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVerte
         // Texture coordinates.
         for (int t = 0; t < d.numTex; ++t) {
             const TexGen& g = xf.texGen[t];
-            if (g.func == GX_TG_MTX2x4 && g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7 &&
-                !(g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19)) {
-                const uint32_t id = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
-                if (!(id < GX_IDENTITY && id <= 61)) {
-                    // A vertex coordinate passed through unchanged (the common case).
-                    float* dst = &o.vary[d.texOff + 3 * t];
-                    dst[0] = v.tex[g.src - GX_TG_TEX0][0], dst[1] = v.tex[g.src - GX_TG_TEX0][1], dst[2] = 1.0f;
-                    continue;
-                }
+            if (PassThroughGen(g) && !TexMatrix(TexMatrixId(g, v, t))) {
+                // A vertex coordinate passed through unchanged (the common case).
+                float* dst = &o.vary[d.texOff + 3 * t];
+                dst[0] = v.tex[g.src - GX_TG_TEX0][0], dst[1] = v.tex[g.src - GX_TG_TEX0][1], dst[2] = 1.0f;
+                continue;
             }
             float src[4] = {0, 0, 1, 1};
             switch (g.src) {
@@ -487,8 +500,8 @@ void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVerte
             }
             float r[3] = {src[0], src[1], 1.0f};
             if (g.func == GX_TG_MTX2x4 || g.func == GX_TG_MTX3x4) {
-                uint32_t id = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
-                if (id < GX_IDENTITY && id <= 61) {
+                const uint32_t id = TexMatrixId(g, v, t);
+                if (TexMatrix(id)) {
                     const float(*tm)[4] = &xf.posMem[id];
                     const int rows = g.func == GX_TG_MTX3x4 ? 3 : 2;
                     for (int k = 0; k < rows; ++k)
@@ -497,7 +510,7 @@ void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVerte
                     r[2] = src[2];
                 }
             }
-            if (g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19) {
+            if (HasPostMatrix(g)) {
                 if (g.normalize) {
                     const float len2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
                     if (len2 > 0.0f) {
@@ -522,15 +535,26 @@ void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVerte
 bool PassThroughTex(const DrawState& d, const XfState& xf, const Vertex* v, uint32_t n) {
     for (int t = 0; t < d.numTex; ++t) {
         const TexGen& g = xf.texGen[t];
-        if (!(g.func == GX_TG_MTX2x4 && g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7 &&
-              !(g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19)))
-            return false;
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t id = v[i].texMtx[t] != 0xFF ? v[i].texMtx[t] : g.mtx;
-            if (id < GX_IDENTITY && id <= 61) return false;
-        }
+        if (!PassThroughGen(g)) return false;
+        for (uint32_t i = 0; i < n; ++i)
+            if (TexMatrix(TexMatrixId(g, v[i], t))) return false;
     }
     return true;
+}
+
+// TexGenFog of n vertices where PassThroughTex answered true, without its
+// walk; ez[k] is vertex k's eye-space z.
+__attribute__((always_inline)) inline void PassTexFog(const DrawState& d, const XfState& xf, const Vertex* v,
+                                                      XVertex* o, const float* ez, uint32_t n) {
+    for (int t = 0; t < d.numTex; ++t) {
+        const int src = xf.texGen[t].src - GX_TG_TEX0, off = d.texOff + 3 * t;
+        for (uint32_t k = 0; k < n; ++k) {
+            float* dst = &o[k].vary[off];
+            dst[0] = v[k].tex[src][0], dst[1] = v[k].tex[src][1], dst[2] = 1.0f;
+        }
+    }
+    if (d.fogOff >= 0)
+        for (uint32_t k = 0; k < n; ++k) o[k].vary[d.fogOff] = -ez[k];
 }
 
 #ifdef __SSE2__
@@ -547,19 +571,7 @@ void Transform4(const DrawState& d, const GXContext& ctx, const Vertex* v, XVert
             e[0][k] = ek[0], e[1][k] = ek[1], e[2][k] = ek[2];
         }
     }
-    if (PassThroughTex(d, ctx.xf, v, 4)) {
-        // TexGenFog's first case for every coordinate, without its walk.
-        for (int t = 0; t < d.numTex; ++t) {
-            const int src = ctx.xf.texGen[t].src - GX_TG_TEX0, off = d.texOff + 3 * t;
-            for (int k = 0; k < 4; ++k) {
-                float* dst = &o[k].vary[off];
-                dst[0] = v[k].tex[src][0], dst[1] = v[k].tex[src][1], dst[2] = 1.0f;
-            }
-        }
-        if (d.fogOff >= 0)
-            for (int k = 0; k < 4; ++k) o[k].vary[d.fogOff] = -e[2][k];
-        return;
-    }
+    if (PassThroughTex(d, ctx.xf, v, 4)) return PassTexFog(d, ctx.xf, v, o, e[2], 4);
     for (int k = 0; k < 4; ++k) {
         const float ek[3] = {e[0][k], e[1][k], e[2][k]};
         TexGenFog(d, ctx, v[k], o[k], ek);
@@ -597,8 +609,10 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
             const uint32_t n = 8 * uint32_t(groups);
             const bool pass = PassThroughTex(d, ctx.xf, in + i, n);
             alignas(32) float e[3][8 * kWideGroups];
-            TransformLitWide(d, ctx, in + i, pns, groups, pass, use512, out + i, e);
-            if (!pass)
+            TransformLitWide(d, ctx, in + i, pns, groups, use512, out + i, e);
+            if (pass)
+                PassTexFog(d, ctx.xf, in + i, out + i, e[2], n);
+            else
                 for (uint32_t k = 0; k < n; ++k) {
                     const float ek[3] = {e[0][k], e[1][k], e[2][k]};
                     TexGenFog(d, ctx, in[i + k], out[i + k], ek);

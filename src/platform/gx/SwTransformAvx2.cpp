@@ -154,7 +154,7 @@ inline F Component(I words, int k) {
 }  // namespace
 
 void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v, const uint32_t* pn, int groups,
-                      bool passTex, bool use512, XVertex* o, float (*e)[8 * kWideGroups]) {
+                      bool use512, XVertex* o, float (*e)[8 * kWideGroups]) {
     const XfState& xf = ctx.xf;
     const LightingState& ls = ctx.light;
     const float* p = xf.proj;
@@ -291,23 +291,11 @@ void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v,
         }
     }
 
-    if (!passTex) return;
-    const int n = 8 * groups;
-    for (int t = 0; t < d.numTex; ++t) {
-        const int s = xf.texGen[t].src - GX_TG_TEX0;
-        const int off = d.texOff + 3 * t;
-        for (int i = 0; i < n; ++i) {
-            float* dst = &o[i].vary[off];
-            dst[0] = v[i].tex[s][0], dst[1] = v[i].tex[s][1], dst[2] = 1.0f;
-        }
-    }
-    if (d.fogOff >= 0)
-        for (int i = 0; i < n; ++i) o[i].vary[d.fogOff] = -e[2][i];
 }
 
 #pragma GCC pop_options
 #else
-void TransformLitWide(const DrawState&, const GXContext&, const Vertex*, const uint32_t*, int, bool, bool, XVertex*,
+void TransformLitWide(const DrawState&, const GXContext&, const Vertex*, const uint32_t*, int, bool, XVertex*,
                       float (*)[8 * kWideGroups]) {}
 bool Lights512() { return false; }
 #endif
