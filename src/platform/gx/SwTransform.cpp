@@ -304,6 +304,17 @@ void TransformLit(const DrawState& d, const GXContext& ctx, const Vertex& v, XVe
 }
 
 #ifdef __SSE2__
+// Whether an enabled channel has lights (the vector forms transform the
+// normals only then).
+bool AnyLights(const DrawState& d, const LightingState& ls) {
+    for (int c = 0; c < d.numChans; ++c)
+        for (int part = 0; part < 2; ++part) {
+            const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
+            if (cc.enable && cc.lightMask != 0) return true;
+        }
+    return false;
+}
+
 // TransformLit of four vertices sharing a position matrix, one per lane:
 // the same operations in the same order on each lane, so the same bits.
 inline __m128 Sel(__m128 m, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
@@ -318,7 +329,7 @@ inline __m128 Lanes(const Vertex* v, F f) {
     return _mm_setr_ps(f(v[0]), f(v[1]), f(v[2]), f(v[3]));
 }
 
-void TransformLit4(const DrawState& d, const GXContext& ctx, const Vertex* v, uint32_t pn, XVertex* o,
+void TransformLit4(const DrawState& d, const GXContext& ctx, const Vertex* v, uint32_t pn, bool lights, XVertex* o,
                    float e[3][4]) {
     const XfState& xf = ctx.xf;
     const LightingState& ls = ctx.light;
@@ -350,12 +361,6 @@ void TransformLit4(const DrawState& d, const GXContext& ctx, const Vertex* v, ui
     for (int k = 0; k < 4; ++k) _mm_storeu_ps(o[k].clip, C[k]);
 
     // The normal, when a light needs it.
-    bool lights = false;
-    for (int c = 0; c < d.numChans; ++c)
-        for (int part = 0; part < 2; ++part) {
-            const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
-            lights = lights || (cc.enable && cc.lightMask != 0);
-        }
     __m128 N[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_set1_ps(1.0f)};
     if (lights) {
         const float(*nm)[3] = &xf.nrmMem[pn];
@@ -559,11 +564,11 @@ __attribute__((always_inline)) inline void PassTexFog(const DrawState& d, const 
 
 #ifdef __SSE2__
 // Four vertices from v to o.
-void Transform4(const DrawState& d, const GXContext& ctx, const Vertex* v, XVertex* o) {
+void Transform4(const DrawState& d, const GXContext& ctx, const Vertex* v, bool lights, XVertex* o) {
     const uint32_t pn = PosMatrix(ctx.xf, v[0]);
     alignas(16) float e[3][4];
     if (PosMatrix(ctx.xf, v[1]) == pn && PosMatrix(ctx.xf, v[2]) == pn && PosMatrix(ctx.xf, v[3]) == pn) {
-        TransformLit4(d, ctx, v, pn, o, e);
+        TransformLit4(d, ctx, v, pn, lights, o, e);
     } else {
         for (int k = 0; k < 4; ++k) {
             float ek[3];
@@ -585,6 +590,7 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
                        int path) {
     uint32_t i = 0;
 #ifdef __SSE2__
+    const bool lights = AnyLights(d, ctx.light);
     if (path >= 2 && WideVectorsOn()) {
         const bool use512 = path >= 3 && Lights512();
         // Runs of groups of eight sharing a position matrix per group.
@@ -601,15 +607,15 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
             }
             if (groups == 0) {
                 // Mixed matrices: four at a time.
-                Transform4(d, ctx, in + i, out + i);
-                Transform4(d, ctx, in + i + 4, out + i + 4);
+                Transform4(d, ctx, in + i, lights, out + i);
+                Transform4(d, ctx, in + i + 4, lights, out + i + 4);
                 i += 8;
                 continue;
             }
             const uint32_t n = 8 * uint32_t(groups);
             const bool pass = PassThroughTex(d, ctx.xf, in + i, n);
             alignas(32) float e[3][8 * kWideGroups];
-            TransformLitWide(d, ctx, in + i, pns, groups, use512, out + i, e);
+            TransformLitWide(d, ctx, in + i, pns, groups, lights, use512, out + i, e);
             if (pass)
                 PassTexFog(d, ctx.xf, in + i, out + i, e[2], n);
             else
@@ -621,7 +627,7 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
         }
     }
     if (path >= 1)
-        for (; i + 4 <= count; i += 4) Transform4(d, ctx, in + i, out + i);
+        for (; i + 4 <= count; i += 4) Transform4(d, ctx, in + i, lights, out + i);
 #endif
     for (; i < count; ++i) {
         float e[3];

@@ -154,17 +154,11 @@ inline F Component(I words, int k) {
 }  // namespace
 
 void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v, const uint32_t* pn, int groups,
-                      bool use512, XVertex* o, float (*e)[8 * kWideGroups]) {
+                      bool lights, bool use512, XVertex* o, float (*e)[8 * kWideGroups]) {
     const XfState& xf = ctx.xf;
     const LightingState& ls = ctx.light;
     const float* p = xf.proj;
     F N[3][kWideGroups];
-    bool lights = false;
-    for (int c = 0; c < d.numChans; ++c)
-        for (int part = 0; part < 2; ++part) {
-            const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
-            lights = lights || (cc.enable && cc.lightMask != 0);
-        }
 
     // Eye position, clip coordinates and normal, group by group.
     for (int g = 0; g < groups; ++g) {
@@ -295,7 +289,7 @@ void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v,
 
 #pragma GCC pop_options
 #else
-void TransformLitWide(const DrawState&, const GXContext&, const Vertex*, const uint32_t*, int, bool, XVertex*,
+void TransformLitWide(const DrawState&, const GXContext&, const Vertex*, const uint32_t*, int, bool, bool, XVertex*,
                       float (*)[8 * kWideGroups]) {}
 bool Lights512() { return false; }
 #endif
