@@ -592,7 +592,7 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
 #ifdef __SSE2__
     const bool lights = AnyLights(d, ctx.light);
     if (path >= 2 && WideVectorsOn()) {
-        const bool use512 = path >= 3 && Lights512();
+        const bool use512 = path >= 3 && Vectors512On();
         // Runs of groups of eight sharing a position matrix per group.
         while (i + 8 <= count) {
             uint32_t pns[kWideGroups];

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/gx/SwSpanAvx2.h"
-
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define GX_TRANSFORM_WIDE 1
@@ -20,8 +18,6 @@
 namespace gx {
 
 #ifdef GX_TRANSFORM_WIDE
-bool Lights512() { return Vectors512On(); }
-
 #pragma GCC push_options
 #pragma GCC target("avx512f")
 
@@ -291,7 +287,6 @@ void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v,
 #else
 void TransformLitWide(const DrawState&, const GXContext&, const Vertex*, const uint32_t*, int, bool, bool, XVertex*,
                       float (*)[8 * kWideGroups]) {}
-bool Lights512() { return false; }
 #endif
 
 }  // namespace gx
