@@ -264,10 +264,9 @@ uint8_t* ImmGrow(size_t n) {
     return g_immCursor.cur;
 }
 
-void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count) {
+void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vsize) {
     if (count == 0) return;
-    const GXContext& ctx = Ctx();
-    SoftwareBackend().DrawStream(ctx, prim, fmt, data, count, VertexSize(ctx.cp, fmt));
+    SoftwareBackend().DrawStream(Ctx(), prim, fmt, data, count, vsize);
 }
 
 uint32_t RunDisplayList(const uint8_t* p, uint32_t n) {
@@ -302,7 +301,7 @@ uint32_t RunDisplayList(const uint8_t* p, uint32_t n) {
             if (prim == 0x88) prim = GX_QUADS;
             const uint32_t vs = VertexSize(Ctx().cp, fmt);
             if (size_t(count) * vs > size_t(end - p)) break;
-            DrawBytes(prim, fmt, p, count);
+            DrawBytes(prim, fmt, p, count, vs);
             p += size_t(count) * vs;
         } else {
             break;

@@ -29,8 +29,8 @@ void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32
 bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out);
 // DecodeVertices one vertex at a time, for every format.
 void DecodeGeneral(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out);
-// Decodes and draws.
-void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count);
+// Decodes and draws count vertices of vsize bytes (VertexSize).
+void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vsize);
 // Runs a display list; answers the bytes left unread (0 when it ran to the end).
 uint32_t RunDisplayList(const uint8_t* data, uint32_t size);
 
