@@ -82,10 +82,7 @@ void DrawScene(int path, GXCullMode cull, const std::vector<uint8_t>& tex) {
     Perspective(1.3333f, 500);
     GXSetCullMode(cull);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-    GXTexObj obj;
-    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data()), 32, 32, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    LoadPatternTexture32(tex);
     OneTexturedStage(GX_MODULATE, false);
     gxtest::Rand01 rnd{7u};
     for (int batch = 0; batch < 2; ++batch) {
@@ -117,8 +114,7 @@ void DrawScene(int path, GXCullMode cull, const std::vector<uint8_t>& tex) {
 }
 
 TEST(GxProject, ScenesOfClippedAndCulledPrimitivesMatchTheGeneralPath) {
-    std::vector<uint8_t> tex(GXGetTexBufferSize(32, 32, GX_TF_RGB5A3, GX_FALSE, 0));
-    for (size_t i = 0; i < tex.size(); ++i) tex[i] = static_cast<uint8_t>(i * 131 + (i >> 4) * 7);
+    const std::vector<uint8_t> tex = gxtest::PatternTexture32();
     const GXCullMode culls[] = {GX_CULL_NONE, GX_CULL_BACK, GX_CULL_FRONT};
     for (GXCullMode cull : culls) {
         DrawScene(0, cull, tex);
