@@ -93,6 +93,21 @@ inline void LoadTestLights(int count) {
     for (int i = 0; i < count; ++i) GXLoadLightObjImm(&l[i], slots[i]);
 }
 
+// A 32x32 RGB5A3 texture of a fixed byte pattern, and loading it as map 0,
+// repeating and point-sampled.
+inline std::vector<uint8_t> PatternTexture32() {
+    std::vector<uint8_t> tex(GXGetTexBufferSize(32, 32, GX_TF_RGB5A3, GX_FALSE, 0));
+    for (size_t i = 0; i < tex.size(); ++i) tex[i] = static_cast<uint8_t>(i * 131 + (i >> 4) * 7);
+    return tex;
+}
+
+inline void LoadPatternTexture32(const std::vector<uint8_t>& tex) {
+    GXTexObj obj;
+    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data()), 32, 32, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+}
+
 // One stage combining texture map 0 with colour channel 0 by mode; with
 // rasFirst the rasterized colour is the b input and the texture the c input.
 inline void OneTexturedStage(GXTevMode mode, bool rasFirst) {

@@ -16,15 +16,10 @@
 
 namespace {
 
-uint32_t g_seed = 99;
-float Rnd() {
-    g_seed = g_seed * 1664525u + 1013904223u;
-    return static_cast<float>(g_seed >> 8) / 16777216.0f;
-}
-
 TEST(GxProject, EightAtATimeGivesTheBitsOfOneAtATime) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const int counts[] = {1, 7, 8, 9, 16, 33};
+    gxtest::Rand01 rnd{99u};
     for (int pass = 0; pass < 12; ++pass) {
         gx::ViewParams p = {{12.0f + pass, 8.0f, 600.0f - 3.0f * pass, 440.0f, 0.0f, 1.0f}, 1.0f, 0.0f,
                             pass % 2 == 0, counts[pass % 6]};
@@ -34,14 +29,14 @@ TEST(GxProject, EightAtATimeGivesTheBitsOfOneAtATime) {
         std::vector<gx::XVertex> in(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             gx::XVertex& v = in[static_cast<size_t>(i)];
-            const float w = 0.5f + 60.0f * Rnd();
+            const float w = 0.5f + 60.0f * rnd();
             // Mostly inside, some past each plane (guard band, near, far, w).
             const float spread = i % 5 == 0 ? 9.0f : 1.2f;
-            v.clip[0] = (Rnd() * 2 - 1) * spread * w;
-            v.clip[1] = (Rnd() * 2 - 1) * spread * w;
-            v.clip[2] = -(Rnd() * 1.1f) * w;
+            v.clip[0] = (rnd() * 2 - 1) * spread * w;
+            v.clip[1] = (rnd() * 2 - 1) * spread * w;
+            v.clip[2] = -(rnd() * 1.1f) * w;
             v.clip[3] = i % 11 == 3 ? -w : w;
-            for (float& f : v.vary) f = (Rnd() - 0.5f) * std::ldexp(1.0f, static_cast<int>(Rnd() * 30.0f) - 15);
+            for (float& f : v.vary) f = (rnd() - 0.5f) * std::ldexp(1.0f, static_cast<int>(rnd() * 30.0f) - 15);
         }
         // The awkward ones: w zero, tiny, NaN and infinite coordinates,
         // and a point whose projection overflows.
@@ -87,23 +82,20 @@ void DrawScene(int path, GXCullMode cull, const std::vector<uint8_t>& tex) {
     Perspective(1.3333f, 500);
     GXSetCullMode(cull);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-    GXTexObj obj;
-    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data()), 32, 32, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    LoadPatternTexture32(tex);
     OneTexturedStage(GX_MODULATE, false);
-    g_seed = 7;
+    gxtest::Rand01 rnd{7u};
     for (int batch = 0; batch < 2; ++batch) {
         const bool quads = batch == 1;
         const int prims = quads ? 150 : 301, per = quads ? 4 : 3;
         GXBegin(quads ? GX_QUADS : GX_TRIANGLES, GX_VTXFMT0, static_cast<uint16_t>(prims * per));
         for (int i = 0; i < prims; ++i) {
             const int kind = i % 7;
-            float z = -2.0f - 40.0f * Rnd();
+            float z = -2.0f - 40.0f * rnd();
             if (kind == 1) z = -0.6f;        // corners on both sides of the near plane
             if (kind == 2) z = 3.0f;         // behind the eye
-            const float cx = (Rnd() * 2 - 1) * -z * (kind == 3 ? 6.0f : 0.9f);
-            const float cy = (Rnd() * 2 - 1) * -z * 0.7f;
+            const float cx = (rnd() * 2 - 1) * -z * (kind == 3 ? 6.0f : 0.9f);
+            const float cy = (rnd() * 2 - 1) * -z * 0.7f;
             const float s = -z * (kind == 4 ? 0.4f : 0.05f) + 0.2f;
             const float flip = i % 2 ? 1.0f : -1.0f;
             for (int k = 0; k < per; ++k) {
@@ -114,7 +106,7 @@ void DrawScene(int path, GXCullMode cull, const std::vector<uint8_t>& tex) {
                 if (kind == 6 && k == 1 && i % 3 == 0) x = std::numeric_limits<float>::quiet_NaN();
                 GXPosition3f32(x, y, vz);
                 GXColor4u8(static_cast<uint8_t>(40 * k + 30), static_cast<uint8_t>(i), 200, 255);
-                GXTexCoord2f32(Rnd() * 41.0f, Rnd() * 37.0f);
+                GXTexCoord2f32(rnd() * 41.0f, rnd() * 37.0f);
             }
         }
         GXEnd();
@@ -122,8 +114,7 @@ void DrawScene(int path, GXCullMode cull, const std::vector<uint8_t>& tex) {
 }
 
 TEST(GxProject, ScenesOfClippedAndCulledPrimitivesMatchTheGeneralPath) {
-    std::vector<uint8_t> tex(GXGetTexBufferSize(32, 32, GX_TF_RGB5A3, GX_FALSE, 0));
-    for (size_t i = 0; i < tex.size(); ++i) tex[i] = static_cast<uint8_t>(i * 131 + (i >> 4) * 7);
+    const std::vector<uint8_t> tex = gxtest::PatternTexture32();
     const GXCullMode culls[] = {GX_CULL_NONE, GX_CULL_BACK, GX_CULL_FRONT};
     for (GXCullMode cull : culls) {
         DrawScene(0, cull, tex);

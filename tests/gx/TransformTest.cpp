@@ -55,10 +55,7 @@ void DrawLitMesh(const LightConfig& c, int path, const std::vector<uint8_t>& tex
     } else {
         GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, c.secondChannel ? GX_TG_COLOR1 : GX_TG_COLOR0, GX_TEXMTX0);
     }
-    GXTexObj obj;
-    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data()), 32, 32, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    LoadPatternTexture32(tex);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
     GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
 
@@ -106,8 +103,7 @@ void DrawLitMesh(const LightConfig& c, int path, const std::vector<uint8_t>& tex
 }  // namespace
 
 TEST(GxTransform, FourAndEightAtATimeMatchOneAtATime) {
-    std::vector<uint8_t> tex(GXGetTexBufferSize(32, 32, GX_TF_RGB5A3, GX_FALSE, 0));
-    for (size_t i = 0; i < tex.size(); ++i) tex[i] = static_cast<uint8_t>(i * 131 + (i >> 4) * 7);
+    const std::vector<uint8_t> tex = PatternTexture32();
     const LightConfig configs[] = {
         {GX_DF_CLAMP, GX_AF_SPOT, GX_SRC_VTX, GX_SRC_REG, false, false, false, true},
         {GX_DF_CLAMP, GX_AF_SPOT, GX_SRC_VTX, GX_SRC_REG, true, false, true, true},

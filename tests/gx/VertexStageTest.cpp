@@ -28,11 +28,8 @@ struct StageConfig {
     bool fog;
 };
 
-uint32_t g_seed = 1;
-float Rnd(float lo, float hi) {
-    g_seed = g_seed * 1664525u + 1013904223u;
-    return lo + (hi - lo) * static_cast<float>(g_seed >> 8) / 16777216.0f;
-}
+gxtest::Rand01 g_rand{1u};
+float Rnd(float lo, float hi) { return lo + (hi - lo) * g_rand(); }
 
 gx::DrawState StageState(const StageConfig& c) {
     GXResetForHost();

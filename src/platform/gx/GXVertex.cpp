@@ -135,21 +135,11 @@ void DecodeGeneral(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_
         if (cp.desc[a] != GX_NONE) present[numPresent++] = static_cast<uint8_t>(a);
     // Direct 32-bit float positions, normals and coordinates and direct
     // byte colours (the usual immediate-mode vertex) read straight through.
-    enum : uint8_t { kGeneral, kFloat3, kFloat2, kFloat1, kRgba8, kRgbx8, kRgb8 };
-    uint8_t fast[kNumDescAttrs];
+    using enum DirectRead;
+    DirectRead fast[kNumDescAttrs];
     for (uint32_t pi = 0; pi < numPresent; ++pi) {
         const uint32_t a = present[pi];
-        uint8_t k = kGeneral;
-        if (a >= GX_VA_POS && cp.desc[a] == GX_DIRECT) {
-            const VtxAttrFmt& fa = f[a];
-            if (a == GX_VA_POS && fa.type == GX_F32) k = fa.cnt == GX_POS_XY ? kGeneral : kFloat3;
-            if (a == GX_VA_NRM && fa.type == GX_F32 && !cp.nbt) k = kFloat3;
-            if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && (fa.type == GX_RGBA8)) k = kRgba8;
-            if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && fa.type == GX_RGBX8) k = kRgbx8;
-            if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && fa.type == GX_RGB8) k = kRgb8;
-            if (a >= GX_VA_TEX0 && fa.type == GX_F32) k = fa.cnt == GX_TEX_S ? kFloat1 : kFloat2;
-        }
-        fast[pi] = k;
+        fast[pi] = a >= GX_VA_POS && cp.desc[a] == GX_DIRECT ? DirectAttrRead(cp, f[a], a) : kGeneral;
     }
     auto dest = [](Vertex& v, uint32_t a) -> float* {
         return a == GX_VA_POS ? v.pos : a == GX_VA_NRM ? v.nrm : v.tex[a - GX_VA_TEX0];
@@ -264,10 +254,9 @@ uint8_t* ImmGrow(size_t n) {
     return g_immCursor.cur;
 }
 
-void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count) {
+void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vsize) {
     if (count == 0) return;
-    const GXContext& ctx = Ctx();
-    SoftwareBackend().DrawStream(ctx, prim, fmt, data, count, VertexSize(ctx.cp, fmt));
+    SoftwareBackend().DrawStream(Ctx(), prim, fmt, data, count, vsize);
 }
 
 uint32_t RunDisplayList(const uint8_t* p, uint32_t n) {
@@ -302,7 +291,7 @@ uint32_t RunDisplayList(const uint8_t* p, uint32_t n) {
             if (prim == 0x88) prim = GX_QUADS;
             const uint32_t vs = VertexSize(Ctx().cp, fmt);
             if (size_t(count) * vs > size_t(end - p)) break;
-            DrawBytes(prim, fmt, p, count);
+            DrawBytes(prim, fmt, p, count, vs);
             p += size_t(count) * vs;
         } else {
             break;

@@ -52,7 +52,10 @@ inline int64_t FloorToInt(double v) {
     return static_cast<int64_t>(std::floor(v));
 }
 
-void SetUpTriangle(const DrawState& ds_, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
+// A screen coordinate in 1/16 pixels: floor(v · 16 + 0.5).
+inline int64_t Sixteenths(float v) { return FloorToInt(static_cast<double>(v) * 16.0 + 0.5); }
+
+void SetUpTriangle(const DrawState& d, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
                    std::vector<Tri>& tris);
 
 void Lerp(const XVertex& a, const XVertex& b, float t, int nv, XVertex& o) {
@@ -160,8 +163,8 @@ bool ProjectVertex(const ViewParams& p, const XVertex& in, SVertex& o) {
 void ProjectVertices(const ViewParams& p, const XVertex* in, int n, SVertex* o, int64_t* X, int64_t* Y,
                      uint8_t* flags, bool wide) {
     auto fixed = [&](int k) {
-        X[k] = FloorToInt(static_cast<double>(o[k].x) * 16.0 + 0.5);
-        Y[k] = FloorToInt(static_cast<double>(o[k].y) * 16.0 + 0.5);
+        X[k] = Sixteenths(o[k].x);
+        Y[k] = Sixteenths(o[k].y);
     };
     int i = 0;
     if (wide && WideVectorsOn())
@@ -268,14 +271,14 @@ namespace {
 
 // Set-up of a screen triangle from its vertices v and their positions in
 // 1/16 pixels (X, Y), in draw order; cull applies the cull mode.
-void SetUpTriangle(const DrawState& ds_, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
+void SetUpTriangle(const DrawState& d, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
                    std::vector<Tri>& tris) {
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0) return;
     // Clockwise on screen (y down) is the front face.
     if (cull) {
-        if (ds_.cullMode == GX_CULL_BACK && area < 0) return;
-        if (ds_.cullMode == GX_CULL_FRONT && area > 0) return;
+        if (d.cullMode == GX_CULL_BACK && area < 0) return;
+        if (d.cullMode == GX_CULL_FRONT && area > 0) return;
     }
     if (area < 0) {
         std::swap(v[1], v[2]);
@@ -283,7 +286,6 @@ void SetUpTriangle(const DrawState& ds_, int planes, const SVertex* v[3], int64_
         std::swap(Y[1], Y[2]);
         area = -area;
     }
-    const DrawState& d = ds_;
     int64_t minX = X[0], maxX = X[0], minY = Y[0], maxY = Y[0];
     for (int i = 1; i < 3; ++i) {
         minX = X[i] < minX ? X[i] : minX;
@@ -343,8 +345,8 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
     const SVertex* v[3] = {&a, &b, &c};
     int64_t X[3], Y[3];  // 1/16 pixel
     for (int i = 0; i < 3; ++i) {
-        X[i] = FloorToInt(static_cast<double>(v[i]->x) * 16.0 + 0.5);
-        Y[i] = FloorToInt(static_cast<double>(v[i]->y) * 16.0 + 0.5);
+        X[i] = Sixteenths(v[i]->x);
+        Y[i] = Sixteenths(v[i]->y);
     }
     SetUpTriangle(ds_, !allowFast_ ? 0 : WideVectorsOn() ? 2 : 1, v, X, Y, cull, tris);
 }

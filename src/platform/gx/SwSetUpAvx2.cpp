@@ -134,6 +134,10 @@ int ProjectWide8(const ViewParams& p, const XVertex* in, SVertex* o, int64_t* X,
 
 void SetUpPlanesWide(const SVertex* const v[3], int nv, double dx1, double dy1, double dx2, double dy2, double inv,
                      Tri& t) {
+    // The last varyings and 1/w go as one group of four; where its planes
+    // would not fit, the two-at-a-time form does them all.
+    const int last = nv & ~3;
+    if (last + 4 > kMaxVary + 1) return SetUpPlanes(v, nv, dx1, dy1, dx2, dy2, inv, true, t);
     const D vdx1 = _mm256_set1_pd(dx1), vdy1 = _mm256_set1_pd(dy1), vdx2 = _mm256_set1_pd(dx2),
             vdy2 = _mm256_set1_pd(dy2), vinv = _mm256_set1_pd(inv);
     // Planes of four values a vertex, stored (v0, dx, dy) after each other.
@@ -153,29 +157,15 @@ void SetUpPlanesWide(const SVertex* const v[3], int nv, double dx1, double dy1, 
         _mm_storeu_ps(o + 4, _mm_shuffle_ps(p, t1, _MM_SHUFFLE(1, 0, 2, 0)));  // x1 y1 b2 x2
         _mm_storeu_ps(o + 8, _mm_shuffle_ps(r, s, _MM_SHUFFLE(3, 2, 2, 0)));   // y2 b3 x3 y3
     };
-    int i = 0;
-    for (; i + 4 <= nv; i += 4)
+    for (int i = 0; i < last; i += 4)
         planes4(_mm_loadu_ps(v[0]->vary + i), _mm_loadu_ps(v[1]->vary + i), _mm_loadu_ps(v[2]->vary + i), &t.pl[i]);
-    // The last varyings and 1/w as one group where its four planes fit.
-    const int rest = nv - i;
-    if (i + 4 <= kMaxVary + 1) {
-        const __m128i lane = _mm_setr_epi32(0, 1, 2, 3), r = _mm_set1_epi32(rest);
-        const __m128i below = _mm_cmpgt_epi32(r, lane);
-        const __m128 at = _mm_castsi128_ps(_mm_cmpeq_epi32(r, lane));
-        auto group = [&](const SVertex* q) {
-            return _mm_blendv_ps(_mm_maskload_ps(q->vary + i, below), _mm_set1_ps(q->invW), at);
-        };
-        planes4(group(v[0]), group(v[1]), group(v[2]), &t.pl[i]);
-        return;
-    }
-    auto plane = [&](double f0, double f1, double f2, Tri::Plane& q) {
-        const double d1 = f1 - f0, d2 = f2 - f0;
-        q.dx = static_cast<float>((d1 * dy2 - d2 * dy1) * inv);
-        q.dy = static_cast<float>((d2 * dx1 - d1 * dx2) * inv);
-        q.v0 = static_cast<float>(f0);
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3), r = _mm_set1_epi32(nv - last);
+    const __m128i below = _mm_cmpgt_epi32(r, lane);
+    const __m128 at = _mm_castsi128_ps(_mm_cmpeq_epi32(r, lane));
+    auto group = [&](const SVertex* q) {
+        return _mm_blendv_ps(_mm_maskload_ps(q->vary + last, below), _mm_set1_ps(q->invW), at);
     };
-    for (; i < nv; ++i) plane(v[0]->vary[i], v[1]->vary[i], v[2]->vary[i], t.pl[i]);
-    plane(v[0]->invW, v[1]->invW, v[2]->invW, t.pl[nv]);
+    planes4(group(v[0]), group(v[1]), group(v[2]), &t.pl[last]);
 }
 
 #pragma GCC pop_options

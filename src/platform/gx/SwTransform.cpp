@@ -209,101 +209,110 @@ void TransformLit(const DrawState& d, const GXContext& ctx, const Vertex& v, XVe
     const XfState& xf = ctx.xf;
     const LightingState& ls = ctx.light;
     const float* p = xf.proj;
-    {
-        const uint32_t pn = PosMatrix(xf, v);
-        const float(*m)[4] = &xf.posMem[pn];
-        for (int r = 0; r < 3; ++r) e[r] = m[r][0] * v.pos[0] + m[r][1] * v.pos[1] + m[r][2] * v.pos[2] + m[r][3];
-        if (d.perspective) {
-            o.clip[0] = e[0] * p[0] + e[2] * p[1];
-            o.clip[1] = e[1] * p[2] + e[2] * p[3];
-            o.clip[2] = e[2] * p[4] + p[5];
-            o.clip[3] = -e[2];
-        } else {
-            o.clip[0] = e[0] * p[0] + p[1];
-            o.clip[1] = e[1] * p[2] + p[3];
-            o.clip[2] = e[2] * p[4] + p[5];
-            o.clip[3] = 1.0f;
+    const uint32_t pn = PosMatrix(xf, v);
+    const float(*m)[4] = &xf.posMem[pn];
+    for (int r = 0; r < 3; ++r) e[r] = m[r][0] * v.pos[0] + m[r][1] * v.pos[1] + m[r][2] * v.pos[2] + m[r][3];
+    if (d.perspective) {
+        o.clip[0] = e[0] * p[0] + e[2] * p[1];
+        o.clip[1] = e[1] * p[2] + e[2] * p[3];
+        o.clip[2] = e[2] * p[4] + p[5];
+        o.clip[3] = -e[2];
+    } else {
+        o.clip[0] = e[0] * p[0] + p[1];
+        o.clip[1] = e[1] * p[2] + p[3];
+        o.clip[2] = e[2] * p[4] + p[5];
+        o.clip[3] = 1.0f;
+    }
+    float n[3] = {0, 0, 1};
+    bool haveNormal = false;
+    auto normal = [&]() -> const float* {
+        if (!haveNormal) {
+            const float(*nm)[3] = &xf.nrmMem[pn];
+            for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * v.nrm[0] + nm[r][1] * v.nrm[1] + nm[r][2] * v.nrm[2];
+            haveNormal = true;
         }
-        float n[3] = {0, 0, 1};
-        bool haveNormal = false;
-        auto normal = [&]() -> const float* {
-            if (!haveNormal) {
-                const float(*nm)[3] = &xf.nrmMem[pn];
-                for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * v.nrm[0] + nm[r][1] * v.nrm[1] + nm[r][2] * v.nrm[2];
-                haveNormal = true;
-            }
-            return n;
-        };
+        return n;
+    };
 
-        // Colour channels.
-        for (int c = 0; c < d.numChans; ++c) {
-            float out[4];
-            for (int part = 0; part < 2; ++part) {  // colour, then alpha
-                const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
-                const GXColor& matC = cc.matSrc == GX_SRC_VTX ? v.clr[c] : ls.mat[c];
-                const GXColor& ambC = cc.ambSrc == GX_SRC_VTX ? v.clr[c] : ls.amb[c];
-                float mat[4] = {float(matC.r), float(matC.g), float(matC.b), float(matC.a)};
-                if (!cc.enable) {
-                    if (part == 0)
-                        out[0] = mat[0], out[1] = mat[1], out[2] = mat[2];
-                    else
-                        out[3] = mat[3];
-                    continue;
-                }
-                float lit[4] = {float(ambC.r), float(ambC.g), float(ambC.b), float(ambC.a)};
-                for (int l = 0; l < 8; ++l) {
-                    if (!(cc.lightMask & (1u << l))) continue;
-                    const GXLightObj& L = ls.lights[l];
-                    const float* nn = normal();
-                    float ld[3] = {L.pos[0] - e[0], L.pos[1] - e[1], L.pos[2] - e[2]};
-                    const float dist2 = Dot3(ld, ld);
-                    const float dist = std::sqrt(dist2);
-                    if (dist > 0.0f) ld[0] /= dist, ld[1] /= dist, ld[2] /= dist;
-                    float diff = 1.0f;
-                    const float ndl = Dot3(nn, ld);
-                    if (cc.diffFn == GX_DF_SIGN) diff = ndl;
-                    if (cc.diffFn == GX_DF_CLAMP) diff = ndl > 0.0f ? ndl : 0.0f;
-                    float att = 1.0f;
-                    if (cc.attnFn == GX_AF_SPOT) {
-                        const float cs = -Dot3(ld, L.dir);
-                        float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
-                        if (num < 0.0f) num = 0.0f;
-                        const float den = L.k[0] + L.k[1] * dist + L.k[2] * dist2;
-                        att = den > 0.0f ? num / den : 0.0f;
-                    } else if (cc.attnFn == GX_AF_SPEC) {
-                        if (ndl > 0.0f) {
-                            float ch = Dot3(nn, L.dir);
-                            if (ch < 0.0f) ch = 0.0f;
-                            float num = L.a[0] + L.a[1] * ch + L.a[2] * ch * ch;
-                            if (num < 0.0f) num = 0.0f;
-                            const float den = L.k[0] + L.k[1] * ch + L.k[2] * ch * ch;
-                            att = den > 0.0f ? num / den : 0.0f;
-                        } else {
-                            att = 0.0f;
-                        }
-                    }
-                    const float w = diff * att;
-                    lit[0] += float(L.color.r) * w;
-                    lit[1] += float(L.color.g) * w;
-                    lit[2] += float(L.color.b) * w;
-                    lit[3] += float(L.color.a) * w;
-                }
-                for (int k = 0; k < 4; ++k) {
-                    if (lit[k] < 0.0f) lit[k] = 0.0f;
-                    if (lit[k] > 255.0f) lit[k] = 255.0f;
-                }
-                if (part == 0) {
-                    for (int k = 0; k < 3; ++k) out[k] = mat[k] * lit[k] * (1.0f / 255.0f);
-                } else {
-                    out[3] = mat[3] * lit[3] * (1.0f / 255.0f);
-                }
+    // Colour channels.
+    for (int c = 0; c < d.numChans; ++c) {
+        float out[4];
+        for (int part = 0; part < 2; ++part) {  // colour, then alpha
+            const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
+            const GXColor& matC = cc.matSrc == GX_SRC_VTX ? v.clr[c] : ls.mat[c];
+            const GXColor& ambC = cc.ambSrc == GX_SRC_VTX ? v.clr[c] : ls.amb[c];
+            float mat[4] = {float(matC.r), float(matC.g), float(matC.b), float(matC.a)};
+            if (!cc.enable) {
+                if (part == 0)
+                    out[0] = mat[0], out[1] = mat[1], out[2] = mat[2];
+                else
+                    out[3] = mat[3];
+                continue;
             }
-            for (int k = 0; k < 4; ++k) o.vary[d.colOff + 4 * c + k] = out[k];
+            float lit[4] = {float(ambC.r), float(ambC.g), float(ambC.b), float(ambC.a)};
+            for (int l = 0; l < 8; ++l) {
+                if (!(cc.lightMask & (1u << l))) continue;
+                const GXLightObj& L = ls.lights[l];
+                const float* nn = normal();
+                float ld[3] = {L.pos[0] - e[0], L.pos[1] - e[1], L.pos[2] - e[2]};
+                const float dist2 = Dot3(ld, ld);
+                const float dist = std::sqrt(dist2);
+                if (dist > 0.0f) ld[0] /= dist, ld[1] /= dist, ld[2] /= dist;
+                float diff = 1.0f;
+                const float ndl = Dot3(nn, ld);
+                if (cc.diffFn == GX_DF_SIGN) diff = ndl;
+                if (cc.diffFn == GX_DF_CLAMP) diff = ndl > 0.0f ? ndl : 0.0f;
+                float att = 1.0f;
+                if (cc.attnFn == GX_AF_SPOT) {
+                    const float cs = -Dot3(ld, L.dir);
+                    float num = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+                    if (num < 0.0f) num = 0.0f;
+                    const float den = L.k[0] + L.k[1] * dist + L.k[2] * dist2;
+                    att = den > 0.0f ? num / den : 0.0f;
+                } else if (cc.attnFn == GX_AF_SPEC) {
+                    if (ndl > 0.0f) {
+                        float ch = Dot3(nn, L.dir);
+                        if (ch < 0.0f) ch = 0.0f;
+                        float num = L.a[0] + L.a[1] * ch + L.a[2] * ch * ch;
+                        if (num < 0.0f) num = 0.0f;
+                        const float den = L.k[0] + L.k[1] * ch + L.k[2] * ch * ch;
+                        att = den > 0.0f ? num / den : 0.0f;
+                    } else {
+                        att = 0.0f;
+                    }
+                }
+                const float w = diff * att;
+                lit[0] += float(L.color.r) * w;
+                lit[1] += float(L.color.g) * w;
+                lit[2] += float(L.color.b) * w;
+                lit[3] += float(L.color.a) * w;
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (lit[k] < 0.0f) lit[k] = 0.0f;
+                if (lit[k] > 255.0f) lit[k] = 255.0f;
+            }
+            if (part == 0) {
+                for (int k = 0; k < 3; ++k) out[k] = mat[k] * lit[k] * (1.0f / 255.0f);
+            } else {
+                out[3] = mat[3] * lit[3] * (1.0f / 255.0f);
+            }
         }
+        for (int k = 0; k < 4; ++k) o.vary[d.colOff + 4 * c + k] = out[k];
     }
 }
 
 #ifdef __SSE2__
+// Whether an enabled channel has lights (the vector forms transform the
+// normals only then).
+bool AnyLights(const DrawState& d, const LightingState& ls) {
+    for (int c = 0; c < d.numChans; ++c)
+        for (int part = 0; part < 2; ++part) {
+            const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
+            if (cc.enable && cc.lightMask != 0) return true;
+        }
+    return false;
+}
+
 // TransformLit of four vertices sharing a position matrix, one per lane:
 // the same operations in the same order on each lane, so the same bits.
 inline __m128 Sel(__m128 m, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
@@ -318,7 +327,7 @@ inline __m128 Lanes(const Vertex* v, F f) {
     return _mm_setr_ps(f(v[0]), f(v[1]), f(v[2]), f(v[3]));
 }
 
-void TransformLit4(const DrawState& d, const GXContext& ctx, const Vertex* v, uint32_t pn, XVertex* o,
+void TransformLit4(const DrawState& d, const GXContext& ctx, const Vertex* v, uint32_t pn, bool lights, XVertex* o,
                    float e[3][4]) {
     const XfState& xf = ctx.xf;
     const LightingState& ls = ctx.light;
@@ -350,12 +359,6 @@ void TransformLit4(const DrawState& d, const GXContext& ctx, const Vertex* v, ui
     for (int k = 0; k < 4; ++k) _mm_storeu_ps(o[k].clip, C[k]);
 
     // The normal, when a light needs it.
-    bool lights = false;
-    for (int c = 0; c < d.numChans; ++c)
-        for (int part = 0; part < 2; ++part) {
-            const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
-            lights = lights || (cc.enable && cc.lightMask != 0);
-        }
     __m128 N[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_set1_ps(1.0f)};
     if (lights) {
         const float(*nm)[3] = &xf.nrmMem[pn];
@@ -442,79 +445,90 @@ void TransformLit4(const DrawState& d, const GXContext& ctx, const Vertex* v, ui
 }
 #endif
 
+// Whether generator g applies a post-transform matrix.
+inline bool HasPostMatrix(const TexGen& g) {
+    return g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19;
+}
+
+// Whether g passes a vertex coordinate through where the vertex's texture
+// matrix is none (TexMatrix answers false).
+inline bool PassThroughGen(const TexGen& g) {
+    return g.func == GX_TG_MTX2x4 && g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7 && !HasPostMatrix(g);
+}
+
+// The texture matrix of coordinate t of v, and whether it names one.
+inline uint32_t TexMatrixId(const TexGen& g, const Vertex& v, int t) {
+    return v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
+}
+inline bool TexMatrix(uint32_t id) { return id < GX_IDENTITY && id <= 61; }
+
 // Texture coordinates and the fog varying of one vertex (after its colours).
 void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVertex& o, const float e[3]) {
     const XfState& xf = ctx.xf;
-    {
-        // Texture coordinates.
-        for (int t = 0; t < d.numTex; ++t) {
-            const TexGen& g = xf.texGen[t];
-            if (g.func == GX_TG_MTX2x4 && g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7 &&
-                !(g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19)) {
-                const uint32_t id = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
-                if (!(id < GX_IDENTITY && id <= 61)) {
-                    // A vertex coordinate passed through unchanged (the common case).
-                    float* dst = &o.vary[d.texOff + 3 * t];
-                    dst[0] = v.tex[g.src - GX_TG_TEX0][0], dst[1] = v.tex[g.src - GX_TG_TEX0][1], dst[2] = 1.0f;
-                    continue;
-                }
-            }
-            float src[4] = {0, 0, 1, 1};
-            switch (g.src) {
-                case GX_TG_POS: src[0] = v.pos[0], src[1] = v.pos[1], src[2] = v.pos[2]; break;
-                case GX_TG_NRM: src[0] = v.nrm[0], src[1] = v.nrm[1], src[2] = v.nrm[2]; break;
-                case GX_TG_BINRM: src[0] = v.binrm[0], src[1] = v.binrm[1], src[2] = v.binrm[2]; break;
-                case GX_TG_TANGENT: src[0] = v.tan[0], src[1] = v.tan[1], src[2] = v.tan[2]; break;
-                case GX_TG_COLOR0:
-                case GX_TG_COLOR1: {
-                    const int c = g.src - GX_TG_COLOR0;
-                    const float* cv = c < d.numChans ? &o.vary[4 * c] : nullptr;
-                    src[0] = cv ? cv[0] / 255.0f : 0.0f;
-                    src[1] = cv ? cv[1] / 255.0f : 0.0f;
-                    break;
-                }
-                default:
-                    if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7) {
-                        src[0] = v.tex[g.src - GX_TG_TEX0][0], src[1] = v.tex[g.src - GX_TG_TEX0][1];
-                    } else if (g.src >= GX_TG_TEXCOORD0 && g.src <= GX_TG_TEXCOORD6) {
-                        const int prev = g.src - GX_TG_TEXCOORD0;
-                        if (prev < t) {
-                            const float* pv = &o.vary[d.texOff + 3 * prev];
-                            src[0] = pv[0], src[1] = pv[1];
-                        }
-                    }
-                    break;
-            }
-            float r[3] = {src[0], src[1], 1.0f};
-            if (g.func == GX_TG_MTX2x4 || g.func == GX_TG_MTX3x4) {
-                uint32_t id = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
-                if (id < GX_IDENTITY && id <= 61) {
-                    const float(*tm)[4] = &xf.posMem[id];
-                    const int rows = g.func == GX_TG_MTX3x4 ? 3 : 2;
-                    for (int k = 0; k < rows; ++k)
-                        r[k] = tm[k][0] * src[0] + tm[k][1] * src[1] + tm[k][2] * src[2] + tm[k][3] * src[3];
-                } else if (g.func == GX_TG_MTX3x4) {
-                    r[2] = src[2];
-                }
-            }
-            if (g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19) {
-                if (g.normalize) {
-                    const float len2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
-                    if (len2 > 0.0f) {
-                        const float inv = 1.0f / std::sqrt(len2);
-                        r[0] *= inv, r[1] *= inv, r[2] *= inv;
-                    }
-                }
-                const float(*pm)[4] = &xf.postMem[g.postMtx - GX_PTTEXMTX0];
-                float q[3];
-                for (int k = 0; k < 3; ++k) q[k] = pm[k][0] * r[0] + pm[k][1] * r[1] + pm[k][2] * r[2] + pm[k][3];
-                r[0] = q[0], r[1] = q[1], r[2] = q[2];
-            }
+    // Texture coordinates.
+    for (int t = 0; t < d.numTex; ++t) {
+        const TexGen& g = xf.texGen[t];
+        if (PassThroughGen(g) && !TexMatrix(TexMatrixId(g, v, t))) {
+            // A vertex coordinate passed through unchanged (the common case).
             float* dst = &o.vary[d.texOff + 3 * t];
-            dst[0] = r[0], dst[1] = r[1], dst[2] = g.func == GX_TG_MTX3x4 ? r[2] : 1.0f;
+            dst[0] = v.tex[g.src - GX_TG_TEX0][0], dst[1] = v.tex[g.src - GX_TG_TEX0][1], dst[2] = 1.0f;
+            continue;
         }
-        if (d.fogOff >= 0) o.vary[d.fogOff] = -e[2];
+        float src[4] = {0, 0, 1, 1};
+        switch (g.src) {
+            case GX_TG_POS: src[0] = v.pos[0], src[1] = v.pos[1], src[2] = v.pos[2]; break;
+            case GX_TG_NRM: src[0] = v.nrm[0], src[1] = v.nrm[1], src[2] = v.nrm[2]; break;
+            case GX_TG_BINRM: src[0] = v.binrm[0], src[1] = v.binrm[1], src[2] = v.binrm[2]; break;
+            case GX_TG_TANGENT: src[0] = v.tan[0], src[1] = v.tan[1], src[2] = v.tan[2]; break;
+            case GX_TG_COLOR0:
+            case GX_TG_COLOR1: {
+                const int c = g.src - GX_TG_COLOR0;
+                const float* cv = c < d.numChans ? &o.vary[4 * c] : nullptr;
+                src[0] = cv ? cv[0] / 255.0f : 0.0f;
+                src[1] = cv ? cv[1] / 255.0f : 0.0f;
+                break;
+            }
+            default:
+                if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7) {
+                    src[0] = v.tex[g.src - GX_TG_TEX0][0], src[1] = v.tex[g.src - GX_TG_TEX0][1];
+                } else if (g.src >= GX_TG_TEXCOORD0 && g.src <= GX_TG_TEXCOORD6) {
+                    const int prev = g.src - GX_TG_TEXCOORD0;
+                    if (prev < t) {
+                        const float* pv = &o.vary[d.texOff + 3 * prev];
+                        src[0] = pv[0], src[1] = pv[1];
+                    }
+                }
+                break;
+        }
+        float r[3] = {src[0], src[1], 1.0f};
+        if (g.func == GX_TG_MTX2x4 || g.func == GX_TG_MTX3x4) {
+            const uint32_t id = TexMatrixId(g, v, t);
+            if (TexMatrix(id)) {
+                const float(*tm)[4] = &xf.posMem[id];
+                const int rows = g.func == GX_TG_MTX3x4 ? 3 : 2;
+                for (int k = 0; k < rows; ++k)
+                    r[k] = tm[k][0] * src[0] + tm[k][1] * src[1] + tm[k][2] * src[2] + tm[k][3] * src[3];
+            } else if (g.func == GX_TG_MTX3x4) {
+                r[2] = src[2];
+            }
+        }
+        if (HasPostMatrix(g)) {
+            if (g.normalize) {
+                const float len2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+                if (len2 > 0.0f) {
+                    const float inv = 1.0f / std::sqrt(len2);
+                    r[0] *= inv, r[1] *= inv, r[2] *= inv;
+                }
+            }
+            const float(*pm)[4] = &xf.postMem[g.postMtx - GX_PTTEXMTX0];
+            float q[3];
+            for (int k = 0; k < 3; ++k) q[k] = pm[k][0] * r[0] + pm[k][1] * r[1] + pm[k][2] * r[2] + pm[k][3];
+            r[0] = q[0], r[1] = q[1], r[2] = q[2];
+        }
+        float* dst = &o.vary[d.texOff + 3 * t];
+        dst[0] = r[0], dst[1] = r[1], dst[2] = g.func == GX_TG_MTX3x4 ? r[2] : 1.0f;
     }
+    if (d.fogOff >= 0) o.vary[d.fogOff] = -e[2];
 }
 
 // Whether every texture coordinate of the n vertices from v is a vertex
@@ -522,24 +536,35 @@ void TexGenFog(const DrawState& d, const GXContext& ctx, const Vertex& v, XVerte
 bool PassThroughTex(const DrawState& d, const XfState& xf, const Vertex* v, uint32_t n) {
     for (int t = 0; t < d.numTex; ++t) {
         const TexGen& g = xf.texGen[t];
-        if (!(g.func == GX_TG_MTX2x4 && g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7 &&
-              !(g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && g.postMtx <= GX_PTTEXMTX19)))
-            return false;
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t id = v[i].texMtx[t] != 0xFF ? v[i].texMtx[t] : g.mtx;
-            if (id < GX_IDENTITY && id <= 61) return false;
-        }
+        if (!PassThroughGen(g)) return false;
+        for (uint32_t i = 0; i < n; ++i)
+            if (TexMatrix(TexMatrixId(g, v[i], t))) return false;
     }
     return true;
 }
 
+// TexGenFog of n vertices where PassThroughTex answered true, without its
+// walk; ez[k] is vertex k's eye-space z.
+__attribute__((always_inline)) inline void PassTexFog(const DrawState& d, const XfState& xf, const Vertex* v,
+                                                      XVertex* o, const float* ez, uint32_t n) {
+    for (int t = 0; t < d.numTex; ++t) {
+        const int src = xf.texGen[t].src - GX_TG_TEX0, off = d.texOff + 3 * t;
+        for (uint32_t k = 0; k < n; ++k) {
+            float* dst = &o[k].vary[off];
+            dst[0] = v[k].tex[src][0], dst[1] = v[k].tex[src][1], dst[2] = 1.0f;
+        }
+    }
+    if (d.fogOff >= 0)
+        for (uint32_t k = 0; k < n; ++k) o[k].vary[d.fogOff] = -ez[k];
+}
+
 #ifdef __SSE2__
 // Four vertices from v to o.
-void Transform4(const DrawState& d, const GXContext& ctx, const Vertex* v, XVertex* o) {
+void Transform4(const DrawState& d, const GXContext& ctx, const Vertex* v, bool lights, XVertex* o) {
     const uint32_t pn = PosMatrix(ctx.xf, v[0]);
     alignas(16) float e[3][4];
     if (PosMatrix(ctx.xf, v[1]) == pn && PosMatrix(ctx.xf, v[2]) == pn && PosMatrix(ctx.xf, v[3]) == pn) {
-        TransformLit4(d, ctx, v, pn, o, e);
+        TransformLit4(d, ctx, v, pn, lights, o, e);
     } else {
         for (int k = 0; k < 4; ++k) {
             float ek[3];
@@ -547,19 +572,7 @@ void Transform4(const DrawState& d, const GXContext& ctx, const Vertex* v, XVert
             e[0][k] = ek[0], e[1][k] = ek[1], e[2][k] = ek[2];
         }
     }
-    if (PassThroughTex(d, ctx.xf, v, 4)) {
-        // TexGenFog's first case for every coordinate, without its walk.
-        for (int t = 0; t < d.numTex; ++t) {
-            const int src = ctx.xf.texGen[t].src - GX_TG_TEX0, off = d.texOff + 3 * t;
-            for (int k = 0; k < 4; ++k) {
-                float* dst = &o[k].vary[off];
-                dst[0] = v[k].tex[src][0], dst[1] = v[k].tex[src][1], dst[2] = 1.0f;
-            }
-        }
-        if (d.fogOff >= 0)
-            for (int k = 0; k < 4; ++k) o[k].vary[d.fogOff] = -e[2][k];
-        return;
-    }
+    if (PassThroughTex(d, ctx.xf, v, 4)) return PassTexFog(d, ctx.xf, v, o, e[2], 4);
     for (int k = 0; k < 4; ++k) {
         const float ek[3] = {e[0][k], e[1][k], e[2][k]};
         TexGenFog(d, ctx, v[k], o[k], ek);
@@ -573,8 +586,9 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
                        int path) {
     uint32_t i = 0;
 #ifdef __SSE2__
+    const bool lights = AnyLights(d, ctx.light);
     if (path >= 2 && WideVectorsOn()) {
-        const bool use512 = path >= 3 && Lights512();
+        const bool use512 = path >= 3 && Vectors512On();
         // Runs of groups of eight sharing a position matrix per group.
         while (i + 8 <= count) {
             uint32_t pns[kWideGroups];
@@ -589,16 +603,18 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
             }
             if (groups == 0) {
                 // Mixed matrices: four at a time.
-                Transform4(d, ctx, in + i, out + i);
-                Transform4(d, ctx, in + i + 4, out + i + 4);
+                Transform4(d, ctx, in + i, lights, out + i);
+                Transform4(d, ctx, in + i + 4, lights, out + i + 4);
                 i += 8;
                 continue;
             }
             const uint32_t n = 8 * uint32_t(groups);
             const bool pass = PassThroughTex(d, ctx.xf, in + i, n);
             alignas(32) float e[3][8 * kWideGroups];
-            TransformLitWide(d, ctx, in + i, pns, groups, pass, use512, out + i, e);
-            if (!pass)
+            TransformLitWide(d, ctx, in + i, pns, groups, lights, use512, out + i, e);
+            if (pass)
+                PassTexFog(d, ctx.xf, in + i, out + i, e[2], n);
+            else
                 for (uint32_t k = 0; k < n; ++k) {
                     const float ek[3] = {e[0][k], e[1][k], e[2][k]};
                     TexGenFog(d, ctx, in[i + k], out[i + k], ek);
@@ -607,7 +623,7 @@ void TransformVertices(const DrawState& d, const GXContext& ctx, const Vertex* i
         }
     }
     if (path >= 1)
-        for (; i + 4 <= count; i += 4) Transform4(d, ctx, in + i, out + i);
+        for (; i + 4 <= count; i += 4) Transform4(d, ctx, in + i, lights, out + i);
 #endif
     for (; i < count; ++i) {
         float e[3];

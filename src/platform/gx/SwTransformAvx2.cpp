@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/gx/SwSpanAvx2.h"
-
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define GX_TRANSFORM_WIDE 1
@@ -20,8 +18,6 @@
 namespace gx {
 
 #ifdef GX_TRANSFORM_WIDE
-bool Lights512() { return Vectors512On(); }
-
 #pragma GCC push_options
 #pragma GCC target("avx512f")
 
@@ -154,17 +150,11 @@ inline F Component(I words, int k) {
 }  // namespace
 
 void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v, const uint32_t* pn, int groups,
-                      bool passTex, bool use512, XVertex* o, float (*e)[8 * kWideGroups]) {
+                      bool lights, bool use512, XVertex* o, float (*e)[8 * kWideGroups]) {
     const XfState& xf = ctx.xf;
     const LightingState& ls = ctx.light;
     const float* p = xf.proj;
     F N[3][kWideGroups];
-    bool lights = false;
-    for (int c = 0; c < d.numChans; ++c)
-        for (int part = 0; part < 2; ++part) {
-            const ChanCtrl& cc = ls.ctrl[part == 0 ? c : 2 + c];
-            lights = lights || (cc.enable && cc.lightMask != 0);
-        }
 
     // Eye position, clip coordinates and normal, group by group.
     for (int g = 0; g < groups; ++g) {
@@ -291,25 +281,12 @@ void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v,
         }
     }
 
-    if (!passTex) return;
-    const int n = 8 * groups;
-    for (int t = 0; t < d.numTex; ++t) {
-        const int s = xf.texGen[t].src - GX_TG_TEX0;
-        const int off = d.texOff + 3 * t;
-        for (int i = 0; i < n; ++i) {
-            float* dst = &o[i].vary[off];
-            dst[0] = v[i].tex[s][0], dst[1] = v[i].tex[s][1], dst[2] = 1.0f;
-        }
-    }
-    if (d.fogOff >= 0)
-        for (int i = 0; i < n; ++i) o[i].vary[d.fogOff] = -e[2][i];
 }
 
 #pragma GCC pop_options
 #else
 void TransformLitWide(const DrawState&, const GXContext&, const Vertex*, const uint32_t*, int, bool, bool, XVertex*,
                       float (*)[8 * kWideGroups]) {}
-bool Lights512() { return false; }
 #endif
 
 }  // namespace gx

@@ -12,16 +12,12 @@ namespace gx {
 constexpr int kWideGroups = 8;
 
 // Clip coordinates and colour channels of groups × 8 vertices from v to o,
-// group g using position matrix pn[g] for all its eight; with passTex also
-// the texture coordinates (every generator passing a vertex coordinate
-// through unchanged, checked by the caller) and the fog varying. e gets the
-// eye-space positions, e[r][vertex]. use512: the lights sixteen vertices a
-// step on 512-bit vectors (only where Lights512()). Only after
-// WideVectorsOn() answered true.
+// group g using position matrix pn[g] for all its eight. e gets the
+// eye-space positions, e[r][vertex]. lights: whether an enabled channel has
+// lights (else the normals are not read). use512: the lights sixteen
+// vertices a step on 512-bit vectors (only where Vectors512On()). Only
+// after WideVectorsOn() answered true.
 void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v, const uint32_t* pn, int groups,
-                      bool passTex, bool use512, XVertex* o, float (*e)[8 * kWideGroups]);
-
-// Whether the processor has 512-bit vectors for the light loop.
-bool Lights512();
+                      bool lights, bool use512, XVertex* o, float (*e)[8 * kWideGroups]);
 
 }  // namespace gx

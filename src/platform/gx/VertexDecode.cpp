@@ -27,8 +27,6 @@ inline float BeFloat(const uint8_t* p) {
     return f;
 }
 
-enum Kind : uint8_t { kFloat3, kFloat2, kFloat1, kRgba8, kRgbx8, kRgb8, kPosIndex, kTexIndex };
-
 #ifdef GX_DECODE_WIDE
 #pragma GCC push_options
 #pragma GCC target("avx2")
@@ -57,45 +55,27 @@ void FillWide(Vertex* out, uint32_t count, const Vertex& proto) {
 }  // namespace
 
 bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
+    using enum DirectRead;
     const VtxAttrFmt* f = cp.fmt[fmt & 7];
     struct Op {
-        Kind kind;
+        DirectRead kind;
         uint8_t attr;
         uint32_t off;  // within the vertex's bytes
     };
+    static const uint8_t kBytes[] = {0, 12, 8, 4, 4, 4, 3, 1, 1};  // by DirectRead
     Op ops[kNumDescAttrs];
     int numOps = 0;
     uint32_t size = 0;
     for (uint32_t a = 0; a < kNumDescAttrs; ++a) {
         if (cp.desc[a] == GX_NONE) continue;
-        Kind k;
-        uint32_t bytes;
-        const VtxAttrFmt& fa = f[a];
-        if (a < GX_VA_POS) {
-            k = a == GX_VA_PNMTXIDX ? kPosIndex : kTexIndex, bytes = 1;
-        } else if (cp.desc[a] != GX_DIRECT) {
-            return false;
-        } else if (a == GX_VA_POS) {
-            if (fa.type != GX_F32 || fa.cnt == GX_POS_XY) return false;
-            k = kFloat3, bytes = 12;
-        } else if (a == GX_VA_NRM) {
-            if (fa.type != GX_F32 || cp.nbt) return false;
-            k = kFloat3, bytes = 12;
-        } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
-            if (fa.type == GX_RGBA8)
-                k = kRgba8, bytes = 4;
-            else if (fa.type == GX_RGBX8)
-                k = kRgbx8, bytes = 4;
-            else if (fa.type == GX_RGB8)
-                k = kRgb8, bytes = 3;
-            else
-                return false;
-        } else {
-            if (fa.type != GX_F32) return false;
-            k = fa.cnt == GX_TEX_S ? kFloat1 : kFloat2, bytes = fa.cnt == GX_TEX_S ? 4 : 8;
+        DirectRead k = a == GX_VA_PNMTXIDX ? kPosIndex : kTexIndex;
+        if (a >= GX_VA_POS) {
+            if (cp.desc[a] != GX_DIRECT) return false;
+            k = DirectAttrRead(cp, f[a], a);
+            if (k == kGeneral) return false;
         }
         ops[numOps++] = Op{k, static_cast<uint8_t>(a), size};
-        size += bytes;
+        size += kBytes[static_cast<int>(k)];
     }
 
     Vertex proto;
@@ -142,6 +122,7 @@ bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t
             case kTexIndex:
                 for (uint32_t i = 0; i < count; ++i, src += size) out[i].texMtx[a - 1] = *src;
                 break;
+            case kGeneral: break;
         }
     }
     return true;
