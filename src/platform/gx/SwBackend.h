@@ -123,6 +123,7 @@ void SetUpPlanes(const SVertex* const v[3], int nv, double dx1, double dy1, doub
 uint32_t PrimitiveCount(uint32_t prim, uint32_t count);
 
 class SwBackend;
+struct ViewParams;
 // The backend all drawing goes to (ActiveBackend() is this one).
 SwBackend& SoftwareBackend();
 
@@ -178,6 +179,8 @@ private:
     void AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const;
     void AddPoint(const XVertex& a, std::vector<Tri>& tris) const;
     bool Project(const XVertex& in, SVertex& out) const;
+    // The viewport and depth mapping projection uses, for the draw.
+    ViewParams View() const;
     // binned: the set-up jobs have binned their chunks (BinChunk) for
     // BandCount() bands.
     void Rasterize(bool binned);

@@ -89,8 +89,7 @@ void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVe
         // time; triangles wholly inside the clip volume go straight to
         // set-up, the others through AddTriangle (which gives the same
         // triangles for those inside).
-        const ViewParams vpar = {{viewport_[0], viewport_[1], viewport_[2], viewport_[3], viewport_[4], viewport_[5]},
-                                 zScale_, zOffset_, ds_.perspective, ds_.numVary};
+        const ViewParams vpar = View();
         const uint32_t per = prim == GX_TRIANGLES ? 3 : 4;
         const int planes = WideVectorsOn() ? 2 : 1;
         constexpr uint32_t kChunk = 48;  // whole triangles and quads
@@ -181,10 +180,13 @@ void ProjectVertices(const ViewParams& p, const XVertex* in, int n, SVertex* o, 
     }
 }
 
+ViewParams SwBackend::View() const {
+    return {{viewport_[0], viewport_[1], viewport_[2], viewport_[3], viewport_[4], viewport_[5]},
+            zScale_, zOffset_, ds_.perspective, ds_.numVary};
+}
+
 bool SwBackend::Project(const XVertex& in, SVertex& o) const {
-    const ViewParams p = {{viewport_[0], viewport_[1], viewport_[2], viewport_[3], viewport_[4], viewport_[5]},
-                          zScale_, zOffset_, ds_.perspective, ds_.numVary};
-    return ProjectVertex(p, in, o);
+    return ProjectVertex(View(), in, o);
 }
 
 void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, std::vector<Tri>& tris) const {
