@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "actiontree/ActionContext.h"
-#include "actiontree/ActionController.h"
-#include "actiontree/CatWriter.h"
-#include "actiontree/CompressedActionTree.h"
-#include "actiontree/ConditionGroup.h"
-#include "actiontree/registry/EngineTracks.h"
-#include "actiontree/registry/TrackOrCondition.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "writers/actiontree/CatWriter.h"
+#include "engine/actiontree/CompressedActionTree.h"
+#include "engine/actiontree/ConditionGroup.h"
+#include "engine/actiontree/registry/EngineTracks.h"
+#include "engine/actiontree/registry/TrackOrCondition.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Framebuffer.h"
-#include "platform/gx/GX.h"
+#include "host/Framebuffer.h"
+#include "host/gx/GX.h"
 
 namespace {
 

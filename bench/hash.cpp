@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "core/Hash.h"
+#include "base/Hash.h"
 
 namespace {
 

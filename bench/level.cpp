@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "core/AlignedBufferFactory.h"
-#include "core/BufferedStream.h"
-#include "formats/SampleLevel.h"
-#include "render/ModelInfo.h"
-#include "world/FileLoader.h"
-#include "core/FileMgr.h"
-#include "world/InStream.h"
-#include "world/IplDef.h"
-#include "world/IplFileFormat.h"
-#include "world/ModelIndices.h"
+#include "base/AlignedBufferFactory.h"
+#include "base/BufferedStream.h"
+#include "writers/formats/SampleLevel.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/world/FileLoader.h"
+#include "base/FileMgr.h"
+#include "game/world/InStream.h"
+#include "game/world/IplDef.h"
+#include "game/world/IplFileFormat.h"
+#include "game/world/ModelIndices.h"
 
 namespace {
 

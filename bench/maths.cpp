@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/Matrix.h"
+#include "base/Matrix.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/MemoryMgr.h"
+#include "base/MemoryMgr.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "core/Pool.h"
+#include "base/Pool.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "actiontree/CatText.h"
+#include "writers/actiontree/CatText.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

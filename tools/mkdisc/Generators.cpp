@@ -2,9 +2,9 @@
 // tree is copied. A new disc format adds one line here.
 #include "Generators.h"
 
-#include "DiscLayout.h"
-#include "actiontree/SampleActionTrees.h"
-#include "formats/SampleLevel.h"
+#include "writers/DiscLayout.h"
+#include "writers/actiontree/SampleActionTrees.h"
+#include "writers/formats/SampleLevel.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-#include "DiscBuilder.h"
+#include "writers/DiscBuilder.h"
 
 extern const tools::DiscGeneratorEntry kDiscGenerators[];
 extern const size_t kDiscGeneratorCount;

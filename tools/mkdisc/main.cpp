@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "DiscBuilder.h"
+#include "writers/DiscBuilder.h"
 #include "Generators.h"
 
 namespace {

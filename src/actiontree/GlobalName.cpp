@@ -1,7 +1,0 @@
-#include "actiontree/GlobalName.h"
-
-#include "core/CallLog.h"
-
-void GlobalNameInit() {
-    calllog::Call("GlobalNameInit");
-}

@@ -1,7 +1,0 @@
-#include "audio/SfxBankManager.h"
-
-#include "core/CallLog.h"
-
-void cSfxBankManager::StartDVDLoadingMusic() {
-    calllog::Call("cSfxBankManager::StartDVDLoadingMusic");
-}

@@ -1,7 +1,0 @@
-#include "effects/EffectSystem.h"
-
-#include "core/CallLog.h"
-
-void EffectSystem::Startup() {
-    calllog::Call("EffectSystem::Startup");
-}

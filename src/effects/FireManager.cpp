@@ -1,7 +1,0 @@
-#include "effects/FireManager.h"
-
-#include "core/CallLog.h"
-
-void CFireManager::Update() {
-    calllog::Call("CFireManager::Update");
-}

@@ -1,7 +1,0 @@
-#include "effects/LeavesFallingManager.h"
-
-#include "core/CallLog.h"
-
-void LeavesFallingManager::Update() {
-    calllog::Call("LeavesFallingManager::Update");
-}

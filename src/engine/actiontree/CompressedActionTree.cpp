@@ -1,0 +1,662 @@
+#include "engine/actiontree/CompressedActionTree.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <typeinfo>
+
+#include "engine/actiontree/ConditionGroup.h"
+#include "engine/actiontree/registry/TrackRegistry.h"
+#include "base/ByteReader.h"
+#include "base/MemoryMgr.h"
+#include "base/containers/HybridVector.h"
+
+namespace {
+
+constexpr uint32_t kHeaderSize = 36;
+constexpr int kMaxNodeDepth = 256;
+constexpr uint32_t kMaxBaseChain = 256;
+
+// One parsed entry of a track record.
+struct TrackEntry {
+    uint32_t m_FieldOffset;
+    uint32_t m_Size;
+    uint32_t m_ValueOffset;  // kept offset of the value bytes
+};
+
+// Reads the record at kept offset `at`: its base offset and, through the
+// callback, its entries. False when the record runs past the kept data.
+template <typename EntryFn>
+bool ReadTrackRecord(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint16_t* base, EntryFn&& onEntry) {
+    ByteReader r(kept, keptSize);
+    if (!r.Seek(at)) return false;
+    *base = r.U16();
+    for (;;) {
+        uint16_t code = r.U16();
+        if (!r.Ok()) return false;
+        TrackEntry entry{static_cast<uint32_t>(code >> 3), 1u << ((code >> 1) & 3), static_cast<uint32_t>(r.Tell())};
+        if (!r.Skip(entry.m_Size)) return false;
+        onEntry(entry);
+        if ((code & 1) == 0) return true;
+    }
+}
+
+// The chain of records applied for the record at `at`, deepest base last;
+// false when a record is unreadable or the chain is too long.
+bool TrackChain(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t* chain, uint32_t* length,
+                uint64_t* entries = nullptr) {
+    *length = 0;
+    for (;;) {
+        if (*length >= kMaxBaseChain) return false;
+        chain[(*length)++] = at;
+        uint16_t base = 0;
+        uint64_t count = 0;
+        if (!ReadTrackRecord(kept, keptSize, at, &base, [&count](const TrackEntry&) { ++count; })) return false;
+        if (entries) *entries += count;
+        if (base == 0) return true;
+        at += base;
+    }
+}
+
+}  // namespace
+
+// CompressedActionTreeKeptData
+
+CompressedActionTreeKeptData::~CompressedActionTreeKeptData() {
+    for (TrackOrCondition* condition : m_Conditions) condition->~TrackOrCondition();
+    delete[] reinterpret_cast<std::max_align_t*>(m_pConditionBlock);
+    delete[] m_pConditionGroups;
+    delete[] m_pBanks;
+    delete[] m_pFileReferences;
+    delete[] m_pPlayables;
+    delete[] m_pLeaves;
+    delete[] m_pTracks;
+    delete[] m_pKept;
+}
+
+const CompressedActionTreeKeptData::Site* CompressedActionTreeKeptData::FindSite(uint32_t offset) const {
+    auto it = std::lower_bound(m_Sites.begin(), m_Sites.end(), offset,
+                               [](const Site& s, uint32_t o) { return s.m_Offset < o; });
+    return it != m_Sites.end() && it->m_Offset == offset ? &*it : nullptr;
+}
+
+bool CompressedActionTreeKeptData::ResolveText(uint32_t keptOffset, uint32_t, const char** out) const {
+    const Site* site = FindSite(keptOffset);
+    if (site == nullptr || site->m_Kind != SiteKind::Text) return false;
+    *out = reinterpret_cast<const char*>(m_pKept + site->m_Value);
+    return true;
+}
+
+bool CompressedActionTreeKeptData::ResolveGroup(uint32_t keptOffset, uint32_t, ConditionGroup** out) const {
+    const Site* site = FindSite(keptOffset);
+    if (site == nullptr || site->m_Kind != SiteKind::Group) return false;
+    *out = &m_pConditionGroups[site->m_Value];
+    return true;
+}
+
+// CompressedTrack
+
+bool CompressedTrack::decompress(Track* track) const {
+    if (track == nullptr || m_pKeptData == nullptr) return false;
+    const TrackFactoryNew* factory = Track::m_TrackRegistry.GetFactory(m_ClassName);
+    if (factory == nullptr || factory->m_pRow == nullptr) return false;
+    // The record's layout only fits objects of its own class.
+    if (factory->m_pRow->m_pHostType && typeid(*track) != *factory->m_pRow->m_pHostType) return false;
+    const StoredLayout& layout = *factory->m_pRow->m_pLayout;
+    const uint8_t* kept = m_pKeptData->Kept();
+    const uint32_t keptSize = m_pKeptData->KeptSize();
+
+    uint32_t chain[kMaxBaseChain];
+    uint32_t length = 0;
+    if (!TrackChain(kept, keptSize, m_KeptOffset, chain, &length)) return false;
+    bool ok = true;
+    for (uint32_t i = length; i-- > 0 && ok;) {
+        uint16_t base = 0;
+        ok = ReadTrackRecord(kept, keptSize, chain[i], &base, [&](const TrackEntry& e) {
+            if (!ok || e.m_FieldOffset == 0) return;  // the class entry is not a field
+            ok = ApplyStoredBytes(layout, track, e.m_FieldOffset, kept + e.m_ValueOffset, e.m_Size, e.m_ValueOffset,
+                                  m_pKeptData);
+        }) && ok;
+    }
+    track->m_pCompressedTrack = const_cast<CompressedTrack*>(this);
+    return ok;
+}
+
+Track* CompressedTrack::Build() const {
+    if (m_ClassName.m_Value == 0) return nullptr;
+    TrackOrCondition* object;
+    {
+        CMemIdScope memId(33);
+        object = Track::m_TrackRegistry.Create(m_ClassName);
+    }
+    if (object == nullptr) return nullptr;
+    if (!object->IsType(Track::GetTrack())) {
+        delete object;
+        return nullptr;
+    }
+    Track* track = static_cast<Track*>(object);
+    if (!decompress(track)) {
+        delete track;
+        return nullptr;
+    }
+    return track;
+}
+
+// The loader
+
+namespace {
+
+class Loader {
+public:
+    Loader(const uint8_t* data, size_t size, const char* name, std::string* error)
+        : m_pData(data), m_Size(size), m_pName(name ? name : "action tree"), m_pError(error) {}
+
+    ActionNodeBankWithCompressedData* Run();
+
+private:
+    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool ReadHeader();
+    bool ReadFixups(ByteReader& r);
+    bool ReadGroups(ByteReader& r);
+    bool CheckConditionOffset(uint32_t offset);
+    bool CheckOriginText(uint32_t originOffset, uint32_t* keptOffset);
+    bool Record(ByteReader& r, uint8_t type, ActionNode* node, int depth);
+    bool BuildConditions();
+    bool BuildTracks();
+    bool BuildGroups();
+    bool CheckGroupCosts();
+    bool GroupCost(uint32_t group, int depth, uint32_t* cost);
+    ActionNode* TakeNode(uint8_t type);
+    Condition* ConditionAt(uint32_t offset) const;
+    CompressedTrack* TrackAt(uint32_t offset) const;
+
+    const uint8_t* m_pData;
+    size_t m_Size;
+    const char* m_pName;
+    std::string* m_pError;
+
+    uint32_t m_Total = 0, m_FirstPart = 0, m_Origin = 0, m_ConditionArea = 0;
+    uint32_t m_BankCount = 0, m_PlayableCount = 0, m_FileRefCount = 0, m_LeafCount = 0, m_FixupCount = 0;
+    uint32_t m_KeptSize = 0;
+    uint32_t m_NodeStream = 0;
+
+    struct GroupRecord {
+        uint32_t m_ListPos;  // file offset of the list
+    };
+    std::vector<GroupRecord> m_Groups;
+    std::vector<uint32_t> m_ConditionOffsets;
+    std::vector<uint32_t> m_TrackOffsets;
+    std::vector<std::pair<uint32_t, Condition*>> m_ConditionMap;
+    std::vector<std::pair<const Condition*, const StoredLayout*>> m_ConditionLayouts;
+    std::vector<uint32_t> m_GroupCost;
+    std::vector<uint8_t> m_GroupState;
+    uint64_t m_TrackWork = 0;
+
+    bool m_bBuilding = false;
+    uint32_t m_Used[4] = {};  // banks, file references, playables, leaves
+    CompressedActionTreeKeptData* m_pKeptData = nullptr;
+};
+
+bool Loader::Fail(const char* format, ...) {
+    if (m_pError) {
+        char buffer[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof(buffer), format, args);
+        va_end(args);
+        *m_pError = std::string(m_pName) + ": " + buffer;
+    }
+    return false;
+}
+
+bool Loader::ReadHeader() {
+    ByteReader r(m_pData, m_Size);
+    m_Total = r.U32();
+    m_FirstPart = r.U32();
+    m_Origin = r.U32();
+    m_ConditionArea = r.U32();
+    m_BankCount = r.U32();
+    m_PlayableCount = r.U32();
+    m_FileRefCount = r.U32();
+    m_LeafCount = r.U32();
+    m_FixupCount = r.U32();
+    if (!r.Ok()) return Fail("truncated header (%zu bytes)", m_Size);
+    if (m_Total > m_Size) return Fail("total size %u exceeds the %zu bytes given", m_Total, m_Size);
+    if (m_FirstPart < kHeaderSize || m_FirstPart > m_Total)
+        return Fail("first-part size %u outside the file of %u bytes", m_FirstPart, m_Total);
+    if (m_Origin < m_FirstPart || m_Origin > m_Total)
+        return Fail("data origin %u outside the kept part", m_Origin);
+    if (m_ConditionArea > m_FirstPart) return Fail("condition-list area %u outside the first part", m_ConditionArea);
+    // Every node record takes several bytes of the first part, which bounds
+    // the counts before anything is allocated from them.
+    uint64_t nodes = uint64_t(m_BankCount) + m_PlayableCount + m_FileRefCount;
+    if (nodes > m_FirstPart || m_LeafCount > m_PlayableCount)
+        return Fail("implausible node counts (%u banks, %u playables, %u leaves, %u file references)", m_BankCount,
+                    m_PlayableCount, m_LeafCount, m_FileRefCount);
+    m_KeptSize = m_Total - m_FirstPart;
+    return true;
+}
+
+bool Loader::ReadFixups(ByteReader& r) {
+    std::vector<CompressedActionTreeKeptData::Site>& sites = m_pKeptData->m_Sites;
+    for (uint32_t i = 0; i < m_FixupCount; ++i) {
+        uint32_t target = r.U32();
+        uint16_t n = r.U16();
+        if (!r.Ok()) return Fail("fix-up record %u runs past the first part", i);
+        uint64_t keptTarget = uint64_t(m_Origin - m_FirstPart) + target;
+        if (keptTarget >= m_KeptSize)
+            return Fail("fix-up record %u targets origin offset %u outside the kept part", i, target);
+        for (uint16_t k = 0; k < n; ++k) {
+            uint32_t site = r.U32();
+            if (!r.Ok()) return Fail("fix-up record %u runs past the first part", i);
+            if (uint64_t(site) + 4 > m_KeptSize) return Fail("fix-up site %u outside the kept part", site);
+            sites.push_back({site, CompressedActionTreeKeptData::SiteKind::Text, static_cast<uint32_t>(keptTarget)});
+        }
+    }
+    return true;
+}
+
+bool Loader::ReadGroups(ByteReader& r) {
+    uint32_t count = r.U32();
+    if (!r.Ok()) return Fail("group table runs past the first part");
+    if (count > r.Remaining() / 6) return Fail("group count %u exceeds the first part", count);
+    std::vector<CompressedActionTreeKeptData::Site>& sites = m_pKeptData->m_Sites;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t listOffset = r.U32();
+        uint16_t n = r.U16();
+        if (!r.Ok()) return Fail("group record %u runs past the first part", i);
+        uint64_t listPos = uint64_t(m_ConditionArea) + listOffset;
+        if (listPos >= m_FirstPart) return Fail("condition list of group %u outside the first part", i);
+        ByteReader list(m_pData, m_FirstPart);
+        list.Seek(static_cast<size_t>(listPos));
+        uint8_t c = list.U8();
+        for (uint8_t k = 0; k < c; ++k) {
+            uint32_t offset = list.U32();
+            if (!list.Ok()) return Fail("condition list of group %u runs past the first part", i);
+            if (!CheckConditionOffset(offset)) return false;
+        }
+        if (!list.Ok()) return Fail("condition list of group %u runs past the first part", i);
+        for (uint16_t k = 0; k < n; ++k) {
+            uint32_t site = r.U32();
+            if (!r.Ok()) return Fail("group record %u runs past the first part", i);
+            if (uint64_t(site) + 4 > m_KeptSize) return Fail("group site %u outside the kept part", site);
+            sites.push_back({site, CompressedActionTreeKeptData::SiteKind::Group, i});
+        }
+        m_Groups.push_back({static_cast<uint32_t>(listPos)});
+    }
+    return true;
+}
+
+bool Loader::CheckConditionOffset(uint32_t offset) {
+    if (uint64_t(offset) + 4 > m_KeptSize) return Fail("condition at kept offset %u outside the kept part", offset);
+    m_ConditionOffsets.push_back(offset);
+    return true;
+}
+
+bool Loader::CheckOriginText(uint32_t originOffset, uint32_t* keptOffset) {
+    uint64_t at = uint64_t(m_Origin - m_FirstPart) + originOffset;
+    if (at >= m_KeptSize) return Fail("text at origin offset %u outside the kept part", originOffset);
+    *keptOffset = static_cast<uint32_t>(at);
+    return true;
+}
+
+ActionNode* Loader::TakeNode(uint8_t type) {
+    CompressedActionTreeKeptData* kd = m_pKeptData;
+    switch (type) {
+        case 'b': return &kd->m_pBanks[m_Used[0]++];
+        case 'i':
+        case 'r': return &kd->m_pFileReferences[m_Used[1]++];
+        case 'n': return &kd->m_pPlayables[m_Used[2]++];
+        case 'l': return &kd->m_pLeaves[m_Used[3]++];
+        default: return nullptr;
+    }
+}
+
+bool Loader::Record(ByteReader& r, uint8_t type, ActionNode* node, int depth) {
+    if (depth > kMaxNodeDepth) return Fail("nodes nested deeper than %d", kMaxNodeDepth);
+    const uint8_t* kept = m_pData + m_FirstPart;
+
+    if (type == 'i' || type == 'r') {
+        uint32_t fileName = r.U32();
+        uint32_t folder = r.U32();
+        if (!r.Ok()) return Fail("file reference record runs past the first part");
+        uint32_t fileAt = 0, folderAt = 0;
+        if (!CheckOriginText(fileName, &fileAt) || !CheckOriginText(folder, &folderAt)) return false;
+        if (m_bBuilding) {
+            auto* reference = static_cast<ActionNodeFileReference*>(node);
+            reference->SetFileName(reinterpret_cast<const char*>(m_pKeptData->m_pKept + fileAt));
+            reference->SetPathName(reinterpret_cast<const char*>(m_pKeptData->m_pKept + folderAt));
+            reference->m_bInclude = type == 'i' ? 1 : 0;
+        }
+        return true;
+    }
+
+    auto* impl = static_cast<ActionNodeImplementation*>(node);
+    uint32_t nameWord = r.U32();
+    if (!r.Ok()) return Fail("node record runs past the first part");
+    ActionTreeName name;
+    if (nameWord & 0x80000000u) {
+        name = ActionTreeName::FromKey(nameWord & 0x7FFFFFFFu);
+    } else {
+        uint32_t at = 0;
+        if (!CheckOriginText(nameWord, &at)) return false;
+        if (m_bBuilding) name.SetString(reinterpret_cast<const char*>(m_pKeptData->m_pKept + at));
+    }
+    if (m_bBuilding) impl->m_Name = name;
+    (void)kept;
+
+    uint8_t conditionCount = r.U8();
+    if (m_bBuilding && conditionCount > 0) impl->ReserveConditions(conditionCount);
+    for (uint8_t i = 0; i < conditionCount; ++i) {
+        uint32_t offset = r.U32();
+        if (!r.Ok()) return Fail("node record runs past the first part");
+        if (m_bBuilding)
+            impl->AddCondition(ConditionAt(offset));
+        else if (!CheckConditionOffset(offset))
+            return false;
+    }
+
+    if (type == 'n' || type == 'l') {
+        uint8_t trackCount = r.U8();
+        auto* playable = static_cast<ActionNodePlayable*>(node);
+        if (m_bBuilding && trackCount > 0) {
+            playable->m_TrackCount = trackCount;
+            playable->m_ppTracks = new CompressedTrack*[trackCount];
+        }
+        for (uint8_t i = 0; i < trackCount; ++i) {
+            uint32_t offset = r.U32();
+            if (!r.Ok()) return Fail("node record runs past the first part");
+            if (m_bBuilding) {
+                playable->m_ppTracks[i] = TrackAt(offset);
+            } else {
+                if (uint64_t(offset) + 2 > m_KeptSize)
+                    return Fail("track record at kept offset %u outside the kept part", offset);
+                m_TrackOffsets.push_back(offset);
+            }
+        }
+    }
+
+    uint16_t childCount = r.U16();
+    if (!r.Ok()) return Fail("node record runs past the first part");
+    CHybridVector<ActionNode*, 10, CDoublingResizePolicy<1>> children;
+    for (uint16_t i = 0; i < childCount; ++i) {
+        uint8_t childType = r.U8();
+        if (!r.Ok()) return Fail("node stream runs past the first part");
+        ActionNode* child = nullptr;
+        switch (childType) {
+            case 'b': case 'n': case 'l': case 'i': case 'r': break;
+            default: return Fail("unknown node type byte 0x%02X at file offset %zu", childType, r.Tell() - 1);
+        }
+        if (m_bBuilding) {
+            child = TakeNode(childType);
+        } else {
+            uint32_t* used = childType == 'b' ? &m_Used[0]
+                             : (childType == 'i' || childType == 'r') ? &m_Used[1]
+                             : childType == 'n' ? &m_Used[2] : &m_Used[3];
+            ++*used;
+        }
+        if (!Record(r, childType, child, depth + 1)) return false;
+        if (m_bBuilding) children.PushBack(child);
+    }
+    if (m_bBuilding && children.GetSize() > 0) {
+        impl->ReserveChildren(children.GetSize());
+        for (uint32_t i = 0; i < children.GetSize(); ++i) impl->AddChildActionNode(children[i]);
+    }
+    return true;
+}
+
+Condition* Loader::ConditionAt(uint32_t offset) const {
+    auto it = std::lower_bound(m_ConditionMap.begin(), m_ConditionMap.end(), offset,
+                               [](const std::pair<uint32_t, Condition*>& e, uint32_t o) { return e.first < o; });
+    return it != m_ConditionMap.end() && it->first == offset ? it->second : nullptr;
+}
+
+CompressedTrack* Loader::TrackAt(uint32_t offset) const {
+    CompressedTrack* begin = m_pKeptData->m_pTracks;
+    CompressedTrack* end = begin + m_pKeptData->m_TrackCount;
+    CompressedTrack* it = std::lower_bound(begin, end, offset,
+                                           [](const CompressedTrack& t, uint32_t o) { return t.m_KeptOffset < o; });
+    return it != end && it->m_KeptOffset == offset ? it : nullptr;
+}
+
+bool Loader::BuildConditions() {
+    std::sort(m_ConditionOffsets.begin(), m_ConditionOffsets.end());
+    m_ConditionOffsets.erase(std::unique(m_ConditionOffsets.begin(), m_ConditionOffsets.end()), m_ConditionOffsets.end());
+    const uint8_t* kept = m_pKeptData->m_pKept;
+
+    // Place every condition of a known class in one block.
+    std::vector<std::pair<const TrackRegistrationRow*, size_t>> placed(m_ConditionOffsets.size(), {nullptr, 0});
+    size_t total = 0;
+    for (size_t i = 0; i < m_ConditionOffsets.size(); ++i) {
+        uint32_t offset = m_ConditionOffsets[i];
+        ActionTreeName key = ActionTreeName::FromKey(ByteReader::BE32(kept + offset));
+        const TrackFactoryNew* factory = Condition::m_ConditionRegistry.GetFactory(key);
+        if (factory == nullptr || factory->m_pRow == nullptr) continue;  // unknown classes are dropped
+        const TrackRegistrationRow* row = factory->m_pRow;
+        uint32_t storedSize = row->m_pLayout->m_StoredSize;
+        if (storedSize != kOpenStoredSize && uint64_t(offset) + 4 + storedSize > m_KeptSize)
+            return Fail("condition image at kept offset %u (%u bytes) runs past the kept part", offset, storedSize);
+        size_t align = row->m_HostAlign ? row->m_HostAlign : 1;
+        total = (total + align - 1) / align * align;
+        placed[i] = {row, total};
+        total += row->m_HostSize;
+    }
+    if (total > 0) {
+        size_t words = (total + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+        m_pKeptData->m_pConditionBlock = reinterpret_cast<uint8_t*>(new std::max_align_t[words]());
+    }
+    m_ConditionMap.reserve(m_ConditionOffsets.size());
+    for (size_t i = 0; i < m_ConditionOffsets.size(); ++i) {
+        const TrackRegistrationRow* row = placed[i].first;
+        if (row == nullptr) continue;
+        uint32_t offset = m_ConditionOffsets[i];
+        TrackOrCondition* object = row->m_pCreateInPlace(m_pKeptData->m_pConditionBlock + placed[i].second);
+        if (object == nullptr) continue;
+        m_pKeptData->m_Conditions.push_back(object);
+        uint32_t storedSize = row->m_pLayout->m_StoredSize;
+        uint32_t available = storedSize == kOpenStoredSize ? m_KeptSize - offset - 4 : storedSize;
+        if (!ReadStoredImage(*row->m_pLayout, object, kept + offset + 4, available, offset + 4, m_pKeptData))
+            return Fail("condition image at kept offset %u does not fit its class's layout", offset);
+        if (!object->IsType(Condition::GetCondition())) continue;
+        m_ConditionMap.push_back({offset, static_cast<Condition*>(object)});
+        m_ConditionLayouts.push_back({static_cast<Condition*>(object), row->m_pLayout});
+    }
+    return true;
+}
+
+bool Loader::BuildTracks() {
+    std::sort(m_TrackOffsets.begin(), m_TrackOffsets.end());
+    m_TrackOffsets.erase(std::unique(m_TrackOffsets.begin(), m_TrackOffsets.end()), m_TrackOffsets.end());
+    if (m_TrackOffsets.empty()) return true;
+    const uint8_t* kept = m_pKeptData->m_pKept;
+    m_pKeptData->m_TrackCount = static_cast<uint32_t>(m_TrackOffsets.size());
+    m_pKeptData->m_pTracks = new CompressedTrack[m_TrackOffsets.size()];
+    uint32_t chain[kMaxBaseChain];
+    for (size_t i = 0; i < m_TrackOffsets.size(); ++i) {
+        CompressedTrack& record = m_pKeptData->m_pTracks[i];
+        record.m_KeptOffset = m_TrackOffsets[i];
+        record.m_pKeptData = m_pKeptData;
+        uint32_t length = 0;
+        uint64_t entries = 0;
+        if (!TrackChain(kept, m_KeptSize, record.m_KeptOffset, chain, &length, &entries))
+            return Fail("track record at kept offset %u (or its base chain) is unreadable", record.m_KeptOffset);
+        // Records may share their bases; bound the work that layering them
+        // costs, so that a crafted file cannot keep the loader busy.
+        m_TrackWork += entries;
+        if (m_TrackWork > 64ull * m_KeptSize + 65536)
+            return Fail("track records layered beyond reason (record at kept offset %u)", record.m_KeptOffset);
+        // The class is that of the first record in the chain that names one;
+        // a chain that names none leaves the record classless.
+        for (uint32_t k = 0; k < length; ++k) {
+            uint16_t base = 0;
+            uint32_t firstOffset = UINT32_MAX;
+            ReadTrackRecord(kept, m_KeptSize, chain[k], &base, [&](const TrackEntry& e) {
+                if (firstOffset == UINT32_MAX) firstOffset = e.m_FieldOffset;
+            });
+            if (firstOffset == 0) {
+                if (uint64_t(chain[k]) + 8 > m_KeptSize) break;
+                record.m_ClassName = ActionTreeName::FromKey(ByteReader::BE32(kept + chain[k] + 4));
+                break;
+            }
+        }
+        // A record of a known class must fit it: build it once to check.
+        if (record.m_ClassName.m_Value != 0 && Track::m_TrackRegistry.GetFactory(record.m_ClassName)) {
+            Track* probe = record.Build();
+            if (probe == nullptr)
+                return Fail("track record at kept offset %u does not fit its class's layout", record.m_KeptOffset);
+            delete probe;
+        }
+    }
+    return true;
+}
+
+bool Loader::BuildGroups() {
+    for (size_t i = 0; i < m_Groups.size(); ++i) {
+        ByteReader list(m_pData, m_FirstPart);
+        list.Seek(m_Groups[i].m_ListPos);
+        uint8_t c = list.U8();
+        ConditionGroup& group = m_pKeptData->m_pConditionGroups[i];
+        group.ReserveConditions(c);
+        for (uint8_t k = 0; k < c; ++k) group.AddCondition(ConditionAt(list.U32()));
+    }
+    return true;
+}
+
+// Condition lists nest through group conditions. Matching a list costs one
+// evaluation per condition plus those of the lists it nests; a stored tree
+// whose lists nest in a loop, too deep, or so widely that one match would
+// run for ever is rejected.
+constexpr uint32_t kMaxGroupCost = 4096;
+constexpr int kMaxGroupDepth = 32;
+
+bool Loader::GroupCost(uint32_t group, int depth, uint32_t* cost) {
+    if (m_GroupState[group] == 2) {
+        *cost = m_GroupCost[group];
+        return true;
+    }
+    if (m_GroupState[group] == 1) return Fail("condition group %u contains itself", group);
+    if (depth > kMaxGroupDepth) return Fail("condition groups nest deeper than %d", kMaxGroupDepth);
+    m_GroupState[group] = 1;
+    const ConditionGroup& list = m_pKeptData->m_pConditionGroups[group];
+    uint64_t total = 0;
+    for (int i = 0; i < list.GetConditionCount(); ++i) {
+        Condition* condition = list.GetCondition(i);
+        total += 1;
+        const StoredLayout* layout = nullptr;
+        auto found = std::lower_bound(m_ConditionLayouts.begin(), m_ConditionLayouts.end(), condition,
+                                      [](const auto& e, const Condition* c) { return e.first < c; });
+        if (found != m_ConditionLayouts.end() && found->first == condition) layout = found->second;
+        for (const StoredLayout* l = layout; l != nullptr; l = l->m_pBase) {
+            for (uint32_t f = 0; f < l->m_FieldCount; ++f) {
+                if (l->m_pFields[f].m_Type != StoredType::Group) continue;
+                ConditionGroup* nested = *static_cast<ConditionGroup**>(l->m_pFields[f].m_pMember(condition));
+                if (nested == nullptr) continue;
+                uint32_t nestedCost = 0;
+                if (!GroupCost(static_cast<uint32_t>(nested - m_pKeptData->m_pConditionGroups), depth + 1, &nestedCost))
+                    return false;
+                total += nestedCost;
+            }
+        }
+        if (total > kMaxGroupCost) return Fail("condition group %u costs more than %u evaluations", group, kMaxGroupCost);
+    }
+    m_GroupState[group] = 2;
+    m_GroupCost[group] = static_cast<uint32_t>(total);
+    *cost = m_GroupCost[group];
+    return true;
+}
+
+bool Loader::CheckGroupCosts() {
+    if (m_Groups.empty()) return true;
+    std::sort(m_ConditionLayouts.begin(), m_ConditionLayouts.end());
+    m_GroupCost.assign(m_Groups.size(), 0);
+    m_GroupState.assign(m_Groups.size(), 0);
+    for (uint32_t g = 0; g < m_Groups.size(); ++g) {
+        uint32_t cost = 0;
+        if (!GroupCost(g, 0, &cost)) return false;
+    }
+    return true;
+}
+
+ActionNodeBankWithCompressedData* Loader::Run() {
+    if (m_pData == nullptr) {
+        Fail("no data");
+        return nullptr;
+    }
+    if (!ReadHeader()) return nullptr;
+
+    m_pKeptData = new CompressedActionTreeKeptData;
+    ActionNodeBankWithCompressedData* root = nullptr;
+    bool ok = false;
+    do {
+        // The kept part is copied with one NUL behind it, so that every text
+        // the tree names ends inside the copy.
+        m_pKeptData->m_KeptSize = m_KeptSize;
+        m_pKeptData->m_pKept = new uint8_t[m_KeptSize + 1];
+        std::memcpy(m_pKeptData->m_pKept, m_pData + m_FirstPart, m_KeptSize);
+        m_pKeptData->m_pKept[m_KeptSize] = 0;
+
+        ByteReader r(m_pData, m_FirstPart);
+        r.Seek(kHeaderSize);
+        if (!ReadFixups(r) || !ReadGroups(r)) break;
+        // Later patches of the same word win, as they would in place.
+        auto& sites = m_pKeptData->m_Sites;
+        std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.m_Offset < b.m_Offset; });
+        std::vector<CompressedActionTreeKeptData::Site> unique;
+        for (size_t i = 0; i < sites.size(); ++i)
+            if (i + 1 == sites.size() || sites[i + 1].m_Offset != sites[i].m_Offset) unique.push_back(sites[i]);
+        sites.swap(unique);
+
+        // First pass over the node stream: check it and collect what it uses.
+        m_NodeStream = static_cast<uint32_t>(r.Tell());
+        r.U8();  // the root's type byte, not examined
+        if (!r.Ok()) {
+            Fail("node stream missing");
+            break;
+        }
+        if (!Record(r, 'b', nullptr, 0)) break;
+        if (m_Used[0] > m_BankCount || m_Used[1] > m_FileRefCount || m_Used[2] > m_PlayableCount - m_LeafCount ||
+            m_Used[3] > m_LeafCount) {
+            Fail("node stream holds more nodes than the header counts");
+            break;
+        }
+
+        m_pKeptData->m_GroupCount = static_cast<uint32_t>(m_Groups.size());
+        if (!m_Groups.empty()) m_pKeptData->m_pConditionGroups = new ConditionGroup[m_Groups.size()];
+        if (!BuildConditions() || !BuildTracks() || !BuildGroups() || !CheckGroupCosts()) break;
+
+        if (m_BankCount) m_pKeptData->m_pBanks = new ActionNodeBank[m_BankCount];
+        if (m_FileRefCount) m_pKeptData->m_pFileReferences = new ActionNodeFileReference[m_FileRefCount];
+        if (m_PlayableCount - m_LeafCount)
+            m_pKeptData->m_pPlayables = new ActionNodePlayableImplementation[m_PlayableCount - m_LeafCount];
+        if (m_LeafCount) m_pKeptData->m_pLeaves = new ActionNodePlayableLeafImplementation[m_LeafCount];
+
+        root = new ActionNodeBankWithCompressedData;
+        root->m_pKeptData = m_pKeptData;
+        m_bBuilding = true;
+        for (uint32_t& used : m_Used) used = 0;
+        ByteReader build(m_pData, m_FirstPart);
+        build.Seek(m_NodeStream + 1);
+        ok = Record(build, 'b', root, 0);
+    } while (false);
+
+    if (!ok) {
+        if (root)
+            delete root;  // takes the kept data with it
+        else
+            delete m_pKeptData;
+        return nullptr;
+    }
+    return root;
+}
+
+}  // namespace
+
+namespace CompressedActionTree {
+
+ActionNodeBankWithCompressedData* decompress(const uint8_t* data, size_t size, const char* name, std::string* error) {
+    Loader loader(data, size, name, error);
+    return loader.Run();
+}
+
+}  // namespace CompressedActionTree

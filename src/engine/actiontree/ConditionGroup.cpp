@@ -1,0 +1,136 @@
+#include "engine/actiontree/ConditionGroup.h"
+
+#include <typeinfo>
+
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/registry/EngineTracks.h"
+
+bool ConditionActionNodePlayTime::Match(ActionContext* context) {
+    if (context == nullptr || context->m_pController == nullptr) return false;
+    return Conditional::CompareFloat(context->m_pController->m_fNodeTime, m_fValue, m_Operator);
+}
+
+namespace {
+// Lists nest through group conditions; a stored tree whose groups contain
+// themselves must not recurse without end, so nesting is bounded.
+int s_MatchDepth = 0;
+constexpr int kMaxMatchDepth = 64;
+
+struct DepthGuard {
+    DepthGuard() { ++s_MatchDepth; }
+    ~DepthGuard() { --s_MatchDepth; }
+};
+
+// Only the exact classes: a class derived from one of them may answer
+// differently.
+Condition::ListKind ListKindOf(const Condition& condition) {
+    const std::type_info& type = typeid(condition);
+    if (type == typeid(ConditionNOT) || type == typeid(ConditionOR) || type == typeid(ConditionPrint))
+        return Condition::kListAlwaysTrue;
+    if (type == typeid(ConditionFalse)) return Condition::kListAlwaysFalse;
+    if (type == typeid(ConditionActionNodePlayTime)) return Condition::kListPlayTime;
+    return Condition::kListByMatch;
+}
+
+// The same answer as condition->Match(context), without a virtual call for
+// the engine's own conditions. Lists mix classes freely, so an indirect call
+// per entry is mispredicted often; these answers have no effects to keep.
+inline bool Evaluate(Condition* condition, ActionContext* context) {
+    const unsigned kind = condition->m_ListKind;
+    if (kind == Condition::kListByMatch) return condition->Match(context);
+    if (kind == Condition::kListPlayTime)
+        return static_cast<ConditionActionNodePlayTime*>(condition)->ConditionActionNodePlayTime::Match(context);
+    return kind == Condition::kListAlwaysTrue;
+}
+}  // namespace
+
+void ConditionGroup::AddCondition(Condition* condition) {
+    if (condition == nullptr) return;
+    const int logical = condition->GetLogical();
+    condition->m_ListRole = logical == 0   ? Condition::kRoleOrdinary
+                            : logical == 1 ? Condition::kRoleNot
+                            : logical == 2 ? Condition::kRoleOr
+                                           : Condition::kRoleOther;
+    condition->m_ListKind = ListKindOf(*condition);
+    if (condition->m_ListRole == Condition::kRoleOr || condition->m_ListRole == Condition::kRoleOther)
+        m_bHasJoins = true;
+    m_Conditions.PushBack(condition);
+}
+
+bool ConditionGroup::MatchInOrder(ActionContext* context) const {
+    if (s_MatchDepth >= kMaxMatchDepth) return false;
+    DepthGuard guard;
+    const uint32_t n = m_Conditions.GetSize();
+    bool afterNot = false;
+    for (uint32_t i = 0; i < n; ++i) {
+        Condition* condition = m_Conditions[i];
+        if (Evaluate(condition, context) == afterNot) return false;
+        afterNot = condition->m_ListRole == Condition::kRoleNot;
+    }
+    return true;
+}
+
+bool ConditionGroup::MatchWithMarkers(ActionContext* context) const {
+    if (s_MatchDepth >= kMaxMatchDepth) return false;
+    DepthGuard guard;
+    const uint32_t n = m_Conditions.GetSize();
+    bool result = true;
+    unsigned previousRole = Condition::kRoleOrdinary;
+    bool skipping = false;
+    uint32_t i = 0;
+    while (i < n) {
+        Condition* condition = m_Conditions[i];
+        // Every visited condition runs, also while skipping: conditions may
+        // have effects (the weighted-random draw).
+        bool m = Evaluate(condition, context);
+        if (!skipping) {
+            if (previousRole == Condition::kRoleOrdinary)
+                result = m;
+            else if (previousRole == Condition::kRoleNot)
+                result = !m;
+            else if (previousRole == Condition::kRoleOr)
+                skipping = true;
+        }
+        previousRole = condition->m_ListRole;
+        if (skipping && previousRole != Condition::kRoleOrdinary) {
+            skipping = false;
+            i += 1;
+        } else if (!result) {
+            // A failed left side of an OR: the marker is passed over.
+            if (i + 1 < n && m_Conditions[i + 1]->m_ListRole == Condition::kRoleOr)
+                i += 2;
+            else
+                break;
+        } else {
+            i += 1;
+        }
+    }
+    return result;
+}
+
+namespace Conditional {
+
+const char* const m_ConditionalStringName[6] = {"==", "!=", "<", ">", "<=", ">="};
+
+}  // namespace Conditional
+
+namespace {
+const StoredField kGroupFields[] = {AT_STORED_FIELD(ConditionGroupCondition, m_pGroup, 4, Group)};
+const StoredField kPrintFields[] = {AT_STORED_FIELD(ConditionPrint, m_Text, 4, String)};
+const StoredField kPlayTimeFields[] = {
+    AT_STORED_FIELD(ConditionActionNodePlayTime, m_fValue, 4, F32),
+    AT_STORED_FIELD(ConditionActionNodePlayTime, m_Operator, 8, S32),
+};
+}  // namespace
+
+ActionTreeName ConditionGroupCondition::m_MembersClassName("ConditionGroupCondition");
+const StoredLayout ConditionGroupCondition::s_StoredLayout = {&Condition::s_StoredLayout, kGroupFields, 1, 8};
+ActionTreeName ConditionPrint::m_MembersClassName("ConditionPrint");
+const StoredLayout ConditionPrint::s_StoredLayout = {&Condition::s_StoredLayout, kPrintFields, 1, 8};
+ActionTreeName ConditionActionNodePlayTime::m_MembersClassName("ConditionActionNodePlayTime");
+const StoredLayout ConditionActionNodePlayTime::s_StoredLayout = {&Condition::s_StoredLayout, kPlayTimeFields, 2,
+                                                                  12};
+
+bool ConditionGroupCondition::Match(ActionContext* context) { return m_pGroup ? m_pGroup->Match(context) : true; }
+

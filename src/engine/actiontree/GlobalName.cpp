@@ -1,0 +1,7 @@
+#include "engine/actiontree/GlobalName.h"
+
+#include "base/CallLog.h"
+
+void GlobalNameInit() {
+    calllog::Call("GlobalNameInit");
+}

@@ -1,0 +1,75 @@
+#include "engine/actiontree/registry/TrackRegistry.h"
+
+#include "game/actiontree/tuning/GlobalButes.h"
+#include "base/MemoryMgr.h"
+
+int16_t g_FakeRTTI_ID = 0;
+
+TrackRegistry Track::m_TrackRegistry;
+TrackRegistry Condition::m_ConditionRegistry;
+
+TrackFactoryNew* TrackFactoryNew::FromRow(const TrackRegistrationRow& row) {
+    TrackFactoryNew* entry = new TrackFactoryNew;
+    entry->m_Name.SetString(row.m_pShortName);
+    entry->m_pCreate = row.m_pCreate;
+    entry->m_pCreateInPlace = row.m_pCreateInPlace;
+    entry->m_pRow = &row;
+    return entry;
+}
+
+TrackRegistry::~TrackRegistry() { DegisterTrackFactorys(); }
+
+void TrackRegistry::Init() { m_Factories.Reserve(800); }
+
+void TrackRegistry::RegisterTable(const TrackRegistrationTable& table) {
+    for (uint32_t i = 0; i < table.m_Count; ++i) {
+        const TrackRegistrationRow& row = table.m_pRows[i];
+        TrackFactoryNew* entry = TrackFactoryNew::FromRow(row);
+        if (row.m_pNameSlot) row.m_pNameSlot->SetString(row.m_pShortName);
+        RegisterTrackFactory(entry);
+    }
+}
+
+void TrackRegistry::RegisterTrackFactory(TrackFactoryNew* factory) {
+    if (factory) m_Factories.PushBack(factory);
+}
+
+void TrackRegistry::DeregisterTrackFactory(TrackFactoryNew* factory) {
+    int index = m_Factories.Find(factory);
+    if (index >= 0) m_Factories.Erase(static_cast<uint32_t>(index));
+}
+
+TrackFactoryNew* TrackRegistry::GetFactory(const ActionTreeName& name) const {
+    for (TrackFactoryNew* entry : m_Factories)
+        if (entry->m_Name == name) return entry;
+    return nullptr;
+}
+
+TrackOrCondition* TrackRegistry::Create(const ActionTreeName& name) const {
+    TrackFactoryNew* entry = GetFactory(name);
+    return entry && entry->m_pCreate ? entry->m_pCreate() : nullptr;
+}
+
+TrackOrCondition* TrackRegistry::CreateInPlace(const ActionTreeName& name, void* memory) const {
+    TrackFactoryNew* entry = GetFactory(name);
+    return entry && entry->m_pCreateInPlace ? entry->m_pCreateInPlace(memory) : nullptr;
+}
+
+void TrackRegistry::DegisterTrackFactorys() {
+    for (TrackFactoryNew* entry : m_Factories) delete entry;
+    m_Factories.Clear();
+}
+
+
+void Track::Init() {
+    CMemIdScope memId(33);
+    m_TrackRegistry.Init();
+    m_TrackRegistry.RegisterTable(GetTrackRegistrationTable());
+    GlobalButes::RegisterClasses(m_TrackRegistry);
+}
+
+void Condition::Init() {
+    CMemIdScope memId(33);
+    m_ConditionRegistry.Init();
+    m_ConditionRegistry.RegisterTable(GetConditionRegistrationTable());
+}

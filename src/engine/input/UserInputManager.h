@@ -1,0 +1,79 @@
+#pragma once
+// The input manager: every controller event is offered to six handlers in
+// a fixed order until one takes it; it also holds the switches that turn
+// player control off.
+#include "engine/input/UserInput.h"
+
+class UserInputHandler {
+public:
+    virtual ~UserInputHandler() = default;
+    // True when the handler takes the event.
+    virtual bool HandleUserInput(const UserInput& input) = 0;
+};
+
+class DemoModeUserInputHandler : public UserInputHandler {
+public:
+    bool HandleUserInput(const UserInput&) override { return false; }
+};
+
+class DebugMenuUserInputHandler : public UserInputHandler {
+public:
+    bool HandleUserInput(const UserInput&) override { return false; }
+};
+
+class CheatCodeUserInputHandler : public UserInputHandler {
+public:
+    bool HandleUserInput(const UserInput& input) override;
+};
+
+class MenuSystemUserInputHandler : public UserInputHandler {
+public:
+    bool HandleUserInput(const UserInput& input) override;
+};
+
+class PlayerUserInputHandler : public UserInputHandler {
+public:
+    bool HandleUserInput(const UserInput& input) override;
+
+private:
+    bool m_Unused = false;
+};
+
+class CameraUserInputHandler : public UserInputHandler {
+public:
+    bool HandleUserInput(const UserInput& input) override;
+};
+
+class UserInputManager {
+public:
+    static constexpr int kSlots = 6;
+
+    UserInputManager() = default;
+    virtual ~UserInputManager();
+
+    void StartUp();
+    void ShutDown();
+    bool HandleUserInput(const UserInput& input);
+    void SetInputEnabledFromScripts(bool on) { m_EnabledFromScripts = on; }
+    void SetInputEnabledFromCutscene(bool on) { m_EnabledFromCutscene = on; }
+    void SetInputEnabledFromShop(bool on) { m_EnabledFromShop = on; }
+    void SetInputEnabledFromAreaTransitions(bool on) { m_EnabledFromAreaTransitions = on; }
+    bool IsInputEnabled() const;
+    bool IsLeftPressed() const;
+    bool IsRightPressed() const;
+    bool IsUpPressed() const;
+    bool IsDownPressed() const;
+
+    static UserInputHandler* CreateUserInputHandler(int kind);
+    static void ReleaseUserInputHandler(UserInputHandler* handler);
+
+    UserInputHandler* m_Handlers[kSlots] = {};
+
+private:
+    bool m_EnabledFromScripts = true;
+    bool m_EnabledFromCutscene = true;
+    bool m_EnabledFromShop = true;
+    bool m_EnabledFromAreaTransitions = true;
+};
+
+extern UserInputManager g_UserInputManager;

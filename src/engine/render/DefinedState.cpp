@@ -1,0 +1,7 @@
+#include "engine/render/DefinedState.h"
+
+#include "base/CallLog.h"
+
+void DefinedState() {
+    calllog::Call("DefinedState");
+}

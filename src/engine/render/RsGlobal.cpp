@@ -1,0 +1,15 @@
+#include "engine/render/RsGlobal.h"
+
+#include "base/CallLog.h"
+#include "game/flow/Game.h"
+#include "game/flow/GameMain.h"
+
+RsGlobalType RsGlobal;
+
+int RsInitialize() {
+    calllog::Call("RsInitialize");
+    RsGlobal.appName = "Academy";
+    RsGlobal.width = SCREEN_WIDTH;
+    RsGlobal.height = SCREEN_HEIGHT;
+    return CGame::InitialiseOnceBeforeQvl() ? 1 : 0;
+}

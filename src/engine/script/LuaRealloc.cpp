@@ -1,0 +1,4 @@
+#include "engine/script/LuaRealloc.h"
+
+// interim: the "LuaCommonBlock" pool comes with the script runtime.
+void LuaReallocInit() {}

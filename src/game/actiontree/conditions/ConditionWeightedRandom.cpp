@@ -1,0 +1,31 @@
+#include "game/actiontree/conditions/ConditionWeightedRandom.h"
+
+#include "engine/actiontree/ActionContext.h"
+#include "base/Random.h"
+
+namespace {
+const StoredField kFields[] = {
+    AT_STORED_FIELD(ConditionWeightedRandom, m_fWeight, 4, F32),
+    AT_STORED_FIELD(ConditionWeightedRandom, m_fThreshold, 8, F32),
+    AT_STORED_FIELD(ConditionWeightedRandom, m_bFailInController, 12, S32),
+    AT_STORED_FIELD(ConditionWeightedRandom, m_bFailWithoutToken, 16, S32),
+};
+}  // namespace
+
+ActionTreeName ConditionWeightedRandom::m_MembersClassName("ConditionWeightedRandom");
+const StoredLayout ConditionWeightedRandom::s_StoredLayout = {&Condition::s_StoredLayout, kFields, 4, 20};
+
+bool ConditionWeightedRandom::Match(ActionContext* context) {
+    if (context == nullptr) return false;
+    // interim: the two exclusions (the ped's AI controller playing
+    // "Controller", the target's fight token) need the ped and its AI parts;
+    // without them no owner is excluded.
+    bool result = context->m_fWeightedRandom <= m_fThreshold;
+    if (result) context->m_fWeightedRandom = base::RandomReal();
+    return result;
+}
+
+float ConditionWeightedRandom::FixWeight(float start, float total) {
+    if (total > 0.0f) m_fThreshold = start + m_fWeight / total;
+    return m_fThreshold;
+}

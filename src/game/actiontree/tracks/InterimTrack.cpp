@@ -1,0 +1,3 @@
+#include "game/actiontree/tracks/InterimTrack.h"
+
+const StoredLayout InterimTrack::s_StoredLayout = {&Track::s_StoredLayout, nullptr, 0, kOpenStoredSize};

@@ -1,0 +1,7 @@
+#include "game/ai/BroadcastStimulusManager.h"
+
+#include "base/CallLog.h"
+
+void CBroadcastStimulusManager::Update() {
+    calllog::Call("CBroadcastStimulusManager::Update");
+}

@@ -1,0 +1,7 @@
+#include "game/ai/ExclusionManager.h"
+
+#include "base/CallLog.h"
+
+void ExclusionManager::Init() {
+    calllog::Call("ExclusionManager::Init");
+}

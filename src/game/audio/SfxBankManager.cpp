@@ -1,0 +1,7 @@
+#include "game/audio/SfxBankManager.h"
+
+#include "base/CallLog.h"
+
+void cSfxBankManager::StartDVDLoadingMusic() {
+    calllog::Call("cSfxBankManager::StartDVDLoadingMusic");
+}

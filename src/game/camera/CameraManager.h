@@ -1,0 +1,53 @@
+#pragma once
+// interim: the camera manager ahead of the camera system; only the record
+// of the scene-graph camera whose view window 2D projections read, the
+// screen fade (status, level and colour, set at once), the current camera
+// type, the input hook and the calls the game stages make.
+#include <cstdint>
+
+#include "base/Vector.h"
+
+class CCamera;
+class UserInput;
+
+class CameraManager {
+public:
+    void SetQvlCamera(CCamera* camera) { m_pQvlCamera = camera; }
+    CCamera* GetQvlCamera() const { return m_pQvlCamera; }
+
+    // 0 clear, 1 covered, 2 a fade runs.
+    int GetScreenFadeStatus() const { return m_ScreenFadeStatus; }
+    // With no camera controller yet: a release is taken, a push is not.
+    bool HandleUserInput(const UserInput& input);
+
+    void StartUp();
+    void Reset();
+    void Update();
+    void SetDefaultFOV();
+    const CVector& GetPosition() const { return m_vecPosition; }
+    float GetFOV() const { return m_fFOV; }
+    float GetAspectRatio() const { return 4.0f / 3.0f; }
+    float GetLenseBlurStrength() const { return 0.0f; }
+    bool RenderWideScreen() const { return false; }
+    void RenderWideScreenBorders() {}
+    void UpdateViewMatrix() {}
+    void SetFogDistance(float distance) { m_fFogDistance = distance; }
+    // Status 0 shows the picture, 1 covers it with the fade colour; the
+    // interim jumps at once whatever the time.
+    void SetScreenFade(float seconds, int status, bool unused);
+    void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+    int m_ScreenFadeStatus = 0;
+    int m_CurrentCameraType = 1;  // 1 the follow camera, 2 first person
+    float m_fFadeAlpha = 0.0f;    // 0 to 255
+    uint8_t m_FadeColour[4] = {0, 0, 0, 255};
+    bool m_bDrawThroughFade = false;
+    float m_fFOV = 70.0f;
+    float m_fFogDistance = 0.0f;
+    CVector m_vecPosition;
+
+private:
+    CCamera* m_pQvlCamera = nullptr;
+};
+
+extern CameraManager g_CameraManager;

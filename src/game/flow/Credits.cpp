@@ -1,0 +1,7 @@
+#include "game/flow/Credits.h"
+
+#include "base/CallLog.h"
+
+void Credits::Render() {
+    calllog::Call("Credits::Render");
+}

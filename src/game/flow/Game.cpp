@@ -1,0 +1,618 @@
+#include "game/flow/Game.h"
+
+#include <cstring>
+
+#include "engine/actiontree/ActionContext.h"
+#include "game/ai/BroadcastStimulusManager.h"
+#include "game/ai/CoverManager.h"
+#include "game/ai/DockManager.h"
+#include "game/ai/ExclusionManager.h"
+#include "game/ai/ObstacleManager.h"
+#include "game/ai/POIManager.h"
+#include "game/ai/PatrolManager.h"
+#include "game/ai/StimulusBuffer.h"
+#include "game/ai/WalkableMeshQueryService.h"
+#include "game/anim/AnimationManager.h"
+#include "game/anim/CutsceneMgr.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/audio/SfxBankManager.h"
+#include "game/camera/CameraManager.h"
+#include "engine/render/BlockedRendering.h"
+#include "base/CallLog.h"
+#include "game/flow/GameMain.h"
+#include "game/flow/ExploitManager.h"
+#include "base/FileMgr.h"
+#include "game/flow/GameLogic.h"
+#include "base/MemoryHeap.h"
+#include "base/MemoryMgr.h"
+#include "game/flow/Pools.h"
+#include "game/flow/SplashScreen.h"
+#include "base/Timer.h"
+#include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/FireManager.h"
+#include "game/effects/LeavesFallingManager.h"
+#include "game/effects/ScriptEffectManager.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/WiiLoadSave.h"
+#include "game/hud/HUDInventory.h"
+#include "game/hud/HUDItems.h"
+#include "game/hud/HUDWeapons.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudComponents.h"
+#include "game/hud/LipSyncData.h"
+#include "game/hud/SubtitleMgr.h"
+#include "game/minigames/DialogBoxType.h"
+#include "game/minigames/MiniGameSystem.h"
+#include "game/minigames/Minigame.h"
+#include "game/peds/AreaAmbientVehicleInfo.h"
+#include "game/peds/AreaPopulationInfo.h"
+#include "game/peds/Attitudes.h"
+#include "game/peds/ClothingManager.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedManager.h"
+#include "game/peds/PedStatsManager.h"
+#include "game/peds/PedType.h"
+#include "game/peds/PlayerPed.h"
+#include "game/peds/Population.h"
+#include "game/peds/SpawnManager.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/render/Renderer.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/TxdStore.h"
+#include "game/streaming/CdStream.h"
+#include "game/visuals/Clouds.h"
+#include "engine/render/DefinedState.h"
+#include "game/flow/RenderGame.h"
+#include "engine/render/Sprite2d.h"
+#include "game/hud/Font.h"
+#include "base/Rect.h"
+#include "engine/render/device/Gu.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Camera.h"
+#include "game/script/BulletinBoardMgr.h"
+#include "game/script/CharacterTriggers.h"
+#include "game/script/CheatCodeManager.h"
+#include "game/script/Clock.h"
+#include "game/script/CollectiblesMgr.h"
+#include "game/script/GameCompletionMgr.h"
+#include "game/script/MissionMgr.h"
+#include "game/script/MissionObjectiveMgr.h"
+#include "game/script/ObjectiveSystem.h"
+#include "game/script/PersistentEntities.h"
+#include "game/script/Pickups.h"
+#include "game/script/PlayerInfo.h"
+#include "game/script/Punish.h"
+#include "game/script/ScriptManager.h"
+#include "game/script/SeasonManager.h"
+#include "game/script/Shop.h"
+#include "game/script/Stats.h"
+#include "game/script/UnlockManager.h"
+#include "game/script/VehicleTriggerManager.h"
+#include "game/script/commands/NISCommands.h"
+#include "game/vehicles/AmbientVehicles.h"
+#include "game/vehicles/CarGenerators.h"
+#include "game/vehicles/Garages.h"
+#include "game/vehicles/PathFind.h"
+#include "game/vehicles/StopSignManager.h"
+#include "game/visuals/ChannelFilter.h"
+#include "game/visuals/Coronas.h"
+#include "game/visuals/CullZones.h"
+#include "game/visuals/DecalManager.h"
+#include "game/visuals/FlashLights.h"
+#include "game/visuals/Occlusion.h"
+#include "game/visuals/Particle.h"
+#include "game/visuals/ProjectedShadows.h"
+#include "game/visuals/ReflectionManager.h"
+#include "game/visuals/Shadows.h"
+#include "game/visuals/Skidmarks.h"
+#include "game/visuals/SpecialFX.h"
+#include "game/visuals/TimeOfDay.h"
+#include "game/visuals/Weather.h"
+#include "game/visuals/WindowGlowManager.h"
+#include "game/weapons/Coaster.h"
+#include "game/weapons/Doors.h"
+#include "game/weapons/Tagging.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponAccessoryManager.h"
+#include "game/weapons/WeaponEffects.h"
+#include "game/world/AccessoryManager.h"
+#include "game/world/AreaTransitionManager.h"
+#include "game/world/ColStore.h"
+#include "game/world/Collision.h"
+#include "game/world/DATManager.h"
+#include "game/world/Directory.h"
+#include "game/world/Entity.h"
+#include "game/world/FileLoader.h"
+#include "game/world/LiquidManager.h"
+#include "game/world/ModelIndices.h"
+#include "game/world/ObjectData.h"
+#include "game/world/References.h"
+#include "game/world/SurfaceDataMgr.h"
+#include "game/world/TimeCycle.h"
+#include "game/world/World.h"
+
+SceneGlobals Scene;
+const CVector UNINITIALISED_POSITION(9999.0f, 9999.0f, 9999.0f);
+
+int32_t CGame::currLevel = 0;
+int32_t CGame::currArea = 0;
+char CGame::aDatFile[128] = {};
+int32_t CGame::gameTxdSlot = -1;
+CVector CGame::m_sSavedPosition;
+CVector CGame::m_sSavedCameraPosition;
+float CGame::m_sSavedHeadingInRadians = 0.0f;
+int32_t CGame::m_sSavedAreaCode = -1;
+bool CGame::m_sbRestartMission = false;
+bool CGame::ms_bSystemReady = false;
+bool CGame::m_sbReturnToFE = false;
+bool CGame::m_sbLoadedGame = false;
+int32_t CGame::m_sPlayerPositioningMechanism = 0;
+bool CGame::m_sShouldMovePlayer = false;
+bool CGame::playingIntro = false;
+uint32_t CGame::ms_nStreamingUpdateMs = 0;
+
+namespace {
+
+bool CurrentMinigameRuns() {
+    return Minigame::ms_pCurMinigame != nullptr && Minigame::ms_pCurMinigame->m_bRunning;
+}
+
+}  // namespace
+
+bool CGame::InitialiseOnceBeforeQvl() {
+    CFileMgr::Initialise();
+    CdStreamInit(5);
+    return true;
+}
+
+bool CGame::Initialise(const char* levelFile) {
+    CMissionMgr::Init("MissionBank", "Act/Missions.act");
+    std::strncpy(aDatFile, levelFile, sizeof aDatFile - 1);
+    aDatFile[sizeof aDatFile - 1] = '\0';
+
+    CPlaceable::InitMatrixArray();
+    CPools::Initialise();
+    {
+        CMemIdScope id(28);
+        DATManager::Init();
+    }
+    CAreaPopulationInfo::Init();
+    CAreaAmbientVehicleInfo::Init();
+    currLevel = 0;
+    currArea = 0;
+    {
+        CMemIdScope id(18);
+        gameTxdSlot = CTxdStore::AddTxdSlot("generic");
+        CTxdStore::Create(gameTxdSlot);
+        CTxdStore::AddRef(gameTxdSlot);
+        const int particle = CTxdStore::AddTxdSlot("particle");
+        CTxdStore::LoadTxd(particle, "TXD/PARTICLE.TXD");
+        CTxdStore::AddRef(particle);
+        CTxdStore::SetCurrentTxd(gameTxdSlot);
+    }
+    GameLogic::Init();
+    CReferences::Init();
+
+    g_CameraManager.SetQvlCamera(Scene.camera);
+    g_CameraManager.Reset();
+    DecalManager::StartUp();
+    ReflectionManager::Create();
+    AreaTransitionManager::StartUp();
+
+    CPathFind::Init();
+    Weather::Init();
+    CCullZones::Init();
+    COcclusion::Init();
+    CCollision::Init();
+    {
+        CMemIdScope id(2);
+        CWorld::Initialise();
+    }
+    {
+        CMemIdScope id(18);
+        CParticle::Initialise();
+    }
+    {
+        CMemIdScope id(4);
+        CCutsceneMgr::Initialise();
+    }
+
+    gMainHeap.PushMemId(7);
+    InitModelIndices();
+    CModelInfo::Initialise();
+    CPickups::Init();
+    CTheCarGenerators::Init();
+    CCollectiblesMgr::Initialise();
+    CBulletinBoardMgr::Initialise();
+    CheatCodeManager::Initialise();
+    CProjectedShadows::init();
+    CPedStatsManager::Initialise();
+
+    calllog::Call("CFileLoader::LoadLevel", "Config/Dat/default.dat");
+    CFileLoader::LoadLevel("Config/Dat/default.dat");
+    calllog::Call("CFileLoader::LoadLevel", levelFile);
+    CFileLoader::LoadLevel(levelFile);
+    CPedStatsManager::ReloadPedStats();
+    {
+        CMemIdScope id(41);
+        cSfxAudioManager::InitScreamer();
+        gpScreamer->InitialiseBankManager();
+        gpScreamer->Initialise();
+        cSfxBankManager::StartDVDLoadingMusic();
+    }
+    CObjectData::Initialise("Config/Dat/OBJECT.DAT");
+    {
+        CMemIdScope id(2);
+        CStreaming::Init();
+        CGame__Hack_AddSecondarySwapModels();
+    }
+    Tagging::Init();
+    CColStore::GenerateAllBoundingBoxes();
+    AccessoryManager::LoadAccessoryFile("Config/Dat/accssory.dat");
+    WeaponAccessoryManager::LoadWeaponAccessoryFile("Config/Dat/acswpn.dat");
+    WeaponAccessoryManager::MatchLookupToIndex();
+    LiquidManager::LoadLiquidFile("Config/Dat/liquids.dat");
+    CVehicleModelInfo::LoadVehicleColours();
+    gMainHeap.PopMemId();
+
+    CPathFind::LoadPathsFromTool("GRIDS.dat");
+    CPlayerInfo::Clear();
+    g_CameraManager.SetDefaultFOV();
+
+    CStreaming::FlushRequestList();
+    CStreaming::LoadInitialVehicles();
+    CStreaming::LoadAllRequestedModels(false);
+    CStreaming::RemoveIslandsNotUsed(currLevel);
+    CStreaming::LoadInitialWeapons();
+    CStreaming::LoadAllRequestedModels(false);
+
+    CPed::Initialise();
+    CoverManager::Init();
+    ReflectionManager::LoadData();
+    CRenderer::Init();
+    ExclusionManager::Init();
+
+    HUDRadar::Initialize();
+    HUDInventory::Initialize();
+    CWeapon::InitialiseWeapons();
+    CWeapon::RegisterCB();
+    AccessoryManager::Initialize();
+    WeaponAccessoryManager::Initialize();
+    CPAnimModelInfo::InitPropButes();
+    HUDWeapons::Initialize();
+    cHUDItems::Init();
+
+    CGameCompletionMgr::Initialise();
+    CAttitudes::Initialise();
+    POIManager::Initialise();
+    CPopulation::Initialise();
+    CPatrolManager::Initialise();
+    CSpawnManager::Initialise();
+    CDockManager::Initialise();
+    CStimulusBuffer::Initialise();
+    ExploitManager::Initialise();
+    UnlockManager::Initialise();
+    Punish::Initialise();
+    {
+        CMemIdScope id(23);
+        CAmbientVehicles::Initialise();
+    }
+    CCoronas::Init();
+    Shadows::Init();
+    CWeaponEffects::Init();
+    Skidmarks::Init();
+    CStats::Initialise();
+    CPedManager::Initialise();
+    {
+        CMemIdScope id(30);
+        ScriptManager::Init();
+    }
+    SurfaceDataMgr::surfaceDataMgr();
+    CClothingManager::Init();
+    Doors::Init();
+    Clock::Initialise(20000);
+    Clouds::Init();
+    FlashLights::Init();
+    CGarages::Initialise();
+
+    CModelInfo::SetupPropActionTrees();
+    CModelInfo::LoadDefaultPropActFiles();
+    if (!FrontEnd::m_bWantsToLoad) {
+        CMemIdScope id(30);
+        ScriptManager::Update();
+    }
+    CChannelFilter::Init();
+    StopSignManager::Init();
+    ActionContext::Init();
+    if (CPed* player = FindPlayerPed()) player->InitActionTree();
+
+    CModelInfo::SetupPropActionTrees();
+    NPathFinding::CWalkableMeshQueryService::Initialize();
+    CModelInfo::DropIndex();
+    CTxdStore::DropIndex();
+    CAtomic::Init();
+    return true;
+}
+
+void CGame__Hack_AddSecondarySwapModels() {
+    CStreaming::AddExtraObject(CModelInfo::LoadingGetModelIndex("player"), "player");
+    CStreaming::AddExtraObject(MI_FIRSTCLOTHING, "B_Buzz");
+}
+
+void CGame::Process() {
+    CModelInfo::Update();
+    Platform_UpdatePads();
+    CCutsceneMgr::Update();
+    if (!CTimer::m_CodePause && !(CCutsceneMgr::ms_cutsceneProcessing && !CCutsceneMgr::ms_MiniRunning))
+        FrontEnd::Update();
+    if (FrontEnd::m_bStartMenuActive && FrontEnd::ShouldUpdateMemoryCard()) CWiiLoadSave::Update();
+    GameLogic::Update();
+
+    const uint32_t streamingStart = CTimer::GetCurrentTimeInMilleseconds();
+    CStreaming::Update();
+    ms_nStreamingUpdateMs = CTimer::GetCurrentTimeInMilleseconds() - streamingStart;
+
+    CObstacleManager::CheckForLoadedCollision();
+    CObstacleManager::CheckForDeferredEntities();
+
+    if (CTimer::m_UserPause || CTimer::m_CodePause) {
+        if (DialogBoxType::NumActiveBoxes != 0) {
+            CMissionMgr::Update();
+            if (CurrentMinigameRuns()) Minigame::ms_pCurMinigame->Update();
+        }
+    } else {
+        AreaTransitionManager::Update();
+        CoverManager::Update();
+        PersistentEntities::Update();
+        CBulletinBoardMgr::Update();
+        Tagging::Update();
+        if (!CCutsceneMgr::ms_cutsceneProcessing) {
+            Coaster::Update();
+            CClothingManager::Update();
+            if (!CHud::IsFullScreenHUDActive()) CMissionMgr::Update();
+            CharacterTriggers::Update();
+            VehicleTriggerManager::Update();
+        }
+        Clock::Update();
+        if (CurrentMinigameRuns()) Minigame::ms_pCurMinigame->Update();
+        Weather::Update();
+        {
+            CMemIdScope id(30);
+            ScriptManager::Update();
+        }
+        Skidmarks::Update();
+        CParticle::Update();
+        CFireManager::Update();
+        WindowGlowManager::Update();
+        ScriptEffectManager::Update();
+        EffectManager::Update();
+        AccessoryManager::Update();
+        LeavesFallingManager::Update();
+        CPedManager::Update();
+        Punish::Update();
+        CAttitudes::Update();
+        CPatrolManager::Update();
+        if (ms_nStreamingUpdateMs <= 4) CPopulation::Update(true);
+        else CPopulation::Update(g_CameraManager.GetScreenFadeStatus() != 0);
+        CAmbientVehicles::Update();
+        POIManager::Update();
+        ExploitManager::Update();
+        CSpawnManager::Update();
+        CStimulusBuffer::Update();
+        CBroadcastStimulusManager::Update();
+        if (!CCutsceneMgr::ms_running) CTheCarGenerators::Update();
+        LipSyncData::Update();
+        CMiniGameSystem::Update();
+        RV_AnimationManager::UpdateAnimGroups();
+        {
+            CMemIdScope id(20);
+            CWorld::Process();
+        }
+        const CPed* playerPed = FindPlayerPed();
+        CPickups::GetPickupsInRadius(playerPed != nullptr ? playerPed->GetPosition() : CVector(), 0.75f, false);
+        CPickups::Update();
+        CWeapon::UpdateWeapons();
+        cShop::Update();
+        CGarages::Update();
+        CTimeCycle::Update();
+        CCullZones::Update();
+        g_CameraManager.SetQvlCamera(Scene.camera);
+        g_CameraManager.Update();
+        if (g_CameraManager.m_CurrentCameraType == 2) {
+            if (CPed* player = FindPlayerPed()) static_cast<CPlayerPed*>(player)->FPWeaponUpdate();
+        }
+        CCoronas::DoSunAndMoon();
+        CCoronas::Update();
+        Shadows::UpdateStaticShadows();
+        {
+            CMemIdScope id(23);
+            SetGlobalNormTime();
+        }
+        CStats::UpdateUnpausedTimers();
+    }
+    if (CMissionMgr::m_bForceTutorials) CMissionMgr::ForceUpdateTutorials();
+}
+
+void CGame::ShutDownForRestart() {
+    ms_bSystemReady = false;
+    g_UserInputManager.ShutDown();
+    CMiniGameSystem::Term();
+    SubtitleMgr::Term();
+    CMissionMgr::StopAllMissions();
+    Minigame::Destroy(true);
+    g_CameraManager.Reset();
+    if (gpScreamer != nullptr) gpScreamer->PrepareForRestart();
+    CharacterTriggers::ShutDown();
+    VehicleTriggerManager::Reset();
+    CMissionMgr::Reset();
+    CMissionObjectiveMgr::Reset();
+    CPickups::Init();
+    CHud::Reset();
+    CClothingManager::UnloadClothingOverlay();
+    if (cShop::ms_bShopOpen) cShop::EndShop();
+    cShop::Reset();
+    CPedManager::DeleteAllPeds();
+    CWorld::ClearForRestart();
+    CObstacleManager::DeregisterAllEntities();
+    CHud::Reset();
+    CPlayerInfo::Clear();
+    CTimer::Shutdown();
+    CStreaming::ReInit();
+    CPedType::Shutdown();
+    CSpecialFX::Shutdown();
+    CSplashScreen::Destroy();
+    CStats::Shutdown();
+    TidyUpMemory(true, false);
+}
+
+void CGame::InitialiseWhenRestarting() {
+    CTimer::Initialise();
+    g_CameraManager.Reset();
+    ReInitGameObjectVariables();
+    if (FrontEnd::m_bWantsToLoad) {
+        FrontEnd::m_bWantsToLoad = false;
+        // One black frame while the saved game is loaded.
+        if (BlockedRendering::getInstance().holdGraphics("Game.cpp", 1836)) {
+            if (DoQvlStuffStartOfFrame(0, 0, 0, 0, 0, 0, 255, false, 0, 0, int16_t(SCREEN_WIDTH),
+                                       int16_t(SCREEN_HEIGHT), true)) {
+                CFont::InitPerFrame();
+                DefinedState();
+                CSprite2d::DrawRect(CRect(0.0f, float(SCREEN_HEIGHT), float(SCREEN_WIDTH), 0.0f), CRGBA{0, 0, 0, 255});
+                DoQvlStuffEndOfFrame(true);
+            }
+            BlockedRendering::getInstance().releaseGraphics();
+        }
+    }
+    CTimer::Update();
+}
+
+void CGame::ReInitGameObjectVariables() {
+    PersistentEntities::Clear();
+    CChannelFilter::Reset();
+    ResetNISRunning();
+    Minigame::Initialize();
+    CClothingManager::Init();
+    Doors::Init();
+    AreaTransitionManager::Reset();
+    CheatCodeManager::Reset();
+    CDirectory::StaticReinitialize();
+    DecalManager::RemoveAllDecals();
+    EffectManager::KillAllEffects();
+    ScriptEffectManager::Clear();
+    AccessoryManager::Initialize();
+    GameLogic::Init();
+    if (!FrontEnd::m_bWantsToLoad) {
+        g_CameraManager.SetQvlCamera(Scene.camera);
+        g_CameraManager.Reset();
+    }
+    Weather::Init();
+    cHUDItems::Reset();
+    HUDRadar::InitBlips();
+    FrontEnd::Reinitialize();
+    CAmbientVehicles::ReInitialise();
+    CTimeCycle::Initialise();
+    g_CameraManager.SetDefaultFOV();
+    CStreaming::RequestBigBuildings(0);
+    CStreaming::LoadAllRequestedModels(false);
+    CModelInfo::Reset();
+    CPed::Initialise();
+    CWeapon::InitialiseWeapons();
+    DATManager::ReInit();
+    POIManager::ReInitialise();
+    CPopulation::ReInitialise();
+    CSpawnManager::ReInitialise();
+    CDockManager::ReInitialise();
+    CPatrolManager::ReInitialise();
+    CStimulusBuffer::ReInitialise();
+    Punish::ReInitialise();
+    ExploitManager::ReInitialise();
+    UnlockManager::ReInitialise();
+    CPedManager::ReInitialise();
+    LiquidManager::m_nLiquidCount = 0;
+    LiquidManager::LoadLiquidFile("Config/Dat/liquids.dat");
+    CPlayerInfo::Clear();
+    CTimer::Initialise();
+    Clock::Initialise(20000);
+    CTheCarGenerators::Init();
+    CPickups::Init();
+    CPathFind::ReInit();
+    CGarages::Reset();
+    CSpecialFX::Init();
+    CCollectiblesMgr::Initialise();
+    CBulletinBoardMgr::Initialise();
+    CheatCodeManager::Initialise();
+    CParticle::ReloadConfig();
+    CStreaming::RemoveAllPAnims();
+    Tagging::Init();
+    ObjectiveSystem::Reset();
+    CGameCompletionMgr::Initialise();
+    CStats::Initialise();
+    {
+        CMemIdScope id(30);
+        ScriptManager::Init();
+        ScriptManager::Update();
+    }
+    CCutsceneMgr::Reset();
+    ActionContext::Init();
+    if (CPed* player = FindPlayerPed()) player->Reset();
+    SubtitleMgr::Init();
+    SeasonManager::SetChapter(0);
+    HUDRadar::ChangeSeason();
+    g_UserInputManager.StartUp();
+    m_sbRestartMission = false;
+}
+
+void CGame::NewGame() {
+    CCollectiblesMgr::SetAllTypeAvailable(1, false);
+    CCollectiblesMgr::SetAllTypeAvailable(0, false);
+}
+
+void CGame::TidyUpMemory(bool moveTextures, bool waitForGpu) {
+    calllog::Call("CGame::TidyUpMemory", moveTextures, waitForGpu);
+    gMainHeap.SetCloseFit(false);
+    // Textures and geometry are never moved: waiting for the GPU only keeps
+    // it from reading blocks while others move.
+    if (moveTextures && waitForGpu) cGu::WaitUntilIdle();
+    RV_AnimationManager::MoveMemory(true);
+    // The model descriptions own no movable collision blocks yet: their
+    // collision models come with the collision files.
+    gMainHeap.SetCloseFit(true);
+}
+
+void CGame::DrasticTidyUpMemory(bool waitForGpu, unsigned long bytesNeeded) {
+    static bool s_running = false;
+    if (s_running) return;
+    s_running = true;
+    TidyUpMemory(true, waitForGpu);
+    bool collisionRemoved = false;
+    bool bigBuildingsRemoved = false;
+    for (int step = 0; step < 3 && gMainHeap.GetLargestFreeBlock() < bytesNeeded; ++step) {
+        if (step == 0) {
+            if (!playingIntro) {
+                CStreaming::RemoveIslandsNotUsed(1);
+                CStreaming::RemoveIslandsNotUsed(2);
+            }
+        } else if (step == 1) {
+            if (!playingIntro) {
+                CColStore::RemoveAllCollision();
+                collisionRemoved = true;
+            }
+        } else {
+            CStreaming::RemoveBigBuildings(1);
+            CStreaming::RemoveBigBuildings(2);
+            bigBuildingsRemoved = true;
+        }
+        TidyUpMemory(true, waitForGpu);
+    }
+    const CPed* playerPed = FindPlayerPed();
+    const CVector player = playerPed != nullptr ? playerPed->GetPosition() : CVector();
+    if (collisionRemoved) CColStore::LoadCollision(player.x, player.y);
+    if (bigBuildingsRemoved) CStreaming::RequestBigBuildings(currLevel, g_CameraManager.GetPosition());
+    else CStreaming::RequestIslands(currLevel);
+    CStreaming::LoadAllRequestedModels(false);
+    s_running = false;
+}
+
+void CGame::DisplayWiimoteStrapWarning() { calllog::Call("CGame::DisplayWiimoteStrapWarning"); }

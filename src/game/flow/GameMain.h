@@ -1,0 +1,60 @@
+#pragma once
+// Program start-up: the console and every long-lived service brought up
+// once, in a fixed order, then the main loop (TheGame), which never returns.
+#include <atomic>
+#include <cstdint>
+
+#include "host/OSSync.h"
+
+// Written once from the render mode.
+extern uint32_t PHYSICAL_SCREEN_WIDTH;
+extern uint32_t PHYSICAL_SCREEN_HEIGHT;
+extern uint32_t SCREEN_WIDTH;
+extern uint32_t SCREEN_HEIGHT;
+extern uint32_t SCREEN_WIDTH_WIDE;
+
+// The shared work buffer of whole-file loaders; no such file may exceed it.
+constexpr uint32_t WORK_BUFF_SIZE = 0x1C000;
+extern uint8_t* _work_buff;
+
+extern bool gameAlreadyInitialised;
+// Which intro movie plays: 2 the sting, 1 the title, 256 none.
+constexpr int32_t BINK_STATE_STING = 2;
+constexpr int32_t BINK_STATE_TITLE = 1;
+constexpr int32_t BINK_STATE_NONE = 256;
+extern std::atomic<int32_t> g_binkState;
+// Keeps the disc-error screen from running twice at once.
+extern OSMutex g_oDvdErrorMutex;
+// Set by the reset and power callbacks (which do nothing else).
+extern std::atomic<bool> g_bIsReset;
+extern std::atomic<bool> g_bIsShutdown;
+
+void OSInitFastCast();
+void SystemInit();
+void GameInit(bool unused);
+// False when the render engine does not open.
+bool Initialise3D(void* unused);
+void PlayIntroMPEGs();
+void InitHXDList();
+void LoadPropHXDs();
+void WiiResetCallback();
+void WiiPowerCallback();
+void WaitVBlank();
+float atoff(const char* text);
+// The movie names for a language (0 to 4) and picture shape.
+void BuildStingMovieName(char* name, bool wide);
+void BuildTitleMovieName(char* name, int32_t language);
+// The loading-screen image of a console language.
+const char* LoadingScreenImage(int32_t language, bool wide);
+
+// The start-up of `main`, steps 1 to 9, after the host platform has started:
+// it runs the game and does not return.
+[[noreturn]] void GameMain();
+
+// The main loop; does not return.
+[[noreturn]] void TheGame();
+void WaitForStart();
+void CheckForSavedGame();
+// Runs one pass of the main loop's frame loop: the frame, the drive test and
+// the console requests. Tests drive the loop through it.
+void FrameLoopPass();

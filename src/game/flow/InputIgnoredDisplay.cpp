@@ -1,0 +1,7 @@
+#include "game/flow/InputIgnoredDisplay.h"
+
+#include "base/CallLog.h"
+
+void InputIgnoredDisplay::DrawInputIgnoredDisplay() {
+    calllog::Call("InputIgnoredDisplay::DrawInputIgnoredDisplay");
+}

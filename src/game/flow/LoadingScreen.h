@@ -1,0 +1,14 @@
+#pragma once
+// interim: loading screens and the loading icon draw nothing yet; the icon
+// keeps its shown flag and depth, and starting it with block set blocks
+// rendering until it stops.
+#include "game/flow/LoadIcon.h"
+
+void LoadingScreen(const char* title, const char* text, const char* image);
+void LoadIconInit();
+void LoadIconStart(bool fadeIn, bool block, bool unused);
+void LoadIconStop();
+void LoadIconFade(int depth);
+void LoadIconRender();
+void DestroySplashScreen();
+void LoadSplash(const char* name);

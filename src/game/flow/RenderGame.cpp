@@ -1,0 +1,444 @@
+#include "game/flow/RenderGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "game/anim/AnimationManager.h"
+#include "game/anim/CutsceneMgr.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/camera/CameraManager.h"
+#include "engine/render/BlockedRendering.h"
+#include "base/CallLog.h"
+#include "game/flow/Credits.h"
+#include "game/flow/Game.h"
+#include "game/flow/GameLogic.h"
+#include "game/flow/InputIgnoredDisplay.h"
+#include "game/flow/LoadingScreen.h"
+#include "game/flow/GameMain.h"
+#include "base/MemoryMgr.h"
+#include "base/Rect.h"
+#include "game/flow/Settings.h"
+#include "game/flow/SplashScreen.h"
+#include "base/Timer.h"
+#include "engine/input/Pads.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/EffectRenderManager.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/GameData.h"
+#include "game/frontend/WiiLoadSave.h"
+#include "game/hud/Font.h"
+#include "game/hud/HUDEntityHealth.h"
+#include "game/hud/Hud.h"
+#include "game/minigames/Minigame.h"
+#include "game/visuals/Clouds.h"
+#include "engine/render/DefinedState.h"
+#include "game/render/Renderer.h"
+#include "engine/render/Sprite2d.h"
+#include "game/render/VisibilityPlugins.h"
+#include "engine/render/device/RenderStates.h"
+#include "engine/render/homemenu/HomeButtonMenu.h"
+#include "engine/render/scenegraph/Camera.h"
+#include "engine/render/scenegraph/QvlLights.h"
+#include "game/script/CheatCodeManager.h"
+#include "game/script/CheatDisplays.h"
+#include "game/script/CheatShowStatusBar.h"
+#include "game/script/MissionRunInst.h"
+#include "game/script/ScriptManager.h"
+#include "game/script/SeasonManager.h"
+#include "game/script/Shop.h"
+#include "game/visuals/Beams.h"
+#include "game/visuals/ChannelFilter.h"
+#include "game/visuals/ColourRamp.h"
+#include "game/visuals/Coronas.h"
+#include "game/visuals/FlashLights.h"
+#include "game/visuals/Particle.h"
+#include "game/visuals/PointLights.h"
+#include "game/visuals/ProjectedShadows.h"
+#include "game/visuals/ReflectionManager.h"
+#include "game/visuals/Shadows.h"
+#include "game/visuals/Skidmarks.h"
+#include "game/visuals/SpecialFX.h"
+#include "game/visuals/WindowGlowManager.h"
+#include "game/weapons/Coaster.h"
+#include "game/weapons/Tagging.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponEffects.h"
+#include "game/world/Entity.h"
+#include "game/world/Object.h"
+#include "game/world/TimeCycle.h"
+#include "game/world/World.h"
+
+int iActualSeasonCPV = 0;
+int gSeasonCPV = 0;
+bool bJustLeftHBM = false;
+bool sbFirstFrame = true;
+bool g_bSkipFade = false;
+bool g_SnaglogTakeScreenShot = false;
+
+namespace {
+
+constexpr int kBlendSrcAlpha = 5;
+constexpr int kBlendInvSrcAlpha = 6;
+// The five states the 2D overlay changes, in save order.
+constexpr QvlRenderState kOverlayStates[5] = {QVLRS_ZTEST, QVLRS_ZWRITE, QVLRS_ALPHAUPDATE, QVLRS_SRCBLEND,
+                                              QVLRS_DESTBLEND};
+
+void* StateValue(intptr_t value) { return reinterpret_cast<void*>(value); }
+
+void Set2dOverlayStates() {
+    QvlRenderStateSet(QVLRS_ZTEST, StateValue(0));
+    QvlRenderStateSet(QVLRS_ZWRITE, StateValue(0));
+    QvlRenderStateSet(QVLRS_ALPHAUPDATE, StateValue(1));
+    QvlRenderStateSet(QVLRS_SRCBLEND, StateValue(kBlendSrcAlpha));
+    QvlRenderStateSet(QVLRS_DESTBLEND, StateValue(kBlendInvSrcAlpha));
+}
+
+void SetFog(bool on) { QvlRenderStateSet(QVLRS_FOGENABLE, StateValue(on ? 1 : 0)); }
+
+
+bool PhotoCameraMode() {
+    const auto* photo = static_cast<const HUDPhoto*>(CHud::m_HUDComponentPtrArray[CHud::kPhoto]);
+    return photo != nullptr && photo->m_bCameraMode;
+}
+
+void SizeCameraFromManager(bool forceNarrow) {
+    const bool wide = !forceNarrow && CHomeButtonMenu::getInstance()->IsWideScreen();
+    const float half = std::tan(g_CameraManager.GetFOV() * 3.14159265f / 360.0f);
+    CameraSize(Scene.camera, nullptr, half, wide ? 16.0f / 9.0f : 4.0f / 3.0f);
+}
+
+// The season of each chapter (2 is winter).
+constexpr int32_t kChapterSeason[8] = {1, 1, 2, 3, 3, 3, 0, 0};
+
+bool BeginCameraUpdate() { return Scene.camera != nullptr && Scene.camera->BeginUpdate(true); }
+
+}  // namespace
+
+bool operator==(const CRGBA& a, const CRGBA& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+bool IsMenuShowing() {
+    return FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive || FrontEnd::m_bGameTitleMenuActive ||
+           FrontEnd::m_bTitleScreenFlag || FrontEnd::ms_bMPPauseMenuActive;
+}
+
+CRGBA ComputeFadeColour(int a, const uint8_t fadeColour[4], int brightness) {
+    const int b = std::clamp(brightness, 150, 256);
+    const int divisor = a + 256 - b;
+    if (divisor == 0) return CRGBA{0, 0, 0, 0};
+    CRGBA colour;
+    colour.red = uint8_t(fadeColour[0] * a / divisor);
+    colour.green = uint8_t(fadeColour[1] * a / divisor);
+    colour.blue = uint8_t(fadeColour[2] * a / divisor);
+    colour.alpha = uint8_t(std::max(0, 255 - ((256 - a) * b) / 256));
+    return colour;
+}
+
+void DoFade() {
+    if (g_bSkipFade) {
+        g_bSkipFade = false;
+        return;
+    }
+    const float f = g_CameraManager.m_fFadeAlpha;
+    if (f == 0.0f && g_Settings.m_Brightness >= 256) return;
+    LoadSplash(nullptr);
+    const int a = IsMenuShowing() ? 0 : int(f);
+    const CRGBA colour = ComputeFadeColour(a, g_CameraManager.m_FadeColour, g_Settings.m_Brightness);
+
+    int32_t saved[5] = {};
+    for (int i = 0; i < 5; ++i) QvlRenderStateGet(kOverlayStates[i], &saved[i]);
+    Set2dOverlayStates();
+    CSprite2d::DrawRect(CRect(0.0f, float(SCREEN_HEIGHT), float(SCREEN_WIDTH), 0.0f), colour);
+    if (colour.alpha == 255) LoadIconRender();
+    for (int i = 0; i < 5; ++i) QvlRenderStateSet(kOverlayStates[i], StateValue(saved[i]));
+}
+
+bool DoQvlStuffStartOfFrame(int16_t topRed, int16_t topGreen, int16_t topBlue, int16_t bottomRed,
+                            int16_t bottomGreen, int16_t bottomBlue, int16_t alpha, bool forceNarrow, int16_t x,
+                            int16_t y, int16_t width, int16_t height, bool allowWithLoadIcon) {
+    if (g_RenderLoadIconOn && !allowWithLoadIcon) return false;
+    SizeCameraFromManager(forceNarrow);
+    if (!BeginCameraUpdate()) return false;
+    const bool allBlack = topRed == 0 && topGreen == 0 && topBlue == 0 && bottomRed == 0 && bottomGreen == 0 &&
+                          bottomBlue == 0;
+    if (alpha != 0 && !allBlack) {
+        Set2dOverlayStates();
+        const CRect rect(float(x), float(y + height), float(x + width), float(y));
+        CSprite2d::DrawRect(rect, CRGBA{uint8_t(topRed), uint8_t(topGreen), uint8_t(topBlue), uint8_t(alpha)});
+    }
+    return true;
+}
+
+bool DoQvlStuffStartOfFrame_Horizon(bool reflectionDrawn, bool allowWithLoadIcon) {
+    if (g_RenderLoadIconOn && !allowWithLoadIcon) return false;
+    // interim sky colours until the time cycle gives its own.
+    const short top[3] = {90, 120, 170};
+    const short bottom[3] = {170, 190, 210};
+    SizeCameraFromManager(false);
+    if (!BeginCameraUpdate()) return false;
+    g_CameraManager.UpdateViewMatrix();
+    if (!reflectionDrawn) {
+        Clouds::RenderBackground(top[0], top[1], top[2], bottom[0], bottom[1], bottom[2], 255);
+        Clouds::RenderHorizon();
+        Clouds::RenderSkyDome();
+        DefinedState();
+        Clouds::RenderMoonAndStars();
+    }
+    return true;
+}
+
+void DoQvlStuffEndOfFrame(bool present) {
+    CHomeButtonMenu* menu = CHomeButtonMenu::getInstance();
+    if (!menu->isActive()) Platform_UpdatePads();
+    CHomeButtonMenu::EnableHomeButtonMenu(BlockedRendering::getInstance().getBlockCount() == 0);
+    menu->Update();
+    if (g_RenderLoadIconOn && !present) return;
+    if (Scene.camera != nullptr) {
+        Scene.camera->EndUpdate();
+        Scene.camera->ShowRaster();
+    }
+    if (g_SnaglogTakeScreenShot) {
+        Snaglog::CreateBug(!CCutsceneMgr::ms_cutsceneProcessing);
+        g_SnaglogTakeScreenShot = false;
+    }
+}
+
+void Snaglog::CreateBug(bool) { std::fputs("Could Not Load Configuration Data from Memory Card!\n", stderr); }
+
+void RenderScene() {
+    SetFog(true);
+    CQvlLights::DeActivateDirectional();
+    CQvlLights::SetWorldAmbientColors();
+    CVisibilityPlugins::RenderDrawFirstList();
+    QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(0));
+    CRenderer::RenderEverythingBarRoads();
+    QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(1));
+    CRenderer::RenderEverythingBarRoads();
+    Coaster::Render();
+    CRenderer::RenderBoats();
+    CRenderer::RenderFadingInUnderwaterEntities();
+    CRenderer::RenderFadingInEntities();
+}
+
+void RenderEffects(bool inMirror) {
+    Tagging::Render(inMirror);
+    CSpecialFX::Render(inMirror);
+    Shadows::RenderStaticShadows();
+    Shadows::RenderStoredShadows();
+    CProjectedShadows::render();
+    Skidmarks::Render();
+    if (!inMirror) HUDEntityHealth::DrawIfVisible();
+    CCoronas::Render();
+    CParticle::Render();
+    CWeaponEffects::Render();
+    CPointLights::RenderFogEffect();
+    CRenderer::RenderFirstPersonVehicle();
+    FlashLights::Render();
+    if (Beams::beamCount != 0 && !inMirror) {
+        Beams::Render();
+        Beams::beamCount = 0;
+    }
+}
+
+void Render2dStuff() {
+    Set2dOverlayStates();
+    CMissionRunInst::RenderPrimary();
+    CMissionRunInst::RenderSecondary();
+    if (g_CameraManager.RenderWideScreen()) g_CameraManager.RenderWideScreenBorders();
+    CHud::Draw();
+    CFont::DrawFonts();
+    CSplashScreen::Render();
+}
+
+void Render2dStuffAfterFade() {
+    GameLogic::Render();
+    CFont::DrawUberText();
+    CheatCodeManager::DrawCheatCodeMessages();
+    CheatShowInputHistory::DrawIfIsActive();
+    CheatShowStatusBar::DrawIfIsActive();
+    CCutsceneMgr::DrawSubtitles();
+    CFont::DrawFonts();
+    if (Minigame::ms_bUberCompletion && !CTimer::m_UserPause && !CTimer::m_CodePause) Minigame::DrawCompletion();
+    InputIgnoredDisplay::DrawInputIgnoredDisplay();
+}
+
+void RenderMenus() {
+    if (IsMenuShowing()) FrontEnd::Draw();
+}
+
+namespace {
+
+// The world frame of RenderGame (step 11) when the world is drawn. False
+// when the frame could not begin.
+bool RenderWorldFrame(bool preRendered, bool reflectionDrawn) {
+    CRenderer::PreRender(!preRendered);
+    CQvlLights::SetLightsWithTimeOfDayColor();
+    const bool winter = CGame::currArea == 0 && SeasonManager::ms_nInterimChapter >= 0 &&
+                        SeasonManager::ms_nInterimChapter < 8 &&
+                        kChapterSeason[SeasonManager::ms_nInterimChapter] == 2;
+    gSeasonCPV = iActualSeasonCPV = winter ? 1 : 0;
+    if (Scene.camera != nullptr) Scene.camera->m_fFarClip = CTimeCycle::m_fCurrentFarClip;
+    g_CameraManager.SetFogDistance(CTimeCycle::m_fCurrentFogStart);
+    if (!DoQvlStuffStartOfFrame_Horizon(reflectionDrawn, false)) return false;
+
+    DefinedState();
+    // The fog end follows the time cycle's fog factors once it has them.
+    RenderScene();
+    Minigame* minigame = Minigame::ms_pCurMinigame;
+    if (minigame != nullptr) {
+        SetFog(false);
+        Set2dOverlayStates();
+        minigame->Render3D();
+        SetFog(true);
+    }
+    if (!IsMenuShowing()) {
+        EffectRenderManager::BeginRender(Scene.camera);
+        EffectManager::Render(false);
+    }
+    WindowGlowManager::Render();
+    const float blur = g_CameraManager.GetLenseBlurStrength();
+    CChannelFilter::m_bOutofFocusEnable = g_CameraManager.m_CurrentCameraType == 2 && blur > 0.0f;
+    CChannelFilter::m_iOutofFocusStrength = CChannelFilter::m_bOutofFocusEnable ? int(blur) : 0;
+    RenderEffects(false);
+    CChannelFilter::Render();
+    ColourRamp::Apply();
+    HUDPhoto::HandleTakingPhoto();
+    if (g_CameraManager.m_CurrentCameraType == 2 && FindPlayerPed() != nullptr) CWeapon::CallbackFPRender();
+    Render2dStuff();
+    if (minigame != nullptr) {
+        SetFog(false);
+        Set2dOverlayStates();
+        minigame->Render2D();
+        if (!IsMenuShowing()) EffectManager::Render(true);
+        SetFog(true);
+    }
+    Minigame::DrawGrades();
+    if (!Minigame::ms_bUberCompletion) Minigame::DrawCompletion();
+    cShop::Draw();
+    DefinedState();
+    FrontEnd::m_DisplaySplashScreen = true;
+    return true;
+}
+
+}  // namespace
+
+void RenderGame() {
+    BlockedRendering& lock = BlockedRendering::getInstance();
+    CHomeButtonMenu* menu = CHomeButtonMenu::getInstance();
+    if (lock.holdGraphics("Main.cpp", 6091)) {
+        if (menu->isActive()) {
+            bJustLeftHBM = true;
+            Platform_UpdatePads();
+            menu->Render();
+            SizeCameraFromManager(false);
+            BeginCameraUpdate();
+            DoQvlStuffEndOfFrame(true);
+            lock.releaseGraphics();
+            return;
+        }
+        if (bJustLeftHBM) {
+            if (BeginCameraUpdate()) {
+                DoFade();
+                DoQvlStuffEndOfFrame(true);
+                bJustLeftHBM = false;
+            }
+            lock.releaseGraphics();
+            return;
+        }
+        lock.releaseGraphics();
+    }
+
+    if (CWiiLoadSave::ms_bSavedGameRead) {
+        CMemIdScope id(30);
+        CTimer::Update();
+        WaitVBlank();
+        CTimer::Update();
+        ScriptManager::Update();
+        NSaveDataStructures::DistributeGameDataStructure(NSaveDataStructures::GameData::getInstance());
+        CWiiLoadSave::ms_bSavedGameRead = false;
+    }
+    CGame::ms_bSystemReady = true;
+    CPointLights::NumLights = 0;
+
+    gMainHeap.PushMemId(21);
+    CGame::Process();
+    if (!sbFirstFrame && lock.holdGraphics("Main.cpp", 6177)) {
+        DoQvlStuffEndOfFrame(false);
+        lock.releaseGraphics();
+    }
+    gMainHeap.PopMemId();
+
+    if (gpScreamer != nullptr) gpScreamer->Service();
+    CObject::UpdateAll();
+
+    if (!lock.holdGraphics("Main.cpp", 6200)) {
+        CTimer::Update();
+        return;
+    }
+    CFont::InitPerFrame();
+    if (FrontEnd::m_bRestartRequested) {
+        lock.releaseGraphics();
+        return;
+    }
+    CQvlLights::SetLightsWithTimeOfDayColor();
+    gMainHeap.PushMemId(25);
+
+    const bool drawWorld = !IsMenuShowing() && !PhotoCameraMode() &&
+                           (g_CameraManager.GetScreenFadeStatus() != 1 || g_CameraManager.m_bDrawThroughFade);
+    bool preRendered = false;
+    bool reflectionDrawn = false;
+    if (drawWorld) {
+        if (ReflectionManager::CheckForMirrors()) {
+            CRenderer::ConstructRenderList();
+            CRenderer::PreRender(true);
+            CQvlLights::SetLightsWithTimeOfDayColor();
+            preRendered = true;
+            if (!g_RenderLoadIconOn) reflectionDrawn = ReflectionManager::RenderReflectedScene();
+        }
+        CEntity::UpdateShoreFoam();
+        if (!FrontEnd::m_bTitleScreenFlag && !FrontEnd::m_bGameTitleMenuActive) CRenderer::ConstructRenderList();
+    }
+
+    bool frameBegun = true;
+    if (drawWorld) {
+        frameBegun = RenderWorldFrame(preRendered, reflectionDrawn);
+    } else {
+        SizeCameraFromManager(false);
+        frameBegun = BeginCameraUpdate();
+        if (frameBegun && PhotoCameraMode()) {
+            Set2dOverlayStates();
+            CHud::m_ForceFPHud = FindPlayerPed() != nullptr;
+            CHud::Draw();
+        }
+    }
+
+    if (frameBegun) {
+        RenderMenus();
+        if (FrontEnd::m_bTitleScreenFlag || FrontEnd::m_bGameTitleMenuActive) {
+            Set2dOverlayStates();
+            const bool otherMenu = FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive ||
+                                   FrontEnd::ms_bMPPauseMenuActive;
+            if (!otherMenu) EffectManager::Render(true);
+        }
+        if (FrontEnd::m_bWantsToLoad) {
+            gMainHeap.PopMemId();
+            lock.releaseGraphics();
+            return;
+        }
+        DoFade();
+        Render2dStuffAfterFade();
+        Credits::Render();
+    }
+
+    if (sbFirstFrame) {
+        DoQvlStuffEndOfFrame(false);
+        sbFirstFrame = false;
+    }
+    RV_AnimationManager::EndOfFrameUpdate();
+    CTimer::Update();
+    gMainHeap.PopMemId();
+    lock.releaseGraphics();
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/flow/Pools.h"
+#include "game/peds/Ped.h"
+
+// interim: the player ped's fields and behaviour; only what the pool set needs exists yet.
+class CPlayerPed : public CPed {
+public:
+
+    uint8_t m_interimCPlayerPed[0x200] = {};
+
+    // interim: the first-person weapon does not exist yet.
+    void FPWeaponUpdate();
+};

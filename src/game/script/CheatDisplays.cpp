@@ -1,0 +1,7 @@
+#include "game/script/CheatDisplays.h"
+
+#include "base/CallLog.h"
+
+void CheatShowInputHistory::DrawIfIsActive() {
+    calllog::Call("CheatShowInputHistory::DrawIfIsActive");
+}

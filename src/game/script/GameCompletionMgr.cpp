@@ -1,0 +1,7 @@
+#include "game/script/GameCompletionMgr.h"
+
+#include "base/CallLog.h"
+
+void CGameCompletionMgr::Initialise() {
+    calllog::Call("CGameCompletionMgr::Initialise");
+}

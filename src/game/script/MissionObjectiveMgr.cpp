@@ -1,0 +1,7 @@
+#include "game/script/MissionObjectiveMgr.h"
+
+#include "base/CallLog.h"
+
+void CMissionObjectiveMgr::Reset() {
+    calllog::Call("CMissionObjectiveMgr::Reset");
+}

@@ -1,0 +1,7 @@
+#include "game/script/ObjectiveSystem.h"
+
+#include "base/CallLog.h"
+
+void ObjectiveSystem::Reset() {
+    calllog::Call("ObjectiveSystem::Reset");
+}

@@ -1,0 +1,7 @@
+#include "game/script/PlayerInfo.h"
+
+#include "base/CallLog.h"
+
+void CPlayerInfo::Clear() {
+    calllog::Call("CPlayerInfo::Clear");
+}

@@ -1,0 +1,100 @@
+#include "game/streaming/ModelInfo.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/CallLog.h"
+#include "base/Hash.h"
+
+namespace {
+
+constexpr unsigned kBlockRecords = 256;
+constexpr unsigned kMaxBlocks = (kNumModelInfos + kBlockRecords - 1) / kBlockRecords;
+std::unique_ptr<CBaseModelInfo[]> s_blocks[kMaxBlocks];
+int16_t s_indexOfRecord[kNumModelInfos];  // by hand-out order
+int s_recordsInUse = 0;  // never more than one record an index
+
+[[gnu::noinline]] CBaseModelInfo* NewBlock(int b) {
+    s_blocks[b] = std::make_unique<CBaseModelInfo[]>(kBlockRecords);
+    return s_blocks[b].get();
+}
+
+}  // namespace
+
+CBaseModelInfo* CModelInfo::ms_models[kNumModelInfos];
+
+CBaseModelInfo* CModelInfo::TakeRecord(int index) {
+    const unsigned k = static_cast<unsigned>(s_recordsInUse++);
+    CBaseModelInfo* block = s_blocks[k / kBlockRecords].get();
+    if (block == nullptr) block = NewBlock(static_cast<int>(k / kBlockRecords));
+    s_indexOfRecord[k] = static_cast<int16_t>(index);
+    return block + k % kBlockRecords;
+}
+
+namespace {
+
+void CopyName(char* destination, size_t size, const char* text) {
+    size_t n = 0;
+    while (text != nullptr && n + 1 < size && text[n] != '\0') {
+        destination[n] = text[n];
+        ++n;
+    }
+    destination[n] = '\0';
+}
+
+}  // namespace
+
+void CBaseModelInfo::SetTexDictionary(const char* name, bool) { CopyName(m_txdName, sizeof m_txdName, name); }
+
+void CBaseModelInfo::SetAnimFile(int which, const char* name) {
+    if (which >= 0 && which < 4) CopyName(Names().m_animFile[which], sizeof Names().m_animFile[which], name);
+}
+
+CBaseModelInfo* CModelInfo::GetModelInfo(int index) {
+    if (index < 0 || index >= kNumModelInfos) return nullptr;
+    return ms_models[index];
+}
+
+CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType type) {
+    const size_t n = name != nullptr ? strnlen(name, sizeof CBaseModelInfo::m_name - 1) : 0;
+    return AddModel(index, name, n, type);
+}
+
+CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, ModelInfoType type) {
+    const size_t n = name != nullptr ? std::min(length, sizeof CBaseModelInfo::m_name - 1) : 0;
+    // Keyed from the source: the copy's bytes are not read back straight
+    // after they are stored.
+    return AddModel(index, name, n, HashUCstring(name, n), type);
+}
+
+int CModelInfo::GetModelIndexGivenNameHash(uint32_t hash, int first, int last) {
+    if (first < 0) first = 0;
+    if (last >= kNumModelInfos) last = kNumModelInfos - 1;
+    for (int i = first; i <= last; ++i) {
+        if (ms_models[i] != nullptr && ms_models[i]->m_nameHash == hash) return i;
+    }
+    return -1;
+}
+
+int CModelInfo::CountModels() { return s_recordsInUse; }
+
+void CModelInfo::ShutDown() {
+    for (int k = 0; k < s_recordsInUse; ++k) ms_models[s_indexOfRecord[k]] = nullptr;
+    s_recordsInUse = 0;
+}
+
+void CModelInfo::Initialise() { calllog::Call("CModelInfo::Initialise"); }
+void CModelInfo::Update() { calllog::Call("CModelInfo::Update"); }
+void CModelInfo::Reset() { calllog::Call("CModelInfo::Reset"); }
+void CModelInfo::SetupPropActionTrees() { calllog::Call("CModelInfo::SetupPropActionTrees"); }
+void CModelInfo::LoadDefaultPropActFiles() { calllog::Call("CModelInfo::LoadDefaultPropActFiles"); }
+void CModelInfo::DropIndex() { calllog::Call("CModelInfo::DropIndex"); }
+
+int CModelInfo::LoadingGetModelIndex(const char* name) {
+    if (name == nullptr || name[0] == '\0') return -1;
+    const uint32_t hash = HashUCstring(name);
+    return GetModelIndexGivenNameHash(hash, 0, kNumModelInfos - 1);
+}
+
+void CPAnimModelInfo::InitPropButes() { calllog::Call("CPAnimModelInfo::InitPropButes"); }
+void CVehicleModelInfo::LoadVehicleColours() { calllog::Call("CVehicleModelInfo::LoadVehicleColours"); }

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/flow/Pools.h"
+#include "game/vehicles/Vehicle.h"
+
+// interim: the automobile's fields and handling; only what the pool set needs exists yet.
+class CAutomobile : public CVehicle {
+public:
+
+    uint8_t m_interimCAutomobile[0x400] = {};
+};

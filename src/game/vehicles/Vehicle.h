@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/flow/Pools.h"
+#include "game/world/Entity.h"
+
+// interim: the vehicle's fields and handling; only what the pool set needs exists yet.
+class CVehicle : public CEntity {
+public:
+    CVehicle() { SetType(ENTITY_TYPE_VEHICLE); }
+    static void* operator new(size_t) noexcept { return CPools::ms_pVehiclePool->New(); }
+    static void operator delete(void* p) { CPools::ms_pVehiclePool->Delete(static_cast<CVehicle*>(p)); }
+
+    uint8_t m_interimCVehicle[0x800] = {};
+};

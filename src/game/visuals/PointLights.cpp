@@ -1,0 +1,7 @@
+#include "game/visuals/PointLights.h"
+
+#include "base/CallLog.h"
+
+void CPointLights::RenderFogEffect() {
+    calllog::Call("CPointLights::RenderFogEffect");
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/flow/Pools.h"
+#include "game/world/Entity.h"
+
+// interim: the physical part and the accessory's attachment; only what the pool set needs exists yet.
+class CAccessory : public CEntity {
+public:
+    CAccessory() { SetType(ENTITY_TYPE_ACCESSORY); }
+    static void* operator new(size_t) noexcept { return CPools::ms_pAccessoryPool->New(); }
+    static void operator delete(void* p) { CPools::ms_pAccessoryPool->Delete(static_cast<CAccessory*>(p)); }
+
+    uint8_t m_interimCAccessory[0x2C0] = {};
+};

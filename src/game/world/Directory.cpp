@@ -1,0 +1,81 @@
+#include "game/world/Directory.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/ByteReader.h"
+#include "base/Hash.h"
+#include "base/FileMgr.h"
+
+CDirectory::readDirectoryInfo CDirectory::readDirectoryInfo::Parse(const uint8_t (&bytes)[32]) {
+    ByteReader r(bytes, 32);
+    readDirectoryInfo info;
+    info.offset = r.U32();
+    info.size = r.U32();
+    r.Bytes(info.name, sizeof info.name);
+    return info;
+}
+
+CDirectory::CDirectory(int capacity)
+    : m_entries(static_cast<size_t>(capacity > 0 ? capacity : 0)),
+      m_nCapacity(capacity > 0 ? capacity : 0) {}
+
+void CDirectory::ReadDirFile(const char* name, int handle) {
+    const bool own = handle < 0;
+    int file = own ? CFileMgr::OpenFile(name, "rb", 0x20000) : handle;
+    if (file == 0) return;
+    for (;;) {
+        uint8_t bytes[32];
+        int got = CFileMgr::Read(file, reinterpret_cast<char*>(bytes), 32);
+        if (got == 0) break;
+        if (got != 32) {
+            std::fprintf(stderr, "%s: trailing %d bytes are not a directory record\n",
+                         name != nullptr ? name : "directory", got);
+            break;
+        }
+        AddItem(readDirectoryInfo::Parse(bytes));
+    }
+    if (own) CFileMgr::CloseFile(file);
+}
+
+void CDirectory::AddItem(const readDirectoryInfo& record) {
+    if (m_nCount >= m_nCapacity) return;
+    char name[25] = {};
+    std::memcpy(name, record.name, sizeof record.name);
+    m_entries[static_cast<size_t>(m_nCount)] = {record.offset, record.size, HashUCstring(name)};
+    ++m_nCount;
+}
+
+int CDirectory::FindItem(uint32_t hash) const {
+    for (int i = 0; i < m_nCount; ++i) {
+        if (m_entries[static_cast<size_t>(i)].hash == hash) return i;
+    }
+    return -1;
+}
+
+bool CDirectory::FindItem(uint32_t hash, uint32_t& offset, uint32_t& size) const {
+    int i = FindItem(hash);
+    if (i < 0) return false;
+    offset = m_entries[static_cast<size_t>(i)].offset;
+    size = m_entries[static_cast<size_t>(i)].size;
+    return true;
+}
+
+bool CDirectory::FindItem(const char* name, uint32_t& offset, uint32_t& size) const {
+    return FindItem(HashUCstring(name), offset, size);
+}
+
+void CDirectory::SetPositionSize(int index, uint32_t offset, uint32_t size) {
+    if (index < 0 || index >= m_nCount) return;
+    m_entries[static_cast<size_t>(index)].offset = offset;
+    m_entries[static_cast<size_t>(index)].size = size;
+}
+
+void CDirectory::GetPositionSize(int index, uint32_t& offset, uint32_t& size) const {
+    if (index < 0 || index >= m_nCount) {
+        offset = size = 0;
+        return;
+    }
+    offset = m_entries[static_cast<size_t>(index)].offset;
+    size = m_entries[static_cast<size_t>(index)].size;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/flow/Pools.h"
+#include "game/world/Entity.h"
+
+// interim: the physical part and the object's own fields and operations; only what the pool set needs exists yet.
+class CObject : public CEntity {
+public:
+    CObject() { SetType(ENTITY_TYPE_OBJECT); }
+    static void* operator new(size_t) noexcept { return CPools::ms_pObjectPool->New(); }
+    static void operator delete(void* p) { CPools::ms_pObjectPool->Delete(static_cast<CObject*>(p)); }
+
+    uint8_t m_interimCObject[0x2C0] = {};
+
+    // interim: objects are not updated yet.
+    static void UpdateAll();
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/flow/Pools.h"
+#include "game/world/Object.h"
+
+// interim: the projectile's flight fields and control; only what the pool set needs exists yet.
+class CProjectile : public CObject {
+public:
+    static void* operator new(size_t) noexcept { return CPools::ms_pProjectilePool->New(); }
+    static void operator delete(void* p) { CPools::ms_pProjectilePool->Delete(static_cast<CProjectile*>(p)); }
+
+    uint8_t m_interimCProjectile[0x40] = {};
+};

@@ -1,0 +1,5 @@
+#include "game/world/TempColModels.h"
+
+#include "base/CallLog.h"
+
+void CTempColModels::Initialise() { calllog::Call("CTempColModels::Initialise"); }

@@ -1,0 +1,179 @@
+#include "host/gx/TexCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "host/gx/TexCodec.h"
+
+namespace gx {
+
+namespace {
+
+constexpr size_t kCacheBudget = 256u << 20;  // decoded bytes kept across frames
+
+uint64_t HashBytes(const uint8_t* p, size_t n, uint64_t h) {
+    const uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * kMul;
+    return h;
+}
+
+uint32_t LevelCount(const GXTexObj& obj) {
+    if (!(obj.flags & kTexObjMipmap)) return 1;
+    uint32_t maxDim = obj.width > obj.height ? obj.width : obj.height;
+    uint32_t full = 1;
+    while (maxDim > 1) maxDim >>= 1, ++full;
+    const uint32_t byLod = (obj.maxLod16 + 15u) / 16u + 1u;
+    uint32_t n = full < byLod ? full : byLod;
+    return n > kMaxTexLevels ? kMaxTexLevels : n;
+}
+
+}  // namespace
+
+size_t TexCache::KeyHash::operator()(const Key& k) const {
+    uint64_t h = reinterpret_cast<uintptr_t>(k.image) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<uintptr_t>(k.palette) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= (uint64_t(k.a) << 32 | k.size) + (h << 6) + (h >> 2);
+    h ^= k.entries + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h);
+}
+
+const DecodedTex* TexCache::Get(const GXTexObj& obj, const GXTlutObj* tluts) {
+    if (!obj.image || obj.width == 0 || obj.height == 0 || obj.width > 1024 || obj.height > 1024) return nullptr;
+    TexBlock blk;
+    if (!TexFormatBlock(obj.format, blk)) return nullptr;
+    Palette pal;
+    if (IsPaletteFormat(obj.format)) {
+        if (obj.tlutData) {
+            pal.data = static_cast<const uint8_t*>(obj.tlutData);
+            pal.format = obj.tlutFormat;
+            pal.entries = obj.tlutEntries;
+        } else if (obj.tlutName < GX_MAX_TLUT) {
+            const GXTlutObj& t = tluts[obj.tlutName];
+            pal.data = static_cast<const uint8_t*>(t.data);
+            pal.format = t.format;
+            pal.entries = t.entries;
+        }
+    }
+    const uint32_t levels = LevelCount(obj);
+    Key key{obj.image, pal.data, obj.format | (levels << 8) | (pal.format << 16),
+            uint32_t(obj.width) | (uint32_t(obj.height) << 16), pal.entries};
+
+    size_t srcBytes = 0;
+    {
+        uint32_t w = obj.width, h = obj.height;
+        for (uint32_t l = 0; l < levels; ++l) {
+            srcBytes += TexLevelSize(w, h, obj.format);
+            w = w > 1 ? w >> 1 : 1;
+            h = h > 1 ? h >> 1 : 1;
+        }
+    }
+    const uint8_t* src = static_cast<const uint8_t*>(obj.image);
+    auto contentHash = [&]() {
+        uint64_t h = HashBytes(src, srcBytes, 0x84222325CBF29CE4ull);
+        if (pal.data) h = HashBytes(pal.data, size_t(pal.entries) * 2, h);
+        return h;
+    };
+
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        Entry& e = it->second;
+        if (!e.checked) {
+            const uint64_t h = contentHash();
+            e.checked = true;
+            if (h != e.hash) {
+                totalBytes_ -= e.bytes;
+                entries_.erase(it);
+                it = entries_.end();
+            }
+        }
+        if (it != entries_.end()) {
+            e.lastUse = ++useClock_;
+            return &e.tex;
+        }
+    }
+
+    Entry e;
+    size_t texels = 0;
+    {
+        uint32_t w = obj.width, h = obj.height;
+        for (uint32_t l = 0; l < levels; ++l) {
+            texels += size_t(w) * h;
+            w = w > 1 ? w >> 1 : 1;
+            h = h > 1 ? h >> 1 : 1;
+        }
+    }
+    e.tex.texels.reset(new (std::nothrow) uint32_t[texels]);
+    if (!e.tex.texels) return nullptr;
+    e.tex.levels = levels;
+    uint32_t w = obj.width, h = obj.height;
+    size_t off = 0, srcOff = 0;
+    for (uint32_t l = 0; l < levels; ++l) {
+        e.tex.width[l] = w;
+        e.tex.height[l] = h;
+        e.tex.level[l] = e.tex.texels.get() + off;
+        DecodeLevel(src + srcOff, w, h, obj.format, pal, e.tex.texels.get() + off);
+        off += size_t(w) * h;
+        srcOff += TexLevelSize(w, h, obj.format);
+        w = w > 1 ? w >> 1 : 1;
+        h = h > 1 ? h >> 1 : 1;
+    }
+    e.hash = contentHash();
+    e.srcBegin = src;
+    e.srcEnd = src + srcBytes;
+    e.bytes = texels * 4;
+    e.lastUse = ++useClock_;
+    totalBytes_ += e.bytes;
+    auto res = entries_.insert_or_assign(key, std::move(e));
+    return &res.first->second.tex;
+}
+
+void TexCache::InvalidateAll() {
+    // Over budget: drop the least recently used half. No draw holds a
+    // decoded texture across this call.
+    if (totalBytes_ > kCacheBudget) {
+        std::vector<uint64_t> uses;
+        uses.reserve(entries_.size());
+        for (auto& kv : entries_) uses.push_back(kv.second.lastUse);
+        std::vector<uint64_t> sorted = uses;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        const uint64_t median = sorted[sorted.size() / 2];
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.lastUse <= median) {
+                totalBytes_ -= it->second.bytes;
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& kv : entries_) kv.second.checked = false;
+}
+
+void TexCache::MemoryWritten(const void* begin, const void* end) {
+    const uint8_t* b = static_cast<const uint8_t*>(begin);
+    const uint8_t* e = static_cast<const uint8_t*>(end);
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.srcBegin < e && b < it->second.srcEnd) {
+            totalBytes_ -= it->second.bytes;
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TexCache::Clear() {
+    entries_.clear();
+    totalBytes_ = 0;
+}
+
+}  // namespace gx

@@ -1,0 +1,230 @@
+// The windowed backend. One thread of its own does all SDL work: it opens
+// the window, shows the pictures handed over at each retrace, and turns
+// window events into the console's requests (closing the window is a
+// power-off, F12 or Home a reset). Input from the window belongs to the
+// controller layer; here events are only pumped.
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "host/Backend.h"
+#include "host/OSSystem.h"
+#include "host/remote/RemoteSdl.h"
+#include "host/sdl/SdlEvents.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTitle = "OpenAcademy";
+
+std::atomic<SdlEventListener> gListener{nullptr};
+
+// The largest rectangle of the given aspect centred in an area.
+PictureRect Letterbox(int areaW, int areaH, bool wide) {
+    const int aspectW = wide ? 16 : 4;
+    const int aspectH = wide ? 9 : 3;
+    PictureRect r{0, 0, areaW, areaH};
+    if (int64_t(areaW) * aspectH > int64_t(areaH) * aspectW) {
+        r.w = static_cast<int>(int64_t(areaH) * aspectW / aspectH);
+        r.x = (areaW - r.w) / 2;
+    } else {
+        r.h = static_cast<int>(int64_t(areaW) * aspectH / aspectW);
+        r.y = (areaH - r.h) / 2;
+    }
+    return r;
+}
+
+class SdlBackend final : public VideoBackend {
+public:
+    explicit SdlBackend(const ConsoleSettings& settings) : m_wide(settings.aspectRatio == SC_ASPECT_RATIO_16x9) {}
+
+    ~SdlBackend() override {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_wake.notify_all();
+        }
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    // Starts the window thread and waits for it to report whether SDL came up.
+    bool Open() {
+        m_thread = std::thread([this] { Run(); });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_opened || m_failed; });
+        if (m_failed) {
+            lock.unlock();
+            m_thread.join();
+            return false;
+        }
+        return true;
+    }
+
+    void Present(const Framebuffer& frame) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_frame.pixels = frame.pixels;
+        m_newFrame = true;
+        m_wake.notify_all();
+    }
+
+    bool ThreadedDiscReads() const override { return true; }
+    const char* Name() const override { return "sdl"; }
+
+private:
+    void Report(bool opened) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        (opened ? m_opened : m_failed) = true;
+        m_wake.notify_all();
+    }
+
+    bool Init() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT/SIGTERM are ours
+        SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");  // free all at SDL_Quit
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "academy: no window (%s); running headless\n", SDL_GetError());
+            return false;
+        }
+        // When no display answers, SDL falls back to drivers that show
+        // nothing; that is a headless run unless asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(chosen && *chosen)) {
+            std::fprintf(stderr, "academy: no display answers; running headless\n");
+            SDL_Quit();
+            return false;
+        }
+        const int width = 1280;
+        const int height = m_wide ? 720 : 960;
+        m_window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
+        if (m_window && !m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (m_renderer) {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                          Framebuffer::kWidth, Framebuffer::kHeight);
+        }
+        if (!m_texture) {
+            std::fprintf(stderr, "academy: cannot open the window (%s); running headless\n", SDL_GetError());
+            Close();
+            return false;
+        }
+        remote::RemoteSdlInit();
+        if (m_wide) remote::RemoteSdlSetPictureAspect(16, 9);
+        return true;
+    }
+
+    void Close() {
+        remote::RemoteSdlShutdown();
+        if (m_texture) SDL_DestroyTexture(m_texture);
+        if (m_renderer) SDL_DestroyRenderer(m_renderer);
+        if (m_window) SDL_DestroyWindow(m_window);
+        m_texture = nullptr;
+        m_renderer = nullptr;
+        m_window = nullptr;
+        SDL_Quit();  // also frees what SDL set up besides video (D-Bus)
+    }
+
+    void PumpEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                PostPowerOff();
+            } else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                       (e.key.keysym.sym == SDLK_F12 || e.key.keysym.sym == SDLK_HOME)) {
+                PostReset();
+            } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                m_redraw = true;
+            }
+            remote::RemoteSdlHandleEvent(e);
+            if (SdlEventListener listener = gListener.load()) {
+                int w = 0;
+                int h = 0;
+                SDL_GetWindowSize(m_window, &w, &h);
+                listener(e, Letterbox(w, h, m_wide));
+            }
+        }
+        remote::RemoteSdlService();
+    }
+
+    // Draws the picture as large as the window allows at 4:3 or 16:9, with
+    // black bars on the other sides.
+    void Draw() {
+        int outW = 0;
+        int outH = 0;
+        SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+        const PictureRect r = Letterbox(outW, outH, m_wide);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst);
+        SDL_RenderPresent(m_renderer);
+    }
+
+    void Run() {
+        if (!Init()) {
+            Report(false);
+            return;
+        }
+        Report(true);
+        Framebuffer local;
+        for (;;) {
+            bool fresh = false;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                // Wake for a new picture, or often enough to keep the window responsive.
+                m_wake.wait_for(lock, std::chrono::milliseconds(8), [this] { return m_newFrame || m_stop; });
+                if (m_stop) break;
+                if (m_newFrame) {
+                    local.pixels.swap(m_frame.pixels);  // Present overwrites all of m_frame
+                    m_newFrame = false;
+                    fresh = true;
+                }
+            }
+            PumpEvents();
+            if (fresh) {
+                SDL_UpdateTexture(m_texture, nullptr, local.pixels.data(), Framebuffer::kWidth * 4);
+                m_redraw = true;
+            }
+            if (m_redraw) {
+                Draw();
+                m_redraw = false;
+            }
+        }
+        Close();
+    }
+
+    const bool m_wide;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_opened = false;
+    bool m_failed = false;
+    bool m_stop = false;
+    bool m_newFrame = false;
+    bool m_redraw = false;
+    Framebuffer m_frame;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+};
+
+}  // namespace
+
+SdlEventListener SetSdlEventListener(SdlEventListener listener) { return gListener.exchange(listener); }
+
+std::unique_ptr<VideoBackend> CreateSdlBackend(const ConsoleSettings& settings) {
+    auto backend = std::make_unique<SdlBackend>(settings);
+    if (!backend->Open()) return nullptr;
+    return backend;
+}
+
+}  // namespace platform

@@ -1,7 +1,0 @@
-#include "hud/HUDEntityHealth.h"
-
-#include "core/CallLog.h"
-
-void HUDEntityHealth::DrawIfVisible() {
-    calllog::Call("HUDEntityHealth::DrawIfVisible");
-}

@@ -1,7 +1,0 @@
-#include "hud/HUDInventory.h"
-
-#include "core/CallLog.h"
-
-void HUDInventory::Initialize() {
-    calllog::Call("HUDInventory::Initialize");
-}

@@ -1,8 +1,0 @@
-#include "hud/Hud.h"
-
-#include "core/CallLog.h"
-
-void CHud::Initialize() { calllog::Call("CHud::Initialize"); }
-void CHud::Reset() { calllog::Call("CHud::Reset"); }
-void CHud::Draw() { calllog::Call("CHud::Draw"); }
-void HUDPhoto::HandleTakingPhoto() { calllog::Call("HUDPhoto::HandleTakingPhoto"); }

@@ -1,7 +1,0 @@
-#include "hud/LipSyncData.h"
-
-#include "core/CallLog.h"
-
-void LipSyncData::Update() {
-    calllog::Call("LipSyncData::Update");
-}

@@ -1,8 +1,0 @@
-#include "minigames/Minigame.h"
-
-#include "core/CallLog.h"
-
-void Minigame::Initialize() { calllog::Call("Minigame::Initialize"); }
-void Minigame::Destroy(bool all) { calllog::Call("Minigame::Destroy", all); }
-void Minigame::DrawGrades() { calllog::Call("Minigame::DrawGrades"); }
-void Minigame::DrawCompletion() { calllog::Call("Minigame::DrawCompletion"); }

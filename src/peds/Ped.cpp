@@ -1,9 +1,0 @@
-#include "peds/Ped.h"
-
-#include "core/CallLog.h"
-#include "peds/PlayerPed.h"
-
-void CPed::Initialise() { calllog::Call("CPed::Initialise"); }
-void CPed::InitActionTree() { calllog::Call("CPed::InitActionTree"); }
-void CPed::Reset() { calllog::Call("CPed::Reset"); }
-void CPlayerPed::FPWeaponUpdate() { calllog::Call("CPlayerPed::FPWeaponUpdate"); }

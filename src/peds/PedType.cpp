@@ -1,7 +1,0 @@
-#include "peds/PedType.h"
-
-#include "core/CallLog.h"
-
-void CPedType::Shutdown() {
-    calllog::Call("CPedType::Shutdown");
-}

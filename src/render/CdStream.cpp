@@ -1,7 +1,0 @@
-#include "render/CdStream.h"
-
-#include "core/CallLog.h"
-
-void CdStreamInit(int channels) {
-    calllog::Call("CdStreamInit", channels);
-}

@@ -1,7 +1,0 @@
-#include "script/CheatCodeManager.h"
-
-#include "core/CallLog.h"
-
-void CheatCodeManager::Initialise() { calllog::Call("CheatCodeManager::Initialise"); }
-void CheatCodeManager::Reset() { calllog::Call("CheatCodeManager::Reset"); }
-void CheatCodeManager::DrawCheatCodeMessages() { calllog::Call("CheatCodeManager::DrawCheatCodeMessages"); }

@@ -1,7 +1,0 @@
-#include "script/CheatDisplays.h"
-
-#include "core/CallLog.h"
-
-void CheatShowInputHistory::DrawIfIsActive() {
-    calllog::Call("CheatShowInputHistory::DrawIfIsActive");
-}

@@ -1,7 +1,0 @@
-#include "script/CheatShowStatusBar.h"
-
-#include "core/CallLog.h"
-
-void CheatShowStatusBar::DrawIfIsActive() {
-    calllog::Call("CheatShowStatusBar::DrawIfIsActive");
-}

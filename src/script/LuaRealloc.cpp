@@ -1,4 +1,0 @@
-#include "script/LuaRealloc.h"
-
-// interim: the "LuaCommonBlock" pool comes with the script runtime.
-void LuaReallocInit() {}

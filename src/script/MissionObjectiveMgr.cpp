@@ -1,7 +1,0 @@
-#include "script/MissionObjectiveMgr.h"
-
-#include "core/CallLog.h"
-
-void CMissionObjectiveMgr::Reset() {
-    calllog::Call("CMissionObjectiveMgr::Reset");
-}

@@ -1,7 +1,0 @@
-#include "script/PlayerInfo.h"
-
-#include "core/CallLog.h"
-
-void CPlayerInfo::Clear() {
-    calllog::Call("CPlayerInfo::Clear");
-}

@@ -1,7 +1,0 @@
-#include "script/commands/NISCommands.h"
-
-#include "core/CallLog.h"
-
-void ResetNISRunning() {
-    calllog::Call("ResetNISRunning");
-}

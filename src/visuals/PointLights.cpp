@@ -1,7 +1,0 @@
-#include "visuals/PointLights.h"
-
-#include "core/CallLog.h"
-
-void CPointLights::RenderFogEffect() {
-    calllog::Call("CPointLights::RenderFogEffect");
-}

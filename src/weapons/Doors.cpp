@@ -1,7 +1,0 @@
-#include "weapons/Doors.h"
-
-#include "core/CallLog.h"
-
-void Doors::Init() {
-    calllog::Call("Doors::Init");
-}

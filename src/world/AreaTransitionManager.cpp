@@ -1,8 +1,0 @@
-#include "world/AreaTransitionManager.h"
-
-#include "core/CallLog.h"
-
-void AreaTransitionManager::StartUp() { calllog::Call("AreaTransitionManager::StartUp"); }
-void AreaTransitionManager::Update() { calllog::Call("AreaTransitionManager::Update"); }
-void AreaTransitionManager::Reset() { calllog::Call("AreaTransitionManager::Reset"); }
-void AreaTransitionManager::Render() { calllog::Call("AreaTransitionManager::Render"); }

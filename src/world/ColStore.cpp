@@ -1,7 +1,0 @@
-#include "world/ColStore.h"
-
-#include "core/CallLog.h"
-
-void CColStore::GenerateAllBoundingBoxes() { calllog::Call("CColStore::GenerateAllBoundingBoxes"); }
-void CColStore::RemoveAllCollision() { calllog::Call("CColStore::RemoveAllCollision"); }
-void CColStore::LoadCollision(float x, float y) { calllog::Call("CColStore::LoadCollision", x, y); }

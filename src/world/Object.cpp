@@ -1,5 +1,0 @@
-#include "world/Object.h"
-
-#include "core/CallLog.h"
-
-void CObject::UpdateAll() { calllog::Call("CObject::UpdateAll"); }

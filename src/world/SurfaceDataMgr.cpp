@@ -1,7 +1,0 @@
-#include "world/SurfaceDataMgr.h"
-
-#include "core/CallLog.h"
-
-void SurfaceDataMgr::surfaceDataMgr() {
-    calllog::Call("SurfaceDataMgr::surfaceDataMgr");
-}

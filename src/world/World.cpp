@@ -1,8 +1,0 @@
-#include "world/World.h"
-
-#include "core/CallLog.h"
-
-void CWorld::Initialise() { calllog::Call("CWorld::Initialise"); }
-void CWorld::Process() { calllog::Call("CWorld::Process"); }
-void CWorld::ClearForRestart() { calllog::Call("CWorld::ClearForRestart"); }
-CPed* FindPlayerPed() { return nullptr; }

@@ -1,0 +1,230 @@
+// The order in which start-up, the level initialisation and the per-frame
+// update call the game's systems, read from the call log of the services
+// not built yet.
+#include <gtest/gtest.h>
+
+#include "support/SkeletonHost.h"
+#include "game/camera/CameraManager.h"
+#include "base/CallLog.h"
+#include "game/flow/Game.h"
+#include "game/flow/GameMain.h"
+#include "base/Timer.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/minigames/DialogBoxType.h"
+#include "game/minigames/Minigame.h"
+#include "game/streaming/Streaming.h"
+#include "engine/render/scenegraph/Camera.h"
+#include "engine/render/scenegraph/NrWorld.h"
+#include "game/script/MissionMgr.h"
+
+namespace {
+
+// Every expected call present, in this order (other calls may come between).
+void ExpectInOrder(const std::vector<std::string>& calls, const std::vector<std::string>& expected) {
+    size_t from = 0;
+    for (const std::string& call : expected) {
+        ASSERT_TRUE(FindInOrder(calls, call, &from)) << "missing or out of order: " << call;
+    }
+}
+
+bool Contains(const std::vector<std::string>& calls, const std::string& call) {
+    size_t from = 0;
+    return FindInOrder(calls, call, &from);
+}
+
+class StageOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrepareSkeletonHost();
+        // No remote is connected: keep the pad layer's missing-controller
+        // pause out of the way.
+        FrontEnd::m_bStoryModeActive = true;
+        FrontEnd::m_bFrontEndAndSelectScreensEnabled = false;
+        CTimer::m_UserPause = false;
+        calllog::Clear();
+        calllog::Enable(true);
+    }
+    void TearDown() override {
+        calllog::Enable(false);
+        calllog::Clear();
+        CTimer::m_UserPause = false;
+        DialogBoxType::NumActiveBoxes = 0;
+        Minigame::ms_pCurMinigame = nullptr;
+        CStreaming::ms_nInterimUpdateMs = 0;
+        g_CameraManager.m_ScreenFadeStatus = 0;
+        CMissionMgr::m_bForceTutorials = false;
+        FrontEnd::m_bStoryModeActive = false;
+        FrontEnd::m_bFrontEndAndSelectScreensEnabled = true;
+    }
+};
+
+TEST_F(StageOrder, StartUpStagesRunInOrder) {
+    ExpectInOrder(StartupCalls(), {
+        "Im3DBuffer::Initialize", "CTxdStore::Initialise", "CVisibilityPlugins::Initialise",
+        "CameraCreate(640, 480)", "NrWorld::Create(_)", "NrWorld::AddCamera(_)", "CFont::Initialize",
+        "TextManager::Init", "TextManager::Load", "TextManager::LoadFrontendText(Frontend)",
+        "CGame::DisplayWiimoteStrapWarning", "LoadingScreen(Loading the Game, , loadscam)",
+        "CQvlLights::Create", "CHud::Initialize", "CFont::InitializePostHUD", "FrontEnd::Initialize",
+        "RV_AnimationManager::Init", "CStreaming::InitHXDList(18)",
+        "RV_AnimationManager::RegisterHierarchy(0, ANIM/MAINPED, _, _)", "CStreaming::SetHXD(_, 0)",
+        "RV_AnimationManager::RegisterHierarchy(0, ANIM/SK8BOARD, _, _)", "CStreaming::SetHXD(_, 17)",
+        "RV_AnimationManager::CacheHierarchy(ANIM/MOT_CTRL.HXD)",
+        "RV_AnimationManager::LoadMGRFile(models/peds/MXDs.MGR)",
+        "RV_AnimationManager::LoadMGRFile(models/objects/MXDs.MGR)",
+        "RV_AnimationManager::LoadMGRFile(models/vehicles/MXDs.MGR)",
+        "RV_AnimationManager::LoadMGRFile(models/wprops/MXDs.MGR)",
+        "RV_AnimationManager::LoadMGRFile(models/accssory/MXDs.MGR)",
+        "RV_AnimationManager::LoadMXDFile(MODELS/MOT_CTRL.MXD)", "RV_AnimationManager::CacheModel(MODELS/MOT_CTRL.MXD)",
+        "GlobalNameInit", "ActionNode::Init", "GlobalButes::Init",
+        "LoadingScreen(null, null, null)", "LoadIconInit",
+        // The stage after the 3D start-up.
+        "CameraManager::StartUp", "EffectSystem::Startup", "CTxdStore::LoadTxd(*, TXD/liNA.TXD)",
+        "EffectTextureManager::LoadTXD(TXD/Effects.TXD)", "LoadIconStart(true, true, false)",
+        "DefinitionManager::LoadDefinitionCountFile(Config/FxDefCnt.ct)",
+        "InterpolatorElementStore::LoadStore(Config/FxStore.st)",
+        "EffectDefinitionManager::FileLoadUniqueEffects(Config/Effects.bft)", "GlobalEffectsInit",
+        "WorldSurfaceTableManager::LoadFromFile", "SurfaceHardnessManager::LoadFromFile(Config/Dat/Hardness.dat)",
+        "GameEffectMatchManager::LoadCollisionMaterialStepEffectFile(Config/Dat/ColStpEf.dat)",
+        "CSpecialFX::Init", "CTempColModels::Initialise", "cHandlingDataMgr::Initialise",
+        "CSurfaceTable::Initialise(Config/Dat/SURFACE.DAT)", "CTimeCycle::Initialise", "Minigame::Initialize",
+    });
+}
+
+TEST_F(StageOrder, SecondGameInitSkipsThe3DStartUp) {
+    GameInit(false);
+    const std::vector<std::string> calls = calllog::Take();
+    EXPECT_FALSE(Contains(calls, "Im3DBuffer::Initialize"));
+    EXPECT_FALSE(Contains(calls, "CTxdStore::Initialise"));
+    ExpectInOrder(calls, {"LoadingScreen(null, null, null)", "LoadIconInit"});
+}
+
+TEST_F(StageOrder, CameraOrRenderWorldFailureEndsThe3DStage) {
+    const SceneGlobals saved = Scene;
+    g_bInterimFailCameraCreate = true;
+    EXPECT_FALSE(CGame::InitialiseQvl());
+    g_bInterimFailCameraCreate = false;
+    NrWorld::ms_bInterimFailCreate = true;
+    EXPECT_FALSE(CGame::InitialiseQvl());
+    NrWorld::ms_bInterimFailCreate = false;
+    EXPECT_EQ(Scene.camera, nullptr);
+    EXPECT_FALSE(Contains(calllog::Take(), "CFont::Initialize"));
+    Scene = saved;
+}
+
+TEST_F(StageOrder, LevelInitialisationBringsSystemsUpInOrder) {
+    ASSERT_TRUE(CGame::Initialise("Config/world.dat"));
+    EXPECT_STREQ(CGame::aDatFile, "Config/world.dat");
+    ExpectInOrder(calllog::Take(), {
+        "CMissionMgr::Init(MissionBank, Act/Missions.act)", "CPlaceable::InitMatrixArray", "DATManager::Init",
+        "CAreaPopulationInfo::Init", "CAreaAmbientVehicleInfo::Init", "CTxdStore::AddTxdSlot(generic)",
+        "CTxdStore::AddTxdSlot(particle)", "CTxdStore::LoadTxd(*, TXD/PARTICLE.TXD)", "GameLogic::Init",
+        "CReferences::Init", "CameraManager::Reset", "DecalManager::StartUp", "ReflectionManager::Create",
+        "AreaTransitionManager::StartUp", "CPathFind::Init", "Weather::Init", "CCullZones::Init", "COcclusion::Init",
+        "CCollision::Init", "CWorld::Initialise", "CParticle::Initialise", "CCutsceneMgr::Initialise",
+        "CModelInfo::Initialise", "CPickups::Init", "CTheCarGenerators::Init", "CCollectiblesMgr::Initialise",
+        "CBulletinBoardMgr::Initialise", "CheatCodeManager::Initialise", "CProjectedShadows::init",
+        "CPedStatsManager::Initialise", "CFileLoader::LoadLevel(Config/Dat/default.dat)",
+        "CFileLoader::LoadLevel(Config/world.dat)", "CPedStatsManager::ReloadPedStats",
+        "cSfxAudioManager::InitScreamer", "cSfxAudioManager::InitialiseBankManager", "cSfxAudioManager::Initialise",
+        "cSfxBankManager::StartDVDLoadingMusic", "CObjectData::Initialise(Config/Dat/OBJECT.DAT)", "CStreaming::Init",
+        "CStreaming::AddExtraObject(-1, player)", "Tagging::Init", "CColStore::GenerateAllBoundingBoxes",
+        "AccessoryManager::LoadAccessoryFile(Config/Dat/accssory.dat)",
+        "WeaponAccessoryManager::LoadWeaponAccessoryFile(Config/Dat/acswpn.dat)",
+        "WeaponAccessoryManager::MatchLookupToIndex", "LiquidManager::LoadLiquidFile(Config/Dat/liquids.dat)",
+        "CVehicleModelInfo::LoadVehicleColours", "CPathFind::LoadPathsFromTool(GRIDS.dat)", "CPlayerInfo::Clear",
+        "CameraManager::SetDefaultFOV", "CStreaming::FlushRequestList", "CStreaming::LoadInitialVehicles",
+        "CStreaming::LoadAllRequestedModels(false)", "CStreaming::RemoveIslandsNotUsed(0)",
+        "CStreaming::LoadInitialWeapons", "CStreaming::LoadAllRequestedModels(false)", "CPed::Initialise",
+        "CoverManager::Init", "ReflectionManager::LoadData", "CRenderer::Init", "ExclusionManager::Init",
+        "HUDRadar::Initialize", "HUDInventory::Initialize", "CWeapon::InitialiseWeapons", "CWeapon::RegisterCB",
+        "AccessoryManager::Initialize", "WeaponAccessoryManager::Initialize", "CPAnimModelInfo::InitPropButes",
+        "HUDWeapons::Initialize", "cHUDItems::Init", "CGameCompletionMgr::Initialise", "CAttitudes::Initialise",
+        "POIManager::Initialise", "CPopulation::Initialise", "CPatrolManager::Initialise", "CSpawnManager::Initialise",
+        "CDockManager::Initialise", "CStimulusBuffer::Initialise", "UnlockManager::Initialise", "Punish::Initialise",
+        "CAmbientVehicles::Initialise", "CCoronas::Init", "Shadows::Init", "CWeaponEffects::Init", "Skidmarks::Init",
+        "CStats::Initialise", "CPedManager::Initialise", "ScriptManager::Init", "SurfaceDataMgr::surfaceDataMgr",
+        "CClothingManager::Init", "Doors::Init", "Clock::Initialise(20000)", "Clouds::Init", "FlashLights::Init",
+        "CGarages::Initialise", "CModelInfo::SetupPropActionTrees", "CModelInfo::LoadDefaultPropActFiles",
+        "ScriptManager::Update", "CChannelFilter::Init", "StopSignManager::Init", "ActionContext::Init",
+        "CModelInfo::SetupPropActionTrees", "NPathFinding::CWalkableMeshQueryService::Initialize",
+        "CModelInfo::DropIndex", "CTxdStore::DropIndex", "CAtomic::Init",
+    });
+}
+
+const std::vector<std::string> kBeforePauseTest = {
+    "CModelInfo::Update", "CCutsceneMgr::Update", "FrontEnd::Update", "GameLogic::Update", "CStreaming::Update",
+    "CObstacleManager::CheckForLoadedCollision", "CObstacleManager::CheckForDeferredEntities",
+};
+
+TEST_F(StageOrder, FrameUpdateRunsEverySystemInOrder) {
+    CGame::Process();
+    std::vector<std::string> expected = kBeforePauseTest;
+    const std::vector<std::string> rest = {
+        "AreaTransitionManager::Update", "CoverManager::Update", "PersistentEntities::Update",
+        "CBulletinBoardMgr::Update", "Tagging::Update", "Coaster::Update", "CClothingManager::Update",
+        "CMissionMgr::Update", "CharacterTriggers::Update", "VehicleTriggerManager::Update", "Clock::Update",
+        "Weather::Update", "ScriptManager::Update", "Skidmarks::Update", "CParticle::Update", "CFireManager::Update",
+        "WindowGlowManager::Update", "ScriptEffectManager::Update", "EffectManager::Update",
+        "AccessoryManager::Update", "LeavesFallingManager::Update", "CPedManager::Update", "Punish::Update",
+        "CAttitudes::Update", "CPatrolManager::Update", "CPopulation::Update(true)", "CAmbientVehicles::Update",
+        "POIManager::Update", "CSpawnManager::Update", "CStimulusBuffer::Update", "CBroadcastStimulusManager::Update",
+        "CTheCarGenerators::Update", "LipSyncData::Update", "CMiniGameSystem::Update",
+        "RV_AnimationManager::UpdateAnimGroups", "CWorld::Process", "CPickups::GetPickupsInRadius(_, 0.750000, false)",
+        "CPickups::Update", "CWeapon::UpdateWeapons", "cShop::Update", "CGarages::Update", "CTimeCycle::Update",
+        "CCullZones::Update", "CameraManager::Update", "CCoronas::DoSunAndMoon", "CCoronas::Update",
+        "Shadows::UpdateStaticShadows", "SetGlobalNormTime", "CStats::UpdateUnpausedTimers",
+    };
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    ExpectInOrder(calllog::Take(), expected);
+}
+
+struct CountingMinigame : Minigame {
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(StageOrder, PausedGameUpdatesOnlyWhatAnOpenDialogNeeds) {
+    CountingMinigame minigame;
+    minigame.m_bRunning = true;
+    Minigame::ms_pCurMinigame = &minigame;
+    CMissionMgr::m_bForceTutorials = true;
+    CTimer::m_UserPause = true;
+
+    CGame::Process();
+    std::vector<std::string> calls = calllog::Take();
+    ExpectInOrder(calls, kBeforePauseTest);
+    EXPECT_FALSE(Contains(calls, "CMissionMgr::Update"));
+    EXPECT_FALSE(Contains(calls, "ScriptManager::Update"));
+    EXPECT_FALSE(Contains(calls, "CWorld::Process"));
+    EXPECT_EQ(calls.back(), "CMissionMgr::ForceUpdateTutorials");
+    EXPECT_EQ(minigame.updates, 0);
+
+    DialogBoxType::NumActiveBoxes = 1;
+    CGame::Process();
+    calls = calllog::Take();
+    ExpectInOrder(calls, {"CObstacleManager::CheckForDeferredEntities", "CMissionMgr::Update",
+                          "CMissionMgr::ForceUpdateTutorials"});
+    EXPECT_FALSE(Contains(calls, "CWorld::Process"));
+    EXPECT_EQ(minigame.updates, 1);
+}
+
+TEST_F(StageOrder, SlowStreamingGivesTheReducedPopulationUpdateUnlessAFadeRuns) {
+    struct Case {
+        uint32_t streamingMs;
+        int fadeStatus;
+        const char* update;
+    };
+    const Case cases[] = {
+        {0, 0, "CPopulation::Update(true)"},
+        {6, 0, "CPopulation::Update(false)"},
+        {6, 2, "CPopulation::Update(true)"},
+    };
+    for (const Case& c : cases) {
+        CStreaming::ms_nInterimUpdateMs = c.streamingMs;
+        g_CameraManager.m_ScreenFadeStatus = c.fadeStatus;
+        CGame::Process();
+        EXPECT_TRUE(Contains(calllog::Take(), c.update)) << c.streamingMs << " ms, fade " << c.fadeStatus;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "support/CacheDisc.h"
+#include "base/Hash.h"
+#include "writers/formats/ChunkWriter.h"
+#include "writers/formats/ModelInfoWriter.h"
+#include "host/Disc.h"
+#include "support/TempDir.h"
+#include "game/visuals/Clouds.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "engine/render/TexDictLoad.h"
+#include "game/world/FileLoader.h"
+#include "game/world/ModelIndices.h"
+
+namespace {
+
+constexpr int32_t kNoUv[3] = {0, 0, 0};
+
+std::vector<uint8_t> ClumpChunk(const std::string& frameName) {
+    formats::ChunkBuilder b;
+    b.AddPointer(36);
+    std::vector<uint8_t> name(frameName.begin(), frameName.end());
+    name.push_back(0);
+    b.AddBytes(name);
+    return b.Build(0x434C4D50u, 1);
+}
+
+class Level : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override {
+        Reset();
+        CTexDictionary::Destroy(CTexDictionary::m_current);
+    }
+    static void Reset() {
+        CModelInfo::ShutDown();
+        InitModelIndices();
+        CStreaming::ms_infoBlocks.clear();
+        Clouds::ms_layers.clear();
+    }
+    static std::vector<formats::CachedFile> Image(const std::string& name) {
+        formats::ModelInfoMember a;
+        a.Record("objs", {formats::ObjectEntry(0, 100, "trafficcone", "props", 50, 0, 255, kNoUv)}, 5, 5);
+        formats::ModelInfoMember b;
+        b.Record("objs", {formats::ObjectEntry(0, 101, "Hero", "props", 50, 0, 255, kNoUv),
+                          formats::ObjectEntry(0, 102, "Tree", "props", 50, 0, 255, kNoUv)});
+        formats::DirImage img = formats::BuildModelInfoImage({{"a.ide", a.Build()}, {"b.ide", b.Build()}});
+        return {{name + ".DIR", img.dir}, {name + ".IMG", img.img}};
+    }
+};
+
+TEST_F(Level, LoadLineBlanksControlsAndCommas) {
+    CacheDisc disc({{"t.dat", Bytes("  \tIMGIDE,Config/x\r\n\x01\x90word\n\n   \n")}});
+    int h = CFileMgr::OpenFile("t.dat", "r");
+    EXPECT_STREQ(CFileLoader::LoadLine(h), "IMGIDE Config/x");
+    EXPECT_STREQ(CFileLoader::LoadLine(h), "word");
+    EXPECT_STREQ(CFileLoader::LoadLine(h), "");
+    EXPECT_STREQ(CFileLoader::LoadLine(h), "");
+    EXPECT_EQ(CFileLoader::LoadLine(h), nullptr);
+    CFileMgr::CloseFile(h);
+}
+
+TEST_F(Level, DirectivesCommentsAndExit) {
+    std::vector<formats::CachedFile> files = Image("Config/Img/props");
+    std::vector<formats::CachedFile> other = Image("Config/Img/late");
+    files.insert(files.end(), other.begin(), other.end());
+    files.push_back({"Config/Dat/default.dat",
+                     Bytes(formats::BuildLevelFile({"# a comment",
+                                                    "",
+                                                    "   SKY_DOME clouds1",
+                                                    "#IMGIDE Config/Img/late",
+                                                    "imgide Config/Img/late",
+                                                    "COLFILE 0 whatever",
+                                                    "IMGIDE,Config/Img/props",
+                                                    "EXIT",
+                                                    "IMGIDE Config/Img/late"}))});
+    CacheDisc disc(files);
+    ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
+    EXPECT_NE(CModelInfo::GetModelInfo(100), nullptr);
+    EXPECT_NE(CModelInfo::GetModelInfo(102), nullptr);
+    EXPECT_EQ(CModelInfo::CountModels(), 3);  // nothing from "late"
+    EXPECT_EQ(MI_TRAFFICCONE, 100);
+    ASSERT_EQ(Clouds::ms_layers.size(), 1u);
+    EXPECT_EQ(Clouds::ms_layers[0], "clouds1");
+    ASSERT_EQ(CStreaming::ms_infoBlocks.size(), 1u);
+    EXPECT_NE(CTexDictionary::m_current, nullptr);
+    EXPECT_FALSE(CFileLoader::LoadLevel("Config/missing.dat"));
+    for (int i = 0; i < CFileMgr::kNumHandles; ++i) EXPECT_EQ(CFileMgr::m_pStream[i], nullptr);
+}
+
+TEST_F(Level, CommentOnlyLevelKeepsTheLevelDictionary) {
+    CacheDisc disc({{"c.dat", Bytes("# nothing\n\n#HIERFILE x\n")}});
+    CTexDictionary* before = CTexDictionary::Create();
+    CTexDictionary::m_current = before;
+    ASSERT_TRUE(CFileLoader::LoadLevel("c.dat"));
+    EXPECT_EQ(CTexDictionary::m_current, before);
+    EXPECT_EQ(CModelInfo::CountModels(), 0);
+}
+
+TEST_F(Level, BrokenImagesLoadNothingOrSkipTheBadMember) {
+    std::vector<formats::CachedFile> files = Image("good");
+    std::vector<formats::CachedFile> shortImg = Image("short");
+    shortImg[1].bytes.resize(shortImg[1].bytes.size() - 100);  // the image is shorter than listed
+    std::vector<formats::CachedFile> badMember = Image("badm");
+    badMember[1].bytes[0] = 0x7F;  // first member's length beyond its sectors
+    files.insert(files.end(), shortImg.begin(), shortImg.end());
+    files.insert(files.end(), badMember.begin(), badMember.end());
+    files.push_back({"nodir.IMG", {}});
+    CacheDisc disc(files);
+    CFileLoader::LoadIDEimage("nodir");
+    CFileLoader::LoadIDEimage("short");
+    EXPECT_EQ(CModelInfo::CountModels(), 0);
+    CFileLoader::LoadIDEimage("badm");
+    EXPECT_EQ(CModelInfo::GetModelInfo(100), nullptr);
+    EXPECT_NE(CModelInfo::GetModelInfo(101), nullptr);  // the second member still loads
+}
+
+TEST_F(Level, HierFileHandsEveryClumpToItsModel) {
+    std::vector<uint8_t> file;
+    for (const char* name : {"Hero", "Tree", "Nobody"}) {
+        std::vector<uint8_t> c = ClumpChunk(name);
+        file.insert(file.end(), c.begin(), c.end());
+    }
+    std::vector<formats::CachedFile> files = Image("img");
+    files.push_back({"Models/world.dff", file});
+    std::vector<uint8_t> cut = ClumpChunk("Hero");
+    cut.resize(cut.size() - 2);
+    files.push_back({"Models/cut.dff", cut});
+    files.push_back({"Models/one.dff", ClumpChunk("hero")});
+    CacheDisc disc(files);
+    CFileLoader::LoadIDEimage("img");
+    CFileLoader::LoadClumpFile("Models/world.dff");
+    EXPECT_EQ(CModelInfo::GetModelInfo(101)->m_clumpsSet, 1);
+    EXPECT_EQ(CModelInfo::GetModelInfo(102)->m_clumpsSet, 1);
+    CFileLoader::LoadClumpFile("Models/cut.dff");
+    EXPECT_EQ(CModelInfo::GetModelInfo(101)->m_clumpsSet, 1);
+    CFileLoader::LoadAtomicFile("Models/one.dff");
+    EXPECT_EQ(CModelInfo::GetModelInfo(101)->m_atomicsSet, 1);
+}
+
+TEST_F(Level, GetFilename) {
+    EXPECT_STREQ(CFileLoader::GetFilename("a/b\\c/d.txd"), "c/d.txd");
+    EXPECT_STREQ(CFileLoader::GetFilename("a/b/d.txd"), "d.txd");
+    EXPECT_STREQ(CFileLoader::GetFilename("d.txd"), "d.txd");
+}
+
+TEST_F(Level, DirectivePathsStayInsideTheDisc) {
+    TempDir dir;
+    const std::filesystem::path base = dir.Path();
+    ASSERT_FALSE(base.empty());
+    std::vector<formats::CachedFile> img = Image("x");
+    ASSERT_TRUE(formats::WriteHostFile((base / "outside.DIR").string(), img[0].bytes));
+    ASSERT_TRUE(formats::WriteHostFile((base / "outside.IMG").string(), img[1].bytes));
+    ASSERT_TRUE(formats::WriteHostFile((base / "root/Config/world.dat").string(),
+                                       std::string("IMGIDE ../outside\nIMGIDE /../outside\n")));
+    ASSERT_TRUE(platform::DiscMount((base / "root").string()));
+    CFileMgr::Initialise();
+    ASSERT_TRUE(CFileLoader::LoadLevel("Config/world.dat"));
+    EXPECT_EQ(CModelInfo::CountModels(), 0);
+}
+
+TEST(ModelIndices, NameTableAndIndexFile) {
+    InitModelIndices();
+    EXPECT_EQ(&MI_START, &g_aModelIndexGlobals[0]);
+    EXPECT_EQ(&MI_END, &g_aModelIndexGlobals[kNumModelIndexGlobals - 1]);
+    EXPECT_EQ(MatchModelStringToModelIndexGlobalShitASSVariable("vflytrap"), &MI_PLANT25);
+    EXPECT_EQ(MatchModelStringToModelIndexGlobalShitASSVariable("NULL"), nullptr);
+    EXPECT_EQ(MatchModelStringToModelIndexGlobalShitASSVariable("nosuchmodel"), nullptr);
+    MatchModelString("VFLYTRAP", 77);
+    EXPECT_EQ(MI_PLANT25, 77);
+    EXPECT_EQ(MI_PXVFLYTRAP, -1);
+    EXPECT_TRUE(IsMIPlant(77));
+    EXPECT_FALSE(IsMIWindow(77));
+    MatchModelString("DPE_DomesticGlsI", 90);
+    EXPECT_TRUE(IsMIWindow(90));
+    MatchModelString("RBandBall", 91);
+    EXPECT_TRUE(IsMIUnlimitedAmmo(91));
+
+    formats::ByteWriter w;
+    w.u32(8);
+    w.s32(5);
+    w.s32(6);
+    EXPECT_TRUE(LoadModelIndexList(w.data().data(), static_cast<uint32_t>(w.size()), "MIListF.bin"));
+    EXPECT_EQ(MI_START, 5);
+    EXPECT_EQ(MI_TRAFFICCONE, 6);
+    InitModelIndices();
+    formats::ByteWriter big;
+    big.u32(4 * 433);
+    big.zeros(4 * 433);
+    EXPECT_FALSE(LoadModelIndexList(big.data().data(), static_cast<uint32_t>(big.size()), "MIListF.bin"));
+    formats::ByteWriter cut;
+    cut.u32(16);
+    cut.s32(1);
+    EXPECT_FALSE(LoadModelIndexList(cut.data().data(), static_cast<uint32_t>(cut.size()), "MIListF.bin"));
+    EXPECT_EQ(MI_START, -1);
+}
+
+// The screen worked out when the program is built lets every row's name
+// through, in either case, so that skipping names it turns away changes
+// nothing; and it does turn most other names away.
+TEST(ModelIndices, ScreenPassesEveryRowName) {
+    for (int i = 0; i < kNumModelIndexGlobals; ++i) {
+        const char* name = g_StupidModelStringToModelGlobalShitASSVariableArray[i].name;
+        if (name == nullptr) continue;
+        std::string upper(name);
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(ModelStringMayMatch(HashUCstring(name))) << name;
+        EXPECT_TRUE(ModelStringMayMatch(HashUCstring(upper.c_str()))) << name;
+        EXPECT_NE(MatchModelStringToModelIndexGlobalShitASSVariable(upper.c_str()), nullptr) << name;
+    }
+    int passed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        passed += ModelStringMayMatch(HashUCstring(("Prop" + std::to_string(i)).c_str())) ? 1 : 0;
+    }
+    EXPECT_LT(passed, 200);
+}
+
+}  // namespace
+
+TEST(LevelTextures, MoveTexturesEmptiesTheLoadedDictionaryIntoTheLevelOne) {
+    CTexDictionary* level = CTexDictionary::Create();
+    CTexDictionary* loaded = CTexDictionary::Create();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    CTexture a;
+    CTexture b;
+    ASSERT_TRUE(loaded->AddTexture(&a));
+    ASSERT_TRUE(loaded->AddTexture(&b));
+
+    loaded->ForAllTextures(CFileLoader::MoveTexturesCB, level);
+
+    EXPECT_EQ(loaded->GetNumTextures(), 0);
+    EXPECT_EQ(level->GetNumTextures(), 2);
+    EXPECT_EQ(level->FindTextureAt(0), &a);
+    EXPECT_EQ(level->FindTextureAt(1), &b);
+    EXPECT_EQ(a.m_pDictionary, level);
+    level->RemoveTexture(&a);
+    level->RemoveTexture(&b);
+    CTexDictionary::Destroy(loaded);
+    CTexDictionary::Destroy(level);
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "writers/formats/SampleLevel.h"
+#include "host/Disc.h"
+#include "game/visuals/Clouds.h"
+#include "game/streaming/ModelInfo.h"
+#include "engine/render/TexDictLoad.h"
+#include "game/world/FileLoader.h"
+#include "base/FileMgr.h"
+#include "game/world/InStream.h"
+#include "game/world/IplDef.h"
+#include "game/world/IplFileFormat.h"
+#include "game/world/ModelIndices.h"
+
+namespace {
+
+struct Counter : IplFileFormat::SectionLoader {
+    struct Objects : IplFileFormat::ObjectInstanceLoader {
+        int created = 0;
+        void Create(IplFileFormat::ObjectInstanceFileObject* o) override {
+            created += CModelInfo::GetModelInfo(o->modelIndex) != nullptr ? 1 : 0;
+        }
+    } objects;
+    IplFileFormat::ObjectInstanceLoader* BeginObjectInstancesElement(int) override { return &objects; }
+};
+
+struct Placement : IplFileFormat::IplLoader {
+    Counter sections;
+    using IplLoader::IplLoader;
+    IplFileFormat::SectionLoader* BeginSectionsElement(int) override { return &sections; }
+};
+
+TEST(SampleLevel, BootsFromTheSampleDisc) {
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    CModelInfo::ShutDown();
+    InitModelIndices();
+    Clouds::ms_layers.clear();
+
+    ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
+    ASSERT_TRUE(CFileLoader::LoadLevel("CONFIG/WORLD.DAT"));
+    EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 2);
+    EXPECT_EQ(MI_TRAFFICCONE, 2000);
+    EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
+    EXPECT_EQ(MI_ITEM_TICKET, 400);
+    EXPECT_EQ(Clouds::ms_layers.size(), 1u);
+
+    int handle = CFileMgr::OpenFile(formats::kSamplePlacementFile, "rb");
+    ASSERT_NE(handle, 0);
+    std::vector<unsigned char> bytes(static_cast<size_t>(CFileMgr::GetFileSize(handle)));
+    ASSERT_EQ(CFileMgr::Read(handle, reinterpret_cast<char*>(bytes.data()), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
+    CFileMgr::CloseFile(handle);
+    IplDef slot;
+    slot.worldDataEnabled = 1;
+    slot.loadWholeNext = 1;
+    Placement file(&slot);
+    InStream s(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_TRUE(file.Read(&s));
+    EXPECT_EQ(file.sections.objects.created, 12);
+
+    CModelInfo::ShutDown();
+    CTexDictionary::Destroy(CTexDictionary::m_current);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Copies out of the EFB: texture copies in each layout the game reads back,
+// the half-size copy, depth bytes, clears, and the display copy.
+#include <vector>
+
+#include "support/GXTestUtil.h"
+#include "host/Framebuffer.h"
+
+using namespace gxtest;
+
+namespace {
+
+void CopyTo(std::vector<uint8_t>& buf, int x, int y, int w, int h, uint32_t fmt, bool halve, bool clear = false) {
+    const int dw = halve ? w / 2 : w, dh = halve ? h / 2 : h;
+    buf.assign(GXGetTexBufferSize(static_cast<uint16_t>(dw), static_cast<uint16_t>(dh), fmt, GX_FALSE, 0), 0xEE);
+    GXSetTexCopySrc(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(w),
+                    static_cast<uint16_t>(h));
+    GXSetTexCopyDst(static_cast<uint16_t>(dw), static_cast<uint16_t>(dh), fmt, halve ? GX_TRUE : GX_FALSE);
+    GXCopyTex(buf.data(), clear ? GX_TRUE : GX_FALSE);
+}
+
+void DrawTexture(const std::vector<uint8_t>& buf, int w, int h, uint32_t fmt, float x, float y) {
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXTexObj obj;
+    GXInitTexObj(&obj, buf.data(), static_cast<uint16_t>(w), static_cast<uint16_t>(h), fmt, GX_CLAMP, GX_CLAMP,
+                 GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    Quad(x, y, x + static_cast<float>(w), y + static_cast<float>(h), GXColor{255, 255, 255, 255});
+}
+
+}  // namespace
+
+TEST(GxCopy, Rgba8CopyReadsBackPixelForPixel) {
+    Reset2D();
+    for (int i = 0; i < 8; ++i)
+        Quad(static_cast<float>(i), 0, static_cast<float>(i + 1), 8,
+             GXColor{static_cast<uint8_t>(i * 30), static_cast<uint8_t>(255 - i * 20), 77, static_cast<uint8_t>(i * 9)});
+    std::vector<uint8_t> tex;
+    CopyTo(tex, 0, 0, 8, 8, GX_TF_RGBA8, false);
+    ASSERT_EQ(tex.size(), 4u * 64u);
+    // First 4 × 4 tile: alpha-red pairs then green-blue pairs.
+    EXPECT_EQ(tex[2], 9); EXPECT_EQ(tex[3], 30);      // texel (1, 0): A, R
+    EXPECT_EQ(tex[34], 235); EXPECT_EQ(tex[35], 77);  // G, B
+    DrawTexture(tex, 8, 8, GX_TF_RGBA8, 16, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(Peek(16 + x, y), Peek(x, y)) << x << "," << y;
+}
+
+TEST(GxCopy, HalfSizeIntensityAndDepthCopies) {
+    Reset2D();
+    Quad(0, 0, 1, 1, GXColor{10, 20, 30, 40});
+    Quad(1, 0, 2, 1, GXColor{20, 30, 40, 50});
+    Quad(0, 1, 1, 2, GXColor{30, 40, 50, 60});
+    Quad(1, 1, 2, 2, GXColor{40, 50, 60, 70});
+    std::vector<uint8_t> tex;
+    CopyTo(tex, 0, 0, 2, 2, GX_TF_RGBA8, true);
+    // (10 + 20 + 30 + 40 + 2) / 4 = 25 for red; alpha 55.
+    EXPECT_EQ(tex[0], 55); EXPECT_EQ(tex[1], 25); EXPECT_EQ(tex[32], 35); EXPECT_EQ(tex[33], 45);
+
+    Quad(4, 0, 5, 1, GXColor{100, 150, 200, 255});
+    CopyTo(tex, 4, 0, 1, 1, GX_TF_I8, false);
+    EXPECT_EQ(tex[0], (77 * 100 + 150 * 150 + 29 * 200 + 128) / 256);
+
+    // Depth as IA8: intensity the high byte, alpha the middle byte.
+    GXPokeZ(8, 0, 0x123456);
+    CopyTo(tex, 8, 0, 1, 1, GX_TF_Z16, false);
+    EXPECT_EQ(tex[0], 0x34);
+    EXPECT_EQ(tex[1], 0x12);
+    DrawTexture(tex, 1, 1, GX_TF_IA8, 20, 20);
+    EXPECT_EQ(Peek(20, 20), (GXColor{0x12, 0x12, 0x12, 0x34}));
+    CopyTo(tex, 8, 0, 1, 1, GX_TF_Z24X8, false);
+    EXPECT_EQ(tex[1], 0x12); EXPECT_EQ(tex[32], 0x34); EXPECT_EQ(tex[33], 0x56);
+}
+
+TEST(GxCopy, CopyWithClearClearsOnlyTheSourceRectangle) {
+    Reset2D();
+    Quad(0, 0, 8, 8, GXColor{255, 0, 0, 255});
+    GXPokeZ(1, 1, 5);
+    GXSetCopyClear(GXColor{0, 0, 255, 128}, 0x00ABCDEF);
+    std::vector<uint8_t> tex;
+    CopyTo(tex, 0, 0, 4, 4, GX_TF_RGBA8, false, true);
+    EXPECT_EQ(tex[1], 255);  // copied before the clear
+    EXPECT_EQ(Peek(1, 1), (GXColor{0, 0, 255, 128}));
+    EXPECT_EQ(PeekZ(1, 1), 0x00ABCDEFu);
+    EXPECT_EQ(Peek(4, 4), (GXColor{255, 0, 0, 255}));
+}
+
+TEST(GxCopy, CopyingOverATextureReplacesWhatDrawsFromIt) {
+    Reset2D();
+    Quad(0, 0, 4, 4, GXColor{255, 0, 0, 255});
+    std::vector<uint8_t> tex;
+    CopyTo(tex, 0, 0, 4, 4, GX_TF_RGBA8, false);
+    DrawTexture(tex, 4, 4, GX_TF_RGBA8, 8, 0);
+    EXPECT_EQ(Peek(8, 0), (GXColor{255, 0, 0, 255}));
+    // New picture copied into the same memory, no invalidation by the caller.
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    Quad(0, 0, 4, 4, GXColor{0, 255, 0, 255});
+    GXSetTexCopySrc(0, 0, 4, 4);
+    GXSetTexCopyDst(4, 4, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(tex.data(), GX_FALSE);
+    DrawTexture(tex, 4, 4, GX_TF_RGBA8, 8, 0);
+    EXPECT_EQ(Peek(8, 0), (GXColor{0, 255, 0, 255}));
+}
+
+TEST(GxCopy, DisplayCopyFillsTheFramebufferOpaque) {
+    Reset2D();
+    Quad(10, 10, 12, 12, GXColor{1, 2, 3, 4});
+    platform::Framebuffer fb;
+    GXCopyDisp(fb, GX_TRUE);
+    EXPECT_EQ(fb.At(10, 10), platform::PackRGBA(1, 2, 3, 255));
+    EXPECT_EQ(fb.At(12, 12), platform::PackRGBA(0, 0, 0, 255));
+    EXPECT_EQ(Peek(10, 10), (GXColor{0, 0, 0, 0}));  // cleared by the copy
+
+    // A 528-line picture is scaled to the 480 rows of the framebuffer.
+    Reset2D();
+    GXSetScissor(0, 0, 640, 528);
+    Quad(0, 520, 1, 528, GXColor{9, 9, 9, 255});
+    GXSetDispCopySrc(0, 0, 640, 528);
+    GXCopyDisp(fb, GX_FALSE);
+    EXPECT_EQ(fb.At(0, 479), platform::PackRGBA(9, 9, 9, 255));
+    EXPECT_EQ(fb.At(0, 470), platform::PackRGBA(0, 0, 0, 255));
+}

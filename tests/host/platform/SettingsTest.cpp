@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/Platform.h"
+#include "host/Settings.h"
+
+namespace {
+
+platform::ParseResult Parse(std::vector<const char*> args, platform::Options* options, std::string* message) {
+    args.insert(args.begin(), "academy");
+    return platform::ParseOptions(static_cast<int>(args.size()), args.data(), options, message);
+}
+
+TEST(Options, DefaultsAreThoseOfTheConsole) {
+    platform::Options o;
+    std::string message;
+    ASSERT_EQ(Parse({}, &o, &message), platform::ParseResult::kOk);
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.frames, 0);
+    EXPECT_EQ(o.settings.language, SC_LANG_ENGLISH);
+    EXPECT_EQ(o.settings.aspectRatio, SC_ASPECT_RATIO_4x3);
+    EXPECT_EQ(o.settings.soundMode, SC_SOUND_MODE_STEREO);
+    EXPECT_TRUE(o.settings.euRgb60);
+    EXPECT_FALSE(o.settings.progressive);
+}
+
+TEST(Options, EveryOptionInBothForms) {
+    platform::Options o;
+    std::string message;
+    ASSERT_EQ(Parse({"--disc", "/d", "--headless", "--frames=12", "--screenshot", "s.png", "--language", "de",
+                     "--aspect=16:9", "--hz", "50", "--progressive", "--sound", "surround"},
+                    &o, &message),
+              platform::ParseResult::kOk)
+        << message;
+    EXPECT_EQ(o.discDir, "/d");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.settings.language, SC_LANG_GERMAN);
+    EXPECT_EQ(o.settings.aspectRatio, SC_ASPECT_RATIO_16x9);
+    EXPECT_FALSE(o.settings.euRgb60);
+    EXPECT_TRUE(o.settings.progressive);
+    EXPECT_EQ(o.settings.soundMode, SC_SOUND_MODE_SURROUND);
+
+    // The console settings read what start-up applied.
+    platform::SetConsoleSettings(o.settings);
+    EXPECT_EQ(SCGetLanguage(), SC_LANG_GERMAN);
+    EXPECT_EQ(SCGetAspectRatio(), SC_ASPECT_RATIO_16x9);
+    EXPECT_EQ(SCGetEuRgb60Mode(), 0);
+    EXPECT_EQ(SCGetProgressiveMode(), 1);
+    EXPECT_EQ(SCGetSoundMode(), SC_SOUND_MODE_SURROUND);
+    platform::SetConsoleSettings(platform::ConsoleSettings{});
+}
+
+TEST(Options, LanguagesUseTheConsoleNumbers) {
+    const std::pair<const char*, uint8_t> cases[] = {{"ja", 0}, {"en", 1}, {"de", 2}, {"fr", 3},
+                                                     {"es", 4}, {"it", 5}, {"nl", 6}};
+    for (const auto& [name, value] : cases) {
+        platform::Options o;
+        std::string message;
+        ASSERT_EQ(Parse({"--language", name}, &o, &message), platform::ParseResult::kOk) << name;
+        EXPECT_EQ(o.settings.language, value) << name;
+    }
+}
+
+TEST(Options, MistakesAreReported) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--bogus"},         {"--frames"},         {"--frames", "0"},    {"--frames", "-3"},
+        {"--frames", "1x"},  {"--language", "xx"}, {"--aspect", "5:4"},  {"--hz", "30"},
+        {"--sound", "5.1"},  {"--headless=yes"},   {"--disc="},          {"extra"},
+    };
+    for (const auto& args : cases) {
+        platform::Options o;
+        std::string message;
+        EXPECT_EQ(Parse(args, &o, &message), platform::ParseResult::kError) << args[0];
+        EXPECT_FALSE(message.empty()) << args[0];
+    }
+    platform::Options o;
+    std::string message;
+    EXPECT_EQ(Parse({"--help"}, &o, &message), platform::ParseResult::kHelp);
+}
+
+}  // namespace

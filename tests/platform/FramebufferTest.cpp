@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "platform/Framebuffer.h"
-TEST(Framebuffer, Size) { platform::Framebuffer fb; EXPECT_EQ(fb.pixels.size(), 640u * 480u); }

@@ -1,0 +1,91 @@
+#include "SkeletonHost.h"
+
+#include "host/remote/RemoteHost.h"
+
+#include "engine/render/BlockedRendering.h"
+#include "base/CallLog.h"
+#include "game/flow/Game.h"
+#include "game/flow/LoadingScreen.h"
+#include "game/flow/GameMain.h"
+#include "game/flow/Resets.h"
+#include "base/Timer.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/WiiLoadSave.h"
+#include "host/Disc.h"
+#include "host/Video.h"
+#include "engine/render/device/Gu.h"
+#include "host/OSSystem.h"
+#include "host/OSThread.h"
+
+namespace {
+RecordedExits g_exits;
+std::vector<std::string> g_startupCalls;
+void Restart() { ++g_exits.restarts; }
+void Menu() { ++g_exits.menus; }
+void Shutdown() { ++g_exits.shutdowns; }
+const ResetExits kExits = {Restart, Menu, Shutdown};
+}  // namespace
+
+RecordedExits& Exits() { return g_exits; }
+const std::vector<std::string>& StartupCalls() { return g_startupCalls; }
+
+void ClearRequests() {
+    g_bIsReset = false;
+    g_bIsShutdown = false;
+    g_bIsReturnToWiiMenu = false;
+    g_bIsSaveSystemWriting = false;
+    g_bIsHandleResetsCalled = false;
+    g_exits.restarts = 0;
+    g_exits.menus = 0;
+    g_exits.shutdowns = 0;
+    platform::DiscInjectDriveStatus(std::nullopt);
+}
+
+void PrepareSkeletonHost() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    OSInit();
+    platform::DiscMount(SAMPLE_DISC_DIR);
+    DVDInit();
+    VIInit();
+    cGu::InitRenderMode();
+    // A remote with its nunchuk, so that no "no controller" message holds
+    // the game paused.
+    remote::Connect(0, WPAD_DEV_FREESTYLE);
+    SystemInit();
+    SetResetExitsForTest(&kExits);
+    // Only the test's own thread may carry requests out.
+    SetProgramEndingThread(OSGetCurrentThread());
+
+    calllog::Clear();
+    calllog::Enable(true);
+    GameInit(false);
+    CGame::InitialiseOnceAfterQvl();
+    g_startupCalls = calllog::Take();
+    calllog::Enable(false);
+    LoadIconStop();
+    ClearRequests();
+    // The loading-screen thread may still be finishing a pass (holding the
+    // graphics lock) on a busy machine: the tests start once it has parked.
+    for (int i = 0; i < 1000 && !BlockedRendering::getInstance().isThreadSuspended(); ++i) OSSleepMilliseconds(5);
+}
+
+namespace {
+// '*' in the pattern stands for any text.
+bool Matches(const char* pattern, const char* text) {
+    if (*pattern == '\0') return *text == '\0';
+    if (*pattern == '*') return Matches(pattern + 1, text) || (*text != '\0' && Matches(pattern, text + 1));
+    return *pattern == *text && Matches(pattern + 1, text + 1);
+}
+}  // namespace
+
+bool FindInOrder(const std::vector<std::string>& calls, const std::string& needle, size_t* from) {
+    for (size_t i = *from; i < calls.size(); ++i) {
+        if (Matches(needle.c_str(), calls[i].c_str())) {
+            *from = i + 1;
+            return true;
+        }
+    }
+    return false;
+}

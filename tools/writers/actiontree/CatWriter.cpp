@@ -1,0 +1,232 @@
+#include "writers/actiontree/CatWriter.h"
+
+#include <cstring>
+#include <map>
+
+#include "base/Hash.h"
+
+namespace actc {
+
+namespace {
+
+void Put(std::vector<uint8_t>& out, uint64_t value, uint32_t size) {
+    for (uint32_t i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * (size - 1 - i))));
+}
+void PutAt(std::vector<uint8_t>& out, size_t at, uint64_t value, uint32_t size) {
+    for (uint32_t i = 0; i < size; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * (size - 1 - i)));
+}
+uint32_t SizeCode(uint32_t size) {
+    switch (size) {
+        case 1: return 0;
+        case 2: return 1;
+        case 8: return 3;
+        default: return 2;
+    }
+}
+uint32_t KeyOf(const std::string& name, uint32_t raw) { return name.empty() ? raw : HashUCstring(name.c_str()); }
+
+struct CountedNodes {
+    uint32_t m_Banks = 0, m_Playables = 0, m_Leaves = 0, m_FileRefs = 0;
+};
+
+void Count(const CatNode& node, CountedNodes& c, bool isRoot) {
+    switch (node.m_Type) {
+        case 'b': if (!isRoot) ++c.m_Banks; break;
+        case 'n': ++c.m_Playables; break;
+        case 'l': ++c.m_Playables; ++c.m_Leaves; break;
+        case 'i': case 'r': ++c.m_FileRefs; break;
+        default: break;
+    }
+    for (const CatNode& child : node.m_Children) Count(child, c, false);
+}
+
+// Builds the kept part and remembers where everything went.
+struct KeptBuilder {
+    std::vector<uint8_t> m_Bytes;
+    std::map<std::string, uint32_t> m_TextAt;
+    std::map<uint32_t, std::vector<uint32_t>> m_FixupSites;  // target -> sites
+    std::vector<std::vector<uint32_t>> m_GroupSites;
+
+    uint32_t Text(const std::string& text) {
+        auto it = m_TextAt.find(text);
+        if (it != m_TextAt.end()) return it->second;
+        uint32_t at = static_cast<uint32_t>(m_Bytes.size());
+        m_Bytes.insert(m_Bytes.end(), text.begin(), text.end());
+        m_Bytes.push_back(0);
+        m_TextAt[text] = at;
+        return at;
+    }
+    void Align4() {
+        while (m_Bytes.size() % 4) m_Bytes.push_back(0);
+    }
+};
+
+void WriteNode(std::vector<uint8_t>& out, const CatNode& node, bool isRoot, KeptBuilder& kept,
+               const std::vector<uint32_t>& conditionAt, const std::vector<uint32_t>& trackAt) {
+    out.push_back(static_cast<uint8_t>(isRoot ? 'b' : node.m_Type));
+    char type = isRoot ? 'b' : node.m_Type;
+    if (type == 'i' || type == 'r') {
+        Put(out, kept.Text(node.m_FileName), 4);
+        Put(out, kept.Text(node.m_Folder), 4);
+        return;
+    }
+    if (type != 'b' && type != 'n' && type != 'l') return;  // only the byte
+    uint32_t nameWord = node.m_bRawKey ? (node.m_Key | 0x80000000u) : kept.Text(node.m_Name);
+    Put(out, nameWord, 4);
+    out.push_back(static_cast<uint8_t>(node.m_Conditions.size()));
+    for (int c : node.m_Conditions) Put(out, conditionAt[c], 4);
+    if (type == 'n' || type == 'l') {
+        out.push_back(static_cast<uint8_t>(node.m_Tracks.size()));
+        for (int t : node.m_Tracks) Put(out, trackAt[t], 4);
+    }
+    Put(out, node.m_Children.size(), 2);
+    for (const CatNode& child : node.m_Children) WriteNode(out, child, false, kept, conditionAt, trackAt);
+}
+
+}  // namespace
+
+uint32_t FloatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+CatScalar F32(uint32_t offset, float value) { return CatScalar{offset, 4, FloatBits(value)}; }
+CatScalar S32(uint32_t offset, int32_t value) { return CatScalar{offset, 4, static_cast<uint32_t>(value)}; }
+
+CatCondition SimpleCondition(const std::string& className) {
+    CatCondition c;
+    c.m_ClassName = className;
+    return c;
+}
+
+CatCondition PlayTimeCondition(float value, int op) {
+    CatCondition c;
+    c.m_ClassName = "ActionNodePlayTime";
+    c.m_ImageSize = 12;
+    c.m_Values = {F32(4, value), S32(8, op)};
+    return c;
+}
+
+int CatWriter::AddCondition(const CatCondition& condition) {
+    m_Conditions.push_back(condition);
+    return static_cast<int>(m_Conditions.size() - 1);
+}
+
+int CatWriter::AddTrack(const CatTrack& track) {
+    m_Tracks.push_back(track);
+    return static_cast<int>(m_Tracks.size() - 1);
+}
+
+int CatWriter::AddGroup(const std::vector<int>& conditions) {
+    m_Groups.push_back(conditions);
+    return static_cast<int>(m_Groups.size() - 1);
+}
+
+std::vector<uint8_t> CatWriter::Write(const CatNode& root) const {
+    KeptBuilder kept;
+    kept.m_GroupSites.resize(m_Groups.size());
+
+    // Condition images: class key, then the image.
+    std::vector<uint32_t> conditionAt(m_Conditions.size());
+    for (size_t i = 0; i < m_Conditions.size(); ++i) {
+        const CatCondition& c = m_Conditions[i];
+        kept.Align4();
+        uint32_t at = static_cast<uint32_t>(kept.m_Bytes.size());
+        conditionAt[i] = at;
+        Put(kept.m_Bytes, KeyOf(c.m_ClassName, c.m_ClassKey), 4);
+        size_t image = kept.m_Bytes.size();
+        kept.m_Bytes.resize(image + (c.m_ImageSize < 4 ? 4 : c.m_ImageSize), 0);
+        for (const CatScalar& v : c.m_Values) PutAt(kept.m_Bytes, image + v.m_Offset, v.m_Value, v.m_Size);
+        for (const auto& [offset, group] : c.m_Groups)
+            kept.m_GroupSites[group].push_back(static_cast<uint32_t>(image + offset));
+    }
+
+    // Track records: a record comes before its base (base offsets point
+    // forward), so emit records by decreasing distance to their chain's end.
+    std::vector<int> depth(m_Tracks.size(), 0);
+    for (size_t i = 0; i < m_Tracks.size(); ++i) {
+        int d = 0;
+        for (int b = m_Tracks[i].m_Base; b >= 0 && d <= static_cast<int>(m_Tracks.size()); b = m_Tracks[b].m_Base) ++d;
+        depth[i] = d;
+    }
+    std::vector<int> order;
+    for (int d = static_cast<int>(m_Tracks.size()); d >= 0; --d)
+        for (size_t i = 0; i < m_Tracks.size(); ++i)
+            if (depth[i] == d) order.push_back(static_cast<int>(i));
+    std::vector<uint32_t> trackAt(m_Tracks.size());
+    std::vector<std::pair<size_t, int>> basePatches;  // record position, base index
+    std::vector<std::pair<uint32_t, std::string>> textSites;
+    for (int i : order) {
+        const CatTrack& t = m_Tracks[i];
+        uint32_t at = static_cast<uint32_t>(kept.m_Bytes.size());
+        trackAt[i] = at;
+        Put(kept.m_Bytes, 0, 2);
+        if (t.m_Base >= 0) basePatches.push_back({at, t.m_Base});
+        struct Entry {
+            uint32_t offset, size;
+            uint64_t value;
+            const std::string* text;
+        };
+        std::vector<Entry> entries;
+        uint32_t key = KeyOf(t.m_ClassName, t.m_ClassKey);
+        if (key != 0) entries.push_back({0, 4, key, nullptr});
+        for (const CatScalar& v : t.m_Values) entries.push_back({v.m_Offset, v.m_Size, v.m_Value, nullptr});
+        for (const auto& [offset, text] : t.m_Texts) entries.push_back({offset, 4, 0, &text});
+        for (size_t e = 0; e < entries.size(); ++e) {
+            uint32_t code = (entries[e].offset << 3) | (SizeCode(entries[e].size) << 1) | (e + 1 < entries.size() ? 1 : 0);
+            Put(kept.m_Bytes, code, 2);
+            if (entries[e].text) textSites.push_back({static_cast<uint32_t>(kept.m_Bytes.size()), *entries[e].text});
+            Put(kept.m_Bytes, entries[e].value, entries[e].size);
+        }
+    }
+    for (const auto& [at, base] : basePatches) PutAt(kept.m_Bytes, at, trackAt[base] - at, 2);
+
+    // Texts of condition images and tracks, and their fix-ups.
+    for (size_t i = 0; i < m_Conditions.size(); ++i)
+        for (const auto& [offset, text] : m_Conditions[i].m_Texts)
+            textSites.push_back({conditionAt[i] + 4 + offset, text});
+    for (const auto& [site, text] : textSites) kept.m_FixupSites[kept.Text(text)].push_back(site);
+
+    // The node stream (texts of names and files go to the kept part too).
+    std::vector<uint8_t> nodes;
+    WriteNode(nodes, root, true, kept, conditionAt, trackAt);
+
+    // First part: header, fix-ups, groups, node stream, condition lists.
+    std::vector<uint8_t> first(36, 0);
+    for (const auto& [target, sites] : kept.m_FixupSites) {
+        Put(first, target, 4);
+        Put(first, sites.size(), 2);
+        for (uint32_t s : sites) Put(first, s, 4);
+    }
+    std::vector<uint8_t> lists;
+    Put(first, m_Groups.size(), 4);
+    for (size_t g = 0; g < m_Groups.size(); ++g) {
+        Put(first, lists.size(), 4);
+        lists.push_back(static_cast<uint8_t>(m_Groups[g].size()));
+        for (int c : m_Groups[g]) Put(lists, conditionAt[c], 4);
+        Put(first, kept.m_GroupSites[g].size(), 2);
+        for (uint32_t s : kept.m_GroupSites[g]) Put(first, s, 4);
+    }
+    first.insert(first.end(), nodes.begin(), nodes.end());
+    uint32_t listArea = static_cast<uint32_t>(first.size());
+    first.insert(first.end(), lists.begin(), lists.end());
+
+    CountedNodes counts;
+    Count(root, counts, true);
+    uint32_t firstSize = static_cast<uint32_t>(first.size());
+    PutAt(first, 0, firstSize + kept.m_Bytes.size(), 4);
+    PutAt(first, 4, firstSize, 4);
+    PutAt(first, 8, firstSize, 4);  // origin offsets are kept offsets
+    PutAt(first, 12, listArea, 4);
+    PutAt(first, 16, counts.m_Banks, 4);
+    PutAt(first, 20, counts.m_Playables, 4);
+    PutAt(first, 24, counts.m_FileRefs, 4);
+    PutAt(first, 28, counts.m_Leaves, 4);
+    PutAt(first, 32, kept.m_FixupSites.size(), 4);
+
+    first.insert(first.end(), kept.m_Bytes.begin(), kept.m_Bytes.end());
+    return first;
+}
+
+}  // namespace actc

@@ -1,0 +1,82 @@
+#pragma once
+// Builds model-information image members: tagged records of entries whose
+// fields are 32-bit big-endian words and word-padded strings.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "writers/formats/ArchiveWriters.h"
+#include "writers/formats/ByteWriter.h"
+
+namespace formats {
+
+// The fields of one entry, in file order.
+class Fields {
+public:
+    Fields& u32(uint32_t v) {
+        m_w.u32(v);
+        return *this;
+    }
+    Fields& s32(int32_t v) {
+        m_w.s32(v);
+        return *this;
+    }
+    Fields& f32(float v) {
+        m_w.f32(v);
+        return *this;
+    }
+    // The characters, then one to four NULs up to a whole word.
+    Fields& str(const std::string& s) {
+        m_w.text(s);
+        m_w.zeros(4 - s.size() % 4);
+        return *this;
+    }
+    Fields& skip(int words = 1) {
+        m_w.zeros(4 * static_cast<size_t>(words));
+        return *this;
+    }
+    const std::vector<uint8_t>& bytes() const { return m_w.data(); }
+
+private:
+    ByteWriter m_w;
+};
+
+// Entries of the common kinds (the fields the record layouts give).
+Fields ObjectEntry(uint32_t variant, int32_t index, const std::string& name, const std::string& txd,
+                   float draw, uint32_t flags, uint32_t chapter, const int32_t (&uv)[3]);
+// The same with the hour on and off of a time-dependent model.
+Fields TimeObjectEntry(uint32_t variant, int32_t index, const std::string& name, const std::string& txd,
+                       float draw, uint32_t flags, uint32_t chapter, const int32_t (&uv)[3], int32_t on,
+                       int32_t off);
+Fields NamedEntry(int32_t index, const std::string& name, const std::string& txd);
+Fields WeaponEntry(int32_t index, const std::string& name, const std::string& txd, float value,
+                   int32_t minimum, int32_t maximum);
+Fields VehicleEntry(int32_t index, const std::string& name, const std::string& kind, uint32_t wheel,
+                    float wheelFloat);
+Fields PedEntry(int32_t index, const std::string& name);
+
+class ModelInfoMember {
+public:
+    // tag: the four characters in file order.
+    ModelInfoMember& Record(const char* tag, const std::vector<Fields>& entries, int32_t first = -1,
+                            int32_t last = -1);
+    ModelInfoMember& Path(int32_t first = -1, int32_t last = -1);
+    // A tag with no payload (an unknown kind).
+    ModelInfoMember& Bare(const char* tag, int32_t first = -1, int32_t last = -1);
+    // The member: its byte length, then the records.
+    std::vector<uint8_t> Build() const;
+
+private:
+    ByteWriter m_records;
+};
+
+// A model-information image: one member per given record block, as a
+// ".DIR"/".IMG" pair.
+DirImage BuildModelInfoImage(const std::vector<NamedBytes>& members);
+
+}  // namespace formats
+
+namespace formats {
+// A level file: one directive a line.
+std::string BuildLevelFile(const std::vector<std::string>& lines);
+}  // namespace formats

@@ -1,0 +1,90 @@
+#include "writers/formats/SampleLevel.h"
+
+#include "writers/DiscBuilder.h"
+#include "writers/formats/ModelInfoWriter.h"
+#include "writers/formats/PlacementWriter.h"
+
+namespace formats {
+
+namespace {
+const char* const kModelNames[] = {"trafficcone", "street_lamp", "GarbCanA", "PR_AlleyLamp",
+                                   "stop_sign",   "hydro",       "Tulips",   "RMailbox"};
+constexpr int32_t kFirstModel = 2000;
+}  // namespace
+
+std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
+    const int32_t noUv[3] = {0, 0, 0};
+    const int32_t scrollUv[3] = {1, 0, 2};
+    // Two members in the world image: the static models, then a weapon and
+    // a path record.
+    std::vector<Fields> objects;
+    for (int i = 0; i < models; ++i) {
+        const int n = static_cast<int>(sizeof kModelNames / sizeof kModelNames[0]);
+        std::string name = i < n ? kModelNames[i] : "Prop" + std::to_string(i);
+        objects.push_back(ObjectEntry(static_cast<uint32_t>(i % 6), kFirstModel + i, name, "campus",
+                                      150.0f, 0x2 | 0x80, 255, i % 3 == 0 ? scrollUv : noUv));
+    }
+    ModelInfoMember worldObjects;
+    worldObjects.Record("objs", objects, kFirstModel, kFirstModel + models - 1);
+    ModelInfoMember extras;
+    extras.Record("weap", {WeaponEntry(300, "slingshot", "weapons", 30.0f, 0, 1)}, 300, 300);
+    extras.Path();
+    DirImage world = BuildModelInfoImage({{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}});
+
+    ModelInfoMember defaults;
+    defaults.Record("item", {NamedEntry(400, "ticket", "items"), NamedEntry(401, "PCHealth", "items")}, 400, 401);
+    DirImage base = BuildModelInfoImage({{"default.ide", defaults.Build()}});
+
+    std::vector<PlacedObject> placed(static_cast<size_t>(instances));
+    for (int i = 0; i < instances; ++i) {
+        PlacedObject& o = placed[static_cast<size_t>(i)];
+        o.model = kFirstModel + (models > 0 ? i % models : 0);
+        o.area = 0.0f;
+        o.pos[0] = static_cast<float>(i % 50) * 4.0f - 100.0f;
+        o.pos[1] = static_cast<float>(i / 50) * 4.0f - 100.0f;
+        o.pos[2] = 5.0f;
+        o.nearDraw = 0.0f;
+    }
+    PlacedTrigger gate;
+    gate.name = "CampusGate";
+    gate.pos[2] = 5.0f;
+    gate.height = 3.0f;
+    std::vector<uint8_t> placement = PlacementBuilder()
+                                         .Instances(placed)
+                                         .Occlusion({{0, 0, 0, 10, 10, 5, 0}})
+                                         .Props({"CampusGate"})
+                                         .Triggers({gate})
+                                         .Build();
+
+    const std::string defaultDat = BuildLevelFile({
+        "# The level's shared models.",
+        "IMGIDE Config/Ide/default",
+        "EXIT",
+    });
+    const std::string worldDat = BuildLevelFile({
+        "# The campus: its models; placements stream from the placement files.",
+        "COLFILE 0 Coll/campus.col",
+        "IMGIDE Config/Ide/world",
+        "SKY_DOME SkyDome",
+        "EXIT",
+    });
+    return {
+        {"Config/Dat/default.dat", std::vector<uint8_t>(defaultDat.begin(), defaultDat.end())},
+        {"Config/world.dat", std::vector<uint8_t>(worldDat.begin(), worldDat.end())},
+        {"Config/Ide/default.DIR", base.dir},
+        {"Config/Ide/default.IMG", base.img},
+        {"Config/Ide/world.DIR", world.dir},
+        {"Config/Ide/world.IMG", world.img},
+        {kSamplePlacementFile, placement},
+    };
+}
+
+}  // namespace formats
+
+namespace tools {
+bool GenerateSampleLevel(DiscBuild& build) {
+    bool ok = true;
+    for (const formats::CachedFile& f : formats::BuildSampleLevel()) ok = build.WriteFile(f.path, f.bytes) && ok;
+    return ok;
+}
+}  // namespace tools
