@@ -3,8 +3,9 @@
 # Tiers, lowest first: host, base, engine, game, app. Tools may use host and
 # base (and their writers); each test folder may use its own tier and those
 # below it, plus the shared test support and the writers.
+# Usage: check-tiers.sh [ROOT] (default: this repository).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 rank() {
   case "$1" in
     host) echo 0 ;; base) echo 1 ;; engine) echo 2 ;; game) echo 3 ;; app) echo 4 ;;
@@ -33,7 +34,7 @@ while IFS= read -r file; do
     tests/*) tier=${file#tests/}; tier=${tier%%/*}; check "$file" "$(rank "$tier")" ;;
     bench/*) ;;
   esac
-done < <(git ls-files -co --exclude-standard 'src/*' 'tools/*' 'tests/*' | grep -E '\.(h|cpp|inc)$')
+done < <(find src tools tests -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) 2>/dev/null | sort)
 if [ $status -ne 0 ]; then
   echo "Include check failed: a lower tier must not include a higher one (offer a hook instead)." >&2
 fi

@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
     int status = 0;
-    if (!platform::Startup(argc, argv, ACADEMY_DEFAULT_DISC, &status)) return status;
+    if (!platform::Startup(argc, argv, MARROWFEN_DEFAULT_DISC, &status)) return status;
     GameMain();
 }

@@ -5,9 +5,14 @@
 #include "base/Maths.h"
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "game/effects/EffectRandomNumberGenerator.h"
 
 unsigned char g_SmoothValueEnabled = 1;
+
+namespace {
+float (*sSmoothingRandom)() = nullptr;
+}
+
+void CGeneral::SetSmoothingRandom(float (*source)()) { sSmoothingRandom = source; }
 
 namespace {
 constexpr float kPi = CMaths::PI;
@@ -163,7 +168,7 @@ void CGeneral::SmoothValueInFromOld(short* out, short* old, short target) {
         return;
     }
     *out = *old;
-    if (g_EffectRandomNumberGenerator.GenerateFloat() <= 0.5f) {
+    if (!sSmoothingRandom || sSmoothingRandom() <= 0.5f) {
         *out = static_cast<short>(target > *old ? *old + 1 : *old - 1);
     }
     *old = *out;

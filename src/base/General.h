@@ -56,6 +56,10 @@ public:
     // One step towards target on half of the calls; 255 is passed straight
     // through without becoming the previous value.
     static void SmoothValueInFromOld(short* out, short* old, short target);
+    // The random numbers in [0, 1) that the integer smoothing draws: the
+    // effect system's generator, installed by the game. Without one every
+    // call steps.
+    static void SetSmoothingRandom(float (*source)());
     static void SmoothValueInFromOld(int* out, int* old, int target);
     // Drives value towards target with constant acceleration over one frame.
     static void AccelerateValueToTarget(float& value, float& speed, float target, float accel, float tolerance);

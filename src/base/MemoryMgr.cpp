@@ -8,13 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/anim/CutsceneMgr.h"
-#include "game/flow/Game.h"
 #include "host/Panic.h"
-#include "game/streaming/Streaming.h"
-#include "engine/script/LuaRealloc.h"
 
 namespace {
+
+MemoryMgrHooks sHooks;
 
 // Storage whose object is never destroyed: frees from static destructors
 // that run late must still find their heap intact.
@@ -185,20 +183,6 @@ Bank TakeBank(size_t size) {
 // The simple heap serves under the program's id, made current for the call.
 void* SimpleHeapMalloc(int id, size_t size) { return gSimpleHeap.MallocAs(id, size); }
 
-// Escalating clean-up of a main-heap allocation that found no room; the heap
-// bounds the attempts.
-void MainHeapMakeRoom(CMemoryHeap& heap, uint32_t roundedSize, int attempt) {
-    CStreaming::MakeSpaceFor(int(roundedSize), false);
-    if (attempt > 10)
-        CGame::TidyUpMemory(true, false);
-    else if (attempt > 6)
-        CGame::TidyUpMemory(false, true);
-    if (attempt > 12 && heap.GetLargestFreeBlock() < roundedSize) {
-        CGame::TidyUpMemory(true, true);
-        if (CCutsceneMgr::ms_cutsceneProcessing) CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory();
-    }
-}
-
 // The heap that owns a pointer, tested in the manager's order: the two heaps
 // inside the first bank before the first bank itself.
 CMemoryHeap* OwnerOf(const void* pointer) {
@@ -225,6 +209,11 @@ CMemoryHeap& gActionTreeHeap = sActionTreeHeap.value;
 
 bool IsMemoryMgrReady() { return sReady; }
 
+void MemoryMgrSetHooks(const MemoryMgrHooks& hooks) {
+    sHooks = hooks;
+    if (IsMemoryMgrReady()) gMainHeap.SetMakeRoomFunc(hooks.makeRoom);
+}
+
 void InitMemoryMgr() {
     if (sReady) return;
 
@@ -238,7 +227,7 @@ void InitMemoryMgr() {
     uint32_t remaining = uint32_t(sMem2Bank.size < kMem2Budget ? sMem2Bank.size : kMem2Budget);
 
     gMainHeap.Init(sMem2Bank.base, kMainHeapSize);
-    gMainHeap.SetMakeRoomFunc(MainHeapMakeRoom);
+    gMainHeap.SetMakeRoomFunc(sHooks.makeRoom);
     remaining -= kMainHeapSize;
     // From here on operator new is served by the heaps.
     sReady = true;
@@ -258,7 +247,7 @@ void InitMemoryMgr() {
         sSimplePoolLimit = size_t(gSimpleHeap.GetCommonSizeLimit());
     }
 
-    LuaReallocInit();
+    if (sHooks.beforeScriptHeap) sHooks.beforeScriptHeap();
 
     {
         CMemIdScope id(35);
@@ -416,7 +405,7 @@ void MemOneTwoFree(void* pointer) {
 
 // ---- the global operators' entry points ---------------------------------------
 
-#if defined(ACADEMY_SANITIZE)
+#if defined(MARROWFEN_SANITIZE)
 
 // The sanitizers must see every object, so blocks come from the system
 // allocator; a header in front of each keeps what is needed to count it in

@@ -35,6 +35,16 @@ extern CMemoryHeap& gSimpleHeap;
 extern CMemoryHeap& gLuaHeap;
 extern CMemoryHeap& gActionTreeHeap;
 
+// What the higher tiers add to the manager, installed before InitMemoryMgr:
+// the escalating clean-up a full main heap asks for (streaming, the game,
+// cutscenes), and the script runtime's pool set-up, which must run once the
+// simple heap exists and before the script heap is carved.
+struct MemoryMgrHooks {
+    CMemoryHeap::MakeRoomFunc makeRoom = nullptr;
+    void (*beforeScriptHeap)() = nullptr;
+};
+void MemoryMgrSetHooks(const MemoryMgrHooks& hooks);
+
 // Sets up the heaps; called first of all at start-up. Later calls do nothing.
 void InitMemoryMgr();
 bool IsMemoryMgrReady();

@@ -6,7 +6,6 @@
 #include "base/Maths.h"
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "game/effects/EffectRandomNumberGenerator.h"
 
 namespace {
 
@@ -194,8 +193,13 @@ TEST(CGeneral, SmoothFloat) {
     EXPECT_EQ(out, 9.0f);
 }
 
+// Draws alternate no step (0.75), step (0.25), counted.
+static int gSmoothingDraws = 0;
+static float AlternatingDraw() { return (gSmoothingDraws++ % 2 == 0) ? 0.75f : 0.25f; }
+
 TEST(CGeneral, SmoothInteger) {
-    g_EffectRandomNumberGenerator.Seed(0);
+    gSmoothingDraws = 0;
+    CGeneral::SetSmoothingRandom(&AlternatingDraw);
     struct Case {
         int old, target, out, oldAfter;
     } cases[] = {
@@ -210,7 +214,7 @@ TEST(CGeneral, SmoothInteger) {
         EXPECT_EQ(out, c.out) << c.old << "->" << c.target;
         EXPECT_EQ(old, c.oldAfter) << c.old << "->" << c.target;
     }
-    EXPECT_EQ(g_EffectRandomNumberGenerator.m_state, 0u);  // none of those drew a number
+    EXPECT_EQ(gSmoothingDraws, 0);  // none of those drew a number
 
     // Otherwise one step on half of the calls, never past the target.
     int out = 0, old = 10, calls = 0;
@@ -222,11 +226,12 @@ TEST(CGeneral, SmoothInteger) {
         ++calls;
     }
     EXPECT_EQ(old, 14);
-    EXPECT_GT(calls, 4);  // with seed 0 the first draw (0.8668) is no step
+    EXPECT_EQ(calls, 8);  // every other draw steps
 
     short so = 0, sold = 3;
     CGeneral::SmoothValueInFromOld(&so, &sold, static_cast<short>(-5));
     EXPECT_TRUE(so == 3 || so == 2);
+    CGeneral::SetSmoothingRandom(nullptr);
 }
 
 TEST(CGeneral, AccelerateValueToTarget) {

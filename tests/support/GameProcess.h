@@ -15,7 +15,7 @@ extern char** environ;
 
 namespace gameprocess {
 
-inline const std::string kGame = ACADEMY_BINARY_DIR "/academy";
+inline const std::string kGame = MARROWFEN_BINARY_DIR "/marrowfen";
 
 struct SpawnOptions {
     // Standard output goes here (empty: discarded); standard error is discarded.

@@ -10,7 +10,7 @@
 #include "engine/input/Pad.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
-#include "game/frontend/FrontEnd.h"
+#include "engine/input/InputHooks.h"
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
 
@@ -35,6 +35,8 @@ private:
 
 class ScriptedPads : public ::testing::Test {
 protected:
+    // Whether the second remote plays, as the game would report it.
+    static inline bool secondPlayer = false;
     static constexpr int kFrameMs = 20;
 
     void SetUp() override {
@@ -42,11 +44,15 @@ protected:
         CTimer::m_snTimeInMilliseconds = 1;
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::m_UserPause = CTimer::m_CodePause = false;
-        FrontEnd::ms_bIsIn2PMode = false;
+        secondPlayer = false;
+        InputHooks hooks;
+        hooks.secondPlayerActive = [] { return secondPlayer; };
+        SetInputHooks(hooks);
         g_UserInputManager.ShutDown();
         g_UserInputManager.m_Handlers[0] = new RecordingHandler(&events);
     }
     void TearDown() override {
+        SetInputHooks({});
         g_UserInputManager.ShutDown();
         remote::ResetHost();
         CTimer::m_UserPause = false;

@@ -1,8 +1,8 @@
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <cstring>
 
-#include "game/camera/CameraManager.h"
+#include "engine/render/RenderHooks.h"
 #include "engine/render/BlockedRendering.h"
 #include "base/MemoryMgr.h"
 #include "host/Settings.h"
@@ -21,6 +21,9 @@ namespace rendertest {
 namespace {
 bool g_deviceOpen = false;
 CCamera g_camera;
+CCamera* g_projectionCamera = nullptr;
+
+CCamera* ProjectionCamera() { return g_projectionCamera; }
 
 void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     out[at] = uint8_t(v >> 24);
@@ -78,13 +81,20 @@ void ResetRenderWorld() {
     NrRenderer::m_bNoProjection = false;
     CTexDictionary::SetCurrent(nullptr);
     CHomeButtonMenu::getInstance()->setActiveForTest(false);
-    g_CameraManager.SetQvlCamera(nullptr);
+    SetProjectionCamera(nullptr);
     GXSetViewport(0, 0, float(cGu::smWidth), float(cGu::smHeight), 0, 1);
     GXSetScissor(0, 0, cGu::smWidth, cGu::smHeight);
     CMatrix identity;
     QvlSetViewMatrix(identity);
     QvlSetWorldMatrix(identity, 0);
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+}
+
+void SetProjectionCamera(CCamera* camera) {
+    g_projectionCamera = camera;
+    RenderHooks hooks = GetRenderHooks();
+    hooks.projectionCamera = &ProjectionCamera;
+    SetRenderHooks(hooks);
 }
 
 int32_t StateValue(QvlRenderState s) {
@@ -157,7 +167,7 @@ void SetUp2dProjection() {
     g_camera.m_viewWindow[0] = 0.7f;
     g_camera.m_viewWindow[1] = 0.7f / 1.7777778f;
     CCamera::Set2dHelpers(g_camera.m_viewWindow[0], g_camera.m_viewWindow[1]);
-    g_CameraManager.SetQvlCamera(&g_camera);
+    SetProjectionCamera(&g_camera);
     Matrix44 p;
     p.m[0][0] = 1.0f / g_camera.m_viewWindow[0];
     p.m[1][1] = 1.0f / g_camera.m_viewWindow[1];

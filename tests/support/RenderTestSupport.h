@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class CCamera;
 class CTexture;
 
 #include "host/gx/GX.h"
@@ -44,6 +45,9 @@ std::unique_ptr<CTexture> MakeTexture(int width, int height, uint32_t colour, co
 // A projection for 2D drawing: orthographic over the default view window,
 // so that screen units 0-1 cover the viewport.
 void SetUp2dProjection();
+// The camera the render layer scales its projection by (as the game's
+// camera manager would hand it), or none.
+void SetProjectionCamera(CCamera* camera);
 
 // SetUp2dProjection, with depth test and culling off.
 void SetUpFlatDrawing();

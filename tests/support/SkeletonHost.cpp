@@ -1,4 +1,4 @@
-#include "SkeletonHost.h"
+#include "support/SkeletonHost.h"
 
 #include "host/remote/RemoteHost.h"
 

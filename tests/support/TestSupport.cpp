@@ -1,11 +1,13 @@
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include "engine/actiontree/registry/TrackRegistry.h"
+#include "game/actiontree/Catalogues.h"
 
 void EnsureRegistries() {
     static bool s_Done = false;
     if (s_Done) return;
     s_Done = true;
+    InstallActionTreeCatalogues();
     ActionTreeNamePath::InitStatic();
     Track::Init();
     Condition::Init();

@@ -1,7 +1,7 @@
 // Finding nodes by path and the weights of weighted-random children.
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/TextParser.h"
-#include "game/actiontree/conditions/ConditionWeightedRandom.h"
+#include "engine/actiontree/ConditionWeightedRandom.h"
 
 namespace {
 

@@ -4,13 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/anim/CutsceneMgr.h"
-#include "game/audio/SfxAudioManager.h"
-#include "game/camera/CameraManager.h"
-#include "game/flow/LoadIcon.h"
 #include "base/Timer.h"
-#include "game/frontend/FrontEnd.h"
-#include "host/remote/RemoteHost.h"
+#include "engine/input/InputHooks.h"
+#include "host/remote/HostFrame.h"
 #include "engine/render/Sprite2d.h"
 
 namespace {
@@ -28,8 +24,10 @@ constexpr int kRawOffset = 22;
 int NowMs() { return static_cast<int>(CTimer::m_snTimeInMilliseconds); }
 
 void PauseForController() {
-    if (gpScreamer && !gpScreamer->m_bSoundPaused) gpScreamer->PauseSound();
-    CTimer::StartUserPause();
+    if (GetInputHooks().pauseForController)
+        GetInputHooks().pauseForController();
+    else
+        CTimer::StartUserPause();
 }
 
 }  // namespace
@@ -48,7 +46,7 @@ void Pad::Init(int channel) {
 }
 
 bool Pad::Update() {
-    const bool checked = m_Channel == 0 || (m_Channel == 1 && FrontEnd::ms_bIsIn2PMode);
+    const bool checked = m_Channel == 0 || (m_Channel == 1 && SecondPlayerActive());
     const bool wasNoController = m_NoController;
     if (checked) m_Stable = false;
 
@@ -58,9 +56,7 @@ bool Pad::Update() {
     m_WrongController = false;
     m_ProbeResult = WPADProbe(m_Channel, &m_DeviceType);
 
-    const bool mayCheck = !CCutsceneMgr::ms_running &&
-                          !(FrontEnd::m_bStoryModeActive && !FrontEnd::m_bFrontEndAndSelectScreensEnabled) &&
-                          !g_RenderLoadIconOn && g_CameraManager.GetScreenFadeStatus() == 0 && checked;
+    const bool mayCheck = checked && (!GetInputHooks().mayCheckController || GetInputHooks().mayCheckController());
     if (mayCheck) {
         if (m_ProbeResult == WPAD_ERR_NO_CONTROLLER) {
             m_NoController = true;

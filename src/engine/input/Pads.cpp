@@ -2,15 +2,12 @@
 
 #include <cstdlib>
 
-#include "game/audio/SfxAudioManager.h"
 #include "base/MemoryMgr.h"
-#include "game/flow/Settings.h"
 #include "base/Timer.h"
+#include "engine/input/InputHooks.h"
 #include "engine/input/UserInputManager.h"
-#include "game/frontend/FrontEnd.h"
 #include "host/remote/HostFrame.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
-#include "game/world/AreaTransitionManager.h"
 
 namespace {
 
@@ -125,24 +122,24 @@ void Platform_ClearPreviousState() {
 bool Platform_PadGetPadStateStable() { return CPads::GetPad(0)->GetStable(); }
 
 bool Platform_PadGetDisplayMsgNoController() {
-    return CPads::GetPad(0)->GetNoController() || (FrontEnd::ms_bIsIn2PMode && CPads::GetPad(1)->GetNoController());
+    return CPads::GetPad(0)->GetNoController() || (SecondPlayerActive() && CPads::GetPad(1)->GetNoController());
 }
 
 bool Platform_PadGetDisplayMsgObsoleteController() {
     return CPads::GetPad(0)->GetWrongController() ||
-           (FrontEnd::ms_bIsIn2PMode && CPads::GetPad(1)->GetWrongController());
+           (SecondPlayerActive() && CPads::GetPad(1)->GetWrongController());
 }
 
 bool Platform_PadGetDisplayMsgNoControllerDelaying() {
     return CPads::GetPad(0)->GetMessageDelay() != 0 ||
-           (FrontEnd::ms_bIsIn2PMode && CPads::GetPad(1)->GetMessageDelay() != 0);
+           (SecondPlayerActive() && CPads::GetPad(1)->GetMessageDelay() != 0);
 }
 
 void Platform_PadStartVibration(int pad, short ms, unsigned char intensity, bool full) {
     if (!ValidPad(pad)) return;
     Pad* p = CPads::GetPad(pad);
-    if (p->IsVibrationSupported() && g_Settings.m_Vibration && !(g_AreaTransitionManager && g_AreaTransitionManager->m_bLoading) &&
-        !CTimer::m_UserPause && !CTimer::m_CodePause)
+    const bool allowed = !GetInputHooks().vibrationAllowed || GetInputHooks().vibrationAllowed();
+    if (p->IsVibrationSupported() && allowed && !CTimer::m_UserPause && !CTimer::m_CodePause)
         p->StartVibration(ms, intensity, full);
 }
 
@@ -160,5 +157,5 @@ void Platform_PadStopAllVibration() {
 bool Platform_PadIsVibrating() { return CPads::GetPad(0)->GetVibrationTimeLeft() > 0; }
 
 void Platform_Initialize_FMOD() {
-    if (gpScreamer) gpScreamer->InitHardware();
+    if (GetInputHooks().initialiseSoundHardware) GetInputHooks().initialiseSoundHardware();
 }

@@ -1,30 +1,16 @@
 #include "engine/input/UserInputManager.h"
 
-#include "game/camera/CameraManager.h"
+#include "engine/input/InputHooks.h"
 #include "engine/input/Pads.h"
-#include "game/frontend/FrontEnd.h"
-#include "game/hud/Hud.h"
-#include "game/hud/MenuSystem.h"
-#include "game/streaming/Streaming.h"
-#include "game/script/CheatCodeManager.h"
 
 UserInputManager g_UserInputManager;
 
 namespace {
 constexpr float kDirectionThreshold = 0.7f;
-}
+UserInputManager::HandlerFactory sFactory = nullptr;
+}  // namespace
 
-bool CheatCodeUserInputHandler::HandleUserInput(const UserInput& input) {
-    return g_CheatCodeManager.HandleUserInput(input);
-}
-
-bool MenuSystemUserInputHandler::HandleUserInput(const UserInput& input) {
-    return MenuSystem::getInstance()->HandleUserInput(input);
-}
-
-bool CameraUserInputHandler::HandleUserInput(const UserInput& input) {
-    return g_CameraManager.HandleUserInput(input);
-}
+void UserInputManager::SetHandlerFactory(HandlerFactory factory) { sFactory = factory; }
 
 UserInputManager::~UserInputManager() { ShutDown(); }
 
@@ -53,12 +39,7 @@ bool UserInputManager::HandleUserInput(const UserInput& input) {
 bool UserInputManager::IsInputEnabled() const {
     if (!m_EnabledFromScripts || !m_EnabledFromCutscene || !m_EnabledFromShop || !m_EnabledFromAreaTransitions)
         return false;
-    if (FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive || FrontEnd::m_bGameTitleMenuActive ||
-        FrontEnd::m_bTitleScreenFlag)
-        return false;
-    const auto* photo = static_cast<const HUDPhoto*>(CHud::m_HUDComponentPtrArray[CHud::kPhoto]);
-    if (photo && photo->m_State != 0) return false;
-    return !CStreaming::IsError();
+    return !GetInputHooks().gameAllowsInput || GetInputHooks().gameAllowsInput();
 }
 
 bool UserInputManager::IsLeftPressed() const {
@@ -81,16 +62,6 @@ bool UserInputManager::IsDownPressed() const {
            Platform_GetStickData_FourWay(UserInput::INPUT_STICK_Y, 0) < -kDirectionThreshold;
 }
 
-UserInputHandler* UserInputManager::CreateUserInputHandler(int kind) {
-    switch (kind) {
-        case 0: return new DemoModeUserInputHandler;
-        case 1: return new DebugMenuUserInputHandler;
-        case 2: return new CheatCodeUserInputHandler;
-        case 3: return new MenuSystemUserInputHandler;
-        case 4: return new PlayerUserInputHandler;
-        case 5: return new CameraUserInputHandler;
-        default: return nullptr;
-    }
-}
+UserInputHandler* UserInputManager::CreateUserInputHandler(int kind) { return sFactory ? sFactory(kind) : nullptr; }
 
 void UserInputManager::ReleaseUserInputHandler(UserInputHandler* handler) { delete handler; }

@@ -1,7 +1,8 @@
 #pragma once
 // The input manager: every controller event is offered to six handlers in
 // a fixed order until one takes it; it also holds the switches that turn
-// player control off.
+// player control off. The handlers themselves belong to the game, which
+// installs the factory that makes them.
 #include "engine/input/UserInput.h"
 
 class UserInputHandler {
@@ -9,39 +10,6 @@ public:
     virtual ~UserInputHandler() = default;
     // True when the handler takes the event.
     virtual bool HandleUserInput(const UserInput& input) = 0;
-};
-
-class DemoModeUserInputHandler : public UserInputHandler {
-public:
-    bool HandleUserInput(const UserInput&) override { return false; }
-};
-
-class DebugMenuUserInputHandler : public UserInputHandler {
-public:
-    bool HandleUserInput(const UserInput&) override { return false; }
-};
-
-class CheatCodeUserInputHandler : public UserInputHandler {
-public:
-    bool HandleUserInput(const UserInput& input) override;
-};
-
-class MenuSystemUserInputHandler : public UserInputHandler {
-public:
-    bool HandleUserInput(const UserInput& input) override;
-};
-
-class PlayerUserInputHandler : public UserInputHandler {
-public:
-    bool HandleUserInput(const UserInput& input) override;
-
-private:
-    bool m_Unused = false;
-};
-
-class CameraUserInputHandler : public UserInputHandler {
-public:
-    bool HandleUserInput(const UserInput& input) override;
 };
 
 class UserInputManager {
@@ -64,6 +32,9 @@ public:
     bool IsUpPressed() const;
     bool IsDownPressed() const;
 
+    // Makes the handler for a slot (0 to 5); null leaves the slot empty.
+    using HandlerFactory = UserInputHandler* (*)(int kind);
+    static void SetHandlerFactory(HandlerFactory factory);
     static UserInputHandler* CreateUserInputHandler(int kind);
     static void ReleaseUserInputHandler(UserInputHandler* handler);
 

@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "game/flow/Game.h"
-#include "game/flow/Resets.h"
+#include "engine/render/RenderHooks.h"
 #include "host/gx/GX.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
 
@@ -133,8 +132,9 @@ void BlockedRendering::renderPass() {
             releaseGraphics();
         }
     }
-    handleResets();
-    CGame::HandleDVDErrors(false);
+    const RenderHooks& hooks = GetRenderHooks();
+    if (hooks.handleResets) hooks.handleResets();
+    if (hooks.handleDiscErrors) hooks.handleDiscErrors();
     ++m_nPasses;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/BlockedRendering.h"
 #include "base/CallLog.h"
 #include "base/FileMgr.h"
+#include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadingScreen.h"
 #include "base/Maths.h"
@@ -30,7 +31,7 @@
 #include "host/Panic.h"
 #include "host/Video.h"
 #include "engine/render/Im3DBuffer.h"
-#include "engine/render/RsGlobal.h"
+#include "game/flow/RsGlobal.h"
 #include "engine/render/device/Gu.h"
 #include "engine/render/device/NrRenderer.h"
 #include "engine/render/device/QvlEngine.h"
@@ -70,6 +71,7 @@ void WaitVBlank() { cGu::WaitVBlank(); }
 float atoff(const char* text) { return static_cast<float>(std::atof(text)); }
 
 void SystemInit() {
+    InstallEngineHooks();
     InitMemoryMgr();
     Platform_Initialize_FMOD();
     CFileMgr::InitCdSystem();

@@ -1,9 +1,10 @@
+#include "game/flow/UserInputHandlers.h"
+
 #include "engine/actiontree/ActionIntention.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tuning/ActionMapButes.h"
 #include "game/camera/CameraManager.h"
 #include "engine/input/Pads.h"
-#include "engine/input/UserInputManager.h"
 #include "game/hud/Hud.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"

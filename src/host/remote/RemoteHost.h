@@ -5,6 +5,7 @@
 // (RemoteScript.h) write this state; the pad layer only uses Kpad.h.
 #include <cstdint>
 
+#include "host/remote/HostFrame.h"
 #include "host/remote/Kpad.h"
 #include "host/remote/MotionSynth.h"
 
@@ -38,10 +39,6 @@ void Connect(int chan, uint8_t devType);
 void Disconnect(int chan);
 bool IsConnected(int chan);
 
-// The library's clock in ms: the host's monotonic clock, or the script's
-// time while a script drives it. The pad layer's button delays use it.
-int64_t ClockMs();
-void SetClockMs(int64_t ms);
 
 // Sample generation: the time of the next 200 Hz sample, and making that
 // sample on every connected channel.

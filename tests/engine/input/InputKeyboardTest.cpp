@@ -186,7 +186,7 @@ TEST(MousePointer, MapsOntoThePictureNotTheBars) {
 TEST(InputScriptFile, TheSampleScriptLoads) {
     remote::ScriptPlayer p;
     std::string error;
-    EXPECT_TRUE(p.LoadFile(std::string(ACADEMY_SOURCE_DIR) + "/data/input/sample.txt", &error)) << error;
+    EXPECT_TRUE(p.LoadFile(std::string(MARROWFEN_SOURCE_DIR) + "/data/input/sample.txt", &error)) << error;
 }
 
 }  // namespace

@@ -173,11 +173,11 @@ TEST_F(ScriptedPads, MissingControllerPausesAndStopsEvents) {
 }
 
 TEST_F(ScriptedPads, TwoPlayerModeChecksPadOne) {
-    FrontEnd::ms_bIsIn2PMode = true;
+    secondPlayer = true;
     Start("0 0 connect\n");
     Frame();
     EXPECT_TRUE(pads[1].GetNoController());
-    FrontEnd::ms_bIsIn2PMode = false;
+    secondPlayer = false;
 }
 
 TEST_F(ScriptedPads, RemoteWithoutNunchukIsTheWrongController) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "support/RenderTestSupport.h"
-#include "game/camera/CameraManager.h"
 #include "engine/render/device/NrRenderer.h"
 #include "engine/render/device/QvlEngine.h"
 #include "engine/render/device/RenderStates.h"
@@ -121,7 +120,7 @@ TEST_F(QvlEngineTest, TwoDimensionalProjectionUsesTheCameraWindowOnlyWhenAsked) 
     CCamera camera;
     camera.m_viewWindow[0] = 0.5f;
     camera.m_viewWindow[1] = 0.25f;
-    g_CameraManager.SetQvlCamera(&camera);
+    rendertest::SetProjectionCamera(&camera);
     QvlSetProjectionType(QVLPROJ_ORTHOGRAPHIC, true);
     GXGetProjectionv(v);
     EXPECT_EQ(v[1], 2.0f);
@@ -129,7 +128,7 @@ TEST_F(QvlEngineTest, TwoDimensionalProjectionUsesTheCameraWindowOnlyWhenAsked) 
     QvlSetProjectionType(QVLPROJ_ORTHOGRAPHIC, false);
     GXGetProjectionv(v);
     EXPECT_EQ(v[1], 3.0f);
-    g_CameraManager.SetQvlCamera(nullptr);
+    rendertest::SetProjectionCamera(nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "engine/render/device/ShaderManager.h"
 #include "engine/render/device/Shaders.h"
 #include "engine/render/scenegraph/Texture.h"
-#include "game/visuals/TimeOfDay.h"
 
 namespace {
 

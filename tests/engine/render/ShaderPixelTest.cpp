@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/RenderTestSupport.h"
-#include "game/flow/RenderGame.h"
 #include "engine/render/scenegraph/QvlLights.h"
-#include "game/visuals/TimeOfDay.h"
+#include "engine/render/RenderHooks.h"
 #include "engine/render/device/Gu.h"
 #include "engine/render/device/NrRenderer.h"
 #include "engine/render/device/QvlEngine.h"
@@ -158,7 +157,14 @@ GXColor DrawPrelit(uint32_t day, uint32_t night, const CTexture* tex) {
 
 }  // namespace
 
+static float gTestTime = 0.0f;
+static bool gTestBleached = false;
+
 TEST_F(ShaderPixelTest, PreLitBlendsDayAndNightColoursByTheTimeOfDay) {
+    RenderHooks hooks = GetRenderHooks();
+    hooks.normalizedTime = [] { return gTestTime; };
+    hooks.bleachedSeason = [] { return gTestBleached; };
+    SetRenderHooks(hooks);
     NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
     auto tex = rendertest::MakeTexture(4, 4, 0xFFFFFFFFu);
     CQvlLights::ms_afTimeOfDayColour[0] = CQvlLights::ms_afTimeOfDayColour[1] = CQvlLights::ms_afTimeOfDayColour[2] = 1.0f;
@@ -167,21 +173,24 @@ TEST_F(ShaderPixelTest, PreLitBlendsDayAndNightColoursByTheTimeOfDay) {
         int red, blue;
     } cases[] = {{0.0f, 200, 0}, {1.0f, 200, 0}, {0.5f, 100, 100}};
     for (const Case& c : cases) {
-        SetGlobalNormTime(c.t);
+        gTestTime = c.t;
         GXColor p = DrawPrelit(0xC80000FFu, 0x0000C8FFu, tex.get());
         EXPECT_NEAR(p.r, c.red, 3) << c.t;
         EXPECT_NEAR(p.b, c.blue, 3) << c.t;
     }
     // The time-of-day light tints the result.
-    SetGlobalNormTime(0.0f);
+    gTestTime = 0.0f;
     CQvlLights::ms_afTimeOfDayColour[0] = 0.5f;
     EXPECT_NEAR(DrawPrelit(0xC80000FFu, 0x0000C8FFu, tex.get()).r, 100, 3);
     CQvlLights::ms_afTimeOfDayColour[0] = 1.0f;
     // The bleached season shows the day colour's red as grey, plus 12.
-    iActualSeasonCPV = 1;
+    gTestBleached = true;
     GXColor bleached = DrawPrelit(0x64000AFFu, 0x000000FFu, tex.get());
-    iActualSeasonCPV = 0;
+    gTestBleached = false;
     EXPECT_NEAR(bleached.r, 112, 3);
     EXPECT_NEAR(bleached.g, 112, 3);
     EXPECT_NEAR(bleached.b, 112, 3);
+    hooks.normalizedTime = nullptr;
+    hooks.bleachedSeason = nullptr;
+    SetRenderHooks(hooks);
 }

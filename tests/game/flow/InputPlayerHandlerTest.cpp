@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "support/InputFixture.h"
+#include "game/flow/UserInputHandlers.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tuning/ActionMapButes.h"
 #include "game/camera/CameraManager.h"
@@ -129,6 +130,7 @@ TEST_F(PlayerHandler, ControlPadDownCrouchesJumpsOrNeither) {
 
 // The whole road of one press: pad, manager, player handler, camera.
 TEST_F(PlayerHandler, PadEventsReachThePlayerThroughTheManager) {
+    UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
     g_UserInputManager.ShutDown();
     g_UserInputManager.StartUp();
     ped.m_ActionIntention.Clear();

@@ -137,5 +137,16 @@ struct TrackRegistrationTable {
     const TrackRegistrationRow* m_pRows;
     uint32_t m_Count;
 };
-TrackRegistrationTable GetConditionRegistrationTable();
-TrackRegistrationTable GetTrackRegistrationTable();
+
+class TrackRegistry;
+
+// The catalogues of condition, track and tuning classes belong to the game,
+// which installs them before Track::Init and Condition::Init run.
+struct ActionTreeCatalogues {
+    TrackRegistrationTable (*conditions)() = nullptr;
+    TrackRegistrationTable (*tracks)() = nullptr;
+    // Registers the tuning classes after the tracks.
+    void (*registerTuning)(TrackRegistry& registry) = nullptr;
+};
+void SetActionTreeCatalogues(const ActionTreeCatalogues& catalogues);
+const ActionTreeCatalogues& GetActionTreeCatalogues();

@@ -1,6 +1,5 @@
 #include "engine/actiontree/registry/TrackRegistry.h"
 
-#include "game/actiontree/tuning/GlobalButes.h"
 #include "base/MemoryMgr.h"
 
 int16_t g_FakeRTTI_ID = 0;
@@ -61,15 +60,22 @@ void TrackRegistry::DegisterTrackFactorys() {
 }
 
 
+namespace {
+ActionTreeCatalogues sCatalogues;
+}
+
+void SetActionTreeCatalogues(const ActionTreeCatalogues& catalogues) { sCatalogues = catalogues; }
+const ActionTreeCatalogues& GetActionTreeCatalogues() { return sCatalogues; }
+
 void Track::Init() {
     CMemIdScope memId(33);
     m_TrackRegistry.Init();
-    m_TrackRegistry.RegisterTable(GetTrackRegistrationTable());
-    GlobalButes::RegisterClasses(m_TrackRegistry);
+    if (sCatalogues.tracks) m_TrackRegistry.RegisterTable(sCatalogues.tracks());
+    if (sCatalogues.registerTuning) sCatalogues.registerTuning(m_TrackRegistry);
 }
 
 void Condition::Init() {
     CMemIdScope memId(33);
     m_ConditionRegistry.Init();
-    m_ConditionRegistry.RegisterTable(GetConditionRegistrationTable());
+    if (sCatalogues.conditions) m_ConditionRegistry.RegisterTable(sCatalogues.conditions());
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/camera/CameraManager.h"
+#include "engine/render/RenderHooks.h"
 #include "host/OSSystem.h"
 #include "engine/render/device/Gu.h"
 #include "engine/render/scenegraph/Camera.h"
@@ -115,7 +115,7 @@ void QvlSetProjectionMatrix(const Matrix44& projection, QvlProjectionType type) 
 }
 
 void QvlSetProjectionType(QvlProjectionType type, bool viewWindowScale) {
-    CCamera* camera = g_CameraManager.GetQvlCamera();
+    CCamera* camera = GetRenderHooks().projectionCamera ? GetRenderHooks().projectionCamera() : nullptr;
     // A camera without a view window yet has no scale to give.
     if (!viewWindowScale || !camera || camera->m_viewWindow[0] == 0.0f || camera->m_viewWindow[1] == 0.0f) {
         GXSetProjection(QvlMatrices::m_mProjection, static_cast<GXProjectionType>(type));

@@ -1,10 +1,9 @@
 #include "engine/render/device/Shaders.h"
 
-#include "game/flow/RenderGame.h"
+#include "engine/render/RenderHooks.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/render/scenegraph/Texture.h"
-#include "game/visuals/TimeOfDay.h"
 
 bool Shader::m_bRenderOnlyOpaque = false;
 bool Shader::m_bRenderOnlyAlpha = false;
@@ -95,8 +94,11 @@ GXColor TimeOfDayColour() {
     return GXColor{ToByte(l[0]), ToByte(l[1]), ToByte(l[2]), 255};
 }
 
+float NormalizedTime() { return GetRenderHooks().normalizedTime ? GetRenderHooks().normalizedTime() : 0.0f; }
+bool BleachedSeason() { return GetRenderHooks().bleachedSeason && GetRenderHooks().bleachedSeason(); }
+
 GXColor NormalizedTimeGrey() {
-    uint8_t t = ToByte(gNormalizedTime);
+    uint8_t t = ToByte(NormalizedTime());
     return GXColor{t, t, t, 255};
 }
 
@@ -390,7 +392,7 @@ int PreLit_SingleTexture::beginPass(unsigned long pass) {
     setTextureStage(m_pTexture, 0);
 
     int n;
-    switch (VertexColourIndex(iActualSeasonCPV ? 1 : 0, gNormalizedTime)) {
+    switch (VertexColourIndex(BleachedSeason() ? 1 : 0, NormalizedTime())) {
         case 2: n = BlendDayNight(); break;
         case 3:
         case 4: n = JustDayWithBleaching(); break;

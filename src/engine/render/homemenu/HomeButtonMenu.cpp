@@ -1,6 +1,6 @@
 #include "engine/render/homemenu/HomeButtonMenu.h"
 
-#include "game/flow/Game.h"
+#include "engine/render/RenderHooks.h"
 #include "host/Settings.h"
 
 CHomeButtonMenu* CHomeButtonMenu::getInstance() {
@@ -10,4 +10,6 @@ CHomeButtonMenu* CHomeButtonMenu::getInstance() {
 
 bool CHomeButtonMenu::IsWideScreen() const { return SCGetAspectRatio() == SC_ASPECT_RATIO_16x9; }
 
-void CHomeButtonMenu::CheckDisc() { CGame::HandleDVDErrors(false); }
+void CHomeButtonMenu::CheckDisc() {
+    if (GetRenderHooks().handleDiscErrors) GetRenderHooks().handleDiscErrors();
+}

@@ -2,8 +2,9 @@
 // interim: every catalogue condition is registered against InterimCondition,
 // a no-op condition with an undeclared layout; the catalogue classes replace
 // their rows as they are built.
+#include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/ConditionGroup.h"
-#include "game/actiontree/conditions/ConditionWeightedRandom.h"
+#include "engine/actiontree/ConditionWeightedRandom.h"
 #include "game/actiontree/conditions/InterimCondition.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 

@@ -2,6 +2,7 @@
 // interim: every catalogue and later engine track is registered against
 // InterimTrack, a no-op track with only the track base fields; the track
 // classes replace their rows as they are built.
+#include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
 

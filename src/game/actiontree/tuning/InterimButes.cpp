@@ -3,6 +3,7 @@
 // the tuning records.
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/tuning/GlobalButes.h"
+#include "base/CallLog.h"
 
 namespace {
 
@@ -62,3 +63,5 @@ ButesRows& Rows() {
 void GlobalButes::RegisterClasses(TrackRegistry& registry) {
     registry.RegisterTable(TrackRegistrationTable{Rows().m_Rows, kButesCount});
 }
+
+void GlobalButes::Init() { calllog::Call("GlobalButes::Init"); }

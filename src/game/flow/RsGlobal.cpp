@@ -1,4 +1,4 @@
-#include "engine/render/RsGlobal.h"
+#include "game/flow/RsGlobal.h"
 
 #include "base/CallLog.h"
 #include "game/flow/Game.h"

@@ -6,7 +6,7 @@
 #include "support/TestSupport.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ConditionGroup.h"
-#include "game/actiontree/conditions/ConditionWeightedRandom.h"
+#include "engine/actiontree/ConditionWeightedRandom.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/registry/NodeReferenceTrack.h"
 #include "engine/actiontree/registry/TrackRegistry.h"

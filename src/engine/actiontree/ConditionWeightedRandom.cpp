@@ -1,4 +1,4 @@
-#include "game/actiontree/conditions/ConditionWeightedRandom.h"
+#include "engine/actiontree/ConditionWeightedRandom.h"
 
 #include "engine/actiontree/ActionContext.h"
 #include "base/Random.h"

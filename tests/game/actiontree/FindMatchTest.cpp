@@ -8,7 +8,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/ConditionGroup.h"
-#include "game/actiontree/conditions/ConditionWeightedRandom.h"
+#include "engine/actiontree/ConditionWeightedRandom.h"
 
 namespace {
 

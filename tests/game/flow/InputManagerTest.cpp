@@ -2,11 +2,15 @@
 
 #include "support/InputFixture.h"
 #include "game/camera/CameraManager.h"
+#include "game/flow/EngineHooks.h"
+#include "game/flow/UserInputHandlers.h"
+#include "game/frontend/FrontEnd.h"
 #include "game/hud/Hud.h"
 
 namespace {
 
 TEST(InputManager, SlotsInOrderAndTheCameraDecides) {
+    InstallEngineHooks();
     UserInputManager m;
     m.StartUp();
     for (int i = 0; i < UserInputManager::kSlots; ++i) EXPECT_NE(m.m_Handlers[i], nullptr);
@@ -21,6 +25,7 @@ TEST(InputManager, SlotsInOrderAndTheCameraDecides) {
 }
 
 TEST(InputManager, EnableSwitches) {
+    InstallEngineHooks();
     UserInputManager m;
     EXPECT_TRUE(m.IsInputEnabled());
     m.SetInputEnabledFromShop(false);

@@ -1,0 +1,22 @@
+#pragma once
+// What the game lends the render layer, installed once at start-up. The
+// render layer sits below the game, so it reaches the game's reset and
+// disc-error handling and its camera only through these.
+class CCamera;
+
+struct RenderHooks {
+    // Carries out reset and power requests (the loading-screen thread asks
+    // while the main thread is busy).
+    void (*handleResets)() = nullptr;
+    // Runs the disc-error screen while the disc cannot be read.
+    void (*handleDiscErrors)() = nullptr;
+    // The camera whose view window scales the projection.
+    CCamera* (*projectionCamera)() = nullptr;
+    // The pre-lit shaders' inputs: the time of day from 0 to 1 (midnight
+    // without a hook) and whether the season shows bleached vertex colours.
+    float (*normalizedTime)() = nullptr;
+    bool (*bleachedSeason)() = nullptr;
+};
+
+void SetRenderHooks(const RenderHooks& hooks);
+const RenderHooks& GetRenderHooks();

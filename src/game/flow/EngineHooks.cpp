@@ -1,0 +1,86 @@
+#include "game/flow/EngineHooks.h"
+
+#include "base/General.h"
+#include "base/MemoryMgr.h"
+#include "base/Timer.h"
+#include "engine/input/InputHooks.h"
+#include "engine/input/UserInputManager.h"
+#include "engine/render/RenderHooks.h"
+#include "engine/script/LuaRealloc.h"
+#include "game/actiontree/Catalogues.h"
+#include "game/anim/CutsceneMgr.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/effects/EffectRandomNumberGenerator.h"
+#include "game/flow/Game.h"
+#include "game/flow/LoadIcon.h"
+#include "game/flow/RenderGame.h"
+#include "game/flow/Resets.h"
+#include "game/flow/Settings.h"
+#include "game/flow/UserInputHandlers.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/streaming/Streaming.h"
+#include "game/visuals/TimeOfDay.h"
+#include "game/world/AreaTransitionManager.h"
+
+namespace {
+
+// Escalating clean-up of a main-heap allocation that found no room; the heap
+// bounds the attempts.
+void MainHeapMakeRoom(CMemoryHeap& heap, uint32_t roundedSize, int attempt) {
+    CStreaming::MakeSpaceFor(int(roundedSize), false);
+    if (attempt > 10)
+        CGame::TidyUpMemory(true, false);
+    else if (attempt > 6)
+        CGame::TidyUpMemory(false, true);
+    if (attempt > 12 && heap.GetLargestFreeBlock() < roundedSize) {
+        CGame::TidyUpMemory(true, true);
+        if (CCutsceneMgr::ms_cutsceneProcessing) CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory();
+    }
+}
+
+float SmoothingRandom() { return g_EffectRandomNumberGenerator.GenerateFloat(); }
+
+void HandleDiscErrors() { CGame::HandleDVDErrors(false); }
+CCamera* ProjectionCamera() { return g_CameraManager.GetQvlCamera(); }
+float NormalizedTime() { return gNormalizedTime; }
+bool BleachedSeason() { return iActualSeasonCPV != 0; }
+
+bool SecondPlayerPlays() { return FrontEnd::ms_bIsIn2PMode; }
+
+bool MayCheckController() {
+    return !CCutsceneMgr::ms_running &&
+           !(FrontEnd::m_bStoryModeActive && !FrontEnd::m_bFrontEndAndSelectScreensEnabled) && !g_RenderLoadIconOn &&
+           g_CameraManager.GetScreenFadeStatus() == 0;
+}
+
+void PauseForController() {
+    if (gpScreamer && !gpScreamer->m_bSoundPaused) gpScreamer->PauseSound();
+    CTimer::StartUserPause();
+}
+
+void InitialiseSoundHardware() {
+    if (gpScreamer) gpScreamer->InitHardware();
+}
+
+bool VibrationAllowed() {
+    return g_Settings.m_Vibration && !(g_AreaTransitionManager && g_AreaTransitionManager->m_bLoading);
+}
+
+}  // namespace
+
+void InstallEngineHooks() {
+    MemoryMgrSetHooks({&MainHeapMakeRoom, &LuaReallocInit});
+    CGeneral::SetSmoothingRandom(&SmoothingRandom);
+    InstallActionTreeCatalogues();
+    SetRenderHooks({&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason});
+    InputHooks input;
+    input.secondPlayerActive = &SecondPlayerPlays;
+    input.mayCheckController = &MayCheckController;
+    input.pauseForController = &PauseForController;
+    input.gameAllowsInput = &GameAllowsInput;
+    input.vibrationAllowed = &VibrationAllowed;
+    input.initialiseSoundHardware = &InitialiseSoundHardware;
+    SetInputHooks(input);
+    UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
+}

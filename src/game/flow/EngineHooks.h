@@ -1,0 +1,6 @@
+#pragma once
+// Installs everything the lower tiers borrow from the game (the memory
+// manager's clean-up, the render layer's reset and disc-error handling, the
+// pads' view of the game, the action-tree catalogues). Called first thing at
+// start-up, before the memory manager is set up.
+void InstallEngineHooks();
