@@ -80,9 +80,10 @@ int CTexture::Destroy() {
     if (m_pPixelData && (m_uOwnership & (PixelDataOwnership::Copied | PixelDataOwnership::Adopted))) {
         // The GPU may still read texels bound in the last frames.
         bool recent = CTimer::GetCurrentTimeInMilleseconds() - m_uLastUseTime < 100;
-        bool held = recent ? cGu::WaitAndHold() : cGu::WaitUntilHeld();
+        if (recent) cGu::WaitAndHold();
+        else cGu::WaitUntilHeld();
         FreePixelData();
-        if (held) BlockedRendering::getInstance().releaseGraphics();
+        BlockedRendering::getInstance().releaseGraphics();
     }
     return 1;
 }
@@ -95,7 +96,7 @@ bool CTexture::CopyTexture(const CTexture* other) {
     if (!TPLBind(&check, other->m_pPixelData, other->m_uPixelDataSize)) return false;
     if (check.numDescriptors < 1 || check.numDescriptors > 2) return false;
 
-    bool held = cGu::WaitUntilHeld();
+    cGu::WaitUntilHeld();
     m_uWidth = other->m_uWidth;
     m_uHeight = other->m_uHeight;
     m_uDepth = other->m_uDepth;
@@ -115,7 +116,7 @@ bool CTexture::CopyTexture(const CTexture* other) {
             if (pal.numDescriptors == 2) TPLGetGXTexObjFromPalette(&pal, &m_aTexObj[1], 1);
         }
     }
-    if (held) cGu::Release();
+    cGu::Release();
     return ok;
 }
 
