@@ -389,21 +389,20 @@ bool TextFileArchive::IsWhiteSpace(char c) const {
 
 bool TextFileArchive::NextRawChar(char& c) {
     if (m_bTokenEnd) return false;
-    if (m_nTokenCursor >= kLineSize || m_line[m_nTokenCursor] == '\0') {
-        int got = CFileMgr::Read(m_nFile, m_line, kLineSize);
+    if (m_nTokenCursor >= kLineSize || m_raw[m_nTokenCursor] == '\0') {
+        int got = CFileMgr::Read(m_nFile, m_raw, kLineSize);
         if (got <= 0) {
             m_bTokenEnd = true;
             return false;
         }
-        // A short read is terminated; a full one runs to the end of the buffer.
-        if (got < kLineSize) m_line[got] = '\0';
+        m_raw[got < kLineSize ? got : kLineSize] = '\0';
         m_nTokenCursor = 0;
-        if (m_line[0] == '\0') {
+        if (m_raw[0] == '\0') {
             m_bTokenEnd = true;
             return false;
         }
     }
-    c = m_line[m_nTokenCursor++];
+    c = m_raw[m_nTokenCursor++];
     return true;
 }
 

@@ -81,6 +81,11 @@ private:
     char m_indent[64] = {};
     int m_nIndent = 0;
     char m_whiteSpace[16] = {};
+    // Token mode reads raw blocks of the file into a buffer of its own, one
+    // byte longer than a block and always terminated, so that a token read
+    // neither clobbers a pushed-back line nor leaves the line buffer without
+    // its terminator.
+    char m_raw[kLineSize + 1] = {};
     int m_nTokenCursor = kLineSize;
     bool m_bIgnoreHashComments = false;
     bool m_bTokenEnd = false;

@@ -220,6 +220,21 @@ TEST(TextArchive, TokensLongerThanTheirStringAndAcrossRawBlocks) {
     EXPECT_EQ(n, 42);
 }
 
+TEST(TextArchive, TokenReadsLeaveAPushedBackLineIntact) {
+    // A line that matches no label is pushed back; a token read then takes
+    // a full raw block of the file. The pushed-back line is still offered
+    // next, terminated, and the file's end gives an empty line after it.
+    const std::string pushed = "\x03\x01\x14\x10X\n";
+    Archived a(pushed + std::string(256, 'a'));
+    auto& text = static_cast<TextFileArchive&>(*a);
+    int value = 5;
+    EXPECT_FALSE(text.Read(&value, "Count"));
+    int token = 0;
+    EXPECT_FALSE(text.ReadToken(token)) << "the file ends inside the token";
+    EXPECT_EQ(std::string(text.ReadLine()), pushed);
+    EXPECT_STREQ(text.ReadLine(), "");
+}
+
 TEST(TextArchive, CreateWithoutOpenStartsAtASector) {
     std::string text(2048 * 2, 'z');
     text.insert(4096, "Count 8\n");

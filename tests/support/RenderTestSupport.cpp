@@ -56,7 +56,7 @@ std::vector<uint8_t> TileRgba8(int width, int height, const std::vector<uint32_t
 }  // namespace
 
 void ResetRenderWorld() {
-    cGu::SetLockTimeout(10000);
+    cGu::SetLockReportInterval(10000);
     if (!g_deviceOpen) {
         InitMemoryMgr();
         platform::ConsoleSettings settings;

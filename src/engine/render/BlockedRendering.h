@@ -3,8 +3,8 @@
 //
 // One recursive OS mutex brackets all GPU work; the holder is recorded
 // (thread, file, line) so that a thread that cannot get the lock can say who
-// has it. The lock is never waited for: holdGraphics fails at once when
-// another thread holds it.
+// has it. holdGraphics itself never waits: it fails at once when another
+// thread holds the lock. cGu::WaitUntilHeld retries it until it succeeds.
 //
 // While rendering is blocked (the main thread is busy loading), the
 // loading-screen thread draws through the render callback every 20 ms and

@@ -35,7 +35,12 @@ void GameInit(bool unused);
 // False when the render engine does not open.
 bool Initialise3D(void* unused);
 void PlayIntroMPEGs();
+// Sizes the hierarchy table for the prop hierarchies of
+// "Config/Dat/PropHXDs.dat": the count on its first line, held to the names
+// the file lists (none when the file is missing).
 void InitHXDList();
+// Registers the listed prop hierarchies from index 18 up, as many as
+// InitHXDList counted.
 void LoadPropHXDs();
 void WiiResetCallback();
 void WiiPowerCallback();

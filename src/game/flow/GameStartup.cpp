@@ -3,6 +3,7 @@
 // animation hierarchies, and the stage after it with the camera system,
 // effects, surfaces, handling, the clock and the minigame framework.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,12 +131,36 @@ void PlayIntroMPEGs() {
     CGame::playingIntro = false;
 }
 
+namespace {
+
+// The next hierarchy name of the open list, its line end cut; false at the
+// end of the file.
+bool NextPropName(int handle, char* line) {
+    while (CFileMgr::ReadLine(handle, line, kPropLineSize)) {
+        if (IsSkippedLine(line)) continue;
+        CutLineEnd(line);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void InitHXDList() {
     g_nPropHierarchies = 0;
     const int handle = CFileMgr::OpenFile(kPropHXDs, "r", 0x20000);
     if (handle != 0) {
         char line[kPropLineSize] = {};
-        if (CFileMgr::ReadLine(handle, line, kPropLineSize)) g_nPropHierarchies = std::max(0, std::atoi(line));
+        if (CFileMgr::ReadLine(handle, line, kPropLineSize)) {
+            // The count sizes the hierarchy table, so it is held to the names
+            // the file really lists: a count alone, however large, makes no
+            // table of that size and no index past the int range.
+            const long long announced = std::clamp(std::strtoll(line, nullptr, 10), 0LL,
+                                                   static_cast<long long>(INT_MAX - kFirstPropHierarchy));
+            int names = 0;
+            while (names < announced && NextPropName(handle, line)) ++names;
+            g_nPropHierarchies = names;
+        }
         CFileMgr::CloseFile(handle);
     }
     CStreaming::InitHXDList(g_nPropHierarchies + kFirstPropHierarchy);
@@ -148,9 +173,7 @@ void LoadPropHXDs() {
     int index = kFirstPropHierarchy;
     if (CFileMgr::ReadLine(handle, line, kPropLineSize)) {
         // The table was sized by the count: names beyond it are ignored.
-        while (index < kFirstPropHierarchy + g_nPropHierarchies && CFileMgr::ReadLine(handle, line, kPropLineSize)) {
-            if (IsSkippedLine(line)) continue;
-            CutLineEnd(line);
+        while (index - kFirstPropHierarchy < g_nPropHierarchies && NextPropName(handle, line)) {
             void* hierarchy = nullptr;
             RV_AnimationManager::RegisterHierarchy(0, line, &hierarchy, nullptr);
             CStreaming::SetHXD(hierarchy, index++);

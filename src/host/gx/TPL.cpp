@@ -2,7 +2,9 @@
 // against the image before a record is made.
 #include "host/gx/TPL.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "host/gx/TexCodec.h"
 
@@ -36,6 +38,28 @@ bool KnownFormat(uint32_t f) {
     }
 }
 
+// A byte range of the image: [begin, end).
+struct Span {
+    uint32_t begin, end;
+};
+
+// Texel blocks may not overlap one another nor any header or palette: the
+// texture objects read them whole, and a block that shares bytes with a
+// header, a palette or another block is no image this format produces.
+bool TexelsApart(std::vector<Span>& texels, const std::vector<Span>& others) {
+    std::sort(texels.begin(), texels.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    for (size_t i = 1; i < texels.size(); ++i)
+        if (texels[i].begin < texels[i - 1].end) return false;
+    for (const Span& o : others) {
+        // The first block ending after o begins is the only one that can
+        // reach into o: the blocks are sorted and apart.
+        auto it = std::upper_bound(texels.begin(), texels.end(), o.begin,
+                                   [](uint32_t at, const Span& t) { return at < t.end; });
+        if (it != texels.end() && it->begin < o.end) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool TPLBind(TPLPalette* pal, const void* image, uint32_t size) {
@@ -57,6 +81,11 @@ bool TPLBind(TPLPalette* pal, const void* image, uint32_t size) {
     out.headers.resize(count);
     out.cluts.resize(count);
     out.descriptors.resize(count);
+    std::vector<Span> texels, others;
+    texels.reserve(count);
+    others.reserve(2 + 3 * size_t(count));
+    others.push_back({0, 12});
+    others.push_back({table, table + count * 8});
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t hOff = r.U32(table + 8 * i), cOff = r.U32(table + 8 * i + 4);
         if (hOff == 0 || !r.Has(hOff, 36)) return false;
@@ -82,6 +111,8 @@ bool TPLBind(TPLPalette* pal, const void* image, uint32_t size) {
         h.dataSize = GXGetTexBufferSize(h.width, h.height, h.format, mip, h.maxLOD);
         if (h.dataOffset == 0 || !r.Has(h.dataOffset, h.dataSize)) return false;
         h.data = r.p + h.dataOffset;
+        texels.push_back({h.dataOffset, h.dataOffset + h.dataSize});
+        others.push_back({hOff, hOff + 36});
         out.descriptors[i].textureHeader = &h;
 
         const bool ci = gx::IsPaletteFormat(h.format);
@@ -95,11 +126,14 @@ bool TPLBind(TPLPalette* pal, const void* image, uint32_t size) {
             if (c.format > GX_TL_RGB5A3 || c.numEntries == 0) return false;
             if (c.dataOffset == 0 || !r.Has(c.dataOffset, uint32_t(c.numEntries) * 2)) return false;
             c.data = r.p + c.dataOffset;
+            others.push_back({cOff, cOff + 12});
+            others.push_back({c.dataOffset, c.dataOffset + uint32_t(c.numEntries) * 2});
             out.descriptors[i].CLUTHeader = &c;
         } else if (ci) {
             return false;
         }
     }
+    if (!TexelsApart(texels, others)) return false;
     *pal = std::move(out);
     // The vectors moved with their storage: the record pointers stay valid.
     return true;

@@ -61,7 +61,8 @@ typedef TPLPalette* TPLPalettePtr;
 typedef TPLDescriptor* TPLDescriptorPtr;
 
 // Reads a TPL image of size bytes. Answers false, leaving pal empty, for a
-// wrong version, a truncated image, an offset or texel block outside it, an
+// wrong version, a truncated image, an offset or texel block outside it, a
+// texel block overlapping a header, a palette or another texel block, an
 // unknown format or a colour-index image without a palette.
 bool TPLBind(TPLPalette* pal, const void* image, uint32_t size);
 // Descriptor id, or null when id is not below the image count.

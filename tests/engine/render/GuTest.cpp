@@ -138,8 +138,8 @@ TEST_F(GuTest, RenderModeFollowsTheConsoleSettings) {
 }
 
 TEST_F(GuTest, LockIsRecursiveAndWaitUntilIdleLeavesItFree) {
-    ASSERT_TRUE(cGu::WaitUntilHeld());
-    ASSERT_TRUE(cGu::WaitAndHold());
+    cGu::WaitUntilHeld();
+    cGu::WaitAndHold();
     EXPECT_EQ(BlockedRendering::getInstance().getOwner().holds, 2);
     cGu::Release();
     cGu::Release();
@@ -150,26 +150,34 @@ TEST_F(GuTest, LockIsRecursiveAndWaitUntilIdleLeavesItFree) {
     EXPECT_EQ(BlockedRendering::getInstance().releaseGraphics(), 0) << "releasing a lock not held";
 }
 
-TEST_F(GuTest, LockWaitTimesOutAndNamesTheOwner) {
-    std::atomic<bool> holding{false}, done{false};
+TEST_F(GuTest, LockWaitOutlastsTheHolderAndKeepsNamingIt) {
+    std::atomic<bool> holding{false}, releasing{false};
     std::thread other([&] {
         BlockedRendering::getInstance().holdGraphics("LoadingScreen.cpp", 77);
         holding = true;
-        while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Several report intervals: a wait that gave up would be back long
+        // before this.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        releasing = true;
         BlockedRendering::getInstance().releaseGraphics();
     });
     while (!holding) std::this_thread::yield();
-    cGu::SetLockTimeout(30);
+    cGu::SetLockReportInterval(20);
     testing::internal::CaptureStderr();
-    bool held = cGu::WaitUntilHeld();
+    cGu::WaitUntilHeld();
     std::string report = testing::internal::GetCapturedStderr();
-    done = true;
+    cGu::SetLockReportInterval(10000);
     other.join();
-    EXPECT_FALSE(held);
-    EXPECT_NE(report.find("LoadingScreen.cpp:77"), std::string::npos) << report;
-    cGu::Release();  // a caller that goes on anyway: harmless
-    EXPECT_TRUE(cGu::WaitUntilHeld());
+    EXPECT_TRUE(releasing) << "the wait went on before the holder let go";
+    EXPECT_TRUE(BlockedRendering::getInstance().isHeldByCurrentThread());
+    EXPECT_STREQ(BlockedRendering::getInstance().getOwner().file, "Gu");
+    size_t reports = 0;
+    for (size_t at = report.find("LoadingScreen.cpp:77"); at != std::string::npos;
+         at = report.find("LoadingScreen.cpp:77", at + 1))
+        ++reports;
+    EXPECT_GE(reports, 2u) << report;
     cGu::Release();
+    EXPECT_FALSE(BlockedRendering::getInstance().isHeldByCurrentThread());
 }
 
 }  // namespace

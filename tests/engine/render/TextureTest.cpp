@@ -191,6 +191,86 @@ TEST_F(TextureTest, CopyTexturePointsIntoItsOwnCopy) {
     EXPECT_EQ(untouched.GetPixelData(), nullptr);
 }
 
+// A texture-palette image of size bytes with its table at 12 and the
+// images' headers, texels and palettes wherever a case puts them.
+struct TplPicture {
+    uint32_t header, format, width, height, texels;
+    uint32_t paletteHeader = 0, paletteData = 0, paletteEntries = 0;
+};
+std::vector<uint8_t> MakeTpl(uint32_t size, std::initializer_list<TplPicture> pictures) {
+    std::vector<uint8_t> b(size, 0);
+    auto put32 = [&](uint32_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (24 - 8 * i));
+    };
+    auto put16 = [&](uint32_t at, uint32_t v) { b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v); };
+    put32(0, kTPLVersion);
+    put32(4, uint32_t(pictures.size()));
+    put32(8, 12);
+    uint32_t entry = 12;
+    for (const TplPicture& p : pictures) {
+        put32(entry, p.header);
+        put32(entry + 4, p.paletteHeader);
+        entry += 8;
+        put16(p.header, p.height);
+        put16(p.header + 2, p.width);
+        put32(p.header + 4, p.format);
+        put32(p.header + 8, p.texels);
+        if (p.paletteHeader != 0) {
+            put16(p.paletteHeader, p.paletteEntries);
+            put32(p.paletteHeader + 4, GX_TL_RGB565);
+            put32(p.paletteHeader + 8, p.paletteData);
+        }
+    }
+    return b;
+}
+
+TEST_F(TextureTest, TexelsOverlappingHeadersOrEachOtherAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> image;
+    };
+    const Case cases[] = {
+        // 4 × 4 RGBA8 is 64 bytes: at 32 they cover the back of the image's
+        // own header (20 to 56), and headers plus texel size come to more
+        // than the 96 bytes of the image.
+        {"texels inside their header", MakeTpl(96, {{20, GX_TF_RGBA8, 4, 4, 32}})},
+        {"two pictures on one texel block",
+         MakeTpl(192, {{28, GX_TF_RGBA8, 4, 4, 128}, {64, GX_TF_RGBA8, 4, 4, 128}})},
+        {"texels over the table", MakeTpl(96, {{32, GX_TF_RGB565, 4, 4, 8}})},
+        {"texels over the palette",
+         MakeTpl(128, {{20, GX_TF_C8, 8, 4, 80, 56, 96, 16}})},
+    };
+    for (const Case& c : cases) {
+        CTexture tex;
+        tex.SetPixelDataSize(uint32_t(c.image.size()));
+        tex.SetPixelData(const_cast<uint8_t*>(c.image.data()), CTexture::PixelDataOwnership::Copied);
+        InitTexObj(&tex, nullptr);
+        EXPECT_EQ(tex.GetDepth(), 0u) << c.what;
+        EXPECT_EQ(tex.GetPixelDataSize(), c.image.size()) << c.what;
+        CTexture copy;
+        EXPECT_FALSE(copy.CopyTexture(&tex)) << c.what;
+        EXPECT_EQ(copy.GetPixelData(), nullptr) << c.what;
+    }
+}
+
+TEST_F(TextureTest, PaletteImageKeepsItsSizeAndCopiesWithItsPalette) {
+    // 8 × 4 C8 texels (32 bytes) at 96, then a 256-entry palette (512 bytes).
+    std::vector<uint8_t> image = MakeTpl(640, {{20, GX_TF_C8, 8, 4, 96, 56, 128, 256}});
+    CTexture tex;
+    tex.SetPixelDataSize(uint32_t(image.size()));
+    tex.SetPixelData(image.data(), CTexture::PixelDataOwnership::Copied);
+    InitTexObj(&tex, nullptr);
+    ASSERT_EQ(tex.GetDepth(), 1u);
+    EXPECT_EQ(tex.GetPixelDataSize(), 640u);
+    CTexture copy;
+    ASSERT_TRUE(copy.CopyTexture(&tex));
+    EXPECT_EQ(copy.GetPixelDataSize(), 640u);
+    const GXTexObj* obj = copy.GetTexObj(0);
+    EXPECT_EQ(obj->image, copy.GetPixelData() + 96);
+    EXPECT_EQ(obj->tlutData, copy.GetPixelData() + 128) << "the palette of the copy, not the source's";
+    EXPECT_EQ(obj->tlutEntries, 256);
+}
+
 TEST_F(TextureTest, RelinkedImagesAreFreedWithTheirDictionary) {
     // Two dictionaries living in their own image blocks, textures inside.
     auto makeLoaded = [](const char* name) {

@@ -263,6 +263,28 @@ TEST_F(PropHierarchies, LastLineWithoutLineEndKeepsItsLastLetter) {
     EXPECT_TRUE(Contains(calls, "RV_AnimationManager::RegisterHierarchy(0, PROPS/TV, _, _)"));
 }
 
+TEST_F(PropHierarchies, CountIsHeldToTheNamesTheFileLists) {
+    struct Case {
+        const char* file;
+        const char* table;
+        int names;
+    };
+    const Case cases[] = {
+        {"2147483647\n", "CStreaming::InitHXDList(18)", 0},  // 11 bytes announcing the int range
+        {"2147483630\nPROPS/CRATE\n", "CStreaming::InitHXDList(19)", 1},
+        {"99999999999999999999\nPROPS/CRATE\n# note\nPROPS/BIN", "CStreaming::InitHXDList(20)", 2},
+        {"-4\nPROPS/CRATE\n", "CStreaming::InitHXDList(18)", 0},
+        {"lots\nPROPS/CRATE\n", "CStreaming::InitHXDList(18)", 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> calls = Load(c.file);
+        EXPECT_TRUE(Contains(calls, c.table)) << c.file;
+        int registered = 0;
+        for (const std::string& call : calls) registered += call.rfind("CStreaming::SetHXD", 0) == 0;
+        EXPECT_EQ(registered, c.names) << c.file;
+    }
+}
+
 TEST_F(PropHierarchies, MissingFileMeansNoPropHierarchies) {
     const std::vector<std::string> calls = Load(nullptr);
     EXPECT_TRUE(Contains(calls, "CStreaming::InitHXDList(18)"));

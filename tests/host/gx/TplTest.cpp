@@ -112,6 +112,10 @@ TEST(GxTpl, RefusesTruncatedAndCorruptFiles) {
         {"palette header offset", [](auto& b) { Put32(b, 24, 188); }},
         {"palette entries past the end", [](auto& b) { Put16(b, 100, 200); }},
         {"palette format", [](auto& b) { Put32(b, 104, 3); }},
+        {"texels inside their header", [](auto& b) { Put32(b, 28 + 8, 32); }},
+        {"texels over the palette", [](auto& b) { Put32(b, 28 + 8, 104); }},
+        {"two images on one texel block", [](auto& b) { Put32(b, 64 + 8, 128); }},
+        {"texels reaching into the next block", [](auto& b) { Put32(b, 28 + 8, 144); }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = good;

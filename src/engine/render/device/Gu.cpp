@@ -39,7 +39,7 @@ float cGu::sm_fGuFrameTotalTimeMSec = 0.0f;
 uint32_t cGu::sm_uGuFrameCounter = 0;
 float cGu::sm_fGuAverageFps = 0.0f;
 float (*cGu::sm_pfnClock)() = CTimer::GetCurrentTimeInMilliseconds;
-uint32_t cGu::sm_uLockTimeoutMs = 10000;
+uint32_t cGu::sm_uLockReportMs = 10000;
 
 namespace {
 
@@ -249,34 +249,36 @@ void cGu::SwapBuffers() {
     sm_NextFrontBufferIndex = 1 - sm_NextFrontBufferIndex;
 }
 
-bool cGu::WaitForLock(const char* file, unsigned long line) {
+void cGu::WaitForLock(const char* file, unsigned long line) {
     BlockedRendering& lock = BlockedRendering::getInstance();
-    auto start = std::chrono::steady_clock::now();
+    // Going on without the lock would let the caller free or rewrite what
+    // another thread is drawing with, so the wait has no end; a holder that
+    // never lets go is named at every report interval instead.
+    auto lastReport = std::chrono::steady_clock::now();
     while (!lock.holdGraphics(file, line)) {
-        auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= std::chrono::milliseconds(sm_uLockTimeoutMs)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastReport >= std::chrono::milliseconds(sm_uLockReportMs)) {
+            lastReport = now;
             BlockedRendering::Owner owner = lock.getOwner();
-            std::fprintf(stderr, "cGu: graphics lock still held after %u ms by %s:%lu (%d holds); going on without it\n",
-                         unsigned(sm_uLockTimeoutMs), owner.file ? owner.file : "(unknown)", owner.line, owner.holds);
-            return false;
+            std::fprintf(stderr, "cGu: still waiting for the graphics lock, held by %s:%lu (%d holds)\n",
+                         owner.file ? owner.file : "(unknown)", owner.line, owner.holds);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return true;
 }
 
-bool cGu::WaitUntilHeld() { return WaitForLock("Gu", __LINE__); }
+void cGu::WaitUntilHeld() { WaitForLock("Gu", __LINE__); }
 
-bool cGu::WaitAndHold() {
-    bool held = WaitForLock("Gu", __LINE__);
+void cGu::WaitAndHold() {
+    WaitForLock("Gu", __LINE__);
     GXDrawDone();
-    return held;
 }
 
 void cGu::Release() { BlockedRendering::getInstance().releaseGraphics(); }
 
 void cGu::WaitUntilIdle() {
-    if (WaitAndHold()) Release();
+    WaitAndHold();
+    Release();
 }
 
 void cGu::SetVideoOffset(unsigned short x, unsigned short y) {

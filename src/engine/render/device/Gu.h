@@ -46,13 +46,12 @@ public:
     static void Sync();
     static void SwapBuffers();
 
-    // Waits until the graphics lock is held by the caller. Answers false,
-    // after reporting the recorded owner, when another thread keeps it past
-    // the lock time-out; the caller then goes on without the lock and must
-    // not release it.
-    static bool WaitUntilHeld();
+    // Waits, for as long as it takes, until the caller holds the graphics
+    // lock; while another thread keeps it, reports that holder's file and
+    // line once every report interval. Release gives the hold back.
+    static void WaitUntilHeld();
     // WaitUntilHeld, then waits for the GPU to finish its queued work.
-    static bool WaitAndHold();
+    static void WaitAndHold();
     static void Release();
     static void WaitUntilIdle();
 
@@ -71,11 +70,11 @@ public:
 
     // The clock the frame timing reads (the game clock by default).
     static float (*sm_pfnClock)();
-    // How long a lock wait lasts before it reports and gives up.
-    static void SetLockTimeout(uint32_t ms) { sm_uLockTimeoutMs = ms; }
-
+    // How often a lock wait names the holder (10 s unless changed).
+    static void SetLockReportInterval(uint32_t ms) { sm_uLockReportMs = ms; }
+    static uint32_t GetLockReportInterval() { return sm_uLockReportMs; }
 
 private:
-    static bool WaitForLock(const char* file, unsigned long line);
-    static uint32_t sm_uLockTimeoutMs;
+    static void WaitForLock(const char* file, unsigned long line);
+    static uint32_t sm_uLockReportMs;
 };

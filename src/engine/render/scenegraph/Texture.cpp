@@ -9,13 +9,6 @@
 #include "engine/render/device/Gu.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 
-namespace tpl {
-// Sizes of the parts of a texture-palette image.
-constexpr uint32_t kHeaderSize = 12;
-constexpr uint32_t kTableEntrySize = 8;
-constexpr uint32_t kImageHeaderSize = 36;
-constexpr uint32_t kPaletteHeaderSize = 12;
-}  // namespace tpl
 #include "host/gx/TPL.h"
 
 CTexture::~CTexture() {
@@ -87,28 +80,13 @@ int CTexture::Destroy() {
     if (m_pPixelData && (m_uOwnership & (PixelDataOwnership::Copied | PixelDataOwnership::Adopted))) {
         // The GPU may still read texels bound in the last frames.
         bool recent = CTimer::GetCurrentTimeInMilleseconds() - m_uLastUseTime < 100;
-        bool held = recent ? cGu::WaitAndHold() : cGu::WaitUntilHeld();
+        if (recent) cGu::WaitAndHold();
+        else cGu::WaitUntilHeld();
         FreePixelData();
-        if (held) BlockedRendering::getInstance().releaseGraphics();
+        BlockedRendering::getInstance().releaseGraphics();
     }
     return 1;
 }
-
-namespace {
-
-// A texture object from one image header of a bound TPL image: its wraps,
-// filters and level range, mipmapping when it has more than one level.
-void InitTexObjFromHeader(GXTexObj* obj, const TPLHeader& h) {
-    GXInitTexObj(obj, h.data, h.width, h.height, h.format, static_cast<GXTexWrapMode>(h.wrapS),
-                 static_cast<GXTexWrapMode>(h.wrapT), h.maxLOD > h.minLOD ? GX_TRUE : GX_FALSE);
-    GXInitTexObjLOD(obj, static_cast<GXTexFilter>(h.minFilter), static_cast<GXTexFilter>(h.magFilter),
-                    float(h.minLOD), float(h.maxLOD), h.LODBias, GX_FALSE, h.edgeLODEnable ? GX_TRUE : GX_FALSE,
-                    GX_ANISO_1);
-}
-
-uint32_t RoundUp32(uint32_t n) { return (n + 31u) & ~31u; }
-
-}  // namespace
 
 bool CTexture::CopyTexture(const CTexture* other) {
     if (!other) return false;
@@ -118,7 +96,7 @@ bool CTexture::CopyTexture(const CTexture* other) {
     if (!TPLBind(&check, other->m_pPixelData, other->m_uPixelDataSize)) return false;
     if (check.numDescriptors < 1 || check.numDescriptors > 2) return false;
 
-    bool held = cGu::WaitUntilHeld();
+    cGu::WaitUntilHeld();
     m_uWidth = other->m_uWidth;
     m_uHeight = other->m_uHeight;
     m_uDepth = other->m_uDepth;
@@ -129,15 +107,16 @@ bool CTexture::CopyTexture(const CTexture* other) {
     bool ok = SetPixelData(other->m_pPixelData, PixelDataOwnership::Copied);
     if (ok) {
         // The texture objects point into the private copy: binding the copy
-        // resolves every offset against it.
+        // resolves every offset against it. Each object takes its header's
+        // wraps, filters and level range, and its palette when it has one.
         TPLPalette pal;
         ok = TPLBind(&pal, m_pPixelData, m_uPixelDataSize);
         if (ok) {
-            InitTexObjFromHeader(&m_aTexObj[0], *pal.descriptors[0].textureHeader);
-            if (pal.numDescriptors == 2) InitTexObjFromHeader(&m_aTexObj[1], *pal.descriptors[1].textureHeader);
+            TPLGetGXTexObjFromPalette(&pal, &m_aTexObj[0], 0);
+            if (pal.numDescriptors == 2) TPLGetGXTexObjFromPalette(&pal, &m_aTexObj[1], 1);
         }
     }
-    if (held) cGu::Release();
+    cGu::Release();
     return ok;
 }
 
@@ -160,26 +139,21 @@ CTexture* InitTexObj(CTexture* tex, void*) {
         return tex;
     }
     uint32_t n = pal.numDescriptors;
-    uint32_t headers = tpl::kHeaderSize;
-    uint32_t texels = 0;
     for (uint32_t e = 0; e < n; ++e) {
-        const TPLDescriptor& d = pal.descriptors[e];
-        const TPLHeader& h = *d.textureHeader;
+        const TPLHeader& h = *pal.descriptors[e].textureHeader;
         GXTexObj* obj = tex->GetTexObj(int(e));
         TPLGetGXTexObjFromPalette(&pal, obj, e);
-        uint32_t levels = uint32_t(h.maxLOD) - h.minLOD + 1;
-        uint32_t size = GXGetTexBufferSize(h.width, h.height, h.format, levels >= 2 ? GX_TRUE : GX_FALSE, h.maxLOD);
-        if (levels >= 2) {
+        if (h.maxLOD > h.minLOD) {
             GXInitTexObjLOD(obj, GX_LIN_MIP_LIN, GX_LINEAR, float(h.minLOD), float(h.maxLOD), h.LODBias, GX_FALSE,
                             GX_TRUE, GX_ANISO_4);
         }
-        headers += tpl::kTableEntrySize + (d.textureHeader ? tpl::kImageHeaderSize : 0) +
-                   (d.CLUTHeader ? tpl::kPaletteHeaderSize : 0);
-        texels += (n == 2 && e == 0) ? RoundUp32(size) : size;
     }
     const TPLHeader& first = *pal.descriptors[0].textureHeader;
     tex->SetDepth(n);
-    tex->SetPixelDataSize(RoundUp32(headers) + texels);
+    // The pixel data size stays the size the image was checked against: a
+    // figure worked out from the headers and texel sizes would leave out
+    // palettes and, for blocks placed elsewhere, run past the image, and a
+    // copy of the texture copies that many bytes.
     tex->SetStride(0);
     tex->SetFormat(0xFFFFFFFFu);
     tex->SetWidth(first.width);

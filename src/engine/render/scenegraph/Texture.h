@@ -95,8 +95,9 @@ private:
 
 // Sets up a texture over its TPL image (the per-texture step after a
 // dictionary loads): texture objects, image count, sizes and mip count.
-// The image is checked against the texture's pixel data size first; an
-// unusable one leaves the texture without images. Answers the texture.
+// The image is checked against the texture's pixel data size first, which
+// it keeps; an unusable one leaves the texture without images. Answers the
+// texture.
 CTexture* InitTexObj(CTexture* tex, void* data);
 
 // Destroys a heap texture: its owned pixel data, then the texture. Answers
