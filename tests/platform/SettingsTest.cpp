@@ -81,4 +81,16 @@ TEST(Options, MistakesAreReported) {
     EXPECT_EQ(Parse({"--help"}, &o, &message), platform::ParseResult::kHelp);
 }
 
+TEST(Options, FramesLimitIsStatedWhereItIsEnforced) {
+    platform::Options o;
+    std::string message;
+    ASSERT_EQ(Parse({"--frames", "999999999"}, &o, &message), platform::ParseResult::kOk) << message;
+    EXPECT_EQ(o.frames, platform::kMaxFrames);
+    for (const char* value : {"1000000000", "99999999999999999999"}) {
+        EXPECT_EQ(Parse({"--frames", value}, &o, &message), platform::ParseResult::kError) << value;
+        EXPECT_NE(message.find("from 1 to 999999999"), std::string::npos) << message;
+    }
+    EXPECT_NE(std::string(platform::UsageText()).find("(1 to 999999999)"), std::string::npos);
+}
+
 }  // namespace
