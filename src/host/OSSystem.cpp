@@ -58,12 +58,12 @@ void OSRestart(uint32_t /*resetCode*/) {
 
 void OSReturnToMenu() {
     platform::Shutdown();
-    std::exit(0);
+    std::exit(platform::ExitStatus());
 }
 
 void OSShutdownSystem() {
     platform::Shutdown();
-    std::exit(0);
+    std::exit(platform::ExitStatus());
 }
 
 OSErrorHandler OSSetErrorHandler(OSError error, OSErrorHandler handler) {

@@ -31,9 +31,10 @@ OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
 // Restarts the game: the platform is closed in order and the program runs
 // again with the same command line.
 [[noreturn]] void OSRestart(uint32_t resetCode);
-// There is no system menu on this host: the program ends in order (status 0).
+// There is no system menu on this host: the program ends in order, with
+// platform::ExitStatus() (0, or 1 when the screenshot could not be written).
 [[noreturn]] void OSReturnToMenu();
-// Power-off: the program ends in order (status 0).
+// Power-off: the program ends in order, with platform::ExitStatus().
 [[noreturn]] void OSShutdownSystem();
 
 // The console's error (exception) handlers. Recorded only: the host does not

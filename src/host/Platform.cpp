@@ -1,5 +1,6 @@
 #include "host/Platform.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "host/Backend.h"
@@ -23,13 +26,14 @@ namespace {
 Options gOptions;
 bool gHeadless = true;
 std::atomic<bool> gShutDown{false};
+std::atomic<int> gExitStatus{0};
 std::vector<std::string> gCommandLine;
 
 const char kUsage[] =
-    "usage: academy [options]\n"
+    "usage: marrowfen [options]\n"
     "  --disc DIR          disc root folder (default: the built sample disc)\n"
     "  --headless          run without a window\n"
-    "  --frames N          end the run after N frames\n"
+    "  --frames N          end the run after N frames (1 to 999999999)\n"
     "  --screenshot FILE   write the last frame shown as PNG at the end\n"
     "  --input FILE        play the remotes from a scripted input file\n"
     "  --language L        console language: en fr de it es nl ja (default en)\n"
@@ -37,7 +41,11 @@ const char kUsage[] =
     "  --hz F              50 or 60 (default 60)\n"
     "  --progressive       progressive video output\n"
     "  --sound S           mono, stereo or surround (default stereo)\n"
-    "  --help              show this text\n";
+    "  --help              show this text\n"
+    "Without a display (DISPLAY, WAYLAND_DISPLAY) the game runs headless; Ctrl-C\n"
+    "stops it. Exit status: 0 after a power-off or the last of --frames, 1 when\n"
+    "the run failed (a panic, a screenshot that could not be written), 2 for a\n"
+    "bad option or a start-up error (disc folder, input script, screenshot path).\n";
 
 struct Named {
     const char* name;
@@ -62,6 +70,9 @@ bool FindNamed(const Named (&table)[N], const std::string& text, uint8_t* out) {
     return false;
 }
 
+static_assert(kMaxFrames == 999999999, "the usage text states the --frames limit");
+
+// Whole numbers from 1 to kMaxFrames (nine digits keep the sum in range).
 bool ParsePositive(const std::string& text, int* out) {
     if (text.empty() || text.size() > 9) return false;
     int value = 0;
@@ -69,7 +80,7 @@ bool ParsePositive(const std::string& text, int* out) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value <= 0) return false;
+    if (value <= 0 || value > kMaxFrames) return false;
     *out = value;
     return true;
 }
@@ -78,6 +89,54 @@ bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+}
+
+// The disc root must be a folder that lists at start-up; a disc that goes
+// away later is the disc-error screen's business.
+bool MountDisc(const std::string& dir, std::string* error) {
+    const bool mounted = DiscMount(dir);
+    DIR* listing = opendir(dir.c_str());
+    const int listError = errno;
+    if (listing) closedir(listing);
+    if (mounted && listing) return true;
+    *error = "cannot read the disc folder '" + dir + "': " +
+             std::strerror(listing ? ENOTDIR : listError) + " (give the game's disc folder with --disc DIR)";
+    return false;
+}
+
+// Refuses, before the run, a screenshot path that can never be written: a
+// folder, or a file in a folder that does not exist. Other failures (no
+// permission, a full disc) show when the picture is written at the end.
+bool CheckScreenshotPath(const std::string& path, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        *error = "screenshot '" + path + "' is a folder; give a file name such as shot.png";
+        return false;
+    }
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    if (!fs::is_directory(parent, ec)) {
+        *error = "screenshot '" + path + "': the folder '" + parent.string() +
+                 (fs::exists(parent, ec) ? "' is not a folder" : "' does not exist");
+        return false;
+    }
+    return true;
+}
+
+// Said once when the game falls back to headless by itself, so that a run
+// with no window and no output does not look like a hang.
+void ReportHeadless(bool noDisplay, int frames) {
+    if (noDisplay) {
+        std::fputs("marrowfen: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless; "
+                   "with a display the game opens a window\n",
+                   stderr);
+    }
+    if (frames > 0) {
+        std::fprintf(stderr, "marrowfen: the run ends after %d frames; Ctrl-C stops it sooner\n", frames);
+    } else {
+        std::fputs("marrowfen: stop it with Ctrl-C (or end it after N frames with --frames N)\n", stderr);
+    }
 }
 
 }  // namespace
@@ -123,7 +182,11 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
             options->discDir = value;
         } else if (arg == "--frames") {
             if (!needValue()) return ParseResult::kError;
-            if (!ParsePositive(value, &options->frames)) return bad();
+            if (!ParsePositive(value, &options->frames)) {
+                *message = "bad value '" + value + "' for --frames: give a whole number from 1 to " +
+                           std::to_string(kMaxFrames);
+                return ParseResult::kError;
+            }
         } else if (arg == "--screenshot") {
             if (!needValue()) return ParseResult::kError;
             if (value.empty()) return bad();
@@ -164,63 +227,70 @@ bool Startup(int argc, char** argv, const char* defaultDisc, int* exitStatus) {
             *exitStatus = 0;
             return false;
         case ParseResult::kError:
-            std::fprintf(stderr, "academy: %s\n%s", message.c_str(), kUsage);
+            std::fprintf(stderr, "marrowfen: %s\n%s", message.c_str(), kUsage);
             *exitStatus = 2;
             return false;
         case ParseResult::kOk:
             break;
     }
     gCommandLine.assign(argv, argv + argc);
-    Start(options);
+    if (!Start(options, &message)) {
+        std::fprintf(stderr, "marrowfen: %s\n", message.c_str());
+        *exitStatus = 2;
+        return false;
+    }
     return true;
 }
 
-void Start(const Options& options) {
+bool Start(const Options& options, std::string* error) {
     gOptions = options;
     gShutDown = false;
+    gExitStatus = 0;
+    if (!options.screenshot.empty() && !CheckScreenshotPath(options.screenshot, error)) return false;
     SetConsoleSettings(options.settings);
     OSInit();
     InstallSignalHandlers();
 
-    if (!DiscMount(options.discDir)) {
-        std::fprintf(stderr, "academy: disc folder '%s' cannot be read; the drive reports no disc\n",
-                     options.discDir.c_str());
-    }
+    if (!MountDisc(options.discDir, error)) return false;
     DVDInit();
 
+    // Before the window opens: a bad script ends the start-up.
+    if (!options.inputScript.empty() && !remote::UseScriptFile(options.inputScript, error)) return false;
+
     std::unique_ptr<VideoBackend> backend;
-    if (!options.headless && HasDisplay()) backend = CreateSdlBackend(options.settings);
-    if (!backend) backend = CreateNullBackend();
+    const bool display = HasDisplay();
+    if (!options.headless && display) backend = CreateSdlBackend(options.settings);
+    if (!backend) {
+        backend = CreateNullBackend();
+        if (!options.headless) ReportHeadless(!display, options.frames);
+    }
     gHeadless = !backend->ThreadedDiscReads();
     DiscSetThreadedReads(backend->ThreadedDiscReads());
     SetBackend(std::move(backend));
 
     VideoSetFrameLimit(options.frames);
     VIInit();
-
-    if (!options.inputScript.empty()) {
-        std::string error;
-        if (!remote::UseScriptFile(options.inputScript, &error)) {
-            std::fprintf(stderr, "academy: input script '%s': %s\n", options.inputScript.c_str(), error.c_str());
-        }
-    }
+    return true;
 }
 
 const Options& CurrentOptions() { return gOptions; }
 
 bool IsHeadless() { return gHeadless; }
 
+int ExitStatus() { return gExitStatus; }
+
 void Shutdown() {
     if (gShutDown.exchange(true)) return;
     if (!gOptions.screenshot.empty()) {
         Framebuffer picture;
         if (!VideoLastPicture(&picture)) {
-            std::fprintf(stderr, "academy: no frame was shown; '%s' holds a black picture\n",
+            std::fprintf(stderr, "marrowfen: no frame was shown; '%s' holds a black picture\n",
                          gOptions.screenshot.c_str());
         }
         std::string error;
         if (!WritePng(gOptions.screenshot, picture, &error)) {
-            std::fprintf(stderr, "academy: cannot write screenshot: %s\n", error.c_str());
+            std::fprintf(stderr, "marrowfen: cannot write screenshot: %s\n", error.c_str());
+            gExitStatus = 1;
         }
     }
     SetBackend(nullptr);
@@ -239,7 +309,7 @@ void RestartProgram() {
     for (std::string& s : gCommandLine) args.push_back(s.data());
     args.push_back(nullptr);
     if (!gCommandLine.empty()) execv("/proc/self/exe", args.data());
-    std::fprintf(stderr, "academy: cannot restart: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "marrowfen: cannot restart: %s\n", std::strerror(errno));
     std::exit(1);
 }
 

@@ -5,9 +5,12 @@
 //
 // Options:
 //   --disc DIR          the disc root folder (default: the built sample disc)
-//   --headless          no window, even when a display is available
-//   --frames N          end the run (as a power-off) after N shown frames
+//   --headless          no window, even when a display is available (without
+//                       a display the game runs headless anyway, and says so)
+//   --frames N          end the run (as a power-off) after N shown frames,
+//                       N from 1 to kMaxFrames
 //   --screenshot FILE   at the end, write the last picture shown as PNG
+//   --input FILE        play the remotes from a scripted input file
 //   --language L        console language: en fr de it es nl ja (default en)
 //   --aspect A          4:3 or 16:9 (default 4:3)
 //   --hz F              50 or 60 (default 60)
@@ -15,6 +18,12 @@
 //   --sound S           mono, stereo or surround (default stereo)
 //   --help              this list
 // Values may also be given as --option=value.
+//
+// Exit status: 0 after a power-off (or the last of --frames), 1 when the run
+// failed (a panic, a screenshot that could not be written), 2 for a bad
+// option or a start-up error: a disc folder that cannot be read, an input
+// script that cannot be read or parsed, a screenshot path that is a folder
+// or lies in a missing folder.
 #include <string>
 
 #include "host/Settings.h"
@@ -30,6 +39,9 @@ struct Options {
     ConsoleSettings settings;
 };
 
+// The largest --frames value: nine digits (more than six months at 60 Hz).
+constexpr int kMaxFrames = 999999999;
+
 enum class ParseResult { kOk, kHelp, kError };
 
 // Reads the command line over the given defaults. kError leaves a message.
@@ -37,14 +49,20 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
 const char* UsageText();
 
 // Parses the command line and starts the platform. When the program must
-// stop instead (bad option, --help), returns false with the exit status
-// (2 for a bad option, 0 for --help) after printing the usage.
+// stop instead, returns false with the exit status after printing why: 0 for
+// --help, 2 for a bad option (with the usage) or a start-up error.
 bool Startup(int argc, char** argv, const char* defaultDisc, int* exitStatus);
 // Starts the platform with the given options (what Startup does after
-// parsing): settings, OS, signals, disc, video backend.
-void Start(const Options& options);
+// parsing): settings, OS, signals, disc, input script, video backend. False
+// with a message for a start-up error: the disc folder cannot be read, the
+// input script cannot be read or parsed, or the screenshot path can never be
+// written (a folder, or a missing folder).
+bool Start(const Options& options, std::string* error);
 const Options& CurrentOptions();
 bool IsHeadless();
+// The status the program exits with when it ends in order: 0, or 1 once
+// Shutdown could not write the screenshot.
+int ExitStatus();
 
 // Ends the platform in order, once: writes the screenshot, closes the
 // window, stops the disc reader. Called by OSShutdownSystem, OSReturnToMenu

@@ -8,7 +8,7 @@
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "academy-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "marrowfen-test-XXXXXX").string();
         if (mkdtemp(pattern.data())) m_path = pattern;
     }
     ~TempDir() {

@@ -8,7 +8,7 @@ RsGlobalType RsGlobal;
 
 int RsInitialize() {
     calllog::Call("RsInitialize");
-    RsGlobal.appName = "Academy";
+    RsGlobal.appName = "Marrowfen";
     RsGlobal.width = SCREEN_WIDTH;
     RsGlobal.height = SCREEN_HEIGHT;
     return CGame::InitialiseOnceBeforeQvl() ? 1 : 0;

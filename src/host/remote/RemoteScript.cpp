@@ -1,9 +1,14 @@
 #include "host/remote/RemoteScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -117,6 +122,68 @@ bool Validate(const std::string& cmd, const std::vector<std::string>& a, std::st
     return false;
 }
 
+const char* NotRegularWhy(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a script file";
+    if (S_ISFIFO(mode)) return "is a pipe, not a script file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a script file";
+    return "is not a regular file";
+}
+
+std::string TooLargeWhy() {
+    return "larger than the " + std::to_string(kMaxScriptBytes >> 20) + " MiB an input script may be";
+}
+
+// Reads a whole script file. The type and size are checked before the file
+// is opened, and opening does not wait (a pipe swapped in meanwhile is
+// caught by the second check); reading stops one byte past the limit.
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* why) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = NotRegularWhy(st.st_mode);
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) {
+        *why = TooLargeWhy();
+        return false;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    if (fstat(fd, &st) != 0) {
+        *why = std::strerror(errno);
+        ok = false;
+    } else if (!S_ISREG(st.st_mode)) {
+        *why = NotRegularWhy(st.st_mode);
+        ok = false;
+    }
+    text->clear();
+    char buffer[64 * 1024];
+    while (ok) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *why = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text->size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+            *why = TooLargeWhy();  // it grew after the check
+            ok = false;
+        } else {
+            text->append(buffer, static_cast<size_t>(n));
+        }
+    }
+    close(fd);
+    return ok;
+}
+
 std::unique_ptr<ScriptPlayer>& ActiveSlot() {
     static std::unique_ptr<ScriptPlayer> player;
     return player;
@@ -141,7 +208,7 @@ bool ScriptPlayer::Load(const std::string& text, std::string* error) {
         for (std::string s; words >> s;) w.push_back(s);
         if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
-            if (error) *error = "input script line " + std::to_string(lineNo) + ": " + why;
+            if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
         };
         if (w.size() < 3) return fail("expected <time ms> <channel> <command>");
@@ -161,14 +228,17 @@ bool ScriptPlayer::Load(const std::string& text, std::string* error) {
 }
 
 bool ScriptPlayer::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        if (error) *error = "cannot open input script \"" + path + "\"";
+    std::string text;
+    std::string why;
+    if (!ReadScriptFile(path, &text, &why)) {
+        if (error) *error = "input script '" + path + "': " + why;
         return false;
     }
-    std::ostringstream text;
-    text << f.rdbuf();
-    return Load(text.str(), error);
+    if (!Load(text, &why)) {
+        if (error) *error = "input script '" + path + "': " + why;
+        return false;
+    }
+    return true;
 }
 
 void ScriptPlayer::Apply(const Event& e) {

@@ -19,17 +19,26 @@
 //   shake on|off [nunchuk]
 // Lines need not be in time order; changes at the same time apply in file
 // order, before the sample of that time is made.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace remote {
 
+// The largest input script read: far beyond any hand-written or recorded
+// one, and small enough that a wrong file is refused before it fills memory.
+constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+
 class ScriptPlayer {
 public:
     // Parses a script. On failure returns false with a message naming the
     // line, and holds no script.
     bool Load(const std::string& text, std::string* error);
+    // Reads and parses a script file: a regular file of at most
+    // kMaxScriptBytes (a folder, device or pipe is refused without being
+    // read from, so it can neither block nor run on for ever). A failure's
+    // message names the file, and the line for a script error.
     bool LoadFile(const std::string& path, std::string* error);
 
     // Applies every change up to `ms`, making the samples in between and

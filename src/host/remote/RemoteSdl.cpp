@@ -190,7 +190,7 @@ bool PointerFromWindow(int x, int y, int windowWidth, int windowHeight, float as
 
 void RemoteSdlInit() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
-        std::fprintf(stderr, "academy: no game controllers (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "marrowfen: no game controllers (%s)\n", SDL_GetError());
     RemoteSdlAttachKeyboard();
 }
 

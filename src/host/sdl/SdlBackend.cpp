@@ -23,7 +23,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kTitle = "OpenAcademy";
+constexpr const char* kTitle = "Marrowfen";
 
 std::atomic<SdlEventListener> gListener{nullptr};
 
@@ -89,7 +89,7 @@ private:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT/SIGTERM are ours
         SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");  // free all at SDL_Quit
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "academy: no window (%s); running headless\n", SDL_GetError());
+            std::fprintf(stderr, "marrowfen: no window (%s); running headless\n", SDL_GetError());
             return false;
         }
         // When no display answers, SDL falls back to drivers that show
@@ -97,7 +97,7 @@ private:
         const char* driver = SDL_GetCurrentVideoDriver();
         const char* chosen = std::getenv("SDL_VIDEODRIVER");
         if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(chosen && *chosen)) {
-            std::fprintf(stderr, "academy: no display answers; running headless\n");
+            std::fprintf(stderr, "marrowfen: no display answers; running headless\n");
             SDL_Quit();
             return false;
         }
@@ -113,7 +113,7 @@ private:
                                           Framebuffer::kWidth, Framebuffer::kHeight);
         }
         if (!m_texture) {
-            std::fprintf(stderr, "academy: cannot open the window (%s); running headless\n", SDL_GetError());
+            std::fprintf(stderr, "marrowfen: cannot open the window (%s); running headless\n", SDL_GetError());
             Close();
             return false;
         }

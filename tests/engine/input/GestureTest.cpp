@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/Timer.h"
 #include "engine/input/WiiAccelerometer.h"
+#include "support/TempDir.h"
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
 
@@ -355,6 +358,45 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
     std::string error;
     EXPECT_TRUE(p.Load("# comment\n\n  20 1 press A B # trailing\n0 1 connect remote\n", &error)) << error;
     EXPECT_FALSE(p.LoadFile("/nonexistent/input.txt", &error));
+}
+
+// Only a regular file within the size limit is read, and every refusal names
+// the file: a pipe must not block, a device must not be read until memory
+// runs out.
+TEST(InputScript, FilesAreCheckedBeforeTheyAreRead) {
+    TempDir dir;
+    const std::string folder = dir.Path().string();
+    const std::string pipe = (dir.Path() / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = (dir.Path() / "huge.txt").string();
+    dir.Write("huge.txt", "");
+    std::filesystem::resize_file(huge, remote::kMaxScriptBytes + 1);
+    dir.Write("bad.txt", "0 0 connect\n\n20 0 press Q\n");
+    const std::string bad = (dir.Path() / "bad.txt").string();
+    const std::string missing = (dir.Path() / "missing.txt").string();
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {folder, "is a folder"},
+        {pipe, "is a pipe"},
+        {"/dev/zero", "is a device"},
+        {huge, "larger than the 4 MiB"},
+        {bad, "line 3: unknown button \"Q\""},
+        {missing, "No such file"},
+    };
+    for (const auto& c : cases) {
+        remote::ScriptPlayer p;
+        std::string error;
+        EXPECT_FALSE(p.LoadFile(c.path, &error)) << c.path;
+        EXPECT_EQ(error.find("input script '" + c.path + "': "), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // A script of exactly the limit still loads.
+    dir.Write("limit.txt", std::string(remote::kMaxScriptBytes - 12, '\n') + "0 0 connect\n");
+    remote::ScriptPlayer p;
+    std::string error;
+    EXPECT_TRUE(p.LoadFile((dir.Path() / "limit.txt").string(), &error)) << error;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 platform::ParseResult Parse(std::vector<const char*> args, platform::Options* options, std::string* message) {
-    args.insert(args.begin(), "academy");
+    args.insert(args.begin(), "marrowfen");
     return platform::ParseOptions(static_cast<int>(args.size()), args.data(), options, message);
 }
 
@@ -79,6 +79,18 @@ TEST(Options, MistakesAreReported) {
     platform::Options o;
     std::string message;
     EXPECT_EQ(Parse({"--help"}, &o, &message), platform::ParseResult::kHelp);
+}
+
+TEST(Options, FramesLimitIsStatedWhereItIsEnforced) {
+    platform::Options o;
+    std::string message;
+    ASSERT_EQ(Parse({"--frames", "999999999"}, &o, &message), platform::ParseResult::kOk) << message;
+    EXPECT_EQ(o.frames, platform::kMaxFrames);
+    for (const char* value : {"1000000000", "99999999999999999999"}) {
+        EXPECT_EQ(Parse({"--frames", value}, &o, &message), platform::ParseResult::kError) << value;
+        EXPECT_NE(message.find("from 1 to 999999999"), std::string::npos) << message;
+    }
+    EXPECT_NE(std::string(platform::UsageText()).find("(1 to 999999999)"), std::string::npos);
 }
 
 }  // namespace
