@@ -62,7 +62,7 @@ TEST(TextArchive, ValueFormats) {
     Archived a(
         "Tint 255, 128, 0\n"
         "Pos 1.5, -2, 3\n"
-        "Name   \"Gary Smith\" rest\n"
+        "Name   \"Wenna Tolloch\" rest\n"
         "Long \"abcdefghijklmnopqrstuvwxyz\n"
         "Colour 10, 20, 300\n"
         "Rect 1, -2, 3, 4\n"
@@ -85,7 +85,7 @@ TEST(TextArchive, ValueFormats) {
     EXPECT_EQ(pos.z, 3.0f);
     GameStringT<20> name;
     ASSERT_TRUE((*a).Read(&name, name.GetSize(), "Name"));
-    EXPECT_STREQ(name.c_str(), "Gary Smith");
+    EXPECT_STREQ(name.c_str(), "Wenna Tolloch");
     GameStringT<5> shortName;
     ASSERT_TRUE((*a).Read(&shortName, 400, "Long"));  // never beyond the string's own room
     EXPECT_STREQ(shortName.c_str(), "abcde");
@@ -146,7 +146,7 @@ TEST(TextArchive, BlocksRoundTripThroughTheWriter) {
     CMatrix m;
     m.pos = CVector(4, 5, 6);
     w.Archive().Write(m, "Frame");
-    GameStringT<16> title("Bullworth");
+    GameStringT<16> title("Fenmarsh Lane");
     w.Archive().Write(title, "Title");
     const std::string text = w.Text();
     EXPECT_NE(text.find("Spawn\n\tBEGIN\n\t\tCount 3\n"), std::string::npos) << text;
@@ -166,7 +166,7 @@ TEST(TextArchive, BlocksRoundTripThroughTheWriter) {
     EXPECT_EQ(read.right.x, 1.0f);
     GameStringT<16> readTitle;
     ASSERT_TRUE((*a).Read(&readTitle, readTitle.GetSize(), "Title"));
-    EXPECT_STREQ(readTitle.c_str(), "Bullworth");
+    EXPECT_STREQ(readTitle.c_str(), "Fenmarsh Lane");
 }
 
 TEST(TextArchive, SkippingANestedBlockStopsAtItsOwnEnd) {

@@ -11,7 +11,7 @@ const GXColor kC0{200, 100, 50, 40};
 const GXColor kC1{50, 150, 10, 90};
 const GXColor kRas{128, 255, 0, 200};
 
-struct StageSpec {
+struct StageSetup {
     GXTevColorArg a, b, c, d;
     GXTevOp op;
     GXTevBias bias;
@@ -20,7 +20,7 @@ struct StageSpec {
     GXTevRegID out;
 };
 
-void SetStage(GXTevStageID s, const StageSpec& c) {
+void SetStage(GXTevStageID s, const StageSetup& c) {
     GXSetTevOrder(s, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
     GXSetTevColorIn(s, c.a, c.b, c.c, c.d);
     GXSetTevColorOp(s, c.op, c.bias, c.scale, c.clamp, c.out);
@@ -43,7 +43,7 @@ void Registers() {
 TEST(GxTev, SingleStageColourOperations) {
     struct Case {
         const char* name;
-        StageSpec s;
+        StageSetup s;
         GXColor want;
     };
     const Case cases[] = {
