@@ -169,7 +169,7 @@ bool OpenHostFile(Drive& d, const char* path, int* fd, uint32_t* length, std::st
     const char* problem = nullptr;
     switch (d.paths.Resolve(path, &host)) {
         case platform::DiscPathResolver::Result::Found: break;
-        case platform::DiscPathResolver::Result::NoRoot: problem = "cannot be read: no disc folder"; break;
+        case platform::DiscPathResolver::Result::NoRoot: problem = "missing: the disc folder is not there"; break;
         case platform::DiscPathResolver::Result::Malformed:
             problem = "is not a disc path (\"..\" may not appear in one)";
             break;
