@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/BufferedStream.h"
+#include "host/Disc.h"
 
 BufferedStream* CFileMgr::m_pStream[CFileMgr::kNumHandles];
 
@@ -25,6 +26,11 @@ int CFileMgr::OpenFile(const char* name, const char*, unsigned long) {
     }
     std::fprintf(stderr, "%s: no free file handle\n", name != nullptr ? name : "(null)");
     return 0;
+}
+
+std::string CFileMgr::OpenFailure(const char* name) {
+    std::string why = platform::DiscOpenFailure(name);
+    return why.empty() ? "could not be opened" : why;
 }
 
 bool CFileMgr::CloseFile(int handle) {

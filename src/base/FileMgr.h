@@ -2,6 +2,7 @@
 // Five numbered file handles over buffered streams. A handle is the slot
 // number plus one; 0 means no file. Nothing is ever written.
 #include <cstdint>
+#include <string>
 
 class BufferedStream;
 
@@ -15,6 +16,9 @@ public:
 
     // 0 when the file does not open or every handle is in use.
     static int OpenFile(const char* name, const char* mode = "r", unsigned long size = 0x20000);
+    // Why name does not open, to follow it in a message: "missing", "is a
+    // folder, not a file" and the like.
+    static std::string OpenFailure(const char* name);
     static bool CloseFile(int handle);
     // Bytes read; 0 at the end or on a free handle.
     static int Read(int handle, char* buffer, int length);

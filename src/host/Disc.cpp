@@ -143,6 +143,72 @@ void StopReader(Drive& d, std::unique_lock<std::mutex>& lock) {
     lock.lock();
 }
 
+// True (with the reason) when what st describes cannot be read as a disc file.
+bool NotAFile(const struct stat& st, std::string* why) {
+    std::string reason;
+    if (S_ISDIR(st.st_mode)) {
+        reason = "is a folder, not a file";
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = "is a named pipe, socket or device, not a file";
+    } else if (st.st_size > INT32_MAX) {
+        // Offsets are signed 32-bit on the disc: larger files cannot be read.
+        reason = "is too large: " + std::to_string(st.st_size) + " bytes, more than the " +
+                 std::to_string(INT32_MAX) + " a disc file may hold";
+    } else {
+        return false;
+    }
+    if (why) *why = reason;
+    return true;
+}
+
+// Opens the regular file behind a disc path; on failure, why in *why (when
+// given). Special files are refused before they are opened, and the open
+// itself does not wait (a pipe swapped in meanwhile is caught by fstat).
+bool OpenHostFile(Drive& d, const char* path, int* fd, uint32_t* length, std::string* why) {
+    std::string host;
+    const char* problem = nullptr;
+    switch (d.paths.Resolve(path, &host)) {
+        case platform::DiscPathResolver::Result::Found: break;
+        case platform::DiscPathResolver::Result::NoRoot: problem = "missing: the disc folder is not there"; break;
+        case platform::DiscPathResolver::Result::Malformed:
+            problem = "is not a disc path (\"..\" may not appear in one)";
+            break;
+        case platform::DiscPathResolver::Result::Missing: problem = "missing"; break;
+        case platform::DiscPathResolver::Result::LeavesRoot:
+            problem = "is reached through a link that leads off the disc";
+            break;
+        case platform::DiscPathResolver::Result::LinkLoop:
+            problem = "is reached through a link that loops back";
+            break;
+    }
+    if (problem) {
+        if (why) *why = problem;
+        return false;
+    }
+    struct stat st {};
+    if (stat(host.c_str(), &st) != 0) {
+        if (why) *why = "missing";
+        return false;
+    }
+    if (NotAFile(st, why)) return false;
+    const int opened = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (opened < 0) {
+        if (why) {
+            *why = errno == ENOENT ? std::string("missing")
+                                   : std::string("cannot be read: ") + std::strerror(errno);
+        }
+        return false;
+    }
+    if (fstat(opened, &st) != 0 || NotAFile(st, why)) {
+        close(opened);
+        return false;
+    }
+    fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+    *fd = opened;
+    *length = static_cast<uint32_t>(st.st_size);
+    return true;
+}
+
 }  // namespace
 
 void DVDInit() { TheDrive(); }
@@ -150,18 +216,11 @@ void DVDInit() { TheDrive(); }
 bool DVDOpen(const char* path, DVDFileInfo* fileInfo) {
     if (!fileInfo) return false;
     Drive& d = TheDrive();
-    std::string host;
-    if (!d.paths.Resolve(path, &host)) return false;
-    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    // Offsets are signed 32-bit on the disc: larger files cannot be read.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX) {
-        close(fd);
-        return false;
-    }
+    int fd = -1;
+    uint32_t length = 0;
+    if (!OpenHostFile(d, path, &fd, &length, nullptr)) return false;
     fileInfo->startAddr = 0;
-    fileInfo->length = static_cast<uint32_t>(st.st_size);
+    fileInfo->length = length;
     fileInfo->callback = nullptr;
     fileInfo->cb.state.store(DVD_STATE_END);
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -258,7 +317,17 @@ std::string DiscRoot() {
     return d.paths.Root();
 }
 
-bool DiscResolvePath(const char* path, std::string* hostPath) { return TheDrive().paths.Resolve(path, hostPath); }
+bool DiscResolvePath(const char* path, std::string* hostPath) {
+    return TheDrive().paths.Resolve(path, hostPath) == DiscPathResolver::Result::Found;
+}
+
+std::string DiscOpenFailure(const char* path) {
+    int fd = -1;
+    uint32_t length = 0;
+    std::string why;
+    if (OpenHostFile(TheDrive(), path, &fd, &length, &why)) close(fd);
+    return why;
+}
 
 void DiscSetThreadedReads(bool threaded) {
     Drive& d = TheDrive();

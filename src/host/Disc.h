@@ -75,7 +75,10 @@ struct DVDFileInfo {
 void DVDInit();
 
 // Opens path (relative to the disc root) into fileInfo. False when the file
-// does not exist on the disc or the path is refused.
+// does not exist on the disc, the path is refused, or it names anything but
+// a regular file of at most 2 GiB - 1 bytes that can be read (a folder or a
+// named pipe reads as a missing file; opening never waits on a pipe).
+// platform::DiscOpenFailure tells which.
 bool DVDOpen(const char* path, DVDFileInfo* fileInfo);
 // Closes the file. A read still queued on it is cancelled (its block becomes
 // DVD_STATE_CANCELED and its callback never runs); a read being carried out
@@ -114,6 +117,11 @@ std::string DiscRoot();
 // Resolves a disc path to the host path of an existing file or folder inside
 // the root. False for a missing file, an escaping or malformed path.
 bool DiscResolvePath(const char* path, std::string* hostPath);
+
+// Why DVDOpen refuses path, as a short phrase to follow the path's name in a
+// message ("missing", "is a folder, not a file", "is too large: ..."); empty
+// when the file opens.
+std::string DiscOpenFailure(const char* path);
 
 // Threaded (a reader thread) or deferred (see above) completion of reads.
 void DiscSetThreadedReads(bool threaded);

@@ -20,20 +20,44 @@ CDirectory::CDirectory(int capacity)
     : m_entries(static_cast<size_t>(capacity > 0 ? capacity : 0)),
       m_nCapacity(capacity > 0 ? capacity : 0) {}
 
+bool CDirectory::readDirectoryInfo::HasName() const {
+    if (name[0] == '\0') return false;
+    for (char c : name) {
+        if (c == '\0') break;
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) return false;
+    }
+    return true;
+}
+
+std::string CDirectory::readDirectoryInfo::Name() const { return std::string(name, strnlen(name, sizeof name)); }
+
 void CDirectory::ReadDirFile(const char* name, int handle) {
     const bool own = handle < 0;
+    const char* label = name != nullptr ? name : "directory";
     int file = own ? CFileMgr::OpenFile(name, "rb", 0x20000) : handle;
-    if (file == 0) return;
+    if (file == 0) {
+        if (own) std::fprintf(stderr, "%s: %s; directory left empty\n", label, CFileMgr::OpenFailure(name).c_str());
+        return;
+    }
+    int records = 0;
+    int unnamed = 0;
+    int firstUnnamed = -1;
     for (;;) {
         uint8_t bytes[32];
         int got = CFileMgr::Read(file, reinterpret_cast<char*>(bytes), 32);
         if (got == 0) break;
         if (got != 32) {
-            std::fprintf(stderr, "%s: trailing %d bytes are not a directory record\n",
-                         name != nullptr ? name : "directory", got);
+            std::fprintf(stderr, "%s: trailing %d bytes are not a directory record\n", label, got);
             break;
         }
-        AddItem(readDirectoryInfo::Parse(bytes));
+        const readDirectoryInfo record = readDirectoryInfo::Parse(bytes);
+        if (!record.HasName() && unnamed++ == 0) firstUnnamed = records;
+        AddItem(record);
+        ++records;
+    }
+    if (unnamed > 0) {
+        std::fprintf(stderr, "%s: damaged: %d of %d records have no readable name (the first is record %d)\n",
+                     label, unnamed, records, firstUnnamed);
     }
     if (own) CFileMgr::CloseFile(file);
 }

@@ -3,6 +3,7 @@
 // size in 2,048-byte sectors, 24-byte name), kept as name hashes.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CDirectory {
@@ -13,6 +14,11 @@ public:
         char name[24];
         // Parses one big-endian 32-byte record.
         static readDirectoryInfo Parse(const uint8_t (&bytes)[32]);
+        // True when the name is there and holds no control character: a
+        // record of zeros or of random bytes has none.
+        bool HasName() const;
+        // The name as a string (at most 24 characters).
+        std::string Name() const;
     };
     struct DirectoryInfo {
         uint32_t offset;
@@ -23,8 +29,9 @@ public:
     explicit CDirectory(int capacity);
 
     // From handle (>= 0) at its position, left open; or, for a negative
-    // handle, opens name itself and closes it. A trailing piece shorter than
-    // a record is reported and dropped.
+    // handle, opens name itself and closes it. A file that does not open, a
+    // trailing piece shorter than a record and records without a name are
+    // reported, once per file; the piece is dropped.
     void ReadDirFile(const char* name, int handle);
     void AddItem(const readDirectoryInfo& record);
     int FindItem(uint32_t hash) const;

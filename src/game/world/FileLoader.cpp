@@ -1,8 +1,11 @@
 #include "game/world/FileLoader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -96,12 +99,21 @@ bool CFileLoader::LoadLevel(const char* name) {
     }
     int handle = CFileMgr::OpenFile(name, "r");
     if (handle == 0) {
-        std::fprintf(stderr, "%s: level file missing\n", name);
+        std::fprintf(stderr, "%s: %s; level file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
         return false;
     }
+    // Lines that are not directives are skipped; they are counted so that a
+    // damaged or wrong file is told once rather than loading silently.
+    int lines = 0;
+    int directives = 0;
+    int skipped = 0;
+    int firstSkipped = 0;
+    std::string firstSkippedText;
     while (char* line = LoadLine(handle)) {
+        ++lines;
         if (StartsWith(line, "EXIT")) break;
-        if (line[0] == '#') continue;
+        if (line[0] == '#' || line[0] == '\0') continue;
+        ++directives;
         if (StartsWith(line, "IMAGEPATH")) {
             // The image path has no effect on this system.
         } else if (StartsWith(line, "TEXDICTION")) {
@@ -126,10 +138,21 @@ bool CFileLoader::LoadLevel(const char* name) {
         } else if (StartsWith(line, "SKY_DOME")) {
             CMemIdScope id(40);
             Clouds::LoadSkyDomeLayer(Argument(line, 8).c_str());
+        } else {
+            --directives;
+            if (skipped++ == 0) {
+                firstSkipped = lines;
+                firstSkippedText.assign(line, std::min<size_t>(std::strlen(line), 40));
+            }
         }
     }
     CFileMgr::CloseFile(handle);
     CTexDictionary::m_current = level;
+    if (skipped > 0) {
+        std::fprintf(stderr, "%s: %d of %d lines are not directives and were skipped (the first is line %d: \"%s\")\n",
+                     name, skipped, lines, firstSkipped, firstSkippedText.c_str());
+    }
+    if (directives == 0) std::fprintf(stderr, "%s: %s; nothing loaded\n", name, lines == 0 ? "empty" : "no directives");
     return true;
 }
 
@@ -142,7 +165,7 @@ CTexDictionary* CFileLoader::LoadTexDictionary(const char* name) {
 void CFileLoader::LoadAtomicFile(const char* name) {
     BufferedStream* stream = BufferedStream::OpenForRead(name, 0x20000);
     if (stream == nullptr) {
-        std::fprintf(stderr, "%s: model file missing\n", name);
+        std::fprintf(stderr, "%s: %s; model file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
         return;
     }
     // The interim clump carries one atomic, named by its frame.
@@ -157,7 +180,7 @@ void CFileLoader::LoadAtomicFile(const char* name) {
 void CFileLoader::LoadClumpFile(const char* name) {
     BufferedStream* stream = BufferedStream::OpenForRead(name, 0x20000);
     if (stream == nullptr) {
-        std::fprintf(stderr, "%s: model file missing\n", name);
+        std::fprintf(stderr, "%s: %s; model file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
         return;
     }
     for (;;) {
@@ -193,31 +216,116 @@ bool CFileLoader::LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex
     return true;
 }
 
+namespace {
+
+// A model-information directory is read into a buffer of 80 records; the
+// level files stay within it, and anything larger is refused before memory
+// is taken for it.
+constexpr int kMaxImageRecords = 80;
+constexpr uint32_t kSector = 2048;
+// The most sectors a disc file can hold.
+constexpr uint32_t kMaxFileSectors = static_cast<uint32_t>(INT32_MAX) / kSector;
+
+// The records of a model-information directory, every one describing a
+// member: false, after one message naming the file, when it does not open
+// or is damaged.
+bool ReadImageDirectory(const std::string& dirName, std::vector<CDirectory::readDirectoryInfo>* records) {
+    const char* file = dirName.c_str();
+    const int handle = CFileMgr::OpenFile(file, "rb");
+    if (handle == 0) {
+        std::fprintf(stderr, "%s: %s; model information not loaded\n", file, CFileMgr::OpenFailure(file).c_str());
+        return false;
+    }
+    const int bytes = CFileMgr::GetFileSize(handle);
+    std::string damage;
+    if (bytes % 32 != 0) {
+        damage = std::to_string(bytes) + " bytes are not a whole number of 32-byte records";
+    } else if (bytes / 32 > kMaxImageRecords) {
+        damage = std::to_string(bytes / 32) + " records, more than the " + std::to_string(kMaxImageRecords) +
+                 " a model-information directory may list";
+    } else {
+        records->reserve(static_cast<size_t>(bytes / 32));
+        int unusable = 0;
+        std::string first;
+        uint8_t raw[32];
+        while (const int got = CFileMgr::Read(handle, reinterpret_cast<char*>(raw), 32)) {
+            if (got != 32) {
+                damage = "cut short while it was read";
+                break;
+            }
+            const CDirectory::readDirectoryInfo r = CDirectory::readDirectoryInfo::Parse(raw);
+            const std::string index = "record " + std::to_string(records->size());
+            std::string problem;
+            if (!r.HasName()) {
+                problem = index + " has no readable name";
+            } else if (r.size == 0) {
+                problem = index + " (\"" + r.Name() + "\") is 0 sectors long, too short for a member";
+            } else if (r.size > kMaxFileSectors) {
+                problem = index + " (\"" + r.Name() + "\") is " + std::to_string(r.size) +
+                          " sectors long, more than a disc file can hold";
+            }
+            if (!problem.empty() && unusable++ == 0) first = problem;
+            records->push_back(r);
+        }
+        if (damage.empty() && unusable > 0) {
+            damage = std::to_string(unusable) + " of " + std::to_string(records->size()) +
+                     " records are unusable; the first: " + first;
+        }
+    }
+    CFileMgr::CloseFile(handle);
+    if (damage.empty()) return true;
+    std::fprintf(stderr, "%s: damaged: %s; model information not loaded\n", file, damage.c_str());
+    return false;
+}
+
+// True when every record starts where the ones before it end, as the disc
+// builder lays them out; the loader does not need it, but it tells a
+// directory whose sizes were damaged from an image that was cut short.
+bool MembersFollowEachOther(const std::vector<CDirectory::readDirectoryInfo>& records) {
+    uint64_t next = 0;
+    for (const CDirectory::readDirectoryInfo& r : records) {
+        if (r.offset != next) return false;
+        next += r.size;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CFileLoader::LoadIDEimage(const char* name) {
     const std::string dirName = std::string(name) + ".DIR";
     const std::string imgName = std::string(name) + ".IMG";
-    int dirHandle = CFileMgr::OpenFile(dirName.c_str(), "rb");
-    if (dirHandle == 0) {
-        std::fprintf(stderr, "%s: missing, model information not loaded\n", dirName.c_str());
+    const char* img = imgName.c_str();
+    std::vector<CDirectory::readDirectoryInfo> records;
+    {
+        CStreaming::ImGonnaUseStreamingMemory();
+        const bool read = ReadImageDirectory(dirName, &records);
+        CStreaming::IHaveUsedStreamingMemory();
+        if (!read) return;
+    }
+    if (records.empty()) {
+        std::fprintf(stderr, "%s: empty; no model information loaded\n", dirName.c_str());
         return;
     }
-    CStreaming::ImGonnaUseStreamingMemory();
-    CDirectory dir(CFileMgr::GetFileSize(dirHandle) / 32);
-    CStreaming::IHaveUsedStreamingMemory();
-    dir.ReadDirFile(dirName.c_str(), dirHandle);
-    CFileMgr::CloseFile(dirHandle);
     uint64_t total = 0;
-    for (int i = 0; i < dir.GetCount(); ++i) total += static_cast<uint64_t>(dir.GetEntry(i).size) * 2048;
+    for (const CDirectory::readDirectoryInfo& r : records) total += static_cast<uint64_t>(r.size) * kSector;
 
-    int imgHandle = CFileMgr::OpenFile(imgName.c_str(), "rb");
+    int imgHandle = CFileMgr::OpenFile(img, "rb");
     if (imgHandle == 0) {
-        std::fprintf(stderr, "%s: missing, model information not loaded\n", imgName.c_str());
+        std::fprintf(stderr, "%s: %s; model information not loaded\n", img, CFileMgr::OpenFailure(img).c_str());
         return;
     }
-    if (total > static_cast<uint64_t>(CFileMgr::GetFileSize(imgHandle))) {
-        std::fprintf(stderr, "%s: directory lists %llu bytes, the image holds %d; not loaded\n",
-                     imgName.c_str(), static_cast<unsigned long long>(total),
-                     CFileMgr::GetFileSize(imgHandle));
+    const int imgBytes = CFileMgr::GetFileSize(imgHandle);
+    if (total > static_cast<uint64_t>(imgBytes)) {
+        if (MembersFollowEachOther(records)) {
+            std::fprintf(stderr, "%s: cut short: holds %d bytes, %s lists %llu; model information not loaded\n",
+                         img, imgBytes, dirName.c_str(), static_cast<unsigned long long>(total));
+        } else {
+            std::fprintf(stderr,
+                         "%s: damaged: its records list %llu bytes of members, more than the %d of %s, and do "
+                         "not follow each other; model information not loaded\n",
+                         dirName.c_str(), static_cast<unsigned long long>(total), imgBytes, img);
+        }
         CFileMgr::CloseFile(imgHandle);
         return;
     }
@@ -227,29 +335,45 @@ void CFileLoader::LoadIDEimage(const char* name) {
     const uint8_t* image = CFileMgr::ReadInPlace(imgHandle, static_cast<int>(total));
     if (image == nullptr) {
         // Not cleared first: the read fills it, and a short read discards it.
-        buffer.reset(new uint8_t[static_cast<size_t>(total)]);
-        int got = total == 0 ? 0 : CFileMgr::Read(imgHandle, reinterpret_cast<char*>(buffer.get()),
-                                                  static_cast<int>(total));
+        CStreaming::ImGonnaUseStreamingMemory();
+        buffer.reset(new (std::nothrow) uint8_t[static_cast<size_t>(total)]);
+        CStreaming::IHaveUsedStreamingMemory();
+        if (buffer == nullptr) {
+            CFileMgr::CloseFile(imgHandle);
+            std::fprintf(stderr, "%s: its %llu bytes of members do not fit in memory; model information not loaded\n",
+                         img, static_cast<unsigned long long>(total));
+            return;
+        }
+        int got = CFileMgr::Read(imgHandle, reinterpret_cast<char*>(buffer.get()), static_cast<int>(total));
         if (got != static_cast<int>(total)) {
             CFileMgr::CloseFile(imgHandle);
-            std::fprintf(stderr, "%s: short read, model information not loaded\n", imgName.c_str());
+            std::fprintf(stderr, "%s: short read, model information not loaded\n", img);
             return;
         }
         image = buffer.get();
     }
+    CFileMgr::CloseFile(imgHandle);
     // Members follow each other in directory order; their offsets are not used.
     size_t at = 0;
-    for (int i = 0; i < dir.GetCount(); ++i) {
-        const size_t memberSize = static_cast<size_t>(dir.GetEntry(i).size) * 2048;
+    int skipped = 0;
+    std::string firstSkipped;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const size_t memberSize = static_cast<size_t>(records[i].size) * kSector;
+        const std::string member = "member " + std::to_string(i) + " (\"" + records[i].Name() + "\")";
         ByteReader r(image + at, memberSize);
         const uint32_t length = r.U32();
         if (!r.Ok() || length > r.Remaining()) {
-            std::fprintf(stderr, "%s: member %d length %u does not fit its %zu bytes; skipped\n",
-                         imgName.c_str(), i, length, memberSize);
+            if (skipped++ == 0) {
+                firstSkipped = member + " gives " + std::to_string(length) + " bytes in " +
+                               std::to_string(memberSize);
+            }
         } else {
-            LoadBinObjectTypes(image + at + 4, length, imgName.c_str());
+            LoadBinObjectTypes(image + at + 4, length, (imgName + " " + member).c_str());
         }
         at += memberSize;
     }
-    CFileMgr::CloseFile(imgHandle);
+    if (skipped > 0) {
+        std::fprintf(stderr, "%s: %d of %zu members skipped: their length word does not fit their sectors (the first: %s)\n",
+                     img, skipped, records.size(), firstSkipped.c_str());
+    }
 }

@@ -4,6 +4,8 @@
 #include "base/Hash.h"
 #include "writers/formats/ArchiveWriters.h"
 #include "writers/formats/ByteWriter.h"
+#include "host/Disc.h"
+#include "support/TempDir.h"
 #include "game/world/Directory.h"
 #include "game/world/InStream.h"
 
@@ -54,6 +56,31 @@ TEST(Directory, TrailingPartialRecordIsDropped) {
     EXPECT_EQ(dir.GetCount(), 1);
     EXPECT_NE(CFileMgr::GetStream(handle), nullptr);
     CFileMgr::CloseFile(handle);
+}
+
+// A directory of zeros says so once, however many records it has; one that
+// does not open says why.
+TEST(Directory, DamagedOrMissingFilesAreReportedOnce) {
+    formats::DirImage pair = formats::BuildDirImage({{"a", {1}}});
+    std::vector<uint8_t> mixed = pair.dir;
+    mixed.resize(mixed.size() + 2 * 32, 0);
+    CacheDisc disc({{"zeros.DIR", std::vector<uint8_t>(600 * 32, 0)}, {"mixed.DIR", mixed}});
+    TempDir emptyDisc;
+    ASSERT_TRUE(platform::DiscMount(emptyDisc.Path().string()));
+    CDirectory zeros(4);
+    CDirectory mixedDir(8);
+    CDirectory missing(4);
+    testing::internal::CaptureStderr();
+    zeros.ReadDirFile("zeros.DIR", -1);
+    mixedDir.ReadDirFile("mixed.DIR", -1);
+    missing.ReadDirFile("missing.DIR", -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zeros.DIR: damaged: 600 of 600 records have no readable name (the first is record 0)\n"
+              "mixed.DIR: damaged: 2 of 3 records have no readable name (the first is record 1)\n"
+              "missing.DIR: missing; directory left empty\n");
+    EXPECT_EQ(zeros.GetCount(), 4);  // the surplus is dropped as ever
+    EXPECT_EQ(mixedDir.GetCount(), 3);
+    EXPECT_EQ(missing.GetCount(), 0);
 }
 
 TEST(FileMgr, HandlesAreReusedAndSeeksFollowTheirOrigin) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 
 #include "support/CacheDisc.h"
 #include "base/Hash.h"
+#include "writers/formats/ByteWriter.h"
 #include "writers/formats/ChunkWriter.h"
 #include "writers/formats/ModelInfoWriter.h"
 #include "host/Disc.h"
@@ -28,6 +33,22 @@ std::vector<uint8_t> ClumpChunk(const std::string& frameName) {
     name.push_back(0);
     b.AddBytes(name);
     return b.Build(0x434C4D50u, 1);
+}
+
+// The lines a call writes to stderr.
+std::vector<std::string> Messages(const std::function<void()>& call) {
+    testing::internal::CaptureStderr();
+    call();
+    std::istringstream out(testing::internal::GetCapturedStderr());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
 }
 
 class Level : public ::testing::Test {
@@ -118,6 +139,160 @@ TEST_F(Level, BrokenImagesLoadNothingOrSkipTheBadMember) {
     CFileLoader::LoadIDEimage("badm");
     EXPECT_EQ(CModelInfo::GetModelInfo(100), nullptr);
     EXPECT_NE(CModelInfo::GetModelInfo(101), nullptr);  // the second member still loads
+}
+
+// Lines that are not directives are skipped and counted, one message a
+// file; a file with nothing to load says so.
+TEST_F(Level, LevelFilesSayOnceWhatTheySkipped) {
+    std::mt19937 rng(7);
+    std::vector<uint8_t> junk(600);
+    for (uint8_t& b : junk) b = static_cast<uint8_t>(rng());
+    std::vector<formats::CachedFile> files = Image("good");
+    files.push_back({"empty.dat", {}});
+    files.push_back({"comments.dat", Bytes("# nothing here\n\n")});
+    files.push_back({"junk.dat", junk});
+    files.push_back({"mixed.dat", Bytes("# c\nIMGIDE good\nthis is not a directive\nimgide good\n\nSKY_DOME s\n")});
+    CacheDisc disc(files);
+    struct Case {
+        const char* file;
+        std::vector<std::string> expected;  // a trailing '*': the line starts so
+    };
+    const Case cases[] = {
+        {"empty.dat", {"empty.dat: empty; nothing loaded"}},
+        {"comments.dat", {"comments.dat: no directives; nothing loaded"}},
+        {"junk.dat",
+         {"junk.dat: 4 of 5 lines are not directives and were skipped (the first is line *",
+          "junk.dat: no directives; nothing loaded"}},
+        {"mixed.dat",
+         {"mixed.dat: 2 of 6 lines are not directives and were skipped (the first is line 3: "
+          "\"this is not a directive\")"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = Messages([&] { EXPECT_TRUE(CFileLoader::LoadLevel(c.file)); });
+        ASSERT_EQ(lines.size(), c.expected.size()) << c.file << "\n" << Joined(lines);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& want = c.expected[i];
+            if (!want.empty() && want.back() == '*') {
+                EXPECT_EQ(lines[i].substr(0, want.size() - 1), want.substr(0, want.size() - 1)) << c.file;
+            } else {
+                EXPECT_EQ(lines[i], want) << c.file;
+            }
+        }
+    }
+    EXPECT_EQ(CModelInfo::CountModels(), 3);  // "good", twice over the same models
+}
+
+// A model-information image that cannot be loaded gets one message, naming
+// the file at fault and what is wrong with it, and loads nothing.
+TEST_F(Level, ImageMessagesNameTheFileAtFault) {
+    auto dirOf = [](std::vector<std::tuple<uint32_t, uint32_t, std::string>> records) {
+        formats::ByteWriter w;
+        for (const auto& [offset, size, name] : records) {
+            w.u32(offset);
+            w.u32(size);
+            w.fixed(name, 24);
+        }
+        return w.data();
+    };
+    std::mt19937 rng(9);
+    std::vector<uint8_t> random(64);
+    for (uint8_t& b : random) b = static_cast<uint8_t>(rng());
+    std::vector<formats::CachedFile> files;
+    auto add = [&](const std::string& name, std::vector<uint8_t> dir, std::vector<uint8_t> img) {
+        files.push_back({name + ".DIR", std::move(dir)});
+        files.push_back({name + ".IMG", std::move(img)});
+    };
+    const std::vector<formats::CachedFile> good = Image("x");
+    auto cutBy = [](std::vector<uint8_t> bytes, size_t n) {
+        bytes.resize(bytes.size() > n ? bytes.size() - n : 0);
+        return bytes;
+    };
+    add("zeros81", std::vector<uint8_t>(81 * 32, 0), {});
+    add("zeros3", std::vector<uint8_t>(3 * 32, 0), {});
+    add("random", random, good[1].bytes);
+    add("cut", cutBy(good[0].bytes, 24), good[1].bytes);
+    add("empty", dirOf({{0, 0, "a.ide"}}), good[1].bytes);
+    add("huge", dirOf({{0, 0x7FFFFFFF, "a.ide"}}), good[1].bytes);
+    add("sizes", dirOf({{0, 3, "a.ide"}, {1, 1, "b.ide"}}), good[1].bytes);
+    add("short", good[0].bytes, cutBy(good[1].bytes, 100));
+    std::vector<uint8_t> badLengths = good[1].bytes;
+    badLengths[0] = 0x7F;
+    badLengths[2048] = 0x7F;
+    add("lengths", good[0].bytes, badLengths);
+    files.push_back({"noimg.DIR", good[0].bytes});
+    files.push_back({"nodir.IMG", good[1].bytes});
+    files.push_back({"none.DIR", {}});
+    CacheDisc disc(files);
+    TempDir emptyDisc;  // files not in the cache are looked for here
+    ASSERT_TRUE(platform::DiscMount(emptyDisc.Path().string()));
+    struct Case {
+        const char* name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"zeros81",
+         "zeros81.DIR: damaged: 81 records, more than the 80 a model-information directory may list; model "
+         "information not loaded"},
+        {"zeros3",
+         "zeros3.DIR: damaged: 3 of 3 records are unusable; the first: record 0 has no readable name; model "
+         "information not loaded"},
+        {"random", "random.DIR: damaged: 2 of 2 records are unusable; the first: record 0 has no readable name; "
+                   "model information not loaded"},
+        {"cut", "cut.DIR: damaged: 40 bytes are not a whole number of 32-byte records; model information not loaded"},
+        {"empty", "empty.DIR: damaged: 1 of 1 records are unusable; the first: record 0 (\"a.ide\") is 0 sectors "
+                  "long, too short for a member; model information not loaded"},
+        {"huge", "huge.DIR: damaged: 1 of 1 records are unusable; the first: record 0 (\"a.ide\") is 2147483647 "
+                 "sectors long, more than a disc file can hold; model information not loaded"},
+        {"sizes", "sizes.DIR: damaged: its records list 8192 bytes of members, more than the 4096 of sizes.IMG, "
+                  "and do not follow each other; model information not loaded"},
+        {"short", "short.IMG: cut short: holds 3996 bytes, short.DIR lists 4096; model information not loaded"},
+        {"lengths", "lengths.IMG: 2 of 2 members skipped: their length word does not fit their sectors (the first: "
+                    "member 0 (\"a.ide\") gives 2130706516 bytes in 2048)"},
+        {"noimg", "noimg.IMG: missing; model information not loaded"},
+        {"nodir", "nodir.DIR: missing; model information not loaded"},
+        {"none", "none.DIR: empty; no model information loaded"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = Messages([&] { CFileLoader::LoadIDEimage(c.name); });
+        EXPECT_EQ(Joined(lines), c.message + "\n") << c.name;
+    }
+    EXPECT_EQ(CModelInfo::CountModels(), 0);
+}
+
+// Files on a disc folder that are not regular files, or too big to be what
+// they claim, are refused with what they are, and nothing waits on a pipe.
+TEST_F(Level, DiscFilesThatAreNoFilesSayWhatTheyAre) {
+    TempDir dir;
+    const std::filesystem::path root = dir.Path();
+    ASSERT_FALSE(root.empty());
+    std::vector<formats::CachedFile> img = Image("x");
+    ASSERT_TRUE(formats::WriteHostFile((root / "Config/Ide/pipe.DIR").string(), img[0].bytes));
+    ASSERT_EQ(mkfifo((root / "Config/Ide/pipe.IMG").c_str(), 0644), 0);
+    std::filesystem::create_directories(root / "Config/Ide/folder.DIR");
+    std::filesystem::create_directories(root / "Config/level.dat");
+    std::filesystem::create_directories(root / "Models");
+    ASSERT_EQ(mkfifo((root / "Models/pipe.dff").c_str(), 0644), 0);
+    // A directory of 32 MB of zeros, sparse: refused before it is read.
+    ASSERT_TRUE(formats::WriteHostFile((root / "Config/Ide/big.DIR").string(), std::string()));
+    std::filesystem::resize_file(root / "Config/Ide/big.DIR", 32u << 20);
+    ASSERT_TRUE(platform::DiscMount(root.string()));
+    CFileMgr::Initialise();
+    const std::vector<std::string> lines = Messages([] {
+        CFileLoader::LoadIDEimage("Config/Ide/pipe");
+        CFileLoader::LoadIDEimage("Config/Ide/folder");
+        CFileLoader::LoadIDEimage("Config/Ide/big");
+        EXPECT_FALSE(CFileLoader::LoadLevel("Config/level.dat"));
+        CFileLoader::LoadClumpFile("Models/pipe.dff");
+    });
+    EXPECT_EQ(Joined(lines),
+              "Config/Ide/pipe.IMG: is a named pipe, socket or device, not a file; model information not loaded\n"
+              "Config/Ide/folder.DIR: is a folder, not a file; model information not loaded\n"
+              "Config/Ide/big.DIR: damaged: 1048576 records, more than the 80 a model-information directory may "
+              "list; model information not loaded\n"
+              "Config/level.dat: is a folder, not a file; level file not loaded\n"
+              "Models/pipe.dff: is a named pipe, socket or device, not a file; model file not loaded\n");
+    EXPECT_EQ(CModelInfo::CountModels(), 0);
+    platform::DiscShutdown();
 }
 
 TEST_F(Level, HierFileHandsEveryClumpToItsModel) {

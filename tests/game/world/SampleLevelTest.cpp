@@ -37,8 +37,10 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     InitModelIndices();
     Clouds::ms_layers.clear();
 
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
     ASSERT_TRUE(CFileLoader::LoadLevel("CONFIG/WORLD.DAT"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the sample level loads without a word";
     EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 2);
     EXPECT_EQ(MI_TRAFFICCONE, 2000);
     EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
@@ -61,6 +63,40 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
 
     CModelInfo::ShutDown();
     CTexDictionary::Destroy(CTexDictionary::m_current);
+}
+
+// Every file a directive of the sample level names is on the sample disc,
+// those the loader ignores today (collision files) included.
+TEST(SampleLevel, NamesOnlyFilesTheDiscHolds) {
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    int directives = 0;
+    for (const char* level : {"Config/Dat/default.dat", "Config/world.dat"}) {
+        const int handle = CFileMgr::OpenFile(level, "r");
+        ASSERT_NE(handle, 0) << level;
+        while (const char* line = CFileLoader::LoadLine(handle)) {
+            const std::string text = line;
+            if (text.rfind("EXIT", 0) == 0) break;
+            const size_t blank = text.find(' ');
+            if (text.empty() || text[0] == '#' || blank == std::string::npos) continue;
+            const std::string keyword = text.substr(0, blank);
+            const std::string file = text.substr(text.rfind(' ') + 1);  // COLFILE has an area number first
+            std::vector<std::string> named;
+            if (keyword == "IMGIDE") {
+                named = {file + ".DIR", file + ".IMG"};
+            } else if (keyword == "COLFILE" || keyword == "MODELFILE" || keyword == "HIERFILE" ||
+                       keyword == "TEXDICTION") {
+                named = {file};
+            }
+            for (const std::string& path : named) {
+                ++directives;
+                EXPECT_EQ(platform::DiscOpenFailure(path.c_str()), "") << level << ": " << text;
+            }
+        }
+        CFileMgr::CloseFile(handle);
+    }
+    EXPECT_GT(directives, 0);
+    platform::DiscShutdown();
 }
 
 }  // namespace

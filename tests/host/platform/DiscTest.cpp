@@ -1,15 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "support/TempDir.h"
 #include "host/Disc.h"
+#include "host/DiscPath.h"
 
 namespace {
 
@@ -89,6 +93,142 @@ TEST_F(DiscTest, PathsResolveInsideTheRootOnly) {
     ASSERT_TRUE(DVDOpen("CONFIG/DAT/SURFDATA.DAT", &file));
     EXPECT_EQ(DVDGetLength(&file), 12u);
     DVDClose(&file);
+}
+
+// Anything but a readable regular file of at most 2 GiB - 1 bytes reads as a
+// missing file, and the refusal says what is wrong with it.
+TEST_F(DiscTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
+    const std::filesystem::path root = m_disc.Path();
+    ASSERT_EQ(mkfifo((root / "Config/Dat/PIPE.DAT").c_str(), 0644), 0);
+    // The size limit, shown by a sparse file: nothing is written.
+    m_disc.Write("Config/Dat/HUGE.DAT", "");
+    std::filesystem::resize_file(root / "Config/Dat/HUGE.DAT", uint64_t(1) << 31);
+    std::filesystem::create_directory_symlink(".", root / "Config/Here");
+    std::filesystem::create_symlink("Spin", root / "Spin");
+    struct Case {
+        const char* path;
+        const char* why;  // "" when the file opens
+    };
+    const Case cases[] = {
+        {"Config/Dat/SURFDATA.DAT", ""},
+        {"probe-link.txt", ""},
+        {"Config/Dat/MISSING.DAT", "missing"},
+        {"Nowhere/SURFDATA.DAT", "missing"},
+        {"Config/Dat/SURFDATA.DAT/x", "missing"},  // a file is no folder
+        {"Config/Dat", "is a folder, not a file"},
+        {"", "is a folder, not a file"},
+        {"Config/Dat/PIPE.DAT", "is a named pipe, socket or device, not a file"},
+        {"Config/Dat/HUGE.DAT", "is too large: 2147483648 bytes, more than the 2147483647 a disc file may hold"},
+        {"LinkOut/secret.txt", "is reached through a link that leads off the disc"},
+        {"Config/Here/Dat/OBJECT.DAT", "is reached through a link that loops back"},
+        {"Spin", "is reached through a link that loops back"},
+        {"../secret.txt", "is not a disc path (\"..\" may not appear in one)"},
+    };
+    for (const Case& c : cases) {
+        // A pipe must never make the open wait for a writer.
+        auto open = std::async(std::launch::async, [&] {
+            DVDFileInfo file;
+            const bool opened = DVDOpen(c.path, &file);
+            if (opened) DVDClose(&file);
+            return opened;
+        });
+        if (open.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            const int unblock = ::open((root / "Config/Dat/PIPE.DAT").c_str(), O_WRONLY | O_NONBLOCK);
+            if (unblock >= 0) close(unblock);
+            FAIL() << c.path << ": the open hangs";
+        }
+        EXPECT_EQ(open.get(), c.why[0] == '\0') << c.path;
+        EXPECT_EQ(platform::DiscOpenFailure(c.path), c.why) << c.path;
+    }
+    EXPECT_EQ(platform::DiscOpenFailure(nullptr), "is not a disc path (\"..\" may not appear in one)");
+
+    // The probe file turned into a pipe reads as missing too.
+    std::filesystem::remove(root / "Audio/Wii/Marrowfen.txt");
+    ASSERT_EQ(mkfifo((root / "Audio/Wii/Marrowfen.txt").c_str(), 0644), 0);
+    auto probe = std::async(std::launch::async, [] {
+        DVDFileInfo file;
+        return DVDOpen("Audio/Wii/Marrowfen.txt", &file);
+    });
+    if (probe.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        const int unblock = ::open((root / "Audio/Wii/Marrowfen.txt").c_str(), O_WRONLY | O_NONBLOCK);
+        if (unblock >= 0) close(unblock);
+        FAIL() << "opening the probe pipe hangs";
+    }
+    EXPECT_FALSE(probe.get());
+}
+
+TEST_F(DiscTest, UnreadableFilesSaySo) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    const std::filesystem::path locked = m_disc.Path() / "Config/Dat/SURFDATA.DAT";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    DVDFileInfo file;
+    EXPECT_FALSE(DVDOpen("Config/Dat/SURFDATA.DAT", &file));
+    EXPECT_EQ(platform::DiscOpenFailure("Config/Dat/SURFDATA.DAT"), "cannot be read: Permission denied");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// Links that loop or leave the root end the walk before anything behind them
+// is listed, so neither the outside nor ever longer looping paths reach the
+// cache.
+TEST(DiscPathResolver, LinksThatLoopOrLeaveAreRefusedBeforeListing) {
+    TempDir disc;
+    TempDir outside;
+    disc.Write("A/a.txt", "a");
+    disc.Write("B/file.txt", "b");
+    outside.Write("Deep/secret.txt", "s");
+    const std::filesystem::path root = disc.Path();
+    std::filesystem::create_directory_symlink("../B", root / "A/ToB");
+    std::filesystem::create_directory_symlink("../A", root / "B/ToA");
+    std::filesystem::create_directory_symlink("..", root / "A/Up");
+    std::filesystem::create_directory_symlink(outside.Path(), root / "Out");
+    platform::DiscPathResolver paths;
+    paths.SetRoot(root.string());
+    using R = platform::DiscPathResolver::Result;
+    std::string host;
+    ASSERT_EQ(paths.Resolve("a/tob/FILE.TXT", &host), R::Found);
+    EXPECT_EQ(host, std::filesystem::canonical(root / "B/file.txt").string());
+    EXPECT_EQ(paths.Resolve("A/ToB/ToA/a.txt", &host), R::LinkLoop);
+    EXPECT_EQ(paths.Resolve("A/Up/B/file.txt", &host), R::LinkLoop);
+    EXPECT_EQ(paths.Resolve("Out/Deep/secret.txt", &host), R::LeavesRoot);
+    std::string longLoop;
+    for (int i = 0; i < 400; ++i) longLoop += "A/ToB/ToA/";
+    EXPECT_EQ(paths.Resolve((longLoop + "a.txt").c_str(), &host), R::LinkLoop);
+    EXPECT_EQ(paths.CachedListings(), 3u) << "the root, A and B only";
+    EXPECT_EQ(paths.CachedNames(), 3u + 3u + 2u);
+}
+
+// However many folders are looked in, the cache keeps within its limits; a
+// folder too big to cache is searched name by name with the same results.
+TEST(DiscPathResolver, CacheKeepsWithinItsLimits) {
+    TempDir disc;
+    for (int f = 0; f < 12; ++f) {
+        for (int n = 0; n < 3; ++n) disc.Write("Dir" + std::to_string(f) + "/File" + std::to_string(n) + ".dat", "x");
+    }
+    for (int n = 0; n < 25; ++n) disc.Write("Big/Name" + std::to_string(n) + ".dat", "x");
+    disc.Write("Big/name7.DAT", "x");  // two spellings: the first in sorted order wins
+    platform::DiscPathResolver::Limits limits;
+    limits.maxListings = 4;
+    limits.maxNames = 40;
+    limits.maxListingNames = 20;
+    platform::DiscPathResolver paths(limits);
+    paths.SetRoot(disc.Path().string());
+    using R = platform::DiscPathResolver::Result;
+    std::string host;
+    for (int round = 0; round < 2; ++round) {
+        for (int f = 0; f < 12; ++f) {
+            const std::string path = "dir" + std::to_string(f) + "/FILE" + std::to_string(f % 3) + ".DAT";
+            ASSERT_EQ(paths.Resolve(path.c_str(), &host), R::Found) << path;
+            EXPECT_EQ(std::filesystem::path(host).filename(), "File" + std::to_string(f % 3) + ".dat");
+            EXPECT_LE(paths.CachedListings(), limits.maxListings);
+            EXPECT_LE(paths.CachedNames(), limits.maxNames);
+        }
+        ASSERT_EQ(paths.Resolve("BIG/NAME7.DAT", &host), R::Found);
+        EXPECT_EQ(std::filesystem::path(host).filename(), "Name7.dat");
+        ASSERT_EQ(paths.Resolve("Big/name7.DAT", &host), R::Found);
+        EXPECT_EQ(std::filesystem::path(host).filename(), "name7.DAT");
+        EXPECT_EQ(paths.Resolve("Big/Name99.dat", &host), R::Missing);
+        EXPECT_LE(paths.CachedNames(), limits.maxNames);
+    }
 }
 
 TEST_F(DiscTest, FilesAddedOrRenamedAfterALookupAreFound) {

@@ -63,7 +63,6 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
     });
     const std::string worldDat = BuildLevelFile({
         "# The campus: its models; placements stream from the placement files.",
-        "COLFILE 0 Coll/campus.col",
         "IMGIDE Config/Ide/world",
         "SKY_DOME SkyDome",
         "EXIT",
