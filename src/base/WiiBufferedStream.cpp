@@ -2,9 +2,10 @@
 
 #include <cstring>
 #include <new>
-#include <thread>
+
 
 #include "base/MemoryMgr.h"
+#include "host/OSThread.h"
 
 std::atomic<int32_t> WiiBufferedStream::m_eMainAsyncStatus{1};
 std::atomic<int32_t> WiiBufferedStream::m_eStreamAsyncStatus{1};
@@ -62,6 +63,12 @@ uint32_t WiiBufferedStream::GetFileSize() {
     return m_nSize;
 }
 
+namespace {
+void (*sDiscWaitHook)() = nullptr;
+}  // namespace
+
+void WiiBufferedStream::SetDiscWaitHook(void (*hook)()) { sDiscWaitHook = hook; }
+
 bool WiiBufferedStream::DiscRead(void* destination, uint32_t length, uint32_t offset) {
     ++ms_nDiscReads;
     std::atomic<int32_t>& status = tl_bStreamingThread ? m_eStreamAsyncStatus : m_eMainAsyncStatus;
@@ -71,13 +78,16 @@ bool WiiBufferedStream::DiscRead(void* destination, uint32_t length, uint32_t of
                           tl_bStreamingThread ? AsyncStreamReadCB : AsyncMainReadCB, 2)) {
         status = 2;
     }
-    // Asking for the drive status lets the disc-error handling see the drive
-    // (and, without a reader thread, carries out the queued read).
+    // Asking for the drive status carries out the queued read where there is
+    // no reader thread; the disc-error handling shows its screen while the
+    // disc cannot be read. Between polls the thread sleeps rather than spin.
     while (status == 0) {
         DVDGetDriveStatus();
-        if (tl_bStreamingThread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (sDiscWaitHook) sDiscWaitHook();
+        if (status == 0) OSSleepMilliseconds(1);
     }
     DVDGetDriveStatus();
+    if (sDiscWaitHook) sDiscWaitHook();
     return status == 1;
 }
 

@@ -29,6 +29,9 @@ public:
     // Marks the calling thread as the disc-streaming thread, whose reads use
     // their own completion status.
     static void SetStreamingThread(bool streaming);
+    // Called while a read waits and once after it: the game's disc-error
+    // screen (installed by the game, which sits above this layer).
+    static void SetDiscWaitHook(void (*hook)());
 
     // 0 waiting, 1 done, 2 failed.
     static std::atomic<int32_t> m_eMainAsyncStatus;

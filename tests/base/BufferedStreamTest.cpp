@@ -6,6 +6,9 @@
 
 #include "base/AlignedBufferFactory.h"
 #include "base/BufferedStream.h"
+#include "base/WiiBufferedStream.h"
+#include "host/Disc.h"
+#include "support/TempDir.h"
 #include "writers/formats/ByteWriter.h"
 #include "writers/formats/FileCacheWriter.h"
 
@@ -232,6 +235,35 @@ TEST_F(DiscStream, CacheLoadsFromTheDisc) {
     EXPECT_STREQ(s->ReadLine(line, 8), "hi");
     s->Close();
     cache.ReleaseCacheFile();
+}
+
+
+// A blocking read waits through the disc-error hook (the game's disc-error
+// screen) while the drive has no disc, and goes on once the disc is back.
+namespace discwait {
+int gCalls = 0;
+void Hook() {
+    if (++gCalls == 3) platform::DiscInjectDriveStatus(std::nullopt);
+}
+}  // namespace discwait
+
+TEST(WiiBufferedStream, BlockingReadWaitsThroughTheDiscErrorHook) {
+    TempDir disc;
+    disc.Write("Data/Note.txt", "fen water\n");
+    ASSERT_TRUE(platform::DiscMount(disc.Path().string()));
+    BufferedStream* stream = BufferedStream::OpenForRead("Data/Note.txt", 64);
+    ASSERT_NE(stream, nullptr);
+    discwait::gCalls = 0;
+    WiiBufferedStream::SetDiscWaitHook(&discwait::Hook);
+    platform::DiscInjectDriveStatus(DVD_STATE_NO_DISK);
+    char line[32] = {};
+    ASSERT_NE(stream->ReadLine(line, sizeof line), nullptr);
+    EXPECT_STREQ(line, "fen water\n");
+    EXPECT_GE(discwait::gCalls, 4);  // three while the disc was out, one after the read
+    WiiBufferedStream::SetDiscWaitHook(nullptr);
+    platform::DiscInjectDriveStatus(std::nullopt);
+    stream->Close();
+    platform::DiscShutdown();
 }
 
 }  // namespace

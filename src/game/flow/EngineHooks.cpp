@@ -3,6 +3,7 @@
 #include "base/General.h"
 #include "base/MemoryMgr.h"
 #include "base/Timer.h"
+#include "base/WiiBufferedStream.h"
 #include "engine/input/InputHooks.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/RenderHooks.h"
@@ -72,6 +73,7 @@ bool VibrationAllowed() {
 void InstallEngineHooks() {
     MemoryMgrSetHooks({&MainHeapMakeRoom, &LuaReallocInit});
     CGeneral::SetSmoothingRandom(&SmoothingRandom);
+    WiiBufferedStream::SetDiscWaitHook(&HandleDiscErrors);
     InstallActionTreeCatalogues();
     SetRenderHooks({&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason});
     InputHooks input;
