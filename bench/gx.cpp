@@ -10,7 +10,6 @@
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -18,6 +17,7 @@
 #include "platform/Settings.h"
 #include "platform/Video.h"
 #include "platform/gx/GX.h"
+#include "platform/gx/SwBackend.h"
 
 namespace {
 
@@ -272,10 +272,10 @@ void BM_PresentFrame(benchmark::State& state) {
 BENCHMARK(BM_PlainFill);
 BENCHMARK(BM_DisplayCopy);
 BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(1)->Iterations(120);
-// One thread, two (the smallest machines), and one per hardware thread (the
-// game's default).
+// One thread, two (the smallest machines), and one per available processor
+// (the game's default).
 void ThreadCounts(benchmark::internal::Benchmark* b) {
-    const int hw = std::max(1, std::min(16, static_cast<int>(std::thread::hardware_concurrency())));
+    const int hw = std::max(1, std::min(16, gx::DefaultThreadCount()));
     b->Arg(1);
     if (hw > 1) b->Arg(2);
     if (hw > 2) b->Arg(hw);

@@ -1,6 +1,8 @@
 // Software backend: the EFB, draws, copies and the worker threads.
 #include "platform/gx/SwBackend.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -63,6 +65,20 @@ void CopyOpaque(const uint32_t* src, uint32_t* dst, size_t n) {
 
 }  // namespace
 
+int DefaultThreadCount() {
+    // The processors this process may run on, not the machine's: under a
+    // restricted affinity more threads than processors only take turns.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    // More processors than a cpu_set_t holds: the machine's count.
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw == 0 ? 1 : static_cast<int>(hw);
+}
+
 SwBackend::SwBackend() {
     const size_t n = size_t(kEfbWidth) * kEfbHeight;
     color_.reset(new (std::nothrow) uint32_t[n]);
@@ -70,10 +86,9 @@ SwBackend::SwBackend() {
     if (!color_ || !depth_) OS_PANIC("GPU: no memory for the embedded frame buffer");
     std::fill_n(color_.get(), n, 0u);
     std::fill_n(depth_.get(), n, 0xFFFFFFu);
-    // One rasterizer thread per hardware thread (the pixels do not depend
-    // on the count).
-    const unsigned hw = std::thread::hardware_concurrency();
-    SetThreads(hw == 0 ? 1 : static_cast<int>(hw));
+    // One rasterizer thread per available processor (the pixels do not
+    // depend on the count).
+    SetThreads(DefaultThreadCount());
 }
 
 SwBackend::~SwBackend() { SetThreads(1); }

@@ -124,6 +124,9 @@ uint32_t PrimitiveCount(uint32_t prim, uint32_t count);
 
 class SwBackend;
 struct ViewParams;
+// The software backend's thread count unless set: the number of processors
+// this process may run on (its affinity mask).
+int DefaultThreadCount();
 // The backend all drawing goes to (ActiveBackend() is this one).
 SwBackend& SoftwareBackend();
 
