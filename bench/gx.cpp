@@ -8,11 +8,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
+#include "host/Backend.h"
 #include "host/Framebuffer.h"
+#include "host/Settings.h"
+#include "host/Video.h"
 #include "host/gx/GX.h"
+#include "host/gx/sw/SwBackend.h"
 
 namespace {
 
@@ -205,13 +210,72 @@ void BM_SmallLitTexturedTriangles(benchmark::State& state) {
     });
 }
 
+// The display copy of a frame (EFB to picture, with the EFB's clear).
+void BM_DisplayCopy(benchmark::State& state) {
+    GXResetForHost();
+    GXSetDispCopySrc(0, 0, 640, 480);
+    GXSetDispCopyDst(640, 480);
+    GXSetCopyClear(GXColor{10, 20, 30, 255}, 0xFFFFFF);
+    Run(state, [] { GXCopyDisp(g_fb, GX_TRUE); });
+}
+
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// A frame's presentation as the game does it, double-buffered: the display
+// copy, the hand-over and the retrace's work. The retrace sleeps, so this
+// thread's processor time is what is measured ("present_us", median); with
+// the window backend (argument 1, on SDL's dummy driver) the upload on the
+// window's thread is not counted. Runs at the retrace rate: 120 frames.
+void BM_PresentFrame(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    if (window) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        auto backend = platform::CreateSdlBackend(platform::ConsoleSettings{});
+        if (!backend) {
+            state.SkipWithError("no SDL window on the dummy driver");
+            return;
+        }
+        platform::SetBackend(std::move(backend));
+    } else {
+        platform::SetBackend(platform::CreateNullBackend());
+    }
+    GXResetForHost();
+    GXSetDispCopySrc(0, 0, 640, 480);
+    GXSetDispCopyDst(640, 480);
+    GXSetCopyClear(GXColor{10, 20, 30, 255}, 0xFFFFFF);
+    static platform::Framebuffer buffers[2];
+    VIInit();
+    VIWaitForRetrace();
+    std::vector<double> t;
+    int next = 0;
+    for (auto _ : state) {
+        const double a = ThreadSeconds();
+        GXCopyDisp(buffers[next], GX_TRUE);
+        VISetNextFrameBuffer(&buffers[next]);
+        VIFlush();
+        VIWaitForRetrace();
+        t.push_back(ThreadSeconds() - a);
+        next ^= 1;
+    }
+    platform::SetBackend(nullptr);
+    const double secs = Median(t);
+    state.counters["present_us"] = secs * 1e6;
+    state.counters["x_fill"] = secs / FillSeconds();
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainFill);
-// One thread, two (the smallest machines), and one per hardware thread (the
-// game's default).
+BENCHMARK(BM_DisplayCopy);
+BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(1)->Iterations(120);
+// One thread, two (the smallest machines), and one per available processor
+// (the game's default).
 void ThreadCounts(benchmark::internal::Benchmark* b) {
-    const int hw = std::max(1, std::min(16, static_cast<int>(std::thread::hardware_concurrency())));
+    const int hw = std::max(1, std::min(16, gx::DefaultThreadCount()));
     b->Arg(1);
     if (hw > 1) b->Arg(2);
     if (hw > 2) b->Arg(hw);

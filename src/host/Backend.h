@@ -12,8 +12,10 @@ namespace platform {
 class VideoBackend {
 public:
     virtual ~VideoBackend() = default;
-    // Shows one picture. Called at each retrace, from any thread.
-    virtual void Present(const Framebuffer& frame) = 0;
+    // Shows one picture. Called at each retrace, from any thread. The
+    // picture is shared, not copied: nobody changes it while it is held, and
+    // the backend may keep it as long as it needs.
+    virtual void Present(std::shared_ptr<const Framebuffer> picture) = 0;
     // Reads complete on a reader thread (true) or on the issuing thread.
     virtual bool ThreadedDiscReads() const = 0;
     virtual const char* Name() const = 0;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <memory>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <vector>
 
 #include "host/Backend.h"
 #include "host/OSSystem.h"
@@ -15,6 +18,57 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using platform::Framebuffer;
+
+// The shared pictures' control blocks come from malloc: one is made per shown
+// frame, and the game's heaps are kept out of the retrace.
+template <typename T>
+struct MallocAllocator {
+    using value_type = T;
+    MallocAllocator() = default;
+    template <typename U>
+    MallocAllocator(const MallocAllocator<U>&) {}
+    T* allocate(size_t n) {
+        void* p = std::malloc(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    template <typename U>
+    bool operator==(const MallocAllocator<U>&) const {
+        return true;
+    }
+};
+
+// The pictures shown at retraces. Each is copied once from the game's
+// buffer and then shared, unchanged, by the screenshot and the window; when
+// the last holder lets go it comes back here to be filled again, so a run
+// makes only as many as are held at once (four with a window).
+class PicturePool {
+public:
+    std::shared_ptr<Framebuffer> Take() {
+        Framebuffer* fb = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_free.empty()) {
+                fb = m_free.back();
+                m_free.pop_back();
+            }
+        }
+        if (!fb) fb = new Framebuffer;
+        return std::shared_ptr<Framebuffer>(fb, Returner{this}, MallocAllocator<Framebuffer>());
+    }
+
+private:
+    struct Returner {
+        PicturePool* pool;
+        void operator()(Framebuffer* fb) const {
+            std::lock_guard<std::mutex> lock(pool->m_mutex);
+            pool->m_free.push_back(fb);
+        }
+    };
+    std::mutex m_mutex;  // taken last, after the video's and a backend's
+    std::vector<Framebuffer*> m_free;
+};
 
 struct VideoState {
     std::mutex mutex;
@@ -28,9 +82,9 @@ struct VideoState {
     uint32_t shownFrames = 0;
     int frameLimit = 0;
     bool limitRaised = false;
-    bool havePicture = false;
-    platform::Framebuffer shown;
-    platform::Framebuffer lastPicture;
+    PicturePool pictures;
+    std::shared_ptr<const Framebuffer> lastPicture;  // the last one shown while not blanked
+    std::shared_ptr<const Framebuffer> black;        // shown while blanked, made once
     std::unique_ptr<platform::VideoBackend> backend;
 };
 
@@ -101,15 +155,24 @@ void VIWaitForRetrace() {
         // Two threads waiting for the same retrace show one picture.
         if (index <= v.lastShownRetrace) return;
         v.lastShownRetrace = index;
+        std::shared_ptr<const Framebuffer> shown;
         if (v.flushedBlack || !v.flushedFb) {
-            std::fill(v.shown.pixels.begin(), v.shown.pixels.end(), platform::PackRGBA(0, 0, 0, 255));
+            if (!v.black) {
+                auto black = std::make_shared<Framebuffer>();
+                std::fill(black->pixels.begin(), black->pixels.end(), platform::PackRGBA(0, 0, 0, 255));
+                v.black = std::move(black);
+            }
+            shown = v.black;
         } else {
-            v.shown.pixels = v.flushedFb->pixels;
-            v.lastPicture.pixels = v.shown.pixels;
-            v.havePicture = true;
+            // The one copy of the frame: the game may draw into its buffer
+            // again once the next one is shown.
+            std::shared_ptr<Framebuffer> picture = v.pictures.Take();
+            picture->pixels = v.flushedFb->pixels;
+            shown = std::move(picture);
+            v.lastPicture = shown;
         }
         ++v.shownFrames;
-        if (v.backend) v.backend->Present(v.shown);
+        if (v.backend) v.backend->Present(std::move(shown));
         if (v.frameLimit > 0 && v.shownFrames >= uint32_t(v.frameLimit) && !v.limitRaised) {
             v.limitRaised = true;
             raiseLimit = true;
@@ -169,8 +232,8 @@ uint32_t VideoShownFrames() {
 bool VideoLastPicture(Framebuffer* out) {
     VideoState& v = State();
     std::lock_guard<std::mutex> lock(v.mutex);
-    if (!v.havePicture) return false;
-    out->pixels = v.lastPicture.pixels;
+    if (!v.lastPicture) return false;
+    out->pixels = v.lastPicture->pixels;
     return true;
 }
 

@@ -17,10 +17,7 @@ using gameprocess::Spawn;
 using gameprocess::WaitExit;
 
 std::string CheckScreenshot(const std::filesystem::path& path, DecodedPng* png) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "no screenshot";
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return DecodeStoredPng(bytes, png);
+    return DecodePngFile(path.string(), png);
 }
 
 class GameRun : public ::testing::Test {

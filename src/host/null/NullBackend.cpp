@@ -9,7 +9,7 @@ namespace {
 
 class NullBackend final : public VideoBackend {
 public:
-    void Present(const Framebuffer&) override {}
+    void Present(std::shared_ptr<const Framebuffer>) override {}
     bool ThreadedDiscReads() const override { return false; }
     const char* Name() const override { return "null"; }
 };

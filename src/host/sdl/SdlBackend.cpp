@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -68,10 +69,11 @@ public:
         return true;
     }
 
-    void Present(const Framebuffer& frame) override {
+    void Present(std::shared_ptr<const Framebuffer> picture) override {
+        std::shared_ptr<const Framebuffer> unseen;  // a picture the window skipped, let go outside the lock
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_frame.pixels = frame.pixels;
-        m_newFrame = true;
+        unseen = std::move(m_frame);
+        m_frame = std::move(picture);
         m_wake.notify_all();
     }
 
@@ -175,23 +177,19 @@ private:
             return;
         }
         Report(true);
-        Framebuffer local;
         for (;;) {
-            bool fresh = false;
+            std::shared_ptr<const Framebuffer> fresh;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 // Wake for a new picture, or often enough to keep the window responsive.
-                m_wake.wait_for(lock, std::chrono::milliseconds(8), [this] { return m_newFrame || m_stop; });
+                m_wake.wait_for(lock, std::chrono::milliseconds(8), [this] { return m_frame || m_stop; });
                 if (m_stop) break;
-                if (m_newFrame) {
-                    local.pixels.swap(m_frame.pixels);  // Present overwrites all of m_frame
-                    m_newFrame = false;
-                    fresh = true;
-                }
+                fresh = std::move(m_frame);
             }
             PumpEvents();
             if (fresh) {
-                SDL_UpdateTexture(m_texture, nullptr, local.pixels.data(), Framebuffer::kWidth * 4);
+                SDL_UpdateTexture(m_texture, nullptr, fresh->pixels.data(), Framebuffer::kWidth * 4);
+                fresh.reset();  // uploaded: the picture can be used again
                 m_redraw = true;
             }
             if (m_redraw) {
@@ -209,9 +207,8 @@ private:
     bool m_opened = false;
     bool m_failed = false;
     bool m_stop = false;
-    bool m_newFrame = false;
     bool m_redraw = false;
-    Framebuffer m_frame;
+    std::shared_ptr<const Framebuffer> m_frame;  // the newest picture, not yet uploaded
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;

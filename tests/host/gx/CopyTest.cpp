@@ -122,3 +122,54 @@ TEST(GxCopy, DisplayCopyFillsTheFramebufferOpaque) {
     EXPECT_EQ(fb.At(0, 479), platform::PackRGBA(9, 9, 9, 255));
     EXPECT_EQ(fb.At(0, 470), platform::PackRGBA(0, 0, 0, 255));
 }
+
+// The display copy against a pixel-by-pixel model of it: rows scaled to the
+// destination height (nearest row), columns past the source width or the
+// EFB black, everything opaque; the clear covers the source rectangle
+// within the EFB, whatever the destination's size.
+TEST(GxCopy, DisplayCopyMatchesThePerPixelModel) {
+    struct Case {
+        int x, y, w, h;  // source rectangle
+        uint32_t dw, dh;
+        bool clear;
+    };
+    const Case cases[] = {
+        {0, 0, 640, 528, 640, 480, true},   // 528 lines onto 480
+        {0, 0, 640, 480, 640, 480, true},   // one to one
+        {600, 500, 100, 28, 120, 56, true},  // past the EFB's edges, rows doubled
+        {8, 4, 32, 20, 40, 10, false},      // wider destination, half the rows
+        {8, 4, 32, 20, 16, 30, true},       // narrower destination
+    };
+    for (const Case& c : cases) {
+        Reset2D();
+        GXSetScissor(0, 0, 640, 528);
+        for (uint16_t y = 0; y < 528; ++y)
+            for (uint16_t x = 0; x < 640; ++x)
+                GXPokeARGB(x, y, GXColor{uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(x + y)});
+        const std::vector<uint32_t> color(GXHostEfbColor(), GXHostEfbColor() + 640 * 528);
+        const std::vector<uint32_t> depth(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 528);
+        GXSetCopyClear(GXColor{1, 2, 3, 4}, 0x123456);
+        GXSetDispCopySrc(uint16_t(c.x), uint16_t(c.y), uint16_t(c.w), uint16_t(c.h));
+        GXSetDispCopyDst(uint16_t(c.dw), uint16_t(c.dh));
+        std::vector<uint32_t> dest(size_t(c.dw) * c.dh, 0x5A5A5A5Au);
+        GXCopyDisp(dest.data(), c.clear ? GX_TRUE : GX_FALSE);
+
+        std::vector<uint32_t> wantDest(dest.size());
+        for (uint32_t y = 0; y < c.dh; ++y)
+            for (uint32_t x = 0; x < c.dw; ++x) {
+                const int sx = c.x + int(x), sy = c.y + int(uint64_t(y) * uint32_t(c.h) / c.dh);
+                const bool in = int(x) < c.w && sx < 640 && sy < 528;
+                wantDest[size_t(y) * c.dw + x] = (in ? color[size_t(sy) * 640 + sx] : 0) | 0xFF000000u;
+            }
+        std::vector<uint32_t> wantColor = color, wantDepth = depth;
+        if (c.clear)
+            for (int y = c.y; y < c.y + c.h && y < 528; ++y)
+                for (int x = c.x; x < c.x + c.w && x < 640; ++x) {
+                    wantColor[size_t(y) * 640 + x] = platform::PackRGBA(1, 2, 3, 4);
+                    wantDepth[size_t(y) * 640 + x] = 0x123456;
+                }
+        EXPECT_TRUE(dest == wantDest) << c.x << "," << c.y << " " << c.w << "x" << c.h << " to " << c.dw << "x" << c.dh;
+        EXPECT_TRUE(std::equal(wantColor.begin(), wantColor.end(), GXHostEfbColor())) << c.x << "," << c.y;
+        EXPECT_TRUE(std::equal(wantDepth.begin(), wantDepth.end(), GXHostEfbDepth())) << c.x << "," << c.y;
+    }
+}

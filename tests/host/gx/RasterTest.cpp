@@ -1,8 +1,11 @@
 // Coverage, culling, scissor and primitive assembly on small exact scenes.
+#include <sched.h>
+
 #include <cmath>
 #include <limits>
 
 #include "support/GXTestUtil.h"
+#include "host/gx/sw/SwBackend.h"
 
 using namespace gxtest;
 
@@ -187,6 +190,34 @@ TEST(GxRaster, OutputIsTheSameForAnyThreadCount) {
             EXPECT_TRUE(img == ref) << threads;
     }
     GXHostSetThreads(1);
+}
+
+// The default thread count follows the processors this process may run on
+// (as under taskset), not the machine's count.
+TEST(GxRaster, DefaultThreadCountFollowsTheAffinityMask) {
+    cpu_set_t old;
+    CPU_ZERO(&old);
+    ASSERT_EQ(sched_getaffinity(0, sizeof old, &old), 0);
+    std::vector<int> allowed;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &old)) allowed.push_back(c);
+    EXPECT_EQ(gx::DefaultThreadCount(), static_cast<int>(allowed.size()));
+    for (size_t n : {size_t(1), size_t(2)}) {
+        if (n > allowed.size()) continue;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &set);
+        ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+        const int count = gx::DefaultThreadCount();
+        int threads = 0;
+        {
+            gx::SwBackend backend;  // its workers start under the mask
+            threads = backend.Threads();
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof old, &old), 0);
+        EXPECT_EQ(count, static_cast<int>(n));
+        EXPECT_EQ(threads, static_cast<int>(n));
+    }
 }
 
 TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {

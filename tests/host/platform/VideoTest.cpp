@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 
+#include "host/Backend.h"
 #include "host/OSSystem.h"
 #include "host/Settings.h"
 #include "host/Video.h"
@@ -61,6 +64,50 @@ TEST(Video, HeadlessRetracesShowTheFlushedPictureAndEndAtTheFrameLimit) {
 
     platform::VideoSetFrameLimit(0);
     OSSetPowerCallback(old);
+}
+
+// Keeps every picture it is given, as a slow window would.
+class KeepingBackend final : public platform::VideoBackend {
+public:
+    void Present(std::shared_ptr<const platform::Framebuffer> picture) override { kept.push_back(std::move(picture)); }
+    bool ThreadedDiscReads() const override { return false; }
+    const char* Name() const override { return "keeping"; }
+    std::vector<std::shared_ptr<const platform::Framebuffer>> kept;
+};
+
+TEST(Video, EachRetraceShowsTheBufferAsItWasThenAndHeldPicturesStayUnchanged) {
+    auto owned = std::make_unique<KeepingBackend>();
+    KeepingBackend* backend = owned.get();
+    platform::SetBackend(std::move(owned));
+    VIInit();
+    VISetBlack(false);
+    static platform::Framebuffer game;  // drawn into again while shown
+    const uint32_t colours[] = {platform::PackRGBA(1, 2, 3, 255), platform::PackRGBA(4, 5, 6, 255),
+                                platform::PackRGBA(7, 8, 9, 255), platform::PackRGBA(10, 11, 12, 255),
+                                platform::PackRGBA(13, 14, 15, 255), platform::PackRGBA(16, 17, 18, 255)};
+    VISetNextFrameBuffer(&game);
+    VIFlush();
+    for (uint32_t c : colours) {
+        std::fill(game.pixels.begin(), game.pixels.end(), c);
+        VIWaitForRetrace();
+    }
+    VISetBlack(true);
+    VIFlush();
+    VIWaitForRetrace();
+    std::fill(game.pixels.begin(), game.pixels.end(), platform::PackRGBA(99, 99, 99, 255));
+
+    ASSERT_EQ(backend->kept.size(), 7u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(backend->kept[i]->pixels, std::vector<uint32_t>(game.pixels.size(), colours[i])) << i;
+    EXPECT_EQ(backend->kept[6]->pixels, std::vector<uint32_t>(game.pixels.size(), platform::PackRGBA(0, 0, 0, 255)));
+    platform::Framebuffer last;
+    ASSERT_TRUE(platform::VideoLastPicture(&last));
+    EXPECT_EQ(last.pixels, backend->kept[5]->pixels) << "the last picture before the blanking, as shown";
+
+    platform::SetBackend(nullptr);
+    VISetBlack(false);
+    VISetNextFrameBuffer(nullptr);
+    VIFlush();
 }
 
 TEST(Video, TvFormatFollowsTheRefreshSetting) {

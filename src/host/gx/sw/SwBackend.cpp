@@ -1,10 +1,17 @@
 // Software backend: the EFB, draws, copies and the worker threads.
 #include "host/gx/sw/SwBackend.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "host/Panic.h"
 #include "host/gx/sw/SwPrefetch.h"
@@ -40,19 +47,48 @@ void PrepareTris(std::vector<Tri>& tris, size_t n, int numVary) {
     for (size_t i = 0; i < n && i < kTriFetchAhead; ++i) PrefetchTriForWrite(next + i, numVary);
 }
 
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+
+// n EFB words made opaque (the display has no alpha). Four at a time: the
+// display copy is a large share of a frame.
+void CopyOpaque(const uint32_t* src, uint32_t* dst, size_t n) {
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(kOpaqueBlack));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(v, alpha));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = src[i] | kOpaqueBlack;
+}
+
 }  // namespace
+
+int DefaultThreadCount() {
+    // The processors this process may run on, not the machine's: under a
+    // restricted affinity more threads than processors only take turns.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    // More processors than a cpu_set_t holds: the machine's count.
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw == 0 ? 1 : static_cast<int>(hw);
+}
 
 SwBackend::SwBackend() {
     const size_t n = size_t(kEfbWidth) * kEfbHeight;
     color_.reset(new (std::nothrow) uint32_t[n]);
     depth_.reset(new (std::nothrow) uint32_t[n]);
     if (!color_ || !depth_) OS_PANIC("GPU: no memory for the embedded frame buffer");
-    std::memset(color_.get(), 0, n * 4);
-    for (size_t i = 0; i < n; ++i) depth_[i] = 0xFFFFFFu;
-    // One rasterizer thread per hardware thread (the pixels do not depend
-    // on the count).
-    const unsigned hw = std::thread::hardware_concurrency();
-    SetThreads(hw == 0 ? 1 : static_cast<int>(hw));
+    std::fill_n(color_.get(), n, 0u);
+    std::fill_n(depth_.get(), n, 0xFFFFFFu);
+    // One rasterizer thread per available processor (the pixels do not
+    // depend on the count).
+    SetThreads(DefaultThreadCount());
 }
 
 SwBackend::~SwBackend() { SetThreads(1); }
@@ -205,19 +241,32 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     for (int c = 0; c < numChunks_; ++c) tris_[size_t(c)].clear();
 }
 
-void SwBackend::ClearRect(const GXContext& ctx, int x0, int y0, int w, int h) {
+SwBackend::ClearWords SwBackend::ClearValues(const GXContext& ctx) {
     const GXColor& c = ctx.pe.clearColor;
     const bool alpha = ctx.pe.pixelFmt == GX_PF_RGBA6_Z24;
-    const uint32_t v = uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(alpha ? c.a : 255) << 24);
-    const uint32_t z = ctx.pe.clearZ & 0xFFFFFFu;
-    for (int y = y0; y < y0 + h; ++y) {
-        if (y < 0 || y >= kEfbHeight) continue;
-        for (int x = x0; x < x0 + w; ++x) {
-            if (x < 0 || x >= kEfbWidth) continue;
-            color_[size_t(y) * kEfbWidth + x] = v;
-            depth_[size_t(y) * kEfbWidth + x] = z;
-        }
+    return {uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(alpha ? c.a : 255) << 24),
+            ctx.pe.clearZ & 0xFFFFFFu};
+}
+
+void SwBackend::ClearRows(const ClearWords& v, int x0, int x1, int y0, int y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    if (x0 == 0 && x1 == kEfbWidth) {
+        // Whole rows lie end to end: one fill per plane.
+        const size_t at = size_t(y0) * kEfbWidth, n = size_t(y1 - y0) * kEfbWidth;
+        std::fill_n(color_.get() + at, n, v.color);
+        std::fill_n(depth_.get() + at, n, v.z);
+        return;
     }
+    for (int y = y0; y < y1; ++y) {
+        const size_t at = size_t(y) * kEfbWidth + size_t(x0);
+        std::fill_n(color_.get() + at, x1 - x0, v.color);
+        std::fill_n(depth_.get() + at, x1 - x0, v.z);
+    }
+}
+
+void SwBackend::ClearRect(const GXContext& ctx, int x0, int y0, int w, int h) {
+    ClearRows(ClearValues(ctx), std::max(x0, 0), std::min(x0 + w, kEfbWidth), std::max(y0, 0),
+              std::min(y0 + h, kEfbHeight));
 }
 
 void SwBackend::Clear(const GXContext& ctx) {
@@ -229,21 +278,38 @@ void SwBackend::Clear(const GXContext& ctx) {
 void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) {
     const int* src = ctx.pe.dispSrc;
     const int sw = src[2], sh = src[3];
+    // The clear covers the source rectangle within the EFB. Source rows are
+    // cleared as soon as no later destination row reads them, while they
+    // are still in the cache.
+    const ClearWords fill = ClearValues(ctx);
+    const int cx0 = std::max(src[0], 0), cx1 = std::min(src[0] + sw, kEfbWidth);
+    const int cy1 = std::min(src[1] + sh, kEfbHeight);
+    int clearedTo = std::max(src[1], 0);
     if (sw > 0 && sh > 0 && w > 0 && h > 0) {
+        // Destination columns [lo, hi) read the EFB; columns past the
+        // source width or outside the EFB stay black.
+        const int64_t lo = std::max<int64_t>(0, -int64_t(src[0]));
+        const int64_t hi =
+            std::max(lo, std::min<int64_t>(std::min<int64_t>(w, sw), int64_t(kEfbWidth) - int64_t(src[0])));
         for (uint32_t y = 0; y < h; ++y) {
             // Rows are scaled to the destination height (nearest row).
             const int sy = src[1] + static_cast<int>((uint64_t(y) * uint32_t(sh)) / h);
-            for (uint32_t x = 0; x < w; ++x) {
-                // Columns past the source width stay black.
-                const int sx = src[0] + static_cast<int>(x);
-                uint32_t c = 0xFF000000u;
-                if (x < uint32_t(sw) && sx >= 0 && sx < kEfbWidth && sy >= 0 && sy < kEfbHeight)
-                    c = color_[size_t(sy) * kEfbWidth + sx] | 0xFF000000u;
-                dest[size_t(y) * w + x] = c;
+            if (clear && sy > clearedTo) {
+                const int to = std::min(sy, cy1);
+                ClearRows(fill, cx0, cx1, clearedTo, to);
+                clearedTo = std::max(clearedTo, to);
             }
+            uint32_t* row = dest + size_t(y) * w;
+            if (sy < 0 || sy >= kEfbHeight || lo == hi) {
+                std::fill_n(row, w, kOpaqueBlack);
+                continue;
+            }
+            std::fill_n(row, lo, kOpaqueBlack);
+            CopyOpaque(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo));
+            std::fill_n(row + hi, w - hi, kOpaqueBlack);
         }
     }
-    if (clear) ClearRect(ctx, src[0], src[1], sw, sh);
+    if (clear) ClearRows(fill, cx0, cx1, clearedTo, cy1);
 }
 
 void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {

@@ -124,6 +124,9 @@ uint32_t PrimitiveCount(uint32_t prim, uint32_t count);
 
 class SwBackend;
 struct ViewParams;
+// The software backend's thread count unless set: the number of processors
+// this process may run on (its affinity mask).
+int DefaultThreadCount();
 // The backend all drawing goes to (ActiveBackend() is this one).
 SwBackend& SoftwareBackend();
 
@@ -190,6 +193,13 @@ private:
     void BinChunk(int chunk, int bands);
     void RasterBand(int band, int bands);
     void ChooseFastPath();
+    struct ClearWords {
+        uint32_t color, z;
+    };
+    static ClearWords ClearValues(const GXContext& ctx);
+    // Rows [y0, y1), columns [x0, x1) of both planes (within the EFB).
+    void ClearRows(const ClearWords& v, int x0, int x1, int y0, int y1);
+    // A rectangle, clipped to the EFB.
     void ClearRect(const GXContext& ctx, int x0, int y0, int w, int h);
     void RunParallel(int jobs, const std::function<void(int)>& fn);
 
