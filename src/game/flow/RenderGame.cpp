@@ -10,7 +10,6 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "engine/render/BlockedRendering.h"
-#include "base/CallLog.h"
 #include "game/flow/Credits.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameLogic.h"
@@ -96,7 +95,6 @@ void Set2dOverlayStates() {
 }
 
 void SetFog(bool on) { QvlRenderStateSet(QVLRS_FOGENABLE, StateValue(on ? 1 : 0)); }
-
 
 bool PhotoCameraMode() {
     const auto* photo = static_cast<const HUDPhoto*>(CHud::m_HUDComponentPtrArray[CHud::kPhoto]);

@@ -18,8 +18,6 @@ public:
     static inline bool ms_bMiniGameInfoActiveNoPause = false;
     static inline bool ms_bNoControllerMessage = false;
     static inline bool m_DisplaySplashScreen = false;
-    // Test hook: what ShouldUpdateMemoryCard answers.
-    static inline bool ms_bInterimUpdateMemoryCard = false;
 
     static void Initialize();
     static void Reinitialize();

@@ -28,11 +28,10 @@ public:
     static constexpr int kSocial = 37;
     static inline HUDComponent* m_HUDComponentPtrArray[kComponents] = {};
     static inline bool m_ForceFPHud = false;
-    // Test hook: what IsFullScreenHUDActive answers.
-    static inline bool ms_bInterimFullScreen = false;
 
     static void Initialize();
     static void Reset();
     static void Draw();
-    static bool IsFullScreenHUDActive() { return ms_bInterimFullScreen; }
+    // interim(game/hud): no full-screen HUD element exists yet.
+    static bool IsFullScreenHUDActive() { return false; }
 };

@@ -43,6 +43,4 @@ public:
     static void AddExtraObject(int modelIndex, const char* name);
     static void InitHXDList(int count);
     static void SetHXD(void* hierarchy, int index);
-    // Test hook: milliseconds each Update pretends to take.
-    static inline uint32_t ms_nInterimUpdateMs = 0;
 };

@@ -38,4 +38,3 @@ public:
 CCamera* CameraCreate(uint32_t width, uint32_t height);
 void CameraSize(CCamera* camera, void* rect, float viewWindow, float aspect);
 void CameraDestroy(CCamera* camera);
-inline bool g_bInterimFailCameraCreate = false;

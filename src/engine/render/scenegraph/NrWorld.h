@@ -5,8 +5,7 @@ struct SAabb { float min[3]; float max[3]; };
 
 class NrWorld {
 public:
+    // The render world; null when it cannot be made.
     static NrWorld* Create(SAabb* box);
     static void AddCamera(CCamera* camera);
-    // Test hook: Create fails while set.
-    static inline bool ms_bInterimFailCreate = false;
 };
