@@ -1,4 +1,4 @@
-// interim: the contexts have no shared state to set up yet.
+// interim(engine/actiontree): the contexts have no shared state to set up yet.
 #include "engine/actiontree/ActionContext.h"
 
 #include "base/Trace.h"

@@ -1,5 +1,6 @@
-// interim: the engine's start-up calls; loading "Act/Act.DIR", the trees
-// that are always loaded and the tuning tree come with the archive loader.
+// interim(engine/actiontree): the engine's start-up calls; loading
+// "Act/Act.DIR", the trees that are always loaded and the tuning tree come with
+// the archive loader.
 #include "engine/actiontree/ActionNode.h"
 #include "base/Trace.h"
 

@@ -172,7 +172,8 @@ bool DoQvlStuffStartOfFrame(int16_t topRed, int16_t topGreen, int16_t topBlue, i
 
 bool DoQvlStuffStartOfFrame_Horizon(bool reflectionDrawn, bool allowWithLoadIcon) {
     if (g_RenderLoadIconOn && !allowWithLoadIcon) return false;
-    // interim sky colours until the time cycle gives its own.
+    // interim(game/world): fixed sky colours until the time cycle gives its
+    // own.
     const short top[3] = {90, 120, 170};
     const short bottom[3] = {170, 190, 210};
     SizeCameraFromManager(false);

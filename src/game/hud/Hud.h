@@ -1,8 +1,8 @@
 #pragma once
-// interim: the HUD's component table, holding only what input reads: the
-// photograph element's state (entry 16) and the social element's
-// visibility (entry 37), and the calls the game stages make. The HUD
-// itself is still to come.
+// interim(game/hud): the HUD's component table, holding only what input reads:
+// the photograph element's state (entry 16) and the social element's visibility
+// (entry 37), and the calls the game stages make. The HUD itself is still to
+// come.
 class HUDComponent {
 public:
     virtual ~HUDComponent() = default;

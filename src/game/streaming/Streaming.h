@@ -1,8 +1,8 @@
 #pragma once
-// interim: the streaming system; only the call the memory manager makes, the
-// error state the input layer reads and the entry points the level loader
-// calls (they record the streaming-index blocks announced) exist, with the
-// calls of the game stages recording themselves.
+// interim(game/streaming): the streaming system; only the call the memory
+// manager makes, the error state the input layer reads and the entry points the
+// level loader calls (they keep the streaming-index blocks announced) exist;
+// the calls of the game stages do nothing.
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -1,5 +1,6 @@
 #pragma once
-// interim: the home-button menu ahead of its integration; never shown yet.
+// interim(engine/render): the home-button menu ahead of its integration; never
+// shown yet.
 // Its enabled switch is kept so that loading and the disc-error screen can
 // turn it off and back on.
 class CHomeButtonMenu {

@@ -1,5 +1,6 @@
 #pragma once
-// interim: the render world; only its box and the cameras added to it.
+// interim(engine/render): the render world; only its box and the cameras added
+// to it.
 class CCamera;
 struct SAabb { float min[3]; float max[3]; };
 

@@ -1,6 +1,6 @@
-// interim: the tuning classes are registered with their stored sizes and the
-// track base fields only; their own fields, defaults and readers come with
-// the tuning records.
+// interim(game/actiontree): the tuning classes are registered with their stored
+// sizes and the track base fields only; their own fields, defaults and readers
+// come with the tuning records.
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/tuning/GlobalButes.h"
 #include "base/Trace.h"
