@@ -1,7 +1,7 @@
 #pragma once
-// interim: the colour and pixel types of the 2D drawing layer and the scene
-// graph, with only the fields the text archives read; their operations come
-// with the drawing layer.
+// interim(engine/render): the colour and pixel types of the 2D drawing layer
+// and the scene graph, with only the fields the text archives read; their
+// operations come with the drawing layer.
 #include <cstdint>
 
 struct CRGBA {

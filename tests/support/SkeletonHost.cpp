@@ -3,7 +3,7 @@
 #include "host/remote/RemoteHost.h"
 
 #include "engine/render/BlockedRendering.h"
-#include "base/CallLog.h"
+#include "base/Trace.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/GameMain.h"
@@ -58,12 +58,12 @@ void PrepareSkeletonHost() {
     // Only the test's own thread may carry requests out.
     SetProgramEndingThread(OSGetCurrentThread());
 
-    calllog::Clear();
-    calllog::Enable(true);
+    trace::Clear();
+    trace::Enable(true);
     GameInit(false);
     CGame::InitialiseOnceAfterQvl();
-    g_startupCalls = calllog::Take();
-    calllog::Enable(false);
+    g_startupCalls = trace::Take();
+    trace::Enable(false);
     LoadIconStop();
     ClearRequests();
     // The loading-screen thread may still be finishing a pass (holding the

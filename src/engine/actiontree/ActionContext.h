@@ -1,9 +1,10 @@
 #pragma once
 // What conditions and tracks see of their owner while a node is matched or
 // played.
-// interim: only the fields that matching and the engine's own conditions
-// and tracks use; the owner links (render object, ped, prop, hit record,
-// cycle info), the static trees and the rest come with the action context.
+// interim(engine/actiontree): only the fields that matching and the engine's
+// own conditions and tracks use; the owner links (render object, ped, prop, hit
+// record, cycle info), the static trees and the rest come with the action
+// context.
 #include <cstdint>
 
 class ActionController;

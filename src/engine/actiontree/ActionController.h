@@ -1,7 +1,8 @@
 #pragma once
 // The per-owner player of action nodes.
-// interim: only the node play time that conditions read; playing, track
-// lists, sequencing and priorities come with the action controller.
+// interim(engine/actiontree): only the node play time that conditions read;
+// playing, track lists, sequencing and priorities come with the action
+// controller.
 class ActionController {
 public:
     // Play time of the current node in seconds.

@@ -1,6 +1,6 @@
 #pragma once
-// interim: the action requests of one owner, ahead of the action-tree
-// engine: what the player input handler sets and what action-tree
+// interim(engine/actiontree): the action requests of one owner, ahead of the
+// action-tree engine: what the player input handler sets and what action-tree
 // conditions will test.
 #include <cstdint>
 

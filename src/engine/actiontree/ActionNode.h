@@ -231,9 +231,9 @@ public:
 };
 
 // Stands in for the root of another tree file.
-// interim: only the stored record (file, folder, include flag); loading,
-// sharing and unloading of the referenced file (and the Delete run on
-// destruction) come with the action-tree archive loader.
+// interim(engine/actiontree): only the stored record (file, folder, include
+// flag); loading, sharing and unloading of the referenced file (and the Delete
+// run on destruction) come with the action-tree archive loader.
 class ActionNodeFileReference : public ActionNodeReference {
     AT_CLASS_ID(ActionNodeFileReference, ActionNodeReference)
 public:

@@ -1,6 +1,9 @@
-// interim: the engine's start-up calls; loading "Act/Act.DIR", the trees
-// that are always loaded and the tuning tree come with the archive loader.
+// interim(engine/actiontree): the engine's start-up calls; loading
+// "Act/Act.DIR", the trees that are always loaded and the tuning tree come with
+// the archive loader.
 #include "engine/actiontree/ActionNode.h"
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void ActionNode::Init() { calllog::Call("ActionNode::Init"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void ActionNode::Init() { MARROWFEN_TRACE("ActionNode::Init"); }

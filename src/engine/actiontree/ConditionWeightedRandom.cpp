@@ -17,7 +17,7 @@ const StoredLayout ConditionWeightedRandom::s_StoredLayout = {&Condition::s_Stor
 
 bool ConditionWeightedRandom::Match(ActionContext* context) {
     if (context == nullptr) return false;
-    // interim: the two exclusions (the ped's AI controller playing
+    // interim(game/ai): the two exclusions (the ped's AI controller playing
     // "Controller", the target's fight token) need the ped and its AI parts;
     // without them no owner is excluded.
     bool result = context->m_fWeightedRandom <= m_fThreshold;

@@ -1,7 +1,9 @@
 #include "engine/actiontree/GlobalName.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void GlobalNameInit() {
-    calllog::Call("GlobalNameInit");
+    MARROWFEN_TRACE("GlobalNameInit");
 }

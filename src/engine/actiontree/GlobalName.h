@@ -1,4 +1,4 @@
 #pragma once
-// interim: the global action-tree names.
+// interim(engine/actiontree): the global action-tree names.
 
 void GlobalNameInit();

@@ -1,7 +1,3 @@
 #include "engine/render/DefinedState.h"
 
-#include "base/CallLog.h"
-
-void DefinedState() {
-    calllog::Call("DefinedState");
-}
+void DefinedState() {}

@@ -1,4 +1,4 @@
 #pragma once
-// interim: the default render states are not set yet.
+// interim(engine/render): the default render states are not set yet.
 
 void DefinedState();

@@ -1,5 +1,6 @@
 #pragma once
-// interim: the immediate-mode 3D buffer; nothing is buffered yet.
+// interim(engine/render): the immediate-mode 3D buffer; nothing is buffered
+// yet.
 
 class Im3DBuffer {
 public:

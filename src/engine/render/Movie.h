@@ -1,5 +1,6 @@
 #pragma once
-// interim: movie playback; there is no movie player yet, so no movie plays.
+// interim(engine/render): movie playback; there is no movie player yet, so no
+// movie plays.
 // The movie that plays, and its state for the disc-error screen.
 inline void* Bink = nullptr;
 inline bool g_bBinkMoviePlaying = false;

@@ -1,9 +1,11 @@
 #include "engine/render/Sprite2d.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void CSprite2d::UpdatePixelAspectRatio() { calllog::Call("CSprite2d::UpdatePixelAspectRatio"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CSprite2d::UpdatePixelAspectRatio() {}
 
 void CSprite2d::DrawRect(const CRect&, const CRGBA& colour) {
-    calllog::Call("CSprite2d::DrawRect", int(colour.red), int(colour.green), int(colour.blue), int(colour.alpha));
+    MARROWFEN_TRACE("CSprite2d::DrawRect", int(colour.red), int(colour.green), int(colour.blue), int(colour.alpha));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// interim: the 2D layer's pixel-aspect factors and a plain rectangle; 2D
-// drawing is still to come.
+// interim(engine/render): the 2D layer's pixel-aspect factors and a plain
+// rectangle; 2D drawing is still to come.
 #include "base/ColourTypes.h"
 
 class CRect;

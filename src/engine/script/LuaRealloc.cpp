@@ -1,4 +1,5 @@
 #include "engine/script/LuaRealloc.h"
 
-// interim: the "LuaCommonBlock" pool comes with the script runtime.
+// interim(engine/script): the "LuaCommonBlock" pool comes with the script
+// runtime.
 void LuaReallocInit() {}

@@ -1,5 +1,3 @@
 #include "engine/script/LuaScript.h"
 
-#include "base/CallLog.h"
-
-void LuaScript::CloseScriptFile() { calllog::Call("LuaScript::CloseScriptFile"); }
+void LuaScript::CloseScriptFile() {}

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
-// interim: the script thread record; only a slot of a plausible size is defined, so that the
-// pool set can be built.
+// interim(engine/script): the script thread record; only a slot of a plausible
+// size is defined, so that the pool set can be built.
 class LuaScript {
 public:
     uint8_t m_interimBody[0x400];
 
-    // interim: there is no script file to close yet.
+    // interim(engine/script): there is no script file to close yet.
     static void CloseScriptFile();
 };

@@ -1,7 +1,9 @@
 #include "game/ai/BroadcastStimulusManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CBroadcastStimulusManager::Update() {
-    calllog::Call("CBroadcastStimulusManager::Update");
+    MARROWFEN_TRACE("CBroadcastStimulusManager::Update");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: broadcast stimuli.
+// interim(game/ai): broadcast stimuli.
 
 class CBroadcastStimulusManager {
 public:

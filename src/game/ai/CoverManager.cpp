@@ -1,11 +1,13 @@
 #include "game/ai/CoverManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CoverManager::Init() {
-    calllog::Call("CoverManager::Init");
+    MARROWFEN_TRACE("CoverManager::Init");
 }
 
 void CoverManager::Update() {
-    calllog::Call("CoverManager::Update");
+    MARROWFEN_TRACE("CoverManager::Update");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: cover points.
+// interim(game/ai): cover points.
 
 class CoverManager {
 public:

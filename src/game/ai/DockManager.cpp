@@ -1,11 +1,11 @@
 #include "game/ai/DockManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CDockManager::Initialise() {
-    calllog::Call("CDockManager::Initialise");
+    MARROWFEN_TRACE("CDockManager::Initialise");
 }
 
-void CDockManager::ReInitialise() {
-    calllog::Call("CDockManager::ReInitialise");
-}
+void CDockManager::ReInitialise() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: dockers.
+// interim(game/ai): dockers.
 
 class CDockManager {
 public:

@@ -1,7 +1,9 @@
 #include "game/ai/ExclusionManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void ExclusionManager::Init() {
-    calllog::Call("ExclusionManager::Init");
+    MARROWFEN_TRACE("ExclusionManager::Init");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: exclusion zones.
+// interim(game/ai): exclusion zones.
 
 class ExclusionManager {
 public:

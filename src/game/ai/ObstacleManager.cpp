@@ -1,15 +1,15 @@
 #include "game/ai/ObstacleManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CObstacleManager::CheckForLoadedCollision() {
-    calllog::Call("CObstacleManager::CheckForLoadedCollision");
+    MARROWFEN_TRACE("CObstacleManager::CheckForLoadedCollision");
 }
 
 void CObstacleManager::CheckForDeferredEntities() {
-    calllog::Call("CObstacleManager::CheckForDeferredEntities");
+    MARROWFEN_TRACE("CObstacleManager::CheckForDeferredEntities");
 }
 
-void CObstacleManager::DeregisterAllEntities() {
-    calllog::Call("CObstacleManager::DeregisterAllEntities");
-}
+void CObstacleManager::DeregisterAllEntities() {}

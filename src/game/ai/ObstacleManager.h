@@ -1,5 +1,5 @@
 #pragma once
-// interim: obstacles.
+// interim(game/ai): obstacles.
 
 class CObstacleManager {
 public:

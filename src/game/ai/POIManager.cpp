@@ -1,15 +1,15 @@
 #include "game/ai/POIManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void POIManager::Initialise() {
-    calllog::Call("POIManager::Initialise");
+    MARROWFEN_TRACE("POIManager::Initialise");
 }
 
-void POIManager::ReInitialise() {
-    calllog::Call("POIManager::ReInitialise");
-}
+void POIManager::ReInitialise() {}
 
 void POIManager::Update() {
-    calllog::Call("POIManager::Update");
+    MARROWFEN_TRACE("POIManager::Update");
 }

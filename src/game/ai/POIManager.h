@@ -1,5 +1,5 @@
 #pragma once
-// interim: points of interest.
+// interim(game/ai): points of interest.
 
 class POIManager {
 public:

@@ -1,15 +1,15 @@
 #include "game/ai/PatrolManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CPatrolManager::Initialise() {
-    calllog::Call("CPatrolManager::Initialise");
+    MARROWFEN_TRACE("CPatrolManager::Initialise");
 }
 
-void CPatrolManager::ReInitialise() {
-    calllog::Call("CPatrolManager::ReInitialise");
-}
+void CPatrolManager::ReInitialise() {}
 
 void CPatrolManager::Update() {
-    calllog::Call("CPatrolManager::Update");
+    MARROWFEN_TRACE("CPatrolManager::Update");
 }

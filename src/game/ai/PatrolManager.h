@@ -1,5 +1,5 @@
 #pragma once
-// interim: patrol paths.
+// interim(game/ai): patrol paths.
 
 class CPatrolManager {
 public:

@@ -1,15 +1,15 @@
 #include "game/ai/StimulusBuffer.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CStimulusBuffer::Initialise() {
-    calllog::Call("CStimulusBuffer::Initialise");
+    MARROWFEN_TRACE("CStimulusBuffer::Initialise");
 }
 
-void CStimulusBuffer::ReInitialise() {
-    calllog::Call("CStimulusBuffer::ReInitialise");
-}
+void CStimulusBuffer::ReInitialise() {}
 
 void CStimulusBuffer::Update() {
-    calllog::Call("CStimulusBuffer::Update");
+    MARROWFEN_TRACE("CStimulusBuffer::Update");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: stimuli.
+// interim(game/ai): stimuli.
 
 class CStimulusBuffer {
 public:

@@ -1,7 +1,9 @@
 #include "game/ai/WalkableMeshQueryService.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void NPathFinding::CWalkableMeshQueryService::Initialize() {
-    calllog::Call("NPathFinding::CWalkableMeshQueryService::Initialize");
+    MARROWFEN_TRACE("NPathFinding::CWalkableMeshQueryService::Initialize");
 }

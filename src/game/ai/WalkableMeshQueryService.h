@@ -5,7 +5,7 @@ class CEntity;
 namespace NPathFinding {
 class CWalkableMeshQueryService {
 public:
-    // interim: the walkable mesh comes with ped navigation.
+    // interim(game/ai): the walkable mesh comes with ped navigation.
     static void OnDoorPathableChanged(CEntity* door, bool passable) { (void)door; (void)passable; }
     static void Initialize();
 };

@@ -1,5 +1,6 @@
 #pragma once
-// interim: the animation manager; hierarchies and models are named, not loaded.
+// interim(game/anim): the animation manager; hierarchies and models are named,
+// not loaded.
 
 class RV_AnimationManager {
 public:

@@ -1,12 +1,14 @@
 #include "game/anim/CutsceneMgr.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-// interim: cutscenes do not run yet.
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+// interim(game/anim): cutscenes do not run yet.
 bool CCutsceneMgr::ms_cutsceneProcessing = false;
 
 void CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory() {}
-void CCutsceneMgr::Initialise() { calllog::Call("CCutsceneMgr::Initialise"); }
-void CCutsceneMgr::Update() { calllog::Call("CCutsceneMgr::Update"); }
-void CCutsceneMgr::Reset() { calllog::Call("CCutsceneMgr::Reset"); }
-void CCutsceneMgr::DrawSubtitles() { calllog::Call("CCutsceneMgr::DrawSubtitles"); }
+void CCutsceneMgr::Initialise() { MARROWFEN_TRACE("CCutsceneMgr::Initialise"); }
+void CCutsceneMgr::Update() { MARROWFEN_TRACE("CCutsceneMgr::Update"); }
+void CCutsceneMgr::Reset() {}
+void CCutsceneMgr::DrawSubtitles() {}

@@ -1,6 +1,6 @@
 #pragma once
-// interim: the cutscene manager; only what the memory manager, the input
-// layer and the game stages read and call exists.
+// interim(game/anim): the cutscene manager; only what the memory manager, the
+// input layer and the game stages read and call exists.
 
 class CCutsceneMgr {
 public:

@@ -1,11 +1,5 @@
 #include "game/audio/AudioWii.h"
 
-#include "base/CallLog.h"
+void AudioWii::Quit() {}
 
-void AudioWii::Quit() {
-    calllog::Call("AudioWii::Quit");
-}
-
-void AudioWii::UpdateAudioDevice() {
-    calllog::Call("AudioWii::UpdateAudioDevice");
-}
+void AudioWii::UpdateAudioDevice() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the audio device.
+// interim(game/audio): the audio device.
 
 class AudioWii {
 public:

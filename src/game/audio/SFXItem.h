@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// interim: the playing sound item; only a slot of a plausible size is defined, so that the
-// pool set can be built.
+// interim(game/audio): the playing sound item; only a slot of a plausible size
+// is defined, so that the pool set can be built.
 class SFXItem {
 public:
     uint8_t m_interimBody[0x60];

@@ -1,29 +1,29 @@
 #include "game/audio/SfxAudioManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void cSfxAudioManager::PauseSound() {
-    calllog::Call("cSfxAudioManager::PauseSound");
     m_bSoundPaused = true;
 }
 
 void cSfxAudioManager::ContinueSound() {
-    calllog::Call("cSfxAudioManager::ContinueSound");
     m_bSoundPaused = false;
 }
 
 void cSfxAudioManager::InitScreamer() {
-    calllog::Call("cSfxAudioManager::InitScreamer");
+    MARROWFEN_TRACE("cSfxAudioManager::InitScreamer");
     static cSfxAudioManager manager;
     gpScreamer = &manager;
 }
 
-void cSfxAudioManager::InitialiseBankManager() { calllog::Call("cSfxAudioManager::InitialiseBankManager"); }
+void cSfxAudioManager::InitialiseBankManager() { MARROWFEN_TRACE("cSfxAudioManager::InitialiseBankManager"); }
 
 void cSfxAudioManager::Initialise() {
-    calllog::Call("cSfxAudioManager::Initialise");
+    MARROWFEN_TRACE("cSfxAudioManager::Initialise");
     m_bSoundRunning = true;
 }
 
-void cSfxAudioManager::Service() { calllog::Call("cSfxAudioManager::Service"); }
-void cSfxAudioManager::PrepareForRestart() { calllog::Call("cSfxAudioManager::PrepareForRestart"); }
+void cSfxAudioManager::Service() { MARROWFEN_TRACE("cSfxAudioManager::Service"); }
+void cSfxAudioManager::PrepareForRestart() {}

@@ -1,6 +1,6 @@
 #pragma once
-// interim: the audio manager's pause and the calls the game stages make,
-// ahead of the audio system.
+// interim(game/audio): the audio manager's pause and the calls the game stages
+// make, ahead of the audio system.
 class cSfxAudioManager {
 public:
     void InitHardware() { m_bHardwareStarted = true; }

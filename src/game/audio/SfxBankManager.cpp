@@ -1,7 +1,9 @@
 #include "game/audio/SfxBankManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void cSfxBankManager::StartDVDLoadingMusic() {
-    calllog::Call("cSfxBankManager::StartDVDLoadingMusic");
+    MARROWFEN_TRACE("cSfxBankManager::StartDVDLoadingMusic");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the loading music is empty.
+// interim(game/audio): the loading music is empty.
 
 class cSfxBankManager {
 public:

@@ -1,22 +1,23 @@
 #include "game/camera/CameraManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 #include "engine/input/UserInput.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 CameraManager g_CameraManager;
 
 bool CameraManager::HandleUserInput(const UserInput& input) { return input.m_Value <= 0.0f; }
 
-void CameraManager::StartUp() { calllog::Call("CameraManager::StartUp"); }
-void CameraManager::Reset() { calllog::Call("CameraManager::Reset"); }
-void CameraManager::Update() { calllog::Call("CameraManager::Update"); }
+void CameraManager::StartUp() { MARROWFEN_TRACE("CameraManager::StartUp"); }
+void CameraManager::Reset() { MARROWFEN_TRACE("CameraManager::Reset"); }
+void CameraManager::Update() { MARROWFEN_TRACE("CameraManager::Update"); }
 void CameraManager::SetDefaultFOV() {
-    calllog::Call("CameraManager::SetDefaultFOV");
+    MARROWFEN_TRACE("CameraManager::SetDefaultFOV");
     m_fFOV = 70.0f;
 }
 
 void CameraManager::SetScreenFade(float seconds, int status, bool flag) {
-    calllog::Call("CameraManager::SetScreenFade", seconds, status, flag);
     m_ScreenFadeStatus = status;
     m_fFadeAlpha = status == 1 ? float(m_FadeColour[3]) : 0.0f;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// interim: the camera manager ahead of the camera system; only the record
-// of the scene-graph camera whose view window 2D projections read, the
-// screen fade (status, level and colour, set at once), the current camera
-// type, the input hook and the calls the game stages make.
+// interim(game/camera): the camera manager ahead of the camera system; only the
+// record of the scene-graph camera whose view window 2D projections read, the
+// screen fade (status, level and colour, set at once), the current camera type,
+// the input hook and the calls the game stages make.
 #include <cstdint>
 
 #include "base/Vector.h"
@@ -32,8 +32,8 @@ public:
     void RenderWideScreenBorders() {}
     void UpdateViewMatrix() {}
     void SetFogDistance(float distance) { m_fFogDistance = distance; }
-    // Status 0 shows the picture, 1 covers it with the fade colour; the
-    // interim jumps at once whatever the time.
+    // Status 0 shows the picture, 1 covers it with the fade colour.
+    // interim(game/camera): the fade jumps at once whatever the time.
     void SetScreenFade(float seconds, int status, bool unused);
     void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 

@@ -1,7 +1,9 @@
 #include "game/effects/DefinitionManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void DefinitionManager::LoadDefinitionCountFile(const char* file) {
-    calllog::Call("DefinitionManager::LoadDefinitionCountFile", file);
+    MARROWFEN_TRACE("DefinitionManager::LoadDefinitionCountFile", file);
 }

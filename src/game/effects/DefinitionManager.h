@@ -1,5 +1,5 @@
 #pragma once
-// interim: effect definition counts.
+// interim(game/effects): effect definition counts.
 
 class DefinitionManager {
 public:

@@ -1,7 +1,9 @@
 #include "game/effects/EffectDefinitionManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void EffectDefinitionManager::FileLoadUniqueEffects(const char* file) {
-    calllog::Call("EffectDefinitionManager::FileLoadUniqueEffects", file);
+    MARROWFEN_TRACE("EffectDefinitionManager::FileLoadUniqueEffects", file);
 }

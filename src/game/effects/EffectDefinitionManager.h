@@ -1,5 +1,5 @@
 #pragma once
-// interim: effect definitions.
+// interim(game/effects): effect definitions.
 
 class EffectDefinitionManager {
 public:

@@ -1,15 +1,13 @@
 #include "game/effects/EffectManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void EffectManager::Update() {
-    calllog::Call("EffectManager::Update");
+    MARROWFEN_TRACE("EffectManager::Update");
 }
 
-void EffectManager::Render(bool overlay) {
-    calllog::Call("EffectManager::Render", overlay);
-}
+void EffectManager::Render(bool overlay) {}
 
-void EffectManager::KillAllEffects() {
-    calllog::Call("EffectManager::KillAllEffects");
-}
+void EffectManager::KillAllEffects() {}

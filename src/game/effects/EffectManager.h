@@ -1,5 +1,5 @@
 #pragma once
-// interim: running effects; none run yet.
+// interim(game/effects): running effects; none run yet.
 
 class EffectManager {
 public:

@@ -1,6 +1,7 @@
 #pragma once
-// interim: the effect system's random generator, only the calls needed so
-// far; the effect system itself (start-up seeding, ranged draws) comes later.
+// interim(game/effects): the effect system's random generator, only the calls
+// needed so far; the effect system itself (start-up seeding, ranged draws)
+// comes later.
 #include <cstdint>
 #include <cstring>
 

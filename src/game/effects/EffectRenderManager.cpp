@@ -1,7 +1,3 @@
 #include "game/effects/EffectRenderManager.h"
 
-#include "base/CallLog.h"
-
-void EffectRenderManager::BeginRender(CCamera* camera) {
-    calllog::Call("EffectRenderManager::BeginRender", camera);
-}
+void EffectRenderManager::BeginRender(CCamera* camera) {}

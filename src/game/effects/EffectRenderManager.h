@@ -1,5 +1,5 @@
 #pragma once
-// interim: effect drawing.
+// interim(game/effects): effect drawing.
 class CCamera;
 
 class EffectRenderManager {

@@ -1,7 +1,9 @@
 #include "game/effects/EffectSystem.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void EffectSystem::Startup() {
-    calllog::Call("EffectSystem::Startup");
+    MARROWFEN_TRACE("EffectSystem::Startup");
 }

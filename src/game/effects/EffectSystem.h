@@ -1,5 +1,5 @@
 #pragma once
-// interim: the effect system.
+// interim(game/effects): the effect system.
 
 class EffectSystem {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// interim: effect textures.
+// interim(game/effects): effect textures.
 
 class EffectTextureManager {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// interim: fires.
+// interim(game/effects): fires.
 
 class CFireManager {
 public:

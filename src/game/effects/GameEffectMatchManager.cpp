@@ -1,7 +1,9 @@
 #include "game/effects/GameEffectMatchManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void GameEffectMatchManager::LoadCollisionMaterialStepEffectFile(const char* file) {
-    calllog::Call("GameEffectMatchManager::LoadCollisionMaterialStepEffectFile", file);
+    MARROWFEN_TRACE("GameEffectMatchManager::LoadCollisionMaterialStepEffectFile", file);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: surface step effects.
+// interim(game/effects): surface step effects.
 
 class GameEffectMatchManager {
 public:

@@ -1,7 +1,9 @@
 #include "game/effects/GlobalEffects.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void GlobalEffectsInit() {
-    calllog::Call("GlobalEffectsInit");
+    MARROWFEN_TRACE("GlobalEffectsInit");
 }

@@ -1,4 +1,4 @@
 #pragma once
-// interim: the global effects.
+// interim(game/effects): the global effects.
 
 void GlobalEffectsInit();

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the interpolator store.
+// interim(game/effects): the interpolator store.
 
 class InterpolatorElementStore {
 public:

@@ -1,7 +1,9 @@
 #include "game/effects/LeavesFallingManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void LeavesFallingManager::Update() {
-    calllog::Call("LeavesFallingManager::Update");
+    MARROWFEN_TRACE("LeavesFallingManager::Update");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: falling leaves.
+// interim(game/effects): falling leaves.
 
 class LeavesFallingManager {
 public:

@@ -1,11 +1,11 @@
 #include "game/effects/ScriptEffectManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void ScriptEffectManager::Update() {
-    calllog::Call("ScriptEffectManager::Update");
+    MARROWFEN_TRACE("ScriptEffectManager::Update");
 }
 
-void ScriptEffectManager::Clear() {
-    calllog::Call("ScriptEffectManager::Clear");
-}
+void ScriptEffectManager::Clear() {}

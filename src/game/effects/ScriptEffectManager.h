@@ -1,5 +1,5 @@
 #pragma once
-// interim: script effects.
+// interim(game/effects): script effects.
 
 class ScriptEffectManager {
 public:

@@ -1,7 +1,9 @@
 #include "game/flow/Credits.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void Credits::Render() {
-    calllog::Call("Credits::Render");
+    MARROWFEN_TRACE("Credits::Render");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the credits.
+// interim(game/flow): the credits.
 
 class Credits {
 public:

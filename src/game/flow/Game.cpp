@@ -18,7 +18,7 @@
 #include "game/audio/SfxBankManager.h"
 #include "game/camera/CameraManager.h"
 #include "engine/render/BlockedRendering.h"
-#include "base/CallLog.h"
+#include "base/Trace.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/ExploitManager.h"
 #include "base/FileMgr.h"
@@ -230,9 +230,11 @@ bool CGame::Initialise(const char* levelFile) {
     CProjectedShadows::init();
     CPedStatsManager::Initialise();
 
-    calllog::Call("CFileLoader::LoadLevel", "Config/Dat/default.dat");
+    // Trace points: tests check the order of these calls (traced here, at
+    // the call, until the level loader traces its own entry).
+    MARROWFEN_TRACE("CFileLoader::LoadLevel", "Config/Dat/default.dat");
     CFileLoader::LoadLevel("Config/Dat/default.dat");
-    calllog::Call("CFileLoader::LoadLevel", levelFile);
+    MARROWFEN_TRACE("CFileLoader::LoadLevel", levelFile);
     CFileLoader::LoadLevel(levelFile);
     CPedStatsManager::ReloadPedStats();
     {
@@ -570,7 +572,6 @@ void CGame::NewGame() {
 }
 
 void CGame::TidyUpMemory(bool moveTextures, bool waitForGpu) {
-    calllog::Call("CGame::TidyUpMemory", moveTextures, waitForGpu);
     gMainHeap.SetCloseFit(false);
     // Textures and geometry are never moved: waiting for the GPU only keeps
     // it from reading blocks while others move.
@@ -615,4 +616,6 @@ void CGame::DrasticTidyUpMemory(bool waitForGpu, unsigned long bytesNeeded) {
     s_running = false;
 }
 
-void CGame::DisplayWiimoteStrapWarning() { calllog::Call("CGame::DisplayWiimoteStrapWarning"); }
+// interim(game/flow): the remote-strap warning is not shown yet; real code
+// keeps the trace point.
+void CGame::DisplayWiimoteStrapWarning() { MARROWFEN_TRACE("CGame::DisplayWiimoteStrapWarning"); }

@@ -10,6 +10,7 @@
 
 class CCamera;
 class NrWorld;
+struct SAabb;
 
 // The scene: the render world and the scene camera, made at start-up.
 struct SceneGlobals {
@@ -17,6 +18,15 @@ struct SceneGlobals {
     CCamera* camera = nullptr;
 };
 extern SceneGlobals Scene;
+
+// How the 3D stage makes the scene camera and the render world: the scene
+// graph's own calls unless a test double stands in for them (to make one
+// fail). Null puts the scene graph's calls back.
+struct SceneFactory {
+    CCamera* (*createCamera)(uint32_t width, uint32_t height);
+    NrWorld* (*createWorld)(SAabb* box);
+};
+void SetSceneFactory(const SceneFactory* factory);
 
 // The marker position that stands for no position.
 extern const CVector UNINITIALISED_POSITION;

@@ -1,15 +1,15 @@
 #include "game/flow/GameLogic.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void GameLogic::Init() {
-    calllog::Call("GameLogic::Init");
+    MARROWFEN_TRACE("GameLogic::Init");
 }
 
 void GameLogic::Update() {
-    calllog::Call("GameLogic::Update");
+    MARROWFEN_TRACE("GameLogic::Update");
 }
 
-void GameLogic::Render() {
-    calllog::Call("GameLogic::Render");
-}
+void GameLogic::Render() {}

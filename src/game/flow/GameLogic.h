@@ -1,5 +1,6 @@
 #pragma once
-// interim: game logic (death, arrest, knock-out, restart points) is still to come.
+// interim(game/flow): game logic (death, arrest, knock-out, restart points) is
+// still to come.
 
 class GameLogic {
 public:

@@ -8,7 +8,6 @@
 #include "game/camera/CameraManager.h"
 #include "base/AlignedBufferFactory.h"
 #include "engine/render/BlockedRendering.h"
-#include "base/CallLog.h"
 #include "base/FileMgr.h"
 #include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"

@@ -16,7 +16,6 @@
 #include "base/AlignedBufferFactory.h"
 #include "engine/render/BlockedRendering.h"
 #include "base/BufferedStream.h"
-#include "base/CallLog.h"
 #include "base/FileMgr.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadingScreen.h"
@@ -84,7 +83,12 @@ void CutLineEnd(char* line) {
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
 }
 
+const SceneFactory kSceneGraph = {CameraCreate, NrWorld::Create};
+const SceneFactory* g_pSceneFactory = &kSceneGraph;
+
 }  // namespace
+
+void SetSceneFactory(const SceneFactory* factory) { g_pSceneFactory = factory != nullptr ? factory : &kSceneGraph; }
 
 const char* LoadingScreenImage(int32_t language, bool wide) {
     if (language < 0 || language > 4) language = 0;
@@ -187,13 +191,13 @@ bool CGame::InitialiseQvl() {
     CTxdStore::Initialise();
     CVisibilityPlugins::Initialise();
 
-    Scene.camera = CameraCreate(PHYSICAL_SCREEN_WIDTH, PHYSICAL_SCREEN_HEIGHT);
+    Scene.camera = g_pSceneFactory->createCamera(PHYSICAL_SCREEN_WIDTH, PHYSICAL_SCREEN_HEIGHT);
     if (Scene.camera == nullptr) return false;
     Scene.camera->m_fFarClip = 2000.0f;
     Scene.camera->m_fNearClip = 0.9f;
     CameraSize(Scene.camera, nullptr, 0.7f, 1.3333333f);
     SAabb box = {{-10000.0f, -10000.0f, -10000.0f}, {10000.0f, 10000.0f, 10000.0f}};
-    Scene.world = NrWorld::Create(&box);
+    Scene.world = g_pSceneFactory->createWorld(&box);
     if (Scene.world == nullptr) {
         CameraDestroy(Scene.camera);
         Scene.camera = nullptr;

@@ -1,7 +1,3 @@
 #include "game/flow/InputIgnoredDisplay.h"
 
-#include "base/CallLog.h"
-
-void InputIgnoredDisplay::DrawInputIgnoredDisplay() {
-    calllog::Call("InputIgnoredDisplay::DrawInputIgnoredDisplay");
-}
+void InputIgnoredDisplay::DrawInputIgnoredDisplay() {}

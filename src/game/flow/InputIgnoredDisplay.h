@@ -1,5 +1,5 @@
 #pragma once
-// interim: the input-ignored icon.
+// interim(game/flow): the input-ignored icon.
 
 class InputIgnoredDisplay {
 public:

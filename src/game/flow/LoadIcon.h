@@ -1,5 +1,5 @@
 #pragma once
-// interim: the loading icon's on flag and depth ahead of the loading
+// interim(game/flow): the loading icon's on flag and depth ahead of the loading
 // screens.
 inline bool g_RenderLoadIconOn = false;
 // How many starts of the icon are outstanding.

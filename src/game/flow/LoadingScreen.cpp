@@ -1,18 +1,20 @@
 #include "game/flow/LoadingScreen.h"
 
 #include "engine/render/BlockedRendering.h"
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void LoadingScreen(const char* title, const char* text, const char* image) {
-    calllog::Call("LoadingScreen", title, text, image);
+    MARROWFEN_TRACE("LoadingScreen", title, text, image);
 }
 
 void LoadIconInit() {
-    calllog::Call("LoadIconInit");
+    MARROWFEN_TRACE("LoadIconInit");
 }
 
 void LoadIconStart(bool fadeIn, bool block, bool unused) {
-    calllog::Call("LoadIconStart", fadeIn, block, unused);
+    MARROWFEN_TRACE("LoadIconStart", fadeIn, block, unused);
     g_RenderLoadIconOn = true;
     ++g_LoadIconDepth;
     if (block) BlockedRendering::getInstance().setBlocked(true, "LoadingScreen.cpp", __LINE__);
@@ -20,24 +22,17 @@ void LoadIconStart(bool fadeIn, bool block, bool unused) {
 
 // Loading ends with the icon: every block of rendering ends with it.
 void LoadIconStop() {
-    calllog::Call("LoadIconStop");
     g_RenderLoadIconOn = false;
     g_LoadIconDepth = 0;
     BlockedRendering::getInstance().clearBlocked("LoadingScreen.cpp", __LINE__);
 }
 
-void LoadIconFade(int depth) {
-    calllog::Call("LoadIconFade", depth);
-}
+void LoadIconFade(int depth) {}
 
 void LoadIconRender() {
-    calllog::Call("LoadIconRender");
+    MARROWFEN_TRACE("LoadIconRender");
 }
 
-void DestroySplashScreen() {
-    calllog::Call("DestroySplashScreen");
-}
+void DestroySplashScreen() {}
 
-void LoadSplash(const char* name) {
-    calllog::Call("LoadSplash", name);
-}
+void LoadSplash(const char* name) {}

@@ -1,7 +1,7 @@
 #pragma once
-// interim: loading screens and the loading icon draw nothing yet; the icon
-// keeps its shown flag and depth, and starting it with block set blocks
-// rendering until it stops.
+// interim(game/flow): loading screens and the loading icon draw nothing yet;
+// the icon keeps its shown flag and depth, and starting it with block set
+// blocks rendering until it stops.
 #include "game/flow/LoadIcon.h"
 
 void LoadingScreen(const char* title, const char* text, const char* image);

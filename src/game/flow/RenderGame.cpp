@@ -10,7 +10,6 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "engine/render/BlockedRendering.h"
-#include "base/CallLog.h"
 #include "game/flow/Credits.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameLogic.h"
@@ -97,7 +96,6 @@ void Set2dOverlayStates() {
 
 void SetFog(bool on) { QvlRenderStateSet(QVLRS_FOGENABLE, StateValue(on ? 1 : 0)); }
 
-
 bool PhotoCameraMode() {
     const auto* photo = static_cast<const HUDPhoto*>(CHud::m_HUDComponentPtrArray[CHud::kPhoto]);
     return photo != nullptr && photo->m_bCameraMode;
@@ -174,7 +172,8 @@ bool DoQvlStuffStartOfFrame(int16_t topRed, int16_t topGreen, int16_t topBlue, i
 
 bool DoQvlStuffStartOfFrame_Horizon(bool reflectionDrawn, bool allowWithLoadIcon) {
     if (g_RenderLoadIconOn && !allowWithLoadIcon) return false;
-    // interim sky colours until the time cycle gives its own.
+    // interim(game/world): fixed sky colours until the time cycle gives its
+    // own.
     const short top[3] = {90, 120, 170};
     const short bottom[3] = {170, 190, 210};
     SizeCameraFromManager(false);

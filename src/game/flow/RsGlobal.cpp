@@ -1,13 +1,11 @@
 #include "game/flow/RsGlobal.h"
 
-#include "base/CallLog.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
 
 RsGlobalType RsGlobal;
 
 int RsInitialize() {
-    calllog::Call("RsInitialize");
     RsGlobal.appName = "Marrowfen";
     RsGlobal.width = SCREEN_WIDTH;
     RsGlobal.height = SCREEN_HEIGHT;

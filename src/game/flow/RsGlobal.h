@@ -1,6 +1,6 @@
 #pragma once
-// interim: the application record; only the start-up entry, which records
-// the name and the screen sizes and runs the game's first stage.
+// interim(game/flow): the application record; only the start-up entry, which
+// records the name and the screen sizes and runs the game's first stage.
 #include <cstdint>
 
 struct RsGlobalType {

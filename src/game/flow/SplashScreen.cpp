@@ -1,11 +1,5 @@
 #include "game/flow/SplashScreen.h"
 
-#include "base/CallLog.h"
+void CSplashScreen::Render() {}
 
-void CSplashScreen::Render() {
-    calllog::Call("CSplashScreen::Render");
-}
-
-void CSplashScreen::Destroy() {
-    calllog::Call("CSplashScreen::Destroy");
-}
+void CSplashScreen::Destroy() {}

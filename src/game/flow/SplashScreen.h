@@ -1,5 +1,5 @@
 #pragma once
-// interim: splash images.
+// interim(game/flow): splash images.
 
 class CSplashScreen {
 public:

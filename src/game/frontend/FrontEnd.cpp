@@ -1,10 +1,13 @@
 #include "game/frontend/FrontEnd.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void FrontEnd::Initialize() { calllog::Call("FrontEnd::Initialize"); }
-void FrontEnd::Reinitialize() { calllog::Call("FrontEnd::Reinitialize"); }
-void FrontEnd::Update() { calllog::Call("FrontEnd::Update"); }
-void FrontEnd::Draw() { calllog::Call("FrontEnd::Draw"); }
-bool FrontEnd::ShouldUpdateMemoryCard() { return ms_bInterimUpdateMemoryCard; }
-void FrontEnd::RenderErrorMessage(const char* key, float y) { calllog::Call("FrontEnd::RenderErrorMessage", key, y); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void FrontEnd::Initialize() { MARROWFEN_TRACE("FrontEnd::Initialize"); }
+void FrontEnd::Reinitialize() {}
+void FrontEnd::Update() { MARROWFEN_TRACE("FrontEnd::Update"); }
+void FrontEnd::Draw() {}
+// interim(game/frontend): no menu screen asks for the save system yet.
+bool FrontEnd::ShouldUpdateMemoryCard() { return false; }
+void FrontEnd::RenderErrorMessage(const char* key, float y) { MARROWFEN_TRACE("FrontEnd::RenderErrorMessage", key, y); }

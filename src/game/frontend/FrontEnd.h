@@ -1,6 +1,7 @@
 #pragma once
-// interim: the front end's flags that input and the game flow read, and the
-// calls the game stages make; the menus themselves are still to come.
+// interim(game/frontend): the front end's flags that input and the game flow
+// read, and the calls the game stages make; the menus themselves are still to
+// come.
 class FrontEnd {
 public:
     static inline bool m_bStartMenuActive = false;
@@ -18,8 +19,6 @@ public:
     static inline bool ms_bMiniGameInfoActiveNoPause = false;
     static inline bool ms_bNoControllerMessage = false;
     static inline bool m_DisplaySplashScreen = false;
-    // Test hook: what ShouldUpdateMemoryCard answers.
-    static inline bool ms_bInterimUpdateMemoryCard = false;
 
     static void Initialize();
     static void Reinitialize();

@@ -1,6 +1,8 @@
 #include "game/frontend/GameData.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 namespace NSaveDataStructures {
 
@@ -9,6 +11,6 @@ GameData& GameData::getInstance() {
     return data;
 }
 
-void DistributeGameDataStructure(GameData&) { calllog::Call("NSaveDataStructures::DistributeGameDataStructure"); }
+void DistributeGameDataStructure(GameData&) { MARROWFEN_TRACE("NSaveDataStructures::DistributeGameDataStructure"); }
 
 }  // namespace NSaveDataStructures

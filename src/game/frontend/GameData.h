@@ -1,5 +1,5 @@
 #pragma once
-// interim: the save-game record; nothing is saved or read yet.
+// interim(game/frontend): the save-game record; nothing is saved or read yet.
 
 namespace NSaveDataStructures {
 

@@ -1,15 +1,7 @@
 #include "game/frontend/WiiLoadSave.h"
 
-#include "base/CallLog.h"
+void CWiiLoadSave::Init() {}
 
-void CWiiLoadSave::Init() {
-    calllog::Call("CWiiLoadSave::Init");
-}
+void CWiiLoadSave::Update() {}
 
-void CWiiLoadSave::Update() {
-    calllog::Call("CWiiLoadSave::Update");
-}
-
-void CWiiLoadSave::MemCardOnGameStart() {
-    calllog::Call("CWiiLoadSave::MemCardOnGameStart");
-}
+void CWiiLoadSave::MemCardOnGameStart() {}

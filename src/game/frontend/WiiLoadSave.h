@@ -1,5 +1,5 @@
 #pragma once
-// interim: the save system; nothing is saved or read yet.
+// interim(game/frontend): the save system; nothing is saved or read yet.
 // Set while the save system writes a file.
 #include <atomic>
 inline std::atomic<bool> g_bIsSaveSystemWriting{false};

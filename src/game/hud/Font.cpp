@@ -1,23 +1,21 @@
 #include "game/hud/Font.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CFont::Initialize() {
-    calllog::Call("CFont::Initialize");
+    MARROWFEN_TRACE("CFont::Initialize");
 }
 
 void CFont::InitPerFrame() {
-    calllog::Call("CFont::InitPerFrame");
+    MARROWFEN_TRACE("CFont::InitPerFrame");
 }
 
 void CFont::InitializePostHUD() {
-    calllog::Call("CFont::InitializePostHUD");
+    MARROWFEN_TRACE("CFont::InitializePostHUD");
 }
 
-void CFont::DrawFonts() {
-    calllog::Call("CFont::DrawFonts");
-}
+void CFont::DrawFonts() {}
 
-void CFont::DrawUberText() {
-    calllog::Call("CFont::DrawUberText");
-}
+void CFont::DrawUberText() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: fonts; nothing is drawn yet.
+// interim(game/hud): fonts; nothing is drawn yet.
 
 class CFont {
 public:

@@ -1,7 +1,3 @@
 #include "game/hud/HUDEntityHealth.h"
 
-#include "base/CallLog.h"
-
-void HUDEntityHealth::DrawIfVisible() {
-    calllog::Call("HUDEntityHealth::DrawIfVisible");
-}
+void HUDEntityHealth::DrawIfVisible() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the entity-health element.
+// interim(game/hud): the entity-health element.
 
 class HUDEntityHealth {
 public:

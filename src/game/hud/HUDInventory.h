@@ -1,5 +1,5 @@
 #pragma once
-// interim: the inventory element.
+// interim(game/hud): the inventory element.
 
 class HUDInventory {
 public:

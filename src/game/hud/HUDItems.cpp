@@ -1,11 +1,11 @@
 #include "game/hud/HUDItems.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void cHUDItems::Init() {
-    calllog::Call("cHUDItems::Init");
+    MARROWFEN_TRACE("cHUDItems::Init");
 }
 
-void cHUDItems::Reset() {
-    calllog::Call("cHUDItems::Reset");
-}
+void cHUDItems::Reset() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: HUD items.
+// interim(game/hud): HUD items.
 
 class cHUDItems {
 public:

@@ -1,7 +1,9 @@
 #include "game/hud/HUDWeapons.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void HUDWeapons::Initialize() {
-    calllog::Call("HUDWeapons::Initialize");
+    MARROWFEN_TRACE("HUDWeapons::Initialize");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the weapons element.
+// interim(game/hud): the weapons element.
 
 class HUDWeapons {
 public:

@@ -1,8 +1,10 @@
 #include "game/hud/Hud.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void CHud::Initialize() { calllog::Call("CHud::Initialize"); }
-void CHud::Reset() { calllog::Call("CHud::Reset"); }
-void CHud::Draw() { calllog::Call("CHud::Draw"); }
-void HUDPhoto::HandleTakingPhoto() { calllog::Call("HUDPhoto::HandleTakingPhoto"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CHud::Initialize() { MARROWFEN_TRACE("CHud::Initialize"); }
+void CHud::Reset() {}
+void CHud::Draw() { MARROWFEN_TRACE("CHud::Draw"); }
+void HUDPhoto::HandleTakingPhoto() {}

@@ -1,8 +1,8 @@
 #pragma once
-// interim: the HUD's component table, holding only what input reads: the
-// photograph element's state (entry 16) and the social element's
-// visibility (entry 37), and the calls the game stages make. The HUD
-// itself is still to come.
+// interim(game/hud): the HUD's component table, holding only what input reads:
+// the photograph element's state (entry 16) and the social element's visibility
+// (entry 37), and the calls the game stages make. The HUD itself is still to
+// come.
 class HUDComponent {
 public:
     virtual ~HUDComponent() = default;
@@ -28,11 +28,10 @@ public:
     static constexpr int kSocial = 37;
     static inline HUDComponent* m_HUDComponentPtrArray[kComponents] = {};
     static inline bool m_ForceFPHud = false;
-    // Test hook: what IsFullScreenHUDActive answers.
-    static inline bool ms_bInterimFullScreen = false;
 
     static void Initialize();
     static void Reset();
     static void Draw();
-    static bool IsFullScreenHUDActive() { return ms_bInterimFullScreen; }
+    // interim(game/hud): no full-screen HUD element exists yet.
+    static bool IsFullScreenHUDActive() { return false; }
 };

@@ -1,15 +1,13 @@
 #include "game/hud/HudComponents.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void HUDRadar::Initialize() {
-    calllog::Call("HUDRadar::Initialize");
+    MARROWFEN_TRACE("HUDRadar::Initialize");
 }
 
-void HUDRadar::InitBlips() {
-    calllog::Call("HUDRadar::InitBlips");
-}
+void HUDRadar::InitBlips() {}
 
-void HUDRadar::ChangeSeason() {
-    calllog::Call("HUDRadar::ChangeSeason");
-}
+void HUDRadar::ChangeSeason() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the radar.
+// interim(game/hud): the radar.
 
 class HUDRadar {
 public:

@@ -1,7 +1,9 @@
 #include "game/hud/LipSyncData.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void LipSyncData::Update() {
-    calllog::Call("LipSyncData::Update");
+    MARROWFEN_TRACE("LipSyncData::Update");
 }

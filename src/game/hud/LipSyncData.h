@@ -1,5 +1,5 @@
 #pragma once
-// interim: lip sync.
+// interim(game/hud): lip sync.
 
 class LipSyncData {
 public:

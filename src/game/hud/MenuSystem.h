@@ -1,6 +1,6 @@
 #pragma once
-// interim: the menu system's input hook; menus are still to come and take
-// no event.
+// interim(game/hud): the menu system's input hook; menus are still to come and
+// take no event.
 class UserInput;
 
 class MenuSystem {

@@ -1,11 +1,5 @@
 #include "game/hud/SubtitleMgr.h"
 
-#include "base/CallLog.h"
+void SubtitleMgr::Init() {}
 
-void SubtitleMgr::Init() {
-    calllog::Call("SubtitleMgr::Init");
-}
-
-void SubtitleMgr::Term() {
-    calllog::Call("SubtitleMgr::Term");
-}
+void SubtitleMgr::Term() {}

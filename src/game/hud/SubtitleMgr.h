@@ -1,5 +1,5 @@
 #pragma once
-// interim: subtitles.
+// interim(game/hud): subtitles.
 
 class SubtitleMgr {
 public:

@@ -1,15 +1,17 @@
 #include "game/hud/TextManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void TextManager::Init() {
-    calllog::Call("TextManager::Init");
+    MARROWFEN_TRACE("TextManager::Init");
 }
 
 void TextManager::Load() {
-    calllog::Call("TextManager::Load");
+    MARROWFEN_TRACE("TextManager::Load");
 }
 
 void TextManager::LoadFrontendText(const char* name) {
-    calllog::Call("TextManager::LoadFrontendText", name);
+    MARROWFEN_TRACE("TextManager::LoadFrontendText", name);
 }

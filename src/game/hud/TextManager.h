@@ -1,5 +1,6 @@
 #pragma once
-// interim: texts; none are loaded yet, so every key gives an empty text.
+// interim(game/hud): texts; none are loaded yet, so every key gives an empty
+// text.
 
 class TextManager {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// interim: modal dialogs; none open yet.
+// interim(game/minigames): modal dialogs; none open yet.
 
 class DialogBoxType {
 public:

@@ -1,11 +1,11 @@
 #include "game/minigames/MiniGameSystem.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CMiniGameSystem::Update() {
-    calllog::Call("CMiniGameSystem::Update");
+    MARROWFEN_TRACE("CMiniGameSystem::Update");
 }
 
-void CMiniGameSystem::Term() {
-    calllog::Call("CMiniGameSystem::Term");
-}
+void CMiniGameSystem::Term() {}

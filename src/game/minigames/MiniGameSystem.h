@@ -1,5 +1,5 @@
 #pragma once
-// interim: the minigame system.
+// interim(game/minigames): the minigame system.
 
 class CMiniGameSystem {
 public:

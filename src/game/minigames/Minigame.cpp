@@ -1,8 +1,10 @@
 #include "game/minigames/Minigame.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void Minigame::Initialize() { calllog::Call("Minigame::Initialize"); }
-void Minigame::Destroy(bool all) { calllog::Call("Minigame::Destroy", all); }
-void Minigame::DrawGrades() { calllog::Call("Minigame::DrawGrades"); }
-void Minigame::DrawCompletion() { calllog::Call("Minigame::DrawCompletion"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void Minigame::Initialize() { MARROWFEN_TRACE("Minigame::Initialize"); }
+void Minigame::Destroy(bool all) {}
+void Minigame::DrawGrades() {}
+void Minigame::DrawCompletion() {}

@@ -1,6 +1,6 @@
 #pragma once
-// interim: the current minigame and the minigame framework's calls; no
-// minigame exists yet.
+// interim(game/minigames): the current minigame and the minigame framework's
+// calls; no minigame exists yet.
 
 class Minigame {
 public:

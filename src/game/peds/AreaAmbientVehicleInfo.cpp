@@ -1,7 +1,9 @@
 #include "game/peds/AreaAmbientVehicleInfo.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CAreaAmbientVehicleInfo::Init() {
-    calllog::Call("CAreaAmbientVehicleInfo::Init");
+    MARROWFEN_TRACE("CAreaAmbientVehicleInfo::Init");
 }

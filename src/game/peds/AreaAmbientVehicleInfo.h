@@ -1,5 +1,5 @@
 #pragma once
-// interim: area ambient-vehicle settings; set-up only.
+// interim(game/peds): area ambient-vehicle settings; set-up only.
 
 class CAreaAmbientVehicleInfo {
 public:

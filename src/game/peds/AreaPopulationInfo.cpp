@@ -1,7 +1,9 @@
 #include "game/peds/AreaPopulationInfo.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CAreaPopulationInfo::Init() {
-    calllog::Call("CAreaPopulationInfo::Init");
+    MARROWFEN_TRACE("CAreaPopulationInfo::Init");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: area population settings; set-up only.
+// interim(game/peds): area population settings; set-up only.
 
 class CAreaPopulationInfo {
 public:

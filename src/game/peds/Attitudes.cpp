@@ -1,11 +1,13 @@
 #include "game/peds/Attitudes.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CAttitudes::Initialise() {
-    calllog::Call("CAttitudes::Initialise");
+    MARROWFEN_TRACE("CAttitudes::Initialise");
 }
 
 void CAttitudes::Update() {
-    calllog::Call("CAttitudes::Update");
+    MARROWFEN_TRACE("CAttitudes::Update");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: attitudes; no table is read yet.
+// interim(game/peds): attitudes; no table is read yet.
 
 class CAttitudes {
 public:

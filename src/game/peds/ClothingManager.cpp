@@ -1,15 +1,15 @@
 #include "game/peds/ClothingManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CClothingManager::Init() {
-    calllog::Call("CClothingManager::Init");
+    MARROWFEN_TRACE("CClothingManager::Init");
 }
 
 void CClothingManager::Update() {
-    calllog::Call("CClothingManager::Update");
+    MARROWFEN_TRACE("CClothingManager::Update");
 }
 
-void CClothingManager::UnloadClothingOverlay() {
-    calllog::Call("CClothingManager::UnloadClothingOverlay");
-}
+void CClothingManager::UnloadClothingOverlay() {}

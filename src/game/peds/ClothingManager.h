@@ -1,5 +1,5 @@
 #pragma once
-// interim: clothing; nothing is worn yet.
+// interim(game/peds): clothing; nothing is worn yet.
 
 class CClothingManager {
 public:

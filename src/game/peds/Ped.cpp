@@ -1,9 +1,11 @@
 #include "game/peds/Ped.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 #include "game/peds/PlayerPed.h"
 
-void CPed::Initialise() { calllog::Call("CPed::Initialise"); }
-void CPed::InitActionTree() { calllog::Call("CPed::InitActionTree"); }
-void CPed::Reset() { calllog::Call("CPed::Reset"); }
-void CPlayerPed::FPWeaponUpdate() { calllog::Call("CPlayerPed::FPWeaponUpdate"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CPed::Initialise() { MARROWFEN_TRACE("CPed::Initialise"); }
+void CPed::InitActionTree() {}
+void CPed::Reset() {}
+void CPlayerPed::FPWeaponUpdate() {}

@@ -6,7 +6,8 @@
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
-// interim: the ped's fields and behaviour; only what the pool set needs exists yet.
+// interim(game/peds): the ped's fields and behaviour; only what the pool set
+// needs exists yet.
 class CPed : public CEntity {
 public:
     CPed() { SetType(ENTITY_TYPE_PED); }
@@ -15,7 +16,7 @@ public:
 
     ActionIntention* GetActionIntention() { return &m_ActionIntention; }
 
-    // interim: the state words the player input handler reads.
+    // interim(game/peds): the state words the player input handler reads.
     ActionIntention m_ActionIntention;
     bool m_bIsCrouching = false;
     bool m_bIsCrawling = false;
@@ -23,12 +24,12 @@ public:
 
     uint8_t m_interimCPed[0x1400] = {};
 
-    // interim: the ped class set-up, action tree and reset only record
-    // themselves.
+    // interim(game/peds): the ped class set-up, action tree and reset do
+    // nothing yet.
     static void Initialise();
     void InitActionTree();
     void Reset();
 };
 
-// interim: the ped controlled by pad 0; null when none.
+// interim(game/peds): the ped controlled by pad 0; null when none.
 inline CPed* g_Controller0Ped = nullptr;

@@ -1,19 +1,17 @@
 #include "game/peds/PedManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CPedManager::Initialise() {
-    calllog::Call("CPedManager::Initialise");
+    MARROWFEN_TRACE("CPedManager::Initialise");
 }
 
-void CPedManager::ReInitialise() {
-    calllog::Call("CPedManager::ReInitialise");
-}
+void CPedManager::ReInitialise() {}
 
 void CPedManager::Update() {
-    calllog::Call("CPedManager::Update");
+    MARROWFEN_TRACE("CPedManager::Update");
 }
 
-void CPedManager::DeleteAllPeds() {
-    calllog::Call("CPedManager::DeleteAllPeds");
-}
+void CPedManager::DeleteAllPeds() {}

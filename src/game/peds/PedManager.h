@@ -1,5 +1,5 @@
 #pragma once
-// interim: the ped manager; no peds exist yet.
+// interim(game/peds): the ped manager; no peds exist yet.
 
 class CPedManager {
 public:

@@ -1,11 +1,13 @@
 #include "game/peds/PedStatsManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CPedStatsManager::Initialise() {
-    calllog::Call("CPedStatsManager::Initialise");
+    MARROWFEN_TRACE("CPedStatsManager::Initialise");
 }
 
 void CPedStatsManager::ReloadPedStats() {
-    calllog::Call("CPedStatsManager::ReloadPedStats");
+    MARROWFEN_TRACE("CPedStatsManager::ReloadPedStats");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: ped stats; no table is read yet.
+// interim(game/peds): ped stats; no table is read yet.
 
 class CPedStatsManager {
 public:

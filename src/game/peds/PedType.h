@@ -1,5 +1,5 @@
 #pragma once
-// interim: ped types; nothing to shut down yet.
+// interim(game/peds): ped types; nothing to shut down yet.
 
 class CPedType {
 public:

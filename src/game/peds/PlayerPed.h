@@ -5,12 +5,13 @@
 #include "game/flow/Pools.h"
 #include "game/peds/Ped.h"
 
-// interim: the player ped's fields and behaviour; only what the pool set needs exists yet.
+// interim(game/peds): the player ped's fields and behaviour; only what the pool
+// set needs exists yet.
 class CPlayerPed : public CPed {
 public:
 
     uint8_t m_interimCPlayerPed[0x200] = {};
 
-    // interim: the first-person weapon does not exist yet.
+    // interim(game/peds): the first-person weapon does not exist yet.
     void FPWeaponUpdate();
 };

@@ -1,15 +1,15 @@
 #include "game/peds/Population.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CPopulation::Initialise() {
-    calllog::Call("CPopulation::Initialise");
+    MARROWFEN_TRACE("CPopulation::Initialise");
 }
 
-void CPopulation::ReInitialise() {
-    calllog::Call("CPopulation::ReInitialise");
-}
+void CPopulation::ReInitialise() {}
 
 void CPopulation::Update(bool full) {
-    calllog::Call("CPopulation::Update", full);
+    MARROWFEN_TRACE("CPopulation::Update", full);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the ambient population; nobody is spawned yet.
+// interim(game/peds): the ambient population; nobody is spawned yet.
 
 class CPopulation {
 public:

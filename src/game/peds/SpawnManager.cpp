@@ -1,15 +1,15 @@
 #include "game/peds/SpawnManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CSpawnManager::Initialise() {
-    calllog::Call("CSpawnManager::Initialise");
+    MARROWFEN_TRACE("CSpawnManager::Initialise");
 }
 
-void CSpawnManager::ReInitialise() {
-    calllog::Call("CSpawnManager::ReInitialise");
-}
+void CSpawnManager::ReInitialise() {}
 
 void CSpawnManager::Update() {
-    calllog::Call("CSpawnManager::Update");
+    MARROWFEN_TRACE("CSpawnManager::Update");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: script spawners; none exist yet.
+// interim(game/peds): script spawners; none exist yet.
 
 class CSpawnManager {
 public:

@@ -1,39 +1,29 @@
 #include "game/render/Renderer.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CRenderer::Init() {
-    calllog::Call("CRenderer::Init");
+    MARROWFEN_TRACE("CRenderer::Init");
 }
 
 void CRenderer::ConstructRenderList() {
-    calllog::Call("CRenderer::ConstructRenderList");
+    MARROWFEN_TRACE("CRenderer::ConstructRenderList");
 }
 
 void CRenderer::PreRender(bool full) {
-    calllog::Call("CRenderer::PreRender", full);
+    MARROWFEN_TRACE("CRenderer::PreRender", full);
 }
 
-void CRenderer::RenderEverythingBarRoads() {
-    calllog::Call("CRenderer::RenderEverythingBarRoads");
-}
+void CRenderer::RenderEverythingBarRoads() {}
 
-void CRenderer::RenderBoats() {
-    calllog::Call("CRenderer::RenderBoats");
-}
+void CRenderer::RenderBoats() {}
 
-void CRenderer::RenderFadingInUnderwaterEntities() {
-    calllog::Call("CRenderer::RenderFadingInUnderwaterEntities");
-}
+void CRenderer::RenderFadingInUnderwaterEntities() {}
 
-void CRenderer::RenderFadingInEntities() {
-    calllog::Call("CRenderer::RenderFadingInEntities");
-}
+void CRenderer::RenderFadingInEntities() {}
 
-void CRenderer::RenderFirstPersonVehicle() {
-    calllog::Call("CRenderer::RenderFirstPersonVehicle");
-}
+void CRenderer::RenderFirstPersonVehicle() {}
 
-void CRenderer::RenderOneNonRoad(CEntity* entity) {
-    calllog::Call("CRenderer::RenderOneNonRoad", entity);
-}
+void CRenderer::RenderOneNonRoad(CEntity* entity) {}

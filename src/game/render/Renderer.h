@@ -1,5 +1,5 @@
 #pragma once
-// interim: the world renderer; nothing is drawn yet.
+// interim(game/render): the world renderer; nothing is drawn yet.
 class CEntity;
 
 class CRenderer {

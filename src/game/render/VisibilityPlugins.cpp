@@ -1,11 +1,11 @@
 #include "game/render/VisibilityPlugins.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CVisibilityPlugins::Initialise() {
-    calllog::Call("CVisibilityPlugins::Initialise");
+    MARROWFEN_TRACE("CVisibilityPlugins::Initialise");
 }
 
-void CVisibilityPlugins::RenderDrawFirstList() {
-    calllog::Call("CVisibilityPlugins::RenderDrawFirstList");
-}
+void CVisibilityPlugins::RenderDrawFirstList() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the visibility plug-ins; nothing is culled yet.
+// interim(game/render): the visibility plug-ins; nothing is culled yet.
 
 class CVisibilityPlugins {
 public:

@@ -1,11 +1,13 @@
 #include "game/script/BulletinBoardMgr.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CBulletinBoardMgr::Initialise() {
-    calllog::Call("CBulletinBoardMgr::Initialise");
+    MARROWFEN_TRACE("CBulletinBoardMgr::Initialise");
 }
 
 void CBulletinBoardMgr::Update() {
-    calllog::Call("CBulletinBoardMgr::Update");
+    MARROWFEN_TRACE("CBulletinBoardMgr::Update");
 }

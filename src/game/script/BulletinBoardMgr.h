@@ -1,5 +1,5 @@
 #pragma once
-// interim: the bulletin board.
+// interim(game/script): the bulletin board.
 
 class CBulletinBoardMgr {
 public:

@@ -1,11 +1,11 @@
 #include "game/script/CharacterTriggers.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CharacterTriggers::Update() {
-    calllog::Call("CharacterTriggers::Update");
+    MARROWFEN_TRACE("CharacterTriggers::Update");
 }
 
-void CharacterTriggers::ShutDown() {
-    calllog::Call("CharacterTriggers::ShutDown");
-}
+void CharacterTriggers::ShutDown() {}

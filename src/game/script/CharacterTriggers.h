@@ -1,5 +1,5 @@
 #pragma once
-// interim: character triggers.
+// interim(game/script): character triggers.
 
 class CharacterTriggers {
 public:

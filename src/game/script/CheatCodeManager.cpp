@@ -1,7 +1,9 @@
 #include "game/script/CheatCodeManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void CheatCodeManager::Initialise() { calllog::Call("CheatCodeManager::Initialise"); }
-void CheatCodeManager::Reset() { calllog::Call("CheatCodeManager::Reset"); }
-void CheatCodeManager::DrawCheatCodeMessages() { calllog::Call("CheatCodeManager::DrawCheatCodeMessages"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CheatCodeManager::Initialise() { MARROWFEN_TRACE("CheatCodeManager::Initialise"); }
+void CheatCodeManager::Reset() {}
+void CheatCodeManager::DrawCheatCodeMessages() {}

@@ -1,6 +1,6 @@
 #pragma once
-// interim: the cheat-code manager's input hook; cheats are still to come
-// and the hook takes no event.
+// interim(game/script): the cheat-code manager's input hook; cheats are still
+// to come and the hook takes no event.
 class UserInput;
 
 class CheatCodeManager {

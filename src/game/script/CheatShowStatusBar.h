@@ -1,5 +1,5 @@
 #pragma once
-// interim: the cheat displays are never active yet.
+// interim(game/script): the cheat displays are never active yet.
 
 class CheatShowStatusBar {
 public:

@@ -1,11 +1,13 @@
 #include "game/script/Clock.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void Clock::Initialise(int msPerMinute) {
-    calllog::Call("Clock::Initialise", msPerMinute);
+    MARROWFEN_TRACE("Clock::Initialise", msPerMinute);
 }
 
 void Clock::Update() {
-    calllog::Call("Clock::Update");
+    MARROWFEN_TRACE("Clock::Update");
 }

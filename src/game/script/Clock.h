@@ -1,5 +1,5 @@
 #pragma once
-// interim: the time of day; it does not run yet.
+// interim(game/script): the time of day; it does not run yet.
 
 class Clock {
 public:

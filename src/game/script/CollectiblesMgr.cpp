@@ -1,11 +1,11 @@
 #include "game/script/CollectiblesMgr.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CCollectiblesMgr::Initialise() {
-    calllog::Call("CCollectiblesMgr::Initialise");
+    MARROWFEN_TRACE("CCollectiblesMgr::Initialise");
 }
 
-void CCollectiblesMgr::SetAllTypeAvailable(int type, bool available) {
-    calllog::Call("CCollectiblesMgr::SetAllTypeAvailable", type, available);
-}
+void CCollectiblesMgr::SetAllTypeAvailable(int type, bool available) {}

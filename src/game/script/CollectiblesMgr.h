@@ -1,5 +1,5 @@
 #pragma once
-// interim: collectibles; none are read yet.
+// interim(game/script): collectibles; none are read yet.
 
 class CCollectiblesMgr {
 public:

@@ -5,7 +5,8 @@ class CPropAnim;
 namespace EventHandling {
 class EventTriggers {
 public:
-    // interim: the script event handlers come with the script runtime.
+    // interim(game/script): the script event handlers come with the script
+    // runtime.
     static void TriggerOnPropCreated(CPropAnim* prop) { (void)prop; }
 };
 }  // namespace EventHandling

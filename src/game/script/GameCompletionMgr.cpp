@@ -1,7 +1,9 @@
 #include "game/script/GameCompletionMgr.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CGameCompletionMgr::Initialise() {
-    calllog::Call("CGameCompletionMgr::Initialise");
+    MARROWFEN_TRACE("CGameCompletionMgr::Initialise");
 }

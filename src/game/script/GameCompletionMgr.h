@@ -1,5 +1,5 @@
 #pragma once
-// interim: the completion percentage.
+// interim(game/script): the completion percentage.
 
 class CGameCompletionMgr {
 public:

@@ -1,34 +1,35 @@
 #include "game/script/MissionMgr.h"
 
-#include <cstring>
+#include <strings.h>
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CMissionMgr::Init(const char* bank, const char* file) {
-    calllog::Call("CMissionMgr::Init", bank, file);
+    MARROWFEN_TRACE("CMissionMgr::Init", bank, file);
 }
 
 void CMissionMgr::Update() {
-    calllog::Call("CMissionMgr::Update");
+    MARROWFEN_TRACE("CMissionMgr::Update");
 }
 
-void CMissionMgr::Reset() {
-    calllog::Call("CMissionMgr::Reset");
-}
+void CMissionMgr::Reset() {}
 
-void CMissionMgr::StopAllMissions() {
-    calllog::Call("CMissionMgr::StopAllMissions");
-}
+void CMissionMgr::StopAllMissions() {}
 
 int CMissionMgr::FindMission(const char* name) {
-    calllog::Call("CMissionMgr::FindMission", name);
-    return name != nullptr && std::strcmp(name, "1_01") == 0 ? ms_nInterimFirstMission : -1;
+    if (name == nullptr) return -1;
+    for (size_t i = 0; i < ms_missionNames.size(); ++i) {
+        if (strcasecmp(ms_missionNames[i].c_str(), name) == 0) return int(i);
+    }
+    return -1;
 }
 
 void CMissionMgr::ForceUpdateTutorials() {
-    calllog::Call("CMissionMgr::ForceUpdateTutorials");
+    MARROWFEN_TRACE("CMissionMgr::ForceUpdateTutorials");
 }
 
 void CMissionMgr::SetAutoStart(int index) {
-    calllog::Call("CMissionMgr::SetAutoStart", index);
+    MARROWFEN_TRACE("CMissionMgr::SetAutoStart", index);
 }

@@ -1,5 +1,9 @@
 #pragma once
-// interim: the mission manager; missions are not read yet, so none is found.
+// interim(game/script): the mission manager; missions are not read from
+// their table file yet, so the table holds only what is put in by hand and
+// starts empty.
+#include <string>
+#include <vector>
 
 class CMissionMgr {
 public:
@@ -12,6 +16,7 @@ public:
     static void SetAutoStart(int index);
     // The tutorials are updated even while the game is paused.
     static inline bool m_bForceTutorials = false;
-    // Test hook: the index FindMission gives for "1_01" (-1 none).
-    static inline int ms_nInterimFirstMission = -1;
+    // The missions' names by index; the rest of their records comes with
+    // the mission table.
+    static inline std::vector<std::string> ms_missionNames;
 };

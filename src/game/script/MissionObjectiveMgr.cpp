@@ -1,7 +1,3 @@
 #include "game/script/MissionObjectiveMgr.h"
 
-#include "base/CallLog.h"
-
-void CMissionObjectiveMgr::Reset() {
-    calllog::Call("CMissionObjectiveMgr::Reset");
-}
+void CMissionObjectiveMgr::Reset() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: mission objectives; restart step only.
+// interim(game/script): mission objectives; restart step only.
 
 class CMissionObjectiveMgr {
 public:

@@ -1,11 +1,5 @@
 #include "game/script/MissionRunInst.h"
 
-#include "base/CallLog.h"
+void CMissionRunInst::RenderPrimary() {}
 
-void CMissionRunInst::RenderPrimary() {
-    calllog::Call("CMissionRunInst::RenderPrimary");
-}
-
-void CMissionRunInst::RenderSecondary() {
-    calllog::Call("CMissionRunInst::RenderSecondary");
-}
+void CMissionRunInst::RenderSecondary() {}

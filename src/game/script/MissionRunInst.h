@@ -1,5 +1,5 @@
 #pragma once
-// interim: the running mission instances; nothing runs yet.
+// interim(game/script): the running mission instances; nothing runs yet.
 
 class CMissionRunInst {
 public:

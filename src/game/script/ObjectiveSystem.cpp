@@ -1,7 +1,3 @@
 #include "game/script/ObjectiveSystem.h"
 
-#include "base/CallLog.h"
-
-void ObjectiveSystem::Reset() {
-    calllog::Call("ObjectiveSystem::Reset");
-}
+void ObjectiveSystem::Reset() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the objective system; restart step only.
+// interim(game/script): the objective system; restart step only.
 
 class ObjectiveSystem {
 public:

@@ -1,11 +1,13 @@
 #include "game/script/PersistentEntities.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void PersistentEntities::Update() {
-    calllog::Call("PersistentEntities::Update");
+    MARROWFEN_TRACE("PersistentEntities::Update");
 }
 
 void PersistentEntities::Clear() {
-    calllog::Call("PersistentEntities::Clear");
+    MARROWFEN_TRACE("PersistentEntities::Clear");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: persistent entities.
+// interim(game/script): persistent entities.
 
 class PersistentEntities {
 public:

@@ -1,15 +1,17 @@
 #include "game/script/Pickups.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CPickups::Init() {
-    calllog::Call("CPickups::Init");
+    MARROWFEN_TRACE("CPickups::Init");
 }
 
 void CPickups::Update() {
-    calllog::Call("CPickups::Update");
+    MARROWFEN_TRACE("CPickups::Update");
 }
 
 void CPickups::GetPickupsInRadius(const CVector& position, float radius, bool all) {
-    calllog::Call("CPickups::GetPickupsInRadius", position, radius, all);
+    MARROWFEN_TRACE("CPickups::GetPickupsInRadius", position, radius, all);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: pickups; none exist yet.
+// interim(game/script): pickups; none exist yet.
 #include "base/Vector.h"
 
 class CPickups {

@@ -1,7 +1,9 @@
 #include "game/script/PlayerInfo.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CPlayerInfo::Clear() {
-    calllog::Call("CPlayerInfo::Clear");
+    MARROWFEN_TRACE("CPlayerInfo::Clear");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// interim: the player's record, holding only the button lock that scripts
-// set; the rest comes with the mission system.
+// interim(game/script): the player's record, holding only the button lock that
+// scripts set; the rest comes with the mission system.
 #include <cstdint>
 
 class CPlayerInfo {

@@ -1,15 +1,15 @@
 #include "game/script/Punish.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void Punish::Initialise() {
-    calllog::Call("Punish::Initialise");
+    MARROWFEN_TRACE("Punish::Initialise");
 }
 
-void Punish::ReInitialise() {
-    calllog::Call("Punish::ReInitialise");
-}
+void Punish::ReInitialise() {}
 
 void Punish::Update() {
-    calllog::Call("Punish::Update");
+    MARROWFEN_TRACE("Punish::Update");
 }

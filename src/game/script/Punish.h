@@ -1,5 +1,5 @@
 #pragma once
-// interim: punishment.
+// interim(game/script): punishment.
 
 class Punish {
 public:

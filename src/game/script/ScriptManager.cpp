@@ -1,7 +1,9 @@
 #include "game/script/ScriptManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void ScriptManager::Init() { calllog::Call("ScriptManager::Init"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
 
-void ScriptManager::Update() { calllog::Call("ScriptManager::Update"); }
+void ScriptManager::Init() { MARROWFEN_TRACE("ScriptManager::Init"); }
+
+void ScriptManager::Update() { MARROWFEN_TRACE("ScriptManager::Update"); }

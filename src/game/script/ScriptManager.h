@@ -1,6 +1,6 @@
 #pragma once
-// interim: the script runtime does not exist yet: "main.lua" is not run and
-// there is nothing to purge at a restart.
+// interim(game/script): the script runtime does not exist yet: "main.lua" is
+// not run and there is nothing to purge at a restart.
 
 class ScriptManager {
 public:

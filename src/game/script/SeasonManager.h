@@ -1,5 +1,5 @@
 #pragma once
-// interim: seasons and chapters.
+// interim(game/script): seasons and chapters.
 
 class SeasonManager {
 public:

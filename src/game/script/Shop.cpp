@@ -1,19 +1,15 @@
 #include "game/script/Shop.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void cShop::Update() {
-    calllog::Call("cShop::Update");
+    MARROWFEN_TRACE("cShop::Update");
 }
 
-void cShop::Draw() {
-    calllog::Call("cShop::Draw");
-}
+void cShop::Draw() {}
 
-void cShop::EndShop() {
-    calllog::Call("cShop::EndShop");
-}
+void cShop::EndShop() {}
 
-void cShop::Reset() {
-    calllog::Call("cShop::Reset");
-}
+void cShop::Reset() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: shops; no shop opens yet.
+// interim(game/script): shops; no shop opens yet.
 
 class cShop {
 public:

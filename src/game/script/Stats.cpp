@@ -1,15 +1,15 @@
 #include "game/script/Stats.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CStats::Initialise() {
-    calllog::Call("CStats::Initialise");
+    MARROWFEN_TRACE("CStats::Initialise");
 }
 
-void CStats::Shutdown() {
-    calllog::Call("CStats::Shutdown");
-}
+void CStats::Shutdown() {}
 
 void CStats::UpdateUnpausedTimers() {
-    calllog::Call("CStats::UpdateUnpausedTimers");
+    MARROWFEN_TRACE("CStats::UpdateUnpausedTimers");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: statistics.
+// interim(game/script): statistics.
 
 class CStats {
 public:

@@ -1,11 +1,11 @@
 #include "game/script/UnlockManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void UnlockManager::Initialise() {
-    calllog::Call("UnlockManager::Initialise");
+    MARROWFEN_TRACE("UnlockManager::Initialise");
 }
 
-void UnlockManager::ReInitialise() {
-    calllog::Call("UnlockManager::ReInitialise");
-}
+void UnlockManager::ReInitialise() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: unlocks.
+// interim(game/script): unlocks.
 
 class UnlockManager {
 public:

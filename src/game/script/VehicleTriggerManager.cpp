@@ -1,11 +1,11 @@
 #include "game/script/VehicleTriggerManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void VehicleTriggerManager::Update() {
-    calllog::Call("VehicleTriggerManager::Update");
+    MARROWFEN_TRACE("VehicleTriggerManager::Update");
 }
 
-void VehicleTriggerManager::Reset() {
-    calllog::Call("VehicleTriggerManager::Reset");
-}
+void VehicleTriggerManager::Reset() {}

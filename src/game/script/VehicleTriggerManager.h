@@ -1,5 +1,5 @@
 #pragma once
-// interim: vehicle triggers.
+// interim(game/script): vehicle triggers.
 
 class VehicleTriggerManager {
 public:

@@ -1,7 +1,3 @@
 #include "game/streaming/CdStream.h"
 
-#include "base/CallLog.h"
-
-void CdStreamInit(int channels) {
-    calllog::Call("CdStreamInit", channels);
-}
+void CdStreamInit(int channels) {}

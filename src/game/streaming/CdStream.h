@@ -1,4 +1,5 @@
 #pragma once
-// interim: the disc-streaming thread; no channels are served yet.
+// interim(game/streaming): the disc-streaming thread; no channels are served
+// yet.
 
 void CdStreamInit(int channels);

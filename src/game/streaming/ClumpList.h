@@ -1,7 +1,7 @@
 #pragma once
-// interim: the clump list of a model chunk. Until the scene graph reads
-// clumps, a clump is known by its root frame name only: the chunk's first
-// body word points at that name.
+// interim(engine/render): the clump list of a model chunk. Until the scene
+// graph reads clumps, a clump is known by its root frame name only: the chunk's
+// first body word points at that name.
 #include <cstdint>
 
 #include "base/RelocatableChunk.h"

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 #include "base/Hash.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 namespace {
 
@@ -83,12 +85,12 @@ void CModelInfo::ShutDown() {
     s_recordsInUse = 0;
 }
 
-void CModelInfo::Initialise() { calllog::Call("CModelInfo::Initialise"); }
-void CModelInfo::Update() { calllog::Call("CModelInfo::Update"); }
-void CModelInfo::Reset() { calllog::Call("CModelInfo::Reset"); }
-void CModelInfo::SetupPropActionTrees() { calllog::Call("CModelInfo::SetupPropActionTrees"); }
-void CModelInfo::LoadDefaultPropActFiles() { calllog::Call("CModelInfo::LoadDefaultPropActFiles"); }
-void CModelInfo::DropIndex() { calllog::Call("CModelInfo::DropIndex"); }
+void CModelInfo::Initialise() { MARROWFEN_TRACE("CModelInfo::Initialise"); }
+void CModelInfo::Update() { MARROWFEN_TRACE("CModelInfo::Update"); }
+void CModelInfo::Reset() {}
+void CModelInfo::SetupPropActionTrees() { MARROWFEN_TRACE("CModelInfo::SetupPropActionTrees"); }
+void CModelInfo::LoadDefaultPropActFiles() { MARROWFEN_TRACE("CModelInfo::LoadDefaultPropActFiles"); }
+void CModelInfo::DropIndex() { MARROWFEN_TRACE("CModelInfo::DropIndex"); }
 
 int CModelInfo::LoadingGetModelIndex(const char* name) {
     if (name == nullptr || name[0] == '\0') return -1;
@@ -96,5 +98,5 @@ int CModelInfo::LoadingGetModelIndex(const char* name) {
     return GetModelIndexGivenNameHash(hash, 0, kNumModelInfos - 1);
 }
 
-void CPAnimModelInfo::InitPropButes() { calllog::Call("CPAnimModelInfo::InitPropButes"); }
-void CVehicleModelInfo::LoadVehicleColours() { calllog::Call("CVehicleModelInfo::LoadVehicleColours"); }
+void CPAnimModelInfo::InitPropButes() { MARROWFEN_TRACE("CPAnimModelInfo::InitPropButes"); }
+void CVehicleModelInfo::LoadVehicleColours() { MARROWFEN_TRACE("CVehicleModelInfo::LoadVehicleColours"); }

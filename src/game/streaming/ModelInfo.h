@@ -1,9 +1,9 @@
 #pragma once
-// interim: the model descriptions and their registry, reduced to a record of
-// what the level loader hands them (kind, names, distances, flags and the
-// kind-specific settings, kept as read); their scene-graph objects,
-// collision, animation groups and the real class tree come with the model
-// description store.
+// interim(game/streaming): the model descriptions and their registry, reduced
+// to a record of what the level loader hands them (kind, names, distances,
+// flags and the kind-specific settings, kept as read); their scene-graph
+// objects, collision, animation groups and the real class tree come with the
+// model description store.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -95,7 +95,8 @@ struct CBaseModelInfoSettings {
     uint8_t m_chapterMask = 255;
     int8_t m_animUV[3] = {};
     bool m_bOwnsColModel = false;
-    // interim: a prop model's door setting comes with the prop descriptions.
+    // interim(game/streaming): a prop model's door setting comes with the prop
+    // descriptions.
     bool m_bInterimIsDoor = false;
     uint32_t m_flags = 0;        // the model flag word (unique 0x100, ...)
     uint32_t m_renderFlags = 0;  // ModelRenderFlag bits
@@ -137,7 +138,8 @@ public:
     CColModel* GetColModel() const { return m_pColModel; }
 };
 
-// interim: the animated-prop description; only the door test exists.
+// interim(game/streaming): the animated-prop description; only the door test
+// exists.
 class CPAnimModelInfo {
 public:
     static bool IsDoor(const CBaseModelInfo& info) { return info.m_type == MODELINFO_PANIM && info.m_bInterimIsDoor; }
@@ -198,7 +200,8 @@ inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t 
     return mi;
 }
 
-// interim: vehicle descriptions; only the colour table's start-up call.
+// interim(game/streaming): vehicle descriptions; only the colour table's
+// start-up call.
 class CVehicleModelInfo {
 public:
     static void LoadVehicleColours();

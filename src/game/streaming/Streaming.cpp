@@ -1,9 +1,11 @@
 #include "game/streaming/Streaming.h"
 
-#include "base/CallLog.h"
-#include "host/OSThread.h"
+#include "base/Trace.h"
 
-// interim: nothing is streamed yet, so there is nothing to give up.
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+// interim(game/streaming): nothing is streamed yet, so there is nothing to give
+// up.
 bool CStreaming::MakeSpaceFor(int, bool) { return false; }
 
 std::vector<std::pair<int16_t, int16_t>> CStreaming::ms_infoBlocks;
@@ -13,26 +15,21 @@ void CStreaming::NewStreamingInfoBlock(int16_t first, int16_t count) {
     ms_infoBlocks.emplace_back(first, count);
 }
 
-void CStreaming::Init() { calllog::Call("CStreaming::Init"); }
-void CStreaming::ReInit() { calllog::Call("CStreaming::ReInit"); }
+void CStreaming::Init() { MARROWFEN_TRACE("CStreaming::Init"); }
+void CStreaming::ReInit() {}
 
-void CStreaming::Update() {
-    calllog::Call("CStreaming::Update");
-    if (ms_nInterimUpdateMs != 0) OSSleepTicks(OSMillisecondsToTicks(ms_nInterimUpdateMs));
-}
+void CStreaming::Update() { MARROWFEN_TRACE("CStreaming::Update"); }
 
-void CStreaming::FlushRequestList() { calllog::Call("CStreaming::FlushRequestList"); }
-void CStreaming::LoadInitialVehicles() { calllog::Call("CStreaming::LoadInitialVehicles"); }
-void CStreaming::LoadInitialWeapons() { calllog::Call("CStreaming::LoadInitialWeapons"); }
-void CStreaming::LoadAllRequestedModels(bool onlyPriority) { calllog::Call("CStreaming::LoadAllRequestedModels", onlyPriority); }
-void CStreaming::RemoveIslandsNotUsed(int level) { calllog::Call("CStreaming::RemoveIslandsNotUsed", level); }
-void CStreaming::RequestIslands(int level) { calllog::Call("CStreaming::RequestIslands", level); }
-void CStreaming::RequestBigBuildings(int level) { calllog::Call("CStreaming::RequestBigBuildings", level); }
-void CStreaming::RemoveBigBuildings(int level) { calllog::Call("CStreaming::RemoveBigBuildings", level); }
-void CStreaming::RemoveAllPAnims() { calllog::Call("CStreaming::RemoveAllPAnims"); }
-void CStreaming::AddExtraObject(int modelIndex, const char* name) { calllog::Call("CStreaming::AddExtraObject", modelIndex, name); }
-void CStreaming::InitHXDList(int count) { calllog::Call("CStreaming::InitHXDList", count); }
-void CStreaming::SetHXD(void* hierarchy, int index) { calllog::Call("CStreaming::SetHXD", hierarchy, index); }
-void CStreaming::RequestBigBuildings(int level, const CVector&) {
-    calllog::Call("CStreaming::RequestBigBuildings", level, "position");
-}
+void CStreaming::FlushRequestList() { MARROWFEN_TRACE("CStreaming::FlushRequestList"); }
+void CStreaming::LoadInitialVehicles() { MARROWFEN_TRACE("CStreaming::LoadInitialVehicles"); }
+void CStreaming::LoadInitialWeapons() { MARROWFEN_TRACE("CStreaming::LoadInitialWeapons"); }
+void CStreaming::LoadAllRequestedModels(bool onlyPriority) { MARROWFEN_TRACE("CStreaming::LoadAllRequestedModels", onlyPriority); }
+void CStreaming::RemoveIslandsNotUsed(int level) { MARROWFEN_TRACE("CStreaming::RemoveIslandsNotUsed", level); }
+void CStreaming::RequestIslands(int level) {}
+void CStreaming::RequestBigBuildings(int level) {}
+void CStreaming::RemoveBigBuildings(int level) {}
+void CStreaming::RemoveAllPAnims() {}
+void CStreaming::AddExtraObject(int modelIndex, const char* name) { MARROWFEN_TRACE("CStreaming::AddExtraObject", modelIndex, name); }
+void CStreaming::InitHXDList(int count) { MARROWFEN_TRACE("CStreaming::InitHXDList", count); }
+void CStreaming::SetHXD(void* hierarchy, int index) { MARROWFEN_TRACE("CStreaming::SetHXD", hierarchy, index); }
+void CStreaming::RequestBigBuildings(int level, const CVector&) {}

@@ -1,8 +1,8 @@
 #pragma once
-// interim: the streaming system; only the call the memory manager makes, the
-// error state the input layer reads and the entry points the level loader
-// calls (they record the streaming-index blocks announced) exist, with the
-// calls of the game stages recording themselves.
+// interim(game/streaming): the streaming system; only the call the memory
+// manager makes, the error state the input layer reads and the entry points the
+// level loader calls (they keep the streaming-index blocks announced) exist;
+// the calls of the game stages do nothing.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -43,6 +43,4 @@ public:
     static void AddExtraObject(int modelIndex, const char* name);
     static void InitHXDList(int count);
     static void SetHXD(void* hierarchy, int index);
-    // Test hook: milliseconds each Update pretends to take.
-    static inline uint32_t ms_nInterimUpdateMs = 0;
 };

@@ -1,42 +1,35 @@
 #include "game/streaming/TxdStore.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CTxdStore::Initialise() {
-    calllog::Call("CTxdStore::Initialise");
+    MARROWFEN_TRACE("CTxdStore::Initialise");
 }
 
 int CTxdStore::AddTxdSlot(const char* name) {
-    calllog::Call("CTxdStore::AddTxdSlot", name);
+    MARROWFEN_TRACE("CTxdStore::AddTxdSlot", name);
     return ms_nInterimSlots++;
 }
 
 int CTxdStore::FindTxdSlot(const char* name, bool unused) {
-    calllog::Call("CTxdStore::FindTxdSlot", name, unused);
     return -1;
 }
 
 bool CTxdStore::LoadTxd(int slot, const char* path) {
-    calllog::Call("CTxdStore::LoadTxd", slot, path);
+    MARROWFEN_TRACE("CTxdStore::LoadTxd", slot, path);
     return true;
 }
 
-void CTxdStore::Create(int slot) {
-    calllog::Call("CTxdStore::Create", slot);
-}
+void CTxdStore::Create(int slot) {}
 
-void CTxdStore::AddRef(int slot) {
-    calllog::Call("CTxdStore::AddRef", slot);
-}
+void CTxdStore::AddRef(int slot) {}
 
-void CTxdStore::RemoveRef(int slot) {
-    calllog::Call("CTxdStore::RemoveRef", slot);
-}
+void CTxdStore::RemoveRef(int slot) {}
 
-void CTxdStore::SetCurrentTxd(int slot) {
-    calllog::Call("CTxdStore::SetCurrentTxd", slot);
-}
+void CTxdStore::SetCurrentTxd(int slot) {}
 
 void CTxdStore::DropIndex() {
-    calllog::Call("CTxdStore::DropIndex");
+    MARROWFEN_TRACE("CTxdStore::DropIndex");
 }

@@ -1,5 +1,6 @@
 #pragma once
-// interim: the texture-dictionary store; slots are counted, nothing is loaded.
+// interim(game/streaming): the texture-dictionary store; slots are counted,
+// nothing is loaded.
 
 class CTxdStore {
 public:

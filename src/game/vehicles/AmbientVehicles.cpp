@@ -1,15 +1,15 @@
 #include "game/vehicles/AmbientVehicles.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CAmbientVehicles::Initialise() {
-    calllog::Call("CAmbientVehicles::Initialise");
+    MARROWFEN_TRACE("CAmbientVehicles::Initialise");
 }
 
-void CAmbientVehicles::ReInitialise() {
-    calllog::Call("CAmbientVehicles::ReInitialise");
-}
+void CAmbientVehicles::ReInitialise() {}
 
 void CAmbientVehicles::Update() {
-    calllog::Call("CAmbientVehicles::Update");
+    MARROWFEN_TRACE("CAmbientVehicles::Update");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: ambient traffic.
+// interim(game/vehicles): ambient traffic.
 
 class CAmbientVehicles {
 public:

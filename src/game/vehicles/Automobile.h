@@ -5,7 +5,8 @@
 #include "game/flow/Pools.h"
 #include "game/vehicles/Vehicle.h"
 
-// interim: the automobile's fields and handling; only what the pool set needs exists yet.
+// interim(game/vehicles): the automobile's fields and handling; only what the
+// pool set needs exists yet.
 class CAutomobile : public CVehicle {
 public:
 

@@ -1,11 +1,13 @@
 #include "game/vehicles/CarGenerators.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CTheCarGenerators::Init() {
-    calllog::Call("CTheCarGenerators::Init");
+    MARROWFEN_TRACE("CTheCarGenerators::Init");
 }
 
 void CTheCarGenerators::Update() {
-    calllog::Call("CTheCarGenerators::Update");
+    MARROWFEN_TRACE("CTheCarGenerators::Update");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: car generators.
+// interim(game/vehicles): car generators.
 
 class CTheCarGenerators {
 public:

@@ -1,15 +1,15 @@
 #include "game/vehicles/Garages.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CGarages::Initialise() {
-    calllog::Call("CGarages::Initialise");
+    MARROWFEN_TRACE("CGarages::Initialise");
 }
 
-void CGarages::Reset() {
-    calllog::Call("CGarages::Reset");
-}
+void CGarages::Reset() {}
 
 void CGarages::Update() {
-    calllog::Call("CGarages::Update");
+    MARROWFEN_TRACE("CGarages::Update");
 }

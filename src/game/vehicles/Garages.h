@@ -1,5 +1,5 @@
 #pragma once
-// interim: garages.
+// interim(game/vehicles): garages.
 
 class CGarages {
 public:

@@ -1,7 +1,9 @@
 #include "game/vehicles/HandlingDataMgr.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void cHandlingDataMgr::Initialise() {
-    calllog::Call("cHandlingDataMgr::Initialise");
+    MARROWFEN_TRACE("cHandlingDataMgr::Initialise");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: handling data is not read yet.
+// interim(game/vehicles): handling data is not read yet.
 
 class cHandlingDataMgr {
 public:

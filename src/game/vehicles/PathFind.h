@@ -1,5 +1,5 @@
 #pragma once
-// interim: the path graphs are not read yet.
+// interim(game/vehicles): the path graphs are not read yet.
 
 class CPathFind {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// interim: stop signs.
+// interim(game/vehicles): stop signs.
 
 class StopSignManager {
 public:

@@ -5,7 +5,8 @@
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
-// interim: the vehicle's fields and handling; only what the pool set needs exists yet.
+// interim(game/vehicles): the vehicle's fields and handling; only what the pool
+// set needs exists yet.
 class CVehicle : public CEntity {
 public:
     CVehicle() { SetType(ENTITY_TYPE_VEHICLE); }

@@ -1,7 +1,3 @@
 #include "game/visuals/Beams.h"
 
-#include "base/CallLog.h"
-
-void Beams::Render() {
-    calllog::Call("Beams::Render");
-}
+void Beams::Render() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: light beams.
+// interim(game/visuals): light beams.
 
 class Beams {
 public:

@@ -1,15 +1,13 @@
 #include "game/visuals/ChannelFilter.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CChannelFilter::Init() {
-    calllog::Call("CChannelFilter::Init");
+    MARROWFEN_TRACE("CChannelFilter::Init");
 }
 
-void CChannelFilter::Reset() {
-    calllog::Call("CChannelFilter::Reset");
-}
+void CChannelFilter::Reset() {}
 
-void CChannelFilter::Render() {
-    calllog::Call("CChannelFilter::Render");
-}
+void CChannelFilter::Render() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: screen filters.
+// interim(game/visuals): screen filters.
 
 class CChannelFilter {
 public:

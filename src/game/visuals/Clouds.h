@@ -1,5 +1,5 @@
 #pragma once
-// interim: the sky dome; only the layer names asked for are kept.
+// interim(game/visuals): the sky dome; only the layer names asked for are kept.
 #include <string>
 #include <vector>
 

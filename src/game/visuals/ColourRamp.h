@@ -1,5 +1,5 @@
 #pragma once
-// interim: the colour ramp.
+// interim(engine/render): the colour ramp.
 
 class ColourRamp {
 public:

@@ -1,19 +1,19 @@
 #include "game/visuals/Coronas.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CCoronas::Init() {
-    calllog::Call("CCoronas::Init");
+    MARROWFEN_TRACE("CCoronas::Init");
 }
 
 void CCoronas::Update() {
-    calllog::Call("CCoronas::Update");
+    MARROWFEN_TRACE("CCoronas::Update");
 }
 
 void CCoronas::DoSunAndMoon() {
-    calllog::Call("CCoronas::DoSunAndMoon");
+    MARROWFEN_TRACE("CCoronas::DoSunAndMoon");
 }
 
-void CCoronas::Render() {
-    calllog::Call("CCoronas::Render");
-}
+void CCoronas::Render() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: coronas, sun and moon.
+// interim(game/visuals): coronas, sun and moon.
 
 class CCoronas {
 public:

@@ -1,11 +1,13 @@
 #include "game/visuals/CullZones.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CCullZones::Init() {
-    calllog::Call("CCullZones::Init");
+    MARROWFEN_TRACE("CCullZones::Init");
 }
 
 void CCullZones::Update() {
-    calllog::Call("CCullZones::Update");
+    MARROWFEN_TRACE("CCullZones::Update");
 }

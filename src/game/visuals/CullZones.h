@@ -1,5 +1,5 @@
 #pragma once
-// interim: cull zones.
+// interim(game/visuals): cull zones.
 
 class CCullZones {
 public:

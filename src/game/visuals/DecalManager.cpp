@@ -1,11 +1,11 @@
 #include "game/visuals/DecalManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void DecalManager::StartUp() {
-    calllog::Call("DecalManager::StartUp");
+    MARROWFEN_TRACE("DecalManager::StartUp");
 }
 
-void DecalManager::RemoveAllDecals() {
-    calllog::Call("DecalManager::RemoveAllDecals");
-}
+void DecalManager::RemoveAllDecals() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: impact decals.
+// interim(game/visuals): impact decals.
 
 class DecalManager {
 public:

@@ -1,11 +1,11 @@
 #include "game/visuals/FlashLights.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void FlashLights::Init() {
-    calllog::Call("FlashLights::Init");
+    MARROWFEN_TRACE("FlashLights::Init");
 }
 
-void FlashLights::Render() {
-    calllog::Call("FlashLights::Render");
-}
+void FlashLights::Render() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: flashlights.
+// interim(game/visuals): flashlights.
 
 class FlashLights {
 public:

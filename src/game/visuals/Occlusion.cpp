@@ -1,7 +1,9 @@
 #include "game/visuals/Occlusion.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void COcclusion::Init() {
-    calllog::Call("COcclusion::Init");
+    MARROWFEN_TRACE("COcclusion::Init");
 }

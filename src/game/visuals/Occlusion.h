@@ -1,5 +1,5 @@
 #pragma once
-// interim: occluders.
+// interim(game/visuals): occluders.
 
 class COcclusion {
 public:

@@ -1,19 +1,17 @@
 #include "game/visuals/Particle.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CParticle::Initialise() {
-    calllog::Call("CParticle::Initialise");
+    MARROWFEN_TRACE("CParticle::Initialise");
 }
 
 void CParticle::Update() {
-    calllog::Call("CParticle::Update");
+    MARROWFEN_TRACE("CParticle::Update");
 }
 
-void CParticle::Render() {
-    calllog::Call("CParticle::Render");
-}
+void CParticle::Render() {}
 
-void CParticle::ReloadConfig() {
-    calllog::Call("CParticle::ReloadConfig");
-}
+void CParticle::ReloadConfig() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: older-style particles.
+// interim(game/visuals): older-style particles.
 
 class CParticle {
 public:

@@ -1,7 +1,3 @@
 #include "game/visuals/PointLights.h"
 
-#include "base/CallLog.h"
-
-void CPointLights::RenderFogEffect() {
-    calllog::Call("CPointLights::RenderFogEffect");
-}
+void CPointLights::RenderFogEffect() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: point lights.
+// interim(game/visuals): point lights.
 
 class CPointLights {
 public:

@@ -1,11 +1,11 @@
 #include "game/visuals/ProjectedShadows.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CProjectedShadows::init() {
-    calllog::Call("CProjectedShadows::init");
+    MARROWFEN_TRACE("CProjectedShadows::init");
 }
 
-void CProjectedShadows::render() {
-    calllog::Call("CProjectedShadows::render");
-}
+void CProjectedShadows::render() {}

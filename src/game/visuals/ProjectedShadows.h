@@ -1,5 +1,5 @@
 #pragma once
-// interim: projected shadows.
+// interim(game/visuals): projected shadows.
 
 class CProjectedShadows {
 public:

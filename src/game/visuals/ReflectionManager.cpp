@@ -1,21 +1,21 @@
 #include "game/visuals/ReflectionManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void ReflectionManager::Create() {
-    calllog::Call("ReflectionManager::Create");
+    MARROWFEN_TRACE("ReflectionManager::Create");
 }
 
 void ReflectionManager::LoadData() {
-    calllog::Call("ReflectionManager::LoadData");
+    MARROWFEN_TRACE("ReflectionManager::LoadData");
 }
 
 bool ReflectionManager::CheckForMirrors() {
-    calllog::Call("ReflectionManager::CheckForMirrors");
     return false;
 }
 
 bool ReflectionManager::RenderReflectedScene() {
-    calllog::Call("ReflectionManager::RenderReflectedScene");
     return false;
 }

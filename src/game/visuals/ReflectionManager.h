@@ -1,5 +1,5 @@
 #pragma once
-// interim: mirrors; none exist yet.
+// interim(game/visuals): mirrors; none exist yet.
 
 class ReflectionManager {
 public:

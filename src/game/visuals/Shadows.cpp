@@ -1,19 +1,17 @@
 #include "game/visuals/Shadows.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void Shadows::Init() {
-    calllog::Call("Shadows::Init");
+    MARROWFEN_TRACE("Shadows::Init");
 }
 
 void Shadows::UpdateStaticShadows() {
-    calllog::Call("Shadows::UpdateStaticShadows");
+    MARROWFEN_TRACE("Shadows::UpdateStaticShadows");
 }
 
-void Shadows::RenderStaticShadows() {
-    calllog::Call("Shadows::RenderStaticShadows");
-}
+void Shadows::RenderStaticShadows() {}
 
-void Shadows::RenderStoredShadows() {
-    calllog::Call("Shadows::RenderStoredShadows");
-}
+void Shadows::RenderStoredShadows() {}

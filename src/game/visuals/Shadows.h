@@ -1,5 +1,5 @@
 #pragma once
-// interim: shadows.
+// interim(game/visuals): shadows.
 
 class Shadows {
 public:

@@ -1,15 +1,15 @@
 #include "game/visuals/Skidmarks.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void Skidmarks::Init() {
-    calllog::Call("Skidmarks::Init");
+    MARROWFEN_TRACE("Skidmarks::Init");
 }
 
 void Skidmarks::Update() {
-    calllog::Call("Skidmarks::Update");
+    MARROWFEN_TRACE("Skidmarks::Update");
 }
 
-void Skidmarks::Render() {
-    calllog::Call("Skidmarks::Render");
-}
+void Skidmarks::Render() {}

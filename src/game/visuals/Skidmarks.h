@@ -1,5 +1,5 @@
 #pragma once
-// interim: skid marks.
+// interim(game/visuals): skid marks.
 
 class Skidmarks {
 public:

@@ -1,15 +1,13 @@
 #include "game/visuals/SpecialFX.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CSpecialFX::Init() {
-    calllog::Call("CSpecialFX::Init");
+    MARROWFEN_TRACE("CSpecialFX::Init");
 }
 
-void CSpecialFX::Shutdown() {
-    calllog::Call("CSpecialFX::Shutdown");
-}
+void CSpecialFX::Shutdown() {}
 
-void CSpecialFX::Render(bool inMirror) {
-    calllog::Call("CSpecialFX::Render", inMirror);
-}
+void CSpecialFX::Render(bool inMirror) {}

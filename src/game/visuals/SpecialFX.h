@@ -1,5 +1,5 @@
 #pragma once
-// interim: special effects.
+// interim(game/visuals): special effects.
 
 class CSpecialFX {
 public:

@@ -1,8 +1,10 @@
 #include "game/visuals/TimeOfDay.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 float gNormalizedTime = 0.0f;
 void SetGlobalNormTime(float t) { gNormalizedTime = t; }
 
-void SetGlobalNormTime() { calllog::Call("SetGlobalNormTime"); }
+void SetGlobalNormTime() { MARROWFEN_TRACE("SetGlobalNormTime"); }

@@ -1,11 +1,13 @@
 #include "game/visuals/Weather.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void Weather::Init() {
-    calllog::Call("Weather::Init");
+    MARROWFEN_TRACE("Weather::Init");
 }
 
 void Weather::Update() {
-    calllog::Call("Weather::Update");
+    MARROWFEN_TRACE("Weather::Update");
 }

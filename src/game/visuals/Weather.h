@@ -1,5 +1,5 @@
 #pragma once
-// interim: the weather.
+// interim(game/visuals): the weather.
 
 class Weather {
 public:

@@ -1,11 +1,11 @@
 #include "game/visuals/WindowGlowManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void WindowGlowManager::Update() {
-    calllog::Call("WindowGlowManager::Update");
+    MARROWFEN_TRACE("WindowGlowManager::Update");
 }
 
-void WindowGlowManager::Render() {
-    calllog::Call("WindowGlowManager::Render");
-}
+void WindowGlowManager::Render() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: window glows.
+// interim(game/visuals): window glows.
 
 class WindowGlowManager {
 public:

@@ -1,11 +1,11 @@
 #include "game/weapons/Coaster.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void Coaster::Update() {
-    calllog::Call("Coaster::Update");
+    MARROWFEN_TRACE("Coaster::Update");
 }
 
-void Coaster::Render() {
-    calllog::Call("Coaster::Render");
-}
+void Coaster::Render() {}

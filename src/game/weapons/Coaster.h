@@ -1,5 +1,5 @@
 #pragma once
-// interim: ride carts.
+// interim(game/weapons): ride carts.
 
 class Coaster {
 public:

@@ -1,7 +1,9 @@
 #include "game/weapons/Doors.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void Doors::Init() {
-    calllog::Call("Doors::Init");
+    MARROWFEN_TRACE("Doors::Init");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the door states.
+// interim(game/weapons): the door states.
 
 class Doors {
 public:

@@ -7,8 +7,8 @@
 
 class Trigger;
 
-// interim: the prop's action tree, doors, rails, sounds and per-frame steps;
-// only the fields the pool set sets and reads exist yet.
+// interim(game/weapons): the prop's action tree, doors, rails, sounds and
+// per-frame steps; only the fields the pool set sets and reads exist yet.
 class CPropAnim : public CEntity {
 public:
     CPropAnim() { SetType(ENTITY_TYPE_PROPANIM); }
@@ -19,7 +19,8 @@ public:
     static void* operator new(size_t) noexcept { return CPools::ms_pPropAnimPool->New(); }
     static void operator delete(void* p) { CPools::ms_pPropAnimPool->Delete(static_cast<CPropAnim*>(p)); }
 
-    // interim: the prop's set-up after construction comes with the props.
+    // interim(game/weapons): the prop's set-up after construction comes with
+    // the props.
     void PostConstructor(int model, Trigger* trigger) { (void)model; (void)trigger; }
     void SetPropFlag(int flag, bool on) {
         if (flag < 0 || flag >= 32) return;

@@ -1,15 +1,15 @@
 #include "game/weapons/Tagging.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void Tagging::Init() {
-    calllog::Call("Tagging::Init");
+    MARROWFEN_TRACE("Tagging::Init");
 }
 
 void Tagging::Update() {
-    calllog::Call("Tagging::Update");
+    MARROWFEN_TRACE("Tagging::Update");
 }
 
-void Tagging::Render(bool inMirror) {
-    calllog::Call("Tagging::Render", inMirror);
-}
+void Tagging::Render(bool inMirror) {}

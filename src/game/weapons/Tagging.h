@@ -1,5 +1,5 @@
 #pragma once
-// interim: spray tags.
+// interim(game/weapons): spray tags.
 
 class Tagging {
 public:

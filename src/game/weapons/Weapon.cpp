@@ -1,19 +1,19 @@
 #include "game/weapons/Weapon.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CWeapon::InitialiseWeapons() {
-    calllog::Call("CWeapon::InitialiseWeapons");
+    MARROWFEN_TRACE("CWeapon::InitialiseWeapons");
 }
 
 void CWeapon::RegisterCB() {
-    calllog::Call("CWeapon::RegisterCB");
+    MARROWFEN_TRACE("CWeapon::RegisterCB");
 }
 
 void CWeapon::UpdateWeapons() {
-    calllog::Call("CWeapon::UpdateWeapons");
+    MARROWFEN_TRACE("CWeapon::UpdateWeapons");
 }
 
-void CWeapon::CallbackFPRender() {
-    calllog::Call("CWeapon::CallbackFPRender");
-}
+void CWeapon::CallbackFPRender() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: weapons.
+// interim(game/weapons): weapons.
 
 class CWeapon {
 public:

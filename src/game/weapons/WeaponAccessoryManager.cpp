@@ -1,15 +1,17 @@
 #include "game/weapons/WeaponAccessoryManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void WeaponAccessoryManager::LoadWeaponAccessoryFile(const char* file) {
-    calllog::Call("WeaponAccessoryManager::LoadWeaponAccessoryFile", file);
+    MARROWFEN_TRACE("WeaponAccessoryManager::LoadWeaponAccessoryFile", file);
 }
 
 void WeaponAccessoryManager::MatchLookupToIndex() {
-    calllog::Call("WeaponAccessoryManager::MatchLookupToIndex");
+    MARROWFEN_TRACE("WeaponAccessoryManager::MatchLookupToIndex");
 }
 
 void WeaponAccessoryManager::Initialize() {
-    calllog::Call("WeaponAccessoryManager::Initialize");
+    MARROWFEN_TRACE("WeaponAccessoryManager::Initialize");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: weapon accessories.
+// interim(game/weapons): weapon accessories.
 
 class WeaponAccessoryManager {
 public:

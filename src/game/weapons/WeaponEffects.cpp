@@ -1,11 +1,11 @@
 #include "game/weapons/WeaponEffects.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CWeaponEffects::Init() {
-    calllog::Call("CWeaponEffects::Init");
+    MARROWFEN_TRACE("CWeaponEffects::Init");
 }
 
-void CWeaponEffects::Render() {
-    calllog::Call("CWeaponEffects::Render");
-}
+void CWeaponEffects::Render() {}

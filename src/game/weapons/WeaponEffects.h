@@ -1,5 +1,5 @@
 #pragma once
-// interim: weapon effects.
+// interim(game/weapons): weapon effects.
 
 class CWeaponEffects {
 public:

@@ -5,7 +5,8 @@
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
-// interim: the physical part and the accessory's attachment; only what the pool set needs exists yet.
+// interim(game/world): the physical part and the accessory's attachment; only
+// what the pool set needs exists yet.
 class CAccessory : public CEntity {
 public:
     CAccessory() { SetType(ENTITY_TYPE_ACCESSORY); }

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// interim: the ped's accessory slots; only a slot of a plausible size is defined, so that the
-// pool set can be built.
+// interim(game/world): the ped's accessory slots; only a slot of a plausible
+// size is defined, so that the pool set can be built.
 class CAccessoryContainer {
 public:
     uint8_t m_interimBody[0x80];

@@ -1,15 +1,17 @@
 #include "game/world/AccessoryManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void AccessoryManager::LoadAccessoryFile(const char* file) {
-    calllog::Call("AccessoryManager::LoadAccessoryFile", file);
+    MARROWFEN_TRACE("AccessoryManager::LoadAccessoryFile", file);
 }
 
 void AccessoryManager::Initialize() {
-    calllog::Call("AccessoryManager::Initialize");
+    MARROWFEN_TRACE("AccessoryManager::Initialize");
 }
 
 void AccessoryManager::Update() {
-    calllog::Call("AccessoryManager::Update");
+    MARROWFEN_TRACE("AccessoryManager::Update");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: accessories.
+// interim(game/world): accessories.
 
 class AccessoryManager {
 public:

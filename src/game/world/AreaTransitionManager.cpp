@@ -1,8 +1,10 @@
 #include "game/world/AreaTransitionManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void AreaTransitionManager::StartUp() { calllog::Call("AreaTransitionManager::StartUp"); }
-void AreaTransitionManager::Update() { calllog::Call("AreaTransitionManager::Update"); }
-void AreaTransitionManager::Reset() { calllog::Call("AreaTransitionManager::Reset"); }
-void AreaTransitionManager::Render() { calllog::Call("AreaTransitionManager::Render"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void AreaTransitionManager::StartUp() { MARROWFEN_TRACE("AreaTransitionManager::StartUp"); }
+void AreaTransitionManager::Update() { MARROWFEN_TRACE("AreaTransitionManager::Update"); }
+void AreaTransitionManager::Reset() {}
+void AreaTransitionManager::Render() {}

@@ -1,6 +1,6 @@
 #pragma once
-// interim: the area-transition manager's loading flag; transitions are
-// still to come; the calls the game stages make only record themselves.
+// interim(game/world): the area-transition manager's loading flag; transitions
+// are still to come; the calls the game stages make do nothing.
 class AreaTransitionManager {
 public:
     bool m_bLoading = false;  // true while LoadArea runs

@@ -5,7 +5,8 @@
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
-// interim: the building's lighting set-up and its collision and static flags; only what the pool set needs exists yet.
+// interim(game/world): the building's lighting set-up and its collision and
+// static flags; only what the pool set needs exists yet.
 class CBuilding : public CEntity {
 public:
     CBuilding() { SetType(ENTITY_TYPE_BUILDING); }

@@ -1,7 +1,9 @@
 #include "game/world/ColStore.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void CColStore::GenerateAllBoundingBoxes() { calllog::Call("CColStore::GenerateAllBoundingBoxes"); }
-void CColStore::RemoveAllCollision() { calllog::Call("CColStore::RemoveAllCollision"); }
-void CColStore::LoadCollision(float x, float y) { calllog::Call("CColStore::LoadCollision", x, y); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CColStore::GenerateAllBoundingBoxes() { MARROWFEN_TRACE("CColStore::GenerateAllBoundingBoxes"); }
+void CColStore::RemoveAllCollision() {}
+void CColStore::LoadCollision(float x, float y) {}

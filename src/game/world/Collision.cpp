@@ -1,7 +1,9 @@
 #include "game/world/Collision.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CCollision::Init() {
-    calllog::Call("CCollision::Init");
+    MARROWFEN_TRACE("CCollision::Init");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the collision tests.
+// interim(game/world): the collision tests.
 
 class CCollision {
 public:

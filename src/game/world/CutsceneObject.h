@@ -5,7 +5,8 @@
 #include "game/flow/Pools.h"
 #include "game/world/Object.h"
 
-// interim: the attached frame, animation object and frame following; only what the pool set needs exists yet.
+// interim(game/world): the attached frame, animation object and frame
+// following; only what the pool set needs exists yet.
 class CCutsceneObject : public CObject {
 public:
     static void* operator new(size_t) noexcept { return CPools::ms_pCutScenePool->New(); }

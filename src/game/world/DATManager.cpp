@@ -1,15 +1,13 @@
 #include "game/world/DATManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void DATManager::Init() {
-    calllog::Call("DATManager::Init");
+    MARROWFEN_TRACE("DATManager::Init");
 }
 
-void DATManager::ReInit() {
-    calllog::Call("DATManager::ReInit");
-}
+void DATManager::ReInit() {}
 
-void DATManager::CloseTriggerFile() {
-    calllog::Call("DATManager::CloseTriggerFile");
-}
+void DATManager::CloseTriggerFile() {}

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the world data archive is not read yet.
+// interim(game/world): the world data archive is not read yet.
 
 class DATManager {
 public:

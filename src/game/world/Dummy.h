@@ -5,7 +5,8 @@
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
-// interim: the entry-info list and placement id; only what the pool set needs exists yet.
+// interim(game/world): the entry-info list and placement id; only what the pool
+// set needs exists yet.
 class CDummy : public CEntity {
 public:
     CDummy() { SetType(ENTITY_TYPE_DUMMY); }

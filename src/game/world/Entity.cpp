@@ -1,6 +1,8 @@
 #include "game/world/Entity.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void CPlaceable::InitMatrixArray() { calllog::Call("CPlaceable::InitMatrixArray"); }
-void CEntity::UpdateShoreFoam() { calllog::Call("CEntity::UpdateShoreFoam"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CPlaceable::InitMatrixArray() { MARROWFEN_TRACE("CPlaceable::InitMatrixArray"); }
+void CEntity::UpdateShoreFoam() {}

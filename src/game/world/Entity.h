@@ -18,11 +18,11 @@ enum eEntityType : uint8_t {
     ENTITY_TYPE_ACCESSORY = 7,
 };
 
-// interim: only a position and heading; the matrix stock, the simple
-// transform and their operations come with the placeable base.
+// interim(game/world): only a position and heading; the matrix stock, the
+// simple transform and their operations come with the placeable base.
 class CPlaceable {
 public:
-    // interim: the matrix array of placeables is not built yet.
+    // interim(game/world): the matrix array of placeables is not built yet.
     static void InitMatrixArray();
 
     CPlaceable() = default;
@@ -30,7 +30,8 @@ public:
 
     const CVector& GetPosition() const { return m_vecPosition; }
     float GetHeading() const { return m_fHeading; }
-    // interim: keeps the position and heading only; no matrix is borrowed.
+    // interim(game/world): keeps the position and heading only; no matrix is
+    // borrowed.
     void SetMatrix(const CMatrix& matrix, bool forceMatrix) {
         (void)forceMatrix;
         m_vecPosition = matrix.pos;
@@ -41,12 +42,12 @@ public:
     float m_fHeading = 0.0f;
 };
 
-// interim: only the type-and-status byte, model index, area code and the
-// virtual destructor; flags, the scene-graph object and the rest of the
+// interim(game/world): only the type-and-status byte, model index, area code
+// and the virtual destructor; flags, the scene-graph object and the rest of the
 // virtual interface come with the entity base.
 class CEntity : public CPlaceable {
 public:
-    // interim: shore foam is not drawn yet.
+    // interim(game/world): shore foam is not drawn yet.
     static void UpdateShoreFoam();
 
     CEntity() = default;
@@ -62,14 +63,14 @@ public:
     virtual void SetModelIndexNoCreate(unsigned int model) {
         m_nModelIndex = static_cast<int16_t>(model);
     }
-    // interim: the rectangle of the position only; the collision model's
-    // box comes with the entity base.
+    // interim(game/world): the rectangle of the position only; the collision
+    // model's box comes with the entity base.
     virtual CRect GetBoundRect() {
         CRect rect;
         rect.Add(m_vecPosition.x, m_vecPosition.y);
         return rect;
     }
-    // interim: there is no scene-graph object to write to yet.
+    // interim(game/world): there is no scene-graph object to write to yet.
     void UpdateQvlMatrix() {}
 
     uint8_t m_nTypeStatus = 4;  // type none, status 4

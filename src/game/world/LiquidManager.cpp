@@ -1,7 +1,9 @@
 #include "game/world/LiquidManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void LiquidManager::LoadLiquidFile(const char* file) {
-    calllog::Call("LiquidManager::LoadLiquidFile", file);
+    MARROWFEN_TRACE("LiquidManager::LoadLiquidFile", file);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: liquids.
+// interim(game/world): liquids.
 
 class LiquidManager {
 public:

@@ -1,5 +1,7 @@
 #include "game/world/Object.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void CObject::UpdateAll() { calllog::Call("CObject::UpdateAll"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CObject::UpdateAll() { MARROWFEN_TRACE("CObject::UpdateAll"); }

@@ -5,7 +5,8 @@
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
-// interim: the physical part and the object's own fields and operations; only what the pool set needs exists yet.
+// interim(game/world): the physical part and the object's own fields and
+// operations; only what the pool set needs exists yet.
 class CObject : public CEntity {
 public:
     CObject() { SetType(ENTITY_TYPE_OBJECT); }
@@ -14,6 +15,6 @@ public:
 
     uint8_t m_interimCObject[0x2C0] = {};
 
-    // interim: objects are not updated yet.
+    // interim(game/world): objects are not updated yet.
     static void UpdateAll();
 };

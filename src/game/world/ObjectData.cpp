@@ -1,7 +1,9 @@
 #include "game/world/ObjectData.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CObjectData::Initialise(const char* file) {
-    calllog::Call("CObjectData::Initialise", file);
+    MARROWFEN_TRACE("CObjectData::Initialise", file);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: the object data table is not read yet.
+// interim(game/world): the object data table is not read yet.
 
 class CObjectData {
 public:

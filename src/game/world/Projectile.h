@@ -5,7 +5,8 @@
 #include "game/flow/Pools.h"
 #include "game/world/Object.h"
 
-// interim: the projectile's flight fields and control; only what the pool set needs exists yet.
+// interim(game/world): the projectile's flight fields and control; only what
+// the pool set needs exists yet.
 class CProjectile : public CObject {
 public:
     static void* operator new(size_t) noexcept { return CPools::ms_pProjectilePool->New(); }

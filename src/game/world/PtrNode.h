@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// interim: the sector-list node's packing of entity and link comes with the
-// sector grid; only its one word and the pool base exist yet.
+// interim(game/world): the sector-list node's packing of entity and link comes
+// with the sector grid; only its one word and the pool base exist yet.
 class CPtrNode {
 public:
     uint32_t m_nWord;

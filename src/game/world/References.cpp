@@ -1,7 +1,9 @@
 #include "game/world/References.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CReferences::Init() {
-    calllog::Call("CReferences::Init");
+    MARROWFEN_TRACE("CReferences::Init");
 }

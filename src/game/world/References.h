@@ -1,5 +1,5 @@
 #pragma once
-// interim: registered references.
+// interim(game/world): registered references.
 
 class CReferences {
 public:

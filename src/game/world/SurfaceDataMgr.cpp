@@ -1,7 +1,9 @@
 #include "game/world/SurfaceDataMgr.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void SurfaceDataMgr::surfaceDataMgr() {
-    calllog::Call("SurfaceDataMgr::surfaceDataMgr");
+    MARROWFEN_TRACE("SurfaceDataMgr::surfaceDataMgr");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// interim: surface data.
+// interim(game/world): surface data.
 
 class SurfaceDataMgr {
 public:

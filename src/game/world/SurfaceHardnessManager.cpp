@@ -1,7 +1,9 @@
 #include "game/world/SurfaceHardnessManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void SurfaceHardnessManager::LoadFromFile(const char* file) {
-    calllog::Call("SurfaceHardnessManager::LoadFromFile", file);
+    MARROWFEN_TRACE("SurfaceHardnessManager::LoadFromFile", file);
 }

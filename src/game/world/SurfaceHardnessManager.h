@@ -1,5 +1,5 @@
 #pragma once
-// interim: surface hardness.
+// interim(game/world): surface hardness.
 
 class SurfaceHardnessManager {
 public:

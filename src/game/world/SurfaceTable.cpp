@@ -1,7 +1,9 @@
 #include "game/world/SurfaceTable.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CSurfaceTable::Initialise(const char* file) {
-    calllog::Call("CSurfaceTable::Initialise", file);
+    MARROWFEN_TRACE("CSurfaceTable::Initialise", file);
 }

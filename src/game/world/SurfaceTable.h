@@ -1,5 +1,5 @@
 #pragma once
-// interim: the surface table is not read yet.
+// interim(game/world): the surface table is not read yet.
 
 class CSurfaceTable {
 public:

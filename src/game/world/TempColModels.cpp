@@ -1,5 +1,7 @@
 #include "game/world/TempColModels.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void CTempColModels::Initialise() { calllog::Call("CTempColModels::Initialise"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CTempColModels::Initialise() { MARROWFEN_TRACE("CTempColModels::Initialise"); }

@@ -4,9 +4,9 @@
 
 class CTempColModels {
 public:
-    // interim: the box of -10 to 10 and the other built-in models come with
-    // the built-in collision models.
+    // interim(game/world): the box of -10 to 10 and the other built-in models
+    // come with the built-in collision models.
     static inline CColModel ms_colModelBBox;
-    // interim: sets up nothing yet.
+    // interim(game/world): sets up nothing yet.
     static void Initialise();
 };

@@ -1,11 +1,13 @@
 #include "game/world/TimeCycle.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CTimeCycle::Initialise() {
-    calllog::Call("CTimeCycle::Initialise");
+    MARROWFEN_TRACE("CTimeCycle::Initialise");
 }
 
 void CTimeCycle::Update() {
-    calllog::Call("CTimeCycle::Update");
+    MARROWFEN_TRACE("CTimeCycle::Update");
 }

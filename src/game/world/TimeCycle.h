@@ -1,5 +1,5 @@
 #pragma once
-// interim: the time cycle.
+// interim(game/world): the time cycle.
 
 class CTimeCycle {
 public:

@@ -5,7 +5,8 @@
 #include "game/flow/Pools.h"
 #include "game/world/Building.h"
 
-// interim: the treadable's own lighting; only what the pool set needs exists yet.
+// interim(game/world): the treadable's own lighting; only what the pool set
+// needs exists yet.
 class CTreadable : public CBuilding {
 public:
     static void* operator new(size_t) noexcept { return CPools::ms_pTreadablePool->New(); }

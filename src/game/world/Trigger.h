@@ -3,8 +3,8 @@
 
 class CPropAnim;
 
-// interim: the trigger's volume, names, infos and door state; only the prop
-// it carries and its flag byte exist.
+// interim(game/world): the trigger's volume, names, infos and door state; only
+// the prop it carries and its flag byte exist.
 class Trigger {
 public:
     // Flag bits: 0x10 door transition, 0x08 prop streaming.

@@ -1,8 +1,10 @@
 #include "game/world/World.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 
-void CWorld::Initialise() { calllog::Call("CWorld::Initialise"); }
-void CWorld::Process() { calllog::Call("CWorld::Process"); }
-void CWorld::ClearForRestart() { calllog::Call("CWorld::ClearForRestart"); }
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CWorld::Initialise() { MARROWFEN_TRACE("CWorld::Initialise"); }
+void CWorld::Process() { MARROWFEN_TRACE("CWorld::Process"); }
+void CWorld::ClearForRestart() {}
 CPed* FindPlayerPed() { return nullptr; }

@@ -6,16 +6,17 @@ class CPed;
 
 class CWorld {
 public:
-    // interim: the sector grid does not exist yet, so nothing is removed.
+    // interim(game/world): the sector grid does not exist yet, so nothing is
+    // removed.
     static void Remove(CEntity* entity) { (void)entity; }
-    // interim: the player's record, only its button lock so far.
+    // interim(game/script): the player's record, only its button lock so far.
     static inline CPlayerInfo Player;
-    // interim: the world's set-up, per-frame pass and restart clearing only
-    // record themselves; there is no player yet.
+    // interim(game/world): the world's set-up, per-frame pass and restart
+    // clearing do nothing yet; there is no player.
     static void Initialise();
     static void Process();
     static void ClearForRestart();
 };
 
-// interim: the player ped; null until peds exist.
+// interim(game/peds): the player ped; null until peds exist.
 CPed* FindPlayerPed();

@@ -1,7 +1,9 @@
 #include "game/world/WorldSurfaceTableManager.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void WorldSurfaceTableManager::LoadFromFile() {
-    calllog::Call("WorldSurfaceTableManager::LoadFromFile");
+    MARROWFEN_TRACE("WorldSurfaceTableManager::LoadFromFile");
 }

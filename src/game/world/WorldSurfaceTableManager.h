@@ -1,5 +1,5 @@
 #pragma once
-// interim: surface effects table.
+// interim(game/world): surface effects table.
 
 class WorldSurfaceTableManager {
 public:

@@ -5,7 +5,7 @@
 #include "support/SkeletonHost.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
-#include "base/CallLog.h"
+#include "base/Trace.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/RenderGame.h"
@@ -54,18 +54,18 @@ protected:
         FrontEnd::m_bStoryModeActive = true;
         FrontEnd::m_bFrontEndAndSelectScreensEnabled = false;
         if (gpScreamer == nullptr) cSfxAudioManager::InitScreamer();
-        calllog::Clear();
-        calllog::Enable(true);
+        trace::Clear();
+        trace::Enable(true);
     }
     void TearDown() override {
-        calllog::Enable(false);
-        calllog::Clear();
+        trace::Enable(false);
+        trace::Clear();
         FrontEnd::m_bStoryModeActive = false;
         FrontEnd::m_bFrontEndAndSelectScreensEnabled = true;
         FrontEnd::m_bWantsToLoad = false;
         FrontEnd::m_bTitleScreenFlag = false;
         CWiiLoadSave::ms_bSavedGameRead = false;
-        CHomeButtonMenu::getInstance()->setActiveForTest(false);
+        CHomeButtonMenu::getInstance()->OnExit();
         bJustLeftHBM = false;
         g_Settings.m_Brightness = 215;
         g_CameraManager.m_fFadeAlpha = 0.0f;
@@ -77,18 +77,18 @@ protected:
 TEST_F(Frame, FadeOverlayDrawsOnlyWhenItDarkens) {
     g_Settings.m_Brightness = 256;
     DoFade();
-    EXPECT_FALSE(Contains(calllog::Take(), "CSprite2d::DrawRect*"));
+    EXPECT_FALSE(Contains(trace::Take(), "CSprite2d::DrawRect*"));
     g_Settings.m_Brightness = 215;
     DoFade();
-    EXPECT_TRUE(Contains(calllog::Take(), "CSprite2d::DrawRect(0, 0, 0, 40)"));
+    EXPECT_TRUE(Contains(trace::Take(), "CSprite2d::DrawRect(0, 0, 0, 40)"));
     g_bSkipFade = true;
     DoFade();
-    EXPECT_FALSE(Contains(calllog::Take(), "CSprite2d::DrawRect*"));
+    EXPECT_FALSE(Contains(trace::Take(), "CSprite2d::DrawRect*"));
     EXPECT_FALSE(g_bSkipFade);
     // A full fade-out draws the loading icon on top.
     g_CameraManager.m_fFadeAlpha = 255.0f;
     DoFade();
-    const std::vector<std::string> calls = calllog::Take();
+    const std::vector<std::string> calls = trace::Take();
     EXPECT_TRUE(Contains(calls, "CSprite2d::DrawRect(0, 0, 0, 255)"));
     EXPECT_TRUE(Contains(calls, "LoadIconRender"));
 }
@@ -100,7 +100,7 @@ TEST_F(Frame, FrameUpdatesThenDrawsAndAdvancesTheClock) {
     EXPECT_TRUE(CGame::ms_bSystemReady);
     EXPECT_EQ(CTimer::m_FrameCounter, frames + 1);
     size_t from = 0;
-    const std::vector<std::string> calls = calllog::Take();
+    const std::vector<std::string> calls = trace::Take();
     for (const char* step : {"CModelInfo::Update", "CStats::UpdateUnpausedTimers", "CCamera::ShowRaster",
                              "cSfxAudioManager::Service", "CObject::UpdateAll", "CFont::InitPerFrame",
                              "CRenderer::ConstructRenderList", "CRenderer::PreRender(true)", "CHud::Draw",
@@ -114,7 +114,7 @@ TEST_F(Frame, FrameThatLoadsASavedGameEndsAfterTheMenus) {
     FrontEnd::m_bWantsToLoad = true;
     const uint32_t frames = CTimer::m_FrameCounter;
     RenderGame();
-    const std::vector<std::string> calls = calllog::Take();
+    const std::vector<std::string> calls = trace::Take();
     EXPECT_TRUE(Contains(calls, "CModelInfo::Update"));
     EXPECT_FALSE(Contains(calls, "CSprite2d::DrawRect*"));
     EXPECT_FALSE(Contains(calls, "RV_AnimationManager::EndOfFrameUpdate"));
@@ -125,7 +125,7 @@ TEST_F(Frame, ReadSavedGameIsDistributedAfterOneScriptStep) {
     CWiiLoadSave::ms_bSavedGameRead = true;
     RenderGame();
     size_t from = 0;
-    const std::vector<std::string> calls = calllog::Take();
+    const std::vector<std::string> calls = trace::Take();
     EXPECT_TRUE(FindInOrder(calls, "ScriptManager::Update", &from));
     EXPECT_TRUE(FindInOrder(calls, "NSaveDataStructures::DistributeGameDataStructure", &from));
     EXPECT_TRUE(FindInOrder(calls, "CModelInfo::Update", &from));
@@ -133,22 +133,22 @@ TEST_F(Frame, ReadSavedGameIsDistributedAfterOneScriptStep) {
 }
 
 TEST_F(Frame, HomeMenuStopsTheGameAndTheFirstFrameAfterItDrawsOnlyTheFade) {
-    CHomeButtonMenu::getInstance()->setActiveForTest(true);
+    CHomeButtonMenu::getInstance()->OnEnter();
     RenderGame();
-    EXPECT_FALSE(Contains(calllog::Take(), "CModelInfo::Update"));
+    EXPECT_FALSE(Contains(trace::Take(), "CModelInfo::Update"));
     EXPECT_TRUE(bJustLeftHBM);
-    CHomeButtonMenu::getInstance()->setActiveForTest(false);
+    CHomeButtonMenu::getInstance()->OnExit();
     RenderGame();
-    const std::vector<std::string> calls = calllog::Take();
+    const std::vector<std::string> calls = trace::Take();
     EXPECT_FALSE(Contains(calls, "CModelInfo::Update"));
     EXPECT_TRUE(Contains(calls, "CSprite2d::DrawRect(0, 0, 0, 40)"));
     EXPECT_FALSE(bJustLeftHBM);
     RenderGame();
-    EXPECT_TRUE(Contains(calllog::Take(), "CModelInfo::Update"));
+    EXPECT_TRUE(Contains(trace::Take(), "CModelInfo::Update"));
 }
 
 TEST_F(Frame, FirstMissionIsMarkedAndTheScreenStartsFadedOut) {
-    CMissionMgr::ms_nInterimFirstMission = -1;
+    CMissionMgr::ms_missionNames.clear();
     CGame::m_sPlayerPositioningMechanism = 0;
     CGame::ResetShouldMovePlayer();
     WaitForStart();
@@ -156,12 +156,12 @@ TEST_F(Frame, FirstMissionIsMarkedAndTheScreenStartsFadedOut) {
     EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 1);
     EXPECT_EQ(g_CameraManager.m_FadeColour[3], 255);
 
-    CMissionMgr::ms_nInterimFirstMission = 3;
+    CMissionMgr::ms_missionNames = {"0_01", "1_00", "1_02", "1_01", "2_01"};
     WaitForStart();
     EXPECT_EQ(CGame::m_sPlayerPositioningMechanism, 2);
     EXPECT_TRUE(CGame::ShouldMovePlayer());
-    EXPECT_TRUE(Contains(calllog::Take(), "CMissionMgr::SetAutoStart(3)"));
-    CMissionMgr::ms_nInterimFirstMission = -1;
+    EXPECT_TRUE(Contains(trace::Take(), "CMissionMgr::SetAutoStart(3)"));
+    CMissionMgr::ms_missionNames.clear();
 }
 
 TEST_F(Frame, SavedGameReadInStoryModeRestartsIntoIt) {
@@ -175,7 +175,7 @@ TEST_F(Frame, SavedGameReadInStoryModeRestartsIntoIt) {
 TEST_F(Frame, RestartIntoASavedGameSkipsTheCameraResetAndDrawsOneBlackFrame) {
     FrontEnd::m_bWantsToLoad = true;
     CGame::InitialiseWhenRestarting();
-    const std::vector<std::string> calls = calllog::Take();
+    const std::vector<std::string> calls = trace::Take();
     size_t from = 0;
     ASSERT_TRUE(FindInOrder(calls, "CameraManager::Reset", &from));  // the one before the variables
     ASSERT_TRUE(FindInOrder(calls, "PersistentEntities::Clear", &from));
@@ -226,12 +226,12 @@ class PropHierarchies : public ::testing::Test {
 protected:
     void SetUp() override {
         PrepareSkeletonHost();
-        calllog::Clear();
-        calllog::Enable(true);
+        trace::Clear();
+        trace::Enable(true);
     }
     void TearDown() override {
-        calllog::Enable(false);
-        calllog::Clear();
+        trace::Enable(false);
+        trace::Clear();
         platform::DiscMount(SAMPLE_DISC_DIR);
     }
     std::vector<std::string> Load(const char* file) {
@@ -239,7 +239,7 @@ protected:
         platform::DiscMount(m_disc.Path().string());
         InitHXDList();
         LoadPropHXDs();
-        return calllog::Take();
+        return trace::Take();
     }
     TempDir m_disc;
 };

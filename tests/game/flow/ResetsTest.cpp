@@ -10,7 +10,7 @@
 #include "support/SkeletonHost.h"
 #include "game/audio/SfxAudioManager.h"
 #include "engine/render/BlockedRendering.h"
-#include "base/CallLog.h"
+#include "base/Trace.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/Resets.h"
@@ -102,12 +102,12 @@ protected:
             Platform_UpdatePads();
         gpScreamer->m_bSoundPaused = false;
         CTimer::m_UserPause = false;
-        calllog::Clear();
-        calllog::Enable(true);
+        trace::Clear();
+        trace::Enable(true);
     }
     void TearDown() override {
-        calllog::Enable(false);
-        calllog::Clear();
+        trace::Enable(false);
+        trace::Clear();
         FrontEnd::m_bStartMenuActive = false;
         FrontEnd::m_bStoryModeActive = false;
         FrontEnd::m_bFrontEndAndSelectScreensEnabled = true;
@@ -136,10 +136,10 @@ protected:
 
 bool Logged(const std::string& pattern) {
     // The log is taken by the checks below; peeking keeps it.
-    std::vector<std::string> calls = calllog::Take();
+    std::vector<std::string> calls = trace::Take();
     size_t from = 0;
     const bool found = FindInOrder(calls, pattern, &from);
-    for (const std::string& call : calls) calllog::Record(call);
+    for (const std::string& call : calls) trace::Record(call);
     return found;
 }
 

@@ -1,23 +1,33 @@
 // The order in which start-up, the level initialisation and the per-frame
-// update call the game's systems, read from the call log of the services
-// not built yet.
+// update call the game's systems, read from the trace points at their
+// entries.
 #include <gtest/gtest.h>
 
 #include "support/SkeletonHost.h"
 #include "game/camera/CameraManager.h"
-#include "base/CallLog.h"
+#include "base/Trace.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
 #include "base/Timer.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/minigames/DialogBoxType.h"
 #include "game/minigames/Minigame.h"
-#include "game/streaming/Streaming.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/NrWorld.h"
 #include "game/script/MissionMgr.h"
 
 namespace {
+
+// Scene doubles whose creation fails.
+CCamera* NoCamera(uint32_t, uint32_t) { return nullptr; }
+NrWorld* NoWorld(SAabb*) { return nullptr; }
+
+// A clock double that moves on by a fixed step at each reading: the
+// streaming update, timed by a reading before it and one after, takes one
+// step.
+OSTime g_clockNow = 0;
+OSTime g_clockStep = 0;
+OSTime SteppingClock() { return g_clockNow += g_clockStep; }
 
 // Every expected call present, in this order (other calls may come between).
 void ExpectInOrder(const std::vector<std::string>& calls, const std::vector<std::string>& expected) {
@@ -41,16 +51,17 @@ protected:
         FrontEnd::m_bStoryModeActive = true;
         FrontEnd::m_bFrontEndAndSelectScreensEnabled = false;
         CTimer::m_UserPause = false;
-        calllog::Clear();
-        calllog::Enable(true);
+        trace::Clear();
+        trace::Enable(true);
     }
     void TearDown() override {
-        calllog::Enable(false);
-        calllog::Clear();
+        trace::Enable(false);
+        trace::Clear();
         CTimer::m_UserPause = false;
         DialogBoxType::NumActiveBoxes = 0;
         Minigame::ms_pCurMinigame = nullptr;
-        CStreaming::ms_nInterimUpdateMs = 0;
+        CTimer::ms_pfnGetTime = OSGetTime;
+        SetSceneFactory(nullptr);
         g_CameraManager.m_ScreenFadeStatus = 0;
         CMissionMgr::m_bForceTutorials = false;
         FrontEnd::m_bStoryModeActive = false;
@@ -92,7 +103,7 @@ TEST_F(StageOrder, StartUpStagesRunInOrder) {
 
 TEST_F(StageOrder, SecondGameInitSkipsThe3DStartUp) {
     GameInit(false);
-    const std::vector<std::string> calls = calllog::Take();
+    const std::vector<std::string> calls = trace::Take();
     EXPECT_FALSE(Contains(calls, "Im3DBuffer::Initialize"));
     EXPECT_FALSE(Contains(calls, "CTxdStore::Initialise"));
     ExpectInOrder(calls, {"LoadingScreen(null, null, null)", "LoadIconInit"});
@@ -100,21 +111,22 @@ TEST_F(StageOrder, SecondGameInitSkipsThe3DStartUp) {
 
 TEST_F(StageOrder, CameraOrRenderWorldFailureEndsThe3DStage) {
     const SceneGlobals saved = Scene;
-    g_bInterimFailCameraCreate = true;
-    EXPECT_FALSE(CGame::InitialiseQvl());
-    g_bInterimFailCameraCreate = false;
-    NrWorld::ms_bInterimFailCreate = true;
-    EXPECT_FALSE(CGame::InitialiseQvl());
-    NrWorld::ms_bInterimFailCreate = false;
-    EXPECT_EQ(Scene.camera, nullptr);
-    EXPECT_FALSE(Contains(calllog::Take(), "CFont::Initialize"));
+    const SceneFactory noCamera = {NoCamera, NrWorld::Create};
+    const SceneFactory noWorld = {CameraCreate, NoWorld};  // the camera made is destroyed again
+    for (const SceneFactory* factory : {&noCamera, &noWorld}) {
+        SetSceneFactory(factory);
+        EXPECT_FALSE(CGame::InitialiseQvl());
+        EXPECT_EQ(Scene.camera, nullptr);
+    }
+    SetSceneFactory(nullptr);
+    EXPECT_FALSE(Contains(trace::Take(), "CFont::Initialize"));
     Scene = saved;
 }
 
 TEST_F(StageOrder, LevelInitialisationBringsSystemsUpInOrder) {
     ASSERT_TRUE(CGame::Initialise("Config/world.dat"));
     EXPECT_STREQ(CGame::aDatFile, "Config/world.dat");
-    ExpectInOrder(calllog::Take(), {
+    ExpectInOrder(trace::Take(), {
         "CMissionMgr::Init(MissionBank, Act/Missions.act)", "CPlaceable::InitMatrixArray", "DATManager::Init",
         "CAreaPopulationInfo::Init", "CAreaAmbientVehicleInfo::Init", "CTxdStore::AddTxdSlot(generic)",
         "CTxdStore::AddTxdSlot(particle)", "CTxdStore::LoadTxd(*, TXD/PARTICLE.TXD)", "GameLogic::Init",
@@ -175,7 +187,7 @@ TEST_F(StageOrder, FrameUpdateRunsEverySystemInOrder) {
         "Shadows::UpdateStaticShadows", "SetGlobalNormTime", "CStats::UpdateUnpausedTimers",
     };
     expected.insert(expected.end(), rest.begin(), rest.end());
-    ExpectInOrder(calllog::Take(), expected);
+    ExpectInOrder(trace::Take(), expected);
 }
 
 struct CountingMinigame : Minigame {
@@ -191,7 +203,7 @@ TEST_F(StageOrder, PausedGameUpdatesOnlyWhatAnOpenDialogNeeds) {
     CTimer::m_UserPause = true;
 
     CGame::Process();
-    std::vector<std::string> calls = calllog::Take();
+    std::vector<std::string> calls = trace::Take();
     ExpectInOrder(calls, kBeforePauseTest);
     EXPECT_FALSE(Contains(calls, "CMissionMgr::Update"));
     EXPECT_FALSE(Contains(calls, "ScriptManager::Update"));
@@ -201,7 +213,7 @@ TEST_F(StageOrder, PausedGameUpdatesOnlyWhatAnOpenDialogNeeds) {
 
     DialogBoxType::NumActiveBoxes = 1;
     CGame::Process();
-    calls = calllog::Take();
+    calls = trace::Take();
     ExpectInOrder(calls, {"CObstacleManager::CheckForDeferredEntities", "CMissionMgr::Update",
                           "CMissionMgr::ForceUpdateTutorials"});
     EXPECT_FALSE(Contains(calls, "CWorld::Process"));
@@ -220,10 +232,13 @@ TEST_F(StageOrder, SlowStreamingGivesTheReducedPopulationUpdateUnlessAFadeRuns) 
         {6, 2, "CPopulation::Update(true)"},
     };
     for (const Case& c : cases) {
-        CStreaming::ms_nInterimUpdateMs = c.streamingMs;
+        g_clockNow = OSGetTime();
+        g_clockStep = OSMillisecondsToTicks(c.streamingMs);
+        CTimer::ms_pfnGetTime = SteppingClock;
         g_CameraManager.m_ScreenFadeStatus = c.fadeStatus;
         CGame::Process();
-        EXPECT_TRUE(Contains(calllog::Take(), c.update)) << c.streamingMs << " ms, fade " << c.fadeStatus;
+        CTimer::ms_pfnGetTime = OSGetTime;
+        EXPECT_TRUE(Contains(trace::Take(), c.update)) << c.streamingMs << " ms, fade " << c.fadeStatus;
     }
 }
 

@@ -8,8 +8,8 @@ int PPPone::bind() {
 }
 
 int PPPone::beginPass(unsigned long) {
-    // interim: the effect stages; the picture passes through modulated by
-    // the vertex colour.
+    // interim(engine/render): the effect stages; the picture passes through
+    // modulated by the vertex colour.
     setTextureStage(m_pTexture, 0);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, m_pTexture ? GX_TEXMAP0 : GX_TEXMAP_NULL, GX_COLOR0A0);
     GXSetTevDirect(GX_TEVSTAGE0);

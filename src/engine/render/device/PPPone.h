@@ -1,5 +1,6 @@
 #pragma once
-// interim: the post-processing shader of the full-screen colour effects.
+// interim(engine/render): the post-processing shader of the full-screen colour
+// effects.
 // Only its plain form exists yet (texture × vertex colour, no effect
 // stages); the effect program comes with the colour-ramp pass.
 #include "engine/render/device/Shaders.h"

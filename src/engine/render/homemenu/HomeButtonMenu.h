@@ -1,5 +1,6 @@
 #pragma once
-// interim: the home-button menu ahead of its integration; never shown yet.
+// interim(engine/render): the home-button menu ahead of its integration; never
+// shown yet.
 // Its enabled switch is kept so that loading and the disc-error screen can
 // turn it off and back on.
 class CHomeButtonMenu {
@@ -9,7 +10,11 @@ public:
     // Draws the menu over the picture while it is shown.
     void Render() {}
     void Update() {}
-    void setActiveForTest(bool active) { m_bActive = active; }
+    // The menu opens and closes over the game.
+    // interim(engine/render): only the shown flag changes; pausing the game's
+    // clock and sound around the menu comes with the menu.
+    void OnEnter() { m_bActive = true; }
+    void OnExit() { m_bActive = false; }
 
     // Whether the home button may open the menu.
     static void EnableHomeButtonMenu(bool on) { getInstance()->m_bEnabled = on; }

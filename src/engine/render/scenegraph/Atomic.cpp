@@ -1,7 +1,9 @@
 #include "engine/render/scenegraph/Atomic.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 void CAtomic::Init() {
-    calllog::Call("CAtomic::Init");
+    MARROWFEN_TRACE("CAtomic::Init");
 }

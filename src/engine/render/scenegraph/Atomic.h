@@ -1,5 +1,5 @@
 #pragma once
-// interim: the atomic class set-up only.
+// interim(engine/render): the atomic class set-up only.
 
 class CAtomic {
 public:

@@ -1,7 +1,9 @@
 #include "engine/render/scenegraph/Camera.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
 #include "engine/render/device/Gu.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 namespace {
 constexpr float kDefaultWx = 0.7f;
@@ -21,21 +23,19 @@ void CCamera::Set2dHelpers(float wx, float wy) {
 }
 
 bool CCamera::BeginUpdate(bool) {
-    calllog::Call("CCamera::BeginUpdate");
     cGu::Begin();
     return true;
 }
 
-void CCamera::EndUpdate() { calllog::Call("CCamera::EndUpdate"); }
+void CCamera::EndUpdate() {}
 
 void CCamera::ShowRaster() {
-    calllog::Call("CCamera::ShowRaster");
+    MARROWFEN_TRACE("CCamera::ShowRaster");
     cGu::End();
 }
 
 CCamera* CameraCreate(uint32_t width, uint32_t height) {
-    calllog::Call("CameraCreate", int(width), int(height));
-    if (g_bInterimFailCameraCreate) return nullptr;
+    MARROWFEN_TRACE("CameraCreate", int(width), int(height));
     CCamera* camera = new CCamera;
     camera->m_nWidth = width;
     camera->m_nHeight = height;

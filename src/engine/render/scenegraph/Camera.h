@@ -1,6 +1,6 @@
 #pragma once
-// interim: the scene-graph camera ahead of its own module; only the view
-// window and the 2D helper factors that the immediate drawing reads.
+// interim(engine/render): the scene-graph camera ahead of its own module; only
+// the view window and the 2D helper factors that the immediate drawing reads.
 
 #include <cstdint>
 
@@ -19,9 +19,9 @@ public:
     // Records the 2D helpers for a view window (wx, wy).
     static void Set2dHelpers(float wx, float wy);
 
-    // interim: the frame bracket over the graphics device. BeginUpdate
-    // begins the device's frame (false when it cannot), ShowRaster ends and
-    // presents it.
+    // interim(engine/render): the frame bracket over the graphics device.
+    // BeginUpdate begins the device's frame (false when it cannot), ShowRaster
+    // ends and presents it.
     bool BeginUpdate(bool clear);
     void EndUpdate();
     void ShowRaster();
@@ -33,9 +33,9 @@ public:
     float m_fAspect = 4.0f / 3.0f;
 };
 
-// interim: the scene camera; null only when the test hook asks for a
-// failure.
+// The scene camera; null when it cannot be made.
+// interim(engine/render): the camera has no raster yet, so its creation never
+// fails.
 CCamera* CameraCreate(uint32_t width, uint32_t height);
 void CameraSize(CCamera* camera, void* rect, float viewWindow, float aspect);
 void CameraDestroy(CCamera* camera);
-inline bool g_bInterimFailCameraCreate = false;

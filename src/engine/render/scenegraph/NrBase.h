@@ -1,6 +1,6 @@
 #pragma once
-// interim: the common scene-graph object header ahead of the frame
-// hierarchy's own version; only the fields the texture dictionary needs.
+// interim(engine/render): the common scene-graph object header ahead of the
+// frame hierarchy's own version; only the fields the texture dictionary needs.
 #include <cstdint>
 
 struct NrBase {

@@ -1,13 +1,15 @@
 #include "engine/render/scenegraph/NrWorld.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 NrWorld* NrWorld::Create(SAabb* box) {
-    calllog::Call("NrWorld::Create", box);
+    MARROWFEN_TRACE("NrWorld::Create", box);
     static NrWorld world;
-    return ms_bInterimFailCreate ? nullptr : &world;
+    return &world;
 }
 
 void NrWorld::AddCamera(CCamera* camera) {
-    calllog::Call("NrWorld::AddCamera", camera);
+    MARROWFEN_TRACE("NrWorld::AddCamera", camera);
 }

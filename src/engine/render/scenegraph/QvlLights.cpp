@@ -1,10 +1,12 @@
 #include "engine/render/scenegraph/QvlLights.h"
 
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 float CQvlLights::ms_afTimeOfDayColour[3] = {1.0f, 1.0f, 1.0f};
 
-void CQvlLights::Create(NrWorld*) { calllog::Call("CQvlLights::Create"); }
-void CQvlLights::SetLightsWithTimeOfDayColor() { calllog::Call("CQvlLights::SetLightsWithTimeOfDayColor"); }
-void CQvlLights::DeActivateDirectional() { calllog::Call("CQvlLights::DeActivateDirectional"); }
-void CQvlLights::SetWorldAmbientColors() { calllog::Call("CQvlLights::SetWorldAmbientColors"); }
+void CQvlLights::Create(NrWorld*) { MARROWFEN_TRACE("CQvlLights::Create"); }
+void CQvlLights::SetLightsWithTimeOfDayColor() {}
+void CQvlLights::DeActivateDirectional() {}
+void CQvlLights::SetWorldAmbientColors() {}

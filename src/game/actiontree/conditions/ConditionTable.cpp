@@ -1,7 +1,7 @@
 // The condition registration table, in registration order.
-// interim: every catalogue condition is registered against InterimCondition,
-// a no-op condition with an undeclared layout; the catalogue classes replace
-// their rows as they are built.
+// interim(game/actiontree): every catalogue condition is registered against
+// InterimCondition, a no-op condition with an undeclared layout; the catalogue
+// classes replace their rows as they are built.
 #include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "engine/actiontree/ConditionWeightedRandom.h"

@@ -1,5 +1,6 @@
 #pragma once
-// interim: the camera zoom levels, ahead of the gameplay tracks.
+// interim(game/actiontree): the camera zoom levels, ahead of the gameplay
+// tracks.
 class CameraZoomControlTrack {
 public:
     static inline float ms_fAnalogZoomLevel = 0.0f;

@@ -1,7 +1,7 @@
 // The track registration table, in registration order.
-// interim: every catalogue and later engine track is registered against
-// InterimTrack, a no-op track with only the track base fields; the track
-// classes replace their rows as they are built.
+// interim(game/actiontree): every catalogue and later engine track is
+// registered against InterimTrack, a no-op track with only the track base
+// fields; the track classes replace their rows as they are built.
 #include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"

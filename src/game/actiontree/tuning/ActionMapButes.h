@@ -1,6 +1,6 @@
 #pragma once
-// interim: the button-to-request map, ahead of the tuning tree that loads
-// it; not yet a record of the global tuning tree.
+// interim(game/actiontree): the button-to-request map, ahead of the tuning tree
+// that loads it; not yet a record of the global tuning tree.
 #include "engine/actiontree/ActionIntention.h"
 
 class ActionMapButes {

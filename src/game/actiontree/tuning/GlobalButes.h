@@ -1,8 +1,8 @@
 #pragma once
 // The global tuning tree.
-// interim: only the registration of the tuning classes exists yet; loading
-// the tree from "Act/Globals.act", lookups and reload callbacks come with
-// the tuning tree itself.
+// interim(game/actiontree): only the registration of the tuning classes exists
+// yet; loading the tree from "Act/Globals.act", lookups and reload callbacks
+// come with the tuning tree itself.
 class TrackRegistry;
 
 class GlobalButes {

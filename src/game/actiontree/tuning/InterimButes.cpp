@@ -1,9 +1,11 @@
-// interim: the tuning classes are registered with their stored sizes and the
-// track base fields only; their own fields, defaults and readers come with
-// the tuning records.
+// interim(game/actiontree): the tuning classes are registered with their stored
+// sizes and the track base fields only; their own fields, defaults and readers
+// come with the tuning records.
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/tuning/GlobalButes.h"
-#include "base/CallLog.h"
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
 
 namespace {
 
@@ -64,4 +66,4 @@ void GlobalButes::RegisterClasses(TrackRegistry& registry) {
     registry.RegisterTable(TrackRegistrationTable{Rows().m_Rows, kButesCount});
 }
 
-void GlobalButes::Init() { calllog::Call("GlobalButes::Init"); }
+void GlobalButes::Init() { MARROWFEN_TRACE("GlobalButes::Init"); }

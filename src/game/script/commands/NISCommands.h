@@ -1,4 +1,4 @@
 #pragma once
-// interim: the scripted-scene commands.
+// interim(game/script): the scripted-scene commands.
 
 void ResetNISRunning();
