@@ -503,6 +503,13 @@ void MemoryMgrDelete(void* pointer, size_t) {
 #else
 
 void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow) {
+    return MemoryMgrHeapNew(size, alignment, nothrow);
+}
+void MemoryMgrDelete(void* pointer, size_t alignment) { MemoryMgrHeapDelete(pointer, alignment); }
+
+#endif
+
+void* MemoryMgrHeapNew(size_t size, size_t alignment, bool nothrow) {
     size_t bytes = size ? size : 1;   // every new gives a distinct object
     void* block = nullptr;
     if (bytes < kMaxSize) {
@@ -530,7 +537,7 @@ void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow) {
     return block;
 }
 
-void MemoryMgrDelete(void* pointer, size_t alignment) {
+void MemoryMgrHeapDelete(void* pointer, size_t alignment) {
     if (!pointer) return;
     // Every free goes back to the allocator that owns the block.
     if (!sMem1Bank.Holds(pointer) && !sMem2Bank.Holds(pointer)) {
@@ -540,5 +547,3 @@ void MemoryMgrDelete(void* pointer, size_t alignment) {
     if (alignment > kHostMinAlign) std::memcpy(&pointer, static_cast<uint8_t*>(pointer) - 8, sizeof pointer);
     MemoryMgrFree(pointer);
 }
-
-#endif

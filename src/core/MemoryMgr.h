@@ -64,6 +64,10 @@ void MemOneTwoFree(void* pointer);
 // default). A failed allocation stops the program unless nothrow is set.
 void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow);
 void MemoryMgrDelete(void* pointer, size_t alignment);
+// What they do in a build without the sanitizers, whose operators give the
+// sanitizers system blocks instead; here in every build, for the tests.
+void* MemoryMgrHeapNew(size_t size, size_t alignment, bool nothrow);
+void MemoryMgrHeapDelete(void* pointer, size_t alignment);
 
 // Pushes an id on the main heap for the lifetime of the object.
 class CMemIdScope {
