@@ -10,6 +10,7 @@
 
 #include "anim/CutsceneMgr.h"
 #include "core/Game.h"
+#include "platform/OSThread.h"
 #include "platform/Panic.h"
 #include "render/Streaming.h"
 #include "script/LuaRealloc.h"
@@ -140,7 +141,22 @@ struct Bank {
 
 Bank sMem1Bank;
 Bank sMem2Bank;
-bool sReady = false;
+// Set once the banks exist (the rest is set up under the lock); the banks
+// are read by frees from any thread, so it is published with release.
+std::atomic<bool> sReady{false};
+
+// The game's threads: the one that set the manager up and those the OS layer
+// started. Their operator new is served by the heaps and counted under the
+// current memory id. Any other thread (a driver's or a library's, which the
+// game never hears of, and the host's own service threads) gets system
+// blocks: its memory is no part of the game's budget, it must not be counted
+// under the game's ids, and it must never run the game's make-room clean-up.
+constinit thread_local bool tGameThread = false;
+
+bool IsGameThread() {
+    if (tGameThread) return true;
+    return tGameThread = platform::IsOSCreatedThread();
+}
 
 // The small-block pools of the main and simple heaps, where most frees go;
 // an empty pool stands in until they exist.
@@ -223,10 +239,19 @@ CMemoryHeap& gSimpleHeap = sSimpleHeap.value;
 CMemoryHeap& gLuaHeap = sLuaHeap.value;
 CMemoryHeap& gActionTreeHeap = sActionTreeHeap.value;
 
-bool IsMemoryMgrReady() { return sReady; }
+bool IsMemoryMgrReady() { return sReady.load(std::memory_order_acquire); }
 
 void InitMemoryMgr() {
-    if (sReady) return;
+    tGameThread = true;
+    if (sReady.load(std::memory_order_acquire)) return;
+    // Other threads may run already (the window's, the driver's): the whole
+    // set-up is one hold of the lock, so a game thread that finds the
+    // manager ready waits for it to be complete.
+    g_oMemoryMutex.Lock();
+    if (sReady.load(std::memory_order_relaxed)) {
+        g_oMemoryMutex.Unlock();
+        return;
+    }
 
     // The program owns the whole first bank.
     sMem1Bank = TakeBank(kMem1BankSize);
@@ -241,7 +266,7 @@ void InitMemoryMgr() {
     gMainHeap.SetMakeRoomFunc(MainHeapMakeRoom);
     remaining -= kMainHeapSize;
     // From here on operator new is served by the heaps.
-    sReady = true;
+    sReady.store(true, std::memory_order_release);
     {
         CMemIdScope id(8);
         gMainHeap.InitCommonBlock("MainHeapCommonBlock", 4512, {4544, 7130317, 32, 4512, 32, nullptr});
@@ -275,6 +300,7 @@ void InitMemoryMgr() {
         gActionTreeHeap.PushMemId(33);
         gActionTreeHeap.InitCommonBlock("ActionTreeHeapCommonBlock", 80, {1024, 122880, 4, 80, 4, nullptr});
     }
+    g_oMemoryMutex.Unlock();
 }
 
 namespace {
@@ -475,7 +501,7 @@ void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow) {
     std::memset(data, 0, bytes);
     auto* header = reinterpret_cast<SystemBlockHeader*>(data - sizeof(SystemBlockHeader));
     *header = {raw, 0, 0, -1, 0};
-    if (sReady) {
+    if (IsGameThread() && sReady.load(std::memory_order_acquire)) {
         CMemoryLock lock;
         size_t routed = RoundUp(bytes, kHostMinAlign);
         int countId = 0;
@@ -513,8 +539,9 @@ void* MemoryMgrHeapNew(size_t size, size_t alignment, bool nothrow) {
     size_t bytes = size ? size : 1;   // every new gives a distinct object
     void* block = nullptr;
     if (bytes < kMaxSize) {
-        if (!sReady) {
-            // Before the manager is up (static constructors) the system serves.
+        if (!IsGameThread() || !sReady.load(std::memory_order_acquire)) {
+            // Threads other than the game's, and every thread before the
+            // manager is up (static constructors), get system blocks.
             if (alignment <= kHostMinAlign) {
                 block = std::calloc(1, bytes);
             } else {
@@ -540,7 +567,7 @@ void* MemoryMgrHeapNew(size_t size, size_t alignment, bool nothrow) {
 void MemoryMgrHeapDelete(void* pointer, size_t alignment) {
     if (!pointer) return;
     // Every free goes back to the allocator that owns the block.
-    if (!sMem1Bank.Holds(pointer) && !sMem2Bank.Holds(pointer)) {
+    if (!sReady.load(std::memory_order_acquire) || (!sMem1Bank.Holds(pointer) && !sMem2Bank.Holds(pointer))) {
         std::free(pointer);
         return;
     }
