@@ -113,9 +113,10 @@ void BM_Batch(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations() * kBatch));
 }
 
-// The manager's lock (and glibc's own single-thread shortcuts) are skipped
-// while the process has one thread; the game has several. Once a thread has
-// existed the lock is always taken, so these run last, glibc's side too.
+// The manager's small-block pools skip the lock (and glibc its own
+// single-thread shortcuts) while the process has one thread; the game has
+// several. Once a thread has existed the lock is always taken, so these run
+// last, glibc's side too.
 template <class Allocator>
 void BM_RingThreaded(benchmark::State& state) {
     static std::thread idle([] {});

@@ -93,28 +93,23 @@ private:
 
 constinit CMemoryMutex g_oMemoryMutex;
 
-// While the process has a single thread nothing can contend, and the lock's
-// atomic operations (most of the cost of a small allocation) are skipped. The
-// flag only turns false, at the first thread's creation, never inside a
-// manager call.
+// The ordinary hold, taken whatever the number of threads: a call that
+// finds no room runs the game's clean-up, which may start a thread, and
+// libraries start threads the game never hears of. (Uncontended it costs a
+// compare-and-swap and a store, little beside a walk of a heap's free list.)
 class CMemoryLock {
 public:
-    CMemoryLock() : m_bLocked(!__libc_single_threaded) {
-        if (m_bLocked) g_oMemoryMutex.Lock();
-    }
-    ~CMemoryLock() {
-        if (m_bLocked) g_oMemoryMutex.Unlock();
-    }
+    CMemoryLock() { g_oMemoryMutex.Lock(); }
+    ~CMemoryLock() { g_oMemoryMutex.Unlock(); }
     CMemoryLock(const CMemoryLock&) = delete;
     CMemoryLock& operator=(const CMemoryLock&) = delete;
-
-private:
-    bool m_bLocked;
 };
 
 // A short hold of the lock for the small-block pools' common cases: nothing
-// at all while the process has one thread; false when the lock is held (the
-// caller then takes the ordinary path, which waits or re-enters).
+// at all while the process has one thread (the pools start none, and the C
+// library's flag turns false at any thread's creation, a library's too);
+// false when the lock is held (the caller then takes the ordinary path,
+// which waits or re-enters).
 class CShortLock {
 public:
     CShortLock() : m_bSingle(__libc_single_threaded), m_bHeld(m_bSingle || g_oMemoryMutex.TryLockShort()) {}
