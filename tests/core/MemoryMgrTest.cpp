@@ -548,10 +548,16 @@ TEST_F(MemoryMgrTest, OnlyTheGamesThreadsAreServedByTheHeaps) {
     CMemIdScope id(20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Exchange x{MemoryMgrHeapNew(3000, 0, false), nullptr};
-        ASSERT_EQ(gSimpleHeap.GetBlockSize(x.given), 3008u);
+        // The main thread's block is counted under an id of its own.
+        int given = gSimpleHeap.GetMemoryUsed(21);
+        Exchange x{nullptr, nullptr};
+        {
+            CMemIdScope own(21);
+            x.given = MemoryMgrHeapNew(3000, 0, false);
+        }
+        ASSERT_EQ(gSimpleHeap.GetMemoryUsed(21) - given, 3008 + 32);
         SwapOnThread(c.start, x);
-        EXPECT_EQ(gSimpleHeap.GetBlockSize(x.given), 0u);   // back in its heap
+        EXPECT_EQ(gSimpleHeap.GetMemoryUsed(21), given);   // back in its heap
         ASSERT_NE(x.made, nullptr);
         EXPECT_TRUE(AllZero(x.made, 5000));
         EXPECT_EQ(gSimpleHeap.IsHeapMemory(x.made), c.servedByHeaps);
