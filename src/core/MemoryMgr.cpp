@@ -136,9 +136,11 @@ struct Bank {
 
 Bank sMem1Bank;
 Bank sMem2Bank;
-// Set once the banks exist (the rest is set up under the lock); the banks
-// are read by frees from any thread, so it is published with release.
+// Set, with release, once everything is set up: frees from any thread then
+// read the banks and pools. While the heaps are being set up, the thread
+// doing it alone is served by them (its pools come from operator new[]).
 std::atomic<bool> sReady{false};
+constinit thread_local bool tSettingUp = false;
 
 // The game's threads: the one that set the manager up and those the OS layer
 // started. Their operator new is served by the heaps and counted under the
@@ -152,6 +154,9 @@ bool IsGameThread() {
     if (tGameThread) return true;
     return tGameThread = platform::IsOSCreatedThread();
 }
+
+// Whether the heaps serve this thread's operator new now.
+bool HeapsServeThisThread() { return IsGameThread() && (sReady.load(std::memory_order_acquire) || tSettingUp); }
 
 // The small-block pools of the main and simple heaps, where most frees go;
 // an empty pool stands in until they exist.
@@ -210,6 +215,15 @@ void MainHeapMakeRoom(CMemoryHeap& heap, uint32_t roundedSize, int attempt) {
     }
 }
 
+// Whether a block is the heaps': in a bank, or in a small-block pool (the
+// pools take their memory with operator new[], which lies outside the banks
+// in the build whose operators use the system allocator). Only once the
+// manager is set up, or on the thread setting it up.
+bool HeapsOwn(const void* pointer) {
+    return sMem1Bank.Holds(pointer) || sMem2Bank.Holds(pointer) || sMainPool->InBlockMemory(pointer) ||
+           sSimplePool->InBlockMemory(pointer) || gActionTreeHeap.IsCommonMemory(pointer);
+}
+
 // The heap that owns a pointer, tested in the manager's order: the two heaps
 // inside the first bank before the first bank itself.
 CMemoryHeap* OwnerOf(const void* pointer) {
@@ -240,8 +254,8 @@ void InitMemoryMgr() {
     tGameThread = true;
     if (sReady.load(std::memory_order_acquire)) return;
     // Other threads may run already (the window's, the driver's): the whole
-    // set-up is one hold of the lock, so a game thread that finds the
-    // manager ready waits for it to be complete.
+    // set-up is one hold of the lock, and the manager is ready only once it
+    // is complete; until then every other thread gets system blocks.
     g_oMemoryMutex.Lock();
     if (sReady.load(std::memory_order_relaxed)) {
         g_oMemoryMutex.Unlock();
@@ -260,8 +274,8 @@ void InitMemoryMgr() {
     gMainHeap.Init(sMem2Bank.base, kMainHeapSize);
     gMainHeap.SetMakeRoomFunc(MainHeapMakeRoom);
     remaining -= kMainHeapSize;
-    // From here on operator new is served by the heaps.
-    sReady.store(true, std::memory_order_release);
+    // From here on this thread's operator new is served by the heaps.
+    tSettingUp = true;
     {
         CMemIdScope id(8);
         gMainHeap.InitCommonBlock("MainHeapCommonBlock", 4512, {4544, 7130317, 32, 4512, 32, nullptr});
@@ -295,6 +309,8 @@ void InitMemoryMgr() {
         gActionTreeHeap.PushMemId(33);
         gActionTreeHeap.InitCommonBlock("ActionTreeHeapCommonBlock", 80, {1024, 122880, 4, 80, 4, nullptr});
     }
+    tSettingUp = false;
+    sReady.store(true, std::memory_order_release);
     g_oMemoryMutex.Unlock();
 }
 
@@ -496,7 +512,7 @@ void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow) {
     std::memset(data, 0, bytes);
     auto* header = reinterpret_cast<SystemBlockHeader*>(data - sizeof(SystemBlockHeader));
     *header = {raw, 0, 0, -1, 0};
-    if (IsGameThread() && sReady.load(std::memory_order_acquire)) {
+    if (HeapsServeThisThread()) {
         CMemoryLock lock;
         size_t routed = RoundUp(bytes, kHostMinAlign);
         int countId = 0;
@@ -534,7 +550,7 @@ void* MemoryMgrHeapNew(size_t size, size_t alignment, bool nothrow) {
     size_t bytes = size ? size : 1;   // every new gives a distinct object
     void* block = nullptr;
     if (bytes < kMaxSize) {
-        if (!IsGameThread() || !sReady.load(std::memory_order_acquire)) {
+        if (!HeapsServeThisThread()) {
             // Threads other than the game's, and every thread before the
             // manager is up (static constructors), get system blocks.
             if (alignment <= kHostMinAlign) {
@@ -562,7 +578,7 @@ void* MemoryMgrHeapNew(size_t size, size_t alignment, bool nothrow) {
 void MemoryMgrHeapDelete(void* pointer, size_t alignment) {
     if (!pointer) return;
     // Every free goes back to the allocator that owns the block.
-    if (!sReady.load(std::memory_order_acquire) || (!sMem1Bank.Holds(pointer) && !sMem2Bank.Holds(pointer))) {
+    if (!(sReady.load(std::memory_order_acquire) || tSettingUp) || !HeapsOwn(pointer)) {
         std::free(pointer);
         return;
     }
