@@ -4,6 +4,7 @@
 // side is also shown clearing what it gets (malloc then memset, and calloc).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -50,6 +51,12 @@ const Stream& GetStream(int kind) {
 struct Manager {
     static void* Alloc(size_t size) { return MemoryMgrMalloc(size); }
     static void Free(void* p) { MemoryMgrFree(p); }
+};
+// What the global operator new (nothrow: a full heap gives null here, as for
+// the manager) and delete call.
+struct Operators {
+    static void* Alloc(size_t size) { return MemoryMgrNew(size, 0, true); }
+    static void Free(void* p) { MemoryMgrDelete(p, 0); }
 };
 struct Glibc {
     static void* Alloc(size_t size) { return std::malloc(size); }
@@ -106,14 +113,45 @@ void BM_Batch(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations() * kBatch));
 }
 
-// The manager's lock (and glibc's own single-thread shortcuts) are skipped
-// while the process has one thread; the game has several. Once a thread has
-// existed the lock is always taken, so these run last, glibc's side too.
+// The manager's small-block pools skip the lock (and glibc its own
+// single-thread shortcuts) while the process has one thread; the game has
+// several. Once a thread has existed the lock is always taken, so these run
+// last, glibc's side too.
 template <class Allocator>
 void BM_RingThreaded(benchmark::State& state) {
     static std::thread idle([] {});
     if (idle.joinable()) idle.join();
     BM_Ring<Allocator>(state);
+}
+
+// The game's thread runs the ring while a thread the game did not start (a
+// driver's, say, compiling shaders) allocates beside it the whole time
+// through Library: the manager under its lock, the system allocator, or
+// the operators, which pick one of the two. The figure is the game
+// thread's; the library thread's own rate is a counter.
+template <class Game, class Library>
+void BM_RingBesideLibrary(benchmark::State& state) {
+    InitMemoryMgr();
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> done{0};
+    std::thread library([&] {
+        const Stream& stream = GetStream(4);
+        constexpr size_t kLive = 256;
+        void* live[kLive] = {};
+        int64_t step = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            size_t slot = size_t(step) % kLive;
+            Library::Free(live[slot]);
+            live[slot] = Library::Alloc(stream.sizes[size_t(step) & kSizeMask]);
+            ++step;
+        }
+        for (void* p : live) Library::Free(p);
+        done = step;
+    });
+    BM_Ring<Game>(state);
+    stop = true;
+    library.join();
+    state.counters["library_ops"] = benchmark::Counter(double(done.load()), benchmark::Counter::kIsRate);
 }
 
 void Kinds(benchmark::internal::Benchmark* b) {
@@ -126,6 +164,7 @@ void Kinds(benchmark::internal::Benchmark* b) {
 // stream 0: 1-80 bytes (simple pool), 1: 1-4512 (main pool), 2: 81-16384
 // (simple heap), 3: 4513-65536 (main heap), 4: 80% 1-80 and 20% 81-16384.
 BENCHMARK_TEMPLATE(BM_Ring, Manager)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_Ring, Operators)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Ring, Glibc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Ring, GlibcMemset)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Ring, GlibcCalloc)->Apply(Kinds);
@@ -134,6 +173,11 @@ BENCHMARK_TEMPLATE(BM_Batch, Glibc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Batch, GlibcMemset)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_Batch, GlibcCalloc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_RingThreaded, Manager)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_RingThreaded, Operators)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_RingThreaded, Glibc)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_RingThreaded, GlibcMemset)->Apply(Kinds);
 BENCHMARK_TEMPLATE(BM_RingThreaded, GlibcCalloc)->Apply(Kinds);
+BENCHMARK_TEMPLATE(BM_RingBesideLibrary, Manager, Manager)->Apply(Kinds)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_RingBesideLibrary, Manager, GlibcCalloc)->Apply(Kinds)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_RingBesideLibrary, Operators, Operators)->Apply(Kinds)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_RingBesideLibrary, Glibc, Glibc)->Apply(Kinds)->UseRealTime();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/OSThread.h"
 #include "host/Panic.h"
 
 namespace {
@@ -90,28 +91,23 @@ private:
 
 constinit CMemoryMutex g_oMemoryMutex;
 
-// While the process has a single thread nothing can contend, and the lock's
-// atomic operations (most of the cost of a small allocation) are skipped. The
-// flag only turns false, at the first thread's creation, never inside a
-// manager call.
+// The ordinary hold, taken whatever the number of threads: a call that
+// finds no room runs the game's clean-up, which may start a thread, and
+// libraries start threads the game never hears of. (Uncontended it costs a
+// compare-and-swap and a store, little beside a walk of a heap's free list.)
 class CMemoryLock {
 public:
-    CMemoryLock() : m_bLocked(!__libc_single_threaded) {
-        if (m_bLocked) g_oMemoryMutex.Lock();
-    }
-    ~CMemoryLock() {
-        if (m_bLocked) g_oMemoryMutex.Unlock();
-    }
+    CMemoryLock() { g_oMemoryMutex.Lock(); }
+    ~CMemoryLock() { g_oMemoryMutex.Unlock(); }
     CMemoryLock(const CMemoryLock&) = delete;
     CMemoryLock& operator=(const CMemoryLock&) = delete;
-
-private:
-    bool m_bLocked;
 };
 
 // A short hold of the lock for the small-block pools' common cases: nothing
-// at all while the process has one thread; false when the lock is held (the
-// caller then takes the ordinary path, which waits or re-enters).
+// at all while the process has one thread (the pools start none, and the C
+// library's flag turns false at any thread's creation, a library's too);
+// false when the lock is held (the caller then takes the ordinary path,
+// which waits or re-enters).
 class CShortLock {
 public:
     CShortLock() : m_bSingle(__libc_single_threaded), m_bHeld(m_bSingle || g_oMemoryMutex.TryLockShort()) {}
@@ -138,7 +134,27 @@ struct Bank {
 
 Bank sMem1Bank;
 Bank sMem2Bank;
-bool sReady = false;
+// Set, with release, once everything is set up: frees from any thread then
+// read the banks and pools. While the heaps are being set up, the thread
+// doing it alone is served by them (its pools come from operator new[]).
+std::atomic<bool> sReady{false};
+constinit thread_local bool tSettingUp = false;
+
+// The game's threads: the one that set the manager up and those the OS layer
+// started. Their operator new is served by the heaps and counted under the
+// current memory id. Any other thread (a driver's or a library's, which the
+// game never hears of, and the host's own service threads) gets system
+// blocks: its memory is no part of the game's budget, it must not be counted
+// under the game's ids, and it must never run the game's make-room clean-up.
+constinit thread_local bool tGameThread = false;
+
+bool IsGameThread() {
+    if (tGameThread) return true;
+    return tGameThread = platform::IsOSCreatedThread();
+}
+
+// Whether the heaps serve this thread's operator new now.
+bool HeapsServeThisThread() { return IsGameThread() && (sReady.load(std::memory_order_acquire) || tSettingUp); }
 
 // The small-block pools of the main and simple heaps, where most frees go;
 // an empty pool stands in until they exist.
@@ -183,6 +199,15 @@ Bank TakeBank(size_t size) {
 // The simple heap serves under the program's id, made current for the call.
 void* SimpleHeapMalloc(int id, size_t size) { return gSimpleHeap.MallocAs(id, size); }
 
+// Whether a block is the heaps': in a bank, or in a small-block pool (the
+// pools take their memory with operator new[], which lies outside the banks
+// in the build whose operators use the system allocator). Only once the
+// manager is set up, or on the thread setting it up.
+bool HeapsOwn(const void* pointer) {
+    return sMem1Bank.Holds(pointer) || sMem2Bank.Holds(pointer) || sMainPool->InBlockMemory(pointer) ||
+           sSimplePool->InBlockMemory(pointer) || gActionTreeHeap.IsCommonMemory(pointer);
+}
+
 // The heap that owns a pointer, tested in the manager's order: the two heaps
 // inside the first bank before the first bank itself.
 CMemoryHeap* OwnerOf(const void* pointer) {
@@ -207,7 +232,7 @@ CMemoryHeap& gSimpleHeap = sSimpleHeap.value;
 CMemoryHeap& gLuaHeap = sLuaHeap.value;
 CMemoryHeap& gActionTreeHeap = sActionTreeHeap.value;
 
-bool IsMemoryMgrReady() { return sReady; }
+bool IsMemoryMgrReady() { return sReady.load(std::memory_order_acquire); }
 
 void MemoryMgrSetHooks(const MemoryMgrHooks& hooks) {
     sHooks = hooks;
@@ -215,7 +240,16 @@ void MemoryMgrSetHooks(const MemoryMgrHooks& hooks) {
 }
 
 void InitMemoryMgr() {
-    if (sReady) return;
+    tGameThread = true;
+    if (sReady.load(std::memory_order_acquire)) return;
+    // Other threads may run already (the window's, the driver's): the whole
+    // set-up is one hold of the lock, and the manager is ready only once it
+    // is complete; until then every other thread gets system blocks.
+    g_oMemoryMutex.Lock();
+    if (sReady.load(std::memory_order_relaxed)) {
+        g_oMemoryMutex.Unlock();
+        return;
+    }
 
     // The program owns the whole first bank.
     sMem1Bank = TakeBank(kMem1BankSize);
@@ -229,8 +263,8 @@ void InitMemoryMgr() {
     gMainHeap.Init(sMem2Bank.base, kMainHeapSize);
     gMainHeap.SetMakeRoomFunc(sHooks.makeRoom);
     remaining -= kMainHeapSize;
-    // From here on operator new is served by the heaps.
-    sReady = true;
+    // From here on this thread's operator new is served by the heaps.
+    tSettingUp = true;
     {
         CMemIdScope id(8);
         gMainHeap.InitCommonBlock("MainHeapCommonBlock", 4512, {4544, 7130317, 32, 4512, 32, nullptr});
@@ -264,6 +298,9 @@ void InitMemoryMgr() {
         gActionTreeHeap.PushMemId(33);
         gActionTreeHeap.InitCommonBlock("ActionTreeHeapCommonBlock", 80, {1024, 122880, 4, 80, 4, nullptr});
     }
+    tSettingUp = false;
+    sReady.store(true, std::memory_order_release);
+    g_oMemoryMutex.Unlock();
 }
 
 namespace {
@@ -464,7 +501,7 @@ void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow) {
     std::memset(data, 0, bytes);
     auto* header = reinterpret_cast<SystemBlockHeader*>(data - sizeof(SystemBlockHeader));
     *header = {raw, 0, 0, -1, 0};
-    if (sReady) {
+    if (HeapsServeThisThread()) {
         CMemoryLock lock;
         size_t routed = RoundUp(bytes, kHostMinAlign);
         int countId = 0;
@@ -492,11 +529,19 @@ void MemoryMgrDelete(void* pointer, size_t) {
 #else
 
 void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow) {
+    return MemoryMgrHeapNew(size, alignment, nothrow);
+}
+void MemoryMgrDelete(void* pointer, size_t alignment) { MemoryMgrHeapDelete(pointer, alignment); }
+
+#endif
+
+void* MemoryMgrHeapNew(size_t size, size_t alignment, bool nothrow) {
     size_t bytes = size ? size : 1;   // every new gives a distinct object
     void* block = nullptr;
     if (bytes < kMaxSize) {
-        if (!sReady) {
-            // Before the manager is up (static constructors) the system serves.
+        if (!HeapsServeThisThread()) {
+            // Threads other than the game's, and every thread before the
+            // manager is up (static constructors), get system blocks.
             if (alignment <= kHostMinAlign) {
                 block = std::calloc(1, bytes);
             } else {
@@ -519,15 +564,13 @@ void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow) {
     return block;
 }
 
-void MemoryMgrDelete(void* pointer, size_t alignment) {
+void MemoryMgrHeapDelete(void* pointer, size_t alignment) {
     if (!pointer) return;
     // Every free goes back to the allocator that owns the block.
-    if (!sMem1Bank.Holds(pointer) && !sMem2Bank.Holds(pointer)) {
+    if (!(sReady.load(std::memory_order_acquire) || tSettingUp) || !HeapsOwn(pointer)) {
         std::free(pointer);
         return;
     }
     if (alignment > kHostMinAlign) std::memcpy(&pointer, static_cast<uint8_t*>(pointer) - 8, sizeof pointer);
     MemoryMgrFree(pointer);
 }
-
-#endif

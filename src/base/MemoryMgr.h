@@ -45,7 +45,8 @@ struct MemoryMgrHooks {
 };
 void MemoryMgrSetHooks(const MemoryMgrHooks& hooks);
 
-// Sets up the heaps; called first of all at start-up. Later calls do nothing.
+// Sets up the heaps; called first of all at start-up. The calling thread is
+// one of the game's from then on; later calls only mark theirs.
 void InitMemoryMgr();
 bool IsMemoryMgrReady();
 
@@ -72,8 +73,17 @@ void MemOneTwoFree(void* pointer);
 
 // The global operators' entry points (zero-filled; alignment 0 for the
 // default). A failed allocation stops the program unless nothrow is set.
+// The heaps serve only the game's threads: the one that called
+// InitMemoryMgr and those started by OSCreateThread. Every other thread (a
+// driver's or library's, or the host's own) gets blocks from the system, as
+// everything does before the manager is up; each block goes back to the
+// allocator that made it, whichever thread frees it.
 void* MemoryMgrNew(size_t size, size_t alignment, bool nothrow);
 void MemoryMgrDelete(void* pointer, size_t alignment);
+// What they do in a build without the sanitizers, whose operators give the
+// sanitizers system blocks instead; here in every build, for the tests.
+void* MemoryMgrHeapNew(size_t size, size_t alignment, bool nothrow);
+void MemoryMgrHeapDelete(void* pointer, size_t alignment);
 
 // Pushes an id on the main heap for the lifetime of the object.
 class CMemIdScope {

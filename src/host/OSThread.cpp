@@ -29,6 +29,7 @@ using platform::ThreadState;
 namespace {
 
 thread_local OSThread* tCurrent = nullptr;
+constinit thread_local bool tCreatedByOS = false;
 
 // Marks the state finished and wakes joiners; runs however the thread ends.
 struct FinishGuard {
@@ -54,6 +55,7 @@ void WaitWhileSuspended(ThreadState& s) {
 void ThreadMain(std::shared_ptr<ThreadState> state, OSThreadFunc func, void* param) {
     ThreadState* s = state.get();
     FinishGuard guard{s};
+    tCreatedByOS = true;   // before anything here allocates
     tCurrent = s->thread;
     WaitWhileSuspended(*s);
     void* result = func(param);
@@ -165,6 +167,8 @@ bool OSSetThreadPriority(OSThread* thread, OSPriority priority) {
     thread->priority = priority;
     return true;
 }
+
+bool platform::IsOSCreatedThread() { return tCreatedByOS; }
 
 void platform::ThreadCheckPoint() {
     if (OSThread* self = tCurrent) WaitWhileSuspended(*self->state);

@@ -63,6 +63,9 @@ void OSSleepTicks(OSTime ticks);
 inline void OSSleepMilliseconds(int64_t ms) { OSSleepTicks(OSMillisecondsToTicks(ms)); }
 
 namespace platform {
+// True on a thread started by OSCreateThread. Allocates nothing, so the
+// memory manager may ask from inside operator new.
+bool IsOSCreatedThread();
 // A point where the calling thread honours a suspension or cancellation by
 // another thread; the OS calls above run it.
 void ThreadCheckPoint();

@@ -1,9 +1,14 @@
 // Runs the built game executable headless, as a user would.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "support/GameProcess.h"
@@ -18,6 +23,19 @@ using gameprocess::WaitExit;
 
 std::string CheckScreenshot(const std::filesystem::path& path, DecodedPng* png) {
     return DecodePngFile(path.string(), png);
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class GameRun : public ::testing::Test {
@@ -62,6 +80,30 @@ TEST_F(GameRun, WindowedBackendRunsAndEndsInOrder) {
     EXPECT_EQ(WaitExit(pid), 0);
     DecodedPng png;
     EXPECT_EQ(CheckScreenshot(shot, &png), "");
+}
+
+// A real window on a virtual X display: the window thread, SDL and the
+// system's GL driver (whose threads allocate through operator new) start
+// beside the game's own start-up. Run several times, as the two race.
+TEST_F(GameRun, WindowedRunsOnAVirtualDisplayEndCleanly) {
+    if (!OnPath("xvfb-run")) {
+        GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): "
+                        "the windowed runs on a virtual display are skipped";
+    }
+    gameprocess::SpawnOptions options;
+    options.launcher = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"};
+    // SDL and the driver keep some memory to the end.
+    options.extraEnv = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        options.errFile = (m_dir.Path() / ("stderr" + std::to_string(run))).string();
+        const pid_t pid = Spawn({"--frames", "3"}, options);
+        ASSERT_GT(pid, 0);
+        const int status = WaitExit(pid);
+        const std::string errors = ReadText(options.errFile);
+        EXPECT_EQ(status, 0) << errors;
+        EXPECT_EQ(errors.find("running headless"), std::string::npos) << "no window was opened: " << errors;
+    }
 }
 
 TEST_F(GameRun, UnknownOptionGivesUsageStatus) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <thread>
 #include <vector>
 
 #include "base/MemoryMgr.h"
+#include "host/OSThread.h"
 
 namespace {
 
@@ -342,4 +347,230 @@ TEST_F(MemoryMgrTest, FullSimplePoolLeavesSmallRequestsToTheHeap) {
     // Emptied blocks go back to the spare chain as their last item returns.
     for (void* p : items) MemoryMgrFree(p);
     EXPECT_EQ(pool->GetSpareBlockCount(), spare);
+}
+
+// ---- threads the game did not start --------------------------------------------
+
+namespace {
+
+// A library's thread (a GL driver compiling shaders, say) allocating and
+// freeing through the operators' heap-backed path the whole time. Each block
+// must come zeroed and aligned; it is stamped, and the stamp checked before
+// the block is freed.
+class LibraryAllocator {
+public:
+    explicit LibraryAllocator(uint32_t stamp) : m_stamp(stamp) {}
+
+    void Run(const std::atomic<bool>& stop) {
+        uint32_t state = m_stamp;
+        while (!stop.load(std::memory_order_relaxed)) {
+            state = state * 1103515245u + 12345u;
+            uint32_t r = state >> 8;
+            Block& block = m_live[r % kLive];
+            Release(block);
+            // Mostly pool sizes, some heap blocks, a few large or over-aligned ones.
+            size_t size = r % 10 < 6 ? 1 + r / 16 % 80 : r % 10 < 9 ? 81 + r / 16 % 3000 : 4513 + r / 16 % 40000;
+            size_t alignment = r % 7 == 0 ? 64 : 0;
+            auto* p = static_cast<uint32_t*>(MemoryMgrHeapNew(size, alignment, false));
+            if (!AllZero(p, size) || reinterpret_cast<uintptr_t>(p) % (alignment ? alignment : 16)) ++m_faults;
+            for (size_t k = 0; k < size / 4; ++k) p[k] = m_stamp;
+            block = {p, size, alignment};
+            m_made.fetch_add(1, std::memory_order_relaxed);
+        }
+        for (Block& block : m_live) Release(block);
+    }
+    int Made() const { return m_made.load(std::memory_order_relaxed); }
+    int Faults() const { return m_faults; }
+
+private:
+    struct Block {
+        uint32_t* data;
+        size_t size;
+        size_t alignment;
+    };
+    static constexpr size_t kLive = 64;
+
+    void Release(Block& block) {
+        if (!block.data) return;
+        for (size_t k = 0; k < block.size / 4; ++k)
+            if (block.data[k] != m_stamp) {
+                ++m_faults;
+                break;
+            }
+        MemoryMgrHeapDelete(block.data, block.alignment);
+        block = {};
+    }
+
+    uint32_t m_stamp;
+    Block m_live[kLive] = {};
+    std::atomic<int> m_made{0};
+    int m_faults = 0;
+};
+
+// In a process of its own, where the manager is not set up yet: a thread from
+// std::thread and one from pthread_create allocate while the main thread sets
+// the heaps up and then allocates under ids of its own. Exits 0 when the
+// blocks were never shared, the heaps stay whole and each id counts exactly
+// the main thread's blocks; 1, naming what failed, otherwise.
+[[noreturn]] void LibraryThreadsBesideTheGame() {
+    if (IsMemoryMgrReady()) {
+        std::fprintf(stderr, "the manager was set up before the test\n");
+        std::_Exit(1);
+    }
+    std::atomic<bool> stop{false};
+    LibraryAllocator fromStd(0x51515151u);
+    LibraryAllocator fromPthread(0x52525252u);
+    struct Start {
+        LibraryAllocator* allocator;
+        std::atomic<bool>* stop;
+    } start{&fromPthread, &stop};
+    std::thread first([&] { fromStd.Run(stop); });
+    pthread_t second;
+    if (pthread_create(
+            &second, nullptr,
+            [](void* arg) -> void* {
+                auto* s = static_cast<Start*>(arg);
+                s->allocator->Run(*s->stop);
+                return nullptr;
+            },
+            &start) != 0) {
+        std::fprintf(stderr, "pthread_create failed\n");
+        std::_Exit(1);
+    }
+    while (fromStd.Made() < 200 || fromPthread.Made() < 200) std::this_thread::yield();
+
+    InitMemoryMgr();
+    int failures = 0;
+    auto fail = [&failures](const char* what, int id) {
+        std::fprintf(stderr, "%s under id %d\n", what, id);
+        ++failures;
+    };
+    struct Case {
+        int id;
+        CMemoryHeap* heap;
+        int countedId;
+    };
+    const Case cases[] = {
+        {1, &gSimpleHeap, 1}, {20, &gSimpleHeap, 20},       {12, &gMainHeap, 12},
+        {35, &gLuaHeap, 35},  {33, &gActionTreeHeap, 33}, {48, &g_Mem1Heap, 1},
+    };
+    constexpr int kBlocks = 128;
+    void* mine[kBlocks];
+    for (int round = 0; round < 20; ++round) {
+        for (const Case& c : cases) {
+            CMemIdScope id(c.id);
+            int counted = c.heap->GetMemoryUsed(c.countedId);
+            uint32_t inUse = c.heap->GetMemoryInUse();
+            for (int i = 0; i < kBlocks; ++i) {
+                size_t size = 16 + size_t(i * 37 % 3000);
+                mine[i] = MemoryMgrHeapNew(size, 0, false);
+                if (!AllZero(mine[i], size)) fail("a block came dirty", c.id);
+                std::memset(mine[i], 0xA5, size);
+            }
+            for (int i = 0; i < kBlocks; ++i) {
+                auto* p = static_cast<uint8_t*>(mine[i]);
+                size_t size = 16 + size_t(i * 37 % 3000);
+                if (p[0] != 0xA5 || p[size - 1] != 0xA5) fail("a block was written by another thread", c.id);
+                MemoryMgrHeapDelete(p, 0);
+            }
+            if (c.heap->GetMemoryUsed(c.countedId) != counted || c.heap->GetMemoryInUse() != inUse)
+                fail("the heap counts blocks that are not the main thread's", c.id);
+        }
+    }
+    stop = true;
+    first.join();
+    pthread_join(second, nullptr);
+    if (fromStd.Faults() || fromPthread.Faults()) fail("a library thread's block came dirty or was overwritten", 0);
+    for (CMemoryHeap* heap : {&g_Mem1Heap, &gMainHeap, &gSimpleHeap, &gLuaHeap, &gActionTreeHeap})
+        if (!heap->IntegrityCheck()) fail("a heap is corrupt", heap->GetMemId());
+    std::fflush(stderr);
+    std::_Exit(failures ? 1 : 0);
+}
+
+}  // namespace
+
+TEST(MemoryMgrLibraryThreads, AllocateSafelyWhileTheHeapsAreSetUpAndInUse) {
+    // Each run re-executes the test in a fresh process: the heaps are set up
+    // once per process, and the race with setting them up is what is tried.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EXIT(LibraryThreadsBesideTheGame(), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+namespace {
+
+struct Exchange {
+    void* given;   // made by the main thread, freed by the other one
+    void* made;    // made by the other thread, freed by the main one
+};
+
+void* SwapBlocks(void* exchange) {
+    auto& x = *static_cast<Exchange*>(exchange);
+    MemoryMgrHeapDelete(x.given, 0);
+    x.made = MemoryMgrHeapNew(5000, 0, false);
+    return nullptr;
+}
+
+enum class Start { kStdThread, kPthread, kOSThread };
+
+void SwapOnThread(Start start, Exchange& x) {
+    if (start == Start::kStdThread) {
+        std::thread(SwapBlocks, &x).join();
+    } else if (start == Start::kPthread) {
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(&thread, nullptr, SwapBlocks, &x), 0);
+        pthread_join(thread, nullptr);
+    } else {
+        static OSThread thread;
+        ASSERT_TRUE(OSCreateThread(&thread, SwapBlocks, &x, nullptr, 0, 16, 0));
+        OSResumeThread(&thread);
+        ASSERT_TRUE(OSJoinThread(&thread, nullptr));
+    }
+}
+
+}  // namespace
+
+// Which allocator serves a thread's operator new, and that a block made on
+// one thread goes back to its own allocator when another frees it.
+TEST_F(MemoryMgrTest, OnlyTheGamesThreadsAreServedByTheHeaps) {
+    struct Case {
+        const char* name;
+        Start start;
+        bool servedByHeaps;
+    };
+    const Case cases[] = {
+        {"std::thread", Start::kStdThread, false},
+        {"pthread_create", Start::kPthread, false},
+        {"OSCreateThread", Start::kOSThread, true},
+    };
+    CMemIdScope id(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The main thread's block is counted under an id of its own.
+        int given = gSimpleHeap.GetMemoryUsed(21);
+        Exchange x{nullptr, nullptr};
+        {
+            CMemIdScope own(21);
+            x.given = MemoryMgrHeapNew(3000, 0, false);
+        }
+        ASSERT_EQ(gSimpleHeap.GetMemoryUsed(21) - given, 3008 + 32);
+        SwapOnThread(c.start, x);
+        EXPECT_EQ(gSimpleHeap.GetMemoryUsed(21), given);   // back in its heap
+        ASSERT_NE(x.made, nullptr);
+        EXPECT_TRUE(AllZero(x.made, 5000));
+        EXPECT_EQ(gSimpleHeap.IsHeapMemory(x.made), c.servedByHeaps);
+        // (Starting an OS thread allocates too, so only the block's own count is compared.)
+        int counted = gSimpleHeap.GetMemoryUsed(20);
+        MemoryMgrHeapDelete(x.made, 0);
+        EXPECT_EQ(counted - gSimpleHeap.GetMemoryUsed(20), c.servedByHeaps ? 5024 + 32 : 0);
+    }
+    // The operators themselves: a library thread's block is never counted
+    // under the game's id, in any build.
+    int counted = gSimpleHeap.GetMemoryUsed(20);
+    char* kept = nullptr;
+    std::thread([&kept] { kept = new char[5000]; }).join();
+    EXPECT_EQ(gSimpleHeap.GetMemoryUsed(20), counted);
+    delete[] kept;
 }

@@ -18,8 +18,12 @@ namespace gameprocess {
 inline const std::string kGame = MARROWFEN_BINARY_DIR "/marrowfen";
 
 struct SpawnOptions {
-    // Standard output goes here (empty: discarded); standard error is discarded.
+    // Standard output and standard error go to these files (empty: discarded).
     std::string outFile;
+    std::string errFile;
+    // A program found on the PATH, with its arguments, that starts the game:
+    // the game's path and arguments follow them.
+    std::vector<std::string> launcher;
     // The game starts with SIGTERM blocked, so a signal sent at once waits
     // until the game has installed its handlers.
     bool blockTerm = false;
@@ -45,6 +49,7 @@ inline SpawnOptions WithEnv(std::vector<std::string> env) {
 
 inline pid_t Spawn(std::vector<std::string> args, SpawnOptions options = {}) {
     args.insert(args.begin(), kGame);
+    args.insert(args.begin(), options.launcher.begin(), options.launcher.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -53,7 +58,8 @@ inline pid_t Spawn(std::vector<std::string> args, SpawnOptions options = {}) {
     posix_spawn_file_actions_init(&actions);
     const char* out = options.outFile.empty() ? "/dev/null" : options.outFile.c_str();
     posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* err = options.errFile.empty() ? "/dev/null" : options.errFile.c_str();
+    posix_spawn_file_actions_addopen(&actions, 2, err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     if (options.blockTerm) {
@@ -71,7 +77,10 @@ inline pid_t Spawn(std::vector<std::string> args, SpawnOptions options = {}) {
         if (!replaced) env.push_back(*e);
     }
     env.push_back(nullptr);
-    if (posix_spawn(&pid, kGame.c_str(), &actions, &attr, argv.data(), env.data()) != 0) pid = -1;
+    const int failed = options.launcher.empty()
+                           ? posix_spawn(&pid, kGame.c_str(), &actions, &attr, argv.data(), env.data())
+                           : posix_spawnp(&pid, args[0].c_str(), &actions, &attr, argv.data(), env.data());
+    if (failed != 0) pid = -1;
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
