@@ -1,6 +1,7 @@
 #include "game/world/Entity.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Hash.h"
 #include "engine/actiontree/ClassId.h"
@@ -93,15 +94,21 @@ void CEntity::SetupBigBuilding() {
     if (info != nullptr && info->m_lodDistance <= 2000.0f) m_flags.Set(EF_BIG_BUILDING_NEAR, true);
 }
 
+uint32_t CEntity::GetPtrNodeKey() {
+    if (m_nPtrNodeKey == kKeyUnset) m_nPtrNodeKey = CPtrNode::KeyOf(this);
+    return m_nPtrNodeKey;
+}
+
 void CEntity::Add() {
     const int list = CWorld::GetListIndex(GetType());
     if (list < 0 || CWorld::ms_aSectors == nullptr) return;
+    const uint32_t key = GetPtrNodeKey();
     int x0, y0, x1, y1;
     CWorld::GetSectorRange(GetBoundRect(), x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             // A full node pool skips this membership.
-            if (CPtrNode* node = CPtrNode::Create(this)) node->Add(CWorld::GetSector(x, y)->m_lists[list]);
+            if (CPtrNode* node = CPtrNode::CreateFromKey(key)) node->Add(CWorld::GetSector(x, y)->m_lists[list]);
         }
     }
 }
@@ -115,10 +122,11 @@ void CEntity::Remove() {
     }
     const int list = CWorld::GetListIndex(GetType());
     if (list < 0 || CWorld::ms_aSectors == nullptr) return;
+    const uint32_t key = GetPtrNodeKey();
     int x0, y0, x1, y1;
     CWorld::GetSectorRange(GetBoundRect(), x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) CWorld::GetSector(x, y)->m_lists[list].RemoveEntity(this);
+        for (int x = x0; x <= x1; ++x) CWorld::GetSector(x, y)->m_lists[list].RemoveKey(key);
     }
 }
 
@@ -147,10 +155,11 @@ CRect CEntity::GetBoundRect() {
                                 {box.m_max.x, box.m_max.y, 0.0f},
                                 {box.m_max.x, box.m_min.y, 0.0f},
                                 {box.m_min.x, box.m_max.y, 0.0f}};
-    for (const CVector& c : corners) {
-        CVector w;
-        SimpleTransformPoint(w, t, c);
-        rect.Add(w.x, w.y);
+    // The heading's sine and cosine once for the four corners.
+    const float s = t.m_heading == 0.0f ? 0.0f : std::sin(t.m_heading);
+    const float c = t.m_heading == 0.0f ? 1.0f : std::cos(t.m_heading);
+    for (const CVector& k : corners) {
+        rect.Add(t.m_translate.x + (c * k.x - s * k.y), t.m_translate.y + (s * k.x + c * k.y));
     }
     return rect;
 }

@@ -185,6 +185,9 @@ public:
     CReference* m_pFirstReference = nullptr;
     float m_fExtra = 0.0f;
     uint32_t m_nExtraWord = 0;
+    // The list-node key of the entity's pool slot, worked out on first use
+    // (the slot never changes while the object lives).
+    uint32_t GetPtrNodeKey();
 
     // Shore-foam wave layers.
     static float m_rWaveVOfs[2];
@@ -202,6 +205,8 @@ public:
     static int iAlphaReference;
 
 private:
+    static constexpr uint32_t kKeyUnset = 0xFFFFFFFEu;
+    uint32_t m_nPtrNodeKey = kKeyUnset;
     // The off-screen flag refreshed before an animation step.
     void RefreshOffScreen();
 };

@@ -52,12 +52,21 @@ void CPtrNode::operator delete(void* p) {
     if (p != nullptr) CPools::ms_pPtrNodePool->Delete(static_cast<CPtrNode*>(p));
 }
 
-CPtrNode* CPtrNode::Create(CEntity* entity) {
+uint32_t CPtrNode::KeyOf(const CEntity* entity) {
     int type = POOL_TYPE_NONE, slot = -1;
     CPools::GetIndexFromPool(entity, &type, &slot);
-    if (type == POOL_TYPE_NONE || slot < 0 || slot >= static_cast<int>(kEnd)) return nullptr;
-    return new CPtrNode(entity);
+    if (type == POOL_TYPE_NONE || slot < 0 || slot >= static_cast<int>(kEnd)) return kNoKey;
+    return (static_cast<uint32_t>(type) << 14) | static_cast<uint32_t>(slot);
 }
+
+CPtrNode* CPtrNode::CreateFromKey(uint32_t key) {
+    if (key == kNoKey) return nullptr;
+    auto* node = static_cast<CPtrNode*>(operator new(sizeof(CPtrNode)));
+    if (node != nullptr) node->m_nWord = (key << 14) | kEnd;
+    return node;
+}
+
+CPtrNode* CPtrNode::Create(CEntity* entity) { return CreateFromKey(KeyOf(entity)); }
 
 CEntity* CPtrNode::GetEntity() const {
     return EntityFromPool(static_cast<int>(m_nWord >> 28), static_cast<int>((m_nWord >> 14) & kEnd));
@@ -89,13 +98,18 @@ void CPtrList::Flush() {
     }
 }
 
-bool CPtrList::RemoveEntity(CEntity* entity) {
-    for (CPtrNode* n = m_pFirst; n != nullptr; n = n->GetNextPtr()) {
-        if (n->GetEntity() == entity) {
-            n->Remove(*this);
-            delete n;
-            return true;
-        }
+bool CPtrList::RemoveEntity(CEntity* entity) { return RemoveKey(CPtrNode::KeyOf(entity)); }
+
+bool CPtrList::RemoveKey(uint32_t key) {
+    if (key == CPtrNode::kNoKey) return false;
+    // One walk: the predecessor is at hand when the node is found.
+    CPtrNode* prev = nullptr;
+    for (CPtrNode* n = m_pFirst; n != nullptr; prev = n, n = n->GetNextPtr()) {
+        if (n->GetKey() != key) continue;
+        if (prev == nullptr) m_pFirst = n->GetNextPtr();
+        else prev->SetNext(n->GetNextIndex());
+        delete n;
+        return true;
     }
     return false;
 }

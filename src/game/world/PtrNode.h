@@ -26,6 +26,13 @@ public:
     // A node for the entity, null when the pool is full or the entity is of
     // no pooled type (or beyond what the slot field can name).
     static CPtrNode* Create(CEntity* entity);
+    // The top 18 bits of a node naming the entity (pool type and slot), or
+    // kNoKey for an entity no node can name.
+    static constexpr uint32_t kNoKey = 0xFFFFFFFFu;
+    static uint32_t KeyOf(const CEntity* entity);
+    // A node with that key, null when the pool is full or the key is kNoKey.
+    static CPtrNode* CreateFromKey(uint32_t key);
+    uint32_t GetKey() const { return m_nWord >> 14; }
 
     CEntity* GetEntity() const;
     uint32_t GetNextIndex() const { return m_nWord & kEnd; }
@@ -52,4 +59,5 @@ public:
     void Flush();
     // Removes and frees the first node naming the entity; false when none.
     bool RemoveEntity(CEntity* entity);
+    bool RemoveKey(uint32_t key);
 };
