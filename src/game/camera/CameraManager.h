@@ -32,6 +32,14 @@ public:
     void RenderWideScreenBorders() {}
     void UpdateViewMatrix() {}
     void SetFogDistance(float distance) { m_fFogDistance = distance; }
+    // interim(game/camera): there is no view frustum yet; a sphere counts as
+    // visible when it reaches within m_fInterimViewRange of the camera
+    // position (0: every sphere is visible).
+    bool IsSphereVisible(const CVector& centre, float radius) const {
+        if (m_fInterimViewRange <= 0.0f) return true;
+        return (centre - m_vecPosition).Magnitude() - radius < m_fInterimViewRange;
+    }
+    float m_fInterimViewRange = 0.0f;
     // Status 0 shows the picture, 1 covers it with the fade colour.
     // interim(game/camera): the fade jumps at once whatever the time.
     void SetScreenFade(float seconds, int status, bool unused);

@@ -89,7 +89,7 @@ void CPools::Initialise() {
         Create(ms_pPropAnimPool, 260, "PropAnims");
         Create(ms_pDummyPool, 364, "Dummys");
         Create(ms_pObjectPool, 275, "Objects");
-        Create(ms_pPtrNodePool, 24000, "PtrNode");
+        Create(ms_pPtrNodePool, CPtrNode::kMaxNodes, "PtrNode");
         Create(ms_pEntryInfoNodePool, 2000, "EntryInfoNode");
         Create(ms_pPedActionTreePool, 24, "PedActionTree");
         Create(ms_pObstaclePool, 200, "Obstacles");

@@ -13,5 +13,6 @@ public:
     static void* operator new(size_t) noexcept { return CPools::ms_pVehiclePool->New(); }
     static void operator delete(void* p) { CPools::ms_pVehiclePool->Delete(static_cast<CVehicle*>(p)); }
 
+    int32_t m_vehicleKind = 0;  // 0 car, 1 bike
     uint8_t m_interimCVehicle[0x800] = {};
 };

@@ -1,8 +1,297 @@
 #include "game/world/Entity.h"
 
-#include "base/Trace.h"
+#include <algorithm>
+#include <cmath>
 
-// Trace points mark the calls whose order tests check; real code keeps them.
+#include "base/Hash.h"
+#include "engine/actiontree/ClassId.h"
+#include "base/Random.h"
+#include "base/Timer.h"
+#include "game/ai/WalkableMeshQueryService.h"
+#include "game/flow/Game.h"
+#include "game/flow/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/Accessory.h"
+#include "game/world/Building.h"
+#include "game/world/ColModel.h"
+#include "game/world/ColStore.h"
+#include "game/world/Dummy.h"
+#include "game/world/Object.h"
+#include "game/world/References.h"
+#include "game/world/TempColModels.h"
+#include "game/world/Treadable.h"
+#include "game/world/World.h"
 
-void CPlaceable::InitMatrixArray() { MARROWFEN_TRACE("CPlaceable::InitMatrixArray"); }
-void CEntity::UpdateShoreFoam() {}
+CEntity::CEntity() {
+    SetStatus(4);
+    m_nRandomSeed = static_cast<uint16_t>(base::Random() & 0xFFFF);
+}
+
+CEntity::~CEntity() {
+    if (m_nModelIndex >= 0) {
+        CColModel* col = GetColModel();
+        if (col != nullptr && col->m_pOwner == this) col->SetEntity(nullptr);
+    }
+    DeleteQvlObject();
+    ResolveReferences();
+}
+
+short CEntity::GetCEntity() {
+    static const short id = g_FakeRTTI_ID++;
+    return id;
+}
+
+CColModel* CEntity::GetColModel() const {
+    // interim(game/weapons): a prop anim's secondary collision model comes
+    // with the props; every entity uses its description's model.
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    return info != nullptr ? info->GetColModel() : nullptr;
+}
+
+void CEntity::SetModelIndex(unsigned int index, bool b) {
+    if (m_nModelIndex != -1) DeleteQvlObject();
+    m_nModelIndex = static_cast<int16_t>(index);
+    if (m_nModelIndex == -1) {
+        m_flags.Set(EF_HAS_PRE_RENDER, false);
+        return;
+    }
+    m_flags.Set(EF_HAS_PRE_RENDER, HasPreRenderEffects());
+    CreateQvlObject(true, b);
+}
+
+void CEntity::SetModelIndexNoCreate(unsigned int index) {
+    m_nModelIndex = static_cast<int16_t>(index);
+    m_flags.Set(EF_HAS_PRE_RENDER, HasPreRenderEffects());
+}
+
+void CEntity::InitCollision() {
+    CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (info == nullptr || info->GetColModel() == nullptr) {
+        m_flags.Set(EF_USES_COLLISION, false);
+        return;
+    }
+    m_flags.Set(EF_BBOX_COLMODEL, false);
+    CColModel* col = GetColModel();
+    if (col == &CTempColModels::ms_colModelBBox) {
+        m_flags.Set(EF_BBOX_COLMODEL, true);
+    } else if (!col->HasCollisionData()) {
+        m_flags.Set(EF_USES_COLLISION, false);
+    }
+    if (col->m_colSlot != 0) CColStore::GetBoundingBox(col->m_colSlot) += GetBoundRect();
+    static const uint32_t kDuvet = HashUCstring("DRM_BedDuvet01");
+    if (info->m_type == MODELINFO_SIMPLE && info->m_nameHash == kDuvet) info->m_flags |= 0x80000;
+    col->SetEntity(this);
+}
+
+void CEntity::SetupBigBuilding() {
+    m_flags.Set(EF_BIG_BUILDING, true);
+    m_flags.Set(EF_BIG_BUILDING_SET, true);
+    m_flags.Set(EF_USES_COLLISION, false);
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (info != nullptr && info->m_lodDistance <= 2000.0f) m_flags.Set(EF_BIG_BUILDING_NEAR, true);
+}
+
+uint32_t CEntity::GetPtrNodeKey() {
+    if (m_nPtrNodeKey == kKeyUnset) m_nPtrNodeKey = CPtrNode::KeyOf(this);
+    return m_nPtrNodeKey;
+}
+
+void CEntity::Add() {
+    const int list = CWorld::GetListIndex(GetType());
+    if (list < 0 || CWorld::ms_aSectors == nullptr) return;
+    const uint32_t key = GetPtrNodeKey();
+    int x0, y0, x1, y1;
+    CWorld::GetSectorRange(GetBoundRect(), x0, y0, x1, y1);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            // A full node pool skips this membership.
+            if (CPtrNode* node = CPtrNode::CreateFromKey(key)) node->Add(CWorld::GetSector(x, y)->m_lists[list]);
+        }
+    }
+}
+
+void CEntity::Remove() {
+    // interim(game/weapons): a prop anim's secondary collision model is
+    // switched off here once props have one.
+    if (CColModel* col = GetColModel()) {
+        if (col->IsWalkable()) NPathFinding::CWalkableMeshQueryService::RemoveMesh(col);
+        col->SetEntity(nullptr);
+    }
+    const int list = CWorld::GetListIndex(GetType());
+    if (list < 0 || CWorld::ms_aSectors == nullptr) return;
+    const uint32_t key = GetPtrNodeKey();
+    int x0, y0, x1, y1;
+    CWorld::GetSectorRange(GetBoundRect(), x0, y0, x1, y1);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) CWorld::GetSector(x, y)->m_lists[list].RemoveKey(key);
+    }
+}
+
+bool CEntity::GetUsesCollision() const {
+    if (!m_flags.Get(EF_USES_COLLISION)) return false;
+    if (!m_flags.Get(EF_COLLISION_PROCESSING) && !m_flags.Get(EF_COLLIDES_ANYWAY)) return false;
+    if (m_flags.Get(EF_BBOX_COLMODEL)) return false;
+    // interim(game/script): the season manager's current chapter is not kept
+    // yet; chapter 0 is current.
+    constexpr int kChapter = 0;
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    return info == nullptr || (info->m_chapterMask & (1u << kChapter)) != 0;
+}
+
+CRect CEntity::GetBoundRect() {
+    CRect rect;
+    const CColModel* col = GetColModel();
+    if (col == nullptr) {
+        rect.Add(GetPosition().x, GetPosition().y);
+        return rect;
+    }
+    // Position and heading only: pitch and roll do not widen the rectangle.
+    const CSimpleTransform t = m_matrix != nullptr ? CSimpleTransform(*m_matrix) : m_transform;
+    const CBox& box = col->m_boundingBox;
+    const CVector corners[4] = {{box.m_min.x, box.m_min.y, 0.0f},
+                                {box.m_max.x, box.m_max.y, 0.0f},
+                                {box.m_max.x, box.m_min.y, 0.0f},
+                                {box.m_min.x, box.m_max.y, 0.0f}};
+    // The heading's sine and cosine once for the four corners.
+    const float s = t.m_heading == 0.0f ? 0.0f : std::sin(t.m_heading);
+    const float c = t.m_heading == 0.0f ? 1.0f : std::cos(t.m_heading);
+    for (const CVector& k : corners) {
+        rect.Add(t.m_translate.x + (c * k.x - s * k.y), t.m_translate.y + (s * k.x + c * k.y));
+    }
+    return rect;
+}
+
+void CEntity::GetBoundCentre(CVector& out) const {
+    const CColModel* col = GetColModel();
+    out = TransformIntoWorldSpace(col != nullptr ? col->m_boundingSphere.m_center : CVector());
+}
+
+CVector CEntity::GetBoundCentre() const {
+    CVector out;
+    GetBoundCentre(out);
+    return out;
+}
+
+float CEntity::GetBoundRadius() const {
+    const CColModel* col = GetColModel();
+    return col != nullptr ? col->m_boundingSphere.GetRadius() : 0.0f;
+}
+
+float CEntity::GetDistanceFromCentreOfMassToBaseOfModel() const {
+    const CColModel* col = GetColModel();
+    return col != nullptr ? -col->m_boundingBox.m_min.z : 0.0f;
+}
+
+CVector CEntity::GetClosestPoint(const CVector& p) {
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (info == nullptr || info->GetColModel() == nullptr) return GetPosition();
+    const CBox& box = info->GetColModel()->m_boundingBox;
+    CMatrix m;
+    GetTransform(&m);
+    CVector local = Multiply4x3(Invert(m), p);
+    local.x = std::clamp(local.x, box.m_min.x, box.m_max.x);
+    local.y = std::clamp(local.y, box.m_min.y, box.m_max.y);
+    local.z = std::clamp(local.z, box.m_min.z, box.m_max.z);
+    return Multiply4x3(m, local);
+}
+
+bool CEntity::GetIsTouching(const CVector& p, float r) const {
+    const float reach = r + GetBoundRadius();
+    return (GetBoundCentre() - p).MagnitudeSqr() < reach * reach;
+}
+
+bool CEntity::GetIsTouchingMoving(const CVector& p, float r) const {
+    const CColModel* col = GetColModel();
+    CMatrix m;
+    GetTransform(&m);
+    const CVector centre = Multiply4x3(m, col != nullptr ? col->m_boundingSphere.m_center : CVector());
+    // interim(game/world): the physical move speed comes with CPhysical; a
+    // physical entity (flag 53) is taken as standing still.
+    const float reach = r + GetBoundRadius();
+    return (centre - p).MagnitudeSqr() < reach * reach;
+}
+
+bool CEntity::GetIsTouching(const Vector3& p, float r, float* dist) const {
+    const CVector centre = GetBoundCentre();
+    const float d = (centre - CVector(p.x, p.y, p.z)).Magnitude();
+    if (dist != nullptr) *dist = d;
+    return d < r + GetBoundRadius();
+}
+
+bool CEntity::CheckInterval(int n) const {
+    if (n <= 1) return true;
+    const uint32_t v = ((CTimer::m_FrameCounter + m_nRandomSeed) % 65535u) + 1u;
+    // The lowest set bit of v (v is never 0).
+    const uint32_t lowest = v & (~v + 1u);
+    return lowest >= static_cast<uint32_t>(n);
+}
+
+uint32_t CEntity::GetClassHashName() const {
+    // interim(game/weapons): objects' and prop anims' class
+    // names come with their own classes.
+    return 0;
+}
+
+bool CEntity::IsInCurrentArea() const {
+    // interim(game/world): the extra area comes with the area registry.
+    return m_nAreaCode == CGame::currArea || m_nAreaCode == 1;
+}
+
+bool CEntity::IsDamageable() const {
+    // interim(game/visuals): breakable lights among the model's 2D effects
+    // come with the light effects.
+    return false;
+}
+
+bool CEntity::HasObstacle() {
+    if (GetType() == ENTITY_TYPE_DUMMY) return false;
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    return info != nullptr && (info->m_flags & 0x10000) != 0;
+}
+
+namespace {
+template <typename T, typename U>
+bool InPool(const CPool<T, U>* pool, const CEntity* e) {
+    if (pool == nullptr) return false;
+    const int slot = pool->GetIndexFromPool(static_cast<const T*>(e));
+    return slot >= 0 && !pool->GetIsFree(slot);
+}
+}  // namespace
+
+bool CEntity::IsEntityPointerValid(CEntity* e) {
+    if (e == nullptr) return false;
+    if (e == RefPtrIgnore::s_pIgnoreSelfReference) return true;
+    switch (e->GetType()) {
+    case ENTITY_TYPE_BUILDING:
+        return InPool(CPools::ms_pBuildingPool, e) || InPool(CPools::ms_pTreadablePool, e);
+    case ENTITY_TYPE_VEHICLE: return InPool(CPools::ms_pVehiclePool, e);
+    case ENTITY_TYPE_PED: return InPool(CPools::ms_pPedPool, e);
+    case ENTITY_TYPE_OBJECT: {
+        if (CPools::ms_pObjectPool == nullptr) return false;
+        const int i = CPools::ms_pObjectPool->GetJustIndex_NoFreeAssertDerived(e);
+        return i >= 0 && i < CPools::ms_pObjectPool->GetNumSlotsDerived() &&
+               CPools::ms_pObjectPool->GetSlotDerived(i, true) == static_cast<const void*>(static_cast<CObject*>(e));
+    }
+    case ENTITY_TYPE_DUMMY: return InPool(CPools::ms_pDummyPool, e);
+    case ENTITY_TYPE_PROPANIM: return InPool(CPools::ms_pPropAnimPool, e);
+    case ENTITY_TYPE_ACCESSORY: return InPool(CPools::ms_pAccessoryPool, e);
+    default: return false;
+    }
+}
+
+CPed* GetEntityAsPed(CEntity* e) {
+    return e != nullptr && e->GetType() == ENTITY_TYPE_PED ? static_cast<CPed*>(e) : nullptr;
+}
+CVehicle* GetEntityAsVehicle(CEntity* e) {
+    return e != nullptr && e->GetType() == ENTITY_TYPE_VEHICLE ? static_cast<CVehicle*>(e) : nullptr;
+}
+CVehicle* GetEntityAsBike(CEntity* e) {
+    CVehicle* v = GetEntityAsVehicle(e);
+    return v != nullptr && v->m_vehicleKind == 1 ? v : nullptr;
+}
+CPropAnim* GetEntityAsPropAnim(CEntity* e) {
+    return e != nullptr && e->GetType() == ENTITY_TYPE_PROPANIM ? static_cast<CPropAnim*>(e) : nullptr;
+}

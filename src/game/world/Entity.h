@@ -1,10 +1,24 @@
 #pragma once
+// The entity base: what every world object shares (model, type and status,
+// the 59 flag words, the scene-graph object, the scan codes, the chain of
+// registered references) and the virtual interface entity classes override.
 #include <cmath>
 #include <cstdint>
 
 #include "base/Matrix.h"
 #include "base/Rect.h"
 #include "base/Vector.h"
+#include "game/world/Placeable.h"
+
+class ActionContext;
+class ActionNode;
+class CColModel;
+class CPed;
+class CVehicle;
+class CPropAnim;
+struct AM_RenObj;
+struct CReference;
+struct NrBase;
 
 // Entity types, the top 3 bits of the type-and-status byte.
 enum eEntityType : uint8_t {
@@ -18,63 +32,187 @@ enum eEntityType : uint8_t {
     ENTITY_TYPE_ACCESSORY = 7,
 };
 
-// interim(game/world): only a position and heading; the matrix stock, the
-// simple transform and their operations come with the placeable base.
-class CPlaceable {
-public:
-    // interim(game/world): the matrix array of placeables is not built yet.
-    static void InitMatrixArray();
+enum CollisionType : int32_t { COLLISION_TYPE_NONE = 0 };
 
-    CPlaceable() = default;
-    virtual ~CPlaceable() = default;
-
-    const CVector& GetPosition() const { return m_vecPosition; }
-    float GetHeading() const { return m_fHeading; }
-    // interim(game/world): keeps the position and heading only; no matrix is
-    // borrowed.
-    void SetMatrix(const CMatrix& matrix, bool forceMatrix) {
-        (void)forceMatrix;
-        m_vecPosition = matrix.pos;
-        m_fHeading = std::atan2(-matrix.forward.x, matrix.forward.y);
-    }
-
-    CVector m_vecPosition;
-    float m_fHeading = 0.0f;
+// Flags by index; action-tree data addresses them by the same index, so the
+// numbering is part of the data format.
+enum eEntityFlag : int {
+    EF_COLLISION_PROCESSING = 0,
+    EF_USES_COLLISION = 1,
+    EF_STATIC = 3,
+    EF_VISIBLE = 11,
+    EF_BIG_BUILDING = 15,
+    EF_BIG_BUILDING_NEAR = 16,
+    EF_COLLIDES_ANYWAY = 17,
+    EF_BIG_BUILDING_SET = 22,
+    EF_REMOVE = 23,
+    EF_BEING_DRAWN = 25,
+    EF_OFF_SCREEN = 34,
+    EF_FIXED = 36,
+    EF_HAS_PRE_RENDER = 40,
+    EF_PROJECTILE = 42,
+    EF_BROKEN_LIGHT = 44,
+    EF_NOT_DRAWN = 45,
+    EF_NEVER_OFF_SCREEN = 46,
+    EF_ALWAYS_ANIMATE = 50,
+    EF_CAMERA_ALPHA = 51,
+    EF_ALWAYS_ON_SCREEN = 52,
+    EF_PHYSICAL = 53,
+    EF_BBOX_COLMODEL = 54,
+    EF_DEFAULT_55 = 55,
 };
 
-// interim(game/world): only the type-and-status byte, model index, area code
-// and the virtual destructor; flags, the scene-graph object and the rest of the
-// virtual interface come with the entity base.
+class CEntityFlags {
+public:
+    static constexpr int kNumFlags = 59;
+    uint32_t m_words[kNumFlags];
+
+    CEntityFlags() { Clear(); }
+    void Clear() {
+        for (uint32_t& w : m_words) w = 0;
+        m_words[EF_COLLISION_PROCESSING] = m_words[EF_VISIBLE] = m_words[EF_DEFAULT_55] = 1;
+    }
+    // Out-of-range indexes from data read as clear and are not written.
+    bool Get(int i) const { return i >= 0 && i < kNumFlags && m_words[i] != 0; }
+    void Set(int i, bool on) {
+        if (i >= 0 && i < kNumFlags) m_words[i] = on ? 1u : 0u;
+    }
+};
+
 class CEntity : public CPlaceable {
 public:
-    // interim(game/world): shore foam is not drawn yet.
-    static void UpdateShoreFoam();
+    CEntity();
+    ~CEntity() override;
 
-    CEntity() = default;
-
-    int GetType() const { return m_nTypeStatus >> 5; }
-    void SetType(int type) {
-        m_nTypeStatus = static_cast<uint8_t>((m_nTypeStatus & 0x1F) | ((type & 7) << 5));
-    }
-    int GetStatus() const { return m_nTypeStatus & 0x1F; }
+    // Virtual interface, in slot order.
+    virtual bool IsType(short id) const { return id == GetCEntity(); }
+    virtual void Add();
+    virtual void Remove();
+    virtual bool IsBike() const { return false; }
+    virtual bool IsCar() const { return false; }
     virtual void SetStatus(int status) {
         m_nTypeStatus = static_cast<uint8_t>((m_nTypeStatus & 0xE0) | (status & 0x1F));
     }
-    virtual void SetModelIndexNoCreate(unsigned int model) {
-        m_nModelIndex = static_cast<int16_t>(model);
+    virtual void SetIsStatic(bool on) { m_flags.Set(EF_STATIC, on); }
+    virtual void SetModelIndex(unsigned int index, bool b);
+    virtual void SetModelIndexNoCreate(unsigned int index);
+    virtual void CreateQvlObject(bool registerObstacle, bool b);
+    virtual CRect GetBoundRect();
+    virtual void ProcessControl() {}
+    virtual void ProcessShift(bool) {}
+    virtual void Teleport(CVector) {}
+    virtual bool PlayHitReaction(float, float, CPed*, int, CVector*, CVector*, ActionNode*, bool, const char*, bool,
+                                 float, float, bool, bool, bool, int, float, CollisionType) {
+        return false;
     }
-    // interim(game/world): the rectangle of the position only; the collision
-    // model's box comes with the entity base.
-    virtual CRect GetBoundRect() {
-        CRect rect;
-        rect.Add(m_vecPosition.x, m_vecPosition.y);
-        return rect;
-    }
-    // interim(game/world): there is no scene-graph object to write to yet.
-    void UpdateQvlMatrix() {}
+    virtual ActionContext* GetContext() { return nullptr; }
+    virtual void PreRender();
+    virtual void Render();
+    virtual void UpdateAnim();
+    virtual void UpdateAnimPreRender();
+    virtual bool CollidePostAnimUpdate() { return false; }
+    virtual bool ShouldUpdateAnim() { return !m_flags.Get(EF_OFF_SCREEN) || m_flags.Get(EF_ALWAYS_ANIMATE); }
+    virtual void SetupLighting() {}
+    virtual void FlagToDestroyWhenNextProcessed() {}
+    virtual CVector GetClosestPoint(const CVector& p);
+    virtual float GetDistanceFromPoint(const CVector& p) { return (GetClosestPoint(p) - p).Magnitude(); }
+    virtual float GetHeight() const { return 2.0f * GetBoundRadius(); }
+    virtual float GetWidth() const { return 2.0f * GetBoundRadius(); }
+    virtual float GetAvoidRadius() const { return GetBoundRadius(); }
+    virtual bool IsDestroyed() const { return m_flags.Get(EF_BROKEN_LIGHT); }
+    virtual bool IsDamageable() const;
+    virtual float GetHitPoints() const { return 10000.0f; }
+    virtual bool HasObstacle();
 
-    uint8_t m_nTypeStatus = 4;  // type none, status 4
+    // Run-time type id, taken from the shared counter on first use.
+    static short GetCEntity();
+
+    int GetType() const { return m_nTypeStatus >> 5; }
+    void SetType(int type) { m_nTypeStatus = static_cast<uint8_t>((m_nTypeStatus & 0x1F) | ((type & 7) << 5)); }
+    int GetStatus() const { return m_nTypeStatus & 0x1F; }
+    bool TreatAsPlayerForCollisions() const { return GetStatus() == 0; }
+    bool GetFlag(int i) const { return m_flags.Get(i); }
+    void SetFlag(int i, bool on) { m_flags.Set(i, on); }
+
+    // Collision and placement.
+    CColModel* GetColModel() const;
+    void InitCollision();
+    void SetupBigBuilding();
+    bool GetUsesCollision() const;
+    void GetBoundCentre(CVector& out) const;
+    CVector GetBoundCentre() const;
+    float GetBoundRadius() const;
+    float GetDistanceFromCentreOfMassToBaseOfModel() const;
+    bool GetIsTouching(const CVector& p, float r) const;
+    bool GetIsTouchingMoving(const CVector& p, float r) const;
+    bool GetIsTouching(const Vector3& p, float r, float* dist) const;
+    bool CheckInterval(int n) const;
+    uint32_t GetClassHashName() const;
+    bool IsInArea(int area) const { return m_nAreaCode == area || m_nAreaCode == 1; }
+    bool IsInCurrentArea() const;
+    static bool IsEntityPointerValid(CEntity* e);
+
+    // Registered references.
+    void RegisterReference(CEntity** p);
+    void CleanUpOldReference(CEntity** p);
+    void ResolveReferences();
+    void PruneReferences();
+
+    // Scene-graph object, animation and drawing.
+    bool HasPreRenderEffects() const;
+    void DeleteQvlObject();
+    void AttachToQvlObject(NrBase* object);
+    void DetachFromQvlObject();
+    CMatrix* GetQvlMatrix() const;
+    void UpdateQvlMatrix();
+    void UpdateMatrix();
+    bool GetIsOnScreen();
+    bool GetIsOnScreenVisi();
+    bool IsVisible();
+    void SetQvlObjectAlpha(int alpha);
+    static void UpdateShoreFoam();
+
+    NrBase* m_pQvlObject = nullptr;
+    CEntityFlags m_flags;
+    uint8_t m_nTypeStatus = 4;
+    uint16_t m_nScanCode = 0;
+    uint16_t m_nRandomSeed = 0;
     int16_t m_nModelIndex = -1;
+    uint8_t m_nIplIndex = 255;
     uint8_t m_nAreaCode = 0;
-    uint8_t m_interimBody[0xE0] = {};
+    uint16_t m_nRenderScanCode = 0;
+    AM_RenObj* m_pAnimInstance = nullptr;
+    CReference* m_pFirstReference = nullptr;
+    float m_fExtra = 0.0f;
+    uint32_t m_nExtraWord = 0;
+    // The list-node key of the entity's pool slot, worked out on first use
+    // (the slot never changes while the object lives).
+    uint32_t GetPtrNodeKey();
+
+    // Shore-foam wave layers.
+    static float m_rWaveVOfs[2];
+    static float m_rWaveVDir[2];
+    static float m_rWaveUOfs[2];
+    static float m_rWavePrevUOfs[2];
+    static float m_rWaveU[2];
+    static int gBuildings;
+    static int numEntitiesRendered;
+    static float finalTimeElapsed;
+    static bool bRenderAdditiveEntities;
+    static bool bOnlyRenderAdditiveEntities;
+    static bool bDisableTwoPassRendering;
+    static uint32_t uOnlyRenderModelIndex;
+    static int iAlphaReference;
+
+private:
+    static constexpr uint32_t kKeyUnset = 0xFFFFFFFEu;
+    uint32_t m_nPtrNodeKey = kKeyUnset;
+    // The off-screen flag refreshed before an animation step.
+    void RefreshOffScreen();
 };
+
+// Checked casts by the type bits; null in, null out.
+CPed* GetEntityAsPed(CEntity* e);
+CVehicle* GetEntityAsVehicle(CEntity* e);
+CVehicle* GetEntityAsBike(CEntity* e);
+CPropAnim* GetEntityAsPropAnim(CEntity* e);

@@ -1,10 +1,37 @@
 #pragma once
-#include <cstdint>
+// Back-links from an entity to the list nodes that name it, so that it can
+// leave its sectors without searching them.
+#include <cstddef>
 
-// interim(game/world): the entry-info list node's fields and list operations;
-// only a slot of a plausible size is defined, so that the pool set can be
-// built.
+class CPtrList;
+class CPtrNode;
+class CSector;
+class CEntryInfoList;
+
 class CEntryInfoNode {
 public:
-    uint8_t m_interimBody[0x28];
+    CPtrList* m_pList = nullptr;
+    CPtrNode* m_pListNode = nullptr;
+    CSector* m_pSector = nullptr;
+    CEntryInfoNode* m_pPrev = nullptr;
+    CEntryInfoNode* m_pNext = nullptr;
+
+    // From the entry-info pool, zero-filled; null when it is full.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* p);
+
+    void Add(CEntryInfoList& list);
+    void Remove(CEntryInfoList& list);
+};
+
+class CEntryInfoList {
+public:
+    CEntryInfoNode* m_pFirst = nullptr;
+
+    CEntryInfoList() = default;
+    CEntryInfoList(const CEntryInfoList&) = delete;
+    CEntryInfoList& operator=(const CEntryInfoList&) = delete;
+    ~CEntryInfoList() { Flush(); }
+    // Removes and frees every node; the list nodes they name are untouched.
+    void Flush();
 };

@@ -16,6 +16,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/world/FileLoader.h"
 #include "game/world/ModelIndices.h"
+#include "game/world/TempColModels.h"
 
 namespace {
 
@@ -597,6 +598,7 @@ bool RecordWalker<kApply>::Peds() {
         CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_PED);
         mi->Names().m_special = special;
         mi->Names().m_pedIndexByte = static_cast<uint8_t>(index);
+        mi->SetColModel(CTempColModels::ms_colModelPed1, false);
         mi->SetTexDictionary(name, false);
         Copy(mi->Names().m_seasonModel, season);
         for (int i = 0; i < 4; ++i) mi->SetAnimFile(i, anim[i]);

@@ -1,9 +1,177 @@
 #include "game/world/References.h"
 
-#include "base/Trace.h"
+#include <new>
+#include <vector>
 
-// Trace points mark the calls whose order tests check; real code keeps them.
+#include "base/Trace.h"
+#include "base/Hash.h"
+#include "game/flow/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/world/Entity.h"
+#include "game/world/Object.h"
+
+CReference* CReferences::aRefs = nullptr;
+CReference* CReferences::pEmptyList = nullptr;
+int CReferences::ms_nGrownBlocks = 0;
+RefCounter g_PropActionTreeRefCount;
+
+namespace {
+
+// The blocks added when the first stock ran out; kept for the whole run.
+std::vector<CReference*>& GrownBlocks() {
+    static auto* blocks = new std::vector<CReference*>();
+    return *blocks;
+}
+
+void ChainFree(CReference* block, CReference* tail) {
+    for (int i = 0; i < CReferences::kNumRefs; ++i) {
+        block[i].m_ppEntity = nullptr;
+        block[i].m_pNext = i + 1 < CReferences::kNumRefs ? &block[i + 1] : tail;
+    }
+}
+
+}  // namespace
 
 void CReferences::Init() {
     MARROWFEN_TRACE("CReferences::Init");
+    if (aRefs == nullptr) aRefs = new (std::nothrow) CReference[kNumRefs];
+    if (aRefs == nullptr) return;
+    // The first stock first, in index order, then the grown blocks.
+    CReference* tail = nullptr;
+    auto& grown = GrownBlocks();
+    for (auto it = grown.rbegin(); it != grown.rend(); ++it) {
+        ChainFree(*it, tail);
+        tail = *it;
+    }
+    ChainFree(aRefs, tail);
+    pEmptyList = aRefs;
+}
+
+CReference* CReferences::TakeFree() {
+    if (pEmptyList == nullptr) {
+        auto* block = new (std::nothrow) CReference[kNumRefs];
+        if (block == nullptr) return nullptr;
+        GrownBlocks().push_back(block);
+        ++ms_nGrownBlocks;
+        ChainFree(block, nullptr);
+        pEmptyList = block;
+    }
+    CReference* ref = pEmptyList;
+    pEmptyList = ref->m_pNext;
+    ref->m_pNext = nullptr;
+    return ref;
+}
+
+int CReferences::CountFree() {
+    int n = 0;
+    for (const CReference* r = pEmptyList; r != nullptr; r = r->m_pNext) ++n;
+    return n;
+}
+
+void CReferences::PruneAllReferencesInWorld() {
+    auto prune = [](auto* pool) {
+        if (pool == nullptr) return;
+        for (int i = pool->GetSize() - 1; i >= 0; --i) {
+            if (CEntity* e = pool->GetSlot(i)) e->PruneReferences();
+        }
+    };
+    prune(CPools::ms_pPedPool);
+    prune(CPools::ms_pVehiclePool);
+    prune(CPools::ms_pObjectPool);
+}
+
+void CEntity::RegisterReference(CEntity** p) {
+    for (const CReference* r = m_pFirstReference; r != nullptr; r = r->m_pNext) {
+        if (r->m_ppEntity == p) return;
+    }
+    CReference* ref = CReferences::TakeFree();
+    if (ref == nullptr) return;
+    ref->m_ppEntity = p;
+    ref->m_pNext = m_pFirstReference;
+    m_pFirstReference = ref;
+}
+
+void CEntity::CleanUpOldReference(CEntity** p) {
+    for (CReference** link = &m_pFirstReference; *link != nullptr; link = &(*link)->m_pNext) {
+        CReference* ref = *link;
+        if (ref->m_ppEntity != p) continue;
+        *link = ref->m_pNext;
+        CReferences::GiveBack(ref);
+        return;
+    }
+}
+
+void CEntity::ResolveReferences() {
+    CReference* ref = m_pFirstReference;
+    if (ref == nullptr) return;
+    CReference* last = nullptr;
+    for (; ref != nullptr; ref = ref->m_pNext) {
+        if (*ref->m_ppEntity == this) *ref->m_ppEntity = nullptr;
+        ref->m_ppEntity = nullptr;
+        last = ref;
+    }
+    last->m_pNext = CReferences::pEmptyList;
+    CReferences::pEmptyList = m_pFirstReference;
+    m_pFirstReference = nullptr;
+}
+
+void CEntity::PruneReferences() {
+    CReference** link = &m_pFirstReference;
+    while (*link != nullptr) {
+        CReference* ref = *link;
+        if (*ref->m_ppEntity == this) {
+            link = &ref->m_pNext;
+            continue;
+        }
+        *link = ref->m_pNext;
+        CReferences::GiveBack(ref);
+    }
+}
+
+void HelperRegisterReference(CEntity* e, CEntity** p) { e->RegisterReference(p); }
+void HelperCleanupOldReference(CEntity* e, CEntity** p) { e->CleanUpOldReference(p); }
+
+void RefCounter::Init(int size, const char* name) {
+    if (m_pPool != nullptr || size <= 0) return;
+    m_pPool = new CPool<RefData, RefData>(size, name, true, false);
+    m_nSize = size;
+}
+
+RefCounter::RefData* RefCounter::Slot(int i) const {
+    return m_pPool != nullptr ? m_pPool->GetSlot(i) : nullptr;
+}
+
+int RefCounter::Create(const char* name) {
+    if (m_pPool == nullptr) return -1;
+    RefData* data = m_pPool->New();
+    if (data == nullptr) return -1;
+    data->m_hash = HashUCstring(name);
+    data->m_count = 0;
+    return m_pPool->GetIndexFromPool(data);
+}
+
+int RefCounter::GetSlotIndex(const char* name) const {
+    if (m_pPool == nullptr) return -1;
+    const uint32_t hash = HashUCstring(name);
+    for (int i = 0; i < m_nSize; ++i) {
+        const RefData* data = Slot(i);
+        if (data != nullptr && data->m_hash == hash) return i;
+    }
+    return -1;
+}
+
+void RefCounter::AddRef(int i) {
+    if (RefData* data = Slot(i)) ++data->m_count;
+}
+
+bool RefCounter::RemoveRef(int i) {
+    RefData* data = Slot(i);
+    if (data == nullptr) return false;
+    return --data->m_count == 0;
+}
+
+int RefCounter::GetNumRefs(int i) const {
+    const RefData* data = Slot(i);
+    return data != nullptr ? data->m_count : -1;
 }

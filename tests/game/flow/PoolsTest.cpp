@@ -38,7 +38,7 @@ TEST_F(PoolsTest, PoolSetShape) {
     const Row rows[] = {
         {CPools::ms_pPedPool, 24}, {CPools::ms_pColModelPool, 4150}, {CPools::ms_pLuaScriptPool, 8},
         {CPools::ms_pPropAnimPool, 260}, {CPools::ms_pDummyPool, 364}, {CPools::ms_pObjectPool, 275},
-        {CPools::ms_pPtrNodePool, 24000}, {CPools::ms_pEntryInfoNodePool, 2000},
+        {CPools::ms_pPtrNodePool, CPtrNode::kMaxNodes}, {CPools::ms_pEntryInfoNodePool, 2000},
         {CPools::ms_pPedActionTreePool, 24}, {CPools::ms_pObstaclePool, 200}, {CPools::ms_pVehiclePool, 15},
         {CPools::ms_pStimulusPool, 87}, {CPools::ms_pProjectilePool, 35}, {CPools::ms_pCutScenePool, 30},
         {CPools::ms_pSFXItemPool, 48}, {CPools::ms_pEntityEffectKeeperPool, 24},

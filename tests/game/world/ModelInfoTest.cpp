@@ -8,6 +8,7 @@
 #include "game/world/ColModel.h"
 #include "game/world/FileLoader.h"
 #include "game/world/ModelIndices.h"
+#include "game/world/TempColModels.h"
 
 namespace {
 
@@ -155,6 +156,9 @@ TEST_F(ModelInfoRecords, KindsAndTheirRanges) {
     EXPECT_TRUE(CModelInfo::GetModelInfo(602)->Names().m_special);
     EXPECT_STREQ(CModelInfo::GetModelInfo(602)->m_txdName, "Boss");
     EXPECT_EQ(CModelInfo::GetModelInfo(602)->Names().m_pedShort[0], 2);
+    // Every ped description shares the standing ped body, not owned.
+    EXPECT_EQ(CModelInfo::GetModelInfo(600)->GetColModel(), &CTempColModels::ms_colModelPed1);
+    EXPECT_FALSE(CModelInfo::GetModelInfo(600)->m_bOwnsColModel);
     EXPECT_EQ(MI_FIRSTCLOTHING, 800);
     EXPECT_EQ(MI_LASTCLOTHING, 800);  // only a greater index moves the last
 }

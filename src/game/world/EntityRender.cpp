@@ -1,0 +1,170 @@
+// The visible side of an entity: its scene-graph object, animation steps,
+// on-screen tests, drawing and the shore-foam waves.
+#include <algorithm>
+
+#include "game/camera/CameraManager.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/world/Entity.h"
+#include "game/world/ModelIndices.h"
+
+float CEntity::m_rWaveVOfs[2] = {0.15f, 1.0f};
+float CEntity::m_rWaveVDir[2] = {0.003f, -0.05f};
+float CEntity::m_rWaveUOfs[2] = {0.0f, 0.0f};
+float CEntity::m_rWavePrevUOfs[2] = {0.0f, 0.0f};
+float CEntity::m_rWaveU[2] = {0.0f, 0.0f};
+int CEntity::gBuildings = 0;
+int CEntity::numEntitiesRendered = 0;
+float CEntity::finalTimeElapsed = 0.0f;
+bool CEntity::bRenderAdditiveEntities = true;
+bool CEntity::bOnlyRenderAdditiveEntities = false;
+bool CEntity::bDisableTwoPassRendering = false;
+uint32_t CEntity::uOnlyRenderModelIndex = 0;
+int CEntity::iAlphaReference = 10;
+
+bool CEntity::HasPreRenderEffects() const {
+    if (m_flags.Get(EF_PROJECTILE)) return true;
+    if (m_nModelIndex < 0) return false;
+    if (IsMILight(static_cast<unsigned int>(m_nModelIndex))) return true;
+    // interim(game/world): an object's pickup bit comes with the objects.
+    return m_nModelIndex == MI_QUARTER || m_nModelIndex == MI_DOLLAR;
+}
+
+void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
+    (void)registerObstacle;
+    (void)b;
+    // interim(game/streaming): model descriptions cannot make scene-graph
+    // objects and the animation manager has no model instances yet, so the
+    // entity stays without an object; drawing and animation then do nothing
+    // for it, as for a description that fails to make one.
+}
+
+void CEntity::DeleteQvlObject() {
+    if (m_matrix != nullptr) m_matrix->m_pAttachMatrix = nullptr;
+    if (m_pQvlObject == nullptr) return;
+    // interim(engine/render): no scene-graph object is owned by an entity
+    // yet (none is ever created), so there is nothing to destroy; the
+    // pointer is only dropped.
+    m_pQvlObject = nullptr;
+    if (GetType() == ENTITY_TYPE_BUILDING) --gBuildings;
+}
+
+void CEntity::AttachToQvlObject(NrBase* object) {
+    m_pQvlObject = object;
+    if (object != nullptr) UpdateMatrix();
+}
+
+void CEntity::DetachFromQvlObject() {
+    m_pQvlObject = nullptr;
+    if (m_matrix != nullptr) m_matrix->m_pAttachMatrix = nullptr;
+}
+
+CMatrix* CEntity::GetQvlMatrix() const {
+    // interim(engine/render): objects carry no frame yet.
+    return nullptr;
+}
+
+void CEntity::UpdateQvlMatrix() {
+    CMatrix* rw = GetQvlMatrix();
+    if (rw == nullptr) return;
+    if (m_matrix != nullptr) {
+        if (m_matrix->m_pAttachMatrix == nullptr) m_matrix->m_pAttachMatrix = rw;
+        m_matrix->UpdateQvl();
+    } else {
+        m_transform.UpdateQvlMatrix(rw);
+    }
+}
+
+void CEntity::UpdateMatrix() {
+    CMatrix* rw = GetQvlMatrix();
+    if (rw == nullptr) return;
+    if (m_matrix != nullptr) {
+        if (m_matrix->m_pAttachMatrix == nullptr) m_matrix->m_pAttachMatrix = rw;
+        m_matrix->UpdateMatrix(rw);
+    } else {
+        m_transform.m_translate = rw->pos;
+        m_transform.SetHeading(*rw);
+    }
+}
+
+bool CEntity::GetIsOnScreen() {
+    if (m_flags.Get(EF_ALWAYS_ON_SCREEN)) return true;
+    // interim(game/peds): conversations and flashlights come with
+    // their owners; the plain bound sphere is tested.
+    return g_CameraManager.IsSphereVisible(GetBoundCentre(), GetBoundRadius());
+}
+
+bool CEntity::GetIsOnScreenVisi() {
+    if (m_flags.Get(EF_ALWAYS_ON_SCREEN)) return true;
+    return g_CameraManager.IsSphereVisible(GetBoundCentre(), 1.5f * GetBoundRadius());
+}
+
+bool CEntity::IsVisible() {
+    if (m_pQvlObject == nullptr || !m_flags.Get(EF_VISIBLE)) return false;
+    return GetIsOnScreen();
+}
+
+void CEntity::RefreshOffScreen() {
+    // interim(game/peds): no ped is kept on screen by its own rule yet.
+    if (!m_flags.Get(EF_OFF_SCREEN)) m_flags.Set(EF_OFF_SCREEN, !GetIsOnScreen());
+    // interim(game/visuals): no mirror reflection is ever drawn yet.
+    if (m_flags.Get(EF_NEVER_OFF_SCREEN)) m_flags.Set(EF_OFF_SCREEN, false);
+}
+
+void CEntity::UpdateAnim() {
+    if (m_pQvlObject == nullptr || m_pAnimInstance == nullptr) return;
+    RefreshOffScreen();
+    // interim(game/anim): the animation manager has no model instances to
+    // advance yet.
+}
+
+void CEntity::UpdateAnimPreRender() {
+    if (m_pQvlObject == nullptr || m_pAnimInstance == nullptr) return;
+    RefreshOffScreen();
+    // interim(game/anim): as UpdateAnim.
+}
+
+void CEntity::PreRender() {
+    // interim(game/visuals): lights, pickup effects and stored
+    // shadows come with their owners.
+}
+
+void CEntity::Render() {
+    if (m_pQvlObject == nullptr || m_flags.Get(EF_NOT_DRAWN) || m_nModelIndex == MI_STOPSIGN) return;
+    m_flags.Set(EF_BEING_DRAWN, true);
+    ++numEntitiesRendered;
+    // interim(engine/render): the draw itself, its render states and UV
+    // offsets come with the scene graph's atomics and clumps.
+    m_flags.Set(EF_BEING_DRAWN, false);
+}
+
+void CEntity::SetQvlObjectAlpha(int alpha) {
+    // interim(engine/render): materials come with the scene graph.
+    (void)alpha;
+}
+
+void CEntity::UpdateShoreFoam() {
+    static constexpr float kUStep[2] = {0.02f, 0.04f};
+    for (int i = 0; i < 2; ++i) {
+        float& ofs = m_rWaveVOfs[i];
+        float& dir = m_rWaveVDir[i];
+        ofs += dir;
+        if (dir > 0.0f) {
+            dir *= ofs < 0.5f ? 1.02f : 0.98f;
+            dir = std::max(dir, 0.003f);
+        } else {
+            dir *= ofs < 0.5f ? 0.98f : 1.02f;
+            dir = std::min(dir, -0.003f);
+        }
+        if (ofs < 0.0f) {
+            ofs = 0.0f;
+            dir = -dir;
+        } else if (ofs > 1.0f) {
+            ofs = 1.0f;
+            dir = -dir;
+        }
+        m_rWavePrevUOfs[i] = m_rWaveUOfs[i];
+        m_rWaveUOfs[i] += kUStep[i];
+        if (m_rWaveUOfs[i] > 1.0f) m_rWaveUOfs[i] -= 1.0f;
+        m_rWaveU[i] += m_rWaveUOfs[i] - m_rWavePrevUOfs[i];
+    }
+}

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "base/Timer.h"
+#include "game/camera/CameraManager.h"
+#include "game/flow/Pools.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/world/Building.h"
+#include "game/world/ColModel.h"
+#include "game/world/Dummy.h"
+#include "game/world/Entity.h"
+#include "game/world/TempColModels.h"
+
+namespace {
+
+constexpr int kModel = 9000;
+
+class Entities : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        CPlaceable::InitMatrixArray();
+        CTempColModels::Initialise();
+    }
+    void SetUp() override {
+        CModelInfo::ShutDown();
+        CBaseModelInfo* info = CModelInfo::AddModel(kModel, "crate_box", MODELINFO_SIMPLE);
+        col_.m_boundingBox.Set({-1, -2, -0.5f}, {1, 2, 3});
+        col_.m_boundingSphere.Set(2.5f, CVector(0, 0, 1));
+        info->SetColModel(col_, false);
+    }
+    void TearDown() override { CModelInfo::ShutDown(); }
+    CColModel col_;
+};
+
+TEST_F(Entities, NewEntityDefaults) {
+    CBuilding* e = new CBuilding();
+    EXPECT_EQ(e->GetStatus(), 4);
+    EXPECT_EQ(e->m_nModelIndex, -1);
+    EXPECT_EQ(e->m_nIplIndex, 255);
+    for (int i = 0; i < CEntityFlags::kNumFlags; ++i) EXPECT_EQ(e->GetFlag(i), i == 0 || i == 11 || i == 55) << i;
+    EXPECT_FALSE(e->GetFlag(-1));
+    EXPECT_FALSE(e->GetFlag(59));
+    EXPECT_EQ(GetEntityAsPed(e), nullptr);
+    EXPECT_EQ(GetEntityAsPed(nullptr), nullptr);
+    EXPECT_TRUE(e->IsType(CEntity::GetCEntity()));
+    EXPECT_TRUE(CEntity::IsEntityPointerValid(e));
+    EXPECT_FALSE(CEntity::IsEntityPointerValid(nullptr));
+    delete e;
+}
+
+TEST_F(Entities, HeadingZeroAddsAndLevelMatrixBorrowsNothing) {
+    CBuilding* e = new CBuilding();
+    e->SetPosition(10, 20, 30);
+    EXPECT_EQ(e->TransformIntoWorldSpace(CVector(1, 2, 3)), CVector(11, 22, 33));
+    CMatrix level;
+    level.SetRotateZOnly(0.5f);
+    level.pos = CVector(5, 6, 7);
+    e->SetMatrix(level, false);
+    EXPECT_EQ(e->GetMatrix(), nullptr);
+    EXPECT_FLOAT_EQ(e->GetHeading(), 0.5f);
+    EXPECT_EQ(e->GetPosition(), CVector(5, 6, 7));
+    e->SetMatrix(level, true);
+    ASSERT_NE(e->GetMatrix(), nullptr);
+    EXPECT_EQ(e->GetPosition(), CVector(5, 6, 7));
+    EXPECT_TRUE(e->IsWithinArea(6, 7, 4, 5));  // corners in either order, edges included
+    EXPECT_FALSE(e->IsWithinArea(6, 7, 0, 6, 7, 6));
+    delete e;
+}
+
+TEST_F(Entities, Seven51stBorrowTakesTheOldestDynamicMatrix) {
+    CPlaceable::InitMatrixArray();
+    std::vector<CPlaceable*> owners;
+    for (int i = 0; i < CPlaceable::kNumMatrices; ++i) {
+        owners.push_back(new CBuilding());
+        owners.back()->AllocateMatrix();
+    }
+    CMatrix tilted;
+    tilted.SetRotateX(0.3f);
+    tilted.RotateZ(1.0f);
+    tilted.pos = CVector(1, 2, 3);
+    owners[0]->SetMatrix(tilted, false);  // the first borrower: oldest
+    const float heading = owners[0]->GetHeading();
+    auto* late = new CBuilding();
+    late->AllocateMatrix();
+    ASSERT_NE(late->GetMatrix(), nullptr);
+    EXPECT_EQ(owners[0]->GetMatrix(), nullptr);
+    EXPECT_EQ(owners[0]->GetPosition(), CVector(1, 2, 3));
+    EXPECT_FLOAT_EQ(owners[0]->GetHeading(), heading);
+    EXPECT_EQ(owners[0]->GetUpVector(), CVector(0, 0, 1));  // pitch and roll lost
+    EXPECT_EQ(gMatrixList.m_nGrown, 0);
+    delete late;
+    for (CPlaceable* p : owners) delete p;
+}
+
+TEST_F(Entities, StockGrowsWhenEveryBorrowerIsStatic) {
+    CPlaceable::InitMatrixArray();
+    std::vector<CPlaceable*> owners;
+    for (int i = 0; i < CPlaceable::kNumMatrices; ++i) {
+        owners.push_back(new CBuilding());
+        owners.back()->AllocateStaticMatrix();
+    }
+    const int grown = gMatrixList.m_nGrown;
+    auto* late = new CBuilding();
+    late->AllocateMatrix();
+    EXPECT_NE(late->GetMatrix(), nullptr);
+    EXPECT_GT(gMatrixList.m_nGrown, grown);
+    for (CPlaceable* p : owners) EXPECT_NE(p->GetMatrix(), nullptr);
+    delete late;
+    for (CPlaceable* p : owners) delete p;
+    CPlaceable::InitMatrixArray();
+}
+
+TEST_F(Entities, BoundsClosestPointAndCollisionSetUp) {
+    CBuilding* e = new CBuilding();
+    e->SetModelIndexNoCreate(kModel);
+    e->SetPosition(100, 50, 0);
+    e->SetHeading(static_cast<float>(M_PI / 2));
+    const CRect r = e->GetBoundRect();
+    EXPECT_NEAR(r.left, 98.0f, 1e-4f);
+    EXPECT_NEAR(r.right, 102.0f, 1e-4f);
+    EXPECT_NEAR(r.bottom, 49.0f, 1e-4f);
+    EXPECT_NEAR(r.top, 51.0f, 1e-4f);
+    EXPECT_EQ(e->GetBoundRadius(), 2.5f);
+    EXPECT_FLOAT_EQ(e->GetHeight(), 5.0f);
+    EXPECT_FLOAT_EQ(e->GetDistanceFromCentreOfMassToBaseOfModel(), 0.5f);
+    const CVector inside(100.5f, 50.2f, 1.0f);
+    const CVector closest = e->GetClosestPoint(inside);
+    EXPECT_NEAR(closest.x, inside.x, 1e-4f);
+    EXPECT_NEAR(closest.y, inside.y, 1e-4f);
+    EXPECT_NEAR(e->GetClosestPoint(CVector(100, 50, 10)).z, 3.0f, 1e-4f);
+    EXPECT_TRUE(e->GetIsTouching(CVector(100, 50, 4), 0.6f));
+    EXPECT_FALSE(e->GetIsTouching(CVector(100, 50, 4), 0.4f));
+
+    e->SetFlag(EF_USES_COLLISION, true);
+    e->InitCollision();  // a model without volumes does not collide
+    EXPECT_FALSE(e->GetFlag(EF_USES_COLLISION));
+    EXPECT_EQ(col_.m_pOwner, e);
+    delete e;
+    EXPECT_EQ(col_.m_pOwner, nullptr);  // the owner let go at death
+
+    CModelInfo::GetModelInfo(kModel)->SetColModel(CTempColModels::ms_colModelBBox, false);
+    CBuilding* boxed = new CBuilding();
+    boxed->SetModelIndexNoCreate(kModel);
+    boxed->SetFlag(EF_USES_COLLISION, true);
+    boxed->InitCollision();
+    EXPECT_TRUE(boxed->GetFlag(EF_BBOX_COLMODEL));
+    EXPECT_FALSE(boxed->GetUsesCollision());
+    CTempColModels::ms_colModelBBox.SetEntity(nullptr);
+    delete boxed;
+}
+
+TEST_F(Entities, CheckIntervalAndAreas) {
+    CBuilding* e = new CBuilding();
+    e->m_nRandomSeed = 3;
+    int hits4 = 0;
+    for (uint32_t f = 0; f < 64; ++f) {
+        CTimer::m_FrameCounter = f;
+        EXPECT_TRUE(e->CheckInterval(1));
+        EXPECT_TRUE(e->CheckInterval(0));
+        hits4 += e->CheckInterval(4) ? 1 : 0;
+    }
+    EXPECT_EQ(hits4, 16);
+    // The frame counter wraps at 65535 in the sum: 65532 + 3 gives v = 1.
+    CTimer::m_FrameCounter = 65532;
+    EXPECT_FALSE(e->CheckInterval(2));
+    CTimer::m_FrameCounter = 0;
+    e->m_nAreaCode = 1;
+    EXPECT_TRUE(e->IsInArea(5));
+    e->m_nAreaCode = 4;
+    EXPECT_FALSE(e->IsInArea(5));
+    delete e;
+}
+
+TEST_F(Entities, OnScreenFlagsAndShoreFoam) {
+    CBuilding* e = new CBuilding();
+    e->SetModelIndexNoCreate(kModel);
+    e->SetPosition(500, 0, 0);
+    g_CameraManager.m_vecPosition = CVector(0, 0, 0);
+    g_CameraManager.m_fInterimViewRange = 100.0f;
+    EXPECT_FALSE(e->GetIsOnScreen());
+    e->SetFlag(EF_ALWAYS_ON_SCREEN, true);
+    EXPECT_TRUE(e->GetIsOnScreen());
+    EXPECT_TRUE(e->GetIsOnScreenVisi());
+    EXPECT_FALSE(e->IsVisible());  // no scene-graph object
+    g_CameraManager.m_fInterimViewRange = 0.0f;
+    e->SetFlag(EF_OFF_SCREEN, true);
+    EXPECT_FALSE(e->ShouldUpdateAnim());
+    e->SetFlag(EF_ALWAYS_ANIMATE, true);
+    EXPECT_TRUE(e->ShouldUpdateAnim());
+    delete e;
+
+    CEntity::m_rWaveVOfs[0] = 0.15f;
+    CEntity::m_rWaveVDir[0] = 0.003f;
+    float prev = CEntity::m_rWaveVOfs[0];
+    bool reachedTop = false;
+    for (int f = 0; f < 400 && !reachedTop; ++f) {
+        const float speed = CEntity::m_rWaveVDir[0];
+        CEntity::UpdateShoreFoam();
+        if (CEntity::m_rWaveVOfs[0] >= 1.0f) {
+            reachedTop = true;
+            EXPECT_LT(CEntity::m_rWaveVDir[0], 0.0f);  // bounced
+            break;
+        }
+        EXPECT_FLOAT_EQ(CEntity::m_rWaveVOfs[0], prev + speed);
+        EXPECT_GE(CEntity::m_rWaveVDir[0], 0.003f);
+        if (prev + speed < 0.5f) {
+            EXPECT_FLOAT_EQ(CEntity::m_rWaveVDir[0], std::fmax(speed * 1.02f, 0.003f));
+        }
+        prev = CEntity::m_rWaveVOfs[0];
+    }
+    EXPECT_TRUE(reachedTop);
+    EXPECT_GE(CEntity::m_rWaveUOfs[1], 0.0f);
+    EXPECT_LE(CEntity::m_rWaveUOfs[1], 1.0f);
+}
+
+}  // namespace

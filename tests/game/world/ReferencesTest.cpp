@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/flow/Pools.h"
+#include "game/world/Building.h"
+#include "game/world/References.h"
+
+namespace {
+
+class References : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CPools::Initialise(); }
+    void SetUp() override { CReferences::Init(); }
+    static int Chain(const CEntity* e) {
+        int n = 0;
+        for (const CReference* r = e->m_pFirstReference; r != nullptr; r = r->m_pNext) ++n;
+        return n;
+    }
+};
+
+TEST_F(References, ClearedOnDeathButNotAfterAssign) {
+    auto* a = new CBuilding();
+    auto* b = new CBuilding();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    CEntityPtr held(a), moved(a);
+    CEntity* raw = a;
+    a->RegisterReference(&raw);
+    a->RegisterReference(&raw);  // once only
+    EXPECT_EQ(Chain(a), 3);
+    moved.Assign(b);
+    EXPECT_EQ(Chain(a), 2);
+    const int freeBefore = CReferences::CountFree();
+    delete a;
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(raw, nullptr);
+    EXPECT_EQ(moved.Get(), b);
+    EXPECT_EQ(CReferences::CountFree(), freeBefore + 2);
+    delete b;
+    EXPECT_EQ(moved.Get(), nullptr);
+}
+
+TEST_F(References, OverwrittenRawPointerIsLeftAloneAndPruned) {
+    auto* a = new CBuilding();
+    auto* other = new CBuilding();
+    CEntity* raw = a;
+    a->RegisterReference(&raw);
+    CEntityPtr kept(a);
+    raw = other;  // overwritten without unregistering
+    a->PruneReferences();
+    EXPECT_EQ(Chain(a), 1);
+    EXPECT_EQ(a->m_pFirstReference->m_ppEntity, reinterpret_cast<CEntity**>(&kept));
+    delete a;
+    EXPECT_EQ(raw, other);
+    EXPECT_EQ(kept.Get(), nullptr);
+    a = nullptr;
+    CEntity* unknown = nullptr;
+    other->CleanUpOldReference(&unknown);  // not registered: nothing
+    delete other;
+}
+
+TEST_F(References, StockGrowsInsteadOfDroppingTheTwelveHundredAndFirst) {
+    auto* a = new CBuilding();
+    const int grownBefore = CReferences::ms_nGrownBlocks;
+    std::vector<std::unique_ptr<CEntityPtr>> holders;
+    for (int i = 0; i < CReferences::kNumRefs + 1; ++i) holders.push_back(std::make_unique<CEntityPtr>(a));
+    EXPECT_EQ(CReferences::ms_nGrownBlocks, grownBefore + (grownBefore == 0 ? 1 : 0));
+    EXPECT_EQ(Chain(a), CReferences::kNumRefs + 1);
+    delete a;
+    for (const auto& h : holders) ASSERT_EQ(h->Get(), nullptr);
+}
+
+TEST(RefCounterTest, CountsAndAnswersWithoutAPool) {
+    RefCounter none;
+    EXPECT_EQ(none.Create("tree"), -1);
+    EXPECT_EQ(none.GetSlotIndex("tree"), -1);
+    EXPECT_EQ(none.GetNumRefs(0), -1);
+    EXPECT_FALSE(none.RemoveRef(0));
+
+    RefCounter c;
+    c.Init(2, "TestRefPool");
+    const int a = c.Create("swing");
+    const int b = c.Create("gate");
+    EXPECT_EQ(c.Create("third"), -1);  // full
+    EXPECT_EQ(c.GetSlotIndex("gate"), b);
+    EXPECT_EQ(c.GetSlotIndex("never"), -1);
+    c.AddRef(a);
+    c.AddRef(a);
+    EXPECT_FALSE(c.RemoveRef(a));
+    EXPECT_TRUE(c.RemoveRef(a));
+    EXPECT_EQ(c.GetNumRefs(a), 0);  // the slot stays
+}
+
+}  // namespace
