@@ -225,7 +225,7 @@ private:
     std::unique_ptr<remote::ScriptedInput> m_script;
     bool m_inputStarted = false;
     uint32_t m_lastRetrace = 0;
-    // Shared with the window thread.
+    // The window thread, and what it shares under m_mutex.
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
