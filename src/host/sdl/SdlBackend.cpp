@@ -142,6 +142,15 @@ private:
             Close();
             return false;
         }
+        // A black picture shown at once: the renderer prepares its drawing
+        // now, before the game starts up (a software renderer compiles code
+        // and allocates with the program's operator new, which the memory
+        // manager's start-up must not see from another thread).
+        {
+            const Framebuffer black;
+            SDL_UpdateTexture(m_texture, nullptr, black.pixels.data(), Framebuffer::kWidth * 4);
+            Draw();
+        }
         if (m_devices) {
             remote::RemoteSdlInit();
             if (m_wide) remote::RemoteSdlSetPictureAspect(16, 9);
