@@ -12,12 +12,13 @@
 #include <ctime>
 #include <vector>
 
-#include "host/Backend.h"
 #include "host/Framebuffer.h"
+#include "host/Host.h"
 #include "host/Settings.h"
 #include "host/Video.h"
 #include "host/gx/GX.h"
 #include "host/gx/sw/SwBackend.h"
+#include "host/gx/sw/SwControls.h"
 
 namespace {
 

@@ -9,11 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
-#include "host/Backend.h"
 #include "host/Disc.h"
+#include "host/Host.h"
 #include "host/OSSystem.h"
 #include "host/Png.h"
 #include "host/Video.h"
@@ -24,7 +25,6 @@ namespace platform {
 namespace {
 
 Options gOptions;
-bool gHeadless = true;
 std::atomic<bool> gShutDown{false};
 std::atomic<int> gExitStatus{0};
 std::vector<std::string> gCommandLine;
@@ -254,17 +254,21 @@ bool Start(const Options& options, std::string* error) {
     if (!MountDisc(options.discDir, error)) return false;
     DVDInit();
 
-    // Before the window opens: a bad script ends the start-up.
-    if (!options.inputScript.empty() && !remote::UseScriptFile(options.inputScript, error)) return false;
+    // Before the window opens: a bad script ends the start-up. The backend
+    // chosen plays it.
+    std::unique_ptr<remote::ScriptPlayer> script;
+    if (!options.inputScript.empty()) {
+        script = std::make_unique<remote::ScriptPlayer>();
+        if (!script->LoadFile(options.inputScript, error)) return false;
+    }
 
-    std::unique_ptr<VideoBackend> backend;
+    std::unique_ptr<HostBackend> backend;
     const bool display = HasDisplay();
-    if (!options.headless && display) backend = CreateSdlBackend(options.settings);
+    if (!options.headless && display) backend = CreateSdlBackend(options.settings, script.get());
     if (!backend) {
-        backend = CreateNullBackend();
+        backend = CreateNullBackend(script.get());
         if (!options.headless) ReportHeadless(!display, options.frames);
     }
-    gHeadless = !backend->ThreadedDiscReads();
     DiscSetThreadedReads(backend->ThreadedDiscReads());
     SetBackend(std::move(backend));
 
@@ -274,8 +278,6 @@ bool Start(const Options& options, std::string* error) {
 }
 
 const Options& CurrentOptions() { return gOptions; }
-
-bool IsHeadless() { return gHeadless; }
 
 int ExitStatus() { return gExitStatus; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Start-up and shutdown of the host platform: the command line, the choice
-// of backend (the SDL window, or headless), the disc root, the console
-// settings and the orderly end of the program.
+// of backend (host/Host.h: the SDL window, or headless), the disc root, the
+// console settings and the orderly end of the program.
 //
 // Options:
 //   --disc DIR          the disc root folder (default: the built sample disc)
@@ -53,13 +53,12 @@ const char* UsageText();
 // --help, 2 for a bad option (with the usage) or a start-up error.
 bool Startup(int argc, char** argv, const char* defaultDisc, int* exitStatus);
 // Starts the platform with the given options (what Startup does after
-// parsing): settings, OS, signals, disc, input script, video backend. False
+// parsing): settings, OS, signals, disc, input script, host backend. False
 // with a message for a start-up error: the disc folder cannot be read, the
 // input script cannot be read or parsed, or the screenshot path can never be
 // written (a folder, or a missing folder).
 bool Start(const Options& options, std::string* error);
 const Options& CurrentOptions();
-bool IsHeadless();
 // The status the program exits with when it ends in order: 0, or 1 once
 // Shutdown could not write the screenshot.
 int ExitStatus();

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/Backend.h"
+#include "host/Host.h"
 #include "host/OSSystem.h"
 #include "host/Platform.h"
 #include "host/Settings.h"
@@ -85,7 +85,7 @@ struct VideoState {
     PicturePool pictures;
     std::shared_ptr<const Framebuffer> lastPicture;  // the last one shown while not blanked
     std::shared_ptr<const Framebuffer> black;        // shown while blanked, made once
-    std::unique_ptr<platform::VideoBackend> backend;
+    std::shared_ptr<platform::HostBackend> backend;
 };
 
 VideoState& State() {
@@ -198,21 +198,22 @@ uint32_t VIGetNextField() { return (VIGetRetraceCount() & 1) ? VI_FIELD_BELOW : 
 
 namespace platform {
 
-VideoBackend* CurrentBackend() {
+std::shared_ptr<HostBackend> CurrentBackend() {
     VideoState& v = State();
     std::lock_guard<std::mutex> lock(v.mutex);
-    return v.backend.get();
+    return v.backend;
 }
 
-void SetBackend(std::unique_ptr<VideoBackend> backend) {
+void SetBackend(std::unique_ptr<HostBackend> backend) {
     VideoState& v = State();
-    std::unique_ptr<VideoBackend> old;
+    std::shared_ptr<HostBackend> old;
     {
         std::lock_guard<std::mutex> lock(v.mutex);
         old = std::move(v.backend);
         v.backend = std::move(backend);
     }
-    // The old backend (its window and thread) closes outside the lock.
+    // The old backend (its window and thread) closes outside the lock, or
+    // later in the hands of its last holder.
     old.reset();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/gx/GX.h"
+#include "host/gx/sw/SwControls.h"
 
 namespace gxtest {
 

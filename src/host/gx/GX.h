@@ -304,16 +304,5 @@ void GXResetForHost();
 // depth (24-bit), 640 × 528 with a row stride of 640.
 const uint32_t* GXHostEfbColor();
 const uint32_t* GXHostEfbDepth();
-// Worker threads used by the rasterizer (1 = on the calling thread). The
-// output is the same for every count.
-void GXHostSetThreads(int count);
-// Specialised pixel loops for one-stage programs (on by default). They give
-// the same pixels as the general loop; tests switch them off to compare.
-void GXHostSetFastPaths(bool on);
-// The rasterizer's 256-bit vector loops, where the processor has them (on
-// by default; the pixels are the same either way). Answers whether they
-// are in use after the call.
-bool GXHostSetWideVectors(bool on);
-// Within those, the 512-bit form (sixteen pixels a step) where the processor
-// has it (on by default; the same pixels). Answers whether it is in use.
-bool GXHostSetVectors512(bool on);
+// (The software rasterizer's own controls, threads, fast paths and vector
+// widths, are in gx/sw/SwControls.h.)

@@ -104,5 +104,3 @@ void GXInvalidateTexAll() { gx::ActiveBackend().InvalidateTextures(); }
 
 const uint32_t* GXHostEfbColor() { return gx::ActiveBackend().Color(); }
 const uint32_t* GXHostEfbDepth() { return gx::ActiveBackend().Depth(); }
-void GXHostSetThreads(int count) { gx::ActiveBackend().SetThreads(count); }
-void GXHostSetFastPaths(bool on) { gx::ActiveBackend().SetFastPaths(on); }

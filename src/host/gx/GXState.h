@@ -3,7 +3,6 @@
 // The GX calls only write these records; a backend reads them when it draws
 // or copies, so another backend can be put behind the same calls.
 #include <cstdint>
-#include <functional>
 
 #include "host/gx/GX.h"
 
@@ -163,28 +162,39 @@ struct Vertex {
     uint8_t texMtx[8];
 };
 
-// What a drawing backend must provide. It reads the records above.
+// What a drawing backend must provide. Every GX call that draws, copies,
+// clears or touches the EFB goes to the active backend through these calls
+// (from the thread that holds the graphics lock); the backend reads the
+// records above. The controls of a particular backend (the software
+// rasterizer's threads, fast paths and vector widths) are its own business
+// and are not part of this interface.
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual void Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) = 0;
+    // A batch of count vertices is about to be sent (GXBegin): a backend may
+    // get ready while its vertices are written.
+    virtual void Expect(uint32_t count) = 0;
+    // Draws count vertices of vertex format fmt, vsize bytes each, as the
+    // command stream holds them (GXEnd, and each draw of a display list).
+    // rewritten: the caller writes its next batch over these bytes.
+    virtual void DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data,
+                            uint32_t count, uint32_t vsize, bool rewritten) = 0;
     virtual void CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t destWidth, uint32_t destHeight,
                           bool clear) = 0;
     virtual void CopyTex(const GXContext& ctx, void* dest, bool clear) = 0;
     virtual void Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) = 0;
     virtual void Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) = 0;
+    // Clears the whole EFB to the copy clear colour and depth.
     virtual void Clear(const GXContext& ctx) = 0;
+    // Texture memory may have changed (GXInvalidateTexAll).
     virtual void InvalidateTextures() = 0;
-    virtual void TexMemoryWritten(const void* begin, const void* end) = 0;
-    virtual void SetThreads(int count) = 0;
-    virtual int Threads() const = 0;
-    // Runs fn(0) .. fn(jobs - 1) on the worker threads and this one.
-    virtual void Parallel(int jobs, const std::function<void(int)>& fn) = 0;
-    virtual void SetFastPaths(bool on) = 0;
+    // The EFB colour and depth planes, 640 × 528 with a row stride of 640.
     virtual const uint32_t* Color() const = 0;
     virtual const uint32_t* Depth() const = 0;
 };
 
+// The backend every GX call goes to: the software rasterizer (gx/sw/), the
+// one backend built.
 Backend& ActiveBackend();
 
 }  // namespace gx

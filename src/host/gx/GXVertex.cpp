@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "host/gx/GXState.h"
-#include "host/gx/sw/SwBackend.h"
 #include "host/gx/VertexDecode.h"
 
 using gx::Ctx;
@@ -256,7 +255,7 @@ uint8_t* ImmGrow(size_t n) {
 
 void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vsize) {
     if (count == 0) return;
-    SoftwareBackend().DrawStream(Ctx(), prim, fmt, data, count, vsize);
+    ActiveBackend().DrawStream(Ctx(), prim, fmt, data, count, vsize, false);
 }
 
 uint32_t RunDisplayList(const uint8_t* p, uint32_t n) {
@@ -383,7 +382,7 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t nverts) {
     gx::g_imm.count = nverts;
     gx::g_imm.vsize = gx::VertexSize(Ctx().cp, fmt & 7u);
     if (gx::g_imm.bytes.size() < size_t(nverts) * gx::g_imm.vsize) gx::g_imm.bytes.resize(size_t(nverts) * gx::g_imm.vsize);
-    gx::SoftwareBackend().Expect(nverts);
+    gx::ActiveBackend().Expect(nverts);
     gx::g_immCursor.cur = gx::g_imm.bytes.data();
     gx::g_immCursor.end = gx::g_immCursor.cur + gx::g_imm.bytes.size();
 }
@@ -398,7 +397,7 @@ void GXEnd() {
     if (vs == 0) return;
     if (size_t(n) * vs > used) n = static_cast<uint32_t>(used / vs);
     if (n == 0) return;
-    gx::SoftwareBackend().DrawStream(Ctx(), gx::g_imm.prim, gx::g_imm.fmt, gx::g_imm.bytes.data(), n, vs, true);
+    gx::ActiveBackend().DrawStream(Ctx(), gx::g_imm.prim, gx::g_imm.fmt, gx::g_imm.bytes.data(), n, vs, true);
 }
 
 void GXCallDisplayList(const void* list, uint32_t nbytes) {

@@ -1,5 +1,6 @@
 #pragma once
-// Vertex decoding shared by immediate drawing and display lists.
+// Vertex decoding shared by immediate drawing and display lists: the
+// command processor's reading of the vertex stream into Vertex records.
 #include <cstdint>
 #include <cstring>
 
@@ -37,16 +38,11 @@ inline DirectRead DirectAttrRead(const CpState& cp, const VtxAttrFmt& fa, uint32
 
 // Bytes of one vertex in vertex format fmt under the current descriptor.
 uint32_t VertexSize(const CpState& cp, uint32_t fmt);
-// Reads count vertices of format fmt (big-endian, as in the command stream).
-void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out);
-// DecodeVertices for formats whose attributes are all direct 32-bit floats
-// (three-component positions, normals without binormal and tangent), byte
-// colours (RGBA8, RGBX8, RGB8) and matrix indices; answers false, having
-// read nothing, for any other format.
-bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out);
-// DecodeVertices one vertex at a time, for every format.
+// Reads count vertices of format fmt (big-endian, as in the command stream),
+// one vertex at a time, for every format. (The software backend has a batch
+// decoder of its own for the usual formats, gx/sw/SwDecode.h.)
 void DecodeGeneral(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out);
-// Decodes and draws count vertices of vsize bytes (VertexSize).
+// Hands count vertices of vsize bytes (VertexSize) to the active backend.
 void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vsize);
 // Runs a display list; answers the bytes left unread (0 when it ran to the end).
 uint32_t RunDisplayList(const uint8_t* data, uint32_t size);

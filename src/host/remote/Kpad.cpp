@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <memory>
 
+#include "host/Host.h"
 #include "host/remote/RemoteHost.h"
 
 namespace remote {
@@ -28,7 +30,7 @@ struct Channel {
 
 struct Host {
     Channel channels[WPAD_MAX_CONTROLLERS];
-    bool scriptClock = false;
+    bool clockSet = false;
     int64_t clockMs = 0;
     int64_t nextSampleMs = 0;
     bool started = false;
@@ -40,11 +42,6 @@ Host& TheHost() {
 }
 
 bool ValidChannel(int32_t chan) { return chan >= 0 && chan < WPAD_MAX_CONTROLLERS; }
-
-int64_t SteadyMs() {
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
 
 float Length(const Vec& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 float Distance(const Vec& a, const Vec& b) { return Length({a.x - b.x, a.y - b.y, a.z - b.z}); }
@@ -122,14 +119,20 @@ void Disconnect(int chan) {
 
 bool IsConnected(int chan) { return ValidChannel(chan) && TheHost().channels[chan].connected; }
 
+int64_t MonotonicMs() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
 int64_t ClockMs() {
+    if (std::shared_ptr<platform::HostBackend> backend = platform::CurrentBackend()) return backend->ClockMs();
     Host& h = TheHost();
-    return h.scriptClock ? h.clockMs : SteadyMs();
+    return h.clockSet ? h.clockMs : MonotonicMs();
 }
 
 void SetClockMs(int64_t ms) {
     Host& h = TheHost();
-    h.scriptClock = true;
+    h.clockSet = true;
     h.clockMs = ms;
 }
 
@@ -158,7 +161,7 @@ void MakeSamplesUntil(int64_t ms) {
     const int64_t keep = static_cast<int64_t>(kQueueLength) * kSampleMs;
     if (ms - h.nextSampleMs > keep) h.nextSampleMs = ms - keep;
     while (h.nextSampleMs <= ms) MakeSample();
-    if (h.scriptClock) h.clockMs = ms;
+    if (h.clockSet) h.clockMs = ms;
 }
 
 bool MotorOn(int chan) { return ValidChannel(chan) && TheHost().channels[chan].motor; }

@@ -1,8 +1,8 @@
 #pragma once
 // The host side of the remote library: what each channel's device holds
 // right now (buttons, stick, pointer, motion), turned into 200 Hz samples
-// for KPADRead. The SDL mapping (RemoteSdl.h) and the scripted backend
-// (RemoteScript.h) write this state; the pad layer only uses Kpad.h.
+// for KPADRead. The SDL devices (host/sdl/RemoteSdl.h) and scripted input
+// files (RemoteScript.h) write this state; the pad layer only uses Kpad.h.
 #include <cstdint>
 
 #include "host/remote/HostFrame.h"

@@ -9,9 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <sstream>
 
+#include "host/Video.h"
 #include "host/remote/RemoteHost.h"
 
 namespace remote {
@@ -184,11 +184,6 @@ bool ReadScriptFile(const std::string& path, std::string* text, std::string* why
     return ok;
 }
 
-std::unique_ptr<ScriptPlayer>& ActiveSlot() {
-    static std::unique_ptr<ScriptPlayer> player;
-    return player;
-}
-
 }  // namespace
 
 bool ScriptPlayer::Load(const std::string& text, std::string* error) {
@@ -304,19 +299,20 @@ void ScriptPlayer::AdvanceTo(int64_t ms) {
     SetClockMs(ms);
 }
 
-bool UseScriptFile(const std::string& path, std::string* error) {
-    auto player = std::make_unique<ScriptPlayer>();
-    if (!player->LoadFile(path, error)) return false;
-    SetClockMs(0);
-    ActiveSlot() = std::move(player);
-    return true;
-}
+ScriptedInput::ScriptedInput(const ScriptPlayer& script) : m_player(script) {}
 
-void ScriptFrame(int64_t frameMs) {
-    if (ActiveSlot()) ActiveSlot()->AdvanceBy(frameMs);
+void ScriptedInput::Frame() {
+    // A script follows the frames shown, not the wall clock, so that a
+    // headless run plays the same however fast the machine is.
+    const uint32_t frame = platform::VideoShownFrames();
+    if (m_started && frame == m_lastFrame) return;
+    const int64_t hz = VIGetTvFormat() == VI_TVFORMAT_PAL ? 50 : 60;
+    const int64_t nowMs = int64_t(frame) * 1000 / hz;
+    const int64_t frameMs = m_started ? nowMs - m_lastMs : 1000 / hz;
+    m_started = true;
+    m_lastFrame = frame;
+    m_lastMs = nowMs;
+    m_player.AdvanceBy(frameMs);
 }
-
-ScriptPlayer* ActiveScript() { return ActiveSlot().get(); }
-void StopScript() { ActiveSlot().reset(); }
 
 }  // namespace remote

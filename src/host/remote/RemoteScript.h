@@ -1,7 +1,8 @@
 #pragma once
-// The null backend's input: a scripted input file of timed changes to the
-// channels' devices, played against the library's clock so that tests and
-// headless runs see exactly the same samples every time.
+// Scripted input: a file of timed changes to the channels' devices, played
+// against the library's clock so that tests and headless runs see exactly
+// the same samples every time. Either backend plays one when given
+// (--input).
 //
 // One change a line: "<time ms> <channel> <command> [arguments]"; "#"
 // starts a comment. Commands:
@@ -65,11 +66,23 @@ private:
     int64_t m_now = 0;
 };
 
-// The null backend: a script chosen at start-up drives the channels, one
-// frame per call (no script: no controller is ever connected).
-bool UseScriptFile(const std::string& path, std::string* error);
-void ScriptFrame(int64_t frameMs);
-ScriptPlayer* ActiveScript();
-void StopScript();
+// A script played as a backend's input (host/Host.h): one step per frame
+// shown, so that a run plays the same however fast the machine is.
+class ScriptedInput {
+public:
+    explicit ScriptedInput(const ScriptPlayer& script);
+    // Advances the script to the frame shown now (VideoShownFrames) at 50
+    // or 60 frames a second, as the console is set; the first call plays
+    // one frame. Further calls within the same frame do nothing.
+    void Frame();
+    // The script's time in ms: the remote library's clock while it plays.
+    int64_t ClockMs() const { return m_player.Now(); }
+
+private:
+    ScriptPlayer m_player;
+    bool m_started = false;
+    uint32_t m_lastFrame = 0;
+    int64_t m_lastMs = 0;
+};
 
 }  // namespace remote

@@ -1,11 +1,12 @@
 // The windowed backend. One thread of its own does all SDL work: it opens
-// the window, shows the pictures handed over at each retrace, and turns
-// window events into the console's requests (closing the window is a
-// power-off, F12 or Home a reset). Input from the window belongs to the
-// controller layer; here events are only pumped.
+// the window, shows the pictures handed over at each retrace, turns window
+// events into the console's requests (closing the window is a power-off,
+// F12 or Home a reset) and hands input events to the SDL remotes
+// (RemoteSdl.h), whose samples the frame loop makes in InputFrame. With a
+// scripted input file the script drives the remotes and the devices are
+// left alone.
 #include <SDL.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -15,10 +16,12 @@
 #include <mutex>
 #include <thread>
 
-#include "host/Backend.h"
+#include "host/Host.h"
 #include "host/OSSystem.h"
-#include "host/remote/RemoteSdl.h"
-#include "host/sdl/SdlEvents.h"
+#include "host/Video.h"
+#include "host/remote/HostFrame.h"
+#include "host/remote/RemoteScript.h"
+#include "host/sdl/RemoteSdl.h"
 
 namespace platform {
 
@@ -26,7 +29,13 @@ namespace {
 
 constexpr const char* kTitle = "Marrowfen";
 
-std::atomic<SdlEventListener> gListener{nullptr};
+// Where the picture lies in the window.
+struct PictureRect {
+    int x;
+    int y;
+    int w;
+    int h;
+};
 
 // The largest rectangle of the given aspect centred in an area.
 PictureRect Letterbox(int areaW, int areaH, bool wide) {
@@ -43,9 +52,12 @@ PictureRect Letterbox(int areaW, int areaH, bool wide) {
     return r;
 }
 
-class SdlBackend final : public VideoBackend {
+class SdlBackend final : public HostBackend {
 public:
-    explicit SdlBackend(const ConsoleSettings& settings) : m_wide(settings.aspectRatio == SC_ASPECT_RATIO_16x9) {}
+    SdlBackend(const ConsoleSettings& settings, const remote::ScriptPlayer* script)
+        : m_wide(settings.aspectRatio == SC_ASPECT_RATIO_16x9), m_devices(script == nullptr) {
+        if (script) m_script = std::make_unique<remote::ScriptedInput>(*script);
+    }
 
     ~SdlBackend() override {
         {
@@ -77,6 +89,17 @@ public:
         m_wake.notify_all();
     }
 
+    void InputFrame() override {
+        if (m_script) return m_script->Frame();
+        // The devices' state once per retrace.
+        const uint32_t retrace = VIGetRetraceCount();
+        if (m_inputStarted && retrace == m_lastRetrace) return;
+        m_inputStarted = true;
+        m_lastRetrace = retrace;
+        remote::RemoteSdlFrame(ClockMs());
+    }
+
+    int64_t ClockMs() const override { return m_script ? m_script->ClockMs() : remote::MonotonicMs(); }
     bool ThreadedDiscReads() const override { return true; }
     const char* Name() const override { return "sdl"; }
 
@@ -119,13 +142,24 @@ private:
             Close();
             return false;
         }
-        remote::RemoteSdlInit();
-        if (m_wide) remote::RemoteSdlSetPictureAspect(16, 9);
+        // A black picture shown at once: the renderer prepares its drawing
+        // now, before the game starts up (a software renderer compiles code
+        // and allocates with the program's operator new, which the memory
+        // manager's start-up must not see from another thread).
+        {
+            const Framebuffer black;
+            SDL_UpdateTexture(m_texture, nullptr, black.pixels.data(), Framebuffer::kWidth * 4);
+            Draw();
+        }
+        if (m_devices) {
+            remote::RemoteSdlInit();
+            if (m_wide) remote::RemoteSdlSetPictureAspect(16, 9);
+        }
         return true;
     }
 
     void Close() {
-        remote::RemoteSdlShutdown();
+        if (m_devices) remote::RemoteSdlShutdown();
         if (m_texture) SDL_DestroyTexture(m_texture);
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
         if (m_window) SDL_DestroyWindow(m_window);
@@ -146,15 +180,9 @@ private:
             } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 m_redraw = true;
             }
-            remote::RemoteSdlHandleEvent(e);
-            if (SdlEventListener listener = gListener.load()) {
-                int w = 0;
-                int h = 0;
-                SDL_GetWindowSize(m_window, &w, &h);
-                listener(e, Letterbox(w, h, m_wide));
-            }
+            if (m_devices) remote::RemoteSdlHandleEvent(e);
         }
-        remote::RemoteSdlService();
+        if (m_devices) remote::RemoteSdlService();
     }
 
     // Draws the picture as large as the window allows at 4:3 or 16:9, with
@@ -201,6 +229,12 @@ private:
     }
 
     const bool m_wide;
+    const bool m_devices;  // the keyboard, mouse and controllers drive the remotes (no script)
+    // Input of the thread that reads the pads.
+    std::unique_ptr<remote::ScriptedInput> m_script;
+    bool m_inputStarted = false;
+    uint32_t m_lastRetrace = 0;
+    // The window thread, and what it shares under m_mutex.
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -216,10 +250,8 @@ private:
 
 }  // namespace
 
-SdlEventListener SetSdlEventListener(SdlEventListener listener) { return gListener.exchange(listener); }
-
-std::unique_ptr<VideoBackend> CreateSdlBackend(const ConsoleSettings& settings) {
-    auto backend = std::make_unique<SdlBackend>(settings);
+std::unique_ptr<HostBackend> CreateSdlBackend(const ConsoleSettings& settings, const remote::ScriptPlayer* script) {
+    auto backend = std::make_unique<SdlBackend>(settings, script);
     if (!backend->Open()) return nullptr;
     return backend;
 }

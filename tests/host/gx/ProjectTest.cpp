@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/GXTestUtil.h"
+#include "host/gx/sw/SwControls.h"
 #include "host/gx/sw/SwSetUp.h"
 
 namespace {

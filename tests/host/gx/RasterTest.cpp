@@ -6,6 +6,7 @@
 
 #include "support/GXTestUtil.h"
 #include "host/gx/sw/SwBackend.h"
+#include "host/gx/sw/SwControls.h"
 
 using namespace gxtest;
 

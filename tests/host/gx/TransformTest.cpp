@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/GXTestUtil.h"
+#include "host/gx/sw/SwControls.h"
 
 using namespace gxtest;
 

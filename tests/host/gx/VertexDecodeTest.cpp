@@ -8,6 +8,7 @@
 
 #include "support/GXTestUtil.h"
 #include "host/gx/VertexDecode.h"
+#include "host/gx/sw/SwDecode.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "support/GXTestUtil.h"
+#include "host/gx/sw/SwControls.h"
 
 using namespace gxtest;
 

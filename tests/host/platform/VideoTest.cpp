@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/Backend.h"
+#include "host/Host.h"
 #include "host/OSSystem.h"
 #include "host/Settings.h"
 #include "host/Video.h"
@@ -67,9 +67,11 @@ TEST(Video, HeadlessRetracesShowTheFlushedPictureAndEndAtTheFrameLimit) {
 }
 
 // Keeps every picture it is given, as a slow window would.
-class KeepingBackend final : public platform::VideoBackend {
+class KeepingBackend final : public platform::HostBackend {
 public:
     void Present(std::shared_ptr<const platform::Framebuffer> picture) override { kept.push_back(std::move(picture)); }
+    void InputFrame() override {}
+    int64_t ClockMs() const override { return 0; }
     bool ThreadedDiscReads() const override { return false; }
     const char* Name() const override { return "keeping"; }
     std::vector<std::shared_ptr<const platform::Framebuffer>> kept;

@@ -14,9 +14,10 @@
 #endif
 
 #include "host/Panic.h"
+#include "host/gx/sw/SwControls.h"
+#include "host/gx/sw/SwDecode.h"
 #include "host/gx/sw/SwPrefetch.h"
 #include "host/gx/TexCodec.h"
-#include "host/gx/VertexDecode.h"
 
 namespace gx {
 
@@ -26,6 +27,13 @@ SwBackend& SoftwareBackend() {
 }
 
 Backend& ActiveBackend() { return SoftwareBackend(); }
+
+}  // namespace gx
+
+void GXHostSetThreads(int count) { gx::SoftwareBackend().SetThreads(count); }
+void GXHostSetFastPaths(bool on) { gx::SoftwareBackend().SetFastPaths(on); }
+
+namespace gx {
 
 namespace {
 

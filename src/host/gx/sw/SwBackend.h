@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/gx/GXState.h"
-#include "host/gx/TexCache.h"
+#include "host/gx/sw/TexCache.h"
 
 namespace gx {
 
@@ -127,7 +127,8 @@ struct ViewParams;
 // The software backend's thread count unless set: the number of processors
 // this process may run on (its affinity mask).
 int DefaultThreadCount();
-// The backend all drawing goes to (ActiveBackend() is this one).
+// The one software backend (ActiveBackend() is this one); its controls for
+// tests and benchmarks are in SwControls.h.
 SwBackend& SoftwareBackend();
 
 // Batches of this many vertices or more are transformed and set up on all
@@ -138,12 +139,11 @@ class SwBackend final : public Backend {
 public:
     SwBackend();
     ~SwBackend() override;
-    void Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) override;
-    // Draws count vertices of format fmt as the command stream holds them
-    // (vsize bytes each): decoded, transformed and set up a slice at a time.
-    // rewritten: the caller writes its next batch over these bytes.
+    // Draws count decoded vertices.
+    void Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count);
+    // Decoded, transformed and set up a slice at a time.
     void DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
-                    uint32_t vsize, bool rewritten = false);
+                    uint32_t vsize, bool rewritten) override;
     void CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) override;
     void CopyTex(const GXContext& ctx, void* dest, bool clear) override;
     void Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) override;
@@ -153,16 +153,17 @@ public:
         cache_.InvalidateAll();
         ++texEpoch_;
     }
-    void TexMemoryWritten(const void* b, const void* e) override {
+    // Texture memory in [b, e) was written (a copy out of the EFB).
+    void TexMemoryWritten(const void* b, const void* e) {
         cache_.MemoryWritten(b, e);
         ++texEpoch_;
     }
-    void SetThreads(int count) override;
-    // A batch of count vertices is coming: sleeping workers are woken now,
-    // while its vertices are sent, if it will use them.
-    void Expect(uint32_t count);
-    int Threads() const override { return threads_; }
-    void Parallel(int jobs, const std::function<void(int)>& fn) override { RunParallel(jobs, fn); }
+    // Worker threads (1: draws run on the caller's thread alone).
+    void SetThreads(int count);
+    // Sleeping workers are woken now, while the batch's vertices are sent,
+    // if it will use them.
+    void Expect(uint32_t count) override;
+    int Threads() const { return threads_; }
     const uint32_t* Color() const override { return color_.get(); }
     const uint32_t* Depth() const override { return depth_.get(); }
 
@@ -234,7 +235,7 @@ private:
 
 public:
     // Host switch for tests: the fast loops must match the general one.
-    void SetFastPaths(bool on) override {
+    void SetFastPaths(bool on) {
         allowFast_ = on;
         ds_.generation = 0;
     }

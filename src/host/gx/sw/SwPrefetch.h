@@ -4,11 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/gx/sw/CpuFeatures.h"
 #include "host/gx/sw/SwBackend.h"
-
-#if defined(__x86_64__)
-#include <cpuid.h>
-#endif
 
 namespace gx {
 
@@ -20,24 +17,11 @@ inline void Fetch(const void* p) {
 #endif
 }
 
-// Whether the processor fetches lines for writing (PREFETCHW).
-inline bool CanFetchForWrite() {
-#if defined(__x86_64__)
-    static const bool ok = [] {
-        unsigned a, b, c, d;
-        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && ((c >> 8) & 1u);
-    }();
-    return ok;
-#else
-    return false;
-#endif
-}
-
 // A line about to be written, fetched ahead with the right to write it:
 // where another core read it last, the store would otherwise wait for it.
 inline void FetchForWrite(const void* p) {
 #if defined(__x86_64__)
-    if (CanFetchForWrite()) {
+    if (Cpu().prefetchw) {
         asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
         return;
     }
@@ -63,11 +47,7 @@ inline void PrefetchTri(const Tri& t, int nv) {
 // them back from the other cores one store miss at a time.
 inline void FlushLines(const uint8_t* b, const uint8_t* e) {
 #if defined(__x86_64__)
-    static const bool ok = [] {
-        unsigned a, bx, c, d;
-        return __get_cpuid_count(7, 0, &a, &bx, &c, &d) && ((bx >> 23) & 1u);  // CLFLUSHOPT
-    }();
-    if (!ok) return;
+    if (!Cpu().clflushopt) return;
     // One address in each line of [b, e), none outside it.
     for (const uint8_t* p = b; p < e; p += 64 - (reinterpret_cast<uintptr_t>(p) & 63))
         asm volatile("clflushopt %0" : : "m"(*p) : "memory");

@@ -6,7 +6,8 @@
 
 #include <atomic>
 
-#include "host/gx/GX.h"
+#include "host/gx/sw/CpuFeatures.h"
+#include "host/gx/sw/SwControls.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -19,8 +20,7 @@ namespace {
 
 bool CpuHasAvx2() {
 #ifdef GX_WIDE_VECTORS
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return Cpu().avx2;
 #else
     return false;
 #endif
@@ -28,8 +28,7 @@ bool CpuHasAvx2() {
 
 bool CpuHasAvx512() {
 #ifdef GX_WIDE_VECTORS
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return Cpu().avx512;
 #else
     return false;
 #endif

@@ -1,4 +1,4 @@
-#include "host/remote/RemoteSdl.h"
+#include "host/sdl/RemoteSdl.h"
 
 #include <SDL.h>
 
@@ -351,7 +351,7 @@ void RemoteSdlShutdown() {
     UpdatePresence(s);
 }
 
-void RemoteSdlFrame() {
+void RemoteSdlFrame(int64_t nowMs) {
     SdlState& s = State();
     {
         std::lock_guard<std::mutex> guard(s.lock);
@@ -388,7 +388,7 @@ void RemoteSdlFrame() {
             s.motor[p] = MotorOn(p);
         }
     }
-    MakeSamplesUntil(ClockMs());
+    MakeSamplesUntil(nowMs);
 }
 
 }  // namespace remote

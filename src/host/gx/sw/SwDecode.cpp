@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "host/gx/VertexDecode.h"
+#include "host/gx/sw/SwDecode.h"
 
+#include "host/gx/VertexDecode.h"
 #include "host/gx/sw/SwSpanAvx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)

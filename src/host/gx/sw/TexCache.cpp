@@ -1,4 +1,4 @@
-#include "host/gx/TexCache.h"
+#include "host/gx/sw/TexCache.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,9 +6,14 @@
 // with the first controller; channel 1 is the second controller. Controllers
 // come and go with hot-plugging, and so do the channels' connections.
 //
+// The SDL backend (host/Host.h) uses these: its window thread offers the
+// events, its InputFrame makes the frame's samples.
+//
 // Thread use: the first four calls belong to the thread that runs the SDL
-// event loop; RemoteSdlFrame belongs to the game's frame loop. They share
-// state under a lock.
+// event loop; RemoteSdlFrame belongs to the thread that reads the pads.
+// They share state under a lock.
+#include <cstdint>
+
 union SDL_Event;
 
 namespace remote {
@@ -35,7 +40,7 @@ void RemoteSdlSetPictureAspect(int width, int height);
 bool PointerFromWindow(int x, int y, int windowWidth, int windowHeight, float aspect, float* px, float* py);
 
 // Once a frame, before the pads are read: brings the devices up to date and
-// makes the samples due.
-void RemoteSdlFrame();
+// makes the samples due up to nowMs (the remote library's clock).
+void RemoteSdlFrame(int64_t nowMs);
 
 }  // namespace remote

@@ -1,0 +1,18 @@
+#pragma once
+// The software rasterizer's own controls, for tests and benchmarks. None of
+// them changes a pixel: each compares or measures the rasterizer's paths.
+// Called between draws, from the thread that draws.
+
+// Worker threads used by the rasterizer (1 = on the calling thread). The
+// default is one per processor the process may run on.
+void GXHostSetThreads(int count);
+// Specialised pixel loops for one-stage programs (on by default). They give
+// the same pixels as the general loop; tests switch them off to compare.
+void GXHostSetFastPaths(bool on);
+// The rasterizer's 256-bit vector loops, where the processor has them (on
+// by default; the pixels are the same either way). Answers whether they
+// are in use after the call.
+bool GXHostSetWideVectors(bool on);
+// Within those, the 512-bit form (sixteen pixels a step) where the processor
+// has it (on by default; the same pixels). Answers whether it is in use.
+bool GXHostSetVectors512(bool on);

@@ -1,0 +1,246 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "host/remote/Kpad.h"
+#include "host/remote/MotionSynth.h"
+#include "host/remote/RemoteHost.h"
+#include "host/sdl/RemoteSdl.h"
+
+namespace {
+
+using remote::MotionKind;
+
+// The SDL mapping fed with made-up events, as the window's event loop would
+// pass them, and read back as the remote library's samples.
+class SdlRemote : public ::testing::Test {
+protected:
+    void SetUp() override { Restart(); }
+    void TearDown() override {
+        remote::RemoteSdlShutdown();
+        remote::ResetHost();
+    }
+    // Channel 0 as at start-up: the keyboard attached, nothing held.
+    void Restart() {
+        remote::ResetHost();
+        remote::RemoteSdlShutdown();
+        remote::SetClockMs(0);
+        remote::RemoteSdlAttachKeyboard();
+        remote::RemoteSdlFrame(remote::ClockMs());
+        KPADStatus first[16];
+        KPADRead(0, first, 16);  // the sample of the connection, at rest
+        samples.clear();
+    }
+    static void Key(SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        EXPECT_TRUE(remote::RemoteSdlHandleEvent(e)) << SDL_GetKeyName(key);
+    }
+    // One 20 ms frame; its samples are added to `samples`, oldest first, and
+    // the newest is answered.
+    KPADStatus Frame() {
+        remote::SetClockMs(remote::ClockMs() + 20);
+        remote::RemoteSdlFrame(remote::ClockMs());
+        KPADStatus s[16];
+        const int n = KPADRead(0, s, 16);
+        EXPECT_GT(n, 0);
+        for (int i = n - 1; i >= 0; --i) samples.push_back(s[i]);
+        return n > 0 ? s[0] : KPADStatus{};
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    std::vector<KPADStatus> samples;
+};
+
+TEST_F(SdlRemote, KeysAreTheRemoteButtonsAndTheStick) {
+    EXPECT_TRUE(remote::IsConnected(0)) << "the keyboard is channel 0's remote";
+    const struct {
+        SDL_Keycode key;
+        uint32_t bit;
+    } cases[] = {
+        {SDLK_SPACE, WPAD_BUTTON_A},      {SDLK_z, WPAD_BUTTON_Z},         {SDLK_LSHIFT, WPAD_BUTTON_Z},
+        {SDLK_RSHIFT, WPAD_BUTTON_Z},     {SDLK_c, WPAD_BUTTON_C},         {SDLK_1, WPAD_BUTTON_1},
+        {SDLK_2, WPAD_BUTTON_2},          {SDLK_RETURN, WPAD_BUTTON_PLUS}, {SDLK_KP_ENTER, WPAD_BUTTON_PLUS},
+        {SDLK_BACKSPACE, WPAD_BUTTON_MINUS}, {SDLK_ESCAPE, WPAD_BUTTON_HOME}, {SDLK_h, WPAD_BUTTON_HOME},
+        {SDLK_i, WPAD_BUTTON_UP},         {SDLK_k, WPAD_BUTTON_DOWN},      {SDLK_j, WPAD_BUTTON_LEFT},
+        {SDLK_l, WPAD_BUTTON_RIGHT},
+    };
+    for (const auto& c : cases) {
+        Key(c.key, true);
+        EXPECT_EQ(Frame().hold, c.bit) << SDL_GetKeyName(c.key);
+        Key(c.key, false);
+        EXPECT_EQ(Frame().hold, 0u) << SDL_GetKeyName(c.key);
+    }
+    // A key that is no input of the remotes.
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    other.key.keysym.sym = SDLK_g;
+    EXPECT_FALSE(remote::RemoteSdlHandleEvent(other));
+
+    // The stick: WASD and the arrow keys, a full diagonal for two at once.
+    const struct {
+        SDL_Keycode a, b;
+        float x, y;
+    } sticks[] = {
+        {SDLK_a, SDLK_a, -1.0f, 0.0f},   {SDLK_RIGHT, SDLK_RIGHT, 1.0f, 0.0f},
+        {SDLK_s, SDLK_DOWN, 0.0f, -1.0f}, {SDLK_d, SDLK_w, std::sqrt(0.5f), std::sqrt(0.5f)},
+    };
+    for (const auto& c : sticks) {
+        Key(c.a, true);
+        Key(c.b, true);
+        const KPADStatus s = Frame();
+        EXPECT_NEAR(s.fs.stick.x, c.x, 1e-6f) << SDL_GetKeyName(c.a);
+        EXPECT_NEAR(s.fs.stick.y, c.y, 1e-6f) << SDL_GetKeyName(c.a);
+        Key(c.a, false);
+        Key(c.b, false);
+    }
+    // Losing the focus lets go of everything.
+    Key(SDLK_w, true);
+    Key(SDLK_SPACE, true);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_FALSE(remote::RemoteSdlHandleEvent(focus));
+    const KPADStatus s = Frame();
+    EXPECT_EQ(s.fs.stick.y, 0.0f);
+    EXPECT_EQ(s.hold, 0u);
+}
+
+TEST_F(SdlRemote, ATapWithinOneFrameStillCounts) {
+    Frame();
+    Key(SDLK_SPACE, true);
+    Key(SDLK_SPACE, false);
+    const KPADStatus pushed = Frame();
+    EXPECT_EQ(pushed.hold, uint32_t(WPAD_BUTTON_A));
+    const KPADStatus next = Frame();
+    EXPECT_EQ(next.hold, 0u);
+}
+
+TEST_F(SdlRemote, MouseButtonsAreAAndB) {
+    const struct {
+        uint8_t button;
+        uint32_t bit;
+    } cases[] = {{SDL_BUTTON_LEFT, WPAD_BUTTON_A}, {SDL_BUTTON_RIGHT, WPAD_BUTTON_B}};
+    for (const auto& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = c.button;
+        EXPECT_TRUE(remote::RemoteSdlHandleEvent(e));
+        EXPECT_EQ(Frame().hold, c.bit);
+        e.type = SDL_MOUSEBUTTONUP;
+        EXPECT_TRUE(remote::RemoteSdlHandleEvent(e));
+        EXPECT_EQ(Frame().hold, 0u);
+    }
+    SDL_Event middle{};
+    middle.type = SDL_MOUSEBUTTONDOWN;
+    middle.button.button = SDL_BUTTON_MIDDLE;
+    EXPECT_FALSE(remote::RemoteSdlHandleEvent(middle));
+}
+
+// The samples of a synthesised motion from rest, as the library makes them.
+std::vector<Vec> Reference(MotionKind kind, bool shake, size_t count) {
+    remote::MotionSynth synth;
+    if (shake)
+        synth.SetShaking(true);
+    else
+        synth.Play(kind);
+    std::vector<Vec> out;
+    for (size_t i = 0; i < count; ++i) out.push_back(synth.NextSample());
+    return out;
+}
+
+void ExpectSamples(const std::vector<Vec>& got, const std::vector<Vec>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    bool moved = false;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y && got[i].z == want[i].z)
+            << what << ", sample " << i;
+        moved = moved || want[i].x != remote::MotionSynth::kRest.x || want[i].y != remote::MotionSynth::kRest.y ||
+                want[i].z != remote::MotionSynth::kRest.z;
+    }
+    EXPECT_TRUE(moved) << what;
+}
+
+// One key a motion kind (the pad layer's gesture tests check that each kind
+// completes its move); with Ctrl the motion is the nunchuk's.
+TEST_F(SdlRemote, MotionKeysPlayTheirMotions) {
+    const struct {
+        SDL_Keycode key;
+        MotionKind kind;
+    } cases[] = {
+        {SDLK_q, MotionKind::kSwingLeft}, {SDLK_e, MotionKind::kSwingRight}, {SDLK_r, MotionKind::kSwingUp},
+        {SDLK_f, MotionKind::kSwingDown}, {SDLK_v, MotionKind::kArcDown},    {SDLK_t, MotionKind::kThrust},
+        {SDLK_o, MotionKind::kLift},      {SDLK_b, MotionKind::kStabDown},   {SDLK_u, MotionKind::kStab},
+        {SDLK_n, MotionKind::kTwistCcw},  {SDLK_m, MotionKind::kTwistCw},
+    };
+    for (const bool nunchuk : {false, true}) {
+        for (const auto& c : cases) {
+            Restart();
+            Key(c.key, true, nunchuk ? KMOD_LCTRL : KMOD_NONE);
+            Key(c.key, false, nunchuk ? KMOD_LCTRL : KMOD_NONE);
+            Frames(50);  // a second: every motion is over
+            std::vector<Vec> remoteAcc, nunchukAcc;
+            for (const KPADStatus& s : samples) {
+                remoteAcc.push_back(s.acc);
+                nunchukAcc.push_back(s.fs.acc);
+            }
+            const char* name = SDL_GetKeyName(c.key);
+            ExpectSamples(nunchuk ? nunchukAcc : remoteAcc, Reference(c.kind, false, samples.size()), name);
+            for (const Vec& v : nunchuk ? remoteAcc : nunchukAcc)
+                EXPECT_TRUE(v.x == 0.0f && v.y == -1.0f && v.z == 0.0f) << name << ": the other device stays at rest";
+        }
+    }
+}
+
+TEST_F(SdlRemote, HoldingXShakes) {
+    Key(SDLK_x, true);
+    Frames(10);
+    std::vector<Vec> acc;
+    for (const KPADStatus& s : samples) acc.push_back(s.acc);
+    ExpectSamples(acc, Reference(MotionKind::kCount, true, acc.size()), "x");
+    EXPECT_TRUE(remote::DeviceOf(0).remoteMotion.IsShaking());
+    EXPECT_FALSE(remote::DeviceOf(0).nunchukMotion.IsShaking());
+    Key(SDLK_x, false);
+    Frame();
+    EXPECT_FALSE(remote::DeviceOf(0).remoteMotion.IsShaking());
+    Key(SDLK_x, true, KMOD_LCTRL);
+    Frame();
+    EXPECT_TRUE(remote::DeviceOf(0).nunchukMotion.IsShaking());
+    EXPECT_FALSE(remote::DeviceOf(0).remoteMotion.IsShaking());
+    Key(SDLK_x, false, KMOD_LCTRL);
+    Frame();
+    EXPECT_FALSE(remote::DeviceOf(0).nunchukMotion.IsShaking());
+}
+
+TEST(MousePointer, MapsOntoThePictureNotTheBars) {
+    const struct {
+        int x, y, w, h;
+        float aspect;
+        bool inside;
+        float px, py;
+    } cases[] = {
+        {639, 479, 1280, 960, 4.0f / 3.0f, true, 0.0f, 0.0f},       // centre of a 4:3 window
+        {0, 0, 1280, 960, 4.0f / 3.0f, true, -1.0f, -1.0f},         // top-left corner
+        {1279, 959, 1280, 960, 4.0f / 3.0f, true, 1.0f, 1.0f},
+        {100, 360, 1280, 720, 4.0f / 3.0f, false, 0, 0},            // on the bar of a wide window
+        {160, 360, 1280, 720, 4.0f / 3.0f, true, -1.0f, 0.0f},      // picture starts at 160
+        {640, 10, 1280, 1280, 16.0f / 9.0f, false, 0, 0},           // above a 16:9 picture
+        {10, 10, 0, 0, 4.0f / 3.0f, false, 0, 0},                   // no window size
+    };
+    for (const auto& c : cases) {
+        float px = 0.0f;
+        float py = 0.0f;
+        EXPECT_EQ(remote::PointerFromWindow(c.x, c.y, c.w, c.h, c.aspect, &px, &py), c.inside) << c.x << "," << c.y;
+        if (c.inside) {
+            EXPECT_NEAR(px, c.px, 0.01f) << c.x << "," << c.y;
+            EXPECT_NEAR(py, c.py, 0.01f) << c.x << "," << c.y;
+        }
+    }
+}
+
+}  // namespace
