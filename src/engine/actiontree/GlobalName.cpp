@@ -2,6 +2,13 @@
 
 #include "base/CallLog.h"
 
+#define GLOBAL_NAME_DEFINE(member, text) ActionTreeName GlobalName::member;
+GLOBAL_NAME_LIST(GLOBAL_NAME_DEFINE)
+#undef GLOBAL_NAME_DEFINE
+
 void GlobalNameInit() {
     calllog::Call("GlobalNameInit");
+#define GLOBAL_NAME_SET(member, text) GlobalName::member.SetString(text);
+    GLOBAL_NAME_LIST(GLOBAL_NAME_SET)
+#undef GLOBAL_NAME_SET
 }
