@@ -69,6 +69,7 @@ const ActionTreeCatalogues& GetActionTreeCatalogues() { return sCatalogues; }
 
 void Track::Init() {
     CMemIdScope memId(33);
+    m_TrackRegistry.DegisterTrackFactorys();
     m_TrackRegistry.Init();
     if (sCatalogues.tracks) m_TrackRegistry.RegisterTable(sCatalogues.tracks());
     if (sCatalogues.registerTuning) sCatalogues.registerTuning(m_TrackRegistry);
@@ -76,6 +77,7 @@ void Track::Init() {
 
 void Condition::Init() {
     CMemIdScope memId(33);
+    m_ConditionRegistry.DegisterTrackFactorys();
     m_ConditionRegistry.Init();
     if (sCatalogues.conditions) m_ConditionRegistry.RegisterTable(sCatalogues.conditions());
 }
