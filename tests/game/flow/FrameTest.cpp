@@ -8,6 +8,7 @@
 #include "base/CallLog.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
+#include "game/flow/LoadingScreen.h"
 #include "game/flow/RenderGame.h"
 #include "game/flow/Settings.h"
 #include "base/Timer.h"
@@ -292,3 +293,19 @@ TEST_F(PropHierarchies, MissingFileMeansNoPropHierarchies) {
 }
 
 }  // namespace
+
+TEST(LoadingScreenLoadingFile, ShowsTheFileNameOnlyWhileASplashScreenIsUp) {
+    const bool was = calllog::Enabled();
+    calllog::Enable(true);
+    DestroySplashScreen();
+    calllog::Take();
+    LoadingScreenLoadingFile("Act/Weapons/Bat.cat");
+    EXPECT_TRUE(calllog::Take().empty());
+    LoadSplash("splash");
+    calllog::Take();
+    LoadingScreenLoadingFile("Act/Weapons/Bat.cat");
+    EXPECT_EQ(calllog::Take(), std::vector<std::string>{"LoadingScreen(Loading the Game, Loading Bat.cat, null)"});
+    DestroySplashScreen();
+    calllog::Take();
+    calllog::Enable(was);
+}
