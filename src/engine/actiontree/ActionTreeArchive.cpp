@@ -67,6 +67,7 @@ uint32_t ReadArchive(int handle, uint32_t offset, uint8_t* out, uint32_t n) {
 }  // namespace
 
 void SetActionTreeLoaderHooks(const ActionTreeLoaderHooks& hooks) { sHooks = hooks; }
+const ActionTreeLoaderHooks& GetActionTreeLoaderHooks() { return sHooks; }
 
 namespace ActionTreeArchive {
 
@@ -366,7 +367,10 @@ void ActionNodeFileReference::ReadFile() {
     if (!JoinPath(m_FileRecord, path)) return;
     if (m_bInclude != 0) {
         ActionNode* tree = Load(path, this, &m_FileRecord);
-        if (tree != nullptr) AdoptTree(this, tree);
+        if (tree != nullptr) {
+            if (sHooks.recordStaticTree) sHooks.recordStaticTree(m_FileRecord.m_FileName.GetString(), tree, true);
+            AdoptTree(this, tree);
+        }
         return;
     }
 
@@ -398,6 +402,7 @@ void ActionNodeFileReference::ReadFile() {
         bank->AddChildActionNode(holder);
         holder->AddParentRef(bank, int(bank->GetName().m_Value));
         ActionNode* tree = Load(path, holder, &holder->m_FileRecord);
+        if (sHooks.recordStaticTree) sHooks.recordStaticTree(fileName, tree, true);
         if (tree != nullptr) AdoptTree(holder, tree);
     }
     holder->AddParentRef(m_pParent, m_CurrentVirtualID);
@@ -427,6 +432,7 @@ void ActionNodeFileReference::Delete() {
         return;
     }
     if (m_bInclude != 0) {
+        if (sHooks.removeStaticTree) sHooks.removeStaticTree(target);
         delete target;
     } else if (ActionNodeMultiParentReference* holder = HolderOf(target)) {
         holder->ReleaseParentRef(m_pParent);

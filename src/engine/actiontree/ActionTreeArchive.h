@@ -14,8 +14,14 @@ struct ActionTreeLoaderHooks {
     // The shared work buffer that holds the trees being built; null (or no
     // hook) makes every file use a heap block.
     uint8_t* (*workBuffer)() = nullptr;
+    // The script runtime's register of loaded trees: always-loaded trees
+    // (fromReference false) and files loaded by file references (true; a
+    // failed shared load is recorded with a null tree).
+    void (*recordStaticTree)(const char* name, class ActionNode* tree, bool fromReference) = nullptr;
+    void (*removeStaticTree)(class ActionNode* tree) = nullptr;
 };
 void SetActionTreeLoaderHooks(const ActionTreeLoaderHooks& hooks);
+const ActionTreeLoaderHooks& GetActionTreeLoaderHooks();
 
 namespace ActionTreeArchive {
 

@@ -104,6 +104,10 @@ void ArchiveFileRecord::Init() { ActionTreeArchive::ReadDirectory(); }
 
 void ActionNode::InitStaticActionTrees() {
     ActionTreeArchive::OpenStaticBlock();
-    for (const char* const* name = ActionTreeArchive::StaticActionTrees; *name != nullptr; ++name) Load(*name, nullptr, nullptr);
+    const ActionTreeLoaderHooks& hooks = GetActionTreeLoaderHooks();
+    for (const char* const* name = ActionTreeArchive::StaticActionTrees; *name != nullptr; ++name) {
+        ActionNode* tree = Load(*name, nullptr, nullptr);
+        if (tree != nullptr && hooks.recordStaticTree) hooks.recordStaticTree(*name, tree, false);
+    }
     ActionTreeArchive::CloseStaticBlock();
 }

@@ -82,7 +82,8 @@ void InstallEngineHooks() {
     InstallActionTreeCatalogues();
     // interim(game/streaming): streamed prop trees are not served yet; their
     // names are looked up in the action-tree archive like any other tree.
-    SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, nullptr, &ActionTreeWorkBuffer});
+    // interim(game/script): no script runtime keeps a register of loaded trees.
+    SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, nullptr, &ActionTreeWorkBuffer, nullptr, nullptr});
     SetRenderHooks({&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason});
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;

@@ -53,6 +53,11 @@ std::vector<uint8_t> g_DoorImage;
 
 void NoteLoading(const char* path) { g_Loaded.emplace_back(path); }
 
+std::vector<std::string> g_Recorded;
+void NoteRecord(const char* name, ActionNode* tree, bool fromReference) {
+    g_Recorded.push_back(std::string(name) + (tree ? "" : " (failed)") + (fromReference ? " ref" : ""));
+}
+
 bool StreamDoor(const char* baseName) {
     if (std::string(baseName) != "Door") return false;
     ActionNode::LoadFromMemory(int(g_DoorImage.size()), g_DoorImage.data(), nullptr);
@@ -64,8 +69,9 @@ protected:
     void SetUp() override {
         EnsureRegistries();
         g_Loaded.clear();
+        g_Recorded.clear();
         g_DoorImage = Members()[4].bytes;
-        SetActionTreeLoaderHooks({&NoteLoading, &StreamDoor, nullptr});
+        SetActionTreeLoaderHooks({&NoteLoading, &StreamDoor, nullptr, &NoteRecord, nullptr});
         // The start-up without the always-loaded trees.
         auto* root = new ActionNodeBank;
         root->m_Name.SetString("Global");
@@ -97,6 +103,7 @@ TEST_F(Archive, LoadAppendsUnderTheRootAndResolvesIncludedAndSharedFiles) {
     EXPECT_EQ(ActionNode::Find("/Global/Player", nullptr), player);
     EXPECT_EQ(ActionNode::m_CurrentVirtualID, int32_t(ActionTreeName("Player").m_Value));
     EXPECT_EQ(g_Loaded, (std::vector<std::string>{"Act/Player.cat", "Act/Weapons/Inc.cat", "Act/Weapons/Bat.cat"}));
+    EXPECT_EQ(g_Recorded, (std::vector<std::string>{"Inc.act ref", "Bat.act ref"}));
 
     // The include: a private copy whose parent is the reference.
     ActionNode* moves = ActionNode::Find("/Global/Player/Moves", nullptr);
@@ -180,6 +187,8 @@ TEST_F(Archive, StartUpLoadsTheAlwaysLoadedTreesThatArePresent) {
     EXPECT_EQ(ActionNode::m_Root->GetChild(0)->GetName(), ActionTreeName("Player"));
     EXPECT_EQ(ActionNode::m_Root->GetChild(1)->GetName(), ActionTreeName("Bat.act"));
     EXPECT_EQ(ActionNode::m_Root->GetChild(2)->GetName(), ActionTreeName("BatTree"));
+    EXPECT_EQ(g_Recorded, (std::vector<std::string>{"Inc.act ref", "Bat.act ref", "Act/Player.act",
+                                                    "Act/Weapons/Bat.act"}));
 }
 
 TEST_F(Archive, PropTreesArriveThroughTheStreamingSoLoadAnswersNull) {
