@@ -144,6 +144,13 @@ TEST_F(Archive, LoadAppendsUnderTheRootAndResolvesIncludedAndSharedFiles) {
     EXPECT_EQ(holder->GetParent(int(ActionTreeName("Player").m_Value)), player);
     EXPECT_EQ(holder->GetParent(int(ActionTreeName("Enemy").m_Value)), enemy);
 
+    // Re-registering after trees were re-arranged.
+    holder->ReleaseParentRef(player);
+    EXPECT_EQ(holder->m_VirtualRefs.GetSize(), 2u);
+    ActionNode::ResolveAllVirtualReferences();
+    EXPECT_EQ(holder->GetParent(int(ActionTreeName("Player").m_Value)), player);
+    EXPECT_EQ(ActionNode::m_CurrentVirtualID, -1);
+
     // Unloading a top-level tree releases its registration; the shared tree
     // stays.
     ActionNode::UnLoad(player, true);
