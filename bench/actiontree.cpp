@@ -1,6 +1,8 @@
 // Matching a loaded action tree of a few hundred nodes against a plain walk
 // over the same nodes; also the same tree with conditions of classes a list
 // evaluates through their virtual Match (as catalogue conditions are).
+// Loading the always-loaded trees of an archive of a few MiB against a plain
+// read of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +11,12 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "writers/actiontree/CatWriter.h"
+#include "writers/formats/ArchiveWriters.h"
+#include "writers/formats/FileCacheWriter.h"
+#include "base/AlignedBufferFactory.h"
+#include "base/FileMgr.h"
+#include "engine/actiontree/ActionTreeArchive.h"
+#include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "engine/actiontree/registry/EngineTracks.h"
@@ -153,5 +161,89 @@ void BM_PlainWalk(benchmark::State& state) {
     state.counters["walks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainWalk);
+
+// The archive: the 68 always-loaded trees, each of 30 banks of 12 leaves
+// with conditions and a track record apiece (about 40 KiB a tree).
+struct ArchiveFixture {
+    size_t imageSize = 0;
+
+    ArchiveFixture() {
+        InstallActionTreeCatalogues();
+        ActionTreeNamePath::InitStatic();
+        Track::Init();
+        Condition::Init();
+        std::vector<formats::NamedBytes> members;
+        for (const char* const* path = ActionTreeArchive::StaticActionTrees; *path; ++path) {
+            std::string file(*path);
+            file = file.substr(file.rfind('/') + 1);
+            const std::string base = file.substr(0, file.size() - 4);
+            CatWriter w;
+            int early = w.AddCondition(PlayTimeCondition(0.5f, 5));
+            int late = w.AddCondition(PlayTimeCondition(2.0f, 2));
+            CatNode root('b', base);
+            for (int b = 0; b < 30; ++b) {
+                CatNode& bank = root.Add(CatNode('b', base + "Bank" + std::to_string(b)));
+                bank.m_Conditions = {early};
+                for (int l = 0; l < 12; ++l) {
+                    CatNode& leaf = bank.Add(CatNode('l', "Move" + std::to_string(b) + "_" + std::to_string(l)));
+                    leaf.m_Conditions = {early, late};
+                    CatTrack track;
+                    track.m_ClassName = "Print";
+                    track.m_Values = {F32(12, 0.1f * float(l)), F32(16, 1.0f)};
+                    track.m_Texts = {{28, base + " move " + std::to_string(b * 12 + l)}};
+                    leaf.m_Tracks = {w.AddTrack(track)};
+                }
+            }
+            members.push_back({base + ".cat", w.Write(root)});
+        }
+        formats::DirImage archive = formats::BuildDirImage(members);
+        imageSize = archive.img.size();
+        AlignedBufferFactory::Instance().AdoptCache(
+            formats::BuildFileCache({{"Act/Act.DIR", archive.dir}, {"Act/Act.IMG", archive.img}}), "bench cache");
+        ActionTreeArchive::ReadDirectory();
+    }
+};
+
+ArchiveFixture& GetArchive() {
+    static ArchiveFixture s_Fixture;
+    return s_Fixture;
+}
+
+void BM_LoadStaticTrees(benchmark::State& state) {
+    ArchiveFixture& fixture = GetArchive();
+    for (auto _ : state) {
+        auto* root = new ActionNodeBank;
+        root->m_Name.SetString("Global");
+        ActionNode::m_Root = root;
+        ActionNode::InitStaticActionTrees();
+        if (root->GetChildCount() != ActionTreeArchive::kStaticTreeCount) state.SkipWithError("trees missing");
+        state.PauseTiming();
+        for (int i = root->GetChildCount() - 1; i >= 0; --i) {
+            ActionNode* tree = root->GetChild(i);
+            root->RemoveChildActionNode(tree);
+            delete tree;
+        }
+        delete root;
+        ActionNode::m_Root = nullptr;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.imageSize));
+    state.counters["archive_bytes"] = double(fixture.imageSize);
+}
+BENCHMARK(BM_LoadStaticTrees)->Unit(benchmark::kMillisecond);
+
+void BM_PlainReadOfTheArchive(benchmark::State& state) {
+    ArchiveFixture& fixture = GetArchive();
+    std::vector<uint8_t> bytes(fixture.imageSize);
+    for (auto _ : state) {
+        int handle = CFileMgr::OpenFile("Act/Act.IMG", "r");
+        int got = CFileMgr::Read(handle, reinterpret_cast<char*>(bytes.data()), int(bytes.size()));
+        CFileMgr::CloseFile(handle);
+        benchmark::DoNotOptimize(got);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.imageSize));
+}
+BENCHMARK(BM_PlainReadOfTheArchive)->Unit(benchmark::kMillisecond);
 
 }  // namespace

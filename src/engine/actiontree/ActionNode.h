@@ -37,9 +37,28 @@ using ActionNodeChildren = CHybridVector<ActionNode*, 1, CActionNodeImplementati
 
 class ActionNode {
 public:
-    // Start-up of the engine: registries, the root bank and the trees that
-    // are always loaded.
+    // Start-up of the engine: registries, the root bank, the archive
+    // directory and the trees that are always loaded.
     static void Init();
+    static void InitStaticActionTrees();
+    // Loads the tree file `name` (".act", looked up as ".cat" in the archive
+    // directory). Without a parent the tree becomes the root's last child.
+    // The third argument is not used. Null when the name is refused, the
+    // file is missing or damaged, or it is a streamed prop tree (that one
+    // arrives through LoadFromMemory while the call runs).
+    static ActionNode* Load(const char* name, ActionNode* parent, class ArchiveFileRecord* record);
+    // A tree from a whole compiled file in memory (streamed prop trees).
+    static ActionNode* LoadFromMemory(int size, const unsigned char* buffer, ActionNode* parent);
+    // Loads the files named by the file references of this sub-tree.
+    void ResolveFileRefLoading();
+    static void ResolveAllVirtualReferences();
+    static void UnLoad(ActionNode* node, bool unused);
+    static void UnLoad(const char* path);
+    // Unloads the top-level tree holding node unless the walk up meets a stop
+    // node first.
+    static void FindAndUnLoad(ActionNode* node, ActionNode* stop1, ActionNode* stop2);
+    // Host only: unloads every tree and drops the root and the directory.
+    static void Shutdown();
 
     ActionNode() = default;
     ActionNode(const ActionNode&) = delete;
@@ -216,6 +235,9 @@ public:
 // replaced or when the record goes.
 class ArchiveFileRecord {
 public:
+    // Reads the archive directory "Act/Act.DIR".
+    static void Init();
+
     ArchiveFileRecord() = default;
     ArchiveFileRecord(const ArchiveFileRecord&) = delete;
     ArchiveFileRecord& operator=(const ArchiveFileRecord&) = delete;
@@ -230,19 +252,29 @@ public:
     bool m_bOwnsPathName = false;
 };
 
-// Stands in for the root of another tree file.
-// interim(engine/actiontree): only the stored record (file, folder, include
-// flag); loading, sharing and unloading of the referenced file (and the Delete
-// run on destruction) come with the action-tree archive loader.
+// Stands in for the root of another tree file: a private copy (include) or
+// the one shared copy of the file, held below the root by a multi-parent
+// holder.
 class ActionNodeFileReference : public ActionNodeReference {
     AT_CLASS_ID(ActionNodeFileReference, ActionNodeReference)
 public:
+    ~ActionNodeFileReference() override;
     virtual const char* TokenName() const { return "FileReference"; }
     void SetFileName(const char* text, bool copy = false) { m_FileRecord.SetFileName(text, copy); }
-    void SetPathName(const char* text, bool copy = false) { m_FileRecord.SetPathName(text, copy); }
+    // The folder from its component "Act" on, with slashes; empty without
+    // one (the archive is searched by file name alone).
+    void SetPathName(const char* text, bool copy = false);
+    void ResolveVirtualReferences() override;
+    void ReadFile();
+    // Releases the target: an included tree is destroyed, a shared one
+    // forgets this reference's parent.
+    void Delete();
 
     ArchiveFileRecord m_FileRecord;
     int32_t m_bInclude = 1;
+    // Host only: set once loading has been tried, so that walking a tree
+    // again does not retry a file that failed (or a cycle of includes).
+    bool m_bReadTried = false;
 };
 
 struct VirtualRef {
@@ -255,6 +287,8 @@ struct VirtualRef {
 class ActionNodeMultiParentReference : public ActionNodeFileReference {
     AT_CLASS_ID(ActionNodeMultiParentReference, ActionNodeFileReference)
 public:
+    // The holder owns the shared tree.
+    ~ActionNodeMultiParentReference() override;
     ActionNode* GetParent(int virtualId) const override;
     void AddParentRef(ActionNode* parent, int key);
     void ReleaseParentRef(ActionNode* parent);

@@ -88,4 +88,10 @@ namespace CompressedActionTree {
 ActionNodeBankWithCompressedData* decompress(const uint8_t* data, size_t size, const char* name,
                                              std::string* error = nullptr);
 
+// Reads the tree file `name` (its ".cat" name) from the action-tree archive
+// and builds it; null when it is missing, damaged or a streamed prop tree.
+ActionNodeBankWithCompressedData* load(const char* name);
+// Builds a tree from a whole compiled file of `size` bytes in memory.
+ActionNodeBankWithCompressedData* loadfrommemory(int size, const unsigned char* buffer);
+
 }  // namespace CompressedActionTree

@@ -1,4 +1,212 @@
 #pragma once
-// interim(engine/actiontree): the global action-tree names.
+// Fixed names of branches, nodes and tuning groups that code refers to,
+// hashed once at start-up instead of at every use. Until GlobalNameInit runs
+// every key is 0, which no lookup matches.
+#include "engine/actiontree/ActionTreeName.h"
 
+// X(member, text): the member holds the key of text.
+#define GLOBAL_NAME_LIST(X) \
+    X(Attacks, "Attacks") \
+    X(LightAttacks, "LightAttacks") \
+    X(HeavyAttacks, "HeavyAttacks") \
+    X(HitTree, "HitTree") \
+    X(Hits, "Hits") \
+    X(BlockHitsLight, "BlockHitsLight") \
+    X(Breaker, "Breaker") \
+    X(BackGrabMoves, "BackGrabMoves") \
+    X(JumpActions, "JumpActions") \
+    X(Controller, "Controller") \
+    X(Combat, "Combat") \
+    X(CombatActions, "CombatActions") \
+    X(CrouchLoco, "CrouchLoco") \
+    X(CrawlLoco, "CrawlLoco") \
+    X(Duck, "Duck") \
+    X(DefenseActions, "DefenseActions") \
+    X(OnGround, "OnGround") \
+    X(Vehicles, "Vehicles") \
+    X(Offense, "Offense") \
+    X(Jump, "Jump") \
+    X(WallClimb, "WallClimb") \
+    X(Swimming, "Swimming") \
+    X(NotUseable, "NotUseable") \
+    X(Useable, "Useable") \
+    X(Opening, "Opening") \
+    X(Closing, "Closing") \
+    X(PlayShow, "PlayShow") \
+    X(StrafeMove, "StrafeMove") \
+    X(CombatStrafe, "CombatStrafe") \
+    X(CombatIdle, "CombatIdle") \
+    X(PickupButes, "PickupButes") \
+    X(PickupData, "PickupData") \
+    X(Default_KEY, "Default_KEY") \
+    X(Default, "Default") \
+    X(Punishment, "Punishment") \
+    X(PunishmentButes, "PunishmentButes") \
+    X(Nozzle, "Nozzle") \
+    X(Fire, "Fire") \
+    X(RightHand, "RightHand") \
+    X(HeadDir, "HeadDir") \
+    X(Fighting, "Fighting") \
+    X(FightCollisionButes, "FightCollisionButes") \
+    X(ObjectButes, "ObjectButes") \
+    X(Weapons, "Weapons") \
+    X(Info, "Info") \
+    X(Items, "Items") \
+    X(OtherPickups, "OtherPickups") \
+    X(AIButes, "AIButes") \
+    X(BellyUp, "BellyUp") \
+    X(BellyDown, "BellyDown") \
+    X(SitOnWall, "SitOnWall") \
+    X(FallDown, "FallDown") \
+    X(ExitNewKid, "ExitNewKid") \
+    X(Grapples, "Grapples") \
+    X(SocialAnims, "SocialAnims") \
+    X(ExtWind, "ExtWind") \
+    X(StuffGrap, "StuffGrap") \
+    X(Toilet_Grab, "Toilet_Grab") \
+    X(InLiquid, "InLiquid") \
+    X(RCV, "RCV") \
+    X(SHOVE, "SHOVE") \
+    X(CinematicShotButes, "CinematicShotButes") \
+    X(CinematicShotGroupButes, "CinematicShotGroupButes") \
+    X(Cinematic, "Cinematic") \
+    X(ShotGroups, "ShotGroups") \
+    X(Shots, "Shots") \
+    X(Crosshairs, "Crosshairs") \
+    X(CrosshairButes, "CrosshairButes") \
+    X(dodgeball, "dodgeball") \
+    X(Dball_reg, "Dball_reg") \
+    X(DodgeballAIButes, "DodgeballAIButes") \
+    X(DodgeballAIRampButes, "DodgeballAIRampButes") \
+    X(DodgeballPhysics, "DodgeballPhysics") \
+    X(DodgeballPhysicsButes, "DodgeballPhysicsButes") \
+    X(FightOutside, "FightOutside") \
+    X(Fight, "Fight") \
+    X(FollowCam3Butes, "FollowCam3Butes") \
+    X(FollowCam3Shots, "FollowCam3Shots") \
+    X(Vehicle, "Vehicle") \
+    X(Water, "Water") \
+    X(PickupLists, "PickupLists") \
+    X(PickupListButes, "PickupListButes") \
+    X(Projectiles, "Projectiles") \
+    X(ProjectileButes, "ProjectileButes") \
+    X(brocket, "brocket") \
+    X(Props, "Props") \
+    X(PropButes, "PropButes") \
+    X(PropExtraButes, "PropExtraButes") \
+    X(TimeCycle, "TimeCycle") \
+    X(TimePeriods, "TimePeriods") \
+    X(TimePeriodButes, "TimePeriodButes") \
+    X(VehicleCamShots, "VehicleCamShots") \
+    X(defaultProxy, "defaultProxy") \
+    X(FightCamButes, "FightCamButes") \
+    X(FightCamShots, "FightCamShots") \
+    X(Fly, "Fly") \
+    X(GoKart, "GoKart") \
+    X(FormulaKart, "FormulaKart") \
+    X(LawnMower, "LawnMower") \
+    X(ArcadeRaceCar, "ArcadeRaceCar") \
+    X(Moped, "Moped") \
+    X(Tricks, "Tricks") \
+    X(OffsetCamButes, "OffsetCamButes") \
+    X(OffsetCamShots, "OffsetCamShots") \
+    X(ArcadeRaceCameraButes, "ArcadeRaceCameraButes") \
+    X(ArcadeRaceCameraShots, "ArcadeRaceCameraShots") \
+    X(Regular, "Regular") \
+    X(RegularInside, "RegularInside") \
+    X(SocialInside, "SocialInside") \
+    X(RegularOutside, "RegularOutside") \
+    X(SocialOutside, "SocialOutside") \
+    X(CrouchOutside, "CrouchOutside") \
+    X(Skateboard, "Skateboard") \
+    X(SkateboardOutside, "SkateboardOutside") \
+    X(Stimuli, "Stimuli") \
+    X(StimulusButes, "StimulusButes") \
+    X(VehicleCamButes, "VehicleCamButes") \
+    X(Crouch, "Crouch") \
+    X(SpeedRun, "SpeedRun") \
+    X(Run, "Run") \
+    X(Walk, "Walk") \
+    X(Saunter, "Saunter") \
+    X(ArcadeRaceRocket, "ArcadeRaceRocket") \
+    X(Wander, "Wander") \
+    X(mascot, "mascot") \
+    X(OrderlyOutfit, "OrderlyOutfit") \
+    X(O_Boxing, "O_Boxing") \
+    X(O_Wrestling, "O_Wrestling") \
+    X(SP_Mascot, "SP_Mascot") \
+    X(SP_Orderly, "SP_Orderly") \
+    X(Cowhead, "Cowhead") \
+    X(feet2, "feet2") \
+    X(SP_Mascot_H, "SP_Mascot_H") \
+    X(SP_Fries_H, "SP_Fries_H") \
+    X(C_StrangeHat, "C_StrangeHat") \
+    X(C_CanadaHat, "C_CanadaHat") \
+    X(SP_PirateHat, "SP_PirateHat") \
+    X(SP_Duncehat, "SP_Duncehat") \
+    X(SP_DM_H, "SP_DM_H") \
+    X(SP_Gnome_H, "SP_Gnome_H") \
+    X(DOOR, "DOOR") \
+    X(GATE, "GATE") \
+    X(DAMAGEABLE, "DAMAGEABLE") \
+    X(StandardDamage, "StandardDamage") \
+    X(PedPropsActions, "PedPropsActions") \
+    X(OpenParametric, "OpenParametric") \
+    X(O_Halloween_body, "O_Halloween_body") \
+    X(Outside, "Outside") \
+    X(WProps, "WProps") \
+    X(TagLocation, "TagLocation") \
+    X(TVScreen, "TVScreen") \
+    X(Sign2D, "Sign2D") \
+    X(Tagged, "Tagged") \
+    X(Camera, "Camera") \
+    X(LOCKER, "LOCKER") \
+    X(SpineControl, "SpineControl") \
+    X(SpineControlWeightButes, "SpineControlWeightButes") \
+    X(OldPeople, "OldPeople") \
+    X(FirstPersonCamShots, "FirstPersonCamShots") \
+    X(FirstPersonCamButes, "FirstPersonCamButes") \
+    X(MarblesBounce, "MarblesBounce") \
+    X(SP_PJ_ft, "SP_PJ_ft") \
+    X(SP_Socks, "SP_Socks") \
+    X(GetONLHS, "GetONLHS") \
+    X(GetOnRHS, "GetOnRHS") \
+    X(NoWeapon, "NoWeapon") \
+    X(Idle, "Idle") \
+    X(Door, "Door") \
+    X(Door_Cameras, "Door_Cameras") \
+    X(SpecialAttacks, "Specials") \
+    X(NegTaunt, "FuckYOU") \
+    X(PosTaunt, "HeyBaby") \
+    X(Jump2, "JumpActions") \
+    X(SocialSystem, "Social_System") \
+    X(StimuliResponse, "Response") \
+    X(PlaySocialAnimation, "Animations") \
+    X(EnglishCompletion, "C_English_1") \
+    X(EnglishCompletion2, "C_English_2") \
+    X(EnglishCompletion3, "C_English_3") \
+    X(EnglishCompletion4, "C_English_4") \
+    X(EnglishCompletion5, "C_English_5") \
+    X(ArtClassCompletion, "C_Art_1") \
+    X(ArtClassCompletion2, "C_Art_2") \
+    X(ArtClassCompletion3, "C_Art_3") \
+    X(ArtClassCompletion4, "C_Art_4") \
+    X(ArtClassCompletion5, "C_Art_5") \
+    X(NewKidMissionCompletion, "1_07") \
+    X(Mission4_06, "4_06") \
+    X(NULLCollisionFlag, "NULL") \
+    X(Climbing, "Climb_ON_BOT") \
+    X(HELD, "Held") \
+    X(BIKERUNOVER, "bikerunover") \
+    X(_default, "default")
+
+struct GlobalName {
+#define GLOBAL_NAME_DECLARE(member, text) static ActionTreeName member;
+    GLOBAL_NAME_LIST(GLOBAL_NAME_DECLARE)
+#undef GLOBAL_NAME_DECLARE
+    static constexpr int kCount = 193;
+};
+
+// Sets every member to the key of its text; run once at start-up, before the
+// engine loads its trees.
 void GlobalNameInit();

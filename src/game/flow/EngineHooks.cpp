@@ -4,6 +4,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Timer.h"
 #include "base/WiiBufferedStream.h"
+#include "engine/actiontree/ActionTreeArchive.h"
 #include "engine/input/InputHooks.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/RenderHooks.h"
@@ -14,6 +15,8 @@
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameMain.h"
+#include "game/flow/LoadingScreen.h"
 #include "game/flow/LoadIcon.h"
 #include "game/flow/RenderGame.h"
 #include "game/flow/Resets.h"
@@ -68,6 +71,8 @@ bool VibrationAllowed() {
     return g_Settings.m_Vibration && !(g_AreaTransitionManager && g_AreaTransitionManager->m_bLoading);
 }
 
+uint8_t* ActionTreeWorkBuffer() { return _work_buff; }
+
 }  // namespace
 
 void InstallEngineHooks() {
@@ -75,6 +80,10 @@ void InstallEngineHooks() {
     CGeneral::SetSmoothingRandom(&SmoothingRandom);
     WiiBufferedStream::SetDiscWaitHook(&HandleDiscErrors);
     InstallActionTreeCatalogues();
+    // interim(game/streaming): streamed prop trees are not served yet; their
+    // names are looked up in the action-tree archive like any other tree.
+    // interim(game/script): no script runtime keeps a register of loaded trees.
+    SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, nullptr, &ActionTreeWorkBuffer, nullptr, nullptr});
     SetRenderHooks({&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason});
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;

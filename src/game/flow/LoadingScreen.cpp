@@ -1,5 +1,7 @@
 #include "game/flow/LoadingScreen.h"
 
+#include <cstdio>
+
 #include "engine/render/BlockedRendering.h"
 #include "base/Trace.h"
 
@@ -33,6 +35,29 @@ void LoadIconRender() {
     MARROWFEN_TRACE("LoadIconRender");
 }
 
-void DestroySplashScreen() {}
+namespace {
+bool sSplashUp = false;
+}
 
-void LoadSplash(const char* name) {}
+void DestroySplashScreen() {
+    MARROWFEN_TRACE("DestroySplashScreen");
+    sSplashUp = false;
+}
+
+void LoadSplash(const char* name) {
+    MARROWFEN_TRACE("LoadSplash", name);
+    sSplashUp = name != nullptr;
+}
+
+bool IsThereSplashScreen() { return sSplashUp; }
+
+void LoadingScreenLoadingFile(const char* path) {
+    if (!IsThereSplashScreen() || path == nullptr) return;
+    const char* base = path;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\') base = p + 1;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "Loading %s", base);
+    LoadingScreen("Loading the Game", text, nullptr);
+}

@@ -12,3 +12,7 @@ void LoadIconFade(int depth);
 void LoadIconRender();
 void DestroySplashScreen();
 void LoadSplash(const char* name);
+bool IsThereSplashScreen();
+// While a splash screen is up, shows "Loading <file name>" under the title
+// "Loading the Game"; the action-tree loader calls it for every file.
+void LoadingScreenLoadingFile(const char* path);

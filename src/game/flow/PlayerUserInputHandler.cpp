@@ -80,7 +80,7 @@ bool PlayerUserInputHandler::HandleUserInput(const UserInput& input) {
 
     Request requests[1 + kMaxExtra];
     const ActionMapButes* map = ActionMapButes::s_pActionMapButes;
-    requests[0] = map ? map->m_Requests[type] : ActionIntention::NONE;
+    requests[0] = map ? static_cast<Request>(map->m_Requests[type]) : ActionIntention::NONE;
     const int count = 1 + ExtraRequests(input.m_Type, *ped, requests + 1);
     for (int i = 0; i < count; ++i) {
         intention->SetActionRequest(requests[i], state, 0.0f);

@@ -143,9 +143,8 @@ private:
             return false;
         }
         // A black picture shown at once: the renderer prepares its drawing
-        // now, before the game starts up (a software renderer compiles code
-        // and allocates with the program's operator new, which the memory
-        // manager's start-up must not see from another thread).
+        // now (a software renderer compiles code), before the game starts up,
+        // rather than in the middle of the first frames.
         {
             const Framebuffer black;
             SDL_UpdateTexture(m_texture, nullptr, black.pixels.data(), Framebuffer::kWidth * 4);

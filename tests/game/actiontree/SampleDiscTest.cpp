@@ -11,6 +11,13 @@
 #include "base/FileMgr.h"
 #include "host/Disc.h"
 #include "game/world/Directory.h"
+#include "engine/actiontree/ActionTreeArchive.h"
+#include "game/actiontree/tuning/ActionMapButes.h"
+#include "game/actiontree/tuning/CameraButes.h"
+#include "game/actiontree/tuning/GlobalButes.h"
+#include "game/actiontree/tuning/PedButes.h"
+#include "game/actiontree/tuning/GameButes.h"
+#include "game/actiontree/tuning/ObjectButes.h"
 
 namespace {
 
@@ -64,4 +71,39 @@ TEST(SampleDisc, ActionTreesLoadFromTheArchiveAndMatch) {
         CompressedActionTree::decompress(door.data(), door.size(), "Door.cat", &error));
     ASSERT_TRUE(doorTree) << error;
     EXPECT_EQ(doorTree->Match(&context)->GetName(), ActionTreeName("Closed"));
+}
+
+TEST(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    EnsureRegistries();
+    ActionNode::Init();
+    GlobalButes::Init();
+
+    ASSERT_NE(ActionNode::m_Root, nullptr);
+    ASSERT_EQ(ActionNode::m_Root->GetChildCount(), ActionTreeArchive::kStaticTreeCount);
+    EXPECT_EQ(ActionNode::m_Root->GetChild(0)->GetName(), ActionTreeName("GlobalsBank"));
+    EXPECT_NE(ActionNode::Find("/Global/ZorodShield", nullptr), nullptr);
+    EXPECT_NE(ActionNode::Find("/Global/Player", nullptr), nullptr);
+
+    // Every class has its record on the globals node.
+    ASSERT_NE(FightCamButes::s_pFightCamButes, nullptr);
+    EXPECT_FLOAT_EQ(FightCamButes::s_pFightCamButes->m_f28, -2.75f);
+    ASSERT_NE(PlayerButes::s_pPlayerButes, nullptr);
+    EXPECT_EQ(PlayerButes::s_pPlayerButes->m_i108, 65);
+    EXPECT_NE(SpineControlWeightButes::s_pSpineControlWeightButes, nullptr);
+    EXPECT_NE(ActionMapButes::s_pActionMapButes, nullptr);
+    EXPECT_EQ(GlobalButes::g_pGlobalsNode->GetButesCount(), 49u);
+    for (unsigned i = 0; i < 49; ++i) EXPECT_NE(GlobalButes::g_pGlobalsNode->GetButes(i), nullptr) << i;
+
+    ActionTreeName periods[] = {ActionTreeName("TimeCycle"), ActionTreeName("TimePeriods")};
+    ASSERT_EQ(GlobalButes::FindGetCount(ActionTreeNamePath(2, periods)), 2);
+    auto* evening = static_cast<TimePeriodButes*>(
+        GlobalButes::Find(ActionTreeNamePath(2, periods), 1, TimePeriodButes::m_MembersClassName));
+    ASSERT_NE(evening, nullptr);
+    EXPECT_STREQ(evening->m_s24.GetString(), "Evening");
+    EXPECT_STREQ(evening->m_s28.GetString(), "F_Start");
+
+    GlobalButes::Shutdown();
+    ActionNode::Shutdown();
 }

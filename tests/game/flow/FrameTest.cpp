@@ -8,6 +8,7 @@
 #include "base/Trace.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
+#include "game/flow/LoadingScreen.h"
 #include "game/flow/RenderGame.h"
 #include "game/flow/Settings.h"
 #include "base/Timer.h"
@@ -292,3 +293,19 @@ TEST_F(PropHierarchies, MissingFileMeansNoPropHierarchies) {
 }
 
 }  // namespace
+
+TEST(LoadingScreenLoadingFile, ShowsTheFileNameOnlyWhileASplashScreenIsUp) {
+    trace::Clear();
+    trace::Enable(true);
+    DestroySplashScreen();
+    trace::Take();
+    LoadingScreenLoadingFile("Act/Weapons/Bat.cat");
+    EXPECT_TRUE(trace::Take().empty());
+    LoadSplash("splash");
+    trace::Take();
+    LoadingScreenLoadingFile("Act/Weapons/Bat.cat");
+    EXPECT_EQ(trace::Take(), std::vector<std::string>{"LoadingScreen(Loading the Game, Loading Bat.cat, null)"});
+    DestroySplashScreen();
+    trace::Enable(false);
+    trace::Clear();
+}

@@ -30,18 +30,29 @@ void TrackRegistry::RegisterTable(const TrackRegistrationTable& table) {
 }
 
 void TrackRegistry::RegisterTrackFactory(TrackFactoryNew* factory) {
-    if (factory) m_Factories.PushBack(factory);
+    if (factory == nullptr) return;
+    m_Factories.PushBack(factory);
+    m_FirstByKey.emplace(factory->m_Name.m_Value, factory);  // an earlier entry of the key stays first
 }
 
 void TrackRegistry::DeregisterTrackFactory(TrackFactoryNew* factory) {
     int index = m_Factories.Find(factory);
-    if (index >= 0) m_Factories.Erase(static_cast<uint32_t>(index));
+    if (index < 0) return;
+    m_Factories.Erase(static_cast<uint32_t>(index));
+    auto it = m_FirstByKey.find(factory->m_Name.m_Value);
+    if (it == m_FirstByKey.end() || it->second != factory) return;
+    m_FirstByKey.erase(it);
+    for (TrackFactoryNew* entry : m_Factories) {
+        if (entry->m_Name == factory->m_Name) {
+            m_FirstByKey.emplace(entry->m_Name.m_Value, entry);
+            break;
+        }
+    }
 }
 
 TrackFactoryNew* TrackRegistry::GetFactory(const ActionTreeName& name) const {
-    for (TrackFactoryNew* entry : m_Factories)
-        if (entry->m_Name == name) return entry;
-    return nullptr;
+    auto it = m_FirstByKey.find(name.m_Value);
+    return it != m_FirstByKey.end() ? it->second : nullptr;
 }
 
 TrackOrCondition* TrackRegistry::Create(const ActionTreeName& name) const {
@@ -57,6 +68,7 @@ TrackOrCondition* TrackRegistry::CreateInPlace(const ActionTreeName& name, void*
 void TrackRegistry::DegisterTrackFactorys() {
     for (TrackFactoryNew* entry : m_Factories) delete entry;
     m_Factories.Clear();
+    m_FirstByKey.clear();
 }
 
 
@@ -69,6 +81,7 @@ const ActionTreeCatalogues& GetActionTreeCatalogues() { return sCatalogues; }
 
 void Track::Init() {
     CMemIdScope memId(33);
+    m_TrackRegistry.DegisterTrackFactorys();
     m_TrackRegistry.Init();
     if (sCatalogues.tracks) m_TrackRegistry.RegisterTable(sCatalogues.tracks());
     if (sCatalogues.registerTuning) sCatalogues.registerTuning(m_TrackRegistry);
@@ -76,6 +89,7 @@ void Track::Init() {
 
 void Condition::Init() {
     CMemIdScope memId(33);
+    m_ConditionRegistry.DegisterTrackFactorys();
     m_ConditionRegistry.Init();
     if (sCatalogues.conditions) m_ConditionRegistry.RegisterTable(sCatalogues.conditions());
 }

@@ -4,6 +4,9 @@
 #include "engine/actiontree/registry/TrackOrCondition.h"
 #include "base/containers/DynamicSizeVector.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 struct TrackFactoryNew {
     ActionTreeName m_Name;
     TrackOrCondition* (*m_pCreate)() = nullptr;
@@ -41,4 +44,7 @@ public:
 
 private:
     DynamicSizeVector<TrackFactoryNew*> m_Factories;
+    // Host only: the first entry of each key, so that building a tree's
+    // hundreds of records needs no walk over every registered class.
+    std::unordered_map<uint32_t, TrackFactoryNew*> m_FirstByKey;
 };
