@@ -16,6 +16,7 @@ class CColModel;
 class CPed;
 class CVehicle;
 class CPropAnim;
+class CQuaternion;
 struct AM_RenObj;
 struct CReference;
 struct NrBase;
@@ -168,6 +169,12 @@ public:
     void UpdateMatrix();
     bool GetIsOnScreen();
     bool GetIsOnScreenVisi();
+    // The corner test: the eight corners of the bound rectangle at the
+    // bound box's heights against the camera's near, far and side planes.
+    bool GetIsOnScreenComplex();
+    // Moves by d (x and y along the entity's own axes, z along world z) and
+    // turns by q after the present orientation.
+    void ApplyMotionDelta(const CQuaternion& q, const CVector& d);
     bool IsVisible();
     void SetQvlObjectAlpha(int alpha);
     static void UpdateShoreFoam();

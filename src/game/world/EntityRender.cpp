@@ -2,8 +2,10 @@
 // on-screen tests, drawing and the shore-foam waves.
 #include <algorithm>
 
+#include "base/Quaternion.h"
 #include "game/camera/CameraManager.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/world/ColModel.h"
 #include "game/world/Entity.h"
 #include "game/world/ModelIndices.h"
 
@@ -96,6 +98,69 @@ bool CEntity::GetIsOnScreen() {
 bool CEntity::GetIsOnScreenVisi() {
     if (m_flags.Get(EF_ALWAYS_ON_SCREEN)) return true;
     return g_CameraManager.IsSphereVisible(GetBoundCentre(), 1.5f * GetBoundRadius());
+}
+
+bool CEntity::GetIsOnScreenComplex() {
+    if (g_CameraManager.IsSphereVisible(GetBoundCentre(), 0.0f)) return true;
+    const CRect rect = GetBoundRect();
+    const CColModel* col = GetColModel();
+    const float z = GetPosition().z;
+    const float heights[2] = {z + (col != nullptr ? col->m_boundingBox.m_min.z : 0.0f),
+                              z + (col != nullptr ? col->m_boundingBox.m_max.z : 0.0f)};
+    const CMatrix toCamera = Invert(g_CameraManager.m_cameraMatrix);
+    CVector corners[8];
+    int n = 0;
+    for (float h : heights) {
+        corners[n++] = Multiply4x3(toCamera, CVector(rect.left, rect.bottom, h));
+        corners[n++] = Multiply4x3(toCamera, CVector(rect.right, rect.bottom, h));
+        corners[n++] = Multiply4x3(toCamera, CVector(rect.left, rect.top, h));
+        corners[n++] = Multiply4x3(toCamera, CVector(rect.right, rect.top, h));
+    }
+    int outside[4] = {};
+    for (const CVector& c : corners) {
+        if (c.y < g_CameraManager.m_fNearClip) ++outside[0];
+        if (c.y > g_CameraManager.m_fFarClip) ++outside[1];
+        for (int side = 0; side < 2; ++side) {
+            const CVector& normal = g_CameraManager.m_sidePlaneNormals[side];
+            if (normal.x * c.x + normal.y * c.y + normal.z * c.z > 0.0f) ++outside[2 + side];
+        }
+    }
+    // Off screen only when one plane has every corner outside it.
+    for (int count : outside) {
+        if (count == 8) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// a then b: the Hamilton product a x b.
+CQuaternion QuatProduct(const CQuaternion& a, const CQuaternion& b) {
+    return CQuaternion(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                       a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+}
+
+}  // namespace
+
+void CEntity::ApplyMotionDelta(const CQuaternion& q, const CVector& d) {
+    CMatrix m;
+    GetTransform(&m);
+    CVector pos = m.pos + m.right * d.x + m.forward * d.y;
+    pos.z += d.z;
+    CQuaternion current;
+    current.Set(m);
+    CMatrix turned;
+    turned.SetRotate(QuatProduct(current, q));
+    if (m_matrix != nullptr) {
+        m_matrix->right = turned.right;
+        m_matrix->forward = turned.forward;
+        m_matrix->up = turned.up;
+        m_matrix->Reorthogonalize();
+    } else {
+        m_transform.SetHeading(turned);
+    }
+    SetPosition(pos);
+    UpdateQvlMatrix();
 }
 
 bool CEntity::IsVisible() {

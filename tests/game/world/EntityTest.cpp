@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Quaternion.h"
 #include "base/Timer.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Pools.h"
@@ -214,6 +215,84 @@ TEST_F(Entities, OnScreenFlagsAndShoreFoam) {
     EXPECT_TRUE(reachedTop);
     EXPECT_GE(CEntity::m_rWaveUOfs[1], 0.0f);
     EXPECT_LE(CEntity::m_rWaveUOfs[1], 1.0f);
+}
+
+TEST_F(Entities, CornerTestIsOffScreenOnlyWhenOnePlaneHasEveryCorner) {
+    CBuilding* e = new CBuilding();
+    ASSERT_NE(e, nullptr);
+    e->SetModelIndexNoCreate(kModel);  // box x -1..1, y -2..2, z -0.5..3
+    g_CameraManager.m_vecPosition = CVector(0, 0, 0);
+    g_CameraManager.m_fInterimViewRange = 1.0f;  // the centre alone never passes
+    CMatrix facingBack;
+    facingBack.SetRotateZOnly(static_cast<float>(M_PI));
+    struct Case {
+        float x, y;
+        bool facingBack;
+        bool onScreen;
+    };
+    const Case cases[] = {
+        {0, 50, false, true},      {0, -50, false, false},  // behind the near plane
+        {0, 3000, false, false},                            // past the far plane
+        {200, 50, false, false},   {-200, 50, false, false},  // beyond a side plane
+        {0, 1.5f, false, true},                             // straddles the near plane
+        {35, 50, false, true},                              // straddles a side plane
+        {0, -50, true, true},      {0, 50, true, false},
+    };
+    for (const Case& c : cases) {
+        g_CameraManager.m_cameraMatrix = c.facingBack ? facingBack : CMatrix();
+        e->SetPosition(c.x, c.y, 0.0f);
+        EXPECT_EQ(e->GetIsOnScreenComplex(), c.onScreen) << c.x << "," << c.y << " back " << c.facingBack;
+    }
+    // A visible centre answers at once.
+    g_CameraManager.m_cameraMatrix = CMatrix();
+    g_CameraManager.m_fInterimViewRange = 0.0f;
+    e->SetPosition(0, -50, 0);
+    EXPECT_TRUE(e->GetIsOnScreenComplex());
+    delete e;
+}
+
+TEST_F(Entities, MotionDeltaMovesAlongOwnAxesAndTurnsAfterTheOrientation) {
+    const float s = std::sin(static_cast<float>(M_PI / 4)), c = std::cos(static_cast<float>(M_PI / 4));
+    const CQuaternion quarterTurn(0, 0, s, c);  // 90 degrees about z
+    const CQuaternion none(0, 0, 0, 1);
+
+    CBuilding* flat = new CBuilding();
+    ASSERT_NE(flat, nullptr);
+    flat->SetPosition(10, 20, 0);
+    flat->SetHeading(static_cast<float>(M_PI / 2));  // forward is -x, right is +y
+    flat->ApplyMotionDelta(quarterTurn, CVector(3, 2, 0.5f));
+    EXPECT_EQ(flat->GetMatrix(), nullptr);
+    EXPECT_NEAR(flat->GetPosition().x, 8.0f, 1e-4f);
+    EXPECT_NEAR(flat->GetPosition().y, 23.0f, 1e-4f);
+    EXPECT_NEAR(flat->GetPosition().z, 0.5f, 1e-4f);
+    EXPECT_NEAR(std::cos(flat->GetHeading()), -1.0f, 1e-4f);
+    delete flat;
+
+    // A tilted entity moves along its tilted forward axis; d.z stays world z.
+    CBuilding* tilted = new CBuilding();
+    ASSERT_NE(tilted, nullptr);
+    CMatrix m;
+    m.SetRotateX(0.4f);
+    m.pos = CVector(1, 2, 3);
+    tilted->SetMatrix(m, true);
+    ASSERT_NE(tilted->GetMatrix(), nullptr);
+    const CVector forward = tilted->GetMatrix()->forward;
+    tilted->ApplyMotionDelta(none, CVector(0, 2, 1));
+    EXPECT_NEAR(tilted->GetPosition().x, 1.0f + 2.0f * forward.x, 1e-4f);
+    EXPECT_NEAR(tilted->GetPosition().y, 2.0f + 2.0f * forward.y, 1e-4f);
+    EXPECT_NEAR(tilted->GetPosition().z, 4.0f + 2.0f * forward.z, 1e-4f);
+    EXPECT_NEAR(tilted->GetMatrix()->forward.z, forward.z, 1e-4f);
+    EXPECT_NEAR(tilted->GetMatrix()->up.Magnitude(), 1.0f, 1e-4f);
+    // The turn is about the entity's own up axis: forward swings to where
+    // the left side was, up stays.
+    const CVector right = tilted->GetMatrix()->right;
+    const CVector up = tilted->GetMatrix()->up;
+    tilted->ApplyMotionDelta(quarterTurn, CVector(0, 0, 0));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR((&tilted->GetMatrix()->forward.x)[k], -(&right.x)[k], 1e-4f) << k;
+        EXPECT_NEAR((&tilted->GetMatrix()->up.x)[k], (&up.x)[k], 1e-4f) << k;
+    }
+    delete tilted;
 }
 
 }  // namespace
