@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "base/Quaternion.h"
+#include "engine/render/scenegraph/Atomic.h"
 #include "game/camera/CameraManager.h"
+#include "game/streaming/ClumpList.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/ColModel.h"
 #include "game/world/Entity.h"
@@ -202,9 +204,27 @@ void CEntity::Render() {
     m_flags.Set(EF_BEING_DRAWN, false);
 }
 
+namespace {
+
+void SetAtomicAlpha(CAtomic* atomic, uint8_t alpha) {
+    if (atomic == nullptr || atomic->m_pGeometry == nullptr) return;
+    const CMaterialList& list = atomic->m_pGeometry->m_materials;
+    for (uint32_t i = 0; i < list.m_numMaterials; ++i) list.m_pMaterials[i].m_colour.alpha = alpha;
+}
+
+}  // namespace
+
 void CEntity::SetQvlObjectAlpha(int alpha) {
-    // interim(engine/render): materials come with the scene graph.
-    (void)alpha;
+    if (m_pQvlObject == nullptr) return;
+    // Callers compute the value from fractions; it is held to a byte rather
+    // than wrapped.
+    const uint8_t a = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
+    if (m_pQvlObject->m_type == 2) {
+        SetAtomicAlpha(static_cast<CAtomic*>(m_pQvlObject), a);
+    } else if (m_pQvlObject->m_type == 1) {
+        auto* clump = static_cast<CClump*>(m_pQvlObject);
+        for (int i = 0; i < clump->m_numAtomics && i < CClump::kMaxAtomics; ++i) SetAtomicAlpha(clump->m_pAtomics[i], a);
+    }
 }
 
 void CEntity::UpdateShoreFoam() {

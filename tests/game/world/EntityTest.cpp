@@ -5,8 +5,10 @@
 
 #include "base/Quaternion.h"
 #include "base/Timer.h"
+#include "engine/render/scenegraph/Atomic.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Pools.h"
+#include "game/streaming/ClumpList.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/ColModel.h"
@@ -293,6 +295,50 @@ TEST_F(Entities, MotionDeltaMovesAlongOwnAxesAndTurnsAfterTheOrientation) {
         EXPECT_NEAR((&tilted->GetMatrix()->up.x)[k], (&up.x)[k], 1e-4f) << k;
     }
     delete tilted;
+}
+
+TEST_F(Entities, ObjectAlphaReachesEveryMaterialAndKeepsTheColour) {
+    CGeometry geometries[2];
+    CAtomic atomics[2];
+    for (int g = 0; g < 2; ++g) {
+        ASSERT_TRUE(geometries[g].m_materials.SetNumMaterials(2));
+        for (uint32_t m = 0; m < 2; ++m) {
+            RGBA& colour = geometries[g].m_materials.m_pMaterials[m].m_colour;
+            colour.red = static_cast<uint8_t>(10 + m);
+            colour.green = 20;
+            colour.blue = static_cast<uint8_t>(30 + g);
+            colour.alpha = 255;
+        }
+        atomics[g].m_pGeometry = &geometries[g];
+    }
+    CClump clump;
+    clump.m_pAtomics[0] = &atomics[0];
+    clump.m_pAtomics[1] = &atomics[1];
+    clump.m_numAtomics = 2;
+
+    CBuilding* e = new CBuilding();
+    ASSERT_NE(e, nullptr);
+    e->SetQvlObjectAlpha(7);  // no object: nothing
+    e->AttachToQvlObject(&atomics[0]);
+    e->SetQvlObjectAlpha(100);
+    EXPECT_EQ(geometries[0].m_materials.m_pMaterials[1].m_colour.alpha, 100);
+    EXPECT_EQ(geometries[1].m_materials.m_pMaterials[0].m_colour.alpha, 255);  // another atomic
+    e->DetachFromQvlObject();
+
+    e->AttachToQvlObject(&clump);
+    e->SetQvlObjectAlpha(300);  // held to a byte
+    for (int g = 0; g < 2; ++g) {
+        for (uint32_t m = 0; m < 2; ++m) {
+            const RGBA& colour = geometries[g].m_materials.m_pMaterials[m].m_colour;
+            EXPECT_EQ(colour.alpha, 255);
+            EXPECT_EQ(colour.red, 10 + m);
+            EXPECT_EQ(colour.blue, 30 + g);
+        }
+    }
+    e->SetQvlObjectAlpha(0);
+    EXPECT_EQ(geometries[1].m_materials.m_pMaterials[1].m_colour.alpha, 0);
+    e->DetachFromQvlObject();
+    delete e;
 }
 
 }  // namespace
