@@ -223,3 +223,8 @@ CPed* GetEntityAsPed(CEntity* e);
 CVehicle* GetEntityAsVehicle(CEntity* e);
 CVehicle* GetEntityAsBike(CEntity* e);
 CPropAnim* GetEntityAsPropAnim(CEntity* e);
+
+// The current matrix of one socket of an animated entity; false when the
+// entity has none of that name, or when asked to skip off-screen entities
+// and both the entity and the socket say so.
+bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out, bool skipWhenOffScreen);

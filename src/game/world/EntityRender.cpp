@@ -4,6 +4,7 @@
 
 #include "base/Quaternion.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/streaming/ClumpList.h"
 #include "game/streaming/ModelInfo.h"
@@ -252,4 +253,21 @@ void CEntity::UpdateShoreFoam() {
         if (m_rWaveUOfs[i] > 1.0f) m_rWaveUOfs[i] -= 1.0f;
         m_rWaveU[i] += m_rWaveUOfs[i] - m_rWavePrevUOfs[i];
     }
+}
+
+bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out, bool skipWhenOffScreen) {
+    if (entity == nullptr || out == nullptr) return false;
+    const AM_RenObj* instance = entity->m_pAnimInstance;
+    if (instance != nullptr && instance->m_pModel != nullptr) {
+        const AM_Socket* socket = instance->m_pModel->GetSocket(socketHash);
+        if (socket != nullptr) {
+            if (skipWhenOffScreen && entity->GetFlag(EF_OFF_SCREEN) && socket->m_bUpdate) return false;
+            RV_AnimationManager::GetCurSocketOrientation(instance, socket, out);
+            return true;
+        }
+    }
+    // interim(game/streaming): a prop anim without an instance answers from
+    // its model description's proxy sockets, which come with the prop
+    // descriptions; none is known yet.
+    return false;
 }

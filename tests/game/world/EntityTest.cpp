@@ -6,6 +6,7 @@
 #include "base/Quaternion.h"
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Pools.h"
 #include "game/streaming/ClumpList.h"
@@ -338,6 +339,41 @@ TEST_F(Entities, ObjectAlphaReachesEveryMaterialAndKeepsTheColour) {
     e->SetQvlObjectAlpha(0);
     EXPECT_EQ(geometries[1].m_materials.m_pMaterials[1].m_colour.alpha, 0);
     e->DetachFromQvlObject();
+    delete e;
+}
+
+TEST_F(Entities, SocketMatrixNeedsTheSocketAndMaySkipOffScreen) {
+    AM_Socket sockets[2];
+    sockets[0].m_hash = 0x1111;
+    sockets[0].m_orientation.pos = CVector(1, 2, 3);
+    sockets[1].m_hash = 0x2222;
+    sockets[1].m_bUpdate = true;
+    sockets[1].m_orientation.pos = CVector(4, 5, 6);
+    AM_Model model;
+    model.m_pSockets = sockets;
+    model.m_numSockets = 2;
+    AM_RenObj instance;
+    instance.m_pModel = &model;
+
+    CBuilding* e = new CBuilding();
+    ASSERT_NE(e, nullptr);
+    CMatrix out;
+    EXPECT_FALSE(G_GetSocketMat(e, 0x1111, &out, false));  // no instance
+    e->m_pAnimInstance = &instance;
+    EXPECT_FALSE(G_GetSocketMat(e, 0x3333, &out, false));  // no such socket
+    ASSERT_TRUE(G_GetSocketMat(e, 0x2222, &out, true));
+    EXPECT_EQ(out.pos, CVector(4, 5, 6));
+    e->SetFlag(EF_OFF_SCREEN, true);
+    struct Case {
+        uint32_t hash;
+        bool skip;
+        bool answer;
+    };
+    // Skipped only when asked, off screen and the socket updates.
+    const Case cases[] = {{0x2222, true, false}, {0x2222, false, true}, {0x1111, true, true}};
+    for (const Case& c : cases) EXPECT_EQ(G_GetSocketMat(e, c.hash, &out, c.skip), c.answer) << c.hash << c.skip;
+    EXPECT_EQ(out.pos, CVector(1, 2, 3));
+    e->m_pAnimInstance = nullptr;
     delete e;
 }
 
