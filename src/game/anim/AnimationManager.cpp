@@ -50,3 +50,16 @@ void RV_AnimationManager::EndOfFrameUpdate() {
 }
 
 void RV_AnimationManager::MoveMemory(bool all) {}
+
+const AM_Socket* AM_Model::GetSocket(uint32_t hash) const {
+    for (int i = 0; i < m_numSockets && m_pSockets != nullptr; ++i) {
+        if (m_pSockets[i].m_hash == hash) return &m_pSockets[i];
+    }
+    return nullptr;
+}
+
+void RV_AnimationManager::GetCurSocketOrientation(const AM_RenObj* instance, const AM_Socket* socket, CMatrix* out) {
+    (void)instance;
+    // interim(game/anim): no pose moves the socket; it reads as stored.
+    if (socket != nullptr && out != nullptr) *out = socket->m_orientation;
+}

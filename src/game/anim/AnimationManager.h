@@ -1,6 +1,30 @@
 #pragma once
 // interim(game/anim): the animation manager; hierarchies and models are named,
 // not loaded.
+#include <cstdint>
+
+#include "base/Matrix.h"
+
+// interim(game/anim): a model's sockets by name hash, each with its update
+// flag and the orientation it holds (no pose is worked out yet); an
+// instance knows its model only.
+struct AM_Socket {
+    uint32_t m_hash = 0;
+    bool m_bUpdate = false;
+    CMatrix m_orientation;
+};
+
+struct AM_Model {
+    const AM_Socket* m_pSockets = nullptr;
+    int m_numSockets = 0;
+
+    // Null when the model has no socket of that hash.
+    const AM_Socket* GetSocket(uint32_t hash) const;
+};
+
+struct AM_RenObj {
+    AM_Model* m_pModel = nullptr;
+};
 
 class RV_AnimationManager {
 public:
@@ -17,4 +41,5 @@ public:
     static void UpdateAnimGroups();
     static void EndOfFrameUpdate();
     static void MoveMemory(bool all);
+    static void GetCurSocketOrientation(const AM_RenObj* instance, const AM_Socket* socket, CMatrix* out);
 };

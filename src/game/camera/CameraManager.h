@@ -5,6 +5,7 @@
 // the input hook and the calls the game stages make.
 #include <cstdint>
 
+#include "base/Matrix.h"
 #include "base/Vector.h"
 
 class CCamera;
@@ -40,6 +41,16 @@ public:
         return (centre - m_vecPosition).Magnitude() - radius < m_fInterimViewRange;
     }
     float m_fInterimViewRange = 0.0f;
+    // What the entities' corner test reads: the camera matrix (camera to
+    // world, looking along its forward row), the near and far distances and
+    // the outward normals of the two side planes in camera space (through the
+    // camera, a point outside when its dot product with one is positive).
+    // interim(game/camera): nothing moves the camera yet; the side planes
+    // are those of the default 70-degree view.
+    CMatrix m_cameraMatrix;
+    float m_fNearClip = 0.9f;
+    float m_fFarClip = 2000.0f;
+    CVector m_sidePlaneNormals[2] = {CVector(0.819152f, -0.573576f, 0.0f), CVector(-0.819152f, -0.573576f, 0.0f)};
     // Status 0 shows the picture, 1 covers it with the fade colour.
     // interim(game/camera): the fade jumps at once whatever the time.
     void SetScreenFade(float seconds, int status, bool unused);

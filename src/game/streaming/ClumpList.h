@@ -1,13 +1,22 @@
 #pragma once
 // interim(engine/render): the clump list of a model chunk. Until the scene
 // graph reads clumps, a clump is known by its root frame name only: the chunk's
-// first body word points at that name.
+// first body word points at that name. A clump made in code may list the
+// atomics it holds (not owned).
 #include <cstdint>
 
 #include "base/RelocatableChunk.h"
+#include "engine/render/scenegraph/NrBase.h"
 
-struct CClump {
+class CAtomic;
+
+struct CClump : NrBase {
+    CClump() { m_type = 1; }
+
+    static constexpr int kMaxAtomics = 8;
     char frameName[24] = {};
+    CAtomic* m_pAtomics[kMaxAtomics] = {};
+    int m_numAtomics = 0;
 };
 
 // A copy of the first clump of a fixed-up model chunk; null when the chunk

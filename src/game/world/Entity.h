@@ -16,6 +16,7 @@ class CColModel;
 class CPed;
 class CVehicle;
 class CPropAnim;
+class CQuaternion;
 struct AM_RenObj;
 struct CReference;
 struct NrBase;
@@ -168,6 +169,12 @@ public:
     void UpdateMatrix();
     bool GetIsOnScreen();
     bool GetIsOnScreenVisi();
+    // The corner test: the eight corners of the bound rectangle at the
+    // bound box's heights against the camera's near, far and side planes.
+    bool GetIsOnScreenComplex();
+    // Moves by d (x and y along the entity's own axes, z along world z) and
+    // turns by q after the present orientation.
+    void ApplyMotionDelta(const CQuaternion& q, const CVector& d);
     bool IsVisible();
     void SetQvlObjectAlpha(int alpha);
     static void UpdateShoreFoam();
@@ -216,3 +223,8 @@ CPed* GetEntityAsPed(CEntity* e);
 CVehicle* GetEntityAsVehicle(CEntity* e);
 CVehicle* GetEntityAsBike(CEntity* e);
 CPropAnim* GetEntityAsPropAnim(CEntity* e);
+
+// The current matrix of one socket of an animated entity; false when the
+// entity has none of that name, or when asked to skip off-screen entities
+// and both the entity and the socket say so.
+bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out, bool skipWhenOffScreen);

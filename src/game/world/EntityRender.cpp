@@ -2,8 +2,13 @@
 // on-screen tests, drawing and the shore-foam waves.
 #include <algorithm>
 
+#include "base/Quaternion.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/streaming/ClumpList.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/world/ColModel.h"
 #include "game/world/Entity.h"
 #include "game/world/ModelIndices.h"
 
@@ -98,6 +103,69 @@ bool CEntity::GetIsOnScreenVisi() {
     return g_CameraManager.IsSphereVisible(GetBoundCentre(), 1.5f * GetBoundRadius());
 }
 
+bool CEntity::GetIsOnScreenComplex() {
+    if (g_CameraManager.IsSphereVisible(GetBoundCentre(), 0.0f)) return true;
+    const CRect rect = GetBoundRect();
+    const CColModel* col = GetColModel();
+    const float z = GetPosition().z;
+    const float heights[2] = {z + (col != nullptr ? col->m_boundingBox.m_min.z : 0.0f),
+                              z + (col != nullptr ? col->m_boundingBox.m_max.z : 0.0f)};
+    const CMatrix toCamera = Invert(g_CameraManager.m_cameraMatrix);
+    CVector corners[8];
+    int n = 0;
+    for (float h : heights) {
+        corners[n++] = Multiply4x3(toCamera, CVector(rect.left, rect.bottom, h));
+        corners[n++] = Multiply4x3(toCamera, CVector(rect.right, rect.bottom, h));
+        corners[n++] = Multiply4x3(toCamera, CVector(rect.left, rect.top, h));
+        corners[n++] = Multiply4x3(toCamera, CVector(rect.right, rect.top, h));
+    }
+    int outside[4] = {};
+    for (const CVector& c : corners) {
+        if (c.y < g_CameraManager.m_fNearClip) ++outside[0];
+        if (c.y > g_CameraManager.m_fFarClip) ++outside[1];
+        for (int side = 0; side < 2; ++side) {
+            const CVector& normal = g_CameraManager.m_sidePlaneNormals[side];
+            if (normal.x * c.x + normal.y * c.y + normal.z * c.z > 0.0f) ++outside[2 + side];
+        }
+    }
+    // Off screen only when one plane has every corner outside it.
+    for (int count : outside) {
+        if (count == 8) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// a then b: the Hamilton product a x b.
+CQuaternion QuatProduct(const CQuaternion& a, const CQuaternion& b) {
+    return CQuaternion(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                       a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+}
+
+}  // namespace
+
+void CEntity::ApplyMotionDelta(const CQuaternion& q, const CVector& d) {
+    CMatrix m;
+    GetTransform(&m);
+    CVector pos = m.pos + m.right * d.x + m.forward * d.y;
+    pos.z += d.z;
+    CQuaternion current;
+    current.Set(m);
+    CMatrix turned;
+    turned.SetRotate(QuatProduct(current, q));
+    if (m_matrix != nullptr) {
+        m_matrix->right = turned.right;
+        m_matrix->forward = turned.forward;
+        m_matrix->up = turned.up;
+        m_matrix->Reorthogonalize();
+    } else {
+        m_transform.SetHeading(turned);
+    }
+    SetPosition(pos);
+    UpdateQvlMatrix();
+}
+
 bool CEntity::IsVisible() {
     if (m_pQvlObject == nullptr || !m_flags.Get(EF_VISIBLE)) return false;
     return GetIsOnScreen();
@@ -137,9 +205,27 @@ void CEntity::Render() {
     m_flags.Set(EF_BEING_DRAWN, false);
 }
 
+namespace {
+
+void SetAtomicAlpha(CAtomic* atomic, uint8_t alpha) {
+    if (atomic == nullptr || atomic->m_pGeometry == nullptr) return;
+    const CMaterialList& list = atomic->m_pGeometry->m_materials;
+    for (uint32_t i = 0; i < list.m_numMaterials; ++i) list.m_pMaterials[i].m_colour.alpha = alpha;
+}
+
+}  // namespace
+
 void CEntity::SetQvlObjectAlpha(int alpha) {
-    // interim(engine/render): materials come with the scene graph.
-    (void)alpha;
+    if (m_pQvlObject == nullptr) return;
+    // Callers compute the value from fractions; it is held to a byte rather
+    // than wrapped.
+    const uint8_t a = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
+    if (m_pQvlObject->m_type == 2) {
+        SetAtomicAlpha(static_cast<CAtomic*>(m_pQvlObject), a);
+    } else if (m_pQvlObject->m_type == 1) {
+        auto* clump = static_cast<CClump*>(m_pQvlObject);
+        for (int i = 0; i < clump->m_numAtomics && i < CClump::kMaxAtomics; ++i) SetAtomicAlpha(clump->m_pAtomics[i], a);
+    }
 }
 
 void CEntity::UpdateShoreFoam() {
@@ -167,4 +253,21 @@ void CEntity::UpdateShoreFoam() {
         if (m_rWaveUOfs[i] > 1.0f) m_rWaveUOfs[i] -= 1.0f;
         m_rWaveU[i] += m_rWaveUOfs[i] - m_rWavePrevUOfs[i];
     }
+}
+
+bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out, bool skipWhenOffScreen) {
+    if (entity == nullptr || out == nullptr) return false;
+    const AM_RenObj* instance = entity->m_pAnimInstance;
+    if (instance != nullptr && instance->m_pModel != nullptr) {
+        const AM_Socket* socket = instance->m_pModel->GetSocket(socketHash);
+        if (socket != nullptr) {
+            if (skipWhenOffScreen && entity->GetFlag(EF_OFF_SCREEN) && socket->m_bUpdate) return false;
+            RV_AnimationManager::GetCurSocketOrientation(instance, socket, out);
+            return true;
+        }
+    }
+    // interim(game/streaming): a prop anim without an instance answers from
+    // its model description's proxy sockets, which come with the prop
+    // descriptions; none is known yet.
+    return false;
 }

@@ -3,9 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Quaternion.h"
 #include "base/Timer.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Pools.h"
+#include "game/streaming/ClumpList.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/ColModel.h"
@@ -214,6 +218,163 @@ TEST_F(Entities, OnScreenFlagsAndShoreFoam) {
     EXPECT_TRUE(reachedTop);
     EXPECT_GE(CEntity::m_rWaveUOfs[1], 0.0f);
     EXPECT_LE(CEntity::m_rWaveUOfs[1], 1.0f);
+}
+
+TEST_F(Entities, CornerTestIsOffScreenOnlyWhenOnePlaneHasEveryCorner) {
+    CBuilding* e = new CBuilding();
+    ASSERT_NE(e, nullptr);
+    e->SetModelIndexNoCreate(kModel);  // box x -1..1, y -2..2, z -0.5..3
+    g_CameraManager.m_vecPosition = CVector(0, 0, 0);
+    g_CameraManager.m_fInterimViewRange = 1.0f;  // the centre alone never passes
+    CMatrix facingBack;
+    facingBack.SetRotateZOnly(static_cast<float>(M_PI));
+    struct Case {
+        float x, y;
+        bool facingBack;
+        bool onScreen;
+    };
+    const Case cases[] = {
+        {0, 50, false, true},      {0, -50, false, false},  // behind the near plane
+        {0, 3000, false, false},                            // past the far plane
+        {200, 50, false, false},   {-200, 50, false, false},  // beyond a side plane
+        {0, 1.5f, false, true},                             // straddles the near plane
+        {35, 50, false, true},                              // straddles a side plane
+        {0, -50, true, true},      {0, 50, true, false},
+    };
+    for (const Case& c : cases) {
+        g_CameraManager.m_cameraMatrix = c.facingBack ? facingBack : CMatrix();
+        e->SetPosition(c.x, c.y, 0.0f);
+        EXPECT_EQ(e->GetIsOnScreenComplex(), c.onScreen) << c.x << "," << c.y << " back " << c.facingBack;
+    }
+    // A visible centre answers at once.
+    g_CameraManager.m_cameraMatrix = CMatrix();
+    g_CameraManager.m_fInterimViewRange = 0.0f;
+    e->SetPosition(0, -50, 0);
+    EXPECT_TRUE(e->GetIsOnScreenComplex());
+    delete e;
+}
+
+TEST_F(Entities, MotionDeltaMovesAlongOwnAxesAndTurnsAfterTheOrientation) {
+    const float s = std::sin(static_cast<float>(M_PI / 4)), c = std::cos(static_cast<float>(M_PI / 4));
+    const CQuaternion quarterTurn(0, 0, s, c);  // 90 degrees about z
+    const CQuaternion none(0, 0, 0, 1);
+
+    CBuilding* flat = new CBuilding();
+    ASSERT_NE(flat, nullptr);
+    flat->SetPosition(10, 20, 0);
+    flat->SetHeading(static_cast<float>(M_PI / 2));  // forward is -x, right is +y
+    flat->ApplyMotionDelta(quarterTurn, CVector(3, 2, 0.5f));
+    EXPECT_EQ(flat->GetMatrix(), nullptr);
+    EXPECT_NEAR(flat->GetPosition().x, 8.0f, 1e-4f);
+    EXPECT_NEAR(flat->GetPosition().y, 23.0f, 1e-4f);
+    EXPECT_NEAR(flat->GetPosition().z, 0.5f, 1e-4f);
+    EXPECT_NEAR(std::cos(flat->GetHeading()), -1.0f, 1e-4f);
+    delete flat;
+
+    // A tilted entity moves along its tilted forward axis; d.z stays world z.
+    CBuilding* tilted = new CBuilding();
+    ASSERT_NE(tilted, nullptr);
+    CMatrix m;
+    m.SetRotateX(0.4f);
+    m.pos = CVector(1, 2, 3);
+    tilted->SetMatrix(m, true);
+    ASSERT_NE(tilted->GetMatrix(), nullptr);
+    const CVector forward = tilted->GetMatrix()->forward;
+    tilted->ApplyMotionDelta(none, CVector(0, 2, 1));
+    EXPECT_NEAR(tilted->GetPosition().x, 1.0f + 2.0f * forward.x, 1e-4f);
+    EXPECT_NEAR(tilted->GetPosition().y, 2.0f + 2.0f * forward.y, 1e-4f);
+    EXPECT_NEAR(tilted->GetPosition().z, 4.0f + 2.0f * forward.z, 1e-4f);
+    EXPECT_NEAR(tilted->GetMatrix()->forward.z, forward.z, 1e-4f);
+    EXPECT_NEAR(tilted->GetMatrix()->up.Magnitude(), 1.0f, 1e-4f);
+    // The turn is about the entity's own up axis: forward swings to where
+    // the left side was, up stays.
+    const CVector right = tilted->GetMatrix()->right;
+    const CVector up = tilted->GetMatrix()->up;
+    tilted->ApplyMotionDelta(quarterTurn, CVector(0, 0, 0));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR((&tilted->GetMatrix()->forward.x)[k], -(&right.x)[k], 1e-4f) << k;
+        EXPECT_NEAR((&tilted->GetMatrix()->up.x)[k], (&up.x)[k], 1e-4f) << k;
+    }
+    delete tilted;
+}
+
+TEST_F(Entities, ObjectAlphaReachesEveryMaterialAndKeepsTheColour) {
+    CGeometry geometries[2];
+    CAtomic atomics[2];
+    for (int g = 0; g < 2; ++g) {
+        ASSERT_TRUE(geometries[g].m_materials.SetNumMaterials(2));
+        for (uint32_t m = 0; m < 2; ++m) {
+            RGBA& colour = geometries[g].m_materials.m_pMaterials[m].m_colour;
+            colour.red = static_cast<uint8_t>(10 + m);
+            colour.green = 20;
+            colour.blue = static_cast<uint8_t>(30 + g);
+            colour.alpha = 255;
+        }
+        atomics[g].m_pGeometry = &geometries[g];
+    }
+    CClump clump;
+    clump.m_pAtomics[0] = &atomics[0];
+    clump.m_pAtomics[1] = &atomics[1];
+    clump.m_numAtomics = 2;
+
+    CBuilding* e = new CBuilding();
+    ASSERT_NE(e, nullptr);
+    e->SetQvlObjectAlpha(7);  // no object: nothing
+    e->AttachToQvlObject(&atomics[0]);
+    e->SetQvlObjectAlpha(100);
+    EXPECT_EQ(geometries[0].m_materials.m_pMaterials[1].m_colour.alpha, 100);
+    EXPECT_EQ(geometries[1].m_materials.m_pMaterials[0].m_colour.alpha, 255);  // another atomic
+    e->DetachFromQvlObject();
+
+    e->AttachToQvlObject(&clump);
+    e->SetQvlObjectAlpha(300);  // held to a byte
+    for (int g = 0; g < 2; ++g) {
+        for (uint32_t m = 0; m < 2; ++m) {
+            const RGBA& colour = geometries[g].m_materials.m_pMaterials[m].m_colour;
+            EXPECT_EQ(colour.alpha, 255);
+            EXPECT_EQ(colour.red, 10 + m);
+            EXPECT_EQ(colour.blue, 30 + g);
+        }
+    }
+    e->SetQvlObjectAlpha(0);
+    EXPECT_EQ(geometries[1].m_materials.m_pMaterials[1].m_colour.alpha, 0);
+    e->DetachFromQvlObject();
+    delete e;
+}
+
+TEST_F(Entities, SocketMatrixNeedsTheSocketAndMaySkipOffScreen) {
+    AM_Socket sockets[2];
+    sockets[0].m_hash = 0x1111;
+    sockets[0].m_orientation.pos = CVector(1, 2, 3);
+    sockets[1].m_hash = 0x2222;
+    sockets[1].m_bUpdate = true;
+    sockets[1].m_orientation.pos = CVector(4, 5, 6);
+    AM_Model model;
+    model.m_pSockets = sockets;
+    model.m_numSockets = 2;
+    AM_RenObj instance;
+    instance.m_pModel = &model;
+
+    CBuilding* e = new CBuilding();
+    ASSERT_NE(e, nullptr);
+    CMatrix out;
+    EXPECT_FALSE(G_GetSocketMat(e, 0x1111, &out, false));  // no instance
+    e->m_pAnimInstance = &instance;
+    EXPECT_FALSE(G_GetSocketMat(e, 0x3333, &out, false));  // no such socket
+    ASSERT_TRUE(G_GetSocketMat(e, 0x2222, &out, true));
+    EXPECT_EQ(out.pos, CVector(4, 5, 6));
+    e->SetFlag(EF_OFF_SCREEN, true);
+    struct Case {
+        uint32_t hash;
+        bool skip;
+        bool answer;
+    };
+    // Skipped only when asked, off screen and the socket updates.
+    const Case cases[] = {{0x2222, true, false}, {0x2222, false, true}, {0x1111, true, true}};
+    for (const Case& c : cases) EXPECT_EQ(G_GetSocketMat(e, c.hash, &out, c.skip), c.answer) << c.hash << c.skip;
+    EXPECT_EQ(out.pos, CVector(1, 2, 3));
+    e->m_pAnimInstance = nullptr;
+    delete e;
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "game/flow/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
+#include "game/world/Object.h"
 #include "game/world/References.h"
 
 namespace {
@@ -58,6 +61,41 @@ TEST_F(References, OverwrittenRawPointerIsLeftAloneAndPruned) {
     CEntity* unknown = nullptr;
     other->CleanUpOldReference(&unknown);  // not registered: nothing
     delete other;
+}
+
+// Pruning the world walks the ped, vehicle and object pools only: each of
+// their entities drops the references that no longer point to it and keeps
+// the rest; a building is left as it was.
+TEST_F(References, PruneAllReferencesInWorldWalksThePedVehicleAndObjectPools) {
+    auto* ped = new CPed;
+    auto* vehicle = new CVehicle;
+    auto* object = new CObject;
+    auto* building = new CBuilding();
+    ASSERT_TRUE(ped != nullptr && vehicle != nullptr && object != nullptr && building != nullptr);
+    CEntity* entities[] = {ped, vehicle, object, building};
+    CEntity* stale[4];
+    std::vector<std::unique_ptr<CEntityPtr>> kept;
+    for (int i = 0; i < 4; ++i) {
+        stale[i] = entities[i];
+        entities[i]->RegisterReference(&stale[i]);
+        kept.push_back(std::make_unique<CEntityPtr>(entities[i]));
+        stale[i] = nullptr;  // overwritten without unregistering
+        ASSERT_EQ(Chain(entities[i]), 2);
+    }
+    const int freeBefore = CReferences::CountFree();
+    CReferences::PruneAllReferencesInWorld();
+    EXPECT_EQ(CReferences::CountFree(), freeBefore + 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Chain(entities[i]), 1) << i;
+        EXPECT_EQ(entities[i]->m_pFirstReference->m_ppEntity, reinterpret_cast<CEntity**>(kept[i].get())) << i;
+    }
+    EXPECT_EQ(Chain(building), 2);
+    building->CleanUpOldReference(&stale[3]);
+    delete ped;
+    delete vehicle;
+    delete object;
+    delete building;
+    for (const auto& k : kept) EXPECT_EQ(k->Get(), nullptr);
 }
 
 TEST_F(References, StockGrowsInsteadOfDroppingTheTwelveHundredAndFirst) {

@@ -1,0 +1,88 @@
+#pragma once
+// Builds collision files: one entry per model ("COLL", "COL2" or "COL3"),
+// each a header naming the model and a body of volumes. The body's layout
+// depends on the entry's version and model type.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "writers/formats/ByteWriter.h"
+
+namespace formats {
+
+struct ColSphereDesc {
+    float centre[3] = {};
+    float radius = 0.0f;
+    uint8_t surface = 0;
+    uint8_t piece = 0;
+};
+
+struct ColBoxDesc {
+    float min[3] = {};
+    float max[3] = {};
+    uint8_t surface = 0;
+    uint8_t piece = 0;
+};
+
+struct ColLineDesc {
+    float start[3] = {};
+    float end[3] = {};
+};
+
+struct ColTriangleDesc {
+    uint16_t a = 0, b = 0, c = 0;
+    uint8_t surface = 0;
+};
+
+struct ColModelDesc {
+    // An empty name makes the entry name its model by index instead.
+    std::string name;
+    int32_t modelIndex = 0;
+    float sphereCentre[3] = {};
+    float sphereRadius = 0.0f;
+    float boxMin[3] = {};
+    float boxMax[3] = {};
+    std::vector<ColSphereDesc> spheres;
+    std::vector<ColLineDesc> lines;
+    std::vector<ColBoxDesc> boxes;
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<ColTriangleDesc> triangles;
+    // Written when links is not empty: one record per triangle.
+    uint16_t linkId = 0;
+    std::vector<std::array<uint32_t, 3>> links;
+};
+
+enum class ColTag { Coll, Col2, Col3 };
+
+struct ColEntryFormat {
+    ColTag tag = ColTag::Col3;
+    int32_t version = 4;    // "COLL" is always version 0
+    int16_t modelType = 1;  // written by "COL3" only
+};
+
+constexpr uint32_t kColLinksTag = 0x4C494D4B;
+
+// A vertex as the files keep it from version 1 on: 1/128 units, cut toward
+// zero and held within a short.
+int16_t CompressColCoordinate(float v);
+
+// The readers keep only the low bits of each count, so a description beyond
+// them (128 spheres, lines or boxes, 32,768 triangles, a name of 20
+// characters, links not one per triangle) gives false and writes nothing.
+bool ColModelFits(const ColModelDesc& model);
+bool WriteColModelBody(ByteWriter& w, const ColModelDesc& model, const ColEntryFormat& format);
+
+class ColFileBuilder {
+public:
+    // False, the file unchanged, when the model does not fit the format.
+    bool Add(const ColModelDesc& model, const ColEntryFormat& format = {});
+    // An entry the loaders pass over whole.
+    void Path(const std::vector<uint8_t>& body);
+    const std::vector<uint8_t>& Build() const { return m_file.data(); }
+
+private:
+    ByteWriter m_file;
+};
+
+}  // namespace formats
