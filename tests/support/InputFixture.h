@@ -37,6 +37,8 @@ class ScriptedPads : public ::testing::Test {
 protected:
     // Whether the second remote plays, as the game would report it.
     static inline bool secondPlayer = false;
+    // The hooks the game (or an earlier test) installed, put back afterwards.
+    InputHooks savedHooks;
     static constexpr int kFrameMs = 20;
 
     void SetUp() override {
@@ -45,6 +47,7 @@ protected:
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::m_UserPause = CTimer::m_CodePause = false;
         secondPlayer = false;
+        savedHooks = GetInputHooks();
         InputHooks hooks;
         hooks.secondPlayerActive = [] { return secondPlayer; };
         SetInputHooks(hooks);
@@ -52,7 +55,7 @@ protected:
         g_UserInputManager.m_Handlers[0] = new RecordingHandler(&events);
     }
     void TearDown() override {
-        SetInputHooks({});
+        SetInputHooks(savedHooks);
         g_UserInputManager.ShutDown();
         remote::ResetHost();
         CTimer::m_UserPause = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SkeletonHost.h"
+#include "game/flow/EngineHooks.h"
 #include "game/camera/CameraManager.h"
 #include "base/Trace.h"
 #include "game/flow/Game.h"
@@ -46,6 +47,9 @@ class StageOrder : public ::testing::Test {
 protected:
     void SetUp() override {
         PrepareSkeletonHost();
+        // The game always runs with its hooks in the lower tiers installed;
+        // an earlier test in this process may have replaced them.
+        InstallEngineHooks();
         // No remote is connected: keep the pad layer's missing-controller
         // pause out of the way.
         FrontEnd::m_bStoryModeActive = true;
