@@ -102,6 +102,10 @@ struct CBaseModelInfoSettings {
     uint32_t m_renderFlags = 0;  // ModelRenderFlag bits
     float m_lodDistance = 0.0f;
     int32_t m_updatedUVA = 0;
+    // The texture-coordinate animation: offsets in 128ths and the frame
+    // counter of a period above 0.
+    int32_t m_uvOffset[2] = {};
+    int32_t m_uvCounter = 0;
     int32_t m_timeOn = 0, m_timeOff = 0;
     int m_clumpsSet = 0;   // models handed over by the model-file loaders
     int m_atomicsSet = 0;
@@ -128,6 +132,7 @@ public:
         m_animUV[0] = static_cast<int8_t>(a);
         m_animUV[1] = static_cast<int8_t>(b);
         m_animUV[2] = static_cast<int8_t>(c);
+        m_uvOffset[0] = m_uvOffset[1] = m_uvCounter = 0;
     }
 
     // The collision model, owned or shared.

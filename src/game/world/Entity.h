@@ -216,6 +216,9 @@ private:
     uint32_t m_nPtrNodeKey = kKeyUnset;
     // The off-screen flag refreshed before an animation step.
     void RefreshOffScreen();
+    // One draw call, bracketed by the camera's alpha for the entity when
+    // flag 51 asks for it.
+    void DrawQvlObject(void (*draw)(NrBase*));
 };
 
 // Checked casts by the type bits; null in, null out.
