@@ -12,6 +12,7 @@
 
 #include "base/ShortCopy.h"
 #include "base/Vector.h"
+#include "engine/render/scenegraph/Atomic.h"
 
 class CColModel;
 
@@ -110,6 +111,7 @@ struct CBaseModelInfoSettings {
     int m_clumpsSet = 0;   // models handed over by the model-file loaders
     int m_atomicsSet = 0;
     CColModel* m_pColModel = nullptr;
+    int32_t m_nRefCount = 0;  // entities whose scene-graph object came from the model
 };
 
 class CBaseModelInfo : public CBaseModelInfoSettings {
@@ -120,6 +122,18 @@ public:
     // that a short name leaves the rest of the record's lines untouched.
     char m_name[80] = {};
     char m_txdName[68] = {};
+
+    // interim(game/streaming): the model files keep no geometry yet, so an
+    // instance is a bare object: a new clump for a model handed a clump, a
+    // new atomic for one handed an atomic (a unique simple model hands out
+    // its own one atomic), null for a model handed neither.
+    NrBase* CreateInstance();
+    void AddRef() { ++m_nRefCount; }
+    // Never below 0: a count gone negative would hide the next real user.
+    void RemoveRef() {
+        if (m_nRefCount > 0) --m_nRefCount;
+    }
+    std::unique_ptr<CAtomic> m_pUniqueAtomic;
 
     CModelInfoNames& Names() {
         if (m_pNames == nullptr) m_pNames = std::make_unique<CModelInfoNames>();
@@ -196,6 +210,7 @@ inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t 
     static_cast<CBaseModelInfoSettings&>(*mi) = CBaseModelInfoSettings{};
     if (!mi->m_effects.empty()) mi->m_effects.clear();
     if (mi->m_pNames != nullptr) mi->m_pNames.reset();
+    if (mi->m_pUniqueAtomic != nullptr) mi->m_pUniqueAtomic.reset();
     mi->m_type = type;
     mi->m_nameHash = key;
     const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;

@@ -2,10 +2,12 @@
 // on-screen tests, drawing and the shore-foam waves.
 #include <algorithm>
 
+#include "base/MemoryMgr.h"
 #include "base/Quaternion.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/device/Shader.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "game/ai/ObstacleManager.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/RenderGame.h"
@@ -39,32 +41,58 @@ bool CEntity::HasPreRenderEffects() const {
 }
 
 void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
-    (void)registerObstacle;
     (void)b;
-    // interim(game/streaming): model descriptions cannot make scene-graph
-    // objects and the animation manager has no model instances yet, so the
-    // entity stays without an object; drawing and animation then do nothing
-    // for it, as for a description that fails to make one.
+    CMemIdScope memId(34);
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (mi == nullptr) return;
+    // interim(game/streaming): model descriptions carry no animation model
+    // yet, so no entity takes the animated-instance path; every model makes
+    // its object through its description.
+    NrBase* object = mi->CreateInstance();
+    if (object == nullptr) return;
+    m_pQvlObject = object;
+    if (GetType() == ENTITY_TYPE_BUILDING) ++gBuildings;
+    UpdateQvlMatrix();
+    mi->AddRef();
+    if (registerObstacle && HasObstacle() && m_flags.Get(EF_USES_COLLISION)) CObstacleManager::DeferRegistration(this);
 }
 
 void CEntity::DeleteQvlObject() {
     if (m_matrix != nullptr) m_matrix->m_pAttachMatrix = nullptr;
     if (m_pQvlObject == nullptr) return;
-    // interim(engine/render): no scene-graph object is owned by an entity
-    // yet (none is ever created), so there is nothing to destroy; the
-    // pointer is only dropped.
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (m_pQvlObject->m_type == 2) {
+        // A unique simple model's atomic belongs to its description.
+        const bool shared = mi != nullptr && mi->m_type == MODELINFO_SIMPLE && (mi->m_flags & 0x100u) != 0;
+        if (!shared) CAtomic::Destroy(static_cast<CAtomic*>(m_pQvlObject));
+    } else if (m_pQvlObject->m_type == 1) {
+        // interim(game/anim): no clump is an animation instance yet, and
+        // prop attachments come with the prop anims; the clump is destroyed.
+        CClump_Destroy(static_cast<CClump*>(m_pQvlObject));
+    }
     m_pQvlObject = nullptr;
+    if (mi != nullptr) mi->RemoveRef();
     if (GetType() == ENTITY_TYPE_BUILDING) --gBuildings;
+    if (HasObstacle()) CObstacleManager::DeregisterEntity(this);
+    // interim(game/weapons): persistent prop action trees come with the
+    // props.
 }
 
 void CEntity::AttachToQvlObject(NrBase* object) {
     m_pQvlObject = object;
-    if (object != nullptr) UpdateMatrix();
+    if (object == nullptr) return;
+    UpdateMatrix();
+    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex)) mi->AddRef();
+    if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) CObstacleManager::DeferRegistration(this);
 }
 
 void CEntity::DetachFromQvlObject() {
+    if (m_pQvlObject != nullptr) {
+        if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex)) mi->RemoveRef();
+    }
     m_pQvlObject = nullptr;
     if (m_matrix != nullptr) m_matrix->m_pAttachMatrix = nullptr;
+    if (HasObstacle()) CObstacleManager::DeregisterEntity(this);
 }
 
 CMatrix* CEntity::GetQvlMatrix() const {

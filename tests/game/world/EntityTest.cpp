@@ -529,4 +529,62 @@ TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
     delete b;
 }
 
+TEST_F(Entities, SceneGraphObjectComesFromTheModelAndIsGivenBack) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(kModel);
+    mi->m_flags = 0x10000;  // has an obstacle
+    const int buildings = CEntity::gBuildings;
+    CBuilding* e = new CBuilding();
+    e->SetFlag(EF_USES_COLLISION, true);
+    trace::Enable(true);
+    trace::Clear();
+
+    e->SetModelIndex(kModel, false);  // the model was handed nothing: no object
+    EXPECT_EQ(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(mi->m_nRefCount, 0);
+    EXPECT_EQ(CEntity::gBuildings, buildings);
+
+    mi->m_atomicsSet = 1;
+    e->SetModelIndex(kModel, false);
+    ASSERT_NE(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(e->m_pQvlObject->m_type, 2);
+    EXPECT_EQ(mi->m_nRefCount, 1);
+    EXPECT_EQ(CEntity::gBuildings, buildings + 1);
+    e->DeleteQvlObject();
+    EXPECT_EQ(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(mi->m_nRefCount, 0);
+    EXPECT_EQ(CEntity::gBuildings, buildings);
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CObstacleManager::DeferRegistration",
+                                                      "CObstacleManager::DeregisterEntity"}));
+    e->CreateQvlObject(false, false);  // no obstacle registration asked
+    EXPECT_TRUE(trace::Take().empty());
+    e->DeleteQvlObject();
+    trace::Take();
+
+    // A unique simple model lends its own atomic to every entity and keeps it.
+    mi->m_flags = 0x100;
+    CBuilding* f = new CBuilding();
+    e->CreateQvlObject(true, false);
+    f->SetModelIndex(kModel, false);
+    ASSERT_NE(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(e->m_pQvlObject, f->m_pQvlObject);
+    EXPECT_EQ(mi->m_nRefCount, 2);
+    delete f;  // gives its reference back without destroying the atomic
+    EXPECT_EQ(mi->m_nRefCount, 1);
+    EXPECT_EQ(e->m_pQvlObject, mi->m_pUniqueAtomic.get());
+    e->DeleteQvlObject();
+
+    // A model handed a clump makes clumps, one per entity.
+    mi->m_flags = 0;
+    mi->m_clumpsSet = 1;
+    e->CreateQvlObject(true, false);
+    ASSERT_NE(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(e->m_pQvlObject->m_type, 1);
+    EXPECT_EQ(mi->m_nRefCount, 1);
+    delete e;  // the destructor gives the object back
+    EXPECT_EQ(mi->m_nRefCount, 0);
+    EXPECT_EQ(CEntity::gBuildings, buildings);
+    trace::Enable(false);
+    trace::Clear();
+}
+
 }  // namespace

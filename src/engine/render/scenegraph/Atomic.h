@@ -23,6 +23,8 @@ public:
     // interim(engine/render): records the draw (trace point) with the depth
     // write, blend, alpha compare, UV offset and first material alpha states.
     void Render(bool);
+    // Destroys an atomic made with new (its frame is not its own yet).
+    static void Destroy(CAtomic* atomic) { delete atomic; }
 
     CGeometry* m_pGeometry = nullptr;
     const CMatrix* m_pFrame = nullptr;  // the frame the atomic hangs on
