@@ -4,6 +4,7 @@
 
 #include "base/MemoryMgr.h"
 #include "base/Quaternion.h"
+#include "base/Timer.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/device/Shader.h"
 #include "engine/render/scenegraph/Atomic.h"
@@ -210,17 +211,54 @@ void CEntity::RefreshOffScreen() {
     if (m_flags.Get(EF_NEVER_OFF_SCREEN)) m_flags.Set(EF_OFF_SCREEN, false);
 }
 
+void CEntity::StepAnim(bool preRender) {
+    AM_RenObj* instance = m_pAnimInstance;
+    auto step = preRender ? &RV_AnimationManager::UpdatePreRender : &RV_AnimationManager::Update;
+    auto stepAnim = preRender ? &RV_AnimationManager::UpdatePreRender : &RV_AnimationManager::UpdateAnim;
+    const float frameStep = CTimer::ms_fTimeStep / 50.0f;
+    switch (GetType()) {
+    case ENTITY_TYPE_OBJECT:
+        // interim(game/world): object types come with the objects, so no
+        // object is a cutscene object following the cutscene's play time.
+        step(instance, CTimer::ms_fTimeStepNonClipped / 50.0f, 1, nullptr);
+        return;
+    case ENTITY_TYPE_PROPANIM: {
+        step(instance, frameStep, ShouldUpdateAnim() ? 1 : 0, nullptr);
+        if (m_nModelIndex == MI_COASTER || m_nModelIndex == MI_SQUID || m_nModelIndex == MI_FERRIS_WHEEL) return;
+        float radius = GetBoundRadius();
+        if (preRender) {
+            const CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
+            const CColModel* col = mi != nullptr ? mi->GetColModel() : nullptr;
+            radius = col != nullptr ? col->m_boundingSphere.GetRadius() : 0.0f;
+        }
+        RV_AnimationManager::UpdateVisSphere(instance, GetBoundCentre(), 2.0f * radius);
+        return;
+    }
+    default: break;
+    }
+    if (GetEntityAsBike(this) != nullptr) {
+        // interim(game/vehicles): the bike's suspension offset comes with the
+        // vehicles; it reads as 0.
+        const float suspension = 0.0f;
+        const CVector offset(0.0f, 0.0f, -suspension);
+        stepAnim(instance, frameStep, 1, &offset);
+        return;
+    }
+    // interim(game/peds): there is no player ped yet, so the first-person
+    // player is never advanced off screen before drawing.
+    stepAnim(instance, frameStep, ShouldUpdateAnim() ? 1 : 0, nullptr);
+}
+
 void CEntity::UpdateAnim() {
     if (m_pQvlObject == nullptr || m_pAnimInstance == nullptr) return;
     RefreshOffScreen();
-    // interim(game/anim): the animation manager has no model instances to
-    // advance yet.
+    StepAnim(false);
 }
 
 void CEntity::UpdateAnimPreRender() {
     if (m_pQvlObject == nullptr || m_pAnimInstance == nullptr) return;
     RefreshOffScreen();
-    // interim(game/anim): as UpdateAnim.
+    StepAnim(true);
 }
 
 void CEntity::PreRender() {

@@ -17,7 +17,10 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/ColModel.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/Dummy.h"
+#include "game/world/Object.h"
 #include "game/world/Entity.h"
 #include "game/world/TempColModels.h"
 
@@ -585,6 +588,76 @@ TEST_F(Entities, SceneGraphObjectComesFromTheModelAndIsGivenBack) {
     EXPECT_EQ(CEntity::gBuildings, buildings);
     trace::Enable(false);
     trace::Clear();
+}
+
+TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
+    CTimer::ms_fTimeStep = 1.0f;
+    CTimer::ms_fTimeStepNonClipped = 2.5f;
+    AM_RenObj instance;
+    CAtomic atomic;
+    g_CameraManager.m_vecPosition = CVector(0, 0, 0);
+    g_CameraManager.m_fInterimViewRange = 100.0f;
+    trace::Enable(true);
+    trace::Clear();
+
+    CBuilding* plain = new CBuilding();
+    plain->SetModelIndexNoCreate(kModel);
+    plain->m_pAnimInstance = &instance;
+    plain->UpdateAnim();  // no object: nothing
+    EXPECT_TRUE(trace::Take().empty());
+    plain->AttachToQvlObject(&atomic);
+    plain->SetPosition(500, 0, 0);  // off screen: kept still
+    plain->UpdateAnim();
+    EXPECT_TRUE(plain->GetFlag(EF_OFF_SCREEN));
+    plain->SetFlag(EF_ALWAYS_ANIMATE, true);
+    plain->UpdateAnimPreRender();
+    plain->SetFlag(EF_NEVER_OFF_SCREEN, true);
+    plain->SetFlag(EF_ALWAYS_ANIMATE, false);
+    plain->UpdateAnim();
+    EXPECT_FALSE(plain->GetFlag(EF_OFF_SCREEN));
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"RV_AnimationManager::UpdateAnim(0.020000, 0, 0.000000)",
+                                                      "RV_AnimationManager::UpdatePreRender(0.020000, 1, 0.000000)",
+                                                      "RV_AnimationManager::UpdateAnim(0.020000, 1, 0.000000)"}));
+    plain->DetachFromQvlObject();
+    delete plain;
+
+    // Objects step by the unclipped time and always update; bikes always
+    // update with their root offset; prop anims also move their sphere.
+    CObject* object = new CObject();
+    object->SetModelIndexNoCreate(kModel);
+    object->m_pAnimInstance = &instance;
+    object->AttachToQvlObject(&atomic);
+    object->SetPosition(500, 0, 0);
+    object->UpdateAnim();
+    object->DetachFromQvlObject();
+    delete object;
+    CVehicle* bike = new CVehicle();
+    bike->m_vehicleKind = 1;
+    bike->SetModelIndexNoCreate(kModel);
+    bike->m_pAnimInstance = &instance;
+    bike->AttachToQvlObject(&atomic);
+    bike->SetPosition(500, 0, 0);
+    bike->UpdateAnim();
+    bike->DetachFromQvlObject();
+    delete bike;
+    CPropAnim* prop = new CPropAnim();
+    prop->SetModelIndexNoCreate(kModel);
+    prop->m_pAnimInstance = &instance;
+    prop->AttachToQvlObject(&atomic);
+    prop->SetPosition(0, 0, 5);
+    prop->UpdateAnim();
+    prop->UpdateAnimPreRender();
+    prop->DetachFromQvlObject();
+    delete prop;
+    EXPECT_EQ(trace::Take(),
+              (std::vector<std::string>{"RV_AnimationManager::Update(0.050000, 1, 0.000000)",
+                                        "RV_AnimationManager::UpdateAnim(0.020000, 1, -0.000000)",
+                                        "RV_AnimationManager::Update(0.020000, 1, 0.000000)",
+                                        "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)",
+                                        "RV_AnimationManager::UpdatePreRender(0.020000, 1, 0.000000)",
+                                        "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)"}));
+    trace::Enable(false);
+    g_CameraManager.m_fInterimViewRange = 0.0f;
 }
 
 }  // namespace
