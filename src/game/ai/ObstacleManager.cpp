@@ -13,3 +13,7 @@ void CObstacleManager::CheckForDeferredEntities() {
 }
 
 void CObstacleManager::DeregisterAllEntities() {}
+
+void CObstacleManager::DeferRegistration(CEntity*) { MARROWFEN_TRACE("CObstacleManager::DeferRegistration"); }
+
+void CObstacleManager::DeregisterEntity(CEntity*) { MARROWFEN_TRACE("CObstacleManager::DeregisterEntity"); }

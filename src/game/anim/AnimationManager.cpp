@@ -63,3 +63,19 @@ void RV_AnimationManager::GetCurSocketOrientation(const AM_RenObj* instance, con
     // interim(game/anim): no pose moves the socket; it reads as stored.
     if (socket != nullptr && out != nullptr) *out = socket->m_orientation;
 }
+
+void RV_AnimationManager::Update(AM_RenObj*, float step, int update, const CVector* offset) {
+    MARROWFEN_TRACE("RV_AnimationManager::Update", step, update, offset != nullptr ? offset->z : 0.0f);
+}
+
+void RV_AnimationManager::UpdateAnim(AM_RenObj*, float step, int update, const CVector* offset) {
+    MARROWFEN_TRACE("RV_AnimationManager::UpdateAnim", step, update, offset != nullptr ? offset->z : 0.0f);
+}
+
+void RV_AnimationManager::UpdatePreRender(AM_RenObj*, float step, int update, const CVector* offset) {
+    MARROWFEN_TRACE("RV_AnimationManager::UpdatePreRender", step, update, offset != nullptr ? offset->z : 0.0f);
+}
+
+void RV_AnimationManager::UpdateVisSphere(AM_RenObj*, const CVector& centre, float radius) {
+    MARROWFEN_TRACE("RV_AnimationManager::UpdateVisSphere", centre.z, radius);
+}

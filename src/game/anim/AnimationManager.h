@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/Matrix.h"
+#include "base/Vector.h"
 
 // interim(game/anim): a model's sockets by name hash, each with its update
 // flag and the orientation it holds (no pose is worked out yet); an
@@ -42,4 +43,11 @@ public:
     static void EndOfFrameUpdate();
     static void MoveMemory(bool all);
     static void GetCurSocketOrientation(const AM_RenObj* instance, const AM_Socket* socket, CMatrix* out);
+    // interim(game/anim): the animation steps and the visibility sphere only
+    // name themselves with their step, update switch and root offset z (0
+    // without an offset); no pose is advanced.
+    static void Update(AM_RenObj* instance, float step, int update, const CVector* offset);
+    static void UpdateAnim(AM_RenObj* instance, float step, int update, const CVector* offset);
+    static void UpdatePreRender(AM_RenObj* instance, float step, int update, const CVector* offset);
+    static void UpdateVisSphere(AM_RenObj* instance, const CVector& centre, float radius);
 };

@@ -41,6 +41,10 @@ public:
         return (centre - m_vecPosition).Magnitude() - radius < m_fInterimViewRange;
     }
     float m_fInterimViewRange = 0.0f;
+    // interim(game/camera): no camera fades entities near it yet; every
+    // entity gets m_fInterimEntityAlpha (0 to 1).
+    float GetAlphaForEntity(const void*) const { return m_fInterimEntityAlpha; }
+    float m_fInterimEntityAlpha = 1.0f;
     // What the entities' corner test reads: the camera matrix (camera to
     // world, looking along its forward row), the near and far distances and
     // the outward normals of the two side planes in camera space (through the

@@ -1,5 +1,7 @@
 #include "game/streaming/ClumpList.h"
 
+#include "engine/render/scenegraph/Atomic.h"
+
 CClump* CClumpList_CloneFirst(const base::cRelocatableChunk& chunk) {
     uint32_t name = 0;
     if (!chunk.IsValid() || !chunk.ResolvePointer(base::kChunkHeaderSize, name)) return nullptr;
@@ -17,3 +19,5 @@ CClump* CClumpList_CloneFirst(const base::cRelocatableChunk& chunk) {
 }
 
 void CClump_Destroy(CClump* clump) { delete clump; }
+
+void CClump::Render(bool, bool) { InterimTraceDraw("CClump::Render", m_numAtomics > 0 ? m_pAtomics[0] : nullptr); }

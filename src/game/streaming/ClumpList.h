@@ -17,6 +17,10 @@ struct CClump : NrBase {
     char frameName[24] = {};
     CAtomic* m_pAtomics[kMaxAtomics] = {};
     int m_numAtomics = 0;
+    // interim(engine/render): the clump alpha the visibility plug-ins keep.
+    int m_alpha = 255;
+    // interim(engine/render): records the draw through InterimTraceDraw.
+    void Render(bool, bool);
 };
 
 // A copy of the first clump of a fixed-up model chunk; null when the chunk

@@ -5,6 +5,7 @@
 
 #include "base/Trace.h"
 #include "base/Hash.h"
+#include "game/streaming/ClumpList.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -50,6 +51,16 @@ void CBaseModelInfo::SetTexDictionary(const char* name, bool) { CopyName(m_txdNa
 
 void CBaseModelInfo::SetAnimFile(int which, const char* name) {
     if (which >= 0 && which < 4) CopyName(Names().m_animFile[which], sizeof Names().m_animFile[which], name);
+}
+
+NrBase* CBaseModelInfo::CreateInstance() {
+    if (m_clumpsSet > 0) return new CClump;
+    if (m_atomicsSet <= 0) return nullptr;
+    if (m_type == MODELINFO_SIMPLE && (m_flags & 0x100u) != 0) {
+        if (m_pUniqueAtomic == nullptr) m_pUniqueAtomic = std::make_unique<CAtomic>();
+        return m_pUniqueAtomic.get();
+    }
+    return new CAtomic;
 }
 
 CBaseModelInfo* CModelInfo::GetModelInfo(int index) {

@@ -12,6 +12,7 @@
 
 #include "base/ShortCopy.h"
 #include "base/Vector.h"
+#include "engine/render/scenegraph/Atomic.h"
 
 class CColModel;
 
@@ -102,10 +103,15 @@ struct CBaseModelInfoSettings {
     uint32_t m_renderFlags = 0;  // ModelRenderFlag bits
     float m_lodDistance = 0.0f;
     int32_t m_updatedUVA = 0;
+    // The texture-coordinate animation: offsets in 128ths and the frame
+    // counter of a period above 0.
+    int32_t m_uvOffset[2] = {};
+    int32_t m_uvCounter = 0;
     int32_t m_timeOn = 0, m_timeOff = 0;
     int m_clumpsSet = 0;   // models handed over by the model-file loaders
     int m_atomicsSet = 0;
     CColModel* m_pColModel = nullptr;
+    int32_t m_nRefCount = 0;  // entities whose scene-graph object came from the model
 };
 
 class CBaseModelInfo : public CBaseModelInfoSettings {
@@ -116,6 +122,18 @@ public:
     // that a short name leaves the rest of the record's lines untouched.
     char m_name[80] = {};
     char m_txdName[68] = {};
+
+    // interim(game/streaming): the model files keep no geometry yet, so an
+    // instance is a bare object: a new clump for a model handed a clump, a
+    // new atomic for one handed an atomic (a unique simple model hands out
+    // its own one atomic), null for a model handed neither.
+    NrBase* CreateInstance();
+    void AddRef() { ++m_nRefCount; }
+    // Never below 0: a count gone negative would hide the next real user.
+    void RemoveRef() {
+        if (m_nRefCount > 0) --m_nRefCount;
+    }
+    std::unique_ptr<CAtomic> m_pUniqueAtomic;
 
     CModelInfoNames& Names() {
         if (m_pNames == nullptr) m_pNames = std::make_unique<CModelInfoNames>();
@@ -128,6 +146,7 @@ public:
         m_animUV[0] = static_cast<int8_t>(a);
         m_animUV[1] = static_cast<int8_t>(b);
         m_animUV[2] = static_cast<int8_t>(c);
+        m_uvOffset[0] = m_uvOffset[1] = m_uvCounter = 0;
     }
 
     // The collision model, owned or shared.
@@ -191,6 +210,7 @@ inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t 
     static_cast<CBaseModelInfoSettings&>(*mi) = CBaseModelInfoSettings{};
     if (!mi->m_effects.empty()) mi->m_effects.clear();
     if (mi->m_pNames != nullptr) mi->m_pNames.reset();
+    if (mi->m_pUniqueAtomic != nullptr) mi->m_pUniqueAtomic.reset();
     mi->m_type = type;
     mi->m_nameHash = key;
     const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;

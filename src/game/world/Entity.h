@@ -216,6 +216,12 @@ private:
     uint32_t m_nPtrNodeKey = kKeyUnset;
     // The off-screen flag refreshed before an animation step.
     void RefreshOffScreen();
+    // One animation step by entity type: the frame's step, or the one just
+    // before drawing.
+    void StepAnim(bool preRender);
+    // One draw call, bracketed by the camera's alpha for the entity when
+    // flag 51 asks for it.
+    void DrawQvlObject(void (*draw)(NrBase*));
 };
 
 // Checked casts by the type bits; null in, null out.

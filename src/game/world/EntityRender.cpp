@@ -2,10 +2,17 @@
 // on-screen tests, drawing and the shore-foam waves.
 #include <algorithm>
 
+#include "base/MemoryMgr.h"
 #include "base/Quaternion.h"
+#include "base/Timer.h"
+#include "engine/render/device/RenderStates.h"
+#include "engine/render/device/Shader.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "game/ai/ObstacleManager.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/flow/RenderGame.h"
+#include "game/render/VisibilityPlugins.h"
 #include "game/streaming/ClumpList.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/ColModel.h"
@@ -35,32 +42,58 @@ bool CEntity::HasPreRenderEffects() const {
 }
 
 void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
-    (void)registerObstacle;
     (void)b;
-    // interim(game/streaming): model descriptions cannot make scene-graph
-    // objects and the animation manager has no model instances yet, so the
-    // entity stays without an object; drawing and animation then do nothing
-    // for it, as for a description that fails to make one.
+    CMemIdScope memId(34);
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (mi == nullptr) return;
+    // interim(game/streaming): model descriptions carry no animation model
+    // yet, so no entity takes the animated-instance path; every model makes
+    // its object through its description.
+    NrBase* object = mi->CreateInstance();
+    if (object == nullptr) return;
+    m_pQvlObject = object;
+    if (GetType() == ENTITY_TYPE_BUILDING) ++gBuildings;
+    UpdateQvlMatrix();
+    mi->AddRef();
+    if (registerObstacle && HasObstacle() && m_flags.Get(EF_USES_COLLISION)) CObstacleManager::DeferRegistration(this);
 }
 
 void CEntity::DeleteQvlObject() {
     if (m_matrix != nullptr) m_matrix->m_pAttachMatrix = nullptr;
     if (m_pQvlObject == nullptr) return;
-    // interim(engine/render): no scene-graph object is owned by an entity
-    // yet (none is ever created), so there is nothing to destroy; the
-    // pointer is only dropped.
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (m_pQvlObject->m_type == 2) {
+        // A unique simple model's atomic belongs to its description.
+        const bool shared = mi != nullptr && mi->m_type == MODELINFO_SIMPLE && (mi->m_flags & 0x100u) != 0;
+        if (!shared) CAtomic::Destroy(static_cast<CAtomic*>(m_pQvlObject));
+    } else if (m_pQvlObject->m_type == 1) {
+        // interim(game/anim): no clump is an animation instance yet, and
+        // prop attachments come with the prop anims; the clump is destroyed.
+        CClump_Destroy(static_cast<CClump*>(m_pQvlObject));
+    }
     m_pQvlObject = nullptr;
+    if (mi != nullptr) mi->RemoveRef();
     if (GetType() == ENTITY_TYPE_BUILDING) --gBuildings;
+    if (HasObstacle()) CObstacleManager::DeregisterEntity(this);
+    // interim(game/weapons): persistent prop action trees come with the
+    // props.
 }
 
 void CEntity::AttachToQvlObject(NrBase* object) {
     m_pQvlObject = object;
-    if (object != nullptr) UpdateMatrix();
+    if (object == nullptr) return;
+    UpdateMatrix();
+    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex)) mi->AddRef();
+    if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) CObstacleManager::DeferRegistration(this);
 }
 
 void CEntity::DetachFromQvlObject() {
+    if (m_pQvlObject != nullptr) {
+        if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex)) mi->RemoveRef();
+    }
     m_pQvlObject = nullptr;
     if (m_matrix != nullptr) m_matrix->m_pAttachMatrix = nullptr;
+    if (HasObstacle()) CObstacleManager::DeregisterEntity(this);
 }
 
 CMatrix* CEntity::GetQvlMatrix() const {
@@ -178,17 +211,54 @@ void CEntity::RefreshOffScreen() {
     if (m_flags.Get(EF_NEVER_OFF_SCREEN)) m_flags.Set(EF_OFF_SCREEN, false);
 }
 
+void CEntity::StepAnim(bool preRender) {
+    AM_RenObj* instance = m_pAnimInstance;
+    auto step = preRender ? &RV_AnimationManager::UpdatePreRender : &RV_AnimationManager::Update;
+    auto stepAnim = preRender ? &RV_AnimationManager::UpdatePreRender : &RV_AnimationManager::UpdateAnim;
+    const float frameStep = CTimer::ms_fTimeStep / 50.0f;
+    switch (GetType()) {
+    case ENTITY_TYPE_OBJECT:
+        // interim(game/world): object types come with the objects, so no
+        // object is a cutscene object following the cutscene's play time.
+        step(instance, CTimer::ms_fTimeStepNonClipped / 50.0f, 1, nullptr);
+        return;
+    case ENTITY_TYPE_PROPANIM: {
+        step(instance, frameStep, ShouldUpdateAnim() ? 1 : 0, nullptr);
+        if (m_nModelIndex == MI_COASTER || m_nModelIndex == MI_SQUID || m_nModelIndex == MI_FERRIS_WHEEL) return;
+        float radius = GetBoundRadius();
+        if (preRender) {
+            const CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
+            const CColModel* col = mi != nullptr ? mi->GetColModel() : nullptr;
+            radius = col != nullptr ? col->m_boundingSphere.GetRadius() : 0.0f;
+        }
+        RV_AnimationManager::UpdateVisSphere(instance, GetBoundCentre(), 2.0f * radius);
+        return;
+    }
+    default: break;
+    }
+    if (GetEntityAsBike(this) != nullptr) {
+        // interim(game/vehicles): the bike's suspension offset comes with the
+        // vehicles; it reads as 0.
+        const float suspension = 0.0f;
+        const CVector offset(0.0f, 0.0f, -suspension);
+        stepAnim(instance, frameStep, 1, &offset);
+        return;
+    }
+    // interim(game/peds): there is no player ped yet, so the first-person
+    // player is never advanced off screen before drawing.
+    stepAnim(instance, frameStep, ShouldUpdateAnim() ? 1 : 0, nullptr);
+}
+
 void CEntity::UpdateAnim() {
     if (m_pQvlObject == nullptr || m_pAnimInstance == nullptr) return;
     RefreshOffScreen();
-    // interim(game/anim): the animation manager has no model instances to
-    // advance yet.
+    StepAnim(false);
 }
 
 void CEntity::UpdateAnimPreRender() {
     if (m_pQvlObject == nullptr || m_pAnimInstance == nullptr) return;
     RefreshOffScreen();
-    // interim(game/anim): as UpdateAnim.
+    StepAnim(true);
 }
 
 void CEntity::PreRender() {
@@ -196,13 +266,174 @@ void CEntity::PreRender() {
     // shadows come with their owners.
 }
 
+namespace {
+
+int GetState(QvlRenderState state) {
+    int value = 0;
+    QvlRenderStateGet(state, &value);
+    return value;
+}
+
+void SetState(QvlRenderState state, intptr_t value) { QvlRenderStateSet(state, QvlRSValue(value)); }
+
+// A simple model's texture-coordinate shift for this draw; its offsets
+// advance at most once per frame however many entities share the model.
+void UpdateModelUV(CBaseModelInfo& mi) {
+    const int period = mi.m_animUV[2];
+    if (period == -1) {
+        gUVAnimOfs[0] = CEntity::m_rWaveU[0] * (mi.m_animUV[0] / 127.0f);
+        gUVAnimOfs[1] = -CEntity::m_rWaveVOfs[0] * (mi.m_animUV[1] / 127.0f);
+        mi.m_updatedUVA = 1;
+        return;
+    }
+    if (mi.m_updatedUVA == 0) {
+        mi.m_updatedUVA = 1;
+        bool step = true;
+        if (period > 0) {
+            step = ++mi.m_uvCounter >= period;
+            if (step) mi.m_uvCounter = 0;
+        }
+        if (step) {
+            for (int i = 0; i < 2; ++i) {
+                int& ofs = mi.m_uvOffset[i];
+                ofs += mi.m_animUV[i];
+                if (ofs > 128) ofs -= 128;
+                if (ofs < -128) ofs += 128;
+            }
+        }
+    }
+    // Every entity of the model draws with the shift, not only the first
+    // one drawn in the frame.
+    gUVAnimOfs[0] = static_cast<float>(mi.m_uvOffset[0]) / 128.0f;
+    gUVAnimOfs[1] = static_cast<float>(mi.m_uvOffset[1]) / 128.0f;
+}
+
+}  // namespace
+
+void CEntity::DrawQvlObject(void (*draw)(NrBase*)) {
+    const bool cameraAlpha = m_flags.Get(EF_CAMERA_ALPHA);
+    if (cameraAlpha) SetQvlObjectAlpha(static_cast<int>(255.0f * g_CameraManager.GetAlphaForEntity(this) + 0.5f));
+    draw(m_pQvlObject);
+    if (cameraAlpha) SetQvlObjectAlpha(255);
+}
+
 void CEntity::Render() {
     if (m_pQvlObject == nullptr || m_flags.Get(EF_NOT_DRAWN) || m_nModelIndex == MI_STOPSIGN) return;
+    CBaseModelInfo* mi = m_nModelIndex >= 0 ? CModelInfo::GetModelInfo(m_nModelIndex) : nullptr;
+    const int modelType = mi != nullptr ? mi->m_type : 0;
+    const bool isAtomic = m_pQvlObject->m_type == 2;
+    const bool isClump = m_pQvlObject->m_type == 1;
+    const bool simpleOrTime = modelType == MODELINFO_SIMPLE || modelType == MODELINFO_TIME;
+    const bool additive = isAtomic && simpleOrTime && (mi->m_flags & 0x80u) != 0;
+
+    const bool savedOpaque = Shader::m_bRenderOnlyOpaque;
+    const bool savedAlphaOnly = Shader::m_bRenderOnlyAlpha;
+    if (additive) {
+        if (Shader::m_bRenderOnlyOpaque) return;
+        if (Shader::m_bRenderOnlyAlpha) Shader::m_bRenderOnlyOpaque = Shader::m_bRenderOnlyAlpha = false;
+    }
+    auto restoreModes = [&] {
+        Shader::m_bRenderOnlyOpaque = savedOpaque;
+        Shader::m_bRenderOnlyAlpha = savedAlphaOnly;
+    };
+    auto* atomic = isAtomic ? static_cast<CAtomic*>(m_pQvlObject) : nullptr;
+    if (atomic != nullptr && !atomic->isGoingToRender()) {
+        restoreModes();
+        return;
+    }
+
     m_flags.Set(EF_BEING_DRAWN, true);
     ++numEntitiesRendered;
-    // interim(engine/render): the draw itself, its render states and UV
-    // offsets come with the scene graph's atomics and clumps.
-    m_flags.Set(EF_BEING_DRAWN, false);
+    const int savedZWrite = GetState(QVLRS_ZWRITE);
+    auto finish = [&] {
+        restoreModes();
+        SetState(QVLRS_ZWRITE, savedZWrite);
+        gUVAnimOfs[0] = gUVAnimOfs[1] = 0.0f;
+        Shader::m_bDualAlphaPass = false;
+        m_flags.Set(EF_BEING_DRAWN, false);
+    };
+    if (uOnlyRenderModelIndex != 0 && static_cast<uint32_t>(m_nModelIndex) != uOnlyRenderModelIndex) {
+        finish();
+        return;
+    }
+
+    bool twoPass = false;
+    if (simpleOrTime) {
+        if (additive ? !bRenderAdditiveEntities : bOnlyRenderAdditiveEntities) {
+            finish();
+            return;
+        }
+        if ((mi->m_flags & 0x4000000u) != 0 && (mi->m_flags & 0x400u) == 0 && !Shader::m_bRenderOnlyOpaque) {
+            Shader::m_bDualAlphaPass = true;
+        }
+    } else if (modelType == MODELINFO_VEHICLE && isClump) {
+        const int alpha = static_cast<CClump*>(m_pQvlObject)->m_alpha;
+        if (alpha < 255) {
+            if (bDisableTwoPassRendering) {
+                finish();
+                return;
+            }
+            twoPass = true;
+            // interim(game/vehicles): the vehicle's own flag for writing no
+            // depth when faint comes with the vehicles; it reads as clear.
+            const bool vehicleNoZWrite = false;
+            if (alpha < 96 && vehicleNoZWrite) SetState(QVLRS_ZWRITE, 0);
+        }
+    }
+
+    const QvlRenderState kAdditiveSaved[] = {QVLRS_ZTEST,      QVLRS_ALPHAUPDATE, QVLRS_SRCBLEND,
+                                             QVLRS_DESTBLEND,  QVLRS_RESERVED7,   QVLRS_FOGENABLE};
+    int additiveSaved[6] = {};
+    if (additive) {
+        for (int i = 0; i < 6; ++i) additiveSaved[i] = GetState(kAdditiveSaved[i]);
+        SetState(QVLRS_ZWRITE, 0);
+        SetState(QVLRS_ZTEST, 1);
+        SetState(QVLRS_ALPHAUPDATE, 1);
+        SetState(QVLRS_SRCBLEND, QVLBLEND_ONE);
+        SetState(QVLRS_DESTBLEND, QVLBLEND_ONE);
+        SetState(QVLRS_RESERVED7, 2);
+        SetState(QVLRS_FOGENABLE, 0);
+        QvlRenderStateSet(QVLRS_TEXTURE, nullptr);
+        iActualSeasonCPV = 0;
+    }
+    if (!Shader::m_bRenderOnlyOpaque) SetState(QVLRS_ALPHATEST, 1);
+    SetState(QVLRS_ALPHACOMPARE0, 4);
+    SetState(QVLRS_ALPHAREF0, iAlphaReference);
+
+    if (atomic != nullptr) {
+        CMatrix& frame = CVisibilityPlugins::m_pUniqueFrame;
+        GetTransform(&frame);
+        atomic->m_pFrame = &frame;
+        gUVAnimOfs[0] = gUVAnimOfs[1] = 0.0f;
+        if (modelType == MODELINFO_SIMPLE) UpdateModelUV(*mi);
+        DrawQvlObject([](NrBase* o) { static_cast<CAtomic*>(o)->Render(true); });
+        atomic->m_pFrame = nullptr;
+    } else if (isClump) {
+        auto drawClump = [](NrBase* o) { static_cast<CClump*>(o)->Render(true, false); };
+        if (twoPass) {
+            const int saved[3] = {GetState(QVLRS_ZTEST), GetState(QVLRS_SRCBLEND), GetState(QVLRS_DESTBLEND)};
+            SetState(QVLRS_ALPHACOMPARE0, 7);
+            SetState(QVLRS_ZTEST, 1);
+            SetState(QVLRS_SRCBLEND, QVLBLEND_ZERO);
+            SetState(QVLRS_DESTBLEND, QVLBLEND_ONE);
+            DrawQvlObject(drawClump);
+            SetState(QVLRS_SRCBLEND, QVLBLEND_SRCALPHA);
+            SetState(QVLRS_DESTBLEND, QVLBLEND_INVSRCALPHA);
+            DrawQvlObject(drawClump);
+            SetState(QVLRS_ALPHACOMPARE0, 6);
+            SetState(QVLRS_ZTEST, saved[0]);
+            SetState(QVLRS_SRCBLEND, saved[1]);
+            SetState(QVLRS_DESTBLEND, saved[2]);
+        } else {
+            DrawQvlObject(drawClump);
+        }
+    }
+
+    if (additive) {
+        for (int i = 0; i < 6; ++i) SetState(kAdditiveSaved[i], additiveSaved[i]);
+        iActualSeasonCPV = gSeasonCPV;
+    }
+    finish();
 }
 
 namespace {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "base/Quaternion.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
+#include "engine/render/device/RenderStates.h"
+#include "engine/render/device/Shader.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
@@ -13,7 +17,10 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/ColModel.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/Dummy.h"
+#include "game/world/Object.h"
 #include "game/world/Entity.h"
 #include "game/world/TempColModels.h"
 
@@ -375,6 +382,282 @@ TEST_F(Entities, SocketMatrixNeedsTheSocketAndMaySkipOffScreen) {
     EXPECT_EQ(out.pos, CVector(1, 2, 3));
     e->m_pAnimInstance = nullptr;
     delete e;
+}
+
+
+// The draws the stand-ins record carry the states they saw: depth write,
+// source and destination blend, alpha compare, the UV offsets and the first
+// material's alpha.
+class EntityDrawing : public Entities {
+protected:
+    void SetUp() override {
+        Entities::SetUp();
+        ASSERT_TRUE(geometry_.m_materials.SetNumMaterials(1));
+        geometry_.m_materials.m_pMaterials[0].m_colour.alpha = 255;
+        atomic_.m_pGeometry = &geometry_;
+        clump_.m_pAtomics[0] = &atomic_;
+        clump_.m_numAtomics = 1;
+        QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(1));
+        QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
+        QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
+        trace::Enable(true);
+        trace::Clear();
+    }
+    void TearDown() override {
+        trace::Enable(false);
+        trace::Clear();
+        CEntity::bRenderAdditiveEntities = true;
+        CEntity::bDisableTwoPassRendering = false;
+        Shader::m_bRenderOnlyOpaque = Shader::m_bRenderOnlyAlpha = false;
+        g_CameraManager.m_fInterimEntityAlpha = 1.0f;
+        Entities::TearDown();
+    }
+    static int State(QvlRenderState s) {
+        int v = 0;
+        QvlRenderStateGet(s, &v);
+        return v;
+    }
+    // Draws e and answers the recorded draws; the states and marks must be
+    // back as they were.
+    std::vector<std::string> Draw(CEntity* e) {
+        e->Render();
+        EXPECT_FALSE(e->GetFlag(EF_BEING_DRAWN));
+        EXPECT_EQ(State(QVLRS_ZWRITE), 1);
+        EXPECT_EQ(State(QVLRS_SRCBLEND), QVLBLEND_SRCALPHA);
+        EXPECT_EQ(State(QVLRS_DESTBLEND), QVLBLEND_INVSRCALPHA);
+        EXPECT_EQ(gUVAnimOfs[0], 0.0f);
+        EXPECT_EQ(gUVAnimOfs[1], 0.0f);
+        EXPECT_FALSE(Shader::m_bDualAlphaPass);
+        return trace::Take();
+    }
+    CGeometry geometry_;
+    CAtomic atomic_;
+    CClump clump_;
+};
+
+TEST_F(EntityDrawing, AdditiveAtomicsDrawWithAdditiveStatesAndObeyTheSwitches) {
+    CModelInfo::GetModelInfo(kModel)->m_flags = 0x80;
+    CBuilding* e = new CBuilding();
+    e->SetModelIndexNoCreate(kModel);
+    e->AttachToQvlObject(&atomic_);
+    const int drawn = CEntity::numEntitiesRendered;
+    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CAtomic::Render(0, 2, 2, 4, 0.000000, 0.000000, 255)"}));
+    EXPECT_EQ(CEntity::numEntitiesRendered, drawn + 1);
+    EXPECT_EQ(atomic_.m_pFrame, nullptr);  // detached from the shared frame
+
+    CEntity::bRenderAdditiveEntities = false;
+    EXPECT_TRUE(Draw(e).empty());
+    EXPECT_EQ(CEntity::numEntitiesRendered, drawn + 2);  // counted, not drawn
+    CEntity::bRenderAdditiveEntities = true;
+
+    Shader::m_bRenderOnlyOpaque = true;  // additive geometry waits for the translucent pass
+    EXPECT_TRUE(Draw(e).empty());
+    EXPECT_EQ(CEntity::numEntitiesRendered, drawn + 2);
+    Shader::m_bRenderOnlyOpaque = false;
+    Shader::m_bRenderOnlyAlpha = true;  // switched off for the draw, back after
+    EXPECT_EQ(Draw(e).size(), 1u);
+    EXPECT_TRUE(Shader::m_bRenderOnlyAlpha);
+
+    e->SetFlag(EF_NOT_DRAWN, true);
+    EXPECT_TRUE(Draw(e).empty());
+    e->DetachFromQvlObject();
+    delete e;
+}
+
+TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
+    CModelInfo::AddModel(kModel + 1, "kart_red", MODELINFO_VEHICLE);
+    CBuilding* e = new CBuilding();
+    e->SetModelIndexNoCreate(kModel + 1);
+    e->AttachToQvlObject(&clump_);
+    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)"}));
+
+    clump_.m_alpha = 200;
+    e->SetFlag(EF_CAMERA_ALPHA, true);
+    g_CameraManager.m_fInterimEntityAlpha = 0.5f;
+    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
+                                                 "CClump::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)"}));
+    EXPECT_EQ(State(QVLRS_ALPHACOMPARE0), 6);
+    EXPECT_EQ(geometry_.m_materials.m_pMaterials[0].m_colour.alpha, 255);
+
+    CEntity::bDisableTwoPassRendering = true;
+    EXPECT_TRUE(Draw(e).empty());
+    e->DetachFromQvlObject();
+    delete e;
+}
+
+TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(kModel);
+    mi->SetAnimUVInfo(16, -32, 0);
+    CBuilding* a = new CBuilding();
+    CBuilding* b = new CBuilding();
+    a->SetModelIndexNoCreate(kModel);
+    b->SetModelIndexNoCreate(kModel);
+    a->AttachToQvlObject(&atomic_);
+    CAtomic other;
+    b->AttachToQvlObject(&other);
+    EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.125000, -0.250000, 255)"}));
+    EXPECT_EQ(Draw(b), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.125000, -0.250000, -1)"}));
+    mi->m_updatedUVA = 0;  // the next frame
+    EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.250000, -0.500000, 255)"}));
+    // Offsets wrap into -128..128.
+    for (int frame = 0; frame < 6; ++frame) {
+        mi->m_updatedUVA = 0;
+        trace::Take();
+        a->Render();
+    }
+    EXPECT_EQ(mi->m_uvOffset[0], 128);
+    EXPECT_EQ(mi->m_uvOffset[1], -128);
+    mi->m_updatedUVA = 0;
+    a->Render();
+    EXPECT_EQ(mi->m_uvOffset[0], 16);
+    EXPECT_EQ(mi->m_uvOffset[1], -32);
+
+    // A period of 2 steps every second frame; -1 follows the shore foam.
+    mi->SetAnimUVInfo(8, 0, 2);
+    trace::Take();
+    for (int frame = 0; frame < 3; ++frame) {
+        mi->m_updatedUVA = 0;
+        a->Render();
+    }
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)",
+                                                      "CAtomic::Render(1, 5, 6, 4, 0.062500, 0.000000, 255)",
+                                                      "CAtomic::Render(1, 5, 6, 4, 0.062500, 0.000000, 255)"}));
+    mi->SetAnimUVInfo(127, 127, -1);
+    CEntity::m_rWaveU[0] = 0.5f;
+    CEntity::m_rWaveVOfs[0] = 0.25f;
+    EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.500000, -0.250000, 255)"}));
+    a->DetachFromQvlObject();
+    b->DetachFromQvlObject();
+    delete a;
+    delete b;
+}
+
+TEST_F(Entities, SceneGraphObjectComesFromTheModelAndIsGivenBack) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(kModel);
+    mi->m_flags = 0x10000;  // has an obstacle
+    const int buildings = CEntity::gBuildings;
+    CBuilding* e = new CBuilding();
+    e->SetFlag(EF_USES_COLLISION, true);
+    trace::Enable(true);
+    trace::Clear();
+
+    e->SetModelIndex(kModel, false);  // the model was handed nothing: no object
+    EXPECT_EQ(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(mi->m_nRefCount, 0);
+    EXPECT_EQ(CEntity::gBuildings, buildings);
+
+    mi->m_atomicsSet = 1;
+    e->SetModelIndex(kModel, false);
+    ASSERT_NE(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(e->m_pQvlObject->m_type, 2);
+    EXPECT_EQ(mi->m_nRefCount, 1);
+    EXPECT_EQ(CEntity::gBuildings, buildings + 1);
+    e->DeleteQvlObject();
+    EXPECT_EQ(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(mi->m_nRefCount, 0);
+    EXPECT_EQ(CEntity::gBuildings, buildings);
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CObstacleManager::DeferRegistration",
+                                                      "CObstacleManager::DeregisterEntity"}));
+    e->CreateQvlObject(false, false);  // no obstacle registration asked
+    EXPECT_TRUE(trace::Take().empty());
+    e->DeleteQvlObject();
+    trace::Take();
+
+    // A unique simple model lends its own atomic to every entity and keeps it.
+    mi->m_flags = 0x100;
+    CBuilding* f = new CBuilding();
+    e->CreateQvlObject(true, false);
+    f->SetModelIndex(kModel, false);
+    ASSERT_NE(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(e->m_pQvlObject, f->m_pQvlObject);
+    EXPECT_EQ(mi->m_nRefCount, 2);
+    delete f;  // gives its reference back without destroying the atomic
+    EXPECT_EQ(mi->m_nRefCount, 1);
+    EXPECT_EQ(e->m_pQvlObject, mi->m_pUniqueAtomic.get());
+    e->DeleteQvlObject();
+
+    // A model handed a clump makes clumps, one per entity.
+    mi->m_flags = 0;
+    mi->m_clumpsSet = 1;
+    e->CreateQvlObject(true, false);
+    ASSERT_NE(e->m_pQvlObject, nullptr);
+    EXPECT_EQ(e->m_pQvlObject->m_type, 1);
+    EXPECT_EQ(mi->m_nRefCount, 1);
+    delete e;  // the destructor gives the object back
+    EXPECT_EQ(mi->m_nRefCount, 0);
+    EXPECT_EQ(CEntity::gBuildings, buildings);
+    trace::Enable(false);
+    trace::Clear();
+}
+
+TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
+    CTimer::ms_fTimeStep = 1.0f;
+    CTimer::ms_fTimeStepNonClipped = 2.5f;
+    AM_RenObj instance;
+    CAtomic atomic;
+    g_CameraManager.m_vecPosition = CVector(0, 0, 0);
+    g_CameraManager.m_fInterimViewRange = 100.0f;
+    trace::Enable(true);
+    trace::Clear();
+
+    CBuilding* plain = new CBuilding();
+    plain->SetModelIndexNoCreate(kModel);
+    plain->m_pAnimInstance = &instance;
+    plain->UpdateAnim();  // no object: nothing
+    EXPECT_TRUE(trace::Take().empty());
+    plain->AttachToQvlObject(&atomic);
+    plain->SetPosition(500, 0, 0);  // off screen: kept still
+    plain->UpdateAnim();
+    EXPECT_TRUE(plain->GetFlag(EF_OFF_SCREEN));
+    plain->SetFlag(EF_ALWAYS_ANIMATE, true);
+    plain->UpdateAnimPreRender();
+    plain->SetFlag(EF_NEVER_OFF_SCREEN, true);
+    plain->SetFlag(EF_ALWAYS_ANIMATE, false);
+    plain->UpdateAnim();
+    EXPECT_FALSE(plain->GetFlag(EF_OFF_SCREEN));
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"RV_AnimationManager::UpdateAnim(0.020000, 0, 0.000000)",
+                                                      "RV_AnimationManager::UpdatePreRender(0.020000, 1, 0.000000)",
+                                                      "RV_AnimationManager::UpdateAnim(0.020000, 1, 0.000000)"}));
+    plain->DetachFromQvlObject();
+    delete plain;
+
+    // Objects step by the unclipped time and always update; bikes always
+    // update with their root offset; prop anims also move their sphere.
+    CObject* object = new CObject();
+    object->SetModelIndexNoCreate(kModel);
+    object->m_pAnimInstance = &instance;
+    object->AttachToQvlObject(&atomic);
+    object->SetPosition(500, 0, 0);
+    object->UpdateAnim();
+    object->DetachFromQvlObject();
+    delete object;
+    CVehicle* bike = new CVehicle();
+    bike->m_vehicleKind = 1;
+    bike->SetModelIndexNoCreate(kModel);
+    bike->m_pAnimInstance = &instance;
+    bike->AttachToQvlObject(&atomic);
+    bike->SetPosition(500, 0, 0);
+    bike->UpdateAnim();
+    bike->DetachFromQvlObject();
+    delete bike;
+    CPropAnim* prop = new CPropAnim();
+    prop->SetModelIndexNoCreate(kModel);
+    prop->m_pAnimInstance = &instance;
+    prop->AttachToQvlObject(&atomic);
+    prop->SetPosition(0, 0, 5);
+    prop->UpdateAnim();
+    prop->UpdateAnimPreRender();
+    prop->DetachFromQvlObject();
+    delete prop;
+    EXPECT_EQ(trace::Take(),
+              (std::vector<std::string>{"RV_AnimationManager::Update(0.050000, 1, 0.000000)",
+                                        "RV_AnimationManager::UpdateAnim(0.020000, 1, -0.000000)",
+                                        "RV_AnimationManager::Update(0.020000, 1, 0.000000)",
+                                        "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)",
+                                        "RV_AnimationManager::UpdatePreRender(0.020000, 1, 0.000000)",
+                                        "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)"}));
+    trace::Enable(false);
+    g_CameraManager.m_fInterimViewRange = 0.0f;
 }
 
 }  // namespace
