@@ -15,3 +15,7 @@ void CPickups::Update() {
 void CPickups::GetPickupsInRadius(const CVector& position, float radius, bool all) {
     MARROWFEN_TRACE("CPickups::GetPickupsInRadius", position, radius, all);
 }
+
+void CPickups::DoPickUpEffects(CEntity*) {
+    MARROWFEN_TRACE("CPickups::DoPickUpEffects");
+}

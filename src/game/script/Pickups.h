@@ -2,9 +2,14 @@
 // interim(game/script): pickups; none exist yet.
 #include "base/Vector.h"
 
+class CEntity;
+
 class CPickups {
 public:
     static void Init();
     static void Update();
     static void GetPickupsInRadius(const CVector& position, float radius, bool all);
+    // interim(game/script): a pickup object's effects (glow, spin) come with
+    // the pickups; only the call is recorded.
+    static void DoPickUpEffects(CEntity* entity);
 };

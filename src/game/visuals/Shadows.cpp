@@ -2,6 +2,8 @@
 
 #include "base/Trace.h"
 
+CTexture* g_pShadowPedTex = nullptr;
+
 // Trace points mark the calls whose order tests check; real code keeps them.
 
 void Shadows::Init() {
@@ -15,3 +17,13 @@ void Shadows::UpdateStaticShadows() {
 void Shadows::RenderStaticShadows() {}
 
 void Shadows::RenderStoredShadows() {}
+
+void Shadows::AddStoredShadow(uint8_t type, CTexture* texture, const CVector* pos, float frontX, float frontY,
+                              float sideX, float sideY, int16_t intensity, uint8_t red, uint8_t green, uint8_t blue,
+                              float drawDistance) {
+    (void)texture;
+    MARROWFEN_TRACE("Shadows::AddStoredShadow", static_cast<int>(type), pos != nullptr ? pos->x : 0.0f,
+                    pos != nullptr ? pos->y : 0.0f, pos != nullptr ? pos->z : 0.0f, frontX, frontY, sideX, sideY,
+                    static_cast<int>(intensity), static_cast<int>(red), static_cast<int>(green),
+                    static_cast<int>(blue), drawDistance);
+}

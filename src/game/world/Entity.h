@@ -161,6 +161,8 @@ public:
 
     // Scene-graph object, animation and drawing.
     bool HasPreRenderEffects() const;
+    // The lights of the model's 2D effects, once per frame before drawing.
+    void ProcessLightsForEntity();
     void DeleteQvlObject();
     void AttachToQvlObject(NrBase* object);
     void DetachFromQvlObject();

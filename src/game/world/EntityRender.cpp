@@ -13,11 +13,16 @@
 #include "game/camera/CameraManager.h"
 #include "game/flow/RenderGame.h"
 #include "game/render/VisibilityPlugins.h"
+#include "game/script/Pickups.h"
 #include "game/streaming/ClumpList.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/visuals/Shadows.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/world/ColModel.h"
 #include "game/world/Entity.h"
 #include "game/world/ModelIndices.h"
+#include "game/world/Object.h"
+#include "game/world/TimeCycle.h"
 
 float CEntity::m_rWaveVOfs[2] = {0.15f, 1.0f};
 float CEntity::m_rWaveVDir[2] = {0.003f, -0.05f};
@@ -33,12 +38,17 @@ bool CEntity::bDisableTwoPassRendering = false;
 uint32_t CEntity::uOnlyRenderModelIndex = 0;
 int CEntity::iAlphaReference = 10;
 
+namespace {
+// A projectile's shadow fades out over this distance from the camera.
+constexpr float kProjectileShadowRange = 12.0f;
+}  // namespace
+
 bool CEntity::HasPreRenderEffects() const {
     if (m_flags.Get(EF_PROJECTILE)) return true;
     if (m_nModelIndex < 0) return false;
     if (IsMILight(static_cast<unsigned int>(m_nModelIndex))) return true;
-    // interim(game/world): an object's pickup bit comes with the objects.
-    return m_nModelIndex == MI_QUARTER || m_nModelIndex == MI_DOLLAR;
+    if (m_nModelIndex == MI_QUARTER || m_nModelIndex == MI_DOLLAR) return true;
+    return GetType() == ENTITY_TYPE_OBJECT && static_cast<const CObject*>(this)->m_bIsPickup;
 }
 
 void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
@@ -262,8 +272,38 @@ void CEntity::UpdateAnimPreRender() {
 }
 
 void CEntity::PreRender() {
-    // interim(game/visuals): lights, pickup effects and stored
-    // shadows come with their owners.
+    if (m_nModelIndex == -1) return;
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (mi != nullptr && !mi->m_effects.empty()) ProcessLightsForEntity();
+    if (GetType() != ENTITY_TYPE_OBJECT || !m_flags.Get(EF_HAS_PRE_RENDER)) return;
+    if (static_cast<CObject*>(this)->m_bIsPickup) {
+        CPickups::DoPickUpEffects(this);
+        // Objects carry no scene-graph frame of their own yet, so writing the
+        // matrix is all the frame update there is.
+        UpdateQvlMatrix();
+        return;
+    }
+    if (!m_flags.Get(EF_PROJECTILE) || m_nModelIndex < MI_FIRSTWEAPON || m_nModelIndex > MI_LASTWEAPON) return;
+    const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(CProjectileInfo::InterimFindIndex(this));
+    if (info == nullptr) return;
+    const CProjectileWeaponData& data = info->m_weaponData;
+    if (!(data.m_fShadowStrength > 0.0f)) return;
+    CVector pos = GetPosition();
+    const float distance = (g_CameraManager.GetPosition() - pos).Magnitude();
+    if (!(distance < kProjectileShadowRange)) return;
+    const uint8_t light = CTimeCycle::m_nCurrentShadowStrength;
+    // The strength comes from the weapon data file: an out-of-range product
+    // is held to what the intensity can carry rather than overflowing it.
+    const float intensity = (kProjectileShadowRange - distance) / kProjectileShadowRange * data.m_fShadowStrength * light;
+    int16_t truncated = 0;
+    if (intensity >= 32767.0f) {
+        truncated = 32767;
+    } else if (intensity > 0.0f) {
+        truncated = static_cast<int16_t>(intensity);
+    }
+    const float* shape = data.m_afShadowShape;
+    Shadows::AddStoredShadow(1, g_pShadowPedTex, &pos, shape[0], shape[1], shape[2], shape[3], truncated, light, light,
+                             light, shape[4]);
 }
 
 namespace {

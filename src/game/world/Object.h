@@ -14,6 +14,9 @@ public:
     static void operator delete(void* p) { CPools::ms_pObjectPool->Delete(static_cast<CObject*>(p)); }
 
     uint8_t m_interimCObject[0x2C0] = {};
+    // interim(game/world): the pickup bit of the object's flag word; the
+    // other object flags come with the objects.
+    bool m_bIsPickup = false;
 
     // interim(game/world): objects are not updated yet.
     static void UpdateAll();

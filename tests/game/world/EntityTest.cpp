@@ -19,10 +19,13 @@
 #include "game/world/ColModel.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/world/Dummy.h"
 #include "game/world/Object.h"
 #include "game/world/Entity.h"
+#include "game/world/ModelIndices.h"
 #include "game/world/TempColModels.h"
+#include "game/world/TimeCycle.h"
 
 namespace {
 
@@ -658,6 +661,85 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
                                         "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)"}));
     trace::Enable(false);
     g_CameraManager.m_fInterimViewRange = 0.0f;
+}
+
+// Which pre-render effects each kind of entity asks for: the model's lights,
+// a pickup's effects, and a thrown weapon's shadow fading with the camera's
+// distance and scaled by the time of day.
+TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
+    constexpr int kLamp = kModel + 1, kDart = kModel + 2;
+    CModelInfo::AddModel(kLamp, "lamp_hook", MODELINFO_SIMPLE)->m_effects.emplace_back();
+    CModelInfo::AddModel(kDart, "dart_toy", MODELINFO_SIMPLE);
+    const int32_t firstWeapon = MI_FIRSTWEAPON, lastWeapon = MI_LASTWEAPON;
+    MI_FIRSTWEAPON = MI_LASTWEAPON = kDart;
+    CTimeCycle::m_nCurrentShadowStrength = 100;
+    g_CameraManager.m_vecPosition = CVector(0, 0, 0);
+    trace::Enable(true);
+    trace::Clear();
+
+    CBuilding* none = new CBuilding();
+    none->PreRender();  // no model
+    CBuilding* lamp = new CBuilding();
+    lamp->SetFlag(EF_PROJECTILE, true);  // not an object: lights only
+    lamp->SetModelIndexNoCreate(kLamp);
+    lamp->PreRender();
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CEntity::ProcessLightsForEntity(9001)"}));
+    delete none;
+    delete lamp;
+
+    CObject* pickup = new CObject();
+    pickup->m_bIsPickup = true;
+    pickup->SetModelIndexNoCreate(kModel);
+    EXPECT_TRUE(pickup->GetFlag(EF_HAS_PRE_RENDER));
+    pickup->PreRender();
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CPickups::DoPickUpEffects"}));
+    pickup->SetFlag(EF_HAS_PRE_RENDER, false);
+    pickup->PreRender();
+    EXPECT_TRUE(trace::Take().empty());
+    delete pickup;
+
+    CProjectileInfo& record = CProjectileInfo::ms_aProjectileInfo[5];
+    CObject* dart = new CObject();
+    dart->SetFlag(EF_PROJECTILE, true);
+    dart->SetModelIndexNoCreate(kDart);
+    dart->SetPosition(0, 6, 0);
+    dart->PreRender();  // no record drives it
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CProjectileInfo::GetProjectileInfo(-1)"}));
+    record.m_pInterimProjectile = dart;
+    record.m_weaponData = CProjectileWeaponData{2.0f, {0.5f, 0.0f, 0.0f, -0.5f, 15.0f}};
+    struct Case {
+        float strength, y;
+        const char* shadow;  // null: none
+    };
+    const Case cases[] = {
+        {2.0f, 6.0f, "Shadows::AddStoredShadow(1, 0.000000, 6.000000, 0.000000, 0.500000, 0.000000, 0.000000, "
+                     "-0.500000, 100, 100, 100, 100, 15.000000)"},
+        {2.0f, 11.0f, "Shadows::AddStoredShadow(1, 0.000000, 11.000000, 0.000000, 0.500000, 0.000000, 0.000000, "
+                      "-0.500000, 16, 100, 100, 100, 15.000000)"},
+        {2.0f, 12.0f, nullptr},  // at the range: gone
+        {0.0f, 1.0f, nullptr},   // a weapon without a shadow
+        {1.0e9f, 0.0f, "Shadows::AddStoredShadow(1, 0.000000, 0.000000, 0.000000, 0.500000, 0.000000, 0.000000, "
+                       "-0.500000, 32767, 100, 100, 100, 15.000000)"},  // held, not overflowed
+    };
+    for (const Case& c : cases) {
+        record.m_weaponData.m_fShadowStrength = c.strength;
+        dart->SetPosition(0, c.y, 0);
+        dart->PreRender();
+        std::vector<std::string> want{"CProjectileInfo::GetProjectileInfo(5)"};
+        if (c.shadow != nullptr) want.emplace_back(c.shadow);
+        EXPECT_EQ(trace::Take(), want) << c.y;
+    }
+    // Only weapon models cast it.
+    MI_FIRSTWEAPON = MI_LASTWEAPON = kLamp;
+    dart->PreRender();
+    EXPECT_TRUE(trace::Take().empty());
+
+    record = CProjectileInfo();
+    MI_FIRSTWEAPON = firstWeapon;
+    MI_LASTWEAPON = lastWeapon;
+    CTimeCycle::m_nCurrentShadowStrength = 0;
+    trace::Enable(false);
+    delete dart;
 }
 
 }  // namespace
