@@ -99,18 +99,29 @@ uint32_t CEntity::GetPtrNodeKey() {
     return m_nPtrNodeKey;
 }
 
-void CEntity::Add() {
-    const int list = CWorld::GetListIndex(GetType());
+namespace {
+
+// Calls fn(list, key) for the entity's list in every sector its bounds
+// cover; nothing for an entity kind that sectors do not list.
+template <typename Fn>
+void ForEachSectorList(CEntity& entity, Fn fn) {
+    const int list = CWorld::GetListIndex(entity.GetType());
     if (list < 0 || CWorld::ms_aSectors == nullptr) return;
-    const uint32_t key = GetPtrNodeKey();
+    const uint32_t key = entity.GetPtrNodeKey();
     int x0, y0, x1, y1;
-    CWorld::GetSectorRange(GetBoundRect(), x0, y0, x1, y1);
+    CWorld::GetSectorRange(entity.GetBoundRect(), x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            // A full node pool skips this membership.
-            if (CPtrNode* node = CPtrNode::CreateFromKey(key)) node->Add(CWorld::GetSector(x, y)->m_lists[list]);
-        }
+        for (int x = x0; x <= x1; ++x) fn(CWorld::GetSector(x, y)->m_lists[list], key);
     }
+}
+
+}  // namespace
+
+void CEntity::Add() {
+    ForEachSectorList(*this, [](CPtrList& list, uint32_t key) {
+        // A full node pool skips this membership.
+        if (CPtrNode* node = CPtrNode::CreateFromKey(key)) node->Add(list);
+    });
 }
 
 void CEntity::Remove() {
@@ -120,14 +131,7 @@ void CEntity::Remove() {
         if (col->IsWalkable()) NPathFinding::CWalkableMeshQueryService::RemoveMesh(col);
         col->SetEntity(nullptr);
     }
-    const int list = CWorld::GetListIndex(GetType());
-    if (list < 0 || CWorld::ms_aSectors == nullptr) return;
-    const uint32_t key = GetPtrNodeKey();
-    int x0, y0, x1, y1;
-    CWorld::GetSectorRange(GetBoundRect(), x0, y0, x1, y1);
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) CWorld::GetSector(x, y)->m_lists[list].RemoveKey(key);
-    }
+    ForEachSectorList(*this, [](CPtrList& list, uint32_t key) { list.RemoveKey(key); });
 }
 
 bool CEntity::GetUsesCollision() const {

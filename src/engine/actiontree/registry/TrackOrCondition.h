@@ -129,6 +129,19 @@ TrackRegistrationRow MakeRegistrationRow(const char* shortName, ActionTreeName* 
                                 sizeof(X),  alignof(X),      &typeid(X)};
 }
 
+// A track class's stored layout: the track base, its field table and its
+// stored size (Class::kStoredSize).
+#define AT_TRACK_LAYOUT(Class, fields)                                                        \
+    const StoredLayout Class::s_StoredLayout {                                                \
+        &Track::s_StoredLayout, fields, sizeof(fields) / sizeof(StoredField), Class::kStoredSize \
+    }
+
+// A tuning class's class-name slot and its s_p pointer (null until the
+// tuning tree holds a record of the class at its top).
+#define AT_BUTES_STATICS(Class)                                \
+    ActionTreeName Class::m_MembersClassName("BUTE_CLASS"); \
+    Class* Class::s_p##Class = nullptr
+
 #define AT_REGISTRATION_ROW(shortName, Class) \
     MakeRegistrationRow<Class>(shortName, &Class::m_MembersClassName, &Class::s_StoredLayout)
 

@@ -1,7 +1,6 @@
 #include "game/actiontree/tuning/CameraButes.h"
 
-ActionTreeName FightCamButes::m_MembersClassName("BUTE_CLASS");
-FightCamButes* FightCamButes::s_pFightCamButes = nullptr;
+AT_BUTES_STATICS(FightCamButes);
 
 void FightCamButes::Reset() {
     m_f24 = 0.0f;
@@ -102,11 +101,9 @@ const StoredField kFightCamButesFields[] = {
     AT_STORED_FIELD(FightCamButes, m_f212, 212, F32),
 };
 }  // namespace
-const StoredLayout FightCamButes::s_StoredLayout{&Track::s_StoredLayout, kFightCamButesFields,
-                                       sizeof(kFightCamButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(FightCamButes, kFightCamButesFields);
 
-ActionTreeName FollowCam3Butes::m_MembersClassName("BUTE_CLASS");
-FollowCam3Butes* FollowCam3Butes::s_pFollowCam3Butes = nullptr;
+AT_BUTES_STATICS(FollowCam3Butes);
 
 void FollowCam3Butes::Reset() {
     m_f24 = 0.3f;
@@ -234,11 +231,9 @@ const StoredField kFollowCam3ButesFields[] = {
     AT_STORED_FIELD(FollowCam3Butes, m_f268, 268, F32),
 };
 }  // namespace
-const StoredLayout FollowCam3Butes::s_StoredLayout{&Track::s_StoredLayout, kFollowCam3ButesFields,
-                                       sizeof(kFollowCam3ButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(FollowCam3Butes, kFollowCam3ButesFields);
 
-ActionTreeName VehicleCamButes::m_MembersClassName("BUTE_CLASS");
-VehicleCamButes* VehicleCamButes::s_pVehicleCamButes = nullptr;
+AT_BUTES_STATICS(VehicleCamButes);
 
 void VehicleCamButes::Reset() {
     m_f24 = 4.7f;
@@ -301,11 +296,9 @@ const StoredField kVehicleCamButesFields[] = {
     AT_STORED_FIELD(VehicleCamButes, m_f132, 132, F32),
 };
 }  // namespace
-const StoredLayout VehicleCamButes::s_StoredLayout{&Track::s_StoredLayout, kVehicleCamButesFields,
-                                       sizeof(kVehicleCamButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(VehicleCamButes, kVehicleCamButesFields);
 
-ActionTreeName CoasterCamButes::m_MembersClassName("BUTE_CLASS");
-CoasterCamButes* CoasterCamButes::s_pCoasterCamButes = nullptr;
+AT_BUTES_STATICS(CoasterCamButes);
 
 void CoasterCamButes::Reset() {
     m_i24 = 10;
@@ -370,11 +363,9 @@ const StoredField kCoasterCamButesFields[] = {
     AT_STORED_FIELD(CoasterCamButes, m_f132, 132, F32),
 };
 }  // namespace
-const StoredLayout CoasterCamButes::s_StoredLayout{&Track::s_StoredLayout, kCoasterCamButesFields,
-                                       sizeof(kCoasterCamButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(CoasterCamButes, kCoasterCamButesFields);
 
-ActionTreeName OffsetCamButes::m_MembersClassName("BUTE_CLASS");
-OffsetCamButes* OffsetCamButes::s_pOffsetCamButes = nullptr;
+AT_BUTES_STATICS(OffsetCamButes);
 
 void OffsetCamButes::Reset() {
     m_f24 = 0.9f;
@@ -455,11 +446,9 @@ const StoredField kOffsetCamButesFields[] = {
     AT_STORED_FIELD(OffsetCamButes, m_f164, 164, F32),
 };
 }  // namespace
-const StoredLayout OffsetCamButes::s_StoredLayout{&Track::s_StoredLayout, kOffsetCamButesFields,
-                                       sizeof(kOffsetCamButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(OffsetCamButes, kOffsetCamButesFields);
 
-ActionTreeName FirstPersonCamButes::m_MembersClassName("BUTE_CLASS");
-FirstPersonCamButes* FirstPersonCamButes::s_pFirstPersonCamButes = nullptr;
+AT_BUTES_STATICS(FirstPersonCamButes);
 
 void FirstPersonCamButes::Reset() {
     m_f24 = 0.9f;
@@ -486,11 +475,9 @@ const StoredField kFirstPersonCamButesFields[] = {
     AT_STORED_FIELD(FirstPersonCamButes, m_f56, 56, F32),
 };
 }  // namespace
-const StoredLayout FirstPersonCamButes::s_StoredLayout{&Track::s_StoredLayout, kFirstPersonCamButesFields,
-                                       sizeof(kFirstPersonCamButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(FirstPersonCamButes, kFirstPersonCamButesFields);
 
-ActionTreeName StoreCamButes::m_MembersClassName("BUTE_CLASS");
-StoreCamButes* StoreCamButes::s_pStoreCamButes = nullptr;
+AT_BUTES_STATICS(StoreCamButes);
 
 void StoreCamButes::Reset() {
     m_i24 = 1;
@@ -513,11 +500,9 @@ const StoredField kStoreCamButesFields[] = {
     AT_STORED_FIELD(StoreCamButes, m_f48, 48, F32),
 };
 }  // namespace
-const StoredLayout StoreCamButes::s_StoredLayout{&Track::s_StoredLayout, kStoreCamButesFields,
-                                       sizeof(kStoreCamButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(StoreCamButes, kStoreCamButesFields);
 
-ActionTreeName ArcadeRaceCameraButes::m_MembersClassName("BUTE_CLASS");
-ArcadeRaceCameraButes* ArcadeRaceCameraButes::s_pArcadeRaceCameraButes = nullptr;
+AT_BUTES_STATICS(ArcadeRaceCameraButes);
 
 void ArcadeRaceCameraButes::Reset() {
     m_f24 = 0.9f;
@@ -532,11 +517,9 @@ const StoredField kArcadeRaceCameraButesFields[] = {
     AT_STORED_FIELD(ArcadeRaceCameraButes, m_f32, 32, F32),
 };
 }  // namespace
-const StoredLayout ArcadeRaceCameraButes::s_StoredLayout{&Track::s_StoredLayout, kArcadeRaceCameraButesFields,
-                                       sizeof(kArcadeRaceCameraButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(ArcadeRaceCameraButes, kArcadeRaceCameraButesFields);
 
-ActionTreeName CinematicButes::m_MembersClassName("BUTE_CLASS");
-CinematicButes* CinematicButes::s_pCinematicButes = nullptr;
+AT_BUTES_STATICS(CinematicButes);
 
 void CinematicButes::Reset() {
     m_i24 = 70;
@@ -579,11 +562,9 @@ const StoredField kCinematicButesFields[] = {
     AT_STORED_FIELD(CinematicButes, m_f88, 88, F32),
 };
 }  // namespace
-const StoredLayout CinematicButes::s_StoredLayout{&Track::s_StoredLayout, kCinematicButesFields,
-                                       sizeof(kCinematicButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(CinematicButes, kCinematicButesFields);
 
-ActionTreeName CinematicShotButes::m_MembersClassName("BUTE_CLASS");
-CinematicShotButes* CinematicShotButes::s_pCinematicShotButes = nullptr;
+AT_BUTES_STATICS(CinematicShotButes);
 
 void CinematicShotButes::Reset() {
     m_f24 = 0.0f;
@@ -617,11 +598,9 @@ const StoredField kCinematicShotButesFields[] = {
     AT_STORED_FIELD(CinematicShotButes, m_f68[3], 80, F32),
 };
 }  // namespace
-const StoredLayout CinematicShotButes::s_StoredLayout{&Track::s_StoredLayout, kCinematicShotButesFields,
-                                       sizeof(kCinematicShotButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(CinematicShotButes, kCinematicShotButesFields);
 
-ActionTreeName CinematicShotGroupButes::m_MembersClassName("BUTE_CLASS");
-CinematicShotGroupButes* CinematicShotGroupButes::s_pCinematicShotGroupButes = nullptr;
+AT_BUTES_STATICS(CinematicShotGroupButes);
 
 void CinematicShotGroupButes::Reset() {
     m_s24.SetString(nullptr);
@@ -643,5 +622,4 @@ const StoredField kCinematicShotGroupButesFields[] = {
     AT_STORED_FIELD(CinematicShotGroupButes, m_s32[7], 60, String),
 };
 }  // namespace
-const StoredLayout CinematicShotGroupButes::s_StoredLayout{&Track::s_StoredLayout, kCinematicShotGroupButesFields,
-                                       sizeof(kCinematicShotGroupButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(CinematicShotGroupButes, kCinematicShotGroupButesFields);

@@ -1,7 +1,6 @@
 #include "game/actiontree/tuning/GameButes.h"
 
-ActionTreeName DodgeballCamButes::m_MembersClassName("BUTE_CLASS");
-DodgeballCamButes* DodgeballCamButes::s_pDodgeballCamButes = nullptr;
+AT_BUTES_STATICS(DodgeballCamButes);
 
 void DodgeballCamButes::Reset() {
     m_f24 = 6.0f;
@@ -30,11 +29,9 @@ const StoredField kDodgeballCamButesFields[] = {
     AT_STORED_FIELD(DodgeballCamButes, m_f60, 60, F32),
 };
 }  // namespace
-const StoredLayout DodgeballCamButes::s_StoredLayout{&Track::s_StoredLayout, kDodgeballCamButesFields,
-                                       sizeof(kDodgeballCamButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(DodgeballCamButes, kDodgeballCamButesFields);
 
-ActionTreeName DodgeballPhysicsButes::m_MembersClassName("BUTE_CLASS");
-DodgeballPhysicsButes* DodgeballPhysicsButes::s_pDodgeballPhysicsButes = nullptr;
+AT_BUTES_STATICS(DodgeballPhysicsButes);
 
 void DodgeballPhysicsButes::Reset() {
     m_f24 = 0.0015f;
@@ -73,11 +70,9 @@ const StoredField kDodgeballPhysicsButesFields[] = {
     AT_STORED_FIELD(DodgeballPhysicsButes, m_f80, 80, F32),
 };
 }  // namespace
-const StoredLayout DodgeballPhysicsButes::s_StoredLayout{&Track::s_StoredLayout, kDodgeballPhysicsButesFields,
-                                       sizeof(kDodgeballPhysicsButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(DodgeballPhysicsButes, kDodgeballPhysicsButesFields);
 
-ActionTreeName DodgeballAIButes::m_MembersClassName("BUTE_CLASS");
-DodgeballAIButes* DodgeballAIButes::s_pDodgeballAIButes = nullptr;
+AT_BUTES_STATICS(DodgeballAIButes);
 
 void DodgeballAIButes::Reset() {
     m_f24 = 20.0f;
@@ -157,11 +152,9 @@ const StoredField kDodgeballAIButesFields[] = {
     AT_STORED_FIELD(DodgeballAIButes, m_f176[2], 184, F32),
 };
 }  // namespace
-const StoredLayout DodgeballAIButes::s_StoredLayout{&Track::s_StoredLayout, kDodgeballAIButesFields,
-                                       sizeof(kDodgeballAIButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(DodgeballAIButes, kDodgeballAIButesFields);
 
-ActionTreeName DodgeballAIRampButes::m_MembersClassName("BUTE_CLASS");
-DodgeballAIRampButes* DodgeballAIRampButes::s_pDodgeballAIRampButes = nullptr;
+AT_BUTES_STATICS(DodgeballAIRampButes);
 
 void DodgeballAIRampButes::Reset() {
     m_f24 = 1.0f;
@@ -178,11 +171,9 @@ const StoredField kDodgeballAIRampButesFields[] = {
     AT_STORED_FIELD(DodgeballAIRampButes, m_f36, 36, F32),
 };
 }  // namespace
-const StoredLayout DodgeballAIRampButes::s_StoredLayout{&Track::s_StoredLayout, kDodgeballAIRampButesFields,
-                                       sizeof(kDodgeballAIRampButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(DodgeballAIRampButes, kDodgeballAIRampButesFields);
 
-ActionTreeName DodgeballGameButes::m_MembersClassName("BUTE_CLASS");
-DodgeballGameButes* DodgeballGameButes::s_pDodgeballGameButes = nullptr;
+AT_BUTES_STATICS(DodgeballGameButes);
 
 void DodgeballGameButes::Reset() {
     m_i24 = 0;
@@ -231,11 +222,9 @@ const StoredField kDodgeballGameButesFields[] = {
     AT_STORED_FIELD(DodgeballGameButes, m_i104, 104, S32),
 };
 }  // namespace
-const StoredLayout DodgeballGameButes::s_StoredLayout{&Track::s_StoredLayout, kDodgeballGameButesFields,
-                                       sizeof(kDodgeballGameButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(DodgeballGameButes, kDodgeballGameButesFields);
 
-ActionTreeName DodgeballArenaButes::m_MembersClassName("BUTE_CLASS");
-DodgeballArenaButes* DodgeballArenaButes::s_pDodgeballArenaButes = nullptr;
+AT_BUTES_STATICS(DodgeballArenaButes);
 
 void DodgeballArenaButes::Reset() {
     m_s24.SetString("DODGEBALL_CORNER1");
@@ -255,11 +244,9 @@ const StoredField kDodgeballArenaButesFields[] = {
     AT_STORED_FIELD(DodgeballArenaButes, m_f36[3], 48, F32),
 };
 }  // namespace
-const StoredLayout DodgeballArenaButes::s_StoredLayout{&Track::s_StoredLayout, kDodgeballArenaButesFields,
-                                       sizeof(kDodgeballArenaButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(DodgeballArenaButes, kDodgeballArenaButesFields);
 
-ActionTreeName SoccerPButes::m_MembersClassName("BUTE_CLASS");
-SoccerPButes* SoccerPButes::s_pSoccerPButes = nullptr;
+AT_BUTES_STATICS(SoccerPButes);
 
 void SoccerPButes::Reset() {
     m_f24 = 2.0f;
@@ -302,11 +289,9 @@ const StoredField kSoccerPButesFields[] = {
     AT_STORED_FIELD(SoccerPButes, m_f88, 88, F32),
 };
 }  // namespace
-const StoredLayout SoccerPButes::s_StoredLayout{&Track::s_StoredLayout, kSoccerPButesFields,
-                                       sizeof(kSoccerPButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(SoccerPButes, kSoccerPButesFields);
 
-ActionTreeName ArmWrestlingButes::m_MembersClassName("BUTE_CLASS");
-ArmWrestlingButes* ArmWrestlingButes::s_pArmWrestlingButes = nullptr;
+AT_BUTES_STATICS(ArmWrestlingButes);
 
 void ArmWrestlingButes::Reset() {
     m_f24 = 30.0f;
@@ -323,11 +308,9 @@ const StoredField kArmWrestlingButesFields[] = {
     AT_STORED_FIELD(ArmWrestlingButes, m_f36, 36, F32),
 };
 }  // namespace
-const StoredLayout ArmWrestlingButes::s_StoredLayout{&Track::s_StoredLayout, kArmWrestlingButesFields,
-                                       sizeof(kArmWrestlingButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(ArmWrestlingButes, kArmWrestlingButesFields);
 
-ActionTreeName TimeCycleButes::m_MembersClassName("BUTE_CLASS");
-TimeCycleButes* TimeCycleButes::s_pTimeCycleButes = nullptr;
+AT_BUTES_STATICS(TimeCycleButes);
 
 void TimeCycleButes::Reset() {
     m_i24 = 5;
@@ -346,11 +329,9 @@ const StoredField kTimeCycleButesFields[] = {
     AT_STORED_FIELD(TimeCycleButes, m_s40, 40, String),
 };
 }  // namespace
-const StoredLayout TimeCycleButes::s_StoredLayout{&Track::s_StoredLayout, kTimeCycleButesFields,
-                                       sizeof(kTimeCycleButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(TimeCycleButes, kTimeCycleButesFields);
 
-ActionTreeName TimePeriodButes::m_MembersClassName("BUTE_CLASS");
-TimePeriodButes* TimePeriodButes::s_pTimePeriodButes = nullptr;
+AT_BUTES_STATICS(TimePeriodButes);
 
 void TimePeriodButes::Reset() {
     m_s24.SetString(nullptr);
@@ -375,11 +356,9 @@ const StoredField kTimePeriodButesFields[] = {
     AT_STORED_FIELD(TimePeriodButes, m_i52, 52, S32),
 };
 }  // namespace
-const StoredLayout TimePeriodButes::s_StoredLayout{&Track::s_StoredLayout, kTimePeriodButesFields,
-                                       sizeof(kTimePeriodButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(TimePeriodButes, kTimePeriodButesFields);
 
-ActionTreeName AreaTransitionButes::m_MembersClassName("BUTE_CLASS");
-AreaTransitionButes* AreaTransitionButes::s_pAreaTransitionButes = nullptr;
+AT_BUTES_STATICS(AreaTransitionButes);
 
 void AreaTransitionButes::Reset() {
     m_f24 = 1.0f;
@@ -396,11 +375,9 @@ const StoredField kAreaTransitionButesFields[] = {
     AT_STORED_FIELD(AreaTransitionButes, m_f36, 36, F32),
 };
 }  // namespace
-const StoredLayout AreaTransitionButes::s_StoredLayout{&Track::s_StoredLayout, kAreaTransitionButesFields,
-                                       sizeof(kAreaTransitionButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(AreaTransitionButes, kAreaTransitionButesFields);
 
-ActionTreeName RadarButes::m_MembersClassName("BUTE_CLASS");
-RadarButes* RadarButes::s_pRadarButes = nullptr;
+AT_BUTES_STATICS(RadarButes);
 
 void RadarButes::Reset() {
     m_f24 = 3000.0f;
@@ -421,11 +398,9 @@ const StoredField kRadarButesFields[] = {
     AT_STORED_FIELD(RadarButes, m_f44, 44, F32),
 };
 }  // namespace
-const StoredLayout RadarButes::s_StoredLayout{&Track::s_StoredLayout, kRadarButesFields,
-                                       sizeof(kRadarButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(RadarButes, kRadarButesFields);
 
-ActionTreeName MenuButes::m_MembersClassName("BUTE_CLASS");
-MenuButes* MenuButes::s_pMenuButes = nullptr;
+AT_BUTES_STATICS(MenuButes);
 
 void MenuButes::Reset() {
     m_i24 = 447;
@@ -483,5 +458,4 @@ const StoredField kMenuButesFields[] = {
     AT_STORED_FIELD(MenuButes, m_i144, 144, S32),
 };
 }  // namespace
-const StoredLayout MenuButes::s_StoredLayout{&Track::s_StoredLayout, kMenuButesFields,
-                                       sizeof(kMenuButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(MenuButes, kMenuButesFields);

@@ -2,8 +2,7 @@
 
 #include "game/actiontree/tuning/GlobalButes.h"
 
-ActionTreeName ObjectButes::m_MembersClassName("BUTE_CLASS");
-ObjectButes* ObjectButes::s_pObjectButes = nullptr;
+AT_BUTES_STATICS(ObjectButes);
 
 void ObjectButes::Reset() {
     m_i24 = 0;
@@ -94,11 +93,9 @@ const StoredField kObjectButesFields[] = {
     AT_STORED_FIELD(ObjectButes, m_n192, 192, Name),
 };
 }  // namespace
-const StoredLayout ObjectButes::s_StoredLayout{&Track::s_StoredLayout, kObjectButesFields,
-                                       sizeof(kObjectButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(ObjectButes, kObjectButesFields);
 
-ActionTreeName ProjectileButes::m_MembersClassName("BUTE_CLASS");
-ProjectileButes* ProjectileButes::s_pProjectileButes = nullptr;
+AT_BUTES_STATICS(ProjectileButes);
 
 void ProjectileButes::Reset() {
     m_f24 = 0.2f;
@@ -275,11 +272,9 @@ const StoredField kProjectileButesFields[] = {
     AT_STORED_FIELD(ProjectileButes, m_i364, 364, S32),
 };
 }  // namespace
-const StoredLayout ProjectileButes::s_StoredLayout{&Track::s_StoredLayout, kProjectileButesFields,
-                                       sizeof(kProjectileButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(ProjectileButes, kProjectileButesFields);
 
-ActionTreeName CrosshairButes::m_MembersClassName("BUTE_CLASS");
-CrosshairButes* CrosshairButes::s_pCrosshairButes = nullptr;
+AT_BUTES_STATICS(CrosshairButes);
 
 void CrosshairButes::Reset() {
     m_s24.SetString(nullptr);
@@ -303,11 +298,9 @@ const StoredField kCrosshairButesFields[] = {
     AT_STORED_FIELD(CrosshairButes, m_i64, 64, S32),
 };
 }  // namespace
-const StoredLayout CrosshairButes::s_StoredLayout{&Track::s_StoredLayout, kCrosshairButesFields,
-                                       sizeof(kCrosshairButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(CrosshairButes, kCrosshairButesFields);
 
-ActionTreeName PropButes::m_MembersClassName("BUTE_CLASS");
-PropButes* PropButes::s_pPropButes = nullptr;
+AT_BUTES_STATICS(PropButes);
 
 void PropButes::Reset() {
     m_i24 = 0;
@@ -394,11 +387,9 @@ const StoredField kPropButesFields[] = {
     AT_STORED_FIELD(PropButes, m_i176, 176, S32),
 };
 }  // namespace
-const StoredLayout PropButes::s_StoredLayout{&Track::s_StoredLayout, kPropButesFields,
-                                       sizeof(kPropButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(PropButes, kPropButesFields);
 
-ActionTreeName PropExtraButes::m_MembersClassName("BUTE_CLASS");
-PropExtraButes* PropExtraButes::s_pPropExtraButes = nullptr;
+AT_BUTES_STATICS(PropExtraButes);
 
 void PropExtraButes::Reset() {
     for (auto& v : m_i24) v = 1;
@@ -418,11 +409,9 @@ const StoredField kPropExtraButesFields[] = {
     AT_STORED_FIELD(PropExtraButes, m_i24[9], 60, S32),
 };
 }  // namespace
-const StoredLayout PropExtraButes::s_StoredLayout{&Track::s_StoredLayout, kPropExtraButesFields,
-                                       sizeof(kPropExtraButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(PropExtraButes, kPropExtraButesFields);
 
-ActionTreeName PickupButes::m_MembersClassName("BUTE_CLASS");
-PickupButes* PickupButes::s_pPickupButes = nullptr;
+AT_BUTES_STATICS(PickupButes);
 
 void PickupButes::Reset() {
     m_i24 = 0;
@@ -445,11 +434,9 @@ const StoredField kPickupButesFields[] = {
     AT_STORED_FIELD(PickupButes, m_i48, 48, S32),
 };
 }  // namespace
-const StoredLayout PickupButes::s_StoredLayout{&Track::s_StoredLayout, kPickupButesFields,
-                                       sizeof(kPickupButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(PickupButes, kPickupButesFields);
 
-ActionTreeName PickupListButes::m_MembersClassName("BUTE_CLASS");
-PickupListButes* PickupListButes::s_pPickupListButes = nullptr;
+AT_BUTES_STATICS(PickupListButes);
 
 void PickupListButes::Reset() {
     m_s24.SetString(nullptr);
@@ -486,11 +473,9 @@ const StoredField kPickupListButesFields[] = {
     AT_STORED_FIELD(PickupListButes, m_f76, 76, F32),
 };
 }  // namespace
-const StoredLayout PickupListButes::s_StoredLayout{&Track::s_StoredLayout, kPickupListButesFields,
-                                       sizeof(kPickupListButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(PickupListButes, kPickupListButesFields);
 
-ActionTreeName TaggingButes::m_MembersClassName("BUTE_CLASS");
-TaggingButes* TaggingButes::s_pTaggingButes = nullptr;
+AT_BUTES_STATICS(TaggingButes);
 
 void TaggingButes::Reset() {
     m_f24 = 0.7f;
@@ -519,11 +504,9 @@ const StoredField kTaggingButesFields[] = {
     AT_STORED_FIELD(TaggingButes, m_f60, 60, F32),
 };
 }  // namespace
-const StoredLayout TaggingButes::s_StoredLayout{&Track::s_StoredLayout, kTaggingButesFields,
-                                       sizeof(kTaggingButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(TaggingButes, kTaggingButesFields);
 
-ActionTreeName PhotoButes::m_MembersClassName("BUTE_CLASS");
-PhotoButes* PhotoButes::s_pPhotoButes = nullptr;
+AT_BUTES_STATICS(PhotoButes);
 
 void PhotoButes::Reset() {
     m_i24 = 100;
@@ -584,11 +567,9 @@ const StoredField kPhotoButesFields[] = {
     AT_STORED_FIELD(PhotoButes, m_i132, 132, S32),
 };
 }  // namespace
-const StoredLayout PhotoButes::s_StoredLayout{&Track::s_StoredLayout, kPhotoButesFields,
-                                       sizeof(kPhotoButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(PhotoButes, kPhotoButesFields);
 
-ActionTreeName FrisbeeButes::m_MembersClassName("BUTE_CLASS");
-FrisbeeButes* FrisbeeButes::s_pFrisbeeButes = nullptr;
+AT_BUTES_STATICS(FrisbeeButes);
 
 void FrisbeeButes::Reset() {
     m_f24 = 1.0f;
@@ -617,11 +598,9 @@ const StoredField kFrisbeeButesFields[] = {
     AT_STORED_FIELD(FrisbeeButes, m_f60, 60, F32),
 };
 }  // namespace
-const StoredLayout FrisbeeButes::s_StoredLayout{&Track::s_StoredLayout, kFrisbeeButesFields,
-                                       sizeof(kFrisbeeButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(FrisbeeButes, kFrisbeeButesFields);
 
-ActionTreeName MiscGameButes::m_MembersClassName("BUTE_CLASS");
-MiscGameButes* MiscGameButes::s_pMiscGameButes = nullptr;
+AT_BUTES_STATICS(MiscGameButes);
 
 void MiscGameButes::Reset() {
     m_f24 = 1.0f;
@@ -632,8 +611,7 @@ const StoredField kMiscGameButesFields[] = {
     AT_STORED_FIELD(MiscGameButes, m_f24, 24, F32),
 };
 }  // namespace
-const StoredLayout MiscGameButes::s_StoredLayout{&Track::s_StoredLayout, kMiscGameButesFields,
-                                       sizeof(kMiscGameButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(MiscGameButes, kMiscGameButesFields);
 
 // Hidden fields.
 

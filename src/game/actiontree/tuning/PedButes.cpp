@@ -1,8 +1,7 @@
 #include "game/actiontree/tuning/PedButes.h"
 #include "game/actiontree/tuning/ActionMapButes.h"
 
-ActionTreeName PlayerButes::m_MembersClassName("BUTE_CLASS");
-PlayerButes* PlayerButes::s_pPlayerButes = nullptr;
+AT_BUTES_STATICS(PlayerButes);
 
 void PlayerButes::Reset() {
     m_i24 = 1000;
@@ -145,11 +144,9 @@ const StoredField kPlayerButesFields[] = {
     AT_STORED_FIELD(PlayerButes, m_f288, 288, F32),
 };
 }  // namespace
-const StoredLayout PlayerButes::s_StoredLayout{&Track::s_StoredLayout, kPlayerButesFields,
-                                       sizeof(kPlayerButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(PlayerButes, kPlayerButesFields);
 
-ActionTreeName DebugPlayerButes::m_MembersClassName("BUTE_CLASS");
-DebugPlayerButes* DebugPlayerButes::s_pDebugPlayerButes = nullptr;
+AT_BUTES_STATICS(DebugPlayerButes);
 
 void DebugPlayerButes::Reset() {
     for (auto& v : m_i24) v = 0;
@@ -183,11 +180,9 @@ const StoredField kDebugPlayerButesFields[] = {
     AT_STORED_FIELD(DebugPlayerButes, m_i104, 104, S32),
 };
 }  // namespace
-const StoredLayout DebugPlayerButes::s_StoredLayout{&Track::s_StoredLayout, kDebugPlayerButesFields,
-                                       sizeof(kDebugPlayerButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(DebugPlayerButes, kDebugPlayerButesFields);
 
-ActionTreeName AIButes::m_MembersClassName("BUTE_CLASS");
-AIButes* AIButes::s_pAIButes = nullptr;
+AT_BUTES_STATICS(AIButes);
 
 void AIButes::Reset() {
     m_i24 = 2;
@@ -268,11 +263,9 @@ const StoredField kAIButesFields[] = {
     AT_STORED_FIELD(AIButes, m_f164, 164, F32),
 };
 }  // namespace
-const StoredLayout AIButes::s_StoredLayout{&Track::s_StoredLayout, kAIButesFields,
-                                       sizeof(kAIButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(AIButes, kAIButesFields);
 
-ActionTreeName FightCollisionButes::m_MembersClassName("BUTE_CLASS");
-FightCollisionButes* FightCollisionButes::s_pFightCollisionButes = nullptr;
+AT_BUTES_STATICS(FightCollisionButes);
 
 void FightCollisionButes::Reset() {
     m_i24 = 2;
@@ -305,11 +298,9 @@ const StoredField kFightCollisionButesFields[] = {
     AT_STORED_FIELD(FightCollisionButes, m_f68, 68, F32),
 };
 }  // namespace
-const StoredLayout FightCollisionButes::s_StoredLayout{&Track::s_StoredLayout, kFightCollisionButesFields,
-                                       sizeof(kFightCollisionButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(FightCollisionButes, kFightCollisionButesFields);
 
-ActionTreeName ButtonTriggerButes::m_MembersClassName("BUTE_CLASS");
-ButtonTriggerButes* ButtonTriggerButes::s_pButtonTriggerButes = nullptr;
+AT_BUTES_STATICS(ButtonTriggerButes);
 
 void ButtonTriggerButes::Reset() {
     for (auto& v : m_i24) v = 215;
@@ -324,11 +315,9 @@ const StoredField kButtonTriggerButesFields[] = {
     AT_STORED_FIELD(ButtonTriggerButes, m_i36, 36, S32),
 };
 }  // namespace
-const StoredLayout ButtonTriggerButes::s_StoredLayout{&Track::s_StoredLayout, kButtonTriggerButesFields,
-                                       sizeof(kButtonTriggerButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(ButtonTriggerButes, kButtonTriggerButesFields);
 
-ActionTreeName PlayerAwarenessButes::m_MembersClassName("BUTE_CLASS");
-PlayerAwarenessButes* PlayerAwarenessButes::s_pPlayerAwarenessButes = nullptr;
+AT_BUTES_STATICS(PlayerAwarenessButes);
 
 void PlayerAwarenessButes::Reset() {
     m_f24 = 0.3f;
@@ -353,11 +342,9 @@ const StoredField kPlayerAwarenessButesFields[] = {
     AT_STORED_FIELD(PlayerAwarenessButes, m_f52, 52, F32),
 };
 }  // namespace
-const StoredLayout PlayerAwarenessButes::s_StoredLayout{&Track::s_StoredLayout, kPlayerAwarenessButesFields,
-                                       sizeof(kPlayerAwarenessButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(PlayerAwarenessButes, kPlayerAwarenessButesFields);
 
-ActionTreeName SurfaceSoundRangeButes::m_MembersClassName("BUTE_CLASS");
-SurfaceSoundRangeButes* SurfaceSoundRangeButes::s_pSurfaceSoundRangeButes = nullptr;
+AT_BUTES_STATICS(SurfaceSoundRangeButes);
 
 void SurfaceSoundRangeButes::Reset() {
     for (auto& v : m_f24) v = 2.0f;
@@ -459,11 +446,9 @@ const StoredField kSurfaceSoundRangeButesFields[] = {
     AT_STORED_FIELD(SurfaceSoundRangeButes, m_f272[3], 284, F32),
 };
 }  // namespace
-const StoredLayout SurfaceSoundRangeButes::s_StoredLayout{&Track::s_StoredLayout, kSurfaceSoundRangeButesFields,
-                                       sizeof(kSurfaceSoundRangeButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(SurfaceSoundRangeButes, kSurfaceSoundRangeButesFields);
 
-ActionTreeName StimulusButes::m_MembersClassName("BUTE_CLASS");
-StimulusButes* StimulusButes::s_pStimulusButes = nullptr;
+AT_BUTES_STATICS(StimulusButes);
 
 void StimulusButes::Reset() {
     m_i24 = 87;
@@ -486,11 +471,9 @@ const StoredField kStimulusButesFields[] = {
     AT_STORED_FIELD(StimulusButes, m_i52[2], 60, S32),
 };
 }  // namespace
-const StoredLayout StimulusButes::s_StoredLayout{&Track::s_StoredLayout, kStimulusButesFields,
-                                       sizeof(kStimulusButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(StimulusButes, kStimulusButesFields);
 
-ActionTreeName PunishmentButes::m_MembersClassName("BUTE_CLASS");
-PunishmentButes* PunishmentButes::s_pPunishmentButes = nullptr;
+AT_BUTES_STATICS(PunishmentButes);
 
 void PunishmentButes::Reset() {
     m_i24 = 87;
@@ -513,11 +496,9 @@ const StoredField kPunishmentButesFields[] = {
     AT_STORED_FIELD(PunishmentButes, m_s48, 48, String),
 };
 }  // namespace
-const StoredLayout PunishmentButes::s_StoredLayout{&Track::s_StoredLayout, kPunishmentButesFields,
-                                       sizeof(kPunishmentButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(PunishmentButes, kPunishmentButesFields);
 
-ActionTreeName GlobalSpineControlButes::m_MembersClassName("BUTE_CLASS");
-GlobalSpineControlButes* GlobalSpineControlButes::s_pGlobalSpineControlButes = nullptr;
+AT_BUTES_STATICS(GlobalSpineControlButes);
 
 void GlobalSpineControlButes::Reset() {
     m_f24 = -10.0f;
@@ -576,11 +557,9 @@ const StoredField kGlobalSpineControlButesFields[] = {
     AT_STORED_FIELD(GlobalSpineControlButes, m_f120, 120, F32),
 };
 }  // namespace
-const StoredLayout GlobalSpineControlButes::s_StoredLayout{&Track::s_StoredLayout, kGlobalSpineControlButesFields,
-                                       sizeof(kGlobalSpineControlButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(GlobalSpineControlButes, kGlobalSpineControlButesFields);
 
-ActionTreeName SpineControlWeightButes::m_MembersClassName("BUTE_CLASS");
-SpineControlWeightButes* SpineControlWeightButes::s_pSpineControlWeightButes = nullptr;
+AT_BUTES_STATICS(SpineControlWeightButes);
 
 void SpineControlWeightButes::Reset() {
     m_f24 = 500.0f;
@@ -611,11 +590,9 @@ const StoredField kSpineControlWeightButesFields[] = {
     AT_STORED_FIELD(SpineControlWeightButes, m_f68, 68, F32),
 };
 }  // namespace
-const StoredLayout SpineControlWeightButes::s_StoredLayout{&Track::s_StoredLayout, kSpineControlWeightButesFields,
-                                       sizeof(kSpineControlWeightButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(SpineControlWeightButes, kSpineControlWeightButesFields);
 
-ActionTreeName BikeButes::m_MembersClassName("BUTE_CLASS");
-BikeButes* BikeButes::s_pBikeButes = nullptr;
+AT_BUTES_STATICS(BikeButes);
 
 void BikeButes::Reset() {
     m_f24 = 0.2f;
@@ -682,11 +659,9 @@ const StoredField kBikeButesFields[] = {
     AT_STORED_FIELD(BikeButes, m_f136, 136, F32),
 };
 }  // namespace
-const StoredLayout BikeButes::s_StoredLayout{&Track::s_StoredLayout, kBikeButesFields,
-                                       sizeof(kBikeButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(BikeButes, kBikeButesFields);
 
-ActionTreeName TrafficButes::m_MembersClassName("BUTE_CLASS");
-TrafficButes* TrafficButes::s_pTrafficButes = nullptr;
+AT_BUTES_STATICS(TrafficButes);
 
 void TrafficButes::Reset() {
     m_i24 = 2;
@@ -703,8 +678,7 @@ const StoredField kTrafficButesFields[] = {
     AT_STORED_FIELD(TrafficButes, m_f36, 36, F32),
 };
 }  // namespace
-const StoredLayout TrafficButes::s_StoredLayout{&Track::s_StoredLayout, kTrafficButesFields,
-                                       sizeof(kTrafficButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(TrafficButes, kTrafficButesFields);
 
 ActionTreeName ActionMapButes::m_MembersClassName("BUTE_CLASS");
 
@@ -732,5 +706,4 @@ const StoredField kActionMapButesFields[] = {
     AT_STORED_FIELD(ActionMapButes, m_Requests[19], 100, S32),
 };
 }  // namespace
-const StoredLayout ActionMapButes::s_StoredLayout{&Track::s_StoredLayout, kActionMapButesFields,
-                                                  sizeof(kActionMapButesFields) / sizeof(StoredField), kStoredSize};
+AT_TRACK_LAYOUT(ActionMapButes, kActionMapButesFields);
