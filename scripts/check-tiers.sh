@@ -6,36 +6,32 @@
 # Usage: check-tiers.sh [ROOT] (default: this repository).
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
-rank() {
-  case "$1" in
-    host) echo 0 ;; base) echo 1 ;; engine) echo 2 ;; game) echo 3 ;; app) echo 4 ;;
-    *) echo -1 ;;
-  esac
-}
-status=0
-check() {  # file, highest tier rank allowed
-  local file=$1 max=$2 inc top r
-  while IFS= read -r inc; do
-    top=${inc%%/*}
-    [ "$top" = "$inc" ] && continue
-    r=$(rank "$top")
-    if [ "$r" -gt "$max" ]; then
-      echo "$file: includes \"$inc\", a higher tier" >&2
-      status=1
-    fi
-  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)".*/\1/p' "$file")
-}
-while IFS= read -r file; do
-  case "$file" in
-    src/*)   tier=${file#src/}; tier=${tier%%/*}; check "$file" "$(rank "$tier")" ;;
-    tools/*) check "$file" 1 ;;
-    tests/support/*) ;;
-    tests/tools/*) check "$file" 1 ;;
-    tests/*) tier=${file#tests/}; tier=${tier%%/*}; check "$file" "$(rank "$tier")" ;;
-    bench/*) ;;
-  esac
-done < <(find src tools tests -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) 2>/dev/null | sort)
-if [ $status -ne 0 ]; then
-  echo "Include check failed: a lower tier must not include a higher one (offer a hook instead)." >&2
-fi
-exit $status
+# One pass over every file: a subshell per include line made this slow.
+find src tools tests -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) 2>/dev/null | sort |
+  xargs -r awk '
+    BEGIN { rank["host"] = 0; rank["base"] = 1; rank["engine"] = 2; rank["game"] = 3; rank["app"] = 4; status = 0 }
+    FNR == 1 {
+      max = -2  # not checked
+      n = split(FILENAME, p, "/")
+      if (p[1] == "src") max = (n > 2 && (p[2] in rank)) ? rank[p[2]] : -1
+      else if (p[1] == "tools") max = 1
+      else if (p[1] == "tests") {
+        if (p[2] == "support") max = -2
+        else if (p[2] == "tools") max = 1
+        else max = (n > 2 && (p[2] in rank)) ? rank[p[2]] : -1
+      }
+    }
+    max != -2 && /^[[:space:]]*#[[:space:]]*include[[:space:]]+"/ {
+      inc = $0
+      sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]+"/, "", inc)
+      sub(/".*/, "", inc)
+      slash = index(inc, "/")
+      if (slash == 0) next
+      top = substr(inc, 1, slash - 1)
+      r = (top in rank) ? rank[top] : -1
+      if (r > max) { printf "%s: includes \"%s\", a higher tier\n", FILENAME, inc > "/dev/stderr"; status = 1 }
+    }
+    END { exit status }
+  ' && exit 0
+echo "Include check failed: a lower tier must not include a higher one (offer a hook instead)." >&2
+exit 1
