@@ -12,6 +12,7 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
+#include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 
 namespace {
@@ -294,6 +295,36 @@ TEST_F(ClumpTest, ForAllMaterialsMarksMaterialColours) {
     CGeometry::Delete(g);
 }
 
+TEST_F(ClumpTest, MaterialsResolveTheirTexturesByNameFromADictionary) {
+    CTexDictionary* dict = CTexDictionary::Create();
+    auto* fence = new CTexture;
+    fence->SetName("fence_mesh");
+    dict->AddTexture(fence);
+    auto* moss = new CTexture;
+    moss->SetName("moss");
+    dict->AddTexture(moss);
+    EXPECT_EQ(GetFirstTexture(dict), fence);
+
+    CGeometry* g = MakeGeometry(1, 2);
+    g->GetMaterial(0)->SetTextureName("moss", true);
+    g->GetMaterial(1)->SetTextureName("absent", true);
+    CAtomic a;
+    a.SetGeometry(g);
+    CClump::SetupTexturePtrs(&a, dict);
+    EXPECT_EQ(g->GetMaterial(0)->GetTexture(), moss);
+    EXPECT_EQ(g->GetMaterial(0)->m_flags, CMaterial::FlagTextureResolved);
+    EXPECT_STREQ(g->GetMaterial(1)->GetTextureName(), "absent");  // kept for a later fix-up
+
+    CTexDictionary::SetCurrent(dict);
+    CTexture* found = nullptr;
+    dict->ForAllTextures(LoadFirstTexture, &found);
+    EXPECT_EQ(found, fence);
+    CTexDictionary::SetCurrent(nullptr);
+    a.SetGeometry(nullptr);
+    CGeometry::Delete(g);
+    CTexDictionary::Destroy(dict);
+}
+
 // Nodes at distinct heights, node 0 at the origin.
 CAnimHierarchy* Skeleton(int n) {
     CAnimHierarchy* h = CAnimHierarchy::Create(n);
@@ -366,6 +397,9 @@ TEST_F(ClumpTest, ForAllAtomicsMayDestroyTheCurrentAtomicAndListHelpersAnswerNul
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(clump->GetFirstAtomic(), nullptr);
     CClump::Destroy(clump);
+
+    EXPECT_EQ(GetFirstObject(nullptr), nullptr);
+    EXPECT_EQ(GetFirstTexture(nullptr), nullptr);
 
     CClumpList list;
     EXPECT_EQ(list.GetFirst(), nullptr);

@@ -251,3 +251,12 @@ bool IsClumpSkinned(CClump* clump) {
 
 CAtomic* GetFirstAtomic(CClump* clump) { return clump != nullptr ? clump->GetFirstAtomic() : nullptr; }
 CAtomic* GetFirstObject(CFrame* frame) { return frame != nullptr ? frame->m_pFirstAtomic : nullptr; }
+
+CTexture* GetFirstTexture(CTexDictionary* dictionary) {
+    return dictionary != nullptr ? dictionary->FindTextureAt(0) : nullptr;
+}
+
+CTexture* LoadFirstTexture(CTexture* texture, void* data) {
+    *static_cast<CTexture**>(data) = CTexture::Read(texture->GetName());
+    return nullptr;
+}

@@ -74,3 +74,8 @@ private:
 bool IsClumpSkinned(CClump* clump);
 CAtomic* GetFirstAtomic(CClump* clump);
 CAtomic* GetFirstObject(CFrame* frame);
+class CTexture;
+CTexture* GetFirstTexture(CTexDictionary* dictionary);
+// A texture walk's callback: stores in *(CTexture**)data the texture the
+// current dictionary gives for this texture's name, and stops the walk.
+CTexture* LoadFirstTexture(CTexture* texture, void* data);
