@@ -8,6 +8,7 @@
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/device/Shader.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Frame.h"
 #include "game/ai/ObstacleManager.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
@@ -106,9 +107,20 @@ void CEntity::DetachFromQvlObject() {
     if (HasObstacle()) CObstacleManager::DeregisterEntity(this);
 }
 
-CMatrix* CEntity::GetQvlMatrix() const {
-    // interim(engine/render): objects carry no frame yet.
+namespace {
+// The frame an entity's scene-graph object hangs on: an atomic's own, a
+// clump's root; null for an object without one.
+CFrame* QvlFrame(NrBase* object) {
+    if (object == nullptr) return nullptr;
+    if (object->m_type == NRTYPE_ATOMIC) return static_cast<CAtomic*>(object)->GetFrame();
+    if (object->m_type == NRTYPE_CLUMP) return static_cast<CClump*>(object)->GetFrame();
     return nullptr;
+}
+}  // namespace
+
+CMatrix* CEntity::GetQvlMatrix() const {
+    CFrame* frame = QvlFrame(m_pQvlObject);
+    return frame != nullptr ? &frame->m_local : nullptr;
 }
 
 void CEntity::UpdateQvlMatrix() {
@@ -120,6 +132,8 @@ void CEntity::UpdateQvlMatrix() {
     } else {
         m_transform.UpdateQvlMatrix(rw);
     }
+    // The frame's world matrices follow on their next read.
+    QvlFrame(m_pQvlObject)->UpdateElements();
 }
 
 void CEntity::UpdateMatrix() {
@@ -407,7 +421,7 @@ void CEntity::Render() {
             Shader::m_bDualAlphaPass = true;
         }
     } else if (modelType == MODELINFO_VEHICLE && isClump) {
-        const int alpha = static_cast<CClump*>(m_pQvlObject)->m_alpha;
+        const int alpha = static_cast<int>(static_cast<CClump*>(m_pQvlObject)->m_alpha);
         if (alpha < 255) {
             if (bDisableTwoPassRendering) {
                 finish();
@@ -441,13 +455,16 @@ void CEntity::Render() {
     SetState(QVLRS_ALPHAREF0, iAlphaReference);
 
     if (atomic != nullptr) {
-        CMatrix& frame = CVisibilityPlugins::m_pUniqueFrame;
-        GetTransform(&frame);
+        // The atomic draws through the shared frame, placed at the entity.
+        CFrame& frame = CVisibilityPlugins::m_pUniqueFrame;
+        GetTransform(&frame.m_local);
+        frame.UpdateElements();
+        CFrame* own = atomic->m_pFrame;
         atomic->m_pFrame = &frame;
         gUVAnimOfs[0] = gUVAnimOfs[1] = 0.0f;
         if (modelType == MODELINFO_SIMPLE) UpdateModelUV(*mi);
         DrawQvlObject([](NrBase* o) { static_cast<CAtomic*>(o)->Render(true); });
-        atomic->m_pFrame = nullptr;
+        atomic->m_pFrame = own;
     } else if (isClump) {
         auto drawClump = [](NrBase* o) { static_cast<CClump*>(o)->Render(true, false); };
         if (twoPass) {
@@ -495,7 +512,13 @@ void CEntity::SetQvlObjectAlpha(int alpha) {
         SetAtomicAlpha(static_cast<CAtomic*>(m_pQvlObject), a);
     } else if (m_pQvlObject->m_type == 1) {
         auto* clump = static_cast<CClump*>(m_pQvlObject);
-        for (int i = 0; i < clump->m_numAtomics && i < CClump::kMaxAtomics; ++i) SetAtomicAlpha(clump->m_pAtomics[i], a);
+        uint8_t value = a;
+        clump->ForAllAtomics(
+            [](CAtomic* atomic, void* data) {
+                SetAtomicAlpha(atomic, *static_cast<uint8_t*>(data));
+                return atomic;
+            },
+            &value);
     }
 }
 

@@ -323,9 +323,8 @@ TEST_F(Entities, ObjectAlphaReachesEveryMaterialAndKeepsTheColour) {
         atomics[g].m_pGeometry = &geometries[g];
     }
     CClump clump;
-    clump.m_pAtomics[0] = &atomics[0];
-    clump.m_pAtomics[1] = &atomics[1];
-    clump.m_numAtomics = 2;
+    clump.AddAtomic(&atomics[0]);
+    clump.AddAtomic(&atomics[1]);
 
     CBuilding* e = new CBuilding();
     ASSERT_NE(e, nullptr);
@@ -398,8 +397,7 @@ protected:
         ASSERT_TRUE(geometry_.m_materials.SetNumMaterials(1));
         geometry_.m_materials.m_pMaterials[0].m_colour.alpha = 255;
         atomic_.m_pGeometry = &geometry_;
-        clump_.m_pAtomics[0] = &atomic_;
-        clump_.m_numAtomics = 1;
+        clump_.AddAtomic(&atomic_);
         QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(1));
         QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
         QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
@@ -472,13 +470,17 @@ TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
     CBuilding* e = new CBuilding();
     e->SetModelIndexNoCreate(kModel + 1);
     e->AttachToQvlObject(&clump_);
-    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)"}));
+    // The clump draws its atomic.
+    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)",
+                                                 "CAtomic::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)"}));
 
     clump_.m_alpha = 200;
     e->SetFlag(EF_CAMERA_ALPHA, true);
     g_CameraManager.m_fInterimEntityAlpha = 0.5f;
     EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
-                                                 "CClump::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)"}));
+                                                 "CAtomic::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
+                                                 "CClump::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)",
+                                                 "CAtomic::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)"}));
     EXPECT_EQ(State(QVLRS_ALPHACOMPARE0), 6);
     EXPECT_EQ(geometry_.m_materials.m_pMaterials[0].m_colour.alpha, 255);
 
