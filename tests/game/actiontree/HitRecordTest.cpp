@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/actiontree/HitRecord.h"
+#include "game/peds/Ped.h"
 
 namespace {
 
