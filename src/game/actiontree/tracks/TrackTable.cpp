@@ -5,6 +5,7 @@
 #include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
+#include "game/actiontree/tracks/OpportunityTrack.h"
 
 namespace {
 
@@ -138,10 +139,10 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(122, "ResetPlayerPhysicalState"),
     INTERIM(123, "RefreshPlayerPhysicalState"),
     INTERIM(124, "BikeSoundStateTrack"),
-    INTERIM(125, "Opportunity"),
-    INTERIM(126, "OpportunityStruggle"),
-    INTERIM(127, "OpportunityElseAction"),
-    INTERIM(128, "OpportunityRandomLatch"),
+    AT_REGISTRATION_ROW("Opportunity", OpportunityTrack),
+    AT_REGISTRATION_ROW("OpportunityStruggle", OpportunityStruggleTrack),
+    AT_REGISTRATION_ROW("OpportunityElseAction", OpportunityElseActionTrack),
+    AT_REGISTRATION_ROW("OpportunityRandomLatch", OpportunityRandomLatchTrack),
     INTERIM(129, "PrankSystem"),
     INTERIM(130, "AllowSwitchGoofyFoot"),
     INTERIM(131, "OrientOffSet"),
