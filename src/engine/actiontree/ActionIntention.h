@@ -1,14 +1,16 @@
 #pragma once
-// interim(engine/actiontree): the action requests of one owner, ahead of the
-// action-tree engine: what the player input handler sets and what action-tree
-// conditions will test.
+// What an owner wants to do, whoever drives it: the player's input handler
+// and the AI both express it as action requests with an activation kind and
+// as a requested node name; conditions test the requests when nodes match.
+#include <cfloat>
 #include <cstdint>
 
-#include "base/Timer.h"
+#include "base/Vector.h"
+#include "engine/actiontree/ActionTreeName.h"
 
 class ActionIntention {
 public:
-    enum ActionRequest {
+    enum ActionRequest : int32_t {
         NONE, LIGHT_PUNCH, HEAVY_PUNCH, ACTION, GRAPPLE, JUMP, LOCK, TURBO, CROUCH, WEAPON, WEAPON_SELECT,
         TAUNT_POS, TAUNT_NEG, BLOCK, DPAD_UP, DPAD_DOWN, MOVE_FORWARD, MOVE_BACKWARD, MOVE_RIGHT, MOVE_LEFT,
         R2_BUTTON, SIT, FIRSTPERSON, DGB_THROW, DGB_PASS, DGB_CATCH, DGB_JUMP, DGB_DODGE, DGB_SWITCH,
@@ -17,43 +19,73 @@ public:
         ANGRY, SURPRISE, REQUEST_COUNT
     };
 
+    // Activation flags of a request.
+    static constexpr int8_t kRequestedNow = 1;  // the update in which a request is made
+    static constexpr int8_t kHeld = 2;          // while a charge lasts
+    static constexpr int8_t kReleasedNow = 8;   // the update in which a charge ends
+
+    // The largest float: "never".
+    static constexpr float kNever = FLT_MAX;
+
     class ActionRequestState {
     public:
-        enum ActivationState { NONE, ONE_SHOT, CHARGE, RELEASE };
+        enum ActivationState : int32_t { NONE, ONE_SHOT, CHARGE, RELEASE };
 
-        void resetActivationTimeHistory() { m_ActivationTimes[0] = m_ActivationTimes[1] = 0; }
+        // Advances the time since the latest activation and lets one-update
+        // flags decay.
+        void Update(float dt);
+        // n = 0: since the latest activation; n = 1: since the one before;
+        // 2 or more: never; negative: 0.
+        float GetActivateTime(int n) const;
+        // The time since the latest activation becomes the previous interval
+        // and the current time restarts at 0.
+        void resetActivationTime() {
+            m_fActivateTime[1] = m_fActivateTime[0];
+            m_fActivateTime[0] = 0.0f;
+        }
+        void resetActivationTimeHistory() { m_fActivateTime[0] = m_fActivateTime[1] = kNever; }
+        void SetActivationStateFlag(char flags) { m_Flags = static_cast<int8_t>(flags); }
 
-        uint32_t m_ActivationTime = 0;
-        uint32_t m_ActivationTimes[2] = {0, 0};  // the two before the current one
-        uint32_t m_Flags = 0;                   // 1 one-shot, 3 charge, 8 release
-        float m_Value = 0.0f;
+        int8_t m_Flags = 0;
+        // [0] since the latest activation; [1] the interval between the two
+        // latest activations.
+        float m_fActivateTime[2] = {0.0f, kNever};
     };
 
-    void SetActionRequest(ActionRequest request, ActionRequestState::ActivationState state, float value) {
-        ActionRequestState* s = GetActionRequestState(request);
-        if (!s) return;
-        s->m_ActivationTimes[1] = s->m_ActivationTimes[0];
-        s->m_ActivationTimes[0] = s->m_ActivationTime;
-        s->m_ActivationTime = CTimer::m_snTimeInMilliseconds;
-        if (state == ActionRequestState::RELEASE)
-            s->m_Flags = 8;
-        else
-            s->m_Flags = state == ActionRequestState::CHARGE ? 3 : 1;
-        if (value != 0.0f) s->m_Value = value;
-    }
+    ActionIntention();
 
-    ActionRequestState* GetActionRequestState(int request) {
-        return request >= 0 && request < REQUEST_COUNT ? &m_Requests[request] : nullptr;
+    // Records a request. A request outside 0 to 53 is ignored.
+    void SetActionRequest(ActionRequest request, ActionRequestState::ActivationState activation, float time);
+    // Null for a request outside 0 to 53.
+    ActionRequestState* GetActionRequestState(ActionRequest request) {
+        return request >= 0 && request < REQUEST_COUNT ? &m_RequestStates[request] : nullptr;
     }
-
-    void Clear() {
-        for (ActionRequestState& s : m_Requests) {
-            s.m_ActivationTime = 0;
-            s.m_Flags = 0;
-            s.m_Value = 0.0f;
-        }
+    const ActionRequestState* GetActionRequestState(ActionRequest request) const {
+        return request >= 0 && request < REQUEST_COUNT ? &m_RequestStates[request] : nullptr;
     }
+    bool IsActionRequested(ActionRequest request) const;
+    void SetActionNodeRequest(const ActionTreeName& name) { m_NodeRequest = name; }
+    // Once a frame, after the owner's controllers.
+    void Update(float dt);
+    // Every request back to idle; the activation history shifts.
+    void Clear();
 
-private:
-    ActionRequestState m_Requests[REQUEST_COUNT];
+    // Movement intention written and read by the movement tracks.
+    CVector m_IntentionVectors[2];
+    int32_t m_DesiredWeapon = 0;  // -1 none
+    ActionRequestState m_RequestStates[REQUEST_COUNT];
+    ActionTreeName m_NodeRequest;  // 0 none
 };
+
+// "NONE" … "SURPRISE", in request order.
+extern const char* const g_IntentionActionRequestNames[ActionIntention::REQUEST_COUNT];
+// "NONE", "ONE_SHOT", "CHARGE", "RELEASE".
+extern const char* const g_IntentionActionRequestActivationNames[4];
+
+// The buttons the action-request button condition accepts, and the button
+// each is tested as (values 20 to 29 name the remote's buttons and stand
+// for the pad buttons they are mapped to).
+constexpr int kActionRequestButtonCount = 30;
+extern const char* const g_ActionRequestButtonNames[kActionRequestButtonCount];
+// The button value tested for a button name's value; -1 outside 0 to 29.
+int ActionRequestButtonTestedAs(int button);

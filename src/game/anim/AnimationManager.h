@@ -16,6 +16,7 @@ struct AM_Socket {
 };
 
 struct AM_Model {
+    uint32_t m_nNameKey = 0;  // HashUCstring of the model's name
     const AM_Socket* m_pSockets = nullptr;
     int m_numSockets = 0;
 

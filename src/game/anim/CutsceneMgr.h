@@ -1,9 +1,15 @@
 #pragma once
 // interim(game/anim): the cutscene manager; only what the memory manager, the
-// input layer and the game stages read and call exists.
+// input layer, the game stages and the cutscene-object track read and call
+// exists.
+
+class CCutsceneObject;
 
 class CCutsceneMgr {
 public:
+    // The cutscene's objects; empty slots are null.
+    static constexpr int kNumCutsceneObjects = 30;
+    static inline CCutsceneObject* ms_pCutsceneObjects[kNumCutsceneObjects] = {};
     // A cutscene is being processed.
     static bool ms_cutsceneProcessing;
     // A cutscene runs.

@@ -5,6 +5,7 @@
 #include "base/Timer.h"
 #include "base/WiiBufferedStream.h"
 #include "engine/actiontree/ActionTreeArchive.h"
+#include "engine/actiontree/EntityRef.h"
 #include "engine/input/InputHooks.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/RenderHooks.h"
@@ -26,6 +27,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/visuals/TimeOfDay.h"
 #include "game/world/AreaTransitionManager.h"
+#include "game/world/References.h"
 
 namespace {
 
@@ -84,6 +86,7 @@ void InstallEngineHooks() {
     // names are looked up in the action-tree archive like any other tree.
     // interim(game/script): no script runtime keeps a register of loaded trees.
     SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, nullptr, &ActionTreeWorkBuffer, nullptr, nullptr});
+    SetEntityRefHooks({&HelperRegisterReference, &HelperCleanupOldReference});
     SetRenderHooks({&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason});
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;

@@ -84,7 +84,9 @@ bool PlayerUserInputHandler::HandleUserInput(const UserInput& input) {
     const int count = 1 + ExtraRequests(input.m_Type, *ped, requests + 1);
     for (int i = 0; i < count; ++i) {
         intention->SetActionRequest(requests[i], state, 0.0f);
-        if (locked) intention->GetActionRequestState(requests[i])->resetActivationTimeHistory();
+        // A forced release forgets when the request was made before.
+        State* s = locked ? intention->GetActionRequestState(requests[i]) : nullptr;
+        if (s) s->resetActivationTimeHistory();
     }
     return false;
 }

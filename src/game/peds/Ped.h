@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
@@ -10,11 +12,35 @@
 // needs exists yet.
 class CPed : public CEntity {
 public:
-    CPed() { SetType(ENTITY_TYPE_PED); }
     static void* operator new(size_t) noexcept { return CPools::ms_pPedPool->New(); }
     static void operator delete(void* p) { CPools::ms_pPedPool->Delete(static_cast<CPed*>(p)); }
 
+    CPed() {
+        SetType(ENTITY_TYPE_PED);
+        m_ActionContext.m_pController = &m_ActionController;
+        m_ActionController.m_pContext = &m_ActionContext;
+    }
     ActionIntention* GetActionIntention() { return &m_ActionIntention; }
+
+    // interim(game/peds): only the action controller of the ped's action-tree
+    // companion, with its context; the task and facial controllers, the
+    // companion's per-frame update, the grapple and targeting behind the
+    // fields below come with the peds.
+    ActionContext* GetContext() override { return &m_ActionContext; }
+    ActionController* GetActionController() { return &m_ActionController; }
+    CPed* GetGrappleTarget() const { return m_pGrappleTarget; }
+    void SetGrappleTarget(CPed* target) { m_pGrappleTarget = target; }
+    void SetGrappleRCV(bool receiver, bool flag) {
+        m_bGrappleRCV = receiver;
+        m_bGrappleRCVFlag = flag;
+    }
+    ActionController m_ActionController;
+    ActionContext m_ActionContext;
+    CPed* m_pGrappleTarget = nullptr;
+    bool m_bGrappleRCV = false;
+    bool m_bGrappleRCVFlag = false;
+    // The prop the ped targets (doors it works).
+    CEntity* m_pTargetProp = nullptr;
 
     // interim(game/peds): the state words the player input handler reads.
     ActionIntention m_ActionIntention;

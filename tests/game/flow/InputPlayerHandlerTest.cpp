@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "support/InputFixture.h"
+#include "base/Timer.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tuning/ActionMapButes.h"
@@ -70,11 +71,12 @@ TEST_F(PlayerHandler, ButtonLockReleasesAllButTheAllowed) {
     CWorld::Player.m_ButtonLock = 1;
     CWorld::Player.m_ButtonAllowed[UserInput::INPUT_A] = 1;
     State* weapon = ped.GetActionIntention()->GetActionRequestState(AI::WEAPON);
-    weapon->m_ActivationTimes[0] = weapon->m_ActivationTimes[1] = 7;
+    weapon->m_fActivateTime[0] = weapon->m_fActivateTime[1] = 7.0f;
     Send(UserInput::INPUT_B, 1.0f);
     for (AI::ActionRequest r : {AI::HEAVY_PUNCH, AI::WEAPON, AI::DGB_PASS}) EXPECT_EQ(Flags(r), kRelease) << r;
-    EXPECT_EQ(weapon->m_ActivationTimes[0], 0u);
-    EXPECT_EQ(weapon->m_ActivationTimes[1], 0u);
+    // The forced release forgets the history: never activated.
+    EXPECT_EQ(weapon->m_fActivateTime[0], AI::kNever);
+    EXPECT_EQ(weapon->m_fActivateTime[1], AI::kNever);
     Send(UserInput::INPUT_A, 1.0f);
     EXPECT_EQ(Flags(AI::TURBO), kCharge);
 }

@@ -307,8 +307,12 @@ bool Compiler::Line(const std::vector<std::string>& w, std::string* error) {
             if (f.type == "text") {
                 t.m_Texts.push_back({f.offset, f.value});
             } else if (f.type == "group") {
-                *error = "track records hold no group fields";
-                return false;
+                auto it = m_Groups.find(f.value);
+                if (it == m_Groups.end()) {
+                    *error = "unknown group '" + f.value + "' (define groups before their use)";
+                    return false;
+                }
+                t.m_Groups.push_back({f.offset, it->second});
             } else {
                 CatScalar s;
                 if (!Scalar(f.type, f.offset, f.value, &s, error)) return false;

@@ -13,7 +13,7 @@
 //   }
 //
 // Field types: u8 s8 u16 s16 u32 s32 f32 name (key of a text), text (a
-// string word), group (a group id, condition images only). A node name
+// string word), group (a group id). A node name
 // written as #<number> is a raw key. The first top-level bank is the root.
 #include <cstdint>
 #include <string>

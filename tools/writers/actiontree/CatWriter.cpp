@@ -167,16 +167,20 @@ std::vector<uint8_t> CatWriter::Write(const CatNode& root) const {
             uint32_t offset, size;
             uint64_t value;
             const std::string* text;
+            int group;
         };
         std::vector<Entry> entries;
         uint32_t key = KeyOf(t.m_ClassName, t.m_ClassKey);
-        if (key != 0) entries.push_back({0, 4, key, nullptr});
-        for (const CatScalar& v : t.m_Values) entries.push_back({v.m_Offset, v.m_Size, v.m_Value, nullptr});
-        for (const auto& [offset, text] : t.m_Texts) entries.push_back({offset, 4, 0, &text});
+        if (key != 0) entries.push_back({0, 4, key, nullptr, -1});
+        for (const CatScalar& v : t.m_Values) entries.push_back({v.m_Offset, v.m_Size, v.m_Value, nullptr, -1});
+        for (const auto& [offset, text] : t.m_Texts) entries.push_back({offset, 4, 0, &text, -1});
+        for (const auto& [offset, group] : t.m_Groups) entries.push_back({offset, 4, 0, nullptr, group});
         for (size_t e = 0; e < entries.size(); ++e) {
             uint32_t code = (entries[e].offset << 3) | (SizeCode(entries[e].size) << 1) | (e + 1 < entries.size() ? 1 : 0);
             Put(kept.m_Bytes, code, 2);
             if (entries[e].text) textSites.push_back({static_cast<uint32_t>(kept.m_Bytes.size()), *entries[e].text});
+            if (entries[e].group >= 0)
+                kept.m_GroupSites[entries[e].group].push_back(static_cast<uint32_t>(kept.m_Bytes.size()));
             Put(kept.m_Bytes, entries[e].value, entries[e].size);
         }
     }

@@ -41,6 +41,7 @@ struct CatTrack {
     uint32_t m_ClassKey = 0;  // used when the name is empty and nonzero
     std::vector<CatScalar> m_Values;
     std::vector<std::pair<uint32_t, std::string>> m_Texts;  // 4-byte text words
+    std::vector<std::pair<uint32_t, int>> m_Groups;  // 4-byte group words: object offset, group index
     int m_Base = -1;
 };
 

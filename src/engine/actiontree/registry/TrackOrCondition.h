@@ -136,6 +136,13 @@ TrackRegistrationRow MakeRegistrationRow(const char* shortName, ActionTreeName* 
         &Track::s_StoredLayout, fields, sizeof(fields) / sizeof(StoredField), Class::kStoredSize \
     }
 
+// The same for a track class derived from another track class with a stored
+// layout of its own (Base::s_StoredLayout).
+#define AT_DERIVED_TRACK_LAYOUT(Class, Base, fields)                                          \
+    const StoredLayout Class::s_StoredLayout {                                                \
+        &Base::s_StoredLayout, fields, sizeof(fields) / sizeof(StoredField), Class::kStoredSize \
+    }
+
 // A tuning class's class-name slot and its s_p pointer (null until the
 // tuning tree holds a record of the class at its top).
 #define AT_BUTES_STATICS(Class)                                \

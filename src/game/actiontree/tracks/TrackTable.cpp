@@ -4,7 +4,12 @@
 // fields; the track classes replace their rows as they are built.
 #include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/registry/EngineTracks.h"
+#include "engine/actiontree/tracks/ExecuteTrack.h"
+#include "engine/actiontree/tracks/SpawnTrack.h"
+#include "game/actiontree/tracks/NISobjectTrack.h"
+#include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
+#include "game/actiontree/tracks/OpportunityTrack.h"
 
 namespace {
 
@@ -16,7 +21,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(0, "ActionRequest"),
     INTERIM(1, "ActionNodeRequest"),
     INTERIM(2, "ActivateDoor"),
-    INTERIM(3, "NISobject"),
+    AT_REGISTRATION_ROW("NISobject", NISobjectTrack),
     INTERIM(4, "AttachedEffect"),
     INTERIM(5, "DetachEffect"),
     INTERIM(6, "fxBreath"),
@@ -66,8 +71,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(50, "EnableFightTokens"),
     INTERIM(51, "Evade"),
     INTERIM(52, "Death"),
-    INTERIM(53, "Execute"),
-    INTERIM(54, "ExecuteDoor"),
+    AT_REGISTRATION_ROW("Execute", ExecuteTrack),
+    AT_REGISTRATION_ROW("ExecuteDoor", ExecuteDoorTrack),
     INTERIM(55, "FaceHitDirection"),
     INTERIM(56, "FaceObjective"),
     INTERIM(57, "FaceStimulus"),
@@ -138,15 +143,15 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(122, "ResetPlayerPhysicalState"),
     INTERIM(123, "RefreshPlayerPhysicalState"),
     INTERIM(124, "BikeSoundStateTrack"),
-    INTERIM(125, "Opportunity"),
-    INTERIM(126, "OpportunityStruggle"),
-    INTERIM(127, "OpportunityElseAction"),
-    INTERIM(128, "OpportunityRandomLatch"),
+    AT_REGISTRATION_ROW("Opportunity", OpportunityTrack),
+    AT_REGISTRATION_ROW("OpportunityStruggle", OpportunityStruggleTrack),
+    AT_REGISTRATION_ROW("OpportunityElseAction", OpportunityElseActionTrack),
+    AT_REGISTRATION_ROW("OpportunityRandomLatch", OpportunityRandomLatchTrack),
     INTERIM(129, "PrankSystem"),
     INTERIM(130, "AllowSwitchGoofyFoot"),
     INTERIM(131, "OrientOffSet"),
-    INTERIM(132, "Play"),
-    INTERIM(133, "PlayOnTarget"),
+    AT_REGISTRATION_ROW("Play", PlayTrack),
+    AT_REGISTRATION_ROW("PlayOnTarget", TargetPlayTrack),
     INTERIM(134, "TargetGrappleRelease"),
     INTERIM(135, "Pedal"),
     INTERIM(136, "Steer"),
@@ -168,7 +173,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(152, "RideAround"),
     INTERIM(153, "ScriptedAmbient"),
     INTERIM(154, "SeekEntityPosition"),
-    INTERIM(155, "Sequence"),
+    AT_REGISTRATION_ROW("Sequence", SequenceTrack),
     INTERIM(156, "SetTarget"),
     INTERIM(157, "SetHealth"),
     INTERIM(158, "ChaseLoco"),
@@ -216,7 +221,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(200, "AttributesForCash"),
     INTERIM(201, "AddMoney"),
     INTERIM(202, "HoldState"),
-    INTERIM(203, "Spawn"),
+    AT_REGISTRATION_ROW("Spawn", SpawnTrack),
     INTERIM(204, "SpecialIncrementCharge"),
     INTERIM(205, "SpecialIncreaseTrack"),
     INTERIM(206, "SprintIncrementCharge"),
