@@ -30,6 +30,7 @@ ActionController::~ActionController() {
 // Lists
 
 void ActionController::Unlink(_ListSL& list, NodeSL* link) {
+    if (&list == &m_RunningTracks) m_nRunningCopy = -1;
     NodeSL* previous = nullptr;
     for (NodeSL* l = list.GetHead(); l && l != link; l = l->m_pNext) previous = l;
     for (Walk* w = m_pWalks; w; w = w->m_pOuter)
@@ -190,8 +191,10 @@ void ActionController::Kill() {
 void ActionController::Update(float dt) {
     if (m_pCurrentNode == nullptr) return;
     m_bUpdating = true;
-    UpdateTracksTimeEnd(dt);
-    StartSequencedTracks(dt, false);
+    // The common frame ends no track by time and starts none; both tests
+    // are made here so that the steps' own set-up is skipped then.
+    if (AnyTrackDue()) UpdateTracksTimeEnd(dt);
+    if (!m_SequencedTracks.IsEmpty()) StartSequencedTracks(dt, false);
     const bool keepAlive = UpDateTracks(dt);
     m_bUpdating = false;
     if (!keepAlive || m_bCleanupRequested || m_bStopRequested) {
@@ -204,6 +207,35 @@ void ActionController::Update(float dt) {
     } else {
         m_fNodeTime += dt;
     }
+}
+
+bool ActionController::AnyTrackDue() {
+    // The running tracks are copied into a small array whenever the list
+    // changes, so that this test, made every frame before any track runs,
+    // reads their end times side by side instead of along the links.
+    const int32_t count = m_RunningTracks.GetCount();
+    if (m_nRunningCopy != count) {
+        m_nRunningCopy = -1;
+        if (count <= kRunningCopySize) {
+            int32_t n = 0;
+            for (NodeSL* l = m_RunningTracks.GetHead(); l && n < kRunningCopySize; l = l->m_pNext)
+                m_RunningCopy[n++] = AsTrack(l);
+            if (n == count) m_nRunningCopy = count;
+        }
+        if (m_nRunningCopy < 0) {
+            for (NodeSL* l = m_RunningTracks.GetHead(); l; l = l->m_pNext) {
+                const float end = AsTrack(l)->m_fTimeEnd;
+                if (end >= 0.0f && end <= m_fNodeTime) return true;
+            }
+            return false;
+        }
+    }
+    bool due = false;
+    for (int32_t i = 0; i < m_nRunningCopy; ++i) {
+        const float end = m_RunningCopy[i]->m_fTimeEnd;
+        due |= end >= 0.0f && end <= m_fNodeTime;
+    }
+    return due;
 }
 
 void ActionController::UpdateTracksTimeEnd(float dt) {
@@ -226,7 +258,7 @@ void ActionController::UpdateTracksTimeEnd(float dt) {
 }
 
 void ActionController::StartSequencedTracks(float dt, bool includeExitTracks) {
-    if (m_bStartingTracks) return;
+    if (m_bStartingTracks || m_SequencedTracks.IsEmpty()) return;
     m_bStartingTracks = true;
     const bool savedUpdating = m_bUpdating;
     m_bUpdating = true;
@@ -241,6 +273,7 @@ void ActionController::StartSequencedTracks(float dt, bool includeExitTracks) {
         if ((includeExitTracks && start < 0.0f) || (start >= 0.0f && start <= due)) {
             Unlink(m_SequencedTracks, link);
             m_RunningTracks.PushBack(track);
+            m_nRunningCopy = -1;
             track->Begin(m_pContext);
         } else {
             walk.m_pAfter = link;

@@ -86,6 +86,8 @@ private:
     };
 
     void UpdateTracksTimeEnd(float dt);
+    // Some running track has reached its end time.
+    bool AnyTrackDue();
     bool UpDateTracks(float dt);
     void NodeCleanUp(float dt);
     void EndTracks();
@@ -99,4 +101,9 @@ private:
     bool SearchSpawned(const ActionTreeName& name, bool includeDescendants);
 
     Walk* m_pWalks = nullptr;
+    // The running tracks in list order while the list is unchanged (count
+    // -1 when the copy is not valid).
+    static constexpr int32_t kRunningCopySize = 8;
+    Track* m_RunningCopy[kRunningCopySize] = {};
+    int32_t m_nRunningCopy = -1;
 };

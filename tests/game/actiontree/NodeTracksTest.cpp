@@ -15,6 +15,9 @@
 #include "game/flow/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/script/SeasonManager.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/Trigger.h"
 #include "game/world/CutsceneObject.h"
 #include "game/world/References.h"
 #include "support/TestSupport.h"
@@ -184,6 +187,67 @@ bank T {
     task.Kill();
     delete ped;
     EXPECT_EQ(taskContext.m_Ped.Get(), nullptr);
+}
+
+// The door camera track executes the camera node named by the door's
+// trigger, the default one when there is none of that name, and nothing
+// for a prop that is not a door.
+TEST_F(GameNodeTracks, ExecuteDoorFindsTheDoorsCameraNode) {
+    Load(R"(
+track door ExecuteDoor
+track keep Print s32 8 1
+track cam  Print s32 8 1
+bank Door {
+  leaf Use play door keep
+  bank Door_Cameras {
+    leaf FrontGate play cam
+    leaf Default play cam
+  }
+}
+)");
+    constexpr int kDoorModel = 7000;
+    CModelInfo::ShutDown();
+    CBaseModelInfo* info = CModelInfo::AddModel(kDoorModel, "gate_door", MODELINFO_PANIM);
+    ASSERT_TRUE(info);
+    CPed* ped = new CPed;
+    CPropAnim* prop = new CPropAnim;
+    ASSERT_TRUE(ped && prop);
+    Trigger trigger;
+    prop->m_pTrigger = &trigger;
+    prop->m_nModelIndex = kDoorModel;
+    ped->m_pTargetProp = prop;
+
+    const struct {
+        const char* triggerName;
+        bool door;
+        const char* expected;  // null: nothing executed
+    } cases[] = {
+        {"FrontGate", true, "/Global/Door/Door_Cameras/FrontGate"},
+        {"BackGate", true, "/Global/Door/Door_Cameras/Default"},
+        {"FrontGate", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        trigger.m_nNameKey = HashUCstring(c.triggerName);
+        info->m_bInterimIsDoor = c.door;
+        ActionController controller;
+        ActionContext context;
+        context.m_pController = &controller;
+        controller.m_pContext = &context;
+        context.m_Ped = ped;
+        controller.Play(Node("/Global/Door/Use"));
+        controller.Update(0.25f);
+        // The door track is gone after its update; the camera track runs.
+        ASSERT_EQ(controller.m_RunningTracks.GetCount(), c.expected ? 2 : 1) << c.triggerName;
+        if (c.expected) {
+            EXPECT_EQ(controller.GetRunningTrack(1)->m_pCompressedTrack, Node(c.expected)->GetCompressedTrack(0));
+        }
+        controller.Kill();
+    }
+
+    prop->m_nModelIndex = -1;
+    delete prop;
+    delete ped;
+    CModelInfo::ShutDown();
 }
 
 // A copied context registers its own reference to the ped.
