@@ -47,6 +47,9 @@ bool ColModelFits(const ColModelDesc& m) {
         return false;
     }
     if (!m.links.empty() && m.links.size() != m.triangles.size()) return false;
+    if (m.tree && (m.tree->numNodes < 0 || m.tree->nodes.size() != static_cast<size_t>(m.tree->numNodes) * 12)) {
+        return false;
+    }
     return true;
 }
 
@@ -90,6 +93,13 @@ bool WriteColModelBody(ByteWriter& w, const ColModelDesc& m, const ColEntryForma
     w.u32(static_cast<uint32_t>(m.triangles.size()));
     for (const ColTriangleDesc& t : m.triangles) Triangle(w, t, version, type);
 
+    if (m.tree) {
+        w.u32(kColTreeTag);
+        Vec4(w, m.tree->min, 0.0f);
+        Vec4(w, m.tree->max, 0.0f);
+        w.s32(m.tree->numNodes);
+        w.append(m.tree->nodes);
+    }
     if (!m.links.empty()) {
         w.u32(kColLinksTag);
         w.u16(m.linkId);
