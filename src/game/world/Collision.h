@@ -15,7 +15,7 @@
 
 // How a swept contact was made, for the callers that want to know.
 struct CEdgeDetection {
-    uint8_t m_edgeOrVertex = 0;  // the contact was not on a face
+    uint8_t m_faceFlag = 0;  // the sweep test's face-contact flag
     uint8_t m_several = 0;       // more than one volume was struck
     uint8_t m_set = 0;
     CVector m_normal;
