@@ -11,10 +11,7 @@
 #include "base/MemoryMgr.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/streaming/ModelInfo.h"
-#if __has_include("game/world/AABBTree.h")
 #include "game/world/AABBTree.h"
-#define TMP_HAVE_TREE 1
-#endif
 #include "game/world/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
@@ -42,12 +39,15 @@ struct Body {
     int16_t linkId = 0;
 };
 
-CVector ReadVector4(ByteReader& r) {
+// Three floats and a fourth word. CVector copies carry x, y and z only, so
+// the fourth is handed back on its own.
+CVector ReadVector3(ByteReader& r, float* fourth = nullptr) {
     CVector v;
     v.x = r.F32();
     v.y = r.F32();
     v.z = r.F32();
-    v.w = r.F32();
+    const float w = r.F32();
+    if (fourth != nullptr) *fourth = w;
     return v;
 }
 
@@ -81,12 +81,13 @@ const char* ReadSpheres(ByteReader& r, Body& b) {
     b.data.m_pSpheres = NewArray<CColSphere>(n);
     if (b.data.m_pSpheres == nullptr) return "no memory for the spheres";
     for (int i = 0; i < n; ++i) {
-        const CVector centre = ReadVector4(r);
+        float radius = 0.0f;
+        const CVector centre = ReadVector3(r, &radius);
         const uint8_t surface = r.U8();
         const uint8_t piece = r.U8();
         r.Skip(2);
         new (&b.data.m_pSpheres[i]) CColSphere();
-        b.data.m_pSpheres[i].Set(centre, surface, piece);
+        b.data.m_pSpheres[i].Set(radius, centre, surface, piece);
     }
     b.data.m_numSpheres = static_cast<int8_t>(n);
     return nullptr;
@@ -107,9 +108,8 @@ const char* ReadBoxes(ByteReader& r, Body& b) {
     b.data.m_pBoxes = NewArray<CColBox>(n);
     if (b.data.m_pBoxes == nullptr) return "no memory for the boxes";
     for (int i = 0; i < n; ++i) {
-        CVector min = ReadVector4(r);
-        CVector max = ReadVector4(r);
-        min.w = max.w = 0.0f;
+        const CVector min = ReadVector3(r);
+        const CVector max = ReadVector3(r);
         const uint8_t surface = r.U8();
         const uint8_t piece = r.U8();
         r.Skip(2);
@@ -133,7 +133,7 @@ const char* ReadVertices(ByteReader& r, Body& b, int version) {
     for (int32_t i = 0; i < n; ++i) {
         CompressedVector& v = b.data.m_pVertices[i];
         if (version <= 0) {
-            v = CompressTranslationVector(ReadVector4(r));
+            v = CompressTranslationVector(ReadVector3(r));
         } else {
             v.x = r.S16();
             v.y = r.S16();
@@ -172,12 +172,10 @@ const char* ReadTriangles(ByteReader& r, Body& b, int version, int type) {
     return nullptr;
 }
 
-#ifdef TMP_HAVE_TREE
 const char* ReadTree(ByteReader& r, Body& b) {
     r.Skip(4);
-    CVector min = ReadVector4(r);
-    CVector max = ReadVector4(r);
-    min.w = max.w = 0.0f;
+    const CVector min = ReadVector3(r);
+    const CVector max = ReadVector3(r);
     const int32_t nodes = r.S32();
     if (!r.Ok()) return "tree chunk cut short";
     if (b.data.m_numTriangles <= 0) return "a tree over no triangles";
@@ -193,11 +191,6 @@ const char* ReadTree(ByteReader& r, Body& b) {
     b.data.m_pTree = tree.release();
     return nullptr;
 }
-
-#else
-const char* ReadTree(ByteReader&, Body&) { return "tree unsupported"; }
-struct AABBTree { static constexpr uint32_t kChunkTag = 0x33CB5DEF; };
-#endif
 
 const char* ReadLinks(ByteReader& r, Body& b) {
     r.Skip(4);
@@ -233,11 +226,11 @@ const char* ReadBody(const uint8_t* p, size_t size, int version, int type, Body&
     CMemIdScope memId(kMemIdCollision);
     ByteReader r(p, size);
     if (!r.Has(48)) return "bounding record cut short";
-    const CVector centre = ReadVector4(r);
-    b.sphere.Set(centre.w, centre);
-    b.box.m_min = ReadVector4(r);
-    b.box.m_max = ReadVector4(r);
-    b.box.m_min.w = b.box.m_max.w = 0.0f;
+    float radius = 0.0f;
+    const CVector centre = ReadVector3(r, &radius);
+    b.sphere.Set(radius, centre);
+    b.box.m_min = ReadVector3(r);
+    b.box.m_max = ReadVector3(r);
     const char* why = ReadSpheres(r, b);
     if (why == nullptr) why = SkipLines(r);
     if (why == nullptr) why = ReadBoxes(r, b);
@@ -250,7 +243,7 @@ const char* ReadBody(const uint8_t* p, size_t size, int version, int type, Body&
 }
 
 void Apply(Body& b, CColModel& model) {
-    model.m_boundingSphere = b.sphere;
+    model.m_boundingSphere.Set(b.sphere.GetRadius(), b.sphere.m_center);
     model.m_boundingBox = b.box;
     if (b.hasLinks) model.m_linkId = b.linkId;
     const int volumes = b.data.m_numSpheres + b.data.m_numBoxes + b.data.m_numTriangles;
@@ -350,10 +343,11 @@ void FillColData(CColModel& model, CColData& data) {
 
 const unsigned char* CFileLoader::LoadBoundingBox(const unsigned char* body, CColModel& model) {
     ByteReader r(body, 48);
-    const CVector centre = ReadVector4(r);
-    model.m_boundingSphere.Set(centre.w, centre);
-    model.m_boundingBox.m_min = ReadVector4(r);
-    model.m_boundingBox.m_max = ReadVector4(r);
+    float radius = 0.0f;
+    const CVector centre = ReadVector3(r, &radius);
+    model.m_boundingSphere.Set(radius, centre);
+    model.m_boundingBox.m_min = ReadVector3(r);
+    model.m_boundingBox.m_max = ReadVector3(r);
     return body + 48;
 }
 

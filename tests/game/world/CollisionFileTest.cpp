@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -7,18 +8,22 @@
 
 #include "game/flow/Pools.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/world/AABBTree.h"
 #include "game/world/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
 #include "game/world/TempColModels.h"
 #include "writers/formats/ByteWriter.h"
 #include "writers/formats/ColModelWriter.h"
+#include "writers/formats/SampleCollision.h"
 
 namespace {
 
 using formats::ColEntryFormat;
 using formats::ColModelDesc;
 using formats::ColTag;
+
+constexpr uint8_t kTreeTag[4] = {0x33, 0xCB, 0x5D, 0xEF};
 
 std::string Captured(const std::function<void()>& call) {
     testing::internal::CaptureStderr();
@@ -293,6 +298,7 @@ TEST_F(CollisionFile, CorruptFilesAreRefusedWholeWithTheirName) {
     Model(3001, "ridge_rail");
     ColModelDesc post = Shape("ridge_post");
     post.links = {{{1, 0xFFFFFFFFu, 0xFFFFFFFFu}}, {{0, 0xFFFFFFFFu, 0xFFFFFFFFu}}};
+    ASSERT_TRUE(formats::AddColTree(post, 1));
     const std::vector<uint8_t> good = File({{Shape("ridge_rail"), {ColTag::Col3, 4, 1}}, {post, {ColTag::Col3, 4, 1}}});
     const int slot = CColStore::AddColSlot("ridge.col");
     ASSERT_TRUE(CColStore::LoadCol(slot, const_cast<uint8_t*>(good.data()), static_cast<int>(good.size())));
@@ -305,31 +311,42 @@ TEST_F(CollisionFile, CorruptFilesAreRefusedWholeWithTheirName) {
     const size_t sphereCount = body + 48;
     const size_t vertexCount = sphereCount + 4 + 2 * 20 + 4 + 32 + 4 + 36;
     const size_t triangleCount = vertexCount + 4 + 32;
+    const size_t tree = static_cast<size_t>(
+        std::search(good.begin(), good.end(), std::begin(kTreeTag), std::end(kTreeTag)) - good.begin());
+    ASSERT_LT(tree, good.size());
     const size_t firstEntry = 8 + ((size_t{good[4]} << 24) | (size_t{good[5]} << 16) | (size_t{good[6]} << 8) | good[7]);
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> spoil;
+        const char* reason;
     };
     const Case cases[] = {
-        {"truncated mid-entry", [](std::vector<uint8_t>& f) { f.resize(f.size() - 30); }},
-        {"entry size past the end", [](std::vector<uint8_t>& f) { f[4] = 0x7F; }},
+        {"truncated mid-entry", [](std::vector<uint8_t>& f) {
+             for (int i = 0; i < 30; ++i) f.pop_back();
+         }, "entry 2 at byte 260: entry runs past the end"},
+        {"entry size past the end", [](std::vector<uint8_t>& f) { f[4] = 0x7F; }, "entry 1 at byte 0: entry runs past the end"},
         {"entry size too small for a name",
          [](std::vector<uint8_t>& f) {
              f[4] = f[5] = f[6] = 0;
              f[7] = 10;
-         }},
-        {"sphere count beyond the entry", [&](std::vector<uint8_t>& f) { f[sphereCount + 3] = 100; }},
-        {"vertex count beyond the entry", [&](std::vector<uint8_t>& f) { f[vertexCount] = 0x10; }},
-        {"triangle count beyond the entry", [&](std::vector<uint8_t>& f) { f[triangleCount + 2] = 0x10; }},
-        {"triangle names a missing vertex", [&](std::vector<uint8_t>& f) { f[triangleCount + 4 + 8 + 1] = 5; }},
-        {"name not terminated", [](std::vector<uint8_t>& f) { std::fill(f.begin() + 12, f.begin() + 32, 'q'); }},
+         }, "too small for its header"},
+        {"sphere count beyond the entry", [&](std::vector<uint8_t>& f) { f[sphereCount + 3] = 100; }, "spheres run past"},
+        {"vertex count beyond the entry", [&](std::vector<uint8_t>& f) { f[vertexCount] = 0x10; }, "vertices run past"},
+        {"triangle count beyond the entry", [&](std::vector<uint8_t>& f) { f[triangleCount + 2] = 0x10; }, "triangles run past"},
+        {"triangle names a missing vertex", [&](std::vector<uint8_t>& f) { f[triangleCount + 4 + 8 + 1] = 5; }, "names a vertex the model lacks"},
+        {"name not terminated", [](std::vector<uint8_t>& f) {
+             for (size_t i = 12; i < 32; ++i) f[i] = 'q';
+         }, "not terminated"},
         {"link names a missing triangle",
-         [&](std::vector<uint8_t>& f) { f[f.size() - 24 + 3] = 2; }},
+         [&](std::vector<uint8_t>& f) { f[f.size() - 24 + 3] = 2; }, "names a triangle the model lacks"},
+        {"tree node count beyond the entry", [&](std::vector<uint8_t>& f) { f[tree + 36] = 0x7F; }, "bad tree node count"},
+        {"tree child outside the tree",
+         [&](std::vector<uint8_t>& f) { f[tree + 40 + 8] = f[tree + 40 + 9] = 0xFF; }, "bad tree ("},
         {"unknown tag with data behind it",
          [&](std::vector<uint8_t>& f) {
              f[firstEntry] = 'X';
              f.resize(f.size() + 4096);
-         }},
+         }, "unknown entry tag"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,6 +357,7 @@ TEST_F(CollisionFile, CorruptFilesAreRefusedWholeWithTheirName) {
             Captured([&] { ok = CColStore::LoadCol(slot, bad.data(), static_cast<int>(bad.size())); });
         EXPECT_FALSE(ok);
         EXPECT_NE(message.find("ridge.col"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         EXPECT_EQ(rail->m_pColData, railData);
     }
 
@@ -354,6 +372,55 @@ TEST_F(CollisionFile, CorruptFilesAreRefusedWholeWithTheirName) {
     std::vector<uint8_t> padded = good;
     padded.resize(good.size() + 2040, 0);
     EXPECT_TRUE(CColStore::LoadCol(slot, padded.data(), static_cast<int>(padded.size())));
+}
+
+// The sample disc's level collision: every entry kind, and a ground patch
+// with its tree and links whose triangles a query finds where they lie.
+TEST_F(CollisionFile, SampleLevelCollisionLoadsWithTreeAndLinks) {
+    const char* names[] = {"trafficcone", "street_lamp", "GarbCanA", "hydro"};
+    for (int i = 0; i < 4; ++i) Model(2000 + i, names[i]);
+    std::vector<uint8_t> bytes = formats::BuildSampleCollision().at(0).bytes;
+    const int slot = CColStore::AddColSlot(formats::kSampleCollisionFile);
+    ASSERT_TRUE(CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size())));
+    EXPECT_EQ(Col(2000)->m_pColData->m_numSpheres, 2);
+    EXPECT_EQ(Col(2001)->m_pColData->m_numBoxes, 1);
+    EXPECT_EQ(Col(2002)->m_pColData->m_numTriangles, 2);
+    CColModel* ground = Col(2003);
+    ASSERT_TRUE(ground->IsWalkable());
+    const CColData& d = *ground->m_pColData;
+    ASSERT_EQ(d.m_numTriangles, 32);
+    ASSERT_NE(d.m_pTree, nullptr);
+    // Links within the model still join triangles that share an edge.
+    for (int t = 0; t < d.m_numTriangles; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t other = d.m_pTriLinks[t].m_links[k];
+            if (other == 0xFFFFFFFFu) continue;
+            ASSERT_LT(other, 32u);
+            const CColTriangle& a = d.m_pTriangles[t];
+            const CColTriangle& b = d.m_pTriangles[other];
+            int shared = 0;
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) shared += a.Vertex(i) == b.Vertex(j);
+            }
+            EXPECT_EQ(shared, 2) << t << " edge " << k;
+            EXPECT_GE(d.m_pTriLinks[other].GetLinkIdx(static_cast<uint32_t>(t)), 0);
+        }
+    }
+    // A small sphere over the cell at (-3, -3) finds that cell's triangles.
+    AABBTreeQuery query;
+    std::vector<uint16_t> found;
+    for (uint16_t t = d.m_pTree->StartQueryWithSphere(query, CVector(-3.0f, -3.0f, 0.0f), 0.2f, false);
+         t != kNoTriangle; t = query.NextTriangle()) {
+        found.push_back(t);
+    }
+    int inCell = 0;
+    for (uint16_t t : found) {
+        CVector p;
+        ground->GetTrianglePoint(p, d.m_pTriangles[t].m_a);
+        inCell += p.x == -4.0f && p.y == -4.0f;
+    }
+    EXPECT_EQ(inCell, 2);
+    EXPECT_LT(found.size(), 32u);
 }
 
 }  // namespace

@@ -85,6 +85,12 @@ int16_t CompressColCoordinate(float v);
 // characters, links not one per triangle, a tree whose node block is not 12
 // bytes a node) gives false and writes nothing.
 bool ColModelFits(const ColModelDesc& model);
+// Builds the model's box tree (up to maxLeaf triangles a leaf) over its
+// vertices as the game keeps them, reordering the triangles (and their link
+// records, with the links within the model renumbered) into the tree's
+// order. False, the model unchanged, when it has no triangles or a triangle
+// names a missing vertex.
+bool AddColTree(ColModelDesc& model, int maxLeaf = 4);
 bool WriteColModelBody(ByteWriter& w, const ColModelDesc& model, const ColEntryFormat& format);
 
 class ColFileBuilder {

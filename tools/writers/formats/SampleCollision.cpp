@@ -76,7 +76,9 @@ std::vector<CachedFile> BuildSampleCollision() {
     can.triangles = {{0, 1, 2, kGarbageCan}, {0, 2, 3, kGarbageCan}};
     file.Add(can, {ColTag::Coll, 0, 1});
 
-    file.Add(GroundPatch("hydro", 4, 2.0f), {ColTag::Col3, 4, 1});
+    ColModelDesc ground = GroundPatch("hydro", 4, 2.0f);
+    AddColTree(ground, 2);
+    file.Add(ground, {ColTag::Col3, 4, 1});
     return {{kSampleCollisionFile, file.Build()}};
 }
 
