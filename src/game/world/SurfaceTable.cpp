@@ -56,6 +56,11 @@ void CSurfaceTable::ParseTable(const char* text, const char* fileName) {
         while (*p != '\0' && !IsBlank(*p)) ++p;  // the row's name, not used
         for (int c = 0; c <= r; ++c) {
             while (IsSeparator(*p)) ++p;
+            if (*p == '\0' || *p == '\n' || *p == '\r') {
+                std::fprintf(stderr, "%s: line %d: row %d holds %d of its %d values; the rest are 0\n", fileName,
+                             LineOf(text, p), r + 1, c, r + 1);
+                break;
+            }
             float v = 0.0f;
             if (*p == '-' && (p[1] == '\0' || IsBlank(p[1]) || IsSeparator(p[1]))) {
                 ++p;

@@ -79,6 +79,7 @@ TEST(AdhesionTable, ShortOrBadRowsAreReportedAndZero) {
         {"; comment\nA 1\nB 2,3\nC 4 5 6\n", 0.0f, 3.0f},                                  // three rows
         {"A 1\nB 2 x\nC 1 1 1\nD 1 1 1 1\nE 1 1 1 1 1\nF 7 1 1 1 1 1\n", 7.0f, 0.0f},      // bad value
         {"A 1\nB 2 nan\nC 1 1 1\nD 1 1 1 1\nE 1 1 1 1 1\nF 8 1 1 1 1 1\n", 8.0f, 0.0f},    // not finite
+        {"A 1\nB 2\nC 1 1 1\nD 1 1 1 1\nE 1 1 1 1 1\nF 9 1 1 1 1 1\n", 9.0f, 0.0f},        // short row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
