@@ -36,7 +36,7 @@ void TabDelimitedTableManager::LoadLine(char* line) {
         }
         return;
     }
-    // Tokens run between blanks; several blanks in a row part two cells
+    // Tokens run between blanks; several blanks in a row separate two cells
     // just as one does.
     int column = 0;
     char* p = line;
