@@ -4,12 +4,16 @@
 
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
+#include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleLevel.h"
+#include "writers/formats/SurfaceTableWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
     {"sample level", tools::GenerateSampleLevel},
     {"sample action trees", tools::GenerateSampleActionTrees},
+    {"surface tables", tools::GenerateSurfaceTables},
+    {"sample collision", tools::GenerateSampleCollision},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -619,3 +619,11 @@ void CGame::DrasticTidyUpMemory(bool waitForGpu, unsigned long bytesNeeded) {
 // interim(game/flow): the remote-strap warning is not shown yet; real code
 // keeps the trace point.
 void CGame::DisplayWiimoteStrapWarning() { MARROWFEN_TRACE("CGame::DisplayWiimoteStrapWarning"); }
+
+// interim(game/world): the area table (names, shops, entry points) comes
+// with the areas; only its outdoor bytes are here.
+bool CGame::IsOutSide(int area) {
+    static constexpr uint8_t kOutside[64] = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                             1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+    return area >= 0 && area < 64 && kOutside[area] != 0;
+}

@@ -51,6 +51,8 @@ public:
     static void DisplayWiimoteStrapWarning();
     // The disc-error screen; true when an error was shown.
     static bool HandleDVDErrors(bool forceTest);
+    // Whether an area (0 to 63) lies outdoors; false for any other code.
+    static bool IsOutSide(int area);
 
     static void SetShouldMovePlayer() { m_sShouldMovePlayer = true; }
     static void ResetShouldMovePlayer() { m_sShouldMovePlayer = false; }

@@ -293,8 +293,8 @@ bool CGame::InitialiseOnceAfterQvl() {
     InterpolatorElementStore::LoadStore("Config/FxStore.st");
     EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
     GlobalEffectsInit();
-    WorldSurfaceTableManager::LoadFromFile();
-    SurfaceHardnessManager::LoadFromFile("Config/Dat/Hardness.dat");
+    g_WorldSurfaceTableManager.LoadFromFile();
+    g_SurfaceHardnessManager.LoadFromFile("Config/Dat/Hardness.dat");
     GameEffectMatchManager::LoadCollisionMaterialStepEffectFile("Config/Dat/ColStpEf.dat");
     CSpecialFX::Init();
     CTimer::Initialise();

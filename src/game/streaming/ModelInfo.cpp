@@ -112,5 +112,30 @@ int CModelInfo::LoadingGetModelIndex(const char* name) {
     return GetModelIndexGivenNameHash(hash, 0, kNumModelInfos - 1);
 }
 
+CBaseModelInfo* CModelInfo::GetModelInfo(const char* name, int* index) {
+    return GetModelInfo(name, 0, kNumModelInfos - 1, index);
+}
+
+CBaseModelInfo* CModelInfo::GetModelInfo(const char* name, int first, int last, int* index) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    const int found = GetModelIndexGivenNameHash(HashUCstring(name), first, last);
+    if (found < 0) return nullptr;
+    if (index != nullptr) *index = found;
+    return ms_models[found];
+}
+
+CColModel* CModelInfo::ms_colModels[kNumModelInfos];
+
+CColModel* CModelInfo::GetColModelAsModelInfo(int index) {
+    if (index < 0 || index >= kNumModelInfos) return nullptr;
+    return ms_colModels[index];
+}
+
+void CModelInfo::SetColModelAsModelInfo(int index, CColModel* model) {
+    if (index >= 0 && index < kNumModelInfos) ms_colModels[index] = model;
+}
+
+void CModelInfo::RemoveColModelAsModelInfo(int index) { SetColModelAsModelInfo(index, nullptr); }
+
 void CPAnimModelInfo::InitPropButes() { MARROWFEN_TRACE("CPAnimModelInfo::InitPropButes"); }
 void CVehicleModelInfo::LoadVehicleColours() { MARROWFEN_TRACE("CVehicleModelInfo::LoadVehicleColours"); }

@@ -190,6 +190,16 @@ public:
     // The index of the model of that name; -1 for a null, empty or unknown
     // name.
     static int LoadingGetModelIndex(const char* name);
+    // The description named name (case-insensitive) and its index through
+    // index; null, index untouched, when there is none.
+    static CBaseModelInfo* GetModelInfo(const char* name, int* index);
+    // The same among the indices first to last.
+    static CBaseModelInfo* GetModelInfo(const char* name, int first, int last, int* index = nullptr);
+    // The collision models kept for indices whose description owns none:
+    // get (null when none), set, drop (not deleted).
+    static CColModel* GetColModelAsModelInfo(int index);
+    static void SetColModelAsModelInfo(int index, CColModel* model);
+    static void RemoveColModelAsModelInfo(int index);
 
 private:
     // The record serving each index (null: none). Records come from blocks
@@ -197,6 +207,7 @@ private:
     // records in use serve, and the next level load takes them again in
     // the same order, resetting each as it goes.
     static CBaseModelInfo* ms_models[kNumModelInfos];
+    static CColModel* ms_colModels[kNumModelInfos];
     static CBaseModelInfo* TakeRecord(int index);
 };
 

@@ -8,6 +8,7 @@
 #include "base/General.h"
 #include "base/Matrix.h"
 #include "game/ai/WalkableMeshQueryService.h"
+#include "game/world/AABBTree.h"
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
@@ -77,8 +78,7 @@ void CColData::RemoveCollisionVolumes() {
     ::operator delete(m_pVertices);
     ::operator delete(m_pTriangles);
     ::operator delete(m_pTriLinks);
-    // interim(game/world): the triangle tree comes with the model collision
-    // tests; no tree is ever built yet, so there is none to destroy.
+    delete m_pTree;
     m_pSpheres = nullptr;
     m_pLines = nullptr;
     m_pBoxes = nullptr;

@@ -1,13 +1,19 @@
 #pragma once
 // Level files and the files they name: texture dictionaries, model files,
 // model-information images and sky-dome layers.
+#include <cstddef>
 #include <cstdint>
 
 class BufferedStream;
 class CBaseModelInfo;
+class CColData;
+class CColModel;
 struct CClump;
 class CTexDictionary;
 class CTexture;
+
+// A collision entry's model type ("COL3" entries give it; 1 for the others).
+enum TYPE_COLMODEL : int16_t { COLMODEL_DEFAULT = 1, COLMODEL_WIDE_TRIANGLES = 3 };
 
 class CFileLoader {
 public:
@@ -36,7 +42,26 @@ public:
     // nothing of it is applied.
     static bool LoadBinObjectTypes(const uint8_t* data, uint32_t length, const char* file);
     static bool LoadBinObjectTypes(char* data, int length);
+
+    // Collision files: entries "COLL", "COL2" and "COL3" of one model each
+    // ("PATH" entries are passed over). The first load of a slot creates
+    // the models' collision models and records which models the slot holds;
+    // a reload refills the slot's existing ones. A malformed file is refused
+    // whole with a message naming its slot, and no model is touched; true
+    // when the buffer was walked to its end or to its trailing padding.
+    static bool LoadCollisionFileFirstTime(unsigned char* data, unsigned int size, unsigned short slot);
+    static bool LoadCollisionFile(unsigned char* data, unsigned int size, unsigned short slot);
+    // Reads one model body into model, replacing its volumes. False, model
+    // unchanged, when the body is malformed (why, through why when given).
+    static bool LoadCollisionModel(unsigned char* body, CColModel& model, int size, int version, TYPE_COLMODEL type,
+                                   const char** why = nullptr);
+    // Copies the 48-byte bounding record (the caller has checked its size);
+    // the position after it.
+    static const unsigned char* LoadBoundingBox(const unsigned char* body, CColModel& model);
 };
+
+// Gives model a new CColData holding what data holds, and clears data.
+void FillColData(CColModel& model, CColData& data);
 
 // Model indices whose models are each placed once in the world.
 bool IsModelUnique(int index);

@@ -1,9 +1,163 @@
 #include "game/world/SurfaceTable.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/FileMgr.h"
 #include "base/Trace.h"
+#include "game/flow/Game.h"
+#include "game/flow/GameMain.h"
+#include "game/script/SeasonManager.h"
+#include "game/visuals/Weather.h"
+#include "game/world/ColModel.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
-void CSurfaceTable::Initialise(const char* file) {
-    MARROWFEN_TRACE("CSurfaceTable::Initialise", file);
+float CSurfaceTable::ms_aAdhesiveLimitTable[kNumAdhesionGroups][kNumAdhesionGroups];
+
+namespace {
+
+constexpr int kWorkBufferSize = 0x1C000;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+// A line number for messages: the lines before p, plus one.
+int LineOf(const char* text, const char* p) {
+    int line = 1;
+    for (const char* q = text; q < p; ++q) line += *q == '\n';
+    return line;
+}
+
+}  // namespace
+
+void CSurfaceTable::ParseTable(const char* text, const char* fileName) {
+    // What the file does not give is 0.
+    for (auto& row : ms_aAdhesiveLimitTable) {
+        for (float& cell : row) cell = 0.0f;
+    }
+    const char* p = text;
+    for (int r = 0; r < kNumAdhesionGroups; ++r) {
+        // Blanks, line ends and ';' comments before each row.
+        for (;;) {
+            while (IsBlank(*p)) ++p;
+            if (*p != ';') break;
+            while (*p != '\0' && *p != '\n') ++p;
+        }
+        if (*p == '\0') {
+            std::fprintf(stderr, "%s: adhesion table ends after %d of 6 rows; the rest are 0\n", fileName, r);
+            return;
+        }
+        while (*p != '\0' && !IsBlank(*p)) ++p;  // the row's name, not used
+        for (int c = 0; c <= r; ++c) {
+            while (IsSeparator(*p)) ++p;
+            if (*p == '\0' || *p == '\n' || *p == '\r') {
+                std::fprintf(stderr, "%s: line %d: row %d holds %d of its %d values; the rest are 0\n", fileName,
+                             LineOf(text, p), r + 1, c, r + 1);
+                break;
+            }
+            float v = 0.0f;
+            if (*p == '-' && (p[1] == '\0' || IsBlank(p[1]) || IsSeparator(p[1]))) {
+                ++p;
+            } else {
+                char* end = nullptr;
+                v = std::strtof(p, &end);
+                if (end == p || !std::isfinite(v)) {
+                    std::fprintf(stderr, "%s: line %d: adhesion value %d of row %d is not a number; 0 used\n",
+                                 fileName, LineOf(text, p), c + 1, r + 1);
+                    // The rest of the row stays 0; the next row is read.
+                    while (*p != '\0' && *p != '\n') ++p;
+                    break;
+                }
+                p = end;
+            }
+            ms_aAdhesiveLimitTable[r][c] = v;
+            ms_aAdhesiveLimitTable[c][r] = v;
+        }
+    }
+}
+
+void CSurfaceTable::Initialise(const char* fileName) {
+    MARROWFEN_TRACE("CSurfaceTable::Initialise", fileName);
+    std::vector<uint8_t> own;
+    uint8_t* buffer = _work_buff;
+    if (buffer == nullptr) {
+        own.resize(kWorkBufferSize);
+        buffer = own.data();
+    }
+    // One byte kept for the terminator.
+    const int size = CFileMgr::LoadFile(fileName, buffer, kWorkBufferSize - 1, "rb");
+    if (size < 0) {
+        const std::string why = CFileMgr::OpenFailure(fileName);
+        std::fprintf(stderr, "%s: adhesion table not read%s%s; all limits stay 0\n", fileName,
+                     why.empty() ? "" : ": ", why.c_str());
+        return;
+    }
+    buffer[size] = 0;
+    const char* text = reinterpret_cast<const char*>(buffer);
+    if (std::strlen(text) != static_cast<size_t>(size)) {
+        std::fprintf(stderr, "%s: adhesion table holds a NUL byte; the text after it is not read\n", fileName);
+    }
+    ParseTable(text, fileName);
+}
+
+int CSurfaceTable::GetAdhesionGroup(unsigned char surface) {
+    switch (surface) {
+        case 26: case 38: case 48:  // PED, RUBBER, WHEELBASE
+            return 0;
+        case 5: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 21: case 23: case 24:
+        case 25: case 39: case 46: case 47: case 52: case 53:  // MUD, CAR ... METAL_GATE
+            return 1;
+        case 3: case 4: case 43: case 45: case 49:  // GRASS, GRAVEL, VEGETATION, STEEPHILL, CARDBOARDBOX
+            return 3;
+        case 27: case 54:  // SAND, SAND_NOTBEACH
+            return 4;
+        case 30:  // SHALLOW_WATER
+            return 5;
+        default:
+            return 2;
+    }
+}
+
+float CSurfaceTable::GetAdhesiveLimit(const CColPoint& point) {
+    return ms_aAdhesiveLimitTable[GetAdhesionGroup(point.m_surfaceA)][GetAdhesionGroup(point.m_surfaceB)];
+}
+
+bool CSurfaceTable::IsWinterOutside() {
+    return CGame::IsOutSide(CGame::currArea) && SeasonManager::GetCurrentSeason() == SeasonManager::WINTER;
+}
+
+float CSurfaceTable::GetWetMultiplier(unsigned char surface) {
+    if (!CGame::IsOutSide(CGame::currArea)) return 1.0f;
+    if (SeasonManager::GetCurrentSeason() == SeasonManager::WINTER) {
+        switch (surface) {
+            case 0: case 1: case 6: case 7: case 14: case 15: case 16: case 17: case 18: case 19: case 20:
+            case 21: case 23: case 24: case 25: case 26: case 28: case 32: case 33: case 34: case 38: case 39:
+            case 45: case 46: case 47: case 48: case 49: case 52: case 53: case 55:
+                return 0.78f;
+            default:
+                return 0.86f;
+        }
+    }
+    const float w = Weather::WetRoads;
+    switch (surface) {
+        // DEFAULT, TARMAC, MUD, PAVEMENT, SIDEWALK, TRANSPARENT_CLOTH, the
+        // woods, VEGETATION, CARDBOARDBOX, TRANSPARENT_STONE, CONCRETE_BEACH
+        case 0: case 1: case 5: case 6: case 7: case 16: case 32: case 33: case 34: case 43: case 49: case 52:
+        case 55:
+            return 1.0f - 0.05f * w;
+        // GRASS, the car and metal surfaces, PED, RUBBER, PLASTIC, STEEPHILL,
+        // CONTAINER, NEWS_VENDOR, WHEELBASE, METAL_GATE
+        case 3: case 14: case 15: case 17: case 18: case 19: case 20: case 21: case 23: case 24: case 25: case 26:
+        case 38: case 39: case 45: case 46: case 47: case 48: case 53:
+            return 1.0f - 0.1f * w;
+        case 27: case 54:  // SAND, SAND_NOTBEACH
+            return 1.0f + 0.5f * w;
+        default:
+            return 1.0f;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "writers/formats/ColTreeWriter.h"
+
 namespace formats {
 
 namespace {
@@ -47,6 +49,50 @@ bool ColModelFits(const ColModelDesc& m) {
         return false;
     }
     if (!m.links.empty() && m.links.size() != m.triangles.size()) return false;
+    if (m.tree && (m.tree->numNodes < 0 || m.tree->nodes.size() != static_cast<size_t>(m.tree->numNodes) * 12)) {
+        return false;
+    }
+    return true;
+}
+
+bool AddColTree(ColModelDesc& m, int maxLeaf) {
+    std::vector<ColTreeTriangle> triangles;
+    for (const ColTriangleDesc& t : m.triangles) {
+        ColTreeTriangle tri;
+        const uint16_t corners[3] = {t.a, t.b, t.c};
+        for (int k = 0; k < 3; ++k) {
+            if (corners[k] >= m.vertices.size()) return false;
+            for (size_t a = 0; a < 3; ++a) {
+                tri.v[k][a] = CompressColCoordinate(m.vertices[corners[k]][a]) / 128.0f;
+            }
+        }
+        triangles.push_back(tri);
+    }
+    ColTree tree;
+    if (!BuildColTree(triangles, tree, maxLeaf) || tree.order.size() != m.triangles.size()) return false;
+    std::vector<uint32_t> newIndex(m.triangles.size());
+    for (size_t i = 0; i < tree.order.size(); ++i) newIndex[tree.order[i]] = static_cast<uint32_t>(i);
+    std::vector<ColTriangleDesc> sorted;
+    std::vector<std::array<uint32_t, 3>> links;
+    for (uint32_t from : tree.order) {
+        sorted.push_back(m.triangles[from]);
+        if (m.links.empty()) continue;
+        std::array<uint32_t, 3> l = m.links[from];
+        for (uint32_t& v : l) {
+            if (v != 0xFFFFFFFFu && (v >> 16) == 0 && v < newIndex.size()) v = newIndex[v];
+        }
+        links.push_back(l);
+    }
+    m.triangles = std::move(sorted);
+    m.links = std::move(links);
+    ColTreeDesc desc;
+    for (size_t a = 0; a < 3; ++a) {
+        desc.min[a] = tree.min[a];
+        desc.max[a] = tree.max[a];
+    }
+    desc.numNodes = tree.numNodes;
+    desc.nodes = tree.nodes;
+    m.tree = std::move(desc);
     return true;
 }
 
@@ -90,6 +136,13 @@ bool WriteColModelBody(ByteWriter& w, const ColModelDesc& m, const ColEntryForma
     w.u32(static_cast<uint32_t>(m.triangles.size()));
     for (const ColTriangleDesc& t : m.triangles) Triangle(w, t, version, type);
 
+    if (m.tree) {
+        w.u32(kColTreeTag);
+        Vec4(w, m.tree->min, 0.0f);
+        Vec4(w, m.tree->max, 0.0f);
+        w.s32(m.tree->numNodes);
+        w.append(m.tree->nodes);
+    }
     if (!m.links.empty()) {
         w.u32(kColLinksTag);
         w.u16(m.linkId);

@@ -3,6 +3,7 @@
 // each a header naming the model and a body of volumes. The body's layout
 // depends on the entry's version and model type.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,15 @@ struct ColTriangleDesc {
     uint8_t surface = 0;
 };
 
+// A box tree over the model's triangles, as prepared for the file: its
+// corners and its 12-byte nodes.
+struct ColTreeDesc {
+    float min[3] = {};
+    float max[3] = {};
+    int32_t numNodes = 0;
+    std::vector<uint8_t> nodes;  // numNodes * 12 bytes
+};
+
 struct ColModelDesc {
     // An empty name makes the entry name its model by index instead.
     std::string name;
@@ -48,6 +58,8 @@ struct ColModelDesc {
     std::vector<ColBoxDesc> boxes;
     std::vector<std::array<float, 3>> vertices;
     std::vector<ColTriangleDesc> triangles;
+    // Written after the triangles when present.
+    std::optional<ColTreeDesc> tree;
     // Written when links is not empty: one record per triangle.
     uint16_t linkId = 0;
     std::vector<std::array<uint32_t, 3>> links;
@@ -62,6 +74,7 @@ struct ColEntryFormat {
 };
 
 constexpr uint32_t kColLinksTag = 0x4C494D4B;
+constexpr uint32_t kColTreeTag = 0x33CB5DEF;
 
 // A vertex as the files keep it from version 1 on: 1/128 units, cut toward
 // zero and held within a short.
@@ -69,8 +82,15 @@ int16_t CompressColCoordinate(float v);
 
 // The readers keep only the low bits of each count, so a description beyond
 // them (128 spheres, lines or boxes, 32,768 triangles, a name of 20
-// characters, links not one per triangle) gives false and writes nothing.
+// characters, links not one per triangle, a tree whose node block is not 12
+// bytes a node) gives false and writes nothing.
 bool ColModelFits(const ColModelDesc& model);
+// Builds the model's box tree (up to maxLeaf triangles a leaf) over its
+// vertices as the game keeps them, reordering the triangles (and their link
+// records, with the links within the model renumbered) into the tree's
+// order. False, the model unchanged, when it has no triangles or a triangle
+// names a missing vertex.
+bool AddColTree(ColModelDesc& model, int maxLeaf = 4);
 bool WriteColModelBody(ByteWriter& w, const ColModelDesc& model, const ColEntryFormat& format);
 
 class ColFileBuilder {

@@ -1,0 +1,205 @@
+#include "writers/formats/ColTreeWriter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "writers/formats/ByteWriter.h"
+
+namespace formats {
+
+namespace {
+
+using Vec = std::array<float, 3>;
+
+struct Box {
+    Vec lo;
+    Vec hi;
+};
+
+// The coordinate a plane byte stands for inside its parent's box, computed
+// exactly as the reader does.
+float PlaneValue(float lo, float hi, int q) { return lo + (hi - lo) * static_cast<float>(q) / 255.0f; }
+
+// The largest byte whose plane lies at or below v, and the smallest whose
+// plane lies at or above it, each with a little room so that rounding in
+// the reader can never cut a triangle off.
+int LowerByte(float lo, float hi, float v) {
+    const float room = (hi - lo) * 1e-5f;
+    int q = hi > lo ? static_cast<int>(std::floor((v - lo) / (hi - lo) * 255.0f)) : 0;
+    q = std::clamp(q, 0, 255);
+    while (q > 0 && PlaneValue(lo, hi, q) > v - room) --q;
+    return q;
+}
+
+int UpperByte(float lo, float hi, float v) {
+    const float room = (hi - lo) * 1e-5f;
+    int q = hi > lo ? static_cast<int>(std::ceil((v - lo) / (hi - lo) * 255.0f)) : 255;
+    q = std::clamp(q, 0, 255);
+    while (q < 255 && PlaneValue(lo, hi, q) < v + room) ++q;
+    return q;
+}
+
+struct Node {
+    uint8_t flags = 0;
+    uint8_t counts = 0;
+    uint8_t lower[3] = {};
+    uint8_t upper[3] = {};
+    uint16_t child[2] = {};
+};
+
+class Builder {
+public:
+    Builder(const std::vector<ColTreeTriangle>& tris, int maxLeaf) : m_maxLeaf(maxLeaf) {
+        m_bounds.resize(tris.size());
+        m_centres.resize(tris.size());
+        for (size_t i = 0; i < tris.size(); ++i) {
+            Box b{tris[i].v[0], tris[i].v[0]};
+            for (int k = 1; k < 3; ++k) {
+                for (int a = 0; a < 3; ++a) {
+                    b.lo[a] = std::min(b.lo[a], tris[i].v[k][a]);
+                    b.hi[a] = std::max(b.hi[a], tris[i].v[k][a]);
+                }
+            }
+            m_bounds[i] = b;
+            for (int a = 0; a < 3; ++a) m_centres[i][a] = (b.lo[a] + b.hi[a]) * 0.5f;
+        }
+        m_items.resize(tris.size());
+        for (size_t i = 0; i < tris.size(); ++i) m_items[i] = static_cast<uint32_t>(i);
+    }
+
+    Box Bounds(size_t begin, size_t end) const {
+        Box b = m_bounds[m_items[begin]];
+        for (size_t i = begin + 1; i < end; ++i) {
+            const Box& o = m_bounds[m_items[i]];
+            for (int a = 0; a < 3; ++a) {
+                b.lo[a] = std::min(b.lo[a], o.lo[a]);
+                b.hi[a] = std::max(b.hi[a], o.hi[a]);
+            }
+        }
+        return b;
+    }
+
+    // One node over items [begin, end), visited with the box `box`.
+    bool Emit(size_t begin, size_t end, const Box& box, uint16_t& index) {
+        if (m_nodes.size() >= 0x8000) return false;
+        index = static_cast<uint16_t>(m_nodes.size());
+        m_nodes.emplace_back();
+
+        // Split at the median of the centres along their widest axis; a
+        // single triangle stands on both sides.
+        size_t mid = begin + (end - begin) / 2;
+        size_t b0 = begin, e0 = mid, b1 = mid, e1 = end;
+        if (end - begin == 1) {
+            e0 = end;
+            b1 = begin;
+        } else {
+            Vec clo = m_centres[m_items[begin]], chi = clo;
+            for (size_t i = begin; i < end; ++i) {
+                for (int a = 0; a < 3; ++a) {
+                    clo[a] = std::min(clo[a], m_centres[m_items[i]][a]);
+                    chi[a] = std::max(chi[a], m_centres[m_items[i]][a]);
+                }
+            }
+            int axis = 0;
+            for (int a = 1; a < 3; ++a) {
+                if (chi[a] - clo[a] > chi[axis] - clo[axis]) axis = a;
+            }
+            std::nth_element(m_items.begin() + static_cast<long>(begin), m_items.begin() + static_cast<long>(mid),
+                             m_items.begin() + static_cast<long>(end), [&](uint32_t x, uint32_t y) {
+                                 return m_centres[x][axis] < m_centres[y][axis];
+                             });
+        }
+        const Box tight[2] = {Bounds(b0, e0), Bounds(b1, e1)};
+
+        // Each plane goes to the child it tightens more; the other child
+        // keeps the parent's bound there.
+        Node node;
+        Box child[2] = {box, box};
+        for (int a = 0; a < 3; ++a) {
+            const int lowSide = tight[0].lo[a] >= tight[1].lo[a] ? 0 : 1;
+            const int q = LowerByte(box.lo[a], box.hi[a], tight[lowSide].lo[a]);
+            node.lower[a] = static_cast<uint8_t>(q);
+            if (lowSide == 0) node.flags |= static_cast<uint8_t>(1 << a);
+            child[lowSide].lo[a] = PlaneValue(box.lo[a], box.hi[a], q);
+
+            const int highSide = tight[0].hi[a] <= tight[1].hi[a] ? 0 : 1;
+            const int r = UpperByte(box.lo[a], box.hi[a], tight[highSide].hi[a]);
+            node.upper[a] = static_cast<uint8_t>(r);
+            if (highSide == 0) node.flags |= static_cast<uint8_t>(1 << (3 + a));
+            child[highSide].hi[a] = PlaneValue(box.lo[a], box.hi[a], r);
+        }
+
+        const size_t ranges[2][2] = {{b0, e0}, {b1, e1}};
+        for (int side = 0; side < 2; ++side) {
+            const size_t rb = ranges[side][0], re = ranges[side][1];
+            if (re - rb <= static_cast<size_t>(m_maxLeaf)) {
+                node.flags |= static_cast<uint8_t>(side == 0 ? 0x40 : 0x80);
+                node.counts |= static_cast<uint8_t>((re - rb) << (side == 0 ? 0 : 4));
+                // A lone triangle stands on both sides: placed once.
+                node.child[side] = side == 1 && b1 == b0 ? node.child[0] : Leaf(rb, re);
+            } else {
+                uint16_t sub = 0;
+                if (!Emit(rb, re, child[side], sub)) return false;
+                node.child[side] = sub;
+            }
+        }
+        m_nodes[index] = node;
+        return true;
+    }
+
+    std::vector<Node> m_nodes;
+    std::vector<uint32_t> m_order;
+
+private:
+    // A leaf's triangles become consecutive in the output order.
+    uint16_t Leaf(size_t begin, size_t end) {
+        const auto at = static_cast<uint16_t>(m_order.size());
+        for (size_t i = begin; i < end; ++i) m_order.push_back(m_items[i]);
+        return at;
+    }
+
+    int m_maxLeaf;
+    std::vector<Box> m_bounds;
+    std::vector<Vec> m_centres;
+    std::vector<uint32_t> m_items;
+};
+
+}  // namespace
+
+bool BuildColTree(const std::vector<ColTreeTriangle>& triangles, ColTree& out, int maxLeaf) {
+    out = ColTree{};
+    if (triangles.empty() || triangles.size() > 0xFFFF || maxLeaf < 1 || maxLeaf > 15) return false;
+    Builder builder(triangles, maxLeaf);
+    const Box root = builder.Bounds(0, triangles.size());
+    uint16_t index = 0;
+    if (!builder.Emit(0, triangles.size(), root, index)) return false;
+    out.min = root.lo;
+    out.max = root.hi;
+    out.numNodes = static_cast<int32_t>(builder.m_nodes.size());
+    ByteWriter w;
+    for (const Node& n : builder.m_nodes) {
+        w.u8(n.flags);
+        w.u8(n.counts);
+        for (uint8_t b : n.lower) w.u8(b);
+        for (uint8_t b : n.upper) w.u8(b);
+        w.u16(n.child[0]);
+        w.u16(n.child[1]);
+    }
+    out.nodes = w.data();
+    out.order = builder.m_order;
+    return true;
+}
+
+std::vector<uint8_t> WriteColTreeChunk(const ColTree& tree) {
+    ByteWriter w;
+    w.u32(0x33CB5DEF);
+    for (float v : tree.min) w.f32(v);
+    w.f32(0.0f);
+    for (float v : tree.max) w.f32(v);
+    w.f32(0.0f);
+    w.s32(tree.numNodes);
+    w.bytes(tree.nodes.data(), tree.nodes.size());
+    return w.data();
+}
+
+}  // namespace formats

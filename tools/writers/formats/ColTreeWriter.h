@@ -1,0 +1,37 @@
+#pragma once
+// Builds the box tree over a model's triangles in the form the collision
+// file stores: a chunk of the tag, the tree's corners, the node count and
+// 12-byte quantised nodes (flags, counts, lower and upper plane bytes, two
+// big-endian 16-bit children). Each node's planes are bytes relative to the
+// box its parent gives it; boxes are rounded outward, so a child's box
+// always holds its triangles.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace formats {
+
+struct ColTreeTriangle {
+    std::array<float, 3> v[3];
+};
+
+struct ColTree {
+    std::array<float, 3> min{};
+    std::array<float, 3> max{};
+    int32_t numNodes = 0;
+    std::vector<uint8_t> nodes;  // numNodes * 12 bytes
+    // The triangle order the leaves refer to: order[i] is the caller's index
+    // of the tree's triangle i. The model's triangles must be written in
+    // this order.
+    std::vector<uint32_t> order;
+};
+
+// Up to maxLeaf (1 to 15) triangles per leaf. False for no triangles or
+// more than 65,535 of them.
+bool BuildColTree(const std::vector<ColTreeTriangle>& triangles, ColTree& out, int maxLeaf = 4);
+
+// The whole chunk as the file stores it: tag, min (x, y, z, 0), max, count,
+// nodes.
+std::vector<uint8_t> WriteColTreeChunk(const ColTree& tree);
+
+}  // namespace formats

@@ -1,0 +1,93 @@
+#include "writers/formats/SampleCollision.h"
+
+#include "writers/DiscBuilder.h"
+#include "writers/formats/ColModelWriter.h"
+
+namespace formats {
+
+namespace {
+
+constexpr uint8_t kTarmac = 1;
+constexpr uint8_t kPlastic = 39;
+constexpr uint8_t kLampPost = 21;
+constexpr uint8_t kGarbageCan = 22;
+
+void Bounds(ColModelDesc& m, float radius, std::array<float, 3> min, std::array<float, 3> max) {
+    for (int k = 0; k < 3; ++k) {
+        m.boxMin[k] = min[static_cast<size_t>(k)];
+        m.boxMax[k] = max[static_cast<size_t>(k)];
+        m.sphereCentre[k] = 0.5f * (min[static_cast<size_t>(k)] + max[static_cast<size_t>(k)]);
+    }
+    m.sphereRadius = radius;
+}
+
+// A square of n x n cells, two triangles each, linked to its neighbours.
+ColModelDesc GroundPatch(const std::string& name, int n, float cell) {
+    ColModelDesc m;
+    m.name = name;
+    const float half = 0.5f * static_cast<float>(n) * cell;
+    Bounds(m, half * 1.5f, {-half, -half, -0.5f}, {half, half, 0.5f});
+    for (int y = 0; y <= n; ++y) {
+        for (int x = 0; x <= n; ++x) {
+            m.vertices.push_back({static_cast<float>(x) * cell - half, static_cast<float>(y) * cell - half, 0.0f});
+        }
+    }
+    auto vertex = [n](int x, int y) { return static_cast<uint16_t>(y * (n + 1) + x); };
+    constexpr uint32_t kNone = 0xFFFFFFFFu;
+    // Cell (x, y) holds triangles 2c (lower right) and 2c + 1 (upper left).
+    auto tri = [n](int x, int y, int half) -> uint32_t {
+        if (x < 0 || y < 0 || x >= n || y >= n) return kNone;
+        return static_cast<uint32_t>(2 * (y * n + x) + half);
+    };
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            // Edges: a-b, b-c, c-a.
+            m.triangles.push_back({vertex(x, y), vertex(x + 1, y), vertex(x + 1, y + 1), kTarmac});
+            m.links.push_back({tri(x, y - 1, 1), tri(x + 1, y, 1), tri(x, y, 1)});
+            m.triangles.push_back({vertex(x, y), vertex(x + 1, y + 1), vertex(x, y + 1), kTarmac});
+            m.links.push_back({tri(x, y, 0), tri(x, y + 1, 0), tri(x - 1, y, 0)});
+        }
+    }
+    m.linkId = 1;
+    return m;
+}
+
+}  // namespace
+
+std::vector<CachedFile> BuildSampleCollision() {
+    ColFileBuilder file;
+
+    ColModelDesc cone;
+    cone.name = "trafficcone";
+    Bounds(cone, 0.6f, {-0.3f, -0.3f, 0.0f}, {0.3f, 0.3f, 0.8f});
+    cone.spheres = {{{0.0f, 0.0f, 0.2f}, 0.3f, kPlastic, 0}, {{0.0f, 0.0f, 0.55f}, 0.15f, kPlastic, 0}};
+    file.Add(cone, {ColTag::Col3, 4, 1});
+
+    ColModelDesc lamp;
+    lamp.name = "street_lamp";
+    Bounds(lamp, 3.2f, {-0.2f, -0.2f, 0.0f}, {0.2f, 0.2f, 6.0f});
+    lamp.boxes = {{{-0.15f, -0.15f, 0.0f}, {0.15f, 0.15f, 6.0f}, kLampPost, 0}};
+    file.Add(lamp, {ColTag::Col2, 1, 1});
+
+    ColModelDesc can;
+    can.name = "GarbCanA";
+    Bounds(can, 0.9f, {-0.4f, -0.4f, 0.0f}, {0.4f, 0.4f, 1.0f});
+    can.vertices = {{-0.4f, -0.4f, 1.0f}, {0.4f, -0.4f, 1.0f}, {0.4f, 0.4f, 1.0f}, {-0.4f, 0.4f, 1.0f}};
+    can.triangles = {{0, 1, 2, kGarbageCan}, {0, 2, 3, kGarbageCan}};
+    file.Add(can, {ColTag::Coll, 0, 1});
+
+    ColModelDesc ground = GroundPatch("hydro", 4, 2.0f);
+    AddColTree(ground, 2);
+    file.Add(ground, {ColTag::Col3, 4, 1});
+    return {{kSampleCollisionFile, file.Build()}};
+}
+
+}  // namespace formats
+
+namespace tools {
+bool GenerateSampleCollision(DiscBuild& build) {
+    bool ok = true;
+    for (const formats::CachedFile& f : formats::BuildSampleCollision()) ok = build.WriteFile(f.path, f.bytes) && ok;
+    return ok;
+}
+}  // namespace tools
