@@ -15,6 +15,16 @@ class CSphere {
 public:
     CVector m_center;  // w holds the radius
 
+    CSphere() = default;
+    // A CVector copy leaves the fourth word behind, so a sphere copies its
+    // radius itself.
+    CSphere(const CSphere& o) : m_center(o.m_center) { m_center.w = o.m_center.w; }
+    CSphere& operator=(const CSphere& o) {
+        m_center = o.m_center;
+        m_center.w = o.m_center.w;
+        return *this;
+    }
+
     float GetRadius() const { return m_center.w; }
     void Set(float radius, const CVector& centre) {
         m_center.x = centre.x;
