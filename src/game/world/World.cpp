@@ -4,6 +4,7 @@
 #include "base/Rect.h"
 #include "game/world/ColModel.h"
 #include "game/world/Entity.h"
+#include "game/peds/Ped.h"
 
 void CWorld::Initialise() {
     MARROWFEN_TRACE("CWorld::Initialise");
@@ -119,4 +120,4 @@ void CWorld::AdvanceCurrentRenderScanCode() {
     }
 }
 
-CPed* FindPlayerPed() { return nullptr; }
+CPed* FindPlayerPed() { return g_Controller0Ped; }
