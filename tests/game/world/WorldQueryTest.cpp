@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/world/ModelIndices.h"
@@ -180,6 +181,48 @@ TEST_F(WorldQueries, CameraIgnoresPillowsAndFlaggedModels) {
     MI_PILLOW = kPost;
     EXPECT_TRUE(CWorld::CameraToIgnoreThisObject(&plain));
     MI_PILLOW = pillow;
+}
+
+TEST_F(WorldQueries, WaterThePlayerFirstAndPushingPeds) {
+    constexpr int kPond = 9204, kKid = 9205, kCart = 9206;
+    AddModel(kPond, MODELINFO_SIMPLE, BoxModel({-10, -10, -2}, {10, 10, 0}));
+    const int32_t water = MI_WATER_COLLISION01;
+    MI_WATER_COLLISION01 = kPond;
+    EXPECT_FALSE(CWorld::TestForWaterCollision({0, 0, 1}));  // no entity holds the model
+    CBuilding* pond = Place<CBuilding>(kPond, {100, 0, 0});
+    CModelInfo::GetModelInfo(kPond)->GetColModel()->SetEntity(pond);
+    EXPECT_TRUE(CWorld::TestForWaterCollision({105, 0, 1}));
+    EXPECT_FALSE(CWorld::TestForWaterCollision({115, 0, 1}));
+    MI_WATER_COLLISION01 = water;
+
+    // The player is tested first, wherever the grid keeps it.
+    AddModel(kKid, MODELINFO_PED, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
+    CPed* player = new CPed();
+    player->SetModelIndexNoCreate(kKid);
+    player->SetPosition(0, 0, 0);
+    g_Controller0Ped = player;
+    const int flags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_PLAYER_FIRST;
+    EXPECT_FALSE(CWorld::GetIsLineOfSightClear({-5, 0, 1}, {5, 0, 1}, flags));
+    EXPECT_TRUE(CWorld::GetIsLineOfSightClear({-5, 0, 1}, {5, 0, 1}, CWorld::QUERY_BUILDINGS));
+    g_Controller0Ped = nullptr;
+    delete player;
+
+    // A mover pushes each ped of the sectors around its new place once;
+    // peds without collision stay where they are.
+    AddModel(kCart, MODELINFO_SIMPLE, BoxModel({-1, -1, 0}, {1, 1, 1}));
+    CObject* cart = Place<CObject>(kCart, {0, 20, 0});
+    Place<CPed>(kKid, {0, 22, 0});
+    Place<CPed>(kKid, {0, 0.2f, 0})->SetFlag(EF_USES_COLLISION, false);
+    Place<CPed>(kKid, {0.1f, -0.2f, 0});  // four sectors
+    Place<CPed>(kKid, {0, 80, 0});        // beyond the reach's sectors
+    CMatrix from, to;
+    from.SetTranslate(CVector(0, 18, 0));
+    to.SetTranslate(CVector(0, 20, 0));
+    trace::Enable(true);
+    trace::Clear();
+    CWorld::PushDynamicObjectsWhileMoving(cart, from, to);
+    const std::string push = "CPed::CollideWithPedAndPush(0.000000, 2.000000, 0.000000, 3.500000)";
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{push, push}));
 }
 
 }  // namespace
