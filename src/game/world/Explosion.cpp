@@ -20,18 +20,10 @@ namespace {
 constexpr int kDamageCodeExplosion = -4;
 constexpr CollisionType kCollisionExplosion = static_cast<CollisionType>(4);
 
-// The physical part of an entity, only for the classes that have one, so a
-// flag word set by data on another class cannot make a wrong cast.
-CPhysical* AsPhysical(CEntity* e) {
-    if (!e->GetFlag(EF_PHYSICAL)) return nullptr;
-    switch (e->GetType()) {
-    case ENTITY_TYPE_VEHICLE:
-    case ENTITY_TYPE_PED:
-    case ENTITY_TYPE_OBJECT:
-    case ENTITY_TYPE_ACCESSORY: return static_cast<CPhysical*>(e);
-    default: return nullptr;
-    }
-}
+// The physical part of an entity flagged physical, only for the classes
+// that have one, so the flag set by data on another class cannot make a
+// wrong cast.
+CPhysical* AsPhysical(CEntity* e) { return e->GetFlag(EF_PHYSICAL) ? GetEntityAsPhysical(e) : nullptr; }
 
 bool IsLivingHuman(const CPed* ped) {
     return ped->m_nModelIndex != MI_RATPED && !ped->IsDog() && !ped->m_bIsDead;

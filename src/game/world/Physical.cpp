@@ -4,6 +4,17 @@
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
 
+CPhysical* GetEntityAsPhysical(CEntity* e) {
+    if (e == nullptr) return nullptr;
+    switch (e->GetType()) {
+    case ENTITY_TYPE_VEHICLE:
+    case ENTITY_TYPE_PED:
+    case ENTITY_TYPE_OBJECT:
+    case ENTITY_TYPE_ACCESSORY: return static_cast<CPhysical*>(e);
+    default: return nullptr;
+    }
+}
+
 void CPhysical::ApplyMoveForce(float x, float y, float z) {
     // A body without mass is not moved (the division would give infinities).
     if (m_fMass == 0.0f) return;

@@ -36,3 +36,8 @@ public:
     CVector m_vecCentreOfMass;
     CPtrNode* m_pMovingListNode = nullptr;
 };
+
+// The physical part of an entity of a physical class (vehicles, peds,
+// objects, accessories), chosen by its type bits; null for any other, also
+// for null. Whether it counts as physical is its flag 53.
+CPhysical* GetEntityAsPhysical(CEntity* e);

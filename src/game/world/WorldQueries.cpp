@@ -324,6 +324,8 @@ CEntity* CWorld::TestSphereAgainstWorld(CVector centre, float radius, CEntity* i
     CMatrix sphereMatrix;
     sphereMatrix.SetTranslate(centre);
     CEntity* found = nullptr;
+    // The contacts of this query alone, not the world's shared ones.
+    CColPoint points[kNumTempColPoints];
     ForEachSectorOfSquare(centre, radius, [&](CSector& sector) {
         ForEachSelectedList(sector, flags, [&](CPtrList& list, int index) {
             const bool cameraIgnore = index == world_walk::kObjects && (flags & QUERY_CAMERA);
@@ -335,12 +337,9 @@ CEntity* CWorld::TestSphereAgainstWorld(CVector centre, float radius, CEntity* i
                 if (!e->GetIsTouching(Vector3(centre.x, centre.y, centre.z), radius, &distance)) continue;
                 CColModel* model = e->GetColModel();
                 if (model == nullptr) continue;
-                CColPoint points[kNumTempColPoints];
-                CColPoint linePoints[1];
-                float lineDists[1] = {1.0f};
                 int numPoints = 0;
                 if (CCollision::ProcessColModels(sphereMatrix, sphere.Model(), TransformOf(e), *model, points,
-                                                 linePoints, lineDists, numPoints, kNumTempColPoints) > 0 ||
+                                                 nullptr, nullptr, numPoints, kNumTempColPoints) > 0 ||
                     (e->IsCar() && distance < radius + model->m_boundingBox.m_max.x)) {
                     found = e;
                 }

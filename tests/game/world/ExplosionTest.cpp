@@ -104,6 +104,7 @@ TEST_F(Explosions, WhoIsLeftAlone) {
     resting->SetIsStatic(true);
     CVehicle* parked = PlacePhysical<CVehicle>(kVan, {0, 2, -1});
     parked->SetIsStatic(true);
+    parked->RemoveFromMovingList();  // as the world pass does for one at rest
     CObject* shed = Place<CObject>(kCrate, {0, -2, 0});  // not physical
     Blast({0, 0, 0}, 5, 5);
     // The shed only reacts, with the whole damage; the resting crate reacts
@@ -173,6 +174,26 @@ TEST_F(Explosions, ThePlayerIsNeverThrownUpMoreThanOne) {
     CWorld::TriggerExplosion(kFire, {0, 30, 0}, 10, 4, 100000.0f, 10.0f, nullptr, false);
     EXPECT_FLOAT_EQ(player->m_vecMoveSpeed.z, 1.0f / 1000.0f);
     EXPECT_FLOAT_EQ(other->m_vecMoveSpeed.z, 100.0f);
+}
+
+TEST_F(Explosions, PhysicalEntitiesJoinTheMovingListUnlessAtRest) {
+    CObject* moving = PlacePhysical<CObject>(kCrate, {0, 0, 0});
+    EXPECT_NE(moving->m_pMovingListNode, nullptr);
+    CObject* fixed = new CObject();
+    fixed->SetFlag(EF_PHYSICAL, true);
+    fixed->SetFlag(EF_FIXED, true);
+    CWorld::Add(fixed);
+    EXPECT_EQ(fixed->m_pMovingListNode, nullptr);
+    CBuilding* shed = Place<CBuilding>(kCrate, {5, 0, 0}, true);  // the flag alone does not make it physical
+    (void)shed;
+    int listed = 0;
+    for (CPtrNode* n = CWorld::ms_listMovingEntityPtrs.GetFirst(); n != nullptr; n = n->GetNextPtr()) ++listed;
+    EXPECT_EQ(listed, 1);
+    CWorld::Remove(moving);
+    EXPECT_EQ(moving->m_pMovingListNode, nullptr);
+    EXPECT_TRUE(CWorld::ms_listMovingEntityPtrs.IsEmpty());
+    CWorld::Remove(fixed);
+    delete fixed;
 }
 
 }  // namespace
