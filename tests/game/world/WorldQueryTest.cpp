@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/weapons/PropAnim.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
 
@@ -223,6 +224,69 @@ TEST_F(WorldQueries, WaterThePlayerFirstAndPushingPeds) {
     CWorld::PushDynamicObjectsWhileMoving(cart, from, to);
     const std::string push = "CPed::CollideWithPedAndPush(0.000000, 2.000000, 0.000000, 3.500000)";
     EXPECT_EQ(trace::Take(), (std::vector<std::string>{push, push}));
+}
+
+// Peds whose collision is off are still hit when the caller includes dead
+// peds or riders; the swept sphere skips what the world's switches name.
+TEST_F(WorldQueries, SwitchesIncludeAndSkipEntities) {
+    constexpr int kKid = 9207;
+    AddModel(kKid, MODELINFO_PED, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
+    AddModel(kPost, MODELINFO_SIMPLE, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
+    CPed* kid = Place<CPed>(kKid, {5, 0, 0});
+    kid->SetFlag(EF_USES_COLLISION, false);
+    CVehicle bike;
+    bike.m_vehicleKind = 1;
+    CColPoint point;
+    CEntity* hit = nullptr;
+    auto lineHits = [&] {
+        return CWorld::ProcessLineOfSight({0, 0, 1}, {10, 0, 1}, point, hit, CWorld::QUERY_PEDS) && hit == kid;
+    };
+    struct Case {
+        bool dead, riding, includeDead, includeBikers, hits;
+    };
+    const Case cases[] = {
+        {false, false, true, true, false}, {true, false, true, false, true},  {true, false, false, true, false},
+        {false, true, false, true, true},  {false, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        kid->m_bIsDead = c.dead;
+        kid->m_pMyVehicle = c.riding ? &bike : nullptr;
+        CWorld::bIncludeDeadPeds = c.includeDead;
+        CWorld::bIncludeBikers = c.includeBikers;
+        EXPECT_EQ(lineHits(), c.hits) << c.dead << c.riding << c.includeDead << c.includeBikers;
+    }
+    kid->m_pMyVehicle = nullptr;
+    CWorld::bIncludeBikers = false;
+
+    // The swept sphere: a dead ped only when dead peds are included, a
+    // projectile and a prop not while they are ignored.
+    kid->SetFlag(EF_USES_COLLISION, true);
+    kid->m_bIsDead = true;
+    CWorld::bIncludeDeadPeds = false;
+    auto sweepHits = [&](int flags) {
+        return CWorld::ProcessSweptSphere({0, 0, 1}, {10, 0, 1}, 0.3f, point, hit, flags, 0xF, false);
+    };
+    EXPECT_FALSE(sweepHits(CWorld::QUERY_PEDS));
+    CWorld::bIncludeDeadPeds = true;
+    EXPECT_TRUE(sweepHits(CWorld::QUERY_PEDS));
+    CWorld::bIncludeDeadPeds = false;
+    kid->m_bIsDead = false;
+
+    CObject* dart = Place<CObject>(kPost, {3, 0, 0});
+    dart->SetFlag(EF_PROJECTILE, true);
+    CWorld::bIgnoreProjectiles = true;
+    ASSERT_TRUE(sweepHits(CWorld::QUERY_OBJECTS | CWorld::QUERY_PEDS));
+    EXPECT_EQ(hit, kid);
+    CWorld::bIgnoreProjectiles = false;
+    ASSERT_TRUE(sweepHits(CWorld::QUERY_OBJECTS | CWorld::QUERY_PEDS));
+    EXPECT_EQ(hit, dart);
+    CPropAnim* door = Place<CPropAnim>(kPost, {2, 0, 0});
+    CWorld::bIgnoreAnimProps = true;
+    ASSERT_TRUE(sweepHits(CWorld::QUERY_OBJECTS));
+    EXPECT_EQ(hit, dart);
+    CWorld::bIgnoreAnimProps = false;
+    ASSERT_TRUE(sweepHits(CWorld::QUERY_OBJECTS));
+    EXPECT_EQ(hit, door);
 }
 
 }  // namespace
