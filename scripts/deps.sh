@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
-          liblua5.1-0-dev libsdl2-dev libjpeg62-turbo-dev libpng-dev xvfb)
+          liblua5.1-0-dev libsdl2-dev libjpeg62-turbo-dev libpng-dev xvfb
+          libbullet-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -16,8 +16,7 @@ public:
     CVector m_center;  // w holds the radius
 
     CSphere() = default;
-    // A CVector copy leaves the fourth word behind, so a sphere copies its
-    // radius itself.
+    // A vector's copy leaves w behind; a sphere's keeps its radius.
     CSphere(const CSphere& o) : m_center(o.m_center) { m_center.w = o.m_center.w; }
     CSphere& operator=(const CSphere& o) {
         m_center = o.m_center;
@@ -264,6 +263,24 @@ public:
     uint8_t m_surfaceA = 0, m_pieceA = 0, m_surfaceB = 0, m_pieceB = 0;
     int32_t m_triIndex = -1;
     bool m_valid = false;
+
+    CStoredCollPoly() = default;
+    CStoredCollPoly(const CStoredCollPoly& o) { *this = o; }
+    // Every field, the plane's distance (its w) with it.
+    CStoredCollPoly& operator=(const CStoredCollPoly& o) {
+        for (int i = 0; i < 3; ++i) m_verts[i] = o.m_verts[i];
+        m_plane = o.m_plane;
+        m_plane.w = o.m_plane.w;
+        m_extra[0] = o.m_extra[0];
+        m_extra[1] = o.m_extra[1];
+        m_surfaceA = o.m_surfaceA;
+        m_pieceA = o.m_pieceA;
+        m_surfaceB = o.m_surfaceB;
+        m_pieceB = o.m_pieceB;
+        m_triIndex = o.m_triIndex;
+        m_valid = o.m_valid;
+        return *this;
+    }
 };
 
 class CColFrustum {

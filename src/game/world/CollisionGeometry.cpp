@@ -241,8 +241,8 @@ float SqrDistance(const Segment3& seg, const Triangle3& tri, float* segmentT, fl
         const float det = DotProduct(d, CrossProduct(e0, e1));
         const float invDet = std::fabs(det) < 1.1920929e-7f ? 0.0f : 1.0f / det;
         const float u = DotProduct(rhs, CrossProduct(e0, e1)) * invDet;
-        const float s = DotProduct(d, CrossProduct(rhs, e1)) * invDet;
-        const float t = DotProduct(d, CrossProduct(e0, rhs)) * invDet;
+        const float s = -DotProduct(d, CrossProduct(rhs, e1)) * invDet;
+        const float t = -DotProduct(d, CrossProduct(e0, rhs)) * invDet;
         if (invDet != 0.0f && u >= 0.0f && u <= 1.0f && s >= 0.0f && t >= 0.0f && s + t <= 1.0f) {
             if (segmentT != nullptr) *segmentT = u;
             if (sOut != nullptr) *sOut = s;

@@ -598,7 +598,8 @@ bool CCollision::ProcessVerticalLine(const CColLine& line, const CMatrix& matrix
         if (poly->m_valid) {
             for (CVector& v : poly->m_verts) v = Multiply4x3(matrix, v);
             const CVector& n = contact.m_normal;
-            poly->m_plane = CVector(n.x, n.y, n.z, DotProduct(n, poly->m_verts[0]));
+            poly->m_plane = n;
+            poly->m_plane.w = DotProduct(n, poly->m_verts[0]);
             poly->m_surfaceA = contact.m_surfaceA;
             poly->m_pieceA = contact.m_pieceA;
             poly->m_surfaceB = contact.m_surfaceB;
