@@ -27,6 +27,7 @@ constexpr int kGrid = 175;          // cells per side, two triangles each
 constexpr float kCell = 2.0f;       // metres
 constexpr int kQueries = 1000;
 constexpr float kSweepRadius = 0.5f;
+constexpr int kLeafSize = 2;  // triangles per leaf; full leaves keep the big mesh within 32,768 nodes
 
 float Height(float x, float y) {
     return 4.0f * std::sin(x * 0.05f) * std::cos(y * 0.07f) + 2.0f * std::sin(x * 0.31f + y * 0.17f);
@@ -67,7 +68,7 @@ void BuildMesh(Mesh& mesh, int grid) {
         }
     }
     formats::ColTree tree;
-    if (!formats::BuildColTree(input, tree, 4)) std::abort();
+    if (!formats::BuildColTree(input, tree, kLeafSize)) std::abort();
     mesh.triangles.clear();
     for (size_t i = 0; i < faces.size(); ++i) {
         const auto& f = faces[tree.order[i]];
@@ -113,12 +114,15 @@ bool LineTriangle(const Mesh& m, size_t t, const CColLine& line, CColPoint& p, f
     return CCollision::ProcessLineTriangle(line, m.vertices.data(), &m.triangles[t], p, best);
 }
 
+long g_candidates = 0;  // triangles handed to the exact test, for the counters
+
 float SightTree(const Mesh& m, const CColLine& line) {
     CColPoint p;
     float best = 1.0f;
     AABBTreeQuery q;
     for (uint16_t t = m.tree.StartQueryWithLine(q, line); t != kNoTriangle; t = q.NextTriangle()) {
-        LineTriangle(m, t, line, p, best);
+        ++g_candidates;
+        if (LineTriangle(m, t, line, p, best)) q.LimitLine(best);  // as the model test does
     }
     return best;
 }
@@ -153,9 +157,24 @@ float SweepTree(const Mesh& m, const CColLine& sweep) {
     const float len = motion.Magnitude();
     const Sphere s{sweep.m_start, kSweepRadius};
     float best = 1.0f;
+    const CVector lo(std::fmin(sweep.m_start.x, sweep.m_end.x) - kSweepRadius,
+                     std::fmin(sweep.m_start.y, sweep.m_end.y) - kSweepRadius,
+                     std::fmin(sweep.m_start.z, sweep.m_end.z) - kSweepRadius);
+    const CVector hi(std::fmax(sweep.m_start.x, sweep.m_end.x) + kSweepRadius,
+                     std::fmax(sweep.m_start.y, sweep.m_end.y) + kSweepRadius,
+                     std::fmax(sweep.m_start.z, sweep.m_end.z) + kSweepRadius);
     AABBTreeQuery q;
-    for (uint16_t t = m.tree.StartQueryWithSphere(q, sweep.m_start, kSweepRadius + len, false); t != kNoTriangle;
-         t = q.NextTriangle()) {
+    // As the model test does: candidates round the middle of the sweep,
+    // then the box the sweep passes through.
+    for (uint16_t t = m.tree.StartQueryWithSphere(q, sweep.m_start + motion * 0.5f, kSweepRadius + len * 0.5f, false);
+         t != kNoTriangle; t = q.NextTriangle()) {
+        const CVector a = Corner(m, t, 0), b = Corner(m, t, 1), c = Corner(m, t, 2);
+        if (std::fmax(a.x, std::fmax(b.x, c.x)) < lo.x || std::fmin(a.x, std::fmin(b.x, c.x)) > hi.x ||
+            std::fmax(a.y, std::fmax(b.y, c.y)) < lo.y || std::fmin(a.y, std::fmin(b.y, c.y)) > hi.y ||
+            std::fmax(a.z, std::fmax(b.z, c.z)) < lo.z || std::fmin(a.z, std::fmin(b.z, c.z)) > hi.z) {
+            continue;
+        }
+        ++g_candidates;
         best = SweepTriangle(m, t, s, motion, len, best);
     }
     return best;
@@ -188,6 +207,10 @@ struct BulletMesh {
 
 struct RayClosest : btTriangleRaycastCallback {
     using btTriangleRaycastCallback::btTriangleRaycastCallback;
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        ++g_candidates;
+        btTriangleRaycastCallback::processTriangle(triangle, partId, triangleIndex);
+    }
     btScalar reportHit(const btVector3&, btScalar fraction, int, int) override {
         m_hitFraction = fraction;  // lowering it makes later triangles cut short
         return fraction;
@@ -196,6 +219,10 @@ struct RayClosest : btTriangleRaycastCallback {
 
 struct SweepClosest : btTriangleConvexcastCallback {
     using btTriangleConvexcastCallback::btTriangleConvexcastCallback;
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        ++g_candidates;
+        btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+    }
     btScalar reportHit(const btVector3&, const btVector3&, btScalar fraction, int, int) override {
         if (fraction < m_hitFraction) m_hitFraction = fraction;
         return fraction;
@@ -247,10 +274,12 @@ void RunOurs(benchmark::State& state, const std::vector<CColLine>& lines) {
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
+        g_candidates = 0;
         for (const CColLine& l : lines) hits += Fn(s.big, l) < 1.0f;
         benchmark::ClobberMemory();
     }
     state.counters["hits"] = hits;
+    state.counters["tested/query"] = static_cast<double>(g_candidates) / static_cast<double>(lines.size());
     state.counters["triangles"] = static_cast<double>(s.big.triangles.size());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }
@@ -261,10 +290,12 @@ void RunBullet(benchmark::State& state, const std::vector<CColLine>& lines) {
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
+        g_candidates = 0;
         for (const CColLine& l : lines) hits += Fn(*s.bullet, l) < 1.0f;
         benchmark::ClobberMemory();
     }
     state.counters["hits"] = hits;
+    state.counters["tested/query"] = static_cast<double>(g_candidates) / static_cast<double>(lines.size());
     state.counters["triangles"] = static_cast<double>(s.big.triangles.size());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }

@@ -2,6 +2,8 @@
 
 #include "base/Trace.h"
 #include "game/peds/PlayerPed.h"
+#include "game/world/ModelIndices.h"
+#include "game/world/TempColModels.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -9,3 +11,30 @@ void CPed::Initialise() { MARROWFEN_TRACE("CPed::Initialise"); }
 void CPed::InitActionTree() {}
 void CPed::Reset() {}
 void CPlayerPed::FPWeaponUpdate() {}
+
+void CPed::GetAttackSphere(int i, CVector* centre, float* radius) const {
+    const int k = i < 0 ? 0 : i >= kNumAttackSpheres ? kNumAttackSpheres - 1 : i;
+    if (centre != nullptr) *centre = GetPosition() + m_aInterimAttackSphereOffset[k];
+    if (radius != nullptr) *radius = CTempColModels::ms_PedSphereRadius;
+}
+
+bool CPed::PlayHitReaction(float damage, float, CPed*, int weapon, CVector*, CVector*, ActionNode*, bool,
+                           const char*, bool, float, float, bool, bool, bool, int piece, float,
+                           CollisionType type) {
+    MARROWFEN_TRACE("CPed::PlayHitReaction", damage, weapon, piece, static_cast<int>(type));
+    return false;
+}
+
+float CPed::AdjustCollisionLineUpwardAsSphere(float normalZ) {
+    if (!(normalZ > 0.0f)) return 0.0f;
+    return CTempColModels::ms_PedSphereRadius * (1.0f / normalZ - 1.0f);
+}
+
+void CPed::CollideWithPedAndPush(CEntity*, CColModel*, CMatrix&, CVector& move, float reach) {
+    MARROWFEN_TRACE("CPed::CollideWithPedAndPush", move.x, move.y, move.z, reach);
+}
+
+bool CPed::IsDog() const {
+    return m_nModelIndex >= 0 && (m_nModelIndex == MI_PITBULL || m_nModelIndex == MI_PITBULL2 ||
+                                  m_nModelIndex == MI_PITBULL3);
+}

@@ -6,11 +6,11 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/flow/Pools.h"
-#include "game/world/Entity.h"
+#include "game/world/Physical.h"
 
 // interim(game/peds): the ped's fields and behaviour; only what the pool set
 // needs exists yet.
-class CPed : public CEntity {
+class CPed : public CPhysical {
 public:
     static void* operator new(size_t) noexcept { return CPools::ms_pPedPool->New(); }
     static void operator delete(void* p) { CPools::ms_pPedPool->Delete(static_cast<CPed*>(p)); }
@@ -49,6 +49,35 @@ public:
     int m_SkateboardState = 0;  // non-zero while riding a skateboard
 
     uint8_t m_interimCPed[0x1400] = {};
+
+    // interim(game/peds): what the world queries and explosions read of a
+    // ped. Without a skeleton, each attack sphere is the ped's position
+    // plus a settable offset, with the ped sphere radius; the action
+    // controller's reported name is a settable text; a hit reaction only
+    // records itself.
+    bool m_bIsDead = false;
+    uint8_t m_nExplosionExempt = 0;
+    CVehicle* m_pMyVehicle = nullptr;
+    int32_t m_nPedState = 0;
+    static constexpr int kNumAttackSpheres = 6;
+    CVector m_aInterimAttackSphereOffset[kNumAttackSpheres];
+    const char* m_pInterimControllerName = "";
+    void GetAttackSphere(int i, CVector* centre, float* radius) const;
+    const char* GetActionControllerName() const { return m_pInterimControllerName; }
+    bool PlayHitReaction(float damage, float, CPed* by, int weapon, CVector*, CVector*, ActionNode*, bool,
+                         const char*, bool, float, float, bool, bool, bool, int piece, float,
+                         CollisionType type) override;
+    // interim(game/peds): the height a spherical foot rests above a ground
+    // contact of that slope: the ped sphere radius times (1 / normal z - 1).
+    static float AdjustCollisionLineUpwardAsSphere(float normalZ);
+    // interim(game/peds): pushing a ped out of a mover's way only records
+    // itself.
+    void CollideWithPedAndPush(CEntity* mover, CColModel* model, CMatrix& matrix, CVector& move, float reach);
+    // interim(game/peds): the dodgeball and own-projectile rules come with
+    // peds; no collision is switched off.
+    bool SwitchOffCollisionBetweenPedAndWeapon(CEntity*) const { return false; }
+    // One of the three dog models.
+    bool IsDog() const;
 
     // interim(game/peds): the ped class set-up, action tree and reset do
     // nothing yet.

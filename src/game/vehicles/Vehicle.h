@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "game/flow/Pools.h"
-#include "game/world/Entity.h"
+#include "game/world/Physical.h"
 
 // interim(game/vehicles): the vehicle's fields and handling; only what the pool
 // set needs exists yet.
-class CVehicle : public CEntity {
+class CColPoint;
+
+class CVehicle : public CPhysical {
 public:
     CVehicle() { SetType(ENTITY_TYPE_VEHICLE); }
     static void* operator new(size_t) noexcept { return CPools::ms_pVehiclePool->New(); }
@@ -15,4 +17,7 @@ public:
 
     int32_t m_vehicleKind = 0;  // 0 car, 1 bike
     uint8_t m_interimCVehicle[0x800] = {};
+
+    // interim(game/vehicles): vehicle damage only records itself.
+    void InflictDamage(CEntity* by, int weapon, float damage, CVector at, CColPoint* point, bool b);
 };

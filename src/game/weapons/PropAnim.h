@@ -32,6 +32,9 @@ public:
     }
     bool GetPropFlag(int flag) const { return flag >= 0 && flag < 32 && (m_nPropFlags >> flag) & 1u; }
     bool HasObstacle() const { return m_bHasObstacle; }
+    // interim(game/weapons): the prop attributes come with the props; every
+    // prop counts as climbable.
+    bool IsClimbable() const { return true; }
 
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;

@@ -1,6 +1,7 @@
 #include "game/world/AABBTree.h"
 
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "game/world/Collision.h"
@@ -9,7 +10,16 @@ namespace {
 
 uint16_t ReadU16BE(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
-float PlaneValue(float lo, float hi, uint8_t q) { return lo + (hi - lo) * static_cast<float>(q) / 255.0f; }
+// q / 255 for every plane byte: 0 and 255 give the bounds exactly.
+struct PlaneTable {
+    float f[256];
+    PlaneTable() {
+        for (int q = 0; q < 256; ++q) f[q] = static_cast<float>(q) / 255.0f;
+    }
+};
+const PlaneTable kPlanes;
+
+float PlaneValue(float lo, float hi, uint8_t q) { return lo + (hi - lo) * kPlanes.f[q]; }
 
 }  // namespace
 
@@ -121,7 +131,9 @@ uint16_t AABBTree::StartQueryWithSphere(AABBTreeQuery& query, const CVector& cen
         query.m_kind = AABBTreeQuery::kNone;
         return kNoTriangle;
     }
-    query.Expand(0, m_min, m_max);
+    const float lo[3] = {m_min.x, m_min.y, m_min.z};
+    const float hi[3] = {m_max.x, m_max.y, m_max.z};
+    query.Expand(0, lo, hi);
     return query.CheckTop();
 }
 
@@ -129,6 +141,13 @@ uint16_t AABBTree::StartQueryWithLine(AABBTreeQuery& query, const CColLine& line
     query.m_kind = AABBTreeQuery::kLine;
     query.m_pTree = this;
     query.m_line = line;
+    const CVector d = line.m_end - line.m_start;
+    const float dir[3] = {d.x, d.y, d.z};
+    for (int a = 0; a < 3; ++a) {
+        query.m_dir[a] = dir[a];
+        query.m_invDir[a] = dir[a] != 0.0f ? 1.0f / dir[a] : 1e30f;
+    }
+    query.m_lineEnd = 1.0f;
     query.m_depth = 0;
     query.m_leafFirst = 0;
     query.m_leafCount = query.m_leafReported = 0;
@@ -136,21 +155,39 @@ uint16_t AABBTree::StartQueryWithLine(AABBTreeQuery& query, const CColLine& line
         query.m_kind = AABBTreeQuery::kNone;
         return kNoTriangle;
     }
-    query.Expand(0, m_min, m_max);
+    const float lo[3] = {m_min.x, m_min.y, m_min.z};
+    const float hi[3] = {m_max.x, m_max.y, m_max.z};
+    query.Expand(0, lo, hi);
     return query.CheckTop();
 }
 
-bool AABBTreeQuery::Accepts(const CVector& lo, const CVector& hi) const {
+inline bool AABBTreeQuery::Accepts(const float lo[3], const float hi[3]) const {
     switch (m_kind) {
     case kSphere:
-        return CCollision::TestSphereBox(m_sphere, lo, hi);
-    case kLine:
-        return CCollision::TestLineBox(m_line, lo, hi);
+        return CCollision::TestSphereBox(m_sphere, CVector(lo[0], lo[1], lo[2]), CVector(hi[0], hi[1], hi[2]));
+    case kLine: {
+        // Slabs, borders included: a line touching a box may still touch
+        // a triangle lying on its border. An axis the line does not move
+        // along has a huge finite reciprocal, so it keeps or rejects the
+        // box by which side the line lies on.
+        float tmin = 0.0f, tmax = m_lineEnd;
+        for (int a = 0; a < 3; ++a) {
+            const float nearB = m_dir[a] < 0.0f ? hi[a] : lo[a];
+            const float farB = m_dir[a] < 0.0f ? lo[a] : hi[a];
+            const float s = (&m_line.m_start.x)[a];
+            const float t1 = (nearB - s) * m_invDir[a];
+            const float t2 = (farB - s) * m_invDir[a];
+            tmin = t1 > tmin ? t1 : tmin;
+            tmax = t2 < tmax ? t2 : tmax;
+        }
+        return tmin <= tmax;
+    }
     case kVerticalCylinder: {
         const CVector& c = m_sphere.m_center;
         const float r = m_sphere.GetRadius();
-        if (!(c.x + r > lo.x && c.x - r < hi.x && c.y + r > lo.y && c.y - r < hi.y)) return false;
-        return CBox::DistanceSqr2D(lo, hi, CVector2D(c.x, c.y)) < r * r;
+        if (!(c.x + r > lo[0] && c.x - r < hi[0] && c.y + r > lo[1] && c.y - r < hi[1])) return false;
+        return CBox::DistanceSqr2D(CVector(lo[0], lo[1], lo[2]), CVector(hi[0], hi[1], hi[2]), CVector2D(c.x, c.y)) <
+               r * r;
     }
     case kNone:
         break;
@@ -158,28 +195,35 @@ bool AABBTreeQuery::Accepts(const CVector& lo, const CVector& hi) const {
     return false;
 }
 
-void AABBTreeQuery::Expand(uint16_t node, const CVector& lo, const CVector& hi) {
+void AABBTreeQuery::Expand(uint16_t node, const float lo[3], const float hi[3]) {
     const AABBNodePacked& n = m_pTree->m_pNodes[node];
+    // Both children's boxes in one pass: each plane tightens one child.
+    float clo[2][3], chi[2][3];
+    for (int a = 0; a < 3; ++a) {
+        const float ext = hi[a] - lo[a];
+        clo[0][a] = clo[1][a] = lo[a];
+        chi[0][a] = chi[1][a] = hi[a];
+        clo[(n.m_flags >> a) & 1 ? 0 : 1][a] = lo[a] + ext * kPlanes.f[n.m_lower[a]];
+        chi[(n.m_flags >> (3 + a)) & 1 ? 0 : 1][a] = lo[a] + ext * kPlanes.f[n.m_upper[a]];
+    }
     // Child 1 goes first so that child 0 is walked first.
     for (int side = 1; side >= 0; --side) {
-        CVector clo, chi;
-        n.ChildBox(side, lo, hi, clo, chi);
-        if (!Accepts(clo, chi)) continue;
+        if (!Accepts(clo[side], chi[side])) continue;
         if (m_depth >= kStackSize) return;  // Init refuses trees this deep
         Entry& e = m_stack[m_depth++];
         e.ref = static_cast<uint16_t>(node | (side == 1 ? 0x8000 : 0));
-        e.lo[0] = clo.x;
-        e.lo[1] = clo.y;
-        e.lo[2] = clo.z;
-        e.hi[0] = chi.x;
-        e.hi[1] = chi.y;
-        e.hi[2] = chi.z;
+        for (int a = 0; a < 3; ++a) {
+            e.lo[a] = clo[side][a];
+            e.hi[a] = chi[side][a];
+        }
     }
 }
 
 uint16_t AABBTreeQuery::CheckTop() {
     while (m_depth > 0) {
-        const Entry e = m_stack[--m_depth];
+        const Entry& e = m_stack[--m_depth];
+        // A line cut short since the entry was pushed may miss it now.
+        if (m_kind == kLine && m_lineEnd < 1.0f && !Accepts(e.lo, e.hi)) continue;
         const AABBNodePacked& n = m_pTree->m_pNodes[e.ref & 0x7FFF];
         const int side = e.ref >> 15;
         if (n.IsLeaf(side)) {
@@ -188,7 +232,10 @@ uint16_t AABBTreeQuery::CheckTop() {
             m_leafReported = 1;
             return m_leafFirst;
         }
-        Expand(n.m_child[side], CVector(e.lo[0], e.lo[1], e.lo[2]), CVector(e.hi[0], e.hi[1], e.hi[2]));
+        // The entry's slot is reused by the pushes: copy its box first.
+        const float lo[3] = {e.lo[0], e.lo[1], e.lo[2]};
+        const float hi[3] = {e.hi[0], e.hi[1], e.hi[2]};
+        Expand(n.m_child[side], lo, hi);
     }
     m_kind = kNone;
     return kNoTriangle;

@@ -42,6 +42,11 @@ public:
 
     // The next triangle, or kNoTriangle once the query is exhausted.
     uint16_t NextTriangle();
+    // A line query need only reach this far along its line from now on
+    // (0 to 1): a caller that has a hit at t skips what lies beyond it.
+    void LimitLine(float t) {
+        if (t < m_lineEnd) m_lineEnd = t;
+    }
     bool Running() const { return m_kind != kNone; }
 
 private:
@@ -53,14 +58,18 @@ private:
         float hi[3];
     };
 
-    bool Accepts(const CVector& lo, const CVector& hi) const;
-    void Expand(uint16_t node, const CVector& lo, const CVector& hi);
+    bool Accepts(const float lo[3], const float hi[3]) const;
+    void Expand(uint16_t node, const float lo[3], const float hi[3]);
     uint16_t CheckTop();
 
     Kind m_kind = kNone;
     const AABBTree* m_pTree = nullptr;
     CColSphere m_sphere;
     CColLine m_line;
+    // The line as start + t * dir, with 1 / dir where dir is not 0.
+    float m_dir[3] = {};
+    float m_invDir[3] = {};
+    float m_lineEnd = 1.0f;
     Entry m_stack[kStackSize];
     int m_depth = 0;
     uint16_t m_leafFirst = 0;

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "game/flow/Pools.h"
-#include "game/world/Entity.h"
+#include "game/world/Physical.h"
 
 // interim(game/world): the physical part and the accessory's attachment; only
 // what the pool set needs exists yet.
-class CAccessory : public CEntity {
+class CAccessory : public CPhysical {
 public:
     CAccessory() { SetType(ENTITY_TYPE_ACCESSORY); }
     static void* operator new(size_t) noexcept { return CPools::ms_pAccessoryPool->New(); }

@@ -364,6 +364,13 @@ bool LineTriangle(const CColLine& line, const CompressedVector* vertices, const 
                   float& t, CVector& at, CVector& normal) {
     CVector v0, v1, v2;
     TriangleCorners(vertices, tri, v0, v1, v2);
+    // Most triangles near a line lie wholly to one side of it: tell them by
+    // the unscaled normal first, leaving a band of a millimetre around the
+    // plane to the exact test below.
+    const CVector raw = CrossProduct(v2 - v0, v1 - v0);
+    const float band = (std::fabs(raw.x) + std::fabs(raw.y) + std::fabs(raw.z)) * 1e-3f;
+    const float r0 = DotProduct(raw, line.m_start - v0), r1 = DotProduct(raw, line.m_end - v0);
+    if ((r0 > band && r1 > band) || (r0 < -band && r1 < -band)) return false;
     float distance = 0.0f;
     unsigned char axisCase = 0;
     CCollision::CalculatePlane(v0, v1, v2, normal, &distance, &axisCase);

@@ -53,6 +53,10 @@ public:
         return Checked(m_data.m_pTree->StartQueryWithLine(m_query, line));
     }
     int Next() { return m_all ? NextAll() : Checked(m_query.NextTriangle()); }
+    // After a hit at t along the line, nothing beyond it can do better.
+    void LimitLine(float t) {
+        if (!m_all) m_query.LimitLine(t);
+    }
 
 private:
     int NextAll() {
@@ -145,6 +149,23 @@ private:
     uint16_t m_cache[kTriangleCache];
     int m_count = 0;
     bool m_overflow = false;
+};
+
+// The box a sphere sweeps through; triangles outside it cannot be touched.
+struct SweptBox {
+    CVector lo, hi;
+    SweptBox(const CVector& from, const CVector& motion, float radius) {
+        const CVector to = from + motion;
+        lo = CVector(std::fmin(from.x, to.x) - radius, std::fmin(from.y, to.y) - radius,
+                     std::fmin(from.z, to.z) - radius);
+        hi = CVector(std::fmax(from.x, to.x) + radius, std::fmax(from.y, to.y) + radius,
+                     std::fmax(from.z, to.z) + radius);
+    }
+    bool Misses(const CVector& a, const CVector& b, const CVector& c) const {
+        return std::fmax(a.x, std::fmax(b.x, c.x)) < lo.x || std::fmin(a.x, std::fmin(b.x, c.x)) > hi.x ||
+               std::fmax(a.y, std::fmax(b.y, c.y)) < lo.y || std::fmin(a.y, std::fmin(b.y, c.y)) > hi.y ||
+               std::fmax(a.z, std::fmax(b.z, c.z)) < lo.z || std::fmin(a.z, std::fmin(b.z, c.z)) > hi.z;
+    }
 };
 
 bool Skipped(int surface, int flags, bool skipInvisible) {
@@ -282,7 +303,10 @@ bool CCollision::ProcessColModelsLines(const CMatrix& matA, const CColModel& mod
         }
         TriangleWalk walk(b);
         for (int t = walk.StartLine(line); t >= 0; t = walk.Next()) {
-            hit |= ProcessLineTriangle(line, b.m_pVertices, &b.m_pTriangles[t], contact, dist);
+            if (ProcessLineTriangle(line, b.m_pVertices, &b.m_pTriangles[t], contact, dist)) {
+                hit = true;
+                walk.LimitLine(dist);
+            }
         }
         if (hit) {
             ContactToWorld(matB, contact);
@@ -391,10 +415,14 @@ bool CCollision::ProcessColModelsNew(const CMatrix& matA0, const CMatrix& matA1,
         if (stopAtFirstKind && found) return true;
 
         if ((volumeMask & kVolTriangles) && b.m_numTriangles > 0) {
+            // Candidates round the middle of the sweep reach all of it.
+            const SweptBox swept(sphere.m_centre, relative, sphere.m_radius);
             TriangleWalk walk(b);
-            for (int t = walk.StartSphere(sphere.m_centre, sphere.m_radius + len); t >= 0; t = walk.Next()) {
+            for (int t = walk.StartSphere(sphere.m_centre + relative * 0.5f, sphere.m_radius + len * 0.5f); t >= 0;
+                 t = walk.Next()) {
                 CVector v0, v1, v2;
                 Corners(b, t, v0, v1, v2);
+                if (swept.Misses(v0, v1, v2)) continue;
                 const CVector face = Normalised(CrossProduct(v2 - v0, v1 - v0));
                 const CVector* const corners[3] = {&v0, &v1, &v2};
                 float distance = kFloatMax;
@@ -483,10 +511,13 @@ bool CCollision::ProcessSweptSphere(const CVector& from, const CVector& to, floa
     }
 
     if ((volumeMask & kVolTriangles) && d.m_numTriangles > 0) {
+        // Candidates round the middle of the sweep reach all of it.
+        const SweptBox swept(sphere.m_centre, local, radius);
         TriangleWalk walk(d);
-        for (int t = walk.StartSphere(sphere.m_centre, radius + len); t >= 0; t = walk.Next()) {
+        for (int t = walk.StartSphere(sphere.m_centre + local * 0.5f, radius + len * 0.5f); t >= 0; t = walk.Next()) {
             CVector v0, v1, v2;
             Corners(d, t, v0, v1, v2);
+            if (swept.Misses(v0, v1, v2)) continue;
             const CVector face = Normalised(CrossProduct(v2 - v0, v1 - v0));
             const CVector* const corners[3] = {&v0, &v1, &v2};
             float distance = kFloatMax;
@@ -526,7 +557,7 @@ bool CCollision::ProcessLineOfSight(const CColLine& line, const CMatrix& matrix,
     TriangleWalk walk(d);
     for (int t = walk.StartLine(local); t >= 0; t = walk.Next()) {
         if (Skipped(d.m_pTriangles[t].m_surface, flags, skipInvisible)) continue;
-        ProcessLineTriangle(local, d.m_pVertices, &d.m_pTriangles[t], contact, best);
+        if (ProcessLineTriangle(local, d.m_pVertices, &d.m_pTriangles[t], contact, best)) walk.LimitLine(best);
     }
     if (!(best < 1.0f)) return false;
     ContactToWorld(matrix, contact);
@@ -586,6 +617,7 @@ bool CCollision::ProcessVerticalLine(const CColLine& line, const CMatrix& matrix
         TriangleWalk walk(d);
         for (int t = walk.StartLine(local); t >= 0; t = walk.Next()) {
             if (!ProcessLineTriangle(local, d.m_pVertices, &d.m_pTriangles[t], contact, best)) continue;
+            walk.LimitLine(best);
             Corners(d, t, found.m_verts[0], found.m_verts[1], found.m_verts[2]);
             found.m_triIndex = t;
             found.m_valid = true;

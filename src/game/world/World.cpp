@@ -4,6 +4,8 @@
 #include "base/Rect.h"
 #include "game/world/ColModel.h"
 #include "game/world/Entity.h"
+#include "game/world/Physical.h"
+#include "game/peds/Ped.h"
 
 void CWorld::Initialise() {
     MARROWFEN_TRACE("CWorld::Initialise");
@@ -51,8 +53,9 @@ void CWorld::Add(CEntity* entity) {
     } else {
         entity->Add();
     }
-    // interim(game/world): physical entities join the moving list through
-    // CPhysical, which is not built yet.
+    if (!entity->GetFlag(EF_STATIC) && !entity->GetFlag(EF_FIXED) && entity->GetFlag(EF_PHYSICAL)) {
+        if (CPhysical* physical = GetEntityAsPhysical(entity)) physical->AddToMovingList();
+    }
 }
 
 void CWorld::Remove(CEntity* entity) {
@@ -63,8 +66,8 @@ void CWorld::Remove(CEntity* entity) {
     } else {
         entity->Remove();
     }
-    // interim(game/world): leaving the moving list comes with CPhysical;
-    // the obstacle manager keeps no entities yet (game/ai).
+    if (CPhysical* physical = GetEntityAsPhysical(entity)) physical->RemoveFromMovingList();
+    // interim(game/ai): the obstacle manager keeps no entities yet.
 }
 
 bool CWorld::IgnoreModelIndex(const CEntity* entity) {
@@ -119,4 +122,4 @@ void CWorld::AdvanceCurrentRenderScanCode() {
     }
 }
 
-CPed* FindPlayerPed() { return nullptr; }
+CPed* FindPlayerPed() { return g_Controller0Ped; }

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "game/script/PlayerInfo.h"
 #include "game/world/PtrNode.h"
 
 class CColPoint;
 class CEntity;
+class CMatrix;
 class CPed;
 class CRect;
+class CStoredCollPoly;
+class CVector;
 
 class CSector {
 public:
@@ -63,6 +67,66 @@ public:
     static void AddModelIndexToIgnore(int model);
     static void ClearModelIndex() { ms_IgnoreByModelIndex = 0; }
 
+    // Query flags: which lists of each sector a query visits, and how it
+    // filters. Lists are visited in the order buildings, vehicles, peds,
+    // objects, dummies whatever the bit order.
+    enum : int {
+        QUERY_BUILDINGS = 0x01,
+        QUERY_VEHICLES = 0x02,
+        QUERY_PEDS = 0x04,
+        QUERY_OBJECTS = 0x08,
+        QUERY_DUMMIES = 0x10,
+        QUERY_PLAYER_FIRST = 0x20,
+        QUERY_SKIP_SEE_THROUGH = 0x40,
+        QUERY_CAMERA = 0x80,
+        QUERY_SKIP_SHOOT_THROUGH = 0x100,
+        QUERY_WALKABLE = 0x200,
+        QUERY_DAMAGEABLE = 0x400,
+    };
+
+    // Line of sight: the nearest hit strictly before the end (the fraction
+    // of the line below 1). False at once when an end lies outside the
+    // world. The invisible-surface switch holds ignoreInvisible for the
+    // query and gets its earlier value back afterwards.
+    static bool ProcessLineOfSight(const CVector& start, const CVector& end, CColPoint& point, CEntity*& entity,
+                                   int flags, bool pedSpecific = false, bool ignoreInvisible = false);
+    // True when nothing blocks the line; points outside the world take the
+    // sectors at the grid's edge.
+    static bool GetIsLineOfSightClear(const CVector& start, const CVector& end, int flags);
+
+    // Vertical probes in the one sector of from (clamped to the grid).
+    static bool ProcessVerticalLine(const CVector& from, float toZ, CColPoint& point, CEntity*& entity, int flags,
+                                    CStoredCollPoly* poly);
+    static bool ProcessVerticalLineForPed(const CVector& from, float toZ, CColPoint& point, CEntity*& entity,
+                                          int flags, CStoredCollPoly* poly);
+    // The ground from z = 100 down to -100; 20 when nothing is hit.
+    static float FindGroundZForCoord(float x, float y, unsigned flags);
+    // The ground from z down to z - 100; 0 (found false) when nothing is hit.
+    static float FindGroundZFor3DCoord(float x, float y, float z, bool* found, unsigned flags);
+    static float FindGroundZForPed(float x, float y, float z, bool* found, unsigned flags);
+    static bool TestForWaterCollision(CVector p);
+
+    // A sphere moving from from to to, in the sector of from only.
+    static bool ProcessSweptSphere(const CVector& from, const CVector& to, float radius, CColPoint& point,
+                                   CEntity*& entity, int flags, int volumeMask, bool useTestNormal);
+
+    static CEntity* TestSphereAgainstWorld(CVector centre, float radius, CEntity* ignore, int flags);
+    static void FindObjectsKindaColliding(const CVector& centre, float radius, bool in2D, short* count,
+                                          short maxCount, CEntity** out, int flags);
+    static void FindObjectsLooselyInRange(int model, const CVector& centre, float radius, short* count,
+                                          short maxCount, CEntity** out, int flags);
+    static CEntity* GetClosestEntity(int model, const CVector& centre, float radius, int flags);
+    // The nearest entity of the model strictly within 4 of the centre; the
+    // radius only chooses the sectors looked at.
+    static CEntity* FindNearestModel(int model, float radius, const CVector& centre);
+    static bool CameraToIgnoreThisObject(const CEntity* entity);
+    static void PushDynamicObjectsWhileMoving(CEntity* mover, CMatrix& oldMatrix, CMatrix& newMatrix);
+
+    // An explosion's damage and push on the vehicles, peds and objects
+    // around it; true when a living human ped was hit.
+    static bool TriggerExplosion(int weapon, const CVector& centre, float radius, float fullRadius, float push,
+                                 float damage, CEntity* source, bool includeSource);
+
     static void AdvanceCurrentScanCode();
     static void AdvanceCurrentRenderScanCode();
     static void ClearScanCodes();
@@ -90,5 +154,36 @@ public:
     static inline CPlayerInfo Player;
 };
 
-// interim(game/peds): the player ped; null until peds exist.
+// The visit marks of one query: the scan code taken when the query began,
+// stored in each entity it looks at. A query started while this one walks
+// (from a callback) takes a newer code and re-marks what it visits; this
+// query notices that the code moved on and then also consults its own list
+// of the entities it marked, so each entity is still looked at once.
+class CWorldScan {
+public:
+    CWorldScan() {
+        CWorld::AdvanceCurrentScanCode();
+        m_code = CWorld::ms_nCurrentScanCode;
+    }
+    CWorldScan(const CWorldScan&) = delete;
+    CWorldScan& operator=(const CWorldScan&) = delete;
+    bool Seen(const CEntity* e) const;
+    void Mark(CEntity* e) const;
+    // Marks the entity; false when it was marked already.
+    bool Visit(CEntity* e) const {
+        if (Seen(e)) return false;
+        Mark(e);
+        return true;
+    }
+
+private:
+    static constexpr int kInline = 64;
+    uint16_t m_code = 0;
+    mutable int m_numMarked = 0;
+    mutable const CEntity* m_inline[kInline] = {};
+    mutable std::vector<const CEntity*> m_more;
+};
+
+// interim(game/peds): the player ped is the ped of pad 0 until the player
+// record holds it.
 CPed* FindPlayerPed();

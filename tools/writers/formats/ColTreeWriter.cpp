@@ -18,7 +18,7 @@ struct Box {
 
 // The coordinate a plane byte stands for inside its parent's box, computed
 // exactly as the reader does.
-float PlaneValue(float lo, float hi, int q) { return lo + (hi - lo) * static_cast<float>(q) / 255.0f; }
+float PlaneValue(float lo, float hi, int q) { return lo + (hi - lo) * (static_cast<float>(q) / 255.0f); }
 
 // The largest byte whose plane lies at or below v, and the smallest whose
 // plane lies at or above it, each with a little room so that rounding in
@@ -87,7 +87,11 @@ public:
 
         // Split at the median of the centres along their widest axis; a
         // single triangle stands on both sides.
-        size_t mid = begin + (end - begin) / 2;
+        // The first half a whole number of full leaves, so that leaves
+        // come out full and the node count stays near triangles / maxLeaf.
+        const size_t leaf = static_cast<size_t>(m_maxLeaf);
+        size_t mid = begin + std::max<size_t>(1, ((end - begin) / 2 + leaf - 1) / leaf * leaf);
+        if (mid >= end) mid = begin + (end - begin) / 2;
         size_t b0 = begin, e0 = mid, b1 = mid, e1 = end;
         if (end - begin == 1) {
             e0 = end;
@@ -111,22 +115,51 @@ public:
         }
         const Box tight[2] = {Bounds(b0, e0), Bounds(b1, e1)};
 
-        // Each plane goes to the child it tightens more; the other child
-        // keeps the parent's bound there.
+        // Each of the six planes tightens one child; the other keeps the
+        // parent's bound there. Of the 64 ways to hand them out, take the
+        // one whose two boxes have the least surface, so that queries
+        // enter as few of them as they can.
+        int lowerQ[3], upperQ[3];
+        float lowerV[2][3], upperV[2][3];
+        for (int a = 0; a < 3; ++a) {
+            for (int side = 0; side < 2; ++side) {
+                // The plane's value should this side take it.
+                lowerV[side][a] = PlaneValue(box.lo[a], box.hi[a], LowerByte(box.lo[a], box.hi[a], tight[side].lo[a]));
+                upperV[side][a] = PlaneValue(box.lo[a], box.hi[a], UpperByte(box.lo[a], box.hi[a], tight[side].hi[a]));
+            }
+        }
+        auto area = [](const Box& b) {
+            const float dx = b.hi[0] - b.lo[0], dy = b.hi[1] - b.lo[1], dz = b.hi[2] - b.lo[2];
+            return dx * dy + dy * dz + dz * dx;
+        };
+        float bestCost = 0.0f;
+        int bestMask = -1;
+        for (int mask = 0; mask < 64; ++mask) {
+            Box trial[2] = {box, box};
+            for (int a = 0; a < 3; ++a) {
+                const int lowSide = (mask >> a) & 1 ? 0 : 1;
+                const int highSide = (mask >> (3 + a)) & 1 ? 0 : 1;
+                trial[lowSide].lo[a] = lowerV[lowSide][a];
+                trial[highSide].hi[a] = upperV[highSide][a];
+            }
+            const float cost = area(trial[0]) + area(trial[1]);
+            if (bestMask < 0 || cost < bestCost) {
+                bestCost = cost;
+                bestMask = mask;
+            }
+        }
         Node node;
+        node.flags = static_cast<uint8_t>(bestMask);
         Box child[2] = {box, box};
         for (int a = 0; a < 3; ++a) {
-            const int lowSide = tight[0].lo[a] >= tight[1].lo[a] ? 0 : 1;
-            const int q = LowerByte(box.lo[a], box.hi[a], tight[lowSide].lo[a]);
-            node.lower[a] = static_cast<uint8_t>(q);
-            if (lowSide == 0) node.flags |= static_cast<uint8_t>(1 << a);
-            child[lowSide].lo[a] = PlaneValue(box.lo[a], box.hi[a], q);
-
-            const int highSide = tight[0].hi[a] <= tight[1].hi[a] ? 0 : 1;
-            const int r = UpperByte(box.lo[a], box.hi[a], tight[highSide].hi[a]);
-            node.upper[a] = static_cast<uint8_t>(r);
-            if (highSide == 0) node.flags |= static_cast<uint8_t>(1 << (3 + a));
-            child[highSide].hi[a] = PlaneValue(box.lo[a], box.hi[a], r);
+            const int lowSide = (bestMask >> a) & 1 ? 0 : 1;
+            const int highSide = (bestMask >> (3 + a)) & 1 ? 0 : 1;
+            lowerQ[a] = LowerByte(box.lo[a], box.hi[a], tight[lowSide].lo[a]);
+            upperQ[a] = UpperByte(box.lo[a], box.hi[a], tight[highSide].hi[a]);
+            node.lower[a] = static_cast<uint8_t>(lowerQ[a]);
+            node.upper[a] = static_cast<uint8_t>(upperQ[a]);
+            child[lowSide].lo[a] = PlaneValue(box.lo[a], box.hi[a], lowerQ[a]);
+            child[highSide].hi[a] = PlaneValue(box.lo[a], box.hi[a], upperQ[a]);
         }
 
         const size_t ranges[2][2] = {{b0, e0}, {b1, e1}};
