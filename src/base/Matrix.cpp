@@ -327,6 +327,12 @@ Vector3 Matrix33_1::Transform3x3(const Vector3& v) const {
                    v.x * right.z + v.y * forward.z + v.z * up.z);
 }
 
+Matrix44 Matrix44::Identity() {
+    Matrix44 r;
+    for (int i = 0; i < 4; ++i) r.m[i][i] = 1.0f;
+    return r;
+}
+
 Vector4 Matrix44::Transform(const Vector4& v) const {
     float out[4];
     for (int j = 0; j < 4; ++j) out[j] = v.x * m[0][j] + v.y * m[1][j] + v.z * m[2][j] + v.w * m[3][j];

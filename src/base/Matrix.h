@@ -184,6 +184,7 @@ public:
 class Matrix44 {
 public:
     float m[4][4] = {};
+    static Matrix44 Identity();
     Vector4 Transform(const Vector4& v) const;
 };
 

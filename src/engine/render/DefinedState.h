@@ -1,4 +1,5 @@
 #pragma once
-// interim(engine/render): the default render states are not set yet.
+// Puts the render states back to the program's defaults: at the start of
+// each frame and after loading screens.
 
 void DefinedState();

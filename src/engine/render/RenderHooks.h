@@ -2,6 +2,8 @@
 // What the game lends the render layer, installed once at start-up. The
 // render layer sits below the game, so it reaches the game's reset and
 // disc-error handling and its camera only through these.
+#include <cstdint>
+
 class CCamera;
 
 struct RenderHooks {
@@ -16,6 +18,9 @@ struct RenderHooks {
     // without a hook) and whether the season shows bleached vertex colours.
     float (*normalizedTime)() = nullptr;
     bool (*bleachedSeason)() = nullptr;
+    // The time cycle's fog colour (red, green, blue) for the default render
+    // states; black without a hook.
+    void (*fogColour)(uint8_t rgb[3]) = nullptr;
 };
 
 void SetRenderHooks(const RenderHooks& hooks);

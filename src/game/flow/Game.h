@@ -23,7 +23,7 @@ extern SceneGlobals Scene;
 // graph's own calls unless a test double stands in for them (to make one
 // fail). Null puts the scene graph's calls back.
 struct SceneFactory {
-    CCamera* (*createCamera)(uint32_t width, uint32_t height);
+    CCamera* (*createCamera)(int width, int height, bool flag);
     NrWorld* (*createWorld)(SAabb* box);
 };
 void SetSceneFactory(const SceneFactory* factory);

@@ -191,7 +191,7 @@ bool CGame::InitialiseQvl() {
     CTxdStore::Initialise();
     CVisibilityPlugins::Initialise();
 
-    Scene.camera = g_pSceneFactory->createCamera(PHYSICAL_SCREEN_WIDTH, PHYSICAL_SCREEN_HEIGHT);
+    Scene.camera = g_pSceneFactory->createCamera(PHYSICAL_SCREEN_WIDTH, PHYSICAL_SCREEN_HEIGHT, false);
     if (Scene.camera == nullptr) return false;
     Scene.camera->m_fFarClip = 2000.0f;
     Scene.camera->m_fNearClip = 0.9f;

@@ -8,6 +8,6 @@ void CVisibilityPlugins::Initialise() {
     MARROWFEN_TRACE("CVisibilityPlugins::Initialise");
 }
 
-CMatrix CVisibilityPlugins::m_pUniqueFrame;
+CFrame CVisibilityPlugins::m_pUniqueFrame;
 
 void CVisibilityPlugins::RenderDrawFirstList() {}

@@ -1,11 +1,11 @@
 #pragma once
-// interim(game/render): the visibility plug-ins; nothing is culled yet, and
-// the shared frame atomics are drawn through is a bare matrix.
-#include "base/Matrix.h"
+// interim(game/render): the visibility plug-ins; nothing is culled yet.
+#include "engine/render/scenegraph/Frame.h"
 
 class CVisibilityPlugins {
 public:
     static void Initialise();
     static void RenderDrawFirstList();
-    static CMatrix m_pUniqueFrame;
+    // The shared frame atomics without a frame of their own are drawn through.
+    static CFrame m_pUniqueFrame;
 };

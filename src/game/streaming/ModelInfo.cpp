@@ -60,7 +60,10 @@ NrBase* CBaseModelInfo::CreateInstance() {
         if (m_pUniqueAtomic == nullptr) m_pUniqueAtomic = std::make_unique<CAtomic>();
         return m_pUniqueAtomic.get();
     }
-    return new CAtomic;
+    // One reference, as a clone has: the entity's CAtomic::Destroy frees it.
+    CAtomic* atomic = new CAtomic;
+    atomic->m_nRefCount = 1;
+    return atomic;
 }
 
 CBaseModelInfo* CModelInfo::GetModelInfo(int index) {

@@ -407,7 +407,7 @@ void CEntity::Render() {
             Shader::m_bDualAlphaPass = true;
         }
     } else if (modelType == MODELINFO_VEHICLE && isClump) {
-        const int alpha = static_cast<CClump*>(m_pQvlObject)->m_alpha;
+        const int alpha = static_cast<int>(static_cast<CClump*>(m_pQvlObject)->m_alpha);
         if (alpha < 255) {
             if (bDisableTwoPassRendering) {
                 finish();
@@ -441,13 +441,16 @@ void CEntity::Render() {
     SetState(QVLRS_ALPHAREF0, iAlphaReference);
 
     if (atomic != nullptr) {
-        CMatrix& frame = CVisibilityPlugins::m_pUniqueFrame;
-        GetTransform(&frame);
+        // The atomic draws through the shared frame, placed at the entity.
+        CFrame& frame = CVisibilityPlugins::m_pUniqueFrame;
+        GetTransform(&frame.m_local);
+        frame.UpdateElements();
+        CFrame* own = atomic->m_pFrame;
         atomic->m_pFrame = &frame;
         gUVAnimOfs[0] = gUVAnimOfs[1] = 0.0f;
         if (modelType == MODELINFO_SIMPLE) UpdateModelUV(*mi);
         DrawQvlObject([](NrBase* o) { static_cast<CAtomic*>(o)->Render(true); });
-        atomic->m_pFrame = nullptr;
+        atomic->m_pFrame = own;
     } else if (isClump) {
         auto drawClump = [](NrBase* o) { static_cast<CClump*>(o)->Render(true, false); };
         if (twoPass) {
@@ -495,7 +498,13 @@ void CEntity::SetQvlObjectAlpha(int alpha) {
         SetAtomicAlpha(static_cast<CAtomic*>(m_pQvlObject), a);
     } else if (m_pQvlObject->m_type == 1) {
         auto* clump = static_cast<CClump*>(m_pQvlObject);
-        for (int i = 0; i < clump->m_numAtomics && i < CClump::kMaxAtomics; ++i) SetAtomicAlpha(clump->m_pAtomics[i], a);
+        uint8_t value = a;
+        clump->ForAllAtomics(
+            [](CAtomic* atomic, void* data) {
+                SetAtomicAlpha(atomic, *static_cast<uint8_t*>(data));
+                return atomic;
+            },
+            &value);
     }
 }
 

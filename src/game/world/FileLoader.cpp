@@ -19,11 +19,11 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "engine/render/TexDictLoad.h"
+#include "engine/render/scenegraph/Frame.h"
 #include "game/world/Directory.h"
 #include "base/FileMgr.h"
 
 char CFileLoader::ms_line[CFileLoader::kLineSize];
-bool g_bCloneGeometry = false;
 
 char* CFileLoader::LoadLine(int handle) {
     if (!CFileMgr::ReadLine(handle, ms_line, kLineSize)) return nullptr;
@@ -78,7 +78,7 @@ CClump* ReadClump(BufferedStream* stream, const char* name, bool* atEnd) {
 }
 
 void HandClumpOver(CClump* clump) {
-    int index = CModelInfo::GetModelIndexGivenNameHash(HashUCstring(clump->frameName), 0, 12199);
+    int index = CModelInfo::GetModelIndexGivenNameHash(HashUCstring(clump->GetFrame()->GetName()), 0, 12199);
     if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) ++mi->m_clumpsSet;
     CClump_Destroy(clump);
 }

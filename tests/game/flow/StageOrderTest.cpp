@@ -20,7 +20,7 @@
 namespace {
 
 // Scene doubles whose creation fails.
-CCamera* NoCamera(uint32_t, uint32_t) { return nullptr; }
+CCamera* NoCamera(int, int, bool) { return nullptr; }
 NrWorld* NoWorld(SAabb*) { return nullptr; }
 
 // A clock double that moves on by a fixed step at each reading: the

@@ -323,9 +323,8 @@ TEST_F(Entities, ObjectAlphaReachesEveryMaterialAndKeepsTheColour) {
         atomics[g].m_pGeometry = &geometries[g];
     }
     CClump clump;
-    clump.m_pAtomics[0] = &atomics[0];
-    clump.m_pAtomics[1] = &atomics[1];
-    clump.m_numAtomics = 2;
+    clump.AddAtomic(&atomics[0]);
+    clump.AddAtomic(&atomics[1]);
 
     CBuilding* e = new CBuilding();
     ASSERT_NE(e, nullptr);
@@ -398,8 +397,7 @@ protected:
         ASSERT_TRUE(geometry_.m_materials.SetNumMaterials(1));
         geometry_.m_materials.m_pMaterials[0].m_colour.alpha = 255;
         atomic_.m_pGeometry = &geometry_;
-        clump_.m_pAtomics[0] = &atomic_;
-        clump_.m_numAtomics = 1;
+        clump_.AddAtomic(&atomic_);
         QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(1));
         QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
         QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));

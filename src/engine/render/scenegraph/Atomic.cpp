@@ -1,17 +1,22 @@
 #include "engine/render/scenegraph/Atomic.h"
 
+#include <new>
+
 #include "base/Trace.h"
 #include "engine/render/device/RenderStates.h"
-
-// Trace points mark the calls whose order tests check; real code keeps them.
-
-void CAtomic::Init() {
-    MARROWFEN_TRACE("CAtomic::Init");
-}
+#include "engine/render/device/Shader.h"
+#include "engine/render/scenegraph/AnimHierarchy.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/Texture.h"
 
 float gUVAnimOfs[2] = {0.0f, 0.0f};
 
-void InterimTraceDraw(const char* name, const CAtomic* firstAtomic) {
+CMatrix* CAtomic::ms_pForward = nullptr;
+CMatrix* CAtomic::ms_pInverse = nullptr;
+CAtomic::LightSetup CAtomic::ms_pfnLightSetup = nullptr;
+
+void TraceDrawStates(const char* name, const CAtomic* firstAtomic) {
     int zwrite = 0, src = 0, dst = 0, cmp = 0;
     QvlRenderStateGet(QVLRS_ZWRITE, &zwrite);
     QvlRenderStateGet(QVLRS_SRCBLEND, &src);
@@ -26,4 +31,209 @@ void InterimTraceDraw(const char* name, const CAtomic* firstAtomic) {
     (void)zwrite, (void)src, (void)dst, (void)cmp, (void)alpha;
 }
 
-void CAtomic::Render(bool) { InterimTraceDraw("CAtomic::Render", this); }
+CAtomic::CAtomic() { m_type = NRTYPE_ATOMIC; }
+
+CAtomic::~CAtomic() {
+    if (m_nRefCount == 0) {
+        if (m_pGeometry != nullptr) DestroyDisplayList(this);
+        CFrame* frame = m_pFrame;
+        if (frame != nullptr) {
+            frame->RemoveObject(this);
+            m_pFrame = nullptr;
+            delete frame;
+        }
+    }
+    if (m_pClump != nullptr) m_pClump->RemoveAtomic(this);
+}
+
+void CAtomic::Init() {
+    MARROWFEN_TRACE("CAtomic::Init");
+    if (ms_pForward == nullptr) ms_pForward = new CMatrix[NativeGeometry::kMaxBones];
+    if (ms_pInverse == nullptr) ms_pInverse = new CMatrix[NativeGeometry::kMaxBones];
+}
+
+void CAtomic::Shutdown() {
+    delete[] ms_pForward;
+    delete[] ms_pInverse;
+    ms_pForward = nullptr;
+    ms_pInverse = nullptr;
+}
+
+void CAtomic::SetFrame(CFrame* frame) {
+    if (m_pFrame != nullptr) m_pFrame->RemoveObject(this);
+    m_pFrame = frame;
+    if (frame != nullptr) frame->AddObject(this);
+}
+
+void CAtomic::SetBoundingSphere(const CVector& sphere) {
+    m_bsphere.x = sphere.x;
+    m_bsphere.y = sphere.y;
+    m_bsphere.z = sphere.z;
+    m_bsphere.w = sphere.w;
+    m_worldBsphere.w = sphere.w;
+}
+
+void CAtomic::SetBoundingSphere(const CSphere& sphere) {
+    CVector v = sphere.center;
+    v.w = sphere.radius;
+    SetBoundingSphere(v);
+}
+
+CAtomic* CAtomic::Clone() const {
+    CAtomic* copy = new (std::nothrow) CAtomic;
+    if (copy == nullptr) return nullptr;
+    if (m_pFrame != nullptr) {
+        CFrame* frame = new (std::nothrow) CFrame;
+        if (frame == nullptr) {
+            delete copy;
+            return nullptr;
+        }
+        *frame = *m_pFrame;
+        copy->SetFrame(frame);
+        copy->m_pFrameNext = copy->m_pFramePrev = nullptr;
+    }
+    if (m_pGeometry != nullptr) {
+        copy->m_pGeometry = m_pGeometry->Clone();
+        if (copy->m_pGeometry == nullptr) {
+            // No geometry taken: the frame goes with the atomic.
+            delete copy;
+            return nullptr;
+        }
+        copy->SetBoundingSphere(copy->m_pGeometry->GetBoundingSphere());
+    }
+    copy->m_nFlags = m_nFlags;
+    copy->m_pRenderCallback = m_pRenderCallback;
+    copy->m_nUser = m_nUser;
+    copy->m_nRefCount = 1;
+    return copy;
+}
+
+int CAtomic::Destroy(CAtomic* atomic) {
+    if (atomic == nullptr) return 1;
+    if (atomic->m_pFrame != nullptr) atomic->m_pFrame->RemoveObject(atomic);
+    DestroyDisplayList(atomic);
+    if (atomic->m_nRefCount == 0) delete atomic;
+    return 1;
+}
+
+int CAtomic::DestroyDisplayList(CAtomic* atomic) {
+    if (atomic->m_nRefCount-- == 1 && atomic->m_pGeometry != nullptr) {
+        CGeometry::DestroyDisplayList(atomic->m_pGeometry);
+        atomic->m_pGeometry = nullptr;
+    }
+    return 1;
+}
+
+void CAtomic::CollectAlphaTextureInfo() {
+    if (m_pGeometry == nullptr) return;
+    const CMaterialList& list = m_pGeometry->m_materials;
+    for (uint32_t i = 0; i < list.m_numMaterials; ++i) {
+        const CTexture* tex = list.m_pMaterials[i].GetTexture();
+        if (tex == nullptr) continue;
+        m_nFlags |= tex->HasAlphaTexture() ? ATOMIC_HAS_MASKED : ATOMIC_HAS_OPAQUE;
+    }
+}
+
+bool CAtomic::PassesTextureSwitches() {
+    if (!(m_nFlags & ATOMIC_TEXKINDS)) {
+        CollectAlphaTextureInfo();
+        m_nFlags |= ATOMIC_TEXKINDS;
+    }
+    if (Shader::m_bRenderOnlyAlpha && !(m_nFlags & ATOMIC_HAS_MASKED)) return false;
+    if (Shader::m_bRenderOnlyOpaque && !(m_nFlags & ATOMIC_HAS_OPAQUE)) return false;
+    return true;
+}
+
+bool CAtomic::isGoingToRender() {
+    if (!(m_nFlags & ATOMIC_RENDER)) return false;
+    return PassesTextureSwitches();
+}
+
+void CAtomic::FixUp() {
+    if (m_pGeometry != nullptr) m_pGeometry->FixUp();
+}
+
+void CAtomic::Render(bool) {
+    TraceDrawStates("CAtomic::Render", this);
+    if (!(m_nFlags & ATOMIC_RENDER)) return;
+    if (!PassesTextureSwitches()) return;
+    if (m_pRenderCallback != nullptr && m_pRenderCallback(this) == nullptr) return;
+    CGeometry* geometry = m_pGeometry;
+    if (geometry == nullptr) return;
+    geometry->UpdateTimeStamp();
+    CMaterial::sm_bApplyMatColor = (geometry->m_nFlags & CGeometry::FLAG_APPLY_MATCOLOR) != 0;
+
+    CFrame* frame = nullptr;
+    if (m_pClump == nullptr || (m_nFlags & (ATOMIC_OWNFRAME | ATOMIC_OWNFRAME2)))
+        frame = m_pFrame;
+    else
+        frame = m_pClump->m_pFrame;
+    if (frame == nullptr && m_pClump != nullptr) frame = m_pClump->m_pFrame;
+    if (frame == nullptr) return;
+    NativeGeometry* native = geometry->GetNative();
+    if (native == nullptr || !native->HasDisplayData()) return;
+    // The shared matrix arrays exist once the game has started the atomics.
+    if (ms_pForward == nullptr || ms_pInverse == nullptr) return;
+
+    if (m_pClump == nullptr && ms_pfnLightSetup != nullptr) ms_pfnLightSetup(frame->GetLTM().pos, 1, 255);
+
+    CAnimHierarchy* h = m_pHierarchy;
+    const int nodes = h != nullptr && h->m_pMatrices != nullptr ? h->m_nNodes : 0;
+    const bool skinned = native->IsSkinned() && native->HasSkeleton() && nodes > 0;
+
+    if (skinned) {
+        // More nodes than the shared arrays hold cannot be drawn.
+        if (nodes > NativeGeometry::kMaxBones) return;
+        CMatrix* mats = h->m_pMatrices;
+        CVector offset;
+        if ((m_nFlags & ATOMIC_NODE2) && nodes > 2)
+            offset = mats[2].pos - mats[0].pos;
+        else if (nodes >= 2 && !(m_nFlags & ATOMIC_NO_NODE1))
+            offset = mats[1].pos - mats[0].pos;
+        offset.w = 0.0f;
+        mats[0].pos += offset;
+        const CMatrix working = mats[0];
+        native->SetWorldMatrix(working);
+        CMatrix inverse;
+        if (!inverse.FullInvert(&working)) inverse = CMatrix();
+        for (int i = 1; i < nodes; ++i) {
+            CMatrix::Multiply(ms_pForward[i], mats[i], inverse);
+            CMatrix inv;
+            if (!inv.FullInvert(&ms_pForward[i])) inv = CMatrix();
+            inv.Transpose();
+            ms_pInverse[i] = inv;
+        }
+        native->Render(geometry->m_materials, nodes, ms_pForward, ms_pInverse, false);
+        mats[0].pos -= offset;
+        return;
+    }
+
+    CMatrix working = frame->GetLTM();
+    if (native->HasSkeleton()) {
+        if ((m_nFlags & ATOMIC_NODE2) && nodes > 2) {
+            working.pos.x = h->m_pMatrices[2].pos.x;
+            working.pos.y = h->m_pMatrices[2].pos.y;
+            working.pos.z = h->m_pMatrices[2].pos.z;
+        }
+        native->SetWorldMatrix(working);
+    }
+    const int bones = native->GetBoneCount();
+    if (bones < 0 || bones > NativeGeometry::kMaxBones) return;
+    for (int n = 0; n < bones; ++n) {
+        if (h == nullptr || h->m_pMatrices == nullptr) {
+            ms_pForward[n] = frame->GetLTM();
+        } else if (n < nodes) {
+            ms_pForward[n] = h->m_pMatrices[n];
+        } else if ((m_nFlags & ATOMIC_NODE2) && n > 0) {
+            ms_pForward[n] = ms_pForward[n - 1];
+        } else {
+            ms_pForward[n] = frame->GetLTM();
+            if (m_pFrame != nullptr) {
+                ms_pForward[n].pos.x += m_pFrame->m_local.pos.x;
+                ms_pForward[n].pos.y += m_pFrame->m_local.pos.y;
+                ms_pForward[n].pos.z += m_pFrame->m_local.pos.z;
+            }
+        }
+    }
+    native->Render(geometry->m_materials, bones, ms_pForward, ms_pForward, false);
+}
