@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include <new>
 
 #include "base/Matrix.h"
 #include "engine/render/device/QvlEngine.h"
+#include "engine/render/scenegraph/Geometry.h"
 
 Mtx CWiiGeometry::s_aBoneMatrices[CWiiGeometry::kMaxMatrices];
 Mtx CWiiGeometry::s_aBoneInvTransposes[CWiiGeometry::kMaxMatrices];
@@ -41,7 +45,7 @@ CWiiGeometry& CWiiGeometry::operator=(const CWiiGeometry& src) {
     // The actor belongs to the source: the copy builds its own.
     Destroy();
     std::memcpy(m_auWords, src.m_auWords, sizeof m_auWords);
-    m_vBoundCentre = src.m_vBoundCentre;
+    m_boundingSphere = src.m_boundingSphere;
     std::memcpy(m_afFloats4, src.m_afFloats4, sizeof m_afFloats4);
     m_uWord = src.m_uWord;
     std::memcpy(m_afFloats3, src.m_afFloats3, sizeof m_afFloats3);
@@ -101,8 +105,43 @@ bool CWiiGeometry::InitActor() {
     return m_pActor != nullptr;
 }
 
+uint32_t CWiiGeometry::GetCloneSize() const {
+    return Round32(GetSize()) + Round32(m_uLayoutSize) + Round32(m_uPaletteSize) + Round32(m_uSkinSize);
+}
+
+NativeGeometry* CWiiGeometry::ConstructEmpty(void* where) const {
+    // The target's data is 32-byte aligned and GetCloneSize bytes long.
+    CWiiGeometry* copy = new (where) CWiiGeometry;
+    copy->SetRoom(GetCloneSize() - copy->GetSize());
+    copy->m_pName = m_pName;
+    return copy;
+}
+
+void CWiiGeometry::Clone(CGeometry* target) const {
+    if (!target) return;
+    CWiiGeometry* native = dynamic_cast<CWiiGeometry*>(target->GetNative());
+    if (!native) return;
+    const CSkin* skin = target->GetSkin();
+    std::vector<CMatrix> matrices;
+    if (skin) {
+        for (int i = 0; i < skin->GetNumMatrices(); ++i) matrices.push_back(*skin->GetMatrix(i));
+    }
+    CloneInto(*native, matrices.empty() ? nullptr : matrices.data(), uint32_t(matrices.size()));
+}
+
+void CWiiGeometry::SetWorldMatrix(const CMatrix& world) {
+    if (!m_pActor || !m_pActor->skinObject) return;
+    Mtx m;
+    world.TransposeTo(m);
+    DOSetWorldMatrix(*m_pActor->skinObject, m);
+}
+
+void CWiiGeometry::Render(CMaterialList& materials, int count, CMatrix* bones, CMatrix* boneInvTransposes, bool) {
+    Render(static_cast<const CMaterialList&>(materials), count, bones, boneInvTransposes);
+}
+
 void CWiiGeometry::Render(const CMaterialList& materials, int count, const CMatrix* bones,
-                          const CMatrix* boneInvTransposes, bool) {
+                          const CMatrix* boneInvTransposes) {
     if (count > kMaxMatrices || count < 0) {
         std::fprintf(stderr, "%s: %d bone matrices refused (at most %d)\n", m_pName ? m_pName : "native geometry",
                      count, kMaxMatrices);

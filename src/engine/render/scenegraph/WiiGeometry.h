@@ -9,19 +9,39 @@
 #include "base/Vector.h"
 #include "engine/render/character/Actor.h"
 #include "engine/render/character/CharacterFormats.h"
+#include "engine/render/scenegraph/NativeGeometry.h"
 #include "host/gx/GX.h"
 
 class CMaterialList;
 class CMatrix;
 
-class CWiiGeometry {
+class CWiiGeometry : public NativeGeometry {
 public:
-    static constexpr int kMaxMatrices = 65;
+    static constexpr int kMaxMatrices = kMaxBones;
 
     CWiiGeometry() = default;
     CWiiGeometry(const CWiiGeometry&) = delete;
     virtual uint32_t GetSize() const { return m_uSize; }
-    virtual ~CWiiGeometry();
+    ~CWiiGeometry() override;
+
+    // NativeGeometry: the fixed part rounded up to 32 and each block rounded
+    // up to 32.
+    uint32_t GetCloneSize() const override;
+    NativeGeometry* ConstructEmpty(void* where) const override;
+    // The copy (CloneInto) into target's native object, with target's skin
+    // matrices.
+    void Clone(CGeometry* target) const override;
+    bool HasDisplayData() const override { return m_pActor != nullptr; }
+    int GetBoneCount() const override { return m_pActor ? m_pActor->numBones : 0; }
+    // The layout declares a skin display object.
+    bool IsSkinned() const override { return m_pActor && m_pActor->skinObject; }
+    bool HasSkeleton() const override { return m_pActor && m_pActor->rootBone; }
+    void SetWorldMatrix(const CMatrix& world) override;
+    void Render(CMaterialList& materials, int count, CMatrix* bones, CMatrix* boneInvTransposes,
+                bool unused) override;
+    void Destroy() override;
+    const CSphere& GetBoundingSphere() const override { return m_boundingSphere; }
+    void SetBoundingSphere(const CSphere& sphere) override { m_boundingSphere = sphere; }
 
     // Copies every fixed field and each non-empty block into the room behind
     // this object (32-byte aligned, in the order layout, palette, skin). A
@@ -50,9 +70,7 @@ public:
     // The skin block, or null when its size is 0.
     const uint8_t* GetSKNData() const { return m_uSkinSize ? m_pSkin : nullptr; }
     // count matrices of each array (at most 65; more are refused).
-    void Render(const CMaterialList& materials, int count, const CMatrix* bones, const CMatrix* boneInvTransposes,
-                bool);
-    void Destroy();
+    void Render(const CMaterialList& materials, int count, const CMatrix* bones, const CMatrix* boneInvTransposes);
     // Copies this into target (whose room must hold the blocks), builds its
     // actor and, with skin matrices, writes them into the actor's forward
     // array. False when the copy is rejected.
@@ -64,7 +82,7 @@ public:
 
     uint32_t m_uSize = sizeof(CWiiGeometry);
     uint32_t m_auWords[3] = {};
-    CVector m_vBoundCentre;
+    CSphere m_boundingSphere;  // the bounding centre, and the radius
     float m_afFloats4[4] = {};
     uint32_t m_uWord = 0;
     float m_afFloats3[3] = {};
