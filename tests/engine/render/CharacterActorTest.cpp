@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/RenderHooks.h"
 #include "engine/render/character/Actor.h"
 #include "engine/render/character/CharacterFormats.h"
 #include "engine/render/device/DMABuffer.h"
@@ -348,4 +349,51 @@ TEST_F(CharacterDrawState, NativeGeometryRefusesMoreThanSixtyFiveMatrices) {
     EXPECT_EQ(CWiiGeometry::s_aBoneMatrices[64][0][0], 7.0f);  // nothing converted
     g.Render(materials, 65, bones.data(), bones.data(), false);
     EXPECT_EQ(CWiiGeometry::s_aBoneMatrices[64][0][0], 1.0f);
+}
+
+namespace {
+float g_timeOfDay = 0.0f;
+float TimeOfDay() { return g_timeOfDay; }
+}  // namespace
+
+TEST_F(CharacterDrawState, DayAndNightColourPairsFollowTheTimeOfDay) {
+    ChrPalette p = QuadPalette(1);
+    ChrDisplayObject& d = p.objects[0];
+    d.hasColor = true;
+    d.colorFormat = 0x50;
+    d.colorComps = 3;
+    d.colorCount = 4;
+    for (int i = 0; i < 4; ++i) {
+        AppendU16(d.colorData, 0xF800);  // day: red
+        AppendU16(d.colorData, 0x001F);  // night: blue
+    }
+    d.states[0].setting = (2u << 2) | (2u << 6);
+    d.states[1].list.clear();
+    AppendDraw(d.states[1].list, 0x80, 4, {0, 0, 1, 1, 2, 2, 3, 3});
+    std::vector<uint8_t> bytes = WriteGeoPalette(p);
+    GEOPalette palette;
+    ASSERT_TRUE(LoadGeoPaletteFixup(palette, bytes.data(), uint32_t(bytes.size()), "test"));
+    DODisplayObj* object = DOGet(palette, 0);
+    ASSERT_NE(object, nullptr);
+    CMaterialList materials;
+    ASSERT_TRUE(materials.SetNumMaterials(1));
+    const RenderHooks saved = GetRenderHooks();
+    RenderHooks hooks = saved;
+    hooks.normalizedTime = &TimeOfDay;
+    SetRenderHooks(hooks);
+    int x, y;
+    x = int((-0.5f / 0.7f + 1.0f) * 320.0f), y = 240;  // the quad's middle
+    struct Case {
+        float time;
+        bool red;
+    } cases[] = {{0.0f, true}, {0.5f, true}, {1.0f, false}};
+    for (const Case& k : cases) {
+        g_timeOfDay = k.time;
+        DOVARender(*object, kIdentity, 0, &materials, nullptr, 0);
+        GXColor c = rendertest::EfbPixel(x, y);
+        EXPECT_EQ(c.r > 200 && c.b < 50, k.red) << "time " << k.time;
+        EXPECT_EQ(c.b > 200 && c.r < 50, !k.red) << "time " << k.time;
+    }
+    SetRenderHooks(saved);
+    DORelease(object);
 }
