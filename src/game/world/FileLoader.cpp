@@ -170,7 +170,7 @@ void CFileLoader::LoadAtomicFile(const char* name) {
     }
     // The interim clump carries one atomic, named by its frame.
     if (CClump* clump = ReadClump(stream, name, nullptr)) {
-        int index = CModelInfo::GetModelIndexGivenNameHash(HashUCstring(clump->frameName), 0, 12199);
+        int index = CModelInfo::GetModelIndexGivenNameHash(HashUCstring(clump->GetFrame()->GetName()), 0, 12199);
         if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) ++mi->m_atomicsSet;
         CClump_Destroy(clump);
     }

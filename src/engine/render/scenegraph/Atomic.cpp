@@ -73,7 +73,7 @@ void CAtomic::SetBoundingSphere(const CVector& sphere) {
     m_worldBsphere.w = sphere.w;
 }
 
-void CAtomic::SetBoundingSphere(const CSphere& sphere) {
+void CAtomic::SetBoundingSphere(const CBoundingSphere& sphere) {
     CVector v = sphere.center;
     v.w = sphere.radius;
     SetBoundingSphere(v);

@@ -58,7 +58,7 @@ public:
 
     // Centre into the local sphere, radius into both.
     void SetBoundingSphere(const CVector& sphere);
-    void SetBoundingSphere(const CSphere& sphere);
+    void SetBoundingSphere(const CBoundingSphere& sphere);
 
     // A copy sharing (or, for a fresh model, owning) the geometry, with a
     // free-standing copy of the frame; null when memory is short.

@@ -126,7 +126,7 @@ void CGeometry::FixUp() {
     m_materials.FixUp();
 }
 
-const CSphere& CGeometry::GetBoundingSphere() const {
-    static const CSphere kNone;
+const CBoundingSphere& CGeometry::GetBoundingSphere() const {
+    static const CBoundingSphere kNone;
     return m_pNative != nullptr ? m_pNative->GetBoundingSphere() : kNone;
 }

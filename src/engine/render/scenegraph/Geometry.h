@@ -74,7 +74,7 @@ public:
     // geometry not made by Create, owned elsewhere).
     void SetNative(NativeGeometry* native) { m_pNative = native; }
     // The native object's sphere; a zero sphere without one.
-    const CSphere& GetBoundingSphere() const;
+    const CBoundingSphere& GetBoundingSphere() const;
 
     CMaterialList m_materials;
     CSkin* m_pSkin = nullptr;  // owned

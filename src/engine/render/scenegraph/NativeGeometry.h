@@ -11,7 +11,7 @@
 class CGeometry;
 class CMaterialList;
 
-struct CSphere {
+struct CBoundingSphere {
     CVector center;
     float radius = 0.0f;
 };
@@ -50,6 +50,6 @@ public:
     // Releases the display data.
     virtual void Destroy() = 0;
 
-    virtual const CSphere& GetBoundingSphere() const = 0;
-    virtual void SetBoundingSphere(const CSphere& sphere) = 0;
+    virtual const CBoundingSphere& GetBoundingSphere() const = 0;
+    virtual void SetBoundingSphere(const CBoundingSphere& sphere) = 0;
 };
