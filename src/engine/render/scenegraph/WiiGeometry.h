@@ -40,8 +40,8 @@ public:
     void Render(CMaterialList& materials, int count, CMatrix* bones, CMatrix* boneInvTransposes,
                 bool unused) override;
     void Destroy() override;
-    const CSphere& GetBoundingSphere() const override { return m_boundingSphere; }
-    void SetBoundingSphere(const CSphere& sphere) override { m_boundingSphere = sphere; }
+    const CBoundingSphere& GetBoundingSphere() const override { return m_boundingSphere; }
+    void SetBoundingSphere(const CBoundingSphere& sphere) override { m_boundingSphere = sphere; }
 
     // Copies every fixed field and each non-empty block into the room behind
     // this object (32-byte aligned, in the order layout, palette, skin). A
@@ -82,7 +82,7 @@ public:
 
     uint32_t m_uSize = sizeof(CWiiGeometry);
     uint32_t m_auWords[3] = {};
-    CSphere m_boundingSphere;  // the bounding centre, and the radius
+    CBoundingSphere m_boundingSphere;  // the bounding centre, and the radius
     float m_afFloats4[4] = {};
     uint32_t m_uWord = 0;
     float m_afFloats3[3] = {};
