@@ -4,12 +4,14 @@
 
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
+#include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleLevel.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
     {"sample level", tools::GenerateSampleLevel},
     {"sample action trees", tools::GenerateSampleActionTrees},
+    {"sample character", tools::GenerateSampleCharacter},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);
