@@ -1,9 +1,11 @@
 #include "engine/render/scenegraph/ModelNative.h"
 
 #include <cstdio>
+#include <new>
 
 #include "engine/render/scenegraph/ImageRecord.h"
 #include "engine/render/scenegraph/NativeGeometry.h"
+#include "engine/render/scenegraph/WiiGeometry.h"
 
 namespace {
 
@@ -52,9 +54,31 @@ bool ReadImageNative(const base::cRelocatableChunk& chunk, uint32_t at, const ch
             return false;
         }
     }
-    // interim(engine/render): the native geometry class of the character
-    // pipeline is not in yet; geometries keep their materials and frames
-    // but carry no display data, so they are not drawn.
+    // Without an actor layout there is nothing to draw.
+    if (stored.layoutSize == 0) return true;
+    CWiiGeometry* wii = new (std::nothrow) CWiiGeometry;
+    if (!wii) {
+        std::fprintf(stderr, "%s: out of memory for the model\n", name);
+        return false;
+    }
+    const uint8_t* body = chunk.GetBody();
+    auto block = [&](uint32_t offset, uint32_t size) {
+        return size ? body + (offset - base::kChunkHeaderSize) : nullptr;
+    };
+    wii->SetBlocks(block(stored.layout, stored.layoutSize), stored.layoutSize, block(stored.palette, stored.paletteSize),
+                   stored.paletteSize, block(stored.skin, stored.skinSize), stored.skinSize);
+    CBoundingSphere sphere;
+    sphere.center = CVector(stored.sphere[0], stored.sphere[1], stored.sphere[2]);
+    sphere.radius = stored.sphere[3];
+    wii->SetBoundingSphere(sphere);
+    // A block of the wrong version or a corrupt one rejects the model here,
+    // before anything is cloned from it.
+    if (!wii->FixUp()) {
+        std::fprintf(stderr, "%s: model rejected: its native geometry is unusable (offset %u)\n", name, at);
+        delete wii;
+        return false;
+    }
+    native = wii;
     return true;
 }
 
