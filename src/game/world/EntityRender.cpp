@@ -8,6 +8,7 @@
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/device/Shader.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Frame.h"
 #include "game/ai/ObstacleManager.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
@@ -106,9 +107,20 @@ void CEntity::DetachFromQvlObject() {
     if (HasObstacle()) CObstacleManager::DeregisterEntity(this);
 }
 
-CMatrix* CEntity::GetQvlMatrix() const {
-    // interim(engine/render): objects carry no frame yet.
+namespace {
+// The frame an entity's scene-graph object hangs on: an atomic's own, a
+// clump's root; null for an object without one.
+CFrame* QvlFrame(NrBase* object) {
+    if (object == nullptr) return nullptr;
+    if (object->m_type == NRTYPE_ATOMIC) return static_cast<CAtomic*>(object)->GetFrame();
+    if (object->m_type == NRTYPE_CLUMP) return static_cast<CClump*>(object)->GetFrame();
     return nullptr;
+}
+}  // namespace
+
+CMatrix* CEntity::GetQvlMatrix() const {
+    CFrame* frame = QvlFrame(m_pQvlObject);
+    return frame != nullptr ? &frame->m_local : nullptr;
 }
 
 void CEntity::UpdateQvlMatrix() {
@@ -120,6 +132,8 @@ void CEntity::UpdateQvlMatrix() {
     } else {
         m_transform.UpdateQvlMatrix(rw);
     }
+    // The frame's world matrices follow on their next read.
+    QvlFrame(m_pQvlObject)->UpdateElements();
 }
 
 void CEntity::UpdateMatrix() {

@@ -470,13 +470,17 @@ TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
     CBuilding* e = new CBuilding();
     e->SetModelIndexNoCreate(kModel + 1);
     e->AttachToQvlObject(&clump_);
-    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)"}));
+    // The clump draws its atomic.
+    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)",
+                                                 "CAtomic::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)"}));
 
     clump_.m_alpha = 200;
     e->SetFlag(EF_CAMERA_ALPHA, true);
     g_CameraManager.m_fInterimEntityAlpha = 0.5f;
     EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
-                                                 "CClump::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)"}));
+                                                 "CAtomic::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
+                                                 "CClump::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)",
+                                                 "CAtomic::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)"}));
     EXPECT_EQ(State(QVLRS_ALPHACOMPARE0), 6);
     EXPECT_EQ(geometry_.m_materials.m_pMaterials[0].m_colour.alpha, 255);
 
