@@ -18,6 +18,7 @@
 #include "support/CacheDisc.h"
 #include "support/RenderTestSupport.h"
 #include "writers/formats/ModelWriter.h"
+#include "writers/formats/SampleModels.h"
 #include "writers/formats/TexDictWriter.h"
 
 namespace {
@@ -228,6 +229,38 @@ TEST_F(ModelFileTest, CorruptImagesAreRejectedWhole) {
         EXPECT_EQ(clump, nullptr) << c.what;
         if (clump) CClump::Destroy(clump);
     }
+    // The native geometry's blocks: a wrong version or a palette whose
+    // display objects point outside it reject the model (the console would
+    // stop); the message names the file.
+    formats::ModelLayout shedAt;
+    const std::vector<uint8_t> sample = formats::WriteModel({formats::SampleShed()}, &shedAt);
+    const uint32_t layoutAt = GetU32(sample, shedAt.nativeAt[0] + 72), paletteAt = GetU32(sample, shedAt.nativeAt[0] + 80);
+    const struct {
+        const char* what;
+        uint32_t at, value;
+    } blocks[] = {
+        {"layout of another version", layoutAt, 8091999},
+        {"palette of another version", paletteAt, 12012001},
+        {"palette's descriptors outside it", paletteAt + 16, 0x00FFFFF0u},
+    };
+    for (const auto& c : blocks) {
+        std::vector<uint8_t> bad = sample;
+        PutU32(bad, c.at, c.value);
+        testing::internal::CaptureStderr();
+        StreamRead read(bad);
+        CClump* clump = read.Next();
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(clump, nullptr) << c.what;
+        EXPECT_NE(messages.find("shed.dff: model rejected"), std::string::npos) << c.what << ": " << messages;
+        if (clump) CClump::Destroy(clump);
+    }
+    {
+        StreamRead read(sample);
+        CClump* clump = read.Next();
+        ASSERT_NE(clump, nullptr) << "the undamaged sample loads";
+        CClump::Destroy(clump);
+    }
+
     // Names run to their bound, not past it.
     std::vector<uint8_t> longNames = good;
     std::memset(longNames.data() + at.frames[0] + 172, 'q', 24);
