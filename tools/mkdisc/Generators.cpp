@@ -4,8 +4,10 @@
 
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
+#include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleLevel.h"
+#include "writers/formats/SampleModels.h"
 #include "writers/formats/SurfaceTableWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
@@ -14,6 +16,8 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample action trees", tools::GenerateSampleActionTrees},
     {"surface tables", tools::GenerateSurfaceTables},
     {"sample collision", tools::GenerateSampleCollision},
+    {"sample character", tools::GenerateSampleCharacter},
+    {"sample models", tools::GenerateSampleModels},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);
