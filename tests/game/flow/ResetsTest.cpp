@@ -154,9 +154,13 @@ TEST_F(DiscError, ReadableDiscLeavesAtOnce) {
 TEST_F(DiscError, MissingDiscPausesUntilTheProbeReadsAgain) {
     platform::DiscInjectDriveStatus(DVD_STATE_NO_DISK);
     Start(false);
-    // The pause follows the message within the same pass.
-    ASSERT_TRUE(WaitFor(
-        [] { return Logged("FrontEnd::RenderErrorMessage(DISC_01_WII, 50.000000)") && CTimer::m_UserPause; }));
+    // The pause follows the message within the same pass. A controller
+    // check in that pass may start the user pause first, so wait for the
+    // sound as well.
+    ASSERT_TRUE(WaitFor([] {
+        return Logged("FrontEnd::RenderErrorMessage(DISC_01_WII, 50.000000)") && CTimer::m_UserPause &&
+               gpScreamer->m_bSoundPaused;
+    }));
     EXPECT_TRUE(g_bIsErrorMessageOnScreen);
     EXPECT_TRUE(CTimer::m_UserPause);
     EXPECT_TRUE(gpScreamer->m_bSoundPaused);
