@@ -6,12 +6,14 @@
 #include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleLevel.h"
+#include "writers/formats/SampleModels.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
     {"sample level", tools::GenerateSampleLevel},
     {"sample action trees", tools::GenerateSampleActionTrees},
     {"sample character", tools::GenerateSampleCharacter},
+    {"sample models", tools::GenerateSampleModels},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CCamera;
+struct SceneLightInputs;
 
 struct RenderHooks {
     // Carries out reset and power requests (the loading-screen thread asks
@@ -21,6 +22,9 @@ struct RenderHooks {
     // The time cycle's fog colour (red, green, blue) for the default render
     // states; black without a hook.
     void (*fogColour)(uint8_t rgb[3]) = nullptr;
+    // The scene lights' inputs for this frame (time-of-day colours, the sun,
+    // the brightness setting); without a hook they keep their defaults.
+    void (*sceneLightInputs)(SceneLightInputs& inputs) = nullptr;
 };
 
 void SetRenderHooks(const RenderHooks& hooks);

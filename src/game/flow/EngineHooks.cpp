@@ -8,6 +8,7 @@
 #include "engine/input/InputHooks.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/RenderHooks.h"
+#include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
 #include "game/anim/CutsceneMgr.h"
@@ -73,6 +74,13 @@ bool VibrationAllowed() {
 
 uint8_t* ActionTreeWorkBuffer() { return _work_buff; }
 
+void SceneLightInputsForFrame(SceneLightInputs& in) {
+    // interim(game/world): the time cycle has no colour tables, sun vector,
+    // corona multiplier or lightning yet; the scene lights keep their
+    // neutral colours and only the brightness setting applies.
+    in.brightness = g_Settings.m_Brightness;
+}
+
 }  // namespace
 
 void InstallEngineHooks() {
@@ -84,7 +92,9 @@ void InstallEngineHooks() {
     // names are looked up in the action-tree archive like any other tree.
     // interim(game/script): no script runtime keeps a register of loaded trees.
     SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, nullptr, &ActionTreeWorkBuffer, nullptr, nullptr});
-    SetRenderHooks({&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason});
+    RenderHooks render{&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason};
+    render.sceneLightInputs = &SceneLightInputsForFrame;
+    SetRenderHooks(render);
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;
     input.mayCheckController = &MayCheckController;

@@ -5,7 +5,8 @@
 
 #include "base/Trace.h"
 #include "base/Hash.h"
-#include "game/streaming/ClumpList.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Clump.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -53,7 +54,31 @@ void CBaseModelInfo::SetAnimFile(int which, const char* name) {
     if (which >= 0 && which < 4) CopyName(Names().m_animFile[which], sizeof Names().m_animFile[which], name);
 }
 
+void CBaseModelInfo::SetClump(CClump* clump, bool) {
+    if (m_pClump != nullptr && m_pClump != clump) CClump::Destroy(m_pClump);
+    m_pClump = clump;
+    ++m_clumpsSet;
+}
+
+void CBaseModelInfo::SetAtomic(CAtomic* atomic) {
+    if (m_pAtomic != nullptr && m_pAtomic != atomic) CAtomic::Destroy(m_pAtomic);
+    m_pAtomic = atomic;
+    ++m_atomicsSet;
+}
+
+void CBaseModelInfo::DropModelObjects() {
+    if (m_pClump != nullptr) CClump::Destroy(m_pClump);
+    if (m_pAtomic != nullptr) CAtomic::Destroy(m_pAtomic);
+    m_pClump = nullptr;
+    m_pAtomic = nullptr;
+}
+
 NrBase* CBaseModelInfo::CreateInstance() {
+    if (m_pClump != nullptr) return m_pClump->Clone();
+    if (m_pAtomic != nullptr) {
+        if (m_type == MODELINFO_SIMPLE && (m_flags & 0x100u) != 0) return m_pAtomic;
+        return m_pAtomic->Clone();
+    }
     if (m_clumpsSet > 0) return new CClump;
     if (m_atomicsSet <= 0) return nullptr;
     if (m_type == MODELINFO_SIMPLE && (m_flags & 0x100u) != 0) {

@@ -123,11 +123,21 @@ public:
     char m_name[80] = {};
     char m_txdName[68] = {};
 
-    // interim(game/streaming): the model files keep no geometry yet, so an
-    // instance is a bare object: a new clump for a model handed a clump, a
-    // new atomic for one handed an atomic (a unique simple model hands out
-    // its own one atomic), null for a model handed neither.
+    // interim(game/streaming): an instance is a clone of the clump or atomic
+    // the model-file loaders handed over (a unique simple model hands out
+    // that atomic itself); a model counted as handed one without the object
+    // gives a bare new clump or atomic; null for a model handed neither.
     NrBase* CreateInstance();
+    // interim(game/streaming): the scene-graph object of the model is kept
+    // as handed over (an earlier one is destroyed); no render pipeline,
+    // animation set-up or texture references yet.
+    void SetClump(CClump* clump, bool);
+    void SetAtomic(CAtomic* atomic);
+    void SetPipeline() {}
+    // Destroys the objects handed over (a redefined or reset record).
+    void DropModelObjects();
+    CClump* m_pClump = nullptr;
+    CAtomic* m_pAtomic = nullptr;
     void AddRef() { ++m_nRefCount; }
     // Never below 0: a count gone negative would hide the next real user.
     void RemoveRef() {
@@ -211,6 +221,7 @@ inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t 
     if (!mi->m_effects.empty()) mi->m_effects.clear();
     if (mi->m_pNames != nullptr) mi->m_pNames.reset();
     if (mi->m_pUniqueAtomic != nullptr) mi->m_pUniqueAtomic.reset();
+    mi->DropModelObjects();
     mi->m_type = type;
     mi->m_nameHash = key;
     const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;

@@ -14,7 +14,7 @@
 #include "game/flow/RenderGame.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/script/Pickups.h"
-#include "game/streaming/ClumpList.h"
+#include "engine/render/scenegraph/Clump.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/visuals/Shadows.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -79,7 +79,7 @@ void CEntity::DeleteQvlObject() {
     } else if (m_pQvlObject->m_type == 1) {
         // interim(game/anim): no clump is an animation instance yet, and
         // prop attachments come with the prop anims; the clump is destroyed.
-        CClump_Destroy(static_cast<CClump*>(m_pQvlObject));
+        CClump::Destroy(static_cast<CClump*>(m_pQvlObject));
     }
     m_pQvlObject = nullptr;
     if (mi != nullptr) mi->RemoveRef();

@@ -15,10 +15,13 @@
 #include "base/MemoryMgr.h"
 #include "base/RelocatableChunk.h"
 #include "game/visuals/Clouds.h"
-#include "game/streaming/ClumpList.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "engine/render/DffLoad.h"
 #include "engine/render/TexDictLoad.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/world/Directory.h"
 #include "base/FileMgr.h"
@@ -61,33 +64,43 @@ bool StartsWith(const char* line, const char* keyword) {
     return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
 }
 
-// One chunk from a stream, fixed up; its first clump cloned. Null at the end
-// of the stream or when the chunk is unusable.
-CClump* ReadClump(BufferedStream* stream, const char* name, bool* atEnd) {
-    base::sChunkHeader header;
-    uint8_t* body = ChunkLoadFromStream(stream, name, header, nullptr);
-    if (atEnd != nullptr) *atEnd = body == nullptr;
-    if (body == nullptr) return nullptr;
-    base::cRelocatableChunk chunk(header, body, base::cRelocatableChunk::kClumpTag, 1, true, false, name);
-    g_bCloneGeometry = true;
-    CClump* clump = CClumpList_CloneFirst(chunk);
-    g_bCloneGeometry = false;
-    if (clump == nullptr) std::fprintf(stderr, "%s: model chunk holds no usable clump\n", name);
-    ChunkFree(body, nullptr);
-    return clump;
+// Hands a loaded clump to the model description its root frame names;
+// without one the clump is destroyed.
+void HandClumpOver(CClump* clump, const char* name) {
+    CFrame* root = clump->GetFrame();
+    const int index = root ? CModelInfo::GetModelIndexGivenNameHash(GetFrameHash(root), 0, 12199) : -1;
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi == nullptr) {
+        std::fprintf(stderr, "%s: no model description named \"%s\"; its clump is dropped\n", name,
+                     root ? root->GetName() : "");
+        CClump::Destroy(clump);
+        return;
+    }
+    mi->SetClump(clump, true);
+    mi->SetPipeline();
 }
 
-void HandClumpOver(CClump* clump) {
-    int index = CModelInfo::GetModelIndexGivenNameHash(HashUCstring(clump->GetFrame()->GetName()), 0, 12199);
-    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) ++mi->m_clumpsSet;
-    CClump_Destroy(clump);
+CBaseModelInfo* ModelInfoOf(unsigned int modelIndex) {
+    return modelIndex <= 12199u ? CModelInfo::GetModelInfo(static_cast<int>(modelIndex)) : nullptr;
 }
 
 }  // namespace
 
 CTexture* CFileLoader::MoveTexturesCB(CTexture* texture, void* dictionary) {
-    if (texture->m_pDictionary != nullptr) texture->m_pDictionary->RemoveTexture(texture);
-    static_cast<CTexDictionary*>(dictionary)->AddTexture(texture, false);
+    auto* level = static_cast<CTexDictionary*>(dictionary);
+    CTexDictionary* from = texture->m_pDictionary;
+    if (from != nullptr && from->m_kind == CTexDictionary::KindLoaded) {
+        // A texture of a loaded image lives in the image's block, which goes
+        // when its dictionary is destroyed right after the move: the level
+        // dictionary takes a copy that owns its pixel data.
+        CTexture* copy = new (std::nothrow) CTexture;
+        if (copy == nullptr) return texture;
+        if (!copy->CopyTexture(texture)) copy->SetName(texture->GetName());  // no picture: drawn untextured
+        if (!level->AddTexture(copy, false)) delete copy;
+        return texture;
+    }
+    if (from != nullptr) from->RemoveTexture(texture);
+    level->AddTexture(texture, false);
     return texture;
 }
 
@@ -162,17 +175,46 @@ CTexDictionary* CFileLoader::LoadTexDictionary(const char* name) {
     return dict;
 }
 
+CBaseModelInfo* gpRelatedModelInfo = nullptr;
+
+CAtomic* CFileLoader::FindRelatedModelInfoCB(CAtomic* atomic, void* clump) {
+    CFrame* frame = atomic->GetFrame();
+    const int index = frame ? CModelInfo::GetModelIndexGivenNameHash(GetFrameHash(frame), 0, 12199) : -1;
+    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) {
+        atomic->m_nUser = 0;
+        static_cast<CClump*>(clump)->RemoveAtomic(atomic);
+        mi->SetAtomic(atomic);
+        atomic->m_nUser = static_cast<uint32_t>(index);
+    }
+    return atomic;
+}
+
+CAtomic* CFileLoader::SetRelatedModelInfoCB(CAtomic* atomic, void* clump) {
+    CBaseModelInfo* mi = gpRelatedModelInfo;
+    atomic->m_nUser = 0;
+    static_cast<CClump*>(clump)->RemoveAtomic(atomic);
+    // The atomic leaves its own frame, which goes with it; the entity gives
+    // its instances their frames.
+    if (CFrame* frame = atomic->GetFrame()) {
+        atomic->SetFrame(nullptr);
+        delete frame;
+    }
+    mi->SetAtomic(atomic);
+    const int index = CModelInfo::GetModelIndexGivenNameHash(mi->m_nameHash, 0, 12199);
+    atomic->m_nUser = static_cast<uint32_t>(index);
+    return atomic;
+}
+
 void CFileLoader::LoadAtomicFile(const char* name) {
     BufferedStream* stream = BufferedStream::OpenForRead(name, 0x20000);
     if (stream == nullptr) {
         std::fprintf(stderr, "%s: %s; model file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
         return;
     }
-    // The interim clump carries one atomic, named by its frame.
-    if (CClump* clump = ReadClump(stream, name, nullptr)) {
-        int index = CModelInfo::GetModelIndexGivenNameHash(HashUCstring(clump->GetFrame()->GetName()), 0, 12199);
-        if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) ++mi->m_atomicsSet;
-        CClump_Destroy(clump);
+    if (CClump* clump = DffReadClump(stream, name)) {
+        // Atomics whose frame names a model go to it; the rest go with the clump.
+        clump->ForAllAtomics(FindRelatedModelInfoCB, clump);
+        CClump::Destroy(clump);
     }
     stream->Close();
 }
@@ -183,36 +225,81 @@ void CFileLoader::LoadClumpFile(const char* name) {
         std::fprintf(stderr, "%s: %s; model file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
         return;
     }
+    // Images back to back until the file ends; a corrupt one is skipped.
     for (;;) {
         bool atEnd = false;
-        CClump* clump = ReadClump(stream, name, &atEnd);
+        CClump* clump = DffReadClump(stream, name, &atEnd);
         if (atEnd) break;
-        if (clump != nullptr) HandClumpOver(clump);
+        if (clump != nullptr) HandClumpOver(clump, name);
     }
     stream->Close();
 }
 
 CClump* CFileLoader::LoadAtomicFile2Return(const char* name) {
     BufferedStream* stream = BufferedStream::OpenForRead(name, 0x20000);
-    if (stream == nullptr) return nullptr;
-    CClump* clump = ReadClump(stream, name, nullptr);
+    if (stream == nullptr) {
+        std::fprintf(stderr, "%s: %s; model file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
+        return nullptr;
+    }
+    CClump* clump = DffReadClump(stream, name);
     stream->Close();
     return clump;
 }
 
 bool CFileLoader::LoadClumpFile(BufferedStream* stream, unsigned int modelIndex) {
-    CClump* clump = ReadClump(stream, "streamed model", nullptr);
+    CClump* clump = DffReadClump(stream, "streamed model");
     if (clump == nullptr) return false;
-    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(static_cast<int>(modelIndex))) ++mi->m_clumpsSet;
-    CClump_Destroy(clump);
+    CBaseModelInfo* mi = ModelInfoOf(modelIndex);
+    if (mi == nullptr) {
+        std::fprintf(stderr, "streamed model: no model description %u; its clump is dropped\n", modelIndex);
+        CClump::Destroy(clump);
+        return false;
+    }
+    mi->SetClump(clump, true);
+    mi->SetPipeline();
     return true;
 }
 
 bool CFileLoader::LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex) {
-    CClump* clump = ReadClump(stream, "streamed model", nullptr);
+    CClump* clump = DffReadClump(stream, "streamed model");
     if (clump == nullptr) return false;
-    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(static_cast<int>(modelIndex))) ++mi->m_atomicsSet;
-    CClump_Destroy(clump);
+    gpRelatedModelInfo = ModelInfoOf(modelIndex);
+    if (gpRelatedModelInfo == nullptr) {
+        std::fprintf(stderr, "streamed model: no model description %u; its atomics are dropped\n", modelIndex);
+    } else {
+        clump->ForAllAtomics(SetRelatedModelInfoCB, clump);
+    }
+    gpRelatedModelInfo = nullptr;
+    CClump::Destroy(clump);
+    return true;
+}
+
+bool CFileLoader::StartLoadClumpFile(BufferedStream* stream, unsigned int modelIndex) {
+    CClump* clump = nullptr;
+    CClump* pending = CClumpQexStreamRead1(stream, &clump);
+    if (pending == nullptr && clump != nullptr) {
+        // Complete in one step: the model takes it at once.
+        if (CBaseModelInfo* mi = ModelInfoOf(modelIndex)) {
+            mi->SetClump(clump, true);
+            mi->SetPipeline();
+        } else {
+            std::fprintf(stderr, "streamed model: no model description %u; its clump is dropped\n", modelIndex);
+            CClump::Destroy(clump);
+        }
+    }
+    return pending != nullptr;
+}
+
+bool CFileLoader::FinishLoadClumpFile(BufferedStream* stream, unsigned int modelIndex) {
+    CClump* clump = CClumpQexStreamRead2(stream);
+    if (clump == nullptr) return false;
+    CBaseModelInfo* mi = ModelInfoOf(modelIndex);
+    if (mi == nullptr) {
+        CClump::Destroy(clump);
+        return false;
+    }
+    mi->SetClump(clump, true);
+    mi->SetPipeline();
     return true;
 }
 

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 class BufferedStream;
+class CAtomic;
 class CBaseModelInfo;
-struct CClump;
+class CClump;
 class CTexDictionary;
 class CTexture;
 
@@ -27,6 +28,15 @@ public:
     static CClump* LoadAtomicFile2Return(const char* name);
     static bool LoadClumpFile(BufferedStream* stream, unsigned int modelIndex);
     static bool LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex);
+    // A streamed clump read in two steps: Start answers true when the
+    // second step (Finish) is still to come; a clump complete after the
+    // first goes to its model at once. Finish answers whether a clump came.
+    static bool StartLoadClumpFile(BufferedStream* stream, unsigned int modelIndex);
+    static bool FinishLoadClumpFile(BufferedStream* stream, unsigned int modelIndex);
+    // Per atomic of a streamed atomic file: to gpRelatedModelInfo, frameless.
+    static CAtomic* SetRelatedModelInfoCB(CAtomic* atomic, void* clump);
+    // Per atomic of a MODELFILE: to the model its frame names, if any.
+    static CAtomic* FindRelatedModelInfoCB(CAtomic* atomic, void* clump);
     // Reads a ".DIR"/".IMG" pair of model-information members.
     static void LoadIDEimage(const char* name);
     static const char* GetFilename(const char* path);
@@ -42,4 +52,5 @@ public:
 bool IsModelUnique(int index);
 void SetModelInfoFlags(CBaseModelInfo* model, unsigned int flags);
 
-extern bool g_bCloneGeometry;
+// The model that SetRelatedModelInfoCB hands atomics to.
+extern CBaseModelInfo* gpRelatedModelInfo;

@@ -274,9 +274,8 @@ TEST_F(TextureTest, PaletteImageKeepsItsSizeAndCopiesWithItsPalette) {
 TEST_F(TextureTest, RelinkedImagesAreFreedWithTheirDictionary) {
     // Two dictionaries living in their own image blocks, textures inside.
     auto makeLoaded = [](const char* name) {
-        uint8_t* block = new uint8_t[sizeof(CTexDictionary) + sizeof(CTexture) + 16];
-        CTexDictionary* dict = CTexDictionary::CreateInImage(block);
-        CTexture* tex = new (block + sizeof(CTexDictionary) + 8) CTexture;
+        CTexDictionary* dict = CTexDictionary::CreateForImage(new uint8_t[64], nullptr, 1);
+        CTexture* tex = &dict->m_pImageTextures[0];
         tex->SetName(name);
         dict->AddTexture(tex);
         return dict;

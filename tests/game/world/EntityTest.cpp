@@ -13,7 +13,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Pools.h"
-#include "game/streaming/ClumpList.h"
+#include "engine/render/scenegraph/Clump.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/ColModel.h"

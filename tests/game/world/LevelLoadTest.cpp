@@ -13,6 +13,8 @@
 #include "writers/formats/ByteWriter.h"
 #include "writers/formats/ChunkWriter.h"
 #include "writers/formats/ModelInfoWriter.h"
+#include "writers/formats/ModelWriter.h"
+#include "writers/formats/TexDictWriter.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "game/visuals/Clouds.h"
@@ -20,19 +22,26 @@
 #include "game/streaming/Streaming.h"
 #include "engine/render/TexDictLoad.h"
 #include "game/world/FileLoader.h"
+#include "base/BufferedStream.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/Geometry.h"
+#include "engine/render/scenegraph/TexDictionary.h"
 #include "game/world/ModelIndices.h"
 
 namespace {
 
 constexpr int32_t kNoUv[3] = {0, 0, 0};
 
+// A model image of one clump: a root frame of that name carrying one atomic.
 std::vector<uint8_t> ClumpChunk(const std::string& frameName) {
-    formats::ChunkBuilder b;
-    b.AddPointer(36);
-    std::vector<uint8_t> name(frameName.begin(), frameName.end());
-    name.push_back(0);
-    b.AddBytes(name);
-    return b.Build(0x434C4D50u, 1);
+    formats::ModelClump clump;
+    clump.frames = {{frameName, -1}};
+    clump.geometries.resize(1);
+    clump.geometries[0].materials = {{"wall", {255, 255, 255, 255}}};
+    clump.atomics = {{0, 0}};
+    return formats::WriteModel({clump});
 }
 
 // The lines a call writes to stderr.
@@ -316,6 +325,55 @@ TEST_F(Level, HierFileHandsEveryClumpToItsModel) {
     EXPECT_EQ(CModelInfo::GetModelInfo(101)->m_clumpsSet, 1);
     CFileLoader::LoadAtomicFile("Models/one.dff");
     EXPECT_EQ(CModelInfo::GetModelInfo(101)->m_atomicsSet, 1);
+    // The models keep what they were handed: the clump, and the atomic
+    // labelled with its model index.
+    CBaseModelInfo* hero = CModelInfo::GetModelInfo(101);
+    ASSERT_NE(hero->m_pClump, nullptr);
+    EXPECT_STREQ(hero->m_pClump->GetFrame()->GetName(), "Hero");
+    ASSERT_NE(hero->m_pAtomic, nullptr);
+    EXPECT_EQ(hero->m_pAtomic->m_nUser, 101u);
+    EXPECT_EQ(hero->m_pAtomic->GetClump(), nullptr);
+    ASSERT_NE(hero->m_pAtomic->GetGeometry(), nullptr);
+    EXPECT_STREQ(hero->m_pAtomic->GetGeometry()->GetMaterial(0)->GetTextureName(), "wall");
+    // An instance is a clone sharing the loaded geometry.
+    NrBase* instance = hero->CreateInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->m_type, NRTYPE_CLUMP);
+    CClump::Destroy(static_cast<CClump*>(instance));
+}
+
+TEST_F(Level, StreamedModelsReachTheirDescriptions) {
+    std::vector<formats::CachedFile> files = Image("img");
+    CacheDisc disc(files);
+    CFileLoader::LoadIDEimage("img");
+    const std::vector<uint8_t> tree = ClumpChunk("SomeOtherName");
+    auto stream = [&](const std::vector<uint8_t>& bytes) {
+        return BufferedStream::OpenFromMemory(bytes.data(), int32_t(bytes.size()));
+    };
+    BufferedStream* s = stream(tree);
+    EXPECT_TRUE(CFileLoader::LoadClumpFile(s, 102));
+    s->Close();
+    EXPECT_NE(CModelInfo::GetModelInfo(102)->m_pClump, nullptr) << "streamed clumps go by index, not name";
+    s = stream(tree);
+    EXPECT_TRUE(CFileLoader::LoadAtomicFile(s, 101));
+    s->Close();
+    CAtomic* atomic = CModelInfo::GetModelInfo(101)->m_pAtomic;
+    ASSERT_NE(atomic, nullptr);
+    EXPECT_EQ(atomic->GetFrame(), nullptr) << "a streamed atomic leaves its frame";
+    EXPECT_EQ(atomic->m_nUser, 101u) << "labelled by its model's own name";
+    s = stream(tree);
+    EXPECT_FALSE(CFileLoader::StartLoadClumpFile(s, 101)) << "complete after the first step";
+    EXPECT_FALSE(CFileLoader::FinishLoadClumpFile(s, 101));
+    s->Close();
+    EXPECT_NE(CModelInfo::GetModelInfo(101)->m_pClump, nullptr);
+    std::vector<uint8_t> bad = tree;
+    bad[48] = 9;  // the clump record is of another kind
+    s = stream(bad);
+    EXPECT_FALSE(CFileLoader::LoadClumpFile(s, 102)) << "a rejected model is reported to the streaming system";
+    s->Close();
+    s = stream(tree);
+    EXPECT_FALSE(CFileLoader::LoadClumpFile(s, 12345)) << "no description: the clone is dropped";
+    s->Close();
 }
 
 TEST_F(Level, GetFilename) {
@@ -417,5 +475,30 @@ TEST(LevelTextures, MoveTexturesEmptiesTheLoadedDictionaryIntoTheLevelOne) {
     level->RemoveTexture(&a);
     level->RemoveTexture(&b);
     CTexDictionary::Destroy(loaded);
+    CTexDictionary::Destroy(level);
+}
+
+// A dictionary file's textures live in its image block, which goes when the
+// loaded dictionary is destroyed after the move: the level dictionary keeps
+// copies that own their pictures.
+TEST(LevelTextures, TexdictionTexturesOutliveTheirFile) {
+    formats::TplPicture pic;
+    pic.width = pic.height = 4;
+    pic.rgba.assign(16, 0x336699FFu);
+    CacheDisc disc({{"Txd/yard.txd", formats::WriteTexDictionary({{"gravel", formats::WriteTplImage(pic)},
+                                                                  {"no_picture", {}}})},
+                    {"Config/tex.dat", Bytes("TEXDICTION Txd/yard.txd\nEXIT\n")}});
+    CTexDictionary* level = CTexDictionary::Create();
+    CTexDictionary::m_current = level;
+    ASSERT_TRUE(CFileLoader::LoadLevel("Config/tex.dat"));
+    EXPECT_EQ(CTexDictionary::m_current, level);
+    ASSERT_EQ(level->GetNumTextures(), 2);
+    CTexture* gravel = level->FindNamedTexture("GRAVEL");
+    ASSERT_NE(gravel, nullptr);
+    EXPECT_EQ(gravel->GetOwnership(), CTexture::PixelDataOwnership::Copied);
+    EXPECT_EQ(gravel->GetWidth(), 4u);
+    EXPECT_EQ(gravel->GetPixelData()[0], 0x00) << "the copy's header is readable after its file went";
+    EXPECT_NE(level->FindNamedTexture("no_picture"), nullptr);
+    CTexDictionary::m_current = nullptr;
     CTexDictionary::Destroy(level);
 }

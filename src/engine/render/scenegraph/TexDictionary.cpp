@@ -3,6 +3,8 @@
 #include <new>
 #include <strings.h>
 
+#include "base/RelocatableChunk.h"
+
 CTexDictionary* CTexDictionary::m_current = nullptr;
 
 CTexDictionary::CTexDictionary() {
@@ -21,11 +23,20 @@ CTexDictionary* CTexDictionary::Create() {
     return dict;
 }
 
-CTexDictionary* CTexDictionary::CreateInImage(uint8_t* image) {
+CTexDictionary* CTexDictionary::CreateForImage(uint8_t* image, IChunkAllocator* allocator, uint16_t textureCount) {
     if (!image) return nullptr;
-    CTexDictionary* dict = new (image) CTexDictionary;
+    CTexDictionary* dict = new (std::nothrow) CTexDictionary;
+    if (!dict) return nullptr;
+    if (textureCount > 0) {
+        dict->m_pImageTextures = new (std::nothrow) CTexture[textureCount];
+        if (!dict->m_pImageTextures) {
+            delete dict;
+            return nullptr;
+        }
+    }
     dict->m_kind = KindLoaded;
     dict->m_pImage = image;
+    dict->m_pImageAllocator = allocator;
     return dict;
 }
 
@@ -119,9 +130,12 @@ int CTexDictionary::Destroy(CTexDictionary* dict) {
             l = next;
         }
         uint8_t* image = dict->m_pImage;
-        dict->~CTexDictionary();
+        IChunkAllocator* allocator = dict->m_pImageAllocator;
+        // Textures of this image that another list holds leave it first.
+        delete[] dict->m_pImageTextures;
+        delete dict;
         if (linked) Destroy(linked);
-        delete[] image;
+        ChunkFree(image, allocator);
         return 1;
     }
     if (dict->m_kind == KindHeap) {

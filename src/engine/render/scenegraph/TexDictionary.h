@@ -6,6 +6,8 @@
 #include "engine/render/scenegraph/NrBase.h"
 #include "engine/render/scenegraph/Texture.h"
 
+class IChunkAllocator;
+
 class CTexDictionary {
 public:
     enum Kind : uint8_t { KindLoaded = 1, KindHeap = 2 };
@@ -16,9 +18,12 @@ public:
     uint16_t m_numTextures = 0;
     CTextureLink m_textures;  // circular list head
 
-    // A dictionary loaded in place keeps the block it was read into (it
-    // lives at the block's start) and, once relinked, the appended one's.
+    // A loaded dictionary keeps the block its image was read into (its
+    // textures' pixel data lie in it), the host textures made from the
+    // image's texture records, and, once relinked, the appended dictionary.
     uint8_t* m_pImage = nullptr;
+    IChunkAllocator* m_pImageAllocator = nullptr;  // null: the block is new[]
+    CTexture* m_pImageTextures = nullptr;          // new[] array
     CTexDictionary* m_pLinkedDict = nullptr;
 
     static CTexDictionary* m_current;
@@ -29,9 +34,13 @@ public:
 
     // A heap dictionary (kind 2), empty. Null when out of memory.
     static CTexDictionary* Create();
-    // A dictionary living at the start of image (new[] block), kind 1; the
-    // dictionary frees the block when destroyed.
-    static CTexDictionary* CreateInImage(uint8_t* image);
+    // A loaded dictionary (kind 1) for an image block: the host dictionary
+    // and its textureCount textures (not yet in its list) are separate
+    // objects, so the stored record in the block stays as read. The
+    // dictionary frees the block (through allocator when given, else
+    // delete[]) when destroyed. Null when out of memory; the block then
+    // stays the caller's.
+    static CTexDictionary* CreateForImage(uint8_t* image, IChunkAllocator* allocator, uint16_t textureCount);
     // Frees the dictionary: 1 done, 0 for null or an unknown kind.
     static int Destroy(CTexDictionary* dict);
     static CTexDictionary* SetCurrent(CTexDictionary* dict) { return m_current = dict; }

@@ -74,6 +74,13 @@ bool CTexture::SetPixelData(uint8_t* data, uint16_t ownership) {
     return true;
 }
 
+void CTexture::SetImagePixelData(uint8_t* data, uint32_t size) {
+    FreePixelData();
+    m_uOwnership = 0;
+    m_pPixelData = data;
+    m_uPixelDataSize = data ? size : 0;
+}
+
 void CTexture::Bind() { m_uLastUseTime = CTimer::GetCurrentTimeInMilleseconds(); }
 
 int CTexture::Destroy() {

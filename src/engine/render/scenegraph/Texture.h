@@ -60,6 +60,9 @@ public:
     // new[] block; the data held before is freed when it was owned. Answers
     // false when a copy could not be allocated (the texture then has none).
     bool SetPixelData(uint8_t* data, uint16_t ownership);
+    // Points the texture at its image inside a loaded dictionary's block
+    // (size bytes): ownership 0, the block goes with the dictionary.
+    void SetImagePixelData(uint8_t* data, uint32_t size);
     // Marks the texture used now.
     void Bind();
     // Frees owned pixel data under the graphics lock. Answers 1.

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/BufferedStream.h"
+#include "base/ByteReader.h"
+#include "base/Hash.h"
+#include "engine/render/DffLoad.h"
+#include "engine/render/TexDictLoad.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/Geometry.h"
+#include "engine/render/scenegraph/TexDictionary.h"
+#include "support/CacheDisc.h"
+#include "support/RenderTestSupport.h"
+#include "writers/formats/ModelWriter.h"
+#include "writers/formats/TexDictWriter.h"
+
+namespace {
+
+using formats::ModelClump;
+
+// A shed: the root frame, a door and a roof below it (stored in that
+// order), three atomics on the root, the door and the roof; the roof and
+// the walls share one geometry.
+ModelClump Shed() {
+    ModelClump m;
+    m.frames = {{"yard_shed", -1}, {"shed_door_ok", 0}, {"shed_roof", 0}};
+    m.frames[1].local[12] = 2.0f;  // door 2 units along x
+    m.frames[2].id = 7;
+    formats::ModelGeometry walls;
+    walls.materials = {{"Brick_Red", {200, 40, 20, 255}}, {"no_such_texture", {255, 255, 255, 128}}};
+    walls.sphere = {0, 0, 1, 3};
+    formats::ModelGeometry door;
+    door.materials = {{"", {90, 60, 30, 255}}};
+    m.geometries = {walls, door};
+    m.atomics = {{0, 0, 0x3, 11}, {1, 1, 0x3, 12}, {2, 0, 0x1, 13}};
+    return m;
+}
+
+uint32_t GetU32(const std::vector<uint8_t>& b, uint32_t at) { return ByteReader::BE32(b.data() + at); }
+void PutU32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) {
+    b[at] = uint8_t(v >> 24);
+    b[at + 1] = uint8_t(v >> 16);
+    b[at + 2] = uint8_t(v >> 8);
+    b[at + 3] = uint8_t(v);
+}
+
+struct StreamRead {
+    explicit StreamRead(std::vector<uint8_t> data)
+        : bytes(std::move(data)), stream(BufferedStream::OpenFromMemory(bytes.data(), int32_t(bytes.size()))) {}
+    ~StreamRead() { stream->Close(); }
+    CClump* Next(bool* atEnd = nullptr) { return DffReadClump(stream, "shed.dff", atEnd); }
+    std::vector<uint8_t> bytes;
+    BufferedStream* stream;
+};
+
+std::vector<CAtomic*> Atomics(CClump* clump) {
+    std::vector<CAtomic*> out;
+    clump->ForAllAtomics(
+        [](CAtomic* a, void* d) -> CAtomic* {
+            static_cast<std::vector<CAtomic*>*>(d)->push_back(a);
+            return a;
+        },
+        &out);
+    return out;
+}
+
+class ModelFileTest : public rendertest::RenderWorldTest {
+protected:
+    void TearDown() override {
+        CTexDictionary::SetCurrent(nullptr);
+        if (m_dict) CTexDictionary::Destroy(m_dict);
+    }
+    void MakeDictionaryCurrent() {
+        formats::TplPicture brick;
+        brick.width = brick.height = 4;
+        brick.rgba.assign(16, 0xC02010FFu);
+        std::vector<uint8_t> image =
+            formats::WriteTexDictionary({{"brick_red", formats::WriteTplImage(brick)}});
+        BufferedStream* s = BufferedStream::OpenFromMemory(image.data(), int32_t(image.size()));
+        m_dict = TexDictLoadUsingStream(s);
+        s->Close();
+        ASSERT_NE(m_dict, nullptr);
+        CTexDictionary::SetCurrent(m_dict);
+    }
+    CTexDictionary* m_dict = nullptr;
+};
+
+TEST_F(ModelFileTest, FirstCloneOwnsTheModelTheImageDescribed) {
+    MakeDictionaryCurrent();
+    StreamRead read(formats::WriteModel({Shed()}));
+    CClump* clump = read.Next();
+    ASSERT_NE(clump, nullptr);
+    EXPECT_NE(clump->m_flags & CClump::PRIVATE_FRESH_CLONE, 0) << "made by a fresh model's first clone";
+    CFrame* root = clump->GetFrame();
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->GetName(), "yard_shed");
+    EXPECT_EQ(GetFrameHash(root), HashUCstring("yard_shed"));
+    // The clone's child list is the stored one reversed.
+    ASSERT_NE(root->GetFirstChild(), nullptr);
+    EXPECT_STREQ(root->GetFirstChild()->GetName(), "shed_roof");
+    CFrame* door = root->GetFirstChild()->GetNextSibling();
+    ASSERT_NE(door, nullptr);
+    EXPECT_STREQ(door->GetName(), "shed_door_ok");
+    EXPECT_EQ(GetFrameFlags(door), FRAMEFLAG_OK);
+    EXPECT_FLOAT_EQ(door->GetLTM().pos.x, 2.0f);
+    EXPECT_EQ(root->GetFirstChild()->m_nId, 7);
+
+    std::vector<CAtomic*> atomics = Atomics(clump);
+    ASSERT_EQ(atomics.size(), 3u);
+    EXPECT_EQ(atomics[0]->m_nUser, 11u);
+    EXPECT_EQ(atomics[2]->GetFlags(), 0x1u);
+    EXPECT_STREQ(atomics[1]->GetFrame()->GetName(), "shed_door_ok");
+    EXPECT_EQ(door->GetFirstAtomic(), atomics[1]) << "listed by the frame of its name in the new tree";
+    // Fresh clones own their geometry: the shared one is copied per atomic.
+    CGeometry* walls = atomics[0]->GetGeometry();
+    ASSERT_NE(walls, nullptr);
+    EXPECT_NE(walls, atomics[2]->GetGeometry());
+    EXPECT_EQ(walls->m_nRefCount, 1);
+    ASSERT_EQ(walls->GetNumMaterials(), 2u);
+    // Names resolve in the current dictionary (letter case aside); a
+    // missing one stays for the next fix-up.
+    EXPECT_EQ(walls->GetMaterial(0)->GetTexture(), m_dict->FindNamedTexture("brick_red"));
+    EXPECT_STREQ(walls->GetMaterial(1)->GetTextureName(), "no_such_texture");
+    EXPECT_EQ(walls->GetMaterial(1)->m_colour.alpha, 128);
+    EXPECT_EQ(atomics[1]->GetGeometry()->GetMaterial(0)->m_colour.green, 60);
+    EXPECT_EQ(CClump::Destroy(clump), 1);
+}
+
+TEST_F(ModelFileTest, WithoutADictionaryTheNamesStay) {
+    StreamRead read(formats::WriteModel({Shed()}));
+    CClump* clump = read.Next();
+    ASSERT_NE(clump, nullptr);
+    CGeometry* walls = Atomics(clump)[0]->GetGeometry();
+    EXPECT_EQ(walls->GetMaterial(0)->GetTexture(), nullptr);
+    EXPECT_STREQ(walls->GetMaterial(0)->GetTextureName(), "Brick_Red");
+    CClump::Destroy(clump);
+}
+
+TEST_F(ModelFileTest, ImagesBackToBackAndEmptyLists) {
+    ModelClump second = Shed();
+    second.frames[0].name = "garden_bench";
+    std::vector<uint8_t> file = formats::WriteModel({Shed()});
+    for (const auto& more : {formats::WriteModel({}), formats::WriteModel({second, Shed()})}) {
+        file.insert(file.end(), more.begin(), more.end());
+    }
+    StreamRead read(file);
+    bool atEnd = true;
+    CClump* a = read.Next(&atEnd);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(atEnd);
+    CClump* none = read.Next(&atEnd);
+    EXPECT_EQ(none, nullptr) << "an empty list yields no clump";
+    EXPECT_FALSE(atEnd);
+    CClump* b = read.Next(&atEnd);
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(b->GetFrame()->GetName(), "garden_bench") << "the first clump of the list";
+    EXPECT_EQ(read.Next(&atEnd), nullptr);
+    EXPECT_TRUE(atEnd);
+    CClump::Destroy(a);
+    CClump::Destroy(b);
+
+    CacheDisc disc({{"Models/shed.dff", formats::WriteModel({Shed()})}});
+    CClump* loaded = DffLoadSingleClump("Models/shed.dff");
+    ASSERT_NE(loaded, nullptr);
+    CClump::Destroy(loaded);
+    EXPECT_EQ(DffLoadSingleClump("Models/missing.dff"), nullptr);
+    CClump* out = nullptr;
+    const std::vector<uint8_t> one = formats::WriteModel({Shed()});
+    BufferedStream* s = BufferedStream::OpenFromMemory(one.data(), int32_t(one.size()));
+    EXPECT_EQ(CClumpQexStreamRead1(s, &out), nullptr) << "no second step is needed";
+    ASSERT_NE(out, nullptr);
+    CClump::Destroy(out);
+    EXPECT_EQ(CClumpQexStreamRead2(s), nullptr);
+    s->Close();
+}
+
+TEST_F(ModelFileTest, CorruptImagesAreRejectedWhole) {
+    formats::ModelLayout at;
+    ModelClump shed = Shed();
+    shed.geometries[1].palette = std::vector<uint8_t>(64, 0xAB);
+    const std::vector<uint8_t> good = formats::WriteModel({shed}, &at);
+    const uint32_t total = GetU32(good, 8);
+    using Damage = void (*)(std::vector<uint8_t>&, const formats::ModelLayout&, uint32_t total);
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"cut short", [](std::vector<uint8_t>& b, const formats::ModelLayout&, uint32_t) { b.erase(b.end() - 8, b.end()); }},
+        {"clump of another kind", [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) { b[l.clump] = 4; }},
+        {"frame of another kind", [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) { b[l.frames[2]] = 2; }},
+        {"frame tree looping",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) { PutU32(b, l.frames[1] + 24, l.frames[0]); }},
+        {"root frame with a sibling",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) { PutU32(b, l.clump + 4, l.frames[1]); }},
+        {"atomic on a frame outside the tree",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) { PutU32(b, l.atomics[0] + 12, l.clump); }},
+        {"atomic list looping",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) { PutU32(b, l.atomics[1] + 4, l.atomics[0]); }},
+        {"atomic back link wrong",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) { PutU32(b, l.atomics[1] + 8, l.atomics[1]); }},
+        {"record running off the end",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t total) { PutU32(b, l.atomics[0] + 16, total - 12); }},
+        {"material count past the image",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) { PutU32(b, l.geometries[0] + 8, 0x40000000u); }},
+        {"palette block past the image",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) { PutU32(b, l.nativeAt[1] + 76, 0x7FFFFFF0u); }},
+        {"pointer outside the chunk",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t total) { PutU32(b, l.clump + 4, total + 400); }},
+        {"pointer word not in the pointer table",
+         [](std::vector<uint8_t>& b, const formats::ModelLayout& l, uint32_t) {
+             const uint32_t table = GetU32(b, 16), count = GetU32(b, 20);
+             for (uint32_t i = 0; i < count; ++i) {
+                 if (GetU32(b, table + 4 * i) == l.atomics[0] + 16) PutU32(b, table + 4 * i, l.atomics[0] + 24);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bad = good;
+        c.damage(bad, at, total);
+        StreamRead read(bad);
+        CClump* clump = read.Next();
+        EXPECT_EQ(clump, nullptr) << c.what;
+        if (clump) CClump::Destroy(clump);
+    }
+    // Names run to their bound, not past it.
+    std::vector<uint8_t> longNames = good;
+    std::memset(longNames.data() + at.frames[0] + 172, 'q', 24);
+    StreamRead read(longNames);
+    CClump* clump = read.Next();
+    ASSERT_NE(clump, nullptr);
+    EXPECT_EQ(std::strlen(clump->GetFrame()->GetName()), 23u);
+    CClump::Destroy(clump);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "writers/formats/SampleModels.h"
+
+#include <array>
+#include <string>
+
+#include "writers/DiscBuilder.h"
+#include "writers/formats/CharacterWriter.h"
+#include "writers/formats/TexDictWriter.h"
+
+namespace formats {
+
+namespace {
+
+struct Vertex {
+    float x, y, u, v;
+};
+
+// One display object of f32 positions and coordinates; each group of
+// vertices (a quad or a triangle) is drawn with its own material.
+struct Part {
+    uint32_t material;
+    uint8_t primitive;  // 0x80 quads, 0x90 triangles
+    std::vector<Vertex> vertices;
+};
+
+ModelGeometry RigidGeometry(const std::string& name, const std::vector<Part>& parts,
+                            const std::vector<ModelMaterial>& materials) {
+    ChrLayout layout;
+    layout.actorId = 1;
+    layout.paletteName = name + ".geo";  // used in place: the palette block follows
+    ChrBone bone;
+    bone.displayObject = 0;
+    bone.control[7] = bone.control[8] = 0.0f;
+    layout.bones.push_back(bone);
+
+    ChrDisplayObject object;
+    object.name = name;
+    object.position.quantise = 0x40;  // f32
+    object.position.comps = 3;
+    ChrArray uv;
+    uv.quantise = 0x40;
+    uv.comps = 2;
+    uint16_t index = 0;
+    ChrDisplayState desc;
+    desc.type = 3;
+    desc.setting = (3u << 2) | (3u << 10);  // 16-bit indices: position, coordinate 0
+    object.states.push_back(desc);
+    for (const Part& part : parts) {
+        std::vector<uint8_t> verts;
+        for (const Vertex& v : part.vertices) {
+            AppendF32(object.position.data, v.x);
+            AppendF32(object.position.data, v.y);
+            AppendF32(object.position.data, 0.0f);
+            AppendF32(uv.data, v.u);
+            AppendF32(uv.data, v.v);
+            AppendU16(verts, index);
+            AppendU16(verts, index);
+            ++index;
+        }
+        ChrDisplayState draw;
+        draw.type = 1;
+        draw.setting = part.material;
+        AppendDraw(draw.list, part.primitive, uint16_t(part.vertices.size()), verts);
+        object.states.push_back(draw);
+    }
+    object.position.count = index;
+    uv.count = index;
+    object.texCoords.push_back(uv);
+    ChrPalette palette;
+    palette.objects.push_back(object);
+
+    ModelGeometry g;
+    g.materials = materials;
+    g.layout = WriteActorLayout(layout);
+    g.palette = WriteGeoPalette(palette);
+    return g;
+}
+
+std::vector<uint8_t> Tpl(uint32_t colour, uint32_t stripe) {
+    TplPicture pic;
+    pic.width = pic.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) pic.rgba.push_back(y == 0 || y == 4 ? stripe : colour);
+    pic.minFilter = pic.magFilter = 0;  // nearest: the pictures test plain colours
+    return WriteTplImage(pic);
+}
+
+}  // namespace
+
+ModelClump SampleShed() {
+    ModelClump m;
+    m.frames = {{"yard_shed", -1}};
+    const std::vector<Part> parts = {
+        {0, 0x80, {{-1.0f, 0.0f, 0, 1}, {1.0f, 0.0f, 1, 1}, {1.0f, 1.2f, 1, 0}, {-1.0f, 1.2f, 0, 0}}},
+        {1, 0x80, {{-1.2f, 1.2f, 0, 1}, {1.2f, 1.2f, 1, 1}, {1.2f, 1.6f, 1, 0}, {-1.2f, 1.6f, 0, 0}}},
+    };
+    m.geometries.push_back(RigidGeometry("yard_shed", parts, {{"shed_planks"}, {"shed_roof"}}));
+    m.geometries[0].sphere = {0.0f, 0.8f, 0.0f, 1.5f};
+    m.atomics = {{0, 0}};
+    m.atomics[0].sphere = m.geometries[0].sphere;
+    return m;
+}
+
+ModelClump SampleCone() {
+    ModelClump m;
+    m.frames = {{"trafficcone", -1}};
+    const std::vector<Part> parts = {{0, 0x90, {{-0.5f, 0.0f, 0, 1}, {0.5f, 0.0f, 1, 1}, {0.0f, 1.5f, 0.5f, 0}}}};
+    m.geometries.push_back(RigidGeometry("trafficcone", parts, {{"cone_stripes"}}));
+    m.geometries[0].sphere = {0.0f, 0.75f, 0.0f, 0.8f};
+    m.atomics = {{0, 0}};
+    m.atomics[0].sphere = m.geometries[0].sphere;
+    return m;
+}
+
+std::vector<uint8_t> SampleShedDictionary() {
+    return WriteTexDictionary({{"shed_planks", Tpl(kShedPlanks, kShedPlanks)}, {"shed_roof", Tpl(kShedRoof, kShedRoof)}});
+}
+
+std::vector<uint8_t> SamplePropsDictionary() {
+    return WriteTexDictionary({{"cone_stripes", Tpl(kConeOrange, kConeStripe)}});
+}
+
+}  // namespace formats
+
+namespace tools {
+
+bool GenerateSampleModels(DiscBuild& build) {
+    bool ok = build.WriteFile(formats::kSampleShedModel, formats::WriteModel({formats::SampleShed()}));
+    ok = build.WriteFile(formats::kSampleShedTxd, formats::SampleShedDictionary()) && ok;
+    ok = build.WriteFile(formats::kSampleConeModel, formats::WriteModel({formats::SampleCone()})) && ok;
+    ok = build.WriteFile(formats::kSamplePropsTxd, formats::SamplePropsDictionary()) && ok;
+    return ok;
+}
+
+}  // namespace tools

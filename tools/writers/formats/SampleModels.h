@@ -1,0 +1,36 @@
+#pragma once
+// The sample disc's rigid models and their texture dictionaries: a yard
+// shed (a textured front wall under a roof) and a traffic cone prop. Each
+// model's geometry is one display object drawn by a one-bone actor.
+#include <cstdint>
+#include <vector>
+
+#include "writers/formats/ModelWriter.h"
+
+namespace formats {
+
+constexpr const char* kSampleShedModel = "Models/yard_shed.dff";
+constexpr const char* kSampleShedTxd = "Txd/yard_shed.txd";
+constexpr const char* kSampleConeModel = "Models/trafficcone.dff";
+constexpr const char* kSamplePropsTxd = "Txd/props.txd";
+
+// The shed: its wall spans x in [-1, 1], y in [0, 1.2] (z = 0) with the
+// texture "shed_planks"; its roof x in [-1.2, 1.2], y in [1.2, 1.6] with
+// "shed_roof".
+ModelClump SampleShed();
+// The cone: a triangle with its base x in [-0.5, 0.5] at y = 0 and its tip
+// at (0, 1.5), textured "cone_stripes".
+ModelClump SampleCone();
+// Texture colours of the samples (0xRRGGBBAA), for picture checks.
+constexpr uint32_t kShedPlanks = 0x8C5A2EFFu, kShedRoof = 0x3C4650FFu, kConeOrange = 0xF07818FFu,
+                   kConeStripe = 0xF0F0F0FFu;
+std::vector<uint8_t> SampleShedDictionary();
+std::vector<uint8_t> SamplePropsDictionary();
+
+}  // namespace formats
+
+namespace tools {
+class DiscBuild;
+// The disc builder's generator of the sample models and dictionaries.
+bool GenerateSampleModels(DiscBuild& build);
+}  // namespace tools

@@ -1,0 +1,39 @@
+#pragma once
+// Texture-dictionary images (".TXD") and the TPL pictures inside them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace formats {
+
+// One RGBA8 picture, rows top to bottom of 0xRRGGBBAA words.
+struct TplPicture {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    std::vector<uint32_t> rgba;
+    // Levels below the top one (each half the size, point-sampled), stored
+    // as the image's LOD range 0..maxLod.
+    uint8_t maxLod = 0;
+    uint32_t wrapS = 0, wrapT = 0;          // GX_CLAMP
+    uint32_t minFilter = 1, magFilter = 1;  // GX_LINEAR
+};
+
+// A TPL image of a colour picture and, when given, an alpha-mask picture:
+// header, table, image headers, texels on 32-byte boundaries. Big-endian.
+std::vector<uint8_t> WriteTplImage(const TplPicture& colour, const TplPicture* mask = nullptr);
+
+struct TexDictEntry {
+    std::string name;          // at most 31 characters are stored
+    std::vector<uint8_t> tpl;  // empty: a texture without pixel data
+};
+
+// A dictionary image (relocatable chunk, tag TDCT): the 16-byte dictionary
+// record, the 140-byte texture records in list order, then their TPL
+// images, each on a 32-byte boundary of the chunk.
+std::vector<uint8_t> WriteTexDictionary(const std::vector<TexDictEntry>& textures, uint8_t linkedFlag = 0);
+
+// Chunk offsets of the records, for tests that damage an image.
+constexpr uint32_t kTexDictRecordAt = 32;
+constexpr uint32_t TexDictTextureAt(uint32_t i) { return 48 + 140 * i; }
+
+}  // namespace formats
