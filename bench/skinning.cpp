@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/Matrix.h"
@@ -43,9 +44,9 @@ struct Character {
     SKHeader skin;
     ACTActor actor;
     CMaterialList materials;
-    std::vector<Mtx> bones;
+    std::unique_ptr<Mtx[]> bones;
 
-    bool Build() {
+    bool Build(float bendDegrees) {
         desc = formats::BuildSampleCharacter(kRows, kColumns, kBones, 2.0f, 6.0f, "bench.geo");
         layoutBytes = formats::WriteActorLayout(desc.layout);
         paletteBytes = formats::WriteGeoPalette(desc.palette);
@@ -56,11 +57,11 @@ struct Character {
             !InitActorWithLayout(actor, layout, &palette, &skin, "bench") || !materials.SetNumMaterials(1))
             return false;
         // A bent chain: the root placed in view, each joint turned a little.
-        const float length = 6.0f / kBones, a = 3.0f * 0.017453292f;
+        const float length = 6.0f / kBones, a = bendDegrees * 0.017453292f;
         Mtx turn = {{std::cos(a), -std::sin(a), 0, 0}, {std::sin(a), std::cos(a), 0, 0}, {0, 0, 1, 0}};
         Mtx up = {{1, 0, 0, 0}, {0, 1, 0, length}, {0, 0, 1, 0}};
         Mtx m = {{0.08f, 0, 0, 0.1f}, {0, 0.08f, 0, -0.3f}, {0, 0, 0.08f, 0}};
-        bones.resize(kBones);
+        bones.reset(new Mtx[kBones]);
         for (uint16_t b = 0; b < kBones; ++b) {
             if (b > 0) qvlmtx::Concat(m, up, m);
             qvlmtx::Concat(m, turn, m);
@@ -72,8 +73,16 @@ struct Character {
 
 Character* g_character = nullptr;
 
-bool SetUp() {
-    if (g_character) return true;
+void ReleaseCharacter() {
+    ACTKmrReleaseContents(g_character->actor);
+    delete g_character;
+    g_character = nullptr;
+}
+
+bool SetUp(float bendDegrees) {
+    if (g_character) {
+        ReleaseCharacter();
+    }
     InitMemoryMgr();
     platform::ConsoleSettings settings;
     settings.progressive = true;
@@ -92,12 +101,16 @@ bool SetUp() {
     QvlSetProjectionMatrix(p, QVLPROJ_ORTHOGRAPHIC);
     QvlSetViewMatrix(CMatrix());
     g_character = new Character;
-    return g_character->Build();
+    return g_character->Build(bendDegrees);
 }
+
+const Mtx kIdentity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
 
 void DrawSkinned() {
     Character& c = *g_character;
-    ACTKmrRender(c.actor, *QvlGetViewMatrix(), 1, c.bones.data(), c.bones.data(), &c.materials);
+    // The skinned vertices are placed by their bones alone.
+    DOSetWorldMatrix(*c.actor.skinObject, kIdentity);
+    ACTKmrRender(c.actor, *QvlGetViewMatrix(), 1, c.bones.get(), c.bones.get(), &c.materials);
 }
 
 void DrawRigid() {
@@ -111,7 +124,7 @@ std::vector<uint8_t> g_skinOut;
 
 void SkinOnly() {
     Character& c = *g_character;
-    ACTKmrBuildMatricesChr(c.actor, c.bones.data());
+    ACTKmrBuildMatricesChr(c.actor, c.bones.get());
     KmrSKNIt(c.actor.boneTable, c.actor.numBones, *c.actor.skinData, g_skinOut.data(), uint32_t(g_skinOut.size()));
     benchmark::DoNotOptimize(g_skinOut.data());
 }
@@ -124,9 +137,11 @@ double Time(F f) {
 }
 
 // Each iteration times one rigid draw, one skinned draw and one skinning
-// pass alone, so the three see the same load on the shared machine.
+// pass alone, so the three see the same load on the shared machine. The
+// argument bends every joint by that many degrees: at 0 the skinned mesh
+// covers exactly the rigid one's pixels.
 void BM_SkinnedVersusRigid(benchmark::State& state) {
-    if (!SetUp()) {
+    if (!SetUp(float(state.range(0)))) {
         state.SkipWithError("the character did not build");
         return;
     }
@@ -135,8 +150,8 @@ void BM_SkinnedVersusRigid(benchmark::State& state) {
     DrawSkinned();
     std::vector<double> rigid, skinned, skinning;
     for (auto _ : state) {
-        rigid.push_back(Time(DrawRigid));
         skinned.push_back(Time(DrawSkinned));
+        rigid.push_back(Time(DrawRigid));
         skinning.push_back(Time(SkinOnly));
     }
     const double r = Median(rigid), s = Median(skinned), k = Median(skinning);
@@ -151,4 +166,4 @@ void BM_SkinnedVersusRigid(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SkinnedVersusRigid)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinnedVersusRigid)->Arg(0)->Arg(3)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -397,3 +397,23 @@ TEST_F(CharacterDrawState, DayAndNightColourPairsFollowTheTimeOfDay) {
     SetRenderHooks(saved);
     DORelease(object);
 }
+
+TEST_F(CharacterDrawState, CorruptIndicesReadZerosNotBeyondTheArrays) {
+    ChrPalette p = QuadPalette(1);
+    ChrDisplayObject& d = p.objects[0];
+    // 16-bit position indices, one far past the four entries, and colour
+    // indices though the object has no colour array.
+    d.states[0].setting = (3u << 2) | (2u << 6);
+    d.states[1].list.clear();
+    AppendDraw(d.states[1].list, 0x80, 4, {0, 0, 0, 0, 1, 9, 0xFF, 0xFF, 0xFF, 0, 2, 1});
+    std::vector<uint8_t> bytes = WriteGeoPalette(p);
+    bytes.shrink_to_fit();
+    GEOPalette palette;
+    ASSERT_TRUE(LoadGeoPaletteFixup(palette, bytes.data(), uint32_t(bytes.size()), "test"));
+    DODisplayObj* object = DOGet(palette, 0);
+    ASSERT_NE(object, nullptr);
+    CMaterialList materials;
+    ASSERT_TRUE(materials.SetNumMaterials(1));
+    DOVARender(*object, kIdentity, 0, &materials, nullptr, 0);  // the sanitizer sees any read outside
+    DORelease(object);
+}

@@ -53,11 +53,27 @@ const NormalTable& Normals() {
 GXCompType ComponentType(uint8_t quantise) { return static_cast<GXCompType>(quantise >> 4); }
 uint8_t FracBits(uint8_t quantise) { return quantise & 0x0F; }
 
+// What an attribute reads when the object gives it no data: zeros, within
+// a known size (a size of 0 would leave reads unbounded).
+alignas(32) const uint8_t kNoData[32] = {};
+
 void SetArray(GXAttr attr, const void* base, uint32_t stride, uint32_t bytes) {
+    if (!base || bytes == 0) {
+        base = kNoData;
+        bytes = sizeof kNoData;
+    }
     GXSetArray(attr, base, static_cast<uint8_t>(stride));
     // Bounds every indexed read: a corrupt index reads zeros, not memory
     // beyond the array.
     GXSetArraySize(attr, bytes);
+}
+
+// Every array a display list may index starts out empty, so that nothing
+// left from an earlier draw (perhaps freed since) is read.
+void ClearArrays() {
+    static const GXAttr kAttrs[] = {GX_VA_POS,  GX_VA_NRM,  GX_VA_CLR0, GX_VA_CLR1, GX_VA_TEX0, GX_VA_TEX1,
+                                    GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5, GX_VA_TEX6, GX_VA_TEX7};
+    for (GXAttr a : kAttrs) SetArray(a, nullptr, 0, 0);
 }
 
 void LoadViewWorld(const Mtx view, const Mtx world, bool normals) {
@@ -154,6 +170,7 @@ void DOVARender(const DODisplayObj& object, const Mtx view, uint8_t lighting, co
     if (object.visible == 0) return;
     const DOLayout& d = object.layout;
     const bool normals = d.hasNormal && lighting != 0;
+    ClearArrays();
     if (!g_doState.skinForward) LoadViewWorld(view, object.world, normals);
 
     const uint32_t posStride = d.position.Stride();

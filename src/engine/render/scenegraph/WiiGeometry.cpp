@@ -50,6 +50,7 @@ CWiiGeometry& CWiiGeometry::operator=(const CWiiGeometry& src) {
     m_uWord = src.m_uWord;
     std::memcpy(m_afFloats3, src.m_afFloats3, sizeof m_afFloats3);
     m_fExtra = src.m_fExtra;
+    std::memcpy(m_szName, src.m_szName, sizeof m_szName);
     m_uLayoutSize = src.m_uLayoutSize;
     m_uPaletteSize = src.m_uPaletteSize;
     m_uSkinSize = src.m_uSkinSize;
@@ -68,7 +69,7 @@ CWiiGeometry& CWiiGeometry::operator=(const CWiiGeometry& src) {
         at = Align32(at);
         if (at > end || *sizes[i] > size_t(end - at)) {
             std::fprintf(stderr, "%s: no room for its %u-byte data block; copy left without it\n",
-                         m_pName ? m_pName : "native geometry", unsigned(*sizes[i]));
+                         m_szName, unsigned(*sizes[i]));
             *sizes[i] = 0;
             continue;
         }
@@ -80,7 +81,7 @@ CWiiGeometry& CWiiGeometry::operator=(const CWiiGeometry& src) {
 }
 
 bool CWiiGeometry::FixUp() {
-    const char* what = m_pName ? m_pName : "native geometry";
+    const char* what = m_szName;
     m_pActor = nullptr;
     m_bHasPalette = m_bHasSkin = false;
     if (!ActorLayoutFixup(m_layout, m_pLayout, m_uLayoutSize, what)) return false;
@@ -101,8 +102,12 @@ bool CWiiGeometry::InitActor() {
     Destroy();
     if (!FixUp()) return false;
     m_pActor = ACTKmrCreate(m_layout, m_bHasPalette ? &m_palette : nullptr, m_bHasSkin ? &m_skin : nullptr,
-                            m_pName ? m_pName : "native geometry");
+                            m_szName);
     return m_pActor != nullptr;
+}
+
+void CWiiGeometry::SetName(const char* name) {
+    std::snprintf(m_szName, sizeof m_szName, "%s", name ? name : "native geometry");
 }
 
 uint32_t CWiiGeometry::GetCloneSize() const {
@@ -113,7 +118,7 @@ NativeGeometry* CWiiGeometry::ConstructEmpty(void* where) const {
     // The target's data is 32-byte aligned and GetCloneSize bytes long.
     CWiiGeometry* copy = new (where) CWiiGeometry;
     copy->SetRoom(GetCloneSize() - copy->GetSize());
-    copy->m_pName = m_pName;
+    std::memcpy(copy->m_szName, m_szName, sizeof m_szName);
     return copy;
 }
 
@@ -143,7 +148,7 @@ void CWiiGeometry::Render(CMaterialList& materials, int count, CMatrix* bones, C
 void CWiiGeometry::Render(const CMaterialList& materials, int count, const CMatrix* bones,
                           const CMatrix* boneInvTransposes) {
     if (count > kMaxMatrices || count < 0) {
-        std::fprintf(stderr, "%s: %d bone matrices refused (at most %d)\n", m_pName ? m_pName : "native geometry",
+        std::fprintf(stderr, "%s: %d bone matrices refused (at most %d)\n", m_szName,
                      count, kMaxMatrices);
         return;
     }

@@ -56,8 +56,9 @@ public:
     // Points at blocks held elsewhere (a model image); nothing is copied.
     void SetBlocks(const uint8_t* layout, uint32_t layoutSize, const uint8_t* palette, uint32_t paletteSize,
                    const uint8_t* skin, uint32_t skinSize);
-    // Names the model in messages (not copied; null: "native geometry").
-    void SetName(const char* name) { m_pName = name; }
+    // Names the model in messages (copied, cut to 31 characters; copies
+    // keep it).
+    void SetName(const char* name);
 
     // Reads the blocks (the layout, and when it names a palette the palette
     // and skin blocks) and drops any actor pointer. False, with a message
@@ -97,7 +98,7 @@ public:
 
 private:
     uint32_t m_uRoom = 0;
-    const char* m_pName = nullptr;
+    char m_szName[32] = "native geometry";
     // The blocks read into host records.
     ACTLayout m_layout;
     GEOPalette m_palette;
