@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "base/Trace.h"
 #include "base/Maths.h"
@@ -63,22 +64,45 @@ void CMatrixLinkList::Init(int count) {
     tail2.m_pPrev = &head2;
     freeHead.m_pNext = &freeTail;
     freeTail.m_pPrev = &freeHead;
-    // A second Init (tests, restarts) keeps the old array: owners may still
-    // point into it; its links simply become free again.
+    // A second Init (tests, restarts) keeps the old array and the grown
+    // blocks: owners may still point into them; their links simply become
+    // free again, the first stock first.
     if (m_pArray == nullptr) {
         m_pArray = new CMatrixLink[static_cast<size_t>(count)];
         m_nCount = count;
     }
-    for (int i = m_nCount - 1; i >= 0; --i) {
-        m_pArray[i].m_pOwner = nullptr;
-        m_pArray[i].SetUnity();
-        freeHead.Insert(&m_pArray[i]);
-    }
+    auto release = [this](CMatrixLink* links, int n) {
+        for (int i = n - 1; i >= 0; --i) {
+            links[i].m_pOwner = nullptr;
+            links[i].SetUnity();
+            freeHead.Insert(&links[i]);
+        }
+    };
+    for (auto it = m_grownBlocks.rbegin(); it != m_grownBlocks.rend(); ++it) release(it->links, it->count);
+    release(m_pArray, m_nCount);
+}
+
+void CMatrixLinkList::Shutdown() {
+    for (const GrownBlock& b : m_grownBlocks) delete[] b.links;
+    m_grownBlocks.clear();
+    m_grownBlocks.shrink_to_fit();
+    m_nGrown = 0;
+    delete[] m_pArray;
+    m_pArray = nullptr;
+    m_nCount = 0;
+    for (CMatrixLink* l : {&head1, &tail1, &head2, &tail2, &freeHead, &freeTail}) l->m_pPrev = l->m_pNext = nullptr;
 }
 
 bool CMatrixLinkList::Grow(int count) {
+    if (count <= 0) return false;
     auto* block = new (std::nothrow) CMatrixLink[static_cast<size_t>(count)];
     if (block == nullptr) return false;
+    try {
+        m_grownBlocks.push_back({block, count});
+    } catch (const std::bad_alloc&) {
+        delete[] block;
+        return false;
+    }
     for (int i = count - 1; i >= 0; --i) freeHead.Insert(&block[i]);
     m_nGrown += count;
     return true;
@@ -107,6 +131,8 @@ void CPlaceable::InitMatrixArray() {
     MARROWFEN_TRACE("CPlaceable::InitMatrixArray");
     gMatrixList.Init(kNumMatrices);
 }
+
+void CPlaceable::ShutdownMatrixArray() { gMatrixList.Shutdown(); }
 
 CPlaceable::~CPlaceable() {
     if (m_matrix != nullptr) RemoveMatrix();

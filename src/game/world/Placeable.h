@@ -2,6 +2,7 @@
 // Placeables: a position and a heading, and, while they tilt or move, a full
 // matrix borrowed from one shared stock.
 #include <cstdint>
+#include <vector>
 
 #include "base/Matrix.h"
 #include "base/Vector.h"
@@ -45,8 +46,17 @@ public:
     // stock grows (from the memory manager, so its figures show it) rather
     // than fail; counted here.
     int m_nGrown = 0;
+    // The grown blocks and their sizes, kept until Shutdown.
+    struct GrownBlock {
+        CMatrixLink* links;
+        int count;
+    };
+    std::vector<GrownBlock> m_grownBlocks;
 
+    // A second Init keeps the array and the grown blocks and frees every link.
     void Init(int count);
+    // Frees the array and every grown block; no owner may hold a link.
+    void Shutdown();
     CMatrixLink* AddToList1();
     CMatrixLink* AddToList2();
     // Adds count fresh links to the free list.
@@ -60,6 +70,7 @@ public:
     static constexpr int kNumMatrices = 750;
     static constexpr int kGrowBy = 64;
     static void InitMatrixArray();
+    static void ShutdownMatrixArray();
 
     CPlaceable() = default;
     CPlaceable(const CPlaceable&) = delete;

@@ -132,6 +132,8 @@ void CEntity::PruneReferences() {
 void HelperRegisterReference(CEntity* e, CEntity** p) { e->RegisterReference(p); }
 void HelperCleanupOldReference(CEntity* e, CEntity** p) { e->CleanUpOldReference(p); }
 
+RefCounter::~RefCounter() { delete m_pPool; }
+
 void RefCounter::Init(int size, const char* name) {
     if (m_pPool != nullptr || size <= 0) return;
     m_pPool = new CPool<RefData, RefData>(size, name, true, false);

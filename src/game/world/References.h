@@ -106,7 +106,7 @@ public:
     RefCounter() = default;
     RefCounter(const RefCounter&) = delete;
     RefCounter& operator=(const RefCounter&) = delete;
-    ~RefCounter() = default;  // the pool lives until exit
+    ~RefCounter();  // frees the pool
 
     void Init(int size, const char* name);
     int Create(const char* name);

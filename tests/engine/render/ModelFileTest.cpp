@@ -133,6 +133,34 @@ TEST_F(ModelFileTest, FirstCloneOwnsTheModelTheImageDescribed) {
     EXPECT_EQ(CClump::Destroy(clump), 1);
 }
 
+TEST_F(ModelFileTest, LoadingAndFreeingAModelAgainAndAgainKeepsNoGeometry) {
+    // The sample shed is drawable; the fixture shed has no display data.
+    const std::pair<const char*, ModelClump> models[] = {{"sample shed", formats::SampleShed()},
+                                                         {"bare shed", Shed()}};
+    for (const auto& [what, model] : models) {
+        SCOPED_TRACE(what);
+        const std::vector<uint8_t> image = formats::WriteModel({model});
+        const int before = CGeometry::GetNumCreated();
+        for (int round = 0; round < 20; ++round) {
+            StreamRead read(image);
+            CClump* clump = read.Next();
+            ASSERT_NE(clump, nullptr);
+            EXPECT_GT(CGeometry::GetNumCreated(), before);
+            // A later clone shares the private geometry; the two let go of
+            // it once each.
+            CClump* instance = clump->Clone();
+            ASSERT_NE(instance, nullptr);
+            EXPECT_EQ(Atomics(instance)[0]->GetGeometry(), Atomics(clump)[0]->GetGeometry());
+            EXPECT_EQ(Atomics(clump)[0]->GetGeometry()->m_nRefCount, 2);
+            const int loaded = CGeometry::GetNumCreated();
+            CClump::Destroy(clump);
+            EXPECT_EQ(CGeometry::GetNumCreated(), loaded);
+            CClump::Destroy(instance);
+            ASSERT_EQ(CGeometry::GetNumCreated(), before) << "round " << round;
+        }
+    }
+}
+
 TEST_F(ModelFileTest, WithoutADictionaryTheNamesStay) {
     StreamRead read(formats::WriteModel({Shed()}));
     CClump* clump = read.Next();

@@ -110,9 +110,9 @@ TEST_F(WiiGeometryTest, CorruptLayoutLeavesTheModelWithoutDisplayData) {
     CGeometry* copy = CloneOf(image);
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->GetNative()->HasDisplayData());
-    // Without display data the geometry is not released by its last atomic.
-    EXPECT_EQ(CGeometry::DestroyDisplayList(copy), 0);
-    CGeometry::Delete(copy);
+    // The private copy is its atomics' alone: the last one frees it even
+    // without display data.
+    EXPECT_EQ(CGeometry::DestroyDisplayList(copy), 1);
 }
 
 TEST_F(WiiGeometryTest, RenderWithoutActorConvertsAndResetsWorldMatrixZero) {

@@ -124,6 +124,12 @@ TEST_F(Entities, StockGrowsWhenEveryBorrowerIsStatic) {
     for (CPlaceable* p : owners) EXPECT_NE(p->GetMatrix(), nullptr);
     delete late;
     for (CPlaceable* p : owners) delete p;
+    // A restart keeps the grown links and hands them out again.
+    CPlaceable::InitMatrixArray();
+    EXPECT_EQ(CMatrixLinkList::Length(gMatrixList.freeHead, gMatrixList.freeTail),
+              CPlaceable::kNumMatrices + gMatrixList.m_nGrown);
+    CPlaceable::ShutdownMatrixArray();
+    EXPECT_EQ(gMatrixList.m_nGrown, 0);
     CPlaceable::InitMatrixArray();
 }
 

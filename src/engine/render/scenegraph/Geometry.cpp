@@ -15,6 +15,8 @@ constexpr size_t kHeaderSize = RoundUp(sizeof(CGeometry));
 constexpr uint32_t kRecentDrawMs = 100;
 }  // namespace
 
+int CGeometry::ms_nCreated = 0;
+
 CSkin* CSkin::Create(int n) {
     if (n < 0) return nullptr;
     CSkin* skin = new (std::nothrow) CSkin;
@@ -41,6 +43,7 @@ CGeometry* CGeometry::Create(int size) {
     g->m_bCreated = true;
     g->m_pData = static_cast<uint8_t*>(mem) + kHeaderSize;
     g->m_nDataSize = static_cast<uint32_t>(size);
+    ++ms_nCreated;
     return g;
 }
 
@@ -51,6 +54,7 @@ void CGeometry::Delete(CGeometry* geometry) {
         return;
     }
     geometry->~CGeometry();
+    --ms_nCreated;
     ::operator delete(static_cast<void*>(geometry), std::align_val_t(kDataAlign));
 }
 
@@ -107,8 +111,12 @@ int CGeometry::DestroyDisplayList(CGeometry* geometry) {
     if (geometry->m_nRefCount-- != 1) return 0;
     geometry->m_materials.Clean();
     NativeGeometry* native = geometry->m_pNative;
-    if (native == nullptr || !native->HasDisplayData()) return 0;
-    native->Destroy();
+    const bool drawable = native != nullptr && native->HasDisplayData();
+    // A geometry made by Create (a fresh model's private copy) belongs to its
+    // atomics alone, drawable or not; any other one without display data
+    // belongs to its model image.
+    if (!drawable && !geometry->m_bCreated) return 0;
+    if (drawable) native->Destroy();
     Delete(geometry);
     return 1;
 }

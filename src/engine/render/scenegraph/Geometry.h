@@ -43,6 +43,8 @@ public:
     // negative or memory is short. Such a geometry goes with Delete.
     static CGeometry* Create(int size);
     static void Delete(CGeometry* geometry);
+    // Geometries made by Create and not yet deleted.
+    static int GetNumCreated() { return ms_nCreated; }
     void* GetData() const { return m_pData; }
     uint32_t GetDataSize() const { return m_nDataSize; }
 
@@ -51,9 +53,9 @@ public:
     // Null when the copy cannot be made.
     CGeometry* Clone();
     // Drops one reference; the last one releases the materials and, when
-    // there is display data, the native data and the geometry itself (then
-    // answers 1; else 0). Geometries without display data belong to their
-    // model image.
+    // there is display data or the geometry was made by Create, the native
+    // data and the geometry itself (then answers 1; else 0). Other geometries
+    // without display data belong to their model image.
     static int DestroyDisplayList(CGeometry* geometry);
 
     void UpdateTimeStamp();
@@ -84,6 +86,8 @@ public:
     uint32_t m_aReserved[2] = {};
 
 private:
+    static int ms_nCreated;
+
     NativeGeometry* m_pNative = nullptr;
     void* m_pData = nullptr;
     uint32_t m_nDataSize = 0;
