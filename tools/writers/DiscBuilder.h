@@ -23,6 +23,13 @@ public:
     // Writes bytes to the disc path (relative to the output root) unless the
     // file already holds exactly them; creates folders on the way.
     bool WriteFile(const std::string& discPath, const std::vector<uint8_t>& bytes);
+    // Writes every file of a list of {path, bytes}; false when any failed.
+    template <class Files>
+    bool WriteFiles(const Files& files) {
+        bool ok = true;
+        for (const auto& f : files) ok = WriteFile(f.path, f.bytes) && ok;
+        return ok;
+    }
     // Creates a folder (and its parents) on the disc.
     bool MakeDir(const std::string& discPath);
     // Copies one file unless the copy is current (same size and time).

@@ -76,13 +76,17 @@ Track* ActionController::GetRunningTrack(int index) {
 
 // Playing
 
+void ActionController::DeferPlay(ActionNode* node) {
+    // At the end of the running update, over every earlier request.
+    m_pPendingNode = nullptr;
+    m_PendingPriority = -1;
+    Sequence(node, 0, true);
+}
+
 void ActionController::Play(ActionNodePlayable* node) {
     if (node == nullptr) return;
     if (m_bUpdating) {
-        // At the end of the running update, over every earlier request.
-        m_pPendingNode = nullptr;
-        m_PendingPriority = -1;
-        Sequence(node, 0, true);
+        DeferPlay(node);
         return;
     }
     // Also when idle, so that every play redraws the context's random values
@@ -101,9 +105,7 @@ void ActionController::Play(ActionNodePlayable* node) {
 void ActionController::Play(ActionNode* node) {
     if (node == nullptr) return;
     if (m_bUpdating) {
-        m_pPendingNode = nullptr;
-        m_PendingPriority = -1;
-        Sequence(node, 0, true);
+        DeferPlay(node);
         return;
     }
     ActionNodePlayable* playable = ResolvePlayable(node, m_pContext);

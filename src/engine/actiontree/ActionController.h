@@ -75,6 +75,8 @@ public:
     ListSL<Track> m_RunningTracks;
 
 private:
+    // A play asked for inside the controller's own update waits for its end.
+    void DeferPlay(ActionNode* node);
     // A walk over one of the lists in progress: it resumes after m_pAfter
     // (null: at the head). Removing a link from a list moves the position
     // of every walk over it that stood on that link, so that a track's

@@ -119,11 +119,8 @@ bool AABBTree::Init(int numTriangles, const CVector& min, const CVector& max, in
     return true;
 }
 
-uint16_t AABBTree::StartQueryWithSphere(AABBTreeQuery& query, const CVector& centre, float radius,
-                                        bool vertical) const {
-    query.m_kind = vertical ? AABBTreeQuery::kVerticalCylinder : AABBTreeQuery::kSphere;
+uint16_t AABBTree::StartQuery(AABBTreeQuery& query) const {
     query.m_pTree = this;
-    query.m_sphere = CColSphere(centre, radius);
     query.m_depth = 0;
     query.m_leafFirst = 0;
     query.m_leafCount = query.m_leafReported = 0;
@@ -137,9 +134,15 @@ uint16_t AABBTree::StartQueryWithSphere(AABBTreeQuery& query, const CVector& cen
     return query.CheckTop();
 }
 
+uint16_t AABBTree::StartQueryWithSphere(AABBTreeQuery& query, const CVector& centre, float radius,
+                                        bool vertical) const {
+    query.m_kind = vertical ? AABBTreeQuery::kVerticalCylinder : AABBTreeQuery::kSphere;
+    query.m_sphere = CColSphere(centre, radius);
+    return StartQuery(query);
+}
+
 uint16_t AABBTree::StartQueryWithLine(AABBTreeQuery& query, const CColLine& line) const {
     query.m_kind = AABBTreeQuery::kLine;
-    query.m_pTree = this;
     query.m_line = line;
     const CVector d = line.m_end - line.m_start;
     const float dir[3] = {d.x, d.y, d.z};
@@ -148,17 +151,7 @@ uint16_t AABBTree::StartQueryWithLine(AABBTreeQuery& query, const CColLine& line
         query.m_invDir[a] = dir[a] != 0.0f ? 1.0f / dir[a] : 1e30f;
     }
     query.m_lineEnd = 1.0f;
-    query.m_depth = 0;
-    query.m_leafFirst = 0;
-    query.m_leafCount = query.m_leafReported = 0;
-    if (m_numNodes == 0) {
-        query.m_kind = AABBTreeQuery::kNone;
-        return kNoTriangle;
-    }
-    const float lo[3] = {m_min.x, m_min.y, m_min.z};
-    const float hi[3] = {m_max.x, m_max.y, m_max.z};
-    query.Expand(0, lo, hi);
-    return query.CheckTop();
+    return StartQuery(query);
 }
 
 inline bool AABBTreeQuery::Accepts(const float lo[3], const float hi[3]) const {

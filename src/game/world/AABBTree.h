@@ -115,6 +115,8 @@ public:
 private:
     friend class AABBTreeQuery;
     void Clear();
+    // The part every query kind shares: reset the walk and enter the root.
+    uint16_t StartQuery(AABBTreeQuery& query) const;
 
     CVector m_min;
     CVector m_max;

@@ -86,8 +86,6 @@ std::vector<CachedFile> BuildSampleCollision() {
 
 namespace tools {
 bool GenerateSampleCollision(DiscBuild& build) {
-    bool ok = true;
-    for (const formats::CachedFile& f : formats::BuildSampleCollision()) ok = build.WriteFile(f.path, f.bytes) && ok;
-    return ok;
+    return build.WriteFiles(formats::BuildSampleCollision());
 }
 }  // namespace tools

@@ -82,8 +82,6 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
 
 namespace tools {
 bool GenerateSampleLevel(DiscBuild& build) {
-    bool ok = true;
-    for (const formats::CachedFile& f : formats::BuildSampleLevel()) ok = build.WriteFile(f.path, f.bytes) && ok;
-    return ok;
+    return build.WriteFiles(formats::BuildSampleLevel());
 }
 }  // namespace tools

@@ -136,8 +136,6 @@ std::vector<CachedFile> BuildSampleSurfaceTables() {
 
 namespace tools {
 bool GenerateSurfaceTables(DiscBuild& build) {
-    bool ok = true;
-    for (const formats::CachedFile& f : formats::BuildSampleSurfaceTables()) ok = build.WriteFile(f.path, f.bytes) && ok;
-    return ok;
+    return build.WriteFiles(formats::BuildSampleSurfaceTables());
 }
 }  // namespace tools
