@@ -200,15 +200,6 @@ float CPhysical::GetPlanarVelocity() const {
     return planar * CTimer::ms_fTimeStep * factor;
 }
 
-void CPhysical::SetOrientation(float x, float y, float z) {
-    if (m_matrix != nullptr) {
-        const CVector pos = m_matrix->pos;
-        m_matrix->SetRotate(CVector(x, y, z));
-        m_matrix->pos = pos;
-    }
-    m_transform.m_heading = z;
-}
-
 void CPhysical::SetDamagedPieceRecord(unsigned short piece, float impulse, CEntity* by, const CVector& normal) {
     if (by == nullptr || !(impulse > m_fDamageImpulse)) return;
     m_nDamagedPiece = piece;
@@ -282,9 +273,9 @@ void CPhysical::ApplyAirResistance() {
 void CPhysical::ApplyGravity() {
     if ((m_nPhysicsFlagsA & kPfaGravity) == 0) return;
     bool probe = (m_nPhysicsFlagsA & kPfaSkipGroundProbe) == 0;
-    if (probe && GetType() == ENTITY_TYPE_VEHICLE) {
-        // interim(game/vehicles): the driver seat is not kept yet, so no
-        // vehicle counts as driven by the player.
+    if (const CVehicle* vehicle = GetEntityAsVehicle(this);
+        vehicle != nullptr && vehicle->m_pDriver != nullptr && vehicle->m_pDriver->IsPlayer()) {
+        probe = false;
     }
     if (probe) {
         // Over a hole in the loaded collision the entity hangs still rather

@@ -91,9 +91,6 @@ public:
     }
     float GetPlanarVelocity() const;
     void ApplyAirResistance();
-    // Rebuilds the rotation of a full matrix from three angles, keeping the
-    // position; the simple transform keeps z as its heading.
-    void SetOrientation(float x, float y, float z);
 
     // The strongest damaging hit of the frame.
     void SetDamagedPieceRecord(unsigned short piece, float impulse, CEntity* by, const CVector& normal);

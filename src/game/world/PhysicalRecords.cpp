@@ -144,7 +144,7 @@ void CPhysical::G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, f
         CPed* aPed = GetEntityAsPed(a);
         CPed* bPed = GetEntityAsPed(b);
         if (aPed != nullptr && aPed->GetTarget() == b) aPed->m_bTouchedTarget = true;
-        else if (bPed != nullptr && bPed->GetTarget() == a) bPed->m_bTouchedTarget = true;
+        if (bPed != nullptr && bPed->GetTarget() == a) bPed->m_bTouchedTarget = true;
         CPhysical* pa = GetEntityAsPhysical(a);
         if (pa != nullptr) {
             for (int i = 0; i < pa->m_nNumCollisionRecords; ++i) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/Timer.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/EntryInfoNode.h"
+#include "game/world/ModelIndices.h"
 #include "game/world/Projectile.h"
 #include "game/world/WorldQueryFixture.h"
 
@@ -388,6 +390,99 @@ TEST_F(Physics, SeventhEntityIsNotRecordedButStillReported) {
     EXPECT_EQ(mover->m_nNumCollisionRecords, 5);
     EXPECT_FALSE(mover->GetHasCollidedWith(crates[2]));
     EXPECT_TRUE(mover->GetHasCollidedWith(crates[5]));
+}
+
+TEST_F(Physics, SpringPushesBackByCompression) {
+    struct Case {
+        float ratio;
+        float speed;  // move speed along z afterwards
+    };
+    // f = -bias * step * (1 - ratio) * 2 * 0.008 * mass * k, over the mass.
+    const Case cases[] = {{0.5f, -0.008f}, {0.0f, -0.016f}, {1.0f, 0.0f}, {1.5f, 0.0f}};
+    CObject* o = Body(kBall, {3, 3, 3});
+    for (const Case& c : cases) {
+        o->m_vecMoveSpeed = CVector(0, 0, 0);
+        CVector dir(0, 0, 1), point(0, 0, 0);
+        EXPECT_TRUE(o->ApplySpringCollision(1.0f, dir, point, c.ratio, 1.0f));
+        EXPECT_NEAR(o->m_vecMoveSpeed.z, c.speed, 1e-7f) << c.ratio;
+    }
+    // The time step counts up to 3 only.
+    CTimer::ms_fTimeStep = 10.0f;
+    o->m_vecMoveSpeed = CVector(0, 0, 0);
+    CVector dir(0, 0, 1), point(0, 0, 0);
+    o->ApplySpringCollision(1.0f, dir, point, 0.5f, 1.0f);
+    EXPECT_NEAR(o->m_vecMoveSpeed.z, -0.024f, 1e-7f);
+}
+
+TEST_F(Physics, PedCombatSpheresKeepTheRealMoveForEachSphere) {
+    // The moving model: two small spheres side by side.
+    CColModel* dart = SphereModel({0, 0, 0}, 0.1f);
+    CColData& d = *dart->m_pColData;
+    d.RemoveCollisionVolumes();
+    d.m_pSpheres = static_cast<CColSphere*>(CColData::AllocArray(2, sizeof(CColSphere)));
+    d.m_pSpheres[0].Set(0.1f, CVector(0, 0, 0), 1, 0);
+    d.m_pSpheres[1].Set(0.1f, CVector(0, 5, 0), 1, 0);
+    d.m_numSpheres = 2;
+    models_.push_back(dart);
+    // The body: sphere 0 in the path, 3 further along it, 2 within reach of
+    // the second sphere only if its move were stretched.
+    CColModel* body = SphereModel({0, 0, 0}, 0.5f);
+    CColData& b = *body->m_pColData;
+    b.RemoveCollisionVolumes();
+    b.m_pSpheres = static_cast<CColSphere*>(CColData::AllocArray(4, sizeof(CColSphere)));
+    b.m_pSpheres[0].Set(0.5f, CVector(2, 0, 0), 26, 1);
+    b.m_pSpheres[1].Set(0.5f, CVector(0, -30, 0), 26, 2);
+    b.m_pSpheres[2].Set(0.5f, CVector(20, 5, 0), 26, 3);
+    b.m_pSpheres[3].Set(0.5f, CVector(10, 0, 0), 26, 4);
+    b.m_numSpheres = 4;
+    models_.push_back(body);
+
+    CObject* mover = Body(kBall, {0, 0, 0});
+    CMatrix from, to, ped;
+    from.SetUnity();
+    to.SetUnity();
+    to.pos = CVector(4, 0, 0);
+    ped.SetUnity();
+    CColPoint out;
+    ASSERT_TRUE(mover->ProcessPedCombatSpheres(from, to, *dart, ped, *body, &out));
+    EXPECT_NEAR(out.m_depth, 0.35f, 1e-4f);
+    EXPECT_EQ(out.m_volumeIndex, 3);
+    EXPECT_EQ(out.m_pieceB, 4);
+    EXPECT_NEAR(out.m_normal.x, -1.0f, 1e-4f);
+}
+
+TEST_F(Physics, TwinMissilesWithin30DegreesPassThrough) {
+    constexpr int kRocket = 9406;
+    AddModel(kRocket, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.3f));
+    const int savedRocket = MI_WEAPON_BROCKET;
+    MI_WEAPON_BROCKET = kRocket;
+    struct Case {
+        float degrees;
+        bool collide;
+    };
+    for (const Case c : {Case{20.0f, false}, Case{40.0f, true}}) {
+        auto* a = Place<CProjectile>(kRocket, {0, 0, 3});
+        auto* b = Place<CProjectile>(kRocket, {1.0f, 0, 3});
+        for (CProjectile* p : {a, b}) {
+            p->SetFlag(EF_PROJECTILE, true);
+            p->m_nPhysicsFlagsA &= static_cast<uint8_t>(~CPhysical::kPfaGravity);
+        }
+        b->SetHeading(c.degrees * 3.14159265f / 180.0f);
+        a->m_vecMoveSpeed = CVector(1.5f, 0, 0);
+        a->ProcessShift(false);
+        if (c.collide) {
+            EXPECT_LT(a->GetPosition().x, 0.5f) << c.degrees;
+            EXPECT_TRUE(b->GetFlag(CPhysical::kEfCollidedThisFrame)) << c.degrees;
+        } else {
+            EXPECT_FLOAT_EQ(a->GetPosition().x, 1.5f) << c.degrees;
+        }
+        for (CEntity* e : {static_cast<CEntity*>(a), static_cast<CEntity*>(b)}) {
+            CWorld::Remove(e);
+            delete e;
+            placed_.erase(std::find(placed_.begin(), placed_.end(), e));
+        }
+    }
+    MI_WEAPON_BROCKET = savedRocket;
 }
 
 }  // namespace
