@@ -392,6 +392,33 @@ TEST_F(Physics, SeventhEntityIsNotRecordedButStillReported) {
     EXPECT_TRUE(mover->GetHasCollidedWith(crates[5]));
 }
 
+TEST_F(Physics, DamageRecordKeepsTheStrongestHitAndLetsGoOfItsAttacker) {
+    CObject* holder = Body(kBall, {3, 3, 3});
+    CObject* first = Body(kBall, {6, 3, 3});
+    CObject* second = Body(kBall, {9, 3, 3});
+    holder->SetDamagedPieceRecord(4, 2.0f, first, CVector(1, 0, 0));
+    holder->SetDamagedPieceRecord(5, 1.0f, second, CVector(0, 1, 0));  // weaker: ignored
+    holder->SetDamagedPieceRecord(6, 9.0f, nullptr, CVector(0, 1, 0));  // nobody: ignored
+    EXPECT_EQ(holder->m_nDamagedPiece, 4);
+    EXPECT_EQ(holder->m_pDamageEntity.Get(), first);
+    // The attacker going away clears the record's pointer.
+    CWorld::Remove(first);
+    placed_.erase(std::find(placed_.begin(), placed_.end(), first));
+    delete first;
+    EXPECT_EQ(holder->m_pDamageEntity.Get(), nullptr);
+    // A flushed record no longer names its attacker, so the attacker may
+    // outlive the holder.
+    holder->SetDamagedPieceRecord(7, 3.0f, second, CVector(0, 0, 1));
+    holder->FlushDamagedPieceRecord();
+    EXPECT_EQ(holder->m_fDamageImpulse, 0.0f);
+    CWorld::Remove(holder);
+    placed_.erase(std::find(placed_.begin(), placed_.end(), holder));
+    delete holder;
+    CWorld::Remove(second);
+    placed_.erase(std::find(placed_.begin(), placed_.end(), second));
+    delete second;
+}
+
 TEST_F(Physics, SpringPushesBackByCompression) {
     struct Case {
         float ratio;
