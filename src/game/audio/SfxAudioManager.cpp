@@ -1,6 +1,7 @@
 #include "game/audio/SfxAudioManager.h"
 
 #include "base/Trace.h"
+#include "base/Vector.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -27,3 +28,11 @@ void cSfxAudioManager::Initialise() {
 
 void cSfxAudioManager::Service() { MARROWFEN_TRACE("cSfxAudioManager::Service"); }
 void cSfxAudioManager::PrepareForRestart() {}
+
+void cSfxAudioManager::PlaySound(const char* sound, const CVector& at) {
+    MARROWFEN_TRACE("cSfxAudioManager::PlaySound", sound, at.x, at.y, at.z);
+}
+
+void cSfxAudioManager::PlayLightBreak(const CVector& at) {
+    MARROWFEN_TRACE("cSfxAudioManager::PlayLightBreak", at.x, at.y, at.z);
+}

@@ -1,6 +1,8 @@
 #pragma once
 // interim(game/audio): the audio manager's pause and the calls the game stages
 // make, ahead of the audio system.
+class CVector;
+
 class cSfxAudioManager {
 public:
     void InitHardware() { m_bHardwareStarted = true; }
@@ -19,6 +21,12 @@ public:
     bool m_bPaused = false;
     // Its sound runs.
     bool m_bSoundRunning = false;
+
+    // interim(game/audio): sound names are not looked up and nothing plays;
+    // playing records the sound's name and place.
+    static const char* ConvertFromString(const char* name) { return name; }
+    static void PlaySound(const char* sound, const CVector& at);
+    static void PlayLightBreak(const CVector& at);
 };
 
 // May be null.

@@ -1,6 +1,7 @@
 #include "game/minigames/MiniGameSystem.h"
 
 #include "base/Trace.h"
+#include "base/Vector.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -9,3 +10,9 @@ void CMiniGameSystem::Update() {
 }
 
 void CMiniGameSystem::Term() {}
+
+void MGDartsPlaySound(const CVector& at) { MARROWFEN_TRACE("MGDartsPlaySound", at.x, at.y, at.z); }
+
+void MGDartsAddShadow(const CVector& at, const CVector& normal) {
+    MARROWFEN_TRACE("MGDartsAddShadow", at.x, at.y, at.z, normal.z);
+}

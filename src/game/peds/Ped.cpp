@@ -1,5 +1,8 @@
 #include "game/peds/Ped.h"
 
+#include <cmath>
+
+#include "base/Maths.h"
 #include "base/Trace.h"
 #include "game/peds/PlayerPed.h"
 #include "game/world/ModelIndices.h"
@@ -32,6 +35,14 @@ float CPed::AdjustCollisionLineUpwardAsSphere(float normalZ) {
 
 void CPed::CollideWithPedAndPush(CEntity*, CColModel*, CMatrix&, CVector& move, float reach) {
     MARROWFEN_TRACE("CPed::CollideWithPedAndPush", move.x, move.y, move.z, reach);
+}
+
+int CPed::GetLocalDirection(const CVector2D& offset) const {
+    float a = std::atan2(-offset.x, offset.y) - GetHeading() + CMaths::PI / 4.0f;
+    a = std::fmod(a, CMaths::TWO_PI);
+    if (a < 0.0f) a += CMaths::TWO_PI;
+    if (!(a >= 0.0f && a < CMaths::TWO_PI)) a = 0.0f;
+    return static_cast<int>(a / CMaths::HALF_PI) & 3;
 }
 
 bool CPed::IsDog() const {

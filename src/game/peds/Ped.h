@@ -79,6 +79,22 @@ public:
     // One of the three dog models.
     bool IsDog() const;
 
+    // interim(game/peds): the collision switches of the physical step, the
+    // ped type, the target and the direction classes of hits. No contact is
+    // switched off, the type is a settable field and the target is settable.
+    static inline bool gFullBodyCollisionCheck = false;
+    bool SwitchOffCollisionBetweenPeds(CEntity*) const { return false; }
+    bool SwitchOffCollisionBetweenRiderAndVehicle(CEntity*) const { return false; }
+    bool SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity*) const { return false; }
+    int32_t m_nPedType = 0;
+    bool IsPlayer() const { return m_nPedType == 13 || m_nPedType == 14; }
+    CEntity* m_pInterimTarget = nullptr;
+    CEntity* GetTarget() const { return m_pInterimTarget; }
+    bool m_bTouchedTarget = false;
+    // The quarter (0 ahead, 1 left, 2 behind, 3 right) of a horizontal
+    // offset in the ped's frame.
+    int GetLocalDirection(const CVector2D& offset) const;
+
     // interim(game/peds): the ped class set-up, action tree and reset do
     // nothing yet.
     static void Initialise();

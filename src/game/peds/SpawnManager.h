@@ -7,3 +7,13 @@ public:
     static void ReInitialise();
     static void Update();
 };
+
+class CEntity;
+
+// interim(game/peds): a spawner is only told when an entity it made is
+// destroyed; it keeps no state yet.
+class CSpawner {
+public:
+    virtual ~CSpawner() = default;
+    virtual void OnSpawnedDeath(CEntity*) {}
+};

@@ -6,4 +6,7 @@ public:
     static void Initialise();
     static void Shutdown();
     static void UpdateUnpausedTimers();
+    // interim(game/script): the statistics table is not kept; adding only
+    // records itself.
+    static void AddToInt(int stat, int amount);
 };

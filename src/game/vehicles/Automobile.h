@@ -11,4 +11,7 @@ class CAutomobile : public CVehicle {
 public:
 
     uint8_t m_interimCAutomobile[0x400] = {};
+
+    // interim(game/vehicles): blowing up only records itself.
+    void BlowUpCar();
 };

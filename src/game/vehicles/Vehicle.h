@@ -8,6 +8,7 @@
 // interim(game/vehicles): the vehicle's fields and handling; only what the pool
 // set needs exists yet.
 class CColPoint;
+class CPed;
 
 class CVehicle : public CPhysical {
 public:
@@ -20,4 +21,13 @@ public:
 
     // interim(game/vehicles): vehicle damage only records itself.
     void InflictDamage(CEntity* by, int weapon, float damage, CVector at, CColPoint* point, bool b);
+
+    // interim(game/vehicles): what the physical step reads of a vehicle: a
+    // settable driver (seat 0), class and collision damage points; the
+    // egged statistic only records itself.
+    CPed* m_pDriver = nullptr;
+    int32_t m_nVehicleClass = 0;
+    float m_fInterimCollisionDamagePoints = 0.0f;
+    float GetCollisionDamagePoints() const { return m_fInterimCollisionDamagePoints; }
+    static void UpdateEggedStat();
 };

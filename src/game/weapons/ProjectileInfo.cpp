@@ -1,6 +1,7 @@
 #include "game/weapons/ProjectileInfo.h"
 
 #include "base/Trace.h"
+#include "game/world/Entity.h"
 
 CProjectileInfo CProjectileInfo::ms_aProjectileInfo[CProjectileInfo::kNumProjectiles];
 
@@ -16,4 +17,13 @@ int CProjectileInfo::InterimFindIndex(const CEntity* entity) {
         if (ms_aProjectileInfo[i].m_pInterimProjectile == entity) return i;
     }
     return -1;
+}
+
+void CProjectileInfo::CollideProjectile(CEntity*, CEntity*, CColPoint*, bool hard) {
+    MARROWFEN_TRACE("CProjectileInfo::CollideProjectile", static_cast<int>(hard));
+}
+
+CPed* CProjectileInfo::GetPedWhoFiredIt(int index) {
+    const CProjectileInfo* info = GetProjectileInfo(index);
+    return info != nullptr ? GetEntityAsPed(info->m_pOwner) : nullptr;
 }

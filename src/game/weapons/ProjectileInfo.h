@@ -4,7 +4,9 @@
 // and nothing adds, moves or removes projectiles.
 #include <cstdint>
 
+class CColPoint;
 class CEntity;
+class CPed;
 
 // What a projectile's weapon data says about its shadow on the ground.
 struct CProjectileWeaponData {
@@ -19,6 +21,10 @@ public:
     int32_t m_weaponType = -1;  // the weapon's model index
     CEntity* m_pOwner = nullptr;
     CProjectileWeaponData m_weaponData;
+    // interim(game/weapons): the launch time (ms) and damage of the record;
+    // the tuning record's hit-reaction values are not kept yet.
+    uint32_t m_nLaunchTime = 0;
+    float m_fDamage = 0.0f;
     // interim(game/weapons): the projectile object will carry its record's
     // index; until then each record names the object it drives.
     CEntity* m_pInterimProjectile = nullptr;
@@ -28,6 +34,12 @@ public:
     // interim(game/weapons): the index of the record driving entity, -1 when
     // none does.
     static int InterimFindIndex(const CEntity* entity);
+
+    // interim(game/weapons): a projectile's reaction to a contact only
+    // records itself.
+    static void CollideProjectile(CEntity* projectile, CEntity* other, CColPoint* point, bool hard);
+    // The owner of the record at index when it is a ped, else null.
+    static CPed* GetPedWhoFiredIt(int index);
 
     static CProjectileInfo ms_aProjectileInfo[kNumProjectiles];
 };

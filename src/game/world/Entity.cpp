@@ -212,9 +212,12 @@ bool CEntity::GetIsTouchingMoving(const CVector& p, float r) const {
     CMatrix m;
     GetTransform(&m);
     const CVector centre = Multiply4x3(m, col != nullptr ? col->m_boundingSphere.m_center : CVector());
-    // interim(game/world): the physical move speed comes with CPhysical; a
-    // physical entity (flag 53) is taken as standing still.
-    const float reach = r + GetBoundRadius();
+    float reach = r + GetBoundRadius();
+    if (GetFlag(EF_PHYSICAL)) {
+        if (const CPhysical* p = GetEntityAsPhysical(const_cast<CEntity*>(this))) {
+            reach += std::fabs(p->m_vecMoveSpeed.x) + std::fabs(p->m_vecMoveSpeed.y) + std::fabs(p->m_vecMoveSpeed.z);
+        }
+    }
     return (centre - p).MagnitudeSqr() < reach * reach;
 }
 

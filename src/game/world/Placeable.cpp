@@ -193,6 +193,15 @@ void CPlaceable::MatrixReorthogonalize() {
     if (m_matrix != nullptr) m_matrix->Reorthogonalize();
 }
 
+void CPlaceable::SetOrientation(float x, float y, float z) {
+    if (m_matrix != nullptr) {
+        const CVector pos = m_matrix->pos;
+        m_matrix->SetRotate(CVector(x, y, z));
+        m_matrix->pos = pos;
+    }
+    m_transform.m_heading = z;
+}
+
 void CPlaceable::TransformIntoWorldSpace(CVector& out, const CVector& local) const {
     if (m_matrix != nullptr) out = Multiply4x3(*m_matrix, local);
     else SimpleTransformPoint(out, m_transform, local);

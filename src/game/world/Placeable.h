@@ -90,6 +90,9 @@ public:
     void GetTransform(CMatrix* out) const;
     void SetMatrix(const CMatrix& m, bool forceMatrix);
     void MatrixReorthogonalize();
+    // Rebuilds the rotation of a full matrix from three angles, keeping the
+    // position; the simple transform keeps z as its heading.
+    void SetOrientation(float x, float y, float z);
     void TransformIntoWorldSpace(CVector& out, const CVector& local) const;
     CVector TransformIntoWorldSpace(const CVector& local) const;
     bool IsWithinArea(float x1, float y1, float x2, float y2) const;

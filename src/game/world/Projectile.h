@@ -13,4 +13,8 @@ public:
     static void operator delete(void* p) { CPools::ms_pProjectilePool->Delete(static_cast<CProjectile*>(p)); }
 
     uint8_t m_interimCProjectile[0x40] = {};
+    // interim(game/world): the flight fields the collision report reads.
+    uint8_t m_nBounceCount = 0;
+    bool m_bScoredHit = false;
+    float m_fHitForce = 0.0f;
 };
