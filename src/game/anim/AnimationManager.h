@@ -26,6 +26,10 @@ struct AM_Model {
 
 struct AM_RenObj {
     AM_Model* m_pModel = nullptr;
+    // interim(game/anim): the option bits (0x04 linked to an entity's
+    // motion, 0x10 and 0x20 set for cutscene objects); nothing reads them
+    // yet.
+    uint32_t m_nOptions = 0;
 };
 
 class RV_AnimationManager {

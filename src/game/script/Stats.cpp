@@ -13,3 +13,5 @@ void CStats::Shutdown() {}
 void CStats::UpdateUnpausedTimers() {
     MARROWFEN_TRACE("CStats::UpdateUnpausedTimers");
 }
+
+void CStats::AddToInt(int stat, int amount) { MARROWFEN_TRACE("CStats::AddToInt", stat, amount); }

@@ -6,4 +6,6 @@ public:
     static void Initialise();
     static void Shutdown();
     static void UpdateUnpausedTimers();
+    // interim(game/script): no statistics are kept; the call names itself.
+    static void AddToInt(int stat, int amount);
 };

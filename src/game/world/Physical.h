@@ -4,6 +4,7 @@
 // non-static physical entity is kept in the world's moving list.
 #include "base/Vector.h"
 #include "game/world/Entity.h"
+#include "game/world/EntryInfoNode.h"
 
 class CPtrNode;
 
@@ -35,6 +36,15 @@ public:
     float m_fTurnMass = 0.0f;
     CVector m_vecCentreOfMass;
     CPtrNode* m_pMovingListNode = nullptr;
+    // interim(game/world): the fields objects use, named as the physical
+    // entity names them: the time of the last collision or accepted hit
+    // (ms), the frames a static entity has rested, the two physics flag
+    // bytes (A 0x40 gravity).
+    uint32_t m_nLastCollisionTime = 0;
+    uint8_t m_nStaticFrames = 0;
+    uint8_t m_nPhysicsFlagsA = 0;
+    uint8_t m_nPhysicsFlagsB = 0;
+    CEntryInfoList m_entryInfoList;
 };
 
 // The physical part of an entity of a physical class (vehicles, peds,
