@@ -187,7 +187,10 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
     const bool byPlayer = IsPlayer(attacker);
     const bool mayDamage = !(byPlayer && data->IsPlayerWeaponOnly()) || CWeapon::HeldWeaponDamagesProps(attacker);
     if (mayDamage && m_nHitPoints < kInvulnerableHitPoints) {
-        m_nHitPoints = static_cast<int16_t>(std::trunc(static_cast<float>(m_nHitPoints) - damage));
+        // Held in 16 bits: a blow far beyond them leaves the lowest value,
+        // where a plain conversion would be undefined.
+        const float left = std::trunc(static_cast<float>(m_nHitPoints) - damage);
+        m_nHitPoints = left <= -32768.0f ? static_cast<int16_t>(-32768) : static_cast<int16_t>(left);
     }
     const CVector position = GetPosition();
     if (m_nHitPoints > 0) {

@@ -125,6 +125,7 @@ TEST_F(Objects, DamageBreaksAtZeroOrBelowAndNeverBreaksTheInvulnerable) {
         {kBench, 100.0f, true, true, 0.0f},  // exactly 0 left
         {kBench, 99.5f, true, true, 0.0f},   // 0.5 left, truncated to 0
         {kBench, 250.0f, true, true, 0.0f},
+        {kBench, 1e9f, true, true, 0.0f},  // far beyond 16 bits
         {kBench, 0.0f, false, false, 100.0f},
         {kBench, -5.0f, false, false, 100.0f},
         {kStatue, 1e6f, false, false, 30000.0f},
