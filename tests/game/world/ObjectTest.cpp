@@ -11,7 +11,11 @@
 #include "game/peds/Ped.h"
 #include "game/script/PlayerInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "engine/render/scenegraph/Frame.h"
+#include "game/world/BikeAttachment.h"
+#include "game/world/CutsceneObject.h"
 #include "game/world/Dummy.h"
+#include "game/world/PtrNode.h"
 #include "game/world/Object.h"
 #include "game/world/ObjectData.h"
 #include "game/world/World.h"
@@ -269,6 +273,66 @@ TEST_F(Objects, ObjectAndDummyHandOverModelAreaAndPlacementId) {
     EXPECT_EQ(back->m_nPlacementId, 1234u);
     EXPECT_EQ(back->m_nAreaCode, 9);
     delete back;
+}
+
+}  // namespace
+
+namespace {
+
+// How often the entity is on the object list of the sector at (x, y).
+int OnObjectList(CEntity* e, float x, float y) {
+    const uint32_t key = CPtrNode::KeyOf(e);
+    CSector* s = CWorld::GetSector(static_cast<int>(x / CWorld::kSectorSize + 18),
+                                   static_cast<int>(y / CWorld::kSectorSize + 18));
+    int count = 0;
+    for (CPtrNode* n = s->m_lists[1].GetFirst(); n != nullptr; n = n->GetNextPtr()) {
+        if (n->GetKey() == key) ++count;
+    }
+    return count;
+}
+
+TEST_F(Objects, CutsceneObjectsFollowTheirFrameOrAreRefiledEachFrame) {
+    auto* actor = new CCutsceneObject();
+    EXPECT_EQ(actor->m_nObjectKind, OBJECT_KIND_CUTSCENE);
+    EXPECT_FALSE(actor->CanBeDeleted());
+    EXPECT_FALSE(actor->GetFlag(EF_USES_COLLISION));
+    EXPECT_EQ(actor->GetStatus(), 2);
+    EXPECT_EQ(actor->m_pAnimInstance, &actor->m_animObject);
+    actor->SetPosition(CVector(10, 10, 0));
+    CWorld::Add(actor);
+    ASSERT_EQ(OnObjectList(actor, 10, 10), 1);
+    // Without a frame it leaves the world and enters it again: once listed.
+    actor->ProcessControl();
+    EXPECT_EQ(OnObjectList(actor, 10, 10), 1);
+
+    CFrame frame;
+    frame.GetLocal().pos = CVector(210, 10, 0);
+    frame.UpdateElements();
+    actor->m_pAttachedFrame = &frame;
+    actor->ProcessControl();
+    EXPECT_EQ(actor->GetPosition().x, 210.0f);
+    EXPECT_EQ(OnObjectList(actor, 10, 10), 1);  // never re-filed while it follows
+    EXPECT_EQ(OnObjectList(actor, 210, 10), 0);
+    actor->SetPosition(CVector(10, 10, 0));
+    CWorld::Remove(actor);
+    delete actor;
+}
+
+TEST_F(Objects, BikeAttachmentsDetachFromTheBikeBeforeTheyGo) {
+    auto* basket = new CBikeAttachment();
+    EXPECT_EQ(basket->m_pAnimInstance, &basket->m_animObject);
+    basket->Initialise(-1);
+    EXPECT_EQ(basket->m_nModelIndex, -1);
+    AM_RenObj bike;
+    AM_Attachment handle;
+    basket->m_pBikeAnimObject = &bike;
+    basket->m_pAttachment = &handle;
+    trace::Clear();
+    basket->Detach();
+    EXPECT_EQ(basket->m_pAttachment, nullptr);
+    basket->Detach();  // once only
+    EXPECT_EQ(trace::Take(), std::vector<std::string>{"RV_AnimationManager::RemoveAttachment"});
+    delete basket;
 }
 
 }  // namespace
