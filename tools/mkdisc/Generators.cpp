@@ -7,6 +7,7 @@
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleLevel.h"
+#include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SurfaceTableWriter.h"
 
@@ -18,6 +19,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
     {"sample models", tools::GenerateSampleModels},
+    {"object data", tools::GenerateObjectData},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

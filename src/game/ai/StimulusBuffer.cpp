@@ -13,3 +13,7 @@ void CStimulusBuffer::ReInitialise() {}
 void CStimulusBuffer::Update() {
     MARROWFEN_TRACE("CStimulusBuffer::Update");
 }
+
+void CStimulusBuffer::AddStimulus(int stimulus, CEntity*, CEntity*, float, float) {
+    MARROWFEN_TRACE("CStimulusBuffer::AddStimulus", stimulus);
+}

@@ -79,3 +79,7 @@ void RV_AnimationManager::UpdatePreRender(AM_RenObj*, float step, int update, co
 void RV_AnimationManager::UpdateVisSphere(AM_RenObj*, const CVector& centre, float radius) {
     MARROWFEN_TRACE("RV_AnimationManager::UpdateVisSphere", centre.z, radius);
 }
+
+void RV_AnimationManager::RemoveAttachment(AM_RenObj*, AM_Attachment*) {
+    MARROWFEN_TRACE("RV_AnimationManager::RemoveAttachment");
+}

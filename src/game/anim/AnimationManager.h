@@ -26,10 +26,20 @@ struct AM_Model {
 
 struct AM_RenObj {
     AM_Model* m_pModel = nullptr;
+    // interim(game/anim): the option bits (0x04 linked to an entity's
+    // motion, 0x10 and 0x20 set for cutscene objects); nothing reads them
+    // yet.
+    uint32_t m_nOptions = 0;
 };
+
+// interim(game/anim): an attachment of a model to another's animation
+// object; only its handle exists.
+struct AM_Attachment {};
 
 class RV_AnimationManager {
 public:
+    // interim(game/anim): removing an attachment only names itself.
+    static void RemoveAttachment(AM_RenObj* host, AM_Attachment* attachment);
     static void Init();
     static bool RegisterHierarchy(int kind, const char* name, void** hierarchy, void* unused);
     static void CacheHierarchy(const char* name);

@@ -26,6 +26,11 @@ void cSfxAudioManager::Initialise() {
     m_bSoundRunning = true;
 }
 
+SFXItem* cSfxAudioManager::PlaySound(uint64_t sound, const CVector*, int volumeTable, bool byPlayer) {
+    MARROWFEN_TRACE("cSfxAudioManager::PlaySound", sound, volumeTable, byPlayer);
+    return nullptr;
+}
+
 void cSfxAudioManager::Service() { MARROWFEN_TRACE("cSfxAudioManager::Service"); }
 void cSfxAudioManager::PrepareForRestart() {}
 

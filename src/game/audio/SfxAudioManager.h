@@ -1,10 +1,20 @@
 #pragma once
 // interim(game/audio): the audio manager's pause and the calls the game stages
 // make, ahead of the audio system.
-class CVector;
+#include <cstdint>
+
+#include "base/Vector.h"
+#include "game/audio/ZipHashFile.h"
+
+class SFXItem;
 
 class cSfxAudioManager {
 public:
+    // The sound id of a name; 0 for null.
+    static uint32_t GetSfxID(const char* name) { return name != nullptr ? zipHashFile::Hash(name, false) : 0; }
+    // interim(game/audio): nothing is heard; the call names itself (sound,
+    // volume table, whether the player caused it) and no item plays.
+    SFXItem* PlaySound(uint64_t sound, const CVector* position, int volumeTable, bool byPlayer);
     void InitHardware() { m_bHardwareStarted = true; }
     void PauseSound();
     void ContinueSound();

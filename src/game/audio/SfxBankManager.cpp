@@ -4,6 +4,17 @@
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
+void cSfxBankManager::LoadManualBank(int bank, bool, bool) { MARROWFEN_TRACE("cSfxBankManager::LoadManualBank", bank); }
+
+void cSfxBankManager::UnLoadManualBank(int bank, bool, bool) {
+    MARROWFEN_TRACE("cSfxBankManager::UnLoadManualBank", bank);
+}
+
+bool cSfxBankManager::TransferPropToWeaponUnload(int bank, int model) {
+    MARROWFEN_TRACE("cSfxBankManager::TransferPropToWeaponUnload", bank, model);
+    return false;
+}
+
 void cSfxBankManager::StartDVDLoadingMusic() {
     MARROWFEN_TRACE("cSfxBankManager::StartDVDLoadingMusic");
 }

@@ -11,3 +11,5 @@ void EffectManager::Update() {
 void EffectManager::Render(bool overlay) {}
 
 void EffectManager::KillAllEffects() {}
+
+void EffectManager::CreateEffectAt(uint16_t id, const CVector&) { MARROWFEN_TRACE("EffectManager::CreateEffectAt", id); }

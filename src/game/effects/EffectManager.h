@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+
+#include "base/Vector.h"
 // interim(game/effects): running effects; none run yet.
 
 class EffectManager {
@@ -6,4 +9,7 @@ public:
     static void Update();
     static void Render(bool overlay);
     static void KillAllEffects();
+    // interim(game/effects): no effect runs; starting one at a place only
+    // names itself (the id).
+    static void CreateEffectAt(uint16_t id, const CVector& position);
 };

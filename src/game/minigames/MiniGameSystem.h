@@ -1,6 +1,7 @@
 #pragma once
 // interim(game/minigames): the minigame system.
 
+class CObject;
 class CVector;
 
 // interim(game/minigames): the darts game's hit sound and the shadow of a
@@ -12,4 +13,7 @@ class CMiniGameSystem {
 public:
     static void Update();
     static void Term();
+    // interim(game/minigames): no minigame runs or moves anything.
+    static bool IsActive() { return false; }
+    static bool ProcessCollision(CObject*) { return false; }
 };

@@ -56,6 +56,10 @@ public:
     // controller's reported name is a settable text; a hit reaction only
     // records itself.
     bool m_bIsDead = false;
+    // interim(game/peds): the ped's unique id comes with the peds; 0 until
+    // set.
+    uint32_t m_nInterimUniqueId = 0;
+    uint32_t GetUniqueId() const { return m_nInterimUniqueId; }
     uint8_t m_nExplosionExempt = 0;
     CVehicle* m_pMyVehicle = nullptr;
     int32_t m_nPedState = 0;

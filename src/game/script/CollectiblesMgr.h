@@ -5,4 +5,13 @@ class CCollectiblesMgr {
 public:
     static void Initialise();
     static void SetAllTypeAvailable(int type, bool available);
+    // interim(game/script): no collectibles: no placement id is one.
+    static short GetCollectibleIndex(unsigned int placementId) {
+        (void)placementId;
+        return -1;
+    }
+    static bool IsGardenGnome(short) { return false; }
+    static bool IsPumpkin(short) { return false; }
+    static bool IsTombstone(short) { return false; }
+    static void SetCollected(short, bool) {}
 };

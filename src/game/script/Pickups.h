@@ -12,4 +12,6 @@ public:
     // interim(game/script): a pickup object's effects (glow, spin) come with
     // the pickups; only the call is recorded.
     static void DoPickUpEffects(CEntity* entity);
+    // interim(game/script): no pickups exist to remove.
+    static void RemovePickup(int handle, bool) { (void)handle; }
 };

@@ -12,3 +12,8 @@ public:
 
     static void Clear();
 };
+
+// interim(game/script): whether the player rides a vehicle over the speed
+// limit; the vehicles are not there yet, so it is what was set (tests).
+inline bool g_bInterimPlayerMovingTooFast = false;
+inline bool FindPlayerIsMovingTooFast() { return g_bInterimPlayerMovingTooFast; }

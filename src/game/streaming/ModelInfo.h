@@ -112,6 +112,7 @@ struct CBaseModelInfoSettings {
     int m_atomicsSet = 0;
     CColModel* m_pColModel = nullptr;
     int32_t m_nRefCount = 0;  // entities whose scene-graph object came from the model
+    int16_t m_objectDataIndex = -1;  // the object data record of the model, -1 none
 };
 
 class CBaseModelInfo : public CBaseModelInfoSettings {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/Trace.h"
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
@@ -35,6 +36,9 @@ public:
     // interim(game/weapons): the prop attributes come with the props; every
     // prop counts as climbable.
     bool IsClimbable() const { return true; }
+    // interim(game/weapons): the prop's own action tree comes with the
+    // props; playing a node of it only names the node's path.
+    void PlayNode(const char* nodePath) { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
 
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;

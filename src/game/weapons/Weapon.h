@@ -1,10 +1,19 @@
 #pragma once
 // interim(game/weapons): weapons.
 
+class CPed;
+
 class CWeapon {
 public:
     static void InitialiseWeapons();
     static void RegisterCB();
     static void UpdateWeapons();
     static void CallbackFPRender();
+    // interim(game/weapons): whether the weapon the ped holds may damage
+    // objects that only such weapons can; no ped holds a weapon yet, so
+    // none does.
+    static bool HeldWeaponDamagesProps(const CPed* ped) {
+        (void)ped;
+        return false;
+    }
 };

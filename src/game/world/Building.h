@@ -1,16 +1,29 @@
 #pragma once
+// The static world geometry the placement files place. Buildings use
+// collision and never move.
 #include <cstddef>
 #include <cstdint>
 
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
-// interim(game/world): the building's lighting set-up and its collision and
-// static flags; only what the pool set needs exists yet.
 class CBuilding : public CEntity {
 public:
-    CBuilding() { SetType(ENTITY_TYPE_BUILDING); }
+    CBuilding() {
+        SetType(ENTITY_TYPE_BUILDING);
+        SetFlag(EF_USES_COLLISION, true);
+        SetFlag(EF_STATIC, true);
+        SetFlag(kEfBuildingDefault, true);
+    }
     static void* operator new(size_t) noexcept { return CPools::ms_pBuildingPool->New(); }
     static void operator delete(void* p) { CPools::ms_pBuildingPool->Delete(static_cast<CBuilding*>(p)); }
+    // interim(game/world): a building's own lighting set-up comes with the
+    // entity lighting.
     virtual bool GetIsATreadable() const { return false; }
+
+    static constexpr int kEfBuildingDefault = 41;
 };
+
+// Non-null, and a slot of the treadable pool (a treadable) or of the
+// building pool.
+bool IsBuildingPointerValid(CBuilding* building);

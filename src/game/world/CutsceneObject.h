@@ -1,16 +1,34 @@
 #pragma once
+// An entity a cutscene animates, with its own animation object; it may
+// follow a frame of the cutscene's scene graph instead.
 #include <cstddef>
 #include <cstdint>
 
+#include "game/anim/AnimationManager.h"
 #include "game/flow/Pools.h"
 #include "game/world/Object.h"
 
-// interim(game/world): the attached frame, animation object and frame
-// following; only what the pool set needs exists yet.
+class CFrame;
+
 class CCutsceneObject : public CObject {
 public:
+    CCutsceneObject();
+    ~CCutsceneObject() override;
     static void* operator new(size_t) noexcept { return CPools::ms_pCutScenePool->New(); }
     static void operator delete(void* p) { CPools::ms_pCutScenePool->Delete(static_cast<CCutsceneObject*>(p)); }
 
-    uint8_t m_interimCCutsceneObject[0x100] = {};
+    void SetModelIndex(unsigned int model, bool create) override;
+    // With a frame: takes the frame's matrix and nothing else. Without one:
+    // leaves the world, takes the animation's position and enters it again.
+    void ProcessControl() override;
+    void PreRender() override;
+    void Render() override;
+
+    CFrame* m_pAttachedFrame = nullptr;
+    int32_t m_bUseFrameMatrix = 0;  // the frame's own matrix, not its world matrix
+    AM_RenObj m_animObject;
+    int32_t m_nAnimId = -1;
+
+private:
+    void FollowFrame();
 };

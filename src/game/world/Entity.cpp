@@ -237,8 +237,8 @@ bool CEntity::CheckInterval(int n) const {
 }
 
 uint32_t CEntity::GetClassHashName() const {
-    // interim(game/weapons): objects' and prop anims' class
-    // names come with their own classes.
+    if (GetType() == ENTITY_TYPE_OBJECT) return static_cast<const CObject*>(this)->GetClassHashName();
+    // interim(game/weapons): prop anims' class names come with the props.
     return 0;
 }
 

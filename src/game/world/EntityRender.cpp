@@ -49,7 +49,7 @@ bool CEntity::HasPreRenderEffects() const {
     if (m_nModelIndex < 0) return false;
     if (IsMILight(static_cast<unsigned int>(m_nModelIndex))) return true;
     if (m_nModelIndex == MI_QUARTER || m_nModelIndex == MI_DOLLAR) return true;
-    return GetType() == ENTITY_TYPE_OBJECT && static_cast<const CObject*>(this)->m_bIsPickup;
+    return GetType() == ENTITY_TYPE_OBJECT && static_cast<const CObject*>(this)->IsPickup();
 }
 
 void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
@@ -290,7 +290,7 @@ void CEntity::PreRender() {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
     if (mi != nullptr && !mi->m_effects.empty()) ProcessLightsForEntity();
     if (GetType() != ENTITY_TYPE_OBJECT || !m_flags.Get(EF_HAS_PRE_RENDER)) return;
-    if (static_cast<CObject*>(this)->m_bIsPickup) {
+    if (static_cast<CObject*>(this)->IsPickup()) {
         CPickups::DoPickUpEffects(this);
         // Objects carry no scene-graph frame of their own yet, so writing the
         // matrix is all the frame update there is.

@@ -1,12 +1,11 @@
 #pragma once
+// The building kind that peds and vehicles walk and drive on.
 #include <cstddef>
 #include <cstdint>
 
 #include "game/flow/Pools.h"
 #include "game/world/Building.h"
 
-// interim(game/world): the treadable's own lighting; only what the pool set
-// needs exists yet.
 class CTreadable : public CBuilding {
 public:
     static void* operator new(size_t) noexcept { return CPools::ms_pTreadablePool->New(); }

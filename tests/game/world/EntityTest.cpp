@@ -54,7 +54,10 @@ TEST_F(Entities, NewEntityDefaults) {
     EXPECT_EQ(e->GetStatus(), 4);
     EXPECT_EQ(e->m_nModelIndex, -1);
     EXPECT_EQ(e->m_nIplIndex, 255);
-    for (int i = 0; i < CEntityFlags::kNumFlags; ++i) EXPECT_EQ(e->GetFlag(i), i == 0 || i == 11 || i == 55) << i;
+    // The entity's own defaults (0, 11, 55) and a building's (1, 3, 41).
+    for (int i = 0; i < CEntityFlags::kNumFlags; ++i) {
+        EXPECT_EQ(e->GetFlag(i), i == 0 || i == 11 || i == 55 || i == 1 || i == 3 || i == 41) << i;
+    }
     EXPECT_FALSE(e->GetFlag(-1));
     EXPECT_FALSE(e->GetFlag(59));
     EXPECT_EQ(GetEntityAsPed(e), nullptr);
@@ -696,7 +699,7 @@ TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     delete lamp;
 
     CObject* pickup = new CObject();
-    pickup->m_bIsPickup = true;
+    pickup->m_nObjectFlags |= OBJECT_PICKUP;
     pickup->SetModelIndexNoCreate(kModel);
     EXPECT_TRUE(pickup->GetFlag(EF_HAS_PRE_RENDER));
     pickup->PreRender();
