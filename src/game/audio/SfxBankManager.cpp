@@ -19,4 +19,6 @@ void cSfxBankManager::StartDVDLoadingMusic() {
     MARROWFEN_TRACE("cSfxBankManager::StartDVDLoadingMusic");
 }
 
-void cSfxBankManager::TimedBankLoad(int bank, int ms, bool) { MARROWFEN_TRACE("cSfxBankManager::TimedBankLoad", bank, ms); }
+void cSfxBankManager::TimedBankLoad(int bank, int ms, bool) {
+    MARROWFEN_TRACE("cSfxBankManager::TimedBankLoad", bank, ms);
+}

@@ -300,7 +300,8 @@ void CEntity::PreRender() {
     }
     if (!m_flags.Get(EF_PROJECTILE) || m_nModelIndex < MI_FIRSTWEAPON || m_nModelIndex > MI_LASTWEAPON) return;
     const CProjectile* projectile = GetEntityAsProjectile(this);
-    const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(projectile != nullptr ? projectile->m_nInfoIndex : -1);
+    const CProjectileInfo* info =
+        CProjectileInfo::GetProjectileInfo(projectile != nullptr ? projectile->m_nInfoIndex : -1);
     if (info == nullptr) return;
     const CProjectileWeaponData& data = info->m_weaponData;
     if (!(data.m_fShadowStrength > 0.0f)) return;

@@ -12,8 +12,12 @@ public:
     Trigger* GetTrigger(int index) { return index == 0 ? &m_interimPlaceholder : nullptr; }
     // interim(game/world): no trigger reacts to projectiles yet; the calls
     // only name themselves.
-    void GenerateEvents(CProjectile* projectile) { MARROWFEN_TRACE("TriggerManager::GenerateEvents", projectile != nullptr); }
-    void ClearEvents(CProjectile* projectile) { MARROWFEN_TRACE("TriggerManager::ClearEvents", projectile != nullptr); }
+    void GenerateEvents(CProjectile* projectile) {
+        MARROWFEN_TRACE("TriggerManager::GenerateEvents", projectile != nullptr);
+    }
+    void ClearEvents(CProjectile* projectile) {
+        MARROWFEN_TRACE("TriggerManager::ClearEvents", projectile != nullptr);
+    }
 
 private:
     Trigger m_interimPlaceholder;
