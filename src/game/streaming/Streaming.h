@@ -139,6 +139,9 @@ public:
     static void IHaveUsedStreamingMemory();
 
     static bool DeleteQvlObjectsBehindCamera(int bytes);
+    static bool DeleteQvlObjectsBehindCameraInSectorList(CPtrList& list, int bytes);
+    static bool DeleteQvlObjectsNotInFrustumInSectorList(CPtrList& list, int bytes);
+    static void DeleteQvlObjectsInSectorList(CPtrList& list);
     static void DeleteFarAwayQvlObjects(const CVector& position);
     static void DeleteQvlObjectsAfterDeath(const CVector& position);
     static void DeleteAllQvlObjects();

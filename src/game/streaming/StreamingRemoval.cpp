@@ -303,23 +303,8 @@ void CStreaming::IHaveUsedStreamingMemory() {
     UpdateMemoryUsed();
 }
 
-// interim(game/streaming): the sector sweeps and building removals over the
-// world's entities are not built yet; they free nothing.
-bool CStreaming::DeleteQvlObjectsBehindCamera(int bytes) {
-    if (SpaceFor(bytes)) return true;
-    while (!SpaceFor(bytes) && RemoveLeastUsedModel(0)) {
-    }
-    return SpaceFor(bytes);
-}
-void CStreaming::DeleteFarAwayQvlObjects(const CVector&) {}
-void CStreaming::DeleteQvlObjectsAfterDeath(const CVector&) {}
-void CStreaming::DeleteAllQvlObjects() {}
-void CStreaming::RemoveAllPAnims() {}
-void CStreaming::RemoveBigBuildings(int) {}
 void CStreaming::RemoveUnusedBigBuildings(int) {}
-void CStreaming::RemoveBuildings(int) {}
 void CStreaming::RemoveUnusedBuildings(int area) {
     if (area != 0) RemoveBuildings(0);
 }
-void CStreaming::RemoveBuildingsNotInArea(int) {}
 void CStreaming::RemoveIslandsNotUsed(int level) { MARROWFEN_TRACE("CStreaming::RemoveIslandsNotUsed", level); }
