@@ -62,15 +62,16 @@ void CStreaming::RequestModel(int index, int flags) {
     const uint8_t seasonMarks = info->m_flags & STREAMFLAGS_SEASON_MARKS;
     if (StreamIndex::IsModel(index)) {
         const int txd = stores.modelTxdSlot(index);
-        if (txd >= 0) RequestTxd(txd, flags);
+        if (txd >= 0 && txd < StreamIndex::kNumTxdSlots) RequestTxd(txd, flags);
         if (stores.modelType(index) == kModelPropAnim) {
             const int slot = stores.modelActionTreeSlot(index);
             if (slot >= 0 && slot < StreamIndex::kNumActionTrees && g_PropActionTreeRefCount.GetNumRefs(slot) == 0)
                 RequestModel(StreamIndex::kFirstActionTree + slot, 0);
         }
         for (int which = 0; which < 4; ++which) {
+            // Only animation groups: a model never drags in another model.
             const int anim = stores.modelAnimFile(index, which);
-            if (anim != -1) RequestModel(anim, flags);
+            if (StreamIndex::IsAnim(anim)) RequestModel(anim, flags);
         }
     }
     // The dependencies above cannot have moved this record (they are other
@@ -136,7 +137,7 @@ void DropProtection(int index, uint8_t flag) {
     if (txd >= 0) DropProtection(StreamIndex::kFirstTxd + txd, flag);
     for (int which = 0; which < 4; ++which) {
         const int anim = stores.modelAnimFile(index, which);
-        if (anim != -1) DropProtection(anim, flag);
+        if (StreamIndex::IsAnim(anim)) DropProtection(anim, flag);
     }
 }
 

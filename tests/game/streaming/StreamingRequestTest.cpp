@@ -242,3 +242,48 @@ TEST_F(StreamingRequests, RemovingARecordBeingReadFreesItsChannelSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StreamingRequests, MakingSpaceGivesUpTheColdestFirstAndStopsWhenNothingIsLeft) {
+    for (int index : {1, 2, 3}) FakeStores::models[index] = {};
+    FakeStores::models[4].refs = 2;
+    MarkLoaded(3);
+    MarkLoaded(kTxd + 8);
+    MarkLoaded(4);
+    MarkLoaded(1);
+    MarkLoaded(2);
+    EXPECT_TRUE(CStreaming::MakeSpaceFor(0, false));
+    EXPECT_TRUE(FakeStores::released.empty());
+    // The test's main heap has no free block: everything that can go goes,
+    // coldest first, and the space is still not there.
+    EXPECT_FALSE(CStreaming::MakeSpaceFor(64, false));
+    EXPECT_EQ(FakeStores::released, (std::vector<int>{3, kTxd + 8, 1, 2}));
+    EXPECT_EQ(Loaded(), (std::vector<int>{4}));
+}
+
+TEST_F(StreamingRequests, AnimationGroupsAreNumberedThroughTheirHierarchies) {
+    int a = 0, b = 0, c = 0;
+    FakeStores::hierarchies[&a] = {"walk", "Run"};
+    FakeStores::hierarchies[&b] = {"swim"};
+    FakeStores::hierarchies[&c] = {"run", "jump"};
+    ASSERT_TRUE(CStreaming::InitHXDList(4));
+    EXPECT_FALSE(CStreaming::InitHXDList(9));
+    EXPECT_TRUE(CStreaming::SetHXD(&a, 0));
+    EXPECT_TRUE(CStreaming::SetHXD(&b, 1));
+    EXPECT_TRUE(CStreaming::SetHXD(&c, 2));
+    EXPECT_FALSE(CStreaming::SetHXD(&c, 2));  // taken
+    EXPECT_FALSE(CStreaming::SetHXD(&c, 4));  // out of range
+    EXPECT_EQ(CStreaming::GetIndexFromAGRName("RUN"), 16961);  // first match in slot order
+    EXPECT_EQ(CStreaming::GetIndexFromAGRName("jump"), 16964);
+    EXPECT_EQ(CStreaming::GetIndexFromAGRName("crawl"), -1);
+    unsigned group = 99;
+    EXPECT_EQ(CStreaming::GetHierarchyFromIndex(16963, &group), &c);
+    EXPECT_EQ(group, 0u);
+    EXPECT_EQ(CStreaming::GetHierarchyFromIndex(-1, &group), nullptr);
+    EXPECT_EQ(CStreaming::GetHierarchyFromIndex(16965, nullptr), nullptr);
+    EXPECT_EQ(CStreaming::GetGlobalIndexFromAGRIndex(&b, 0), 16962);
+    EXPECT_EQ(CStreaming::GetGlobalIndexFromAGRIndex(&group, 0), 0);
+}
+
+}  // namespace
