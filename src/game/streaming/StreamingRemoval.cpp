@@ -7,6 +7,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/world/References.h"
+#include "game/world/World.h"
 
 int CStreaming::ms_vehiclesLoaded[kNumVehicleSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -227,11 +228,24 @@ bool CStreaming::MakeSpaceFor(int bytes, bool deleteEntities) {
 }
 
 bool CStreaming::CleanAll(bool deleteEntities, unsigned long bytes) {
-    // interim(game/streaming): peds, vehicles and the sector lists are not
-    // swept yet; only the unused models and dictionaries are given up.
+    // interim(game/streaming): with deleteEntities the peds and vehicles are
+    // not destroyed yet (their pools and seats come with those subsystems).
     (void)deleteEntities;
-    RemoveAllUnusedModels();
     const int need = static_cast<int>(bytes);
+    if (CWorld::ms_aSectors != nullptr) {
+        for (int x = 0; x < CWorld::kSectorsX; ++x) {
+            for (int y = 0; y < CWorld::kSectorsY; ++y) {
+                CSector* sector = CWorld::GetSector(x, y);
+                for (int list : {0, 4, 1})  // buildings, dummies, objects
+                    if (DeleteQvlObjectsBehindCameraInSectorList(sector->m_lists[list], need)) return true;
+                RemoveAllUnusedModels();
+                if (SpaceFor(need)) return true;
+                if (RemoveReferencedTxds(need)) return true;
+            }
+        }
+        return false;
+    }
+    RemoveAllUnusedModels();
     if (SpaceFor(need)) return true;
     return RemoveReferencedTxds(need);
 }
