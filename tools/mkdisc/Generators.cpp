@@ -8,6 +8,7 @@
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/SampleModels.h"
+#include "writers/formats/SampleStream.h"
 #include "writers/formats/SurfaceTableWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
@@ -18,6 +19,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
     {"sample models", tools::GenerateSampleModels},
+    {"streaming archive", tools::GenerateSampleStreamArchive},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

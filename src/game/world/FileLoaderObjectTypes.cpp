@@ -705,7 +705,7 @@ bool RecordWalker<kApply>::Walk() {
         if (kApply && first != -1) {
             // Both are cut to 16 bits; the count is worked out without overflow.
             const uint32_t count = static_cast<uint32_t>(last) - static_cast<uint32_t>(first) + 1u;
-            CStreaming::NewStreamingInfoBlock(static_cast<int16_t>(first), static_cast<int16_t>(count));
+            CStreaming::NewStreamingInfoBlock(static_cast<unsigned short>(first), static_cast<unsigned short>(count));
         }
     }
     return m_ok;
