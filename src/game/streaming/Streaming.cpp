@@ -1,6 +1,7 @@
 #include "game/streaming/Streaming.h"
 
 #include "base/Trace.h"
+#include "game/streaming/TxdStore.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -33,3 +34,12 @@ void CStreaming::AddExtraObject(int modelIndex, const char* name) { MARROWFEN_TR
 void CStreaming::InitHXDList(int count) { MARROWFEN_TRACE("CStreaming::InitHXDList", count); }
 void CStreaming::SetHXD(void* hierarchy, int index) { MARROWFEN_TRACE("CStreaming::SetHXD", hierarchy, index); }
 void CStreaming::RequestBigBuildings(int level, const CVector&) {}
+
+void CStreaming::RemoveModel(int index) {
+    if (index >= 12200 && index < 12200 + 4260) CTxdStore::RemoveTxd(index - 12200);
+}
+void* CStreaming::GetHierarchyFromIndex(int, unsigned int* group) {
+    if (group != nullptr) *group = 0;
+    return nullptr;
+}
+int CStreaming::GetIndexFromAGRName(const char*) { return -1; }

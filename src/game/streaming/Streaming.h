@@ -43,4 +43,10 @@ public:
     static void AddExtraObject(int modelIndex, const char* name);
     static void InitHXDList(int count);
     static void SetHXD(void* hierarchy, int index);
+    // interim(game/streaming): removal only hands texture dictionaries
+    // (index 12200 + slot) back to their store; animation groups are not
+    // indexed yet (no hierarchy, no index for a name).
+    static void RemoveModel(int index);
+    static void* GetHierarchyFromIndex(int index, unsigned int* group);
+    static int GetIndexFromAGRName(const char* name);
 };
