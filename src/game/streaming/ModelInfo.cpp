@@ -5,6 +5,8 @@
 
 #include "base/Trace.h"
 #include "base/Hash.h"
+#include "game/streaming/SlotNameIndex.h"
+#include "game/streaming/Streaming.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 
@@ -26,6 +28,49 @@ int s_recordsInUse = 0;  // never more than one record an index
 }  // namespace
 
 CBaseModelInfo* CModelInfo::ms_models[kNumModelInfos];
+
+namespace {
+
+uint64_t ModelKeyOf(int16_t slot) {
+    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(slot);
+    return mi != nullptr ? mi->m_nameHash : 0;
+}
+
+std::unique_ptr<ModelInfoIndex> s_ModelInfoIndex;
+
+}  // namespace
+
+void CModelInfo::IndexModel(int index) {
+    if (s_ModelInfoIndex != nullptr) s_ModelInfoIndex->insert(static_cast<int16_t>(index));
+}
+
+void CModelInfo::UnindexModel(int index) {
+    // A description renamed in place leaves the index first, but only when
+    // it is the one indexed under its name.
+    if (s_ModelInfoIndex == nullptr) return;
+    if (s_ModelInfoIndex->search(ms_models[index]->m_nameHash, SlotNameIndex::kEqual) == index)
+        s_ModelInfoIndex->remove(static_cast<int16_t>(index));
+}
+
+bool CModelInfo::HasIndex() { return s_ModelInfoIndex != nullptr; }
+
+uint32_t CSimpleModelInfo::m_UpdatedUVATable[kUpdatedUVWords];
+
+void CSimpleModelInfo::SetUpdatedUVA(int modelIndex, unsigned value) {
+    if (modelIndex < 0 || modelIndex >= kNumModelInfos) return;
+    const uint32_t bit = 1u << (modelIndex & 31);
+    uint32_t& word = m_UpdatedUVATable[modelIndex >> 5];
+    word = value != 0 ? word | bit : word & ~bit;
+}
+
+bool CSimpleModelInfo::GetUpdatedUVA(int modelIndex) {
+    if (modelIndex < 0 || modelIndex >= kNumModelInfos) return false;
+    return (m_UpdatedUVATable[modelIndex >> 5] >> (modelIndex & 31) & 1u) != 0;
+}
+
+void CSimpleModelInfo::ResetUpdatedUVAs() {
+    for (uint32_t& word : m_UpdatedUVATable) word = 0;
+}
 
 CBaseModelInfo* CModelInfo::TakeRecord(int index) {
     const unsigned k = static_cast<unsigned>(s_recordsInUse++);
@@ -122,28 +167,51 @@ int CModelInfo::CountModels() { return s_recordsInUse; }
 void CModelInfo::ShutDown() {
     for (int k = 0; k < s_recordsInUse; ++k) ms_models[s_indexOfRecord[k]] = nullptr;
     s_recordsInUse = 0;
+    // The forgotten descriptions leave the index with the table.
+    if (s_ModelInfoIndex != nullptr) s_ModelInfoIndex = std::make_unique<ModelInfoIndex>(ModelKeyOf);
 }
 
-void CModelInfo::Initialise() { MARROWFEN_TRACE("CModelInfo::Initialise"); }
+void CModelInfo::Initialise() {
+    MARROWFEN_TRACE("CModelInfo::Initialise");
+    CStreaming::ImGonnaUseStreamingMemory();
+    s_ModelInfoIndex = std::make_unique<ModelInfoIndex>(ModelKeyOf);
+    CStreaming::IHaveUsedStreamingMemory();
+    // Descriptions already in the table (none on a fresh start) are indexed.
+    for (int i = 0; i < kNumModelInfos; ++i) {
+        if (ms_models[i] != nullptr) IndexModel(i);
+    }
+}
 void CModelInfo::Update() { MARROWFEN_TRACE("CModelInfo::Update"); }
 void CModelInfo::Reset() {}
 void CModelInfo::SetupPropActionTrees() { MARROWFEN_TRACE("CModelInfo::SetupPropActionTrees"); }
 void CModelInfo::LoadDefaultPropActFiles() { MARROWFEN_TRACE("CModelInfo::LoadDefaultPropActFiles"); }
-void CModelInfo::DropIndex() { MARROWFEN_TRACE("CModelInfo::DropIndex"); }
+void CModelInfo::DropIndex() {
+    MARROWFEN_TRACE("CModelInfo::DropIndex");
+    s_ModelInfoIndex.reset();
+}
 
-int CModelInfo::LoadingGetModelIndex(const char* name) {
+int CModelInfo::GetModelIndex(const char* name, int first, int last) {
     if (name == nullptr || name[0] == '\0') return -1;
     const uint32_t hash = HashUCstring(name);
-    return GetModelIndexGivenNameHash(hash, 0, kNumModelInfos - 1);
+    if (s_ModelInfoIndex != nullptr) return s_ModelInfoIndex->search(hash, SlotNameIndex::kEqual);
+    if (first < 0) first = 0;
+    if (last >= kNumModelInfos) last = kNumModelInfos - 1;
+    for (int i = first; i <= last; ++i) {
+        if (ms_models[i] != nullptr && ms_models[i]->m_nameHash == hash) return i;
+    }
+    return -1;
 }
+
+int CModelInfo::GetModelIndex(const char* name) { return GetModelIndex(name, 0, kNumModelInfos - 1); }
+
+int CModelInfo::LoadingGetModelIndex(const char* name) { return GetModelIndex(name); }
 
 CBaseModelInfo* CModelInfo::GetModelInfo(const char* name, int* index) {
     return GetModelInfo(name, 0, kNumModelInfos - 1, index);
 }
 
 CBaseModelInfo* CModelInfo::GetModelInfo(const char* name, int first, int last, int* index) {
-    if (name == nullptr || name[0] == '\0') return nullptr;
-    const int found = GetModelIndexGivenNameHash(HashUCstring(name), first, last);
+    const int found = GetModelIndex(name, first, last);
     if (found < 0) return nullptr;
     if (index != nullptr) *index = found;
     return ms_models[found];

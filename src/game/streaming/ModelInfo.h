@@ -102,7 +102,6 @@ struct CBaseModelInfoSettings {
     uint32_t m_flags = 0;        // the model flag word (unique 0x100, ...)
     uint32_t m_renderFlags = 0;  // ModelRenderFlag bits
     float m_lodDistance = 0.0f;
-    int32_t m_updatedUVA = 0;
     // The texture-coordinate animation: offsets in 128ths and the frame
     // counter of a period above 0.
     int32_t m_uvOffset[2] = {};
@@ -167,6 +166,21 @@ public:
     CColModel* GetColModel() const { return m_pColModel; }
 };
 
+// interim(game/streaming): the simple model description; only the
+// updated-UV table exists, the record is still CBaseModelInfo.
+class CSimpleModelInfo {
+public:
+    // One bit per model index, set once a model's texture-coordinate
+    // animation has advanced in this frame. Every index has its bit.
+    static constexpr int kUpdatedUVWords = (kNumModelInfos + 31) / 32;
+    static uint32_t m_UpdatedUVATable[kUpdatedUVWords];
+    // Indices outside the table read as clear and are never written.
+    static void SetUpdatedUVA(int modelIndex, unsigned value);
+    static bool GetUpdatedUVA(int modelIndex);
+    // Once a frame, before anything is drawn.
+    static void ResetUpdatedUVAs();
+};
+
 // interim(game/streaming): the animated-prop description; only the door test
 // exists.
 class CPAnimModelInfo {
@@ -197,6 +211,13 @@ public:
     static void SetupPropActionTrees();
     static void LoadDefaultPropActFiles();
     static void DropIndex();
+    static bool HasIndex();
+    // The index of the model of that name: through the name index while it
+    // exists (the first index given the name), else the lowest index; -1
+    // when none. The ranged form scans only first..last, but the name index
+    // answers regardless of the range.
+    static int GetModelIndex(const char* name);
+    static int GetModelIndex(const char* name, int first, int last);
     // The index of the model of that name; -1 for a null, empty or unknown
     // name.
     static int LoadingGetModelIndex(const char* name);
@@ -219,13 +240,19 @@ private:
     static CBaseModelInfo* ms_models[kNumModelInfos];
     static CColModel* ms_colModels[kNumModelInfos];
     static CBaseModelInfo* TakeRecord(int index);
+    // The name index follows the table while it exists.
+    static void UnindexModel(int index);
+    static void IndexModel(int index);
 };
 
 inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, uint32_t key,
                                             ModelInfoType type) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
     CBaseModelInfo* mi = ms_models[index];
-    if (mi == nullptr) mi = ms_models[index] = TakeRecord(index);
+    if (mi == nullptr)
+        mi = ms_models[index] = TakeRecord(index);
+    else
+        UnindexModel(index);
     // Back to the state of a new record, names aside: they are strings and
     // only their terminators need setting.
     static_cast<CBaseModelInfoSettings&>(*mi) = CBaseModelInfoSettings{};
@@ -239,6 +266,7 @@ inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t 
     CopyShort(mi->m_name, name, n);
     mi->m_name[n] = '\0';
     mi->m_txdName[0] = '\0';
+    IndexModel(index);
     return mi;
 }
 
