@@ -7,6 +7,7 @@
 #include "base/Hash.h"
 #include "game/streaming/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
+#include "game/streaming/TxdStore.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 
@@ -93,27 +94,60 @@ void CopyName(char* destination, size_t size, const char* text) {
 
 }  // namespace
 
-void CBaseModelInfo::SetTexDictionary(const char* name, bool) { CopyName(m_txdName, sizeof m_txdName, name); }
+void CBaseModelInfo::SetTexDictionary(const char* name, bool useSeason) {
+    if (name != m_txdName) CopyName(m_txdName, sizeof m_txdName, name);
+    int slot = CTxdStore::FindTxdSlot(m_txdName, useSeason);
+    if (slot == -1) slot = CTxdStore::AddTxdSlot(m_txdName);
+    m_txdSlot = static_cast<int16_t>(slot);
+}
+
+void CBaseModelInfo::AddRef() {
+    ++m_nRefCount;
+    CTxdStore::AddRef(m_txdSlot);
+}
+
+void CBaseModelInfo::RemoveRef() {
+    if (m_nRefCount <= 0) return;
+    --m_nRefCount;
+    CTxdStore::RemoveRef(m_txdSlot);
+}
 
 void CBaseModelInfo::SetAnimFile(int which, const char* name) {
     if (which >= 0 && which < 4) CopyName(Names().m_animFile[which], sizeof Names().m_animFile[which], name);
 }
 
+// Each object held holds one reference on the model's dictionary.
 void CBaseModelInfo::SetClump(CClump* clump, bool) {
-    if (m_pClump != nullptr && m_pClump != clump) CClump::Destroy(m_pClump);
+    if (m_pClump == clump) return;
+    if (m_pClump != nullptr) {
+        CClump::Destroy(m_pClump);
+        CTxdStore::RemoveRef(m_txdSlot);
+    }
     m_pClump = clump;
+    if (clump != nullptr) CTxdStore::AddRef(m_txdSlot);
     ++m_clumpsSet;
 }
 
 void CBaseModelInfo::SetAtomic(CAtomic* atomic) {
-    if (m_pAtomic != nullptr && m_pAtomic != atomic) CAtomic::Destroy(m_pAtomic);
+    if (m_pAtomic == atomic) return;
+    if (m_pAtomic != nullptr) {
+        CAtomic::Destroy(m_pAtomic);
+        CTxdStore::RemoveRef(m_txdSlot);
+    }
     m_pAtomic = atomic;
+    if (atomic != nullptr) CTxdStore::AddRef(m_txdSlot);
     ++m_atomicsSet;
 }
 
 void CBaseModelInfo::DropModelObjects() {
-    if (m_pClump != nullptr) CClump::Destroy(m_pClump);
-    if (m_pAtomic != nullptr) CAtomic::Destroy(m_pAtomic);
+    if (m_pClump != nullptr) {
+        CClump::Destroy(m_pClump);
+        CTxdStore::RemoveRef(m_txdSlot);
+    }
+    if (m_pAtomic != nullptr) {
+        CAtomic::Destroy(m_pAtomic);
+        CTxdStore::RemoveRef(m_txdSlot);
+    }
     m_pClump = nullptr;
     m_pAtomic = nullptr;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // interim(game/streaming): the model descriptions and their registry, reduced
 // to a record of what the level loader hands them (kind, names, distances,
-// flags and the kind-specific settings, kept as read); their scene-graph
-// objects, collision, animation groups and the real class tree come with the
-// model description store.
+// flags and the kind-specific settings, kept as read) with its dictionary
+// slot and references, and the name index while the level loads; the class
+// tree and its stores and pools, collision, 2D-effect pool, animation groups,
+// tuning records, weapon and prop lookups are still to come.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -111,6 +112,7 @@ struct CBaseModelInfoSettings {
     int m_atomicsSet = 0;
     CColModel* m_pColModel = nullptr;
     int32_t m_nRefCount = 0;  // entities whose scene-graph object came from the model
+    int16_t m_txdSlot = -1;   // the texture-dictionary slot, -1 when none
 };
 
 class CBaseModelInfo : public CBaseModelInfoSettings {
@@ -128,8 +130,8 @@ public:
     // gives a bare new clump or atomic; null for a model handed neither.
     NrBase* CreateInstance();
     // interim(game/streaming): the scene-graph object of the model is kept
-    // as handed over (an earlier one is destroyed); no render pipeline,
-    // animation set-up or texture references yet.
+    // as handed over (an earlier one is destroyed) and holds a reference on
+    // the model's dictionary; no render pipeline or animation set-up yet.
     void SetClump(CClump* clump, bool);
     void SetAtomic(CAtomic* atomic);
     void SetPipeline() {}
@@ -137,18 +139,19 @@ public:
     void DropModelObjects();
     CClump* m_pClump = nullptr;
     CAtomic* m_pAtomic = nullptr;
-    void AddRef() { ++m_nRefCount; }
+    // The model's count and its dictionary's move together.
+    void AddRef();
     // Never below 0: a count gone negative would hide the next real user.
-    void RemoveRef() {
-        if (m_nRefCount > 0) --m_nRefCount;
-    }
+    void RemoveRef();
     std::unique_ptr<CAtomic> m_pUniqueAtomic;
 
     CModelInfoNames& Names() {
         if (m_pNames == nullptr) m_pNames = std::make_unique<CModelInfoNames>();
         return *m_pNames;
     }
-    void SetTexDictionary(const char* name, bool);
+    // The slot of the dictionary so named (the current season's variant
+    // first when useSeason is set), added when there is none.
+    void SetTexDictionary(const char* name, bool useSeason);
     void SetLodDistances(float distance) { m_lodDistance = distance; }
     void SetAnimFile(int which, const char* name);
     void SetAnimUVInfo(int a, int b, int c) {
@@ -255,11 +258,12 @@ inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t 
         UnindexModel(index);
     // Back to the state of a new record, names aside: they are strings and
     // only their terminators need setting.
+    // The objects go first: they hold references on the old dictionary.
+    mi->DropModelObjects();
     static_cast<CBaseModelInfoSettings&>(*mi) = CBaseModelInfoSettings{};
     if (!mi->m_effects.empty()) mi->m_effects.clear();
     if (mi->m_pNames != nullptr) mi->m_pNames.reset();
     if (mi->m_pUniqueAtomic != nullptr) mi->m_pUniqueAtomic.reset();
-    mi->DropModelObjects();
     mi->m_type = type;
     mi->m_nameHash = key;
     const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;

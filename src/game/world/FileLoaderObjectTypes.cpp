@@ -386,6 +386,7 @@ bool RecordWalker<kApply>::Objects(bool time) {
             CBaseModelInfo* mi = CModelInfo::AddModel(index, name, nameSpan.length, nameSpan.key, type);
             mi->SetLodDistances(draw);
             CopyText(mi->m_txdName, txd, txdSpan.length);
+            mi->SetTexDictionary(mi->m_txdName, false);
             SetModelInfoFlags(mi, flags);
             if (time) {
                 const uint8_t* h = f + kObjectFixed[variant];

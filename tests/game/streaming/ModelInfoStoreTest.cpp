@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/TexDictionary.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/TxdStore.h"
 
 namespace {
 
@@ -54,6 +57,51 @@ TEST(ModelLookupsAfterShutDown, ForgottenNamesLeaveTheIndex) {
     EXPECT_EQ(CModelInfo::GetModelIndex("wheelbarrow"), 13);
     CModelInfo::ShutDown();
     CModelInfo::DropIndex();
+}
+
+// The model's objects and users hold references on its dictionary; the last
+// one gone frees the dictionary, and a model without one touches nothing.
+TEST(ModelReferences, ObjectsAndUsersHoldTheDictionary) {
+    CTxdStore::Initialise();
+    CModelInfo::ShutDown();
+    CModelInfo::Initialise();
+    CBaseModelInfo* mi = CModelInfo::AddModel(21, "haybale", MODELINFO_SIMPLE);
+    mi->SetTexDictionary("farmyard", false);
+    const int slot = mi->m_txdSlot;
+    ASSERT_GE(slot, 0);
+    CBaseModelInfo* other = CModelInfo::AddModel(22, "haycart", MODELINFO_SIMPLE);
+    other->SetTexDictionary("farmyard", false);
+    EXPECT_EQ(other->m_txdSlot, slot) << "one slot for one name";
+    CTxdStore::Create(slot);
+
+    auto* atomic = new CAtomic;
+    atomic->m_nRefCount = 1;
+    mi->SetAtomic(atomic);
+    EXPECT_EQ(CTxdStore::GetNumRefs(slot), 1);
+    mi->AddRef();
+    mi->AddRef();
+    EXPECT_EQ(mi->m_nRefCount, 2);
+    EXPECT_EQ(CTxdStore::GetNumRefs(slot), 3);
+    mi->RemoveRef();
+    mi->RemoveRef();
+    mi->RemoveRef();  // below none: nothing moves
+    EXPECT_EQ(mi->m_nRefCount, 0);
+    EXPECT_EQ(CTxdStore::GetNumRefs(slot), 1);
+    EXPECT_NE(CTxdStore::GetDictionary(slot), nullptr);
+    mi->DropModelObjects();
+    EXPECT_EQ(CTxdStore::GetNumRefs(slot), 0);
+    EXPECT_EQ(CTxdStore::GetDictionary(slot), nullptr) << "the last reference frees the dictionary";
+
+    CBaseModelInfo* bare = CModelInfo::AddModel(23, "scarecrow", MODELINFO_SIMPLE);
+    EXPECT_EQ(bare->m_txdSlot, -1);
+    bare->AddRef();
+    bare->RemoveRef();
+    EXPECT_EQ(bare->m_nRefCount, 0);
+
+    CModelInfo::ShutDown();
+    CModelInfo::DropIndex();
+    CTxdStore::RemoveTxdSlot(slot);
+    CTxdStore::DropIndex();
 }
 
 // Every model index has its own bit, the last ones included, and a bit set
