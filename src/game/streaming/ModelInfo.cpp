@@ -1,10 +1,18 @@
 #include "game/streaming/ModelInfo.h"
 
 #include <algorithm>
+#include <cctype>
+#include <strings.h>
 #include <memory>
 
 #include "base/Trace.h"
 #include "base/Hash.h"
+#include "base/MemoryHeap.h"
+#include "base/MemoryMgr.h"
+#include "engine/actiontree/ActionTreeName.h"
+#include "game/actiontree/tuning/GlobalButes.h"
+#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/world/ModelIndices.h"
 #include "game/streaming/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
@@ -99,6 +107,18 @@ void CBaseModelInfo::SetTexDictionary(const char* name, bool useSeason) {
     int slot = CTxdStore::FindTxdSlot(m_txdName, useSeason);
     if (slot == -1) slot = CTxdStore::AddTxdSlot(m_txdName);
     m_txdSlot = static_cast<int16_t>(slot);
+}
+
+void CBaseModelInfo::FindBute() {
+    gMainHeap.PushMemId(37);
+    ActionTreeName weapons[3] = {ActionTreeName("Weapons"), ActionTreeName("Info"), ActionTreeName::FromKey(m_nameHash)};
+    ActionTreeName items[2] = {ActionTreeName("Items"), ActionTreeName::FromKey(m_nameHash)};
+    ActionTreeName pickups[2] = {ActionTreeName("OtherPickups"), ActionTreeName::FromKey(m_nameHash)};
+    Butes* found = GlobalButes::Find(ActionTreeNamePath(3, weapons), ObjectButes::m_MembersClassName);
+    if (found == nullptr) found = GlobalButes::Find(ActionTreeNamePath(2, items), ObjectButes::m_MembersClassName);
+    if (found == nullptr) found = GlobalButes::Find(ActionTreeNamePath(2, pickups), ObjectButes::m_MembersClassName);
+    gMainHeap.PopMemId();
+    m_pButes = static_cast<ObjectButes*>(found);
 }
 
 void CBaseModelInfo::AddRef() {
@@ -197,6 +217,28 @@ int CModelInfo::GetModelIndexGivenNameHash(uint32_t hash, int first, int last) {
 }
 
 int CModelInfo::CountModels() { return s_recordsInUse; }
+
+ObjectButes* CModelInfo::Butes(int index) {
+    const CBaseModelInfo* mi = GetModelInfo(index);
+    if (mi == nullptr || mi->m_pButes == nullptr) return ObjectButes::s_pObjectButes;
+    return mi->m_pButes;
+}
+
+int CModelInfo::FindWeapon(unsigned hash) {
+    if (hash == 0 || hash == HashUCstring("unarmed") || MI_FIRSTWEAPON < 0) return -1;
+    const int last = std::min(MI_LASTWEAPON, kNumModelInfos - 1);
+    for (int i = MI_FIRSTWEAPON; i <= last; ++i) {
+        const CBaseModelInfo* mi = ms_models[i];
+        if (mi != nullptr && mi->m_type == MODELINFO_WEAPON && mi->m_nameHash == hash) return i;
+    }
+    return -1;
+}
+
+int CModelInfo::FindWeapon(char* name) {
+    if (name == nullptr || strcasecmp(name, "unarmed") == 0) return -1;
+    for (char* c = name; *c != '\0'; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return FindWeapon(HashUCstring(name));
+}
 
 void CModelInfo::ShutDown() {
     for (int k = 0; k < s_recordsInUse; ++k) ms_models[s_indexOfRecord[k]] = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 
 class CColModel;
+class ObjectButes;
 
 constexpr int kNumModelInfos = 12200;
 
@@ -113,6 +114,7 @@ struct CBaseModelInfoSettings {
     CColModel* m_pColModel = nullptr;
     int32_t m_nRefCount = 0;  // entities whose scene-graph object came from the model
     int16_t m_txdSlot = -1;   // the texture-dictionary slot, -1 when none
+    ObjectButes* m_pButes = nullptr;  // the model's tuning record, null when none
 };
 
 class CBaseModelInfo : public CBaseModelInfoSettings {
@@ -139,6 +141,9 @@ public:
     void DropModelObjects();
     CClump* m_pClump = nullptr;
     CAtomic* m_pAtomic = nullptr;
+    // Looks the model's tuning record up by its name hash (weapons, items,
+    // other pickups, the first found) and keeps it, null when none.
+    void FindBute();
     // The model's count and its dictionary's move together.
     void AddRef();
     // Never below 0: a count gone negative would hide the next real user.
@@ -205,6 +210,15 @@ public:
     static CBaseModelInfo* AddModel(int index, const char* name, size_t length, uint32_t key, ModelInfoType type);
     static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
     static int CountModels();
+    // The tuning record of the model at index; the default object record
+    // for -1, an empty index or a model without one.
+    static ObjectButes* Butes(int index);
+    // The weapon model of that name (lower-cased in place) or hash: its
+    // index, -1 for none, a null name or "unarmed".
+    // interim(game/streaming): the weapon models are those of
+    // MI_FIRSTWEAPON..MI_LASTWEAPON until the weapon store exists.
+    static int FindWeapon(char* name);
+    static int FindWeapon(unsigned hash);
     static void ShutDown();
 
     // The calls the game stages make; they only record themselves.
@@ -270,6 +284,7 @@ inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t 
     CopyShort(mi->m_name, name, n);
     mi->m_name[n] = '\0';
     mi->m_txdName[0] = '\0';
+    mi->FindBute();
     IndexModel(index);
     return mi;
 }

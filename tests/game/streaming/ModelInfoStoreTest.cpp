@@ -2,7 +2,10 @@
 
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/TexDictionary.h"
+#include "base/Hash.h"
+#include "game/actiontree/tuning/ObjectButes.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/world/ModelIndices.h"
 #include "game/streaming/TxdStore.h"
 
 namespace {
@@ -126,6 +129,38 @@ TEST(UpdatedUVTable, EveryIndexHasItsOwnBit) {
     CSimpleModelInfo::ResetUpdatedUVAs();
     EXPECT_FALSE(CSimpleModelInfo::GetUpdatedUVA(12199));
     EXPECT_FALSE(CSimpleModelInfo::GetUpdatedUVA(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WeaponLookups, ByNameAndHashAmongTheWeaponModels) {
+    CModelInfo::ShutDown();
+    const int32_t oldFirst = MI_FIRSTWEAPON, oldLast = MI_LASTWEAPON;
+    CModelInfo::AddModel(500, "pitchfork", MODELINFO_SIMPLE);  // not a weapon model
+    CModelInfo::AddModel(600, "slingshot", MODELINFO_WEAPON);
+    CModelInfo::AddModel(601, "pitchfork", MODELINFO_WEAPON);
+    MI_FIRSTWEAPON = 600;
+    MI_LASTWEAPON = 601;
+    char name[] = "PitchFork";
+    EXPECT_EQ(CModelInfo::FindWeapon(name), 601);
+    EXPECT_STREQ(name, "pitchfork") << "the caller's string is lower-cased";
+    char unarmed[] = "UNARMED";
+    EXPECT_EQ(CModelInfo::FindWeapon(unarmed), -1);
+    EXPECT_EQ(CModelInfo::FindWeapon(static_cast<char*>(nullptr)), -1);
+    EXPECT_EQ(CModelInfo::FindWeapon(HashUCstring("slingshot")), 600);
+    EXPECT_EQ(CModelInfo::FindWeapon(HashUCstring("unarmed")), -1);
+    EXPECT_EQ(CModelInfo::FindWeapon(0u), -1);
+    char missing[] = "crowbar";
+    EXPECT_EQ(CModelInfo::FindWeapon(missing), -1);
+    // No tuning tree here: every model reads the default record.
+    EXPECT_EQ(CModelInfo::Butes(-1), ObjectButes::s_pObjectButes);
+    EXPECT_EQ(CModelInfo::Butes(600), ObjectButes::s_pObjectButes);
+    EXPECT_EQ(CModelInfo::Butes(7), ObjectButes::s_pObjectButes);
+    MI_FIRSTWEAPON = oldFirst;
+    MI_LASTWEAPON = oldLast;
+    CModelInfo::ShutDown();
 }
 
 }  // namespace
