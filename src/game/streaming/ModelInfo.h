@@ -2,9 +2,10 @@
 // interim(game/streaming): the model descriptions and their registry, reduced
 // to a record of what the level loader hands them (kind, names, distances,
 // flags and the kind-specific settings, kept as read) with its dictionary
-// slot and references, and the name index while the level loads; the class
-// tree and its stores and pools, collision, 2D-effect pool, animation groups,
-// tuning records, weapon and prop lookups are still to come.
+// slot and references, its tuning record, and the name index while the level
+// loads; the class tree and its stores and pools, collision, the 2D-effect
+// pool, animation groups, frame ids and the prop action trees are still to
+// come.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
