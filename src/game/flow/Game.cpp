@@ -188,8 +188,7 @@ bool CGame::Initialise(const char* levelFile) {
         CTxdStore::Create(gameTxdSlot);
         CTxdStore::AddRef(gameTxdSlot);
         const int particle = CTxdStore::AddTxdSlot("particle");
-        CTxdStore::LoadTxd(particle, "TXD/PARTICLE.TXD");
-        CTxdStore::AddRef(particle);
+        if (CTxdStore::LoadTxd(particle, "TXD/PARTICLE.TXD")) CTxdStore::AddRef(particle);
         CTxdStore::SetCurrentTxd(gameTxdSlot);
     }
     GameLogic::Init();
