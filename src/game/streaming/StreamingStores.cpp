@@ -73,11 +73,9 @@ void ModelSetTexDictionary(int index, const char* name) {
 
 int TxdFind(const char* name) { return CTxdStore::FindTxdSlot(name, false); }
 int TxdAdd(const char* name) { return CTxdStore::AddTxdSlot(name); }
-// interim(game/streaming): the dictionary store holds no dictionaries or
-// counts yet.
-bool TxdHasDictionary(int) { return false; }
-int TxdRefs(int) { return 0; }
-void TxdRemove(int) {}
+bool TxdHasDictionary(int slot) { return CTxdStore::GetDictionary(slot) != nullptr; }
+int TxdRefs(int slot) { return CTxdStore::GetNumRefs(slot); }
+void TxdRemove(int slot) { CTxdStore::RemoveTxd(slot); }
 
 int ColSlot(const char* name) {
     for (int slot = 0; slot < CColStore::kNumSlots; ++slot)

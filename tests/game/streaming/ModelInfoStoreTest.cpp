@@ -6,7 +6,19 @@
 #include "game/actiontree/tuning/ObjectButes.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/ModelIndices.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
 #include "game/streaming/TxdStore.h"
+
+namespace {
+// The store frees a dictionary through the streaming system, which gives
+// back only what it has on record as loaded.
+void MarkStreamedIn(int slot) {
+    CStreaming::ResetIndex();
+    CStreaming::NewStreamingInfoBlock(static_cast<unsigned short>(StreamIndex::kFirstTxd + slot), 1);
+    CStreaming::GetStreamingInfo(StreamIndex::kFirstTxd + slot)->m_status = STREAMSTATE_LOADED;
+}
+}  // namespace
 
 namespace {
 
@@ -76,6 +88,7 @@ TEST(ModelReferences, ObjectsAndUsersHoldTheDictionary) {
     other->SetTexDictionary("farmyard", false);
     EXPECT_EQ(other->m_txdSlot, slot) << "one slot for one name";
     CTxdStore::Create(slot);
+    MarkStreamedIn(slot);
 
     auto* atomic = new CAtomic;
     atomic->m_nRefCount = 1;

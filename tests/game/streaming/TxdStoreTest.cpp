@@ -8,10 +8,20 @@
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/script/SeasonManager.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
 #include "game/streaming/TxdStore.h"
 #include "writers/formats/TexDictWriter.h"
 
 namespace {
+
+// The store frees a dictionary through the streaming system, which gives
+// back only what it has on record as loaded.
+void MarkStreamedIn(int slot) {
+    CStreaming::ResetIndex();
+    CStreaming::NewStreamingInfoBlock(static_cast<unsigned short>(StreamIndex::kFirstTxd + slot), 1);
+    CStreaming::GetStreamingInfo(StreamIndex::kFirstTxd + slot)->m_status = STREAMSTATE_LOADED;
+}
 
 std::vector<uint8_t> Image(const char* texture, uint8_t linked = 0) {
     formats::TplPicture p;
@@ -31,6 +41,7 @@ protected:
     void TearDown() override {
         for (int slot : m_slots) CTxdStore::RemoveTxdSlot(slot);
         CTxdStore::DropIndex();
+        CStreaming::ResetIndex();
         SeasonManager::ms_nInterimChapter = 0;
         CTexDictionary::SetCurrent(nullptr);
     }
@@ -128,6 +139,7 @@ TEST_F(TxdStoreTest, LastReferenceFreesTheDictionaryButNotTheSlot) {
     const int slot = Add("barnyard");
     CTxdStore::Create(slot);
     ASSERT_NE(CTxdStore::GetDictionary(slot), nullptr);
+    MarkStreamedIn(slot);
     CTxdStore::RemoveRef(slot);  // count 0: left alone
     EXPECT_EQ(CTxdStore::GetNumRefs(slot), 0);
     EXPECT_NE(CTxdStore::GetDictionary(slot), nullptr);
