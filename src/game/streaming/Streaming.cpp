@@ -10,6 +10,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
 #include "game/streaming/StreamingStores.h"
+#include "game/world/ColStore.h"
 #include "game/world/Directory.h"
 #include "game/world/References.h"
 #include "host/Panic.h"
@@ -250,8 +251,7 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
         std::fprintf(stderr, "%s: %d record%s refused (first: %s)\n", name, refused, refused == 1 ? "" : "s",
                      firstRefusal.c_str());
     CFileMgr::CloseFile(handle);
-    // interim(game/world): the collision store's area codes come with its
-    // streaming.
+    CColStore::LoadAreaCodeInfo();
     return true;
 }
 

@@ -78,9 +78,8 @@ int TxdRefs(int slot) { return CTxdStore::GetNumRefs(slot); }
 void TxdRemove(int slot) { CTxdStore::RemoveTxd(slot); }
 
 int ColSlot(const char* name) {
-    for (int slot = 0; slot < CColStore::kNumSlots; ++slot)
-        if (strcasecmp(CColStore::GetSlotName(slot), name) == 0) return slot;
-    return CColStore::AddColSlot(name);
+    const int slot = CColStore::FindColSlot(name);
+    return slot >= 0 ? slot : CColStore::AddColSlotFromDir(name);
 }
 void ColRemove(int slot) { CColStore::RemoveCol(slot); }
 
