@@ -9,6 +9,7 @@
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleModels.h"
+#include "writers/formats/SampleStream.h"
 #include "writers/formats/SurfaceTableWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
@@ -20,6 +21,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample character", tools::GenerateSampleCharacter},
     {"sample models", tools::GenerateSampleModels},
     {"object data", tools::GenerateObjectData},
+    {"streaming archive", tools::GenerateSampleStreamArchive},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

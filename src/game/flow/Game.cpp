@@ -131,6 +131,7 @@
 #include "game/world/References.h"
 #include "game/world/SurfaceDataMgr.h"
 #include "game/world/TimeCycle.h"
+#include "game/world/VisibleArea.h"
 #include "game/world/World.h"
 
 SceneGlobals Scene;
@@ -188,8 +189,7 @@ bool CGame::Initialise(const char* levelFile) {
         CTxdStore::Create(gameTxdSlot);
         CTxdStore::AddRef(gameTxdSlot);
         const int particle = CTxdStore::AddTxdSlot("particle");
-        CTxdStore::LoadTxd(particle, "TXD/PARTICLE.TXD");
-        CTxdStore::AddRef(particle);
+        if (CTxdStore::LoadTxd(particle, "TXD/PARTICLE.TXD")) CTxdStore::AddRef(particle);
         CTxdStore::SetCurrentTxd(gameTxdSlot);
     }
     GameLogic::Init();
@@ -609,7 +609,7 @@ void CGame::DrasticTidyUpMemory(bool waitForGpu, unsigned long bytesNeeded) {
     }
     const CPed* playerPed = FindPlayerPed();
     const CVector player = playerPed != nullptr ? playerPed->GetPosition() : CVector();
-    if (collisionRemoved) CColStore::LoadCollision(player.x, player.y);
+    if (collisionRemoved) CColStore::LoadCollision(CVector2D(player.x, player.y));
     if (bigBuildingsRemoved) CStreaming::RequestBigBuildings(currLevel, g_CameraManager.GetPosition());
     else CStreaming::RequestIslands(currLevel);
     CStreaming::LoadAllRequestedModels(false);
@@ -620,10 +620,13 @@ void CGame::DrasticTidyUpMemory(bool waitForGpu, unsigned long bytesNeeded) {
 // keeps the trace point.
 void CGame::DisplayWiimoteStrapWarning() { MARROWFEN_TRACE("CGame::DisplayWiimoteStrapWarning"); }
 
-// interim(game/world): the area table (names, shops, entry points) comes
-// with the areas; only its outdoor bytes are here.
 bool CGame::IsOutSide(int area) {
-    static constexpr uint8_t kOutside[64] = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                             1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
-    return area >= 0 && area < 64 && kOutside[area] != 0;
+    return area >= 0 && area < VisibleAreaEnum::kNumAreas && g_OutSideAreaTable[area] != 0;
+}
+
+bool CGame::AreaCanHaveMultipleEntryPoints(int area) {
+    // Codes 15, 26, 28, 29, 33, 34, 39, 44 and 46 as bits over 15 to 46.
+    constexpr uint32_t kMask = (1u << 0) | (1u << 11) | (1u << 13) | (1u << 14) | (1u << 18) | (1u << 19) |
+                               (1u << 24) | (1u << 29) | (1u << 31);
+    return area >= 15 && area <= 46 && ((kMask >> (area - 15)) & 1u) != 0;
 }

@@ -53,6 +53,8 @@ public:
     static bool HandleDVDErrors(bool forceTest);
     // Whether an area (0 to 63) lies outdoors; false for any other code.
     static bool IsOutSide(int area);
+    // Whether an area transition into the area remembers the way back.
+    static bool AreaCanHaveMultipleEntryPoints(int area);
 
     static void SetShouldMovePlayer() { m_sShouldMovePlayer = true; }
     static void ResetShouldMovePlayer() { m_sShouldMovePlayer = false; }

@@ -285,8 +285,8 @@ bool CGame::InitialiseOnceAfterQvl() {
     g_CameraManager.StartUp();
     EffectSystem::Startup();
     const int loadingIcon = CTxdStore::AddTxdSlot("LoadingIcon");
-    CTxdStore::LoadTxd(loadingIcon, "TXD/liNA.TXD");
-    CTxdStore::AddRef(loadingIcon);
+    // A dictionary that did not load (the loader named the file) is not held.
+    if (CTxdStore::LoadTxd(loadingIcon, "TXD/liNA.TXD")) CTxdStore::AddRef(loadingIcon);
     EffectTextureManager::LoadTXD("TXD/Effects.TXD");
     LoadIconStart(true, true, false);
     DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");

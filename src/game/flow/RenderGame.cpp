@@ -19,6 +19,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Rect.h"
 #include "game/flow/Settings.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/flow/SplashScreen.h"
 #include "base/Timer.h"
 #include "engine/input/Pads.h"
@@ -325,6 +326,8 @@ bool RenderWorldFrame(bool preRendered, bool reflectionDrawn) {
 }  // namespace
 
 void RenderGame() {
+    // Texture-coordinate animations advance once in each frame drawn.
+    CSimpleModelInfo::ResetUpdatedUVAs();
     BlockedRendering& lock = BlockedRendering::getInstance();
     CHomeButtonMenu* menu = CHomeButtonMenu::getInstance();
     if (lock.holdGraphics("Main.cpp", 6091)) {

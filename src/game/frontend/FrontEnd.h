@@ -19,6 +19,8 @@ public:
     static inline bool ms_bMiniGameInfoActiveNoPause = false;
     static inline bool ms_bNoControllerMessage = false;
     static inline bool m_DisplaySplashScreen = false;
+    // The sub-screen entered, -1 for none; 7 is the message screen.
+    static inline int m_eCurrentScreen = -1;
 
     static void Initialize();
     static void Reinitialize();

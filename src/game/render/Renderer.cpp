@@ -1,6 +1,8 @@
 #include "game/render/Renderer.h"
 
 #include "base/Trace.h"
+#include "game/streaming/Streaming.h"
+#include "game/world/Entity.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -27,3 +29,9 @@ void CRenderer::RenderFadingInEntities() {}
 void CRenderer::RenderFirstPersonVehicle() {}
 
 void CRenderer::RenderOneNonRoad(CEntity* entity) {}
+
+int CRenderer::SetupEntityVisibility(CEntity* entity) {
+    if (entity == nullptr || entity->m_nModelIndex < 0) return 0;
+    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(entity->m_nModelIndex);
+    return info != nullptr && !info->IsLoaded() ? kVisibilityStreamMe : 0;
+}

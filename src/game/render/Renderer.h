@@ -13,4 +13,11 @@ public:
     static void RenderFadingInEntities();
     static void RenderFirstPersonVehicle();
     static void RenderOneNonRoad(CEntity* entity);
+
+    // The visibility answer that asks for the entity's model.
+    static constexpr int kVisibilityStreamMe = 4;
+    // interim(game/render): no visibility classes yet: an entity whose model
+    // has a streaming record and is not loaded answers kVisibilityStreamMe,
+    // any other 0.
+    static int SetupEntityVisibility(CEntity* entity);
 };

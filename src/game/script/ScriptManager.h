@@ -1,10 +1,12 @@
 #pragma once
 // interim(game/script): the script runtime does not exist yet: "main.lua" is
-// not run and there is nothing to purge at a restart.
+// not run and a purge at a restart only clears what other systems keep for
+// the scripts.
+#include "game/world/ColStore.h"
 
 class ScriptManager {
 public:
-    static void Purge() {}
+    static void Purge() { CColStore::ClearCollisionModelExcludedFromSpecialHasCollisionLoaded(); }
     static void Init();
     static void Update();
 };

@@ -1,9 +1,11 @@
 #pragma once
 // interim(game/streaming): the model descriptions and their registry, reduced
 // to a record of what the level loader hands them (kind, names, distances,
-// flags and the kind-specific settings, kept as read); their scene-graph
-// objects, collision, animation groups and the real class tree come with the
-// model description store.
+// flags and the kind-specific settings, kept as read) with its dictionary
+// slot and references, its tuning record, and the name index while the level
+// loads; the class tree and its stores and pools, collision, the 2D-effect
+// pool, animation groups, frame ids and the prop action trees are still to
+// come.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 
 class CColModel;
+class ObjectButes;
 
 constexpr int kNumModelInfos = 12200;
 
@@ -102,7 +105,6 @@ struct CBaseModelInfoSettings {
     uint32_t m_flags = 0;        // the model flag word (unique 0x100, ...)
     uint32_t m_renderFlags = 0;  // ModelRenderFlag bits
     float m_lodDistance = 0.0f;
-    int32_t m_updatedUVA = 0;
     // The texture-coordinate animation: offsets in 128ths and the frame
     // counter of a period above 0.
     int32_t m_uvOffset[2] = {};
@@ -113,6 +115,8 @@ struct CBaseModelInfoSettings {
     CColModel* m_pColModel = nullptr;
     int32_t m_nRefCount = 0;  // entities whose scene-graph object came from the model
     int16_t m_objectDataIndex = -1;  // the object data record of the model, -1 none
+    int16_t m_txdSlot = -1;   // the texture-dictionary slot, -1 when none
+    ObjectButes* m_pButes = nullptr;  // the model's tuning record, null when none
 };
 
 class CBaseModelInfo : public CBaseModelInfoSettings {
@@ -130,8 +134,8 @@ public:
     // gives a bare new clump or atomic; null for a model handed neither.
     NrBase* CreateInstance();
     // interim(game/streaming): the scene-graph object of the model is kept
-    // as handed over (an earlier one is destroyed); no render pipeline,
-    // animation set-up or texture references yet.
+    // as handed over (an earlier one is destroyed) and holds a reference on
+    // the model's dictionary; no render pipeline or animation set-up yet.
     void SetClump(CClump* clump, bool);
     void SetAtomic(CAtomic* atomic);
     void SetPipeline() {}
@@ -139,18 +143,22 @@ public:
     void DropModelObjects();
     CClump* m_pClump = nullptr;
     CAtomic* m_pAtomic = nullptr;
-    void AddRef() { ++m_nRefCount; }
+    // Looks the model's tuning record up by its name hash (weapons, items,
+    // other pickups, the first found) and keeps it, null when none.
+    void FindBute();
+    // The model's count and its dictionary's move together.
+    void AddRef();
     // Never below 0: a count gone negative would hide the next real user.
-    void RemoveRef() {
-        if (m_nRefCount > 0) --m_nRefCount;
-    }
+    void RemoveRef();
     std::unique_ptr<CAtomic> m_pUniqueAtomic;
 
     CModelInfoNames& Names() {
         if (m_pNames == nullptr) m_pNames = std::make_unique<CModelInfoNames>();
         return *m_pNames;
     }
-    void SetTexDictionary(const char* name, bool);
+    // The slot of the dictionary so named (the current season's variant
+    // first when useSeason is set), added when there is none.
+    void SetTexDictionary(const char* name, bool useSeason);
     void SetLodDistances(float distance) { m_lodDistance = distance; }
     void SetAnimFile(int which, const char* name);
     void SetAnimUVInfo(int a, int b, int c) {
@@ -166,6 +174,21 @@ public:
         m_bOwnsColModel = owns;
     }
     CColModel* GetColModel() const { return m_pColModel; }
+};
+
+// interim(game/streaming): the simple model description; only the
+// updated-UV table exists, the record is still CBaseModelInfo.
+class CSimpleModelInfo {
+public:
+    // One bit per model index, set once a model's texture-coordinate
+    // animation has advanced in this frame. Every index has its bit.
+    static constexpr int kUpdatedUVWords = (kNumModelInfos + 31) / 32;
+    static uint32_t m_UpdatedUVATable[kUpdatedUVWords];
+    // Indices outside the table read as clear and are never written.
+    static void SetUpdatedUVA(int modelIndex, unsigned value);
+    static bool GetUpdatedUVA(int modelIndex);
+    // Once a frame, before anything is drawn.
+    static void ResetUpdatedUVAs();
 };
 
 // interim(game/streaming): the animated-prop description; only the door test
@@ -189,6 +212,15 @@ public:
     static CBaseModelInfo* AddModel(int index, const char* name, size_t length, uint32_t key, ModelInfoType type);
     static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
     static int CountModels();
+    // The tuning record of the model at index; the default object record
+    // for -1, an empty index or a model without one.
+    static ObjectButes* Butes(int index);
+    // The weapon model of that name (lower-cased in place) or hash: its
+    // index, -1 for none, a null name or "unarmed".
+    // interim(game/streaming): the weapon models are those of
+    // MI_FIRSTWEAPON..MI_LASTWEAPON until the weapon store exists.
+    static int FindWeapon(char* name);
+    static int FindWeapon(unsigned hash);
     static void ShutDown();
 
     // The calls the game stages make; they only record themselves.
@@ -198,6 +230,13 @@ public:
     static void SetupPropActionTrees();
     static void LoadDefaultPropActFiles();
     static void DropIndex();
+    static bool HasIndex();
+    // The index of the model of that name: through the name index while it
+    // exists (the first index given the name), else the lowest index; -1
+    // when none. The ranged form scans only first..last, but the name index
+    // answers regardless of the range.
+    static int GetModelIndex(const char* name);
+    static int GetModelIndex(const char* name, int first, int last);
     // The index of the model of that name; -1 for a null, empty or unknown
     // name.
     static int LoadingGetModelIndex(const char* name);
@@ -220,26 +259,35 @@ private:
     static CBaseModelInfo* ms_models[kNumModelInfos];
     static CColModel* ms_colModels[kNumModelInfos];
     static CBaseModelInfo* TakeRecord(int index);
+    // The name index follows the table while it exists.
+    static void UnindexModel(int index);
+    static void IndexModel(int index);
 };
 
 inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, uint32_t key,
                                             ModelInfoType type) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
     CBaseModelInfo* mi = ms_models[index];
-    if (mi == nullptr) mi = ms_models[index] = TakeRecord(index);
+    if (mi == nullptr)
+        mi = ms_models[index] = TakeRecord(index);
+    else
+        UnindexModel(index);
     // Back to the state of a new record, names aside: they are strings and
     // only their terminators need setting.
+    // The objects go first: they hold references on the old dictionary.
+    mi->DropModelObjects();
     static_cast<CBaseModelInfoSettings&>(*mi) = CBaseModelInfoSettings{};
     if (!mi->m_effects.empty()) mi->m_effects.clear();
     if (mi->m_pNames != nullptr) mi->m_pNames.reset();
     if (mi->m_pUniqueAtomic != nullptr) mi->m_pUniqueAtomic.reset();
-    mi->DropModelObjects();
     mi->m_type = type;
     mi->m_nameHash = key;
     const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;
     CopyShort(mi->m_name, name, n);
     mi->m_name[n] = '\0';
     mi->m_txdName[0] = '\0';
+    mi->FindBute();
+    IndexModel(index);
     return mi;
 }
 

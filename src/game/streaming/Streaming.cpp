@@ -1,35 +1,286 @@
 #include "game/streaming/Streaming.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "base/ByteReader.h"
+#include "base/FileMgr.h"
+#include "base/MemoryMgr.h"
 #include "base/Trace.h"
+#include "game/streaming/StreamingStores.h"
+#include "game/world/ColStore.h"
+#include "game/world/Directory.h"
+#include "game/world/References.h"
+#include "host/Panic.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
-// interim(game/streaming): nothing is streamed yet, so there is nothing to give
-// up.
-bool CStreaming::MakeSpaceFor(int, bool) { return false; }
-
-std::vector<std::pair<int16_t, int16_t>> CStreaming::ms_infoBlocks;
+uint32_t CStreaming::ms_streamingBufferSize = 0;
+uint8_t* CStreaming::ms_pStreamingBuffer[2] = {};
+uint32_t CStreaming::g_uBigTextureSize = 10000000;
 int CStreaming::sm_WorldImgFileId = 0;
+bool CStreaming::ms_disableStreaming = false;
+bool CStreaming::ms_bLoadingBigModel = false;
+bool CStreaming::initialized = false;
+int CStreaming::ms_channelError = -1;
+int CStreaming::ms_oldSectorX = 0;
+int CStreaming::ms_oldSectorY = 0;
+int CStreaming::ms_numPedsLoaded = 8;
+int CStreaming::ms_lastCullZone = -1;
+int16_t CStreaming::ms_loadedGangs = 0;
+int16_t CStreaming::ms_loadedGangCars = 0;
+int CStreaming::ms_channelIndexes[kNumChannels][kChannelSlots] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+bool CStreaming::ms_channelIdle[kNumChannels] = {true, true};
 
-void CStreaming::NewStreamingInfoBlock(int16_t first, int16_t count) {
-    ms_infoBlocks.emplace_back(first, count);
+namespace {
+
+constexpr const char* kDirectoryName = "Stream/World.dir";
+constexpr const char* kImageName = "Stream/world.img";
+constexpr size_t kRecordSize = 32;
+constexpr size_t kNameSize = 24;
+
+// One directory record, read field by field; false when the record cannot be
+// used as it stands (the reason is given).
+struct DirRecord {
+    uint32_t position = 0;
+    uint32_t size = 0;
+    char name[kNameSize + 1] = {};
+};
+
+bool ParseRecord(const uint8_t (&bytes)[kRecordSize], uint64_t imageSectors, DirRecord& out, const char*& why) {
+    ByteReader reader(bytes, kRecordSize);
+    out.position = reader.U32();
+    out.size = reader.U32();
+    reader.Bytes(out.name, kNameSize);
+    out.name[kNameSize] = '\0';
+    const size_t length = strnlen(out.name, kNameSize);
+    if (length == 0) return why = "no name", false;
+    if (length == kNameSize) return why = "name not terminated", false;
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(out.name[i]) < 0x20) return why = "control character in the name", false;
+    if (uint64_t(out.position) + out.size > imageSectors) return why = "file lies past the end of the image", false;
+    return true;
 }
 
-void CStreaming::Init() { MARROWFEN_TRACE("CStreaming::Init"); }
-void CStreaming::ReInit() {}
+// The index a record binds to, by the kind its extension names; -1 when it
+// binds to none.
+enum class Bind { Index, ExtraObject, BreakChain, Skip };
 
+Bind BindRecord(const char* base, const char* ext, uint32_t size, uint32_t& lastTxdSize, int& index) {
+    const StreamingStores& stores = GetStreamingStores();
+    auto is = [ext](const char* kind) { return strncasecmp(ext, kind, 3) == 0; };
+    if (is("DFF")) {
+        index = stores.modelIndexFromName(base);
+        return index >= 0 && index < StreamIndex::kFirstTxd ? Bind::Index : Bind::ExtraObject;
+    }
+    if (is("TXD")) {
+        if (std::strstr(base, "__1") != nullptr) {
+            // The second part of a big dictionary, read from behind its first.
+            if (lastTxdSize < CStreaming::g_uBigTextureSize) CStreaming::g_uBigTextureSize = lastTxdSize;
+            return Bind::Skip;
+        }
+        lastTxdSize = size;
+        int slot = stores.txdFind(base);
+        if (slot < 0) slot = stores.txdAdd(base);
+        if (slot < 0 || slot >= StreamIndex::kNumTxdSlots) return Bind::BreakChain;
+        index = StreamIndex::kFirstTxd + slot;
+        return Bind::Index;
+    }
+    auto slotIn = [&index](int slot, int first, int end) {
+        if (slot < 0 || first + slot >= end) return Bind::BreakChain;
+        index = first + slot;
+        return Bind::Index;
+    };
+    if (is("COL")) return slotIn(stores.colSlot(base), StreamIndex::kFirstCol, StreamIndex::kFirstAnim);
+    if (is("AGR")) {
+        index = CStreaming::GetIndexFromAGRName(base);
+        return index >= StreamIndex::kFirstAnim && index < StreamIndex::kFirstIpl ? Bind::Index : Bind::BreakChain;
+    }
+    if (is("IPB")) return slotIn(stores.iplSlot(base), StreamIndex::kFirstIpl, StreamIndex::kFirstLip);
+    if (is("LIP")) return slotIn(stores.lipIndex(base), StreamIndex::kFirstLip, StreamIndex::kFirstActionTree);
+    if (is("CAT")) {
+        const int slot = g_PropActionTreeRefCount.Create(base);
+        if (slot < 0) return Bind::Skip;
+        return slotIn(slot, StreamIndex::kFirstActionTree, StreamIndex::kFirstScript);
+    }
+    if (is("LUR")) return slotIn(stores.scriptSlot(base), StreamIndex::kFirstScript, StreamIndex::kEnd);
+    return Bind::BreakChain;
+}
+
+// The image's length in sectors; -1 when it does not open.
+int64_t ImageSectors() {
+    const int handle = CFileMgr::OpenFile(kImageName, "r", 0x28000);
+    if (handle == 0) return -1;
+    const int bytes = CFileMgr::GetFileSize(handle);
+    CFileMgr::CloseFile(handle);
+    return bytes < 0 ? -1 : (int64_t(bytes) + CStreaming::kSectorSize - 1) / CStreaming::kSectorSize;
+}
+
+}  // namespace
+
+void CStreaming::Init() {
+    MARROWFEN_TRACE("CStreaming::Init");
+    {
+        CMemIdScope id(48);
+        SetLists();  // creates the record array
+    }
+    g_PropActionTreeRefCount.Init(StreamIndex::kNumActionTrees, "ActTreeRefPool");
+    NewStreamingInfoBlock(StreamIndex::kFirstTxd, StreamIndex::kEnd - StreamIndex::kFirstTxd);
+    for (CStreamingInfo* start : {ms_pStartLoadedList, ms_pStartRequestedList}) {
+        CStreamingInfo* end = start + 1;
+        start->Init();
+        end->Init();
+        start->m_next = end;
+        end->m_prev = start;
+    }
+    ms_oldSectorX = ms_oldSectorY = 0;
+    ms_disableStreaming = false;
+    ms_memoryUsed = 0;
+    ms_channelError = -1;
+    ms_bLoadingBigModel = false;
+    for (int c = 0; c < kNumChannels; ++c) {
+        ms_channelIdle[c] = true;
+        for (int& slot : ms_channelIndexes[c]) slot = -1;
+    }
+    ms_numVehiclesLoaded = 0;
+    ms_lastVehicleDeleted = 0;
+    desiredNumVehiclesLoaded = 12;
+    ms_numPedsLoaded = 8;
+    ms_loadedGangs = 0;
+    ms_lastCullZone = -1;
+    ms_numModelsRequested = 0;
+    ms_numPriorityRequests = 0;
+
+    // Dictionaries made before streaming started count as loaded.
+    const StreamingStores& stores = GetStreamingStores();
+    for (int slot = 0; slot < StreamIndex::kNumTxdSlots; ++slot)
+        if (stores.txdHasDictionary(slot)) GetStreamingInfo(StreamIndex::kFirstTxd + slot)->m_status = STREAMSTATE_LOADED;
+
+    for (int& vehicle : ms_vehiclesLoaded) vehicle = -1;
+    if (ms_pExtraObjectsDir == nullptr) ms_pExtraObjectsDir = new CDirectory(kExtraObjectsCapacity);
+    for (ActionNode*& tree : ms_ActionTrees) tree = nullptr;
+
+    // Without the directory every request would turn loaded with no data.
+    if (!LoadCdDirectory(kDirectoryName, 0))
+        OS_PANIC("%s: %s; the game cannot stream its models", kDirectoryName, CFileMgr::OpenFailure(kDirectoryName).c_str());
+
+    ms_streamingBufferSize += ms_streamingBufferSize & 1u;
+    if (ms_pStreamingBuffer[0] != nullptr) QvlFreeAlign(ms_pStreamingBuffer[0]);
+    {
+        CMemIdScope id(22);
+        ms_pStreamingBuffer[0] = static_cast<uint8_t*>(QvlMallocAlign(size_t(ms_streamingBufferSize) * kSectorSize, 64));
+    }
+    ms_streamingBufferSize /= 2;
+    ms_pStreamingBuffer[1] = ms_pStreamingBuffer[0] + size_t(ms_streamingBufferSize) * kSectorSize;
+
+    desiredNumVehiclesLoaded = 12;
+    // interim(game/streaming): the seasonal dictionaries and the seasonal ped
+    // models are not set up yet.
+    initialized = true;
+}
+
+void CStreaming::LoadCdDirectory() { LoadCdDirectory(kDirectoryName, 0); }
+
+bool CStreaming::LoadCdDirectory(const char* name, int) {
+    const int handle = CFileMgr::OpenFile(name, "r", 0x20000);
+    if (handle == 0) return false;
+    const int64_t imageSectors = ImageSectors();
+    if (imageSectors < 0) {
+        CFileMgr::CloseFile(handle);
+        OS_PANIC("%s: %s; the game cannot stream its models", kImageName, CFileMgr::OpenFailure(kImageName).c_str());
+    }
+    int chainTail = -1;
+    uint32_t lastTxdSize = 0;
+    int recordNumber = 0, refused = 0;
+    std::string firstRefusal;
+    for (;; ++recordNumber) {
+        uint8_t bytes[kRecordSize];
+        const int got = CFileMgr::Read(handle, reinterpret_cast<char*>(bytes), kRecordSize);
+        if (got <= 0) break;
+        if (static_cast<size_t>(got) < kRecordSize) {
+            std::fprintf(stderr, "%s: the last %d bytes are less than a record; dropped\n", name, got);
+            break;
+        }
+        DirRecord record;
+        const char* why = nullptr;
+        if (!ParseRecord(bytes, static_cast<uint64_t>(imageSectors), record, why)) {
+            if (refused++ == 0) firstRefusal = "record " + std::to_string(recordNumber) + ": " + why;
+            chainTail = -1;
+            continue;
+        }
+        char* dot = std::strchr(record.name, '.');
+        const char* ext = "";
+        if (dot != nullptr) {
+            *dot = '\0';
+            ext = dot + 1;
+        }
+        if (record.size > ms_streamingBufferSize) ms_streamingBufferSize = record.size;
+
+        int index = -1;
+        switch (BindRecord(record.name, ext, record.size, lastTxdSize, index)) {
+        case Bind::Skip:
+            continue;
+        case Bind::BreakChain:
+            chainTail = -1;
+            continue;
+        case Bind::ExtraObject: {
+            CDirectory::readDirectoryInfo extra{};
+            extra.offset = record.position;
+            extra.size = record.size;
+            std::memcpy(extra.name, record.name, sizeof extra.name);
+            if (ms_pExtraObjectsDir != nullptr) ms_pExtraObjectsDir->AddItem(extra);
+            chainTail = -1;
+            continue;
+        }
+        case Bind::Index:
+            break;
+        }
+        CStreamingInfo* info = GetStreamingInfoOrNull(index);
+        if (info == nullptr || info->m_size != 0) {
+            // A second entry for one index: the first stands.
+            chainTail = -1;
+            continue;
+        }
+        info->SetCdPosnAndSize(record.position, record.size);
+        if (chainTail != -1) GetStreamingInfo(chainTail)->m_nextOnCd = static_cast<int16_t>(index);
+        chainTail = index;
+    }
+    if (refused > 0)
+        std::fprintf(stderr, "%s: %d record%s refused (first: %s)\n", name, refused, refused == 1 ? "" : "s",
+                     firstRefusal.c_str());
+    CFileMgr::CloseFile(handle);
+    CColStore::LoadAreaCodeInfo();
+    return true;
+}
+
+// interim(game/world): no placement store yet, so no placement file is
+// loaded from the archive.
+void CStreaming::LoadCdDirectoryIPBFiles() {}
+
+void CStreaming::ReInit() {
+    FlushRequestList();
+    DeleteAllQvlObjects();
+    RemoveAllUnusedModels();
+    const StreamingStores& stores = GetStreamingStores();
+    if (ms_aStreamingInfo != nullptr) {
+        for (int index = 0; index < StreamIndex::kFirstTxd; ++index) {
+            const CStreamingInfo* info = GetStreamingInfoOrNull(index);
+            if (info != nullptr && (info->m_flags & STREAMFLAGS_MISSION_REQUIRED) && stores.modelType(index) >= 0)
+                SetMissionDoesntRequireModel(index);
+        }
+    }
+    ms_disableStreaming = false;
+    LoadInitialVehicles();
+}
+
+// interim(game/streaming): the frame's update and the load pipeline come with
+// the disc-reader thread; requests wait in the requested list.
 void CStreaming::Update() { MARROWFEN_TRACE("CStreaming::Update"); }
-
-void CStreaming::FlushRequestList() { MARROWFEN_TRACE("CStreaming::FlushRequestList"); }
-void CStreaming::LoadInitialVehicles() { MARROWFEN_TRACE("CStreaming::LoadInitialVehicles"); }
-void CStreaming::LoadInitialWeapons() { MARROWFEN_TRACE("CStreaming::LoadInitialWeapons"); }
-void CStreaming::LoadAllRequestedModels(bool onlyPriority) { MARROWFEN_TRACE("CStreaming::LoadAllRequestedModels", onlyPriority); }
-void CStreaming::RemoveIslandsNotUsed(int level) { MARROWFEN_TRACE("CStreaming::RemoveIslandsNotUsed", level); }
-void CStreaming::RequestIslands(int level) {}
-void CStreaming::RequestBigBuildings(int level) {}
-void CStreaming::RemoveBigBuildings(int level) {}
-void CStreaming::RemoveAllPAnims() {}
-void CStreaming::AddExtraObject(int modelIndex, const char* name) { MARROWFEN_TRACE("CStreaming::AddExtraObject", modelIndex, name); }
-void CStreaming::InitHXDList(int count) { MARROWFEN_TRACE("CStreaming::InitHXDList", count); }
-void CStreaming::SetHXD(void* hierarchy, int index) { MARROWFEN_TRACE("CStreaming::SetHXD", hierarchy, index); }
-void CStreaming::RequestBigBuildings(int level, const CVector&) {}
+void CStreaming::LoadAllRequestedModels(bool onlyPriority) {
+    MARROWFEN_TRACE("CStreaming::LoadAllRequestedModels", onlyPriority);
+}
+void CStreaming::RequestIslands(int) {}
+void CStreaming::RequestBigBuildings(int) {}
+void CStreaming::RequestBigBuildings(int, const CVector&) {}

@@ -1,46 +1,163 @@
 #pragma once
-// interim(game/streaming): the streaming system; only the call the memory
-// manager makes, the error state the input layer reads and the entry points the
-// level loader calls (they keep the streaming-index blocks announced) exist;
-// the calls of the game stages do nothing.
+// The streaming system: one record per streaming index, the directory of the
+// world image, requests with their dependencies and protection flags, and
+// removal under the main heap's memory budget. Main thread only.
 #include <cstdint>
-#include <utility>
-#include <vector>
 
+#include "game/streaming/StreamingInfo.h"
+
+class ActionNode;
+class CDirectory;
+class CPtrList;
 class CVector;
 
 class CStreaming {
 public:
+    static constexpr int kNumRecords = 11204;
+    static constexpr int kNumIndexRecords = 11200;  // the rest are sentinels
+    static constexpr int kMaxBlocks = 100;
+    static constexpr int kNumVehicleSlots = 20;
+    static constexpr int kNumChannels = 2;
+    static constexpr int kChannelSlots = 4;
+    static constexpr int kExtraObjectsCapacity = 1500;
+    static constexpr uint32_t kSectorSize = 2048;
+
+    // ----- Index and records
+    static CStreamingInfo* ms_aStreamingInfo;
+    static CStreamingInfo* ms_pStartLoadedList;
+    static CStreamingInfo* ms_pEndLoadedList;
+    static CStreamingInfo* ms_pStartRequestedList;
+    static CStreamingInfo* ms_pEndRequestedList;
+    static StreamingInfoBlock ms_StreamingInfoBlocks[kMaxBlocks];
+    static uint16_t ms_StreamingInfoBlocksCount;
+    static uint16_t ms_StreamingInfoCount;
+    static uint16_t ms_LastStreamingInfoBlockCreated;
+    static int ms_numModelsRequested;
+    static int ms_numPriorityRequests;
+
+    // Gives records to [first, first + count); indexes already covered are
+    // left as they are. A request past the table or the array is refused
+    // with a message and covers nothing more.
+    static void NewStreamingInfoBlock(unsigned short first, unsigned short count);
+    static int GetStreamingInfoArrayIndex(int index);
+    // The index must be covered.
+    static CStreamingInfo* GetStreamingInfo(int index);
+    static CStreamingInfo* GetStreamingInfoOrNull(int index);
+    static uint16_t GetModelIndex(const CStreamingInfo* info);
+    static void SetLists();
+    // Drops every record, block and registry: the state before the first
+    // start-up (tests and a full shut-down).
+    static void ResetIndex();
+
+    // Animation groups numbered through the hierarchies that own them.
+    static void** ms_aHXDs;
+    static uint32_t* ms_aAGRIndices;
+    static uint32_t ms_uNumHXDs;
+    static bool InitHXDList(unsigned int count);
+    static bool SetHXD(void* hierarchy, unsigned int slot);
+    static int GetGlobalIndexFromAGRIndex(void* hierarchy, unsigned int group);
+    static void* GetHierarchyFromIndex(int index, unsigned int* group);
+    static int GetIndexFromAGRName(const char* name);
+
+    // Prop action trees by slot.
+    static ActionNode* ms_ActionTrees[StreamIndex::kNumActionTrees];
+    static ActionNode* GetActionTree(int slot);
+    static void SetActionTree(int slot, ActionNode* tree);
+
+    // Archive entries bound to no index (special models, clothing, swaps).
+    static CDirectory* ms_pExtraObjectsDir;
+    static void AddExtraObject(int index, const char* name);
+
+    // ----- Directory and start-up
+    static uint32_t ms_streamingBufferSize;  // sectors per half
+    static uint8_t* ms_pStreamingBuffer[2];
+    static uint32_t g_uBigTextureSize;
+    static int sm_WorldImgFileId;
+    static bool ms_disableStreaming;
+    static bool ms_bLoadingBigModel;
+    static bool initialized;
+    static int ms_channelError;
+    static int ms_oldSectorX, ms_oldSectorY;
+    static int ms_numPedsLoaded;
+    static int ms_lastCullZone;
+    static int16_t ms_loadedGangs, ms_loadedGangCars;
+    // The indexes each read channel holds (-1 free).
+    static int ms_channelIndexes[kNumChannels][kChannelSlots];
+    static bool ms_channelIdle[kNumChannels];
+
+    static bool IsError() { return ms_channelError != -1; }
+    static void Init();
+    static void ReInit();
+    static void LoadCdDirectory();
+    // False, nothing bound, when the directory does not open.
+    static bool LoadCdDirectory(const char* name, int image);
+    static void LoadCdDirectoryIPBFiles();
+
+    // ----- Requests
+    static void RequestModel(int index, int flags);
+    static void RequestTxd(int slot, int flags) { RequestModel(StreamIndex::kFirstTxd + slot, flags); }
+    static bool IsInRequestList(int index);
+    static bool IsInLoadingList(int index);
+    static void SetModelFlagToDontDelete(int index);
+    static void SetModelFlagToMissionRequired(int index);
+    static void SetModelIsDeletable(int index);
+    static void SetMissionDoesntRequireModel(int index);
+    static void SetMissionDoesntRequireSpecialChar(int n);
+    static bool VehicleRequestModels(int index, unsigned int flags);
+    static void RequestSpecialModel(int index, const char* name, int flags);
+    static void RequestClothing(int index, unsigned int nameHash, int flags);
+    static void SwapModel(int index, int entry);
+    static void LoadInitialVehicles();
+    static void LoadInitialWeapons();
+    static void FlushRequestList();
+    static void RemoveCurrentZonesModels();
+
+    // ----- Removal and memory budget
+    static int ms_vehiclesLoaded[kNumVehicleSlots];
+    static int ms_numVehiclesLoaded;
+    static int ms_lastVehicleDeleted;
+    static int desiredNumVehiclesLoaded;
+    static int ms_memoryUsed;
+
+    static void RemoveModel(int index);
+    static void RemoveTxd(int slot) { RemoveModel(StreamIndex::kFirstTxd + slot); }
+    static void RemoveAnimations(int index) { RemoveModel(index); }
+    static bool RemoveLeastUsedModel(unsigned int mask);
+    static void RemoveUnusedModelsInLoadedList();
+    static void RemoveAllUnusedModels();
+    static bool RemoveReferencedTxds(int bytes);
     // Frees streamed data until the main heap's largest free block reaches
     // bytes; true when it does.
     static bool MakeSpaceFor(int bytes, bool deleteEntities);
+    static bool CleanAll(bool deleteEntities, unsigned long bytes);
+    static bool AddToLoadedVehiclesList(int index);
+    static bool RemoveLoadedVehicle();
+    static int GetAvailableVehicleSlot();
+    static bool IsAGRUsedByRequestedModels(int index);
+    static void UpdateMemoryUsed();
+    static void ImGonnaUseStreamingMemory();
+    static void IHaveUsedStreamingMemory();
 
-    static inline int ms_channelError = -1;
-    static bool IsError() { return ms_channelError != -1; }
+    static bool DeleteQvlObjectsBehindCamera(int bytes);
+    static bool DeleteQvlObjectsBehindCameraInSectorList(CPtrList& list, int bytes);
+    static bool DeleteQvlObjectsNotInFrustumInSectorList(CPtrList& list, int bytes);
+    static void DeleteQvlObjectsInSectorList(CPtrList& list);
+    static void DeleteFarAwayQvlObjects(const CVector& position);
+    static void DeleteQvlObjectsAfterDeath(const CVector& position);
+    static void DeleteAllQvlObjects();
+    static void RemoveAllPAnims();
+    static void RemoveBigBuildings(int area);
+    static void RemoveUnusedBigBuildings(int area);
+    static void RemoveBuildings(int area);
+    static void RemoveUnusedBuildings(int area);
+    static void RemoveBuildingsNotInArea(int area);
+    static void RemoveIslandsNotUsed(int area);
 
-    static void NewStreamingInfoBlock(int16_t first, int16_t count);
-    static void ImGonnaUseStreamingMemory() {}
-    static void IHaveUsedStreamingMemory() {}
-
-    static std::vector<std::pair<int16_t, int16_t>> ms_infoBlocks;
-    // The file handle the streaming system keeps open on the world image.
-    static int sm_WorldImgFileId;
-
-    // The calls the game stages make; nothing is streamed yet.
-    static void Init();
-    static void ReInit();
+    // ----- Calls of the game stages served by the frame's update and the
+    // load pipeline.
     static void Update();
-    static void FlushRequestList();
-    static void LoadInitialVehicles();
-    static void LoadInitialWeapons();
     static void LoadAllRequestedModels(bool onlyPriority);
-    static void RemoveIslandsNotUsed(int level);
     static void RequestIslands(int level);
     static void RequestBigBuildings(int level);
     static void RequestBigBuildings(int level, const CVector& position);
-    static void RemoveBigBuildings(int level);
-    static void RemoveAllPAnims();
-    static void AddExtraObject(int modelIndex, const char* name);
-    static void InitHXDList(int count);
-    static void SetHXD(void* hierarchy, int index);
 };

@@ -10,6 +10,10 @@ public:
     static void Reset();
     // The loading-screen thread's callback while an area loads.
     static void Render();
+
+    // Whether the area is a shop (codes 26, 28, 29, 30, 33, 34, 39, 44, 46,
+    // 50 and 56).
+    static bool AreaIsAStore(signed char area);
 };
 
 inline AreaTransitionManager g_AreaTransitionManagerObject;

@@ -1,4 +1,5 @@
 #include "game/world/Entity.h"
+#include "game/world/ExtraArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,8 +244,8 @@ uint32_t CEntity::GetClassHashName() const {
 }
 
 bool CEntity::IsInCurrentArea() const {
-    // interim(game/world): the extra area comes with the area registry.
-    return m_nAreaCode == CGame::currArea || m_nAreaCode == 1;
+    const int area = static_cast<int8_t>(m_nAreaCode);
+    return area == CGame::currArea || area == 1 || (CExtraArea::ms_bEnabled && area == CExtraArea::ms_Area);
 }
 
 bool CEntity::IsDamageable() const { return IsBreakableLight(); }

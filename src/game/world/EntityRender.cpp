@@ -335,16 +335,16 @@ void SetState(QvlRenderState state, intptr_t value) { QvlRenderStateSet(state, Q
 
 // A simple model's texture-coordinate shift for this draw; its offsets
 // advance at most once per frame however many entities share the model.
-void UpdateModelUV(CBaseModelInfo& mi) {
+void UpdateModelUV(CBaseModelInfo& mi, int modelIndex) {
     const int period = mi.m_animUV[2];
     if (period == -1) {
         gUVAnimOfs[0] = CEntity::m_rWaveU[0] * (mi.m_animUV[0] / 127.0f);
         gUVAnimOfs[1] = -CEntity::m_rWaveVOfs[0] * (mi.m_animUV[1] / 127.0f);
-        mi.m_updatedUVA = 1;
+        CSimpleModelInfo::SetUpdatedUVA(modelIndex, 1);
         return;
     }
-    if (mi.m_updatedUVA == 0) {
-        mi.m_updatedUVA = 1;
+    if (!CSimpleModelInfo::GetUpdatedUVA(modelIndex)) {
+        CSimpleModelInfo::SetUpdatedUVA(modelIndex, 1);
         bool step = true;
         if (period > 0) {
             step = ++mi.m_uvCounter >= period;
@@ -465,7 +465,7 @@ void CEntity::Render() {
         CFrame* own = atomic->m_pFrame;
         atomic->m_pFrame = &frame;
         gUVAnimOfs[0] = gUVAnimOfs[1] = 0.0f;
-        if (modelType == MODELINFO_SIMPLE) UpdateModelUV(*mi);
+        if (modelType == MODELINFO_SIMPLE) UpdateModelUV(*mi, m_nModelIndex);
         DrawQvlObject([](NrBase* o) { static_cast<CAtomic*>(o)->Render(true); });
         atomic->m_pFrame = own;
     } else if (isClump) {

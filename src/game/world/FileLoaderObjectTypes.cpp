@@ -386,6 +386,7 @@ bool RecordWalker<kApply>::Objects(bool time) {
             CBaseModelInfo* mi = CModelInfo::AddModel(index, name, nameSpan.length, nameSpan.key, type);
             mi->SetLodDistances(draw);
             CopyText(mi->m_txdName, txd, txdSpan.length);
+            mi->SetTexDictionary(mi->m_txdName, false);
             SetModelInfoFlags(mi, flags);
             if (time) {
                 const uint8_t* h = f + kObjectFixed[variant];
@@ -401,7 +402,7 @@ bool RecordWalker<kApply>::Objects(bool time) {
             }
             mi->m_chapterMask = static_cast<uint8_t>(chapter);
             mi->SetAnimUVInfo(uv[0], uv[1], uv[2]);
-            mi->m_updatedUVA = 0;
+            CSimpleModelInfo::SetUpdatedUVA(index, 0);
             if (nameSpan.mayMatch) MatchModelString(name, mi->m_nameHash, index);
         }
         m_p = p;
@@ -455,7 +456,7 @@ bool RecordWalker<kApply>::Simple(uint32_t tag) {
         mi->SetLodDistances(30.0f);
         mi->m_chapterMask = 255;
         mi->SetAnimUVInfo(0, 0, 0);
-        mi->m_updatedUVA = 0;
+        CSimpleModelInfo::SetUpdatedUVA(index, 0);
         mi->m_flags |= 0x400000u;
         MatchModelString(name, mi->m_nameHash, index);
         if (tag == Tag("item")) {
@@ -705,7 +706,7 @@ bool RecordWalker<kApply>::Walk() {
         if (kApply && first != -1) {
             // Both are cut to 16 bits; the count is worked out without overflow.
             const uint32_t count = static_cast<uint32_t>(last) - static_cast<uint32_t>(first) + 1u;
-            CStreaming::NewStreamingInfoBlock(static_cast<int16_t>(first), static_cast<int16_t>(count));
+            CStreaming::NewStreamingInfoBlock(static_cast<unsigned short>(first), static_cast<unsigned short>(count));
         }
     }
     return m_ok;

@@ -1,4 +1,5 @@
 #include "game/world/World.h"
+#include "game/world/ExtraArea.h"
 
 #include "base/Trace.h"
 #include "base/Rect.h"
@@ -19,8 +20,9 @@ void CWorld::Initialise() {
     m_IsUsingTempColPoints = false;
     pIgnoreEntity = nullptr;
     ms_IgnoreByModelIndex = 0;
-    // interim(game/world): the placement store's and extra area's set-up
-    // come with their own parts.
+    // interim(game/world): the placement store's set-up comes with its own
+    // part.
+    CExtraArea::Initialise();
 }
 
 void CWorld::Process() { MARROWFEN_TRACE("CWorld::Process"); }

@@ -224,8 +224,9 @@ protected:
     void SetUp() override {
         PoolsTest::SetUp();
         info_ = CModelInfo::AddModel(kModel, "test_prop", MODELINFO_PANIM);
-        colModel_.m_colSlot = 7;
-        CColStore::GetBoundingBox(7).Init();
+        slot_ = CColStore::AddColSlot("prop_test");
+        colModel_.m_colSlot = static_cast<int16_t>(slot_);
+        CColStore::GetBoundingBox(slot_).Init();
         CColStore::GetBoundingBox(0).Init();
         matrix_.pos = CVector(12.0f, -3.0f, 1.0f);
     }
@@ -234,6 +235,7 @@ protected:
         PoolsTest::TearDown();
     }
     CBaseModelInfo* info_ = nullptr;
+    int slot_ = 0;
     CColModel colModel_;
     CMatrix matrix_;
 };
@@ -256,7 +258,7 @@ TEST_F(CreatePropAnimTest, PlacesThePropAndFilesItByHash) {
     EXPECT_EQ(placeholder->m_pProp, nullptr);
     // The model's own collision model is kept; its slot's bounds take the prop.
     EXPECT_EQ(info_->GetColModel(), &colModel_);
-    EXPECT_TRUE(CColStore::GetBoundingBox(7).IsInside(CVector2D(12.0f, -3.0f)));
+    EXPECT_TRUE(CColStore::GetBoundingBox(slot_).IsInside(CVector2D(12.0f, -3.0f)));
 }
 
 TEST_F(CreatePropAnimTest, TriggerRecordsThePropAndLendsItsDoorBit) {

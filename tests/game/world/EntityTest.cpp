@@ -503,6 +503,7 @@ TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
 TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(kModel);
     mi->SetAnimUVInfo(16, -32, 0);
+    CSimpleModelInfo::ResetUpdatedUVAs();  // a new frame
     CBuilding* a = new CBuilding();
     CBuilding* b = new CBuilding();
     a->SetModelIndexNoCreate(kModel);
@@ -512,17 +513,17 @@ TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
     b->AttachToQvlObject(&other);
     EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.125000, -0.250000, 255)"}));
     EXPECT_EQ(Draw(b), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.125000, -0.250000, -1)"}));
-    mi->m_updatedUVA = 0;  // the next frame
+    CSimpleModelInfo::ResetUpdatedUVAs();  // the next frame
     EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.250000, -0.500000, 255)"}));
     // Offsets wrap into -128..128.
     for (int frame = 0; frame < 6; ++frame) {
-        mi->m_updatedUVA = 0;
+        CSimpleModelInfo::ResetUpdatedUVAs();
         trace::Take();
         a->Render();
     }
     EXPECT_EQ(mi->m_uvOffset[0], 128);
     EXPECT_EQ(mi->m_uvOffset[1], -128);
-    mi->m_updatedUVA = 0;
+    CSimpleModelInfo::ResetUpdatedUVAs();
     a->Render();
     EXPECT_EQ(mi->m_uvOffset[0], 16);
     EXPECT_EQ(mi->m_uvOffset[1], -32);
@@ -531,7 +532,7 @@ TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
     mi->SetAnimUVInfo(8, 0, 2);
     trace::Take();
     for (int frame = 0; frame < 3; ++frame) {
-        mi->m_updatedUVA = 0;
+        CSimpleModelInfo::ResetUpdatedUVAs();
         a->Render();
     }
     EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)",

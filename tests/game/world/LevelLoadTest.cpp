@@ -70,7 +70,7 @@ protected:
     static void Reset() {
         CModelInfo::ShutDown();
         InitModelIndices();
-        CStreaming::ms_infoBlocks.clear();
+        CStreaming::ResetIndex();
         Clouds::ms_layers.clear();
     }
     static std::vector<formats::CachedFile> Image(const std::string& name) {
@@ -117,7 +117,7 @@ TEST_F(Level, DirectivesCommentsAndExit) {
     EXPECT_EQ(MI_TRAFFICCONE, 100);
     ASSERT_EQ(Clouds::ms_layers.size(), 1u);
     EXPECT_EQ(Clouds::ms_layers[0], "clouds1");
-    ASSERT_EQ(CStreaming::ms_infoBlocks.size(), 1u);
+    ASSERT_EQ(CStreaming::ms_StreamingInfoBlocksCount, 1u);
     EXPECT_NE(CTexDictionary::m_current, nullptr);
     EXPECT_FALSE(CFileLoader::LoadLevel("Config/missing.dat"));
     for (int i = 0; i < CFileMgr::kNumHandles; ++i) EXPECT_EQ(CFileMgr::m_pStream[i], nullptr);

@@ -22,7 +22,7 @@ protected:
     static void Reset() {
         CModelInfo::ShutDown();
         InitModelIndices();
-        CStreaming::ms_infoBlocks.clear();
+        CStreaming::ResetIndex();
     }
     static bool Load(const ModelInfoMember& m) {
         std::vector<uint8_t> member = m.Build();
@@ -71,8 +71,9 @@ TEST_F(ModelInfoRecords, ObjectsTakeTheirSettingsAndOddVariantsInheritUv) {
     EXPECT_EQ(lamp->m_timeOn, 20);
     EXPECT_EQ(lamp->m_timeOff, 6);
     EXPECT_EQ(lamp->m_animUV[2], 0);  // uv values do not carry over between records
-    ASSERT_EQ(CStreaming::ms_infoBlocks.size(), 1u);
-    EXPECT_EQ(CStreaming::ms_infoBlocks[0], std::make_pair(int16_t{100}, int16_t{4}));
+    ASSERT_EQ(CStreaming::ms_StreamingInfoBlocksCount, 1u);
+    EXPECT_EQ(CStreaming::ms_StreamingInfoBlocks[0].first, 100);
+    EXPECT_EQ(CStreaming::ms_StreamingInfoBlocks[0].count, 4);
 }
 
 TEST(ModelInfoFlags, EachModelFlagGivesItsRenderFlag) {

@@ -2,6 +2,7 @@
 
 #include "writers/DiscBuilder.h"
 #include "writers/formats/ColModelWriter.h"
+#include "writers/formats/ColStoreWriter.h"
 
 namespace formats {
 
@@ -82,10 +83,25 @@ std::vector<CachedFile> BuildSampleCollision() {
     return {{kSampleCollisionFile, file.Build()}};
 }
 
+std::vector<CachedFile> BuildSampleCollisionStore() {
+    const std::vector<uint8_t> level = BuildSampleCollision().at(0).bytes;
+    // Slot 0 is the generic slot; the level's file is the archive's first
+    // collision file, slot 1. Its rectangle takes in the campus with room.
+    const std::vector<uint8_t> bounds =
+        BuildColStoreBounds({std::nullopt, ColSlotBounds{-120.0f, 120.0f, 120.0f, -120.0f}});
+    const std::string areas =
+        BuildColAreas({{"MainMap", {kSampleCollisionSlot}}}, "The campus lies on the main map.");
+    return {
+        {"Coll/collision.pak", BuildColPack({{kSampleCollisionSlot, level}})},
+        {"Config/Extra/ColStore.bin", bounds},
+        {"Coll/ColAreas.cfg", std::vector<uint8_t>(areas.begin(), areas.end())},
+    };
+}
+
 }  // namespace formats
 
 namespace tools {
 bool GenerateSampleCollision(DiscBuild& build) {
-    return build.WriteFiles(formats::BuildSampleCollision());
+    return build.WriteFiles(formats::BuildSampleCollision()) && build.WriteFiles(formats::BuildSampleCollisionStore());
 }
 }  // namespace tools

@@ -10,8 +10,13 @@
 namespace formats {
 
 constexpr const char* kSampleCollisionFile = "Coll/campus.col";
+// The level's collision file as the streaming archive and the pack name it.
+constexpr const char* kSampleCollisionSlot = "campus";
 
 std::vector<CachedFile> BuildSampleCollision();
+// The collision store's files for the level: the pack holding the level's
+// collision file, its slot's rectangle and its area (the main map).
+std::vector<CachedFile> BuildSampleCollisionStore();
 
 }  // namespace formats
 

@@ -1,0 +1,139 @@
+#include "game/streaming/StreamingStores.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "base/Hash.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/TxdStore.h"
+#include "game/world/ColStore.h"
+
+namespace {
+
+int ModelType(int index) {
+    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    return mi == nullptr ? -1 : mi->m_type;
+}
+
+int ModelIndexFromName(const char* name) {
+    int index = -1;
+    return CModelInfo::GetModelInfo(name, &index) != nullptr ? index : -1;
+}
+
+// interim(game/streaming): the descriptions keep their dictionary's name,
+// not its slot; the slot is looked up by that name.
+int ModelTxdSlot(int index) {
+    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    return mi == nullptr || mi->m_txdName[0] == '\0' ? -1 : CTxdStore::FindTxdSlot(mi->m_txdName, false);
+}
+
+// interim(game/streaming): the descriptions keep their animation files' names;
+// the streaming index is looked up by name.
+int ModelAnimFile(int index, int which) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi == nullptr || mi->m_pNames == nullptr || which < 0 || which > 3) return -1;
+    const char* name = mi->m_pNames->m_animFile[which];
+    if (name[0] == '\0' || strcasecmp(name, "null") == 0) return -1;
+    return CStreaming::GetIndexFromAGRName(name);
+}
+
+int ModelRefs(int index) {
+    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    return mi == nullptr ? 0 : mi->m_nRefCount;
+}
+
+void ModelDeleteObject(int index) {
+    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) mi->DropModelObjects();
+}
+
+// interim(game/streaming): the descriptions have no fade level yet.
+void ModelShowFully(int) {}
+
+// interim(game/streaming): prop descriptions have no action-tree slot yet.
+int ModelActionTreeSlot(int) { return -1; }
+void ModelRemoveActionTree(int) {}
+
+bool ModelIsNamed(int index, const char* name) {
+    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    return mi != nullptr && name != nullptr && mi->m_nameHash == HashUCstring(name);
+}
+
+void ModelRename(int index, const char* name) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi == nullptr || name == nullptr) return;
+    std::strncpy(mi->m_name, name, sizeof mi->m_name - 1);
+    mi->m_name[sizeof mi->m_name - 1] = '\0';
+    mi->m_nameHash = HashUCstring(mi->m_name);
+}
+
+void ModelSetTexDictionary(int index, const char* name) {
+    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) mi->SetTexDictionary(name, false);
+}
+
+int TxdFind(const char* name) { return CTxdStore::FindTxdSlot(name, false); }
+int TxdAdd(const char* name) { return CTxdStore::AddTxdSlot(name); }
+bool TxdHasDictionary(int slot) { return CTxdStore::GetDictionary(slot) != nullptr; }
+int TxdRefs(int slot) { return CTxdStore::GetNumRefs(slot); }
+void TxdRemove(int slot) { CTxdStore::RemoveTxd(slot); }
+
+int ColSlot(const char* name) {
+    const int slot = CColStore::FindColSlot(name);
+    return slot >= 0 ? slot : CColStore::AddColSlotFromDir(name);
+}
+void ColRemove(int slot) { CColStore::RemoveCol(slot); }
+
+// interim(game/world): no placement store to bind placement files to.
+int IplSlot(const char*) { return -1; }
+void IplRemove(int) {}
+// interim(game/audio): no speech manager to number lip-sync files.
+int LipIndex(const char*) { return -1; }
+// interim(game/script): no streamed scripts.
+int ScriptSlot(const char*) { return -1; }
+void ScriptRemove(int) {}
+
+// interim(game/anim): hierarchies know no animation groups yet.
+unsigned HierarchyGroupCount(void*) { return 0; }
+const char* HierarchyGroupName(void*, unsigned) { return nullptr; }
+int AnimGroupRefs(void*, unsigned) { return 0; }
+void AnimUnloadGroup(void*, unsigned) {}
+
+StreamingStores s_stores = DefaultStreamingStores();
+
+}  // namespace
+
+StreamingStores DefaultStreamingStores() {
+    StreamingStores s{};
+    s.modelType = ModelType;
+    s.modelIndexFromName = ModelIndexFromName;
+    s.modelTxdSlot = ModelTxdSlot;
+    s.modelAnimFile = ModelAnimFile;
+    s.modelRefs = ModelRefs;
+    s.modelDeleteObject = ModelDeleteObject;
+    s.modelShowFully = ModelShowFully;
+    s.modelActionTreeSlot = ModelActionTreeSlot;
+    s.modelRemoveActionTree = ModelRemoveActionTree;
+    s.modelIsNamed = ModelIsNamed;
+    s.modelRename = ModelRename;
+    s.modelSetTexDictionary = ModelSetTexDictionary;
+    s.txdFind = TxdFind;
+    s.txdAdd = TxdAdd;
+    s.txdHasDictionary = TxdHasDictionary;
+    s.txdRefs = TxdRefs;
+    s.txdRemove = TxdRemove;
+    s.colSlot = ColSlot;
+    s.colRemove = ColRemove;
+    s.iplSlot = IplSlot;
+    s.iplRemove = IplRemove;
+    s.lipIndex = LipIndex;
+    s.scriptSlot = ScriptSlot;
+    s.scriptRemove = ScriptRemove;
+    s.hierarchyGroupCount = HierarchyGroupCount;
+    s.hierarchyGroupName = HierarchyGroupName;
+    s.animGroupRefs = AnimGroupRefs;
+    s.animUnloadGroup = AnimUnloadGroup;
+    return s;
+}
+
+const StreamingStores& GetStreamingStores() { return s_stores; }
+void SetStreamingStores(const StreamingStores& stores) { s_stores = stores; }

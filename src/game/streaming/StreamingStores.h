@@ -1,0 +1,59 @@
+#pragma once
+// What the streaming records need of the stores that own the streamed
+// resources: model descriptions, texture dictionaries, collision, placement,
+// lip-sync data, streamed scripts and the animation hierarchies. One table
+// of functions, filled with the stores' own calls; tests install doubles.
+#include <cstdint>
+
+struct StreamingStores {
+    // Model descriptions (index 0-12199). Type: -1 when the index has no
+    // description.
+    int (*modelType)(int index);
+    // The model index of a name; -1 when there is no description.
+    int (*modelIndexFromName)(const char* name);
+    int (*modelTxdSlot)(int index);
+    // Animation file 0-3 as a streaming index, -1 when none.
+    int (*modelAnimFile)(int index, int which);
+    int (*modelRefs)(int index);
+    void (*modelDeleteObject)(int index);
+    // A simple or time model appears at full opacity.
+    void (*modelShowFully)(int index);
+    // A prop model's action-tree slot, set up on the way; -1 when none.
+    int (*modelActionTreeSlot)(int index);
+    void (*modelRemoveActionTree)(int slot);
+    // Whether the description is named name.
+    bool (*modelIsNamed)(int index, const char* name);
+    void (*modelRename)(int index, const char* name);
+    void (*modelSetTexDictionary)(int index, const char* name);
+
+    // Texture dictionaries.
+    int (*txdFind)(const char* name);
+    int (*txdAdd)(const char* name);
+    // Whether the slot exists and holds a dictionary.
+    bool (*txdHasDictionary)(int slot);
+    int (*txdRefs)(int slot);
+    void (*txdRemove)(int slot);
+
+    // Collision, placement, lip-sync and streamed-script slots: find, else
+    // add; -1 when there is none to be had.
+    int (*colSlot)(const char* name);
+    void (*colRemove)(int slot);
+    int (*iplSlot)(const char* name);
+    void (*iplRemove)(int slot);
+    int (*lipIndex)(const char* name);
+    int (*scriptSlot)(const char* name);
+    void (*scriptRemove)(int slot);
+
+    // Animation hierarchies: the number of groups, a group's name (null
+    // past the end), and releasing a loaded group.
+    unsigned (*hierarchyGroupCount)(void* hierarchy);
+    const char* (*hierarchyGroupName)(void* hierarchy, unsigned group);
+    int (*animGroupRefs)(void* hierarchy, unsigned group);
+    void (*animUnloadGroup)(void* hierarchy, unsigned group);
+};
+
+// The table in use; the stores' own calls unless a test installed another.
+const StreamingStores& GetStreamingStores();
+void SetStreamingStores(const StreamingStores& stores);
+// The stores' own calls.
+StreamingStores DefaultStreamingStores();

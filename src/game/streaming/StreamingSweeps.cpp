@@ -1,0 +1,176 @@
+// The sweeps that take the scene-graph objects of world entities back, sector
+// by sector: behind the camera, out of view, far away, after the player's
+// death, everywhere.
+#include <algorithm>
+#include <cmath>
+
+#include "base/MemoryMgr.h"
+#include "game/camera/CameraManager.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingStores.h"
+#include "game/world/Entity.h"
+#include "game/world/PtrNode.h"
+#include "game/world/World.h"
+
+namespace {
+
+constexpr int kBuildings = 0;
+constexpr int kObjects = 1;
+constexpr int kDummies = 4;
+constexpr int kReach = 10;
+
+bool SpaceFor(int bytes) { return gMainHeap.GetLargestFreeBlock() >= static_cast<uint32_t>(bytes < 0 ? 0 : bytes); }
+
+// Entities the sweeps leave alone: big buildings set up as such, and whatever
+// the renderer is drawing right now.
+bool Exempt(const CEntity& e) { return e.GetFlag(EF_BIG_BUILDING_SET) || e.GetFlag(EF_BEING_DRAWN); }
+
+// The next node is read before the entity is touched.
+template <typename Fn>
+bool ForEachEntity(CPtrList& list, Fn fn) {
+    for (CPtrNode* node = list.m_pFirst; node != nullptr;) {
+        CPtrNode* next = node->GetNextPtr();
+        if (CEntity* e = node->GetEntity(); e != nullptr && fn(*e)) return true;
+        node = next;
+    }
+    return false;
+}
+
+// Takes the entity's object and, when nothing else uses the model, the model;
+// true once the space is there.
+bool TakeObject(CEntity& e, int bytes) {
+    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(e.m_nModelIndex);
+    if (info == nullptr || !info->InList()) return false;
+    e.DeleteQvlObject();
+    if (GetStreamingStores().modelRefs(e.m_nModelIndex) <= 0) CStreaming::RemoveModel(e.m_nModelIndex);
+    return SpaceFor(bytes);
+}
+
+bool BehindCameraInList(CPtrList& list, int bytes) {
+    return ForEachEntity(list, [bytes](CEntity& e) {
+        if (e.GetFlag(EF_VISIBLE) || Exempt(e) || e.m_pQvlObject == nullptr) return false;
+        return TakeObject(e, bytes);
+    });
+}
+
+// interim(game/world): the entity flag that lets this sweep take a visible
+// entity's object is not named yet; visible entities keep theirs.
+bool NotInFrustumInList(CPtrList& list, int bytes) {
+    return ForEachEntity(list, [bytes](CEntity& e) {
+        if (Exempt(e) || e.m_pQvlObject == nullptr || e.IsVisible()) return false;
+        return TakeObject(e, bytes);
+    });
+}
+
+void DeleteInList(CPtrList& list) {
+    ForEachEntity(list, [](CEntity& e) {
+        if (!Exempt(e)) e.DeleteQvlObject();
+        return false;
+    });
+}
+
+bool InGrid(int x, int y) { return x >= 0 && x < CWorld::kSectorsX && y >= 0 && y < CWorld::kSectorsY; }
+
+CPtrList& List(int x, int y, int which) { return CWorld::GetSector(x, y)->m_lists[which]; }
+
+void DeleteInSector(int x, int y) {
+    if (!InGrid(x, y)) return;
+    for (int which : {kBuildings, kObjects, kDummies}) DeleteInList(List(x, y, which));
+}
+
+template <typename Fn>
+bool InSector(int x, int y, Fn fn) {
+    for (int which : {kBuildings, kDummies, kObjects})
+        if (fn(List(x, y, which))) return true;
+    return false;
+}
+
+}  // namespace
+
+bool CStreaming::DeleteQvlObjectsBehindCameraInSectorList(CPtrList& list, int bytes) {
+    return BehindCameraInList(list, bytes);
+}
+
+bool CStreaming::DeleteQvlObjectsNotInFrustumInSectorList(CPtrList& list, int bytes) {
+    return NotInFrustumInList(list, bytes);
+}
+
+void CStreaming::DeleteQvlObjectsInSectorList(CPtrList& list) { DeleteInList(list); }
+
+bool CStreaming::DeleteQvlObjectsBehindCamera(int bytes) {
+    if (SpaceFor(bytes)) return true;
+    if (CWorld::ms_aSectors != nullptr) {
+        const CVector& position = g_CameraManager.GetPosition();
+        const CVector& forward = g_CameraManager.m_cameraMatrix.GetForward();
+        const int cx = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.x));
+        const int cy = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.y));
+        const bool alongX = std::fabs(forward.x) > std::fabs(forward.y);
+        const float ahead = alongX ? forward.x : forward.y;
+        const int c = alongX ? cx : cy;  // the axis the camera looks along
+        const int o = alongX ? cy : cx;  // the other one
+        const int step = ahead >= 0.0f ? 1 : -1;
+        const int oFrom = std::max(o - kReach, 0), oTo = std::min(o + kReach, CWorld::kSectorsX - 1);
+        auto sweepLine = [&](int line, auto fn) {
+            if (line < 0 || line >= CWorld::kSectorsX) return false;
+            for (int other = oFrom; other <= oTo; ++other) {
+                const int x = alongX ? line : other, y = alongX ? other : line;
+                if (InSector(x, y, fn)) return true;
+            }
+            return false;
+        };
+        auto behind = [bytes](CPtrList& l) { return BehindCameraInList(l, bytes); };
+        auto outOfView = [bytes](CPtrList& l) { return NotInFrustumInList(l, bytes); };
+        // Behind the camera, far to near.
+        for (int line = c - step * kReach; line != c - step * 2; line += step)
+            if (sweepLine(line, behind)) return true;
+        // The rest, from the far front back toward the camera.
+        for (int line = c + step * kReach; line != c - step * 2; line -= step)
+            if (sweepLine(line, outOfView)) return true;
+        if (!alongX && RemoveReferencedTxds(bytes)) return true;
+        for (int line = c + step * kReach; line != c - step * 2; line -= step)
+            if (sweepLine(line, behind)) return true;
+    }
+    while (!SpaceFor(bytes) && RemoveLeastUsedModel(0)) {
+    }
+    return SpaceFor(bytes);
+}
+
+void CStreaming::DeleteFarAwayQvlObjects(const CVector& position) {
+    if (CWorld::ms_aSectors == nullptr) return;
+    const int sx = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.x));
+    const int sy = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.y));
+    while (ms_oldSectorX != sx) {
+        const int toward = sx > ms_oldSectorX ? 1 : -1;
+        for (int d = 2; d <= kReach; ++d)
+            for (int y = ms_oldSectorY - d; y <= ms_oldSectorY + d; ++y) DeleteInSector(ms_oldSectorX - toward * d, y);
+        ms_oldSectorX += toward;
+    }
+    while (ms_oldSectorY != sy) {
+        const int toward = sy > ms_oldSectorY ? 1 : -1;
+        for (int d = 2; d <= kReach; ++d)
+            for (int x = ms_oldSectorX - d; x <= ms_oldSectorX + d; ++x) DeleteInSector(x, ms_oldSectorY - toward * d);
+        ms_oldSectorY += toward;
+    }
+}
+
+void CStreaming::DeleteQvlObjectsAfterDeath(const CVector& position) {
+    if (CWorld::ms_aSectors == nullptr) return;
+    const int sx = CWorld::GetSectorIndexRaw(position.x);
+    const int sy = CWorld::GetSectorIndexRaw(position.y);
+    for (int x = 0; x < CWorld::kSectorsX; ++x)
+        for (int y = 0; y < CWorld::kSectorsY; ++y)
+            if (std::abs(x - sx) > 3 && std::abs(y - sy) > 3) DeleteInSector(x, y);
+}
+
+void CStreaming::DeleteAllQvlObjects() {
+    if (CWorld::ms_aSectors == nullptr) return;
+    for (int y = 0; y < CWorld::kSectorsY; ++y)
+        for (int x = 0; x < CWorld::kSectorsX; ++x) DeleteInSector(x, y);
+}
+
+// interim(game/streaming): the pool scans over buildings, treadables, objects,
+// dummies and animated props come next; they free nothing yet.
+void CStreaming::RemoveAllPAnims() {}
+void CStreaming::RemoveBigBuildings(int) {}
+void CStreaming::RemoveBuildings(int) {}
+void CStreaming::RemoveBuildingsNotInArea(int) {}

@@ -1,0 +1,82 @@
+// The sector sweeps over world entities.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/scenegraph/Atomic.h"
+#include "game/flow/Pools.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/world/Building.h"
+#include "game/world/ColModel.h"
+#include "game/world/World.h"
+
+namespace {
+
+constexpr int kModel = 9002;
+
+class StreamingSweeps : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        CPlaceable::InitMatrixArray();
+        CWorld::Initialise();
+    }
+    void SetUp() override {
+        CModelInfo::ShutDown();
+        col_.m_boundingBox.Set({-1, -1, 0}, {1, 1, 1});
+        col_.m_boundingSphere.Set(1.5f, CVector());
+        CModelInfo::AddModel(kModel, "fence_post", MODELINFO_SIMPLE)->SetColModel(col_, false);
+    }
+    void TearDown() override {
+        for (CBuilding* e : placed_) {
+            CWorld::Remove(e);
+            delete e;
+        }
+        CModelInfo::ShutDown();
+        CStreaming::ms_oldSectorX = CStreaming::ms_oldSectorY = 0;
+    }
+    // A building with an object in the middle of sector (x, y).
+    CBuilding* Place(int x, int y) {
+        auto* e = new CBuilding();
+        e->SetModelIndexNoCreate(kModel);
+        e->SetPosition((x - 18) * 50.0f + 25.0f, (y - 18) * 50.0f + 25.0f, 0);
+        e->m_pQvlObject = new CAtomic();
+        CWorld::Add(e);
+        placed_.push_back(e);
+        return e;
+    }
+    CColModel col_;
+    std::vector<CBuilding*> placed_;
+};
+
+TEST_F(StreamingSweeps, MovingOneSectorTowardXTakesTheWedgeLeftBehind) {
+    CBuilding* near = Place(16, 20);     // two columns back, within two rows
+    CBuilding* wide = Place(16, 21);     // two columns back, three rows off
+    CBuilding* far = Place(8, 28);       // ten columns back, ten rows off
+    CBuilding* beyond = Place(7, 18);    // eleven columns back
+    CBuilding* close = Place(17, 18);    // one column back
+    CBuilding* exempt = Place(15, 18);
+    exempt->SetFlag(EF_BIG_BUILDING_SET, true);
+    CStreaming::ms_oldSectorX = CStreaming::ms_oldSectorY = 18;
+    CStreaming::DeleteFarAwayQvlObjects(CVector(1 * 50.0f + 25.0f, 25.0f, 0.0f));
+    EXPECT_EQ(CStreaming::ms_oldSectorX, 19);
+    EXPECT_EQ(near->m_pQvlObject, nullptr);
+    EXPECT_NE(wide->m_pQvlObject, nullptr);
+    EXPECT_EQ(far->m_pQvlObject, nullptr);
+    EXPECT_NE(beyond->m_pQvlObject, nullptr);
+    EXPECT_NE(close->m_pQvlObject, nullptr);
+    EXPECT_NE(exempt->m_pQvlObject, nullptr);
+}
+
+TEST_F(StreamingSweeps, AfterDeathKeepsTheBandsAroundThePosition) {
+    CBuilding* sameRow = Place(2, 18);
+    CBuilding* nearColumn = Place(21, 2);
+    CBuilding* away = Place(22, 22);
+    CStreaming::DeleteQvlObjectsAfterDeath(CVector(25.0f, 25.0f, 0.0f));  // sector (18, 18)
+    EXPECT_NE(sameRow->m_pQvlObject, nullptr);
+    EXPECT_NE(nearColumn->m_pQvlObject, nullptr);
+    EXPECT_EQ(away->m_pQvlObject, nullptr);
+}
+
+}  // namespace
