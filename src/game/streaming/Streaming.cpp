@@ -33,3 +33,7 @@ void CStreaming::AddExtraObject(int modelIndex, const char* name) { MARROWFEN_TR
 void CStreaming::InitHXDList(int count) { MARROWFEN_TRACE("CStreaming::InitHXDList", count); }
 void CStreaming::SetHXD(void* hierarchy, int index) { MARROWFEN_TRACE("CStreaming::SetHXD", hierarchy, index); }
 void CStreaming::RequestBigBuildings(int level, const CVector&) {}
+
+CStreamingInfo* CStreaming::GetStreamingInfoOrNull(int) { return nullptr; }
+
+void CStreaming::RequestModel(int index, int flags) { MARROWFEN_TRACE("CStreaming::RequestModel", index, flags); }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/streaming/StreamingInfo.h"
+
 class CVector;
 
 class CStreaming {
@@ -43,4 +45,9 @@ public:
     static void AddExtraObject(int modelIndex, const char* name);
     static void InitHXDList(int count);
     static void SetHXD(void* hierarchy, int index);
+
+    // interim(game/streaming): no resource has a record yet (every index
+    // gives null) and a request only names its index and flags.
+    static CStreamingInfo* GetStreamingInfoOrNull(int index);
+    static void RequestModel(int index, int flags);
 };

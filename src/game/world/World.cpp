@@ -23,9 +23,6 @@ void CWorld::Initialise() {
     // come with their own parts.
 }
 
-void CWorld::Process() { MARROWFEN_TRACE("CWorld::Process"); }
-void CWorld::ClearForRestart() { MARROWFEN_TRACE("CWorld::ClearForRestart"); }
-
 int CWorld::GetListIndex(int entityType) {
     switch (entityType) {
     case ENTITY_TYPE_BUILDING: return 0;
