@@ -221,8 +221,10 @@ void BM_WorldStep(benchmark::State& state) {
         control += g_clock.control;
         stillMoving = s.Moving();
     }
-    const double steps = static_cast<double>(state.iterations()) * kStepsPerRound;
-    state.counters["us/step"] = total / steps * 1e6;
+    // Seconds of processor time per step, and the shares of the steps' wall
+    // time spent in the bodies' shifts and controls.
+    state.counters["step"] = benchmark::Counter(kStepsPerRound, benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
     state.counters["collision share"] = shift / total;
     state.counters["control share"] = control / total;
     state.counters["moving at end"] = stillMoving;
@@ -238,10 +240,8 @@ void BM_PlainPositionUpdates(benchmark::State& state) {
         CVector position, speed;
     };
     std::vector<Body> bodies(s.starts.size());
-    double total = 0.0;
     for (auto _ : state) {
         for (size_t i = 0; i < bodies.size(); ++i) bodies[i] = {s.starts[i].position, s.starts[i].speed};
-        const Clock::time_point t0 = Clock::now();
         for (int step = 0; step < kStepsPerRound; ++step) {
             for (Body& b : bodies) {
                 b.speed.z -= CPhysical::kGravity;
@@ -250,11 +250,10 @@ void BM_PlainPositionUpdates(benchmark::State& state) {
             }
             benchmark::ClobberMemory();
         }
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
         benchmark::DoNotOptimize(bodies.data());
     }
-    const double steps = static_cast<double>(state.iterations()) * kStepsPerRound;
-    state.counters["us/step"] = total / steps * 1e6;
+    state.counters["step"] = benchmark::Counter(kStepsPerRound, benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
     state.counters["bodies"] = kBodies;
 }
 
