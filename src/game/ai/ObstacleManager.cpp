@@ -16,4 +16,5 @@ void CObstacleManager::DeregisterAllEntities() {}
 
 void CObstacleManager::DeferRegistration(CEntity*) { MARROWFEN_TRACE("CObstacleManager::DeferRegistration"); }
 
+void CObstacleManager::RegisterEntity(CEntity*) { MARROWFEN_TRACE("CObstacleManager::RegisterEntity"); }
 void CObstacleManager::DeregisterEntity(CEntity*) { MARROWFEN_TRACE("CObstacleManager::DeregisterEntity"); }

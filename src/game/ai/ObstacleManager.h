@@ -7,6 +7,7 @@ class CEntity;
 class CObstacleManager {
 public:
     static void DeferRegistration(CEntity* entity);
+    static void RegisterEntity(CEntity* entity);
     static void DeregisterEntity(CEntity* entity);
     static void CheckForLoadedCollision();
     static void CheckForDeferredEntities();

@@ -10,6 +10,8 @@ void CStimulusBuffer::Initialise() {
 
 void CStimulusBuffer::ReInitialise() {}
 
+void CStimulusBuffer::Flush() { MARROWFEN_TRACE("CStimulusBuffer::Flush"); }
+
 void CStimulusBuffer::Update() {
     MARROWFEN_TRACE("CStimulusBuffer::Update");
 }

@@ -12,3 +12,17 @@ void CCutsceneMgr::Initialise() { MARROWFEN_TRACE("CCutsceneMgr::Initialise"); }
 void CCutsceneMgr::Update() { MARROWFEN_TRACE("CCutsceneMgr::Update"); }
 void CCutsceneMgr::Reset() {}
 void CCutsceneMgr::DrawSubtitles() {}
+
+void CCutsceneMgr::DeleteCutsceneData() {
+    MARROWFEN_TRACE("CCutsceneMgr::DeleteCutsceneData");
+    ms_loaded = false;
+}
+
+int CCutsceneMgr::GetNumberOfPropAnimsToUpdate() {
+    return ms_nInterimPropAnims < 0 ? 0 : ms_nInterimPropAnims > kInterimMaxPropAnims ? kInterimMaxPropAnims
+                                                                                       : ms_nInterimPropAnims;
+}
+
+CPropAnim* CCutsceneMgr::GetNthPropAnimToUpdate(int n) {
+    return n >= 0 && n < GetNumberOfPropAnimsToUpdate() ? ms_pInterimPropAnims[n] : nullptr;
+}

@@ -4,6 +4,7 @@
 // exists.
 
 class CCutsceneObject;
+class CPropAnim;
 
 class CCutsceneMgr {
 public:
@@ -23,4 +24,15 @@ public:
     static void Update();
     static void Reset();
     static void DrawSubtitles();
+
+    // interim(game/anim): no cutscene data is loaded yet (dropping it only
+    // clears the switch), and the prop anims a cutscene drives are a list
+    // that whoever runs the cutscene sets.
+    static inline bool ms_loaded = false;
+    static constexpr int kInterimMaxPropAnims = 8;
+    static inline CPropAnim* ms_pInterimPropAnims[kInterimMaxPropAnims] = {};
+    static inline int ms_nInterimPropAnims = 0;
+    static void DeleteCutsceneData();
+    static int GetNumberOfPropAnimsToUpdate();
+    static CPropAnim* GetNthPropAnimToUpdate(int n);
 };

@@ -7,3 +7,5 @@
 void HUDWeapons::Initialize() {
     MARROWFEN_TRACE("HUDWeapons::Initialize");
 }
+
+void HUDWeapons::UnInitialize() { MARROWFEN_TRACE("HUDWeapons::UnInitialize"); }

@@ -7,6 +7,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/TempColModels.h"
+#include "game/world/World.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -14,6 +15,18 @@ void CPed::Initialise() { MARROWFEN_TRACE("CPed::Initialise"); }
 void CPed::InitActionTree() {}
 void CPed::Reset() {}
 void CPlayerPed::FPWeaponUpdate() {}
+void CPlayerPed::ResetRailCollisions() { MARROWFEN_TRACE("CPlayerPed::ResetRailCollisions"); }
+bool CPed::CanBeDeleted() const { return m_bInterimCanBeDeleted && this != g_Controller0Ped; }
+
+void CPed::Teleport(CVector position) {
+    CWorld::Remove(this);
+    SetPosition(position);
+    UpdateQvlMatrix();
+    CWorld::Add(this);
+}
+
+void CPed::SetPedPositionInCar() { MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex); }
+void CPed::PostAnimProcessTracking() { MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex); }
 
 void CPed::GetAttackSphere(int i, CVector* centre, float* radius) const {
     const int k = i < 0 ? 0 : i >= kNumAttackSpheres ? kNumAttackSpheres - 1 : i;

@@ -104,6 +104,22 @@ public:
     static void Initialise();
     void InitActionTree();
     void Reset();
+
+    // interim(game/peds): what the world pass reads and calls of a ped: the
+    // creation type (1 ambient), the keep field, the transport link and the
+    // previous position are plain fields, whether it may be deleted is a
+    // settable answer (never for the pad-0 ped), a teleport moves the ped
+    // and files it again, and the seat placement and the tracking step
+    // after the animation pass only name themselves.
+    uint8_t m_nCreatedBy = 0;
+    uint8_t m_nKeep = 0;
+    CEntity* m_pTransportLink = nullptr;
+    CVector m_vecPreviousPosition;
+    bool m_bInterimCanBeDeleted = true;
+    bool CanBeDeleted() const;
+    void Teleport(CVector position) override;
+    void SetPedPositionInCar();
+    void PostAnimProcessTracking();
 };
 
 // interim(game/peds): the ped controlled by pad 0; null when none.

@@ -14,4 +14,7 @@ public:
 
     // interim(game/peds): the first-person weapon does not exist yet.
     void FPWeaponUpdate();
+    // interim(game/peds): the player keeps no rail contacts yet; clearing
+    // them only names itself.
+    void ResetRailCollisions();
 };

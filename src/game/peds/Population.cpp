@@ -13,3 +13,5 @@ void CPopulation::ReInitialise() {}
 void CPopulation::Update(bool full) {
     MARROWFEN_TRACE("CPopulation::Update", full);
 }
+
+void CPopulation::ConvertAllObjectsToDummyObjects() { MARROWFEN_TRACE("CPopulation::ConvertAllObjectsToDummyObjects"); }

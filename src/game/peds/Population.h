@@ -6,4 +6,6 @@ public:
     static void Initialise();
     static void ReInitialise();
     static void Update(bool full);
+    // interim(game/peds): no object is converted yet; the call names itself.
+    static void ConvertAllObjectsToDummyObjects();
 };

@@ -3,6 +3,9 @@
 // scripts set; the rest comes with the mission system.
 #include <cstdint>
 
+class CPed;
+class CVehicle;
+
 class CPlayerInfo {
 public:
     static constexpr int kButtonTypes = 22;
@@ -11,9 +14,15 @@ public:
     uint8_t m_ButtonAllowed[kButtonTypes] = {};    // per UserInput::Type
 
     static void Clear();
+    // interim(game/script): the player's per-frame step only names itself.
+    void Process();
 };
 
 // interim(game/script): whether the player rides a vehicle over the speed
 // limit; the vehicles are not there yet, so it is what was set (tests).
 inline bool g_bInterimPlayerMovingTooFast = false;
 inline bool FindPlayerIsMovingTooFast() { return g_bInterimPlayerMovingTooFast; }
+
+// interim(game/script): the vehicle the player drives is the one the player
+// ped sits in (the ped given, or the player ped); null when none.
+CVehicle* FindPlayerVehicle(CPed* ped = nullptr);

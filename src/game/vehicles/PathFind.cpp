@@ -13,3 +13,23 @@ void CPathFind::LoadPathsFromTool(const char* file) {
 }
 
 void CPathFind::ReInit() {}
+
+CPathFind& CPathFind::getInstance() {
+    static CPathFind instance;
+    return instance;
+}
+
+CPathNode* CPathFind::FindNodeClosestToCoors(CPed*, CVector point, unsigned char kind, float maxDist, bool, bool,
+                                             bool, bool) {
+    CPathNode* best = nullptr;
+    float bestDist = maxDist;
+    for (CPathNode& node : m_interimNodes) {
+        if (node.m_nKind != kind) continue;
+        const float d = (node.m_vecCoors - point).Magnitude();
+        if (d < bestDist) {
+            bestDist = d;
+            best = &node;
+        }
+    }
+    return best;
+}

@@ -1,7 +1,20 @@
 #include "game/vehicles/Vehicle.h"
 
 #include "base/Trace.h"
+#include "game/peds/Ped.h"
 #include "game/vehicles/Automobile.h"
+#include "game/world/World.h"
+
+void CVehicle::Teleport(CVector position) {
+    CWorld::Remove(this);
+    SetPosition(position);
+    UpdateQvlMatrix();
+    CWorld::Add(this);
+}
+
+void CVehicle::RemoveRefsToVehicle(CEntity* entity) {
+    if (entity != nullptr && m_pDriver == entity) m_pDriver = nullptr;
+}
 
 void CVehicle::UpdateEggedStat() { MARROWFEN_TRACE("CVehicle::UpdateEggedStat"); }
 

@@ -30,4 +30,16 @@ public:
     float m_fInterimCollisionDamagePoints = 0.0f;
     float GetCollisionDamagePoints() const { return m_fInterimCollisionDamagePoints; }
     static void UpdateEggedStat();
+
+    // interim(game/vehicles): what the world pass reads and sets of a
+    // vehicle: the creation type (1 ambient, 2 parked, 3 temporary), the
+    // keep and can-be-damaged bits are plain fields and whether it may be
+    // deleted is a settable answer; a teleport moves it and files it again; forgetting an entity clears the driver when it is that entity.
+    uint8_t m_nCreatedBy = 0;
+    bool m_bKeep = false;
+    bool m_bCanBeDamaged = true;
+    bool m_bInterimCanBeDeleted = true;
+    bool CanBeDeleted() const { return m_bInterimCanBeDeleted; }
+    void Teleport(CVector position) override;
+    virtual void RemoveRefsToVehicle(CEntity* entity);
 };

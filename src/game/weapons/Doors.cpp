@@ -7,3 +7,6 @@
 void Doors::Init() {
     MARROWFEN_TRACE("Doors::Init");
 }
+
+void Doors::UpdateAfterPeds() { MARROWFEN_TRACE("Doors::UpdateAfterPeds"); }
+void Doors::UpdateAfterProps() { MARROWFEN_TRACE("Doors::UpdateAfterProps"); }

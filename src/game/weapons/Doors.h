@@ -4,4 +4,8 @@
 class Doors {
 public:
     static void Init();
+    // interim(game/weapons): the door steps of the world pass only name
+    // themselves.
+    static void UpdateAfterPeds();
+    static void UpdateAfterProps();
 };

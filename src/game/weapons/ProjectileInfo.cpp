@@ -19,3 +19,10 @@ CPed* CProjectileInfo::GetPedWhoFiredIt(int index) {
     const CProjectileInfo* info = GetProjectileInfo(index);
     return info != nullptr ? GetEntityAsPed(info->m_pOwner) : nullptr;
 }
+
+void CProjectileInfo::RemoveAllProjectiles() {
+    MARROWFEN_TRACE("CProjectileInfo::RemoveAllProjectiles");
+    for (CProjectileInfo& info : ms_aProjectileInfo) info = CProjectileInfo();
+}
+
+void CProjectileInfo::ProcessProjectileCollision() { MARROWFEN_TRACE("CProjectileInfo::ProcessProjectileCollision"); }

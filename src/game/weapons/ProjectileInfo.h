@@ -38,6 +38,10 @@ public:
     static void CollideProjectile(CEntity* projectile, CEntity* other, CColPoint* point, bool hard);
     // The owner of the record at index when it is a ped, else null.
     static CPed* GetPedWhoFiredIt(int index);
+    // interim(game/weapons): removing every projectile only forgets the
+    // records; the collision step of the projectiles names itself.
+    static void RemoveAllProjectiles();
+    static void ProcessProjectileCollision();
 
     static CProjectileInfo ms_aProjectileInfo[kNumProjectiles];
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/Trace.h"
+#include "engine/actiontree/ActionController.h"
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
@@ -39,6 +40,36 @@ public:
     // interim(game/weapons): the prop's own action tree comes with the
     // props; playing a node of it only names the node's path.
     void PlayNode(const char* nodePath) { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
+
+    // interim(game/weapons): what the world pass reads and calls of a prop
+    // near the camera. The prop info is a plain pointer with the class-name
+    // hash of its attributes, the action tree is set up by pointing it at
+    // the prop's controller, and the per-frame steps only name themselves
+    // with the prop's model index.
+    struct Info {
+        uint32_t m_nClassNameHash = 0;
+    };
+    const Info* GetInfo() const { return m_pInterimInfo; }
+    const void* GetRailPointList() const { return m_pInterimRailPointList; }
+    bool GetNeedsTagRendering() const { return m_bInterimNeedsTagRendering; }
+    void PreActionTreeUsage();
+    void InitActionTree();
+    void UpdatePropSounds();
+    void HandleBalanceBeam();
+    void HandleRails();
+    void StreamWeapon(const CVector& cameraPosition);
+    void Update(float seconds);
+    void HandleDoors();
+    void HandleLockerEffects();
+    const Info* m_pInterimInfo = nullptr;
+    const void* m_pInterimRailPointList = nullptr;
+    bool m_bInterimNeedsTagRendering = false;
+    ActionController* m_pActionTree = nullptr;  // set once the tree is set up
+    int32_t m_nActionTreeIndex = -1;            // the prop's tree slot, -1 none
+    uint8_t m_nHold = 0;                        // non-zero: not updated
+    bool m_bAnimUpdateRequest = false;
+    uint8_t m_nBeam = 0;
+    ActionController m_ActionController;
 
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;

@@ -1,6 +1,7 @@
 #include "game/weapons/Tagging.h"
 
 #include "base/Trace.h"
+#include "game/weapons/PropAnim.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -13,3 +14,5 @@ void Tagging::Update() {
 }
 
 void Tagging::Render(bool inMirror) {}
+
+void Tagging::TagNeedsRendering(CPropAnim* prop) { MARROWFEN_TRACE("Tagging::TagNeedsRendering", prop->m_nModelIndex); }

@@ -15,3 +15,5 @@ void AccessoryManager::Initialize() {
 void AccessoryManager::Update() {
     MARROWFEN_TRACE("AccessoryManager::Update");
 }
+
+void AccessoryManager::ClearDropped() { MARROWFEN_TRACE("AccessoryManager::ClearDropped"); }

@@ -6,4 +6,7 @@ public:
     static void LoadAccessoryFile(const char* file);
     static void Initialize();
     static void Update();
+    // interim(game/world): no accessory is dropped yet; the call names
+    // itself.
+    static void ClearDropped();
 };

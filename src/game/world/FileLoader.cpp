@@ -24,6 +24,7 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/world/Directory.h"
+#include "game/world/World.h"
 #include "base/FileMgr.h"
 
 char CFileLoader::ms_line[CFileLoader::kLineSize];
@@ -161,6 +162,7 @@ bool CFileLoader::LoadLevel(const char* name) {
     }
     CFileMgr::CloseFile(handle);
     CTexDictionary::m_current = level;
+    CWorld::RepositionCertainDynamicObjects();
     if (skipped > 0) {
         std::fprintf(stderr, "%s: %d of %d lines are not directives and were skipped (the first is line %d: \"%s\")\n",
                      name, skipped, lines, firstSkipped, firstSkippedText.c_str());

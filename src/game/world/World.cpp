@@ -25,9 +25,6 @@ void CWorld::Initialise() {
     CExtraArea::Initialise();
 }
 
-void CWorld::Process() { MARROWFEN_TRACE("CWorld::Process"); }
-void CWorld::ClearForRestart() { MARROWFEN_TRACE("CWorld::ClearForRestart"); }
-
 int CWorld::GetListIndex(int entityType) {
     switch (entityType) {
     case ENTITY_TYPE_BUILDING: return 0;

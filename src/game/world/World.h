@@ -58,10 +58,31 @@ public:
     static void Initialise();
     static void Add(CEntity* entity);
     static void Remove(CEntity* entity);
-    // interim(game/world): the per-frame pass and the restart clearing of
-    // the world only record themselves.
+    // The frame step (WorldProcess.cpp): the moving entities' control,
+    // animation and shift passes, cutscene entities, the animated props
+    // near the camera, reference pruning and the fallen-entity checks.
     static void Process();
+    // The player ped only leaves the world; anything else is also deleted.
+    static void RemoveEntityInsteadOfProcessingIt(CEntity* entity);
+    // Vehicles and peds below ms_LowestGroundZ: rescued onto the nearest
+    // path node, deleted, or left (until the next check) when no node is
+    // found.
+    static void RemoveFallenCars();
+    static void RemoveFallenPeds();
+
+    // Clearing and maintenance (WorldClear.cpp).
     static void ClearForRestart();
+    static void ClearExcitingStuffFromArea(const CVector& centre, float radius, unsigned char removeProjectiles);
+    static void RemoveReferencesToDeletedObject(CEntity* entity);
+    // Drops the traffic cones and street lamps among the dummies onto the
+    // buildings under them.
+    static void RepositionCertainDynamicObjects();
+    static void RepositionOneObject(CEntity* entity);
+    static void SetAllCarsCanBeDamaged(bool on);
+    // The nearest placed entity of the model within 4 of the position: not
+    // drawn when hidden, colliding (and an obstacle) when solid.
+    static void Hide(int model, const CVector& position, bool hidden, bool solid);
+    static constexpr float STATIC_RADIUS = 10.0f;
 
     static bool IgnoreModelIndex(const CEntity* entity);
     static void AddModelIndexToIgnore(int model);

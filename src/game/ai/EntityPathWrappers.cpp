@@ -1,0 +1,5 @@
+#include "game/ai/EntityPathWrappers.h"
+
+#include "base/Trace.h"
+
+void EntityPathWrappers::Update() { MARROWFEN_TRACE("EntityPathWrappers::Update"); }

@@ -1,0 +1,18 @@
+#include "game/weapons/PropAnim.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CPropAnim::PreActionTreeUsage() { MARROWFEN_TRACE("CPropAnim::PreActionTreeUsage", m_nModelIndex); }
+
+void CPropAnim::InitActionTree() {
+    MARROWFEN_TRACE("CPropAnim::InitActionTree", m_nModelIndex);
+    m_pActionTree = &m_ActionController;
+}
+
+void CPropAnim::UpdatePropSounds() { MARROWFEN_TRACE("CPropAnim::UpdatePropSounds", m_nModelIndex); }
+void CPropAnim::HandleBalanceBeam() { MARROWFEN_TRACE("CPropAnim::HandleBalanceBeam", m_nModelIndex); }
+void CPropAnim::HandleRails() { MARROWFEN_TRACE("CPropAnim::HandleRails", m_nModelIndex); }
+void CPropAnim::StreamWeapon(const CVector&) { MARROWFEN_TRACE("CPropAnim::StreamWeapon", m_nModelIndex); }
+void CPropAnim::Update(float seconds) { MARROWFEN_TRACE("CPropAnim::Update", m_nModelIndex, seconds); }
+void CPropAnim::HandleDoors() { MARROWFEN_TRACE("CPropAnim::HandleDoors", m_nModelIndex); }
+void CPropAnim::HandleLockerEffects() { MARROWFEN_TRACE("CPropAnim::HandleLockerEffects", m_nModelIndex); }

@@ -1,0 +1,162 @@
+// The world's maintenance: emptying it for a restart, clearing an area,
+// forgetting a deleted entity, dropping placed objects onto the ground and
+// switching placed entities on or off.
+#include <algorithm>
+#include <cmath>
+
+#include "base/Trace.h"
+#include "game/ai/ObstacleManager.h"
+#include "game/ai/StimulusBuffer.h"
+#include "game/anim/CutsceneMgr.h"
+#include "game/flow/Pools.h"
+#include "game/hud/HUDWeapons.h"
+#include "game/hud/Hud.h"
+#include "game/peds/Ped.h"
+#include "game/peds/Population.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/Explosion.h"
+#include "game/weapons/ProjectileInfo.h"
+#include "game/world/AccessoryManager.h"
+#include "game/world/ColModel.h"
+#include "game/world/Dummy.h"
+#include "game/world/ModelIndices.h"
+#include "game/world/Object.h"
+#include "game/world/World.h"
+
+namespace {
+
+constexpr int kEfCollisionSwitch8 = 8;
+constexpr float kRepositionProbeCeiling = 100.0f;
+
+template <typename T, typename U, typename Visit>
+void EachFromLast(CPool<T, U>* pool, Visit visit) {
+    if (pool == nullptr) return;
+    for (int i = pool->GetSize() - 1; i >= 0; --i) {
+        if (T* item = pool->GetSlot(i)) visit(item);
+    }
+}
+
+float DistanceXY(const CVector& a, const CVector& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+CVector ToWorld(const CEntity* e, const CVector& local) {
+    CMatrix m;
+    e->GetTransform(&m);
+    return Multiply3x3(m, local) + m.pos;
+}
+
+// Where a street lamp looks for its ground: the bottom of its one box, or
+// its lowest sphere while that lies below the probe ceiling, else its
+// position.
+CVector LampProbePoint(const CEntity* e, const CColModel& model) {
+    CVector probe = e->GetPosition();
+    const CColData* data = model.m_pColData;
+    if (data == nullptr) return probe;
+    if (data->m_numBoxes == 1) {
+        const CColBox& box = data->m_pBoxes[0];
+        const CVector bottom(0.5f * (box.m_min.x + box.m_max.x), 0.5f * (box.m_min.y + box.m_max.y),
+                             box.m_min.z);
+        return ToWorld(e, bottom);
+    }
+    if (data->m_numSpheres > 0 && data->m_pSpheres != nullptr) {
+        const CColSphere* lowest = &data->m_pSpheres[0];
+        for (int i = 1; i < data->m_numSpheres; ++i) {
+            if (data->m_pSpheres[i].m_center.z < lowest->m_center.z) lowest = &data->m_pSpheres[i];
+        }
+        const CVector centre = ToWorld(e, lowest->m_center);
+        if (centre.z < kRepositionProbeCeiling) probe = centre;
+    }
+    return probe;
+}
+
+}  // namespace
+
+void CWorld::ClearForRestart() {
+    MARROWFEN_TRACE("CWorld::ClearForRestart");
+    if (CCutsceneMgr::ms_loaded) CCutsceneMgr::DeleteCutsceneData();
+    if (auto* weapons = dynamic_cast<HUDWeapons*>(CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot])) {
+        weapons->UnInitialize();
+    }
+    CProjectileInfo::RemoveAllProjectiles();
+    CObject::DeleteAllTempObjects();
+    CObject::DeleteAllMissionObjects();
+    CPopulation::ConvertAllObjectsToDummyObjects();
+    CStimulusBuffer::Flush();
+    AccessoryManager::ClearDropped();
+    CPools::ClearForRestart();
+}
+
+void CWorld::ClearExcitingStuffFromArea(const CVector& centre, float radius, unsigned char removeProjectiles) {
+    EachFromLast(CPools::ms_pPedPool, [&](CPed* ped) {
+        if (!ped->CanBeDeleted() || ped->m_nKeep != 0) return;
+        if (!(DistanceXY(ped->GetPosition(), centre) < radius)) return;
+        Remove(ped);
+        delete ped;
+    });
+    EachFromLast(CPools::ms_pVehiclePool, [&](CVehicle* vehicle) {
+        if (vehicle->m_bKeep || !vehicle->CanBeDeleted()) return;
+        if (!(DistanceXY(vehicle->GetPosition(), centre) < radius)) return;
+        Remove(vehicle);
+        delete vehicle;
+    });
+    CObject::DeleteAllTempObjectsInArea(centre, radius);
+    CExplosion::RemoveAllExplosionsInArea(centre, radius);
+    if (removeProjectiles != 0) CProjectileInfo::RemoveAllProjectiles();
+}
+
+void CWorld::RemoveReferencesToDeletedObject(CEntity* entity) {
+    EachFromLast(CPools::ms_pPedPool, [entity](CPed* ped) {
+        if (ped != entity) ped->RemoveRefsToEntity(entity);
+    });
+    EachFromLast(CPools::ms_pVehiclePool, [entity](CVehicle* vehicle) {
+        if (vehicle == entity) return;
+        vehicle->RemoveRefsToEntity(entity);
+        vehicle->RemoveRefsToVehicle(entity);
+    });
+    EachFromLast(CPools::ms_pObjectPool, [entity](CObject* object) {
+        if (object != entity) object->RemoveRefsToEntity(entity);
+    });
+}
+
+void CWorld::RepositionCertainDynamicObjects() {
+    EachFromLast(CPools::ms_pDummyPool, [](CDummy* dummy) { RepositionOneObject(dummy); });
+}
+
+void CWorld::RepositionOneObject(CEntity* entity) {
+    if (entity == nullptr) return;
+    const int model = entity->m_nModelIndex;
+    if (model < 0 || (model != MI_TRAFFICCONE && model != MI_STREETLAMP1)) return;
+    const CColModel* col = entity->GetColModel();
+    if (col == nullptr) return;
+    const CBox& box = col->m_boundingBox;
+    const float height = std::max(2.0f, box.m_max.z - box.m_min.z);
+    const CVector probe = model == MI_TRAFFICCONE ? entity->GetPosition() : LampProbePoint(entity, *col);
+    bool found = false;
+    const float ground =
+        FindGroundZFor3DCoord(probe.x, probe.y, entity->GetPosition().z + height, &found, QUERY_BUILDINGS);
+    // Nothing under it: it stays where it was placed rather than sinking to
+    // the ground probe's fallback height.
+    if (!found) return;
+    entity->GetPosition().z = ground - box.m_min.z;
+    entity->UpdateQvlMatrix();
+}
+
+void CWorld::SetAllCarsCanBeDamaged(bool on) {
+    EachFromLast(CPools::ms_pVehiclePool, [on](CVehicle* vehicle) { vehicle->m_bCanBeDamaged = on; });
+}
+
+void CWorld::Hide(int model, const CVector& position, bool hidden, bool solid) {
+    CEntity* entity = FindNearestModel(model, STATIC_RADIUS, position);
+    if (entity == nullptr) return;
+    entity->SetFlag(EF_NOT_DRAWN, hidden);
+    entity->SetFlag(EF_USES_COLLISION, solid);
+    entity->SetFlag(kEfCollisionSwitch8, solid);
+    if (!entity->HasObstacle()) return;
+    if (solid) {
+        CObstacleManager::RegisterEntity(entity);
+    } else {
+        CObstacleManager::DeregisterEntity(entity);
+    }
+}
