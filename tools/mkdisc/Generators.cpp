@@ -9,6 +9,7 @@
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SurfaceTableWriter.h"
+#include "writers/formats/WorldDataWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -18,6 +19,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
     {"sample models", tools::GenerateSampleModels},
+    {"sample world data", tools::GenerateSampleWorldData},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -1,8 +1,28 @@
 #pragma once
 // interim(game/audio): the audio manager's pause and the calls the game stages
 // make, ahead of the audio system.
+#include <cstdint>
+
+#include "game/audio/ZipHashFile.h"
+
 class cSfxAudioManager {
 public:
+    static constexpr int kMaxEmitters = 256;
+    // The sound id of a name; 0 for null.
+    static uint32_t ConvertFromString(const char* name) { return name != nullptr ? zipHashFile::Hash(name, false) : 0; }
+    // The index of hash in the emitter table, added at the end when new; -1
+    // when the table is full.
+    static int GetEmitterID(uint32_t hash) {
+        for (int i = 0; i < ms_nEmitters; ++i) {
+            if (ms_aEmitters[i] == hash) return i;
+        }
+        if (ms_nEmitters >= kMaxEmitters) return -1;
+        ms_aEmitters[ms_nEmitters] = hash;
+        return ms_nEmitters++;
+    }
+    // interim(game/audio): the audio's trigger list comes with the audio
+    // system; no trigger name is listed, so nothing is recorded.
+    static void SetTriggerIndex(uint32_t nameHash, int index) { (void)nameHash; (void)index; }
     void InitHardware() { m_bHardwareStarted = true; }
     void PauseSound();
     void ContinueSound();
@@ -19,6 +39,9 @@ public:
     bool m_bPaused = false;
     // Its sound runs.
     bool m_bSoundRunning = false;
+
+    static inline uint32_t ms_aEmitters[kMaxEmitters] = {};
+    static inline int ms_nEmitters = 0;
 };
 
 // May be null.

@@ -1,9 +1,15 @@
 #pragma once
 // interim(game/peds): the ambient population; nobody is spawned yet.
+class Trigger;
 
 class CPopulation {
 public:
     static void Initialise();
     static void ReInitialise();
     static void Update(bool full);
+    // interim(game/peds): the population information by area is not kept;
+    // triggers with population data are only counted.
+    static void OnTriggerLoad(Trigger*) { ++ms_nInterimPopulationTriggers; }
+    static void OnTriggerRemoval(Trigger*) { --ms_nInterimPopulationTriggers; }
+    static inline int ms_nInterimPopulationTriggers = 0;
 };

@@ -5,6 +5,7 @@
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
+class CPed;
 class Trigger;
 
 // interim(game/weapons): the prop's action tree, doors, rails, sounds and
@@ -35,6 +36,12 @@ public:
     // interim(game/weapons): the prop attributes come with the props; every
     // prop counts as climbable.
     bool IsClimbable() const { return true; }
+    // interim(game/weapons): the door's own action tree is not run; opening,
+    // closing and locking only set the door's flags.
+    void OpenDoor(bool, CPed*, bool) { m_bDoorOpen = true; }
+    void CloseDoor(CPed*) { m_bDoorOpen = false; }
+    void SetLocked(bool on) { m_bDoorLocked = on; }
+    bool GetLocked() const { return m_bDoorLocked; }
 
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;
@@ -42,5 +49,8 @@ public:
     uint32_t m_nDoorState = 0;
     float m_fValue = 0.0f;
     bool m_bHasObstacle = false;
+    bool m_bDoorOpen = false;
+    bool m_bDoorLocked = false;
+    bool m_bDoorLockedToPeds = false;
     uint8_t m_interimCPropAnim[0x300] = {};
 };

@@ -10,6 +10,10 @@ public:
     static void Reset();
     // The loading-screen thread's callback while an area loads.
     static void Render();
+    // interim(game/world): the transition points and the area pickups come
+    // with the area transitions; these do nothing yet.
+    static void ResetTranstionPoints() {}
+    static void AreaPickupLoad() {}
 };
 
 inline AreaTransitionManager g_AreaTransitionManagerObject;
