@@ -10,6 +10,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Collision.h"
 #include "game/world/DATManager.h"
+#include "game/world/IplWorldDataLoaders.h"
 
 void* Perimeter::operator new(size_t) noexcept {
     return DATManager::ms_pPerimeterPool != nullptr ? DATManager::ms_pPerimeterPool->New() : nullptr;
@@ -21,7 +22,11 @@ void Perimeter::operator delete(void* p) {
 
 Perimeter::Perimeter(int owner) : m_nKind(static_cast<int8_t>(DATManager::GetCurrentKind())), m_nOwner(owner) {}
 
-Perimeter::~Perimeter() { RemoveAllPoints(); }
+Perimeter::~Perimeter() {
+    // Triggers read after it from the same placement file get none.
+    if (g_pPerimeter == this) g_pPerimeter = nullptr;
+    RemoveAllPoints();
+}
 
 void Perimeter::SetPlacementName(const char* name) {
     if (name == nullptr) return;
