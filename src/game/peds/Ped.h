@@ -20,6 +20,8 @@ public:
         m_ActionContext.m_pController = &m_ActionController;
         m_ActionController.m_pContext = &m_ActionContext;
     }
+    // Drops the ped's trigger records.
+    ~CPed() override;
     ActionIntention* GetActionIntention() { return &m_ActionIntention; }
 
     // interim(game/peds): only the action controller of the ped's action-tree

@@ -186,6 +186,14 @@ TEST_F(TriggerTest, PedEventsEnterContainAndExitInOrder) {
     g_TriggerManager.GenerateEvents(&ped);
     EXPECT_EQ(g_fired.size(), 2u);
     // A ped's records go with the ped.
+    {
+        CPed passing;
+        passing.SetPosition(0.0f, 0.0f, 0.5f);
+        passing.m_nPedType = 14;
+        g_TriggerManager.GenerateEvents(&passing);
+        EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 2u);
+    }
+    EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 1u);
     g_TriggerManager.ClearEvents(&ped);
     EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 0u);
 }
