@@ -56,12 +56,24 @@ TextFileArchive* TextFileArchive::Create(const char* path, Mode::Type mode, bool
     return nullptr;
 }
 
-TextFileArchive* TextFileArchive::CreateWithoutOpen(int handle, int offset, int) {
+TextFileArchive* TextFileArchive::CreateWithoutOpen(int handle, int offset, int size) {
     CMemIdScope id(39);
     if (handle == 0) return nullptr;
     if (offset < 0 || offset > 0x7FFFFFFF / 2048) return nullptr;
     CFileMgr::Seek(handle, offset * 2048, 0);
-    return new TextFileArchive(handle, Mode::Read);
+    TextFileArchive* archive = new TextFileArchive(handle, Mode::Read);
+    // A member's lines end with the member: reading never runs on into the
+    // next one. A size of 0 or less reads to the end of the file.
+    if (size > 0) {
+        const int64_t end = (static_cast<int64_t>(offset) + size) * 2048;
+        archive->m_nEnd = end > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(end);
+    }
+    return archive;
+}
+
+bool TextFileArchive::ReadRawLine() {
+    if (m_nEnd >= 0 && CFileMgr::Tell(m_nFile) >= m_nEnd) return false;
+    return CFileMgr::ReadLine(m_nFile, m_line, kLineSize);
 }
 
 void TextFileArchive::CloseFile(int handle) {
@@ -78,7 +90,7 @@ void TextFileArchive::ReleaseWithoutClose(TextFileArchive* archive) { delete arc
 
 char* TextFileArchive::ReadLine() {
     if (!m_bPushedBack) {
-        if (!CFileMgr::ReadLine(m_nFile, m_line, kLineSize)) m_line[0] = '\0';
+        if (!ReadRawLine()) m_line[0] = '\0';
     }
     m_bPushedBack = false;
     return m_line;
@@ -347,7 +359,7 @@ void TextFileArchive::ReadT_SkipData() {
     for (;;) {
         if (m_bPushedBack) {
             m_bPushedBack = false;
-        } else if (!CFileMgr::ReadLine(m_nFile, m_line, kLineSize)) {
+        } else if (!ReadRawLine()) {
             m_line[0] = '\0';
             return;  // the end of the file
         }

@@ -70,12 +70,15 @@ private:
     TextFileArchive(int handle, Mode::Type mode);
     // The rest of the next line after label, or null (line pushed back).
     const char* ReadLabelled(const char* label);
+    // The next line of the file (or member) into m_line; false at its end.
+    bool ReadRawLine();
     bool IsWhiteSpace(char c) const;
     // The next raw character in token mode; false at the end of the file.
     bool NextRawChar(char& c);
 
     int m_nFile;
     Mode::Type m_eMode;
+    int m_nEnd = -1;  // the member's end in the file, -1 for none
     char m_line[kLineSize] = {};
     bool m_bPushedBack = false;
     char m_indent[64] = {};

@@ -11,6 +11,7 @@
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SurfaceTableWriter.h"
+#include "writers/formats/WorldDataWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -22,6 +23,8 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample models", tools::GenerateSampleModels},
     {"object data", tools::GenerateObjectData},
     {"streaming archive", tools::GenerateSampleStreamArchive},
+
+    {"sample world data", tools::GenerateSampleWorldData},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

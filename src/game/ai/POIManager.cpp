@@ -1,5 +1,7 @@
 #include "game/ai/POIManager.h"
 
+#include "base/Archive.h"
+
 #include "base/Trace.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
@@ -12,4 +14,10 @@ void POIManager::ReInitialise() {}
 
 void POIManager::Update() {
     MARROWFEN_TRACE("POIManager::Update");
+}
+
+void POIManager::LoadDAT(Archive& archive, int count, const char*) {
+    for (int i = 0; i < count; ++i) {
+        if (!archive.Read(static_cast<IArchivable*>(nullptr), "POI")) break;
+    }
 }

@@ -34,7 +34,7 @@ SFXItem* cSfxAudioManager::PlaySound(uint64_t sound, const CVector*, int volumeT
 void cSfxAudioManager::Service() { MARROWFEN_TRACE("cSfxAudioManager::Service"); }
 void cSfxAudioManager::PrepareForRestart() {}
 
-void cSfxAudioManager::PlaySound(const char* sound, const CVector& at) {
+void cSfxAudioManager::PlaySound(uint32_t sound, const CVector& at) {
     MARROWFEN_TRACE("cSfxAudioManager::PlaySound", sound, at.x, at.y, at.z);
 }
 

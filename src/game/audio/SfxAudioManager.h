@@ -10,11 +10,27 @@ class SFXItem;
 
 class cSfxAudioManager {
 public:
+    static constexpr int kMaxEmitters = 256;
     // The sound id of a name; 0 for null.
     static uint32_t GetSfxID(const char* name) { return name != nullptr ? zipHashFile::Hash(name, false) : 0; }
     // interim(game/audio): nothing is heard; the call names itself (sound,
     // volume table, whether the player caused it) and no item plays.
     SFXItem* PlaySound(uint64_t sound, const CVector* position, int volumeTable, bool byPlayer);
+    // The sound id of a name, as sound tables store it; 0 for null.
+    static uint32_t ConvertFromString(const char* name) { return GetSfxID(name); }
+    // The index of hash in the emitter table, added at the end when new; -1
+    // when the table is full.
+    static int GetEmitterID(uint32_t hash) {
+        for (int i = 0; i < ms_nEmitters; ++i) {
+            if (ms_aEmitters[i] == hash) return i;
+        }
+        if (ms_nEmitters >= kMaxEmitters) return -1;
+        ms_aEmitters[ms_nEmitters] = hash;
+        return ms_nEmitters++;
+    }
+    // interim(game/audio): the audio's trigger list comes with the audio
+    // system; no trigger name is listed, so nothing is recorded.
+    static void SetTriggerIndex(uint32_t nameHash, int index) { (void)nameHash; (void)index; }
     void InitHardware() { m_bHardwareStarted = true; }
     void PauseSound();
     void ContinueSound();
@@ -32,11 +48,11 @@ public:
     // Its sound runs.
     bool m_bSoundRunning = false;
 
-    // interim(game/audio): sound names are not looked up and nothing plays;
-    // playing records the sound's name and place.
-    static const char* ConvertFromString(const char* name) { return name; }
-    static void PlaySound(const char* sound, const CVector& at);
+    // interim(game/audio): nothing plays; playing records the sound and place.
+    static void PlaySound(uint32_t sound, const CVector& at);
     static void PlayLightBreak(const CVector& at);
+    static inline uint32_t ms_aEmitters[kMaxEmitters] = {};
+    static inline int ms_nEmitters = 0;
 };
 
 // May be null.

@@ -1,5 +1,6 @@
 #pragma once
-// interim(game/audio): the loading music is empty.
+// interim(game/audio): the loading music is empty; no sound bank is known,
+// so every bank name gives -1.
 
 #include <cstdint>
 

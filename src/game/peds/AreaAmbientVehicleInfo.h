@@ -1,7 +1,12 @@
 #pragma once
-// interim(game/peds): area ambient-vehicle settings; set-up only.
+// interim(game/peds): area ambient-vehicle settings; set-up only. A
+// trigger's "AMBIENTVEHICLEDATA" block is passed over and its copy holds
+// nothing.
+#include "base/Archive.h"
 
-class CAreaAmbientVehicleInfo {
+class CAreaAmbientVehicleInfo : public IArchivable {
 public:
     static void Init();
+    void ReadFromArchive(Archive& archive) override { archive.ReadT_SkipData(); }
+    void WriteToArchive(Archive&) const override {}
 };

@@ -9,7 +9,11 @@
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
+#include "game/world/TriggerManager.h"
+
 // Trace points mark the calls whose order tests check; real code keeps them.
+
+CPed::~CPed() { g_TriggerManager.ClearEvents(this); }
 
 void CPed::Initialise() { MARROWFEN_TRACE("CPed::Initialise"); }
 void CPed::InitActionTree() {}

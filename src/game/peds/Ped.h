@@ -20,6 +20,8 @@ public:
         m_ActionContext.m_pController = &m_ActionController;
         m_ActionController.m_pContext = &m_ActionContext;
     }
+    // Drops the ped's trigger records.
+    ~CPed() override;
     ActionIntention* GetActionIntention() { return &m_ActionIntention; }
 
     // interim(game/peds): only the action controller of the ped's action-tree
@@ -47,6 +49,9 @@ public:
     bool m_bIsCrouching = false;
     bool m_bIsCrawling = false;
     int m_SkateboardState = 0;  // non-zero while riding a skateboard
+    // interim(game/peds): the ped's type (13 and 14 are the player peds).
+    int32_t m_nPedType = 0;
+    int GetPedType() const { return m_nPedType; }
 
     uint8_t m_interimCPed[0x1400] = {};
 

@@ -1,5 +1,6 @@
 #pragma once
 // interim(game/peds): the ambient population; nobody is spawned yet.
+class Trigger;
 
 class CPopulation {
 public:
@@ -8,4 +9,10 @@ public:
     static void Update(bool full);
     // interim(game/peds): no object is converted yet; the call names itself.
     static void ConvertAllObjectsToDummyObjects();
+
+    // interim(game/peds): the population information by area is not kept;
+    // triggers with population data are only counted.
+    static void OnTriggerLoad(Trigger*) { ++ms_nInterimPopulationTriggers; }
+    static void OnTriggerRemoval(Trigger*) { --ms_nInterimPopulationTriggers; }
+    static inline int ms_nInterimPopulationTriggers = 0;
 };

@@ -9,4 +9,8 @@ public:
     static void Purge() { CColStore::ClearCollisionModelExcludedFromSpecialHasCollisionLoaded(); }
     static void Init();
     static void Update();
+    // The id of the script running now, -2 when none runs.
+    // interim(game/script): no script ever runs; tests set the id.
+    static int GetCurrentScriptId() { return ms_nInterimCurrentScriptId; }
+    static inline int ms_nInterimCurrentScriptId = -2;
 };

@@ -1,5 +1,8 @@
 #pragma once
-// interim(game/weapons): the door states.
+// interim(game/weapons): the door states; only the three flags kept under a
+// trigger's name hash for doors without a prop exist.
+#include <cstdint>
+#include <map>
 
 class Doors {
 public:
@@ -8,4 +11,28 @@ public:
     // themselves.
     static void UpdateAfterPeds();
     static void UpdateAfterProps();
+
+    static Doors& GetInstance() {
+        static Doors doors;
+        return doors;
+    }
+    void SetOpened(uint32_t hash, bool on) { m_states[hash].opened = on; }
+    bool GetOpened(uint32_t hash) const { return Find(hash).opened; }
+    void SetLocked(uint32_t hash, bool on) { m_states[hash].locked = on; }
+    bool GetLocked(uint32_t hash) const { return Find(hash).locked; }
+    void SetLockedToPeds(uint32_t hash, bool on) { m_states[hash].lockedToPeds = on; }
+    bool GetLockedToPeds(uint32_t hash) const { return Find(hash).lockedToPeds; }
+    void Clear() { m_states.clear(); }
+
+private:
+    struct State {
+        bool opened = false;
+        bool locked = false;
+        bool lockedToPeds = false;
+    };
+    State Find(uint32_t hash) const {
+        auto it = m_states.find(hash);
+        return it != m_states.end() ? it->second : State{};
+    }
+    std::map<uint32_t, State> m_states;
 };

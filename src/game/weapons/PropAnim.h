@@ -7,6 +7,7 @@
 #include "game/flow/Pools.h"
 #include "game/world/Entity.h"
 
+class CPed;
 class Trigger;
 
 // interim(game/weapons): the prop's action tree, doors, rails, sounds and
@@ -71,11 +72,21 @@ public:
     uint8_t m_nBeam = 0;
     ActionController m_ActionController;
 
+    // interim(game/weapons): the door's own action tree is not run; opening,
+    // closing and locking only set the door's flags.
+    void OpenDoor(bool, CPed*, bool) { m_bDoorOpen = true; }
+    void CloseDoor(CPed*) { m_bDoorOpen = false; }
+    void SetLocked(bool on) { m_bDoorLocked = on; }
+    bool GetLocked() const { return m_bDoorLocked; }
+
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;
     uint32_t m_nPropFlags = 0;
     uint32_t m_nDoorState = 0;
     float m_fValue = 0.0f;
     bool m_bHasObstacle = false;
+    bool m_bDoorOpen = false;
+    bool m_bDoorLocked = false;
+    bool m_bDoorLockedToPeds = false;
     uint8_t m_interimCPropAnim[0x300] = {};
 };

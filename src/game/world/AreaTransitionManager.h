@@ -14,6 +14,11 @@ public:
     // Whether the area is a shop (codes 26, 28, 29, 30, 33, 34, 39, 44, 46,
     // 50 and 56).
     static bool AreaIsAStore(signed char area);
+
+    // interim(game/world): the transition points and the area pickups come
+    // with the area transitions; these do nothing yet.
+    static void ResetTranstionPoints() {}
+    static void AreaPickupLoad() {}
 };
 
 inline AreaTransitionManager g_AreaTransitionManagerObject;

@@ -1,9 +1,93 @@
 #include "game/world/LiquidManager.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/GameString.h"
 #include "base/Trace.h"
+#include "base/Vector.h"
+#include "game/flow/Game.h"
+#include "game/world/DATManager.h"
+#include "game/world/Trigger.h"
+#include "game/world/TriggerManager.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
+LiquidManager::Entry LiquidManager::m_aLiquids[LiquidManager::kMaxLiquids];
+
+namespace {
+constexpr const char* kNames[] = {"ANY", "WATER", "MUD", "ACID", "NONE"};
+}
+
+int LiquidEnum::GetType(const char* name) {
+    if (name == nullptr) return -1;
+    for (int i = 0; i < 5; ++i) {
+        if (std::strcmp(name, kNames[i]) == 0) return i;
+    }
+    return -1;
+}
+
+const char* LiquidEnum::GetName(int value) { return value >= 0 && value < 5 ? kNames[value] : "INVALID"; }
+
+void LiquidLoader::ReadFromArchive(Archive& archive) {
+    char name[32];
+    GameString nameText(name, sizeof name);
+    archive.Read(&nameText, 32, "Trigger");
+    // The name is only ever looked up in the world data archive's directory
+    // (by hash), never opened as a path.
+    if (name[0] != '\0') {
+        const std::string file = std::string(name) + ".dat";
+        DATManager::LoadDat(file.c_str(), 1);
+        m_nTrigger = g_TriggerManager.GetTriggerIndex(name);
+    }
+    char type[32];
+    GameString typeText(type, sizeof type);
+    archive.Read(&typeText, 32, "LiquidType");
+    m_nType = LiquidEnum::GetType(type);
+    if (m_nType == LiquidEnum::ANY) m_nType = LiquidEnum::WATER;
+}
+
+void LiquidManager::Clear() {
+    for (Entry& e : m_aLiquids) e = Entry{};
+    m_nLiquidCount = 0;
+}
+
 void LiquidManager::LoadLiquidFile(const char* file) {
     MARROWFEN_TRACE("LiquidManager::LoadLiquidFile", file);
+    FileArchive* archive = FileArchive::Create(file, FileArchive::Mode::Read, false);
+    if (archive == nullptr) {
+        std::fprintf(stderr, "%s: missing or not a text archive; no liquid volumes\n", file);
+        return;
+    }
+    for (;;) {
+        LiquidLoader loader;
+        if (!archive->ReadT(&loader, "LiquidVolume")) break;
+        if (m_nLiquidCount >= kMaxLiquids) {
+            std::fprintf(stderr, "%s: more than %d liquid volumes; the rest are not taken\n", file, kMaxLiquids);
+            break;
+        }
+        m_aLiquids[m_nLiquidCount].type = loader.m_nType;
+        m_aLiquids[m_nLiquidCount].trigger = loader.m_nTrigger;
+        ++m_nLiquidCount;
+    }
+    FileArchive::Release(archive);
+}
+
+bool LiquidManager::IsPointInLiquid(float* surfaceZ, int32_t* type, const CVector& p) {
+    if (type != nullptr) *type = -1;
+    if (surfaceZ != nullptr) *surfaceZ = -1000000.0f;
+    if (p.z <= 0.0f && CGame::IsOutSide(CGame::currArea)) {
+        if (type != nullptr) *type = LiquidEnum::WATER;
+        if (surfaceZ != nullptr) *surfaceZ = 0.0f;
+        return true;
+    }
+    for (int i = 0; i < m_nLiquidCount && i < kMaxLiquids; ++i) {
+        const Trigger* trigger = g_TriggerManager.GetTrigger(m_aLiquids[i].trigger);
+        if (trigger == nullptr || !trigger->IsPointWithin3D(p)) continue;
+        if (type != nullptr) *type = m_aLiquids[i].type;
+        if (surfaceZ != nullptr) *surfaceZ = trigger->GetHighestPointZ();
+        return true;
+    }
+    return false;
 }

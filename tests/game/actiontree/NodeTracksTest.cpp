@@ -227,7 +227,7 @@ bank Door {
         {"FrontGate", false, nullptr},
     };
     for (const auto& c : cases) {
-        trigger.m_nNameKey = HashUCstring(c.triggerName);
+        trigger.m_nNameHash = HashUCstring(c.triggerName);
         info->m_bInterimIsDoor = c.door;
         ActionController controller;
         ActionContext context;

@@ -18,6 +18,7 @@
 #include "game/world/PtrNode.h"
 #include "game/world/TempColModels.h"
 #include "game/world/Treadable.h"
+#include "game/world/DATManager.h"
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
 
@@ -229,8 +230,13 @@ protected:
         CColStore::GetBoundingBox(slot_).Init();
         CColStore::GetBoundingBox(0).Init();
         matrix_.pos = CVector(12.0f, -3.0f, 1.0f);
+        // The world data's placeholder trigger (no archive on this disc).
+        testing::internal::CaptureStderr();
+        DATManager::Init();
+        testing::internal::GetCapturedStderr();
     }
     void TearDown() override {
+        DATManager::Shutdown();
         CModelInfo::ShutDown();
         PoolsTest::TearDown();
     }

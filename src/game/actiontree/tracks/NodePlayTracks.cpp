@@ -26,7 +26,7 @@ ActionNode* FindDoorCameraNode(const CPropAnim& door) {
                                ActionTreeName("Default")};
     ActionTreeNamePath path(4, names);
     if (door.m_pTrigger) {
-        names[3] = ActionTreeName::FromKey(door.m_pTrigger->m_nNameKey);
+        names[3] = ActionTreeName::FromKey(door.m_pTrigger->m_nNameHash);
         if (ActionNode* node = ActionNode::Find(&path, nullptr)) return node;
         names[3] = ActionTreeName("Default");
     }

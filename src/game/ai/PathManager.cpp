@@ -1,0 +1,32 @@
+#include "game/ai/PathManager.h"
+
+#include "base/Archive.h"
+#include "base/Pool.h"
+#include "game/script/ScriptManager.h"
+#include "game/world/DATManager.h"
+
+void* Path::operator new(size_t) noexcept {
+    return DATManager::ms_pPathPool != nullptr ? DATManager::ms_pPathPool->New() : nullptr;
+}
+
+void Path::operator delete(void* p) {
+    if (DATManager::ms_pPathPool != nullptr) DATManager::ms_pPathPool->Delete(static_cast<Path*>(p));
+}
+
+Path::Path(int owner) : m_nOwner(owner), m_nKind(static_cast<int8_t>(DATManager::GetCurrentKind())) {}
+
+void PathManager::LoadDAT(Archive& archive, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!archive.Read(static_cast<IArchivable*>(nullptr), "PATH")) break;
+    }
+}
+
+void PathManager::UnloadDAT(int kind, bool all) {
+    CPool<Path>* pool = DATManager::ms_pPathPool;
+    if (pool == nullptr) return;
+    const int owner = ScriptManager::GetCurrentScriptId();
+    for (int i = 1; i < pool->GetSize(); ++i) {
+        Path* path = pool->GetSlot(i);
+        if (path != nullptr && path->m_nKind == kind && (all || path->m_nOwner == owner)) delete path;
+    }
+}

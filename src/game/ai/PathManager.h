@@ -1,0 +1,38 @@
+#pragma once
+// interim(game/ai): authored paths. A path keeps only its owner, kind and
+// slot; the path section of a DAT file is passed over ("PATH" blocks) and
+// no points are kept.
+#include <cstddef>
+#include <cstdint>
+
+#include "base/Vector.h"
+
+class Archive;
+
+class WorldPathPoint {
+public:
+    CVector m_vecPosition;
+    CVector m_vecYawPitchRoll;
+    float m_fValue = 0.0f;
+    int32_t m_nValue = 0;
+};
+
+class Path {
+public:
+    explicit Path(int owner = -2);
+    static void* operator new(size_t) noexcept;
+    static void operator delete(void* p);
+
+    uint32_t m_nNameHash = 0;
+    int32_t m_nOwner = -2;
+    int8_t m_nKind = 0;
+    int8_t m_nPlacementSlot = -1;
+};
+
+class PathManager {
+public:
+    static void LoadDAT(Archive& archive, int count);
+    // Deletes the paths from slot 1 up of kind whose owner is the running
+    // script (-2 for none), of any owner when all.
+    static void UnloadDAT(int kind, bool all);
+};

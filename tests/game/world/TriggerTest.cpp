@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/peds/Ped.h"
+#include "game/peds/Population.h"
+#include "game/script/EventHandling.h"
+#include "game/weapons/Doors.h"
+#include "game/world/DATManager.h"
+#include "game/world/Perimeter.h"
+#include "game/world/Projectile.h"
+#include "game/world/Trigger.h"
+#include "game/world/TriggerManager.h"
+#include "WorldDataFixture.h"
+
+namespace {
+
+using EventHandling::CTriggerEventHandlingManifest;
+using EventHandling::EventTriggers;
+using Event = EventTriggers::InterimTriggerEvent;
+using formats::DatFile;
+using formats::DatTrigger;
+using formats::DatTriggerGroup;
+
+class TriggerTest : public WorldDataTest {
+protected:
+    // One group of triggers over perimeter, loaded as "t.dat".
+    void LoadGroup(const formats::DatPerimeter& perimeter, const std::vector<DatTrigger>& triggers) {
+        DatFile f;
+        f.groups.push_back(DatTriggerGroup{perimeter, triggers});
+        Mount({{"t.dat", formats::BuildDatText(f)}});
+        ASSERT_EQ(Load("t.dat"), "");
+    }
+};
+
+struct Fired {
+    Event event;
+    Trigger* trigger;
+    void* who;
+    bool operator==(const Fired&) const = default;
+};
+std::vector<Fired> g_fired;
+void Record(Event event, Trigger* trigger, void* who) { g_fired.push_back({event, trigger, who}); }
+
+TEST_F(TriggerTest, YawIsReadInDegreesAndStoredInRadians) {
+    const struct {
+        float degrees;
+        float radians;
+    } cases[] = {{-90.0f, 4.712389f}, {400.0f, 40.0f * 3.1415927f / 180.0f}, {90.0f, 1.5707964f}, {0.0f, 0.0f}};
+    std::vector<DatTrigger> triggers;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        DatTrigger t = NamedTrigger(("Yaw" + std::to_string(i)).c_str());
+        t.yaw = cases[i].degrees;
+        triggers.push_back(t);
+    }
+    LoadGroup(Square(1.0f), triggers);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Trigger* t = g_TriggerManager.GetTrigger(("Yaw" + std::to_string(i)).c_str());
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->m_fYaw, cases[i].radians, 1e-5f) << cases[i].degrees;
+    }
+}
+
+TEST_F(TriggerTest, ReadsTheBlockIntoTheRecord) {
+    DatTrigger t = NamedTrigger("DT_Library", 10.0f, 20.0f, 1.0f);
+    t.area = 14;
+    t.yawPitchRoll = {15.0f, 0.0f, 5.0f};
+    t.zHeight = 2.5f;
+    t.missionSpecific = true;
+    t.locked = true;
+    t.population = true;
+    t.ambientVehicles = true;
+    DatTrigger plain = NamedTrigger("Garden");
+    const int before = CPopulation::ms_nInterimPopulationTriggers;
+    LoadGroup(Square(2.0f, 4.0f, 0.5f), {t, plain});
+    const Trigger* library = g_TriggerManager.GetTrigger("dt_library");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->m_nAreaCode, 14);
+    EXPECT_EQ(library->m_vecPosition.y, 20.0f);
+    EXPECT_EQ(library->m_vecYawPitchRoll.z, 5.0f);
+    EXPECT_EQ(library->m_fHeightScale, 2.5f);
+    EXPECT_EQ(library->m_nFlags, 0x80 | 0x40 | 0x10 | 0x08);
+    EXPECT_EQ(library->m_nKind, 2);
+    EXPECT_EQ(library->m_nPlacementSlot, -1);
+    EXPECT_NE(library->m_pPopulationInfo, nullptr);
+    EXPECT_NE(library->m_pAmbientVehicleInfo, nullptr);
+    EXPECT_FLOAT_EQ(library->GetHighestPointZ(), 1.0f + 2.5f * 4.0f);
+    EXPECT_EQ(CPopulation::ms_nInterimPopulationTriggers, before + 1);
+    // The block after the optional ones is still read in step.
+    const Trigger* garden = g_TriggerManager.GetTrigger("Garden");
+    ASSERT_NE(garden, nullptr);
+    EXPECT_EQ(garden->m_nFlags, 0x08);
+    DATManager::UnloadDat(2);
+    EXPECT_EQ(CPopulation::ms_nInterimPopulationTriggers, before);
+}
+
+TEST(TriggerNames, DoorTransitionsNeedMoreThanThePrefix) {
+    const struct {
+        const char* name;
+        bool door;
+    } cases[] = {{"DT_A", true}, {"_DT_Gym", true}, {"DT_", false}, {"dt_Gym", false}, {"XDT_Gym", false}, {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(Trigger::IsDoorTransition(c.name), c.door) << c.name;
+    EXPECT_FALSE(Trigger::IsDoorTransition(nullptr));
+}
+
+TEST_F(TriggerTest, VolumeIsStrictAtTheBottomAndTheTop) {
+    DatTrigger t = NamedTrigger("Box", 0.0f, 0.0f, 10.0f);
+    t.zHeight = 1.0f;
+    LoadGroup(Square(1.0f, 2.0f, 1.0f), {t});
+    const Trigger* box = g_TriggerManager.GetTrigger("Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsPointWithin3D(CVector(0.0f, 0.0f, 9.0f)));   // z - depth
+    EXPECT_TRUE(box->IsPointWithin3D(CVector(0.0f, 0.0f, 9.01f)));
+    EXPECT_TRUE(box->IsPointWithin3D(CVector(0.0f, 0.0f, 11.99f)));
+    EXPECT_FALSE(box->IsPointWithin3D(CVector(0.0f, 0.0f, 12.0f)));  // the top
+    EXPECT_FALSE(box->IsPointWithin3D(CVector(1.5f, 0.0f, 10.0f)));
+    EXPECT_TRUE(box->IsPointWithin3D(CVector(1.5f, 0.0f, 10.0f), 0.6f));
+    EXPECT_TRUE(g_TriggerManager.IsPointInATriggerOfType(2, CVector(0.5f, 0.5f, 10.0f)));
+    EXPECT_FALSE(g_TriggerManager.IsPointInATriggerOfType(3, CVector(0.5f, 0.5f, 10.0f)));
+
+    CVector p(5.0f, 0.5f, 20.0f);
+    EXPECT_TRUE(box->ConstrainPoint(p, 0.0f));
+    EXPECT_NEAR(p.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 0.5f, 1e-5f);
+    EXPECT_EQ(p.z, 12.0f);
+    // Without a perimeter nothing is inside.
+    Trigger bare;
+    EXPECT_FALSE(bare.IsPointWithin3D(CVector(0.0f, 0.0f, 0.0f)));
+}
+
+TEST_F(TriggerTest, YawTurnsTheVolume) {
+    formats::DatPerimeter wide;
+    wide.height = 2.0f;
+    wide.depth = 1.0f;
+    wide.corners = {{-4.0f, -1.0f}, {4.0f, -1.0f}, {4.0f, 1.0f}, {-4.0f, 1.0f}};
+    DatTrigger t = NamedTrigger("Turned", 10.0f, 5.0f);
+    t.yaw = 90.0f;
+    LoadGroup(wide, {t});
+    const Trigger* turned = g_TriggerManager.GetTrigger("Turned");
+    ASSERT_NE(turned, nullptr);
+    // Turned a quarter, the long side runs along y.
+    EXPECT_TRUE(turned->IsPointWithin3D(CVector(10.0f, 8.0f, 0.5f)));
+    EXPECT_FALSE(turned->IsPointWithin3D(CVector(13.0f, 5.0f, 0.5f)));
+    const CVector q = turned->WorldToTrigger(CVector(11.0f, 7.0f, 3.0f));
+    const CVector back = turned->TriggerToWorld(q);
+    EXPECT_NEAR(back.x, 11.0f, 1e-5f);
+    EXPECT_NEAR(back.y, 7.0f, 1e-5f);
+    EXPECT_EQ(back.z, 3.0f);
+    EXPECT_NEAR(turned->CalculateMaxRadiusFromInnerPoint(CVector2D(10.0f, 5.0f)), std::sqrt(17.0f), 1e-5f);
+    EXPECT_EQ(turned->CalculateCenterPoint().x, 10.0f);
+}
+
+TEST_F(TriggerTest, PedEventsEnterContainAndExitInOrder) {
+    LoadGroup(Square(1.0f), {NamedTrigger("Watched"), NamedTrigger("Other", 50.0f)});
+    Trigger* watched = g_TriggerManager.GetTrigger("Watched");
+    CTriggerEventHandlingManifest::InterimWatch(0, watched, true, false);
+    CTriggerEventHandlingManifest::InterimWatch(1, g_TriggerManager.GetTrigger("Other"), false, true);
+    EventTriggers::ms_pInterimTriggerObserver = Record;
+    g_fired.clear();
+    CPed ped;
+    ped.SetPosition(5.0f, 0.0f, 0.5f);
+    g_TriggerManager.GenerateEvents(&ped);
+    EXPECT_TRUE(g_fired.empty());
+    ped.SetPosition(0.0f, 0.0f, 0.5f);
+    g_TriggerManager.GenerateEvents(&ped);
+    g_TriggerManager.GenerateEvents(&ped);
+    ped.SetPosition(0.0f, 0.0f, 5.0f);
+    g_TriggerManager.GenerateEvents(&ped);
+    g_TriggerManager.GenerateEvents(&ped);
+    const std::vector<Fired> expected = {{Event::EnteredByPed, watched, &ped},
+                                         {Event::ContainsPed, watched, &ped},
+                                         {Event::ContainsPed, watched, &ped},
+                                         {Event::ExitedByPed, watched, &ped}};
+    EXPECT_EQ(g_fired, expected);
+    EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 0u);
+
+    // Watched for the player peds only: another ped fires nothing.
+    watched->m_nFlags |= Trigger::kFlagPlayersOnly;
+    g_fired.clear();
+    ped.SetPosition(0.0f, 0.0f, 0.5f);
+    g_TriggerManager.GenerateEvents(&ped);
+    EXPECT_TRUE(g_fired.empty());
+    ped.m_nPedType = 13;
+    g_TriggerManager.GenerateEvents(&ped);
+    EXPECT_EQ(g_fired.size(), 2u);
+    // A ped's records go with the ped.
+    {
+        CPed passing;
+        passing.SetPosition(0.0f, 0.0f, 0.5f);
+        passing.m_nPedType = 14;
+        g_TriggerManager.GenerateEvents(&passing);
+        EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 2u);
+    }
+    EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 1u);
+    g_TriggerManager.ClearEvents(&ped);
+    EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 0u);
+}
+
+TEST_F(TriggerTest, RecordsAreCappedAndGoWithTheirTrigger) {
+    LoadGroup(Square(1.0f), {NamedTrigger("Crowded")});
+    Trigger* crowded = g_TriggerManager.GetTrigger("Crowded");
+    CTriggerEventHandlingManifest::InterimWatch(0, crowded, true, true);
+    EventTriggers::ms_pInterimTriggerObserver = Record;
+    g_fired.clear();
+    std::vector<CPed> peds(TriggerManager::kMaxPedRecords + 1);
+    for (CPed& ped : peds) {
+        ped.SetPosition(0.0f, 0.0f, 0.5f);
+        g_TriggerManager.GenerateEvents(&ped);
+    }
+    EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), TriggerManager::kMaxPedRecords);
+    EXPECT_EQ(g_fired.size(), 2u * TriggerManager::kMaxPedRecords);  // the last ped fired nothing
+
+    std::vector<CProjectile> projectiles(TriggerManager::kMaxProjectileRecords + 1);
+    g_fired.clear();
+    for (CProjectile& p : projectiles) {
+        p.SetPosition(0.0f, 0.0f, 0.5f);
+        g_TriggerManager.GenerateEvents(&p);
+        g_TriggerManager.GenerateEvents(&p);  // entered once only
+    }
+    EXPECT_EQ(g_fired.size(), size_t{TriggerManager::kMaxProjectileRecords});
+    EXPECT_EQ(g_fired[0].event, Event::EnteredByProjectile);
+
+    // Deleting the trigger drops its records and its watch.
+    DATManager::UnloadDat(2);
+    EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 0u);
+    EXPECT_EQ(g_TriggerManager.GetNumProjectileRecords(), 0u);
+    EXPECT_EQ(CTriggerEventHandlingManifest::GetNthTrigger(0, 0), nullptr);
+}
+
+TEST_F(TriggerTest, DoorStateWithoutAPropIsKeptByName) {
+    LoadGroup(Square(1.0f), {NamedTrigger("DT_Gym"), NamedTrigger("DT_Pool")});
+    Trigger* gym = g_TriggerManager.GetTrigger("DT_Gym");
+    Trigger* pool = g_TriggerManager.GetTrigger("DT_Pool");
+    gym->SetDoorOpened(true);
+    gym->SetDoorLocked(true);
+    pool->SetDoorLockedToPeds(true);
+    EXPECT_TRUE(gym->GetDoorOpened());
+    EXPECT_TRUE(gym->GetDoorLocked());
+    EXPECT_FALSE(gym->GetDoorLockedToPeds());
+    EXPECT_FALSE(pool->GetDoorOpened());
+    EXPECT_TRUE(pool->GetDoorLockedToPeds());
+    EXPECT_EQ(g_TriggerManager.GetProp(g_TriggerManager.GetTriggerIndex("DT_Gym")), nullptr);
+}
+
+TEST_F(TriggerTest, PlacementSlotRemovalTakesOnlyThatSlot) {
+    LoadGroup(Square(1.0f), {NamedTrigger("Placed"), NamedTrigger("FromDat")});
+    Trigger* placed = g_TriggerManager.GetTrigger("Placed");
+    placed->m_nPlacementSlot = 4;
+    g_TriggerManager.Remove(3);
+    EXPECT_NE(g_TriggerManager.GetTrigger("Placed"), nullptr);
+    g_TriggerManager.Remove(4);
+    EXPECT_EQ(g_TriggerManager.GetTrigger("Placed"), nullptr);
+    EXPECT_NE(g_TriggerManager.GetTrigger("FromDat"), nullptr);
+    EXPECT_EQ(Used(DATManager::ms_pPerimeterPool), 2);  // the group's perimeter is not of slot 4
+    EXPECT_EQ(g_TriggerManager.GetTriggerIndex(placed), -1);
+}
+
+}  // namespace
