@@ -41,7 +41,9 @@ protected:
         auto* e = new CBuilding();
         e->SetModelIndexNoCreate(kModel);
         e->SetPosition((x - 18) * 50.0f + 25.0f, (y - 18) * 50.0f + 25.0f, 0);
-        e->m_pQvlObject = new CAtomic();
+        auto* atomic = new CAtomic();
+        atomic->m_nRefCount = 1;  // the entity's own, as a clone has
+        e->m_pQvlObject = atomic;
         CWorld::Add(e);
         placed_.push_back(e);
         return e;
