@@ -82,4 +82,15 @@ void RV_AnimationManager::UpdateVisSphere(AM_RenObj*, const CVector& centre, flo
 
 void RV_AnimationManager::RemoveAttachment(AM_RenObj*, AM_Attachment*) {
     MARROWFEN_TRACE("RV_AnimationManager::RemoveAttachment");
+
+void RV_AnimationManager::AddRefToAnimGroup(void*, unsigned int group) {
+    MARROWFEN_TRACE("RV_AnimationManager::AddRefToAnimGroup", static_cast<int>(group));
+}
+
+void RV_AnimationManager::RemoveRefFromAnimGroup(void*, unsigned int group, bool) {
+    MARROWFEN_TRACE("RV_AnimationManager::RemoveRefFromAnimGroup", static_cast<int>(group));
+}
+
+void RV_AnimationManager::SetDFF(AM_Model*, CClump* clump) {
+    MARROWFEN_TRACE("RV_AnimationManager::SetDFF", clump != nullptr ? 1 : 0);
 }

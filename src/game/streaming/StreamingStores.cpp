@@ -21,21 +21,21 @@ int ModelIndexFromName(const char* name) {
     return CModelInfo::GetModelInfo(name, &index) != nullptr ? index : -1;
 }
 
-// interim(game/streaming): the descriptions keep their dictionary's name,
-// not its slot; the slot is looked up by that name.
 int ModelTxdSlot(int index) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
-    return mi == nullptr || mi->m_txdName[0] == '\0' ? -1 : CTxdStore::FindTxdSlot(mi->m_txdName, false);
+    return mi == nullptr ? -1 : mi->m_txdSlot;
 }
 
-// interim(game/streaming): the descriptions keep their animation files' names;
-// the streaming index is looked up by name.
 int ModelAnimFile(int index, int which) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
-    if (mi == nullptr || mi->m_pNames == nullptr || which < 0 || which > 3) return -1;
-    const char* name = mi->m_pNames->m_animFile[which];
-    if (name[0] == '\0' || strcasecmp(name, "null") == 0) return -1;
-    return CStreaming::GetIndexFromAGRName(name);
+    if (mi == nullptr) return -1;
+    switch (which) {
+    case 0: return mi->GetAnimFileIndex();
+    case 1: return mi->GetAnimFile2Index();
+    case 2: return mi->GetAnimFile3Index();
+    case 3: return mi->GetAnimFile4Index();
+    default: return -1;
+    }
 }
 
 int ModelRefs(int index) {
@@ -44,7 +44,7 @@ int ModelRefs(int index) {
 }
 
 void ModelDeleteObject(int index) {
-    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) mi->DropModelObjects();
+    CModelInfo::DeleteQvlObject(index);
 }
 
 // interim(game/streaming): the descriptions have no fade level yet.
@@ -61,10 +61,7 @@ bool ModelIsNamed(int index, const char* name) {
 
 void ModelRename(int index, const char* name) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
-    if (mi == nullptr || name == nullptr) return;
-    std::strncpy(mi->m_name, name, sizeof mi->m_name - 1);
-    mi->m_name[sizeof mi->m_name - 1] = '\0';
-    mi->m_nameHash = HashUCstring(mi->m_name);
+    if (mi != nullptr) mi->CBaseModelInfo::SetModelName(name);
 }
 
 void ModelSetTexDictionary(int index, const char* name) {

@@ -79,6 +79,11 @@ public:
     void SetLocked(bool on) { m_bDoorLocked = on; }
     bool GetLocked() const { return m_bDoorLocked; }
 
+    // interim(game/weapons): nothing switches a prop to its description's
+    // secondary collision model yet but the flag below.
+    bool GetUseSecondaryColModel() const { return m_bInterimUseSecondaryColModel; }
+    bool m_bInterimUseSecondaryColModel = false;
+
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;
     uint32_t m_nPropFlags = 0;

@@ -7,6 +7,8 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/tuning/ActionMapButes.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/world/ModelIndices.h"
 #include "game/actiontree/tuning/CameraButes.h"
 #include "game/actiontree/tuning/GameButes.h"
 #include "game/actiontree/tuning/GlobalButes.h"
@@ -141,6 +143,19 @@ TEST(TuningClasses, HiddenFieldsAreDerivedOnceFromTheirMarkers) {
     missing->m_s104.SetString("NoSuchProjectile");
     missing->InitHidden();
     EXPECT_EQ(missing->m_pProjectileButes, nullptr);  // named but absent: none
+    // A named weapon model is looked up without touching the record's text.
+    CModelInfo::Initialise();
+    CModelInfo::AddWeaponModel(900, "peashooter");
+    const int32_t firstWeapon = MI_FIRSTWEAPON;
+    MI_FIRSTWEAPON = 900;
+    auto armed = Create<ObjectButes>("ObjectButes");
+    armed->m_s108.SetString("PeaShooter");
+    armed->InitHidden();
+    EXPECT_EQ(armed->m_i164, 900);
+    EXPECT_STREQ(armed->m_s108.GetString(), "PeaShooter");
+    MI_FIRSTWEAPON = firstWeapon;
+    CModelInfo::Initialise();
+    CModelInfo::DropIndex();
     ProjectileButes::s_pProjectileButes = nullptr;
 
     auto extra = Create<PropExtraButes>("PropExtraButes");

@@ -224,7 +224,8 @@ protected:
     static constexpr int kModel = 4321;
     void SetUp() override {
         PoolsTest::SetUp();
-        info_ = CModelInfo::AddModel(kModel, "test_prop", MODELINFO_PANIM);
+        CModelInfo::Initialise();
+        info_ = CModelInfo::AddPAnimModel(kModel, "test_prop");
         slot_ = CColStore::AddColSlot("prop_test");
         colModel_.m_colSlot = static_cast<int16_t>(slot_);
         CColStore::GetBoundingBox(slot_).Init();
@@ -237,7 +238,7 @@ protected:
     }
     void TearDown() override {
         DATManager::Shutdown();
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         PoolsTest::TearDown();
     }
     CBaseModelInfo* info_ = nullptr;
@@ -247,7 +248,7 @@ protected:
 };
 
 TEST_F(CreatePropAnimTest, PlacesThePropAndFilesItByHash) {
-    info_->SetColModel(colModel_, true);
+    info_->SetColModel(colModel_, false);
     CPropAnim* prop = CPools::CreatePropAnim(kModel, 3, matrix_, 0.5f, nullptr, true, 0xBEEF);
     ASSERT_NE(prop, nullptr);
     EXPECT_EQ(prop->GetType(), ENTITY_TYPE_PROPANIM);

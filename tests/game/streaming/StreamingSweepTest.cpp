@@ -23,17 +23,17 @@ protected:
         CWorld::Initialise();
     }
     void SetUp() override {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         col_.m_boundingBox.Set({-1, -1, 0}, {1, 1, 1});
         col_.m_boundingSphere.Set(1.5f, CVector());
-        CModelInfo::AddModel(kModel, "fence_post", MODELINFO_SIMPLE)->SetColModel(col_, false);
+        CModelInfo::AddSimpleModel(kModel, "fence_post")->SetColModel(col_, false);
     }
     void TearDown() override {
         for (CBuilding* e : placed_) {
             CWorld::Remove(e);
             delete e;
         }
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CStreaming::ms_oldSectorX = CStreaming::ms_oldSectorY = 0;
     }
     // A building with an object in the middle of sector (x, y).
@@ -41,7 +41,9 @@ protected:
         auto* e = new CBuilding();
         e->SetModelIndexNoCreate(kModel);
         e->SetPosition((x - 18) * 50.0f + 25.0f, (y - 18) * 50.0f + 25.0f, 0);
-        e->m_pQvlObject = new CAtomic();
+        auto* atomic = new CAtomic();
+        atomic->m_nRefCount = 1;  // the entity's own, as a clone has
+        e->m_pQvlObject = atomic;
         CWorld::Add(e);
         placed_.push_back(e);
         return e;

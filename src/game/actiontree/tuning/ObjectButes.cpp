@@ -1,6 +1,9 @@
 #include "game/actiontree/tuning/ObjectButes.h"
 
+#include <cstring>
+
 #include "game/actiontree/tuning/GlobalButes.h"
+#include "game/streaming/ModelInfo.h"
 
 AT_BUTES_STATICS(ObjectButes);
 
@@ -617,9 +620,15 @@ AT_TRACK_LAYOUT(MiscGameButes, kMiscGameButesFields);
 
 namespace {
 
-// interim(game/streaming): no weapon model lookup by name yet; a named
-// weapon model is reported as not found (-1).
-int32_t FindWeaponModel(const char*) { return -1; }
+// The weapon model of a name; the lookup lower-cases its text, so it works
+// on a copy (a name too long for any model is not one).
+int32_t FindWeaponModel(const char* name) {
+    char text[80];
+    const size_t n = strnlen(name, sizeof text);
+    if (n == sizeof text) return -1;
+    std::memcpy(text, name, n + 1);
+    return CModelInfo::FindWeapon(text);
+}
 // interim(game/effects): no effect definition manager yet; every effect name
 // gives "none".
 uint16_t EffectIdFromName(const char*) { return 0xFFFF; }
