@@ -95,7 +95,6 @@ public:
     bool SwitchOffCollisionBetweenPeds(CEntity*) const { return false; }
     bool SwitchOffCollisionBetweenRiderAndVehicle(CEntity*) const { return false; }
     bool SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity*) const { return false; }
-    int32_t m_nPedType = 0;
     bool IsPlayer() const { return m_nPedType == 13 || m_nPedType == 14; }
     CEntity* m_pInterimTarget = nullptr;
     CEntity* GetTarget() const { return m_pInterimTarget; }
