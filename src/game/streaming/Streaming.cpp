@@ -275,12 +275,10 @@ void CStreaming::ReInit() {
     LoadInitialVehicles();
 }
 
-// interim(game/streaming): the frame's update and the load pipeline come with
-// the disc-reader thread; requests wait in the requested list.
-void CStreaming::Update() { MARROWFEN_TRACE("CStreaming::Update"); }
+// interim(game/streaming): the load pipeline comes with the disc-reader
+// thread; requests wait in the requested list.
 void CStreaming::LoadAllRequestedModels(bool onlyPriority) {
     MARROWFEN_TRACE("CStreaming::LoadAllRequestedModels", onlyPriority);
 }
-void CStreaming::RequestIslands(int) {}
-void CStreaming::RequestBigBuildings(int) {}
-void CStreaming::RequestBigBuildings(int, const CVector&) {}
+void CStreaming::LoadRequestedModels() {}
+void CStreaming::RetryLoadFile(int) {}
