@@ -100,16 +100,16 @@ void CStreaming::RemoveModel(int index) {
         }
         info->RemoveFromList();
     } else if (info->m_status == STREAMSTATE_READING) {
-        for (auto& channel : ms_channelIndexes)
-            for (int& slot : channel)
+        for (CStreamingChannel& channel : ms_channel)
+            for (int& slot : channel.ids)
                 if (slot == index) slot = -1;
     }
     if (info->m_status == STREAMSTATE_FINISHING || info->m_status == STREAMSTATE_READINGSECONDPART) {
         CancelConversion(index, stores);
         if (info->m_status == STREAMSTATE_READINGSECONDPART) {
-            for (int c = 0; c < kNumChannels; ++c)
-                for (int slot : ms_channelIndexes[c])
-                    if (slot == index) ms_channelIdle[c] = true;
+            for (CStreamingChannel& channel : ms_channel)
+                for (int slot : channel.ids)
+                    if (slot == index) channel.state = ChannelIdle;
         }
         UpdateMemoryUsed();
     }

@@ -92,8 +92,8 @@ bool CStreaming::IsInRequestList(int index) {
 }
 
 bool CStreaming::IsInLoadingList(int index) {
-    for (const auto& channel : ms_channelIndexes)
-        for (int slot : channel)
+    for (const CStreamingChannel& channel : ms_channel)
+        for (int slot : channel.ids)
             if (slot == index) return true;
     return false;
 }

@@ -133,6 +133,7 @@ StreamingStores DefaultStreamingStores() {
     s.hierarchyGroupName = HierarchyGroupName;
     s.animGroupRefs = AnimGroupRefs;
     s.animUnloadGroup = AnimUnloadGroup;
+    AddDefaultLoadStores(s);
     return s;
 }
 
