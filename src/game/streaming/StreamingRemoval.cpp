@@ -3,6 +3,7 @@
 // memory total.
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
+#include "engine/render/DffLoad.h"
 #include "game/flow/Game.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
@@ -54,8 +55,7 @@ void Release(int index, const StreamingStores& stores) {
 // The half-done conversion of a record is dropped.
 void CancelConversion(int index, const StreamingStores& stores) {
     if (StreamIndex::IsModel(index)) {
-        // interim(game/streaming): the model loader's cancel of a two-stage
-        // load comes with the load pipeline.
+        CClumpQexCancelStream();
         return;
     }
     Release(index, stores);

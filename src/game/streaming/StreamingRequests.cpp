@@ -227,7 +227,7 @@ void CStreaming::FlushRequestList() {
         RemoveModel(GetModelIndex(info));
         info = next;
     }
-    // interim(game/streaming): the channels are finished by the load pipeline.
+    FlushChannels();
 }
 
 void CStreaming::RemoveCurrentZonesModels() {
