@@ -30,8 +30,6 @@ int CStreaming::ms_numPedsLoaded = 8;
 int CStreaming::ms_lastCullZone = -1;
 int16_t CStreaming::ms_loadedGangs = 0;
 int16_t CStreaming::ms_loadedGangCars = 0;
-int CStreaming::ms_channelIndexes[kNumChannels][kChannelSlots] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
-bool CStreaming::ms_channelIdle[kNumChannels] = {true, true};
 
 namespace {
 
@@ -139,10 +137,10 @@ void CStreaming::Init() {
     ms_memoryUsed = 0;
     ms_channelError = -1;
     ms_bLoadingBigModel = false;
-    for (int c = 0; c < kNumChannels; ++c) {
-        ms_channelIdle[c] = true;
-        for (int& slot : ms_channelIndexes[c]) slot = -1;
-    }
+    for (CStreamingChannel& channel : ms_channel) channel = CStreamingChannel{};
+    ms_imageOffsets[0] = 0;
+    for (int i = 1; i < 4; ++i) ms_imageOffsets[i] = -1;
+    ms_lastImageRead = 0;
     ms_numVehiclesLoaded = 0;
     ms_lastVehicleDeleted = 0;
     desiredNumVehiclesLoaded = 12;
@@ -275,10 +273,3 @@ void CStreaming::ReInit() {
     LoadInitialVehicles();
 }
 
-// interim(game/streaming): the load pipeline comes with the disc-reader
-// thread; requests wait in the requested list.
-void CStreaming::LoadAllRequestedModels(bool onlyPriority) {
-    MARROWFEN_TRACE("CStreaming::LoadAllRequestedModels", onlyPriority);
-}
-void CStreaming::LoadRequestedModels() {}
-void CStreaming::RetryLoadFile(int) {}

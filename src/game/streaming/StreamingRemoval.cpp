@@ -3,6 +3,7 @@
 // memory total.
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
+#include "engine/render/DffLoad.h"
 #include "game/flow/Game.h"
 #include "game/flow/Pools.h"
 #include "game/peds/Ped.h"
@@ -59,8 +60,7 @@ void Release(int index, const StreamingStores& stores) {
 // The half-done conversion of a record is dropped.
 void CancelConversion(int index, const StreamingStores& stores) {
     if (StreamIndex::IsModel(index)) {
-        // interim(game/streaming): the model loader's cancel of a two-stage
-        // load comes with the load pipeline.
+        CClumpQexCancelStream();
         return;
     }
     Release(index, stores);
@@ -105,16 +105,16 @@ void CStreaming::RemoveModel(int index) {
         }
         info->RemoveFromList();
     } else if (info->m_status == STREAMSTATE_READING) {
-        for (auto& channel : ms_channelIndexes)
-            for (int& slot : channel)
+        for (CStreamingChannel& channel : ms_channel)
+            for (int& slot : channel.ids)
                 if (slot == index) slot = -1;
     }
     if (info->m_status == STREAMSTATE_FINISHING || info->m_status == STREAMSTATE_READINGSECONDPART) {
         CancelConversion(index, stores);
         if (info->m_status == STREAMSTATE_READINGSECONDPART) {
-            for (int c = 0; c < kNumChannels; ++c)
-                for (int slot : ms_channelIndexes[c])
-                    if (slot == index) ms_channelIdle[c] = true;
+            for (CStreamingChannel& channel : ms_channel)
+                for (int slot : channel.ids)
+                    if (slot == index) channel.state = ChannelIdle;
         }
         UpdateMemoryUsed();
     }

@@ -95,8 +95,8 @@ bool CStreaming::IsInRequestList(int index) {
 }
 
 bool CStreaming::IsInLoadingList(int index) {
-    for (const auto& channel : ms_channelIndexes)
-        for (int slot : channel)
+    for (const CStreamingChannel& channel : ms_channel)
+        for (int slot : channel.ids)
             if (slot == index) return true;
     return false;
 }
@@ -238,7 +238,7 @@ void CStreaming::FlushRequestList() {
         RemoveModel(GetModelIndex(info));
         info = next;
     }
-    // interim(game/streaming): the channels are finished by the load pipeline.
+    FlushChannels();
 }
 
 void CStreaming::RemoveCurrentZonesModels() {

@@ -157,6 +157,7 @@ StreamingStores DefaultStreamingStores() {
     s.hierarchyGroupName = HierarchyGroupName;
     s.animGroupRefs = AnimGroupRefs;
     s.animUnloadGroup = AnimUnloadGroup;
+    AddDefaultLoadStores(s);
     return s;
 }
 

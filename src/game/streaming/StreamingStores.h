@@ -5,6 +5,8 @@
 // of functions, filled with the stores' own calls; tests install doubles.
 #include <cstdint>
 
+class BufferedStream;
+
 // What decides whether the camera sweep requests a model.
 struct ModelStreamInfo {
     int type = -1;
@@ -64,6 +66,36 @@ struct StreamingStores {
     const char* (*hierarchyGroupName)(void* hierarchy, unsigned group);
     int (*animGroupRefs)(void* hierarchy, unsigned group);
     void (*animUnloadGroup)(void* hierarchy, unsigned group);
+
+    // ----- Conversion of a streamed file (the load pipeline). Each takes
+    // what it keeps out of the stream or the bytes before returning, since
+    // the next read reuses the buffer; false when the file is refused.
+    bool (*modelLoadAtomic)(int index, BufferedStream* stream);
+    bool (*modelLoadClump)(int index, BufferedStream* stream);
+    // The first stage of a clump read in two; secondStage is set when a
+    // second stage must follow.
+    bool (*modelStartLoadClump)(int index, BufferedStream* stream, bool* secondStage);
+    bool (*modelFinishLoadClump)(int index, BufferedStream* stream);
+    // A simple or time model starts invisible and fades in.
+    void (*modelStartFadeIn)(int index);
+    void (*modelRemoveRef)(int index);
+    void (*txdAddRef)(int slot);
+    void (*txdRemoveRefWithoutDelete)(int slot);
+    void (*txdSetCurrent)(int slot);
+    bool (*txdLoad)(int slot, BufferedStream* stream);
+    // morePartsFollow is set when the dictionary's second part is to be read.
+    bool (*txdStartLoad)(int slot, BufferedStream* stream, bool* morePartsFollow);
+    bool (*txdFinishLoad)(int slot, BufferedStream* stream);
+    bool (*colLoad)(int slot, uint8_t* data, int bytes);
+    bool (*animGroupLoaded)(void* hierarchy, unsigned group);
+    void (*animAddRef)(void* hierarchy, unsigned group);
+    void (*animRemoveRef)(void* hierarchy, unsigned group);
+    bool (*animLoadGroup)(void* hierarchy, unsigned group, BufferedStream* stream);
+    // False: the file loads in steps and is called again with wait.
+    bool (*iplLoad)(int slot, uint8_t* data, int bytes, bool wait);
+    void (*lipSetBuffer)(int index, const uint8_t* data, int bytes);
+    bool (*actionTreeLoad)(int slot, const uint8_t* data, int bytes);
+    bool (*scriptLoad)(int slot, const uint8_t* data, int bytes);
 };
 
 // The table in use; the stores' own calls unless a test installed another.
@@ -71,3 +103,5 @@ const StreamingStores& GetStreamingStores();
 void SetStreamingStores(const StreamingStores& stores);
 // The stores' own calls.
 StreamingStores DefaultStreamingStores();
+// The stores' own conversion calls, filled into stores.
+void AddDefaultLoadStores(StreamingStores& stores);

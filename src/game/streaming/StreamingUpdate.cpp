@@ -104,12 +104,6 @@ void ForEachBigBuilding(Fn fn) {
 
 }  // namespace
 
-bool CStreaming::IsError() {
-    // interim(game/streaming): the channels' retry counts come with the load
-    // pipeline; a pending error counts at once.
-    return ms_channelError != -1;
-}
-
 bool CStreaming::IsBusy() {
     if (ms_iFramesSinceBusy <= kBusyFramesBeforeGivingUp) return false;
     return ms_bIsBusy || ms_numModelsRequested > 0;
@@ -143,7 +137,7 @@ void CStreaming::Update() {
     }
 
     bool busy = ms_numModelsRequested > 0;
-    for (int c = 0; c < kNumChannels; ++c) busy = busy || !ms_channelIdle[c];
+    for (int c = 0; c < kNumChannels; ++c) busy = busy || ms_channel[c].state != ChannelIdle;
     if (busy) {
         --ms_iFramesSinceBusy;
         if (!ms_bIsBusy) {

@@ -52,21 +52,30 @@ std::vector<int> Requested() {
     return out;
 }
 
+// Without a streaming buffer the load pipeline starts no read, so requests
+// wait in the list for as many frames as a test needs.
 class StreamingUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeStores::Install();
         StartRecords();
+        for (int c = 0; c < 2; ++c) {
+            buffers_[c] = CStreaming::ms_pStreamingBuffer[c];
+            CStreaming::ms_pStreamingBuffer[c] = nullptr;
+        }
+        for (int index : {10, 11, 12, 13, 14, 15, 20, 21}) CStreaming::GetStreamingInfo(index)->SetCdPosnAndSize(index, 1);
         // Far above the world: no sweep, no model wanted around the camera.
         g_CameraManager.m_vecPosition = CVector(0, 0, 500.0f);
     }
     void TearDown() override {
+        for (int c = 0; c < 2; ++c) CStreaming::ms_pStreamingBuffer[c] = buffers_[c];
         CStreaming::ResetIndex();
         FakeStores::Uninstall();
         g_CameraManager.m_vecPosition = CVector();
         CStreaming::ms_bIsBusy = true;
         CStreaming::ms_iFramesSinceBusy = 0;
     }
+    uint8_t* buffers_[2] = {};
 };
 
 TEST_F(StreamingUpdate, PlainRequestsLastOneFrameAndProtectedOnesStay) {
