@@ -253,9 +253,14 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
     return true;
 }
 
-// interim(game/world): no placement store yet, so no placement file is
-// loaded from the archive.
-void CStreaming::LoadCdDirectoryIPBFiles() {}
+// The world image stays open from here on: the disc reader reads through it.
+void CStreaming::LoadCdDirectoryIPBFiles() {
+    if (sm_WorldImgFileId <= 0) sm_WorldImgFileId = CFileMgr::OpenFile(kImageName, "r", 0x28000);
+    if (sm_WorldImgFileId <= 0)
+        std::fprintf(stderr, "%s: %s; no model can stream in\n", kImageName, CFileMgr::OpenFailure(kImageName).c_str());
+    // interim(game/world): no placement store yet, so no placement file is
+    // loaded from the archive.
+}
 
 void CStreaming::ReInit() {
     FlushRequestList();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Trace.h"
+#include "game/streaming/Streaming.h"
 #include "game/world/FileLoader.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
@@ -33,6 +34,11 @@ bool CColStore::LoadCol(int slot, unsigned char* data, int size) {
     return ok;
 }
 
-void CColStore::GenerateAllBoundingBoxes() { MARROWFEN_TRACE("CColStore::GenerateAllBoundingBoxes"); }
+// interim(game/world): no collision slots to bound yet; the placement files
+// of the world image are still loaded (which opens the image for streaming).
+void CColStore::GenerateAllBoundingBoxes() {
+    MARROWFEN_TRACE("CColStore::GenerateAllBoundingBoxes");
+    CStreaming::LoadCdDirectoryIPBFiles();
+}
 void CColStore::RemoveAllCollision() {}
 void CColStore::LoadCollision(float x, float y) {}
