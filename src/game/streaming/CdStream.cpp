@@ -172,20 +172,17 @@ bool CdStreamInit(int channels) {
     if (g_readFunc.load() == nullptr) g_readFunc = ReadWorldImage;
     {
         StreamLock lock;
-        void* items = MemoryMgrMalloc(sizeof(int) * size_t(channels + 1));
-        void* records = MemoryMgrMalloc(sizeof(CdReadInfo) * size_t(channels));
-        if (items == nullptr || records == nullptr) {
-            MemoryMgrFree(items);
-            MemoryMgrFree(records);
+        gChannelRequestQ.items = new (std::nothrow) int[size_t(channels) + 1]();
+        gpReadInfo = new (std::nothrow) CdReadInfo[size_t(channels)];
+        if (gChannelRequestQ.items == nullptr || gpReadInfo == nullptr) {
+            delete[] gChannelRequestQ.items;
+            delete[] gpReadInfo;
+            gChannelRequestQ.items = nullptr;
+            gpReadInfo = nullptr;
             std::fprintf(stderr, "disc reader: no memory for %d channels\n", channels);
             return false;
         }
-        gChannelRequestQ.items = static_cast<int*>(items);
-        gpReadInfo = static_cast<CdReadInfo*>(records);
-        for (int c = 0; c < channels; ++c) {
-            CdReadInfo* info = new (&gpReadInfo[c]) CdReadInfo;
-            OSInitSemaphore(&info->done, 0);
-        }
+        for (int c = 0; c < channels; ++c) OSInitSemaphore(&gpReadInfo[c].done, 0);
         gChannelRequestQ.head = gChannelRequestQ.tail = 0;
         gChannelRequestQ.size = channels + 1;
         g_sNumChannels = channels;
