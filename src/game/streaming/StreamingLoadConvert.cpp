@@ -215,6 +215,8 @@ bool BetweenStages(const CStreamingInfo& info) {
 
 }  // namespace
 
+void StreamingForgetReports() { s_reported.reset(); }
+
 void StreamingReportOnce(int index, const char* what) {
     if (index < 0 || index >= StreamIndex::kEnd || s_reported.test(static_cast<size_t>(index))) return;
     s_reported.set(static_cast<size_t>(index));
