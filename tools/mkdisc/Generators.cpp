@@ -7,7 +7,6 @@
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleLevel.h"
-#include "writers/formats/SampleModels.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SurfaceTableWriter.h"
 
@@ -18,7 +17,6 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"surface tables", tools::GenerateSurfaceTables},
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
-    {"sample models", tools::GenerateSampleModels},
     {"streaming archive", tools::GenerateSampleStreamArchive},
 };
 

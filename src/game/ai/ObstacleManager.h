@@ -11,4 +11,5 @@ public:
     static void CheckForLoadedCollision();
     static void CheckForDeferredEntities();
     static void DeregisterAllEntities();
+    static void RegisterEntity(CEntity*) {}
 };

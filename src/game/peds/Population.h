@@ -6,4 +6,6 @@ public:
     static void Initialise();
     static void ReInitialise();
     static void Update(bool full);
+    // interim(game/peds): no ambient population to move between areas yet.
+    static void UpdatePopulationOnAreaTransition() {}
 };

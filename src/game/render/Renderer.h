@@ -1,6 +1,7 @@
 #pragma once
 // interim(game/render): the world renderer; nothing is drawn yet.
 class CEntity;
+class CVector;
 
 class CRenderer {
 public:
@@ -13,4 +14,10 @@ public:
     static void RenderFadingInEntities();
     static void RenderFirstPersonVehicle();
     static void RenderOneNonRoad(CEntity* entity);
+    // Set while the render list asks for models it needs now: the camera
+    // sweep then stops early once a few requests are queued.
+    static inline bool m_loadingPriority = false;
+    // interim(game/render): the distance test of the render lists is still to
+    // come; every big building streamed by distance counts as wanted.
+    static bool ShouldModelBeStreamed(CEntity*, const CVector&) { return true; }
 };

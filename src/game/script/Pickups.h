@@ -12,4 +12,6 @@ public:
     // interim(game/script): a pickup object's effects (glow, spin) come with
     // the pickups; only the call is recorded.
     static void DoPickUpEffects(CEntity* entity);
+    // With no pickups there is nothing to remove.
+    static void RemoveAllPickups() {}
 };

@@ -273,9 +273,3 @@ void CStreaming::ReInit() {
     LoadInitialVehicles();
 }
 
-// interim(game/streaming): the frame's update and the load pipeline come with
-// the disc-reader thread; requests wait in the requested list.
-void CStreaming::Update() { MARROWFEN_TRACE("CStreaming::Update"); }
-void CStreaming::RequestIslands(int) {}
-void CStreaming::RequestBigBuildings(int) {}
-void CStreaming::RequestBigBuildings(int, const CVector&) {}

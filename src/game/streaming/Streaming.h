@@ -176,6 +176,31 @@ public:
     static void RemoveBuildingsNotInArea(int area);
     static void RemoveIslandsNotUsed(int area);
 
+    // ----- The frame's update, scene streaming and status
+    static constexpr float kSweepHeight = 55.0f;  // no sweep with the camera at or above it
+    static bool ms_bIsBusy;
+    static int ms_iFramesSinceBusy;
+    // Scripts wait on this; false once streaming has been busy for about 200
+    // frames in a row, so that a script never waits for ever.
+    static bool IsBusy();
+    static bool IsModelLoading(int index);
+    static void AddModelsToRequestList(const CVector& position, unsigned int flags);
+    static void ProcessEntitiesInSectorList(CPtrList& list, unsigned int flags);
+    static void ProcessEntitiesInSectorList(CPtrList& list, float x, float y, float minX, float minY, float maxX,
+                                            float maxY, unsigned int flags);
+    static void LoadScene(const CVector& position);
+    static void InstanceLoadedModels(const CVector& position);
+    static void InstanceLoadedModelsInSectorList(CPtrList& list);
+    static void PostInstanceLoadedModels(const CVector& position);
+    static void RegisterEntitiesInSectorList(CPtrList& list);
+    static void InstanceBigBuildings(int area, const CVector& position);
+    static void LoadBigBuildingsWhenNeeded();
+
+    // ----- Seasonal texture dictionaries
+    static void InitSeasonSwap();
+    // Points every marked model at the current season's dictionary.
+    static void SeasonSwapTxd();
+
     // ----- Calls of the game stages served by the frame's update and the
     // load pipeline.
     static void Update();

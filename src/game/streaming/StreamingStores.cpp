@@ -21,11 +21,33 @@ int ModelIndexFromName(const char* name) {
     return CModelInfo::GetModelInfo(name, &index) != nullptr ? index : -1;
 }
 
-// interim(game/streaming): the descriptions keep their dictionary's name,
-// not its slot; the slot is looked up by that name.
 int ModelTxdSlot(int index) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
-    return mi == nullptr || mi->m_txdName[0] == '\0' ? -1 : CTxdStore::FindTxdSlot(mi->m_txdName, false);
+    return mi == nullptr ? -1 : mi->m_txdSlot;
+}
+
+// The model's objects hold references on the dictionary they were made with,
+// so they go before the slot changes.
+void ModelSetTxdSlot(int index, int slot) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi == nullptr || mi->m_txdSlot == slot) return;
+    mi->DropModelObjects();
+    mi->m_txdSlot = static_cast<int16_t>(slot);
+}
+
+bool ModelStreamInfoOf(int index, ModelStreamInfo& out) {
+    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi == nullptr) return false;
+    out.type = mi->m_type;
+    out.chapterMask = mi->m_chapterMask;
+    out.streamedBySpeed = (mi->m_renderFlags & MRF_STREAMED_BY_SPEED) != 0;
+    out.timeOn = mi->m_timeOn;
+    out.timeOff = mi->m_timeOff;
+    // interim(game/streaming): prop descriptions have no proxy mark or fading
+    // distance yet; props are taken at their draw distance.
+    out.proxyProp = false;
+    out.drawDistance = mi->m_lodDistance;
+    return true;
 }
 
 // interim(game/streaming): the descriptions keep their animation files' names;
@@ -108,6 +130,7 @@ StreamingStores DefaultStreamingStores() {
     s.modelType = ModelType;
     s.modelIndexFromName = ModelIndexFromName;
     s.modelTxdSlot = ModelTxdSlot;
+    s.modelSetTxdSlot = ModelSetTxdSlot;
     s.modelAnimFile = ModelAnimFile;
     s.modelRefs = ModelRefs;
     s.modelDeleteObject = ModelDeleteObject;
@@ -117,6 +140,7 @@ StreamingStores DefaultStreamingStores() {
     s.modelIsNamed = ModelIsNamed;
     s.modelRename = ModelRename;
     s.modelSetTexDictionary = ModelSetTexDictionary;
+    s.modelStreamInfo = ModelStreamInfoOf;
     s.txdFind = TxdFind;
     s.txdAdd = TxdAdd;
     s.txdHasDictionary = TxdHasDictionary;

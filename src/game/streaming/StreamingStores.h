@@ -7,6 +7,16 @@
 
 class BufferedStream;
 
+// What decides whether the camera sweep requests a model.
+struct ModelStreamInfo {
+    int type = -1;
+    uint32_t chapterMask = 0xFF;
+    bool streamedBySpeed = false;  // skipped while the player moves too fast
+    int timeOn = 0, timeOff = 24;  // hours of a time model
+    bool proxyProp = false;
+    float drawDistance = 0.0f;  // simple and time: lod distance; prop: start of fading
+};
+
 struct StreamingStores {
     // Model descriptions (index 0-12199). Type: -1 when the index has no
     // description.
@@ -14,6 +24,7 @@ struct StreamingStores {
     // The model index of a name; -1 when there is no description.
     int (*modelIndexFromName)(const char* name);
     int (*modelTxdSlot)(int index);
+    void (*modelSetTxdSlot)(int index, int slot);
     // Animation file 0-3 as a streaming index, -1 when none.
     int (*modelAnimFile)(int index, int which);
     int (*modelRefs)(int index);
@@ -27,6 +38,9 @@ struct StreamingStores {
     bool (*modelIsNamed)(int index, const char* name);
     void (*modelRename)(int index, const char* name);
     void (*modelSetTexDictionary)(int index, const char* name);
+    // What the sweep around the camera asks of a model: false when the index
+    // has no description.
+    bool (*modelStreamInfo)(int index, ModelStreamInfo& out);
 
     // Texture dictionaries.
     int (*txdFind)(const char* name);

@@ -20,4 +20,7 @@ public:
 
     // interim(game/vehicles): vehicle damage only records itself.
     void InflictDamage(CEntity* by, int weapon, float damage, CVector at, CColPoint* point, bool b);
+    // interim(game/vehicles): no vehicle is held by a mission or a garage yet,
+    // and none has seats that carry passengers.
+    bool CanBeDeleted() const { return true; }
 };

@@ -10,6 +10,9 @@ public:
     static void Reset();
     // The loading-screen thread's callback while an area loads.
     static void Render();
+    // The props and prop action trees of the area being loaded.
+    static void HandleProps() {}
+    static void HandlePropActionTrees() {}
 };
 
 inline AreaTransitionManager g_AreaTransitionManagerObject;

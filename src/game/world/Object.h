@@ -24,6 +24,9 @@ public:
                          const char*, bool, float, float, bool, bool, bool, int piece, float,
                          CollisionType type) override;
 
+    // interim(game/world): no object is held by a mission or a script yet.
+    bool CanBeDeleted() const { return true; }
+
     // interim(game/world): objects are not updated yet.
     static void UpdateAll();
 };
