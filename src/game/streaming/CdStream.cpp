@@ -70,6 +70,7 @@ OSThread g_oStreamThread;
 void* g_pStreamThreadStack = nullptr;
 int g_sNumChannels = 0;
 bool g_bCdStreamInitialised = false;
+bool g_bReaderStarted = false;
 CdReadInfo* gpReadInfo = nullptr;
 ChannelQueue gChannelRequestQ;
 DiskStatus gDiskStatus;
@@ -157,14 +158,14 @@ void* CdStreamThread(void*) {
 
 }  // namespace
 
-volatile int gStreamingThreadEnabled = 1;
+std::atomic<int> gStreamingThreadEnabled{1};
 
 void CdStreamSetReader(CdStreamReadFunc read) { g_readFunc = read != nullptr ? read : ReadWorldImage; }
 CdStreamReadFunc CdStreamDefaultReader() { return ReadWorldImage; }
 
 bool CdStreamInit(int channels) {
     OSInitMutex(&g_oStreamMutex);
-    if (g_bCdStreamInitialised) return true;
+    if (g_bCdStreamInitialised) return g_bReaderStarted;
     if (channels <= 0) {
         std::fprintf(stderr, "disc reader: %d channels asked for; none started\n", channels);
         return false;
@@ -199,6 +200,7 @@ bool CdStreamInit(int channels) {
         return false;
     }
     OSResumeThread(&g_oStreamThread);
+    g_bReaderStarted = true;
     return true;
 }
 

@@ -248,6 +248,8 @@ void CStreaming::RequestModelStream(int c) {
         ms_bLoadingBigModel = false;
         return;
     }
+    // The reader reads through the image handle, whoever opens it first.
+    if (sm_WorldImgFileId <= 0) sm_WorldImgFileId = CFileMgr::OpenFile(kImageName, "r", 0x28000);
     // Host memory needs no cache flush before the reader writes it.
     CdStreamRead(c, ms_pStreamingBuffer[c], firstPosition + static_cast<uint32_t>(base), s);
     channel.state = ChannelReading;

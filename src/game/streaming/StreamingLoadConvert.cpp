@@ -376,7 +376,10 @@ bool CStreaming::ProcessLoadingChannel(int c, bool wait) {
             if (index == -1) continue;
             CStreamingInfo* info = GetStreamingInfoOrNull(index);
             if (info == nullptr || info->m_status != STREAMSTATE_READING) {
-                // Given up or converted already.
+                // Given up or converted already; a file caught between its
+                // stages lost its second part to a failed read and starts
+                // again.
+                if (info != nullptr && BetweenStages(*info)) Retry(index, info->m_flags);
                 channel.ids[slot] = -1;
                 continue;
             }

@@ -66,7 +66,7 @@ TEST_F(CdStream, WhileAResetIsPendingReadsStayQueued) {
     EXPECT_EQ(buffer[2048], 11);
     EXPECT_EQ(other[0], 30);
     EXPECT_EQ(FakeDisc::reads, 2);
-    EXPECT_EQ(gStreamingThreadEnabled, 1);
+    EXPECT_EQ(gStreamingThreadEnabled.load(), 1);
 }
 
 TEST_F(CdStream, AReadInProgressReportsSoAndRefusesASecondRead) {

@@ -502,4 +502,61 @@ TEST_F(StreamingLoad, FlushingTheRequestListFinishesWhatTheChannelsHold) {
     EXPECT_EQ(CStreaming::ms_channel[0].state, ChannelIdle);
 }
 
+TEST_F(StreamingLoad, AVehicleBeyondTheRingIsDroppedOrKeptByItsProtection) {
+    // Twelve vehicles loaded, none of them free to go.
+    for (int i = 0; i < 12; ++i) {
+        Model(100 + i, 7);
+        CStreaming::GetStreamingInfo(100 + i)->m_status = STREAMSTATE_LOADED;
+        CStreaming::ms_vehiclesLoaded[i] = 100 + i;
+    }
+    CStreaming::ms_numVehiclesLoaded = 12;
+    Model(120, 7);
+    Model(121, 7);
+    File(120, 60, 1);
+    File(121, 61, 1);
+
+    CStreaming::RequestModel(120, 0);
+    CStreaming::RequestModelStream(0);
+    ASSERT_TRUE(Finish(0));
+    EXPECT_EQ(Status(120), STREAMSTATE_NOTLOADED);  // dropped unconverted
+    EXPECT_TRUE(Converted::log.empty());
+
+    // A protected one takes a free ring entry.
+    CStreaming::RequestModel(121, STREAMFLAGS_MISSION_REQUIRED);
+    CStreaming::RequestModelStream(0);
+    ASSERT_TRUE(Finish(0));
+    EXPECT_EQ(Status(121), STREAMSTATE_LOADED);
+    EXPECT_EQ(CStreaming::ms_numVehiclesLoaded, 13);
+
+    // With the ring full it is asked for again instead.
+    for (int i = 13; i < CStreaming::kNumVehicleSlots; ++i) CStreaming::ms_vehiclesLoaded[i] = 100 + i % 12;
+    CStreaming::RemoveModel(120);
+    CStreaming::RequestModel(120, STREAMFLAGS_DONT_DELETE);
+    CStreaming::RequestModelStream(0);
+    ASSERT_TRUE(Finish(0));
+    EXPECT_EQ(Status(120), STREAMSTATE_REQUESTED);
+}
+
+TEST_F(StreamingLoad, TheSynchronousLoadCalledFromAConversionReturnsAtOnce) {
+    static std::vector<int> nestedRequests;
+    nestedRequests.clear();
+    Model(80);
+    File(80, 20, 1);
+    Model(81);
+    File(81, 90, 1);
+    StreamingStores s = GetStreamingStores();
+    s.modelLoadAtomic = [](int index, BufferedStream* stream) {
+        CStreaming::LoadAllRequestedModels(false);  // nothing happens
+        nestedRequests.push_back(CStreaming::ms_numModelsRequested);
+        return Converted::Model(index, stream);
+    };
+    SetStreamingStores(s);
+    CStreaming::RequestModel(80, STREAMFLAGS_REQUIRED);
+    CStreaming::RequestModel(81, STREAMFLAGS_REQUIRED);
+    WithinSeconds(10, [] { CStreaming::LoadAllRequestedModels(false); });
+    // The second file still waited while the first converted.
+    EXPECT_EQ(nestedRequests, (std::vector<int>{1, 0}));
+    EXPECT_EQ(Converted::log, (std::vector<std::pair<int, int>>{{80, 20}, {81, 90}}));
+}
+
 }  // namespace
