@@ -70,6 +70,7 @@ OSThread g_oStreamThread;
 void* g_pStreamThreadStack = nullptr;
 int g_sNumChannels = 0;
 bool g_bCdStreamInitialised = false;
+bool g_bReaderStarted = false;
 CdReadInfo* gpReadInfo = nullptr;
 ChannelQueue gChannelRequestQ;
 DiskStatus gDiskStatus;
@@ -157,14 +158,14 @@ void* CdStreamThread(void*) {
 
 }  // namespace
 
-volatile int gStreamingThreadEnabled = 1;
+std::atomic<int> gStreamingThreadEnabled{1};
 
 void CdStreamSetReader(CdStreamReadFunc read) { g_readFunc = read != nullptr ? read : ReadWorldImage; }
 CdStreamReadFunc CdStreamDefaultReader() { return ReadWorldImage; }
 
 bool CdStreamInit(int channels) {
     OSInitMutex(&g_oStreamMutex);
-    if (g_bCdStreamInitialised) return true;
+    if (g_bCdStreamInitialised) return g_bReaderStarted;
     if (channels <= 0) {
         std::fprintf(stderr, "disc reader: %d channels asked for; none started\n", channels);
         return false;
@@ -172,20 +173,17 @@ bool CdStreamInit(int channels) {
     if (g_readFunc.load() == nullptr) g_readFunc = ReadWorldImage;
     {
         StreamLock lock;
-        void* items = MemoryMgrMalloc(sizeof(int) * size_t(channels + 1));
-        void* records = MemoryMgrMalloc(sizeof(CdReadInfo) * size_t(channels));
-        if (items == nullptr || records == nullptr) {
-            MemoryMgrFree(items);
-            MemoryMgrFree(records);
+        gChannelRequestQ.items = new (std::nothrow) int[size_t(channels) + 1]();
+        gpReadInfo = new (std::nothrow) CdReadInfo[size_t(channels)];
+        if (gChannelRequestQ.items == nullptr || gpReadInfo == nullptr) {
+            delete[] gChannelRequestQ.items;
+            delete[] gpReadInfo;
+            gChannelRequestQ.items = nullptr;
+            gpReadInfo = nullptr;
             std::fprintf(stderr, "disc reader: no memory for %d channels\n", channels);
             return false;
         }
-        gChannelRequestQ.items = static_cast<int*>(items);
-        gpReadInfo = static_cast<CdReadInfo*>(records);
-        for (int c = 0; c < channels; ++c) {
-            CdReadInfo* info = new (&gpReadInfo[c]) CdReadInfo;
-            OSInitSemaphore(&info->done, 0);
-        }
+        for (int c = 0; c < channels; ++c) OSInitSemaphore(&gpReadInfo[c].done, 0);
         gChannelRequestQ.head = gChannelRequestQ.tail = 0;
         gChannelRequestQ.size = channels + 1;
         g_sNumChannels = channels;
@@ -202,6 +200,7 @@ bool CdStreamInit(int channels) {
         return false;
     }
     OSResumeThread(&g_oStreamThread);
+    g_bReaderStarted = true;
     return true;
 }
 

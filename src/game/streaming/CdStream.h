@@ -4,6 +4,7 @@
 // reader thread carries the reads out one at a time, in the order they were
 // queued. It serves nothing while a reset, a shut-down or a return to the
 // system menu is pending.
+#include <atomic>
 #include <cstdint>
 
 // Status codes of a channel.
@@ -15,8 +16,8 @@ enum : int {
 };
 
 // Sets up n channels and starts the reader thread, once; a later call only
-// prepares the mutex again. False when the channels or the thread cannot be
-// had (the message says which).
+// prepares the mutex again and answers as the first did. False when the
+// channels or the thread cannot be had (the message says which).
 bool CdStreamInit(int channels);
 // Queues a read of size sectors at sector position into buffer; false when
 // the channel does not exist, already has a read pending, or size is 0.
@@ -38,4 +39,4 @@ CdStreamReadFunc CdStreamDefaultReader();
 
 // Whether the reader serves reads (0 while a reset, a shut-down or a return
 // to the menu is pending).
-extern volatile int gStreamingThreadEnabled;
+extern std::atomic<int> gStreamingThreadEnabled;

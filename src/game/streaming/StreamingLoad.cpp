@@ -248,6 +248,8 @@ void CStreaming::RequestModelStream(int c) {
         ms_bLoadingBigModel = false;
         return;
     }
+    // The reader reads through the image handle, whoever opens it first.
+    if (sm_WorldImgFileId <= 0) sm_WorldImgFileId = CFileMgr::OpenFile(kImageName, "r", 0x28000);
     // Host memory needs no cache flush before the reader writes it.
     CdStreamRead(c, ms_pStreamingBuffer[c], firstPosition + static_cast<uint32_t>(base), s);
     channel.state = ChannelReading;
@@ -292,8 +294,11 @@ void CStreaming::LoadAllRequestedModels(bool onlyPriority) {
     const StreamingStores& stores = GetStreamingStores();
     CStreamingChannel& channel = ms_channel[0];
     char* buffer = reinterpret_cast<char*>(ms_pStreamingBuffer[0]);
+    // Each search goes on from behind the last file, so a damaged file that
+    // is asked for again does not starve the ones after it.
+    int behind = 0;
     while (ms_channelError == -1 && RequestsPending() && budget-- > 0) {
-        const int index = GetNextFileOnCd(0, onlyPriority);
+        const int index = GetNextFileOnCd(behind, onlyPriority);
         if (index == -1) break;
         CStreamingInfo* info = Info(index);
         StreamingUnrequest(info);
@@ -301,12 +306,18 @@ void CStreaming::LoadAllRequestedModels(bool onlyPriority) {
             info->m_status = STREAMSTATE_LOADED;
             continue;
         }
-        if (buffer == nullptr || info->m_size > 2 * ms_streamingBufferSize) {
+        if (buffer == nullptr) {
+            StreamingReportOnce(index, "cannot be read: there is no streaming buffer");
+            info->m_status = STREAMSTATE_NOTLOADED;
+            continue;
+        }
+        if (info->m_size > 2 * ms_streamingBufferSize) {
             StreamingReportOnce(index, "is larger than the streaming buffer; dropped");
             info->m_status = STREAMSTATE_NOTLOADED;
             continue;
         }
         channel.ids[0] = index;
+        behind = static_cast<int>(info->m_position + info->m_size);
         if (sm_WorldImgFileId <= 0) sm_WorldImgFileId = CFileMgr::OpenFile(kImageName, "r", 0x28000);
         const uint32_t position = info->m_position + static_cast<uint32_t>(GetCdImageOffset(int(info->m_position)));
         info->m_status = STREAMSTATE_READING;

@@ -215,6 +215,8 @@ bool BetweenStages(const CStreamingInfo& info) {
 
 }  // namespace
 
+void StreamingForgetReports() { s_reported.reset(); }
+
 void StreamingReportOnce(int index, const char* what) {
     if (index < 0 || index >= StreamIndex::kEnd || s_reported.test(static_cast<size_t>(index))) return;
     s_reported.set(static_cast<size_t>(index));
@@ -374,7 +376,10 @@ bool CStreaming::ProcessLoadingChannel(int c, bool wait) {
             if (index == -1) continue;
             CStreamingInfo* info = GetStreamingInfoOrNull(index);
             if (info == nullptr || info->m_status != STREAMSTATE_READING) {
-                // Given up or converted already.
+                // Given up or converted already; a file caught between its
+                // stages lost its second part to a failed read and starts
+                // again.
+                if (info != nullptr && BetweenStages(*info)) Retry(index, info->m_flags);
                 channel.ids[slot] = -1;
                 continue;
             }

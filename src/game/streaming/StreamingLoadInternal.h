@@ -7,3 +7,5 @@ void StreamingUnrequest(CStreamingInfo* info);
 // One message per index about a file of the world image that cannot be
 // used.
 void StreamingReportOnce(int index, const char* what);
+// Forgets which files were reported (a new index, or a test).
+void StreamingForgetReports();

@@ -72,15 +72,11 @@ bool TxdUnused(int index, const StreamingStores& stores) {
     return stores.txdRefs(index - StreamIndex::kFirstTxd) <= 0;
 }
 
-// Whether a requested model names the dictionary.
-bool TxdUsedByRequestedModels(int index, const StreamingStores& stores) {
-    const int slot = index - StreamIndex::kFirstTxd;
-    for (CStreamingInfo* info = CStreaming::ms_pStartRequestedList->GetNext();
-         info != nullptr && info != CStreaming::ms_pEndRequestedList; info = info->GetNext()) {
-        const int model = CStreaming::GetModelIndex(info);
-        if (StreamIndex::IsModel(model) && stores.modelTxdSlot(model) == slot) return true;
-    }
-    return false;
+// Whether a requested model, or one a channel is reading, names the
+// dictionary: a model being converted is in no list, and its dictionary must
+// not go to make room for it.
+bool TxdUsedByRequestedModels(int index, const StreamingStores&) {
+    return CStreaming::IsTxdUsedByRequestedModels(index - StreamIndex::kFirstTxd);
 }
 
 bool ListsReady() { return CStreaming::ms_pStartLoadedList != nullptr && CStreaming::ms_pStartRequestedList != nullptr; }
