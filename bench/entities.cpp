@@ -31,7 +31,8 @@ struct Scene {
         CWorld::Initialise();
         col.m_boundingBox.Set({-3, -3, 0}, {3, 3, 4});
         col.m_boundingSphere.Set(4.0f, CVector());
-        CModelInfo::AddModel(kModel, "bench_block", MODELINFO_SIMPLE)->SetColModel(col, false);
+        CModelInfo::Initialise();
+        CModelInfo::AddSimpleModel(kModel, "bench_block")->SetColModel(col, false);
         base::SeedRandom(12345);
         for (int i = 0; i < kEntities; ++i) {
             auto* e = new CBuilding();

@@ -53,7 +53,7 @@ Fixture& Level() {
 void LoadLevel(benchmark::State& state) {
     Fixture& level = Level();
     for (auto _ : state) {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         InitModelIndices();
         CFileLoader::LoadLevel("Config/Dat/default.dat");
         CFileLoader::LoadLevel("Config/world.dat");
@@ -80,7 +80,7 @@ BENCHMARK(LoadLevel)->Unit(benchmark::kMicrosecond);
 void ModelInfoOnly(benchmark::State& state) {
     Level();
     for (auto _ : state) {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CFileLoader::LoadLevel("Config/world.dat");
     }
 }

@@ -79,3 +79,15 @@ void RV_AnimationManager::UpdatePreRender(AM_RenObj*, float step, int update, co
 void RV_AnimationManager::UpdateVisSphere(AM_RenObj*, const CVector& centre, float radius) {
     MARROWFEN_TRACE("RV_AnimationManager::UpdateVisSphere", centre.z, radius);
 }
+
+void RV_AnimationManager::AddRefToAnimGroup(void*, unsigned int group) {
+    MARROWFEN_TRACE("RV_AnimationManager::AddRefToAnimGroup", static_cast<int>(group));
+}
+
+void RV_AnimationManager::RemoveRefFromAnimGroup(void*, unsigned int group, bool) {
+    MARROWFEN_TRACE("RV_AnimationManager::RemoveRefFromAnimGroup", static_cast<int>(group));
+}
+
+void RV_AnimationManager::SetDFF(AM_Model*, CClump* clump) {
+    MARROWFEN_TRACE("RV_AnimationManager::SetDFF", clump != nullptr ? 1 : 0);
+}

@@ -40,6 +40,11 @@ public:
     static bool GetAnimGroup(void* hierarchy, const char* name, unsigned int* index);
     static void LoadAnimGroup(void* hierarchy, unsigned int index, void* unused);
     static void SetAnimGroupResident(void* hierarchy, unsigned int index, int resident);
+    // interim(game/anim): group references and a model's loaded clump only
+    // name themselves (group number; whether a clump is given).
+    static void AddRefToAnimGroup(void* hierarchy, unsigned int group);
+    static void RemoveRefFromAnimGroup(void* hierarchy, unsigned int group, bool unused);
+    static void SetDFF(AM_Model* model, class CClump* clump);
     static void UpdateAnimGroups();
     static void EndOfFrameUpdate();
     static void MoveMemory(bool all);

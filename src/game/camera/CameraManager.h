@@ -66,6 +66,8 @@ public:
     uint8_t m_FadeColour[4] = {0, 0, 0, 255};
     bool m_bDrawThroughFade = false;
     float m_fFOV = 70.0f;
+    // Scales every model's draw distance.
+    float m_fLODDistMultiplier = 1.0f;
     float m_fFogDistance = 0.0f;
     CVector m_vecPosition;
 

@@ -4,6 +4,8 @@
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
+CPedStatProfile* CPedStatsManager::GetPedStatsProfile(const char*) { return nullptr; }
+
 void CPedStatsManager::Initialise() {
     MARROWFEN_TRACE("CPedStatsManager::Initialise");
 }

@@ -1,42 +1,31 @@
 #include "game/streaming/ModelInfo.h"
 
-#include <algorithm>
 #include <cctype>
-#include <strings.h>
+#include <cstdio>
 #include <memory>
+#include <strings.h>
 
-#include "base/Trace.h"
 #include "base/Hash.h"
-#include "base/MemoryHeap.h"
-#include "base/MemoryMgr.h"
-#include "engine/actiontree/ActionTreeName.h"
-#include "game/actiontree/tuning/GlobalButes.h"
+#include "base/Trace.h"
+#include "engine/actiontree/ActionNode.h"
 #include "game/actiontree/tuning/ObjectButes.h"
-#include "game/world/ModelIndices.h"
 #include "game/streaming/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/TxdStore.h"
-#include "engine/render/scenegraph/Atomic.h"
-#include "engine/render/scenegraph/Clump.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/Entity.h"
+#include "game/world/ModelIndices.h"
+#include "game/world/References.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
-namespace {
-
-constexpr unsigned kBlockRecords = 256;
-constexpr unsigned kMaxBlocks = (kNumModelInfos + kBlockRecords - 1) / kBlockRecords;
-std::unique_ptr<CBaseModelInfo[]> s_blocks[kMaxBlocks];
-int16_t s_indexOfRecord[kNumModelInfos];  // by hand-out order
-int s_recordsInUse = 0;  // never more than one record an index
-
-[[gnu::noinline]] CBaseModelInfo* NewBlock(int b) {
-    s_blocks[b] = std::make_unique<CBaseModelInfo[]>(kBlockRecords);
-    return s_blocks[b].get();
-}
-
-}  // namespace
-
-CBaseModelInfo* CModelInfo::ms_models[kNumModelInfos];
+CBaseModelInfo* CModelInfo::ms_modelInfoPtrs[kNumModelInfos];
+CColModel* CModelInfo::ms_colModels[kNumModelInfos];
+CStore<CPedModelInfo, CPedModelInfo::kStoreSize>* CModelInfo::ms_pedModelStore = nullptr;
+CStore<CVehicleModelInfo, CVehicleModelInfo::kStoreSize>* CModelInfo::ms_vehicleModelStore = nullptr;
+CStore<CWeaponModelInfo, CWeaponModelInfo::kStoreSize>* CModelInfo::ms_weaponModelStore = nullptr;
+CStore<CAccessoryModelInfo, CAccessoryModelInfo::kStoreSize>* CModelInfo::ms_accessoryModelStore = nullptr;
+CStore<CClothModelInfo, CClothModelInfo::kStoreSize>* CModelInfo::ms_pclothModelStore = nullptr;
+CPool<CSimpleModelInfo>* CModelInfo::ms_simpleModelStore = nullptr;
+CPool<CTimeModelInfo>* CModelInfo::ms_timeModelStore = nullptr;
+CPool<CPAnimModelInfo>* CModelInfo::ms_panimModelStore = nullptr;
 
 namespace {
 
@@ -47,176 +36,324 @@ uint64_t ModelKeyOf(int16_t slot) {
 
 std::unique_ptr<ModelInfoIndex> s_ModelInfoIndex;
 
-}  // namespace
-
-void CModelInfo::IndexModel(int index) {
-    if (s_ModelInfoIndex != nullptr) s_ModelInfoIndex->insert(static_cast<int16_t>(index));
+// Destroys every description a pool holds (a level left behind).
+template <typename T>
+void EmptyPool(CPool<T>* pool) {
+    for (int i = 0; i < pool->GetSize(); ++i) {
+        if (T* mi = pool->GetSlot(i)) {
+            mi->Shutdown();
+            delete mi;
+        }
+    }
 }
 
-void CModelInfo::UnindexModel(int index) {
-    // A description renamed in place leaves the index first, but only when
-    // it is the one indexed under its name.
-    if (s_ModelInfoIndex == nullptr) return;
-    if (s_ModelInfoIndex->search(ms_models[index]->m_nameHash, SlotNameIndex::kEqual) == index)
-        s_ModelInfoIndex->remove(static_cast<int16_t>(index));
+// Every used prop description.
+template <typename Fn>
+void ForAllProps(Fn fn) {
+    CPool<CPAnimModelInfo>* pool = CModelInfo::ms_panimModelStore;
+    if (pool == nullptr) return;
+    for (int i = 0; i < pool->GetSize(); ++i) {
+        if (CPAnimModelInfo* mi = pool->GetSlot(i)) fn(*mi);
+    }
+}
+
+template <typename Store>
+void ClearStore(Store*& store) {
+    if (store == nullptr) store = new Store;
+    store->Clear();
+}
+
+}  // namespace
+
+void CModelInfo::Initialise() {
+    MARROWFEN_TRACE("CModelInfo::Initialise");
+    // The descriptions of an earlier level go with their scene-graph objects
+    // and effects before the table forgets them.
+    for (CBaseModelInfo*& mi : ms_modelInfoPtrs) {
+        if (mi != nullptr) mi->Shutdown();
+        mi = nullptr;
+    }
+    if (ms_simpleModelStore == nullptr) {
+        ms_simpleModelStore = new CPool<CSimpleModelInfo>(CSimpleModelInfo::kPoolSize, "CSimpleModelInfo");
+        ms_timeModelStore = new CPool<CTimeModelInfo>(CTimeModelInfo::kPoolSize, "CTimeModelInfo");
+        ms_panimModelStore = new CPool<CPAnimModelInfo>(CPAnimModelInfo::kPoolSize, "CPAnimModelInfo");
+    } else {
+        EmptyPool(ms_simpleModelStore);
+        EmptyPool(ms_timeModelStore);
+        EmptyPool(ms_panimModelStore);
+    }
+    C2dEffect::InitPool();
+    ClearStore(ms_pedModelStore);
+    ClearStore(ms_vehicleModelStore);
+    ClearStore(ms_weaponModelStore);
+    ClearStore(ms_accessoryModelStore);
+    ClearStore(ms_pclothModelStore);
+    CStreaming::ImGonnaUseStreamingMemory();
+    s_ModelInfoIndex = std::make_unique<ModelInfoIndex>(ModelKeyOf);
+    CStreaming::IHaveUsedStreamingMemory();
+}
+
+void CModelInfo::DropIndex() {
+    MARROWFEN_TRACE("CModelInfo::DropIndex");
+    s_ModelInfoIndex.reset();
 }
 
 bool CModelInfo::HasIndex() { return s_ModelInfoIndex != nullptr; }
 
-uint32_t CSimpleModelInfo::m_UpdatedUVATable[kUpdatedUVWords];
+void CModelInfo::Update() { MARROWFEN_TRACE("CModelInfo::Update"); }
 
-void CSimpleModelInfo::SetUpdatedUVA(int modelIndex, unsigned value) {
-    if (modelIndex < 0 || modelIndex >= kNumModelInfos) return;
-    const uint32_t bit = 1u << (modelIndex & 31);
-    uint32_t& word = m_UpdatedUVATable[modelIndex >> 5];
-    word = value != 0 ? word | bit : word & ~bit;
+void CModelInfo::SetModelInfo(int index, CBaseModelInfo* info) {
+    if (index < 0 || index >= kNumModelInfos) return;
+    EnterModel(index, info);
 }
 
-bool CSimpleModelInfo::GetUpdatedUVA(int modelIndex) {
-    if (modelIndex < 0 || modelIndex >= kNumModelInfos) return false;
-    return (m_UpdatedUVATable[modelIndex >> 5] >> (modelIndex & 31) & 1u) != 0;
+// A description entered over another leaves the name index first, but only
+// when it is the one indexed under its name.
+void CModelInfo::EnterModel(int index, CBaseModelInfo* info) {
+    CBaseModelInfo* old = ms_modelInfoPtrs[index];
+    if (old != nullptr && s_ModelInfoIndex != nullptr &&
+        s_ModelInfoIndex->search(old->m_nameHash, SlotNameIndex::kEqual) == index) {
+        s_ModelInfoIndex->remove(static_cast<int16_t>(index));
+    }
+    ms_modelInfoPtrs[index] = info;
+    if (info != nullptr && s_ModelInfoIndex != nullptr) s_ModelInfoIndex->insert(static_cast<int16_t>(index));
 }
 
-void CSimpleModelInfo::ResetUpdatedUVAs() {
-    for (uint32_t& word : m_UpdatedUVATable) word = 0;
+bool CModelInfo::CheckIndex(int index, const char* name, const char* kind) {
+    if (index >= 0 && index < kNumModelInfos) return true;
+    std::fprintf(stderr, "model information: %s model \"%s\" at index %d, outside 0-%d; skipped\n", kind,
+                 name != nullptr ? name : "", index, kNumModelInfos - 1);
+    return false;
 }
 
-CBaseModelInfo* CModelInfo::TakeRecord(int index) {
-    const unsigned k = static_cast<unsigned>(s_recordsInUse++);
-    CBaseModelInfo* block = s_blocks[k / kBlockRecords].get();
-    if (block == nullptr) block = NewBlock(static_cast<int>(k / kBlockRecords));
-    s_indexOfRecord[k] = static_cast<int16_t>(index);
-    return block + k % kBlockRecords;
+void CModelInfo::ReportFull(int index, const char* name, const char* kind) {
+    std::fprintf(stderr, "model information: no room for %s model \"%s\" (index %d), all taken; skipped\n", kind,
+                 name != nullptr ? name : "", index);
 }
 
 namespace {
 
-void CopyName(char* destination, size_t size, const char* text) {
-    size_t n = 0;
-    while (text != nullptr && n + 1 < size && text[n] != '\0') {
-        destination[n] = text[n];
-        ++n;
+// Names the description (through its own SetModelName unless baseName) and
+// enters it.
+template <typename T>
+T* Enter(int index, T* mi, const char* name, bool baseName) {
+    if (baseName) {
+        mi->CBaseModelInfo::SetModelName(name);
+    } else {
+        mi->SetModelName(name);
     }
-    destination[n] = '\0';
+    CModelInfo::SetModelInfo(index, mi);
+    return mi;
 }
 
 }  // namespace
 
-void CBaseModelInfo::SetTexDictionary(const char* name, bool useSeason) {
-    if (name != m_txdName) CopyName(m_txdName, sizeof m_txdName, name);
-    int slot = CTxdStore::FindTxdSlot(m_txdName, useSeason);
-    if (slot == -1) slot = CTxdStore::AddTxdSlot(m_txdName);
-    m_txdSlot = static_cast<int16_t>(slot);
-}
-
-void CBaseModelInfo::FindBute() {
-    gMainHeap.PushMemId(37);
-    ActionTreeName weapons[3] = {ActionTreeName("Weapons"), ActionTreeName("Info"), ActionTreeName::FromKey(m_nameHash)};
-    ActionTreeName items[2] = {ActionTreeName("Items"), ActionTreeName::FromKey(m_nameHash)};
-    ActionTreeName pickups[2] = {ActionTreeName("OtherPickups"), ActionTreeName::FromKey(m_nameHash)};
-    Butes* found = GlobalButes::Find(ActionTreeNamePath(3, weapons), ObjectButes::m_MembersClassName);
-    if (found == nullptr) found = GlobalButes::Find(ActionTreeNamePath(2, items), ObjectButes::m_MembersClassName);
-    if (found == nullptr) found = GlobalButes::Find(ActionTreeNamePath(2, pickups), ObjectButes::m_MembersClassName);
-    gMainHeap.PopMemId();
-    m_pButes = static_cast<ObjectButes*>(found);
-}
-
-void CBaseModelInfo::AddRef() {
-    ++m_nRefCount;
-    CTxdStore::AddRef(m_txdSlot);
-}
-
-void CBaseModelInfo::RemoveRef() {
-    if (m_nRefCount <= 0) return;
-    --m_nRefCount;
-    CTxdStore::RemoveRef(m_txdSlot);
-}
-
-void CBaseModelInfo::SetAnimFile(int which, const char* name) {
-    if (which >= 0 && which < 4) CopyName(Names().m_animFile[which], sizeof Names().m_animFile[which], name);
-}
-
-// Each object held holds one reference on the model's dictionary.
-void CBaseModelInfo::SetClump(CClump* clump, bool) {
-    if (m_pClump == clump) return;
-    if (m_pClump != nullptr) {
-        CClump::Destroy(m_pClump);
-        CTxdStore::RemoveRef(m_txdSlot);
+CSimpleModelInfo* CModelInfo::AddSimpleModel(int index, const char* name) {
+    if (!CheckIndex(index, name, "simple")) return nullptr;
+    auto* mi = new CSimpleModelInfo;
+    if (mi == nullptr) {
+        ReportFull(index, name, "simple");
+        return nullptr;
     }
-    m_pClump = clump;
-    if (clump != nullptr) CTxdStore::AddRef(m_txdSlot);
-    ++m_clumpsSet;
+    mi->Init();
+    return Enter(index, mi, name, false);
 }
 
-void CBaseModelInfo::SetAtomic(CAtomic* atomic) {
-    if (m_pAtomic == atomic) return;
-    if (m_pAtomic != nullptr) {
-        CAtomic::Destroy(m_pAtomic);
-        CTxdStore::RemoveRef(m_txdSlot);
+CTimeModelInfo* CModelInfo::AddTimeModel(int index, const char* name) {
+    if (!CheckIndex(index, name, "time")) return nullptr;
+    auto* mi = new CTimeModelInfo;
+    if (mi == nullptr) {
+        ReportFull(index, name, "time");
+        return nullptr;
     }
-    m_pAtomic = atomic;
-    if (atomic != nullptr) CTxdStore::AddRef(m_txdSlot);
-    ++m_atomicsSet;
+    mi->Init();
+    return Enter(index, mi, name, false);
 }
 
-void CBaseModelInfo::DropModelObjects() {
-    if (m_pClump != nullptr) {
-        CClump::Destroy(m_pClump);
-        CTxdStore::RemoveRef(m_txdSlot);
+CPAnimModelInfo* CModelInfo::AddPAnimModel(int index, const char* name) {
+    if (!CheckIndex(index, name, "prop")) return nullptr;
+    auto* mi = new CPAnimModelInfo;
+    if (mi == nullptr) {
+        ReportFull(index, name, "prop");
+        return nullptr;
     }
-    if (m_pAtomic != nullptr) {
-        CAtomic::Destroy(m_pAtomic);
-        CTxdStore::RemoveRef(m_txdSlot);
+    mi->m_pClump = nullptr;
+    return Enter(index, mi, name, false);
+}
+
+namespace {
+
+template <typename Store>
+auto* TakeFrom(Store* store) {
+    return store != nullptr ? store->New() : nullptr;
+}
+
+}  // namespace
+
+CPedModelInfo* CModelInfo::AddPedModel(int index, const char* name, bool baseName) {
+    if (!CheckIndex(index, name, "ped")) return nullptr;
+    CPedModelInfo* mi = TakeFrom(ms_pedModelStore);
+    if (mi == nullptr) {
+        ReportFull(index, name, "ped");
+        return nullptr;
     }
-    m_pClump = nullptr;
-    m_pAtomic = nullptr;
+    mi->m_pClump = nullptr;
+    return Enter(index, mi, name, baseName);
 }
 
-NrBase* CBaseModelInfo::CreateInstance() {
-    if (m_pClump != nullptr) return m_pClump->Clone();
-    if (m_pAtomic != nullptr) {
-        if (m_type == MODELINFO_SIMPLE && (m_flags & 0x100u) != 0) return m_pAtomic;
-        return m_pAtomic->Clone();
+CVehicleModelInfo* CModelInfo::AddVehicleModel(int index, const char* name, bool baseName) {
+    if (!CheckIndex(index, name, "vehicle")) return nullptr;
+    CVehicleModelInfo* mi = TakeFrom(ms_vehicleModelStore);
+    if (mi == nullptr) {
+        ReportFull(index, name, "vehicle");
+        return nullptr;
     }
-    if (m_clumpsSet > 0) return new CClump;
-    if (m_atomicsSet <= 0) return nullptr;
-    if (m_type == MODELINFO_SIMPLE && (m_flags & 0x100u) != 0) {
-        if (m_pUniqueAtomic == nullptr) m_pUniqueAtomic = std::make_unique<CAtomic>();
-        return m_pUniqueAtomic.get();
+    mi->Init();
+    return Enter(index, mi, name, baseName);
+}
+
+CWeaponModelInfo* CModelInfo::AddWeaponModel(int index, const char* name) {
+    if (!CheckIndex(index, name, "weapon")) return nullptr;
+    CWeaponModelInfo* mi = TakeFrom(ms_weaponModelStore);
+    if (mi == nullptr) {
+        ReportFull(index, name, "weapon");
+        return nullptr;
     }
-    // One reference, as a clone has: the entity's CAtomic::Destroy frees it.
-    CAtomic* atomic = new CAtomic;
-    atomic->m_nRefCount = 1;
-    return atomic;
+    mi->Init();
+    return Enter(index, mi, name, false);
 }
 
-CBaseModelInfo* CModelInfo::GetModelInfo(int index) {
-    if (index < 0 || index >= kNumModelInfos) return nullptr;
-    return ms_models[index];
+CAccessoryModelInfo* CModelInfo::AddAccessoryModel(int index, const char* name) {
+    if (!CheckIndex(index, name, "accessory")) return nullptr;
+    CAccessoryModelInfo* mi = TakeFrom(ms_accessoryModelStore);
+    if (mi == nullptr) {
+        ReportFull(index, name, "accessory");
+        return nullptr;
+    }
+    mi->Init();
+    return Enter(index, mi, name, false);
 }
 
-CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, ModelInfoType type) {
-    const size_t n = name != nullptr ? strnlen(name, sizeof CBaseModelInfo::m_name - 1) : 0;
-    return AddModel(index, name, n, type);
+CClothModelInfo* CModelInfo::AddClothModel(int index, const char* name) {
+    if (!CheckIndex(index, name, "clothing")) return nullptr;
+    CClothModelInfo* mi = TakeFrom(ms_pclothModelStore);
+    if (mi == nullptr) {
+        ReportFull(index, name, "clothing");
+        return nullptr;
+    }
+    mi->m_pClump = nullptr;
+    return Enter(index, mi, name, false);
 }
 
-CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, ModelInfoType type) {
-    const size_t n = name != nullptr ? std::min(length, sizeof CBaseModelInfo::m_name - 1) : 0;
-    // Keyed from the source: the copy's bytes are not read back straight
-    // after they are stored.
-    return AddModel(index, name, n, HashUCstring(name, n), type);
+CPedModelInfo* CModelInfo::ResetPedModel(int index, const char* name, bool baseName) {
+    CPedModelInfo* mi = GetPedModelInfo(index);
+    if (mi == nullptr) return nullptr;
+    mi->Shutdown();
+    mi->m_pClump = nullptr;
+    return Enter(index, mi, name, baseName);
 }
 
-int CModelInfo::GetModelIndexGivenNameHash(uint32_t hash, int first, int last) {
+CSimpleModelInfo* CModelInfo::GetSimpleModelInfo(int index) {
+    CBaseModelInfo* mi = GetModelInfo(index);
+    return mi != nullptr && mi->IsSimple() ? static_cast<CSimpleModelInfo*>(mi) : nullptr;
+}
+
+CClumpModelInfo* CModelInfo::GetClumpModelInfo(int index) {
+    CBaseModelInfo* mi = GetModelInfo(index);
+    return mi != nullptr && !mi->IsSimple() ? static_cast<CClumpModelInfo*>(mi) : nullptr;
+}
+
+namespace {
+
+template <typename T>
+T* OfKind(CBaseModelInfo* mi, ModelInfoType type) {
+    return mi != nullptr && mi->m_type == type ? static_cast<T*>(mi) : nullptr;
+}
+
+}  // namespace
+
+CPAnimModelInfo* CModelInfo::GetPAnimModelInfo(int index) {
+    return OfKind<CPAnimModelInfo>(GetModelInfo(index), MODELINFO_PANIM);
+}
+CPedModelInfo* CModelInfo::GetPedModelInfo(int index) { return OfKind<CPedModelInfo>(GetModelInfo(index), MODELINFO_PED); }
+CVehicleModelInfo* CModelInfo::GetVehicleModelInfo(int index) {
+    return OfKind<CVehicleModelInfo>(GetModelInfo(index), MODELINFO_VEHICLE);
+}
+CWeaponModelInfo* CModelInfo::GetWeaponModelInfo(int index) {
+    return OfKind<CWeaponModelInfo>(GetModelInfo(index), MODELINFO_WEAPON);
+}
+
+int CModelInfo::GetModelIndex(const char* name, int first, int last) {
+    if (name == nullptr || name[0] == '\0') return -1;
+    const uint32_t hash = HashUCstring(name);
+    if (s_ModelInfoIndex != nullptr) return s_ModelInfoIndex->search(hash, SlotNameIndex::kEqual);
     if (first < 0) first = 0;
     if (last >= kNumModelInfos) last = kNumModelInfos - 1;
     for (int i = first; i <= last; ++i) {
-        if (ms_models[i] != nullptr && ms_models[i]->m_nameHash == hash) return i;
+        if (ms_modelInfoPtrs[i] != nullptr && ms_modelInfoPtrs[i]->m_nameHash == hash) return i;
     }
     return -1;
 }
 
-int CModelInfo::CountModels() { return s_recordsInUse; }
+int CModelInfo::GetModelIndex(const char* name) { return GetModelIndex(name, 0, kNumModelInfos - 1); }
+
+CBaseModelInfo* CModelInfo::GetModelInfo(const char* name, int* index) {
+    const int found = GetModelIndex(name);
+    if (s_ModelInfoIndex != nullptr || found >= 0) {
+        if (index != nullptr) *index = found;
+    }
+    return found >= 0 ? ms_modelInfoPtrs[found] : nullptr;
+}
+
+CBaseModelInfo* CModelInfo::GetModelInfo(const char* name, int* index, int first, int last) {
+    const int found = GetModelIndex(name, first, last);
+    if (index != nullptr) *index = found;
+    return found >= 0 ? ms_modelInfoPtrs[found] : nullptr;
+}
+
+CBaseModelInfo* CModelInfo::GetModelInfo(const char* name, int first, int last) {
+    return GetModelInfo(name, nullptr, first, last);
+}
+
+int CModelInfo::GetModelIndexGivenNameHash(unsigned hash, int first, int last) {
+    if (first < 0) first = 0;
+    if (last >= kNumModelInfos) last = kNumModelInfos - 1;
+    for (int i = first; i <= last; ++i) {
+        const CBaseModelInfo* mi = ms_modelInfoPtrs[i];
+        if (mi == nullptr) continue;
+        if (mi->m_nameHash == hash) return i;
+        if (mi->m_type == MODELINFO_PED && hash != 0 &&
+            static_cast<const CPedModelInfo*>(mi)->GetSeasonalNameHash() == hash) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool CModelInfo::IsVehicleModel(int index) {
+    return index >= MI_FIRSTCAR && index <= MI_LASTCAR && GetVehicleModelInfo(index) != nullptr;
+}
+
+bool CModelInfo::IsPedModel(int index) {
+    return index >= MI_FIRSTPED && index <= MI_LASTPED && GetPedModelInfo(index) != nullptr;
+}
+
+bool CModelInfo::IsBikeModel(int index) {
+    return IsVehicleModel(index) && GetVehicleModelInfo(index)->m_vehicleClass == 1;
+}
+
+CColModel* CModelInfo::GetColModel(const CEntity* entity) {
+    if (entity == nullptr) return nullptr;
+    CBaseModelInfo* mi = GetModelInfo(entity->m_nModelIndex);
+    if (mi == nullptr) return nullptr;
+    // Checked, not assumed: an entity being destroyed asks as well, when it
+    // is no longer a prop.
+    const auto* prop = entity->GetType() == ENTITY_TYPE_PROPANIM ? dynamic_cast<const CPropAnim*>(entity) : nullptr;
+    if (prop != nullptr && mi->m_type == MODELINFO_PANIM && prop->GetUseSecondaryColModel()) {
+        if (CColModel* secondary = static_cast<CPAnimModelInfo*>(mi)->GetSecondaryColModel()) return secondary;
+    }
+    return mi->GetColModel();
+}
 
 ObjectButes* CModelInfo::Butes(int index) {
     const CBaseModelInfo* mi = GetModelInfo(index);
@@ -225,11 +362,9 @@ ObjectButes* CModelInfo::Butes(int index) {
 }
 
 int CModelInfo::FindWeapon(unsigned hash) {
-    if (hash == 0 || hash == HashUCstring("unarmed") || MI_FIRSTWEAPON < 0) return -1;
-    const int last = std::min(MI_LASTWEAPON, kNumModelInfos - 1);
-    for (int i = MI_FIRSTWEAPON; i <= last; ++i) {
-        const CBaseModelInfo* mi = ms_models[i];
-        if (mi != nullptr && mi->m_type == MODELINFO_WEAPON && mi->m_nameHash == hash) return i;
+    if (hash == 0 || hash == HashUCstring("unarmed") || ms_weaponModelStore == nullptr) return -1;
+    for (int k = 0; k < ms_weaponModelStore->GetCount(); ++k) {
+        if (ms_weaponModelStore->GetItem(k)->m_nameHash == hash) return MI_FIRSTWEAPON + k;
     }
     return -1;
 }
@@ -240,60 +375,75 @@ int CModelInfo::FindWeapon(char* name) {
     return FindWeapon(HashUCstring(name));
 }
 
-void CModelInfo::ShutDown() {
-    for (int k = 0; k < s_recordsInUse; ++k) ms_models[s_indexOfRecord[k]] = nullptr;
-    s_recordsInUse = 0;
-    // The forgotten descriptions leave the index with the table.
-    if (s_ModelInfoIndex != nullptr) s_ModelInfoIndex = std::make_unique<ModelInfoIndex>(ModelKeyOf);
+void CModelInfo::DeleteQvlObject(int index) {
+    if (CBaseModelInfo* mi = GetModelInfo(index)) mi->DeleteQvlObject();
 }
 
-void CModelInfo::Initialise() {
-    MARROWFEN_TRACE("CModelInfo::Initialise");
-    CStreaming::ImGonnaUseStreamingMemory();
-    s_ModelInfoIndex = std::make_unique<ModelInfoIndex>(ModelKeyOf);
-    CStreaming::IHaveUsedStreamingMemory();
-    // Descriptions already in the table (none on a fresh start) are indexed.
-    for (int i = 0; i < kNumModelInfos; ++i) {
-        if (ms_models[i] != nullptr) IndexModel(i);
+int CModelInfo::CountModels() {
+    int n = 0;
+    for (const CBaseModelInfo* mi : ms_modelInfoPtrs) n += mi != nullptr ? 1 : 0;
+    return n;
+}
+
+void CModelInfo::SetupPropActionTrees() {
+    MARROWFEN_TRACE("CModelInfo::SetupPropActionTrees");
+    ForAllProps([](CPAnimModelInfo& mi) { mi.SetupActionTreeStreamIndex(); });
+}
+
+void CModelInfo::LoadDefaultPropActFiles() {
+    MARROWFEN_TRACE("CModelInfo::LoadDefaultPropActFiles");
+    const int damage = CPAnimModelInfo::FindActionTreeStreamIndex("/Act/Props/StandardDamage.act", nullptr);
+    const int door = CPAnimModelInfo::FindActionTreeStreamIndex("/Act/Props/Door.act", nullptr);
+    // A tree without a slot is not on the disc; its nodes are simply not
+    // found below.
+    if (damage >= 0) CStreaming::RequestModel(StreamIndex::kFirstActionTree + damage, 1);
+    if (door >= 0) CStreaming::RequestModel(StreamIndex::kFirstActionTree + door, 1);
+    if (damage >= 0 || door >= 0) CStreaming::LoadAllRequestedModels(false);
+    if (damage >= 0) g_PropActionTreeRefCount.AddRef(damage);
+    if (door >= 0) g_PropActionTreeRefCount.AddRef(door);
+    CPAnimModelInfo::sDamageableRootAN = ActionNode::Find("/Global/StandardDamage/", nullptr);
+    CPAnimModelInfo::sDoorRootAN = ActionNode::Find("/Global/Door/", nullptr);
+    CPAnimModelInfo::sDoorFunctionOpenAN = ActionNode::Find("/Global/Door/DoorFunctions/Opening/", nullptr);
+    CPAnimModelInfo::sDoorFunctionCloseImmediateAN =
+        ActionNode::Find("/Global/Door/DoorFunctions/Closing/Immediate/", nullptr);
+    CPAnimModelInfo::sPedUseDoorAN = ActionNode::Find("/Global/Door/PedPropsActions/BeforeAndAfterUsingDoor/", nullptr);
+    CPAnimModelInfo::sParametricAnimationAN = ActionNode::Find("/Global/Door/NotUseable/OpenParametric/", nullptr);
+    ForAllProps([](CPAnimModelInfo& mi) {
+        if (mi.IsDoor()) {
+            mi.m_pActionTreeNode = CPAnimModelInfo::sDoorRootAN;
+        } else if (mi.IsDamageable()) {
+            mi.m_pActionTreeNode = CPAnimModelInfo::sDamageableRootAN;
+        }
+    });
+    if (damage >= 0) SetupPropActionTree(damage);
+    if (door >= 0) SetupPropActionTree(door);
+}
+
+// interim(game/streaming): without prop records no prop names a root or a
+// node in its tree, so a prop of the slot keeps the node it has.
+void CModelInfo::SetupPropActionTree(int slot) {
+    (void)slot;
+}
+
+void CModelInfo::RemovePropActionTree(int slot) {
+    ForAllProps([slot](CPAnimModelInfo& mi) {
+        if (mi.GetActionTreeStreamIndex() == slot) mi.m_pActionTreeNode = nullptr;
+    });
+    if (ActionNode* tree = CStreaming::GetActionTree(slot)) ActionNode::FindAndUnLoad(tree, nullptr, nullptr);
+    CStreaming::SetActionTree(slot, nullptr);
+}
+
+void CModelInfo::SwapSeasonalPedModels(int season) {
+    if (ms_pedModelStore == nullptr) return;
+    for (int k = 1; k < ms_pedModelStore->GetCount(); ++k) ms_pedModelStore->GetItem(k)->SwapSeasonalPedModel(season);
+}
+
+void CModelInfo::Reset() {
+    if (ms_pedModelStore != nullptr) {
+        for (int k = 0; k < ms_pedModelStore->GetCount(); ++k) ms_pedModelStore->GetItem(k)->Reset();
     }
+    ForAllProps([](CPAnimModelInfo& mi) { mi.Reset(); });
 }
-void CModelInfo::Update() { MARROWFEN_TRACE("CModelInfo::Update"); }
-void CModelInfo::Reset() {}
-void CModelInfo::SetupPropActionTrees() { MARROWFEN_TRACE("CModelInfo::SetupPropActionTrees"); }
-void CModelInfo::LoadDefaultPropActFiles() { MARROWFEN_TRACE("CModelInfo::LoadDefaultPropActFiles"); }
-void CModelInfo::DropIndex() {
-    MARROWFEN_TRACE("CModelInfo::DropIndex");
-    s_ModelInfoIndex.reset();
-}
-
-int CModelInfo::GetModelIndex(const char* name, int first, int last) {
-    if (name == nullptr || name[0] == '\0') return -1;
-    const uint32_t hash = HashUCstring(name);
-    if (s_ModelInfoIndex != nullptr) return s_ModelInfoIndex->search(hash, SlotNameIndex::kEqual);
-    if (first < 0) first = 0;
-    if (last >= kNumModelInfos) last = kNumModelInfos - 1;
-    for (int i = first; i <= last; ++i) {
-        if (ms_models[i] != nullptr && ms_models[i]->m_nameHash == hash) return i;
-    }
-    return -1;
-}
-
-int CModelInfo::GetModelIndex(const char* name) { return GetModelIndex(name, 0, kNumModelInfos - 1); }
-
-int CModelInfo::LoadingGetModelIndex(const char* name) { return GetModelIndex(name); }
-
-CBaseModelInfo* CModelInfo::GetModelInfo(const char* name, int* index) {
-    return GetModelInfo(name, 0, kNumModelInfos - 1, index);
-}
-
-CBaseModelInfo* CModelInfo::GetModelInfo(const char* name, int first, int last, int* index) {
-    const int found = GetModelIndex(name, first, last);
-    if (found < 0) return nullptr;
-    if (index != nullptr) *index = found;
-    return ms_models[found];
-}
-
-CColModel* CModelInfo::ms_colModels[kNumModelInfos];
 
 CColModel* CModelInfo::GetColModelAsModelInfo(int index) {
     if (index < 0 || index >= kNumModelInfos) return nullptr;
@@ -305,6 +455,3 @@ void CModelInfo::SetColModelAsModelInfo(int index, CColModel* model) {
 }
 
 void CModelInfo::RemoveColModelAsModelInfo(int index) { SetColModelAsModelInfo(index, nullptr); }
-
-void CPAnimModelInfo::InitPropButes() { MARROWFEN_TRACE("CPAnimModelInfo::InitPropButes"); }
-void CVehicleModelInfo::LoadVehicleColours() { MARROWFEN_TRACE("CVehicleModelInfo::LoadVehicleColours"); }

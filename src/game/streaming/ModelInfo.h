@@ -1,249 +1,141 @@
 #pragma once
-// interim(game/streaming): the model descriptions and their registry, reduced
-// to a record of what the level loader hands them (kind, names, distances,
-// flags and the kind-specific settings, kept as read) with its dictionary
-// slot and references, its tuning record, and the name index while the level
-// loads; the class tree and its stores and pools, collision, the 2D-effect
-// pool, animation groups, frame ids and the prop action trees are still to
-// come.
-#include <algorithm>
-#include <cstddef>
+// The registry of model descriptions: the table from model index to
+// description, the fixed stores and pools each kind comes from, the name
+// index used while the level loads, and the lookups across kinds.
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "base/ShortCopy.h"
-#include "base/Vector.h"
-#include "engine/render/scenegraph/Atomic.h"
+#include "game/streaming/BaseModelInfo.h"
+#include "game/streaming/ClumpKindModelInfos.h"
+#include "game/streaming/ClumpModelInfo.h"
+#include "game/streaming/SimpleModelInfo.h"
+#include "game/streaming/TwoDEffect.h"
 
-class CColModel;
-class ObjectButes;
+class CEntity;
 
-constexpr int kNumModelInfos = 12200;
-
-enum ModelInfoType : uint8_t {
-    MODELINFO_SIMPLE = 1,
-    MODELINFO_TIME = 3,
-    MODELINFO_WEAPON = 4,
-    MODELINFO_ACCESSORY = 5,
-    MODELINFO_CLUMP = 6,
-    MODELINFO_VEHICLE = 7,
-    MODELINFO_PED = 8,
-    MODELINFO_PANIM = 10,
-    MODELINFO_CLOTH = 11,
-};
-
-// Render switches set through SetModelInfoFlags.
-enum ModelRenderFlag : uint32_t {
-    MRF_WET_ROAD_REFLECTION = 1u << 0,
-    MRF_DONT_FADE = 1u << 1,
-    MRF_DRAW_LAST = 1u << 2,
-    MRF_DRAW_ADDITIVE = 1u << 3,
-    MRF_DONT_WRITE_ZBUFFER = 1u << 4,
-    MRF_DONT_CAST_SHADOWS = 1u << 5,
-    MRF_GENERIC = 1u << 6,
-    MRF_CODE_GLASS = 1u << 7,
-    MRF_ARTIST_GLASS = 1u << 8,
-    MRF_DRAW_FIRST = 1u << 9,
-    MRF_PED_AVOID = 1u << 10,
-    MRF_ALPHA_TEST = 1u << 11,
-    MRF_NO_CAM_COL = 1u << 12,
-    MRF_CAM_SPHERE_COL = 1u << 13,
-    MRF_STREAMED_BY_SPEED = 1u << 14,
-    MRF_DUAL_ALPHA_PASS = 1u << 15,
-};
-
-struct C2dEffect {
-    CVector pos;
-    uint8_t colour[4] = {};
-    char texture1[48] = {};
-    char texture2[36] = {};
-    float lightValues[7] = {};
-    uint8_t lightBytes[5] = {};
-};
-
-// What only some kinds have (animation files, handling, ped settings, the
-// weapon, vehicle, ped and prop values), kept apart so that the many simple
-// models stay small: a load writes little more than the file it reads.
-struct CModelInfoNames {
-    char m_animFile[4][36] = {};
-    char m_handlingName[20] = {};
-    char m_vehicleListName[20] = {};
-    char m_seasonModel[28] = {};
-    char m_pedSize[28] = {}, m_pedType[28] = {}, m_pedStats[28] = {};
-    char m_actionTree[36] = {}, m_actionTree2[136] = {};
-    char m_taskTree[36] = {}, m_taskTree2[132] = {};
-    char m_pedName[25] = {};
-    char m_animDirectory[68] = {}, m_pedAnimFile[68] = {};
-    float m_weaponValue = 30.0f;
-    int8_t m_min = 0, m_max = 0;
-    uint32_t m_vehicleWord = 0;
-    uint8_t m_vehicleClass = 0;
-    int16_t m_wheelValue = 0;
-    float m_wheelFloat = 0.0f;
-    int32_t m_bikeWheelValue = 0;
-    int16_t m_vehicleListValue = 0;
-    bool m_special = false;
-    bool m_pedFlag = false;
-    int16_t m_pedShort[2] = {};
-    uint8_t m_pedIndexByte = 0;
-    bool m_firstPropFlag = false, m_targetable = false;
-    uint32_t m_secondaryColModel = 0;
-};
-
-// The plain settings of a model record. A record handed out again is reset
-// by one assignment of these, without touching its name buffers.
-struct CBaseModelInfoSettings {
-    uint32_t m_nameHash = 0;
-    uint8_t m_type = 0;
-    uint8_t m_chapterMask = 255;
-    int8_t m_animUV[3] = {};
-    bool m_bOwnsColModel = false;
-    // interim(game/streaming): a prop model's door setting comes with the prop
-    // descriptions.
-    bool m_bInterimIsDoor = false;
-    uint32_t m_flags = 0;        // the model flag word (unique 0x100, ...)
-    uint32_t m_renderFlags = 0;  // ModelRenderFlag bits
-    float m_lodDistance = 0.0f;
-    // The texture-coordinate animation: offsets in 128ths and the frame
-    // counter of a period above 0.
-    int32_t m_uvOffset[2] = {};
-    int32_t m_uvCounter = 0;
-    int32_t m_timeOn = 0, m_timeOff = 0;
-    int m_clumpsSet = 0;   // models handed over by the model-file loaders
-    int m_atomicsSet = 0;
-    CColModel* m_pColModel = nullptr;
-    int32_t m_nRefCount = 0;  // entities whose scene-graph object came from the model
-    int16_t m_txdSlot = -1;   // the texture-dictionary slot, -1 when none
-    ObjectButes* m_pButes = nullptr;  // the model's tuning record, null when none
-};
-
-class CBaseModelInfo : public CBaseModelInfoSettings {
+// A fixed array of N descriptions handed out in order and given back only
+// all at once. An element handed out again is built afresh.
+template <typename T, int N>
+class CStore {
 public:
-    std::vector<C2dEffect> m_effects;
-    std::unique_ptr<CModelInfoNames> m_pNames;
-    // Strings: the bytes after the terminator are not kept clear. Last, so
-    // that a short name leaves the rest of the record's lines untouched.
-    char m_name[80] = {};
-    char m_txdName[68] = {};
-
-    // interim(game/streaming): an instance is a clone of the clump or atomic
-    // the model-file loaders handed over (a unique simple model hands out
-    // that atomic itself); a model counted as handed one without the object
-    // gives a bare new clump or atomic; null for a model handed neither.
-    NrBase* CreateInstance();
-    // interim(game/streaming): the scene-graph object of the model is kept
-    // as handed over (an earlier one is destroyed) and holds a reference on
-    // the model's dictionary; no render pipeline or animation set-up yet.
-    void SetClump(CClump* clump, bool);
-    void SetAtomic(CAtomic* atomic);
-    void SetPipeline() {}
-    // Destroys the objects handed over (a redefined or reset record).
-    void DropModelObjects();
-    CClump* m_pClump = nullptr;
-    CAtomic* m_pAtomic = nullptr;
-    // Looks the model's tuning record up by its name hash (weapons, items,
-    // other pickups, the first found) and keeps it, null when none.
-    void FindBute();
-    // The model's count and its dictionary's move together.
-    void AddRef();
-    // Never below 0: a count gone negative would hide the next real user.
-    void RemoveRef();
-    std::unique_ptr<CAtomic> m_pUniqueAtomic;
-
-    CModelInfoNames& Names() {
-        if (m_pNames == nullptr) m_pNames = std::make_unique<CModelInfoNames>();
-        return *m_pNames;
+    CStore() = default;
+    CStore(const CStore&) = delete;
+    CStore& operator=(const CStore&) = delete;
+    ~CStore() {
+        for (int i = 0; i < m_built; ++i) At(i)->~T();
     }
-    // The slot of the dictionary so named (the current season's variant
-    // first when useSeason is set), added when there is none.
-    void SetTexDictionary(const char* name, bool useSeason);
-    void SetLodDistances(float distance) { m_lodDistance = distance; }
-    void SetAnimFile(int which, const char* name);
-    void SetAnimUVInfo(int a, int b, int c) {
-        m_animUV[0] = static_cast<int8_t>(a);
-        m_animUV[1] = static_cast<int8_t>(b);
-        m_animUV[2] = static_cast<int8_t>(c);
-        m_uvOffset[0] = m_uvOffset[1] = m_uvCounter = 0;
+    // Null when all N are handed out.
+    T* New() {
+        if (m_count >= N) return nullptr;
+        T* slot = At(m_count);
+        if (m_count < m_built) slot->~T();
+        new (slot) T();
+        if (m_count >= m_built) m_built = m_count + 1;
+        ++m_count;
+        return slot;
     }
+    void Clear() { m_count = 0; }
+    int GetCount() const { return m_count; }
+    T* GetItem(int i) { return i >= 0 && i < m_count ? At(i) : nullptr; }
 
-    // The collision model, owned or shared.
-    void SetColModel(CColModel& model, bool owns) {
-        m_pColModel = &model;
-        m_bOwnsColModel = owns;
-    }
-    CColModel* GetColModel() const { return m_pColModel; }
-};
-
-// interim(game/streaming): the simple model description; only the
-// updated-UV table exists, the record is still CBaseModelInfo.
-class CSimpleModelInfo {
-public:
-    // One bit per model index, set once a model's texture-coordinate
-    // animation has advanced in this frame. Every index has its bit.
-    static constexpr int kUpdatedUVWords = (kNumModelInfos + 31) / 32;
-    static uint32_t m_UpdatedUVATable[kUpdatedUVWords];
-    // Indices outside the table read as clear and are never written.
-    static void SetUpdatedUVA(int modelIndex, unsigned value);
-    static bool GetUpdatedUVA(int modelIndex);
-    // Once a frame, before anything is drawn.
-    static void ResetUpdatedUVAs();
-};
-
-// interim(game/streaming): the animated-prop description; only the door test
-// exists.
-class CPAnimModelInfo {
-public:
-    static bool IsDoor(const CBaseModelInfo& info) { return info.m_type == MODELINFO_PANIM && info.m_bInterimIsDoor; }
-    static void InitPropButes();
+private:
+    T* At(int i) { return reinterpret_cast<T*>(m_storage + static_cast<size_t>(i) * sizeof(T)); }
+    int m_count = 0;
+    int m_built = 0;  // elements constructed so far
+    alignas(T) unsigned char m_storage[sizeof(T) * N];
 };
 
 class CModelInfo {
 public:
-    static CBaseModelInfo* GetModelInfo(int index);
-    static CBaseModelInfo* AddModel(int index, const char* name, ModelInfoType type);
-    // The same for a name whose length is known (at least that many
-    // characters there; cut to the record's size).
-    static CBaseModelInfo* AddModel(int index, const char* name, size_t length, ModelInfoType type);
-    // The same with the name's key worked out already: HashUCstring of its
-    // first min(length, 79) characters. Inline, for the level loader's
-    // thousands of models.
-    static CBaseModelInfo* AddModel(int index, const char* name, size_t length, uint32_t key, ModelInfoType type);
-    static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
-    static int CountModels();
-    // The tuning record of the model at index; the default object record
-    // for -1, an empty index or a model without one.
-    static ObjectButes* Butes(int index);
-    // The weapon model of that name (lower-cased in place) or hash: its
-    // index, -1 for none, a null name or "unarmed".
-    // interim(game/streaming): the weapon models are those of
-    // MI_FIRSTWEAPON..MI_LASTWEAPON until the weapon store exists.
-    static int FindWeapon(char* name);
-    static int FindWeapon(unsigned hash);
-    static void ShutDown();
+    static CBaseModelInfo* ms_modelInfoPtrs[kNumModelInfos];
+    static CStore<CPedModelInfo, CPedModelInfo::kStoreSize>* ms_pedModelStore;
+    static CStore<CVehicleModelInfo, CVehicleModelInfo::kStoreSize>* ms_vehicleModelStore;
+    static CStore<CWeaponModelInfo, CWeaponModelInfo::kStoreSize>* ms_weaponModelStore;
+    static CStore<CAccessoryModelInfo, CAccessoryModelInfo::kStoreSize>* ms_accessoryModelStore;
+    static CStore<CClothModelInfo, CClothModelInfo::kStoreSize>* ms_pclothModelStore;
+    static CPool<CSimpleModelInfo>* ms_simpleModelStore;
+    static CPool<CTimeModelInfo>* ms_timeModelStore;
+    static CPool<CPAnimModelInfo>* ms_panimModelStore;
 
-    // The calls the game stages make; they only record themselves.
+    // ----- Set-up
+    // Makes the stores and pools once, empties them and the table, and
+    // starts the name index. Descriptions of an earlier level are destroyed
+    // first.
     static void Initialise();
-    static void Update();
-    static void Reset();
-    static void SetupPropActionTrees();
-    static void LoadDefaultPropActFiles();
     static void DropIndex();
     static bool HasIndex();
-    // The index of the model of that name: through the name index while it
-    // exists (the first index given the name), else the lowest index; -1
-    // when none. The ranged form scans only first..last, but the name index
-    // answers regardless of the range.
+    static void Update();
+    // The table entry; the name index follows while it exists (the
+    // description must be named already).
+    static void SetModelInfo(int index, CBaseModelInfo* info);
+
+    // ----- Creation: each names the description and enters it at index;
+    // null (and a message) for an index out of range or a full store.
+    static CSimpleModelInfo* AddSimpleModel(int index, const char* name);
+    static CTimeModelInfo* AddTimeModel(int index, const char* name);
+    static CPAnimModelInfo* AddPAnimModel(int index, const char* name);
+    static CPedModelInfo* AddPedModel(int index, const char* name, bool baseName);
+    static CVehicleModelInfo* AddVehicleModel(int index, const char* name, bool baseName);
+    static CWeaponModelInfo* AddWeaponModel(int index, const char* name);
+    static CAccessoryModelInfo* AddAccessoryModel(int index, const char* name);
+    static CClothModelInfo* AddClothModel(int index, const char* name);
+    // Re-uses the ped description at index for another model; null when the
+    // index holds no ped description.
+    static CPedModelInfo* ResetPedModel(int index, const char* name, bool baseName);
+
+    // ----- Lookup
+    static CBaseModelInfo* GetModelInfo(int index) {
+        return index >= 0 && index < kNumModelInfos ? ms_modelInfoPtrs[index] : nullptr;
+    }
+    // The kind-checked forms: null when the index holds another kind.
+    static CSimpleModelInfo* GetSimpleModelInfo(int index);
+    static CClumpModelInfo* GetClumpModelInfo(int index);
+    static CPAnimModelInfo* GetPAnimModelInfo(int index);
+    static CPedModelInfo* GetPedModelInfo(int index);
+    static CVehicleModelInfo* GetVehicleModelInfo(int index);
+    static CWeaponModelInfo* GetWeaponModelInfo(int index);
+    // Through the name index while it exists (the first description entered
+    // under the name, whatever the range), else the lowest index within
+    // first..last; -1 for a null, empty or unknown name.
     static int GetModelIndex(const char* name);
     static int GetModelIndex(const char* name, int first, int last);
-    // The index of the model of that name; -1 for a null, empty or unknown
-    // name.
-    static int LoadingGetModelIndex(const char* name);
-    // The description named name (case-insensitive) and its index through
-    // index; null, index untouched, when there is none.
+    static int LoadingGetModelIndex(const char* name) { return GetModelIndex(name); }
+    // With the name index the found index (or -1) is written to *index;
+    // without it only a found index is written.
     static CBaseModelInfo* GetModelInfo(const char* name, int* index);
-    // The same among the indices first to last.
-    static CBaseModelInfo* GetModelInfo(const char* name, int first, int last, int* index = nullptr);
+    // Writes the found index, or -1.
+    static CBaseModelInfo* GetModelInfo(const char* name, int* index, int first, int last);
+    static CBaseModelInfo* GetModelInfo(const char* name, int first, int last);
+    // A scan of first..last for the name hash, or a ped's seasonal variant
+    // name hash; never uses the name index.
+    static int GetModelIndexGivenNameHash(unsigned hash, int first, int last);
+    static bool IsVehicleModel(int index);
+    static bool IsPedModel(int index);
+    static bool IsBikeModel(int index);
+    // The collision model of the entity's model; an animated prop using its
+    // secondary collision model gets that one. Null for an entity without a
+    // description.
+    static CColModel* GetColModel(const CEntity* entity);
+    // The model's tuning record; the default object record for -1, an empty
+    // index or a model without one.
+    static ObjectButes* Butes(int index);
+    // The weapon model of that name (lower-cased in place) or hash; -1 for
+    // none, a null name or "unarmed".
+    static int FindWeapon(char* name);
+    static int FindWeapon(unsigned hash);
+    // Nothing for an empty index.
+    static void DeleteQvlObject(int index);
+    static int CountModels();
+
+    // ----- Animated props and their action trees
+    static void SetupPropActionTrees();
+    static void LoadDefaultPropActFiles();
+    static void SetupPropActionTree(int slot);
+    static void RemovePropActionTree(int slot);
+
+    // ----- Season and restart
+    static void SwapSeasonalPedModels(int season);
+    static void Reset();
+
     // The collision models kept for indices whose description owns none:
     // get (null when none), set, drop (not deleted).
     static CColModel* GetColModelAsModelInfo(int index);
@@ -251,48 +143,10 @@ public:
     static void RemoveColModelAsModelInfo(int index);
 
 private:
-    // The record serving each index (null: none). Records come from blocks
-    // that live as long as the program: ShutDown forgets which indices the
-    // records in use serve, and the next level load takes them again in
-    // the same order, resetting each as it goes.
-    static CBaseModelInfo* ms_models[kNumModelInfos];
     static CColModel* ms_colModels[kNumModelInfos];
-    static CBaseModelInfo* TakeRecord(int index);
-    // The name index follows the table while it exists.
-    static void UnindexModel(int index);
-    static void IndexModel(int index);
-};
-
-inline CBaseModelInfo* CModelInfo::AddModel(int index, const char* name, size_t length, uint32_t key,
-                                            ModelInfoType type) {
-    if (index < 0 || index >= kNumModelInfos) return nullptr;
-    CBaseModelInfo* mi = ms_models[index];
-    if (mi == nullptr)
-        mi = ms_models[index] = TakeRecord(index);
-    else
-        UnindexModel(index);
-    // Back to the state of a new record, names aside: they are strings and
-    // only their terminators need setting.
-    // The objects go first: they hold references on the old dictionary.
-    mi->DropModelObjects();
-    static_cast<CBaseModelInfoSettings&>(*mi) = CBaseModelInfoSettings{};
-    if (!mi->m_effects.empty()) mi->m_effects.clear();
-    if (mi->m_pNames != nullptr) mi->m_pNames.reset();
-    if (mi->m_pUniqueAtomic != nullptr) mi->m_pUniqueAtomic.reset();
-    mi->m_type = type;
-    mi->m_nameHash = key;
-    const size_t n = name != nullptr ? std::min(length, sizeof mi->m_name - 1) : 0;
-    CopyShort(mi->m_name, name, n);
-    mi->m_name[n] = '\0';
-    mi->m_txdName[0] = '\0';
-    mi->FindBute();
-    IndexModel(index);
-    return mi;
-}
-
-// interim(game/streaming): vehicle descriptions; only the colour table's
-// start-up call.
-class CVehicleModelInfo {
-public:
-    static void LoadVehicleColours();
+    // Range and store checks shared by the creation operations.
+    static bool CheckIndex(int index, const char* name, const char* kind);
+    static void ReportFull(int index, const char* name, const char* kind);
+    // Takes the table entry and the name index in step.
+    static void EnterModel(int index, CBaseModelInfo* info);
 };

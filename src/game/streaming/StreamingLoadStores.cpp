@@ -11,8 +11,8 @@ namespace {
 
 // A model description that holds a clump after a load.
 bool ModelHoldsClump(int index) {
-    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
-    return mi != nullptr && mi->m_pClump != nullptr;
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    return mi != nullptr && mi->GetQvlObject() != nullptr;
 }
 
 bool ModelLoadAtomic(int index, BufferedStream* stream) {

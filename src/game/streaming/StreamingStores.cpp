@@ -31,7 +31,7 @@ int ModelTxdSlot(int index) {
 void ModelSetTxdSlot(int index, int slot) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     if (mi == nullptr || mi->m_txdSlot == slot) return;
-    mi->DropModelObjects();
+    mi->DeleteQvlObject();
     mi->m_txdSlot = static_cast<int16_t>(slot);
 }
 
@@ -40,24 +40,32 @@ bool ModelStreamInfoOf(int index, ModelStreamInfo& out) {
     if (mi == nullptr) return false;
     out.type = mi->m_type;
     out.chapterMask = mi->m_chapterMask;
-    out.streamedBySpeed = (mi->m_renderFlags & MRF_STREAMED_BY_SPEED) != 0;
-    out.timeOn = mi->m_timeOn;
-    out.timeOff = mi->m_timeOff;
+    if (mi->IsSimple()) {
+        const auto* simple = static_cast<const CSimpleModelInfo*>(mi);
+        out.streamedBySpeed = (simple->m_flags & CSimpleModelInfo::FLAG_STREAMED_BY_SPEED) != 0;
+        out.drawDistance = simple->GetLodDistance();
+    }
+    if (mi->m_type == MODELINFO_TIME) {
+        const auto* timed = static_cast<const CTimeModelInfo*>(mi);
+        out.timeOn = timed->m_timeOn;
+        out.timeOff = timed->m_timeOff;
+    }
     // interim(game/streaming): prop descriptions have no proxy mark or fading
-    // distance yet; props are taken at their draw distance.
+    // distance yet; props are taken at the window's reach.
     out.proxyProp = false;
-    out.drawDistance = mi->m_lodDistance;
     return true;
 }
 
-// interim(game/streaming): the descriptions keep their animation files' names;
-// the streaming index is looked up by name.
 int ModelAnimFile(int index, int which) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
-    if (mi == nullptr || mi->m_pNames == nullptr || which < 0 || which > 3) return -1;
-    const char* name = mi->m_pNames->m_animFile[which];
-    if (name[0] == '\0' || strcasecmp(name, "null") == 0) return -1;
-    return CStreaming::GetIndexFromAGRName(name);
+    if (mi == nullptr) return -1;
+    switch (which) {
+    case 0: return mi->GetAnimFileIndex();
+    case 1: return mi->GetAnimFile2Index();
+    case 2: return mi->GetAnimFile3Index();
+    case 3: return mi->GetAnimFile4Index();
+    default: return -1;
+    }
 }
 
 int ModelRefs(int index) {
@@ -66,15 +74,23 @@ int ModelRefs(int index) {
 }
 
 void ModelDeleteObject(int index) {
-    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) mi->DropModelObjects();
+    CModelInfo::DeleteQvlObject(index);
 }
 
-// interim(game/streaming): the descriptions have no fade level yet.
-void ModelShowFully(int) {}
+void ModelShowFully(int index) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi != nullptr && mi->IsSimple()) static_cast<CSimpleModelInfo*>(mi)->m_alpha = 255;
+}
 
-// interim(game/streaming): prop descriptions have no action-tree slot yet.
-int ModelActionTreeSlot(int) { return -1; }
-void ModelRemoveActionTree(int) {}
+int ModelActionTreeSlot(int index) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi == nullptr || mi->m_type != MODELINFO_PANIM) return -1;
+    auto* prop = static_cast<CPAnimModelInfo*>(mi);
+    prop->SetupActionTreeStreamIndex();
+    return prop->GetActionTreeStreamIndex();
+}
+
+void ModelRemoveActionTree(int slot) { CModelInfo::RemovePropActionTree(slot); }
 
 bool ModelIsNamed(int index, const char* name) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
@@ -83,10 +99,7 @@ bool ModelIsNamed(int index, const char* name) {
 
 void ModelRename(int index, const char* name) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
-    if (mi == nullptr || name == nullptr) return;
-    std::strncpy(mi->m_name, name, sizeof mi->m_name - 1);
-    mi->m_name[sizeof mi->m_name - 1] = '\0';
-    mi->m_nameHash = HashUCstring(mi->m_name);
+    if (mi != nullptr) mi->CBaseModelInfo::SetModelName(name);
 }
 
 void ModelSetTexDictionary(int index, const char* name) {

@@ -35,6 +35,10 @@ public:
     // interim(game/weapons): the prop attributes come with the props; every
     // prop counts as climbable.
     bool IsClimbable() const { return true; }
+    // interim(game/weapons): nothing switches a prop to its description's
+    // secondary collision model yet but the flag below.
+    bool GetUseSecondaryColModel() const { return m_bInterimUseSecondaryColModel; }
+    bool m_bInterimUseSecondaryColModel = false;
 
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;

@@ -47,7 +47,9 @@ void BoundOfSegment(const CVector& a, const CVector& b, float r, CVector& centre
 bool IsCameraListedModel(const CEntity* e) {
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(e->m_nModelIndex);
     if (info == nullptr) return false;
-    return info->m_type == MODELINFO_PED || (info->m_type == MODELINFO_SIMPLE && (info->m_flags & 0x200000) != 0);
+    return info->m_type == MODELINFO_PED ||
+           (info->m_type == MODELINFO_SIMPLE &&
+            (static_cast<const CSimpleModelInfo*>(info)->m_flags & CSimpleModelInfo::FLAG_CAM_SPHERE_COL) != 0);
 }
 
 }  // namespace

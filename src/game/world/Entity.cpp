@@ -45,10 +45,7 @@ short CEntity::GetCEntity() {
 }
 
 CColModel* CEntity::GetColModel() const {
-    // interim(game/weapons): a prop anim's secondary collision model comes
-    // with the props; every entity uses its description's model.
-    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
-    return info != nullptr ? info->GetColModel() : nullptr;
+    return CModelInfo::GetColModel(this);
 }
 
 void CEntity::SetModelIndex(unsigned int index, bool b) {
@@ -82,7 +79,8 @@ void CEntity::InitCollision() {
     }
     if (col->m_colSlot != 0) CColStore::GetBoundingBox(col->m_colSlot) += GetBoundRect();
     static const uint32_t kDuvet = HashUCstring("DRM_BedDuvet01");
-    if (info->m_type == MODELINFO_SIMPLE && info->m_nameHash == kDuvet) info->m_flags |= 0x80000;
+    if (info->m_type == MODELINFO_SIMPLE && info->m_nameHash == kDuvet)
+        static_cast<CSimpleModelInfo*>(info)->SetNoCamCol(1);
     col->SetEntity(this);
 }
 
@@ -90,7 +88,7 @@ void CEntity::SetupBigBuilding() {
     m_flags.Set(EF_BIG_BUILDING, true);
     m_flags.Set(EF_BIG_BUILDING_SET, true);
     m_flags.Set(EF_USES_COLLISION, false);
-    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    const CSimpleModelInfo* info = CModelInfo::GetSimpleModelInfo(m_nModelIndex);
     if (info != nullptr && info->m_lodDistance <= 2000.0f) m_flags.Set(EF_BIG_BUILDING_NEAR, true);
 }
 
@@ -252,8 +250,8 @@ bool CEntity::IsDamageable() const {
 
 bool CEntity::HasObstacle() {
     if (GetType() == ENTITY_TYPE_DUMMY) return false;
-    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
-    return info != nullptr && (info->m_flags & 0x10000) != 0;
+    const CSimpleModelInfo* info = CModelInfo::GetSimpleModelInfo(m_nModelIndex);
+    return info != nullptr && (info->m_flags & CSimpleModelInfo::FLAG_PED_AVOID) != 0;
 }
 
 namespace {

@@ -75,7 +75,8 @@ void CEntity::DeleteQvlObject() {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
     if (m_pQvlObject->m_type == 2) {
         // A unique simple model's atomic belongs to its description.
-        const bool shared = mi != nullptr && mi->m_type == MODELINFO_SIMPLE && (mi->m_flags & 0x100u) != 0;
+        const CSimpleModelInfo* simple = CModelInfo::GetSimpleModelInfo(m_nModelIndex);
+        const bool shared = simple != nullptr && simple->m_type == MODELINFO_SIMPLE && simple->IsUnique();
         if (!shared) CAtomic::Destroy(static_cast<CAtomic*>(m_pQvlObject));
     } else if (m_pQvlObject->m_type == 1) {
         // interim(game/anim): no clump is an animation instance yet, and
@@ -288,7 +289,7 @@ void CEntity::UpdateAnimPreRender() {
 void CEntity::PreRender() {
     if (m_nModelIndex == -1) return;
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
-    if (mi != nullptr && !mi->m_effects.empty()) ProcessLightsForEntity();
+    if (mi != nullptr && mi->Has2dEffects()) ProcessLightsForEntity();
     if (GetType() != ENTITY_TYPE_OBJECT || !m_flags.Get(EF_HAS_PRE_RENDER)) return;
     if (static_cast<CObject*>(this)->m_bIsPickup) {
         CPickups::DoPickUpEffects(this);
@@ -332,29 +333,12 @@ void SetState(QvlRenderState state, intptr_t value) { QvlRenderStateSet(state, Q
 
 // A simple model's texture-coordinate shift for this draw; its offsets
 // advance at most once per frame however many entities share the model.
-void UpdateModelUV(CBaseModelInfo& mi, int modelIndex) {
-    const int period = mi.m_animUV[2];
-    if (period == -1) {
-        gUVAnimOfs[0] = CEntity::m_rWaveU[0] * (mi.m_animUV[0] / 127.0f);
-        gUVAnimOfs[1] = -CEntity::m_rWaveVOfs[0] * (mi.m_animUV[1] / 127.0f);
-        CSimpleModelInfo::SetUpdatedUVA(modelIndex, 1);
+void UpdateModelUV(CSimpleModelInfo& mi, int modelIndex) {
+    mi.AdvanceUV(modelIndex);
+    if (mi.m_uvPeriod < 0) {
+        gUVAnimOfs[0] = CEntity::m_rWaveU[0] * (mi.m_uvStep[0] / 127.0f);
+        gUVAnimOfs[1] = -CEntity::m_rWaveVOfs[0] * (mi.m_uvStep[1] / 127.0f);
         return;
-    }
-    if (!CSimpleModelInfo::GetUpdatedUVA(modelIndex)) {
-        CSimpleModelInfo::SetUpdatedUVA(modelIndex, 1);
-        bool step = true;
-        if (period > 0) {
-            step = ++mi.m_uvCounter >= period;
-            if (step) mi.m_uvCounter = 0;
-        }
-        if (step) {
-            for (int i = 0; i < 2; ++i) {
-                int& ofs = mi.m_uvOffset[i];
-                ofs += mi.m_animUV[i];
-                if (ofs > 128) ofs -= 128;
-                if (ofs < -128) ofs += 128;
-            }
-        }
     }
     // Every entity of the model draws with the shift, not only the first
     // one drawn in the frame.
@@ -378,7 +362,8 @@ void CEntity::Render() {
     const bool isAtomic = m_pQvlObject->m_type == 2;
     const bool isClump = m_pQvlObject->m_type == 1;
     const bool simpleOrTime = modelType == MODELINFO_SIMPLE || modelType == MODELINFO_TIME;
-    const bool additive = isAtomic && simpleOrTime && (mi->m_flags & 0x80u) != 0;
+    CSimpleModelInfo* simple = simpleOrTime ? static_cast<CSimpleModelInfo*>(mi) : nullptr;
+    const bool additive = isAtomic && simple != nullptr && (simple->m_flags & CSimpleModelInfo::FLAG_DRAW_ADDITIVE) != 0;
 
     const bool savedOpaque = Shader::m_bRenderOnlyOpaque;
     const bool savedAlphaOnly = Shader::m_bRenderOnlyAlpha;
@@ -417,7 +402,8 @@ void CEntity::Render() {
             finish();
             return;
         }
-        if ((mi->m_flags & 0x4000000u) != 0 && (mi->m_flags & 0x400u) == 0 && !Shader::m_bRenderOnlyOpaque) {
+        if ((simple->m_flags & CSimpleModelInfo::FLAG_DUAL_ALPHA_PASS) != 0 &&
+            (simple->m_flags & CSimpleModelInfo::FLAG_DONT_WRITE_ZBUFFER) == 0 && !Shader::m_bRenderOnlyOpaque) {
             Shader::m_bDualAlphaPass = true;
         }
     } else if (modelType == MODELINFO_VEHICLE && isClump) {
@@ -462,7 +448,7 @@ void CEntity::Render() {
         CFrame* own = atomic->m_pFrame;
         atomic->m_pFrame = &frame;
         gUVAnimOfs[0] = gUVAnimOfs[1] = 0.0f;
-        if (modelType == MODELINFO_SIMPLE) UpdateModelUV(*mi, m_nModelIndex);
+        if (modelType == MODELINFO_SIMPLE) UpdateModelUV(*simple, m_nModelIndex);
         DrawQvlObject([](NrBase* o) { static_cast<CAtomic*>(o)->Render(true); });
         atomic->m_pFrame = own;
     } else if (isClump) {

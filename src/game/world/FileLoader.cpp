@@ -70,19 +70,22 @@ bool StartsWith(const char* line, const char* keyword) {
 void HandClumpOver(CClump* clump, const char* name) {
     CFrame* root = clump->GetFrame();
     const int index = root ? CModelInfo::GetModelIndexGivenNameHash(GetFrameHash(root), 0, 12199) : -1;
-    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    CClumpModelInfo* mi = CModelInfo::GetClumpModelInfo(index);
     if (mi == nullptr) {
-        std::fprintf(stderr, "%s: no model description named \"%s\"; its clump is dropped\n", name,
+        std::fprintf(stderr, "%s: no clump model description named \"%s\"; its clump is dropped\n", name,
                      root ? root->GetName() : "");
         CClump::Destroy(clump);
         return;
     }
     mi->SetClump(clump, true);
-    mi->SetPipeline();
 }
 
-CBaseModelInfo* ModelInfoOf(unsigned int modelIndex) {
-    return modelIndex <= 12199u ? CModelInfo::GetModelInfo(static_cast<int>(modelIndex)) : nullptr;
+CClumpModelInfo* ClumpModelInfoOf(unsigned int modelIndex) {
+    return modelIndex <= 12199u ? CModelInfo::GetClumpModelInfo(static_cast<int>(modelIndex)) : nullptr;
+}
+
+CSimpleModelInfo* SimpleModelInfoOf(unsigned int modelIndex) {
+    return modelIndex <= 12199u ? CModelInfo::GetSimpleModelInfo(static_cast<int>(modelIndex)) : nullptr;
 }
 
 }  // namespace
@@ -181,12 +184,12 @@ CTexDictionary* CFileLoader::LoadTexDictionary(const char* name) {
     return dict;
 }
 
-CBaseModelInfo* gpRelatedModelInfo = nullptr;
+CSimpleModelInfo* gpRelatedModelInfo = nullptr;
 
 CAtomic* CFileLoader::FindRelatedModelInfoCB(CAtomic* atomic, void* clump) {
     CFrame* frame = atomic->GetFrame();
     const int index = frame ? CModelInfo::GetModelIndexGivenNameHash(GetFrameHash(frame), 0, 12199) : -1;
-    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) {
+    if (CSimpleModelInfo* mi = CModelInfo::GetSimpleModelInfo(index)) {
         atomic->m_nUser = 0;
         static_cast<CClump*>(clump)->RemoveAtomic(atomic);
         mi->SetAtomic(atomic);
@@ -196,7 +199,7 @@ CAtomic* CFileLoader::FindRelatedModelInfoCB(CAtomic* atomic, void* clump) {
 }
 
 CAtomic* CFileLoader::SetRelatedModelInfoCB(CAtomic* atomic, void* clump) {
-    CBaseModelInfo* mi = gpRelatedModelInfo;
+    CSimpleModelInfo* mi = gpRelatedModelInfo;
     atomic->m_nUser = 0;
     static_cast<CClump*>(clump)->RemoveAtomic(atomic);
     // The atomic leaves its own frame, which goes with it; the entity gives
@@ -258,23 +261,22 @@ CClump* CFileLoader::LoadAtomicFile2Return(const char* name) {
 bool CFileLoader::LoadClumpFile(BufferedStream* stream, unsigned int modelIndex) {
     CClump* clump = DffReadClump(stream, "streamed model");
     if (clump == nullptr) return false;
-    CBaseModelInfo* mi = ModelInfoOf(modelIndex);
+    CClumpModelInfo* mi = ClumpModelInfoOf(modelIndex);
     if (mi == nullptr) {
-        std::fprintf(stderr, "streamed model: no model description %u; its clump is dropped\n", modelIndex);
+        std::fprintf(stderr, "streamed model: no clump model description %u; its clump is dropped\n", modelIndex);
         CClump::Destroy(clump);
         return false;
     }
     mi->SetClump(clump, true);
-    mi->SetPipeline();
     return true;
 }
 
 bool CFileLoader::LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex) {
     CClump* clump = DffReadClump(stream, "streamed model");
     if (clump == nullptr) return false;
-    gpRelatedModelInfo = ModelInfoOf(modelIndex);
+    gpRelatedModelInfo = SimpleModelInfoOf(modelIndex);
     if (gpRelatedModelInfo == nullptr) {
-        std::fprintf(stderr, "streamed model: no model description %u; its atomics are dropped\n", modelIndex);
+        std::fprintf(stderr, "streamed model: no simple model description %u; its atomics are dropped\n", modelIndex);
     } else {
         clump->ForAllAtomics(SetRelatedModelInfoCB, clump);
     }
@@ -288,11 +290,10 @@ bool CFileLoader::StartLoadClumpFile(BufferedStream* stream, unsigned int modelI
     CClump* pending = CClumpQexStreamRead1(stream, &clump);
     if (pending == nullptr && clump != nullptr) {
         // Complete in one step: the model takes it at once.
-        if (CBaseModelInfo* mi = ModelInfoOf(modelIndex)) {
+        if (CClumpModelInfo* mi = ClumpModelInfoOf(modelIndex)) {
             mi->SetClump(clump, true);
-            mi->SetPipeline();
         } else {
-            std::fprintf(stderr, "streamed model: no model description %u; its clump is dropped\n", modelIndex);
+            std::fprintf(stderr, "streamed model: no clump model description %u; its clump is dropped\n", modelIndex);
             CClump::Destroy(clump);
         }
     }
@@ -302,13 +303,12 @@ bool CFileLoader::StartLoadClumpFile(BufferedStream* stream, unsigned int modelI
 bool CFileLoader::FinishLoadClumpFile(BufferedStream* stream, unsigned int modelIndex) {
     CClump* clump = CClumpQexStreamRead2(stream);
     if (clump == nullptr) return false;
-    CBaseModelInfo* mi = ModelInfoOf(modelIndex);
+    CClumpModelInfo* mi = ClumpModelInfoOf(modelIndex);
     if (mi == nullptr) {
         CClump::Destroy(clump);
         return false;
     }
     mi->SetClump(clump, true);
-    mi->SetPipeline();
     return true;
 }
 

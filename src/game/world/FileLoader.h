@@ -7,6 +7,7 @@
 class BufferedStream;
 class CAtomic;
 class CBaseModelInfo;
+class CSimpleModelInfo;
 class CColData;
 class CColModel;
 class CClump;
@@ -75,7 +76,7 @@ void FillColData(CColModel& model, CColData& data);
 
 // Model indices whose models are each placed once in the world.
 bool IsModelUnique(int index);
-void SetModelInfoFlags(CBaseModelInfo* model, unsigned int flags);
+void SetModelInfoFlags(CSimpleModelInfo* model, unsigned int flags);
 
 // The model that SetRelatedModelInfoCB hands atomics to.
-extern CBaseModelInfo* gpRelatedModelInfo;
+extern CSimpleModelInfo* gpRelatedModelInfo;

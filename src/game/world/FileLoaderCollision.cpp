@@ -393,8 +393,8 @@ bool CFileLoader::LoadCollisionFile(unsigned char* data, unsigned int size, unsi
     for (Entry& e : entries) {
         int index = e.index;
         CBaseModelInfo* info = e.name.empty() ? ByIndex(index)
-                                              : CModelInfo::GetModelInfo(e.name.c_str(), CColStore::GetFirstModel(slot),
-                                                                         CColStore::GetLastModel(slot), &index);
+                                              : CModelInfo::GetModelInfo(e.name.c_str(), &index, CColStore::GetFirstModel(slot),
+                                                                         CColStore::GetLastModel(slot));
         if (info == nullptr) continue;
         CColModel* model = OwnColModel(*info);
         if (model != nullptr) {

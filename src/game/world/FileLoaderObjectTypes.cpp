@@ -16,7 +16,14 @@
 #include "game/streaming/Streaming.h"
 #include "game/world/FileLoader.h"
 #include "game/world/ModelIndices.h"
+#include "game/peds/PedStatsManager.h"
+#include "game/peds/PedType.h"
+#include "game/script/CheatSpawn.h"
+#include "game/vehicles/HandlingDataMgr.h"
+#include "game/vehicles/VehicleListEnum.h"
 #include "game/world/TempColModels.h"
+#include "engine/render/scenegraph/Texture.h"
+#include "game/streaming/TxdStore.h"
 
 namespace {
 
@@ -347,7 +354,6 @@ bool RecordWalker<kApply>::Objects(bool time) {
         const uint8_t* const end = m_end;
         const StringSpan* span = m_spans.data.get() + m_nextSpan;
         const StringSpan* const spanEnd = m_spans.data.get() + m_spans.size;
-        const ModelInfoType type = time ? MODELINFO_TIME : MODELINFO_SIMPLE;
         int32_t uv[3] = {0, 0, 0};
         for (uint32_t e = 0; e < n; ++e) {
             m_p = p;
@@ -383,25 +389,23 @@ bool RecordWalker<kApply>::Objects(bool time) {
                 uv[1] = static_cast<int32_t>(ByteReader::BE32(g + 24));
                 uv[2] = static_cast<int32_t>(ByteReader::BE32(g + 28));
             }
-            CBaseModelInfo* mi = CModelInfo::AddModel(index, name, nameSpan.length, nameSpan.key, type);
+            CTimeModelInfo* timeModel = time ? CModelInfo::AddTimeModel(index, name) : nullptr;
+            CSimpleModelInfo* mi = time ? timeModel : CModelInfo::AddSimpleModel(index, name);
+            if (mi == nullptr) continue;  // reported by the registry
             mi->SetLodDistances(draw);
-            CopyText(mi->m_txdName, txd, txdSpan.length);
-            mi->SetTexDictionary(mi->m_txdName, false);
+            mi->SetTexDictionary(txd, false);
             SetModelInfoFlags(mi, flags);
-            if (time) {
+            if (timeModel != nullptr) {
                 const uint8_t* h = f + kObjectFixed[variant];
-                mi->m_timeOn = static_cast<int32_t>(ByteReader::BE32(h));
-                mi->m_timeOff = static_cast<int32_t>(ByteReader::BE32(h + 4));
+                timeModel->m_timeOn = static_cast<int32_t>(ByteReader::BE32(h));
+                timeModel->m_timeOff = static_cast<int32_t>(ByteReader::BE32(h + 4));
             } else {
-                if (IsNoGoName(name)) {
-                    mi->m_flags |= 0x1000000u;
-                } else {
-                    mi->m_flags &= ~0x1000000u;
-                }
-                if (IsModelUnique(index)) mi->m_flags |= 0x100u;
+                mi->SetFlag(CSimpleModelInfo::FLAG_NEVER_DRAWN, IsNoGoName(name) ? 1u : 0u);
+                if (IsModelUnique(index)) mi->m_flags |= CSimpleModelInfo::FLAG_UNIQUE;
             }
             mi->m_chapterMask = static_cast<uint8_t>(chapter);
-            mi->SetAnimUVInfo(uv[0], uv[1], uv[2]);
+            mi->SetAnimUVInfo(static_cast<signed char>(uv[0]), static_cast<signed char>(uv[1]),
+                              static_cast<signed char>(uv[2]));
             CSimpleModelInfo::SetUpdatedUVA(index, 0);
             if (nameSpan.mayMatch) MatchModelString(name, mi->m_nameHash, index);
         }
@@ -409,6 +413,16 @@ bool RecordWalker<kApply>::Objects(bool time) {
         m_nextSpan = static_cast<size_t>(span - m_spans.data.get());
         return true;
     }
+}
+
+// The two textures of an effect come from the shared "particle" dictionary;
+// the dictionary current before stays current after.
+void ReadEffectTextures(C2dEffect& fx, const char* first, const char* second) {
+    CTxdStore::PushCurrentTxd();
+    CTxdStore::SetCurrentTxd(CTxdStore::FindTxdSlot("particle", false));
+    fx.m_pTexture1 = CTexture::Read(first);
+    fx.m_pTexture2 = CTexture::Read(second);
+    CTxdStore::PopCurrentTxd();
 }
 
 template <bool kApply>
@@ -428,13 +442,13 @@ bool RecordWalker<kApply>::Weapons() {
         const int32_t minimum = S32();
         const int32_t maximum = S32();
         if (!kApply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_WEAPON);
+        CWeaponModelInfo* mi = CModelInfo::AddWeaponModel(index, name);
+        if (mi == nullptr) continue;  // reported by the registry
         mi->SetTexDictionary(txd, false);
-        mi->SetAnimFile(0, anim);
-        mi->SetAnimFile(1, anim2);
-        mi->Names().m_weaponValue = value;
-        mi->Names().m_min = static_cast<int8_t>(minimum);
-        mi->Names().m_max = static_cast<int8_t>(maximum);
+        mi->SetAnimFile(anim);
+        mi->SetAnimFile2(anim2);
+        mi->m_weaponValue = value;
+        mi->SetMinMax(static_cast<int8_t>(minimum), static_cast<int8_t>(maximum));
         MatchModelString(name, mi->m_nameHash, index);
         if (MI_FIRSTWEAPON == -1) MI_FIRSTWEAPON = index;
         MI_LASTWEAPON = index;
@@ -451,7 +465,8 @@ bool RecordWalker<kApply>::Simple(uint32_t tag) {
         const char *name, *txd;
         if (!Index(index) || !String(name, 79) || !String(txd, 67)) return false;
         if (!kApply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_SIMPLE);
+        CSimpleModelInfo* mi = CModelInfo::AddSimpleModel(index, name);
+        if (mi == nullptr) continue;  // reported by the registry
         mi->SetTexDictionary(txd, false);
         mi->SetLodDistances(30.0f);
         mi->m_chapterMask = 255;
@@ -476,7 +491,9 @@ bool RecordWalker<kApply>::Accessories(bool cloth) {
         const char *name, *txd;
         if (!Index(index) || !String(name, 67) || !String(txd, 67)) return false;
         if (!kApply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, cloth ? MODELINFO_CLOTH : MODELINFO_ACCESSORY);
+        CClumpModelInfo* mi = cloth ? static_cast<CClumpModelInfo*>(CModelInfo::AddClothModel(index, name))
+                                    : CModelInfo::AddAccessoryModel(index, name);
+        if (mi == nullptr) continue;  // reported by the registry
         mi->SetTexDictionary(txd, false);
         if (cloth) {
             if (MI_FIRSTCLOTHING == -1) MI_FIRSTCLOTHING = index;
@@ -506,14 +523,15 @@ bool RecordWalker<kApply>::PAnims() {
         const uint32_t secondary = U32();
         const uint32_t targeting = U32();
         if (!kApply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_PANIM);
-        Copy(mi->Names().m_animDirectory, dir);
+        CPAnimModelInfo* mi = CModelInfo::AddPAnimModel(index, name);
+        if (mi == nullptr) continue;  // reported by the registry
+        mi->SetAnimDirectory(dir);
         mi->SetTexDictionary(txd, false);
-        mi->SetAnimFile(0, dir);
-        Copy(mi->Names().m_pedAnimFile, pedAnim);
-        mi->Names().m_firstPropFlag = firstProp != 0;
-        if (secondary != 0) mi->Names().m_secondaryColModel = secondary;
-        mi->Names().m_targetable = targeting != 0;
+        mi->SetAnimFile(dir);
+        mi->SetPedAnimFile(pedAnim);
+        mi->m_bFirstProp = firstProp != 0;
+        if (secondary != 0) mi->SetSecondaryColModel(static_cast<int>(secondary));
+        mi->m_bTargetable = targeting != 0;
         MatchModelString(name, mi->m_nameHash, index);
         if (MI_FIRSTPANIM == -1) MI_FIRSTPANIM = index;
         MI_LASTPANIM = index;
@@ -540,28 +558,28 @@ bool RecordWalker<kApply>::Vehicles() {
         const uint32_t wheel = U32();
         const float wheelFloat = F32();
         if (!kApply) continue;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_VEHICLE);
+        CVehicleModelInfo* mi = CModelInfo::AddVehicleModel(index, name, false);
+        if (mi == nullptr) continue;  // reported by the registry
         mi->SetTexDictionary(txd, false);
-        mi->SetAnimFile(0, anim);
-        mi->SetAnimFile(1, anim2);
-        mi->Names().m_vehicleWord = word;
+        mi->SetAnimFile(anim);
+        mi->SetAnimFile2(anim2);
+        mi->m_extraPartRules = word;
         if (std::strcmp(kind, "car") == 0) {
-            mi->Names().m_wheelValue = static_cast<int16_t>(wheel);
-            mi->Names().m_wheelFloat = wheelFloat;
-            mi->Names().m_vehicleClass = 0;
+            mi->SetWheels(static_cast<int16_t>(wheel), wheelFloat);
+            mi->m_vehicleClass = 0;
         } else if (std::strcmp(kind, "bike") == 0) {
-            mi->Names().m_bikeWheelValue = static_cast<int32_t>(wheel);
-            mi->Names().m_wheelFloat = wheelFloat;
-            mi->Names().m_vehicleClass = 1;
+            mi->SetBikeVars(static_cast<int32_t>(wheel), wheelFloat);
+            mi->m_vehicleClass = 1;
             if (MI_FIRSTBIKE == -1) MI_FIRSTBIKE = index;
             MI_LASTBIKE = index;
         }
         MatchModelString(name, mi->m_nameHash, index);
-        Copy(mi->Names().m_handlingName, handling);
-        Copy(mi->Names().m_vehicleListName, list);
-        mi->Names().m_vehicleListValue = static_cast<int16_t>(listValue);
+        mi->m_handlingId = static_cast<int16_t>(cHandlingDataMgr::GetHandlingId(handling));
+        mi->m_vehicleListType = VehicleListEnum::GetType(list);
+        if (mi->m_vehicleListType != -1) mi->m_tableValue = static_cast<int16_t>(listValue);
         if (MI_FIRSTCAR == -1) MI_FIRSTCAR = index;
         MI_LASTCAR = index;
+        CheatSpawnVehicle::SetupModelIndices();
     }
     return true;
 }
@@ -586,7 +604,7 @@ bool RecordWalker<kApply>::Peds() {
             !String(pedName, 27)) {
             return false;
         }
-        CBaseModelInfo* existing = CModelInfo::GetModelInfo(index);
+        const CBaseModelInfo* existing = CModelInfo::GetModelInfo(index);
         if (kApply && existing != nullptr && existing->m_type != MODELINFO_PED) {
             std::fprintf(stderr, "%s: ped %s at model %d, which holds another kind; skipped\n", m_file,
                          name, index);
@@ -596,25 +614,30 @@ bool RecordWalker<kApply>::Peds() {
         if (MI_FIRSTSPECIALCHAR == -1 && std::strcmp(name, "spfirst") == 0) MI_FIRSTSPECIALCHAR = index;
         if (MI_LASTSPECIALCHAR == -1 && std::strcmp(name, "splast") == 0) MI_LASTSPECIALCHAR = index;
         const bool special = MI_FIRSTSPECIALCHAR != -1 && index >= MI_FIRSTSPECIALCHAR;
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_PED);
-        mi->Names().m_special = special;
-        mi->Names().m_pedIndexByte = static_cast<uint8_t>(index);
-        mi->SetColModel(CTempColModels::ms_colModelPed1, false);
+        CPedModelInfo* mi = existing != nullptr ? CModelInfo::ResetPedModel(index, name, special)
+                                                : CModelInfo::AddPedModel(index, name, special);
+        if (mi == nullptr) continue;  // reported by the registry
+        mi->m_bSpecial = special;
+        mi->m_indexByte = static_cast<uint8_t>(index);
         mi->SetTexDictionary(name, false);
-        Copy(mi->Names().m_seasonModel, season);
-        for (int i = 0; i < 4; ++i) mi->SetAnimFile(i, anim[i]);
-        Copy(mi->Names().m_pedSize, size);
-        Copy(mi->Names().m_pedType, type);
-        mi->Names().m_pedFlag = pedFlag != 0;
-        Copy(mi->Names().m_pedStats, stats);
-        mi->Names().m_pedShort[0] = mi->Names().m_pedShort[1] = static_cast<int16_t>(shortValue);
-        Copy(mi->Names().m_actionTree, tree);
-        Copy(mi->Names().m_actionTree2, tree2);
-        Copy(mi->Names().m_taskTree, task);
-        Copy(mi->Names().m_taskTree2, task2);
-        Copy(mi->Names().m_pedName, pedName);
+        mi->SetSeasonModel(index, season);
+        mi->SetAnimFile(anim[0]);
+        mi->SetAnimFile2(anim[1]);
+        mi->SetAnimFile3(anim[2]);
+        mi->SetAnimFile4(anim[3]);
+        mi->SetPedSize(CharacterSizeEnum::GetValue(size));
+        mi->SetColModel(CTempColModels::ms_colModelPed1, false);
+        mi->m_pedType = PedTypeEnum::GetType(type);
+        mi->m_areaFlag = pedFlag != 0 ? 1 : 0;
+        mi->m_pStatsProfile = CPedStatsManager::GetPedStatsProfile(stats);
+        mi->m_uniqueness = mi->m_uniquenessLoaded = static_cast<int16_t>(shortValue);
+        mi->m_timeOfLastUse = 0;
+        mi->LoadActionTree(tree, tree2);
+        mi->LoadTaskTree(task, task2);
+        mi->SetPedName(pedName);
         if (MI_FIRSTPED == -1) MI_FIRSTPED = index;
         if (MI_FIRSTSPECIALCHAR == -1) MI_LASTPED = index;
+        CheatSpawnPed::SetupModelIndices();
         MatchModelString(name, mi->m_nameHash, index);
     }
     return true;
@@ -629,11 +652,12 @@ bool RecordWalker<kApply>::Effects() {
         if (!Index(index)) return false;
         // Position, colour and a word passed over.
         if (!Need(32, "effect entry cut short")) return false;
-        C2dEffect fx;
-        fx.pos.x = F32();
-        fx.pos.y = F32();
-        fx.pos.z = F32();
-        for (uint8_t& c : fx.colour) c = static_cast<uint8_t>(U32());
+        CVector pos;
+        pos.x = F32();
+        pos.y = F32();
+        pos.z = F32();
+        uint8_t colour[4];
+        for (uint8_t& c : colour) c = static_cast<uint8_t>(U32());
         Skip(4);
         const char *tex1, *tex2;
         if (!String(tex1, 47) || !String(tex2, 35)) return false;
@@ -655,16 +679,22 @@ bool RecordWalker<kApply>::Effects() {
                          m_file, index);
             continue;
         }
-        Copy(fx.texture1, tex1);
-        Copy(fx.texture2, tex2);
-        for (int i = 0; i < 7; ++i) fx.lightValues[i] = a[i];
+        C2dEffect* fx = new C2dEffect;
+        if (fx == nullptr) {
+            std::fprintf(stderr, "%s: no room for another effect (model %d); skipped\n", m_file, index);
+            continue;
+        }
+        fx->m_pos = pos;
+        std::memcpy(fx->m_colour, colour, sizeof colour);
+        ReadEffectTextures(*fx, tex1, tex2);
+        for (int i = 0; i < 7; ++i) fx->m_lightValues[i] = a[i];
         if (b4 & 0x4) b4 &= ~0x2u;
-        fx.lightBytes[0] = b5 != 0;
-        fx.lightBytes[1] = static_cast<uint8_t>(b2);
-        fx.lightBytes[2] = static_cast<uint8_t>(b3);
-        fx.lightBytes[3] = static_cast<uint8_t>(b1);
-        fx.lightBytes[4] = static_cast<uint8_t>(b4);
-        mi->m_effects.push_back(fx);
+        fx->m_lightBytes[0] = b5 != 0;
+        fx->m_lightBytes[1] = static_cast<uint8_t>(b2);
+        fx->m_lightBytes[2] = static_cast<uint8_t>(b3);
+        fx->m_lightBytes[3] = static_cast<uint8_t>(b1);
+        fx->m_lightBytes[4] = static_cast<uint8_t>(b4);
+        mi->Add2dEffect(fx);
     }
     return true;
 }
@@ -736,22 +766,25 @@ bool IsModelUnique(int index) {
     return (kUniqueBits.words[index / 64] >> (index % 64) & 1) != 0;
 }
 
-void SetModelInfoFlags(CBaseModelInfo* model, unsigned int flags) {
+void SetModelInfoFlags(CSimpleModelInfo* model, unsigned int flags) {
     if (model == nullptr) return;
-    // Each model flag moved to its render flag in a few shifts rather than
-    // a chain of tests:
-    //   0x1, 0x2, 0x8 stay (wet-road reflection, don't fade, additive);
-    //   0x4 or 0x8 gives draw-last (bit 2);
-    //   0x40-0x400 and 0x1000-0x4000 move down two bits (z-buffer, shadows,
-    //   generic, code glass, artist glass; ped avoid, alpha test, no camera
-    //   collision);
-    //   0x10 moves up five bits (draw first);
-    //   0x10000-0x40000 move down three bits (camera sphere, streamed by
-    //   speed, dual alpha pass).
-    const uint32_t r = (flags & 0xBu) | ((flags & 0xCu) != 0 ? MRF_DRAW_LAST : 0u) |
-                       ((flags >> 2) & 0x1DF0u) | ((flags << 5) & MRF_DRAW_FIRST) | ((flags >> 3) & 0xE000u);
-    model->m_flags &= ~0x100u;
-    model->m_renderFlags = r;
+    model->SetWetRoadReflection(flags & 0x1);
+    model->SetDontFade(flags & 0x2);
+    model->SetDrawLast(flags & 0xC);
+    model->SetDrawAdditive(flags & 0x8);
+    model->m_flags &= ~CSimpleModelInfo::FLAG_UNIQUE;
+    model->SetDontWriteZBuffer(flags & 0x40);
+    model->SetDontCastShadowsOn(flags & 0x80);
+    model->SetIsGeneric(flags & 0x100);
+    model->SetIsCodeGlass(flags & 0x200);
+    model->SetIsArtistGlass(flags & 0x400);
+    model->SetDrawFirst(flags & 0x10);
+    model->SetPedAvoid(flags & 0x1000);
+    model->SetAlphaTest(flags & 0x2000);
+    model->SetNoCamCol(flags & 0x4000);
+    model->SetCamSphereCol(flags & 0x10000);
+    model->SetStreamedBasedOnSpeed(flags & 0x20000);
+    model->SetDualAlphaPass(flags & 0x40000);
 }
 
 bool CFileLoader::LoadBinObjectTypes(const uint8_t* data, uint32_t length, const char* file) {

@@ -436,7 +436,8 @@ bool CWorld::CameraToIgnoreThisObject(const CEntity* entity) {
     if (entity == nullptr) return false;
     if (MI_PILLOW >= 0 && entity->m_nModelIndex == MI_PILLOW) return true;
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(entity->m_nModelIndex);
-    return info != nullptr && info->m_type == MODELINFO_SIMPLE && (info->m_flags & 0x80000) != 0;
+    return info != nullptr && info->m_type == MODELINFO_SIMPLE &&
+           (static_cast<const CSimpleModelInfo*>(info)->m_flags & CSimpleModelInfo::FLAG_NO_CAM_COL) != 0;
 }
 
 void CWorld::PushDynamicObjectsWhileMoving(CEntity* mover, CMatrix& oldMatrix, CMatrix& newMatrix) {

@@ -206,8 +206,8 @@ bank Door {
 }
 )");
     constexpr int kDoorModel = 7000;
-    CModelInfo::ShutDown();
-    CBaseModelInfo* info = CModelInfo::AddModel(kDoorModel, "gate_door", MODELINFO_PANIM);
+    CModelInfo::Initialise();
+    CPAnimModelInfo* info = CModelInfo::AddPAnimModel(kDoorModel, "gate_door");
     ASSERT_TRUE(info);
     CPed* ped = new CPed;
     CPropAnim* prop = new CPropAnim;
@@ -247,7 +247,7 @@ bank Door {
     prop->m_nModelIndex = -1;
     delete prop;
     delete ped;
-    CModelInfo::ShutDown();
+    CModelInfo::Initialise();
 }
 
 // A copied context registers its own reference to the ped.

@@ -223,14 +223,15 @@ protected:
     static constexpr int kModel = 4321;
     void SetUp() override {
         PoolsTest::SetUp();
-        info_ = CModelInfo::AddModel(kModel, "test_prop", MODELINFO_PANIM);
+        CModelInfo::Initialise();
+        info_ = CModelInfo::AddPAnimModel(kModel, "test_prop");
         colModel_.m_colSlot = 7;
         CColStore::GetBoundingBox(7).Init();
         CColStore::GetBoundingBox(0).Init();
         matrix_.pos = CVector(12.0f, -3.0f, 1.0f);
     }
     void TearDown() override {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         PoolsTest::TearDown();
     }
     CBaseModelInfo* info_ = nullptr;
@@ -239,7 +240,7 @@ protected:
 };
 
 TEST_F(CreatePropAnimTest, PlacesThePropAndFilesItByHash) {
-    info_->SetColModel(colModel_, true);
+    info_->SetColModel(colModel_, false);
     CPropAnim* prop = CPools::CreatePropAnim(kModel, 3, matrix_, 0.5f, nullptr, true, 0xBEEF);
     ASSERT_NE(prop, nullptr);
     EXPECT_EQ(prop->GetType(), ENTITY_TYPE_PROPANIM);

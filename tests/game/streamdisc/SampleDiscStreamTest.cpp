@@ -30,7 +30,7 @@ protected:
         CFileMgr::Initialise();
         SetStreamingStores(DefaultStreamingStores());
         CTxdStore::Initialise();
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         InitModelIndices();
         CStreaming::ResetIndex();
         ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
@@ -48,7 +48,7 @@ protected:
             const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
             if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
         }
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CStreaming::ResetIndex();
         CStreaming::initialized = false;
         if (CStreaming::sm_WorldImgFileId > 0) CFileMgr::CloseFile(CStreaming::sm_WorldImgFileId);
@@ -84,13 +84,12 @@ TEST_F(SampleDiscStream, ModelsStreamInOnDemand) {
     EXPECT_EQ(CStreaming::GetStreamingInfo(cone)->m_status, STREAMSTATE_NOTLOADED);
     EXPECT_NE(CStreaming::GetStreamingInfo(cone)->m_size, 0u) << "the archive holds the cone";
     EXPECT_EQ(CTxdStore::GetDictionary(props), nullptr);
-    EXPECT_EQ(mi->m_pAtomic, nullptr);
-    EXPECT_EQ(mi->m_pClump, nullptr);
+    EXPECT_EQ(mi->GetQvlObject(), nullptr);
 
     ASSERT_TRUE(UpdateUntilLoaded(cone, STREAMFLAGS_REQUIRED));
     EXPECT_TRUE(CStreaming::GetStreamingInfo(StreamIndex::kFirstTxd + props)->IsLoaded());
     EXPECT_NE(CTxdStore::GetDictionary(props), nullptr);
-    EXPECT_TRUE(mi->m_pAtomic != nullptr || mi->m_pClump != nullptr) << "the model holds its object";
+    EXPECT_NE(mi->GetQvlObject(), nullptr) << "the model holds its object";
     EXPECT_FALSE(CStreaming::IsError());
 
     // The shed has no description in the level: it waits in the archive for a

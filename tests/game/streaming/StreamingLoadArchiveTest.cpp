@@ -53,7 +53,7 @@ protected:
         for (int index : {1, 2, 3}) CStreaming::RemoveModel(index);
         for (int slot : slots) CTxdStore::RemoveTxdSlot(slot);
         CTxdStore::DropIndex();
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CStreaming::ResetIndex();
         if (CStreaming::ms_pStreamingBuffer[0] != nullptr && ownBuffer.empty()) QvlFreeAlign(CStreaming::ms_pStreamingBuffer[0]);
         CStreaming::ms_pStreamingBuffer[0] = CStreaming::ms_pStreamingBuffer[1] = nullptr;
@@ -76,7 +76,7 @@ protected:
         }
     }
     CBaseModelInfo* AddModel(int index, const char* name, const char* txd) {
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, name, MODELINFO_SIMPLE);
+        CBaseModelInfo* mi = CModelInfo::AddSimpleModel(index, name);
         mi->SetTexDictionary(txd, false);
         slots.push_back(mi->m_txdSlot);
         return mi;
@@ -100,7 +100,7 @@ TEST_F(StreamingLoadArchive, AModelAndItsDictionaryStreamInThroughTheReader) {
     EXPECT_EQ(Status(1), STREAMSTATE_LOADED);
     EXPECT_EQ(Status(txdIndex), STREAMSTATE_LOADED);
     EXPECT_NE(CTxdStore::GetDictionary(mi->m_txdSlot), nullptr);
-    EXPECT_NE(mi->m_pAtomic, nullptr);
+    EXPECT_NE(mi->GetQvlObject(), nullptr);
     EXPECT_FALSE(CStreaming::IsError());
 }
 
@@ -129,7 +129,7 @@ TEST_F(StreamingLoadArchive, DamagedEntriesAreNamedAndNeverLoaded) {
     EXPECT_EQ(CTxdStore::GetDictionary(cutModel->m_txdSlot), nullptr);
     EXPECT_NE(Status(2), STREAMSTATE_LOADED);  // never without its dictionary
     EXPECT_NE(Status(3), STREAMSTATE_LOADED);
-    EXPECT_EQ(noisy->m_pAtomic, nullptr);
+    EXPECT_EQ(noisy->GetQvlObject(), nullptr);
     EXPECT_NE(CTxdStore::GetDictionary(noisy->m_txdSlot), nullptr);
     EXPECT_FALSE(CStreaming::IsError());  // the disc reads; the files are bad
 }

@@ -43,10 +43,10 @@ protected:
         CWorld::Initialise();
     }
     void SetUp() override {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         col_.m_boundingBox.Set({-1, -1, 0}, {1, 1, 1});
         col_.m_boundingSphere.Set(1.5f, CVector());
-        CModelInfo::AddModel(kModel, "bench", MODELINFO_SIMPLE)->SetColModel(col_, false);
+        CModelInfo::AddSimpleModel(kModel, "bench")->SetColModel(col_, false);
         CStreaming::ResetIndex();
         CStreaming::NewStreamingInfoBlock(0, 1000);
         CStreaming::SetLists();
@@ -63,7 +63,7 @@ protected:
             CWorld::Remove(e);
             delete e;
         }
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CStreaming::ResetIndex();
     }
     // Marks that decide which world list holds the entity are set before it
@@ -154,7 +154,7 @@ TEST_F(StreamingPoolRemoval, SpecialModelTakesTheObjectsUsingItOutFirst) {
     CStreaming::RequestSpecialModel(kModel, "janitor", 0);
     EXPECT_EQ(Count(CPools::ms_pObjectPool), objects + 1);
     EXPECT_EQ(CModelInfo::GetModelInfo(kModel)->m_nRefCount, 0);
-    EXPECT_STREQ(CModelInfo::GetModelInfo(kModel)->m_name, "janitor");
+    EXPECT_TRUE(CModelInfo::GetModelInfo(kModel)->IsModelName("janitor"));
     EXPECT_EQ(CStreaming::GetStreamingInfo(kModel)->m_position, 40u);
     EXPECT_TRUE(CStreaming::IsInRequestList(kModel));
 }

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         SetStreamingStores(DefaultStreamingStores());
         CTxdStore::Initialise();
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         SeasonManager::ms_nInterimChapter = 0;
         CStreaming::ResetIndex();
         CStreaming::NewStreamingInfoBlock(0, 1000);
@@ -43,7 +43,7 @@ protected:
         Model(200, "lawn");  // too low an index to take part
     }
     void TearDown() override {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         for (int slot : slots_) CTxdStore::RemoveTxdSlot(slot);
         CTxdStore::DropIndex();
         CStreaming::ResetIndex();
@@ -57,8 +57,7 @@ protected:
         return slot;
     }
     static void Model(int index, const char* txd) {
-        CModelInfo::AddModel(index, ("seasonal" + std::to_string(index)).c_str(), MODELINFO_SIMPLE)
-            ->SetTexDictionary(txd, false);
+        CModelInfo::AddSimpleModel(index, ("seasonal" + std::to_string(index)).c_str())->SetTexDictionary(txd, false);
     }
     static uint8_t Marks(int index) { return CStreaming::GetStreamingInfo(index)->m_flags & kBoth; }
     static int TxdOf(int model) { return CModelInfo::GetModelInfo(model)->m_txdSlot; }

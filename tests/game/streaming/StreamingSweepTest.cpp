@@ -30,17 +30,17 @@ protected:
         CWorld::Initialise();
     }
     void SetUp() override {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         col_.m_boundingBox.Set({-1, -1, 0}, {1, 1, 1});
         col_.m_boundingSphere.Set(1.5f, CVector());
-        CModelInfo::AddModel(kModel, "fence_post", MODELINFO_SIMPLE)->SetColModel(col_, false);
+        CModelInfo::AddSimpleModel(kModel, "fence_post")->SetColModel(col_, false);
     }
     void TearDown() override {
         for (CBuilding* e : placed_) {
             CWorld::Remove(e);
             delete e;
         }
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CStreaming::ms_oldSectorX = CStreaming::ms_oldSectorY = 0;
     }
     // A building with an object in the middle of sector (x, y).

@@ -171,7 +171,7 @@ protected:
     void SetUp() override {
         SetStreamingStores(DefaultStreamingStores());
         StartRecords();
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         col_.m_boundingBox.Set({-1, -1, 0}, {1, 1, 1});
         col_.m_boundingSphere.Set(1.5f, CVector());
         SeasonManager::ms_nInterimChapter = 0;
@@ -182,15 +182,26 @@ protected:
             CWorld::Remove(e);
             delete e;
         }
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CStreaming::ResetIndex();
         g_AreaTransitionManager->m_bLoading = false;
         CStreaming::ms_oldSectorX = CStreaming::ms_oldSectorY = 0;
     }
+    // A simple, time or prop model with its draw distance (props have none).
     CBaseModelInfo* Model(int index, ModelInfoType type, float drawDistance) {
-        CBaseModelInfo* mi = CModelInfo::AddModel(index, ("m" + std::to_string(index)).c_str(), type);
+        const std::string name = "m" + std::to_string(index);
+        CBaseModelInfo* mi = nullptr;
+        if (type == MODELINFO_PANIM) {
+            mi = CModelInfo::AddPAnimModel(index, name.c_str());
+        } else if (type == MODELINFO_PED) {
+            mi = CModelInfo::AddPedModel(index, name.c_str(), false);
+        } else {
+            CSimpleModelInfo* simple = type == MODELINFO_TIME ? CModelInfo::AddTimeModel(index, name.c_str())
+                                                              : CModelInfo::AddSimpleModel(index, name.c_str());
+            simple->SetLodDistances(drawDistance);
+            mi = simple;
+        }
         mi->SetColModel(col_, false);
-        mi->SetLodDistances(drawDistance);
         return mi;
     }
     CBuilding* Place(int model, float x, float y) {
@@ -212,16 +223,19 @@ TEST_F(StreamingCameraSweep, WindowReachesEightyUnitsOrTheDrawDistance) {
     Model(100, MODELINFO_SIMPLE, 10.0f);
     Model(101, MODELINFO_SIMPLE, 10.0f);
     Model(102, MODELINFO_SIMPLE, 300.0f);
-    Model(103, MODELINFO_CLUMP, 300.0f);
+    Model(103, MODELINFO_PED, 0.0f);
+    Model(104, MODELINFO_PANIM, 0.0f);
     Place(100, 25.0f + 70.0f, 25.0f);   // within 80 units, short draw distance
     Place(101, 25.0f + 90.0f, 25.0f);   // beyond the window
     Place(102, 25.0f + 79.0f, 25.0f + 30.0f);  // past 80 but inside its draw distance and the square
-    Place(103, 25.0f + 60.0f, 25.0f);   // a clump is only taken in the camera's own sector
+    Place(103, 25.0f + 60.0f, 25.0f);   // a ped model is only taken in the camera's own sector
+    Place(104, 25.0f + 60.0f, 25.0f + 20.0f);  // a prop within the window
     CStreaming::AddModelsToRequestList(camera, 0);
     EXPECT_TRUE(Wanted(100));
     EXPECT_FALSE(Wanted(101));
     EXPECT_TRUE(Wanted(102));
     EXPECT_FALSE(Wanted(103));
+    EXPECT_TRUE(Wanted(104));
 
     // While an area loads the window grows to 100.
     CStreaming::FlushRequestList();
@@ -233,7 +247,7 @@ TEST_F(StreamingCameraSweep, WindowReachesEightyUnitsOrTheDrawDistance) {
 TEST_F(StreamingCameraSweep, ChapterClockProxyAndVisibilityHoldModelsBack) {
     const CVector camera(25.0f, 25.0f, 10.0f);
     Model(110, MODELINFO_SIMPLE, 50.0f)->m_chapterMask = 0x02;  // chapter 1 only
-    CBaseModelInfo* night = Model(111, MODELINFO_TIME, 50.0f);
+    auto* night = static_cast<CTimeModelInfo*>(Model(111, MODELINFO_TIME, 50.0f));
     night->m_timeOn = 20;
     night->m_timeOff = 6;
     Model(112, MODELINFO_SIMPLE, 50.0f);

@@ -58,22 +58,24 @@ std::vector<uint8_t> File(const std::vector<std::pair<ColModelDesc, ColEntryForm
 class CollisionFile : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CPools::Initialise(); }
+    // Names are found by scanning each slot's model range, as after loading.
+    void SetUp() override {
+        CModelInfo::Initialise();
+        CModelInfo::DropIndex();
+    }
+    // The descriptions delete the collision models they own.
     void TearDown() override {
         for (int index : m_indices) {
-            CBaseModelInfo* info = CModelInfo::GetModelInfo(index);
-            if (info != nullptr && info->m_bOwnsColModel && info->GetColModel() != &CTempColModels::ms_colModelBBox) {
-                delete info->GetColModel();
-            }
             if (CColModel* kept = CModelInfo::GetColModelAsModelInfo(index)) {
                 CModelInfo::RemoveColModelAsModelInfo(index);
                 delete kept;
             }
         }
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
     }
     CBaseModelInfo* Model(int index, const char* name) {
         m_indices.push_back(index);
-        return CModelInfo::AddModel(index, name, MODELINFO_SIMPLE);
+        return CModelInfo::AddSimpleModel(index, name);
     }
     static CColModel* Col(int index) { return CModelInfo::GetModelInfo(index)->GetColModel(); }
 

@@ -55,7 +55,7 @@ TEST(CorruptInput, ModelInformationMembers) {
         if (bad.size() < 4) continue;
         CFileLoader::LoadBinObjectTypes(bad.data() + 4, static_cast<uint32_t>(bad.size() - 4), "fuzz.IMG");
     }
-    CModelInfo::ShutDown();
+    CModelInfo::Initialise();
     InitModelIndices();
 }
 
@@ -157,7 +157,7 @@ TEST(CorruptInput, LevelFilesAndImages) {
         CFileLoader::LoadLevel("Config/Dat/default.dat");
         CFileLoader::LoadLevel("Config/world.dat");
     }
-    CModelInfo::ShutDown();
+    CModelInfo::Initialise();
     InitModelIndices();
     CTexDictionary::Destroy(CTexDictionary::m_current);
 }

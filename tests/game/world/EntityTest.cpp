@@ -14,6 +14,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/flow/Pools.h"
 #include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Frame.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/ColModel.h"
@@ -39,13 +40,13 @@ protected:
         CTempColModels::Initialise();
     }
     void SetUp() override {
-        CModelInfo::ShutDown();
-        CBaseModelInfo* info = CModelInfo::AddModel(kModel, "crate_box", MODELINFO_SIMPLE);
+        CModelInfo::Initialise();
+        CBaseModelInfo* info = CModelInfo::AddSimpleModel(kModel, "crate_box");
         col_.m_boundingBox.Set({-1, -2, -0.5f}, {1, 2, 3});
         col_.m_boundingSphere.Set(2.5f, CVector(0, 0, 1));
         info->SetColModel(col_, false);
     }
-    void TearDown() override { CModelInfo::ShutDown(); }
+    void TearDown() override { CModelInfo::Initialise(); }
     CColModel col_;
 };
 
@@ -443,7 +444,7 @@ protected:
 };
 
 TEST_F(EntityDrawing, AdditiveAtomicsDrawWithAdditiveStatesAndObeyTheSwitches) {
-    CModelInfo::GetModelInfo(kModel)->m_flags = 0x80;
+    CModelInfo::GetSimpleModelInfo(kModel)->m_flags = 0x80;
     CBuilding* e = new CBuilding();
     e->SetModelIndexNoCreate(kModel);
     e->AttachToQvlObject(&atomic_);
@@ -472,7 +473,7 @@ TEST_F(EntityDrawing, AdditiveAtomicsDrawWithAdditiveStatesAndObeyTheSwitches) {
 }
 
 TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
-    CModelInfo::AddModel(kModel + 1, "kart_red", MODELINFO_VEHICLE);
+    CModelInfo::AddVehicleModel(kModel + 1, "kart_red", false);
     CBuilding* e = new CBuilding();
     e->SetModelIndexNoCreate(kModel + 1);
     e->AttachToQvlObject(&clump_);
@@ -497,7 +498,7 @@ TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
 }
 
 TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
-    CBaseModelInfo* mi = CModelInfo::GetModelInfo(kModel);
+    CSimpleModelInfo* mi = CModelInfo::GetSimpleModelInfo(kModel);
     mi->SetAnimUVInfo(16, -32, 0);
     CSimpleModelInfo::ResetUpdatedUVAs();  // a new frame
     CBuilding* a = new CBuilding();
@@ -545,7 +546,7 @@ TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
 }
 
 TEST_F(Entities, SceneGraphObjectComesFromTheModelAndIsGivenBack) {
-    CBaseModelInfo* mi = CModelInfo::GetModelInfo(kModel);
+    CSimpleModelInfo* mi = CModelInfo::GetSimpleModelInfo(kModel);
     mi->m_flags = 0x10000;  // has an obstacle
     const int buildings = CEntity::gBuildings;
     CBuilding* e = new CBuilding();
@@ -558,7 +559,9 @@ TEST_F(Entities, SceneGraphObjectComesFromTheModelAndIsGivenBack) {
     EXPECT_EQ(mi->m_nRefCount, 0);
     EXPECT_EQ(CEntity::gBuildings, buildings);
 
-    mi->m_atomicsSet = 1;
+    auto* held = new CAtomic;
+    held->m_nRefCount = 1;
+    mi->SetAtomic(held);
     e->SetModelIndex(kModel, false);
     ASSERT_NE(e->m_pQvlObject, nullptr);
     EXPECT_EQ(e->m_pQvlObject->m_type, 2);
@@ -585,18 +588,20 @@ TEST_F(Entities, SceneGraphObjectComesFromTheModelAndIsGivenBack) {
     EXPECT_EQ(mi->m_nRefCount, 2);
     delete f;  // gives its reference back without destroying the atomic
     EXPECT_EQ(mi->m_nRefCount, 1);
-    EXPECT_EQ(e->m_pQvlObject, mi->m_pUniqueAtomic.get());
+    EXPECT_EQ(e->m_pQvlObject, mi->m_pAtomic);
     e->DeleteQvlObject();
 
     // A model handed a clump makes clumps, one per entity.
-    mi->m_flags = 0;
-    mi->m_clumpsSet = 1;
-    e->CreateQvlObject(true, false);
+    CClumpModelInfo* cart = CModelInfo::AddVehicleModel(kModel + 3, "cart_toy", false);
+    auto* clump = new CClump;
+    clump->SetFrame(new CFrame);
+    cart->SetClump(clump, false);
+    e->SetModelIndex(kModel + 3, false);
     ASSERT_NE(e->m_pQvlObject, nullptr);
     EXPECT_EQ(e->m_pQvlObject->m_type, 1);
-    EXPECT_EQ(mi->m_nRefCount, 1);
+    EXPECT_EQ(cart->m_nRefCount, 1);
     delete e;  // the destructor gives the object back
-    EXPECT_EQ(mi->m_nRefCount, 0);
+    EXPECT_EQ(cart->m_nRefCount, 0);
     EXPECT_EQ(CEntity::gBuildings, buildings);
     trace::Enable(false);
     trace::Clear();
@@ -677,8 +682,8 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
 // distance and scaled by the time of day.
 TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     constexpr int kLamp = kModel + 1, kDart = kModel + 2;
-    CModelInfo::AddModel(kLamp, "lamp_hook", MODELINFO_SIMPLE)->m_effects.emplace_back();
-    CModelInfo::AddModel(kDart, "dart_toy", MODELINFO_SIMPLE);
+    CModelInfo::AddSimpleModel(kLamp, "lamp_hook")->Add2dEffect(new C2dEffect);
+    CModelInfo::AddSimpleModel(kDart, "dart_toy");
     const int32_t firstWeapon = MI_FIRSTWEAPON, lastWeapon = MI_LASTWEAPON;
     MI_FIRSTWEAPON = MI_LASTWEAPON = kDart;
     CTimeCycle::m_nCurrentShadowStrength = 100;

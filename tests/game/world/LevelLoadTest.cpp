@@ -68,7 +68,7 @@ protected:
         CTexDictionary::Destroy(CTexDictionary::m_current);
     }
     static void Reset() {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         InitModelIndices();
         CStreaming::ResetIndex();
         Clouds::ms_layers.clear();
@@ -77,8 +77,8 @@ protected:
         formats::ModelInfoMember a;
         a.Record("objs", {formats::ObjectEntry(0, 100, "trafficcone", "props", 50, 0, 255, kNoUv)}, 5, 5);
         formats::ModelInfoMember b;
-        b.Record("objs", {formats::ObjectEntry(0, 101, "Hero", "props", 50, 0, 255, kNoUv),
-                          formats::ObjectEntry(0, 102, "Tree", "props", 50, 0, 255, kNoUv)});
+        b.Record("objs", {formats::ObjectEntry(0, 101, "Hero", "props", 50, 0, 255, kNoUv)});
+        b.Record("accs", {formats::NamedEntry(102, "Tree", "props")});
         formats::DirImage img = formats::BuildModelInfoImage({{"a.ide", a.Build()}, {"b.ide", b.Build()}});
         return {{name + ".DIR", img.dir}, {name + ".IMG", img.img}};
     }
@@ -319,17 +319,16 @@ TEST_F(Level, HierFileHandsEveryClumpToItsModel) {
     CacheDisc disc(files);
     CFileLoader::LoadIDEimage("img");
     CFileLoader::LoadClumpFile("Models/world.dff");
-    EXPECT_EQ(CModelInfo::GetModelInfo(101)->m_clumpsSet, 1);
-    EXPECT_EQ(CModelInfo::GetModelInfo(102)->m_clumpsSet, 1);
+    // A simple model takes no clump; the clump model takes its own.
+    EXPECT_EQ(CModelInfo::GetModelInfo(101)->GetQvlObject(), nullptr);
+    CClumpModelInfo* tree = CModelInfo::GetClumpModelInfo(102);
+    ASSERT_NE(tree->m_pClump, nullptr);
+    EXPECT_STREQ(tree->m_pClump->GetFrame()->GetName(), "Tree");
     CFileLoader::LoadClumpFile("Models/cut.dff");
-    EXPECT_EQ(CModelInfo::GetModelInfo(101)->m_clumpsSet, 1);
+    EXPECT_EQ(CModelInfo::GetModelInfo(101)->GetQvlObject(), nullptr);
     CFileLoader::LoadAtomicFile("Models/one.dff");
-    EXPECT_EQ(CModelInfo::GetModelInfo(101)->m_atomicsSet, 1);
-    // The models keep what they were handed: the clump, and the atomic
-    // labelled with its model index.
-    CBaseModelInfo* hero = CModelInfo::GetModelInfo(101);
-    ASSERT_NE(hero->m_pClump, nullptr);
-    EXPECT_STREQ(hero->m_pClump->GetFrame()->GetName(), "Hero");
+    // The simple model keeps the atomic, labelled with its model index.
+    CSimpleModelInfo* hero = CModelInfo::GetSimpleModelInfo(101);
     ASSERT_NE(hero->m_pAtomic, nullptr);
     EXPECT_EQ(hero->m_pAtomic->m_nUser, 101u);
     EXPECT_EQ(hero->m_pAtomic->GetClump(), nullptr);
@@ -337,6 +336,10 @@ TEST_F(Level, HierFileHandsEveryClumpToItsModel) {
     EXPECT_STREQ(hero->m_pAtomic->GetGeometry()->GetMaterial(0)->GetTextureName(), "wall");
     // An instance is a clone sharing the loaded geometry.
     NrBase* instance = hero->CreateInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->m_type, NRTYPE_ATOMIC);
+    CAtomic::Destroy(static_cast<CAtomic*>(instance));
+    instance = tree->CreateInstance();
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->m_type, NRTYPE_CLUMP);
     CClump::Destroy(static_cast<CClump*>(instance));
@@ -353,19 +356,22 @@ TEST_F(Level, StreamedModelsReachTheirDescriptions) {
     BufferedStream* s = stream(tree);
     EXPECT_TRUE(CFileLoader::LoadClumpFile(s, 102));
     s->Close();
-    EXPECT_NE(CModelInfo::GetModelInfo(102)->m_pClump, nullptr) << "streamed clumps go by index, not name";
+    EXPECT_NE(CModelInfo::GetModelInfo(102)->GetQvlObject(), nullptr) << "streamed clumps go by index, not name";
     s = stream(tree);
     EXPECT_TRUE(CFileLoader::LoadAtomicFile(s, 101));
     s->Close();
-    CAtomic* atomic = CModelInfo::GetModelInfo(101)->m_pAtomic;
+    CAtomic* atomic = CModelInfo::GetSimpleModelInfo(101)->m_pAtomic;
     ASSERT_NE(atomic, nullptr);
     EXPECT_EQ(atomic->GetFrame(), nullptr) << "a streamed atomic leaves its frame";
     EXPECT_EQ(atomic->m_nUser, 101u) << "labelled by its model's own name";
     s = stream(tree);
-    EXPECT_FALSE(CFileLoader::StartLoadClumpFile(s, 101)) << "complete after the first step";
-    EXPECT_FALSE(CFileLoader::FinishLoadClumpFile(s, 101));
+    EXPECT_FALSE(CFileLoader::StartLoadClumpFile(s, 102)) << "complete after the first step";
+    EXPECT_FALSE(CFileLoader::FinishLoadClumpFile(s, 102));
     s->Close();
-    EXPECT_NE(CModelInfo::GetModelInfo(101)->m_pClump, nullptr);
+    EXPECT_NE(CModelInfo::GetModelInfo(102)->GetQvlObject(), nullptr);
+    s = stream(tree);
+    EXPECT_FALSE(CFileLoader::LoadClumpFile(s, 101)) << "a simple model takes no clump";
+    s->Close();
     std::vector<uint8_t> bad = tree;
     bad[48] = 9;  // the clump record is of another kind
     s = stream(bad);

@@ -5,6 +5,7 @@
 #include "writers/formats/ModelInfoWriter.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "game/streaming/TxdStore.h"
 #include "game/world/ColModel.h"
 #include "game/world/FileLoader.h"
 #include "game/world/ModelIndices.h"
@@ -20,7 +21,8 @@ protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
+        CTxdStore::Initialise();
         InitModelIndices();
         CStreaming::ResetIndex();
     }
@@ -34,6 +36,8 @@ protected:
 constexpr int32_t kUv[3] = {1, -2, 3};
 constexpr int32_t kNoUv[3] = {0, 0, 0};
 
+int TxdSlotOf(const char* name) { return CTxdStore::FindTxdSlot(name, false); }
+
 TEST_F(ModelInfoRecords, ObjectsTakeTheirSettingsAndOddVariantsInheritUv) {
     ModelInfoMember m;
     m.Path(-1, -1);
@@ -46,67 +50,58 @@ TEST_F(ModelInfoRecords, ObjectsTakeTheirSettingsAndOddVariantsInheritUv) {
     m.Record("tobj", {formats::TimeObjectEntry(3, 1745, "Lamp", "lamps", 60.0f, 0x2, 255, kUv, 20, 6)});
     ASSERT_TRUE(Load(m));
 
-    CBaseModelInfo* dart = CModelInfo::GetModelInfo(700);
+    CSimpleModelInfo* dart = CModelInfo::GetSimpleModelInfo(700);
     ASSERT_NE(dart, nullptr);
     EXPECT_EQ(dart->m_type, MODELINFO_SIMPLE);
-    EXPECT_STREQ(dart->m_txdName, "weapons");
+    EXPECT_NE(dart->m_txdSlot, -1);
+    EXPECT_EQ(dart->m_txdSlot, TxdSlotOf("weapons"));
     EXPECT_EQ(dart->m_lodDistance, 150.0f);
     EXPECT_EQ(dart->m_chapterMask, 0x05);
-    EXPECT_EQ(dart->m_renderFlags, MRF_WET_ROAD_REFLECTION | MRF_DRAW_LAST | MRF_DRAW_ADDITIVE |
-                                       MRF_GENERIC | MRF_DUAL_ALPHA_PASS);
-    EXPECT_EQ(dart->m_flags & 0x100u, 0x100u);  // 700 is a unique model
+    EXPECT_EQ(dart->m_flags, 0x4u | 0x40u | 0x80u | 0x1000u | 0x4000000u | 0x100u);  // 700 is unique
     EXPECT_EQ(MI_DART, 700);                     // the first "dart" row only
     EXPECT_EQ(MI_WEAPON_DART, -1);
 
-    CBaseModelInfo* nogo = CModelInfo::GetModelInfo(640);
+    CSimpleModelInfo* nogo = CModelInfo::GetSimpleModelInfo(640);
     EXPECT_EQ(nogo->m_flags, 0x1000000u);  // nogo, and 640 is not unique
-    EXPECT_EQ(nogo->m_animUV[0], 1);       // from the variant-0 entry before it
-    EXPECT_EQ(nogo->m_animUV[1], -2);
-    CBaseModelInfo* mixed = CModelInfo::GetModelInfo(641);
+    EXPECT_EQ(nogo->m_uvStep[0], 1);       // from the variant-0 entry before it
+    EXPECT_EQ(nogo->m_uvStep[1], -2);
+    CSimpleModelInfo* mixed = CModelInfo::GetSimpleModelInfo(641);
     EXPECT_EQ(mixed->m_flags, 0x100u);  // mixed-case prefix: no nogo bit; 641 is unique
-    EXPECT_EQ(CModelInfo::GetModelInfo(1744)->m_flags, 0x1000100u);
+    EXPECT_EQ(CModelInfo::GetSimpleModelInfo(1744)->m_flags, 0x1000100u);
 
-    CBaseModelInfo* lamp = CModelInfo::GetModelInfo(1745);
-    EXPECT_EQ(lamp->m_type, MODELINFO_TIME);
+    ASSERT_EQ(CModelInfo::GetModelInfo(1745)->m_type, MODELINFO_TIME);
+    auto* lamp = static_cast<CTimeModelInfo*>(CModelInfo::GetModelInfo(1745));
     EXPECT_EQ(lamp->m_timeOn, 20);
     EXPECT_EQ(lamp->m_timeOff, 6);
-    EXPECT_EQ(lamp->m_animUV[2], 0);  // uv values do not carry over between records
+    EXPECT_EQ(lamp->m_otherTimeModel, -1);
+    EXPECT_EQ(lamp->m_uvPeriod, 0);  // uv values do not carry over between records
+    EXPECT_EQ(lamp->m_flags, 0x20u);
     ASSERT_EQ(CStreaming::ms_StreamingInfoBlocksCount, 1u);
     EXPECT_EQ(CStreaming::ms_StreamingInfoBlocks[0].first, 100);
     EXPECT_EQ(CStreaming::ms_StreamingInfoBlocks[0].count, 4);
 }
 
-TEST(ModelInfoFlags, EachModelFlagGivesItsRenderFlag) {
+TEST(ModelInfoFlags, EachTableFlagSetsItsModelFlag) {
     const std::pair<uint32_t, uint32_t> cases[] = {
-        {0x1, MRF_WET_ROAD_REFLECTION},
-        {0x2, MRF_DONT_FADE},
-        {0x4, MRF_DRAW_LAST},
-        {0x8, MRF_DRAW_LAST | MRF_DRAW_ADDITIVE},
-        {0x10, MRF_DRAW_FIRST},
-        {0x20, 0},
-        {0x40, MRF_DONT_WRITE_ZBUFFER},
-        {0x80, MRF_DONT_CAST_SHADOWS},
-        {0x100, MRF_GENERIC},
-        {0x200, MRF_CODE_GLASS},
-        {0x400, MRF_ARTIST_GLASS},
-        {0x800, 0},
-        {0x1000, MRF_PED_AVOID},
-        {0x2000, MRF_ALPHA_TEST},
-        {0x4000, MRF_NO_CAM_COL},
-        {0x8000, 0},
-        {0x10000, MRF_CAM_SPHERE_COL},
-        {0x20000, MRF_STREAMED_BY_SPEED},
-        {0x40000, MRF_DUAL_ALPHA_PASS},
+        {0x1, 0x4},          {0x2, 0x20},         {0x4, 0x40},         {0x8, 0x40 | 0x80}, {0x10, 0x40000},
+        {0x20, 0},           {0x40, 0x400},       {0x80, 0x800},       {0x100, 0x1000},    {0x200, 0x2000},
+        {0x400, 0x4000},     {0x800, 0},          {0x1000, 0x10000},   {0x2000, 0x20000},  {0x4000, 0x80000},
+        {0x8000, 0},         {0x10000, 0x200000}, {0x20000, 0x2000000}, {0x40000, 0x4000000},
         {0xFFF80000u, 0},
-        {0xFFFFFFFFu, 0xFFFFu},
     };
-    CBaseModelInfo mi;
-    for (auto [flags, render] : cases) {
-        mi.m_flags = 0x1100u;
-        SetModelInfoFlags(&mi, flags);
-        EXPECT_EQ(mi.m_renderFlags, render) << std::hex << flags;
-        EXPECT_EQ(mi.m_flags, 0x1000u) << std::hex << flags;  // only the unique bit is cleared
+    CModelInfo::Initialise();
+    CSimpleModelInfo* mi = CModelInfo::AddSimpleModel(1, "flagpole");
+    ASSERT_NE(mi, nullptr);
+    for (auto [flags, model] : cases) {
+        mi->m_flags = 0x100u | 0x400000u;
+        SetModelInfoFlags(mi, flags);
+        // The unique bit is cleared; bits no table flag sets stay.
+        EXPECT_EQ(mi->m_flags, model | 0x400000u) << std::hex << flags;
     }
+    // A flag turned off by the table clears the bit it set before.
+    SetModelInfoFlags(mi, 0x40000);
+    SetModelInfoFlags(mi, 0);
+    EXPECT_EQ(mi->m_flags & 0x4000000u, 0u);
 }
 
 TEST_F(ModelInfoRecords, UniqueRanges) {
@@ -133,30 +128,43 @@ TEST_F(ModelInfoRecords, KindsAndTheirRanges) {
     ASSERT_TRUE(Load(m));
     EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
     EXPECT_EQ(MI_FIRSTWEAPON, 300);
-    CBaseModelInfo* sling = CModelInfo::GetModelInfo(300);
-    EXPECT_EQ(sling->Names().m_min, -3);
-    EXPECT_EQ(sling->Names().m_max, static_cast<int8_t>(200));
-    EXPECT_EQ(sling->Names().m_weaponValue, 12.5f);
+    CWeaponModelInfo* sling = CModelInfo::GetWeaponModelInfo(300);
+    ASSERT_NE(sling, nullptr);
+    EXPECT_EQ(sling->m_min, -3);
+    EXPECT_EQ(sling->m_max, static_cast<int8_t>(200));
+    EXPECT_EQ(sling->m_weaponValue, 12.5f);
+    EXPECT_EQ(CModelInfo::FindWeapon(HashUCstring("SlingShot")), 300);
     EXPECT_EQ(MI_ITEM_TICKET, 400);
     EXPECT_EQ(MI_FIRSTOBJECT, 400);
     EXPECT_EQ(MI_LASTOBJECT, 401);
-    EXPECT_EQ(CModelInfo::GetModelInfo(400)->m_flags, 0x400000u);
+    EXPECT_EQ(CModelInfo::GetSimpleModelInfo(400)->m_flags, 0x400000u);
     EXPECT_EQ(MI_FIRSTBIKE, 500);
     EXPECT_EQ(MI_LASTBIKE, 500);
     EXPECT_EQ(MI_FIRSTCAR, 500);
     EXPECT_EQ(MI_LASTCAR, 502);
-    EXPECT_EQ(CModelInfo::GetModelInfo(501)->Names().m_wheelValue, 0x2345);
-    EXPECT_EQ(CModelInfo::GetModelInfo(500)->Names().m_vehicleClass, 1);
-    EXPECT_EQ(CModelInfo::GetModelInfo(502)->Names().m_wheelValue, 0);
+    EXPECT_EQ(CModelInfo::GetVehicleModelInfo(501)->m_wheelModel, 0x2345);
+    EXPECT_EQ(CModelInfo::GetVehicleModelInfo(501)->m_wheelScale, 0.75f);
+    EXPECT_EQ(CModelInfo::GetVehicleModelInfo(500)->m_vehicleClass, 1);
+    EXPECT_EQ(CModelInfo::GetVehicleModelInfo(500)->m_bikeValue, 7.0f);
+    EXPECT_EQ(CModelInfo::GetVehicleModelInfo(500)->m_wheelModel, -1);
+    EXPECT_EQ(CModelInfo::GetVehicleModelInfo(502)->m_wheelModel, -1);
+    EXPECT_EQ(CModelInfo::GetVehicleModelInfo(502)->m_vehicleClass, -1);
+    EXPECT_TRUE(CModelInfo::IsBikeModel(500));
+    EXPECT_FALSE(CModelInfo::IsBikeModel(501));
+    EXPECT_TRUE(CModelInfo::IsVehicleModel(502));
+    EXPECT_FALSE(CModelInfo::IsVehicleModel(600));
     EXPECT_EQ(MI_TAXICAB, 501);
     EXPECT_EQ(MI_FIRSTSPECIALCHAR, 601);
     EXPECT_EQ(MI_FIRSTPED, 600);
     EXPECT_EQ(MI_LASTPED, 600);
-    EXPECT_FALSE(CModelInfo::GetModelInfo(600)->Names().m_special);
-    EXPECT_TRUE(CModelInfo::GetModelInfo(601)->Names().m_special);
-    EXPECT_TRUE(CModelInfo::GetModelInfo(602)->Names().m_special);
-    EXPECT_STREQ(CModelInfo::GetModelInfo(602)->m_txdName, "Boss");
-    EXPECT_EQ(CModelInfo::GetModelInfo(602)->Names().m_pedShort[0], 2);
+    EXPECT_FALSE(CModelInfo::GetPedModelInfo(600)->m_bSpecial);
+    EXPECT_TRUE(CModelInfo::GetPedModelInfo(601)->m_bSpecial);
+    EXPECT_TRUE(CModelInfo::GetPedModelInfo(602)->m_bSpecial);
+    EXPECT_EQ(CModelInfo::GetModelInfo(602)->m_txdSlot, TxdSlotOf("Boss"));
+    EXPECT_EQ(CModelInfo::GetPedModelInfo(602)->m_uniqueness, 2);
+    EXPECT_EQ(CModelInfo::GetPedModelInfo(602)->m_uniquenessLoaded, 2);
+    EXPECT_TRUE(CModelInfo::IsPedModel(600));
+    EXPECT_FALSE(CModelInfo::IsPedModel(601));  // past the last ordinary ped
     // Every ped description shares the standing ped body, not owned.
     EXPECT_EQ(CModelInfo::GetModelInfo(600)->GetColModel(), &CTempColModels::ms_colModelPed1);
     EXPECT_FALSE(CModelInfo::GetModelInfo(600)->m_bOwnsColModel);
@@ -173,14 +181,15 @@ TEST_F(ModelInfoRecords, EffectsAttachToTheirModel) {
     m.Record("2dfx", {fx});
     ASSERT_TRUE(Load(m));
     CBaseModelInfo* lamp = CModelInfo::GetModelInfo(50);
-    ASSERT_EQ(lamp->m_effects.size(), 1u);
-    const C2dEffect& e = lamp->m_effects[0];
-    EXPECT_EQ(e.pos.z, 3.0f);
-    EXPECT_EQ(e.colour[1], 128);
-    EXPECT_STREQ(e.texture1, "corona");
-    EXPECT_EQ(e.lightValues[6], 7.0f);
+    ASSERT_NE(lamp->GetFirst2dEffect(), nullptr);
+    const C2dEffect& e = *lamp->GetFirst2dEffect();
+    EXPECT_EQ(e.Next(), nullptr);
+    EXPECT_EQ(e.m_pos.z, 3.0f);
+    EXPECT_EQ(e.m_colour[1], 128);
+    EXPECT_EQ(e.m_pTexture1, nullptr);  // no "particle" dictionary here
+    EXPECT_EQ(e.m_lightValues[6], 7.0f);
     const uint8_t bytes[5] = {1, 12, 13, 11, 0x4};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(e.lightBytes[i], bytes[i]) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(e.m_lightBytes[i], bytes[i]) << i;
     EXPECT_EQ(MI_STREETLAMP1, 50);
     EXPECT_TRUE(IsMILight(50));
 }
@@ -192,7 +201,7 @@ TEST_F(ModelInfoRecords, FourCharacterStringTakesTwoWords) {
     EXPECT_EQ(f.bytes().size(), 4u + 8u + 8u);
     m.Record("scnd", {f});
     ASSERT_TRUE(Load(m));
-    EXPECT_STREQ(CModelInfo::GetModelInfo(10)->m_name, "abcd");
+    EXPECT_TRUE(CModelInfo::GetModelInfo(10)->IsModelName("abcd"));
 }
 
 // String fields: text to the first NUL, field to the first word whose
@@ -242,7 +251,7 @@ TEST_F(ModelInfoRecords, StringFieldsEndAtTheirWordAndKeepTheirLimits) {
     for (const bool object : {false, true}) {
         for (const Case& c : cases) {
             const std::string what = std::string(c.what) + (object ? " (object)" : " (plain)");
-            CModelInfo::ShutDown();
+            CModelInfo::Initialise();
             Fields f;
             if (object) f.u32(1);  // variant 1: no extra distances, no uv settings
             f.s32(10);
@@ -262,14 +271,13 @@ TEST_F(ModelInfoRecords, StringFieldsEndAtTheirWordAndKeepTheirLimits) {
                 continue;
             }
             ASSERT_NE(mi, nullptr) << what;
-            EXPECT_EQ(mi->m_name, c.nameText) << what;
-            EXPECT_EQ(mi->m_txdName, c.txdText) << what;
+            EXPECT_EQ(mi->m_txdSlot, TxdSlotOf(c.txdText.c_str())) << what;
             EXPECT_EQ(mi->m_nameHash, HashUCstring(c.nameText.c_str())) << what;
             if (object) {
-                EXPECT_EQ(mi->m_lodDistance, 50.0f) << what;
+                EXPECT_EQ(static_cast<CSimpleModelInfo*>(mi)->m_lodDistance, 50.0f) << what;
             }
             ASSERT_NE(CModelInfo::GetModelInfo(11), nullptr) << what;  // the next entry lines up
-            EXPECT_STREQ(CModelInfo::GetModelInfo(11)->m_name, "after") << what;
+            EXPECT_TRUE(CModelInfo::GetModelInfo(11)->IsModelName("after")) << what;
         }
     }
 }
@@ -318,58 +326,35 @@ TEST_F(ModelInfoRecords, PedOverAnotherKindIsSkipped) {
     EXPECT_EQ(CModelInfo::GetModelInfo(31)->m_type, MODELINFO_PED);
 }
 
-// Records are taken again after ShutDown and on redefinition; nothing of
-// the previous model may show through.
-TEST(ModelInfoRegistry, RecordsComeBackNew) {
-    CModelInfo::ShutDown();
-    CColModel col;
+// A level loaded again starts from empty stores and pools; nothing of the
+// previous level's descriptions shows through.
+TEST(ModelInfoRegistry, DescriptionsComeBackNew) {
+    CModelInfo::Initialise();
     for (int round = 0; round < 2; ++round) {
-        // More records than one block of the pool holds.
-        for (int i = 0; i < 600; ++i) {
-            CBaseModelInfo* mi = CModelInfo::AddModel(1000 + i, round == 0 ? "Old" : "fresh", MODELINFO_PED);
-            ASSERT_NE(mi, nullptr);
-            mi->m_flags = 0x1234;
-            mi->m_clumpsSet = 3;
+        for (int i = 0; i < 291; ++i) {
+            CPedModelInfo* mi = CModelInfo::AddPedModel(1000 + i, round == 0 ? "Old" : "fresh", false);
+            ASSERT_NE(mi, nullptr) << i;
             mi->m_chapterMask = 1;
             mi->SetTexDictionary("oldtxd", false);
-            mi->SetAnimFile(2, "oldanim");
-            mi->m_effects.emplace_back();
-            mi->SetColModel(col, false);
+            mi->LoadActionTree("/Global/Old", "Old.act");
         }
-        EXPECT_EQ(CModelInfo::CountModels(), 600);
-        EXPECT_NE(CModelInfo::GetModelInfo(1000), CModelInfo::GetModelInfo(1599));
-        CModelInfo::ShutDown();
+        EXPECT_EQ(CModelInfo::AddPedModel(2000, "onetoomany", false), nullptr);
+        EXPECT_EQ(CModelInfo::CountModels(), 291);
+        CModelInfo::Initialise();
         EXPECT_EQ(CModelInfo::CountModels(), 0);
         EXPECT_EQ(CModelInfo::GetModelInfo(1000), nullptr);
-        EXPECT_EQ(CModelInfo::GetModelInfo(1599), nullptr);
     }
-    CBaseModelInfo* again = CModelInfo::AddModel(7, "Again", MODELINFO_SIMPLE);
-    CBaseModelInfo* redefined = CModelInfo::AddModel(8, "x", MODELINFO_WEAPON);
-    redefined->Names().m_weaponValue = 1.0f;
-    redefined->SetAnimFile(0, "a");
-    redefined = CModelInfo::AddModel(8, "Redefined", MODELINFO_SIMPLE);
-    EXPECT_EQ(CModelInfo::CountModels(), 2);
-    for (CBaseModelInfo* mi : {again, redefined}) {
-        EXPECT_EQ(mi->m_type, MODELINFO_SIMPLE);
-        EXPECT_EQ(mi->m_flags, 0u);
-        EXPECT_EQ(mi->m_clumpsSet, 0);
-        EXPECT_EQ(mi->m_chapterMask, 255);
-        EXPECT_STREQ(mi->m_txdName, "");
-        EXPECT_EQ(mi->m_pNames, nullptr);
-        EXPECT_TRUE(mi->m_effects.empty());
-        EXPECT_EQ(mi->GetColModel(), nullptr);
-        EXPECT_EQ(mi->m_nameHash, HashUCstring(mi->m_name));
-    }
-    // The weapon settings went with the side structure.
-    EXPECT_EQ(redefined->Names().m_weaponValue, 30.0f);
-    EXPECT_STREQ(again->m_name, "Again");
-    EXPECT_EQ(CModelInfo::GetModelIndexGivenNameHash(HashUCstring("REDEFINED"), 0, 100), 8);
-    // A name longer than the record's is cut, and keyed as cut.
-    CBaseModelInfo* longName = CModelInfo::AddModel(9, std::string(100, 'k').c_str(), MODELINFO_SIMPLE);
-    EXPECT_EQ(std::string(longName->m_name), std::string(79, 'k'));
-    EXPECT_EQ(longName->m_nameHash, HashUCstring(std::string(79, 'k').c_str()));
-    EXPECT_EQ(CModelInfo::AddModel(kNumModelInfos, "out", MODELINFO_SIMPLE), nullptr);
-    CModelInfo::ShutDown();
+    CPedModelInfo* ped = CModelInfo::AddPedModel(8, "Fresh", false);
+    ASSERT_NE(ped, nullptr);
+    EXPECT_EQ(ped->m_chapterMask, 255);
+    EXPECT_EQ(ped->m_txdSlot, -1);
+    EXPECT_EQ(ped->GetActionTreePath(), nullptr);
+    EXPECT_EQ(ped->GetFirst2dEffect(), nullptr);
+    EXPECT_EQ(ped->GetColModel(), nullptr);
+    EXPECT_TRUE(ped->IsModelName("FRESH"));
+    EXPECT_EQ(CModelInfo::AddSimpleModel(kNumModelInfos, "out"), nullptr);
+    EXPECT_EQ(CModelInfo::AddSimpleModel(-1, "out"), nullptr);
+    CModelInfo::Initialise();
 }
 
 }  // namespace

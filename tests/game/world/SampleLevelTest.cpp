@@ -33,7 +33,7 @@ struct Placement : IplFileFormat::IplLoader {
 TEST(SampleLevel, BootsFromTheSampleDisc) {
     ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
     CFileMgr::Initialise();
-    CModelInfo::ShutDown();
+    CModelInfo::Initialise();
     InitModelIndices();
     Clouds::ms_layers.clear();
 
@@ -61,7 +61,7 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     EXPECT_TRUE(file.Read(&s));
     EXPECT_EQ(file.sections.objects.created, 12);
 
-    CModelInfo::ShutDown();
+    CModelInfo::Initialise();
     CTexDictionary::Destroy(CTexDictionary::m_current);
 }
 

@@ -70,14 +70,14 @@ protected:
         CPlaceable::InitMatrixArray();
         CWorld::Initialise();
     }
-    void SetUp() override { CModelInfo::ShutDown(); }
+    void SetUp() override { CModelInfo::Initialise(); }
     void TearDown() override {
         for (CEntity* e : placed_) {
             CWorld::Remove(e);
             delete e;
         }
         placed_.clear();
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         for (CColModel* m : models_) delete m;
         models_.clear();
         CWorld::pIgnoreEntity = nullptr;
@@ -89,7 +89,9 @@ protected:
     // A model index of the given type with the model as its collision.
     int AddModel(int index, ModelInfoType type, CColModel* model) {
         models_.push_back(model);
-        CModelInfo::AddModel(index, "quarry_stub", type)->SetColModel(*model, false);
+        CBaseModelInfo* mi = type == MODELINFO_PED ? static_cast<CBaseModelInfo*>(CModelInfo::AddPedModel(index, "quarry_stub", false))
+                                                   : CModelInfo::AddSimpleModel(index, "quarry_stub");
+        mi->SetColModel(*model, false);
         return index;
     }
     template <typename T>

@@ -172,7 +172,7 @@ TEST_F(WorldQueries, SweptSphereAndSphereAgainstTheWorld) {
 TEST_F(WorldQueries, CameraIgnoresPillowsAndFlaggedModels) {
     AddModel(kPost, MODELINFO_SIMPLE, BoxModel({-1, -1, 0}, {1, 1, 1}));
     AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-1, -1, 0}, {1, 1, 1}));
-    CModelInfo::GetModelInfo(kWall)->m_flags |= 0x80000;
+    CModelInfo::GetSimpleModelInfo(kWall)->m_flags |= 0x80000;
     CBuilding plain, duvet;
     plain.SetModelIndexNoCreate(kPost);
     duvet.SetModelIndexNoCreate(kWall);

@@ -22,13 +22,13 @@ protected:
         CWorld::Initialise();
     }
     void SetUp() override {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         // A 2 x 2 footprint centred on the entity.
         col_.m_boundingBox.Set({-1, -1, 0}, {1, 1, 1});
         col_.m_boundingSphere.Set(1.5f, CVector());
-        CModelInfo::AddModel(kModel, "post", MODELINFO_SIMPLE)->SetColModel(col_, false);
+        CModelInfo::AddSimpleModel(kModel, "post")->SetColModel(col_, false);
     }
-    void TearDown() override { CModelInfo::ShutDown(); }
+    void TearDown() override { CModelInfo::Initialise(); }
 
     static CBuilding* Place(float x, float y) {
         auto* e = new CBuilding();

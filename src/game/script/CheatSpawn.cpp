@@ -1,0 +1,4 @@
+#include "game/script/CheatSpawn.h"
+
+void CheatSpawnVehicle::SetupModelIndices() {}
+void CheatSpawnPed::SetupModelIndices() {}

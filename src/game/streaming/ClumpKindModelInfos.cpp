@@ -1,0 +1,124 @@
+#include "game/streaming/ClumpKindModelInfos.h"
+
+#include <cstring>
+
+#include "base/Hash.h"
+#include "base/MemoryMgr.h"
+#include "base/Trace.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/world/References.h"
+#include "game/world/TempColModels.h"
+
+void CWeaponModelInfo::Init() {
+    m_pClump = nullptr;
+    m_animFile = -1;
+    m_animFile2 = -1;
+    m_weaponValue = 30.0f;
+    m_min = m_max = 0;
+}
+
+void CVehicleModelInfo::Init() {
+    m_pClump = nullptr;
+    m_vehicleClass = -1;
+    m_vehicleListType = -1;
+    m_wheelModel = -1;
+    m_bikeValue = 999.99f;
+    m_animFile2 = -1;
+}
+
+void CVehicleModelInfo::LoadVehicleColours() { MARROWFEN_TRACE("CVehicleModelInfo::LoadVehicleColours"); }
+
+CPedModelInfo::~CPedModelInfo() = default;
+
+void CPedModelInfo::SetSeasonModel(int modelIndex, const char* name) {
+    m_currentSeason = 0;
+    m_ownModelIndex = modelIndex;
+    m_seasonalNameHash = 0;
+    const CBaseModelInfo* own = CModelInfo::GetModelInfo(modelIndex);
+    m_ownTxdSlot = own != nullptr ? own->m_txdSlot : int16_t{-1};
+    if (name != nullptr && name[0] != '\0') m_seasonalNameHash = HashUCstring(name);
+}
+
+namespace {
+
+std::unique_ptr<char[]> CopyOf(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t n = std::strlen(text);
+    auto copy = std::make_unique<char[]>(n + 1);
+    std::memcpy(copy.get(), text, n + 1);
+    return copy;
+}
+
+}  // namespace
+
+void CPedModelInfo::LoadActionTree(const char* path, const char* file) {
+    gMainHeap.PushMemId(37);
+    m_actionTree[0] = CopyOf(path);
+    m_actionTree[1] = CopyOf(file);
+    gMainHeap.PopMemId();
+}
+
+void CPedModelInfo::LoadTaskTree(const char* path, const char* file) {
+    gMainHeap.PushMemId(37);
+    m_taskTree[0] = CopyOf(path);
+    m_taskTree[1] = CopyOf(file);
+    gMainHeap.PopMemId();
+}
+
+void CPedModelInfo::SetPedName(const char* name) {
+    std::memset(m_pedName, 0, sizeof m_pedName);
+    if (name != nullptr) std::strncpy(m_pedName, name, 24);
+}
+
+ActionNode* CPAnimModelInfo::sDamageableRootAN = nullptr;
+ActionNode* CPAnimModelInfo::sDoorRootAN = nullptr;
+ActionNode* CPAnimModelInfo::sDoorFunctionOpenAN = nullptr;
+ActionNode* CPAnimModelInfo::sDoorFunctionCloseImmediateAN = nullptr;
+ActionNode* CPAnimModelInfo::sPedUseDoorAN = nullptr;
+ActionNode* CPAnimModelInfo::sParametricAnimationAN = nullptr;
+
+void* CPAnimModelInfo::operator new(size_t) noexcept {
+    return CModelInfo::ms_panimModelStore != nullptr ? CModelInfo::ms_panimModelStore->New() : nullptr;
+}
+
+void CPAnimModelInfo::operator delete(void* p) {
+    if (p != nullptr && CModelInfo::ms_panimModelStore != nullptr)
+        CModelInfo::ms_panimModelStore->Delete(static_cast<CPAnimModelInfo*>(p));
+}
+
+int CPAnimModelInfo::FindActionTreeStreamIndex(const char* file, CPAnimModelInfo*) {
+    if (file == nullptr) return -1;
+    char path[129];
+    std::strncpy(path, file, 128);
+    path[128] = '\0';
+    for (char* c = path; *c != '\0'; ++c) {
+        if (*c == '\\') *c = '/';
+    }
+    if (char* act = std::strstr(path, ".act")) *act = '\0';
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) return -1;
+    return g_PropActionTreeRefCount.GetSlotIndex(slash + 1);
+}
+
+void CPAnimModelInfo::SetSecondaryColModel(int kind) {
+    CColModel* const models[6] = {&CTempColModels::ms_colModelSecondaryProp0, &CTempColModels::ms_colModelSecondaryProp1,
+                                  &CTempColModels::ms_colModelSecondaryProp2, &CTempColModels::ms_colModelSecondaryProp3,
+                                  &CTempColModels::ms_colModelSecondaryProp4, &CTempColModels::ms_colModelSecondaryProp5};
+    m_pSecondaryColModel = kind >= 1 && kind <= 6 ? models[kind - 1] : nullptr;
+}
+
+void CPAnimModelInfo::SetAnimDirectory(const char* name) {
+    std::memset(m_animDirectory, 0, sizeof m_animDirectory);
+    if (name != nullptr) std::strncpy(m_animDirectory, name, 8);
+}
+
+void CPAnimModelInfo::SetPedAnimFile(const char* name) {
+    if (name == nullptr || std::strcmp(name, "null") == 0) {
+        m_pedAnimGroup = -1;
+        return;
+    }
+    m_pedAnimGroup = static_cast<int16_t>(CStreaming::GetIndexFromAGRName(name));
+}
+
+void CPAnimModelInfo::InitPropButes() { MARROWFEN_TRACE("CPAnimModelInfo::InitPropButes"); }

@@ -1,0 +1,3 @@
+#include "game/vehicles/VehicleListEnum.h"
+
+int VehicleListEnum::GetType(const char*) { return -1; }
