@@ -173,9 +173,10 @@ void CStreaming::Init() {
     ms_pStreamingBuffer[1] = ms_pStreamingBuffer[0] + size_t(ms_streamingBufferSize) * kSectorSize;
 
     desiredNumVehiclesLoaded = 12;
-    // interim(game/streaming): the seasonal dictionaries and the seasonal ped
-    // models are not set up yet.
+    InitSeasonSwap();
     initialized = true;
+    // interim(game/peds): ped descriptions have no seasonal variants to find
+    // yet.
 }
 
 void CStreaming::LoadCdDirectory() { LoadCdDirectory(kDirectoryName, 0); }

@@ -43,6 +43,7 @@ protected:
     void SetUp() override {
         CStreaming::ResetIndex();
         CTxdStore::Initialise();
+        CModelInfo::Initialise();
         StreamingForgetReports();
         CdStreamInit(5);
         CdStreamSetReader(nullptr);
