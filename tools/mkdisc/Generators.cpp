@@ -8,7 +8,6 @@
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/ObjectDataWriter.h"
-#include "writers/formats/SampleModels.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SurfaceTableWriter.h"
 #include "writers/formats/WorldDataWriter.h"
@@ -20,10 +19,8 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"surface tables", tools::GenerateSurfaceTables},
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
-    {"sample models", tools::GenerateSampleModels},
     {"object data", tools::GenerateObjectData},
     {"streaming archive", tools::GenerateSampleStreamArchive},
-
     {"sample world data", tools::GenerateSampleWorldData},
 };
 

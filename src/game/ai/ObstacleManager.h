@@ -12,4 +12,5 @@ public:
     static void CheckForLoadedCollision();
     static void CheckForDeferredEntities();
     static void DeregisterAllEntities();
+    static void RegisterEntity(CEntity*) {}
 };

@@ -164,8 +164,8 @@ bool CurrentMinigameRuns() {
 
 bool CGame::InitialiseOnceBeforeQvl() {
     CFileMgr::Initialise();
-    CdStreamInit(5);
-    return true;
+    // Without its reader thread streaming would wait forever.
+    return CdStreamInit(5);
 }
 
 bool CGame::Initialise(const char* levelFile) {

@@ -68,6 +68,9 @@ public:
     uint8_t m_nExplosionExempt = 0;
     CVehicle* m_pMyVehicle = nullptr;
     int32_t m_nPedState = 0;
+    // interim(game/peds): who made the ped (2: a mission or script); the
+    // population sets it once it spawns peds.
+    uint8_t m_nCreatedBy = 0;
     static constexpr int kNumAttackSpheres = 6;
     CVector m_aInterimAttackSphereOffset[kNumAttackSpheres];
     const char* m_pInterimControllerName = "";

@@ -15,4 +15,7 @@ public:
     static void OnTriggerLoad(Trigger*) { ++ms_nInterimPopulationTriggers; }
     static void OnTriggerRemoval(Trigger*) { --ms_nInterimPopulationTriggers; }
     static inline int ms_nInterimPopulationTriggers = 0;
+
+    // interim(game/peds): no ambient population to move between areas yet.
+    static void UpdatePopulationOnAreaTransition() {}
 };

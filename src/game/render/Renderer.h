@@ -1,6 +1,7 @@
 #pragma once
 // interim(game/render): the world renderer; nothing is drawn yet.
 class CEntity;
+class CVector;
 
 class CRenderer {
 public:
@@ -20,4 +21,11 @@ public:
     // has a streaming record and is not loaded answers kVisibilityStreamMe,
     // any other 0.
     static int SetupEntityVisibility(CEntity* entity);
+
+    // Set while the render list asks for models it needs now: the camera
+    // sweep then stops early once a few requests are queued.
+    static inline bool m_loadingPriority = false;
+    // interim(game/render): the distance test of the render lists is still to
+    // come; every big building streamed by distance counts as wanted.
+    static bool ShouldModelBeStreamed(CEntity*, const CVector&) { return true; }
 };

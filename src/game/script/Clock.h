@@ -5,4 +5,13 @@ class Clock {
 public:
     static void Initialise(int msPerMinute);
     static void Update();
+    // interim(game/script): the clock stands at noon.
+    static inline int ms_nGameClockHours = 12;
+    static inline int ms_nGameClockMinutes = 0;
+    // Whether the clock is within [on, off) hours, across midnight when off
+    // comes before on.
+    static bool GetIsTimeInRange(int on, int off, int, int) {
+        const int h = ms_nGameClockHours;
+        return on <= off ? (h >= on && h < off) : (h >= on || h < off);
+    }
 };

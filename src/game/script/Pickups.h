@@ -14,4 +14,7 @@ public:
     static void DoPickUpEffects(CEntity* entity);
     // interim(game/script): no pickups exist to remove.
     static void RemovePickup(int handle, bool) { (void)handle; }
+
+    // With no pickups there is nothing to remove.
+    static void RemoveAllPickups() {}
 };

@@ -31,8 +31,6 @@ int CStreaming::ms_numPedsLoaded = 8;
 int CStreaming::ms_lastCullZone = -1;
 int16_t CStreaming::ms_loadedGangs = 0;
 int16_t CStreaming::ms_loadedGangCars = 0;
-int CStreaming::ms_channelIndexes[kNumChannels][kChannelSlots] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
-bool CStreaming::ms_channelIdle[kNumChannels] = {true, true};
 
 namespace {
 
@@ -140,10 +138,10 @@ void CStreaming::Init() {
     ms_memoryUsed = 0;
     ms_channelError = -1;
     ms_bLoadingBigModel = false;
-    for (int c = 0; c < kNumChannels; ++c) {
-        ms_channelIdle[c] = true;
-        for (int& slot : ms_channelIndexes[c]) slot = -1;
-    }
+    for (CStreamingChannel& channel : ms_channel) channel = CStreamingChannel{};
+    ms_imageOffsets[0] = 0;
+    for (int i = 1; i < 4; ++i) ms_imageOffsets[i] = -1;
+    ms_lastImageRead = 0;
     ms_numVehiclesLoaded = 0;
     ms_lastVehicleDeleted = 0;
     desiredNumVehiclesLoaded = 12;
@@ -176,9 +174,10 @@ void CStreaming::Init() {
     ms_pStreamingBuffer[1] = ms_pStreamingBuffer[0] + size_t(ms_streamingBufferSize) * kSectorSize;
 
     desiredNumVehiclesLoaded = 12;
-    // interim(game/streaming): the seasonal dictionaries and the seasonal ped
-    // models are not set up yet.
+    InitSeasonSwap();
     initialized = true;
+    // interim(game/peds): ped descriptions have no seasonal variants to find
+    // yet.
 }
 
 void CStreaming::LoadCdDirectory() { LoadCdDirectory(kDirectoryName, 0); }
@@ -255,9 +254,14 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
     return true;
 }
 
-// interim(game/world): no placement store yet, so no placement file is
-// loaded from the archive.
-void CStreaming::LoadCdDirectoryIPBFiles() {}
+// The world image stays open from here on: the disc reader reads through it.
+void CStreaming::LoadCdDirectoryIPBFiles() {
+    if (sm_WorldImgFileId <= 0) sm_WorldImgFileId = CFileMgr::OpenFile(kImageName, "r", 0x28000);
+    if (sm_WorldImgFileId <= 0)
+        std::fprintf(stderr, "%s: %s; no model can stream in\n", kImageName, CFileMgr::OpenFailure(kImageName).c_str());
+    // interim(game/world): no placement store yet, so no placement file is
+    // loaded from the archive.
+}
 
 void CStreaming::ReInit() {
     FlushRequestList();
@@ -275,12 +279,3 @@ void CStreaming::ReInit() {
     LoadInitialVehicles();
 }
 
-// interim(game/streaming): the frame's update and the load pipeline come with
-// the disc-reader thread; requests wait in the requested list.
-void CStreaming::Update() { MARROWFEN_TRACE("CStreaming::Update"); }
-void CStreaming::LoadAllRequestedModels(bool onlyPriority) {
-    MARROWFEN_TRACE("CStreaming::LoadAllRequestedModels", onlyPriority);
-}
-void CStreaming::RequestIslands(int) {}
-void CStreaming::RequestBigBuildings(int) {}
-void CStreaming::RequestBigBuildings(int, const CVector&) {}

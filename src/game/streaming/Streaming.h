@@ -11,6 +11,27 @@ class CDirectory;
 class CPtrList;
 class CVector;
 
+// A read channel of the load pipeline: up to four files read back to back
+// in one read, each at its own place in the channel's half of the buffer.
+enum StreamingChannelState : int32_t {
+    ChannelIdle = 0,
+    ChannelReading = 1,
+    ChannelSecondStage = 2,  // a file waits for its second stage
+    ChannelSecondPart = 3,   // a file waits for its second part's read
+    ChannelError = 4,
+};
+
+struct CStreamingChannel {
+    int32_t ids[4] = {-1, -1, -1, -1};
+    int32_t offsets[4] = {};  // sectors from the buffer start
+    int32_t state = ChannelIdle;
+    int32_t busyPolls = 0;
+    int32_t position = 0;
+    int32_t size = 0;
+    int32_t retries = 0;
+    int32_t lastStatus = 0;
+};
+
 class CStreaming {
 public:
     static constexpr int kNumRecords = 11204;
@@ -81,11 +102,13 @@ public:
     static int ms_numPedsLoaded;
     static int ms_lastCullZone;
     static int16_t ms_loadedGangs, ms_loadedGangCars;
-    // The indexes each read channel holds (-1 free).
-    static int ms_channelIndexes[kNumChannels][kChannelSlots];
-    static bool ms_channelIdle[kNumChannels];
+    static CStreamingChannel ms_channel[kNumChannels];
+    // Bases of the archive images; one image at base 0.
+    static int ms_imageOffsets[4];
+    static int ms_lastImageRead;
 
-    static bool IsError() { return ms_channelError != -1; }
+    // A read has failed and been retried at least three times.
+    static bool IsError();
     static void Init();
     static void ReInit();
     static void LoadCdDirectory();
@@ -153,10 +176,61 @@ public:
     static void RemoveBuildingsNotInArea(int area);
     static void RemoveIslandsNotUsed(int area);
 
+    // ----- The frame's update, scene streaming and status
+    static constexpr float kSweepHeight = 55.0f;  // no sweep with the camera at or above it
+    static bool ms_bIsBusy;
+    static int ms_iFramesSinceBusy;
+    // Scripts wait on this; false once streaming has been busy for about 200
+    // frames in a row, so that a script never waits for ever.
+    static bool IsBusy();
+    static bool IsModelLoading(int index);
+    static void AddModelsToRequestList(const CVector& position, unsigned int flags);
+    static void ProcessEntitiesInSectorList(CPtrList& list, unsigned int flags);
+    static void ProcessEntitiesInSectorList(CPtrList& list, float x, float y, float minX, float minY, float maxX,
+                                            float maxY, unsigned int flags);
+    static void LoadScene(const CVector& position);
+    static void InstanceLoadedModels(const CVector& position);
+    static void InstanceLoadedModelsInSectorList(CPtrList& list);
+    static void PostInstanceLoadedModels(const CVector& position);
+    static void RegisterEntitiesInSectorList(CPtrList& list);
+    static void InstanceBigBuildings(int area, const CVector& position);
+    static void LoadBigBuildingsWhenNeeded();
+
+    // ----- Seasonal texture dictionaries
+    static void InitSeasonSwap();
+    // Points every marked model at the current season's dictionary.
+    static void SeasonSwapTxd();
+
     // ----- Calls of the game stages served by the frame's update and the
     // load pipeline.
     static void Update();
+
+    // ----- Load pipeline (main thread; the reads run on the disc-reader
+    // thread through channels 0 and 1)
+    static constexpr int kRetriesBeforeError = 3;
+    static constexpr int kMaxBusyPolls = 100;
+    // One step of streaming: converts what the current channel's read
+    // delivered and starts the next read.
+    static void LoadRequestedModels();
+    // Loads every request (or the priority ones) before returning.
     static void LoadAllRequestedModels(bool onlyPriority);
+    // Starts the next read on an idle channel.
+    static void RequestModelStream(int channel);
+    // The next requested index to read at or after position (wrapping), -1
+    // when none.
+    static int GetNextFileOnCd(int position, bool priorityOnly);
+    // Converts what a finished read delivered; false while the read is still
+    // in progress or has failed.
+    static bool ProcessLoadingChannel(int channel, bool wait);
+    static bool ConvertBufferToObject(char* buffer, int index, int channel);
+    // The second stage of a two-stage file; true when the file is complete.
+    static bool FinishLoadingLargeFile(char* buffer, int index, bool wait);
+    // Waits for and converts whatever both channels hold.
+    static void FlushChannels();
+    // The recovery step after a read error.
+    static void RetryLoadFile(int channel);
+    static bool IsTxdUsedByRequestedModels(int txdSlot);
+    static int GetCdImageOffset(int position);
     static void RequestIslands(int level);
     static void RequestBigBuildings(int level);
     static void RequestBigBuildings(int level, const CVector& position);

@@ -3,7 +3,13 @@
 // memory total.
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
+#include "engine/render/DffLoad.h"
 #include "game/flow/Game.h"
+#include "game/flow/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/script/CharacterTriggers.h"
+#include "game/vehicles/AmbientVehicles.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/world/References.h"
@@ -54,8 +60,7 @@ void Release(int index, const StreamingStores& stores) {
 // The half-done conversion of a record is dropped.
 void CancelConversion(int index, const StreamingStores& stores) {
     if (StreamIndex::IsModel(index)) {
-        // interim(game/streaming): the model loader's cancel of a two-stage
-        // load comes with the load pipeline.
+        CClumpQexCancelStream();
         return;
     }
     Release(index, stores);
@@ -67,15 +72,11 @@ bool TxdUnused(int index, const StreamingStores& stores) {
     return stores.txdRefs(index - StreamIndex::kFirstTxd) <= 0;
 }
 
-// Whether a requested model names the dictionary.
-bool TxdUsedByRequestedModels(int index, const StreamingStores& stores) {
-    const int slot = index - StreamIndex::kFirstTxd;
-    for (CStreamingInfo* info = CStreaming::ms_pStartRequestedList->GetNext();
-         info != nullptr && info != CStreaming::ms_pEndRequestedList; info = info->GetNext()) {
-        const int model = CStreaming::GetModelIndex(info);
-        if (StreamIndex::IsModel(model) && stores.modelTxdSlot(model) == slot) return true;
-    }
-    return false;
+// Whether a requested model, or one a channel is reading, names the
+// dictionary: a model being converted is in no list, and its dictionary must
+// not go to make room for it.
+bool TxdUsedByRequestedModels(int index, const StreamingStores&) {
+    return CStreaming::IsTxdUsedByRequestedModels(index - StreamIndex::kFirstTxd);
 }
 
 bool ListsReady() { return CStreaming::ms_pStartLoadedList != nullptr && CStreaming::ms_pStartRequestedList != nullptr; }
@@ -100,16 +101,16 @@ void CStreaming::RemoveModel(int index) {
         }
         info->RemoveFromList();
     } else if (info->m_status == STREAMSTATE_READING) {
-        for (auto& channel : ms_channelIndexes)
-            for (int& slot : channel)
+        for (CStreamingChannel& channel : ms_channel)
+            for (int& slot : channel.ids)
                 if (slot == index) slot = -1;
     }
     if (info->m_status == STREAMSTATE_FINISHING || info->m_status == STREAMSTATE_READINGSECONDPART) {
         CancelConversion(index, stores);
         if (info->m_status == STREAMSTATE_READINGSECONDPART) {
-            for (int c = 0; c < kNumChannels; ++c)
-                for (int slot : ms_channelIndexes[c])
-                    if (slot == index) ms_channelIdle[c] = true;
+            for (CStreamingChannel& channel : ms_channel)
+                for (int slot : channel.ids)
+                    if (slot == index) channel.state = ChannelIdle;
         }
         UpdateMemoryUsed();
     }
@@ -227,10 +228,44 @@ bool CStreaming::MakeSpaceFor(int bytes, bool deleteEntities) {
     return true;
 }
 
+namespace {
+
+constexpr int kPedStateDying = 13;
+constexpr int kPedStateDead = 14;
+constexpr int kCreatedByMission = 2;
+
+// Peds and vehicles that nothing holds on to, highest pool slot first; the
+// player, what a mission made and the player's vehicle stay.
+void DestroyPedsAndVehicles() {
+    CPed* player = FindPlayerPed();
+    if (auto* peds = CPools::ms_pPedPool) {
+        for (int i = peds->GetSize() - 1; i >= 0; --i) {
+            CPed* ped = peds->GetSlot(i);
+            if (ped == nullptr || ped == player || ped->m_nCreatedBy == kCreatedByMission) continue;
+            if (ped->m_nPedState == kPedStateDying || ped->m_nPedState == kPedStateDead) continue;
+            if (CharacterTriggers::IsPedTrigger(ped)) continue;
+            CWorld::Remove(ped);
+            delete ped;
+        }
+    }
+    CVehicle* playerVehicle = player != nullptr ? player->m_pMyVehicle : nullptr;
+    if (auto* vehicles = CPools::ms_pVehiclePool) {
+        for (int i = vehicles->GetSize() - 1; i >= 0; --i) {
+            CVehicle* vehicle = vehicles->GetSlot(i);
+            if (vehicle == nullptr || vehicle == playerVehicle || !vehicle->CanBeDeleted()) continue;
+            // interim(game/vehicles): vehicles have no seats yet, so there are
+            // no passengers to take out first.
+            CWorld::Remove(vehicle);
+            delete vehicle;
+        }
+    }
+    CAmbientVehicles::ClearVehicles();
+}
+
+}  // namespace
+
 bool CStreaming::CleanAll(bool deleteEntities, unsigned long bytes) {
-    // interim(game/streaming): with deleteEntities the peds and vehicles are
-    // not destroyed yet (their pools and seats come with those subsystems).
-    (void)deleteEntities;
+    if (deleteEntities) DestroyPedsAndVehicles();
     const int need = static_cast<int>(bytes);
     if (CWorld::ms_aSectors != nullptr) {
         for (int x = 0; x < CWorld::kSectorsX; ++x) {

@@ -5,7 +5,10 @@
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
+#include "game/flow/Pools.h"
 #include "game/world/Directory.h"
+#include "game/world/Object.h"
+#include "game/world/World.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/References.h"
 
@@ -92,8 +95,8 @@ bool CStreaming::IsInRequestList(int index) {
 }
 
 bool CStreaming::IsInLoadingList(int index) {
-    for (const auto& channel : ms_channelIndexes)
-        for (int slot : channel)
+    for (const CStreamingChannel& channel : ms_channel)
+        for (int slot : channel.ids)
             if (slot == index) return true;
     return false;
 }
@@ -177,8 +180,16 @@ void CStreaming::RequestSpecialModel(int index, const char* name, int flags) {
     // the model stays as it is rather than point at a file never found.
     uint32_t position = 0, size = 0;
     if (ms_pExtraObjectsDir == nullptr || !ms_pExtraObjectsDir->FindItem(shortName, position, size)) return;
-    // interim(game/world): the objects still using the model are not taken
-    // out of the world before the swap.
+    // The objects still made from the old model go before it does. (The peds
+    // using it are the cutscene's own and are left to it.)
+    if (auto* objects = CPools::ms_pObjectPool) {
+        for (int i = objects->GetSize() - 1; i >= 0 && stores.modelRefs(index) > 0; --i) {
+            CObject* object = objects->GetSlot(i);
+            if (object == nullptr || object->m_nModelIndex != index || !object->CanBeDeleted()) continue;
+            CWorld::Remove(object);
+            delete object;  // its registered references read null from here on
+        }
+    }
     stores.modelRename(index, shortName);
     RemoveModel(index);
     stores.modelSetTexDictionary(index, stores.txdFind(shortName) >= 0 ? shortName : "generic");
@@ -227,7 +238,7 @@ void CStreaming::FlushRequestList() {
         RemoveModel(GetModelIndex(info));
         info = next;
     }
-    // interim(game/streaming): the channels are finished by the load pipeline.
+    FlushChannels();
 }
 
 void CStreaming::RemoveCurrentZonesModels() {

@@ -26,6 +26,36 @@ int ModelTxdSlot(int index) {
     return mi == nullptr ? -1 : mi->m_txdSlot;
 }
 
+// The model's objects hold references on the dictionary they were made with,
+// so they go before the slot changes.
+void ModelSetTxdSlot(int index, int slot) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi == nullptr || mi->m_txdSlot == slot) return;
+    mi->DeleteQvlObject();
+    mi->m_txdSlot = static_cast<int16_t>(slot);
+}
+
+bool ModelStreamInfoOf(int index, ModelStreamInfo& out) {
+    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi == nullptr) return false;
+    out.type = mi->m_type;
+    out.chapterMask = mi->m_chapterMask;
+    if (mi->IsSimple()) {
+        const auto* simple = static_cast<const CSimpleModelInfo*>(mi);
+        out.streamedBySpeed = (simple->m_flags & CSimpleModelInfo::FLAG_STREAMED_BY_SPEED) != 0;
+        out.drawDistance = simple->GetLodDistance();
+    }
+    if (mi->m_type == MODELINFO_TIME) {
+        const auto* timed = static_cast<const CTimeModelInfo*>(mi);
+        out.timeOn = timed->m_timeOn;
+        out.timeOff = timed->m_timeOff;
+    }
+    // interim(game/streaming): prop descriptions have no proxy mark or fading
+    // distance yet; props are taken at the window's reach.
+    out.proxyProp = false;
+    return true;
+}
+
 int ModelAnimFile(int index, int which) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     if (mi == nullptr) return -1;
@@ -47,12 +77,20 @@ void ModelDeleteObject(int index) {
     CModelInfo::DeleteQvlObject(index);
 }
 
-// interim(game/streaming): the descriptions have no fade level yet.
-void ModelShowFully(int) {}
+void ModelShowFully(int index) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi != nullptr && mi->IsSimple()) static_cast<CSimpleModelInfo*>(mi)->m_alpha = 255;
+}
 
-// interim(game/streaming): prop descriptions have no action-tree slot yet.
-int ModelActionTreeSlot(int) { return -1; }
-void ModelRemoveActionTree(int) {}
+int ModelActionTreeSlot(int index) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi == nullptr || mi->m_type != MODELINFO_PANIM) return -1;
+    auto* prop = static_cast<CPAnimModelInfo*>(mi);
+    prop->SetupActionTreeStreamIndex();
+    return prop->GetActionTreeStreamIndex();
+}
+
+void ModelRemoveActionTree(int slot) { CModelInfo::RemovePropActionTree(slot); }
 
 bool ModelIsNamed(int index, const char* name) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
@@ -104,6 +142,7 @@ StreamingStores DefaultStreamingStores() {
     s.modelType = ModelType;
     s.modelIndexFromName = ModelIndexFromName;
     s.modelTxdSlot = ModelTxdSlot;
+    s.modelSetTxdSlot = ModelSetTxdSlot;
     s.modelAnimFile = ModelAnimFile;
     s.modelRefs = ModelRefs;
     s.modelDeleteObject = ModelDeleteObject;
@@ -113,6 +152,7 @@ StreamingStores DefaultStreamingStores() {
     s.modelIsNamed = ModelIsNamed;
     s.modelRename = ModelRename;
     s.modelSetTexDictionary = ModelSetTexDictionary;
+    s.modelStreamInfo = ModelStreamInfoOf;
     s.txdFind = TxdFind;
     s.txdAdd = TxdAdd;
     s.txdHasDictionary = TxdHasDictionary;
@@ -129,6 +169,7 @@ StreamingStores DefaultStreamingStores() {
     s.hierarchyGroupName = HierarchyGroupName;
     s.animGroupRefs = AnimGroupRefs;
     s.animUnloadGroup = AnimUnloadGroup;
+    AddDefaultLoadStores(s);
     return s;
 }
 

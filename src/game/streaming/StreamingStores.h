@@ -5,6 +5,18 @@
 // of functions, filled with the stores' own calls; tests install doubles.
 #include <cstdint>
 
+class BufferedStream;
+
+// What decides whether the camera sweep requests a model.
+struct ModelStreamInfo {
+    int type = -1;
+    uint32_t chapterMask = 0xFF;
+    bool streamedBySpeed = false;  // skipped while the player moves too fast
+    int timeOn = 0, timeOff = 24;  // hours of a time model
+    bool proxyProp = false;
+    float drawDistance = 0.0f;  // simple and time: lod distance; prop: start of fading
+};
+
 struct StreamingStores {
     // Model descriptions (index 0-12199). Type: -1 when the index has no
     // description.
@@ -12,6 +24,7 @@ struct StreamingStores {
     // The model index of a name; -1 when there is no description.
     int (*modelIndexFromName)(const char* name);
     int (*modelTxdSlot)(int index);
+    void (*modelSetTxdSlot)(int index, int slot);
     // Animation file 0-3 as a streaming index, -1 when none.
     int (*modelAnimFile)(int index, int which);
     int (*modelRefs)(int index);
@@ -25,6 +38,9 @@ struct StreamingStores {
     bool (*modelIsNamed)(int index, const char* name);
     void (*modelRename)(int index, const char* name);
     void (*modelSetTexDictionary)(int index, const char* name);
+    // What the sweep around the camera asks of a model: false when the index
+    // has no description.
+    bool (*modelStreamInfo)(int index, ModelStreamInfo& out);
 
     // Texture dictionaries.
     int (*txdFind)(const char* name);
@@ -50,6 +66,36 @@ struct StreamingStores {
     const char* (*hierarchyGroupName)(void* hierarchy, unsigned group);
     int (*animGroupRefs)(void* hierarchy, unsigned group);
     void (*animUnloadGroup)(void* hierarchy, unsigned group);
+
+    // ----- Conversion of a streamed file (the load pipeline). Each takes
+    // what it keeps out of the stream or the bytes before returning, since
+    // the next read reuses the buffer; false when the file is refused.
+    bool (*modelLoadAtomic)(int index, BufferedStream* stream);
+    bool (*modelLoadClump)(int index, BufferedStream* stream);
+    // The first stage of a clump read in two; secondStage is set when a
+    // second stage must follow.
+    bool (*modelStartLoadClump)(int index, BufferedStream* stream, bool* secondStage);
+    bool (*modelFinishLoadClump)(int index, BufferedStream* stream);
+    // A simple or time model starts invisible and fades in.
+    void (*modelStartFadeIn)(int index);
+    void (*modelRemoveRef)(int index);
+    void (*txdAddRef)(int slot);
+    void (*txdRemoveRefWithoutDelete)(int slot);
+    void (*txdSetCurrent)(int slot);
+    bool (*txdLoad)(int slot, BufferedStream* stream);
+    // morePartsFollow is set when the dictionary's second part is to be read.
+    bool (*txdStartLoad)(int slot, BufferedStream* stream, bool* morePartsFollow);
+    bool (*txdFinishLoad)(int slot, BufferedStream* stream);
+    bool (*colLoad)(int slot, uint8_t* data, int bytes);
+    bool (*animGroupLoaded)(void* hierarchy, unsigned group);
+    void (*animAddRef)(void* hierarchy, unsigned group);
+    void (*animRemoveRef)(void* hierarchy, unsigned group);
+    bool (*animLoadGroup)(void* hierarchy, unsigned group, BufferedStream* stream);
+    // False: the file loads in steps and is called again with wait.
+    bool (*iplLoad)(int slot, uint8_t* data, int bytes, bool wait);
+    void (*lipSetBuffer)(int index, const uint8_t* data, int bytes);
+    bool (*actionTreeLoad)(int slot, const uint8_t* data, int bytes);
+    bool (*scriptLoad)(int slot, const uint8_t* data, int bytes);
 };
 
 // The table in use; the stores' own calls unless a test installed another.
@@ -57,3 +103,5 @@ const StreamingStores& GetStreamingStores();
 void SetStreamingStores(const StreamingStores& stores);
 // The stores' own calls.
 StreamingStores DefaultStreamingStores();
+// The stores' own conversion calls, filled into stores.
+void AddDefaultLoadStores(StreamingStores& stores);

@@ -6,6 +6,11 @@
 
 #include "base/MemoryMgr.h"
 #include "game/camera/CameraManager.h"
+#include "game/flow/Pools.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/Building.h"
+#include "game/world/Dummy.h"
+#include "game/world/Treadable.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/world/Entity.h"
@@ -168,9 +173,58 @@ void CStreaming::DeleteAllQvlObjects() {
         for (int x = 0; x < CWorld::kSectorsX; ++x) DeleteInSector(x, y);
 }
 
-// interim(game/streaming): the pool scans over buildings, treadables, objects,
-// dummies and animated props come next; they free nothing yet.
-void CStreaming::RemoveAllPAnims() {}
-void CStreaming::RemoveBigBuildings(int) {}
-void CStreaming::RemoveBuildings(int) {}
-void CStreaming::RemoveBuildingsNotInArea(int) {}
+namespace {
+
+// Every entity of the pool, highest slot first.
+template <typename Pool, typename Fn>
+void ForEachInPool(Pool* pool, Fn fn) {
+    if (pool == nullptr) return;
+    for (int i = pool->GetSize() - 1; i >= 0; --i)
+        if (auto* e = pool->GetSlot(i)) fn(*e);
+}
+
+// The entity's object goes, and with it the model when nothing else uses it.
+void DropObjectAndUnusedModel(CEntity& e) {
+    if (e.GetFlag(EF_BEING_DRAWN) || e.m_pQvlObject == nullptr) return;
+    e.DeleteQvlObject();
+    if (GetStreamingStores().modelRefs(e.m_nModelIndex) <= 0) CStreaming::RemoveModel(e.m_nModelIndex);
+}
+
+// The buildings, treadables and dummies of the world, one call each.
+// interim(game/world): objects carry no creator code yet, so the objects the
+// level placed are not among them.
+template <typename Fn>
+void ForEachPlacedEntity(Fn fn) {
+    ForEachInPool(CPools::ms_pBuildingPool, fn);
+    ForEachInPool(CPools::ms_pTreadablePool, fn);
+    ForEachInPool(CPools::ms_pDummyPool, fn);
+}
+
+}  // namespace
+
+void CStreaming::RemoveAllPAnims() {
+    ForEachInPool(CPools::ms_pPropAnimPool, [](CEntity& e) {
+        if (e.m_pQvlObject != nullptr) e.DeleteQvlObject();
+    });
+}
+
+void CStreaming::RemoveBigBuildings(int) {
+    ForEachInPool(CPools::ms_pBuildingPool, [](CEntity& e) {
+        if (e.GetFlag(EF_BIG_BUILDING)) DropObjectAndUnusedModel(e);
+    });
+}
+
+void CStreaming::RemoveBuildings(int) {
+    ForEachPlacedEntity([](CEntity& e) { DropObjectAndUnusedModel(e); });
+}
+
+void CStreaming::RemoveBuildingsNotInArea(int area) {
+    ForEachPlacedEntity([area](CEntity& e) {
+        if (e.m_pQvlObject == nullptr || e.IsInArea(area)) return;
+        if (e.GetFlag(EF_BIG_BUILDING)) {
+            if (!e.GetFlag(EF_BIG_BUILDING_NEAR)) return;
+            RequestModel(e.m_nModelIndex, 0);
+        }
+        if (!e.GetFlag(EF_BEING_DRAWN)) e.DeleteQvlObject();
+    });
+}

@@ -43,6 +43,7 @@ public:
     // By name hash and season byte; season -1 takes the lowest season.
     static int FindTxdSlot(unsigned hash, int season);
 
+    static bool IsSlotInUse(int slot) { return Def(slot) != nullptr; }
     // Operations on a slot that is not in use do nothing and answer 0, null
     // or false.
     static unsigned int GetHashName(int slot);

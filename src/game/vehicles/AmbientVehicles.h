@@ -6,4 +6,6 @@ public:
     static void Initialise();
     static void ReInitialise();
     static void Update();
+    // interim(game/vehicles): no ambient traffic to clear yet.
+    static void ClearVehicles() {}
 };

@@ -19,6 +19,10 @@ public:
     // with the area transitions; these do nothing yet.
     static void ResetTranstionPoints() {}
     static void AreaPickupLoad() {}
+
+    // The props and prop action trees of the area being loaded.
+    static void HandleProps() {}
+    static void HandlePropActionTrees() {}
 };
 
 inline AreaTransitionManager g_AreaTransitionManagerObject;

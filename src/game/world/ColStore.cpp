@@ -11,6 +11,8 @@
 #include "game/flow/Game.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/ColModel.h"
+#include "base/Trace.h"
+#include "game/streaming/Streaming.h"
 #include "game/world/FileLoader.h"
 #include "game/world/VisibleArea.h"
 

@@ -163,6 +163,9 @@ void CColStore::GenerateAllBoundingBoxes() {
     MARROWFEN_TRACE("CColStore::GenerateAllBoundingBoxes");
     CMemIdScope id(19);
     Loading::DuringCollisionLoading = true;
+    // The second pass over the streaming directory, which also opens the
+    // world image for the disc reader.
+    CStreaming::LoadCdDirectoryIPBFiles();
     LoadAllCollision();
     Load();
     RemoveAllCollision();

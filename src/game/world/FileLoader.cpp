@@ -25,6 +25,8 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "game/world/Directory.h"
 #include "game/world/World.h"
+
+#include "game/world/StreamArchiveFile.h"
 #include "base/FileMgr.h"
 
 char CFileLoader::ms_line[CFileLoader::kLineSize];
@@ -175,7 +177,12 @@ bool CFileLoader::LoadLevel(const char* name) {
 }
 
 CTexDictionary* CFileLoader::LoadTexDictionary(const char* name) {
-    CTexDictionary* dict = TexDictLoad(name);
+    CTexDictionary* dict = nullptr;
+    std::vector<uint8_t> archived;
+    if (BufferedStream* stream = OpenLevelFile(name, archived)) {
+        dict = TexDictLoadUsingStream(stream, nullptr, name);
+        stream->Close();
+    }
     if (dict == nullptr) std::fprintf(stderr, "%s: texture dictionary not loaded\n", name);
     return dict;
 }
@@ -211,7 +218,8 @@ CAtomic* CFileLoader::SetRelatedModelInfoCB(CAtomic* atomic, void* clump) {
 }
 
 void CFileLoader::LoadAtomicFile(const char* name) {
-    BufferedStream* stream = BufferedStream::OpenForRead(name, 0x20000);
+    std::vector<uint8_t> archived;
+    BufferedStream* stream = OpenLevelFile(name, archived);
     if (stream == nullptr) {
         std::fprintf(stderr, "%s: %s; model file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
         return;
@@ -225,7 +233,8 @@ void CFileLoader::LoadAtomicFile(const char* name) {
 }
 
 void CFileLoader::LoadClumpFile(const char* name) {
-    BufferedStream* stream = BufferedStream::OpenForRead(name, 0x20000);
+    std::vector<uint8_t> archived;
+    BufferedStream* stream = OpenLevelFile(name, archived);
     if (stream == nullptr) {
         std::fprintf(stderr, "%s: %s; model file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
         return;
@@ -241,7 +250,8 @@ void CFileLoader::LoadClumpFile(const char* name) {
 }
 
 CClump* CFileLoader::LoadAtomicFile2Return(const char* name) {
-    BufferedStream* stream = BufferedStream::OpenForRead(name, 0x20000);
+    std::vector<uint8_t> archived;
+    BufferedStream* stream = OpenLevelFile(name, archived);
     if (stream == nullptr) {
         std::fprintf(stderr, "%s: %s; model file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
         return nullptr;

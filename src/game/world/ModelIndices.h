@@ -47,6 +47,9 @@ constexpr bool LoadMIList = false;
 constexpr bool AccessoriesUseModelIndex = false;
 constexpr bool ObjectDataUseModelIndex = false;
 constexpr bool SkipWorldDat = false;
+// Every dictionary counts as seasonal, and a swap decides by the model's
+// dictionary record instead of the model's own marks. Never set by the game.
+inline bool SkipTaggingSeasonalModels = false;
 }  // namespace Loading
 
 void InitModelIndices();

@@ -1,11 +1,12 @@
-// The sample disc's models drawn into the frame buffer: each is loaded from
-// the disc with its texture dictionary current, placed by its root frame
+// The sample disc's models drawn into the frame buffer: each is loaded as
+// the disc's streaming archive holds it, with its texture dictionary current, placed by its root frame
 // and drawn through its clump; the picture is checked region by region.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "host/Disc.h"
 #include "host/Png.h"
+#include "support/CacheDisc.h"
 #include "support/RenderTestSupport.h"
 #include "writers/formats/SampleModels.h"
 
@@ -44,6 +46,13 @@ class SampleModelPicture : public rendertest::RenderWorldTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+        // The files of the archive, by their archive names.
+        m_files = std::make_unique<CacheDisc>(std::vector<formats::CachedFile>{
+            {formats::kSampleShedTxd, formats::SampleShedDictionary()},
+            {formats::kSampleShedModel, formats::WriteModel({formats::SampleShed()})},
+            {formats::kSamplePropsTxd, formats::SamplePropsDictionary()},
+            {formats::kSampleConeModel, formats::WriteModel({formats::SampleCone()})},
+        });
         RenderWorldTest::SetUp();
         CAtomic::Init();  // the matrix arrays every atomic draw uses
         rendertest::SetUpFlatDrawing();
@@ -53,6 +62,7 @@ protected:
         if (m_clump) CClump::Destroy(m_clump);
         CTexDictionary::SetCurrent(nullptr);
         if (m_dict) CTexDictionary::Destroy(m_dict);
+        m_files.reset();
         platform::DiscShutdown();
     }
     void Draw(const char* txd, const char* model, const char* dumpName) {
@@ -100,6 +110,7 @@ protected:
         return c.r == m_background.r && c.g == m_background.g && c.b == m_background.b;
     }
 
+    std::unique_ptr<CacheDisc> m_files;
     CTexDictionary* m_dict = nullptr;
     CClump* m_clump = nullptr;
     GXColor m_background{};

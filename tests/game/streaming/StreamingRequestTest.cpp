@@ -233,9 +233,9 @@ TEST_F(StreamingRequests, RemovingARecordBeingReadFreesItsChannelSlots) {
     info->SetCdPosnAndSize(40, 2);
     info->m_flags = STREAMFLAGS_SEASON_MARK3;
     info->m_status = STREAMSTATE_READING;
-    CStreaming::ms_channelIndexes[1][2] = kTxd + 1;
+    CStreaming::ms_channel[1].ids[2] = kTxd + 1;
     CStreaming::RemoveModel(kTxd + 1);
-    EXPECT_EQ(CStreaming::ms_channelIndexes[1][2], -1);
+    EXPECT_EQ(CStreaming::ms_channel[1].ids[2], -1);
     EXPECT_EQ(info->m_status, STREAMSTATE_NOTLOADED);
     EXPECT_EQ(info->m_position, 40u);
     EXPECT_EQ(info->m_flags, STREAMFLAGS_SEASON_MARK3);

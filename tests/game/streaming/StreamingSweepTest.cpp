@@ -13,6 +13,13 @@
 
 namespace {
 
+// A scene-graph object as the model loaders hand it out: held once.
+CAtomic* SceneObject() {
+    auto* atomic = new CAtomic();
+    atomic->m_nRefCount = 1;
+    return atomic;
+}
+
 constexpr int kModel = 9002;
 
 class StreamingSweeps : public ::testing::Test {
@@ -41,9 +48,7 @@ protected:
         auto* e = new CBuilding();
         e->SetModelIndexNoCreate(kModel);
         e->SetPosition((x - 18) * 50.0f + 25.0f, (y - 18) * 50.0f + 25.0f, 0);
-        auto* atomic = new CAtomic();
-        atomic->m_nRefCount = 1;  // the entity's own, as a clone has
-        e->m_pQvlObject = atomic;
+        e->m_pQvlObject = SceneObject();
         CWorld::Add(e);
         placed_.push_back(e);
         return e;

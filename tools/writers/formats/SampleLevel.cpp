@@ -21,7 +21,9 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
     for (int i = 0; i < models; ++i) {
         const int n = static_cast<int>(sizeof kModelNames / sizeof kModelNames[0]);
         std::string name = i < n ? kModelNames[i] : "Prop" + std::to_string(i);
-        objects.push_back(ObjectEntry(static_cast<uint32_t>(i % 6), kFirstModel + i, name, "campus",
+        // The cone takes its textures from the props dictionary of the
+        // streaming archive.
+        objects.push_back(ObjectEntry(static_cast<uint32_t>(i % 6), kFirstModel + i, name, i == 0 ? "props" : "campus",
                                       150.0f, 0x2 | 0x80, 255, i % 3 == 0 ? scrollUv : noUv));
     }
     ModelInfoMember worldObjects;

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "writers/DiscBuilder.h"
 #include "writers/formats/CharacterWriter.h"
 #include "writers/formats/TexDictWriter.h"
 
@@ -122,14 +121,3 @@ std::vector<uint8_t> SamplePropsDictionary() {
 
 }  // namespace formats
 
-namespace tools {
-
-bool GenerateSampleModels(DiscBuild& build) {
-    bool ok = build.WriteFile(formats::kSampleShedModel, formats::WriteModel({formats::SampleShed()}));
-    ok = build.WriteFile(formats::kSampleShedTxd, formats::SampleShedDictionary()) && ok;
-    ok = build.WriteFile(formats::kSampleConeModel, formats::WriteModel({formats::SampleCone()})) && ok;
-    ok = build.WriteFile(formats::kSamplePropsTxd, formats::SamplePropsDictionary()) && ok;
-    return ok;
-}
-
-}  // namespace tools

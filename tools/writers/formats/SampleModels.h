@@ -9,10 +9,12 @@
 
 namespace formats {
 
-constexpr const char* kSampleShedModel = "Models/yard_shed.dff";
-constexpr const char* kSampleShedTxd = "Txd/yard_shed.txd";
-constexpr const char* kSampleConeModel = "Models/trafficcone.dff";
-constexpr const char* kSamplePropsTxd = "Txd/props.txd";
+// Their names in the streaming archive (SampleStream.h), where the disc
+// keeps them.
+constexpr const char* kSampleShedModel = "yard_shed.dff";
+constexpr const char* kSampleShedTxd = "yard_shed.txd";
+constexpr const char* kSampleConeModel = "trafficcone.dff";
+constexpr const char* kSamplePropsTxd = "props.txd";
 
 // The shed: its wall spans x in [-1, 1], y in [0, 1.2] (z = 0) with the
 // texture "shed_planks"; its roof x in [-1.2, 1.2], y in [1.2, 1.6] with
@@ -29,8 +31,3 @@ std::vector<uint8_t> SamplePropsDictionary();
 
 }  // namespace formats
 
-namespace tools {
-class DiscBuild;
-// The disc builder's generator of the sample models and dictionaries.
-bool GenerateSampleModels(DiscBuild& build);
-}  // namespace tools

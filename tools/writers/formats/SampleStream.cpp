@@ -5,14 +5,26 @@
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/StreamArchiveWriter.h"
 
+namespace formats {
+
+// Each model behind its dictionary, so that a model and its dictionary are
+// read back to back.
+StreamArchive BuildSampleStreamArchive() {
+    return BuildStreamArchive({
+        {"yard_shed.txd", SampleShedDictionary(), 0},
+        {"yard_shed.dff", WriteModel({SampleShed()}), 0},
+        {"props.txd", SamplePropsDictionary(), 0},
+        {"trafficcone.dff", WriteModel({SampleCone()}), 0},
+        {"campus.col", BuildSampleCollision().at(0).bytes, 0},
+    });
+}
+
+}  // namespace formats
+
 namespace tools {
 
 bool GenerateSampleStreamArchive(DiscBuild& build) {
-    const formats::StreamArchive archive = formats::BuildStreamArchive({
-        {"yard_shed.dff", formats::WriteModel({formats::SampleShed()}), 0},
-        {"trafficcone.dff", formats::WriteModel({formats::SampleCone()}), 0},
-        {"campus.col", formats::BuildSampleCollision().at(0).bytes, 0},
-    });
+    const formats::StreamArchive archive = formats::BuildSampleStreamArchive();
     bool ok = build.WriteFile("Stream/World.dir", archive.dir);
     ok = build.WriteFile("Stream/world.img", archive.img) && ok;
     return ok;

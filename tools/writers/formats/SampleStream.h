@@ -1,6 +1,12 @@
 #pragma once
-// The sample disc's streaming archive: the sample level's models, in disc
-// order, with their directory.
+// The sample disc's streaming archive: the sample models and their texture
+// dictionaries, in disc order, with their directory.
+#include "writers/formats/StreamArchiveWriter.h"
+
+namespace formats {
+StreamArchive BuildSampleStreamArchive();
+}  // namespace formats
+
 namespace tools {
 class DiscBuild;
 bool GenerateSampleStreamArchive(DiscBuild& build);

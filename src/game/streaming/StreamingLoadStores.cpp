@@ -1,0 +1,100 @@
+// The stores' conversion calls that the load pipeline reaches through the
+// store table.
+#include "engine/actiontree/ActionNode.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/StreamingStores.h"
+#include "game/streaming/TxdStore.h"
+#include "game/world/ColStore.h"
+#include "game/world/FileLoader.h"
+
+namespace {
+
+// A model description that holds a clump after a load.
+bool ModelHoldsClump(int index) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    return mi != nullptr && mi->GetQvlObject() != nullptr;
+}
+
+bool ModelLoadAtomic(int index, BufferedStream* stream) {
+    return CFileLoader::LoadAtomicFile(stream, static_cast<unsigned>(index));
+}
+
+bool ModelLoadClump(int index, BufferedStream* stream) {
+    return CFileLoader::LoadClumpFile(stream, static_cast<unsigned>(index));
+}
+
+// The loader answers false both for a clump complete in one step and for a
+// file that yielded none; only the description tells them apart.
+bool ModelStartLoadClump(int index, BufferedStream* stream, bool* secondStage) {
+    const bool more = CFileLoader::StartLoadClumpFile(stream, static_cast<unsigned>(index));
+    if (secondStage != nullptr) *secondStage = more;
+    return more || ModelHoldsClump(index);
+}
+
+bool ModelFinishLoadClump(int index, BufferedStream* stream) {
+    return CFileLoader::FinishLoadClumpFile(stream, static_cast<unsigned>(index));
+}
+
+// interim(game/streaming): the descriptions have no fade level yet.
+void ModelStartFadeIn(int) {}
+
+void ModelRemoveRef(int index) {
+    if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) mi->RemoveRef();
+}
+
+void TxdAddRef(int slot) { CTxdStore::AddRef(slot); }
+void TxdRemoveRefWithoutDelete(int slot) { CTxdStore::RemoveRefWithoutDelete(slot); }
+void TxdSetCurrent(int slot) { CTxdStore::SetCurrentTxd(slot); }
+bool TxdLoad(int slot, BufferedStream* stream) { return CTxdStore::LoadTxd(slot, stream); }
+bool TxdStartLoad(int slot, BufferedStream* stream, bool* more) { return CTxdStore::StartLoadTxd(slot, stream, more); }
+bool TxdFinishLoad(int slot, BufferedStream* stream) { return CTxdStore::FinishLoadTxd(slot, stream); }
+
+bool ColLoad(int slot, uint8_t* data, int bytes) { return CColStore::LoadCol(slot, data, bytes); }
+
+// interim(game/anim): hierarchies hold no animation groups to load yet, so
+// no group is ever loaded and none can be read.
+bool AnimGroupLoaded(void*, unsigned) { return false; }
+void AnimAddRef(void*, unsigned) {}
+void AnimRemoveRef(void*, unsigned) {}
+bool AnimLoadGroup(void*, unsigned, BufferedStream*) { return false; }
+
+// interim(game/world): no placement store; placement files are never bound
+// to an index, so none arrives here.
+bool IplLoad(int, uint8_t*, int, bool) { return false; }
+// interim(game/audio): no speech manager to keep lip-sync data.
+void LipSetBuffer(int, const uint8_t*, int) {}
+
+// interim(game/streaming): the prop descriptions are not told of their tree
+// (no per-slot set-up yet).
+bool ActionTreeLoad(int, const uint8_t* data, int bytes) {
+    return ActionNode::LoadFromMemory(bytes, data, nullptr) != nullptr;
+}
+
+// interim(game/script): no streamed scripts.
+bool ScriptLoad(int, const uint8_t*, int) { return false; }
+
+}  // namespace
+
+void AddDefaultLoadStores(StreamingStores& s) {
+    s.modelLoadAtomic = ModelLoadAtomic;
+    s.modelLoadClump = ModelLoadClump;
+    s.modelStartLoadClump = ModelStartLoadClump;
+    s.modelFinishLoadClump = ModelFinishLoadClump;
+    s.modelStartFadeIn = ModelStartFadeIn;
+    s.modelRemoveRef = ModelRemoveRef;
+    s.txdAddRef = TxdAddRef;
+    s.txdRemoveRefWithoutDelete = TxdRemoveRefWithoutDelete;
+    s.txdSetCurrent = TxdSetCurrent;
+    s.txdLoad = TxdLoad;
+    s.txdStartLoad = TxdStartLoad;
+    s.txdFinishLoad = TxdFinishLoad;
+    s.colLoad = ColLoad;
+    s.animGroupLoaded = AnimGroupLoaded;
+    s.animAddRef = AnimAddRef;
+    s.animRemoveRef = AnimRemoveRef;
+    s.animLoadGroup = AnimLoadGroup;
+    s.iplLoad = IplLoad;
+    s.lipSetBuffer = LipSetBuffer;
+    s.actionTreeLoad = ActionTreeLoad;
+    s.scriptLoad = ScriptLoad;
+}

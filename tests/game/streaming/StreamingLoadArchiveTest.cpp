@@ -1,0 +1,138 @@
+// The load pipeline over a real streaming archive: dictionaries and models
+// read by the disc-reader thread through the file layer and converted by the
+// stores themselves; damaged entries are named and never loaded.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CdStreamTestSupport.h"
+#include "base/FileMgr.h"
+#include "base/MemoryMgr.h"
+#include "engine/render/scenegraph/TexDictionary.h"
+#include "game/streaming/CdStream.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingLoadInternal.h"
+#include "game/streaming/TxdStore.h"
+#include "support/CacheDisc.h"
+#include "writers/formats/ModelWriter.h"
+#include "writers/formats/StreamArchiveWriter.h"
+#include "writers/formats/TexDictWriter.h"
+
+namespace {
+
+std::vector<uint8_t> Dictionary(const char* texture) {
+    formats::TplPicture p;
+    p.width = p.height = 4;
+    p.rgba.assign(16, 0x4477AAFFu);
+    return formats::WriteTexDictionary({{texture, formats::WriteTplImage(p)}});
+}
+
+std::vector<uint8_t> Model(const char* frame, const char* texture) {
+    formats::ModelClump clump;
+    clump.frames = {{frame, -1}};
+    clump.geometries.resize(1);
+    clump.geometries[0].materials = {{texture, {255, 255, 255, 255}}};
+    clump.atomics = {{0, 0}};
+    return formats::WriteModel({clump});
+}
+
+class StreamingLoadArchive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CStreaming::ResetIndex();
+        CTxdStore::Initialise();
+        CModelInfo::Initialise();
+        StreamingForgetReports();
+        CdStreamInit(5);
+        CdStreamSetReader(nullptr);
+    }
+    void TearDown() override {
+        disc.reset();  // closes the image's handle
+        CStreaming::sm_WorldImgFileId = 0;
+        for (int index : {1, 2, 3}) CStreaming::RemoveModel(index);
+        for (int slot : slots) CTxdStore::RemoveTxdSlot(slot);
+        CTxdStore::DropIndex();
+        CModelInfo::Initialise();
+        CStreaming::ResetIndex();
+        if (CStreaming::ms_pStreamingBuffer[0] != nullptr && ownBuffer.empty()) QvlFreeAlign(CStreaming::ms_pStreamingBuffer[0]);
+        CStreaming::ms_pStreamingBuffer[0] = CStreaming::ms_pStreamingBuffer[1] = nullptr;
+        CStreaming::ms_streamingBufferSize = 0;
+        CTexDictionary::SetCurrent(nullptr);
+    }
+
+    // Serves the archive and starts streaming over it.
+    void Start(const std::vector<formats::StreamFile>& files) {
+        const formats::StreamArchive archive = formats::BuildStreamArchive(files);
+        disc = std::make_unique<CacheDisc>(
+            std::vector<formats::CachedFile>{{"Stream/World.dir", archive.dir}, {"Stream/world.img", archive.img}});
+        CStreaming::NewStreamingInfoBlock(0, 10);  // the level's models
+        CStreaming::Init();
+        if (CStreaming::ms_pStreamingBuffer[0] == nullptr) {
+            // No heaps in this test program: the buffer is the test's own.
+            ownBuffer.assign(size_t(CStreaming::ms_streamingBufferSize) * 2 * 2048, 0);
+            CStreaming::ms_pStreamingBuffer[0] = ownBuffer.data();
+            CStreaming::ms_pStreamingBuffer[1] = ownBuffer.data() + CStreaming::ms_streamingBufferSize * 2048;
+        }
+    }
+    CBaseModelInfo* AddModel(int index, const char* name, const char* txd) {
+        CBaseModelInfo* mi = CModelInfo::AddSimpleModel(index, name);
+        mi->SetTexDictionary(txd, false);
+        slots.push_back(mi->m_txdSlot);
+        return mi;
+    }
+    static int Status(int index) { return CStreaming::GetStreamingInfo(index)->m_status; }
+
+    std::unique_ptr<CacheDisc> disc;
+    std::vector<uint8_t> ownBuffer;
+    std::vector<int> slots;
+};
+
+TEST_F(StreamingLoadArchive, AModelAndItsDictionaryStreamInThroughTheReader) {
+    CBaseModelInfo* mi = AddModel(1, "mossbox", "mossbox_tex");
+    Start({{"mossbox_tex.txd", Dictionary("moss"), 0}, {"mossbox.dff", Model("mossbox", "moss"), 0}});
+    const int txdIndex = StreamIndex::kFirstTxd + mi->m_txdSlot;
+    ASSERT_GT(CStreaming::GetStreamingInfo(1)->m_size, 0u);
+
+    // Kept: with no heap in this program every load runs the whole clean-up.
+    CStreaming::RequestModel(1, STREAMFLAGS_DONT_DELETE | STREAMFLAGS_REQUIRED);
+    WithinSeconds(20, [] { CStreaming::LoadAllRequestedModels(false); });
+    EXPECT_EQ(Status(1), STREAMSTATE_LOADED);
+    EXPECT_EQ(Status(txdIndex), STREAMSTATE_LOADED);
+    EXPECT_NE(CTxdStore::GetDictionary(mi->m_txdSlot), nullptr);
+    EXPECT_NE(mi->GetQvlObject(), nullptr);
+    EXPECT_FALSE(CStreaming::IsError());
+}
+
+TEST_F(StreamingLoadArchive, DamagedEntriesAreNamedAndNeverLoaded) {
+    std::vector<uint8_t> cut = Dictionary("reed");
+    cut.resize(cut.size() / 2);  // the chunk says more than the entry holds
+    std::vector<uint8_t> noise(3000, 0xA5);
+    CBaseModelInfo* cutModel = AddModel(2, "reedpile", "reedpile_tex");
+    CBaseModelInfo* noisy = AddModel(3, "bogstump", "bogstump_tex");
+    Start({{"reedpile_tex.txd", cut, 0},
+           {"reedpile.dff", Model("reedpile", "reed"), 0},
+           {"bogstump_tex.txd", Dictionary("bark"), 0},
+           {"bogstump.dff", noise, 0}});
+    const int cutTxd = StreamIndex::kFirstTxd + cutModel->m_txdSlot;
+
+    CStreaming::RequestModel(2, STREAMFLAGS_DONT_DELETE | STREAMFLAGS_REQUIRED);
+    CStreaming::RequestModel(3, STREAMFLAGS_DONT_DELETE | STREAMFLAGS_REQUIRED);
+    testing::internal::CaptureStderr();
+    WithinSeconds(20, [] { CStreaming::LoadAllRequestedModels(false); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Stream/world.img: texture dictionary " + std::to_string(cutModel->m_txdSlot)),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Stream/world.img: model 3"), std::string::npos) << err;
+    EXPECT_NE(Status(cutTxd), STREAMSTATE_LOADED);
+    EXPECT_EQ(CTxdStore::GetDictionary(cutModel->m_txdSlot), nullptr);
+    EXPECT_NE(Status(2), STREAMSTATE_LOADED);  // never without its dictionary
+    EXPECT_NE(Status(3), STREAMSTATE_LOADED);
+    EXPECT_EQ(noisy->GetQvlObject(), nullptr);
+    EXPECT_NE(CTxdStore::GetDictionary(noisy->m_txdSlot), nullptr);
+    EXPECT_FALSE(CStreaming::IsError());  // the disc reads; the files are bad
+}
+
+}  // namespace
