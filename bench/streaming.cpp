@@ -5,16 +5,22 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/AlignedBufferFactory.h"
 #include "base/FileMgr.h"
 #include "base/MemoryMgr.h"
+#include "host/Disc.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
+#include "writers/formats/ByteWriter.h"
 #include "writers/formats/FileCacheWriter.h"
 #include "writers/formats/ModelWriter.h"
 #include "writers/formats/StreamArchiveWriter.h"
@@ -46,6 +52,9 @@ std::vector<uint8_t> Model(const std::string& frame, int dictionary) {
 struct World {
     std::vector<int> txdSlots;
     size_t imageBytes = 0;
+    std::vector<uint8_t> cache;
+    std::string discRoot;
+    bool onDisc = false;
 
     World() {
         if (!IsMemoryMgrReady()) InitMemoryMgr();
@@ -66,11 +75,38 @@ struct World {
         }
         const formats::StreamArchive archive = formats::BuildStreamArchive(files);
         imageBytes = archive.img.size();
-        AlignedBufferFactory::Instance().AdoptCache(
-            formats::BuildFileCache({{"Stream/World.dir", archive.dir}, {"Stream/world.img", archive.img}}), "bench");
+        cache = formats::BuildFileCache({{"Stream/World.dir", archive.dir}, {"Stream/world.img", archive.img}});
+        AlignedBufferFactory::Instance().AdoptCache(cache, "bench");
+        // The same files in a disc folder, read through the disc layer.
+        std::string pattern = (std::filesystem::temp_directory_path() / "marrowfen-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            discRoot = pattern;
+            formats::WriteHostFile(discRoot + "/Stream/World.dir", archive.dir);
+            formats::WriteHostFile(discRoot + "/Stream/world.img", archive.img);
+        }
         CStreaming::NewStreamingInfoBlock(kFirstModel, kModels);
         CStreaming::Init();
         if (!CdStreamInit(5)) std::fprintf(stderr, "bench_streaming: the disc reader did not start\n");
+    }
+
+    ~World() {
+        std::error_code ec;
+        if (!discRoot.empty()) std::filesystem::remove_all(discRoot, ec);
+    }
+
+    // Reads come from the file cache in memory, or from the disc folder.
+    bool UseDisc(bool disc) {
+        if (disc == onDisc) return true;
+        if (CStreaming::sm_WorldImgFileId > 0) CFileMgr::CloseFile(CStreaming::sm_WorldImgFileId);
+        CStreaming::sm_WorldImgFileId = 0;
+        if (disc) {
+            AlignedBufferFactory::Instance().ReleaseCacheFile();
+            if (discRoot.empty() || !platform::DiscMount(discRoot)) return false;
+        } else {
+            AlignedBufferFactory::Instance().AdoptCache(cache, "bench");
+        }
+        onDisc = disc;
+        return true;
     }
 
     void Unload() {
@@ -113,6 +149,8 @@ int StreamAll() {
             CStreaming::RetryLoadFile(CStreaming::ms_channelError);
         else
             CStreaming::LoadRequestedModels();
+        // A frame does its other work here; the reader thread runs meanwhile.
+        std::this_thread::yield();
         ++steps;
     }
     return steps;
@@ -120,16 +158,18 @@ int StreamAll() {
 
 void BM_PlainSequentialRead(benchmark::State& state) {
     World& world = TheWorld();
+    if (!world.UseDisc(state.range(0) != 0)) return state.SkipWithError("no disc folder");
     std::vector<char> chunk(size_t(CStreaming::ms_streamingBufferSize) * CStreaming::kSectorSize);
     for (auto _ : state) benchmark::DoNotOptimize(PlainRead(chunk));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(world.imageBytes));
 }
-BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSequentialRead)->Arg(0)->Arg(1)->ArgName("disc")->Unit(benchmark::kMillisecond);
 
 // The pipeline, with a plain read of the same image timed in the same
 // iteration: the ratio is the figure to watch.
 void BM_StreamEveryEntry(benchmark::State& state) {
     World& world = TheWorld();
+    if (!world.UseDisc(state.range(0) != 0)) return state.SkipWithError("no disc folder");
     std::vector<char> chunk(size_t(CStreaming::ms_streamingBufferSize) * CStreaming::kSectorSize);
     double plain = 0, pipeline = 0;
     int steps = 0;
@@ -157,6 +197,52 @@ void BM_StreamEveryEntry(benchmark::State& state) {
     if (!complete) state.SkipWithError("not every model was loaded");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(world.imageBytes));
 }
-BENCHMARK(BM_StreamEveryEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamEveryEntry)->Arg(0)->Arg(1)->ArgName("disc")->Unit(benchmark::kMillisecond);
+
+// Where the time goes: the same files converted straight from memory, with
+// no reader thread, no channels and no batching.
+void BM_ConvertOnly(benchmark::State& state) {
+    World& world = TheWorld();
+    world.UseDisc(false);
+    std::vector<char> chunk(size_t(CStreaming::ms_streamingBufferSize) * 2 * CStreaming::kSectorSize);
+    const int handle = CFileMgr::OpenFile("Stream/world.img", "r", 0x28000);
+    std::vector<char> image(world.imageBytes);
+    CFileMgr::Read(handle, image.data(), int(image.size()));
+    CFileMgr::CloseFile(handle);
+    std::vector<int> order;
+    for (int d = 0; d < kDictionaries; ++d) {
+        order.push_back(StreamIndex::kFirstTxd + world.txdSlots[size_t(d) * kModelsPerDictionary]);
+        for (int m = 0; m < kModelsPerDictionary; ++m) order.push_back(kFirstModel + d * kModelsPerDictionary + m);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Unload();
+        state.ResumeTiming();
+        for (int index : order) {
+            CStreamingInfo* info = CStreaming::GetStreamingInfo(index);
+            std::memcpy(chunk.data(), image.data() + size_t(info->m_position) * CStreaming::kSectorSize,
+                        size_t(info->m_size) * CStreaming::kSectorSize);
+            info->m_status = STREAMSTATE_READING;
+            CStreaming::ConvertBufferToObject(chunk.data(), index, 0);
+        }
+    }
+    state.counters["files"] = kModels + kDictionaries;
+}
+BENCHMARK(BM_ConvertOnly)->Unit(benchmark::kMillisecond);
+
+// The synchronous load: one file per read, waited for.
+void BM_LoadAllRequested(benchmark::State& state) {
+    World& world = TheWorld();
+    world.UseDisc(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Unload();
+        World::RequestAll();
+        state.ResumeTiming();
+        CStreaming::LoadAllRequestedModels(false);
+    }
+    if (!World::AllLoaded()) state.SkipWithError("not every model was loaded");
+}
+BENCHMARK(BM_LoadAllRequested)->Unit(benchmark::kMillisecond);
 
 }  // namespace

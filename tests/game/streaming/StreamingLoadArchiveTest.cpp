@@ -13,6 +13,7 @@
 #include "game/streaming/CdStream.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "game/world/World.h"
 #include "game/streaming/StreamingLoadInternal.h"
 #include "game/streaming/TxdStore.h"
 #include "support/CacheDisc.h"
@@ -41,6 +42,10 @@ std::vector<uint8_t> Model(const char* frame, const char* texture) {
 class StreamingLoadArchive : public ::testing::Test {
 protected:
     void SetUp() override {
+        // No heap in this program: every load runs the whole clean-up, which
+        // walks each sector of a world another test left; this one has none.
+        savedSectors = CWorld::ms_aSectors;
+        CWorld::ms_aSectors = nullptr;
         CStreaming::ResetIndex();
         CTxdStore::Initialise();
         CModelInfo::Initialise();
@@ -56,10 +61,17 @@ protected:
         CTxdStore::DropIndex();
         CModelInfo::Initialise();
         CStreaming::ResetIndex();
-        if (CStreaming::ms_pStreamingBuffer[0] != nullptr && ownBuffer.empty()) QvlFreeAlign(CStreaming::ms_pStreamingBuffer[0]);
+        if (CStreaming::ms_pStreamingBuffer[0] != nullptr && ownBuffer.empty())
+            QvlFreeAlign(CStreaming::ms_pStreamingBuffer[0]);
         CStreaming::ms_pStreamingBuffer[0] = CStreaming::ms_pStreamingBuffer[1] = nullptr;
         CStreaming::ms_streamingBufferSize = 0;
         CTexDictionary::SetCurrent(nullptr);
+        CWorld::ms_aSectors = savedSectors;
+        // The other tests of this program find the channels as start-up
+        // leaves them.
+        for (CStreamingChannel& channel : CStreaming::ms_channel) channel = CStreamingChannel{};
+        CStreaming::ms_channelError = -1;
+        CStreaming::ms_bLoadingBigModel = false;
     }
 
     // Serves the archive and starts streaming over it.
@@ -86,6 +98,7 @@ protected:
 
     std::unique_ptr<CacheDisc> disc;
     std::vector<uint8_t> ownBuffer;
+    CSector* savedSectors = nullptr;
     std::vector<int> slots;
 };
 

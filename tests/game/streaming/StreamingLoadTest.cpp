@@ -13,6 +13,7 @@
 #include "base/Timer.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
+#include "game/world/World.h"
 #include "game/streaming/StreamingLoadInternal.h"
 #include "game/world/Directory.h"
 
@@ -86,6 +87,10 @@ struct Converted {
 class StreamingLoad : public ::testing::Test {
 protected:
     void SetUp() override {
+        // No heap in this program: every load runs the whole clean-up, which
+        // walks each sector of a world another test left; this one has none.
+        savedSectors = CWorld::ms_aSectors;
+        CWorld::ms_aSectors = nullptr;
         CStreaming::ResetIndex();
         FakeStores::Install();
         Converted::Install();
@@ -134,6 +139,12 @@ protected:
         CTimer::m_CodePause = false;
         CStreaming::ResetIndex();
         FakeStores::Uninstall();
+        CWorld::ms_aSectors = savedSectors;
+        // The other tests of this program find the channels as start-up
+        // leaves them.
+        for (CStreamingChannel& channel : CStreaming::ms_channel) channel = CStreamingChannel{};
+        CStreaming::ms_channelError = -1;
+        CStreaming::ms_bLoadingBigModel = false;
     }
 
     // A file of the image; next is the file behind it on the disc.
@@ -171,6 +182,7 @@ protected:
     static int Status(int index) { return CStreaming::GetStreamingInfo(index)->m_status; }
 
     std::vector<uint8_t> buffer = std::vector<uint8_t>(2 * kHalf * 2048);
+    CSector* savedSectors = nullptr;
 };
 
 TEST_F(StreamingLoad, BackToBackFilesShareOneReadAndTheNextGoesToTheOtherChannel) {
