@@ -7,6 +7,7 @@
 #include "base/Hash.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
+#include "game/actiontree/tuning/ObjectButes.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -163,4 +164,10 @@ void CModelInfo::SetColModelAsModelInfo(int index, CColModel* model) {
 void CModelInfo::RemoveColModelAsModelInfo(int index) { SetColModelAsModelInfo(index, nullptr); }
 
 void CPAnimModelInfo::InitPropButes() { MARROWFEN_TRACE("CPAnimModelInfo::InitPropButes"); }
+
+void CPAnimModelInfo::GeneratePickups(PickupListButes*, const CVector& position) {
+    MARROWFEN_TRACE("CPAnimModelInfo::GeneratePickups", position.z);
+}
+
+ObjectButes* CModelInfo::Butes(int) { return ObjectButes::s_pObjectButes; }
 void CVehicleModelInfo::LoadVehicleColours() { MARROWFEN_TRACE("CVehicleModelInfo::LoadVehicleColours"); }

@@ -15,6 +15,8 @@
 #include "engine/render/scenegraph/Atomic.h"
 
 class CColModel;
+class ObjectButes;
+class PickupListButes;
 
 constexpr int kNumModelInfos = 12200;
 
@@ -174,6 +176,9 @@ class CPAnimModelInfo {
 public:
     static bool IsDoor(const CBaseModelInfo& info) { return info.m_type == MODELINFO_PANIM && info.m_bInterimIsDoor; }
     static void InitPropButes();
+    // interim(game/streaming): no pickups are made yet; the call names
+    // itself with the height it was asked for.
+    static void GeneratePickups(PickupListButes* list, const CVector& position);
 };
 
 class CModelInfo {
@@ -189,6 +194,11 @@ public:
     static CBaseModelInfo* AddModel(int index, const char* name, size_t length, uint32_t key, ModelInfoType type);
     static int GetModelIndexGivenNameHash(uint32_t hash, int first, int last);
     static int CountModels();
+    // The tuning record of a model, the default record for -1 or a model
+    // without one.
+    // interim(game/streaming): no model keeps its own record yet: always the
+    // default record.
+    static ObjectButes* Butes(int index);
     static void ShutDown();
 
     // The calls the game stages make; they only record themselves.

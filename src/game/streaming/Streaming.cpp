@@ -33,3 +33,13 @@ void CStreaming::AddExtraObject(int modelIndex, const char* name) { MARROWFEN_TR
 void CStreaming::InitHXDList(int count) { MARROWFEN_TRACE("CStreaming::InitHXDList", count); }
 void CStreaming::SetHXD(void* hierarchy, int index) { MARROWFEN_TRACE("CStreaming::SetHXD", hierarchy, index); }
 void CStreaming::RequestBigBuildings(int level, const CVector&) {}
+
+void CStreaming::RequestModel(int index, int flags) {
+    MARROWFEN_TRACE("CStreaming::RequestModel", index, flags);
+    ms_interimLoadStates[index] = 2;
+}
+
+int CStreaming::GetLoadState(int index) {
+    const auto it = ms_interimLoadStates.find(index);
+    return it != ms_interimLoadStates.end() ? it->second : 0;
+}

@@ -4,6 +4,7 @@
 // level loader calls (they keep the streaming-index blocks announced) exist;
 // the calls of the game stages do nothing.
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,4 +44,11 @@ public:
     static void AddExtraObject(int modelIndex, const char* name);
     static void InitHXDList(int count);
     static void SetHXD(void* hierarchy, int index);
+
+    // interim(game/streaming): a request names itself and marks the model
+    // requested (state 2); nothing loads. A model's state is 0 (not loaded),
+    // 1 (loaded) or 2 (requested), as requests and tests left it.
+    static void RequestModel(int index, int flags);
+    static int GetLoadState(int index);
+    static inline std::unordered_map<int, uint8_t> ms_interimLoadStates;
 };

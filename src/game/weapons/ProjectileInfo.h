@@ -25,6 +25,9 @@ public:
     // the tuning record's hit-reaction values are not kept yet.
     uint32_t m_nLaunchTime = 0;
     float m_fDamage = 0.0f;
+    // interim(game/weapons): the weapon's tuning record, set by whoever
+    // launches; null until then.
+    const class ProjectileButes* m_pButes = nullptr;
     // interim(game/weapons): the projectile object will carry its record's
     // index; until then each record names the object it drives.
     CEntity* m_pInterimProjectile = nullptr;
