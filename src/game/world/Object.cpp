@@ -146,7 +146,8 @@ uint32_t CObject::GetClassHashName() const {
 }
 
 const DodgeballPhysicsButes* CObject::DodgeballButes() const {
-    const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(CProjectileInfo::InterimFindIndex(this));
+    const CProjectile* projectile = GetEntityAsProjectile(this);
+    const CProjectileInfo* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
     const char* name = info != nullptr && info->m_pButes != nullptr ? info->m_pButes->m_s316.GetString() : nullptr;
     if (name != nullptr) {
         ActionTreeName path[2] = {ActionTreeName("DodgeballPhysics"), ActionTreeName(name)};
