@@ -10,6 +10,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/Streaming.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/ModelIndices.h"
 #include "base/Trace.h"
 #include "engine/actiontree/GlobalName.h"
@@ -551,6 +552,26 @@ TEST_F(Objects, CutsceneCharactersCastShadowsAndKeepTheirDetailFarther) {
     g_CameraManager.m_fLODDistMultiplier = 1.0f;
     CVisibilityPlugins::SetPedDefaultLodDist();
     actor->m_animObject.m_pHierarchy = nullptr;
+}
+
+TEST_F(Objects, AnAreaChangeFreesTheBanksOfObjectsAndProps) {
+    CObjectData* data = CObjectData::GetObjectData(kVase);
+    data->m_soundBank = 4;
+    data->m_bankRadiusSquared = 100;
+    CObject* vase = Make(kVase);
+    Player(CVector(1, 0, 0));
+    vase->CheckSoundBank();
+    ASSERT_TRUE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
+    auto* prop = new CPropAnim();
+    prop->SetModelIndexNoCreate(kPlain);
+    made_.push_back(prop);
+    trace::Clear();
+    CObject::FreeAllSoundBanks();
+    const std::vector<std::string> got = trace::Take();
+    EXPECT_FALSE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
+    EXPECT_TRUE(Traced(got, "cSfxBankManager::UnLoadManualBank(4)"));
+    EXPECT_TRUE(Traced(got, "CPropAnim::UnloadSound(2204)"));
+    data->m_soundBank = -1;
 }
 
 }  // namespace
