@@ -58,6 +58,45 @@ const AM_Socket* AM_Model::GetSocket(uint32_t hash) const {
     return nullptr;
 }
 
+bool AM_Model::GetSocket(uint32_t hash, unsigned int* index) const {
+    for (int i = 0; i < m_numSockets && m_pSockets != nullptr; ++i) {
+        if (m_pSockets[i].m_hash == hash) {
+            if (index != nullptr) *index = static_cast<unsigned int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+AM_Attachment g_interimAttachments[64];
+}  // namespace
+
+int RV_AnimationManager::AddAttachment(AM_RenObj* wearer, unsigned int socket, CFrame*, AM_Attachment** handle,
+                                       AM_Socket*, AM_RenObj*, CMatrix* matrix) {
+    MARROWFEN_TRACE("RV_AnimationManager::AddAttachment", socket);
+    if (handle != nullptr) *handle = nullptr;
+    if (ms_bInterimRefuseAttachments || wearer == nullptr || wearer->m_pModel == nullptr) return 1;
+    const AM_Socket* record = wearer->m_pModel->GetSocketAt(static_cast<int>(socket));
+    if (record == nullptr) return 1;
+    for (AM_Attachment& a : g_interimAttachments) {
+        if (a.m_bInUse) continue;
+        a = AM_Attachment{wearer, record, matrix, true};
+        if (handle != nullptr) *handle = &a;
+        return 0;
+    }
+    return 1;
+}
+
+bool RV_AnimationManager::GetCurSocketPos(const AM_RenObj* instance, int socketIndex, CVector* out,
+                                          const AM_Socket*) {
+    if (instance == nullptr || instance->m_pModel == nullptr || out == nullptr) return false;
+    const AM_Socket* record = instance->m_pModel->GetSocketAt(socketIndex);
+    if (record == nullptr) return false;
+    *out = record->m_orientation.pos;
+    return true;
+}
+
 void RV_AnimationManager::GetCurSocketOrientation(const AM_RenObj* instance, const AM_Socket* socket, CMatrix* out) {
     (void)instance;
     // interim(game/anim): no pose moves the socket; it reads as stored.
@@ -80,8 +119,10 @@ void RV_AnimationManager::UpdateVisSphere(AM_RenObj*, const CVector& centre, flo
     MARROWFEN_TRACE("RV_AnimationManager::UpdateVisSphere", centre.z, radius);
 }
 
-void RV_AnimationManager::RemoveAttachment(AM_RenObj*, AM_Attachment*) {
+void RV_AnimationManager::RemoveAttachment(AM_RenObj*, AM_Attachment* attachment) {
     MARROWFEN_TRACE("RV_AnimationManager::RemoveAttachment");
+    if (attachment != nullptr) *attachment = AM_Attachment{};
+}
 
 void RV_AnimationManager::AddRefToAnimGroup(void*, unsigned int group) {
     MARROWFEN_TRACE("RV_AnimationManager::AddRefToAnimGroup", static_cast<int>(group));
@@ -93,4 +134,12 @@ void RV_AnimationManager::RemoveRefFromAnimGroup(void*, unsigned int group, bool
 
 void RV_AnimationManager::SetDFF(AM_Model*, CClump* clump) {
     MARROWFEN_TRACE("RV_AnimationManager::SetDFF", clump != nullptr ? 1 : 0);
+}
+
+const AM_Animation* AM_Hierarchy::GetAnimation(unsigned int id) const {
+    return m_pAnimations != nullptr && id < m_numAnimations ? &m_pAnimations[id] : nullptr;
+}
+
+CVector GetAMRootNode(const AM_Animation* animation) {
+    return animation != nullptr ? animation->m_rootTranslation : CVector(0.0f, 0.0f, 0.0f);
 }

@@ -6,6 +6,8 @@
 #include "base/Matrix.h"
 #include "base/Vector.h"
 
+class CFrame;
+
 // interim(game/anim): a model's sockets by name hash, each with its update
 // flag and the orientation it holds (no pose is worked out yet); an
 // instance knows its model only.
@@ -22,24 +24,75 @@ struct AM_Model {
 
     // Null when the model has no socket of that hash.
     const AM_Socket* GetSocket(uint32_t hash) const;
+    // The socket's index in index; false, index untouched, when the model
+    // has no socket of that hash.
+    bool GetSocket(uint32_t hash, unsigned int* index) const;
+    // The socket of an index, null outside the model.
+    const AM_Socket* GetSocketAt(int index) const {
+        return m_pSockets != nullptr && index >= 0 && index < m_numSockets ? &m_pSockets[index] : nullptr;
+    }
 };
+
+// interim(game/anim): an animation is its flags (0x200 moving root) and the
+// position of its root joint now; a hierarchy its animations and joint
+// count. Nothing plays them.
+struct AM_Animation {
+    static constexpr uint32_t kMovingRoot = 0x200;
+    uint32_t m_nFlags = 0;
+    CVector m_rootTranslation;
+};
+
+struct AM_Hierarchy {
+    const AM_Animation* m_pAnimations = nullptr;
+    unsigned int m_numAnimations = 0;
+    int m_numJoints = 0;
+    // Null for an id outside the hierarchy.
+    const AM_Animation* GetAnimation(unsigned int id) const;
+};
+
+// The current position of an animation's root joint.
+CVector GetAMRootNode(const AM_Animation* animation);
 
 struct AM_RenObj {
     AM_Model* m_pModel = nullptr;
+    // interim(game/anim): the hierarchy it plays and its root frame (null
+    // before the model instance is built).
+    const AM_Hierarchy* m_pHierarchy = nullptr;
+    CFrame* m_pRootFrame = nullptr;
+    // The motion fields of the entity it is linked to (option 0x04).
+    const void* m_pMotion = nullptr;
     // interim(game/anim): the option bits (0x04 linked to an entity's
     // motion, 0x10 and 0x20 set for cutscene objects); nothing reads them
     // yet.
     uint32_t m_nOptions = 0;
 };
 
-// interim(game/anim): an attachment of a model to another's animation
-// object; only its handle exists.
-struct AM_Attachment {};
+// interim(game/anim): an attachment of a matrix (or another animation
+// object) to a socket of an animation object; the handle records what was
+// attached, nothing follows the socket yet.
+struct AM_Attachment {
+    const AM_RenObj* m_pWearer = nullptr;
+    const AM_Socket* m_pSocket = nullptr;
+    CMatrix* m_pMatrix = nullptr;
+    bool m_bInUse = false;
+};
 
 class RV_AnimationManager {
 public:
-    // interim(game/anim): removing an attachment only names itself.
+    // interim(game/anim): removing an attachment names itself and frees the
+    // handle.
     static void RemoveAttachment(AM_RenObj* host, AM_Attachment* attachment);
+    // interim(game/anim): attaches a matrix to socket index of the wearer's
+    // model and hands out a handle from a fixed set of 64; non-zero (no
+    // handle) when refused: no wearer or model, a socket outside the model,
+    // no handle left, or while ms_bInterimRefuseAttachments is set.
+    static int AddAttachment(AM_RenObj* wearer, unsigned int socket, CFrame* frame, AM_Attachment** handle,
+                             AM_Socket* socketRecord, AM_RenObj* attached, CMatrix* matrix);
+    static inline bool ms_bInterimRefuseAttachments = false;
+    // interim(game/anim): no pose moves a socket; its world position is the
+    // position its stored orientation holds. False for a socket outside the
+    // model.
+    static bool GetCurSocketPos(const AM_RenObj* instance, int socketIndex, CVector* out, const AM_Socket* socket);
     static void Init();
     static bool RegisterHierarchy(int kind, const char* name, void** hierarchy, void* unused);
     static void CacheHierarchy(const char* name);

@@ -1,6 +1,8 @@
 #include "game/effects/EffectManager.h"
 
 #include "base/Trace.h"
+#include "game/effects/EffectDefinitionManager.h"
+#include "game/effects/EffectProxy.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -13,3 +15,12 @@ void EffectManager::Render(bool overlay) {}
 void EffectManager::KillAllEffects() {}
 
 void EffectManager::CreateEffectAt(uint16_t id, const CVector&) { MARROWFEN_TRACE("EffectManager::CreateEffectAt", id); }
+
+void EffectManager::CreateEffect(const uint16_t& id, EffectProxy* proxy, bool) {
+    MARROWFEN_TRACE("EffectManager::CreateEffect", id);
+    if (proxy == nullptr) return;
+    const EffectDefinition* definition = EffectDefinitionManager::GetEffectDefinition(id);
+    if (definition == nullptr) return;
+    proxy->m_bRunning = true;
+    proxy->m_container.m_pDefinition = definition;
+}

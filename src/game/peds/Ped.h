@@ -6,6 +6,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/flow/Pools.h"
+#include "game/world/EntityLighting.h"
 #include "game/world/Physical.h"
 
 // interim(game/peds): the ped's fields and behaviour; only what the pool set
@@ -23,6 +24,7 @@ public:
     // Drops the ped's trigger records.
     ~CPed() override;
     ActionIntention* GetActionIntention() { return &m_ActionIntention; }
+    void SetupLighting() override { EntityLighting::AsPed(GetPosition()); }
 
     // interim(game/peds): only the action controller of the ped's action-tree
     // companion, with its context; the task and facial controllers, the

@@ -1,6 +1,7 @@
 #include "game/render/VisibilityPlugins.h"
 
 #include "base/Trace.h"
+#include "game/camera/CameraManager.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -11,3 +12,8 @@ void CVisibilityPlugins::Initialise() {
 CFrame CVisibilityPlugins::m_pUniqueFrame;
 
 void CVisibilityPlugins::RenderDrawFirstList() {}
+
+void CVisibilityPlugins::SetPedDefaultLodDist() {
+    const float d = 60.0f * g_CameraManager.m_fLODDistMultiplier;
+    ms_pedLodDist = d * d;
+}

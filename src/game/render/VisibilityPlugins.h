@@ -8,4 +8,9 @@ public:
     static void RenderDrawFirstList();
     // The shared frame atomics without a frame of their own are drawn through.
     static CFrame m_pUniqueFrame;
+    // The squared level-of-detail distance of peds.
+    // interim(game/render): nothing reads it until peds draw by distance.
+    static inline float ms_pedLodDist = 3600.0f;
+    // Back to (60 × the camera's level-of-detail multiplier)².
+    static void SetPedDefaultLodDist();
 };

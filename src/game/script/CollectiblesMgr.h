@@ -14,4 +14,6 @@ public:
     static bool IsPumpkin(short) { return false; }
     static bool IsTombstone(short) { return false; }
     static void SetCollected(short, bool) {}
+    // interim(game/script): no message is shown yet.
+    static void ShowCollectedMessage(short) {}
 };

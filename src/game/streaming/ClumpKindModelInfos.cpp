@@ -122,3 +122,7 @@ void CPAnimModelInfo::SetPedAnimFile(const char* name) {
 }
 
 void CPAnimModelInfo::InitPropButes() { MARROWFEN_TRACE("CPAnimModelInfo::InitPropButes"); }
+
+void CPAnimModelInfo::GeneratePickups(PickupListButes*, const CVector& position) {
+    MARROWFEN_TRACE("CPAnimModelInfo::GeneratePickups", position.z);
+}

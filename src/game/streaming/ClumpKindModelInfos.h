@@ -11,6 +11,7 @@
 
 #include "game/streaming/ClumpModelInfo.h"
 
+class PickupListButes;
 class ActionNode;
 class CColModel;
 class CPedStatProfile;
@@ -158,6 +159,9 @@ public:
     }
     void Reset() {}
     static void InitPropButes();
+    // interim(game/streaming): the prop records' pickup lists come with the
+    // props; generating only names itself.
+    static void GeneratePickups(PickupListButes* list, const CVector& position);
 
     int32_t m_actionTreeSlot = -1;
     ActionNode* m_pActionTreeNode = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/flow/Pools.h"
+#include "game/world/EntityLighting.h"
 #include "game/world/Physical.h"
 
 // interim(game/vehicles): the vehicle's fields and handling; only what the pool
@@ -15,6 +16,7 @@ public:
     CVehicle() { SetType(ENTITY_TYPE_VEHICLE); }
     static void* operator new(size_t) noexcept { return CPools::ms_pVehiclePool->New(); }
     static void operator delete(void* p) { CPools::ms_pVehiclePool->Delete(static_cast<CVehicle*>(p)); }
+    void SetupLighting() override { EntityLighting::AsPed(GetPosition()); }
 
     int32_t m_vehicleKind = 0;  // 0 car, 1 bike
     uint8_t m_interimCVehicle[0x800] = {};

@@ -6,6 +6,10 @@
 
 void CPointLights::RenderFogEffect() {}
 
+void CPointLights::GenerateLightsAffectingObject(const CVector* position) {
+    MARROWFEN_TRACE("CPointLights::GenerateLightsAffectingObject", position->x, position->y, position->z);
+}
+
 // interim(game/visuals): the lights of a model's 2D effects (coronas, point
 // lights, shadows) come with the visual effects; only the call is recorded.
 void CEntity::ProcessLightsForEntity() {

@@ -1,6 +1,7 @@
 #include "game/visuals/ProjectedShadows.h"
 
 #include "base/Trace.h"
+#include "game/world/Entity.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -9,3 +10,7 @@ void CProjectedShadows::init() {
 }
 
 void CProjectedShadows::render() {}
+
+void CProjectedShadows::addEntity(CEntity* entity) {
+    MARROWFEN_TRACE("CProjectedShadows::addEntity", entity->m_nModelIndex);
+}

@@ -1,8 +1,13 @@
 #pragma once
 // interim(game/visuals): projected shadows.
 
+class CEntity;
+
 class CProjectedShadows {
 public:
+    // interim(game/visuals): no shadow is projected yet; adding an entity
+    // only names itself with the entity's model.
+    static void addEntity(CEntity* entity);
     static void init();
     static void render();
 };

@@ -4,7 +4,10 @@
 
 #include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
+
+#include "base/RGBAReal.h"
 #include "game/flow/Pools.h"
+#include "game/world/EntityLighting.h"
 #include "game/world/Entity.h"
 
 class CPed;
@@ -41,6 +44,23 @@ public:
     // interim(game/weapons): the prop's own action tree comes with the
     // props; playing a node of it only names the node's path.
     void PlayNode(const char* nodePath) { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
+    // interim(game/weapons): props hold no sound bank yet; giving it up only
+    // names itself.
+    void UnloadSound() { MARROWFEN_TRACE("CPropAnim::UnloadSound", m_nModelIndex); }
+
+    // Its own colour while the colour switch is 1, else props' ambient
+    // colours; then the sky.
+    void SetupLighting() override {
+        if (m_nColourSwitch == 1) {
+            EntityLighting::Coloured(m_colour);
+        } else {
+            EntityLighting::AsProp(nullptr);
+        }
+    }
+    // interim(game/weapons): the colour switch and colour the prop's scripts
+    // set; nothing sets them yet.
+    int32_t m_nColourSwitch = 0;
+    RGBAReal m_colour{1.0f, 1.0f, 1.0f, 1.0f};
 
     // interim(game/weapons): what the world pass reads and calls of a prop
     // near the camera. The prop info is a plain pointer with the class-name

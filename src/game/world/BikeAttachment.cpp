@@ -1,5 +1,6 @@
 #include "game/world/BikeAttachment.h"
 
+#include "engine/render/scenegraph/QvlLights.h"
 #include "game/streaming/ModelInfo.h"
 
 CBikeAttachment::~CBikeAttachment() {
@@ -39,3 +40,5 @@ void CBikeAttachment::PreRender() {
 void CBikeAttachment::Render() {
     if (m_pQvlObject != nullptr) CEntity::Render();
 }
+
+void CBikeAttachment::SetupLighting() { CQvlLights::Blackout(); }

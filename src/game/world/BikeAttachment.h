@@ -19,6 +19,7 @@ public:
     void Shutdown();
     void PreRender() override;
     void Render() override;
+    void SetupLighting() override;
 
     AM_Attachment* m_pAttachment = nullptr;
     AM_RenObj m_animObject;

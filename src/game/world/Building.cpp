@@ -1,6 +1,9 @@
 #include "game/world/Building.h"
 
+#include "engine/render/scenegraph/QvlLights.h"
 #include "game/world/Treadable.h"
+
+void CBuilding::SetupLighting() { CQvlLights::SetWorldAmbientColors(); }
 
 bool IsBuildingPointerValid(CBuilding* building) {
     if (building == nullptr) return false;

@@ -17,8 +17,8 @@ public:
     }
     static void* operator new(size_t) noexcept { return CPools::ms_pBuildingPool->New(); }
     static void operator delete(void* p) { CPools::ms_pBuildingPool->Delete(static_cast<CBuilding*>(p)); }
-    // interim(game/world): a building's own lighting set-up comes with the
-    // entity lighting.
+    // The world's ambient colours only.
+    void SetupLighting() override;
     virtual bool GetIsATreadable() const { return false; }
 
     static constexpr int kEfBuildingDefault = 41;

@@ -1,12 +1,22 @@
 #include "game/world/CutsceneObject.h"
 
 #include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/NrBase.h"
 #include "engine/render/scenegraph/QvlLights.h"
+#include "game/camera/CameraManager.h"
+#include "game/render/VisibilityPlugins.h"
+#include "game/visuals/ProjectedShadows.h"
+#include "game/world/EntityLighting.h"
+#include "game/world/ModelIndices.h"
 #include "game/world/World.h"
 
 namespace {
 constexpr int kStatusCutscene = 2;  // skipped by the physical step
 constexpr int kEfNotRendered = 30;
+constexpr int kPedJoints = 64;
+constexpr uint32_t kOptionLinked = 0x04;
+
+bool InRange(int model, int first, int last) { return model >= first && model <= last; }
 }  // namespace
 
 CCutsceneObject::CCutsceneObject() {
@@ -25,38 +35,62 @@ CCutsceneObject::~CCutsceneObject() { m_pAnimInstance = nullptr; }
 
 void CCutsceneObject::SetModelIndex(unsigned int model, bool create) {
     CEntity::SetModelIndex(model, create);
-    // interim(game/anim): linking the animation object to the entity's
-    // motion comes with the animation manager; only its option is set.
-    if (m_pQvlObject != nullptr && m_pAnimInstance != nullptr) m_animObject.m_nOptions |= 0x04;
+    if (m_pQvlObject != nullptr && m_pQvlObject->m_type == NRTYPE_CLUMP && m_pAnimInstance != nullptr) {
+        m_animObject.m_pMotion = &m_vecMoveSpeed;
+        m_animObject.m_nOptions |= kOptionLinked;
+    }
 }
 
-void CCutsceneObject::FollowFrame() {
+const AM_Animation* CCutsceneObject::CurrentAnimation() const {
+    if (m_nAnimId == -1 || m_animObject.m_pHierarchy == nullptr) return nullptr;
+    return m_animObject.m_pHierarchy->GetAnimation(static_cast<unsigned int>(m_nAnimId));
+}
+
+bool CCutsceneObject::FollowFrame() {
     CFrame* frame = m_pAttachedFrame;
+    if (frame == nullptr) return false;
     SetMatrix(m_bUseFrameMatrix != 0 ? frame->GetLocal() : frame->GetLTM(), true);
+    return true;
 }
 
 void CCutsceneObject::ProcessControl() {
-    if (m_pAttachedFrame != nullptr) {
-        FollowFrame();
-        return;
-    }
+    if (FollowFrame()) return;
     CWorld::Remove(this);
-    // interim(game/anim): the animation's moving root and the root frame's
-    // position come with the animation manager; the position stays.
+    const AM_Animation* animation = CurrentAnimation();
+    if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0) {
+        SetPosition(GetAMRootNode(animation));
+    } else if (m_animObject.m_pRootFrame != nullptr) {
+        SetPosition(m_animObject.m_pRootFrame->GetLTM().pos);
+    }
     CWorld::Add(this);
 }
 
 void CCutsceneObject::PreRender() {
-    if (m_pAttachedFrame != nullptr) FollowFrame();
-    // interim(game/visuals): the projected shadow of an animated character
-    // comes with the shadows.
+    FollowFrame();
+    const int model = m_nModelIndex;
+    if (InRange(model, MI_FIRSTSPECIALCHAR, MI_LASTSPECIALCHAR) || InRange(model, MI_FIRSTPED, MI_LASTPED)) {
+        const AM_Animation* animation = CurrentAnimation();
+        if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0 &&
+            m_animObject.m_pHierarchy->m_numJoints == kPedJoints) {
+            CProjectedShadows::addEntity(this);
+        }
+    }
     CObject::PreRender();
 }
 
 void CCutsceneObject::Render() {
     if (GetFlag(kEfNotRendered)) return;
     CQvlLights::LightsUpload(7);
-    // interim(game/render): the ped level-of-detail distance widened while a
-    // cutscene character draws comes with the visibility plug-ins.
+    // A cutscene character keeps its detail twice as far as a ped in play.
+    const float lod = 60.0f * g_CameraManager.m_fLODDistMultiplier;
+    CVisibilityPlugins::ms_pedLodDist = 2.0f * lod * lod;
     CEntity::Render();
+    CVisibilityPlugins::SetPedDefaultLodDist();
 }
+
+void CCutsceneObject::SetupLighting() {
+    CFrame* root = m_pAnimInstance != nullptr ? m_pAnimInstance->m_pRootFrame : nullptr;
+    EntityLighting::AsPed(root != nullptr ? root->GetLTM().pos : GetPosition());
+}
+
+CVector CCutsceneObject::GetShadowPosition() const { return GetAMRootNode(CurrentAnimation()); }

@@ -23,6 +23,10 @@ public:
     void ProcessControl() override;
     void PreRender() override;
     void Render() override;
+    // As a ped, with the point lights at the animation's root frame.
+    void SetupLighting() override;
+    // The root joint of the current animation.
+    CVector GetShadowPosition() const;
 
     CFrame* m_pAttachedFrame = nullptr;
     int32_t m_bUseFrameMatrix = 0;  // the frame's own matrix, not its world matrix
@@ -30,5 +34,8 @@ public:
     int32_t m_nAnimId = -1;
 
 private:
-    void FollowFrame();
+    // Takes the attached frame's matrix; false without a frame.
+    bool FollowFrame();
+    // The animation of the animation id, null when none.
+    const AM_Animation* CurrentAnimation() const;
 };

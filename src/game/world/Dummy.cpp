@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/scenegraph/QvlLights.h"
 #include "game/world/Object.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
@@ -57,6 +58,8 @@ void CDummy::Remove() {
         delete entry;
     }
 }
+
+void CDummy::SetupLighting() { CQvlLights::Blackout(); }
 
 bool CDummy::IsDummyPointerValid_NotInWorld(CDummy* dummy) {
     return dummy != nullptr && CPools::ms_pDummyPool != nullptr && CPools::ms_pDummyPool->GetIndexFromPool(dummy) >= 0;

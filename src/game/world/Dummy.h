@@ -23,6 +23,8 @@ public:
     // rectangle beyond the world's edge takes the edge sectors).
     void Add() override;
     void Remove() override;
+    // Drawn black: a dummy is a placeholder.
+    void SetupLighting() override;
 
     static bool IsDummyPointerValid_NotInWorld(CDummy* dummy);
     static bool IsDummyPointerValid(CDummy* dummy);

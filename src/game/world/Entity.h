@@ -113,6 +113,7 @@ public:
     virtual void UpdateAnimPreRender();
     virtual bool CollidePostAnimUpdate() { return false; }
     virtual bool ShouldUpdateAnim() { return !m_flags.Get(EF_OFF_SCREEN) || m_flags.Get(EF_ALWAYS_ANIMATE); }
+    // Every drawn class chooses its own lights; the base leaves them as they are.
     virtual void SetupLighting() {}
     virtual void FlagToDestroyWhenNextProcessed() {}
     virtual CVector GetClosestPoint(const CVector& p);

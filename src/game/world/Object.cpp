@@ -5,6 +5,9 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/render/scenegraph/QvlLights.h"
+#include "game/actiontree/tuning/GameButes.h"
+#include "game/actiontree/tuning/GlobalButes.h"
+#include "game/actiontree/tuning/ObjectButes.h"
 #include "game/ai/ObstacleManager.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/anim/CutsceneMgr.h"
@@ -21,9 +24,12 @@
 #include "game/script/PlayerInfo.h"
 #include "game/script/Stats.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/Dummy.h"
+#include "game/world/EntityLighting.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/ObjectData.h"
 #include "game/world/Projectile.h"
@@ -39,6 +45,8 @@ constexpr int kEfHoldUntilHit = 37;
 constexpr int kEfExplosionProof = 10;
 constexpr int kEfNotRendered = 30;
 constexpr int kEfInWorld = 15;
+constexpr int kStreamLoaded = 1;
+constexpr int kStreamRequested = 2;
 
 enum Stat { STAT_WINDOWS = 20, STAT_PLANTS = 21, STAT_GARBAGE_CANS = 26, STAT_CRATES = 27 };
 
@@ -137,25 +145,63 @@ uint32_t CObject::GetClassHashName() const {
     return data != nullptr ? data->m_className : 0;
 }
 
+const DodgeballPhysicsButes* CObject::DodgeballButes() const {
+    const CProjectile* projectile = GetEntityAsProjectile(this);
+    const CProjectileInfo* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
+    const char* name = info != nullptr && info->m_pButes != nullptr ? info->m_pButes->m_s316.GetString() : nullptr;
+    if (name != nullptr) {
+        ActionTreeName path[2] = {ActionTreeName("DodgeballPhysics"), ActionTreeName(name)};
+        if (Butes* found = GlobalButes::Find(ActionTreeNamePath(2, path), DodgeballPhysicsButes::m_MembersClassName)) {
+            return static_cast<const DodgeballPhysicsButes*>(found);
+        }
+    }
+    return DodgeballPhysicsButes::s_pDodgeballPhysicsButes;
+}
+
 void CObject::ProcessControl() {
     if (GetFlag(kEfHoldUntilHit)) return;
-    // interim(game/actiontree): the dodgeball's damping comes with its
-    // tuning record; until then it is not damped.
+    if (m_nObjectType == kTypeDodgeball && !CMiniGameSystem::IsActive()) {
+        if (const DodgeballPhysicsButes* butes = DodgeballButes()) {
+            // Stored in order: rest speed, slow speed, air damping, slow damping.
+            const float restSpeed = butes->m_f24, slowSpeed = butes->m_f28;
+            const float airDamping = butes->m_f32, slowDamping = butes->m_f36;
+            const float s = m_vecMoveSpeed.Magnitude();
+            float factor = airDamping;
+            if (s < slowSpeed) {
+                factor = slowDamping;
+                if (s < restSpeed) {
+                    m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+                    m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
+                }
+            }
+            m_vecMoveSpeed = CVector(m_vecMoveSpeed.x * factor, m_vecMoveSpeed.y * factor, m_vecMoveSpeed.z * factor);
+            m_vecTurnSpeed = CVector(m_vecTurnSpeed.x * factor, m_vecTurnSpeed.y * factor, m_vecTurnSpeed.z * factor);
+        }
+    }
     CPhysical::ProcessControl();
 }
 
-void CObject::ProcessShift(bool b) {
+void CObject::ProcessShift(bool shift) {
     if (m_nObjectType != kTypeDodgeball) {
-        CPhysical::ProcessShift(b);
+        CPhysical::ProcessShift(shift);
         return;
     }
+    m_fDistanceMoved = 0.0f;
     if (GetFlag(kEfHoldUntilHit) || !GetFlag(EF_COLLISION_PROCESSING)) return;
     m_nPhysicsFlagsA &= static_cast<uint8_t>(~0x01);
     m_nPhysicsFlagsB &= static_cast<uint8_t>(~0x20);
-    if (CMiniGameSystem::ProcessCollision(this)) return;
-    // interim(game/world): moving by the speeds, the distance moved and the
-    // re-filing in the sectors come with the physical entity's step.
-    CPhysical::ProcessShift(b);
+    // The ball sweeps nothing here: the match moves it, or its speeds do.
+    const CVector start = GetPosition();
+    if (!CMiniGameSystem::ProcessCollision(this)) {
+        ApplyMoveSpeed();
+        ApplyTurnSpeed();
+    }
+    MatrixReorthogonalize();
+    UpdateQvlMatrix();
+    SetFlag(kEfRestSuspend, false);
+    SetFlag(kEfShifted, true);
+    m_fDistanceMoved = (GetPosition() - start).Magnitude();
+    RemoveAndAdd();
 }
 
 void CObject::Teleport(CVector position) {
@@ -171,6 +217,14 @@ void CObject::Render() {
     if (CCutsceneMgr::ms_cutsceneProcessing && IsPickup()) return;
     CQvlLights::LightsUpload(3);
     CEntity::Render();
+}
+
+void CObject::SetupLighting() {
+    if ((m_nObjectFlags & OBJECT_OWN_LIGHT_COLOUR) != 0) {
+        EntityLighting::Coloured(RGBAReal(m_lightColour[0], m_lightColour[1], m_lightColour[2], m_lightColour[3]));
+    } else {
+        EntityLighting::AsProp(nullptr);
+    }
 }
 
 bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponModel, CVector* hitPosition, CVector*,
@@ -204,14 +258,14 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
 
     m_nHitPoints = 0;
     if (data->m_pPickupList != nullptr) {
-        // interim(game/streaming): the pickups a broken object drops come
-        // with the prop descriptions.
-        MARROWFEN_TRACE("CPAnimModelInfo::GeneratePickups", static_cast<float>(data->m_pickupHeight) / 256.0f);
+        const float height = static_cast<float>(data->m_pickupHeight) / 256.0f;
+        CPAnimModelInfo::GeneratePickups(data->m_pPickupList, position + CVector(0.0f, 0.0f, height));
     }
     const short collectible = CCollectiblesMgr::GetCollectibleIndex(m_nPlacementId);
     if (collectible >= 0 && (CCollectiblesMgr::IsGardenGnome(collectible) || CCollectiblesMgr::IsPumpkin(collectible) ||
                              CCollectiblesMgr::IsTombstone(collectible))) {
         CCollectiblesMgr::SetCollected(collectible, true);
+        CCollectiblesMgr::ShowCollectedMessage(collectible);
     }
     for (int i = 0; i < 2; ++i) {
         if (data->m_breakEffect[i] == 0xFFFF) continue;
@@ -335,8 +389,21 @@ void CObject::UnloadSound() {
 }
 
 void CObject::CheckForWeapon() {
-    // interim(game/streaming): requesting the weapon model (and the further
-    // model its object record names) comes with the streaming requests.
+    const CObjectData* data = Data();
+    if (data == nullptr || data->m_weaponModel < 0) return;
+    const int weapon = data->m_weaponModel;
+    const int state = CStreaming::GetLoadState(weapon);
+    const CPed* player = FindPlayerPed();
+    const bool near = player != nullptr && (player->GetPosition() - GetPosition()).MagnitudeSqr() <= 25.0f;
+    if (state != kStreamLoaded && state != kStreamRequested && near) {
+        CStreaming::RequestModel(weapon, 0);
+        return;
+    }
+    ObjectButes* butes = CModelInfo::Butes(weapon);
+    if (butes == nullptr) return;
+    butes->InitHidden();
+    const int further = butes->m_i164;
+    if (further >= 0 && CStreaming::GetLoadState(further) != kStreamRequested) CStreaming::RequestModel(further, 0);
 }
 
 void CObject::UpdateAll() {
@@ -370,7 +437,11 @@ void CObject::FreeAllSoundBanks() {
             if (CProjectile* p = CPools::ms_pProjectilePool->GetSlot(i)) p->UnloadSound();
         }
     }
-    // interim(game/weapons): prop anims hold no sound banks yet.
+    if (CPools::ms_pPropAnimPool != nullptr) {
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) p->UnloadSound();
+        }
+    }
 }
 
 void CObject::DeleteKind(uint8_t kind, const CVector* centre, float radius) {

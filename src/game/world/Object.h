@@ -13,6 +13,7 @@
 #include "game/world/Physical.h"
 
 class CDummyObject;
+class DodgeballPhysicsButes;
 struct CObjectData;
 
 // Who owns an object.
@@ -53,6 +54,9 @@ public:
                          ActionNode*, bool, const char*, bool, float, float, bool, bool, bool, int piece, float,
                          CollisionType type) override;
     void Render() override;
+    // Its own colour when it has one, else props' ambient colours; then the
+    // sky.
+    void SetupLighting() override;
     bool IsDestroyed() const override { return !GetFlag(EF_VISIBLE) && !GetFlag(EF_USES_COLLISION); }
     bool IsDamageable() const override;
     float GetHitPoints() const override { return m_nHitPoints; }
@@ -92,5 +96,8 @@ public:
 
 private:
     const CObjectData* Data() const;
+    // The dodgeball's physics record: the one its projectile record names,
+    // else the default one.
+    const DodgeballPhysicsButes* DodgeballButes() const;
     static void DeleteKind(uint8_t kind, const CVector* centre, float radius);
 };

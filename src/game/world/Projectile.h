@@ -11,6 +11,7 @@
 
 #include "game/audio/SFXItem.h"
 #include "game/flow/Pools.h"
+#include "game/world/EntityLighting.h"
 #include "game/world/Object.h"
 
 class CProjectileInfo;
@@ -28,6 +29,8 @@ public:
     ~CProjectile() override;
     static void* operator new(size_t) noexcept { return CPools::ms_pProjectilePool->New(); }
     static void operator delete(void* p) { CPools::ms_pProjectilePool->Delete(static_cast<CProjectile*>(p)); }
+    // Props' ambient colours and the sky, no point lights.
+    void SetupLighting() override { EntityLighting::AsProp(nullptr); }
 
     void SetIsStatic(bool on) override;
     void ProcessControl() override;

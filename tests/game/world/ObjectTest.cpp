@@ -5,6 +5,13 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "game/actiontree/tuning/GameButes.h"
+#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/camera/CameraManager.h"
+#include "game/render/VisibilityPlugins.h"
+#include "game/streaming/Streaming.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/ModelIndices.h"
 #include "base/Trace.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/flow/Pools.h"
@@ -333,6 +340,238 @@ TEST_F(Objects, BikeAttachmentsDetachFromTheBikeBeforeTheyGo) {
     basket->Detach();  // once only
     EXPECT_EQ(trace::Take(), std::vector<std::string>{"RV_AnimationManager::RemoveAttachment"});
     delete basket;
+}
+
+TEST_F(Objects, TheDodgeballIsDampedBySpeedAndStopsBelowTheRestSpeed) {
+    DodgeballPhysicsButes butes;
+    butes.Reset();  // rest 0.0015, slow 0.05, air 0.99, slow damping 0.985
+    DodgeballPhysicsButes* saved = DodgeballPhysicsButes::s_pDodgeballPhysicsButes;
+    DodgeballPhysicsButes::s_pDodgeballPhysicsButes = &butes;
+    const float step = CTimer::ms_fTimeStep;
+    CTimer::ms_fTimeStep = 1.0f;
+    struct Case {
+        float speed;
+        float factor;
+    };
+    const Case cases[] = {{0.2f, 0.99f}, {0.05f, 0.99f}, {0.04f, 0.985f}, {0.001f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        CObject* ball = Make(kPlain);
+        ball->m_nObjectType = CObject::kTypeDodgeball;
+        ball->SetFlag(CPhysical::kEfRestSuspend, true);  // no rest test
+        ball->m_fAirResistance = 1.0f;                    // no air resistance
+        ball->m_vecMoveSpeed = CVector(c.speed, 0.0f, 0.0f);
+        ball->m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.5f);
+        ball->ProcessControl();
+        EXPECT_FLOAT_EQ(ball->m_vecMoveSpeed.x, c.speed * c.factor);
+        EXPECT_FLOAT_EQ(ball->m_vecTurnSpeed.z, 0.5f * c.factor);
+    }
+    // Any other object keeps its speed; a ball held until hit does nothing.
+    CObject* rock = Make(kPlain);
+    rock->SetFlag(CPhysical::kEfRestSuspend, true);
+    rock->m_fAirResistance = 1.0f;
+    rock->m_vecMoveSpeed = CVector(0.04f, 0.0f, 0.0f);
+    rock->ProcessControl();
+    EXPECT_FLOAT_EQ(rock->m_vecMoveSpeed.x, 0.04f);
+    CObject* held = Make(kPlain);
+    held->m_nObjectType = CObject::kTypeDodgeball;
+    held->SetIsStatic(true);
+    held->m_vecMoveSpeed = CVector(0.04f, 0.0f, 0.0f);
+    held->ProcessControl();
+    EXPECT_FLOAT_EQ(held->m_vecMoveSpeed.x, 0.04f);
+    CTimer::ms_fTimeStep = step;
+    DodgeballPhysicsButes::s_pDodgeballPhysicsButes = saved;
+}
+
+TEST_F(Objects, TheDodgeballMovesByItsSpeedsWithoutASweep) {
+    const float step = CTimer::ms_fTimeStep;
+    CTimer::ms_fTimeStep = 1.0f;
+    CObject* ball = Make(kPlain, CVector(10, 10, 1));
+    ball->m_nObjectType = CObject::kTypeDodgeball;
+    ball->SetIsStatic(false);
+    ball->m_nPhysicsFlagsA &= static_cast<uint8_t>(~CPhysical::kPfaGravity);  // over no ground here
+    CWorld::Add(ball);
+    // A wall in its path is not swept against: the match handles contacts.
+    CObject* wall = Make(kBench, CVector(10.5f, 10, 1));
+    CWorld::Add(wall);
+    ball->m_vecMoveSpeed = CVector(3.0f, 4.0f, 0.0f);
+    ball->ProcessShift(false);
+    EXPECT_FLOAT_EQ(ball->GetPosition().x, 13.0f);
+    EXPECT_FLOAT_EQ(ball->GetPosition().y, 14.0f);
+    EXPECT_FLOAT_EQ(ball->m_fDistanceMoved, 5.0f);
+    EXPECT_TRUE(ball->GetFlag(CPhysical::kEfShifted));
+    // Held until hit: it stays, and has moved nothing.
+    ball->SetIsStatic(true);
+    ball->ProcessShift(false);
+    EXPECT_FLOAT_EQ(ball->GetPosition().x, 13.0f);
+    EXPECT_EQ(ball->m_fDistanceMoved, 0.0f);
+    CTimer::ms_fTimeStep = step;
+}
+
+TEST_F(Objects, AWeaponModelIsRequestedForANearPlayer) {
+    constexpr int kWeapon = 2205, kFurther = 2206;
+    CObjectData* data = CObjectData::GetObjectData(kBench);
+    data->m_weaponModel = kWeapon;
+    ObjectButes weaponButes;
+    weaponButes.Reset();
+    weaponButes.m_i164 = kFurther;
+    ObjectButes* saved = ObjectButes::s_pObjectButes;
+    ObjectButes::s_pObjectButes = &weaponButes;
+    CStreaming::ms_interimLoadStates.clear();
+    CObject* bench = Make(kBench);
+    CPed* player = Player(CVector(5.01f, 0, 0));
+    const std::string askWeapon = "CStreaming::RequestModel(2205, 0)";
+    const std::string askFurther = "CStreaming::RequestModel(2206, 0)";
+
+    // Too far for the weapon: only the further model is asked for.
+    trace::Clear();
+    bench->CheckForWeapon();
+    std::vector<std::string> got = trace::Take();
+    EXPECT_FALSE(Traced(got, askWeapon));
+    EXPECT_TRUE(Traced(got, askFurther));
+    // Within 5: the weapon, and nothing else that frame.
+    CStreaming::ms_interimLoadStates.clear();
+    player->SetPosition(CVector(5.0f, 0, 0));
+    trace::Clear();
+    bench->CheckForWeapon();
+    got = trace::Take();
+    EXPECT_TRUE(Traced(got, askWeapon));
+    EXPECT_FALSE(Traced(got, askFurther));
+    // Requested, or loaded: the weapon is not asked for again; a further
+    // model already requested is not either.
+    for (uint8_t state : {2, 1}) {
+        CStreaming::ms_interimLoadStates[kWeapon] = state;
+        trace::Clear();
+        bench->CheckForWeapon();
+        EXPECT_FALSE(Traced(trace::Take(), askWeapon));
+    }
+    EXPECT_EQ(CStreaming::GetLoadState(kFurther), 2);
+    trace::Clear();
+    bench->CheckForWeapon();
+    EXPECT_FALSE(Traced(trace::Take(), askFurther));
+    // No weapon in the record: nothing.
+    data->m_weaponModel = -1;
+    CStreaming::ms_interimLoadStates.clear();
+    trace::Clear();
+    bench->CheckForWeapon();
+    EXPECT_TRUE(trace::Take().empty());
+    ObjectButes::s_pObjectButes = saved;
+}
+
+TEST_F(Objects, ABrokenObjectDropsItsPickupsAboveIt) {
+    PickupListButes list;
+    CObjectData* data = CObjectData::GetObjectData(kBench);
+    data->m_pPickupList = &list;
+    data->m_pickupHeight = 128;  // half a metre
+    CObject* bench = Make(kBench, CVector(0, 0, 2));
+    trace::Clear();
+    ASSERT_TRUE(Hit(bench, 500.0f));
+    EXPECT_TRUE(Traced(trace::Take(), "CPAnimModelInfo::GeneratePickups(2.500000)"));
+    data->m_pPickupList = nullptr;
+}
+
+TEST_F(Objects, CutsceneObjectsTakeTheirAnimationsPosition) {
+    AM_Animation animations[2];
+    animations[0].m_rootTranslation = CVector(30, 40, 1);  // no moving root
+    animations[1].m_nFlags = AM_Animation::kMovingRoot;
+    animations[1].m_rootTranslation = CVector(20, 25, 2);
+    AM_Hierarchy hierarchy;
+    hierarchy.m_pAnimations = animations;
+    hierarchy.m_numAnimations = 2;
+    hierarchy.m_numJoints = 64;
+    CFrame root;
+    root.GetLocal().pos = CVector(-5, -6, 3);
+    root.UpdateElements();
+    auto* actor = new CCutsceneObject();
+    made_.push_back(actor);
+    actor->m_animObject.m_pHierarchy = &hierarchy;
+    CWorld::Add(actor);
+
+    actor->ProcessControl();  // no animation, no root frame: stays
+    EXPECT_EQ(actor->GetPosition().x, 0.0f);
+    actor->m_animObject.m_pRootFrame = &root;
+    actor->ProcessControl();
+    EXPECT_EQ(actor->GetPosition().x, -5.0f);
+    actor->m_nAnimId = 0;  // not a moving root: still the root frame
+    actor->ProcessControl();
+    EXPECT_EQ(actor->GetPosition().y, -6.0f);
+    actor->m_nAnimId = 1;
+    actor->ProcessControl();
+    EXPECT_EQ(actor->GetPosition().x, 20.0f);
+    EXPECT_EQ(OnObjectList(actor, 20, 25), 1);
+    EXPECT_EQ(actor->GetShadowPosition().y, 25.0f);
+    actor->m_nAnimId = 7;  // outside the hierarchy
+    actor->ProcessControl();
+    EXPECT_EQ(actor->GetPosition().x, -5.0f);
+    actor->m_animObject.m_pRootFrame = nullptr;
+    actor->m_animObject.m_pHierarchy = nullptr;
+}
+
+TEST_F(Objects, CutsceneCharactersCastShadowsAndKeepTheirDetailFarther) {
+    AM_Animation walk;
+    walk.m_nFlags = AM_Animation::kMovingRoot;
+    AM_Hierarchy hierarchy;
+    hierarchy.m_pAnimations = &walk;
+    hierarchy.m_numAnimations = 1;
+    const int32_t savedFirst = MI_FIRSTPED, savedLast = MI_LASTPED;
+    MI_FIRSTPED = kBench;
+    MI_LASTPED = kVase;
+    auto* actor = new CCutsceneObject();
+    made_.push_back(actor);
+    actor->SetModelIndexNoCreate(kVase);
+    actor->m_animObject.m_pHierarchy = &hierarchy;
+    actor->m_nAnimId = 0;
+    struct Case {
+        int model;
+        int joints;
+        uint32_t flags;
+        bool shadow;
+    };
+    const Case cases[] = {
+        {kVase, 64, AM_Animation::kMovingRoot, true},
+        {kVase, 63, AM_Animation::kMovingRoot, false},
+        {kVase, 64, 0, false},
+        {kStatue, 64, AM_Animation::kMovingRoot, false},  // not a ped model
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.joints);
+        actor->SetModelIndexNoCreate(static_cast<unsigned int>(c.model));
+        hierarchy.m_numJoints = c.joints;
+        walk.m_nFlags = c.flags;
+        trace::Clear();
+        actor->PreRender();
+        const std::string added = "CProjectedShadows::addEntity(" + std::to_string(c.model) + ")";
+        EXPECT_EQ(Traced(trace::Take(), added), c.shadow);
+    }
+    MI_FIRSTPED = savedFirst;
+    MI_LASTPED = savedLast;
+
+    g_CameraManager.m_fLODDistMultiplier = 2.0f;
+    actor->Render();
+    EXPECT_FLOAT_EQ(CVisibilityPlugins::ms_pedLodDist, 120.0f * 120.0f);  // restored after the draw
+    g_CameraManager.m_fLODDistMultiplier = 1.0f;
+    CVisibilityPlugins::SetPedDefaultLodDist();
+    actor->m_animObject.m_pHierarchy = nullptr;
+}
+
+TEST_F(Objects, AnAreaChangeFreesTheBanksOfObjectsAndProps) {
+    CObjectData* data = CObjectData::GetObjectData(kVase);
+    data->m_soundBank = 4;
+    data->m_bankRadiusSquared = 100;
+    CObject* vase = Make(kVase);
+    Player(CVector(1, 0, 0));
+    vase->CheckSoundBank();
+    ASSERT_TRUE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
+    auto* prop = new CPropAnim();
+    prop->SetModelIndexNoCreate(kPlain);
+    made_.push_back(prop);
+    trace::Clear();
+    CObject::FreeAllSoundBanks();
+    const std::vector<std::string> got = trace::Take();
+    EXPECT_FALSE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
+    EXPECT_TRUE(Traced(got, "cSfxBankManager::UnLoadManualBank(4)"));
+    EXPECT_TRUE(Traced(got, "CPropAnim::UnloadSound(2204)"));
+    data->m_soundBank = -1;
 }
 
 }  // namespace

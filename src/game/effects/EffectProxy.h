@@ -1,0 +1,45 @@
+#pragma once
+// interim(game/effects): effect handles. An effect runs in its proxy from
+// EffectManager::CreateEffect until it is killed; nothing is drawn and no
+// effect ends by itself yet.
+#include <cstdint>
+
+#include "base/Matrix.h"
+
+struct AM_Attachment;
+struct AM_RenObj;
+struct EffectDefinition;
+
+// A running effect: the definition it was made from.
+struct EffectContainer {
+    const EffectDefinition* m_pDefinition = nullptr;
+};
+
+class EffectProxy {
+public:
+    // The running effect, null when none.
+    EffectContainer* GetEffectContainerPtr() { return m_bRunning ? &m_container : nullptr; }
+    void KillEffect();
+
+    bool m_bRunning = false;
+    EffectContainer m_container;
+};
+
+// A handle whose effect follows a parent animation instance's attachment.
+class EffectProxyAttach : public EffectProxy {
+public:
+    CMatrix* GetMatrix() { return &m_matrix; }
+    void SetAttachParent(AM_RenObj* parent, AM_Attachment* attachment) {
+        m_pParent = parent;
+        m_pAttachment = attachment;
+    }
+    // Gives the attachment back to the animation manager.
+    void DisAttachParent();
+    AM_RenObj* GetParent() const { return m_pParent; }
+    AM_Attachment* GetAttachment() const { return m_pAttachment; }
+
+private:
+    CMatrix m_matrix;
+    AM_RenObj* m_pParent = nullptr;
+    AM_Attachment* m_pAttachment = nullptr;
+};

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/Trace.h"
+#include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/Light.h"
+#include "engine/render/scenegraph/NrWorld.h"
+#include "engine/render/scenegraph/QvlLights.h"
+#include "game/anim/AnimationManager.h"
+#include "game/effects/EffectDefinitionManager.h"
+#include "game/flow/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/Accessory.h"
+#include "game/world/BikeAttachment.h"
+#include "game/world/Building.h"
+#include "game/world/CutsceneObject.h"
+#include "game/world/Dummy.h"
+#include "game/world/EntityEffectKeeper.h"
+#include "game/world/Object.h"
+#include "game/world/Projectile.h"
+#include "game/world/Treadable.h"
+#include "game/world/World.h"
+
+namespace {
+
+constexpr int kSmoke = 40, kSparks = 41, kNoEffect = 0xFFFF;
+
+// An owner with a model of four sockets: hashes 100 to 103, placed at
+// x = 0, 1, 2, 3.
+class EffectKeeper : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        CPlaceable::InitMatrixArray();
+    }
+    void SetUp() override {
+        for (int i = 0; i < 4; ++i) {
+            sockets_[i].m_hash = 100u + static_cast<uint32_t>(i);
+            sockets_[i].m_orientation.pos = CVector(static_cast<float>(i), 0.0f, 0.0f);
+        }
+        model_.m_pSockets = sockets_;
+        model_.m_numSockets = 4;
+        instance_.m_pModel = &model_;
+        owner_.m_pAnimInstance = &instance_;
+        keeper_ = new EntityEffectKeeper;
+        ASSERT_NE(keeper_, nullptr);
+        keeper_->m_pOwner = &owner_;
+        trace::Enable(true);
+        trace::Clear();
+    }
+    void TearDown() override {
+        keeper_->KillAllEffectsInstant();
+        delete keeper_;
+        owner_.m_pAnimInstance = nullptr;
+        RV_AnimationManager::ms_bInterimRefuseAttachments = false;
+        trace::Enable(false);
+        trace::Clear();
+    }
+    int Busy() const {
+        return static_cast<int>(std::count_if(std::begin(keeper_->m_aSlots), std::end(keeper_->m_aSlots),
+                                              [](EffectProxyAttach& s) { return s.GetEffectContainerPtr() != nullptr; }));
+    }
+
+    AM_Socket sockets_[4];
+    AM_Model model_;
+    AM_RenObj instance_;
+    CEntity owner_;
+    EntityEffectKeeper* keeper_ = nullptr;
+};
+
+TEST_F(EffectKeeper, KeepersComeZeroFilledFromAPoolOf24) {
+    std::vector<EntityEffectKeeper*> taken;
+    for (int i = 0; i < 30; ++i) {
+        EntityEffectKeeper* k = new EntityEffectKeeper;
+        if (k == nullptr) break;
+        EXPECT_EQ(k->m_pOwner, nullptr);
+        taken.push_back(k);
+    }
+    EXPECT_EQ(taken.size(), 23u);  // the fixture holds one
+    for (EntityEffectKeeper* k : taken) delete k;
+}
+
+TEST_F(EffectKeeper, EffectsTakeTheFirstFreeSlotAndFollowTheirSocket) {
+    keeper_->AttachEffect(kSmoke, 2);
+    EffectProxyAttach& first = keeper_->m_aSlots[0];
+    ASSERT_NE(first.GetEffectContainerPtr(), nullptr);
+    EXPECT_EQ(first.GetParent(), &instance_);
+    ASSERT_NE(first.GetAttachment(), nullptr);
+    EXPECT_EQ(first.GetAttachment()->m_pSocket, &sockets_[2]);
+    EXPECT_EQ(first.GetAttachment()->m_pMatrix, first.GetMatrix());
+    for (int i = 1; i < EntityEffectKeeper::kNumSlots; ++i) keeper_->AttachEffect(kSparks, 1);
+    EXPECT_EQ(Busy(), 7);
+    // All seven busy: nothing changes.
+    trace::Clear();
+    keeper_->AttachEffect(kSmoke, 3);
+    EXPECT_TRUE(trace::Take().empty());
+    EXPECT_EQ(keeper_->GetEffect(kSmoke, &sockets_[3]), nullptr);
+    // A slot whose effect was stopped is free again.
+    keeper_->m_aSlots[4].KillEffect();
+    keeper_->AttachEffect(kSmoke, 3);
+    EXPECT_EQ(keeper_->GetEffect(kSmoke, &sockets_[3]), &keeper_->m_aSlots[4]);
+}
+
+TEST_F(EffectKeeper, AnEffectThatCannotStartOrBeAttachedLeavesTheSlotFree) {
+    keeper_->AttachEffect(kNoEffect, 1);
+    EXPECT_EQ(Busy(), 0);
+    EXPECT_EQ(keeper_->m_aSlots[0].GetAttachment(), nullptr);
+    keeper_->AttachEffect(kSmoke, 9);  // no such socket: refused
+    EXPECT_EQ(Busy(), 0);
+    EXPECT_EQ(keeper_->m_aSlots[0].GetAttachment(), nullptr);
+    EXPECT_EQ(keeper_->m_aSlots[0].GetParent(), &instance_);
+    RV_AnimationManager::ms_bInterimRefuseAttachments = true;
+    keeper_->AttachEffect(kSmoke, 1);
+    EXPECT_EQ(Busy(), 0);
+}
+
+TEST_F(EffectKeeper, TheClosestSocketWinsAndTheLowerIndexOnATie) {
+    EXPECT_EQ(keeper_->FindClosestSocketIndexToLocation(CVector(2.2f, 0, 0)), 2);
+    EXPECT_EQ(keeper_->FindClosestSocketIndexToLocation(CVector(1.5f, 0, 0)), 1);  // 1 and 2 tie
+    EXPECT_EQ(keeper_->FindClosestSocketIndexToLocation(CVector(-50.0f, 0, 0)), 0);
+    keeper_->AttachEffectPickClosestSocketLocation(kSmoke, CVector(2.9f, 0.5f, 0));
+    EXPECT_NE(keeper_->GetEffect(kSmoke, &sockets_[3]), nullptr);
+
+    model_.m_numSockets = 0;
+    EXPECT_EQ(keeper_->FindClosestSocketIndexToLocation(CVector(0, 0, 0)), -1);
+    keeper_->AttachEffectPickClosestSocketLocation(kSparks, CVector(0, 0, 0));
+    EXPECT_EQ(Busy(), 1);
+    owner_.m_pAnimInstance = nullptr;
+    EXPECT_EQ(keeper_->FindClosestSocketIndexToLocation(CVector(0, 0, 0)), -1);
+}
+
+TEST_F(EffectKeeper, DetachAndKillStopsEveryMatchWhereGetEffectAnswersTheFirst) {
+    keeper_->AttachEffect(kSmoke, 1);
+    keeper_->AttachEffect(kSparks, 1);
+    keeper_->AttachEffect(kSmoke, 1);
+    keeper_->AttachEffect(kSmoke, 2);
+    EXPECT_EQ(keeper_->GetEffect(kSmoke, &sockets_[1]), &keeper_->m_aSlots[0]);
+    EXPECT_EQ(keeper_->GetEffect(kSparks, &sockets_[2]), nullptr);
+    trace::Clear();
+    keeper_->DetachAndKillEffect(kSmoke, 101);
+    const std::vector<std::string> got = trace::Take();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "EffectProxy::KillEffect"), 2);
+    EXPECT_EQ(keeper_->GetEffect(kSmoke, &sockets_[1]), nullptr);
+    EXPECT_EQ(keeper_->m_aSlots[0].GetAttachment(), nullptr);
+    EXPECT_NE(keeper_->GetEffect(kSparks, &sockets_[1]), nullptr);
+    EXPECT_NE(keeper_->GetEffect(kSmoke, &sockets_[2]), nullptr);
+    keeper_->DetachAndKillEffect(kSmoke, 999);  // no such socket
+    EXPECT_EQ(Busy(), 2);
+
+    keeper_->KillAllEffectsInstant();
+    EXPECT_EQ(Busy(), 0);
+    for (EffectProxyAttach& s : keeper_->m_aSlots) EXPECT_EQ(s.GetAttachment(), nullptr);
+}
+
+// Each class's light choice, told apart by distinct colours for the world,
+// peds, props and sky.
+class EntityLightingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        CPlaceable::InitMatrixArray();
+        CWorld::Initialise();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(CQvlLights::Create(nullptr));
+        CQvlLights::ms_worldAmbient = RGBAReal(0.1f, 0.0f, 0.0f, 1.0f);
+        CQvlLights::ms_pedAmbient = RGBAReal(0.2f, 0.0f, 0.0f, 1.0f);
+        CQvlLights::ms_propAmbient = RGBAReal(0.3f, 0.0f, 0.0f, 1.0f);
+        CQvlLights::ms_skyColour1 = RGBAReal(0.0f, 0.4f, 0.0f, 1.0f);
+        CQvlLights::ms_skyColour2 = RGBAReal(0.0f, 0.5f, 0.0f, 1.0f);
+        trace::Enable(true);
+    }
+    void TearDown() override {
+        trace::Enable(false);
+        trace::Clear();
+        NrWorld::Reset();
+        CQvlLights::Destroy();
+    }
+    // Lights set to a marker colour first, so that "left as they are" shows.
+    struct Seen {
+        float ambient;
+        float sky1;
+        bool pointLights;
+        std::string where;
+    };
+    static Seen Light(CEntity* e) {
+        const RGBAReal marker(0.9f, 0.9f, 0.9f, 1.0f);
+        CQvlLights::ms_pAmbient->SetColour(marker);
+        CQvlLights::ms_pDirectional1->SetColour(marker);
+        trace::Clear();
+        e->SetupLighting();
+        Seen seen{CQvlLights::ms_pAmbient->GetColour().red, CQvlLights::ms_pDirectional1->GetColour().green, false, ""};
+        for (const std::string& t : trace::Take()) {
+            if (t.rfind("CPointLights::GenerateLightsAffectingObject", 0) == 0) {
+                seen.pointLights = true;
+                seen.where = t;
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_F(EntityLightingTest, EachClassChoosesItsLights) {
+    auto* building = new CBuilding;
+    auto* treadable = new CTreadable;
+    auto* dummy = new CDummyObject;
+    auto* basket = new CBikeAttachment;
+    auto* ped = new CPed;
+    auto* vehicle = new CVehicle;
+    auto* accessory = new CAccessory;
+    auto* projectile = new CProjectile;
+    auto* object = new CObject;
+    auto* prop = new CPropAnim;
+    for (CEntity* e : std::initializer_list<CEntity*>{ped, vehicle, accessory}) e->SetPosition(CVector(1, 2, 3));
+
+    struct Case {
+        const char* name;
+        CEntity* entity;
+        float ambient;
+        float sky1;
+        bool pointLights;
+    };
+    const Case cases[] = {
+        {"building", building, 0.1f, 0.9f, false},
+        {"treadable", treadable, 0.1f, 0.9f, false},
+        {"dummy", dummy, 0.0f, 0.0f, false},
+        {"bike attachment", basket, 0.0f, 0.0f, false},
+        {"ped", ped, 0.2f, 0.4f, true},
+        {"vehicle", vehicle, 0.2f, 0.4f, true},
+        {"accessory", accessory, 0.2f, 0.4f, true},
+        {"projectile", projectile, 0.3f, 0.4f, false},
+        {"object", object, 0.3f, 0.4f, false},
+        {"prop", prop, 0.3f, 0.4f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Seen seen = Light(c.entity);
+        EXPECT_FLOAT_EQ(seen.ambient, c.ambient);
+        EXPECT_FLOAT_EQ(seen.sky1, c.sky1);
+        EXPECT_EQ(seen.pointLights, c.pointLights);
+    }
+    EXPECT_EQ(Light(ped).where, "CPointLights::GenerateLightsAffectingObject(1.000000, 2.000000, 3.000000)");
+
+    // Own colours: the ambient takes the colour, the sky lights the sky's.
+    object->m_nObjectFlags |= OBJECT_OWN_LIGHT_COLOUR;
+    object->m_lightColour[0] = 0.7f;
+    EXPECT_FLOAT_EQ(Light(object).ambient, 0.7f);
+    EXPECT_FLOAT_EQ(Light(object).sky1, 0.4f);
+    prop->m_nColourSwitch = 1;
+    prop->m_colour = RGBAReal(0.6f, 0.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(Light(prop).ambient, 0.6f);
+    prop->m_nColourSwitch = 2;  // only 1 switches the colour on
+    EXPECT_FLOAT_EQ(Light(prop).ambient, 0.3f);
+    // An accessory with its own lighting leaves the lights alone.
+    accessory->m_nLightingSwitch = 1;
+    const Seen alone = Light(accessory);
+    EXPECT_FLOAT_EQ(alone.ambient, 0.9f);
+    EXPECT_FALSE(alone.pointLights);
+
+    for (CEntity* e : std::initializer_list<CEntity*>{building, treadable, dummy, basket, ped, vehicle, accessory,
+                                                      projectile, object, prop}) {
+        delete e;
+    }
+}
+
+TEST_F(EntityLightingTest, ACutsceneObjectIsLitAtItsRootFrame) {
+    auto* actor = new CCutsceneObject;
+    actor->SetPosition(CVector(5, 6, 7));
+    Seen seen = Light(actor);
+    EXPECT_FLOAT_EQ(seen.ambient, 0.2f);
+    EXPECT_EQ(seen.where, "CPointLights::GenerateLightsAffectingObject(5.000000, 6.000000, 7.000000)");
+    CFrame root;
+    root.GetLocal().pos = CVector(-1, -2, -3);
+    root.UpdateElements();
+    actor->m_animObject.m_pRootFrame = &root;
+    seen = Light(actor);
+    EXPECT_EQ(seen.where, "CPointLights::GenerateLightsAffectingObject(-1.000000, -2.000000, -3.000000)");
+    actor->m_animObject.m_pRootFrame = nullptr;
+    delete actor;
+}
+
+}  // namespace
