@@ -12,5 +12,4 @@ public:
     static void CheckForLoadedCollision();
     static void CheckForDeferredEntities();
     static void DeregisterAllEntities();
-    static void RegisterEntity(CEntity*) {}
 };

@@ -69,9 +69,6 @@ public:
     // Scales every model's draw distance.
     float m_fLODDistMultiplier = 1.0f;
     float m_fFogDistance = 0.0f;
-    // interim(game/camera): the level-of-detail multiplier of the view;
-    // nothing changes it from 1 yet.
-    float m_fLODDistMultiplier = 1.0f;
     CVector m_vecPosition;
 
 private:

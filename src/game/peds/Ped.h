@@ -120,7 +120,6 @@ public:
     // settable answer (never for the pad-0 ped), a teleport moves the ped
     // and files it again, and the seat placement and the tracking step
     // after the animation pass only name themselves.
-    uint8_t m_nCreatedBy = 0;
     uint8_t m_nKeep = 0;
     CEntity* m_pTransportLink = nullptr;
     CVector m_vecPreviousPosition;

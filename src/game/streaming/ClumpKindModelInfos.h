@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/Vector.h"
 #include "game/streaming/ClumpModelInfo.h"
 
 class PickupListButes;

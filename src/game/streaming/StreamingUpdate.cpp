@@ -130,7 +130,7 @@ void CStreaming::Update() {
         if (!ms_disableStreaming && camera.z < kSweepHeight) AddModelsToRequestList(camera, 0);
         DeleteFarAwayQvlObjects(camera);
         const CVector player = PlayerCoors();
-        CColStore::LoadCollision(player.x, player.y);
+        CColStore::LoadCollision(CVector2D(player.x, player.y));
         // interim(game/world): no placement store streams its files and no
         // extra area fades its textures in yet.
         LoadRequestedModels();
@@ -224,7 +224,7 @@ void CStreaming::LoadScene(const CVector& position) {
     // interim(game/world): no placement store to empty and reload around the
     // position yet.
     AreaTransitionManager::HandleProps();
-    CColStore::LoadCollision(position.x, position.y);
+    CColStore::LoadCollision(CVector2D(position.x, position.y));
     // interim(game/world): the collision store cannot yet wait for the
     // collision around the position.
     RemoveUnusedBigBuildings(level);

@@ -20,8 +20,8 @@ bool CEntity::IsBreakableLight() const {
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
     if (info == nullptr) return false;
     // The first light byte is the breakable one.
-    for (const C2dEffect& effect : info->m_effects) {
-        if (effect.lightBytes[0] != 0) return true;
+    for (const C2dEffect* effect = info->GetFirst2dEffect(); effect != nullptr; effect = effect->Next()) {
+        if (effect->m_lightBytes[0] != 0) return true;
     }
     return false;
 }

@@ -25,6 +25,7 @@
 #include "game/script/Stats.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/Weapon.h"
@@ -388,14 +389,23 @@ void CObject::UnloadSound() {
     m_nObjectFlags &= static_cast<uint8_t>(~OBJECT_HOLDS_BANK);
 }
 
+namespace {
+
+int LoadState(int index) {
+    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
+    return info != nullptr ? static_cast<int>(info->m_status) : static_cast<int>(STREAMSTATE_NOTLOADED);
+}
+
+}  // namespace
+
 void CObject::CheckForWeapon() {
     const CObjectData* data = Data();
     if (data == nullptr || data->m_weaponModel < 0) return;
     const int weapon = data->m_weaponModel;
-    const int state = CStreaming::GetLoadState(weapon);
+    const int state = LoadState(weapon);
     const CPed* player = FindPlayerPed();
     const bool near = player != nullptr && (player->GetPosition() - GetPosition()).MagnitudeSqr() <= 25.0f;
-    if (state != kStreamLoaded && state != kStreamRequested && near) {
+    if (state != STREAMSTATE_LOADED && state != STREAMSTATE_REQUESTED && near) {
         CStreaming::RequestModel(weapon, 0);
         return;
     }
@@ -403,7 +413,7 @@ void CObject::CheckForWeapon() {
     if (butes == nullptr) return;
     butes->InitHidden();
     const int further = butes->m_i164;
-    if (further >= 0 && CStreaming::GetLoadState(further) != kStreamRequested) CStreaming::RequestModel(further, 0);
+    if (further >= 0 && LoadState(further) != STREAMSTATE_REQUESTED) CStreaming::RequestModel(further, 0);
 }
 
 void CObject::UpdateAll() {

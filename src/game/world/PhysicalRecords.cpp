@@ -224,8 +224,8 @@ void CPhysical::PlayShutterLightEffect(CEntity* light) {
     if (const CBaseModelInfo* model = CModelInfo::GetModelInfo(light->m_nModelIndex)) {
         CMatrix m;
         light->GetTransform(&m);
-        for (const C2dEffect& effect : model->m_effects) {
-            const CVector at = Multiply4x3(m, effect.pos);
+        for (const C2dEffect* effect = model->GetFirst2dEffect(); effect != nullptr; effect = effect->Next()) {
+            const CVector at = Multiply4x3(m, effect->m_pos);
             EffectManager::CreateEffectAt(GlobalEffects::LightShatter, at);
             WindowGlowManager::getInstance().TurnOffWindowGlowsCloseToPosition(at, 1.0f);
         }

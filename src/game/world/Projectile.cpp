@@ -69,8 +69,8 @@ DiscTuning Disc() {
 }
 
 bool HasAnimationFile(int model) {
-    const CBaseModelInfo* info = CModelInfo::GetModelInfo(model);
-    return info != nullptr && info->m_pNames != nullptr && info->m_pNames->m_animFile[0][0] != '\0';
+    CBaseModelInfo* info = CModelInfo::GetModelInfo(model);
+    return info != nullptr && info->GetAnimFileIndex() >= 0;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/world/ExtraArea.h"
 #include "game/world/VisibleArea.h"
 #include "game/world/World.h"
+#include "support/ModelInfoTestSupport.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ protected:
         CWorld::Initialise();
     }
     void SetUp() override {
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CStreaming::ResetIndex();
         CStreaming::NewStreamingInfoBlock(0, 4000);
         CStreaming::SetLists();
@@ -108,10 +109,10 @@ protected:
         CExtraArea::Initialise();
         CStreaming::ms_disableStreaming = false;
         CStreaming::ResetIndex();
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
     }
     CBuilding* Place(int model, float x, float y, int area = 0) {
-        CModelInfo::AddModel(model, ("m" + std::to_string(model)).c_str(), MODELINFO_SIMPLE)->SetColModel(col_, false);
+        AddTestModel(model, ("m" + std::to_string(model)).c_str(), MODELINFO_SIMPLE)->SetColModel(col_, false);
         auto* b = new CBuilding();
         b->SetModelIndexNoCreate(static_cast<unsigned>(model));
         b->SetPosition(x, y, 0);

@@ -28,6 +28,7 @@
 #include "writers/formats/ColModelWriter.h"
 #include "writers/formats/ColStoreWriter.h"
 #include "writers/formats/SampleCollision.h"
+#include "support/ModelInfoTestSupport.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ protected:
                 delete kept;
             }
         }
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CColStore::Shutdown();
         CStreaming::ResetIndex();
         CGame::currArea = 0;
@@ -99,7 +100,7 @@ protected:
     }
     CBaseModelInfo* Model(int index, const char* name) {
         m_indices.push_back(index);
-        return CModelInfo::AddModel(index, name, MODELINFO_SIMPLE);
+        return AddTestModel(index, name, MODELINFO_SIMPLE);
     }
     // A slot covering the rectangle, in the given areas.
     static int Slot(const char* name, CRect rect, unsigned long long mask = ~0ull) {

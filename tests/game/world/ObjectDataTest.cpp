@@ -10,6 +10,7 @@
 #include "game/world/ObjectData.h"
 #include "support/CacheDisc.h"
 #include "writers/formats/ObjectDataWriter.h"
+#include "support/ModelInfoTestSupport.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ class ObjectDataTable : public ::testing::Test {
 protected:
     void SetUp() override {
         GlobalNameInit();
-        CModelInfo::ShutDown();
-        CModelInfo::AddModel(kCone, "cone", MODELINFO_SIMPLE);
-        CModelInfo::AddModel(kBin, "bin", MODELINFO_SIMPLE);
-        CModelInfo::AddModel(kBox, "box", MODELINFO_SIMPLE);
-        CModelInfo::AddModel(kSling, "catapult", MODELINFO_WEAPON);
+        CModelInfo::Initialise();
+        AddTestModel(kCone, "cone", MODELINFO_SIMPLE);
+        AddTestModel(kBin, "bin", MODELINFO_SIMPLE);
+        AddTestModel(kBox, "box", MODELINFO_SIMPLE);
+        AddTestModel(kSling, "catapult", MODELINFO_WEAPON);
     }
-    void TearDown() override { CModelInfo::ShutDown(); }
+    void TearDown() override { CModelInfo::Initialise(); }
 
     // Reads text as the table; answers what was reported.
     static std::string Load(const std::string& text) {
@@ -180,7 +181,7 @@ TEST_F(ObjectDataTable, OutOfRangeNumbersSaturateAndBadStreamNamesWarn) {
 TEST_F(ObjectDataTable, MissingFileLeavesEmptyTablesWithAMessage) {
     Load(formats::BuildObjectData({Record("cone", 5)}, {}));
     ASSERT_NE(CObjectData::GetObjectData(kCone), nullptr);
-    CModelInfo::ShutDown();
+    CModelInfo::Initialise();
     SetUp();
     CacheDisc disc({});
     const std::string log = Captured([] { CObjectData::Initialise("Config/Dat/NOPE.DAT"); });
@@ -190,9 +191,9 @@ TEST_F(ObjectDataTable, MissingFileLeavesEmptyTablesWithAMessage) {
 }
 
 TEST_F(ObjectDataTable, SampleTableReadsCleanly) {
-    CModelInfo::AddModel(2104, "trafficcone", MODELINFO_SIMPLE);
-    CModelInfo::AddModel(2105, "GarbCanA", MODELINFO_SIMPLE);
-    CModelInfo::AddModel(2106, "RMailbox", MODELINFO_SIMPLE);
+    AddTestModel(2104, "trafficcone", MODELINFO_SIMPLE);
+    AddTestModel(2105, "GarbCanA", MODELINFO_SIMPLE);
+    AddTestModel(2106, "RMailbox", MODELINFO_SIMPLE);
     const formats::CachedFile f = formats::BuildSampleObjectData();
     CacheDisc disc({f});
     EXPECT_EQ(Captured([&] { CObjectData::Initialise(f.path.c_str()); }), "");

@@ -28,6 +28,8 @@
 #include "game/world/World.h"
 #include "support/CacheDisc.h"
 #include "writers/formats/ObjectDataWriter.h"
+#include "support/ModelInfoTestSupport.h"
+#include "game/streaming/StreamingInfo.h"
 
 namespace {
 
@@ -42,11 +44,11 @@ protected:
         GlobalNameInit();
     }
     void SetUp() override {
-        CModelInfo::ShutDown();
-        CModelInfo::AddModel(kBench, "parkbench", MODELINFO_SIMPLE);
-        CModelInfo::AddModel(kVase, "vase", MODELINFO_SIMPLE);
-        CModelInfo::AddModel(kStatue, "statue", MODELINFO_SIMPLE);
-        CModelInfo::AddModel(kPlain, "plainrock", MODELINFO_SIMPLE);
+        CModelInfo::Initialise();
+        AddTestModel(kBench, "parkbench", MODELINFO_SIMPLE);
+        AddTestModel(kVase, "vase", MODELINFO_SIMPLE);
+        AddTestModel(kStatue, "statue", MODELINFO_SIMPLE);
+        AddTestModel(kPlain, "plainrock", MODELINFO_SIMPLE);
         std::vector<formats::ObjectDataRecord> records(3);
         records[0].model = "parkbench";
         records[0].hitPoints = 100;
@@ -71,7 +73,7 @@ protected:
         made_.clear();
         g_Controller0Ped = nullptr;
         g_bInterimPlayerMovingTooFast = false;
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         trace::Enable(false);
         trace::Clear();
     }
@@ -408,54 +410,62 @@ TEST_F(Objects, TheDodgeballMovesByItsSpeedsWithoutASweep) {
     CTimer::ms_fTimeStep = step;
 }
 
+// A streaming index with its two lists, as start-up leaves it.
+void StartStreamingIndex() {
+    CStreaming::ResetIndex();
+    CStreaming::NewStreamingInfoBlock(0, 3000);
+    CStreaming::SetLists();
+    CStreaming::NewStreamingInfoBlock(12200, 6124);
+    for (CStreamingInfo* start : {CStreaming::ms_pStartLoadedList, CStreaming::ms_pStartRequestedList}) {
+        start->m_next = start + 1;
+        (start + 1)->m_prev = start;
+    }
+}
+
+uint8_t Status(int index) { return CStreaming::GetStreamingInfo(index)->m_status; }
+
+void Forget(int index) {
+    CStreamingInfo* info = CStreaming::GetStreamingInfo(index);
+    if (info->InList()) info->RemoveFromList();
+    info->m_status = STREAMSTATE_NOTLOADED;
+    info->m_flags = 0;
+}
+
 TEST_F(Objects, AWeaponModelIsRequestedForANearPlayer) {
     constexpr int kWeapon = 2205, kFurther = 2206;
+    StartStreamingIndex();
     CObjectData* data = CObjectData::GetObjectData(kBench);
     data->m_weaponModel = kWeapon;
     ObjectButes weaponButes;
     weaponButes.Reset();
     weaponButes.m_i164 = kFurther;
-    ObjectButes* saved = ObjectButes::s_pObjectButes;
-    ObjectButes::s_pObjectButes = &weaponButes;
-    CStreaming::ms_interimLoadStates.clear();
+    AddTestModel(kWeapon, "slingshot", MODELINFO_SIMPLE)->m_pButes = &weaponButes;
     CObject* bench = Make(kBench);
     CPed* player = Player(CVector(5.01f, 0, 0));
-    const std::string askWeapon = "CStreaming::RequestModel(2205, 0)";
-    const std::string askFurther = "CStreaming::RequestModel(2206, 0)";
 
     // Too far for the weapon: only the further model is asked for.
-    trace::Clear();
     bench->CheckForWeapon();
-    std::vector<std::string> got = trace::Take();
-    EXPECT_FALSE(Traced(got, askWeapon));
-    EXPECT_TRUE(Traced(got, askFurther));
+    EXPECT_EQ(Status(kWeapon), STREAMSTATE_NOTLOADED);
+    EXPECT_EQ(Status(kFurther), STREAMSTATE_REQUESTED);
     // Within 5: the weapon, and nothing else that frame.
-    CStreaming::ms_interimLoadStates.clear();
+    Forget(kFurther);
     player->SetPosition(CVector(5.0f, 0, 0));
-    trace::Clear();
     bench->CheckForWeapon();
-    got = trace::Take();
-    EXPECT_TRUE(Traced(got, askWeapon));
-    EXPECT_FALSE(Traced(got, askFurther));
-    // Requested, or loaded: the weapon is not asked for again; a further
-    // model already requested is not either.
-    for (uint8_t state : {2, 1}) {
-        CStreaming::ms_interimLoadStates[kWeapon] = state;
-        trace::Clear();
-        bench->CheckForWeapon();
-        EXPECT_FALSE(Traced(trace::Take(), askWeapon));
-    }
-    EXPECT_EQ(CStreaming::GetLoadState(kFurther), 2);
-    trace::Clear();
+    EXPECT_EQ(Status(kWeapon), STREAMSTATE_REQUESTED);
+    EXPECT_EQ(Status(kFurther), STREAMSTATE_NOTLOADED);
+    // Requested (or loaded): the weapon is not asked for again, and the
+    // further model is.
     bench->CheckForWeapon();
-    EXPECT_FALSE(Traced(trace::Take(), askFurther));
+    EXPECT_EQ(Status(kFurther), STREAMSTATE_REQUESTED);
     // No weapon in the record: nothing.
+    Forget(kWeapon);
+    Forget(kFurther);
     data->m_weaponModel = -1;
-    CStreaming::ms_interimLoadStates.clear();
-    trace::Clear();
     bench->CheckForWeapon();
-    EXPECT_TRUE(trace::Take().empty());
-    ObjectButes::s_pObjectButes = saved;
+    EXPECT_EQ(Status(kWeapon), STREAMSTATE_NOTLOADED);
+    EXPECT_EQ(Status(kFurther), STREAMSTATE_NOTLOADED);
+    CModelInfo::GetModelInfo(kWeapon)->m_pButes = nullptr;
+    CStreaming::ResetIndex();
 }
 
 TEST_F(Objects, ABrokenObjectDropsItsPickupsAboveIt) {

@@ -172,14 +172,14 @@ TEST_F(PhysicalStep, ProjectileStrikingABuildingLeavesItsDecal) {
 }
 
 TEST_F(PhysicalStep, BreakableLightShattersOnceAtEachOfItsLights) {
-    C2dEffect light;
-    light.pos = CVector(0, 0, 3);
-    light.lightBytes[0] = 1;
     CBaseModelInfo* lampModel = CModelInfo::GetModelInfo(kLamp);
-    lampModel->m_effects.push_back(light);
-    light.pos = CVector(1, 0, 3);
-    light.lightBytes[0] = 0;
-    lampModel->m_effects.push_back(light);
+    for (int i = 0; i < 2; ++i) {
+        auto* light = new C2dEffect;
+        ASSERT_NE(light, nullptr);
+        light->m_pos = CVector(static_cast<float>(i), 0, 3);
+        light->m_lightBytes[0] = i == 0 ? 1 : 0;
+        lampModel->Add2dEffect(light);
+    }
     CBuilding* lamp = Place<CBuilding>(kLamp, {5, 5, 0});
     CBuilding* plainWall = Place<CBuilding>(kWall, {-10, 0, 0});
     EXPECT_TRUE(lamp->IsBreakableLight());

@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
         CFileMgr::Initialise();
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         InitModelIndices();
         Clouds::ms_layers.clear();
         ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
@@ -88,7 +88,7 @@ protected:
                 delete kept;
             }
         }
-        CModelInfo::ShutDown();
+        CModelInfo::Initialise();
         CTexDictionary::Destroy(CTexDictionary::m_current);
         platform::DiscShutdown();
     }

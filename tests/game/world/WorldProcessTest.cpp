@@ -61,7 +61,7 @@ protected:
         AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 1}, 0.5f));
         AddModel(kProp, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
         AddModel(kDoor, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
-        CModelInfo::GetModelInfo(kDoor)->m_bInterimIsDoor = true;
+        static_cast<CPAnimModelInfo*>(CModelInfo::GetModelInfo(kDoor))->m_bInterimIsDoor = true;
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::m_FrameCounter = 2;  // no pruning, no fallen-entity check
         Probe::log.clear();
@@ -451,7 +451,7 @@ TEST_F(WorldProcess, SetAllCarsCanBeDamaged) {
 TEST_F(WorldProcess, HideSwitchesTheNearestInstanceWithin4) {
     constexpr int kShed = 9510;
     AddModel(kShed, MODELINFO_SIMPLE, BoxModel({-1, -1, 0}, {1, 1, 2}));
-    CModelInfo::GetModelInfo(kShed)->m_flags |= 0x10000;  // an obstacle
+    CModelInfo::GetSimpleModelInfo(kShed)->m_flags |= CSimpleModelInfo::FLAG_PED_AVOID;  // an obstacle
     CBuilding* shed = Place<CBuilding>(kShed, {10, 10, 0});
     CBuilding* other = Place<CBuilding>(kShed, {20, 10, 0});
 

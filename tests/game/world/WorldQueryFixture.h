@@ -14,6 +14,7 @@
 #include "game/world/ColModel.h"
 #include "game/world/Object.h"
 #include "game/world/World.h"
+#include "support/ModelInfoTestSupport.h"
 
 namespace query_fixture {
 
@@ -89,8 +90,7 @@ protected:
     // A model index of the given type with the model as its collision.
     int AddModel(int index, ModelInfoType type, CColModel* model) {
         models_.push_back(model);
-        CBaseModelInfo* mi = type == MODELINFO_PED ? static_cast<CBaseModelInfo*>(CModelInfo::AddPedModel(index, "quarry_stub", false))
-                                                   : CModelInfo::AddSimpleModel(index, "quarry_stub");
+        CBaseModelInfo* mi = AddTestModel(index, "quarry_stub", type);
         mi->SetColModel(*model, false);
         return index;
     }
