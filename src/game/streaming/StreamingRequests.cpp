@@ -24,6 +24,7 @@ void AddToLoadedList(CStreamingInfo* info) { info->AddToList(CStreaming::ms_pSta
 }  // namespace
 
 void CStreaming::RequestModel(int index, int flags) {
+    MARROWFEN_TRACE("CStreaming::RequestModel", index, flags);
     CStreamingInfo* info = GetStreamingInfoOrNull(index);
     if (info == nullptr) return;
     const StreamingStores& stores = GetStreamingStores();

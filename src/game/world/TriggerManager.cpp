@@ -3,6 +3,7 @@
 #include "base/Archive.h"
 #include "base/Hash.h"
 #include "base/Pool.h"
+#include "base/Trace.h"
 #include "game/ai/ExclusionManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/peds/Ped.h"
@@ -177,6 +178,7 @@ void TriggerManager::GenerateEvents(CPed* ped) {
 }
 
 void TriggerManager::GenerateEvents(CProjectile* projectile) {
+    MARROWFEN_TRACE("TriggerManager::GenerateEvents", projectile != nullptr);
     if (projectile == nullptr) return;
     const CVector position = projectile->GetPosition();
     for (int pool = 0; pool < 2; ++pool) {
@@ -200,6 +202,7 @@ void TriggerManager::ClearEvents(CPed* ped) {
 }
 
 void TriggerManager::ClearEvents(CProjectile* projectile) {
+    MARROWFEN_TRACE("TriggerManager::ClearEvents", projectile != nullptr);
     for (uint32_t i = m_ProjectileRecords.GetSize(); i-- > 0;) {
         if (m_ProjectileRecords[i].projectile == projectile) m_ProjectileRecords.Erase(i);
     }

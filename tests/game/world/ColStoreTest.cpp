@@ -28,6 +28,7 @@
 #include "writers/formats/ColModelWriter.h"
 #include "writers/formats/ColStoreWriter.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleStream.h"
 #include "support/ModelInfoTestSupport.h"
 
 namespace {
@@ -67,6 +68,7 @@ protected:
     void SetUp() override {
         CColStore::Shutdown();
         CColStore::Initialise();
+        CModelInfo::Initialise();
         CStreaming::ResetIndex();
         CStreaming::SetLists();
         CStreaming::NewStreamingInfoBlock(12200, 6124);
@@ -330,9 +332,12 @@ TEST_F(ColStore, BlockingLoadRequestsEachSlotAndShowsTheMessageOnlyWhileThePictu
     CColStore::EnsureCollisionIsInMemory(CVector2D(-50.0f, 5.0f));
     const std::vector<std::string> calls = trace::Take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "CStreaming::LoadAllRequestedModels(true)"), 1);
-    EXPECT_EQ(Status(near), STREAMSTATE_REQUESTED);
-    EXPECT_EQ(Info(near)->m_flags & (STREAMFLAGS_PRIORITY | STREAMFLAGS_REQUIRED),
-              STREAMFLAGS_PRIORITY | STREAMFLAGS_REQUIRED);
+    // Asked for as needed now, and read before the call returns.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(),
+                         "CStreaming::RequestModel(" + std::to_string(16460 + near) + ", " +
+                             std::to_string(STREAMFLAGS_PRIORITY | STREAMFLAGS_REQUIRED) + ")"),
+              1);
+    EXPECT_EQ(Status(near), STREAMSTATE_LOADED);
     EXPECT_EQ(Status(other), STREAMSTATE_NOTLOADED);
     EXPECT_EQ(FrontEnd::m_eCurrentScreen, 7);
     EXPECT_STREQ(FEMessage::ms_key, "LOADCOL");
@@ -344,7 +349,7 @@ TEST_F(ColStore, BlockingLoadRequestsEachSlotAndShowsTheMessageOnlyWhileThePictu
     FEMessage::SetMessage("", false);
     g_CameraManager.m_ScreenFadeStatus = 2;
     CColStore::EnsureCollisionIsInMemory(CVector2D(5.0f, 5.0f));
-    EXPECT_EQ(Status(near), STREAMSTATE_REQUESTED);
+    EXPECT_EQ(Status(near), STREAMSTATE_LOADED);
     EXPECT_EQ(FrontEnd::m_eCurrentScreen, -1);
     EXPECT_STREQ(FEMessage::ms_key, "");
     trace::Enable(false);
@@ -473,7 +478,8 @@ TEST_F(ColStorePack, WithoutAUsablePackEverySlotIsStreamedIn) {
         }
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "LoadingScreen(null, null, null)"), 499) << c.what;
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "CStreaming::LoadAllRequestedModels(false)"), 1) << c.what;
-        for (int slot : {north_, south_, west_}) EXPECT_EQ(Status(slot), STREAMSTATE_REQUESTED) << c.what;
+        // Each slot is asked for and read by the streaming system.
+        for (int slot : {north_, south_, west_}) EXPECT_EQ(Status(slot), STREAMSTATE_LOADED) << c.what;
         EXPECT_FALSE(CColStore::IsLoaded(north_)) << c.what;
         for (int slot : {north_, south_, west_}) CStreaming::RemoveModel(16460 + slot);
     }
@@ -577,7 +583,9 @@ TEST_F(ColStore, SampleDiscCollisionStoreLoadsTheLevelSlot) {
     const char* names[] = {"trafficcone", "street_lamp", "GarbCanA", "hydro"};
     for (int i = 0; i < 4; ++i) Model(2100 + i, names[i]);
     const int slot = CColStore::AddColSlotFromDir(formats::kSampleCollisionSlot);
-    CacheDisc disc(formats::BuildSampleCollisionStore());
+    std::vector<formats::CachedFile> files = formats::BuildSampleCollisionStore();
+    files.push_back({"Stream/world.img", formats::BuildSampleStreamArchive().img});  // opened for the disc reader
+    CacheDisc disc(files);
     const std::string log = Captured([] {
         CColStore::LoadAreaCodeInfo();
         CColStore::GenerateAllBoundingBoxes();

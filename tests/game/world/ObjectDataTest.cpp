@@ -11,6 +11,7 @@
 #include "support/CacheDisc.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "support/ModelInfoTestSupport.h"
+#include "game/audio/SfxAudioManager.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(ObjectDataTable, ReadsEveryColumnAndTheOptionalOnes) {
     EXPECT_EQ(a->m_breakEffectHeight[1], -320);
     EXPECT_EQ(a->m_bankRadiusSquared, 225);
     EXPECT_TRUE(a->IsStream());
-    EXPECT_EQ(a->m_loopSound, HashUCstring("Ambient/Hum.VKX"));
+    EXPECT_EQ(a->m_loopSound, cSfxAudioManager::GetSfxID("Ambient/Hum.VKX"));
     EXPECT_EQ(a->GetStreamShare(), 100);
     EXPECT_EQ(a->GetLoopVolumeTable(), 8);
     EXPECT_EQ(a->GetBreakVolumeTable(), 4);

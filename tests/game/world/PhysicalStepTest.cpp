@@ -173,7 +173,8 @@ TEST_F(PhysicalStep, ProjectileStrikingABuildingLeavesItsDecal) {
 
 TEST_F(PhysicalStep, BreakableLightShattersOnceAtEachOfItsLights) {
     CBaseModelInfo* lampModel = CModelInfo::GetModelInfo(kLamp);
-    for (int i = 0; i < 2; ++i) {
+    // The model's list is newest first: add the second light first.
+    for (int i = 1; i >= 0; --i) {
         auto* light = new C2dEffect;
         ASSERT_NE(light, nullptr);
         light->m_pos = CVector(static_cast<float>(i), 0, 3);
