@@ -18,3 +18,7 @@ bool cSfxBankManager::TransferPropToWeaponUnload(int bank, int model) {
 void cSfxBankManager::StartDVDLoadingMusic() {
     MARROWFEN_TRACE("cSfxBankManager::StartDVDLoadingMusic");
 }
+
+void cSfxBankManager::TimedBankLoad(int bank, int ms, bool) {
+    MARROWFEN_TRACE("cSfxBankManager::TimedBankLoad", bank, ms);
+}

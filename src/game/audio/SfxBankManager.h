@@ -21,4 +21,11 @@ public:
     static void LoadManualBank(int bank, bool, bool);
     static void UnLoadManualBank(int bank, bool, bool);
     static bool TransferPropToWeaponUnload(int bank, int model);
+    // interim(game/audio): no weapon has a bank yet (-1 none); a timed load
+    // only names itself.
+    static int GetWeaponBankIndex(int model) {
+        (void)model;
+        return -1;
+    }
+    static void TimedBankLoad(int bank, int ms, bool);
 };

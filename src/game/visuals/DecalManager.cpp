@@ -9,3 +9,8 @@ void DecalManager::StartUp() {
 }
 
 void DecalManager::RemoveAllDecals() {}
+
+void DecalManager::InsertDecal(unsigned short decal, const CVector& position, const CVector&, unsigned char surface) {
+    MARROWFEN_TRACE("DecalManager::InsertDecal", static_cast<int>(decal), position.x, position.y, position.z,
+                    static_cast<int>(surface));
+}

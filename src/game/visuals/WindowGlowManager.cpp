@@ -9,3 +9,12 @@ void WindowGlowManager::Update() {
 }
 
 void WindowGlowManager::Render() {}
+
+WindowGlowManager& WindowGlowManager::getInstance() {
+    static WindowGlowManager instance;
+    return instance;
+}
+
+void WindowGlowManager::TurnOffWindowGlowsCloseToPosition(const CVector& position, float radius) {
+    MARROWFEN_TRACE("WindowGlowManager::TurnOffWindowGlowsCloseToPosition", position.x, position.y, position.z, radius);
+}

@@ -11,14 +11,6 @@ CProjectileInfo* CProjectileInfo::GetProjectileInfo(int index) {
     return &ms_aProjectileInfo[index];
 }
 
-int CProjectileInfo::InterimFindIndex(const CEntity* entity) {
-    if (entity == nullptr) return -1;
-    for (int i = 0; i < kNumProjectiles; ++i) {
-        if (ms_aProjectileInfo[i].m_pInterimProjectile == entity) return i;
-    }
-    return -1;
-}
-
 void CProjectileInfo::CollideProjectile(CEntity*, CEntity*, CColPoint*, bool hard) {
     MARROWFEN_TRACE("CProjectileInfo::CollideProjectile", static_cast<int>(hard));
 }

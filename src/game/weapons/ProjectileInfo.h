@@ -1,12 +1,13 @@
 #pragma once
-// interim(game/weapons): the projectile-info table; only the records'
-// weapon type, owner and the shadow values of their weapon data exist yet,
-// and nothing adds, moves or removes projectiles.
+// interim(game/weapons): the projectile-info table; only the record fields
+// the projectile entity and its collision report read exist yet, and
+// nothing adds, moves or removes projectiles.
 #include <cstdint>
 
 class CColPoint;
 class CEntity;
 class CPed;
+class ProjectileButes;
 
 // What a projectile's weapon data says about its shadow on the ground.
 struct CProjectileWeaponData {
@@ -21,19 +22,16 @@ public:
     int32_t m_weaponType = -1;  // the weapon's model index
     CEntity* m_pOwner = nullptr;
     CProjectileWeaponData m_weaponData;
-    // interim(game/weapons): the launch time (ms) and damage of the record;
-    // the tuning record's hit-reaction values are not kept yet.
-    uint32_t m_nLaunchTime = 0;
+    uint32_t m_nLaunchTime = 0;  // ms
+    int32_t m_nRocketTime = 0;   // ms of thrust; 0 for no rocket
+    bool m_bFrisbee = false;
+    bool m_bAltFire = false;     // launched by the alternate fire
+    bool m_bLanded = false;      // has come down
     float m_fDamage = 0.0f;
-    // interim(game/weapons): the projectile object will carry its record's
-    // index; until then each record names the object it drives.
-    CEntity* m_pInterimProjectile = nullptr;
+    ProjectileButes* m_pButes = nullptr;
 
     // The record at index, null outside the table.
     static CProjectileInfo* GetProjectileInfo(int index);
-    // interim(game/weapons): the index of the record driving entity, -1 when
-    // none does.
-    static int InterimFindIndex(const CEntity* entity);
 
     // interim(game/weapons): a projectile's reaction to a contact only
     // records itself.

@@ -247,11 +247,7 @@ bool CEntity::IsInCurrentArea() const {
     return m_nAreaCode == CGame::currArea || m_nAreaCode == 1;
 }
 
-bool CEntity::IsDamageable() const {
-    // interim(game/visuals): breakable lights among the model's 2D effects
-    // come with the light effects.
-    return false;
-}
+bool CEntity::IsDamageable() const { return IsBreakableLight(); }
 
 bool CEntity::HasObstacle() {
     if (GetType() == ENTITY_TYPE_DUMMY) return false;

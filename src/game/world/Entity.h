@@ -163,6 +163,8 @@ public:
     bool HasPreRenderEffects() const;
     // The lights of the model's 2D effects, once per frame before drawing.
     void ProcessLightsForEntity();
+    // One of the model's lights breaks when struck.
+    bool IsBreakableLight() const;
     void DeleteQvlObject();
     void AttachToQvlObject(NrBase* object);
     void DetachFromQvlObject();

@@ -23,6 +23,7 @@
 #include "game/world/Entity.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/Object.h"
+#include "game/world/Projectile.h"
 #include "game/world/TimeCycle.h"
 
 float CEntity::m_rWaveVOfs[2] = {0.15f, 1.0f};
@@ -298,7 +299,9 @@ void CEntity::PreRender() {
         return;
     }
     if (!m_flags.Get(EF_PROJECTILE) || m_nModelIndex < MI_FIRSTWEAPON || m_nModelIndex > MI_LASTWEAPON) return;
-    const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(CProjectileInfo::InterimFindIndex(this));
+    const CProjectile* projectile = GetEntityAsProjectile(this);
+    const CProjectileInfo* info =
+        CProjectileInfo::GetProjectileInfo(projectile != nullptr ? projectile->m_nInfoIndex : -1);
     if (info == nullptr) return;
     const CProjectileWeaponData& data = info->m_weaponData;
     if (!(data.m_fShadowStrength > 0.0f)) return;

@@ -17,6 +17,7 @@
 #include "game/world/CollisionGeometry.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/Physical.h"
+#include "game/world/Projectile.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
@@ -39,7 +40,8 @@ constexpr int kSweepVolumes = 0x1 | 0x2 | 0x8;
 bool IsProjectile(const CEntity* e) { return e != nullptr && e->GetFlag(EF_PROJECTILE); }
 
 CProjectileInfo* InfoOf(const CEntity* projectile) {
-    return CProjectileInfo::GetProjectileInfo(CProjectileInfo::InterimFindIndex(projectile));
+    const CProjectile* p = GetEntityAsProjectile(projectile);
+    return p != nullptr ? p->GetInfo() : nullptr;
 }
 
 CVector PositionOf(const CMatrix& m) { return m.pos; }

@@ -4,12 +4,17 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/actiontree/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/GlobalEffects.h"
 #include "game/peds/Ped.h"
 #include "game/script/Stats.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/visuals/DecalManager.h"
+#include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/ColModel.h"
 #include "game/world/ModelIndices.h"
@@ -21,22 +26,39 @@ namespace {
 // A projectile hit on its owner is ignored this long after the launch.
 constexpr uint32_t kOwnHitGraceMs = 200;
 constexpr int kStatProjectileHits = 108;
+constexpr float kWallNormalZ = 0.3f;
+constexpr uint16_t kNoDecal = 0xFFFF;
+// Speed squared below which a projectile rests on a floor; the dodgeball
+// rolls on far longer.
+constexpr float kRestSpeedSqr = 0.0001f;
+constexpr float kDodgeballRestSpeedSqr = 1e-10f;
+constexpr float kFloorNormalZ = 0.8f;
 
 bool IsProjectile(const CEntity* e) { return e != nullptr && e->GetFlag(EF_PROJECTILE); }
 
-CProjectile* AsProjectile(CEntity* e) {
-    return e != nullptr && e->GetType() == ENTITY_TYPE_OBJECT && e->GetFlag(EF_PROJECTILE)
-               ? static_cast<CProjectile*>(e)
-               : nullptr;
+CProjectileInfo* InfoOf(const CEntity* projectile) {
+    const CProjectile* p = GetEntityAsProjectile(projectile);
+    return p != nullptr ? p->GetInfo() : nullptr;
 }
 
-int RecordIndexOf(const CEntity* projectile) { return CProjectileInfo::InterimFindIndex(projectile); }
-
 void HitReaction(CEntity* target, float damage, float force, CPed* attacker, int weapon, CColPoint* point, int piece,
-                 float angle, CollisionType type) {
+                 float angle, CollisionType type, float reactionA = 0.0f, float reactionB = 0.0f) {
     target->PlayHitReaction(damage, force, attacker, weapon, point != nullptr ? &point->m_point : nullptr,
-                            point != nullptr ? &point->m_normal : nullptr, nullptr, false, nullptr, false, 0.0f, 0.0f,
-                            false, false, false, piece, angle, type);
+                            point != nullptr ? &point->m_normal : nullptr, nullptr, false, nullptr, false, reactionA,
+                            reactionB, false, false, false, piece, angle, type);
+}
+
+// A projectile striking a building marks it: the wall decal on steep faces,
+// the floor decal on the rest.
+void LeaveDecal(const CEntity* projectile, const CProjectileInfo* info, const CColPoint* point) {
+    if (point == nullptr || info == nullptr || info->m_pButes == nullptr) return;
+    if (projectile->m_nModelIndex < MI_FIRSTWEAPON || projectile->m_nModelIndex > MI_LASTWEAPON) return;
+    // The decal ids are derived from their names on first use.
+    ProjectileButes& butes = *info->m_pButes;
+    butes.InitHidden();
+    const uint16_t decal = std::fabs(point->m_normal.z) < kWallNormalZ ? butes.m_u362 : butes.m_u360;
+    if (decal == kNoDecal) return;
+    DecalManager::InsertDecal(decal, point->m_point, point->m_normal, point->m_surfaceB);
 }
 
 // A vehicle's collision damage reaching an object or prop: the mower's
@@ -62,7 +84,7 @@ void CPhysical::AddCollisionRecord(CEntity* other, CColPoint* point, float angle
         CEntity* target = projectile == other ? static_cast<CEntity*>(this) : other;
         if (CPed* ped = GetEntityAsPed(target)) {
             // The player is never struck by a projectile of its own.
-            const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(RecordIndexOf(projectile));
+            const CProjectileInfo* info = InfoOf(projectile);
             if (ped->IsPlayer() && info != nullptr && info->m_pOwner == ped) return;
             // A projectile lying slowly at a ped's feet is no hit.
             const CPhysical* p = GetEntityAsPhysical(projectile);
@@ -79,9 +101,9 @@ void CPhysical::AddCollisionRecord(CEntity* other, CColPoint* point, float angle
 void CPhysical::G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, float angle) {
     if (a == nullptr || b == nullptr) return;
     a->SetFlag(kEfCollidedThisFrame, true);
-    CProjectile* projectile = AsProjectile(a);
-    const int record = projectile != nullptr ? RecordIndexOf(a) : -1;
-    const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(record);
+    CProjectile* projectile = GetEntityAsProjectile(a);
+    const int record = projectile != nullptr ? projectile->m_nInfoIndex : -1;
+    const CProjectileInfo* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
     bool struckSkippedAsBounced = false;
 
     if (a->GetType() == ENTITY_TYPE_VEHICLE) {
@@ -97,8 +119,10 @@ void CPhysical::G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, f
                     CTimer::m_snTimeInMilliseconds - info->m_nLaunchTime < kOwnHitGraceMs) {
                     return;
                 }
+                const ProjectileButes* butes = info != nullptr ? info->m_pButes : nullptr;
                 HitReaction(ped, damage, projectile->m_fHitForce, owner, weapon, point,
-                            point != nullptr ? point->m_pieceB : 0, angle, static_cast<CollisionType>(2));
+                            point != nullptr ? point->m_pieceB : 0, angle, static_cast<CollisionType>(2),
+                            butes != nullptr ? butes->m_f76 : 0.0f, butes != nullptr ? butes->m_f80 : 0.0f);
             } else if (CVehicle* vehicle = GetEntityAsVehicle(b)) {
                 if (b->IsBike()) {
                     if (vehicle->m_pDriver != nullptr) {
@@ -129,10 +153,10 @@ void CPhysical::G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, f
         CProjectileInfo::CollideProjectile(a, b, point, hard);
         CEntity* struck = point != nullptr ? point->m_pEntity.Get() : nullptr;
         const bool onBody = struck != nullptr && (struck->GetType() == ENTITY_TYPE_PED || IsProjectile(struck));
-        // interim(game/world): the dodgeball's finer rest threshold waits for
-        // the objects' type field; every projectile uses the coarse one.
-        if (!onBody && point != nullptr && point->m_normal.z > 0.8f &&
-            projectile->m_vecMoveSpeed.MagnitudeSqr() < 0.0001f) {
+        const float rest = projectile->m_nObjectType == CObject::kTypeDodgeball ? kDodgeballRestSpeedSqr
+                                                                                : kRestSpeedSqr;
+        if (!onBody && point != nullptr && point->m_normal.z > kFloorNormalZ &&
+            projectile->m_vecMoveSpeed.MagnitudeSqr() < rest) {
             projectile->m_nStaticFrames = kMaxStaticFrames;
             projectile->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
             projectile->m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
@@ -178,16 +202,18 @@ void CPhysical::G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, f
     }
 
     if (b->GetType() == ENTITY_TYPE_BUILDING) {
-        // interim(game/visuals): decals on buildings and the breaking of
-        // lights come with the decal manager and the light effects.
+        if (projectile != nullptr) LeaveDecal(a, info, point);
+        if (b->IsBreakableLight() && !b->GetFlag(EF_BROKEN_LIGHT) && a->GetType() != ENTITY_TYPE_PED) {
+            PlayShutterLightEffect(b);
+        }
     }
 
-    if (projectile != nullptr && !projectile->m_bScoredHit && info != nullptr) {
+    if (projectile != nullptr && !projectile->HasScoredHit() && info != nullptr) {
         CPed* owner = GetEntityAsPed(info->m_pOwner);
         const int t = b->GetType();
         if (owner != nullptr && owner->IsPlayer() &&
             (t == ENTITY_TYPE_VEHICLE || t == ENTITY_TYPE_PED || t == ENTITY_TYPE_OBJECT || t == ENTITY_TYPE_PROPANIM)) {
-            projectile->m_bScoredHit = true;
+            projectile->SetScoredHit();
             CStats::AddToInt(kStatProjectileHits, 1);
         }
     }
@@ -195,8 +221,15 @@ void CPhysical::G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, f
 
 void CPhysical::PlayShutterLightEffect(CEntity* light) {
     if (light == nullptr) return;
-    // interim(game/effects): the shatter effect at each of the light's 2D
-    // effects and the window glows it puts out come with the effects.
+    if (const CBaseModelInfo* model = CModelInfo::GetModelInfo(light->m_nModelIndex)) {
+        CMatrix m;
+        light->GetTransform(&m);
+        for (const C2dEffect& effect : model->m_effects) {
+            const CVector at = Multiply4x3(m, effect.pos);
+            EffectManager::CreateEffectAt(GlobalEffects::LightShatter, at);
+            WindowGlowManager::getInstance().TurnOffWindowGlowsCloseToPosition(at, 1.0f);
+        }
+    }
     cSfxAudioManager::PlayLightBreak(light->GetPosition());
     light->SetFlag(EF_BROKEN_LIGHT, true);
 }

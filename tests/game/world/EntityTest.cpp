@@ -24,6 +24,7 @@
 #include "game/world/Object.h"
 #include "game/world/Entity.h"
 #include "game/world/ModelIndices.h"
+#include "game/world/Projectile.h"
 #include "game/world/TempColModels.h"
 #include "game/world/TimeCycle.h"
 
@@ -710,13 +711,13 @@ TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     delete pickup;
 
     CProjectileInfo& record = CProjectileInfo::ms_aProjectileInfo[5];
-    CObject* dart = new CObject();
+    CProjectile* dart = new CProjectile();
     dart->SetFlag(EF_PROJECTILE, true);
     dart->SetModelIndexNoCreate(kDart);
     dart->SetPosition(0, 6, 0);
     dart->PreRender();  // no record drives it
     EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CProjectileInfo::GetProjectileInfo(-1)"}));
-    record.m_pInterimProjectile = dart;
+    dart->m_nInfoIndex = 5;
     record.m_weaponData = CProjectileWeaponData{2.0f, {0.5f, 0.0f, 0.0f, -0.5f, 15.0f}};
     struct Case {
         float strength, y;

@@ -293,7 +293,7 @@ protected:
         stone_->m_vecMoveSpeed = CVector(0.5f, 0, 0);
         placed_.push_back(stone_);
         CProjectileInfo& info = CProjectileInfo::ms_aProjectileInfo[0];
-        info.m_pInterimProjectile = stone_;
+        stone_->m_nInfoIndex = 0;
         info.m_pOwner = thrower_;
         info.m_nLaunchTime = 1000;
         info.m_fDamage = 5.0f;

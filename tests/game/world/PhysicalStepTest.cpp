@@ -1,0 +1,320 @@
+// The collision step's remaining rules: darts, the disc's push off walls,
+// decals and broken lights, the dodgeball's rest, the alternate spring and
+// the damping rule, and the rotation of a swept sphere.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/Timer.h"
+#include "base/Trace.h"
+#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/weapons/ProjectileInfo.h"
+#include "game/world/ModelIndices.h"
+#include "game/world/Projectile.h"
+#include "game/world/WorldQueryFixture.h"
+
+namespace {
+
+using query_fixture::BoxModel;
+using query_fixture::QueryWorld;
+using query_fixture::SphereModel;
+
+constexpr int kFloor = 9501, kWall = 9502, kBall = 9503, kPebble = 9504, kKid = 9505, kLamp = 9506;
+constexpr float kPi = 3.14159265f;
+
+// Sets a model-index global for one test.
+class ModelIndexOverride {
+public:
+    ModelIndexOverride(int& global, int value) : m_global(global), m_saved(global) { global = value; }
+    ~ModelIndexOverride() { m_global = m_saved; }
+
+private:
+    int& m_global;
+    int m_saved;
+};
+
+class PhysicalStep : public QueryWorld {
+protected:
+    void SetUp() override {
+        QueryWorld::SetUp();
+        AddModel(kFloor, MODELINFO_SIMPLE, BoxModel({-20, -20, -1}, {20, 20, 0}));
+        AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-0.5f, -20, -1}, {0.5f, 20, 10}));
+        AddModel(kBall, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.5f));
+        AddModel(kPebble, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.1f));
+        AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 1}, 0.5f));
+        AddModel(kLamp, MODELINFO_SIMPLE, BoxModel({-0.2f, -0.2f, 0}, {0.2f, 0.2f, 4}));
+        CTimer::ms_fTimeStep = 1.0f;
+        CTimer::ms_fTimeStepNonClipped = 1.0f;
+        CTimer::m_snTimeInMilliseconds = 0;
+        for (CProjectileInfo& info : CProjectileInfo::ms_aProjectileInfo) info = CProjectileInfo();
+    }
+    void TearDown() override {
+        for (CProjectileInfo& info : CProjectileInfo::ms_aProjectileInfo) info = CProjectileInfo();
+        QueryWorld::TearDown();
+    }
+    CObject* Body(int model, const CVector& at, float mass = 10.0f) {
+        CObject* o = Place<CObject>(model, at);
+        o->m_fMass = mass;
+        o->m_fTurnMass = mass;
+        return o;
+    }
+    // A projectile flying without gravity, driven by record 0.
+    CProjectile* Missile(int model, const CVector& at, const CVector& speed) {
+        CProjectile* p = Place<CProjectile>(model, at);
+        p->SetFlag(EF_PROJECTILE, true);
+        p->m_nInfoIndex = 0;
+        p->m_nPhysicsFlagsA &= static_cast<uint8_t>(~CPhysical::kPfaGravity);
+        p->m_fElasticity = 0.75f;
+        p->m_vecMoveSpeed = speed;
+        return p;
+    }
+    static std::vector<std::string> Matching(const std::vector<std::string>& events, const char* prefix) {
+        std::vector<std::string> out;
+        for (const std::string& e : events) {
+            if (e.rfind(prefix, 0) == 0) out.push_back(e);
+        }
+        return out;
+    }
+};
+
+TEST_F(PhysicalStep, DartSticksJustInsideWhatItStrikes) {
+    ModelIndexOverride dartModel(MI_DART, kPebble);
+    Place<CBuilding>(kWall, {10, 0, 0});
+    CProjectile* dart = Missile(kPebble, {8, 0, 3}, {2, 0, 0});
+    dart->m_nPhysicsFlagsA |= CPhysical::kPfaGravity;
+    dart->m_vecMoveSpeed.z = 0.008f;  // gravity cancelled for this frame
+    trace::Enable(true);
+    trace::Clear();
+    dart->ProcessShift(false);
+    // Face at 9.5, radius 0.1: contact at 0.7 of the move, backed off 0.005
+    // of it, then 0.1 further along the flight.
+    EXPECT_NEAR(dart->GetPosition().x, 8.0f + 2.0f * 0.695f + 0.1f, 2e-3f);
+    EXPECT_EQ(dart->m_vecMoveSpeed, CVector(0, 0, 0));
+    EXPECT_TRUE(dart->GetFlag(EF_STATIC));
+    EXPECT_FALSE(dart->GetFlag(EF_USES_COLLISION));
+    EXPECT_EQ(dart->m_nPhysicsFlagsA & CPhysical::kPfaGravity, 0);
+    const std::vector<std::string> events = trace::Take();
+    EXPECT_EQ(Matching(events, "MGDartsPlaySound").size(), 1u);
+    EXPECT_EQ(Matching(events, "MGDartsAddShadow").size(), 1u);
+}
+
+TEST_F(PhysicalStep, ProjectilesBounceAndTheDiscIsPushedOffWalls) {
+    struct Case {
+        bool disc;
+        CVector after;
+    };
+    // Head on into the wall's face (normal -x), elasticity 0.75; the disc
+    // also gains 0.03 away from the wall and 0.03 downwards.
+    const Case cases[] = {{false, {-1.5f, 0, 0}}, {true, {-1.53f, 0, -0.03f}}};
+    Place<CBuilding>(kWall, {10, 0, 0});
+    for (const Case& c : cases) {
+        ModelIndexOverride disc(MI_WEAPON_FRISBEE, c.disc ? kPebble : -5);
+        CProjectile* p = Missile(kPebble, {8, 0, 3}, {2, 0, 0});
+        p->m_vecMoveSpeed.z = 0.0f;
+        p->ProcessShift(false);
+        EXPECT_NEAR(p->m_vecMoveSpeed.x, c.after.x, 1e-5f) << c.disc;
+        EXPECT_NEAR(p->m_vecMoveSpeed.y, c.after.y, 1e-5f) << c.disc;
+        EXPECT_NEAR(p->m_vecMoveSpeed.z, c.after.z, 1e-5f) << c.disc;
+        // It stops at the contact rather than sliding along.
+        EXPECT_NEAR(p->GetPosition().x, 8.0f + 2.0f * 0.695f, 2e-3f) << c.disc;
+        CWorld::Remove(p);
+        placed_.pop_back();
+        delete p;
+    }
+}
+
+TEST_F(PhysicalStep, ProjectileStrikingABuildingLeavesItsDecal) {
+    ModelIndexOverride first(MI_FIRSTWEAPON, kPebble);
+    ModelIndexOverride last(MI_LASTWEAPON, kPebble);
+    CBuilding* wall = Place<CBuilding>(kWall, {10, 0, 0});
+    CProjectile* p = Missile(kPebble, {8, 0, 3}, {1, 0, 0});
+    ProjectileButes butes;
+    butes.Reset();
+    butes.m_u360 = 11;  // floor
+    butes.m_u362 = 12;  // wall
+    CProjectileInfo::ms_aProjectileInfo[0].m_pButes = &butes;
+    struct Case {
+        float normalZ;
+        const char* decal;  // null: none
+    };
+    const Case cases[] = {{0.0f, "12"}, {-0.29f, "12"}, {0.3f, "11"}, {-1.0f, "11"}};
+    trace::Enable(true);
+    for (const Case& c : cases) {
+        CColPoint point;
+        point.m_point = CVector(9.5f, 0, 3);
+        point.m_normal = CVector(-std::sqrt(1.0f - c.normalZ * c.normalZ), 0, c.normalZ);
+        point.m_surfaceB = 4;
+        point.m_pEntity = wall;
+        trace::Clear();
+        p->AddCollisionRecord(wall, &point, 0.0f);
+        const std::vector<std::string> decals = Matching(trace::Take(), "DecalManager::InsertDecal");
+        ASSERT_EQ(decals.size(), 1u) << c.normalZ;
+        EXPECT_EQ(decals[0], std::string("DecalManager::InsertDecal(") + c.decal +
+                                 ", 9.500000, 0.000000, 3.000000, 4)");
+    }
+
+    // No decal: an id of none, a model that is not a weapon, no tuning.
+    CColPoint point;
+    point.m_normal = CVector(-1, 0, 0);
+    butes.m_u362 = 0xFFFF;
+    trace::Clear();
+    p->AddCollisionRecord(wall, &point, 0.0f);
+    butes.m_u362 = 12;
+    {
+        ModelIndexOverride notWeapon(MI_FIRSTWEAPON, kPebble + 1);
+        p->AddCollisionRecord(wall, &point, 0.0f);
+    }
+    CProjectileInfo::ms_aProjectileInfo[0].m_pButes = nullptr;
+    p->AddCollisionRecord(wall, &point, 0.0f);
+    EXPECT_TRUE(Matching(trace::Take(), "DecalManager::InsertDecal").empty());
+}
+
+TEST_F(PhysicalStep, BreakableLightShattersOnceAtEachOfItsLights) {
+    C2dEffect light;
+    light.pos = CVector(0, 0, 3);
+    light.lightBytes[0] = 1;
+    CBaseModelInfo* lampModel = CModelInfo::GetModelInfo(kLamp);
+    lampModel->m_effects.push_back(light);
+    light.pos = CVector(1, 0, 3);
+    light.lightBytes[0] = 0;
+    lampModel->m_effects.push_back(light);
+    CBuilding* lamp = Place<CBuilding>(kLamp, {5, 5, 0});
+    CBuilding* plainWall = Place<CBuilding>(kWall, {-10, 0, 0});
+    EXPECT_TRUE(lamp->IsBreakableLight());
+    EXPECT_TRUE(lamp->IsDamageable());
+    EXPECT_FALSE(plainWall->IsBreakableLight());
+
+    CPed* walker = Place<CPed>(kKid, {5, 4, 0});
+    CObject* crate = Body(kBall, {5, 4, 2});
+    trace::Enable(true);
+    trace::Clear();
+    CColPoint point;
+    walker->AddCollisionRecord(lamp, &point, 0.0f);  // a ped breaks no light
+    EXPECT_FALSE(lamp->GetFlag(EF_BROKEN_LIGHT));
+    crate->AddCollisionRecord(plainWall, &point, 0.0f);
+    trace::Clear();
+
+    crate->AddCollisionRecord(lamp, &point, 0.0f);
+    EXPECT_TRUE(lamp->GetFlag(EF_BROKEN_LIGHT));
+    std::vector<std::string> events = trace::Take();
+    // Every 2D effect of the model shatters, at its place in the world.
+    EXPECT_EQ(Matching(events, "EffectManager::CreateEffectAt").size(), 2u);
+    EXPECT_EQ(Matching(events, "WindowGlowManager::TurnOffWindowGlowsCloseToPosition"),
+              (std::vector<std::string>{
+                  "WindowGlowManager::TurnOffWindowGlowsCloseToPosition(5.000000, 5.000000, 3.000000, 1.000000)",
+                  "WindowGlowManager::TurnOffWindowGlowsCloseToPosition(6.000000, 5.000000, 3.000000, 1.000000)"}));
+    EXPECT_EQ(Matching(events, "cSfxAudioManager::PlayLightBreak"),
+              (std::vector<std::string>{"cSfxAudioManager::PlayLightBreak(5.000000, 5.000000, 0.000000)"}));
+    // Broken, it breaks no more.
+    crate->AddCollisionRecord(lamp, &point, 0.0f);
+    EXPECT_TRUE(Matching(trace::Take(), "cSfxAudioManager::PlayLightBreak").empty());
+}
+
+TEST_F(PhysicalStep, DodgeballRestsOnlyWhenAlmostStill) {
+    CBuilding* floor = Place<CBuilding>(kFloor, {0, 0, 0});
+    struct Case {
+        uint8_t type;
+        float speed;
+        bool rests;
+    };
+    const Case cases[] = {
+        {CProjectile::kTypeProjectile, 0.003f, true},
+        {CProjectile::kTypeProjectile, 0.011f, false},
+        {CObject::kTypeDodgeball, 0.003f, false},
+        {CObject::kTypeDodgeball, 0.000009f, true},
+    };
+    for (const Case& c : cases) {
+        CProjectile* ball = Missile(kBall, {3, 3, 0.5f}, {c.speed, 0, 0});
+        ball->m_nObjectType = c.type;
+        CColPoint point;
+        point.m_normal = CVector(0, 0, 1);
+        point.m_pEntity = floor;
+        ball->AddCollisionRecord(floor, &point, 0.0f);
+        // The dodgeball rests by holding until hit rather than by turning
+        // static.
+        const bool rested = ball->GetFlag(EF_STATIC) || ball->GetFlag(CPhysical::kEfHoldUntilHit);
+        EXPECT_EQ(rested, c.rests) << int(c.type) << " " << c.speed;
+        EXPECT_EQ(ball->m_vecMoveSpeed == CVector(0, 0, 0), c.rests) << int(c.type) << " " << c.speed;
+        CWorld::Remove(ball);
+        placed_.pop_back();
+        delete ball;
+    }
+}
+
+TEST_F(PhysicalStep, AlternateSpringPushesAlongTheNormalFacingTheSpring) {
+    CObject* o = Body(kBall, {3, 3, 3});
+    struct Case {
+        CVector normal;
+        bool inLiquid;
+        float ratio;
+        float speedZ;
+        float normalZAfter;
+    };
+    // f = bias * step * (1 - ratio) * 2 * 0.008 * mass * k = 0.08 for a
+    // half-compressed spring; over the mass 10: 0.008.
+    const Case cases[] = {
+        {{0, 0, 1}, false, 0.5f, -0.008f, -1.0f},  // facing the spring: reversed in place
+        {{0, 0, -1}, false, 0.5f, -0.008f, -1.0f},
+        {{0, 0, -1}, true, 0.5f, -0.006f, -1.0f},
+        {{0, 0, 1}, false, 1.0f, 0.0f, 1.0f},  // not compressed: nothing, normal kept
+    };
+    for (const Case& c : cases) {
+        o->m_vecMoveSpeed = CVector(0, 0, 0);
+        o->m_nPhysicsFlagsA = c.inLiquid ? CPhysical::kPfaInLiquid : 0;
+        CVector dir(0, 0, 1), point(0, 0, 0), normal = c.normal;
+        EXPECT_TRUE(o->ApplySpringCollisionAlt(1.0f, dir, point, c.ratio, 1.0f, normal));
+        EXPECT_NEAR(o->m_vecMoveSpeed.z, c.speedZ, 1e-7f) << c.normal.z << " " << c.inLiquid;
+        EXPECT_EQ(normal.z, c.normalZAfter);
+    }
+}
+
+TEST_F(PhysicalStep, DampingOpposesTheSpeedAlongTheSpringWithinItsLimit) {
+    CObject* o = Body(kBall, {3, 3, 3});
+    struct Case {
+        float damping;
+        bool inLiquid;
+        float speedZ;
+    };
+    // s = -0.1; f = 0.53 * step * mass * damping * 0.1, held to
+    // q = turn mass / (2 mass) = 0.5 times |s| * mass.
+    const Case cases[] = {
+        {0.1f, false, -0.1f + 0.0053f},
+        {0.1f, true, -0.1f + 0.0106f},
+        {2.0f, false, -0.1f + 0.05f},  // 1.06 held to 0.5
+    };
+    for (const Case& c : cases) {
+        o->m_vecMoveSpeed = CVector(0, 0, -0.1f);
+        o->m_nPhysicsFlagsA = c.inLiquid ? CPhysical::kPfaInLiquid : 0;
+        CVector dir(0, 0, 1), point(0, 0, 0), speed(0, 0, -0.1f);
+        EXPECT_TRUE(o->ApplySpringDampening(c.damping, dir, point, speed));
+        EXPECT_NEAR(o->m_vecMoveSpeed.z, c.speedZ, 1e-6f) << c.damping << " " << c.inLiquid;
+    }
+    // Without speed along the spring nothing changes.
+    o->m_vecMoveSpeed = CVector(0.2f, 0, 0);
+    CVector dir(0, 0, 1), point(0, 0, 0), still(0, 0, 0);
+    o->ApplySpringDampening(1.0f, dir, point, still);
+    EXPECT_EQ(o->m_vecMoveSpeed, CVector(0.2f, 0, 0));
+}
+
+TEST_F(PhysicalStep, SweptSphereRotationIsInterpolatedAtTheContact) {
+    CObject* o = Body(kBall, {3, 3, 3});
+    o->SetHeading(kPi / 2.0f);
+    CMatrix from;
+    from.SetUnity();
+    from.pos = CVector(-50, -50, -50);
+    CColPoint point;
+    struct Case {
+        float depth, heading;
+    };
+    for (const Case c : {Case{0.5f, kPi / 4.0f}, Case{0.0f, 0.0f}, Case{1.0f, kPi / 2.0f}}) {
+        o->SetHeading(kPi / 2.0f);
+        point.m_depth = c.depth;
+        o->ProcessRotationForSweptSphere(from, point, false);
+        EXPECT_NEAR(o->GetHeading(), c.heading, 1e-4f) << c.depth;
+        EXPECT_EQ(o->GetPosition(), CVector(3, 3, 3));
+    }
+}
+
+}  // namespace
