@@ -46,6 +46,14 @@ CProjectileInfo* InfoOf(const CEntity* projectile) {
 
 CVector PositionOf(const CMatrix& m) { return m.pos; }
 
+// A body held at a contact keeps no speed into the surface: left in, it grows
+// by gravity every frame against the ground, the body never rests, and it
+// leaves an edge at the speed it gathered.
+void DropSpeedInto(CVector& speed, const CVector& normal) {
+    const float into = DotProduct(speed, normal);
+    if (into < 0.0f) speed -= normal * into;
+}
+
 }  // namespace
 
 void CPhysical::ProcessShift(bool) {
@@ -141,6 +149,7 @@ void CPhysical::ProcessShift(bool) {
         const CVector& n = best.m_normal;
         remaining += n * (DotProduct(-remaining, n) + 0.001f);
         SetPosition(contact + remaining);
+        DropSpeedInto(m_vecMoveSpeed, n);
     }
 
     m_nPhysicsFlagsB &= static_cast<uint8_t>(~kPfbLanded);
@@ -164,6 +173,7 @@ void CPhysical::ProcessShift(bool) {
             const CVector fromPos = PositionOf(from);
             SetPosition(fromPos + (GetPosition() - fromPos) * (best.m_depth - kContactBackOff));
             m_nPhysicsFlagsB |= kPfbLanded;
+            DropSpeedInto(m_vecMoveSpeed, best.m_normal);
         }
     }
 

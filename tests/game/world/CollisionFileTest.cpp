@@ -376,36 +376,54 @@ TEST_F(CollisionFile, CorruptFilesAreRefusedWholeWithTheirName) {
     EXPECT_TRUE(CColStore::LoadCol(slot, padded.data(), static_cast<int>(padded.size())));
 }
 
-// The sample disc's level collision: every entry kind, and a ground patch
-// with its tree and links whose triangles a query finds where they lie.
+// The sample disc's level collision: every entry kind, and a solid ground
+// patch with its tree whose triangles face up and a query finds where they
+// lie. The same patch made walkable keeps links joining neighbours through
+// the tree's reordering.
 TEST_F(CollisionFile, SampleLevelCollisionLoadsWithTreeAndLinks) {
-    const char* names[] = {"trafficcone", "street_lamp", "GarbCanA", "hydro"};
-    for (int i = 0; i < 4; ++i) Model(2000 + i, names[i]);
+    const char* names[] = {"trafficcone", "street_lamp", "GarbCanA", "hydro", "meadow"};
+    for (int i = 0; i < 5; ++i) Model(2000 + i, names[i]);
     std::vector<uint8_t> bytes = formats::BuildSampleCollision().at(0).bytes;
+    formats::ColModelDesc walkable = formats::GroundPatch("meadow", 4, 2.0f, true);
+    ASSERT_TRUE(formats::AddColTree(walkable, 2));
+    formats::ColFileBuilder extra;
+    extra.Add(walkable, {formats::ColTag::Col3, 4, 1});
+    const std::vector<uint8_t> more = extra.Build();
+    bytes.insert(bytes.end(), more.begin(), more.end());
     const int slot = CColStore::AddColSlot(formats::kSampleCollisionFile);
     ASSERT_TRUE(CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size())));
     EXPECT_EQ(Col(2000)->m_pColData->m_numSpheres, 2);
     EXPECT_EQ(Col(2001)->m_pColData->m_numBoxes, 1);
     EXPECT_EQ(Col(2002)->m_pColData->m_numTriangles, 2);
     CColModel* ground = Col(2003);
-    ASSERT_TRUE(ground->IsWalkable());
+    ASSERT_FALSE(ground->IsWalkable());
     const CColData& d = *ground->m_pColData;
     ASSERT_EQ(d.m_numTriangles, 32);
     ASSERT_NE(d.m_pTree, nullptr);
-    // Links within the model still join triangles that share an edge.
     for (int t = 0; t < d.m_numTriangles; ++t) {
+        CVector a, b, c;
+        ground->GetTrianglePoint(a, d.m_pTriangles[t].m_a);
+        ground->GetTrianglePoint(b, d.m_pTriangles[t].m_b);
+        ground->GetTrianglePoint(c, d.m_pTriangles[t].m_c);
+        EXPECT_GT(CrossProduct(c - a, b - a).z, 0.0f) << "triangle " << t << " faces up";
+    }
+    const CColData& w = *Col(2004)->m_pColData;
+    ASSERT_TRUE(Col(2004)->IsWalkable());
+    ASSERT_EQ(w.m_numTriangles, 32);
+    // Links within the model still join triangles that share an edge.
+    for (int t = 0; t < w.m_numTriangles; ++t) {
         for (int k = 0; k < 3; ++k) {
-            const uint32_t other = d.m_pTriLinks[t].m_links[k];
+            const uint32_t other = w.m_pTriLinks[t].m_links[k];
             if (other == 0xFFFFFFFFu) continue;
             ASSERT_LT(other, 32u);
-            const CColTriangle& a = d.m_pTriangles[t];
-            const CColTriangle& b = d.m_pTriangles[other];
+            const CColTriangle& a = w.m_pTriangles[t];
+            const CColTriangle& b = w.m_pTriangles[other];
             int shared = 0;
             for (int i = 0; i < 3; ++i) {
                 for (int j = 0; j < 3; ++j) shared += a.Vertex(i) == b.Vertex(j);
             }
             EXPECT_EQ(shared, 2) << t << " edge " << k;
-            EXPECT_GE(d.m_pTriLinks[other].GetLinkIdx(static_cast<uint32_t>(t)), 0);
+            EXPECT_GE(w.m_pTriLinks[other].GetLinkIdx(static_cast<uint32_t>(t)), 0);
         }
     }
     // A small sphere over the cell at (-3, -3) finds that cell's triangles.

@@ -1,6 +1,7 @@
 // The collision step's remaining rules: darts, the disc's push off walls,
 // decals and broken lights, the dodgeball's rest, the alternate spring and
-// the damping rule, and the rotation of a swept sphere.
+// the damping rule, the rotation of a swept sphere, and the speed a body
+// keeps at a contact.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/Projectile.h"
+#include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace {
@@ -20,8 +22,9 @@ namespace {
 using query_fixture::BoxModel;
 using query_fixture::QueryWorld;
 using query_fixture::SphereModel;
+using query_fixture::TriangleModel;
 
-constexpr int kFloor = 9501, kWall = 9502, kBall = 9503, kPebble = 9504, kKid = 9505, kLamp = 9506;
+constexpr int kFloor = 9501, kWall = 9502, kBall = 9503, kPebble = 9504, kKid = 9505, kLamp = 9506, kSlope = 9507;
 constexpr float kPi = 3.14159265f;
 
 // Sets a model-index global for one test.
@@ -316,6 +319,74 @@ TEST_F(PhysicalStep, SweptSphereRotationIsInterpolatedAtTheContact) {
         EXPECT_NEAR(o->GetHeading(), c.heading, 1e-4f) << c.depth;
         EXPECT_EQ(o->GetPosition(), CVector(3, 3, 3));
     }
+}
+
+// A body dropped onto the floor through the world's frame step falls, lands,
+// keeps no speed into the floor, comes to rest within a few frames of
+// landing, turns static and leaves the moving list.
+TEST_F(PhysicalStep, DroppedBodyLandsComesToRestAndLeavesTheMovingList) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    CObject* ball = Body(kBall, {2, 3, 6.0f});
+    ball->SetIsStatic(false);
+    ball->m_vecMoveSpeed = CVector(0, 0, -0.01f);
+    ASSERT_NE(ball->m_pMovingListNode, nullptr);
+    int landedAt = -1, restedAt = -1;
+    for (int frame = 0; frame < 150 && restedAt < 0; ++frame) {
+        CWorld::Process();
+        ++CTimer::m_FrameCounter;
+        CTimer::m_snTimeInMilliseconds += 20;
+        ASSERT_GE(ball->GetPosition().z, 0.5f - 0.01f) << frame;
+        if (landedAt < 0 && (ball->m_nPhysicsFlagsB & CPhysical::kPfbLanded) != 0) {
+            landedAt = frame;
+            EXPECT_GE(ball->m_vecMoveSpeed.z, 0.0f) << "no speed into the floor once landed";
+        }
+        if (ball->GetFlag(EF_STATIC)) restedAt = frame;
+    }
+    // About 35 frames of fall from 6 m; once landed the averaged speed
+    // halves each frame until below the rest limit, then eleven still frames.
+    ASSERT_GT(landedAt, 30);
+    ASSERT_GT(restedAt, landedAt);
+    EXPECT_LE(restedAt, landedAt + 20);
+    EXPECT_EQ(ball->m_pMovingListNode, nullptr);
+    EXPECT_EQ(ball->m_vecMoveSpeed, CVector(0, 0, 0));
+    EXPECT_NEAR(ball->GetPosition().z, 0.5f, 0.02f);
+    EXPECT_EQ(ball->GetPosition().x, 2.0f);
+    EXPECT_EQ(ball->GetPosition().y, 3.0f);
+}
+
+// At a contact only the speed into the surface goes: sliding along a wall
+// keeps the speed along it, and landing on a slope keeps the speed across
+// the slope's face, so the body runs on down it.
+TEST_F(PhysicalStep, ContactTakesOnlyTheSpeedIntoTheSurface) {
+    Place<CBuilding>(kWall, {10, 0, 0});
+    CObject* slider = Body(kBall, {8.5f, 0, 3});
+    slider->m_nPhysicsFlagsA &= static_cast<uint8_t>(~CPhysical::kPfaGravity);
+    slider->m_vecMoveSpeed = CVector(1.0f, 0.6f, 0.1f);
+    slider->ProcessShift(false);
+    ASSERT_TRUE(slider->GetFlag(CPhysical::kEfHitFixed));
+    EXPECT_NEAR(slider->m_vecMoveSpeed.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(slider->m_vecMoveSpeed.y, 0.6f, 1e-5f);
+    EXPECT_NEAR(slider->m_vecMoveSpeed.z, 0.1f, 1e-5f);
+
+    // The plane z = -x / 2, facing up and down the slope towards +x.
+    AddModel(kSlope, MODELINFO_SIMPLE, TriangleModel({-20, -20, 10}, {-20, 20, 10}, {20, 0, -10}));
+    Place<CBuilding>(kSlope, {0, 40, 0});
+    const CVector n = CVector(1, 0, 2) * (1.0f / std::sqrt(5.0f));
+    CObject* ball = Body(kBall, CVector(0, 40, 0) + n * 0.51f);
+    const CVector speed(0.02f, 0.01f, -0.05f);
+    ball->m_vecMoveSpeed = speed;
+    ball->ProcessShift(false);
+    ASSERT_NE(ball->m_nPhysicsFlagsB & CPhysical::kPfbLanded, 0);
+    CVector fallen = speed;
+    fallen.z -= ball->GetGravityForce();
+    ASSERT_LT(DotProduct(fallen, n), 0.0f);
+    const CVector across = fallen - n * DotProduct(fallen, n);
+    const CVector kept = ball->m_vecMoveSpeed;
+    EXPECT_NEAR(DotProduct(kept, n), 0.0f, 1e-5f);
+    EXPECT_NEAR(kept.x, across.x, 1e-5f);
+    EXPECT_NEAR(kept.y, across.y, 1e-5f);
+    EXPECT_NEAR(kept.z, across.z, 1e-5f);
+    EXPECT_GT(kept.x, speed.x) << "gathering speed down the slope";
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // The sample level run without a screen: its models and collision from the
-// sample disc, its ground patch placed, and a few physical objects on it run
-// through the world's frame step.
+// sample disc, its solid ground patch placed, and a few physical objects on
+// it run through the world's frame step.
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 #include "base/FileMgr.h"
@@ -52,17 +51,9 @@ protected:
         CFileMgr::CloseFile(handle);
         const int slot = CColStore::AddColSlot(formats::kSampleCollisionFile);
         ASSERT_TRUE(CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size())));
-        ASSERT_NE(CModelInfo::GetModelInfo(kGround)->GetColModel(), nullptr);
-        // The sample level's only ground is its walkable patch, which bodies
-        // never collide with, and whose triangles are wound to face down for
-        // solid collision. With its links set aside and its triangles turned
-        // over it is a solid ground of the same shape and box tree.
-        ground_ = CModelInfo::GetModelInfo(kGround)->GetColModel()->m_pColData;
-        ASSERT_NE(ground_, nullptr);
-        ASSERT_NE(ground_->m_pTriLinks, nullptr);
-        links_ = ground_->m_pTriLinks;
-        ground_->m_pTriLinks = nullptr;
-        TurnOver(*ground_);
+        CColModel* ground = CModelInfo::GetModelInfo(kGround)->GetColModel();
+        ASSERT_NE(ground, nullptr);
+        ASSERT_FALSE(ground->IsWalkable()) << "a solid ground bodies collide with";
 
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::ms_fTimeStepNonClipped = 1.0f;
@@ -73,10 +64,6 @@ protected:
         for (CEntity* e : placed_) {
             CWorld::Remove(e);
             delete e;
-        }
-        if (ground_ != nullptr) {
-            TurnOver(*ground_);
-            ground_->m_pTriLinks = links_;
         }
         for (int index = 2000; index < 2010; ++index) {
             CBaseModelInfo* info = CModelInfo::GetModelInfo(index);
@@ -109,14 +96,15 @@ protected:
             CTimer::m_snTimeInMilliseconds += 20;
         }
     }
-
-    static void TurnOver(CColData& d) {
-        for (int t = 0; t < d.m_numTriangles; ++t) std::swap(d.m_pTriangles[t].m_b, d.m_pTriangles[t].m_c);
+    CObject* Cone(const CVector& at) {
+        auto* cone = Put<CObject>(kCone, at);
+        cone->m_fMass = 5.0f;
+        cone->m_fTurnMass = 2.0f;
+        cone->m_fAirResistance = 0.99f;
+        return cone;
     }
 
     std::vector<CEntity*> placed_;
-    CColData* ground_ = nullptr;
-    decltype(CColData::m_pTriLinks) links_ = nullptr;
 };
 
 // Cones placed above the ground patch, as the sample placements place them,
@@ -165,6 +153,46 @@ TEST_F(SampleLevelRest, PlacedConesDropOntoTheGroundAndStayAtRest) {
                                                   CWorld::QUERY_BUILDINGS))
             << "above the ground, not under it";
     }
+}
+
+// Cones dropped from a height onto the sample ground fall, land on it, lose
+// their speed into it, come to rest, turn static and leave the moving list;
+// at rest they stay where they landed.
+TEST_F(SampleLevelRest, ConesDroppedFromAHeightLandAndComeToRest) {
+    Put<CBuilding>(kGround, {0, 0, 0});
+    const CVector spots[] = {{-2.5f, -2.5f, 4.0f}, {2.5f, -1.0f, 2.0f}, {0.5f, 2.5f, 6.0f}, {-1.0f, 1.0f, 0.6f}};
+    std::vector<CObject*> cones;
+    for (const CVector& at : spots) {
+        CObject* cone = Cone(at);
+        cone->SetIsStatic(false);
+        cone->m_vecMoveSpeed = CVector(0, 0, -0.01f);
+        ASSERT_NE(cone->m_pMovingListNode, nullptr);
+        cones.push_back(cone);
+    }
+    // The cone's lower sphere reaches 0.1 below its origin.
+    constexpr float kRestHeight = 0.1f;
+    std::vector<int> restedAt(cones.size(), -1);
+    for (int frame = 0; frame < 120; ++frame) {
+        RunFrames(1);
+        for (size_t i = 0; i < cones.size(); ++i) {
+            ASSERT_GT(cones[i]->GetPosition().z, kRestHeight - 0.02f) << i << " frame " << frame;
+            if (restedAt[i] < 0 && cones[i]->GetFlag(EF_STATIC)) restedAt[i] = frame;
+        }
+    }
+    std::vector<CVector> rested;
+    for (size_t i = 0; i < cones.size(); ++i) {
+        // The highest falls about 38 frames; resting takes about 18 more.
+        EXPECT_GE(restedAt[i], 10) << i;
+        EXPECT_LT(restedAt[i], 70) << i;
+        EXPECT_EQ(cones[i]->m_pMovingListNode, nullptr) << i;
+        EXPECT_EQ(cones[i]->m_vecMoveSpeed, CVector(0, 0, 0)) << i;
+        EXPECT_NEAR(cones[i]->GetPosition().z, kRestHeight, 0.02f) << i;
+        EXPECT_FLOAT_EQ(cones[i]->GetPosition().x, spots[i].x) << i;
+        EXPECT_FLOAT_EQ(cones[i]->GetPosition().y, spots[i].y) << i;
+        rested.push_back(cones[i]->GetPosition());
+    }
+    RunFrames(300);
+    for (size_t i = 0; i < cones.size(); ++i) EXPECT_EQ(cones[i]->GetPosition(), rested[i]) << i;
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ void Bounds(ColModelDesc& m, float radius, std::array<float, 3> min, std::array<
     m.sphereRadius = radius;
 }
 
-// A square of n x n cells, two triangles each, linked to its neighbours.
-ColModelDesc GroundPatch(const std::string& name, int n, float cell) {
+}  // namespace
+
+ColModelDesc GroundPatch(const std::string& name, int n, float cell, bool walkable) {
     ColModelDesc m;
     m.name = name;
     const float half = 0.5f * static_cast<float>(n) * cell;
@@ -42,6 +43,13 @@ ColModelDesc GroundPatch(const std::string& name, int n, float cell) {
     };
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
+            if (!walkable) {
+                // Wound so that (c - a) x (b - a), the side bodies are kept
+                // on, points up.
+                m.triangles.push_back({vertex(x, y), vertex(x + 1, y + 1), vertex(x + 1, y), kTarmac});
+                m.triangles.push_back({vertex(x, y), vertex(x, y + 1), vertex(x + 1, y + 1), kTarmac});
+                continue;
+            }
             // Edges: a-b, b-c, c-a.
             m.triangles.push_back({vertex(x, y), vertex(x + 1, y), vertex(x + 1, y + 1), kTarmac});
             m.links.push_back({tri(x, y - 1, 1), tri(x + 1, y, 1), tri(x, y, 1)});
@@ -49,11 +57,9 @@ ColModelDesc GroundPatch(const std::string& name, int n, float cell) {
             m.links.push_back({tri(x, y, 0), tri(x, y + 1, 0), tri(x - 1, y, 0)});
         }
     }
-    m.linkId = 1;
+    if (walkable) m.linkId = 1;
     return m;
 }
-
-}  // namespace
 
 std::vector<CachedFile> BuildSampleCollision() {
     ColFileBuilder file;
@@ -77,7 +83,7 @@ std::vector<CachedFile> BuildSampleCollision() {
     can.triangles = {{0, 1, 2, kGarbageCan}, {0, 2, 3, kGarbageCan}};
     file.Add(can, {ColTag::Coll, 0, 1});
 
-    ColModelDesc ground = GroundPatch("hydro", 4, 2.0f);
+    ColModelDesc ground = GroundPatch("hydro", 4, 2.0f, false);
     AddColTree(ground, 2);
     file.Add(ground, {ColTag::Col3, 4, 1});
     return {{kSampleCollisionFile, file.Build()}};

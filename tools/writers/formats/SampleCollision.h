@@ -1,13 +1,19 @@
 #pragma once
 // The sample level's collision file: the shapes of the level's models, one
-// entry each, in the three entry kinds, one of them a walkable ground patch
-// with a box tree and link records.
+// entry each, in the three entry kinds, one of them a solid ground patch
+// with a box tree that bodies land and rest on.
 #include <string>
 #include <vector>
 
+#include "writers/formats/ColModelWriter.h"
 #include "writers/formats/FileCacheWriter.h"
 
 namespace formats {
+
+// A flat square of n x n cells at height 0, two triangles each, centred on
+// the origin. Solid, its triangles face up; walkable, they carry link
+// records joining each to its neighbours (the walkable mesh's own winding).
+ColModelDesc GroundPatch(const std::string& name, int n, float cell, bool walkable);
 
 constexpr const char* kSampleCollisionFile = "Coll/campus.col";
 // The level's collision file as the streaming archive and the pack name it.
