@@ -92,8 +92,8 @@ struct Scene {
         ball.m_boundingSphere.Set(kBallRadius, CVector(0, 0, 0));
         ball.m_pColData = &ballData;
         ball.m_hasVolumes = 1;
-        CModelInfo::AddModel(kTerrainModel, "bench_terrain", MODELINFO_SIMPLE)->SetColModel(terrain, false);
-        CModelInfo::AddModel(kBallModel, "bench_ball", MODELINFO_SIMPLE)->SetColModel(ball, false);
+        CModelInfo::AddSimpleModel(kTerrainModel, "bench_terrain")->SetColModel(terrain, false);
+        CModelInfo::AddSimpleModel(kBallModel, "bench_ball")->SetColModel(ball, false);
 
         ground = new CBuilding();
         ground->SetModelIndexNoCreate(kTerrainModel);
