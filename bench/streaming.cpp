@@ -60,6 +60,7 @@ struct World {
         if (!IsMemoryMgrReady()) InitMemoryMgr();
         CFileMgr::Initialise();
         CTxdStore::Initialise();
+        CModelInfo::Initialise();
         std::vector<formats::StreamFile> files;
         for (int d = 0; d < kDictionaries; ++d) {
             const std::string txd = "fen_tex" + std::to_string(d);
@@ -67,7 +68,7 @@ struct World {
             for (int m = 0; m < kModelsPerDictionary; ++m) {
                 const int index = kFirstModel + d * kModelsPerDictionary + m;
                 const std::string name = "fen_prop" + std::to_string(index);
-                CBaseModelInfo* mi = CModelInfo::AddModel(index, name.c_str(), MODELINFO_SIMPLE);
+                CBaseModelInfo* mi = CModelInfo::AddSimpleModel(index, name.c_str());
                 mi->SetTexDictionary(txd.c_str(), false);
                 txdSlots.push_back(mi->m_txdSlot);
                 files.push_back({name + ".dff", Model(name, d), 0});
