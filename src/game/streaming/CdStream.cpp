@@ -7,6 +7,7 @@
 #include "game/streaming/CdStream.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -95,6 +96,21 @@ int ReadWorldImage(void* buffer, unsigned int sectors, unsigned int position) {
 
 bool ResetPending() { return g_bIsReset || g_bIsShutdown || g_bIsReturnToWiiMenu; }
 
+// Reads come in runs, one per frame step on alternate channels: the reader
+// looks for the next for a short while before it sleeps, since waking a
+// sleeping thread costs more than a read. The look is bounded in time, not
+// in polls, so that on a busy machine it gives way soon.
+constexpr auto kIdleLook = std::chrono::microseconds(200);
+
+void WaitForRequest() {
+    const auto until = std::chrono::steady_clock::now() + kIdleLook;
+    while (!ResetPending() && std::chrono::steady_clock::now() < until) {
+        if (OSTryWaitSemaphore(&g_oCdStreamSema) > 0) return;
+        OSYieldThread();
+    }
+    OSWaitSemaphore(&g_oCdStreamSema);
+}
+
 CdReadInfo* Record(int channel) {
     return gpReadInfo != nullptr && channel >= 0 && channel < g_sNumChannels ? &gpReadInfo[channel] : nullptr;
 }
@@ -107,7 +123,7 @@ void* CdStreamThread(void*) {
             OSSleepMilliseconds(1);
         }
         gStreamingThreadEnabled = 1;
-        OSWaitSemaphore(&g_oCdStreamSema);
+        WaitForRequest();
         if (ResetPending()) {
             // Asked to idle while waiting: the request stays counted.
             OSSignalSemaphore(&g_oCdStreamSema);
