@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "base/FileMgr.h"
@@ -65,7 +66,9 @@ constexpr uint32_t kStackSize = 0x2000;
 constexpr OSPriority kReaderPriority = 16;
 constexpr uint32_t kSectorSize = 2048;
 
-OSMutex g_oStreamMutex;
+// A plain mutex: the guarded steps never nest, and the main thread polls
+// the records every frame step, so the lock is kept as cheap as it can be.
+std::mutex g_oStreamMutex;
 OSSemaphore g_oCdStreamSema;
 OSThread g_oStreamThread;
 void* g_pStreamThreadStack = nullptr;
@@ -80,8 +83,8 @@ std::atomic<CdStreamReadFunc> g_readFunc{nullptr};
 
 class StreamLock {
 public:
-    StreamLock() { OSLockMutex(&g_oStreamMutex); }
-    ~StreamLock() { OSUnlockMutex(&g_oStreamMutex); }
+    StreamLock() { g_oStreamMutex.lock(); }
+    ~StreamLock() { g_oStreamMutex.unlock(); }
     StreamLock(const StreamLock&) = delete;
     StreamLock& operator=(const StreamLock&) = delete;
 };
@@ -180,7 +183,6 @@ void CdStreamSetReader(CdStreamReadFunc read) { g_readFunc = read != nullptr ? r
 CdStreamReadFunc CdStreamDefaultReader() { return ReadWorldImage; }
 
 bool CdStreamInit(int channels) {
-    OSInitMutex(&g_oStreamMutex);
     if (g_bCdStreamInitialised) return g_bReaderStarted;
     if (channels <= 0) {
         std::fprintf(stderr, "disc reader: %d channels asked for; none started\n", channels);
