@@ -60,6 +60,7 @@ struct World {
         if (!IsMemoryMgrReady()) InitMemoryMgr();
         CFileMgr::Initialise();
         CTxdStore::Initialise();
+        CModelInfo::Initialise();
         std::vector<formats::StreamFile> files;
         for (int d = 0; d < kDictionaries; ++d) {
             const std::string txd = "fen_tex" + std::to_string(d);

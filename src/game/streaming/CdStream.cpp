@@ -7,8 +7,10 @@
 #include "game/streaming/CdStream.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "base/FileMgr.h"
@@ -64,7 +66,9 @@ constexpr uint32_t kStackSize = 0x2000;
 constexpr OSPriority kReaderPriority = 16;
 constexpr uint32_t kSectorSize = 2048;
 
-OSMutex g_oStreamMutex;
+// A plain mutex: the guarded steps never nest, and the main thread polls
+// the records every frame step, so the lock is kept as cheap as it can be.
+std::mutex g_oStreamMutex;
 OSSemaphore g_oCdStreamSema;
 OSThread g_oStreamThread;
 void* g_pStreamThreadStack = nullptr;
@@ -79,8 +83,8 @@ std::atomic<CdStreamReadFunc> g_readFunc{nullptr};
 
 class StreamLock {
 public:
-    StreamLock() { OSLockMutex(&g_oStreamMutex); }
-    ~StreamLock() { OSUnlockMutex(&g_oStreamMutex); }
+    StreamLock() { g_oStreamMutex.lock(); }
+    ~StreamLock() { g_oStreamMutex.unlock(); }
     StreamLock(const StreamLock&) = delete;
     StreamLock& operator=(const StreamLock&) = delete;
 };
@@ -95,6 +99,21 @@ int ReadWorldImage(void* buffer, unsigned int sectors, unsigned int position) {
 
 bool ResetPending() { return g_bIsReset || g_bIsShutdown || g_bIsReturnToWiiMenu; }
 
+// Reads come in runs, one per frame step on alternate channels: the reader
+// looks for the next for a short while before it sleeps, since waking a
+// sleeping thread costs more than a read. The look is bounded in time, not
+// in polls, so that on a busy machine it gives way soon.
+constexpr auto kIdleLook = std::chrono::microseconds(200);
+
+void WaitForRequest() {
+    const auto until = std::chrono::steady_clock::now() + kIdleLook;
+    while (!ResetPending() && std::chrono::steady_clock::now() < until) {
+        if (OSTryWaitSemaphore(&g_oCdStreamSema) > 0) return;
+        OSYieldThread();
+    }
+    OSWaitSemaphore(&g_oCdStreamSema);
+}
+
 CdReadInfo* Record(int channel) {
     return gpReadInfo != nullptr && channel >= 0 && channel < g_sNumChannels ? &gpReadInfo[channel] : nullptr;
 }
@@ -107,7 +126,7 @@ void* CdStreamThread(void*) {
             OSSleepMilliseconds(1);
         }
         gStreamingThreadEnabled = 1;
-        OSWaitSemaphore(&g_oCdStreamSema);
+        WaitForRequest();
         if (ResetPending()) {
             // Asked to idle while waiting: the request stays counted.
             OSSignalSemaphore(&g_oCdStreamSema);
@@ -164,7 +183,6 @@ void CdStreamSetReader(CdStreamReadFunc read) { g_readFunc = read != nullptr ? r
 CdStreamReadFunc CdStreamDefaultReader() { return ReadWorldImage; }
 
 bool CdStreamInit(int channels) {
-    OSInitMutex(&g_oStreamMutex);
     if (g_bCdStreamInitialised) return g_bReaderStarted;
     if (channels <= 0) {
         std::fprintf(stderr, "disc reader: %d channels asked for; none started\n", channels);
