@@ -55,6 +55,27 @@ CPtrList* CPhysical::ListFor(int type, int sector) {
     }
 }
 
+namespace {
+
+// A new entry-info node files the entity in one sector's list; a full node
+// pool leaves that sector out.
+void FileInSector(CPhysical* entity, CPtrList* list, int sector) {
+    CPtrNode* node = CPtrNode::Create(entity);
+    if (node == nullptr) return;
+    auto* info = new CEntryInfoNode;
+    if (info == nullptr) {
+        delete node;
+        return;
+    }
+    node->Add(*list);
+    info->m_pList = list;
+    info->m_pListNode = node;
+    info->m_pSector = &CWorld::ms_aSectors[sector];
+    info->Add(entity->m_entryInfoList);
+}
+
+}  // namespace
+
 void CPhysical::Add() {
     if (CWorld::ms_aSectors == nullptr) return;
     int x0, y0, x1, y1;
@@ -64,19 +85,7 @@ void CPhysical::Add() {
             const int sector = y * CWorld::kSectorsX + x;
             CPtrList* list = ListFor(GetType(), sector);
             if (list == nullptr) return;
-            // A full node pool leaves this sector out.
-            CPtrNode* node = CPtrNode::Create(this);
-            if (node == nullptr) continue;
-            auto* info = new CEntryInfoNode;
-            if (info == nullptr) {
-                delete node;
-                continue;
-            }
-            node->Add(*list);
-            info->m_pList = list;
-            info->m_pListNode = node;
-            info->m_pSector = &CWorld::ms_aSectors[sector];
-            info->Add(m_entryInfoList);
+            FileInSector(this, list, sector);
         }
     }
 }
@@ -111,18 +120,7 @@ void CPhysical::RemoveAndAdd() {
                 old = old->m_pNext;
                 continue;
             }
-            CPtrNode* node = CPtrNode::Create(this);
-            if (node == nullptr) continue;
-            auto* info = new CEntryInfoNode;
-            if (info == nullptr) {
-                delete node;
-                continue;
-            }
-            node->Add(*list);
-            info->m_pList = list;
-            info->m_pListNode = node;
-            info->m_pSector = &CWorld::ms_aSectors[sector];
-            info->Add(m_entryInfoList);
+            FileInSector(this, list, sector);
         }
     }
     while (old != nullptr) {

@@ -57,6 +57,22 @@ void DropSpeedInto(CVector& speed, const CVector& normal) {
 }  // namespace
 
 void CPhysical::ProcessShift(bool) {
+    // The nearest contact of the sweep from `from` over the sectors the
+    // entity is filed in (kNoContact depth when there is none).
+    auto nearestContact = [this](CMatrix& from) {
+        CWorld::AdvanceCurrentScanCode();
+        CColPoint best;
+        best.m_depth = kNoContact;
+        for (CEntryInfoNode* info = m_entryInfoList.m_pFirst; info != nullptr; info = info->m_pNext) {
+            CColPoint current;
+            current.m_depth = best.m_depth;
+            if (ProcessCollisionSectorList(from, info->m_pSector->m_lists, &current, false, true) &&
+                current.m_depth < best.m_depth) {
+                best = current;
+            }
+        }
+        return best;
+    };
     m_fDistanceMoved = 0.0f;
     if (GetFlag(kEfHoldUntilHit) || !GetFlag(EF_COLLISION_PROCESSING)) return;
     const CVector zero(0.0f, 0.0f, 0.0f);
@@ -85,17 +101,7 @@ void CPhysical::ProcessShift(bool) {
     }
 
     for (int pass = 0; pass < 3; ++pass) {
-        CWorld::AdvanceCurrentScanCode();
-        CColPoint best;
-        best.m_depth = kNoContact;
-        for (CEntryInfoNode* info = m_entryInfoList.m_pFirst; info != nullptr; info = info->m_pNext) {
-            CColPoint current;
-            current.m_depth = best.m_depth;
-            if (ProcessCollisionSectorList(from, info->m_pSector->m_lists, &current, false, true) &&
-                current.m_depth < best.m_depth) {
-                best = current;
-            }
-        }
+        CColPoint best = nearestContact(from);
         if (best.m_depth == kNoContact) break;
 
         CEntity* struck = best.m_pEntity;
@@ -158,17 +164,7 @@ void CPhysical::ProcessShift(bool) {
         CVector p = GetPosition();
         p.z += drop;
         SetPosition(p);
-        CWorld::AdvanceCurrentScanCode();
-        CColPoint best;
-        best.m_depth = kNoContact;
-        for (CEntryInfoNode* info = m_entryInfoList.m_pFirst; info != nullptr; info = info->m_pNext) {
-            CColPoint current;
-            current.m_depth = best.m_depth;
-            if (ProcessCollisionSectorList(from, info->m_pSector->m_lists, &current, false, true) &&
-                current.m_depth < best.m_depth) {
-                best = current;
-            }
-        }
+        CColPoint best = nearestContact(from);
         if (best.m_depth != kNoContact) {
             const CVector fromPos = PositionOf(from);
             SetPosition(fromPos + (GetPosition() - fromPos) * (best.m_depth - kContactBackOff));

@@ -16,6 +16,7 @@
 #include "game/world/Directory.h"
 #include "game/world/Object.h"
 #include "game/world/World.h"
+#include "support/StreamingRecords.h"
 
 namespace {
 
@@ -47,14 +48,7 @@ protected:
         col_.m_boundingBox.Set({-1, -1, 0}, {1, 1, 1});
         col_.m_boundingSphere.Set(1.5f, CVector());
         CModelInfo::AddSimpleModel(kModel, "bench")->SetColModel(col_, false);
-        CStreaming::ResetIndex();
-        CStreaming::NewStreamingInfoBlock(0, 1000);
-        CStreaming::SetLists();
-        CStreaming::NewStreamingInfoBlock(12200, 6124);
-        for (CStreamingInfo* start : {CStreaming::ms_pStartLoadedList, CStreaming::ms_pStartRequestedList}) {
-            start->m_next = start + 1;
-            (start + 1)->m_prev = start;
-        }
+        StartStreamingRecords();
         CStreaming::ms_numModelsRequested = CStreaming::ms_numPriorityRequests = 0;
     }
     void TearDown() override {

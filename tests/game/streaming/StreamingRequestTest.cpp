@@ -7,6 +7,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/world/Directory.h"
 #include "StreamingTestStores.h"
+#include "support/StreamingRecords.h"
 
 namespace {
 
@@ -15,15 +16,8 @@ constexpr int kTxd = 12200;
 class StreamingRequests : public ::testing::Test {
 protected:
     void SetUp() override {
-        CStreaming::ResetIndex();
         FakeStores::Install();
-        CStreaming::NewStreamingInfoBlock(0, 1000);
-        CStreaming::SetLists();
-        CStreaming::NewStreamingInfoBlock(12200, 6124);
-        for (CStreamingInfo* start : {CStreaming::ms_pStartLoadedList, CStreaming::ms_pStartRequestedList}) {
-            start->m_next = start + 1;
-            (start + 1)->m_prev = start;
-        }
+        StartStreamingRecords();
         CStreaming::ms_pExtraObjectsDir = new CDirectory(CStreaming::kExtraObjectsCapacity);
         for (int& v : CStreaming::ms_vehiclesLoaded) v = -1;
         CStreaming::ms_numVehiclesLoaded = 0;

@@ -8,6 +8,7 @@
 #include "game/streaming/StreamingStores.h"
 #include "game/streaming/TxdStore.h"
 #include "game/world/ModelIndices.h"
+#include "support/StreamingRecords.h"
 
 namespace {
 
@@ -21,14 +22,7 @@ protected:
         CTxdStore::Initialise();
         CModelInfo::Initialise();
         SeasonManager::ms_nInterimChapter = 0;
-        CStreaming::ResetIndex();
-        CStreaming::NewStreamingInfoBlock(0, 1000);
-        CStreaming::SetLists();
-        CStreaming::NewStreamingInfoBlock(12200, 6124);
-        for (CStreamingInfo* start : {CStreaming::ms_pStartLoadedList, CStreaming::ms_pStartRequestedList}) {
-            start->m_next = start + 1;
-            (start + 1)->m_prev = start;
-        }
+        StartStreamingRecords();
         CStreaming::initialized = true;
 
         lawn_ = Slot("lawn");

@@ -17,6 +17,7 @@
 #include "game/world/ColModel.h"
 #include "game/world/World.h"
 #include "StreamingTestStores.h"
+#include "support/StreamingRecords.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ CAtomic* SceneObject() {
 // Record array and lists as the start-up leaves them, with the double of the
 // stores installed.
 void StartRecords() {
-    CStreaming::ResetIndex();
-    CStreaming::NewStreamingInfoBlock(0, 1000);
-    CStreaming::SetLists();
-    CStreaming::NewStreamingInfoBlock(12200, 6124);
-    for (CStreamingInfo* start : {CStreaming::ms_pStartLoadedList, CStreaming::ms_pStartRequestedList}) {
-        start->m_next = start + 1;
-        (start + 1)->m_prev = start;
-    }
+    StartStreamingRecords();
     CStreaming::ms_numModelsRequested = CStreaming::ms_numPriorityRequests = 0;
     CStreaming::ms_channelError = -1;
     CStreaming::ms_bIsBusy = false;

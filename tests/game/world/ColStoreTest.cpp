@@ -30,6 +30,7 @@
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleStream.h"
 #include "support/ModelInfoTestSupport.h"
+#include "support/StreamingRecords.h"
 
 namespace {
 
@@ -69,13 +70,7 @@ protected:
         CColStore::Shutdown();
         CColStore::Initialise();
         CModelInfo::Initialise();
-        CStreaming::ResetIndex();
-        CStreaming::SetLists();
-        CStreaming::NewStreamingInfoBlock(12200, 6124);
-        for (CStreamingInfo* start : {CStreaming::ms_pStartLoadedList, CStreaming::ms_pStartRequestedList}) {
-            start->m_next = start + 1;
-            (start + 1)->m_prev = start;
-        }
+        StartStreamingRecords(0);
         CStreaming::ms_disableStreaming = false;
         CGame::currArea = 0;
         CExtraArea::Initialise();

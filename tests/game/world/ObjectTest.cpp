@@ -30,6 +30,7 @@
 #include "writers/formats/ObjectDataWriter.h"
 #include "support/ModelInfoTestSupport.h"
 #include "game/streaming/StreamingInfo.h"
+#include "support/StreamingRecords.h"
 
 namespace {
 
@@ -410,18 +411,6 @@ TEST_F(Objects, TheDodgeballMovesByItsSpeedsWithoutASweep) {
     CTimer::ms_fTimeStep = step;
 }
 
-// A streaming index with its two lists, as start-up leaves it.
-void StartStreamingIndex() {
-    CStreaming::ResetIndex();
-    CStreaming::NewStreamingInfoBlock(0, 3000);
-    CStreaming::SetLists();
-    CStreaming::NewStreamingInfoBlock(12200, 6124);
-    for (CStreamingInfo* start : {CStreaming::ms_pStartLoadedList, CStreaming::ms_pStartRequestedList}) {
-        start->m_next = start + 1;
-        (start + 1)->m_prev = start;
-    }
-}
-
 uint8_t Status(int index) { return CStreaming::GetStreamingInfo(index)->m_status; }
 
 void Forget(int index) {
@@ -433,7 +422,7 @@ void Forget(int index) {
 
 TEST_F(Objects, AWeaponModelIsRequestedForANearPlayer) {
     constexpr int kWeapon = 2205, kFurther = 2206;
-    StartStreamingIndex();
+    StartStreamingRecords(3000);
     CObjectData* data = CObjectData::GetObjectData(kBench);
     data->m_weaponModel = kWeapon;
     ObjectButes weaponButes;
