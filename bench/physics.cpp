@@ -92,6 +92,7 @@ struct Scene {
         ball.m_boundingSphere.Set(kBallRadius, CVector(0, 0, 0));
         ball.m_pColData = &ballData;
         ball.m_hasVolumes = 1;
+        CModelInfo::Initialise();
         CModelInfo::AddSimpleModel(kTerrainModel, "bench_terrain")->SetColModel(terrain, false);
         CModelInfo::AddSimpleModel(kBallModel, "bench_ball")->SetColModel(ball, false);
 
