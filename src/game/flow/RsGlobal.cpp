@@ -6,8 +6,15 @@
 RsGlobalType RsGlobal;
 
 int RsInitialize() {
+    RsGlobal = RsGlobalType{};
     RsGlobal.appName = "Marrowfen";
-    RsGlobal.width = SCREEN_WIDTH;
-    RsGlobal.height = SCREEN_HEIGHT;
+    RsGlobal.width = PHYSICAL_SCREEN_WIDTH;
+    RsGlobal.height = PHYSICAL_SCREEN_HEIGHT;
+    RsGlobal.maximumWidth = PHYSICAL_SCREEN_WIDTH;
+    RsGlobal.maximumHeight = PHYSICAL_SCREEN_HEIGHT;
+    RsGlobal.frameLimit = 30;
+    RsGlobal.quit = 0;
+    RsGlobal.platformWords[12 - 8] = 1;
+    RsGlobal.platformWords[15 - 8] = 2;
     return CGame::InitialiseOnceBeforeQvl() ? 1 : 0;
 }
