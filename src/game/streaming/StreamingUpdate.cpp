@@ -225,8 +225,7 @@ void CStreaming::LoadScene(const CVector& position) {
     // position yet.
     AreaTransitionManager::HandleProps();
     CColStore::LoadCollision(CVector2D(position.x, position.y));
-    // interim(game/world): the collision store cannot yet wait for the
-    // collision around the position.
+    CColStore::EnsureCollisionIsInMemory(CVector2D(position.x, position.y));
     RemoveUnusedBigBuildings(level);
     RequestBigBuildings(level, position);
     RequestBigBuildings(0, position);

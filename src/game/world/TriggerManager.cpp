@@ -102,9 +102,7 @@ void TriggerManager::DeleteProp(CPropAnim* prop) {
     prop->DeleteQvlObject();
     prop->Remove();
     CWorld::Remove(prop);
-    // interim(game/world): CWorld::RemoveReferencesToDeletedObject comes with
-    // the world's clearing; registered references let go in the entity's
-    // destructor.
+    CWorld::RemoveReferencesToDeletedObject(prop);
     delete prop;
 }
 
