@@ -15,53 +15,28 @@
 #include "game/world/ModelIndices.h"
 #include "game/world/Projectile.h"
 #include "game/world/World.h"
-#include "game/world/WorldQueryFixture.h"
+#include "game/world/PhysicalFixture.h"
 
 namespace {
 
 using query_fixture::BoxModel;
-using query_fixture::QueryWorld;
+using physical_fixture::ModelIndexOverride;
 using query_fixture::SphereModel;
 using query_fixture::TriangleModel;
 
 constexpr int kFloor = 9501, kWall = 9502, kBall = 9503, kPebble = 9504, kKid = 9505, kLamp = 9506, kSlope = 9507;
 constexpr float kPi = 3.14159265f;
 
-// Sets a model-index global for one test.
-class ModelIndexOverride {
-public:
-    ModelIndexOverride(int& global, int value) : m_global(global), m_saved(global) { global = value; }
-    ~ModelIndexOverride() { m_global = m_saved; }
-
-private:
-    int& m_global;
-    int m_saved;
-};
-
-class PhysicalStep : public QueryWorld {
+class PhysicalStep : public physical_fixture::PhysicalWorld {
 protected:
     void SetUp() override {
-        QueryWorld::SetUp();
+        PhysicalWorld::SetUp();
         AddModel(kFloor, MODELINFO_SIMPLE, BoxModel({-20, -20, -1}, {20, 20, 0}));
         AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-0.5f, -20, -1}, {0.5f, 20, 10}));
         AddModel(kBall, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.5f));
         AddModel(kPebble, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.1f));
         AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 1}, 0.5f));
         AddModel(kLamp, MODELINFO_SIMPLE, BoxModel({-0.2f, -0.2f, 0}, {0.2f, 0.2f, 4}));
-        CTimer::ms_fTimeStep = 1.0f;
-        CTimer::ms_fTimeStepNonClipped = 1.0f;
-        CTimer::m_snTimeInMilliseconds = 0;
-        for (CProjectileInfo& info : CProjectileInfo::ms_aProjectileInfo) info = CProjectileInfo();
-    }
-    void TearDown() override {
-        for (CProjectileInfo& info : CProjectileInfo::ms_aProjectileInfo) info = CProjectileInfo();
-        QueryWorld::TearDown();
-    }
-    CObject* Body(int model, const CVector& at, float mass = 10.0f) {
-        CObject* o = Place<CObject>(model, at);
-        o->m_fMass = mass;
-        o->m_fTurnMass = mass;
-        return o;
     }
     // A projectile flying without gravity, driven by record 0.
     CProjectile* Missile(int model, const CVector& at, const CVector& speed) {

@@ -9,39 +9,24 @@
 #include "game/world/EntryInfoNode.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/Projectile.h"
-#include "game/world/WorldQueryFixture.h"
+#include "game/world/PhysicalFixture.h"
 
 namespace {
 
 using query_fixture::BoxModel;
-using query_fixture::QueryWorld;
 using query_fixture::SphereModel;
 
 constexpr int kFloor = 9401, kBall = 9402, kKid = 9403, kPebble = 9404, kWall = 9405;
 
-class Physics : public QueryWorld {
+class Physics : public physical_fixture::PhysicalWorld {
 protected:
     void SetUp() override {
-        QueryWorld::SetUp();
+        PhysicalWorld::SetUp();
         AddModel(kFloor, MODELINFO_SIMPLE, BoxModel({-20, -20, -1}, {20, 20, 0}));
         AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-0.5f, -20, -1}, {0.5f, 20, 10}));
         AddModel(kBall, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.5f));
         AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 1}, 0.5f));
         AddModel(kPebble, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.1f));
-        CTimer::ms_fTimeStep = 1.0f;
-        CTimer::ms_fTimeStepNonClipped = 1.0f;
-        CTimer::m_snTimeInMilliseconds = 0;
-        for (CProjectileInfo& info : CProjectileInfo::ms_aProjectileInfo) info = CProjectileInfo();
-    }
-    void TearDown() override {
-        for (CProjectileInfo& info : CProjectileInfo::ms_aProjectileInfo) info = CProjectileInfo();
-        QueryWorld::TearDown();
-    }
-    CObject* Body(int model, const CVector& at, float mass = 10.0f) {
-        CObject* o = Place<CObject>(model, at);
-        o->m_fMass = mass;
-        o->m_fTurnMass = mass;
-        return o;
     }
     static void Step(CPhysical* p) {
         p->ProcessControl();

@@ -13,42 +13,27 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/TempColModels.h"
-#include "game/world/WorldQueryFixture.h"
+#include "game/world/PhysicalFixture.h"
 
 namespace {
 
-using query_fixture::QueryWorld;
+using physical_fixture::ModelIndexOverride;
 using query_fixture::SphereModel;
 
 constexpr int kShot = 9601, kKid = 9602;
 
-class ModelIndexOverride {
-public:
-    ModelIndexOverride(int& global, int value) : m_global(global), m_saved(global) { global = value; }
-    ~ModelIndexOverride() { m_global = m_saved; }
-
-private:
-    int& m_global;
-    int m_saved;
-};
-
-class Projectiles : public QueryWorld {
+class Projectiles : public physical_fixture::PhysicalWorld {
 protected:
     void SetUp() override {
-        QueryWorld::SetUp();
+        PhysicalWorld::SetUp();
         AddModel(kShot, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.2f));
         AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 1}, 0.5f));
-        CTimer::ms_fTimeStep = 1.0f;
-        CTimer::ms_fTimeStepNonClipped = 1.0f;
-        CTimer::m_snTimeInMilliseconds = 0;
-        for (CProjectileInfo& info : CProjectileInfo::ms_aProjectileInfo) info = CProjectileInfo();
         butes_.Reset();
         info().m_pButes = &butes_;
     }
     void TearDown() override {
-        for (CProjectileInfo& info : CProjectileInfo::ms_aProjectileInfo) info = CProjectileInfo();
         FrisbeeButes::s_pFrisbeeButes = nullptr;
-        QueryWorld::TearDown();
+        PhysicalWorld::TearDown();
     }
     static CProjectileInfo& info() { return CProjectileInfo::ms_aProjectileInfo[3]; }
     // A projectile of record 3 placed in the world.
