@@ -122,8 +122,11 @@ Level& GetLevel() {
 void StreamAlongPath(benchmark::State& state) {
     Level& level = GetLevel();
     CGame::currArea = 0;
-    double bookkeeping = 0, loading = 0, parsing = 0;
-    int64_t steps = 0, loads = 0;
+    // Steps where no slot goes are the store's decisions alone; a step that
+    // drops a slot also takes its entities out of the world.
+    double deciding = 0, dropping = 0, loading = 0, parsing = 0;
+    int64_t steps = 0, quietSteps = 0, dropSteps = 0, loads = 0;
+    std::vector<uint8_t> wasLoaded(size_t(CIplStore::GetSize()), 0);
     size_t at = 0;
     for (auto _ : state) {
         const CVector p = level.path[at];
@@ -131,17 +134,22 @@ void StreamAlongPath(benchmark::State& state) {
         const auto t0 = Clock::now();
         CIplStore::LoadIpls(p, false);
         const auto t1 = Clock::now();
-        // The streaming system hands each requested file over; here the
-        // files are already in memory.
+        bool dropped = false;
+        for (int slot = 1; slot < CIplStore::GetSize(); ++slot)
+            dropped = dropped || (wasLoaded[size_t(slot)] != 0 && CIplStore::GetIplDef(slot)->loaded == 0);
+        // The streaming system would hand each requested file over; here the
+        // files wait in memory and go straight to the store.
         std::vector<int> arrived;
+        const auto t2 = Clock::now();
         for (int slot = 1; slot < CIplStore::GetSize(); ++slot) {
-            if (CIplStore::GetIplDef(slot)->loaded == 0 && CStreaming::IsInRequestList(StreamIndex::kFirstIpl + slot)) {
+            const IplDef* def = CIplStore::GetIplDef(slot);
+            if (def->loaded == 0 && def->bounds.IsInside(CVector2D(p.x, p.y))) {
                 const std::vector<uint8_t>& f = level.files[size_t(slot)];
                 CIplStore::LoadIpl(slot, f.data(), int(f.size()), true);
                 arrived.push_back(slot);
             }
         }
-        const auto t2 = Clock::now();
+        const auto t3 = Clock::now();
         // The yardstick: the same bytes parsed with callbacks that do nothing.
         for (int slot : arrived) {
             const std::vector<uint8_t>& f = level.files[size_t(slot)];
@@ -152,19 +160,34 @@ void StreamAlongPath(benchmark::State& state) {
             benchmark::DoNotOptimize(file.Read(&in));
             benchmark::DoNotOptimize(file.sections.objects.sum);
         }
-        const auto t3 = Clock::now();
-        bookkeeping += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        loading += std::chrono::duration<double, std::micro>(t2 - t1).count();
-        parsing += std::chrono::duration<double, std::micro>(t3 - t2).count();
+        const auto t4 = Clock::now();
+        for (int slot = 1; slot < CIplStore::GetSize(); ++slot)
+            wasLoaded[size_t(slot)] = CIplStore::GetIplDef(slot)->loaded;
+        const double store = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        if (dropped) {
+            dropping += store;
+            ++dropSteps;
+        } else {
+            deciding += store;
+            ++quietSteps;
+        }
+        loading += std::chrono::duration<double, std::micro>(t3 - t2).count();
+        parsing += std::chrono::duration<double, std::micro>(t4 - t3).count();
         loads += int64_t(arrived.size());
         ++steps;
     }
     if (steps == 0) return;
-    state.counters["bookkeeping_us_per_step"] = bookkeeping / double(steps);
-    state.counters["load_us_per_step"] = loading / double(steps);
-    state.counters["parse_us_per_step"] = parsing / double(steps);
-    state.counters["bookkeeping_per_parse"] = parsing > 0 ? bookkeeping / parsing : 0.0;
-    state.counters["slot_loads_per_step"] = double(loads) / double(steps);
+    const double n = double(steps);
+    state.counters["store_us_per_step"] = (deciding + dropping) / n;
+    state.counters["decide_us_per_quiet_step"] = quietSteps > 0 ? deciding / double(quietSteps) : 0.0;
+    state.counters["drop_us_per_drop_step"] = dropSteps > 0 ? dropping / double(dropSteps) : 0.0;
+    state.counters["load_us_per_step"] = loading / n;
+    state.counters["parse_us_per_step"] = parsing / n;
+    state.counters["store_per_parse"] = parsing > 0 ? (deciding + dropping) / parsing : 0.0;
+    // The decisions of a step against the parse a step needs on average.
+    state.counters["decide_per_parse"] =
+        parsing > 0 && quietSteps > 0 ? (deciding / double(quietSteps)) / (parsing / n) : 0.0;
+    state.counters["slot_loads_per_step"] = double(loads) / n;
 }
 BENCHMARK(StreamAlongPath)->Unit(benchmark::kMicrosecond);
 

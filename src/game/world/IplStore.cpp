@@ -164,6 +164,8 @@ void CIplStoreI::Shutdown() {
     ms_pQuadTree = nullptr;
     ms_Array.Clear();
     ms_areaCode = 0;
+    ms_loaded.ClearAll();
+    ms_required.ClearAll();
 }
 
 void CIplStoreI::Load() {
@@ -202,6 +204,8 @@ bool CIplStoreI::LoadSlotFile(const uint8_t* data, uint32_t size, const char* fi
         return false;
     }
     ms_Array.Clear();
+    ms_loaded.ClearAll();
+    ms_required.ClearAll();
     ms_Array.Resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         IplDef& d = ms_Array[i];
@@ -302,6 +306,7 @@ bool CIplStoreI::LoadIpl(int slot, const unsigned char* data, int size, bool unt
     // A damaged file keeps what it placed before the damage (the reader
     // named the file): the slot counts as loaded so that it is removed whole.
     def->loaded = 1;
+    ms_loaded.Set(slot);
     return true;
 }
 
@@ -342,30 +347,33 @@ void CIplStoreI::SetIfIplIsRequired(const CVector2D& position, void* item) {
     const int slot = SlotFromItem(item);
     if (!IsValidSlot(slot)) return;
     IplDef* def = GetIplDef(slot);
-    if (ms_areaCode == 0) {
-        if (def->areaCode == 0 && def->bounds.IsInside(position)) def->required = 1;
-    } else if (def->areaCode == ms_areaCode) {
+    if (ms_areaCode == 0 ? def->areaCode == 0 && def->bounds.IsInside(position) : def->areaCode == ms_areaCode) {
         def->required = 1;
+        ms_required.Set(slot);
     }
 }
 
 void CIplStoreI::LoadIpls(CVector position, bool) {
     SetIplsRequired(position, -1);
     if (CExtraArea::ms_bLoadIpls) SetIplsRequired(CExtraArea::ms_vPos, CExtraArea::ms_Area);
-    for (int slot = 1; slot < GetSize(); ++slot) {
+    // Only loaded and marked slots can change: the loaded ones no longer
+    // wanted go, then the marked ones are asked for.
+    ms_loaded.ForEach([](int slot) {
         IplDef* def = GetIplDef(slot);
-        if (def->disabled != 0) continue;
-        if (def->required != 0) {
-            if (def->loaded == 0) CStreaming::RequestModel(StreamIndexOf(slot), kStreamFlags);
-            def->required = 0;
-        } else if (def->loaded != 0) {
-            CStreaming::RemoveModel(StreamIndexOf(slot));
-            // The streaming system may hold the record but not yet have
-            // handed the file over: the slot is dropped here all the same.
-            if (def->loaded != 0) RemoveIpl(slot);
-            if (def->removeForGood != 0) def->disabled = 1;
-        }
-    }
+        if (slot == 0 || def->disabled != 0 || def->required != 0) return;
+        CStreaming::RemoveModel(StreamIndexOf(slot));
+        // The streaming system may hold the record but not yet have handed
+        // the file over: the slot is dropped here all the same.
+        if (def->loaded != 0) RemoveIpl(slot);
+        if (def->removeForGood != 0) def->disabled = 1;
+    });
+    ms_required.ForEach([](int slot) {
+        IplDef* def = GetIplDef(slot);
+        if (slot == 0 || def->disabled != 0) return;
+        if (def->loaded == 0) CStreaming::RequestModel(StreamIndexOf(slot), kStreamFlags);
+        def->required = 0;
+    });
+    ms_required.ClearAll();
 }
 
 void CIplStoreI::EnsureIplsAreInMemory(const CVector& position, bool removeOthers) {
@@ -396,12 +404,14 @@ void CIplStoreI::EnsureIplsAreInMemory(const CVector& position, bool removeOther
         IplDef* def = GetIplDef(slot);
         if (def->disabled == 0) def->required = 0;
     }
+    ms_required.ClearAll();
 }
 
 void CIplStoreI::RemoveIpl(int slot) {
     if (!IsValidSlot(slot)) return;
     IplDef* def = GetIplDef(slot);
     def->loaded = 0;
+    ms_loaded.Clear(slot);
     auto nothing = [](auto*) {};
     RemoveRange(CPools::ms_pBuildingPool, def->buildingRange, slot, nothing);
     if (CBasePool* objects = CPools::ms_pObjectPool) {

@@ -17,6 +17,21 @@ namespace Loading {
 inline float IplStreamingDist = 0.0f;
 }  // namespace Loading
 
+// A set of slot numbers (below 128), one bit a slot.
+struct IplSlotSet {
+    uint64_t words[2] = {};
+    void Set(int slot) { words[slot >> 6] |= uint64_t{1} << (slot & 63); }
+    void Clear(int slot) { words[slot >> 6] &= ~(uint64_t{1} << (slot & 63)); }
+    void ClearAll() { words[0] = words[1] = 0; }
+    // Ascending; fn may change the set (the walk goes over a copy).
+    template <typename Fn>
+    void ForEach(Fn fn) const {
+        for (int w = 0; w < 2; ++w) {
+            for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1) fn(w * 64 + __builtin_ctzll(bits));
+        }
+    }
+};
+
 class CIplStoreI {
 public:
     static constexpr const char* kSlotFile = "Config/Extra/IplStore.bin";
@@ -80,6 +95,10 @@ public:
 
 private:
     static void FileInQuadTree(int slot);
+    // The loaded slots and those the position marked, so that the per-frame
+    // pass visits only them, not every slot.
+    static inline IplSlotSet ms_loaded;
+    static inline IplSlotSet ms_required;
 };
 
 // The static front; every call forwards to the store.
