@@ -11,6 +11,7 @@
 
 #include "host/Host.h"
 #include "host/OSSystem.h"
+#include "host/OSTime.h"
 #include "host/Platform.h"
 #include "host/Settings.h"
 
@@ -82,6 +83,7 @@ struct VideoState {
     uint32_t shownFrames = 0;
     int frameLimit = 0;
     bool limitRaised = false;
+    bool unpaced = false;
     PicturePool pictures;
     std::shared_ptr<const Framebuffer> lastPicture;  // the last one shown while not blanked
     std::shared_ptr<const Framebuffer> black;        // shown while blanked, made once
@@ -141,13 +143,15 @@ void VIWaitForRetrace() {
     VideoState& v = State();
     Clock::time_point due;
     int64_t index;
+    bool unpaced = false;
     {
         std::lock_guard<std::mutex> lock(v.mutex);
         StartClock(v);
-        index = RetraceIndex(v, Clock::now()) + 1;
+        unpaced = v.unpaced;
+        index = unpaced ? v.lastShownRetrace + 1 : RetraceIndex(v, Clock::now()) + 1;
         due = v.start + index * RetracePeriod();
     }
-    std::this_thread::sleep_until(due);
+    if (!unpaced) std::this_thread::sleep_until(due);
 
     bool raiseLimit = false;
     {
@@ -155,6 +159,8 @@ void VIWaitForRetrace() {
         // Two threads waiting for the same retrace show one picture.
         if (index <= v.lastShownRetrace) return;
         v.lastShownRetrace = index;
+        // The fixed clock moves one retrace for each picture shown.
+        if (OSIsFixedClock()) OSAdvanceFixedClock(OSMillisecondsToTicks(1000) / (platform::GetConsoleSettings().euRgb60 ? 60 : 50));
         std::shared_ptr<const Framebuffer> shown;
         if (v.flushedBlack || !v.flushedFb) {
             if (!v.black) {
@@ -185,6 +191,7 @@ uint32_t VIGetRetraceCount() {
     VideoState& v = State();
     std::lock_guard<std::mutex> lock(v.mutex);
     StartClock(v);
+    if (v.unpaced) return static_cast<uint32_t>(v.lastShownRetrace);
     return static_cast<uint32_t>(RetraceIndex(v, Clock::now()));
 }
 
@@ -222,6 +229,12 @@ void VideoSetFrameLimit(int frames) {
     std::lock_guard<std::mutex> lock(v.mutex);
     v.frameLimit = frames;
     v.limitRaised = false;
+}
+
+void VideoSetUnpaced(bool on) {
+    VideoState& v = State();
+    std::lock_guard<std::mutex> lock(v.mutex);
+    v.unpaced = on;
 }
 
 uint32_t VideoShownFrames() {

@@ -4,4 +4,6 @@
 class COcclusion {
 public:
     static void Init();
+    // interim(game/visuals): no occluders yet; nothing to set up per frame.
+    static void ProcessBeforeRendering() {}
 };
