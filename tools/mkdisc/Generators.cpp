@@ -7,6 +7,7 @@
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleLevel.h"
+#include "writers/formats/SamplePlacements.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SurfaceTableWriter.h"
@@ -21,6 +22,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample character", tools::GenerateSampleCharacter},
     {"object data", tools::GenerateObjectData},
     {"streaming archive", tools::GenerateSampleStreamArchive},
+    {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},
 };
 

@@ -30,3 +30,12 @@ void PathManager::UnloadDAT(int kind, bool all) {
         if (path != nullptr && path->m_nKind == kind && (all || path->m_nOwner == owner)) delete path;
     }
 }
+
+void PathManager::Remove(int slot) {
+    CPool<Path>* pool = DATManager::ms_pPathPool;
+    if (pool == nullptr) return;
+    for (int i = 1; i < pool->GetSize(); ++i) {
+        Path* path = pool->GetSlot(i);
+        if (path != nullptr && path->m_nPlacementSlot == static_cast<int8_t>(slot)) delete path;
+    }
+}

@@ -27,6 +27,10 @@ public:
     int32_t m_nOwner = -2;
     int8_t m_nKind = 0;
     int8_t m_nPlacementSlot = -1;
+    // interim(game/ai): a path keeps no points yet; appending one only counts
+    // it.
+    void PushPointBack(const WorldPathPoint&) { ++m_nInterimPoints; }
+    int32_t m_nInterimPoints = 0;
 };
 
 class PathManager {
@@ -35,4 +39,6 @@ public:
     // Deletes the paths from slot 1 up of kind whose owner is the running
     // script (-2 for none), of any owner when all.
     static void UnloadDAT(int kind, bool all);
+    // Deletes the paths from slot 1 up that placement slot created.
+    static void Remove(int slot);
 };

@@ -14,6 +14,10 @@ public:
     static bool IsPumpkin(short) { return false; }
     static bool IsTombstone(short) { return false; }
     static void SetCollected(short, bool) {}
+    // interim(game/script): with no collectibles none is collected and every
+    // one is available.
+    static bool IsCollected(short) { return false; }
+    static bool IsAvailable(short) { return true; }
     // interim(game/script): no message is shown yet.
     static void ShowCollectedMessage(short) {}
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
 #include <strings.h>
 
@@ -12,6 +13,8 @@
 #include "game/streaming/StreamingStores.h"
 #include "game/world/ColStore.h"
 #include "game/world/Directory.h"
+#include "game/world/FileLoader.h"
+#include "game/world/IplStore.h"
 #include "game/world/References.h"
 #include "host/Panic.h"
 
@@ -259,8 +262,19 @@ void CStreaming::LoadCdDirectoryIPBFiles() {
     if (sm_WorldImgFileId <= 0) sm_WorldImgFileId = CFileMgr::OpenFile(kImageName, "r", 0x28000);
     if (sm_WorldImgFileId <= 0)
         std::fprintf(stderr, "%s: %s; no model can stream in\n", kImageName, CFileMgr::OpenFailure(kImageName).c_str());
-    // interim(game/world): no placement store yet, so no placement file is
-    // loaded from the archive.
+    // The directory bound every placement file to its slot; the slots whose
+    // rectangle the slot file did not give are measured here. The others
+    // wait for the position to want them: a full load now would place
+    // entities that the streaming records do not know are in.
+    for (int slot = 0; slot < CIplStore::GetSize(); ++slot) {
+        const IplDef* def = CIplStore::GetIplDef(slot);
+        const CStreamingInfo* info = GetStreamingInfoOrNull(StreamIndex::kFirstIpl + slot);
+        if (!def->bounds.IsInvalid() || info == nullptr || info->m_size == 0) continue;
+        const int bytes = static_cast<int>(info->m_size * kSectorSize);
+        std::vector<char> buffer(static_cast<size_t>(bytes));
+        CFileLoader::LoadScene(def->name, nullptr, slot, static_cast<int>(info->m_position * kSectorSize), bytes,
+                               buffer.data());
+    }
 }
 
 void CStreaming::ReInit() {

@@ -6,6 +6,7 @@
 #include "game/streaming/TxdStore.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
+#include "game/world/IplStore.h"
 
 namespace {
 
@@ -58,9 +59,7 @@ void AnimAddRef(void*, unsigned) {}
 void AnimRemoveRef(void*, unsigned) {}
 bool AnimLoadGroup(void*, unsigned, BufferedStream*) { return false; }
 
-// interim(game/world): no placement store; placement files are never bound
-// to an index, so none arrives here.
-bool IplLoad(int, uint8_t*, int, bool) { return false; }
+bool IplLoad(int slot, uint8_t* data, int bytes, bool wait) { return CIplStore::LoadIpl(slot, data, bytes, wait); }
 // interim(game/audio): no speech manager to keep lip-sync data.
 void LipSetBuffer(int, const uint8_t*, int) {}
 

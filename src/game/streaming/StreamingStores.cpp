@@ -8,6 +8,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 #include "game/world/ColStore.h"
+#include "game/world/IplStore.h"
 
 namespace {
 
@@ -118,9 +119,11 @@ int ColSlot(const char* name) {
 }
 void ColRemove(int slot) { CColStore::RemoveCol(slot); }
 
-// interim(game/world): no placement store to bind placement files to.
-int IplSlot(const char*) { return -1; }
-void IplRemove(int) {}
+int IplSlot(const char* name) {
+    const int slot = CIplStore::FindIplSlot(name);
+    return slot >= 0 ? slot : CIplStore::AddIplSlotFromDir(name);
+}
+void IplRemove(int slot) { CIplStore::RemoveIpl(slot); }
 // interim(game/audio): no speech manager to number lip-sync files.
 int LipIndex(const char*) { return -1; }
 // interim(game/script): no streamed scripts.

@@ -20,6 +20,7 @@
 #include "game/world/AreaTransitionManager.h"
 #include "game/world/Building.h"
 #include "game/world/ColStore.h"
+#include "game/world/IplStore.h"
 #include "game/world/Entity.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
@@ -131,8 +132,8 @@ void CStreaming::Update() {
         DeleteFarAwayQvlObjects(camera);
         const CVector player = PlayerCoors();
         CColStore::LoadCollision(CVector2D(player.x, player.y));
-        // interim(game/world): no placement store streams its files and no
-        // extra area fades its textures in yet.
+        CIplStore::LoadIpls(player, false);
+        // interim(game/world): no extra area fades its textures in yet.
         LoadRequestedModels();
     }
 
@@ -221,14 +222,15 @@ void CStreaming::LoadScene(const CVector& position) {
     CObstacleManager::DeregisterAllEntities();
     DeleteAllQvlObjects();
     const int level = CGame::currLevel;
-    // interim(game/world): no placement store to empty and reload around the
-    // position yet.
+    CIplStore::RemoveAllIpls();
     AreaTransitionManager::HandleProps();
     CColStore::LoadCollision(CVector2D(position.x, position.y));
     CColStore::EnsureCollisionIsInMemory(CVector2D(position.x, position.y));
     RemoveUnusedBigBuildings(level);
     RequestBigBuildings(level, position);
     RequestBigBuildings(0, position);
+    CIplStore::LoadIpls(position, true);
+    CIplStore::EnsureIplsAreInMemory(position, true);
     AreaTransitionManager::HandlePropActionTrees();
     InstanceBigBuildings(level, position);
     InstanceBigBuildings(0, position);

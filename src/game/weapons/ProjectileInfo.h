@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CColPoint;
+class CVector;
 class CEntity;
 class CPed;
 class ProjectileButes;
@@ -41,6 +42,12 @@ public:
     // interim(game/weapons): removing every projectile only forgets the
     // records; the collision step of the projectiles names itself.
     static void RemoveAllProjectiles();
+    // interim(game/weapons): projectiles lying in the world are not added
+    // from placement files yet; none comes back.
+    static CEntity* AddProjectileFromIpl(int model, const CVector& position, const CVector& rotation) {
+        (void)model, (void)position, (void)rotation;
+        return nullptr;
+    }
     static void ProcessProjectileCollision();
 
     static CProjectileInfo ms_aProjectileInfo[kNumProjectiles];

@@ -54,6 +54,11 @@ public:
     static bool LoadBinObjectTypes(const uint8_t* data, uint32_t length, const char* file);
     static bool LoadBinObjectTypes(char* data, int length);
 
+    // Reads size bytes at byte offset of the named image (the open world
+    // image when imageName is null) into buffer and loads them as the
+    // placement file of slot, whole. False when the bytes could not be read.
+    static bool LoadScene(const char* unused, const char* imageName, int slot, int offset, int size, char* buffer);
+
     // Collision files: entries "COLL", "COL2" and "COL3" of one model each
     // ("PATH" entries are passed over). The first load of a slot creates
     // the models' collision models and records which models the slot holds;

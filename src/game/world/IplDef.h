@@ -6,6 +6,9 @@
 #include "base/Rect.h"
 
 struct IplDef {
+    // The record as the slot file stores it, big-endian, in this field order.
+    static constexpr uint32_t kFileRecordSize = 112;
+
     CRect bounds;
     char name[32] = {};
     uint32_t nameHash = 0;

@@ -496,7 +496,7 @@ bool IplLoader::Read(InStream* stream) {
         SectionLoader passOver;
         SectionLoader* reader = loader != nullptr ? loader : &passOver;
         reader->m_pSlot = &slot;
-        reader->m_bTimeSliced = slot.loadWholeNext == 0;
+        reader->m_bTimeSliced = !m_bUntimed && slot.loadWholeNext == 0;
         reader->m_pFileName = m_pFileName;
         if (!reader->Read(stream)) {
             if (reader->m_bFailed) {

@@ -244,6 +244,8 @@ protected:
     IplDef* m_pSlot;
     bool m_bFailed = false;
     const char* m_pFileName = "placement file";
+    // Set: the two large sections are read whole, whatever the slot says.
+    bool m_bUntimed = false;
 };
 
 // The clock of the time slices, in milliseconds (replaceable for tests).

@@ -1,5 +1,6 @@
 #include "game/world/World.h"
 #include "game/world/ExtraArea.h"
+#include "game/world/IplStore.h"
 
 #include "base/Trace.h"
 #include "base/Rect.h"
@@ -20,8 +21,7 @@ void CWorld::Initialise() {
     m_IsUsingTempColPoints = false;
     pIgnoreEntity = nullptr;
     ms_IgnoreByModelIndex = 0;
-    // interim(game/world): the placement store's set-up comes with its own
-    // part.
+    CIplStore::Initialise();
     CExtraArea::Initialise();
 }
 

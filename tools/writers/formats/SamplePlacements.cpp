@@ -1,0 +1,72 @@
+#include "writers/formats/SamplePlacements.h"
+
+#include "writers/DiscBuilder.h"
+#include "writers/formats/IplStoreWriter.h"
+#include "writers/formats/PlacementWriter.h"
+
+namespace formats {
+
+namespace {
+constexpr int32_t kFirstModel = 2000;  // the sample level's first model
+constexpr int kModels = 6;
+}  // namespace
+
+const std::vector<SamplePlacementSlot>& SamplePlacementSlots() {
+    static const std::vector<SamplePlacementSlot> slots = {
+        {"campus_hub", {0, 0, 0, 0}, true, 0},
+        {"campus_west", {-400, 100, -200, -100}, true, 3},
+        {"campus_mid_w", {-200, 100, 0, -100}, true, 3},
+        {"campus_mid_e", {0, 100, 200, -100}, true, 3},
+        {"campus_east", {200, 100, 400, -100}, true, 3},
+        {"campus_yard", {-150, 450, 150, 150}, false, 2},
+    };
+    return slots;
+}
+
+std::vector<StreamFile> BuildSamplePlacementFiles() {
+    std::vector<StreamFile> files;
+    int model = 0;
+    for (const SamplePlacementSlot& slot : SamplePlacementSlots()) {
+        std::vector<PlacedObject> placed;
+        const float cx = 0.5f * (slot.bounds[0] + slot.bounds[2]);
+        const float cy = 0.5f * (slot.bounds[1] + slot.bounds[3]);
+        for (int i = 0; i < slot.instances; ++i) {
+            PlacedObject o;
+            o.model = kFirstModel + (model++ % kModels);
+            o.pos[0] = cx + 10.0f * static_cast<float>(i - 1);
+            o.pos[1] = cy;
+            o.pos[2] = 5.0f;
+            // A quarter turn about z for every other instance.
+            if (i % 2 == 1) {
+                o.rotation[2] = 0.70710677f;
+                o.rotation[3] = 0.70710677f;
+            }
+            placed.push_back(o);
+        }
+        PlacementBuilder b;
+        if (!placed.empty()) b.Instances(placed);
+        if (slot.name == "campus_mid_e") b.Points("SV_CampusBench", "");
+        files.push_back({slot.name + ".ipb", b.Build(), 0});
+    }
+    return files;
+}
+
+std::vector<uint8_t> BuildSampleIplStore() {
+    std::vector<IplSlotRecord> records;
+    for (const SamplePlacementSlot& slot : SamplePlacementSlots()) {
+        if (!slot.listed) continue;
+        IplSlotRecord r;
+        r.name = slot.name;
+        for (int i = 0; i < 4; ++i) r.bounds[i] = slot.bounds[i];
+        records.push_back(r);
+    }
+    return BuildIplStore(records);
+}
+
+}  // namespace formats
+
+namespace tools {
+bool GenerateSamplePlacementStore(DiscBuild& build) {
+    return build.WriteFile(formats::kIplStoreFile, formats::BuildSampleIplStore());
+}
+}  // namespace tools
