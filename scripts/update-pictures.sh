@@ -17,5 +17,5 @@ mkdir -p tests/data/pictures
 shot="$(mktemp --suffix=.png)"
 trap 'rm -f "$shot"' EXIT
 "$build/marrowfen" --disc "$build/disc" --benchmark-frames "$frames" --screenshot "$shot" >/dev/null
-cp "$shot" tests/data/pictures/sample-level.png
+install -m 644 "$shot" tests/data/pictures/sample-level.png
 echo "stored tests/data/pictures/sample-level.png"

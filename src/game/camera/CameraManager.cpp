@@ -14,8 +14,9 @@ bool CameraManager::HandleUserInput(const UserInput& input) { return input.m_Val
 void CameraManager::StartUp() { MARROWFEN_TRACE("CameraManager::StartUp"); }
 void CameraManager::Reset() {
     MARROWFEN_TRACE("CameraManager::Reset");
-    m_vecPosition = CVector(-78.0f, -135.0f, 14.0f);
-    m_vecInterimTarget = CVector(-78.0f, -100.0f, 4.0f);
+    m_vecPosition = CVector(90.0f, -2.5f, 8.0f);
+    m_vecInterimTarget = CVector(90.0f, 0.75f, 5.0f);
+    PlaceInterimViewpoint();
 }
 
 void CameraManager::Update() {
@@ -38,11 +39,12 @@ void CameraManager::PlaceInterimViewpoint() {
     m_cameraMatrix.pos = m_vecPosition;
     CFrame* frame = m_pQvlCamera != nullptr ? m_pQvlCamera->GetFrame() : nullptr;
     if (frame == nullptr) return;
-    // Scene-graph camera frames hold right, up and at rows.
+    // The scene-graph camera draws looking against its frame's third row,
+    // the picture's right against the first (CCamera::BeginUpdate).
     CMatrix& local = frame->GetLocal();
-    local.right = right;
+    local.right = right * -1.0f;
     local.forward = up;
-    local.up = at;
+    local.up = at * -1.0f;
     local.pos = m_vecPosition;
     frame->UpdateElements();
 }

@@ -501,9 +501,11 @@ void CRenderer::ScanWorld() {
         wx = camera->m_viewWindow[0];
         wy = camera->m_viewWindow[1];
     }
-    // Camera space: x along the frame's right row, y its second (up) row, z
-    // its third (at) row, the direction the camera looks.
-    auto toWorld = [&m](const CVector& p) { return m.pos + m.right * p.x + m.forward * p.y + m.up * p.z; };
+    // Camera space as the camera draws it (CCamera::BeginUpdate): x to the
+    // right of the picture, y up it, z into it. The frame's second row is
+    // the picture's up; its first and third rows point to the picture's left
+    // and out of its back.
+    auto toWorld = [&m](const CVector& p) { return m.pos - m.right * p.x + m.forward * p.y - m.up * p.z; };
     CVector pts[9];
     pts[0] = CVector(0.0f, 0.0f, 0.0f);
     pts[1] = CVector(-wx * far, wy * far, far);

@@ -331,12 +331,16 @@ TEST_F(RenderLists, AnAdditiveFaderLeavesTheRenderStatesAsTheyWere) {
     const QvlRenderState saved[7] = {QVLRS_ZWRITE,    QVLRS_ZTEST,     QVLRS_ALPHAUPDATE, QVLRS_SRCBLEND,
                                      QVLRS_DESTBLEND, QVLRS_RESERVED7, QVLRS_FOGENABLE};
     const int values[7] = {1, 0, 0, QVLBLEND_SRCALPHA, QVLBLEND_INVSRCALPHA, 1, 1};
-    for (int i = 0; i < 7; ++i) QvlRenderStateSet(saved[i], QvlRSValue(values[i]));
+    int before[7] = {};
+    for (int i = 0; i < 7; ++i) {
+        QvlRenderStateSet(saved[i], QvlRSValue(values[i]));
+        QvlRenderStateGet(saved[i], &before[i]);
+    }
     CVisibilityPlugins::RenderFadingEntity(e, 100.0f);
     for (int i = 0; i < 7; ++i) {
         int now = -1;
         QvlRenderStateGet(saved[i], &now);
-        EXPECT_EQ(now, values[i]) << "state " << int(saved[i]);
+        EXPECT_EQ(now, before[i]) << "state " << int(saved[i]);
     }
     EXPECT_FALSE(e->GetFlag(EF_ALPHA_PASS));
     EXPECT_FALSE(Shader::m_bDualAlphaPass);
