@@ -27,7 +27,7 @@ OSTick OSGetTick();
 
 // The fixed clock of headless runs: the time base then stands still from
 // the moment it is switched on and moves only by OSAdvanceFixedClock (the
-// video interface advances it by one retrace per picture shown), so a run's
+// video interface advances it by one retrace per picture flushed), so a run's
 // game time is the same on every machine.
 void OSSetFixedClock(bool on);
 bool OSIsFixedClock();

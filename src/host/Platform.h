@@ -25,8 +25,8 @@
 // Values may also be given as --option=value.
 //
 // Headless runs (the null backend) keep a fixed clock: game time moves one
-// retrace per picture shown, so a run draws the same pictures on every
-// machine.
+// retrace per picture the game hands to the video interface, so a run draws
+// the same pictures on every machine.
 //
 // Exit status: 0 after a power-off (or the last of --frames), 1 when the run
 // failed (a panic, a screenshot that could not be written), 2 for a bad

@@ -132,6 +132,10 @@ void VISetBlack(bool black) {
 }
 
 void VIFlush() {
+    // The fixed clock moves one retrace for each picture handed over: the
+    // game's frames then last a retrace each, and its pacing waits for the
+    // retraces as it would on the console.
+    if (OSIsFixedClock()) OSAdvanceFixedClock(OSMillisecondsToTicks(1000) / (platform::GetConsoleSettings().euRgb60 ? 60 : 50));
     VideoState& v = State();
     std::lock_guard<std::mutex> lock(v.mutex);
     v.flushedFb = v.pendingFb;
@@ -159,8 +163,6 @@ void VIWaitForRetrace() {
         // Two threads waiting for the same retrace show one picture.
         if (index <= v.lastShownRetrace) return;
         v.lastShownRetrace = index;
-        // The fixed clock moves one retrace for each picture shown.
-        if (OSIsFixedClock()) OSAdvanceFixedClock(OSMillisecondsToTicks(1000) / (platform::GetConsoleSettings().euRgb60 ? 60 : 50));
         std::shared_ptr<const Framebuffer> shown;
         if (v.flushedBlack || !v.flushedFb) {
             if (!v.black) {
