@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds a release build with the sample disc and runs the game.
-# Extra arguments go to the game (for example: --frames 300 --screenshot shot.png).
+# Extra arguments go to the game (for example: --frames 300 --screenshot shot.png,
+# or --benchmark-frames 600 for a headless frame-rate run).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh

@@ -1,5 +1,6 @@
 #include "host/OSTime.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 
@@ -45,8 +46,28 @@ const Base& GetBase() {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> gFixedClock{false};
+std::atomic<int64_t> gFixedTicks{0};  // since start-up, while fixed
+}  // namespace
+
+void OSSetFixedClock(bool on) {
+    if (on && !gFixedClock.load()) {
+        const Base& base = GetBase();
+        const auto elapsed = std::chrono::steady_clock::now() - base.steady;
+        const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+        gFixedTicks.store(ns / 1000000 * OS_TICKS_PER_MILLISECOND);
+    }
+    gFixedClock.store(on);
+}
+
+bool OSIsFixedClock() { return gFixedClock.load(); }
+
+void OSAdvanceFixedClock(OSTime ticks) { gFixedTicks.fetch_add(ticks); }
+
 OSTime OSGetTime() {
     const Base& base = GetBase();
+    if (gFixedClock.load(std::memory_order_relaxed)) return base.ticks + gFixedTicks.load(std::memory_order_relaxed);
     const auto elapsed = std::chrono::steady_clock::now() - base.steady;
     const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
     // ns * 60.75 without overflow for centuries of uptime.

@@ -25,6 +25,14 @@ OSTime OSGetTime();
 // Its low 32 bits (wraps after about 70 seconds).
 OSTick OSGetTick();
 
+// The fixed clock of headless runs: the time base then stands still from
+// the moment it is switched on and moves only by OSAdvanceFixedClock (the
+// video interface advances it by one retrace per picture flushed), so a run's
+// game time is the same on every machine.
+void OSSetFixedClock(bool on);
+bool OSIsFixedClock();
+void OSAdvanceFixedClock(OSTime ticks);
+
 // A point in the calendar; months 0 to 11, days of the week 0 (Sunday) to 6.
 struct OSCalendarTime {
     int sec;

@@ -1,5 +1,7 @@
 #include "host/Platform.h"
 
+#include "host/OSTime.h"
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -35,6 +37,9 @@ const char kUsage[] =
     "  --headless          run without a window\n"
     "  --frames N          end the run after N frames (1 to 999999999)\n"
     "  --screenshot FILE   write the last frame shown as PNG at the end\n"
+    "  --benchmark-frames N  headless: run N frames as fast as possible once the\n"
+    "                      game runs, then print the frames per second and where\n"
+    "                      the frame's time went\n"
     "  --input FILE        play the remotes from a scripted input file\n"
     "  --language L        console language: en fr de it es nl ja (default en)\n"
     "  --aspect A          4:3 or 16:9 (default 4:3)\n"
@@ -187,6 +192,14 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
                            std::to_string(kMaxFrames);
                 return ParseResult::kError;
             }
+        } else if (arg == "--benchmark-frames") {
+            if (!needValue()) return ParseResult::kError;
+            if (!ParsePositive(value, &options->benchmarkFrames)) {
+                *message = "bad value '" + value + "' for --benchmark-frames: give a whole number from 1 to " +
+                           std::to_string(kMaxFrames);
+                return ParseResult::kError;
+            }
+            options->headless = true;
         } else if (arg == "--screenshot") {
             if (!needValue()) return ParseResult::kError;
             if (value.empty()) return bad();
@@ -270,7 +283,10 @@ bool Start(const Options& options, std::string* error) {
         if (!options.headless) ReportHeadless(!display, options.frames);
     }
     DiscSetThreadedReads(backend->ThreadedDiscReads());
+    // Headless runs are deterministic: their clock moves with the pictures.
+    if (std::string(backend->Name()) == "null") OSSetFixedClock(true);
     SetBackend(std::move(backend));
+    VideoSetUnpaced(options.benchmarkFrames > 0);
 
     VideoSetFrameLimit(options.frames);
     VIInit();

@@ -10,6 +10,11 @@
 //   --frames N          end the run (as a power-off) after N shown frames,
 //                       N from 1 to kMaxFrames
 //   --screenshot FILE   at the end, write the last picture shown as PNG
+//   --benchmark-frames N  a frame-rate run (headless): once the game is
+//                       running, N frames as fast as the machine draws them,
+//                       then the frames per second, the speed against the
+//                       console's 30 and where the frame's time went; the
+//                       run then ends as after --frames
 //   --input FILE        play the remotes from a scripted input file
 //   --language L        console language: en fr de it es nl ja (default en)
 //   --aspect A          4:3 or 16:9 (default 4:3)
@@ -18,6 +23,10 @@
 //   --sound S           mono, stereo or surround (default stereo)
 //   --help              this list
 // Values may also be given as --option=value.
+//
+// Headless runs (the null backend) keep a fixed clock: game time moves one
+// retrace per picture the game hands to the video interface, so a run draws
+// the same pictures on every machine.
 //
 // Exit status: 0 after a power-off (or the last of --frames), 1 when the run
 // failed (a panic, a screenshot that could not be written), 2 for a bad
@@ -34,6 +43,7 @@ struct Options {
     std::string discDir;
     bool headless = false;
     int frames = 0;  // 0: no limit
+    int benchmarkFrames = 0;  // 0: no frame-rate run
     std::string screenshot;
     std::string inputScript;  // a scripted input file for the remotes
     ConsoleSettings settings;

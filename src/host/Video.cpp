@@ -11,6 +11,7 @@
 
 #include "host/Host.h"
 #include "host/OSSystem.h"
+#include "host/OSTime.h"
 #include "host/Platform.h"
 #include "host/Settings.h"
 
@@ -82,6 +83,7 @@ struct VideoState {
     uint32_t shownFrames = 0;
     int frameLimit = 0;
     bool limitRaised = false;
+    bool unpaced = false;
     PicturePool pictures;
     std::shared_ptr<const Framebuffer> lastPicture;  // the last one shown while not blanked
     std::shared_ptr<const Framebuffer> black;        // shown while blanked, made once
@@ -130,6 +132,10 @@ void VISetBlack(bool black) {
 }
 
 void VIFlush() {
+    // The fixed clock moves one retrace for each picture handed over: the
+    // game's frames then last a retrace each, and its pacing waits for the
+    // retraces as it would on the console.
+    if (OSIsFixedClock()) OSAdvanceFixedClock(OSMillisecondsToTicks(1000) / (platform::GetConsoleSettings().euRgb60 ? 60 : 50));
     VideoState& v = State();
     std::lock_guard<std::mutex> lock(v.mutex);
     v.flushedFb = v.pendingFb;
@@ -141,13 +147,15 @@ void VIWaitForRetrace() {
     VideoState& v = State();
     Clock::time_point due;
     int64_t index;
+    bool unpaced = false;
     {
         std::lock_guard<std::mutex> lock(v.mutex);
         StartClock(v);
-        index = RetraceIndex(v, Clock::now()) + 1;
+        unpaced = v.unpaced;
+        index = unpaced ? v.lastShownRetrace + 1 : RetraceIndex(v, Clock::now()) + 1;
         due = v.start + index * RetracePeriod();
     }
-    std::this_thread::sleep_until(due);
+    if (!unpaced) std::this_thread::sleep_until(due);
 
     bool raiseLimit = false;
     {
@@ -185,6 +193,7 @@ uint32_t VIGetRetraceCount() {
     VideoState& v = State();
     std::lock_guard<std::mutex> lock(v.mutex);
     StartClock(v);
+    if (v.unpaced) return static_cast<uint32_t>(v.lastShownRetrace);
     return static_cast<uint32_t>(RetraceIndex(v, Clock::now()));
 }
 
@@ -222,6 +231,12 @@ void VideoSetFrameLimit(int frames) {
     std::lock_guard<std::mutex> lock(v.mutex);
     v.frameLimit = frames;
     v.limitRaised = false;
+}
+
+void VideoSetUnpaced(bool on) {
+    VideoState& v = State();
+    std::lock_guard<std::mutex> lock(v.mutex);
+    v.unpaced = on;
 }
 
 uint32_t VideoShownFrames() {

@@ -47,6 +47,9 @@ namespace platform {
 
 // Ends the run (power-off request) after this many shown frames; 0: never.
 void VideoSetFrameLimit(int frames);
+// Unpaced: retrace waits return at once, each one a retrace of its own, so
+// frames run as fast as the machine draws them (frame-rate runs).
+void VideoSetUnpaced(bool on);
 // Frames shown since start-up.
 uint32_t VideoShownFrames();
 // The last picture shown while the output was not blanked; false before the

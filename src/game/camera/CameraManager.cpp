@@ -1,6 +1,8 @@
 #include "game/camera/CameraManager.h"
 
 #include "base/Trace.h"
+#include "engine/render/scenegraph/Camera.h"
+#include "engine/render/scenegraph/Frame.h"
 #include "engine/input/UserInput.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
@@ -10,8 +12,42 @@ CameraManager g_CameraManager;
 bool CameraManager::HandleUserInput(const UserInput& input) { return input.m_Value <= 0.0f; }
 
 void CameraManager::StartUp() { MARROWFEN_TRACE("CameraManager::StartUp"); }
-void CameraManager::Reset() { MARROWFEN_TRACE("CameraManager::Reset"); }
-void CameraManager::Update() { MARROWFEN_TRACE("CameraManager::Update"); }
+void CameraManager::Reset() {
+    MARROWFEN_TRACE("CameraManager::Reset");
+    m_vecPosition = CVector(90.0f, -2.5f, 8.0f);
+    m_vecInterimTarget = CVector(90.0f, 0.75f, 5.0f);
+    PlaceInterimViewpoint();
+}
+
+void CameraManager::Update() {
+    MARROWFEN_TRACE("CameraManager::Update");
+    PlaceInterimViewpoint();
+}
+
+void CameraManager::PlaceInterimViewpoint() {
+    CVector at = m_vecInterimTarget - m_vecPosition;
+    if (at.Magnitude() < 1.0e-4f) return;
+    at.Normalize();
+    CVector right = CrossProduct(at, CVector(0.0f, 0.0f, 1.0f));
+    if (right.Magnitude() < 1.0e-4f) right = CVector(1.0f, 0.0f, 0.0f);
+    right.Normalize();
+    const CVector up = CrossProduct(right, at);
+    // The game's camera matrix looks along its forward row.
+    m_cameraMatrix.right = right;
+    m_cameraMatrix.forward = at;
+    m_cameraMatrix.up = up;
+    m_cameraMatrix.pos = m_vecPosition;
+    CFrame* frame = m_pQvlCamera != nullptr ? m_pQvlCamera->GetFrame() : nullptr;
+    if (frame == nullptr) return;
+    // The scene-graph camera draws looking against its frame's third row,
+    // the picture's right against the first (CCamera::BeginUpdate).
+    CMatrix& local = frame->GetLocal();
+    local.right = right * -1.0f;
+    local.forward = up;
+    local.up = at * -1.0f;
+    local.pos = m_vecPosition;
+    frame->UpdateElements();
+}
 void CameraManager::SetDefaultFOV() {
     MARROWFEN_TRACE("CameraManager::SetDefaultFOV");
     m_fFOV = 70.0f;

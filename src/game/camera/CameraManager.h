@@ -70,6 +70,11 @@ public:
     float m_fLODDistMultiplier = 1.0f;
     float m_fFogDistance = 0.0f;
     CVector m_vecPosition;
+    // interim(game/camera): no controller moves the camera yet: Reset puts
+    // it at a fixed viewpoint over the sample campus and Update points the
+    // scene-graph camera's frame from m_vecPosition at m_vecInterimTarget.
+    CVector m_vecInterimTarget;
+    void PlaceInterimViewpoint();
 
 private:
     CCamera* m_pQvlCamera = nullptr;

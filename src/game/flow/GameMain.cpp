@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/flow/FrameRateRun.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/actiontree/tuning/GlobalButes.h"
 #include "engine/actiontree/GlobalName.h"
@@ -169,6 +170,7 @@ void CheckForSavedGame() {
 
 void FrameLoopPass() {
     RenderGame();
+    FrameRateRun::AfterFrame();
     const int32_t drive = DVDGetDriveStatus();
     if (drive == DVD_STATE_FATAL_ERROR || drive == DVD_STATE_WRONG_DISK || drive == DVD_STATE_NO_DISK) {
         CGame::HandleDVDErrors(false);

@@ -38,6 +38,7 @@
 #include "engine/render/Sprite2d.h"
 #include "game/render/VisibilityPlugins.h"
 #include "engine/render/device/RenderStates.h"
+#include "engine/render/device/Shader.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/QvlLights.h"
@@ -213,10 +214,16 @@ void RenderScene() {
     CQvlLights::DeActivateDirectional();
     CQvlLights::SetWorldAmbientColors();
     CVisibilityPlugins::RenderDrawFirstList();
+    // The visible list twice: its opaque parts without alpha test, then its
+    // translucent parts with it.
+    Shader::m_bRenderOnlyOpaque = true;
     QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(0));
     CRenderer::RenderEverythingBarRoads();
+    Shader::m_bRenderOnlyOpaque = false;
+    Shader::m_bRenderOnlyAlpha = true;
     QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(1));
     CRenderer::RenderEverythingBarRoads();
+    Shader::m_bRenderOnlyAlpha = false;
     Coaster::Render();
     CRenderer::RenderBoats();
     CRenderer::RenderFadingInUnderwaterEntities();

@@ -6,7 +6,15 @@
 
 void FrontEnd::Initialize() { MARROWFEN_TRACE("FrontEnd::Initialize"); }
 void FrontEnd::Reinitialize() {}
-void FrontEnd::Update() { MARROWFEN_TRACE("FrontEnd::Update"); }
+void FrontEnd::Update() {
+    MARROWFEN_TRACE("FrontEnd::Update");
+    // interim(game/frontend): there is no title screen to wait on yet; the
+    // first update leaves it for the story mode, as a press of start would.
+    if (m_bTitleScreenFlag) {
+        m_bTitleScreenFlag = false;
+        m_bStoryModeActive = true;
+    }
+}
 void FrontEnd::Draw() {}
 // interim(game/frontend): no menu screen asks for the save system yet.
 bool FrontEnd::ShouldUpdateMemoryCard() { return false; }

@@ -9,5 +9,8 @@ public:
     // only names itself with the entity's model.
     static void addEntity(CEntity* entity);
     static void init();
+    // interim(game/visuals): no shadow textures are drawn yet.
+    static void initFrame() {}
+    static void renderShadowCastersToTextures() {}
     static void render();
 };

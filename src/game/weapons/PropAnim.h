@@ -60,6 +60,12 @@ public:
     // interim(game/weapons): the colour switch and colour the prop's scripts
     // set; nothing sets them yet.
     int32_t m_nColourSwitch = 0;
+    // The prop's own alpha (255 opaque), which the faded draw reads and sets.
+    int16_t m_nAlpha = 255;
+    // interim(game/weapons): the prop records' fading distances come with
+    // the props; a prop starts fading at 100 units over 20.
+    float GetStartFadingDistance() const { return 100.0f; }
+    float GetFinishFadingDistance() const { return 20.0f; }
     RGBAReal m_colour{1.0f, 1.0f, 1.0f, 1.0f};
 
     // interim(game/weapons): what the world pass reads and calls of a prop

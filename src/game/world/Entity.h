@@ -48,6 +48,19 @@ enum eEntityFlag : int {
     EF_BIG_BUILDING_SET = 22,
     EF_REMOVE = 23,
     EF_BEING_DRAWN = 25,
+    // Render-list marks: fading in or out through the alpha list, come back
+    // on screen this frame, always drawn through the alpha list, a building
+    // drawn like a clump, in and under water, has a lower-detail stand-in,
+    // the alpha pass of a vehicle's draw, never drawn faded.
+    EF_FADING = 26,
+    EF_BACK_ON_SCREEN = 27,
+    EF_TRANSLUCENT = 28,
+    EF_DYNAMIC = 29,
+    EF_IN_WATER = 30,
+    EF_UNDERWATER = 31,
+    EF_HAS_LOD = 32,
+    EF_ALPHA_PASS = 33,
+    EF_NO_FADE_DRAW = 35,
     EF_OFF_SCREEN = 34,
     EF_FIXED = 36,
     EF_HAS_PRE_RENDER = 40,
@@ -181,6 +194,9 @@ public:
     // turns by q after the present orientation.
     void ApplyMotionDelta(const CQuaternion& q, const CVector& d);
     bool IsVisible();
+    // interim(game/visuals): no occluders are tested yet; nothing is hidden
+    // behind one.
+    bool IsEntityOccluded() const { return false; }
     void SetQvlObjectAlpha(int alpha);
     static void UpdateShoreFoam();
 
@@ -193,6 +209,8 @@ public:
     uint8_t m_nIplIndex = 255;
     uint8_t m_nAreaCode = 0;
     uint16_t m_nRenderScanCode = 0;
+    // Nearer than this the entity is not drawn (it fades out instead).
+    float m_fNearFadeDistance = 0.0f;
     AM_RenObj* m_pAnimInstance = nullptr;
     CReference* m_pFirstReference = nullptr;
     float m_fExtra = 0.0f;

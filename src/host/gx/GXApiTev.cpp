@@ -1,5 +1,6 @@
 // Texture-environment, pixel-engine, texture-object and copy-setting calls.
 #include <cmath>
+#include "host/gx/GXTiming.h"
 
 #include "host/Framebuffer.h"
 #include "host/gx/GXState.h"
@@ -304,11 +305,13 @@ uint32_t GXGetDispBufferSize(uint16_t width, uint16_t height) { return uint32_t(
 void GXCopyDisp(void* dest, GXBool clear) {
     if (!dest) return;
     const gx::PeState& pe = Ctx().pe;
+    gx::RasterTimer timer;
     gx::ActiveBackend().CopyDisp(Ctx(), static_cast<uint32_t*>(dest), pe.dispDstWidth, pe.dispDstHeight,
                                  clear != 0);
 }
 
 void GXCopyDisp(platform::Framebuffer& fb, GXBool clear) {
+    gx::RasterTimer timer;
     gx::ActiveBackend().CopyDisp(Ctx(), fb.pixels.data(), platform::Framebuffer::kWidth,
                                  platform::Framebuffer::kHeight, clear != 0);
 }
@@ -327,6 +330,7 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, GXBool ha
 
 void GXCopyTex(void* dest, GXBool clear) {
     if (!dest) return;
+    gx::RasterTimer timer;
     gx::ActiveBackend().CopyTex(Ctx(), dest, clear != 0);
 }
 

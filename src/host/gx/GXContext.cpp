@@ -1,6 +1,7 @@
 // The state records, the video-mode table and the calls that only
 // synchronise (drawing is finished when each call returns).
 #include "host/gx/GXState.h"
+#include "host/gx/GXTiming.h"
 
 #include "host/Framebuffer.h"
 
@@ -67,6 +68,7 @@ void GXResetForHost() {
         f[GX_VA_CLR0] = f[GX_VA_CLR1] = gx::VtxAttrFmt{GX_CLR_RGBA, GX_RGBA8, 0};
     }
     gx::ActiveBackend().InvalidateTextures();
+    gx::RasterTimer timer;
     gx::ActiveBackend().Clear(c);
 }
 

@@ -1,6 +1,7 @@
 // The command processor: vertex descriptors and formats, immediate vertex
 // data, display lists, and the decoding of both into Vertex records.
 #include <cstring>
+#include "host/gx/GXTiming.h"
 #include <vector>
 
 #include "host/gx/GXState.h"
@@ -255,6 +256,7 @@ uint8_t* ImmGrow(size_t n) {
 
 void DrawBytes(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vsize) {
     if (count == 0) return;
+    RasterTimer timer;
     ActiveBackend().DrawStream(Ctx(), prim, fmt, data, count, vsize, false);
 }
 
@@ -397,6 +399,7 @@ void GXEnd() {
     if (vs == 0) return;
     if (size_t(n) * vs > used) n = static_cast<uint32_t>(used / vs);
     if (n == 0) return;
+    gx::RasterTimer timer;
     gx::ActiveBackend().DrawStream(Ctx(), gx::g_imm.prim, gx::g_imm.fmt, gx::g_imm.bytes.data(), n, vs, true);
 }
 

@@ -246,6 +246,34 @@ TEST_F(ClumpTest, AtomicsOnAFrameButNotInTheListDrawAfterTheirListedNeighbour) {
     for (CGeometry* x : g) CGeometry::Delete(x);
 }
 
+TEST_F(ClumpTest, ListedAtomicsSharingAFrameDrawOnce) {
+    CClump clump;
+    auto* root = new CFrame;
+    clump.SetFrame(root);
+    CGeometry* g[3] = {MakeGeometry(1), MakeGeometry(2), MakeGeometry(3)};
+    CAtomic first, second, loose;
+    first.SetGeometry(g[0]);
+    second.SetGeometry(g[1]);
+    loose.SetGeometry(g[2]);
+    // All three on one frame; the first two are also in the clump's list.
+    first.SetFrame(root);
+    second.SetFrame(root);
+    loose.SetFrame(root);
+    clump.AddAtomic(&first);
+    clump.AddAtomic(&second);
+    clump.Render(true, false);
+    // The loose one follows each listed atomic on the frame: it is drawn
+    // after both, the listed ones in their own turn only.
+    EXPECT_EQ(log_.draws, (std::vector<int>{1, 3, 2, 3}));
+    clump.RemoveAtomic(&first);
+    clump.RemoveAtomic(&second);
+    first.SetFrame(nullptr);
+    second.SetFrame(nullptr);
+    loose.SetFrame(nullptr);
+    delete root;
+    for (CGeometry* x : g) CGeometry::Delete(x);
+}
+
 TEST_F(ClumpTest, TextureKindsAndRenderCallbackDecideTheDraw) {
     std::unique_ptr<CTexture> single = rendertest::MakeTexture(4, 4, 0xff0000ff);
     CGeometry* g = MakeGeometry(1);

@@ -175,7 +175,11 @@ void CClump::Render(bool lit, bool) {
     CAtomic* a = m_pHead;
     do {
         a->Render(false);
-        for (CAtomic* f = a->m_pFrameNext; f != nullptr; f = f->m_pFrameNext) f->Render(false);
+        // Atomics that only hang on the frame are drawn after it; one that
+        // is in this clump's list is drawn in its own turn, not twice.
+        for (CAtomic* f = a->m_pFrameNext; f != nullptr; f = f->m_pFrameNext) {
+            if (f->m_pClump != this) f->Render(false);
+        }
         a = a->m_pNext;
     } while (a != m_pHead);
 }

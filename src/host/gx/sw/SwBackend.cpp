@@ -31,6 +31,7 @@ Backend& ActiveBackend() { return SoftwareBackend(); }
 }  // namespace gx
 
 void GXHostSetThreads(int count) { gx::SoftwareBackend().SetThreads(count); }
+int GXHostThreads() { return gx::SoftwareBackend().Threads(); }
 void GXHostSetFastPaths(bool on) { gx::SoftwareBackend().SetFastPaths(on); }
 
 namespace gx {

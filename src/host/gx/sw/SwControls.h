@@ -6,6 +6,8 @@
 // Worker threads used by the rasterizer (1 = on the calling thread). The
 // default is one per processor the process may run on.
 void GXHostSetThreads(int count);
+// The worker threads in use.
+int GXHostThreads();
 // Specialised pixel loops for one-stage programs (on by default). They give
 // the same pixels as the general loop; tests switch them off to compare.
 void GXHostSetFastPaths(bool on);

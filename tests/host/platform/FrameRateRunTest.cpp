@@ -1,0 +1,70 @@
+// The host side of frame-rate runs and deterministic headless runs: the
+// option, unpaced retraces and the fixed clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "host/OSTime.h"
+#include "host/Platform.h"
+#include "host/Video.h"
+
+namespace {
+
+platform::ParseResult Parse(std::vector<const char*> args, platform::Options* options, std::string* message) {
+    args.insert(args.begin(), "marrowfen");
+    return platform::ParseOptions(static_cast<int>(args.size()), args.data(), options, message);
+}
+
+TEST(FrameRateRun, TheOptionTakesAFrameCountAndRunsHeadless) {
+    platform::Options o;
+    std::string message;
+    ASSERT_EQ(Parse({"--benchmark-frames", "600"}, &o, &message), platform::ParseResult::kOk) << message;
+    EXPECT_EQ(o.benchmarkFrames, 600);
+    EXPECT_TRUE(o.headless);
+    ASSERT_EQ(Parse({"--benchmark-frames=7"}, &o, &message), platform::ParseResult::kOk) << message;
+    EXPECT_EQ(o.benchmarkFrames, 7);
+    for (const char* bad : {"0", "-1", "x", "1000000000"}) {
+        EXPECT_EQ(Parse({"--benchmark-frames", bad}, &o, &message), platform::ParseResult::kError) << bad;
+        EXPECT_NE(message.find("--benchmark-frames"), std::string::npos) << message;
+    }
+    EXPECT_NE(std::string(platform::UsageText()).find("--benchmark-frames N"), std::string::npos);
+}
+
+TEST(FrameRateRun, UnpacedRetracesDoNotWaitAndTheFixedClockMovesWithThePicturesDrawn) {
+    VIInit();
+    OSSetFixedClock(true);
+    platform::VideoSetUnpaced(true);
+    const OSTime before = OSGetTime();
+    const auto start = std::chrono::steady_clock::now();
+    const uint32_t shown = platform::VideoShownFrames();
+    for (int i = 0; i < 120; ++i) {
+        VIFlush();
+        VIWaitForRetrace();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const OSTime after = OSGetTime();
+    platform::VideoSetUnpaced(false);
+    OSSetFixedClock(false);
+
+    EXPECT_EQ(platform::VideoShownFrames(), shown + 120);
+    // Paced, 120 retraces take two seconds.
+    EXPECT_LT(seconds, 1.0);
+    // Exactly two seconds of game time, whatever the machine's speed.
+    EXPECT_EQ(after - before, 120 * (OSMillisecondsToTicks(1000) / 60));
+}
+
+TEST(FrameRateRun, TheFixedClockStandsStillBetweenAdvances) {
+    OSSetFixedClock(true);
+    const OSTime a = OSGetTime();
+    const OSTime b = OSGetTime();
+    OSAdvanceFixedClock(OSMillisecondsToTicks(5));
+    const OSTime c = OSGetTime();
+    OSSetFixedClock(false);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(c - b, OSMillisecondsToTicks(5));
+    EXPECT_FALSE(OSIsFixedClock());
+}
+
+}  // namespace
