@@ -59,12 +59,12 @@ protected:
     void SetUp() override {
         RenderWorldTest::SetUp();
         rendertest::SetUpFlatDrawing();
-        CR::ResetForTests();
+        CR::ResetToInitialValues();
         ASSERT_NE(cGu::m_pBackBuffer, nullptr);
         ASSERT_NE(cGu::m_pPrevBackBuffer, nullptr);
     }
     void TearDown() override {
-        CR::ResetForTests();
+        CR::ResetToInitialValues();
         SetRenderHooks(RenderHooks{});
     }
 

@@ -407,9 +407,9 @@ void ColourRamp::ApplyHeatHaze(bool strong) {
     for (int i = 0; i < 7; ++i) NrRenderer::PopRenderState();
 }
 
-// ---- Tests ----------------------------------------------------------------------------------
+// ---- Start-up values -------------------------------------------------------------------
 
-void ColourRamp::ResetForTests() {
+void ColourRamp::ResetToInitialValues() {
     ClearRequests();
     m_AddRGBA = m_ModulateRGBA = m_MonoRGBA = RGBA{};
     m_uMBStr = m_uMudStr = m_uDOFStr = m_uDOFDist = m_uOOFStr = m_uOOFBrightness = 0;

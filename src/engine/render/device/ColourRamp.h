@@ -49,8 +49,9 @@ public:
     // a - b when a > b, else 0.
     static uint8_t GetAdjustedColor(uint8_t a, uint8_t b) { return a > b ? uint8_t(a - b) : 0; }
 
-    // Forgets every request and the state kept between frames (tests).
-    static void ResetForTests();
+    // Every request and the state kept between frames back to their
+    // start-up values (a fresh device).
+    static void ResetToInitialValues();
 
     // ---- Requests -----------------------------------------------------------
     static bool m_bAddEnable;
