@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CCamera;
+class CTexture;
 struct SceneLightInputs;
 
 struct RenderHooks {
@@ -25,6 +26,9 @@ struct RenderHooks {
     // The scene lights' inputs for this frame (time-of-day colours, the sun,
     // the brightness setting); without a hook they keep their defaults.
     void (*sceneLightInputs)(SceneLightInputs& inputs) = nullptr;
+    // The front end's texture of that name (the colour ramps), or null;
+    // without a hook there is none.
+    CTexture* (*frontEndTexture)(const char* name) = nullptr;
 };
 
 void SetRenderHooks(const RenderHooks& hooks);

@@ -97,6 +97,7 @@ void InstallEngineHooks() {
     SetEntityRefHooks({&HelperRegisterReference, &HelperCleanupOldReference});
     RenderHooks render{&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason};
     render.sceneLightInputs = &SceneLightInputsForFrame;
+    render.frontEndTexture = &FrontEnd::GetFrontEndTexturePtr;
     SetRenderHooks(render);
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;

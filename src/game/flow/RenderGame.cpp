@@ -51,7 +51,7 @@
 #include "game/script/Shop.h"
 #include "game/visuals/Beams.h"
 #include "game/visuals/ChannelFilter.h"
-#include "game/visuals/ColourRamp.h"
+#include "engine/render/device/ColourRamp.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/FlashLights.h"
 #include "game/visuals/Particle.h"

@@ -19,3 +19,4 @@ void FrontEnd::Draw() {}
 // interim(game/frontend): no menu screen asks for the save system yet.
 bool FrontEnd::ShouldUpdateMemoryCard() { return false; }
 void FrontEnd::RenderErrorMessage(const char* key, float y) { MARROWFEN_TRACE("FrontEnd::RenderErrorMessage", key, y); }
+CTexture* FrontEnd::GetFrontEndTexturePtr(const char*) { return nullptr; }

@@ -2,6 +2,8 @@
 // interim(game/frontend): the front end's flags that input and the game flow
 // read, and the calls the game stages make; the menus themselves are still to
 // come.
+class CTexture;
+
 class FrontEnd {
 public:
     static inline bool m_bStartMenuActive = false;
@@ -29,4 +31,7 @@ public:
     static bool ShouldUpdateMemoryCard();
     // Draws a disc-error text by key.
     static void RenderErrorMessage(const char* key, float y);
+    // interim(game/frontend): the front end's textures are not loaded yet;
+    // no name is found.
+    static CTexture* GetFrontEndTexturePtr(const char* name);
 };
