@@ -9,6 +9,7 @@
 #include "engine/input/InputHooks.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/RenderHooks.h"
+#include "engine/render/scenegraph/ClumpMotionBlur.h"
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
@@ -28,6 +29,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/visuals/TimeOfDay.h"
 #include "game/world/AreaTransitionManager.h"
+#include "game/world/EntityMotionBlur.h"
 #include "game/world/References.h"
 
 namespace {
@@ -106,6 +108,7 @@ void InstallEngineHooks() {
     RenderHooks render{&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason};
     render.sceneLightInputs = &SceneLightInputsForFrame;
     SetRenderHooks(render);
+    SetClumpMotionBlurHooks({&EntityMotionBlurPose, &EntityMotionBlurRender});
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;
     input.mayCheckController = &MayCheckController;

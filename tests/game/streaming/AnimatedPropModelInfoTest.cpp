@@ -23,10 +23,17 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/weapons/PropAnim.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "game/streaming/TxdStore.h"
+#include "game/world/FileLoader.h"
+#include "game/world/ModelIndices.h"
 #include "game/world/References.h"
 #include "support/CacheDisc.h"
 #include "writers/actiontree/CatText.h"
 #include "writers/formats/ArchiveWriters.h"
+#include "writers/formats/SampleLevel.h"
+#include "writers/formats/SampleModels.h"
+#include "writers/formats/SampleStream.h"
 
 namespace {
 
@@ -375,6 +382,40 @@ TEST_F(PropModels, LoaderSetUpAndKinds) {
     EXPECT_EQ(CPAnimModelInfo::sJointPositions[1].z, 0.200861f);
     EXPECT_TRUE(CPAnimModelInfo::IsDoor(*CModelInfo::AddPAnimModel(20, "locker_a")));
     EXPECT_FALSE(CPAnimModelInfo::IsDoor(*CModelInfo::AddSimpleModel(12, "locker_a")));
+}
+
+// The sample disc's locker: a prop description from the level's object
+// tables whose model and dictionary the streaming archive holds.
+TEST(SampleDiscProp, TheLockerIsAnAnimatedPropWithItsModelInTheArchive) {
+    std::vector<formats::CachedFile> files = formats::BuildSampleLevel();
+    const formats::StreamArchive archive = formats::BuildSampleStreamArchive();
+    files.push_back({"Stream/World.dir", archive.dir});
+    files.push_back({"Stream/world.img", archive.img});
+    CacheDisc disc(files);
+    CModelInfo::Initialise();
+    CTxdStore::Initialise();
+    InitModelIndices();
+    CStreaming::ResetIndex();
+    CFileLoader::LoadIDEimage("Config/Ide/world");
+    CPAnimModelInfo* locker = CModelInfo::GetPAnimModelInfo(310);
+    ASSERT_NE(locker, nullptr);
+    EXPECT_TRUE(locker->IsModelName("gym_locker"));
+    EXPECT_STREQ(locker->m_animDirectory, "locker");
+    EXPECT_TRUE(locker->m_bTargetable);
+    EXPECT_FALSE(locker->IsProxyProp());
+    EXPECT_EQ(locker->GetPedAnimGroup(), -1);
+    EXPECT_EQ(locker->m_txdSlot, CTxdStore::FindTxdSlot("gym_locker", false));
+
+    CClump* clump = CFileLoader::LoadAtomicFile2Return("Models\\gym_locker.dff");
+    ASSERT_NE(clump, nullptr);
+    locker->SetClump(clump, true);
+    auto* instance = static_cast<CClump*>(locker->CreateInstance());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance->GetFirstAtomic(), nullptr);
+    CClump::Destroy(instance);
+    CModelInfo::Initialise();
+    CModelInfo::DropIndex();
+    CTxdStore::Initialise();
 }
 
 }  // namespace
