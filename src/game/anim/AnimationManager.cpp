@@ -1,5 +1,6 @@
 #include "game/anim/AnimationManager.h"
 
+#include "base/Hash.h"
 #include "base/Trace.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
@@ -142,4 +143,41 @@ const AM_Animation* AM_Hierarchy::GetAnimation(unsigned int id) const {
 
 CVector GetAMRootNode(const AM_Animation* animation) {
     return animation != nullptr ? animation->m_rootTranslation : CVector(0.0f, 0.0f, 0.0f);
+}
+
+namespace {
+AM_Model g_interimModels[256];
+}  // namespace
+
+int RV_AnimationManager::RegisterModel(const char* path, AM_Model** model, void*) {
+    MARROWFEN_TRACE("RV_AnimationManager::RegisterModel", path);
+    if (path == nullptr) return 22;
+    const uint32_t key = HashUCstring(path);
+    AM_Model* free = nullptr;
+    for (AM_Model& m : g_interimModels) {
+        if (m.m_nNameKey == key) {
+            if (model != nullptr) *model = &m;
+            return 0;
+        }
+        if (free == nullptr && m.m_nNameKey == 0) free = &m;
+    }
+    if (free == nullptr) return 12;
+    free->m_nNameKey = key;
+    if (model != nullptr) *model = free;
+    return 0;
+}
+
+void RV_AnimationManager::GetAnimIndex(char*, const unsigned* hashes, int* indices, unsigned count,
+                                       const AM_Hierarchy* hierarchy, unsigned) {
+    if (hashes == nullptr || indices == nullptr) return;
+    for (unsigned i = 0; i < count; ++i) {
+        indices[i] = -1;
+        if (hierarchy == nullptr) continue;
+        for (unsigned a = 0; a < hierarchy->m_numAnimations && hierarchy->m_pAnimations != nullptr; ++a) {
+            if (hierarchy->m_pAnimations[a].m_nNameHash == hashes[i]) {
+                indices[i] = static_cast<int>(a);
+                break;
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/Matrix.h"
+#include "base/Quaternion.h"
 #include "base/Vector.h"
 
 class CFrame;
@@ -15,12 +16,21 @@ struct AM_Socket {
     uint32_t m_hash = 0;
     bool m_bUpdate = false;
     CMatrix m_orientation;
+    // Its place on its joint: offset, rotation and the joint's number.
+    CVector m_offset;
+    CQuaternion m_rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    int32_t m_joint = 0;
 };
+
+struct AM_Hierarchy;
 
 struct AM_Model {
     uint32_t m_nNameKey = 0;  // HashUCstring of the model's name
     const AM_Socket* m_pSockets = nullptr;
     int m_numSockets = 0;
+    // interim(game/anim): the hierarchy the model file brings; no file is
+    // read yet, so it is null unless set.
+    const AM_Hierarchy* m_pHierarchy = nullptr;
 
     // Null when the model has no socket of that hash.
     const AM_Socket* GetSocket(uint32_t hash) const;
@@ -40,6 +50,7 @@ struct AM_Animation {
     static constexpr uint32_t kMovingRoot = 0x200;
     uint32_t m_nFlags = 0;
     CVector m_rootTranslation;
+    uint32_t m_nNameHash = 0;  // HashUCstring of the animation's name
 };
 
 struct AM_Hierarchy {
@@ -119,4 +130,15 @@ public:
     static void UpdateAnim(AM_RenObj* instance, float step, int update, const CVector* offset);
     static void UpdatePreRender(AM_RenObj* instance, float step, int update, const CVector* offset);
     static void UpdateVisSphere(AM_RenObj* instance, const CVector& centre, float radius);
+
+    // interim(game/anim): no model file is read; each path has one model
+    // record (of 256), keyed by the path's name hash, with no hierarchy or
+    // sockets until something sets them. 0 on success, 22 for a null path,
+    // 12 when no record is free.
+    static int RegisterModel(const char* path, AM_Model** model, void* stream);
+    // For each of count name hashes, the index of the animation of that name
+    // hash in the hierarchy, -1 when it has none (all -1 without a
+    // hierarchy).
+    static void GetAnimIndex(char* unused, const unsigned* hashes, int* indices, unsigned count,
+                             const AM_Hierarchy* hierarchy, unsigned flags);
 };

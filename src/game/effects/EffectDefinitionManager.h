@@ -19,4 +19,10 @@ public:
         (void)name;
         return 0xFFFF;
     }
+    // interim(game/effects): the same for a definition name hash: 0xFFFF,
+    // unless the stand-in lookup below is set (tests give names their ids).
+    static uint16_t GetEffectIdentifierFromHash(unsigned hash) {
+        return ms_pInterimIdFromHash != nullptr ? ms_pInterimIdFromHash(hash) : uint16_t{0xFFFF};
+    }
+    static inline uint16_t (*ms_pInterimIdFromHash)(unsigned hash) = nullptr;
 };

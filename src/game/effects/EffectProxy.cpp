@@ -9,8 +9,25 @@ void EffectProxy::KillEffect() {
     m_container = EffectContainer{};
 }
 
+void EffectProxy::KillInTime(float seconds) {
+    MARROWFEN_TRACE("EffectProxy::KillInTime", seconds);
+    m_bRunning = false;
+    m_container = EffectContainer{};
+}
+
 void EffectProxyAttach::DisAttachParent() {
     if (m_pParent != nullptr && m_pAttachment != nullptr) RV_AnimationManager::RemoveAttachment(m_pParent, m_pAttachment);
     m_pParent = nullptr;
     m_pAttachment = nullptr;
+}
+
+void EffectProxySetLocation::SetLocation(const CVector& position, bool) {
+    MARROWFEN_TRACE("EffectProxySetLocation::SetLocation", position.x, position.y, position.z);
+    m_matrix.GetPosition() = position;
+}
+
+void EffectProxySetLocation::SetMatrix(const CMatrix& matrix, bool) {
+    MARROWFEN_TRACE("EffectProxySetLocation::SetMatrix", matrix.GetPosition().x, matrix.GetPosition().y,
+                    matrix.GetPosition().z);
+    m_matrix = matrix;
 }

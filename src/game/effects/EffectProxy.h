@@ -20,6 +20,10 @@ public:
     // The running effect, null when none.
     EffectContainer* GetEffectContainerPtr() { return m_bRunning ? &m_container : nullptr; }
     void KillEffect();
+    // interim(game/effects): the effect is handed to the effect system to
+    // end after the time; nothing runs it, so it ends now and the proxy is
+    // free again.
+    void KillInTime(float seconds);
 
     bool m_bRunning = false;
     EffectContainer m_container;
@@ -42,4 +46,17 @@ private:
     CMatrix m_matrix;
     AM_RenObj* m_pParent = nullptr;
     AM_Attachment* m_pAttachment = nullptr;
+};
+
+// A handle whose effect stands at a place (or a whole matrix) of its own.
+class EffectProxySetLocation : public EffectProxy {
+public:
+    // interim(game/effects): placing names itself with the position, as
+    // nothing draws the effect there yet.
+    void SetLocation(const CVector& position, bool);
+    void SetMatrix(const CMatrix& matrix, bool);
+    const CMatrix& GetMatrix() const { return m_matrix; }
+
+private:
+    CMatrix m_matrix;
 };

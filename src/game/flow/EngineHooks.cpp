@@ -9,6 +9,7 @@
 #include "engine/input/InputHooks.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/RenderHooks.h"
+#include "engine/render/scenegraph/ClumpMotionBlur.h"
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
@@ -28,6 +29,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/visuals/TimeOfDay.h"
 #include "game/world/AreaTransitionManager.h"
+#include "game/world/EntityMotionBlur.h"
 #include "game/world/References.h"
 
 namespace {
@@ -76,6 +78,16 @@ bool VibrationAllowed() {
 
 uint8_t* ActionTreeWorkBuffer() { return _work_buff; }
 
+// A streamed prop tree is requested and served at once; it arrives through
+// the streaming load, which hands it to the action-tree engine.
+bool StreamPropTree(const char* baseName) {
+    const int slot = g_PropActionTreeRefCount.GetSlotIndex(baseName);
+    if (slot == -1) return false;
+    CStreaming::RequestModel(StreamIndex::kFirstActionTree + slot, 0x17);
+    CStreaming::LoadAllRequestedModels(false);
+    return true;
+}
+
 void SceneLightInputsForFrame(SceneLightInputs& in) {
     // interim(game/world): the time cycle has no colour tables, sun vector,
     // corona multiplier or lightning yet; the scene lights keep their
@@ -90,15 +102,14 @@ void InstallEngineHooks() {
     CGeneral::SetSmoothingRandom(&SmoothingRandom);
     WiiBufferedStream::SetDiscWaitHook(&HandleDiscErrors);
     InstallActionTreeCatalogues();
-    // interim(game/streaming): streamed prop trees are not served yet; their
-    // names are looked up in the action-tree archive like any other tree.
     // interim(game/script): no script runtime keeps a register of loaded trees.
-    SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, nullptr, &ActionTreeWorkBuffer, nullptr, nullptr});
+    SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, &StreamPropTree, &ActionTreeWorkBuffer, nullptr, nullptr});
     SetEntityRefHooks({&HelperRegisterReference, &HelperCleanupOldReference});
     RenderHooks render{&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason};
     render.sceneLightInputs = &SceneLightInputsForFrame;
     render.frontEndTexture = &FrontEnd::GetFrontEndTexturePtr;
     SetRenderHooks(render);
+    SetClumpMotionBlurHooks({&EntityMotionBlurPose, &EntityMotionBlurRender});
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;
     input.mayCheckController = &MayCheckController;

@@ -19,3 +19,7 @@ void CPickups::GetPickupsInRadius(const CVector& position, float radius, bool al
 void CPickups::DoPickUpEffects(CEntity*) {
     MARROWFEN_TRACE("CPickups::DoPickUpEffects");
 }
+
+void CPickups::GenerateNewOne(CVector position, int modelIndex, int, PickupButes*, CVector*, int) {
+    MARROWFEN_TRACE("CPickups::GenerateNewOne", modelIndex, position.z);
+}

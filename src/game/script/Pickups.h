@@ -3,6 +3,7 @@
 #include "base/Vector.h"
 
 class CEntity;
+class PickupButes;
 
 class CPickups {
 public:
@@ -14,6 +15,11 @@ public:
     static void DoPickUpEffects(CEntity* entity);
     // interim(game/script): no pickups exist to remove.
     static void RemovePickup(int handle, bool) { (void)handle; }
+
+    // interim(game/script): no pickup is made; the call names itself with
+    // the model index.
+    static void GenerateNewOne(CVector position, int modelIndex, int kind, PickupButes* butes, CVector* direction,
+                               int flags);
 
     // With no pickups there is nothing to remove.
     static void RemoveAllPickups() {}

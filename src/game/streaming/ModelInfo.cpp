@@ -392,8 +392,8 @@ void CModelInfo::SetupPropActionTrees() {
 
 void CModelInfo::LoadDefaultPropActFiles() {
     MARROWFEN_TRACE("CModelInfo::LoadDefaultPropActFiles");
-    const int damage = CPAnimModelInfo::FindActionTreeStreamIndex("/Act/Props/StandardDamage.act", nullptr);
-    const int door = CPAnimModelInfo::FindActionTreeStreamIndex("/Act/Props/Door.act", nullptr);
+    const int damage = CPAnimModelInfo::FindActionTreeStreamIndex(CPAnimModelInfo::sDefaultDamageFile, nullptr);
+    const int door = CPAnimModelInfo::FindActionTreeStreamIndex(CPAnimModelInfo::sDefaultDoorFile, nullptr);
     // A tree without a slot is not on the disc; its nodes are simply not
     // found below.
     if (damage >= 0) CStreaming::RequestModel(StreamIndex::kFirstActionTree + damage, 1);
@@ -401,8 +401,8 @@ void CModelInfo::LoadDefaultPropActFiles() {
     if (damage >= 0 || door >= 0) CStreaming::LoadAllRequestedModels(false);
     if (damage >= 0) g_PropActionTreeRefCount.AddRef(damage);
     if (door >= 0) g_PropActionTreeRefCount.AddRef(door);
-    CPAnimModelInfo::sDamageableRootAN = ActionNode::Find("/Global/StandardDamage/", nullptr);
-    CPAnimModelInfo::sDoorRootAN = ActionNode::Find("/Global/Door/", nullptr);
+    CPAnimModelInfo::sDamageableRootAN = ActionNode::Find(CPAnimModelInfo::sDefaultDamageRoot, nullptr);
+    CPAnimModelInfo::sDoorRootAN = ActionNode::Find(CPAnimModelInfo::sDefaultDoorRoot, nullptr);
     CPAnimModelInfo::sDoorFunctionOpenAN = ActionNode::Find("/Global/Door/DoorFunctions/Opening/", nullptr);
     CPAnimModelInfo::sDoorFunctionCloseImmediateAN =
         ActionNode::Find("/Global/Door/DoorFunctions/Closing/Immediate/", nullptr);
@@ -419,10 +419,25 @@ void CModelInfo::LoadDefaultPropActFiles() {
     if (door >= 0) SetupPropActionTree(door);
 }
 
-// interim(game/streaming): without prop records no prop names a root or a
-// node in its tree, so a prop of the slot keeps the node it has.
+// The prop's own node when its record names one, else the root of the tree
+// it names; a record naming neither leaves the prop without a node.
 void CModelInfo::SetupPropActionTree(int slot) {
-    (void)slot;
+    ForAllProps([slot](CPAnimModelInfo& mi) {
+        if (mi.GetActionTreeStreamIndex() != slot) return;
+        const PropButes* butes = mi.GetPropButes();
+        ActionNode* node = nullptr;
+        if (butes != nullptr) {
+            const char* nodeName = butes->m_s112.GetString();
+            const char* rootName = butes->m_s104.GetString();
+            if (nodeName != nullptr && nodeName[0] != '\0') node = ActionNode::Find(nodeName, nullptr);
+            if (rootName != nullptr && rootName[0] != '\0') {
+                ActionNode* root = ActionNode::Find(rootName, nullptr);
+                CStreaming::SetActionTree(slot, root);
+                if (node == nullptr) node = root;
+            }
+        }
+        mi.m_pActionTreeNode = node;
+    });
 }
 
 void CModelInfo::RemovePropActionTree(int slot) {

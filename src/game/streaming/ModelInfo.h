@@ -4,6 +4,7 @@
 // index used while the level loads, and the lookups across kinds.
 #include <cstdint>
 
+#include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ClumpKindModelInfos.h"
 #include "game/streaming/ClumpModelInfo.h"

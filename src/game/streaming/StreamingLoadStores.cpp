@@ -63,10 +63,11 @@ bool IplLoad(int slot, uint8_t* data, int bytes, bool wait) { return CIplStore::
 // interim(game/audio): no speech manager to keep lip-sync data.
 void LipSetBuffer(int, const uint8_t*, int) {}
 
-// interim(game/streaming): the prop descriptions are not told of their tree
-// (no per-slot set-up yet).
-bool ActionTreeLoad(int, const uint8_t* data, int bytes) {
-    return ActionNode::LoadFromMemory(bytes, data, nullptr) != nullptr;
+// The props of the slot then find their nodes in the tree.
+bool ActionTreeLoad(int slot, const uint8_t* data, int bytes) {
+    if (ActionNode::LoadFromMemory(bytes, data, nullptr) == nullptr) return false;
+    CModelInfo::SetupPropActionTree(slot);
+    return true;
 }
 
 // interim(game/script): no streamed scripts.

@@ -51,9 +51,12 @@ bool ModelStreamInfoOf(int index, ModelStreamInfo& out) {
         out.timeOn = timed->m_timeOn;
         out.timeOff = timed->m_timeOff;
     }
-    // interim(game/streaming): prop descriptions have no proxy mark or fading
-    // distance yet; props are taken at the window's reach.
     out.proxyProp = false;
+    if (mi->m_type == MODELINFO_PANIM) {
+        const auto* prop = static_cast<const CPAnimModelInfo*>(mi);
+        out.proxyProp = prop->IsProxyProp();
+        out.drawDistance = prop->GetStartFadingDistance();
+    }
     return true;
 }
 

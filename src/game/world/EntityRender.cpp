@@ -549,8 +549,17 @@ bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out
             return true;
         }
     }
-    // interim(game/streaming): a prop anim without an instance answers from
-    // its model description's proxy sockets, which come with the prop
-    // descriptions; none is known yet.
+    // A proxy prop has no instance of its own: its description's animation
+    // model places the socket on the prop's matrix.
+    if (instance == nullptr && entity->GetType() == ENTITY_TYPE_PROPANIM) {
+        const CPAnimModelInfo* prop = CModelInfo::GetPAnimModelInfo(entity->m_nModelIndex);
+        if (prop != nullptr && prop->IsProxyProp()) {
+            CMatrix m;
+            entity->GetTransform(&m);
+            if (!prop->GetProxySocketMat(socketHash, &m)) return false;
+            *out = m;
+            return true;
+        }
+    }
     return false;
 }

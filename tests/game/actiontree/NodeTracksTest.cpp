@@ -20,6 +20,7 @@
 #include "game/world/Trigger.h"
 #include "game/world/CutsceneObject.h"
 #include "game/world/References.h"
+#include "support/PropModelTestSupport.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
 
@@ -228,7 +229,7 @@ bank Door {
     };
     for (const auto& c : cases) {
         trigger.m_nNameHash = HashUCstring(c.triggerName);
-        info->m_bInterimIsDoor = c.door;
+        MakeTestDoor(*info, c.door);
         ActionController controller;
         ActionContext context;
         context.m_pController = &controller;

@@ -17,6 +17,7 @@
 #include "game/world/Dummy.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/PropModelTestSupport.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
         AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 1}, 0.5f));
         AddModel(kProp, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
         AddModel(kDoor, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
-        static_cast<CPAnimModelInfo*>(CModelInfo::GetModelInfo(kDoor))->m_bInterimIsDoor = true;
+        MakeTestDoor(*CModelInfo::GetPAnimModelInfo(kDoor), true);
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::m_FrameCounter = 2;  // no pruning, no fallen-entity check
         Probe::log.clear();

@@ -59,6 +59,13 @@ Fields PedEntry(int32_t index, const std::string& name) {
     return f;
 }
 
+Fields PAnimEntry(int32_t index, const std::string& name, const std::string& txd, const std::string& animDirectory,
+                  const std::string& pedAnim, uint32_t firstProp, uint32_t secondary, uint32_t targetable) {
+    Fields f;
+    f.s32(index).str(name).str(txd).str(animDirectory).str(pedAnim).u32(firstProp).u32(secondary).u32(targetable);
+    return f;
+}
+
 ModelInfoMember& ModelInfoMember::Record(const char* tag, const std::vector<Fields>& entries,
                                          int32_t first, int32_t last) {
     m_records.bytes(tag, 4);

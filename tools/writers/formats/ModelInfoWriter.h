@@ -54,6 +54,11 @@ Fields WeaponEntry(int32_t index, const std::string& name, const std::string& tx
 Fields VehicleEntry(int32_t index, const std::string& name, const std::string& kind, uint32_t wheel,
                     float wheelFloat);
 Fields PedEntry(int32_t index, const std::string& name);
+// An animated prop: its animation directory, the ped animation group used
+// with it ("null" for none), its secondary collision kind (0 none, 1-6) and
+// whether it can be targeted.
+Fields PAnimEntry(int32_t index, const std::string& name, const std::string& txd, const std::string& animDirectory,
+                  const std::string& pedAnim, uint32_t firstProp, uint32_t secondary, uint32_t targetable);
 
 class ModelInfoMember {
 public:

@@ -30,6 +30,7 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
     worldObjects.Record("objs", objects, kFirstModel, kFirstModel + models - 1);
     ModelInfoMember extras;
     extras.Record("weap", {WeaponEntry(300, "slingshot", "weapons", 30.0f, 0, 1)}, 300, 300);
+    extras.Record("panm", {PAnimEntry(310, "gym_locker", "gym_locker", "locker", "null", 0, 0, 1)}, 310, 310);
     extras.Path();
     DirImage world = BuildModelInfoImage({{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}});
 

@@ -111,12 +111,31 @@ ModelClump SampleCone() {
     return m;
 }
 
+ModelClump SampleLocker() {
+    ModelClump m;
+    m.frames = {{"gym_locker", -1}};
+    const std::vector<Part> parts = {
+        {0, 0x80, {{-0.4f, 0.0f, 0, 1}, {0.4f, 0.0f, 1, 1}, {0.4f, 1.8f, 1, 0}, {-0.4f, 1.8f, 0, 0}}},
+        {1, 0x80, {{-0.35f, 0.1f, 0, 1}, {0.35f, 0.1f, 1, 1}, {0.35f, 1.7f, 1, 0}, {-0.35f, 1.7f, 0, 0}}},
+    };
+    m.geometries.push_back(RigidGeometry("gym_locker", parts, {{"locker_paint"}, {"locker_door"}}));
+    m.geometries[0].sphere = {0.0f, 0.9f, 0.0f, 1.0f};
+    m.atomics = {{0, 0}};
+    m.atomics[0].sphere = m.geometries[0].sphere;
+    return m;
+}
+
 std::vector<uint8_t> SampleShedDictionary() {
     return WriteTexDictionary({{"shed_planks", Tpl(kShedPlanks, kShedPlanks)}, {"shed_roof", Tpl(kShedRoof, kShedRoof)}});
 }
 
 std::vector<uint8_t> SamplePropsDictionary() {
     return WriteTexDictionary({{"cone_stripes", Tpl(kConeOrange, kConeStripe)}});
+}
+
+std::vector<uint8_t> SampleLockerDictionary() {
+    return WriteTexDictionary(
+        {{"locker_paint", Tpl(kLockerPaint, kLockerPaint)}, {"locker_door", Tpl(kLockerDoor, kLockerPaint)}});
 }
 
 }  // namespace formats

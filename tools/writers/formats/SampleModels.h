@@ -15,6 +15,8 @@ constexpr const char* kSampleShedModel = "yard_shed.dff";
 constexpr const char* kSampleShedTxd = "yard_shed.txd";
 constexpr const char* kSampleConeModel = "trafficcone.dff";
 constexpr const char* kSamplePropsTxd = "props.txd";
+constexpr const char* kSampleLockerModel = "gym_locker.dff";
+constexpr const char* kSampleLockerTxd = "gym_locker.txd";
 
 // The shed: its wall spans x in [-1, 1], y in [0, 1.2] (z = 0) with the
 // texture "shed_planks"; its roof x in [-1.2, 1.2], y in [1.2, 1.6] with
@@ -23,11 +25,17 @@ ModelClump SampleShed();
 // The cone: a triangle with its base x in [-0.5, 0.5] at y = 0 and its tip
 // at (0, 1.5), textured "cone_stripes".
 ModelClump SampleCone();
+// The locker, an animated prop: its body spans x in [-0.4, 0.4], y in
+// [0, 1.8] with "locker_paint", its door x in [-0.35, 0.35], y in
+// [0.1, 1.7] in front with "locker_door".
+ModelClump SampleLocker();
 // Texture colours of the samples (0xRRGGBBAA), for picture checks.
 constexpr uint32_t kShedPlanks = 0x8C5A2EFFu, kShedRoof = 0x3C4650FFu, kConeOrange = 0xF07818FFu,
                    kConeStripe = 0xF0F0F0FFu;
 std::vector<uint8_t> SampleShedDictionary();
 std::vector<uint8_t> SamplePropsDictionary();
+constexpr uint32_t kLockerPaint = 0x2E6E4AFFu, kLockerDoor = 0x9AA4ACFFu;
+std::vector<uint8_t> SampleLockerDictionary();
 
 }  // namespace formats
 

@@ -16,6 +16,8 @@ StreamArchive BuildSampleStreamArchive() {
         {"yard_shed.dff", WriteModel({SampleShed()}), 0},
         {"props.txd", SamplePropsDictionary(), 0},
         {"trafficcone.dff", WriteModel({SampleCone()}), 0},
+        {kSampleLockerTxd, SampleLockerDictionary(), 0},
+        {kSampleLockerModel, WriteModel({SampleLocker()}), 0},
         {"campus.col", BuildSampleCollision().at(0).bytes, 0},
     };
     // The placement files, after the models.

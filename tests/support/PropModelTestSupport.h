@@ -1,0 +1,13 @@
+#pragma once
+// Makes a prop description a door (or not) through a prop record of its own,
+// as the tuning tree would give it.
+#include "engine/actiontree/GlobalName.h"
+#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/streaming/AnimatedPropModelInfo.h"
+
+inline void MakeTestDoor(CPAnimModelInfo& prop, bool door) {
+    static PropButes doorButes;
+    GlobalNameInit();
+    doorButes.m_n148 = GlobalName::DOOR;
+    prop.m_pPropButes = door ? &doorButes : nullptr;
+}
