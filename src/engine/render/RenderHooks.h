@@ -25,6 +25,9 @@ struct RenderHooks {
     // The scene lights' inputs for this frame (time-of-day colours, the sun,
     // the brightness setting); without a hook they keep their defaults.
     void (*sceneLightInputs)(SceneLightInputs& inputs) = nullptr;
+    // The game's wide-screen setting, which lays out 2D drawing for 16:9;
+    // without a hook, the console's aspect setting.
+    bool (*wideScreen)() = nullptr;
 };
 
 void SetRenderHooks(const RenderHooks& hooks);
