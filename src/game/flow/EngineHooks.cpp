@@ -99,7 +99,7 @@ void ReadRemoteForHomeMenu(int remote, HomeMenuRemoteInput& in) {
                     {UserInput::INPUT_B, WPAD_BUTTON_B},       {UserInput::INPUT_PLUS, WPAD_BUTTON_PLUS},
                     {UserInput::INPUT_MINUS, WPAD_BUTTON_MINUS}};
     for (const auto& b : kButtons)
-        if (Platform_GetUserInputState_IsBeingPressed(b.type, remote)) in.pushed |= b.bit;
+        if (Platform_GetUserInputState(b.type, remote) != 0.0f) in.held |= b.bit;
     in.stickY = Platform_GetUserInputState(UserInput::INPUT_STICK_Y, remote);
 }
 bool DiscErrorOnScreen() { return g_bIsErrorMessageOnScreen; }

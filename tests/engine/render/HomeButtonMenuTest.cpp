@@ -58,12 +58,17 @@ protected:
     }
     static CHomeButtonMenu* menu() { return CHomeButtonMenu::getInstance(); }
 
-    // One frame with these buttons pushed on the first remote.
-    static void Frame(uint32_t pushed = 0, float stickY = 0.0f) {
-        g_game.input[0].pushed = pushed;
+    // One frame with these buttons held on the first remote.
+    static void Frame(uint32_t held = 0, float stickY = 0.0f) {
+        g_game.input[0].held = held;
         g_game.input[0].stickY = stickY;
         menu()->Update();
         g_game.input[0] = HomeMenuRemoteInput{};
+    }
+    // A push: one frame held, one let go.
+    static void Push(uint32_t buttons) {
+        Frame(buttons);
+        Frame();
     }
 };
 
@@ -73,12 +78,13 @@ TEST_F(HomeButtonMenuTest, HomeOpensTheMenuAndPausesClockAndSound) {
     EXPECT_TRUE(CTimer::m_UserPause);
     EXPECT_EQ(g_game.soundPauses, 1);
     EXPECT_FALSE(menu()->IsIconShown());
+    Frame(WPAD_BUTTON_HOME);
     Frame();
     EXPECT_TRUE(menu()->isActive()) << "the push that opened it does not close it";
 }
 
 TEST_F(HomeButtonMenuTest, TheSecondRemoteOpensItToo) {
-    g_game.input[1].pushed = WPAD_BUTTON_HOME;
+    g_game.input[1].held = WPAD_BUTTON_HOME;
     Frame();
     EXPECT_TRUE(menu()->isActive());
 }
@@ -117,17 +123,18 @@ TEST_F(HomeButtonMenuTest, IconFadesInHoldsAndFadesOut) {
         EXPECT_EQ(menu()->IsIconShown(), s.shown);
     }
     // Gone: HOME shows it again.
+    Frame();
     Frame(WPAD_BUTTON_HOME);
     EXPECT_TRUE(menu()->IsIconShown());
 }
 
 TEST_F(HomeButtonMenuTest, HomeIsLockedForFifteenFramesAfterAClose) {
-    Frame(WPAD_BUTTON_HOME);
+    Push(WPAD_BUTTON_HOME);
     Frame(WPAD_BUTTON_HOME);  // closes
     ASSERT_FALSE(menu()->isActive());
     EXPECT_EQ(CHomeButtonMenu::g_sHomeButtonEnterMod, 15);
     for (int i = 0; i < 15; ++i) {
-        Frame(WPAD_BUTTON_HOME);
+        Frame(i % 2 ? uint32_t(WPAD_BUTTON_HOME) : 0u);  // pushed on every other frame
         ASSERT_FALSE(menu()->isActive()) << "frame " << i;
     }
     EXPECT_EQ(CHomeButtonMenu::g_sHomeButtonEnterMod, 0);
@@ -138,28 +145,31 @@ TEST_F(HomeButtonMenuTest, HomeIsLockedForFifteenFramesAfterAClose) {
 }
 
 TEST_F(HomeButtonMenuTest, ChoicesSetOnlyTheirRequest) {
+    constexpr uint32_t H = WPAD_BUTTON_HOME, A = WPAD_BUTTON_A, B = WPAD_BUTTON_B, D = WPAD_BUTTON_DOWN,
+                       U = WPAD_BUTTON_UP, P = WPAD_BUTTON_PLUS;
     struct Case {
         const char* name;
-        std::vector<uint32_t> pushes;  // after the opening frame
+        std::vector<uint32_t> frames;  // buttons held, a frame each, after the menu opened
         std::vector<float> sticks;
         int resets, returns;
     } cases[] = {
-        {"HOME closes", {WPAD_BUTTON_HOME}, {}, 0, 0},
-        {"B closes", {WPAD_BUTTON_B}, {}, 0, 0},
-        {"return to the game", {WPAD_BUTTON_A}, {}, 0, 0},
-        {"reset", {WPAD_BUTTON_DOWN, WPAD_BUTTON_A}, {}, 1, 0},
-        {"leave", {WPAD_BUTTON_DOWN, WPAD_BUTTON_DOWN, WPAD_BUTTON_PLUS}, {}, 0, 1},
-        {"up wraps to leave", {WPAD_BUTTON_UP, WPAD_BUTTON_A}, {}, 0, 1},
-        {"a held stick moves once", {0, 0, WPAD_BUTTON_A}, {-1.0f, -1.0f, 0.0f}, 1, 0},
+        {"HOME closes", {H}, {}, 0, 0},
+        {"B closes", {B}, {}, 0, 0},
+        {"return to the game", {A}, {}, 0, 0},
+        {"reset", {D, 0, A}, {}, 1, 0},
+        {"leave", {D, 0, D, 0, P}, {}, 0, 1},
+        {"up wraps to leave", {U, 0, A}, {}, 0, 1},
+        {"a held stick moves once", {0, 0, 0, A}, {-1.0f, -1.0f, -1.0f, 0.0f}, 1, 0},
+        {"a held button moves once", {D, D, D, D | A}, {}, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         menu()->Reset();
         g_game = FakeGame{};
         CTimer::m_UserPause = false;
-        Frame(WPAD_BUTTON_HOME);
+        Push(WPAD_BUTTON_HOME);
         ASSERT_TRUE(menu()->isActive());
-        for (size_t i = 0; i < c.pushes.size(); ++i) Frame(c.pushes[i], i < c.sticks.size() ? c.sticks[i] : 0.0f);
+        for (size_t i = 0; i < c.frames.size(); ++i) Frame(c.frames[i], i < c.sticks.size() ? c.sticks[i] : 0.0f);
         EXPECT_FALSE(menu()->isActive());
         EXPECT_EQ(g_game.resets, c.resets);
         EXPECT_EQ(g_game.returns, c.returns);
@@ -170,7 +180,7 @@ TEST_F(HomeButtonMenuTest, ChoicesSetOnlyTheirRequest) {
 
 TEST_F(HomeButtonMenuTest, ClosingLeavesThePauseToItsOtherOwners) {
     g_game.otherPause = true;
-    Frame(WPAD_BUTTON_HOME);
+    Push(WPAD_BUTTON_HOME);
     Frame(WPAD_BUTTON_HOME);
     EXPECT_TRUE(CTimer::m_UserPause) << "a front-end menu still holds the clock";
     EXPECT_EQ(g_game.soundContinues, 0);
@@ -178,7 +188,7 @@ TEST_F(HomeButtonMenuTest, ClosingLeavesThePauseToItsOtherOwners) {
     // A running cutscene gets its clock back whatever else holds it.
     menu()->Reset();
     g_game.cutscene = true;
-    Frame(WPAD_BUTTON_HOME);
+    Push(WPAD_BUTTON_HOME);
     Frame(WPAD_BUTTON_HOME);
     EXPECT_FALSE(CTimer::m_UserPause);
     EXPECT_EQ(g_game.soundContinues, 0);
@@ -216,7 +226,7 @@ protected:
 TEST_F(HomeMenuPictureTest, OpenMenuDrawsItsPanelAndPutsTheStatesBack) {
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_BACK));
-    Frame(WPAD_BUTTON_HOME);
+    Push(WPAD_BUTTON_HOME);
     menu()->Render();
     EXPECT_EQ(NrRenderer::ms_rs.m_iStackDepth, 0);
     EXPECT_EQ(rendertest::StateValue(QVLRS_ZTEST), 1);

@@ -109,14 +109,16 @@ void CHomeButtonMenu::Update() {
         const int32_t probe = WPADProbe(i, &type);
         r.deviceType = type;
         r.present = RemoteAnswers(probe);
+        const uint32_t before = r.input.held;
         r.input = HomeMenuRemoteInput{};
         if (g_hooks.readRemote) g_hooks.readRemote(i, r.input);
+        r.pushed = r.input.held & ~before;
     }
 
     if (!m_bActive && m_uIconShown == 0) {
         bool pushed = false;
         for (const HomeMenuControllerData::Remote& r : m_controllers.remote) {
-            if (r.input.pushed & WPAD_BUTTON_HOME) {
+            if (r.pushed & WPAD_BUTTON_HOME) {
                 pushed = true;
                 break;
             }

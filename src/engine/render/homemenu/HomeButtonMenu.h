@@ -12,7 +12,7 @@
 // What the game lends the menu, installed once at start-up; with none, the
 // menu reads no buttons, pauses only the clock and requests nothing.
 struct HomeMenuHooks {
-    // The remote's buttons pushed this frame and its stick.
+    // The remote's buttons held now and its stick.
     void (*readRemote)(int remote, HomeMenuRemoteInput& input) = nullptr;
     // A disc-error message is on screen.
     bool (*errorMessageOnScreen)() = nullptr;

@@ -146,7 +146,7 @@ int HomeMenuOverlay::Calc(const HomeMenuControllerData& data) {
         const bool stickDown = stick < -kStickPush && m_lastStickY[i] >= -kStickPush;
         m_lastStickY[i] = stick;
         if (skip || chosen >= 0) continue;
-        const uint32_t pushed = r.input.pushed;
+        const uint32_t pushed = r.pushed;
         if (pushed & (WPAD_BUTTON_HOME | WPAD_BUTTON_B | WPAD_BUTTON_MINUS)) {
             chosen = kReturnToGame;
         } else if (pushed & (WPAD_BUTTON_A | WPAD_BUTTON_PLUS)) {

@@ -8,17 +8,20 @@
 
 // One remote's input for a frame, as the game's pads read it.
 struct HomeMenuRemoteInput {
-    uint32_t pushed = 0;  // WPAD_BUTTON_* bits pushed this frame
+    uint32_t held = 0;    // WPAD_BUTTON_* bits held now
     float stickY = 0.0f;  // the nunchuk stick, up positive
 };
 
 // What the menu is fed each frame: for each of the two remotes whether one
-// is there, its device type and its input.
+// is there, its device type, its input and the buttons pushed since the
+// previous frame (the menu keeps its own edges: the game's pads keep a
+// push until their next fresh sample, which may be frames later).
 struct HomeMenuControllerData {
     struct Remote {
         bool present = false;
         uint32_t deviceType = 0;
         HomeMenuRemoteInput input;
+        uint32_t pushed = 0;
     } remote[2];
 };
 
