@@ -1,11 +1,23 @@
 #pragma once
-// interim(engine/render): the colour and pixel types of the 2D drawing layer
-// and the scene graph, with only the fields the text archives read; their
-// operations come with the drawing layer.
+// The colour and pixel types of the 2D drawing layer and the scene graph.
 #include <cstdint>
 
+// A colour of four bytes in the order red, green, blue, alpha: what every
+// 2D, HUD, front-end and minigame drawing call takes.
 struct CRGBA {
     uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+
+    // Zeroed rather than left unset: a colour read before it is written
+    // then draws transparent black instead of stack garbage.
+    constexpr CRGBA() = default;
+    constexpr CRGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : red(r), green(g), blue(b), alpha(a) {}
+    // A word 0xRRGGBBAA: red from the top byte, alpha from the bottom one.
+    constexpr explicit CRGBA(unsigned int rgba)
+        : red(uint8_t(rgba >> 24)), green(uint8_t(rgba >> 16)), blue(uint8_t(rgba >> 8)), alpha(uint8_t(rgba)) {}
+
+    constexpr bool operator==(const CRGBA& o) const {
+        return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
+    }
 };
 
 struct QvlRGBAReal {

@@ -80,7 +80,7 @@ void ResetRenderWorld() {
     NrRenderer::ms_im.m_ePrimType = QVLPRIM_TRILIST;
     NrRenderer::m_bNoProjection = false;
     CTexDictionary::SetCurrent(nullptr);
-    CHomeButtonMenu::getInstance()->OnExit();
+    CHomeButtonMenu::getInstance()->Reset();
     SetProjectionCamera(nullptr);
     GXSetViewport(0, 0, float(cGu::smWidth), float(cGu::smHeight), 0, 1);
     GXSetScissor(0, 0, cGu::smWidth, cGu::smHeight);

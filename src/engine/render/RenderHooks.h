@@ -29,6 +29,9 @@ struct RenderHooks {
     // The front end's texture of that name (the colour ramps), or null;
     // without a hook there is none.
     CTexture* (*frontEndTexture)(const char* name) = nullptr;
+    // The game's wide-screen setting, which lays out 2D drawing for 16:9;
+    // without a hook, the console's aspect setting.
+    bool (*wideScreen)() = nullptr;
 };
 
 void SetRenderHooks(const RenderHooks& hooks);

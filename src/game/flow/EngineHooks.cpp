@@ -7,13 +7,16 @@
 #include "engine/actiontree/ActionTreeArchive.h"
 #include "engine/actiontree/EntityRef.h"
 #include "engine/input/InputHooks.h"
+#include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/RenderHooks.h"
+#include "engine/render/homemenu/HomeButtonMenu.h"
 #include "engine/render/scenegraph/ClumpMotionBlur.h"
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/audio/AudioWii.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
@@ -31,6 +34,7 @@
 #include "game/world/AreaTransitionManager.h"
 #include "game/world/EntityMotionBlur.h"
 #include "game/world/References.h"
+#include "host/remote/Kpad.h"
 
 namespace {
 
@@ -54,6 +58,8 @@ void HandleDiscErrors() { CGame::HandleDVDErrors(false); }
 CCamera* ProjectionCamera() { return g_CameraManager.GetQvlCamera(); }
 float NormalizedTime() { return gNormalizedTime; }
 bool BleachedSeason() { return iActualSeasonCPV != 0; }
+
+bool WideScreenSetting() { return g_Settings.m_WideScreen != 0; }
 
 bool SecondPlayerPlays() { return FrontEnd::ms_bIsIn2PMode; }
 
@@ -95,6 +101,36 @@ void SceneLightInputsForFrame(SceneLightInputs& in) {
     in.brightness = g_Settings.m_Brightness;
 }
 
+// The home-button menu's view of the game.
+void ReadRemoteForHomeMenu(int remote, HomeMenuRemoteInput& in) {
+    static const struct {
+        UserInput::Type type;
+        uint32_t bit;
+    } kButtons[] = {{UserInput::INPUT_HOME, WPAD_BUTTON_HOME}, {UserInput::INPUT_UP, WPAD_BUTTON_UP},
+                    {UserInput::INPUT_DOWN, WPAD_BUTTON_DOWN}, {UserInput::INPUT_A, WPAD_BUTTON_A},
+                    {UserInput::INPUT_B, WPAD_BUTTON_B},       {UserInput::INPUT_PLUS, WPAD_BUTTON_PLUS},
+                    {UserInput::INPUT_MINUS, WPAD_BUTTON_MINUS}};
+    for (const auto& b : kButtons)
+        if (Platform_GetUserInputState(b.type, remote) != 0.0f) in.held |= b.bit;
+    in.stickY = Platform_GetUserInputState(UserInput::INPUT_STICK_Y, remote);
+}
+bool DiscErrorOnScreen() { return g_bIsErrorMessageOnScreen; }
+void PauseGameSound() {
+    if (gpScreamer) gpScreamer->PauseSound();
+}
+void ContinueGameSound() {
+    if (gpScreamer) gpScreamer->ContinueSound();
+}
+bool OtherPauseHolder() {
+    return FrontEnd::ms_bMPPauseMenuActive || FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive ||
+           (gpScreamer && gpScreamer->m_bPaused) || FrontEnd::ms_bMiniGameInfoActive ||
+           FrontEnd::ms_bNoControllerMessage || g_bIsErrorMessageOnScreen ||
+           Platform_PadGetDisplayMsgObsoleteController() || Platform_PadGetDisplayMsgNoControllerDelaying();
+}
+bool CutsceneRunning() { return CCutsceneMgr::ms_running; }
+void RequestReturnToMenu() { g_bIsReturnToWiiMenu = true; }
+void RequestReset() { g_bIsReset = true; }
+
 }  // namespace
 
 void InstallEngineHooks() {
@@ -108,8 +144,20 @@ void InstallEngineHooks() {
     RenderHooks render{&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason};
     render.sceneLightInputs = &SceneLightInputsForFrame;
     render.frontEndTexture = &FrontEnd::GetFrontEndTexturePtr;
+    render.wideScreen = &WideScreenSetting;
     SetRenderHooks(render);
     SetClumpMotionBlurHooks({&EntityMotionBlurPose, &EntityMotionBlurRender});
+    HomeMenuHooks menu;
+    menu.readRemote = &ReadRemoteForHomeMenu;
+    menu.errorMessageOnScreen = &DiscErrorOnScreen;
+    menu.pauseGameSound = &PauseGameSound;
+    menu.continueGameSound = &ContinueGameSound;
+    menu.otherPauseHolder = &OtherPauseHolder;
+    menu.cutsceneRunning = &CutsceneRunning;
+    menu.updateAudioDevice = &AudioWii::UpdateAudioDevice;
+    menu.requestReturnToMenu = &RequestReturnToMenu;
+    menu.requestReset = &RequestReset;
+    CHomeButtonMenu::SetHooks(menu);
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;
     input.mayCheckController = &MayCheckController;

@@ -42,11 +42,6 @@
 #include "game/visuals/DecalManager.h"
 #include "game/world/DATManager.h"
 
-uint32_t PHYSICAL_SCREEN_WIDTH = 640;
-uint32_t PHYSICAL_SCREEN_HEIGHT = 480;
-uint32_t SCREEN_WIDTH = 640;
-uint32_t SCREEN_HEIGHT = 480;
-uint32_t SCREEN_WIDTH_WIDE = 853;
 uint8_t* _work_buff = nullptr;
 bool gameAlreadyInitialised = false;
 std::atomic<int32_t> g_binkState{BINK_STATE_NONE};

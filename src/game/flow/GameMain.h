@@ -4,14 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/render/Sprite2d.h"
 #include "host/OSSync.h"
-
-// Written once from the render mode.
-extern uint32_t PHYSICAL_SCREEN_WIDTH;
-extern uint32_t PHYSICAL_SCREEN_HEIGHT;
-extern uint32_t SCREEN_WIDTH;
-extern uint32_t SCREEN_HEIGHT;
-extern uint32_t SCREEN_WIDTH_WIDE;
 
 // The shared work buffer of whole-file loaders; no such file may exceed it.
 constexpr uint32_t WORK_BUFF_SIZE = 0x1C000;

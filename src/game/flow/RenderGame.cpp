@@ -116,10 +116,6 @@ bool BeginCameraUpdate() { return Scene.camera != nullptr && Scene.camera->Begin
 
 }  // namespace
 
-bool operator==(const CRGBA& a, const CRGBA& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
 bool IsMenuShowing() {
     return FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive || FrontEnd::m_bGameTitleMenuActive ||
            FrontEnd::m_bTitleScreenFlag || FrontEnd::ms_bMPPauseMenuActive;

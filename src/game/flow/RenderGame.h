@@ -31,7 +31,6 @@ void RenderMenus();
 void RenderScene();
 void RenderEffects(bool inMirror);
 
-bool operator==(const CRGBA& a, const CRGBA& b);
 
 // A menu is showing: the start, select or game-title menu, the title screen
 // or the multiplayer pause menu.
