@@ -7,7 +7,9 @@
 #include "engine/actiontree/ActionTreeArchive.h"
 #include "engine/actiontree/EntityRef.h"
 #include "engine/input/InputHooks.h"
+#include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
+#include "engine/render/Movie.h"
 #include "engine/render/RenderHooks.h"
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
@@ -52,6 +54,15 @@ void HandleDiscErrors() { CGame::HandleDVDErrors(false); }
 CCamera* ProjectionCamera() { return g_CameraManager.GetQvlCamera(); }
 float NormalizedTime() { return gNormalizedTime; }
 bool BleachedSeason() { return iActualSeasonCPV != 0; }
+
+// A movie is skipped by letting go of A, B, Z or C on the first remote.
+bool MovieSkipReleased() {
+    Pad* pad = CPads::GetPad(0);
+    if (pad == nullptr) return false;
+    pad->Update();
+    return pad->IsBeingReleased(UserInput::INPUT_A) || pad->IsBeingReleased(UserInput::INPUT_B) ||
+           pad->IsBeingReleased(UserInput::INPUT_Z) || pad->IsBeingReleased(UserInput::INPUT_C);
+}
 
 bool SecondPlayerPlays() { return FrontEnd::ms_bIsIn2PMode; }
 
@@ -98,6 +109,11 @@ void InstallEngineHooks() {
     RenderHooks render{&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason};
     render.sceneLightInputs = &SceneLightInputsForFrame;
     SetRenderHooks(render);
+    MovieHooks movie;
+    movie.handleResets = &handleResets;
+    movie.handleDiscErrors = &CGame::HandleDVDErrors;
+    movie.skipReleased = &MovieSkipReleased;
+    SetMovieHooks(movie);
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;
     input.mayCheckController = &MayCheckController;
