@@ -230,7 +230,8 @@ TEST_F(DiscError, PlayingMovieIsPausedAndReopenedAtItsFrameAtEachError) {
         ASSERT_TRUE(WaitFor([] { return Logged("FrontEnd::RenderErrorMessage(DISC_01_WII, 50.000000)"); }));
         EXPECT_EQ(g_uBinkMovieLastFrame, frame);
         platform::DiscInjectDriveStatus(std::nullopt);
-        EXPECT_TRUE(Finish());
+        // The game itself was not paused by the screen: the movie was.
+        EXPECT_FALSE(Finish());
         ASSERT_NE(Bink, nullptr);
         EXPECT_EQ(Bink->FrameNum, frame);
         // Reopened, not left paused: the next frame is due at once.
