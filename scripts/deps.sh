@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           liblua5.1-0-dev libsdl2-dev libjpeg62-turbo-dev libpng-dev xvfb
-          libbullet-dev)
+          libbullet-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

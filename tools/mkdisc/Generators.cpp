@@ -7,6 +7,7 @@
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleLevel.h"
+#include "writers/formats/MovieWriter.h"
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
@@ -24,6 +25,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"streaming archive", tools::GenerateSampleStreamArchive},
     {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},
+    {"sample movies", tools::GenerateSampleMovies},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

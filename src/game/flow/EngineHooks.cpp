@@ -9,6 +9,7 @@
 #include "engine/input/InputHooks.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
+#include "engine/render/Movie.h"
 #include "engine/render/RenderHooks.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "engine/render/scenegraph/ClumpMotionBlur.h"
@@ -60,6 +61,14 @@ float NormalizedTime() { return gNormalizedTime; }
 bool BleachedSeason() { return iActualSeasonCPV != 0; }
 
 bool WideScreenSetting() { return g_Settings.m_WideScreen != 0; }
+// A movie is skipped by letting go of A, B, Z or C on the first remote.
+bool MovieSkipReleased() {
+    Pad* pad = CPads::GetPad(0);
+    if (pad == nullptr) return false;
+    pad->Update();
+    return pad->IsBeingReleased(UserInput::INPUT_A) || pad->IsBeingReleased(UserInput::INPUT_B) ||
+           pad->IsBeingReleased(UserInput::INPUT_Z) || pad->IsBeingReleased(UserInput::INPUT_C);
+}
 
 bool SecondPlayerPlays() { return FrontEnd::ms_bIsIn2PMode; }
 
@@ -158,6 +167,11 @@ void InstallEngineHooks() {
     menu.requestReturnToMenu = &RequestReturnToMenu;
     menu.requestReset = &RequestReset;
     CHomeButtonMenu::SetHooks(menu);
+    MovieHooks movie;
+    movie.handleResets = &handleResets;
+    movie.handleDiscErrors = &CGame::HandleDVDErrors;
+    movie.skipReleased = &MovieSkipReleased;
+    SetMovieHooks(movie);
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;
     input.mayCheckController = &MayCheckController;

@@ -44,7 +44,6 @@
 
 uint8_t* _work_buff = nullptr;
 bool gameAlreadyInitialised = false;
-std::atomic<int32_t> g_binkState{BINK_STATE_NONE};
 OSMutex g_oDvdErrorMutex;
 std::atomic<bool> g_bIsReset{false};
 std::atomic<bool> g_bIsShutdown{false};

@@ -16,7 +16,7 @@ extern bool gameAlreadyInitialised;
 constexpr int32_t BINK_STATE_STING = 2;
 constexpr int32_t BINK_STATE_TITLE = 1;
 constexpr int32_t BINK_STATE_NONE = 256;
-extern std::atomic<int32_t> g_binkState;
+// g_binkState, which movie plays, is the movie player's (engine/render/Movie.h).
 // Keeps the disc-error screen from running twice at once.
 extern OSMutex g_oDvdErrorMutex;
 // Set by the reset and power callbacks (which do nothing else).

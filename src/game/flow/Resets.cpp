@@ -98,7 +98,7 @@ void ReopenPausedMovie() {
     Bink = BinkOpen(name, 0x100400);
     if (Bink != nullptr) {
         BinkGoto(Bink, g_uBinkMovieLastFrame, 0);
-        BinkRegisterFrameBuffers(Bink, nullptr);
+        BinkRegisterFrameBuffers(Bink, &texture_set.bink_buffers);
     }
 }
 
@@ -219,9 +219,11 @@ bool CGame::HandleDVDErrors(bool forceTest) {
         if (!errorState && !g_bErrorLastTest && !errorSeen && !forceTest) break;
 
         if (!g_bIsFontLoaded) return LeaveForSystemMenu();
-        if (g_bBinkMoviePlaying && !g_bBinkMoviePaused && Bink != nullptr) {
+        // Paused once per error, resumed where it stopped once the disc
+        // reads again.
+        if (g_bBinkMoviePlaying && !moviePausedHere && Bink != nullptr) {
+            g_uBinkMovieLastFrame = Bink->FrameNum;
             BinkPause(Bink, 1);
-            g_bBinkMoviePaused = true;
             moviePausedHere = true;
         }
         CCamera* camera = g_CameraManager.GetQvlCamera() != nullptr ? g_CameraManager.GetQvlCamera() : Scene.camera;
@@ -256,6 +258,8 @@ bool CGame::HandleDVDErrors(bool forceTest) {
         if (holdingGraphics) OSSleepTicks(OSMillisecondsToTicks(1));
     }
 
+    // A movie paused here and not reopened goes on where it was.
+    if (moviePausedHere && !movieReopened && Bink != nullptr) BinkPause(Bink, 0);
     CHomeButtonMenu::EnableHomeButtonMenu(menuWasEnabled);
     g_bIsErrorMessageOnScreen = false;
     if (errorShown && pausedHere) {

@@ -10,6 +10,8 @@
 #include "support/SkeletonHost.h"
 #include "game/audio/SfxAudioManager.h"
 #include "engine/render/BlockedRendering.h"
+#include "engine/render/Movie.h"
+#include "engine/render/homemenu/HomeButtonMenu.h"
 #include "base/Trace.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
@@ -208,6 +210,38 @@ TEST_F(DiscError, PowerOffDuringTheErrorScreenIsCarriedOut) {
     g_bIsShutdown = true;
     EXPECT_FALSE(CGame::HandleDVDErrors(false));
     EXPECT_EQ(Exits().shutdowns, 1);
+}
+
+// A movie playing when the disc goes is paused at its frame, and reopened
+// at that frame once the disc reads again; every error does so, not only
+// the first.
+TEST_F(DiscError, PlayingMovieIsPausedAndReopenedAtItsFrameAtEachError) {
+    g_binkState = BINK_STATE_STING;
+    char name[256];
+    BuildStingMovieName(name, CHomeButtonMenu::getInstance()->IsWideScreen());
+    Bink = BinkOpen(name, 0x100400);
+    ASSERT_NE(Bink, nullptr) << name << ": " << BinkGetError();
+    g_bBinkMoviePlaying = true;
+    for (uint32_t frame : {5u, 9u}) {
+        SCOPED_TRACE(frame);
+        BinkGoto(Bink, frame, 0);
+        platform::DiscInjectDriveStatus(DVD_STATE_NO_DISK);
+        Start(false);
+        ASSERT_TRUE(WaitFor([] { return Logged("FrontEnd::RenderErrorMessage(DISC_01_WII, 50.000000)"); }));
+        EXPECT_EQ(g_uBinkMovieLastFrame, frame);
+        platform::DiscInjectDriveStatus(std::nullopt);
+        // The game itself was not paused by the screen: the movie was.
+        EXPECT_FALSE(Finish());
+        ASSERT_NE(Bink, nullptr);
+        EXPECT_EQ(Bink->FrameNum, frame);
+        // Reopened, not left paused: the next frame is due at once.
+        EXPECT_EQ(BinkWait(Bink), 0);
+        trace::Clear();
+    }
+    g_bBinkMoviePlaying = false;
+    BinkClose(Bink);
+    Bink = nullptr;
+    g_binkState = BINK_STATE_NONE;
 }
 
 }  // namespace

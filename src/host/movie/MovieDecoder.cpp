@@ -1,0 +1,328 @@
+// The movie decoder on FFmpeg's libraries. The file is read through our own
+// I/O context (a host file or bytes in memory) and given no name, so the
+// container is found by probing its content alone.
+#include "host/movie/MovieDecoder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace movie {
+
+namespace {
+
+constexpr int kIoBufferSize = 64 * 1024;
+
+// What the I/O context reads: a host file or bytes in memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual int Read(uint8_t* buf, int size) = 0;
+    virtual int64_t Seek(int64_t offset, int whence) = 0;
+};
+
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(std::FILE* file) : m_file(file) {}
+    ~FileSource() override { std::fclose(m_file); }
+    int Read(uint8_t* buf, int size) override {
+        const size_t n = std::fread(buf, 1, size_t(size), m_file);
+        if (n == 0) return std::ferror(m_file) ? AVERROR(EIO) : AVERROR_EOF;
+        return int(n);
+    }
+    int64_t Seek(int64_t offset, int whence) override {
+        if (whence == AVSEEK_SIZE) {
+            const long here = std::ftell(m_file);
+            if (here < 0 || std::fseek(m_file, 0, SEEK_END) != 0) return -1;
+            const long size = std::ftell(m_file);
+            std::fseek(m_file, here, SEEK_SET);
+            return size;
+        }
+        if (std::fseek(m_file, long(offset), whence) != 0) return -1;
+        return std::ftell(m_file);
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    int Read(uint8_t* buf, int size) override {
+        if (m_pos >= m_bytes.size()) return AVERROR_EOF;
+        const size_t n = std::min(size_t(size), m_bytes.size() - m_pos);
+        std::memcpy(buf, m_bytes.data() + m_pos, n);
+        m_pos += n;
+        return int(n);
+    }
+    int64_t Seek(int64_t offset, int whence) override {
+        const int64_t size = int64_t(m_bytes.size());
+        if (whence == AVSEEK_SIZE) return size;
+        int64_t pos = offset;
+        if (whence == SEEK_CUR) pos += int64_t(m_pos);
+        else if (whence == SEEK_END) pos += size;
+        if (pos < 0) return -1;
+        m_pos = size_t(pos);
+        return pos;
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_pos = 0;
+};
+
+int ReadPacket(void* opaque, uint8_t* buf, int size) { return static_cast<ByteSource*>(opaque)->Read(buf, size); }
+
+int64_t SeekSource(void* opaque, int64_t offset, int whence) {
+    return static_cast<ByteSource*>(opaque)->Seek(offset, whence & ~AVSEEK_FORCE);
+}
+
+std::string AvError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return text;
+}
+
+class FfmpegDecoder final : public MovieDecoder {
+public:
+    ~FfmpegDecoder() override {
+        sws_freeContext(m_sws);
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_codec);
+        avformat_close_input(&m_format);
+        if (m_io) av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+    }
+
+    bool Open(std::unique_ptr<ByteSource> source, std::string* error) {
+        // The libraries' own log stays quiet: failures come back as reasons.
+        av_log_set_level(AV_LOG_QUIET);
+        m_source = std::move(source);
+        uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+        if (!buffer) return Fail(error, "out of memory");
+        m_io = avio_alloc_context(buffer, kIoBufferSize, 0, m_source.get(), &ReadPacket, nullptr, &SeekSource);
+        if (!m_io) {
+            av_free(buffer);
+            return Fail(error, "out of memory");
+        }
+        m_format = avformat_alloc_context();
+        if (!m_format) return Fail(error, "out of memory");
+        m_format->pb = m_io;
+        m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        int rc = avformat_open_input(&m_format, nullptr, nullptr, nullptr);
+        if (rc < 0) return Fail(error, "not a movie format the decoder knows (" + AvError(rc) + ")");
+        rc = avformat_find_stream_info(m_format, nullptr);
+        if (rc < 0) return Fail(error, "cannot read the movie's streams (" + AvError(rc) + ")");
+        const AVCodec* codec = nullptr;
+        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        if (m_stream < 0 || !codec) return Fail(error, "no video the decoder knows");
+        AVStream* stream = m_format->streams[m_stream];
+        m_codec = avcodec_alloc_context3(codec);
+        if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0)
+            return Fail(error, "cannot set up the video decoder");
+        // One thread: the decode order and results stay the same everywhere.
+        m_codec->thread_count = 1;
+        rc = avcodec_open2(m_codec, codec, nullptr);
+        if (rc < 0) return Fail(error, "cannot open the video decoder (" + AvError(rc) + ")");
+        m_frame = av_frame_alloc();
+        m_packet = av_packet_alloc();
+        if (!m_frame || !m_packet) return Fail(error, "out of memory");
+
+        const int w = m_codec->width;
+        const int h = m_codec->height;
+        if (w <= 0 || h <= 0 || uint32_t(w) > kMaxMovieSide || uint32_t(h) > kMaxMovieSide)
+            return Fail(error, "picture size " + std::to_string(w) + " x " + std::to_string(h) + " is not usable");
+        m_info.width = uint32_t(w);
+        m_info.height = uint32_t(h);
+        AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0) rate = AVRational{30, 1};
+        m_info.rateNum = uint32_t(rate.num);
+        m_info.rateDen = uint32_t(rate.den);
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(m_codec->pix_fmt);
+        m_info.hasAlpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
+        int64_t frames = stream->nb_frames;
+        if (frames <= 0) frames = CountFrames();
+        if (frames <= 0) return Fail(error, "the movie holds no frames");
+        if (frames > int64_t(UINT32_MAX / 2)) return Fail(error, "frame count out of range");
+        m_info.frames = uint32_t(frames);
+        return true;
+    }
+
+    const MovieInfo& Info() const override { return m_info; }
+    uint32_t NextFrame() const override { return m_next; }
+    const std::string& Error() const override { return m_error; }
+
+    bool DecodeNext(const MoviePlanes& out) override {
+        if (!ReceiveFrame()) return false;
+        const bool ok = Convert(out);
+        av_frame_unref(m_frame);
+        if (ok) ++m_next;
+        return ok;
+    }
+
+    bool Seek(uint32_t frame) override {
+        if (frame >= m_info.frames) {
+            m_error = "frame " + std::to_string(frame) + " is past the end";
+            return false;
+        }
+        if (!Rewind()) return false;
+        // Decoded and dropped up to the frame wanted: exact whatever the
+        // container's index and keyframes.
+        while (m_next < frame) {
+            if (!ReceiveFrame()) return false;
+            av_frame_unref(m_frame);
+            ++m_next;
+        }
+        return true;
+    }
+
+private:
+    bool Fail(std::string* error, const std::string& why) {
+        if (error) *error = why;
+        return false;
+    }
+
+    // Counts the video packets when the container does not say; then
+    // starts again from the beginning.
+    int64_t CountFrames() {
+        int64_t n = 0;
+        while (av_read_frame(m_format, m_packet) >= 0) {
+            if (m_packet->stream_index == m_stream) ++n;
+            av_packet_unref(m_packet);
+        }
+        return Rewind() ? n : -1;
+    }
+
+    bool Rewind() {
+        int rc = av_seek_frame(m_format, m_stream, m_format->streams[m_stream]->start_time == AV_NOPTS_VALUE
+                                                        ? 0
+                                                        : m_format->streams[m_stream]->start_time,
+                               AVSEEK_FLAG_BACKWARD);
+        if (rc < 0) rc = avformat_seek_file(m_format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
+        if (rc < 0) {
+            m_error = "cannot go back to the start (" + AvError(rc) + ")";
+            return false;
+        }
+        if (m_codec) avcodec_flush_buffers(m_codec);
+        m_next = 0;
+        m_draining = false;
+        m_error.clear();
+        return true;
+    }
+
+    // The next decoded picture into m_frame; false at the end or on error.
+    bool ReceiveFrame() {
+        for (;;) {
+            int rc = avcodec_receive_frame(m_codec, m_frame);
+            if (rc == 0) return true;
+            if (rc == AVERROR_EOF) return false;
+            if (rc != AVERROR(EAGAIN)) {
+                m_error = "frame " + std::to_string(m_next) + " does not decode (" + AvError(rc) + ")";
+                return false;
+            }
+            if (m_draining) return false;
+            rc = av_read_frame(m_format, m_packet);
+            if (rc < 0) {
+                if (rc != AVERROR_EOF) {
+                    m_error = "read failed at frame " + std::to_string(m_next) + " (" + AvError(rc) + ")";
+                    return false;
+                }
+                m_draining = true;
+                avcodec_send_packet(m_codec, nullptr);
+                continue;
+            }
+            if (m_packet->stream_index == m_stream) {
+                rc = avcodec_send_packet(m_codec, m_packet);
+                if (rc < 0 && rc != AVERROR(EAGAIN)) {
+                    av_packet_unref(m_packet);
+                    m_error = "frame " + std::to_string(m_next) + " does not decode (" + AvError(rc) + ")";
+                    return false;
+                }
+            }
+            av_packet_unref(m_packet);
+        }
+    }
+
+    bool Convert(const MoviePlanes& out) {
+        if (m_frame->width != int(m_info.width) || m_frame->height != int(m_info.height)) {
+            m_error = "frame " + std::to_string(m_next) + " changes the picture size";
+            return false;
+        }
+        const AVPixelFormat dstFormat = m_info.hasAlpha ? AV_PIX_FMT_YUVA420P : AV_PIX_FMT_YUV420P;
+        m_sws = sws_getCachedContext(m_sws, m_frame->width, m_frame->height, AVPixelFormat(m_frame->format),
+                                     m_frame->width, m_frame->height, dstFormat, SWS_POINT | SWS_BITEXACT,
+                                     nullptr, nullptr, nullptr);
+        if (!m_sws) {
+            m_error = "cannot convert the pictures";
+            return false;
+        }
+        // Full-range output: the player's colour conversion reads Y as 0..1.
+        const int* coeffs = sws_getCoefficients(SWS_CS_ITU601);
+        const bool srcFull = m_frame->color_range == AVCOL_RANGE_JPEG;
+        sws_setColorspaceDetails(m_sws, coeffs, srcFull ? 1 : 0, coeffs, 1, 0, 1 << 16, 1 << 16);
+        const uint32_t cw = (m_info.width + 1) / 2;
+        const uint32_t ch = (m_info.height + 1) / 2;
+        std::vector<uint8_t>& scratch = m_scratch;
+        // Planes the caller leaves out are written to scratch.
+        const size_t yaSize = size_t(m_info.width) * m_info.height;
+        scratch.resize(yaSize * 2 + size_t(cw) * ch * 2);
+        uint8_t* dst[4] = {out.y ? out.y : scratch.data(), out.cb ? out.cb : scratch.data() + yaSize * 2,
+                           out.cr ? out.cr : scratch.data() + yaSize * 2 + size_t(cw) * ch,
+                           out.a ? out.a : scratch.data() + yaSize};
+        int strides[4] = {int(out.y ? out.yPitch : m_info.width), int(out.cb ? out.cPitch : cw),
+                          int(out.cr ? out.cPitch : cw), int(out.a ? out.aPitch : m_info.width)};
+        sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, dst, strides);
+        if (!m_info.hasAlpha && out.a) {
+            for (uint32_t row = 0; row < m_info.height; ++row) std::memset(out.a + size_t(row) * out.aPitch, 255, m_info.width);
+        }
+        return true;
+    }
+
+    std::unique_ptr<ByteSource> m_source;
+    AVIOContext* m_io = nullptr;
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    SwsContext* m_sws = nullptr;
+    int m_stream = -1;
+    bool m_draining = false;
+    uint32_t m_next = 0;
+    MovieInfo m_info;
+    std::string m_error;
+    std::vector<uint8_t> m_scratch;
+};
+
+std::unique_ptr<MovieDecoder> OpenSource(std::unique_ptr<ByteSource> source, std::string* error) {
+    auto decoder = std::make_unique<FfmpegDecoder>();
+    if (!decoder->Open(std::move(source), error)) return nullptr;
+    return decoder;
+}
+
+}  // namespace
+
+std::unique_ptr<MovieDecoder> OpenMovieFile(const std::string& hostPath, std::string* error) {
+    std::FILE* file = std::fopen(hostPath.c_str(), "rb");
+    if (!file) {
+        if (error) *error = std::strerror(errno);
+        return nullptr;
+    }
+    return OpenSource(std::make_unique<FileSource>(file), error);
+}
+
+std::unique_ptr<MovieDecoder> OpenMovieBytes(std::vector<uint8_t> bytes, std::string* error) {
+    return OpenSource(std::make_unique<MemorySource>(std::move(bytes)), error);
+}
+
+}  // namespace movie
