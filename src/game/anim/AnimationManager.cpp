@@ -143,3 +143,5 @@ const AM_Animation* AM_Hierarchy::GetAnimation(unsigned int id) const {
 CVector GetAMRootNode(const AM_Animation* animation) {
     return animation != nullptr ? animation->m_rootTranslation : CVector(0.0f, 0.0f, 0.0f);
 }
+
+bool GetSocketPosFromHiarchy(CVector*, const char*, AM_RenObj*) { return false; }
