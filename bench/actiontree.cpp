@@ -106,6 +106,11 @@ struct Fixture {
     ActionContext context;
 
     Fixture() {
+        // The play-time, false and marker conditions are classes of the
+        // game's catalogue: without it the stored lists would name classes
+        // no registry knows.
+        InstallActionTreeCatalogues();
+        ActionTreeNamePath::InitStatic();
         Track::Init();
         Condition::Init();
         std::vector<uint8_t> image = BuildFixture();

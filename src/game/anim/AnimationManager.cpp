@@ -181,3 +181,4 @@ void RV_AnimationManager::GetAnimIndex(char*, const unsigned* hashes, int* indic
         }
     }
 }
+bool GetSocketPosFromHiarchy(CVector*, const char*, AM_RenObj*) { return false; }

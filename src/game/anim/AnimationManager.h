@@ -64,6 +64,15 @@ struct AM_Hierarchy {
 // The current position of an animation's root joint.
 CVector GetAMRootNode(const AM_Animation* animation);
 
+// interim(game/anim): a track layer of a render object is its animation 0's
+// time and length, set by whoever sets them; nothing advances them.
+struct AM_AnimTrack {
+    float m_fInterimTime = 0.0f;
+    float m_fInterimLength = 0.0f;
+    float GetAnimTime(int) const { return m_fInterimTime; }
+    float GetAnimLength(int) const { return m_fInterimLength; }
+};
+
 struct AM_RenObj {
     AM_Model* m_pModel = nullptr;
     // interim(game/anim): the hierarchy it plays and its root frame (null
@@ -76,7 +85,23 @@ struct AM_RenObj {
     // motion, 0x10 and 0x20 set for cutscene objects); nothing reads them
     // yet.
     uint32_t m_nOptions = 0;
+    // interim(game/anim): the current world matrix of each skeleton joint
+    // is a settable array (no pose is worked out yet), and the track layers
+    // are settable pointers.
+    const CMatrix* m_pInterimJoints = nullptr;
+    int m_nInterimJoints = 0;
+    AM_AnimTrack* m_apInterimAnimTracks[2] = {};
+    // Null for a joint outside the skeleton.
+    const CMatrix* GetJointMatrix(int joint) const {
+        return m_pInterimJoints != nullptr && joint >= 0 && joint < m_nInterimJoints ? &m_pInterimJoints[joint]
+                                                                                      : nullptr;
+    }
+    // Null for an empty layer.
+    AM_AnimTrack* GetAnimTrack(unsigned int layer) const { return layer < 2 ? m_apInterimAnimTracks[layer] : nullptr; }
 };
+
+// interim(game/anim): no hierarchy is walked for sockets yet; always false.
+bool GetSocketPosFromHiarchy(CVector* out, const char* name, AM_RenObj* instance);
 
 // interim(game/anim): an attachment of a matrix (or another animation
 // object) to a socket of an animation object; the handle records what was

@@ -32,17 +32,41 @@ void CPed::Teleport(CVector position) {
 void CPed::SetPedPositionInCar() { MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex); }
 void CPed::PostAnimProcessTracking() { MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex); }
 
-void CPed::GetAttackSphere(int i, CVector* centre, float* radius) const {
+bool CPed::GetAttackSphere(int i, CVector* centre, float* radius) const {
     const int k = i < 0 ? 0 : i >= kNumAttackSpheres ? kNumAttackSpheres - 1 : i;
     if (centre != nullptr) *centre = GetPosition() + m_aInterimAttackSphereOffset[k];
     if (radius != nullptr) *radius = CTempColModels::ms_PedSphereRadius;
+    return i >= 0 && i < kNumAttackSpheres && (m_nInterimAttackSphereMask >> i & 1) != 0;
 }
 
-bool CPed::PlayHitReaction(float damage, float, CPed*, int weapon, CVector*, CVector*, ActionNode*, bool,
-                           const char*, bool, float, float, bool, bool, bool, int piece, float,
-                           CollisionType type) {
+void CPed::SetMotionBlur(float spacing, float second, int frames, float startFade, float endFade, int count,
+                         int* joints) {
+    m_InterimBlur = InterimBlur{spacing, second, frames, startFade, endFade, count, {}};
+    for (int i = 0; i < 4 && joints != nullptr; ++i) m_InterimBlur.joints[i] = joints[i];
+}
+
+bool CPed::PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* at, CVector* vector,
+                           ActionNode* node, bool flagC, const char* name, bool, float paramA, float paramB, bool flagA,
+                           bool flagB, bool flagD, int piece, float, CollisionType type) {
     MARROWFEN_TRACE("CPed::PlayHitReaction", damage, weapon, piece, static_cast<int>(type));
-    return false;
+    InterimHit& hit = m_InterimLastHit;
+    hit = InterimHit{};
+    hit.damage = damage;
+    hit.by = by;
+    hit.weapon = weapon;
+    if (at != nullptr) hit.position = *at;
+    if (vector != nullptr) hit.vector = *vector;
+    hit.node = node;
+    hit.name = name;
+    hit.paramA = paramA;
+    hit.paramB = paramB;
+    hit.flags[0] = flagA;
+    hit.flags[1] = flagB;
+    hit.flags[2] = flagC;
+    hit.flags[3] = flagD;
+    hit.piece = piece;
+    ++m_nInterimHits;
+    return m_bInterimTakesHits;
 }
 
 float CPed::AdjustCollisionLineUpwardAsSphere(float normalZ) {

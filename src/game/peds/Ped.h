@@ -5,12 +5,18 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
+#include "game/actiontree/HitRecord.h"
+#include "game/ai/PedMemory.h"
 #include "game/flow/Pools.h"
+#include "game/weapons/WeaponAccessoryContainer.h"
+#include "game/world/AccessoryContainer.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/Physical.h"
 
 // interim(game/peds): the ped's fields and behaviour; only what the pool set
 // needs exists yet.
+class TargetingSystem;
+
 class CPed : public CPhysical {
 public:
     static void* operator new(size_t) noexcept { return CPools::ms_pPedPool->New(); }
@@ -20,6 +26,7 @@ public:
         SetType(ENTITY_TYPE_PED);
         m_ActionContext.m_pController = &m_ActionController;
         m_ActionController.m_pContext = &m_ActionContext;
+        m_ActionContext.m_pHitRecord = &m_HitRecord;
     }
     // Drops the ped's trigger records.
     ~CPed() override;
@@ -76,11 +83,31 @@ public:
     static constexpr int kNumAttackSpheres = 6;
     CVector m_aInterimAttackSphereOffset[kNumAttackSpheres];
     const char* m_pInterimControllerName = "";
-    void GetAttackSphere(int i, CVector* centre, float* radius) const;
+    // False for a sphere the ped does not have (index outside 0 to 5, or
+    // cleared in m_nInterimAttackSphereMask).
+    bool GetAttackSphere(int i, CVector* centre, float* radius) const;
+    uint8_t m_nInterimAttackSphereMask = 0x3F;
     const char* GetActionControllerName() const { return m_pInterimControllerName; }
+    // interim(game/peds): the hit reaction traces itself, keeps what it was
+    // given in m_InterimLastHit, counts itself and answers
+    // m_bInterimTakesHits.
     bool PlayHitReaction(float damage, float, CPed* by, int weapon, CVector*, CVector*, ActionNode*, bool,
                          const char*, bool, float, float, bool, bool, bool, int piece, float,
                          CollisionType type) override;
+    bool m_bInterimTakesHits = false;
+    struct InterimHit {
+        float damage = 0.0f;
+        CPed* by = nullptr;
+        int weapon = 0;
+        CVector position, vector;
+        ActionNode* node = nullptr;
+        const char* name = nullptr;
+        float paramA = 0.0f, paramB = 0.0f;
+        bool flags[4] = {};  // A, B, C, D
+        int piece = 0;
+    };
+    InterimHit m_InterimLastHit;
+    int m_nInterimHits = 0;
     // interim(game/peds): the height a spherical foot rests above a ground
     // contact of that slope: the ped sphere radius times (1 / normal z - 1).
     static float AdjustCollisionLineUpwardAsSphere(float normalZ);
@@ -128,6 +155,44 @@ public:
     void Teleport(CVector position) override;
     void SetPedPositionInCar();
     void PostAnimProcessTracking();
+
+    // interim(game/peds): what the collision and motion-blur tracks read
+    // and write of a ped. The hit record, memory, accessory containers and
+    // attack words are plain members; the targeting system is a settable
+    // pointer; the special meter only adds up; in a vehicle means having
+    // one; the grapple kind is a plain word; the clump blur only keeps what
+    // it was asked (the blur itself is the render side's).
+    HitRecord m_HitRecord;
+    PedMemory m_PedMemory;
+    PedMemory* GetPedMemory() { return &m_PedMemory; }
+    CAccessoryContainer m_AccessoryContainer;
+    CWeaponAccessoryContainer m_WeaponAccessoryContainer;
+    TargetingSystem* m_pInterimTargetingSystem = nullptr;
+    TargetingSystem* GetTargetingSystem() const { return m_pInterimTargetingSystem; }
+    bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
+    float m_fInterimSpecial = 0.0f;
+    void IncreaseSpecial(float amount, bool) { m_fInterimSpecial += amount; }
+    int32_t m_GrappleKind = 0;
+    // 0 none, 1 before the strike window, 2 in it, 3 after it.
+    int32_t m_AttackPhase = 0;
+    uint32_t m_nAttackPhaseEndTime = 0;  // game-clock milliseconds
+    bool m_bCollisionStarted = false;
+    int32_t m_AttackWord = 0;
+    int32_t m_InAttackWord = 0;
+    void AllocateMotionBlurMemory(int frames) { m_nInterimBlurMemoryFrames = frames; }
+    void SetMotionBlur(float spacing, float second, int frames, float startFade, float endFade, int count,
+                       int* joints);
+    void SetUseMotionBlur(bool on) { m_bInterimUseMotionBlur = on; }
+    struct InterimBlur {
+        float spacing = 0.0f, second = 0.0f;
+        int frames = 0;
+        float startFade = 0.0f, endFade = 0.0f;
+        int count = 0;
+        int joints[4] = {};
+    };
+    int m_nInterimBlurMemoryFrames = 0;
+    InterimBlur m_InterimBlur;
+    bool m_bInterimUseMotionBlur = false;
 };
 
 // interim(game/peds): the ped controlled by pad 0; null when none.

@@ -29,6 +29,8 @@ public:
     // egged statistic only records itself.
     CPed* m_pDriver = nullptr;
     int32_t m_nVehicleClass = 0;
+    // 6 lawn mower, 7 go-kart among others.
+    int GetVehicleClass() const { return m_nVehicleClass; }
     float m_fInterimCollisionDamagePoints = 0.0f;
     float GetCollisionDamagePoints() const { return m_fInterimCollisionDamagePoints; }
     static void UpdateEggedStat();

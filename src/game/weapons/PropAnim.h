@@ -110,6 +110,21 @@ public:
     bool GetUseSecondaryColModel() const { return m_bInterimUseSecondaryColModel; }
     bool m_bInterimUseSecondaryColModel = false;
 
+    // interim(game/weapons): the prop's hit tree is not played yet; a hit
+    // reaction traces its damage, counts itself and answers
+    // m_bInterimTakesHits.
+    bool PlayHitReaction(float damage, float, CPed*, int weapon, CVector*, CVector*, ActionNode*, bool, const char*,
+                         bool, float, float, bool, bool, bool, int piece, float, CollisionType type) override {
+        MARROWFEN_TRACE("CPropAnim::PlayHitReaction", damage, weapon, piece, static_cast<int>(type));
+        ++m_nInterimHits;
+        return m_bInterimTakesHits;
+    }
+    bool m_bInterimTakesHits = false;
+    int m_nInterimHits = 0;
+    // interim(game/weapons): the prop attributes that make a prop take no
+    // blows come with the props; every prop is damageable.
+    bool IsDamageable() const override { return true; }
+
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;
     uint32_t m_nPropFlags = 0;

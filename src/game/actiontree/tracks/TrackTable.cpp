@@ -6,6 +6,8 @@
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/tracks/ExecuteTrack.h"
 #include "engine/actiontree/tracks/SpawnTrack.h"
+#include "game/actiontree/tracks/CollisionTrack.h"
+#include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
@@ -57,7 +59,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(36, "AttackObjective"),
     INTERIM(37, "Block"),
     INTERIM(38, "CheerFight"),
-    INTERIM(39, "Collision"),
+    AT_REGISTRATION_ROW("Collision", CollisionTrack),
     INTERIM(40, "CombatLoco"),
     INTERIM(41, "Controller"),
     INTERIM(42, "CreateStimulus"),
@@ -126,8 +128,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(105, "MissionDoorTriggerTrack"),
     INTERIM(106, "MissionButtonTrigger"),
     INTERIM(107, "MissionData"),
-    INTERIM(108, "MotionBlur"),
-    INTERIM(109, "BodyMotionBlur"),
+    AT_REGISTRATION_ROW("MotionBlur", MotionBlurTrack),
+    AT_REGISTRATION_ROW("BodyMotionBlur", BodyMotionBlurTrack),
     INTERIM(110, "MoveAwayFromStimulus"),
     INTERIM(111, "MoveObjective"),
     INTERIM(112, "MoveToStimulus"),

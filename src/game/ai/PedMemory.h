@@ -1,0 +1,17 @@
+#pragma once
+// A ped's memory of other peds.
+#include <cstdint>
+
+class CPed;
+
+// interim(game/ai): only the list of known peds, filled by whoever sets it,
+// and the time of the ped's latest attack; nothing remembers or forgets yet.
+class PedMemory {
+public:
+    static constexpr int kMaxKnownPeds = 16;
+    void RecordAttackTime(uint32_t time) { m_nLastAttackTime = time; }
+
+    int32_t m_nKnownPeds = 0;
+    CPed* m_apKnownPeds[kMaxKnownPeds] = {};
+    uint32_t m_nLastAttackTime = 0xFFFFFFFFu;
+};

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Hash.h"
+#include "engine/actiontree/CompressedActionTree.h"
+#include "game/actiontree/tracks/MotionBlurTracks.h"
+#include "game/anim/AnimationManager.h"
+#include "game/effects/MotionBlurManager.h"
+#include "game/flow/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/world/World.h"
+#include "support/TestSupport.h"
+#include "writers/actiontree/CatText.h"
+
+namespace {
+
+// A ped with a skeleton of 25 joints and a model with one socket, playing
+// the node "Start" of a tree compiled from text.
+class Blurs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        CPlaceable::InitMatrixArray();
+        CWorld::Initialise();
+        EnsureRegistries();
+    }
+    void SetUp() override {
+        MotionBlurManager::getInstance()->Clear();
+        ped = new CPed();
+        ped->SetPosition(CVector(4, 5, 6));
+        ped->m_ActionContext.m_Ped = ped;
+        for (int i = 0; i < 25; ++i) joints[i].SetPos(CVector(static_cast<float>(i), 0, 1));
+        socket.m_hash = HashUCstring("hand_r");
+        socket.m_orientation.SetPos(CVector(7, 7, 7));
+        model.m_pSockets = &socket;
+        model.m_numSockets = 1;
+        body.m_pModel = &model;
+        body.m_pInterimJoints = joints;
+        body.m_nInterimJoints = 25;
+        ped->m_pAnimInstance = &body;
+    }
+    void TearDown() override {
+        ped->m_ActionController.Kill();
+        ped->m_pAnimInstance = nullptr;
+        tree.reset();
+        delete ped;
+    }
+    void Load(const std::string& track) {
+        std::vector<uint8_t> image;
+        std::string error;
+        const std::string text = "track blur " + track + "\ntrack keep Print s32 8 1\nbank Root {\n leaf Start play keep blur\n}\n";
+        ASSERT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
+        tree.reset(CompressedActionTree::decompress(image.data(), image.size(), "Blurs.cat", &error));
+        ASSERT_TRUE(tree) << error;
+        ped->m_ActionController.Play(ActionNode::Find("./Start", tree.get()));
+    }
+    template <class X>
+    X* Running() {
+        for (int i = 0; Track* t = ped->m_ActionController.GetRunningTrack(i); ++i)
+            if (auto* x = dynamic_cast<X*>(t)) return x;
+        return nullptr;
+    }
+    const MotionBlurManager::Trail& Trail(int handle) { return *MotionBlurManager::getInstance()->GetTrail(handle); }
+
+    CPed* ped = nullptr;
+    CMatrix joints[25];
+    AM_Socket socket;
+    AM_Model model;
+    AM_RenObj body;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree;
+};
+
+TEST(MotionBlurTrackColour, ChannelsBecomeBytesTruncated) {
+    struct Case {
+        float channel;
+        uint8_t byte;
+    };
+    for (const Case& c : {Case{1.0f, 255}, Case{0.5f, 127}, Case{0.0f, 0}, Case{1.5f, 255}, Case{-0.2f, 0}})
+        EXPECT_EQ(MotionBlurTrack::ChannelByte(c.channel), c.byte) << c.channel;
+}
+
+TEST_F(Blurs, TheRibbonRunsBetweenTwoJointsAndFadesAtTheEnd) {
+    Load("MotionBlur f32 32 1.0 f32 44 0.25 f32 48 7.9");
+    ped->m_ActionController.Update(0.1f);
+    auto* track = Running<MotionBlurTrack>();
+    ASSERT_NE(track, nullptr);
+    const int handle = track->m_Trail;
+    ASSERT_GE(handle, 0);
+    ped->m_ActionController.Update(0.1f);
+    const MotionBlurManager::Trail& trail = Trail(handle);
+    EXPECT_EQ(trail.length, 7);
+    EXPECT_FLOAT_EQ(trail.value, 0.5f);
+    EXPECT_EQ(trail.mode, 2);
+    EXPECT_EQ(trail.steps, 5);
+    EXPECT_EQ(trail.colour.red, 255);
+    EXPECT_EQ(trail.colour.green, 127);
+    EXPECT_EQ(trail.colour.alpha, 63);
+    EXPECT_EQ(trail.pairs, 2);
+    EXPECT_FLOAT_EQ(trail.lastA.x, 24.0f);  // joint 24
+    EXPECT_FLOAT_EQ(trail.lastB.x, 20.0f);  // joint 20
+    EXPECT_FALSE(trail.hasCentre);          // world space by default
+    EXPECT_FALSE(trail.fading);
+    ped->m_ActionController.Stop();
+    EXPECT_TRUE(trail.fading);
+}
+
+TEST_F(Blurs, ASocketPointAndATrailThatFollowsThePed) {
+    Load("MotionBlur text 60 \"HAND_R\" s32 56 0");
+    ped->m_ActionController.Update(0.1f);
+    const MotionBlurManager::Trail& trail = Trail(Running<MotionBlurTrack>()->m_Trail);
+    EXPECT_EQ(trail.pairs, 1);
+    EXPECT_FLOAT_EQ(trail.lastA.x, 7.0f);  // the socket, by its upper-case key
+    EXPECT_TRUE(trail.hasCentre);
+    EXPECT_FLOAT_EQ(trail.centre.y, 5.0f);
+}
+
+// A socket neither the model nor the hierarchy has: no pairs, but the track
+// keeps running and still fades its trail at the end.
+TEST_F(Blurs, AMissingSocketAddsNothingButTheTrailStillFades) {
+    Load("MotionBlur text 64 \"tail_tip\"");
+    for (int i = 0; i < 3; ++i) ped->m_ActionController.Update(0.1f);
+    auto* track = Running<MotionBlurTrack>();
+    ASSERT_NE(track, nullptr);
+    const MotionBlurManager::Trail& trail = Trail(track->m_Trail);
+    EXPECT_EQ(trail.pairs, 0);
+    ped->m_ActionController.Stop();
+    EXPECT_TRUE(trail.fading);
+}
+
+TEST(BodyMotionBlurPrepare, JointsAreSortedAndFadesOrdered) {
+    struct Case {
+        int in[4];
+        float fadeA, fadeB;
+        int out[4];
+        int count;
+        float start, end;
+    };
+    const Case cases[] = {
+        {{36, 20, 36, 28}, 80, 0, {20, 28, 36, 36}, 4, 80, 0},
+        {{20, 35, 40, 28}, 80, 0, {0, 0, 0, 0}, 0, 80, 0},  // 35: no part blur
+        {{20, 28, 36, 36}, 150, -5, {20, 28, 36, 36}, 4, 100, 0},
+        {{20, 28, 36, 36}, 10, 60, {20, 28, 36, 36}, 4, 60, 10},
+    };
+    for (const Case& c : cases) {
+        BodyMotionBlurTrack track;
+        track.Reset();
+        for (int i = 0; i < 4; ++i) track.m_Joints[i] = c.in[i];
+        track.m_fFadeA = c.fadeA;
+        track.m_fFadeB = c.fadeB;
+        const BodyMotionBlurTrack::Blur blur = track.Prepare();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(blur.joints[i], c.out[i]) << c.in[0] << " " << i;
+        EXPECT_EQ(blur.count, c.count) << c.in[0];
+        EXPECT_FLOAT_EQ(blur.startFade, c.start) << c.fadeA;
+        EXPECT_FLOAT_EQ(blur.endFade, c.end) << c.fadeA;
+    }
+}
+
+TEST_F(Blurs, BodyBlurStartsOnThePedAndStopsAtTheEnd) {
+    Load("BodyMotionBlur s32 24 36 s32 28 20 s32 36 28 s32 40 4 f32 44 0.1 f32 48 10 f32 52 60 f32 56 2");
+    ped->m_ActionController.Update(0.1f);
+    EXPECT_EQ(ped->m_nInterimBlurMemoryFrames, 4);
+    const CPed::InterimBlur& blur = ped->m_InterimBlur;
+    EXPECT_FLOAT_EQ(blur.spacing, 0.1f);
+    EXPECT_FLOAT_EQ(blur.second, 2.0f);
+    EXPECT_EQ(blur.frames, 4);
+    EXPECT_FLOAT_EQ(blur.startFade, 60.0f);
+    EXPECT_FLOAT_EQ(blur.endFade, 10.0f);
+    EXPECT_EQ(blur.count, 4);
+    EXPECT_EQ(blur.joints[0], 20);
+    EXPECT_EQ(blur.joints[1], 28);
+    EXPECT_EQ(blur.joints[2], 36);
+    EXPECT_EQ(blur.joints[3], 36);  // the default third joint, after sorting
+    EXPECT_TRUE(ped->m_bInterimUseMotionBlur);
+    ped->m_ActionController.Stop();
+    EXPECT_FALSE(ped->m_bInterimUseMotionBlur);
+}
+
+}  // namespace
