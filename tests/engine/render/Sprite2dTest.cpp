@@ -271,4 +271,26 @@ TEST_F(Sprite2dPictureTest, ArcsRunClockwiseFromTheTop) {
     EXPECT_TRUE(IsBlack(450, 190)) << "the upper half is not drawn";
 }
 
+TEST_F(Sprite2dPictureTest, SpriteDrawsItsTextureTintedByTheColour) {
+    CTexDictionary* dict = CTexDictionary::Create();
+    CTexture* tex = rendertest::MakeTexture(8, 8, 0x40C0FFFFu).release();
+    tex->SetName("crest");
+    dict->AddTexture(tex);
+    CTexDictionary::SetCurrent(dict);
+    {
+        CSprite2d sprite;
+        sprite.SetTexture("crest");
+        ASSERT_EQ(sprite.GetTexture(), tex);
+        sprite.Draw(CRect(50, 50, 150, 150), CRGBA(255, 255, 255, 255));
+        EXPECT_TRUE(Is(100, 100, 0x40, 0xC0, 0xFF));
+        // The textured rectangle with a half-red tint.
+        CSprite2d::DrawRect(CRect(300, 150, 400, 50), tex, CRGBA(128, 255, 255, 255), CVector2D(0, 0),
+                            CVector2D(1, 1));
+        EXPECT_TRUE(Is(350, 100, 0x20, 0xC0, 0xFF));
+        EXPECT_TRUE(IsBlack(250, 100));
+    }
+    CTexDictionary::SetCurrent(nullptr);
+    CTexDictionary::Destroy(dict);
+}
+
 }  // namespace

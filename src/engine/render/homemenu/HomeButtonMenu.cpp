@@ -175,6 +175,12 @@ void CHomeButtonMenu::OnExit() {
     WPADControlSpeaker(1, WPAD_SPEAKER_OFF);
     KPADDisableDPD(0);
     KPADDisableDPD(1);
+    // The blending stages' constant selections back to what the game's
+    // shaders expect.
+    for (int stage = 0; stage < 16; ++stage) {
+        GXSetTevKColorSel(static_cast<GXTevStageID>(stage), GX_TEV_KCSEL_1_4);
+        GXSetTevKAlphaSel(static_cast<GXTevStageID>(stage), GX_TEV_KASEL_1);
+    }
 }
 
 void CHomeButtonMenu::UpdateIcon() {
