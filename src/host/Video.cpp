@@ -236,6 +236,9 @@ void VideoSetFrameLimit(int frames) {
 void VideoSetUnpaced(bool on) {
     VideoState& v = State();
     std::lock_guard<std::mutex> lock(v.mutex);
+    StartClock(v);
+    // Paced again: the retrace grid goes on from the last retrace shown.
+    if (v.unpaced && !on) v.start = Clock::now() - v.lastShownRetrace * RetracePeriod();
     v.unpaced = on;
 }
 

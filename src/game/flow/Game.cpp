@@ -344,12 +344,6 @@ void CGame__Hack_AddSecondarySwapModels() {
 }
 
 void CGame::Process() {
-    // interim(game/peds): there is no player to place at the start point
-    // yet; the scene around the camera's viewpoint is loaded in its stead.
-    if (ShouldMovePlayer() && !FrontEnd::m_bTitleScreenFlag && FindPlayerPed() == nullptr) {
-        ResetShouldMovePlayer();
-        CStreaming::LoadScene(g_CameraManager.GetPosition());
-    }
     CModelInfo::Update();
     Platform_UpdatePads();
     CCutsceneMgr::Update();
