@@ -6,6 +6,7 @@
 #include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
@@ -22,6 +23,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"object data", tools::GenerateObjectData},
     {"streaming archive", tools::GenerateSampleStreamArchive},
     {"sample world data", tools::GenerateSampleWorldData},
+    {"vehicle colours", tools::GenerateSampleCarCols},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -108,6 +108,16 @@ public:
     static void AddRefToAnimGroup(void* hierarchy, unsigned int group);
     static void RemoveRefFromAnimGroup(void* hierarchy, unsigned int group, bool unused);
     static void SetDFF(AM_Model* model, class CClump* clump);
+    // interim(game/anim): model files are not read. A path names one of 1,024
+    // model slots (the same path, any case, the same model) keyed by its
+    // name hash, with the sockets declared for the path (DeclareInterimModel,
+    // for tests) or none. 0 on success (the model stored in *model), 22 for
+    // a null path or output, 12 when no slot is free.
+    static int RegisterModel(const char* path, AM_Model** model, class BufferedStream* stream);
+    // The sockets a later registration of the path gets (the array must
+    // outlive the models); ResetInterimModels forgets models and sockets.
+    static void DeclareInterimModel(const char* path, const AM_Socket* sockets, int count);
+    static void ResetInterimModels();
     static void UpdateAnimGroups();
     static void EndOfFrameUpdate();
     static void MoveMemory(bool all);

@@ -17,3 +17,8 @@ void CVisibilityPlugins::SetPedDefaultLodDist() {
     const float d = 60.0f * g_CameraManager.m_fLODDistMultiplier;
     ms_pedLodDist = d * d;
 }
+
+CAtomic* CVisibilityPlugins::RenderPedCB(CAtomic* atomic) { return atomic; }
+CAtomic* CVisibilityPlugins::RenderWheelAtomicCB(CAtomic* atomic) { return atomic; }
+CAtomic* CVisibilityPlugins::RenderVehicleHiDetailCB(CAtomic* atomic) { return atomic; }
+CAtomic* CVisibilityPlugins::RenderVehicleHiDetailAlphaCB(CAtomic* atomic) { return atomic; }

@@ -2,6 +2,8 @@
 // interim(game/render): the visibility plug-ins; nothing is culled yet.
 #include "engine/render/scenegraph/Frame.h"
 
+class CAtomic;
+
 class CVisibilityPlugins {
 public:
     static void Initialise();
@@ -13,4 +15,10 @@ public:
     static inline float ms_pedLodDist = 3600.0f;
     // Back to (60 × the camera's level-of-detail multiplier)².
     static void SetPedDefaultLodDist();
+    // interim(game/render): the render callbacks the model descriptions give
+    // their atomics; each lets its atomic draw (no distance, alpha or list).
+    static CAtomic* RenderPedCB(CAtomic* atomic);
+    static CAtomic* RenderWheelAtomicCB(CAtomic* atomic);
+    static CAtomic* RenderVehicleHiDetailCB(CAtomic* atomic);
+    static CAtomic* RenderVehicleHiDetailAlphaCB(CAtomic* atomic);
 };

@@ -3,6 +3,7 @@
 #include "writers/DiscBuilder.h"
 #include "writers/formats/ModelInfoWriter.h"
 #include "writers/formats/PlacementWriter.h"
+#include "writers/formats/SampleKinds.h"
 
 namespace formats {
 
@@ -30,6 +31,7 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
     worldObjects.Record("objs", objects, kFirstModel, kFirstModel + models - 1);
     ModelInfoMember extras;
     extras.Record("weap", {WeaponEntry(300, "slingshot", "weapons", 30.0f, 0, 1)}, 300, 300);
+    AddSampleKindRecords(extras);
     extras.Path();
     DirImage world = BuildModelInfoImage({{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}});
 

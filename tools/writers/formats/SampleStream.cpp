@@ -2,6 +2,7 @@
 
 #include "writers/DiscBuilder.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/StreamArchiveWriter.h"
 
@@ -10,13 +11,15 @@ namespace formats {
 // Each model behind its dictionary, so that a model and its dictionary are
 // read back to back.
 StreamArchive BuildSampleStreamArchive() {
-    return BuildStreamArchive({
+    std::vector<StreamFile> files = {
         {"yard_shed.txd", SampleShedDictionary(), 0},
         {"yard_shed.dff", WriteModel({SampleShed()}), 0},
         {"props.txd", SamplePropsDictionary(), 0},
         {"trafficcone.dff", WriteModel({SampleCone()}), 0},
         {"campus.col", BuildSampleCollision().at(0).bytes, 0},
-    });
+    };
+    for (NamedBytes& member : SampleKindArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
+    return BuildStreamArchive(files);
 }
 
 }  // namespace formats
