@@ -92,7 +92,7 @@ struct ColourReader {
         if (n >= sizeof name) n = sizeof name - 1;
         std::memcpy(name, p, n);
         name[n] = '\0';
-        int numbers[2 * CVehicleModelInfo::kMaxColourPairs];
+        int numbers[2 * CVehicleModelInfo::kMaxColourPairs] = {};
         const int fields = 1 + ReadNumbers(rest, numbers, 2 * CVehicleModelInfo::kMaxColourPairs);
         CBaseModelInfo* found = CModelInfo::GetModelInfo(name, MI_FIRSTCAR, MI_LASTCAR);
         if (found == nullptr || found->m_type != MODELINFO_VEHICLE) return;

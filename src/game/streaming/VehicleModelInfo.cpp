@@ -108,6 +108,7 @@ void DestroyFrame(CFrame* frame) {
 CRGBA CVehicleModelInfo::ms_vehicleColourTable[kNumPaletteColours];
 const QvlObjectNameIdAssocation* CVehicleModelInfo::ms_vehicleDescs[2] = {carIds, bikeIds};
 const int CVehicleModelInfo::wheelIds[4] = {4, 6, 1, 3};
+const char* const CVehicleModelInfo::gVehicleSocketNames[1] = {"Seat"};
 int8_t CVehicleModelInfo::ms_compsToUse[2] = {-2, -2};
 int8_t CVehicleModelInfo::ms_compsUsed[2] = {-1, -1};
 
@@ -145,7 +146,8 @@ void CVehicleModelInfo::SetModelName(const char* name) {
     m_seatSocket = -1;
     if (RV_AnimationManager::RegisterModel(path.c_str(), &m_pAnimModel, nullptr) == 0 && m_pAnimModel != nullptr) {
         unsigned int socket = 0;
-        if (m_pAnimModel->GetSocket(HashUCstring("Seat"), &socket)) m_seatSocket = static_cast<int32_t>(socket);
+        if (m_pAnimModel->GetSocket(HashUCstring(gVehicleSocketNames[0]), &socket))
+            m_seatSocket = static_cast<int32_t>(socket);
     }
 }
 
@@ -400,7 +402,7 @@ bool CVehicleModelInfo::IsValidCompRule(int rule) {
 
 int CVehicleModelInfo::ChooseComponent(int rule, int) {
     const int type = (rule >> 12) & 0xF;
-    int numbers[3];
+    int numbers[3] = {};
     int n = 0;
     for (int bits = rule & 0xFFF; bits != 0 && n < 3; bits >>= 4) {
         if ((bits & 0xF) != 15) numbers[n++] = bits & 0xF;
@@ -439,7 +441,7 @@ namespace {
 // times in three.
 int RandomFreeComponent(const CVehicleModelInfo& mi) {
     if (static_cast<int64_t>(base::Random()) * 3 / 0x80000000LL >= 2) return -1;
-    int list[CVehicleModelInfo::kMaxExtraParts];
+    int list[CVehicleModelInfo::kMaxExtraParts] = {};
     const int n = mi.GetListOfComponentsNotUsedByRules(list);
     if (n == 0) return -1;
     const int i = static_cast<int>(static_cast<int64_t>(base::Random()) * n / 0x80000000LL);

@@ -132,6 +132,7 @@ public:
     static CRGBA ms_vehicleColourTable[kNumPaletteColours];
     static const QvlObjectNameIdAssocation* ms_vehicleDescs[2];
     static const int wheelIds[4];
+    static const char* const gVehicleSocketNames[1];
     static int8_t ms_compsToUse[2];
     static int8_t ms_compsUsed[2];
     static constexpr float fGroundMultiTextureDist = 0.02f;

@@ -96,8 +96,10 @@ TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     CWeaponModelInfo* bat = CModelInfo::AddWeaponModel(24, "bat");
     ASSERT_NE(bat->m_pAnimModel, nullptr);
     EXPECT_EQ(bat->m_pAnimModel->m_nNameKey, HashUCstring("models/objects/bat"));
-    CVehicleModelInfo* kart = CModelInfo::AddVehicleModel(25, "kart", false);
-    EXPECT_EQ(kart->m_seatSocket, -1);
+    static const AM_Socket kartSockets[] = {Socket("Wheel"), Socket("Seat")};
+    RV_AnimationManager::DeclareInterimModel("models/vehicles/kart", kartSockets, 2);
+    EXPECT_EQ(CModelInfo::AddVehicleModel(25, "kart", false)->m_seatSocket, 1);
+    EXPECT_EQ(CModelInfo::AddVehicleModel(27, "sled", false)->m_seatSocket, -1);
     CClothModelInfo* cloth = CModelInfo::AddClothModel(26, "player_cloth");
     EXPECT_EQ(cloth->m_pAnimModel, nullptr) << "the clothing model has no animation model of its own";
 }
