@@ -6,6 +6,7 @@
 #include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/MovieWriter.h"
 #include "writers/formats/SamplePlacements.h"
@@ -26,6 +27,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},
     {"sample movies", tools::GenerateSampleMovies},
+    {"vehicle colours", tools::GenerateSampleCarCols},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

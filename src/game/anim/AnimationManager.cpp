@@ -146,24 +146,58 @@ CVector GetAMRootNode(const AM_Animation* animation) {
 }
 
 namespace {
-AM_Model g_interimModels[256];
+constexpr int kInterimModels = 1024;
+AM_Model g_interimModels[kInterimModels];
+int g_interimModelCount = 0;
+struct DeclaredSockets {
+    uint32_t key;
+    const AM_Socket* sockets;
+    int count;
+};
+DeclaredSockets g_declared[64];
+int g_declaredCount = 0;
 }  // namespace
 
-int RV_AnimationManager::RegisterModel(const char* path, AM_Model** model, void*) {
+void RV_AnimationManager::DeclareInterimModel(const char* path, const AM_Socket* sockets, int count) {
+    if (path == nullptr) return;
+    const uint32_t key = HashUCstring(path);
+    for (int i = 0; i < g_declaredCount; ++i) {
+        if (g_declared[i].key == key) {
+            g_declared[i] = {key, sockets, count};
+            return;
+        }
+    }
+    if (g_declaredCount < 64) g_declared[g_declaredCount++] = {key, sockets, count};
+}
+
+void RV_AnimationManager::ResetInterimModels() {
+    for (AM_Model& m : g_interimModels) m = AM_Model{};
+    g_interimModelCount = 0;
+    g_declaredCount = 0;
+}
+
+int RV_AnimationManager::RegisterModel(const char* path, AM_Model** model, BufferedStream*) {
     MARROWFEN_TRACE("RV_AnimationManager::RegisterModel", path);
     if (path == nullptr) return 22;
     const uint32_t key = HashUCstring(path);
-    AM_Model* free = nullptr;
-    for (AM_Model& m : g_interimModels) {
-        if (m.m_nNameKey == key) {
-            if (model != nullptr) *model = &m;
-            return 0;
-        }
-        if (free == nullptr && m.m_nNameKey == 0) free = &m;
+    AM_Model* found = nullptr;
+    for (int i = 0; i < g_interimModelCount && found == nullptr; ++i) {
+        if (g_interimModels[i].m_nNameKey == key) found = &g_interimModels[i];
     }
-    if (free == nullptr) return 12;
-    free->m_nNameKey = key;
-    if (model != nullptr) *model = free;
+    if (found == nullptr) {
+        if (g_interimModelCount >= kInterimModels) return 12;
+        found = &g_interimModels[g_interimModelCount++];
+        found->m_nNameKey = key;
+    }
+    found->m_pSockets = nullptr;
+    found->m_numSockets = 0;
+    for (int i = 0; i < g_declaredCount; ++i) {
+        if (g_declared[i].key == key) {
+            found->m_pSockets = g_declared[i].sockets;
+            found->m_numSockets = g_declared[i].count;
+        }
+    }
+    if (model != nullptr) *model = found;
     return 0;
 }
 

@@ -144,6 +144,17 @@ public:
     static void AddRefToAnimGroup(void* hierarchy, unsigned int group);
     static void RemoveRefFromAnimGroup(void* hierarchy, unsigned int group, bool unused);
     static void SetDFF(AM_Model* model, class CClump* clump);
+    // interim(game/anim): model files are not read. A path names one of 1,024
+    // model slots (the same path, any case, the same model) keyed by its
+    // name hash, with the sockets declared for the path (DeclareInterimModel,
+    // for tests) or none. 0 on success (the model stored in *model when
+    // asked for), 22 for a null path, 12 when no slot is free. A model has no
+    // hierarchy until something sets it.
+    static int RegisterModel(const char* path, AM_Model** model, class BufferedStream* stream);
+    // The sockets a later registration of the path gets (the array must
+    // outlive the models); ResetInterimModels forgets models and sockets.
+    static void DeclareInterimModel(const char* path, const AM_Socket* sockets, int count);
+    static void ResetInterimModels();
     static void UpdateAnimGroups();
     static void EndOfFrameUpdate();
     static void MoveMemory(bool all);
@@ -156,11 +167,6 @@ public:
     static void UpdatePreRender(AM_RenObj* instance, float step, int update, const CVector* offset);
     static void UpdateVisSphere(AM_RenObj* instance, const CVector& centre, float radius);
 
-    // interim(game/anim): no model file is read; each path has one model
-    // record (of 256), keyed by the path's name hash, with no hierarchy or
-    // sockets until something sets them. 0 on success, 22 for a null path,
-    // 12 when no record is free.
-    static int RegisterModel(const char* path, AM_Model** model, void* stream);
     // For each of count name hashes, the index of the animation of that name
     // hash in the hierarchy, -1 when it has none (all -1 without a
     // hierarchy).

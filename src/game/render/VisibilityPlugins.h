@@ -22,6 +22,8 @@ struct AlphaObjectInfo {
     float key = 0.0f;
 };
 
+class CAtomic;
+
 class CVisibilityPlugins {
 public:
     using AlphaList = CLinkList<AlphaObjectInfo>;

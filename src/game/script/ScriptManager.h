@@ -13,4 +13,11 @@ public:
     // interim(game/script): no script ever runs; tests set the id.
     static int GetCurrentScriptId() { return ms_nInterimCurrentScriptId; }
     static inline int ms_nInterimCurrentScriptId = -2;
+    // interim(game/script): the register of loaded tree files keeps the
+    // latest entry only (its name hash and node, and a count, for tests);
+    // nothing asks it yet.
+    static void RecordStaticActionNode(const char* name, class ActionNode* node, bool fromFileReference);
+    static inline unsigned ms_nInterimLastStaticNameHash = 0;
+    static inline class ActionNode* ms_pInterimLastStaticNode = nullptr;
+    static inline int ms_nInterimStaticRecords = 0;
 };

@@ -10,6 +10,7 @@
 #include "base/FileMgr.h"
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/world/ColStore.h"
 #include "game/world/Directory.h"
@@ -179,8 +180,10 @@ void CStreaming::Init() {
     desiredNumVehiclesLoaded = 12;
     InitSeasonSwap();
     initialized = true;
-    // interim(game/peds): ped descriptions have no seasonal variants to find
-    // yet.
+    if (CModelInfo::ms_pedModelStore != nullptr) {
+        for (int k = 0; k < CModelInfo::ms_pedModelStore->GetCount(); ++k)
+            CModelInfo::ms_pedModelStore->GetItem(k)->FindSeasonalPedModel();
+    }
 }
 
 void CStreaming::LoadCdDirectory() { LoadCdDirectory(kDirectoryName, 0); }

@@ -44,6 +44,9 @@ public:
     bool m_bCanBeDamaged = true;
     bool m_bInterimCanBeDeleted = true;
     bool CanBeDeleted() const { return m_bInterimCanBeDeleted; }
+    // interim(game/vehicles): the two paint colours (palette indices) as
+    // plain bytes; the vehicle's colour choice and drawing come later.
+    uint8_t m_colour1 = 0, m_colour2 = 0;
     void Teleport(CVector position) override;
     virtual void RemoveRefsToVehicle(CEntity* entity);
 };

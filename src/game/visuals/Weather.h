@@ -1,5 +1,6 @@
 #pragma once
 // interim(game/visuals): the weather.
+#include <cstdint>
 
 class Weather {
 public:
@@ -7,4 +8,7 @@ public:
     static void Update();
     // How wet the roads are, 0 to 1.
     static inline float WetRoads = 0.0f;
+    // interim(game/visuals): the current weather type; nothing changes it
+    // yet (tests set it).
+    static inline int16_t WeatherType = 0;
 };

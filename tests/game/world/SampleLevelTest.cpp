@@ -41,7 +41,7 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
     ASSERT_TRUE(CFileLoader::LoadLevel("CONFIG/WORLD.DAT"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the sample level loads without a word";
-    EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 2 + 1);  // the last: the locker prop
+    EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 2 + 1 + 4);  // the locker prop, a vehicle, a ped, an accessory, clothing
     EXPECT_EQ(MI_TRAFFICCONE, 2000);
     EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
     EXPECT_EQ(MI_ITEM_TICKET, 400);

@@ -3,6 +3,7 @@
 #include "writers/DiscBuilder.h"
 #include "writers/formats/ModelInfoWriter.h"
 #include "writers/formats/PlacementWriter.h"
+#include "writers/formats/SampleKinds.h"
 
 namespace formats {
 
@@ -31,6 +32,7 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
     ModelInfoMember extras;
     extras.Record("weap", {WeaponEntry(300, "slingshot", "weapons", 30.0f, 0, 1)}, 300, 300);
     extras.Record("panm", {PAnimEntry(310, "gym_locker", "gym_locker", "locker", "null", 0, 0, 1)}, 310, 310);
+    AddSampleKindRecords(extras);
     extras.Path();
     DirImage world = BuildModelInfoImage({{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}});
 

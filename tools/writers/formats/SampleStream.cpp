@@ -2,6 +2,7 @@
 
 #include "writers/DiscBuilder.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/StreamArchiveWriter.h"
@@ -22,6 +23,7 @@ StreamArchive BuildSampleStreamArchive() {
     };
     // The placement files, after the models.
     for (StreamFile& f : BuildSamplePlacementFiles()) files.push_back(std::move(f));
+    for (NamedBytes& member : SampleKindArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     return BuildStreamArchive(files);
 }
 

@@ -1,0 +1,35 @@
+#include "game/streaming/WeaponModelInfo.h"
+
+#include <string>
+
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "game/anim/AnimationManager.h"
+#include "game/render/VisibilityPlugins.h"
+
+namespace {
+CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {
+    atomic->SetRenderCallback(&CVisibilityPlugins::RenderPedCB);
+    return atomic;
+}
+}  // namespace
+
+void CWeaponModelInfo::Init() {
+    m_pClump = nullptr;
+    m_animFile = -1;
+    m_animFile2 = -1;
+    m_weaponValue = 30.0f;
+    m_min = m_max = 0;
+}
+
+void CWeaponModelInfo::SetModelName(const char* name) {
+    CBaseModelInfo::SetModelName(name);
+    if (name == nullptr) return;
+    const std::string path = std::string("models/objects/") + name;
+    RV_AnimationManager::RegisterModel(path.c_str(), &m_pAnimModel, nullptr);
+}
+
+void CWeaponModelInfo::SetClump(CClump* clump, bool) {
+    CClumpModelInfo::SetClump(clump, false);
+    if (m_pClump != nullptr) m_pClump->ForAllAtomics(SetPedRenderCB, nullptr);
+}

@@ -1,0 +1,120 @@
+// The sample disc's model of each clump kind streams in and is prepared by
+// its description; the vehicle colours come from the disc's colour file.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "base/FileMgr.h"
+#include "base/MemoryMgr.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/TexDictionary.h"
+#include "game/flow/Pools.h"
+#include "game/streaming/CdStream.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingStores.h"
+#include "game/streaming/TxdStore.h"
+#include "game/world/ColModel.h"
+#include "game/world/FileLoader.h"
+#include "game/world/ModelIndices.h"
+#include "host/Disc.h"
+#include "writers/formats/SampleKinds.h"
+
+namespace {
+
+class SampleKindsStream : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!IsMemoryMgrReady()) InitMemoryMgr();
+        CPools::Initialise();
+        ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+        CFileMgr::Initialise();
+        SetStreamingStores(DefaultStreamingStores());
+        CTxdStore::Initialise();
+        CModelInfo::Initialise();
+        InitModelIndices();
+        CStreaming::ResetIndex();
+        ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
+        ASSERT_TRUE(CFileLoader::LoadLevel("Config/world.dat"));
+        m_levelTextures = CTexDictionary::m_current;
+        ASSERT_TRUE(CdStreamInit(2));
+        CdStreamSetReader(CdStreamDefaultReader());
+        CStreaming::Init();
+    }
+    void TearDown() override {
+        for (int c = 0; c < CStreaming::kNumChannels; ++c) CdStreamSync(c);
+        for (int index = 0; index < StreamIndex::kFirstCol; ++index) {
+            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
+            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
+        }
+        CModelInfo::Initialise();
+        CStreaming::ResetIndex();
+        CStreaming::initialized = false;
+        if (CStreaming::sm_WorldImgFileId > 0) CFileMgr::CloseFile(CStreaming::sm_WorldImgFileId);
+        CStreaming::sm_WorldImgFileId = 0;
+        CTexDictionary::m_current = nullptr;
+        CTexDictionary::Destroy(m_levelTextures);
+        platform::DiscShutdown();
+    }
+    CTexDictionary* m_levelTextures = nullptr;
+
+    static bool Load(int index) {
+        CStreaming::RequestModel(index, STREAMFLAGS_REQUIRED);
+        for (int frame = 0; frame < 2000; ++frame) {
+            if (CStreaming::GetStreamingInfo(index)->IsLoaded()) return true;
+            CStreaming::Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return CStreaming::GetStreamingInfo(index)->IsLoaded();
+    }
+};
+
+TEST_F(SampleKindsStream, EachKindLoadsAndIsPrepared) {
+    CVehicleModelInfo* kart = CModelInfo::GetVehicleModelInfo(formats::kSampleKartIndex);
+    ASSERT_NE(kart, nullptr);
+    ASSERT_TRUE(CVehicleModelInfo::LoadVehicleColours());
+    EXPECT_EQ(kart->GetNumColourPairs(), 3);
+    EXPECT_EQ(CVehicleModelInfo::ms_vehicleColourTable[2].red, 200);
+
+    ASSERT_TRUE(Load(formats::kSampleKartIndex));
+    CClump* clump = kart->GetClump();
+    ASSERT_NE(clump, nullptr);
+    EXPECT_FLOAT_EQ(kart->GetFrontSeatPosn().z, 0.5f);
+    EXPECT_EQ(kart->m_numExtraParts, 1);
+    EXPECT_EQ(CClumpModelInfo::GetFrameFromId(clump, 4), nullptr) << "no wheel model: the wheel frames go";
+    CFrame* body = CClumpModelInfo::GetFrameFromId(clump, 17);
+    ASSERT_NE(body, nullptr);
+    int hidden = 0, shown = 0;
+    for (CAtomic* a = body->GetFirstAtomic(); a != nullptr; a = a->m_pFrameNext)
+        ((a->GetFlags() & ATOMIC_RENDER) ? shown : hidden) += 1;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 1) << "the damaged body is hidden";
+    ASSERT_NE(kart->m_primaryMaterials[0], nullptr);
+    ASSERT_NE(kart->m_secondaryMaterials[0], nullptr);
+    uint8_t p = 0, s = 0;
+    kart->ChooseVehicleColour(p, s);
+    kart->SetVehicleColour(p, s);
+    EXPECT_EQ(kart->m_primaryMaterials[0]->m_colour.red, CVehicleModelInfo::ms_vehicleColourTable[p].red);
+
+    CVehicleModelInfo::ms_compsToUse[0] = 0;
+    auto* instance = static_cast<CClump*>(kart->CreateInstance());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->CountAtomics(), clump->CountAtomics() + 1) << "the forced extra part";
+    CClump::Destroy(instance);
+
+    const int others[] = {formats::kSamplePrefectIndex, CModelInfo::GetModelIndex(formats::kSampleSlingshot),
+                          formats::kSampleBackpackIndex, formats::kSampleClothIndex};
+    for (int index : others) {
+        ASSERT_GE(index, 0);
+        EXPECT_TRUE(Load(index)) << index;
+        EXPECT_NE(CModelInfo::GetModelInfo(index)->GetQvlObject(), nullptr) << index;
+    }
+    CPedModelInfo* prefect = CModelInfo::GetPedModelInfo(formats::kSamplePrefectIndex);
+    ASSERT_NE(prefect, nullptr);
+    EXPECT_NE(prefect->GetHitColModel(), nullptr);
+    EXPECT_FALSE(CStreaming::IsError());
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "writers/formats/SampleKinds.h"
+
+#include <array>
+
+#include "writers/DiscBuilder.h"
+#include "writers/formats/CarColsWriter.h"
+#include "writers/formats/CharacterWriter.h"
+#include "writers/formats/TexDictWriter.h"
+
+namespace formats {
+
+namespace {
+
+using Rgba = std::array<uint8_t, 4>;
+constexpr Rgba kPrimaryPaint{60, 255, 0, 255};
+constexpr Rgba kSecondaryPaint{255, 0, 175, 255};
+constexpr Rgba kPlain{200, 200, 200, 255};
+
+struct Corner {
+    float x, y, z;
+};
+
+// One untextured triangle, drawn by a one-bone actor in the colour of its
+// one material.
+ModelGeometry Triangle(const std::string& name, const std::array<Corner, 3>& corners, const Rgba& colour) {
+    ChrLayout layout;
+    layout.actorId = 1;
+    layout.paletteName = name + ".geo";
+    ChrBone bone;
+    bone.displayObject = 0;
+    bone.control[7] = bone.control[8] = 0.0f;
+    layout.bones.push_back(bone);
+
+    ChrDisplayObject object;
+    object.name = name;
+    object.position.quantise = 0x40;  // f32
+    object.position.comps = 3;
+    ChrDisplayState desc;
+    desc.type = 3;
+    desc.setting = 3u << 2;  // 16-bit position indices
+    object.states.push_back(desc);
+    std::vector<uint8_t> verts;
+    for (uint16_t i = 0; i < 3; ++i) {
+        AppendF32(object.position.data, corners[i].x);
+        AppendF32(object.position.data, corners[i].y);
+        AppendF32(object.position.data, corners[i].z);
+        AppendU16(verts, i);
+    }
+    object.position.count = 3;
+    ChrDisplayState draw;
+    draw.type = 1;
+    draw.setting = 0;
+    AppendDraw(draw.list, 0x90, 3, verts);
+    object.states.push_back(draw);
+    ChrPalette palette;
+    palette.objects.push_back(object);
+
+    ModelGeometry g;
+    g.materials = {{"", colour}};
+    g.layout = WriteActorLayout(layout);
+    g.palette = WriteGeoPalette(palette);
+    g.sphere = {0.0f, 0.0f, 0.5f, 1.0f};
+    return g;
+}
+
+ModelFrame At(const char* name, int parent, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+    ModelFrame f;
+    f.name = name;
+    f.parent = parent;
+    f.local[12] = x;
+    f.local[13] = y;
+    f.local[14] = z;
+    return f;
+}
+
+// A model of one frame and one triangle.
+ModelClump OnePiece(const char* name, const Rgba& colour) {
+    ModelClump m;
+    m.frames = {At(name, -1)};
+    m.geometries.push_back(Triangle(name, {{{-0.3f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.6f}}}, colour));
+    m.atomics = {{0, 0}};
+    m.atomics[0].sphere = m.geometries[0].sphere;
+    return m;
+}
+
+std::vector<uint8_t> Dictionary(const char* texture, uint32_t colour) {
+    TplPicture pic;
+    pic.width = pic.height = 4;
+    pic.rgba.assign(16, colour);
+    return WriteTexDictionary({{texture, WriteTplImage(pic)}});
+}
+
+}  // namespace
+
+ModelClump SampleKart() {
+    ModelClump m;
+    m.frames = {
+        At(kSampleKart, -1),                          // 0
+        At("bonnet_dummy", 0),                        // 1
+        At("bonnet_ok", 1),                           // 2
+        At("bonnet_dam", 1),                          // 3
+        At("wheel_lf_dummy", 0, -0.5f, 0.6f, 0.2f),   // 4
+        At("wheel_rf_dummy", 0, 0.5f, 0.6f, 0.2f),    // 5
+        At("ped_frontseat", 0, 0.0f, -0.2f, 0.5f),    // 6
+        At("extra1", 0, 0.0f, -0.8f, 0.6f),           // 7
+    };
+    m.geometries.push_back(Triangle("kart_body", {{{-0.6f, -0.9f, 0.2f}, {0.6f, -0.9f, 0.2f}, {0.0f, 0.9f, 0.4f}}},
+                                    kPrimaryPaint));
+    m.geometries.push_back(Triangle("kart_wreck", {{{-0.6f, -0.9f, 0.1f}, {0.6f, -0.9f, 0.1f}, {0.0f, 0.8f, 0.2f}}},
+                                    kSecondaryPaint));
+    m.geometries.push_back(Triangle("kart_flag", {{{0.0f, -0.8f, 0.6f}, {0.0f, -0.8f, 1.2f}, {0.0f, -0.5f, 1.1f}}},
+                                    kSecondaryPaint));
+    m.atomics = {{2, 0}, {3, 1}, {7, 2}};
+    for (ModelAtomic& a : m.atomics) a.sphere = m.geometries[static_cast<size_t>(a.geometry)].sphere;
+    return m;
+}
+
+ModelClump SamplePrefect() { return OnePiece(kSamplePrefect, {40, 40, 120, 255}); }
+ModelClump SampleSlingshot() { return OnePiece(kSampleSlingshot, {120, 80, 30, 255}); }
+ModelClump SampleBackpack() { return OnePiece(kSampleBackpack, {30, 110, 40, 255}); }
+ModelClump SampleCloth() { return OnePiece(kSampleCloth, kPlain); }
+
+std::vector<NamedBytes> SampleKindArchiveMembers() {
+    return {
+        {"gokart.txd", Dictionary("kart_decal", 0xE0E020FFu)},
+        {"gokart.dff", WriteModel({SampleKart()})},
+        {"prefect.txd", Dictionary("prefect_face", 0xD0A080FFu)},
+        {"prefect.dff", WriteModel({SamplePrefect()})},
+        {"weapons.txd", Dictionary("sling_band", 0x802010FFu)},
+        {"slingshot.dff", WriteModel({SampleSlingshot()})},
+        {"wearables.txd", Dictionary("canvas", 0x406030FFu)},
+        {"backpack.dff", WriteModel({SampleBackpack()})},
+        {"uniform.dff", WriteModel({SampleCloth()})},
+    };
+}
+
+void AddSampleKindRecords(ModelInfoMember& member) {
+    // The go-kart: a car without a wheel model (its wheel frames go when it
+    // loads), colours from the colour file.
+    Fields kart;
+    kart.s32(kSampleKartIndex).str(kSampleKart).str(kSampleKart).str("car").str("kart").str("Go-Kart");
+    kart.str("null").str("null").str("null").u32(0).skip().u32(0).u32(0xFFFFFFFFu).f32(0.4f);
+    member.Record("cars", {kart}, kSampleKartIndex, kSampleKartIndex);
+
+    Fields prefect;
+    prefect.s32(kSamplePrefectIndex).str(kSamplePrefect).str("").u32(0).str("MEDIUM").str("PREFECT").str("STAT_A");
+    prefect.str("null").str("null").str("null").str("null").u32(1);
+    prefect.str("/Global/Player").str("Act/Player.act").str("/Global/Player").str("Act/Player.act").str("Prefect");
+    member.Record("peds", {prefect}, kSamplePrefectIndex, kSamplePrefectIndex);
+
+    member.Record("accs", {NamedEntry(kSampleBackpackIndex, kSampleBackpack, "wearables")}, kSampleBackpackIndex,
+                  kSampleBackpackIndex);
+    member.Record("clth", {NamedEntry(kSampleClothIndex, kSampleCloth, "wearables")}, kSampleClothIndex,
+                  kSampleClothIndex);
+}
+
+std::string SampleCarCols() {
+    return WriteCarCols({{240, 240, 240},
+                         {20, 20, 24},
+                         {200, 30, 30},
+                         {30, 60, 200},
+                         {240, 200, 20},
+                         {30, 140, 60},
+                         {120, 120, 130},
+                         {250, 120, 20}},
+                        {{kSampleKart, {{2, 0}, {3, 1}, {4, 1}}}});
+}
+
+}  // namespace formats
+
+namespace tools {
+
+bool GenerateSampleCarCols(DiscBuild& build) {
+    const std::string text = formats::SampleCarCols();
+    return build.WriteFile("Config/Dat/CARCOLS.DAT", std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace tools

@@ -1,0 +1,51 @@
+#pragma once
+// The sample disc's models of the clump kinds, one of each: a go-kart
+// (vehicle), a prefect (ped), a slingshot (weapon), a backpack (accessory)
+// and the clothing model, with their texture dictionaries, their entries in
+// the level's object tables and the vehicle colour file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "writers/formats/ArchiveWriters.h"
+#include "writers/formats/ModelInfoWriter.h"
+#include "writers/formats/ModelWriter.h"
+
+namespace formats {
+
+// Model indices and names of the samples.
+constexpr int32_t kSampleKartIndex = 310, kSamplePrefectIndex = 320, kSampleBackpackIndex = 330,
+                  kSampleClothIndex = 340;
+constexpr const char* kSampleKart = "gokart";
+constexpr const char* kSamplePrefect = "prefect";
+constexpr const char* kSampleSlingshot = "slingshot";  // its description is in the sample level's weapons
+constexpr const char* kSampleBackpack = "backpack";
+constexpr const char* kSampleCloth = "uniform";
+
+// The go-kart: the body on "bonnet_dummy" as an intact ("bonnet_ok",
+// primary paint) and a damaged ("bonnet_dam", secondary paint) part, two
+// wheel frames, the front-seat dummy at (0, -0.2, 0.5) and an extra part.
+ModelClump SampleKart();
+ModelClump SamplePrefect();
+ModelClump SampleSlingshot();
+ModelClump SampleBackpack();
+ModelClump SampleCloth();
+
+// The streaming archive's members of the samples: each dictionary, then the
+// models that use it.
+std::vector<NamedBytes> SampleKindArchiveMembers();
+
+// The level's object-table records of the samples ("cars", "peds", "accs",
+// "clth") added to a member.
+void AddSampleKindRecords(ModelInfoMember& member);
+
+// "Config/Dat/CARCOLS.DAT": a palette of eight colours; the go-kart in
+// three colour pairs.
+std::string SampleCarCols();
+
+}  // namespace formats
+
+namespace tools {
+class DiscBuild;
+bool GenerateSampleCarCols(DiscBuild& build);
+}  // namespace tools
