@@ -177,7 +177,6 @@ void RV_AnimationManager::ResetInterimModels() {
 }
 
 int RV_AnimationManager::RegisterModel(const char* path, AM_Model** model, BufferedStream*) {
-    MARROWFEN_TRACE("RV_AnimationManager::RegisterModel", path);
     if (path == nullptr) return 22;
     const uint32_t key = HashUCstring(path);
     AM_Model* found = nullptr;

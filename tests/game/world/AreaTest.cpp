@@ -112,7 +112,10 @@ protected:
         CModelInfo::Initialise();
     }
     CBuilding* Place(int model, float x, float y, int area = 0) {
-        AddTestModel(model, ("m" + std::to_string(model)).c_str(), MODELINFO_SIMPLE)->SetColModel(col_, false);
+        CBaseModelInfo* info = AddTestModel(model, ("m" + std::to_string(model)).c_str(), MODELINFO_SIMPLE);
+        info->SetColModel(col_, false);
+        // Drawn from anywhere in the grid, so that only the area decides.
+        static_cast<CSimpleModelInfo*>(info)->SetLodDistances(3000.0f);
         auto* b = new CBuilding();
         b->SetModelIndexNoCreate(static_cast<unsigned>(model));
         b->SetPosition(x, y, 0);

@@ -14,8 +14,8 @@
 namespace formats {
 
 // Model indices and names of the samples.
-constexpr int32_t kSampleKartIndex = 310, kSamplePrefectIndex = 320, kSampleBackpackIndex = 330,
-                  kSampleClothIndex = 340;
+constexpr int32_t kSampleKartIndex = 350, kSamplePrefectIndex = 360, kSampleBackpackIndex = 370,
+                  kSampleClothIndex = 380;
 constexpr const char* kSampleKart = "gokart";
 constexpr const char* kSamplePrefect = "prefect";
 constexpr const char* kSampleSlingshot = "slingshot";  // its description is in the sample level's weapons
