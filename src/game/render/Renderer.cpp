@@ -36,8 +36,6 @@ const float CRenderer::gCPVDay[4] = {7.0f, 7.0f, 7.0f, 7.0f};
 
 namespace {
 
-void SetState(QvlRenderState state, intptr_t value) { QvlRenderStateSet(state, QvlRSValue(value)); }
-
 float DistanceSquared(const CVector& a, const CVector& b) {
     const CVector d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -167,20 +165,20 @@ void CRenderer::RenderBoats() {
 void CRenderer::RenderFirstPersonVehicle() {
     if (m_pFirstPersonVehicle == nullptr) return;
     FrameProfile::Scope timing(FrameProfile::kPasses);
-    SetState(QVLRS_FOGENABLE, 1);
-    SetState(QVLRS_ZWRITE, 1);
-    SetState(QVLRS_ZTEST, 1);
-    SetState(QVLRS_ALPHAUPDATE, 1);
-    SetState(QVLRS_SRCBLEND, QVLBLEND_SRCALPHA);
-    SetState(QVLRS_DESTBLEND, QVLBLEND_INVSRCALPHA);
+    QvlRenderStateSetValue(QVLRS_FOGENABLE, 1);
+    QvlRenderStateSetValue(QVLRS_ZWRITE, 1);
+    QvlRenderStateSetValue(QVLRS_ZTEST, 1);
+    QvlRenderStateSetValue(QVLRS_ALPHAUPDATE, 1);
+    QvlRenderStateSetValue(QVLRS_SRCBLEND, QVLBLEND_SRCALPHA);
+    QvlRenderStateSetValue(QVLRS_DESTBLEND, QVLBLEND_INVSRCALPHA);
     RenderOneNonRoad(m_pFirstPersonVehicle);
-    SetState(QVLRS_FOGENABLE, 0);
+    QvlRenderStateSetValue(QVLRS_FOGENABLE, 0);
 }
 
 namespace {
 void RenderFadingList(CVisibilityPlugins::AlphaList& list) {
     FrameProfile::Scope timing(FrameProfile::kPasses);
-    SetState(QVLRS_FOGENABLE, 1);
+    QvlRenderStateSetValue(QVLRS_FOGENABLE, 1);
     CQvlLights::DeActivateDirectional();
     CQvlLights::SetWorldAmbientColors();
     CVisibilityPlugins::RenderFadingEntities(list);

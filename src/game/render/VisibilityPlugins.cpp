@@ -30,14 +30,6 @@ CFrame CVisibilityPlugins::m_pUniqueFrame;
 
 namespace {
 
-int GetState(QvlRenderState state) {
-    int value = 0;
-    QvlRenderStateGet(state, &value);
-    return value;
-}
-
-void SetState(QvlRenderState state, intptr_t value) { QvlRenderStateSet(state, QvlRSValue(value)); }
-
 // The alpha byte of every material of an atomic's geometry.
 void SetMaterialAlphas(CAtomic* atomic, int alpha, CMaterial* (*fn)(CMaterial*, void*)) {
     CGeometry* geometry = atomic != nullptr ? atomic->GetGeometry() : nullptr;
@@ -90,11 +82,11 @@ void DrawListEntity(CEntity* entity, Draw&& draw) {
     const bool noZ = IsDontWriteZSimple(entity);
     int savedZ = 0;
     if (noZ) {
-        savedZ = GetState(QVLRS_ZWRITE);
-        SetState(QVLRS_ZWRITE, 0);
+        savedZ = QvlRenderStateValue(QVLRS_ZWRITE);
+        QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
     }
     draw(entity);
-    if (noZ) SetState(QVLRS_ZWRITE, savedZ);
+    if (noZ) QvlRenderStateSetValue(QVLRS_ZWRITE, savedZ);
 }
 
 }  // namespace
@@ -257,19 +249,19 @@ void CVisibilityPlugins::RenderFadingEntity(CEntity* entity, float distance) {
                                                  QVLRS_DESTBLEND, QVLRS_RESERVED7, QVLRS_FOGENABLE};
     int saved[7] = {};
     if (additive) {
-        for (int i = 0; i < 7; ++i) saved[i] = GetState(kSaved[i]);
-        SetState(QVLRS_ZWRITE, 0);
-        SetState(QVLRS_ZTEST, 1);
-        SetState(QVLRS_ALPHAUPDATE, 1);
-        SetState(QVLRS_SRCBLEND, QVLBLEND_SRCALPHA);
-        SetState(QVLRS_DESTBLEND, QVLBLEND_ONE);
-        SetState(QVLRS_RESERVED7, 2);
-        SetState(QVLRS_FOGENABLE, 0);
+        for (int i = 0; i < 7; ++i) saved[i] = QvlRenderStateValue(kSaved[i]);
+        QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
+        QvlRenderStateSetValue(QVLRS_ZTEST, 1);
+        QvlRenderStateSetValue(QVLRS_ALPHAUPDATE, 1);
+        QvlRenderStateSetValue(QVLRS_SRCBLEND, QVLBLEND_SRCALPHA);
+        QvlRenderStateSetValue(QVLRS_DESTBLEND, QVLBLEND_ONE);
+        QvlRenderStateSetValue(QVLRS_RESERVED7, 2);
+        QvlRenderStateSetValue(QVLRS_FOGENABLE, 0);
         QvlRenderStateSet(QVLRS_TEXTURE, nullptr);
     }
-    SetState(QVLRS_ALPHATEST, 1);
-    SetState(QVLRS_ALPHACOMPARE0, 4);
-    SetState(QVLRS_ALPHAREF0, 10);
+    QvlRenderStateSetValue(QVLRS_ALPHATEST, 1);
+    QvlRenderStateSetValue(QVLRS_ALPHACOMPARE0, 4);
+    QvlRenderStateSetValue(QVLRS_ALPHAREF0, 10);
 
     entity->SetupLighting();
     entity->SetFlag(EF_ALPHA_PASS, true);
@@ -298,7 +290,7 @@ void CVisibilityPlugins::RenderFadingEntity(CEntity* entity, float distance) {
     }
     CQvlLights::RemoveAllCustomLights();
     if (additive) {
-        for (int i = 0; i < 7; ++i) SetState(kSaved[i], saved[i]);
+        for (int i = 0; i < 7; ++i) QvlRenderStateSetValue(kSaved[i], saved[i]);
     }
     Shader::m_bDualAlphaPass = false;
     entity->SetFlag(EF_ALPHA_PASS, false);

@@ -79,48 +79,25 @@ int CClumpModelInfo::AnimFileIndexOf(const char* name, int current) {
 
 void CClumpModelInfo::SetAnimFile(const char* name) { m_animFile = AnimFileIndexOf(name, m_animFile); }
 
-namespace {
-
-// Depth-first below (not including) the frame; stops at the first frame fn
-// accepts. The depth is bounded so that a corrupt, cyclic tree cannot hang.
-template <typename Fn>
-CFrame* FindBelow(CFrame* frame, Fn fn, int depth = 0) {
-    if (frame == nullptr || depth > 256) return nullptr;
-    for (CFrame* child = frame->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
-        if (fn(child)) return child;
-        if (CFrame* found = FindBelow(child, fn, depth + 1)) return found;
-    }
-    return nullptr;
-}
-
-// A frame's hash is worked out when its model is first cloned; before that
-// it comes from the name.
-uint32_t FrameNameHash(const CFrame* f) {
-    const uint32_t hash = GetFrameHash(f);
-    return hash != 0 ? hash : HashUCstring(f->GetName());
-}
-
-}  // namespace
-
 void CClumpModelInfo::SetFrameIds(const QvlObjectNameIdAssocation* table) {
     if (m_pClump == nullptr || table == nullptr) return;
     for (const QvlObjectNameIdAssocation* e = table; e->name != nullptr; ++e) {
         if ((e->flags & 1u) != 0) continue;
         const uint32_t hash = HashUCstring(e->name);
-        CFrame* frame = FindBelow(m_pClump->GetFrame(),
-                                  [hash](CFrame* f) { return f->m_nId == -1 && FrameNameHash(f) == hash; });
+        CFrame* frame = FindFrameBelow(m_pClump->GetFrame(),
+                                       [hash](CFrame* f) { return f->m_nId == -1 && FrameNameHash(f) == hash; });
         if (frame != nullptr) frame->m_nId = e->id;
     }
 }
 
 CFrame* CClumpModelInfo::GetFrameFromId(CClump* clump, int id) {
     if (clump == nullptr) return nullptr;
-    return FindBelow(clump->GetFrame(), [id](CFrame* f) { return f->m_nId == id; });
+    return FindFrameBelow(clump->GetFrame(), [id](CFrame* f) { return f->m_nId == id; });
 }
 
 void CClumpModelInfo::FillFrameArray(CClump* clump, CFrame** frames) {
     if (clump == nullptr || frames == nullptr) return;
-    FindBelow(clump->GetFrame(), [frames](CFrame* f) {
+    FindFrameBelow(clump->GetFrame(), [frames](CFrame* f) {
         if (f->m_nId > 0) frames[f->m_nId] = f;
         return false;
     });
@@ -128,4 +105,9 @@ void CClumpModelInfo::FillFrameArray(CClump* clump, CFrame** frames) {
 
 void CClumpModelInfo::SetAtomicRendererCB(CAtomic* atomic, void* callback) {
     if (atomic != nullptr) atomic->SetRenderCallback(reinterpret_cast<CAtomic::RenderCallback>(callback));
+}
+
+uint32_t FrameNameHash(const CFrame* f) {
+    const uint32_t hash = GetFrameHash(f);
+    return hash != 0 ? hash : HashUCstring(f->GetName());
 }

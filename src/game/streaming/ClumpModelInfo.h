@@ -4,6 +4,7 @@
 // model.
 #include <cstdint>
 
+#include "engine/render/scenegraph/Frame.h"
 #include "game/streaming/BaseModelInfo.h"
 
 class CAtomic;
@@ -58,3 +59,19 @@ protected:
     // The animation-group index of a name, -1 for "null" or an unknown name.
     static int AnimFileIndexOf(const char* name, int current);
 };
+
+// Depth-first below (not including) the frame; stops at the first frame fn
+// accepts. The depth is bounded so that a corrupt, cyclic tree cannot hang.
+template <typename Fn>
+CFrame* FindFrameBelow(CFrame* frame, Fn fn, int depth = 0) {
+    if (frame == nullptr || depth > 256) return nullptr;
+    for (CFrame* child = frame->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        if (fn(child)) return child;
+        if (CFrame* found = FindFrameBelow(child, fn, depth + 1)) return found;
+    }
+    return nullptr;
+}
+
+// A frame's hash is worked out when its model is first cloned; before that
+// it comes from the name.
+uint32_t FrameNameHash(const CFrame* f);

@@ -56,22 +56,6 @@ CVector TransformPoint(const CMatrix& m, const CVector& p) {
 constexpr uint8_t kPrimaryPaint[3] = {60, 255, 0};
 constexpr uint8_t kSecondaryPaint[3] = {255, 0, 175};
 
-// Depth-first below (not including) frame; the first frame fn accepts. The
-// depth is bounded so that a corrupt, cyclic tree cannot hang.
-template <typename Fn>
-CFrame* FindBelow(CFrame* frame, Fn fn, int depth = 0) {
-    if (frame == nullptr || depth > 256) return nullptr;
-    for (CFrame* child = frame->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
-        if (fn(child)) return child;
-        if (CFrame* found = FindBelow(child, fn, depth + 1)) return found;
-    }
-    return nullptr;
-}
-
-uint32_t FrameNameHash(const CFrame* f) {
-    const uint32_t hash = GetFrameHash(f);
-    return hash != 0 ? hash : HashUCstring(f->GetName());
-}
 
 // The node flags of an atomic's own frame (where the loader worked them out).
 uint8_t NodeFlagsOf(const CAtomic* atomic) {
@@ -239,7 +223,7 @@ void CVehicleModelInfo::PreprocessHierarchy() {
     for (const QvlObjectNameIdAssocation* e = table; e->name != nullptr; ++e) {
         if (!(e->flags & (VEHCOMP_EXTRA | VEHCOMP_DUMMY))) continue;
         const uint32_t hash = HashUCstring(e->name);
-        CFrame* frame = FindBelow(root, [hash](CFrame* f) { return f->m_nId == -1 && FrameNameHash(f) == hash; });
+        CFrame* frame = FindFrameBelow(root, [hash](CFrame* f) { return f->m_nId == -1 && FrameNameHash(f) == hash; });
         if (frame == nullptr) continue;
         if (e->flags & VEHCOMP_DOOR) ++m_numDoors;
         if (!(e->flags & VEHCOMP_DUMMY)) {

@@ -326,14 +326,6 @@ void CEntity::PreRender() {
 
 namespace {
 
-int GetState(QvlRenderState state) {
-    int value = 0;
-    QvlRenderStateGet(state, &value);
-    return value;
-}
-
-void SetState(QvlRenderState state, intptr_t value) { QvlRenderStateSet(state, QvlRSValue(value)); }
-
 // A simple model's texture-coordinate shift for this draw; its offsets
 // advance at most once per frame however many entities share the model.
 void UpdateModelUV(CSimpleModelInfo& mi, int modelIndex) {
@@ -386,10 +378,10 @@ void CEntity::Render() {
 
     m_flags.Set(EF_BEING_DRAWN, true);
     ++numEntitiesRendered;
-    const int savedZWrite = GetState(QVLRS_ZWRITE);
+    const int savedZWrite = QvlRenderStateValue(QVLRS_ZWRITE);
     auto finish = [&] {
         restoreModes();
-        SetState(QVLRS_ZWRITE, savedZWrite);
+        QvlRenderStateSetValue(QVLRS_ZWRITE, savedZWrite);
         gUVAnimOfs[0] = gUVAnimOfs[1] = 0.0f;
         Shader::m_bDualAlphaPass = false;
         m_flags.Set(EF_BEING_DRAWN, false);
@@ -420,7 +412,7 @@ void CEntity::Render() {
             // interim(game/vehicles): the vehicle's own flag for writing no
             // depth when faint comes with the vehicles; it reads as clear.
             const bool vehicleNoZWrite = false;
-            if (alpha < 96 && vehicleNoZWrite) SetState(QVLRS_ZWRITE, 0);
+            if (alpha < 96 && vehicleNoZWrite) QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
         }
     }
 
@@ -428,20 +420,20 @@ void CEntity::Render() {
                                              QVLRS_DESTBLEND,  QVLRS_RESERVED7,   QVLRS_FOGENABLE};
     int additiveSaved[6] = {};
     if (additive) {
-        for (int i = 0; i < 6; ++i) additiveSaved[i] = GetState(kAdditiveSaved[i]);
-        SetState(QVLRS_ZWRITE, 0);
-        SetState(QVLRS_ZTEST, 1);
-        SetState(QVLRS_ALPHAUPDATE, 1);
-        SetState(QVLRS_SRCBLEND, QVLBLEND_ONE);
-        SetState(QVLRS_DESTBLEND, QVLBLEND_ONE);
-        SetState(QVLRS_RESERVED7, 2);
-        SetState(QVLRS_FOGENABLE, 0);
+        for (int i = 0; i < 6; ++i) additiveSaved[i] = QvlRenderStateValue(kAdditiveSaved[i]);
+        QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
+        QvlRenderStateSetValue(QVLRS_ZTEST, 1);
+        QvlRenderStateSetValue(QVLRS_ALPHAUPDATE, 1);
+        QvlRenderStateSetValue(QVLRS_SRCBLEND, QVLBLEND_ONE);
+        QvlRenderStateSetValue(QVLRS_DESTBLEND, QVLBLEND_ONE);
+        QvlRenderStateSetValue(QVLRS_RESERVED7, 2);
+        QvlRenderStateSetValue(QVLRS_FOGENABLE, 0);
         QvlRenderStateSet(QVLRS_TEXTURE, nullptr);
         iActualSeasonCPV = 0;
     }
-    if (!Shader::m_bRenderOnlyOpaque) SetState(QVLRS_ALPHATEST, 1);
-    SetState(QVLRS_ALPHACOMPARE0, 4);
-    SetState(QVLRS_ALPHAREF0, iAlphaReference);
+    if (!Shader::m_bRenderOnlyOpaque) QvlRenderStateSetValue(QVLRS_ALPHATEST, 1);
+    QvlRenderStateSetValue(QVLRS_ALPHACOMPARE0, 4);
+    QvlRenderStateSetValue(QVLRS_ALPHAREF0, iAlphaReference);
 
     if (atomic != nullptr) {
         // The atomic draws through the shared frame, placed at the entity.
@@ -457,26 +449,26 @@ void CEntity::Render() {
     } else if (isClump) {
         auto drawClump = [](NrBase* o) { static_cast<CClump*>(o)->Render(true, false); };
         if (twoPass) {
-            const int saved[3] = {GetState(QVLRS_ZTEST), GetState(QVLRS_SRCBLEND), GetState(QVLRS_DESTBLEND)};
-            SetState(QVLRS_ALPHACOMPARE0, 7);
-            SetState(QVLRS_ZTEST, 1);
-            SetState(QVLRS_SRCBLEND, QVLBLEND_ZERO);
-            SetState(QVLRS_DESTBLEND, QVLBLEND_ONE);
+            const int saved[3] = {QvlRenderStateValue(QVLRS_ZTEST), QvlRenderStateValue(QVLRS_SRCBLEND), QvlRenderStateValue(QVLRS_DESTBLEND)};
+            QvlRenderStateSetValue(QVLRS_ALPHACOMPARE0, 7);
+            QvlRenderStateSetValue(QVLRS_ZTEST, 1);
+            QvlRenderStateSetValue(QVLRS_SRCBLEND, QVLBLEND_ZERO);
+            QvlRenderStateSetValue(QVLRS_DESTBLEND, QVLBLEND_ONE);
             DrawQvlObject(drawClump);
-            SetState(QVLRS_SRCBLEND, QVLBLEND_SRCALPHA);
-            SetState(QVLRS_DESTBLEND, QVLBLEND_INVSRCALPHA);
+            QvlRenderStateSetValue(QVLRS_SRCBLEND, QVLBLEND_SRCALPHA);
+            QvlRenderStateSetValue(QVLRS_DESTBLEND, QVLBLEND_INVSRCALPHA);
             DrawQvlObject(drawClump);
-            SetState(QVLRS_ALPHACOMPARE0, 6);
-            SetState(QVLRS_ZTEST, saved[0]);
-            SetState(QVLRS_SRCBLEND, saved[1]);
-            SetState(QVLRS_DESTBLEND, saved[2]);
+            QvlRenderStateSetValue(QVLRS_ALPHACOMPARE0, 6);
+            QvlRenderStateSetValue(QVLRS_ZTEST, saved[0]);
+            QvlRenderStateSetValue(QVLRS_SRCBLEND, saved[1]);
+            QvlRenderStateSetValue(QVLRS_DESTBLEND, saved[2]);
         } else {
             DrawQvlObject(drawClump);
         }
     }
 
     if (additive) {
-        for (int i = 0; i < 6; ++i) SetState(kAdditiveSaved[i], additiveSaved[i]);
+        for (int i = 0; i < 6; ++i) QvlRenderStateSetValue(kAdditiveSaved[i], additiveSaved[i]);
         iActualSeasonCPV = gSeasonCPV;
     }
     finish();

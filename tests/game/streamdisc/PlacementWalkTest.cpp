@@ -27,54 +27,32 @@
 #include "game/world/World.h"
 #include "host/Disc.h"
 #include "writers/formats/SamplePlacements.h"
+#include "SampleDiscSetup.h"
 
 namespace {
 
 class PlacementWalk : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
-        ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
-        CFileMgr::Initialise();
         CPools::Initialise();
         CPlaceable::InitMatrixArray();
         CTempColModels::Initialise();
-        SetStreamingStores(DefaultStreamingStores());
-        CTxdStore::Initialise();
-        CModelInfo::Initialise();
-        InitModelIndices();
-        CStreaming::ResetIndex();
+        ASSERT_NO_FATAL_FAILURE(sample_disc::Mount());
         CIplStoreI::Shutdown();
         DATManager::Init();
         CGame::currArea = 0;
         testing::internal::CaptureStderr();
         CWorld::Initialise();  // the placement store reads its slot file
-        ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
-        ASSERT_TRUE(CFileLoader::LoadLevel("Config/world.dat"));
-        m_levelTextures = CTexDictionary::m_current;
-        ASSERT_TRUE(CdStreamInit(2));
-        CdStreamSetReader(CdStreamDefaultReader());
-        CStreaming::Init();
+        ASSERT_NO_FATAL_FAILURE(sample_disc::LoadLevelAndStream(&m_levelTextures));
         CStreaming::LoadCdDirectoryIPBFiles();  // measures the slots the slot file lacks
         m_said = testing::internal::GetCapturedStderr();
     }
     void TearDown() override {
-        for (int c = 0; c < CStreaming::kNumChannels; ++c) CdStreamSync(c);
-        for (int index = 0; index < StreamIndex::kFirstLip; ++index) {
-            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
-        }
+        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
         for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
         CIplStoreI::Shutdown();
         DATManager::Shutdown();
-        CModelInfo::Initialise();
-        CStreaming::ResetIndex();
-        CStreaming::initialized = false;
-        if (CStreaming::sm_WorldImgFileId > 0) CFileMgr::CloseFile(CStreaming::sm_WorldImgFileId);
-        CStreaming::sm_WorldImgFileId = 0;
-        CTexDictionary::m_current = nullptr;
-        CTexDictionary::Destroy(m_levelTextures);
-        platform::DiscShutdown();
+        sample_disc::Unmount(m_levelTextures);
     }
     static int Buildings() { return CPools::ms_pBuildingPool->GetNoOfUsedSpaces(); }
     // The slots a point of the main map needs, by the slots' rectangles.

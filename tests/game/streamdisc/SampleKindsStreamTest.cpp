@@ -21,54 +21,24 @@
 #include "game/world/ModelIndices.h"
 #include "host/Disc.h"
 #include "writers/formats/SampleKinds.h"
+#include "SampleDiscSetup.h"
 
 namespace {
 
 class SampleKindsStream : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
         CPools::Initialise();
-        ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
-        CFileMgr::Initialise();
-        SetStreamingStores(DefaultStreamingStores());
-        CTxdStore::Initialise();
-        CModelInfo::Initialise();
-        InitModelIndices();
-        CStreaming::ResetIndex();
-        ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
-        ASSERT_TRUE(CFileLoader::LoadLevel("Config/world.dat"));
-        m_levelTextures = CTexDictionary::m_current;
-        ASSERT_TRUE(CdStreamInit(2));
-        CdStreamSetReader(CdStreamDefaultReader());
-        CStreaming::Init();
+        ASSERT_NO_FATAL_FAILURE(sample_disc::Mount());
+        ASSERT_NO_FATAL_FAILURE(sample_disc::LoadLevelAndStream(&m_levelTextures));
     }
     void TearDown() override {
-        for (int c = 0; c < CStreaming::kNumChannels; ++c) CdStreamSync(c);
-        for (int index = 0; index < StreamIndex::kFirstCol; ++index) {
-            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
-        }
-        CModelInfo::Initialise();
-        CStreaming::ResetIndex();
-        CStreaming::initialized = false;
-        if (CStreaming::sm_WorldImgFileId > 0) CFileMgr::CloseFile(CStreaming::sm_WorldImgFileId);
-        CStreaming::sm_WorldImgFileId = 0;
-        CTexDictionary::m_current = nullptr;
-        CTexDictionary::Destroy(m_levelTextures);
-        platform::DiscShutdown();
+        sample_disc::RemoveStreamed(StreamIndex::kFirstCol);
+        sample_disc::Unmount(m_levelTextures);
     }
     CTexDictionary* m_levelTextures = nullptr;
 
-    static bool Load(int index) {
-        CStreaming::RequestModel(index, STREAMFLAGS_REQUIRED);
-        for (int frame = 0; frame < 2000; ++frame) {
-            if (CStreaming::GetStreamingInfo(index)->IsLoaded()) return true;
-            CStreaming::Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return CStreaming::GetStreamingInfo(index)->IsLoaded();
-    }
+    static bool Load(int index) { return sample_disc::UpdateUntilLoaded(index, STREAMFLAGS_REQUIRED); }
 };
 
 TEST_F(SampleKindsStream, EachKindLoadsAndIsPrepared) {

@@ -92,8 +92,6 @@ bool BuffersReady() {
            Height() >= 2;
 }
 
-void SetState(QvlRenderState state, intptr_t value) { QvlRenderStateSet(state, QvlRSValue(value)); }
-
 // Truncation toward zero that stays defined for any float.
 int Trunc(float v) {
     if (!(v > -1.0e9f)) return v != v ? 0 : -1000000000;
@@ -205,9 +203,9 @@ void ColourRamp::Apply() {
         // With no effect the composed quad would give back the picture as it
         // is: the copies and the quad are skipped, and only the states the
         // pass leaves behind are set.
-        SetState(QVLRS_ZTEST, 0);
-        SetState(QVLRS_ZWRITE, 0);
-        SetState(QVLRS_ALPHATEST, 1);
+        QvlRenderStateSetValue(QVLRS_ZTEST, 0);
+        QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
+        QvlRenderStateSetValue(QVLRS_ALPHATEST, 1);
         g_colcheck = true;
         g_prevValid = false;
         ClearRequests();
@@ -216,9 +214,9 @@ void ColourRamp::Apply() {
 
     QvlScreenSpaceBegin();
     NrRenderer::PushRenderStateBlend();
-    SetState(QVLRS_ZTEST, 0);
-    SetState(QVLRS_ZWRITE, 0);
-    SetState(QVLRS_ALPHAUPDATE, 1);
+    QvlRenderStateSetValue(QVLRS_ZTEST, 0);
+    QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
+    QvlRenderStateSetValue(QVLRS_ALPHAUPDATE, 1);
     NrRenderer::RenderStateSetBlend(QVLBLEND_SRCALPHA, QVLBLEND_INVSRCALPHA);
     NrRenderer::PushAndSetRenderState(QVLRS_FOGENABLE, QvlRSValue(0));
 
@@ -280,14 +278,14 @@ void ColourRamp::ApplyColorRampEffect(bool compose) {
         GXLoadTexObj(&mBackBufferTexObj, GX_TEXMAP1);
         GXLoadTexObj(&mZBufferTexObj, GX_TEXMAP2);
     }
-    SetState(QVLRS_ALPHAUPDATE, 0);
-    SetState(QVLRS_ALPHATEST, 0);
+    QvlRenderStateSetValue(QVLRS_ALPHAUPDATE, 0);
+    QvlRenderStateSetValue(QVLRS_ALPHATEST, 0);
     if (compose && m_bMBEnable && g_colcheck) {
         GXLoadTexObj(&mPrevBackBufferTexObj, GX_TEXMAP6);
         if (m_pMBMaskTex) GXLoadTexObj(m_pMBMaskTex->GetTexObj(0), GX_TEXMAP7);
     }
     NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
-    SetState(QVLRS_ZWRITE, 0);
+    QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
 
     RGBA c;
     if (m_bModulateEnable) c = m_ModulateRGBA;
@@ -309,8 +307,8 @@ void ColourRamp::ApplyColorRampEffect(bool compose) {
         NrRenderer::DrawQuad2d(0.0f, 0.0f, 1.0f, 1.0f, r, g, b, uint8_t(255 - Byte(m_uDOFStr)), nullptr, false, 1,
                                0);
     }
-    SetState(QVLRS_ALPHAUPDATE, 1);
-    SetState(QVLRS_ALPHATEST, 1);
+    QvlRenderStateSetValue(QVLRS_ALPHAUPDATE, 1);
+    QvlRenderStateSetValue(QVLRS_ALPHATEST, 1);
     g_colcheck = true;
 }
 

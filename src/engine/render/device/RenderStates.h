@@ -122,5 +122,15 @@ int QvlRenderStateSet(QvlRenderState state, void* value);
 // and writes nothing for a refused state; state 9 answers 1 and writes
 // nothing. Never reads the GPU.
 int QvlRenderStateGet(QvlRenderState state, void* out);
+// The stored value of a flag, byte or code state; 0 for a refused one.
+inline int QvlRenderStateValue(QvlRenderState state) {
+    int value = 0;
+    QvlRenderStateGet(state, &value);
+    return value;
+}
+// Sets a flag, byte or code state.
+inline void QvlRenderStateSetValue(QvlRenderState state, intptr_t value) {
+    QvlRenderStateSet(state, QvlRSValue(value));
+}
 // Sends every stored state to GX again (after code that drove GX itself).
 void QvlForceStateUpdate();

@@ -1,0 +1,84 @@
+#pragma once
+// The start and end of a headless run over the sample disc, shared by the
+// tests that stream from its "Stream/world.img": the disc mounted, the
+// level's descriptions read and the disc reader started, and afterwards
+// everything streamed in given back and the archive closed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base/FileMgr.h"
+#include "base/MemoryMgr.h"
+#include "engine/render/scenegraph/TexDictionary.h"
+#include "game/streaming/CdStream.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingStores.h"
+#include "game/streaming/TxdStore.h"
+#include "game/world/FileLoader.h"
+#include "game/world/ModelIndices.h"
+#include "host/Disc.h"
+
+namespace sample_disc {
+
+// Mounts the disc and empties the stores and the streaming index.
+inline void Mount() {
+    // The disc reader takes its records from the memory manager, as in the
+    // game.
+    if (!IsMemoryMgrReady()) InitMemoryMgr();
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    SetStreamingStores(DefaultStreamingStores());
+    CTxdStore::Initialise();
+    CModelInfo::Initialise();
+    InitModelIndices();
+    CStreaming::ResetIndex();
+}
+
+// Reads the level files and starts streaming; the level's own texture
+// dictionary comes back in *levelTextures.
+inline void LoadLevelAndStream(CTexDictionary** levelTextures) {
+    ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
+    ASSERT_TRUE(CFileLoader::LoadLevel("Config/world.dat"));
+    *levelTextures = CTexDictionary::m_current;
+    ASSERT_TRUE(CdStreamInit(2));
+    CdStreamSetReader(CdStreamDefaultReader());
+    CStreaming::Init();
+}
+
+// Waits for the reader and gives back what streamed in below `endIndex`.
+inline void RemoveStreamed(int endIndex) {
+    for (int c = 0; c < CStreaming::kNumChannels; ++c) CdStreamSync(c);
+    for (int index = 0; index < endIndex; ++index) {
+        const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
+        if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
+    }
+}
+
+// Closes the archive, drops the level's dictionary and unmounts the disc.
+inline void Unmount(CTexDictionary* levelTextures) {
+    CModelInfo::Initialise();
+    CStreaming::ResetIndex();
+    CStreaming::initialized = false;
+    if (CStreaming::sm_WorldImgFileId > 0) CFileMgr::CloseFile(CStreaming::sm_WorldImgFileId);
+    CStreaming::sm_WorldImgFileId = 0;
+    CTexDictionary::m_current = nullptr;
+    CTexDictionary::Destroy(levelTextures);
+    platform::DiscShutdown();
+}
+
+// Requests the index (every frame unless it is a lasting request) and runs
+// frames until it is loaded; false after a generous bound.
+inline bool UpdateUntilLoaded(int index, int flags) {
+    CStreaming::RequestModel(index, flags);
+    for (int frame = 0; frame < 2000; ++frame) {
+        if (CStreaming::GetStreamingInfo(index)->IsLoaded()) return true;
+        if (!(flags & STREAMFLAGS_REQUIRED)) CStreaming::RequestModel(index, flags);
+        CStreaming::Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return CStreaming::GetStreamingInfo(index)->IsLoaded();
+}
+
+}  // namespace sample_disc
