@@ -372,8 +372,8 @@ void CatchUpAnimation(CEntity* e, bool wasOffScreen, bool bikeOffset) {
     if (!wasOffScreen) return;
     e->SetFlag(EF_BACK_ON_SCREEN, true);
     if (e->m_pQvlObject == nullptr || e->m_pAnimInstance == nullptr) return;
-    // interim(game/vehicles) reads a bike's height offset as 0, so the
-    // offset is the origin for every entity.
+    // interim(game/vehicles): a bike's height offset is not kept yet; it
+    // reads as 0, so the offset is the origin for every entity.
     const CVector offset(0.0f, 0.0f, 0.0f);
     RV_AnimationManager::UpdatePreRender(e->m_pAnimInstance, 0.0f, 1, bikeOffset ? &offset : nullptr);
 }
