@@ -39,12 +39,12 @@ void CameraManager::PlaceInterimViewpoint() {
     m_cameraMatrix.pos = m_vecPosition;
     CFrame* frame = m_pQvlCamera != nullptr ? m_pQvlCamera->GetFrame() : nullptr;
     if (frame == nullptr) return;
-    // The scene-graph camera draws looking against its frame's third row,
-    // the picture's right against the first (CCamera::BeginUpdate).
+    // Scene-graph camera frames hold right, up and at rows, looking along
+    // at with right pointing to the picture's left (CCamera::BeginUpdate).
     CMatrix& local = frame->GetLocal();
     local.right = right * -1.0f;
     local.forward = up;
-    local.up = at * -1.0f;
+    local.up = at;
     local.pos = m_vecPosition;
     frame->UpdateElements();
 }

@@ -372,8 +372,8 @@ void CatchUpAnimation(CEntity* e, bool wasOffScreen, bool bikeOffset) {
     if (!wasOffScreen) return;
     e->SetFlag(EF_BACK_ON_SCREEN, true);
     if (e->m_pQvlObject == nullptr || e->m_pAnimInstance == nullptr) return;
-    // interim(game/vehicles): a bike's height offset reads as 0, so the
-    // offset is the origin for every entity.
+    // interim(game/vehicles): a bike's height offset is not kept yet; it
+    // reads as 0, so the offset is the origin for every entity.
     const CVector offset(0.0f, 0.0f, 0.0f);
     RV_AnimationManager::UpdatePreRender(e->m_pAnimInstance, 0.0f, 1, bikeOffset ? &offset : nullptr);
 }
@@ -501,11 +501,9 @@ void CRenderer::ScanWorld() {
         wx = camera->m_viewWindow[0];
         wy = camera->m_viewWindow[1];
     }
-    // Camera space as the camera draws it (CCamera::BeginUpdate): x to the
-    // right of the picture, y up it, z into it. The frame's second row is
-    // the picture's up; its first and third rows point to the picture's left
-    // and out of its back.
-    auto toWorld = [&m](const CVector& p) { return m.pos - m.right * p.x + m.forward * p.y - m.up * p.z; };
+    // Camera space: x along the frame's right row, y its up row, z its at
+    // row, the direction the camera looks (CCamera::BeginUpdate).
+    auto toWorld = [&m](const CVector& p) { return m.pos + m.right * p.x + m.forward * p.y + m.up * p.z; };
     CVector pts[9];
     pts[0] = CVector(0.0f, 0.0f, 0.0f);
     pts[1] = CVector(-wx * far, wy * far, far);

@@ -1,11 +1,13 @@
 // The headless backend: pictures stay in memory (the video interface keeps
-// the last one), input comes from a scripted input file or not at all, and
+// the last one), input comes from a scripted input file or, without one,
+// from an idle remote with its nunchuk on the first channel, and
 // disc reads complete on the thread that issued them, so a run does the
 // same thing every time.
 #include <memory>
 
 #include "host/Host.h"
 #include "host/remote/HostFrame.h"
+#include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
 
 namespace platform {
@@ -20,9 +22,16 @@ public:
 
     void Present(std::shared_ptr<const Framebuffer>) override {}
 
-    // No devices: without a script no controller is ever connected.
+    // Without a script an idle controller stands on the first channel, as
+    // the keyboard does in a window, so the game does not pause itself for
+    // a missing controller; a script connects its own.
     void InputFrame() override {
-        if (m_script) m_script->Frame();
+        if (m_script) {
+            m_script->Frame();
+        } else if (!m_idleConnected) {
+            m_idleConnected = true;
+            remote::Connect(0, WPAD_DEV_FREESTYLE);
+        }
     }
 
     int64_t ClockMs() const override { return m_script ? m_script->ClockMs() : remote::MonotonicMs(); }
@@ -31,6 +40,7 @@ public:
 
 private:
     std::unique_ptr<remote::ScriptedInput> m_script;  // touched only by the thread that reads the pads
+    bool m_idleConnected = false;
 };
 
 }  // namespace

@@ -53,15 +53,16 @@ TEST_F(CameraTest, BeginUpdateSetsViewProjectionAnd2dHelpers) {
             EXPECT_FLOAT_EQ(camera->GetProjection().m[r][c], rows[r][c]) << r << "," << c;
             EXPECT_FLOAT_EQ(QvlMatrices::m_mProjection[c][r], rows[r][c]) << r << "," << c;
         }
-    // Right and up turned round, then inverted: the view puts the camera's
-    // position at the origin.
+    // Right and at turned round, then inverted: the view puts the camera's
+    // position at the origin, keeps its up and looks along its at row.
     const CMatrix& view = camera->GetViewMatrix();
     EXPECT_FLOAT_EQ(view.pos.x, 1.0f);
-    EXPECT_FLOAT_EQ(view.pos.y, 2.0f);
-    EXPECT_FLOAT_EQ(view.pos.z, -3.0f);
+    EXPECT_FLOAT_EQ(view.pos.y, -2.0f);
+    EXPECT_FLOAT_EQ(view.pos.z, 3.0f);
     EXPECT_FLOAT_EQ(view.right.x, -1.0f);
-    EXPECT_FLOAT_EQ(view.up.z, 1.0f);
-    EXPECT_FLOAT_EQ(CCamera::ms_view.pos.z, -3.0f);
+    EXPECT_FLOAT_EQ(view.forward.y, 1.0f);
+    EXPECT_FLOAT_EQ(view.up.z, -1.0f);
+    EXPECT_FLOAT_EQ(CCamera::ms_view.pos.z, 3.0f);
 
     EXPECT_FLOAT_EQ(CCamera::sm_f2dHorizScale, 1.0f);
     EXPECT_FLOAT_EQ(CCamera::sm_f2dHorizOffset, -0.5f);

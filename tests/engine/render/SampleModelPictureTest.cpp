@@ -17,6 +17,8 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
+#include "engine/render/scenegraph/NrWorld.h"
+#include "engine/render/scenegraph/QvlLights.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "host/Disc.h"
 #include "host/Png.h"
@@ -142,6 +144,28 @@ TEST_F(SampleModelPicture, ConeIsAnOrangeTriangle) {
     EXPECT_TRUE(Shows(0.0f, 1.3f, orange)) << "near the tip";
     EXPECT_TRUE(Background(-0.4f, 1.0f)) << "beside the slope";
     EXPECT_TRUE(Background(0.4f, 1.0f)) << "beside the other slope";
+    EXPECT_TRUE(Background(0.0f, 1.7f)) << "above the tip";
+}
+
+// The world draws its models with the scene lights as the entity chose them:
+// a placed dummy puts every light out. The sample models carry their light
+// in day and night vertex colours, so they still show their texture; and
+// they face the viewer (clockwise on screen) with back faces culled.
+TEST_F(SampleModelPicture, ConeKeepsItsColoursWithTheSceneLightsOutAndBackFacesCulled) {
+    ASSERT_TRUE(CQvlLights::Create(nullptr));
+    CQvlLights::Blackout();
+    CQvlLights::DeActivateDirectional();
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_BACK));
+    Draw(formats::kSamplePropsTxd, formats::kSampleConeModel, "trafficcone_unlit");
+    const bool fatal = HasFatalFailure();
+    CAtomic::SetLightSetup(nullptr);
+    NrWorld::Reset();
+    CQvlLights::Destroy();
+    ASSERT_FALSE(fatal);
+    const Rgb orange = Colour(formats::kConeOrange), stripe = Colour(formats::kConeStripe);
+    EXPECT_TRUE(Shows(0.0f, 0.3f, orange));
+    EXPECT_TRUE(Shows(0.0f, 0.65f, stripe));
+    EXPECT_TRUE(Shows(0.0f, 1.3f, orange)) << "near the tip";
     EXPECT_TRUE(Background(0.0f, 1.7f)) << "above the tip";
 }
 

@@ -7,6 +7,7 @@
 
 #include "game/flow/Game.h"
 #include "game/flow/Pools.h"
+#include "game/render/Renderer.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/AreaRegistry.h"
@@ -112,10 +113,7 @@ protected:
         CModelInfo::Initialise();
     }
     CBuilding* Place(int model, float x, float y, int area = 0) {
-        CBaseModelInfo* info = AddTestModel(model, ("m" + std::to_string(model)).c_str(), MODELINFO_SIMPLE);
-        info->SetColModel(col_, false);
-        // Drawn from anywhere in the grid, so that only the area decides.
-        static_cast<CSimpleModelInfo*>(info)->SetLodDistances(3000.0f);
+        AddTestModel(model, ("m" + std::to_string(model)).c_str(), MODELINFO_SIMPLE)->SetColModel(col_, false);
         auto* b = new CBuilding();
         b->SetModelIndexNoCreate(static_cast<unsigned>(model));
         b->SetPosition(x, y, 0);
@@ -157,6 +155,8 @@ TEST_F(ExtraArea, TextureRequestsCoverTheSectorsRoundTheCentreWithinTheGrid) {
     Place(kFirstModel + 3, -880.0f, -860.0f);  // loaded already
     CStreaming::GetStreamingInfo(kFirstModel + 3)->m_status = STREAMSTATE_LOADED;
 
+    // The render lists stream in what is near the viewpoint: stand at the centre.
+    CRenderer::ms_vecCameraPosition = CVector(-880.0f, -880.0f, 0.0f);
     CExtraArea::Enable(CVector(-880.0f, -880.0f, 0.0f), false, false, false, 3, 200.0f);
     CExtraArea::RequestTexturesFadeIn();  // texture flag off
     EXPECT_FALSE(Requested(kFirstModel));
@@ -169,7 +169,13 @@ TEST_F(ExtraArea, TextureRequestsCoverTheSectorsRoundTheCentreWithinTheGrid) {
 
     CExtraArea::RequestTexturesFadeIn();
     EXPECT_TRUE(Requested(kFirstModel));
+    // A model is asked for only within its draw distance: the viewpoint goes
+    // to each of the others in turn.
+    CRenderer::ms_vecCameraPosition = CVector(-700.0f, -700.0f, 0.0f);
+    CExtraArea::RequestTexturesFadeIn();
     EXPECT_TRUE(Requested(kFirstModel + 1));
+    CRenderer::ms_vecCameraPosition = CVector(-640.0f, -880.0f, 0.0f);
+    CExtraArea::RequestTexturesFadeIn();
     EXPECT_FALSE(Requested(kFirstModel + 2));
     EXPECT_EQ(CStreaming::GetStreamingInfo(kFirstModel + 3)->m_status, STREAMSTATE_LOADED);
 
@@ -178,6 +184,7 @@ TEST_F(ExtraArea, TextureRequestsCoverTheSectorsRoundTheCentreWithinTheGrid) {
     CExtraArea::Enable(CVector(890.0f, 890.0f, 0.0f), false, false, true, 3, 1.0e7f);
     CExtraArea::RequestTexturesFadeIn();
     EXPECT_TRUE(Requested(kFirstModel + 2));
+    CRenderer::ms_vecCameraPosition = CVector();
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ int64_t FrameMs(uint32_t frame) {
     return int64_t(frame) * 1000 / hz;
 }
 
-TEST(HostBackend, NullBackendWithoutAScriptHasNoDevicesAndTheMonotonicClock) {
+TEST(HostBackend, NullBackendWithoutAScriptHasAnIdleControllerAndTheMonotonicClock) {
     remote::ResetHost();
     platform::SetBackend(platform::CreateNullBackend());
     std::shared_ptr<platform::HostBackend> backend = platform::CurrentBackend();
@@ -40,7 +40,14 @@ TEST(HostBackend, NullBackendWithoutAScriptHasNoDevicesAndTheMonotonicClock) {
         ShowFrame();
         remote::HostFrame();
     }
-    for (int c = 0; c < WPAD_MAX_CONTROLLERS; ++c) EXPECT_FALSE(remote::IsConnected(c)) << c;
+    // One idle remote with its nunchuk, so the game does not pause for a
+    // missing controller; nothing pressed.
+    EXPECT_TRUE(remote::IsConnected(0));
+    uint32_t type = 0;
+    EXPECT_EQ(WPADProbe(0, &type), WPAD_ERR_NONE);
+    EXPECT_EQ(type, uint32_t(WPAD_DEV_FREESTYLE));
+    EXPECT_EQ(remote::DeviceOf(0).buttons, 0u);
+    for (int c = 1; c < WPAD_MAX_CONTROLLERS; ++c) EXPECT_FALSE(remote::IsConnected(c)) << c;
     // The backend's clock, not one set by hand.
     remote::SetClockMs(start - 1);
     const int64_t clock = remote::ClockMs();

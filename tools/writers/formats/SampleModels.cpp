@@ -15,7 +15,8 @@ struct Vertex {
 };
 
 // One display object of f32 positions and coordinates; each group of
-// vertices (a quad or a triangle) is drawn with its own material.
+// vertices (a quad or a triangle) is drawn with its own material. Groups go
+// clockwise as seen from +z, the side that faces the viewer.
 struct Part {
     uint32_t material;
     uint8_t primitive;  // 0x80 quads, 0x90 triangles
@@ -40,9 +41,15 @@ ModelGeometry RigidGeometry(const std::string& name, const std::vector<Part>& pa
     uv.quantise = 0x40;
     uv.comps = 2;
     uint16_t index = 0;
+    // World models carry their lighting in day and night vertex colours
+    // (RGB565 pairs): the world draws them prelit, and scene lights do not
+    // reach them. Day full white, night a dim blue-grey.
+    object.hasColor = true;
+    object.colorFormat = 0x50;
+    object.colorComps = 3;
     ChrDisplayState desc;
     desc.type = 3;
-    desc.setting = (3u << 2) | (3u << 10);  // 16-bit indices: position, coordinate 0
+    desc.setting = (3u << 2) | (3u << 6) | (3u << 10);  // 16-bit indices: position, colour 0, coordinate 0
     object.states.push_back(desc);
     for (const Part& part : parts) {
         std::vector<uint8_t> verts;
@@ -52,6 +59,9 @@ ModelGeometry RigidGeometry(const std::string& name, const std::vector<Part>& pa
             AppendF32(object.position.data, 0.0f);
             AppendF32(uv.data, v.u);
             AppendF32(uv.data, v.v);
+            AppendU16(object.colorData, 0xFFFF);
+            AppendU16(object.colorData, 0x3187);
+            AppendU16(verts, index);
             AppendU16(verts, index);
             AppendU16(verts, index);
             ++index;
@@ -63,6 +73,7 @@ ModelGeometry RigidGeometry(const std::string& name, const std::vector<Part>& pa
         object.states.push_back(draw);
     }
     object.position.count = index;
+    object.colorCount = index;
     uv.count = index;
     object.texCoords.push_back(uv);
     ChrPalette palette;
@@ -90,8 +101,8 @@ ModelClump SampleShed() {
     ModelClump m;
     m.frames = {{"yard_shed", -1}};
     const std::vector<Part> parts = {
-        {0, 0x80, {{-1.0f, 0.0f, 0, 1}, {1.0f, 0.0f, 1, 1}, {1.0f, 1.2f, 1, 0}, {-1.0f, 1.2f, 0, 0}}},
-        {1, 0x80, {{-1.2f, 1.2f, 0, 1}, {1.2f, 1.2f, 1, 1}, {1.2f, 1.6f, 1, 0}, {-1.2f, 1.6f, 0, 0}}},
+        {0, 0x80, {{-1.0f, 0.0f, 0, 1}, {-1.0f, 1.2f, 0, 0}, {1.0f, 1.2f, 1, 0}, {1.0f, 0.0f, 1, 1}}},
+        {1, 0x80, {{-1.2f, 1.2f, 0, 1}, {-1.2f, 1.6f, 0, 0}, {1.2f, 1.6f, 1, 0}, {1.2f, 1.2f, 1, 1}}},
     };
     m.geometries.push_back(RigidGeometry("yard_shed", parts, {{"shed_planks"}, {"shed_roof"}}));
     m.geometries[0].sphere = {0.0f, 0.8f, 0.0f, 1.5f};
@@ -103,7 +114,7 @@ ModelClump SampleShed() {
 ModelClump SampleCone() {
     ModelClump m;
     m.frames = {{"trafficcone", -1}};
-    const std::vector<Part> parts = {{0, 0x90, {{-0.5f, 0.0f, 0, 1}, {0.5f, 0.0f, 1, 1}, {0.0f, 1.5f, 0.5f, 0}}}};
+    const std::vector<Part> parts = {{0, 0x90, {{-0.5f, 0.0f, 0, 1}, {0.0f, 1.5f, 0.5f, 0}, {0.5f, 0.0f, 1, 1}}}};
     m.geometries.push_back(RigidGeometry("trafficcone", parts, {{"cone_stripes"}}));
     m.geometries[0].sphere = {0.0f, 0.75f, 0.0f, 0.8f};
     m.atomics = {{0, 0}};

@@ -71,9 +71,12 @@ bool CCamera::BeginUpdate(bool) {
 
     CMatrix world;
     if (m_pFrame != nullptr) world = m_pFrame->GetLTM();
-    // Camera frames look along their at row with right and up the other way
-    // round from the view space of the GPU.
-    for (int row = 0; row < 2; ++row) {
+    // Camera frames look along their at row, their right row pointing to the
+    // picture's left; the GPU's view space looks down -z with x to the
+    // picture's right. Turning right and at round (a half turn about up)
+    // maps one onto the other; turning right and up round instead would
+    // look out of the back of the frame, upside down.
+    for (int row : {0, 2}) {
         CVector& r = world.Row(row);
         r.x = -r.x;
         r.y = -r.y;
