@@ -35,14 +35,14 @@ formats::MoviePictureFn Ramp(uint32_t frames) {
 
 std::vector<uint8_t> Movie(uint32_t w, uint32_t h, uint32_t frames, uint32_t fps,
                            const formats::MoviePictureFn& picture) {
-    formats::MovieSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.frames = frames;
-    spec.fps = fps;
+    formats::MovieFormat format;
+    format.width = w;
+    format.height = h;
+    format.frames = frames;
+    format.fps = fps;
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_TRUE(formats::WriteMovie(spec, picture, &bytes, &error)) << error;
+    EXPECT_TRUE(formats::WriteMovie(format, picture, &bytes, &error)) << error;
     return bytes;
 }
 

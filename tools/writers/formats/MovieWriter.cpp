@@ -91,8 +91,8 @@ bool Fail(std::string* error, const char* why) {
 
 }  // namespace
 
-bool WriteMovie(const MovieSpec& spec, const MoviePictureFn& picture, std::vector<uint8_t>* out, std::string* error) {
-    if (spec.width == 0 || spec.height == 0 || spec.width % 2 || spec.height % 2 || spec.frames == 0 || spec.fps == 0)
+bool WriteMovie(const MovieFormat& format, const MoviePictureFn& picture, std::vector<uint8_t>* out, std::string* error) {
+    if (format.width == 0 || format.height == 0 || format.width % 2 || format.height % 2 || format.frames == 0 || format.fps == 0)
         return Fail(error, "movie size, frame count and rate must be positive, the sizes even");
     av_log_set_level(AV_LOG_QUIET);
     Encoder enc;
@@ -114,16 +114,16 @@ bool WriteMovie(const MovieSpec& spec, const MoviePictureFn& picture, std::vecto
 
     enc.codec = avcodec_alloc_context3(codec);
     if (!enc.codec) return Fail(error, "out of memory");
-    enc.codec->width = int(spec.width);
-    enc.codec->height = int(spec.height);
-    enc.codec->time_base = AVRational{1, int(spec.fps)};
-    enc.codec->framerate = AVRational{int(spec.fps), 1};
+    enc.codec->width = int(format.width);
+    enc.codec->height = int(format.height);
+    enc.codec->time_base = AVRational{1, int(format.fps)};
+    enc.codec->framerate = AVRational{int(format.fps), 1};
     enc.codec->pix_fmt = AV_PIX_FMT_YUV420P;
     enc.codec->gop_size = 12;
     enc.codec->max_b_frames = 0;
     enc.codec->thread_count = 1;
     enc.codec->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_QSCALE;
-    enc.codec->global_quality = FF_QP2LAMBDA * spec.quality;
+    enc.codec->global_quality = FF_QP2LAMBDA * format.quality;
     if (enc.format->oformat->flags & AVFMT_GLOBALHEADER) enc.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(enc.codec, codec, nullptr) < 0) return Fail(error, "cannot open the MPEG-4 encoder");
 
@@ -139,20 +139,20 @@ bool WriteMovie(const MovieSpec& spec, const MoviePictureFn& picture, std::vecto
     enc.packet = av_packet_alloc();
     if (!enc.frame || !enc.packet) return Fail(error, "out of memory");
     enc.frame->format = AV_PIX_FMT_YUV420P;
-    enc.frame->width = int(spec.width);
-    enc.frame->height = int(spec.height);
+    enc.frame->width = int(format.width);
+    enc.frame->height = int(format.height);
     if (av_frame_get_buffer(enc.frame, 0) < 0) return Fail(error, "out of memory");
-    enc.sws = sws_getContext(int(spec.width), int(spec.height), AV_PIX_FMT_RGB24, int(spec.width), int(spec.height),
+    enc.sws = sws_getContext(int(format.width), int(format.height), AV_PIX_FMT_RGB24, int(format.width), int(format.height),
                              AV_PIX_FMT_YUV420P, SWS_POINT | SWS_BITEXACT, nullptr, nullptr, nullptr);
     if (!enc.sws) return Fail(error, "cannot convert the pictures");
 
-    std::vector<uint8_t> rgb(size_t(spec.width) * spec.height * 3);
-    for (uint32_t i = 0; i < spec.frames; ++i) {
-        picture(i, spec.width, spec.height, rgb.data());
+    std::vector<uint8_t> rgb(size_t(format.width) * format.height * 3);
+    for (uint32_t i = 0; i < format.frames; ++i) {
+        picture(i, format.width, format.height, rgb.data());
         if (av_frame_make_writable(enc.frame) < 0) return Fail(error, "out of memory");
         const uint8_t* src[1] = {rgb.data()};
-        const int srcStride[1] = {int(spec.width * 3)};
-        sws_scale(enc.sws, src, srcStride, 0, int(spec.height), enc.frame->data, enc.frame->linesize);
+        const int srcStride[1] = {int(format.width * 3)};
+        sws_scale(enc.sws, src, srcStride, 0, int(format.height), enc.frame->data, enc.frame->linesize);
         enc.frame->pts = int64_t(i);
         if (!enc.Encode(enc.frame)) return Fail(error, "the encoder failed");
     }
@@ -177,15 +177,15 @@ std::vector<uint8_t> BuildSampleStingMovie(bool wide) {
     // Two seconds: a dusk-coloured field whose light band sweeps across and
     // a disc that grows in the middle. The wide form is drawn squeezed, as
     // a 16:9 picture in the same 640 × 480 frame.
-    MovieSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.frames = 24;
-    spec.fps = 12;
-    spec.quality = 6;
+    MovieFormat format;
+    format.width = 640;
+    format.height = 480;
+    format.frames = 24;
+    format.fps = 12;
+    format.quality = 6;
     const float squeeze = wide ? 0.75f : 1.0f;
-    const MoviePictureFn picture = [squeeze, &spec](uint32_t frame, uint32_t width, uint32_t height, uint8_t* rgb) {
-        const float t = float(frame) / float(spec.frames - 1);
+    const MoviePictureFn picture = [squeeze, &format](uint32_t frame, uint32_t width, uint32_t height, uint8_t* rgb) {
+        const float t = float(frame) / float(format.frames - 1);
         const float band = -80.0f + t * (float(width) + 160.0f);
         const float radius = 20.0f + t * 150.0f;
         for (uint32_t y = 0; y < height; ++y) {
@@ -216,7 +216,7 @@ std::vector<uint8_t> BuildSampleStingMovie(bool wide) {
     };
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!WriteMovie(spec, picture, &bytes, &error)) bytes.clear();
+    if (!WriteMovie(format, picture, &bytes, &error)) bytes.clear();
     return bytes;
 }
 

@@ -11,7 +11,7 @@
 
 namespace formats {
 
-struct MovieSpec {
+struct MovieFormat {
     uint32_t width = 64;   // even sizes
     uint32_t height = 48;
     uint32_t frames = 4;
@@ -24,7 +24,7 @@ struct MovieSpec {
 using MoviePictureFn = std::function<void(uint32_t frame, uint32_t width, uint32_t height, uint8_t* rgb)>;
 
 // False with the reason in *error when the libraries cannot encode.
-bool WriteMovie(const MovieSpec& spec, const MoviePictureFn& picture, std::vector<uint8_t>* out,
+bool WriteMovie(const MovieFormat& format, const MoviePictureFn& picture, std::vector<uint8_t>* out,
                 std::string* error);
 
 // A picture of flat colour (tests read it back).
