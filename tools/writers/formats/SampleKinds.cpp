@@ -5,6 +5,7 @@
 #include "writers/DiscBuilder.h"
 #include "writers/formats/CarColsWriter.h"
 #include "writers/formats/CharacterWriter.h"
+#include "writers/formats/SampleModels.h"
 #include "writers/formats/TexDictWriter.h"
 
 namespace formats {
@@ -24,17 +25,8 @@ struct Corner {
 // one material.
 ModelGeometry Triangle(const std::string& name, const std::array<Corner, 3>& corners, const Rgba& colour) {
     ChrLayout layout;
-    layout.actorId = 1;
-    layout.paletteName = name + ".geo";
-    ChrBone bone;
-    bone.displayObject = 0;
-    bone.control[7] = bone.control[8] = 0.0f;
-    layout.bones.push_back(bone);
-
     ChrDisplayObject object;
-    object.name = name;
-    object.position.quantise = 0x40;  // f32
-    object.position.comps = 3;
+    StartOneBoneGeometry(name, &layout, &object);
     ChrDisplayState desc;
     desc.type = 3;
     desc.setting = 3u << 2;  // 16-bit position indices

@@ -8,6 +8,18 @@
 
 namespace formats {
 
+void StartOneBoneGeometry(const std::string& name, ChrLayout* layout, ChrDisplayObject* object) {
+    layout->actorId = 1;
+    layout->paletteName = name + ".geo";  // used in place: the palette block follows
+    ChrBone bone;
+    bone.displayObject = 0;
+    bone.control[7] = bone.control[8] = 0.0f;
+    layout->bones.push_back(bone);
+    object->name = name;
+    object->position.quantise = 0x40;  // f32
+    object->position.comps = 3;
+}
+
 namespace {
 
 struct Vertex {
@@ -26,17 +38,8 @@ struct Part {
 ModelGeometry RigidGeometry(const std::string& name, const std::vector<Part>& parts,
                             const std::vector<ModelMaterial>& materials) {
     ChrLayout layout;
-    layout.actorId = 1;
-    layout.paletteName = name + ".geo";  // used in place: the palette block follows
-    ChrBone bone;
-    bone.displayObject = 0;
-    bone.control[7] = bone.control[8] = 0.0f;
-    layout.bones.push_back(bone);
-
     ChrDisplayObject object;
-    object.name = name;
-    object.position.quantise = 0x40;  // f32
-    object.position.comps = 3;
+    StartOneBoneGeometry(name, &layout, &object);
     ChrArray uv;
     uv.quantise = 0x40;
     uv.comps = 2;

@@ -3,8 +3,10 @@
 // shed (a textured front wall under a roof) and a traffic cone prop. Each
 // model's geometry is one display object drawn by a one-bone actor.
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "writers/formats/CharacterWriter.h"
 #include "writers/formats/ModelWriter.h"
 
 namespace formats {
@@ -36,6 +38,10 @@ std::vector<uint8_t> SampleShedDictionary();
 std::vector<uint8_t> SamplePropsDictionary();
 constexpr uint32_t kLockerPaint = 0x2E6E4AFFu, kLockerDoor = 0x9AA4ACFFu;
 std::vector<uint8_t> SampleLockerDictionary();
+
+// The one-bone layout and the display object with float positions that
+// every rigid sample model starts from.
+void StartOneBoneGeometry(const std::string& name, ChrLayout* layout, ChrDisplayObject* object);
 
 }  // namespace formats
 
