@@ -47,6 +47,16 @@ public:
     bool m_bPaused = false;
     // Its sound runs.
     bool m_bSoundRunning = false;
+    // The player was revived: when (game time, ms) and where the camera was
+    // put. interim(game/audio): nothing reads the note yet.
+    void NotePlayerRevived(uint32_t gameTime, const CVector& camera) {
+        m_bPlayerRevived = true;
+        m_nRevivedTime = gameTime;
+        m_vecRevivedCamera = camera;
+    }
+    bool m_bPlayerRevived = false;
+    uint32_t m_nRevivedTime = 0;
+    CVector m_vecRevivedCamera;
 
     // interim(game/audio): nothing plays; playing records the sound and place.
     static void PlaySound(uint32_t sound, const CVector& at);

@@ -8,3 +8,9 @@ void Minigame::Initialize() { MARROWFEN_TRACE("Minigame::Initialize"); }
 void Minigame::Destroy(bool all) {}
 void Minigame::DrawGrades() {}
 void Minigame::DrawCompletion() {}
+
+void Minigame::SetCompletion(const char* text, bool uber, float, const char*, const CRGBA*, int) {
+    MARROWFEN_TRACE("Minigame::SetCompletion", text, uber);
+    ms_bUberCompletion = uber;
+    ms_bInterimShowingCompletion = true;
+}

@@ -2,6 +2,8 @@
 // interim(game/minigames): the current minigame and the minigame framework's
 // calls; no minigame exists yet.
 
+struct CRGBA;
+
 class Minigame {
 public:
     virtual ~Minigame() = default;
@@ -15,6 +17,14 @@ public:
 
     static inline Minigame* ms_pCurMinigame = nullptr;
     static inline bool ms_bUberCompletion = false;
+    static inline bool ms_bLessGarish = false;
+    // interim(game/minigames): a completion text only names itself and
+    // counts as showing, the large kind when uber, until
+    // ms_bInterimShowingCompletion is cleared.
+    static void SetCompletion(const char* text, bool uber, float seconds, const char* sub, const CRGBA* colour,
+                              int kind);
+    static bool IsShowingCompletion() { return ms_bInterimShowingCompletion; }
+    static inline bool ms_bInterimShowingCompletion = false;
     static void Initialize();
     static void Destroy(bool all);
     static void DrawGrades();

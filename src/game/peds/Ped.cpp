@@ -17,8 +17,13 @@ CPed::~CPed() { g_TriggerManager.ClearEvents(this); }
 
 void CPed::Initialise() { MARROWFEN_TRACE("CPed::Initialise"); }
 void CPed::InitActionTree() {}
-void CPed::Reset() {}
+void CPed::Reset() { MARROWFEN_TRACE("CPed::Reset"); }
+void CPed::SetActionNode(const char* node, const char* file) { MARROWFEN_TRACE("CPed::SetActionNode", node, file); }
+void CPed::ShutDownCurrentWeapon() { MARROWFEN_TRACE("CPed::ShutDownCurrentWeapon"); }
 void CPlayerPed::FPWeaponUpdate() {}
+void CPlayerPed::ResetPunishmentPoints() { MARROWFEN_TRACE("CPlayerPed::ResetPunishmentPoints"); }
+void CPlayerPed::ClearPlayerWeaponsOnBusted() { MARROWFEN_TRACE("CPlayerPed::ClearPlayerWeaponsOnBusted"); }
+void CPlayerPed::SetInitialState() { MARROWFEN_TRACE("CPlayerPed::SetInitialState"); }
 void CPlayerPed::ResetRailCollisions() { MARROWFEN_TRACE("CPlayerPed::ResetRailCollisions"); }
 bool CPed::CanBeDeleted() const { return m_bInterimCanBeDeleted && this != g_Controller0Ped; }
 

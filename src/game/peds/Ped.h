@@ -136,10 +136,24 @@ public:
     int GetLocalDirection(const CVector2D& offset) const;
 
     // interim(game/peds): the ped class set-up, action tree and reset do
-    // nothing yet.
+    // nothing yet (the reset names itself).
     static void Initialise();
     void InitActionTree();
     void Reset();
+
+    // interim(game/peds): what the game logic reads and sets when the player
+    // is revived: health, the hiding-prop flag, the entity holding the ped
+    // (a carry or hold; null when none), the vehicle; playing a node and
+    // shutting the weapon down only name themselves.
+    float m_fHealth = 100.0f;
+    float m_fMaxHealth = 100.0f;
+    void SetHealth(float health) { m_fHealth = health; }
+    bool m_bInStealthProp = false;
+    CEntity* m_pHeldBy = nullptr;
+    bool IsInLiquid() const { return (m_nPhysicsFlagsA & kPfaInLiquid) != 0; }
+    void SetVehicle(CVehicle* vehicle) { m_pMyVehicle = vehicle; }
+    void SetActionNode(const char* node, const char* file);
+    void ShutDownCurrentWeapon();
 
     // interim(game/peds): what the world pass reads and calls of a ped: the
     // creation type (1 ambient), the keep field, the transport link and the

@@ -17,4 +17,9 @@ public:
     // interim(game/peds): the player keeps no rail contacts yet; clearing
     // them only names itself.
     void ResetRailCollisions();
+    // interim(game/peds): punishment, weapons and the player's start state
+    // come with the peds; these only name themselves.
+    void ResetPunishmentPoints();
+    void ClearPlayerWeaponsOnBusted();
+    void SetInitialState();
 };

@@ -15,3 +15,5 @@ void CPopulation::Update(bool full) {
 }
 
 void CPopulation::ConvertAllObjectsToDummyObjects() { MARROWFEN_TRACE("CPopulation::ConvertAllObjectsToDummyObjects"); }
+
+void CPopulation::OnRestart() { MARROWFEN_TRACE("CPopulation::OnRestart"); }

@@ -7,6 +7,8 @@ public:
     static void Initialise();
     static void ReInitialise();
     static void Update(bool full);
+    // interim(game/peds): nobody to clear on a restart; the call names itself.
+    static void OnRestart();
     // interim(game/peds): no object is converted yet; the call names itself.
     static void ConvertAllObjectsToDummyObjects();
 

@@ -11,3 +11,9 @@ void Clock::Initialise(int msPerMinute) {
 void Clock::Update() {
     MARROWFEN_TRACE("Clock::Update");
 }
+
+void Clock::SetGameClock(int hour, int minute) {
+    MARROWFEN_TRACE("Clock::SetGameClock", hour, minute);
+    ms_nGameClockHours = hour;
+    ms_nGameClockMinutes = minute;
+}

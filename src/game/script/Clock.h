@@ -8,6 +8,8 @@ public:
     // interim(game/script): the clock stands at noon.
     static inline int ms_nGameClockHours = 12;
     static inline int ms_nGameClockMinutes = 0;
+    // interim(game/script): sets the time of day at once, seconds at 0.
+    static void SetGameClock(int hour, int minute);
     // Whether the clock is within [on, off) hours, across midnight when off
     // comes before on.
     static bool GetIsTimeInRange(int on, int off, int, int) {

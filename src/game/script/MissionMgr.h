@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Vector.h"
+#include "game/script/MissionRunInst.h"
+
 class CMissionMgr {
 public:
     static void Init(const char* bank, const char* file);
@@ -19,4 +22,15 @@ public:
     // The missions' names by index; the rest of their records comes with
     // the mission table.
     static inline std::vector<std::string> ms_missionNames;
+
+    // interim(game/script): the primary and secondary instances are plain
+    // records; a mission runs while either says so.
+    static CMissionRunInst* PrimInst() { return &ms_InterimPrimInst; }
+    static CMissionRunInst* SecInst() { return &ms_InterimSecInst; }
+    static bool IsOnMission() { return ms_InterimPrimInst.IsOnMission() || ms_InterimSecInst.IsOnMission(); }
+    static inline CMissionRunInst ms_InterimPrimInst;
+    static inline CMissionRunInst ms_InterimSecInst;
+    // Where the hiding prop the player last entered stands (the sleep
+    // restart may wake him there).
+    static inline CVector ms_vecStealthPropPosition;
 };

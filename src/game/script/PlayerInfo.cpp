@@ -10,6 +10,11 @@ void CPlayerInfo::Clear() {
     MARROWFEN_TRACE("CPlayerInfo::Clear");
 }
 
+void CPlayerInfo::MakePlayerSafe(bool safe) {
+    MARROWFEN_TRACE("CPlayerInfo::MakePlayerSafe", safe);
+    m_bInterimSafe = safe;
+}
+
 void CPlayerInfo::Process() { MARROWFEN_TRACE("CPlayerInfo::Process"); }
 
 CVehicle* FindPlayerVehicle(CPed* ped) {

@@ -13,6 +13,15 @@ public:
     uint8_t m_ButtonLock = 0;                      // lock every button not allowed
     uint8_t m_ButtonAllowed[kButtonTypes] = {};    // per UserInput::Type
 
+    // Why the player must be restarted (GameLogic): 0 playing, 1 knocked
+    // out, 2 arrested, 3 to 6 a failed mission, 7 passed out.
+    uint8_t m_nRestartReason = 0;
+    // Dying during a mission does not show the mission-failed display.
+    bool m_bSuppressFailDisplay = false;
+    // interim(game/script): making the player safe only keeps the flag.
+    void MakePlayerSafe(bool safe);
+    bool m_bInterimSafe = false;
+
     static void Clear();
     // interim(game/script): the player's per-frame step only names itself.
     void Process();

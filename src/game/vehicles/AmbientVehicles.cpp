@@ -13,3 +13,5 @@ void CAmbientVehicles::ReInitialise() {}
 void CAmbientVehicles::Update() {
     MARROWFEN_TRACE("CAmbientVehicles::Update");
 }
+
+void CAmbientVehicles::OnRestart() { MARROWFEN_TRACE("CAmbientVehicles::OnRestart"); }

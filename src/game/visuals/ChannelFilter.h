@@ -8,4 +8,6 @@ public:
     static void Render();
     static inline bool m_bOutofFocusEnable = false;
     static inline int m_iOutofFocusStrength = 0;
+    static inline bool m_bDizzynessEnable = false;
+    static inline float m_rDizzynessStrength = 0.0f;
 };

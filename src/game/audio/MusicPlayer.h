@@ -1,0 +1,8 @@
+#pragma once
+// interim(game/audio): the music player; no music plays yet, so stopping it
+// only names itself.
+
+class MusicPlayer {
+public:
+    static void StopMusicWithFade(int priority, int fade);
+};
