@@ -192,7 +192,7 @@ bool CGame::Initialise(const char* levelFile) {
         if (CTxdStore::LoadTxd(particle, "TXD/PARTICLE.TXD")) CTxdStore::AddRef(particle);
         CTxdStore::SetCurrentTxd(gameTxdSlot);
     }
-    GameLogic::Init();
+    GameLogic::getInstance()->Init();
     CReferences::Init();
 
     g_CameraManager.SetQvlCamera(Scene.camera);
@@ -350,7 +350,7 @@ void CGame::Process() {
     if (!CTimer::m_CodePause && !(CCutsceneMgr::ms_cutsceneProcessing && !CCutsceneMgr::ms_MiniRunning))
         FrontEnd::Update();
     if (FrontEnd::m_bStartMenuActive && FrontEnd::ShouldUpdateMemoryCard()) CWiiLoadSave::Update();
-    GameLogic::Update();
+    GameLogic::getInstance()->Update();
 
     const uint32_t streamingStart = CTimer::GetCurrentTimeInMilleseconds();
     CStreaming::Update();
@@ -504,7 +504,7 @@ void CGame::ReInitGameObjectVariables() {
     EffectManager::KillAllEffects();
     ScriptEffectManager::Clear();
     AccessoryManager::Initialize();
-    GameLogic::Init();
+    GameLogic::getInstance()->Init();
     if (!FrontEnd::m_bWantsToLoad) {
         g_CameraManager.SetQvlCamera(Scene.camera);
         g_CameraManager.Reset();

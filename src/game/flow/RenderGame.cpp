@@ -257,7 +257,7 @@ void Render2dStuff() {
 }
 
 void Render2dStuffAfterFade() {
-    GameLogic::Render();
+    GameLogic::getInstance()->Render();
     CFont::DrawUberText();
     CheatCodeManager::DrawCheatCodeMessages();
     CheatShowInputHistory::DrawIfIsActive();
