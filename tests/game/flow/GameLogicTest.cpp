@@ -15,9 +15,12 @@
 #include "game/script/MissionMgr.h"
 #include "game/script/ScriptManager.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/world/Building.h"
+#include "game/world/ColModel.h"
 #include "game/world/DATManager.h"
 #include "game/world/World.h"
 #include "support/CacheDisc.h"
+#include "support/ModelInfoTestSupport.h"
 #include "writers/formats/WorldDataWriter.h"
 
 namespace {
@@ -342,6 +345,55 @@ TEST_F(GameLogicTest, SleepWithNoPointStaysInPlaceOrWakesAtTheHidingProp) {
     EXPECT_EQ(c.position, CVector(40.0f, 50.0f, 6.0f));
     EXPECT_FALSE(logic->m_bStayInPlace);
     player.m_pHeldBy = nullptr;
+}
+
+// One solid box from lo to hi.
+CColModel* Box(const CVector& lo, const CVector& hi) {
+    auto* model = new CColModel();
+    model->m_boundingBox.Set(lo, hi);
+    model->m_boundingSphere.Set((hi - lo).Magnitude() * 0.5f, (lo + hi) * 0.5f);
+    model->m_pColData = new CColData();
+    model->m_hasVolumes = 1;
+    CColData& d = *model->m_pColData;
+    d.m_pBoxes = static_cast<CColBox*>(CColData::AllocArray(1, sizeof(CColBox)));
+    d.m_pBoxes[0].Set(lo, hi, 12, 0);
+    d.m_numBoxes = 1;
+    return model;
+}
+
+TEST_F(GameLogicTest, StayingInPlaceStandsThePlayerOnTheGroundJustBelowHim) {
+    constexpr int kFloor = 7000, kPlayerModel = 7001;
+    CModelInfo::Initialise();
+    std::unique_ptr<CColModel> floor(Box({-20, -20, -1}, {20, 20, 0}));
+    std::unique_ptr<CColModel> body(Box({-0.4f, -0.4f, -0.9f}, {0.4f, 0.4f, 0.9f}));
+    AddTestModel(kFloor, "gl_floor", MODELINFO_SIMPLE)->SetColModel(*floor, false);
+    AddTestModel(kPlayerModel, "gl_body", MODELINFO_PED)->SetColModel(*body, false);
+    auto* ground = new CBuilding();
+    ground->SetModelIndexNoCreate(kFloor);
+    ground->SetPosition(CVector(40.0f, 50.0f, 3.0f));
+    ground->SetFlag(EF_USES_COLLISION, true);
+    CWorld::Add(ground);
+    player.SetModelIndexNoCreate(kPlayerModel);
+
+    CWorld::Player.m_nRestartReason = GameLogic::STATE_ASLEEP;
+    const struct {
+        float z, expected;
+    } cases[] = {
+        {9.0f, 3.9f},   // lying above the floor: his base on it
+        {2.5f, 3.9f},   // sunk half a metre into it: the probe starts a metre up
+        {0.5f, 0.5f},   // under the floor: no ground below, the height stays
+    };
+    for (const auto& c : cases) {
+        player.SetPosition(CVector(40.0f, 50.0f, c.z));
+        logic->m_bStayInPlace = false;
+        EXPECT_NEAR(Select().position.z, c.expected, 1e-4f) << c.z;
+        EXPECT_TRUE(logic->m_bStayInPlace);
+    }
+
+    player.m_nModelIndex = -1;
+    CWorld::Remove(ground);
+    delete ground;
+    CModelInfo::Initialise();
 }
 
 TEST_F(GameLogicTest, MissionFailureSetsTheStateByItsFirstReason) {
