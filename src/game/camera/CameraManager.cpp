@@ -1,6 +1,7 @@
 #include "game/camera/CameraManager.h"
 
 #include "base/Trace.h"
+#include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/input/UserInput.h"
@@ -48,6 +49,15 @@ void CameraManager::PlaceInterimViewpoint() {
     local.pos = m_vecPosition;
     frame->UpdateElements();
 }
+void CameraManager::SetFogDistance(float distance) {
+    m_fFogDistance = distance;
+    QvlRenderStateSet(QVLRS_FOGSTART, &distance);
+    if (m_pQvlCamera == nullptr) return;
+    float nearClip = m_pQvlCamera->m_fNearClip, farClip = m_pQvlCamera->m_fFarClip;
+    QvlRenderStateSet(QVLRS_NEARPLANE, &nearClip);
+    QvlRenderStateSet(QVLRS_FARPLANE, &farClip);
+}
+
 void CameraManager::SetDefaultFOV() {
     MARROWFEN_TRACE("CameraManager::SetDefaultFOV");
     m_fFOV = 70.0f;

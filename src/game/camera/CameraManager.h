@@ -26,13 +26,17 @@ public:
     void Update();
     void SetDefaultFOV();
     const CVector& GetPosition() const { return m_vecPosition; }
+    // The way the camera looks (the camera matrix's forward row).
+    const CVector& GetForward() const { return m_cameraMatrix.forward; }
     float GetFOV() const { return m_fFOV; }
     float GetAspectRatio() const { return 4.0f / 3.0f; }
     float GetLenseBlurStrength() const { return 0.0f; }
     bool RenderWideScreen() const { return false; }
     void RenderWideScreenBorders() {}
     void UpdateViewMatrix() {}
-    void SetFogDistance(float distance) { m_fFogDistance = distance; }
+    // The fog start, with the render camera's near and far clip, into the
+    // render states.
+    void SetFogDistance(float distance);
     // interim(game/camera): there is no view frustum yet; a sphere counts as
     // visible when it reaches within m_fInterimViewRange of the camera
     // position (0: every sphere is visible).

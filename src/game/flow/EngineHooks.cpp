@@ -31,10 +31,14 @@
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/streaming/Streaming.h"
+#include "game/visuals/Coronas.h"
+#include "game/visuals/CullZones.h"
 #include "game/visuals/TimeOfDay.h"
+#include "game/visuals/Weather.h"
 #include "game/world/AreaTransitionManager.h"
 #include "game/world/EntityMotionBlur.h"
 #include "game/world/References.h"
+#include "game/world/TimeCycle.h"
 #include "host/remote/Kpad.h"
 
 namespace {
@@ -103,11 +107,29 @@ bool StreamPropTree(const char* baseName) {
     return true;
 }
 
+RGBAReal LightColour(const simpleColorFloat& c) { return RGBAReal{c.red, c.green, c.blue, 1.0f}; }
+
+// The scene lights follow the time cycle's blended colours and sun.
 void SceneLightInputsForFrame(SceneLightInputs& in) {
-    // interim(game/world): the time cycle has no colour tables, sun vector,
-    // corona multiplier or lightning yet; the scene lights keep their
-    // neutral colours and only the brightness setting applies.
+    const cycleInterpolate& cycle = CTimeCycle::m_currentCycle;
+    in.worldAmbient = LightColour(cycle.ambientWorld);
+    in.pedAmbient = LightColour(cycle.ambientObjects);
+    in.propAmbient = LightColour(cycle.ambientProps);
+    in.directional1 = LightColour(cycle.directional);
+    in.directional2 = LightColour(cycle.backDirectional);
+    in.pedAmbientFactor[0] = cycle.pedAmbientFactor[0];
+    in.pedAmbientFactor[1] = cycle.pedAmbientFactor[1];
+    in.lightsMult = CCoronas::LightsMult;
+    in.lightningFlash = Weather::LightningFlash && !CCullZones::CamNoRain() && CGame::IsOutSide(CGame::currArea);
+    in.vectorToSun = CTimeCycle::m_VectorToSun;
     in.brightness = g_Settings.m_Brightness;
+}
+
+void TimeCycleFogColour(uint8_t rgb[3]) {
+    const simpleColor& fog = CTimeCycle::m_currentCycle.fogColour;
+    rgb[0] = fog.red;
+    rgb[1] = fog.green;
+    rgb[2] = fog.blue;
 }
 
 // The home-button menu's view of the game.
@@ -152,6 +174,7 @@ void InstallEngineHooks() {
     SetEntityRefHooks({&HelperRegisterReference, &HelperCleanupOldReference});
     RenderHooks render{&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason};
     render.sceneLightInputs = &SceneLightInputsForFrame;
+    render.fogColour = &TimeCycleFogColour;
     render.frontEndTexture = &FrontEnd::GetFrontEndTexturePtr;
     render.wideScreen = &WideScreenSetting;
     SetRenderHooks(render);

@@ -37,6 +37,7 @@
 #include "game/render/Renderer.h"
 #include "engine/render/Sprite2d.h"
 #include "game/render/VisibilityPlugins.h"
+#include "engine/render/device/Gu.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/device/Shader.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
@@ -53,6 +54,7 @@
 #include "game/visuals/ChannelFilter.h"
 #include "engine/render/device/ColourRamp.h"
 #include "game/visuals/Coronas.h"
+#include "game/visuals/CullZones.h"
 #include "game/visuals/FlashLights.h"
 #include "game/visuals/Particle.h"
 #include "game/visuals/PointLights.h"
@@ -61,6 +63,7 @@
 #include "game/visuals/Shadows.h"
 #include "game/visuals/Skidmarks.h"
 #include "game/visuals/SpecialFX.h"
+#include "game/visuals/Weather.h"
 #include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/Coaster.h"
 #include "game/weapons/Tagging.h"
@@ -170,11 +173,16 @@ bool DoQvlStuffStartOfFrame(int16_t topRed, int16_t topGreen, int16_t topBlue, i
 
 bool DoQvlStuffStartOfFrame_Horizon(bool reflectionDrawn, bool allowWithLoadIcon) {
     if (g_RenderLoadIconOn && !allowWithLoadIcon) return false;
-    // interim(game/world): fixed sky colours until the time cycle gives its
-    // own.
-    const short top[3] = {90, 120, 170};
-    const short bottom[3] = {170, 190, 210};
+    // The time cycle's sky, or white for both while lightning flashes over
+    // a camera out in the rain.
+    const cycleInterpolate& cycle = CTimeCycle::m_currentCycle;
+    short top[3] = {cycle.skyTop.red, cycle.skyTop.green, cycle.skyTop.blue};
+    short bottom[3] = {cycle.skyBottom.red, cycle.skyBottom.green, cycle.skyBottom.blue};
+    if (Weather::LightningFlash && !CCullZones::CamNoRain()) {
+        for (short* c : {top, bottom}) c[0] = c[1] = c[2] = 255;
+    }
     SizeCameraFromManager(false);
+    cGu::Clear(true, true, GXColor{uint8_t(top[0]), uint8_t(top[1]), uint8_t(top[2]), 255}, 1.0f);
     if (!BeginCameraUpdate()) return false;
     g_CameraManager.UpdateViewMatrix();
     if (!reflectionDrawn) {
@@ -283,12 +291,13 @@ bool RenderWorldFrame(bool preRendered, bool reflectionDrawn) {
                         SeasonManager::ms_nInterimChapter < 8 &&
                         kChapterSeason[SeasonManager::ms_nInterimChapter] == 2;
     gSeasonCPV = iActualSeasonCPV = winter ? 1 : 0;
-    if (Scene.camera != nullptr) Scene.camera->m_fFarClip = CTimeCycle::m_fCurrentFarClip;
-    g_CameraManager.SetFogDistance(CTimeCycle::m_fCurrentFogStart);
+    if (Scene.camera != nullptr) Scene.camera->m_fFarClip = float(CTimeCycle::m_currentCycle.farClip);
+    g_CameraManager.SetFogDistance(float(CTimeCycle::m_currentCycle.fogStart));
     if (!DoQvlStuffStartOfFrame_Horizon(reflectionDrawn, false)) return false;
 
     DefinedState();
-    // The fog end follows the time cycle's fog factors once it has them.
+    float fogEnd = CTimeCycle::FogEnd(g_CameraManager.GetPosition().z);
+    QvlRenderStateSet(QVLRS_FOGEND, &fogEnd);
     RenderScene();
     Minigame* minigame = Minigame::ms_pCurMinigame;
     if (minigame != nullptr) {

@@ -1,8 +1,20 @@
 #include "game/hud/Hud.h"
 
+#include <cstring>
+
 #include "base/Trace.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
+
+void HUDComponent::ReadAlignment(const char* horizontal, const char* vertical) {
+    static const char* const kHorizontal[] = {"Left", "Center", "Right"};
+    static const char* const kVertical[] = {"Top", "Center", "Bottom"};
+    m_HorizontalAlignment = m_VerticalAlignment = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (horizontal != nullptr && std::strcmp(horizontal, kHorizontal[i]) == 0) m_HorizontalAlignment = i;
+        if (vertical != nullptr && std::strcmp(vertical, kVertical[i]) == 0) m_VerticalAlignment = i;
+    }
+}
 
 void CHud::Initialize() { MARROWFEN_TRACE("CHud::Initialize"); }
 void CHud::Reset() {}

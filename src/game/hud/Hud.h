@@ -3,9 +3,33 @@
 // the photograph element's state (entry 16) and the social element's visibility
 // (entry 37), and the calls the game stages make. The HUD itself is still to
 // come.
-class HUDComponent {
+#include "base/BinArchive.h"
+#include "base/Rect.h"
+
+class CTexture;
+
+// The base of every HUD element: its alignment, its screen rectangle and
+// whether it is forced visible.
+class HUDComponent : public IArchivableBin {
 public:
-    virtual ~HUDComponent() = default;
+    ~HUDComponent() override = default;
+    // interim(game/hud): an element without a layout record of its own reads
+    // and writes nothing.
+    void ReadFromArchive(BinArchive&) override {}
+    void WriteToArchive(BinArchive&) const override {}
+    virtual bool GetVisibility() const { return m_bVisible; }
+    virtual void Draw() {}
+    void DrawIfVisible() {
+        if (GetVisibility()) Draw();
+    }
+    // The alignment from its names ("Left", "Center", "Right"; "Top",
+    // "Center", "Bottom"); -1 for a name not among them.
+    void ReadAlignment(const char* horizontal, const char* vertical);
+
+    int32_t m_HorizontalAlignment = 0;
+    int32_t m_VerticalAlignment = 0;
+    CRect m_Rect;
+    bool m_bForceVisibility = false;
     bool m_bVisible = false;
 };
 
@@ -27,6 +51,10 @@ public:
     static constexpr int kPhoto = 16;
     static constexpr int kSocial = 37;
     static inline HUDComponent* m_HUDComponentPtrArray[kComponents] = {};
+    // The shared HUD textures by slot; interim(game/hud): none is loaded
+    // yet, so every slot is null.
+    static constexpr int kTextures = 161;
+    static inline CTexture* m_HUDTexturePtrs[kTextures] = {};
     static inline bool m_ForceFPHud = false;
 
     static void Initialize();

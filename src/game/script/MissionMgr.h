@@ -16,6 +16,10 @@ public:
     static void StopAllMissions();
     static int FindMission(const char* name);
     static void ForceUpdateTutorials();
+    // The kind of the top running mission's record, -1 when none runs;
+    // interim(game/script): no mission runs yet, so it stays as set.
+    static int TopInstKind() { return ms_nInterimTopKind; }
+    static inline int ms_nInterimTopKind = -1;
     static void SetAutoStart(int index);
     // The tutorials are updated even while the game is paused.
     static inline bool m_bForceTutorials = false;

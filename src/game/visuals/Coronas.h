@@ -7,4 +7,7 @@ public:
     static void Update();
     static void DoSunAndMoon();
     static void Render();
+    // interim(game/visuals): the corona light multiplier of the scene
+    // lights; nothing dims it yet.
+    static inline float LightsMult = 1.0f;
 };

@@ -20,4 +20,8 @@ public:
     static void AddStoredShadow(uint8_t type, CTexture* texture, const CVector* pos, float frontX, float frontY,
                                 float sideX, float sideY, int16_t intensity, uint8_t red, uint8_t green,
                                 uint8_t blue, float drawDistance);
+    // interim(game/visuals): ped shadows are not drawn yet; only the vector
+    // towards the sun is kept.
+    static void CalcPedShadowValues(const CVector& toSun) { ms_vecInterimToSun = toSun; }
+    static inline CVector ms_vecInterimToSun;
 };

@@ -11,4 +11,12 @@ public:
     // interim(game/visuals): the current weather type; nothing changes it
     // yet (tests set it).
     static inline int16_t WeatherType = 0;
+    // interim(game/visuals): the weather blend the time cycle follows: the
+    // old and new types (0 to 5) and how far it has gone from old to new
+    // (0 to 1); nothing changes them yet.
+    static inline int16_t OldWeatherType = 0;
+    static inline int16_t NewWeatherType = 0;
+    static inline float InterpolationValue = 0.0f;
+    // interim(game/visuals): no lightning flashes yet.
+    static inline bool LightningFlash = false;
 };

@@ -309,7 +309,7 @@ void CEntity::PreRender() {
     CVector pos = GetPosition();
     const float distance = (g_CameraManager.GetPosition() - pos).Magnitude();
     if (!(distance < kProjectileShadowRange)) return;
-    const uint8_t light = CTimeCycle::m_nCurrentShadowStrength;
+    const uint8_t light = CTimeCycle::m_currentCycle.shadowStrength;
     // The strength comes from the weapon data file: an out-of-range product
     // is held to what the intensity can carry rather than overflowing it.
     const float intensity = (kProjectileShadowRange - distance) / kProjectileShadowRange * data.m_fShadowStrength * light;

@@ -690,7 +690,7 @@ TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     CModelInfo::AddSimpleModel(kDart, "dart_toy");
     const int32_t firstWeapon = MI_FIRSTWEAPON, lastWeapon = MI_LASTWEAPON;
     MI_FIRSTWEAPON = MI_LASTWEAPON = kDart;
-    CTimeCycle::m_nCurrentShadowStrength = 100;
+    CTimeCycle::m_currentCycle.shadowStrength = 100;
     g_CameraManager.m_vecPosition = CVector(0, 0, 0);
     trace::Enable(true);
     trace::Clear();
@@ -755,7 +755,7 @@ TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     record = CProjectileInfo();
     MI_FIRSTWEAPON = firstWeapon;
     MI_LASTWEAPON = lastWeapon;
-    CTimeCycle::m_nCurrentShadowStrength = 0;
+    CTimeCycle::m_currentCycle.shadowStrength = 0;
     trace::Enable(false);
     delete dart;
 }
