@@ -99,6 +99,9 @@ void Run(benchmark::State& state, Draw draw) {
     }
     const double drawSecs = Median(t);
     state.counters["x_fill"] = drawSecs / FillSeconds();
+    // The fastest draw: on a machine shared with other work, the figure
+    // least disturbed by it.
+    state.counters["best_ms"] = t.empty() ? 0.0 : *std::min_element(t.begin(), t.end()) * 1e3;
 }
 
 void BM_PlainFill(benchmark::State& state) {
@@ -211,6 +214,85 @@ void BM_SmallLitTexturedTriangles(benchmark::State& state) {
     });
 }
 
+// A heavier scene, about what a town view holds: 50,000 lit, textured,
+// depth-tested triangles in 50 batches of 1,000 (one per model), most of
+// them small, some a few hundred pixels, at depths 5-80 so that they
+// overlap, then the frame's display copy with its clear. Run on 1, 2 and
+// one thread per processor, next to the plain fill.
+void BM_HeavyScene(benchmark::State& state) {
+    CommonState(static_cast<int>(state.range(0)));
+    Mtx44 p = {};
+    const float n = 1.0f, f = 1000.0f;
+    p[0][0] = 1.0f, p[1][1] = 1.3333f, p[2][2] = -n / (f - n), p[2][3] = -(f * n) / (f - n), p[3][2] = -1.0f;
+    GXSetProjection(p, GX_PERSPECTIVE);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXLightObj l0;
+    GXInitLightColor(&l0, GXColor{220, 200, 180, 255});
+    GXInitLightPos(&l0, -1e6f, 1e6f, 1e6f);
+    GXInitLightAttn(&l0, 1, 0, 0, 1, 0, 0);
+    GXLoadLightObjImm(&l0, GX_LIGHT0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+    GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{40, 40, 50, 255});
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetCullMode(GX_CULL_BACK);
+    GXSetDispCopySrc(0, 0, 640, 480);
+    GXSetDispCopyDst(640, 480);
+    GXSetCopyClear(GXColor{90, 110, 140, 255}, 0xFFFFFF);
+
+    struct V {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    constexpr int kBatches = 50, kPerBatch = 1000;
+    std::vector<V> tris;
+    uint32_t seed = 777;
+    auto rnd = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int b = 0; b < kBatches; ++b) {
+        // Each model keeps to a part of the screen, as a building does.
+        const float bx = rnd() * 1.6f - 0.8f, by = rnd() * 1.2f - 0.6f;
+        for (int i = 0; i < kPerBatch; ++i) {
+            const float z = -5.0f - 75.0f * rnd();
+            const float cx = (bx + (rnd() - 0.5f) * 0.8f) * -z, cy = (by + (rnd() - 0.5f) * 0.6f) * -z;
+            // Edge about 3 to 12 pixels, one in twenty about 40.
+            const float px = i % 20 == 0 ? 40.0f : 3.0f + 9.0f * rnd() * rnd();
+            const float s = -z * px / 640.0f;
+            const float nx = rnd() - 0.5f, ny = rnd() - 0.5f;
+            const float u = rnd(), v = rnd();
+            tris.push_back({cx, cy + s, z, nx, ny, 1, u, v});
+            tris.push_back({cx + s, cy - s, z, nx, ny, 1, u + 0.1f, v + 0.1f});
+            tris.push_back({cx - s, cy - s, z, nx, ny, 1, u, v + 0.1f});
+        }
+    }
+    Run(state, [&] {
+        for (int b = 0; b < kBatches; ++b) {
+            GXBegin(GX_TRIANGLES, GX_VTXFMT1, static_cast<uint16_t>(3 * kPerBatch));
+            for (size_t i = size_t(b) * 3 * kPerBatch, e = i + 3 * kPerBatch; i < e; ++i) {
+                const V& v = tris[i];
+                GXPosition3f32(v.x, v.y, v.z);
+                GXNormal3f32(v.nx, v.ny, v.nz);
+                GXColor4u8(255, 255, 255, 255);
+                GXTexCoord2f32(v.u, v.v);
+            }
+            GXEnd();
+        }
+        GXCopyDisp(g_fb, GX_TRUE);
+    });
+    state.counters["tris"] = kBatches * kPerBatch;
+}
+
 // The display copy of a frame (EFB to picture, with the EFB's clear).
 void BM_DisplayCopy(benchmark::State& state) {
     GXResetForHost();
@@ -285,3 +367,4 @@ void ThreadCounts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_FullScreenBlendedQuad)->Apply(ThreadCounts);
 BENCHMARK(BM_FullScreenBlendedQuadTexelAligned)->Apply(ThreadCounts);
 BENCHMARK(BM_SmallLitTexturedTriangles)->Apply(ThreadCounts);
+BENCHMARK(BM_HeavyScene)->Apply(ThreadCounts)->Unit(benchmark::kMillisecond);

@@ -52,6 +52,9 @@ struct CompiledStage {
     int8_t rasChan;   // 0, 1, -1 zero
     uint8_t rasSwap[4], texSwap[4];
     int16_t kc[3], ka;
+    // Where each input is read from in the combiner's flat source array
+    // (TevSource in SwPixel.h), per colour component and for alpha.
+    uint8_t cSrc[4][3], aSrc[4];
 };
 
 struct DrawState {

@@ -140,44 +140,52 @@ inline int CombineOp(int a, int b, int c, int d, uint8_t op, uint8_t bias, uint8
     return clamp ? Clamp8(v) : ClampS11(v);
 }
 
-struct StageIn {
-    const int (*reg)[4];
-    int tex[4], ras[4];
-    const int16_t* kc;
-    int ka;
+// The combiner's inputs in one flat array, so that each stage reads its
+// arguments by index: the four registers (PREV, 0, 1, 2; four components
+// each), then the stage's texel, raster colour and constant (colour, then
+// alpha), then the fixed values one, half and zero.
+enum TevSource : uint8_t {
+    kSrcTex = 16,
+    kSrcRas = 20,
+    kSrcKonst = 24,
+    kSrcOne = 28,
+    kSrcHalf = 29,
+    kSrcZero = 30,
+    kSrcCount = 32
 };
 
-inline int ColorArg(uint8_t arg, int ch, const StageIn& in) {
+// Where colour argument arg reads component ch (0-2).
+constexpr uint8_t ColorArgSource(uint8_t arg, int ch) {
     switch (arg) {
-        case GX_CC_CPREV: return in.reg[0][ch];
-        case GX_CC_APREV: return in.reg[0][3];
-        case GX_CC_C0: return in.reg[1][ch];
-        case GX_CC_A0: return in.reg[1][3];
-        case GX_CC_C1: return in.reg[2][ch];
-        case GX_CC_A1: return in.reg[2][3];
-        case GX_CC_C2: return in.reg[3][ch];
-        case GX_CC_A2: return in.reg[3][3];
-        case GX_CC_TEXC: return in.tex[ch];
-        case GX_CC_TEXA: return in.tex[3];
-        case GX_CC_RASC: return in.ras[ch];
-        case GX_CC_RASA: return in.ras[3];
-        case GX_CC_ONE: return 255;
-        case GX_CC_HALF: return 128;
-        case GX_CC_KONST: return in.kc[ch];
-        default: return 0;
+        case GX_CC_CPREV: return uint8_t(ch);
+        case GX_CC_APREV: return 3;
+        case GX_CC_C0: return uint8_t(4 + ch);
+        case GX_CC_A0: return 7;
+        case GX_CC_C1: return uint8_t(8 + ch);
+        case GX_CC_A1: return 11;
+        case GX_CC_C2: return uint8_t(12 + ch);
+        case GX_CC_A2: return 15;
+        case GX_CC_TEXC: return uint8_t(kSrcTex + ch);
+        case GX_CC_TEXA: return kSrcTex + 3;
+        case GX_CC_RASC: return uint8_t(kSrcRas + ch);
+        case GX_CC_RASA: return kSrcRas + 3;
+        case GX_CC_ONE: return kSrcOne;
+        case GX_CC_HALF: return kSrcHalf;
+        case GX_CC_KONST: return uint8_t(kSrcKonst + ch);
+        default: return kSrcZero;
     }
 }
 
-inline int AlphaArg(uint8_t arg, const StageIn& in) {
+constexpr uint8_t AlphaArgSource(uint8_t arg) {
     switch (arg) {
-        case GX_CA_APREV: return in.reg[0][3];
-        case GX_CA_A0: return in.reg[1][3];
-        case GX_CA_A1: return in.reg[2][3];
-        case GX_CA_A2: return in.reg[3][3];
-        case GX_CA_TEXA: return in.tex[3];
-        case GX_CA_RASA: return in.ras[3];
-        case GX_CA_KONST: return in.ka;
-        default: return 0;
+        case GX_CA_APREV: return 3;
+        case GX_CA_A0: return 7;
+        case GX_CA_A1: return 11;
+        case GX_CA_A2: return 15;
+        case GX_CA_TEXA: return kSrcTex + 3;
+        case GX_CA_RASA: return kSrcRas + 3;
+        case GX_CA_KONST: return kSrcKonst + 3;
+        default: return kSrcZero;
     }
 }
 
@@ -189,40 +197,39 @@ inline uint32_t CompositeValue(uint8_t op, const int v[3]) {
     return (b << 16) | (g << 8) | r;
 }
 
-// Runs the combiner; answers the final colour (0-255 per component).
+// Runs the combiner for one pixel; answers the final colour (0-255 per
+// component). The general loop runs RunTevBatch, which must match it.
 inline void RunTev(const DrawState& d, const uint32_t* texel, const int ras[2][4], int out[4]) {
-    int reg[4][4];
-    std::memcpy(reg, d.regInit, sizeof reg);
+    int v[kSrcCount];
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) reg[r][c] = d.regInit[r][c];
-    StageIn in;
-    in.reg = reg;
+        for (int c = 0; c < 4; ++c) v[r * 4 + c] = d.regInit[r][c];
+    v[kSrcOne] = 255, v[kSrcHalf] = 128, v[kSrcZero] = 0, v[kSrcCount - 1] = 0;
     for (int s = 0; s < d.numStages; ++s) {
         const CompiledStage& st = d.stage[s];
-        int raw[4];
         if (st.texUnit >= 0) {
+            int raw[4];
             Unpack(texel[st.texUnit], raw);
-            for (int c = 0; c < 4; ++c) in.tex[c] = raw[st.texSwap[c]];
+            for (int c = 0; c < 4; ++c) v[kSrcTex + c] = raw[st.texSwap[c]];
         } else {
-            in.tex[0] = in.tex[1] = in.tex[2] = in.tex[3] = 0;
+            v[kSrcTex] = v[kSrcTex + 1] = v[kSrcTex + 2] = v[kSrcTex + 3] = 0;
         }
         if (st.rasChan >= 0) {
-            for (int c = 0; c < 4; ++c) in.ras[c] = ras[st.rasChan][st.rasSwap[c]];
+            for (int c = 0; c < 4; ++c) v[kSrcRas + c] = ras[st.rasChan][st.rasSwap[c]];
         } else {
-            in.ras[0] = in.ras[1] = in.ras[2] = in.ras[3] = 0;
+            v[kSrcRas] = v[kSrcRas + 1] = v[kSrcRas + 2] = v[kSrcRas + 3] = 0;
         }
-        in.kc = st.kc;
-        in.ka = st.ka;
+        v[kSrcKonst] = st.kc[0], v[kSrcKonst + 1] = st.kc[1], v[kSrcKonst + 2] = st.kc[2];
+        v[kSrcKonst + 3] = st.ka;
         int cres[3];
         int a[3], b[3];
         for (int ch = 0; ch < 3; ++ch) {
-            a[ch] = ColorArg(st.cIn[0], ch, in);
-            b[ch] = ColorArg(st.cIn[1], ch, in);
+            a[ch] = v[st.cSrc[0][ch]];
+            b[ch] = v[st.cSrc[1][ch]];
         }
         if (st.cOp <= GX_TEV_SUB) {
             for (int ch = 0; ch < 3; ++ch)
-                cres[ch] = CombineOp(a[ch], b[ch], ColorArg(st.cIn[2], ch, in), ColorArg(st.cIn[3], ch, in), st.cOp,
-                                     st.cBias, st.cScale, st.cClamp);
+                cres[ch] = CombineOp(a[ch], b[ch], v[st.cSrc[2][ch]], v[st.cSrc[3][ch]], st.cOp, st.cBias, st.cScale,
+                                     st.cClamp);
         } else {
             bool cond[3];
             if (st.cOp >= GX_TEV_COMP_RGB8_GT) {
@@ -235,15 +242,14 @@ inline void RunTev(const DrawState& d, const uint32_t* texel, const int ras[2][4
                 cond[0] = cond[1] = cond[2] = (st.cOp & 1) ? x == y : x > y;
             }
             for (int ch = 0; ch < 3; ++ch) {
-                const int v = ColorArg(st.cIn[3], ch, in) + (cond[ch] ? Clamp8(ColorArg(st.cIn[2], ch, in)) : 0);
-                cres[ch] = st.cClamp ? Clamp8(v) : ClampS11(v);
+                const int r = v[st.cSrc[3][ch]] + (cond[ch] ? Clamp8(v[st.cSrc[2][ch]]) : 0);
+                cres[ch] = st.cClamp ? Clamp8(r) : ClampS11(r);
             }
         }
         int ares;
-        const int aa = AlphaArg(st.aIn[0], in), ab = AlphaArg(st.aIn[1], in);
+        const int aa = v[st.aSrc[0]], ab = v[st.aSrc[1]];
         if (st.aOp <= GX_TEV_SUB) {
-            ares = CombineOp(aa, ab, AlphaArg(st.aIn[2], in), AlphaArg(st.aIn[3], in), st.aOp, st.aBias, st.aScale,
-                             st.aClamp);
+            ares = CombineOp(aa, ab, v[st.aSrc[2]], v[st.aSrc[3]], st.aOp, st.aBias, st.aScale, st.aClamp);
         } else {
             bool cond;
             if (st.aOp >= GX_TEV_COMP_A8_GT) {
@@ -252,14 +258,123 @@ inline void RunTev(const DrawState& d, const uint32_t* texel, const int ras[2][4
                 const uint32_t x = CompositeValue(st.aOp, a), y = CompositeValue(st.aOp, b);
                 cond = (st.aOp & 1) ? x == y : x > y;
             }
-            const int v = AlphaArg(st.aIn[3], in) + (cond ? Clamp8(AlphaArg(st.aIn[2], in)) : 0);
-            ares = st.aClamp ? Clamp8(v) : ClampS11(v);
+            const int r = v[st.aSrc[3]] + (cond ? Clamp8(v[st.aSrc[2]]) : 0);
+            ares = st.aClamp ? Clamp8(r) : ClampS11(r);
         }
-        int* co = reg[st.cOut & 3];
+        int* co = v + 4 * (st.cOut & 3);
         co[0] = cres[0], co[1] = cres[1], co[2] = cres[2];
-        reg[st.aOut & 3][3] = ares;
+        v[4 * (st.aOut & 3) + 3] = ares;
     }
-    for (int c = 0; c < 4; ++c) out[c] = Clamp8(reg[0][c]);
+    for (int c = 0; c < 4; ++c) out[c] = Clamp8(v[c]);
+}
+
+// Pixels the batched combiner runs together.
+constexpr int kTevBatch = 8;
+
+// a, b, c, d combined for n pixels as CombineOp does for each; the
+// stage's operation is fixed, so each step runs over all the pixels.
+inline void CombineBatch(const int* a, const int* b, const int* c, const int* d, int n, uint8_t op, uint8_t bias,
+                         uint8_t scale, bool clamp, int* out) {
+    const int sign = op == GX_TEV_SUB ? -1 : 1;
+    const int add = bias == GX_TB_ADDHALF ? (128 << 8) : bias == GX_TB_SUBHALF ? -(128 << 8) : 0;
+    const int mul = scale == GX_CS_SCALE_2 ? 2 : scale == GX_CS_SCALE_4 ? 4 : 1;
+    const int shr = scale == GX_CS_DIVIDE_2 ? 1 : 0;
+    const int lo = clamp ? 0 : -1024, hi = clamp ? 255 : 1023;
+    for (int l = 0; l < n; ++l) {
+        const int x = Clamp8(a[l]), y = Clamp8(b[l]), z = Clamp8(c[l]);
+        const int cc = z + (z >> 7);
+        const int lerp = x * (256 - cc) + y * cc;
+        int v = ((d[l] << 8) + sign * lerp + add) * mul;
+        v >>= shr;
+        v = (v + 128) >> 8;
+        out[l] = v < lo ? lo : (v > hi ? hi : v);
+    }
+}
+
+// RunTev for n pixels (at most kTevBatch): texel[l] and ras[l] are pixel
+// l's inputs, out[l] its colour. Each stage runs over all the pixels with
+// the same operations, in the same order, as RunTev.
+inline void RunTevBatch(const DrawState& d, int n, const uint32_t (*texel)[16], const int (*ras)[2][4],
+                        int (*out)[4]) {
+    int v[kSrcCount][kTevBatch];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int l = 0; l < n; ++l) v[r * 4 + c][l] = d.regInit[r][c];
+    for (int l = 0; l < n; ++l) v[kSrcOne][l] = 255, v[kSrcHalf][l] = 128, v[kSrcZero][l] = 0;
+    for (int s = 0; s < d.numStages; ++s) {
+        const CompiledStage& st = d.stage[s];
+        if (st.texUnit >= 0) {
+            const int u = st.texUnit;
+            for (int c = 0; c < 4; ++c) {
+                const int shift = 8 * st.texSwap[c];
+                for (int l = 0; l < n; ++l) v[kSrcTex + c][l] = int((texel[l][u] >> shift) & 255);
+            }
+        } else {
+            for (int c = 0; c < 4; ++c)
+                for (int l = 0; l < n; ++l) v[kSrcTex + c][l] = 0;
+        }
+        if (st.rasChan >= 0) {
+            for (int c = 0; c < 4; ++c)
+                for (int l = 0; l < n; ++l) v[kSrcRas + c][l] = ras[l][st.rasChan][st.rasSwap[c]];
+        } else {
+            for (int c = 0; c < 4; ++c)
+                for (int l = 0; l < n; ++l) v[kSrcRas + c][l] = 0;
+        }
+        for (int l = 0; l < n; ++l) {
+            v[kSrcKonst][l] = st.kc[0], v[kSrcKonst + 1][l] = st.kc[1], v[kSrcKonst + 2][l] = st.kc[2];
+            v[kSrcKonst + 3][l] = st.ka;
+        }
+        int cres[3][kTevBatch], ares[kTevBatch];
+        if (st.cOp <= GX_TEV_SUB) {
+            for (int ch = 0; ch < 3; ++ch)
+                CombineBatch(v[st.cSrc[0][ch]], v[st.cSrc[1][ch]], v[st.cSrc[2][ch]], v[st.cSrc[3][ch]], n, st.cOp,
+                             st.cBias, st.cScale, st.cClamp, cres[ch]);
+        } else {
+            for (int l = 0; l < n; ++l) {
+                const int a[3] = {v[st.cSrc[0][0]][l], v[st.cSrc[0][1]][l], v[st.cSrc[0][2]][l]};
+                const int b[3] = {v[st.cSrc[1][0]][l], v[st.cSrc[1][1]][l], v[st.cSrc[1][2]][l]};
+                bool cond[3];
+                if (st.cOp >= GX_TEV_COMP_RGB8_GT) {
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int x = Clamp8(a[ch]), y = Clamp8(b[ch]);
+                        cond[ch] = (st.cOp & 1) ? x == y : x > y;
+                    }
+                } else {
+                    const uint32_t x = CompositeValue(st.cOp, a), y = CompositeValue(st.cOp, b);
+                    cond[0] = cond[1] = cond[2] = (st.cOp & 1) ? x == y : x > y;
+                }
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int r = v[st.cSrc[3][ch]][l] + (cond[ch] ? Clamp8(v[st.cSrc[2][ch]][l]) : 0);
+                    cres[ch][l] = st.cClamp ? Clamp8(r) : ClampS11(r);
+                }
+            }
+        }
+        if (st.aOp <= GX_TEV_SUB) {
+            CombineBatch(v[st.aSrc[0]], v[st.aSrc[1]], v[st.aSrc[2]], v[st.aSrc[3]], n, st.aOp, st.aBias, st.aScale,
+                         st.aClamp, ares);
+        } else {
+            for (int l = 0; l < n; ++l) {
+                const int aa = v[st.aSrc[0]][l], ab = v[st.aSrc[1]][l];
+                bool cond;
+                if (st.aOp >= GX_TEV_COMP_A8_GT) {
+                    cond = (st.aOp & 1) ? Clamp8(aa) == Clamp8(ab) : Clamp8(aa) > Clamp8(ab);
+                } else {
+                    // The composite comparisons read the colour inputs.
+                    const int a[3] = {v[st.cSrc[0][0]][l], v[st.cSrc[0][1]][l], v[st.cSrc[0][2]][l]};
+                    const int b[3] = {v[st.cSrc[1][0]][l], v[st.cSrc[1][1]][l], v[st.cSrc[1][2]][l]};
+                    const uint32_t x = CompositeValue(st.aOp, a), y = CompositeValue(st.aOp, b);
+                    cond = (st.aOp & 1) ? x == y : x > y;
+                }
+                const int r = v[st.aSrc[3]][l] + (cond ? Clamp8(v[st.aSrc[2]][l]) : 0);
+                ares[l] = st.aClamp ? Clamp8(r) : ClampS11(r);
+            }
+        }
+        for (int ch = 0; ch < 3; ++ch)
+            for (int l = 0; l < n; ++l) v[4 * (st.cOut & 3) + ch][l] = cres[ch][l];
+        for (int l = 0; l < n; ++l) v[4 * (st.aOut & 3) + 3][l] = ares[l];
+    }
+    for (int l = 0; l < n; ++l)
+        for (int c = 0; c < 4; ++c) out[l][c] = Clamp8(v[c][l]);
 }
 
 inline int BlendFactor(uint8_t f, bool isSrc, const int src[4], const int dst[4], int ch) {

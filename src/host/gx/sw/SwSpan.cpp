@@ -94,6 +94,39 @@ inline float TexLod(const DrawState& d, const Tri& t, const TexUnit& tu, float s
 void GeneralSpan(const DrawState& d, Span& s) {
     const Tri& t = *s.tri;
     const int nv = d.numVary;
+    // Pixels are shaded a batch at a time (the combiner runs each stage
+    // over the batch); each pixel's own steps keep their order, and pixels
+    // touch only their own depth and colour, so the result is the same.
+    struct Pending {
+        int x;
+        uint32_t z;
+        bool zDone;
+        float fogZ;
+    };
+    Pending pend[kTevBatch];
+    uint32_t texel[kTevBatch][16];
+    int ras[kTevBatch][2][4];
+    int col[kTevBatch][4];
+    int n = 0;
+    auto finish = [&]() {
+        RunTevBatch(d, n, texel, ras, col);
+        for (int l = 0; l < n; ++l) {
+            const Pending& p = pend[l];
+            int* c = col[l];
+            if (d.alphaTest && !d.alphaPass[c[3]]) continue;
+            uint32_t& zb = s.depth[p.x];
+            if (d.zEnable && !p.zDone) {
+                if (!DepthPass(d.zFunc, p.z, zb)) continue;
+                if (d.zUpdate) zb = p.z;
+            }
+            if (d.fogOff >= 0) {
+                const int f = static_cast<int>(FogFactor(d, p.fogZ) * 256.0f);  // 0..256
+                for (int k = 0; k < 3; ++k) c[k] = (c[k] * (256 - f) + d.fogColor[k] * f + 128) >> 8;
+            }
+            WritePixel(d, s.color[p.x], c);
+        }
+        n = 0;
+    };
     for (int x = s.x0; x <= s.x1; ++x) {
         const int k = x - s.x0;
         const uint32_t z = DepthValue(s.z + t.dzdx * static_cast<double>(k));
@@ -108,14 +141,13 @@ void GeneralSpan(const DrawState& d, Span& s) {
             zDone = true;
         }
         const float w = d.perspective ? 1.0f / vary[nv] : 1.0f;
-        int ras[2][4] = {};
-        for (int c = 0; c < d.numChans; ++c)
-            for (int k = 0; k < 4; ++k) ras[c][k] = ToByte(vary[d.colOff + 4 * c + k] * w + 0.5f);
-        uint32_t texel[16];
+        int (&pr)[2][4] = ras[n];
+        for (int c = 0; c < 2; ++c)
+            for (int q = 0; q < 4; ++q) pr[c][q] = c < d.numChans ? ToByte(vary[d.colOff + 4 * c + q] * w + 0.5f) : 0;
         for (int u = 0; u < d.numUnits; ++u) {
             const TexUnit& tu = d.unit[u];
             if (!tu.tex) {
-                texel[u] = 0;
+                texel[n][u] = 0;
                 continue;
             }
             float ss = 0, tt = 0, lod = 0.0f;
@@ -127,21 +159,12 @@ void GeneralSpan(const DrawState& d, Span& s) {
                 }
                 if (tu.mip || tu.minFilter != tu.magFilter) lod = TexLod(d, t, tu, ss, tt, w);
             }
-            texel[u] = Sample(tu, ss, tt, lod);
+            texel[n][u] = Sample(tu, ss, tt, lod);
         }
-        int c[4];
-        RunTev(d, texel, ras, c);
-        if (d.alphaTest && !d.alphaPass[c[3]]) continue;
-        if (d.zEnable && !zDone) {
-            if (!DepthPass(d.zFunc, z, zb)) continue;
-            if (d.zUpdate) zb = z;
-        }
-        if (d.fogOff >= 0) {
-            const int f = static_cast<int>(FogFactor(d, vary[d.fogOff] * w) * 256.0f);  // 0..256
-            for (int k = 0; k < 3; ++k) c[k] = (c[k] * (256 - f) + d.fogColor[k] * f + 128) >> 8;
-        }
-        WritePixel(d, s.color[x], c);
+        pend[n] = {x, z, zDone, d.fogOff >= 0 ? vary[d.fogOff] * w : 0.0f};
+        if (++n == kTevBatch) finish();
     }
+    if (n > 0) finish();
 }
 
 inline int Modulate(int b, int c) { return (b * (c + (c >> 7)) + 128) >> 8; }

@@ -8,6 +8,7 @@
 #endif
 
 #include "host/gx/sw/SwBackend.h"
+#include "host/gx/sw/SwPixel.h"
 #include "host/gx/sw/SwSpanAvx2.h"
 #include "host/gx/sw/SwTransformAvx2.h"
 #include "host/gx/sw/SwVertexStage.h"
@@ -75,6 +76,10 @@ void SwBackend::Compile(const GXContext& ctx) {
         CompiledStage& cs = d.stage[s];
         std::memcpy(cs.cIn, st.colorIn, 4);
         std::memcpy(cs.aIn, st.alphaIn, 4);
+        for (int i = 0; i < 4; ++i) {
+            for (int ch = 0; ch < 3; ++ch) cs.cSrc[i][ch] = ColorArgSource(cs.cIn[i], ch);
+            cs.aSrc[i] = AlphaArgSource(cs.aIn[i]);
+        }
         cs.cOp = st.colorOp, cs.cBias = st.colorBias, cs.cScale = st.colorScale, cs.cOut = st.colorOut;
         cs.aOp = st.alphaOp, cs.aBias = st.alphaBias, cs.aScale = st.alphaScale, cs.aOut = st.alphaOut;
         cs.cClamp = st.colorClamp, cs.aClamp = st.alphaClamp;
