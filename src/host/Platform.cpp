@@ -201,7 +201,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
         } else if (arg == "--benchmark-frames") {
             // Without a number (the last word, or another option next) the
             // run is as long as the fly-through; checked once all is read.
-            if (!hasValue && (i + 1 >= argc || argv[i + 1][0] == '-')) {
+            if (!hasValue && (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
                 options->benchmarkFrames = kWholeFlyThrough;
                 options->headless = true;
                 continue;

@@ -110,17 +110,6 @@ bool ReadRoute(FlyThroughRoute* route) {
     return true;
 }
 
-CPed* PlayerStandIn() {
-    if (CPed* player = FindPlayerPed()) return player;
-    // interim(game/peds): the game makes no player yet; the tour makes the
-    // stand-in, outside the world's lists.
-    CPed* player = new CPlayerPed;
-    if (player == nullptr) return nullptr;
-    player->m_nPedType = 13;
-    g_Controller0Ped = player;
-    return player;
-}
-
 void Place(CPed* player, const CVector& position, const CVector& lookAt) {
     player->SetPosition(position);
     player->SetHeading(std::atan2(-(lookAt.x - position.x), lookAt.y - position.y));
@@ -146,7 +135,7 @@ void FlyThrough::BeforeFrame() {
     CPed* player = FindPlayerPed();
     if (!s.started) {
         s.started = true;
-        player = PlayerStandIn();
+        player = InterimEnsurePlayerStandIn();
         if (player == nullptr || !ReadRoute(&s.route)) return;
         s.onRoute = true;
         CVector position, lookAt;

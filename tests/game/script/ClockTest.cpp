@@ -99,10 +99,13 @@ TEST_F(ClockTest, SetGameClockMovesForwardAcrossMidnight) {
         EXPECT_EQ(Clock::ms_nGameClockMinutes, c.toM);
         EXPECT_EQ(Clock::ms_iDaysPassed, c.days) << c.fromH << ":" << c.fromM;
     }
+    Clock::ms_iDaysPassed = 0;
+    Clock::ms_nGameClockHours = 0;
+    Clock::ms_nGameClockMinutes = 0;
     Clock::IncrementClock(3 * 1440 + 61);
     EXPECT_EQ(Clock::ms_iDaysPassed, 3);
     EXPECT_EQ(Clock::ms_nGameClockHours, 1);
-    EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 1);
 }
 
 TEST_F(ClockTest, DayNightAndAdvanceToNight) {
