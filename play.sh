@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds a release build with the sample disc and runs the game.
 # Extra arguments go to the game (for example: --frames 300 --screenshot shot.png,
-# or --benchmark-frames 600 for a headless frame-rate run).
+# --benchmark-frames 600 for a headless frame-rate run, --flythrough for the
+# fly-through along the point list "TownTour", or --flythrough
+# --benchmark-frames for the frame-rate run over the whole fly-through).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh

@@ -39,7 +39,13 @@ const char kUsage[] =
     "  --screenshot FILE   write the last frame shown as PNG at the end\n"
     "  --benchmark-frames N  headless: run N frames as fast as possible once the\n"
     "                      game runs, then print the frames per second and where\n"
-    "                      the frame's time went\n"
+    "                      the frame's time went (with --flythrough N may be\n"
+    "                      left out: the whole fly-through)\n"
+    "  --flythrough        fly along the point list \"TownTour\" from morning to\n"
+    "                      night, into the building at its end\n"
+    "  --flythrough-frames N  the tour's length in frames (default 2400)\n"
+    "  --screenshot-at N:FILE  write the picture of the running game's frame N\n"
+    "                      as PNG (may be given several times)\n"
     "  --input FILE        play the remotes from a scripted input file\n"
     "  --language L        console language: en fr de it es nl ja (default en)\n"
     "  --aspect A          4:3 or 16:9 (default 4:3)\n"
@@ -193,6 +199,13 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
                 return ParseResult::kError;
             }
         } else if (arg == "--benchmark-frames") {
+            // Without a number (the last word, or another option next) the
+            // run is as long as the fly-through; checked once all is read.
+            if (!hasValue && (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
+                options->benchmarkFrames = kWholeFlyThrough;
+                options->headless = true;
+                continue;
+            }
             if (!needValue()) return ParseResult::kError;
             if (!ParsePositive(value, &options->benchmarkFrames)) {
                 *message = "bad value '" + value + "' for --benchmark-frames: give a whole number from 1 to " +
@@ -200,6 +213,30 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
                 return ParseResult::kError;
             }
             options->headless = true;
+        } else if (arg == "--flythrough") {
+            if (hasValue) {
+                *message = "option " + arg + " takes no value";
+                return ParseResult::kError;
+            }
+            options->flythrough = true;
+        } else if (arg == "--flythrough-frames") {
+            if (!needValue()) return ParseResult::kError;
+            if (!ParsePositive(value, &options->flythroughFrames)) {
+                *message = "bad value '" + value + "' for --flythrough-frames: give a whole number from 1 to " +
+                           std::to_string(kMaxFrames);
+                return ParseResult::kError;
+            }
+        } else if (arg == "--screenshot-at") {
+            if (!needValue()) return ParseResult::kError;
+            const size_t colon = value.find(':');
+            int frame = 0;
+            if (colon == std::string::npos || !ParsePositive(value.substr(0, colon), &frame) ||
+                colon + 1 >= value.size()) {
+                *message = "bad value '" + value + "' for --screenshot-at: give FRAME:FILE, FRAME from 1 to " +
+                           std::to_string(kMaxFrames);
+                return ParseResult::kError;
+            }
+            options->screenshotsAt.push_back({frame, value.substr(colon + 1)});
         } else if (arg == "--screenshot") {
             if (!needValue()) return ParseResult::kError;
             if (value.empty()) return bad();
@@ -226,6 +263,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
             *message = "unknown option " + std::string(argv[i]);
             return ParseResult::kError;
         }
+    }
+    if (options->benchmarkFrames == kWholeFlyThrough && !options->flythrough) {
+        *message = "--benchmark-frames needs a number of frames (it may be left out only with --flythrough)";
+        return ParseResult::kError;
     }
     return ParseResult::kOk;
 }
@@ -260,6 +301,9 @@ bool Start(const Options& options, std::string* error) {
     gShutDown = false;
     gExitStatus = 0;
     if (!options.screenshot.empty() && !CheckScreenshotPath(options.screenshot, error)) return false;
+    for (const auto& shot : options.screenshotsAt) {
+        if (!CheckScreenshotPath(shot.second, error)) return false;
+    }
     SetConsoleSettings(options.settings);
     OSInit();
     InstallSignalHandlers();
@@ -286,7 +330,7 @@ bool Start(const Options& options, std::string* error) {
     // Headless runs are deterministic: their clock moves with the pictures.
     if (std::string(backend->Name()) == "null") OSSetFixedClock(true);
     SetBackend(std::move(backend));
-    VideoSetUnpaced(options.benchmarkFrames > 0);
+    VideoSetUnpaced(options.benchmarkFrames != 0);
 
     VideoSetFrameLimit(options.frames);
     VIInit();

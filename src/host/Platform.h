@@ -15,6 +15,16 @@
 //                       then the frames per second, the speed against the
 //                       console's 30 and where the frame's time went; the
 //                       run then ends as after --frames
+//                       (with --flythrough, N may be left out: the run
+//                       is then the whole fly-through)
+//   --flythrough        the camera flies along the point list "TownTour"
+//                       from morning to night and into the building at its
+//                       end (game/flow/FlyThrough.h); headless, the run
+//                       ends after it
+//   --flythrough-frames N  the tour's length in frames (default 2400)
+//   --screenshot-at N:FILE  write the picture of the running game's frame N
+//                       (counted from its first frame, 1) as PNG; may be
+//                       given several times
 //   --input FILE        play the remotes from a scripted input file
 //   --language L        console language: en fr de it es nl ja (default en)
 //   --aspect A          4:3 or 16:9 (default 4:3)
@@ -34,6 +44,8 @@
 // script that cannot be read or parsed, a screenshot path that is a folder
 // or lies in a missing folder.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/Settings.h"
 
@@ -43,11 +55,17 @@ struct Options {
     std::string discDir;
     bool headless = false;
     int frames = 0;  // 0: no limit
-    int benchmarkFrames = 0;  // 0: no frame-rate run
+    int benchmarkFrames = 0;  // 0: no frame-rate run; kWholeFlyThrough
+    bool flythrough = false;
+    int flythroughFrames = 0;  // 0: the tour's default length
     std::string screenshot;
+    std::vector<std::pair<int, std::string>> screenshotsAt;  // frame, file
     std::string inputScript;  // a scripted input file for the remotes
     ConsoleSettings settings;
 };
+
+// --benchmark-frames without a number: as long as the fly-through.
+constexpr int kWholeFlyThrough = -1;
 
 // The largest --frames value: nine digits (more than six months at 60 Hz).
 constexpr int kMaxFrames = 999999999;

@@ -1,14 +1,20 @@
-// The picture regression test: the sample level, run headless for a fixed
-// number of frames, must draw exactly the stored picture. On a mismatch the
-// picture drawn and a difference picture (the differing pixels in red over
-// a dimmed copy of the stored one) are written to the build folder and
-// their paths reported. scripts/update-pictures.sh stores a new picture on
-// purpose.
+// The picture regression tests: runs of the game, headless, must draw exactly
+// the stored pictures of a table of (name, frame). Each run writes its
+// pictures with --screenshot-at (or, for a picture at the run's end,
+// --screenshot); each is compared with tests/data/pictures/<name>.png. On a
+// mismatch the picture drawn and a difference picture (the differing pixels
+// in red over a dimmed copy of the stored one) are written to the build
+// folder's pictures/ and their paths reported.
+//
+// scripts/update-pictures.sh regenerates every stored picture on purpose: it
+// runs these tests with MARROWFEN_UPDATE_PICTURES=1, which stores what was
+// drawn instead of comparing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/Framebuffer.h"
 #include "host/Png.h"
@@ -21,11 +27,40 @@ using gameprocess::kGame;
 using gameprocess::Spawn;
 using gameprocess::WaitExit;
 
-// The frames the run draws once the game is running; the same number as
-// scripts/update-pictures.sh.
-constexpr const char* kFrames = "60";
-const std::filesystem::path kStored = MARROWFEN_SOURCE_DIR "/tests/data/pictures/sample-level.png";
+const std::filesystem::path kStoredDir = MARROWFEN_SOURCE_DIR "/tests/data/pictures";
 const std::filesystem::path kOutDir = MARROWFEN_BINARY_DIR "/pictures";
+
+// A picture of a run: after frame `frame` of the running game (counted from
+// 1), or at the run's end when frame is kAtEnd.
+constexpr int kAtEnd = 0;
+struct Picture {
+    const char* name;
+    int frame;
+};
+
+struct PictureRun {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<Picture> pictures;
+};
+
+// The fly-through's pictures: the default tour of 2,400 frames from 07:00,
+// one game minute every 2 frames (game/flow/FlyThrough.h), then the tail
+// in which the walk-in trigger at the route's end takes the player inside.
+const PictureRun kFlyThrough = {"flythrough",
+                                {"--flythrough", "--benchmark-frames"},
+                                {{"flythrough-day", 300},       // 09:30
+                                 {"flythrough-dusk", 1500},     // 19:30
+                                 {"flythrough-night", 1980},    // 23:30
+                                 {"flythrough-interior", 2575}}};
+
+// The sample level at the interim camera's fixed viewpoint.
+const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
+
+bool Updating() {
+    const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
+    return v != nullptr && std::string(v) == "1";
+}
 
 platform::Framebuffer ToFramebuffer(const DecodedPng& png) {
     platform::Framebuffer fb;
@@ -38,20 +73,18 @@ platform::Framebuffer ToFramebuffer(const DecodedPng& png) {
     return fb;
 }
 
-TEST(WorldPicture, SampleLevelDrawsTheStoredPicture) {
-    if (!std::filesystem::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
-    std::filesystem::create_directories(kOutDir);
-    const std::filesystem::path shot = kOutDir / "sample-level.actual.png";
-    const std::filesystem::path diff = kOutDir / "sample-level.diff.png";
-    std::filesystem::remove(shot);
-    std::filesystem::remove(diff);
-    const pid_t pid = Spawn({"--disc", SAMPLE_DISC_DIR, "--benchmark-frames", kFrames, "--screenshot", shot.string()},
-                            gameprocess::OutputTo((kOutDir / "sample-level.log").string()));
-    ASSERT_EQ(WaitExit(pid), 0);
+std::filesystem::path ActualPath(const Picture& p) { return kOutDir / (std::string(p.name) + ".actual.png"); }
+std::filesystem::path DiffPath(const Picture& p) { return kOutDir / (std::string(p.name) + ".diff.png"); }
+std::filesystem::path StoredPath(const Picture& p) { return kStoredDir / (std::string(p.name) + ".png"); }
 
+// Compares one drawn picture with the stored one; writes the difference
+// picture on a mismatch.
+void Compare(const Picture& p) {
+    SCOPED_TRACE(p.name);
     DecodedPng actual, stored;
-    ASSERT_EQ(DecodePngFile(shot.string(), &actual), "");
-    ASSERT_EQ(DecodePngFile(kStored.string(), &stored), "") << "no stored picture: run scripts/update-pictures.sh";
+    ASSERT_EQ(DecodePngFile(ActualPath(p).string(), &actual), "");
+    ASSERT_EQ(DecodePngFile(StoredPath(p).string(), &stored), "")
+        << "no stored picture " << StoredPath(p) << ": run scripts/update-pictures.sh";
     ASSERT_EQ(actual.width, stored.width);
     ASSERT_EQ(actual.height, stored.height);
 
@@ -72,13 +105,46 @@ TEST(WorldPicture, SampleLevelDrawsTheStoredPicture) {
         }
     }
     if (differing == 0) {
-        std::filesystem::remove(shot);
+        std::filesystem::remove(ActualPath(p));
         return;
     }
     std::string error;
-    ASSERT_TRUE(platform::WritePng(diff.string(), picture, &error)) << error;
-    ADD_FAILURE() << differing << " pixels differ from " << kStored << "; drawn: " << shot << ", difference: " << diff
-                  << " (scripts/update-pictures.sh stores a new picture)";
+    ASSERT_TRUE(platform::WritePng(DiffPath(p).string(), picture, &error)) << error;
+    ADD_FAILURE() << differing << " pixels differ from " << StoredPath(p) << "; drawn: " << ActualPath(p)
+                  << ", difference: " << DiffPath(p) << " (scripts/update-pictures.sh stores new pictures)";
 }
+
+void RunAndCompare(const PictureRun& run) {
+    if (!std::filesystem::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    std::filesystem::create_directories(kOutDir);
+    std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR};
+    args.insert(args.end(), run.args.begin(), run.args.end());
+    for (const Picture& p : run.pictures) {
+        std::filesystem::remove(ActualPath(p));
+        std::filesystem::remove(DiffPath(p));
+        if (p.frame == kAtEnd) {
+            args.insert(args.end(), {"--screenshot", ActualPath(p).string()});
+        } else {
+            args.insert(args.end(), {"--screenshot-at", std::to_string(p.frame) + ":" + ActualPath(p).string()});
+        }
+    }
+    const std::string log = (kOutDir / (std::string(run.name) + ".log")).string();
+    ASSERT_EQ(WaitExit(Spawn(args, gameprocess::OutputTo(log))), 0) << "see " << log;
+    for (const Picture& p : run.pictures) {
+        if (Updating()) {
+            std::filesystem::create_directories(kStoredDir);
+            std::filesystem::copy_file(ActualPath(p), StoredPath(p),
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove(ActualPath(p));
+            std::printf("stored %s\n", StoredPath(p).string().c_str());
+            continue;
+        }
+        Compare(p);
+    }
+}
+
+TEST(WorldPicture, SampleLevelDrawsTheStoredPicture) { RunAndCompare(kSampleLevel); }
+
+TEST(WorldPicture, FlyThroughDrawsTheStoredPictures) { RunAndCompare(kFlyThrough); }
 
 }  // namespace

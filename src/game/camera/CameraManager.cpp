@@ -5,6 +5,8 @@
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/input/UserInput.h"
+#include "game/peds/Ped.h"
+#include "game/world/World.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -22,6 +24,15 @@ void CameraManager::Reset() {
 
 void CameraManager::Update() {
     MARROWFEN_TRACE("CameraManager::Update");
+    if (m_bInterimFollowPlayer) {
+        if (const CPed* player = FindPlayerPed()) {
+            CVector forward = player->GetForwardVector();
+            forward.z = 0.0f;
+            forward.Normalize();
+            m_vecPosition = player->GetPosition();
+            m_vecInterimTarget = m_vecPosition + forward * kInterimLookAhead - CVector(0.0f, 0.0f, kInterimLookDown);
+        }
+    }
     PlaceInterimViewpoint();
 }
 

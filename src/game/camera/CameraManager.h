@@ -79,6 +79,12 @@ public:
     // scene-graph camera's frame from m_vecPosition at m_vecInterimTarget.
     CVector m_vecInterimTarget;
     void PlaceInterimViewpoint();
+    // interim(game/camera): with no follow camera yet, the fly-through sets
+    // this: Update then puts the camera at the player's position looking
+    // the way he faces, kInterimLookAhead ahead and kInterimLookDown below.
+    bool m_bInterimFollowPlayer = false;
+    static constexpr float kInterimLookAhead = 12.0f;
+    static constexpr float kInterimLookDown = 2.0f;
 
 private:
     CCamera* m_pQvlCamera = nullptr;

@@ -1,11 +1,17 @@
 #include "game/flow/FrameRateRun.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 
+#include "game/flow/FlyThrough.h"
 #include "game/render/FrameProfile.h"
+#include "host/Framebuffer.h"
 #include "host/OSSystem.h"
 #include "host/Platform.h"
+#include "host/Png.h"
+#include "host/Video.h"
 #include "host/gx/GXTiming.h"
 #include "host/gx/sw/SwControls.h"
 
@@ -13,10 +19,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Taken while the program's statics are made, before main runs.
+const Clock::time_point kProgramStart = Clock::now();
+
 struct RunState {
+    int shown = 0;  // frames of the running game so far
     bool started = false;
     bool finished = false;
     int frames = 0;
+    double bootSeconds = 0.0;
     Clock::time_point start;
 };
 
@@ -27,24 +38,51 @@ RunState& State() {
 
 double Share(double part, double whole) { return whole > 0.0 ? 100.0 * part / whole : 0.0; }
 
+long PeakResidentKiB() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return usage.ru_maxrss;  // kilobytes on Linux
+}
+
+void WriteShots(int frame) {
+    for (const auto& [at, file] : platform::CurrentOptions().screenshotsAt) {
+        if (at != frame) continue;
+        platform::Framebuffer picture;
+        platform::VideoLastPicture(&picture);
+        std::string error;
+        if (!platform::WritePng(file, picture, &error))
+            std::fprintf(stderr, "marrowfen: cannot write the picture of frame %d: %s\n", frame, error.c_str());
+    }
+}
+
 }  // namespace
 
 std::string FrameRateRun::Report(const Result& r) {
     const double fps = r.seconds > 0.0 ? r.frames / r.seconds : 0.0;
     const double frameNs = r.seconds * 1.0e9;
-    char text[512];
+    char text[1024];
     std::snprintf(text, sizeof text,
                   "frame rate: %d frames in %.3f s: %.1f frames per second, %.2f times the console's %.0f\n"
-                  "frame time: render lists %.1f%%, passes %.1f%%, rasterizer %.1f%% (%d raster thread%s)\n",
-                  r.frames, r.seconds, fps, fps / kConsoleFps, kConsoleFps, Share(r.renderListNs, frameNs),
-                  Share(r.passNs, frameNs), Share(r.rasterNs, frameNs), r.rasterThreads,
-                  r.rasterThreads == 1 ? "" : "s");
+                  "frame time: game step %.1f%% (streaming %.1f%%), render lists %.1f%%, passes %.1f%% "
+                  "(rasterizer %.1f%%, %d raster thread%s)\n"
+                  "memory: peak resident %.1f MiB; start-up to the first drawn frame %.3f s\n",
+                  r.frames, r.seconds, fps, fps / kConsoleFps, kConsoleFps, Share(r.gameStepNs, frameNs),
+                  Share(r.streamingNs, frameNs), Share(r.renderListNs, frameNs), Share(r.passNs, frameNs),
+                  Share(r.rasterNs, frameNs), r.rasterThreads, r.rasterThreads == 1 ? "" : "s",
+                  double(r.peakResidentKiB) / 1024.0, r.bootSeconds);
     return text;
 }
 
-void FrameRateRun::AfterFrame() {
+int FrameRateRun::WantedFrames() {
     const int wanted = platform::CurrentOptions().benchmarkFrames;
+    return wanted == platform::kWholeFlyThrough ? FlyThrough::RunFrames() : wanted;
+}
+
+void FrameRateRun::AfterFrame() {
     RunState& s = State();
+    if (++s.shown == 1) s.bootSeconds = std::chrono::duration<double>(Clock::now() - kProgramStart).count();
+    if (!platform::CurrentOptions().screenshotsAt.empty()) WriteShots(s.shown);
+    const int wanted = WantedFrames();
     if (wanted <= 0 || s.finished) return;
     if (!s.started) {
         // Timing starts after the first frame of the running game, so that
@@ -61,10 +99,14 @@ void FrameRateRun::AfterFrame() {
     Result r;
     r.frames = s.frames;
     r.seconds = std::chrono::duration<double>(Clock::now() - s.start).count();
+    r.gameStepNs = double(FrameProfile::Nanoseconds(FrameProfile::kGameStep));
+    r.streamingNs = double(FrameProfile::Nanoseconds(FrameProfile::kStreaming));
     r.renderListNs = double(FrameProfile::Nanoseconds(FrameProfile::kRenderLists));
     r.passNs = double(FrameProfile::Nanoseconds(FrameProfile::kPasses));
     r.rasterNs = double(GXHostTimeNs());
     r.rasterThreads = GXHostThreads();
+    r.peakResidentKiB = PeakResidentKiB();
+    r.bootSeconds = s.bootSeconds;
     FrameProfile::SetEnabled(false);
     GXHostSetTiming(false);
     std::fputs(Report(r).c_str(), stdout);

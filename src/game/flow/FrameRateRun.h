@@ -1,9 +1,12 @@
 #pragma once
 // The frame-rate run (--benchmark-frames N): once the game runs, N frames
 // as fast as the machine draws them, timed with the machine's clock; then
-// the frames per second, the speed against the console's 30 frames a second
-// and the shares of the frame spent in the render lists, their passes and
-// the rasterizer, and the run ends as a power-off.
+// the frames per second, the speed against the console's 30 frames a second,
+// the shares of the frame spent in the game step, streaming, the render
+// lists, their passes and the rasterizer, the peak resident memory and the
+// time from the program's start to its first drawn frame, and the run ends
+// as a power-off. With --flythrough and no N, N is the fly-through's length.
+// Also writes the pictures --screenshot-at asks for, after their frames.
 #include <cstdint>
 #include <string>
 
@@ -11,14 +14,20 @@ class FrameRateRun {
 public:
     // Called once after each frame of the main loop.
     static void AfterFrame();
+    // The frames the run times: N, or the fly-through's when N is left out.
+    static int WantedFrames();
 
     struct Result {
         int frames = 0;
         double seconds = 0.0;
+        double gameStepNs = 0.0;
+        double streamingNs = 0.0;
         double renderListNs = 0.0;
         double passNs = 0.0;
         double rasterNs = 0.0;
         int rasterThreads = 1;
+        long peakResidentKiB = 0;
+        double bootSeconds = 0.0;  // program start to the first drawn frame
     };
     // The report's lines for a result.
     static std::string Report(const Result& result);

@@ -59,6 +59,7 @@
 #include "game/peds/SpawnManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/render/Renderer.h"
+#include "game/render/FrameProfile.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 #include "game/streaming/CdStream.h"
@@ -353,7 +354,10 @@ void CGame::Process() {
     GameLogic::getInstance()->Update();
 
     const uint32_t streamingStart = CTimer::GetCurrentTimeInMilleseconds();
-    CStreaming::Update();
+    {
+        FrameProfile::Scope timing(FrameProfile::kStreaming);
+        CStreaming::Update();
+    }
     ms_nStreamingUpdateMs = CTimer::GetCurrentTimeInMilleseconds() - streamingStart;
 
     CObstacleManager::CheckForLoadedCollision();

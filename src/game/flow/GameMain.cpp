@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/flow/FlyThrough.h"
 #include "game/flow/FrameRateRun.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/actiontree/tuning/GlobalButes.h"
@@ -163,6 +164,7 @@ void CheckForSavedGame() {
 }
 
 void FrameLoopPass() {
+    FlyThrough::BeforeFrame();
     RenderGame();
     FrameRateRun::AfterFrame();
     const int32_t drive = DVDGetDriveStatus();

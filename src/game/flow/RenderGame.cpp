@@ -34,6 +34,7 @@
 #include "game/minigames/Minigame.h"
 #include "game/visuals/Clouds.h"
 #include "engine/render/DefinedState.h"
+#include "game/render/FrameProfile.h"
 #include "game/render/Renderer.h"
 #include "engine/render/Sprite2d.h"
 #include "game/render/VisibilityPlugins.h"
@@ -378,7 +379,10 @@ void RenderGame() {
     CPointLights::NumLights = 0;
 
     gMainHeap.PushMemId(21);
-    CGame::Process();
+    {
+        FrameProfile::Scope timing(FrameProfile::kGameStep);
+        CGame::Process();
+    }
     if (!sbFirstFrame && lock.holdGraphics("Main.cpp", 6177)) {
         DoQvlStuffEndOfFrame(false);
         lock.releaseGraphics();

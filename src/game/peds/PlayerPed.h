@@ -23,3 +23,8 @@ public:
     void ClearPlayerWeaponsOnBusted();
     void SetInitialState();
 };
+
+// interim(game/peds): the game makes no player yet. The pad-0 player, made
+// as a stand-in (ped type 13, outside the world's lists) when there is none;
+// null when the ped pool is full or not made.
+CPed* InterimEnsurePlayerStandIn();

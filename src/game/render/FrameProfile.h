@@ -1,13 +1,14 @@
 #pragma once
 // Where the frame's time goes, measured with the machine's monotonic clock
-// while a frame-rate run asks for it: the render lists (scan and
+// while a frame-rate run asks for it: the game step (CGame::Process, the
+// streaming step included), the streaming step, the render lists (scan and
 // pre-render), the passes that draw them (the rasterizer's work for those
 // draws included) and, from the host, the rasterizer's own time.
 #include <cstdint>
 
 class FrameProfile {
 public:
-    enum Part : int { kRenderLists = 0, kPasses = 1, kNumParts = 2 };
+    enum Part : int { kRenderLists = 0, kPasses = 1, kGameStep = 2, kStreaming = 3, kNumParts = 4 };
 
     static void SetEnabled(bool on);
     static bool Enabled() { return ms_enabled; }

@@ -1,5 +1,5 @@
 // The frame-rate run's report: frames per second, the speed against the
-// console's 30 and the shares of the frame.
+// console's 30, the shares of the frame, memory and start-up time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,16 +12,23 @@ TEST(FrameRateReport, GivesRateSpeedAndShares) {
     FrameRateRun::Result r;
     r.frames = 600;
     r.seconds = 2.0;
-    r.renderListNs = 0.2e9;  // 10 % of 2 s
+    r.gameStepNs = 0.4e9;  // 20 % of 2 s
+    r.streamingNs = 0.1e9;
+    r.renderListNs = 0.2e9;
     r.passNs = 1.0e9;
     r.rasterNs = 0.5e9;
     r.rasterThreads = 2;
+    r.peakResidentKiB = 3 * 1024 / 2;
+    r.bootSeconds = 1.25;
     const std::string text = FrameRateRun::Report(r);
     EXPECT_NE(text.find("600 frames in 2.000 s: 300.0 frames per second, 10.00 times the console's 30"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("render lists 10.0%, passes 50.0%, rasterizer 25.0% (2 raster threads)"), std::string::npos)
+    EXPECT_NE(text.find("game step 20.0% (streaming 5.0%), render lists 10.0%, passes 50.0% (rasterizer 25.0%, 2 "
+                        "raster threads)"),
+              std::string::npos)
         << text;
+    EXPECT_NE(text.find("peak resident 1.5 MiB; start-up to the first drawn frame 1.250 s"), std::string::npos) << text;
     r.seconds = 0.0;  // no time measured: no division by zero
     EXPECT_NE(FrameRateRun::Report(r).find("0.0 frames per second"), std::string::npos);
 }

@@ -87,8 +87,8 @@ constexpr const char* kLiquidsFile = "Config/Dat/liquids.dat";
 std::vector<CachedFile> BuildWorldDataArchive(const std::vector<std::pair<std::string, std::string>>& dats);
 
 // The sample disc's world data: "campus.dat" with a few triggers, a door
-// transition, two point lists (one "SV_"), and a pond whose liquid volume is
-// in "pond.dat".
+// transition, two point lists (one "SV_"), a pond whose liquid volume is
+// in "pond.dat", and the fly-through's route "TownTour" in "TownTour.dat".
 std::vector<CachedFile> BuildSampleWorldData();
 
 }  // namespace formats

@@ -1,0 +1,177 @@
+#include "game/flow/FlyThrough.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "game/camera/CameraManager.h"
+#include "game/flow/Game.h"
+#include "game/peds/PlayerPed.h"
+#include "game/script/Clock.h"
+#include "game/streaming/Streaming.h"
+#include "game/world/DATManager.h"
+#include "game/world/PointList.h"
+#include "game/world/PointListManager.h"
+#include "game/world/World.h"
+#include "host/Host.h"
+#include "host/OSSystem.h"
+#include "host/Platform.h"
+
+bool FlyThroughRoute::Set(const std::vector<CVector>& points) {
+    m_points.clear();
+    m_length.clear();
+    for (const CVector& p : points) {
+        if (!m_points.empty() && (p - m_points.back()).Magnitude() < 1.0e-3f) continue;
+        m_length.push_back(m_points.empty() ? 0.0f : m_length.back() + (p - m_points.back()).Magnitude());
+        m_points.push_back(p);
+    }
+    if (m_points.size() >= 2) return true;
+    m_points.clear();
+    m_length.clear();
+    return false;
+}
+
+size_t FlyThroughRoute::LegAt(float d) const {
+    size_t leg = 0;
+    while (leg + 2 < m_points.size() && d > m_length[leg + 1]) ++leg;
+    return leg;
+}
+
+CVector FlyThroughRoute::PointAt(float d) const {
+    if (m_points.empty()) return CVector();
+    if (d <= 0.0f) return m_points.front();
+    if (d >= Length()) return m_points.back();
+    const size_t leg = LegAt(d);
+    const float t = (d - m_length[leg]) / (m_length[leg + 1] - m_length[leg]);
+    return m_points[leg] + (m_points[leg + 1] - m_points[leg]) * t;
+}
+
+CVector FlyThroughRoute::DirectionAt(float d) const {
+    if (m_points.size() < 2) return CVector(0.0f, 1.0f, 0.0f);
+    const size_t leg = LegAt(d);
+    CVector dir = m_points[leg + 1] - m_points[leg];
+    dir.Normalize();
+    return dir;
+}
+
+void FlyThrough::PlaceOnRoute(const FlyThroughRoute& route, int frame, int tourFrames, CVector* position,
+                              CVector* lookAt) {
+    const float share = tourFrames > 0 ? float(std::min(std::max(frame, 0), tourFrames)) / float(tourFrames) : 1.0f;
+    const float d = route.Length() * share;
+    *position = route.PointAt(d);
+    // Past the end the look goes on along the last leg.
+    *lookAt = d + kLookAhead <= route.Length() ? route.PointAt(d + kLookAhead)
+                                               : route.PointAt(d) + route.DirectionAt(d) * kLookAhead;
+}
+
+namespace {
+
+struct TourState {
+    bool started = false;
+    bool onRoute = false;  // the tour still moves the player
+    int frame = 0;
+    FlyThroughRoute route;
+    CVector placed;
+};
+
+TourState& State() {
+    static TourState state;
+    return state;
+}
+
+PointList* FindRoute() {
+    // Lists read from placement files carry a leading "_".
+    for (const char* name : {FlyThrough::kRouteName, "_TownTour"}) {
+        if (PointList* list = g_PointListManager.GetPointList(name)) return list;
+    }
+    return nullptr;
+}
+
+bool ReadRoute(FlyThroughRoute* route) {
+    PointList* list = FindRoute();
+    if (list == nullptr && DATManager::IsLoaded(FlyThrough::kRouteFile) == false) {
+        DATManager::LoadDat(FlyThrough::kRouteFile, 0);
+        list = FindRoute();
+    }
+    if (list == nullptr) {
+        std::fprintf(stderr, "marrowfen: fly-through: the disc has no point list \"%s\"; the camera stays put\n",
+                     FlyThrough::kRouteName);
+        return false;
+    }
+    std::vector<CVector> points;
+    for (WorldPoint* p = list->Begin(); p != nullptr; p = list->Next()) points.push_back(p->m_vecPosition);
+    if (!route->Set(points)) {
+        std::fprintf(stderr, "marrowfen: fly-through: the point list \"%s\" has fewer than two distinct points\n",
+                     FlyThrough::kRouteName);
+        return false;
+    }
+    return true;
+}
+
+void Place(CPed* player, const CVector& position, const CVector& lookAt) {
+    player->SetPosition(position);
+    player->SetHeading(std::atan2(-(lookAt.x - position.x), lookAt.y - position.y));
+}
+
+}  // namespace
+
+bool FlyThrough::Enabled() { return platform::CurrentOptions().flythrough; }
+
+int FlyThrough::TourFrames() {
+    const int frames = platform::CurrentOptions().flythroughFrames;
+    return frames > 0 ? frames : kDefaultTourFrames;
+}
+
+uint32_t FlyThrough::MsPerGameMinute(int tourFrames) {
+    const uint64_t ms = uint64_t(kDefaultMsPerGameMinute) * uint64_t(std::max(tourFrames, 0)) / kDefaultTourFrames;
+    return ms > 0 ? uint32_t(std::min<uint64_t>(ms, 0xFFFFFFFFu)) : 1u;
+}
+
+void FlyThrough::BeforeFrame() {
+    if (!Enabled()) return;
+    TourState& s = State();
+    CPed* player = FindPlayerPed();
+    if (!s.started) {
+        s.started = true;
+        player = InterimEnsurePlayerStandIn();
+        if (player == nullptr || !ReadRoute(&s.route)) return;
+        s.onRoute = true;
+        CVector position, lookAt;
+        PlaceOnRoute(s.route, 0, TourFrames(), &position, &lookAt);
+        Place(player, position, lookAt);
+        s.placed = position;
+        g_CameraManager.m_bInterimFollowPlayer = true;
+        CStreaming::LoadScene(position);
+        Clock::SetGameClock(kStartHour, 0);
+        Clock::SetMillisecondsPerGameMinute(MsPerGameMinute(TourFrames()), 0);
+        std::printf("fly-through: %zu points, %.0f m in %d frames (%.2f m a frame), clock from %02d:00\n",
+                    s.route.Points().size(), double(s.route.Length()), TourFrames(),
+                    double(s.route.Length() / float(TourFrames())), int(kStartHour));
+        std::fflush(stdout);
+        return;
+    }
+    ++s.frame;
+    if (s.onRoute && player != nullptr) {
+        if ((player->GetPosition() - s.placed).Magnitude() > kMovedAway) {
+            s.onRoute = false;  // a transition took the player elsewhere
+        } else if (s.frame <= TourFrames()) {
+            CVector position, lookAt;
+            PlaceOnRoute(s.route, s.frame, TourFrames(), &position, &lookAt);
+            Place(player, position, lookAt);
+            s.placed = position;
+        }
+    }
+    if (s.frame == RunFrames() && player != nullptr) {
+        const CVector& at = player->GetPosition();
+        std::printf("fly-through: over at %02d:%02d, the player at (%.1f, %.1f, %.1f) in area %d%s\n",
+                    int(Clock::ms_nGameClockHours), int(Clock::ms_nGameClockMinutes), double(at.x), double(at.y),
+                    double(at.z), int(CGame::currArea), s.onRoute ? "" : " (moved by a transition)");
+        std::fflush(stdout);
+    }
+    if (s.frame == RunFrames() && platform::CurrentOptions().benchmarkFrames == 0) {
+        const std::shared_ptr<platform::HostBackend> backend = platform::CurrentBackend();
+        if (backend != nullptr && std::string(backend->Name()) == "null") platform::RaisePowerOff();
+    }
+}
