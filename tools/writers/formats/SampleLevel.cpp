@@ -4,6 +4,7 @@
 #include "writers/formats/ModelInfoWriter.h"
 #include "writers/formats/PlacementWriter.h"
 #include "writers/formats/SampleKinds.h"
+#include "writers/formats/SampleTown.h"
 
 namespace formats {
 
@@ -34,7 +35,8 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
     extras.Record("panm", {PAnimEntry(310, "gym_locker", "gym_locker", "locker", "null", 0, 0, 1)}, 310, 310);
     AddSampleKindRecords(extras);
     extras.Path();
-    DirImage world = BuildModelInfoImage({{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}});
+    DirImage world = BuildModelInfoImage(
+        {{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}, {"town.ide", SampleTownModelInfo()}});
 
     ModelInfoMember defaults;
     defaults.Record("item", {NamedEntry(400, "ticket", "items"), NamedEntry(401, "PCHealth", "items")}, 400, 401);

@@ -5,6 +5,7 @@
 #include "base/TextFileArchive.h"
 #include "base/Vector.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleTown.h"
 
 namespace formats {
 
@@ -208,9 +209,13 @@ std::vector<CachedFile> BuildSampleWorldData() {
     water.triggers = {pondTrigger};
     pond.groups.push_back(water);
 
-    std::vector<CachedFile> files =
-        BuildWorldDataArchive({{"campus.dat", BuildDatText(campus)}, {"MillPond.dat", BuildDatText(pond)}});
-    const std::string liquids = BuildLiquidsText({{"MillPond", "WATER"}});
+    std::vector<std::pair<std::string, std::string>> dats = {{"campus.dat", BuildDatText(campus)},
+                                                             {"MillPond.dat", BuildDatText(pond)}};
+    for (auto& dat : SampleTownDatFiles()) dats.push_back(std::move(dat));
+    std::vector<CachedFile> files = BuildWorldDataArchive(dats);
+    std::vector<LiquidVolume> volumes = {{"MillPond", "WATER"}};
+    for (const LiquidVolume& v : SampleTownLiquids()) volumes.push_back(v);
+    const std::string liquids = BuildLiquidsText(volumes);
     files.push_back({kLiquidsFile, std::vector<uint8_t>(liquids.begin(), liquids.end())});
     return files;
 }
