@@ -169,8 +169,8 @@ TEST_F(SampleTown, TheArchiveIsOfATownsSizeAndTheSameEachBuild) {
     EXPECT_TRUE(a.img == b.img && a.dir == b.dir);
     const formats::TownStats stats = formats::SampleTownStats();
     EXPECT_GE(stats.buildings, 24u);
-    EXPECT_GE(stats.instances, 200u);
-    EXPECT_GE(stats.triangles, 50000u);
+    EXPECT_GE(stats.instances, 150u);
+    EXPECT_GE(stats.triangles, 30000u);
 }
 
 }  // namespace

@@ -215,14 +215,17 @@ private:
 
     void Props() {
         const int main = kMainStreetRow;
-        // Lamps on alternate pavements of every road tile, trees between.
+        // Lamps every other road tile, on alternate pavements (every tile
+        // on the main street); trees between. Each placed entity costs
+        // memory while its slot is in, so the props are kept sparse.
         for (int j = 0; j < kTiles; ++j)
             for (int i = 0; i < kTiles; ++i) {
                 const bool column = IsRoadColumn(i), row = IsRoadRow(j);
                 if (column == row) continue;
-                const float side = (i + j) % 2 == 0 ? 1.0f : -1.0f;
-                if (column) Place("town_lamp", TileX(i) + 7.6f * side, TileY(j), 0.15f);
-                else Place("town_lamp", TileX(i), TileY(j) + 7.6f * side, 0.15f);
+                const float side = (i / 2 + j / 2) % 2 == 0 ? 1.0f : -1.0f;
+                const bool lamp = j == main || (i + j) % 2 == 0;
+                if (lamp && column) Place("town_lamp", TileX(i) + 7.6f * side, TileY(j), 0.15f);
+                else if (lamp) Place("town_lamp", TileX(i), TileY(j) + 7.6f * side, 0.15f);
                 if (row && j == main) {
                     Place("town_tree", TileX(i) + 8.0f, TileY(j) + 10.2f, 0.15f);
                     Place("town_tree", TileX(i) - 8.0f, TileY(j) - 10.2f, 0.15f);
@@ -238,7 +241,7 @@ private:
             for (float sx : {-5.6f, 5.6f})
                 for (float sy : {-5.6f, 5.6f}) Place("town_bollard", TileX(i) + sx, TileY(main) + sy, 0.15f);
         // Trees along the edges of town and round the park.
-        for (int k = 0; k < kTiles; ++k) {
+        for (int k = 0; k < kTiles; k += 2) {
             if (!IsRoadColumn(k)) {
                 Place("town_tree", TileX(k) + 3.0f, TileY(0) - 2.0f, 0.1f);
                 Place("town_tree", TileX(k) - 2.0f, TileY(kTiles - 1) + 3.0f, 0.1f);
@@ -254,9 +257,10 @@ private:
             Place("town_tree", px0 + 8.0f + 84.0f * t, py1 - 7.0f, 0.1f);
             Place("town_tree", px1 - 7.0f, py0 + 10.0f + 55.0f * t, 0.1f);
         }
-        // The park's fence along the main street, its gate in the middle.
+        // The park's fence along the main street, its gate in the middle,
+        // a gap every fourth panel.
         for (int k = 0; k < 40; ++k) {
-            if (k >= 18 && k < 22) continue;
+            if ((k >= 18 && k < 22) || k % 4 == 3) continue;
             Place("town_fence", px0 + 1.25f + 2.5f * static_cast<float>(k), py0 + 1.0f, 0.1f);
         }
         // Benches and bins in the park, facing the pond.

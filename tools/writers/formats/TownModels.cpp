@@ -180,7 +180,16 @@ struct Side {
     }
 };
 
-// A small box standing out of a side: a sill, a ledge, a cornice.
+// A strip standing out of a side, its front and top only: a window sill.
+// Each building is one instance whose geometry is copied when placed, so
+// small details are kept to a few faces.
+void SideStrip(TownMesh& mesh, int material, const Side& w, float s0, float s1, float z0, float z1, float o) {
+    const Vec3 a0 = w.At(s0, z1, 0), b0 = w.At(s1, z1, 0), a1 = w.At(s0, z0, o), b1 = w.At(s1, z0, o);
+    mesh.Face(material, a1, b1, {b1[0], b1[1], z1}, {a1[0], a1[1], z1}, s1 - s0, z1 - z0);
+    mesh.Face(material, {a1[0], a1[1], z1}, {b1[0], b1[1], z1}, b0, a0, s1 - s0, o);
+}
+
+// A small box standing out of a side: a ledge, a cornice.
 void SideBox(TownMesh& mesh, int material, const Side& w, float s0, float s1, float z0, float z1, float o) {
     const Vec3 a0 = w.At(s0, z0, 0), b0 = w.At(s1, z0, 0), a1 = w.At(s0, z0, o), b1 = w.At(s1, z0, o);
     const float m = 1.0f;
@@ -222,7 +231,7 @@ TownModel Building(const TownBuildingSpec& b) {
                 // A sill under every upper window.
                 if (material == wall && f > 0) {
                     const float c = 0.5f * (s0 + s1);
-                    SideBox(mesh, trim, w, c - 0.3f * bay, c + 0.3f * bay, z0 + 0.42f, z0 + 0.56f, 0.14f);
+                    SideStrip(mesh, trim, w, c - 0.3f * bay, c + 0.3f * bay, z0 + 0.42f, z0 + 0.56f, 0.14f);
                 }
             }
             // A string course between storeys.
