@@ -181,8 +181,8 @@ struct Side {
 };
 
 // A strip standing out of a side, its front and top only: a window sill.
-// Each building is one instance whose geometry is copied when placed, so
-// small details are kept to a few faces.
+// Placed entities cost heap memory with their geometry, so small details
+// are kept to a few faces.
 void SideStrip(TownMesh& mesh, int material, const Side& w, float s0, float s1, float z0, float z1, float o) {
     const Vec3 a0 = w.At(s0, z1, 0), b0 = w.At(s1, z1, 0), a1 = w.At(s0, z0, o), b1 = w.At(s1, z0, o);
     mesh.Face(material, a1, b1, {b1[0], b1[1], z1}, {a1[0], a1[1], z1}, s1 - s0, z1 - z0);
