@@ -29,6 +29,7 @@
 #include "writers/formats/ColStoreWriter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleStream.h"
+#include "writers/formats/SampleTown.h"
 #include "support/ModelInfoTestSupport.h"
 #include "support/StreamingRecords.h"
 
@@ -578,6 +579,9 @@ TEST_F(ColStore, SampleDiscCollisionStoreLoadsTheLevelSlot) {
     const char* names[] = {"trafficcone", "street_lamp", "GarbCanA", "hydro"};
     for (int i = 0; i < 4; ++i) Model(2100 + i, names[i]);
     const int slot = CColStore::AddColSlotFromDir(formats::kSampleCollisionSlot);
+    // The town's files follow in the archive's directory.
+    for (const formats::TownColSlot& town : formats::SampleTownPlan().colSlots)
+        CColStore::AddColSlotFromDir(town.name.c_str());
     std::vector<formats::CachedFile> files = formats::BuildSampleCollisionStore();
     files.push_back({"Stream/world.img", formats::BuildSampleStreamArchive().img});  // opened for the disc reader
     CacheDisc disc(files);

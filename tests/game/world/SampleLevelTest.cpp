@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "writers/formats/SampleLevel.h"
+#include "writers/formats/SampleTown.h"
 #include "host/Disc.h"
 #include "game/visuals/Clouds.h"
 #include "game/streaming/ModelInfo.h"
@@ -41,7 +42,8 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
     ASSERT_TRUE(CFileLoader::LoadLevel("CONFIG/WORLD.DAT"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the sample level loads without a word";
-    EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 2 + 1 + 4);  // the locker prop, a vehicle, a ped, an accessory, clothing
+    // The locker prop, a vehicle, a ped, an accessory, clothing, and the town's models.
+    EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 2 + 1 + 4 + static_cast<int>(formats::SampleTownPlan().models.size()));
     EXPECT_EQ(MI_TRAFFICCONE, 2000);
     EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
     EXPECT_EQ(MI_ITEM_TICKET, 400);

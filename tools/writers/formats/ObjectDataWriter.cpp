@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleTown.h"
 
 namespace formats {
 
@@ -57,6 +58,7 @@ CachedFile BuildSampleObjectData() {
     records[1].className = "DAMAGEABLE";
     records[2].model = "stop_sign";
     records[2].hitPoints = 30000;  // cannot be broken
+    for (const ObjectDataRecord& r : SampleTownObjectData()) records.push_back(r);
     const std::string text = BuildObjectData(records, {{"RMailbox", "GarbCanA"}});
     return {"Config/Dat/OBJECT.DAT", std::vector<uint8_t>(text.begin(), text.end())};
 }

@@ -3,6 +3,7 @@
 #include "writers/DiscBuilder.h"
 #include "writers/formats/ColModelWriter.h"
 #include "writers/formats/ColStoreWriter.h"
+#include "writers/formats/SampleTown.h"
 
 namespace formats {
 
@@ -93,12 +94,21 @@ std::vector<CachedFile> BuildSampleCollisionStore() {
     const std::vector<uint8_t> level = BuildSampleCollision().at(0).bytes;
     // Slot 0 is the generic slot; the level's file is the archive's first
     // collision file, slot 1. Its rectangle takes in the campus with room.
-    const std::vector<uint8_t> bounds =
-        BuildColStoreBounds({std::nullopt, ColSlotBounds{-120.0f, 120.0f, 120.0f, -120.0f}});
-    const std::string areas =
-        BuildColAreas({{"MainMap", {kSampleCollisionSlot}}}, "The campus lies on the main map.");
+    // The town's files follow it in the archive, so their slots follow.
+    std::vector<std::optional<ColSlotBounds>> rectangles = {std::nullopt,
+                                                            ColSlotBounds{-120.0f, 120.0f, 120.0f, -120.0f}};
+    std::vector<ColPackFile> pack = {{kSampleCollisionSlot, level}};
+    ColAreaList mainMap{"MainMap", {kSampleCollisionSlot}};
+    ColAreaList inside{kTownInteriorAreaName, {}};
+    for (const TownColSlot& slot : SampleTownPlan().colSlots) {
+        rectangles.push_back(ColSlotBounds{slot.bounds[0], slot.bounds[1], slot.bounds[2], slot.bounds[3]});
+        (slot.area == 0 ? mainMap : inside).files.push_back(slot.name);
+    }
+    for (auto& [name, bytes] : SampleTownCollisionFiles()) pack.push_back({name, std::move(bytes)});
+    const std::vector<uint8_t> bounds = BuildColStoreBounds(rectangles);
+    const std::string areas = BuildColAreas({mainMap, inside}, "The campus and the town lie on the main map.");
     return {
-        {"Coll/collision.pak", BuildColPack({{kSampleCollisionSlot, level}})},
+        {"Coll/collision.pak", BuildColPack(pack)},
         {"Config/Extra/ColStore.bin", bounds},
         {"Coll/ColAreas.cfg", std::vector<uint8_t>(areas.begin(), areas.end())},
     };

@@ -4,6 +4,7 @@
 #include "writers/formats/ModelInfoWriter.h"
 #include "writers/formats/PlacementWriter.h"
 #include "writers/formats/SampleKinds.h"
+#include "writers/formats/SampleTown.h"
 
 namespace formats {
 
@@ -13,7 +14,7 @@ const char* const kModelNames[] = {"trafficcone", "street_lamp", "GarbCanA", "PR
 constexpr int32_t kFirstModel = 2000;
 }  // namespace
 
-std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
+std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTown) {
     const int32_t noUv[3] = {0, 0, 0};
     const int32_t scrollUv[3] = {1, 0, 2};
     // Two members in the world image: the static models, then a weapon and
@@ -34,7 +35,9 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
     extras.Record("panm", {PAnimEntry(310, "gym_locker", "gym_locker", "locker", "null", 0, 0, 1)}, 310, 310);
     AddSampleKindRecords(extras);
     extras.Path();
-    DirImage world = BuildModelInfoImage({{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}});
+    std::vector<NamedBytes> worldMembers = {{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}};
+    if (withTown) worldMembers.push_back({"town.ide", SampleTownModelInfo()});
+    DirImage world = BuildModelInfoImage(worldMembers);
 
     ModelInfoMember defaults;
     defaults.Record("item", {NamedEntry(400, "ticket", "items"), NamedEntry(401, "PCHealth", "items")}, 400, 401);
@@ -87,6 +90,6 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances) {
 
 namespace tools {
 bool GenerateSampleLevel(DiscBuild& build) {
-    return build.WriteFiles(formats::BuildSampleLevel());
+    return build.WriteFiles(formats::BuildSampleLevel(6, 12, true));
 }
 }  // namespace tools

@@ -2,8 +2,9 @@
 // The sample disc's placement store: the campus cut into placement slots,
 // one placement file each in the streaming archive, and the slot file that
 // gives their rectangles. Slot 0 holds nothing; slots 1 to 4 lie side by
-// side along x; the yard's file is in the archive but not in the slot file,
-// so the game measures it on start-up.
+// side along x; the town's slots follow (see SampleTown.h); the yard's file
+// is in the archive but not in the slot file, so the game measures it on
+// start-up.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ struct SamplePlacementSlot {
     std::string name;
     float bounds[4];  // left, top, right, bottom
     bool listed;      // in the slot file
-    int instances;    // object instances it places
+    int instances;    // object instances it places (the town: its buildings)
+    int area = 0;
 };
 
 // The slots in slot-file order (unlisted ones last).

@@ -5,6 +5,7 @@
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SamplePlacements.h"
+#include "writers/formats/SampleTown.h"
 #include "writers/formats/StreamArchiveWriter.h"
 
 namespace formats {
@@ -24,6 +25,8 @@ StreamArchive BuildSampleStreamArchive() {
     // The placement files, after the models.
     for (StreamFile& f : BuildSamplePlacementFiles()) files.push_back(std::move(f));
     for (NamedBytes& member : SampleKindArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
+    // The town last: its collision files follow the campus's in slot order.
+    for (NamedBytes& member : SampleTownArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     return BuildStreamArchive(files);
 }
 

@@ -1,12 +1,11 @@
 #include "writers/formats/WorldDataWriter.h"
 
-#include <utility>
-
 #include "base/ColourTypes.h"
 #include "base/GameString.h"
 #include "base/TextFileArchive.h"
 #include "base/Vector.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleTown.h"
 
 namespace formats {
 
@@ -210,25 +209,13 @@ std::vector<CachedFile> BuildSampleWorldData() {
     water.triggers = {pondTrigger};
     pond.groups.push_back(water);
 
-    // The fly-through's route until the town has its own: weaving past the
-    // placed objects of the four street slots, west to east.
-    DatFile tour;
-    DatPointList route;
-    route.name = "TownTour";
-    for (float cx : {-300.0f, -100.0f, 100.0f, 300.0f}) {
-        for (const auto& [dx, y] : {std::pair{-25.0f, -6.0f}, std::pair{0.0f, -4.0f}, std::pair{25.0f, -6.0f}}) {
-            DatPoint p;
-            p.position = {cx + dx, y, 5.8f};
-            p.label = "Tour";
-            route.points.push_back(p);
-        }
-    }
-    tour.pointLists = {route};
-
-    std::vector<CachedFile> files =
-        BuildWorldDataArchive({{"campus.dat", BuildDatText(campus)}, {"MillPond.dat", BuildDatText(pond)},
-                               {"TownTour.dat", BuildDatText(tour)}});
-    const std::string liquids = BuildLiquidsText({{"MillPond", "WATER"}});
+    std::vector<std::pair<std::string, std::string>> dats = {{"campus.dat", BuildDatText(campus)},
+                                                             {"MillPond.dat", BuildDatText(pond)}};
+    for (auto& dat : SampleTownDatFiles()) dats.push_back(std::move(dat));
+    std::vector<CachedFile> files = BuildWorldDataArchive(dats);
+    std::vector<LiquidVolume> volumes = {{"MillPond", "WATER"}};
+    for (const LiquidVolume& v : SampleTownLiquids()) volumes.push_back(v);
+    const std::string liquids = BuildLiquidsText(volumes);
     files.push_back({kLiquidsFile, std::vector<uint8_t>(liquids.begin(), liquids.end())});
     return files;
 }

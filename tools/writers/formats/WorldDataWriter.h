@@ -88,7 +88,7 @@ std::vector<CachedFile> BuildWorldDataArchive(const std::vector<std::pair<std::s
 
 // The sample disc's world data: "campus.dat" with a few triggers, a door
 // transition, two point lists (one "SV_"), a pond whose liquid volume is
-// in "pond.dat", and the fly-through's route "TownTour" in "TownTour.dat".
+// in "pond.dat", and the town's files (its route "TownTour" among them).
 std::vector<CachedFile> BuildSampleWorldData();
 
 }  // namespace formats

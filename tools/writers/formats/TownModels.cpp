@@ -1,0 +1,511 @@
+#include "writers/formats/TownModels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "writers/formats/CharacterWriter.h"
+#include "writers/formats/SampleCharacter.h"
+#include "writers/formats/SampleCollision.h"
+#include "writers/formats/TownMesh.h"
+#include "writers/formats/TownTextures.h"
+
+namespace formats {
+
+const char* const kTownProps[] = {"town_lamp", "town_tree",    "town_bench",   "town_fence", "town_bin",
+                                  "town_hydrant", "town_bollard", kTownLetterbox};
+const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
+const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter"};
+const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof kTownFurniture[0]);
+
+namespace {
+
+// Surface kinds of the collision models.
+constexpr uint8_t kTarmac = 1;
+constexpr uint8_t kGrass = 9;
+constexpr uint8_t kConcrete = 4;
+constexpr uint8_t kWood = 16;
+constexpr uint8_t kLampPost = 21;
+constexpr uint8_t kGarbageCan = 22;
+
+void FitBounds(ColModelDesc& c, const Vec3& lo, const Vec3& hi) {
+    float r = 0.0f;
+    for (size_t k = 0; k < 3; ++k) {
+        c.boxMin[k] = lo[k];
+        c.boxMax[k] = hi[k];
+        c.sphereCentre[k] = 0.5f * (lo[k] + hi[k]);
+        r += 0.25f * (hi[k] - lo[k]) * (hi[k] - lo[k]);
+    }
+    c.sphereRadius = std::sqrt(r);
+}
+
+// Collision of boxes given as corner pairs.
+ColModelDesc Boxes(const std::string& name, const std::vector<std::pair<Vec3, Vec3>>& boxes, uint8_t surface) {
+    ColModelDesc c;
+    c.name = name;
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const auto& [a, b] : boxes) {
+        ColBoxDesc box;
+        for (size_t k = 0; k < 3; ++k) {
+            box.min[k] = a[k];
+            box.max[k] = b[k];
+            lo[k] = std::min(lo[k], a[k]);
+            hi[k] = std::max(hi[k], b[k]);
+        }
+        box.surface = surface;
+        c.boxes.push_back(box);
+    }
+    FitBounds(c, lo, hi);
+    return c;
+}
+
+TownModel Finish(const std::string& name, const TownMesh& mesh, ColModelDesc collision) {
+    TownModel m;
+    m.name = name;
+    m.clump = mesh.Clump(name);
+    m.collision = std::move(collision);
+    m.collision.name = name;
+    m.triangles = mesh.Triangles();
+    return m;
+}
+
+// ---- Ground tiles --------------------------------------------------------
+
+enum class Ground { Road, Asphalt, Paving, Grass, Water };
+
+Ground GroundAt(TownTileKind kind, float x, float y) {
+    switch (kind) {
+    case TownTileKind::Road:
+        return std::fabs(x) < 5.0f ? Ground::Road : Ground::Paving;
+    case TownTileKind::Crossing:
+        return std::fabs(x) < 5.0f || std::fabs(y) < 5.0f ? Ground::Asphalt : Ground::Paving;
+    case TownTileKind::Paving:
+        return Ground::Paving;
+    case TownTileKind::Grass:
+        return Ground::Grass;
+    case TownTileKind::Pond:
+        return x * x + y * y < 8.5f * 8.5f ? Ground::Water : Ground::Grass;
+    }
+    return Ground::Grass;
+}
+
+float GroundHeight(Ground g) {
+    switch (g) {
+    case Ground::Road:
+    case Ground::Asphalt:
+        return 0.0f;
+    case Ground::Paving:
+        return 0.15f;
+    case Ground::Grass:
+        return 0.1f;
+    case Ground::Water:
+        return -0.4f;
+    }
+    return 0.0f;
+}
+
+TownModel Tile(TownTileKind kind) {
+    TownMesh mesh;
+    const int road = mesh.Material("town_road"), asphalt = mesh.Material("town_asphalt");
+    const int paving = mesh.Material("town_paving"), grass = mesh.Material("town_grass");
+    const int kerb = mesh.Material("town_kerb"), water = mesh.Material("town_water");
+    const int n = kind == TownTileKind::Pond ? 20 : 10;
+    const float cell = kTownTile / static_cast<float>(n), half = 0.5f * kTownTile;
+    auto at = [&](int i, int j) {
+        return GroundAt(kind, -half + (static_cast<float>(i) + 0.5f) * cell, -half + (static_cast<float>(j) + 0.5f) * cell);
+    };
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const float x0 = -half + static_cast<float>(i) * cell, x1 = x0 + cell;
+            const float y0 = -half + static_cast<float>(j) * cell, y1 = y0 + cell;
+            const Ground g = at(i, j);
+            const float z = GroundHeight(g);
+            int material = paving;
+            float u0 = x0 / 2.5f, u1 = x1 / 2.5f, v0 = y0 / 2.5f, v1 = y1 / 2.5f;
+            switch (g) {
+            case Ground::Road:
+                // One picture spans the road's width and ten metres of it.
+                material = road;
+                u0 = (x0 + 5.0f) / 10.0f, u1 = (x1 + 5.0f) / 10.0f, v0 = y0 / 10.0f, v1 = y1 / 10.0f;
+                break;
+            case Ground::Asphalt:
+                material = asphalt;
+                u0 = x0 / 6.0f, u1 = x1 / 6.0f, v0 = y0 / 6.0f, v1 = y1 / 6.0f;
+                break;
+            case Ground::Grass:
+                material = grass;
+                u0 = x0 / 4.0f, u1 = x1 / 4.0f, v0 = y0 / 4.0f, v1 = y1 / 4.0f;
+                break;
+            case Ground::Water:
+                material = water;
+                u0 = x0 / 5.0f, u1 = x1 / 5.0f, v0 = y0 / 5.0f, v1 = y1 / 5.0f;
+                break;
+            case Ground::Paving:
+                break;
+            }
+            mesh.Quad(material, {x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, {u0, v0, u1, v0, u1, v1, u0, v1});
+            // A step down to a lower neighbour: a kerb face or a bank.
+            const int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
+            for (int s = 0; s < 4; ++s) {
+                const int ni = i + di[s], nj = j + dj[s];
+                if (ni < 0 || nj < 0 || ni >= n || nj >= n) continue;
+                const float nz = GroundHeight(at(ni, nj));
+                if (nz >= z) continue;
+                const int side = g == Ground::Paving ? kerb : grass;
+                Vec3 a{}, b{};
+                if (s == 0) a = {x1, y0, 0}, b = {x1, y1, 0};
+                if (s == 1) a = {x0, y1, 0}, b = {x0, y0, 0};
+                if (s == 2) a = {x1, y1, 0}, b = {x0, y1, 0};
+                if (s == 3) a = {x0, y0, 0}, b = {x1, y0, 0};
+                mesh.Face(side, {a[0], a[1], nz}, {b[0], b[1], nz}, {b[0], b[1], z}, {a[0], a[1], z}, cell / 2.5f,
+                          0.1f);
+            }
+        }
+    }
+    ColModelDesc ground = GroundPatch(TownTileModel(kind), 5, 5.0f, false);
+    const uint8_t surface = kind == TownTileKind::Grass || kind == TownTileKind::Pond ? kGrass : kTarmac;
+    for (ColTriangleDesc& t : ground.triangles) t.surface = surface;
+    AddColTree(ground, 4);
+    return Finish(TownTileModel(kind), mesh, ground);
+}
+
+// ---- Buildings -----------------------------------------------------------
+
+// One side of a building: from `origin` along `along` for `length`, its
+// outward normal `out`.
+struct Side {
+    Vec3 origin, along, out;
+    float length;
+    Vec3 At(float s, float z, float o) const {
+        return {origin[0] + along[0] * s + out[0] * o, origin[1] + along[1] * s + out[1] * o, z};
+    }
+};
+
+// A strip standing out of a side, its front and top only: a window sill.
+// Placed entities cost heap memory with their geometry, so small details
+// are kept to a few faces.
+void SideStrip(TownMesh& mesh, int material, const Side& w, float s0, float s1, float z0, float z1, float o) {
+    const Vec3 a0 = w.At(s0, z1, 0), b0 = w.At(s1, z1, 0), a1 = w.At(s0, z0, o), b1 = w.At(s1, z0, o);
+    mesh.Face(material, a1, b1, {b1[0], b1[1], z1}, {a1[0], a1[1], z1}, s1 - s0, z1 - z0);
+    mesh.Face(material, {a1[0], a1[1], z1}, {b1[0], b1[1], z1}, b0, a0, s1 - s0, o);
+}
+
+// A small box standing out of a side: a ledge, a cornice.
+void SideBox(TownMesh& mesh, int material, const Side& w, float s0, float s1, float z0, float z1, float o) {
+    const Vec3 a0 = w.At(s0, z0, 0), b0 = w.At(s1, z0, 0), a1 = w.At(s0, z0, o), b1 = w.At(s1, z0, o);
+    const float m = 1.0f;
+    mesh.Face(material, a1, b1, {b1[0], b1[1], z1}, {a1[0], a1[1], z1}, (s1 - s0) / m, (z1 - z0) / m);  // front
+    mesh.Face(material, {a1[0], a1[1], z1}, {b1[0], b1[1], z1}, {b0[0], b0[1], z1}, {a0[0], a0[1], z1},
+              (s1 - s0) / m, o / m);  // top
+    mesh.Face(material, a0, a1, {a1[0], a1[1], z1}, {a0[0], a0[1], z1}, o / m, (z1 - z0) / m);  // near end
+    mesh.Face(material, b1, b0, {b0[0], b0[1], z1}, {b1[0], b1[1], z1}, o / m, (z1 - z0) / m);  // far end
+    mesh.Face(material, b0, b1, a1, a0, (s1 - s0) / m, o / m);                                  // underside
+}
+
+TownModel Building(const TownBuildingSpec& b) {
+    TownMesh mesh;
+    const std::string style = TownWallStyle(b.style);
+    const int wall = mesh.Material("town_wall_" + style), shop = mesh.Material("town_shop_" + style);
+    const int door = mesh.Material("town_door"), trim = mesh.Material("town_trim");
+    const int roofFlat = mesh.Material("town_roof_flat"), roofTile = mesh.Material("town_roof_tile");
+    const float x0 = -0.5f * b.width, x1 = 0.5f * b.width, y0 = -0.5f * b.depth, y1 = 0.5f * b.depth;
+    const float top = kTownStorey * static_cast<float>(b.storeys);
+    const Side sides[4] = {
+        {{x0, y0, 0}, {1, 0, 0}, {0, -1, 0}, b.width},
+        {{x1, y0, 0}, {0, 1, 0}, {1, 0, 0}, b.depth},
+        {{x1, y1, 0}, {-1, 0, 0}, {0, 1, 0}, b.width},
+        {{x0, y1, 0}, {0, -1, 0}, {-1, 0, 0}, b.depth},
+    };
+    for (int s = 0; s < 4; ++s) {
+        const Side& w = sides[s];
+        const int bays = std::max(1, static_cast<int>(std::lround(w.length / 3.2f)));
+        const float bay = w.length / static_cast<float>(bays);
+        for (int f = 0; f < b.storeys; ++f) {
+            const float z0 = kTownStorey * static_cast<float>(f), z1 = z0 + kTownStorey;
+            for (int i = 0; i < bays; ++i) {
+                const float s0 = bay * static_cast<float>(i), s1 = s0 + bay;
+                int material = wall;
+                const bool front = s == b.front && f == 0;
+                if (front && i == bays / 2) material = door;
+                else if (front && b.shop) material = shop;
+                mesh.Face(material, w.At(s0, z0, 0), w.At(s1, z0, 0), w.At(s1, z1, 0), w.At(s0, z1, 0), 1.0f, 1.0f);
+                // A sill under every upper window.
+                if (material == wall && f > 0) {
+                    const float c = 0.5f * (s0 + s1);
+                    SideStrip(mesh, trim, w, c - 0.3f * bay, c + 0.3f * bay, z0 + 0.42f, z0 + 0.56f, 0.14f);
+                }
+            }
+            // A string course between storeys.
+            if (f > 0) SideBox(mesh, trim, w, 0.0f, w.length, z0 - 0.1f, z0 + 0.08f, 0.08f);
+        }
+        // The cornice, and for a flat roof the parapet above it.
+        SideBox(mesh, trim, w, -0.3f, w.length + 0.3f, top - 0.35f, top, 0.3f);
+        if (!b.gable) {
+            mesh.Face(wall, w.At(0, top, 0), w.At(w.length, top, 0), w.At(w.length, top + 0.9f, 0),
+                      w.At(0, top + 0.9f, 0), w.length / 6.0f, 0.2f);
+            SideBox(mesh, trim, w, 0.0f, w.length, top + 0.9f, top + 1.05f, 0.1f);
+            // The parapet's inner face.
+            mesh.Face(trim, w.At(w.length, top, -0.25f), w.At(0, top, -0.25f), w.At(0, top + 0.9f, -0.25f),
+                      w.At(w.length, top + 0.9f, -0.25f), w.length, 0.9f);
+        }
+    }
+    if (!b.gable) {
+        mesh.Face(roofFlat, {x0, y0, top + 0.05f}, {x1, y0, top + 0.05f}, {x1, y1, top + 0.05f}, {x0, y1, top + 0.05f},
+                  b.width / 4.0f, b.depth / 4.0f);
+        // A stair hut and a chimney stack on the roof.
+        mesh.Box(trim, {x0 + 1.0f, y0 + 1.0f, top}, {x0 + 3.5f, y0 + 3.0f, top + 2.4f}, 2.0f, roofFlat);
+        mesh.Box(wall, {x1 - 2.0f, y1 - 1.6f, top}, {x1 - 1.2f, y1 - 0.8f, top + 1.8f}, 3.0f, trim);
+    } else {
+        // Pitched along the longer side, eaves standing out 0.4.
+        const bool alongX = b.width >= b.depth;
+        const float rise = 0.45f * (alongX ? b.depth : b.width);
+        const float e = 0.4f;
+        if (alongX) {
+            const Vec3 r0{x0 - e, 0.0f, top + rise}, r1{x1 + e, 0.0f, top + rise};
+            mesh.Face(roofTile, {x0 - e, y0 - e, top - 0.2f}, {x1 + e, y0 - e, top - 0.2f}, r1, r0, b.width / 2.0f,
+                      (0.5f * b.depth + e) / 1.5f);
+            mesh.Face(roofTile, {x1 + e, y1 + e, top - 0.2f}, {x0 - e, y1 + e, top - 0.2f}, r0, r1, b.width / 2.0f,
+                      (0.5f * b.depth + e) / 1.5f);
+            mesh.Triangle(wall, {x1, y0, top}, {x1, y1, top}, {x1, 0.0f, top + rise}, {0, 1, 1, 1, 0.5f, 0});
+            mesh.Triangle(wall, {x0, y1, top}, {x0, y0, top}, {x0, 0.0f, top + rise}, {0, 1, 1, 1, 0.5f, 0});
+        } else {
+            const Vec3 r0{0.0f, y0 - e, top + rise}, r1{0.0f, y1 + e, top + rise};
+            mesh.Face(roofTile, {x1 + e, y0 - e, top - 0.2f}, {x1 + e, y1 + e, top - 0.2f}, r1, r0, b.depth / 2.0f,
+                      (0.5f * b.width + e) / 1.5f);
+            mesh.Face(roofTile, {x0 - e, y1 + e, top - 0.2f}, {x0 - e, y0 - e, top - 0.2f}, r0, r1, b.depth / 2.0f,
+                      (0.5f * b.width + e) / 1.5f);
+            mesh.Triangle(wall, {x0, y0, top}, {x1, y0, top}, {0.0f, y0, top + rise}, {0, 1, 1, 1, 0.5f, 0});
+            mesh.Triangle(wall, {x1, y1, top}, {x0, y1, top}, {0.0f, y1, top + rise}, {0, 1, 1, 1, 0.5f, 0});
+        }
+    }
+    // A step before the door.
+    {
+        const Side& w = sides[b.front];
+        const int bays = std::max(1, static_cast<int>(std::lround(w.length / 3.2f)));
+        const float bay = w.length / static_cast<float>(bays);
+        const float c = bay * (static_cast<float>(bays / 2) + 0.5f);
+        SideBox(mesh, trim, w, c - 0.8f, c + 0.8f, 0.0f, 0.2f, 0.6f);
+    }
+    ColModelDesc col = Boxes(b.name, {{{x0, y0, 0.0f}, {x1, y1, top + (b.gable ? 0.45f * std::min(b.width, b.depth) : 1.05f)}}},
+                             kConcrete);
+    return Finish(b.name, mesh, col);
+}
+
+// ---- Props, furniture, the room and the figure ---------------------------
+
+TownModel Prop(const std::string& name) {
+    TownMesh mesh;
+    if (name == "town_lamp") {
+        const int metal = mesh.Material("town_metal"), glass = mesh.Material("town_lampglass");
+        mesh.Prism(metal, 0, 0, 0.0f, 0.5f, 0.2f, 0.16f, 8);
+        mesh.Prism(metal, 0, 0, 0.5f, 4.6f, 0.09f, 0.07f, 8);
+        mesh.Prism(metal, 0, 0, 4.6f, 4.75f, 0.22f, 0.22f, 8);
+        mesh.Prism(glass, 0, 0, 4.75f, 5.3f, 0.2f, 0.26f, 6);
+        mesh.Prism(metal, 0, 0, 5.3f, 5.55f, 0.3f, 0.0f, 6);
+        return Finish(name, mesh, Boxes(name, {{{-0.15f, -0.15f, 0}, {0.15f, 0.15f, 5.5f}}}, kLampPost));
+    }
+    if (name == "town_tree") {
+        const int bark = mesh.Material("town_bark"), leaves = mesh.Material("town_leaves");
+        mesh.Prism(bark, 0, 0, 0.0f, 3.2f, 0.28f, 0.18f, 7);
+        mesh.Prism(bark, 0.3f, 0, 2.4f, 3.8f, 0.1f, 0.05f, 5);
+        mesh.Ball(leaves, {0.0f, 0.0f, 5.0f}, {2.4f, 2.3f, 2.5f}, 7, 10);
+        mesh.Ball(leaves, {0.8f, -0.5f, 6.6f}, {1.5f, 1.4f, 1.4f}, 5, 8);
+        return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.3f, 0}, {0.3f, 0.3f, 3.5f}}}, kWood));
+    }
+    if (name == "town_bench") {
+        const int wood = mesh.Material("town_wood"), metal = mesh.Material("town_metal");
+        for (int i = 0; i < 3; ++i) {
+            const float y = -0.25f + 0.17f * static_cast<float>(i);
+            mesh.Box(wood, {-0.9f, y, 0.42f}, {0.9f, y + 0.13f, 0.47f}, 1.0f, -1, true);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const float z = 0.62f + 0.2f * static_cast<float>(i);
+            mesh.Box(wood, {-0.9f, 0.26f, z}, {0.9f, 0.31f, z + 0.13f}, 1.0f, -1, true);
+        }
+        for (float x : {-0.8f, 0.75f}) {
+            mesh.Box(metal, {x, -0.25f, 0.0f}, {x + 0.05f, -0.2f, 0.42f}, 1.0f);
+            mesh.Box(metal, {x, 0.25f, 0.0f}, {x + 0.05f, 0.3f, 0.95f}, 1.0f);
+        }
+        return Finish(name, mesh, Boxes(name, {{{-0.9f, -0.3f, 0}, {0.9f, 0.32f, 0.95f}}}, kWood));
+    }
+    if (name == "town_fence") {
+        const int wood = mesh.Material("town_wood");
+        for (float x : {-1.25f, 0.0f}) mesh.Box(wood, {x, -0.06f, 0.0f}, {x + 0.12f, 0.06f, 1.1f}, 1.0f);
+        for (float z : {0.35f, 0.85f}) mesh.Box(wood, {-1.25f, -0.03f, z}, {1.25f, 0.03f, z + 0.12f}, 1.0f, -1, true);
+        for (int i = 0; i < 8; ++i) {
+            const float x = -1.15f + 0.3f * static_cast<float>(i);
+            mesh.Box(wood, {x, 0.03f, 0.1f}, {x + 0.1f, 0.06f, 1.0f}, 1.0f);
+        }
+        return Finish(name, mesh, Boxes(name, {{{-1.25f, -0.06f, 0}, {1.25f, 0.06f, 1.1f}}}, kWood));
+    }
+    if (name == "town_bin") {
+        const int metal = mesh.Material("town_metal");
+        mesh.Prism(metal, 0, 0, 0.0f, 0.85f, 0.26f, 0.3f, 10);
+        mesh.Prism(metal, 0, 0, 0.85f, 0.95f, 0.32f, 0.0f, 10);
+        return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0.95f}}}, kGarbageCan));
+    }
+    if (name == "town_hydrant") {
+        const int red = mesh.Material("town_red");
+        mesh.Prism(red, 0, 0, 0.0f, 0.12f, 0.2f, 0.2f, 8);
+        mesh.Prism(red, 0, 0, 0.12f, 0.7f, 0.13f, 0.12f, 8);
+        mesh.Prism(red, 0, 0, 0.7f, 0.85f, 0.15f, 0.0f, 8);
+        mesh.Box(red, {-0.25f, -0.05f, 0.42f}, {0.25f, 0.05f, 0.52f}, 1.0f, -1, true);
+        return Finish(name, mesh, Boxes(name, {{{-0.2f, -0.2f, 0}, {0.2f, 0.2f, 0.85f}}}, kLampPost));
+    }
+    if (name == "town_bollard") {
+        const int metal = mesh.Material("town_metal");
+        mesh.Prism(metal, 0, 0, 0.0f, 0.9f, 0.11f, 0.1f, 8);
+        mesh.Prism(metal, 0, 0, 0.9f, 1.0f, 0.12f, 0.0f, 8);
+        return Finish(name, mesh, Boxes(name, {{{-0.11f, -0.11f, 0}, {0.11f, 0.11f, 1.0f}}}, kLampPost));
+    }
+    if (name == kTownLetterbox) {
+        const int red = mesh.Material("town_red"), metal = mesh.Material("town_metal");
+        mesh.Box(red, {-0.3f, -0.25f, 0.0f}, {0.3f, 0.25f, 1.3f}, 1.0f);
+        mesh.Box(metal, {-0.2f, -0.27f, 1.0f}, {0.2f, -0.25f, 1.06f}, 1.0f);
+        mesh.Prism(red, 0, 0, 1.3f, 1.5f, 0.36f, 0.0f, 8);
+        return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.25f, 0}, {0.3f, 0.25f, 1.5f}}}, kLampPost));
+    }
+    if (name == "town_table") {
+        const int wood = mesh.Material("town_wood");
+        mesh.Box(wood, {-0.8f, -0.5f, 0.72f}, {0.8f, 0.5f, 0.78f}, 1.0f, -1, true);
+        for (float x : {-0.75f, 0.68f})
+            for (float y : {-0.45f, 0.38f}) mesh.Box(wood, {x, y, 0.0f}, {x + 0.07f, y + 0.07f, 0.72f}, 1.0f);
+        return Finish(name, mesh, Boxes(name, {{{-0.8f, -0.5f, 0}, {0.8f, 0.5f, 0.78f}}}, kWood));
+    }
+    if (name == "town_chair") {
+        const int wood = mesh.Material("town_wood");
+        mesh.Box(wood, {-0.22f, -0.22f, 0.43f}, {0.22f, 0.22f, 0.47f}, 1.0f, -1, true);
+        mesh.Box(wood, {-0.22f, 0.18f, 0.47f}, {0.22f, 0.22f, 0.95f}, 1.0f);
+        for (float x : {-0.22f, 0.17f})
+            for (float y : {-0.22f, 0.17f}) mesh.Box(wood, {x, y, 0.0f}, {x + 0.05f, y + 0.05f, 0.43f}, 1.0f);
+        return Finish(name, mesh, Boxes(name, {{{-0.22f, -0.22f, 0}, {0.22f, 0.22f, 0.95f}}}, kWood));
+    }
+    if (name == "town_shelf") {
+        const int wood = mesh.Material("town_wood"), red = mesh.Material("town_red");
+        mesh.Box(wood, {-1.0f, -0.2f, 0.0f}, {-0.95f, 0.2f, 2.0f}, 1.0f);
+        mesh.Box(wood, {0.95f, -0.2f, 0.0f}, {1.0f, 0.2f, 2.0f}, 1.0f);
+        for (int i = 0; i < 5; ++i) {
+            const float z = 0.05f + 0.48f * static_cast<float>(i);
+            mesh.Box(wood, {-0.95f, -0.2f, z}, {0.95f, 0.2f, z + 0.03f}, 1.0f, -1, true);
+            if (i < 4) {
+                for (int k = 0; k < 6; ++k) {
+                    const float x = -0.85f + 0.28f * static_cast<float>(k);
+                    mesh.Box(k % 2 == 0 ? red : wood, {x, -0.15f, z + 0.03f}, {x + 0.2f, 0.12f, z + 0.3f}, 1.0f);
+                }
+            }
+        }
+        return Finish(name, mesh, Boxes(name, {{{-1.0f, -0.2f, 0}, {1.0f, 0.2f, 2.0f}}}, kWood));
+    }
+    if (name == "town_counter") {
+        const int wood = mesh.Material("town_wood"), trim = mesh.Material("town_trim");
+        mesh.Box(wood, {-2.0f, -0.4f, 0.0f}, {2.0f, 0.4f, 1.0f}, 1.0f, trim);
+        return Finish(name, mesh, Boxes(name, {{{-2.0f, -0.4f, 0}, {2.0f, 0.4f, 1.0f}}}, kWood));
+    }
+    if (name == kTownRoom) {
+        // A hall of 20 x 12 x 4.5 seen from inside, its door in the middle
+        // of the south wall.
+        const int floor = mesh.Material("town_floorboards"), paper = mesh.Material("town_wallpaper");
+        const int ceiling = mesh.Material("town_ceiling"), door = mesh.Material("town_door");
+        const int trim = mesh.Material("town_trim");
+        const float x0 = -10.0f, x1 = 10.0f, y0 = -6.0f, y1 = 6.0f, h = 4.5f;
+        for (int j = 0; j < 6; ++j)
+            for (int i = 0; i < 10; ++i) {
+                const float a = x0 + 2.0f * static_cast<float>(i), c = y0 + 2.0f * static_cast<float>(j);
+                mesh.Face(floor, {a, c, 0}, {a + 2, c, 0}, {a + 2, c + 2, 0}, {a, c + 2, 0}, 1.0f, 1.0f);
+                mesh.Face(ceiling, {a, c + 2, h}, {a + 2, c + 2, h}, {a + 2, c, h}, {a, c, h}, 1.0f, 1.0f);
+            }
+        // Walls face inward: corners counter-clockwise seen from inside.
+        const Side walls[4] = {
+            {{x1, y0, 0}, {-1, 0, 0}, {0, 1, 0}, x1 - x0},
+            {{x1, y1, 0}, {0, -1, 0}, {-1, 0, 0}, y1 - y0},
+            {{x0, y1, 0}, {1, 0, 0}, {0, -1, 0}, x1 - x0},
+            {{x0, y0, 0}, {0, 1, 0}, {1, 0, 0}, y1 - y0},
+        };
+        for (int s = 0; s < 4; ++s) {
+            const Side& w = walls[s];
+            const int panels = static_cast<int>(w.length / 2.0f);
+            for (int i = 0; i < panels; ++i) {
+                const float s0 = 2.0f * static_cast<float>(i), s1 = s0 + 2.0f;
+                const bool isDoor = s == 0 && i == panels / 2;
+                mesh.Face(isDoor ? door : paper, w.At(s0, 0, 0), w.At(s1, 0, 0), w.At(s1, isDoor ? 2.6f : h, 0),
+                          w.At(s0, isDoor ? 2.6f : h, 0), 1.0f, isDoor ? 1.0f : 2.0f);
+                if (isDoor) mesh.Face(paper, w.At(s0, 2.6f, 0), w.At(s1, 2.6f, 0), w.At(s1, h, 0), w.At(s0, h, 0), 1.0f, 1.0f);
+            }
+            SideBox(mesh, trim, w, 0.0f, w.length, 0.0f, 0.18f, 0.04f);  // skirting
+        }
+        ColModelDesc room = GroundPatch(name, 4, 5.0f, false);
+        for (ColTriangleDesc& t : room.triangles) t.surface = kWood;
+        AddColTree(room, 4);
+        for (const auto& [a, b] : std::vector<std::pair<Vec3, Vec3>>{{{x0 - 0.5f, y0, 0}, {x0, y1, h}},
+                                                                      {{x1, y0, 0}, {x1 + 0.5f, y1, h}},
+                                                                      {{x0, y1, 0}, {x1, y1 + 0.5f, h}},
+                                                                      {{x0, y0 - 0.5f, 0}, {x1, y0, h}}}) {
+            ColBoxDesc box;
+            for (size_t k = 0; k < 3; ++k) box.min[k] = a[k], box.max[k] = b[k];
+            box.surface = kConcrete;
+            room.boxes.push_back(box);
+        }
+        FitBounds(room, {x0 - 0.5f, y0 - 0.5f, -0.5f}, {x1 + 0.5f, y1 + 0.5f, h});
+        return Finish(name, mesh, room);
+    }
+    // Anything else: a plain post, so a typo shows rather than vanishes.
+    mesh.Box(mesh.Material("town_metal"), {-0.2f, -0.2f, 0.0f}, {0.2f, 0.2f, 2.0f}, 1.0f);
+    return Finish(name, mesh, Boxes(name, {{{-0.2f, -0.2f, 0}, {0.2f, 0.2f, 2.0f}}}, kLampPost));
+}
+
+// The skinned figure: the sample character's strip (its placement stands
+// it upright).
+TownModel Folk() {
+    TownModel m;
+    m.name = kTownFolk;
+    SampleCharacter c = BuildSampleCharacter(12, 6, 6, 0.7f, 1.8f);
+    ModelGeometry g;
+    g.materials = {{""}};
+    g.layout = WriteActorLayout(c.layout);
+    g.palette = WriteGeoPalette(c.palette);
+    g.skin = WriteSkinData(c.skin);
+    g.sphere = {0.0f, 0.9f, 0.0f, 1.0f};
+    m.clump.frames = {{kTownFolk, -1}};
+    m.clump.geometries.push_back(g);
+    m.clump.atomics = {{0, 0}};
+    m.clump.atomics[0].sphere = g.sphere;
+    m.collision = Boxes(kTownFolk, {{{-0.3f, -0.2f, 0}, {0.3f, 0.2f, 1.8f}}}, kWood);
+    m.triangles = size_t{2} * (c.rows - 1u) * (c.columns - 1u);
+    return m;
+}
+
+}  // namespace
+
+const char* TownTileModel(TownTileKind kind) {
+    switch (kind) {
+    case TownTileKind::Road: return "town_tile_road";
+    case TownTileKind::Crossing: return "town_tile_cross";
+    case TownTileKind::Paving: return "town_tile_pave";
+    case TownTileKind::Grass: return "town_tile_grass";
+    case TownTileKind::Pond: return "town_tile_pond";
+    }
+    return "town_tile_grass";
+}
+
+TownModel BuildTownTile(TownTileKind kind) { return Tile(kind); }
+TownModel BuildTownBuilding(const TownBuildingSpec& spec) { return Building(spec); }
+TownModel BuildTownProp(const std::string& name) { return name == kTownFolk ? Folk() : Prop(name); }
+
+std::vector<std::string> TownGroundAndPropTextures() {
+    return {"town_road", "town_asphalt", "town_paving", "town_grass", "town_kerb",  "town_water",
+            "town_metal", "town_lampglass", "town_bark", "town_leaves", "town_wood", "town_red"};
+}
+
+std::vector<std::string> TownBuildingTextures() {
+    std::vector<std::string> names = {"town_door", "town_trim", "town_roof_flat", "town_roof_tile"};
+    for (int i = 0; i < kTownWallStyles; ++i) {
+        names.push_back(std::string("town_wall_") + TownWallStyle(i));
+        names.push_back(std::string("town_shop_") + TownWallStyle(i));
+    }
+    return names;
+}
+
+std::vector<std::string> TownInteriorTextures() {
+    return {"town_floorboards", "town_wallpaper", "town_ceiling", "town_door", "town_trim", "town_wood", "town_red"};
+}
+
+}  // namespace formats

@@ -1,0 +1,56 @@
+#pragma once
+// The sample town's models, each with its collision model: 25-metre ground
+// tiles (road, crossing, paving, grass, pond), buildings generated from a
+// footprint, a storey count and a style, street props, the interior's room
+// and furniture, and the skinned townsfolk figure.
+#include <string>
+#include <vector>
+
+#include "writers/formats/ColModelWriter.h"
+#include "writers/formats/ModelWriter.h"
+
+namespace formats {
+
+constexpr float kTownTile = 25.0f;
+constexpr float kTownStorey = 3.0f;
+
+enum class TownTileKind { Road, Crossing, Paving, Grass, Pond };
+const char* TownTileModel(TownTileKind kind);
+
+struct TownBuildingSpec {
+    std::string name;
+    float width = 12.0f, depth = 10.0f;  // along x and y, centred on the origin
+    int storeys = 2;
+    int style = 0;
+    bool shop = false;   // shop fronts on the ground floor of the front
+    bool gable = false;  // a pitched roof, else a flat one behind a parapet
+    int front = 0;       // the side with the door: 0 -y, 1 +x, 2 +y, 3 -x
+};
+
+// The street props and the interior's furniture, by model name.
+extern const char* const kTownProps[];
+extern const int kTownPropCount;
+extern const char* const kTownFurniture[];
+extern const int kTownFurnitureCount;
+constexpr const char* kTownRoom = "town_gullhouse_hall";
+constexpr const char* kTownFolk = "town_folk";
+constexpr const char* kTownLetterbox = "town_letterbox";  // the animated prop
+
+struct TownModel {
+    std::string name;
+    ModelClump clump;
+    ColModelDesc collision;
+    size_t triangles = 0;
+};
+
+TownModel BuildTownTile(TownTileKind kind);
+TownModel BuildTownBuilding(const TownBuildingSpec& spec);
+// A prop or a piece of furniture by its name, the room, or the figure.
+TownModel BuildTownProp(const std::string& name);
+
+// The textures each group of models uses, for their dictionaries.
+std::vector<std::string> TownGroundAndPropTextures();
+std::vector<std::string> TownBuildingTextures();
+std::vector<std::string> TownInteriorTextures();
+
+}  // namespace formats
