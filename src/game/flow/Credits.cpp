@@ -46,8 +46,8 @@ bool Credits::FindText(const char* key) { return key != nullptr && TextManager::
 
 bool Credits::FindInteger(const char* key, int& value) {
     if (!FindText(key)) return false;
-    // Digits up to the first other character; a number past the int range
-    // keeps the digits that fit, as an unsigned read would wrap.
+    // Digits up to the first other character, read as an unsigned number
+    // (one past 32 bits wraps).
     uint32_t number = 0;
     for (const char16_t* c = TextManager::Get(key); *c >= u'0' && *c <= u'9'; ++c)
         number = number * 10u + uint32_t(*c - u'0');

@@ -48,6 +48,9 @@ int s_SplashNumber = 0;
 uint32_t s_LastTime = 0;
 bool s_bLastTimeSet = false;
 int fadeCount = 0;
+// The last picture that did not load: asked for again, it is not tried (and
+// named) again.
+char s_FailedName[kMaxTxdNameLength + 1] = {};
 
 bool Wide() { return CSprite2d::IsWideScreen(); }
 
@@ -129,7 +132,8 @@ CSprite2d* LoadSplash(const char* name) {
     CStreaming::ImGonnaUseStreamingMemory();
     if (splashTxdId == -1) splashTxdId = CTxdStore::AddTxdSlot("splash");
     CTexDictionary* held = CTxdStore::GetDictionary(splashTxdId);
-    if (splashTxdId >= 0 && (held == nullptr || held->FindNamedTexture(name) == nullptr)) {
+    const bool failedBefore = held == nullptr && std::strcmp(name, s_FailedName) == 0;
+    if (splashTxdId >= 0 && !failedBefore && (held == nullptr || held->FindNamedTexture(name) == nullptr)) {
         BlockedRendering& blocked = BlockedRendering::getInstance();
         while (!blocked.holdGraphics("Main.cpp", 3333)) OSSleepMilliseconds(20);
         cGu::WaitUntilIdle();
@@ -142,6 +146,9 @@ CSprite2d* LoadSplash(const char* name) {
             CTxdStore::SetCurrentTxd(splashTxdId);
             sprite.SetTexture(name);
             CTexDictionary::SetCurrent(previous);
+            s_FailedName[0] = '\0';
+        } else {
+            std::snprintf(s_FailedName, sizeof s_FailedName, "%s", name);
         }
         blocked.releaseGraphics();
     }
@@ -221,6 +228,7 @@ void DestroySplashScreen() {
         CTxdStore::RemoveTxdSlot(splashTxdId);
     }
     splashTxdId = -1;
+    s_FailedName[0] = '\0';
     s_bSplashFinished = true;
     cGu::Release();
 }
