@@ -50,13 +50,14 @@ protected:
 };
 
 TEST_F(HomeMenuRun, HomeShowsTheMenuWithTheCursorMoved) {
-    // The scripts start after the two-second intro movie.
+    // The scripts start after the two-second intro movie and the loading
+    // screen (the game runs from about frame 300).
     const std::string input = Script(
         "0 0 connect nunchuk\n"
-        "2500 0 press HOME\n2600 0 release HOME\n"
-        "2800 0 press DOWN\n2900 0 release DOWN\n");
+        "6000 0 press HOME\n6100 0 release HOME\n"
+        "6300 0 press DOWN\n6400 0 release DOWN\n");
     const auto shot = m_dir.Path() / "menu.png";
-    const pid_t pid = Spawn({"--headless", "--frames", "400", "--input", input, "--screenshot", shot.string()});
+    const pid_t pid = Spawn({"--headless", "--frames", "610", "--input", input, "--screenshot", shot.string()});
     ASSERT_GT(pid, 0);
     ASSERT_EQ(WaitExitWithin(pid, std::chrono::seconds(300)), 0);
     DecodedPng png;
@@ -72,10 +73,10 @@ TEST_F(HomeMenuRun, HomeShowsTheMenuWithTheCursorMoved) {
 TEST_F(HomeMenuRun, LeaveEndsTheProgramInOrder) {
     const std::string input = Script(
         "0 0 connect nunchuk\n"
-        "2500 0 press HOME\n2600 0 release HOME\n"
-        "2800 0 press DOWN\n2900 0 release DOWN\n"
-        "3000 0 press DOWN\n3100 0 release DOWN\n"
-        "3200 0 press A\n3300 0 release A\n");
+        "6000 0 press HOME\n6100 0 release HOME\n"
+        "6300 0 press DOWN\n6400 0 release DOWN\n"
+        "6500 0 press DOWN\n6600 0 release DOWN\n"
+        "6700 0 press A\n6800 0 release A\n");
     // Far more frames than the script needs: only the menu's choice ends
     // the run in time.
     const pid_t pid = Spawn({"--headless", "--frames", "36000", "--input", input});

@@ -64,7 +64,9 @@ void PrepareSkeletonHost() {
     CGame::InitialiseOnceAfterQvl();
     g_startupCalls = trace::Take();
     trace::Enable(false);
+    // The fade in that ends a load stops the icon and every block.
     LoadIconStop();
+    BlockedRendering::getInstance().clearBlocked("SkeletonHost.cpp", __LINE__);
     ClearRequests();
     // The loading-screen thread may still be finishing a pass (holding the
     // graphics lock) on a busy machine: the tests start once it has parked.

@@ -8,6 +8,7 @@
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleLevel.h"
+#include "writers/formats/SampleLoadingScreens.h"
 #include "writers/formats/MovieWriter.h"
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/ObjectDataWriter.h"
@@ -28,6 +29,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample world data", tools::GenerateSampleWorldData},
     {"sample movies", tools::GenerateSampleMovies},
     {"vehicle colours", tools::GenerateSampleCarCols},
+    {"loading screens", tools::GenerateSampleLoadingScreens},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -7,6 +7,8 @@
 #include "engine/input/UserInput.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
+#include "engine/render/BlockedRendering.h"
+#include "game/flow/LoadIcon.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -75,6 +77,13 @@ void CameraManager::SetDefaultFOV() {
 }
 
 void CameraManager::SetScreenFade(float seconds, int status, bool flag) {
+    // Fading the picture in ends the loading icon and every block of
+    // rendering that a load left.
+    if (status == 0 && m_ScreenFadeStatus != 0) {
+        LoadIconFade();
+        LoadIconStop();
+        BlockedRendering::getInstance().clearBlocked("CameraManager.cpp", __LINE__);
+    }
     m_ScreenFadeStatus = status;
     m_fFadeAlpha = status == 1 ? float(m_FadeColour[3]) : 0.0f;
 }

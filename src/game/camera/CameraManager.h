@@ -60,7 +60,9 @@ public:
     float m_fFarClip = 2000.0f;
     CVector m_sidePlaneNormals[2] = {CVector(0.819152f, -0.573576f, 0.0f), CVector(-0.819152f, -0.573576f, 0.0f)};
     // Status 0 shows the picture, 1 covers it with the fade colour.
-    // interim(game/camera): the fade jumps at once whatever the time.
+    // interim(game/camera): the fade jumps at once whatever the time; the
+    // fade in stops the loading icon and clears blocked rendering, the fade
+    // out does not start the icon yet.
     void SetScreenFade(float seconds, int status, bool unused);
     void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 

@@ -620,10 +620,6 @@ void CGame::DrasticTidyUpMemory(bool waitForGpu, unsigned long bytesNeeded) {
     s_running = false;
 }
 
-// interim(game/flow): the remote-strap warning is not shown yet; real code
-// keeps the trace point.
-void CGame::DisplayWiimoteStrapWarning() { MARROWFEN_TRACE("CGame::DisplayWiimoteStrapWarning"); }
-
 bool CGame::IsOutSide(int area) {
     return area >= 0 && area < VisibleAreaEnum::kNumAreas && g_OutSideAreaTable[area] != 0;
 }

@@ -184,7 +184,7 @@ void TheGame() {
     CTimer::Initialise();
     CGame::Initialise("Config/world.dat");
     DestroySplashScreen();
-    if (g_LoadIconDepth == 1) LoadIconFade(1);
+    if (g_LoadIconDepth == 1) LoadIconFade();
     LoadIconStop();
     CWiiLoadSave::MemCardOnGameStart();
     CGame::ms_bSystemReady = !CWiiLoadSave::ms_bSavedGameRead;
@@ -237,7 +237,7 @@ void TheGame() {
         FrontEnd::m_bRestartRequested = false;
         FrontEnd::m_bWantsToLoad = false;
         g_GameRestart = true;
-        LoadIconFade(1);
+        LoadIconFade();
         LoadIconStop();
         MarkFirstMission();
     }

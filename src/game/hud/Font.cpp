@@ -16,6 +16,12 @@ void CFont::InitializePostHUD() {
     MARROWFEN_TRACE("CFont::InitializePostHUD");
 }
 
-void CFont::DrawFonts() {}
+void CFont::Reset() { Details = FontDetails{}; }
+
+void CFont::PrintString(float, float, const char16_t* text, bool) {
+    if (text != nullptr) ++ms_nPrinted;
+}
+
+void CFont::DrawFonts() { ms_nPrinted = 0; }
 
 void CFont::DrawUberText() {}

@@ -1,8 +1,21 @@
 #include "game/hud/TextManager.h"
 
+#include <map>
+
+#include "base/Hash.h"
 #include "base/Trace.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
+
+const char16_t TextManager::INVALID_STRING[] = u"";
+
+namespace {
+// Keys compare as the program's names do: by their hash.
+std::map<unsigned, std::u16string>& Texts() {
+    static std::map<unsigned, std::u16string> texts;
+    return texts;
+}
+}  // namespace
 
 void TextManager::Init() {
     MARROWFEN_TRACE("TextManager::Init");
@@ -14,4 +27,18 @@ void TextManager::Load() {
 
 void TextManager::LoadFrontendText(const char* name) {
     MARROWFEN_TRACE("TextManager::LoadFrontendText", name);
+}
+
+const char16_t* TextManager::Get(const char* key) {
+    if (key == nullptr) return INVALID_STRING;
+    const auto it = Texts().find(HashUCstring(key));
+    return it != Texts().end() ? it->second.c_str() : INVALID_STRING;
+}
+
+bool TextManager::Has(const char* key) { return key != nullptr && Texts().count(HashUCstring(key)) != 0; }
+
+void TextManager::AddText(const char* key, const std::u16string& text) {
+    if (key == nullptr) return;
+    if (text.empty()) Texts().erase(HashUCstring(key));
+    else Texts()[HashUCstring(key)] = text;
 }

@@ -295,6 +295,7 @@ TEST_F(PropHierarchies, MissingFileMeansNoPropHierarchies) {
 }  // namespace
 
 TEST(LoadingScreenLoadingFile, ShowsTheFileNameOnlyWhileASplashScreenIsUp) {
+    PrepareSkeletonHost();
     trace::Clear();
     trace::Enable(true);
     DestroySplashScreen();
