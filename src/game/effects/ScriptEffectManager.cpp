@@ -9,3 +9,5 @@ void ScriptEffectManager::Update() {
 }
 
 void ScriptEffectManager::Clear() {}
+
+void ScriptEffectManager::CreateAreaEffects(int area) { MARROWFEN_TRACE("ScriptEffectManager::CreateAreaEffects", area); }

@@ -199,7 +199,7 @@ bool CGame::Initialise(const char* levelFile) {
     g_CameraManager.Reset();
     DecalManager::StartUp();
     ReflectionManager::Create();
-    AreaTransitionManager::StartUp();
+    theAreaTransitionManager().StartUp();
 
     CPathFind::Init();
     Weather::Init();
@@ -365,7 +365,7 @@ void CGame::Process() {
             if (CurrentMinigameRuns()) Minigame::ms_pCurMinigame->Update();
         }
     } else {
-        AreaTransitionManager::Update();
+        theAreaTransitionManager().Update();
         CoverManager::Update();
         PersistentEntities::Update();
         CBulletinBoardMgr::Update();
@@ -497,7 +497,7 @@ void CGame::ReInitGameObjectVariables() {
     Minigame::Initialize();
     CClothingManager::Init();
     Doors::Init();
-    AreaTransitionManager::Reset();
+    theAreaTransitionManager().Reset();
     CheatCodeManager::Reset();
     CDirectory::StaticReinitialize();
     DecalManager::RemoveAllDecals();
