@@ -40,6 +40,9 @@ public:
     void Initialise();
     void Service();
     void PrepareForRestart();
+    // interim(game/audio): no speech, queues or streams to prepare for an
+    // area change.
+    void PrepareForAreaTransition() {}
 
     bool m_bSoundPaused = false;
     bool m_bHardwareStarted = false;

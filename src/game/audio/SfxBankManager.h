@@ -7,6 +7,11 @@
 class cSfxBankManager {
 public:
     static void StartDVDLoadingMusic();
+    // The loading music is empty.
+    static void StopDVDLoadingMusic() {}
+    // interim(game/audio): no banks are held, so an area change has none
+    // to swap.
+    static void AreaTransition() {}
     // interim(game/audio): no bank table yet; every name gives -1 (none).
     static int16_t GetBankIndex(const char* name) {
         (void)name;

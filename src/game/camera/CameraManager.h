@@ -65,6 +65,20 @@ public:
     // out does not start the icon yet.
     void SetScreenFade(float seconds, int status, bool unused);
     void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    // interim(game/camera): no controller follows the player yet; putting
+    // the active camera behind him (along a direction, or his own) and the
+    // desired control mode are only counted and kept.
+    void ResetActiveCamera() { ++m_nInterimCameraResets; m_bInterimResetHasDirection = false; }
+    void ResetActiveCameraWithDirection(const CVector& direction) {
+        ++m_nInterimCameraResets;
+        m_bInterimResetHasDirection = true;
+        m_vecInterimResetDirection = direction;
+    }
+    void SetControlMode(int type, int, bool, const char*, int) { m_nInterimDesiredCameraType = type; }
+    int m_nInterimCameraResets = 0;
+    bool m_bInterimResetHasDirection = false;
+    CVector m_vecInterimResetDirection;
+    int m_nInterimDesiredCameraType = 0;
 
     int m_ScreenFadeStatus = 0;
     int m_CurrentCameraType = 1;  // 1 the follow camera, 2 first person

@@ -5,7 +5,7 @@ class ScriptEffectManager {
 public:
     static void Update();
     static void Clear();
-    // interim(game/effects): no area effects exist yet; the call names itself
-    // with the area.
+    // interim(game/effects): no window glows, leaves or script effects are
+    // kept per area; making an area's only names itself with the area.
     static void CreateAreaEffects(int area);
 };

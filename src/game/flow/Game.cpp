@@ -200,7 +200,7 @@ bool CGame::Initialise(const char* levelFile) {
     g_CameraManager.Reset();
     DecalManager::StartUp();
     ReflectionManager::Create();
-    AreaTransitionManager::StartUp();
+    theAreaTransitionManager().StartUp();
 
     CPathFind::Init();
     Weather::Init();
@@ -369,7 +369,7 @@ void CGame::Process() {
             if (CurrentMinigameRuns()) Minigame::ms_pCurMinigame->Update();
         }
     } else {
-        AreaTransitionManager::Update();
+        theAreaTransitionManager().Update();
         CoverManager::Update();
         PersistentEntities::Update();
         CBulletinBoardMgr::Update();
@@ -501,7 +501,7 @@ void CGame::ReInitGameObjectVariables() {
     Minigame::Initialize();
     CClothingManager::Init();
     Doors::Init();
-    AreaTransitionManager::Reset();
+    theAreaTransitionManager().Reset();
     CheatCodeManager::Reset();
     CDirectory::StaticReinitialize();
     DecalManager::RemoveAllDecals();

@@ -44,6 +44,25 @@ void CPed::Teleport(CVector position) {
     CWorld::Add(this);
 }
 
+void CPed::SetPedHeading(float radians) {
+    SetHeading(radians);
+    UpdateQvlMatrix();
+    ResetMotionIntentionDirection();
+}
+
+void CPed::ResetMotionIntentionDirection() {
+    CVector forward = GetForwardVector();
+    forward.z = 0.0f;
+    forward.Normalize();
+    m_vecMotionIntentionDirection = forward;
+}
+
+void CPed::ClearContacts() {
+    m_pWallContact = nullptr;
+    m_nNumCollisionRecords = 0;
+    for (CEntity*& e : m_aCollisionRecords) e = nullptr;
+}
+
 void CPed::SetPedPositionInCar() { MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex); }
 void CPed::PostAnimProcessTracking() { MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex); }
 

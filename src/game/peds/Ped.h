@@ -207,6 +207,24 @@ public:
     int m_nInterimBlurMemoryFrames = 0;
     InterimBlur m_InterimBlur;
     bool m_bInterimUseMotionBlur = false;
+
+    // interim(game/peds): what area transitions set and call on the player:
+    // the four flags are plain fields, the heading is the placeable's, the
+    // motion intention is a direction the ped keeps, and the wall contact a
+    // plain pointer.
+    bool m_bInvulnerable = false;
+    bool m_bImmuneToHitReactions = false;
+    bool m_bCollidesWithPeds = true;
+    bool m_bNoDamageOnNextFall = false;
+    CEntity* m_pWallContact = nullptr;
+    CVector m_vecMotionIntentionDirection;
+    // Sets the heading and the motion direction at once.
+    void SetPedHeading(float radians);
+    void ReleaseGrappleTarget() { m_pGrappleTarget = nullptr; }
+    // Along the ped's flat forward direction.
+    void ResetMotionIntentionDirection();
+    // Forgets the wall and collision contacts it recorded.
+    void ClearContacts();
 };
 
 // interim(game/peds): the ped controlled by pad 0; null when none.

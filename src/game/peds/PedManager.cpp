@@ -15,3 +15,9 @@ void CPedManager::Update() {
 }
 
 void CPedManager::DeleteAllPeds() {}
+
+void CPedManager::ShutDownPeds() { MARROWFEN_TRACE("CPedManager::ShutDownPeds"); }
+
+void CPedManager::OnAreaTransition() { MARROWFEN_TRACE("CPedManager::OnAreaTransition"); }
+
+bool CPedManager::CalculateTransitionPosition(CVector&, float&, CPed*) { return false; }

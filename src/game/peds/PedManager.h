@@ -1,5 +1,8 @@
 #pragma once
 // interim(game/peds): the ped manager; no peds exist yet.
+#include "base/Vector.h"
+
+class CPed;
 
 class CPedManager {
 public:
@@ -7,4 +10,11 @@ public:
     static void ReInitialise();
     static void Update();
     static void DeleteAllPeds();
+    // interim(game/peds): with no peds besides the player there is nothing
+    // to shut down or bring along on an area transition, and no door is
+    // looked for beside the player: the calls only name themselves and the
+    // place stays as given (false).
+    static void ShutDownPeds();
+    static void OnAreaTransition();
+    static bool CalculateTransitionPosition(CVector& pos, float& heading, CPed* ped);
 };

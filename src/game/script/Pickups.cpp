@@ -23,3 +23,10 @@ void CPickups::DoPickUpEffects(CEntity*) {
 void CPickups::GenerateNewOne(CVector position, int modelIndex, int, PickupButes*, CVector*, int) {
     MARROWFEN_TRACE("CPickups::GenerateNewOne", modelIndex, position.z);
 }
+
+int CPickups::GenerateNewOneFromPlacementTool(unsigned int, CVector position, int modelIndex, PickupButes*) {
+    MARROWFEN_TRACE("CPickups::GenerateNewOneFromPlacementTool", modelIndex);
+    ms_nInterimLastPlacedModel = modelIndex;
+    ms_vecInterimLastPlacedPosition = position;
+    return ++ms_nInterimPlacedPickups;
+}

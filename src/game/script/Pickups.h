@@ -23,4 +23,18 @@ public:
 
     // With no pickups there is nothing to remove.
     static void RemoveAllPickups() {}
+
+    // interim(game/script): a pickup from the placement data is only
+    // counted: its handle is the count so far, and the last one's model
+    // and place are kept; no pickup is remembered as taken.
+    static int GenerateNewOneFromPlacementTool(unsigned int nameHash, CVector position, int modelIndex,
+                                               PickupButes* butes);
+    static bool GetPickupPickedUp(int modelIndex, const CVector& position) {
+        (void)modelIndex;
+        (void)position;
+        return false;
+    }
+    static inline int ms_nInterimPlacedPickups = 0;
+    static inline int ms_nInterimLastPlacedModel = 0;
+    static inline CVector ms_vecInterimLastPlacedPosition;
 };

@@ -34,4 +34,30 @@ public:
     static inline unsigned ms_nInterimLastStaticNameHash = 0;
     static inline class ActionNode* ms_pInterimLastStaticNode = nullptr;
     static inline int ms_nInterimStaticRecords = 0;
+
+    // A loaded script: its file name and whether it was loaded as an area
+    // script.
+    struct LoadedScript {
+        char m_name[128] = {};
+        bool m_bAreaScript = false;
+    };
+    // interim(game/script): the area scripts the area transitions load are
+    // only recorded by name (at most kMaxInterimScripts); none runs, so a
+    // stopped one is gone at once and readiness comes only through the
+    // area-ready script command (tests call it). Streamed scripts and the
+    // garbage collection only name themselves.
+    static constexpr int kMaxInterimScripts = 8;
+    // The loaded script of that file name (back slashes read as forward
+    // slashes, letter case ignored); null when none.
+    static const LoadedScript* GetScriptByName(const char* name);
+    static void StopAreaScripts();
+    static bool HasAreaScriptLoaded();
+    // False when the name is empty or too long, or no slot is free.
+    static bool LoadAreaScript(const char* name, bool areaScript);
+    static void ClearStreamedScripts();
+    static void GarbageCollect();
+    static void InterimClearScripts();
+
+private:
+    static LoadedScript ms_aInterimScripts[kMaxInterimScripts];
 };

@@ -223,7 +223,7 @@ void CStreaming::LoadScene(const CVector& position) {
     DeleteAllQvlObjects();
     const int level = CGame::currLevel;
     CIplStore::RemoveAllIpls();
-    AreaTransitionManager::HandleProps();
+    theAreaTransitionManager().HandleProps();
     CColStore::LoadCollision(CVector2D(position.x, position.y));
     CColStore::EnsureCollisionIsInMemory(CVector2D(position.x, position.y));
     RemoveUnusedBigBuildings(level);
@@ -231,7 +231,7 @@ void CStreaming::LoadScene(const CVector& position) {
     RequestBigBuildings(0, position);
     CIplStore::LoadIpls(position, true);
     CIplStore::EnsureIplsAreInMemory(position, true);
-    AreaTransitionManager::HandlePropActionTrees();
+    theAreaTransitionManager().HandlePropActionTrees();
     InstanceBigBuildings(level, position);
     InstanceBigBuildings(0, position);
     AddModelsToRequestList(position, STREAMFLAGS_SCENELOAD);

@@ -23,3 +23,13 @@ void CVehicle::InflictDamage(CEntity*, int weapon, float damage, CVector at, CCo
 }
 
 void CAutomobile::BlowUpCar() { MARROWFEN_TRACE("CAutomobile::BlowUpCar"); }
+
+void CVehicle::RemoveDriver() {
+    if (m_pDriver != nullptr && m_pDriver->m_pMyVehicle == this) m_pDriver->m_pMyVehicle = nullptr;
+    m_pDriver = nullptr;
+}
+
+void CVehicle::PlaceOnGround(float x, float y, float z, float heading) {
+    SetHeading(heading);
+    Teleport(CVector(x, y, z));
+}

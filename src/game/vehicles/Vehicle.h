@@ -49,4 +49,9 @@ public:
     uint8_t m_colour1 = 0, m_colour2 = 0;
     void Teleport(CVector position) override;
     virtual void RemoveRefsToVehicle(CEntity* entity);
+    // interim(game/vehicles): the seats are the one driver; taking him out
+    // clears both links. Putting the vehicle on the ground teleports it to
+    // the place given (no ground probe) with that heading.
+    void RemoveDriver();
+    virtual void PlaceOnGround(float x, float y, float z, float heading);
 };

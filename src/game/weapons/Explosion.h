@@ -6,4 +6,5 @@
 class CExplosion {
 public:
     static void RemoveAllExplosionsInArea(CVector centre, float radius);
+    static void ClearAllExplosions() {}
 };

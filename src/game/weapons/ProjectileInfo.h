@@ -42,6 +42,9 @@ public:
     // interim(game/weapons): removing every projectile only forgets the
     // records; the collision step of the projectiles names itself.
     static void RemoveAllProjectiles();
+    // interim(game/weapons): no projectile is kept yet, so none is left to
+    // remove before an area change.
+    static void RemoveProjectilesForAreaTransition() {}
     // interim(game/weapons): projectiles lying in the world are not added
     // from placement files yet; none comes back.
     static CEntity* AddProjectileFromIpl(int model, const CVector& position, const CVector& rotation) {

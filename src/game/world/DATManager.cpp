@@ -226,12 +226,12 @@ void DATManager::UnloadDat(DATEnum kind) {
         ++kept;
     }
     ms_nLoadedCount = static_cast<int8_t>(kept);
-    AreaTransitionManager::ResetTranstionPoints();
+    theAreaTransitionManager().ResetTranstionPoints();
 }
 
 void DATManager::InitAfterLoad() {
-    AreaTransitionManager::ResetTranstionPoints();
-    AreaTransitionManager::AreaPickupLoad();
+    theAreaTransitionManager().ResetTranstionPoints();
+    theAreaTransitionManager().AreaPickupLoad();
 }
 
 void DATManager::ReInit() {

@@ -195,7 +195,33 @@ std::vector<CachedFile> BuildSampleWorldData() {
     chime.startHour = 8;
     chime.endHour = 18;
     chimes.points = {chime};
-    campus.pointLists = {arrivals, chimes};
+    // The quad gate leads into the school hallways, whose exit door leads
+    // back out in front of the gate: each door's destination is the point
+    // list of its name.
+    DatTriggerGroup hallDoor;
+    hallDoor.perimeter = gate.perimeter;
+    DatTrigger hallExit;
+    hallExit.name = "DT_HallExit";
+    hallExit.area = 2;  // School_Hallways
+    hallExit.position = {250.0f, 246.0f, 20.0f};
+    hallExit.yaw = 90.0f;
+    hallDoor.triggers = {hallExit};
+    campus.groups.push_back(hallDoor);
+    DatPointList intoHall;
+    intoHall.name = "DT_QuadGate";
+    intoHall.area = 2;
+    DatPoint hallSpot;
+    hallSpot.position = {250.0f, 250.0f, 20.0f};
+    hallSpot.yaw = 180.0f;
+    intoHall.points = {hallSpot};
+    DatPointList outOfHall;
+    outOfHall.name = "DT_HallExit";
+    outOfHall.area = 0;
+    DatPoint streetSpot;
+    streetSpot.position = {4.0f, 7.0f, 0.0f};
+    streetSpot.yaw = 0.0f;
+    outOfHall.points = {streetSpot};
+    campus.pointLists = {arrivals, chimes, intoHall, outOfHall};
 
     DatFile pond;
     DatTriggerGroup water;

@@ -87,8 +87,10 @@ constexpr const char* kLiquidsFile = "Config/Dat/liquids.dat";
 std::vector<CachedFile> BuildWorldDataArchive(const std::vector<std::pair<std::string, std::string>>& dats);
 
 // The sample disc's world data: "campus.dat" with a few triggers, a door
-// transition, two point lists (one "SV_"), a pond whose liquid volume is
-// in "pond.dat", and the town's files (its route "TownTour" among them).
+// transition into the school hallways (area 2) and the hallways' door back
+// out, their destination point lists ("DT_"), two more point lists (one
+// "SV_"), a pond whose liquid volume is in "pond.dat", and the town's files
+// (its route "TownTour" among them).
 std::vector<CachedFile> BuildSampleWorldData();
 
 }  // namespace formats
