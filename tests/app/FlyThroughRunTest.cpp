@@ -34,7 +34,7 @@ TEST(FlyThroughRun, ShortTourRunsCleanAndReportsTheWholeRun) {
                             options);
     ASSERT_EQ(WaitExit(pid), 0) << ReadText(options.errFile);
     const std::string text = ReadText(out);
-    EXPECT_NE(text.find("fly-through: 12 points"), std::string::npos) << text;
+    EXPECT_NE(text.find("fly-through: 41 points"), std::string::npos) << text;
     EXPECT_NE(text.find("in 120 frames"), std::string::npos) << text;
     EXPECT_NE(text.find("frame rate: 300 frames in"), std::string::npos) << text;
     EXPECT_NE(text.find("memory: peak resident"), std::string::npos) << text;

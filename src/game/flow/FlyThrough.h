@@ -36,8 +36,9 @@ private:
 class FlyThrough {
 public:
     static constexpr const char* kRouteName = "TownTour";
-    // The world data file read for the route when no loaded list has it.
-    static constexpr const char* kRouteFile = "TownTour.dat";
+    // The world data file read for the route (and the town's doors) when no
+    // loaded list has it.
+    static constexpr const char* kRouteFile = "town.dat";
     static constexpr int kDefaultTourFrames = 2400;
     static constexpr int kTailFrames = 180;
     // The clock starts at 07:00 and, on the default tour, moves one game
