@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/HostMemory.h"
+
 namespace platform {
 
 struct Framebuffer {
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
 
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight, 0xFF000000u);
+    // Outside the game's heap: a screenshot must not run the game out of memory.
+    HostVector<uint32_t> pixels = HostVector<uint32_t>(kWidth * kHeight, 0xFF000000u);
 
     uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * kWidth + x]; }
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }

@@ -14,9 +14,9 @@ namespace {
 
 // The RGB bytes of width x height packed pixels (libpng's simplified
 // writer takes the rows as they are to be stored).
-std::vector<uint8_t> RgbRows(int width, int height, const uint32_t* pixels) {
+HostVector<uint8_t> RgbRows(int width, int height, const uint32_t* pixels) {
     const size_t n = size_t(width) * size_t(height);
-    std::vector<uint8_t> rgb(n * 3);
+    HostVector<uint8_t> rgb(n * 3);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t p = pixels[i];
         rgb[3 * i] = uint8_t(p);
@@ -39,7 +39,7 @@ png_image RgbImage(int width, int height) {
 
 std::vector<uint8_t> EncodePng(int width, int height, const uint32_t* pixels) {
     if (width <= 0 || height <= 0 || !pixels) return {};
-    const std::vector<uint8_t> rgb = RgbRows(width, height, pixels);
+    const HostVector<uint8_t> rgb = RgbRows(width, height, pixels);
     png_image image = RgbImage(width, height);
     std::vector<uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(image));
     png_alloc_size_t size = out.size();
@@ -56,7 +56,7 @@ bool WritePng(const std::string& path, const Framebuffer& frame, std::string* er
                  std::to_string(Framebuffer::kHeight);
         return false;
     }
-    const std::vector<uint8_t> rgb = RgbRows(Framebuffer::kWidth, Framebuffer::kHeight, frame.pixels.data());
+    const HostVector<uint8_t> rgb = RgbRows(Framebuffer::kWidth, Framebuffer::kHeight, frame.pixels.data());
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         *error = path + ": " + std::strerror(errno);

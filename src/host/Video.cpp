@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/HostMemory.h"
 #include "host/OSSystem.h"
 #include "host/OSTime.h"
 #include "host/Platform.h"
@@ -23,22 +24,7 @@ using platform::Framebuffer;
 // The shared pictures' control blocks come from malloc: one is made per shown
 // frame, and the game's heaps are kept out of the retrace.
 template <typename T>
-struct MallocAllocator {
-    using value_type = T;
-    MallocAllocator() = default;
-    template <typename U>
-    MallocAllocator(const MallocAllocator<U>&) {}
-    T* allocate(size_t n) {
-        void* p = std::malloc(n * sizeof(T));
-        if (!p) throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, size_t) { std::free(p); }
-    template <typename U>
-    bool operator==(const MallocAllocator<U>&) const {
-        return true;
-    }
-};
+using MallocAllocator = platform::HostAllocator<T>;
 
 // The pictures shown at retraces. Each is copied once from the game's
 // buffer and then shared, unchanged, by the screenshot and the window; when
