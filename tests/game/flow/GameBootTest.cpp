@@ -55,7 +55,9 @@ TEST_F(GameBoot, MissingProbeFileShowsTheDiscErrorUntilItIsBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto kept = m_dir.Path() / "Marrowfen.txt";
     std::filesystem::rename(probe, kept);
-    EXPECT_TRUE(OutputContains(out, "Disc error screen: DISC_01_WII", 20));
+    // The probe is checked from the main loop on, after the loading screen's
+    // frames.
+    EXPECT_TRUE(OutputContains(out, "Disc error screen: DISC_01_WII", 60));
     std::filesystem::rename(kept, probe);
     EXPECT_TRUE(OutputContains(out, "Disc readable again", 20));
 
