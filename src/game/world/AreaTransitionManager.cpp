@@ -534,7 +534,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     CExplosion::ClearAllExplosions();
     CPickups::RemoveAllPickups();
     cSfxBankManager::AreaTransition();
-    LoadIconFade(0);
+    LoadIconFade();
 
     // Objects and dummies caught inside a parked bike's collision go.
     if (vehicles != nullptr && CWorld::ms_aSectors != nullptr) {
