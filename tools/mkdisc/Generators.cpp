@@ -4,6 +4,7 @@
 
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
+#include "writers/formats/AccessoryTableWriter.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleKinds.h"
@@ -28,6 +29,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample world data", tools::GenerateSampleWorldData},
     {"sample movies", tools::GenerateSampleMovies},
     {"vehicle colours", tools::GenerateSampleCarCols},
+    {"accessory table", tools::GenerateSampleAccessoryTable},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);
