@@ -72,7 +72,8 @@ protected:
         g_AccessoryManager.Reset();
         AddTestModel(kPed, "janitor", MODELINFO_PED);
         AddTestModel(kOtherPed, "cook", MODELINFO_PED);
-        const std::pair<int, const char*> accessories[] = {{kCap, "cap"}, {kScarf, "scarf"}, {kHelmet, "lid"}, {kBag, "bag"}};
+        const std::pair<int, const char*> accessories[] = {
+            {kCap, "cap"}, {kScarf, "scarf"}, {kHelmet, "lid"}, {kBag, "bag"}};
         for (auto [index, name] : accessories) {
             CBaseModelInfo* mi = AddTestModel(index, name, MODELINFO_ACCESSORY);
             models_.push_back(SphereModel({0, 0, 0}, 0.25f));
