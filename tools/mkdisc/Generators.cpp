@@ -4,6 +4,7 @@
 
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
+#include "writers/formats/AccessoryTableWriter.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleKinds.h"
@@ -30,6 +31,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample movies", tools::GenerateSampleMovies},
     {"vehicle colours", tools::GenerateSampleCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},
+    {"accessory table", tools::GenerateSampleAccessoryTable},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

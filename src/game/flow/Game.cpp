@@ -253,7 +253,8 @@ bool CGame::Initialise(const char* levelFile) {
     }
     Tagging::Init();
     CColStore::GenerateAllBoundingBoxes();
-    AccessoryManager::LoadAccessoryFile("Config/Dat/accssory.dat");
+    g_AccessoryManager.LoadAccessoryFile(Loading::AccessoriesUseModelIndex ? "Config/Extra/accssor2.dat"
+                                                                              : "Config/Dat/accssory.dat");
     WeaponAccessoryManager::LoadWeaponAccessoryFile("Config/Dat/acswpn.dat");
     WeaponAccessoryManager::MatchLookupToIndex();
     LiquidManager::LoadLiquidFile("Config/Dat/liquids.dat");
@@ -281,7 +282,7 @@ bool CGame::Initialise(const char* levelFile) {
     HUDInventory::Initialize();
     CWeapon::InitialiseWeapons();
     CWeapon::RegisterCB();
-    AccessoryManager::Initialize();
+    g_AccessoryManager.Initialize();
     WeaponAccessoryManager::Initialize();
     CPAnimModelInfo::InitPropButes();
     HUDWeapons::Initialize();
@@ -394,7 +395,7 @@ void CGame::Process() {
         WindowGlowManager::Update();
         ScriptEffectManager::Update();
         EffectManager::Update();
-        AccessoryManager::Update();
+        g_AccessoryManager.Update();
         LeavesFallingManager::Update();
         CPedManager::Update();
         Punish::Update();
@@ -507,7 +508,7 @@ void CGame::ReInitGameObjectVariables() {
     DecalManager::RemoveAllDecals();
     EffectManager::KillAllEffects();
     ScriptEffectManager::Clear();
-    AccessoryManager::Initialize();
+    g_AccessoryManager.Initialize();
     GameLogic::getInstance()->Init();
     if (!FrontEnd::m_bWantsToLoad) {
         g_CameraManager.SetQvlCamera(Scene.camera);

@@ -5,6 +5,7 @@
 #include "base/Maths.h"
 #include "base/Trace.h"
 #include "game/peds/PlayerPed.h"
+#include "game/world/AccessoryManager.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
@@ -13,7 +14,27 @@
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
-CPed::~CPed() { g_TriggerManager.ClearEvents(this); }
+CPed::CPed() {
+    SetType(ENTITY_TYPE_PED);
+    m_ActionContext.m_pController = &m_ActionController;
+    m_ActionController.m_pContext = &m_ActionContext;
+    m_ActionContext.m_pHitRecord = &m_HitRecord;
+    m_pAccessoryContainer = new CAccessoryContainer;
+}
+
+CPed::CPed(int modelIndex) : CPed() {
+    SetModelIndex(static_cast<unsigned int>(modelIndex), true);
+    g_AccessoryManager.AddAccessoriesToEntity(this);
+}
+
+CPed::~CPed() {
+    g_TriggerManager.ClearEvents(this);
+    if (m_pAccessoryContainer != nullptr) {
+        m_pAccessoryContainer->KillAllAccessories();
+        delete m_pAccessoryContainer;
+        m_pAccessoryContainer = nullptr;
+    }
+}
 
 void CPed::Initialise() { MARROWFEN_TRACE("CPed::Initialise"); }
 void CPed::InitActionTree() {}

@@ -22,13 +22,12 @@ public:
     static void* operator new(size_t) noexcept { return CPools::ms_pPedPool->New(); }
     static void operator delete(void* p) { CPools::ms_pPedPool->Delete(static_cast<CPed*>(p)); }
 
-    CPed() {
-        SetType(ENTITY_TYPE_PED);
-        m_ActionContext.m_pController = &m_ActionController;
-        m_ActionController.m_pContext = &m_ActionContext;
-        m_ActionContext.m_pHitRecord = &m_HitRecord;
-    }
-    // Drops the ped's trigger records.
+    CPed();
+    // interim(game/peds): the ped's construction from its model; here it
+    // only takes the model (its object made when the model is loaded) and
+    // is dressed by the accessory table.
+    explicit CPed(int modelIndex);
+    // Drops the ped's trigger records and deletes its worn accessories.
     ~CPed() override;
     ActionIntention* GetActionIntention() { return &m_ActionIntention; }
     void SetupLighting() override { EntityLighting::AsPed(GetPosition()); }
@@ -179,7 +178,9 @@ public:
     HitRecord m_HitRecord;
     PedMemory m_PedMemory;
     PedMemory* GetPedMemory() { return &m_PedMemory; }
-    CAccessoryContainer m_AccessoryContainer;
+    // The ped's accessory slots, taken from their pool by the constructor;
+    // null when the pool set is not up or the pool is full.
+    CAccessoryContainer* m_pAccessoryContainer = nullptr;
     CWeaponAccessoryContainer m_WeaponAccessoryContainer;
     TargetingSystem* m_pInterimTargetingSystem = nullptr;
     TargetingSystem* GetTargetingSystem() const { return m_pInterimTargetingSystem; }

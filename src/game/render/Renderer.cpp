@@ -106,7 +106,7 @@ void CRenderer::PreRender(bool shadows) {
     for (int i = 0; i < ms_nNoOfVisibleEntities; ++i) ms_aVisibleEntityPtrs[i]->PreRender();
     for (int i = 0; i < ms_nNoOfInVisibleEntities; ++i) ms_aInVisibleEntityPtrs[i]->PreRender();
     if (shadows) CProjectedShadows::renderShadowCastersToTextures();
-    AccessoryManager::PreRenderDropped();
+    g_AccessoryManager.PreRenderDropped();
     CVisibilityPlugins::m_alphaEntityList.ForEach(
         [](AlphaObjectInfo& info) { static_cast<CEntity*>(info.item)->PreRender(); });
 }

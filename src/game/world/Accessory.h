@@ -1,26 +1,82 @@
 #pragma once
+// One worn or dropped accessory (a hat, glasses, a bag): a physical entity
+// hung on a socket of its wearer's skeleton through the animation manager.
+// Knocked off, it becomes a free body that falls, lands and lies until the
+// accessory manager cleans it up.
 #include <cstddef>
 #include <cstdint>
 
+#include "base/Matrix.h"
+#include "game/anim/AnimationManager.h"
 #include "game/flow/Pools.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/Physical.h"
 
-// interim(game/world): the physical part and the accessory's attachment; only
-// what the pool set needs exists yet.
+struct AccessoryPedPair;
+
 class CAccessory : public CPhysical {
 public:
-    CAccessory() { SetType(ENTITY_TYPE_ACCESSORY); }
-    static void* operator new(size_t) noexcept { return CPools::ms_pAccessoryPool->New(); }
+    // Physics flags A: lies on the ground (with kPfaIgnoresImpulses).
+    static constexpr uint8_t kPfaLying = 0x10;
+
+    CAccessory();
+    ~CAccessory() override;
+    static void* operator new(size_t) noexcept {
+        return CPools::ms_pAccessoryPool != nullptr ? CPools::ms_pAccessoryPool->New() : nullptr;
+    }
     static void operator delete(void* p) { CPools::ms_pAccessoryPool->Delete(static_cast<CAccessory*>(p)); }
+
+    void Render() override;
     // As a ped while its own lighting switch is 0; otherwise the lights stay
     // as they are.
     void SetupLighting() override {
         if (m_nLightingSwitch == 0) EntityLighting::AsPed(GetPosition());
     }
-    // interim(game/world): the accessory's own lighting switch; nothing sets
-    // it until the accessories are built.
+
+    void Initialise(int model, int accessorySocket, AM_RenObj* wearerObject, int wearerSocket, CEntity* wearer);
+    void AddAccessoryModel();
+    void AttachAccessoryModel();
+    void RemoveAccessoryModel();
+    void DetachAccessoryModel();
+    // Falls off the wearer with a small random push.
+    void DropFromEntity();
+    // A dropped accessory that has reached the ground stops there.
+    void UpdateAccessory();
+    // A dropped accessory leaves the moving list and the world.
+    void RemoveAccessory();
+
+    float GetTimeSinceDropped() const;
+    // The world position its animation object holds; false (out untouched)
+    // while the object has no matrices.
+    bool GetAccessoryPositionWorkAroundAM(CVector* out);
+    bool HasAnimMatrices() const { return m_animObject.GetJointMatrix(0) != nullptr; }
+    const AccessoryPedPair* GetAccessoryPedPair() const { return m_pPair; }
+    void SetAccessoryPedPair(const AccessoryPedPair* pair) { m_pPair = pair; }
+    CEntity* GetWearer() const { return m_pWearer; }
+    bool IsAttached() const { return m_pWearerObject != nullptr && m_pAttachment != nullptr; }
+
+    int32_t m_nAccessoryModel = -1;
+    int32_t m_nAccessorySocket = -1;
+    int32_t m_nWearerSocket = -1;
+    AM_RenObj* m_pWearerObject = nullptr;
+    AM_Attachment* m_pAttachment = nullptr;
+    CEntity* m_pWearer = nullptr;
+    // The accessory's own lighting switch; 0 lights it as a ped.
     uint8_t m_nLightingSwitch = 0;
 
-    uint8_t m_interimCAccessory[0x2C0] = {};
+    // interim(game/anim): the animation manager does not yet write a
+    // socket's pose into what hangs on it, so while worn the accessory works
+    // out its one matrix itself (the wearer's matrix times the socket's
+    // stored orientation), when attached and before it is drawn.
+    void FollowWearerSocket();
+
+private:
+
+    const AccessoryPedPair* m_pPair = nullptr;
+    AM_RenObj m_animObject;
+    CMatrix m_animMatrix;
+    // The model whose description this accessory holds a reference to.
+    int32_t m_nReferencedModel = -1;
+    bool m_bDropped = false;
+    uint32_t m_nDroppedAt = 0;  // game-clock milliseconds
 };

@@ -84,7 +84,7 @@ void CWorld::ClearForRestart() {
     CObject::DeleteAllMissionObjects();
     CPopulation::ConvertAllObjectsToDummyObjects();
     CStimulusBuffer::Flush();
-    AccessoryManager::ClearDropped();
+    g_AccessoryManager.ClearDropped();
     CPools::ClearForRestart();
 }
 

@@ -10,6 +10,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/weapons/PropAnim.h"
+#include "game/world/Accessory.h"
 #include "game/world/TempColModels.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TestSupport.h"
@@ -285,6 +286,10 @@ TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
     for (bool takes : {true, false}) {
         CPed* kid = Victim({0, 0.5f, 0}, 2);
         kid->m_bInterimTakesHits = takes;
+        ASSERT_NE(kid->m_pAccessoryContainer, nullptr);
+        auto* cap = new CAccessory;
+        cap->m_pWearer = kid;
+        kid->m_pAccessoryContainer->AddAccessoryToEntity(cap);
         Load("track hit Collision text 32 \"punch_land\" s32 36 0 f32 64 7 f32 68 9 f32 76 2.5 f32 84 4\n"
              "bank Root {\n leaf Start play keep hit\n}\n");
         attacker->m_fInterimSpecial = 0.0f;
@@ -297,12 +302,15 @@ TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
             EXPECT_FALSE(record.m_bPlayHitSound);
             EXPECT_FLOAT_EQ(record.m_fReactionValueA, 9.0f);
             EXPECT_FLOAT_EQ(record.m_fReactionValueB, 7.0f);
-            EXPECT_FLOAT_EQ(kid->m_AccessoryContainer.m_fInterimKnocked, 2.5f);
+            // A knock of 2.5 is certain: the cap falls off.
+            EXPECT_EQ(kid->m_pAccessoryContainer->GetNumberOfAccessories(), 0);
+            EXPECT_EQ(cap->GetWearer(), nullptr);
+            delete cap;
             EXPECT_FLOAT_EQ(kid->m_WeaponAccessoryContainer.m_fInterimKnocked, 2.5f);
             EXPECT_FLOAT_EQ(attacker->m_fInterimSpecial, 4.0f);
         } else {
             EXPECT_EQ(record.m_HitSound[1], -1);
-            EXPECT_EQ(kid->m_AccessoryContainer.m_nInterimKnocks, 0);
+            EXPECT_EQ(kid->m_pAccessoryContainer->GetAccessory(0), cap);
             EXPECT_FLOAT_EQ(attacker->m_fInterimSpecial, 0.0f);
         }
         attacker->m_ActionController.Kill();

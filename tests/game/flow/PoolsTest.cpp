@@ -205,15 +205,16 @@ TEST_F(PoolsTest, ClearForRestartDeletesEveryEntity) {
     EXPECT_NE(new CDummy, nullptr);
     EXPECT_NE(new CPropAnim, nullptr);
     EXPECT_NE(new CAccessory, nullptr);
-    EXPECT_EQ(CPools::CheckEmpty(), 22);
+    // The ped holds an accessory container too.
+    EXPECT_EQ(CPools::CheckEmpty(), 23);
 
     // Only entity pools are walked.
     CPools::Clear(CPools::ms_pObjectPool, 1);
-    EXPECT_EQ(CPools::CheckEmpty(), 22);
+    EXPECT_EQ(CPools::CheckEmpty(), 23);
     CPools::Clear(CPools::ms_pObjectPool, 0);
     EXPECT_EQ(CPools::ms_pProjectilePool->GetNoOfUsedSpaces(), 0);
     EXPECT_EQ(CPools::ms_pCutScenePool->GetNoOfUsedSpaces(), 0);
-    EXPECT_EQ(CPools::CheckEmpty(), 7);
+    EXPECT_EQ(CPools::CheckEmpty(), 8);
 
     CPools::ClearForRestart();
     EXPECT_EQ(CPools::CheckEmpty(), 0);

@@ -568,7 +568,7 @@ bool CollisionTrack::ProcessSlot(CollisionHitRecord& slot, CPed* attacker) {
         record.m_fReactionValueB = m_fVictimValueB;
     }
     if (victim != nullptr) {
-        victim->m_AccessoryContainer.KnockAccessories(m_fKnockAccessories);
+        if (CAccessoryContainer* worn = victim->m_pAccessoryContainer) worn->KnockAccessories(m_fKnockAccessories);
         victim->m_WeaponAccessoryContainer.KnockWeaponAccessories(m_fKnockAccessories);
         attacker->IncreaseSpecial(m_fSpecialIncrease, false);
     }

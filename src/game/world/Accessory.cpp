@@ -1,0 +1,178 @@
+#include "game/world/Accessory.h"
+
+#include "base/Hash.h"
+#include "base/Timer.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "game/effects/EffectRandomNumberGenerator.h"
+#include "game/streaming/ClumpModelInfo.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/world/AccessoryManager.h"
+#include "game/world/World.h"
+
+namespace {
+constexpr int kRequestFlags = 5;
+}  // namespace
+
+CAccessory::CAccessory() {
+    SetType(ENTITY_TYPE_ACCESSORY);
+    SetFlag(EF_USES_COLLISION, true);
+    SetFlag(kEfRecordsCollisions, true);
+    m_fAirResistance = 0.97f;
+    m_fMass = 1.0f;
+    m_fTurnMass = 1.0f;
+    m_fElasticity = 0.1f;
+    m_nPhysicsFlagsA = static_cast<uint8_t>((m_nPhysicsFlagsA | kPfaGravity) & ~(kPfaLying | kPfaIgnoresImpulses));
+    m_pAnimInstance = &m_animObject;
+}
+
+CAccessory::~CAccessory() {
+    // Nothing may keep naming a freed slot: an accessory deleted by anyone
+    // (a pool cleared at a restart) leaves the manager's list too.
+    g_AccessoryManager.Forget(this);
+    DetachAccessoryModel();
+    DeleteQvlObject();
+    // The reference Initialise took on the model's description.
+    if (CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nReferencedModel)) info->RemoveRef();
+    m_pAnimInstance = nullptr;
+}
+
+void CAccessory::Initialise(int model, int accessorySocket, AM_RenObj* wearerObject, int wearerSocket,
+                            CEntity* wearer) {
+    m_nAccessoryModel = model;
+    m_nAccessorySocket = accessorySocket;
+    m_pWearerObject = wearerObject;
+    m_nWearerSocket = wearerSocket;
+    m_pWearer = wearer;
+    if (model != -1) {
+        if (!AccessoryManager::IsModelLoaded(model)) CStreaming::RequestModel(model, kRequestFlags);
+        CBaseModelInfo* info = CModelInfo::GetModelInfo(model);
+        if (info != nullptr && m_nReferencedModel == -1) {
+            info->AddRef();
+            m_nReferencedModel = model;
+        }
+    }
+    AddAccessoryModel();
+}
+
+void CAccessory::AddAccessoryModel() {
+    if (m_pQvlObject != nullptr) RemoveAccessoryModel();
+    if (m_nAccessoryModel == -1) return;
+    SetModelIndex(static_cast<unsigned int>(m_nAccessoryModel), true);
+    AttachAccessoryModel();
+}
+
+void CAccessory::AttachAccessoryModel() {
+    if (m_pQvlObject == nullptr || m_pWearerObject == nullptr) return;
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    AM_Model* own = info != nullptr && info->m_type == MODELINFO_ACCESSORY
+                        ? static_cast<const CClumpModelInfo*>(info)->m_pAnimModel
+                        : nullptr;
+    m_animObject.m_pModel = own;
+    const char* socketName = g_AccessoryStringDictionary.GetEntry(m_nAccessorySocket);
+    AM_Socket* ownSocket = nullptr;
+    if (own != nullptr && socketName != nullptr) {
+        // The animation manager's interface takes the record unqualified; it
+        // only reads it.
+        ownSocket = const_cast<AM_Socket*>(own->GetSocket(HashUCstring(socketName)));
+    }
+    CFrame* frame = nullptr;
+    if (ownSocket == nullptr && m_pQvlObject->m_type == NRTYPE_CLUMP) {
+        frame = static_cast<CClump*>(m_pQvlObject)->GetFrame();
+    }
+    AM_Attachment* handle = nullptr;
+    RV_AnimationManager::AddAttachment(m_pWearerObject, static_cast<unsigned int>(m_nWearerSocket), frame, &handle,
+                                       ownSocket, ownSocket != nullptr ? &m_animObject : nullptr, &m_animMatrix);
+    m_pAttachment = handle;
+    if (m_pAttachment != nullptr) FollowWearerSocket();
+}
+
+void CAccessory::RemoveAccessoryModel() {
+    if (m_pQvlObject == nullptr) return;
+    DetachAccessoryModel();
+    if (m_nModelIndex != -1) SetModelIndex(static_cast<unsigned int>(-1), true);
+}
+
+void CAccessory::DetachAccessoryModel() {
+    if (m_pWearerObject == nullptr || m_pAttachment == nullptr) return;
+    RV_AnimationManager::RemoveAttachment(m_pWearerObject, m_pAttachment);
+    m_pAttachment = nullptr;
+    m_pWearerObject = nullptr;
+}
+
+void CAccessory::FollowWearerSocket() {
+    if (m_pWearer == nullptr || m_pWearerObject == nullptr || m_pWearerObject->m_pModel == nullptr) return;
+    const AM_Socket* socket = m_pWearerObject->m_pModel->GetSocketAt(m_nWearerSocket);
+    if (socket == nullptr) return;
+    CMatrix local;
+    RV_AnimationManager::GetCurSocketOrientation(m_pWearerObject, socket, &local);
+    CMatrix wearer;
+    if (const CMatrix* m = m_pWearer->GetMatrix()) {
+        wearer = *m;
+    } else {
+        wearer.SetTranslation(&m_pWearer->GetPosition());
+    }
+    m_animMatrix = wearer * local;
+    m_animObject.m_pInterimJoints = &m_animMatrix;
+    m_animObject.m_nInterimJoints = 1;
+    SetMatrix(m_animMatrix, false);
+    UpdateQvlMatrix();
+}
+
+bool CAccessory::GetAccessoryPositionWorkAroundAM(CVector* out) {
+    if (m_pWearer != nullptr) FollowWearerSocket();
+    const CMatrix* m = m_animObject.GetJointMatrix(0);
+    if (m == nullptr || out == nullptr) return false;
+    *out = m->pos;
+    return true;
+}
+
+void CAccessory::DropFromEntity() {
+    CVector at;
+    if (GetAccessoryPositionWorkAroundAM(&at)) SetPosition(at);
+    DetachAccessoryModel();
+    m_pWearer = nullptr;
+    m_bDropped = true;
+    m_nDroppedAt = CTimer::m_snTimeInMilliseconds;
+    EffectRandomNumberGenerator& random = g_EffectRandomNumberGenerator;
+    const float r1 = random.GenerateFloat();
+    const float r2 = random.GenerateFloat();
+    const float r3 = random.GenerateFloat();
+    m_vecMoveSpeed = CVector(-0.07f + 0.14f * r1, -0.07f + 0.14f * r2, 0.07f * r3);
+    if (m_vecMoveSpeed.x * m_vecMoveSpeed.x + m_vecMoveSpeed.y * m_vecMoveSpeed.y < 0.0016f) {
+        m_vecMoveSpeed.x = 0.04f;
+        m_vecMoveSpeed.y = 0.04f;
+    }
+    m_vecTurnSpeed = CVector(0.1f, 0.13f, 0.12f);
+    AddToMovingList();
+}
+
+void CAccessory::UpdateAccessory() {
+    const float r = GetBoundRadius();
+    const CVector c = GetBoundCentre();
+    const float ground = CWorld::FindGroundZForCoord(c.x, c.y, 1);
+    if (c.z >= ground + r) return;
+    CVector at = GetPosition();
+    at.z += ground + r - c.z;
+    SetPosition(at);
+    m_nPhysicsFlagsA = static_cast<uint8_t>((m_nPhysicsFlagsA & ~kPfaGravity) | kPfaLying | kPfaIgnoresImpulses);
+    m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
+}
+
+void CAccessory::RemoveAccessory() {
+    if (m_pWearer != nullptr) return;
+    RemoveFromMovingList();
+    Remove();
+}
+
+float CAccessory::GetTimeSinceDropped() const {
+    if (!m_bDropped) return 0.0f;
+    return static_cast<float>(CTimer::m_snTimeInMilliseconds - m_nDroppedAt) / 1000.0f;
+}
+
+void CAccessory::Render() {
+    if (m_pQvlObject == nullptr || m_pQvlObject->m_type != NRTYPE_CLUMP) return;
+    SetupLighting();
+    static_cast<CClump*>(m_pQvlObject)->Render(true, false);
+}
