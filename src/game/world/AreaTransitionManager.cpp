@@ -526,7 +526,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     ScriptManager::ClearStreamedScripts();
     if (gpScreamer != nullptr) gpScreamer->PrepareForAreaTransition();
     cSfxBankManager::StartDVDLoadingMusic();
-    AccessoryManager::ClearDropped();
+    g_AccessoryManager.ClearDropped();
     CProjectileInfo::RemoveProjectilesForAreaTransition();
 
     CStreaming::LoadScene(pos);
