@@ -101,7 +101,7 @@ TEST(Video, EachRetraceShowsTheBufferAsItWasThenAndHeldPicturesStayUnchanged) {
     ASSERT_EQ(backend->kept.size(), 7u);
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(backend->kept[i]->pixels, platform::HostVector<uint32_t>(game.pixels.size(), colours[i])) << i;
-    EXPECT_EQ(backend->kept[6]->pixels, std::vector<uint32_t>(game.pixels.size(), platform::PackRGBA(0, 0, 0, 255)));
+    EXPECT_EQ(backend->kept[6]->pixels, platform::HostVector<uint32_t>(game.pixels.size(), platform::PackRGBA(0, 0, 0, 255)));
     platform::Framebuffer last;
     ASSERT_TRUE(platform::VideoLastPicture(&last));
     EXPECT_EQ(last.pixels, backend->kept[5]->pixels) << "the last picture before the blanking, as shown";
