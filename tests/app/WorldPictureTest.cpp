@@ -44,15 +44,17 @@ struct PictureRun {
     std::vector<Picture> pictures;
 };
 
-// The fly-through's pictures: the default tour of 2,400 frames from 07:00,
-// one game minute every 2 frames (game/flow/FlyThrough.h), then the tail
-// in which the walk-in trigger at the route's end takes the player inside.
+// The fly-through's pictures: a tour of 800 frames from 07:00 (the clock
+// keeps the default tour's day, 20 game hours, so a game minute takes 2/3 of
+// a frame; game/flow/FlyThrough.h), then the tail in which the walk-in
+// trigger at the route's end takes the player inside. Shorter than the
+// default tour so the sanitizer build runs it in reasonable time.
 const PictureRun kFlyThrough = {"flythrough",
-                                {"--flythrough", "--benchmark-frames"},
-                                {{"flythrough-day", 300},       // 09:30
-                                 {"flythrough-dusk", 1500},     // 19:30
-                                 {"flythrough-night", 1980},    // 23:30
-                                 {"flythrough-interior", 2575}}};
+                                {"--flythrough", "--flythrough-frames", "800", "--benchmark-frames"},
+                                {{"flythrough-day", 100},     // 09:30
+                                 {"flythrough-dusk", 500},    // 19:30
+                                 {"flythrough-night", 660},   // 23:30
+                                 {"flythrough-interior", 975}}};
 
 // The sample level at the interim camera's fixed viewpoint.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};

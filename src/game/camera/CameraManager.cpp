@@ -31,7 +31,7 @@ void CameraManager::Update() {
             CVector forward = player->GetForwardVector();
             forward.z = 0.0f;
             forward.Normalize();
-            m_vecPosition = player->GetPosition();
+            m_vecPosition = player->GetPosition() + CVector(0.0f, 0.0f, kInterimEyeHeight);
             m_vecInterimTarget = m_vecPosition + forward * kInterimLookAhead - CVector(0.0f, 0.0f, kInterimLookDown);
         }
     }

@@ -101,6 +101,8 @@ public:
     bool m_bInterimFollowPlayer = false;
     static constexpr float kInterimLookAhead = 12.0f;
     static constexpr float kInterimLookDown = 2.0f;
+    // The eye above the player's position (he stands on the floor indoors).
+    static constexpr float kInterimEyeHeight = 1.6f;
 
 private:
     CCamera* m_pQvlCamera = nullptr;

@@ -93,6 +93,9 @@ bool ReadRoute(FlyThroughRoute* route) {
     PointList* list = FindRoute();
     if (list == nullptr && DATManager::IsLoaded(FlyThrough::kRouteFile) == false) {
         DATManager::LoadDat(FlyThrough::kRouteFile, 0);
+        // As a script does after loading world data: the file's doors become
+        // transition points.
+        DATManager::InitAfterLoad();
         list = FindRoute();
     }
     if (list == nullptr) {
