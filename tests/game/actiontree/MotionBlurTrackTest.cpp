@@ -14,6 +14,7 @@
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ namespace {
 class Blurs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
         EnsureRegistries();
     }
     void SetUp() override {

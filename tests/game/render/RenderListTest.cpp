@@ -24,6 +24,7 @@
 #include "game/world/ColModel.h"
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ TEST(LinkList, KeepsAscendingOrderWithEqualKeysFirstAndRefusesWhenFull) {
 class RenderLists : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
         CModelInfo::Initialise();

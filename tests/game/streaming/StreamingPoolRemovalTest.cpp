@@ -17,6 +17,7 @@
 #include "game/world/Object.h"
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ int Count(Pool* pool) {
 class StreamingPoolRemoval : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
         CModelInfo::Initialise();

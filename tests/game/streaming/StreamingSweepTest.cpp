@@ -10,6 +10,7 @@
 #include "game/world/Building.h"
 #include "game/world/ColModel.h"
 #include "game/world/World.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ constexpr int kModel = 9002;
 class StreamingSweeps : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
         CModelInfo::Initialise();

@@ -18,6 +18,7 @@
 #include "game/world/World.h"
 #include "StreamingTestStores.h"
 #include "support/StreamingRecords.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -158,9 +159,7 @@ TEST_F(StreamingUpdate, ModelLoadingMeansBeingReadOrConverted) {
 class StreamingCameraSweep : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
         SetStreamingStores(DefaultStreamingStores());

@@ -18,6 +18,7 @@
 #include "game/world/VisibleArea.h"
 #include "game/world/World.h"
 #include "support/ModelInfoTestSupport.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -83,9 +84,7 @@ constexpr int kFirstModel = 3100;
 class ExtraArea : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
         CModelInfo::Initialise();

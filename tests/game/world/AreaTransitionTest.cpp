@@ -23,6 +23,7 @@
 #include "game/world/TriggerManager.h"
 #include "game/world/World.h"
 #include "WorldDataFixture.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ DatPointList Destination(const char* name, int area, CVector at, float yaw) {
 class AreaTransition : public WorldDataTest {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
         atm().Reset();

@@ -26,6 +26,7 @@
 #include "game/world/Projectile.h"
 #include "game/world/Treadable.h"
 #include "game/world/World.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -163,9 +164,7 @@ TEST_F(EffectKeeper, DetachAndKillStopsEveryMatchWhereGetEffectAnswersTheFirst) 
 class EntityLightingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
         ASSERT_TRUE(CQvlLights::Create(nullptr));

@@ -31,6 +31,7 @@
 #include "support/ModelInfoTestSupport.h"
 #include "game/streaming/StreamingInfo.h"
 #include "support/StreamingRecords.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ constexpr int kBench = 2201, kVase = 2202, kStatue = 2203, kPlain = 2204;
 class Objects : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
         GlobalNameInit();
     }
     void SetUp() override {

@@ -22,6 +22,7 @@
 #include "game/world/World.h"
 #include "host/Disc.h"
 #include "writers/formats/SampleCollision.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ constexpr int kCone = 2000, kGround = 2005;
 class SampleLevelRest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
         ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));

@@ -15,6 +15,7 @@
 #include "game/world/Object.h"
 #include "game/world/World.h"
 #include "support/ModelInfoTestSupport.h"
+#include "support/WorldTestSupport.h"
 
 namespace query_fixture {
 
@@ -67,9 +68,7 @@ inline CColModel* TriangleModel(const CVector& a, const CVector& b, const CVecto
 class QueryWorld : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override { CModelInfo::Initialise(); }
     void TearDown() override {

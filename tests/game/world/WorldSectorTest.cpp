@@ -9,6 +9,7 @@
 #include "game/world/Dummy.h"
 #include "game/world/EntryInfoNode.h"
 #include "game/world/World.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ constexpr int kModel = 9001;
 class Sectors : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
+        test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
         CModelInfo::Initialise();
