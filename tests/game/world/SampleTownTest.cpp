@@ -85,7 +85,7 @@ TEST_F(SampleTown, SlotsHoldTheirInstancesAndTheTourCrossesEveryStreetSlot) {
 
     // Buildings do not stand in one another.
     std::vector<std::array<float, 4>> footprints;
-    for (const formats::TownBuildingSpec& b : plan.buildings) {
+    for (const formats::TownBuildingPlan& b : plan.buildings) {
         const int index = formats::FindTownModel(b.name)->index;
         const auto in = std::find_if(plan.instances.begin(), plan.instances.end(),
                                      [&](const formats::TownInstance& i) { return i.model == index; });

@@ -143,7 +143,7 @@ private:
     // A building of a block's side; its centre given, its front facing out.
     void AddBuilding(const Block& block, float cx, float cy, float along, float depth, int front, bool mainStreet) {
         const int n = static_cast<int>(plan.buildings.size());
-        TownBuildingSpec b;
+        TownBuildingPlan b;
         b.name = "town_bld" + std::to_string(n);
         const bool sideways = front == 1 || front == 3;
         b.width = sideways ? depth : along;
@@ -194,7 +194,7 @@ private:
         // The Gullhouse: the first building on block a's main-street side.
         const Block& a = kBlocks[0];
         for (size_t i = 0; i < plan.buildings.size(); ++i) {
-            const TownBuildingSpec& b = plan.buildings[i];
+            const TownBuildingPlan& b = plan.buildings[i];
             if (b.front != 2) continue;
             const TownInstance* placed = nullptr;
             for (const TownInstance& p : plan.instances)
@@ -463,9 +463,7 @@ DatFile SampleTownDat() {
     const TownPlan& plan = SampleTownPlan();
     DatFile dat;
     DatTriggerGroup door;
-    door.perimeter.height = 6.0f;
-    door.perimeter.depth = 1.0f;
-    door.perimeter.corners = {{-2.0f, -1.5f}, {2.0f, -1.5f}, {2.0f, 1.5f}, {-2.0f, 1.5f}};
+    door.perimeter = BoxPerimeter(2.0f, 1.5f, 6.0f, 1.0f);
     DatTrigger in;
     in.name = kTownDoorIn;
     in.position = plan.doorTrigger;
@@ -473,9 +471,7 @@ DatFile SampleTownDat() {
     dat.groups.push_back(door);
 
     DatTriggerGroup hallDoor;
-    hallDoor.perimeter.height = 3.0f;
-    hallDoor.perimeter.depth = 1.0f;
-    hallDoor.perimeter.corners = {{-1.0f, -0.5f}, {1.0f, -0.5f}, {1.0f, 0.5f}, {-1.0f, 0.5f}};
+    hallDoor.perimeter = BoxPerimeter(1.0f, 0.5f, 3.0f, 1.0f);
     DatTrigger out;
     out.name = kTownDoorOut;
     out.area = kTownInteriorArea;
@@ -514,9 +510,7 @@ DatFile SampleTownDat() {
 std::vector<std::pair<std::string, std::string>> SampleTownDatFiles() {
     DatFile pond;
     DatTriggerGroup water;
-    water.perimeter.height = 0.4f;
-    water.perimeter.depth = 1.5f;
-    water.perimeter.corners = {{-6.0f, -6.0f}, {6.0f, -6.0f}, {6.0f, 6.0f}, {-6.0f, 6.0f}};
+    water.perimeter = BoxPerimeter(6.0f, 6.0f, 0.4f, 1.5f);
     DatTrigger t;
     t.name = "TownPond";
     t.position = {TileX(8), TileY(8), -0.4f};

@@ -66,7 +66,7 @@ struct TownColSlot {
 
 struct TownPlan {
     std::vector<TownModelEntry> models;  // models[i].index == kTownFirstModel + i
-    std::vector<TownBuildingSpec> buildings;
+    std::vector<TownBuildingPlan> buildings;
     std::vector<TownSlot> slots;  // placement slots, area 0 ones first
     std::vector<TownColSlot> colSlots;
     std::vector<TownInstance> instances;

@@ -201,7 +201,7 @@ void SideBox(TownMesh& mesh, int material, const Side& w, float s0, float s1, fl
     mesh.Face(material, b0, b1, a1, a0, (s1 - s0) / m, o / m);                                  // underside
 }
 
-TownModel Building(const TownBuildingSpec& b) {
+TownModel Building(const TownBuildingPlan& b) {
     TownMesh mesh;
     const std::string style = TownWallStyle(b.style);
     const int wall = mesh.Material("town_wall_" + style), shop = mesh.Material("town_shop_" + style);
@@ -487,7 +487,7 @@ const char* TownTileModel(TownTileKind kind) {
 }
 
 TownModel BuildTownTile(TownTileKind kind) { return Tile(kind); }
-TownModel BuildTownBuilding(const TownBuildingSpec& spec) { return Building(spec); }
+TownModel BuildTownBuilding(const TownBuildingPlan& plan) { return Building(plan); }
 TownModel BuildTownProp(const std::string& name) { return name == kTownFolk ? Folk() : Prop(name); }
 
 std::vector<std::string> TownGroundAndPropTextures() {

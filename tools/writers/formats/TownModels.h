@@ -17,7 +17,7 @@ constexpr float kTownStorey = 3.0f;
 enum class TownTileKind { Road, Crossing, Paving, Grass, Pond };
 const char* TownTileModel(TownTileKind kind);
 
-struct TownBuildingSpec {
+struct TownBuildingPlan {
     std::string name;
     float width = 12.0f, depth = 10.0f;  // along x and y, centred on the origin
     int storeys = 2;
@@ -44,7 +44,7 @@ struct TownModel {
 };
 
 TownModel BuildTownTile(TownTileKind kind);
-TownModel BuildTownBuilding(const TownBuildingSpec& spec);
+TownModel BuildTownBuilding(const TownBuildingPlan& plan);
 // A prop or a piece of furniture by its name, the room, or the figure.
 TownModel BuildTownProp(const std::string& name);
 

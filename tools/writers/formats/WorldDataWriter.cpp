@@ -150,12 +150,18 @@ std::vector<CachedFile> BuildWorldDataArchive(const std::vector<std::pair<std::s
     return {{kWorldDataDir, pair.dir}, {kWorldDataImg, pair.img}};
 }
 
+DatPerimeter BoxPerimeter(float halfX, float halfY, float height, float depth) {
+    DatPerimeter p;
+    p.height = height;
+    p.depth = depth;
+    p.corners = {{-halfX, -halfY}, {halfX, -halfY}, {halfX, halfY}, {-halfX, halfY}};
+    return p;
+}
+
 std::vector<CachedFile> BuildSampleWorldData() {
     DatFile campus;
     DatTriggerGroup gate;
-    gate.perimeter.height = 3.0f;
-    gate.perimeter.depth = 0.5f;
-    gate.perimeter.corners = {{-2.0f, -1.0f}, {2.0f, -1.0f}, {2.0f, 1.0f}, {-2.0f, 1.0f}};
+    gate.perimeter = BoxPerimeter(2.0f, 1.0f, 3.0f, 0.5f);
     DatTrigger gateTrigger;
     gateTrigger.name = "DT_QuadGate";
     gateTrigger.position = {4.0f, 10.0f, 0.0f};
@@ -225,9 +231,7 @@ std::vector<CachedFile> BuildSampleWorldData() {
 
     DatFile pond;
     DatTriggerGroup water;
-    water.perimeter.height = 1.0f;
-    water.perimeter.depth = 2.0f;
-    water.perimeter.corners = {{-3.0f, -3.0f}, {3.0f, -3.0f}, {3.0f, 3.0f}, {-3.0f, 3.0f}};
+    water.perimeter = BoxPerimeter(3.0f, 3.0f, 1.0f, 2.0f);
     DatTrigger pondTrigger;
     pondTrigger.name = "MillPond";
     pondTrigger.area = 2;

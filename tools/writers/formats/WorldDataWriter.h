@@ -18,6 +18,10 @@ struct DatPerimeter {
     std::vector<std::array<float, 2>> corners;
 };
 
+// A rectangle 2 halfX by 2 halfY round the trigger's position, corners
+// counter-clockwise from (-halfX, -halfY).
+DatPerimeter BoxPerimeter(float halfX, float halfY, float height, float depth);
+
 struct DatTrigger {
     std::string name;
     int area = 0;
