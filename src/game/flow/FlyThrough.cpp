@@ -74,6 +74,7 @@ struct TourState {
     int frame = 0;
     FlyThroughRoute route;
     CVector placed;
+    unsigned clockMinutes = 0;  // past kStartHour
 };
 
 TourState& State() {
@@ -127,10 +128,23 @@ int FlyThrough::TourFrames() {
     return frames > 0 ? frames : kDefaultTourFrames;
 }
 
-uint32_t FlyThrough::MsPerGameMinute(int tourFrames) {
-    const uint64_t ms = uint64_t(kDefaultMsPerGameMinute) * uint64_t(std::max(tourFrames, 0)) / kDefaultTourFrames;
-    return ms > 0 ? uint32_t(std::min<uint64_t>(ms, 0xFFFFFFFFu)) : 1u;
+unsigned FlyThrough::ClockMinutesAt(int frame, int tourFrames) {
+    if (tourFrames <= 0) return kTourMinutes - kTourMinutes % kClockStepMinutes;
+    const uint64_t f = uint64_t(std::min(std::max(frame, 0), tourFrames));
+    const unsigned minutes = unsigned(f * kTourMinutes / uint64_t(tourFrames));
+    return minutes - minutes % kClockStepMinutes;
 }
+
+namespace {
+
+// A step of the time-lapse: the clock set forward to the tour's time, a jump
+// of more than 5 minutes.
+void StepClock(unsigned minutesPastStart) {
+    const unsigned at = (unsigned(FlyThrough::kStartHour) * 60 + minutesPastStart) % (24 * 60);
+    Clock::SetGameClock(uint8_t(at / 60), uint8_t(at % 60));
+}
+
+}  // namespace
 
 void FlyThrough::BeforeFrame() {
     if (!Enabled()) return;
@@ -148,14 +162,23 @@ void FlyThrough::BeforeFrame() {
         g_CameraManager.m_bInterimFollowPlayer = true;
         CStreaming::LoadScene(position);
         Clock::SetGameClock(kStartHour, 0);
-        Clock::SetMillisecondsPerGameMinute(MsPerGameMinute(TourFrames()), 0);
-        std::printf("fly-through: %zu points, %.0f m in %d frames (%.2f m a frame), clock from %02d:00\n",
+        Clock::SetMillisecondsPerGameMinute(kHeldMsPerGameMinute, 0);
+        s.clockMinutes = 0;
+        std::printf("fly-through: %zu points, %.0f m in %d frames (%.2f m a frame), clock from %02d:00 in steps "
+                    "of %u minutes\n",
                     s.route.Points().size(), double(s.route.Length()), TourFrames(),
-                    double(s.route.Length() / float(TourFrames())), int(kStartHour));
+                    double(s.route.Length() / float(TourFrames())), int(kStartHour), kClockStepMinutes);
         std::fflush(stdout);
         return;
     }
     ++s.frame;
+    if (s.onRoute && s.frame <= TourFrames()) {
+        const unsigned minutes = ClockMinutesAt(s.frame, TourFrames());
+        if (minutes != s.clockMinutes) {
+            StepClock(minutes);
+            s.clockMinutes = minutes;
+        }
+    }
     if (s.onRoute && player != nullptr) {
         if ((player->GetPosition() - s.placed).Magnitude() > kMovedAway) {
             s.onRoute = false;  // a transition took the player elsewhere

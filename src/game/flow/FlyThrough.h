@@ -8,6 +8,12 @@
 // from kStartHour in the morning through dusk into the night over the tour.
 // After the tour, kTailFrames more frames show the transition and the
 // place it leads to; a headless fly-through then ends as a power-off.
+//
+// The clock is a time-lapse: it stands between steps, and the tour moves it
+// on kClockStepMinutes at a time. A step of more than 5 minutes counts as a
+// jump of the clock, which the time cycle shows at once; a clock running
+// smoothly at this speed would leave the time cycle's colours, which ease a
+// little a frame, hours behind the clock (day at dusk, dusk at midnight).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,11 +47,14 @@ public:
     static constexpr const char* kRouteFile = "town.dat";
     static constexpr int kDefaultTourFrames = 2400;
     static constexpr int kTailFrames = 180;
-    // The clock starts at 07:00 and, on the default tour, moves one game
-    // minute every 2 frames of 16.7 ms (30 ms a game minute): 20 hours over
-    // the tour, so it passes dusk near frame 1,440 and ends at 03:00.
+    // The clock starts at 07:00 and passes kTourMinutes (20 hours) over the
+    // tour, whatever its length: dusk (19:00) at 60% of it, 03:00 at its end.
     static constexpr uint8_t kStartHour = 7;
-    static constexpr uint32_t kDefaultMsPerGameMinute = 30;
+    static constexpr unsigned kTourMinutes = 20 * 60;
+    static constexpr unsigned kClockStepMinutes = 6;
+    // The clock's own rate while the tour holds it: a game minute a day, so
+    // that it stands between the tour's steps.
+    static constexpr uint32_t kHeldMsPerGameMinute = 24u * 60u * 60u * 1000u;
     // The player faces the route's point this far ahead, so that he turns
     // smoothly before each corner.
     static constexpr float kLookAhead = 12.0f;
@@ -61,9 +70,9 @@ public:
     // The tour's length in frames, and the whole run's (tour and tail).
     static int TourFrames();
     static int RunFrames() { return TourFrames() + kTailFrames; }
-    // The game minute's length in milliseconds for a tour of the given
-    // length: kDefaultMsPerGameMinute scaled with it (at least 1).
-    static uint32_t MsPerGameMinute(int tourFrames);
+    // The game minutes past kStartHour that the clock shows on the tour's
+    // frame (0 to tourFrames): a whole number of steps.
+    static unsigned ClockMinutesAt(int frame, int tourFrames);
 
     // Where the player stands and faces on the tour's frame (0 to
     // TourFrames()); kept apart from the game for tests.

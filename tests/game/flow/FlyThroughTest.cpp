@@ -1,7 +1,9 @@
 // The fly-through's route: walked by distance at a steady speed over a fixed
-// number of frames, facing ahead along it, and the clock rate scaled with the
-// tour's length.
+// number of frames, facing ahead along it, and the clock's steps over the
+// tour.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "game/flow/FlyThrough.h"
 
@@ -56,11 +58,26 @@ TEST(FlyThrough, SteadySpeedOverTheTourAndLookingAhead) {
     ExpectNear(position, CVector(100, 100, 5), "stays at the end");
 }
 
-TEST(FlyThrough, ClockRateScalesWithTheTour) {
-    EXPECT_EQ(FlyThrough::MsPerGameMinute(FlyThrough::kDefaultTourFrames), FlyThrough::kDefaultMsPerGameMinute);
-    EXPECT_EQ(FlyThrough::MsPerGameMinute(FlyThrough::kDefaultTourFrames * 2), 2 * FlyThrough::kDefaultMsPerGameMinute);
-    EXPECT_EQ(FlyThrough::MsPerGameMinute(240), 3u);
-    EXPECT_EQ(FlyThrough::MsPerGameMinute(1), 1u);  // never 0
+TEST(FlyThrough, ClockMovesInStepsOfMoreThanFiveMinutesOverTheTour) {
+    const int frames = FlyThrough::kDefaultTourFrames;
+    EXPECT_EQ(FlyThrough::ClockMinutesAt(0, frames), 0u);
+    EXPECT_EQ(FlyThrough::ClockMinutesAt(11, frames), 0u);
+    EXPECT_EQ(FlyThrough::ClockMinutesAt(12, frames), 6u);
+    EXPECT_EQ(FlyThrough::ClockMinutesAt(frames * 6 / 10, frames), 12u * 60u) << "19:00 at 60% of the tour";
+    EXPECT_EQ(FlyThrough::ClockMinutesAt(frames, frames), FlyThrough::kTourMinutes);
+    EXPECT_EQ(FlyThrough::ClockMinutesAt(frames + 100, frames), FlyThrough::kTourMinutes) << "stands after the tour";
+    for (int tour : {1, 7, 130, 240, 2400, 100000}) {
+        unsigned last = 0;
+        for (int frame = 0; frame <= tour; frame += std::max(1, tour / 997)) {
+            const unsigned m = FlyThrough::ClockMinutesAt(frame, tour);
+            ASSERT_EQ(m % FlyThrough::kClockStepMinutes, 0u) << tour << " " << frame;
+            ASSERT_GE(m, last) << tour << " " << frame;
+            ASSERT_TRUE(m == last || m - last > 5) << "every move is a jump: " << tour << " " << frame;
+            last = m;
+        }
+    }
+    static_assert(FlyThrough::kClockStepMinutes > 5);
+    static_assert(FlyThrough::kTourMinutes % FlyThrough::kClockStepMinutes == 0);
 }
 
 }  // namespace
