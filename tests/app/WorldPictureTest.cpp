@@ -44,17 +44,19 @@ struct PictureRun {
     std::vector<Picture> pictures;
 };
 
-// The fly-through's pictures: a tour of 800 frames from 07:00 (the clock
-// keeps the default tour's day, 20 game hours, so a game minute takes 2/3 of
-// a frame; game/flow/FlyThrough.h), then the tail in which the walk-in
-// trigger at the route's end takes the player inside. Shorter than the
-// default tour so the sanitizer build runs it in reasonable time.
+// The fly-through's pictures: a tour of 200 frames from 07:00 (the clock
+// passes the tour's 20 game hours in steps of 6 minutes, each shown at once;
+// game/flow/FlyThrough.h), day, dusk and night at the same points of the
+// route as on the default tour, then the interior: the walk-in trigger at the
+// route's end takes the player inside some 20 frames after the tour, and the
+// run ends 10 frames after that. A short tour, so that the sanitizer build
+// runs it in reasonable time.
 const PictureRun kFlyThrough = {"flythrough",
-                                {"--flythrough", "--flythrough-frames", "800", "--benchmark-frames"},
-                                {{"flythrough-day", 100},     // 09:30
-                                 {"flythrough-dusk", 500},    // 19:30
-                                 {"flythrough-night", 660},   // 23:30
-                                 {"flythrough-interior", 975}}};
+                                {"--flythrough", "--flythrough-frames", "200", "--benchmark-frames", "230"},
+                                {{"flythrough-day", 25},     // 09:30
+                                 {"flythrough-dusk", 125},   // 19:30
+                                 {"flythrough-night", 165},  // 23:30
+                                 {"flythrough-interior", 230}}};
 
 // The sample level at the interim camera's fixed viewpoint.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};

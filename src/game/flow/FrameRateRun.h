@@ -27,7 +27,10 @@ public:
         double rasterNs = 0.0;
         int rasterThreads = 1;
         long peakResidentKiB = 0;
-        double bootSeconds = 0.0;  // program start to the first drawn frame
+        // The program's start (its statics, once the libraries are linked)
+        // to the end of the running game's first frame: the intro movie, the
+        // loading screen's frames and the level's load come before it.
+        double bootSeconds = 0.0;
     };
     // The report's lines for a result.
     static std::string Report(const Result& result);
