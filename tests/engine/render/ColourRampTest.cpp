@@ -15,6 +15,7 @@
 #include "engine/render/device/PPPone.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/Texture.h"
+#include "host/HostMemory.h"
 
 namespace {
 
@@ -38,12 +39,34 @@ void PaintFlat(uint32_t rgb, uint32_t z = 0x800000) {
     Paint([rgb](int, int) { return rgb; }, z);
 }
 
-std::vector<uint32_t> Picture() {
-    std::vector<uint32_t> out;
+// A copy of the screen's colours. It comes from the system's allocator, as
+// the host's pictures do: in the builds whose global new draws on the game's
+// heaps, a test's own megabytes would take room the console's heaps do not
+// have to spare.
+using Pixels = platform::HostVector<uint32_t>;
+
+Pixels Picture() {
+    Pixels out;
+    out.reserve(size_t(W()) * size_t(H()));
     const uint32_t* efb = GXHostEfbColor();
     for (int y = 0; y < H(); ++y)
         for (int x = 0; x < W(); ++x) out.push_back(efb[size_t(y) * 640 + size_t(x)] & 0xFFFFFFu);
     return out;
+}
+
+// Pictures are compared pixel by pixel; a mismatch reports how many differ
+// and the first.
+void ExpectSamePicture(const Pixels& actual, const Pixels& expected, const char* what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] == expected[i]) continue;
+        if (differing++ == 0) first = i;
+    }
+    if (differing == 0) return;
+    ADD_FAILURE() << what << ": " << differing << " pixels differ, the first at (" << first % size_t(W()) << ", "
+                  << first / size_t(W()) << "): 0x" << std::hex << actual[first] << " instead of 0x"
+                  << expected[first];
 }
 
 void ExpectNear(GXColor p, int r, int g, int b, int tol, const char* what) {
@@ -127,11 +150,11 @@ TEST_F(ColourRampTest, FirstApplyDrawsNothingAndTheNextOneDraws) {
 
 TEST_F(ColourRampTest, WithoutEffectsThePictureAndTheBuffersStayAsTheyAre) {
     Paint([](int x, int y) { return uint32_t(x * 7 + y * 13) * 0x010305u; });
-    const std::vector<uint32_t> before = Picture();
+    const Pixels before = Picture();
     const size_t bytes = GXGetTexBufferSize(uint16_t(W()), uint16_t(H()), GX_TF_RGBA8, GX_FALSE, 0);
     std::memset(cGu::m_pPrevBackBuffer, 0x5A, bytes);
     for (int frame = 0; frame < 3; ++frame) CR::Apply();
-    EXPECT_EQ(Picture(), before);
+    ExpectSamePicture(Picture(), before, "no effect");
     for (size_t i = 0; i < bytes; i += 997) ASSERT_EQ(cGu::m_pPrevBackBuffer[i], 0x5A) << "no copy was taken";
     EXPECT_EQ(RenderStates::m_bZTest, false);
     EXPECT_EQ(RenderStates::m_bAlphaTest, true);
@@ -140,10 +163,10 @@ TEST_F(ColourRampTest, WithoutEffectsThePictureAndTheBuffersStayAsTheyAre) {
 TEST_F(ColourRampTest, ComposedQuadWithANeutralColourReproducesThePicture) {
     FirstFrame();
     Paint([](int x, int y) { return (uint32_t(x) * 0x010203u + uint32_t(y) * 0x030201u) & 0xFFFFFFu; });
-    const std::vector<uint32_t> before = Picture();
+    const Pixels before = Picture();
     CR::SetAddEffect(true, Rgba(0, 0, 0, 0));
     CR::Apply();
-    EXPECT_EQ(Picture(), before) << "every pixel reads its own texel of the copy";
+    ExpectSamePicture(Picture(), before, "every pixel reads its own texel of the copy");
 }
 
 TEST_F(ColourRampTest, AddAndModulate) {
@@ -308,8 +331,8 @@ TEST_F(ColourRampTest, WobbleAndHeatHazeDistortOnlyWhereTheyDraw) {
     // Vertical stripes 8 pixels wide.
     auto stripes = [](int x, int) { return ((x / 8) & 1) ? 0xFFFFFFu : 0x000000u; };
     Paint(stripes);
-    const std::vector<uint32_t> before = Picture();
-    auto sameBetween = [&](const std::vector<uint32_t>& pic, int x0, int x1) {
+    const Pixels before = Picture();
+    auto sameBetween = [&](const Pixels& pic, int x0, int x1) {
         for (int y = 0; y < H(); y += 5)
             for (int x = x0; x < x1; ++x)
                 if (pic[size_t(y) * W() + x] != before[size_t(y) * W() + x]) return false;
@@ -328,7 +351,7 @@ TEST_F(ColourRampTest, WobbleAndHeatHazeDistortOnlyWhereTheyDraw) {
 
     // A fresh column starts invisible and shows as it moves: a few frames.
     base::SeedRandom(7);
-    std::vector<uint32_t> after;
+    Pixels after;
     for (int frame = 0; frame < 6; ++frame) {
         Paint(stripes);
         CR::SetHeatHazeEffect(true, frame % 2 == 0);
@@ -339,7 +362,7 @@ TEST_F(ColourRampTest, WobbleAndHeatHazeDistortOnlyWhereTheyDraw) {
         // left edge stays.
         EXPECT_TRUE(sameBetween(after, 0, 17)) << frame;
     }
-    EXPECT_NE(after, before);
+    EXPECT_TRUE(after != before) << "the haze moved some pixels";
 }
 
 // ---- The colour ramp --------------------------------------------------------------
