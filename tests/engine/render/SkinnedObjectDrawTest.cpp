@@ -14,6 +14,7 @@
 
 #include "engine/render/DffLoad.h"
 #include "engine/render/TexDictLoad.h"
+#include "engine/render/device/DMABuffer.h"
 #include "engine/render/device/QvlEngine.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
@@ -59,6 +60,10 @@ protected:
             {kShortSkin, FolkWithSkin([](formats::ChrSkin& s) { s.one.pop_back(); })},
         });
         RenderWorldTest::SetUp();
+        // A fresh vertex ring: the skin is skinned into it on every draw.
+        DMABuffer::getInstance()->init();
+        GXSetDrawSync(0);
+        DMABuffer::uSyncToken = 0;
         CAtomic::Init();
         rendertest::SetUpFlatDrawing();
         QvlSetViewMatrix(CMatrix());
