@@ -261,8 +261,18 @@ CClump* CFileLoader::LoadAtomicFile2Return(const char* name) {
     return clump;
 }
 
+namespace {
+// What a streamed model's messages call it: its model index.
+struct StreamedModelName {
+    char text[32];
+    explicit StreamedModelName(unsigned int modelIndex) {
+        std::snprintf(text, sizeof text, "streamed model %u", modelIndex);
+    }
+};
+}  // namespace
+
 bool CFileLoader::LoadClumpFile(BufferedStream* stream, unsigned int modelIndex) {
-    CClump* clump = DffReadClump(stream, "streamed model");
+    CClump* clump = DffReadClump(stream, StreamedModelName(modelIndex).text);
     if (clump == nullptr) return false;
     CClumpModelInfo* mi = ClumpModelInfoOf(modelIndex);
     if (mi == nullptr) {
@@ -275,7 +285,7 @@ bool CFileLoader::LoadClumpFile(BufferedStream* stream, unsigned int modelIndex)
 }
 
 bool CFileLoader::LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex) {
-    CClump* clump = DffReadClump(stream, "streamed model");
+    CClump* clump = DffReadClump(stream, StreamedModelName(modelIndex).text);
     if (clump == nullptr) return false;
     gpRelatedModelInfo = SimpleModelInfoOf(modelIndex);
     if (gpRelatedModelInfo == nullptr) {

@@ -48,6 +48,15 @@ public:
     int GetBoneCount() const override { return bones; }
     bool IsSkinned() const override { return skinned; }
     bool HasSkeleton() const override { return skeleton; }
+    // Bone n stands n units up.
+    bool GetBindPose(CMatrix* out, int count) const override {
+        if (count > bones) return false;
+        for (int n = 0; n < count; ++n) {
+            out[n] = CMatrix();
+            out[n].pos = CVector(0.0f, 0.0f, float(n));
+        }
+        return true;
+    }
     void SetWorldMatrix(const CMatrix& world) override { g_log->lastWorld = world; }
     void Render(CMaterialList&, int count, CMatrix* forward, CMatrix*, bool) override {
         g_log->draws.push_back(id);
@@ -401,6 +410,34 @@ TEST_F(ClumpTest, SkinnedDrawMovesTheRootForTheDrawOnlyAndRefusesTooManyBones) {
 
     delete h;
     delete big;
+    a.SetFrame(nullptr);
+    CGeometry::Delete(g);
+}
+
+TEST_F(ClumpTest, SkinWithoutHierarchyStandsInItsBindPoseOnItsFrame) {
+    CGeometry* g = MakeGeometry(1);
+    FakeNative* native = static_cast<FakeNative*>(g->GetNative());
+    native->skinned = native->skeleton = true;
+    native->bones = 4;
+    CFrame frame;
+    frame.m_local.pos = CVector(10.0f, 20.0f, 30.0f);
+    frame.UpdateElements();
+    CAtomic a;
+    a.SetGeometry(g);
+    a.SetFrame(&frame);
+    a.Render(false);
+    ASSERT_EQ(log_.draws.size(), 1u);
+    EXPECT_EQ(log_.lastCount, 4);
+    // The frame places it; the bones stand at their bind matrices.
+    EXPECT_EQ(log_.lastWorld.pos.x, 10.0f);
+    EXPECT_EQ(log_.lastWorld.pos.z, 30.0f);
+    EXPECT_EQ(log_.lastBone1.pos.z, 1.0f);
+    EXPECT_EQ(log_.lastBone1.pos.x, 0.0f);
+
+    // A pose it cannot give is not drawn.
+    native->bones = NativeGeometry::kMaxBones + 1;
+    a.Render(false);
+    EXPECT_EQ(log_.draws.size(), 1u);
     a.SetFrame(nullptr);
     CGeometry::Delete(g);
 }

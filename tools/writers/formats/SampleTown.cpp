@@ -22,7 +22,9 @@ constexpr float kEye = 3.0f;
 constexpr std::array<float, 3> kHallCentre{400.0f, -400.0f, 0.0f};
 constexpr std::array<float, 4> kQuarterTurn{0.0f, 0.0f, 0.70710677f, 0.70710677f};
 constexpr std::array<float, 4> kHalfTurn{0.0f, 0.0f, 1.0f, 0.0f};
-constexpr std::array<float, 4> kStandUp{0.70710677f, 0.0f, 0.0f, 0.70710677f};
+// Placements store the inverse of an entity's rotation: this one turns the
+// model a quarter about x, its y up.
+constexpr std::array<float, 4> kStandUp{-0.70710677f, 0.0f, 0.0f, 0.70710677f};
 
 float TileX(int i) { return kWest + kTownTile * (static_cast<float>(i) + 0.5f); }
 float TileY(int j) { return kSouth + kTownTile * (static_cast<float>(j) + 0.5f); }

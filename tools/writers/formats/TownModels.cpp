@@ -459,7 +459,8 @@ TownModel Folk() {
     m.name = kTownFolk;
     SampleCharacter c = BuildSampleCharacter(12, 6, 6, 0.7f, 1.8f);
     ModelGeometry g;
-    g.materials = {{""}};
+    // A world pass draws only atomics with a textured material.
+    g.materials = {{"town_red"}};
     g.layout = WriteActorLayout(c.layout);
     g.palette = WriteGeoPalette(c.palette);
     g.skin = WriteSkinData(c.skin);

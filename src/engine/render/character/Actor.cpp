@@ -215,6 +215,20 @@ bool InitActorWithLayout(ACTActor& actor, const ACTLayout& layout, const GEOPale
             ACTKmrReleaseContents(actor);
             return false;
         }
+        // The skin's output is the skin object's vertex array: every vertex
+        // its display lists may name must be written by the skinning.
+        const DOLayout* d = actor.skinObject ? &actor.skinObject->layout : nullptr;
+        if (d && d->hasPosition && s.HasGroups()) {
+            const uint64_t needed = uint64_t(d->position.count) * d->position.Stride();
+            if (needed > s.OutputSize()) {
+                char why[128];
+                std::snprintf(why, sizeof why, "its skin writes %u bytes of vertices but its skin geometry has %u",
+                              unsigned(s.OutputSize()), unsigned(needed));
+                Reject(what, why);
+                ACTKmrReleaseContents(actor);
+                return false;
+            }
+        }
     }
     if (actor.skinObject) BuildBoneSkinOrientationMatrix(actor.rootBone, kIdentity);
     ACTSort(actor);

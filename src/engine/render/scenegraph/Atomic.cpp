@@ -208,6 +208,26 @@ void CAtomic::Render(bool) {
         return;
     }
 
+    if (native->IsSkinned() && native->HasSkeleton()) {
+        // No animation drives this skin (a plain object's model): it stands
+        // in its bind pose on the chosen frame. The bones are handed over
+        // relative to the frame, as an animated skin's are relative to its
+        // root, so its skin matrices come out as the identity and the frame
+        // places it, lit and fogged as the frame's own geometry.
+        const int bones = native->GetBoneCount();
+        if (bones <= 0 || bones > NativeGeometry::kMaxBones) return;
+        if (!native->GetBindPose(ms_pForward, bones)) return;
+        for (int i = 0; i < bones; ++i) {
+            CMatrix inv;
+            if (!inv.FullInvert(&ms_pForward[i])) inv = CMatrix();
+            inv.Transpose();
+            ms_pInverse[i] = inv;
+        }
+        native->SetWorldMatrix(frame->GetLTM());
+        native->Render(geometry->m_materials, bones, ms_pForward, ms_pInverse, false);
+        return;
+    }
+
     CMatrix working = frame->GetLTM();
     if (native->HasSkeleton()) {
         if ((m_nFlags & ATOMIC_NODE2) && nodes > 2) {

@@ -65,6 +65,7 @@ bool ReadImageNative(const base::cRelocatableChunk& chunk, uint32_t at, const ch
     auto block = [&](uint32_t offset, uint32_t size) {
         return size ? body + (offset - base::kChunkHeaderSize) : nullptr;
     };
+    wii->SetName(name);
     wii->SetBlocks(block(stored.layout, stored.layoutSize), stored.layoutSize, block(stored.palette, stored.paletteSize),
                    stored.paletteSize, block(stored.skin, stored.skinSize), stored.skinSize);
     CBoundingSphere sphere;

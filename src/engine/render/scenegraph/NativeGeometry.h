@@ -41,6 +41,11 @@ public:
     // The display data declares skinning data.
     virtual bool IsSkinned() const = 0;
     virtual bool HasSkeleton() const = 0;
+    // The pose a skinned geometry stands in without an animation
+    // hierarchy: each of the first count bones at its bind matrix, in the
+    // model's own space. False when there is none to give (no actor, no
+    // skin, or fewer bones than count).
+    virtual bool GetBindPose(CMatrix* bones, int count) const = 0;
     // The display object's world matrix for the next draw (kept in its
     // transposed GPU form).
     virtual void SetWorldMatrix(const CMatrix& world) = 0;

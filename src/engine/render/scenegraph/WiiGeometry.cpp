@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/Matrix.h"
+#include "engine/render/character/Controls.h"
 #include "engine/render/device/QvlEngine.h"
 #include "engine/render/scenegraph/Geometry.h"
 
@@ -132,6 +133,22 @@ void CWiiGeometry::Clone(CGeometry* target) const {
         for (int i = 0; i < skin->GetNumMatrices(); ++i) matrices.push_back(*skin->GetMatrix(i));
     }
     CloneInto(*native, matrices.empty() ? nullptr : matrices.data(), uint32_t(matrices.size()));
+}
+
+bool CWiiGeometry::GetBindPose(CMatrix* bones, int count) const {
+    if (!m_pActor || !m_pActor->bindInverse || count < 0 || count > int(m_pActor->numBones)) return false;
+    for (int i = 0; i < count; ++i) {
+        Mtx bind;
+        chrmtx::Inverse(m_pActor->bindInverse[i], bind);
+        // GX rows hold the matrix's columns.
+        CMatrix& m = bones[i];
+        m = CMatrix();
+        m.right = CVector(bind[0][0], bind[1][0], bind[2][0]);
+        m.forward = CVector(bind[0][1], bind[1][1], bind[2][1]);
+        m.up = CVector(bind[0][2], bind[1][2], bind[2][2]);
+        m.pos = CVector(bind[0][3], bind[1][3], bind[2][3]);
+    }
+    return true;
 }
 
 void CWiiGeometry::SetWorldMatrix(const CMatrix& world) {

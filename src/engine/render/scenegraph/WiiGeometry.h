@@ -36,6 +36,8 @@ public:
     // The layout declares a skin display object.
     bool IsSkinned() const override { return m_pActor && m_pActor->skinObject; }
     bool HasSkeleton() const override { return m_pActor && m_pActor->rootBone; }
+    // The inverse of each bone's bind inverse.
+    bool GetBindPose(CMatrix* bones, int count) const override;
     void SetWorldMatrix(const CMatrix& world) override;
     void Render(CMaterialList& materials, int count, CMatrix* bones, CMatrix* boneInvTransposes,
                 bool unused) override;

@@ -1,0 +1,173 @@
+// A skinned model that no animation drives (the sample town's townsfolk: a
+// plain object's model whose geometry carries skin data), loaded as the
+// streaming archive holds it and drawn through its atomic: it stands in its
+// bind pose where its frame puts it. Skin data that does not fit its
+// geometry is refused with a message naming the model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/DffLoad.h"
+#include "engine/render/TexDictLoad.h"
+#include "engine/render/device/DMABuffer.h"
+#include "engine/render/device/QvlEngine.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/Geometry.h"
+#include "engine/render/scenegraph/TexDictionary.h"
+#include "host/Png.h"
+#include "support/CacheDisc.h"
+#include "support/RenderTestSupport.h"
+#include "writers/formats/SampleCharacter.h"
+#include "writers/formats/TownModels.h"
+#include "writers/formats/TownTextures.h"
+
+namespace {
+
+constexpr const char* kTxd = "town_common.txd";
+constexpr const char* kFolk = "town_folk.dff";
+constexpr const char* kBadBone = "folk_bad_bone.dff";
+constexpr const char* kShortSkin = "folk_short_skin.dff";
+
+// Models are drawn at this scale in the 2D view, their origin at (ox, oy).
+constexpr float kScale = 0.2f;
+
+// The folk model with its skin rewritten by change.
+template <class Change>
+std::vector<uint8_t> FolkWithSkin(Change change) {
+    formats::TownModel folk = formats::BuildTownProp(formats::kTownFolk);
+    formats::SampleCharacter c = formats::BuildSampleCharacter(12, 6, 6, 0.7f, 1.8f);
+    change(c.skin);
+    folk.clump.geometries[0].skin = formats::WriteSkinData(c.skin);
+    return formats::WriteModel({folk.clump});
+}
+
+class SkinnedObjectDraw : public rendertest::RenderWorldTest {
+protected:
+    void SetUp() override {
+        m_files = std::make_unique<CacheDisc>(std::vector<formats::CachedFile>{
+            {kTxd, formats::TownDictionary({"town_red"})},
+            {kFolk, formats::WriteModel({formats::BuildTownProp(formats::kTownFolk).clump})},
+            // Its first row follows bone 9 of a six-bone skeleton.
+            {kBadBone, FolkWithSkin([](formats::ChrSkin& s) { s.one[0].bone = 9; })},
+            // Its top row is never skinned.
+            {kShortSkin, FolkWithSkin([](formats::ChrSkin& s) { s.one.pop_back(); })},
+        });
+        RenderWorldTest::SetUp();
+        // A fresh vertex ring: the skin is skinned into it on every draw.
+        DMABuffer::getInstance()->init();
+        GXSetDrawSync(0);
+        DMABuffer::uSyncToken = 0;
+        CAtomic::Init();
+        rendertest::SetUpFlatDrawing();
+        QvlSetViewMatrix(CMatrix());
+        m_dict = TexDictLoad(kTxd);
+        ASSERT_NE(m_dict, nullptr);
+        CTexDictionary::SetCurrent(m_dict);
+    }
+    void TearDown() override {
+        if (m_clump) CClump::Destroy(m_clump);
+        CTexDictionary::SetCurrent(nullptr);
+        if (m_dict) CTexDictionary::Destroy(m_dict);
+        m_files.reset();
+    }
+
+    // Loads the model and places its root frame at (ox, oy) of the view.
+    CAtomic* Load(const char* model, float ox, float oy) {
+        m_clump = DffLoadSingleClump(model);
+        if (!m_clump) return nullptr;
+        Place(ox, oy);
+        return m_clump->GetFirstAtomic();
+    }
+    void Place(float ox, float oy) {
+        m_ox = ox, m_oy = oy;
+        CMatrix& place = m_clump->GetFrame()->GetLocal();
+        place.right = CVector(kScale, 0, 0);
+        place.forward = CVector(0, kScale, 0);
+        place.up = CVector(0, 0, kScale);
+        place.pos = CVector(ox, oy, 0);
+        m_clump->GetFrame()->UpdateElements();
+    }
+    void Draw(const char* dumpName) {
+        m_background = rendertest::EfbPixel(2, 2);
+        m_clump->Render(false, false);
+        if (const char* dir = std::getenv("MARROWFEN_DUMP_PICTURES")) {
+            std::vector<uint32_t> pixels(640 * 480);
+            for (int i = 0; i < 640 * 480; ++i) pixels[size_t(i)] = GXHostEfbColor()[i];
+            std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
+            const std::string path = std::string(dir) + "/" + dumpName + ".png";
+            if (FILE* f = std::fopen(path.c_str(), "wb")) {
+                std::fwrite(png.data(), 1, png.size(), f);
+                std::fclose(f);
+            }
+        }
+    }
+    // Whether the model point (its strip lies in x-y, x in ±0.35, y in
+    // 0..1.8) shows something other than the background (the 2D
+    // projection: x over ±0.7, y over ±0.7 / 1.7777778, y up).
+    bool Drawn(float x, float y) const {
+        const float vx = x * kScale + m_ox, vy = y * kScale + m_oy;
+        const int px = int(std::lround((vx / 0.7f + 1.0f) * 320.0f));
+        const int py = int(std::lround((1.0f - vy / (0.7f / 1.7777778f)) * 240.0f));
+        const GXColor c = rendertest::EfbPixel(px, py);
+        return c.r != m_background.r || c.g != m_background.g || c.b != m_background.b;
+    }
+
+    std::unique_ptr<CacheDisc> m_files;
+    CTexDictionary* m_dict = nullptr;
+    CClump* m_clump = nullptr;
+    GXColor m_background{};
+    float m_ox = 0, m_oy = 0;
+};
+
+TEST_F(SkinnedObjectDraw, StandsInItsBindPoseWhereItsFrameIs) {
+    CAtomic* atomic = Load(kFolk, -0.3f, -0.15f);
+    ASSERT_NE(atomic, nullptr);
+    ASSERT_TRUE(atomic->GetGeometry()->GetNative()->HasDisplayData());
+    ASSERT_TRUE(atomic->GetGeometry()->GetNative()->IsSkinned());
+    EXPECT_EQ(atomic->GetHierarchy(), nullptr) << "no animation drives it";
+    EXPECT_NE(atomic->GetGeometry()->GetMaterial(0)->GetTexture(), nullptr);
+    Draw("town_folk");
+    for (float y : {0.1f, 0.5f, 0.9f, 1.3f, 1.7f}) {
+        EXPECT_TRUE(Drawn(0.0f, y)) << "middle at " << y;
+        EXPECT_TRUE(Drawn(-0.3f, y)) << "left edge at " << y;
+        EXPECT_TRUE(Drawn(0.3f, y)) << "right edge at " << y;
+    }
+    EXPECT_FALSE(Drawn(0.6f, 0.9f)) << "beside it";
+    EXPECT_FALSE(Drawn(0.0f, 2.1f)) << "above its head";
+    EXPECT_FALSE(Drawn(0.0f, -0.3f)) << "below its feet";
+
+    // Moved, it is drawn at its new place, in the same shape.
+    Place(0.3f, -0.15f);
+    Draw("town_folk_moved");
+    for (float y : {0.1f, 0.9f, 1.7f}) EXPECT_TRUE(Drawn(0.0f, y)) << "moved, at " << y;
+    EXPECT_FALSE(Drawn(0.0f, 2.1f)) << "moved, above its head";
+}
+
+TEST_F(SkinnedObjectDraw, SkinThatDoesNotFitItsGeometryIsRefusedNamingTheModel) {
+    struct Case {
+        const char* model;
+        const char* why;
+    };
+    for (const Case& c : {Case{kBadBone, "its skin names a bone the actor does not have"},
+                          Case{kShortSkin, "its skin writes 800 bytes of vertices but its skin geometry has 864"}}) {
+        testing::internal::CaptureStderr();
+        CAtomic* atomic = Load(c.model, 0.0f, -0.15f);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_NE(atomic, nullptr) << c.model << ": the model loads, its skin is what is refused";
+        EXPECT_NE(said.find(std::string(c.model) + ": " + c.why), std::string::npos) << said;
+        EXPECT_FALSE(atomic->GetGeometry()->GetNative()->HasDisplayData()) << c.model;
+        Draw(c.model);
+        EXPECT_FALSE(Drawn(0.0f, 0.9f)) << c.model << " is not drawn";
+        CClump::Destroy(m_clump);
+        m_clump = nullptr;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The sample town's townsfolk drawn in the world: the town's slots around a
+// townsperson stream in from the sample disc, the camera stands on the main
+// street looking at him, and a frame's world passes draw him (a plain
+// object's model whose geometry carries skin data) where he stands. The town
+// is then left (his slot, entities and model streamed out) and entered again,
+// and he is drawn again from the model streamed in anew.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/render/DefinedState.h"
+#include "engine/render/device/QvlEngine.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Camera.h"
+#include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/Geometry.h"
+#include "engine/render/scenegraph/NativeGeometry.h"
+#include "game/camera/CameraManager.h"
+#include "game/flow/Game.h"
+#include "game/flow/Pools.h"
+#include "game/flow/RenderGame.h"
+#include "game/render/Renderer.h"
+#include "game/render/VisibilityPlugins.h"
+#include "game/streaming/SimpleModelInfo.h"
+#include "game/world/Building.h"
+#include "game/world/DATManager.h"
+#include "game/world/Dummy.h"
+#include "game/world/IplStore.h"
+#include "game/world/TempColModels.h"
+#include "game/world/World.h"
+#include "host/Framebuffer.h"
+#include "host/Png.h"
+#include "support/RenderTestSupport.h"
+#include "writers/formats/SampleTown.h"
+#include "writers/formats/TownModels.h"
+#include "SampleDiscSetup.h"
+
+namespace {
+
+// The townsperson on the main street, east of the town's start point, and
+// where the camera looks at him from: the street's middle, at eye height.
+const CVector kFolk(formats::kTownStart[0] + 6.0f, -396.5f, 0.16f);
+const CVector kEye(kFolk.x + 2.0f, kFolk.y + 7.0f, 1.6f);
+const GXColor kClear{30, 60, 200, 255};
+
+class TownFolkDraw : public rendertest::RenderWorldTest {
+protected:
+    void SetUp() override {
+        RenderWorldTest::SetUp();
+        CAtomic::Init();
+        CPools::Initialise();
+        CPlaceable::InitMatrixArray();
+        CTempColModels::Initialise();
+        ASSERT_NO_FATAL_FAILURE(sample_disc::Mount());
+        CIplStoreI::Shutdown();
+        DATManager::Init();
+        CGame::currArea = 0;
+        CWorld::Initialise();
+        ASSERT_NO_FATAL_FAILURE(sample_disc::LoadLevelAndStream(&m_levelTextures));
+        CStreaming::LoadCdDirectoryIPBFiles();
+        CRenderer::Init();
+        CVisibilityPlugins::Initialise();
+        m_folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
+        ASSERT_GE(m_folkModel, 0);
+
+        m_camera = CCamera::Create(640, 480, false);
+        ASSERT_NE(m_camera, nullptr);
+        CameraSize(m_camera, nullptr, 0.7f, 4.0f / 3.0f);
+        m_camera->m_fNearClip = 0.5f;
+        m_camera->m_fFarClip = 300.0f;
+        g_CameraManager.SetQvlCamera(m_camera);
+        g_CameraManager.m_vecPosition = kEye;
+        g_CameraManager.m_vecInterimTarget = CVector(kFolk.x, kFolk.y, 0.9f);
+        g_CameraManager.PlaceInterimViewpoint();
+    }
+    void TearDown() override {
+        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
+        for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
+        CIplStoreI::Shutdown();
+        DATManager::Shutdown();
+        sample_disc::Unmount(m_levelTextures);
+        g_CameraManager.SetQvlCamera(nullptr);
+        CCamera::Destroy(m_camera);
+        CVisibilityPlugins::Shutdown();
+        CRenderer::Shutdown();
+    }
+
+    // Loads the slots round a point and everything they place.
+    static void StandAt(const CVector& p) {
+        CIplStore::LoadIpls(p, false);
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+    }
+
+    // The placed townsfolk entities.
+    std::vector<CEntity*> Folk() const {
+        std::vector<CEntity*> found;
+        auto* dummies = CPools::ms_pDummyPool;
+        for (int i = 0; i < dummies->GetSize(); ++i) {
+            CDummy* d = dummies->GetSlot(i);
+            if (d != nullptr && d->m_nModelIndex == m_folkModel) found.push_back(d);
+        }
+        auto* buildings = CPools::ms_pBuildingPool;
+        for (int i = 0; i < buildings->GetSize(); ++i) {
+            CBuilding* b = buildings->GetSlot(i);
+            if (b != nullptr && b->m_nModelIndex == m_folkModel) found.push_back(b);
+        }
+        return found;
+    }
+
+    // One frame's world: the lists built (models they ask for streamed in,
+    // then built again) and drawn over a cleared picture.
+    void DrawFrame(const char* dumpName) {
+        for (int pass = 0; pass < 3; ++pass) {
+            CRenderer::ConstructRenderList();
+            CStreaming::LoadAllRequestedModels(false);
+        }
+        m_camera->BeginUpdate(true);
+        GXSetCopyClear(kClear, 0xFFFFFF);
+        platform::Framebuffer picture;
+        GXCopyDisp(picture, GX_TRUE);
+        CRenderer::PreRender(false);
+        // The frame's states, as the game's world frame sets them.
+        DefinedState();
+        RenderScene();
+        if (const char* dir = std::getenv("MARROWFEN_DUMP_PICTURES")) {
+            std::vector<uint32_t> pixels(640 * 480);
+            for (int i = 0; i < 640 * 480; ++i) pixels[size_t(i)] = GXHostEfbColor()[i];
+            std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
+            const std::string path = std::string(dir) + "/" + dumpName + ".png";
+            if (FILE* f = std::fopen(path.c_str(), "wb")) {
+                std::fwrite(png.data(), 1, png.size(), f);
+                std::fclose(f);
+            }
+        }
+    }
+
+    std::vector<uint32_t> Picture() const {
+        return std::vector<uint32_t>(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+    }
+
+    // The pixels that differ between two pictures, and their bounds.
+    struct Difference {
+        int count = 0, left = 640, right = -1, top = 480, bottom = -1;
+    };
+    static Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        Difference d;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                if (a[size_t(y * 640 + x)] == b[size_t(y * 640 + x)]) continue;
+                ++d.count;
+                d.left = std::min(d.left, x), d.right = std::max(d.right, x);
+                d.top = std::min(d.top, y), d.bottom = std::max(d.bottom, y);
+            }
+        return d;
+    }
+
+    // Draws the frame with and without the townsfolk and checks that he
+    // shows where he stands: a figure in the middle of the picture, taller
+    // than wide.
+    void ExpectFolkDrawn(const char* dumpName) {
+        const std::vector<CEntity*> folk = Folk();
+        ASSERT_FALSE(folk.empty()) << "the townsperson is placed";
+        DrawFrame(dumpName);
+        const std::vector<uint32_t> with = Picture();
+        for (CEntity* e : folk) {
+            ASSERT_NE(e->m_pQvlObject, nullptr) << "his model streamed in and he took an instance";
+            auto* atomic = static_cast<CAtomic*>(e->m_pQvlObject);
+            NativeGeometry* native = atomic->GetGeometry()->GetNative();
+            ASSERT_TRUE(native->HasDisplayData());
+            EXPECT_TRUE(native->IsSkinned());
+        }
+        for (CEntity* e : folk) e->m_flags.Set(EF_VISIBLE, false);
+        DrawFrame("town_folk_hidden");
+        for (CEntity* e : folk) e->m_flags.Set(EF_VISIBLE, true);
+        const Difference d = Compare(with, Picture());
+        // He is 1.8 m tall and 0.7 m wide, about 7 m away: some 150 pixels
+        // tall and 55 wide, in the middle of the picture.
+        EXPECT_GT(d.count, 2000);
+        EXPECT_GT(d.bottom - d.top, 100) << d.top << " to " << d.bottom;
+        EXPECT_GT(d.bottom - d.top, d.right - d.left) << d.left << " to " << d.right;
+        EXPECT_LT(d.left, 340);
+        EXPECT_GT(d.right, 300);
+        EXPECT_LT(d.top, 240);
+        EXPECT_GT(d.bottom, 240);
+    }
+
+    CTexDictionary* m_levelTextures = nullptr;
+    CCamera* m_camera = nullptr;
+    int m_folkModel = -1;
+};
+
+TEST_F(TownFolkDraw, StandsInTheStreetAndComesBackAfterTheTownStreamsOutAndIn) {
+    ASSERT_NO_FATAL_FAILURE(StandAt(kEye));
+    ASSERT_NO_FATAL_FAILURE(ExpectFolkDrawn("town_folk_street"));
+
+    // Away on the campus the town's slots go, and with them the townsfolk
+    // and their model.
+    ASSERT_NO_FATAL_FAILURE(StandAt(CVector(0.0f, 0.0f, 5.0f)));
+    EXPECT_TRUE(Folk().empty());
+    CStreaming::RemoveModel(m_folkModel);
+    EXPECT_FALSE(CStreaming::GetStreamingInfo(m_folkModel)->IsLoaded());
+    EXPECT_EQ(static_cast<CSimpleModelInfo*>(CModelInfo::GetModelInfo(m_folkModel))->GetQvlObject(), nullptr);
+
+    // Back in the street they are placed, streamed and drawn again.
+    ASSERT_NO_FATAL_FAILURE(StandAt(kEye));
+    ASSERT_NO_FATAL_FAILURE(ExpectFolkDrawn("town_folk_again"));
+}
+
+}  // namespace
