@@ -1,5 +1,14 @@
 #include "game/weapons/PropAnim.h"
 
+#include "game/streaming/BaseModelInfo.h"
+#include "game/streaming/ModelInfo.h"
+
+CPropAnim::CPropAnim(int model, Trigger* trigger) : m_pTrigger(trigger) {
+    SetType(ENTITY_TYPE_PROPANIM);
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(model);
+    if (mi != nullptr) m_nActionTreeIndex = mi->GetActionTreeStreamIndex();
+}
+
 // Trace points mark the calls whose order tests check; real code keeps them.
 
 void CPropAnim::PreActionTreeUsage() { MARROWFEN_TRACE("CPropAnim::PreActionTreeUsage", m_nModelIndex); }

@@ -18,10 +18,9 @@ class Trigger;
 class CPropAnim : public CEntity {
 public:
     CPropAnim() { SetType(ENTITY_TYPE_PROPANIM); }
-    CPropAnim(int model, Trigger* trigger) : m_pTrigger(trigger) {
-        (void)model;
-        SetType(ENTITY_TYPE_PROPANIM);
-    }
+    // Takes its model's own action tree (the world's prop pass streams it
+    // in); -1, none, for a model without one.
+    CPropAnim(int model, Trigger* trigger);
     static void* operator new(size_t) noexcept { return CPools::ms_pPropAnimPool->New(); }
     static void operator delete(void* p) { CPools::ms_pPropAnimPool->Delete(static_cast<CPropAnim*>(p)); }
 

@@ -1,8 +1,9 @@
 // The sample town's content holds together: what is placed is described and
 // has collision (read by the game's own loaders), each placement slot's
 // rectangle holds its instances, the tour crosses every street slot and ends
-// in the walk-in door, each walk-in trigger has its destination, and the
-// streaming archive is of the size the town is meant to have.
+// in the walk-in door, each walk-in trigger has its destination, every
+// picture a model names is made, and the streaming archive is of the size
+// the town is meant to have.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "game/world/FileLoader.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleTown.h"
+#include "writers/formats/TownTextures.h"
 
 namespace {
 
@@ -161,10 +163,37 @@ TEST_F(SampleTown, WalkInTriggersLeadToTheirPointListsAndTheTourEndsInTheDoor) {
                             [](const formats::DatPointList& l) { return l.name == formats::kTownTourList && l.area == 0; }));
 }
 
+TEST_F(SampleTown, EveryPictureIsMadeAndEveryShopHasAFrontOfItsOwn) {
+    // A texture name no generator knows gives a small grey stand-in: a
+    // model naming one would be drawn grey.
+    std::set<std::string> names;
+    const TownPlan& plan = SampleTownPlan();
+    for (const formats::TownModelEntry& e : plan.models) {
+        const formats::TownModel model = e.name.rfind("town_bld", 0) == 0
+                                             ? formats::BuildTownBuilding(*std::find_if(
+                                                   plan.buildings.begin(), plan.buildings.end(),
+                                                   [&](const formats::TownBuildingPlan& b) { return b.name == e.name; }))
+                                             : formats::BuildTownProp(e.name);
+        for (const std::string& t : formats::TownModelTextures(model)) {
+            EXPECT_LE(t.size(), 31u) << t << " is cut in the dictionary";
+            if (names.insert(t).second) {
+                EXPECT_GE(formats::TownTexture(t).width, 16) << e.name << " names " << t;
+            }
+        }
+    }
+    std::set<std::pair<int, int>> fronts;
+    for (const formats::TownBuildingPlan& b : plan.buildings)
+        if (b.shop) {
+            EXPECT_TRUE(fronts.insert({b.trade, b.keeper}).second) << b.name << " repeats a shop";
+        }
+    EXPECT_GE(fronts.size(), 12u);
+}
+
 TEST_F(SampleTown, TheArchiveIsOfATownsSizeAndTheSameEachBuild) {
     const formats::StreamArchive a = formats::BuildSampleStreamArchive();
-    EXPECT_GT(a.img.size(), 2u << 20);
-    EXPECT_LT(a.img.size(), 12u << 20) << "keep the disc quick to build and to stream";
+    // Several megabytes, as a town's streaming would be, yet quick to build.
+    EXPECT_GT(a.img.size(), 5u << 20);
+    EXPECT_LT(a.img.size(), 8u << 20) << "keep the disc quick to build and to stream";
     const formats::StreamArchive b = formats::BuildSampleStreamArchive();
     EXPECT_TRUE(a.img == b.img && a.dir == b.dir);
     const formats::TownStats stats = formats::SampleTownStats();

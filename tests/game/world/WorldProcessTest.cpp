@@ -255,8 +255,18 @@ TEST_F(WorldProcess, CutsceneDrivesItsPropAnims) {
 TEST_F(WorldProcess, PropsNearTheCamera) {
     g_CameraManager.m_vecPosition = CVector(100, 100, 0);
     CPropAnim* plain = Place<CPropAnim>(kProp, {110, 100, 0});
-    CPropAnim* streamed = Place<CPropAnim>(kProp, {100, 120, 0});
-    streamed->m_nActionTreeIndex = 7;
+    // A prop made for a model takes the model's own tree, which the pass
+    // then streams in.
+    constexpr int kTreeProp = 9507;
+    AddModel(kTreeProp, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
+    CModelInfo::GetPAnimModelInfo(kTreeProp)->m_actionTreeSlot = 7;
+    auto* streamed = new CPropAnim(kTreeProp, nullptr);
+    EXPECT_EQ(streamed->m_nActionTreeIndex, 7);
+    streamed->SetModelIndexNoCreate(kTreeProp);
+    streamed->SetPosition(CVector(100, 120, 0));
+    streamed->SetFlag(EF_USES_COLLISION, true);
+    CWorld::Add(streamed);
+    placed_.push_back(streamed);
     CPropAnim* held = Place<CPropAnim>(kDoor, {90, 100, 0});
     held->m_nHold = 1;
     CPropAnim* far = Place<CPropAnim>(kProp, {300, 100, 0});

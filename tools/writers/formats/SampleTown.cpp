@@ -155,6 +155,13 @@ private:
         b.shop = mainStreet || n % 4 == 1;
         b.gable = !mainStreet && along <= 16.0f && b.storeys <= 3;
         b.front = front;
+        b.shutters = (n * 3 + front) % 5 < 2;
+        if (b.shop) {
+            // Each shop its own trade and keeper, round the lists.
+            b.trade = (m_shops * 5 + 1) % kTownTrades;
+            b.keeper = (m_shops * 7 + 2) % kTownKeepers;
+            ++m_shops;
+        }
         plan.buildings.push_back(b);
         Model(b.name, std::string(block.colSlot), 350.0f, block.colSlot);
         Place(b.name, cx, cy, 0.15f);
@@ -280,6 +287,11 @@ private:
             Place("town_bench", x, TileY(main) - 10.5f, 0.15f, kHalfTurn);
         }
         for (int k = 0; k < 3; ++k) Place(kTownLetterbox, TileX(3 + 3 * k) - 4.0f, TileY(main) + 9.0f, 0.15f);
+        // A finger post at a corner of every crossing; planters along the
+        // main street's north pavement.
+        for (int j : kRoadRows)
+            for (int i : kRoadColumns) Place("town_signpost", TileX(i) - 6.4f, TileY(j) - 6.4f, 0.15f);
+        for (int k = 0; k < 4; ++k) Place("town_planter", TileX(2 + 3 * k) - 2.0f, TileY(main) + 10.6f, 0.15f);
         // The figure's strip is modelled lying in the model's x-y plane:
         // a quarter turn about x stands it up.
         Place(kTownFolk, kTownStart[0] + 6.0f, TileY(main) - 9.0f, 0.16f, kStandUp);
@@ -325,6 +337,7 @@ private:
 
     std::map<std::string, int> m_byName;
     float m_doorX = 0.0f;
+    int m_shops = 0;
 };
 
 struct BuiltModels {
@@ -374,9 +387,13 @@ std::vector<NamedBytes> SampleTownArchiveMembers() {
     for (const TownModelEntry& e : plan.models)
         if (std::find(txds.begin(), txds.end(), e.txd) == txds.end()) txds.push_back(e.txd);
     for (const std::string& txd : txds) {
-        const std::vector<std::string> textures = txd == "town_common" ? TownGroundAndPropTextures()
-                                                  : txd == "town_inside" ? TownInteriorTextures()
-                                                                         : TownBuildingTextures();
+        // The dictionary holds what its models use, no more.
+        std::vector<std::string> textures;
+        for (size_t i = 0; i < plan.models.size(); ++i) {
+            if (plan.models[i].txd != txd) continue;
+            for (const std::string& t : TownModelTextures(built.models[i]))
+                if (std::find(textures.begin(), textures.end(), t) == textures.end()) textures.push_back(t);
+        }
         members.push_back({txd + ".txd", TownDictionary(textures)});
         for (size_t i = 0; i < plan.models.size(); ++i)
             if (plan.models[i].txd == txd) members.push_back({plan.models[i].name + ".dff", WriteModel({built.models[i].clump})});

@@ -11,8 +11,8 @@
 
 namespace formats {
 
-const char* const kTownProps[] = {"town_lamp", "town_tree",    "town_bench",   "town_fence", "town_bin",
-                                  "town_hydrant", "town_bollard", kTownLetterbox};
+const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench",    "town_fence", "town_bin",
+                                  "town_hydrant", "town_bollard", "town_signpost", "town_planter", kTownLetterbox};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter"};
 const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof kTownFurniture[0]);
@@ -204,7 +204,8 @@ void SideBox(TownMesh& mesh, int material, const Side& w, float s0, float s1, fl
 TownModel Building(const TownBuildingPlan& b) {
     TownMesh mesh;
     const std::string style = TownWallStyle(b.style);
-    const int wall = mesh.Material("town_wall_" + style), shop = mesh.Material("town_shop_" + style);
+    const int wall = mesh.Material("town_wall_" + style + (b.shutters ? "_b" : ""));
+    const int shop = b.shop ? mesh.Material(TownShopTexture(b.style, b.trade, b.keeper)) : wall;
     const int door = mesh.Material("town_door"), trim = mesh.Material("town_trim");
     const int roofFlat = mesh.Material("town_roof_flat"), roofTile = mesh.Material("town_roof_tile");
     const float x0 = -0.5f * b.width, x1 = 0.5f * b.width, y0 = -0.5f * b.depth, y1 = 0.5f * b.depth;
@@ -357,6 +358,38 @@ TownModel Prop(const std::string& name) {
         mesh.Prism(metal, 0, 0, 0.9f, 1.0f, 0.12f, 0.0f, 8);
         return Finish(name, mesh, Boxes(name, {{{-0.11f, -0.11f, 0}, {0.11f, 0.11f, 1.0f}}}, kLampPost));
     }
+    if (name == "town_signpost") {
+        // A post with two plates across each other, each a band of the
+        // street-name picture on both faces.
+        const int metal = mesh.Material("town_metal"), plates = mesh.Material("town_plates");
+        mesh.Prism(metal, 0, 0, 0.0f, 2.9f, 0.05f, 0.045f, 6);
+        mesh.Prism(metal, 0, 0, 2.9f, 2.98f, 0.07f, 0.0f, 6);
+        for (int p = 0; p < 2; ++p) {
+            const float z0 = 2.2f + 0.32f * static_cast<float>(p), z1 = z0 + 0.26f;
+            const float v0 = static_cast<float>(2 * p) / kTownStreetNames, v1 = v0 + 1.0f / kTownStreetNames;
+            const float w0 = v1, w1 = w0 + 1.0f / kTownStreetNames;
+            if (p == 0) {  // along x, facing -y and +y
+                mesh.Quad(plates, {-0.05f, -0.03f, z0}, {1.1f, -0.03f, z0}, {1.1f, -0.03f, z1}, {-0.05f, -0.03f, z1},
+                          {0, v1, 1, v1, 1, v0, 0, v0});
+                mesh.Quad(plates, {1.1f, 0.03f, z0}, {-0.05f, 0.03f, z0}, {-0.05f, 0.03f, z1}, {1.1f, 0.03f, z1},
+                          {0, w1, 1, w1, 1, w0, 0, w0});
+                mesh.Box(metal, {1.1f, -0.03f, z0}, {1.13f, 0.03f, z1}, 1.0f);
+            } else {  // along y, facing +x and -x
+                mesh.Quad(plates, {0.03f, -0.05f, z0}, {0.03f, 1.1f, z0}, {0.03f, 1.1f, z1}, {0.03f, -0.05f, z1},
+                          {0, v1, 1, v1, 1, v0, 0, v0});
+                mesh.Quad(plates, {-0.03f, 1.1f, z0}, {-0.03f, -0.05f, z0}, {-0.03f, -0.05f, z1}, {-0.03f, 1.1f, z1},
+                          {0, w1, 1, w1, 1, w0, 0, w0});
+                mesh.Box(metal, {-0.03f, 1.1f, z0}, {0.03f, 1.13f, z1}, 1.0f);
+            }
+        }
+        return Finish(name, mesh, Boxes(name, {{{-0.06f, -0.06f, 0}, {0.06f, 0.06f, 2.98f}}}, kLampPost));
+    }
+    if (name == "town_planter") {
+        const int wood = mesh.Material("town_wood"), leaves = mesh.Material("town_leaves");
+        mesh.Box(wood, {-0.6f, -0.4f, 0.0f}, {0.6f, 0.4f, 0.55f}, 0.6f);
+        mesh.Ball(leaves, {0.0f, 0.0f, 0.65f}, {0.55f, 0.36f, 0.3f}, 3, 8);
+        return Finish(name, mesh, Boxes(name, {{{-0.6f, -0.4f, 0}, {0.6f, 0.4f, 0.8f}}}, kWood));
+    }
     if (name == kTownLetterbox) {
         const int red = mesh.Material("town_red"), metal = mesh.Material("town_metal");
         mesh.Box(red, {-0.3f, -0.25f, 0.0f}, {0.3f, 0.25f, 1.3f}, 1.0f);
@@ -431,6 +464,19 @@ TownModel Prop(const std::string& name) {
                 if (isDoor) mesh.Face(paper, w.At(s0, 2.6f, 0), w.At(s1, 2.6f, 0), w.At(s1, h, 0), w.At(s0, h, 0), 1.0f, 1.0f);
             }
             SideBox(mesh, trim, w, 0.0f, w.length, 0.0f, 0.18f, 0.04f);  // skirting
+            SideBox(mesh, trim, w, 0.0f, w.length, 3.2f, 3.28f, 0.05f);  // the picture rail
+            // A painting on each wall, away from the door, hung from the rail.
+            const float at = s == 0 ? 0.25f * w.length : 0.5f * w.length;
+            const int painting = mesh.Material("town_painting_" + std::to_string(s % kTownPaintings));
+            mesh.Face(painting, w.At(at - 0.7f, 1.7f, 0.03f), w.At(at + 0.7f, 1.7f, 0.03f),
+                      w.At(at + 0.7f, 3.1f, 0.03f), w.At(at - 0.7f, 3.1f, 0.03f), 1.0f, 1.0f);
+        }
+        // A rug under each table, just above the boards.
+        const int rug = mesh.Material("town_rug");
+        for (int k = 0; k < 3; ++k) {
+            const float cx = -6.0f + 6.0f * static_cast<float>(k);
+            mesh.Face(rug, {cx - 2.0f, -1.0f, 0.01f}, {cx + 2.0f, -1.0f, 0.01f}, {cx + 2.0f, 2.0f, 0.01f},
+                      {cx - 2.0f, 2.0f, 0.01f}, 1.0f, 1.0f);
         }
         ColModelDesc room = GroundPatch(name, 4, 5.0f, false);
         for (ColTriangleDesc& t : room.triangles) t.surface = kWood;
@@ -491,22 +537,13 @@ TownModel BuildTownTile(TownTileKind kind) { return Tile(kind); }
 TownModel BuildTownBuilding(const TownBuildingPlan& plan) { return Building(plan); }
 TownModel BuildTownProp(const std::string& name) { return name == kTownFolk ? Folk() : Prop(name); }
 
-std::vector<std::string> TownGroundAndPropTextures() {
-    return {"town_road", "town_asphalt", "town_paving", "town_grass", "town_kerb",  "town_water",
-            "town_metal", "town_lampglass", "town_bark", "town_leaves", "town_wood", "town_red"};
-}
-
-std::vector<std::string> TownBuildingTextures() {
-    std::vector<std::string> names = {"town_door", "town_trim", "town_roof_flat", "town_roof_tile"};
-    for (int i = 0; i < kTownWallStyles; ++i) {
-        names.push_back(std::string("town_wall_") + TownWallStyle(i));
-        names.push_back(std::string("town_shop_") + TownWallStyle(i));
-    }
+std::vector<std::string> TownModelTextures(const TownModel& model) {
+    std::vector<std::string> names;
+    for (const ModelGeometry& g : model.clump.geometries)
+        for (const ModelMaterial& m : g.materials)
+            if (!m.texture.empty() && std::find(names.begin(), names.end(), m.texture) == names.end())
+                names.push_back(m.texture);
     return names;
-}
-
-std::vector<std::string> TownInteriorTextures() {
-    return {"town_floorboards", "town_wallpaper", "town_ceiling", "town_door", "town_trim", "town_wood", "town_red"};
 }
 
 }  // namespace formats

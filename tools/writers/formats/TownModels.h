@@ -1,8 +1,9 @@
 #pragma once
 // The sample town's models, each with its collision model: 25-metre ground
 // tiles (road, crossing, paving, grass, pond), buildings generated from a
-// footprint, a storey count and a style, street props, the interior's room
-// and furniture, and the skinned townsfolk figure.
+// footprint, a storey count, a style and, for a shop, its trade, street
+// props, the interior's room (with its paintings and rug) and furniture,
+// and the skinned townsfolk figure.
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct TownBuildingPlan {
     bool shop = false;   // shop fronts on the ground floor of the front
     bool gable = false;  // a pitched roof, else a flat one behind a parapet
     int front = 0;       // the side with the door: 0 -y, 1 +x, 2 +y, 3 -x
+    bool shutters = false;  // the walls' second window kind (curtains, shutters, flowers)
+    int trade = 0, keeper = 0;  // a shop's trade and keeper, painted on its front
 };
 
 // The street props and the interior's furniture, by model name.
@@ -48,9 +51,8 @@ TownModel BuildTownBuilding(const TownBuildingPlan& plan);
 // A prop or a piece of furniture by its name, the room, or the figure.
 TownModel BuildTownProp(const std::string& name);
 
-// The textures each group of models uses, for their dictionaries.
-std::vector<std::string> TownGroundAndPropTextures();
-std::vector<std::string> TownBuildingTextures();
-std::vector<std::string> TownInteriorTextures();
+// The textures a model uses, in the order of first use (its dictionary
+// holds them).
+std::vector<std::string> TownModelTextures(const TownModel& model);
 
 }  // namespace formats
