@@ -95,6 +95,12 @@ struct DrawState {
     // Lane masks of the four-pixel loop choosing the combiner result per
     // component: ras, tex, tex·ras, ras·tex (two pixels of r, g, b, a).
     alignas(16) int16_t fastSel[4][8] = {};
+    // Two-stage programs, the colour times a constant into a register and
+    // the texture times that register, fogged or not: a loop of their own
+    // where set (SwSpanChain.h).
+    bool fastChain = false;
+    bool chainRasIsB = true;  // first stage: the colour is the b input (else the constant)
+    bool chainTexIsB = true;  // second stage: the texture is the b input (else the register)
     uint8_t cullMode;
     float lineWidth, pointSize;
 };
