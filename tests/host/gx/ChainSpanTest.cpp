@@ -195,3 +195,30 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
     GXHostSetFastPaths(true);
     GXHostSetThreads(1);
 }
+
+TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
+    // One colour over each quad (its alpha passes or fails the test for the
+    // whole span), and a quad shaded in alpha from corner to corner.
+    const GXColor flats[] = {{250, 30, 90, 0}, {20, 240, 160, 101}, {120, 110, 250, 100}, {5, 60, 10, 255}};
+    const GXBlendMode modes[] = {GX_BM_BLEND, GX_BM_NONE};
+    for (const GXBlendMode mode : modes) {
+        std::vector<uint32_t> color[2];
+        for (int path = 0; path < 2; ++path) {
+            GXHostSetFastPaths(path == 1);
+            Reset2D();
+            GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+            Quad(0, 0, 640, 480, GXColor{40, 80, 120, 255});
+            GXSetBlendMode(mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+            GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+            for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
+            Quad(633, 210, 640, 230, flats[1]);  // to the right edge
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            Vertex(10, 250, -0.5f, flats[0], 0, 0), Vertex(630, 250, -0.5f, flats[1], 0, 0);
+            Vertex(630, 470, -0.5f, flats[3], 0, 0), Vertex(10, 470, -0.5f, flats[2], 0, 0);
+            GXEnd();
+            color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        }
+        EXPECT_TRUE(color[1] == color[0]) << "blend mode " << mode;
+    }
+    GXHostSetFastPaths(true);
+}

@@ -136,6 +136,13 @@ void FastSpanBody(const DrawState& d, Span& s) {
     const double zs = s.z;
     const double dz = t.dzdx;
     const bool zOn = d.zEnable;
+    // An alpha from a colour constant along the span (flat, affine) passes
+    // or fails the alpha test for the whole span at once.
+    bool alphaTest = d.alphaTest;
+    if (alphaTest && d.fastAlpha == 0 && !kPersp && dr3 == 0.0f) {
+        if (!d.alphaPass[ToByte(r3 + 0.5f)]) return;
+        alphaTest = false;
+    }
     // Repeat-wrapped power-of-two textures index with masks.
     const DecodedTex* tx = kTex ? tu->tex : nullptr;
     const uint32_t tw = kTex ? tx->width[0] : 1, th = kTex ? tx->height[0] : 1;
@@ -225,7 +232,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
             if (!DepthPass(d.zFunc, z, zb)) return;
             if (d.zUpdate) zb = z;
         }
-        if (d.alphaTest && !d.alphaPass[c[3]]) return;
+        if (alphaTest && !d.alphaPass[c[3]]) return;
         if (zLate) {
             if (!DepthPass(d.zFunc, z, zb)) return;
             if (d.zUpdate) zb = z;
@@ -242,7 +249,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
         if (kTex == 0 || maskWrap) {
             const __m128 lane = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
             const bool vecWrite = kBlend != 2 && simpleWrite;
-            const bool plain = vecWrite && !zOn && !d.alphaTest;
+            const bool plain = vecWrite && !zOn && !alphaTest;
             __m128i sel[4];
             for (int m = 0; m < 4; ++m) sel[m] = _mm_load_si128(reinterpret_cast<const __m128i*>(d.fastSel[m]));
             const __m128i alphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -256,7 +263,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
                 auto one = [](float r) { return ToByte4(_mm_add_ps(_mm_set1_ps(r), _mm_set1_ps(0.5f))); };
                 Interleave(one(r0), one(r1), one(r2), one(r3), flatLo, flatHi);
             }
-            const bool vecDepth = zOn && !d.alphaTest;
+            const bool vecDepth = zOn && !alphaTest;
             const __m128d zs2 = _mm_set1_pd(zs), dz2 = _mm_set1_pd(dz);
             const bool modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
             const __m128i flatCcLo = ModFactor16(flatLo), flatCcHi = ModFactor16(flatHi);
