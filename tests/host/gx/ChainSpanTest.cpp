@@ -200,9 +200,14 @@ TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
     // One colour over each quad (its alpha passes or fails the test for the
     // whole span), and a quad shaded in alpha from corner to corner.
     const GXColor flats[] = {{250, 30, 90, 0}, {20, 240, 160, 101}, {120, 110, 250, 100}, {5, 60, 10, 255}};
-    const GXBlendMode modes[] = {GX_BM_BLEND, GX_BM_NONE};
-    for (const GXBlendMode mode : modes) {
-        std::vector<uint32_t> color[2];
+    // Depth tested before texturing is written even where alpha fails.
+    const struct {
+        GXBlendMode mode;
+        bool zEarly;
+    } cases[] = {{GX_BM_BLEND, false}, {GX_BM_NONE, false}, {GX_BM_BLEND, true}};
+    for (const auto& c : cases) {
+        const GXBlendMode mode = c.mode;
+        std::vector<uint32_t> color[2], depth[2];
         for (int path = 0; path < 2; ++path) {
             GXHostSetFastPaths(path == 1);
             Reset2D();
@@ -210,6 +215,10 @@ TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
             Quad(0, 0, 640, 480, GXColor{40, 80, 120, 255});
             GXSetBlendMode(mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
             GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+            if (c.zEarly) {
+                GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+                GXSetZCompLoc(GX_TRUE);
+            }
             for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
             Quad(633, 210, 640, 230, flats[1]);  // to the right edge
             GXBegin(GX_QUADS, GX_VTXFMT0, 4);
@@ -217,8 +226,10 @@ TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
             Vertex(630, 470, -0.5f, flats[3], 0, 0), Vertex(10, 470, -0.5f, flats[2], 0, 0);
             GXEnd();
             color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+            depth[path].assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
         }
-        EXPECT_TRUE(color[1] == color[0]) << "blend mode " << mode;
+        EXPECT_TRUE(color[1] == color[0]) << "blend mode " << mode << ", early depth " << c.zEarly;
+        EXPECT_TRUE(depth[1] == depth[0]) << "blend mode " << mode << ", early depth " << c.zEarly;
     }
     GXHostSetFastPaths(true);
 }

@@ -137,11 +137,13 @@ void FastSpanBody(const DrawState& d, Span& s) {
     const double dz = t.dzdx;
     const bool zOn = d.zEnable;
     // An alpha from a colour constant along the span (flat, affine) passes
-    // or fails the alpha test for the whole span at once.
+    // or fails the alpha test for the whole span at once (a failing span
+    // still writes depth tested before texturing).
     bool alphaTest = d.alphaTest;
     if (alphaTest && d.fastAlpha == 0 && !kPersp && dr3 == 0.0f) {
-        if (!d.alphaPass[ToByte(r3 + 0.5f)]) return;
-        alphaTest = false;
+        const bool pass = d.alphaPass[ToByte(r3 + 0.5f)];
+        if (!pass && !zEarly) return;
+        if (pass) alphaTest = false;
     }
     // Repeat-wrapped power-of-two textures index with masks.
     const DecodedTex* tx = kTex ? tu->tex : nullptr;
