@@ -233,3 +233,51 @@ TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
     }
     GXHostSetFastPaths(true);
 }
+
+TEST(GxFastSpan, ClampedTexturesMatchTheGeneralLoop) {
+    // Coordinates inside, across and far outside the texture's edges, on
+    // both sides; a height that is not a power of two.
+    const TexImage textures[] = {MakeTexture(128, 128, 4), MakeTexture(32, 20, 6)};
+    const Shape shapes[] = {
+        {{{10, 10, -0.5f, -0.3f, -0.2f}, {630, 20, -0.5f, 1.4f, -0.1f}, {620, 200, -0.5f, 1.2f, 1.3f},
+          {5, 190, -0.5f, -0.4f, 1.1f}},
+         4},
+        {{{20, 210, -0.5f, 0, 0}, {276, 210, -0.5f, 1, 0}, {276, 300, -0.5f, 1, 1}, {20, 300, -0.5f, 0, 1}}, 4},
+        {{{300, 210, -0.5f, -1.0e6f, 3}, {500, 210, -0.5f, 2.0e6f, -3}, {500, 300, -0.5f, 2.0e6f, 1.0e6f},
+          {300, 300, -0.5f, -1.0e6f, 0.5f}},
+         4},
+        {{{633, 310, -0.5f, 0.9f, 0}, {640, 310, -0.5f, 1.1f, 0}, {640, 330, -0.5f, 1.1f, 1}, {633, 330, -0.5f, 0.9f, 1}},
+         4},
+        {{{320, 340, -0.5f, 0.3f, 0.3f}, {646, 360, -0.5f, 9.0f, -2.0f}, {340, 479, -0.5f, -5.5f, 7.25f}, {}}, 3},
+        {{{100, 320, -0.5f, 0.98f, 0.5f}, {101, 320, -0.5f, 0.99f, 0.5f}, {101, 340, -0.5f, 0.99f, 0.6f},
+          {100, 340, -0.5f, 0.98f, 0.6f}},
+         4},
+    };
+    const GXTexFilter filters[] = {GX_LINEAR, GX_NEAR};
+    const GXBlendMode modes[] = {GX_BM_BLEND, GX_BM_NONE};
+    for (const TexImage& tex : textures) {
+        for (const GXTexFilter filter : filters) {
+            for (const GXBlendMode mode : modes) {
+                std::vector<uint32_t> color[2];
+                for (int path = 0; path < 2; ++path) {
+                    GXHostSetFastPaths(path == 1);
+                    Reset2D();
+                    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+                    Quad(0, 0, 640, 480, GXColor{40, 80, 120, 255});
+                    OneTexturedStage(GX_MODULATE, false);
+                    GXTexObj obj;
+                    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data.data()), tex.w, tex.h, GX_TF_RGBA8, GX_CLAMP,
+                                 GX_CLAMP, GX_FALSE);
+                    GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+                    GXLoadTexObj(&obj, GX_TEXMAP0);
+                    GXSetBlendMode(mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                    for (const Shape& s : shapes) DrawShape(s, false);
+                    color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+                }
+                EXPECT_TRUE(color[1] == color[0])
+                    << tex.w << "x" << tex.h << ", filter " << filter << ", blend mode " << mode;
+            }
+        }
+    }
+    GXHostSetFastPaths(true);
+}

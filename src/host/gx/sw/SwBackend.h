@@ -91,6 +91,7 @@ struct DrawState {
     int fastTex = 0;          // 0 none, 1 nearest, 2 bilinear, 3 with level of detail
     int fastBlend = 0;        // 0 replace, 1 source alpha / inverse, 2 general
     bool fastMaskWrap = false;     // power-of-two repeat-wrapped texture: index with masks
+    bool fastClampWrap = false;    // clamped texture of a power-of-two width: vector loop too
     bool fastSimpleWrite = false;  // colour and alpha written as blended
     // Lane masks of the four-pixel loop choosing the combiner result per
     // component: ras, tex, tex·ras, ras·tex (two pixels of r, g, b, a).

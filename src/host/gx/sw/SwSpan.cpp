@@ -149,6 +149,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
     const DecodedTex* tx = kTex ? tu->tex : nullptr;
     const uint32_t tw = kTex ? tx->width[0] : 1, th = kTex ? tx->height[0] : 1;
     const bool maskWrap = kTex && d.fastMaskWrap;
+    const bool clampWrap = kTex && kTex != 3 && d.fastClampWrap;
     const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
     const uint32_t* tpx = kTex ? tx->level[0] : nullptr;
 
@@ -248,7 +249,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
     int x = s.x0;
 #ifdef __SSE2__
     if constexpr (kTex != 3) {
-        if (kTex == 0 || maskWrap) {
+        if (kTex == 0 || maskWrap || clampWrap) {
             const __m128 lane = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
             const bool vecWrite = kBlend != 2 && simpleWrite;
             const bool plain = vecWrite && !zOn && !alphaTest;
@@ -279,7 +280,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
             // with the screen, affine): its row, weight and addresses are the
             // same for every group of four, computed once here from the
             // group formula at pixels 0-3.
-            const bool spanRowConst = kTex == 2 && !kPersp && dT == 0.0f;
+            const bool spanRowConst = kTex == 2 && !kPersp && dT == 0.0f && maskWrap;
             RowConst4 rowConst4{tpx, tpx, _mm_setzero_si128(), _mm_setzero_si128()};
             if (spanRowConst) {
                 const __m128 tt0 = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), lane));
@@ -313,8 +314,12 @@ void FastSpanBody(const DrawState& d, Span& s) {
                         __m128 ss = _mm_add_ps(_mm_set1_ps(S), _mm_mul_ps(_mm_set1_ps(dS), fk));
                         __m128 tt = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), fk));
                         if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
-                        SampleTex4<kTex, rowConst>(tpx, _mm_set1_ps(ftw), _mm_set1_ps(fth), scaleU, scaleV, wMask,
-                                                   hMask, twShift, ss, tt, &rowConst4, texLo, texHi);
+                        if (!rowConst && clampWrap)
+                            SampleClamp4<kTex>(tpx, _mm_set1_ps(ftw), _mm_set1_ps(fth), scaleU, scaleV, wMask, hMask,
+                                               twShift, ss, tt, texLo, texHi);
+                        else
+                            SampleTex4<kTex, rowConst>(tpx, _mm_set1_ps(ftw), _mm_set1_ps(fth), scaleU, scaleV, wMask,
+                                                       hMask, twShift, ss, tt, &rowConst4, texLo, texHi);
                     }
                     __m128i cLo, cHi;
                     if (flatMod || (modulateAll && flatRas)) {
@@ -529,10 +534,12 @@ void SwBackend::ChooseFastPath() {
     }
     d.fastTev = tev;
     d.fastMaskWrap = false;
+    d.fastClampWrap = false;
     if (fastTex == 1 || fastTex == 2) {
         const TexUnit& tu = d.unit[0];
         const uint32_t w = tu.tex->width[0], h = tu.tex->height[0];
         d.fastMaskWrap = tu.wrapS == GX_REPEAT && tu.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+        d.fastClampWrap = tu.wrapS == GX_CLAMP && tu.wrapT == GX_CLAMP && (w & (w - 1)) == 0;
     }
     const int colSel = tev == 1 ? 0 : tev == 3 ? 1 : (texB ? 2 : 3);
     const int alphaSel = alpha == 0 ? 0 : alpha == 1 ? 1 : (alphaTexB ? 2 : 3);
