@@ -83,6 +83,7 @@ void ChainSpan(const DrawState& d, Span& s) {
                                         int16_t(Clamp8(s0.kc[0])), 255, int16_t(Clamp8(s0.kc[2])),
                                         int16_t(Clamp8(s0.kc[1])), int16_t(Clamp8(s0.kc[0])));
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const bool konstWhite = Clamp8(s0.kc[0]) == 255 && Clamp8(s0.kc[1]) == 255 && Clamp8(s0.kc[2]) == 255;
     const uint32_t tw = tx.width[0], th = tx.height[0];
     const __m128 ftw = _mm_set1_ps(static_cast<float>(tw)), fth = _mm_set1_ps(static_cast<float>(th));
     const __m128 scaleU = _mm_set1_ps(static_cast<float>(tw) * 256.0f), scaleV = _mm_set1_ps(static_cast<float>(th) * 256.0f);
@@ -133,12 +134,14 @@ void ChainSpan(const DrawState& d, Span& s) {
         __m128i rasLo, rasHi;
         Interleave(ras(0), ras(1), ras(2), ras(3), rasLo, rasHi);
         // First stage: the register (colour times constant, the colour's alpha).
-        __m128i regLo, regHi;
-        if (d.chainRasIsB)
-            regLo = Modulate16(rasLo, konst), regHi = Modulate16(rasHi, konst);
-        else
-            regLo = Modulate16(konst, rasLo), regHi = Modulate16(konst, rasHi);
-        regLo = Select(alphaLanes, rasLo, regLo), regHi = Select(alphaLanes, rasHi, regHi);
+        __m128i regLo = rasLo, regHi = rasHi;  // times white: the colour itself, either way round
+        if (!konstWhite) {
+            if (d.chainRasIsB)
+                regLo = Modulate16(rasLo, konst), regHi = Modulate16(rasHi, konst);
+            else
+                regLo = Modulate16(konst, rasLo), regHi = Modulate16(konst, rasHi);
+            regLo = Select(alphaLanes, rasLo, regLo), regHi = Select(alphaLanes, rasHi, regHi);
+        }
         // The texels.
         const __m128 ss = at(S, dS), tt = at(T, dT);
         __m128i texLo, texHi;
