@@ -91,10 +91,17 @@ struct DrawState {
     int fastTex = 0;          // 0 none, 1 nearest, 2 bilinear, 3 with level of detail
     int fastBlend = 0;        // 0 replace, 1 source alpha / inverse, 2 general
     bool fastMaskWrap = false;     // power-of-two repeat-wrapped texture: index with masks
+    bool fastClampWrap = false;    // clamped texture of a power-of-two width: vector loop too
     bool fastSimpleWrite = false;  // colour and alpha written as blended
     // Lane masks of the four-pixel loop choosing the combiner result per
     // component: ras, tex, tex·ras, ras·tex (two pixels of r, g, b, a).
     alignas(16) int16_t fastSel[4][8] = {};
+    // Two-stage programs, the colour times a constant into a register and
+    // the texture times that register, fogged or not: a loop of their own
+    // where set (SwSpanChain.h).
+    bool fastChain = false;
+    bool chainRasIsB = true;  // first stage: the colour is the b input (else the constant)
+    bool chainTexIsB = true;  // second stage: the texture is the b input (else the register)
     uint8_t cullMode;
     float lineWidth, pointSize;
 };

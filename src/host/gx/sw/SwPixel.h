@@ -425,5 +425,52 @@ inline float FogFactor(const DrawState& d, float z) {
     }
 }
 
+// Conversions that also take NaN (from bad vertex data) to a defined value.
+inline uint32_t DepthValue(double zf) {
+    if (!(zf > 0.0)) return 0;
+    return zf >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zf);
+}
+
+inline int ToByte(float f) { return !(f > 0.0f) ? 0 : (f >= 255.0f ? 255 : static_cast<int>(f)); }
+
+// Blending and the write masks.
+inline void WritePixel(const DrawState& d, uint32_t& px, const int c[4]) {
+    const uint32_t old = px;
+    int dst[4];
+    Unpack(old, dst);
+    if (!d.hasAlpha) dst[3] = 255;
+    int res[4];
+    switch (d.blendType) {
+        case GX_BM_BLEND:
+            for (int k = 0; k < 4; ++k) {
+                const int v = c[k] * BlendFactor(d.blendSrc, true, c, dst, k) +
+                              dst[k] * BlendFactor(d.blendDst, false, c, dst, k);
+                res[k] = (v + 127) / 255;
+                if (res[k] > 255) res[k] = 255;
+            }
+            break;
+        case GX_BM_SUBTRACT:
+            for (int k = 0; k < 4; ++k) res[k] = Clamp8(dst[k] - c[k]);
+            break;
+        case GX_BM_LOGIC:
+            for (int k = 0; k < 4; ++k) res[k] = LogicOp(d.logicOp, c[k], dst[k]) & 255;
+            break;
+        default:
+            for (int k = 0; k < 4; ++k) res[k] = c[k];
+            break;
+    }
+    uint32_t out = old;
+    if (d.colorUpdate)
+        out = (out & 0xFF000000u) | uint32_t(res[0]) | (uint32_t(res[1]) << 8) | (uint32_t(res[2]) << 16);
+    if (d.hasAlpha) {
+        if (d.alphaUpdate) {
+            const uint32_t a = d.dstAlphaEnable ? d.dstAlpha : static_cast<uint32_t>(res[3]);
+            out = (out & 0x00FFFFFFu) | (a << 24);
+        }
+    } else {
+        out |= 0xFF000000u;
+    }
+    px = out;
+}
 
 }  // namespace gx

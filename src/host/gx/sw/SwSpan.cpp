@@ -14,69 +14,14 @@
 #include "host/gx/sw/SwPixel.h"
 #include "host/gx/sw/SwPrefetch.h"
 #include "host/gx/sw/SwSmall.h"
+#include "host/gx/sw/SwSpan.h"
+#include "host/gx/sw/SwSpanChain.h"
 #include "host/gx/sw/SwSpanAvx2.h"
 #include "host/gx/sw/SwVec4.h"
 
 namespace gx {
 
 namespace {
-
-struct Span {
-    const Tri* tri;
-    int y, x0, x1;
-    float vary[kMaxVary + 1];
-    double z;
-    uint32_t* color;  // row start
-    uint32_t* depth;
-};
-
-// Conversions that also take NaN (from bad vertex data) to a defined value.
-inline uint32_t DepthValue(double zf) {
-    if (!(zf > 0.0)) return 0;
-    return zf >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zf);
-}
-
-inline int ToByte(float f) { return !(f > 0.0f) ? 0 : (f >= 255.0f ? 255 : static_cast<int>(f)); }
-
-// Blending and the write masks.
-inline void WritePixel(const DrawState& d, uint32_t& px, const int c[4]) {
-    const uint32_t old = px;
-    int dst[4];
-    Unpack(old, dst);
-    if (!d.hasAlpha) dst[3] = 255;
-    int res[4];
-    switch (d.blendType) {
-        case GX_BM_BLEND:
-            for (int k = 0; k < 4; ++k) {
-                const int v = c[k] * BlendFactor(d.blendSrc, true, c, dst, k) +
-                              dst[k] * BlendFactor(d.blendDst, false, c, dst, k);
-                res[k] = (v + 127) / 255;
-                if (res[k] > 255) res[k] = 255;
-            }
-            break;
-        case GX_BM_SUBTRACT:
-            for (int k = 0; k < 4; ++k) res[k] = Clamp8(dst[k] - c[k]);
-            break;
-        case GX_BM_LOGIC:
-            for (int k = 0; k < 4; ++k) res[k] = LogicOp(d.logicOp, c[k], dst[k]) & 255;
-            break;
-        default:
-            for (int k = 0; k < 4; ++k) res[k] = c[k];
-            break;
-    }
-    uint32_t out = old;
-    if (d.colorUpdate)
-        out = (out & 0xFF000000u) | uint32_t(res[0]) | (uint32_t(res[1]) << 8) | (uint32_t(res[2]) << 16);
-    if (d.hasAlpha) {
-        if (d.alphaUpdate) {
-            const uint32_t a = d.dstAlphaEnable ? d.dstAlpha : static_cast<uint32_t>(res[3]);
-            out = (out & 0x00FFFFFFu) | (a << 24);
-        }
-    } else {
-        out |= 0xFF000000u;
-    }
-    px = out;
-}
 
 // Level of detail from the screen-space derivatives of the coordinates.
 inline float TexLod(const DrawState& d, const Tri& t, const TexUnit& tu, float ss, float tt, float w) {
@@ -191,10 +136,20 @@ void FastSpanBody(const DrawState& d, Span& s) {
     const double zs = s.z;
     const double dz = t.dzdx;
     const bool zOn = d.zEnable;
+    // An alpha from a colour constant along the span (flat, affine) passes
+    // or fails the alpha test for the whole span at once (a failing span
+    // still writes depth tested before texturing).
+    bool alphaTest = d.alphaTest;
+    if (alphaTest && d.fastAlpha == 0 && !kPersp && dr3 == 0.0f) {
+        const bool pass = d.alphaPass[ToByte(r3 + 0.5f)];
+        if (!pass && !zEarly) return;
+        if (pass) alphaTest = false;
+    }
     // Repeat-wrapped power-of-two textures index with masks.
     const DecodedTex* tx = kTex ? tu->tex : nullptr;
     const uint32_t tw = kTex ? tx->width[0] : 1, th = kTex ? tx->height[0] : 1;
     const bool maskWrap = kTex && d.fastMaskWrap;
+    const bool clampWrap = kTex && kTex != 3 && d.fastClampWrap;
     const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
     const uint32_t* tpx = kTex ? tx->level[0] : nullptr;
 
@@ -280,7 +235,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
             if (!DepthPass(d.zFunc, z, zb)) return;
             if (d.zUpdate) zb = z;
         }
-        if (d.alphaTest && !d.alphaPass[c[3]]) return;
+        if (alphaTest && !d.alphaPass[c[3]]) return;
         if (zLate) {
             if (!DepthPass(d.zFunc, z, zb)) return;
             if (d.zUpdate) zb = z;
@@ -294,10 +249,10 @@ void FastSpanBody(const DrawState& d, Span& s) {
     int x = s.x0;
 #ifdef __SSE2__
     if constexpr (kTex != 3) {
-        if (kTex == 0 || maskWrap) {
+        if (kTex == 0 || maskWrap || clampWrap) {
             const __m128 lane = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
             const bool vecWrite = kBlend != 2 && simpleWrite;
-            const bool plain = vecWrite && !zOn && !d.alphaTest;
+            const bool plain = vecWrite && !zOn && !alphaTest;
             __m128i sel[4];
             for (int m = 0; m < 4; ++m) sel[m] = _mm_load_si128(reinterpret_cast<const __m128i*>(d.fastSel[m]));
             const __m128i alphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -311,7 +266,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
                 auto one = [](float r) { return ToByte4(_mm_add_ps(_mm_set1_ps(r), _mm_set1_ps(0.5f))); };
                 Interleave(one(r0), one(r1), one(r2), one(r3), flatLo, flatHi);
             }
-            const bool vecDepth = zOn && !d.alphaTest;
+            const bool vecDepth = zOn && !alphaTest;
             const __m128d zs2 = _mm_set1_pd(zs), dz2 = _mm_set1_pd(dz);
             const bool modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
             const __m128i flatCcLo = ModFactor16(flatLo), flatCcHi = ModFactor16(flatHi);
@@ -325,7 +280,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
             // with the screen, affine): its row, weight and addresses are the
             // same for every group of four, computed once here from the
             // group formula at pixels 0-3.
-            const bool spanRowConst = kTex == 2 && !kPersp && dT == 0.0f;
+            const bool spanRowConst = kTex == 2 && !kPersp && dT == 0.0f && maskWrap;
             RowConst4 rowConst4{tpx, tpx, _mm_setzero_si128(), _mm_setzero_si128()};
             if (spanRowConst) {
                 const __m128 tt0 = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), lane));
@@ -359,8 +314,12 @@ void FastSpanBody(const DrawState& d, Span& s) {
                         __m128 ss = _mm_add_ps(_mm_set1_ps(S), _mm_mul_ps(_mm_set1_ps(dS), fk));
                         __m128 tt = _mm_add_ps(_mm_set1_ps(T), _mm_mul_ps(_mm_set1_ps(dT), fk));
                         if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
-                        SampleTex4<kTex, rowConst>(tpx, _mm_set1_ps(ftw), _mm_set1_ps(fth), scaleU, scaleV, wMask,
-                                                   hMask, twShift, ss, tt, &rowConst4, texLo, texHi);
+                        if (!rowConst && clampWrap)
+                            SampleClamp4<kTex>(tpx, _mm_set1_ps(ftw), _mm_set1_ps(fth), scaleU, scaleV, wMask, hMask,
+                                               twShift, ss, tt, texLo, texHi);
+                        else
+                            SampleTex4<kTex, rowConst>(tpx, _mm_set1_ps(ftw), _mm_set1_ps(fth), scaleU, scaleV, wMask,
+                                                       hMask, twShift, ss, tt, &rowConst4, texLo, texHi);
                     }
                     __m128i cLo, cHi;
                     if (flatMod || (modulateAll && flatRas)) {
@@ -475,8 +434,6 @@ void FastSpan(const DrawState& d, Span& s) {
     }
 }
 
-using SpanFn = void (*)(const DrawState&, Span&);
-
 template <int kTex>
 SpanFn PickBlend(bool persp, int blend) {
     if (persp) {
@@ -490,6 +447,9 @@ SpanFn PickBlend(bool persp, int blend) {
 }
 
 SpanFn PickSpan(const DrawState& d) {
+    if (d.fastChain) {
+        if (const SpanFn f = PickChainSpan(d)) return f;
+    }
     if (d.fastTev == 0) return GeneralSpan;
     switch (d.fastTex) {
         case 3: return PickBlend<3>(d.perspective, d.fastBlend);
@@ -524,7 +484,20 @@ bool IsIdentitySwap(const uint8_t* t) { return t[0] == 0 && t[1] == 1 && t[2] ==
 void SwBackend::ChooseFastPath() {
     DrawState& d = ds_;
     d.fastTev = 0;
-    if (!allowFast_ || d.numStages != 1 || d.fogOff >= 0 || d.numChans < 1) return;
+    d.fastChain = false;
+    if (!allowFast_) return;
+    int blend = 2;
+    if (d.blendType == GX_BM_NONE || (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_ONE && d.blendDst == GX_BL_ZERO))
+        blend = 0;
+    else if (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_SRCALPHA && d.blendDst == GX_BL_INVSRCALPHA)
+        blend = 1;
+    d.fastBlend = blend;
+    d.fastSimpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
+    if (ChainSpanFits(d)) {
+        d.fastChain = true;
+        return;
+    }
+    if (d.numStages != 1 || d.fogOff >= 0 || d.numChans < 1) return;
     const CompiledStage& st = d.stage[0];
     if (st.cOp != GX_TEV_ADD || st.cBias != GX_TB_ZERO || st.cScale != GX_CS_SCALE_1 || !st.cClamp ||
         st.aOp != GX_TEV_ADD || st.aBias != GX_TB_ZERO || st.aScale != GX_CS_SCALE_1 || !st.aClamp)
@@ -559,19 +532,15 @@ void SwBackend::ChooseFastPath() {
         else
             fastTex = (f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN) ? 2 : 1;
     }
-    int blend = 2;
-    if (d.blendType == GX_BM_NONE || (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_ONE && d.blendDst == GX_BL_ZERO))
-        blend = 0;
-    else if (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_SRCALPHA && d.blendDst == GX_BL_INVSRCALPHA)
-        blend = 1;
     d.fastTev = tev;
     d.fastMaskWrap = false;
+    d.fastClampWrap = false;
     if (fastTex == 1 || fastTex == 2) {
         const TexUnit& tu = d.unit[0];
         const uint32_t w = tu.tex->width[0], h = tu.tex->height[0];
         d.fastMaskWrap = tu.wrapS == GX_REPEAT && tu.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+        d.fastClampWrap = tu.wrapS == GX_CLAMP && tu.wrapT == GX_CLAMP && (w & (w - 1)) == 0;
     }
-    d.fastSimpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
     const int colSel = tev == 1 ? 0 : tev == 3 ? 1 : (texB ? 2 : 3);
     const int alphaSel = alpha == 0 ? 0 : alpha == 1 ? 1 : (alphaTexB ? 2 : 3);
     for (int m = 0; m < 4; ++m)
@@ -580,7 +549,6 @@ void SwBackend::ChooseFastPath() {
     d.fastAlpha = alpha;
     d.fastAlphaTexIsB = alphaTexB;
     d.fastTex = fastTex;
-    d.fastBlend = blend;
 }
 
 void SwBackend::RasterBand(int band, int bands) {

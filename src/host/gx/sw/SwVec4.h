@@ -198,6 +198,58 @@ template <int kTex, bool kRowConst = false>
     }
 }
 
+// Texel indices clamped to 0..hi per lane.
+inline __m128i ClampIndex4(__m128i v, __m128i hi) {
+    v = _mm_andnot_si128(_mm_srai_epi32(v, 31), v);
+    return Select(_mm_cmpgt_epi32(v, hi), hi, v);
+}
+
+// SampleTex4 for a clamped texture whose width is a power of two (wMax,
+// hMax the last column and row).
+template <int kTex>
+[[gnu::always_inline]] inline void SampleClamp4(const uint32_t* tpx, __m128 ftw, __m128 fth, __m128 scaleU,
+                                                __m128 scaleV, __m128i wMax, __m128i hMax, __m128i twShift, __m128 ss,
+                                                __m128 tt, __m128i& texLo, __m128i& texHi) {
+    alignas(16) uint32_t idx[4][4];
+    if constexpr (kTex == 1) {
+        const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
+        const __m128i xi = ClampIndex4(Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, ftw), lo), hi)), wMax);
+        const __m128i yi = ClampIndex4(Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, fth), lo), hi)), hMax);
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(_mm_sll_epi32(yi, twShift), xi));
+        Gather(tpx, idx[0], texLo, texHi);
+    } else {
+        const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
+        const __m128 k128 = _mm_set1_ps(128.0f);
+        const __m128i one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+        const __m128i iu = Floor4(_mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_mul_ps(ss, scaleU), k128), nlim), lim));
+        const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_mul_ps(tt, scaleV), k128), nlim), lim));
+        const __m128i ux = _mm_srai_epi32(iu, 8), vy = _mm_srai_epi32(iv, 8);
+        const __m128i xa = ClampIndex4(ux, wMax), xb = ClampIndex4(_mm_add_epi32(ux, one), wMax);
+        const __m128i ya = _mm_sll_epi32(ClampIndex4(vy, hMax), twShift);
+        const __m128i yb = _mm_sll_epi32(ClampIndex4(_mm_add_epi32(vy, one), hMax), twShift);
+        __m128i fuLo, fuHi, fvLo, fvHi;
+        Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
+        Spread(_mm_and_si128(iv, m255), fvLo, fvHi);
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(ya, xa));
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx[2]), _mm_add_epi32(yb, xa));
+        __m128i c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(xb, _mm_add_epi32(xa, one))) == 0xFFFF) {
+            // Inside the columns: each row's two texels are neighbours in memory.
+            GatherPairs(tpx, idx[0], c00l, c10l, c00h, c10h);
+            GatherPairs(tpx, idx[2], c01l, c11l, c01h, c11h);
+        } else {
+            _mm_store_si128(reinterpret_cast<__m128i*>(idx[1]), _mm_add_epi32(ya, xb));
+            _mm_store_si128(reinterpret_cast<__m128i*>(idx[3]), _mm_add_epi32(yb, xb));
+            Gather(tpx, idx[0], c00l, c00h);
+            Gather(tpx, idx[1], c10l, c10h);
+            Gather(tpx, idx[2], c01l, c01h);
+            Gather(tpx, idx[3], c11l, c11h);
+        }
+        texLo = Lerp16(Lerp16(c00l, c10l, fuLo), Lerp16(c01l, c11l, fuLo), fvLo);
+        texHi = Lerp16(Lerp16(c00h, c10h, fuHi), Lerp16(c01h, c11h, fuHi), fvHi);
+    }
+}
+
 // The one-stage combiner's colour of four pixels from the rasterized
 // colour r and texels tx16: the lane masks sel choose ras, tex, tex·ras or
 // ras·tex per component; modulateAll is tex·ras throughout.

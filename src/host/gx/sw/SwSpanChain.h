@@ -1,0 +1,19 @@
+#pragma once
+// The pixel loop of two-stage programs: the first stage modulates the
+// rasterized colour by a constant into a register (alpha: the rasterized
+// alpha), the second modulates the texture by that register (alpha: the
+// register's), then fog, depth and blending. Lit, textured and fogged
+// scenery is drawn this way. Pixel k gets the bits of the general loop.
+#include "host/gx/sw/SwSpan.h"
+
+namespace gx {
+
+// Whether d's program, texture, tests and writes suit the loop (sets
+// d.chainRasIsB and d.chainTexIsB). The general loop's inputs only: the
+// caller decides whether fast loops are allowed.
+bool ChainSpanFits(DrawState& d);
+
+// The loop for d (after ChainSpanFits answered true), chosen once per draw.
+SpanFn PickChainSpan(const DrawState& d);
+
+}  // namespace gx

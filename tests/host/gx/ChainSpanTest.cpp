@@ -1,0 +1,283 @@
+// The two-stage loop (colour times a constant into a register, texture times
+// the register, fog, depth, blending) against the general loop: the same
+// scenes give the same colour and depth through both.
+#include <vector>
+
+#include "support/GXTestUtil.h"
+#include "host/gx/sw/SwControls.h"
+
+using namespace gxtest;
+
+namespace {
+
+struct TexImage {
+    std::vector<uint8_t> data;
+    uint16_t w, h;
+};
+
+TexImage MakeTexture(uint16_t w, uint16_t h, int seed) {
+    TexImage t{std::vector<uint8_t>(GXGetTexBufferSize(w, h, GX_TF_RGBA8, GX_FALSE, 0)), w, h};
+    for (size_t i = 0; i < t.data.size(); ++i) t.data[i] = static_cast<uint8_t>(i * 37 + (i >> 3) * seed + seed);
+    return t;
+}
+
+struct Case {
+    bool persp;
+    GXFogType fog;
+    float fogStart, fogEnd;
+    int tex;  // index into the textures below
+    GXTexWrapMode wrap;
+    GXTexFilter filter;
+    bool rasFirst, texFirst;  // the colour (stage 0) and the texture (stage 1) as the b input
+    GXColor konst;
+    GXBlendMode blend;
+    GXPixelFmt fmt;
+    GXCompare zFunc;
+    bool zEarly, zUpdate;
+    int threads;
+};
+
+void Vertex(float x, float y, float z, GXColor c, float s, float t) {
+    GXPosition3f32(x, y, z), GXColor4u8(c.r, c.g, c.b, c.a), GXTexCoord2f32(s, t);
+}
+
+// Shapes in eye space for the perspective view (x and y over -z), or in
+// pixels with eye depth -z in [0, 1] for the orthographic one.
+struct Shape {
+    float p[4][5];  // x, y, z, s, t
+    int n;
+};
+
+void DrawShape(const Shape& sh, bool persp) {
+    const GXColor cols[4] = {{250, 30, 90, 200}, {20, 240, 160, 90}, {120, 110, 250, 255}, {5, 60, 10, 0}};
+    GXBegin(sh.n == 4 ? GX_QUADS : GX_TRIANGLES, GX_VTXFMT0, static_cast<uint16_t>(sh.n));
+    for (int i = 0; i < sh.n; ++i) {
+        const float* v = sh.p[i];
+        Vertex(persp ? v[0] * 0.01f : v[0], persp ? v[1] * 0.01f : v[1], v[2], cols[i], v[3], v[4]);
+    }
+    GXEnd();
+}
+
+void DrawScene(const Case& c, const TexImage& tex) {
+    Reset2D();
+    GXHostSetThreads(c.threads);
+    if (c.persp) {
+        Perspective(1.333f, 200.0f);
+        GXSetViewport(0, 0, 640, 480, 0, 1);
+    }
+    GXSetPixelFmt(c.fmt, GX_ZC_LINEAR);
+    // A shaded background written with depth, so the shapes meet both
+    // nearer and farther pixels and equal depths.
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    const float bz = c.persp ? -20.0f : -0.5f;
+    auto px = [&](float x, float y, float z) {  // a screen pixel at eye depth z
+        if (!c.persp) return std::pair<float, float>{x, y};
+        return std::pair<float, float>{(x - 320.0f) / 320.0f * -z * 100.0f, (240.0f - y) / 240.0f * -z * 100.0f / 1.333f};
+    };
+    {
+        const auto a = px(0, 0, bz), b = px(640, 480, bz);
+        const Shape bg{{{a.first, a.second, bz, 0, 0}, {b.first, a.second, bz, 0, 0}, {b.first, b.second, bz, 0, 0},
+                        {a.first, b.second, bz, 0, 0}},
+                       4};
+        DrawShape(bg, c.persp);
+    }
+
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevKColor(GX_KCOLOR1, c.konst);
+    GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K1);
+    if (c.rasFirst)
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_KONST, GX_CC_ZERO);
+    else
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_KONST, GX_CC_RASC, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+    if (c.texFirst)
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C1, GX_CC_ZERO);
+    else
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_C1, GX_CC_TEXC, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A1);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXTexObj obj;
+    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data.data()), tex.w, tex.h, GX_TF_RGBA8, c.wrap, c.wrap, GX_FALSE);
+    GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetFog(c.fog, c.fogStart, c.fogEnd, 1.0f, 200.0f, GXColor{90, 160, 230, 255});
+    GXSetBlendMode(c.blend, c.blend == GX_BM_LOGIC ? GX_BL_ONE : GX_BL_SRCALPHA,
+                   c.blend == GX_BM_LOGIC ? GX_BL_ZERO : GX_BL_INVSRCALPHA, GX_LO_XOR);
+    GXSetZMode(GX_TRUE, c.zFunc, c.zUpdate ? GX_TRUE : GX_FALSE);
+    GXSetZCompLoc(c.zEarly ? GX_TRUE : GX_FALSE);
+
+    std::vector<Shape> shapes;
+    if (c.persp) {
+        // Ground and a wall receding into the fog, a wall at the
+        // background's depth (ties), one reaching past the right edge.
+        shapes.push_back({{{-300, -100, -1.5f, 0, 0}, {300, -100, -1.5f, 6, 0}, {300, -100, -150, 6, 40},
+                           {-300, -100, -150, 0, 40}},
+                          4});
+        shapes.push_back({{{-900, -150, -3, -1.3f, 2}, {-900, 300, -3, -1.3f, -1}, {-900, 300, -120, 7.7f, -1},
+                           {-900, -150, -120, 7.7f, 2}},
+                          4});
+        const auto a = px(300, 100, bz), b = px(460, 180, bz);
+        shapes.push_back({{{a.first, a.second, bz, 0.1f, 0.1f}, {b.first, a.second, bz, 0.9f, 0.2f},
+                           {b.first, b.second, bz, 0.8f, 1.1f}, {a.first, b.second, bz, 0.0f, 0.9f}},
+                          4});
+        shapes.push_back({{{100, 50, -2, 0, 0}, {8000, 90, -60, 30, 3}, {150, 260, -9, 2, 9}, {0, 0, 0, 0, 0}}, 3});
+    } else {
+        // Slanted in depth (fog and depth vary along the rows), a
+        // screen-aligned quad at the background's depth (ties), spans of one
+        // to a few pixels, a span into the right edge, far-out coordinates.
+        shapes.push_back({{{10, 10, -0.05f, 0, 0}, {630, 20, -0.95f, 3.3f, 0.2f}, {620, 200, -0.6f, 2.9f, 3.1f},
+                           {5, 190, -0.1f, -0.4f, 2.7f}},
+                          4});
+        shapes.push_back({{{200, 210, -0.5f, 0, 0}, {455, 210, -0.5f, 4, 0}, {455, 300, -0.5f, 4, 1},
+                           {200, 300, -0.5f, 0, 1}},
+                          4});
+        shapes.push_back({{{400, 310, -0.2f, 0.5f, 0.5f}, {401, 310, -0.2f, 0.6f, 0.5f}, {401, 330, -0.9f, 0.6f, 0.7f},
+                           {400, 330, -0.9f, 0.5f, 0.7f}},
+                          4});
+        shapes.push_back({{{500, 310, -0.7f, 2, 1}, {503, 310, -0.7f, -2, 1}, {503, 330, -0.3f, -2, 3},
+                           {500, 330, -0.3f, 2, 3}},
+                          4});
+        shapes.push_back({{{633, 340, -0.1f, 0, 0}, {640, 340, -0.9f, 0.1f, 0}, {640, 370, -0.9f, 0.1f, 1},
+                           {633, 370, -0.1f, 0, 1}},
+                          4});
+        shapes.push_back({{{-20, 380, -0.3f, 1.0e6f, 3}, {300, 380, -0.3f, 2.0e6f, 3}, {300, 470, -0.6f, 2.0e6f, 3.5f},
+                           {-20, 470, -0.6f, 1.0e6f, 3.5f}},
+                          4});
+        shapes.push_back({{{320, 372, -0.8f, 0.3f, 0.3f}, {646, 390, -0.2f, 9.0f, -2.0f}, {360, 479, -0.4f, -5.5f, 7.25f},
+                           {0, 0, 0, 0, 0}},
+                          3});
+    }
+    for (const Shape& s : shapes) DrawShape(s, c.persp);
+    // The same shapes again: equal depths everywhere.
+    for (const Shape& s : shapes) DrawShape(s, c.persp);
+}
+
+}  // namespace
+
+TEST(GxChainSpan, MatchesTheGeneralLoop) {
+    const TexImage textures[] = {MakeTexture(64, 64, 3), MakeTexture(32, 16, 9), MakeTexture(24, 20, 5)};
+    const GXColor white{255, 255, 255, 255}, dim{200, 96, 129, 7};
+    const GXBlendMode bl = GX_BM_BLEND, none = GX_BM_NONE;
+    const GXPixelFmt rgb = GX_PF_RGB8_Z24, rgba = GX_PF_RGBA6_Z24;
+    const Case cases[] = {
+        // The town's case: linear fog, bilinear repeat, blended, early depth.
+        {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LEQUAL, true, true, 1},
+        {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LEQUAL, true, true, 4},
+        {true, GX_FOG_PERSP_LIN, 30, 30, 1, GX_REPEAT, GX_NEAR, false, false, dim, bl, rgba, GX_LESS, false, true, 1},
+        {true, GX_FOG_PERSP_EXP2, 5, 60, 0, GX_REPEAT, GX_LINEAR, true, false, dim, none, rgb, GX_LEQUAL, true, false, 1},
+        {true, GX_FOG_PERSP_REVEXP, 5, 60, 2, GX_REPEAT, GX_LINEAR, false, true, white, bl, rgba, GX_GEQUAL, true, true, 1},
+        {true, GX_FOG_NONE, 0, 0, 1, GX_CLAMP, GX_LINEAR, true, true, dim, bl, rgb, GX_EQUAL, true, true, 1},
+        {true, GX_FOG_PERSP_LIN, 2, 8, 0, GX_MIRROR, GX_NEAR, true, true, white, GX_BM_LOGIC, rgb, GX_LESS, true, true, 1},
+        // Orthographic: fog from the eye depth along slanted rows.
+        {false, GX_FOG_ORTHO_LIN, 0.2f, 0.8f, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LEQUAL, true, true, 1},
+        {false, GX_FOG_ORTHO_LIN, 0.8f, 0.2f, 1, GX_REPEAT, GX_NEAR, true, false, dim, none, rgba, GX_LESS, false, true, 1},
+        {false, GX_FOG_ORTHO_EXP, 0.1f, 0.9f, 2, GX_CLAMP, GX_NEAR, false, true, dim, bl, rgba, GX_NEQUAL, true, true, 1},
+        {false, GX_FOG_NONE, 0, 0, 0, GX_REPEAT, GX_LINEAR, true, true, dim, bl, rgb, GX_GREATER, true, false, 4},
+        {false, GX_FOG_ORTHO_REVEXP2, 0.3f, 0.6f, 2, GX_MIRROR, GX_LINEAR, true, true, white, bl, rgba, GX_ALWAYS, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> color[2], depth[2];
+        for (int path = 0; path < 2; ++path) {
+            GXHostSetFastPaths(path == 1);
+            DrawScene(c, textures[c.tex]);
+            color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+            depth[path].assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
+        }
+        const int n = static_cast<int>(&c - cases);
+        EXPECT_TRUE(color[1] == color[0]) << "case " << n;
+        EXPECT_TRUE(depth[1] == depth[0]) << "case " << n;
+    }
+    GXHostSetFastPaths(true);
+    GXHostSetThreads(1);
+}
+
+TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
+    // One colour over each quad (its alpha passes or fails the test for the
+    // whole span), and a quad shaded in alpha from corner to corner.
+    const GXColor flats[] = {{250, 30, 90, 0}, {20, 240, 160, 101}, {120, 110, 250, 100}, {5, 60, 10, 255}};
+    // Depth tested before texturing is written even where alpha fails.
+    const struct {
+        GXBlendMode mode;
+        bool zEarly;
+    } cases[] = {{GX_BM_BLEND, false}, {GX_BM_NONE, false}, {GX_BM_BLEND, true}};
+    for (const auto& c : cases) {
+        const GXBlendMode mode = c.mode;
+        std::vector<uint32_t> color[2], depth[2];
+        for (int path = 0; path < 2; ++path) {
+            GXHostSetFastPaths(path == 1);
+            Reset2D();
+            GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+            Quad(0, 0, 640, 480, GXColor{40, 80, 120, 255});
+            GXSetBlendMode(mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+            GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+            if (c.zEarly) {
+                GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+                GXSetZCompLoc(GX_TRUE);
+            }
+            for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
+            Quad(633, 210, 640, 230, flats[1]);  // to the right edge
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            Vertex(10, 250, -0.5f, flats[0], 0, 0), Vertex(630, 250, -0.5f, flats[1], 0, 0);
+            Vertex(630, 470, -0.5f, flats[3], 0, 0), Vertex(10, 470, -0.5f, flats[2], 0, 0);
+            GXEnd();
+            color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+            depth[path].assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
+        }
+        EXPECT_TRUE(color[1] == color[0]) << "blend mode " << mode << ", early depth " << c.zEarly;
+        EXPECT_TRUE(depth[1] == depth[0]) << "blend mode " << mode << ", early depth " << c.zEarly;
+    }
+    GXHostSetFastPaths(true);
+}
+
+TEST(GxFastSpan, ClampedTexturesMatchTheGeneralLoop) {
+    // Coordinates inside, across and far outside the texture's edges, on
+    // both sides; a height that is not a power of two.
+    const TexImage textures[] = {MakeTexture(128, 128, 4), MakeTexture(32, 20, 6)};
+    const Shape shapes[] = {
+        {{{10, 10, -0.5f, -0.3f, -0.2f}, {630, 20, -0.5f, 1.4f, -0.1f}, {620, 200, -0.5f, 1.2f, 1.3f},
+          {5, 190, -0.5f, -0.4f, 1.1f}},
+         4},
+        {{{20, 210, -0.5f, 0, 0}, {276, 210, -0.5f, 1, 0}, {276, 300, -0.5f, 1, 1}, {20, 300, -0.5f, 0, 1}}, 4},
+        {{{300, 210, -0.5f, -1.0e6f, 3}, {500, 210, -0.5f, 2.0e6f, -3}, {500, 300, -0.5f, 2.0e6f, 1.0e6f},
+          {300, 300, -0.5f, -1.0e6f, 0.5f}},
+         4},
+        {{{633, 310, -0.5f, 0.9f, 0}, {640, 310, -0.5f, 1.1f, 0}, {640, 330, -0.5f, 1.1f, 1}, {633, 330, -0.5f, 0.9f, 1}},
+         4},
+        {{{320, 340, -0.5f, 0.3f, 0.3f}, {646, 360, -0.5f, 9.0f, -2.0f}, {340, 479, -0.5f, -5.5f, 7.25f}, {}}, 3},
+        {{{100, 320, -0.5f, 0.98f, 0.5f}, {101, 320, -0.5f, 0.99f, 0.5f}, {101, 340, -0.5f, 0.99f, 0.6f},
+          {100, 340, -0.5f, 0.98f, 0.6f}},
+         4},
+    };
+    const GXTexFilter filters[] = {GX_LINEAR, GX_NEAR};
+    const GXBlendMode modes[] = {GX_BM_BLEND, GX_BM_NONE};
+    for (const TexImage& tex : textures) {
+        for (const GXTexFilter filter : filters) {
+            for (const GXBlendMode mode : modes) {
+                std::vector<uint32_t> color[2];
+                for (int path = 0; path < 2; ++path) {
+                    GXHostSetFastPaths(path == 1);
+                    Reset2D();
+                    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+                    Quad(0, 0, 640, 480, GXColor{40, 80, 120, 255});
+                    OneTexturedStage(GX_MODULATE, false);
+                    GXTexObj obj;
+                    GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data.data()), tex.w, tex.h, GX_TF_RGBA8, GX_CLAMP,
+                                 GX_CLAMP, GX_FALSE);
+                    GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+                    GXLoadTexObj(&obj, GX_TEXMAP0);
+                    GXSetBlendMode(mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                    for (const Shape& s : shapes) DrawShape(s, false);
+                    color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+                }
+                EXPECT_TRUE(color[1] == color[0])
+                    << tex.w << "x" << tex.h << ", filter " << filter << ", blend mode " << mode;
+            }
+        }
+    }
+    GXHostSetFastPaths(true);
+}
