@@ -38,10 +38,9 @@ namespace gx {
 namespace {
 
 // Room for n more triangles in tris, and the first ones' lines fetched
-// for writing (set-up fetches each later one a few triangles ahead): in a
-// batch split across threads each chunk's triangles were read by other
-// threads' bands last time, and every store would otherwise wait for its
-// line to be taken back.
+// for writing (set-up fetches each later one a few triangles ahead): a
+// queued packet's triangles were read by other threads' bands last time,
+// and every store would otherwise wait for its line to be taken back.
 void PrepareTris(std::vector<Tri>& tris, size_t n, int numVary) {
     const size_t need = tris.size() + n;
     if (tris.capacity() < need) tris.reserve(need > 2 * tris.capacity() ? need : 2 * tris.capacity());
@@ -167,29 +166,53 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     Compile(ctx);
     const uint32_t prims = count / per;
     constexpr uint32_t kSlicePrims = 64;
-    if (sliceVerts_.empty()) sliceVerts_.resize(1), sliceXv_.resize(1);
-    std::vector<Vertex>& sv = sliceVerts_[0];
-    if (sv.size() < kSlicePrims * per) sv.resize(kSlicePrims * per);
-    std::vector<XVertex>& sx = sliceXv_[0];
-    if (sx.size() < kSlicePrims * per) sx.resize(kSlicePrims * per);
-    // Primitives [p, pe) decoded, transformed and set up into tris.
-    auto slice = [&](uint32_t p, uint32_t pe, std::vector<Tri>& tris) {
+    // Many threads: a large batch is set up on all of them, each job into a
+    // packet of its own (one after another in the queue: draw order); with
+    // two, the drawing thread's set-up keeps up with the other's filling.
+    const int jobs = threads_ > 2 ? std::min(JobsFor(count), kPackets / 2) : 1;
+    if (sliceVerts_.size() < size_t(jobs)) sliceVerts_.resize(size_t(jobs)), sliceXv_.resize(size_t(jobs));
+    // Primitives [p, pe) decoded, transformed and set up into tris, with
+    // job j's vertex room.
+    auto slice = [&](int j, uint32_t p, uint32_t pe, std::vector<Tri>& tris) {
+        std::vector<Vertex>& sv = sliceVerts_[size_t(j)];
+        if (sv.size() < kSlicePrims * per) sv.resize(kSlicePrims * per);
+        std::vector<XVertex>& sx = sliceXv_[size_t(j)];
+        if (sx.size() < kSlicePrims * per) sx.resize(kSlicePrims * per);
         const uint32_t a = p * per, b = pe * per;
         DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
+        if (rewritten && jobs > 1) FlushLines(data + size_t(a) * vsize, data + size_t(b) * vsize);
         Transform(ctx, sv.data(), sx.data(), b - a);
         Assemble(prim, p, pe, sx.data(), a, tris);
     };
+    if (jobs > 1) {
+        TriPacket* pk[kPackets];
+        const uint64_t seq = ReservePackets(jobs, pk);
+        const std::function<void(int)> work = [&](int j) {
+            TriPacket& p = *pk[j];
+            const uint32_t p1 = uint32_t(uint64_t(prims) * (j + 1) / jobs);
+            for (uint32_t q = uint32_t(uint64_t(prims) * j / jobs); q < p1; q += kSlicePrims) {
+                const uint32_t qe = p1 - q < kSlicePrims ? p1 : q + kSlicePrims;
+                const size_t first = p.tris.size();
+                PrepareTris(p.tris, qe - q, ds_.numVary);
+                slice(j, q, qe, p.tris);
+                BinTris(p, first);
+            }
+        };
+        RunParallel(jobs, work);
+        SubmitReserved(seq, jobs);
+        return;
+    }
     for (uint32_t p = 0; p < prims; p += kSlicePrims) {
         const uint32_t pe = prims - p < kSlicePrims ? prims : p + kSlicePrims;
         if (threads_ == 1) {
-            slice(p, pe, tris_);
+            slice(0, p, pe, tris_);
             RasterAll();
             continue;
         }
         TriPacket& pk = OpenPacket();
         const size_t first = pk.tris.size();
         PrepareTris(pk.tris, pe - p, ds_.numVary);
-        slice(p, pe, pk.tris);
+        slice(0, p, pe, pk.tris);
         Queued(pk, first);
     }
     if (threads_ > 1) Submit(kEagerTris);

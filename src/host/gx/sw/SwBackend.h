@@ -284,11 +284,24 @@ private:
     std::atomic<int> numBands_{1};
     bool queueOpen_ = false;   // the bands are laid out for the queued draws
     bool packetOpen_ = false;  // packets_[submitted_ % kPackets] is being filled
-    // The packet being filled, made ready for the current draw state's
-    // triangles (waits for its slot first).
+    // Lays the bands out if nothing is queued.
+    void OpenQueue();
+    // Packet seq's slot, emptied once every band has filled its last packet.
+    TriPacket& ReadyPacket(uint64_t seq);
+    // The packet being filled (made ready first if need be).
     TriPacket& OpenPacket();
-    // The triangles of p from first on were set up under ds_: binned.
+    // ds_ as p's next draw state.
+    void AddState(TriPacket& p);
+    // The triangles of p from first on, under its last draw state, binned.
+    void BinTris(TriPacket& p, size_t first) const;
+    // The triangles of p from first on were set up under ds_: binned (p is
+    // submitted when full).
     void Queued(TriPacket& p, size_t first);
+    // The next n packets, ready for triangles set up under ds_ on several
+    // threads at once (one packet each, in draw order); the first one's
+    // number. SubmitReserved submits them.
+    uint64_t ReservePackets(int n, TriPacket** out);
+    void SubmitReserved(uint64_t seq, int n);
     // Submits the packet being filled if it holds at least min (> 0)
     // triangles.
     void Submit(size_t min);

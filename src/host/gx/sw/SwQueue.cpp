@@ -50,26 +50,27 @@ void Backoff(int& round) {
 
 // ---- The draw queue ------------------------------------------------------------
 
-TriPacket& SwBackend::OpenPacket() {
+void SwBackend::OpenQueue() {
+    if (queueOpen_) return;
+    // Nothing is queued (Flush): the bands are laid out anew, for the
+    // scissor of the first draw. Every band counts the packets so far as
+    // filled before the new count is published, so a filler that reads
+    // either count finds nothing old to fill.
     const uint64_t seq = submitted_.load(std::memory_order_relaxed);  // this thread is its only writer
-    TriPacket& p = packets_[seq % kPackets];
-    if (queueOpen_ && packetOpen_) return p;
-    if (!queueOpen_) {
-        // Nothing is queued (Flush): the bands are laid out anew, for the
-        // scissor of the first draw. Every band counts the packets so far as
-        // filled before the new count is published, so a filler that reads
-        // either count finds nothing old to fill.
-        const int bands = BandCount();
-        SetBands(bands);
-        for (BandSlot& b : bands_) b.done.store(seq, std::memory_order_relaxed);
-        numBands_.store(bands, std::memory_order_release);
-        queueOpen_ = true;
-    }
+    const int bands = BandCount();
+    SetBands(bands);
+    for (BandSlot& b : bands_) b.done.store(seq, std::memory_order_relaxed);
+    numBands_.store(bands, std::memory_order_release);
+    queueOpen_ = true;
+    packetOpen_ = false;
+}
+
+TriPacket& SwBackend::ReadyPacket(uint64_t seq) {
     // The slot's last packet must be filled by every band first; meanwhile
     // this thread fills too, the band furthest behind first.
+    const int nb = numBands_.load(std::memory_order_relaxed);
     if (seq >= uint64_t(kPackets)) {
         const uint64_t need = seq - kPackets + 1;
-        const int nb = numBands_.load(std::memory_order_relaxed);
         int round = 0;
         for (;;) {
             bool free = true;
@@ -78,14 +79,42 @@ TriPacket& SwBackend::OpenPacket() {
             if (!FillBand(true)) Backoff(round);
         }
     }
-    const size_t nb = size_t(numBands_.load(std::memory_order_relaxed));
+    TriPacket& p = packets_[seq % kPackets];
     p.tris.clear();
     p.triState.clear();
     p.numStates = 0;
-    if (p.bins.size() < nb) p.bins.resize(nb);
-    for (size_t b = 0; b < nb; ++b) p.bins[b].clear();
+    if (p.bins.size() < size_t(nb)) p.bins.resize(size_t(nb));
+    for (size_t b = 0; b < size_t(nb); ++b) p.bins[b].clear();
+    return p;
+}
+
+TriPacket& SwBackend::OpenPacket() {
+    const uint64_t seq = submitted_.load(std::memory_order_relaxed);
+    if (queueOpen_ && packetOpen_) return packets_[seq % kPackets];
+    OpenQueue();
+    TriPacket& p = ReadyPacket(seq);
     packetOpen_ = true;
     return p;
+}
+
+void SwBackend::AddState(TriPacket& p) {
+    if (p.numStates == p.states.size())
+        p.states.push_back(ds_);
+    else
+        p.states[p.numStates] = ds_;
+    ++p.numStates;
+    p.stateGen = ds_.generation;
+    p.stateEpoch = compiledEpoch_;
+}
+
+void SwBackend::BinTris(TriPacket& p, size_t first) const {
+    const size_t n = p.tris.size();
+    p.triState.resize(n, uint16_t(p.numStates - 1));
+    for (size_t i = first; i < n; ++i) {
+        const Tri& t = p.tris[i];
+        const int b1 = rowBand_[size_t(t.ymax)];
+        for (int b = rowBand_[size_t(t.ymin)]; b <= b1; ++b) p.bins[size_t(b)].push_back(uint32_t(i));
+    }
 }
 
 void SwBackend::Queued(TriPacket& p, size_t first) {
@@ -93,22 +122,26 @@ void SwBackend::Queued(TriPacket& p, size_t first) {
     if (n == first) return;
     // The draw state these triangles were set up under, copied once per
     // state (the current one stays compiled for the next draws).
-    if (p.numStates == 0 || p.stateGen != ds_.generation || p.stateEpoch != compiledEpoch_) {
-        if (p.numStates == p.states.size())
-            p.states.push_back(ds_);
-        else
-            p.states[p.numStates] = ds_;
-        ++p.numStates;
-        p.stateGen = ds_.generation;
-        p.stateEpoch = compiledEpoch_;
-    }
-    p.triState.resize(n, uint16_t(p.numStates - 1));
-    for (size_t i = first; i < n; ++i) {
-        const Tri& t = p.tris[i];
-        const int b1 = rowBand_[size_t(t.ymax)];
-        for (int b = rowBand_[size_t(t.ymin)]; b <= b1; ++b) p.bins[size_t(b)].push_back(uint32_t(i));
-    }
+    if (p.numStates == 0 || p.stateGen != ds_.generation || p.stateEpoch != compiledEpoch_) AddState(p);
+    BinTris(p, first);
     if (n >= kPacketTris || p.numStates >= kPacketStates) Submit(1);
+}
+
+uint64_t SwBackend::ReservePackets(int n, TriPacket** out) {
+    Submit(1);  // the packet being filled goes first
+    OpenQueue();
+    packetOpen_ = false;
+    const uint64_t seq = submitted_.load(std::memory_order_relaxed);
+    for (int j = 0; j < n; ++j) {
+        out[j] = &ReadyPacket(seq + uint64_t(j));
+        AddState(*out[j]);
+    }
+    return seq;
+}
+
+void SwBackend::SubmitReserved(uint64_t seq, int n) {
+    submitted_.store(seq + uint64_t(n), std::memory_order_seq_cst);
+    WakeSleepers();
 }
 
 void SwBackend::Submit(size_t min) {
