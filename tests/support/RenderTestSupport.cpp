@@ -1,10 +1,14 @@
 #include "support/RenderTestSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/render/RenderHooks.h"
 #include "engine/render/BlockedRendering.h"
 #include "base/MemoryMgr.h"
+#include "host/Png.h"
 #include "host/Settings.h"
 #include "engine/render/device/Gu.h"
 #include "engine/render/device/NrRenderer.h"
@@ -182,6 +186,19 @@ void SetUpFlatDrawing() {
     SetUp2dProjection();
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
+}
+
+void DumpEfbPicture(const char* name) {
+    const char* dir = std::getenv("MARROWFEN_DUMP_PICTURES");
+    if (!dir) return;
+    std::vector<uint32_t> pixels(640 * 480);
+    for (int i = 0; i < 640 * 480; ++i) pixels[size_t(i)] = GXHostEfbColor()[i];
+    std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
+    const std::string path = std::string(dir) + "/" + name + ".png";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
 }
 
 }  // namespace rendertest

@@ -31,6 +31,10 @@ int32_t StateValue(QvlRenderState s);
 // The EFB pixel at (x, y) as r, g, b, a.
 GXColor EfbPixel(int x, int y);
 
+// With MARROWFEN_DUMP_PICTURES set to a folder, writes the EFB there as
+// <name>.png, for looking at what a test drew.
+void DumpEfbPicture(const char* name);
+
 // A TPL image of one RGBA8 picture (and optionally an RGBA8 mask picture),
 // rows top to bottom of 0xRRGGBBAA words, laid out canonically: header,
 // table, image headers, texels on 32-byte boundaries. Big-endian.

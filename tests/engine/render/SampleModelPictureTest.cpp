@@ -87,16 +87,7 @@ protected:
         m_clump->GetFrame()->UpdateElements();
         m_background = rendertest::EfbPixel(2, 2);
         m_clump->Render(false, false);
-        if (const char* dir = std::getenv("MARROWFEN_DUMP_PICTURES")) {
-            std::vector<uint32_t> pixels(640 * 480);
-            for (int i = 0; i < 640 * 480; ++i) pixels[size_t(i)] = GXHostEfbColor()[i];
-            std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
-            const std::string path = std::string(dir) + "/" + dumpName + ".png";
-            if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fwrite(png.data(), 1, png.size(), f);
-                std::fclose(f);
-            }
-        }
+        rendertest::DumpEfbPicture(dumpName);
     }
     // Whether the model point shows the colour (within a small tolerance).
     bool Shows(float x, float y, Rgb want) {

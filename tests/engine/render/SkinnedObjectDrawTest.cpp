@@ -21,7 +21,6 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/TexDictionary.h"
-#include "host/Png.h"
 #include "support/CacheDisc.h"
 #include "support/RenderTestSupport.h"
 #include "writers/formats/SampleCharacter.h"
@@ -97,16 +96,7 @@ protected:
     void Draw(const char* dumpName) {
         m_background = rendertest::EfbPixel(2, 2);
         m_clump->Render(false, false);
-        if (const char* dir = std::getenv("MARROWFEN_DUMP_PICTURES")) {
-            std::vector<uint32_t> pixels(640 * 480);
-            for (int i = 0; i < 640 * 480; ++i) pixels[size_t(i)] = GXHostEfbColor()[i];
-            std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
-            const std::string path = std::string(dir) + "/" + dumpName + ".png";
-            if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fwrite(png.data(), 1, png.size(), f);
-                std::fclose(f);
-            }
-        }
+        rendertest::DumpEfbPicture(dumpName);
     }
     // Whether the model point (its strip lies in x-y, x in ±0.35, y in
     // 0..1.8) shows something other than the background (the 2D

@@ -127,16 +127,7 @@ protected:
         // The frame's states, as the game's world frame sets them.
         DefinedState();
         RenderScene();
-        if (const char* dir = std::getenv("MARROWFEN_DUMP_PICTURES")) {
-            std::vector<uint32_t> pixels(640 * 480);
-            for (int i = 0; i < 640 * 480; ++i) pixels[size_t(i)] = GXHostEfbColor()[i];
-            std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
-            const std::string path = std::string(dir) + "/" + dumpName + ".png";
-            if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fwrite(png.data(), 1, png.size(), f);
-                std::fclose(f);
-            }
-        }
+        rendertest::DumpEfbPicture(dumpName);
     }
 
     std::vector<uint32_t> Picture() const {
