@@ -30,16 +30,7 @@ namespace {
 class SampleDoor : public ::testing::Test {
 protected:
     void SetUp() override {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CTempColModels::Initialise();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::Mount());
-        CIplStoreI::Shutdown();
-        DATManager::Init();
-        CGame::currArea = 0;
-        CWorld::Initialise();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::LoadLevelAndStream(&m_levelTextures));
-        CStreaming::LoadCdDirectoryIPBFiles();
+        ASSERT_NO_FATAL_FAILURE(sample_disc::StartLevel(&m_levelTextures));
         theAreaTransitionManager().Reset();
         ScriptManager::InterimClearScripts();
         g_CameraManager.SetScreenFade(0.0f, 0, false);

@@ -11,13 +11,20 @@
 #include "base/FileMgr.h"
 #include "base/MemoryMgr.h"
 #include "engine/render/scenegraph/TexDictionary.h"
+#include "game/flow/Game.h"
+#include "game/flow/Pools.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/streaming/TxdStore.h"
+#include "game/world/DATManager.h"
 #include "game/world/FileLoader.h"
+#include "game/world/IplStore.h"
 #include "game/world/ModelIndices.h"
+#include "game/world/Placeable.h"
+#include "game/world/TempColModels.h"
+#include "game/world/World.h"
 #include "host/Disc.h"
 
 namespace sample_disc {
@@ -45,6 +52,21 @@ inline void LoadLevelAndStream(CTexDictionary** levelTextures) {
     ASSERT_TRUE(CdStreamInit(2));
     CdStreamSetReader(CdStreamDefaultReader());
     CStreaming::Init();
+}
+
+// The level started as the game starts it: pools, matrices, the disc, the
+// world data in area 0, the level streaming and the placement slots listed.
+inline void StartLevel(CTexDictionary** levelTextures) {
+    CPools::Initialise();
+    CPlaceable::InitMatrixArray();
+    CTempColModels::Initialise();
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    CIplStoreI::Shutdown();
+    DATManager::Init();
+    CGame::currArea = 0;
+    CWorld::Initialise();
+    ASSERT_NO_FATAL_FAILURE(LoadLevelAndStream(levelTextures));
+    CStreaming::LoadCdDirectoryIPBFiles();
 }
 
 // Waits for the reader and gives back what streamed in below `endIndex`.

@@ -52,16 +52,7 @@ protected:
     void SetUp() override {
         RenderWorldTest::SetUp();
         CAtomic::Init();
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CTempColModels::Initialise();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::Mount());
-        CIplStoreI::Shutdown();
-        DATManager::Init();
-        CGame::currArea = 0;
-        CWorld::Initialise();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::LoadLevelAndStream(&m_levelTextures));
-        CStreaming::LoadCdDirectoryIPBFiles();
+        ASSERT_NO_FATAL_FAILURE(sample_disc::StartLevel(&m_levelTextures));
         CRenderer::Init();
         CVisibilityPlugins::Initialise();
         m_folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
