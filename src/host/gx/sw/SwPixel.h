@@ -197,6 +197,20 @@ inline uint32_t CompositeValue(uint8_t op, const int v[3]) {
     return (b << 16) | (g << 8) | r;
 }
 
+// The colour compare ops' per-component outcome: each component on its own
+// (RGB8), or the red/green/blue value taken as one number for all three.
+inline void CompareColour(uint8_t op, const int a[3], const int b[3], bool cond[3]) {
+    if (op >= GX_TEV_COMP_RGB8_GT) {
+        for (int ch = 0; ch < 3; ++ch) {
+            const int x = Clamp8(a[ch]), y = Clamp8(b[ch]);
+            cond[ch] = (op & 1) ? x == y : x > y;
+        }
+    } else {
+        const uint32_t x = CompositeValue(op, a), y = CompositeValue(op, b);
+        cond[0] = cond[1] = cond[2] = (op & 1) ? x == y : x > y;
+    }
+}
+
 // Runs the combiner for one pixel; answers the final colour (0-255 per
 // component). The general loop runs RunTevBatch, which must match it.
 inline void RunTev(const DrawState& d, const uint32_t* texel, const int ras[2][4], int out[4]) {
@@ -232,15 +246,7 @@ inline void RunTev(const DrawState& d, const uint32_t* texel, const int ras[2][4
                                      st.cClamp);
         } else {
             bool cond[3];
-            if (st.cOp >= GX_TEV_COMP_RGB8_GT) {
-                for (int ch = 0; ch < 3; ++ch) {
-                    const int x = Clamp8(a[ch]), y = Clamp8(b[ch]);
-                    cond[ch] = (st.cOp & 1) ? x == y : x > y;
-                }
-            } else {
-                const uint32_t x = CompositeValue(st.cOp, a), y = CompositeValue(st.cOp, b);
-                cond[0] = cond[1] = cond[2] = (st.cOp & 1) ? x == y : x > y;
-            }
+            CompareColour(st.cOp, a, b, cond);
             for (int ch = 0; ch < 3; ++ch) {
                 const int r = v[st.cSrc[3][ch]] + (cond[ch] ? Clamp8(v[st.cSrc[2][ch]]) : 0);
                 cres[ch] = st.cClamp ? Clamp8(r) : ClampS11(r);
@@ -334,15 +340,7 @@ inline void RunTevBatch(const DrawState& d, int n, const uint32_t (*texel)[16], 
                 const int a[3] = {v[st.cSrc[0][0]][l], v[st.cSrc[0][1]][l], v[st.cSrc[0][2]][l]};
                 const int b[3] = {v[st.cSrc[1][0]][l], v[st.cSrc[1][1]][l], v[st.cSrc[1][2]][l]};
                 bool cond[3];
-                if (st.cOp >= GX_TEV_COMP_RGB8_GT) {
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const int x = Clamp8(a[ch]), y = Clamp8(b[ch]);
-                        cond[ch] = (st.cOp & 1) ? x == y : x > y;
-                    }
-                } else {
-                    const uint32_t x = CompositeValue(st.cOp, a), y = CompositeValue(st.cOp, b);
-                    cond[0] = cond[1] = cond[2] = (st.cOp & 1) ? x == y : x > y;
-                }
+                CompareColour(st.cOp, a, b, cond);
                 for (int ch = 0; ch < 3; ++ch) {
                     const int r = v[st.cSrc[3][ch]][l] + (cond[ch] ? Clamp8(v[st.cSrc[2][ch]][l]) : 0);
                     cres[ch][l] = st.cClamp ? Clamp8(r) : ClampS11(r);
