@@ -31,6 +31,7 @@ struct Input {
     uint32_t mouseButtons = 0;
     uint32_t tapped = 0;  // pushed since the last frame, held or not
     bool keyStick[4] = {};  // left, right, down, up
+    bool keyStickTapped[4] = {};  // pushed since the last frame, held or not
     Vec2 padStick = {0, 0};
     Vec2 rightStick = {0, 0};
     bool keyShake[2] = {};  // remote, nunchuk
@@ -230,6 +231,7 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
                                                                  : -1;
             if (stick >= 0) {
                 kb.keyStick[stick] = down;
+                if (down) kb.keyStickTapped[stick] = true;
                 used = true;
             }
             const bool nunchuk = (e.key.keysym.mod & KMOD_CTRL) != 0;
@@ -265,6 +267,7 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
                 // Keys let go while another window has the focus never come up.
                 kb.keyButtons = kb.mouseButtons = kb.tapped = 0;
                 for (bool& b : kb.keyStick) b = false;
+                for (bool& b : kb.keyStickTapped) b = false;
                 kb.keyShake[0] = kb.keyShake[1] = false;
             }
             return false;
@@ -369,8 +372,15 @@ void RemoteSdlFrame(int64_t nowMs) {
             d.buttons = in.keyButtons | in.padButtons | in.mouseButtons | in.tapped;
             in.tapped = 0;
             Vec2 stick = in.padStick;
-            const float kx = static_cast<float>(in.keyStick[1]) - static_cast<float>(in.keyStick[0]);
-            const float ky = static_cast<float>(in.keyStick[3]) - static_cast<float>(in.keyStick[2]);
+            // A stick key tapped within a frame pushes the stick for that
+            // frame, as a tapped button shows.
+            bool keys[4];
+            for (int i = 0; i < 4; ++i) {
+                keys[i] = in.keyStick[i] || in.keyStickTapped[i];
+                in.keyStickTapped[i] = false;
+            }
+            const float kx = static_cast<float>(keys[1]) - static_cast<float>(keys[0]);
+            const float ky = static_cast<float>(keys[3]) - static_cast<float>(keys[2]);
             if (kx != 0 || ky != 0) {
                 const float len = std::sqrt(kx * kx + ky * ky);
                 stick = {kx / len, ky / len};

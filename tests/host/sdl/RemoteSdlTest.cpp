@@ -119,6 +119,25 @@ TEST_F(SdlRemote, ATapWithinOneFrameStillCounts) {
     EXPECT_EQ(pushed.hold, uint32_t(WPAD_BUTTON_A));
     const KPADStatus next = Frame();
     EXPECT_EQ(next.hold, 0u);
+
+    // The stick keys too: a tap pushes the stick for one frame.
+    const struct {
+        SDL_Keycode key;
+        float x, y;
+    } sticks[] = {
+        {SDLK_UP, 0.0f, 1.0f}, {SDLK_DOWN, 0.0f, -1.0f}, {SDLK_LEFT, -1.0f, 0.0f},
+        {SDLK_RIGHT, 1.0f, 0.0f}, {SDLK_w, 0.0f, 1.0f},  {SDLK_d, 1.0f, 0.0f},
+    };
+    for (const auto& c : sticks) {
+        Key(c.key, true);
+        Key(c.key, false);
+        const KPADStatus tapped = Frame();
+        EXPECT_EQ(tapped.fs.stick.x, c.x) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(tapped.fs.stick.y, c.y) << SDL_GetKeyName(c.key);
+        const KPADStatus after = Frame();
+        EXPECT_EQ(after.fs.stick.x, 0.0f) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(after.fs.stick.y, 0.0f) << SDL_GetKeyName(c.key);
+    }
 }
 
 TEST_F(SdlRemote, MouseButtonsAreAAndB) {
