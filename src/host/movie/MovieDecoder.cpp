@@ -4,6 +4,7 @@
 #include "host/movie/MovieDecoder.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -21,6 +22,11 @@ namespace movie {
 namespace {
 
 constexpr int kIoBufferSize = 64 * 1024;
+
+// The work a damaged movie may cost before it is abandoned: packets read
+// without a decoded picture, and the time spent opening it or on one frame.
+constexpr int kMaxPacketsPerFrame = 1024;
+constexpr auto kMaxTimePerStep = std::chrono::seconds(10);
 
 // What the I/O context reads: a host file or bytes in memory.
 class ByteSource {
@@ -120,10 +126,12 @@ public:
         if (!m_format) return Fail(error, "out of memory");
         m_format->pb = m_io;
         m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        m_format->interrupt_callback = {&Interrupted, this};
+        StartStep();
         int rc = avformat_open_input(&m_format, nullptr, nullptr, nullptr);
-        if (rc < 0) return Fail(error, "not a movie format the decoder knows (" + AvError(rc) + ")");
+        if (rc < 0) return Fail(error, TimedOut("not a movie format the decoder knows (" + AvError(rc) + ")"));
         rc = avformat_find_stream_info(m_format, nullptr);
-        if (rc < 0) return Fail(error, "cannot read the movie's streams (" + AvError(rc) + ")");
+        if (rc < 0) return Fail(error, TimedOut("cannot read the movie's streams (" + AvError(rc) + ")"));
         const AVCodec* codec = nullptr;
         m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
         if (m_stream < 0 || !codec) return Fail(error, "no video the decoder knows");
@@ -153,7 +161,7 @@ public:
         m_info.hasAlpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
         int64_t frames = stream->nb_frames;
         if (frames <= 0) frames = CountFrames();
-        if (frames <= 0) return Fail(error, "the movie holds no frames");
+        if (frames <= 0) return Fail(error, TimedOut("the movie holds no frames"));
         if (frames > int64_t(UINT32_MAX / 2)) return Fail(error, "frame count out of range");
         m_info.frames = uint32_t(frames);
         return true;
@@ -193,6 +201,25 @@ private:
         return false;
     }
 
+    // Reads and decoding give up once a step (the opening, one frame) has
+    // taken longer than a movie ever needs.
+    static int Interrupted(void* opaque) {
+        FfmpegDecoder* self = static_cast<FfmpegDecoder*>(opaque);
+        if (std::chrono::steady_clock::now() < self->m_stepDeadline) return 0;
+        self->m_timedOut = true;
+        return 1;
+    }
+    void StartStep() {
+        m_stepDeadline = std::chrono::steady_clock::now() + kMaxTimePerStep;
+        m_timedOut = false;
+    }
+    // The reason for a failure, which was the time limit when it ran out.
+    std::string TimedOut(const std::string& why) const {
+        if (!m_timedOut) return why;
+        return "gave up after " + std::to_string(std::chrono::seconds(kMaxTimePerStep).count()) +
+               " s without a picture (a damaged movie)";
+    }
+
     // Counts the video packets when the container does not say; then
     // starts again from the beginning.
     int64_t CountFrames() {
@@ -223,6 +250,8 @@ private:
 
     // The next decoded picture into m_frame; false at the end or on error.
     bool ReceiveFrame() {
+        StartStep();
+        int packets = 0;
         for (;;) {
             int rc = avcodec_receive_frame(m_codec, m_frame);
             if (rc == 0) return true;
@@ -232,10 +261,15 @@ private:
                 return false;
             }
             if (m_draining) return false;
+            if (++packets > kMaxPacketsPerFrame) {
+                m_error = "frame " + std::to_string(m_next) + ": no picture in " + std::to_string(kMaxPacketsPerFrame) +
+                          " packets (a damaged movie)";
+                return false;
+            }
             rc = av_read_frame(m_format, m_packet);
             if (rc < 0) {
-                if (rc != AVERROR_EOF) {
-                    m_error = "read failed at frame " + std::to_string(m_next) + " (" + AvError(rc) + ")";
+                if (rc != AVERROR_EOF || m_timedOut) {
+                    m_error = TimedOut("read failed at frame " + std::to_string(m_next) + " (" + AvError(rc) + ")");
                     return false;
                 }
                 m_draining = true;
@@ -298,6 +332,8 @@ private:
     SwsContext* m_sws = nullptr;
     int m_stream = -1;
     bool m_draining = false;
+    std::chrono::steady_clock::time_point m_stepDeadline;
+    bool m_timedOut = false;
     uint32_t m_next = 0;
     MovieInfo m_info;
     std::string m_error;

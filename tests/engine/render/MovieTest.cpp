@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -128,6 +129,42 @@ TEST(MovieDecoder, FilesThatAreNoMovieAreRefusedWithAReason) {
         EXPECT_EQ(movie::OpenMovieBytes(c.bytes, &error), nullptr);
         EXPECT_NE(error, "");
     }
+}
+
+// Every video packet after the first made a picture marked "not coded"
+// (a P picture header whose coded flag is off; the writer's 30 frames a
+// second give its time increment 5 bits): the decoder finds nothing to show
+// in any of them. Rather than reading on to the end of a long file, it gives
+// up with a reason.
+TEST(MovieDecoder, DamagedMovieWithNoPictureIsGivenUp) {
+    const uint32_t frames = 1100;
+    std::vector<uint8_t> bytes = Movie(16, 16, frames, 30, Ramp(frames));
+    int blanked = 0;
+    bool first = true;
+    for (size_t i = 0; i + 8 <= bytes.size(); ++i) {
+        if (std::memcmp(&bytes[i], "idx1", 4) == 0) break;  // the index names the chunks too
+        if (std::memcmp(&bytes[i], "00dc", 4) != 0) continue;
+        const uint32_t size = uint32_t(bytes[i + 4]) | uint32_t(bytes[i + 5]) << 8 | uint32_t(bytes[i + 6]) << 16 |
+                              uint32_t(bytes[i + 7]) << 24;
+        if (size == 0 || i + 8 + size > bytes.size()) continue;
+        static const uint8_t kNotCoded[] = {0x00, 0x00, 0x01, 0xB6, 0x50, 0x40};
+        if (!first && size >= sizeof kNotCoded) {
+            std::fill(bytes.begin() + std::ptrdiff_t(i + 8), bytes.begin() + std::ptrdiff_t(i + 8 + size), 0);
+            std::memcpy(&bytes[i + 8], kNotCoded, sizeof kNotCoded);
+            ++blanked;
+        }
+        first = false;
+        i += 7 + size;
+    }
+    ASSERT_GT(blanked, 1050);
+    std::string error;
+    auto decoder = movie::OpenMovieBytes(bytes, &error);
+    ASSERT_NE(decoder, nullptr) << error;
+    Decoded f;
+    bool ended = false;
+    for (uint32_t i = 0; i < frames && !ended; ++i) ended = !Decode(*decoder, &f);
+    ASSERT_TRUE(ended);
+    EXPECT_NE(decoder->Error().find("no picture in 1024 packets"), std::string::npos) << decoder->Error();
 }
 
 TEST(MovieDecoder, ColourConversionFollowsTheFormula) {
