@@ -47,6 +47,13 @@ function(marrowfen_executable name)
     add_executable(${name} ${ARG_SOURCES})
   else()
     add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:base_newdelete>)
+  endif()
+  # The C++ library before our archives: the standard library's symbols that
+  # an archive met later (GoogleTest's) still needs then come from it, not
+  # from a weak copy in one of our archives' members, which would pull that
+  # member and everything it needs (the movie decoder, FFmpeg) in.
+  target_link_libraries(${name} PRIVATE "-Wl,--push-state,--as-needed,-lstdc++,--pop-state")
+  if(NOT ARG_HOST_ONLY)
     target_link_libraries(${name} PRIVATE base)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/BufferedStream.h"
+#include "host/PrintableText.h"
 
 BinArchive* BinArchive::Create(const char* path, int size) {
     BinArchive* archive = new BinArchive;
@@ -52,7 +53,8 @@ bool BinArchive::LoadFromMemory(std::vector<uint8_t> image, const char* name) {
         r.Bytes(e.name, 22);
         e.offset = r.U16();
         if (e.offset > image.size()) {
-            std::fprintf(stderr, "%s: record %.22s lies outside the file\n", name, e.name);
+            std::fprintf(stderr, "%s: record %s lies outside the file\n", name,
+                         platform::PrintableName(e.name, 22).c_str());
             m_entries.clear();
             return false;
         }

@@ -52,7 +52,7 @@ OSResetCallback OSSetResetCallback(OSResetCallback callback) { return gResetCall
 OSPowerCallback OSSetPowerCallback(OSPowerCallback callback) { return gPowerCallback.exchange(callback); }
 
 void OSRestart(uint32_t /*resetCode*/) {
-    platform::Shutdown();
+    platform::Shutdown(true);
     platform::RestartProgram();
 }
 

@@ -49,14 +49,30 @@ const Base& GetBase() {
 namespace {
 std::atomic<bool> gFixedClock{false};
 std::atomic<int64_t> gFixedTicks{0};  // since start-up, while fixed
+// Added to the monotonic clock once a fixed clock ran ahead of it, so that
+// the time base goes on from where the fixed clock stood.
+std::atomic<int64_t> gAheadTicks{0};
+
+// Ticks of the monotonic clock since start-up.
+int64_t ElapsedTicks(const Base& base) {
+    const auto elapsed = std::chrono::steady_clock::now() - base.steady;
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+    // ns * 60.75 without overflow for centuries of uptime.
+    return ns / 1000000 * OS_TICKS_PER_MILLISECOND + (ns % 1000000) * OS_TICKS_PER_MILLISECOND / 1000000;
+}
 }  // namespace
 
 void OSSetFixedClock(bool on) {
+    const Base& base = GetBase();
     if (on && !gFixedClock.load()) {
-        const Base& base = GetBase();
-        const auto elapsed = std::chrono::steady_clock::now() - base.steady;
-        const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
-        gFixedTicks.store(ns / 1000000 * OS_TICKS_PER_MILLISECOND);
+        // From a whole millisecond, so that the times a run reads in
+        // milliseconds fall the same way on every run.
+        const int64_t now = ElapsedTicks(base) + gAheadTicks.load();
+        gFixedTicks.store(now - now % OS_TICKS_PER_MILLISECOND);
+    } else if (!on && gFixedClock.load()) {
+        // Never back: a fixed clock that ran ahead stays ahead.
+        const int64_t ahead = gFixedTicks.load() - ElapsedTicks(base);
+        if (ahead > gAheadTicks.load()) gAheadTicks.store(ahead);
     }
     gFixedClock.store(on);
 }
@@ -68,10 +84,7 @@ void OSAdvanceFixedClock(OSTime ticks) { gFixedTicks.fetch_add(ticks); }
 OSTime OSGetTime() {
     const Base& base = GetBase();
     if (gFixedClock.load(std::memory_order_relaxed)) return base.ticks + gFixedTicks.load(std::memory_order_relaxed);
-    const auto elapsed = std::chrono::steady_clock::now() - base.steady;
-    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
-    // ns * 60.75 without overflow for centuries of uptime.
-    return base.ticks + ns / 1000000 * OS_TICKS_PER_MILLISECOND + (ns % 1000000) * OS_TICKS_PER_MILLISECOND / 1000000;
+    return base.ticks + ElapsedTicks(base) + gAheadTicks.load(std::memory_order_relaxed);
 }
 
 OSTick OSGetTick() { return static_cast<OSTick>(OSGetTime()); }

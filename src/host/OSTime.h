@@ -28,7 +28,8 @@ OSTick OSGetTick();
 // The fixed clock of headless runs: the time base then stands still from
 // the moment it is switched on and moves only by OSAdvanceFixedClock (the
 // video interface advances it by one retrace per picture flushed), so a run's
-// game time is the same on every machine.
+// game time is the same on every machine. Switched off, the time base goes
+// on from where the fixed clock stood if that ran ahead: it never steps back.
 void OSSetFixedClock(bool on);
 bool OSIsFixedClock();
 void OSAdvanceFixedClock(OSTime ticks);

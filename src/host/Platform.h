@@ -39,10 +39,11 @@
 // the same pictures on every machine.
 //
 // Exit status: 0 after a power-off (or the last of --frames), 1 when the run
-// failed (a panic, a screenshot that could not be written), 2 for a bad
+// failed (a panic, a screenshot that could not be written or whose frame
+// never came, a frame-rate run that ended before its report), 2 for a bad
 // option or a start-up error: a disc folder that cannot be read, an input
-// script that cannot be read or parsed, a screenshot path that is a folder
-// or lies in a missing folder.
+// script that cannot be read or parsed, a screenshot path that is a folder,
+// a pipe or a device, or lies in a missing folder.
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,13 +89,22 @@ bool Startup(int argc, char** argv, const char* defaultDisc, int* exitStatus);
 bool Start(const Options& options, std::string* error);
 const Options& CurrentOptions();
 // The status the program exits with when it ends in order: 0, or 1 once
-// Shutdown could not write the screenshot.
+// the run failed (SetRunFailed, or Shutdown could not write the screenshot).
 int ExitStatus();
+// Marks the run as failed: an output its command line asked for could not
+// be made. The reason has been printed by the caller.
+void SetRunFailed();
+// The game's check of the outputs it makes for the command line (pictures
+// of given frames, a frame-rate report): run once by Shutdown when the
+// program ends for good (not before a restart), it reports what is missing
+// and calls SetRunFailed.
+void SetEndOfRunCheck(void (*check)());
 
-// Ends the platform in order, once: writes the screenshot, closes the
-// window, stops the disc reader. Called by OSShutdownSystem, OSReturnToMenu
-// and OSRestart, and by main when it returns.
-void Shutdown();
+// Ends the platform in order, once: runs the end-of-run check (unless the
+// program restarts), writes the screenshot, closes the window, stops the
+// disc reader. Called by OSShutdownSystem, OSReturnToMenu and OSRestart,
+// and by main when it returns.
+void Shutdown(bool restarting = false);
 
 // Runs the host's pending work on the calling thread: requests raised by
 // signals and, in deferred mode, this thread's queued disc reads.

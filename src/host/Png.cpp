@@ -1,6 +1,9 @@
 #include "host/Png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -35,6 +38,36 @@ png_image RgbImage(int width, int height) {
     return image;
 }
 
+// Opens path for writing, as a regular file only. The open does not wait:
+// a named pipe with no reader would otherwise block it for ever, and one with
+// a reader, or a device, is refused once open.
+FILE* OpenRegularFile(const std::string& path, std::string* error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = path + ": " + (errno == ENXIO ? "is a pipe, not a regular file" : std::strerror(errno));
+        return nullptr;
+    }
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = path + ": " + (S_ISFIFO(st.st_mode) ? "is a pipe" : "is a device") + ", not a regular file";
+        close(fd);
+        return nullptr;
+    }
+    // Truncated only once it is known to be a regular file; writes then
+    // block as usual.
+    if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        *error = path + ": " + std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        *error = path + ": " + std::strerror(errno);
+        close(fd);
+    }
+    return f;
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodePng(int width, int height, const uint32_t* pixels) {
@@ -57,11 +90,8 @@ bool WritePng(const std::string& path, const Framebuffer& frame, std::string* er
         return false;
     }
     const HostVector<uint8_t> rgb = RgbRows(Framebuffer::kWidth, Framebuffer::kHeight, frame.pixels.data());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
+    FILE* f = OpenRegularFile(path, error);
+    if (!f) return false;
     png_image image = RgbImage(Framebuffer::kWidth, Framebuffer::kHeight);
     std::string failure;
     if (png_image_write_to_stdio(&image, f, 0, rgb.data(), 0, nullptr) == 0) failure = image.message;

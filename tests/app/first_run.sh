@@ -84,6 +84,16 @@ expect_text "input script '$work/huge.txt': larger than the 4 MiB"
 run --headless --frames 3 --disc "$disc" --input "$work/bad.txt"
 expect_status 2
 expect_text "input script '$work/bad.txt': line 2: unknown command \"jump\""
+# Words from the script are printed escaped: an escape sequence does not
+# reach the terminal and a NUL does not cut the message.
+printf '0 0 connect\n10 0 \033[2Jjump\n' >"$work/escape.txt"
+printf '0 0 connect\n10 0 ju\000mp now\n' >"$work/nul.txt"
+run --headless --frames 3 --disc "$disc" --input "$work/escape.txt"
+expect_status 2
+expect_text "line 2: unknown command \"\\x1b[2Jjump\""
+run --headless --frames 3 --disc "$disc" --input "$work/nul.txt"
+expect_status 2
+expect_text "line 2: unknown command \"ju\\x00mp\""
 run --headless --frames 3 --disc "$disc" --input "$work/good.txt"
 expect_status 0
 
@@ -95,11 +105,34 @@ expect_text "screenshot '$work/a-folder' is a folder"
 run --headless --frames 3 --disc "$disc" --screenshot "$work/no-such-folder/shot.png"
 expect_status 2
 expect_text "the folder '$work/no-such-folder' does not exist"
+# Regular files only: a pipe would hold the game up for ever.
+run --headless --frames 3 --disc "$disc" --screenshot "$work/a-pipe"
+expect_status 2
+expect_text "screenshot '$work/a-pipe' is a pipe; screenshots are written to regular files only"
+run --headless --frames 3 --disc "$disc" --screenshot-at "1:$work/a-pipe"
+expect_status 2
+expect_text "screenshot '$work/a-pipe' is a pipe"
 if [ -c /dev/full ]; then
     run --headless --frames 3 --disc "$disc" --screenshot /dev/full
-    expect_status 1
-    expect_text "cannot write screenshot: /dev/full"
+    expect_status 2
+    expect_text "screenshot '/dev/full' is not a regular file"
 fi
+# A name longer than a file system takes passes the start-up check and
+# fails when written, at the end and mid-run alike.
+long="$work/$(printf 'x%.0s' $(seq 1 300)).png"
+run --headless --frames 3 --disc "$disc" --screenshot "$long"
+expect_status 1
+expect_text "cannot write screenshot: $long"
+run --headless --disc "$disc" --benchmark-frames 1 --screenshot-at "1:$long"
+expect_status 1
+expect_text "cannot write the picture of frame 1: $long"
+# Asked for but never reached: said, and the run fails.
+run --headless --frames 3 --disc "$disc" --screenshot-at "500:late.png"
+expect_status 1
+expect_text "before frame 500: 'late.png' was not written"
+run --headless --disc "$disc" --benchmark-frames 5 --frames 2
+expect_status 1
+expect_text "of the frame-rate run's 5 frames: no report"
 run --headless --frames 3 --disc "$disc" --screenshot shot.png
 expect_status 0
 if [ -s "$work/shot.png" ]; then passed=$((passed + 1)); else fail "no shot.png written"; fi

@@ -16,6 +16,7 @@
 #include "engine/render/device/Gu.h"
 #include "host/OSSystem.h"
 #include "host/OSThread.h"
+#include "host/OSTime.h"
 
 namespace {
 RecordedExits g_exits;
@@ -46,6 +47,11 @@ void PrepareSkeletonHost() {
     if (prepared) return;
     prepared = true;
     OSInit();
+    // The test clock for the boot: game time moves one retrace per picture
+    // handed over and retraces come at once, so that the boot's movies,
+    // loading screens and frames take no time of their own.
+    OSSetFixedClock(true);
+    platform::VideoSetUnpaced(true);
     platform::DiscMount(SAMPLE_DISC_DIR);
     DVDInit();
     VIInit();
@@ -71,6 +77,9 @@ void PrepareSkeletonHost() {
     // The loading-screen thread may still be finishing a pass (holding the
     // graphics lock) on a busy machine: the tests start once it has parked.
     for (int i = 0; i < 1000 && !BlockedRendering::getInstance().isThreadSuspended(); ++i) OSSleepMilliseconds(5);
+    // The tests themselves run on the machine's clock, as the game does.
+    platform::VideoSetUnpaced(false);
+    OSSetFixedClock(false);
 }
 
 namespace {

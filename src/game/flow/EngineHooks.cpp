@@ -21,6 +21,7 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
+#include "game/flow/FrameRateRun.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/LoadingScreen.h"
@@ -39,6 +40,7 @@
 #include "game/world/EntityMotionBlur.h"
 #include "game/world/References.h"
 #include "game/world/TimeCycle.h"
+#include "host/Platform.h"
 #include "host/remote/Kpad.h"
 
 namespace {
@@ -195,6 +197,7 @@ void InstallEngineHooks() {
     movie.handleDiscErrors = &CGame::HandleDVDErrors;
     movie.skipReleased = &MovieSkipReleased;
     SetMovieHooks(movie);
+    platform::SetEndOfRunCheck(&FrameRateRun::EndOfRun);
     InputHooks input;
     input.secondPlayerActive = &SecondPlayerPlays;
     input.mayCheckController = &MayCheckController;

@@ -50,8 +50,10 @@ void WriteShots(int frame) {
         platform::Framebuffer picture;
         platform::VideoLastPicture(&picture);
         std::string error;
-        if (!platform::WritePng(file, picture, &error))
+        if (!platform::WritePng(file, picture, &error)) {
             std::fprintf(stderr, "marrowfen: cannot write the picture of frame %d: %s\n", frame, error.c_str());
+            platform::SetRunFailed();
+        }
     }
 }
 
@@ -71,6 +73,23 @@ std::string FrameRateRun::Report(const Result& r) {
                   Share(r.rasterNs, frameNs), r.rasterThreads, r.rasterThreads == 1 ? "" : "s",
                   double(r.peakResidentKiB) / 1024.0, r.bootSeconds);
     return text;
+}
+
+void FrameRateRun::EndOfRun() {
+    const RunState& s = State();
+    for (const auto& [at, file] : platform::CurrentOptions().screenshotsAt) {
+        if (at <= s.shown) continue;
+        std::fprintf(stderr, "marrowfen: the run ended after frame %d of the running game, before frame %d: '%s' was not written\n",
+                     s.shown, at, file.c_str());
+        platform::SetRunFailed();
+    }
+    const int wanted = WantedFrames();
+    if (wanted > 0 && !s.finished) {
+        std::fprintf(stderr, "marrowfen: the run ended after %d of the frame-rate run's %d frames: no report\n",
+                     s.frames, wanted);
+        platform::SetRunFailed();
+    }
+    std::fflush(stderr);
 }
 
 int FrameRateRun::WantedFrames() {

@@ -14,6 +14,9 @@ class FrameRateRun {
 public:
     // Called once after each frame of the main loop.
     static void AfterFrame();
+    // At the end of the program: says which of the pictures and the report
+    // the command line asked for were never made, and fails the run.
+    static void EndOfRun();
     // The frames the run times: N, or the fly-through's when N is left out.
     static int WantedFrames();
 

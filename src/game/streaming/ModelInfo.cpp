@@ -15,6 +15,7 @@
 #include "game/world/Entity.h"
 #include "game/world/ModelIndices.h"
 #include "game/world/References.h"
+#include "host/PrintableText.h"
 
 CBaseModelInfo* CModelInfo::ms_modelInfoPtrs[kNumModelInfos];
 CColModel* CModelInfo::ms_colModels[kNumModelInfos];
@@ -122,13 +123,13 @@ void CModelInfo::EnterModel(int index, CBaseModelInfo* info) {
 bool CModelInfo::CheckIndex(int index, const char* name, const char* kind) {
     if (index >= 0 && index < kNumModelInfos) return true;
     std::fprintf(stderr, "model information: %s model \"%s\" at index %d, outside 0-%d; skipped\n", kind,
-                 name != nullptr ? name : "", index, kNumModelInfos - 1);
+                 platform::PrintableText(name != nullptr ? name : "").c_str(), index, kNumModelInfos - 1);
     return false;
 }
 
 void CModelInfo::ReportFull(int index, const char* name, const char* kind) {
     std::fprintf(stderr, "model information: no room for %s model \"%s\" (index %d), all taken; skipped\n", kind,
-                 name != nullptr ? name : "", index);
+                 platform::PrintableText(name != nullptr ? name : "").c_str(), index);
 }
 
 namespace {

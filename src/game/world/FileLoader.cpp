@@ -28,6 +28,7 @@
 
 #include "game/world/StreamArchiveFile.h"
 #include "base/FileMgr.h"
+#include "host/PrintableText.h"
 
 char CFileLoader::ms_line[CFileLoader::kLineSize];
 
@@ -75,7 +76,7 @@ void HandClumpOver(CClump* clump, const char* name) {
     CClumpModelInfo* mi = CModelInfo::GetClumpModelInfo(index);
     if (mi == nullptr) {
         std::fprintf(stderr, "%s: no clump model description named \"%s\"; its clump is dropped\n", name,
-                     root ? root->GetName() : "");
+                     platform::PrintableText(root ? root->GetName() : "").c_str());
         CClump::Destroy(clump);
         return;
     }
@@ -139,7 +140,7 @@ bool CFileLoader::LoadLevel(const char* name) {
             CMemIdScope id(18);
             std::string arg = Argument(line, 10);
             if (arg.size() > 67) {
-                std::fprintf(stderr, "%s: texture dictionary name too long: %s\n", name, arg.c_str());
+                std::fprintf(stderr, "%s: texture dictionary name too long: %s\n", name, platform::PrintableText(arg).c_str());
                 continue;
             }
             if (CTexDictionary* dict = LoadTexDictionary(arg.c_str())) {
@@ -170,7 +171,7 @@ bool CFileLoader::LoadLevel(const char* name) {
     CWorld::RepositionCertainDynamicObjects();
     if (skipped > 0) {
         std::fprintf(stderr, "%s: %d of %d lines are not directives and were skipped (the first is line %d: \"%s\")\n",
-                     name, skipped, lines, firstSkipped, firstSkippedText.c_str());
+                     name, skipped, lines, firstSkipped, platform::PrintableText(firstSkippedText).c_str());
     }
     if (directives == 0) std::fprintf(stderr, "%s: %s; nothing loaded\n", name, lines == 0 ? "empty" : "no directives");
     return true;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/PrintableText.h"
 #include "host/Video.h"
 #include "host/remote/RemoteHost.h"
 
@@ -83,7 +84,7 @@ bool Validate(const std::string& cmd, const std::vector<std::string>& a, std::st
         }
         for (const std::string& b : a) {
             if (!ButtonBit(b, &bit)) {
-                *why = "unknown button \"" + b + "\"";
+                *why = "unknown button \"" + platform::PrintableText(b) + "\"";
                 return false;
             }
         }
@@ -118,7 +119,7 @@ bool Validate(const std::string& cmd, const std::vector<std::string>& a, std::st
         }
         return true;
     }
-    *why = "unknown command \"" + cmd + "\"";
+    *why = "unknown command \"" + platform::PrintableText(cmd) + "\"";
     return false;
 }
 
@@ -209,9 +210,9 @@ bool ScriptPlayer::Load(const std::string& text, std::string* error) {
         if (w.size() < 3) return fail("expected <time ms> <channel> <command>");
         int64_t time = 0;
         int64_t chan = 0;
-        if (!ParseInt(w[0], &time) || time < 0 || time > kMaxTimeMs) return fail("bad time \"" + w[0] + "\"");
+        if (!ParseInt(w[0], &time) || time < 0 || time > kMaxTimeMs) return fail("bad time \"" + platform::PrintableText(w[0]) + "\"");
         if (!ParseInt(w[1], &chan) || chan < 0 || chan >= WPAD_MAX_CONTROLLERS)
-            return fail("bad channel \"" + w[1] + "\"");
+            return fail("bad channel \"" + platform::PrintableText(w[1]) + "\"");
         Event e{time, lineNo, static_cast<int>(chan), w[2], std::vector<std::string>(w.begin() + 3, w.end())};
         std::string why;
         if (!Validate(e.command, e.args, &why)) return fail(why);

@@ -89,10 +89,15 @@ TEST_F(Entities, HeadingZeroAddsAndLevelMatrixBorrowsNothing) {
     delete e;
 }
 
+// A restart keeps links the stock grew by, so the stock is the 750 and any
+// an earlier test grew.
+int MatrixStock() { return CPlaceable::kNumMatrices + gMatrixList.m_nGrown; }
+
 TEST_F(Entities, Seven51stBorrowTakesTheOldestDynamicMatrix) {
     CPlaceable::InitMatrixArray();
+    const int grown = gMatrixList.m_nGrown;
     std::vector<CPlaceable*> owners;
-    for (int i = 0; i < CPlaceable::kNumMatrices; ++i) {
+    for (int i = 0, stock = MatrixStock(); i < stock; ++i) {
         owners.push_back(new CBuilding());
         owners.back()->AllocateMatrix();
     }
@@ -109,7 +114,7 @@ TEST_F(Entities, Seven51stBorrowTakesTheOldestDynamicMatrix) {
     EXPECT_EQ(owners[0]->GetPosition(), CVector(1, 2, 3));
     EXPECT_FLOAT_EQ(owners[0]->GetHeading(), heading);
     EXPECT_EQ(owners[0]->GetUpVector(), CVector(0, 0, 1));  // pitch and roll lost
-    EXPECT_EQ(gMatrixList.m_nGrown, 0);
+    EXPECT_EQ(gMatrixList.m_nGrown, grown);
     delete late;
     for (CPlaceable* p : owners) delete p;
 }
@@ -117,7 +122,7 @@ TEST_F(Entities, Seven51stBorrowTakesTheOldestDynamicMatrix) {
 TEST_F(Entities, StockGrowsWhenEveryBorrowerIsStatic) {
     CPlaceable::InitMatrixArray();
     std::vector<CPlaceable*> owners;
-    for (int i = 0; i < CPlaceable::kNumMatrices; ++i) {
+    for (int i = 0, stock = MatrixStock(); i < stock; ++i) {
         owners.push_back(new CBuilding());
         owners.back()->AllocateStaticMatrix();
     }

@@ -67,4 +67,18 @@ TEST(FrameRateRun, TheFixedClockStandsStillBetweenAdvances) {
     EXPECT_FALSE(OSIsFixedClock());
 }
 
+// A fixed clock moved a minute ahead of the machine's (a boot run on the
+// test clock): switched off, the time base goes on from there, not back.
+TEST(FrameRateRun, TheClockNeverStepsBackWhenTheFixedClockEnds) {
+    OSSetFixedClock(true);
+    OSAdvanceFixedClock(OSSecondsToTicks(60));
+    const OSTime fixed = OSGetTime();
+    OSSetFixedClock(false);
+    const OSTime a = OSGetTime();
+    const OSTime b = OSGetTime();
+    EXPECT_GE(a, fixed);
+    EXPECT_LT(a - fixed, OSSecondsToTicks(5));
+    EXPECT_GE(b, a);
+}
+
 }  // namespace

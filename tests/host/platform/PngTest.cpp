@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -80,6 +83,23 @@ TEST(Png, UnwritablePathsFailNamingThePath) {
     std::string error;
     EXPECT_FALSE(platform::WritePng(folder + "/small.png", small, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// A named pipe, with a reader or without, is refused at once instead of
+// holding the writer up.
+TEST(Png, PipesAreRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string path = (dir.Path() / "shot.png").string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const platform::Framebuffer fb = Pattern();
+    for (bool withReader : {false, true}) {
+        const int reader = withReader ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::string error;
+        EXPECT_FALSE(platform::WritePng(path, fb, &error)) << withReader;
+        EXPECT_NE(error.find(path + ": is a pipe"), std::string::npos) << error;
+        if (reader >= 0) close(reader);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(path)) << "the pipe is left in place";
 }
 
 // Room for only part of the file (as on a full disk): the write fails and
