@@ -56,7 +56,7 @@ inline int64_t FloorToInt(double v) {
 inline int64_t Sixteenths(float v) { return FloorToInt(static_cast<double>(v) * 16.0 + 0.5); }
 
 void SetUpTriangle(const DrawState& d, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
-                   std::vector<Tri>& tris);
+                   TriVector& tris);
 
 void Lerp(const XVertex& a, const XVertex& b, float t, int nv, XVertex& o) {
     for (int i = 0; i < 4; ++i) o.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
@@ -82,7 +82,7 @@ uint32_t PrimitiveCount(uint32_t prim, uint32_t n) {
 }
 
 void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVertex* xv, uint32_t vbase,
-                         std::vector<Tri>& tris) const {
+                         TriVector& tris) const {
     auto v = [xv, vbase](uint32_t i) -> const XVertex& { return xv[i - vbase]; };
     if (allowFast_ && (prim == GX_TRIANGLES || prim == GX_QUADS || prim == 0x88) && ds_.cullMode != GX_CULL_ALL) {
         // Independent primitives: every vertex projected once, a chunk at a
@@ -189,7 +189,7 @@ bool SwBackend::Project(const XVertex& in, SVertex& o) const {
     return ProjectVertex(View(), in, o);
 }
 
-void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, std::vector<Tri>& tris) const {
+void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, TriVector& tris) const {
     if (ds_.cullMode == GX_CULL_ALL) return;
     const int nv = ds_.numVary;
     // Trivial accept / reject against the clip planes.
@@ -274,7 +274,7 @@ namespace {
 // Set-up of a screen triangle from its vertices v and their positions in
 // 1/16 pixels (X, Y), in draw order; cull applies the cull mode.
 void SetUpTriangle(const DrawState& d, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
-                   std::vector<Tri>& tris) {
+                   TriVector& tris) {
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0) return;
     // Clockwise on screen (y down) is the front face.
@@ -343,7 +343,7 @@ void SetUpTriangle(const DrawState& d, int planes, const SVertex* v[3], int64_t 
 }  // namespace
 
 void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull,
-                                  std::vector<Tri>& tris) const {
+                                  TriVector& tris) const {
     const SVertex* v[3] = {&a, &b, &c};
     int64_t X[3], Y[3];  // 1/16 pixel
     for (int i = 0; i < 3; ++i) {
@@ -354,7 +354,7 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
 }
 
 // Lines and points become screen-aligned quads of the set width.
-void SwBackend::AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const {
+void SwBackend::AddLine(const XVertex& a, const XVertex& b, TriVector& tris) const {
     SVertex s[2];
     if (PlaneDist(a, 0) < 0 || PlaneDist(b, 0) < 0 || PlaneDist(a, 6) < 0 || PlaneDist(b, 6) < 0) return;
     if (!Project(a, s[0]) || !Project(b, s[1])) return;
@@ -374,7 +374,7 @@ void SwBackend::AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tr
     AddScreenTriangle(q[0], q[2], q[3], false, tris);
 }
 
-void SwBackend::AddPoint(const XVertex& a, std::vector<Tri>& tris) const {
+void SwBackend::AddPoint(const XVertex& a, TriVector& tris) const {
     SVertex s;
     if (PlaneDist(a, 0) < 0 || PlaneDist(a, 1) < 0 || PlaneDist(a, 6) < 0) return;
     if (!Project(a, s)) return;
