@@ -209,6 +209,8 @@ private:
     void AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, TriVector& tris) const;
     void AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull, TriVector& tris) const;
     void AddLine(const XVertex& a, const XVertex& b, TriVector& tris) const;
+    // A line within the guard planes.
+    void AddLineInside(const XVertex& a, const XVertex& b, TriVector& tris) const;
     void AddPoint(const XVertex& a, TriVector& tris) const;
     bool Project(const XVertex& in, SVertex& out) const;
     // The viewport and depth mapping projection uses, for the draw.
