@@ -64,6 +64,11 @@ void DrawShape(const Shape& sh, bool persp) {
     GXEnd();
 }
 
+// Stage's colour: x times y, x the b input when xFirst (else the c input).
+void Product(GXTevStageID stage, GXTevColorArg x, GXTevColorArg y, bool xFirst) {
+    GXSetTevColorIn(stage, GX_CC_ZERO, xFirst ? x : y, xFirst ? y : x, GX_CC_ZERO);
+}
+
 void DrawScene(const Case& c, const TexImage& tex) {
     Reset2D();
     GXHostSetThreads(c.threads);
@@ -91,10 +96,7 @@ void DrawScene(const Case& c, const TexImage& tex) {
     GXSetNumTevStages(c.oneStage ? 1 : 2);
     if (c.oneStage) {
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-        if (c.texFirst)
-            GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
-        else
-            GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+        Product(GX_TEVSTAGE0, GX_CC_TEXC, GX_CC_RASC, c.texFirst);
         const GXTevAlphaArg alphaIn[4][4] = {{GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA},
                                              {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA},
                                              {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO},
@@ -107,18 +109,12 @@ void DrawScene(const Case& c, const TexImage& tex) {
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
         GXSetTevKColor(GX_KCOLOR1, c.konst);
         GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K1);
-        if (c.rasFirst)
-            GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_KONST, GX_CC_ZERO);
-        else
-            GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_KONST, GX_CC_RASC, GX_CC_ZERO);
+        Product(GX_TEVSTAGE0, GX_CC_RASC, GX_CC_KONST, c.rasFirst);
         GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
         GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
         GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
         GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
-        if (c.texFirst)
-            GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C1, GX_CC_ZERO);
-        else
-            GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_C1, GX_CC_TEXC, GX_CC_ZERO);
+        Product(GX_TEVSTAGE1, GX_CC_TEXC, GX_CC_C1, c.texFirst);
         GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A1);
         GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
         GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
