@@ -95,8 +95,7 @@ void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16
     *out = m;
 }
 
-// Every read of the EFB waits for the draws before it (the backend's
-// business): nothing to wait for here.
+// Drawing is complete when each call returns: nothing to wait for.
 void GXFlush() {}
 void GXDrawDone() {}
 void GXPixModeSync() {}
