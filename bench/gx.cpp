@@ -20,6 +20,8 @@
 #include "host/gx/sw/SwBackend.h"
 #include "host/gx/sw/SwControls.h"
 
+#include "GxBenchScene.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -87,14 +89,18 @@ void CommonState(int threads) {
 }
 
 // Median time of one draw over the fill's median; one untimed draw first
-// (texture decode, state compile, thread start-up).
+// (texture decode, state compile, thread start-up). A draw is done when its
+// pixels are in the frame buffer: with more than one thread, once the draw
+// queue is (reading the planes waits for it).
 template <typename Draw>
 void Run(benchmark::State& state, Draw draw) {
     draw();
+    (void)GXHostEfbColor();
     std::vector<double> t;
     for (auto _ : state) {
         const auto a = Clock::now();
         draw();
+        benchmark::DoNotOptimize(GXHostEfbColor());
         t.push_back(std::chrono::duration<double>(Clock::now() - a).count());
     }
     const double drawSecs = Median(t);
@@ -149,19 +155,8 @@ void BM_FullScreenBlendedQuadTexelAligned(benchmark::State& state) { DrawFullScr
 
 void BM_SmallLitTexturedTriangles(benchmark::State& state) {
     CommonState(static_cast<int>(state.range(0)));
-    Mtx44 p = {};
-    const float n = 1.0f, f = 1000.0f;
-    p[0][0] = 1.0f, p[1][1] = 1.3333f, p[2][2] = -n / (f - n), p[2][3] = -(f * n) / (f - n), p[3][2] = -1.0f;
-    GXSetProjection(p, GX_PERSPECTIVE);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    BenchPerspective();
+    LitVertexFormat();
     GXLightObj l0, l1;
     GXInitLightColor(&l0, GXColor{220, 200, 180, 255});
     GXInitLightPos(&l0, -1e6f, 1e6f, 1e6f);
@@ -221,19 +216,8 @@ void BM_SmallLitTexturedTriangles(benchmark::State& state) {
 // one thread per processor, next to the plain fill.
 void BM_HeavyScene(benchmark::State& state) {
     CommonState(static_cast<int>(state.range(0)));
-    Mtx44 p = {};
-    const float n = 1.0f, f = 1000.0f;
-    p[0][0] = 1.0f, p[1][1] = 1.3333f, p[2][2] = -n / (f - n), p[2][3] = -(f * n) / (f - n), p[3][2] = -1.0f;
-    GXSetProjection(p, GX_PERSPECTIVE);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    BenchPerspective();
+    LitVertexFormat();
     GXLightObj l0;
     GXInitLightColor(&l0, GXColor{220, 200, 180, 255});
     GXInitLightPos(&l0, -1e6f, 1e6f, 1e6f);

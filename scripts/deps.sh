@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           liblua5.1-0-dev libsdl2-dev libjpeg62-turbo-dev libpng-dev xvfb
           libbullet-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
+PACKAGES+=(libosmesa6-dev)  # the GPU benchmark's peer, Mesa's llvmpipe (bench_gx_peer)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,10 +1,11 @@
 // The command processor: vertex descriptors and formats, immediate vertex
 // data, display lists, and the decoding of both into Vertex records.
 #include <cstring>
-#include "host/gx/GXTiming.h"
 #include <vector>
 
+#include "host/HostMemory.h"
 #include "host/gx/GXState.h"
+#include "host/gx/GXTiming.h"
 #include "host/gx/VertexDecode.h"
 
 using gx::Ctx;
@@ -236,7 +237,7 @@ namespace {
 struct Immediate {
     bool open = false;
     uint32_t prim = 0, fmt = 0, count = 0, vsize = 0;
-    std::vector<uint8_t> bytes;
+    platform::HostVector<uint8_t> bytes;  // working memory: host memory, never the game's heaps
 };
 
 Immediate g_imm;

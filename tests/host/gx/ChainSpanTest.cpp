@@ -1,6 +1,7 @@
 // The two-stage loop (colour times a constant into a register, texture times
-// the register, fog, depth, blending) against the general loop: the same
-// scenes give the same colour and depth through both.
+// the register, fog, depth, blending), and fogged one-stage programs (texture
+// times colour) run through it, against the general loop: the same scenes
+// give the same colour and depth through both.
 #include <vector>
 
 #include "support/GXTestUtil.h"
@@ -35,6 +36,11 @@ struct Case {
     GXCompare zFunc;
     bool zEarly, zUpdate;
     int threads;
+    // One stage instead: texture times colour (texFirst: the texture is the
+    // b input), alpha 0 the colour's, 1 the texture's, 2 the product with
+    // the texture as b, 3 with the colour as b.
+    bool oneStage = false;
+    int alpha = 0;
 };
 
 void Vertex(float x, float y, float z, GXColor c, float s, float t) {
@@ -56,6 +62,11 @@ void DrawShape(const Shape& sh, bool persp) {
         Vertex(persp ? v[0] * 0.01f : v[0], persp ? v[1] * 0.01f : v[1], v[2], cols[i], v[3], v[4]);
     }
     GXEnd();
+}
+
+// Stage's colour: x times y, x the b input when xFirst (else the c input).
+void Product(GXTevStageID stage, GXTevColorArg x, GXTevColorArg y, bool xFirst) {
+    GXSetTevColorIn(stage, GX_CC_ZERO, xFirst ? x : y, xFirst ? y : x, GX_CC_ZERO);
 }
 
 void DrawScene(const Case& c, const TexImage& tex) {
@@ -82,25 +93,32 @@ void DrawScene(const Case& c, const TexImage& tex) {
         DrawShape(bg, c.persp);
     }
 
-    GXSetNumTevStages(2);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevKColor(GX_KCOLOR1, c.konst);
-    GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K1);
-    if (c.rasFirst)
-        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_KONST, GX_CC_ZERO);
-    else
-        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_KONST, GX_CC_RASC, GX_CC_ZERO);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
-    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
-    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
-    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
-    if (c.texFirst)
-        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C1, GX_CC_ZERO);
-    else
-        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_C1, GX_CC_TEXC, GX_CC_ZERO);
-    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A1);
-    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetNumTevStages(c.oneStage ? 1 : 2);
+    if (c.oneStage) {
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        Product(GX_TEVSTAGE0, GX_CC_TEXC, GX_CC_RASC, c.texFirst);
+        const GXTevAlphaArg alphaIn[4][4] = {{GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA},
+                                             {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA},
+                                             {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO},
+                                             {GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO}};
+        const GXTevAlphaArg* a = alphaIn[c.alpha];
+        GXSetTevAlphaIn(GX_TEVSTAGE0, a[0], a[1], a[2], a[3]);
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    } else {
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevKColor(GX_KCOLOR1, c.konst);
+        GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K1);
+        Product(GX_TEVSTAGE0, GX_CC_RASC, GX_CC_KONST, c.rasFirst);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
+        GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG1);
+        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        Product(GX_TEVSTAGE1, GX_CC_TEXC, GX_CC_C1, c.texFirst);
+        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A1);
+        GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    }
     GXTexObj obj;
     GXInitTexObj(&obj, const_cast<uint8_t*>(tex.data.data()), tex.w, tex.h, GX_TF_RGBA8, c.wrap, c.wrap, GX_FALSE);
     GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
@@ -179,6 +197,13 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
         {false, GX_FOG_ORTHO_EXP, 0.1f, 0.9f, 2, GX_CLAMP, GX_NEAR, false, true, dim, bl, rgba, GX_NEQUAL, true, true, 1},
         {false, GX_FOG_NONE, 0, 0, 0, GX_REPEAT, GX_LINEAR, true, true, dim, bl, rgb, GX_GREATER, true, false, 4},
         {false, GX_FOG_ORTHO_REVEXP2, 0.3f, 0.6f, 2, GX_MIRROR, GX_LINEAR, true, true, white, bl, rgba, GX_ALWAYS, true, true, 1},
+        // One fogged stage, each alpha, either input order.
+        {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LEQUAL, true, true, 1, true, 2},
+        {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgba, GX_LEQUAL, true, true, 4, true, 3},
+        {true, GX_FOG_PERSP_EXP, 5, 60, 1, GX_REPEAT, GX_NEAR, true, false, white, bl, rgba, GX_LESS, false, true, 1, true, 0},
+        {true, GX_FOG_PERSP_LIN, 30, 30, 2, GX_CLAMP, GX_LINEAR, true, false, white, none, rgba, GX_LEQUAL, true, true, 1, true, 1},
+        {false, GX_FOG_ORTHO_LIN, 0.2f, 0.8f, 0, GX_REPEAT, GX_LINEAR, true, false, white, bl, rgba, GX_LEQUAL, true, true, 1, true, 2},
+        {false, GX_FOG_ORTHO_EXP2, 0.1f, 0.9f, 1, GX_MIRROR, GX_NEAR, true, true, white, bl, rgb, GX_GREATER, true, false, 1, true, 3},
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> color[2], depth[2];

@@ -110,6 +110,68 @@ TEST(GxRaster, LinesAndPointsHaveTheirWidth) {
     EXPECT_EQ(Peek(21, 20).g, 0);
 }
 
+// Corrupt input: positions far beyond the screen (up to the float range,
+// and not numbers) on every primitive kind, and a viewport of absurd size.
+// Lines keep their part on screen and points off it draw nothing; nothing
+// reaches the edge arithmetic out of range (the sanitizers check the
+// integer overflow), and a triangle with far corners covers its part on
+// screen.
+TEST(GxRaster, FarAwayCoordinatesAreClippedBeforeSetUp) {
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    auto vertex = [](float x, float y, GXColor c) {
+        GXPosition3f32(x, y, -0.5f), GXColor4u8(c.r, c.g, c.b, c.a), GXTexCoord2f32(0, 0);
+    };
+    for (bool fast : {true, false}) {
+        Reset2D();
+        GXHostSetFastPaths(fast);
+        GXSetLineWidth(6, 0);   // one pixel
+        GXSetPointSize(12, 0);  // two pixels
+        const struct {
+            float x0, y0, x1, y1;
+        } lines[] = {{10, 40.5f, 1e30f, 40.5f},       {-3e38f, 60.5f, 3e38f, 60.5f}, {1e30f, 80.5f, 2e30f, 80.5f},
+                     {5.5f, -1e25f, 5.5f, 1e25f},     {kInf, 90.5f, 20, 90.5f},      {kNaN, 95.5f, 20, 95.5f},
+                     {-1e30f, 100.5f, 1e30f, 1e-30f}};
+        GXBegin(GX_LINES, GX_VTXFMT0, 2 * std::size(lines));
+        for (const auto& l : lines) vertex(l.x0, l.y0, kRed), vertex(l.x1, l.y1, kRed);
+        GXEnd();
+        const float points[][2] = {{1e30f, 5}, {-1e35f, -1e35f}, {kInf, 7}, {kNaN, 9}, {300, 300}};
+        GXBegin(GX_POINTS, GX_VTXFMT0, std::size(points));
+        for (const auto& p : points) vertex(p[0], p[1], GXColor{0, 255, 0, 255});
+        GXEnd();
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 9);
+        vertex(400, 300, GXColor{0, 0, 255, 255}), vertex(1e30f, 300, GXColor{0, 0, 255, 255}),
+            vertex(400, 1e30f, GXColor{0, 0, 255, 255});
+        vertex(kInf, 0, kRed), vertex(kNaN, 1, kRed), vertex(0, 3e38f, kRed);
+        vertex(-3e38f, -3e38f, kRed), vertex(3e38f, -3e38f, kRed), vertex(0, -1e30f, kRed);
+        GXEnd();
+
+        EXPECT_EQ(Peek(9, 40), kBlack);
+        for (int x : {10, 320, 639}) EXPECT_EQ(Peek(x, 40), kRed) << x;
+        for (int x : {0, 320, 639}) EXPECT_EQ(Peek(x, 60), kRed) << x;
+        for (int x : {0, 639}) EXPECT_EQ(Peek(x, 80), kBlack) << x;
+        for (int y : {0, 240, 479}) EXPECT_EQ(Peek(5, y), kRed) << y;
+        EXPECT_EQ(Peek(10, 90), kBlack);
+        EXPECT_EQ(Peek(10, 95), kBlack);
+        EXPECT_EQ(Peek(300, 300).g, 255);  // the one point on screen
+        EXPECT_EQ(Peek(399, 350), kBlack);
+        for (const auto& at : {std::pair{400, 300}, std::pair{639, 479}, std::pair{639, 300}, std::pair{400, 479}})
+            EXPECT_EQ(Peek(at.first, at.second), (GXColor{0, 0, 255, 255})) << at.first << "," << at.second;
+
+        // A viewport beyond the fixed screen guard band: nothing of it is
+        // drawn, and the next draw with a sane one is unharmed.
+        GXSetViewport(-1e12f, -1e12f, 2e12f, 2e12f, 0, 1);
+        Quad(600, 400, 610, 410, kRed);
+        GXBegin(GX_LINES, GX_VTXFMT0, 2);
+        vertex(600, 420.5f, kRed), vertex(610, 420.5f, kRed);
+        GXEnd();
+        GXSetViewport(0, 0, 640, 480, 0, 1);
+        Quad(20, 200, 30, 210, kRed);
+        EXPECT_EQ(Peek(25, 205), kRed);
+    }
+    GXHostSetFastPaths(true);
+}
+
 TEST(GxRaster, PerspectiveQuadIsClippedAtTheNearPlane) {
     Reset2D();
     // 90° perspective, near 1, far 100.

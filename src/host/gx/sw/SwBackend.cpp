@@ -49,7 +49,7 @@ inline void Relax() {
 // batch split across threads each chunk's triangles were read by other
 // threads' bands last time, and every store would otherwise wait for its
 // line to be taken back.
-void PrepareTris(std::vector<Tri>& tris, size_t n, int numVary) {
+void PrepareTris(TriVector& tris, size_t n, int numVary) {
     const size_t need = tris.size() + n;
     if (tris.capacity() < need) tris.reserve(need > 2 * tris.capacity() ? need : 2 * tris.capacity());
     const Tri* next = tris.data() + tris.size();
@@ -90,8 +90,8 @@ int DefaultThreadCount() {
 
 SwBackend::SwBackend() {
     const size_t n = size_t(kEfbWidth) * kEfbHeight;
-    color_.reset(new (std::nothrow) uint32_t[n]);
-    depth_.reset(new (std::nothrow) uint32_t[n]);
+    color_ = platform::MakeHostArray<uint32_t>(n, 64);
+    depth_ = platform::MakeHostArray<uint32_t>(n, 64);
     if (!color_ || !depth_) OS_PANIC("GPU: no memory for the embedded frame buffer");
     std::fill_n(color_.get(), n, 0u);
     std::fill_n(depth_.get(), n, 0xFFFFFFu);
@@ -116,15 +116,15 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
         Assemble(prim, 0, prims, xv_.data(), 0, tris_[0]);
         Rasterize(false);
     } else {
-        const std::function<void(int)> xf = [&](int j) {
+        const auto xf = [&](int j) {
             const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
             Transform(ctx, v + a, xv_.data() + a, b - a);
         };
         RunParallel(jobs, xf);
         const int bands = BandCount();
         SetBands(bands);
-        const std::function<void(int)> setup = [&](int j) {
-            std::vector<Tri> tris;  // grown apart from the other chunks' vectors (see DrawStream)
+        const auto setup = [&](int j) {
+            TriVector tris;  // grown apart from the other chunks' vectors (see DrawStream)
             tris.swap(tris_[size_t(j)]);
             Assemble(prim, uint32_t(uint64_t(prims) * j / jobs), uint32_t(uint64_t(prims) * (j + 1) / jobs),
                      xv_.data(), 0, tris);
@@ -168,7 +168,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         if (jobs == 1) {
             DecodeVertices(ctx.cp, fmt, data, count, verts);
         } else {
-            const std::function<void(int)> dec = [&](int j) {
+            const auto dec = [&](int j) {
                 const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
                 DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, verts + a);
                 if (rewritten) FlushLines(data + size_t(a) * vsize, data + size_t(b) * vsize);
@@ -188,10 +188,10 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     const int bands = jobs > 1 ? BandCount() : 1;
     if (jobs > 1) SetBands(bands);
     // Primitives [p, pe) of job j's slice, decoded, transformed and set up into tris.
-    auto slice = [&](int j, uint32_t p, uint32_t pe, std::vector<Tri>& tris) {
-        std::vector<Vertex>& sv = sliceVerts_[size_t(j)];
+    auto slice = [&](int j, uint32_t p, uint32_t pe, TriVector& tris) {
+        platform::HostVector<Vertex>& sv = sliceVerts_[size_t(j)];
         if (sv.size() < kSlicePrims * per) sv.resize(kSlicePrims * per);
-        std::vector<XVertex>& sx = sliceXv_[size_t(j)];
+        platform::HostVector<XVertex>& sx = sliceXv_[size_t(j)];
         if (sx.size() < kSlicePrims * per) sx.resize(kSlicePrims * per);
         const uint32_t a = p * per, b = pe * per;
         if (jobs > 1) PrepareTris(tris, pe - p, ds_.numVary);
@@ -211,10 +211,10 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         }
         return;
     }
-    const std::function<void(int)> work = [&](int j) {
+    const auto work = [&](int j) {
         // Built in a vector of this thread's own: the chunks' vectors sit
         // side by side, and growing them in place would share their lines.
-        std::vector<Tri> tris;
+        TriVector tris;
         tris.swap(tris_[size_t(j)]);
         const uint32_t p1 = uint32_t(uint64_t(prims) * (j + 1) / jobs);
         for (uint32_t p = uint32_t(uint64_t(prims) * j / jobs); p < p1; p += kSlicePrims)
@@ -230,14 +230,9 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     // One run: the set-up jobs come first, so every one of them has been
     // taken by a running thread before any band starts waiting for it; a
     // band rasterizes each chunk as soon as it is ready, in draw order.
-    if (chunkReadyCap_ < size_t(jobs)) {
-        chunkReady_.reset(new std::atomic<uint32_t>[size_t(jobs)]);
-        for (int j = 0; j < jobs; ++j) chunkReady_[size_t(j)].store(0, std::memory_order_relaxed);
-        chunkReadyCap_ = size_t(jobs);
-    }
     if (++drawSerial_ == 0) drawSerial_ = 1;  // 0: never ready
     waitChunks_ = true;
-    const std::function<void(int)> fused = [&](int j) {
+    const auto fused = [&](int j) {
         if (j < jobs) {
             work(j);
             chunkReady_[size_t(j)].store(drawSerial_, std::memory_order_release);
@@ -331,7 +326,7 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
         if (clear) ClearRect(ctx, src[0], src[1], src[2], src[3]);
         return;
     }
-    std::unique_ptr<uint32_t[]> img(new (std::nothrow) uint32_t[size_t(w) * h]);
+    platform::HostArray<uint32_t> img = platform::MakeHostArray<uint32_t>(size_t(w) * h);
     if (!img) return;
     const bool alpha = pe.pixelFmt == GX_PF_RGBA6_Z24;
     auto read = [&](int x, int y) -> uint32_t {
@@ -388,7 +383,7 @@ void SwBackend::Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) {
 
 void SwBackend::SetThreads(int count) {
     if (count < 1) count = 1;
-    if (count > 16) count = 16;
+    if (count > kMaxThreads) count = kMaxThreads;
     if (count == threads_ && int(workers_.size()) == count - 1) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -477,7 +472,7 @@ void SwBackend::Expect(uint32_t count) {
     wake_.notify_all();
 }
 
-void SwBackend::RunParallel(int jobs, const std::function<void(int)>& fn) {
+void SwBackend::RunParallel(int jobs, const JobFn& fn) {
     if (jobs <= 0) return;
     // Close the last run's claims first: a worker still in its RunJobs holds
     // that run's claim word, and with the new (larger) job count it would

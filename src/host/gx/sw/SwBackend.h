@@ -7,12 +7,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
+#include "host/HostMemory.h"
 #include "host/gx/GXState.h"
 #include "host/gx/sw/TexCache.h"
 
@@ -102,6 +100,12 @@ struct DrawState {
     bool fastChain = false;
     bool chainRasIsB = true;  // first stage: the colour is the b input (else the constant)
     bool chainTexIsB = true;  // second stage: the texture is the b input (else the register)
+    // One fogged stage run as the loop's second stage (the register is the
+    // colour); its alpha: 0 the colour's, 1 the texture's, 2 their product
+    // (the texture the b input when chainAlphaTexIsB).
+    bool chainOneStage = false;
+    uint8_t chainAlpha = 0;
+    bool chainAlphaTexIsB = true;
     uint8_t cullMode;
     float lineWidth, pointSize;
 };
@@ -119,6 +123,23 @@ struct alignas(64) Tri {
         float v0, dx, dy;  // value at the origin, per pixel across, per row down
     };
     Plane pl[kMaxVary + 1];  // varyings then invW
+};
+
+// Set-up triangles; like all the rasterizer's working memory, in host
+// memory, never on the game's heaps.
+using TriVector = platform::HostVector<Tri>;
+
+// A job function for the worker threads, borrowed for one run: neither
+// copied nor allocated.
+class JobFn {
+public:
+    template <typename F>
+    JobFn(const F& f) : obj_(&f), call_([](const void* o, int j) { (*static_cast<const F*>(o))(j); }) {}
+    void operator()(int j) const { call_(obj_, j); }
+
+private:
+    const void* obj_;
+    void (*call_)(const void*, int);
 };
 
 // The planes of t's nv varyings and 1/w from its vertices v (already in
@@ -144,6 +165,9 @@ SwBackend& SoftwareBackend();
 // Batches of this many vertices or more are transformed and set up on all
 // threads.
 constexpr uint32_t kParallelVertices = 768;
+// Worker threads at most, and set-up jobs (two per thread) at most.
+constexpr int kMaxThreads = 16;
+constexpr int kMaxJobs = 2 * kMaxThreads;
 
 class SwBackend final : public Backend {
 public:
@@ -187,11 +211,13 @@ private:
     // Primitives [first, last) of the batch, appended to tris; v holds the
     // transformed vertices from vertex vbase on.
     void Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVertex* v, uint32_t vbase,
-                  std::vector<Tri>& tris) const;
-    void AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, std::vector<Tri>& tris) const;
-    void AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull, std::vector<Tri>& tris) const;
-    void AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const;
-    void AddPoint(const XVertex& a, std::vector<Tri>& tris) const;
+                  TriVector& tris) const;
+    void AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, TriVector& tris) const;
+    void AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull, TriVector& tris) const;
+    void AddLine(const XVertex& a, const XVertex& b, TriVector& tris) const;
+    // A line within the guard planes.
+    void AddLineInside(const XVertex& a, const XVertex& b, TriVector& tris) const;
+    void AddPoint(const XVertex& a, TriVector& tris) const;
     bool Project(const XVertex& in, SVertex& out) const;
     // The viewport and depth mapping projection uses, for the draw.
     ViewParams View() const;
@@ -212,33 +238,32 @@ private:
     void ClearRows(const ClearWords& v, int x0, int x1, int y0, int y1);
     // A rectangle, clipped to the EFB.
     void ClearRect(const GXContext& ctx, int x0, int y0, int w, int h);
-    void RunParallel(int jobs, const std::function<void(int)>& fn);
+    void RunParallel(int jobs, const JobFn& fn);
 
-    std::unique_ptr<uint32_t[]> color_, depth_;
+    platform::HostArray<uint32_t> color_, depth_;
     TexCache cache_;
     uint64_t texEpoch_ = 1, compiledEpoch_ = 0;
     DrawState ds_;
-    std::vector<XVertex> xv_;
+    platform::HostVector<XVertex> xv_;
     // Per job: one slice's decoded and transformed vertices.
-    std::vector<std::vector<Vertex>> sliceVerts_;
-    std::vector<std::vector<XVertex>> sliceXv_;
-    std::vector<Vertex> streamVerts_;  // batches decoded whole
+    platform::HostVector<platform::HostVector<Vertex>> sliceVerts_;
+    platform::HostVector<platform::HostVector<XVertex>> sliceXv_;
+    platform::HostVector<Vertex> streamVerts_;  // batches decoded whole
     // Set-up triangles of the current draw, in draw order chunk by chunk
     // (one chunk per set-up job).
-    std::vector<std::vector<Tri>> tris_;
+    platform::HostVector<TriVector> tris_;
     int numChunks_ = 0;
     // Per chunk, its triangles by row band when the draw is split; binned
     // by the set-up jobs themselves, so no thread walks all the triangles.
-    std::vector<std::vector<std::vector<const Tri*>>> bins_;
-    std::vector<int64_t> chunkArea_;  // bounding-box pixels per chunk
+    platform::HostVector<platform::HostVector<platform::HostVector<const Tri*>>> bins_;
+    platform::HostVector<int64_t> chunkArea_;  // bounding-box pixels per chunk
     // Set-up and rasterization of a stream run as one: a band waits for
     // each chunk's set-up (chunkReady_[c] == drawSerial_) before its rows.
-    std::unique_ptr<std::atomic<uint32_t>[]> chunkReady_;
-    size_t chunkReadyCap_ = 0;
+    std::atomic<uint32_t> chunkReady_[kMaxJobs] = {};
     uint32_t drawSerial_ = 0;
     bool waitChunks_ = false;
     void WaitChunk(int chunk) const;
-    std::vector<int> bandStart_;        // first row of each band, then kEfbHeight
+    platform::HostVector<int> bandStart_;        // first row of each band, then kEfbHeight
     uint8_t rowBand_[kEfbHeight] = {};  // band of each row
     float viewport_[6] = {};
     bool allowFast_ = true;
@@ -259,10 +284,10 @@ private:
     // so a thread still holding an old run's serial can claim nothing of a
     // new one. The mutex and condition variables serve only sleeping.
     int threads_ = 1;
-    std::vector<std::thread> workers_;
+    platform::HostVector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    std::atomic<const std::function<void(int)>*> job_{nullptr};
+    std::atomic<const JobFn*> job_{nullptr};
     std::atomic<int> jobCount_{0};
     std::atomic<uint64_t> claim_{0};
     uint32_t serial_ = 0;  // the last run's (caller's thread only)

@@ -42,25 +42,44 @@ inline unsigned Outcode(const XVertex& v) {
            unsigned(c[3] - 1e-7f < 0.0f) << 6;
 }
 
-// floor(v) as an integer, for v within the 64-bit range; a truncation and
-// a correction where the value is well inside it.
-inline int64_t FloorToInt(double v) {
-    if (v > -4.0e18 && v < 4.0e18) {
-        const int64_t t = static_cast<int64_t>(v);
-        return static_cast<double>(t) > v ? t - 1 : t;
-    }
-    return static_cast<int64_t>(std::floor(v));
+// A fixed guard band in screen space, in 1/16 pixels (a million pixels
+// each way, far beyond any viewport): a primitive with a vertex outside it
+// is dropped before set-up, whatever its input, so the edge functions'
+// products of two position differences stay far inside 64 bits.
+constexpr int64_t kScreenGuard = int64_t(1) << 24;
+
+// A screen coordinate in 1/16 pixels: floor(v · 16 + 0.5), exact well past
+// the guard band; one beyond 2^40 (or not a number) reads as 2^40.
+inline int64_t Sixteenths(float v) {
+    const double d = static_cast<double>(v) * 16.0 + 0.5;
+    constexpr int64_t kFar = int64_t(1) << 40;
+    if (!(d > -static_cast<double>(kFar))) return -kFar;
+    if (!(d < static_cast<double>(kFar))) return kFar;
+    const int64_t t = static_cast<int64_t>(d);
+    return static_cast<double>(t) > d ? t - 1 : t;
 }
 
-// A screen coordinate in 1/16 pixels: floor(v · 16 + 0.5).
-inline int64_t Sixteenths(float v) { return FloorToInt(static_cast<double>(v) * 16.0 + 0.5); }
+inline bool InScreenGuard(int64_t c) { return c >= -kScreenGuard && c <= kScreenGuard; }
 
 void SetUpTriangle(const DrawState& d, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
-                   std::vector<Tri>& tris);
+                   TriVector& tris);
 
 void Lerp(const XVertex& a, const XVertex& b, float t, int nv, XVertex& o) {
     for (int i = 0; i < 4; ++i) o.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
     for (int i = 0; i < nv; ++i) o.vary[i] = a.vary[i] + (b.vary[i] - a.vary[i]) * t;
+}
+
+// The point at t from a to b, where the edge crosses plane p. On a guard
+// plane, between ends far apart (corrupt positions), the interpolated
+// position can miss the plane by far more than rounding of a sound one:
+// it is then put on the plane, so the clipped shape stays inside the band.
+void Cut(const XVertex& a, const XVertex& b, float t, int p, int nv, XVertex& o) {
+    Lerp(a, b, t, nv, o);
+    if (p < 2 || p > 5) return;
+    const float g = kGuard * o.clip[3];
+    float& c = o.clip[p < 4 ? 0 : 1];
+    const float on = p % 2 == 0 ? g : -g;
+    if (std::fabs(c - on) > std::fabs(g) * (1.0f / 1024.0f)) c = on;
 }
 
 }  // namespace
@@ -82,7 +101,7 @@ uint32_t PrimitiveCount(uint32_t prim, uint32_t n) {
 }
 
 void SwBackend::Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVertex* xv, uint32_t vbase,
-                         std::vector<Tri>& tris) const {
+                         TriVector& tris) const {
     auto v = [xv, vbase](uint32_t i) -> const XVertex& { return xv[i - vbase]; };
     if (allowFast_ && (prim == GX_TRIANGLES || prim == GX_QUADS || prim == 0x88) && ds_.cullMode != GX_CULL_ALL) {
         // Independent primitives: every vertex projected once, a chunk at a
@@ -189,7 +208,7 @@ bool SwBackend::Project(const XVertex& in, SVertex& o) const {
     return ProjectVertex(View(), in, o);
 }
 
-void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, std::vector<Tri>& tris) const {
+void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, TriVector& tris) const {
     if (ds_.cullMode == GX_CULL_ALL) return;
     const int nv = ds_.numVary;
     // Trivial accept / reject against the clip planes.
@@ -215,7 +234,7 @@ void SwBackend::AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c
             const XVertex& nxt = in[(i + 1) % n];
             const float dc = PlaneDist(cur, p), dn = PlaneDist(nxt, p);
             if (dc >= 0.0f && m < 12) out[m++] = cur;
-            if ((dc >= 0.0f) != (dn >= 0.0f) && m < 12) Lerp(cur, nxt, dc / (dc - dn), nv, out[m++]);
+            if ((dc >= 0.0f) != (dn >= 0.0f) && m < 12) Cut(cur, nxt, dc / (dc - dn), p, nv, out[m++]);
         }
         XVertex* t = in;
         in = out;
@@ -274,7 +293,9 @@ namespace {
 // Set-up of a screen triangle from its vertices v and their positions in
 // 1/16 pixels (X, Y), in draw order; cull applies the cull mode.
 void SetUpTriangle(const DrawState& d, int planes, const SVertex* v[3], int64_t X[3], int64_t Y[3], bool cull,
-                   std::vector<Tri>& tris) {
+                   TriVector& tris) {
+    for (int i = 0; i < 3; ++i)
+        if (!InScreenGuard(X[i]) || !InScreenGuard(Y[i])) return;
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0) return;
     // Clockwise on screen (y down) is the front face.
@@ -343,7 +364,7 @@ void SetUpTriangle(const DrawState& d, int planes, const SVertex* v[3], int64_t 
 }  // namespace
 
 void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull,
-                                  std::vector<Tri>& tris) const {
+                                  TriVector& tris) const {
     const SVertex* v[3] = {&a, &b, &c};
     int64_t X[3], Y[3];  // 1/16 pixel
     for (int i = 0; i < 3; ++i) {
@@ -353,10 +374,36 @@ void SwBackend::AddScreenTriangle(const SVertex& a, const SVertex& b, const SVer
     SetUpTriangle(ds_, !allowFast_ ? 0 : WideVectorsOn() ? 2 : 1, v, X, Y, cull, tris);
 }
 
-// Lines and points become screen-aligned quads of the set width.
-void SwBackend::AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tris) const {
-    SVertex s[2];
+// Lines and points become screen-aligned quads of the set width. Both are
+// clipped against the x and y guard planes first, like triangles: a line
+// to its part inside, a point (a few pixels across) dropped, as it lies
+// wholly off screen.
+void SwBackend::AddLine(const XVertex& a, const XVertex& b, TriVector& tris) const {
     if (PlaneDist(a, 0) < 0 || PlaneDist(b, 0) < 0 || PlaneDist(a, 6) < 0 || PlaneDist(b, 6) < 0) return;
+    float t0 = 0.0f, t1 = 1.0f;
+    int p0 = -1, p1 = -1;  // the planes that cut each end
+    for (int p = 2; p <= 5; ++p) {
+        const float da = PlaneDist(a, p), db = PlaneDist(b, p);
+        if (da >= 0.0f && db >= 0.0f) continue;
+        if (!(da >= 0.0f) && !(db >= 0.0f)) return;
+        const float t = da / (da - db);
+        if (!(t >= 0.0f && t <= 1.0f)) return;  // not a number: the positions overflowed
+        if (da < 0.0f) {
+            if (t > t0) t0 = t, p0 = p;
+        } else if (t < t1) {
+            t1 = t, p1 = p;
+        }
+    }
+    if (t0 > t1) return;
+    // The ends inside are kept as they are, so a line inside draws as before.
+    XVertex ca, cb;
+    if (p0 >= 0) Cut(a, b, t0, p0, ds_.numVary, ca);
+    if (p1 >= 0) Cut(a, b, t1, p1, ds_.numVary, cb);
+    AddLineInside(p0 >= 0 ? ca : a, p1 >= 0 ? cb : b, tris);
+}
+
+void SwBackend::AddLineInside(const XVertex& a, const XVertex& b, TriVector& tris) const {
+    SVertex s[2];
     if (!Project(a, s[0]) || !Project(b, s[1])) return;
     const float dx = s[1].x - s[0].x, dy = s[1].y - s[0].y;
     const float hw = ds_.lineWidth * 0.5f;
@@ -374,9 +421,10 @@ void SwBackend::AddLine(const XVertex& a, const XVertex& b, std::vector<Tri>& tr
     AddScreenTriangle(q[0], q[2], q[3], false, tris);
 }
 
-void SwBackend::AddPoint(const XVertex& a, std::vector<Tri>& tris) const {
+void SwBackend::AddPoint(const XVertex& a, TriVector& tris) const {
     SVertex s;
     if (PlaneDist(a, 0) < 0 || PlaneDist(a, 1) < 0 || PlaneDist(a, 6) < 0) return;
+    if (Outcode(a) & 0x3C) return;  // outside a guard plane
     if (!Project(a, s)) return;
     const float h = ds_.pointSize * 0.5f;
     SVertex q[4] = {s, s, s, s};
@@ -387,6 +435,5 @@ void SwBackend::AddPoint(const XVertex& a, std::vector<Tri>& tris) const {
     AddScreenTriangle(q[0], q[1], q[2], false, tris);
     AddScreenTriangle(q[0], q[2], q[3], false, tris);
 }
-
 
 }  // namespace gx

@@ -623,7 +623,7 @@ void SwBackend::RasterBand(int band, int bands) {
     constexpr size_t kAhead = 3;  // triangles whose pixels are fetched ahead of use
     if (bands == 1) {
         for (int chunk = 0; chunk < numChunks_; ++chunk) {
-            const std::vector<Tri>& tris = tris_[size_t(chunk)];
+            const TriVector& tris = tris_[size_t(chunk)];
             const size_t n = tris.size();
             for (size_t i = 0; i < n; ++i) {
                 if (i + kAhead < n) PrefetchPixels(tris[i + kAhead], color, depth, rowLo, rowHi);
@@ -635,7 +635,7 @@ void SwBackend::RasterBand(int band, int bands) {
         // fetched a few triangles ahead of use.
         for (int chunk = 0; chunk < numChunks_; ++chunk) {
             if (waitChunks_) WaitChunk(chunk);
-            const std::vector<const Tri*>& bin = bins_[size_t(chunk)][size_t(band)];
+            const platform::HostVector<const Tri*>& bin = bins_[size_t(chunk)][size_t(band)];
             const size_t n = bin.size();
             for (size_t i = 0; i < n; ++i) {
                 if (i + kAhead + 1 < n) PrefetchTri(*bin[i + kAhead + 1], nv);
@@ -675,7 +675,7 @@ void SwBackend::SetBands(int bands) {
 
 void SwBackend::BinChunk(int chunk, int bands) {
     // Each band gets the triangles that reach its rows, in draw order.
-    std::vector<std::vector<const Tri*>>& bins = bins_[size_t(chunk)];
+    platform::HostVector<platform::HostVector<const Tri*>>& bins = bins_[size_t(chunk)];
     if (bins.size() < size_t(bands)) bins.resize(size_t(bands));
     for (int b = 0; b < bands; ++b) bins[size_t(b)].clear();
     int64_t area = 0;
@@ -708,7 +708,7 @@ void SwBackend::Rasterize(bool binned) {
             SetBands(bands);
             for (int c = 0; c < numChunks_; ++c) BinChunk(c, bands);
         }
-        const std::function<void(int)> fn = [this, bands](int b) { RasterBand(b, bands); };
+        const auto fn = [this, bands](int b) { RasterBand(b, bands); };
         RunParallel(bands, fn);
     }
     for (int c = 0; c < numChunks_; ++c) tris_[size_t(c)].clear();

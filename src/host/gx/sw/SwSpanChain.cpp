@@ -35,9 +35,51 @@ bool AlphaPasses(const CompiledStage& st, int src) {
 
 bool Identity(const uint8_t* t) { return t[0] == 0 && t[1] == 1 && t[2] == 2 && t[3] == 3; }
 
+// The stage whose texture the loop samples (the last).
+const CompiledStage& TexStage(const DrawState& d) { return d.stage[d.numStages - 1]; }
+
+bool TextureFits(const DrawState& d, const CompiledStage& st) {
+    if ((st.cOut & 3) != 0 || (st.aOut & 3) != 0 || st.texUnit < 0 || !Identity(st.texSwap)) return false;
+    const TexUnit& tu = d.unit[st.texUnit];
+    return tu.tex && tu.sOff >= 0 && !tu.projective && !tu.mip && tu.minFilter == tu.magFilter;
+}
+
+// One fogged stage, the texture times the colour (alpha: the colour's, the
+// texture's or their product): the loop's second stage with the colour for
+// the register. Unfogged, the one-stage loops serve.
+bool OneStageFits(DrawState& d) {
+    if (d.numStages != 1 || d.fogOff < 0 || d.numChans < 1 || d.alphaTest) return false;
+    const CompiledStage& st = d.stage[0];
+    if (!Plain(st) || st.rasChan != 0 || !Identity(st.rasSwap) || !TextureFits(d, st)) return false;
+    bool texIsB = true;
+    if (!ProductOf(st, kSrcTex, kSrcRas, texIsB)) return false;
+    int alpha = 0;
+    bool alphaTexIsB = true;
+    const bool product = st.aSrc[0] == kSrcZero && st.aSrc[3] == kSrcZero;
+    if (AlphaPasses(st, kSrcRas + 3)) {
+        alpha = 0;
+    } else if (AlphaPasses(st, kSrcTex + 3)) {
+        alpha = 1;
+    } else if (product && st.aSrc[1] == kSrcTex + 3 && st.aSrc[2] == kSrcRas + 3) {
+        alpha = 2, alphaTexIsB = true;
+    } else if (product && st.aSrc[1] == kSrcRas + 3 && st.aSrc[2] == kSrcTex + 3) {
+        alpha = 2, alphaTexIsB = false;
+    } else {
+        return false;
+    }
+    d.chainOneStage = true;
+    d.chainTexIsB = texIsB;
+    d.chainAlpha = uint8_t(alpha);
+    d.chainAlphaTexIsB = alphaTexIsB;
+    return true;
+}
+
 }  // namespace
 
 bool ChainSpanFits(DrawState& d) {
+    d.chainOneStage = false;
+    d.chainAlpha = 0;
+    if (OneStageFits(d)) return true;
     if (d.numStages != 2 || d.numChans < 1 || d.alphaTest) return false;
     const CompiledStage& s0 = d.stage[0];
     const CompiledStage& s1 = d.stage[1];
@@ -45,10 +87,7 @@ bool ChainSpanFits(DrawState& d) {
     bool rasIsB = true, texIsB = true;
     if (!ProductOf(s0, kSrcRas, kSrcKonst, rasIsB) || !AlphaPasses(s0, kSrcRas + 3)) return false;
     const int reg = 4 * (s0.cOut & 3), regA = 4 * (s0.aOut & 3) + 3;
-    if (!ProductOf(s1, kSrcTex, reg, texIsB) || !AlphaPasses(s1, regA)) return false;
-    if ((s1.cOut & 3) != 0 || (s1.aOut & 3) != 0 || s1.texUnit < 0 || !Identity(s1.texSwap)) return false;
-    const TexUnit& tu = d.unit[s1.texUnit];
-    if (!tu.tex || tu.sOff < 0 || tu.projective || tu.mip || tu.minFilter != tu.magFilter) return false;
+    if (!ProductOf(s1, kSrcTex, reg, texIsB) || !AlphaPasses(s1, regA) || !TextureFits(d, s1)) return false;
     d.chainRasIsB = rasIsB;
     d.chainTexIsB = texIsB;
     return true;
@@ -64,7 +103,7 @@ template <bool kPersp, int kTex>
 void ChainSpan(const DrawState& d, Span& s) {
     const Tri& t = *s.tri;
     const CompiledStage& s0 = d.stage[0];
-    const TexUnit& tu = d.unit[d.stage[1].texUnit];
+    const TexUnit& tu = d.unit[TexStage(d).texUnit];
     const DecodedTex& tx = *tu.tex;
     const int nv = d.numVary, sOff = tu.sOff, co = d.colOff;
     const __m128 lane = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
@@ -83,7 +122,9 @@ void ChainSpan(const DrawState& d, Span& s) {
                                         int16_t(Clamp8(s0.kc[0])), 255, int16_t(Clamp8(s0.kc[2])),
                                         int16_t(Clamp8(s0.kc[1])), int16_t(Clamp8(s0.kc[0])));
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const bool konstWhite = Clamp8(s0.kc[0]) == 255 && Clamp8(s0.kc[1]) == 255 && Clamp8(s0.kc[2]) == 255;
+    // One stage: the register is the colour itself, as after a white constant.
+    const bool konstWhite =
+        d.chainOneStage || (Clamp8(s0.kc[0]) == 255 && Clamp8(s0.kc[1]) == 255 && Clamp8(s0.kc[2]) == 255);
     const uint32_t tw = tx.width[0], th = tx.height[0];
     const __m128 ftw = _mm_set1_ps(static_cast<float>(tw)), fth = _mm_set1_ps(static_cast<float>(th));
     const __m128 scaleU = _mm_set1_ps(static_cast<float>(tw) * 256.0f), scaleV = _mm_set1_ps(static_cast<float>(th) * 256.0f);
@@ -163,7 +204,15 @@ void ChainSpan(const DrawState& d, Span& s) {
             cLo = Modulate16(texLo, regLo), cHi = Modulate16(texHi, regHi);
         else
             cLo = Modulate16(regLo, texLo), cHi = Modulate16(regHi, texHi);
-        cLo = Select(alphaLanes, regLo, cLo), cHi = Select(alphaLanes, regHi, cHi);
+        if (d.chainAlpha == 0) {
+            cLo = Select(alphaLanes, regLo, cLo), cHi = Select(alphaLanes, regHi, cHi);
+        } else if (d.chainAlpha == 1) {
+            cLo = Select(alphaLanes, texLo, cLo), cHi = Select(alphaLanes, texHi, cHi);
+        } else if (d.chainAlphaTexIsB != d.chainTexIsB) {  // the product, its inputs the other way round
+            const __m128i aLo = d.chainAlphaTexIsB ? Modulate16(texLo, regLo) : Modulate16(regLo, texLo);
+            const __m128i aHi = d.chainAlphaTexIsB ? Modulate16(texHi, regHi) : Modulate16(regHi, texHi);
+            cLo = Select(alphaLanes, aLo, cLo), cHi = Select(alphaLanes, aHi, cHi);
+        }
         if (fog) {
             const __m128 fz = at(F, dF);
             __m128i f;
@@ -216,7 +265,7 @@ void ChainSpan(const DrawState& d, Span& s) {
 
 template <bool kPersp>
 SpanFn PickTex(const DrawState& d) {
-    const TexUnit& tu = d.unit[d.stage[1].texUnit];
+    const TexUnit& tu = d.unit[TexStage(d).texUnit];
     const uint32_t w = tu.tex->width[0], h = tu.tex->height[0];
     const bool maskWrap = tu.wrapS == GX_REPEAT && tu.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
     if (!maskWrap) return ChainSpan<kPersp, 0>;

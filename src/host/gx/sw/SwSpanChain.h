@@ -3,13 +3,15 @@
 // rasterized colour by a constant into a register (alpha: the rasterized
 // alpha), the second modulates the texture by that register (alpha: the
 // register's), then fog, depth and blending. Lit, textured and fogged
-// scenery is drawn this way. Pixel k gets the bits of the general loop.
+// scenery is drawn this way. Fogged one-stage programs (texture times
+// colour) run as its second stage, the colour for the register. Pixel k
+// gets the bits of the general loop.
 #include "host/gx/sw/SwSpan.h"
 
 namespace gx {
 
 // Whether d's program, texture, tests and writes suit the loop (sets
-// d.chainRasIsB and d.chainTexIsB). The general loop's inputs only: the
+// d.chainRasIsB, d.chainTexIsB and the one-stage fields). The general loop's inputs only: the
 // caller decides whether fast loops are allowed.
 bool ChainSpanFits(DrawState& d);
 

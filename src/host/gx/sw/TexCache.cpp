@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
-
+#include "host/OSSystem.h"
 #include "host/gx/TexCodec.h"
 
 namespace gx {
@@ -12,6 +11,7 @@ namespace gx {
 namespace {
 
 constexpr size_t kCacheBudget = 256u << 20;  // decoded bytes kept across frames
+constexpr size_t kTexelAlign = 64;           // the pixel loops' widest loads
 
 uint64_t HashBytes(const uint8_t* p, size_t n, uint64_t h) {
     const uint64_t kMul = 0x9E3779B97F4A7C15ull;
@@ -37,6 +37,13 @@ uint32_t LevelCount(const GXTexObj& obj) {
 }
 
 }  // namespace
+
+TexCache::TexCache() {
+    std::fill(std::begin(fallbackTexels_), std::end(fallbackTexels_), 0xFFFFFFFFu);
+    fallback_.levels = 1;
+    fallback_.width[0] = fallback_.height[0] = 1;
+    fallback_.level[0] = fallbackTexels_;
+}
 
 size_t TexCache::KeyHash::operator()(const Key& k) const {
     uint64_t h = reinterpret_cast<uintptr_t>(k.image) * 0x9E3779B97F4A7C15ull;
@@ -111,8 +118,15 @@ const DecodedTex* TexCache::Get(const GXTexObj& obj, const GXTlutObj* tluts) {
             h = h > 1 ? h >> 1 : 1;
         }
     }
-    e.tex.texels.reset(new (std::nothrow) uint32_t[texels]);
-    if (!e.tex.texels) return nullptr;
+    e.tex.texels = AllocTexels(texels);
+    if (!e.tex.texels) {
+        if (!reportedNoMemory_) {
+            reportedNoMemory_ = true;
+            OSReport("GPU: no memory to decode a %ux%u texture (%zu bytes); drawn plain white\n",
+                     unsigned(obj.width), unsigned(obj.height), texels * 4);
+        }
+        return &fallback_;
+    }
     e.tex.levels = levels;
     uint32_t w = obj.width, h = obj.height;
     size_t off = 0, srcOff = 0;
@@ -136,14 +150,32 @@ const DecodedTex* TexCache::Get(const GXTexObj& obj, const GXTlutObj* tluts) {
     return &res.first->second.tex;
 }
 
+platform::HostArray<uint32_t> TexCache::AllocTexels(size_t texels) {
+    platform::HostArray<uint32_t> p = platform::MakeHostArray<uint32_t>(texels, kTexelAlign);
+    if (p) return p;
+    // Textures not used since the last invalidation are held by no draw
+    // (every draw state is compiled again after it).
+    bool dropped = false;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastUse <= frameStart_) {
+            totalBytes_ -= it->second.bytes;
+            it = entries_.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    return dropped ? platform::MakeHostArray<uint32_t>(texels, kTexelAlign) : nullptr;
+}
+
 void TexCache::InvalidateAll() {
+    frameStart_ = useClock_;
     // Over budget: drop the least recently used half. No draw holds a
     // decoded texture across this call.
     if (totalBytes_ > kCacheBudget) {
-        std::vector<uint64_t> uses;
-        uses.reserve(entries_.size());
-        for (auto& kv : entries_) uses.push_back(kv.second.lastUse);
-        std::vector<uint64_t> sorted = uses;
+        platform::HostVector<uint64_t> sorted;
+        sorted.reserve(entries_.size());
+        for (auto& kv : entries_) sorted.push_back(kv.second.lastUse);
         std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
         const uint64_t median = sorted[sorted.size() / 2];
         for (auto it = entries_.begin(); it != entries_.end();) {
@@ -174,6 +206,7 @@ void TexCache::MemoryWritten(const void* begin, const void* end) {
 void TexCache::Clear() {
     entries_.clear();
     totalBytes_ = 0;
+    reportedNoMemory_ = false;
 }
 
 }  // namespace gx

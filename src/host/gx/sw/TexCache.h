@@ -1,12 +1,14 @@
 #pragma once
-// Decoded textures, kept between frames. After GXInvalidateTexAll an entry
-// is checked against a hash of its source bytes before its next use, so
-// textures rewritten by the CPU are decoded again; copies out of the EFB
-// drop the entries they overwrite at once.
+// Decoded textures, kept between frames in host memory (never the game's
+// heaps). After GXInvalidateTexAll an entry is checked against a hash of its
+// source bytes before its next use, so textures rewritten by the CPU are
+// decoded again; copies out of the EFB drop the entries they overwrite at
+// once.
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <unordered_map>
 
+#include "host/HostMemory.h"
 #include "host/gx/GX.h"
 
 namespace gx {
@@ -18,13 +20,17 @@ struct DecodedTex {
     uint32_t width[kMaxTexLevels] = {};
     uint32_t height[kMaxTexLevels] = {};
     const uint32_t* level[kMaxTexLevels] = {};
-    std::unique_ptr<uint32_t[]> texels;
+    platform::HostArray<uint32_t> texels;
 };
 
 class TexCache {
 public:
+    TexCache();
     // The decoded form of obj (palette from obj or from tluts), or null when
-    // obj has no image, an unknown format, a bad size or memory runs out.
+    // obj has no image, an unknown format or a bad size. When no memory can
+    // be found for the decoded texels (after dropping the textures not used
+    // since the last invalidation) the draw gets a plain white texel
+    // instead, and the first such failure is reported with the size.
     const DecodedTex* Get(const GXTexObj& obj, const GXTlutObj* tluts);
     void InvalidateAll();
     void MemoryWritten(const void* begin, const void* end);
@@ -51,9 +57,19 @@ private:
         uint64_t lastUse = 0;
         size_t bytes = 0;
     };
-    std::unordered_map<Key, Entry, KeyHash> entries_;
+    // Texels for a texture of texels texels, dropping entries not used since
+    // the last InvalidateAll while there is no room; null when none is found.
+    platform::HostArray<uint32_t> AllocTexels(size_t texels);
+    std::unordered_map<Key, Entry, KeyHash, std::equal_to<Key>, platform::HostAllocator<std::pair<const Key, Entry>>>
+        entries_;
     uint64_t useClock_ = 0;
+    uint64_t frameStart_ = 0;  // useClock_ at the last InvalidateAll
     size_t totalBytes_ = 0;
+    // The stand-in for a texture that could not be decoded for want of
+    // memory: white, opaque, one texel (a vector's worth stored).
+    alignas(64) uint32_t fallbackTexels_[16];
+    DecodedTex fallback_;
+    bool reportedNoMemory_ = false;
 };
 
 }  // namespace gx
