@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/ArchiveDirectory.h"
+
 namespace tools {
 
 class DiscBuild {
@@ -30,6 +32,9 @@ public:
         for (const auto& f : files) ok = WriteFile(f.path, f.bytes) && ok;
         return ok;
     }
+    // Writes a directory and its image; an archive its writer refused is an
+    // error naming the directory.
+    bool WriteArchive(const std::string& dirPath, const std::string& imgPath, const formats::DirImage& archive);
     // Creates a folder (and its parents) on the disc.
     bool MakeDir(const std::string& discPath);
     // Copies one file unless the copy is current (same size and time).

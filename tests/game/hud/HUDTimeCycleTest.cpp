@@ -10,7 +10,7 @@
 #include "game/script/Clock.h"
 #include "game/script/MissionMgr.h"
 #include "writers/formats/ArchiveWriters.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace {
 

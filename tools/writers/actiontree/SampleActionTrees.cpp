@@ -174,9 +174,7 @@ bool GenerateSampleActionTrees(DiscBuild& build) {
         if (names.count(std::string(base) + ".cat") == 0) add(std::string(base) + ".cat", SmallTree(base));
     }
     formats::DirImage archive = formats::BuildDirImage(members);
-    ok = build.WriteFile("Act/Act.DIR", archive.dir) && ok;
-    ok = build.WriteFile("Act/Act.IMG", archive.img) && ok;
-    return ok;
+    return build.WriteArchive("Act/Act.DIR", "Act/Act.IMG", archive) && ok;
 }
 
 }  // namespace tools

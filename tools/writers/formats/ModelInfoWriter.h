@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "writers/formats/ArchiveWriters.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 
