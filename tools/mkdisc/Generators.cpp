@@ -30,7 +30,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},
     {"sample movies", tools::GenerateSampleMovies},
-    {"vehicle colours", tools::GenerateSampleCarCols},
+    {"vehicle colours", tools::CheckCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},
     {"accessory table", tools::GenerateSampleAccessoryTable},
 };

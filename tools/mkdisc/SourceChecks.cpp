@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "formats/CarCols.h"
 #include "formats/SurfaceTables.h"
 #include "writers/DiscBuilder.h"
 
@@ -50,6 +51,24 @@ bool CheckSurfaceTables(DiscBuild& build) {
         }
     } else {
         ok = false;
+    }
+    return ok;
+}
+
+bool CheckCarCols(DiscBuild& build) {
+    std::string text;
+    if (!ReadCopied(build, formats::kCarColsFile, text)) return false;
+    const formats::CarColsFile file = formats::ReadCarCols(text.data(), text.size(), formats::kCarColsFile);
+    bool ok = true;
+    for (const formats::CarColours& car : file.cars) {
+        for (const auto& [primary, secondary] : car.pairs) {
+            const int colours = static_cast<int>(file.palette.size());
+            if (primary < 0 || primary >= colours || secondary < 0 || secondary >= colours) {
+                build.Error(std::string(formats::kCarColsFile) + ": " + car.model + " names a colour past the " +
+                            std::to_string(colours) + " of the palette");
+                ok = false;
+            }
+        }
     }
     return ok;
 }

@@ -6,4 +6,6 @@ class DiscBuild;
 
 // The adhesion table and the surface data read without a problem.
 bool CheckSurfaceTables(DiscBuild& build);
+// Every car's colour pairs name colours of the palette.
+bool CheckCarCols(DiscBuild& build);
 }  // namespace tools

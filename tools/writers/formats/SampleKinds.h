@@ -39,13 +39,4 @@ std::vector<NamedBytes> SampleKindArchiveMembers();
 // "clth") added to a member.
 void AddSampleKindRecords(ModelInfoMember& member);
 
-// "Config/Dat/CARCOLS.DAT": a palette of eight colours; the go-kart in
-// three colour pairs.
-std::string SampleCarCols();
-
 }  // namespace formats
-
-namespace tools {
-class DiscBuild;
-bool GenerateSampleCarCols(DiscBuild& build);
-}  // namespace tools
