@@ -17,6 +17,10 @@ public:
 
     const std::filesystem::path& Src() const { return m_src; }
     const std::filesystem::path& Out() const { return m_out; }
+    // The folder of sources the build compiled for the disc (action trees);
+    // empty when none is given.
+    const std::filesystem::path& Compiled() const { return m_compiled; }
+    void SetCompiled(std::filesystem::path dir) { m_compiled = std::move(dir); }
 
     // Records an error; the build goes on and fails at the end.
     void Error(const std::string& message);
@@ -46,6 +50,7 @@ public:
 private:
     std::filesystem::path m_src;
     std::filesystem::path m_out;
+    std::filesystem::path m_compiled;
     std::vector<std::string> m_errors;
     int m_written = 0;
     int m_unchanged = 0;
