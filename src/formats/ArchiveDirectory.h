@@ -26,6 +26,9 @@ constexpr size_t kDirNameSize = 24;
 // The streaming archive and its directory.
 constexpr const char* kStreamDirectoryName = "Stream/World.dir";
 constexpr const char* kStreamImageName = "Stream/world.img";
+// The action-tree archive.
+constexpr const char* kActionTreeDirectoryName = "Act/Act.DIR";
+constexpr const char* kActionTreeImageName = "Act/Act.IMG";
 
 // Length of an image in whole sectors: a short last sector counts, since the
 // last member need not be padded out.

@@ -14,6 +14,12 @@ struct NamedBytes {
     std::vector<uint8_t> bytes;
 };
 
+// A file of the disc: its path as the game opens it, and its bytes.
+struct CachedFile {
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
 class ByteWriter {
 public:
     void u8(uint8_t v) { m_bytes.push_back(v); }

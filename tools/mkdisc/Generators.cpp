@@ -16,7 +16,7 @@
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
-#include "writers/formats/WorldDataWriter.h"
+#include "writers/formats/SampleWorldData.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},

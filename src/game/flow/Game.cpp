@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/actiontree/ActionContext.h"
+#include "formats/WorldData.h"
 #include "game/ai/BroadcastStimulusManager.h"
 #include "game/ai/CoverManager.h"
 #include "game/ai/DockManager.h"
@@ -257,7 +258,7 @@ bool CGame::Initialise(const char* levelFile) {
                                                                               : "Config/Dat/accssory.dat");
     WeaponAccessoryManager::LoadWeaponAccessoryFile("Config/Dat/acswpn.dat");
     WeaponAccessoryManager::MatchLookupToIndex();
-    LiquidManager::LoadLiquidFile("Config/Dat/liquids.dat");
+    LiquidManager::LoadLiquidFile(formats::kLiquidsFile);
     CVehicleModelInfo::LoadVehicleColours();
     gMainHeap.PopMemId();
 
@@ -538,7 +539,7 @@ void CGame::ReInitGameObjectVariables() {
     UnlockManager::ReInitialise();
     CPedManager::ReInitialise();
     LiquidManager::m_nLiquidCount = 0;
-    LiquidManager::LoadLiquidFile("Config/Dat/liquids.dat");
+    LiquidManager::LoadLiquidFile(formats::kLiquidsFile);
     CPlayerInfo::Clear();
     CTimer::Initialise();
     Clock::Initialise(20000);

@@ -9,7 +9,7 @@
 #include "game/hud/HUDTimeCycle.h"
 #include "game/script/Clock.h"
 #include "game/script/MissionMgr.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "formats/ByteWriter.h"
 
 namespace {

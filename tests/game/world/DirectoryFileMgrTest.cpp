@@ -2,7 +2,7 @@
 
 #include "support/CacheDisc.h"
 #include "base/Hash.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "formats/ByteWriter.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"

@@ -8,7 +8,7 @@
 
 #include "writers/DiscBuilder.h"
 #include "writers/actiontree/CatText.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ bool GenerateSampleActionTrees(DiscBuild& build) {
         }
     }
     const formats::DirImage archive = formats::BuildDirImage(members);
-    return build.WriteArchive("Act/Act.DIR", "Act/Act.IMG", archive) && ok;
+    return build.WriteArchive(formats::kActionTreeDirectoryName, formats::kActionTreeImageName, archive) && ok;
 }
 
 }  // namespace tools

@@ -3,7 +3,7 @@
 #include "base/GameString.h"
 #include "base/TextFileArchive.h"
 #include "writers/DiscBuilder.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "writers/formats/SampleKinds.h"
 
 namespace formats {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "formats/ByteWriter.h"
 
 namespace formats {

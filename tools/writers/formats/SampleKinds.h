@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "writers/formats/ModelInfoWriter.h"
 #include "writers/formats/ModelWriter.h"
 

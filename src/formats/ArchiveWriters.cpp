@@ -1,4 +1,4 @@
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 
 #include "base/TextFileArchive.h"
 #include "formats/ByteWriter.h"
