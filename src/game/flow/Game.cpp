@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/actiontree/ActionContext.h"
+#include "formats/AccessoryTable.h"
 #include "formats/WorldData.h"
 #include "game/ai/BroadcastStimulusManager.h"
 #include "game/ai/CoverManager.h"
@@ -254,8 +255,8 @@ bool CGame::Initialise(const char* levelFile) {
     }
     Tagging::Init();
     CColStore::GenerateAllBoundingBoxes();
-    g_AccessoryManager.LoadAccessoryFile(Loading::AccessoriesUseModelIndex ? "Config/Extra/accssor2.dat"
-                                                                              : "Config/Dat/accssory.dat");
+    g_AccessoryManager.LoadAccessoryFile(Loading::AccessoriesUseModelIndex ? formats::kAccessoryNumberTableFile
+                                                                              : formats::kAccessoryTableFile);
     WeaponAccessoryManager::LoadWeaponAccessoryFile("Config/Dat/acswpn.dat");
     WeaponAccessoryManager::MatchLookupToIndex();
     LiquidManager::LoadLiquidFile(formats::kLiquidsFile);
