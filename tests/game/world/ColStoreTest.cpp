@@ -26,7 +26,7 @@
 #include "game/world/TempColModels.h"
 #include "formats/ByteWriter.h"
 #include "writers/formats/ColModelWriter.h"
-#include "writers/formats/ColStoreWriter.h"
+#include "formats/ColStoreFiles.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleTown.h"

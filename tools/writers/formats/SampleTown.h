@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "formats/ArchiveWriters.h"
-#include "writers/formats/IplStoreWriter.h"
+#include "formats/IplStoreFile.h"
 #include "writers/formats/ModelInfoWriter.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/TownModels.h"

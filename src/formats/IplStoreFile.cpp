@@ -1,4 +1,4 @@
-#include "writers/formats/IplStoreWriter.h"
+#include "formats/IplStoreFile.h"
 
 #include "base/Hash.h"
 #include "formats/ByteWriter.h"

@@ -1,4 +1,4 @@
-#include "writers/formats/ColStoreWriter.h"
+#include "formats/ColStoreFiles.h"
 
 #include "base/Hash.h"
 #include "formats/ByteWriter.h"
