@@ -4,6 +4,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "formats/AccessoryTable.h"
+#include "formats/ObjectData.h"
 #include "formats/WorldData.h"
 #include "game/ai/BroadcastStimulusManager.h"
 #include "game/ai/CoverManager.h"
@@ -247,7 +248,7 @@ bool CGame::Initialise(const char* levelFile) {
         gpScreamer->Initialise();
         cSfxBankManager::StartDVDLoadingMusic();
     }
-    CObjectData::Initialise("Config/Dat/OBJECT.DAT");
+    CObjectData::Initialise(formats::kObjectDataFile);
     {
         CMemIdScope id(2);
         CStreaming::Init();

@@ -20,7 +20,7 @@
 #include "formats/ArchiveWriters.h"
 #include "formats/IplStoreFile.h"
 #include "writers/formats/ModelInfoWriter.h"
-#include "writers/formats/ObjectDataWriter.h"
+#include "formats/ObjectData.h"
 #include "writers/formats/TownModels.h"
 #include "formats/WorldData.h"
 
