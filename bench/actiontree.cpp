@@ -11,7 +11,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "writers/actiontree/CatWriter.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "writers/formats/FileCacheWriter.h"
 #include "base/AlignedBufferFactory.h"
 #include "base/FileMgr.h"

@@ -24,7 +24,7 @@
 #include "game/world/TempColModels.h"
 #include "game/world/Placeable.h"
 #include "game/world/World.h"
-#include "writers/formats/IplStoreWriter.h"
+#include "formats/IplStoreFile.h"
 #include "writers/formats/PlacementWriter.h"
 
 namespace {

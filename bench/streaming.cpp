@@ -20,10 +20,10 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 #include "writers/formats/FileCacheWriter.h"
 #include "writers/formats/ModelWriter.h"
-#include "writers/formats/StreamArchiveWriter.h"
+#include "formats/ArchiveDirectory.h"
 #include "writers/formats/TexDictWriter.h"
 
 namespace {

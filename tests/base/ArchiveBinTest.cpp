@@ -2,7 +2,7 @@
 
 #include "support/CacheDisc.h"
 #include "base/BinArchive.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "base/Matrix.h"
 #include "base/TextFileArchive.h"
 #include "base/Vector.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "base/ColourTypes.h"
 
 namespace {

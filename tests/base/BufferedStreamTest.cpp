@@ -9,7 +9,7 @@
 #include "base/WiiBufferedStream.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 #include "writers/formats/FileCacheWriter.h"
 
 namespace {

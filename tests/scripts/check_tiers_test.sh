@@ -5,11 +5,12 @@ set -uo pipefail
 check=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-mkdir -p "$root/src/base" "$root/src/engine/render" "$root/src/game/world" "$root/tests/base" "$root/tools/mkdisc"
+mkdir -p "$root/src/base" "$root/src/formats" "$root/src/engine/render" "$root/src/game/world" "$root/tests/base" "$root/tools/mkdisc"
 printf '#include "base/Hash.h"\n' > "$root/src/engine/render/Draw.cpp"
 printf '#include "engine/render/Draw.h"\n#include "base/Hash.h"\n' > "$root/src/game/world/World.cpp"
 printf '#pragma once\n' > "$root/src/base/Hash.h"
-printf '#include "base/Hash.h"\n' > "$root/tools/mkdisc/main.cpp"
+printf '#include "base/Hash.h"\n' > "$root/src/formats/Dir.h"
+printf '#include "base/Hash.h"\n#include "formats/Dir.h"\n' > "$root/tools/mkdisc/main.cpp"
 passed=0 failed=0
 expect() {  # status wanted, what
   local want=$1 what=$2 out status
@@ -27,6 +28,11 @@ sed -i '$d' "$root/src/base/Hash.h"
 printf '#include "engine/render/Draw.h"\n' >> "$root/tools/mkdisc/main.cpp"
 expect fail "a tool includes the engine" "tools/mkdisc/main.cpp"
 sed -i '$d' "$root/tools/mkdisc/main.cpp"
+printf '#include "engine/render/Draw.h"\n' >> "$root/src/formats/Dir.h"
+expect fail "formats includes the engine" "src/formats/Dir.h"
+sed -i '$d' "$root/src/formats/Dir.h"
+printf '#include "formats/Dir.h"\n' > "$root/tests/base/HashTest.cpp"
+expect pass "a base test writes its fixtures with formats"
 printf '#include "game/world/World.h"\n' > "$root/tests/base/HashTest.cpp"
 expect fail "a base test includes the game" "tests/base/HashTest.cpp"
 echo "$passed passed, $failed failed"

@@ -2,6 +2,8 @@
 // tree is copied. A new disc format adds one line here.
 #include "Generators.h"
 
+#include "SourceChecks.h"
+
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/AccessoryTableWriter.h"
@@ -14,14 +16,13 @@
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
-#include "writers/formats/SurfaceTableWriter.h"
-#include "writers/formats/WorldDataWriter.h"
+#include "writers/formats/SampleWorldData.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
     {"sample level", tools::GenerateSampleLevel},
     {"sample action trees", tools::GenerateSampleActionTrees},
-    {"surface tables", tools::GenerateSurfaceTables},
+    {"surface tables", tools::CheckSurfaceTables},
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
     {"object data", tools::GenerateObjectData},
@@ -29,7 +30,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},
     {"sample movies", tools::GenerateSampleMovies},
-    {"vehicle colours", tools::GenerateSampleCarCols},
+    {"vehicle colours", tools::CheckCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},
     {"accessory table", tools::GenerateSampleAccessoryTable},
 };

@@ -1,5 +1,5 @@
 // mkdisc: builds a disc root folder from the disc sources.
-//   mkdisc --src data/disc --out <dir>
+//   mkdisc --src data/disc --act <compiled trees> --out <dir>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +10,7 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: mkdisc --src DIR --out DIR\n", stderr);
+    std::fputs("usage: mkdisc --src DIR --act DIR --out DIR\n", stderr);
     return 2;
 }
 
@@ -19,18 +19,22 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string src;
     std::string out;
+    std::string act;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 < argc && std::strcmp(argv[i], "--src") == 0) {
             src = argv[++i];
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--act") == 0) {
+            act = argv[++i];
         } else if (i + 1 < argc && std::strcmp(argv[i], "--out") == 0) {
             out = argv[++i];
         } else {
             return Usage();
         }
     }
-    if (src.empty() || out.empty()) return Usage();
+    if (src.empty() || out.empty() || act.empty()) return Usage();
 
     tools::DiscBuild build(src, out);
+    build.SetCompiled(act);
     const bool ok = tools::BuildDisc(build, kDiscGenerators, kDiscGeneratorCount);
     for (const std::string& error : build.Errors()) std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
     if (!ok) return 1;

@@ -39,6 +39,15 @@ bool DiscBuild::MakeDir(const std::string& discPath) {
     return true;
 }
 
+bool DiscBuild::WriteArchive(const std::string& dirPath, const std::string& imgPath, const formats::DirImage& archive) {
+    if (!archive.error.empty()) {
+        Error(dirPath + ": " + archive.error);
+        return false;
+    }
+    bool ok = WriteFile(dirPath, archive.dir);
+    return WriteFile(imgPath, archive.img) && ok;
+}
+
 bool DiscBuild::WriteFile(const std::string& discPath, const std::vector<uint8_t>& bytes) {
     const fs::path target = m_out / discPath;
     std::vector<uint8_t> existing;

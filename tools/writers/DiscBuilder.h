@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/ArchiveDirectory.h"
+
 namespace tools {
 
 class DiscBuild {
@@ -15,6 +17,10 @@ public:
 
     const std::filesystem::path& Src() const { return m_src; }
     const std::filesystem::path& Out() const { return m_out; }
+    // The folder of sources the build compiled for the disc (action trees);
+    // empty when none is given.
+    const std::filesystem::path& Compiled() const { return m_compiled; }
+    void SetCompiled(std::filesystem::path dir) { m_compiled = std::move(dir); }
 
     // Records an error; the build goes on and fails at the end.
     void Error(const std::string& message);
@@ -30,6 +36,9 @@ public:
         for (const auto& f : files) ok = WriteFile(f.path, f.bytes) && ok;
         return ok;
     }
+    // Writes a directory and its image; an archive its writer refused is an
+    // error naming the directory.
+    bool WriteArchive(const std::string& dirPath, const std::string& imgPath, const formats::DirImage& archive);
     // Creates a folder (and its parents) on the disc.
     bool MakeDir(const std::string& discPath);
     // Copies one file unless the copy is current (same size and time).
@@ -41,6 +50,7 @@ public:
 private:
     std::filesystem::path m_src;
     std::filesystem::path m_out;
+    std::filesystem::path m_compiled;
     std::vector<std::string> m_errors;
     int m_written = 0;
     int m_unchanged = 0;

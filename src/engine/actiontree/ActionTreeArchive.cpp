@@ -14,6 +14,7 @@
 #include "base/MemoryMgr.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
+#include "formats/ArchiveDirectory.h"
 
 namespace {
 
@@ -81,11 +82,13 @@ void ReadDirectory() {
                      CFileMgr::OpenFailure(kDirectoryName).c_str());
         return;
     }
-    for (;;) {
-        uint8_t record[32];
-        int got = CFileMgr::Read(handle, reinterpret_cast<char*>(record), 32);
+    int refused = 0;
+    std::string firstRefusal;
+    for (int number = 0;; ++number) {
+        uint8_t record[formats::kDirRecordSize];
+        int got = CFileMgr::Read(handle, reinterpret_cast<char*>(record), int(sizeof record));
         if (got == 0) break;
-        if (got != 32) {
+        if (got != int(sizeof record)) {
             std::fprintf(stderr, "%s: trailing %d bytes are not a directory record\n", kDirectoryName, got);
             break;
         }
@@ -94,15 +97,20 @@ void ReadDirectory() {
                          kDirectoryCapacity);
             break;
         }
-        ByteReader r(record, 32);
+        const formats::DirRecord read = formats::ReadDirRecord(record);
+        if (const char* why = formats::DirRecordFault(read)) {
+            if (refused++ == 0) firstRefusal = "record " + std::to_string(number) + ": " + why;
+            continue;
+        }
         DirEntry entry{};
-        entry.m_Offset = r.U32();
-        entry.m_Size = r.U32();
-        char name[25] = {};
-        r.Bytes(name, 24);
-        entry.m_Hash = HashUCstring(name);
+        entry.m_Offset = read.position;
+        entry.m_Size = read.size;
+        entry.m_Hash = HashUCstring(read.name);
         if (entry.m_Hash != 0) sDirectory.push_back(entry);
     }
+    if (refused > 0)
+        std::fprintf(stderr, "%s: %d record%s refused (first: %s)\n", kDirectoryName, refused, refused == 1 ? "" : "s",
+                     firstRefusal.c_str());
     CFileMgr::CloseFile(handle);
 }
 

@@ -4,6 +4,8 @@
 // trees and the shared work buffer.
 #include <cstdint>
 
+#include "formats/ArchiveDirectory.h"
+
 struct ActionTreeLoaderHooks {
     // Told the name of every tree file the loader reads.
     void (*loadingFile)(const char* path) = nullptr;
@@ -25,10 +27,10 @@ const ActionTreeLoaderHooks& GetActionTreeLoaderHooks();
 
 namespace ActionTreeArchive {
 
-constexpr const char* kImageName = "Act/Act.IMG";
-constexpr const char* kDirectoryName = "Act/Act.DIR";
+constexpr const char* kImageName = formats::kActionTreeImageName;
+constexpr const char* kDirectoryName = formats::kActionTreeDirectoryName;
 constexpr int kDirectoryCapacity = 800;
-constexpr uint32_t kSectorSize = 2048;
+constexpr uint32_t kSectorSize = formats::kSectorSize;
 // The always-loaded trees are read from one block of the archive's start.
 constexpr uint32_t kStaticBlockSize = 0x300000;
 constexpr uint32_t kWorkBufferSize = 0x1C000;

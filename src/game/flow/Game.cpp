@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "engine/actiontree/ActionContext.h"
+#include "formats/AccessoryTable.h"
+#include "formats/ObjectData.h"
+#include "formats/WorldData.h"
 #include "game/ai/BroadcastStimulusManager.h"
 #include "game/ai/CoverManager.h"
 #include "game/ai/DockManager.h"
@@ -245,7 +248,7 @@ bool CGame::Initialise(const char* levelFile) {
         gpScreamer->Initialise();
         cSfxBankManager::StartDVDLoadingMusic();
     }
-    CObjectData::Initialise("Config/Dat/OBJECT.DAT");
+    CObjectData::Initialise(formats::kObjectDataFile);
     {
         CMemIdScope id(2);
         CStreaming::Init();
@@ -253,11 +256,11 @@ bool CGame::Initialise(const char* levelFile) {
     }
     Tagging::Init();
     CColStore::GenerateAllBoundingBoxes();
-    g_AccessoryManager.LoadAccessoryFile(Loading::AccessoriesUseModelIndex ? "Config/Extra/accssor2.dat"
-                                                                              : "Config/Dat/accssory.dat");
+    g_AccessoryManager.LoadAccessoryFile(Loading::AccessoriesUseModelIndex ? formats::kAccessoryNumberTableFile
+                                                                              : formats::kAccessoryTableFile);
     WeaponAccessoryManager::LoadWeaponAccessoryFile("Config/Dat/acswpn.dat");
     WeaponAccessoryManager::MatchLookupToIndex();
-    LiquidManager::LoadLiquidFile("Config/Dat/liquids.dat");
+    LiquidManager::LoadLiquidFile(formats::kLiquidsFile);
     CVehicleModelInfo::LoadVehicleColours();
     gMainHeap.PopMemId();
 
@@ -538,7 +541,7 @@ void CGame::ReInitGameObjectVariables() {
     UnlockManager::ReInitialise();
     CPedManager::ReInitialise();
     LiquidManager::m_nLiquidCount = 0;
-    LiquidManager::LoadLiquidFile("Config/Dat/liquids.dat");
+    LiquidManager::LoadLiquidFile(formats::kLiquidsFile);
     CPlayerInfo::Clear();
     CTimer::Initialise();
     Clock::Initialise(20000);

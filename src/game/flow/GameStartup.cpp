@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/actiontree/ActionNode.h"
+#include "formats/SurfaceTables.h"
 #include "game/actiontree/tuning/GlobalButes.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/anim/AnimationManager.h"
@@ -294,13 +295,13 @@ bool CGame::InitialiseOnceAfterQvl() {
     EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
     GlobalEffectsInit();
     g_WorldSurfaceTableManager.LoadFromFile();
-    g_SurfaceHardnessManager.LoadFromFile("Config/Dat/Hardness.dat");
+    g_SurfaceHardnessManager.LoadFromFile(formats::kHardnessTableFile);
     GameEffectMatchManager::LoadCollisionMaterialStepEffectFile("Config/Dat/ColStpEf.dat");
     CSpecialFX::Init();
     CTimer::Initialise();
     CTempColModels::Initialise();
     cHandlingDataMgr::Initialise();
-    CSurfaceTable::Initialise("Config/Dat/SURFACE.DAT");
+    CSurfaceTable::Initialise(formats::kAdhesionTableFile);
     CTimeCycle::Initialise();
     Minigame::Initialize();
     return true;

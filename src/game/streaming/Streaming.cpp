@@ -6,7 +6,6 @@
 #include <string>
 #include <strings.h>
 
-#include "base/ByteReader.h"
 #include "base/FileMgr.h"
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
@@ -38,33 +37,9 @@ int16_t CStreaming::ms_loadedGangCars = 0;
 
 namespace {
 
-constexpr const char* kDirectoryName = "Stream/World.dir";
-constexpr const char* kImageName = "Stream/world.img";
-constexpr size_t kRecordSize = 32;
-constexpr size_t kNameSize = 24;
-
-// One directory record, read field by field; false when the record cannot be
-// used as it stands (the reason is given).
-struct DirRecord {
-    uint32_t position = 0;
-    uint32_t size = 0;
-    char name[kNameSize + 1] = {};
-};
-
-bool ParseRecord(const uint8_t (&bytes)[kRecordSize], uint64_t imageSectors, DirRecord& out, const char*& why) {
-    ByteReader reader(bytes, kRecordSize);
-    out.position = reader.U32();
-    out.size = reader.U32();
-    reader.Bytes(out.name, kNameSize);
-    out.name[kNameSize] = '\0';
-    const size_t length = strnlen(out.name, kNameSize);
-    if (length == 0) return why = "no name", false;
-    if (length == kNameSize) return why = "name not terminated", false;
-    for (size_t i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(out.name[i]) < 0x20) return why = "control character in the name", false;
-    if (uint64_t(out.position) + out.size > imageSectors) return why = "file lies past the end of the image", false;
-    return true;
-}
+constexpr const char* kDirectoryName = formats::kStreamDirectoryName;
+constexpr const char* kImageName = formats::kStreamImageName;
+constexpr size_t kRecordSize = formats::kDirRecordSize;
 
 // The index a record binds to, by the kind its extension names; -1 when it
 // binds to none.
@@ -117,7 +92,7 @@ int64_t ImageSectors() {
     if (handle == 0) return -1;
     const int bytes = CFileMgr::GetFileSize(handle);
     CFileMgr::CloseFile(handle);
-    return bytes < 0 ? -1 : (int64_t(bytes) + CStreaming::kSectorSize - 1) / CStreaming::kSectorSize;
+    return bytes < 0 ? -1 : int64_t(formats::ImageSectors(uint64_t(bytes)));
 }
 
 }  // namespace
@@ -208,9 +183,8 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
             std::fprintf(stderr, "%s: the last %d bytes are less than a record; dropped\n", name, got);
             break;
         }
-        DirRecord record;
-        const char* why = nullptr;
-        if (!ParseRecord(bytes, static_cast<uint64_t>(imageSectors), record, why)) {
+        formats::DirRecord record = formats::ReadDirRecord(bytes);
+        if (const char* why = formats::DirRecordFault(record, static_cast<uint64_t>(imageSectors))) {
             if (refused++ == 0) firstRefusal = "record " + std::to_string(recordNumber) + ": " + why;
             chainTail = -1;
             continue;

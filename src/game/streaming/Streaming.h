@@ -4,6 +4,7 @@
 // removal under the main heap's memory budget. Main thread only.
 #include <cstdint>
 
+#include "formats/ArchiveDirectory.h"
 #include "game/streaming/StreamingInfo.h"
 
 class ActionNode;
@@ -41,7 +42,7 @@ public:
     static constexpr int kNumChannels = 2;
     static constexpr int kChannelSlots = 4;
     static constexpr int kExtraObjectsCapacity = 1500;
-    static constexpr uint32_t kSectorSize = 2048;
+    static constexpr uint32_t kSectorSize = formats::kSectorSize;
 
     // ----- Index and records
     static CStreamingInfo* ms_aStreamingInfo;

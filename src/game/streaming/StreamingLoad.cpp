@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kModelVehicle = 7;
 constexpr int kModelPed = 8;
-constexpr const char* kImageName = "Stream/world.img";
+constexpr const char* kImageName = formats::kStreamImageName;
 
 // LoadRequestedModels' channel between calls.
 int s_currentChannel = 0;

@@ -9,6 +9,7 @@
 
 #include "base/ColourTypes.h"
 #include "base/Vector.h"
+#include "formats/CarCols.h"
 #include "game/streaming/ClumpModelInfo.h"
 
 class CMaterial;
@@ -40,9 +41,9 @@ public:
     static constexpr int kMaxPrimaryMaterials = 26;    // and the null that ends the list
     static constexpr int kMaxSecondaryMaterials = 22;  // and the null that ends the list
     static constexpr int kMaxExtraParts = 6;
-    static constexpr int kMaxColourPairs = 8;
-    static constexpr int kNumPaletteColours = 256;
-    static constexpr const char* kColourFile = "Config/Dat/CARCOLS.DAT";
+    static constexpr int kMaxColourPairs = formats::kCarColsMaxPairs;
+    static constexpr int kNumPaletteColours = formats::kCarColsPaletteSize;
+    static constexpr const char* kColourFile = formats::kCarColsFile;
 
     CVehicleModelInfo() : CClumpModelInfo(MODELINFO_VEHICLE) {}
     ~CVehicleModelInfo() override;

@@ -19,6 +19,7 @@
 #include "game/world/Accessory.h"
 #include "game/world/AccessoryContainer.h"
 #include "game/world/ModelIndices.h"
+#include "formats/AccessoryTable.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -67,14 +68,14 @@ int16_t AccessoryPedPairLoader::AddSocketName(const char* name) {
 void AccessoryPedPairLoader::ReadFromArchive(Archive& archive) {
     char ped[kNameSize + 1];
     GameString pedText(ped, sizeof ped);
-    int labels = archive.Read(&pedText, kNameSize + 1, "Ped") ? 1 : 0;
+    int labels = archive.Read(&pedText, kNameSize + 1, formats::accessory::kPed) ? 1 : 0;
     const bool hasPed = ped[0] != '\0';
     m_pair.m_nPedNameHash = hasPed ? HashUCstring(ped) : 0;
 
     bool hasAccessory = false;
     if (m_bUseModelIndex) {
         int model = -1;
-        hasAccessory = archive.Read(&model, "Accessory");
+        hasAccessory = archive.Read(&model, formats::accessory::kAccessory);
         labels += hasAccessory ? 1 : 0;
         if (hasAccessory && (model < 0 || model > kLastModel)) {
             m_bBadModelNumber = true;
@@ -84,21 +85,21 @@ void AccessoryPedPairLoader::ReadFromArchive(Archive& archive) {
     } else {
         char accessory[kNameSize + 1];
         GameString accessoryText(accessory, sizeof accessory);
-        labels += archive.Read(&accessoryText, kNameSize + 1, "Accessory") ? 1 : 0;
+        labels += archive.Read(&accessoryText, kNameSize + 1, formats::accessory::kAccessory) ? 1 : 0;
         hasAccessory = accessory[0] != '\0';
         m_pair.m_nAccessoryNameHash = hasAccessory ? HashUCstring(accessory) : 0;
     }
 
     char socket[kSocketNameSize + 1];
     GameString socketText(socket, sizeof socket);
-    labels += archive.Read(&socketText, kSocketNameSize + 1, "SocketOnPed") ? 1 : 0;
+    labels += archive.Read(&socketText, kSocketNameSize + 1, formats::accessory::kSocketOnPed) ? 1 : 0;
     m_pair.m_nSocketOnPed = AddSocketName(socket);
-    labels += archive.Read(&socketText, kSocketNameSize + 1, "SocketOnAccessory") ? 1 : 0;
+    labels += archive.Read(&socketText, kSocketNameSize + 1, formats::accessory::kSocketOnAccessory) ? 1 : 0;
     m_pair.m_nSocketOnAccessory = AddSocketName(socket);
 
     // The file's own label, spelled as it is.
     int probability = 0;
-    labels += archive.Read(&probability, "Probablility") ? 1 : 0;
+    labels += archive.Read(&probability, formats::accessory::kProbability) ? 1 : 0;
     if (probability < 0 || probability > 100) {
         m_bProbabilityLimited = true;
         probability = probability < 0 ? 0 : 100;
@@ -107,8 +108,8 @@ void AccessoryPedPairLoader::ReadFromArchive(Archive& archive) {
 
     bool winterOnly = false;
     bool allSeasons = false;
-    labels += archive.Read(&winterOnly, "WinterOnly") ? 1 : 0;
-    labels += archive.Read(&allSeasons, "AllSeasons") ? 1 : 0;
+    labels += archive.Read(&winterOnly, formats::accessory::kWinterOnly) ? 1 : 0;
+    labels += archive.Read(&allSeasons, formats::accessory::kAllSeasons) ? 1 : 0;
     m_pair.m_nSeasonFlags = static_cast<uint8_t>((winterOnly ? AccessoryPedPair::kWinterOnly : 0) |
                                                  (allSeasons ? AccessoryPedPair::kAllSeasons : 0));
     m_bComplete = labels == kNumLabels && hasPed && hasAccessory;
@@ -136,7 +137,7 @@ void AccessoryManager::LoadAccessoryFile(const char* name, bool useModelIndex) {
     for (int block = 1;; ++block) {
         AccessoryPedPair pair;
         AccessoryPedPairLoader loader(pair, useModelIndex);
-        if (!archive->ReadT(&loader, "AccessoryPedPair")) break;
+        if (!archive->ReadT(&loader, formats::accessory::kPairBlock)) break;
         if (m_nNumPairs >= kMaxPairs) {
             std::fprintf(stderr, "%s: more than %d accessory pairs; the rest are not taken\n", file, kMaxPairs);
             break;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "formats/SurfaceTables.h"
 #include "game/world/References.h"
 
 class AABBTree;
@@ -290,11 +291,11 @@ public:
 };
 
 namespace ColPoint_SurfaceTypeEnum {
-constexpr int kNumSurfaces = 67;
+constexpr int kNumSurfaces = formats::kNumSurfaceTypes;
 constexpr int SURFACE_CAR_PANEL = 18;
 constexpr int SURFACE_PED = 26;
 // The data files' name of each surface.
-extern const char* const kNames[kNumSurfaces];
+inline constexpr const auto& kNames = formats::kSurfaceTypeNames;
 // Case-sensitive; -1 when no surface has that name.
 int GetType(const char* name);
 }  // namespace ColPoint_SurfaceTypeEnum

@@ -8,6 +8,7 @@
 #include "base/Pool.h"
 #include "base/Rect.h"
 #include "base/containers/FixedSizedVector.h"
+#include "formats/ColStoreFiles.h"
 
 struct ColDef {
     // Area n is bit n % 32 of word n / 32; all bits set: every area.
@@ -35,9 +36,9 @@ class CColStore {
 public:
     static constexpr int kNumSlots = 500;
     static constexpr int kMaxExcluded = 10;
-    static constexpr const char* kPackFile = "Coll/collision.pak";
-    static constexpr const char* kBoundsFile = "Config/Extra/ColStore.bin";
-    static constexpr const char* kAreasFile = "Coll/ColAreas.cfg";
+    static constexpr const char* kPackFile = formats::kColPackFile;
+    static constexpr const char* kBoundsFile = formats::kColStoreBoundsFile;
+    static constexpr const char* kAreasFile = formats::kColAreasFile;
 
     // Creates the slot pool and the slot "generic" (slot 0) when there is no
     // pool yet.

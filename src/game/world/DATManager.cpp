@@ -25,6 +25,7 @@
 #include "game/world/PointListManager.h"
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
+#include "formats/WorldData.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -193,11 +194,11 @@ void DATManager::ReadDat(const char* name, int offset, int size) {
     FileArchive* archive = FileArchive::CreateWithoutOpen(ms_nImgFile, FileArchive::FileType::Text, offset, size);
     if (archive == nullptr) return;
     int paths = 0, pointLists = 0, groups = 0, triggers = 0, pois = 0;
-    archive->Read(&paths, "NPATHS");
-    archive->Read(&pointLists, "NPOINTS");
-    archive->Read(&groups, "NPERIMETERS");
-    archive->Read(&triggers, "NTRIGGERS");
-    archive->Read(&pois, "NPOIS");
+    archive->Read(&paths, formats::dat::kPathCount);
+    archive->Read(&pointLists, formats::dat::kPointListCount);
+    archive->Read(&groups, formats::dat::kPerimeterCount);
+    archive->Read(&triggers, formats::dat::kTriggerCount);
+    archive->Read(&pois, formats::dat::kPoiCount);
     if (paths < 0 || pointLists < 0 || groups < 0 || pois < 0) {
         std::fprintf(stderr, "%s: DAT file \"%s\" has a negative count; nothing of it is read\n", kImgFile, name);
         FileArchive::ReleaseWithoutClose(archive);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Pool.h"
+#include "formats/WorldData.h"
 #include "game/world/IndexList.h"
 
 class CDirectory;
@@ -39,8 +40,8 @@ class DATManager {
 public:
     static constexpr int kMaxLoaded = 100;
     static constexpr int kDirCapacity = 415;
-    static constexpr const char* kImgFile = "Dat/Trigger.IMG";
-    static constexpr const char* kDirFile = "Dat/Trigger.DIR";
+    static constexpr const char* kImgFile = formats::kWorldDataImg;
+    static constexpr const char* kDirFile = formats::kWorldDataDir;
 
     // Reads the directory, sizes the index lists, creates the pools and the
     // placeholders of slot 0. A second call starts over (tests).

@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/ByteReader.h"
 #include "base/Hash.h"
 #include "base/FileMgr.h"
+#include "formats/ArchiveDirectory.h"
 
 CDirectory::readDirectoryInfo CDirectory::readDirectoryInfo::Parse(const uint8_t (&bytes)[32]) {
-    ByteReader r(bytes, 32);
+    const formats::DirRecord record = formats::ReadDirRecord(bytes);
     readDirectoryInfo info;
-    info.offset = r.U32();
-    info.size = r.U32();
-    r.Bytes(info.name, sizeof info.name);
+    info.offset = record.position;
+    info.size = record.size;
+    std::memcpy(info.name, record.name, sizeof info.name);
     return info;
 }
 
@@ -20,14 +20,7 @@ CDirectory::CDirectory(int capacity)
     : m_entries(static_cast<size_t>(capacity > 0 ? capacity : 0)),
       m_nCapacity(capacity > 0 ? capacity : 0) {}
 
-bool CDirectory::readDirectoryInfo::HasName() const {
-    if (name[0] == '\0') return false;
-    for (char c : name) {
-        if (c == '\0') break;
-        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) return false;
-    }
-    return true;
-}
+bool CDirectory::readDirectoryInfo::HasName() const { return formats::DirNameFault(name) == nullptr; }
 
 std::string CDirectory::readDirectoryInfo::Name() const { return std::string(name, strnlen(name, sizeof name)); }
 

@@ -14,6 +14,7 @@
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
 #include "base/RelocatableChunk.h"
+#include "formats/ArchiveDirectory.h"
 #include "game/visuals/Clouds.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -332,7 +333,7 @@ namespace {
 // level files stay within it, and anything larger is refused before memory
 // is taken for it.
 constexpr int kMaxImageRecords = 80;
-constexpr uint32_t kSector = 2048;
+constexpr uint32_t kSector = formats::kSectorSize;
 // The most sectors a disc file can hold.
 constexpr uint32_t kMaxFileSectors = static_cast<uint32_t>(INT32_MAX) / kSector;
 

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "base/Rect.h"
+#include "formats/IplStoreFile.h"
 
 struct IplDef {
     // The record as the slot file stores it, big-endian, in this field order.
-    static constexpr uint32_t kFileRecordSize = 112;
+    static constexpr uint32_t kFileRecordSize = formats::kIplRecordSize;
 
     CRect bounds;
     char name[32] = {};

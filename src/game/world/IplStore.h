@@ -7,6 +7,7 @@
 
 #include "base/Vector.h"
 #include "base/containers/DynamicSizeVector.h"
+#include "formats/IplStoreFile.h"
 #include "game/world/IplDef.h"
 
 class CEntity;
@@ -34,7 +35,7 @@ struct IplSlotSet {
 
 class CIplStoreI {
 public:
-    static constexpr const char* kSlotFile = "Config/Extra/IplStore.bin";
+    static constexpr const char* kSlotFile = formats::kIplStoreFile;
     // Slots beyond this many have no streaming index.
     static constexpr int kMaxSlots = 100;
     static constexpr float kWorldExtent = 900.0f;

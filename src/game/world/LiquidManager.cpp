@@ -11,6 +11,7 @@
 #include "game/world/DATManager.h"
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
+#include "formats/WorldData.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -33,7 +34,7 @@ const char* LiquidEnum::GetName(int value) { return value >= 0 && value < 5 ? kN
 void LiquidLoader::ReadFromArchive(Archive& archive) {
     char name[32];
     GameString nameText(name, sizeof name);
-    archive.Read(&nameText, 32, "Trigger");
+    archive.Read(&nameText, 32, formats::dat::kLiquidTrigger);
     // The name is only ever looked up in the world data archive's directory
     // (by hash), never opened as a path.
     if (name[0] != '\0') {
@@ -43,7 +44,7 @@ void LiquidLoader::ReadFromArchive(Archive& archive) {
     }
     char type[32];
     GameString typeText(type, sizeof type);
-    archive.Read(&typeText, 32, "LiquidType");
+    archive.Read(&typeText, 32, formats::dat::kLiquidType);
     m_nType = LiquidEnum::GetType(type);
     if (m_nType == LiquidEnum::ANY) m_nType = LiquidEnum::WATER;
 }
@@ -62,7 +63,7 @@ void LiquidManager::LoadLiquidFile(const char* file) {
     }
     for (;;) {
         LiquidLoader loader;
-        if (!archive->ReadT(&loader, "LiquidVolume")) break;
+        if (!archive->ReadT(&loader, formats::dat::kLiquidVolumeBlock)) break;
         if (m_nLiquidCount >= kMaxLiquids) {
             std::fprintf(stderr, "%s: more than %d liquid volumes; the rest are not taken\n", file, kMaxLiquids);
             break;

@@ -11,6 +11,7 @@
 #include "game/world/Collision.h"
 #include "game/world/DATManager.h"
 #include "game/world/IplWorldDataLoaders.h"
+#include "formats/WorldData.h"
 
 void* Perimeter::operator new(size_t) noexcept {
     return DATManager::ms_pPerimeterPool != nullptr ? DATManager::ms_pPerimeterPool->New() : nullptr;
@@ -105,21 +106,21 @@ void Perimeter::ReadFromArchive(Archive& archive) {
     RemoveAllPoints();
     char text[24];
     GameString name(text, sizeof text);
-    archive.Read(&name, 24, "PLACEMENT");
+    archive.Read(&name, 24, formats::dat::kPlacement);
     m_nPlacementModel = name.GetLength() > 0 ? CModelInfo::LoadingGetModelIndex(name.c_str()) : -1;
     bool isDoor = false;
-    archive.Read(&isDoor, "ISDOOR");
-    archive.Read(&m_fHeight, "HEIGHT");
-    archive.Read(&m_fDepth, "DEPTH");
+    archive.Read(&isDoor, formats::dat::kIsDoor);
+    archive.Read(&m_fHeight, formats::dat::kHeight);
+    archive.Read(&m_fDepth, formats::dat::kDepth);
     int count = 0;
-    archive.Read(&count, "NPERIMETERPOINTS");
+    archive.Read(&count, formats::dat::kPerimeterPointCount);
     m_nKind = static_cast<int8_t>(DATManager::GetCurrentKind());
     // A count beyond what is written stops at the first missing corner; no
     // perimeter holds more corners than the pool.
     for (int i = 0; i < count && i < kMaxCorners; ++i) {
         CVector2D p;
-        if (!archive.Read(&p.x, "PERIMETERPOINTX")) break;
-        archive.Read(&p.y, "PERIMETERPOINTY");
+        if (!archive.Read(&p.x, formats::dat::kPerimeterPointX)) break;
+        archive.Read(&p.y, formats::dat::kPerimeterPointY);
         AddPoint(p);
     }
     BuildBoundingBox();

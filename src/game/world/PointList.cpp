@@ -15,6 +15,7 @@
 #include "game/script/MissionMgr.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/DATManager.h"
+#include "formats/WorldData.h"
 
 namespace {
 
@@ -173,56 +174,56 @@ WorldPoint* PointList::Next() {
 int PointList::Size() const { return DATManager::s_WorldPointList.Size(m_nPointsHead); }
 
 bool PointList::ReadPoint(Archive& archive, WorldPoint& p) {
-    if (!archive.Read(&p.m_vecPosition, "POINTPOINT")) return false;
+    if (!archive.Read(&p.m_vecPosition, formats::dat::kPointPosition)) return false;
     CVector ypr;
-    archive.Read(&ypr, "POINTYAWPITCHROLL");
+    archive.Read(&ypr, formats::dat::kPointYawPitchRoll);
     p.m_fYaw = ypr.x;
     char label[128];
     GameString labelText(label, sizeof label);
-    archive.Read(&labelText, 128, "POINTLABEL");
+    archive.Read(&labelText, 128, formats::dat::kPointLabel);
     p.m_nLabelHash = HashUCstring(label);
     char pickup[24];
     GameString pickupText(pickup, sizeof pickup);
-    archive.Read(&pickupText, 24, "POINTPICKUPNAME");
+    archive.Read(&pickupText, 24, formats::dat::kPointPickupName);
     p.SetPickupName(pickup);
     char sfx[256];
     char bank[256];
     GameString sfxText(sfx, sizeof sfx);
     GameString bankText(bank, sizeof bank);
-    archive.Read(&sfxText, 256, "POINTSFXID");
-    archive.Read(&bankText, 256, "POINTSOUNDBANKID");
+    archive.Read(&sfxText, 256, formats::dat::kPointSfxId);
+    archive.Read(&bankText, 256, formats::dat::kPointSoundBankId);
     p.SetSound(sfx, bank);
     float volume = 0.0f;
-    archive.Read(&volume, "POINTSFXVOLUME");
+    archive.Read(&volume, formats::dat::kPointSfxVolume);
     p.SetVolume(volume);
     int value = 0;
-    archive.Read(&value, "STREAMFADEINTIME");
+    archive.Read(&value, formats::dat::kStreamFadeInTime);
     p.m_nFadeInTime = static_cast<uint8_t>(value >> 7);
-    archive.Read(&value, "STREAMFADEOUTTIME");
+    archive.Read(&value, formats::dat::kStreamFadeOutTime);
     p.m_nFadeOutTime = static_cast<uint8_t>(value >> 7);
-    if (archive.Read(&value, "POINTSML")) p.m_nSoundLevelClass = WorldPoint::SoundLevelClass(value);
-    archive.Read(&value, "STARTHOUR");
+    if (archive.Read(&value, formats::dat::kPointSml)) p.m_nSoundLevelClass = WorldPoint::SoundLevelClass(value);
+    archive.Read(&value, formats::dat::kStartHour);
     p.m_nStartHour = static_cast<uint8_t>(value);
-    archive.Read(&value, "ENDHOUR");
+    archive.Read(&value, formats::dat::kEndHour);
     p.m_nEndHour = static_cast<uint8_t>(value);
     // interim(game/audio): the weather mask comes from the ambience manager's
     // reading of this text; it stays 0 until then.
     char weather[16];
     GameString weatherText(weather, sizeof weather);
-    archive.Read(&weatherText, 16, "WEATHERMASK");
+    archive.Read(&weatherText, 16, formats::dat::kWeatherMask);
     bool flag = false;
-    archive.Read(&flag, "USEOCCLUSION");
+    archive.Read(&flag, formats::dat::kUseOcclusion);
     if (flag) p.m_nFlags |= WorldPoint::kFlagOcclusion;
-    archive.Read(&flag, "POINTMISSIONSPEC");
+    archive.Read(&flag, formats::dat::kPointMissionSpec);
     char mission[64];
     GameString missionText(mission, sizeof mission);
-    archive.Read(&missionText, 64, "MISSIONNAME");
+    archive.Read(&missionText, 64, formats::dat::kMissionName);
     p.SetMission(mission);
-    archive.Read(&flag, "POINTPERMANENT");
-    archive.Read(&value, "POINTTAG");
+    archive.Read(&flag, formats::dat::kPointPermanent);
+    archive.Read(&value, formats::dat::kPointTag);
     char butes[24];
     GameString butesText(butes, sizeof butes);
-    archive.Read(&butesText, 24, "PICKUPBUTES");
+    archive.Read(&butesText, 24, formats::dat::kPickupButes);
     p.SetPickupButes(butes);
     return true;
 }
@@ -231,14 +232,14 @@ void PointList::ReadFromArchive(Archive& archive) {
     RemoveAllPoints();
     char name[32];
     GameString nameText(name, sizeof name);
-    archive.Read(&nameText, 32, "POINTNAME");
+    archive.Read(&nameText, 32, formats::dat::kPointName);
     m_nNameHash = HashUCstring(name);
     m_bWalkIn = StartsWith(name, "SV_");
     m_bDoor = !m_bWalkIn && StartsWith(name, "DT_");
-    archive.Read(&m_nAreaCode, "AREACODE");
+    archive.Read(&m_nAreaCode, formats::dat::kAreaCode);
     m_nKind = static_cast<int8_t>(DATManager::GetCurrentKind());
     int count = 0;
-    archive.Read(&count, "NPOINTPOINTS");
+    archive.Read(&count, formats::dat::kPointCount);
     // A count beyond what is written stops at the first missing point; a
     // full pool drops the points it has no room for.
     for (int i = 0; i < count && i < kMaxPoints; ++i) {

@@ -5,6 +5,7 @@
 #include "base/Pool.h"
 #include "game/world/DATManager.h"
 #include "game/world/PointList.h"
+#include "formats/WorldData.h"
 
 PointList* PointListManager::GetPointList(int index) const {
     CPool<PointList>* pool = DATManager::ms_pPointListPool;
@@ -40,7 +41,7 @@ bool PointListManager::LoadDAT(Archive& archive, int count, const char*) {
     const int owner = DATManager::CurrentOwner();
     for (int i = 0; i < count; ++i) {
         PointList* list = new PointList(owner);
-        if (!archive.ReadT(list, "POINT")) {
+        if (!archive.ReadT(list, formats::dat::kPointBlock)) {
             delete list;
             return false;
         }

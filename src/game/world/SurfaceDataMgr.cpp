@@ -1,41 +1,13 @@
 #include "game/world/SurfaceDataMgr.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "base/FileMgr.h"
 #include "base/Trace.h"
+#include "formats/SurfaceTables.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
-
-namespace {
-
-// The next line that is not empty or a comment, from its first non-blank
-// character; null at the end of the file.
-const char* NextLine(int handle, char* buffer, int size, int& lineNumber) {
-    while (CFileMgr::ReadLine(handle, buffer, size)) {
-        ++lineNumber;
-        buffer[std::strcspn(buffer, "\r\n")] = '\0';
-        const char* p = buffer;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p != '\0' && *p != '#') return p;
-    }
-    return nullptr;
-}
-
-// Reads count integers from the line's start; false when it holds fewer.
-bool ReadIntegers(const char* p, long* out, int count) {
-    for (int i = 0; i < count; ++i) {
-        char* end = nullptr;
-        out[i] = std::strtol(p, &end, 10);
-        if (end == p) return false;
-        p = end;
-    }
-    return true;  // what follows the numbers is not read
-}
-
-}  // namespace
 
 SurfaceDataMgr& SurfaceDataMgr::surfaceDataMgr() {
     MARROWFEN_TRACE("SurfaceDataMgr::surfaceDataMgr");
@@ -49,47 +21,24 @@ SurfaceDataMgr::SurfaceDataMgr(const char* fileName) {
         std::fprintf(stderr, "%s: surface data not read (%s)\n", fileName, CFileMgr::OpenFailure(fileName).c_str());
         return;
     }
-    char buffer[256];
-    int lineNumber = 0;
-    auto refuse = [&](const char* why) {
-        std::fprintf(stderr, "%s: line %d: %s; surface data not read\n", fileName, lineNumber, why);
-        m_records.clear();
-        std::memset(m_recordOfSurface, 0, sizeof m_recordOfSurface);
-    };
-    long n = 0;
-    const char* line = NextLine(handle, buffer, sizeof buffer, lineNumber);
-    if (line == nullptr || !ReadIntegers(line, &n, 1)) {
-        refuse("the first line must hold the record count");
-    } else if (n < 0 || n > kMaxRecords) {
-        refuse("record count out of range");
-    } else {
-        m_records.resize(static_cast<size_t>(n));
-        bool ok = true;
-        for (long r = 0; ok && r < n; ++r) {
-            long flags[SurfaceData::kNumFlags] = {};
-            line = NextLine(handle, buffer, sizeof buffer, lineNumber);
-            if (line == nullptr || !ReadIntegers(line, flags, SurfaceData::kNumFlags)) {
-                refuse("a record needs six integers");
-                ok = false;
-                break;
-            }
-            for (int k = 0; k < SurfaceData::kNumFlags; ++k) m_records[static_cast<size_t>(r)].SetFlag(k, flags[k] != 0);
-        }
-        for (int s = 0; ok && s < kNumSurfaces; ++s) {
-            long index = 0;
-            line = NextLine(handle, buffer, sizeof buffer, lineNumber);
-            if (line == nullptr || !ReadIntegers(line, &index, 1)) {
-                refuse("each surface type needs one record index");
-                ok = false;
-            } else if (index < 0 || index >= n) {
-                refuse("record index out of range");
-                ok = false;
-            } else {
-                m_recordOfSurface[s] = static_cast<uint8_t>(index);
-            }
-        }
-    }
+    const int size = CFileMgr::GetFileSize(handle);
+    std::string text(size_t(size > 0 ? size : 0), '\0');
+    const bool read = size >= 0 && CFileMgr::Read(handle, text.data(), size) == size;
     CFileMgr::CloseFile(handle);
+    formats::SurfaceDataTable table;
+    std::string why;
+    if (!read) {
+        std::fprintf(stderr, "%s: cannot be read whole; surface data not read\n", fileName);
+        return;
+    }
+    if (!formats::ReadSurfaceData(text, table, why)) {
+        std::fprintf(stderr, "%s: %s; surface data not read\n", fileName, why.c_str());
+        return;
+    }
+    m_records.resize(table.records.size());
+    for (size_t r = 0; r < table.records.size(); ++r)
+        for (int k = 0; k < SurfaceData::kNumFlags; ++k) m_records[r].SetFlag(k, table.records[r][size_t(k)]);
+    for (int s = 0; s < kNumSurfaces; ++s) m_recordOfSurface[s] = table.recordOfSurface[size_t(s)];
 }
 
 int SurfaceDataMgr::GetRecordIndex(int surface) const {

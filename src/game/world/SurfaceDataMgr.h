@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/SurfaceTables.h"
+
 // A record's six flags in its top bits: the first in bit 31, the sixth in
 // bit 26.
 struct SurfaceData {
     uint32_t m_bits = 0;
 
-    static constexpr int kNumFlags = 6;
+    static constexpr int kNumFlags = formats::kNumSurfaceDataFlags;
     bool GetFlag(int k) const { return k >= 0 && k < kNumFlags && (m_bits >> (31 - k) & 1u) != 0; }
     void SetFlag(int k, bool on) {
         if (k < 0 || k >= kNumFlags) return;
@@ -20,10 +22,10 @@ struct SurfaceData {
 
 class SurfaceDataMgr {
 public:
-    static constexpr int kNumSurfaces = 67;
+    static constexpr int kNumSurfaces = formats::kNumSurfaceTypes;
     // More records than this in a file's count is taken for a corrupt count.
-    static constexpr int kMaxRecords = 256;
-    static constexpr const char* kFileName = "CONFIG/Dat/SURFDATA.DAT";
+    static constexpr int kMaxRecords = formats::kMaxSurfaceDataRecords;
+    static constexpr const char* kFileName = formats::kSurfaceDataFile;
 
     // The instance, reading its file on the first call.
     static SurfaceDataMgr& surfaceDataMgr();

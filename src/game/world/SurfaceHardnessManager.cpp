@@ -2,6 +2,7 @@
 
 #include "base/Hash.h"
 #include "base/Trace.h"
+#include "formats/SurfaceTables.h"
 #include "game/world/TabDelimitedTableManager.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
@@ -9,7 +10,7 @@
 SurfaceHardnessManager g_SurfaceHardnessManager;
 
 namespace {
-const char* const kHardnessNames[] = {"NONE", "SOFT", "MEDIUM", "HARD"};
+using formats::kHardnessNames;
 }
 
 const char* GetName(SurfaceHardnessEnum hardness) {

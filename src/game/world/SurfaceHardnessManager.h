@@ -3,6 +3,8 @@
 // (after a header row) belongs to surface type i - 1.
 #include <cstdint>
 
+#include "formats/SurfaceTables.h"
+
 enum SurfaceHardnessEnum : int32_t {
     SURFACE_HARDNESS_NONE = 0,
     SURFACE_HARDNESS_SOFT = 1,
@@ -14,7 +16,7 @@ const char* GetName(SurfaceHardnessEnum hardness);
 
 class SurfaceHardnessManager {
 public:
-    static constexpr int kNumSurfaces = 67;
+    static constexpr int kNumSurfaces = formats::kNumSurfaceTypes;
 
     // Column 1 of rows 1 to 67 names each surface's class (any case); a name
     // that is none of them, or a row the file lacks, gives -1.

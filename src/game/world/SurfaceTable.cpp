@@ -23,62 +23,10 @@ namespace {
 
 constexpr int kWorkBufferSize = 0x1C000;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
-
-// A line number for messages: the lines before p, plus one.
-int LineOf(const char* text, const char* p) {
-    int line = 1;
-    for (const char* q = text; q < p; ++q) line += *q == '\n';
-    return line;
-}
-
 }  // namespace
 
 void CSurfaceTable::ParseTable(const char* text, const char* fileName) {
-    // What the file does not give is 0.
-    for (auto& row : ms_aAdhesiveLimitTable) {
-        for (float& cell : row) cell = 0.0f;
-    }
-    const char* p = text;
-    for (int r = 0; r < kNumAdhesionGroups; ++r) {
-        // Blanks, line ends and ';' comments before each row.
-        for (;;) {
-            while (IsBlank(*p)) ++p;
-            if (*p != ';') break;
-            while (*p != '\0' && *p != '\n') ++p;
-        }
-        if (*p == '\0') {
-            std::fprintf(stderr, "%s: adhesion table ends after %d of 6 rows; the rest are 0\n", fileName, r);
-            return;
-        }
-        while (*p != '\0' && !IsBlank(*p)) ++p;  // the row's name, not used
-        for (int c = 0; c <= r; ++c) {
-            while (IsSeparator(*p)) ++p;
-            if (*p == '\0' || *p == '\n' || *p == '\r') {
-                std::fprintf(stderr, "%s: line %d: row %d holds %d of its %d values; the rest are 0\n", fileName,
-                             LineOf(text, p), r + 1, c, r + 1);
-                break;
-            }
-            float v = 0.0f;
-            if (*p == '-' && (p[1] == '\0' || IsBlank(p[1]) || IsSeparator(p[1]))) {
-                ++p;
-            } else {
-                char* end = nullptr;
-                v = std::strtof(p, &end);
-                if (end == p || !std::isfinite(v)) {
-                    std::fprintf(stderr, "%s: line %d: adhesion value %d of row %d is not a number; 0 used\n",
-                                 fileName, LineOf(text, p), c + 1, r + 1);
-                    // The rest of the row stays 0; the next row is read.
-                    while (*p != '\0' && *p != '\n') ++p;
-                    break;
-                }
-                p = end;
-            }
-            ms_aAdhesiveLimitTable[r][c] = v;
-            ms_aAdhesiveLimitTable[c][r] = v;
-        }
-    }
+    formats::ReadAdhesionTable(text, fileName, ms_aAdhesiveLimitTable);
 }
 
 void CSurfaceTable::Initialise(const char* fileName) {

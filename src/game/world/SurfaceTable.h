@@ -4,11 +4,13 @@
 // Wet weather and winter scale grip per surface.
 #include <cstdint>
 
+#include "formats/SurfaceTables.h"
+
 class CColPoint;
 
 class CSurfaceTable {
 public:
-    static constexpr int kNumAdhesionGroups = 6;
+    static constexpr int kNumAdhesionGroups = formats::kNumAdhesionGroups;
     static float ms_aAdhesiveLimitTable[kNumAdhesionGroups][kNumAdhesionGroups];
 
     // Reads the lower triangle of the table from a text file of six rows

@@ -18,6 +18,7 @@
 #include "game/world/DATManager.h"
 #include "game/world/Perimeter.h"
 #include "game/world/TriggerManager.h"
+#include "formats/WorldData.h"
 
 namespace {
 constexpr float kDegToRad = 3.1415927f / 180.0f;
@@ -47,42 +48,42 @@ bool Trigger::IsDoorTransition(const char* name) {
 void Trigger::ReadFromArchive(Archive& archive) {
     char name[32];
     GameString nameText(name, sizeof name);
-    archive.Read(&nameText, 32, "TRIGGERNAME");
+    archive.Read(&nameText, 32, formats::dat::kTriggerName);
     m_nNameHash = HashUCstring(name);
     if (IsDoorTransition(name)) m_nFlags |= kFlagDoorTransition;
-    archive.Read(&m_nAreaCode, "AREACODE");
-    archive.Read(&m_vecPosition, "POSITION");
-    archive.Read(&m_vecYawPitchRoll, "YAWPITCHROLL");
+    archive.Read(&m_nAreaCode, formats::dat::kAreaCode);
+    archive.Read(&m_vecPosition, formats::dat::kPosition);
+    archive.Read(&m_vecYawPitchRoll, formats::dat::kYawPitchRoll);
     float yaw = 0.0f;
-    archive.Read(&yaw, "YAW");
+    archive.Read(&yaw, formats::dat::kYaw);
     if (yaw < 0.0f) yaw += 360.0f;
     if (yaw > 360.0f) yaw -= 360.0f;
     m_fYaw = yaw * kDegToRad;
-    archive.Read(&m_fHeightScale, "ZHEIGHT");
+    archive.Read(&m_fHeightScale, formats::dat::kZHeight);
     bool flag = false;
-    archive.Read(&flag, "ISMISSIONSPECIFIC");
+    archive.Read(&flag, formats::dat::kIsMissionSpecific);
     if (flag) m_nFlags |= kFlagMissionSpecific;
-    archive.Read(&flag, "ISLOCKED");
+    archive.Read(&flag, formats::dat::kIsLocked);
     if (flag) m_nFlags |= kFlagLocked;
     QvlRGBAReal ambient;
-    archive.Read(&ambient, "AMBIENT");
-    archive.Read(&flag, "USETIMECYCLE");
+    archive.Read(&ambient, formats::dat::kAmbient);
+    archive.Read(&flag, formats::dat::kUseTimeCycle);
     m_nKind = static_cast<int8_t>(DATManager::GetCurrentKind());
 
     bool has = false, force = false;
-    archive.Read(&has, "HASPOPULATIONDATA");
-    archive.Read(&force, "FORCEPOPREAD");
+    archive.Read(&has, formats::dat::kHasPopulationData);
+    archive.Read(&force, formats::dat::kForcePopRead);
     if (has || force) {
         CAreaPopulationInfo info;
-        archive.ReadT(&info, "POPULATIONDATA");
+        archive.ReadT(&info, formats::dat::kPopulationDataBlock);
         SetPopulationInfo(info);
     }
     has = force = false;
-    archive.Read(&has, "HASAMBIENTVEHICLEDATA");
-    archive.Read(&force, "FORCEVEHREAD");
+    archive.Read(&has, formats::dat::kHasAmbientVehicleData);
+    archive.Read(&force, formats::dat::kForceVehRead);
     if (has || force) {
         CAreaAmbientVehicleInfo info;
-        archive.ReadT(&info, "AMBIENTVEHICLEDATA");
+        archive.ReadT(&info, formats::dat::kAmbientVehicleDataBlock);
         SetAmbientVehicleInfo(info);
     }
 }

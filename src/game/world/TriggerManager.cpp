@@ -14,6 +14,7 @@
 #include "game/world/Perimeter.h"
 #include "game/world/Projectile.h"
 #include "game/world/World.h"
+#include "formats/WorldData.h"
 
 using EventHandling::CTriggerEventHandlingManifest;
 using EventHandling::EventTriggers;
@@ -70,19 +71,19 @@ bool TriggerManager::LoadDAT(Archive& archive, int groups, int) {
         // Each group's triggers share its perimeter; nothing carries over
         // from one group, or one file, to the next.
         Perimeter* perimeter = new Perimeter(owner);
-        if (!archive.ReadT(perimeter, "PERIMETER")) {
+        if (!archive.ReadT(perimeter, formats::dat::kPerimeterBlock)) {
             delete perimeter;
             return false;
         }
         int count = 0;
-        archive.Read(&count, "NTRIGGERS");
+        archive.Read(&count, formats::dat::kTriggerCount);
         if (count <= 0) {
             delete perimeter;
             continue;
         }
         for (int t = 0; t < count; ++t) {
             Trigger* trigger = new Trigger(owner);
-            if (!archive.ReadT(trigger, "TRIGGER")) {
+            if (!archive.ReadT(trigger, formats::dat::kTriggerBlock)) {
                 delete trigger;
                 return false;
             }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "formats/SurfaceTables.h"
+
 class WorldSurfaceTableManager {
 public:
     static constexpr int kMaxImpactTypes = 50;
@@ -19,7 +21,7 @@ public:
     // row gives a label and one effect name (or "NONE") per impact type.
     // Lines that break that form are reported with the file's name and
     // their cells left at none. lookup defaults to the effect definitions.
-    void LoadFromFile(const char* fileName = "Config/Dat/surftbl.DAT", EffectLookup lookup = nullptr);
+    void LoadFromFile(const char* fileName = formats::kImpactTableFile, EffectLookup lookup = nullptr);
     uint16_t GetEffectForSurfaceImpact(int surface, unsigned int impactHash) const;
     uint16_t GetDecalForSurfaceImpact(int surface, unsigned int impactHash) const;
     bool ImpactWithHashValueExists(unsigned int hash) const { return GetIndexOfImpactTypeHash(hash) >= 0; }

@@ -10,7 +10,7 @@
 #include "support/CacheDisc.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/world/World.h"
 #include "support/CacheDisc.h"
 #include "support/ModelInfoTestSupport.h"
-#include "writers/formats/WorldDataWriter.h"
+#include "formats/WorldData.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "game/hud/HUDTimeCycle.h"
 #include "game/script/Clock.h"
 #include "game/script/MissionMgr.h"
-#include "writers/formats/ArchiveWriters.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ArchiveWriters.h"
+#include "formats/ByteWriter.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "game/world/References.h"
 #include "support/CacheDisc.h"
 #include "writers/actiontree/CatText.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SampleStream.h"

@@ -10,7 +10,7 @@
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
 #include "support/CacheDisc.h"
-#include "writers/formats/StreamArchiveWriter.h"
+#include "formats/ArchiveDirectory.h"
 
 namespace {
 

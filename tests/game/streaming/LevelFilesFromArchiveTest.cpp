@@ -38,7 +38,7 @@ TEST(LevelFilesFromArchive, PathsResolveToTheArchiveEntryOfTheirFileName) {
 
 TEST(LevelFilesFromArchive, EntryPastTheImageIsRefusedNotRead) {
     formats::StreamArchive archive = formats::BuildSampleStreamArchive();
-    const uint32_t past = static_cast<uint32_t>(archive.img.size() / formats::kStreamSectorSize) + 100;
+    const uint32_t past = static_cast<uint32_t>(archive.img.size() / formats::kSectorSize) + 100;
     archive.dir = formats::BuildStreamDirectory({{0, 1, "yard_shed.txd"}, {past, 4, "yard_shed.dff"}});
     CacheDisc disc(ArchiveFiles(archive));
     std::vector<uint8_t> bytes;

@@ -5,7 +5,7 @@
 #include "game/world/Directory.h"
 #include "StreamingTestStores.h"
 #include "support/CacheDisc.h"
-#include "writers/formats/StreamArchiveWriter.h"
+#include "formats/ArchiveDirectory.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST_F(StreamingIndex, MoreIndexesThanRecordsAreRefused) {
 struct StreamDisc {
     explicit StreamDisc(const std::vector<uint8_t>& dir, uint32_t imageSectors = 64)
         : disc({{"Stream/World.dir", dir},
-                {"Stream/world.img", std::vector<uint8_t>(size_t(imageSectors) * formats::kStreamSectorSize)}}) {}
+                {"Stream/world.img", std::vector<uint8_t>(size_t(imageSectors) * formats::kSectorSize)}}) {}
     CacheDisc disc;
 };
 
@@ -109,6 +109,16 @@ TEST_F(StreamingIndex, DirectoryBindsEntriesAndChainsThemInDiscOrder) {
     EXPECT_EQ(size, 33u);
 }
 
+// A record stored as given, for the records the writer refuses to write.
+std::vector<uint8_t> RawRecordThenGood(uint32_t position, uint32_t size, std::string_view name) {
+    formats::ByteWriter w;
+    w.u32(position);
+    w.u32(size);
+    w.fixed(name, formats::kDirNameSize);
+    w.append(formats::BuildStreamDirectory({{1, 1, "good.txd"}}));
+    return w.data();
+}
+
 TEST_F(StreamingIndex, CorruptDirectoryRecordsAreRefusedOneByOne) {
     struct Case {
         const char* what;
@@ -117,9 +127,9 @@ TEST_F(StreamingIndex, CorruptDirectoryRecordsAreRefusedOneByOne) {
     std::vector<uint8_t> partial = formats::BuildStreamDirectory({{0, 1, "good.txd"}});
     partial.resize(partial.size() + 20, 0x41);
     const std::vector<Case> cases = {
-        {"no name", formats::BuildStreamDirectory({{0, 1, ""}, {1, 1, "good.txd"}})},
-        {"name fills the field", formats::BuildStreamDirectory({{0, 1, "abcdefghijklmnopqrstuvwx"}, {1, 1, "good.txd"}})},
-        {"control character", formats::BuildStreamDirectory({{0, 1, "bad\x01.txd"}, {1, 1, "good.txd"}})},
+        {"no name", RawRecordThenGood(0, 1, "")},
+        {"control character", RawRecordThenGood(0, 1, "bad\x01.txd")},
+        {"delete character", RawRecordThenGood(0, 1, "bad\x7F.txd")},
         {"past the image", formats::BuildStreamDirectory({{60, 5, "bad.txd"}, {1, 1, "good.txd"}})},
         {"huge size", formats::BuildStreamDirectory({{0, 0xFFFFFFFFu, "bad.txd"}, {1, 1, "good.txd"}})},
         {"huge position", formats::BuildStreamDirectory({{0xFFFFFFF0u, 0x20, "bad.txd"}, {1, 1, "good.txd"}})},
@@ -135,6 +145,13 @@ TEST_F(StreamingIndex, CorruptDirectoryRecordsAreRefusedOneByOne) {
         ASSERT_TRUE(FakeStores::txdNames.count("good")) << c.what;
         EXPECT_LE(CStreaming::ms_streamingBufferSize, 64u) << c.what;
     }
+}
+
+TEST_F(StreamingIndex, NameThatFillsTheFieldBinds) {
+    StartIndex();
+    StreamDisc disc(formats::BuildStreamDirectory({{0, 1, "abcdefghijklmnopqrst.txd"}}));
+    ASSERT_TRUE(CStreaming::LoadCdDirectory("Stream/World.dir", 0));
+    EXPECT_TRUE(FakeStores::txdNames.count("abcdefghijklmnopqrst"));
 }
 
 TEST_F(StreamingIndex, MissingDirectoryIsReported) {

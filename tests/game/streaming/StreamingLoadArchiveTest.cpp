@@ -18,7 +18,7 @@
 #include "game/streaming/TxdStore.h"
 #include "support/CacheDisc.h"
 #include "writers/formats/ModelWriter.h"
-#include "writers/formats/StreamArchiveWriter.h"
+#include "formats/ArchiveDirectory.h"
 #include "writers/formats/TexDictWriter.h"
 
 namespace {

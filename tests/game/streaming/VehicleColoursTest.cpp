@@ -8,7 +8,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/world/ModelIndices.h"
 #include "support/CacheDisc.h"
-#include "writers/formats/CarColsWriter.h"
+#include "formats/CarCols.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/world/AABBTree.h"
 #include "game/world/Collision.h"
 #include "support/ColTestModels.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace {
 

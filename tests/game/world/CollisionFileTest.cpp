@@ -13,7 +13,7 @@
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
 #include "game/world/TempColModels.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 #include "writers/formats/ColModelWriter.h"
 #include "writers/formats/SampleCollision.h"
 

@@ -11,7 +11,7 @@
 #include "base/RelocatableChunk.h"
 #include "base/TextFileArchive.h"
 #include "base/Vector.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "writers/formats/ChunkWriter.h"
 #include "writers/formats/ModelInfoWriter.h"
 #include "writers/formats/PlacementWriter.h"

@@ -2,8 +2,8 @@
 
 #include "support/CacheDisc.h"
 #include "base/Hash.h"
-#include "writers/formats/ArchiveWriters.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ArchiveWriters.h"
+#include "formats/ByteWriter.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "game/world/Directory.h"

@@ -21,7 +21,7 @@
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
-#include "writers/formats/IplStoreWriter.h"
+#include "formats/IplStoreFile.h"
 #include "writers/formats/PlacementWriter.h"
 
 namespace {

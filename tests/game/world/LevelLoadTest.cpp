@@ -10,7 +10,7 @@
 
 #include "support/CacheDisc.h"
 #include "base/Hash.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 #include "writers/formats/ChunkWriter.h"
 #include "writers/formats/ModelInfoWriter.h"
 #include "writers/formats/ModelWriter.h"

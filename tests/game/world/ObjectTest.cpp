@@ -27,7 +27,7 @@
 #include "game/world/ObjectData.h"
 #include "game/world/World.h"
 #include "support/CacheDisc.h"
-#include "writers/formats/ObjectDataWriter.h"
+#include "formats/ObjectData.h"
 #include "support/ModelInfoTestSupport.h"
 #include "game/streaming/StreamingInfo.h"
 #include "support/StreamingRecords.h"

@@ -17,7 +17,7 @@
 #include "game/world/TabDelimitedTableManager.h"
 #include "game/world/WorldSurfaceTableManager.h"
 #include "support/CacheDisc.h"
-#include "writers/formats/SurfaceTableWriter.h"
+#include "formats/SurfaceTables.h"
 
 namespace {
 

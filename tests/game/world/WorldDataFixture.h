@@ -16,7 +16,7 @@
 #include "game/world/DATManager.h"
 #include "game/world/LiquidManager.h"
 #include "support/CacheDisc.h"
-#include "writers/formats/WorldDataWriter.h"
+#include "formats/WorldData.h"
 
 class WorldDataTest : public ::testing::Test {
 protected:

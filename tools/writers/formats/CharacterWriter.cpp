@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 

@@ -1,6 +1,6 @@
 #include "writers/formats/ChunkWriter.h"
 
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 

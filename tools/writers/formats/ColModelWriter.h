@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 

@@ -1,7 +1,7 @@
 #include "writers/formats/FileCacheWriter.h"
 
 #include "base/Hash.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 

@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace formats {
+#include "formats/ByteWriter.h"
 
-struct CachedFile {
-    std::string path;  // as the game opens it
-    std::vector<uint8_t> bytes;
-};
+namespace formats {
 
 std::vector<uint8_t> BuildFileCache(const std::vector<CachedFile>& files);
 

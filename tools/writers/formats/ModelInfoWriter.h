@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ArchiveWriters.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ArchiveWriters.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 

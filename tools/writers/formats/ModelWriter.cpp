@@ -1,6 +1,6 @@
 #include "writers/formats/ModelWriter.h"
 
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 #include "writers/formats/ChunkWriter.h"
 
 namespace formats {

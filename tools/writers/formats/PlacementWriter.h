@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 

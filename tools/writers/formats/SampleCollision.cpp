@@ -2,7 +2,7 @@
 
 #include "writers/DiscBuilder.h"
 #include "writers/formats/ColModelWriter.h"
-#include "writers/formats/ColStoreWriter.h"
+#include "formats/ColStoreFiles.h"
 #include "writers/formats/SampleTown.h"
 
 namespace formats {
@@ -108,9 +108,9 @@ std::vector<CachedFile> BuildSampleCollisionStore() {
     const std::vector<uint8_t> bounds = BuildColStoreBounds(rectangles);
     const std::string areas = BuildColAreas({mainMap, inside}, "The campus and the town lie on the main map.");
     return {
-        {"Coll/collision.pak", BuildColPack(pack)},
-        {"Config/Extra/ColStore.bin", bounds},
-        {"Coll/ColAreas.cfg", std::vector<uint8_t>(areas.begin(), areas.end())},
+        {kColPackFile, BuildColPack(pack)},
+        {kColStoreBoundsFile, bounds},
+        {kColAreasFile, std::vector<uint8_t>(areas.begin(), areas.end())},
     };
 }
 

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "writers/DiscBuilder.h"
-#include "writers/formats/CarColsWriter.h"
 #include "writers/formats/CharacterWriter.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/TexDictWriter.h"
@@ -146,25 +144,4 @@ void AddSampleKindRecords(ModelInfoMember& member) {
                   kSampleClothIndex);
 }
 
-std::string SampleCarCols() {
-    return WriteCarCols({{240, 240, 240},
-                         {20, 20, 24},
-                         {200, 30, 30},
-                         {30, 60, 200},
-                         {240, 200, 20},
-                         {30, 140, 60},
-                         {120, 120, 130},
-                         {250, 120, 20}},
-                        {{kSampleKart, {{2, 0}, {3, 1}, {4, 1}}}});
-}
-
 }  // namespace formats
-
-namespace tools {
-
-bool GenerateSampleCarCols(DiscBuild& build) {
-    const std::string text = formats::SampleCarCols();
-    return build.WriteFile("Config/Dat/CARCOLS.DAT", std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-}  // namespace tools

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "writers/formats/ModelInfoWriter.h"
 #include "writers/formats/ModelWriter.h"
 
@@ -39,13 +39,4 @@ std::vector<NamedBytes> SampleKindArchiveMembers();
 // "clth") added to a member.
 void AddSampleKindRecords(ModelInfoMember& member);
 
-// "Config/Dat/CARCOLS.DAT": a palette of eight colours; the go-kart in
-// three colour pairs.
-std::string SampleCarCols();
-
 }  // namespace formats
-
-namespace tools {
-class DiscBuild;
-bool GenerateSampleCarCols(DiscBuild& build);
-}  // namespace tools

@@ -1,7 +1,7 @@
 #include "writers/formats/SamplePlacements.h"
 
 #include "writers/DiscBuilder.h"
-#include "writers/formats/IplStoreWriter.h"
+#include "formats/IplStoreFile.h"
 #include "writers/formats/PlacementWriter.h"
 #include "writers/formats/SampleTown.h"
 

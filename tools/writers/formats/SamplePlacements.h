@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/StreamArchiveWriter.h"
+#include "formats/ArchiveDirectory.h"
 
 namespace formats {
 

@@ -6,7 +6,7 @@
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/SampleTown.h"
-#include "writers/formats/StreamArchiveWriter.h"
+#include "formats/ArchiveDirectory.h"
 
 namespace formats {
 
@@ -36,9 +36,7 @@ namespace tools {
 
 bool GenerateSampleStreamArchive(DiscBuild& build) {
     const formats::StreamArchive archive = formats::BuildSampleStreamArchive();
-    bool ok = build.WriteFile("Stream/World.dir", archive.dir);
-    ok = build.WriteFile("Stream/world.img", archive.img) && ok;
-    return ok;
+    return build.WriteArchive(formats::kStreamDirectoryName, formats::kStreamImageName, archive);
 }
 
 }  // namespace tools

@@ -1,7 +1,7 @@
 #pragma once
 // The sample disc's streaming archive: the sample models and their texture
 // dictionaries, in disc order, with their directory.
-#include "writers/formats/StreamArchiveWriter.h"
+#include "formats/ArchiveDirectory.h"
 
 namespace formats {
 StreamArchive BuildSampleStreamArchive();

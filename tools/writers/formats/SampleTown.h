@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "writers/formats/ArchiveWriters.h"
-#include "writers/formats/IplStoreWriter.h"
+#include "formats/ArchiveWriters.h"
+#include "formats/IplStoreFile.h"
 #include "writers/formats/ModelInfoWriter.h"
-#include "writers/formats/ObjectDataWriter.h"
+#include "formats/ObjectData.h"
 #include "writers/formats/TownModels.h"
-#include "writers/formats/WorldDataWriter.h"
+#include "formats/WorldData.h"
 
 namespace formats {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 #include "writers/formats/ChunkWriter.h"
 
 namespace formats {

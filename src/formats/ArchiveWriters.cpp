@@ -1,7 +1,7 @@
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 
 #include "base/TextFileArchive.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 
@@ -25,19 +25,5 @@ TextArchiveWriter::TextArchiveWriter()
 TextArchiveWriter::~TextArchiveWriter() { TextFileArchive::Release(m_archive); }
 
 std::string TextArchiveWriter::Text() const { return m_archive->GetWrittenText(); }
-
-DirImage BuildDirImage(const std::vector<NamedBytes>& members) {
-    ByteWriter dir;
-    ByteWriter img;
-    for (const NamedBytes& m : members) {
-        const uint32_t sectors = static_cast<uint32_t>((m.bytes.size() + 2047) / 2048);
-        dir.u32(static_cast<uint32_t>(img.size() / 2048));
-        dir.u32(sectors);
-        dir.fixed(m.name, 24);
-        img.append(m.bytes);
-        img.zeros(sectors * 2048 - m.bytes.size());
-    }
-    return {dir.data(), img.data()};
-}
 
 }  // namespace formats

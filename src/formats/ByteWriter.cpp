@@ -1,4 +1,4 @@
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 #include <filesystem>
 #include <fstream>

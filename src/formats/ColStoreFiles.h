@@ -11,6 +11,10 @@
 
 namespace formats {
 
+constexpr const char* kColPackFile = "Coll/collision.pak";
+constexpr const char* kColStoreBoundsFile = "Config/Extra/ColStore.bin";
+constexpr const char* kColAreasFile = "Coll/ColAreas.cfg";
+
 struct ColPackFile {
     std::string name;  // hashed as the store hashes slot names
     std::vector<uint8_t> bytes;

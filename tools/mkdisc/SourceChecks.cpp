@@ -1,0 +1,76 @@
+#include "SourceChecks.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "formats/CarCols.h"
+#include "formats/SurfaceTables.h"
+#include "writers/DiscBuilder.h"
+
+namespace tools {
+
+namespace {
+
+// The copied file's text; false (with an error) when it cannot be read.
+bool ReadCopied(DiscBuild& build, const std::string& discPath, std::string& text) {
+    std::ifstream in(build.Out() / discPath, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (!in) {
+        build.Error(discPath + ": missing from " + build.Src().string());
+        return false;
+    }
+    text = all.str();
+    return true;
+}
+
+}  // namespace
+
+bool CheckSurfaceTables(DiscBuild& build) {
+    bool ok = true;
+    std::string text;
+    if (ReadCopied(build, formats::kAdhesionTableFile, text)) {
+        float limits[formats::kNumAdhesionGroups][formats::kNumAdhesionGroups];
+        if (formats::ReadAdhesionTable(text.c_str(), formats::kAdhesionTableFile, limits) != 0) {
+            build.Error(std::string(formats::kAdhesionTableFile) + ": not read whole (see above)");
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
+    // The game opens the surface data as "CONFIG/..."; the disc matches names
+    // without regard to case, and its folder is "Config".
+    const std::string surfaceData = "Config/Dat/SURFDATA.DAT";
+    if (ReadCopied(build, surfaceData, text)) {
+        formats::SurfaceDataTable table;
+        std::string why;
+        if (!formats::ReadSurfaceData(text, table, why)) {
+            build.Error(surfaceData + ": " + why);
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
+bool CheckCarCols(DiscBuild& build) {
+    std::string text;
+    if (!ReadCopied(build, formats::kCarColsFile, text)) return false;
+    const formats::CarColsFile file = formats::ReadCarCols(text.data(), text.size(), formats::kCarColsFile);
+    bool ok = true;
+    for (const formats::CarColours& car : file.cars) {
+        for (const auto& [primary, secondary] : car.pairs) {
+            const int colours = static_cast<int>(file.palette.size());
+            if (primary < 0 || primary >= colours || secondary < 0 || secondary >= colours) {
+                build.Error(std::string(formats::kCarColsFile) + ": " + car.model + " names a colour past the " +
+                            std::to_string(colours) + " of the palette");
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+}  // namespace tools

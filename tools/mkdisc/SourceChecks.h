@@ -1,0 +1,11 @@
+#pragma once
+// Checks of the disc's text sources, run after they are copied: a source
+// that the game's reader would not read whole fails the build.
+namespace tools {
+class DiscBuild;
+
+// The adhesion table and the surface data read without a problem.
+bool CheckSurfaceTables(DiscBuild& build);
+// Every car's colour pairs name colours of the palette.
+bool CheckCarCols(DiscBuild& build);
+}  // namespace tools

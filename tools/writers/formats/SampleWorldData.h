@@ -1,0 +1,20 @@
+#pragma once
+// The sample disc's world data: "campus.dat" with a few triggers, a door
+// transition into the school hallways (area 2) and the hallways' door back
+// out, their destination point lists ("DT_"), two more point lists (one
+// "SV_"), a pond whose liquid volume is in "pond.dat", and the town's files
+// (its route "TownTour" among them).
+#include <vector>
+
+#include "formats/WorldData.h"
+
+namespace formats {
+
+std::vector<CachedFile> BuildSampleWorldData();
+
+}  // namespace formats
+
+namespace tools {
+class DiscBuild;
+bool GenerateSampleWorldData(DiscBuild& build);
+}  // namespace tools
