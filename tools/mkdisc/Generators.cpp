@@ -14,6 +14,7 @@
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
+#include "writers/formats/ScriptArchiveWriter.h"
 #include "writers/formats/SurfaceTableWriter.h"
 #include "writers/formats/WorldDataWriter.h"
 
@@ -32,6 +33,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"vehicle colours", tools::GenerateSampleCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},
     {"accessory table", tools::GenerateSampleAccessoryTable},
+    {"sample scripts", tools::GenerateSampleScripts},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -156,12 +156,6 @@ const char* ReadChunk(lua_State*, void* context, size_t* size) {
     return *size != 0 ? reinterpret_cast<const char*>(reader->data) : nullptr;
 }
 
-int WriteChunk(lua_State*, const void* data, size_t size, void* context) {
-    auto* sink = static_cast<std::pair<void (*)(const void*, size_t, void*), void*>*>(context);
-    sink->first(data, size, sink->second);
-    return 0;
-}
-
 constexpr size_t kHeaderSize = 12;
 
 }  // namespace
@@ -188,25 +182,6 @@ lua_State* Open() {
 
 void Close(lua_State* L) {
     if (L != nullptr) lua_close(L);
-}
-
-bool CompileText(const char* text, size_t size, const char* chunkName, void (*sink)(const void*, size_t, void*),
-                 void* context, char* error, size_t errorSize) {
-    lua_State* L = lua_newstate(Allocate, nullptr);
-    if (L == nullptr) {
-        std::snprintf(error, errorSize, "%s: no memory for the compiler", chunkName);
-        return false;
-    }
-    bool ok = luaL_loadbuffer(L, text, size, chunkName) == 0;
-    if (ok) {
-        std::pair<void (*)(const void*, size_t, void*), void*> target{sink, context};
-        ok = lua_dump(L, WriteChunk, &target) == 0;
-        if (!ok) std::snprintf(error, errorSize, "%s: the chunk could not be written", chunkName);
-    } else {
-        std::snprintf(error, errorSize, "%s", lua_tostring(L, -1));
-    }
-    lua_close(L);
-    return ok;
 }
 
 int LoadChunk(lua_State* L, const uint8_t* data, size_t size, const char* chunkName) {
@@ -245,6 +220,7 @@ void Pop(lua_State* L, int n) { lua_pop(L, n); }
 void PushValue(lua_State* L, int index) { lua_pushvalue(L, index); }
 void Remove(lua_State* L, int index) { lua_remove(L, index); }
 void Insert(lua_State* L, int index) { lua_insert(L, index); }
+void XMove(lua_State* from, lua_State* to, int n) { lua_xmove(from, to, n); }
 
 Type TypeAt(lua_State* L, int index) {
     switch (lua_type(L, index)) {
@@ -323,6 +299,11 @@ int Yield(lua_State* L, int results) { return lua_yield(L, results); }
 
 void Error(lua_State* L, const char* message) {
     luaL_error(L, "%s", message);
+    __builtin_unreachable();
+}
+
+void RaiseTop(lua_State* L) {
+    lua_error(L);
     __builtin_unreachable();
 }
 

@@ -29,10 +29,6 @@ void Close(lua_State* L);
 
 // The library's chunk header as this build writes it.
 const uint8_t* ChunkHeader(size_t* size);
-// Compiles text into a chunk of this build (tools and tests only; the game
-// never compiles). False with the message in error (at most errorSize bytes).
-bool CompileText(const char* text, size_t size, const char* chunkName, void (*sink)(const void*, size_t, void*),
-                 void* context, char* error, size_t errorSize);
 // Loads a compiled chunk and leaves its function on the stack (0); otherwise
 // leaves an error message naming chunkName and returns non-zero. Text, an
 // empty buffer or a chunk of another build or machine is refused.
@@ -51,6 +47,8 @@ void Pop(lua_State* L, int n);
 void PushValue(lua_State* L, int index);
 void Remove(lua_State* L, int index);
 void Insert(lua_State* L, int index);
+// Moves n values from the top of from to the top of to (threads of one state).
+void XMove(lua_State* from, lua_State* to, int n);
 Type TypeAt(lua_State* L, int index);
 bool IsNumber(lua_State* L, int index);   // numbers and strings that convert
 bool ToBoolean(lua_State* L, int index);  // Lua truth
@@ -87,6 +85,8 @@ bool HasReturned(lua_State* thread);
 int Yield(lua_State* L, int results);
 // Raises an error with the message (never returns).
 [[noreturn]] void Error(lua_State* L, const char* message);
+// Raises the value on top as the error (never returns).
+[[noreturn]] void RaiseTop(lua_State* L);
 
 // Registry references: Ref pops the top value and returns its reference
 // (kNoRef for nil); all threads of one state share the registry.

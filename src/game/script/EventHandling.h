@@ -12,6 +12,10 @@ class CPropAnim;
 class Trigger;
 
 namespace EventHandling {
+
+// interim(game/script): the manifests keep no script handlers yet, so a
+// script's end has none to drop.
+inline void DeregisterAllTriggersByScriptID(int scriptId) { (void)scriptId; }
 class EventTriggers {
 public:
     // interim(game/script): the script event handlers come with the script

@@ -8,19 +8,14 @@
 #include "engine/script/LuaRealloc.h"
 #include "engine/script/ScriptStringLib.h"
 #include "engine/script/ScriptVM.h"
+#include "writers/formats/ScriptArchiveWriter.h"
 
 namespace {
 
-void Append(const void* data, size_t size, void* context) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-}
-
 std::vector<uint8_t> Compile(const char* text) {
     std::vector<uint8_t> chunk;
-    char error[256] = {};
-    EXPECT_TRUE(ScriptVM::CompileText(text, std::strlen(text), "=fixture", Append, &chunk, error, sizeof(error)))
-        << error;
+    std::string error;
+    EXPECT_TRUE(formats::CompileLua(text, "fixture", chunk, error)) << error;
     return chunk;
 }
 

@@ -45,7 +45,7 @@ protected:
     void TearDown() override {
         DATManager::Shutdown();
         disc_.reset();
-        ScriptManager::ms_nInterimCurrentScriptId = -2;
+        ScriptManager::SetCurrentScript(nullptr);
         EventHandling::EventTriggers::ms_pInterimTriggerObserver = nullptr;
         EventHandling::CTriggerEventHandlingManifest::InterimClear();
         LiquidManager::Clear();
