@@ -275,6 +275,11 @@ int ScriptManager::GetCurrentScriptId() {
     return script != nullptr ? script->GetID() : -2;
 }
 
+void ScriptManager::ForgetDirectory() {
+    delete ms_pScriptDir;
+    ms_pScriptDir = nullptr;
+}
+
 void ScriptManager::RemovePed(CPed* ped) {
     for (LuaScript* s : ms_aScripts) s->RemovePed(ped);
 }

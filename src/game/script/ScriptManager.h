@@ -88,6 +88,8 @@ public:
     // The id of the script running now, -2 when none runs.
     static int GetCurrentScriptId();
     static CDirectory* GetDirectory() { return ms_pScriptDir; }
+    // Forgets the directory so that the next Init reads it again (tests).
+    static void ForgetDirectory();
     static void RemovePed(CPed* ped);
     static void PurgeBlip(int handle);
     // The next id of the shared script and thread counter.
