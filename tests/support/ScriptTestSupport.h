@@ -17,10 +17,7 @@ class ScriptTestRuntime {
 public:
     // scripts: file name (".lua") to Lua text.
     explicit ScriptTestRuntime(std::initializer_list<std::pair<std::string, std::string>> scripts, bool init = true) {
-        std::ifstream util(std::string(MARROWFEN_SOURCE_DIR) + "/data/scripts/util.lua");
-        std::stringstream text;
-        text << util.rdbuf();
-        Add("util.lua", text.str());
+        Add("util.lua", SampleUtilText());
         for (const auto& [name, source] : scripts) Add(name, source);
         ScriptManager::SetArchiveSource(&Source);
         if (init) ScriptManager::Init();
@@ -31,6 +28,13 @@ public:
         Entries().clear();
     }
     ScriptTestRuntime(const ScriptTestRuntime&) = delete;
+    // The sample disc's "util.lua".
+    static std::string SampleUtilText() {
+        std::ifstream util(std::string(MARROWFEN_SOURCE_DIR) + "/data/scripts/util.lua");
+        std::stringstream text;
+        text << util.rdbuf();
+        return text.str();
+    }
     ScriptTestRuntime& operator=(const ScriptTestRuntime&) = delete;
 
     // Adds or replaces an entry; raw bytes as given (for damaged chunks).

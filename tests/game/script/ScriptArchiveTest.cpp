@@ -9,6 +9,7 @@
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "support/CacheDisc.h"
+#include "support/ScriptTestSupport.h"
 #include "writers/formats/ArchiveWriters.h"
 #include "writers/formats/ScriptArchiveWriter.h"
 
@@ -21,19 +22,6 @@ std::vector<uint8_t> Chunk(const std::string& text, const std::string& name) {
     return chunk;
 }
 
-const char* const kUtil = R"(
-spaces = {}
-function CreateNameSpace(name)
-    local space = setmetatable({}, { __index = _G })
-    spaces[name] = space
-    local ok, chunk = pcall(ImportScript, name)
-    if ok then setfenv(chunk, space) chunk() else space.failure = chunk end
-    return coroutine.create(function() end)
-end
-function ThreadNameSpace(name, f) return coroutine.create(spaces[name][f]) end
-function KillNameSpace(name) spaces[name] = nil end
-function NSCall(name, fname, flag, ...) return spaces[name][fname](...) end
-)";
 
 // The archive of the members, with the directory record of one member
 // rewritten (offset and size in sectors) when asked.
@@ -70,7 +58,7 @@ protected:
 };
 
 TEST_F(ScriptArchiveTest, MainRunsFromTheArchiveWithItsLurEntry) {
-    Archive archive({{"util.lur", Chunk(kUtil, "util.lua")},
+    Archive archive({{"util.lur", Chunk(ScriptTestRuntime::SampleUtilText(), "util.lua")},
                      {"main.lur", Chunk("n = 0 function gamemain() while true do n = n + 1 Wait(0) end end "
                                         "function N() return n end", "main.lua")}});
     Boot(archive);
@@ -85,7 +73,7 @@ TEST_F(ScriptArchiveTest, MainRunsFromTheArchiveWithItsLurEntry) {
 }
 
 TEST_F(ScriptArchiveTest, EntriesBeyondTheBufferOrTheArchiveAreRefusedByName) {
-    Archive archive({{"util.lur", Chunk(kUtil, "util.lua")},
+    Archive archive({{"util.lur", Chunk(ScriptTestRuntime::SampleUtilText(), "util.lua")},
                      {"far.lur", Chunk("function F() return 7 end", "far.lua")},
                      {"huge.lur", Chunk("function F() return 7 end", "huge.lua")},
                      {"good.lur", Chunk("function F() return 7 end", "good.lua")}});
@@ -117,7 +105,7 @@ TEST_F(ScriptArchiveTest, AMissingOrFailingUtilLeavesTheGameWithoutScripts) {
 TEST_F(ScriptArchiveTest, AChunkNotCompiledForThisBuildIsRefused) {
     std::vector<uint8_t> old = Chunk("x = 1", "old.lua");
     old[4] = 0x50;
-    Archive archive({{"util.lur", Chunk(kUtil, "util.lua")},
+    Archive archive({{"util.lur", Chunk(ScriptTestRuntime::SampleUtilText(), "util.lua")},
                      {"old.lur", old},
                      {"text.lur", std::vector<uint8_t>{'x', '=', '1'}}});
     Boot(archive);
