@@ -117,8 +117,10 @@ void LuaScript::Update() {
         const ScriptVM::ResumeResult result = ScriptVM::Resume(t.m_pLua);
         m_nCurrentThread = -1;
         // The thread's own commands may have moved or ended records.
-        i = 0;
-        while (i < m_aThreads.size() && m_aThreads[i].m_nThreadId != id) ++i;
+        if (i >= m_aThreads.size() || m_aThreads[i].m_nThreadId != id) {
+            i = 0;
+            while (i < m_aThreads.size() && m_aThreads[i].m_nThreadId != id) ++i;
+        }
         if (i >= m_aThreads.size()) continue;
         LUA_THREAD& after = m_aThreads[i];
         if (after.m_nState == 3) {

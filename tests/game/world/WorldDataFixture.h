@@ -46,8 +46,7 @@ protected:
         DATManager::Shutdown();
         disc_.reset();
         ScriptManager::SetCurrentScript(nullptr);
-        EventHandling::EventTriggers::ms_pInterimTriggerObserver = nullptr;
-        EventHandling::CTriggerEventHandlingManifest::InterimClear();
+        EventHandling::ClearAllManifests();
         LiquidManager::Clear();
         Doors::GetInstance().Clear();
         CGame::currArea = 0;

@@ -5,6 +5,7 @@
 #include "base/Timer.h"
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
+#include "game/script/commands/EventHandlingCommands.h"
 
 namespace {
 
@@ -84,4 +85,7 @@ const SCRIPT_COMMAND gSystemCommandList[] = {
     {nullptr, nullptr},
 };
 
-void RegisterScriptCommandTables() { ScriptManager::RegisterFunctionList(gSystemCommandList); }
+void RegisterScriptCommandTables() {
+    ScriptManager::RegisterFunctionList(gEventHandlingCommandList);
+    ScriptManager::RegisterFunctionList(gSystemCommandList);
+}

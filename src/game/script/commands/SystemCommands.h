@@ -1,7 +1,7 @@
 #pragma once
 // interim(game/script/commands): of the 62 command tables only the system
-// commands ("Wait" ... "ImportScript") exist; the others come with the
-// command issues.
+// commands ("Wait" ... "ImportScript") and the event handlers exist; the
+// others come with the command issues.
 #include "game/script/ScriptManager.h"
 
 extern const SCRIPT_COMMAND gSystemCommandList[];
