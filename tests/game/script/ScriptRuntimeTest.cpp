@@ -11,6 +11,7 @@
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "support/ScriptTestSupport.h"
+#include "writers/formats/ScriptArchiveWriter.h"
 
 namespace {
 
@@ -248,6 +249,52 @@ TEST(StreamedScriptTest, SlotsByNameAndTheirKeepAlive) {
     EXPECT_EQ(ScriptManager::AddStreamedScript("one-more"), -1);
     EXPECT_FALSE(ScriptManager::LoadStreamedScript(99, data, 3));
     ScriptManager::ClearStreamedScriptSlots();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptRuntimeTest, StreamedScriptsCompileFromTheirSlotNeverFromTheArchive) {
+    ScriptTestRuntime runtime({{"Fishing.lua", "function F() return 1 end"}});
+    ScriptManager::ClearStreamedScriptSlots();
+    const int slot = ScriptManager::AddStreamedScript("Fishing");
+    std::vector<uint8_t> chunk;
+    std::string error;
+    ASSERT_TRUE(formats::CompileLua("function F() return 2 end function main() Wait(0) end", "Fishing", chunk, error));
+    // Not loaded yet: the archive's "Fishing.lur" is not used for the name.
+    LuaScript* early = ScriptManager::LoadScript("Fishing", false);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->ExecuteFunctionCall("F", 0, false), 0);
+    ScriptManager::Purge();
+    ScriptManager::Init();
+    ASSERT_TRUE(ScriptManager::LoadStreamedScript(slot, chunk.data(), int(chunk.size())));
+    LuaScript* s = ScriptManager::LoadScript("FISHING", true);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ExecuteFunctionCall("F", 0, false), 2);
+    EXPECT_EQ(ScriptManager::GetStreamedScriptByIndex(slot), s);
+    ScriptManager::ClearStreamedScriptSlots();
+}
+
+TEST_F(ScriptRuntimeTest, StoppableThreadsEndFiveUpdatesAfterAnAreaStop) {
+    ScriptTestRuntime runtime({{"area.lua", kCounter + std::string("function Spawn() CreateThread('main') end")}});
+    LuaScript* s = ScriptManager::LoadAreaScript("area.lua", false);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(ScriptManager::HasAreaScriptLoaded());
+    s->AddThread("Spawn");
+    Frame();  // Spawn makes a stoppable "main" and returns
+    ASSERT_TRUE(s->IsThreadAlive("main"));
+    ScriptManager::StopAreaScripts();
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_TRUE(s->IsThreadAlive("main"));
+    EXPECT_EQ(Ask(s, "DeadResumes"), 0);
+    s->SetFinishWhenIdle(false);
+    Frame();
+    EXPECT_EQ(Ask(s, "DeadResumes"), 1);
+    EXPECT_FALSE(s->IsThreadAlive("main"));
+    s->SetFinishWhenIdle(true);
+    Frame();
+    EXPECT_EQ(ScriptManager::GetScriptByName("area.lua"), nullptr) << "idle, it finished";
 }
 
 }  // namespace
