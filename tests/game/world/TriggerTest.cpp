@@ -49,7 +49,7 @@ function main()
     for _, e in ipairs({3, 4}) do RegisterTriggerEventHandler(TRIGGER.Watched, e, Note(3), 0) end
     RegisterTriggerEventHandler(TRIGGER.Watched, 5, Note(2), 0)
     RegisterTriggerEventHandler(TRIGGER.Watched, 2, Note(4), 0)
-    RegisterTriggerEventHandler(TRIGGER.Other, 2, Note(4))
+    RegisterTriggerEventHandler(TRIGGER._Other, 2, Note(4))  -- a leading _ is skipped
     while true do Wait(0) end
 end
 function Log() local l = log log = 0 return l end
