@@ -22,7 +22,10 @@ constexpr uint32_t kMem1BankSize = 24u * 1024 * 1024 * kMemoryScale;
 constexpr uint32_t kMem2BankSize = 64u * 1024 * 1024 * kMemoryScale;
 constexpr uint32_t kMem2Budget = 0x3380000u * kMemoryScale;
 constexpr uint32_t kMainHeapSize = 0x2300000u * kMemoryScale;
-constexpr uint32_t kLuaHeapSize = 580000u * kMemoryScale;
+// Twice the console's 580,000 bytes: the script state's objects hold 64-bit
+// pointers and are about twice their 32-bit size. A full Lua heap still
+// falls back to the simple heap.
+constexpr uint32_t kLuaHeapSize = 2u * 580000u * kMemoryScale;
 constexpr uint32_t kActionTreeHeapSize = 390000u * kMemoryScale;
 // Every request is rounded to this before it is routed, so that pool items
 // keep the alignment the host's operator new promises.

@@ -17,6 +17,7 @@
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleWorldData.h"
+#include "writers/formats/ScriptArchiveWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -33,6 +34,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"vehicle colours", tools::CheckCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},
     {"accessory table", tools::GenerateSampleAccessoryTable},
+    {"sample scripts", tools::GenerateSampleScripts},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

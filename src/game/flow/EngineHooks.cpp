@@ -28,9 +28,11 @@
 #include "game/flow/LoadIcon.h"
 #include "game/flow/RenderGame.h"
 #include "game/flow/Resets.h"
+#include "game/flow/ScriptHooks.h"
 #include "game/flow/Settings.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/script/ScriptManager.h"
 #include "game/streaming/Streaming.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/CullZones.h"
@@ -171,8 +173,9 @@ void InstallEngineHooks() {
     CGeneral::SetSmoothingRandom(&SmoothingRandom);
     WiiBufferedStream::SetDiscWaitHook(&HandleDiscErrors);
     InstallActionTreeCatalogues();
-    // interim(game/script): no script runtime keeps a register of loaded trees.
-    SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, &StreamPropTree, &ActionTreeWorkBuffer, nullptr, nullptr});
+    SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, &StreamPropTree, &ActionTreeWorkBuffer,
+                              &ScriptManager::RecordStaticActionNode, &ScriptManager::RemoveStaticActionNode});
+    InstallScriptHooks();
     SetEntityRefHooks({&HelperRegisterReference, &HelperCleanupOldReference});
     RenderHooks render{&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason};
     render.sceneLightInputs = &SceneLightInputsForFrame;

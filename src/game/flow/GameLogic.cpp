@@ -122,16 +122,10 @@ void GameLogic::Clear() {
 }
 
 void GameLogic::CallBustedCallback(bool arrested) {
-    if (m_BustedCallback.GetLuaFunc() == -1) return;
-    if (ScriptManager::GetScriptByID(m_BustedCallback.GetLuaScriptID()) == nullptr) {
-        m_BustedCallback.Release();
-        return;
-    }
-    lua_State* state = m_BustedCallback.GetLuaState();
-    LuaParam::PushCallFunctionErrorHandler(state);
-    LuaParam::PushFunction(state, m_BustedCallback);
+    lua_State* state = m_BustedCallback.BeginCall();
+    if (state == nullptr) return;
     LuaParam::PushBool(state, arrested);
-    LuaParam::CallFunction(state, 1, 0);
+    m_BustedCallback.EndCall(state, 1);
 }
 
 void GameLogic::Update() {

@@ -37,7 +37,8 @@
 #include "engine/render/device/NrRenderer.h"
 #include "engine/render/device/QvlEngine.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
-#include "engine/script/LuaScript.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
 #include "game/script/MissionMgr.h"
 #include "engine/render/device/ColourRamp.h"
 #include "game/visuals/DecalManager.h"
@@ -127,6 +128,7 @@ void GameMain() {
         CMemIdScope id(48);
         _work_buff = new uint8_t[WORK_BUFF_SIZE];
     }
+    ScriptManager::SetWorkBuffer(_work_buff);
     // Every start-up allocation without an id of its own counts under 1;
     // it is never popped.
     gMainHeap.PushMemId(1);

@@ -15,7 +15,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/script/EventHandling.h"
-#include "engine/script/LuaScript.h"
+#include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/WeaponInventoryItem.h"
 #include "game/vehicles/Automobile.h"

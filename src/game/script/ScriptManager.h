@@ -1,63 +1,152 @@
 #pragma once
-// interim(game/script): the script runtime does not exist yet: "main.lua" is
-// not run and a purge at a restart only clears what other systems keep for
-// the scripts.
-#include <algorithm>
-#include <vector>
+// The script runtime: one Lua state for the game, up to eight loaded scripts
+// resumed once a frame, the script archive, the streamed-script slots and the
+// register of action-tree files loaded for scripts.
+#include <cstdint>
 
-#include "engine/script/LuaScript.h"
-#include "game/world/ColStore.h"
+#include "base/containers/FixedSizedVector.h"
+#include "game/script/LuaScript.h"
+
+struct lua_State;
+class ActionNode;
+class CDirectory;
+class CPed;
+
+struct SCRIPT_COMMAND {
+    const char* m_pName;
+    int (*m_pFunction)(lua_State*);
+};
+
+// A tree file the game loaded itself.
+struct ScriptActionNodeFileRef {
+    uint32_t m_nHash = 0;
+    char m_szName[128] = {};
+    ActionNode* m_pNode = nullptr;
+    bool m_bFlag = false;
+};
+// A tree file loaded for scripts, counted across them.
+struct ScriptActionNodeRefCount {
+    int m_nCount = 0;
+    ActionNode* m_pNode = nullptr;
+    uint32_t m_nHash = 0;
+};
 
 class ScriptManager {
 public:
-    static void Purge() { CColStore::ClearCollisionModelExcludedFromSpecialHasCollisionLoaded(); }
-    static void Init();
-    static void Update();
-    // The id of the script running now, -2 when none runs.
-    // interim(game/script): no script ever runs; tests set the id.
-    static int GetCurrentScriptId() { return ms_nInterimCurrentScriptId; }
-    static inline int ms_nInterimCurrentScriptId = -2;
-    // The loaded script of that id, null when it has ended.
-    // interim(game/script): the ids in ms_InterimLiveScriptIds stand for
-    // loaded scripts, all answered by one empty record.
-    static LuaScript* GetScriptByID(int id) {
-        const bool live = std::find(ms_InterimLiveScriptIds.begin(), ms_InterimLiveScriptIds.end(), id) !=
-                          ms_InterimLiveScriptIds.end();
-        return live ? &ms_InterimScript : nullptr;
-    }
-    static inline std::vector<int> ms_InterimLiveScriptIds;
-    static inline LuaScript ms_InterimScript{};
-    // interim(game/script): the register of loaded tree files keeps the
-    // latest entry only (its name hash and node, and a count, for tests);
-    // nothing asks it yet.
-    static void RecordStaticActionNode(const char* name, class ActionNode* node, bool fromFileReference);
-    static inline unsigned ms_nInterimLastStaticNameHash = 0;
-    static inline class ActionNode* ms_pInterimLastStaticNode = nullptr;
-    static inline int ms_nInterimStaticRecords = 0;
+    static constexpr int kMaxScripts = 8;
+    static constexpr int kDirectoryCapacity = 768;
+    static constexpr int kMaxStreamedScripts = 75;
+    static constexpr int kStreamedNameLength = 20;
+    static constexpr int kFirstStreamedScriptIndex = 18249;
+    static constexpr uint32_t kStreamedKeepAliveMs = 20000;
+    static constexpr int kMaxStaticTrees = 192;
+    static constexpr int kMaxSharedTrees = 50;
+    static constexpr uint32_t kWorkBufferSize = 0x1C000;
 
-    // A loaded script: its file name and whether it was loaded as an area
-    // script.
-    struct LoadedScript {
-        char m_name[128] = {};
-        bool m_bAreaScript = false;
+    // Where the script objects come from (the game's pool of 8); without it
+    // the system allocator serves. The slot comes zero-filled.
+    struct PoolHooks {
+        void* (*newSlot)() = nullptr;
+        void (*deleteSlot)(void* slot) = nullptr;
     };
-    // interim(game/script): the area scripts the area transitions load are
-    // only recorded by name (at most kMaxInterimScripts); none runs, so a
-    // stopped one is gone at once and readiness comes only through the
-    // area-ready script command (tests call it). Streamed scripts and the
-    // garbage collection only name themselves.
-    static constexpr int kMaxInterimScripts = 8;
-    // The loaded script of that file name (back slashes read as forward
-    // slashes, letter case ignored); null when none.
-    static const LoadedScript* GetScriptByName(const char* name);
+    static void SetPoolHooks(const PoolHooks& hooks);
+    // The shared work buffer archive entries are read into (kWorkBufferSize
+    // bytes); without one the manager keeps its own.
+    static void SetWorkBuffer(uint8_t* buffer);
+    // Where archive entries are read from: by default "Scripts/Scripts.IMG"
+    // through the directory; a source gives an entry's bytes into buffer
+    // (at most capacity) and their count, 0 for a missing entry.
+    using ArchiveSource = uint32_t (*)(const char* entry, uint8_t* buffer, uint32_t capacity);
+    static void SetArchiveSource(ArchiveSource source) { ms_pArchiveSource = source; }
+    static ArchiveSource GetArchiveSource() { return ms_pArchiveSource; }
+
+    static void Init();
+    static bool CreateLuaState();
+    static lua_State* GetRoot() { return ms_pRoot; }
+    static void RegisterFunction(const char* name, int (*function)(lua_State*));
+    static void RegisterFunctionList(const SCRIPT_COMMAND* rows);
+    // The loaded script of that name, loaded first if needed; null when it
+    // cannot be (no state, eight scripts, a name too long, no namespace).
+    static LuaScript* LoadScript(const char* name, bool startMain);
+    static LuaScript* LoadAreaScript(const char* name, bool startMain);
     static void StopAreaScripts();
     static bool HasAreaScriptLoaded();
-    // False when the name is empty or too long, or no slot is free.
-    static bool LoadAreaScript(const char* name, bool areaScript);
-    static void ClearStreamedScripts();
+    static void Update();
+    static void UpdateScript(LuaScript* script);
     static void GarbageCollect();
-    static void InterimClearScripts();
+    static void Purge();
+
+    static LuaScript* GetScript(int index);
+    static int GetScriptCount() { return int(ms_aScripts.size()); }
+    static LuaScript* GetScriptByID(int id);
+    // Letter case ignored, '\' read as '/'.
+    static LuaScript* GetScriptByName(const char* name);
+    static LuaScript* GetScriptByState(lua_State* L);
+    static LuaScript* GetCurrentScript();
+    static LuaScript* GetCurrentScriptNoAssert();
+    static void SetCurrentScript(LuaScript* script);
+    // The id of the script running now, -2 when none runs.
+    static int GetCurrentScriptId();
+    static CDirectory* GetDirectory() { return ms_pScriptDir; }
+    // Forgets the directory so that the next Init reads it again (tests).
+    static void ForgetDirectory();
+    static void RemovePed(CPed* ped);
+    static void PurgeBlip(int handle);
+    // The next id of the shared script and thread counter.
+    static int NextId() { return ms_nNextId++; }
+
+    // Streamed scripts.
+    static int AddStreamedScript(const char* name);
+    static int FindStreamedScript(const char* name);
+    static bool LoadStreamedScript(int slot, const uint8_t* data, int length);
+    static void RemoveStreamedScript(int slot);
+    static const uint8_t* GetStreamedScriptBuffer(int slot);
+    static int GetStreamedScriptSize(int slot);
+    static const char* GetStreamedScriptName(int slot);
+    static int GetStreamedScriptCount() { return int(ms_aStreamed.size()); }
+    static LuaScript* GetStreamedScriptByIndex(int slot);
+    static void ClearStreamedScripts();
+    static uint32_t GetStreamedScriptKeepAlive(int slot);
+    // The frame's countdown of loaded, unlaunched slots; frameMs of frame time.
+    static void UpdateStreamedScripts(uint32_t frameMs);
+    // Forgets every slot (tests; the slots otherwise live for the program).
+    static void ClearStreamedScriptSlots();
+
+    // Action-tree files.
+    using ActionNodeFileRef = ScriptActionNodeFileRef;
+    using ActionNodeRefCount = ScriptActionNodeRefCount;
+    static uint32_t HashActionFileName(const char* path);
+    static ActionNode* TopNode(ActionNode* node);
+    static void RecordStaticActionNode(const char* file, ActionNode* node, bool flag);
+    static void RemoveStaticActionNode(ActionNode* node);
+    static bool ActionNodeLoaded(const char* file);
+    static void RecordActionNode(CPed* ped, const char* treePath, const char* file, ActionNode* node);
+    static FixedSizedVector<ActionNodeFileRef, kMaxStaticTrees>& StaticTrees() { return ms_aStaticTrees; }
+    static FixedSizedVector<ActionNodeRefCount, kMaxSharedTrees>& SharedTrees() { return ms_aSharedTrees; }
+
+    static uint8_t* WorkBuffer();
 
 private:
-    static LoadedScript ms_aInterimScripts[kMaxInterimScripts];
+    friend class LuaScript;
+    static LuaScript* NewScript(const char* name);
+    static void DestroyScript(int index);
+
+    static inline lua_State* ms_pRoot = nullptr;
+    static inline ArchiveSource ms_pArchiveSource = nullptr;
+    static inline FixedSizedVector<LuaScript*, kMaxScripts> ms_aScripts;
+    static inline int ms_nCurrentScript = -1;
+    static inline CDirectory* ms_pScriptDir = nullptr;
+    static inline int ms_nNextId = 0;
+    static inline bool ms_bUpdateLock = false;
+    struct StreamedScript {
+        uint32_t m_nSize = 0;
+        uint8_t* m_pBuffer = nullptr;
+        bool m_bLoaded = false;
+        int m_nSlot = -1;
+        char m_szName[kStreamedNameLength] = {};
+        uint32_t m_nKeepAlive = kStreamedKeepAliveMs;
+    };
+    static inline FixedSizedVector<StreamedScript*, kMaxStreamedScripts> ms_aStreamed;
+    static inline FixedSizedVector<ActionNodeFileRef, kMaxStaticTrees> ms_aStaticTrees;
+    static inline FixedSizedVector<ActionNodeRefCount, kMaxSharedTrees> ms_aSharedTrees;
 };

@@ -70,7 +70,7 @@ bool ActionTreeLoad(int slot, const uint8_t* data, int bytes) {
     return true;
 }
 
-// interim(game/script): no streamed scripts.
+// Without the script runtime's hooks there is no slot to fill.
 bool ScriptLoad(int, const uint8_t*, int) { return false; }
 
 }  // namespace

@@ -129,7 +129,8 @@ int IplSlot(const char* name) {
 void IplRemove(int slot) { CIplStore::RemoveIpl(slot); }
 // interim(game/audio): no speech manager to number lip-sync files.
 int LipIndex(const char*) { return -1; }
-// interim(game/script): no streamed scripts.
+// Without the script runtime's hooks (installed by the game) no entry is a
+// streamed script.
 int ScriptSlot(const char*) { return -1; }
 void ScriptRemove(int) {}
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
@@ -19,7 +20,9 @@
 #include "game/world/ColModel.h"
 #include "game/world/DATManager.h"
 #include "game/world/World.h"
+#include "engine/script/LuaParam.h"
 #include "support/CacheDisc.h"
+#include "support/ScriptTestSupport.h"
 #include "support/ModelInfoTestSupport.h"
 #include "formats/WorldData.h"
 
@@ -53,6 +56,31 @@ const CVector kCarnivalOnly(200.0f, 0.0f, 5.0f);
 const CVector kSchool(500.0f, 10.0f, 5.0f);
 const CVector kNowhere(-700.0f, -700.0f, 5.0f);
 
+// A script that keeps a busted callback counting the arrests it is told of.
+GameLogic* sKeepInto = nullptr;
+int cmdKeepBusted(lua_State* L) {
+    LuaParam::GetFunction(L, 0, sKeepInto->BustedCallback());
+    return 0;
+}
+const char* const kBustedScript = R"(
+arrests = 0
+calls = 0
+function main()
+    KeepBusted(function(arrested) calls = calls + 1 if arrested then arrests = arrests + 1 end end)
+    while true do Wait(0) end
+end
+function Arrests() return arrests end
+function Calls() return calls end
+)";
+LuaScript* StartBustedScript(GameLogic* logic) {
+    sKeepInto = logic;
+    ScriptManager::RegisterFunction("KeepBusted", cmdKeepBusted);
+    LuaScript* script = ScriptManager::LoadScript("busted.lua", true);
+    CTimer::m_snTimeInMilliseconds += 10;
+    ScriptManager::Update();
+    return script;
+}
+
 class GameLogicTest : public ::testing::Test {
 protected:
     // The ground probes and the clean-up walk the world's sectors and pools.
@@ -85,7 +113,6 @@ protected:
         CWorld::Player = CPlayerInfo{};
         CMissionMgr::ms_InterimPrimInst = CMissionRunInst{};
         CMissionMgr::ms_InterimSecInst = CMissionRunInst{};
-        ScriptManager::ms_InterimLiveScriptIds.clear();
         Minigame::ms_bInterimShowingCompletion = false;
         Minigame::ms_bUberCompletion = false;
         CCutsceneMgr::ms_cutsceneProcessing = false;
@@ -440,20 +467,19 @@ TEST_F(GameLogicTest, KillingThePlayerOutsideAMissionFadesOutAndShowsTheLargeCom
 TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBack) {
     CMissionMgr::ms_InterimPrimInst.m_bInterimOnMission = true;
     CWorld::Player.m_bSuppressFailDisplay = false;
-    logic->BustedCallback().Set(42, 7);
-    ScriptManager::ms_InterimLiveScriptIds = {7};
+    ScriptTestRuntime runtime({{"busted.lua", kBustedScript}});
+    LuaScript* script = StartBustedScript(logic);
+    ASSERT_TRUE(logic->BustedCallback().IsValid());
+    trace::Clear();
     logic->KillPlayer(true, false, false);
     std::vector<std::string> calls = trace::Take();
     const std::vector<std::string> expected = {
         "GameLogic::KillPlayer(true, false, false)",
         "CMissionRunInst::MissionFail(false, true, false, true, false, null, false)",
         "CMissionRunInst::MissionFail(false, true, false, true, true, null, false)",
-        "LuaParam::PushCallFunctionErrorHandler",
-        "LuaParam::PushFunction(42)",
-        "LuaParam::PushBool(true)",
-        "LuaParam::CallFunction(1, 0)",
     };
     EXPECT_EQ(calls, expected);
+    EXPECT_EQ(script->ExecuteFunctionCall("Arrests", 0, false), 1) << "called back with true";
     // The mission takes it from here: no state, no fade of our own.
     EXPECT_EQ(CWorld::Player.m_nRestartReason, 0);
     EXPECT_FALSE(logic->m_bWaitingForFade);
@@ -475,10 +501,11 @@ TEST_F(GameLogicTest, UpdateWaitsForTheFadeThenCallsBackClearsAndRevivesAtThePoi
     LoadZones();
     player.SetPosition(kSchool);
     logic->AddArrestedStartPoint(kSchool + CVector(3.0f, 0.0f, 0.0f), 90.0f, 0, 0, 24, kNone, 0.0f, -1);
-    logic->BustedCallback().Set(5, 3);
-    ScriptManager::ms_InterimLiveScriptIds = {3};
+    ScriptTestRuntime runtime({{"busted.lua", kBustedScript}});
+    LuaScript* script = StartBustedScript(logic);
     logic->KillPlayer(true, false, false);
     g_CameraManager.m_ScreenFadeStatus = 2;  // still fading
+    const int calledBefore = script->ExecuteFunctionCall("Calls", 0, false);
     trace::Clear();
     logic->Update();
     EXPECT_EQ(trace::Take(), std::vector<std::string>{"GameLogic::Update"});
@@ -488,7 +515,8 @@ TEST_F(GameLogicTest, UpdateWaitsForTheFadeThenCallsBackClearsAndRevivesAtThePoi
     logic->Update();
     const std::vector<std::string> calls = trace::Take();
     size_t from = 0;
-    for (const char* step : {"MusicPlayer::StopMusicWithFade(0, -1)", "LuaParam::PushBool(true)",
+    EXPECT_EQ(script->ExecuteFunctionCall("Calls", 0, false), calledBefore + 1) << "once the fade is over";
+    for (const char* step : {"MusicPlayer::StopMusicWithFade(0, -1)",
                              "GameLogic::ResurrectPlayer(false)", "CPlayerPed::ResetPunishmentPoints",
                              "CPlayerPed::ClearPlayerWeaponsOnBusted", "CPed::Reset",
                              "CPlayerInfo::MakePlayerSafe(false)", "CPlayerPed::SetInitialState",
@@ -497,6 +525,7 @@ TEST_F(GameLogicTest, UpdateWaitsForTheFadeThenCallsBackClearsAndRevivesAtThePoi
         for (; from < calls.size() && !found; ++from) found = calls[from] == step;
         EXPECT_TRUE(found) << step;
     }
+    EXPECT_GE(script->ExecuteFunctionCall("Arrests", 0, false), 1);
     EXPECT_EQ(CWorld::Player.m_nRestartReason, 0);
     EXPECT_FALSE(logic->m_bWaitingForFade);
     EXPECT_TRUE(CGame::ShouldMovePlayer());
@@ -508,12 +537,18 @@ TEST_F(GameLogicTest, UpdateWaitsForTheFadeThenCallsBackClearsAndRevivesAtThePoi
 }
 
 TEST_F(GameLogicTest, ACallbackWhoseScriptEndedIsReleasedUncalled) {
-    logic->BustedCallback().Set(5, 3);
+    ScriptTestRuntime runtime({{"busted.lua", kBustedScript}});
+    LuaScript* script = StartBustedScript(logic);
+    const int reference = logic->BustedCallback().GetLuaFunc();
+    script->Terminate(false);
+    CTimer::m_snTimeInMilliseconds += 10;
+    ScriptManager::Update();
+    ASSERT_EQ(ScriptManager::GetScriptByName("busted.lua"), nullptr);
     CWorld::Player.m_nRestartReason = GameLogic::STATE_KNOCKED_OUT;
+    trace::Clear();
     logic->Update();
     const std::vector<std::string> calls = trace::Take();
-    EXPECT_TRUE(Traced(calls, "CLuaFuncRef::Release(5)"));
-    EXPECT_FALSE(Traced(calls, "LuaParam::CallFunction(1, 0)"));
+    EXPECT_FALSE(Traced(calls, "CLuaFuncRef::Release(" + std::to_string(reference) + ")")) << "released with its thread";
     EXPECT_EQ(logic->BustedCallback().GetLuaFunc(), -1);
     EXPECT_EQ(CWorld::Player.m_nRestartReason, 0);
 }

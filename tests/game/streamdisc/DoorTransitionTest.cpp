@@ -16,6 +16,7 @@
 #include "game/flow/Pools.h"
 #include "game/peds/PlayerPed.h"
 #include "game/script/ScriptManager.h"
+#include "support/ScriptTestSupport.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/AreaTransitionManager.h"
 #include "game/world/DATManager.h"
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(sample_disc::StartLevel(&m_levelTextures));
         theAreaTransitionManager().Reset();
-        ScriptManager::InterimClearScripts();
+        scripts_ = std::make_unique<ScriptTestRuntime>(std::initializer_list<std::pair<std::string, std::string>>{});
         g_CameraManager.SetScreenFade(0.0f, 0, false);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
 
@@ -48,6 +49,7 @@ protected:
         delete m_player;
         g_Controller0Ped = nullptr;
         theAreaTransitionManager().Reset();
+        scripts_.reset();
         BlockedRendering::getInstance().clearBlocked("DoorTransitionTest", __LINE__);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
         sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
@@ -79,6 +81,7 @@ protected:
 
     CTexDictionary* m_levelTextures = nullptr;
     CPlayerPed* m_player = nullptr;
+    std::unique_ptr<ScriptTestRuntime> scripts_;
 };
 
 TEST_F(SampleDoor, ThroughTheQuadGateIntoTheHallwaysAndBack) {

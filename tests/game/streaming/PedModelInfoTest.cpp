@@ -209,17 +209,17 @@ TEST_F(PedModels, TreesAreLoadedOnlyWhereNoNodeIsYet) {
     ActionNode::m_Root = &root;
 
     CPedModelInfo* ped = CModelInfo::AddPedModel(50, "prefect", false);
-    const int recorded = ScriptManager::ms_nInterimStaticRecords;
+    const int recorded = int(ScriptManager::StaticTrees().size());
     ped->LoadActionTree("/Global/Prefect", "Act/Prefect.act");
     EXPECT_STREQ(ped->GetActionTreePath(), "/Global/Prefect");
     EXPECT_STREQ(ped->GetActionTreeFile(), "Act/Prefect.act");
     ped->LoadActionTree("/Global/Prefect", "Act/Other.act");
     EXPECT_STREQ(ped->GetActionTreeFile(), "Act/Other.act") << "the strings are replaced";
-    EXPECT_EQ(ScriptManager::ms_nInterimStaticRecords, recorded) << "nothing is read";
+    EXPECT_EQ(int(ScriptManager::StaticTrees().size()), recorded) << "nothing is read";
     // A tree that is not there and whose file does not load: kept, not recorded.
     ped->LoadTaskTree("/Global/Missing", "Act/Missing.act");
     EXPECT_STREQ(ped->GetTaskTreePath(), "/Global/Missing");
-    EXPECT_EQ(ScriptManager::ms_nInterimStaticRecords, recorded);
+    EXPECT_EQ(int(ScriptManager::StaticTrees().size()), recorded);
 
     root.m_Children.Clear();
     ActionNode::m_Root = saved;

@@ -15,6 +15,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/script/Pickups.h"
 #include "game/script/ScriptManager.h"
+#include "support/ScriptTestSupport.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/AreaRegistry.h"
 #include "game/world/AreaTransitionManager.h"
@@ -53,7 +54,7 @@ protected:
     }
     void SetUp() override {
         atm().Reset();
-        ScriptManager::InterimClearScripts();
+        scripts_ = std::make_unique<ScriptTestRuntime>(std::initializer_list<std::pair<std::string, std::string>>{});
         g_CameraManager.SetScreenFade(0.0f, 0, false);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
         AreaTransitionManager::ms_pfnRealTime = FakeNow;
@@ -70,7 +71,7 @@ protected:
         g_Controller0Ped = nullptr;
         atm().Reset();
         AreaTransitionManager::ms_pfnRealTime = nullptr;
-        ScriptManager::InterimClearScripts();
+        scripts_.reset();
         for (int area : {2, 5, 26}) NArea::CAreaRegistry::SetScriptForArea(area, "");
         BlockedRendering::getInstance().clearBlocked("AreaTransitionTest", __LINE__);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
@@ -99,6 +100,7 @@ protected:
     }
 
     CPlayerPed* player_ = nullptr;
+    std::unique_ptr<ScriptTestRuntime> scripts_;
 };
 
 TEST_F(AreaTransition, PointListsBecomeDoorAndWalkInPointsByName) {

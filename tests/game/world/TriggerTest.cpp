@@ -14,12 +14,14 @@
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
 #include "WorldDataFixture.h"
+#include "base/Timer.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
+#include "support/ScriptTestSupport.h"
 
 namespace {
 
 using EventHandling::CTriggerEventHandlingManifest;
-using EventHandling::EventTriggers;
-using Event = EventTriggers::InterimTriggerEvent;
 using formats::DatFile;
 using formats::DatTrigger;
 using formats::DatTriggerGroup;
@@ -35,14 +37,38 @@ protected:
     }
 };
 
-struct Fired {
-    Event event;
-    Trigger* trigger;
-    void* who;
-    bool operator==(const Fired&) const = default;
-};
-std::vector<Fired> g_fired;
-void Record(Event event, Trigger* trigger, void* who) { g_fired.push_back({event, trigger, who}); }
+// A script whose handlers write what fired into a number, one digit per
+// event: 1 entered, 2 inside, 3 left, 4 entered by a projectile; Count()
+// gives how many fired.
+const char* const kWatcher = R"(
+log = 0
+count = 0
+local function Note(code) return function(t, who) log = log * 10 + code count = count + 1 end end
+function main()
+    for _, e in ipairs({0, 1}) do RegisterTriggerEventHandler(TRIGGER.Watched, e, Note(1), 0) end
+    for _, e in ipairs({3, 4}) do RegisterTriggerEventHandler(TRIGGER.Watched, e, Note(3), 0) end
+    RegisterTriggerEventHandler(TRIGGER.Watched, 5, Note(2), 0)
+    RegisterTriggerEventHandler(TRIGGER.Watched, 2, Note(4), 0)
+    RegisterTriggerEventHandler(TRIGGER._Other, 2, Note(4))  -- a leading _ is skipped
+    while true do Wait(0) end
+end
+function Log() local l = log log = 0 return l end
+function Count() local c = count count = 0 return c end
+)";
+
+// Starts the watcher over the loaded triggers (its registrations run in its
+// first frame).
+LuaScript* Watch(const char* watched) {
+    std::string text = kWatcher;
+    for (size_t at = text.find("Watched"); at != std::string::npos; at = text.find("Watched", at + 1)) {
+        text.replace(at, 7, watched);
+    }
+    ScriptTestRuntime::Add("watcher.lua", text);
+    LuaScript* script = ScriptManager::LoadScript("watcher.lua", true);
+    CTimer::m_snTimeInMilliseconds += 10;
+    ScriptManager::Update();
+    return script;
+}
 
 TEST_F(TriggerTest, YawIsReadInDegreesAndStoredInRadians) {
     const struct {
@@ -155,36 +181,34 @@ TEST_F(TriggerTest, YawTurnsTheVolume) {
 TEST_F(TriggerTest, PedEventsEnterContainAndExitInOrder) {
     LoadGroup(Square(1.0f), {NamedTrigger("Watched"), NamedTrigger("Other", 50.0f)});
     Trigger* watched = g_TriggerManager.GetTrigger("Watched");
-    CTriggerEventHandlingManifest::InterimWatch(0, watched, true, false);
-    CTriggerEventHandlingManifest::InterimWatch(1, g_TriggerManager.GetTrigger("Other"), false, true);
-    EventTriggers::ms_pInterimTriggerObserver = Record;
-    g_fired.clear();
+    ScriptTestRuntime runtime({});
+    LuaScript* script = Watch("Watched");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(CTriggerEventHandlingManifest::GetNthTrigger(0, 0), watched);
+    EXPECT_TRUE(CTriggerEventHandlingManifest::NthTriggerHasPedEvent(0, 0));
+    EXPECT_FALSE(CTriggerEventHandlingManifest::NthTriggerHasPedEvent(0, 1)) << "Other has a projectile handler only";
+    EXPECT_TRUE(CTriggerEventHandlingManifest::NthTriggerHasProjectileEvent(0, 1));
     CPed ped;
     ped.SetPosition(5.0f, 0.0f, 0.5f);
     g_TriggerManager.GenerateEvents(&ped);
-    EXPECT_TRUE(g_fired.empty());
+    EXPECT_EQ(script->ExecuteFunctionCall("Log", 0, false), 0);
     ped.SetPosition(0.0f, 0.0f, 0.5f);
     g_TriggerManager.GenerateEvents(&ped);
     g_TriggerManager.GenerateEvents(&ped);
     ped.SetPosition(0.0f, 0.0f, 5.0f);
     g_TriggerManager.GenerateEvents(&ped);
     g_TriggerManager.GenerateEvents(&ped);
-    const std::vector<Fired> expected = {{Event::EnteredByPed, watched, &ped},
-                                         {Event::ContainsPed, watched, &ped},
-                                         {Event::ContainsPed, watched, &ped},
-                                         {Event::ExitedByPed, watched, &ped}};
-    EXPECT_EQ(g_fired, expected);
+    EXPECT_EQ(script->ExecuteFunctionCall("Log", 0, false), 1223) << "entered, inside twice, left";
     EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 0u);
 
     // Watched for the player peds only: another ped fires nothing.
     watched->m_nFlags |= Trigger::kFlagPlayersOnly;
-    g_fired.clear();
     ped.SetPosition(0.0f, 0.0f, 0.5f);
     g_TriggerManager.GenerateEvents(&ped);
-    EXPECT_TRUE(g_fired.empty());
+    EXPECT_EQ(script->ExecuteFunctionCall("Log", 0, false), 0);
     ped.m_nPedType = 13;
     g_TriggerManager.GenerateEvents(&ped);
-    EXPECT_EQ(g_fired.size(), 2u);
+    EXPECT_EQ(script->ExecuteFunctionCall("Log", 0, false), 12);
     // A ped's records go with the ped.
     {
         CPed passing;
@@ -196,31 +220,35 @@ TEST_F(TriggerTest, PedEventsEnterContainAndExitInOrder) {
     EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 1u);
     g_TriggerManager.ClearEvents(&ped);
     EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), 0u);
+
+    // The script's end takes its handlers: nothing is watched any more.
+    script->Terminate(false);
+    CTimer::m_snTimeInMilliseconds += 10;
+    ScriptManager::Update();
+    EXPECT_EQ(CTriggerEventHandlingManifest::GetNthTrigger(0, 0), nullptr);
+    EXPECT_EQ(CTriggerEventHandlingManifest::GetNthTrigger(0, 1), nullptr);
 }
 
 TEST_F(TriggerTest, RecordsAreCappedAndGoWithTheirTrigger) {
-    LoadGroup(Square(1.0f), {NamedTrigger("Crowded")});
-    Trigger* crowded = g_TriggerManager.GetTrigger("Crowded");
-    CTriggerEventHandlingManifest::InterimWatch(0, crowded, true, true);
-    EventTriggers::ms_pInterimTriggerObserver = Record;
-    g_fired.clear();
+    LoadGroup(Square(1.0f), {NamedTrigger("Crowded"), NamedTrigger("Other", 50.0f)});
+    ScriptTestRuntime runtime({});
+    LuaScript* script = Watch("Crowded");
     std::vector<CPed> peds(TriggerManager::kMaxPedRecords + 1);
     for (CPed& ped : peds) {
         ped.SetPosition(0.0f, 0.0f, 0.5f);
         g_TriggerManager.GenerateEvents(&ped);
     }
     EXPECT_EQ(g_TriggerManager.GetNumPedRecords(), TriggerManager::kMaxPedRecords);
-    EXPECT_EQ(g_fired.size(), 2u * TriggerManager::kMaxPedRecords);  // the last ped fired nothing
+    EXPECT_EQ(script->ExecuteFunctionCall("Count", 0, false), int(2 * TriggerManager::kMaxPedRecords))
+        << "the last ped fired nothing";
 
     std::vector<CProjectile> projectiles(TriggerManager::kMaxProjectileRecords + 1);
-    g_fired.clear();
     for (CProjectile& p : projectiles) {
         p.SetPosition(0.0f, 0.0f, 0.5f);
         g_TriggerManager.GenerateEvents(&p);
         g_TriggerManager.GenerateEvents(&p);  // entered once only
     }
-    EXPECT_EQ(g_fired.size(), size_t{TriggerManager::kMaxProjectileRecords});
-    EXPECT_EQ(g_fired[0].event, Event::EnteredByProjectile);
+    EXPECT_EQ(script->ExecuteFunctionCall("Count", 0, false), int(TriggerManager::kMaxProjectileRecords));
 
     // Deleting the trigger drops its records and its watch.
     DATManager::UnloadDat(2);

@@ -11,6 +11,7 @@
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
 #include "WorldDataFixture.h"
+#include "support/ScriptTestSupport.h"
 
 namespace {
 
@@ -94,11 +95,14 @@ TEST_F(WorldDataTest, LoadsADatOnceWhateverTheLetterCase) {
 
 TEST_F(WorldDataTest, UnloadTakesOnlyWhatTheRunningScriptLoaded) {
     Mount({{"Mine.dat", OneTrigger("ScriptDoor", "ScriptPoints")}, {"Free.dat", OneTrigger("FreeDoor", "FreePoints")}});
-    ScriptManager::ms_nInterimCurrentScriptId = 7;
+    ScriptTestRuntime runtime({});
+    LuaScript* mine = ScriptManager::LoadScript("mine.lua", false);
+    ASSERT_NE(mine, nullptr);
+    ScriptManager::SetCurrentScript(mine);
     Load("Mine.dat");
-    ScriptManager::ms_nInterimCurrentScriptId = -2;
+    ScriptManager::SetCurrentScript(nullptr);
     Load("Free.dat");
-    EXPECT_EQ(g_TriggerManager.GetTrigger("ScriptDoor")->m_nOwner, 7);
+    EXPECT_EQ(g_TriggerManager.GetTrigger("ScriptDoor")->m_nOwner, mine->GetID());
     EXPECT_EQ(g_TriggerManager.GetTrigger("FreeDoor")->m_nOwner, -2);
 
     DATManager::UnloadDat(2);

@@ -45,9 +45,8 @@ protected:
     void TearDown() override {
         DATManager::Shutdown();
         disc_.reset();
-        ScriptManager::ms_nInterimCurrentScriptId = -2;
-        EventHandling::EventTriggers::ms_pInterimTriggerObserver = nullptr;
-        EventHandling::CTriggerEventHandlingManifest::InterimClear();
+        ScriptManager::SetCurrentScript(nullptr);
+        EventHandling::ClearAllManifests();
         LiquidManager::Clear();
         Doors::GetInstance().Clear();
         CGame::currArea = 0;

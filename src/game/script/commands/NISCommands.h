@@ -1,4 +1,4 @@
 #pragma once
-// interim(game/script): the scripted-scene commands.
+// interim(game/script/commands): the scripted-scene commands.
 
 void ResetNISRunning();

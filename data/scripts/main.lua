@@ -1,0 +1,14 @@
+-- The game's first script: its thread "gamemain" runs the top-level logic.
+local frames = 0
+
+function gamemain()
+    while true do
+        frames = frames + 1
+        Wait(0)
+    end
+end
+
+-- How many frames gamemain has run.
+function GameMainFrames()
+    return frames
+end

@@ -1,3 +1,0 @@
-#include "engine/script/LuaScript.h"
-
-void LuaScript::CloseScriptFile() {}

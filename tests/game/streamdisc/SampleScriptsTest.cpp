@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "base/Timer.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
+#include "SampleDiscSetup.h"
+
+namespace {
+
+// The sample disc's own "util.lua" and "main.lua", read from its script
+// archive: the thread "gamemain" runs once a frame.
+TEST(SampleScripts, TheGameBootsMainAndGamemainRuns) {
+    sample_disc::Mount();
+    ScriptManager::ForgetDirectory();
+    LuaScript::ResetScriptFileForTests();
+    ScriptManager::Init();
+    LuaScript* main = ScriptManager::GetScriptByName("main.lua");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsThreadAlive("gamemain"));
+    for (int frame = 0; frame < 4; ++frame) {
+        CTimer::m_snTimeInMilliseconds += 33;
+        ScriptManager::Update();
+    }
+    EXPECT_EQ(main->ExecuteFunctionCall("GameMainFrames", 0, false), 4);
+    ScriptManager::Purge();
+    LuaScript::ResetScriptFileForTests();
+    ScriptManager::ForgetDirectory();
+}
+
+}  // namespace
