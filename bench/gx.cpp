@@ -90,8 +90,7 @@ void CommonState(int threads) {
 
 // Median time of one draw over the fill's median; one untimed draw first
 // (texture decode, state compile, thread start-up). A draw is done when its
-// pixels are in the frame buffer: with more than one thread, once the draw
-// queue is (reading the planes waits for it).
+// pixels are in the frame buffer, as reading the planes sees them.
 template <typename Draw>
 void Run(benchmark::State& state, Draw draw) {
     draw();

@@ -211,7 +211,7 @@ double OursSeconds(const Scene& sc, int threads, const std::vector<uint8_t>& til
         if (sc.displayCopy)
             GXCopyDisp(display, GX_TRUE);
         else
-            (void)GXHostEfbColor();  // waits for every queued draw
+            (void)GXHostEfbColor();  // the pixels, as glFinish gives the peer's
     });
 }
 
