@@ -148,9 +148,11 @@ TEST_F(Blows, TheWindowOpensWhereTheFistIsAndThePhasesFollowNodeTime) {
 }
 
 TEST_F(Blows, AfterTheWindowThePhaseEndsWithTheTrackOrTheAnimation) {
+    AM_Animation swingAnimation;
+    swingAnimation.m_fLength = 2.0f;
     AM_AnimTrack swing;
-    swing.m_fInterimLength = 2.0f;
-    swing.m_fInterimTime = 0.5f;
+    swing.m_aTrackers[0].m_pAnimation = &swingAnimation;
+    swing.m_aTrackers[0].m_fTime = 0.5f;
     body.m_apInterimAnimTracks[0] = &swing;
     struct Case {
         const char* endTime;
