@@ -34,22 +34,41 @@ void LinkKeyFramePairs(const CAnimAnimation* data, int nodes, uint32_t link, int
         second[i] = nodes + i;
         if (LinkTimeOf(id, at(nodes + i)) >= link) done |= 1ull << i;
     }
-    for (int f = 2 * nodes; f < count && done != all; ++f) {
-        if (LinkTimeOf(id, at(f)) < link) continue;
+    // A later key whose own time reaches the link time and whose previous
+    // key's time does not closes its node's pair.
+    auto close = [&](int f) {
+        if (LinkTimeOf(id, at(f)) < link) return;
         const int p = static_cast<int>(AMKeyFrames::DecodePrev(id, at(f)));
-        if (p >= count || LinkTimeOf(id, at(p)) >= link) continue;
-        // Follow the previous keys back to the node's first key; the chain is
-        // bounded by the key count whatever the data says.
+        if (p >= count || LinkTimeOf(id, at(p)) >= link) return;
+        // Follow the previous keys back to the node's first two keys; the
+        // walk is bounded by the key count whatever the data says.
         int node = p;
-        for (int steps = 0; node >= nodes && steps < count; ++steps) {
+        for (int steps = 0; node >= 2 * nodes && steps < count; ++steps) {
             node = static_cast<int>(AMKeyFrames::DecodePrev(id, at(node)));
-            if (node >= count) break;
+            if (node >= count) return;
         }
-        if (node < 0 || node >= nodes || (done & (1ull << node)) != 0) continue;
+        if (node >= nodes) node -= nodes;
+        if (node < 0 || node >= nodes || (done & (1ull << node)) != 0) return;
         first[node] = p;
         second[node] = f;
         done |= 1ull << node;
+    };
+    // Later keys are stored in the order their previous keys' times are
+    // reached, so the closing keys are the last ones before the first key
+    // whose previous key lies at or past the link time: searched from there
+    // backwards first, then (for data not in that order) the whole run.
+    int lo = 2 * nodes, hi = count;
+    while (lo < hi && done != all) {
+        const int mid = lo + (hi - lo) / 2;
+        const uint32_t p = AMKeyFrames::DecodePrev(id, at(mid));
+        if (p < static_cast<uint32_t>(count) && LinkTimeOf(id, at(static_cast<int>(p))) < link) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
     }
+    for (int f = lo - 1; f >= 2 * nodes && done != all; --f) close(f);
+    for (int f = 2 * nodes; f < count && done != all; ++f) close(f);
 }
 
 CAnimInterpolator* g_frameScratch = nullptr;

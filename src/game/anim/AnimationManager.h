@@ -1,6 +1,9 @@
 #pragma once
-// interim(game/anim): the animation manager; hierarchies and models are named,
-// not loaded.
+// The animation manager. The records, files, key frames, groups, registries
+// and tracks are its own files (AnimResources, AnimFileLoad, KeyFrameSchemes,
+// AnimGroups, AnimRegistry, AnimTrack, AnimSampling).
+// interim(game/anim): the animated render object, play control, the frame
+// update, attachments and socket poses.
 #include <cstdint>
 
 #include "base/Matrix.h"
@@ -126,11 +129,12 @@ public:
     // a clump is given).
     static void SetDFF(AM_Model* model, class CClump* clump);
     // A model from its ".MXD" on stream (always a new record), or without
-    // one the registered model of the path. interim(game/anim): until the
-    // disc's model lists are registered at start-up, a path registered by
-    // no list names one of 1,024 made-up model slots (the same path, any
-    // case, the same model) with the sockets declared for the path
-    // (DeclareInterimModel, for tests) or none; 12 when no slot is free.
+    // one the registered model of the path.
+    // interim(game/anim): until the disc's model lists are registered at
+    // start-up, a path registered by no list names one of 1,024 made-up
+    // model slots (the same path, any case, the same model) with the
+    // sockets declared for the path (DeclareInterimModel, for tests) or
+    // none; 12 when no slot is free.
     static int RegisterModel(const char* path, AM_Model** model, class BufferedStream* stream);
     // The sockets a later registration of the path gets (the array must
     // outlive the models); ResetInterimModels forgets models and sockets.

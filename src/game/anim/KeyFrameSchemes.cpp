@@ -27,6 +27,21 @@ float SignMag(uint32_t mag, uint32_t sign, float scale) {
     return sign != 0 ? -v : v;
 }
 
+// The packed rotations' 10-bit magnitudes over 1023, looked up (each entry
+// the exact quotient, so 1023 is exactly 1).
+struct Mag10Table {
+    float v[1024];
+    Mag10Table() {
+        for (int i = 0; i < 1024; ++i) v[i] = static_cast<float>(i) / 1023.0f;
+    }
+};
+const Mag10Table g_mag10;
+
+float SignMag10(uint32_t mag, uint32_t sign) {
+    const float v = g_mag10.v[mag & 0x3FFu];
+    return sign != 0 ? -v : v;
+}
+
 // A translation record of the rotation-only schemes' table.
 struct TableRecord {
     uint32_t key;
@@ -257,10 +272,10 @@ void RegisterSchemes() {
 }  // namespace AMKeyFrames
 
 void AMKeyFrame3xNoT::GetQuat(uint32_t w0, uint32_t w1, CQuaternion* out) {
-    out->x = SignMag((w0 >> 21) & 0x3FFu, (w0 >> 20) & 1u, 1023.0f);
-    out->y = SignMag(w1 & 0x3FFu, (w0 >> 31) & 1u, 1023.0f);
-    out->z = SignMag((w1 >> 11) & 0x3FFu, (w1 >> 10) & 1u, 1023.0f);
-    out->w = SignMag((w1 >> 22) & 0x3FFu, (w1 >> 21) & 1u, 1023.0f);
+    out->x = SignMag10((w0 >> 21) & 0x3FFu, (w0 >> 20) & 1u);
+    out->y = SignMag10(w1 & 0x3FFu, (w0 >> 31) & 1u);
+    out->z = SignMag10((w1 >> 11) & 0x3FFu, (w1 >> 10) & 1u);
+    out->w = SignMag10((w1 >> 22) & 0x3FFu, (w1 >> 21) & 1u);
 }
 
 void AMKeyFrame2xNoT::GetQuat(const uint8_t* words, CQuaternion* out) {
