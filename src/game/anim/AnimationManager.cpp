@@ -12,9 +12,6 @@
 
 
 
-void RV_AnimationManager::CacheModel(const char* path) {
-    MARROWFEN_TRACE("RV_AnimationManager::CacheModel", path);
-}
 
 
 void RV_AnimationManager::EndOfFrameUpdate() {
@@ -79,9 +76,6 @@ void RV_AnimationManager::RemoveAttachment(AM_RenObj*, AM_Attachment* attachment
     if (attachment != nullptr) *attachment = AM_Attachment{};
 }
 
-void RV_AnimationManager::SetDFF(AM_Model*, CClump* clump) {
-    MARROWFEN_TRACE("RV_AnimationManager::SetDFF", clump != nullptr ? 1 : 0);
-}
 
 CVector GetAMRootNode(const AM_Animation* animation) {
     return animation != nullptr ? animation->m_rootTranslation : CVector(0.0f, 0.0f, 0.0f);

@@ -96,9 +96,12 @@ public:
     static void DecrementHierarchyRefCount(AM_Hierarchy* hierarchy);
     static int LoadMGRFile(const char* path);
     static int LoadMXDFile(const char* path);
-    // interim(game/anim): models are not bound to their ".DFF" yet; caching
-    // one names itself.
-    static void CacheModel(const char* path);
+    // Binds a registered model to its ".DFF" clump (the name's model file)
+    // and loads its hierarchy: 0, 22, 12 / 29 for a model no list
+    // registered, 1 when the clump does not load, or the hierarchy's error.
+    static int LoadModel(const char* name, uint32_t hash, int cached, AM_Model** inout);
+    // Loads a model (and its hierarchy) to stay.
+    static int CacheModel(const char* path);
     // Forgets every registered model and hierarchy (tests and restarts of
     // the registries).
     static void ResetRegistries();
@@ -125,9 +128,10 @@ public:
     static inline const AM_Animation* g_pCurAnim = nullptr;
     static inline unsigned int g_uCurJoint = 0;
     static inline const CVector* g_pCurSkeletonTrans = nullptr;
-    // interim(game/anim): a model's loaded clump only names itself (whether
-    // a clump is given).
-    static void SetDFF(AM_Model* model, class CClump* clump);
+    // A clump its owner keeps (never destroyed here) for a model, null to
+    // take it back: 0, 22 no model, 7 already has one, 17 none to take back,
+    // or the error of loading the model's hierarchy.
+    static int SetDFF(AM_Model* model, class CClump* clump);
     // A model from its ".MXD" on stream (always a new record), or without
     // one the registered model of the path.
     // interim(game/anim): until the disc's model lists are registered at

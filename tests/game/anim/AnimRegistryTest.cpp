@@ -9,7 +9,10 @@
 #include "game/anim/AnimationManager.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
+#include "engine/render/scenegraph/Clump.h"
 #include "writers/formats/AnimFileWriter.h"
+#include "writers/formats/ModelWriter.h"
+#include "writers/formats/SampleModels.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ protected:
         m.hierarchy = "ANIM/BODY";
         m_model = formats::WriteMxd(m);
         m_disc.Write("MODELS/FIGURE.MXD", Bytes(m_model));
+        m_disc.Write("MODELS/FIGURE.DFF", Bytes(formats::WriteModel({formats::SampleCone()})));
         platform::DiscMount(m_disc.Path().string());
     }
 
@@ -160,6 +164,35 @@ TEST_F(AnimRegistry, ModelListsRegisterEachEntryAndNameTheOnesThatFail) {
     EXPECT_EQ(RV_AnimationManager::LoadMGRFile("models/huge.MGR"), 0);
     EXPECT_EQ(RV_AnimationManager::LoadMGRFile("models/none.MGR"), 29);
     EXPECT_EQ(RV_AnimationManager::LoadMGRFile(nullptr), 22);
+}
+
+TEST_F(AnimRegistry, ModelsBindTheirClumpAndHierarchy) {
+    WriteBody();
+    EXPECT_EQ(RV_AnimationManager::CacheModel("MODELS/NOBODY.MXD"), 29) << "no list registered it";
+    ASSERT_EQ(RV_AnimationManager::LoadMXDFile("MODELS/FIGURE.MXD"), 0);
+    AM_Model* model = nullptr;
+    ASSERT_EQ(RV_AnimationManager::CacheModel("models/figure.mxd"), 0);
+    ASSERT_TRUE(RV_AnimationManager::FindModel(0, "MODELS/FIGURE", &model));
+    ASSERT_NE(model->m_pClump, nullptr);
+    EXPECT_TRUE(model->m_nFlags & AM_Model::kClumpLoaded);
+    EXPECT_TRUE(model->m_nFlags & AM_Model::kCached);
+    ASSERT_NE(model->m_pHierarchy, nullptr);
+    EXPECT_TRUE(model->m_pHierarchy->m_nFlags & AM_Hierarchy::kLoaded);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(model, model->m_pClump), 7) << "it has its clump already";
+    CClump::Destroy(model->m_pClump);
+    model->m_pClump = nullptr;
+    // A clump handed in from outside.
+    AM_Model* made = nullptr;
+    ASSERT_EQ(RV_AnimationManager::RegisterModel("models/made", &made, nullptr), 0);
+    CClump outside;
+    EXPECT_EQ(RV_AnimationManager::SetDFF(nullptr, &outside), 22);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(made, &outside), 0);
+    EXPECT_EQ(made->m_nFlags & (AM_Model::kClumpLoaded | AM_Model::kOutsideClump),
+              AM_Model::kClumpLoaded | AM_Model::kOutsideClump);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(made, &outside), 7);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(made, nullptr), 0);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(made, nullptr), 17);
+    RV_AnimationManager::ResetInterimModels();
 }
 
 TEST_F(AnimRegistry, TimedGroupReferencesRunOutWithTheFrames) {
