@@ -5,6 +5,8 @@
 #include "base/Trace.h"
 #include "engine/render/DffLoad.h"
 #include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Frame.h"
+#include "game/anim/AnimModels.h"
 #include "game/anim/AnimationManager.h"
 
 namespace {
@@ -23,7 +25,22 @@ int LoadModelsHierarchy(AM_Model* m, int cached) {
     return 0;
 }
 
+bool RecordHierarchy(CFrame* frame, void* found) {
+    if (frame->GetAnimHierarchy() != nullptr) {
+        *static_cast<CAnimHierarchy**>(found) = frame->GetAnimHierarchy();
+    } else {
+        frame->ForAllChildren(RecordHierarchy, found);
+    }
+    return true;
+}
+
 }  // namespace
+
+CAnimHierarchy* GetQvlHierarchy(CClump* clump) {
+    CAnimHierarchy* found = nullptr;
+    if (clump != nullptr && clump->GetFrame() != nullptr) clump->GetFrame()->ForAllChildren(RecordHierarchy, &found);
+    return found;
+}
 
 int RV_AnimationManager::LoadModel(const char* name, uint32_t hash, int cached, AM_Model** inout) {
     AM_Model* m = inout != nullptr ? *inout : nullptr;
