@@ -182,12 +182,17 @@ void AM_AnimTrack::Shutdown() {
 
 int AM_AnimTrack::InUse() { return g_pool != nullptr ? g_pool->active.Count() : 0; }
 
+bool AM_AnimTrack::IsPooled(const AM_AnimTrack* track) {
+    return g_pool != nullptr && track != nullptr && g_pool->active._Find(track) != nullptr;
+}
+
 AM_AnimTrack* AM_AnimTrack::Create() {
     Init();
     if (g_pool->inactive.Head() == nullptr) return nullptr;
     AM_AnimTrack* track = g_pool->inactive.Front();
     g_pool->active._Splice(nullptr, &g_pool->inactive, RV::BaseList::_Iterator{g_pool->inactive.Head()});
     track->Clear();
+    track->m_pNext = nullptr;
     return track;
 }
 

@@ -4,6 +4,7 @@
 // and the events passed on the way. Tracks come from a fixed pool of 300.
 #include <cstdint>
 
+#include "base/containers/ListSL.h"
 #include "game/anim/RVList.h"
 
 struct AM_Animation;
@@ -35,7 +36,8 @@ struct AM_AnimTracker {
     void updateEvents();
 };
 
-class AM_AnimTrack {
+// The link places the track in a layer's blend-out stack.
+class AM_AnimTrack : public NodeSL {
 public:
     static constexpr int kPoolSize = 300;
 
@@ -61,6 +63,8 @@ public:
     // The first free track, cleared; null when all 300 are in use.
     static AM_AnimTrack* Create();
     static int InUse();
+    // Whether track is one the live pool handed out.
+    static bool IsPooled(const AM_AnimTrack* track);
 
     void Clear();
     void SetBlendInTime(float t);

@@ -2,14 +2,15 @@
 // The animation manager. The records, files, key frames, groups, registries
 // and tracks are its own files (AnimResources, AnimFileLoad, KeyFrameSchemes,
 // AnimGroups, AnimRegistry, AnimTrack, AnimSampling).
-// interim(game/anim): the animated render object, play control, the frame
-// update, attachments and socket poses.
+// interim(game/anim): play control, the frame update, attachments and
+// socket poses.
 #include <cstdint>
 
 #include "base/Matrix.h"
 #include "base/Quaternion.h"
 #include "base/Vector.h"
 #include "game/anim/AnimResources.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimTrack.h"
 
 class CFrame;
@@ -17,33 +18,6 @@ class CFrame;
 // interim(game/anim): the current position of an animation's root joint
 // (its settable field; nothing samples a pose yet).
 CVector GetAMRootNode(const AM_Animation* animation);
-
-struct AM_RenObj {
-    AM_Model* m_pModel = nullptr;
-    // interim(game/anim): the hierarchy it plays and its root frame (null
-    // before the model instance is built).
-    const AM_Hierarchy* m_pHierarchy = nullptr;
-    CFrame* m_pRootFrame = nullptr;
-    // The motion fields of the entity it is linked to (option 0x04).
-    const void* m_pMotion = nullptr;
-    // interim(game/anim): the option bits (0x04 linked to an entity's
-    // motion, 0x10 and 0x20 set for cutscene objects); nothing reads them
-    // yet.
-    uint32_t m_nOptions = 0;
-    // interim(game/anim): the current world matrix of each skeleton joint
-    // is a settable array (no pose is worked out yet), and the track layers
-    // are settable pointers.
-    const CMatrix* m_pInterimJoints = nullptr;
-    int m_nInterimJoints = 0;
-    AM_AnimTrack* m_apInterimAnimTracks[2] = {};
-    // Null for a joint outside the skeleton.
-    const CMatrix* GetJointMatrix(int joint) const {
-        return m_pInterimJoints != nullptr && joint >= 0 && joint < m_nInterimJoints ? &m_pInterimJoints[joint]
-                                                                                      : nullptr;
-    }
-    // Null for an empty layer.
-    AM_AnimTrack* GetAnimTrack(unsigned int layer) const { return layer < 2 ? m_apInterimAnimTracks[layer] : nullptr; }
-};
 
 // interim(game/anim): no hierarchy is walked for sockets yet; always false.
 bool GetSocketPosFromHiarchy(CVector* out, const char* name, AM_RenObj* instance);
@@ -74,6 +48,28 @@ public:
     // position its stored orientation holds. False for a socket outside the
     // model.
     static bool GetCurSocketPos(const AM_RenObj* instance, int socketIndex, CVector* out, const AM_Socket* socket);
+    // Play control (AnimPlayControl.cpp). Results: 0, or 22 null object,
+    // track or weight set, or a layer outside -1 to 6, 14 no free layer, 2
+    // a weight outside 0 to 1 (-1 is 0), a time outside the animation or an
+    // animation the hierarchy lacks, 11 no model, 18 no hierarchy, 16 no free
+    // track, 36 a track blending out, 4 a slot above 1, 30 an empty slot.
+    // Layer -1 takes the lowest empty layer; layer 0 always plays the
+    // hierarchy's first weight set with no blend-in.
+    static int AddAnimTrackToRenObj(AM_RenObj* object, AM_WeightSet* weightSet, AM_AnimTrack** out,
+                                    float blendTime, float weight, int layer);
+    // Without a track, the lowest layer's (one made on layer 0 when none).
+    static int ConfirmTrackLayer(AM_RenObj* object, AM_AnimTrack*& track, int slot);
+    static int PlayAnimBlend(AM_RenObj* object, int anim, AM_AnimTrack* track, uint32_t flags, float weight,
+                             int slot, float rate, float blendTime);
+    static int PlayAnimExclusive(AM_RenObj* object, int anim, AM_AnimTrack* track, uint32_t flags, float rate,
+                                 float blendTime);
+    static int PlayTrack(AM_RenObj* object, AM_AnimTrack* track, unsigned int layer);
+    static int RemoveAnimTrackFromRenObj(AM_RenObj* object, AM_AnimTrack* track, float blendTime);
+    static int SetAnimTime(AM_RenObj* object, AM_AnimTrack* track, int slot, float time, int = 0, int = 0);
+    static int GetAnimTime(AM_RenObj* object, AM_AnimTrack* track, int slot, float* out);
+    static int SetAnimPlayRate(AM_RenObj* object, AM_AnimTrack* track, int slot, float rate);
+    static int StopAnimation(AM_RenObj* object, AM_AnimTrack* track, int slot);
+    static int ContinueAnimation(AM_RenObj* object, AM_AnimTrack* track, int slot);
     // The pools and the key-frame schemes, once.
     static void Init();
 

@@ -153,7 +153,7 @@ TEST_F(Blows, AfterTheWindowThePhaseEndsWithTheTrackOrTheAnimation) {
     AM_AnimTrack swing;
     swing.m_aTrackers[0].m_pAnimation = &swingAnimation;
     swing.m_aTrackers[0].m_fTime = 0.5f;
-    body.m_apInterimAnimTracks[0] = &swing;
+    body.m_apAnimTracks[0] = &swing;
     struct Case {
         const char* endTime;
         uint32_t phaseEnd;
@@ -166,7 +166,7 @@ TEST_F(Blows, AfterTheWindowThePhaseEndsWithTheTrackOrTheAnimation) {
         EXPECT_EQ(attacker->m_nAttackPhaseEndTime, c.phaseEnd) << c.endTime;
         attacker->m_ActionController.Kill();
     }
-    body.m_apInterimAnimTracks[0] = nullptr;
+    body.m_apAnimTracks[0] = nullptr;
 }
 
 TEST_F(Blows, WithoutAWindowEndTheWindowStaysOpen) {
