@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/anim/AnimationManager.h"
+#include "game/anim/AnimTestData.h"
 
 namespace {
 
@@ -15,21 +16,10 @@ struct PlayFixture : ::testing::Test {
     void SetUp() override {
         AM_AnimTrack::Shutdown();
         AM_AnimTrack::Init();
-        h.m_bOwnsArrays = true;
-        h.m_pAnimations = new AM_Animation[2];
-        h.m_numAnimations = 2;
-        h.m_pGroups = new AM_AnimGroup[1];
-        h.m_numGroups = 1;
-        h.m_pGroups[0].m_nFlags = AM_AnimGroup::kResident;
+        animtest::TwoClipHierarchy(h);
         h.m_pWeightSets = new AM_WeightSet[2];
         h.m_numWeightSets = 2;
         h.m_pWeightSets[1].m_fValue = 0.4f;
-        for (int i = 0; i < 2; ++i) {
-            h.m_pAnimations[i].m_fLength = 2.0f;
-            h.m_pAnimations[i].m_fBlendTime = 0.25f;
-            h.m_pAnimations[i].m_pHierarchy = &h;
-            h.m_pAnimations[i].m_nIndex = static_cast<int16_t>(i);
-        }
         model.m_pHierarchy = &h;
         obj.m_pModel = &model;
     }

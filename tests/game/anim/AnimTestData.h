@@ -36,6 +36,23 @@ inline formats::AnimClip TurnClip(int scheme, int joints, bool motionJoint = fal
     return c;
 }
 
+// Gives h (owning its arrays) one resident group holding two animations of
+// 2 s with a 0.25 s default blend and no key frames.
+inline void TwoClipHierarchy(AM_Hierarchy& h) {
+    h.m_bOwnsArrays = true;
+    h.m_pAnimations = new AM_Animation[2];
+    h.m_numAnimations = 2;
+    h.m_pGroups = new AM_AnimGroup[1];
+    h.m_numGroups = 1;
+    h.m_pGroups[0].m_nFlags = AM_AnimGroup::kResident;
+    for (int i = 0; i < 2; ++i) {
+        h.m_pAnimations[i].m_fLength = 2.0f;
+        h.m_pAnimations[i].m_fBlendTime = 0.25f;
+        h.m_pAnimations[i].m_pHierarchy = &h;
+        h.m_pAnimations[i].m_nIndex = static_cast<int16_t>(i);
+    }
+}
+
 // An animation record and its loaded block.
 struct LoadedAnim {
     AM_Animation anim;

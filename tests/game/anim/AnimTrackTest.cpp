@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/anim/AnimationManager.h"
+#include "game/anim/AnimTestData.h"
 
 namespace {
 
@@ -15,18 +16,7 @@ struct TrackFixture : ::testing::Test {
         AM_AnimTrack::Shutdown();
         AM_AnimTrack::Init();
         RV_AnimationManager::ClearEvents();
-        h.m_bOwnsArrays = true;
-        h.m_pAnimations = new AM_Animation[2];
-        h.m_numAnimations = 2;
-        h.m_pGroups = new AM_AnimGroup[1];
-        h.m_numGroups = 1;
-        h.m_pGroups[0].m_nFlags = AM_AnimGroup::kResident;
-        for (int i = 0; i < 2; ++i) {
-            h.m_pAnimations[i].m_fLength = 2.0f;
-            h.m_pAnimations[i].m_fBlendTime = 0.25f;
-            h.m_pAnimations[i].m_pHierarchy = &h;
-            h.m_pAnimations[i].m_nIndex = static_cast<int16_t>(i);
-        }
+        animtest::TwoClipHierarchy(h);
         const float times[3] = {0.25f, 0.5f, 0.75f};
         for (int e = 0; e < 3; ++e) {
             events[e].m_fTime = times[e];
