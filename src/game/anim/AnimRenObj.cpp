@@ -2,6 +2,8 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/anim/AnimResources.h"
+#include "game/anim/AnimationManager.h"
 #include "engine/render/scenegraph/AnimHierarchy.h"
 #include "engine/render/scenegraph/Frame.h"
 
@@ -35,7 +37,32 @@ CMatrix RotationOf(const CMatrix& m) {
     return r;
 }
 
+// A socket's offset rotation with its offset translation as position.
+CMatrix OffsetMatrix(const AM_Socket* socket) {
+    CMatrix m;
+    if (socket == nullptr) return m;
+    m.SetRotate(socket->GetRotation());
+    m.pos = socket->GetTranslation();
+    return m;
+}
+
+bool HasModelHierarchy(const AM_RenObj* object) {
+    return object->m_pModel != nullptr && object->m_pModel->m_pHierarchy != nullptr;
+}
+
+// The manager animates an attached object between its parent's bits.
+void UpdateAsAttached(AM_RenObj* object, float step, int full, uint32_t extra) {
+    object->m_nFlags = (object->m_nFlags & ~AM_RenObj::kAttached) | extra;
+    RV_AnimationManager::Update(object, step, full, nullptr);
+    object->m_nFlags = (object->m_nFlags | AM_RenObj::kAttached) & ~extra;
+}
+
 }  // namespace
+
+bool AM_Attachment::NeedsUpdate(const uint32_t* mask) const {
+    if (m_pSocket == nullptr || m_pSocket->m_joint < 0 || m_pSocket->m_joint >= AM_RenObj::kMaxJoints) return true;
+    return CFlagsBase::GetFlagAsBitfield(mask, m_pSocket->m_joint);
+}
 
 AM_RenObj::AM_RenObj() = default;
 
@@ -212,11 +239,100 @@ void AM_RenObj::VisitChildren(int joint, AM_RenObjHierarchyVisiter* visitor, boo
 
 void AM_RenObj::UpdatePostPreRender(float step) {
     if (!AnyDirty()) return;
-    // interim(game/anim): attachments are not placed on sockets and the
-    // visibility sphere is not moved yet; the pass only names itself and
-    // settles the dirty joints.
+    UpdateAttachmentPositions(step, 1);
+    // interim(game/anim): the visibility sphere does not follow the joints
+    // yet; the step only names itself.
     MARROWFEN_TRACE("AM_RenObj::UpdatePostPreRender", step);
-    m_aDirtyJoints[0] = m_aDirtyJoints[1] = 0;
+}
+
+void AM_RenObj::UpdateAttachmentPositions(float step, int full) {
+    if ((m_nFlags & kPlacingAttachments) != 0) return;
+    for (int pass = 0; pass < kMaxAttachmentPasses; ++pass) {
+        m_nFlags |= kPlacingAttachments | kAnimatedThisFrame;
+        const uint32_t moved[2] = {m_aDirtyJoints[0], m_aDirtyJoints[1]};
+        m_aDirtyJoints[0] = m_aDirtyJoints[1] = 0;
+        for (AM_Attachment* a : m_Attachments) {
+            AM_RenObj* k = a->m_pObject;
+            if (k != nullptr && k->m_pAnimHierarchy != nullptr && !a->NeedsUpdate(moved)) continue;
+            UpdateAttachmentPosition(a, step, full);
+            if (k == nullptr) continue;
+            if (HasModelHierarchy(k)) {
+                UpdateAsAttached(k, step, full, 0);
+            } else {
+                k->UpdateAttachmentPositions(step, full);
+                k->m_nFlags |= kAnimatedThisFrame;
+            }
+        }
+        m_nFlags &= ~kPlacingAttachments;
+        if (!AnyDirty()) return;
+    }
+}
+
+void AM_RenObj::UpdateAttachmentPosition(AM_RenObj* object, float step, int) {
+    for (AM_Attachment* a : m_Attachments) {
+        if (a->m_pObject != object) continue;
+        UpdateAttachmentPosition(a, step, 1);
+        if (object != nullptr && object->m_pAnimHierarchy != nullptr &&
+            (object->m_nFlags & kAnimatedThisFrame) == 0) {
+            UpdateAsAttached(object, step, 1, 0);
+        }
+        return;
+    }
+}
+
+void AM_RenObj::UpdateAttachmentPosition(AM_Attachment* a, float step, int full) {
+    if (a == nullptr || a->m_pMatrix == nullptr) return;
+    const bool hierarchy = m_pAnimHierarchy != nullptr;
+    const CMatrix offset = full == 0 && !hierarchy ? CMatrix() : OffsetMatrix(a->m_pSocket);
+    const CMatrix* joint = full != 0 && hierarchy && a->m_pSocket != nullptr ? GetJointMatrix(a->m_pSocket->m_joint)
+                                                                              : nullptr;
+    CMatrix base;
+    if (joint != nullptr) {
+        base = *joint;
+    } else if (m_pRootFrame != nullptr) {
+        base = m_pRootFrame->GetLTM();
+    }
+    const CMatrix p = base * offset;
+    CMatrix& target = *a->m_pMatrix;
+    AM_RenObj* k = a->m_pObject;
+    bool reanimated = false;
+    if (a->m_pOwnSocket != nullptr && full != 0) {
+        const CMatrix s = OffsetMatrix(a->m_pOwnSocket);
+        const CMatrix* kJoint = k != nullptr ? k->GetJointMatrix(a->m_pOwnSocket->m_joint) : nullptr;
+        if (k != nullptr && k->m_pAnimHierarchy != nullptr && kJoint != nullptr &&
+            (a->m_pOwnSocket->m_joint != 0 || (k->m_nFlags & kMatricesStale) == 0)) {
+            target = p;
+            if (a->m_pFrame != nullptr) a->m_pFrame->UpdateElements();
+            UpdateAsAttached(k, step, full, kUpdatedByParent);
+            reanimated = true;
+            const CMatrix q = *k->GetJointMatrix(a->m_pOwnSocket->m_joint) * s;
+            CMatrix qAt = q;
+            qAt.pos = q.pos - p.pos;
+            CMatrix qInverse;
+            qInverse.Invert(&qAt);
+            const CMatrix turn = RotationOf(p * qInverse);
+            target = qAt * turn;
+            target.pos += p.pos;
+            for (int j = 0; j < k->GetNumJoints(); ++j) {
+                CMatrix* m = k->EditJointMatrix(j);
+                m->pos -= q.pos;
+                *m = turn * *m;
+                m->pos += p.pos;
+            }
+            k->SetAllDirty();
+        } else {
+            CMatrix sInverse;
+            sInverse.Invert(&s);
+            target = p * sInverse;
+        }
+    } else {
+        target = p;
+    }
+    if (a->m_pFrame != nullptr) a->m_pFrame->UpdateElements();
+    if (reanimated) {
+        if (k->m_pPostAnimCallback != nullptr) k->m_pPostAnimCallback(k, k->m_pUserData);
+        k->UpdateAttachmentPositions(step, 1);
+    }
 }
 
 bool AdjustJointVisitor::visit(int joint) {

@@ -14,11 +14,12 @@
 class CAnimHierarchy;
 class CClump;
 class CFrame;
-struct AM_Attachment;
 struct AM_Event;
 struct AM_Hierarchy;
 struct AM_IKEffector;
 struct AM_Model;
+struct AM_RenObj;
+struct AM_Socket;
 
 // Visits joints of a hierarchy; true stops the walk.
 class AM_RenObjHierarchyVisiter {
@@ -34,6 +35,25 @@ struct CFlagsBase {
         words[n / 32] = on ? words[n / 32] | bit : words[n / 32] & ~bit;
     }
     static bool GetFlagAsBitfield(const uint32_t* words, int n) { return (words[n / 32] >> (n % 32) & 1u) != 0; }
+};
+
+// A matrix, frame or animated object hung on a socket of an animated
+// object (on its root frame when there is no socket).
+struct AM_Attachment {
+    // Receives the attached object's placement.
+    CMatrix* m_pMatrix = nullptr;
+    CFrame* m_pFrame = nullptr;
+    // The attached object's own socket, and the wearer's it hangs on.
+    const AM_Socket* m_pOwnSocket = nullptr;
+    const AM_Socket* m_pSocket = nullptr;
+    uint32_t m_nLink = 0;
+    AM_RenObj* m_pObject = nullptr;
+    // interim(game/anim): whether the manager's stand-in handle set has
+    // handed it out (the attachment pool is not built yet).
+    bool m_bInUse = false;
+
+    // Whether the wearer's dirty-joint mask asks for it to be placed.
+    bool NeedsUpdate(const uint32_t* mask) const;
 };
 
 struct AM_RenObj {
@@ -126,8 +146,17 @@ struct AM_RenObj {
     void VisitChildren(int joint, AM_RenObjHierarchyVisiter* visitor, bool selfToo);
     void UpdatePostPreRender(float step);
 
+    // Places the attachments whose socket joints moved (all of them until
+    // the mask stays clear), re-animating attached objects.
+    void UpdateAttachmentPositions(float step, int full);
+    void UpdateAttachmentPosition(AM_RenObj* object, float step, int full);
+    void UpdateAttachmentPosition(AM_Attachment* attachment, float step, int full);
+
 private:
     void FinishEdit(bool update, float step);
+    // The passes one UpdateAttachmentPositions runs at most, so that
+    // attachments that keep dirtying their wearer cannot hang the frame.
+    static constexpr int kMaxAttachmentPasses = 16;
 };
 
 // Adds its offset to every joint it visits.

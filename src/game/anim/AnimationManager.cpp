@@ -33,7 +33,10 @@ int RV_AnimationManager::AddAttachment(AM_RenObj* wearer, unsigned int socket, C
     if (record == nullptr) return 1;
     for (AM_Attachment& a : g_interimAttachments) {
         if (a.m_bInUse) continue;
-        a = AM_Attachment{wearer, record, matrix, true};
+        a = AM_Attachment{};
+        a.m_pMatrix = matrix;
+        a.m_pSocket = record;
+        a.m_bInUse = true;
         if (handle != nullptr) *handle = &a;
         return 0;
     }

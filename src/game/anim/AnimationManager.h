@@ -22,15 +22,6 @@ CVector GetAMRootNode(const AM_Animation* animation);
 // interim(game/anim): no hierarchy is walked for sockets yet; always false.
 bool GetSocketPosFromHiarchy(CVector* out, const char* name, AM_RenObj* instance);
 
-// interim(game/anim): an attachment of a matrix (or another animation
-// object) to a socket of an animation object; the handle records what was
-// attached, nothing follows the socket yet.
-struct AM_Attachment {
-    const AM_RenObj* m_pWearer = nullptr;
-    const AM_Socket* m_pSocket = nullptr;
-    CMatrix* m_pMatrix = nullptr;
-    bool m_bInUse = false;
-};
 
 class RV_AnimationManager {
 public:

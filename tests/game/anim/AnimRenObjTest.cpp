@@ -180,4 +180,94 @@ TEST_F(RenObjFixture, LayersAndTheBlendOutStack) {
     obj.m_apAnimTracks[3] = nullptr;
 }
 
+// A wearer (the fixture's object) and a worn object on the same skeleton
+// shape, the hat's joint 2 its own socket.
+struct AttachFixture : RenObjFixture {
+    std::unique_ptr<CAnimHierarchy> hatSkeleton{CAnimHierarchy::Create(5)};
+    AM_RenObj hat;
+    AM_SocketOffSet headSocket, hatSocket;
+    CMatrix placed;
+    AM_Attachment attachment;
+    void SetUp() override {
+        RenObjFixture::SetUp();
+        for (int i = 0; i < 5; ++i) {
+            hatSkeleton->GetNodeInfo()[i].m_nFlags = skeleton->GetNodeInfo()[i].m_nFlags;
+            hatSkeleton->GetKeyFrames()[i].m_t = CVector(1.0f, 0.0f, 0.0f);
+        }
+        hat.m_pAnimHierarchy = hatSkeleton.get();
+        hat.m_nFlags |= AM_RenObj::kMatricesStale | AM_RenObj::kAttached;
+        hat.buildMatrixStackHierarchy();
+        headSocket.m_joint = 3;
+        headSocket.m_offset = CVector(0.0f, 0.0f, 0.5f);
+        headSocket.SetSocketDir(0.0f, 0.0f, 90.0f);
+        hatSocket.m_joint = 2;
+        attachment.m_pMatrix = &placed;
+        attachment.m_pSocket = &headSocket;
+        obj.m_Attachments.CreateMemoryPool(4);
+        obj.m_Attachments.PushBack(&attachment);
+    }
+    CMatrix Head() const {
+        CMatrix offset;
+        offset.SetRotate(headSocket.GetRotation());
+        offset.pos = headSocket.GetTranslation();
+        return *obj.GetJointMatrix(3) * offset;
+    }
+};
+
+TEST_F(AttachFixture, AMatrixFollowsItsSocketEveryPass) {
+    obj.m_aDirtyJoints[0] = obj.m_aDirtyJoints[1] = 0;
+    obj.UpdateAttachmentPositions(0.02f, 1);
+    const CMatrix head = Head();
+    ExpectNear(placed.pos, head.pos);
+    ExpectNear(placed.right, head.right);
+    EXPECT_NE(obj.m_nFlags & AM_RenObj::kAnimatedThisFrame, 0u);
+    EXPECT_EQ(obj.m_nFlags & AM_RenObj::kPlacingAttachments, 0u);
+}
+
+TEST_F(AttachFixture, AWornObjectIsPlacedOnlyWhenItsSocketJointMoved) {
+    attachment.m_pObject = &hat;
+    obj.m_aDirtyJoints[0] = obj.m_aDirtyJoints[1] = 0;
+    obj.UpdateAttachmentPositions(0.02f, 1);
+    EXPECT_FLOAT_EQ(placed.pos.y, 0.0f);  // joint 3 did not move: never placed
+    CFlagsBase::SetFlagAsBitfield(obj.m_aDirtyJoints, 3, true);
+    obj.UpdateAttachmentPositions(0.02f, 1);
+    ExpectNear(placed.pos, Head().pos);
+    EXPECT_NE(hat.m_nFlags & AM_RenObj::kAttached, 0u);
+}
+
+TEST_F(AttachFixture, AWornSkeletonMovesSoItsSocketMeetsTheWearers) {
+    attachment.m_pObject = &hat;
+    attachment.m_pOwnSocket = &hatSocket;
+    static int calls;
+    calls = 0;
+    hat.m_pUserData = &obj;
+    // The first call dirties the wearer again, so the pass runs twice.
+    hat.m_pPostAnimCallback = [](AM_RenObj*, void* wearer) {
+        if (calls++ == 0) static_cast<AM_RenObj*>(wearer)->SetAllDirty();
+    };
+    obj.UpdateAttachmentPositions(0.02f, 1);
+    EXPECT_EQ(calls, 2);
+    const CMatrix head = Head();
+    const CMatrix* socket = hat.GetJointMatrix(2);
+    ExpectNear(socket->pos, head.pos);
+    ExpectNear(socket->right, head.right);
+    ExpectNear(socket->forward, head.forward);
+    // The rest of the hat keeps its shape: joint 3 one unit along the
+    // socket's own x.
+    ExpectNear(hat.GetJointMatrix(3)->pos - socket->pos, head.right);
+    EXPECT_EQ(hat.m_nFlags & AM_RenObj::kUpdatedByParent, 0u);
+}
+
+TEST_F(AttachFixture, AnObjectWithoutSkeletonHangsByItsOwnSocket) {
+    AM_RenObj plain;
+    attachment.m_pObject = &plain;
+    attachment.m_pOwnSocket = &hatSocket;
+    hatSocket.m_offset = CVector(0.0f, 2.0f, 0.0f);
+    obj.UpdateAttachmentPositions(0.02f, 1);
+    // Its socket, two units along its own y, lands on the wearer's.
+    const CMatrix head = Head();
+    ExpectNear(placed.pos + placed.forward * 2.0f, head.pos);
+    EXPECT_NE(plain.m_nFlags & AM_RenObj::kAnimatedThisFrame, 0u);
+}
+
 }  // namespace
