@@ -151,6 +151,15 @@ const AM_Animation* RV_AnimationManager::QueuedEventAnimation(int i) {
 
 void RV_AnimationManager::ClearEvents() { g_events = EventQueue{}; }
 
+void RV_AnimationManager::InvokeEvents(AM_RenObj* object) {
+    for (int i = 0; i < g_events.count && object != nullptr; ++i) {
+        if (g_events.events[i]->m_nType == 0 && object->m_pEventCallback != nullptr) {
+            object->m_pEventCallback(g_events.events[i], g_events.animations[i], object->m_pUserData);
+        }
+    }
+    ClearEvents();
+}
+
 short AM_AnimTrack::GetAM_AnimTrack() {
     static const short id = ++g_FakeRTTI_ID;
     return id;

@@ -152,6 +152,9 @@ public:
     static const AM_Event* QueuedEvent(int index);
     static const AM_Animation* QueuedEventAnimation(int index);
     static void ClearEvents();
+    // Delivers the queued events of type 0 to the object's event callback
+    // (others are not delivered), then empties the queue.
+    static void InvokeEvents(AM_RenObj* object);
     // Counts the groups' timed references down by the frame's step.
     static void UpdateAnimGroups();
     static void EndOfFrameUpdate();

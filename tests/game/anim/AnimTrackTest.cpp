@@ -136,4 +136,23 @@ TEST_F(TrackFixture, TheEventQueueKeepsTwentyEntries) {
     RV_AnimationManager::ClearEvents();
 }
 
+TEST_F(TrackFixture, OnlyEventsOfTypeZeroReachTheObjectsCallback) {
+    events[1].m_nType = 1;
+    for (const AM_Event& e : events) RV_AnimationManager::AddEvent(&e, &h.m_pAnimations[0]);
+    AM_RenObj object;
+    std::vector<uint32_t> delivered;
+    object.m_pUserData = &delivered;
+    object.m_pEventCallback = [](const AM_Event* e, const AM_Animation* a, void* user) {
+        if (a != nullptr && a->m_nIndex == 0) static_cast<std::vector<uint32_t>*>(user)->push_back(e->m_nId);
+    };
+    RV_AnimationManager::InvokeEvents(&object);
+    EXPECT_EQ(delivered, std::vector<uint32_t>({0, 2}));
+    EXPECT_EQ(RV_AnimationManager::EventCount(), 0);
+    // Without a callback the queue still empties.
+    RV_AnimationManager::AddEvent(&events[0], &h.m_pAnimations[0]);
+    object.m_pEventCallback = nullptr;
+    RV_AnimationManager::InvokeEvents(&object);
+    EXPECT_EQ(RV_AnimationManager::EventCount(), 0);
+}
+
 }  // namespace
