@@ -2,72 +2,23 @@
 
 #include "base/Hash.h"
 #include "base/Trace.h"
+#include "game/anim/KeyFrameSchemes.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
-void RV_AnimationManager::Init() {
-    MARROWFEN_TRACE("RV_AnimationManager::Init");
-}
 
-bool RV_AnimationManager::RegisterHierarchy(int kind, const char* name, void** hierarchy, void* unused) {
-    MARROWFEN_TRACE("RV_AnimationManager::RegisterHierarchy", kind, name, hierarchy, unused);
-    return true;
-}
 
-void RV_AnimationManager::CacheHierarchy(const char* name) {
-    MARROWFEN_TRACE("RV_AnimationManager::CacheHierarchy", name);
-}
 
-bool RV_AnimationManager::IsHierarchyLoaded(const char* name, void** hierarchy, int unused) {
-    return false;
-}
 
-void RV_AnimationManager::LoadMGRFile(const char* path) {
-    MARROWFEN_TRACE("RV_AnimationManager::LoadMGRFile", path);
-}
 
-void RV_AnimationManager::LoadMXDFile(const char* path) {
-    MARROWFEN_TRACE("RV_AnimationManager::LoadMXDFile", path);
-}
 
-void RV_AnimationManager::CacheModel(const char* path) {
-    MARROWFEN_TRACE("RV_AnimationManager::CacheModel", path);
-}
 
-bool RV_AnimationManager::GetAnimGroup(void* hierarchy, const char* name, unsigned int* index) {
-    return false;
-}
-
-void RV_AnimationManager::LoadAnimGroup(void* hierarchy, unsigned int index, void* unused) {}
-
-void RV_AnimationManager::SetAnimGroupResident(void* hierarchy, unsigned int index, int resident) {}
-
-void RV_AnimationManager::UpdateAnimGroups() {
-    MARROWFEN_TRACE("RV_AnimationManager::UpdateAnimGroups");
-}
 
 void RV_AnimationManager::EndOfFrameUpdate() {
     MARROWFEN_TRACE("RV_AnimationManager::EndOfFrameUpdate");
 }
 
 void RV_AnimationManager::MoveMemory(bool all) {}
-
-const AM_Socket* AM_Model::GetSocket(uint32_t hash) const {
-    for (int i = 0; i < m_numSockets && m_pSockets != nullptr; ++i) {
-        if (m_pSockets[i].m_hash == hash) return &m_pSockets[i];
-    }
-    return nullptr;
-}
-
-bool AM_Model::GetSocket(uint32_t hash, unsigned int* index) const {
-    for (int i = 0; i < m_numSockets && m_pSockets != nullptr; ++i) {
-        if (m_pSockets[i].m_hash == hash) {
-            if (index != nullptr) *index = static_cast<unsigned int>(i);
-            return true;
-        }
-    }
-    return false;
-}
 
 namespace {
 AM_Attachment g_interimAttachments[64];
@@ -82,7 +33,10 @@ int RV_AnimationManager::AddAttachment(AM_RenObj* wearer, unsigned int socket, C
     if (record == nullptr) return 1;
     for (AM_Attachment& a : g_interimAttachments) {
         if (a.m_bInUse) continue;
-        a = AM_Attachment{wearer, record, matrix, true};
+        a = AM_Attachment{};
+        a.m_pMatrix = matrix;
+        a.m_pSocket = record;
+        a.m_bInUse = true;
         if (handle != nullptr) *handle = &a;
         return 0;
     }
@@ -125,21 +79,6 @@ void RV_AnimationManager::RemoveAttachment(AM_RenObj*, AM_Attachment* attachment
     if (attachment != nullptr) *attachment = AM_Attachment{};
 }
 
-void RV_AnimationManager::AddRefToAnimGroup(void*, unsigned int group) {
-    MARROWFEN_TRACE("RV_AnimationManager::AddRefToAnimGroup", static_cast<int>(group));
-}
-
-void RV_AnimationManager::RemoveRefFromAnimGroup(void*, unsigned int group, bool) {
-    MARROWFEN_TRACE("RV_AnimationManager::RemoveRefFromAnimGroup", static_cast<int>(group));
-}
-
-void RV_AnimationManager::SetDFF(AM_Model*, CClump* clump) {
-    MARROWFEN_TRACE("RV_AnimationManager::SetDFF", clump != nullptr ? 1 : 0);
-}
-
-const AM_Animation* AM_Hierarchy::GetAnimation(unsigned int id) const {
-    return m_pAnimations != nullptr && id < m_numAnimations ? &m_pAnimations[id] : nullptr;
-}
 
 CVector GetAMRootNode(const AM_Animation* animation) {
     return animation != nullptr ? animation->m_rootTranslation : CVector(0.0f, 0.0f, 0.0f);
@@ -151,14 +90,14 @@ AM_Model g_interimModels[kInterimModels];
 int g_interimModelCount = 0;
 struct DeclaredSockets {
     uint32_t key;
-    const AM_Socket* sockets;
+    const AM_SocketOffSet* sockets;
     int count;
 };
 DeclaredSockets g_declared[64];
 int g_declaredCount = 0;
 }  // namespace
 
-void RV_AnimationManager::DeclareInterimModel(const char* path, const AM_Socket* sockets, int count) {
+void RV_AnimationManager::DeclareInterimModel(const char* path, const AM_SocketOffSet* sockets, int count) {
     if (path == nullptr) return;
     const uint32_t key = HashUCstring(path);
     for (int i = 0; i < g_declaredCount; ++i) {
@@ -171,12 +110,12 @@ void RV_AnimationManager::DeclareInterimModel(const char* path, const AM_Socket*
 }
 
 void RV_AnimationManager::ResetInterimModels() {
-    for (AM_Model& m : g_interimModels) m = AM_Model{};
+    for (AM_Model& m : g_interimModels) m.Clear();
     g_interimModelCount = 0;
     g_declaredCount = 0;
 }
 
-int RV_AnimationManager::RegisterModel(const char* path, AM_Model** model, BufferedStream*) {
+int RV_AnimationManager::RegisterInterimModel(const char* path, AM_Model** model) {
     if (path == nullptr) return 22;
     const uint32_t key = HashUCstring(path);
     AM_Model* found = nullptr;
@@ -192,7 +131,7 @@ int RV_AnimationManager::RegisterModel(const char* path, AM_Model** model, Buffe
     found->m_numSockets = 0;
     for (int i = 0; i < g_declaredCount; ++i) {
         if (g_declared[i].key == key) {
-            found->m_pSockets = g_declared[i].sockets;
+            found->m_pSockets = const_cast<AM_SocketOffSet*>(g_declared[i].sockets);
             found->m_numSockets = g_declared[i].count;
         }
     }
@@ -200,18 +139,4 @@ int RV_AnimationManager::RegisterModel(const char* path, AM_Model** model, Buffe
     return 0;
 }
 
-void RV_AnimationManager::GetAnimIndex(char*, const unsigned* hashes, int* indices, unsigned count,
-                                       const AM_Hierarchy* hierarchy, unsigned) {
-    if (hashes == nullptr || indices == nullptr) return;
-    for (unsigned i = 0; i < count; ++i) {
-        indices[i] = -1;
-        if (hierarchy == nullptr) continue;
-        for (unsigned a = 0; a < hierarchy->m_numAnimations && hierarchy->m_pAnimations != nullptr; ++a) {
-            if (hierarchy->m_pAnimations[a].m_nNameHash == hashes[i]) {
-                indices[i] = static_cast<int>(a);
-                break;
-            }
-        }
-    }
-}
 bool GetSocketPosFromHiarchy(CVector*, const char*, AM_RenObj*) { return false; }

@@ -1,117 +1,27 @@
 #pragma once
-// interim(game/anim): the animation manager; hierarchies and models are named,
-// not loaded.
+// The animation manager. The records, files, key frames, groups, registries
+// and tracks are its own files (AnimResources, AnimFileLoad, KeyFrameSchemes,
+// AnimGroups, AnimRegistry, AnimTrack, AnimSampling).
+// interim(game/anim): play control, the frame update, attachments and
+// socket poses.
 #include <cstdint>
 
 #include "base/Matrix.h"
 #include "base/Quaternion.h"
 #include "base/Vector.h"
+#include "game/anim/AnimResources.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimTrack.h"
 
 class CFrame;
 
-// interim(game/anim): a model's sockets by name hash, each with its update
-// flag and the orientation it holds (no pose is worked out yet); an
-// instance knows its model only.
-struct AM_Socket {
-    uint32_t m_hash = 0;
-    bool m_bUpdate = false;
-    CMatrix m_orientation;
-    // Its place on its joint: offset, rotation and the joint's number.
-    CVector m_offset;
-    CQuaternion m_rotation{0.0f, 0.0f, 0.0f, 1.0f};
-    int32_t m_joint = 0;
-};
-
-struct AM_Hierarchy;
-
-struct AM_Model {
-    uint32_t m_nNameKey = 0;  // HashUCstring of the model's name
-    const AM_Socket* m_pSockets = nullptr;
-    int m_numSockets = 0;
-    // interim(game/anim): the hierarchy the model file brings; no file is
-    // read yet, so it is null unless set.
-    const AM_Hierarchy* m_pHierarchy = nullptr;
-
-    // Null when the model has no socket of that hash.
-    const AM_Socket* GetSocket(uint32_t hash) const;
-    // The socket's index in index; false, index untouched, when the model
-    // has no socket of that hash.
-    bool GetSocket(uint32_t hash, unsigned int* index) const;
-    // The socket of an index, null outside the model.
-    const AM_Socket* GetSocketAt(int index) const {
-        return m_pSockets != nullptr && index >= 0 && index < m_numSockets ? &m_pSockets[index] : nullptr;
-    }
-};
-
-// interim(game/anim): an animation is its flags (0x200 moving root) and the
-// position of its root joint now; a hierarchy its animations and joint
-// count. Nothing plays them.
-struct AM_Animation {
-    static constexpr uint32_t kMovingRoot = 0x200;
-    uint32_t m_nFlags = 0;
-    CVector m_rootTranslation;
-    uint32_t m_nNameHash = 0;  // HashUCstring of the animation's name
-};
-
-struct AM_Hierarchy {
-    const AM_Animation* m_pAnimations = nullptr;
-    unsigned int m_numAnimations = 0;
-    int m_numJoints = 0;
-    // Null for an id outside the hierarchy.
-    const AM_Animation* GetAnimation(unsigned int id) const;
-};
-
-// The current position of an animation's root joint.
+// interim(game/anim): the current position of an animation's root joint
+// (its settable field; nothing samples a pose yet).
 CVector GetAMRootNode(const AM_Animation* animation);
-
-// interim(game/anim): a track layer of a render object is its animation 0's
-// time and length, set by whoever sets them; nothing advances them.
-struct AM_AnimTrack {
-    float m_fInterimTime = 0.0f;
-    float m_fInterimLength = 0.0f;
-    float GetAnimTime(int) const { return m_fInterimTime; }
-    float GetAnimLength(int) const { return m_fInterimLength; }
-};
-
-struct AM_RenObj {
-    AM_Model* m_pModel = nullptr;
-    // interim(game/anim): the hierarchy it plays and its root frame (null
-    // before the model instance is built).
-    const AM_Hierarchy* m_pHierarchy = nullptr;
-    CFrame* m_pRootFrame = nullptr;
-    // The motion fields of the entity it is linked to (option 0x04).
-    const void* m_pMotion = nullptr;
-    // interim(game/anim): the option bits (0x04 linked to an entity's
-    // motion, 0x10 and 0x20 set for cutscene objects); nothing reads them
-    // yet.
-    uint32_t m_nOptions = 0;
-    // interim(game/anim): the current world matrix of each skeleton joint
-    // is a settable array (no pose is worked out yet), and the track layers
-    // are settable pointers.
-    const CMatrix* m_pInterimJoints = nullptr;
-    int m_nInterimJoints = 0;
-    AM_AnimTrack* m_apInterimAnimTracks[2] = {};
-    // Null for a joint outside the skeleton.
-    const CMatrix* GetJointMatrix(int joint) const {
-        return m_pInterimJoints != nullptr && joint >= 0 && joint < m_nInterimJoints ? &m_pInterimJoints[joint]
-                                                                                      : nullptr;
-    }
-    // Null for an empty layer.
-    AM_AnimTrack* GetAnimTrack(unsigned int layer) const { return layer < 2 ? m_apInterimAnimTracks[layer] : nullptr; }
-};
 
 // interim(game/anim): no hierarchy is walked for sockets yet; always false.
 bool GetSocketPosFromHiarchy(CVector* out, const char* name, AM_RenObj* instance);
 
-// interim(game/anim): an attachment of a matrix (or another animation
-// object) to a socket of an animation object; the handle records what was
-// attached, nothing follows the socket yet.
-struct AM_Attachment {
-    const AM_RenObj* m_pWearer = nullptr;
-    const AM_Socket* m_pSocket = nullptr;
-    CMatrix* m_pMatrix = nullptr;
-    bool m_bInUse = false;
-};
 
 class RV_AnimationManager {
 public:
@@ -129,32 +39,123 @@ public:
     // position its stored orientation holds. False for a socket outside the
     // model.
     static bool GetCurSocketPos(const AM_RenObj* instance, int socketIndex, CVector* out, const AM_Socket* socket);
+    // Play control (AnimPlayControl.cpp). Results: 0, or 22 null object,
+    // track or weight set, or a layer outside -1 to 6, 14 no free layer, 2
+    // a weight outside 0 to 1 (-1 is 0), a time outside the animation or an
+    // animation the hierarchy lacks, 11 no model, 18 no hierarchy, 16 no free
+    // track, 36 a track blending out, 4 a slot above 1, 30 an empty slot.
+    // Layer -1 takes the lowest empty layer; layer 0 always plays the
+    // hierarchy's first weight set with no blend-in.
+    static int AddAnimTrackToRenObj(AM_RenObj* object, AM_WeightSet* weightSet, AM_AnimTrack** out,
+                                    float blendTime, float weight, int layer);
+    // Without a track, the lowest layer's (one made on layer 0 when none).
+    static int ConfirmTrackLayer(AM_RenObj* object, AM_AnimTrack*& track, int slot);
+    static int PlayAnimBlend(AM_RenObj* object, int anim, AM_AnimTrack* track, uint32_t flags, float weight,
+                             int slot, float rate, float blendTime);
+    static int PlayAnimExclusive(AM_RenObj* object, int anim, AM_AnimTrack* track, uint32_t flags, float rate,
+                                 float blendTime);
+    static int PlayTrack(AM_RenObj* object, AM_AnimTrack* track, unsigned int layer);
+    static int RemoveAnimTrackFromRenObj(AM_RenObj* object, AM_AnimTrack* track, float blendTime);
+    static int SetAnimTime(AM_RenObj* object, AM_AnimTrack* track, int slot, float time, int = 0, int = 0);
+    static int GetAnimTime(AM_RenObj* object, AM_AnimTrack* track, int slot, float* out);
+    static int SetAnimPlayRate(AM_RenObj* object, AM_AnimTrack* track, int slot, float rate);
+    static int StopAnimation(AM_RenObj* object, AM_AnimTrack* track, int slot);
+    static int ContinueAnimation(AM_RenObj* object, AM_AnimTrack* track, int slot);
+    // The pools and the key-frame schemes, once.
     static void Init();
-    static bool RegisterHierarchy(int kind, const char* name, void** hierarchy, void* unused);
-    static void CacheHierarchy(const char* name);
-    static bool IsHierarchyLoaded(const char* name, void** hierarchy, int unused);
-    static void LoadMGRFile(const char* path);
-    static void LoadMXDFile(const char* path);
-    static void CacheModel(const char* path);
-    static bool GetAnimGroup(void* hierarchy, const char* name, unsigned int* index);
-    static void LoadAnimGroup(void* hierarchy, unsigned int index, void* unused);
-    static void SetAnimGroupResident(void* hierarchy, unsigned int index, int resident);
-    // interim(game/anim): group references and a model's loaded clump only
-    // name themselves (group number; whether a clump is given).
-    static void AddRefToAnimGroup(void* hierarchy, unsigned int group);
-    static void RemoveRefFromAnimGroup(void* hierarchy, unsigned int group, bool unused);
-    static void SetDFF(AM_Model* model, class CClump* clump);
-    // interim(game/anim): model files are not read. A path names one of 1,024
-    // model slots (the same path, any case, the same model) keyed by its
-    // name hash, with the sockets declared for the path (DeclareInterimModel,
-    // for tests) or none. 0 on success (the model stored in *model when
-    // asked for), 22 for a null path, 12 when no slot is free. A model has no
-    // hierarchy until something sets it.
+
+    // The registries (AnimRegistry.cpp). Results: 0, or the codes of the
+    // animation system (22 null argument, 24 wrong extension, 25 name too
+    // long, 8 not registered, 12 / 13 no free model / hierarchy record, 29 no
+    // file, 30 not loaded, 38 no hierarchy file, 10 too new, 1 corrupt).
+    static constexpr int kModelRecords = 820;
+    static constexpr int kHierarchyRecords = 200;
+    enum AM_FileExt { kExtMXD = 0, kExtHXD = 2, kExtIFA = 4, kExtDFF = 5 };
+    // Upper-cased, the kind's extension cut off; out holds 64 characters
+    // and may be name itself.
+    static int ProcessAMFileName(const char* name, char* out, int kind);
+    static bool FindModel(uint32_t hash, const char* name, AM_Model** out);
+    static bool FindHierarchy(uint32_t hash, const char* name, AM_Hierarchy** out);
+    static int RegisterHierarchy(uint32_t hash, const char* name, void** out, class BufferedStream* stream);
+    static int LoadHierarchy(const char* name, uint32_t hash, int cached, AM_Hierarchy** inout);
+    static int CacheHierarchy(const char* name);
+    static int IsHierarchyLoaded(const char* name, void** out, uint32_t hash);
+    static void DecrementHierarchyRefCount(AM_Hierarchy* hierarchy);
+    static int LoadMGRFile(const char* path);
+    static int LoadMXDFile(const char* path);
+    // Binds a registered model to its ".DFF" clump (the name's model file)
+    // and loads its hierarchy: 0, 22, 12 / 29 for a model no list
+    // registered, 1 when the clump does not load, or the hierarchy's error.
+    static int LoadModel(const char* name, uint32_t hash, int cached, AM_Model** inout);
+    // Loads a model (and its hierarchy) to stay.
+    static int CacheModel(const char* path);
+    // Forgets every registered model and hierarchy (tests and restarts of
+    // the registries).
+    static void ResetRegistries();
+    static int RegisteredModels();
+    static int RegisteredHierarchies();
+    // Animation groups (AnimGroups.cpp): 0, 22 null hierarchy, 2 bad index,
+    // 6 no memory, 29 no file, 30 no reference held, 31 the group's size
+    // does not hold its animations, 1 when some animations failed.
+    static int LoadAnimGroup(AM_Hierarchy* hierarchy, unsigned int group, class BufferedStream* stream);
+    static int LoadGroupMemory(AM_Hierarchy* hierarchy, unsigned int group, class BufferedStream* stream);
+    static int LoadAnimMemory(AM_Hierarchy* hierarchy, unsigned int group, class BufferedStream* stream);
+    static int UnLoadAnimGroup(AM_Hierarchy* hierarchy, unsigned int group);
+    static int AddRefToAnimGroup(AM_Hierarchy* hierarchy, unsigned int group);
+    static int RemoveRefFromAnimGroup(AM_Hierarchy* hierarchy, unsigned int group, int keep);
+    static int SetAnimGroupResident(AM_Hierarchy* hierarchy, unsigned int group, int on);
+    // One animation of a group file into memory (its header, then the key
+    // frames its scheme reads), bounded by size bytes; null when refused.
+    static CAnimAnimation* LoadAnim(const char* name, void* memory, uint32_t size, class BufferedStream* stream);
+    // Groups held as one block up to this size; larger ones a block per
+    // animation.
+    static constexpr uint32_t kMaxGroupBlock = 50000;
+    // The animation being read or sampled, the joint and the joints'
+    // resting translations (null while a motion joint is evaluated).
+    static inline const AM_Animation* g_pCurAnim = nullptr;
+    static inline unsigned int g_uCurJoint = 0;
+    static inline const CVector* g_pCurSkeletonTrans = nullptr;
+    // A clump its owner keeps (never destroyed here) for a model, null to
+    // take it back: 0, 22 no model, 7 already has one, 17 none to take back,
+    // or the error of loading the model's hierarchy.
+    static int SetDFF(AM_Model* model, class CClump* clump);
+    // A model from its ".MXD" on stream (always a new record), or without
+    // one the registered model of the path.
+    // interim(game/anim): until the disc's model lists are registered at
+    // start-up, a path registered by no list names one of 1,024 made-up
+    // model slots (the same path, any case, the same model) with the
+    // sockets declared for the path (DeclareInterimModel, for tests) or
+    // none; 12 when no slot is free.
     static int RegisterModel(const char* path, AM_Model** model, class BufferedStream* stream);
     // The sockets a later registration of the path gets (the array must
     // outlive the models); ResetInterimModels forgets models and sockets.
-    static void DeclareInterimModel(const char* path, const AM_Socket* sockets, int count);
+    static int RegisterInterimModel(const char* path, AM_Model** model);
+    static void DeclareInterimModel(const char* path, const AM_SocketOffSet* sockets, int count);
     static void ResetInterimModels();
+    // Sampling (AnimSampling.cpp): the pose of one animation at a time (0
+    // to its length) into an interpolator of the model's node count; 22, 18
+    // no hierarchy, 30 not loaded, 2 when the interpolator or the key frames
+    // do not cover the nodes.
+    static int SetCurPose(struct CAnimInterpolator* interp, const AM_Animation* anim, float time,
+                          const AM_Model* model);
+    static int GetAnimFrame(const AM_Animation* anim, float time, int node, const AM_Model* model,
+                            CVector* outTranslation, CQuaternion* outRotation);
+    // Blends a towards b node by node into out, by weight and the weight
+    // set's weight of each node.
+    static void AnimInterpolatorBlend(struct CAnimInterpolator* out, struct CAnimInterpolator* a,
+                                      struct CAnimInterpolator* b, float weight, const AM_WeightSet* set);
+    // The events trackers passed in this update, with their animations (at
+    // most kMaxEvents; later ones are not queued).
+    static constexpr int kMaxEvents = 20;
+    static void AddEvent(const AM_Event* event, const AM_Animation* animation);
+    static int EventCount();
+    static const AM_Event* QueuedEvent(int index);
+    static const AM_Animation* QueuedEventAnimation(int index);
+    static void ClearEvents();
+    // Delivers the queued events of type 0 to the object's event callback
+    // (others are not delivered), then empties the queue.
+    static void InvokeEvents(AM_RenObj* object);
+    // Counts the groups' timed references down by the frame's step.
     static void UpdateAnimGroups();
     static void EndOfFrameUpdate();
     static void MoveMemory(bool all);
@@ -168,8 +169,9 @@ public:
     static void UpdateVisSphere(AM_RenObj* instance, const CVector& centre, float radius);
 
     // For each of count name hashes, the index of the animation of that name
-    // hash in the hierarchy, -1 when it has none (all -1 without a
-    // hierarchy).
-    static void GetAnimIndex(char* unused, const unsigned* hashes, int* indices, unsigned count,
-                             const AM_Hierarchy* hierarchy, unsigned flags);
+    // hash in the hierarchy (given, or registered under name or hash), -1
+    // where it has none; 22 without hashes and output or without any
+    // hierarchy, 8 when it is not registered (all -1).
+    static int GetAnimIndex(const char* name, const unsigned* hashes, int* indices, unsigned count,
+                            const AM_Hierarchy* hierarchy, unsigned hierarchyHash);
 };

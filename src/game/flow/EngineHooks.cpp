@@ -16,6 +16,7 @@
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
+#include "game/anim/AnimStreamingLink.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/SfxAudioManager.h"
@@ -34,6 +35,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingStores.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/CullZones.h"
 #include "game/visuals/TimeOfDay.h"
@@ -173,6 +175,9 @@ void InstallEngineHooks() {
     CGeneral::SetSmoothingRandom(&SmoothingRandom);
     WiiBufferedStream::SetDiscWaitHook(&HandleDiscErrors);
     InstallActionTreeCatalogues();
+    StreamingStores stores = GetStreamingStores();
+    InstallAnimGroupStores(stores);
+    SetStreamingStores(stores);
     SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, &StreamPropTree, &ActionTreeWorkBuffer,
                               &ScriptManager::RecordStaticActionNode, &ScriptManager::RemoveStaticActionNode});
     InstallScriptHooks();

@@ -271,10 +271,11 @@ bool CGame::InitialiseQvl() {
         RV_AnimationManager::IsHierarchyLoaded(kHierarchies[0], &mainPed, 0);
         CStreaming::SetHXD(mainPed, 0);
         for (const char* group : {"C_Player", "NPC_Cher", "Grap"}) {
-            unsigned int index = 0;
-            if (!RV_AnimationManager::GetAnimGroup(mainPed, group, &index)) continue;
-            RV_AnimationManager::LoadAnimGroup(mainPed, index, nullptr);
-            RV_AnimationManager::SetAnimGroupResident(mainPed, index, 1);
+            auto* hierarchy = static_cast<AM_Hierarchy*>(mainPed);
+            int index = -1;
+            if (hierarchy == nullptr || hierarchy->GetAnimGroup(group, &index) == nullptr) continue;
+            RV_AnimationManager::LoadAnimGroup(hierarchy, static_cast<unsigned int>(index), nullptr);
+            RV_AnimationManager::SetAnimGroupResident(hierarchy, static_cast<unsigned int>(index), 1);
         }
         RV_AnimationManager::LoadMXDFile("MODELS/MOT_CTRL.MXD");
         RV_AnimationManager::CacheModel("MODELS/MOT_CTRL.MXD");

@@ -220,8 +220,8 @@ bool CPAnimModelInfo::GetProxySocketMat(unsigned socketHash, CMatrix* m) const {
     const AM_Socket* socket = m_pAnimModel->GetSocket(socketHash);
     if (socket == nullptr || socket->m_joint < 0 || socket->m_joint > 1) return false;
     CMatrix local;
-    local.SetRotate(socket->m_rotation);
-    local.GetPosition() = socket->m_offset + sJointPositions[socket->m_joint];
+    local.SetRotate(socket->GetRotation());
+    local.GetPosition() = socket->GetTranslation() + sJointPositions[socket->m_joint];
     MatrixMult(*m, *m, local);
     return true;
 }

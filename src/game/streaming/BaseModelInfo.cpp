@@ -95,11 +95,11 @@ void ForAllAnimFiles(CBaseModelInfo& mi, Fn fn) {
 }  // namespace
 
 void CBaseModelInfo::AddRefToAllAnimFiles() {
-    ForAllAnimFiles(*this, [](void* h, unsigned g) { RV_AnimationManager::AddRefToAnimGroup(h, g); });
+    ForAllAnimFiles(*this, [](void* h, unsigned g) { RV_AnimationManager::AddRefToAnimGroup(static_cast<AM_Hierarchy*>(h), g); });
 }
 
 void CBaseModelInfo::RemoveRefToAllAnimFiles() {
-    ForAllAnimFiles(*this, [](void* h, unsigned g) { RV_AnimationManager::RemoveRefFromAnimGroup(h, g, false); });
+    ForAllAnimFiles(*this, [](void* h, unsigned g) { RV_AnimationManager::RemoveRefFromAnimGroup(static_cast<AM_Hierarchy*>(h), g, 0); });
 }
 
 void CBaseModelInfo::Add2dEffect(C2dEffect* effect) {

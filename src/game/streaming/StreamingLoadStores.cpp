@@ -52,8 +52,8 @@ bool TxdFinishLoad(int slot, BufferedStream* stream) { return CTxdStore::FinishL
 
 bool ColLoad(int slot, uint8_t* data, int bytes) { return CColStore::LoadCol(slot, data, bytes); }
 
-// interim(game/anim): hierarchies hold no animation groups to load yet, so
-// no group is ever loaded and none can be read.
+// Until the animation system installs its entries (InstallAnimGroupStores)
+// no group is loaded and none can be read.
 bool AnimGroupLoaded(void*, unsigned) { return false; }
 void AnimAddRef(void*, unsigned) {}
 void AnimRemoveRef(void*, unsigned) {}

@@ -134,7 +134,8 @@ int LipIndex(const char*) { return -1; }
 int ScriptSlot(const char*) { return -1; }
 void ScriptRemove(int) {}
 
-// interim(game/anim): hierarchies know no animation groups yet.
+// Until the animation system installs its entries (InstallAnimGroupStores)
+// hierarchies have no groups.
 unsigned HierarchyGroupCount(void*) { return 0; }
 const char* HierarchyGroupName(void*, unsigned) { return nullptr; }
 int AnimGroupRefs(void*, unsigned) { return 0; }

@@ -148,10 +148,12 @@ TEST_F(Blows, TheWindowOpensWhereTheFistIsAndThePhasesFollowNodeTime) {
 }
 
 TEST_F(Blows, AfterTheWindowThePhaseEndsWithTheTrackOrTheAnimation) {
+    AM_Animation swingAnimation;
+    swingAnimation.m_fLength = 2.0f;
     AM_AnimTrack swing;
-    swing.m_fInterimLength = 2.0f;
-    swing.m_fInterimTime = 0.5f;
-    body.m_apInterimAnimTracks[0] = &swing;
+    swing.m_aTrackers[0].m_pAnimation = &swingAnimation;
+    swing.m_aTrackers[0].m_fTime = 0.5f;
+    body.m_apAnimTracks[0] = &swing;
     struct Case {
         const char* endTime;
         uint32_t phaseEnd;
@@ -164,7 +166,7 @@ TEST_F(Blows, AfterTheWindowThePhaseEndsWithTheTrackOrTheAnimation) {
         EXPECT_EQ(attacker->m_nAttackPhaseEndTime, c.phaseEnd) << c.endTime;
         attacker->m_ActionController.Kill();
     }
-    body.m_apInterimAnimTracks[0] = nullptr;
+    body.m_apAnimTracks[0] = nullptr;
 }
 
 TEST_F(Blows, WithoutAWindowEndTheWindowStaysOpen) {

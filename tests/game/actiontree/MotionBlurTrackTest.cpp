@@ -66,7 +66,7 @@ protected:
 
     CPed* ped = nullptr;
     CMatrix joints[25];
-    AM_Socket socket;
+    AM_SocketOffSet socket;
     AM_Model model;
     AM_RenObj body;
     std::unique_ptr<ActionNodeBankWithCompressedData> tree;

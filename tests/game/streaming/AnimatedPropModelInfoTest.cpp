@@ -272,7 +272,7 @@ TEST_F(PropModels, PickupsAreChosenByWeight) {
 TEST_F(PropModels, ProxySocketsSitOnTheirJoint) {
     CPAnimModelInfo* lamp = CModelInfo::AddPAnimModel(24, "px_lamp");
     ASSERT_NE(lamp->m_pAnimModel, nullptr);
-    AM_Socket sockets[2];
+    AM_SocketOffSet sockets[2];
     sockets[0].m_hash = HashUCstring("lid");
     sockets[0].m_joint = 1;
     sockets[0].m_offset = CVector(1.0f, 0.0f, 0.0f);

@@ -23,8 +23,8 @@
 
 namespace {
 
-AM_Socket Socket(const char* name) {
-    AM_Socket s;
+AM_SocketOffSet Socket(const char* name) {
+    AM_SocketOffSet s;
     s.m_hash = HashUCstring(name);
     return s;
 }
@@ -66,7 +66,7 @@ TEST_F(PedModels, UniquenessDependsOnTheArea) {
 }
 
 TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
-    static const AM_Socket pedSockets[] = {Socket("Pelvis"), Socket("RightHand"), Socket("LeftFoot")};
+    static const AM_SocketOffSet pedSockets[] = {Socket("Pelvis"), Socket("RightHand"), Socket("LeftFoot")};
     RV_AnimationManager::DeclareInterimModel("models/peds/prefect", pedSockets, 3);
     CPedModelInfo* ped = CModelInfo::AddPedModel(21, "prefect", false);
     ASSERT_NE(ped->m_pAnimModel, nullptr);
@@ -84,7 +84,7 @@ TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     EXPECT_EQ(ped->m_pAnimModel, nullptr);
     EXPECT_EQ(ped->m_nameHash, hash);
 
-    static const AM_Socket hands[] = {Socket("LeftHand"), Socket("RightHand")};
+    static const AM_SocketOffSet hands[] = {Socket("LeftHand"), Socket("RightHand")};
     RV_AnimationManager::DeclareInterimModel("models/accssory/backpack", hands, 2);
     CAccessoryModelInfo* pack = CModelInfo::AddAccessoryModel(22, "backpack");
     EXPECT_EQ(pack->m_rightHandSocket, 1);
@@ -96,7 +96,7 @@ TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     CWeaponModelInfo* bat = CModelInfo::AddWeaponModel(24, "bat");
     ASSERT_NE(bat->m_pAnimModel, nullptr);
     EXPECT_EQ(bat->m_pAnimModel->m_nNameKey, HashUCstring("models/objects/bat"));
-    static const AM_Socket kartSockets[] = {Socket("Wheel"), Socket("Seat")};
+    static const AM_SocketOffSet kartSockets[] = {Socket("Wheel"), Socket("Seat")};
     RV_AnimationManager::DeclareInterimModel("models/vehicles/kart", kartSockets, 2);
     EXPECT_EQ(CModelInfo::AddVehicleModel(25, "kart", false)->m_seatSocket, 1);
     EXPECT_EQ(CModelInfo::AddVehicleModel(27, "sled", false)->m_seatSocket, -1);

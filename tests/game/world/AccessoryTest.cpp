@@ -158,7 +158,7 @@ protected:
     static constexpr int kGround = 620;
     std::vector<CacheDisc> disc_;
     std::vector<CPed*> peds_;
-    AM_Socket socket_;
+    AM_SocketOffSet socket_;
     AM_Model pedModel_;
     AM_RenObj pedObject_;
     int32_t savedArea_ = 0;

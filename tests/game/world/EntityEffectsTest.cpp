@@ -68,7 +68,7 @@ protected:
                                               [](EffectProxyAttach& s) { return s.GetEffectContainerPtr() != nullptr; }));
     }
 
-    AM_Socket sockets_[4];
+    AM_SocketOffSet sockets_[4];
     AM_Model model_;
     AM_RenObj instance_;
     CEntity owner_;

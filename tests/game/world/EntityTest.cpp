@@ -368,7 +368,7 @@ TEST_F(Entities, ObjectAlphaReachesEveryMaterialAndKeepsTheColour) {
 }
 
 TEST_F(Entities, SocketMatrixNeedsTheSocketAndMaySkipOffScreen) {
-    AM_Socket sockets[2];
+    AM_SocketOffSet sockets[2];
     sockets[0].m_hash = 0x1111;
     sockets[0].m_orientation.pos = CVector(1, 2, 3);
     sockets[1].m_hash = 0x2222;

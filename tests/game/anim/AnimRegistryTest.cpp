@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/BufferedStream.h"
+#include "base/Hash.h"
+#include "base/Timer.h"
+#include "game/anim/AnimTestData.h"
+#include "game/anim/AnimationManager.h"
+#include "host/Disc.h"
+#include "support/TempDir.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "writers/formats/AnimFileWriter.h"
+#include "writers/formats/ModelWriter.h"
+#include "writers/formats/SampleModels.h"
+
+namespace {
+
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+class AnimRegistry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RV_AnimationManager::ResetRegistries();
+        RV_AnimationManager::Init();
+    }
+    void TearDown() override {
+        RV_AnimationManager::ResetRegistries();
+        platform::DiscMount(SAMPLE_DISC_DIR);
+    }
+
+    // A hierarchy "ANIM/BODY" of three joints whose group 0 ("BodyBase")
+    // holds one animation of 3x key frames, and its group file.
+    void WriteBody() {
+        const formats::EncodedAnim e = formats::EncodeAnim(animtest::TurnClip(kScheme3x, 3));
+        formats::HxdHierarchy h;
+        h.name = "ANIM/BODY";
+        h.joints = {"Root", "Pelvis", "Spine"};
+        h.skeleton = {{0, 0, 0}, {0, 0, 1}, {0, 0, 0.5f}};
+        formats::HxdAnimation idle;
+        idle.name = "Idle";
+        idle.length = 2.0f;
+        idle.flags = e.flags;
+        idle.dataSize = (e.dataSize + 3) & ~3u;
+        h.animations = {idle};
+        h.groups = {{"BodyBase", idle.dataSize, 0.0f}, {"BodyMore", 64, 0.0f}};
+        m_disc.Write("ANIM/BODY.HXD", Bytes(formats::WriteHxd(h)));
+        m_disc.Write("ANIM/BODYBASE.AGR", Bytes(e.block));
+        formats::MxdModel m;
+        m.name = "MODELS/FIGURE";
+        m.hierarchy = "ANIM/BODY";
+        m_model = formats::WriteMxd(m);
+        m_disc.Write("MODELS/FIGURE.MXD", Bytes(m_model));
+        m_disc.Write("MODELS/FIGURE.DFF", Bytes(formats::WriteModel({formats::SampleCone()})));
+        platform::DiscMount(m_disc.Path().string());
+    }
+
+    TempDir m_disc;
+    std::vector<uint8_t> m_model;
+};
+
+TEST_F(AnimRegistry, FileNamesAreNormalisedByKind) {
+    struct Case {
+        const char* name;
+        int kind;
+        int result;
+        const char* out;
+    } cases[] = {
+        {"models/peds/figure.mxd", RV_AnimationManager::kExtMXD, 0, "MODELS/PEDS/FIGURE"},
+        {"models/peds/figure", RV_AnimationManager::kExtMXD, 0, "MODELS/PEDS/FIGURE"},
+        {"models/peds/figure.DFF", RV_AnimationManager::kExtMXD, 24, nullptr},
+        {"anim/body.hxd", RV_AnimationManager::kExtHXD, 0, "ANIM/BODY"},
+        {"anim/body.hxd", 1, 24, nullptr},
+        {"anim/body.hxd", 3, 24, nullptr},
+    };
+    for (const Case& c : cases) {
+        char out[64] = {};
+        EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(c.name, out, c.kind), c.result) << c.name;
+        if (c.out != nullptr) {
+            EXPECT_STREQ(out, c.out);
+        }
+    }
+    char out[64];
+    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(std::string(62, 'a').c_str(), out, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(std::string(63, 'a').c_str(), out, 0), 25);
+    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName((std::string(63, 'a') + ".MXD").c_str(), out, 0), 25);
+    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(std::string(30, 'a').c_str(), out, 4), 0);
+    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(std::string(31, 'a').c_str(), out, 4), 25);
+    // In place.
+    char same[64] = "anim/x.hxd";
+    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(same, same, 2), 0);
+    EXPECT_STREQ(same, "ANIM/X");
+}
+
+TEST_F(AnimRegistry, TheModelPoolHolds820Records) {
+    for (int i = 0; i <= RV_AnimationManager::kModelRecords; ++i) {
+        formats::MxdModel m;
+        m.name = "M" + std::to_string(i);
+        const std::vector<uint8_t> bytes = formats::WriteMxd(m);
+        MemoryBufferedStream s(bytes.data(), static_cast<int32_t>(bytes.size()));
+        AM_Model* model = nullptr;
+        const int r = RV_AnimationManager::RegisterModel(m.name.c_str(), &model, &s);
+        EXPECT_EQ(r, i < RV_AnimationManager::kModelRecords ? 0 : 12) << i;
+    }
+    EXPECT_EQ(RV_AnimationManager::RegisteredModels(), RV_AnimationManager::kModelRecords);
+    AM_Model* found = nullptr;
+    EXPECT_TRUE(RV_AnimationManager::FindModel(0, "M17", &found));
+    EXPECT_EQ(found->m_nNameKey, HashUCstring("M17"));
+    // A failed read gives its record back.
+    RV_AnimationManager::ResetRegistries();
+    const std::vector<uint8_t> bad = {0x3F, 0x8F};
+    MemoryBufferedStream s(bad.data(), 2);
+    EXPECT_EQ(RV_AnimationManager::RegisterModel("broken", nullptr, &s), 1);
+    EXPECT_EQ(RV_AnimationManager::RegisteredModels(), 0);
+}
+
+TEST_F(AnimRegistry, ModelsRegisterTheirHierarchyWhoseFirstGroupLoads) {
+    WriteBody();
+    EXPECT_EQ(RV_AnimationManager::LoadMXDFile("models/figure.mxd"), 0);
+    AM_Model* model = nullptr;
+    ASSERT_TRUE(RV_AnimationManager::FindModel(0, "MODELS/FIGURE", &model));
+    ASSERT_NE(model->m_pHierarchy, nullptr);
+    EXPECT_EQ(model->m_pHierarchy->m_nRefCount, 1);
+    void* h = nullptr;
+    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body.hxd", &h, 0), 30);
+    EXPECT_EQ(h, model->m_pHierarchy);
+    EXPECT_EQ(RV_AnimationManager::CacheHierarchy("ANIM/BODY.HXD"), 0);
+    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body", &h, 0), 0);
+    auto* body = static_cast<AM_Hierarchy*>(h);
+    EXPECT_TRUE(body->GetAnimation(0u)->IsLoaded());
+    EXPECT_FALSE(body->m_pGroups[1].m_nFlags & AM_AnimGroup::kLoaded);
+    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/other", &h, 0), 8);
+    // Without a stream, a registered model is found by its path.
+    AM_Model* again = nullptr;
+    EXPECT_EQ(RV_AnimationManager::RegisterModel("models/figure.mxd", &again, nullptr), 0);
+    EXPECT_EQ(again, model);
+    unsigned hashes[2] = {HashUCstring("Idle"), HashUCstring("Run")};
+    int indices[2] = {7, 7};
+    EXPECT_EQ(RV_AnimationManager::GetAnimIndex("ANIM/BODY", hashes, indices, 2, nullptr, 0), 0);
+    EXPECT_EQ(indices[0], 0);
+    EXPECT_EQ(indices[1], -1);
+    EXPECT_EQ(RV_AnimationManager::GetAnimIndex("ANIM/NONE", hashes, indices, 2, nullptr, 0), 8);
+    EXPECT_EQ(RV_AnimationManager::GetAnimIndex(nullptr, hashes, indices, 2, nullptr, 0), 22);
+}
+
+TEST_F(AnimRegistry, ModelListsRegisterEachEntryAndNameTheOnesThatFail) {
+    WriteBody();
+    formats::MxdModel lone;
+    lone.name = "MODELS/LONE";
+    formats::MxdModel orphan;
+    orphan.name = "MODELS/ORPHAN";
+    orphan.hierarchy = "ANIM/MISSING";
+    const std::vector<uint8_t> list = formats::WriteMgr(
+        {{"MODELS/FIGURE", m_model}, {"MODELS/ORPHAN", formats::WriteMxd(orphan)}, {"MODELS/LONE", formats::WriteMxd(lone)}});
+    m_disc.Write("models/MXDs.MGR", Bytes(list));
+    std::vector<uint8_t> huge = list;
+    huge[0] = 0x7F;
+    m_disc.Write("models/huge.MGR", Bytes(huge));
+    EXPECT_EQ(RV_AnimationManager::LoadMGRFile("models/MXDs.MGR"), 0);
+    EXPECT_TRUE(RV_AnimationManager::FindModel(0, "MODELS/FIGURE", nullptr));
+    EXPECT_FALSE(RV_AnimationManager::FindModel(0, "MODELS/ORPHAN", nullptr));
+    EXPECT_TRUE(RV_AnimationManager::FindModel(0, "MODELS/LONE", nullptr)) << "entries after a failed one still load";
+    EXPECT_EQ(RV_AnimationManager::RegisteredModels(), 2);
+    EXPECT_EQ(RV_AnimationManager::LoadMGRFile("models/huge.MGR"), 0);
+    EXPECT_EQ(RV_AnimationManager::LoadMGRFile("models/none.MGR"), 29);
+    EXPECT_EQ(RV_AnimationManager::LoadMGRFile(nullptr), 22);
+}
+
+TEST_F(AnimRegistry, ModelsBindTheirClumpAndHierarchy) {
+    WriteBody();
+    EXPECT_EQ(RV_AnimationManager::CacheModel("MODELS/NOBODY.MXD"), 29) << "no list registered it";
+    ASSERT_EQ(RV_AnimationManager::LoadMXDFile("MODELS/FIGURE.MXD"), 0);
+    AM_Model* model = nullptr;
+    ASSERT_EQ(RV_AnimationManager::CacheModel("models/figure.mxd"), 0);
+    ASSERT_TRUE(RV_AnimationManager::FindModel(0, "MODELS/FIGURE", &model));
+    ASSERT_NE(model->m_pClump, nullptr);
+    EXPECT_TRUE(model->m_nFlags & AM_Model::kClumpLoaded);
+    EXPECT_TRUE(model->m_nFlags & AM_Model::kCached);
+    ASSERT_NE(model->m_pHierarchy, nullptr);
+    EXPECT_TRUE(model->m_pHierarchy->m_nFlags & AM_Hierarchy::kLoaded);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(model, model->m_pClump), 7) << "it has its clump already";
+    CClump::Destroy(model->m_pClump);
+    model->m_pClump = nullptr;
+    // A clump handed in from outside.
+    AM_Model* made = nullptr;
+    ASSERT_EQ(RV_AnimationManager::RegisterModel("models/made", &made, nullptr), 0);
+    CClump outside;
+    EXPECT_EQ(RV_AnimationManager::SetDFF(nullptr, &outside), 22);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(made, &outside), 0);
+    EXPECT_EQ(made->m_nFlags & (AM_Model::kClumpLoaded | AM_Model::kOutsideClump),
+              AM_Model::kClumpLoaded | AM_Model::kOutsideClump);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(made, &outside), 7);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(made, nullptr), 0);
+    EXPECT_EQ(RV_AnimationManager::SetDFF(made, nullptr), 17);
+    RV_AnimationManager::ResetInterimModels();
+}
+
+TEST_F(AnimRegistry, TimedGroupReferencesRunOutWithTheFrames) {
+    WriteBody();
+    ASSERT_EQ(RV_AnimationManager::CacheHierarchy("ANIM/BODY"), 0);
+    AM_Hierarchy* body = nullptr;
+    ASSERT_TRUE(RV_AnimationManager::FindHierarchy(0, "ANIM/BODY", &body));
+    body->AddRefToAnimGroup(0);
+    body->AddRefToAnimGroup(0);
+    body->SetAnimGroupExpire(0, 3.0f);
+    const float step = CTimer::ms_fTimeStep;
+    CTimer::ms_fTimeStep = 1.0f;  // 20 ms
+    for (int frame = 0; frame < 149; ++frame) RV_AnimationManager::UpdateAnimGroups();
+    EXPECT_EQ(body->m_pGroups[0].m_nRefCount, 2);
+    RV_AnimationManager::UpdateAnimGroups();
+    EXPECT_EQ(body->m_pGroups[0].m_nRefCount, 1);
+    EXPECT_EQ(body->m_pGroups[0].m_nExpire, 0);
+    CTimer::ms_fTimeStep = step;
+}
+
+}  // namespace
