@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/Timer.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/AABBTree.h"
 #include "game/world/Building.h"

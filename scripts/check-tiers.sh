@@ -64,7 +64,6 @@ game_upward_allowed='
   actiontree anim
   actiontree audio
   actiontree effects
-  actiontree flow
   actiontree peds
   actiontree script
   actiontree streaming
@@ -72,16 +71,12 @@ game_upward_allowed='
   actiontree weapons
   actiontree world
   ai script
-  camera flow
   hud script
   peds ai
-  peds flow
-  render flow
   streaming ai
   streaming anim
   streaming camera
   streaming effects
-  streaming flow
   streaming peds
   streaming render
   streaming script
@@ -89,14 +84,11 @@ game_upward_allowed='
   streaming visuals
   streaming weapons
   streaming world
-  vehicles flow
-  weapons flow
   world ai
   world anim
   world audio
   world camera
   world effects
-  world flow
   world frontend
   world hud
   world minigames

@@ -21,6 +21,8 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
+#include "game/core/GameHooks.h"
+#include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/LoadingScreen.h"
@@ -30,6 +32,7 @@
 #include "game/flow/Settings.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/script/ScriptEventsImpl.h"
 #include "game/streaming/Streaming.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/CullZones.h"
@@ -162,9 +165,28 @@ bool CutsceneRunning() { return CCutsceneMgr::ms_running; }
 void RequestReturnToMenu() { g_bIsReturnToWiiMenu = true; }
 void RequestReset() { g_bIsReset = true; }
 
+void DrawFadeLayers() {
+    DoFade();
+    Render2dStuffAfterFade();
+}
+
 }  // namespace
 
+void InstallGameHooks() {
+    GameHooks hooks;
+    hooks.tidyUpMemory = &CGame::TidyUpMemory;
+    hooks.loadingScreen = &LoadingScreen;
+    hooks.loadIconStart = &LoadIconStart;
+    hooks.loadIconStop = &LoadIconStop;
+    hooks.loadIconFade = &LoadIconFade;
+    hooks.loadIconRender = &LoadIconRender;
+    hooks.drawFadeLayers = &DrawFadeLayers;
+    SetGameHooks(hooks);
+    SetScriptEvents(&TheScriptEvents());
+}
+
 void InstallEngineHooks() {
+    InstallGameHooks();
     MemoryMgrSetHooks({&MainHeapMakeRoom, &LuaReallocInit});
     CGeneral::SetSmoothingRandom(&SmoothingRandom);
     WiiBufferedStream::SetDiscWaitHook(&HandleDiscErrors);

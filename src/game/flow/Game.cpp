@@ -25,7 +25,7 @@
 #include "game/flow/GameLogic.h"
 #include "base/MemoryHeap.h"
 #include "base/MemoryMgr.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/flow/SplashScreen.h"
 #include "base/Timer.h"
 #include "engine/input/Pads.h"
@@ -127,25 +127,16 @@
 #include "game/world/Entity.h"
 #include "game/world/FileLoader.h"
 #include "game/world/LiquidManager.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/ObjectData.h"
 #include "game/world/References.h"
 #include "game/world/SurfaceDataMgr.h"
 #include "game/world/TimeCycle.h"
-#include "game/world/VisibleArea.h"
+#include "game/core/VisibleArea.h"
 #include "game/world/World.h"
 
-SceneGlobals Scene;
-const CVector UNINITIALISED_POSITION(9999.0f, 9999.0f, 9999.0f);
-
-int32_t CGame::currLevel = 0;
-int32_t CGame::currArea = 0;
 char CGame::aDatFile[128] = {};
 int32_t CGame::gameTxdSlot = -1;
-CVector CGame::m_sSavedPosition;
-CVector CGame::m_sSavedCameraPosition;
-float CGame::m_sSavedHeadingInRadians = 0.0f;
-int32_t CGame::m_sSavedAreaCode = -1;
 bool CGame::m_sbRestartMission = false;
 bool CGame::ms_bSystemReady = false;
 bool CGame::m_sbReturnToFE = false;
@@ -619,15 +610,4 @@ void CGame::DrasticTidyUpMemory(bool waitForGpu, unsigned long bytesNeeded) {
     else CStreaming::RequestIslands(currLevel);
     CStreaming::LoadAllRequestedModels(false);
     s_running = false;
-}
-
-bool CGame::IsOutSide(int area) {
-    return area >= 0 && area < VisibleAreaEnum::kNumAreas && g_OutSideAreaTable[area] != 0;
-}
-
-bool CGame::AreaCanHaveMultipleEntryPoints(int area) {
-    // Codes 15, 26, 28, 29, 33, 34, 39, 44 and 46 as bits over 15 to 46.
-    constexpr uint32_t kMask = (1u << 0) | (1u << 11) | (1u << 13) | (1u << 14) | (1u << 18) | (1u << 19) |
-                               (1u << 24) | (1u << 29) | (1u << 31);
-    return area >= 15 && area <= 46 && ((kMask >> (area - 15)) & 1u) != 0;
 }

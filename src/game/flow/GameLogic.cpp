@@ -9,6 +9,7 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/ScriptEffectManager.h"
+#include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
 #include "game/hud/Hud.h"
 #include "game/minigames/Minigame.h"
@@ -18,7 +19,6 @@
 #include "game/script/CheatInvulnerability.h"
 #include "game/script/Clock.h"
 #include "game/script/MissionMgr.h"
-#include "game/script/ScriptManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/AmbientVehicles.h"
@@ -121,18 +121,7 @@ void GameLogic::Clear() {
     m_bEarlyMorning = false;
 }
 
-void GameLogic::CallBustedCallback(bool arrested) {
-    if (m_BustedCallback.GetLuaFunc() == -1) return;
-    if (ScriptManager::GetScriptByID(m_BustedCallback.GetLuaScriptID()) == nullptr) {
-        m_BustedCallback.Release();
-        return;
-    }
-    lua_State* state = m_BustedCallback.GetLuaState();
-    LuaParam::PushCallFunctionErrorHandler(state);
-    LuaParam::PushFunction(state, m_BustedCallback);
-    LuaParam::PushBool(state, arrested);
-    LuaParam::CallFunction(state, 1, 0);
-}
+void GameLogic::CallBustedCallback(bool arrested) { ScriptEvents().CallFunction(m_BustedCallback, arrested); }
 
 void GameLogic::Update() {
     MARROWFEN_TRACE("GameLogic::Update");

@@ -43,11 +43,8 @@
 #include "game/visuals/DecalManager.h"
 #include "game/world/DATManager.h"
 
-uint8_t* _work_buff = nullptr;
 bool gameAlreadyInitialised = false;
 OSMutex g_oDvdErrorMutex;
-std::atomic<bool> g_bIsReset{false};
-std::atomic<bool> g_bIsShutdown{false};
 
 bool g_GameRestart = false;
 

@@ -1,4 +1,4 @@
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 
 #include "game/ai/Obstacle.h"
 #include "game/ai/Stimulus.h"

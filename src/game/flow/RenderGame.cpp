@@ -75,8 +75,6 @@
 #include "game/world/TimeCycle.h"
 #include "game/world/World.h"
 
-int iActualSeasonCPV = 0;
-int gSeasonCPV = 0;
 bool bJustLeftHBM = false;
 bool sbFirstFrame = true;
 bool g_bSkipFade = false;

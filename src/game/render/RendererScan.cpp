@@ -12,7 +12,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
-#include "game/flow/Game.h"
+#include "game/core/GameState.h"
 #include "game/peds/Ped.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"

@@ -13,7 +13,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Entity.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/References.h"
 
 CBaseModelInfo* CModelInfo::ms_modelInfoPtrs[kNumModelInfos];

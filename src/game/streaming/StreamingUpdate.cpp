@@ -8,8 +8,8 @@
 #include "base/Trace.h"
 #include "game/ai/ObstacleManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/GameState.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/render/Renderer.h"
@@ -221,7 +221,7 @@ void CStreaming::LoadScene(const CVector& position) {
     CRenderer::m_loadingPriority = false;
     CObstacleManager::DeregisterAllEntities();
     DeleteAllQvlObjects();
-    const int level = CGame::currLevel;
+    const int level = CGameState::currLevel;
     CIplStore::RemoveAllIpls();
     theAreaTransitionManager().HandleProps();
     CColStore::LoadCollision(CVector2D(position.x, position.y));

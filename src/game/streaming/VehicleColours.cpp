@@ -10,7 +10,7 @@
 #include "base/Trace.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 namespace {
 

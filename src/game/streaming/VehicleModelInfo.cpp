@@ -18,7 +18,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/Weather.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 namespace {
 

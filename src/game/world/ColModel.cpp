@@ -9,7 +9,7 @@
 #include "base/Matrix.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/world/AABBTree.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/Entity.h"
 
 float CBox::DistanceSqr2D(const CVector& min, const CVector& max, const CVector2D& p) {

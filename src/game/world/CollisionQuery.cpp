@@ -11,7 +11,7 @@
 #include "game/world/Collision.h"
 #include "game/world/CollisionGeometry.h"
 #include "game/world/Entity.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "game/world/WorldWalk.h"

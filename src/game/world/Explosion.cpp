@@ -10,7 +10,7 @@
 #include "game/world/ColModel.h"
 #include "game/world/Collision.h"
 #include "game/world/Entity.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/Physical.h"
 #include "game/world/World.h"
 #include "game/world/WorldWalk.h"

@@ -15,7 +15,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/FileLoader.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/PedType.h"
 #include "game/script/CheatSpawn.h"

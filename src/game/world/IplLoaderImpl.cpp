@@ -5,7 +5,7 @@
 
 #include "base/Quaternion.h"
 #include "game/ai/WalkableMeshQueryService.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/script/CollectiblesMgr.h"
 #include "game/script/EventHandling.h"
 #include "game/script/PersistentEntities.h"
@@ -23,7 +23,7 @@
 #include "game/world/Dummy.h"
 #include "game/world/IplDef.h"
 #include "game/world/IplStore.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/TempColModels.h"
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"

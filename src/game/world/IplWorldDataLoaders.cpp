@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "base/Hash.h"
-#include "game/flow/Game.h"
+#include "game/core/GameState.h"
 #include "game/weapons/PropFactory.h"
 #include "game/world/DATManager.h"
 #include "game/world/Perimeter.h"
 #include "game/world/Trigger.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/ColModel.h"
 #include "game/world/ColStore.h"
@@ -119,7 +119,7 @@ void TriggerLoaderImpl::End(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
     Trigger* t = m_pTrigger;
     if (t == nullptr || (t->m_nFlags & Trigger::kFlagMissionSpecific) != 0) return;
     if (t->m_pPerimeter == nullptr || t->m_pPerimeter->m_nPlacementModel == -1) return;
-    if (t->m_nAreaCode != CGame::currArea) return;
+    if (t->m_nAreaCode != CGameState::currArea) return;
     // interim(game/weapons): the prop attributes' seasons are not checked
     // until the props come.
     CreatePropFromTrigger(t, m_bDoorTransition, -1, true);

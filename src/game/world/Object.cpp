@@ -31,7 +31,7 @@
 #include "game/weapons/Weapon.h"
 #include "game/world/Dummy.h"
 #include "game/world/EntityLighting.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/ObjectData.h"
 #include "game/world/Projectile.h"
 #include "game/world/World.h"

@@ -15,7 +15,7 @@
 #include "game/world/ColModel.h"
 #include "game/world/Collision.h"
 #include "game/world/CollisionGeometry.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/Physical.h"
 #include "game/world/Projectile.h"
 #include "game/world/TempColModels.h"

@@ -17,7 +17,7 @@
 #include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/ColModel.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/Physical.h"
 #include "game/world/Projectile.h"
 

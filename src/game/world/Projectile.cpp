@@ -14,7 +14,7 @@
 #include "game/visuals/3dMarkers.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/ColModel.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/ObjectData.h"
 #include "game/world/PtrNode.h"
 #include "game/world/TempColModels.h"

@@ -8,7 +8,7 @@
 #include "game/ai/ObstacleManager.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
 #include "game/peds/Ped.h"
@@ -19,7 +19,7 @@
 #include "game/world/AccessoryManager.h"
 #include "game/world/ColModel.h"
 #include "game/world/Dummy.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/Object.h"
 #include "game/world/World.h"
 

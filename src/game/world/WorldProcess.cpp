@@ -8,7 +8,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/script/PlayerInfo.h"

@@ -14,7 +14,7 @@
 #include "game/world/Collision.h"
 #include "game/world/CollisionQuery.h"
 #include "game/world/Entity.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "game/world/WorldWalk.h"

@@ -12,7 +12,7 @@
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/script/SeasonManager.h"
 #include "game/streaming/ModelInfo.h"

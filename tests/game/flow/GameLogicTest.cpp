@@ -7,6 +7,7 @@
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
+#include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameLogic.h"
 #include "game/minigames/Minigame.h"
@@ -59,6 +60,7 @@ protected:
     static void SetUpTestSuite() {
         CPools::Initialise();
         CWorld::Initialise();
+        InstallGameHooks();  // the busted callback reaches the scripts through the script events
     }
     void SetUp() override {
         logic = GameLogic::getInstance();

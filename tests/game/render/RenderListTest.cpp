@@ -13,7 +13,7 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/camera/CameraManager.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/render/LinkList.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"

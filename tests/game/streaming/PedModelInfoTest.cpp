@@ -12,7 +12,7 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "game/anim/AnimationManager.h"
 #include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"

@@ -7,7 +7,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "support/StreamingRecords.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "game/camera/CameraManager.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/script/Clock.h"
 #include "game/script/SeasonManager.h"
 #include "game/streaming/ModelInfo.h"

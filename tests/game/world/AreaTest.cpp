@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/render/Renderer.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -15,7 +15,7 @@
 #include "game/world/Building.h"
 #include "game/world/ColModel.h"
 #include "game/world/ExtraArea.h"
-#include "game/world/VisibleArea.h"
+#include "game/core/VisibleArea.h"
 #include "game/world/World.h"
 #include "support/ModelInfoTestSupport.h"
 #include "support/WorldTestSupport.h"

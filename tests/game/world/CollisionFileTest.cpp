@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/AABBTree.h"
 #include "game/world/ColModel.h"

@@ -8,7 +8,7 @@
 
 #include "base/Hash.h"
 #include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"

@@ -8,7 +8,7 @@
 #include "game/streaming/TxdStore.h"
 #include "game/world/ColModel.h"
 #include "game/world/FileLoader.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/TempColModels.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <set>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/ColModel.h"
 #include "game/world/ColStore.h"

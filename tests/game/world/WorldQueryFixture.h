@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Trace.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/ColModel.h"

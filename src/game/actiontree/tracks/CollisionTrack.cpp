@@ -10,7 +10,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/effects/EffectDefinitionManager.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/TargetingSystem.h"

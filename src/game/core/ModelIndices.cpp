@@ -1,4 +1,4 @@
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -22,7 +22,7 @@ int32_t MI_FIRSTSPECIALCHAR = -1, MI_LASTSPECIALCHAR = -1;
 
 ModelStringRow g_StupidModelStringToModelGlobalShitASSVariableArray[kNumModelIndexGlobals + 1] = {
 #define MI_ROW(name, global) {name, &g_aModelIndexGlobals[ModelIndexSlot::global]},
-#include "game/world/ModelIndexTable.inc"
+#include "game/core/ModelIndexTable.inc"
 #undef MI_ROW
     {"NULL", nullptr},
 };
@@ -86,7 +86,7 @@ constexpr std::array<uint64_t, 256> BuildFilter() {
     std::array<uint64_t, 256> filter{};
     const char* const names[] = {
 #define MI_ROW(name, global) name,
-#include "game/world/ModelIndexTable.inc"
+#include "game/core/ModelIndexTable.inc"
 #undef MI_ROW
     };
     for (const char* name : names) {

@@ -1,4 +1,4 @@
-#include "game/script/EnumValue.h"
+#include "game/core/EnumValue.h"
 
 #include <cstring>
 #include <strings.h>

@@ -1,6 +1,6 @@
-#include "game/world/VisibleArea.h"
+#include "game/core/VisibleArea.h"
 
-#include "game/script/EnumValue.h"
+#include "game/core/EnumValue.h"
 
 const char* const VisibleAreaStrings[VisibleAreaEnum::kNumAreas] = {
     "MainMap",         "Everywhere",      "School_Hallways", "X_Caf_Kitchen",  "Chem_Lab",

@@ -13,13 +13,13 @@ extern int32_t g_aModelIndexGlobals[kNumModelIndexGlobals];
 namespace ModelIndexSlot {
 enum : int {
 #define MI_ROW(name, global) global,
-#include "game/world/ModelIndexTable.inc"
+#include "game/core/ModelIndexTable.inc"
 #undef MI_ROW
 };
 }  // namespace ModelIndexSlot
 
 #define MI_ROW(name, global) inline int32_t& global = g_aModelIndexGlobals[ModelIndexSlot::global];
-#include "game/world/ModelIndexTable.inc"
+#include "game/core/ModelIndexTable.inc"
 #undef MI_ROW
 
 // First and last model index of several kinds, kept by the model-information

@@ -1,0 +1,16 @@
+#include "game/core/ScriptEvents.h"
+
+namespace {
+
+class NoScriptEvents final : public IScriptEvents {
+public:
+    void CallFunction(NLuaFuncReferences::CLuaFuncRef&, bool) override {}
+};
+
+NoScriptEvents sNone;
+IScriptEvents* sEvents = &sNone;
+
+}  // namespace
+
+void SetScriptEvents(IScriptEvents* events) { sEvents = events != nullptr ? events : &sNone; }
+IScriptEvents& ScriptEvents() { return *sEvents; }
