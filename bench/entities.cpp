@@ -10,7 +10,7 @@
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/World.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/InStream.h"
 #include "game/world/IplDef.h"
 #include "game/world/IplFileFormat.h"

@@ -45,7 +45,7 @@ game_ranks='
   core 0
   actiontree 1
   streaming 2
-  world 3
+  world 3 collision 3
   anim 4 audio 4 effects 4 visuals 4
   peds 5 vehicles 5 weapons 5
   ai 6
@@ -63,25 +63,22 @@ game_upward_allowed='
   actiontree ai
   actiontree anim
   actiontree audio
+  actiontree collision
   actiontree effects
   actiontree peds
-  actiontree script
   actiontree streaming
   actiontree vehicles
   actiontree weapons
   actiontree world
-  ai script
-  hud script
   peds ai
-  streaming ai
   streaming anim
   streaming camera
+  streaming collision
   streaming effects
   streaming peds
+  streaming progress
   streaming render
-  streaming script
   streaming vehicles
-  streaming visuals
   streaming weapons
   streaming world
   world ai
@@ -93,6 +90,7 @@ game_upward_allowed='
   world hud
   world minigames
   world peds
+  world progress
   world render
   world script
   world vehicles
@@ -136,7 +134,7 @@ game_awk='
       pair = gfolder " " to
       used[pair] = 1
       if (!(pair in allowed)) {
-        printf "%s: includes \"%s\", a higher-ranked game folder (%s over %s)\n", FILENAME, inc, to, gfolder > "/dev/stderr"; gstatus = 1
+        printf "%s: includes \"%s\", a higher-ranked game folder (%s ranks above %s)\n", FILENAME, inc, to, gfolder > "/dev/stderr"; gstatus = 1
       }
     }
     END {

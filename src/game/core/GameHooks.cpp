@@ -29,4 +29,24 @@ void LoadIconRender() {
 void DrawFadeLayers() {
     if (sHooks.drawFadeLayers != nullptr) sHooks.drawFadeLayers();
 }
+bool IsCharacterTrigger(const CPed* ped) {
+    return sHooks.isCharacterTrigger != nullptr && sHooks.isCharacterTrigger(ped);
+}
+void AddWalkableMesh(CColModel* model) {
+    if (sHooks.addWalkableMesh != nullptr) sHooks.addWalkableMesh(model);
+}
+void RemoveWalkableMesh(CColModel* model) {
+    if (sHooks.removeWalkableMesh != nullptr) sHooks.removeWalkableMesh(model);
+}
+CColModel* LinkedWalkableMesh(int linkId) {
+    return sHooks.linkedWalkableMesh != nullptr ? sHooks.linkedWalkableMesh(linkId) : nullptr;
+}
+void RegisterObstacle(CEntity* entity) {
+    if (sHooks.registerObstacle != nullptr) sHooks.registerObstacle(entity);
+}
+void DeregisterAllObstacles() {
+    if (sHooks.deregisterAllObstacles != nullptr) sHooks.deregisterAllObstacles();
+}
+int WeatherType() { return sHooks.weatherType != nullptr ? sHooks.weatherType() : 0; }
+int FindMission(const char* name) { return sHooks.findMission != nullptr ? sHooks.findMission(name) : -1; }
 }  // namespace gamehooks

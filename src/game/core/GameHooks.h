@@ -4,6 +4,10 @@
 // the frame's fade layer and the memory tidy-up. Without a hook installed
 // each call does nothing, which is what the lower folders' own tests see
 // unless they install the stages' hooks.
+class CColModel;
+class CEntity;
+class CPed;
+
 struct GameHooks {
     // Compacts the main heap (CGame::TidyUpMemory).
     void (*tidyUpMemory)(bool moveTextures, bool waitForGpu) = nullptr;
@@ -16,6 +20,24 @@ struct GameHooks {
     void (*loadIconRender)() = nullptr;
     // The frame's fade and the 2D layer drawn over it.
     void (*drawFadeLayers)() = nullptr;
+    // Whether a ped stands for a mission's character trigger (and so stays
+    // when the streets are cleared); none without the hook.
+    bool (*isCharacterTrigger)(const CPed* ped) = nullptr;
+    // The walkable meshes of the AI's navigation: a walkable collision model
+    // given an entity joins them and leaves them when it goes; a link id
+    // names one (null without the hook).
+    void (*addWalkableMesh)(CColModel* model) = nullptr;
+    void (*removeWalkableMesh)(CColModel* model) = nullptr;
+    CColModel* (*linkedWalkableMesh)(int linkId) = nullptr;
+    // The AI's obstacles: an entity streamed in that peds avoid joins them;
+    // a level's removal drops them all.
+    void (*registerObstacle)(CEntity* entity) = nullptr;
+    void (*deregisterAllObstacles)() = nullptr;
+    // The weather now (0 without the hook).
+    int (*weatherType)() = nullptr;
+    // The number of the mission of that name, -1 for none (and without the
+    // hook).
+    int (*findMission)(const char* name) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -30,4 +52,12 @@ void LoadIconStop();
 void LoadIconFade();
 void LoadIconRender();
 void DrawFadeLayers();
+bool IsCharacterTrigger(const CPed* ped);
+void AddWalkableMesh(CColModel* model);
+void RemoveWalkableMesh(CColModel* model);
+CColModel* LinkedWalkableMesh(int linkId);
+void RegisterObstacle(CEntity* entity);
+void DeregisterAllObstacles();
+int WeatherType();
+int FindMission(const char* name);
 }  // namespace gamehooks

@@ -5,6 +5,8 @@ namespace {
 class NoScriptEvents final : public IScriptEvents {
 public:
     void CallFunction(NLuaFuncReferences::CLuaFuncRef&, bool) override {}
+    int CurrentScriptId() const override { return -2; }
+    void RecordStaticActionTree(const char*, ActionNode*) override {}
 };
 
 NoScriptEvents sNone;

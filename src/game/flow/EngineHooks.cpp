@@ -16,12 +16,15 @@
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
+#include "game/ai/ObstacleManager.h"
+#include "game/ai/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/core/GameHooks.h"
+#include "game/core/Progress.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
@@ -32,6 +35,9 @@
 #include "game/flow/Settings.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/missions/CharacterTriggers.h"
+#include "game/missions/MissionMgr.h"
+#include "game/progress/ProgressImpl.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/streaming/Streaming.h"
 #include "game/visuals/Coronas.h"
@@ -165,6 +171,8 @@ bool CutsceneRunning() { return CCutsceneMgr::ms_running; }
 void RequestReturnToMenu() { g_bIsReturnToWiiMenu = true; }
 void RequestReset() { g_bIsReset = true; }
 
+int CurrentWeatherType() { return Weather::WeatherType; }
+
 void DrawFadeLayers() {
     DoFade();
     Render2dStuffAfterFade();
@@ -181,8 +189,17 @@ void InstallGameHooks() {
     hooks.loadIconFade = &LoadIconFade;
     hooks.loadIconRender = &LoadIconRender;
     hooks.drawFadeLayers = &DrawFadeLayers;
+    hooks.isCharacterTrigger = &CharacterTriggers::IsPedTrigger;
+    hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
+    hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
+    hooks.linkedWalkableMesh = &NPathFinding::CWalkableMeshQueryService::GetLinkedColModel;
+    hooks.registerObstacle = &CObstacleManager::RegisterEntity;
+    hooks.deregisterAllObstacles = &CObstacleManager::DeregisterAllEntities;
+    hooks.weatherType = &CurrentWeatherType;
+    hooks.findMission = &CMissionMgr::FindMission;
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
+    SetProgress(&TheProgress());
 }
 
 void InstallEngineHooks() {

@@ -38,7 +38,7 @@
 #include "engine/render/device/QvlEngine.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "engine/script/LuaScript.h"
-#include "game/script/MissionMgr.h"
+#include "game/missions/MissionMgr.h"
 #include "engine/render/device/ColourRamp.h"
 #include "game/visuals/DecalManager.h"
 #include "game/world/DATManager.h"

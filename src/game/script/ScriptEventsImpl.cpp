@@ -16,6 +16,12 @@ void CScriptEventsImpl::CallFunction(NLuaFuncReferences::CLuaFuncRef& function, 
     LuaParam::CallFunction(state, 1, 0);
 }
 
+int CScriptEventsImpl::CurrentScriptId() const { return ScriptManager::GetCurrentScriptId(); }
+
+void CScriptEventsImpl::RecordStaticActionTree(const char* name, ActionNode* top) {
+    ScriptManager::RecordStaticActionNode(name, top, false);
+}
+
 CScriptEventsImpl& TheScriptEvents() {
     static CScriptEventsImpl events;
     return events;

@@ -5,6 +5,8 @@
 class CScriptEventsImpl final : public IScriptEvents {
 public:
     void CallFunction(NLuaFuncReferences::CLuaFuncRef& function, bool flag) override;
+    int CurrentScriptId() const override;
+    void RecordStaticActionTree(const char* name, ActionNode* top) override;
 };
 
 // The one instance game/flow installs.

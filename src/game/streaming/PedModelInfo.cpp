@@ -14,12 +14,12 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/GameState.h"
+#include "game/core/ScriptEvents.h"
 #include "game/render/VisibilityPlugins.h"
-#include "game/script/ScriptManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Directory.h"
 
 const ColNodeInfo CPedModelInfo::m_pColNodeInfos[kNumHitSpheres] = {
@@ -117,7 +117,7 @@ void LoadPedTree(std::unique_ptr<char[]> (&pair)[2], const char* path, const cha
         if (parent == nullptr || parent == ActionNode::m_Root) break;
         node = parent;
     }
-    ScriptManager::RecordStaticActionNode(file, node, false);
+    ScriptEvents().RecordStaticActionTree(file, node);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
-#include "game/script/CharacterTriggers.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/streaming/Streaming.h"
@@ -244,7 +243,7 @@ void DestroyPedsAndVehicles() {
             CPed* ped = peds->GetSlot(i);
             if (ped == nullptr || ped == player || ped->m_nCreatedBy == kCreatedByMission) continue;
             if (ped->m_nPedState == kPedStateDying || ped->m_nPedState == kPedStateDead) continue;
-            if (CharacterTriggers::IsPedTrigger(ped)) continue;
+            if (gamehooks::IsCharacterTrigger(ped)) continue;
             CWorld::Remove(ped);
             delete ped;
         }

@@ -5,8 +5,8 @@
 
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
-#include "game/script/SeasonManager.h"
-#include "game/script/Pickups.h"
+#include "game/progress/SeasonManager.h"
+#include "game/progress/Pickups.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/streaming/TxdStore.h"

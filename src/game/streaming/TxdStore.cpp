@@ -10,7 +10,7 @@
 #include "base/Trace.h"
 #include "engine/render/TexDictLoad.h"
 #include "engine/render/scenegraph/TexDictionary.h"
-#include "game/script/SeasonManager.h"
+#include "game/progress/SeasonManager.h"
 #include "game/streaming/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 

@@ -11,7 +11,7 @@
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
-#include "game/script/SeasonManager.h"
+#include "game/progress/SeasonManager.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"

@@ -10,7 +10,7 @@
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/core/GameState.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/FileLoader.h"

@@ -17,7 +17,7 @@
 #include "game/weapons/PropAnim.h"
 #include "game/world/Accessory.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/Dummy.h"
 #include "game/world/Object.h"

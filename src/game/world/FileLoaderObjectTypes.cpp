@@ -18,7 +18,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/PedType.h"
-#include "game/script/CheatSpawn.h"
+#include "game/progress/CheatSpawn.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/vehicles/VehicleListEnum.h"
 #include "game/world/TempColModels.h"

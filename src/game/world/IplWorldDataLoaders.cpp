@@ -16,7 +16,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/core/Pools.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/IplStore.h"
 #include "game/world/PointList.h"

@@ -8,7 +8,7 @@
 #include "base/GameString.h"
 #include "base/Pool.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/Collision.h"
+#include "game/collision/Collision.h"
 #include "game/world/DATManager.h"
 #include "game/world/IplWorldDataLoaders.h"
 

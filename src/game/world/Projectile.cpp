@@ -13,7 +13,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/visuals/3dMarkers.h"
 #include "game/weapons/ProjectileInfo.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/ObjectData.h"
 #include "game/world/PtrNode.h"

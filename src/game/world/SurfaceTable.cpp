@@ -10,9 +10,9 @@
 #include "base/FileMgr.h"
 #include "base/Trace.h"
 #include "game/core/GameState.h"
-#include "game/script/SeasonManager.h"
+#include "game/progress/SeasonManager.h"
 #include "game/visuals/Weather.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 

@@ -17,7 +17,7 @@
 #include "game/weapons/Explosion.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/AccessoryManager.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Dummy.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/Object.h"

@@ -11,7 +11,7 @@
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
-#include "game/script/PlayerInfo.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/PathFind.h"

@@ -21,7 +21,7 @@
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"

@@ -16,7 +16,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/FileLoader.h"
 #include "game/core/ModelIndices.h"
 #include "host/Disc.h"

@@ -10,7 +10,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 
 namespace {
 

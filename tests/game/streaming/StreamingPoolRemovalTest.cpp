@@ -12,7 +12,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Directory.h"
 #include "game/world/Object.h"
 #include "game/world/World.h"

@@ -2,7 +2,7 @@
 // letters of the dictionary names, and the swap of the marked models.
 #include <gtest/gtest.h>
 
-#include "game/script/SeasonManager.h"
+#include "game/progress/SeasonManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"

@@ -8,7 +8,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/World.h"
 #include "support/WorldTestSupport.h"
 

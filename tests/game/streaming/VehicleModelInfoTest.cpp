@@ -11,6 +11,7 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
 #include "game/core/Pools.h"
+#include "game/flow/EngineHooks.h"
 #include "game/peds/Ped.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/ModelInfo.h"
@@ -67,7 +68,10 @@ struct CarRig {
 
 class VehicleModels : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { CPools::Initialise(); }
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        InstallGameHooks();  // the weather the component rules read
+    }
     void SetUp() override {
         CModelInfo::Initialise();
         InitModelIndices();

@@ -18,7 +18,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/flow/Game.h"
-#include "game/script/SeasonManager.h"
+#include "game/progress/SeasonManager.h"
 #include "game/streaming/StreamingInfo.h"
 #include "game/world/Accessory.h"
 #include "game/world/AccessoryContainer.h"

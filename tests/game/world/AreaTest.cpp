@@ -13,7 +13,7 @@
 #include "game/world/AreaRegistry.h"
 #include "game/world/AreaTransitionManager.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ExtraArea.h"
 #include "game/core/VisibleArea.h"
 #include "game/world/World.h"

@@ -13,7 +13,7 @@
 #include "game/flow/Game.h"
 #include "game/core/Pools.h"
 #include "game/peds/PlayerPed.h"
-#include "game/script/Pickups.h"
+#include "game/progress/Pickups.h"
 #include "game/script/ScriptManager.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/AreaRegistry.h"

@@ -8,7 +8,7 @@
 #include "base/MemoryMgr.h"
 #include "game/core/Pools.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/TempColModels.h"
 #include "writers/formats/ColModelWriter.h"
 

@@ -21,7 +21,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/ExtraArea.h"
 #include "game/world/TempColModels.h"

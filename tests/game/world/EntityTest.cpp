@@ -17,7 +17,7 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/ProjectileInfo.h"

@@ -13,7 +13,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ExtraArea.h"
 #include "game/world/IplFileFormat.h"
 #include "game/world/IplLoaderImpl.h"

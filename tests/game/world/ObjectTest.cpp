@@ -16,7 +16,7 @@
 #include "engine/actiontree/GlobalName.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
-#include "game/script/PlayerInfo.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/world/BikeAttachment.h"

@@ -12,7 +12,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/visuals/Clouds.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/Dummy.h"
 #include "game/world/FileLoader.h"

@@ -12,7 +12,7 @@
 
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
 #include "writers/formats/SampleStream.h"

@@ -11,7 +11,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Object.h"
 #include "game/world/World.h"
 #include "support/ModelInfoTestSupport.h"

@@ -5,7 +5,7 @@
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Dummy.h"
 #include "game/world/EntryInfoNode.h"
 #include "game/world/World.h"
