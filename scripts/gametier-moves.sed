@@ -34,3 +34,8 @@ s#"game/world/CollisionGeometry.h"#"game/collision/CollisionGeometry.h"#g
 s#"game/world/SurfaceDataMgr.h"#"game/collision/SurfaceDataMgr.h"#g
 s#"game/world/SurfaceHardnessManager.h"#"game/collision/SurfaceHardnessManager.h"#g
 s#"game/world/TabDelimitedTableManager.h"#"game/collision/detail/TabDelimitedTableManager.h"#g
+s#"game/world/IplLoaderImpl.h"#"game/world/detail/IplLoaderImpl.h"#g
+s#"game/world/StreamArchiveFile.h"#"game/world/detail/StreamArchiveFile.h"#g
+s#"game/world/IplWorldDataLoaders.h"#"game/world/detail/IplWorldDataLoaders.h"#g
+s#"game/streaming/StreamingLoadInternal.h"#"game/streaming/detail/StreamingLoadInternal.h"#g
+s#"game/streaming/SlotNameIndex.h"#"game/streaming/detail/SlotNameIndex.h"#g

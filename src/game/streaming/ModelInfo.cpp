@@ -9,7 +9,7 @@
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/actiontree/tuning/ObjectButes.h"
-#include "game/streaming/SlotNameIndex.h"
+#include "game/streaming/detail/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Entity.h"

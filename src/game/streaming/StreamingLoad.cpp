@@ -11,7 +11,7 @@
 #include "game/core/GameHooks.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingLoadInternal.h"
+#include "game/streaming/detail/StreamingLoadInternal.h"
 #include "game/streaming/StreamingStores.h"
 
 CStreamingChannel CStreaming::ms_channel[kNumChannels];

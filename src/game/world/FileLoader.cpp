@@ -26,7 +26,7 @@
 #include "game/world/Directory.h"
 #include "game/world/World.h"
 
-#include "game/world/StreamArchiveFile.h"
+#include "game/world/detail/StreamArchiveFile.h"
 #include "base/FileMgr.h"
 
 char CFileLoader::ms_line[CFileLoader::kLineSize];

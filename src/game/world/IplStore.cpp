@@ -21,7 +21,7 @@
 #include "game/world/Dummy.h"
 #include "game/world/ExtraArea.h"
 #include "game/world/InStream.h"
-#include "game/world/IplLoaderImpl.h"
+#include "game/world/detail/IplLoaderImpl.h"
 #include "game/world/Object.h"
 #include "game/world/PointListManager.h"
 #include "game/world/Projectile.h"

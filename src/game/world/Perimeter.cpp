@@ -10,7 +10,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/collision/Collision.h"
 #include "game/world/DATManager.h"
-#include "game/world/IplWorldDataLoaders.h"
+#include "game/world/detail/IplWorldDataLoaders.h"
 
 void* Perimeter::operator new(size_t) noexcept {
     return DATManager::ms_pPerimeterPool != nullptr ? DATManager::ms_pPerimeterPool->New() : nullptr;

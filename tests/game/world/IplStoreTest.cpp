@@ -16,7 +16,7 @@
 #include "game/collision/ColModel.h"
 #include "game/world/ExtraArea.h"
 #include "game/world/IplFileFormat.h"
-#include "game/world/IplLoaderImpl.h"
+#include "game/world/detail/IplLoaderImpl.h"
 #include "game/world/IplStore.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"

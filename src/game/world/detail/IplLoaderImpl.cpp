@@ -1,4 +1,4 @@
-#include "game/world/IplLoaderImpl.h"
+#include "game/world/detail/IplLoaderImpl.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/world/StreamArchiveFile.h"
+#include "game/world/detail/StreamArchiveFile.h"
 
 #include <cstdio>
 #include <algorithm>

@@ -8,7 +8,7 @@
 
 #include "base/Rect.h"
 #include "game/world/IplFileFormat.h"
-#include "game/world/IplWorldDataLoaders.h"
+#include "game/world/detail/IplWorldDataLoaders.h"
 
 class CEntity;
 struct IplDef;

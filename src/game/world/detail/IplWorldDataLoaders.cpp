@@ -1,4 +1,4 @@
-#include "game/world/IplWorldDataLoaders.h"
+#include "game/world/detail/IplWorldDataLoaders.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/streaming/SlotNameIndex.h"
+#include "game/streaming/detail/SlotNameIndex.h"
 
 #include <algorithm>
 
