@@ -15,10 +15,10 @@
 #include <random>
 #include <vector>
 
-#include "game/world/AABBTree.h"
-#include "game/world/ColModel.h"
-#include "game/world/Collision.h"
-#include "game/world/CollisionGeometry.h"
+#include "game/collision/AABBTree.h"
+#include "game/collision/ColModel.h"
+#include "game/collision/Collision.h"
+#include "game/collision/CollisionGeometry.h"
 #include "writers/formats/ColTreeWriter.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/Random.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/World.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "base/Pool.h"
 #include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/InStream.h"
 #include "game/world/IplDef.h"
 #include "game/world/IplFileFormat.h"

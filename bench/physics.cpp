@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "base/Timer.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/AABBTree.h"
+#include "game/collision/AABBTree.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Object.h"
 #include "game/world/World.h"
 #include "writers/formats/ColTreeWriter.h"

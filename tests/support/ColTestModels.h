@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/world/AABBTree.h"
-#include "game/world/ColModel.h"
+#include "game/collision/AABBTree.h"
+#include "game/collision/ColModel.h"
 #include "writers/formats/ColTreeWriter.h"
 
 namespace coltest {

@@ -1,7 +1,7 @@
 #pragma once
 // The world a test suite stands entities in: the object pools, the shared
 // matrix stock and the sector grid, started once per suite.
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/Placeable.h"
 #include "game/world/World.h"
 

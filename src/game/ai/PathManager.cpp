@@ -2,7 +2,7 @@
 
 #include "base/Archive.h"
 #include "base/Pool.h"
-#include "game/script/ScriptManager.h"
+#include "game/core/ScriptEvents.h"
 #include "game/world/DATManager.h"
 
 void* Path::operator new(size_t) noexcept {
@@ -24,7 +24,7 @@ void PathManager::LoadDAT(Archive& archive, int count) {
 void PathManager::UnloadDAT(int kind, bool all) {
     CPool<Path>* pool = DATManager::ms_pPathPool;
     if (pool == nullptr) return;
-    const int owner = ScriptManager::GetCurrentScriptId();
+    const int owner = ScriptEvents().CurrentScriptId();
     for (int i = 1; i < pool->GetSize(); ++i) {
         Path* path = pool->GetSlot(i);
         if (path != nullptr && path->m_nKind == kind && (all || path->m_nOwner == owner)) delete path;

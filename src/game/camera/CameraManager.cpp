@@ -8,7 +8,7 @@
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 #include "engine/render/BlockedRendering.h"
-#include "game/flow/LoadIcon.h"
+#include "game/core/GameHooks.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -80,8 +80,8 @@ void CameraManager::SetScreenFade(float seconds, int status, bool flag) {
     // Fading the picture in ends the loading icon and every block of
     // rendering that a load left.
     if (status == 0 && m_ScreenFadeStatus != 0) {
-        LoadIconFade();
-        LoadIconStop();
+        gamehooks::LoadIconFade();
+        gamehooks::LoadIconStop();
         BlockedRendering::getInstance().clearBlocked("CameraManager.cpp", __LINE__);
     }
     m_ScreenFadeStatus = status;

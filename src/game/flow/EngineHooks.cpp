@@ -17,12 +17,17 @@
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
 #include "game/anim/AnimStreamingLink.h"
+#include "game/ai/ObstacleManager.h"
+#include "game/ai/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/flow/FrameRateRun.h"
+#include "game/core/GameHooks.h"
+#include "game/core/Progress.h"
+#include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/LoadingScreen.h"
@@ -34,6 +39,10 @@
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/script/ScriptManager.h"
+#include "game/missions/CharacterTriggers.h"
+#include "game/missions/MissionMgr.h"
+#include "game/progress/ProgressImpl.h"
+#include "game/script/ScriptEventsImpl.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/visuals/Coronas.h"
@@ -168,9 +177,39 @@ bool CutsceneRunning() { return CCutsceneMgr::ms_running; }
 void RequestReturnToMenu() { g_bIsReturnToWiiMenu = true; }
 void RequestReset() { g_bIsReset = true; }
 
+int CurrentWeatherType() { return Weather::WeatherType; }
+
+void DrawFadeLayers() {
+    DoFade();
+    Render2dStuffAfterFade();
+}
+
 }  // namespace
 
+void InstallGameHooks() {
+    GameHooks hooks;
+    hooks.tidyUpMemory = &CGame::TidyUpMemory;
+    hooks.loadingScreen = &LoadingScreen;
+    hooks.loadIconStart = &LoadIconStart;
+    hooks.loadIconStop = &LoadIconStop;
+    hooks.loadIconFade = &LoadIconFade;
+    hooks.loadIconRender = &LoadIconRender;
+    hooks.drawFadeLayers = &DrawFadeLayers;
+    hooks.isCharacterTrigger = &CharacterTriggers::IsPedTrigger;
+    hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
+    hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
+    hooks.linkedWalkableMesh = &NPathFinding::CWalkableMeshQueryService::GetLinkedColModel;
+    hooks.registerObstacle = &CObstacleManager::RegisterEntity;
+    hooks.deregisterAllObstacles = &CObstacleManager::DeregisterAllEntities;
+    hooks.weatherType = &CurrentWeatherType;
+    hooks.findMission = &CMissionMgr::FindMission;
+    SetGameHooks(hooks);
+    SetScriptEvents(&TheScriptEvents());
+    SetProgress(&TheProgress());
+}
+
 void InstallEngineHooks() {
+    InstallGameHooks();
     MemoryMgrSetHooks({&MainHeapMakeRoom, &LuaReallocInit});
     CGeneral::SetSmoothingRandom(&SmoothingRandom);
     WiiBufferedStream::SetDiscWaitHook(&HandleDiscErrors);

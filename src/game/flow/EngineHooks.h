@@ -4,3 +4,9 @@
 // pads' view of the game, the action-tree catalogues). Called first thing at
 // start-up, before the memory manager is set up.
 void InstallEngineHooks();
+
+// Installs what the game's lower folders borrow from its stages (the loading
+// screen and icon, the fade layer, the memory tidy-up and the others of
+// GameHooks), the script events and the player's progress; part of
+// InstallEngineHooks, and callable alone by tests of those folders.
+void InstallGameHooks();

@@ -9,7 +9,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/flow/Game.h"
 #include "game/peds/PlayerPed.h"
-#include "game/script/Clock.h"
+#include "game/progress/Clock.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/DATManager.h"
 #include "game/world/PointList.h"

@@ -28,7 +28,7 @@
 #include "game/flow/GameLogic.h"
 #include "base/MemoryHeap.h"
 #include "base/MemoryMgr.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/flow/SplashScreen.h"
 #include "base/Timer.h"
 #include "engine/input/Pads.h"
@@ -75,25 +75,25 @@
 #include "engine/render/device/Gu.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Camera.h"
-#include "game/script/BulletinBoardMgr.h"
-#include "game/script/CharacterTriggers.h"
-#include "game/script/CheatCodeManager.h"
-#include "game/script/Clock.h"
-#include "game/script/CollectiblesMgr.h"
-#include "game/script/GameCompletionMgr.h"
-#include "game/script/MissionMgr.h"
-#include "game/script/MissionObjectiveMgr.h"
-#include "game/script/ObjectiveSystem.h"
+#include "game/progress/BulletinBoardMgr.h"
+#include "game/missions/CharacterTriggers.h"
+#include "game/progress/CheatCodeManager.h"
+#include "game/progress/Clock.h"
+#include "game/progress/CollectiblesMgr.h"
+#include "game/progress/GameCompletionMgr.h"
+#include "game/missions/MissionMgr.h"
+#include "game/missions/MissionObjectiveMgr.h"
+#include "game/missions/ObjectiveSystem.h"
 #include "game/script/PersistentEntities.h"
-#include "game/script/Pickups.h"
-#include "game/script/PlayerInfo.h"
+#include "game/progress/Pickups.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/script/Punish.h"
 #include "game/script/ScriptManager.h"
-#include "game/script/SeasonManager.h"
-#include "game/script/Shop.h"
-#include "game/script/Stats.h"
-#include "game/script/UnlockManager.h"
-#include "game/script/VehicleTriggerManager.h"
+#include "game/progress/SeasonManager.h"
+#include "game/progress/Shop.h"
+#include "game/progress/Stats.h"
+#include "game/progress/UnlockManager.h"
+#include "game/missions/VehicleTriggerManager.h"
 #include "game/script/commands/NISCommands.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/CarGenerators.h"
@@ -124,31 +124,22 @@
 #include "game/world/AccessoryManager.h"
 #include "game/world/AreaTransitionManager.h"
 #include "game/world/ColStore.h"
-#include "game/world/Collision.h"
+#include "game/collision/Collision.h"
 #include "game/world/DATManager.h"
 #include "game/world/Directory.h"
 #include "game/world/Entity.h"
 #include "game/world/FileLoader.h"
 #include "game/world/LiquidManager.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/ObjectData.h"
 #include "game/world/References.h"
-#include "game/world/SurfaceDataMgr.h"
+#include "game/collision/SurfaceDataMgr.h"
 #include "game/world/TimeCycle.h"
-#include "game/world/VisibleArea.h"
+#include "game/core/VisibleArea.h"
 #include "game/world/World.h"
 
-SceneGlobals Scene;
-const CVector UNINITIALISED_POSITION(9999.0f, 9999.0f, 9999.0f);
-
-int32_t CGame::currLevel = 0;
-int32_t CGame::currArea = 0;
 char CGame::aDatFile[128] = {};
 int32_t CGame::gameTxdSlot = -1;
-CVector CGame::m_sSavedPosition;
-CVector CGame::m_sSavedCameraPosition;
-float CGame::m_sSavedHeadingInRadians = 0.0f;
-int32_t CGame::m_sSavedAreaCode = -1;
 bool CGame::m_sbRestartMission = false;
 bool CGame::ms_bSystemReady = false;
 bool CGame::m_sbReturnToFE = false;
@@ -622,15 +613,4 @@ void CGame::DrasticTidyUpMemory(bool waitForGpu, unsigned long bytesNeeded) {
     else CStreaming::RequestIslands(currLevel);
     CStreaming::LoadAllRequestedModels(false);
     s_running = false;
-}
-
-bool CGame::IsOutSide(int area) {
-    return area >= 0 && area < VisibleAreaEnum::kNumAreas && g_OutSideAreaTable[area] != 0;
-}
-
-bool CGame::AreaCanHaveMultipleEntryPoints(int area) {
-    // Codes 15, 26, 28, 29, 33, 34, 39, 44 and 46 as bits over 15 to 46.
-    constexpr uint32_t kMask = (1u << 0) | (1u << 11) | (1u << 13) | (1u << 14) | (1u << 18) | (1u << 19) |
-                               (1u << 24) | (1u << 29) | (1u << 31);
-    return area >= 15 && area <= 46 && ((kMask >> (area - 15)) & 1u) != 0;
 }

@@ -7,17 +7,11 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/core/GameState.h"
 
 class CCamera;
 class NrWorld;
 struct SAabb;
-
-// The scene: the render world and the scene camera, made at start-up.
-struct SceneGlobals {
-    NrWorld* world = nullptr;
-    CCamera* camera = nullptr;
-};
-extern SceneGlobals Scene;
 
 // How the 3D stage makes the scene camera and the render world: the scene
 // graph's own calls unless a test double stands in for them (to make one
@@ -28,10 +22,7 @@ struct SceneFactory {
 };
 void SetSceneFactory(const SceneFactory* factory);
 
-// The marker position that stands for no position.
-extern const CVector UNINITIALISED_POSITION;
-
-class CGame {
+class CGame : public CGameState {
 public:
     static bool InitialiseOnceBeforeQvl();
     // False when the camera or the render world cannot be created.
@@ -51,23 +42,13 @@ public:
     static void DisplayWiimoteStrapWarning();
     // The disc-error screen; true when an error was shown.
     static bool HandleDVDErrors(bool forceTest);
-    // Whether an area (0 to 63) lies outdoors; false for any other code.
-    static bool IsOutSide(int area);
-    // Whether an area transition into the area remembers the way back.
-    static bool AreaCanHaveMultipleEntryPoints(int area);
 
     static void SetShouldMovePlayer() { m_sShouldMovePlayer = true; }
     static void ResetShouldMovePlayer() { m_sShouldMovePlayer = false; }
     static bool ShouldMovePlayer() { return m_sShouldMovePlayer; }
 
-    static int32_t currLevel;
-    static int32_t currArea;
     static char aDatFile[128];
     static int32_t gameTxdSlot;
-    static CVector m_sSavedPosition;
-    static CVector m_sSavedCameraPosition;
-    static float m_sSavedHeadingInRadians;
-    static int32_t m_sSavedAreaCode;
     static bool m_sbRestartMission;
     static bool ms_bSystemReady;
     static bool m_sbReturnToFE;

@@ -9,23 +9,23 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/ScriptEffectManager.h"
+#include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
 #include "game/hud/Hud.h"
 #include "game/minigames/Minigame.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
-#include "game/script/CheatInvulnerability.h"
-#include "game/script/Clock.h"
-#include "game/script/MissionMgr.h"
-#include "game/script/ScriptManager.h"
+#include "game/progress/CheatInvulnerability.h"
+#include "game/progress/Clock.h"
+#include "game/missions/MissionMgr.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/visuals/DecalManager.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
 #include "game/world/World.h"
@@ -121,12 +121,7 @@ void GameLogic::Clear() {
     m_bEarlyMorning = false;
 }
 
-void GameLogic::CallBustedCallback(bool arrested) {
-    lua_State* state = m_BustedCallback.BeginCall();
-    if (state == nullptr) return;
-    LuaParam::PushBool(state, arrested);
-    m_BustedCallback.EndCall(state, 1);
-}
+void GameLogic::CallBustedCallback(bool arrested) { ScriptEvents().CallFunction(m_BustedCallback, arrested); }
 
 void GameLogic::Update() {
     MARROWFEN_TRACE("GameLogic::Update");

@@ -39,16 +39,13 @@
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
-#include "game/script/MissionMgr.h"
+#include "game/missions/MissionMgr.h"
 #include "engine/render/device/ColourRamp.h"
 #include "game/visuals/DecalManager.h"
 #include "game/world/DATManager.h"
 
-uint8_t* _work_buff = nullptr;
 bool gameAlreadyInitialised = false;
 OSMutex g_oDvdErrorMutex;
-std::atomic<bool> g_bIsReset{false};
-std::atomic<bool> g_bIsShutdown{false};
 
 bool g_GameRestart = false;
 

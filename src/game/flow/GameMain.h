@@ -5,11 +5,8 @@
 #include <cstdint>
 
 #include "engine/render/Sprite2d.h"
+#include "game/core/GameState.h"
 #include "host/OSSync.h"
-
-// The shared work buffer of whole-file loaders; no such file may exceed it.
-constexpr uint32_t WORK_BUFF_SIZE = 0x1C000;
-extern uint8_t* _work_buff;
 
 extern bool gameAlreadyInitialised;
 // Which intro movie plays: 2 the sting, 1 the title, 256 none.
@@ -19,9 +16,6 @@ constexpr int32_t BINK_STATE_NONE = 256;
 // g_binkState, which movie plays, is the movie player's (engine/render/Movie.h).
 // Keeps the disc-error screen from running twice at once.
 extern OSMutex g_oDvdErrorMutex;
-// Set by the reset and power callbacks (which do nothing else).
-extern std::atomic<bool> g_bIsReset;
-extern std::atomic<bool> g_bIsShutdown;
 
 void OSInitFastCast();
 void SystemInit();

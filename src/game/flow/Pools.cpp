@@ -1,4 +1,4 @@
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 
 #include "game/ai/Obstacle.h"
 #include "game/ai/Stimulus.h"
@@ -17,7 +17,7 @@
 #include "game/script/EventHandling.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
-#include "game/script/WeaponInventoryItem.h"
+#include "game/progress/WeaponInventoryItem.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
@@ -26,7 +26,7 @@
 #include "game/world/Accessory.h"
 #include "game/world/AccessoryContainer.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/CutsceneObject.h"
 #include "game/world/Dummy.h"

@@ -44,13 +44,13 @@
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/QvlLights.h"
-#include "game/script/CheatCodeManager.h"
-#include "game/script/CheatDisplays.h"
-#include "game/script/CheatShowStatusBar.h"
-#include "game/script/MissionRunInst.h"
+#include "game/progress/CheatCodeManager.h"
+#include "game/progress/CheatDisplays.h"
+#include "game/progress/CheatShowStatusBar.h"
+#include "game/missions/MissionRunInst.h"
 #include "game/script/ScriptManager.h"
-#include "game/script/SeasonManager.h"
-#include "game/script/Shop.h"
+#include "game/progress/SeasonManager.h"
+#include "game/progress/Shop.h"
 #include "game/visuals/Beams.h"
 #include "game/visuals/ChannelFilter.h"
 #include "engine/render/device/ColourRamp.h"
@@ -75,8 +75,6 @@
 #include "game/world/TimeCycle.h"
 #include "game/world/World.h"
 
-int iActualSeasonCPV = 0;
-int gSeasonCPV = 0;
 bool bJustLeftHBM = false;
 bool sbFirstFrame = true;
 bool g_bSkipFade = false;

@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "base/ColourTypes.h"
-
-extern int iActualSeasonCPV;  // 0, or 1 for the season with bleached vertex colours
-extern int gSeasonCPV;
+#include "game/core/GameState.h"
 
 extern bool bJustLeftHBM;
 extern bool sbFirstFrame;

@@ -20,7 +20,6 @@
 #include "engine/render/scenegraph/Camera.h"
 #include "game/flow/Settings.h"
 
-std::atomic<bool> g_bIsReturnToWiiMenu{false};
 std::atomic<bool> g_bIsHandleResetsCalled{false};
 std::atomic<bool> g_bDiskCallbackCalled{false};
 std::atomic<int32_t> g_iDiskCallbackResult{0};

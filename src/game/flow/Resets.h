@@ -4,11 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "game/core/GameState.h"
 #include "host/Disc.h"
-
-// Set by the home-button menu, the save system, the save menu and the photo
-// screen.
-extern std::atomic<bool> g_bIsReturnToWiiMenu;
 // A request is being carried out; once set the game never resumes.
 extern std::atomic<bool> g_bIsHandleResetsCalled;
 // The answer of the disc check started for a reset.

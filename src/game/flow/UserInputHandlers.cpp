@@ -4,7 +4,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/Hud.h"
 #include "game/hud/MenuSystem.h"
-#include "game/script/CheatCodeManager.h"
+#include "game/progress/CheatCodeManager.h"
 #include "game/streaming/Streaming.h"
 
 bool CheatCodeUserInputHandler::HandleUserInput(const UserInput& input) {

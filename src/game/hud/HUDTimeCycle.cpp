@@ -5,8 +5,7 @@
 
 #include "engine/render/Sprite2d.h"
 #include "engine/render/device/RenderStates.h"
-#include "game/script/Clock.h"
-#include "game/script/MissionMgr.h"
+#include "game/core/Progress.h"
 #include "game/visuals/TimeOfDay.h"
 
 namespace {
@@ -44,9 +43,9 @@ void HUDTimeCycle::ReadFromArchive(BinArchive& archive) {
 
 bool HUDTimeCycle::GetVisibility() const {
     if (m_bForceVisibility) return m_bVisible;
-    if (Clock::m_bPaused) return false;
+    if (Progress().ClockPaused()) return false;
     if (ComponentVisible(41) || ComponentVisible(10)) return false;
-    return CMissionMgr::TopInstKind() != 5;
+    return Progress().TopMissionKind() != 5;
 }
 
 void HUDTimeCycle::HandCorners(float degrees, const CVector2D& centre, CVector2D out[4]) {
@@ -69,8 +68,9 @@ CRGBA HUDTimeCycle::OverlayColour(float normalizedTime) {
 }
 
 void HUDTimeCycle::Draw() {
-    const float minuteAngle = MinuteHandDegrees(Clock::ms_nGameClockMinutes);
-    const float hourAngle = HourHandDegrees(Clock::ms_nGameClockHours, Clock::ms_nGameClockMinutes);
+    const IProgress& progress = Progress();
+    const float minuteAngle = MinuteHandDegrees(progress.ClockMinutes());
+    const float hourAngle = HourHandDegrees(progress.ClockHours(), progress.ClockMinutes());
     QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
     QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
     const CVector2D uv0(0.0f, 0.0f), uv1(1.0f, 1.0f);

@@ -6,7 +6,7 @@
 #include "base/Trace.h"
 #include "game/peds/PlayerPed.h"
 #include "game/world/AccessoryManager.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 

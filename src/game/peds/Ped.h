@@ -7,7 +7,7 @@
 #include "engine/actiontree/ActionIntention.h"
 #include "game/actiontree/HitRecord.h"
 #include "game/ai/PedMemory.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/world/AccessoryContainer.h"
 #include "game/world/EntityLighting.h"

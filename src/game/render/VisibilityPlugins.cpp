@@ -18,7 +18,7 @@
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Entity.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 

@@ -18,7 +18,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
-#include "game/script/Pickups.h"
+#include "game/progress/Pickups.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/weapons/PropAnim.h"

@@ -9,7 +9,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TwoDEffect.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 
 CBaseModelInfo::CBaseModelInfo(ModelInfoType type) : m_type(type) {}
 

@@ -15,8 +15,7 @@
 
 #include "base/FileMgr.h"
 #include "base/MemoryMgr.h"
-#include "game/flow/GameMain.h"
-#include "game/flow/Resets.h"
+#include "game/core/GameState.h"
 #include "game/streaming/Streaming.h"
 #include "host/OSSync.h"
 #include "host/OSThread.h"

@@ -9,11 +9,11 @@
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/actiontree/tuning/ObjectButes.h"
-#include "game/streaming/SlotNameIndex.h"
+#include "game/streaming/detail/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Entity.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/References.h"
 #include "host/PrintableText.h"
 

@@ -13,13 +13,13 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/anim/AnimationManager.h"
-#include "game/flow/Game.h"
+#include "game/core/GameState.h"
+#include "game/core/ScriptEvents.h"
 #include "game/render/VisibilityPlugins.h"
-#include "game/script/ScriptManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Directory.h"
 
 const ColNodeInfo CPedModelInfo::m_pColNodeInfos[kNumHitSpheres] = {
@@ -91,12 +91,12 @@ void CPedModelInfo::DeleteQvlObject() {
 int CPedModelInfo::GetUniqueness() const {
     const int u = m_uniqueness;
     if (u < 0) return u;
-    switch (CGame::currArea) {
+    switch (CGameState::currArea) {
         case 16: case 26: case 29: case 30: case 33: case 34: case 39: case 46: return 1;
         default: break;
     }
-    if (m_areaFlag != 0 && CGame::currArea == 14) return -1;
-    if (m_areaFlag == 0 && CGame::currArea == 35) return -1;
+    if (m_areaFlag != 0 && CGameState::currArea == 14) return -1;
+    if (m_areaFlag == 0 && CGameState::currArea == 35) return -1;
     return u;
 }
 
@@ -117,7 +117,7 @@ void LoadPedTree(std::unique_ptr<char[]> (&pair)[2], const char* path, const cha
         if (parent == nullptr || parent == ActionNode::m_Root) break;
         node = parent;
     }
-    ScriptManager::RecordStaticActionNode(file, node, false);
+    ScriptEvents().RecordStaticActionTree(file, node);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
-#include "game/flow/LoadingScreen.h"
+#include "game/core/GameHooks.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingLoadInternal.h"
+#include "game/streaming/detail/StreamingLoadInternal.h"
 #include "game/streaming/StreamingStores.h"
 
 CStreamingChannel CStreaming::ms_channel[kNumChannels];
@@ -368,7 +368,7 @@ void CStreaming::RetryLoadFile(int c) {
     CStreamingChannel& channel = ms_channel[c];
     Platform_PadStopAllVibration();
     if (channel.retries >= kRetriesBeforeError) {
-        LoadIconStop();
+        gamehooks::LoadIconStop();
         CTimer::m_CodePause = true;
     }
     switch (channel.state) {

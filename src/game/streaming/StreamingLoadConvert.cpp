@@ -7,7 +7,7 @@
 #include "base/MemoryMgr.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingLoadInternal.h"
+#include "game/streaming/detail/StreamingLoadInternal.h"
 #include "game/streaming/StreamingStores.h"
 
 namespace {

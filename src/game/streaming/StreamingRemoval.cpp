@@ -4,10 +4,10 @@
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
 #include "engine/render/DffLoad.h"
-#include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/GameHooks.h"
+#include "game/core/GameState.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
-#include "game/script/CharacterTriggers.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/streaming/Streaming.h"
@@ -157,7 +157,7 @@ bool CStreaming::RemoveLeastUsedModel(unsigned int mask) {
             }
         }
     }
-    if (ms_numVehiclesLoaded > 7 || (CGame::currArea != 0 && ms_numVehiclesLoaded > 0)) return RemoveLoadedVehicle();
+    if (ms_numVehiclesLoaded > 7 || (CGameState::currArea != 0 && ms_numVehiclesLoaded > 0)) return RemoveLoadedVehicle();
     return false;
 }
 
@@ -218,7 +218,7 @@ bool CStreaming::MakeSpaceFor(int bytes, bool deleteEntities) {
         if (gMainHeap.GetMemoryInUse() != before) continue;
         if (DeleteQvlObjectsBehindCamera(bytes)) continue;
         before = gMainHeap.GetMemoryInUse();
-        CGame::TidyUpMemory(true, true);
+        gamehooks::TidyUpMemory(true, true);
         if (gMainHeap.GetMemoryInUse() != before) continue;
         before = gMainHeap.GetMemoryInUse();
         RemoveUnusedModelsInLoadedList();
@@ -243,7 +243,7 @@ void DestroyPedsAndVehicles() {
             CPed* ped = peds->GetSlot(i);
             if (ped == nullptr || ped == player || ped->m_nCreatedBy == kCreatedByMission) continue;
             if (ped->m_nPedState == kPedStateDying || ped->m_nPedState == kPedStateDead) continue;
-            if (CharacterTriggers::IsPedTrigger(ped)) continue;
+            if (gamehooks::IsCharacterTrigger(ped)) continue;
             CWorld::Remove(ped);
             delete ped;
         }

@@ -5,11 +5,11 @@
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/Directory.h"
 #include "game/world/Object.h"
 #include "game/world/World.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/References.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
-#include "game/script/SeasonManager.h"
-#include "game/script/Pickups.h"
+#include "game/progress/SeasonManager.h"
+#include "game/progress/Pickups.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/MemoryMgr.h"
 #include "game/camera/CameraManager.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Building.h"
 #include "game/world/Dummy.h"

@@ -6,15 +6,15 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/ai/ObstacleManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/GameHooks.h"
+#include "game/core/GameState.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/render/Renderer.h"
-#include "game/script/Clock.h"
-#include "game/script/SeasonManager.h"
+#include "game/progress/Clock.h"
+#include "game/progress/SeasonManager.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/world/AreaTransitionManager.h"
@@ -219,9 +219,9 @@ void CStreaming::LoadScene(const CVector& position) {
         info = prev;
     }
     CRenderer::m_loadingPriority = false;
-    CObstacleManager::DeregisterAllEntities();
+    gamehooks::DeregisterAllObstacles();
     DeleteAllQvlObjects();
-    const int level = CGame::currLevel;
+    const int level = CGameState::currLevel;
     CIplStore::RemoveAllIpls();
     theAreaTransitionManager().HandleProps();
     CColStore::LoadCollision(CVector2D(position.x, position.y));
@@ -261,7 +261,7 @@ void CStreaming::PostInstanceLoadedModels(const CVector& position) {
 
 void CStreaming::RegisterEntitiesInSectorList(CPtrList& list) {
     ForEachEntity(list, [](CEntity& e) {
-        if (e.HasObstacle()) CObstacleManager::RegisterEntity(&e);
+        if (e.HasObstacle()) gamehooks::RegisterObstacle(&e);
     });
 }
 

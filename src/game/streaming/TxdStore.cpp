@@ -10,8 +10,8 @@
 #include "base/Trace.h"
 #include "engine/render/TexDictLoad.h"
 #include "engine/render/scenegraph/TexDictionary.h"
-#include "game/script/SeasonManager.h"
-#include "game/streaming/SlotNameIndex.h"
+#include "game/progress/SeasonManager.h"
+#include "game/streaming/detail/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.

@@ -14,11 +14,11 @@
 #include "engine/render/scenegraph/Material.h"
 #include "game/anim/AnimationManager.h"
 #include "game/render/VisibilityPlugins.h"
-#include "game/script/PlayerInfo.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/visuals/Weather.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/GameHooks.h"
+#include "game/core/ModelIndices.h"
 
 namespace {
 
@@ -381,7 +381,7 @@ void CVehicleModelInfo::DeleteQvlObject() {
 
 bool CVehicleModelInfo::IsValidCompRule(int rule) {
     const int type = (rule >> 12) & 0xF;
-    return type != 2 || Weather::WeatherType == 2;
+    return type != 2 || gamehooks::WeatherType() == 2;
 }
 
 int CVehicleModelInfo::ChooseComponent(int rule, int) {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/vehicles/Vehicle.h"
 
 // interim(game/vehicles): the automobile's fields and handling; only what the

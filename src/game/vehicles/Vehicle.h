@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/Physical.h"
 

@@ -6,7 +6,7 @@
 #include "engine/actiontree/ActionController.h"
 
 #include "base/RGBAReal.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/Entity.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/Matrix.h"
 #include "game/anim/AnimationManager.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/Physical.h"
 

@@ -3,7 +3,7 @@
 // pool set.
 #include <cstddef>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 
 class CAccessory;
 

@@ -9,16 +9,16 @@
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
-#include "game/flow/Game.h"
+#include "game/core/GameState.h"
 #include "game/peds/Ped.h"
-#include "game/script/SeasonManager.h"
+#include "game/progress/SeasonManager.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
 #include "game/world/Accessory.h"
 #include "game/world/AccessoryContainer.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "formats/AccessoryTable.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
@@ -28,7 +28,7 @@ constexpr int kRequestFlags = 5;
 constexpr int kLastModel = kNumModelInfos - 1;
 
 bool IsWinterHere() {
-    if (!CGame::IsOutSide(CGame::currArea)) return false;
+    if (!CGameState::IsOutSide(CGameState::currArea)) return false;
     const int chapter = SeasonManager::ms_nInterimChapter;
     return chapter >= 0 && chapter < 7 && SeasonManager::m_chapterSeasonTable[chapter] == SeasonManager::WINTER;
 }

@@ -2,7 +2,7 @@
 // The script that belongs to each area, registered by the scripts
 // themselves ("AreaRegisterAreaScript"). Created on first use, never
 // destroyed.
-#include "game/world/VisibleArea.h"
+#include "game/core/VisibleArea.h"
 
 namespace NArea {
 

@@ -19,17 +19,16 @@
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/ScriptEffectManager.h"
-#include "game/flow/Game.h"
-#include "game/flow/LoadingScreen.h"
-#include "game/flow/Pools.h"
-#include "game/flow/RenderGame.h"
+#include "game/core/GameState.h"
+#include "game/core/GameHooks.h"
+#include "game/core/Pools.h"
 #include "game/hud/Font.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedManager.h"
-#include "game/script/Pickups.h"
-#include "game/script/PlayerInfo.h"
+#include "game/progress/Pickups.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/script/ScriptManager.h"
-#include "game/script/SeasonManager.h"
+#include "game/progress/SeasonManager.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -41,9 +40,9 @@
 #include "game/weapons/PropAnim.h"
 #include "game/world/AccessoryManager.h"
 #include "game/world/AreaRegistry.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
-#include "game/world/Collision.h"
+#include "game/collision/Collision.h"
 #include "game/world/DATManager.h"
 #include "game/world/IplStore.h"
 #include "game/world/Perimeter.h"
@@ -251,7 +250,7 @@ void AreaTransitionManager::PlayerSetPos(const CVector& pos, float heading, cons
 
 void AreaTransitionManager::PlayerSetPos(const CVector& pos) {
     const CPed* player = FindPlayerPed();
-    PlayerSetPos(pos, player != nullptr ? player->GetHeading() : 0.0f, VisibleAreaEnum(CGame::currArea), nullptr);
+    PlayerSetPos(pos, player != nullptr ? player->GetHeading() : 0.0f, VisibleAreaEnum(CGameState::currArea), nullptr);
 }
 
 void AreaTransitionManager::PlayerSetPosSimple(const CVector& pos, float heading) {
@@ -303,8 +302,8 @@ bool AreaTransitionManager::Step(bool& scanned) {
                     CTransitionLocationData to;
                     DestinationOf(*p.destination, to);
                     if (!to.m_bValid) continue;
-                    if (CGame::AreaCanHaveMultipleEntryPoints(to.m_Area)) {
-                        SetupStoredTransitionLocation(VisibleAreaEnum(CGame::currArea), player,
+                    if (CGameState::AreaCanHaveMultipleEntryPoints(to.m_Area)) {
+                        SetupStoredTransitionLocation(VisibleAreaEnum(CGameState::currArea), player,
                                                       m_pTransitionTrigger);
                     }
                     PlayerSetPos(to.m_vecPosition, to.m_fHeading, to.m_Area,
@@ -330,7 +329,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
         g_UserInputManager.SetInputEnabledFromAreaTransitions(false);
         SetPlayerInTransitionState(true);
         const int destination = m_Destination.m_Area;
-        if (destination == CGame::currArea) {
+        if (destination == CGameState::currArea) {
             const char* script = NArea::CAreaRegistry::GetScriptForArea(m_Destination.m_Area);
             m_nState = ScriptManager::GetScriptByName(script) != nullptr ? STATE_SAME_AREA_SCRIPT_RUNNING
                                                                          : STATE_STOP_AREA_SCRIPTS;
@@ -419,7 +418,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
             g_CameraManager.SetScreenFade(FadeInTime(), 0, false);
             m_nState = STATE_FADE_IN;
         }
-        CGame::TidyUpMemory(true, true);
+        gamehooks::TidyUpMemory(true, true);
         return true;
     case STATE_MOVE_INSIDE_AREA: {
         CleanupPlayerForTransition();
@@ -496,18 +495,18 @@ void AreaTransitionManager::CleanupPlayerForTransition() {
 
 void AreaTransitionManager::SetVisibleArea(const VisibleAreaEnum& area) {
     MARROWFEN_TRACE("AreaTransitionManager::SetVisibleArea", static_cast<int>(area));
-    if (static_cast<int>(area) != CGame::currArea) EffectManager::KillAllEffects();
+    if (static_cast<int>(area) != CGameState::currArea) EffectManager::KillAllEffects();
     ScriptEffectManager::CreateAreaEffects(area);
     DecalManager::RemoveAllDecals();
     g_CameraManager.Reset();
-    CGame::currArea = area;
+    CGameState::currArea = area;
 }
 
 void AreaTransitionManager::LoadArea(const CVector& pos) {
     MARROWFEN_TRACE("AreaTransitionManager::LoadArea", pos);
     CTimer::Stop();
     BlockedRendering::getInstance().setRenderCallback(Render);
-    LoadIconStart(false, false, false);
+    gamehooks::LoadIconStart(false, false, false);
     cSfxBankManager::StartDVDLoadingMusic();
     m_bLoading = true;
     g_NumRegisteredProps = 0;
@@ -521,7 +520,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
         }
     }
 
-    ClearAreaProps(VisibleAreaEnum(CGame::currArea));
+    ClearAreaProps(VisibleAreaEnum(CGameState::currArea));
 
     ScriptManager::ClearStreamedScripts();
     if (gpScreamer != nullptr) gpScreamer->PrepareForAreaTransition();
@@ -534,7 +533,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     CExplosion::ClearAllExplosions();
     CPickups::RemoveAllPickups();
     cSfxBankManager::AreaTransition();
-    LoadIconFade();
+    gamehooks::LoadIconFade();
 
     // Objects and dummies caught inside a parked bike's collision go.
     if (vehicles != nullptr && CWorld::ms_aSectors != nullptr) {
@@ -571,7 +570,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
         }
     }
 
-    LoadIconStop();
+    gamehooks::LoadIconStop();
     CTimer::Update();
     ScriptManager::GarbageCollect();
     cSfxBankManager::StopDVDLoadingMusic();
@@ -609,7 +608,7 @@ void AreaTransitionManager::MoveThePlayer(const CVector& pos, float heading) {
 
 void AreaTransitionManager::MovePlayerVehicle() {
     CPed* player = FindPlayerPed();
-    if (player == nullptr || player->m_pMyVehicle == nullptr || CGame::currArea == 0) return;
+    if (player == nullptr || player->m_pMyVehicle == nullptr || CGameState::currArea == 0) return;
     CVehicle* vehicle = player->m_pMyVehicle;
     vehicle->RemoveDriver();
     player->m_pMyVehicle = nullptr;
@@ -656,7 +655,7 @@ void AreaTransitionManager::SetupStoredTransitionLocation(const VisibleAreaEnum&
 // ---------------------------------------------------------------------------
 // Area props, prop trees and pickups
 
-void AreaTransitionManager::HandleProps() { CreateAreaProps(VisibleAreaEnum(CGame::currArea)); }
+void AreaTransitionManager::HandleProps() { CreateAreaProps(VisibleAreaEnum(CGameState::currArea)); }
 
 void AreaTransitionManager::CreateAreaProps(const VisibleAreaEnum& area) {
     CPool<Trigger, Trigger>* pool = DATManager::ms_pTriggerPool;
@@ -732,7 +731,7 @@ void AreaTransitionManager::AreaPickupLoad() {
     const int lists = g_PointListManager.GetNPointLists();
     for (int i = 0; i < lists; ++i) {
         PointList* list = g_PointListManager.GetPointList(i);
-        if (list == nullptr || list->m_nAreaCode != CGame::currArea || list->Size() == 0) continue;
+        if (list == nullptr || list->m_nAreaCode != CGameState::currArea || list->Size() == 0) continue;
         for (WorldPoint* p = list->Begin(); p != nullptr; p = list->Next()) {
             if (p->m_nPickupModel == 0) continue;
             const PickupButes* butes = p->m_pPickupButes;
@@ -753,9 +752,8 @@ void AreaTransitionManager::Render() {
     if (!ms_AreaTransitionManager.m_bLoading) return;
     if (Scene.camera == nullptr || !Scene.camera->BeginUpdate(true)) return;
     CFont::InitPerFrame();
-    DoFade();
-    Render2dStuffAfterFade();
-    LoadIconRender();
+    gamehooks::DrawFadeLayers();
+    gamehooks::LoadIconRender();
     CHomeButtonMenu* menu = CHomeButtonMenu::getInstance();
     if (menu->isActive()) menu->Render();
     Scene.camera->EndUpdate();

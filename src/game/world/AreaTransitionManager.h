@@ -11,7 +11,7 @@
 
 #include "base/Vector.h"
 #include "base/containers/FixedSizedVector.h"
-#include "game/world/VisibleArea.h"
+#include "game/core/VisibleArea.h"
 #include "host/OSTime.h"
 
 class CPed;

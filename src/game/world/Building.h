@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/Entity.h"
 
 class CBuilding : public CEntity {

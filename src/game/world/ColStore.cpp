@@ -8,13 +8,13 @@
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
 #include "game/ai/WalkableMeshQueryService.h"
-#include "game/flow/Game.h"
+#include "game/core/GameState.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/FileLoader.h"
-#include "game/world/VisibleArea.h"
+#include "game/core/VisibleArea.h"
 
 CPool<ColDef, ColDef>* CColStore::ms_pColPool = nullptr;
 FixedSizedVector<unsigned int, CColStore::kMaxExcluded>
@@ -169,7 +169,7 @@ void CColStore::RemoveCol(int slot) {
 bool CColStore::HasCollisionLoaded(const CVector2D& point, bool useExclusions) {
     for (int slot = 1; slot < kNumSlots; ++slot) {
         const ColDef* def = Def(slot);
-        if (def == nullptr || !def->m_loaded || !IsColBitSet(GetAreaMask(slot), CGame::currArea)) continue;
+        if (def == nullptr || !def->m_loaded || !IsColBitSet(GetAreaMask(slot), CGameState::currArea)) continue;
         if (useExclusions && m_CollisionModelsToExcludeFromSpecialHasCollisionLoaded.Find(def->m_nameHash) >= 0) continue;
         if (def->m_bounds.IsInside(point)) return true;
     }

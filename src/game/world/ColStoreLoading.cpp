@@ -15,18 +15,18 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/camera/CameraManager.h"
-#include "game/flow/Game.h"
-#include "game/flow/LoadingScreen.h"
+#include "game/core/GameState.h"
+#include "game/core/GameHooks.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/minigames/Minigame.h"
 #include "game/minigames/Race.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/ExtraArea.h"
-#include "game/world/VisibleArea.h"
+#include "game/core/VisibleArea.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ void CColStore::LoadAllCollision() {
     if (pack == nullptr) {
         // No usable pack: each slot streams in by itself.
         for (int slot = 1; slot < kNumSlots; ++slot) {
-            LoadingScreen(nullptr, nullptr, nullptr);
+            gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
             if (SlotExists(slot)) CStreaming::RequestModel(StreamIndexOf(slot), 0);
         }
         CStreaming::LoadAllRequestedModels(false);
@@ -330,7 +330,7 @@ void CColStore::LoadCollision(const CVector2D& point) {
         const unsigned long long mask = GetAreaMask(slot);
         const CRect& bounds = GetBoundingBox(slot);
         const bool wanted =
-            (IsColBitSet(mask, CGame::currArea) && bounds.IsInside(point, Loading::ColStreamDist)) ||
+            (IsColBitSet(mask, CGameState::currArea) && bounds.IsInside(point, Loading::ColStreamDist)) ||
             (CExtraArea::ms_bLoadCollision && IsColBitSet(mask, CExtraArea::ms_Area) &&
              bounds.IsInside(extraCentre, Loading::ColStreamDist)) ||
             (race && CRace::RacerInsideRect(bounds)) || Kept(slot);
@@ -347,7 +347,7 @@ void CColStore::EnsureCollisionIsInMemory(const CVector2D& point) {
     if (CStreaming::ms_disableStreaming) return;
     for (int slot = 1; slot < kNumSlots; ++slot) {
         if (!SlotExists(slot) || StreamLoaded(slot)) continue;
-        if (!IsColBitSet(GetAreaMask(slot), CGame::currArea)) continue;
+        if (!IsColBitSet(GetAreaMask(slot), CGameState::currArea)) continue;
         if (!GetBoundingBox(slot).IsInside(point, Loading::ColStreamDist)) continue;
         CStreaming::RequestModel(StreamIndexOf(slot), STREAMFLAGS_PRIORITY | STREAMFLAGS_REQUIRED);
         if (g_CameraManager.GetScreenFadeStatus() == 0) {

@@ -6,7 +6,7 @@
 // marks, its sphere model, its capsule box) in itself, so queries may nest.
 #include "base/Matrix.h"
 #include "base/Vector.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 
 class CEntity;
 class CPtrList;

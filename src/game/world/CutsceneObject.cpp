@@ -7,7 +7,7 @@
 #include "game/render/VisibilityPlugins.h"
 #include "game/visuals/ProjectedShadows.h"
 #include "game/world/EntityLighting.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/World.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/anim/AnimationManager.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/Object.h"
 
 class CFrame;

@@ -12,8 +12,8 @@
 #include "game/ai/AIWorldDataTypes.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
-#include "game/flow/LoadingScreen.h"
-#include "game/flow/Pools.h"
+#include "game/core/GameHooks.h"
+#include "game/core/Pools.h"
 #include "game/peds/SpawnerTypes.h"
 #include "game/script/ScriptManager.h"
 #include "game/weapons/PropAnim.h"
@@ -173,7 +173,7 @@ void DATManager::LoadDat(const char* name, DATEnum kind) {
     ++ms_nLoadedCount;
 
     CMemIdScope id(28);
-    LoadingScreen(nullptr, nullptr, nullptr);
+    gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
     if (ms_nImgFile == 0) {
         ms_nImgFile = CFileMgr::OpenFile(kImgFile, "rb", 0x20000);
         if (ms_nImgFile == 0) {

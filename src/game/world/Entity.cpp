@@ -9,15 +9,15 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "game/ai/WalkableMeshQueryService.h"
-#include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/GameState.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Accessory.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/Dummy.h"
 #include "game/world/Object.h"
@@ -243,7 +243,7 @@ uint32_t CEntity::GetClassHashName() const {
 
 bool CEntity::IsInCurrentArea() const {
     const int area = static_cast<int8_t>(m_nAreaCode);
-    return area == CGame::currArea || area == 1 || (CExtraArea::ms_bEnabled && area == CExtraArea::ms_Area);
+    return area == CGameState::currArea || area == 1 || (CExtraArea::ms_bEnabled && area == CExtraArea::ms_Area);
 }
 
 bool CEntity::IsDamageable() const { return IsBreakableLight(); }

@@ -8,6 +8,7 @@
 #include "base/Matrix.h"
 #include "base/Rect.h"
 #include "base/Vector.h"
+#include "game/core/EntityTypes.h"
 #include "game/world/Placeable.h"
 
 class ActionContext;
@@ -20,18 +21,6 @@ class CQuaternion;
 struct AM_RenObj;
 struct CReference;
 struct NrBase;
-
-// Entity types, the top 3 bits of the type-and-status byte.
-enum eEntityType : uint8_t {
-    ENTITY_TYPE_NOTHING = 0,
-    ENTITY_TYPE_BUILDING = 1,
-    ENTITY_TYPE_VEHICLE = 2,
-    ENTITY_TYPE_PED = 3,
-    ENTITY_TYPE_OBJECT = 4,
-    ENTITY_TYPE_DUMMY = 5,
-    ENTITY_TYPE_PROPANIM = 6,
-    ENTITY_TYPE_ACCESSORY = 7,
-};
 
 enum CollisionType : int32_t { COLLISION_TYPE_NONE = 0 };
 

@@ -7,7 +7,7 @@
 
 #include "base/Vector.h"
 #include "game/effects/EffectProxy.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 
 class CEntity;
 struct AM_Socket;

@@ -27,7 +27,7 @@
 #include "game/world/Directory.h"
 #include "game/world/World.h"
 
-#include "game/world/StreamArchiveFile.h"
+#include "game/world/detail/StreamArchiveFile.h"
 #include "base/FileMgr.h"
 #include "host/PrintableText.h"
 

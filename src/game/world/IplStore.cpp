@@ -13,15 +13,15 @@
 #include "base/Timer.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
-#include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/GameState.h"
+#include "game/core/Pools.h"
 #include "game/streaming/Streaming.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Building.h"
 #include "game/world/Dummy.h"
 #include "game/world/ExtraArea.h"
 #include "game/world/InStream.h"
-#include "game/world/IplLoaderImpl.h"
+#include "game/world/detail/IplLoaderImpl.h"
 #include "game/world/Object.h"
 #include "game/world/PointListManager.h"
 #include "game/world/Projectile.h"
@@ -339,7 +339,7 @@ void CIplStoreI::IncludeEntity(int slot, CEntity* entity) {
 }
 
 void CIplStoreI::SetIplsRequired(const CVector& position, int area) {
-    ms_areaCode = area == -1 ? CGame::currArea : area;
+    ms_areaCode = area == -1 ? CGameState::currArea : area;
     if (ms_pQuadTree != nullptr) ms_pQuadTree->ForAllMatching(CVector2D(position.x, position.y), SetIfIplIsRequired);
 }
 

@@ -7,7 +7,7 @@
 #include "base/GameString.h"
 #include "base/Trace.h"
 #include "base/Vector.h"
-#include "game/flow/Game.h"
+#include "game/core/GameState.h"
 #include "game/world/DATManager.h"
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
@@ -78,7 +78,7 @@ void LiquidManager::LoadLiquidFile(const char* file) {
 bool LiquidManager::IsPointInLiquid(float* surfaceZ, int32_t* type, const CVector& p) {
     if (type != nullptr) *type = -1;
     if (surfaceZ != nullptr) *surfaceZ = -1000000.0f;
-    if (p.z <= 0.0f && CGame::IsOutSide(CGame::currArea)) {
+    if (p.z <= 0.0f && CGameState::IsOutSide(CGameState::currArea)) {
         if (type != nullptr) *type = LiquidEnum::WATER;
         if (surfaceZ != nullptr) *surfaceZ = 0.0f;
         return true;

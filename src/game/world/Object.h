@@ -9,7 +9,7 @@
 
 #include "base/Matrix.h"
 #include "game/audio/SFXItem.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/Physical.h"
 
 class CDummyObject;

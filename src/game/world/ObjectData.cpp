@@ -19,7 +19,7 @@
 #include "game/audio/ZipHashFile.h"
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 CObjectData* CObjectData::ms_aObjectInfo = nullptr;
 int CObjectData::ms_nObjectIndex = 0;

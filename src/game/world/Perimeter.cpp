@@ -8,9 +8,9 @@
 #include "base/GameString.h"
 #include "base/Pool.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/Collision.h"
+#include "game/collision/Collision.h"
 #include "game/world/DATManager.h"
-#include "game/world/IplWorldDataLoaders.h"
+#include "game/world/detail/IplWorldDataLoaders.h"
 #include "formats/WorldData.h"
 
 void* Perimeter::operator new(size_t) noexcept {

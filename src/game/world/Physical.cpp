@@ -7,7 +7,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/SpawnManager.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
 

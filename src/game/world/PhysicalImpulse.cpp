@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/Timer.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Physical.h"
 #include "game/world/World.h"
 

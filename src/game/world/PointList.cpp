@@ -12,7 +12,7 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/ZipHashFile.h"
-#include "game/script/MissionMgr.h"
+#include "game/core/GameHooks.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/DATManager.h"
 #include "formats/WorldData.h"
@@ -72,7 +72,7 @@ void WorldPoint::SetMission(const char* name) {
         m_nFlags |= kFlagMissionMinus;
         ++name;
     }
-    const int mission = CMissionMgr::FindMission(name);
+    const int mission = gamehooks::FindMission(name);
     m_nMission = mission >= 0 ? mission : kMissionNotFound;
 }
 

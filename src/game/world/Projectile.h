@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "game/audio/SFXItem.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/Object.h"
 

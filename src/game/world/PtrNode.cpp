@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"

@@ -5,7 +5,7 @@
 
 #include "base/Trace.h"
 #include "base/Hash.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Entity.h"

@@ -9,11 +9,10 @@
 
 #include "base/FileMgr.h"
 #include "base/Trace.h"
-#include "game/flow/Game.h"
-#include "game/flow/GameMain.h"
-#include "game/script/SeasonManager.h"
+#include "game/core/GameState.h"
+#include "game/progress/SeasonManager.h"
 #include "game/visuals/Weather.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -76,11 +75,11 @@ float CSurfaceTable::GetAdhesiveLimit(const CColPoint& point) {
 }
 
 bool CSurfaceTable::IsWinterOutside() {
-    return CGame::IsOutSide(CGame::currArea) && SeasonManager::GetCurrentSeason() == SeasonManager::WINTER;
+    return CGameState::IsOutSide(CGameState::currArea) && SeasonManager::GetCurrentSeason() == SeasonManager::WINTER;
 }
 
 float CSurfaceTable::GetWetMultiplier(unsigned char surface) {
-    if (!CGame::IsOutSide(CGame::currArea)) return 1.0f;
+    if (!CGameState::IsOutSide(CGameState::currArea)) return 1.0f;
     if (SeasonManager::GetCurrentSeason() == SeasonManager::WINTER) {
         switch (surface) {
             case 0: case 1: case 6: case 7: case 14: case 15: case 16: case 17: case 18: case 19: case 20:

@@ -2,7 +2,7 @@
 // The collision models built from constants: the placeholder box, the ped
 // bodies in their postures, the prop hit sphere and the secondary prop
 // models. They live for the whole run and are never freed.
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 
 class CPed;
 

@@ -7,9 +7,9 @@
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
-#include "game/flow/Game.h"
-#include "game/script/Clock.h"
-#include "game/script/SeasonManager.h"
+#include "game/core/GameState.h"
+#include "game/progress/Clock.h"
+#include "game/progress/SeasonManager.h"
 #include "game/visuals/CullZones.h"
 #include "game/visuals/Shadows.h"
 #include "game/visuals/TimeOfDay.h"
@@ -198,8 +198,8 @@ simpleColor CTimeCycle::FogColour(const simpleColor& top, const simpleColor& bot
 void CTimeCycle::Update() {
     MARROWFEN_TRACE("CTimeCycle::Update");
     cycleInterpolate& cur = m_currentCycle;
-    const int area = CGame::currArea;
-    const bool interior = !CGame::IsOutSide(area);
+    const int area = CGameState::currArea;
+    const bool interior = !CGameState::IsOutSide(area);
 
     const int h = ((Clock::ms_nGameClockHours % kHours) + kHours) % kHours;
     const int next = (h + 1) % kHours;

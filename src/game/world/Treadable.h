@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/Building.h"
 
 class CTreadable : public CBuilding {

@@ -4,7 +4,7 @@
 
 #include "base/Trace.h"
 #include "base/Rect.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Entity.h"
 #include "game/world/Physical.h"
 #include "game/peds/Ped.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/script/PlayerInfo.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/world/PtrNode.h"
 
 class CColPoint;

@@ -9,7 +9,7 @@
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/anim/AnimationManager.h"
 #include "game/effects/MotionBlurManager.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 #include "support/TestSupport.h"

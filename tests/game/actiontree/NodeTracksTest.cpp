@@ -12,9 +12,10 @@
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
+#include "game/flow/EngineHooks.h"
 #include "game/peds/Ped.h"
-#include "game/script/SeasonManager.h"
+#include "game/progress/SeasonManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Trigger.h"
@@ -30,7 +31,10 @@ namespace {
 // references the game's reference list keeps.
 class GameNodeTracks : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { CPools::Initialise(); }
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        InstallGameHooks();  // the season a scene's objects follow
+    }
     void SetUp() override {
         EnsureRegistries();
         CReferences::Init();

@@ -8,7 +8,7 @@
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/tuning/ActionMapButes.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/actiontree/tuning/CameraButes.h"
 #include "game/actiontree/tuning/GameButes.h"
 #include "game/actiontree/tuning/GlobalButes.h"

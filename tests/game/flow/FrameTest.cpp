@@ -18,7 +18,7 @@
 #include "host/Settings.h"
 #include "support/TempDir.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
-#include "game/script/MissionMgr.h"
+#include "game/missions/MissionMgr.h"
 
 namespace {
 

@@ -8,16 +8,17 @@
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
+#include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameLogic.h"
 #include "game/minigames/Minigame.h"
 #include "game/peds/PlayerPed.h"
-#include "game/script/Clock.h"
-#include "game/script/MissionMgr.h"
+#include "game/progress/Clock.h"
+#include "game/missions/MissionMgr.h"
 #include "game/script/ScriptManager.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/DATManager.h"
 #include "game/world/World.h"
 #include "engine/script/LuaParam.h"
@@ -87,6 +88,7 @@ protected:
     static void SetUpTestSuite() {
         CPools::Initialise();
         CWorld::Initialise();
+        InstallGameHooks();  // the busted callback reaches the scripts through the script events
     }
     void SetUp() override {
         logic = GameLogic::getInstance();

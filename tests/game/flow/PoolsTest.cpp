@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/audio/SFXItem.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/streaming/ModelInfo.h"

@@ -15,7 +15,7 @@
 #include "game/minigames/Minigame.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/NrWorld.h"
-#include "game/script/MissionMgr.h"
+#include "game/missions/MissionMgr.h"
 
 namespace {
 

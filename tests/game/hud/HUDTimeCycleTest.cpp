@@ -6,9 +6,10 @@
 
 #include "base/BinArchive.h"
 #include "engine/render/Sprite2d.h"
+#include "game/flow/EngineHooks.h"
 #include "game/hud/HUDTimeCycle.h"
-#include "game/script/Clock.h"
-#include "game/script/MissionMgr.h"
+#include "game/progress/Clock.h"
+#include "game/missions/MissionMgr.h"
 #include "formats/ArchiveWriters.h"
 #include "formats/ByteWriter.h"
 
@@ -35,6 +36,7 @@ bool ReadClock(HUDTimeCycle& clock, std::vector<uint8_t> record) {
 
 class HudClock : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { InstallGameHooks(); }  // the clock and missions the face reads
     void TearDown() override {
         Clock::m_bPaused = false;
         CMissionMgr::ms_nInterimTopKind = -1;

@@ -4,7 +4,7 @@
 
 #include "base/Timer.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/script/Clock.h"
+#include "game/progress/Clock.h"
 
 namespace {
 

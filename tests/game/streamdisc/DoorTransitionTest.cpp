@@ -13,7 +13,7 @@
 #include "engine/render/BlockedRendering.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/PlayerPed.h"
 #include "game/script/ScriptManager.h"
 #include "support/ScriptTestSupport.h"

@@ -2,7 +2,7 @@
 // the backpack once the backpack has streamed in.
 #include <gtest/gtest.h>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/Accessory.h"

@@ -15,7 +15,7 @@
 #include "game/streaming/TxdStore.h"
 #include "game/world/Directory.h"
 #include "game/world/FileLoader.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "host/Disc.h"
 #include "SampleDiscSetup.h"
 

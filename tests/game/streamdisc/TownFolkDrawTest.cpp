@@ -21,7 +21,7 @@
 #include "engine/render/scenegraph/NativeGeometry.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/flow/RenderGame.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"

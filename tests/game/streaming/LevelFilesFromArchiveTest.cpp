@@ -6,7 +6,7 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "game/world/FileLoader.h"
-#include "game/world/StreamArchiveFile.h"
+#include "game/world/detail/StreamArchiveFile.h"
 #include "support/CacheDisc.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SampleStream.h"

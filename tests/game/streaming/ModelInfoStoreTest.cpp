@@ -8,7 +8,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 namespace {
 // The store frees a dictionary through the streaming system, which gives

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "game/streaming/SlotNameIndex.h"
+#include "game/streaming/detail/SlotNameIndex.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/World.h"
-#include "game/streaming/StreamingLoadInternal.h"
+#include "game/streaming/detail/StreamingLoadInternal.h"
 #include "game/streaming/TxdStore.h"
 #include "support/CacheDisc.h"
 #include "writers/formats/ModelWriter.h"

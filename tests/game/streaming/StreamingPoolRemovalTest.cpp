@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/render/scenegraph/Atomic.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Directory.h"
 #include "game/world/Object.h"
 #include "game/world/World.h"

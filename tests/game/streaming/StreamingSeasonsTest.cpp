@@ -2,12 +2,12 @@
 // letters of the dictionary names, and the swap of the marked models.
 #include <gtest/gtest.h>
 
-#include "game/script/SeasonManager.h"
+#include "game/progress/SeasonManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "support/StreamingRecords.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/render/scenegraph/Atomic.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/World.h"
 #include "support/WorldTestSupport.h"
 

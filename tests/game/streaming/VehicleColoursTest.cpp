@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "support/CacheDisc.h"
 #include "formats/CarCols.h"
 

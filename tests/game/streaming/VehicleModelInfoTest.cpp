@@ -10,13 +10,14 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
+#include "game/flow/EngineHooks.h"
 #include "game/peds/Ped.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/Weather.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 namespace {
 
@@ -67,7 +68,10 @@ struct CarRig {
 
 class VehicleModels : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { CPools::Initialise(); }
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        InstallGameHooks();  // the weather the component rules read
+    }
     void SetUp() override {
         CModelInfo::Initialise();
         InitModelIndices();

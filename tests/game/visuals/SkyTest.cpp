@@ -8,7 +8,7 @@
 #include "base/General.h"
 #include "engine/render/Sprite2d.h"
 #include "game/flow/Game.h"
-#include "game/script/Clock.h"
+#include "game/progress/Clock.h"
 #include "game/visuals/Clouds.h"
 #include "game/world/TimeCycle.h"
 #include "host/Framebuffer.h"

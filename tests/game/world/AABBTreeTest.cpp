@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "game/world/AABBTree.h"
-#include "game/world/Collision.h"
+#include "game/collision/AABBTree.h"
+#include "game/collision/Collision.h"
 #include "support/ColTestModels.h"
 #include "formats/ByteWriter.h"
 

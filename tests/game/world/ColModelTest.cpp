@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/MemoryMgr.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/TempColModels.h"
 #include "writers/formats/ColModelWriter.h"
 

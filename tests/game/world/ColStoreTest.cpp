@@ -14,13 +14,14 @@
 #include "support/CacheDisc.h"
 #include "base/Trace.h"
 #include "game/camera/CameraManager.h"
+#include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/ExtraArea.h"
 #include "game/world/TempColModels.h"
@@ -66,7 +67,10 @@ std::vector<uint8_t> ColFile(const std::vector<std::string>& names) {
 
 class ColStore : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { CPools::Initialise(); }
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        InstallGameHooks();  // the loading screen while all collision loads
+    }
     void SetUp() override {
         CColStore::Shutdown();
         CColStore::Initialise();

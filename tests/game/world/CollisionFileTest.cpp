@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/AABBTree.h"
-#include "game/world/ColModel.h"
+#include "game/collision/AABBTree.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
 #include "game/world/TempColModels.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <random>
 
-#include "game/world/Collision.h"
-#include "game/world/CollisionGeometry.h"
+#include "game/collision/Collision.h"
+#include "game/collision/CollisionGeometry.h"
 #include "support/ColTestModels.h"
 
 namespace {

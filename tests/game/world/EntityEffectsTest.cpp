@@ -12,7 +12,7 @@
 #include "engine/render/scenegraph/QvlLights.h"
 #include "game/anim/AnimationManager.h"
 #include "game/effects/EffectDefinitionManager.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"

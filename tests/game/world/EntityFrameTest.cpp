@@ -3,7 +3,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/world/Building.h"
 #include "game/world/Placeable.h"
 

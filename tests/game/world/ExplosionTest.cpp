@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "base/Hash.h"
 #include "game/ai/PathManager.h"
-#include "game/world/IplWorldDataLoaders.h"
+#include "game/world/detail/IplWorldDataLoaders.h"
 #include "game/world/PointList.h"
 #include "game/world/PointListManager.h"
 #include "WorldDataFixture.h"

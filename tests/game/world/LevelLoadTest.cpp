@@ -28,7 +28,7 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/TexDictionary.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/Trace.h"
 #include "game/actiontree/tuning/ObjectButes.h"
 #include "game/weapons/ProjectileInfo.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/Projectile.h"
 #include "game/world/World.h"
 #include "game/world/PhysicalFixture.h"

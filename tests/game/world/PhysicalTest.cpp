@@ -7,7 +7,7 @@
 #include "base/Timer.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/EntryInfoNode.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/Projectile.h"
 #include "game/world/PhysicalFixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/Hash.h"
 #include "game/world/DATManager.h"
-#include "game/world/IplWorldDataLoaders.h"
+#include "game/world/detail/IplWorldDataLoaders.h"
 #include "game/world/Perimeter.h"
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"

@@ -6,7 +6,7 @@
 #include "base/Hash.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/ZipHashFile.h"
-#include "game/script/MissionMgr.h"
+#include "game/missions/MissionMgr.h"
 #include "game/world/DATManager.h"
 #include "game/world/LiquidManager.h"
 #include "game/world/Perimeter.h"

@@ -11,7 +11,7 @@
 #include "game/actiontree/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/weapons/ProjectileInfo.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/TempColModels.h"
 #include "game/world/PhysicalFixture.h"
 

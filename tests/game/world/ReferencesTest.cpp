@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"

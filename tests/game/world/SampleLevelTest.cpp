@@ -11,7 +11,7 @@
 #include "game/world/InStream.h"
 #include "game/world/IplDef.h"
 #include "game/world/IplFileFormat.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 
 namespace {
 

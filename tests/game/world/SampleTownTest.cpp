@@ -10,9 +10,9 @@
 #include <cmath>
 #include <set>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
 #include "writers/formats/SampleStream.h"

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"
 #include "game/script/EventHandling.h"
 #include "game/script/ScriptManager.h"
@@ -25,6 +26,7 @@ protected:
     // Mounts the archive of dats (plus extra files) and runs Init; returns
     // what Init reported.
     std::string Mount(const Dats& dats, std::vector<formats::CachedFile> extra = {}) {
+        InstallGameHooks();  // mission names and the loading screen come from the stages
         std::vector<formats::CachedFile> files = formats::BuildWorldDataArchive(dats);
         for (formats::CachedFile& f : extra) files.push_back(std::move(f));
         DATManager::Shutdown();

@@ -15,7 +15,7 @@
 #include "game/vehicles/PathFind.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Dummy.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/PropModelTestSupport.h"
 

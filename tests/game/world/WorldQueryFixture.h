@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/Trace.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Object.h"
 #include "game/world/World.h"
 #include "support/ModelInfoTestSupport.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/weapons/PropAnim.h"
-#include "game/world/ModelIndices.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
-#include "game/world/ColModel.h"
+#include "game/collision/ColModel.h"
 #include "game/world/Dummy.h"
 #include "game/world/EntryInfoNode.h"
 #include "game/world/World.h"

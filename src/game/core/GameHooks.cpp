@@ -1,0 +1,52 @@
+#include "game/core/GameHooks.h"
+
+namespace {
+GameHooks sHooks;
+}  // namespace
+
+void SetGameHooks(const GameHooks& hooks) { sHooks = hooks; }
+const GameHooks& GetGameHooks() { return sHooks; }
+
+namespace gamehooks {
+void TidyUpMemory(bool moveTextures, bool waitForGpu) {
+    if (sHooks.tidyUpMemory != nullptr) sHooks.tidyUpMemory(moveTextures, waitForGpu);
+}
+void LoadingScreen(const char* text1, const char* text2, const char* image) {
+    if (sHooks.loadingScreen != nullptr) sHooks.loadingScreen(text1, text2, image);
+}
+void LoadIconStart(bool immediate, bool unused1, bool unused2) {
+    if (sHooks.loadIconStart != nullptr) sHooks.loadIconStart(immediate, unused1, unused2);
+}
+void LoadIconStop() {
+    if (sHooks.loadIconStop != nullptr) sHooks.loadIconStop();
+}
+void LoadIconFade() {
+    if (sHooks.loadIconFade != nullptr) sHooks.loadIconFade();
+}
+void LoadIconRender() {
+    if (sHooks.loadIconRender != nullptr) sHooks.loadIconRender();
+}
+void DrawFadeLayers() {
+    if (sHooks.drawFadeLayers != nullptr) sHooks.drawFadeLayers();
+}
+bool IsCharacterTrigger(const CPed* ped) {
+    return sHooks.isCharacterTrigger != nullptr && sHooks.isCharacterTrigger(ped);
+}
+void AddWalkableMesh(CColModel* model) {
+    if (sHooks.addWalkableMesh != nullptr) sHooks.addWalkableMesh(model);
+}
+void RemoveWalkableMesh(CColModel* model) {
+    if (sHooks.removeWalkableMesh != nullptr) sHooks.removeWalkableMesh(model);
+}
+CColModel* LinkedWalkableMesh(int linkId) {
+    return sHooks.linkedWalkableMesh != nullptr ? sHooks.linkedWalkableMesh(linkId) : nullptr;
+}
+void RegisterObstacle(CEntity* entity) {
+    if (sHooks.registerObstacle != nullptr) sHooks.registerObstacle(entity);
+}
+void DeregisterAllObstacles() {
+    if (sHooks.deregisterAllObstacles != nullptr) sHooks.deregisterAllObstacles();
+}
+int WeatherType() { return sHooks.weatherType != nullptr ? sHooks.weatherType() : 0; }
+int FindMission(const char* name) { return sHooks.findMission != nullptr ? sHooks.findMission(name) : -1; }
+}  // namespace gamehooks

@@ -1,0 +1,63 @@
+#pragma once
+// What the game's stages (game/flow) lend the folders below them, installed
+// once at start-up with the engine hooks: the loading screen and its icon,
+// the frame's fade layer and the memory tidy-up. Without a hook installed
+// each call does nothing, which is what the lower folders' own tests see
+// unless they install the stages' hooks.
+class CColModel;
+class CEntity;
+class CPed;
+
+struct GameHooks {
+    // Compacts the main heap (CGame::TidyUpMemory).
+    void (*tidyUpMemory)(bool moveTextures, bool waitForGpu) = nullptr;
+    // Draws one loading-screen frame while the main thread loads.
+    void (*loadingScreen)(const char* text1, const char* text2, const char* image) = nullptr;
+    // The loading icon: starts nest, each stop undoes one (game/flow/LoadIcon.h).
+    void (*loadIconStart)(bool immediate, bool unused1, bool unused2) = nullptr;
+    void (*loadIconStop)() = nullptr;
+    void (*loadIconFade)() = nullptr;
+    void (*loadIconRender)() = nullptr;
+    // The frame's fade and the 2D layer drawn over it.
+    void (*drawFadeLayers)() = nullptr;
+    // Whether a ped stands for a mission's character trigger (and so stays
+    // when the streets are cleared); none without the hook.
+    bool (*isCharacterTrigger)(const CPed* ped) = nullptr;
+    // The walkable meshes of the AI's navigation: a walkable collision model
+    // given an entity joins them and leaves them when it goes; a link id
+    // names one (null without the hook).
+    void (*addWalkableMesh)(CColModel* model) = nullptr;
+    void (*removeWalkableMesh)(CColModel* model) = nullptr;
+    CColModel* (*linkedWalkableMesh)(int linkId) = nullptr;
+    // The AI's obstacles: an entity streamed in that peds avoid joins them;
+    // a level's removal drops them all.
+    void (*registerObstacle)(CEntity* entity) = nullptr;
+    void (*deregisterAllObstacles)() = nullptr;
+    // The weather now (0 without the hook).
+    int (*weatherType)() = nullptr;
+    // The number of the mission of that name, -1 for none (and without the
+    // hook).
+    int (*findMission)(const char* name) = nullptr;
+};
+
+void SetGameHooks(const GameHooks& hooks);
+const GameHooks& GetGameHooks();
+
+// The calls lower folders make; each does nothing without its hook.
+namespace gamehooks {
+void TidyUpMemory(bool moveTextures, bool waitForGpu);
+void LoadingScreen(const char* text1, const char* text2, const char* image);
+void LoadIconStart(bool immediate, bool unused1, bool unused2);
+void LoadIconStop();
+void LoadIconFade();
+void LoadIconRender();
+void DrawFadeLayers();
+bool IsCharacterTrigger(const CPed* ped);
+void AddWalkableMesh(CColModel* model);
+void RemoveWalkableMesh(CColModel* model);
+CColModel* LinkedWalkableMesh(int linkId);
+void RegisterObstacle(CEntity* entity);
+void DeregisterAllObstacles();
+int WeatherType();
+int FindMission(const char* name);
+}  // namespace gamehooks

@@ -1,0 +1,23 @@
+#pragma once
+// What folders below the player's progress read of it, as one interface:
+// the game clock, the season and the running mission. game/progress and
+// game/missions answer; game/flow installs the answer once at start-up.
+// Until then the clock stands at noon, unpaused, in no particular season
+// and no mission runs.
+class IProgress {
+public:
+    virtual ~IProgress() = default;
+    virtual int ClockHours() const = 0;
+    virtual int ClockMinutes() const = 0;
+    virtual bool ClockPaused() const = 0;
+    // 0 all year, 1 fall, 2 winter, 3 spring.
+    virtual int CurrentSeason() const = 0;
+    // The kind of the top running mission's record, -1 when none runs.
+    virtual int TopMissionKind() const = 0;
+};
+
+constexpr int kSeasonWinter = 2;
+
+// Null puts the stand-still answers back.
+void SetProgress(const IProgress* progress);
+const IProgress& Progress();

@@ -1,0 +1,18 @@
+#include "game/core/ScriptEvents.h"
+
+namespace {
+
+class NoScriptEvents final : public IScriptEvents {
+public:
+    void CallFunction(NLuaFuncReferences::CLuaFuncRef&, bool) override {}
+    int CurrentScriptId() const override { return -2; }
+    void RecordStaticActionTree(const char*, ActionNode*) override {}
+};
+
+NoScriptEvents sNone;
+IScriptEvents* sEvents = &sNone;
+
+}  // namespace
+
+void SetScriptEvents(IScriptEvents* events) { sEvents = events != nullptr ? events : &sNone; }
+IScriptEvents& ScriptEvents() { return *sEvents; }

@@ -1,0 +1,3 @@
+#include "game/missions/MissionObjectiveMgr.h"
+
+void CMissionObjectiveMgr::Reset() {}

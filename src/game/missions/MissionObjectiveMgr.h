@@ -1,0 +1,7 @@
+#pragma once
+// interim(game/missions): mission objectives; restart step only.
+
+class CMissionObjectiveMgr {
+public:
+    static void Reset();
+};

@@ -1,0 +1,3 @@
+#include "game/missions/ObjectiveSystem.h"
+
+void ObjectiveSystem::Reset() {}

@@ -1,0 +1,8 @@
+#pragma once
+// interim(game/missions): vehicle triggers.
+
+class VehicleTriggerManager {
+public:
+    static void Update();
+    static void Reset();
+};

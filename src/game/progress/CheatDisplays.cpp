@@ -1,0 +1,3 @@
+#include "game/progress/CheatDisplays.h"
+
+void CheatShowInputHistory::DrawIfIsActive() {}

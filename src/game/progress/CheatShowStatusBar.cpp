@@ -1,0 +1,3 @@
+#include "game/progress/CheatShowStatusBar.h"
+
+void CheatShowStatusBar::DrawIfIsActive() {}

@@ -1,0 +1,4 @@
+#include "game/progress/CheatSpawn.h"
+
+void CheatSpawnVehicle::SetupModelIndices() {}
+void CheatSpawnPed::SetupModelIndices() {}

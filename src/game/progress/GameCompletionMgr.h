@@ -1,0 +1,7 @@
+#pragma once
+// interim(game/progress): the completion percentage.
+
+class CGameCompletionMgr {
+public:
+    static void Initialise();
+};

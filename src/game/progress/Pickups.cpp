@@ -1,0 +1,32 @@
+#include "game/progress/Pickups.h"
+
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CPickups::Init() {
+    MARROWFEN_TRACE("CPickups::Init");
+}
+
+void CPickups::Update() {
+    MARROWFEN_TRACE("CPickups::Update");
+}
+
+void CPickups::GetPickupsInRadius(const CVector& position, float radius, bool all) {
+    MARROWFEN_TRACE("CPickups::GetPickupsInRadius", position, radius, all);
+}
+
+void CPickups::DoPickUpEffects(CEntity*) {
+    MARROWFEN_TRACE("CPickups::DoPickUpEffects");
+}
+
+void CPickups::GenerateNewOne(CVector position, int modelIndex, int, PickupButes*, CVector*, int) {
+    MARROWFEN_TRACE("CPickups::GenerateNewOne", modelIndex, position.z);
+}
+
+int CPickups::GenerateNewOneFromPlacementTool(unsigned int, CVector position, int modelIndex, PickupButes*) {
+    MARROWFEN_TRACE("CPickups::GenerateNewOneFromPlacementTool", modelIndex);
+    ms_nInterimLastPlacedModel = modelIndex;
+    ms_vecInterimLastPlacedPosition = position;
+    return ++ms_nInterimPlacedPickups;
+}

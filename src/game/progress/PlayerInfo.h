@@ -1,0 +1,37 @@
+#pragma once
+// interim(game/progress): the player's record, holding only the button lock that
+// scripts set; the rest comes with the mission system.
+#include <cstdint>
+
+class CPed;
+class CVehicle;
+
+class CPlayerInfo {
+public:
+    static constexpr int kButtonTypes = 22;
+
+    uint8_t m_ButtonLock = 0;                      // lock every button not allowed
+    uint8_t m_ButtonAllowed[kButtonTypes] = {};    // per UserInput::Type
+
+    // Why the player must be restarted (GameLogic): 0 playing, 1 knocked
+    // out, 2 arrested, 3 to 6 a failed mission, 7 passed out.
+    uint8_t m_nRestartReason = 0;
+    // Dying during a mission does not show the mission-failed display.
+    bool m_bSuppressFailDisplay = false;
+    // interim(game/progress): making the player safe only keeps the flag.
+    void MakePlayerSafe(bool safe);
+    bool m_bInterimSafe = false;
+
+    static void Clear();
+    // interim(game/progress): the player's per-frame step only names itself.
+    void Process();
+};
+
+// interim(game/progress): whether the player rides a vehicle over the speed
+// limit; the vehicles are not there yet, so it is what was set (tests).
+inline bool g_bInterimPlayerMovingTooFast = false;
+inline bool FindPlayerIsMovingTooFast() { return g_bInterimPlayerMovingTooFast; }
+
+// interim(game/progress): the vehicle the player drives is the one the player
+// ped sits in (the ped given, or the player ped); null when none.
+CVehicle* FindPlayerVehicle(CPed* ped = nullptr);

@@ -1,0 +1,15 @@
+#pragma once
+// The player's progress as the lower folders read it.
+#include "game/core/Progress.h"
+
+class CProgressImpl final : public IProgress {
+public:
+    int ClockHours() const override;
+    int ClockMinutes() const override;
+    bool ClockPaused() const override;
+    int CurrentSeason() const override;
+    int TopMissionKind() const override;
+};
+
+// The one instance game/flow installs.
+const CProgressImpl& TheProgress();

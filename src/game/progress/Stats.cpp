@@ -1,0 +1,17 @@
+#include "game/progress/Stats.h"
+
+#include "base/Trace.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+void CStats::Initialise() {
+    MARROWFEN_TRACE("CStats::Initialise");
+}
+
+void CStats::Shutdown() {}
+
+void CStats::UpdateUnpausedTimers() {
+    MARROWFEN_TRACE("CStats::UpdateUnpausedTimers");
+}
+
+void CStats::AddToInt(int stat, int amount) { MARROWFEN_TRACE("CStats::AddToInt", stat, amount); }

@@ -1,0 +1,8 @@
+#pragma once
+// interim(game/progress): unlocks.
+
+class UnlockManager {
+public:
+    static void Initialise();
+    static void ReInitialise();
+};

@@ -1,3 +1,0 @@
-#include "game/script/CheatDisplays.h"
-
-void CheatShowInputHistory::DrawIfIsActive() {}

@@ -1,3 +1,0 @@
-#include "game/script/CheatShowStatusBar.h"
-
-void CheatShowStatusBar::DrawIfIsActive() {}

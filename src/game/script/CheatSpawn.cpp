@@ -1,4 +1,0 @@
-#include "game/script/CheatSpawn.h"
-
-void CheatSpawnVehicle::SetupModelIndices() {}
-void CheatSpawnPed::SetupModelIndices() {}

@@ -1,3 +1,0 @@
-#include "game/script/MissionObjectiveMgr.h"
-
-void CMissionObjectiveMgr::Reset() {}

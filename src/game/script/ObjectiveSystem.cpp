@@ -1,3 +1,0 @@
-#include "game/script/ObjectiveSystem.h"
-
-void ObjectiveSystem::Reset() {}
