@@ -1,7 +1,7 @@
 #include "game/flow/ScriptHooks.h"
 
 #include "base/Pool.h"
-#include "game/flow/Pools.h"
+#include "game/core/Pools.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/StreamingStores.h"

@@ -1,6 +1,6 @@
 #include "game/script/EnumNameTables.h"
 
-#include "game/script/EnumValue.h"
+#include "game/core/EnumValue.h"
 
 int EnumNameTable::GetType(const char* name) const { return GetEnumValue(m_pNames, m_nCount, name, -1, 0); }
 

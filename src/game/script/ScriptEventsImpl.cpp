@@ -4,16 +4,10 @@
 #include "game/script/ScriptManager.h"
 
 void CScriptEventsImpl::CallFunction(NLuaFuncReferences::CLuaFuncRef& function, bool flag) {
-    if (function.GetLuaFunc() == -1) return;
-    if (ScriptManager::GetScriptByID(function.GetLuaScriptID()) == nullptr) {
-        function.Release();
-        return;
-    }
-    lua_State* state = function.GetLuaState();
-    LuaParam::PushCallFunctionErrorHandler(state);
-    LuaParam::PushFunction(state, function);
+    lua_State* state = function.BeginCall();
+    if (state == nullptr) return;
     LuaParam::PushBool(state, flag);
-    LuaParam::CallFunction(state, 1, 0);
+    function.EndCall(state, 1);
 }
 
 int CScriptEventsImpl::CurrentScriptId() const { return ScriptManager::GetCurrentScriptId(); }

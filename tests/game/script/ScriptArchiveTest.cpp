@@ -10,7 +10,7 @@
 #include "game/script/ScriptManager.h"
 #include "support/CacheDisc.h"
 #include "support/ScriptTestSupport.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 #include "writers/formats/ScriptArchiveWriter.h"
 
 namespace {

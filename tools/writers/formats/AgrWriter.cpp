@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 

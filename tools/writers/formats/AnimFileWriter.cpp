@@ -1,7 +1,7 @@
 #include "writers/formats/AnimFileWriter.h"
 
 #include "base/Hash.h"
-#include "writers/formats/ByteWriter.h"
+#include "formats/ByteWriter.h"
 
 namespace formats {
 

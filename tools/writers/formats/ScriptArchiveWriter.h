@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "writers/DiscBuilder.h"
-#include "writers/formats/ArchiveWriters.h"
+#include "formats/ArchiveWriters.h"
 
 namespace formats {
 
