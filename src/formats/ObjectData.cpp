@@ -25,9 +25,10 @@ std::string ObjectDataLine(const ObjectDataRecord& r) {
     const bool height = r.pickupHeight.has_value();
     const bool list = height || !r.pickupList.empty();
     const bool cls = list || !r.className.empty();
-    if (cls) out += "\t" + (r.className.empty() ? std::string("DAMAGEABLE") : r.className);
-    if (list) out += "\t" + (r.pickupList.empty() ? std::string("None") : r.pickupList);
-    if (height) out += "\t" + Number(*r.pickupHeight);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal plus a temporary string.
+    if (cls) out.append("\t").append(r.className.empty() ? "DAMAGEABLE" : r.className);
+    if (list) out.append("\t").append(r.pickupList.empty() ? "None" : r.pickupList);
+    if (height) out.append("\t").append(Number(*r.pickupHeight));
     return out + "\n";
 }
 
