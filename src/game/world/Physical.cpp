@@ -79,7 +79,7 @@ void FileInSector(CPhysical* entity, CPtrList* list, int sector) {
 void CPhysical::Add() {
     if (CWorld::ms_aSectors == nullptr) return;
     int x0, y0, x1, y1;
-    CWorld::GetSectorRange(GetBoundRectIncludingMoveSpeed(), x0, y0, x1, y1);
+    CWorld::GetClampedSectorRange(GetBoundRectIncludingMoveSpeed(), x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const int sector = y * CWorld::kSectorsX + x;
@@ -104,7 +104,7 @@ void CPhysical::Remove() {
 void CPhysical::RemoveAndAdd() {
     if (CWorld::ms_aSectors == nullptr) return;
     int x0, y0, x1, y1;
-    CWorld::GetSectorRange(GetBoundRectIncludingMoveSpeed(), x0, y0, x1, y1);
+    CWorld::GetClampedSectorRange(GetBoundRectIncludingMoveSpeed(), x0, y0, x1, y1);
     CEntryInfoNode* old = m_entryInfoList.m_pFirst;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {

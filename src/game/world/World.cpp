@@ -45,6 +45,13 @@ void CWorld::GetSectorRange(const CRect& r, int& x0, int& y0, int& x1, int& y1) 
     y1 = std::min(GetSectorIndexRaw(r.top), kSectorsY - 1);
 }
 
+void CWorld::GetClampedSectorRange(const CRect& r, int& x0, int& y0, int& x1, int& y1) {
+    x0 = ClampSector(GetSectorIndexRaw(r.left));
+    x1 = ClampSector(GetSectorIndexRaw(r.right));
+    y0 = std::clamp(GetSectorIndexRaw(r.bottom), 0, kSectorsY - 1);
+    y1 = std::clamp(GetSectorIndexRaw(r.top), 0, kSectorsY - 1);
+}
+
 void CWorld::Add(CEntity* entity) {
     if (entity == nullptr) return;
     if (entity->GetFlag(EF_BIG_BUILDING)) {

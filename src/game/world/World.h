@@ -52,6 +52,9 @@ public:
     // The sector range of a rectangle, clamped to the grid; empty (x0 > x1
     // or y0 > y1) when the rectangle lies wholly outside.
     static void GetSectorRange(const CRect& r, int& x0, int& y0, int& x1, int& y1);
+    // As GetSectorRange, but each edge is held to the grid, so a rectangle wholly
+    // beyond the world still files in the nearest edge sectors.
+    static void GetClampedSectorRange(const CRect& r, int& x0, int& y0, int& x1, int& y1);
 
     static bool IsPointInWorld(float x, float y) { return -900.0f < x && x < 900.0f && -900.0f < y && y < 900.0f; }
 

@@ -156,11 +156,17 @@ TEST_F(Physics, SectorNodesFollowTheMoveAndClampToTheGrid) {
     o->RemoveAndAdd();
     ASSERT_EQ(CountEntryNodes(o), 1);
     EXPECT_EQ(o->m_entryInfoList.m_pFirst->m_pSector, &CWorld::ms_aSectors[35]);
-    // Wholly beyond the world: in no sector.
+    // Wholly beyond the world: still filed, in the nearest corner sector.
     o->SetPosition(5000, -5000, 3);
     o->RemoveAndAdd();
-    EXPECT_EQ(CountEntryNodes(o), 0);
-    EXPECT_EQ(CountInSectorLists(o), 0);
+    ASSERT_EQ(CountEntryNodes(o), 1);
+    EXPECT_EQ(CountInSectorLists(o), 1);
+    EXPECT_EQ(o->m_entryInfoList.m_pFirst->m_pSector, &CWorld::ms_aSectors[35]);
+    // Added fresh beyond the far edge: the edge row and column.
+    CObject* far = Body(kBall, {-3000, 4000, 3});
+    ASSERT_EQ(CountEntryNodes(far), 1);
+    EXPECT_EQ(far->m_entryInfoList.m_pFirst->m_pSector, &CWorld::ms_aSectors[35 * CWorld::kSectorsX]);
+    CWorld::Remove(far);
     CWorld::Remove(o);
     EXPECT_EQ(CountEntryNodes(o), 0);
     EXPECT_EQ(CountInSectorLists(o), 0);
