@@ -218,11 +218,7 @@ int CVisibilityPlugins::FadingAlpha(CEntity* entity, float distance) {
         if (entity->m_nModelIndex == MI_COASTER) return 255;
         const auto* prop = static_cast<const CPropAnim*>(entity);
         if (prop->m_nAlpha != 255) return prop->m_nAlpha;
-        const float finish = prop->GetFinishFadingDistance();
-        float f = finish > 0.0f ? (prop->GetStartFadingDistance() - distance) / finish : 1.0f;
-        f = std::min(f, 1.0f);
-        if (f <= 0.0f) return 0;
-        return static_cast<int>(255.0f * f);
+        return PropFadingAlpha(prop->GetStartFadingDistance(), prop->GetFinishFadingDistance(), distance);
     }
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(entity->m_nModelIndex);
     if (mi == nullptr || !mi->IsSimple()) return 255;
@@ -232,6 +228,16 @@ int CVisibilityPlugins::FadingAlpha(CEntity* entity, float distance) {
     f = std::min(f, 1.0f);
     if (f <= 0.0f) return 0;
     return static_cast<int>(f * simple->m_alpha);
+}
+
+int CVisibilityPlugins::PropFadingAlpha(float start, float finish, float distance) {
+    // With no finish span the factor is unbounded: whole before the start,
+    // gone from it on.
+    if (!(finish > 0.0f)) return distance < start ? 255 : 0;
+    float f = (start - distance) / finish;
+    f = std::min(f, 1.0f);
+    if (!(f > 0.0f)) return 0;
+    return static_cast<int>(255.0f * f);
 }
 
 void CVisibilityPlugins::RenderFadingEntity(CEntity* entity, float distance) {

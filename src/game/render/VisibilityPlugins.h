@@ -74,6 +74,9 @@ public:
     // The alpha the faded draw gives an entity at a distance; 0 when it is
     // not drawn at all.
     static int FadingAlpha(CEntity* entity, float distance);
+    // A prop's alpha at a distance from its start and finish fading
+    // distances; a finish of 0 draws it whole up to the start, then not at all.
+    static int PropFadingAlpha(float start, float finish, float distance);
 
     static AlphaList m_alphaList;
     static AlphaList m_alphaEntityList;

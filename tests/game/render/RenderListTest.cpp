@@ -228,6 +228,21 @@ TEST_F(RenderLists, FadingAlphas) {
     EXPECT_EQ(CVisibilityPlugins::FadingAlpha(e, 168.0f), 12);
 }
 
+TEST(PropFading, FactorFromStartOverFinishAndNothingPastTheStartWithoutAFinish) {
+    const struct {
+        float start, finish, distance;
+        int alpha;
+    } cases[] = {
+        {60.0f, 30.0f, 10.0f, 255}, {60.0f, 30.0f, 45.0f, 127}, {60.0f, 30.0f, 60.0f, 0},
+        {60.0f, 30.0f, 90.0f, 0},   {60.0f, 0.0f, 10.0f, 255},  {60.0f, 0.0f, 59.9f, 255},
+        {60.0f, 0.0f, 60.0f, 0},    {60.0f, 0.0f, 61.0f, 0},    {60.0f, 0.0f, 5000.0f, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CVisibilityPlugins::PropFadingAlpha(c.start, c.finish, c.distance), c.alpha)
+            << c.start << " " << c.finish << " " << c.distance;
+    }
+}
+
 TEST_F(RenderLists, The201stFaderIsNotListed) {
     for (int i = 0; i < CVisibilityPlugins::kAlphaEntityListSize; ++i) {
         EXPECT_TRUE(CVisibilityPlugins::InsertEntityIntoSortedList(Place(kModel, 0, 0, false), float(i)));
