@@ -8,6 +8,7 @@
 #include "engine/actiontree/ClassId.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "game/actiontree/tuning/ObjectButes.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
@@ -237,8 +238,11 @@ bool CEntity::CheckInterval(int n) const {
 
 uint32_t CEntity::GetClassHashName() const {
     if (GetType() == ENTITY_TYPE_OBJECT) return static_cast<const CObject*>(this)->GetClassHashName();
-    // interim(game/weapons): prop anims' class names come with the props.
-    return 0;
+    if (GetType() != ENTITY_TYPE_PROPANIM) return 0;
+    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (mi == nullptr || mi->m_type != MODELINFO_PANIM) return 0;
+    const PropButes* butes = static_cast<const CPAnimModelInfo*>(mi)->GetPropButes();
+    return butes != nullptr ? butes->m_n148.GetValue() : 0;
 }
 
 bool CEntity::IsInCurrentArea() const {

@@ -28,6 +28,7 @@
 #include "game/world/FileLoader.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/References.h"
+#include "game/world/detail/IplLoaderImpl.h"
 #include "support/CacheDisc.h"
 #include "writers/actiontree/CatText.h"
 #include "formats/ArchiveWriters.h"
@@ -210,6 +211,28 @@ TEST_F(PropModels, DamageThresholdsReadTheExtraRecordForLevelsOneToTen) {
     EXPECT_EQ(bin->GetFinishFadingDistance(), 0.0f);
     EXPECT_EQ(crate->GetStartFadingDistance(), 60.0f);
     EXPECT_EQ(crate->GetFinishFadingDistance(), 30.0f);
+}
+
+TEST_F(PropModels, PlacedPropsTakeTheirClassAndDrawReachFromTheRecord) {
+    CModelInfo::AddPAnimModel(20, "locker_a");
+    CModelInfo::AddPAnimModel(21, "crate_b");
+    const struct {
+        int model;
+        unsigned classHash;
+        float reach;
+    } cases[] = {{20, HashUCstring("DOOR"), 80.0f}, {21, 0u, 60.0f}};
+    for (const auto& c : cases) {
+        CPropAnim prop;
+        prop.m_nModelIndex = static_cast<int16_t>(c.model);
+        prop.SetPosition(CVector(10.0f, -5.0f, 0.0f));
+        EXPECT_EQ(prop.GetClassHashName(), c.classHash) << c.model;
+        // The streaming rectangle reaches the start-fading distance each way.
+        const CRect r = GetLodRect(&prop);
+        EXPECT_FLOAT_EQ(r.left, 10.0f - c.reach) << c.model;
+        EXPECT_FLOAT_EQ(r.right, 10.0f + c.reach) << c.model;
+        EXPECT_FLOAT_EQ(r.bottom, -5.0f - c.reach) << c.model;
+        EXPECT_FLOAT_EQ(r.top, -5.0f + c.reach) << c.model;
+    }
 }
 
 TEST_F(PropModels, DamageAnimationsAreFoundByNameInTheAnimationModel) {

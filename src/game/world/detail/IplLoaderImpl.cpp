@@ -51,10 +51,6 @@ Trigger* PlaceholderTrigger() {
     return DATManager::ms_pTriggerPool != nullptr ? DATManager::ms_pTriggerPool->GetSlot(0) : nullptr;
 }
 
-// interim(game/streaming): prop descriptions carry no start-fading distance
-// until the prop records come; the default draw reach stands in.
-float PropFadeDistance(const CBaseModelInfo&) { return kOtherLodDistance; }
-
 }  // namespace
 
 void RotateEntity(CEntity* entity, const float (&q)[4]) {
@@ -79,7 +75,7 @@ CRect GetLodRect(CEntity* entity) {
     if (mi != nullptr && mi->IsSimple()) {
         d = static_cast<const CSimpleModelInfo*>(mi)->GetLodDistance();
     } else if (mi != nullptr && mi->m_type == MODELINFO_PANIM) {
-        d = PropFadeDistance(*mi);
+        d = static_cast<const CPAnimModelInfo*>(mi)->GetStartFadingDistance();
     }
     CRect rect;
     const float signs[4][2] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
