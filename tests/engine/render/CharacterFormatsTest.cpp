@@ -11,6 +11,7 @@
 #include "engine/render/character/CharacterFiles.h"
 #include "engine/render/character/CharacterFormats.h"
 #include "engine/render/character/Controls.h"
+#include "support/CacheDisc.h"
 #include "writers/formats/CharacterWriter.h"
 #include "writers/formats/SampleCharacter.h"
 
@@ -160,6 +161,29 @@ TEST(CharacterFormats, VersionsAreChecked) {
     tex.bytes = WriteTexPalette(4, 4, std::vector<uint8_t>(64, 200));
     EXPECT_TRUE(UnpackTexPalette(tex, "right.tpl"));
     EXPECT_EQ(tex.tpl.numDescriptors, 1u);
+}
+
+TEST(CharacterFormats, WrongPaletteVersionIsReportedWithTheFileWhenReadFromDisc) {
+    SampleCharacter c = Sample();
+    c.palette.version = kChrPaletteVersion + 3;
+    const std::vector<uint8_t> bytes = WriteGeoPalette(c.palette);
+    const std::string since = "                the library version number is " + std::to_string(kChrPaletteVersion) + ".\n";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadPalette(bytes));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("LoadGeoPalette: Incompatible version number " + std::to_string(kChrPaletteVersion + 3) +
+                       ", since\n" + since),
+              std::string::npos)
+        << err;
+
+    CacheDisc disc({{"Chr/oldcoat.geo", bytes}});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGeoPalette("Chr/oldcoat.geo"), nullptr);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("LoadGeoPalette: Incompatible version number " + std::to_string(kChrPaletteVersion + 3) +
+                       " for Chr/oldcoat.geo, since\n" + since),
+              std::string::npos)
+        << err;
 }
 
 TEST(CharacterFormats, TexturePaletteThatDidNotOpenIsRefused) {

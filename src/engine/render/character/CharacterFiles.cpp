@@ -98,7 +98,7 @@ DiscPalette* LoadGeoPalette(const char* fileName) {
         delete p;
         return nullptr;
     }
-    if (!LoadGeoPaletteFixup(p->palette, p->bytes.data(), uint32_t(p->bytes.size()), fileName)) {
+    if (!LoadGeoPaletteFixup(p->palette, p->bytes.data(), uint32_t(p->bytes.size()), fileName, true)) {
         delete p;
         return nullptr;
     }

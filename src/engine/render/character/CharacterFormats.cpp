@@ -278,7 +278,7 @@ bool ActorLayoutFixup(ACTLayout& out, const uint8_t* block, uint32_t size, const
     return r.Ok();
 }
 
-bool LoadGeoPaletteFixup(GEOPalette& out, const uint8_t* block, uint32_t size, const char* what) {
+bool LoadGeoPaletteFixup(GEOPalette& out, const uint8_t* block, uint32_t size, const char* what, bool fromDisc) {
     out = GEOPalette{};
     if (!block || size < 20) {
         Report(what, "geometry palette of %u bytes is truncated", unsigned(size));
@@ -287,7 +287,12 @@ bool LoadGeoPaletteFixup(GEOPalette& out, const uint8_t* block, uint32_t size, c
     ByteReader r(block, size);
     out.version = r.U32();
     if (out.version != kGeoPaletteVersion) {
-        std::fprintf(stderr, "LoadGeoPalette: Incompatible version number %u, since\n", unsigned(out.version));
+        if (fromDisc) {
+            std::fprintf(stderr, "LoadGeoPalette: Incompatible version number %u for %s, since\n", unsigned(out.version),
+                         what != nullptr ? what : "(no name)");
+        } else {
+            std::fprintf(stderr, "LoadGeoPalette: Incompatible version number %u, since\n", unsigned(out.version));
+        }
         std::fprintf(stderr, "                the library version number is %u.\n", unsigned(kGeoPaletteVersion));
         Report(what, "geometry palette of version %u", unsigned(out.version));
         return false;

@@ -171,7 +171,10 @@ struct TEXPalette {
 // (the model or file) and the fault, for a wrong version, a truncated block
 // or an offset or count that leaves it; out is then unusable.
 bool ActorLayoutFixup(ACTLayout& out, const uint8_t* block, uint32_t size, const char* what);
-bool LoadGeoPaletteFixup(GEOPalette& out, const uint8_t* block, uint32_t size, const char* what);
+// fromDisc: the block was read whole from the file `what` names, and a wrong
+// version is reported with that name.
+bool LoadGeoPaletteFixup(GEOPalette& out, const uint8_t* block, uint32_t size, const char* what,
+                         bool fromDisc = false);
 bool SKNLoadFixup(SKHeader& out, const uint8_t* block, uint32_t size, const char* what);
 // Binds a texture palette read whole from a file; a missing image (the
 // file did not open) or a wrong version is refused with a message.
