@@ -9,6 +9,7 @@ public:
     bool ClockPaused() const override { return false; }
     int CurrentSeason() const override { return 0; }
     int TopMissionKind() const override { return -1; }
+    int CurrentChapter() const override { return 0; }
 };
 
 const NoProgress sNone;

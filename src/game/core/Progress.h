@@ -3,7 +3,7 @@
 // the game clock, the season and the running mission. game/progress and
 // game/missions answer; game/flow installs the answer once at start-up.
 // Until then the clock stands at noon, unpaused, in no particular season
-// and no mission runs.
+// and chapter 0, and no mission runs.
 class IProgress {
 public:
     virtual ~IProgress() = default;
@@ -14,6 +14,8 @@ public:
     virtual int CurrentSeason() const = 0;
     // The kind of the top running mission's record, -1 when none runs.
     virtual int TopMissionKind() const = 0;
+    // The story chapter the season manager keeps, from 0.
+    virtual int CurrentChapter() const = 0;
 };
 
 constexpr int kSeasonWinter = 2;

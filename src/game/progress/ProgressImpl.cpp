@@ -11,6 +11,7 @@ int CProgressImpl::ClockMinutes() const { return Clock::ms_nGameClockMinutes; }
 bool CProgressImpl::ClockPaused() const { return Clock::m_bPaused; }
 int CProgressImpl::CurrentSeason() const { return SeasonManager::GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return CMissionMgr::TopInstKind(); }
+int CProgressImpl::CurrentChapter() const { return SeasonManager::ms_nInterimChapter; }
 
 const CProgressImpl& TheProgress() {
     static const CProgressImpl progress;

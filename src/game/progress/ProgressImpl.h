@@ -9,6 +9,7 @@ public:
     bool ClockPaused() const override;
     int CurrentSeason() const override;
     int TopMissionKind() const override;
+    int CurrentChapter() const override;
 };
 
 // The one instance game/flow installs.

@@ -12,6 +12,7 @@
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
+#include "game/core/Progress.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
@@ -138,11 +139,11 @@ bool CEntity::GetUsesCollision() const {
     if (!m_flags.Get(EF_USES_COLLISION)) return false;
     if (!m_flags.Get(EF_COLLISION_PROCESSING) && !m_flags.Get(EF_COLLIDES_ANYWAY)) return false;
     if (m_flags.Get(EF_BBOX_COLMODEL)) return false;
-    // interim(game/script): the season manager's current chapter is not kept
-    // yet; chapter 0 is current.
-    constexpr int kChapter = 0;
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
-    return info == nullptr || (info->m_chapterMask & (1u << kChapter)) != 0;
+    if (info == nullptr) return true;
+    // The mask has a bit for each of the first eight chapters only.
+    const int chapter = Progress().CurrentChapter();
+    return chapter >= 0 && chapter < 8 && ((info->m_chapterMask >> chapter) & 1u) != 0;
 }
 
 CRect CEntity::GetBoundRect() {

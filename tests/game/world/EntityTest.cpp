@@ -13,6 +13,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
+#include "game/core/Progress.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/streaming/ModelInfo.h"
@@ -180,6 +181,39 @@ TEST_F(Entities, BoundsClosestPointAndCollisionSetUp) {
     EXPECT_FALSE(boxed->GetUsesCollision());
     CTempColModels::ms_colModelBBox.SetEntity(nullptr);
     delete boxed;
+}
+
+// A test double of the player's progress at a chosen chapter.
+class ChapterProgress final : public IProgress {
+public:
+    int ClockHours() const override { return 12; }
+    int ClockMinutes() const override { return 0; }
+    bool ClockPaused() const override { return false; }
+    int CurrentSeason() const override { return 0; }
+    int TopMissionKind() const override { return -1; }
+    int CurrentChapter() const override { return chapter; }
+    int chapter = 0;
+};
+
+TEST_F(Entities, CollisionFollowsTheModelsChaptersAtTheCurrentChapter) {
+    CModelInfo::GetModelInfo(kModel)->m_chapterMask = 0x06;  // chapters 1 and 2
+    CBuilding* e = new CBuilding();
+    e->SetModelIndexNoCreate(kModel);
+    e->SetFlag(EF_USES_COLLISION, true);
+    e->SetFlag(EF_COLLISION_PROCESSING, true);
+    ChapterProgress progress;
+    SetProgress(&progress);
+    const struct {
+        int chapter;
+        bool uses;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {3, false}, {8, false}, {-1, false}};
+    for (const auto& c : cases) {
+        progress.chapter = c.chapter;
+        EXPECT_EQ(e->GetUsesCollision(), c.uses) << c.chapter;
+    }
+    SetProgress(nullptr);
+    EXPECT_FALSE(e->GetUsesCollision());  // the stand-still answer: chapter 0
+    delete e;
 }
 
 TEST_F(Entities, CheckIntervalAndAreas) {
