@@ -1,7 +1,5 @@
 #include "game/world/Dummy.h"
 
-#include <cmath>
-
 #include "engine/render/scenegraph/QvlLights.h"
 #include "game/world/Object.h"
 #include "game/world/PtrNode.h"
@@ -11,22 +9,12 @@ namespace {
 
 constexpr int kDummyList = 4;
 
-// The sector column or row of a coordinate, limited to the grid; a value
-// that is not a number takes the first.
-int SectorOf(float v, int count) {
-    const float raw = std::trunc(v / CWorld::kSectorSize + static_cast<float>(count / 2));
-    if (!(raw > 0.0f)) return 0;
-    if (raw >= static_cast<float>(count - 1)) return count - 1;
-    return static_cast<int>(raw);
-}
-
 }  // namespace
 
 void CDummy::Add() {
     if (CWorld::ms_aSectors == nullptr) return;
-    const CRect r = GetBoundRect();
-    const int x0 = SectorOf(r.left, CWorld::kSectorsX), x1 = SectorOf(r.right, CWorld::kSectorsX);
-    const int y0 = SectorOf(r.bottom, CWorld::kSectorsY), y1 = SectorOf(r.top, CWorld::kSectorsY);
+    int x0, y0, x1, y1;
+    CWorld::GetClampedSectorRange(GetBoundRect(), x0, y0, x1, y1);
     const uint32_t key = GetPtrNodeKey();
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
