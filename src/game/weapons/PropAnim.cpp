@@ -25,3 +25,13 @@ void CPropAnim::StreamWeapon(const CVector&) { MARROWFEN_TRACE("CPropAnim::Strea
 void CPropAnim::Update(float seconds) { MARROWFEN_TRACE("CPropAnim::Update", m_nModelIndex, seconds); }
 void CPropAnim::HandleDoors() { MARROWFEN_TRACE("CPropAnim::HandleDoors", m_nModelIndex); }
 void CPropAnim::HandleLockerEffects() { MARROWFEN_TRACE("CPropAnim::HandleLockerEffects", m_nModelIndex); }
+
+float CPropAnim::GetStartFadingDistance() const {
+    const CPAnimModelInfo* mi = CModelInfo::GetPAnimModelInfo(m_nModelIndex);
+    return mi != nullptr ? mi->GetStartFadingDistance() : 60.0f;  // as without a record
+}
+
+float CPropAnim::GetFinishFadingDistance() const {
+    const CPAnimModelInfo* mi = CModelInfo::GetPAnimModelInfo(m_nModelIndex);
+    return mi != nullptr ? mi->GetFinishFadingDistance() : 30.0f;
+}

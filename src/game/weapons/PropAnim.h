@@ -61,10 +61,10 @@ public:
     int32_t m_nColourSwitch = 0;
     // The prop's own alpha (255 opaque), which the faded draw reads and sets.
     int16_t m_nAlpha = 255;
-    // interim(game/weapons): the prop records' fading distances come with
-    // the props; a prop starts fading at 100 units over 20.
-    float GetStartFadingDistance() const { return 100.0f; }
-    float GetFinishFadingDistance() const { return 20.0f; }
+    // The fading distances of the prop's model (those of a prop without a
+    // record when the model is not a prop's).
+    float GetStartFadingDistance() const;
+    float GetFinishFadingDistance() const;
     RGBAReal m_colour{1.0f, 1.0f, 1.0f, 1.0f};
 
     // interim(game/weapons): what the world pass reads and calls of a prop

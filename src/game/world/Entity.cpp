@@ -240,9 +240,8 @@ bool CEntity::CheckInterval(int n) const {
 uint32_t CEntity::GetClassHashName() const {
     if (GetType() == ENTITY_TYPE_OBJECT) return static_cast<const CObject*>(this)->GetClassHashName();
     if (GetType() != ENTITY_TYPE_PROPANIM) return 0;
-    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
-    if (mi == nullptr || mi->m_type != MODELINFO_PANIM) return 0;
-    const PropButes* butes = static_cast<const CPAnimModelInfo*>(mi)->GetPropButes();
+    const CPAnimModelInfo* mi = CModelInfo::GetPAnimModelInfo(m_nModelIndex);
+    const PropButes* butes = mi != nullptr ? mi->GetPropButes() : nullptr;
     return butes != nullptr ? butes->m_n148.GetValue() : 0;
 }
 

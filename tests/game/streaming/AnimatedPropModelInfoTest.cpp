@@ -29,6 +29,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/world/References.h"
 #include "game/world/detail/IplLoaderImpl.h"
+#include "game/render/VisibilityPlugins.h"
 #include "support/CacheDisc.h"
 #include "writers/actiontree/CatText.h"
 #include "formats/ArchiveWriters.h"
@@ -232,6 +233,21 @@ TEST_F(PropModels, PlacedPropsTakeTheirClassAndDrawReachFromTheRecord) {
         EXPECT_FLOAT_EQ(r.right, 10.0f + c.reach) << c.model;
         EXPECT_FLOAT_EQ(r.bottom, -5.0f - c.reach) << c.model;
         EXPECT_FLOAT_EQ(r.top, -5.0f + c.reach) << c.model;
+    }
+}
+
+TEST_F(PropModels, PropsFadeByTheirRecordsDistances) {
+    CModelInfo::AddPAnimModel(20, "locker_a");  // starts at 80 over 20
+    CModelInfo::AddPAnimModel(23, "wastebin");  // starts at 60 with no span
+    const struct {
+        int model;
+        float distance;
+        int alpha;
+    } cases[] = {{20, 50.0f, 255}, {20, 70.0f, 127}, {20, 80.0f, 0}, {23, 59.0f, 255}, {23, 61.0f, 0}, {23, 500.0f, 0}};
+    for (const auto& c : cases) {
+        CPropAnim prop;
+        prop.m_nModelIndex = static_cast<int16_t>(c.model);
+        EXPECT_EQ(CVisibilityPlugins::FadingAlpha(&prop, c.distance), c.alpha) << c.model << " " << c.distance;
     }
 }
 
