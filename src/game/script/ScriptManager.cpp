@@ -9,6 +9,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/script/ScriptVM.h"
+#include "game/ai/POIManager.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptNameTables.h"
 #include "game/script/ScriptResourceHooks.h"
@@ -180,12 +181,19 @@ void ScriptManager::Update() {
                 ++i;
                 continue;
             }
-            // interim(game/ai): the points-of-interest manager keeps no
-            // scenario script yet, so no finished script is one.
+            // The scenario's script leaves the world data to the scenario.
+            const uint32_t hash = HashUCstring(script->GetName());
+            const bool scenario = hash != 0 && hash == POIManager::GetScenarioScript();
+            if (scenario) {
+                POIManager::InitAmbientScenario(nullptr);
+                POIManager::SetScenarioScript(0);
+            }
             const int slot = FindStreamedScript(script->GetName());
             if (slot >= 0) CStreaming::RemoveModel(kFirstStreamedScriptIndex + slot);
-            DATManager::UnloadDat(2);
-            DATManager::UnloadDat(0);
+            if (!scenario) {
+                DATManager::UnloadDat(2);
+                DATManager::UnloadDat(0);
+            }
             DestroyScript(int(i));
         }
         ms_nCurrentScript = -1;
