@@ -1,6 +1,7 @@
 #include "game/weapons/Weapon.h"
 
 #include "base/Trace.h"
+#include "game/streaming/Streaming.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 
@@ -17,3 +18,4 @@ void CWeapon::UpdateWeapons() {
 }
 
 void CWeapon::CallbackFPRender() {}
+void CWeapon::SetMissionDoesntRequireWeapon(int model) { CStreaming::SetMissionDoesntRequireModel(model); }
