@@ -13,6 +13,7 @@
 #include "game/script/ScriptManager.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/References.h"
 
@@ -71,9 +72,14 @@ bool ScriptManager::ActionNodeLoaded(const char* file) {
 }
 
 void ScriptManager::RecordActionNode(CPed* ped, const char* treePath, const char* file, ActionNode* node) {
-    // interim(game/peds): a ped's model description names no tree of its own
-    // yet, so no file is taken as part of the ped's tree.
-    (void)ped;
+    // A file of the ped's own tree belongs to its model, not to the script.
+    if (ped != nullptr && file != nullptr) {
+        CBaseModelInfo* info = CModelInfo::GetModelInfo(ped->m_nModelIndex);
+        const char* own = info != nullptr && info->m_type == MODELINFO_PED
+                              ? static_cast<CPedModelInfo*>(info)->GetActionTreeFile()
+                              : nullptr;
+        if (own != nullptr && std::strstr(own, file) != nullptr) return;
+    }
     if (treePath != nullptr) node = ActionNode::Find(treePath, nullptr);
     if (node == nullptr) return;
     const uint32_t hash = HashActionFileName(file);

@@ -32,15 +32,6 @@ namespace {
 
 using namespace EventHandling;
 
-// Each script runs its "setup" in its first frame and then waits; handlers
-// append a digit to "log" and keep their arguments.
-std::string Script(const std::string& setup) {
-    return "log = 0\nfunction Note(d) return function(a, b) log = log * 10 + d first = a last = b end end\n"
-           "function main() " + setup + " while true do Wait(0) end end\n"
-           "function Log() return log end function Last() return last end\n"
-           "function First() return first end\n";
-}
-
 class ScriptWorldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CPools::Initialise(); }
@@ -61,16 +52,8 @@ protected:
         g_Controller0Ped = nullptr;
         DATManager::Shutdown();
     }
-    static LuaScript* Start(const char* name, const std::string& setup) {
-        ScriptTestRuntime::Add(name, Script(setup));
-        LuaScript* s = ScriptManager::LoadScript(name, true);
-        Frame();
-        return s;
-    }
-    static void Frame() {
-        CTimer::m_snTimeInMilliseconds += 10;
-        ScriptManager::Update();
-    }
+    static LuaScript* Start(const char* name, const std::string& setup) { return StartHandlerScript(name, setup); }
+    static void Frame() { NextScriptFrame(); }
     static void End(LuaScript* s) {
         s->Terminate(false);
         Frame();
@@ -221,7 +204,7 @@ TEST_F(ScriptWorldTest, PedHandlersAreBoundByPedIdAndABadIdBindsNothing) {
     EXPECT_EQ(peds.GetCount(), 1);
     EXPECT_TRUE(EventTriggers::TriggerOnPedHit(bully, nullptr));
     EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 5);
-    ScriptTestRuntime::Add("off.lua", Script("RegisterPedEventHandler(9, 0, nil)"));
+    ScriptTestRuntime::Add("off.lua", HandlerScript("RegisterPedEventHandler(9, 0, nil)"));
     ScriptManager::LoadScript("off.lua", true);
     Frame();
     EXPECT_EQ(peds.GetCount(), 0) << "removed";
@@ -234,13 +217,11 @@ TEST_F(ScriptWorldTest, ThePathTableFindsPathsByNameWithOrWithoutALeadingUndersc
     path->m_nNameHash = HashUCstring("RIVERWALK");
     const int index = DATManager::ms_pPathPool->GetIndexFromPool(path);
     ASSERT_GT(index, 0);
-    LuaScript* s = Start("walk.lua", "");
-    ScriptTestRuntime::Add("walk2.lua", "function main() end\n"
+    ScriptTestRuntime::Add("walk.lua", "function main() end\n"
                                         "function A() return PATH._RiverWalk end\n"
                                         "function B() return PATH.riverwalk end\n"
                                         "function C() return PATH.Nowhere end\n");
-    (void)s;
-    LuaScript* w = ScriptManager::LoadScript("walk2.lua", false);
+    LuaScript* w = ScriptManager::LoadScript("walk.lua", false);
     EXPECT_EQ(w->ExecuteFunctionCall("A", 0, false), index);
     EXPECT_EQ(w->ExecuteFunctionCall("B", 0, false), index);
     EXPECT_EQ(w->ExecuteFunctionCall("C", 0, false), -1);
