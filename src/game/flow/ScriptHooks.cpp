@@ -70,7 +70,18 @@ bool IsPlayerVehicle(int handle) {
 void HandOverVehicle(int handle) {
     if (CVehicle* vehicle = VehicleOf(handle)) vehicle->m_nCreatedBy = 1;
 }
-void DeleteVehicle(int handle) { DeleteEntity(VehicleOf(handle)); }
+// No ped may keep riding a vehicle that is gone.
+void DeleteVehicle(int handle) {
+    CVehicle* vehicle = VehicleOf(handle);
+    if (vehicle == nullptr) return;
+    if (CPool<CPed, CPlayerPed>* peds = CPools::ms_pPedPool) {
+        for (int i = 0; i < peds->GetSize(); ++i) {
+            CPed* ped = peds->GetSlot(i);
+            if (ped != nullptr && ped->m_pMyVehicle == vehicle) ped->m_pMyVehicle = nullptr;
+        }
+    }
+    DeleteEntity(vehicle);
+}
 int ModelOfVehicle(int handle) {
     const CVehicle* vehicle = VehicleOf(handle);
     return vehicle != nullptr ? vehicle->m_nModelIndex : -1;

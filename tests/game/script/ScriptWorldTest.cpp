@@ -79,11 +79,14 @@ TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide
     ScriptTestRuntime runtime({});
     auto* guard = new CPed();
     guard->m_nInterimUniqueId = 41;
+    auto* driver = new CPed();  // not the script's, riding the script's van
+    driver->m_nInterimUniqueId = 42;
     auto* player = new CPed();
     player->m_nInterimUniqueId = 1;
     auto* van = new CAutomobile();
     auto* cart = new CAutomobile();
     player->m_pMyVehicle = cart;
+    driver->m_pMyVehicle = van;
     g_Controller0Ped = player;
     const int vanHandle = CPools::ms_pVehiclePool->GetIndex(van);
     const int cartHandle = CPools::ms_pVehiclePool->GetIndex(cart);
@@ -98,10 +101,12 @@ TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide
     EXPECT_EQ(GetScriptPed(41), nullptr);
     EXPECT_EQ(GetScriptPed(1), player);
     EXPECT_EQ(CPools::ms_pVehiclePool->GetAt(vanHandle), nullptr);
+    EXPECT_EQ(driver->m_pMyVehicle, nullptr) << "no ped keeps riding a deleted vehicle";
     ASSERT_EQ(CPools::ms_pVehiclePool->GetAt(cartHandle), cart) << "the player's ride stays";
     EXPECT_EQ(cart->m_nCreatedBy, 1) << "as an ambient vehicle";
     delete cart;
     delete player;
+    delete driver;
 }
 
 TEST_F(ScriptWorldTest, AVehicleArgumentIsItsPoolHandleAndAStaleOneIsNone) {
