@@ -138,7 +138,10 @@ TEST_F(StreamingLoadArchive, DamagedEntriesAreNamedAndNeverLoaded) {
     EXPECT_NE(err.find("Stream/world.img: texture dictionary " + std::to_string(cutModel->m_txdSlot)),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find("Stream/world.img: model 3"), std::string::npos) << err;
+    EXPECT_NE(err.find("Stream/world.img: model 3 \"bogstump.dff\""), std::string::npos) << err;
+    // The model reader names the file too, never just an index.
+    EXPECT_NE(err.find("bogstump.dff: "), std::string::npos) << err;
+    EXPECT_EQ(err.find("streamed model"), std::string::npos) << err;
     EXPECT_NE(Status(cutTxd), STREAMSTATE_LOADED);
     EXPECT_EQ(CTxdStore::GetDictionary(cutModel->m_txdSlot), nullptr);
     EXPECT_NE(Status(2), STREAMSTATE_LOADED);  // never without its dictionary
