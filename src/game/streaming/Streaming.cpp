@@ -244,14 +244,18 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
     if (refused > 0)
         std::fprintf(stderr, "%s: %d record%s refused (first: %s)\n", name, refused, refused == 1 ? "" : "s",
                      firstRefusal.c_str());
-    if (pastImage > 0)
-        std::fprintf(stderr, "%s: cut short at %lld sectors: %d file%s of %s lie%s beyond its end (first: %s)\n",
-                     kImageName, static_cast<long long>(imageSectors), pastImage, pastImage == 1 ? "" : "s", name,
-                     pastImage == 1 ? "s" : "", platform::PrintableText(firstPastImage).c_str());
     // Without one file the town would silently vanish.
+    if (usable == 0 && pastImage > 0)
+        OSStartupError("%s: cut short at %lld sector%s, before any file of %s; the game cannot stream its models",
+                       kImageName, static_cast<long long>(imageSectors), imageSectors == 1 ? "" : "s", name);
     if (usable == 0)
         OSStartupError("%s: %s; the game cannot stream its models", name,
                        recordNumber == 0 ? "empty" : "no usable record");
+    if (pastImage > 0)
+        std::fprintf(stderr, "%s: cut short at %lld sector%s: %d file%s of %s lie%s beyond its end (first: %s)\n",
+                     kImageName, static_cast<long long>(imageSectors), imageSectors == 1 ? "" : "s", pastImage,
+                     pastImage == 1 ? "" : "s", name, pastImage == 1 ? "s" : "",
+                     platform::PrintableText(firstPastImage).c_str());
     CColStore::LoadAreaCodeInfo();
     return true;
 }

@@ -198,6 +198,9 @@ TEST_F(StreamingIndex, UnusableDirectoryOrImageEndsTheStartUpNamingIt) {
          "Stream/world\\.img: missing[^;]*; the game cannot stream its models"},
         {"image empty", {{"Stream/World.dir", good}, {"Stream/world.img", {}}},
          "Stream/world\\.img: empty; the game cannot stream its models"},
+        {"image cut before its first file",
+         {{"Stream/World.dir", formats::BuildStreamDirectory({{1, 1, "moss.txd"}})}, {"Stream/world.img", oneSector}},
+         "Stream/world\\.img: cut short at 1 sector, before any file of Stream/World\\.dir; the game cannot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -162,6 +162,7 @@ class StreamingCameraSweep : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
+        InstallGameHooks();  // the camera the sweep looks from
     }
     void SetUp() override {
         SetStreamingStores(DefaultStreamingStores());
