@@ -159,7 +159,8 @@ expect_once() {
 for damage in "rm Stream/World.dir:Stream/World.dir: missing" \
               "truncate -s 0 Stream/World.dir:Stream/World.dir: empty" \
               "rm Stream/world.img:Stream/world.img: missing" \
-              "truncate -s 0 Stream/world.img:Stream/world.img: empty"; do
+              "truncate -s 0 Stream/world.img:Stream/world.img: empty" \
+              "eval rm Stream/world.img; mkdir Stream/world.img:Stream/world.img: is a folder, not a file"; do
     copy_disc
     (cd "$damaged" && ${damage%%:*})
     run --headless --frames 400 --disc "$damaged"
@@ -184,6 +185,10 @@ expect_once "Config/Extra/IplStore.bin: not read (missing)"
 expect_once "MOVIES/STING.BIK: not played (missing)"
 expect_once "TXD/liNA.TXD: not read (missing)"
 expect_once "TXD/ls/loadscam.txd: not read (missing)"
+copy_disc
+rm "$damaged/Act/Act.IMG" && mkdir "$damaged/Act/Act.IMG"
+run --headless --frames 400 --disc "$damaged"
+expect_once "Act/Act.IMG: is a folder, not a file; no action tree can be loaded"
 copy_disc
 : >"$damaged/Act/Act.DIR"
 run --headless --frames 400 --disc "$damaged"
