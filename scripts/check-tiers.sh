@@ -74,13 +74,9 @@ game_upward_allowed='
   actiontree world
   peds ai
   streaming anim
-  streaming camera
   streaming collision
-  streaming effects
-  streaming peds
   streaming progress
   streaming render
-  streaming vehicles
   streaming weapons
   streaming world
   world ai

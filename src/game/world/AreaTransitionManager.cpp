@@ -155,8 +155,6 @@ void AreaTransitionManager::SetFadeSetup(int timedFade, int framesBeforeFade, in
     m_nLoadIconFadeFrames = loadIconFadeFrames;
 }
 
-OSTime AreaTransitionManager::RealTime() { return ms_pfnRealTime != nullptr ? ms_pfnRealTime() : OSGetTime(); }
-
 // ---------------------------------------------------------------------------
 // Transition points
 
@@ -382,7 +380,8 @@ bool AreaTransitionManager::Step(bool& scanned) {
             m_nState = STATE_CHANGE_AREA;
             return true;
         }
-        m_nAreaScriptWaitStart = RealTime();
+        // The time base itself, not game time: the wait must end while the game clock is stopped.
+        m_nAreaScriptWaitStart = CTimer::ms_pfnGetTime();
         m_nState = STATE_WAIT_AREA_SCRIPT;
         return true;
     }
@@ -395,7 +394,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
             m_nState = STATE_CHANGE_AREA;
             return true;
         }
-        if (RealTime() - m_nAreaScriptWaitStart >= OSMillisecondsToTicks(kAreaScriptReadyTimeoutMs)) {
+        if (CTimer::ms_pfnGetTime() - m_nAreaScriptWaitStart >= OSMillisecondsToTicks(kAreaScriptReadyTimeoutMs)) {
             std::printf("AreaTransitionManager: area script \"%s\" of area %s did not say it was ready within %d s; "
                         "loading the area without it\n",
                         NArea::CAreaRegistry::GetScriptForArea(m_Destination.m_Area),

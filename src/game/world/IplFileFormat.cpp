@@ -1,23 +1,17 @@
 #include "game/world/IplFileFormat.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "base/ByteReader.h"
+#include "base/Timer.h"
 #include "game/world/InStream.h"
 #include "game/world/IplDef.h"
 
 namespace IplFileFormat {
 
 namespace {
-
-uint32_t SteadyMs() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // Big-endian fields from the stream; once a read fails every later one
 // yields 0 and ok() stays false.
@@ -122,8 +116,6 @@ bool IsWorldData(Tag tag) {
 
 }  // namespace
 
-uint32_t (*gpTimeMs)() = SteadyMs;
-
 bool SectionLoader::Read(InStream* stream) {
     IplDef fresh;
     IplDef& slot = m_pSlot != nullptr ? *m_pSlot : fresh;
@@ -163,7 +155,7 @@ bool SectionLoader::Read(InStream* stream) {
             }
             index = 0;
         }
-        const uint32_t started = m_bTimeSliced ? gpTimeMs() : 0;
+        const uint32_t started = m_bTimeSliced ? CTimer::GetCurrentTimeInMilleseconds() : 0;
         // Over memory the rest of the array is taken in place at once (the
         // count was checked against the file); the stream is set back to
         // the next element should the slice end first.
@@ -212,7 +204,7 @@ bool SectionLoader::Read(InStream* stream) {
                 EndProjectileInstancesElement(static_cast<int>(index), loader);
             }
             ++index;
-            if (m_bTimeSliced && gpTimeMs() - started > kTimeSliceMs) {
+            if (m_bTimeSliced && CTimer::GetCurrentTimeInMilleseconds() - started > kTimeSliceMs) {
                 if (raw != nullptr) stream->SetOffset(first + static_cast<int>((index - firstIndex) * size));
                 slot.resumeTag = tag;
                 slot.resumeElementIndex = static_cast<int32_t>(index);

@@ -248,7 +248,4 @@ protected:
     bool m_bUntimed = false;
 };
 
-// The clock of the time slices, in milliseconds (replaceable for tests).
-extern uint32_t (*gpTimeMs)();
-
 }  // namespace IplFileFormat

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/Timer.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/BlockedRendering.h"
 #include "game/camera/CameraManager.h"
@@ -57,7 +58,7 @@ protected:
         scripts_ = std::make_unique<ScriptTestRuntime>(std::initializer_list<std::pair<std::string, std::string>>{});
         g_CameraManager.SetScreenFade(0.0f, 0, false);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
-        AreaTransitionManager::ms_pfnRealTime = FakeNow;
+        CTimer::ms_pfnGetTime = FakeNow;
         sFakeNow = OSSecondsToTicks(100);
         player_ = new CPlayerPed();
         player_->m_nPedType = 13;
@@ -70,7 +71,7 @@ protected:
         delete player_;
         g_Controller0Ped = nullptr;
         atm().Reset();
-        AreaTransitionManager::ms_pfnRealTime = nullptr;
+        CTimer::ms_pfnGetTime = OSGetTime;
         scripts_.reset();
         for (int area : {2, 5, 26}) NArea::CAreaRegistry::SetScriptForArea(area, "");
         BlockedRendering::getInstance().clearBlocked("AreaTransitionTest", __LINE__);

@@ -382,6 +382,39 @@ TEST_F(Level, StreamedModelsReachTheirDescriptions) {
     s->Close();
 }
 
+// Two atomics for one simple model, from a model file and streamed: the model
+// keeps the one handed last, and the replaced one is freed once, after the
+// clump's frames stopped listing it.
+TEST_F(Level, TwoAtomicsForOneSimpleModelKeepTheLastOne) {
+    formats::ModelClump twice;
+    twice.frames = {{"Hero", -1}, {"hero", 0}};
+    twice.geometries.resize(2);
+    twice.geometries[0].materials = {{"wall", {255, 255, 255, 255}}};
+    twice.geometries[1].materials = {{"roof", {255, 255, 255, 255}}};
+    twice.atomics = {{0, 0}, {1, 1}};
+    const std::vector<uint8_t> file = formats::WriteModel({twice});
+    std::vector<formats::CachedFile> files = Image("img");
+    files.push_back({"Models/twice.dff", file});
+    CacheDisc disc(files);
+    CFileLoader::LoadIDEimage("img");
+    CSimpleModelInfo* hero = CModelInfo::GetSimpleModelInfo(101);
+    auto keptTexture = [hero]() -> std::string {
+        if (hero->m_pAtomic == nullptr || hero->m_pAtomic->GetGeometry() == nullptr) return "(none)";
+        return hero->m_pAtomic->GetGeometry()->GetMaterial(0)->GetTextureName();
+    };
+
+    CFileLoader::LoadAtomicFile("Models/twice.dff");
+    EXPECT_EQ(keptTexture(), "roof");
+    EXPECT_EQ(hero->m_pAtomic->m_nUser, 101u);
+
+    BufferedStream* s = BufferedStream::OpenFromMemory(file.data(), int32_t(file.size()));
+    EXPECT_TRUE(CFileLoader::LoadAtomicFile(s, 101));
+    s->Close();
+    EXPECT_EQ(keptTexture(), "roof");
+    EXPECT_EQ(hero->m_pAtomic->GetFrame(), nullptr);
+    hero->DeleteQvlObject();
+}
+
 TEST_F(Level, GetFilename) {
     EXPECT_STREQ(CFileLoader::GetFilename("a/b\\c/d.txd"), "c/d.txd");
     EXPECT_STREQ(CFileLoader::GetFilename("a/b/d.txd"), "d.txd");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "writers/formats/PlacementWriter.h"
+#include "base/Timer.h"
 #include "game/world/InStream.h"
 #include "game/world/IplDef.h"
 #include "game/world/IplFileFormat.h"
@@ -101,7 +102,8 @@ std::vector<formats::PlacedObject> ThreeObjects() {
 }
 
 uint32_t g_fakeNow = 0;
-uint32_t SlowClock() { return g_fakeNow += 9; }  // every element takes longer than the slice
+// Every element takes longer than the slice.
+OSTime SlowClock() { return OSMillisecondsToTicks(g_fakeNow += 9); }
 
 TEST(Placement, EmptyFileCallsTheFrame) {
     std::vector<uint8_t> bytes = formats::PlacementBuilder().Build();
@@ -119,7 +121,7 @@ TEST(Placement, InstancesResumeAfterEachSlice) {
                                      .Build();
     IplDef slot;
     File file(&slot);
-    IplFileFormat::gpTimeMs = SlowClock;
+    CTimer::ms_pfnGetTime = SlowClock;
     InStream s(bytes.data(), static_cast<int>(bytes.size()));
     int reads = 0;
     bool done = false;
@@ -131,7 +133,7 @@ TEST(Placement, InstancesResumeAfterEachSlice) {
             EXPECT_EQ(slot.resumeOffset, s.GetOffset());
         }
     }
-    IplFileFormat::gpTimeMs = [] { return 0u; };
+    CTimer::ms_pfnGetTime = OSGetTime;
     EXPECT_EQ(reads, 4);
     EXPECT_EQ(file.log.Count("inst array 3"), 1);
     EXPECT_EQ(file.log.Count("section tsni"), 1);
@@ -147,10 +149,10 @@ TEST(Placement, InstancesResumeAfterEachSlice) {
     IplDef whole;
     whole.loadWholeNext = 1;
     File again(&whole);
-    IplFileFormat::gpTimeMs = SlowClock;
+    CTimer::ms_pfnGetTime = SlowClock;
     InStream t(bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_TRUE(again.Read(&t));
-    IplFileFormat::gpTimeMs = [] { return 0u; };
+    CTimer::ms_pfnGetTime = OSGetTime;
 }
 
 TEST(Placement, WorldDataOnlyWhenEnabled) {
