@@ -91,6 +91,17 @@ void RV_AnimationManager::ResetRegistries() {
 int RV_AnimationManager::RegisteredModels() { return R().registeredModels.Count(); }
 int RV_AnimationManager::RegisteredHierarchies() { return R().registeredHierarchies.Count(); }
 
+AM_Hierarchy* RV_AnimationManager::RegisteredHierarchyAt(int n) {
+    for (AM_Hierarchy* h : R().registeredHierarchies) {
+        if (n-- == 0) return h;
+    }
+    return nullptr;
+}
+
+void RV_AnimationManager::FreeActiveModel(AM_Model* model) {
+    if (model != nullptr) FreeModelRecord(model);
+}
+
 int RV_AnimationManager::ProcessAMFileName(const char* name, char* out, int kind) {
     if (name == nullptr || out == nullptr) return 22;
     const char* ext = ExtensionOf(kind);
