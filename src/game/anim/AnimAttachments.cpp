@@ -25,23 +25,12 @@ Pools& P() {
     return *pools;
 }
 
-// The first free record moved to the end of list (which shares the pool's
-// links); null when none is free.
+// The first free record moved to the end of list, which shares the pool's
+// links from its first use.
 template <typename T>
 T* Take(RV::List<T*>& freeList, RV::List<T*>& list) {
-    if (freeList.Head() == nullptr) return nullptr;
-    if (list.PoolOwner() == nullptr) list.ShareMemoryPool(&freeList);
-    T* record = freeList.Front();
-    list._Splice(nullptr, &freeList, RV::BaseList::_Iterator{freeList.Head()});
-    return record;
-}
-
-template <typename T>
-bool GiveBack(T* record, RV::List<T*>& freeList, RV::List<T*>& list) {
-    RV::BaseList::ContainerLink* link = list._Find(record);
-    if (link == nullptr) return false;
-    freeList._Splice(nullptr, &list, RV::BaseList::_Iterator{link});
-    return true;
+    if (list.PoolOwner() == nullptr && freeList.Head() != nullptr) list.ShareMemoryPool(&freeList);
+    return RV::TakeFirst(freeList, list);
 }
 
 bool HasHierarchy(const AM_RenObj* object) {
@@ -112,7 +101,7 @@ int RV_AnimationManager::RemoveAttachment(AM_RenObj* object, AM_Attachment* atta
             if (e->m_pTargetObject == child) RemoveIKEffector(object, e);
         }
     }
-    if (!GiveBack(attachment, P().freeAttachments, object->m_Attachments)) return 29;
+    if (!RV::GiveBack(attachment, P().freeAttachments, object->m_Attachments)) return 29;
     if (child != nullptr) {
         child->m_nFlags &= ~AM_RenObj::kAttached;
         child->m_pParent = nullptr;
@@ -157,7 +146,7 @@ int RV_AnimationManager::RemoveIKEffector(AM_RenObj* object, AM_IKEffector* effe
     if (object->m_pModel == nullptr) return 11;
     if (object->m_pModel->m_pHierarchy == nullptr) return 18;
     if (object->m_IKEffectors.Count() == 0) return 29;
-    if (!GiveBack(effector, P().freeEffectors, object->m_IKEffectors)) return 29;
+    if (!RV::GiveBack(effector, P().freeEffectors, object->m_IKEffectors)) return 29;
     effector->Clear();
     return 0;
 }
@@ -186,24 +175,27 @@ int RV_AnimationManager::GetCurSocketOrientation(const AM_RenObj* object, int so
     return 0;
 }
 
-int RV_AnimationManager::GetCurSocketPos(const AM_RenObj* object, int socketIndex, CVector* out,
-                                         const AM_Socket* socket) {
+namespace {
+
+// Row 3 (the position) or 1 (the forward axis) of the socket's orientation.
+int SocketRow(const AM_RenObj* object, int socketIndex, CVector* out, const AM_Socket* socket, int row) {
     if (out == nullptr) return 22;
     CMatrix m;
-    const int error = GetCurSocketOrientation(object, socketIndex, &m, socket);
-    if (error != 0) return error;
-    *out = m.pos;
-    return 0;
+    const int error = RV_AnimationManager::GetCurSocketOrientation(object, socketIndex, &m, socket);
+    if (error == 0) *out = m.Row(row);
+    return error;
+}
+
+}  // namespace
+
+int RV_AnimationManager::GetCurSocketPos(const AM_RenObj* object, int socketIndex, CVector* out,
+                                         const AM_Socket* socket) {
+    return SocketRow(object, socketIndex, out, socket, 3);
 }
 
 int RV_AnimationManager::GetCurSocketDir(const AM_RenObj* object, int socketIndex, CVector* out,
                                          const AM_Socket* socket) {
-    if (out == nullptr) return 22;
-    CMatrix m;
-    const int error = GetCurSocketOrientation(object, socketIndex, &m, socket);
-    if (error != 0) return error;
-    *out = m.forward;
-    return 0;
+    return SocketRow(object, socketIndex, out, socket, 1);
 }
 
 bool GetSocketPosFromHiarchy(CVector* out, const char* name, AM_RenObj* instance) {

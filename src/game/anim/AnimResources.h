@@ -127,8 +127,8 @@ struct AM_Animation {
     int16_t m_nIndex = -1;
     CVector m_vRootOffset{0.0f, 0.0f, 0.0f};
 
-    // interim(game/anim): no render object plays animations yet; the
-    // position of the root joint now is settable.
+    // interim(game/anim): until cutscene objects play their animations on
+    // model instances, the position of the root joint now is settable.
     CVector m_rootTranslation{0.0f, 0.0f, 0.0f};
 
     bool IsLoaded() const { return m_pData != nullptr; }

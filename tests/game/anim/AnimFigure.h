@@ -46,15 +46,8 @@ struct Figure {
         const formats::AnimClip made[2] = {TurnClip(kScheme2x, kJoints), HoldClip(kJoints, 30.0f)};
         for (int i = 0; i < 2; ++i) {
             clips[i].Load(made[i]);
-            AM_Animation& a = h.m_pAnimations[i];
-            const AM_Animation& l = clips[i].anim;
-            a.m_pData = l.m_pData;
-            a.m_nFlags = l.m_nFlags;
-            a.m_nTransFirst = l.m_nTransFirst;
-            a.m_nTransSecond = l.m_nTransSecond;
-            a.m_nRootLastKey = l.m_nRootLastKey;
-            a.m_nOtherLastKey = l.m_nOtherLastKey;
-            a.m_nDataSize = l.m_nDataSize;
+            h.m_pAnimations[i].m_pData = clips[i].anim.m_pData;
+            clips[i].Describe(h.m_pAnimations[i]);
         }
         clump = new CClump;
         CFrame* root = new CFrame;
