@@ -123,6 +123,19 @@ TEST_F(FrameUpdate, RootMotionGoesOutAndTheRootStaysPut) {
     EXPECT_FLOAT_EQ(f.TurnOf(2), before);
 }
 
+TEST_F(FrameUpdate, TheRootHeightScalesToTheGroupsReferenceHeight) {
+    CVector skeleton[3] = {CVector(0, 0, 0), CVector(0, 0, 2), CVector(0, 0, 0.5f)};
+    f.h.m_pSkeletonTrans = skeleton;
+    for (const float reference : {0.0f, 4.0f}) {
+        f.h.m_pGroups[0].m_fRefHeight = reference;
+        Frame(0.5f);
+        // The root joint's key height is 0.5; a figure half the reference
+        // height gets half of it.
+        EXPECT_NEAR(f.skeleton->GetKeyFrames()[1].m_t.z, reference == 0.0f ? 0.5f : 0.25f, 1e-3f) << reference;
+    }
+    f.h.m_pSkeletonTrans = nullptr;
+}
+
 TEST_F(FrameUpdate, EventsOfTheUpdateReachTheCallback) {
     AM_Event events[2];
     events[0].m_fTime = 0.25f;
