@@ -169,6 +169,17 @@ TEST_F(Arm, AReachableTargetBendsTheElbowWithBonesKept) {
     EXPECT_TRUE(obj.IsDirty(0) && obj.IsDirty(1) && obj.IsDirty(2));
 }
 
+TEST_F(Arm, AnEndRotationTurnsTheHandAtTheGoal) {
+    e->SetTargetPos(CVector(1.0f, 1.0f, 0.0f), 0.0f);
+    const float s = 0.70710677f;
+    e->m_qEndRotation = CQuaternion(0.0f, 0.0f, s, s);  // a quarter turn about z
+    obj.ProcessIKChain(e, 0.0f);
+    const CMatrix* hand = obj.GetJointMatrix(2);
+    ExpectNear(hand->pos, CVector(1.0f, 1.0f, 0.0f));
+    ExpectNear(hand->right, CVector(0.0f, 1.0f, 0.0f));
+    ExpectNear(hand->forward, CVector(-1.0f, 0.0f, 0.0f));
+}
+
 TEST_F(Arm, TargetsOutOfReachOrTooCloseAreClampedToTheReach) {
     struct Case {
         CVector target;
