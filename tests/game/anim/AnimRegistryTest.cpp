@@ -114,6 +114,24 @@ TEST_F(AnimRegistry, TheModelPoolHolds820Records) {
     EXPECT_EQ(RV_AnimationManager::RegisteredModels(), 0);
 }
 
+TEST_F(AnimRegistry, ACutsceneModelOnlyNamesItsHierarchy) {
+    formats::MxdModel m;
+    m.name = "ACTOR";
+    m.hierarchy = "anim/nowhere";
+    const std::vector<uint8_t> bytes = formats::WriteMxd(m);
+    MemoryBufferedStream s(bytes.data(), static_cast<int32_t>(bytes.size()));
+    AM_Model* model = nullptr;
+    char hierarchy[64] = {};
+    ASSERT_EQ(RV_AnimationManager::RegisterCutsceneModel("ACTOR", &model, &s, hierarchy), 0);
+    EXPECT_STREQ(hierarchy, "anim/nowhere");
+    EXPECT_EQ(model->m_pHierarchy, nullptr);
+    EXPECT_EQ(RV_AnimationManager::RegisteredHierarchies(), 0);
+    AM_Model* again = nullptr;
+    EXPECT_EQ(RV_AnimationManager::RegisterCutsceneModel("actor.mxd", &again, nullptr, nullptr), 0);
+    EXPECT_EQ(again, model);
+    EXPECT_EQ(RV_AnimationManager::RegisterCutsceneModel("nobody", &again, nullptr, nullptr), 8);
+}
+
 TEST_F(AnimRegistry, ModelsRegisterTheirHierarchyWhoseFirstGroupLoads) {
     WriteBody();
     EXPECT_EQ(RV_AnimationManager::LoadMXDFile("models/figure.mxd"), 0);

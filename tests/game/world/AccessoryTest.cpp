@@ -89,7 +89,7 @@ protected:
         Place<CBuilding>(kGround, {0, 0, 0});
 
         socket_.m_hash = HashUCstring("Head");
-        socket_.m_orientation.pos = CVector(0.0f, 0.0f, 1.5f);
+        socket_.m_offset = CVector(0.0f, 0.0f, 1.5f);
         pedModel_.m_pSockets = &socket_;
         pedModel_.m_numSockets = 1;
         pedObject_.m_pModel = &pedModel_;

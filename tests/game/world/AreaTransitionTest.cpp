@@ -10,6 +10,7 @@
 #include "base/Timer.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/BlockedRendering.h"
+#include "game/anim/AnimTestData.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Game.h"
 #include "game/core/Pools.h"
@@ -363,7 +364,22 @@ TEST_F(AreaTransition, VehicleIsLeftBehindOutsideTheMainMap) {
     bike->m_pDriver = player_;
     player_->m_pMyVehicle = bike;
     player_->SetPedHeading(0.0f);
+    // Its layer-0 animation, part-way through, starts again.
+    AM_Hierarchy skeleton;
+    animtest::TwoClipHierarchy(skeleton);
+    AM_Model model;
+    model.m_pHierarchy = &skeleton;
+    AM_RenObj body;
+    body.m_pModel = &model;
+    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(&body, 1, nullptr, 0, 0.5f, 0.0f), 0);
+    ASSERT_EQ(RV_AnimationManager::SetAnimTime(&body, nullptr, 0, 1.5f), 0);
+    bike->m_pAnimInstance = &body;
     atm().MoveThePlayer({50, 50, 0}, 0.0f);
+    bike->m_pAnimInstance = nullptr;
+    ASSERT_NE(body.m_apAnimTracks[0], nullptr);
+    EXPECT_FLOAT_EQ(body.m_apAnimTracks[0]->GetAnimTime(0), 0.0f);
+    EXPECT_EQ(body.m_apAnimTracks[0]->GetAnimIndex(0), 1);
+    EXPECT_FLOAT_EQ(body.m_apAnimTracks[0]->m_aTrackers[0].m_fRate, 1.0f);
     EXPECT_EQ(player_->m_pMyVehicle, nullptr);
     EXPECT_EQ(bike->m_pDriver, nullptr);
     EXPECT_NEAR(bike->GetPosition().y, -3.0f, 1e-4f) << "3 behind the player";
