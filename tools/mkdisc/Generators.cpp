@@ -17,7 +17,7 @@
 #include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleWorldData.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},

@@ -1,0 +1,75 @@
+#include "writers/formats/SampleScripts.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "formats/ScriptArchive.h"
+
+namespace tools {
+
+namespace {
+int Append(lua_State*, const void* data, size_t size, void* context) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    return 0;
+}
+}  // namespace
+
+bool CompileLua(const std::string& text, const std::string& chunkName, std::vector<uint8_t>& chunk,
+                std::string& error) {
+    lua_State* L = luaL_newstate();
+    if (L == nullptr) {
+        error = chunkName + ": no memory for the compiler";
+        return false;
+    }
+    chunk.clear();
+    bool ok = luaL_loadbuffer(L, text.data(), text.size(), ("=" + chunkName).c_str()) == 0;
+    if (ok) {
+        ok = lua_dump(L, Append, &chunk) == 0;
+        if (!ok) error = chunkName + ": the chunk could not be written";
+    } else {
+        error = lua_tostring(L, -1);
+    }
+    lua_close(L);
+    return ok;
+}
+
+bool GenerateSampleScripts(DiscBuild& build) {
+    const std::filesystem::path folder = build.Src().parent_path() / "scripts";
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".lua") files.push_back(entry.path());
+    }
+    if (ec) {
+        build.Error(folder.string() + ": " + ec.message());
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<formats::NamedBytes> members;
+    for (const std::filesystem::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        formats::NamedBytes member;
+        member.name = formats::ScriptMemberName(file.filename().string());
+        std::string error;
+        if (!CompileLua(text.str(), file.filename().string(), member.bytes, error)) {
+            build.Error(error);
+            return false;
+        }
+        members.push_back(std::move(member));
+    }
+    const formats::DirImage archive = formats::BuildScriptArchive(members);
+    return build.WriteFile(formats::kScriptDirName, archive.dir) &&
+           build.WriteFile(formats::kScriptImageName, archive.img);
+}
+
+}  // namespace tools
