@@ -1,6 +1,8 @@
 #pragma once
-// Builds binary placement files: a 19-byte header, the section count and the
-// sections, each a tag (the name spelled backwards) and its body.
+// Binary placement files: a 19-byte header, the section count and the
+// sections, each a tag (the name spelled backwards) and its body. The
+// layout of the fixed-size instance records, their decoding and the
+// record checks shared by every reader, and the writer.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +10,66 @@
 #include "formats/ByteWriter.h"
 
 namespace formats {
+
+// A section tag: its four bytes in file order, as a big-endian word.
+using PlacementTag = uint32_t;
+constexpr PlacementTag MakePlacementTag(const char (&t)[5]) {
+    return (static_cast<uint32_t>(static_cast<uint8_t>(t[0])) << 24) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 8) |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[3]));
+}
+constexpr PlacementTag kPlacementInst = MakePlacementTag("tsni");
+constexpr PlacementTag kPlacementProj = MakePlacementTag("jorp");
+constexpr PlacementTag kPlacementSpec = MakePlacementTag("ceps");
+constexpr PlacementTag kPlacementOccl = MakePlacementTag("lcco");
+constexpr PlacementTag kPlacementPerm = MakePlacementTag("mrep");
+constexpr PlacementTag kPlacementTrig = MakePlacementTag("girt");
+constexpr PlacementTag kPlacementPont = MakePlacementTag("tnop");
+constexpr PlacementTag kPlacementPthx = MakePlacementTag("xhtp");
+constexpr PlacementTag kPlacementProp = MakePlacementTag("porp");
+constexpr PlacementTag kPlacementPois = MakePlacementTag("siop");
+constexpr PlacementTag kPlacementRail = MakePlacementTag("liar");
+
+constexpr const char* kPlacementMagic = "IPL binary v1";
+constexpr uint32_t kPlacementHeaderSize = 19;
+constexpr uint32_t kObjectInstanceSize = 120;
+constexpr uint32_t kSpecObjectInstanceSize = 128;
+constexpr uint32_t kProjectileInstanceSize = 108;
+
+// The fields of the fixed-size records that the game uses.
+struct ObjectInstanceFileObject {
+    int32_t modelIndex = 0;
+    float areaCode = 0.0f;
+    float pos[3] = {};
+    float rotation[4] = {};  // quaternion x, y, z, w
+    float nearDrawDistance = 0.0f;
+    uint32_t collectibleKey = 0;
+};
+struct SpecObjectInstanceFileObject : ObjectInstanceFileObject {
+    uint32_t persistentKey = 0;
+    int32_t persistentId = 0;
+};
+struct ProjectileInstanceFileObject {
+    int32_t modelIndex = 0;
+    float areaCode = 0.0f;
+    float pos[3] = {};
+    float angles[3] = {};  // degrees
+};
+
+// Model index, 64 bytes not used, area, position, 12 bytes not used (the
+// scale), then the rotation, near draw distance and collectible key; raw
+// holds kObjectInstanceSize bytes.
+void DecodeObjectInstance(const uint8_t* raw, ObjectInstanceFileObject& o);
+// As an object up to the position; then the three angles; raw holds
+// kProjectileInstanceSize bytes.
+void DecodeProjectileInstance(const uint8_t* raw, ProjectileInstanceFileObject& o);
+
+// Why a decoded record cannot be placed, or null: every float must be a
+// finite number, and the area code (stored as a float, used as a small
+// integer) one of the areas or -1.
+const char* ObjectInstanceFault(const ObjectInstanceFileObject& o);
+const char* ProjectileInstanceFault(const ProjectileInstanceFileObject& o);
 
 struct PlacedObject {
     int32_t model = 0;
@@ -50,11 +112,11 @@ public:
     PlacementBuilder& Pois(const std::string& name, uint32_t points);
     PlacementBuilder& Points(const std::string& name, const std::string& pickup);
     // A section with any tag and raw body bytes.
-    PlacementBuilder& Raw(const char* tag, const std::vector<uint8_t>& body);
+    PlacementBuilder& Raw(PlacementTag tag, const std::vector<uint8_t>& body);
     std::vector<uint8_t> Build() const;
 
 private:
-    void Section(const char* tag, const ByteWriter& body);
+    void Section(PlacementTag tag, const ByteWriter& body);
     ByteWriter m_sections;
     uint32_t m_nSections = 0;
 };

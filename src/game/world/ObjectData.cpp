@@ -132,6 +132,9 @@ void CObjectData::Initialise(const char* fileName) {
     char line[kMaxLine];
     char token[kMaxLine];
     int lineNumber = 0;
+    int badLines = 0;
+    int firstBadLine = 0;
+    int firstBadColumns = 0;
     while (CFileMgr::ReadLine(file, line, kMaxLine)) {
         ++lineNumber;
         if (line[0] == ';') continue;
@@ -139,8 +142,12 @@ void CObjectData::Initialise(const char* fileName) {
         if (columns == 0) continue;
         const bool reuse = columns == 6;
         if (!reuse && (columns < 18 || columns > 21)) {
-            std::fprintf(stderr, "%s: line %d: %d columns where a record has 6 or 18 to 21; line skipped\n",
-                         fileName, lineNumber, columns);
+            // Said once for the file, naming the first such line: a file of
+            // noise or a cut line is one fault, not one per line.
+            if (badLines++ == 0) {
+                firstBadLine = lineNumber;
+                firstBadColumns = columns;
+            }
             continue;
         }
         if (reuse && ms_nReuseObjectIndex >= kNumReuseRecords) {
@@ -247,6 +254,13 @@ void CObjectData::Initialise(const char* fileName) {
         ++ms_nObjectIndex;
     }
     CFileMgr::CloseFile(file);
+    const char* outcome = ms_nObjectIndex == 0 ? "no object can be damaged" : "the records read are used";
+    if (badLines > 0) {
+        std::fprintf(stderr, "%s: line %d: %d columns where a record has 6 or 18 to 21; %d such line%s skipped; %s\n",
+                     fileName, firstBadLine, firstBadColumns, badLines, badLines == 1 ? "" : "s", outcome);
+    } else if (ms_nObjectIndex == 0) {
+        std::fprintf(stderr, "%s: %s; %s\n", fileName, lineNumber == 0 ? "empty" : "no object record", outcome);
+    }
 
     // A reuse line names a model; it becomes the first record of that model.
     // A name that is no model reuses nothing (not the first unnamed record).

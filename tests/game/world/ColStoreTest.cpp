@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/CacheDisc.h"
+#include "support/DamagedText.h"
 #include "base/Trace.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/EngineHooks.h"
@@ -201,6 +202,22 @@ TEST_F(ColStore, AreaFileGivesEachListedSlotTheAreasItIsListedUnder) {
     EXPECT_EQ(CColStore::GetAreaMask(stray), ~0ull);  // listed under no area
     EXPECT_EQ(CColStore::GetAreaMask(0), ~0ull);
     EXPECT_NE(log.find("Coll/ColAreas.cfg"), std::string::npos) << log;
+}
+
+TEST_F(ColStore, ADamagedAreaFileIsSaidOnce) {
+    const int hall = CColStore::AddColSlot("hall");
+    CColStore::AddColSlot("gym");
+    const std::string good = formats::BuildColAreas({{"Library", {"hall", "gym"}}, {"School_Hallways", {"hall"}}});
+    for (const DamagedText& d : DamagedVersions(good)) {
+        CacheDisc disc({{"Coll/ColAreas.cfg", Bytes(d.text)}});
+        const std::string log = Captured([] { CColStore::LoadAreaCodeInfo(); });
+        EXPECT_EQ(LinesNaming(log, "Coll/ColAreas.cfg: "), 1) << d.damage << ": " << log;
+        EXPECT_NE(CColStore::GetAreaMask(hall), 0ull) << d.damage;  // some area or, failing that, every one
+    }
+    CacheDisc disc({{"Coll/ColAreas.cfg", Bytes("")}});
+    EXPECT_NE(Captured([] { CColStore::LoadAreaCodeInfo(); })
+                  .find("Coll/ColAreas.cfg: empty; every collision file belongs to every area"),
+              std::string::npos);
 }
 
 TEST_F(ColStore, WithoutTheAreaFileNoSlotBelongsToAnyArea) {

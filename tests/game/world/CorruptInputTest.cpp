@@ -14,7 +14,7 @@
 #include "formats/ArchiveWriters.h"
 #include "writers/formats/ChunkWriter.h"
 #include "writers/formats/ModelInfoWriter.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/PlacementFile.h"
 #include "writers/formats/SampleLevel.h"
 #include "game/streaming/ModelInfo.h"
 #include "engine/render/TexDictLoad.h"

@@ -2,7 +2,7 @@
 
 #include "writers/DiscBuilder.h"
 #include "writers/formats/ModelInfoWriter.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/PlacementFile.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleTown.h"
 

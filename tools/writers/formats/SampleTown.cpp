@@ -5,7 +5,7 @@
 #include <map>
 
 #include "writers/formats/ColModelWriter.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/PlacementFile.h"
 #include "writers/formats/TownTextures.h"
 
 namespace formats {
