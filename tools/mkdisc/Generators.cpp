@@ -6,7 +6,6 @@
 
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
-#include "writers/formats/AccessoryTableWriter.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleKinds.h"
@@ -33,7 +32,6 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample movies", tools::GenerateSampleMovies},
     {"vehicle colours", tools::CheckCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},
-    {"accessory table", tools::GenerateSampleAccessoryTable},
     {"sample scripts", tools::GenerateSampleScripts},
 };
 

@@ -3,6 +3,9 @@
 // the ground until they are cleaned up.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -29,7 +32,8 @@
 #include "support/CacheDisc.h"
 #include "support/DamagedText.h"
 #include "support/StreamingRecords.h"
-#include "writers/formats/AccessoryTableWriter.h"
+#include "formats/AccessoryTable.h"
+#include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleKinds.h"
 
 namespace {
@@ -587,11 +591,13 @@ TEST_F(Accessories, AnAccessoryDeletedByAPoolClearLeavesTheList) {
 }
 
 TEST_F(Accessories, TheSampleDiscTableDressesThePrefectWithTheBackpack) {
-    const std::vector<AccessoryPairRecord> pairs = formats::SampleAccessoryPairs();
-    ASSERT_EQ(pairs.size(), 1u);
+    std::ifstream file(std::string(MARROWFEN_SOURCE_DIR) + "/data/disc/" + kTable, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_FALSE(text.str().empty());
     AddTestModel(formats::kSamplePrefectIndex, formats::kSamplePrefect, MODELINFO_PED);
     AddTestModel(formats::kSampleBackpackIndex, formats::kSampleBackpack, MODELINFO_ACCESSORY);
-    LoadPairs(pairs);
+    EXPECT_EQ(Load(text.str()), "");
     ASSERT_EQ(g_AccessoryManager.GetNumPairs(), 1);
     EXPECT_EQ(g_AccessoryManager.GetPair(0)->m_nAccessoryModel, formats::kSampleBackpackIndex);
     EXPECT_EQ(g_AccessoryManager.GetPair(0)->m_nProbability, 100);

@@ -3,6 +3,9 @@
 // pack and "ColStore.bin".
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -605,6 +608,9 @@ TEST_F(ColStore, SampleDiscCollisionStoreLoadsTheLevelSlot) {
         CColStore::AddColSlotFromDir(town.name.c_str());
     std::vector<formats::CachedFile> files = formats::BuildSampleCollisionStore();
     files.push_back({"Stream/world.img", formats::BuildSampleStreamArchive().img});  // opened for the disc reader
+    // The areas are the disc sources' text: every file it lists is in the pack.
+    std::ifstream areas(std::string(MARROWFEN_SOURCE_DIR) + "/data/disc/" + formats::kColAreasFile, std::ios::binary);
+    files.push_back({formats::kColAreasFile, std::vector<uint8_t>(std::istreambuf_iterator<char>(areas), {})});
     CacheDisc disc(files);
     const std::string log = Captured([] {
         CColStore::LoadAreaCodeInfo();

@@ -538,8 +538,6 @@ std::vector<std::pair<std::string, std::string>> SampleTownDatFiles() {
     return {{kTownDatFile, BuildDatText(SampleTownDat())}, {"TownPond.dat", BuildDatText(pond)}};
 }
 
-std::vector<LiquidVolume> SampleTownLiquids() { return {{"TownPond", "WATER"}}; }
-
 std::vector<ObjectDataRecord> SampleTownObjectData() {
     std::vector<ObjectDataRecord> records;
     auto add = [&](const char* model, int hitPoints, const char* className) {

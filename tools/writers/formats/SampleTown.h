@@ -93,7 +93,6 @@ int SampleTownBuildingsInSlot(int slot);
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleTownCollisionFiles();
 // The world data texts by archive name, and the liquid volumes.
 std::vector<std::pair<std::string, std::string>> SampleTownDatFiles();
-std::vector<LiquidVolume> SampleTownLiquids();
 DatFile SampleTownDat();
 // The town's object-data records.
 std::vector<ObjectDataRecord> SampleTownObjectData();
