@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "writers/formats/ColModelWriter.h"
-#include "writers/formats/FileCacheWriter.h"
+#include "formats/FileCache.h"
 
 namespace formats {
 
