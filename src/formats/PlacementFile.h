@@ -13,12 +13,7 @@ namespace formats {
 
 // A section tag: its four bytes in file order, as a big-endian word.
 using PlacementTag = uint32_t;
-constexpr PlacementTag MakePlacementTag(const char (&t)[5]) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(t[0])) << 24) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 8) |
-           static_cast<uint32_t>(static_cast<uint8_t>(t[3]));
-}
+constexpr PlacementTag MakePlacementTag(const char (&t)[5]) { return FourCC(t); }
 constexpr PlacementTag kPlacementInst = MakePlacementTag("tsni");
 constexpr PlacementTag kPlacementProj = MakePlacementTag("jorp");
 constexpr PlacementTag kPlacementSpec = MakePlacementTag("ceps");

@@ -433,8 +433,8 @@ std::vector<uint8_t> SampleTownModelInfo() {
         last = e.index;
     }
     ModelInfoMember member;
-    member.Record("objs", objects, first, last);
-    if (!props.empty()) member.Record("panm", props, firstProp, lastProp);
+    member.Record(formats::modelinfo::kObjects, objects, first, last);
+    if (!props.empty()) member.Record(formats::modelinfo::kPropAnims, props, firstProp, lastProp);
     return member.Build();
 }
 

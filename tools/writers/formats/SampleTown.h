@@ -19,7 +19,7 @@
 
 #include "formats/ArchiveWriters.h"
 #include "formats/IplStoreFile.h"
-#include "writers/formats/ModelInfoWriter.h"
+#include "formats/ModelInfoFile.h"
 #include "formats/ObjectData.h"
 #include "writers/formats/TownModels.h"
 #include "formats/WorldData.h"
