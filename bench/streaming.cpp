@@ -24,7 +24,7 @@
 #include "formats/FileCache.h"
 #include "writers/formats/ModelWriter.h"
 #include "formats/ArchiveDirectory.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace {
 

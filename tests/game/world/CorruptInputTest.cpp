@@ -12,7 +12,7 @@
 #include "base/TextFileArchive.h"
 #include "base/Vector.h"
 #include "formats/ArchiveWriters.h"
-#include "writers/formats/ChunkWriter.h"
+#include "formats/ChunkImage.h"
 #include "formats/ModelInfoFile.h"
 #include "formats/PlacementFile.h"
 #include "writers/formats/SampleLevel.h"

@@ -4,7 +4,7 @@
 
 #include "writers/formats/CharacterWriter.h"
 #include "writers/formats/SampleModels.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace formats {
 
