@@ -13,7 +13,6 @@
 #include "writers/formats/SampleLoadingScreens.h"
 #include "writers/formats/MovieWriter.h"
 #include "writers/formats/SamplePlacements.h"
-#include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleWorldData.h"
 #include "writers/formats/SampleScripts.h"
@@ -25,7 +24,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"surface tables", tools::CheckSurfaceTables},
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
-    {"object data", tools::GenerateObjectData},
+    {"object data", tools::CheckObjectData},
     {"streaming archive", tools::GenerateSampleStreamArchive},
     {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},

@@ -12,6 +12,7 @@
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/GlobalName.h"
 #include "engine/actiontree/TextParser.h"
+#include "formats/ObjectData.h"
 #include "game/actiontree/tuning/GlobalButes.h"
 #include "game/actiontree/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
@@ -28,7 +29,7 @@ int CObjectData::ms_nReuseObjectIndex = 0;
 
 namespace {
 
-constexpr const char* kSeparators = " \t\r\n";
+constexpr const char* kSeparators = formats::kObjectDataSeparators;
 
 // The current token, cut to the buffer.
 void Token(const TextParser& parser, char* buffer, int size) {
@@ -137,11 +138,11 @@ void CObjectData::Initialise(const char* fileName) {
     int firstBadColumns = 0;
     while (CFileMgr::ReadLine(file, line, kMaxLine)) {
         ++lineNumber;
-        if (line[0] == ';') continue;
         const int columns = CountTokens(line);
-        if (columns == 0) continue;
-        const bool reuse = columns == 6;
-        if (!reuse && (columns < 18 || columns > 21)) {
+        const formats::ObjectDataLineKind kind = formats::ClassifyObjectDataLine(line, columns);
+        if (kind == formats::ObjectDataLineKind::Blank || kind == formats::ObjectDataLineKind::Comment) continue;
+        const bool reuse = kind == formats::ObjectDataLineKind::Reuse;
+        if (kind == formats::ObjectDataLineKind::Bad) {
             // Said once for the file, naming the first such line: a file of
             // noise or a cut line is one fault, not one per line.
             if (badLines++ == 0) {

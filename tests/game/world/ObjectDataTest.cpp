@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@
 #include "game/world/ObjectData.h"
 #include "support/CacheDisc.h"
 #include "support/DamagedText.h"
-#include "writers/formats/ObjectDataWriter.h"
+#include "formats/ObjectData.h"
 #include "support/ModelInfoTestSupport.h"
 #include "game/audio/SfxAudioManager.h"
 
@@ -210,9 +212,11 @@ TEST_F(ObjectDataTable, SampleTableReadsCleanly) {
     AddTestModel(2104, "trafficcone", MODELINFO_SIMPLE);
     AddTestModel(2105, "GarbCanA", MODELINFO_SIMPLE);
     AddTestModel(2106, "RMailbox", MODELINFO_SIMPLE);
-    const formats::CachedFile f = formats::BuildSampleObjectData();
-    CacheDisc disc({f});
-    EXPECT_EQ(Captured([&] { CObjectData::Initialise(f.path.c_str()); }), "");
+    std::ifstream source(std::string(MARROWFEN_SOURCE_DIR) + "/data/disc/" + formats::kObjectDataFile, std::ios::binary);
+    const std::vector<uint8_t> text{std::istreambuf_iterator<char>(source), {}};
+    ASSERT_FALSE(text.empty());
+    CacheDisc disc({{formats::kObjectDataFile, text}});
+    EXPECT_EQ(Captured([] { CObjectData::Initialise(formats::kObjectDataFile); }), "");
     ASSERT_NE(CObjectData::GetObjectData(2106), nullptr);
     EXPECT_EQ(CObjectData::GetObjectData(2106), CObjectData::GetObjectData(2105));
 }

@@ -94,8 +94,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleTownCollisionFil
 // The world data texts by archive name, and the liquid volumes.
 std::vector<std::pair<std::string, std::string>> SampleTownDatFiles();
 DatFile SampleTownDat();
-// The town's object-data records.
-std::vector<ObjectDataRecord> SampleTownObjectData();
+// The town's models that have an object-data record (in the disc sources'
+// "Config/Dat/OBJECT.DAT", which the disc build checks): placed as objects,
+// not buildings.
+const std::vector<std::string>& SampleTownObjectModels();
 
 // Totals of the plan, for the build's report and the tests.
 struct TownStats {
