@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "base/Timer.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "formats/ScriptArchive.h"
+#include "writers/formats/SampleScripts.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 
@@ -43,7 +44,7 @@ public:
     static void Add(const std::string& name, const std::string& source) {
         std::vector<uint8_t> chunk;
         std::string error;
-        formats::CompileLua(source, name, chunk, error);
+        tools::CompileLua(source, name, chunk, error);
         Entries()[formats::ScriptMemberName(name)] = chunk;
     }
 

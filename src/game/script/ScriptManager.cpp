@@ -9,6 +9,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/script/ScriptVM.h"
+#include "formats/ScriptArchive.h"
 #include "game/ai/POIManager.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptNameTables.h"
@@ -58,7 +59,7 @@ void ScriptManager::Init() {
     if (ms_pRoot != nullptr) Purge();
     if (ms_pScriptDir == nullptr) {
         ms_pScriptDir = new CDirectory(kDirectoryCapacity);
-        ms_pScriptDir->ReadDirFile("Scripts/Scripts.DIR", -1);
+        ms_pScriptDir->ReadDirFile(formats::kScriptDirName, -1);
     }
     if (!CreateLuaState()) return;
     if (LuaScript* main = LoadScript("main.lua", false)) main->AddThread("gamemain");

@@ -10,7 +10,7 @@
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "engine/render/scenegraph/Clump.h"
-#include "writers/formats/AnimFileWriter.h"
+#include "formats/AnimFiles.h"
 #include "writers/formats/ModelWriter.h"
 #include "writers/formats/SampleModels.h"
 

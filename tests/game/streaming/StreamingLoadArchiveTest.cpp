@@ -19,7 +19,7 @@
 #include "support/CacheDisc.h"
 #include "writers/formats/ModelWriter.h"
 #include "formats/ArchiveDirectory.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace {
 

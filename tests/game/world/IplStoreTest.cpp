@@ -23,7 +23,7 @@
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
 #include "formats/IplStoreFile.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/PlacementFile.h"
 
 namespace {
 

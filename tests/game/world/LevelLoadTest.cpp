@@ -11,10 +11,10 @@
 #include "support/CacheDisc.h"
 #include "base/Hash.h"
 #include "formats/ByteWriter.h"
-#include "writers/formats/ChunkWriter.h"
-#include "writers/formats/ModelInfoWriter.h"
+#include "formats/ChunkImage.h"
+#include "formats/ModelInfoFile.h"
 #include "writers/formats/ModelWriter.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "game/visuals/Clouds.h"
@@ -75,10 +75,10 @@ protected:
     }
     static std::vector<formats::CachedFile> Image(const std::string& name) {
         formats::ModelInfoMember a;
-        a.Record("objs", {formats::ObjectEntry(0, 100, "trafficcone", "props", 50, 0, 255, kNoUv)}, 5, 5);
+        a.Record(formats::modelinfo::kObjects, {formats::ObjectEntry(0, 100, "trafficcone", "props", 50, 0, 255, kNoUv)}, 5, 5);
         formats::ModelInfoMember b;
-        b.Record("objs", {formats::ObjectEntry(0, 101, "Hero", "props", 50, 0, 255, kNoUv)});
-        b.Record("accs", {formats::NamedEntry(102, "Tree", "props")});
+        b.Record(formats::modelinfo::kObjects, {formats::ObjectEntry(0, 101, "Hero", "props", 50, 0, 255, kNoUv)});
+        b.Record(formats::modelinfo::kAccessories, {formats::NamedEntry(102, "Tree", "props")});
         formats::DirImage img = formats::BuildModelInfoImage({{"a.ide", a.Build()}, {"b.ide", b.Build()}});
         return {{name + ".DIR", img.dir}, {name + ".IMG", img.img}};
     }
