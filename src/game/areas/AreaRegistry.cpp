@@ -1,4 +1,4 @@
-#include "game/world/AreaRegistry.h"
+#include "game/areas/AreaRegistry.h"
 
 #include <cstring>
 

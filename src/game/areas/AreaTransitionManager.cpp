@@ -1,4 +1,4 @@
-#include "game/world/AreaTransitionManager.h"
+#include "game/areas/AreaTransitionManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,18 +39,18 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/AccessoryManager.h"
-#include "game/world/AreaRegistry.h"
+#include "game/areas/AreaRegistry.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/collision/Collision.h"
-#include "game/world/DATManager.h"
-#include "game/world/IplStore.h"
-#include "game/world/Perimeter.h"
-#include "game/world/PointList.h"
-#include "game/world/PointListManager.h"
+#include "game/areas/DATManager.h"
+#include "game/placement/IplStore.h"
+#include "game/areas/Perimeter.h"
+#include "game/areas/PointList.h"
+#include "game/areas/PointListManager.h"
 #include "game/world/PtrNode.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "game/world/World.h"
 #include "game/world/WorldWalk.h"
 

@@ -1,4 +1,4 @@
-#include "game/world/DATManager.h"
+#include "game/areas/DATManager.h"
 
 #include <cstdio>
 #include <new>
@@ -18,13 +18,13 @@
 #include "game/script/ScriptManager.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/RailPointList.h"
-#include "game/world/AreaTransitionManager.h"
+#include "game/areas/AreaTransitionManager.h"
 #include "game/world/Directory.h"
-#include "game/world/Perimeter.h"
-#include "game/world/PointList.h"
-#include "game/world/PointListManager.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/Perimeter.h"
+#include "game/areas/PointList.h"
+#include "game/areas/PointListManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "formats/WorldData.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.

@@ -7,7 +7,7 @@
 
 #include "base/Pool.h"
 #include "formats/WorldData.h"
-#include "game/world/IndexList.h"
+#include "game/areas/IndexList.h"
 
 class CDirectory;
 class CVector2D;

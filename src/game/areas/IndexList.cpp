@@ -1,4 +1,4 @@
-#include "game/world/IndexList.h"
+#include "game/areas/IndexList.h"
 
 void IndexList::AllocateMemory(int count) {
     if (count < 0) count = 0;

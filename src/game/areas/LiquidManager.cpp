@@ -1,4 +1,4 @@
-#include "game/world/LiquidManager.h"
+#include "game/areas/LiquidManager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,9 +8,9 @@
 #include "base/Trace.h"
 #include "base/Vector.h"
 #include "game/core/GameState.h"
-#include "game/world/DATManager.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "formats/WorldData.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.

@@ -1,4 +1,4 @@
-#include "game/world/Perimeter.h"
+#include "game/areas/Perimeter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,7 @@
 #include "base/Pool.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/collision/Collision.h"
-#include "game/world/DATManager.h"
-#include "game/world/detail/IplWorldDataLoaders.h"
+#include "game/areas/DATManager.h"
 #include "formats/WorldData.h"
 
 void* Perimeter::operator new(size_t) noexcept {

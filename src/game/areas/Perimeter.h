@@ -58,3 +58,7 @@ private:
     // The crossing test over the corners.
     static bool Crosses(const CVector2D* corners, int n, const CVector2D& p);
 };
+
+// The perimeter most recently created by the placement file being read;
+// null at the start of each file and once that perimeter is deleted.
+inline Perimeter* g_pPerimeter = nullptr;

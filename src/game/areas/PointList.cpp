@@ -1,4 +1,4 @@
-#include "game/world/PointList.h"
+#include "game/areas/PointList.h"
 
 #include <cstring>
 #include <strings.h>
@@ -14,7 +14,7 @@
 #include "game/audio/ZipHashFile.h"
 #include "game/core/GameHooks.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/DATManager.h"
+#include "game/areas/DATManager.h"
 #include "formats/WorldData.h"
 
 namespace {

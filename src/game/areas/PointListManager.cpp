@@ -1,10 +1,10 @@
-#include "game/world/PointListManager.h"
+#include "game/areas/PointListManager.h"
 
 #include "base/Archive.h"
 #include "base/Hash.h"
 #include "base/Pool.h"
-#include "game/world/DATManager.h"
-#include "game/world/PointList.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/PointList.h"
 #include "formats/WorldData.h"
 
 PointList* PointListManager::GetPointList(int index) const {

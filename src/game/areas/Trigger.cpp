@@ -1,4 +1,4 @@
-#include "game/world/Trigger.h"
+#include "game/areas/Trigger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +15,9 @@
 #include "game/script/EventHandling.h"
 #include "game/weapons/Doors.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/DATManager.h"
-#include "game/world/Perimeter.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/Perimeter.h"
+#include "game/areas/TriggerManager.h"
 #include "formats/WorldData.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/world/TriggerManager.h"
+#include "game/areas/TriggerManager.h"
 
 #include "base/Archive.h"
 #include "base/Hash.h"
@@ -10,9 +10,9 @@
 #include "game/peds/Population.h"
 #include "game/script/EventHandling.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/DATManager.h"
-#include "game/world/Perimeter.h"
-#include "game/world/Projectile.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/Perimeter.h"
+#include "game/physics/Projectile.h"
 #include "game/world/World.h"
 #include "formats/WorldData.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/containers/FixedSizedVector.h"
-#include "game/world/Trigger.h"
+#include "game/areas/Trigger.h"
 
 class Archive;
 class CPed;

@@ -49,7 +49,7 @@
 #include "game/visuals/CullZones.h"
 #include "game/visuals/TimeOfDay.h"
 #include "game/visuals/Weather.h"
-#include "game/world/AreaTransitionManager.h"
+#include "game/areas/AreaTransitionManager.h"
 #include "game/world/EntityMotionBlur.h"
 #include "game/world/References.h"
 #include "game/world/TimeCycle.h"

@@ -11,7 +11,7 @@
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/world/AccessoryContainer.h"
 #include "game/world/EntityLighting.h"
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 
 // interim(game/peds): the ped's fields and behaviour; only what the pool set
 // needs exists yet.

@@ -6,7 +6,7 @@
 
 #include "game/anim/AnimationManager.h"
 #include "game/core/Pools.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 
 class CFrame;
 

@@ -1,4 +1,4 @@
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 
 #include <cmath>
 
@@ -32,8 +32,8 @@
 #include "game/world/Dummy.h"
 #include "game/world/EntityLighting.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/ObjectData.h"
-#include "game/world/Projectile.h"
+#include "game/physics/ObjectData.h"
+#include "game/physics/Projectile.h"
 #include "game/world/World.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.

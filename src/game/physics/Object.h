@@ -10,7 +10,7 @@
 #include "base/Matrix.h"
 #include "game/audio/SFXItem.h"
 #include "game/core/Pools.h"
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 
 class CDummyObject;
 class DodgeballPhysicsButes;

@@ -1,4 +1,4 @@
-#include "game/world/ObjectData.h"
+#include "game/physics/ObjectData.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 
 #include <cmath>
 

@@ -16,8 +16,8 @@
 #include "game/collision/Collision.h"
 #include "game/collision/CollisionGeometry.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Physical.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Physical.h"
+#include "game/physics/Projectile.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 

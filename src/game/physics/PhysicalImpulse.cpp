@@ -5,7 +5,7 @@
 
 #include "base/Timer.h"
 #include "game/collision/ColModel.h"
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 #include "game/world/World.h"
 
 namespace {

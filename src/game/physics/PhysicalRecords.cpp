@@ -18,8 +18,8 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Physical.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Physical.h"
+#include "game/physics/Projectile.h"
 
 namespace {
 

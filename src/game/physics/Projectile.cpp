@@ -1,4 +1,4 @@
-#include "game/world/Projectile.h"
+#include "game/physics/Projectile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +15,10 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/ObjectData.h"
+#include "game/physics/ObjectData.h"
 #include "game/world/PtrNode.h"
 #include "game/world/TempColModels.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/TriggerManager.h"
 #include "game/world/World.h"
 
 namespace {

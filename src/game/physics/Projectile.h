@@ -12,7 +12,7 @@
 #include "game/audio/SFXItem.h"
 #include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 
 class CProjectileInfo;
 struct AM_RenObj;

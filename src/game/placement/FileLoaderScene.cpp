@@ -3,7 +3,7 @@
 #include "base/FileMgr.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/FileLoader.h"
-#include "game/world/IplStore.h"
+#include "game/placement/IplStore.h"
 
 bool CFileLoader::LoadScene(const char*, const char* imageName, int slot, int offset, int size, char* buffer) {
     if (buffer == nullptr || size <= 0 || offset < 0) return false;

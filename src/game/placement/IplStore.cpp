@@ -1,4 +1,4 @@
-#include "game/world/IplStore.h"
+#include "game/placement/IplStore.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,11 +21,11 @@
 #include "game/world/Dummy.h"
 #include "game/world/ExtraArea.h"
 #include "game/world/InStream.h"
-#include "game/world/detail/IplLoaderImpl.h"
-#include "game/world/Object.h"
-#include "game/world/PointListManager.h"
-#include "game/world/Projectile.h"
-#include "game/world/TriggerManager.h"
+#include "game/placement/detail/IplLoaderImpl.h"
+#include "game/physics/Object.h"
+#include "game/areas/PointListManager.h"
+#include "game/physics/Projectile.h"
+#include "game/areas/TriggerManager.h"
 #include "game/world/World.h"
 
 namespace {

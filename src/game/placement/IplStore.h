@@ -8,7 +8,7 @@
 #include "base/Vector.h"
 #include "base/containers/DynamicSizeVector.h"
 #include "formats/IplStoreFile.h"
-#include "game/world/IplDef.h"
+#include "game/placement/IplDef.h"
 
 class CEntity;
 class CQuadTreeNode;

@@ -6,8 +6,8 @@
 #include "game/peds/Ped.h"
 #include "game/script/EventHandling.h"
 #include "game/script/ScriptManager.h"
-#include "game/world/Projectile.h"
-#include "game/world/TriggerManager.h"
+#include "game/physics/Projectile.h"
+#include "game/areas/TriggerManager.h"
 
 namespace EventHandling {
 

@@ -5,8 +5,8 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/PointListManager.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/PointListManager.h"
+#include "game/areas/TriggerManager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 
 // interim(game/vehicles): the vehicle's fields and handling; only what the pool
 // set needs exists yet.

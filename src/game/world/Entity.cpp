@@ -22,7 +22,7 @@
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/Dummy.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/References.h"
 #include "game/world/TempColModels.h"
 #include "game/world/Treadable.h"

@@ -22,8 +22,8 @@
 #include "game/collision/ColModel.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Object.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Object.h"
+#include "game/physics/Projectile.h"
 #include "game/world/TimeCycle.h"
 
 float CEntity::m_rWaveVOfs[2] = {0.15f, 1.0f};

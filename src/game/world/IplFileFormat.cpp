@@ -7,7 +7,7 @@
 
 #include "base/ByteReader.h"
 #include "game/world/InStream.h"
-#include "game/world/IplDef.h"
+#include "game/placement/IplDef.h"
 
 namespace IplFileFormat {
 

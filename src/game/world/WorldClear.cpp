@@ -20,7 +20,7 @@
 #include "game/collision/ColModel.h"
 #include "game/world/Dummy.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/World.h"
 
 namespace {

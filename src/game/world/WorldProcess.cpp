@@ -20,8 +20,8 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/Tagging.h"
-#include "game/world/CutsceneObject.h"
-#include "game/world/Physical.h"
+#include "game/physics/CutsceneObject.h"
+#include "game/physics/Physical.h"
 #include "game/world/References.h"
 #include "game/world/World.h"
 

@@ -23,10 +23,10 @@
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/Dummy.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Projectile.h"
 #include "game/world/TempColModels.h"
 #include "game/world/TimeCycle.h"
 

@@ -7,7 +7,7 @@
 #include "base/Hash.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ObjectData.h"
+#include "game/physics/ObjectData.h"
 #include "support/CacheDisc.h"
 #include "writers/formats/ObjectDataWriter.h"
 #include "support/ModelInfoTestSupport.h"

@@ -5,7 +5,7 @@
 
 #include "base/Timer.h"
 #include "game/weapons/ProjectileInfo.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace physical_fixture {

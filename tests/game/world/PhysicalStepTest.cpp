@@ -13,7 +13,7 @@
 #include "game/actiontree/tuning/ObjectButes.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Projectile.h"
 #include "game/world/World.h"
 #include "game/world/PhysicalFixture.h"
 

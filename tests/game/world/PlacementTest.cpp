@@ -5,7 +5,7 @@
 
 #include "writers/formats/PlacementWriter.h"
 #include "game/world/InStream.h"
-#include "game/world/IplDef.h"
+#include "game/placement/IplDef.h"
 #include "game/world/IplFileFormat.h"
 
 namespace {

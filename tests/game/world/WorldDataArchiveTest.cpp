@@ -3,13 +3,13 @@
 #include <string>
 
 #include "base/Hash.h"
-#include "game/world/DATManager.h"
-#include "game/world/IndexList.h"
-#include "game/world/Perimeter.h"
-#include "game/world/PointList.h"
-#include "game/world/PointListManager.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/IndexList.h"
+#include "game/areas/Perimeter.h"
+#include "game/areas/PointList.h"
+#include "game/areas/PointListManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "WorldDataFixture.h"
 #include "support/ScriptTestSupport.h"
 

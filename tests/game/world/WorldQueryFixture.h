@@ -12,7 +12,7 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/World.h"
 #include "support/ModelInfoTestSupport.h"
 #include "support/WorldTestSupport.h"

@@ -1,4 +1,4 @@
-#include "game/world/detail/IplLoaderImpl.h"
+#include "game/placement/detail/IplLoaderImpl.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,14 +19,14 @@
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
-#include "game/world/DATManager.h"
+#include "game/areas/DATManager.h"
 #include "game/world/Dummy.h"
-#include "game/world/IplDef.h"
-#include "game/world/IplStore.h"
+#include "game/placement/IplDef.h"
+#include "game/placement/IplStore.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/TempColModels.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "game/world/World.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "base/Rect.h"
 #include "game/world/IplFileFormat.h"
-#include "game/world/detail/IplWorldDataLoaders.h"
+#include "game/placement/detail/IplWorldDataLoaders.h"
 
 class CEntity;
 struct IplDef;

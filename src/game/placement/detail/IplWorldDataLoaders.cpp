@@ -1,4 +1,4 @@
-#include "game/world/detail/IplWorldDataLoaders.h"
+#include "game/placement/detail/IplWorldDataLoaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,17 +9,17 @@
 #include "base/Hash.h"
 #include "game/core/GameState.h"
 #include "game/weapons/PropFactory.h"
-#include "game/world/DATManager.h"
-#include "game/world/Perimeter.h"
-#include "game/world/Trigger.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/Perimeter.h"
+#include "game/areas/Trigger.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/core/Pools.h"
 #include "game/weapons/PropAnim.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
-#include "game/world/IplStore.h"
-#include "game/world/PointList.h"
+#include "game/placement/IplStore.h"
+#include "game/areas/PointList.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 

@@ -6,20 +6,16 @@
 
 #include "base/Vector.h"
 #include "game/ai/PathManager.h"
+#include "game/areas/Perimeter.h"
 #include "game/world/IplFileFormat.h"
 
 class CPropAnim;
-class Perimeter;
 class PointList;
 class Trigger;
 
 // The name as placement files' world data is keyed: a leading "_" when it
 // has none, upper-cased.
 void PlacementName(const char* name, int length, char (&out)[260]);
-
-// The perimeter most recently created by the placement file being read;
-// null at the start of each file and once that perimeter is deleted.
-inline Perimeter* g_pPerimeter = nullptr;
 
 class PerimeterLoaderImpl : public IplFileFormat::PerimeterLoader {
 public:

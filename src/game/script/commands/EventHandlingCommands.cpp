@@ -2,7 +2,7 @@
 
 #include "engine/script/LuaParam.h"
 #include "game/script/EventHandling.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/TriggerManager.h"
 
 using namespace EventHandling;
 
