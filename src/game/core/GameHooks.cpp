@@ -49,4 +49,7 @@ void DeregisterAllObstacles() {
 }
 int WeatherType() { return sHooks.weatherType != nullptr ? sHooks.weatherType() : 0; }
 int FindMission(const char* name) { return sHooks.findMission != nullptr ? sHooks.findMission(name) : -1; }
+void AddToStat(int stat, int amount) {
+    if (sHooks.addToStat != nullptr) sHooks.addToStat(stat, amount);
+}
 }  // namespace gamehooks

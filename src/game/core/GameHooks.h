@@ -38,6 +38,9 @@ struct GameHooks {
     // The number of the mission of that name, -1 for none (and without the
     // hook).
     int (*findMission)(const char* name) = nullptr;
+    // Adds to one of the player's integer statistics (none counted without
+    // the hook).
+    void (*addToStat)(int stat, int amount) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -60,4 +63,5 @@ void RegisterObstacle(CEntity* entity);
 void DeregisterAllObstacles();
 int WeatherType();
 int FindMission(const char* name);
+void AddToStat(int stat, int amount);
 }  // namespace gamehooks

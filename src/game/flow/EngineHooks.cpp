@@ -21,11 +21,18 @@
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
+#include "game/audio/GameAudioImpl.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraViewImpl.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
+#include "game/effects/GameEffectsImpl.h"
 #include "game/flow/FrameRateRun.h"
 #include "game/core/GameHooks.h"
+#include "game/core/CameraView.h"
+#include "game/core/GameAudio.h"
+#include "game/core/GameEffects.h"
+#include "game/core/HudView.h"
 #include "game/core/Progress.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
@@ -38,10 +45,12 @@
 #include "game/flow/Settings.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/HudViewImpl.h"
 #include "game/script/ScriptManager.h"
 #include "game/missions/CharacterTriggers.h"
 #include "game/missions/MissionMgr.h"
 #include "game/progress/ProgressImpl.h"
+#include "game/progress/Stats.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
@@ -203,9 +212,14 @@ void InstallGameHooks() {
     hooks.deregisterAllObstacles = &CObstacleManager::DeregisterAllEntities;
     hooks.weatherType = &CurrentWeatherType;
     hooks.findMission = &CMissionMgr::FindMission;
+    hooks.addToStat = &CStats::AddToInt;
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());
+    SetGameAudio(&TheGameAudio());
+    SetGameEffects(&TheGameEffects());
+    SetCameraView(&TheCameraView());
+    SetHudView(&TheHudView());
 }
 
 void InstallEngineHooks() {

@@ -110,6 +110,25 @@ CProjectile::~CProjectile() {
 
 CProjectileInfo* CProjectile::GetInfo() const { return CProjectileInfo::GetProjectileInfo(m_nInfoIndex); }
 
+CProjectile::Record CProjectile::GetRecord() const {
+    Record record;
+    if (const CProjectileInfo* info = GetInfo()) {
+        record.present = true;
+        record.owner = info->m_pOwner;
+        record.damage = info->m_fDamage;
+        record.weapon = info->m_weaponType;
+        record.launchTime = info->m_nLaunchTime;
+        record.butes = info->m_pButes;
+    }
+    return record;
+}
+
+CPed* CProjectile::GetPedWhoFiredIt() const { return CProjectileInfo::GetPedWhoFiredIt(m_nInfoIndex); }
+
+void CProjectile::CollideWith(CEntity* other, CColPoint* point, bool hard) {
+    CProjectileInfo::CollideProjectile(this, other, point, hard);
+}
+
 CProjectile* GetEntityAsProjectile(CEntity* e) {
     if (e == nullptr || e->GetType() != ENTITY_TYPE_OBJECT || !e->GetFlag(EF_PROJECTILE)) return nullptr;
     // Only an entity of the projectile pool is one; a plain object that

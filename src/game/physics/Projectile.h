@@ -14,7 +14,10 @@
 #include "game/world/EntityLighting.h"
 #include "game/physics/Object.h"
 
+class CColPoint;
+class CPed;
 class CProjectileInfo;
+class ProjectileButes;
 struct AM_RenObj;
 
 class CProjectile : public CObject {
@@ -49,6 +52,21 @@ public:
     // The record of the projectile-info table that drives this projectile,
     // null when none does.
     CProjectileInfo* GetInfo() const;
+    // What the collision report reads of that record, read once; absent
+    // (no owner, no damage, weapon -1, no tuning) when none drives it.
+    struct Record {
+        bool present = false;
+        CEntity* owner = nullptr;
+        float damage = 0.0f;
+        int weapon = -1;
+        uint32_t launchTime = 0;
+        ProjectileButes* butes = nullptr;
+    };
+    Record GetRecord() const;
+    // The ped that fired the record's projectile, null when none.
+    CPed* GetPedWhoFiredIt() const;
+    // The record's own reaction to this projectile meeting another entity.
+    void CollideWith(CEntity* other, CColPoint* point, bool hard);
     bool HasScoredHit() const { return (m_nHitFlags & kHitScored) != 0; }
     void SetScoredHit() { m_nHitFlags |= kHitScored; }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The sounds the lower folders start, played by the sound effects manager.
+#include "game/core/GameAudio.h"
+
+class CGameAudioImpl final : public IGameAudio {
+public:
+    void PlaySoundAt(const char* name, const CVector& at) override;
+    void PlayLightBreak(const CVector& at) override;
+};
+
+// The one instance game/flow installs.
+CGameAudioImpl& TheGameAudio();

@@ -1,0 +1,17 @@
+#include "game/core/GameEffects.h"
+
+namespace {
+
+class NoEffects final : public IGameEffects {
+public:
+    void LightShatterAt(const CVector&) override {}
+    void InsertDecal(uint16_t, const CVector&, const CVector&, uint8_t) override {}
+};
+
+NoEffects sNone;
+IGameEffects* sEffects = &sNone;
+
+}  // namespace
+
+void SetGameEffects(IGameEffects* effects) { sEffects = effects != nullptr ? effects : &sNone; }
+IGameEffects& GameEffects() { return *sEffects; }

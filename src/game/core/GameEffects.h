@@ -1,0 +1,22 @@
+#pragma once
+// The effects folders below effects and visuals leave in the world, as one
+// interface: game/effects answers (with the visual effects it reaches);
+// game/flow installs the answer once at start-up. Until then nothing is
+// shown.
+#include <cstdint>
+
+#include "base/Vector.h"
+
+class IGameEffects {
+public:
+    virtual ~IGameEffects() = default;
+    // A light shattering at one of its lamps: the glass effect, and the
+    // window glows close by go dark.
+    virtual void LightShatterAt(const CVector& at) = 0;
+    // A decal by its id on a surface.
+    virtual void InsertDecal(uint16_t decal, const CVector& at, const CVector& normal, uint8_t surface) = 0;
+};
+
+// Null puts the do-nothing answer back.
+void SetGameEffects(IGameEffects* effects);
+IGameEffects& GameEffects();

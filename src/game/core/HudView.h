@@ -1,0 +1,14 @@
+#pragma once
+// What folders below the HUD read of it, as one interface: game/hud
+// answers; game/flow installs the answer once at start-up. Until then no
+// HUD component shows.
+class IHudView {
+public:
+    virtual ~IHudView() = default;
+    // Whether the social prompt (the taunts' cue) is on screen.
+    virtual bool SocialVisible() const = 0;
+};
+
+// Null puts the empty HUD back.
+void SetHudView(const IHudView* hud);
+const IHudView& HudView();

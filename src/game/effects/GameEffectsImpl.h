@@ -1,0 +1,13 @@
+#pragma once
+// The effects the lower folders leave in the world, made by the effect
+// manager and the world's visual effects.
+#include "game/core/GameEffects.h"
+
+class CGameEffectsImpl final : public IGameEffects {
+public:
+    void LightShatterAt(const CVector& at) override;
+    void InsertDecal(uint16_t decal, const CVector& at, const CVector& normal, uint8_t surface) override;
+};
+
+// The one instance game/flow installs.
+CGameEffectsImpl& TheGameEffects();

@@ -1,0 +1,11 @@
+#pragma once
+// The HUD as the lower folders read it: its components' state.
+#include "game/core/HudView.h"
+
+class CHudViewImpl final : public IHudView {
+public:
+    bool SocialVisible() const override;
+};
+
+// The one instance game/flow installs.
+const CHudViewImpl& TheHudView();
