@@ -1,11 +1,11 @@
-#include "game/flow/UserInputHandlers.h"
+#include "game/peds/PlayerUserInputHandler.h"
 
 #include "engine/actiontree/ActionIntention.h"
+#include "engine/input/Pads.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tuning/ActionMapButes.h"
-#include "game/camera/CameraManager.h"
-#include "engine/input/Pads.h"
-#include "game/hud/Hud.h"
+#include "game/core/CameraView.h"
+#include "game/core/HudView.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -14,7 +14,6 @@ namespace {
 using Request = ActionIntention::ActionRequest;
 using State = ActionIntention::ActionRequestState;
 
-constexpr int kFollowCamera = 1;
 constexpr int kMaxExtra = 6;
 
 // The requests a button adds to its mapped one.
@@ -44,15 +43,14 @@ int ExtraRequests(UserInput::Type type, const CPed& ped, Request* out) {
             out[n++] = ActionIntention::DGB_DODGE;
             const bool noZoom = CameraZoomControlTrack::ms_fAnalogZoomLevel <= 0.0f &&
                                 CameraZoomControlTrack::ms_iAutoZoomLevel == 0;
-            const bool follow = g_CameraManager.m_CurrentCameraType == kFollowCamera;
+            const bool follow = CameraView().Mode() == kCameraModeFollow;
             if (Platform_GetUserInputState(UserInput::INPUT_Z, 0) != 0.0f && ped.m_SkateboardState == 0)
                 out[n++] = ActionIntention::CROUCH;
             else if (ped.m_bIsCrouching && noZoom && follow)
                 out[n++] = ActionIntention::CROUCH;  // getting up
             else if (noZoom && !ped.m_bIsCrawling && follow)
                 out[n++] = ActionIntention::JUMP;
-            const auto* social = static_cast<const HUDSocial*>(CHud::m_HUDComponentPtrArray[CHud::kSocial]);
-            if (social && social->IsVisible()) out[n++] = ActionIntention::TAUNT_POS;
+            if (HudView().SocialVisible()) out[n++] = ActionIntention::TAUNT_POS;
             break;
         }
         default: break;
