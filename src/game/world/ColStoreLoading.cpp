@@ -179,6 +179,9 @@ void CColStore::LoadAllCollision() {
     if (handle != 0) {
         pack = ReadPack(handle, size);
         CFileMgr::CloseFile(handle);
+    } else {
+        std::fprintf(stderr, "%s: %s; collision is streamed in instead\n", kPackFile,
+                     CFileMgr::OpenFailure(kPackFile).c_str());
     }
     std::vector<PackEntry> entries;
     int refused = 0;
@@ -191,9 +194,10 @@ void CColStore::LoadAllCollision() {
         }
     }
     if (pack == nullptr) {
-        // No usable pack: each slot streams in by itself.
+        // No usable pack: each slot streams in by itself, under one
+        // loading-screen frame for the lot.
+        gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
         for (int slot = 1; slot < kNumSlots; ++slot) {
-            gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
             if (SlotExists(slot)) CStreaming::RequestModel(StreamIndexOf(slot), 0);
         }
         CStreaming::LoadAllRequestedModels(false);
