@@ -123,9 +123,6 @@ game_upward_allowed='
   world anim
   world camera
   world effects
-  world frontend
-  world hud
-  world minigames
   world peds
   world progress
   world render

@@ -52,4 +52,10 @@ int FindMission(const char* name) { return sHooks.findMission != nullptr ? sHook
 void AddToStat(int stat, int amount) {
     if (sHooks.addToStat != nullptr) sHooks.addToStat(stat, amount);
 }
+bool RacerInsideRect(const CRect& rect) {
+    return sHooks.racerInsideRect != nullptr && sHooks.racerInsideRect(rect);
+}
+void ShowMessageScreen(const char* key) {
+    if (sHooks.showMessageScreen != nullptr) sHooks.showMessageScreen(key);
+}
 }  // namespace gamehooks

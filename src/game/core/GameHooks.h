@@ -7,6 +7,7 @@
 class CColModel;
 class CEntity;
 class CPed;
+class CRect;
 
 struct GameHooks {
     // Compacts the main heap (CGame::TidyUpMemory).
@@ -41,6 +42,12 @@ struct GameHooks {
     // Adds to one of the player's integer statistics (none counted without
     // the hook).
     void (*addToStat)(int stat, int amount) = nullptr;
+    // Whether a running race has a racer inside the rectangle (no race
+    // without the hook).
+    bool (*racerInsideRect)(const CRect& rect) = nullptr;
+    // The front end's message screen with the text of that key, over the
+    // picture (nothing without the hook).
+    void (*showMessageScreen)(const char* key) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -64,4 +71,6 @@ void DeregisterAllObstacles();
 int WeatherType();
 int FindMission(const char* name);
 void AddToStat(int stat, int amount);
+bool RacerInsideRect(const CRect& rect);
+void ShowMessageScreen(const char* key);
 }  // namespace gamehooks

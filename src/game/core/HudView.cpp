@@ -5,12 +5,13 @@ namespace {
 class NoHud final : public IHudView {
 public:
     bool SocialVisible() const override { return false; }
+    void TakeDownWeapons() override {}
 };
 
-const NoHud sNone;
-const IHudView* sHud = &sNone;
+NoHud sNone;
+IHudView* sHud = &sNone;
 
 }  // namespace
 
-void SetHudView(const IHudView* hud) { sHud = hud != nullptr ? hud : &sNone; }
-const IHudView& HudView() { return *sHud; }
+void SetHudView(IHudView* hud) { sHud = hud != nullptr ? hud : &sNone; }
+IHudView& HudView() { return *sHud; }

@@ -1,14 +1,16 @@
 #pragma once
-// What folders below the HUD read of it, as one interface: game/hud
-// answers; game/flow installs the answer once at start-up. Until then no
-// HUD component shows.
+// What folders below the HUD read of it and ask of it, as one interface:
+// game/hud answers; game/flow installs the answer once at start-up. Until
+// then no HUD component shows and there is nothing to take down.
 class IHudView {
 public:
     virtual ~IHudView() = default;
     // Whether the social prompt (the taunts' cue) is on screen.
     virtual bool SocialVisible() const = 0;
+    // The weapons element taken down, as a restart does.
+    virtual void TakeDownWeapons() = 0;
 };
 
 // Null puts the empty HUD back.
-void SetHudView(const IHudView* hud);
-const IHudView& HudView();
+void SetHudView(IHudView* hud);
+IHudView& HudView();

@@ -44,9 +44,12 @@
 #include "game/flow/ScriptHooks.h"
 #include "game/flow/Settings.h"
 #include "game/flow/UserInputHandlers.h"
+#include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/HudViewImpl.h"
 #include "game/script/ScriptManager.h"
+#include "game/minigames/Minigame.h"
+#include "game/minigames/Race.h"
 #include "game/missions/CharacterTriggers.h"
 #include "game/missions/MissionMgr.h"
 #include "game/progress/ProgressImpl.h"
@@ -188,6 +191,19 @@ void RequestReset() { g_bIsReset = true; }
 
 int CurrentWeatherType() { return Weather::WeatherType; }
 
+// The front end's message screen (FrontEnd's screen 7) with a key's text.
+void ShowMessageScreen(const char* key) {
+    constexpr int kMessageScreen = 7;
+    FrontEnd::m_eCurrentScreen = kMessageScreen;
+    FEMessage::SetMessage(key, false);
+}
+
+bool RacerInsideRect(const CRect& rect) {
+    const Minigame* minigame = Minigame::ms_pCurMinigame;
+    return minigame != nullptr && minigame->m_bRunning && minigame->GetName() == CRace::kMinigameNumber &&
+           CRace::RacerInsideRect(rect);
+}
+
 void DrawFadeLayers() {
     DoFade();
     Render2dStuffAfterFade();
@@ -213,6 +229,8 @@ void InstallGameHooks() {
     hooks.weatherType = &CurrentWeatherType;
     hooks.findMission = &CMissionMgr::FindMission;
     hooks.addToStat = &CStats::AddToInt;
+    hooks.racerInsideRect = &RacerInsideRect;
+    hooks.showMessageScreen = &ShowMessageScreen;
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());

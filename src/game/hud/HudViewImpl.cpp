@@ -1,5 +1,6 @@
 #include "game/hud/HudViewImpl.h"
 
+#include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
 
 bool CHudViewImpl::SocialVisible() const {
@@ -7,7 +8,13 @@ bool CHudViewImpl::SocialVisible() const {
     return social != nullptr && social->IsVisible();
 }
 
-const CHudViewImpl& TheHudView() {
-    static const CHudViewImpl hud;
+void CHudViewImpl::TakeDownWeapons() {
+    if (auto* weapons = dynamic_cast<HUDWeapons*>(CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot])) {
+        weapons->UnInitialize();
+    }
+}
+
+CHudViewImpl& TheHudView() {
+    static CHudViewImpl hud;
     return hud;
 }

@@ -5,7 +5,8 @@
 class CHudViewImpl final : public IHudView {
 public:
     bool SocialVisible() const override;
+    void TakeDownWeapons() override;
 };
 
 // The one instance game/flow installs.
-const CHudViewImpl& TheHudView();
+CHudViewImpl& TheHudView();
