@@ -78,7 +78,6 @@ game_upward_allowed='
   areas audio
   areas camera
   areas effects
-  areas hud
   areas peds
   areas progress
   areas script
@@ -91,7 +90,6 @@ game_upward_allowed='
   physics audio
   physics camera
   physics effects
-  physics hud
   physics minigames
   physics peds
   physics progress
@@ -101,7 +99,6 @@ game_upward_allowed='
   physics visuals
   physics weapons
   placement ai
-  placement audio
   placement progress
   placement script
   placement visuals

@@ -22,7 +22,7 @@
 #include "game/core/GameState.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
-#include "game/hud/Font.h"
+#include "game/core/HudView.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedManager.h"
 #include "game/progress/Pickups.h"
@@ -751,7 +751,7 @@ void AreaTransitionManager::Render() {
     // screen's own.
     if (!ms_AreaTransitionManager.m_bLoading) return;
     if (Scene.camera == nullptr || !Scene.camera->BeginUpdate(true)) return;
-    CFont::InitPerFrame();
+    HudView().InitFontPerFrame();
     gamehooks::DrawFadeLayers();
     gamehooks::LoadIconRender();
     CHomeButtonMenu* menu = CHomeButtonMenu::getInstance();

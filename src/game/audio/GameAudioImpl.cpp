@@ -8,6 +8,10 @@ void CGameAudioImpl::PlaySoundAt(const char* name, const CVector& at) {
 
 void CGameAudioImpl::PlayLightBreak(const CVector& at) { cSfxAudioManager::PlayLightBreak(at); }
 
+int CGameAudioImpl::EmitterId(const char* name) {
+    return cSfxAudioManager::GetEmitterID(cSfxAudioManager::ConvertFromString(name));
+}
+
 CGameAudioImpl& TheGameAudio() {
     static CGameAudioImpl audio;
     return audio;

@@ -6,6 +6,7 @@ class CGameAudioImpl final : public IGameAudio {
 public:
     void PlaySoundAt(const char* name, const CVector& at) override;
     void PlayLightBreak(const CVector& at) override;
+    int EmitterId(const char* name) override;
 };
 
 // The one instance game/flow installs.

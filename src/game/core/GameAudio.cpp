@@ -6,6 +6,7 @@ class NoAudio final : public IGameAudio {
 public:
     void PlaySoundAt(const char*, const CVector&) override {}
     void PlayLightBreak(const CVector&) override {}
+    int EmitterId(const char*) override { return -1; }
 };
 
 NoAudio sNone;

@@ -11,6 +11,9 @@ public:
     virtual void PlaySoundAt(const char* name, const CVector& at) = 0;
     // A breaking light's glass.
     virtual void PlayLightBreak(const CVector& at) = 0;
+    // The emitter id of a sound name (added to the emitter table when new);
+    // -1 when there is none.
+    virtual int EmitterId(const char* name) = 0;
 };
 
 // Null puts the silent answer back.

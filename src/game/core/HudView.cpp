@@ -6,6 +6,8 @@ class NoHud final : public IHudView {
 public:
     bool SocialVisible() const override { return false; }
     void TakeDownWeapons() override {}
+    void ClearBlipForEntity(int, int) override {}
+    void InitFontPerFrame() override {}
 };
 
 NoHud sNone;

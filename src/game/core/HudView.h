@@ -9,6 +9,10 @@ public:
     virtual bool SocialVisible() const = 0;
     // The weapons element taken down, as a restart does.
     virtual void TakeDownWeapons() = 0;
+    // The radar forgets the blip of an entity (kind, pool index).
+    virtual void ClearBlipForEntity(int kind, int poolIndex) = 0;
+    // The text drawing's state for a frame of its own.
+    virtual void InitFontPerFrame() = 0;
 };
 
 // Null puts the empty HUD back.

@@ -1,6 +1,8 @@
 #include "game/hud/HudViewImpl.h"
 
+#include "game/hud/Font.h"
 #include "game/hud/HUDWeapons.h"
+#include "game/hud/HudComponents.h"
 #include "game/hud/Hud.h"
 
 bool CHudViewImpl::SocialVisible() const {
@@ -13,6 +15,10 @@ void CHudViewImpl::TakeDownWeapons() {
         weapons->UnInitialize();
     }
 }
+
+void CHudViewImpl::ClearBlipForEntity(int kind, int poolIndex) { HUDRadar::ClearBlipForEntity(kind, poolIndex); }
+
+void CHudViewImpl::InitFontPerFrame() { CFont::InitPerFrame(); }
 
 CHudViewImpl& TheHudView() {
     static CHudViewImpl hud;

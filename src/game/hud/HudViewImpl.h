@@ -6,6 +6,8 @@ class CHudViewImpl final : public IHudView {
 public:
     bool SocialVisible() const override;
     void TakeDownWeapons() override;
+    void ClearBlipForEntity(int kind, int poolIndex) override;
+    void InitFontPerFrame() override;
 };
 
 // The one instance game/flow installs.

@@ -12,7 +12,7 @@
 #include "game/areas/DATManager.h"
 #include "game/areas/Perimeter.h"
 #include "game/areas/Trigger.h"
-#include "game/audio/SfxAudioManager.h"
+#include "game/core/GameAudio.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/core/Pools.h"
 #include "game/weapons/PropAnim.h"
@@ -160,7 +160,7 @@ void PointLoaderImpl::End(float, const char*, int, const char* pickup, int picku
     const std::string emitterName(emitter != nullptr ? emitter : "",
                                   static_cast<size_t>(std::max(emitterLength, 0)));
     if (!emitterName.empty()) {
-        const int id = cSfxAudioManager::GetEmitterID(cSfxAudioManager::ConvertFromString(emitterName.c_str()));
+        const int id = GameAudio().EmitterId(emitterName.c_str());
         if (id >= 0) point->m_nEmitterId = static_cast<uint16_t>(id);
     }
     // The three byte values: the hours the point is live and its sound
