@@ -481,7 +481,9 @@ TEST_F(ColStorePack, WithoutAUsablePackEverySlotIsStreamedIn) {
         trace::Enable(false);
         // Named once, whatever the fault, a missing pack too.
         EXPECT_EQ(Occurrences(log, "Coll/collision.pak"), 1u) << c.what << log;
-        if (!c.pack) EXPECT_NE(log.find("missing"), std::string::npos) << log;
+        if (!c.pack) {
+            EXPECT_NE(log.find("missing"), std::string::npos) << log;
+        }
         // One loading-screen frame for the lot, not one a slot.
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "LoadingScreen(null, null, null)"), 1) << c.what;
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "CStreaming::LoadAllRequestedModels(false)"), 1) << c.what;
