@@ -76,13 +76,10 @@ game_upward_allowed='
   actiontree world
   areas ai
   areas audio
-  areas camera
-  areas effects
   areas peds
   areas progress
   areas script
   areas vehicles
-  areas visuals
   areas weapons
   peds ai
   physics ai

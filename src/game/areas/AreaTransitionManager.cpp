@@ -16,13 +16,12 @@
 #include "game/actiontree/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
-#include "game/camera/CameraManager.h"
-#include "game/effects/EffectManager.h"
-#include "game/effects/ScriptEffectManager.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
-#include "game/core/HudView.h"
+#include "game/core/GameEffects.h"
+#include "game/core/HudService.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedManager.h"
 #include "game/progress/Pickups.h"
@@ -34,7 +33,6 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/visuals/DecalManager.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
@@ -259,8 +257,8 @@ void AreaTransitionManager::PlayerSetPosSimple(const CVector& pos, float heading
     const CPed* player = FindPlayerPed();
     m_vecPositionBeforeMove = player != nullptr ? player->GetPosition() : pos;
     MoveThePlayer(pos, heading);
-    g_CameraManager.SetControlMode(1, 0, false, nullptr, 0);
-    g_CameraManager.ResetActiveCamera();
+    CameraService().SetControlMode(kCameraModeFollow);
+    CameraService().ResetActiveCamera();
 }
 
 // ---------------------------------------------------------------------------
@@ -335,7 +333,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
                                                                          : STATE_STOP_AREA_SCRIPTS;
             return true;
         }
-        if (m_bCameraControlDisabled || g_CameraManager.GetScreenFadeStatus() == 1) {
+        if (m_bCameraControlDisabled || CameraService().ScreenFadeStatus() == 1) {
             m_nState = STATE_STOP_AREA_SCRIPTS;
             return true;
         }
@@ -344,8 +342,8 @@ bool AreaTransitionManager::Step(bool& scanned) {
     }
     case STATE_START_FADE:
         if (m_bTimedFade) {
-            g_CameraManager.SetScreenFadeColour(0, 0, 0, 255);
-            g_CameraManager.SetScreenFade(FadeOutTime(), 1, false);
+            CameraService().SetScreenFadeColour(0, 0, 0, 255);
+            CameraService().SetScreenFade(FadeOutTime(), 1);
             m_nState = STATE_WAIT_FADE_OUT;
         } else {
             m_nFrameCounter = m_nFramesBeforeFade;
@@ -355,12 +353,12 @@ bool AreaTransitionManager::Step(bool& scanned) {
     case STATE_COUNT_DOWN:
         --m_nFrameCounter;
         if (m_nFrameCounter > 0) return false;
-        g_CameraManager.SetScreenFadeColour(0, 0, 0, 255);
-        g_CameraManager.SetScreenFade(1.0f, 1, false);
+        CameraService().SetScreenFadeColour(0, 0, 0, 255);
+        CameraService().SetScreenFade(1.0f, 1);
         m_nState = STATE_WAIT_FADE_OUT;
         return false;
     case STATE_WAIT_FADE_OUT:
-        if (g_CameraManager.GetScreenFadeStatus() != 1) return false;
+        if (CameraService().ScreenFadeStatus() != 1) return false;
         if (!m_bFadeSettled) {
             m_bFadeSettled = true;
             return false;
@@ -415,7 +413,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
         if (m_bCameraControlDisabled) {
             m_nState = STATE_FINISH;
         } else {
-            g_CameraManager.SetScreenFade(FadeInTime(), 0, false);
+            CameraService().SetScreenFade(FadeInTime(), 0);
             m_nState = STATE_FADE_IN;
         }
         gamehooks::TidyUpMemory(true, true);
@@ -437,7 +435,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
             m_nState = STATE_FINISH;
             return true;
         }
-        if (g_CameraManager.m_fFadeAlpha / 255.0f < InputThreshold()) {
+        if (CameraService().FadeAlpha() / 255.0f < InputThreshold()) {
             g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
             m_nState = STATE_FINISH;
             return true;
@@ -464,9 +462,9 @@ void AreaTransitionManager::ResetCamera() {
         CVector direction = m_Destination.m_vecPosition - m_Destination.m_vecLookAt;
         direction.z += 0.8f;
         direction.Normalize();
-        g_CameraManager.ResetActiveCameraWithDirection(direction);
+        CameraService().ResetActiveCameraWithDirection(direction);
     } else {
-        g_CameraManager.ResetActiveCamera();
+        CameraService().ResetActiveCamera();
     }
 }
 
@@ -495,10 +493,10 @@ void AreaTransitionManager::CleanupPlayerForTransition() {
 
 void AreaTransitionManager::SetVisibleArea(const VisibleAreaEnum& area) {
     MARROWFEN_TRACE("AreaTransitionManager::SetVisibleArea", static_cast<int>(area));
-    if (static_cast<int>(area) != CGameState::currArea) EffectManager::KillAllEffects();
-    ScriptEffectManager::CreateAreaEffects(area);
-    DecalManager::RemoveAllDecals();
-    g_CameraManager.Reset();
+    if (static_cast<int>(area) != CGameState::currArea) GameEffects().KillAllEffects();
+    GameEffects().CreateAreaEffects(area);
+    GameEffects().RemoveAllDecals();
+    CameraService().Reset();
     CGameState::currArea = area;
 }
 
@@ -751,7 +749,7 @@ void AreaTransitionManager::Render() {
     // screen's own.
     if (!ms_AreaTransitionManager.m_bLoading) return;
     if (Scene.camera == nullptr || !Scene.camera->BeginUpdate(true)) return;
-    HudView().InitFontPerFrame();
+    HudService().InitFontPerFrame();
     gamehooks::DrawFadeLayers();
     gamehooks::LoadIconRender();
     CHomeButtonMenu* menu = CHomeButtonMenu::getInstance();

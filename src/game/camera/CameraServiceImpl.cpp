@@ -1,13 +1,24 @@
-#include "game/camera/CameraViewImpl.h"
+#include "game/camera/CameraServiceImpl.h"
 
 #include "game/camera/CameraManager.h"
 
-CameraMode CCameraViewImpl::Mode() const { return static_cast<CameraMode>(g_CameraManager.m_CurrentCameraType); }
-const CVector& CCameraViewImpl::Position() const { return g_CameraManager.GetPosition(); }
-const CVector& CCameraViewImpl::Forward() const { return g_CameraManager.GetForward(); }
-int CCameraViewImpl::ScreenFadeStatus() const { return g_CameraManager.GetScreenFadeStatus(); }
+CameraMode CCameraServiceImpl::Mode() const { return static_cast<CameraMode>(g_CameraManager.m_CurrentCameraType); }
+const CVector& CCameraServiceImpl::Position() const { return g_CameraManager.GetPosition(); }
+const CVector& CCameraServiceImpl::Forward() const { return g_CameraManager.GetForward(); }
+int CCameraServiceImpl::ScreenFadeStatus() const { return g_CameraManager.GetScreenFadeStatus(); }
+float CCameraServiceImpl::FadeAlpha() const { return g_CameraManager.m_fFadeAlpha; }
+void CCameraServiceImpl::SetScreenFade(float seconds, int status) { g_CameraManager.SetScreenFade(seconds, status, false); }
+void CCameraServiceImpl::SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    g_CameraManager.SetScreenFadeColour(r, g, b, a);
+}
+void CCameraServiceImpl::SetControlMode(CameraMode mode) { g_CameraManager.SetControlMode(mode, 0, false, nullptr, 0); }
+void CCameraServiceImpl::ResetActiveCamera() { g_CameraManager.ResetActiveCamera(); }
+void CCameraServiceImpl::ResetActiveCameraWithDirection(const CVector& direction) {
+    g_CameraManager.ResetActiveCameraWithDirection(direction);
+}
+void CCameraServiceImpl::Reset() { g_CameraManager.Reset(); }
 
-const CCameraViewImpl& TheCameraView() {
-    static const CCameraViewImpl camera;
+CCameraServiceImpl& TheCameraService() {
+    static CCameraServiceImpl camera;
     return camera;
 }

@@ -1,14 +1,21 @@
 #pragma once
-// The camera as the lower folders read it: the camera manager's state.
-#include "game/core/CameraView.h"
+// The camera as the lower folders reach it: the camera manager.
+#include "game/core/CameraService.h"
 
-class CCameraViewImpl final : public ICameraView {
+class CCameraServiceImpl final : public ICameraService {
 public:
     CameraMode Mode() const override;
     const CVector& Position() const override;
     const CVector& Forward() const override;
     int ScreenFadeStatus() const override;
+    float FadeAlpha() const override;
+    void SetScreenFade(float seconds, int status) override;
+    void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override;
+    void SetControlMode(CameraMode mode) override;
+    void ResetActiveCamera() override;
+    void ResetActiveCameraWithDirection(const CVector& direction) override;
+    void Reset() override;
 };
 
 // The one instance game/flow installs.
-const CCameraViewImpl& TheCameraView();
+CCameraServiceImpl& TheCameraService();

@@ -6,6 +6,9 @@ class NoEffects final : public IGameEffects {
 public:
     void LightShatterAt(const CVector&) override {}
     void InsertDecal(uint16_t, const CVector&, const CVector&, uint8_t) override {}
+    void RemoveAllDecals() override {}
+    void KillAllEffects() override {}
+    void CreateAreaEffects(int) override {}
 };
 
 NoEffects sNone;

@@ -15,6 +15,12 @@ public:
     virtual void LightShatterAt(const CVector& at) = 0;
     // A decal by its id on a surface.
     virtual void InsertDecal(uint16_t decal, const CVector& at, const CVector& normal, uint8_t surface) = 0;
+    // Every decal gone (a new area is shown).
+    virtual void RemoveAllDecals() = 0;
+    // Every running effect ended.
+    virtual void KillAllEffects() = 0;
+    // The effects the scripts placed in an area, started as it is shown.
+    virtual void CreateAreaEffects(int area) = 0;
 };
 
 // Null puts the do-nothing answer back.

@@ -1,8 +1,8 @@
-#include "game/core/HudView.h"
+#include "game/core/HudService.h"
 
 namespace {
 
-class NoHud final : public IHudView {
+class NoHud final : public IHudService {
 public:
     bool SocialVisible() const override { return false; }
     void TakeDownWeapons() override {}
@@ -11,9 +11,9 @@ public:
 };
 
 NoHud sNone;
-IHudView* sHud = &sNone;
+IHudService* sHud = &sNone;
 
 }  // namespace
 
-void SetHudView(IHudView* hud) { sHud = hud != nullptr ? hud : &sNone; }
-IHudView& HudView() { return *sHud; }
+void SetHudService(IHudService* hud) { sHud = hud != nullptr ? hud : &sNone; }
+IHudService& HudService() { return *sHud; }

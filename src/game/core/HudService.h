@@ -2,9 +2,9 @@
 // What folders below the HUD read of it and ask of it, as one interface:
 // game/hud answers; game/flow installs the answer once at start-up. Until
 // then no HUD component shows and there is nothing to take down.
-class IHudView {
+class IHudService {
 public:
-    virtual ~IHudView() = default;
+    virtual ~IHudService() = default;
     // Whether the social prompt (the taunts' cue) is on screen.
     virtual bool SocialVisible() const = 0;
     // The weapons element taken down, as a restart does.
@@ -16,5 +16,5 @@ public:
 };
 
 // Null puts the empty HUD back.
-void SetHudView(IHudView* hud);
-IHudView& HudView();
+void SetHudService(IHudService* hud);
+IHudService& HudService();

@@ -2,6 +2,7 @@
 
 #include "game/effects/EffectManager.h"
 #include "game/effects/GlobalEffects.h"
+#include "game/effects/ScriptEffectManager.h"
 #include "game/visuals/DecalManager.h"
 #include "game/visuals/WindowGlowManager.h"
 
@@ -13,6 +14,10 @@ void CGameEffectsImpl::LightShatterAt(const CVector& at) {
 void CGameEffectsImpl::InsertDecal(uint16_t decal, const CVector& at, const CVector& normal, uint8_t surface) {
     DecalManager::InsertDecal(decal, at, normal, surface);
 }
+
+void CGameEffectsImpl::RemoveAllDecals() { DecalManager::RemoveAllDecals(); }
+void CGameEffectsImpl::KillAllEffects() { EffectManager::KillAllEffects(); }
+void CGameEffectsImpl::CreateAreaEffects(int area) { ScriptEffectManager::CreateAreaEffects(area); }
 
 CGameEffectsImpl& TheGameEffects() {
     static CGameEffectsImpl effects;

@@ -7,6 +7,9 @@ class CGameEffectsImpl final : public IGameEffects {
 public:
     void LightShatterAt(const CVector& at) override;
     void InsertDecal(uint16_t decal, const CVector& at, const CVector& normal, uint8_t surface) override;
+    void RemoveAllDecals() override;
+    void KillAllEffects() override;
+    void CreateAreaEffects(int area) override;
 };
 
 // The one instance game/flow installs.

@@ -24,15 +24,15 @@
 #include "game/audio/GameAudioImpl.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/camera/CameraViewImpl.h"
+#include "game/camera/CameraServiceImpl.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/effects/GameEffectsImpl.h"
 #include "game/flow/FrameRateRun.h"
 #include "game/core/GameHooks.h"
-#include "game/core/CameraView.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
-#include "game/core/HudView.h"
+#include "game/core/HudService.h"
 #include "game/core/Progress.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
@@ -46,7 +46,7 @@
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
-#include "game/hud/HudViewImpl.h"
+#include "game/hud/HudServiceImpl.h"
 #include "game/script/ScriptManager.h"
 #include "game/minigames/Minigame.h"
 #include "game/minigames/Race.h"
@@ -236,8 +236,8 @@ void InstallGameHooks() {
     SetProgress(&TheProgress());
     SetGameAudio(&TheGameAudio());
     SetGameEffects(&TheGameEffects());
-    SetCameraView(&TheCameraView());
-    SetHudView(&TheHudView());
+    SetCameraService(&TheCameraService());
+    SetHudService(&TheHudService());
 }
 
 void InstallEngineHooks() {

@@ -1,8 +1,8 @@
 #pragma once
 // The HUD as the lower folders read it: its components' state.
-#include "game/core/HudView.h"
+#include "game/core/HudService.h"
 
-class CHudViewImpl final : public IHudView {
+class CHudServiceImpl final : public IHudService {
 public:
     bool SocialVisible() const override;
     void TakeDownWeapons() override;
@@ -11,4 +11,4 @@ public:
 };
 
 // The one instance game/flow installs.
-CHudViewImpl& TheHudView();
+CHudServiceImpl& TheHudService();

@@ -4,8 +4,8 @@
 #include "engine/input/Pads.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tuning/ActionMapButes.h"
-#include "game/core/CameraView.h"
-#include "game/core/HudView.h"
+#include "game/core/CameraService.h"
+#include "game/core/HudService.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -43,14 +43,14 @@ int ExtraRequests(UserInput::Type type, const CPed& ped, Request* out) {
             out[n++] = ActionIntention::DGB_DODGE;
             const bool noZoom = CameraZoomControlTrack::ms_fAnalogZoomLevel <= 0.0f &&
                                 CameraZoomControlTrack::ms_iAutoZoomLevel == 0;
-            const bool follow = CameraView().Mode() == kCameraModeFollow;
+            const bool follow = CameraService().Mode() == kCameraModeFollow;
             if (Platform_GetUserInputState(UserInput::INPUT_Z, 0) != 0.0f && ped.m_SkateboardState == 0)
                 out[n++] = ActionIntention::CROUCH;
             else if (ped.m_bIsCrouching && noZoom && follow)
                 out[n++] = ActionIntention::CROUCH;  // getting up
             else if (noZoom && !ped.m_bIsCrawling && follow)
                 out[n++] = ActionIntention::JUMP;
-            if (HudView().SocialVisible()) out[n++] = ActionIntention::TAUNT_POS;
+            if (HudService().SocialVisible()) out[n++] = ActionIntention::TAUNT_POS;
             break;
         }
         default: break;

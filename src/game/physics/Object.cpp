@@ -15,7 +15,7 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/effects/EffectManager.h"
-#include "game/core/HudView.h"
+#include "game/core/HudService.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/peds/Ped.h"
 #include "game/progress/CollectiblesMgr.h"
@@ -93,7 +93,7 @@ CObject::~CObject() {
     }
     if (CPools::ms_pObjectPool != nullptr) {
         const int index = CPools::ms_pObjectPool->GetIndexFromPool(this);
-        if (index >= 0) HudView().ClearBlipForEntity(3, index);
+        if (index >= 0) HudService().ClearBlipForEntity(3, index);
     }
     const short collectible = CCollectiblesMgr::GetCollectibleIndex(m_nPlacementId);
     if (collectible >= 0 && !CCollectiblesMgr::IsGardenGnome(collectible) && !CCollectiblesMgr::IsPumpkin(collectible) &&

@@ -14,7 +14,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/core/CameraView.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/core/GameHooks.h"
 #include "game/streaming/ModelInfo.h"
@@ -347,7 +347,7 @@ void CColStore::EnsureCollisionIsInMemory(const CVector2D& point) {
         if (!IsColBitSet(GetAreaMask(slot), CGameState::currArea)) continue;
         if (!GetBoundingBox(slot).IsInside(point, Loading::ColStreamDist)) continue;
         CStreaming::RequestModel(StreamIndexOf(slot), STREAMFLAGS_PRIORITY | STREAMFLAGS_REQUIRED);
-        if (CameraView().ScreenFadeStatus() == 0) gamehooks::ShowMessageScreen("LOADCOL");
+        if (CameraService().ScreenFadeStatus() == 0) gamehooks::ShowMessageScreen("LOADCOL");
         CTimer::Suspend();
         CStreaming::LoadAllRequestedModels(true);
         CTimer::Resume();

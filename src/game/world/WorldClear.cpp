@@ -8,7 +8,7 @@
 #include "game/ai/ObstacleManager.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/core/HudView.h"
+#include "game/core/HudService.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
@@ -75,7 +75,7 @@ CVector LampProbePoint(const CEntity* e, const CColModel& model) {
 void CWorld::ClearForRestart() {
     MARROWFEN_TRACE("CWorld::ClearForRestart");
     if (CCutsceneMgr::ms_loaded) CCutsceneMgr::DeleteCutsceneData();
-    HudView().TakeDownWeapons();
+    HudService().TakeDownWeapons();
     CProjectileInfo::RemoveAllProjectiles();
     CObject::DeleteAllTempObjects();
     CObject::DeleteAllMissionObjects();

@@ -9,8 +9,8 @@
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/HudView.h"
-#include "game/hud/HudViewImpl.h"
+#include "game/core/HudService.h"
+#include "game/hud/HudServiceImpl.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
 #include "game/peds/PlayerPed.h"
@@ -382,12 +382,12 @@ TEST_F(WorldProcess, ClearForRestartEmptiesTheWorldInItsOrder) {
     placed_.clear();  // the restart deletes them
     HUDWeapons weapons;
     CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot] = &weapons;
-    SetHudView(&TheHudView());  // the HUD as the stages install it
+    SetHudService(&TheHudService());  // the HUD as the stages install it
     CCutsceneMgr::ms_loaded = true;
     trace::Enable(true);
     CWorld::ClearForRestart();
     const std::vector<std::string> calls = trace::Take();
-    SetHudView(nullptr);
+    SetHudService(nullptr);
     CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot] = nullptr;
     const std::vector<std::string> expected = {
         "CWorld::ClearForRestart", "CCutsceneMgr::DeleteCutsceneData", "HUDWeapons::UnInitialize",
