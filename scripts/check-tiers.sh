@@ -91,13 +91,11 @@ game_upward_allowed='
   physics peds
   physics progress
   physics render
-  physics script
   physics vehicles
   physics visuals
   physics weapons
   placement ai
   placement progress
-  placement script
   placement visuals
   placement weapons
   streaming anim

@@ -7,6 +7,9 @@ public:
     void CallFunction(NLuaFuncReferences::CLuaFuncRef&, bool) override {}
     int CurrentScriptId() const override { return -2; }
     void RecordStaticActionTree(const char*, ActionNode*) override {}
+    void ObjectBroken(CObject*) override {}
+    void PropCreated(CPropAnim*) override {}
+    bool ShouldCreatePersistent(int, unsigned int) const override { return true; }
 };
 
 NoScriptEvents sNone;

@@ -4,6 +4,8 @@
 // runtime (game/script) implements it; game/flow installs it once at
 // start-up. Until then every call does nothing and no script runs.
 class ActionNode;
+class CObject;
+class CPropAnim;
 
 namespace NLuaFuncReferences {
 class CLuaFuncRef;
@@ -21,6 +23,13 @@ public:
     // Hands the scripts an action tree loaded for good (a ped model's), by
     // its file name and top node.
     virtual void RecordStaticActionTree(const char* name, ActionNode* top) = 0;
+    // The scripts' handlers told of an object broken and of a placed prop
+    // just created.
+    virtual void ObjectBroken(CObject* object) = 0;
+    virtual void PropCreated(CPropAnim* prop) = 0;
+    // Whether a placed entity the scripts keep track of is to be created
+    // again (true when they keep no track of it).
+    virtual bool ShouldCreatePersistent(int id, unsigned int key) const = 0;
 };
 
 // Null puts the do-nothing events back.

@@ -19,7 +19,7 @@
 #include "game/minigames/MiniGameSystem.h"
 #include "game/peds/Ped.h"
 #include "game/progress/CollectiblesMgr.h"
-#include "game/script/EventHandling.h"
+#include "game/core/ScriptEvents.h"
 #include "game/progress/Pickups.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
@@ -318,7 +318,7 @@ void CObject::Break(bool silent) {
     m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
     m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
     CObstacleManager::DeregisterEntity(this);
-    if (!silent) EventHandling::EventTriggers::TriggerOnObjectBroken(this);
+    if (!silent) ScriptEvents().ObjectBroken(this);
 }
 
 void CObject::DisableRelatedProxy(int model, const char* nodePath) {

@@ -1,6 +1,8 @@
 #include "game/script/ScriptEventsImpl.h"
 
+#include "game/script/EventHandling.h"
 #include "game/script/LuaFuncRef.h"
+#include "game/script/PersistentEntities.h"
 #include "game/script/ScriptManager.h"
 
 void CScriptEventsImpl::CallFunction(NLuaFuncReferences::CLuaFuncRef& function, bool flag) {
@@ -14,6 +16,14 @@ int CScriptEventsImpl::CurrentScriptId() const { return ScriptManager::GetCurren
 
 void CScriptEventsImpl::RecordStaticActionTree(const char* name, ActionNode* top) {
     ScriptManager::RecordStaticActionNode(name, top, false);
+}
+
+void CScriptEventsImpl::ObjectBroken(CObject* object) { EventHandling::EventTriggers::TriggerOnObjectBroken(object); }
+
+void CScriptEventsImpl::PropCreated(CPropAnim* prop) { EventHandling::EventTriggers::TriggerOnPropCreated(prop); }
+
+bool CScriptEventsImpl::ShouldCreatePersistent(int id, unsigned int key) const {
+    return PersistentEntities::ShouldBeCreated(id, key);
 }
 
 CScriptEventsImpl& TheScriptEvents() {

@@ -7,6 +7,9 @@ public:
     void CallFunction(NLuaFuncReferences::CLuaFuncRef& function, bool flag) override;
     int CurrentScriptId() const override;
     void RecordStaticActionTree(const char* name, ActionNode* top) override;
+    void ObjectBroken(CObject* object) override;
+    void PropCreated(CPropAnim* prop) override;
+    bool ShouldCreatePersistent(int id, unsigned int key) const override;
 };
 
 // The one instance game/flow installs.

@@ -15,6 +15,7 @@
 #include "base/Trace.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/core/Pools.h"
+#include "game/core/ScriptEvents.h"
 #include "game/peds/Ped.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -26,6 +27,7 @@
 #include "game/physics/Object.h"
 #include "game/physics/ObjectData.h"
 #include "game/world/World.h"
+#include "game/script/ScriptEventsImpl.h"
 #include "support/CacheDisc.h"
 #include "formats/ObjectData.h"
 #include "support/ModelInfoTestSupport.h"
@@ -42,7 +44,9 @@ protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
         GlobalNameInit();
+        SetScriptEvents(&TheScriptEvents());  // a broken object tells the scripts
     }
+    static void TearDownTestSuite() { SetScriptEvents(nullptr); }
     void SetUp() override {
         CModelInfo::Initialise();
         AddTestModel(kBench, "parkbench", MODELINFO_SIMPLE);

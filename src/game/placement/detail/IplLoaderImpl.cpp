@@ -7,8 +7,7 @@
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/core/Pools.h"
 #include "game/progress/CollectiblesMgr.h"
-#include "game/script/EventHandling.h"
-#include "game/script/PersistentEntities.h"
+#include "game/core/ScriptEvents.h"
 #include "game/streaming/ClumpKindModelInfos.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/SimpleModelInfo.h"
@@ -110,7 +109,7 @@ void ObjectInstanceLoaderImpl::Create(IplFileFormat::ObjectInstanceFileObject* o
         prop->m_nHashID = o->collectibleKey;
         GiveBoxWhenNone(mi);
         GrowColSlot(prop);
-        EventHandling::EventTriggers::TriggerOnPropCreated(prop);
+        ScriptEvents().PropCreated(prop);
         prop->PostConstructor(model, trigger);
         if (CPAnimModelInfo::IsDoor(*mi))
             NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(prop, prop->m_nDoorState == 0);
@@ -159,7 +158,7 @@ void ObjectInstanceLoaderImpl::Create(IplFileFormat::ObjectInstanceFileObject* o
 }
 
 void ObjectInstanceLoaderImpl::CreateSpec(IplFileFormat::SpecObjectInstanceFileObject* o) {
-    if (PersistentEntities::ShouldBeCreated(o->persistentId, o->persistentKey)) Create(o);
+    if (ScriptEvents().ShouldCreatePersistent(o->persistentId, o->persistentKey)) Create(o);
 }
 
 void ProjectileInstanceLoaderImpl::Create(IplFileFormat::ProjectileInstanceFileObject* o) {
