@@ -95,7 +95,6 @@ game_upward_allowed='
   physics visuals
   physics weapons
   placement ai
-  placement progress
   placement visuals
   placement weapons
   streaming anim
