@@ -112,7 +112,6 @@ game_upward_allowed='
   streaming world
   world ai
   world anim
-  world camera
   world effects
   world peds
   world progress

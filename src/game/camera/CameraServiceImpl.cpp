@@ -5,6 +5,16 @@
 CameraMode CCameraServiceImpl::Mode() const { return static_cast<CameraMode>(g_CameraManager.m_CurrentCameraType); }
 const CVector& CCameraServiceImpl::Position() const { return g_CameraManager.GetPosition(); }
 const CVector& CCameraServiceImpl::Forward() const { return g_CameraManager.GetForward(); }
+bool CCameraServiceImpl::IsSphereVisible(const CVector& centre, float radius) const {
+    return g_CameraManager.IsSphereVisible(centre, radius);
+}
+float CCameraServiceImpl::AlphaForEntity(const void* entity) const { return g_CameraManager.GetAlphaForEntity(entity); }
+const CMatrix& CCameraServiceImpl::Matrix() const { return g_CameraManager.m_cameraMatrix; }
+float CCameraServiceImpl::NearClip() const { return g_CameraManager.m_fNearClip; }
+float CCameraServiceImpl::FarClip() const { return g_CameraManager.m_fFarClip; }
+const CVector& CCameraServiceImpl::SidePlaneNormal(int side) const {
+    return g_CameraManager.m_sidePlaneNormals[side != 0 ? 1 : 0];
+}
 int CCameraServiceImpl::ScreenFadeStatus() const { return g_CameraManager.GetScreenFadeStatus(); }
 float CCameraServiceImpl::FadeAlpha() const { return g_CameraManager.m_fFadeAlpha; }
 void CCameraServiceImpl::SetScreenFade(float seconds, int status) { g_CameraManager.SetScreenFade(seconds, status, false); }

@@ -7,6 +7,12 @@ public:
     CameraMode Mode() const override;
     const CVector& Position() const override;
     const CVector& Forward() const override;
+    bool IsSphereVisible(const CVector& centre, float radius) const override;
+    float AlphaForEntity(const void* entity) const override;
+    const CMatrix& Matrix() const override;
+    float NearClip() const override;
+    float FarClip() const override;
+    const CVector& SidePlaneNormal(int side) const override;
     int ScreenFadeStatus() const override;
     float FadeAlpha() const override;
     void SetScreenFade(float seconds, int status) override;

@@ -5,8 +5,14 @@ namespace {
 class NoCamera final : public ICameraService {
 public:
     CameraMode Mode() const override { return kCameraModeFollow; }
-    const CVector& Position() const override { return m_position; }
-    const CVector& Forward() const override { return m_forward; }
+    const CVector& Position() const override { return m_matrix.pos; }
+    const CVector& Forward() const override { return m_matrix.forward; }
+    bool IsSphereVisible(const CVector&, float) const override { return true; }
+    float AlphaForEntity(const void*) const override { return 1.0f; }
+    const CMatrix& Matrix() const override { return m_matrix; }
+    float NearClip() const override { return 0.9f; }
+    float FarClip() const override { return 2000.0f; }
+    const CVector& SidePlaneNormal(int side) const override { return m_sides[side != 0 ? 1 : 0]; }
     int ScreenFadeStatus() const override { return m_fadeStatus; }
     float FadeAlpha() const override { return m_fadeStatus == 1 ? 255.0f : 0.0f; }
     void SetScreenFade(float, int status) override { m_fadeStatus = status; }
@@ -17,8 +23,8 @@ public:
     void Reset() override { m_fadeStatus = 0; }
 
 private:
-    CVector m_position{0.0f, 0.0f, 0.0f};
-    CVector m_forward{0.0f, 1.0f, 0.0f};
+    CMatrix m_matrix;
+    CVector m_sides[2] = {CVector(0.819152f, -0.573576f, 0.0f), CVector(-0.819152f, -0.573576f, 0.0f)};
     int m_fadeStatus = 0;
 };
 

@@ -7,7 +7,7 @@
 #include "game/ai/EntityPathWrappers.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/camera/CameraManager.h"
+#include "game/core/CameraService.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
@@ -157,7 +157,7 @@ void ProcessPropNearCamera(CPropAnim* prop, const CVector& camera, float step) {
 
 void ProcessPropsNearCamera(float step) {
     if (CWorld::ms_aSectors == nullptr) return;
-    const CVector camera = g_CameraManager.GetPosition();
+    const CVector camera = CameraService().Position();
     CRect square;
     square.left = camera.x - kPropRange;
     square.right = camera.x + kPropRange;
