@@ -7,6 +7,8 @@ public:
     void LightShatterAt(const CVector&) override {}
     void InsertDecal(uint16_t, const CVector&, const CVector&, uint8_t) override {}
     void RemoveAllDecals() override {}
+    void CreateEffectAt(uint16_t, const CVector&) override {}
+    uint16_t EffectId(const char*) const override { return 0xFFFF; }
     void KillAllEffects() override {}
     void CreateAreaEffects(int) override {}
 };

@@ -17,6 +17,11 @@ public:
     virtual void InsertDecal(uint16_t decal, const CVector& at, const CVector& normal, uint8_t surface) = 0;
     // Every decal gone (a new area is shown).
     virtual void RemoveAllDecals() = 0;
+    // An effect by its id (0xFFFF: none) at a point.
+    virtual void CreateEffectAt(uint16_t effect, const CVector& at) = 0;
+    // The id of an effect by its definition's name; 0xFFFF when there is
+    // none.
+    virtual uint16_t EffectId(const char* name) const = 0;
     // Every running effect ended.
     virtual void KillAllEffects() = 0;
     // The effects the scripts placed in an area, started as it is shown.

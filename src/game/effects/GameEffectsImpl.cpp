@@ -1,5 +1,6 @@
 #include "game/effects/GameEffectsImpl.h"
 
+#include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GlobalEffects.h"
 #include "game/effects/ScriptEffectManager.h"
@@ -16,6 +17,10 @@ void CGameEffectsImpl::InsertDecal(uint16_t decal, const CVector& at, const CVec
 }
 
 void CGameEffectsImpl::RemoveAllDecals() { DecalManager::RemoveAllDecals(); }
+void CGameEffectsImpl::CreateEffectAt(uint16_t effect, const CVector& at) { EffectManager::CreateEffectAt(effect, at); }
+uint16_t CGameEffectsImpl::EffectId(const char* name) const {
+    return EffectDefinitionManager::GetEffectIdentifierFromCharString(name);
+}
 void CGameEffectsImpl::KillAllEffects() { EffectManager::KillAllEffects(); }
 void CGameEffectsImpl::CreateAreaEffects(int area) { ScriptEffectManager::CreateAreaEffects(area); }
 

@@ -8,6 +8,8 @@ public:
     void LightShatterAt(const CVector& at) override;
     void InsertDecal(uint16_t decal, const CVector& at, const CVector& normal, uint8_t surface) override;
     void RemoveAllDecals() override;
+    void CreateEffectAt(uint16_t effect, const CVector& at) override;
+    uint16_t EffectId(const char* name) const override;
     void KillAllEffects() override;
     void CreateAreaEffects(int area) override;
 };

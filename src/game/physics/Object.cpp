@@ -14,7 +14,7 @@
 #include "game/audio/ObjectEmitters.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
-#include "game/effects/EffectManager.h"
+#include "game/core/GameEffects.h"
 #include "game/core/HudService.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/peds/Ped.h"
@@ -250,7 +250,7 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
     const CVector position = GetPosition();
     if (m_nHitPoints > 0) {
         const CVector at = hitPosition != nullptr ? *hitPosition : position;
-        if (data->m_hitEffect != 0xFFFF) EffectManager::CreateEffectAt(data->m_hitEffect, at);
+        if (data->m_hitEffect != 0xFFFF) GameEffects().CreateEffectAt(data->m_hitEffect, at);
         if (data->m_hitSound != 0 && weaponModel != MI_WEAPON_STINKBOMB && gpScreamer != nullptr) {
             gpScreamer->PlaySound(data->m_hitSound, &at, data->GetBreakVolumeTable(), byPlayer);
         }
@@ -271,7 +271,7 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
     for (int i = 0; i < 2; ++i) {
         if (data->m_breakEffect[i] == 0xFFFF) continue;
         const CVector at = position + CVector(0.0f, 0.0f, static_cast<float>(data->m_breakEffectHeight[i]) / 256.0f);
-        EffectManager::CreateEffectAt(data->m_breakEffect[i], at);
+        GameEffects().CreateEffectAt(data->m_breakEffect[i], at);
     }
     if (attacker != nullptr) {
         CStimulusBuffer::AddStimulus(2, attacker, this, -1.0f, -1.0f);

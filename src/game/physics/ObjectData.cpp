@@ -17,7 +17,7 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/ZipHashFile.h"
-#include "game/effects/EffectDefinitionManager.h"
+#include "game/core/GameEffects.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/core/ModelIndices.h"
 
@@ -85,7 +85,7 @@ int CountTokens(const char* line) {
 
 uint16_t CObjectData::GetEffectID(const char* name) {
     if (name == nullptr || IsNone(name)) return 0xFFFF;
-    return EffectDefinitionManager::GetEffectIdentifierFromCharString(name);
+    return GameEffects().EffectId(name);
 }
 
 uint32_t CObjectData::GetSFXID(TextParser& parser) {
