@@ -86,7 +86,6 @@ game_upward_allowed='
   physics anim
   physics audio
   physics camera
-  physics minigames
   physics peds
   physics progress
   physics render

@@ -58,4 +58,11 @@ bool RacerInsideRect(const CRect& rect) {
 void ShowMessageScreen(const char* key) {
     if (sHooks.showMessageScreen != nullptr) sHooks.showMessageScreen(key);
 }
+bool MinigameActive() { return sHooks.minigameActive != nullptr && sHooks.minigameActive(); }
+bool MinigameProcessCollision(CObject* object) {
+    return sHooks.minigameProcessCollision != nullptr && sHooks.minigameProcessCollision(object);
+}
+void DartStuck(const CVector& at, const CVector& normal) {
+    if (sHooks.dartStuck != nullptr) sHooks.dartStuck(at, normal);
+}
 }  // namespace gamehooks

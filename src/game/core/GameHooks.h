@@ -5,6 +5,8 @@
 // each call does nothing, which is what the lower folders' own tests see
 // unless they install the stages' hooks.
 class CColModel;
+class CObject;
+class CVector;
 class CEntity;
 class CPed;
 class CRect;
@@ -48,6 +50,12 @@ struct GameHooks {
     // The front end's message screen with the text of that key, over the
     // picture (nothing without the hook).
     void (*showMessageScreen)(const char* key) = nullptr;
+    // The minigames: whether one runs (none without the hook), whether it
+    // takes an object's collision as its own (not without the hook), and a
+    // dart stuck where it struck (its sound and shadow).
+    bool (*minigameActive)() = nullptr;
+    bool (*minigameProcessCollision)(CObject* object) = nullptr;
+    void (*dartStuck)(const CVector& at, const CVector& normal) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -73,4 +81,7 @@ int FindMission(const char* name);
 void AddToStat(int stat, int amount);
 bool RacerInsideRect(const CRect& rect);
 void ShowMessageScreen(const char* key);
+bool MinigameActive();
+bool MinigameProcessCollision(CObject* object);
+void DartStuck(const CVector& at, const CVector& normal);
 }  // namespace gamehooks

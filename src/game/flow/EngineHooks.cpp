@@ -48,6 +48,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/HudServiceImpl.h"
 #include "game/script/ScriptManager.h"
+#include "game/minigames/MiniGameSystem.h"
 #include "game/minigames/Minigame.h"
 #include "game/minigames/Race.h"
 #include "game/missions/CharacterTriggers.h"
@@ -204,6 +205,11 @@ bool RacerInsideRect(const CRect& rect) {
            CRace::RacerInsideRect(rect);
 }
 
+void DartStuck(const CVector& at, const CVector& normal) {
+    MGDartsPlaySound(at);
+    MGDartsAddShadow(at, normal);
+}
+
 void DrawFadeLayers() {
     DoFade();
     Render2dStuffAfterFade();
@@ -231,6 +237,9 @@ void InstallGameHooks() {
     hooks.addToStat = &CStats::AddToInt;
     hooks.racerInsideRect = &RacerInsideRect;
     hooks.showMessageScreen = &ShowMessageScreen;
+    hooks.minigameActive = &CMiniGameSystem::IsActive;
+    hooks.minigameProcessCollision = &CMiniGameSystem::ProcessCollision;
+    hooks.dartStuck = &DartStuck;
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());

@@ -15,8 +15,8 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/core/GameEffects.h"
+#include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
-#include "game/minigames/MiniGameSystem.h"
 #include "game/peds/Ped.h"
 #include "game/progress/CollectiblesMgr.h"
 #include "game/core/ScriptEvents.h"
@@ -161,7 +161,7 @@ const DodgeballPhysicsButes* CObject::DodgeballButes() const {
 
 void CObject::ProcessControl() {
     if (GetFlag(kEfHoldUntilHit)) return;
-    if (m_nObjectType == kTypeDodgeball && !CMiniGameSystem::IsActive()) {
+    if (m_nObjectType == kTypeDodgeball && !gamehooks::MinigameActive()) {
         if (const DodgeballPhysicsButes* butes = DodgeballButes()) {
             // Stored in order: rest speed, slow speed, air damping, slow damping.
             const float restSpeed = butes->m_f24, slowSpeed = butes->m_f28;
@@ -193,7 +193,7 @@ void CObject::ProcessShift(bool shift) {
     m_nPhysicsFlagsB &= static_cast<uint8_t>(~0x20);
     // The ball sweeps nothing here: the match moves it, or its speeds do.
     const CVector start = GetPosition();
-    if (!CMiniGameSystem::ProcessCollision(this)) {
+    if (!gamehooks::MinigameProcessCollision(this)) {
         ApplyMoveSpeed();
         ApplyTurnSpeed();
     }

@@ -8,13 +8,13 @@
 #include "base/Maths.h"
 #include "base/Quaternion.h"
 #include "base/Timer.h"
-#include "game/minigames/MiniGameSystem.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "game/collision/CollisionGeometry.h"
+#include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/Physical.h"
 #include "game/physics/Projectile.h"
@@ -131,8 +131,7 @@ void CPhysical::ProcessShift(bool) {
                 SetFlag(EF_USES_COLLISION, false);
                 m_nPhysicsFlagsA &= static_cast<uint8_t>(~kPfaGravity);
                 SetOrientation(0.0f, CGeneral::GetRandomNumberInRange(-CMaths::PI, CMaths::PI), GetHeading());
-                MGDartsPlaySound(GetPosition());
-                MGDartsAddShadow(GetPosition(), best.m_normal);
+                gamehooks::DartStuck(GetPosition(), best.m_normal);
                 break;
             }
             CVector n = best.m_normal;
