@@ -85,12 +85,9 @@ game_upward_allowed='
   physics ai
   physics anim
   physics audio
-  physics camera
   physics peds
   physics progress
-  physics render
   physics vehicles
-  physics visuals
   physics weapons
   placement ai
   placement visuals

@@ -9,6 +9,8 @@ public:
     void RemoveAllDecals() override {}
     void CreateEffectAt(uint16_t, const CVector&) override {}
     uint16_t EffectId(const char*) const override { return 0xFFFF; }
+    void AddProjectedShadow(CEntity*) override {}
+    void AddMarker(const CVector&, int, void*) override {}
     void KillAllEffects() override {}
     void CreateAreaEffects(int) override {}
 };

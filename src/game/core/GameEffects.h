@@ -7,6 +7,8 @@
 
 #include "base/Vector.h"
 
+class CEntity;
+
 class IGameEffects {
 public:
     virtual ~IGameEffects() = default;
@@ -22,6 +24,10 @@ public:
     // The id of an effect by its definition's name; 0xFFFF when there is
     // none.
     virtual uint16_t EffectId(const char* name) const = 0;
+    // A moving character's projected shadow for this frame.
+    virtual void AddProjectedShadow(CEntity* entity) = 0;
+    // The marker over a resting projectile the player may pick up again.
+    virtual void AddMarker(const CVector& at, int model, void* owner) = 0;
     // Every running effect ended.
     virtual void KillAllEffects() = 0;
     // The effects the scripts placed in an area, started as it is shown.

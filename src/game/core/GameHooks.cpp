@@ -65,4 +65,7 @@ bool MinigameProcessCollision(CObject* object) {
 void DartStuck(const CVector& at, const CVector& normal) {
     if (sHooks.dartStuck != nullptr) sHooks.dartStuck(at, normal);
 }
+void ScalePedLodDistance(float factor) {
+    if (sHooks.scalePedLodDistance != nullptr) sHooks.scalePedLodDistance(factor);
+}
 }  // namespace gamehooks

@@ -56,6 +56,9 @@ struct GameHooks {
     bool (*minigameActive)() = nullptr;
     bool (*minigameProcessCollision)(CObject* object) = nullptr;
     void (*dartStuck)(const CVector& at, const CVector& normal) = nullptr;
+    // The distance to which peds keep their detail, as a multiple of the
+    // default one (1 puts the default back); nothing without the hook.
+    void (*scalePedLodDistance)(float factor) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -84,4 +87,5 @@ void ShowMessageScreen(const char* key);
 bool MinigameActive();
 bool MinigameProcessCollision(CObject* object);
 void DartStuck(const CVector& at, const CVector& normal);
+void ScalePedLodDistance(float factor);
 }  // namespace gamehooks

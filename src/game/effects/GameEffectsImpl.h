@@ -10,6 +10,8 @@ public:
     void RemoveAllDecals() override;
     void CreateEffectAt(uint16_t effect, const CVector& at) override;
     uint16_t EffectId(const char* name) const override;
+    void AddProjectedShadow(CEntity* entity) override;
+    void AddMarker(const CVector& at, int model, void* owner) override;
     void KillAllEffects() override;
     void CreateAreaEffects(int area) override;
 };

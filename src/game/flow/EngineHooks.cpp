@@ -47,6 +47,7 @@
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/HudServiceImpl.h"
+#include "game/render/VisibilityPlugins.h"
 #include "game/script/ScriptManager.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/minigames/Minigame.h"
@@ -210,6 +211,12 @@ void DartStuck(const CVector& at, const CVector& normal) {
     MGDartsAddShadow(at, normal);
 }
 
+// The squared ped detail distance, a multiple of the camera's default.
+void ScalePedLodDistance(float factor) {
+    CVisibilityPlugins::SetPedDefaultLodDist();
+    CVisibilityPlugins::ms_pedLodDist *= factor;
+}
+
 void DrawFadeLayers() {
     DoFade();
     Render2dStuffAfterFade();
@@ -240,6 +247,7 @@ void InstallGameHooks() {
     hooks.minigameActive = &CMiniGameSystem::IsActive;
     hooks.minigameProcessCollision = &CMiniGameSystem::ProcessCollision;
     hooks.dartStuck = &DartStuck;
+    hooks.scalePedLodDistance = &ScalePedLodDistance;
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());

@@ -3,11 +3,10 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/NrBase.h"
 #include "engine/render/scenegraph/QvlLights.h"
-#include "game/camera/CameraManager.h"
-#include "game/render/VisibilityPlugins.h"
-#include "game/visuals/ProjectedShadows.h"
-#include "game/world/EntityLighting.h"
+#include "game/core/GameEffects.h"
+#include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
+#include "game/world/EntityLighting.h"
 #include "game/world/World.h"
 
 namespace {
@@ -72,7 +71,7 @@ void CCutsceneObject::PreRender() {
         const AM_Animation* animation = CurrentAnimation();
         if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0 &&
             m_animObject.m_pHierarchy->m_numJoints == kPedJoints) {
-            CProjectedShadows::addEntity(this);
+            GameEffects().AddProjectedShadow(this);
         }
     }
     CObject::PreRender();
@@ -82,10 +81,9 @@ void CCutsceneObject::Render() {
     if (GetFlag(kEfNotRendered)) return;
     CQvlLights::LightsUpload(7);
     // A cutscene character keeps its detail twice as far as a ped in play.
-    const float lod = 60.0f * g_CameraManager.m_fLODDistMultiplier;
-    CVisibilityPlugins::ms_pedLodDist = 2.0f * lod * lod;
+    gamehooks::ScalePedLodDistance(2.0f);
     CEntity::Render();
-    CVisibilityPlugins::SetPedDefaultLodDist();
+    gamehooks::ScalePedLodDistance(1.0f);
 }
 
 void CCutsceneObject::SetupLighting() {

@@ -11,9 +11,9 @@
 #include "game/audio/SfxBankManager.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/visuals/3dMarkers.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
+#include "game/core/GameEffects.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/ObjectData.h"
 #include "game/world/PtrNode.h"
@@ -283,8 +283,7 @@ void CProjectile::HandleFrisbee() {
 void CProjectile::ProcessShift(bool b) {
     if ((m_nModelIndex == MI_WEAPON_TPROLL || m_nModelIndex == MI_WEAPON_POOBAG) && m_nModelIndex != -1 &&
         (GetFlag(EF_STATIC) || GetFlag(kEfFixed) || GetFlag(kEfHoldUntilHit))) {
-        CVector at = GetPosition();
-        C3dMarkers::AddMarkerHack(at, m_nModelIndex, this);
+        GameEffects().AddMarker(GetPosition(), m_nModelIndex, this);
     }
     CProjectileInfo* info = GetInfo();
     if (info != nullptr && info->m_bAltFire && info->m_bLanded) ProcessLandedAltFireCollision(info);

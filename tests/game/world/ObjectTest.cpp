@@ -27,7 +27,9 @@
 #include "game/physics/Object.h"
 #include "game/physics/ObjectData.h"
 #include "game/world/World.h"
-#include "game/script/ScriptEventsImpl.h"
+#include "game/core/GameEffects.h"
+#include "game/core/GameHooks.h"
+#include "game/flow/EngineHooks.h"
 #include "support/CacheDisc.h"
 #include "formats/ObjectData.h"
 #include "support/ModelInfoTestSupport.h"
@@ -44,9 +46,15 @@ protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
         GlobalNameInit();
-        SetScriptEvents(&TheScriptEvents());  // a broken object tells the scripts
+        // A broken object tells the scripts; a cutscene character's shadow
+        // and detail distance go through the stages' hooks.
+        InstallGameHooks();
     }
-    static void TearDownTestSuite() { SetScriptEvents(nullptr); }
+    static void TearDownTestSuite() {
+        SetGameHooks(GameHooks{});
+        SetScriptEvents(nullptr);
+        SetGameEffects(nullptr);
+    }
     void SetUp() override {
         CModelInfo::Initialise();
         AddTestModel(kBench, "parkbench", MODELINFO_SIMPLE);
