@@ -110,7 +110,6 @@ game_upward_allowed='
   world effects
   world peds
   world progress
-  world render
   world vehicles
   world visuals
   world weapons

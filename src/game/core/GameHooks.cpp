@@ -65,6 +65,9 @@ bool MinigameProcessCollision(CObject* object) {
 void DartStuck(const CVector& at, const CVector& normal) {
     if (sHooks.dartStuck != nullptr) sHooks.dartStuck(at, normal);
 }
+bool WantsStreamingForView(CEntity* entity) {
+    return sHooks.wantsStreamingForView != nullptr && sHooks.wantsStreamingForView(entity);
+}
 void ScalePedLodDistance(float factor) {
     if (sHooks.scalePedLodDistance != nullptr) sHooks.scalePedLodDistance(factor);
 }

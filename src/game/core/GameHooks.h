@@ -59,6 +59,9 @@ struct GameHooks {
     // The distance to which peds keep their detail, as a multiple of the
     // default one (1 puts the default back); nothing without the hook.
     void (*scalePedLodDistance)(float factor) = nullptr;
+    // Whether the render lists' visibility test would have an entity's
+    // model streamed in (no without the hook).
+    bool (*wantsStreamingForView)(CEntity* entity) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -88,4 +91,5 @@ bool MinigameActive();
 bool MinigameProcessCollision(CObject* object);
 void DartStuck(const CVector& at, const CVector& normal);
 void ScalePedLodDistance(float factor);
+bool WantsStreamingForView(CEntity* entity);
 }  // namespace gamehooks

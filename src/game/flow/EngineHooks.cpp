@@ -47,6 +47,7 @@
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/HudServiceImpl.h"
+#include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/script/ScriptManager.h"
 #include "game/minigames/MiniGameSystem.h"
@@ -217,6 +218,10 @@ void ScalePedLodDistance(float factor) {
     CVisibilityPlugins::ms_pedLodDist *= factor;
 }
 
+bool WantsStreamingForView(CEntity* entity) {
+    return CRenderer::SetupEntityVisibility(entity) == CRenderer::kVisibilityStreamMe;
+}
+
 void DrawFadeLayers() {
     DoFade();
     Render2dStuffAfterFade();
@@ -248,6 +253,7 @@ void InstallGameHooks() {
     hooks.minigameProcessCollision = &CMiniGameSystem::ProcessCollision;
     hooks.dartStuck = &DartStuck;
     hooks.scalePedLodDistance = &ScalePedLodDistance;
+    hooks.wantsStreamingForView = &WantsStreamingForView;
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());

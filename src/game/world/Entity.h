@@ -14,6 +14,7 @@
 class ActionContext;
 class ActionNode;
 class CColModel;
+class CFrame;
 class CPed;
 class CVehicle;
 class CPropAnim;
@@ -130,6 +131,9 @@ public:
     // striking this (a vehicle takes the damage or passes it to its rider);
     // this physical's collision damage reaching a breakable target (a
     // vehicle's). Each does nothing on a plain entity.
+    // The shared frame atomics without a frame of their own are drawn
+    // through, placed at the entity for one draw.
+    static CFrame& SharedDrawFrame();
     virtual bool IsPlayerPed() const { return false; }
     // PlayHitReaction with a contact's point and normal (none without a
     // contact) and no node, text or extra flags.

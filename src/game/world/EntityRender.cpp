@@ -13,7 +13,6 @@
 #include "game/anim/AnimationManager.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
-#include "game/render/VisibilityPlugins.h"
 #include "game/progress/Pickups.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/streaming/ModelInfo.h"
@@ -437,7 +436,7 @@ void CEntity::Render() {
 
     if (atomic != nullptr) {
         // The atomic draws through the shared frame, placed at the entity.
-        CFrame& frame = CVisibilityPlugins::m_pUniqueFrame;
+        CFrame& frame = SharedDrawFrame();
         GetTransform(&frame.m_local);
         frame.UpdateElements();
         CFrame* own = atomic->m_pFrame;
@@ -554,4 +553,9 @@ bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out
         }
     }
     return false;
+}
+
+CFrame& CEntity::SharedDrawFrame() {
+    static CFrame frame;
+    return frame;
 }

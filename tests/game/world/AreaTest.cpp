@@ -6,7 +6,9 @@
 #include <string>
 
 #include "game/flow/Game.h"
+#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
+#include "game/flow/EngineHooks.h"
 #include "game/render/Renderer.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -85,7 +87,9 @@ class ExtraArea : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
+        InstallGameHooks();  // the render lists' visibility test, as the stages hook it
     }
+    static void TearDownTestSuite() { SetGameHooks(GameHooks{}); }
     void SetUp() override {
         CModelInfo::Initialise();
         CStreaming::ResetIndex();
