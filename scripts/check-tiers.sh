@@ -90,7 +90,6 @@ game_upward_allowed='
   physics vehicles
   physics weapons
   placement ai
-  placement visuals
   placement weapons
   streaming anim
   streaming areas

@@ -65,6 +65,9 @@ bool MinigameProcessCollision(CObject* object) {
 void DartStuck(const CVector& at, const CVector& normal) {
     if (sHooks.dartStuck != nullptr) sHooks.dartStuck(at, normal);
 }
+void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area) {
+    if (sHooks.addOccluder != nullptr) sHooks.addOccluder(centre, width, length, height, rotation, area);
+}
 bool WantsStreamingForView(CEntity* entity) {
     return sHooks.wantsStreamingForView != nullptr && sHooks.wantsStreamingForView(entity);
 }

@@ -62,6 +62,10 @@ struct GameHooks {
     // Whether the render lists' visibility test would have an entity's
     // model streamed in (no without the hook).
     bool (*wantsStreamingForView)(CEntity* entity) = nullptr;
+    // An occluding box placed in an area (its centre, size and rotation);
+    // kept nowhere without the hook.
+    void (*addOccluder)(const CVector& centre, float width, float length, float height, float rotation,
+                        int area) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -92,4 +96,5 @@ bool MinigameProcessCollision(CObject* object);
 void DartStuck(const CVector& at, const CVector& normal);
 void ScalePedLodDistance(float factor);
 bool WantsStreamingForView(CEntity* entity);
+void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area);
 }  // namespace gamehooks

@@ -62,6 +62,7 @@
 #include "game/streaming/StreamingStores.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/CullZones.h"
+#include "game/visuals/Occlusion.h"
 #include "game/visuals/TimeOfDay.h"
 #include "game/visuals/Weather.h"
 #include "game/areas/AreaTransitionManager.h"
@@ -222,6 +223,10 @@ bool WantsStreamingForView(CEntity* entity) {
     return CRenderer::SetupEntityVisibility(entity) == CRenderer::kVisibilityStreamMe;
 }
 
+void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area) {
+    COcclusion::AddOne(centre.x, centre.y, centre.z, width, length, height, rotation, area, 0);
+}
+
 void DrawFadeLayers() {
     DoFade();
     Render2dStuffAfterFade();
@@ -254,6 +259,7 @@ void InstallGameHooks() {
     hooks.dartStuck = &DartStuck;
     hooks.scalePedLodDistance = &ScalePedLodDistance;
     hooks.wantsStreamingForView = &WantsStreamingForView;
+    hooks.addOccluder = &AddOccluder;
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());

@@ -5,13 +5,13 @@
 
 #include "base/Quaternion.h"
 #include "game/ai/WalkableMeshQueryService.h"
+#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
 #include "game/core/ScriptEvents.h"
 #include "game/streaming/ClumpKindModelInfos.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/SimpleModelInfo.h"
-#include "game/visuals/Occlusion.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropFactory.h"
@@ -181,8 +181,8 @@ void OcclusionVolumeLoaderImpl::SetPosn(float x, float y, float z) {
 
 void OcclusionVolumeLoaderImpl::End(float width, float length, float height, float rotation) {
     if (!m_bBoundsPass) return;
-    COcclusion::AddOne(m_pos[0], m_pos[1], m_pos[2] + height * 0.5f, width, length, height, rotation, m_nAreaCode,
-                       0);
+    gamehooks::AddOccluder(CVector(m_pos[0], m_pos[1], m_pos[2] + height * 0.5f), width, length, height, rotation,
+                           m_nAreaCode);
 }
 
 void PropLoaderImpl::Begin(const char* name, int length) {
