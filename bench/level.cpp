@@ -13,7 +13,7 @@
 #include "game/world/FileLoader.h"
 #include "base/FileMgr.h"
 #include "game/world/InStream.h"
-#include "game/world/IplDef.h"
+#include "game/placement/IplDef.h"
 #include "game/world/IplFileFormat.h"
 #include "game/core/ModelIndices.h"
 

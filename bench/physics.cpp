@@ -19,7 +19,7 @@
 #include "game/collision/AABBTree.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/World.h"
 #include "writers/formats/ColTreeWriter.h"
 

@@ -47,7 +47,7 @@ game_ranks='
   core 0
   actiontree 1
   streaming 2
-  world 3 collision 3
+  world 3 collision 3 physics 3 placement 3 areas 3
   anim 4 audio 4 effects 4 visuals 4
   peds 5 vehicles 5 weapons 5
   ai 6
@@ -64,33 +64,47 @@ game_ranks='
 game_upward_allowed='
   actiontree ai
   actiontree anim
+  actiontree areas
   actiontree audio
   actiontree collision
   actiontree effects
   actiontree peds
+  actiontree physics
   actiontree streaming
   actiontree vehicles
   actiontree weapons
   actiontree world
+  areas ai
+  areas audio
+  areas peds
+  areas progress
+  areas script
+  areas vehicles
+  areas weapons
   peds ai
+  physics ai
+  physics anim
+  physics audio
+  physics peds
+  physics progress
+  physics vehicles
+  physics weapons
+  placement ai
+  placement weapons
   streaming anim
+  streaming areas
   streaming collision
+  streaming physics
+  streaming placement
   streaming progress
   streaming render
   streaming weapons
   streaming world
   world ai
   world anim
-  world audio
-  world camera
   world effects
-  world frontend
-  world hud
-  world minigames
   world peds
   world progress
-  world render
-  world script
   world vehicles
   world visuals
   world weapons

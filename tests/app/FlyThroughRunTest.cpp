@@ -54,4 +54,24 @@ TEST(FlyThroughRun, HeadlessFlyThroughEndsAfterItsTail) {
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
+TEST(FlyThroughRun, WithoutTheRouteTheEndSaysThePlayerWasNotMoved) {
+    if (!std::filesystem::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    // The sample disc without its world data, where the route lives.
+    const std::filesystem::path disc = MARROWFEN_BINARY_DIR "/flythrough/noroute";
+    std::filesystem::remove_all(disc);
+    std::filesystem::copy(SAMPLE_DISC_DIR, disc, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(disc / "Dat" / "Trigger.DIR");
+    std::filesystem::remove(disc / "Dat" / "Trigger.IMG");
+    const std::filesystem::path out = disc.parent_path() / "noroute.out";
+    gameprocess::SpawnOptions options = gameprocess::OutputTo(out.string());
+    options.errFile = (disc.parent_path() / "noroute.err").string();
+    const pid_t pid =
+        Spawn({"--disc", disc.string(), "--headless", "--flythrough", "--flythrough-frames", "10"}, options);
+    ASSERT_EQ(WaitExit(pid), 0) << ReadText(options.errFile);
+    const std::string text = ReadText(out);
+    EXPECT_NE(text.find("not moved: there is no route"), std::string::npos) << text;
+    EXPECT_EQ(text.find("moved by a transition"), std::string::npos) << text;
+    EXPECT_NE(ReadText(options.errFile).find("no point list \"TownTour\""), std::string::npos);
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 #include "base/Hash.h"
 #include "base/Pool.h"
 #include "game/core/ScriptEvents.h"
-#include "game/world/DATManager.h"
+#include "game/areas/DATManager.h"
 
 void* Path::operator new(size_t) noexcept {
     return DATManager::ms_pPathPool != nullptr ? DATManager::ms_pPathPool->New() : nullptr;

@@ -10,8 +10,11 @@
 
 class CColModel;
 class CMatrix;
+class CObject;
+class CVector;
 class CEntity;
 class CPed;
+class CRect;
 
 struct GameHooks {
     // Compacts the main heap (CGame::TidyUpMemory).
@@ -65,6 +68,31 @@ struct GameHooks {
     void (*playEffect)(uint16_t id, const CMatrix* socket, const CVector& position, float seconds) = nullptr;
     // The effects' random number generator: the next number in [0, 1).
     float (*effectRandomFloat)() = nullptr;
+    // Adds to one of the player's integer statistics (none counted without
+    // the hook).
+    void (*addToStat)(int stat, int amount) = nullptr;
+    // Whether a running race has a racer inside the rectangle (no race
+    // without the hook).
+    bool (*racerInsideRect)(const CRect& rect) = nullptr;
+    // The front end's message screen with the text of that key, over the
+    // picture (nothing without the hook).
+    void (*showMessageScreen)(const char* key) = nullptr;
+    // The minigames: whether one runs (none without the hook), whether it
+    // takes an object's collision as its own (not without the hook), and a
+    // dart stuck where it struck (its sound and shadow).
+    bool (*minigameActive)() = nullptr;
+    bool (*minigameProcessCollision)(CObject* object) = nullptr;
+    void (*dartStuck)(const CVector& at, const CVector& normal) = nullptr;
+    // The distance to which peds keep their detail, as a multiple of the
+    // default one (1 puts the default back); nothing without the hook.
+    void (*scalePedLodDistance)(float factor) = nullptr;
+    // Whether the render lists' visibility test would have an entity's
+    // model streamed in (no without the hook).
+    bool (*wantsStreamingForView)(CEntity* entity) = nullptr;
+    // An occluding box placed in an area (its centre, size and rotation);
+    // kept nowhere without the hook.
+    void (*addOccluder)(const CVector& centre, float width, float length, float height, float rotation,
+                        int area) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -99,4 +127,13 @@ void PopulationOnAreaTransition();
 uint16_t EffectIdFromHash(uint32_t hash);
 void PlayEffect(uint16_t id, const CMatrix* socket, const CVector& position, float seconds);
 float EffectRandomFloat();
+void AddToStat(int stat, int amount);
+bool RacerInsideRect(const CRect& rect);
+void ShowMessageScreen(const char* key);
+bool MinigameActive();
+bool MinigameProcessCollision(CObject* object);
+void DartStuck(const CVector& at, const CVector& normal);
+void ScalePedLodDistance(float factor);
+bool WantsStreamingForView(CEntity* entity);
+void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area);
 }  // namespace gamehooks

@@ -3,7 +3,7 @@
 // the game clock, the season and the running mission. game/progress and
 // game/missions answer; game/flow installs the answer once at start-up.
 // Until then the clock stands at noon, unpaused, in no particular season
-// and chapter 0, and no mission runs.
+// and chapter 0, no mission runs and no placement is a collectible.
 class IProgress {
 public:
     virtual ~IProgress() = default;
@@ -16,6 +16,12 @@ public:
     virtual int TopMissionKind() const = 0;
     // The story chapter the season manager keeps, from 0.
     virtual int CurrentChapter() const = 0;
+    // The collectible a placement stands for, -1 when none; whether it has
+    // been collected and whether it is out to be found yet. Answers that
+    // know none unless overridden.
+    virtual short CollectibleIndex(unsigned int) const { return -1; }
+    virtual bool CollectibleCollected(short) const { return false; }
+    virtual bool CollectibleAvailable(short) const { return true; }
 };
 
 constexpr int kSeasonWinter = 2;

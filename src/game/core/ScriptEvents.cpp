@@ -8,6 +8,9 @@ public:
     int CurrentScriptId() const override { return -2; }
     void RecordStaticActionTree(const char*, ActionNode*) override {}
     bool OnPropEvent(CPropAnim*, PropEvent) override { return false; }
+    void ObjectBroken(CObject*) override {}
+    void PropCreated(CPropAnim*) override {}
+    bool ShouldCreatePersistent(int, unsigned int) const override { return true; }
 };
 
 NoScriptEvents sNone;

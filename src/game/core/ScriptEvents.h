@@ -5,6 +5,7 @@
 // start-up. Until then every call does nothing and no script runs.
 class ActionNode;
 class CPropAnim;
+class CObject;
 
 namespace NLuaFuncReferences {
 class CLuaFuncRef;
@@ -28,6 +29,13 @@ public:
     virtual void RecordStaticActionTree(const char* name, ActionNode* top) = 0;
     // True when a handler ran.
     virtual bool OnPropEvent(CPropAnim* prop, PropEvent event) = 0;
+    // The scripts' handlers told of an object broken and of a placed prop
+    // just created.
+    virtual void ObjectBroken(CObject* object) = 0;
+    virtual void PropCreated(CPropAnim* prop) = 0;
+    // Whether a placed entity the scripts keep track of is to be created
+    // again (true when they keep no track of it).
+    virtual bool ShouldCreatePersistent(int id, unsigned int key) const = 0;
 };
 
 // Null puts the do-nothing events back.

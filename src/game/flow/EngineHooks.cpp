@@ -21,11 +21,18 @@
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
+#include "game/audio/GameAudioImpl.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraServiceImpl.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
+#include "game/effects/GameEffectsImpl.h"
 #include "game/flow/FrameRateRun.h"
 #include "game/core/GameHooks.h"
+#include "game/core/CameraService.h"
+#include "game/core/GameAudio.h"
+#include "game/core/GameEffects.h"
+#include "game/core/HudService.h"
 #include "game/core/Progress.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
@@ -38,19 +45,28 @@
 #include "game/flow/Settings.h"
 #include "game/flow/StreamingGameHooks.h"
 #include "game/flow/UserInputHandlers.h"
+#include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/HudServiceImpl.h"
+#include "game/render/Renderer.h"
+#include "game/render/VisibilityPlugins.h"
 #include "game/script/ScriptManager.h"
+#include "game/minigames/MiniGameSystem.h"
+#include "game/minigames/Minigame.h"
+#include "game/minigames/Race.h"
 #include "game/missions/CharacterTriggers.h"
 #include "game/missions/MissionMgr.h"
 #include "game/progress/ProgressImpl.h"
+#include "game/progress/Stats.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/CullZones.h"
+#include "game/visuals/Occlusion.h"
 #include "game/visuals/TimeOfDay.h"
 #include "game/visuals/Weather.h"
-#include "game/world/AreaTransitionManager.h"
+#include "game/areas/AreaTransitionManager.h"
 #include "game/world/EntityMotionBlur.h"
 #include "game/world/References.h"
 #include "game/world/TimeCycle.h"
@@ -180,6 +196,38 @@ void RequestReset() { g_bIsReset = true; }
 
 int CurrentWeatherType() { return Weather::WeatherType; }
 
+// The front end's message screen (FrontEnd's screen 7) with a key's text.
+void ShowMessageScreen(const char* key) {
+    constexpr int kMessageScreen = 7;
+    FrontEnd::m_eCurrentScreen = kMessageScreen;
+    FEMessage::SetMessage(key, false);
+}
+
+bool RacerInsideRect(const CRect& rect) {
+    const Minigame* minigame = Minigame::ms_pCurMinigame;
+    return minigame != nullptr && minigame->m_bRunning && minigame->GetName() == CRace::kMinigameNumber &&
+           CRace::RacerInsideRect(rect);
+}
+
+void DartStuck(const CVector& at, const CVector& normal) {
+    MGDartsPlaySound(at);
+    MGDartsAddShadow(at, normal);
+}
+
+// The squared ped detail distance, a multiple of the camera's default.
+void ScalePedLodDistance(float factor) {
+    CVisibilityPlugins::SetPedDefaultLodDist();
+    CVisibilityPlugins::ms_pedLodDist *= factor;
+}
+
+bool WantsStreamingForView(CEntity* entity) {
+    return CRenderer::SetupEntityVisibility(entity) == CRenderer::kVisibilityStreamMe;
+}
+
+void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area) {
+    COcclusion::AddOne(centre.x, centre.y, centre.z, width, length, height, rotation, area, 0);
+}
+
 void DrawFadeLayers() {
     DoFade();
     Render2dStuffAfterFade();
@@ -205,9 +253,22 @@ void InstallGameHooks() {
     hooks.weatherType = &CurrentWeatherType;
     hooks.findMission = &CMissionMgr::FindMission;
     AddStreamingGameHooks(hooks);
+    hooks.addToStat = &CStats::AddToInt;
+    hooks.racerInsideRect = &RacerInsideRect;
+    hooks.showMessageScreen = &ShowMessageScreen;
+    hooks.minigameActive = &CMiniGameSystem::IsActive;
+    hooks.minigameProcessCollision = &CMiniGameSystem::ProcessCollision;
+    hooks.dartStuck = &DartStuck;
+    hooks.scalePedLodDistance = &ScalePedLodDistance;
+    hooks.wantsStreamingForView = &WantsStreamingForView;
+    hooks.addOccluder = &AddOccluder;
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());
+    SetGameAudio(&TheGameAudio());
+    SetGameEffects(&TheGameEffects());
+    SetCameraService(&TheCameraService());
+    SetHudService(&TheHudService());
 }
 
 void InstallEngineHooks() {

@@ -11,9 +11,9 @@
 #include "game/peds/PlayerPed.h"
 #include "game/progress/Clock.h"
 #include "game/streaming/Streaming.h"
-#include "game/world/DATManager.h"
-#include "game/world/PointList.h"
-#include "game/world/PointListManager.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/PointList.h"
+#include "game/areas/PointListManager.h"
 #include "game/world/World.h"
 #include "host/Host.h"
 #include "host/OSSystem.h"
@@ -71,6 +71,7 @@ namespace {
 struct TourState {
     bool started = false;
     bool onRoute = false;  // the tour still moves the player
+    bool movedAway = false;  // a transition took him off the route
     int frame = 0;
     FlyThroughRoute route;
     CVector placed;
@@ -120,6 +121,11 @@ void Place(CPed* player, const CVector& position, const CVector& lookAt) {
 }
 
 }  // namespace
+
+const char* FlyThrough::EndNote(bool onRoute, bool movedAway) {
+    if (onRoute) return "";
+    return movedAway ? " (moved by a transition)" : " (not moved: there is no route to follow)";
+}
 
 bool FlyThrough::Enabled() { return platform::CurrentOptions().flythrough; }
 
@@ -182,6 +188,7 @@ void FlyThrough::BeforeFrame() {
     if (s.onRoute && player != nullptr) {
         if ((player->GetPosition() - s.placed).Magnitude() > kMovedAway) {
             s.onRoute = false;  // a transition took the player elsewhere
+            s.movedAway = true;
         } else if (s.frame <= TourFrames()) {
             CVector position, lookAt;
             PlaceOnRoute(s.route, s.frame, TourFrames(), &position, &lookAt);
@@ -193,7 +200,7 @@ void FlyThrough::BeforeFrame() {
         const CVector& at = player->GetPosition();
         std::printf("fly-through: over at %02d:%02d, the player at (%.1f, %.1f, %.1f) in area %d%s\n",
                     int(Clock::ms_nGameClockHours), int(Clock::ms_nGameClockMinutes), double(at.x), double(at.y),
-                    double(at.z), int(CGame::currArea), s.onRoute ? "" : " (moved by a transition)");
+                    double(at.z), int(CGame::currArea), FlyThrough::EndNote(s.onRoute, s.movedAway));
         std::fflush(stdout);
     }
     if (s.frame == RunFrames() && platform::CurrentOptions().benchmarkFrames == 0) {

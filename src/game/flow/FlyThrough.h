@@ -66,6 +66,10 @@ public:
     // route, makes the player stand-in, loads the scene at the start and
     // sets the clock; each then moves the player along the route.
     static void BeforeFrame();
+    // What the closing line adds about where the player ended: nothing while
+    // the tour moved him to the end, else whether a transition took him
+    // away or there was no route to move him along.
+    static const char* EndNote(bool onRoute, bool movedAway);
     static bool Enabled();
     // The tour's length in frames, and the whole run's (tour and tail).
     static int TourFrames();

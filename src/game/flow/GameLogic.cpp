@@ -26,8 +26,8 @@
 #include "game/visuals/ChannelFilter.h"
 #include "game/visuals/DecalManager.h"
 #include "game/collision/ColModel.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "game/world/World.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.

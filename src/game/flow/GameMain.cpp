@@ -42,7 +42,7 @@
 #include "game/missions/MissionMgr.h"
 #include "engine/render/device/ColourRamp.h"
 #include "game/visuals/DecalManager.h"
-#include "game/world/DATManager.h"
+#include "game/areas/DATManager.h"
 
 bool gameAlreadyInitialised = false;
 OSMutex g_oDvdErrorMutex;

@@ -50,7 +50,7 @@
 #include "engine/render/scenegraph/QvlLights.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/visuals/SpecialFX.h"
-#include "game/world/AreaTransitionManager.h"
+#include "game/areas/AreaTransitionManager.h"
 #include "game/collision/SurfaceHardnessManager.h"
 #include "game/world/SurfaceTable.h"
 #include "game/world/TempColModels.h"

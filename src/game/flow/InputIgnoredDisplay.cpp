@@ -9,7 +9,7 @@
 #include "engine/render/device/RenderStates.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/RenderGame.h"
-#include "game/world/AreaTransitionManager.h"
+#include "game/areas/AreaTransitionManager.h"
 
 bool InputIgnoredDisplay::s_bEnableInputIgnoredDisplay = false;
 float InputIgnoredDisplay::s_fTimeDisplayedS = InputIgnoredDisplay::kShownSeconds;

@@ -11,7 +11,7 @@
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/AreaTransitionManager.h"
+#include "game/areas/AreaTransitionManager.h"
 
 namespace {
 

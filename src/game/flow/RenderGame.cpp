@@ -71,7 +71,7 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponEffects.h"
 #include "game/world/Entity.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/TimeCycle.h"
 #include "game/world/World.h"
 

@@ -2,6 +2,7 @@
 // The game's six input handlers, in the order the input manager offers an
 // event to them.
 #include "engine/input/UserInputManager.h"
+#include "game/peds/PlayerUserInputHandler.h"
 
 class DemoModeUserInputHandler : public UserInputHandler {
 public:
@@ -21,14 +22,6 @@ public:
 class MenuSystemUserInputHandler : public UserInputHandler {
 public:
     bool HandleUserInput(const UserInput& input) override;
-};
-
-class PlayerUserInputHandler : public UserInputHandler {
-public:
-    bool HandleUserInput(const UserInput& input) override;
-
-private:
-    bool m_Unused = false;
 };
 
 class CameraUserInputHandler : public UserInputHandler {

@@ -10,7 +10,7 @@
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
-#include "game/world/TriggerManager.h"
+#include "game/areas/TriggerManager.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.
 

@@ -11,7 +11,7 @@
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/world/AccessoryContainer.h"
 #include "game/world/EntityLighting.h"
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 
 // interim(game/peds): the ped's fields and behaviour; only what the pool set
 // needs exists yet.
@@ -127,8 +127,12 @@ public:
     bool SwitchOffCollisionBetweenRiderAndVehicle(CEntity*) const { return false; }
     bool SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity*) const { return false; }
     bool IsPlayer() const { return m_nPedType == 13 || m_nPedType == 14; }
+    bool IsPlayerPed() const override { return IsPlayer(); }
     CEntity* m_pInterimTarget = nullptr;
     CEntity* GetTarget() const { return m_pInterimTarget; }
+    void NoteTouched(CEntity* other) override {
+        if (other != nullptr && GetTarget() == other) m_bTouchedTarget = true;
+    }
     bool m_bTouchedTarget = false;
     // The quarter (0 ahead, 1 left, 2 behind, 3 right) of a horizontal
     // offset in the ped's frame.

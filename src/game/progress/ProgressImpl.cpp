@@ -2,6 +2,7 @@
 
 #include "game/missions/MissionMgr.h"
 #include "game/progress/Clock.h"
+#include "game/progress/CollectiblesMgr.h"
 #include "game/progress/SeasonManager.h"
 
 static_assert(kSeasonWinter == SeasonManager::WINTER);
@@ -12,6 +13,11 @@ bool CProgressImpl::ClockPaused() const { return Clock::m_bPaused; }
 int CProgressImpl::CurrentSeason() const { return SeasonManager::GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return CMissionMgr::TopInstKind(); }
 int CProgressImpl::CurrentChapter() const { return SeasonManager::ms_nInterimChapter; }
+short CProgressImpl::CollectibleIndex(unsigned int placementId) const {
+    return CCollectiblesMgr::GetCollectibleIndex(placementId);
+}
+bool CProgressImpl::CollectibleCollected(short collectible) const { return CCollectiblesMgr::IsCollected(collectible); }
+bool CProgressImpl::CollectibleAvailable(short collectible) const { return CCollectiblesMgr::IsAvailable(collectible); }
 
 const CProgressImpl& TheProgress() {
     static const CProgressImpl progress;

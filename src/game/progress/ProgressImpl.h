@@ -10,6 +10,9 @@ public:
     int CurrentSeason() const override;
     int TopMissionKind() const override;
     int CurrentChapter() const override;
+    short CollectibleIndex(unsigned int placementId) const override;
+    bool CollectibleCollected(short collectible) const override;
+    bool CollectibleAvailable(short collectible) const override;
 };
 
 // The one instance game/flow installs.

@@ -26,7 +26,6 @@ CVisibilityPlugins::AlphaList CVisibilityPlugins::m_alphaList;
 CVisibilityPlugins::AlphaList CVisibilityPlugins::m_alphaEntityList;
 CVisibilityPlugins::AlphaList CVisibilityPlugins::m_alphaUnderwaterEntityList;
 CVisibilityPlugins::AlphaList CVisibilityPlugins::m_DrawFirstList;
-CFrame CVisibilityPlugins::m_pUniqueFrame;
 
 namespace {
 
@@ -277,9 +276,10 @@ void CVisibilityPlugins::RenderFadingEntity(CEntity* entity, float distance) {
         // A frameless atomic is placed at the entity for this one draw.
         const bool placed = atomic->GetFrame() == nullptr;
         if (placed) {
-            entity->GetTransform(&m_pUniqueFrame.m_local);
-            m_pUniqueFrame.UpdateElements();
-            atomic->m_pFrame = &m_pUniqueFrame;
+            CFrame& frame = CEntity::SharedDrawFrame();
+            entity->GetTransform(&frame.m_local);
+            frame.UpdateElements();
+            atomic->m_pFrame = &frame;
         }
         SetMaterialAlphas(atomic, alpha, SetCompAlphaCB);
         atomic->Render(true);

@@ -90,6 +90,4 @@ public:
     static inline float ms_pedLodDist = 3600.0f;
     static inline float gVehicleDistanceFromCamera = 0.0f;
     static inline float gRenderAlphaAtomics = 0.0f;
-    // The shared frame atomics without a frame of their own are drawn through.
-    static CFrame m_pUniqueFrame;
 };

@@ -6,10 +6,9 @@
 #include "game/peds/Ped.h"
 #include "game/script/EventHandling.h"
 #include "game/script/ScriptManager.h"
+#include "game/physics/Projectile.h"
+#include "game/areas/TriggerManager.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/Trigger.h"
-#include "game/world/Projectile.h"
-#include "game/world/TriggerManager.h"
 
 namespace EventHandling {
 

@@ -2,6 +2,7 @@
 
 #include "game/script/EventHandling.h"
 #include "game/script/LuaFuncRef.h"
+#include "game/script/PersistentEntities.h"
 #include "game/script/ScriptManager.h"
 
 void CScriptEventsImpl::CallFunction(NLuaFuncReferences::CLuaFuncRef& function, bool flag) {
@@ -28,6 +29,13 @@ bool CScriptEventsImpl::OnPropEvent(CPropAnim* prop, PropEvent event) {
     }
     return false;
 }
+
+void CScriptEventsImpl::ObjectBroken(CObject* object) { EventHandling::EventTriggers::TriggerOnObjectBroken(object); }
+
+void CScriptEventsImpl::PropCreated(CPropAnim* prop) { EventHandling::EventTriggers::TriggerOnPropCreated(prop); }
+
+bool CScriptEventsImpl::ShouldCreatePersistent(int id, unsigned int key) const {
+    return PersistentEntities::ShouldBeCreated(id, key);
 
 CScriptEventsImpl& TheScriptEvents() {
     static CScriptEventsImpl events;

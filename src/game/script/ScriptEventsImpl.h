@@ -8,6 +8,9 @@ public:
     int CurrentScriptId() const override;
     void RecordStaticActionTree(const char* name, ActionNode* top) override;
     bool OnPropEvent(CPropAnim* prop, PropEvent event) override;
+    void ObjectBroken(CObject* object) override;
+    void PropCreated(CPropAnim* prop) override;
+    bool ShouldCreatePersistent(int id, unsigned int key) const override;
 };
 
 // The one instance game/flow installs.

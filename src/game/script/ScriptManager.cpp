@@ -17,7 +17,7 @@
 #include "game/script/commands/SystemCommands.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/ColStore.h"
-#include "game/world/DATManager.h"
+#include "game/areas/DATManager.h"
 #include "game/world/Directory.h"
 
 // Trace points mark the calls whose order tests check; real code keeps them.

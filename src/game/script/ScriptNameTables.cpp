@@ -7,8 +7,8 @@
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/PointListManager.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/PointListManager.h"
+#include "game/areas/TriggerManager.h"
 
 namespace {
 

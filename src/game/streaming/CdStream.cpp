@@ -19,6 +19,7 @@
 #include "game/streaming/Streaming.h"
 #include "host/OSSync.h"
 #include "host/OSThread.h"
+#include "host/OSTime.h"
 
 namespace {
 
@@ -260,6 +261,19 @@ int CdStreamSync(int channel) {
 }
 
 int CdStreamGetStatus(int channel) {
+    // A run on the fixed clock repeats itself only if the reader thread's
+    // speed cannot show: a read still queued or running is waited for, so
+    // that it is always over at the first poll after it was issued. (Not
+    // while the reader idles for a reset: it would not come.)
+    if (OSIsFixedClock() && g_bReaderStarted && !ResetPending()) {
+        bool pending = false;
+        {
+            StreamLock lock;
+            const CdReadInfo* info = Record(channel);
+            pending = info != nullptr && (info->size != 0 || info->inProgress);
+        }
+        if (pending) CdStreamSync(channel);
+    }
     StreamLock lock;
     CdReadInfo* info = Record(channel);
     if (info == nullptr) return CDSTREAM_STATUS_OK;

@@ -14,7 +14,7 @@
 #include "game/world/ColStore.h"
 #include "game/world/Directory.h"
 #include "game/world/FileLoader.h"
-#include "game/world/IplStore.h"
+#include "game/placement/IplStore.h"
 #include "game/world/References.h"
 #include "host/Panic.h"
 #include "host/PrintableText.h"

@@ -6,7 +6,7 @@
 #include "game/streaming/TxdStore.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
-#include "game/world/IplStore.h"
+#include "game/placement/IplStore.h"
 
 namespace {
 

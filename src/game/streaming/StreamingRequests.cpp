@@ -7,7 +7,7 @@
 #include "game/streaming/StreamingStores.h"
 #include "game/core/Pools.h"
 #include "game/world/Directory.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/World.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/References.h"

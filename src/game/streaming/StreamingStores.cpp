@@ -8,7 +8,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 #include "game/world/ColStore.h"
-#include "game/world/IplStore.h"
+#include "game/placement/IplStore.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 #include "game/vehicles/Vehicle.h"
 
 #include "base/Trace.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/collision/ColModel.h"
+#include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Automobile.h"
 #include "game/world/World.h"
@@ -20,6 +23,31 @@ void CVehicle::UpdateEggedStat() { MARROWFEN_TRACE("CVehicle::UpdateEggedStat");
 
 void CVehicle::InflictDamage(CEntity*, int weapon, float damage, CVector at, CColPoint*, bool) {
     MARROWFEN_TRACE("CVehicle::InflictDamage", weapon, damage, at.x, at.y, at.z);
+}
+
+void CVehicle::StruckByProjectile(const ProjectileStrike& strike) {
+    if (IsBike()) {
+        if (m_pDriver == nullptr) return;
+        const CVector d = strike.projectile->GetPosition() - GetPosition();
+        const int dir = m_pDriver->GetLocalDirection(CVector2D(d.x, d.y));
+        m_pDriver->ReactToHit(strike.damage, strike.force, strike.owner, strike.weapon, strike.point, -1,
+                              static_cast<float>(dir), COLLISION_TYPE_NONE);
+    } else if (IsCar()) {
+        InflictDamage(strike.ownerEntity, strike.weapon, strike.damage,
+                      strike.point != nullptr ? strike.point->m_point : strike.projectile->GetPosition(), strike.point,
+                      true);
+        if (strike.weapon == MI_WEAPON_EGG && strike.owner != nullptr && strike.owner->IsPlayer()) UpdateEggedStat();
+        if (m_nVehicleClass == 10) static_cast<CAutomobile*>(this)->BlowUpCar();
+    }
+}
+
+void CVehicle::GrindInto(CEntity* target, CColPoint* point) {
+    const float points = GetCollisionDamagePoints();
+    if (!(points > 0.5f)) return;
+    target->ReactToHit(points, 0.0f, m_pDriver, -1, point, 0, 0.0f, COLLISION_TYPE_NONE);
+    if (m_nVehicleClass == 6 && target->IsDestroyed()) {
+        cSfxAudioManager::PlaySound(cSfxAudioManager::ConvertFromString("MowerGrind"), GetPosition());
+    }
 }
 
 void CAutomobile::BlowUpCar() { MARROWFEN_TRACE("CAutomobile::BlowUpCar"); }

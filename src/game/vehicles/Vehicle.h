@@ -4,7 +4,7 @@
 
 #include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 
 // interim(game/vehicles): the vehicle's fields and handling; only what the pool
 // set needs exists yet.
@@ -23,6 +23,12 @@ public:
 
     // interim(game/vehicles): vehicle damage only records itself.
     void InflictDamage(CEntity* by, int weapon, float damage, CVector at, CColPoint* point, bool b);
+    // A car takes a projectile's damage (an egg from the player counts, a
+    // class-10 car blows up); a bike passes the hit to its rider.
+    void StruckByProjectile(const ProjectileStrike& strike) override;
+    // The collision damage reaching a breakable target; the mower's blades
+    // grind what they break.
+    void GrindInto(CEntity* target, CColPoint* point) override;
 
     // interim(game/vehicles): what the physical step reads of a vehicle: a
     // settable driver (seat 0), class and collision damage points; the

@@ -10,7 +10,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 
 struct AccessoryPedPair;
 

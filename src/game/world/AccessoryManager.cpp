@@ -8,7 +8,7 @@
 #include "base/Hash.h"
 #include "base/Trace.h"
 #include "game/anim/AnimationManager.h"
-#include "game/camera/CameraManager.h"
+#include "game/core/CameraService.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
@@ -261,7 +261,7 @@ void AccessoryManager::AddAccessoryToEntity(CEntity* entity, int model, int sock
 
 void AccessoryManager::Update() {
     MARROWFEN_TRACE("AccessoryManager::Update");
-    const CVector& camera = g_CameraManager.GetPosition();
+    const CVector& camera = CameraService().Position();
     int candidate = -1;
     for (int i = 0; i < m_nNumAccessories; ++i) {
         CAccessory* a = m_apAccessories[i];

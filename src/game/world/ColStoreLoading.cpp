@@ -14,13 +14,9 @@
 #include "base/MemoryMgr.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/camera/CameraManager.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/core/GameHooks.h"
-#include "game/frontend/FEMessage.h"
-#include "game/frontend/FrontEnd.h"
-#include "game/minigames/Minigame.h"
-#include "game/minigames/Race.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/collision/ColModel.h"
@@ -35,7 +31,6 @@ constexpr int kLineSize = 256;
 constexpr uint32_t kPackHeader = 8;
 constexpr uint32_t kPackEntrySize = 12;
 constexpr uint32_t kBoundsRecordSize = 16;
-constexpr int kMessageScreen = 7;
 
 int StreamIndexOf(int slot) { return StreamIndex::kFirstCol + slot; }
 
@@ -194,6 +189,9 @@ void CColStore::LoadAllCollision() {
     if (handle != 0) {
         pack = ReadPack(handle, size);
         CFileMgr::CloseFile(handle);
+    } else {
+        std::fprintf(stderr, "%s: %s; collision is streamed in instead\n", kPackFile,
+                     CFileMgr::OpenFailure(kPackFile).c_str());
     }
     std::vector<PackEntry> entries;
     int refused = 0;
@@ -206,9 +204,10 @@ void CColStore::LoadAllCollision() {
         }
     }
     if (pack == nullptr) {
-        // No usable pack: each slot streams in by itself.
+        // No usable pack: each slot streams in by itself, under one
+        // loading-screen frame for the lot.
+        gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
         for (int slot = 1; slot < kNumSlots; ++slot) {
-            gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
             if (SlotExists(slot)) CStreaming::RequestModel(StreamIndexOf(slot), 0);
         }
         CStreaming::LoadAllRequestedModels(false);
@@ -337,8 +336,6 @@ void CColStore::RemoveAllCollision() {
 
 void CColStore::LoadCollision(const CVector2D& point) {
     if (CStreaming::ms_disableStreaming) return;
-    const Minigame* minigame = Minigame::ms_pCurMinigame;
-    const bool race = minigame != nullptr && minigame->m_bRunning && minigame->GetName() == CRace::kMinigameNumber;
     const CVector2D extraCentre(CExtraArea::ms_vPos.x, CExtraArea::ms_vPos.y);
     for (int slot = 1; slot < kNumSlots; ++slot) {
         if (!SlotExists(slot)) continue;
@@ -348,7 +345,7 @@ void CColStore::LoadCollision(const CVector2D& point) {
             (IsColBitSet(mask, CGameState::currArea) && bounds.IsInside(point, Loading::ColStreamDist)) ||
             (CExtraArea::ms_bLoadCollision && IsColBitSet(mask, CExtraArea::ms_Area) &&
              bounds.IsInside(extraCentre, Loading::ColStreamDist)) ||
-            (race && CRace::RacerInsideRect(bounds)) || Kept(slot);
+            gamehooks::RacerInsideRect(bounds) || Kept(slot);
         const bool loaded = StreamLoaded(slot);
         if (wanted && !loaded) {
             CStreaming::RequestModel(StreamIndexOf(slot), STREAMFLAGS_PRIORITY);
@@ -365,10 +362,7 @@ void CColStore::EnsureCollisionIsInMemory(const CVector2D& point) {
         if (!IsColBitSet(GetAreaMask(slot), CGameState::currArea)) continue;
         if (!GetBoundingBox(slot).IsInside(point, Loading::ColStreamDist)) continue;
         CStreaming::RequestModel(StreamIndexOf(slot), STREAMFLAGS_PRIORITY | STREAMFLAGS_REQUIRED);
-        if (g_CameraManager.GetScreenFadeStatus() == 0) {
-            FrontEnd::m_eCurrentScreen = kMessageScreen;
-            FEMessage::SetMessage("LOADCOL", false);
-        }
+        if (CameraService().ScreenFadeStatus() == 0) gamehooks::ShowMessageScreen("LOADCOL");
         CTimer::Suspend();
         CStreaming::LoadAllRequestedModels(true);
         CTimer::Resume();

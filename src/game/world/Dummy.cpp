@@ -1,7 +1,7 @@
 #include "game/world/Dummy.h"
 
 #include "engine/render/scenegraph/QvlLights.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
 

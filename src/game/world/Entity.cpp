@@ -22,7 +22,7 @@
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/Dummy.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/References.h"
 #include "game/world/TempColModels.h"
 #include "game/world/Treadable.h"
@@ -300,4 +300,11 @@ CVehicle* GetEntityAsBike(CEntity* e) {
 }
 CPropAnim* GetEntityAsPropAnim(CEntity* e) {
     return e != nullptr && e->GetType() == ENTITY_TYPE_PROPANIM ? static_cast<CPropAnim*>(e) : nullptr;
+}
+
+bool CEntity::ReactToHit(float damage, float force, CPed* attacker, int weapon, CColPoint* point, int piece,
+                         float angle, CollisionType type, float reactionA, float reactionB) {
+    return PlayHitReaction(damage, force, attacker, weapon, point != nullptr ? &point->m_point : nullptr,
+                           point != nullptr ? &point->m_normal : nullptr, nullptr, false, nullptr, false, reactionA,
+                           reactionB, false, false, false, piece, angle, type);
 }

@@ -14,6 +14,7 @@
 class ActionContext;
 class ActionNode;
 class CColModel;
+class CFrame;
 class CPed;
 class CVehicle;
 class CPropAnim;
@@ -23,6 +24,21 @@ struct CReference;
 struct NrBase;
 
 enum CollisionType : int32_t { COLLISION_TYPE_NONE = 0 };
+
+class CColPoint;
+class CEntity;
+
+// A projectile striking an entity, as its record of the projectile table
+// gives it.
+struct ProjectileStrike {
+    CEntity* projectile = nullptr;
+    CEntity* ownerEntity = nullptr;
+    CPed* owner = nullptr;  // the owner when it is a ped
+    float damage = 0.0f;
+    int weapon = -1;
+    float force = 0.0f;
+    CColPoint* point = nullptr;
+};
 
 // Flags by index; action-tree data addresses them by the same index, so the
 // numbering is part of the data format.
@@ -109,6 +125,23 @@ public:
         return false;
     }
     virtual ActionContext* GetContext() { return nullptr; }
+    // Reactions to the physical step's collision report, which knows
+    // entities only as entities: whether this is the player's ped; a touch
+    // of another entity (a ped notes touching its target); a projectile
+    // striking this (a vehicle takes the damage or passes it to its rider);
+    // this physical's collision damage reaching a breakable target (a
+    // vehicle's). Each does nothing on a plain entity.
+    // The shared frame atomics without a frame of their own are drawn
+    // through, placed at the entity for one draw.
+    static CFrame& SharedDrawFrame();
+    virtual bool IsPlayerPed() const { return false; }
+    // PlayHitReaction with a contact's point and normal (none without a
+    // contact) and no node, text or extra flags.
+    bool ReactToHit(float damage, float force, CPed* attacker, int weapon, CColPoint* point, int piece, float angle,
+                    CollisionType type, float reactionA = 0.0f, float reactionB = 0.0f);
+    virtual void NoteTouched(CEntity*) {}
+    virtual void StruckByProjectile(const ProjectileStrike&) {}
+    virtual void GrindInto(CEntity*, CColPoint*) {}
     virtual void PreRender();
     virtual void Render();
     virtual void UpdateAnim();

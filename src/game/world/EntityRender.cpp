@@ -11,9 +11,8 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "game/ai/ObstacleManager.h"
 #include "game/anim/AnimationManager.h"
-#include "game/camera/CameraManager.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameState.h"
-#include "game/render/VisibilityPlugins.h"
 #include "game/progress/Pickups.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/streaming/ModelInfo.h"
@@ -22,8 +21,8 @@
 #include "game/collision/ColModel.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Object.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Object.h"
+#include "game/physics/Projectile.h"
 #include "game/world/TimeCycle.h"
 
 float CEntity::m_rWaveVOfs[2] = {0.15f, 1.0f};
@@ -154,22 +153,22 @@ bool CEntity::GetIsOnScreen() {
     if (m_flags.Get(EF_ALWAYS_ON_SCREEN)) return true;
     // interim(game/peds): conversations and flashlights come with
     // their owners; the plain bound sphere is tested.
-    return g_CameraManager.IsSphereVisible(GetBoundCentre(), GetBoundRadius());
+    return CameraService().IsSphereVisible(GetBoundCentre(), GetBoundRadius());
 }
 
 bool CEntity::GetIsOnScreenVisi() {
     if (m_flags.Get(EF_ALWAYS_ON_SCREEN)) return true;
-    return g_CameraManager.IsSphereVisible(GetBoundCentre(), 1.5f * GetBoundRadius());
+    return CameraService().IsSphereVisible(GetBoundCentre(), 1.5f * GetBoundRadius());
 }
 
 bool CEntity::GetIsOnScreenComplex() {
-    if (g_CameraManager.IsSphereVisible(GetBoundCentre(), 0.0f)) return true;
+    if (CameraService().IsSphereVisible(GetBoundCentre(), 0.0f)) return true;
     const CRect rect = GetBoundRect();
     const CColModel* col = GetColModel();
     const float z = GetPosition().z;
     const float heights[2] = {z + (col != nullptr ? col->m_boundingBox.m_min.z : 0.0f),
                               z + (col != nullptr ? col->m_boundingBox.m_max.z : 0.0f)};
-    const CMatrix toCamera = Invert(g_CameraManager.m_cameraMatrix);
+    const CMatrix toCamera = Invert(CameraService().Matrix());
     CVector corners[8];
     int n = 0;
     for (float h : heights) {
@@ -180,10 +179,10 @@ bool CEntity::GetIsOnScreenComplex() {
     }
     int outside[4] = {};
     for (const CVector& c : corners) {
-        if (c.y < g_CameraManager.m_fNearClip) ++outside[0];
-        if (c.y > g_CameraManager.m_fFarClip) ++outside[1];
+        if (c.y < CameraService().NearClip()) ++outside[0];
+        if (c.y > CameraService().FarClip()) ++outside[1];
         for (int side = 0; side < 2; ++side) {
-            const CVector& normal = g_CameraManager.m_sidePlaneNormals[side];
+            const CVector& normal = CameraService().SidePlaneNormal(side);
             if (normal.x * c.x + normal.y * c.y + normal.z * c.z > 0.0f) ++outside[2 + side];
         }
     }
@@ -307,7 +306,7 @@ void CEntity::PreRender() {
     const CProjectileWeaponData& data = info->m_weaponData;
     if (!(data.m_fShadowStrength > 0.0f)) return;
     CVector pos = GetPosition();
-    const float distance = (g_CameraManager.GetPosition() - pos).Magnitude();
+    const float distance = (CameraService().Position() - pos).Magnitude();
     if (!(distance < kProjectileShadowRange)) return;
     const uint8_t light = CTimeCycle::m_currentCycle.shadowStrength;
     // The strength comes from the weapon data file: an out-of-range product
@@ -345,7 +344,7 @@ void UpdateModelUV(CSimpleModelInfo& mi, int modelIndex) {
 
 void CEntity::DrawQvlObject(void (*draw)(NrBase*)) {
     const bool cameraAlpha = m_flags.Get(EF_CAMERA_ALPHA);
-    if (cameraAlpha) SetQvlObjectAlpha(static_cast<int>(255.0f * g_CameraManager.GetAlphaForEntity(this) + 0.5f));
+    if (cameraAlpha) SetQvlObjectAlpha(static_cast<int>(255.0f * CameraService().AlphaForEntity(this) + 0.5f));
     draw(m_pQvlObject);
     if (cameraAlpha) SetQvlObjectAlpha(255);
 }
@@ -437,7 +436,7 @@ void CEntity::Render() {
 
     if (atomic != nullptr) {
         // The atomic draws through the shared frame, placed at the entity.
-        CFrame& frame = CVisibilityPlugins::m_pUniqueFrame;
+        CFrame& frame = SharedDrawFrame();
         GetTransform(&frame.m_local);
         frame.UpdateElements();
         CFrame* own = atomic->m_pFrame;
@@ -553,4 +552,9 @@ bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out
         }
     }
     return false;
+}
+
+CFrame& CEntity::SharedDrawFrame() {
+    static CFrame frame;
+    return frame;
 }

@@ -11,7 +11,7 @@
 #include "game/collision/Collision.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 #include "game/world/World.h"
 #include "game/world/WorldWalk.h"
 

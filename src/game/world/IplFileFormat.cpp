@@ -6,7 +6,7 @@
 
 #include "base/Timer.h"
 #include "game/world/InStream.h"
-#include "game/world/IplDef.h"
+#include "game/placement/IplDef.h"
 
 namespace IplFileFormat {
 

@@ -8,11 +8,11 @@
 #include "game/weapons/PropAnim.h"
 #include "game/world/Accessory.h"
 #include "game/world/Building.h"
-#include "game/world/CutsceneObject.h"
+#include "game/physics/CutsceneObject.h"
 #include "game/world/Dummy.h"
 #include "game/world/EntryInfoNode.h"
-#include "game/world/Object.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Object.h"
+#include "game/physics/Projectile.h"
 #include "game/world/Treadable.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Entity.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 
 CReference* CReferences::aRefs = nullptr;
 CReference* CReferences::pEmptyList = nullptr;

@@ -6,7 +6,7 @@
 #include "base/General.h"
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/camera/CameraManager.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/progress/Clock.h"
 #include "game/progress/SeasonManager.h"
@@ -282,7 +282,7 @@ void CTimeCycle::Update() {
 
     Shadows::CalcPedShadowValues(m_VectorToSun);
 
-    const bool reduce = g_CameraManager.GetForward().z < -0.9f || CCullZones::PlayerNoRain() ||
+    const bool reduce = CameraService().Forward().z < -0.9f || CCullZones::PlayerNoRain() ||
                         CCullZones::CamNoRain() || CCutsceneMgr::ms_running;
     m_FogReduction = reduce ? std::min(m_FogReduction + 1, kMaxFogReduction) : std::max(m_FogReduction - 1, 0);
     CGeneral::SmoothValueInFromOld(&m_FogReduction, &m_previous_FogReduction, m_FogReduction);

@@ -1,12 +1,12 @@
 #include "game/world/World.h"
 #include "game/world/ExtraArea.h"
-#include "game/world/IplStore.h"
+#include "game/placement/IplStore.h"
 
 #include "base/Trace.h"
 #include "base/Rect.h"
 #include "game/collision/ColModel.h"
 #include "game/world/Entity.h"
-#include "game/world/Physical.h"
+#include "game/physics/Physical.h"
 #include "game/peds/Ped.h"
 
 void CWorld::Initialise() {

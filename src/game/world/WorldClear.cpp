@@ -8,9 +8,8 @@
 #include "game/ai/ObstacleManager.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/core/HudService.h"
 #include "game/core/Pools.h"
-#include "game/hud/HUDWeapons.h"
-#include "game/hud/Hud.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/vehicles/Vehicle.h"
@@ -20,7 +19,7 @@
 #include "game/collision/ColModel.h"
 #include "game/world/Dummy.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/World.h"
 
 namespace {
@@ -76,9 +75,7 @@ CVector LampProbePoint(const CEntity* e, const CColModel& model) {
 void CWorld::ClearForRestart() {
     MARROWFEN_TRACE("CWorld::ClearForRestart");
     if (CCutsceneMgr::ms_loaded) CCutsceneMgr::DeleteCutsceneData();
-    if (auto* weapons = dynamic_cast<HUDWeapons*>(CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot])) {
-        weapons->UnInitialize();
-    }
+    HudService().TakeDownWeapons();
     CProjectileInfo::RemoveAllProjectiles();
     CObject::DeleteAllTempObjects();
     CObject::DeleteAllMissionObjects();

@@ -7,7 +7,7 @@
 #include "game/ai/EntityPathWrappers.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/camera/CameraManager.h"
+#include "game/core/CameraService.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
@@ -20,8 +20,8 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/Tagging.h"
-#include "game/world/CutsceneObject.h"
-#include "game/world/Physical.h"
+#include "game/physics/CutsceneObject.h"
+#include "game/physics/Physical.h"
 #include "game/world/References.h"
 #include "game/world/World.h"
 
@@ -157,7 +157,7 @@ void ProcessPropNearCamera(CPropAnim* prop, const CVector& camera, float step) {
 
 void ProcessPropsNearCamera(float step) {
     if (CWorld::ms_aSectors == nullptr) return;
-    const CVector camera = g_CameraManager.GetPosition();
+    const CVector camera = CameraService().Position();
     CRect square;
     square.left = camera.x - kPropRange;
     square.right = camera.x + kPropRange;

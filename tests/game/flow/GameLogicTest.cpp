@@ -19,7 +19,7 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
-#include "game/world/DATManager.h"
+#include "game/areas/DATManager.h"
 #include "game/world/World.h"
 #include "engine/script/LuaParam.h"
 #include "support/CacheDisc.h"

@@ -8,6 +8,10 @@
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tuning/ActionMapButes.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraServiceImpl.h"
+#include "game/core/CameraService.h"
+#include "game/core/HudService.h"
+#include "game/hud/HudServiceImpl.h"
 #include "game/hud/Hud.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
@@ -32,11 +36,16 @@ protected:
         g_Controller0Ped = &ped;
         CWorld::Player = CPlayerInfo{};
         g_CameraManager.m_CurrentCameraType = 1;
+        // The handler reads the camera and the HUD as the stages install them.
+        SetCameraService(&TheCameraService());
+        SetHudService(&TheHudService());
         CameraZoomControlTrack::ms_fAnalogZoomLevel = 0.0f;
         CameraZoomControlTrack::ms_iAutoZoomLevel = 0;
         CTimer::m_snTimeInMilliseconds = 500;
     }
     void TearDown() override {
+        SetCameraService(nullptr);
+        SetHudService(nullptr);
         g_Controller0Ped = nullptr;
         ActionMapButes::s_pActionMapButes = nullptr;
         CWorld::Player = CPlayerInfo{};

@@ -11,16 +11,16 @@
 #include "game/world/Accessory.h"
 #include "game/world/Building.h"
 #include "game/world/ColStore.h"
-#include "game/world/CutsceneObject.h"
+#include "game/physics/CutsceneObject.h"
 #include "game/world/Dummy.h"
-#include "game/world/Object.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Object.h"
+#include "game/physics/Projectile.h"
 #include "game/world/PtrNode.h"
 #include "game/world/TempColModels.h"
 #include "game/world/Treadable.h"
-#include "game/world/DATManager.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 
 namespace {
 

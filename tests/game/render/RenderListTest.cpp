@@ -25,6 +25,7 @@
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
+#include "game/camera/CameraServiceImpl.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ protected:
         CWorld::AdvanceCurrentRenderScanCode();
         g_CameraManager.m_fInterimViewRange = 0.0f;
         g_CameraManager.m_fLODDistMultiplier = 1.0f;
+        SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
     void TearDown() override {
         for (CBuilding* e : placed_) {
@@ -94,6 +96,7 @@ protected:
         CVisibilityPlugins::Shutdown();
         CRenderer::Shutdown();
         g_CameraManager.m_fInterimViewRange = 0.0f;
+        SetCameraService(nullptr);
     }
 
     CSimpleModelInfo* AddModel(int index, float lod) {

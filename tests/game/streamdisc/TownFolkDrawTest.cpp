@@ -27,9 +27,9 @@
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/world/Building.h"
-#include "game/world/DATManager.h"
+#include "game/areas/DATManager.h"
 #include "game/world/Dummy.h"
-#include "game/world/IplStore.h"
+#include "game/placement/IplStore.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "host/Framebuffer.h"
@@ -38,6 +38,7 @@
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownModels.h"
 #include "SampleDiscSetup.h"
+#include "game/camera/CameraServiceImpl.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ protected:
         g_CameraManager.m_vecPosition = kEye;
         g_CameraManager.m_vecInterimTarget = CVector(kFolk.x, kFolk.y, 0.9f);
         g_CameraManager.PlaceInterimViewpoint();
+        SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
     void TearDown() override {
         sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
@@ -74,6 +76,7 @@ protected:
         CIplStoreI::Shutdown();
         DATManager::Shutdown();
         sample_disc::Unmount(m_levelTextures);
+        SetCameraService(nullptr);
         g_CameraManager.SetQvlCamera(nullptr);
         CCamera::Destroy(m_camera);
         CVisibilityPlugins::Shutdown();

@@ -29,7 +29,7 @@
 #include "game/world/FileLoader.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/References.h"
-#include "game/world/detail/IplLoaderImpl.h"
+#include "game/placement/detail/IplLoaderImpl.h"
 #include "game/render/VisibilityPlugins.h"
 #include "support/CacheDisc.h"
 #include "writers/actiontree/CatText.h"

@@ -3,6 +3,8 @@
 // layer.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "CdStreamTestSupport.h"
@@ -11,6 +13,7 @@
 #include "game/streaming/Streaming.h"
 #include "support/CacheDisc.h"
 #include "formats/ArchiveDirectory.h"
+#include "host/OSTime.h"
 
 namespace {
 
@@ -78,6 +81,27 @@ TEST_F(CdStream, AReadInProgressReportsSoAndRefusesASecondRead) {
     FakeDisc::hold = false;
     WithinSeconds(10, [] { EXPECT_EQ(CdStreamSync(3), CDSTREAM_STATUS_OK); });
     EXPECT_EQ(buffer[0], 1);
+}
+
+// Headless runs are on the fixed clock: there a poll must not see a read
+// still under way, or a slow reader thread would change what a frame loads.
+TEST_F(CdStream, OnTheFixedClockAPollWaitsForTheReadToEnd) {
+    struct FixedClock {
+        FixedClock() { OSSetFixedClock(true); }
+        ~FixedClock() { OSSetFixedClock(false); }
+    } fixed;
+    FakeDisc::hold = true;
+    ASSERT_TRUE(CdStreamRead(1, buffer.data(), 6, 1));
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        FakeDisc::hold = false;
+    });
+    int status = -1;
+    WithinSeconds(10, [&] { status = CdStreamGetStatus(1); });
+    release.join();
+    EXPECT_EQ(status, CDSTREAM_STATUS_OK);
+    EXPECT_EQ(buffer[0], 6);
+    EXPECT_EQ(CdStreamGetStatus(1), CDSTREAM_STATUS_OK);
 }
 
 TEST_F(CdStream, AFailedReadIsReportedOnce) {

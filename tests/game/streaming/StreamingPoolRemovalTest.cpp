@@ -15,7 +15,7 @@
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/Directory.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"

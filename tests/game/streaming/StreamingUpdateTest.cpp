@@ -13,7 +13,7 @@
 #include "game/progress/SeasonManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/world/AreaTransitionManager.h"
+#include "game/areas/AreaTransitionManager.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/World.h"

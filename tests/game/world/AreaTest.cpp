@@ -6,12 +6,14 @@
 #include <string>
 
 #include "game/flow/Game.h"
+#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
+#include "game/flow/EngineHooks.h"
 #include "game/render/Renderer.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/world/AreaRegistry.h"
-#include "game/world/AreaTransitionManager.h"
+#include "game/areas/AreaRegistry.h"
+#include "game/areas/AreaTransitionManager.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ExtraArea.h"
@@ -85,7 +87,9 @@ class ExtraArea : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
+        InstallGameHooks();  // the render lists' visibility test, as the stages hook it
     }
+    static void TearDownTestSuite() { SetGameHooks(GameHooks{}); }
     void SetUp() override {
         CModelInfo::Initialise();
         CStreaming::ResetIndex();

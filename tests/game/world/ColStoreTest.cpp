@@ -48,6 +48,12 @@ std::string Captured(const std::function<void()>& call) {
     return testing::internal::GetCapturedStderr();
 }
 
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
 unsigned long long Areas(std::initializer_list<int> areas) {
     unsigned long long mask = 0;
     for (int a : areas) CColStore::SetColBit(&mask, a);
@@ -493,10 +499,13 @@ TEST_F(ColStorePack, WithoutAUsablePackEverySlotIsStreamedIn) {
         const std::string log = Captured([] { CColStore::LoadAllCollision(); });
         const std::vector<std::string> calls = trace::Take();
         trace::Enable(false);
-        if (c.pack) {
-            EXPECT_NE(log.find("Coll/collision.pak"), std::string::npos) << c.what << log;
+        // Named once, whatever the fault, a missing pack too.
+        EXPECT_EQ(Occurrences(log, "Coll/collision.pak"), 1u) << c.what << log;
+        if (!c.pack) {
+            EXPECT_NE(log.find("missing"), std::string::npos) << log;
         }
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "LoadingScreen(null, null, null)"), 499) << c.what;
+        // One loading-screen frame for the lot, not one a slot.
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "LoadingScreen(null, null, null)"), 1) << c.what;
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "CStreaming::LoadAllRequestedModels(false)"), 1) << c.what;
         // Each slot is asked for and read by the streaming system.
         for (int slot : {north_, south_, west_}) EXPECT_EQ(Status(slot), STREAMSTATE_LOADED) << c.what;

@@ -23,12 +23,13 @@
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/Dummy.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Projectile.h"
 #include "game/world/TempColModels.h"
 #include "game/world/TimeCycle.h"
+#include "game/camera/CameraServiceImpl.h"
 
 namespace {
 
@@ -47,8 +48,12 @@ protected:
         col_.m_boundingBox.Set({-1, -2, -0.5f}, {1, 2, 3});
         col_.m_boundingSphere.Set(2.5f, CVector(0, 0, 1));
         info->SetColModel(col_, false);
+        SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
-    void TearDown() override { CModelInfo::Initialise(); }
+    void TearDown() override {
+        SetCameraService(nullptr);
+        CModelInfo::Initialise();
+    }
     CColModel col_;
 };
 

@@ -5,9 +5,9 @@
 
 #include "base/Hash.h"
 #include "game/ai/PathManager.h"
-#include "game/world/detail/IplWorldDataLoaders.h"
-#include "game/world/PointList.h"
-#include "game/world/PointListManager.h"
+#include "game/placement/detail/IplWorldDataLoaders.h"
+#include "game/areas/PointList.h"
+#include "game/areas/PointListManager.h"
 #include "WorldDataFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "base/Hash.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/ObjectData.h"
+#include "game/physics/ObjectData.h"
 #include "support/CacheDisc.h"
 #include "support/DamagedText.h"
 #include "formats/ObjectData.h"

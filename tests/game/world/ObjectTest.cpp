@@ -15,17 +15,21 @@
 #include "base/Trace.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/core/Pools.h"
+#include "game/core/ScriptEvents.h"
 #include "game/peds/Ped.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/world/BikeAttachment.h"
-#include "game/world/CutsceneObject.h"
+#include "game/physics/CutsceneObject.h"
 #include "game/world/Dummy.h"
 #include "game/world/PtrNode.h"
-#include "game/world/Object.h"
-#include "game/world/ObjectData.h"
+#include "game/physics/Object.h"
+#include "game/physics/ObjectData.h"
 #include "game/world/World.h"
+#include "game/core/GameEffects.h"
+#include "game/core/GameHooks.h"
+#include "game/flow/EngineHooks.h"
 #include "support/CacheDisc.h"
 #include "formats/ObjectData.h"
 #include "support/ModelInfoTestSupport.h"
@@ -42,6 +46,14 @@ protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
         GlobalNameInit();
+        // A broken object tells the scripts; a cutscene character's shadow
+        // and detail distance go through the stages' hooks.
+        InstallGameHooks();
+    }
+    static void TearDownTestSuite() {
+        SetGameHooks(GameHooks{});
+        SetScriptEvents(nullptr);
+        SetGameEffects(nullptr);
     }
     void SetUp() override {
         CModelInfo::Initialise();

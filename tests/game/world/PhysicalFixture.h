@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "game/audio/GameAudioImpl.h"
+#include "game/core/GameAudio.h"
+#include "game/core/GameEffects.h"
+#include "game/effects/GameEffectsImpl.h"
 #include "game/weapons/ProjectileInfo.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace physical_fixture {
@@ -29,8 +33,13 @@ protected:
         CTimer::ms_fTimeStepNonClipped = 1.0f;
         CTimer::m_snTimeInMilliseconds = 0;
         ClearProjectileInfos();
+        // The sounds and effects of a collision, as the stages install them.
+        SetGameAudio(&TheGameAudio());
+        SetGameEffects(&TheGameEffects());
     }
     void TearDown() override {
+        SetGameAudio(nullptr);
+        SetGameEffects(nullptr);
         ClearProjectileInfos();
         QueryWorld::TearDown();
     }

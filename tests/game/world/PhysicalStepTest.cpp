@@ -12,8 +12,10 @@
 #include "base/Trace.h"
 #include "game/actiontree/tuning/ObjectButes.h"
 #include "game/weapons/ProjectileInfo.h"
+#include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Projectile.h"
+#include "game/flow/EngineHooks.h"
+#include "game/physics/Projectile.h"
 #include "game/world/World.h"
 #include "game/world/PhysicalFixture.h"
 
@@ -63,6 +65,7 @@ TEST_F(PhysicalStep, DartSticksJustInsideWhatItStrikes) {
     CProjectile* dart = Missile(kPebble, {8, 0, 3}, {2, 0, 0});
     dart->m_nPhysicsFlagsA |= CPhysical::kPfaGravity;
     dart->m_vecMoveSpeed.z = 0.008f;  // gravity cancelled for this frame
+    InstallGameHooks();  // the darts game's sound and shadow, as the stages hook them
     trace::Enable(true);
     trace::Clear();
     dart->ProcessShift(false);
@@ -76,6 +79,7 @@ TEST_F(PhysicalStep, DartSticksJustInsideWhatItStrikes) {
     const std::vector<std::string> events = trace::Take();
     EXPECT_EQ(Matching(events, "MGDartsPlaySound").size(), 1u);
     EXPECT_EQ(Matching(events, "MGDartsAddShadow").size(), 1u);
+    SetGameHooks(GameHooks{});
 }
 
 TEST_F(PhysicalStep, ProjectilesBounceAndTheDiscIsPushedOffWalls) {

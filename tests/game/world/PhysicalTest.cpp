@@ -8,7 +8,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/EntryInfoNode.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Projectile.h"
+#include "game/physics/Projectile.h"
 #include "game/world/PhysicalFixture.h"
 
 namespace {

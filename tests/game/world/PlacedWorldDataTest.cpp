@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/Hash.h"
-#include "game/world/DATManager.h"
-#include "game/world/detail/IplWorldDataLoaders.h"
-#include "game/world/Perimeter.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/DATManager.h"
+#include "game/placement/detail/IplWorldDataLoaders.h"
+#include "game/areas/Perimeter.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "WorldDataFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "base/Timer.h"
 #include "formats/PlacementFile.h"
 #include "game/world/InStream.h"
-#include "game/world/IplDef.h"
+#include "game/placement/IplDef.h"
 #include "game/world/IplFileFormat.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/world/Projectile.h"
+#include "game/physics/Projectile.h"
 
 #include <gtest/gtest.h>
 

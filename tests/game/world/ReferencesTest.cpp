@@ -7,7 +7,7 @@
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/References.h"
 
 namespace {

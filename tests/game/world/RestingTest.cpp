@@ -17,7 +17,7 @@
 #include "game/world/Dummy.h"
 #include "game/world/FileLoader.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "host/Disc.h"

@@ -15,6 +15,7 @@
 #include "game/visuals/TimeOfDay.h"
 #include "game/visuals/Weather.h"
 #include "game/world/TimeCycle.h"
+#include "game/camera/CameraServiceImpl.h"
 
 namespace {
 
@@ -30,8 +31,14 @@ void SetClock(int h, int m, int s = 0) {
 
 class TimeCycle : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    void SetUp() override {
+        Reset();
+        SetCameraService(&TheCameraService());  // the view, as the stages install it
+    }
+    void TearDown() override {
+        SetCameraService(nullptr);
+        Reset();
+    }
     static void Reset() {
         CGeneral::SetSmoothingRandom(nullptr);  // every integer easing call steps
         SetClock(12, 0);

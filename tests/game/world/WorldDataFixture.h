@@ -14,8 +14,8 @@
 #include "game/script/EventHandling.h"
 #include "game/script/ScriptManager.h"
 #include "game/weapons/Doors.h"
-#include "game/world/DATManager.h"
-#include "game/world/LiquidManager.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/LiquidManager.h"
 #include "support/CacheDisc.h"
 #include "formats/WorldData.h"
 

@@ -9,6 +9,8 @@
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/HudService.h"
+#include "game/hud/HudServiceImpl.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
 #include "game/peds/PlayerPed.h"
@@ -380,10 +382,12 @@ TEST_F(WorldProcess, ClearForRestartEmptiesTheWorldInItsOrder) {
     placed_.clear();  // the restart deletes them
     HUDWeapons weapons;
     CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot] = &weapons;
+    SetHudService(&TheHudService());  // the HUD as the stages install it
     CCutsceneMgr::ms_loaded = true;
     trace::Enable(true);
     CWorld::ClearForRestart();
     const std::vector<std::string> calls = trace::Take();
+    SetHudService(nullptr);
     CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot] = nullptr;
     const std::vector<std::string> expected = {
         "CWorld::ClearForRestart", "CCutsceneMgr::DeleteCutsceneData", "HUDWeapons::UnInitialize",

@@ -12,10 +12,11 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/World.h"
 #include "support/ModelInfoTestSupport.h"
 #include "support/WorldTestSupport.h"
+#include "game/camera/CameraServiceImpl.h"
 
 namespace query_fixture {
 
@@ -70,8 +71,12 @@ protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
     }
-    void SetUp() override { CModelInfo::Initialise(); }
+    void SetUp() override {
+        CModelInfo::Initialise();
+        SetCameraService(&TheCameraService());  // the view, as the stages install it
+    }
     void TearDown() override {
+        SetCameraService(nullptr);
         for (CEntity* e : placed_) {
             CWorld::Remove(e);
             delete e;

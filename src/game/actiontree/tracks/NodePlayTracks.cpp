@@ -5,7 +5,7 @@
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/Trigger.h"
+#include "game/areas/Trigger.h"
 
 namespace {
 const StoredField kPlayFields[] = {

@@ -2,9 +2,8 @@
 
 #include "engine/script/LuaParam.h"
 #include "game/script/EventHandling.h"
+#include "game/areas/TriggerManager.h"
 #include "game/script/ScriptEntities.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
 
 using namespace EventHandling;
 

@@ -1,0 +1,13 @@
+#pragma once
+// The sounds the lower folders start, played by the sound effects manager.
+#include "game/core/GameAudio.h"
+
+class CGameAudioImpl final : public IGameAudio {
+public:
+    void PlaySoundAt(const char* name, const CVector& at) override;
+    void PlayLightBreak(const CVector& at) override;
+    int EmitterId(const char* name) override;
+};
+
+// The one instance game/flow installs.
+CGameAudioImpl& TheGameAudio();

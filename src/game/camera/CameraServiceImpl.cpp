@@ -1,0 +1,34 @@
+#include "game/camera/CameraServiceImpl.h"
+
+#include "game/camera/CameraManager.h"
+
+CameraMode CCameraServiceImpl::Mode() const { return static_cast<CameraMode>(g_CameraManager.m_CurrentCameraType); }
+const CVector& CCameraServiceImpl::Position() const { return g_CameraManager.GetPosition(); }
+const CVector& CCameraServiceImpl::Forward() const { return g_CameraManager.GetForward(); }
+bool CCameraServiceImpl::IsSphereVisible(const CVector& centre, float radius) const {
+    return g_CameraManager.IsSphereVisible(centre, radius);
+}
+float CCameraServiceImpl::AlphaForEntity(const void* entity) const { return g_CameraManager.GetAlphaForEntity(entity); }
+const CMatrix& CCameraServiceImpl::Matrix() const { return g_CameraManager.m_cameraMatrix; }
+float CCameraServiceImpl::NearClip() const { return g_CameraManager.m_fNearClip; }
+float CCameraServiceImpl::FarClip() const { return g_CameraManager.m_fFarClip; }
+const CVector& CCameraServiceImpl::SidePlaneNormal(int side) const {
+    return g_CameraManager.m_sidePlaneNormals[side != 0 ? 1 : 0];
+}
+int CCameraServiceImpl::ScreenFadeStatus() const { return g_CameraManager.GetScreenFadeStatus(); }
+float CCameraServiceImpl::FadeAlpha() const { return g_CameraManager.m_fFadeAlpha; }
+void CCameraServiceImpl::SetScreenFade(float seconds, int status) { g_CameraManager.SetScreenFade(seconds, status, false); }
+void CCameraServiceImpl::SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    g_CameraManager.SetScreenFadeColour(r, g, b, a);
+}
+void CCameraServiceImpl::SetControlMode(CameraMode mode) { g_CameraManager.SetControlMode(mode, 0, false, nullptr, 0); }
+void CCameraServiceImpl::ResetActiveCamera() { g_CameraManager.ResetActiveCamera(); }
+void CCameraServiceImpl::ResetActiveCameraWithDirection(const CVector& direction) {
+    g_CameraManager.ResetActiveCameraWithDirection(direction);
+}
+void CCameraServiceImpl::Reset() { g_CameraManager.Reset(); }
+
+CCameraServiceImpl& TheCameraService() {
+    static CCameraServiceImpl camera;
+    return camera;
+}

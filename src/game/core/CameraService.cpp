@@ -1,0 +1,37 @@
+#include "game/core/CameraService.h"
+
+namespace {
+
+class NoCamera final : public ICameraService {
+public:
+    CameraMode Mode() const override { return kCameraModeFollow; }
+    const CVector& Position() const override { return m_matrix.pos; }
+    const CVector& Forward() const override { return m_matrix.forward; }
+    bool IsSphereVisible(const CVector&, float) const override { return true; }
+    float AlphaForEntity(const void*) const override { return 1.0f; }
+    const CMatrix& Matrix() const override { return m_matrix; }
+    float NearClip() const override { return 0.9f; }
+    float FarClip() const override { return 2000.0f; }
+    const CVector& SidePlaneNormal(int side) const override { return m_sides[side != 0 ? 1 : 0]; }
+    int ScreenFadeStatus() const override { return m_fadeStatus; }
+    float FadeAlpha() const override { return m_fadeStatus == 1 ? 255.0f : 0.0f; }
+    void SetScreenFade(float, int status) override { m_fadeStatus = status; }
+    void SetScreenFadeColour(uint8_t, uint8_t, uint8_t, uint8_t) override {}
+    void SetControlMode(CameraMode) override {}
+    void ResetActiveCamera() override {}
+    void ResetActiveCameraWithDirection(const CVector&) override {}
+    void Reset() override { m_fadeStatus = 0; }
+
+private:
+    CMatrix m_matrix;
+    CVector m_sides[2] = {CVector(0.819152f, -0.573576f, 0.0f), CVector(-0.819152f, -0.573576f, 0.0f)};
+    int m_fadeStatus = 0;
+};
+
+NoCamera sNone;
+ICameraService* sCamera = &sNone;
+
+}  // namespace
+
+void SetCameraService(ICameraService* camera) { sCamera = camera != nullptr ? camera : &sNone; }
+ICameraService& CameraService() { return *sCamera; }

@@ -1,0 +1,57 @@
+#pragma once
+// What folders below the camera read of it and ask of it, as one interface:
+// game/camera answers; game/flow installs the answer once at start-up. Until
+// then the camera is the follow camera at the origin looking along +y with
+// the default 70-degree view, 0.9 to 2000 deep, in which every sphere shows
+// and nothing fades; a fade only keeps the status it was given (at once,
+// whatever its time).
+#include <cstdint>
+
+#include "base/Matrix.h"
+#include "base/Vector.h"
+
+// The camera's control modes.
+enum CameraMode : int {
+    kCameraModeFollow = 1,
+    kCameraModeFirstPerson = 2,
+};
+
+class ICameraService {
+public:
+    virtual ~ICameraService() = default;
+    virtual CameraMode Mode() const = 0;
+    virtual const CVector& Position() const = 0;
+    // The way the camera looks.
+    virtual const CVector& Forward() const = 0;
+    // Whether a sphere shows in the view.
+    virtual bool IsSphereVisible(const CVector& centre, float radius) const = 0;
+    // How far the camera lets an entity show, 0 to 1 (it fades those close
+    // to it).
+    virtual float AlphaForEntity(const void* entity) const = 0;
+    // The view for the entities' corner test: the camera matrix (camera to
+    // world, looking along its forward row), the near and far distances and
+    // the outward normals of the two side planes (0, 1) in camera space.
+    virtual const CMatrix& Matrix() const = 0;
+    virtual float NearClip() const = 0;
+    virtual float FarClip() const = 0;
+    virtual const CVector& SidePlaneNormal(int side) const = 0;
+    // 0 the picture is clear, 1 covered by the fade colour, 2 a fade runs.
+    virtual int ScreenFadeStatus() const = 0;
+    // How far the fade covers the picture, 0 to 255.
+    virtual float FadeAlpha() const = 0;
+    // A fade to status 1 (covered) or 0 (clear) over that many seconds, in
+    // the colour set last.
+    virtual void SetScreenFade(float seconds, int status) = 0;
+    virtual void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) = 0;
+    // The control mode the player's camera is to take.
+    virtual void SetControlMode(CameraMode mode) = 0;
+    // The active camera put behind the player, along a direction or his own.
+    virtual void ResetActiveCamera() = 0;
+    virtual void ResetActiveCameraWithDirection(const CVector& direction) = 0;
+    // Every camera back to its start.
+    virtual void Reset() = 0;
+};
+
+// Null puts the resting answer back.
+void SetCameraService(ICameraService* camera);
+ICameraService& CameraService();

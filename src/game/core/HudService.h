@@ -1,0 +1,20 @@
+#pragma once
+// What folders below the HUD read of it and ask of it, as one interface:
+// game/hud answers; game/flow installs the answer once at start-up. Until
+// then no HUD component shows and there is nothing to take down.
+class IHudService {
+public:
+    virtual ~IHudService() = default;
+    // Whether the social prompt (the taunts' cue) is on screen.
+    virtual bool SocialVisible() const = 0;
+    // The weapons element taken down, as a restart does.
+    virtual void TakeDownWeapons() = 0;
+    // The radar forgets the blip of an entity (kind, pool index).
+    virtual void ClearBlipForEntity(int kind, int poolIndex) = 0;
+    // The text drawing's state for a frame of its own.
+    virtual void InitFontPerFrame() = 0;
+};
+
+// Null puts the empty HUD back.
+void SetHudService(IHudService* hud);
+IHudService& HudService();

@@ -1,0 +1,94 @@
+#include "game/physics/CutsceneObject.h"
+
+#include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/NrBase.h"
+#include "engine/render/scenegraph/QvlLights.h"
+#include "game/core/GameEffects.h"
+#include "game/core/GameHooks.h"
+#include "game/core/ModelIndices.h"
+#include "game/world/EntityLighting.h"
+#include "game/world/World.h"
+
+namespace {
+constexpr int kStatusCutscene = 2;  // skipped by the physical step
+constexpr int kEfNotRendered = 30;
+constexpr int kPedJoints = 64;
+constexpr uint32_t kOptionLinked = 0x04;
+
+bool InRange(int model, int first, int last) { return model >= first && model <= last; }
+}  // namespace
+
+CCutsceneObject::CCutsceneObject() {
+    SetStatus(kStatusCutscene);
+    SetFlag(EF_USES_COLLISION, false);
+    SetFlag(EF_BIG_BUILDING_SET, true);
+    SetFlag(EF_ALWAYS_ON_SCREEN, true);
+    m_nObjectKind = OBJECT_KIND_CUTSCENE;
+    m_fMass = 1.0f;
+    m_fTurnMass = 1.0f;
+    m_animObject.m_nOptions |= 0x10 | 0x20;
+    m_pAnimInstance = &m_animObject;
+}
+
+CCutsceneObject::~CCutsceneObject() { m_pAnimInstance = nullptr; }
+
+void CCutsceneObject::SetModelIndex(unsigned int model, bool create) {
+    CEntity::SetModelIndex(model, create);
+    if (m_pQvlObject != nullptr && m_pQvlObject->m_type == NRTYPE_CLUMP && m_pAnimInstance != nullptr) {
+        m_animObject.m_pMotion = &m_vecMoveSpeed;
+        m_animObject.m_nOptions |= kOptionLinked;
+    }
+}
+
+const AM_Animation* CCutsceneObject::CurrentAnimation() const {
+    if (m_nAnimId == -1 || m_animObject.m_pHierarchy == nullptr) return nullptr;
+    return m_animObject.m_pHierarchy->GetAnimation(static_cast<unsigned int>(m_nAnimId));
+}
+
+bool CCutsceneObject::FollowFrame() {
+    CFrame* frame = m_pAttachedFrame;
+    if (frame == nullptr) return false;
+    SetMatrix(m_bUseFrameMatrix != 0 ? frame->GetLocal() : frame->GetLTM(), true);
+    return true;
+}
+
+void CCutsceneObject::ProcessControl() {
+    if (FollowFrame()) return;
+    CWorld::Remove(this);
+    const AM_Animation* animation = CurrentAnimation();
+    if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0) {
+        SetPosition(GetAMRootNode(animation));
+    } else if (m_animObject.m_pRootFrame != nullptr) {
+        SetPosition(m_animObject.m_pRootFrame->GetLTM().pos);
+    }
+    CWorld::Add(this);
+}
+
+void CCutsceneObject::PreRender() {
+    FollowFrame();
+    const int model = m_nModelIndex;
+    if (InRange(model, MI_FIRSTSPECIALCHAR, MI_LASTSPECIALCHAR) || InRange(model, MI_FIRSTPED, MI_LASTPED)) {
+        const AM_Animation* animation = CurrentAnimation();
+        if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0 &&
+            m_animObject.m_pHierarchy->m_numJoints == kPedJoints) {
+            GameEffects().AddProjectedShadow(this);
+        }
+    }
+    CObject::PreRender();
+}
+
+void CCutsceneObject::Render() {
+    if (GetFlag(kEfNotRendered)) return;
+    CQvlLights::LightsUpload(7);
+    // A cutscene character keeps its detail twice as far as a ped in play.
+    gamehooks::ScalePedLodDistance(2.0f);
+    CEntity::Render();
+    gamehooks::ScalePedLodDistance(1.0f);
+}
+
+void CCutsceneObject::SetupLighting() {
+    CFrame* root = m_pAnimInstance != nullptr ? m_pAnimInstance->m_pRootFrame : nullptr;
+    EntityLighting::AsPed(root != nullptr ? root->GetLTM().pos : GetPosition());
+}
+
+CVector CCutsceneObject::GetShadowPosition() const { return GetAMRootNode(CurrentAnimation()); }

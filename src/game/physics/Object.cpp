@@ -1,0 +1,485 @@
+#include "game/physics/Object.h"
+
+#include <cmath>
+
+#include "base/Timer.h"
+#include "base/Trace.h"
+#include "engine/render/scenegraph/QvlLights.h"
+#include "game/actiontree/tuning/GameButes.h"
+#include "game/actiontree/tuning/GlobalButes.h"
+#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/ai/ObstacleManager.h"
+#include "game/ai/StimulusBuffer.h"
+#include "game/anim/CutsceneMgr.h"
+#include "game/audio/ObjectEmitters.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/audio/SfxBankManager.h"
+#include "game/core/GameEffects.h"
+#include "game/core/GameHooks.h"
+#include "game/core/HudService.h"
+#include "game/peds/Ped.h"
+#include "game/progress/CollectiblesMgr.h"
+#include "game/core/ScriptEvents.h"
+#include "game/progress/Pickups.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/progress/Stats.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
+#include "game/weapons/ProjectileInfo.h"
+#include "game/weapons/PropAnim.h"
+#include "game/weapons/Weapon.h"
+#include "game/world/Dummy.h"
+#include "game/world/EntityLighting.h"
+#include "game/core/ModelIndices.h"
+#include "game/physics/ObjectData.h"
+#include "game/physics/Projectile.h"
+#include "game/world/World.h"
+
+// Trace points mark the calls whose order tests check; real code keeps them.
+
+namespace {
+
+constexpr int kAreaEverywhere = 1;
+constexpr uint8_t kPhysicsGravity = 0x40;
+constexpr int kEfHoldUntilHit = 37;
+constexpr int kEfExplosionProof = 10;
+constexpr int kEfNotRendered = 30;
+constexpr int kEfInWorld = 15;
+constexpr int kStreamLoaded = 1;
+constexpr int kStreamRequested = 2;
+
+enum Stat { STAT_WINDOWS = 20, STAT_PLANTS = 21, STAT_GARBAGE_CANS = 26, STAT_CRATES = 27 };
+
+bool IsPlayer(const CPed* ped) { return ped != nullptr && ped == FindPlayerPed(); }
+
+}  // namespace
+
+CObject::CObject() {
+    SetType(ENTITY_TYPE_OBJECT);
+    m_nAreaCode = kAreaEverywhere;
+}
+
+CObject::CObject(int model, bool createRenderObject) : CObject() {
+    if (createRenderObject) {
+        CEntity::SetModelIndex(static_cast<unsigned int>(model), true);
+    } else {
+        SetModelIndexNoCreate(static_cast<unsigned int>(model));
+    }
+    Init();
+}
+
+CObject::CObject(CDummyObject* dummy) : CObject() {
+    SetModelIndexNoCreate(static_cast<unsigned int>(dummy->m_nModelIndex));
+    NrBase* object = dummy->m_pQvlObject;
+    if (object != nullptr) dummy->DetachFromQvlObject();
+    CMatrix transform;
+    dummy->GetTransform(&transform);
+    SetMatrix(transform, false);
+    m_placementMatrix = transform;
+    if (object != nullptr) AttachToQvlObject(object);
+    Init();
+    m_nAreaCode = dummy->m_nAreaCode;
+    m_nPlacementId = dummy->m_nPlacementId;
+}
+
+CObject::~CObject() {
+    if ((m_nObjectFlags & OBJECT_HOLDS_BANK) != 0) {
+        if (const CObjectData* data = Data()) {
+            const bool taken = IsPickup() && cSfxBankManager::TransferPropToWeaponUnload(data->m_soundBank, m_nModelIndex);
+            if (!taken) cSfxBankManager::UnLoadManualBank(data->m_soundBank, false, false);
+        }
+        m_nObjectFlags &= static_cast<uint8_t>(~OBJECT_HOLDS_BANK);
+    }
+    if (CPools::ms_pObjectPool != nullptr) {
+        const int index = CPools::ms_pObjectPool->GetIndexFromPool(this);
+        if (index >= 0) HudService().ClearBlipForEntity(3, index);
+    }
+    const short collectible = CCollectiblesMgr::GetCollectibleIndex(m_nPlacementId);
+    if (collectible >= 0 && !CCollectiblesMgr::IsGardenGnome(collectible) && !CCollectiblesMgr::IsPumpkin(collectible) &&
+        !CCollectiblesMgr::IsTombstone(collectible)) {
+        CPickups::RemovePickup(collectible, false);
+    }
+}
+
+const CObjectData* CObject::Data() const { return CObjectData::GetObjectData(m_nModelIndex); }
+
+void CObject::Init() {
+    SetType(ENTITY_TYPE_OBJECT);
+    m_nObjectKind = OBJECT_KIND_WORLD;
+    SetIsStatic(true);
+    m_nObjectFlags &= 0x01;
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    if (info != nullptr && info->m_type == MODELINFO_WEAPON) m_nObjectFlags |= OBJECT_OWN_LIGHT_COLOUR;
+    m_loopSound.Release();
+    for (float& c : m_lightColour) c = 1.0f;
+    m_nLastCollisionTime = 0;
+    m_nAreaCode = kAreaEverywhere;
+    const CObjectData* data = Data();
+    if (IsDamageable()) {
+        if (data->AttachesToEmitter()) EmitterQueue::ToggleObjectEmitter(this, false);
+        SetFlag(EF_USES_COLLISION, true);
+        SetFlag(EF_VISIBLE, true);
+    }
+    m_nBrokenBy = 0;
+    m_nPlacementId = 0;
+    if (data != nullptr) {
+        m_nHitPoints = static_cast<int16_t>(data->GetHitPoints());
+        m_nPhysicsFlagsA &= static_cast<uint8_t>(~kPhysicsGravity);
+        if (m_nHitPoints == kInvulnerableHitPoints) m_nObjectFlags |= OBJECT_INVULNERABLE;
+    }
+}
+
+void CObject::SetIsStatic(bool on) {
+    if (m_nObjectType == kTypeDodgeball) {
+        SetFlag(kEfHoldUntilHit, on);
+    } else {
+        SetFlag(EF_STATIC, on);
+    }
+    m_nStaticFrames = on ? 10 : 0;
+}
+
+bool CObject::IsDamageable() const { return !IsPickup() && Data() != nullptr; }
+
+uint32_t CObject::GetClassHashName() const {
+    const CObjectData* data = Data();
+    return data != nullptr ? data->m_className : 0;
+}
+
+const DodgeballPhysicsButes* CObject::DodgeballButes() const {
+    const CProjectile* projectile = GetEntityAsProjectile(this);
+    const CProjectileInfo* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
+    const char* name = info != nullptr && info->m_pButes != nullptr ? info->m_pButes->m_s316.GetString() : nullptr;
+    if (name != nullptr) {
+        ActionTreeName path[2] = {ActionTreeName("DodgeballPhysics"), ActionTreeName(name)};
+        if (Butes* found = GlobalButes::Find(ActionTreeNamePath(2, path), DodgeballPhysicsButes::m_MembersClassName)) {
+            return static_cast<const DodgeballPhysicsButes*>(found);
+        }
+    }
+    return DodgeballPhysicsButes::s_pDodgeballPhysicsButes;
+}
+
+void CObject::ProcessControl() {
+    if (GetFlag(kEfHoldUntilHit)) return;
+    if (m_nObjectType == kTypeDodgeball && !gamehooks::MinigameActive()) {
+        if (const DodgeballPhysicsButes* butes = DodgeballButes()) {
+            // Stored in order: rest speed, slow speed, air damping, slow damping.
+            const float restSpeed = butes->m_f24, slowSpeed = butes->m_f28;
+            const float airDamping = butes->m_f32, slowDamping = butes->m_f36;
+            const float s = m_vecMoveSpeed.Magnitude();
+            float factor = airDamping;
+            if (s < slowSpeed) {
+                factor = slowDamping;
+                if (s < restSpeed) {
+                    m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+                    m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
+                }
+            }
+            m_vecMoveSpeed = CVector(m_vecMoveSpeed.x * factor, m_vecMoveSpeed.y * factor, m_vecMoveSpeed.z * factor);
+            m_vecTurnSpeed = CVector(m_vecTurnSpeed.x * factor, m_vecTurnSpeed.y * factor, m_vecTurnSpeed.z * factor);
+        }
+    }
+    CPhysical::ProcessControl();
+}
+
+void CObject::ProcessShift(bool shift) {
+    if (m_nObjectType != kTypeDodgeball) {
+        CPhysical::ProcessShift(shift);
+        return;
+    }
+    m_fDistanceMoved = 0.0f;
+    if (GetFlag(kEfHoldUntilHit) || !GetFlag(EF_COLLISION_PROCESSING)) return;
+    m_nPhysicsFlagsA &= static_cast<uint8_t>(~0x01);
+    m_nPhysicsFlagsB &= static_cast<uint8_t>(~0x20);
+    // The ball sweeps nothing here: the match moves it, or its speeds do.
+    const CVector start = GetPosition();
+    if (!gamehooks::MinigameProcessCollision(this)) {
+        ApplyMoveSpeed();
+        ApplyTurnSpeed();
+    }
+    MatrixReorthogonalize();
+    UpdateQvlMatrix();
+    SetFlag(kEfRestSuspend, false);
+    SetFlag(kEfShifted, true);
+    m_fDistanceMoved = (GetPosition() - start).Magnitude();
+    RemoveAndAdd();
+}
+
+void CObject::Teleport(CVector position) {
+    CWorld::Remove(this);
+    SetPosition(position);
+    UpdateMatrix();
+    UpdateQvlMatrix();
+    CWorld::Add(this);
+}
+
+void CObject::Render() {
+    if (GetFlag(kEfNotRendered)) return;
+    if (CCutsceneMgr::ms_cutsceneProcessing && IsPickup()) return;
+    CQvlLights::LightsUpload(3);
+    CEntity::Render();
+}
+
+void CObject::SetupLighting() {
+    if ((m_nObjectFlags & OBJECT_OWN_LIGHT_COLOUR) != 0) {
+        EntityLighting::Coloured(RGBAReal(m_lightColour[0], m_lightColour[1], m_lightColour[2], m_lightColour[3]));
+    } else {
+        EntityLighting::AsProp(nullptr);
+    }
+}
+
+bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponModel, CVector* hitPosition, CVector*,
+                              ActionNode*, bool, const char*, bool, float, float, bool, bool, bool, int piece, float,
+                              CollisionType type) {
+    MARROWFEN_TRACE("CObject::PlayHitReaction", damage, weaponModel, piece, static_cast<int>(type));
+    if ((m_nObjectFlags & OBJECT_INVULNERABLE) != 0 || !GetFlag(EF_USES_COLLISION) || !(damage > 0.0f)) return false;
+    const uint32_t now = CTimer::m_snTimeInMillisecondsPauseMode;
+    if (now - m_nLastCollisionTime <= kHitInterval) return false;
+    m_nLastCollisionTime = now;
+    const CObjectData* data = Data();
+    if (data == nullptr) return false;
+
+    const bool byPlayer = IsPlayer(attacker);
+    const bool mayDamage = !(byPlayer && data->IsPlayerWeaponOnly()) || CWeapon::HeldWeaponDamagesProps(attacker);
+    if (mayDamage && m_nHitPoints < kInvulnerableHitPoints) {
+        // Held in 16 bits: a blow far beyond them leaves the lowest value,
+        // where a plain conversion would be undefined.
+        const float left = std::trunc(static_cast<float>(m_nHitPoints) - damage);
+        m_nHitPoints = left <= -32768.0f ? static_cast<int16_t>(-32768) : static_cast<int16_t>(left);
+    }
+    const CVector position = GetPosition();
+    if (m_nHitPoints > 0) {
+        const CVector at = hitPosition != nullptr ? *hitPosition : position;
+        if (data->m_hitEffect != 0xFFFF) GameEffects().CreateEffectAt(data->m_hitEffect, at);
+        if (data->m_hitSound != 0 && weaponModel != MI_WEAPON_STINKBOMB && gpScreamer != nullptr) {
+            gpScreamer->PlaySound(data->m_hitSound, &at, data->GetBreakVolumeTable(), byPlayer);
+        }
+        return true;
+    }
+
+    m_nHitPoints = 0;
+    if (data->m_pPickupList != nullptr) {
+        const float height = static_cast<float>(data->m_pickupHeight) / 256.0f;
+        CPAnimModelInfo::GeneratePickups(data->m_pPickupList, position + CVector(0.0f, 0.0f, height));
+    }
+    const short collectible = CCollectiblesMgr::GetCollectibleIndex(m_nPlacementId);
+    if (collectible >= 0 && (CCollectiblesMgr::IsGardenGnome(collectible) || CCollectiblesMgr::IsPumpkin(collectible) ||
+                             CCollectiblesMgr::IsTombstone(collectible))) {
+        CCollectiblesMgr::SetCollected(collectible, true);
+        CCollectiblesMgr::ShowCollectedMessage(collectible);
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (data->m_breakEffect[i] == 0xFFFF) continue;
+        const CVector at = position + CVector(0.0f, 0.0f, static_cast<float>(data->m_breakEffectHeight[i]) / 256.0f);
+        GameEffects().CreateEffectAt(data->m_breakEffect[i], at);
+    }
+    if (attacker != nullptr) {
+        CStimulusBuffer::AddStimulus(2, attacker, this, -1.0f, -1.0f);
+        if (byPlayer) {
+            const unsigned int model = static_cast<unsigned int>(m_nModelIndex);
+            if (IsMIPlant(model)) {
+                CStats::AddToInt(STAT_PLANTS, 1);
+            } else if (IsMIWindow(model)) {
+                CStats::AddToInt(STAT_WINDOWS, 1);
+            } else if (m_nModelIndex == MI_GARBCANA) {
+                CStats::AddToInt(STAT_GARBAGE_CANS, 1);
+            } else if (m_nModelIndex == MI_CRATE1 || m_nModelIndex == MI_CRATE2 || m_nModelIndex == MI_CRATE3 ||
+                       m_nModelIndex == MI_CRATE4) {
+                CStats::AddToInt(STAT_CRATES, 1);
+            }
+        }
+        m_nBrokenBy = attacker->GetUniqueId();
+    }
+    if (data->m_breakSound != 0 && gpScreamer != nullptr) {
+        gpScreamer->PlaySound(data->m_breakSound, &position, data->GetBreakVolumeTable(), byPlayer);
+    }
+    Break(false);
+    return true;
+}
+
+void CObject::Break(bool silent) {
+    MARROWFEN_TRACE("CObject::Break", silent);
+    const CObjectData* data = Data();
+    if ((m_nObjectFlags & OBJECT_INVULNERABLE) != 0 || data == nullptr) return;
+    if (!IsDestroyed() && data->AttachesToEmitter()) EmitterQueue::ToggleObjectEmitter(this, true);
+    if (m_nModelIndex == MI_BREAKABLE_TV00 || m_nModelIndex == MI_BREAKABLE_TV01) {
+        DisableRelatedProxy(MI_TAGTV, "./NotUseable");
+    } else if (m_nModelIndex == MI_DPI_PLANTERE) {
+        DisableRelatedProxy(MI_PXGARB, "./NotUseable/Destroyed");
+    } else if (m_nModelIndex == MI_LIBCHAIR) {
+        DisableRelatedProxy(MI_PXSITSTL, "./NotUseable");
+    }
+    m_nHitPoints = 0;
+    SetFlag(EF_VISIBLE, false);
+    SetFlag(EF_USES_COLLISION, false);
+    if (!GetFlag(EF_STATIC) && !GetFlag(EF_FIXED)) RemoveFromMovingList();
+    SetFlag(EF_STATIC, true);
+    SetFlag(kEfExplosionProof, true);
+    m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
+    CObstacleManager::DeregisterEntity(this);
+    if (!silent) ScriptEvents().ObjectBroken(this);
+}
+
+void CObject::DisableRelatedProxy(int model, const char* nodePath) {
+    if (model == -1) return;
+    CEntity* found = CWorld::GetClosestEntity(model, GetPosition(), 2.0f, 8);
+    if (found == nullptr || found->GetType() != ENTITY_TYPE_PROPANIM) return;
+    static_cast<CPropAnim*>(found)->PlayNode(nodePath);
+}
+
+void CObject::CheckSoundBank() {
+    const CObjectData* data = Data();
+    if (data == nullptr) return;
+    CPed* player = FindPlayerPed();
+    const CVector position = GetPosition();
+    const CVector toObject = player != nullptr ? position - player->GetPosition() : CVector(0.0f, 0.0f, 0.0f);
+    const float d2 = toObject.MagnitudeSqr();
+    const bool destroyed = IsDestroyed();
+    if (data->IsStream() && !destroyed) {
+        StreamedEmitterMgr.SetClosest(data->m_loopSound, d2, position, static_cast<float>(data->GetStreamShare()) / 100.0f,
+                                      data->GetLoopVolumeTable(), false, 200, 2000, true);
+    }
+    if (data->m_soundBank >= 0) {
+        const float r = static_cast<float>(data->m_bankRadiusSquared);
+        const bool tooFast = FindPlayerIsMovingTooFast();
+        float unload = (r <= 225.0f ? r + 25.0f : r + 100.0f) + r;
+        if (tooFast) unload *= 2.0f;
+        if ((m_nObjectFlags & OBJECT_HOLDS_BANK) != 0) {
+            if (d2 > unload) {
+                m_loopSound.Release();
+                cSfxBankManager::UnLoadManualBank(data->m_soundBank, false, false);
+                m_nObjectFlags &= static_cast<uint8_t>(~OBJECT_HOLDS_BANK);
+            }
+        } else if (!destroyed) {
+            bool load = false;
+            if (tooFast) {
+                if (player != nullptr) {
+                    const CVector speed = player->m_vecMoveSpeed;
+                    const float lengths = std::sqrt(speed.MagnitudeSqr() * d2);
+                    const float c = lengths > 0.0f ? DotProduct(speed, toObject) / lengths : 0.0f;
+                    load = c >= 0.95f && d2 < 2.0f * r * (c - 0.95f) / 0.05f;
+                }
+            } else {
+                load = d2 < r;
+            }
+            if (load) {
+                cSfxBankManager::LoadManualBank(data->m_soundBank, false, false);
+                m_nObjectFlags |= OBJECT_HOLDS_BANK;
+            }
+        }
+    }
+    if (data->IsStream()) return;
+    const int table = data->GetLoopVolumeTable();
+    const float reach = VolumeTable::TableList[table].m_fMaxDistance;
+    const bool near = d2 < reach * reach;
+    if (m_loopSound.Get() == nullptr) {
+        if ((m_nObjectFlags & OBJECT_HOLDS_BANK) != 0 && cSfxBankManager::IsBankLoaded(data->m_soundBank) &&
+            data->m_loopSound != 0 && near && !destroyed && gpScreamer != nullptr) {
+            m_loopSound.Set(gpScreamer->PlaySound(data->m_loopSound, &position, table, false));
+        }
+    } else if (!near || destroyed) {
+        m_loopSound.Release();
+    }
+}
+
+void CObject::UnloadSound() {
+    if ((m_nObjectFlags & OBJECT_HOLDS_BANK) == 0) return;
+    if (const CObjectData* data = Data()) cSfxBankManager::UnLoadManualBank(data->m_soundBank, false, false);
+    m_nObjectFlags &= static_cast<uint8_t>(~OBJECT_HOLDS_BANK);
+}
+
+namespace {
+
+int LoadState(int index) {
+    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
+    return info != nullptr ? static_cast<int>(info->m_status) : static_cast<int>(STREAMSTATE_NOTLOADED);
+}
+
+}  // namespace
+
+void CObject::CheckForWeapon() {
+    const CObjectData* data = Data();
+    if (data == nullptr || data->m_weaponModel < 0) return;
+    const int weapon = data->m_weaponModel;
+    const int state = LoadState(weapon);
+    const CPed* player = FindPlayerPed();
+    const bool near = player != nullptr && (player->GetPosition() - GetPosition()).MagnitudeSqr() <= 25.0f;
+    if (state != STREAMSTATE_LOADED && state != STREAMSTATE_REQUESTED && near) {
+        CStreaming::RequestModel(weapon, 0);
+        return;
+    }
+    ObjectButes* butes = CModelInfo::Butes(weapon);
+    if (butes == nullptr) return;
+    butes->InitHidden();
+    const int further = butes->m_i164;
+    if (further >= 0 && LoadState(further) != STREAMSTATE_REQUESTED) CStreaming::RequestModel(further, 0);
+}
+
+void CObject::UpdateAll() {
+    MARROWFEN_TRACE("CObject::UpdateAll");
+    if (CPools::ms_pObjectPool != nullptr) {
+        for (int i = 0; i < CPools::ms_pObjectPool->GetSize(); ++i) {
+            if (CObject* o = CPools::ms_pObjectPool->GetSlot(i)) {
+                o->CheckSoundBank();
+                o->CheckForWeapon();
+            }
+        }
+    }
+    if (CPools::ms_pProjectilePool != nullptr) {
+        for (int i = 0; i < CPools::ms_pProjectilePool->GetSize(); ++i) {
+            if (CProjectile* p = CPools::ms_pProjectilePool->GetSlot(i)) {
+                p->CheckSoundBank();
+                p->CheckForWeapon();
+            }
+        }
+    }
+}
+
+void CObject::FreeAllSoundBanks() {
+    if (CPools::ms_pObjectPool != nullptr) {
+        for (int i = 0; i < CPools::ms_pObjectPool->GetSize(); ++i) {
+            if (CObject* o = CPools::ms_pObjectPool->GetSlot(i)) o->UnloadSound();
+        }
+    }
+    if (CPools::ms_pProjectilePool != nullptr) {
+        for (int i = 0; i < CPools::ms_pProjectilePool->GetSize(); ++i) {
+            if (CProjectile* p = CPools::ms_pProjectilePool->GetSlot(i)) p->UnloadSound();
+        }
+    }
+    if (CPools::ms_pPropAnimPool != nullptr) {
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) p->UnloadSound();
+        }
+    }
+}
+
+void CObject::DeleteKind(uint8_t kind, const CVector* centre, float radius) {
+    if (CPools::ms_pObjectPool == nullptr) return;
+    for (int i = 0; i < CPools::ms_pObjectPool->GetSize(); ++i) {
+        CObject* o = CPools::ms_pObjectPool->GetSlot(i);
+        if (o == nullptr || o->m_nObjectKind != kind) continue;
+        if (centre != nullptr && !((o->GetPosition() - *centre).MagnitudeSqr() < radius * radius)) continue;
+        CWorld::Remove(o);
+        delete o;
+    }
+}
+
+void CObject::DeleteAllTempObjects() { DeleteKind(OBJECT_KIND_TEMPORARY, nullptr, 0.0f); }
+void CObject::DeleteAllMissionObjects() { DeleteKind(OBJECT_KIND_MISSION, nullptr, 0.0f); }
+void CObject::DeleteAllTempObjectsInArea(CVector centre, float radius) {
+    DeleteKind(OBJECT_KIND_TEMPORARY, &centre, radius);
+}
+
+bool CObject::IsObjectPointerValid_NotInWorld(CObject* object) {
+    if (object == nullptr) return false;
+    if (CPools::ms_pObjectPool != nullptr && CPools::ms_pObjectPool->GetIndexFromPool(object) >= 0) return true;
+    // Only the address is compared: a projectile's object part starts it.
+    return CPools::ms_pProjectilePool != nullptr &&
+           CPools::ms_pProjectilePool->GetIndexFromPool(reinterpret_cast<const CProjectile*>(object)) >= 0;
+}
+
+bool CObject::IsObjectPointerValid(CObject* object) {
+    if (!IsObjectPointerValid_NotInWorld(object)) return false;
+    return object->GetFlag(kEfInWorld) || object->m_entryInfoList.m_pFirst != nullptr;
+}
