@@ -13,7 +13,6 @@
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "game/actiontree/tuning/GameButes.h"
-#include "game/anim/AnimationManager.h"
 #include "game/actiontree/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
@@ -618,10 +617,7 @@ void AreaTransitionManager::MovePlayerVehicle() {
     CPedManager::CalculateTransitionPosition(place, heading, player);
     vehicle->PlaceOnGround(place.x, place.y, place.z, vehicle->GetHeading());
     // The vehicle left behind plays its layer-0 animation again from the start.
-    AM_RenObj* body = vehicle->m_pAnimInstance;
-    if (AM_AnimTrack* track = body != nullptr ? body->GetAnimTrack(0) : nullptr) {
-        RV_AnimationManager::PlayAnimExclusive(body, track->GetAnimIndex(0), track, 0, 1.0f, 0.0f);
-    }
+    vehicle->RestartBaseAnimation();
 }
 
 void AreaTransitionManager::SetupStoredTransitionLocation(const VisibleAreaEnum& area, CPed* ped, Trigger* trigger) {

@@ -1,6 +1,7 @@
 #include "game/vehicles/Vehicle.h"
 
 #include "base/Trace.h"
+#include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
@@ -60,4 +61,11 @@ void CVehicle::RemoveDriver() {
 void CVehicle::PlaceOnGround(float x, float y, float z, float heading) {
     SetHeading(heading);
     Teleport(CVector(x, y, z));
+}
+
+void CVehicle::RestartBaseAnimation() {
+    AM_RenObj* body = m_pAnimInstance;
+    if (AM_AnimTrack* track = body != nullptr ? body->GetAnimTrack(0) : nullptr) {
+        RV_AnimationManager::PlayAnimExclusive(body, track->GetAnimIndex(0), track, 0, 1.0f, 0.0f);
+    }
 }

@@ -60,4 +60,7 @@ public:
     // the place given (no ground probe) with that heading.
     void RemoveDriver();
     virtual void PlaceOnGround(float x, float y, float z, float heading);
+    // Plays the body's layer-0 animation again from its start (a vehicle left
+    // behind by an area transition).
+    void RestartBaseAnimation();
 };
