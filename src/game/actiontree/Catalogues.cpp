@@ -1,6 +1,6 @@
 #include "game/actiontree/Catalogues.h"
 
-#include "game/actiontree/tuning/GlobalButes.h"
+#include "game/tuning/GlobalButes.h"
 
 void InstallActionTreeCatalogues() {
     SetActionTreeCatalogues({&GetConditionRegistrationTable, &GetTrackRegistrationTable, &GlobalButes::RegisterClasses});

@@ -2,7 +2,7 @@
 
 #include "engine/actiontree/ActionIntention.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
-#include "game/actiontree/tuning/ActionMapButes.h"
+#include "game/tuning/ActionMapButes.h"
 #include "game/camera/CameraManager.h"
 #include "engine/input/Pads.h"
 #include "game/hud/Hud.h"

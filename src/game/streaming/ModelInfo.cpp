@@ -8,7 +8,7 @@
 #include "base/Hash.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/streaming/detail/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 #include "game/weapons/PropAnim.h"

@@ -8,7 +8,7 @@
 #include "engine/actiontree/ClassId.h"
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"

@@ -4,7 +4,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GlobalEffects.h"

@@ -5,7 +5,7 @@
 
 #include "base/Timer.h"
 #include "engine/render/scenegraph/QvlLights.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"

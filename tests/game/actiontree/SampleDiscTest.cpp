@@ -12,12 +12,12 @@
 #include "host/Disc.h"
 #include "game/world/Directory.h"
 #include "engine/actiontree/ActionTreeArchive.h"
-#include "game/actiontree/tuning/ActionMapButes.h"
-#include "game/actiontree/tuning/CameraButes.h"
-#include "game/actiontree/tuning/GlobalButes.h"
-#include "game/actiontree/tuning/PedButes.h"
-#include "game/actiontree/tuning/GameButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ActionMapButes.h"
+#include "game/tuning/CameraButes.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/tuning/PedButes.h"
+#include "game/tuning/GameButes.h"
+#include "game/tuning/ObjectButes.h"
 
 namespace {
 

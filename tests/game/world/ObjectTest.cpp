@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Timer.h"
-#include "game/actiontree/tuning/GameButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/GameButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/camera/CameraManager.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/Streaming.h"

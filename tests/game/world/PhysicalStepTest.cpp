@@ -10,7 +10,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/Projectile.h"

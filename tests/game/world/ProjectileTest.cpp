@@ -8,7 +8,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/core/ModelIndices.h"

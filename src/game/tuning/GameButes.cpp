@@ -1,4 +1,4 @@
-#include "game/actiontree/tuning/GameButes.h"
+#include "game/tuning/GameButes.h"
 
 AT_BUTES_STATICS(DodgeballCamButes);
 

@@ -1,4 +1,4 @@
-#include "game/actiontree/tuning/CameraButes.h"
+#include "game/tuning/CameraButes.h"
 
 AT_BUTES_STATICS(FightCamButes);
 

@@ -1,8 +1,8 @@
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 
 #include <cstring>
 
-#include "game/actiontree/tuning/GlobalButes.h"
+#include "game/tuning/GlobalButes.h"
 #include "game/streaming/ModelInfo.h"
 
 AT_BUTES_STATICS(ObjectButes);

@@ -1,5 +1,5 @@
-#include "game/actiontree/tuning/PedButes.h"
-#include "game/actiontree/tuning/ActionMapButes.h"
+#include "game/tuning/PedButes.h"
+#include "game/tuning/ActionMapButes.h"
 
 AT_BUTES_STATICS(PlayerButes);
 
