@@ -1,9 +1,6 @@
 #include "game/tuning/ObjectButes.h"
 
-#include <cstring>
-
 #include "game/tuning/GlobalButes.h"
-#include "game/streaming/ModelInfo.h"
 
 AT_BUTES_STATICS(ObjectButes);
 
@@ -620,15 +617,6 @@ AT_TRACK_LAYOUT(MiscGameButes, kMiscGameButesFields);
 
 namespace {
 
-// The weapon model of a name; the lookup lower-cases its text, so it works
-// on a copy (a name too long for any model is not one).
-int32_t FindWeaponModel(const char* name) {
-    char text[80];
-    const size_t n = strnlen(name, sizeof text);
-    if (n == sizeof text) return -1;
-    std::memcpy(text, name, n + 1);
-    return CModelInfo::FindWeapon(text);
-}
 // interim(game/effects): no effect definition manager yet; every effect name
 // gives "none".
 uint16_t EffectIdFromName(const char*) { return 0xFFFF; }
@@ -657,7 +645,10 @@ void ObjectButes::InitHidden() {
                 GlobalButes::Find(ActionTreeNamePath(3, names), ProjectileButes::m_MembersClassName));
         }
     }
-    if (m_i164 == -2) m_i164 = m_s108.GetString() != nullptr ? FindWeaponModel(m_s108.GetString()) : -1;
+    if (m_i164 == -2) {
+        const char* weapon = m_s108.GetString();
+        m_i164 = weapon != nullptr && s_pFindWeaponModel != nullptr ? s_pFindWeaponModel(weapon) : -1;
+    }
     if (m_pPickupButes == nullptr && m_s116.GetString() != nullptr) {
         ActionTreeName names[2] = {ActionTreeName("PickupData"), ActionTreeName(m_s116.GetString())};
         m_pPickupButes = static_cast<const PickupButes*>(

@@ -67,6 +67,10 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
     static ObjectButes* s_pObjectButes;
+    // The weapon model index of a name, -1 for none; installed with the
+    // catalogues (the models rank above the tuning data). Without it no
+    // record has a weapon model.
+    static inline int32_t (*s_pFindWeaponModel)(const char* name) = nullptr;
 };
 
 class ProjectileButes : public Butes {
