@@ -8,6 +8,6 @@
 inline void MakeTestDoor(CPAnimModelInfo& prop, bool door) {
     static PropButes doorButes;
     GlobalNameInit();
-    doorButes.m_n148 = GlobalName::DOOR;
+    doorButes.m_nClassName = GlobalName::DOOR;
     prop.m_pPropButes = door ? &doorButes : nullptr;
 }

@@ -1,28 +1,20 @@
 #pragma once
 // Tuning records of the minigames, time of day, area transitions, radar and menus.
-// Fields are named by their stored byte offset (m_f = float, m_i = int32,
-// m_u = uint16, m_s = text, m_n = name key, m_c = colour); Reset sets the
-// class defaults.
+// Each class's stored fields, their members and defaults come from its
+// list in formats/TuningFields.h; fields whose meaning is not known yet keep
+// their offset in the name (m_f = float, m_i = int32, m_u = uint16, m_s =
+// text, m_n = name key, m_c = colour).
 #include <cstdint>
 
 #include "base/ColourTypes.h"
-#include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/tuning/TuningRecord.h"
 
 class DodgeballCamButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 64;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    float m_f24{};
-    float m_f28{};
-    float m_f32{};
-    float m_f36{};
-    float m_f40{};
-    float m_f44{};
-    float m_f48{};
-    float m_f52{};
-    float m_f56{};
-    float m_f60{};
+    MF_TUNING_MEMBERS(DodgeballCamButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -32,23 +24,9 @@ public:
 class DodgeballPhysicsButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 84;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    float m_f24{};
-    float m_f28{};
-    float m_f32{};
-    float m_f36{};
-    float m_f40{};
-    float m_f44{};
-    float m_f48{};
-    float m_f52{};
-    float m_f56{};
-    float m_f60{};
-    float m_f64{};
-    float m_f68{};
-    float m_f72{};
-    float m_f76{};
-    float m_f80{};
+    MF_TUNING_MEMBERS(DodgeballPhysicsButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -58,38 +36,9 @@ public:
 class DodgeballAIButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 188;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    float m_f24{};
-    float m_f28{};
-    float m_f32{};
-    float m_f36{};
-    float m_f40{};
-    int32_t m_i44{};
-    int32_t m_i48{};
-    float m_f52{};
-    float m_f56{};
-    float m_f60{};
-    float m_f64{};
-    float m_f68[5]{};
-    float m_f88{};
-    float m_f92{};
-    int32_t m_i96{};
-    int32_t m_i100{};
-    int32_t m_i104{};
-    float m_f108[6]{};
-    float m_f132{};
-    float m_f136{};
-    float m_f140{};
-    float m_f144{};
-    float m_f148{};
-    float m_f152{};
-    float m_f156{};
-    float m_f160{};
-    float m_f164{};
-    float m_f168{};
-    int32_t m_i172{};
-    float m_f176[3]{};
+    MF_TUNING_MEMBERS(DodgeballAIButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -99,12 +48,9 @@ public:
 class DodgeballAIRampButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 40;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    float m_f24{};
-    float m_f28{};
-    float m_f32{};
-    float m_f36{};
+    MF_TUNING_MEMBERS(DodgeballAIRampButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -114,27 +60,9 @@ public:
 class DodgeballGameButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 108;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    int32_t m_i24{};
-    float m_f28{};
-    int32_t m_i32{};
-    int32_t m_i36{};
-    int32_t m_i40{};
-    int32_t m_i44{};
-    float m_f48{};
-    int32_t m_i52{};
-    float m_f56{};
-    float m_f60{};
-    float m_f64{};
-    float m_f68{};
-    float m_f72{};
-    float m_f76{};
-    float m_f80{};
-    float m_f84[3]{};
-    float m_f96{};
-    int32_t m_i100{};
-    int32_t m_i104{};
+    MF_TUNING_MEMBERS(DodgeballGameButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -144,12 +72,9 @@ public:
 class DodgeballArenaButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 52;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    ActionTreeString m_s24{};
-    ActionTreeString m_s28{};
-    ActionTreeString m_s32{};
-    float m_f36[4]{};
+    MF_TUNING_MEMBERS(DodgeballArenaButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -159,25 +84,9 @@ public:
 class SoccerPButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 92;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    float m_f24{};
-    float m_f28{};
-    float m_f32{};
-    float m_f36{};
-    float m_f40{};
-    float m_f44{};
-    float m_f48{};
-    float m_f52{};
-    float m_f56{};
-    float m_f60{};
-    float m_f64{};
-    float m_f68{};
-    float m_f72{};
-    float m_f76{};
-    float m_f80{};
-    float m_f84{};
-    float m_f88{};
+    MF_TUNING_MEMBERS(SoccerPButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -187,12 +96,9 @@ public:
 class ArmWrestlingButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 40;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    float m_f24{};
-    float m_f28{};
-    float m_f32{};
-    float m_f36{};
+    MF_TUNING_MEMBERS(ArmWrestlingButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -202,13 +108,9 @@ public:
 class TimeCycleButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 44;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    int32_t m_i24{};
-    ActionTreeString m_s28{};
-    ActionTreeString m_s32{};
-    ActionTreeString m_s36{};
-    ActionTreeString m_s40{};
+    MF_TUNING_MEMBERS(TimeCycleButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -218,16 +120,9 @@ public:
 class TimePeriodButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 56;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    ActionTreeString m_s24{};
-    ActionTreeString m_s28{};
-    ActionTreeString m_s32{};
-    int32_t m_i36{};
-    int32_t m_i40{};
-    int32_t m_i44{};
-    int32_t m_i48{};
-    int32_t m_i52{};
+    MF_TUNING_MEMBERS(TimePeriodButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -237,12 +132,9 @@ public:
 class AreaTransitionButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 40;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    float m_f24{};
-    float m_f28{};
-    float m_f32{};
-    float m_f36{};
+    MF_TUNING_MEMBERS(AreaTransitionButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -252,14 +144,9 @@ public:
 class RadarButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 48;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    float m_f24{};
-    float m_f28{};
-    float m_f32{};
-    int32_t m_i36{};
-    float m_f40{};
-    float m_f44{};
+    MF_TUNING_MEMBERS(RadarButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -269,26 +156,9 @@ public:
 class MenuButes : public Butes {
 public:
     static constexpr uint32_t kStoredSize = 148;
-    void Reset();
+    void Reset() { ResetStored(); }
 
-    int32_t m_i24{};
-    int32_t m_i28{};
-    int32_t m_i32{};
-    int32_t m_i36{};
-    int32_t m_i40[4]{};
-    int32_t m_i56[3]{};
-    int32_t m_i68[4]{};
-    int32_t m_i84{};
-    int32_t m_i88[3]{};
-    int32_t m_i100{};
-    int32_t m_i104[4]{};
-    float m_f120{};
-    float m_f124{};
-    int32_t m_i128{};
-    int32_t m_i132{};
-    int32_t m_i136{};
-    int32_t m_i140{};
-    int32_t m_i144{};
+    MF_TUNING_MEMBERS(MenuButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;

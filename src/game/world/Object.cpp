@@ -149,7 +149,7 @@ uint32_t CObject::GetClassHashName() const {
 const DodgeballPhysicsButes* CObject::DodgeballButes() const {
     const CProjectile* projectile = GetEntityAsProjectile(this);
     const CProjectileInfo* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
-    const char* name = info != nullptr && info->m_pButes != nullptr ? info->m_pButes->m_s316.GetString() : nullptr;
+    const char* name = info != nullptr && info->m_pButes != nullptr ? info->m_pButes->m_sDodgeballPhysicsName.GetString() : nullptr;
     if (name != nullptr) {
         ActionTreeName path[2] = {ActionTreeName("DodgeballPhysics"), ActionTreeName(name)};
         if (Butes* found = GlobalButes::Find(ActionTreeNamePath(2, path), DodgeballPhysicsButes::m_MembersClassName)) {
@@ -164,8 +164,8 @@ void CObject::ProcessControl() {
     if (m_nObjectType == kTypeDodgeball && !CMiniGameSystem::IsActive()) {
         if (const DodgeballPhysicsButes* butes = DodgeballButes()) {
             // Stored in order: rest speed, slow speed, air damping, slow damping.
-            const float restSpeed = butes->m_f24, slowSpeed = butes->m_f28;
-            const float airDamping = butes->m_f32, slowDamping = butes->m_f36;
+            const float restSpeed = butes->m_fRestSpeed, slowSpeed = butes->m_fSlowSpeed;
+            const float airDamping = butes->m_fAirDamping, slowDamping = butes->m_fSlowDamping;
             const float s = m_vecMoveSpeed.Magnitude();
             float factor = airDamping;
             if (s < slowSpeed) {
@@ -412,7 +412,7 @@ void CObject::CheckForWeapon() {
     ObjectButes* butes = CModelInfo::Butes(weapon);
     if (butes == nullptr) return;
     butes->InitHidden();
-    const int further = butes->m_i164;
+    const int further = butes->m_nWeaponModel;
     if (further >= 0 && LoadState(further) != STREAMSTATE_REQUESTED) CStreaming::RequestModel(further, 0);
 }
 

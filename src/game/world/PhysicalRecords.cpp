@@ -56,7 +56,7 @@ void LeaveDecal(const CEntity* projectile, const CProjectileInfo* info, const CC
     // The decal ids are derived from their names on first use.
     ProjectileButes& butes = *info->m_pButes;
     butes.InitHidden();
-    const uint16_t decal = std::fabs(point->m_normal.z) < kWallNormalZ ? butes.m_u362 : butes.m_u360;
+    const uint16_t decal = std::fabs(point->m_normal.z) < kWallNormalZ ? butes.m_uWallDecal : butes.m_uFloorDecal;
     if (decal == kNoDecal) return;
     DecalManager::InsertDecal(decal, point->m_point, point->m_normal, point->m_surfaceB);
 }
@@ -122,7 +122,7 @@ void CPhysical::G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, f
                 const ProjectileButes* butes = info != nullptr ? info->m_pButes : nullptr;
                 HitReaction(ped, damage, projectile->m_fHitForce, owner, weapon, point,
                             point != nullptr ? point->m_pieceB : 0, angle, static_cast<CollisionType>(2),
-                            butes != nullptr ? butes->m_f76 : 0.0f, butes != nullptr ? butes->m_f80 : 0.0f);
+                            butes != nullptr ? butes->m_fHitReactionA : 0.0f, butes != nullptr ? butes->m_fHitReactionB : 0.0f);
             } else if (CVehicle* vehicle = GetEntityAsVehicle(b)) {
                 if (b->IsBike()) {
                     if (vehicle->m_pDriver != nullptr) {

@@ -90,7 +90,7 @@ TEST(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
     ASSERT_NE(FightCamButes::s_pFightCamButes, nullptr);
     EXPECT_FLOAT_EQ(FightCamButes::s_pFightCamButes->m_f28, -2.75f);
     ASSERT_NE(PlayerButes::s_pPlayerButes, nullptr);
-    EXPECT_EQ(PlayerButes::s_pPlayerButes->m_i108, 65);
+    EXPECT_EQ(PlayerButes::s_pPlayerButes->m_nDefaultFov, 65);
     EXPECT_NE(SpineControlWeightButes::s_pSpineControlWeightButes, nullptr);
     EXPECT_NE(ActionMapButes::s_pActionMapButes, nullptr);
     EXPECT_EQ(GlobalButes::g_pGlobalsNode->GetButesCount(), 49u);
@@ -102,7 +102,7 @@ TEST(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
         GlobalButes::Find(ActionTreeNamePath(2, periods), 1, TimePeriodButes::m_MembersClassName));
     ASSERT_NE(evening, nullptr);
     EXPECT_STREQ(evening->m_s24.GetString(), "Evening");
-    EXPECT_STREQ(evening->m_s28.GetString(), "F_Start");
+    EXPECT_STREQ(evening->m_sStartFunction.GetString(), "F_Start");
 
     GlobalButes::Shutdown();
     ActionNode::Shutdown();

@@ -148,7 +148,7 @@ TEST_F(PropModels, RecordsComeFromTheTuningTreeOrTheDefaults) {
     EXPECT_FALSE(locker->IsGate());
     EXPECT_FALSE(locker->IsProxyProp());
     ASSERT_NE(locker->GetPickupList(), nullptr);
-    EXPECT_STREQ(locker->GetPickupList()->m_s24.GetString(), "PCHealth");
+    EXPECT_STREQ(locker->GetPickupList()->m_sModel0.GetString(), "PCHealth");
     EXPECT_EQ(locker->m_effects[0].id, 7);
     EXPECT_EQ(locker->m_effects[0].event, 2);
     EXPECT_EQ(locker->m_effects[1].id, 8);
@@ -159,14 +159,14 @@ TEST_F(PropModels, RecordsComeFromTheTuningTreeOrTheDefaults) {
 
     // No record of its own: "default", or "defaultProxy" for a proxy.
     ASSERT_NE(crate->GetPropButes(), nullptr);
-    EXPECT_EQ(crate->GetPropButes()->m_i28, 7);
+    EXPECT_EQ(crate->GetPropButes()->m_nDamageThreshold, 7);
     EXPECT_FALSE(crate->IsDoor());
     EXPECT_FALSE(crate->IsGate());
     EXPECT_FALSE(crate->IsDamageable());
     EXPECT_EQ(crate->GetPickupList(), nullptr);
     EXPECT_TRUE(cone->IsProxyProp());
     ASSERT_NE(cone->GetPropButes(), nullptr);
-    EXPECT_EQ(cone->GetPropButes()->m_i28, 9);
+    EXPECT_EQ(cone->GetPropButes()->m_nDamageThreshold, 9);
     EXPECT_TRUE(cone->IsGate());
 
     // The tuning tree's reload callback finds them again (and once only).
@@ -305,7 +305,7 @@ TEST_F(PropModels, PickupsAreChosenByWeight) {
     EXPECT_EQ(locker->GetPickupList(), nullptr);
     CModelInfo::Reset();
     ASSERT_NE(locker->GetPickupList(), nullptr);
-    EXPECT_STREQ(locker->GetPickupList()->m_s24.GetString(), "PCHealth");
+    EXPECT_STREQ(locker->GetPickupList()->m_sModel0.GetString(), "PCHealth");
 }
 
 TEST_F(PropModels, ProxySocketsSitOnTheirJoint) {

@@ -426,7 +426,7 @@ TEST_F(Objects, AWeaponModelIsRequestedForANearPlayer) {
     data->m_weaponModel = kWeapon;
     ObjectButes weaponButes;
     weaponButes.Reset();
-    weaponButes.m_i164 = kFurther;
+    weaponButes.m_nWeaponModel = kFurther;
     AddTestModel(kWeapon, "slingshot", MODELINFO_SIMPLE)->m_pButes = &weaponButes;
     CObject* bench = Make(kBench);
     CPed* player = Player(CVector(5.01f, 0, 0));
