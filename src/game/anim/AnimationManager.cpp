@@ -4,8 +4,6 @@
 #include "base/Trace.h"
 #include "game/anim/KeyFrameSchemes.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 
 
 

@@ -18,8 +18,6 @@
 #include "game/world/DATManager.h"
 #include "game/world/Directory.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 namespace {
 
 ScriptManager::PoolHooks sPool;

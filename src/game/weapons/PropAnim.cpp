@@ -9,8 +9,6 @@ CPropAnim::CPropAnim(int model, Trigger* trigger) : m_pTrigger(trigger) {
     if (mi != nullptr) m_nActionTreeIndex = mi->GetActionTreeStreamIndex();
 }
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void CPropAnim::PreActionTreeUsage() { MARROWFEN_TRACE("CPropAnim::PreActionTreeUsage", m_nModelIndex); }
 
 void CPropAnim::InitActionTree() {

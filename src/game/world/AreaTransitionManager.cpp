@@ -54,8 +54,6 @@
 #include "game/world/World.h"
 #include "game/world/WorldWalk.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 AreaTransitionManager AreaTransitionManager::ms_AreaTransitionManager;
 
 namespace {

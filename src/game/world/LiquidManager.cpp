@@ -13,8 +13,6 @@
 #include "game/world/TriggerManager.h"
 #include "formats/WorldData.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 LiquidManager::Entry LiquidManager::m_aLiquids[LiquidManager::kMaxLiquids];
 
 namespace {

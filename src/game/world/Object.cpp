@@ -36,8 +36,6 @@
 #include "game/world/Projectile.h"
 #include "game/world/World.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 namespace {
 
 constexpr int kAreaEverywhere = 1;
