@@ -7,38 +7,21 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
 #include "formats/TuningFields.h"
 
+// The member type of a stored type, in StoredType's order.
 template <StoredType T>
-struct TuningValue;
-template <>
-struct TuningValue<StoredType::U8> {
-    using Type = uint8_t;
-};
-template <>
-struct TuningValue<StoredType::U16> {
-    using Type = uint16_t;
-};
-template <>
-struct TuningValue<StoredType::S32> {
-    using Type = int32_t;
-};
-template <>
-struct TuningValue<StoredType::F32> {
-    using Type = float;
-};
-template <>
-struct TuningValue<StoredType::String> {
-    using Type = ActionTreeString;
-};
-template <>
-struct TuningValue<StoredType::Name> {
-    using Type = ActionTreeName;
-};
+using TuningValue = std::tuple_element_t<static_cast<size_t>(T),
+                                         std::tuple<uint8_t, int8_t, uint16_t, int16_t, uint32_t, int32_t, float,
+                                                    ActionTreeName, ActionTreeString, ConditionGroup*>>;
+static_assert(std::is_same_v<TuningValue<StoredType::String>, ActionTreeString> &&
+              std::is_same_v<TuningValue<StoredType::Group>, ConditionGroup*>);
 
 template <class T, class V>
 void ResetTuningValue(T& field, V value) {
@@ -74,8 +57,8 @@ constexpr auto JoinTuningRows(const std::array<StoredField, N>&... parts) {
     return rows;
 }
 
-#define MF_TUNING_MEMBER(C, T, name, offset, def) TuningValue<StoredType::T>::Type name{};
-#define MF_TUNING_ARRAY_MEMBER(C, T, name, offset, count, def) TuningValue<StoredType::T>::Type name[count]{};
+#define MF_TUNING_MEMBER(C, T, name, offset, def) TuningValue<StoredType::T> name{};
+#define MF_TUNING_ARRAY_MEMBER(C, T, name, offset, count, def) TuningValue<StoredType::T> name[count]{};
 #define MF_TUNING_RESET(C, T, name, offset, def) ResetTuningValue(name, def);
 #define MF_TUNING_ARRAY_RESET(C, T, name, offset, count, def) \
     for (auto& element : name) ResetTuningValue(element, def);

@@ -1,7 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
 
@@ -39,7 +41,10 @@ public:
     bool HasObstacle() const { return m_bHasObstacle; }
     // interim(game/weapons): the prop attributes come with the props; every
     // prop counts as climbable.
-    bool IsClimbable() const { return true; }
+    bool IsClimbable() const {
+        SayOnce(ms_bSaidAttributes, kNoAttributes);
+        return true;
+    }
     // interim(game/weapons): the prop's own action tree comes with the
     // props; playing a node of it only names the node's path.
     void PlayNode(const char* nodePath) { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
@@ -122,7 +127,13 @@ public:
     int m_nInterimHits = 0;
     // interim(game/weapons): the prop attributes that make a prop take no
     // blows come with the props; every prop is damageable.
-    bool IsDamageable() const override { return true; }
+    bool IsDamageable() const override {
+        SayOnce(ms_bSaidAttributes, kNoAttributes);
+        return true;
+    }
+    static inline std::atomic<bool> ms_bSaidAttributes{false};
+    static constexpr const char* kNoAttributes =
+        "props: prop attributes are not read yet; every prop counts as climbable and damageable";
 
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;

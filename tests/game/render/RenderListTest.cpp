@@ -25,6 +25,7 @@
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ protected:
         CRenderer::ms_vecCameraPosition = CVector();
         CVisibilityPlugins::InitAlphaEntityList();
         CWorld::AdvanceCurrentRenderScanCode();
-        g_CameraManager.m_fInterimViewRange = 0.0f;
+        standins::SetViewRange(0.0f);
         g_CameraManager.m_fLODDistMultiplier = 1.0f;
     }
     void TearDown() override {
@@ -93,7 +94,7 @@ protected:
         CModelInfo::Initialise();
         CVisibilityPlugins::Shutdown();
         CRenderer::Shutdown();
-        g_CameraManager.m_fInterimViewRange = 0.0f;
+        standins::SetViewRange(0.0f);
     }
 
     CSimpleModelInfo* AddModel(int index, float lod) {
@@ -151,7 +152,7 @@ TEST_F(RenderLists, TheVisibleListRefusesWhatItCannotHold) {
 
 TEST_F(RenderLists, TheOffScreenListHoldsAtMost149NearEntities) {
     // Everything counts as off screen; all lie within 30 units of the camera.
-    g_CameraManager.m_fInterimViewRange = 0.001f;
+    standins::SetViewRange(0.001f);
     for (int i = 0; i < 160; ++i) Place(kModel, 5.0f + float(i % 10), 5.0f + float(i / 10), false);
     CBuilding* far = Place(kModel, 31.0f, 0.0f, false);
     for (CBuilding* e : placed_) {

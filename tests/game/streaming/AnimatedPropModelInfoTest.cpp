@@ -31,6 +31,7 @@
 #include "game/world/detail/IplLoaderImpl.h"
 #include "game/render/VisibilityPlugins.h"
 #include "support/CacheDisc.h"
+#include "support/StandIns.h"
 #include "writers/actiontree/CatText.h"
 #include "formats/ArchiveWriters.h"
 #include "writers/formats/SampleLevel.h"
@@ -110,7 +111,7 @@ protected:
         ActionNode::Init();
         GlobalButes::Init();
         ASSERT_NE(GlobalButes::g_pGlobalsNode, nullptr);
-        EffectDefinitionManager::ms_pInterimIdFromHash = &EffectIds;
+        standins::SetEffectIdFromHash(&EffectIds);
         g_PropActionTreeRefCount.Init(120, "PropActionTrees");
         m_lockerSlot = g_PropActionTreeRefCount.GetSlotIndex("LockerTree");
         if (m_lockerSlot == -1) m_lockerSlot = g_PropActionTreeRefCount.Create("LockerTree");
@@ -126,7 +127,7 @@ protected:
         CStreaming::SetActionTree(m_lockerSlot, nullptr);
         CModelInfo::Initialise();
         CModelInfo::DropIndex();
-        EffectDefinitionManager::ms_pInterimIdFromHash = nullptr;
+        standins::SetEffectIdFromHash(nullptr);
         GlobalButes::Shutdown();
         ActionNode::Shutdown();
         m_pDisc.reset();

@@ -27,6 +27,7 @@
 #include "game/world/Treadable.h"
 #include "game/world/World.h"
 #include "support/WorldTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ protected:
         keeper_->KillAllEffectsInstant();
         delete keeper_;
         owner_.m_pAnimInstance = nullptr;
-        RV_AnimationManager::ms_bInterimRefuseAttachments = false;
+        standins::SetRefuseAttachments(false);
         trace::Enable(false);
         trace::Clear();
     }
@@ -116,7 +117,7 @@ TEST_F(EffectKeeper, AnEffectThatCannotStartOrBeAttachedLeavesTheSlotFree) {
     EXPECT_EQ(Busy(), 0);
     EXPECT_EQ(keeper_->m_aSlots[0].GetAttachment(), nullptr);
     EXPECT_EQ(keeper_->m_aSlots[0].GetParent(), &instance_);
-    RV_AnimationManager::ms_bInterimRefuseAttachments = true;
+    standins::SetRefuseAttachments(true);
     keeper_->AttachEffect(kSmoke, 1);
     EXPECT_EQ(Busy(), 0);
 }

@@ -32,6 +32,7 @@
 #include "game/streaming/StreamingInfo.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(Objects, DamageBreaksAtZeroOrBelowAndNeverBreaksTheInvulnerable) {
 
 TEST_F(Objects, BreakingLeavesADestroyedObjectAndTellsTheScripts) {
     CPed* player = Player(CVector(3, 0, 0));
-    player->m_nInterimUniqueId = 77;
+    standins::SetUniqueId(*player, 77);
     CObject* vase = Make(kVase);
     vase->SetIsStatic(false);
     vase->m_vecMoveSpeed = CVector(1, 2, 3);

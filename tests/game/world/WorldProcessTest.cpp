@@ -18,6 +18,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/PropModelTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ protected:
         CPathFind::getInstance().m_interimNodes.clear();
         CWorld::bProcessCutsceneOnly = false;
         CCutsceneMgr::ms_running = false;
-        CCutsceneMgr::ms_nInterimPropAnims = 0;
+        standins::SetCutscenePropAnims(nullptr, 0);
         QueryWorld::TearDown();
     }
     Probe* AddProbe(const std::string& name, const CVector& at, bool postAnim = false) {
@@ -242,8 +243,7 @@ TEST_F(WorldProcess, CutsceneOnlySwitch) {
 
 TEST_F(WorldProcess, CutsceneDrivesItsPropAnims) {
     CPropAnim* prop = Place<CPropAnim>(kProp, {500, 500, 0});
-    CCutsceneMgr::ms_pInterimPropAnims[0] = prop;
-    CCutsceneMgr::ms_nInterimPropAnims = 1;
+    standins::SetCutscenePropAnims(&prop, 1);
     CCutsceneMgr::ms_running = true;
     trace::Enable(true);
     CWorld::Process();
@@ -407,7 +407,7 @@ TEST_F(WorldProcess, ClearExcitingStuffSparesWhatIsKeptFarOrNotDeletable) {
     CPed* kept = Place<CPed>(kKid, {1, 0, 0}, true);
     kept->m_nKeep = 1;
     CPed* busy = Place<CPed>(kKid, {1, 1, 0}, true);
-    busy->m_bInterimCanBeDeleted = false;
+    standins::SetCanBeDeleted(*busy, false);
     CPed* player = Place<CPed>(kKid, {0, 1, 0}, true);
     g_Controller0Ped = player;
     CPed* edge = Place<CPed>(kKid, {6, 0, 0}, true);
