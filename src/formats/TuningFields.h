@@ -250,16 +250,16 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f32, 32, 0.0f)
 
 #define MF_TUNING_FIELDS_CinematicButes(F, A, C)  \
-    F(C, S32, m_i24, 24, 70)                      \
-    F(C, S32, m_i28, 28, 350)                     \
-    F(C, S32, m_i32, 32, 610)                     \
-    F(C, S32, m_i36, 36, 443)                     \
-    F(C, F32, m_f40, 40, 0.8f)                    \
-    F(C, F32, m_f44, 44, 1.0f)                    \
-    F(C, S32, m_i48, 48, 225)                     \
-    F(C, S32, m_i52, 52, 225)                     \
-    F(C, S32, m_i56, 56, 225)                     \
-    F(C, S32, m_i60, 60, 90)                      \
+    F(C, S32, m_nSubtitleRect0, 24, 70)           \
+    F(C, S32, m_nSubtitleRect1, 28, 350)          \
+    F(C, S32, m_nSubtitleRect2, 32, 610)          \
+    F(C, S32, m_nSubtitleRect3, 36, 443)          \
+    F(C, F32, m_fSubtitleScale0, 40, 0.8f)        \
+    F(C, F32, m_fSubtitleScale1, 44, 1.0f)        \
+    F(C, S32, m_nSubtitleRed, 48, 225)            \
+    F(C, S32, m_nSubtitleGreen, 52, 225)          \
+    F(C, S32, m_nSubtitleBlue, 56, 225)           \
+    F(C, S32, m_nSubtitleAlpha, 60, 90)           \
     F(C, F32, m_f64, 64, 0.2f)                    \
     F(C, F32, m_f68, 68, 1.0f)                    \
     F(C, F32, m_f72, 72, 0.2f)                    \
@@ -653,12 +653,12 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fChance6, 76, 0.0f)
 
 #define MF_TUNING_FIELDS_TaggingButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 0.7f)                  \
-    F(C, F32, m_f28, 28, 0.35f)                 \
-    F(C, F32, m_f32, 32, 1.5f)                  \
-    F(C, F32, m_f36, 36, 0.75f)                 \
-    F(C, F32, m_f40, 40, 4.0f)                  \
-    F(C, F32, m_f44, 44, 2.0f)                  \
+    F(C, F32, m_fSmallTagWidth, 24, 0.7f)       \
+    F(C, F32, m_fSmallTagHeight, 28, 0.35f)     \
+    F(C, F32, m_fMediumTagWidth, 32, 1.5f)      \
+    F(C, F32, m_fMediumTagHeight, 36, 0.75f)    \
+    F(C, F32, m_fLargeTagWidth, 40, 4.0f)       \
+    F(C, F32, m_fLargeTagHeight, 44, 2.0f)      \
     F(C, F32, m_f48, 48, 10.0f)                 \
     F(C, F32, m_f52, 52, 0.333f)                \
     F(C, F32, m_f56, 56, 60.0f)                 \
