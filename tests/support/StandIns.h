@@ -2,6 +2,9 @@
 // The one place where tests reach the stand-ins' own state: the answers a
 // test gives a stand-in and what a stand-in recorded of the calls it took.
 // When a stand-in's owner lands, this file changes and the tests do not.
+#include <utility>
+#include <vector>
+
 #include "base/Vector.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
@@ -14,7 +17,9 @@
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/progress/Pickups.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/progress/SeasonManager.h"
+#include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/Shadows.h"
 #include "game/weapons/PropAnim.h"
@@ -91,6 +96,12 @@ inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
     for (int i = 0; i < count; ++i) CCutsceneMgr::ms_pInterimPropAnims[i] = props[i];
     CCutsceneMgr::ms_nInterimPropAnims = count;
 }
+
+// The player's speed as streaming sees it.
+inline void SetPlayerMovingTooFast(bool fast) { g_bInterimPlayerMovingTooFast = fast; }
+
+// The road nodes the traffic finds.
+inline void SetPathNodes(std::vector<CPathNode> nodes) { CPathFind::getInstance().m_interimNodes = std::move(nodes); }
 
 // What other owners were handed.
 inline int PathPoints(const Path& path) { return path.m_nInterimPoints; }

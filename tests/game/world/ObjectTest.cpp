@@ -73,7 +73,7 @@ protected:
         }
         made_.clear();
         g_Controller0Ped = nullptr;
-        g_bInterimPlayerMovingTooFast = false;
+        standins::SetPlayerMovingTooFast(false);
         CModelInfo::Initialise();
         trace::Enable(false);
         trace::Clear();
@@ -212,10 +212,10 @@ TEST_F(Objects, SoundBankLoadsInsideTheRadiusAndUnloadsBeyondTwiceItPlusAMargin)
         EXPECT_TRUE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
         // Moving too fast doubles the distance.
         player->SetPosition(CVector(std::sqrt(c.unloadBeyond) + 0.01f, 0, 0));
-        g_bInterimPlayerMovingTooFast = true;
+        standins::SetPlayerMovingTooFast(true);
         vase->CheckSoundBank();
         EXPECT_TRUE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
-        g_bInterimPlayerMovingTooFast = false;
+        standins::SetPlayerMovingTooFast(false);
         trace::Clear();
         vase->CheckSoundBank();
         EXPECT_FALSE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
@@ -227,7 +227,7 @@ TEST_F(Objects, AFastPlayerLoadsTheBankOnlyWhenHeadingForTheObject) {
     CObjectData* data = CObjectData::GetObjectData(kVase);
     data->m_soundBank = 3;
     data->m_bankRadiusSquared = 100;
-    g_bInterimPlayerMovingTooFast = true;
+    standins::SetPlayerMovingTooFast(true);
     CObject* vase = Make(kVase, CVector(10, 0, 0));
     CPed* player = Player(CVector(0, 0, 0));
     player->m_vecMoveSpeed = CVector(0, 1, 0);  // across: never

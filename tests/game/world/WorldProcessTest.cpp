@@ -73,10 +73,10 @@ protected:
         CWorld::bProcessCutsceneOnly = false;
         CCutsceneMgr::ms_running = false;
         g_CameraManager.m_vecPosition = CVector(0, 0, 0);
-        CPathFind::getInstance().m_interimNodes.clear();
+        standins::SetPathNodes({});
     }
     void TearDown() override {
-        CPathFind::getInstance().m_interimNodes.clear();
+        standins::SetPathNodes({});
         CWorld::bProcessCutsceneOnly = false;
         CCutsceneMgr::ms_running = false;
         standins::SetCutscenePropAnims(nullptr, 0);
@@ -295,8 +295,8 @@ class FallenEntities : public WorldProcess {
 protected:
     void SetUp() override {
         WorldProcess::SetUp();
-        CPathFind::getInstance().m_interimNodes = {
-            {CVector(50, 50, 1), 0}, {CVector(-50, 50, 2), 1}, {CVector(200, 200, 1), 0}};
+        standins::SetPathNodes({
+            {CVector(50, 50, 1), 0}, {CVector(-50, 50, 2), 1}, {CVector(200, 200, 1), 0}});
     }
     CVehicle* Car(const CVector& at, int createdBy) {
         CVehicle* v = Place<CVehicle>(kCar, at, true);
@@ -336,7 +336,7 @@ TEST_F(FallenEntities, PlayersCarIsRescuedOntoTheNearestRoadAndAmbientCarsGo) {
 }
 
 TEST_F(FallenEntities, WithoutANodeNothingHappensAndOnlyPhase5ChecksCars) {
-    CPathFind::getInstance().m_interimNodes.clear();
+    standins::SetPathNodes({});
     CPed* player = Place<CPed>(kKid, {0, 0, 5}, true);
     g_Controller0Ped = player;
     CVehicle* ridden = Car({60, 60, -25}, 0);
@@ -344,7 +344,7 @@ TEST_F(FallenEntities, WithoutANodeNothingHappensAndOnlyPhase5ChecksCars) {
     CWorld::RemoveFallenCars();
     EXPECT_EQ(ridden->GetPosition(), CVector(60, 60, -25));
 
-    CPathFind::getInstance().m_interimNodes = {{CVector(50, 50, 1), 0}};
+    standins::SetPathNodes({{CVector(50, 50, 1), 0}});
     for (uint32_t frame : {0u, 1u, 4u, 6u, 7u, 14u}) {
         CTimer::m_FrameCounter = frame;
         CWorld::Process();
