@@ -354,7 +354,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
 
 #define MF_TUNING_FIELDS_DodgeballGameButes(F, A, C)  \
     F(C, S32, m_i24, 24, 0)                           \
-    F(C, F32, m_f28, 28, 50.0f)                       \
+    F(C, F32, m_fHealth, 28, 50.0f)                   \
     F(C, S32, m_i32, 32, 1)                           \
     F(C, S32, m_i36, 36, 1)                           \
     F(C, S32, m_i40, 40, 1)                           \
@@ -755,10 +755,10 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_i208, 208, 60)                           \
     F(C, F32, m_f212, 212, -0.5f)                        \
     F(C, F32, m_f216, 216, 20.0f)                        \
-    F(C, F32, m_f220, 220, -102.5f)                      \
-    F(C, F32, m_f224, 224, 102.5f)                       \
-    F(C, F32, m_f228, 228, -40.0f)                       \
-    F(C, F32, m_f232, 232, 40.0f)                        \
+    F(C, F32, m_fHeadTurnMin0, 220, -102.5f)             \
+    F(C, F32, m_fHeadTurnMax0, 224, 102.5f)              \
+    F(C, F32, m_fHeadTurnMin1, 228, -40.0f)              \
+    F(C, F32, m_fHeadTurnMax1, 232, 40.0f)               \
     F(C, F32, m_f236, 236, -0.3f)                        \
     F(C, F32, m_f240, 240, 4.0f)                         \
     F(C, F32, m_f244, 244, 7.0f)                         \
@@ -796,7 +796,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nFightTokens3, 72, 1)         \
     F(C, F32, m_f76, 76, 2.0f)                \
     F(C, F32, m_f80, 80, 20.0f)               \
-    F(C, F32, m_f84, 84, 2.0f)                \
+    F(C, F32, m_fAttackCone, 84, 2.0f)        \
     F(C, F32, m_f88, 88, 0.866f)              \
     F(C, F32, m_f92, 92, 1.5f)                \
     F(C, F32, m_f96, 96, 0.8f)                \
@@ -807,7 +807,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f116, 116, 3.0f)              \
     F(C, F32, m_f120, 120, 5.0f)              \
     F(C, F32, m_f124, 124, 8.0f)              \
-    F(C, F32, m_f128, 128, 10.0f)             \
+    F(C, F32, m_fSprint, 128, 10.0f)          \
     F(C, S32, m_i132, 132, 50)                \
     F(C, S32, m_i136, 136, 50)                \
     F(C, S32, m_i140, 140, 5)                 \
@@ -963,8 +963,8 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
 #define MF_TUNING_FIELDS_TrafficButes(F, A, C)  \
     F(C, S32, m_nStuckCarCount, 24, 2)          \
     F(C, S32, m_nStuckTime, 28, 5000)           \
-    F(C, F32, m_f32, 32, 8.0f)                  \
-    F(C, F32, m_f36, 36, 0.17f)
+    F(C, F32, m_fSlowForPeds0, 32, 8.0f)        \
+    F(C, F32, m_fSlowForPeds1, 36, 0.17f)
 
 #define MF_TUNING_FIELDS_ActionMapButes(F, A, C) \
     A(C, S32, m_Requests, 24, 20, 0)
