@@ -74,12 +74,19 @@ inline void SetTarget(CPed& ped, CEntity* target) { ped.m_pInterimTarget = targe
 inline void SetTakesHits(CPed& ped, bool takes) { ped.m_bInterimTakesHits = takes; }
 inline int HitsTaken(const CPed& ped) { return ped.m_nInterimHits; }
 inline int HitsTaken(const CPropAnim& prop) { return prop.m_nInterimHits; }
+inline float LastHitDamage(const CPropAnim& prop) { return prop.m_fInterimLastDamage; }
+inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_nInterimLastWeapon; }
 inline const auto& LastHit(const CPed& ped) { return ped.m_InterimLastHit; }
 inline float Special(const CPed& ped) { return ped.m_fInterimSpecial; }
 inline void SetSpecial(CPed& ped, float special) { ped.m_fInterimSpecial = special; }
 inline float AccessoriesKnocked(const CPed& ped) { return ped.m_WeaponAccessoryContainer.m_fInterimKnocked; }
 inline void SetCanBeDeleted(CPed& ped, bool can) { ped.m_bInterimCanBeDeleted = can; }
 inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
+
+// The damage a vehicle took: how often, and the last weapon and amount.
+inline int DamageTaken(const CVehicle& vehicle) { return vehicle.m_nInterimDamageTaken; }
+inline int LastDamageWeapon(const CVehicle& vehicle) { return vehicle.m_nInterimLastDamageWeapon; }
+inline float LastDamage(const CVehicle& vehicle) { return vehicle.m_fInterimLastDamage; }
 
 // A ped's motion blur.
 inline int MotionBlurMemoryFrames(const CPed& ped) { return ped.m_nInterimBlurMemoryFrames; }

@@ -121,10 +121,14 @@ public:
                          bool, float, float, bool, bool, bool, int piece, float, CollisionType type) override {
         MARROWFEN_TRACE("CPropAnim::PlayHitReaction", damage, weapon, piece, static_cast<int>(type));
         ++m_nInterimHits;
+        m_fInterimLastDamage = damage;
+        m_nInterimLastWeapon = weapon;
         return m_bInterimTakesHits;
     }
     bool m_bInterimTakesHits = false;
     int m_nInterimHits = 0;
+    float m_fInterimLastDamage = 0.0f;
+    int m_nInterimLastWeapon = 0;
     // interim(game/weapons): the prop attributes that make a prop take no
     // blows come with the props; every prop is damageable.
     bool IsDamageable() const override {

@@ -225,19 +225,17 @@ TEST_F(Blows, OnlyTheTargetAmongPedsButPropsStill) {
     CPed* bystander = Victim({0, -0.3f, 0}, 3);
     standins::SetTarget(*attacker, target);
     CPropAnim* locker = Place<CPropAnim>(kCrate, {1.2f, 0.3f, 0});
-    trace::Enable(true);
     Load("track hit Collision s32 92 1\nbank Root {\n leaf Start play keep hit\n}\n");
     Step({-3, 0.3f, 0});
-    trace::Clear();
     Step({3, 0.3f, 0});
     EXPECT_EQ(standins::HitsTaken(*target), 1);
     EXPECT_EQ(standins::HitsTaken(*bystander), 0);
     EXPECT_EQ(standins::HitsTaken(*locker), 1);
-    std::vector<std::string> got;
-    for (const std::string& line : trace::Take())
-        if (line.find("PlayHitReaction") != std::string::npos) got.push_back(line);
-    EXPECT_EQ(got, (std::vector<std::string>{"CPed::PlayHitReaction(0.000000, -1, 0, 0)",
-                                             "CPropAnim::PlayHitReaction(20.000000, -1, -1, 0)"}));
+    EXPECT_FLOAT_EQ(standins::LastHit(*target).damage, 0.0f);
+    EXPECT_EQ(standins::LastHit(*target).weapon, -1);
+    EXPECT_EQ(standins::LastHit(*target).piece, 0);
+    EXPECT_FLOAT_EQ(standins::LastHitDamage(*locker), 20.0f);
+    EXPECT_EQ(standins::LastHitWeapon(*locker), -1);
     standins::SetTarget(*attacker, nullptr);
 }
 
@@ -378,16 +376,13 @@ TEST_F(Blows, CarsAreDamagedAndBikesLeftAlone) {
     CVehicle* van = Place<CVehicle>(kVan, {0, 1.2f, 0});
     CVehicle* bike = Place<CVehicle>(kVan, {-1.2f, -1.2f, 0});
     bike->m_vehicleKind = 1;
-    trace::Enable(true);
     Load("track hit Collision f32 52 10\nbank Root {\n leaf Start play keep hit\n}\n");
     Step({0, -2, 0});
-    trace::Clear();
     Step({0, 3, 0});
-    std::vector<std::string> got;
-    for (const std::string& line : trace::Take())
-        if (line.find("InflictDamage") != std::string::npos) got.push_back(line);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].rfind("CVehicle::InflictDamage(-1, 0.000000,", 0), 0u) << got[0];
+    EXPECT_EQ(standins::DamageTaken(*van), 1);
+    EXPECT_EQ(standins::LastDamageWeapon(*van), -1);
+    EXPECT_FLOAT_EQ(standins::LastDamage(*van), 0.0f);
+    EXPECT_EQ(standins::DamageTaken(*bike), 0);
     EXPECT_TRUE(Track()->alreadyHit(van));
     EXPECT_FALSE(Track()->alreadyHit(bike));
 }
