@@ -12,7 +12,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "writers/actiontree/CatWriter.h"
 #include "formats/ArchiveWriters.h"
-#include "writers/formats/FileCacheWriter.h"
+#include "formats/FileCache.h"
 #include "base/AlignedBufferFactory.h"
 #include "base/FileMgr.h"
 #include "engine/actiontree/ActionTreeArchive.h"

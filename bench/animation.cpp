@@ -19,7 +19,7 @@
 #include "engine/render/scenegraph/AnimInterpolator.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/KeyFrameSchemes.h"
-#include "writers/formats/AgrWriter.h"
+#include "formats/AnimGroup.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "game/world/Placeable.h"
 #include "game/world/World.h"
 #include "formats/IplStoreFile.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/PlacementFile.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ extern "C" {
 #include "engine/script/LuaRealloc.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ std::string WorkerName(int index, const char* extension) {
 std::vector<uint8_t> Compile(const char* text, const char* name) {
     std::vector<uint8_t> chunk;
     std::string error;
-    formats::CompileLua(text, name, chunk, error);
+    tools::CompileLua(text, name, chunk, error);
     return chunk;
 }
 

@@ -21,10 +21,10 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 #include "formats/ByteWriter.h"
-#include "writers/formats/FileCacheWriter.h"
+#include "formats/FileCache.h"
 #include "writers/formats/ModelWriter.h"
 #include "formats/ArchiveDirectory.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace {
 

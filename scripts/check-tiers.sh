@@ -64,13 +64,9 @@ game_ranks='
 game_upward_allowed='
   peds ai
   streaming anim
-  streaming camera
   streaming collision
-  streaming effects
-  streaming peds
   streaming progress
   streaming render
-  streaming vehicles
   streaming weapons
   streaming world
   world ai

@@ -8,7 +8,7 @@
 #include "base/MemoryMgr.h"
 
 namespace {
-constexpr const char* kCachePath = "Stream/filelist.pak";
+constexpr const char* kCachePath = kFileCachePath;
 }
 
 AlignedBufferFactory& AlignedBufferFactory::Instance() {
@@ -44,7 +44,7 @@ bool AlignedBufferFactory::AdoptCache(std::vector<uint8_t> image, const char* na
     ByteReader reader(image.data(), image.size());
     reader.U32();
     uint32_t count = reader.U32();
-    if (!reader.Ok() || count > reader.Remaining() / 12) {
+    if (!reader.Ok() || count > reader.Remaining() / kFileCacheEntrySize) {
         std::fprintf(stderr, "%s: entry table does not fit the file, file cache not used\n", name);
         return false;
     }

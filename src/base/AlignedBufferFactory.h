@@ -6,6 +6,12 @@
 
 class MemoryBufferedStream;
 
+// The file's layout: a word not used, the entry count, then per entry its
+// key, size and offset (big-endian words), then the files' bytes.
+inline constexpr const char* kFileCachePath = "Stream/filelist.pak";
+inline constexpr uint32_t kFileCacheHeaderSize = 8;
+inline constexpr uint32_t kFileCacheEntrySize = 12;
+
 struct FileCacheEntry {
     uint32_t key;     // HashUCstring of the path as the game opens it
     uint32_t size;    // bytes

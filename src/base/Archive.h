@@ -2,6 +2,8 @@
 // Archives: objects that read (and, for tools, write) themselves pull
 // labelled values out of an archive in a fixed order; the archive hides the
 // file format.
+#include <string>
+
 #include "base/GameString.h"
 
 class Archive;
@@ -113,6 +115,22 @@ public:
     static void Release(FileArchive* archive);
     static void ReleaseWithoutClose(FileArchive* archive);
 
+    // After a reader's last block: what is wrong with the file as a whole,
+    // or null. "empty" (no line at all), "cut short" (the file ends inside
+    // a block), "not a table of <what>" (no block read and something else
+    // there) or "a line that is not <what> after the N read"; blocksRead is
+    // the number of blocks the reader took.
+    const char* StopFault(int blocksRead, const char* what);
+
+    // Whether only blank lines remain; a line that is not blank stays to
+    // be read.
+    virtual bool AtEnd() { return true; }
+    // Whether the file ended inside a block (its "END" never came).
+    virtual bool EndedInBlock() const { return false; }
+    // Whether any line was read at all.
+    virtual bool ReadAnything() const { return true; }
+
 private:
+    std::string m_fault;
     FileType::Type m_eFileType;
 };

@@ -27,6 +27,20 @@ FileArchive* FileArchive::CreateWithoutOpen(int handle, FileType::Type type, int
     return TextFileArchive::CreateWithoutOpen(handle, offset, size);
 }
 
+const char* FileArchive::StopFault(int blocksRead, const char* what) {
+    if (EndedInBlock()) return "cut short";
+    if (AtEnd()) {
+        if (!ReadAnything()) return "empty";
+        return nullptr;
+    }
+    if (blocksRead == 0) {
+        m_fault = std::string("not a table of ") + what;
+    } else {
+        m_fault = std::string("a line that is not ") + what + " after the " + std::to_string(blocksRead) + " read";
+    }
+    return m_fault.c_str();
+}
+
 void FileArchive::Release(FileArchive* archive) {
     if (archive != nullptr && archive->GetFileType() == FileType::Text) {
         TextFileArchive::Release(static_cast<TextFileArchive*>(archive));
@@ -90,7 +104,17 @@ void TextFileArchive::ReleaseWithoutClose(TextFileArchive* archive) { delete arc
 
 char* TextFileArchive::ReadLine() {
     if (!m_bPushedBack) {
-        if (!ReadRawLine()) m_line[0] = '\0';
+        if (!ReadRawLine()) {
+            m_line[0] = '\0';
+            m_bHitEnd = true;
+        } else if (!m_bReadAnything) {
+            for (const char* c = m_line; *c != '\0'; ++c) {
+                if (!IsBlank(*c) && *c != '\r' && *c != '\n') {
+                    m_bReadAnything = true;
+                    break;
+                }
+            }
+        }
     }
     m_bPushedBack = false;
     return m_line;
@@ -374,7 +398,24 @@ void TextFileArchive::ReadT_SkipData() {
     }
 }
 
-void TextFileArchive::ReadT_End() { ReadLine(); }
+void TextFileArchive::ReadT_End() {
+    const char* line = ReadLine();
+    // A block whose "END" never comes before the file's end was cut.
+    if (ParseLabel(line, "END") == nullptr && (m_bHitEnd || AtEnd())) m_bEndedInBlock = true;
+}
+
+bool TextFileArchive::AtEnd() {
+    for (;;) {
+        const char* line = ReadLine();
+        if (m_bHitEnd && line[0] == '\0') return true;
+        const char* c = line;
+        while (IsBlank(*c) || *c == '\r' || *c == '\n') ++c;
+        if (*c != '\0') {
+            m_bPushedBack = true;
+            return false;
+        }
+    }
+}
 
 void TextFileArchive::WriteT_Begin(const char* label) {
     WriteLine(label);

@@ -66,6 +66,10 @@ public:
     bool ReadToken(float& out) override;
     bool ReadToken(int& out) override;
 
+    bool AtEnd() override;
+    bool EndedInBlock() const override { return m_bEndedInBlock; }
+    bool ReadAnything() const override { return m_bReadAnything; }
+
 private:
     TextFileArchive(int handle, Mode::Type mode);
     // The rest of the next line after label, or null (line pushed back).
@@ -92,5 +96,8 @@ private:
     int m_nTokenCursor = kLineSize;
     bool m_bIgnoreHashComments = false;
     bool m_bTokenEnd = false;
+    bool m_bHitEnd = false;        // a read found the end of the file
+    bool m_bEndedInBlock = false;  // ... where a block's "END" was due
+    bool m_bReadAnything = false;  // a line that is not blank was read
     std::string m_written;
 };

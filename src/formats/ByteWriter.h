@@ -9,6 +9,15 @@
 
 namespace formats {
 
+// A record or section tag: its four characters in file order, as the
+// big-endian word they read as.
+constexpr uint32_t FourCC(const char (&t)[5]) {
+    return (static_cast<uint32_t>(static_cast<uint8_t>(t[0])) << 24) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 8) |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[3]));
+}
+
 struct NamedBytes {
     std::string name;
     std::vector<uint8_t> bytes;

@@ -29,6 +29,7 @@ int ReadNumbers(const char* text, int* out, int max) {
 }  // namespace
 
 void CarColsReader::Line(char* line) {
+    ++m_lines;
     char* p = line;
     while (*p != '\0' && static_cast<unsigned char>(*p) < 33) ++p;
     for (char* c = p; *c != '\0'; ++c) {
@@ -42,6 +43,7 @@ void CarColsReader::Line(char* line) {
     if (m_section == 0) {
         if (std::strncmp(p, "col", 3) == 0) m_section = 1;
         if (std::strncmp(p, "car", 3) == 0) m_section = 2;
+        if (m_section != 0) ++m_sectionsSeen;
         return;
     }
     if (std::strncmp(p, "end", 3) == 0) {
@@ -80,6 +82,24 @@ void CarColsReader::Car(const char* p) {
     m_result.cars.push_back(std::move(car));
 }
 
+bool CarColsReader::Finish() {
+    const char* fault = nullptr;
+    if (m_lines == 0)
+        fault = "empty";
+    else if (m_sectionsSeen == 0)
+        fault = "no \"col\" or \"car\" section (not a colour table)";
+    else if (m_section != 0)
+        fault = m_section == 1 ? "cut short: the \"col\" section has no \"end\"" : "cut short: the \"car\" section has no \"end\"";
+    else if (m_result.palette.empty())
+        fault = "no palette colour";
+    else if (m_result.cars.empty())
+        fault = "no car";
+    if (fault == nullptr) return true;
+    std::fprintf(stderr, "%s: %s; %s\n", m_file, fault,
+                 m_result.cars.empty() ? "no vehicle colours" : "the colours read so far are used");
+    return false;
+}
+
 CarColsFile ReadCarCols(const char* text, size_t size, const char* file) {
     CarColsReader reader(file);
     if (text == nullptr) return reader.Result();
@@ -96,6 +116,7 @@ CarColsFile ReadCarCols(const char* text, size_t size, const char* file) {
         line[stored] = '\0';
         reader.Line(line);
     }
+    reader.Finish();
     return reader.Result();
 }
 

@@ -39,6 +39,10 @@ class CarColsReader {
 public:
     explicit CarColsReader(const char* file) : m_file(file) {}
     void Line(char* line);
+    // After the last line: says in one line naming the file what is wrong
+    // with it as a whole (empty, no section, a section never ended, a
+    // section without entries); false then. What was read is kept.
+    bool Finish();
     const CarColsFile& Result() const { return m_result; }
 
 private:
@@ -47,12 +51,15 @@ private:
 
     const char* m_file;
     int m_section = 0;  // 0 none, 1 palette, 2 cars
+    int m_lines = 0;
+    int m_sectionsSeen = 0;
     bool m_toldFullPalette = false;
     CarColsFile m_result;
 };
 
 // A whole text read as file lines: carriage returns dropped, a NUL ends a
-// line as a line end does, a long line cut and its rest passed over.
+// line as a line end does, a long line cut and its rest passed over; then
+// Finish.
 CarColsFile ReadCarCols(const char* text, size_t size, const char* file);
 
 // The file's text, lines ended by CR LF, commas between the numbers of a

@@ -46,4 +46,33 @@ std::string BuildObjectData(const std::vector<ObjectDataRecord>& records, const 
     return out;
 }
 
+ObjectDataLineKind ClassifyObjectDataLine(const char* line, int columns) {
+    if (line[0] == ';') return ObjectDataLineKind::Comment;
+    if (columns == 0) return ObjectDataLineKind::Blank;
+    if (columns == kObjectDataReuseColumns) return ObjectDataLineKind::Reuse;
+    if (columns >= kObjectDataMinColumns && columns <= kObjectDataMaxColumns) return ObjectDataLineKind::Record;
+    return ObjectDataLineKind::Bad;
+}
+
+std::vector<std::string> ObjectDataModels(const std::string& text) {
+    std::vector<std::string> models;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        std::vector<std::string> columns;
+        size_t at = line.find_first_not_of(kObjectDataSeparators);
+        while (at != std::string::npos) {
+            const size_t stop = line.find_first_of(kObjectDataSeparators, at);
+            columns.push_back(line.substr(at, stop == std::string::npos ? std::string::npos : stop - at));
+            at = stop == std::string::npos ? stop : line.find_first_not_of(kObjectDataSeparators, stop);
+        }
+        const ObjectDataLineKind kind = ClassifyObjectDataLine(line.c_str(), static_cast<int>(columns.size()));
+        if (kind == ObjectDataLineKind::Record || kind == ObjectDataLineKind::Reuse) models.push_back(columns[0]);
+    }
+    return models;
+}
+
 }  // namespace formats

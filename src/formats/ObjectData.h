@@ -9,6 +9,15 @@
 namespace formats {
 
 constexpr const char* kObjectDataFile = "Config/Dat/OBJECT.DAT";
+constexpr int kObjectDataMinColumns = 18;
+constexpr int kObjectDataMaxColumns = 21;
+constexpr int kObjectDataReuseColumns = 6;
+// Blanks between columns.
+constexpr const char* kObjectDataSeparators = " \t\r\n";
+
+enum class ObjectDataLineKind { Blank, Comment, Record, Reuse, Bad };
+// What a line of columns is by its count (a comment line starts with ';').
+ObjectDataLineKind ClassifyObjectDataLine(const char* line, int columns);
 
 struct ObjectDataRecord {
     std::string model;
@@ -44,5 +53,10 @@ std::string ObjectDataLine(const ObjectDataRecord& record);
 std::string ObjectDataReuseLine(const ObjectDataReuse& reuse);
 // A comment header, the records, then the reuse lines.
 std::string BuildObjectData(const std::vector<ObjectDataRecord>& records, const std::vector<ObjectDataReuse>& reuses);
+
+// The models that have a record of their own or reuse another's, in file
+// order, by the line rule the game reads with; for checks of the disc's
+// sources.
+std::vector<std::string> ObjectDataModels(const std::string& text);
 
 }  // namespace formats

@@ -51,8 +51,8 @@ const char kUsage[] =
     "Without a display (DISPLAY, WAYLAND_DISPLAY) the game runs headless; Ctrl-C\n"
     "stops it. Exit status: 0 after a power-off or the last of --frames, 1 when\n"
     "the run failed (a panic, a screenshot not written, a frame-rate run cut\n"
-    "short), 2 for a bad option or a start-up error (disc folder, input script,\n"
-    "screenshot path).\n";
+    "short), 2 for a bad option or a start-up error (disc folder or its\n"
+    "streaming archive, input script, screenshot path).\n";
 
 struct Named {
     const char* name;

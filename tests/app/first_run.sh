@@ -137,6 +137,63 @@ run --headless --frames 3 --disc "$disc" --screenshot shot.png
 expect_status 0
 if [ -s "$work/shot.png" ]; then passed=$((passed + 1)); else fail "no shot.png written"; fi
 
+# A folder that holds no game disc says so once, whatever it holds.
+mkdir "$work/empty"
+for folder in "$work/empty" /; do
+    run --headless --frames 3 --disc "$folder"
+    expect_status 2
+    expect_text "the folder '$folder' holds no game disc"
+    lines=$(grep -c . <<<"$out")
+    if [ "$lines" -eq 1 ]; then passed=$((passed + 1)); else fail "$lines lines instead of one"; fi
+done
+
+# A damaged copy of the disc: each file at fault named once, by its own name.
+damaged="$work/damaged"
+copy_disc() { rm -rf "$damaged" && cp -r "$disc" "$damaged"; }
+expect_once() {
+    local count
+    count=$(grep -cF -- "$1" <<<"$out")
+    if [ "$count" -eq 1 ]; then passed=$((passed + 1)); else fail "\"$1\" came $count times, expected once"; fi
+}
+# The archive the game streams from: unusable is a start-up error.
+for damage in "rm Stream/World.dir:Stream/World.dir: missing" \
+              "truncate -s 0 Stream/World.dir:Stream/World.dir: empty" \
+              "rm Stream/world.img:Stream/world.img: missing" \
+              "truncate -s 0 Stream/world.img:Stream/world.img: empty" \
+              "eval rm Stream/world.img; mkdir Stream/world.img:Stream/world.img: is a folder, not a file"; do
+    copy_disc
+    (cd "$damaged" && ${damage%%:*})
+    run --headless --frames 400 --disc "$damaged"
+    expect_status 2
+    expect_once "${damage#*:}; the game cannot stream its models"
+    expect_no_text "panic"
+done
+copy_disc
+truncate -s 1M "$damaged/Stream/world.img"
+run --headless --frames 400 --disc "$damaged"
+expect_status 0
+expect_once "Stream/world.img: cut short at 512 sectors"
+expect_no_text "World.dir: "
+# Files whose loss the game survives: each named once.
+copy_disc
+rm "$damaged/Act/Act.IMG" "$damaged/Config/Extra/IplStore.bin" "$damaged/MOVIES/STING.BIK" \
+   "$damaged/TXD/liNA.TXD" "$damaged/TXD/ls/loadscam.txd"
+run --headless --frames 400 --disc "$damaged"
+expect_status 0
+expect_once "Act/Act.IMG: missing; no action tree can be loaded"
+expect_once "Config/Extra/IplStore.bin: not read (missing)"
+expect_once "MOVIES/STING.BIK: not played (missing)"
+expect_once "TXD/liNA.TXD: not read (missing)"
+expect_once "TXD/ls/loadscam.txd: not read (missing)"
+copy_disc
+rm "$damaged/Act/Act.IMG" && mkdir "$damaged/Act/Act.IMG"
+run --headless --frames 400 --disc "$damaged"
+expect_once "Act/Act.IMG: is a folder, not a file; no action tree can be loaded"
+copy_disc
+: >"$damaged/Act/Act.DIR"
+run --headless --frames 400 --disc "$damaged"
+expect_once "Act/Act.DIR: empty; no action tree can be loaded"
+
 # The frame limit is stated where it is enforced and in the usage.
 run --frames 1000000000
 expect_status 2

@@ -10,7 +10,7 @@
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "formats/ByteWriter.h"
-#include "writers/formats/FileCacheWriter.h"
+#include "formats/FileCache.h"
 
 namespace {
 
@@ -224,7 +224,7 @@ TEST_F(DiscStream, SeekInsideTheBufferDoesNotReadTheDisc) {
 }
 
 TEST_F(DiscStream, CacheLoadsFromTheDisc) {
-    ASSERT_TRUE(formats::WriteHostFile((m_root / "Stream/filelist.pak").string(),
+    ASSERT_TRUE(formats::WriteHostFile((m_root / kFileCachePath).string(),
                                        formats::BuildFileCache({{"Config/a.txt", {'h', 'i'}}})));
     AlignedBufferFactory& cache = AlignedBufferFactory::Instance();
     ASSERT_TRUE(cache.LoadCacheFile());

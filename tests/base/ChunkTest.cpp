@@ -4,7 +4,7 @@
 
 #include "base/BufferedStream.h"
 #include "base/RelocatableChunk.h"
-#include "writers/formats/ChunkWriter.h"
+#include "formats/ChunkImage.h"
 
 namespace {
 

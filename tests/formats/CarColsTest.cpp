@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/CarCols.h"
+#include "support/DamagedText.h"
 
 namespace {
 
@@ -54,6 +55,23 @@ TEST(CarCols, DamagedLinesAreReadAsFarAsTheyGo) {
     EXPECT_EQ(odd.cars[3].pairs.at(0).first, INT32_MAX);
     EXPECT_EQ(odd.cars[4].model.size(), 31u);
     EXPECT_TRUE(odd.cars[4].pairs.empty());  // its numbers were past the cut
+}
+
+TEST(CarCols, DamagedFilesSayOnceWhatIsWrong) {
+    const std::string good = formats::WriteCarCols({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+                                                   {{"mudskiff", {{0, 1}, {2, 2}}}, {"reedrunner", {{1, 1}}}});
+    testing::internal::CaptureStderr();
+    Read(good);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const DamagedText& d : DamagedVersions(good)) {
+        testing::internal::CaptureStderr();
+        Read(d.text);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(LinesNaming(said, "cols.dat: "), 1) << d.damage << ": " << said;
+    }
+    testing::internal::CaptureStderr();
+    Read("col\n1 2 3\nend\n");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cols.dat: no car"), std::string::npos);
 }
 
 }  // namespace

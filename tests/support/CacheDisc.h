@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/AlignedBufferFactory.h"
-#include "writers/formats/FileCacheWriter.h"
+#include "formats/FileCache.h"
 #include "base/FileMgr.h"
 
 struct CacheDisc {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "base/Timer.h"
+#include "formats/ScriptArchive.h"
+#include "writers/formats/SampleScripts.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 
@@ -42,7 +44,7 @@ public:
     static void Add(const std::string& name, const std::string& source) {
         std::vector<uint8_t> chunk;
         std::string error;
-        formats::CompileLua(source, name, chunk, error);
+        tools::CompileLua(source, name, chunk, error);
         Entries()[formats::ScriptMemberName(name)] = chunk;
     }
 
@@ -61,3 +63,27 @@ private:
         return 0;
     }
 };
+
+// One frame of the script runtime, 10 ms of game time on.
+inline void NextScriptFrame() {
+    CTimer::m_snTimeInMilliseconds += 10;
+    ScriptManager::Update();
+}
+
+// A script whose "main" runs setup in its first frame and then waits. Note(d)
+// makes a handler that appends the digit d to "log" and keeps its first and
+// last arguments; Log(), First() and Last() answer them.
+inline std::string HandlerScript(const std::string& setup) {
+    return "log = 0\nfunction Note(d) return function(a, b) log = log * 10 + d first = a last = b end end\n"
+           "function main() " + setup + " while true do Wait(0) end end\n"
+           "function Log() return log end function Last() return last end\n"
+           "function First() return first end\n";
+}
+
+// Loads a handler script with its "main" thread and runs its first frame.
+inline LuaScript* StartHandlerScript(const char* name, const std::string& setup) {
+    ScriptTestRuntime::Add(name, HandlerScript(setup));
+    LuaScript* s = ScriptManager::LoadScript(name, true);
+    NextScriptFrame();
+    return s;
+}

@@ -93,12 +93,11 @@ inline int MotionBlurMemoryFrames(const CPed& ped) { return ped.m_nInterimBlurMe
 inline const auto& MotionBlur(const CPed& ped) { return ped.m_InterimBlur; }
 inline bool UsesMotionBlur(const CPed& ped) { return ped.m_bInterimUseMotionBlur; }
 
-// Animation: a body's joint matrices, attachments refused, cutscene props.
+// Animation: a body's joint matrices and the cutscene's props.
 inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
     body.m_pInterimJoints = joints;
     body.m_nInterimJoints = count;
 }
-inline void SetRefuseAttachments(bool refuse) { RV_AnimationManager::ms_bInterimRefuseAttachments = refuse; }
 inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
     for (int i = 0; i < count; ++i) CCutsceneMgr::ms_pInterimPropAnims[i] = props[i];
     CCutsceneMgr::ms_nInterimPropAnims = count;

@@ -6,7 +6,6 @@
 
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
-#include "writers/formats/AccessoryTableWriter.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleKinds.h"
@@ -14,10 +13,9 @@
 #include "writers/formats/SampleLoadingScreens.h"
 #include "writers/formats/MovieWriter.h"
 #include "writers/formats/SamplePlacements.h"
-#include "writers/formats/ObjectDataWriter.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleWorldData.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -26,14 +24,13 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"surface tables", tools::CheckSurfaceTables},
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
-    {"object data", tools::GenerateObjectData},
+    {"object data", tools::CheckObjectData},
     {"streaming archive", tools::GenerateSampleStreamArchive},
     {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},
     {"sample movies", tools::GenerateSampleMovies},
     {"vehicle colours", tools::CheckCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},
-    {"accessory table", tools::GenerateSampleAccessoryTable},
     {"sample scripts", tools::GenerateSampleScripts},
 };
 

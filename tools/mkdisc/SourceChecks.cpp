@@ -1,12 +1,15 @@
 #include "SourceChecks.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "formats/CarCols.h"
+#include "formats/ObjectData.h"
 #include "formats/SurfaceTables.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleTown.h"
 
 namespace tools {
 
@@ -68,6 +71,20 @@ bool CheckCarCols(DiscBuild& build) {
                             std::to_string(colours) + " of the palette");
                 ok = false;
             }
+        }
+    }
+    return ok;
+}
+
+bool CheckObjectData(DiscBuild& build) {
+    std::string text;
+    if (!ReadCopied(build, formats::kObjectDataFile, text)) return false;
+    const std::vector<std::string> models = formats::ObjectDataModels(text);
+    bool ok = true;
+    for (const std::string& model : formats::SampleTownObjectModels()) {
+        if (std::find(models.begin(), models.end(), model) == models.end()) {
+            build.Error(std::string(formats::kObjectDataFile) + ": no record for the town's object \"" + model + "\"");
+            ok = false;
         }
     }
     return ok;

@@ -8,4 +8,7 @@ class DiscBuild;
 bool CheckSurfaceTables(DiscBuild& build);
 // Every car's colour pairs name colours of the palette.
 bool CheckCarCols(DiscBuild& build);
+// The object data has a record for every model the town places as an
+// object.
+bool CheckObjectData(DiscBuild& build);
 }  // namespace tools

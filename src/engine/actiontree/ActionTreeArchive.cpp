@@ -45,6 +45,28 @@ bool sShuttingDown = false;
 // A tree's header words: total size, then first-part size.
 constexpr uint32_t kHeaderSize = 8;
 
+// Said once: later loads fail the same way.
+bool sImageFailureSaid = false;
+
+void SayImageUnopened() {
+    if (sImageFailureSaid) return;
+    sImageFailureSaid = true;
+    std::fprintf(stderr, "%s: %s; no action tree can be loaded\n", ActionTreeArchive::kImageName,
+                 CFileMgr::OpenFailure(ActionTreeArchive::kImageName).c_str());
+}
+
+// Trees are looked up by their ".cat" names only, so any other name can
+// never be found: it is damage, not a file.
+const char* TreeNameFault(const char* name) {
+    const size_t length = strnlen(name, formats::kDirNameSize);
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(name[i]) >= 0x80) return "byte beyond ASCII in the name";
+    if (length < 4 || name[length - 4] != '.' || (name[length - 3] | 0x20) != 'c' ||
+        (name[length - 2] | 0x20) != 'a' || (name[length - 1] | 0x20) != 't')
+        return "name does not end in \".cat\"";
+    return nullptr;
+}
+
 bool EndsWithAct(const char* name, size_t length) {
     if (length < 4) return false;
     const char* suffix = name + length - 4;
@@ -76,6 +98,7 @@ void ClearDirectory() { sDirectory.clear(); }
 
 void ReadDirectory() {
     ClearDirectory();
+    sImageFailureSaid = false;
     int handle = CFileMgr::OpenFile(kDirectoryName, "rb");
     if (handle == 0) {
         std::fprintf(stderr, "%s: %s; no action tree can be loaded\n", kDirectoryName,
@@ -98,7 +121,9 @@ void ReadDirectory() {
             break;
         }
         const formats::DirRecord read = formats::ReadDirRecord(record);
-        if (const char* why = formats::DirRecordFault(read)) {
+        const char* why = formats::DirRecordFault(read);
+        if (why == nullptr) why = TreeNameFault(read.name);
+        if (why != nullptr) {
             if (refused++ == 0) firstRefusal = "record " + std::to_string(number) + ": " + why;
             continue;
         }
@@ -111,6 +136,8 @@ void ReadDirectory() {
     if (refused > 0)
         std::fprintf(stderr, "%s: %d record%s refused (first: %s)\n", kDirectoryName, refused, refused == 1 ? "" : "s",
                      firstRefusal.c_str());
+    else if (sDirectory.empty())
+        std::fprintf(stderr, "%s: empty; no action tree can be loaded\n", kDirectoryName);
     CFileMgr::CloseFile(handle);
 }
 
@@ -132,7 +159,10 @@ int GetFileCount() { return int(sDirectory.size()); }
 void OpenStaticBlock() {
     CloseStaticBlock();
     int handle = CFileMgr::OpenFile(kImageName, "r");
-    if (handle == 0) return;
+    if (handle == 0) {
+        SayImageUnopened();
+        return;
+    }
     const int size = CFileMgr::GetFileSize(handle);
     const uint32_t want = size > 0 ? std::min<uint32_t>(uint32_t(size), kStaticBlockSize) : kStaticBlockSize;
     {
@@ -193,7 +223,10 @@ ActionNodeBankWithCompressedData* load(const char* name) {
     }
     if (!fromBlock) {
         handle = CFileMgr::OpenFile(kImageName, "r");
-        if (handle <= 0) return nullptr;
+        if (handle <= 0) {
+            SayImageUnopened();
+            return nullptr;
+        }
         if (!readHeader(handle, header)) {
             std::fprintf(stderr, "%s: %s is cut short in the archive\n", kImageName, fileName.c_str());
             CFileMgr::CloseFile(handle);

@@ -35,8 +35,8 @@ CClump* DffLoadSingleClump(const char* path) {
     return clump;
 }
 
-CClump* CClumpQexStreamRead1(BufferedStream* stream, CClump** out) {
-    CClump* clump = DffReadClump(stream, "streamed model");
+CClump* CClumpQexStreamRead1(BufferedStream* stream, CClump** out, const char* name) {
+    CClump* clump = DffReadClump(stream, name);
     if (out != nullptr) *out = clump;
     else if (clump != nullptr) CClump::Destroy(clump);
     return nullptr;

@@ -15,7 +15,7 @@ CClump* DffLoadSingleClump(const char* path);
 CClump* DffReadClump(BufferedStream* stream, const char* name, bool* atEnd = nullptr);
 // The first step of a streamed model read: stores the clone in out (when
 // both are non-null) and answers null, which says no second step is needed.
-CClump* CClumpQexStreamRead1(BufferedStream* stream, CClump** out);
+CClump* CClumpQexStreamRead1(BufferedStream* stream, CClump** out, const char* name = "streamed model");
 // The second step: nothing is left to do; answers null.
 CClump* CClumpQexStreamRead2(BufferedStream* stream);
 // Drops a pending streamed read; nothing is ever pending on this host.

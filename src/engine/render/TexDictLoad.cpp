@@ -5,6 +5,7 @@
 #include "base/BufferedStream.h"
 #include "engine/render/device/Gu.h"
 #include "engine/render/scenegraph/ImageRecord.h"
+#include "formats/TexDictionary.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ struct StoredTexDict {
     uint32_t first = 0;
     uint32_t last = 0;
 };
-constexpr uint32_t kTexDictRecordSize = 16;
-constexpr uint32_t kTexDictListHead = 8;  // the list sentinel inside the record
+using formats::kTexDictListHead;  // the list sentinel inside the record
+using formats::kTexDictRecordSize;
 
 const sgimage::Field<StoredTexDict> kTexDictFields[] = {
     SG_IMAGE_FIELD(StoredTexDict, type, 0, U8),       SG_IMAGE_FIELD(StoredTexDict, linked, 4, U8),
@@ -34,7 +35,7 @@ struct StoredTexture {
     uint32_t pixels = 0;
     uint32_t pixelSize = 0;
 };
-constexpr uint32_t kTextureRecordSize = 140;
+constexpr uint32_t kTextureRecordSize = formats::kTexDictTextureRecordSize;
 
 const sgimage::Field<StoredTexture> kTextureFields[] = {
     SG_IMAGE_FIELD(StoredTexture, next, 0, Pointer),     SG_IMAGE_FIELD(StoredTexture, prev, 4, Pointer),

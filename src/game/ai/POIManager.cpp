@@ -19,3 +19,8 @@ void POIManager::LoadDAT(Archive& archive, int count, const char*) {
         if (!archive.Read(static_cast<IArchivable*>(nullptr), "POI")) break;
     }
 }
+
+bool POIManager::InitAmbientScenario(CStaticPOI* poi) {
+    MARROWFEN_TRACE("POIManager::InitAmbientScenario", poi != nullptr);
+    return false;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class Archive;
+class CStaticPOI;
 
 
 class POIManager {
@@ -16,4 +17,20 @@ public:
     // interim(game/ai): no point of interest is kept, so none of a placement
     // slot's is there to remove.
     static void Remove(int8_t slot) { (void)slot; }
+    // interim(game/ai): no named list or point is kept, so no name is found.
+    static int GetPOIIndex(const char* name) {
+        (void)name;
+        return -1;
+    }
+    // The name hash of the script playing the scenario (0: none); the
+    // scenario-script commands set it, the script runtime clears it when
+    // that script ends.
+    static uint32_t GetScenarioScript() { return ms_nScenarioScript; }
+    static void SetScenarioScript(uint32_t hash) { ms_nScenarioScript = hash; }
+    // interim(game/ai): there is no scenario copy yet; starting or stopping
+    // it only names itself and answers false.
+    static bool InitAmbientScenario(CStaticPOI* poi);
+
+private:
+    static inline uint32_t ms_nScenarioScript = 0;
 };

@@ -1,6 +1,7 @@
 #include "game/ai/PathManager.h"
 
 #include "base/Archive.h"
+#include "base/Hash.h"
 #include "base/Pool.h"
 #include "game/core/ScriptEvents.h"
 #include "game/world/DATManager.h"
@@ -38,4 +39,23 @@ void PathManager::Remove(int slot) {
         Path* path = pool->GetSlot(i);
         if (path != nullptr && path->m_nPlacementSlot == static_cast<int8_t>(slot)) delete path;
     }
+}
+
+int PathManager::GetPathIndexFromHash(uint32_t hash) {
+    CPool<Path>* pool = DATManager::ms_pPathPool;
+    if (pool == nullptr) return -1;
+    for (int i = 1; i < pool->GetSize(); ++i) {
+        const Path* path = pool->GetSlot(i);
+        if (path != nullptr && path->m_nNameHash == hash) return i;
+    }
+    return -1;
+}
+
+int PathManager::GetPathIndex(const char* name) {
+    return name != nullptr ? GetPathIndexFromHash(HashUCstring(name)) : -1;
+}
+
+Path* PathManager::GetPath(const char* name) {
+    const int index = GetPathIndex(name);
+    return index >= 0 ? DATManager::ms_pPathPool->GetSlot(index) : nullptr;
 }

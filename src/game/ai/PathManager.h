@@ -35,6 +35,12 @@ public:
 
 class PathManager {
 public:
+    // The first index from 1 up whose path has the name's hash (letter case
+    // ignored); -1 when none. The placeholder path at 0 is never answered.
+    static int GetPathIndex(const char* name);
+    static int GetPathIndexFromHash(uint32_t hash);
+    // Null for a null or unknown name.
+    static Path* GetPath(const char* name);
     static void LoadDAT(Archive& archive, int count);
     // Deletes the paths from slot 1 up of kind whose owner is the running
     // script (-2 for none), of any owner when all.

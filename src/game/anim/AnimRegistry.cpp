@@ -40,28 +40,14 @@ Registries& R() {
     return *g_registries;
 }
 
-template <typename T>
-T* TakeRecord(RV::List<T*>& freeList, RV::List<T*>& registered) {
-    if (freeList.Head() == nullptr) return nullptr;
-    T* record = freeList.Front();
-    registered._Splice(nullptr, &freeList, RV::BaseList::_Iterator{freeList.Head()});
-    return record;
-}
-
-template <typename T>
-void ReturnRecord(T* record, RV::List<T*>& freeList, RV::List<T*>& registered) {
-    RV::BaseList::ContainerLink* link = registered._Find(record);
-    if (link != nullptr) freeList._Splice(nullptr, &registered, RV::BaseList::_Iterator{link});
-}
-
 void FreeHierarchyRecord(AM_Hierarchy* h) {
     h->Release();
-    ReturnRecord(h, R().freeHierarchies, R().registeredHierarchies);
+    RV::GiveBack(h, R().freeHierarchies, R().registeredHierarchies);
 }
 
 void FreeModelRecord(AM_Model* m) {
     m->Clear();
-    ReturnRecord(m, R().freeModels, R().registeredModels);
+    RV::GiveBack(m, R().freeModels, R().registeredModels);
 }
 
 const char* ExtensionOf(int kind) {
@@ -90,6 +76,17 @@ void RV_AnimationManager::ResetRegistries() {
 
 int RV_AnimationManager::RegisteredModels() { return R().registeredModels.Count(); }
 int RV_AnimationManager::RegisteredHierarchies() { return R().registeredHierarchies.Count(); }
+
+AM_Hierarchy* RV_AnimationManager::RegisteredHierarchyAt(int n) {
+    for (AM_Hierarchy* h : R().registeredHierarchies) {
+        if (n-- == 0) return h;
+    }
+    return nullptr;
+}
+
+void RV_AnimationManager::FreeActiveModel(AM_Model* model) {
+    if (model != nullptr) FreeModelRecord(model);
+}
 
 int RV_AnimationManager::ProcessAMFileName(const char* name, char* out, int kind) {
     if (name == nullptr || out == nullptr) return 22;
@@ -149,7 +146,7 @@ int RV_AnimationManager::RegisterHierarchy(uint32_t hash, const char* name, void
     }
     AM_Hierarchy* h = nullptr;
     if (!FindHierarchy(hash, nullptr, &h)) {
-        h = TakeRecord(R().freeHierarchies, R().registeredHierarchies);
+        h = RV::TakeFirst(R().freeHierarchies, R().registeredHierarchies);
         if (h == nullptr) return 13;
         const int error = h->LoadHXD(name != nullptr ? normal : nullptr, stream);
         if (error != 0) {
@@ -181,7 +178,7 @@ int RV_AnimationManager::LoadHierarchy(const char* name, uint32_t hash, int cach
     }
     if (h == nullptr) {
         if (name == nullptr) return 8;
-        h = TakeRecord(R().freeHierarchies, R().registeredHierarchies);
+        h = RV::TakeFirst(R().freeHierarchies, R().registeredHierarchies);
         if (h == nullptr) return 13;
         const int error = h->LoadHXD(normal, nullptr);
         if (error != 0) {
@@ -244,7 +241,7 @@ int RV_AnimationManager::RegisterModel(const char* path, AM_Model** out, Buffere
         }
         return RegisterInterimModel(path, out);
     }
-    AM_Model* m = TakeRecord(R().freeModels, R().registeredModels);
+    AM_Model* m = RV::TakeFirst(R().freeModels, R().registeredModels);
     if (m == nullptr) return 12;
     char hierarchy[65] = {};
     int error = m->LoadMXD(path, stream, hierarchy);
@@ -260,6 +257,33 @@ int RV_AnimationManager::RegisterModel(const char* path, AM_Model** out, Buffere
         FreeModelRecord(m);
         return error;
     }
+    m->m_nFlags |= AM_Model::kRegistered;
+    if (out != nullptr) *out = m;
+    return 0;
+}
+
+int RV_AnimationManager::RegisterCutsceneModel(const char* name, AM_Model** out, BufferedStream* stream,
+                                               char* hierarchyName) {
+    if (name == nullptr) return 22;
+    if (stream == nullptr) {
+        char normal[64];
+        AM_Model* m = nullptr;
+        const int error = ProcessAMFileName(name, normal, kExtMXD);
+        if (error != 0) return error;
+        if (!FindModel(0, normal, &m)) return 8;
+        if (out != nullptr) *out = m;
+        return 0;
+    }
+    AM_Model* m = RV::TakeFirst(R().freeModels, R().registeredModels);
+    if (m == nullptr) return 12;
+    char hierarchy[65] = {};
+    const int error = m->LoadMXD(name, stream, hierarchy);
+    if (error != 0) {
+        FreeModelRecord(m);
+        return error;
+    }
+    // The cutscene loader registers the hierarchy itself.
+    if (hierarchyName != nullptr) std::memcpy(hierarchyName, hierarchy, 64);
     m->m_nFlags |= AM_Model::kRegistered;
     if (out != nullptr) *out = m;
     return 0;

@@ -67,9 +67,12 @@ bool AM_Attachment::NeedsUpdate(const uint32_t* mask) const {
 AM_RenObj::AM_RenObj() = default;
 
 AM_RenObj::~AM_RenObj() {
-    // interim(game/anim): the manager's model instances are not built yet,
-    // so there is none to destroy; the tracks the object holds go back
-    // (unless the pool itself has gone, as at shutdown).
+    // The clump is kept when it is the model's own (shared at creation).
+    if ((m_nFlags & kHasInstance) != 0) {
+        RV_AnimationManager::DestroyModelInstance(this, m_pModel != nullptr && m_pClump == m_pModel->m_pClump);
+    }
+    // Tracks of an object never instanced go back too (unless the pool
+    // itself has gone, as at shutdown).
     for (unsigned int layer = 0; layer < kLayers; ++layer) {
         ListSL<AM_AnimTrack>& stack = m_aBlendOutStacks[layer];
         while (AM_AnimTrack::IsPooled(stack.Front())) stack.PopFront()->Free();
@@ -240,9 +243,7 @@ void AM_RenObj::VisitChildren(int joint, AM_RenObjHierarchyVisiter* visitor, boo
 void AM_RenObj::UpdatePostPreRender(float step) {
     if (!AnyDirty()) return;
     UpdateAttachmentPositions(step, 1);
-    // interim(game/anim): the visibility sphere does not follow the joints
-    // yet; the step only names itself.
-    MARROWFEN_TRACE("AM_RenObj::UpdatePostPreRender", step);
+    updatesVisSphere();
 }
 
 void AM_RenObj::UpdateAttachmentPositions(float step, int full) {

@@ -48,9 +48,6 @@ struct AM_Attachment {
     const AM_Socket* m_pSocket = nullptr;
     uint32_t m_nLink = 0;
     AM_RenObj* m_pObject = nullptr;
-    // interim(game/anim): whether the manager's stand-in handle set has
-    // handed it out (the attachment pool is not built yet).
-    bool m_bInUse = false;
 
     // Whether the wearer's dirty-joint mask asks for it to be placed.
     bool NeedsUpdate(const uint32_t* mask) const;
@@ -62,6 +59,8 @@ struct AM_RenObj {
     // A layer's stack holds at most this many minus one tracks.
     static constexpr int s_MaxBlendOutStack = 10;
     enum : uint32_t {
+        // Without it the manager treats the object as off screen.
+        kMayBlendOnScreen = 1u << 0,
         kAttached = 1u << 1,
         kRootFollowsJoint = 1u << 2,
         kKeepVisSphere = 1u << 4,
@@ -69,7 +68,11 @@ struct AM_RenObj {
         kPlacingAttachments = 1u << 6,
         kMatricesStale = 1u << 7,
         kUpdatedByParent = 1u << 9,
+        kPreRendered = 1u << 8,
         kAnimatedThisFrame = 1u << 10,
+        kHasInstance = 1u << 11,
+        kWeighingBlendOut = 1u << 12,
+        kMotionOnlyDone = 1u << 13,
     };
     using EventCallback = void (*)(const AM_Event* event, const struct AM_Animation* animation, void* user);
     using PostAnimCallback = void (*)(AM_RenObj* object, void* user);
@@ -101,9 +104,12 @@ struct AM_RenObj {
     int m_nTracks = 0;
     // Each joint's parent (-1 for the first), from buildParentInfo.
     int8_t m_aParents[kMaxJoints] = {};
+    // The accumulated pose the layers blend into (made with the model
+    // instance, one frame per joint of the model's hierarchy).
+    struct CAnimInterpolator* m_pInterpolator = nullptr;
 
-    // interim(game/anim): until the manager builds model instances, the
-    // skeleton it plays, the entity motion it is linked to (option 0x04;
+    // interim(game/anim): until entities and cutscene objects take the
+    // model-instance path, the skeleton it plays, the entity motion it is linked to (option 0x04;
     // 0x10 and 0x20 set for cutscene objects, read by nothing yet) and a
     // settable array of joint matrices standing in for a clump's hierarchy.
     const AM_Hierarchy* m_pHierarchy = nullptr;
@@ -145,6 +151,13 @@ struct AM_RenObj {
     void TransformJoint(int joint, const CMatrix& m, bool children, bool update, float step, int op);
     void VisitChildren(int joint, AM_RenObjHierarchyVisiter* visitor, bool selfToo);
     void UpdatePostPreRender(float step);
+    // Gives every atomic of the clump its biggest sphere, centred on the
+    // root joint (enlarged once by 1.5 when asked).
+    void updatesVisSphere();
+
+    // IK: every effector advanced, and one chain solved on the built joints.
+    void UpdateIKEffectors(float step);
+    void ProcessIKChain(AM_IKEffector* effector, float step);
 
     // Places the attachments whose socket joints moved (all of them until
     // the mask stays clear), re-animating attached objects.

@@ -32,10 +32,9 @@ struct AM_Socket {
 
     int32_t m_joint = 0;
 
-    // interim(game/anim): no pose is worked out for a socket yet; its
-    // update switch and the orientation it holds are settable.
+    // The socket's update flag: a socket of an entity off screen is not
+    // worked out when the caller asks for that check.
     bool m_bUpdate = false;
-    CMatrix m_orientation;
 
     static const CQuaternion m_IdentityRot;
 };
@@ -70,6 +69,10 @@ struct AM_WeightSet {
     float* m_pWeights = nullptr;  // one per joint, owned by the hierarchy
     uint32_t m_nWeights = 0;
     float m_fValue = 0.3f;
+    // -1 for a node beyond the set's weights.
+    float GetWeight(unsigned int node) const {
+        return m_pWeights != nullptr && node < m_nWeights ? m_pWeights[node] : -1.0f;
+    }
 };
 
 struct AM_2B_IK_Chain {
@@ -124,8 +127,8 @@ struct AM_Animation {
     int16_t m_nIndex = -1;
     CVector m_vRootOffset{0.0f, 0.0f, 0.0f};
 
-    // interim(game/anim): no render object plays animations yet; the
-    // position of the root joint now is settable.
+    // interim(game/anim): until cutscene objects play their animations on
+    // model instances, the position of the root joint now is settable.
     CVector m_rootTranslation{0.0f, 0.0f, 0.0f};
 
     bool IsLoaded() const { return m_pData != nullptr; }

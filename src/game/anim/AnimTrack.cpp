@@ -197,9 +197,8 @@ bool AM_AnimTrack::IsPooled(const AM_AnimTrack* track) {
 
 AM_AnimTrack* AM_AnimTrack::Create() {
     Init();
-    if (g_pool->inactive.Head() == nullptr) return nullptr;
-    AM_AnimTrack* track = g_pool->inactive.Front();
-    g_pool->active._Splice(nullptr, &g_pool->inactive, RV::BaseList::_Iterator{g_pool->inactive.Head()});
+    AM_AnimTrack* track = RV::TakeFirst(g_pool->inactive, g_pool->active);
+    if (track == nullptr) return nullptr;
     track->Clear();
     track->m_pNext = nullptr;
     return track;
@@ -208,8 +207,7 @@ AM_AnimTrack* AM_AnimTrack::Create() {
 void AM_AnimTrack::Free() {
     Clear();
     if (g_pool == nullptr) return;
-    RV::BaseList::ContainerLink* link = g_pool->active._Find(this);
-    if (link != nullptr) g_pool->inactive._Splice(nullptr, &g_pool->active, RV::BaseList::_Iterator{link});
+    RV::GiveBack(this, g_pool->inactive, g_pool->active);
 }
 
 AM_AnimTrack* AM_AnimTrack::Clone() const {

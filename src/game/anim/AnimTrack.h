@@ -4,12 +4,16 @@
 // and the events passed on the way. Tracks come from a fixed pool of 300.
 #include <cstdint>
 
+#include "base/Quaternion.h"
+#include "base/Vector.h"
 #include "base/containers/ListSL.h"
 #include "game/anim/RVList.h"
 
 struct AM_Animation;
 struct AM_Event;
+struct AM_RenObj;
 struct AM_WeightSet;
+struct CAnimInterpolator;
 
 // One animation slot.
 struct AM_AnimTracker {
@@ -55,6 +59,12 @@ public:
     virtual AM_AnimTrack* Clone() const;
     // Advances blending and the trackers; false once it has faded out.
     virtual bool Update(float step);
+    // Slot 0's pose at its time into interp; its root motion is added to
+    // motion (and a turning motion joint's turn written to turn). False when
+    // no pose was made.
+    virtual bool UpdatePose(AM_RenObj* object, CAnimInterpolator* interp, CVector& motion, CQuaternion& turn);
+    // Slot 0's root motion alone, set into motion; false for an empty slot.
+    virtual bool UpdateMotionOnly(AM_RenObj* object, CVector& motion, CQuaternion& turn);
     virtual bool BlendOutUpdate() { return false; }
 
     // The pool, made once.
@@ -79,6 +89,21 @@ public:
     // names no animation.
     bool playAnimBlend(struct AM_Hierarchy* hierarchy, int index, uint32_t flags, float mix, int slot, float rate,
                        float blendTime);
+
+    bool updatePose1Tracker(AM_RenObj* object, CAnimInterpolator* interp, CVector& motion, CQuaternion& turn,
+                            int slot);
+    // Both slots, the second blended over the first by the mix.
+    bool updatePoseMultiTrackers(AM_RenObj* object, CAnimInterpolator* interp, CVector& motion, CQuaternion& turn);
+
+    // Root-motion helpers of a slot (m = its motion joint, P the pose in
+    // interp).
+    CVector getTranslation(const AM_RenObj* object, CAnimInterpolator* interp, int slot) const;
+    CVector getTranslationOnly(const AM_RenObj* object, int slot) const;
+    CVector getTransMotionDelta(const AM_RenObj* object, const CVector& current, int slot) const;
+    void getRotationTranslation(const AM_RenObj* object, CAnimInterpolator* interp, CQuaternion& turn,
+                                CVector& motion, int slot) const;
+    void extractTranslation(const AM_RenObj* object, CAnimInterpolator* interp, int slot) const;
+    void extractRotationTranslation(const AM_RenObj* object, CAnimInterpolator* interp, int slot) const;
 
     AM_WeightSet* m_pWeightSet = nullptr;
     float m_fBlendAmount = 1.0f;

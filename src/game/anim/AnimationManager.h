@@ -1,9 +1,9 @@
 #pragma once
 // The animation manager. The records, files, key frames, groups, registries
 // and tracks are its own files (AnimResources, AnimFileLoad, KeyFrameSchemes,
-// AnimGroups, AnimRegistry, AnimTrack, AnimSampling).
-// interim(game/anim): play control, the frame update, attachments and
-// socket poses.
+// AnimGroups, AnimRegistry, AnimTrack, AnimSampling); model instances
+// (AnimInstances), the frame update (AnimFrameUpdate) and attachments with
+// socket queries (AnimAttachments) too.
 #include <cstdint>
 
 #include "base/Matrix.h"
@@ -12,33 +12,47 @@
 #include "game/anim/AnimResources.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimTrack.h"
+#include "game/anim/IKEffector.h"
 
+class CAtomic;
 class CFrame;
+struct CAnimInterpolator;
 
 // interim(game/anim): the current position of an animation's root joint
-// (its settable field; nothing samples a pose yet).
+// (its settable field) for the cutscene objects, until cutscenes play.
 CVector GetAMRootNode(const AM_Animation* animation);
 
-// interim(game/anim): no hierarchy is walked for sockets yet; always false.
+// The world position of the instance's hierarchy joint of that name (its
+// joint matrix once the frame's pose is built); false when there is none.
 bool GetSocketPosFromHiarchy(CVector* out, const char* name, AM_RenObj* instance);
 
+// Copies the pose in interp (one frame per joint) into the hierarchy's local
+// key frames, from which its joint matrices are built.
+void AM_AnimHierarchyUpdateMatrices_Apply(class CAnimHierarchy* hierarchy, CAnimInterpolator* interp);
 
 class RV_AnimationManager {
 public:
-    // interim(game/anim): removing an attachment names itself and frees the
-    // handle.
-    static void RemoveAttachment(AM_RenObj* host, AM_Attachment* attachment);
-    // interim(game/anim): attaches a matrix to socket index of the wearer's
-    // model and hands out a handle from a fixed set of 64; non-zero (no
-    // handle) when refused: no wearer or model, a socket outside the model,
-    // no handle left, or while ms_bInterimRefuseAttachments is set.
-    static int AddAttachment(AM_RenObj* wearer, unsigned int socket, CFrame* frame, AM_Attachment** handle,
-                             AM_Socket* socketRecord, AM_RenObj* attached, CMatrix* matrix);
-    static inline bool ms_bInterimRefuseAttachments = false;
-    // interim(game/anim): no pose moves a socket; its world position is the
-    // position its stored orientation holds. False for a socket outside the
-    // model.
-    static bool GetCurSocketPos(const AM_RenObj* instance, int socketIndex, CVector* out, const AM_Socket* socket);
+    // Attachments, IK effectors and sockets (AnimAttachments.cpp), from
+    // pools of 250 each. Results: 0, 22 null arguments (or nothing to
+    // attach), 11 no model, 18 no hierarchy, 16 none free, 29 not in a
+    // list (or an empty one), 2 no such socket.
+    static constexpr int kAttachments = 250;
+    static constexpr int kEffectors = 250;
+    static int AddAttachment(AM_RenObj* object, unsigned int socketIndex, CFrame* frame, AM_Attachment** out,
+                             const AM_Socket* offsetSocket, AM_RenObj* child, CMatrix* matrix);
+    static int RemoveAttachment(AM_RenObj* object, AM_Attachment* attachment);
+    static int RemoveAttachment(AM_RenObj* object, AM_RenObj* child);
+    static int AddIKEffector(AM_RenObj* object, unsigned int chainIndex, AM_IKEffector** out);
+    static int RemoveIKEffector(AM_RenObj* object, AM_IKEffector* effector);
+    static int FreeAttachments();
+    static int FreeEffectors();
+    // Where a socket (the one given, else the model's socketIndex) is in the
+    // world now: before the object's pre-render step of the frame, the
+    // hierarchy's first joint.
+    static int GetCurSocketOrientation(const AM_RenObj* object, int socketIndex, CMatrix* out,
+                                       const AM_Socket* socket);
+    static int GetCurSocketPos(const AM_RenObj* object, int socketIndex, CVector* out, const AM_Socket* socket);
+    static int GetCurSocketDir(const AM_RenObj* object, int socketIndex, CVector* out, const AM_Socket* socket);
     // Play control (AnimPlayControl.cpp). Results: 0, or 22 null object,
     // track or weight set, or a layer outside -1 to 6, 14 no free layer, 2
     // a weight outside 0 to 1 (-1 is 0), a time outside the animation or an
@@ -157,16 +171,56 @@ public:
     static void InvokeEvents(AM_RenObj* object);
     // Counts the groups' timed references down by the frame's step.
     static void UpdateAnimGroups();
+    // Model instances (AnimInstances.cpp): 0, 22, 9 already holds one, 15
+    // when 200 exist, 30 none to destroy, or the error of loading the model.
+    static constexpr int kRenderObjects = 200;
+    static int CreateModelInstance(AM_RenObj* object, int animIndex, AM_Model* model, bool shareClump,
+                                   bool playFirst);
+    static int DestroyModelInstance(AM_RenObj* object, bool keepClump);
+    static int RenderObjectCount();
+    // The pools render objects' attachment and effector lists share.
+    static RV::BaseList* AttachmentPool();
+    static RV::BaseList* EffectorPool();
+    // Clears a model record and returns it to the free pool.
+    static void FreeActiveModel(AM_Model* model);
+    // Registered hierarchy n (in registration order), null past the end.
+    static AM_Hierarchy* RegisteredHierarchyAt(int n);
+    // One instance fewer of the model; at none (and not cached) its clump
+    // goes and an unregistered record returns to the pool.
+    static int CheckModel(AM_Model* model);
+    // As RegisterModel, but the model's hierarchy is only named (64
+    // characters into hierarchyName), for the cutscene loader.
+    static int RegisterCutsceneModel(const char* name, AM_Model** out, class BufferedStream* stream,
+                                     char* hierarchyName);
+    // Working poses: slot 0 names the pose being blended, 1 to 5 are 64-joint
+    // interpolators made once.
+    static CAnimInterpolator* ScratchInterpolator(int slot);
+    // Compacts the groups' memory on the main heap: everything, or ten
+    // steps resumed where the last call stopped.
+    static void MoveMemory(bool full);
+    // Moves one group's memory (its block whole, or each animation's own
+    // block) and re-points its animations; the blocks moved.
+    static int MoveGroupMemory(AM_Hierarchy* hierarchy, unsigned int group);
+
+    // The frame update (AnimFrameUpdate.cpp). dt in seconds; an object
+    // without its 0x1 flag counts as off screen.
+    static void Update(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset);
+    static void UpdateAnim(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset);
+    static void UpdatePreRender(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset);
+    static int PreRender(AM_RenObj* object, float dt, const CVector* rootOffset, bool blend, bool force);
+    // The layers blended into the object's pose (layer order is blend
+    // order), root motion out, matrices marked for building.
+    static int BlendAnimTracks(AM_RenObj* object, float dt, const CVector* rootOffset);
+    // Root motion alone, for an object nobody sees.
+    static int BlendAnimTracksOffScreen(AM_RenObj* object, float dt);
+    // Clears the per-frame flags of every object with a model instance.
     static void EndOfFrameUpdate();
-    static void MoveMemory(bool all);
-    static void GetCurSocketOrientation(const AM_RenObj* instance, const AM_Socket* socket, CMatrix* out);
-    // interim(game/anim): the animation steps and the visibility sphere only
-    // name themselves with their step, update switch and root offset z (0
-    // without an offset); no pose is advanced.
-    static void Update(AM_RenObj* instance, float step, int update, const CVector* offset);
-    static void UpdateAnim(AM_RenObj* instance, float step, int update, const CVector* offset);
-    static void UpdatePreRender(AM_RenObj* instance, float step, int update, const CVector* offset);
-    static void UpdateVisSphere(AM_RenObj* instance, const CVector& centre, float radius);
+    // Gives every atomic of the object's clump the sphere (centre, radius).
+    static void UpdateVisSphere(AM_RenObj* object, const CVector& centre, float radius);
+    // The sphere callbacks: keep the atomic of the largest radius; give an
+    // atomic a sphere (its world centre through its frame).
+    static CAtomic* GetBiggestSphereCB(CAtomic* atomic, void* biggest);
+    static CAtomic* SetBiggestSphereCB(CAtomic* atomic, void* sphere);
 
     // For each of count name hashes, the index of the animation of that name
     // hash in the hierarchy (given, or registered under name or hash), -1

@@ -4,6 +4,7 @@
 // solve on the object's joints comes with the animated render object.
 #include <cstdint>
 
+#include "base/Matrix.h"
 #include "base/Quaternion.h"
 #include "base/Vector.h"
 
@@ -38,6 +39,9 @@ struct AM_IKEffector {
     // 0 when steady (full strength), else the fade's progress.
     float GetBlendAmount() const;
     bool applyEndEffectorRotation() const;
+    // Refreshes the target (and the end rotation) from the target socket,
+    // bringing the target object up to date first.
+    void updateTarget(AM_RenObj* object, float step);
 };
 
 // The angle opposite side c of a triangle of sides a, b, c.
@@ -47,3 +51,6 @@ float CosineLaw(float a, float b, float c);
 CVector GetToTargetLimits(const CVector& from, const CVector& to, float maxFraction, float minFraction,
                           float length);
 bool CompareVector(float x1, float y1, float z1, float x2, float y2, float z2, float tolerance);
+// Turns m by the rotation taking from onto to (unit vectors): op 0 sets m
+// to it, 1 applies it first, 2 after; other ops do nothing.
+void RotateToVector(CMatrix& m, const CVector& from, const CVector& to, int op);

@@ -168,16 +168,6 @@ int TableRecordSize(int id) {
     return HasTable(id) ? 8 : 0;
 }
 
-uint32_t DecodePrev(int id, const uint8_t* p) {
-    if (id == kScheme3xNoT || id == kScheme3x) return ByteReader::BE32(p) & 0x7FFu;
-    return ByteReader::BE16(p);
-}
-
-float DecodeTime(int id, const uint8_t* p) {
-    if (id == kScheme3xNoT || id == kScheme3x) return static_cast<float>((ByteReader::BE32(p) >> 11) & 0x1FFu) / 511.0f;
-    return static_cast<float>(ByteReader::BE16(p + 2)) / 65535.0f;
-}
-
 void Decode(int id, const uint8_t* p, AMDecodedKF* out) {
     out->prev = DecodePrev(id, p);
     out->time = DecodeTime(id, p);

@@ -58,9 +58,21 @@ bool HasTable(int schemeId);
 int TableRecordSize(int schemeId);
 // Decodes the key frame at p (FrameSize bytes) of an own scheme.
 void Decode(int schemeId, const uint8_t* p, AMDecodedKF* out);
-// The stored time of a key frame alone.
-float DecodeTime(int schemeId, const uint8_t* p);
-uint32_t DecodePrev(int schemeId, const uint8_t* p);
+// The stored time of a key frame alone, and its previous key's index (the
+// packed layouts keep both in their first word). Inline: sampling walks
+// them for every joint.
+inline bool PackedHeader(int schemeId) { return schemeId == kScheme3xNoT || schemeId == kScheme3x; }
+inline uint32_t HeaderWord(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+inline float DecodeTime(int schemeId, const uint8_t* p) {
+    if (PackedHeader(schemeId)) return static_cast<float>((HeaderWord(p) >> 11) & 0x1FFu) / 511.0f;
+    return static_cast<float>(uint32_t(p[2]) << 8 | p[3]) / 65535.0f;
+}
+inline uint32_t DecodePrev(int schemeId, const uint8_t* p) {
+    if (PackedHeader(schemeId)) return HeaderWord(p) & 0x7FFu;
+    return uint32_t(p[0]) << 8 | p[1];
+}
 // Bytes the key frames and table of an animation take (count key frames,
 // the table's parts as the animation's record says).
 uint64_t DataSize(int schemeId, uint32_t count, const AM_Animation* anim);

@@ -108,4 +108,24 @@ public:
     T Back() const { return Tail() != nullptr ? static_cast<T>(Tail()->m_pItem) : T{}; }
 };
 
+// Pool records moving between a free list and a list of records in use
+// that share its links: the first free record moved to the end of used
+// (null when none is free), and a used record moved back (false when used
+// does not hold it).
+template <typename T>
+T* TakeFirst(List<T*>& freeList, List<T*>& used) {
+    if (freeList.Head() == nullptr) return nullptr;
+    T* record = freeList.Front();
+    used._Splice(nullptr, &freeList, BaseList::_Iterator{freeList.Head()});
+    return record;
+}
+
+template <typename T>
+bool GiveBack(T* record, List<T*>& freeList, List<T*>& used) {
+    BaseList::ContainerLink* link = used._Find(record);
+    if (link == nullptr) return false;
+    freeList._Splice(nullptr, &used, BaseList::_Iterator{link});
+    return true;
+}
+
 }  // namespace RV

@@ -49,4 +49,34 @@ void DeregisterAllObstacles() {
 }
 int WeatherType() { return sHooks.weatherType != nullptr ? sHooks.weatherType() : 0; }
 int FindMission(const char* name) { return sHooks.findMission != nullptr ? sHooks.findMission(name) : -1; }
+void CameraView(CVector* position, CVector* forward) {
+    if (sHooks.cameraView != nullptr) {
+        sHooks.cameraView(position, forward);
+        return;
+    }
+    *position = CVector(0.0f, 0.0f, 0.0f);
+    *forward = CVector(0.0f, 1.0f, 0.0f);
+}
+float LodDistanceMultiplier() {
+    return sHooks.lodDistanceMultiplier != nullptr ? sHooks.lodDistanceMultiplier() : 1.0f;
+}
+bool PlayerPosition(CVector* position) {
+    return sHooks.playerPosition != nullptr && sHooks.playerPosition(position);
+}
+bool PlayerVehicleColours(int* model, uint8_t* primary, uint8_t* secondary) {
+    return sHooks.playerVehicleColours != nullptr && sHooks.playerVehicleColours(model, primary, secondary);
+}
+void DestroyUnheldPedsAndVehicles() {
+    if (sHooks.destroyUnheldPedsAndVehicles != nullptr) sHooks.destroyUnheldPedsAndVehicles();
+}
+void PopulationOnAreaTransition() {
+    if (sHooks.populationOnAreaTransition != nullptr) sHooks.populationOnAreaTransition();
+}
+uint16_t EffectIdFromHash(uint32_t hash) {
+    return sHooks.effectIdFromHash != nullptr ? sHooks.effectIdFromHash(hash) : uint16_t(0xFFFF);
+}
+void PlayEffect(uint16_t id, const CMatrix* socket, const CVector& position, float seconds) {
+    if (sHooks.playEffect != nullptr) sHooks.playEffect(id, socket, position, seconds);
+}
+float EffectRandomFloat() { return sHooks.effectRandomFloat != nullptr ? sHooks.effectRandomFloat() : 0.0f; }
 }  // namespace gamehooks

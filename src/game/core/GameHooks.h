@@ -4,7 +4,12 @@
 // the frame's fade layer and the memory tidy-up. Without a hook installed
 // each call does nothing, which is what the lower folders' own tests see
 // unless they install the stages' hooks.
+#include <cstdint>
+
+#include "base/Vector.h"
+
 class CColModel;
+class CMatrix;
 class CEntity;
 class CPed;
 
@@ -38,6 +43,28 @@ struct GameHooks {
     // The number of the mission of that name, -1 for none (and without the
     // hook).
     int (*findMission)(const char* name) = nullptr;
+
+    // What streaming reads of the folders above it.
+    // The camera it streams around: where it stands and where it looks.
+    void (*cameraView)(CVector* position, CVector* forward) = nullptr;
+    // The factor of the models' LOD distances.
+    float (*lodDistanceMultiplier)() = nullptr;
+    // Where the player is; false without a player.
+    bool (*playerPosition)(CVector* position) = nullptr;
+    // The model and colours of the player's vehicle; false without one.
+    bool (*playerVehicleColours)(int* model, uint8_t* primary, uint8_t* secondary) = nullptr;
+    // Deletes the peds and vehicles nothing holds on to (streaming's
+    // clean-up when memory runs out).
+    void (*destroyUnheldPedsAndVehicles)() = nullptr;
+    // The population's step after an area transition.
+    void (*populationOnAreaTransition)() = nullptr;
+    // The animated props' effects: an effect's id by the hash of its name,
+    // and playing one for some seconds at a socket's matrix (when given)
+    // or at a position.
+    uint16_t (*effectIdFromHash)(uint32_t hash) = nullptr;
+    void (*playEffect)(uint16_t id, const CMatrix* socket, const CVector& position, float seconds) = nullptr;
+    // The effects' random number generator: the next number in [0, 1).
+    float (*effectRandomFloat)() = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -60,4 +87,16 @@ void RegisterObstacle(CEntity* entity);
 void DeregisterAllObstacles();
 int WeatherType();
 int FindMission(const char* name);
+// Without a hook: the camera at the origin looking along y, LOD distances
+// as given (1), no player, no vehicle and nothing deleted.
+void CameraView(CVector* position, CVector* forward);
+float LodDistanceMultiplier();
+bool PlayerPosition(CVector* position);
+bool PlayerVehicleColours(int* model, uint8_t* primary, uint8_t* secondary);
+void DestroyUnheldPedsAndVehicles();
+void PopulationOnAreaTransition();
+// Without a hook: no effect (0xFFFF), nothing played, and 0.
+uint16_t EffectIdFromHash(uint32_t hash);
+void PlayEffect(uint16_t id, const CMatrix* socket, const CVector& position, float seconds);
+float EffectRandomFloat();
 }  // namespace gamehooks

@@ -7,6 +7,7 @@ public:
     void CallFunction(NLuaFuncReferences::CLuaFuncRef&, bool) override {}
     int CurrentScriptId() const override { return -2; }
     void RecordStaticActionTree(const char*, ActionNode*) override {}
+    bool OnPropEvent(CPropAnim*, PropEvent) override { return false; }
 };
 
 NoScriptEvents sNone;

@@ -4,6 +4,7 @@
 // runtime (game/script) implements it; game/flow installs it once at
 // start-up. Until then every call does nothing and no script runs.
 class ActionNode;
+class CPropAnim;
 
 namespace NLuaFuncReferences {
 class CLuaFuncRef;
@@ -11,6 +12,10 @@ class CLuaFuncRef;
 
 class IScriptEvents {
 public:
+    // What happened to a prop: each runs the handlers scripts registered
+    // for it; Deleted drops its registrations.
+    enum class PropEvent { Used, Broken, DoorOpened, DoorClosed, Deleted };
+
     virtual ~IScriptEvents() = default;
     // Calls a function the scripts handed the game, with one flag; a
     // reference whose script has ended is dropped instead.
@@ -21,6 +26,8 @@ public:
     // Hands the scripts an action tree loaded for good (a ped model's), by
     // its file name and top node.
     virtual void RecordStaticActionTree(const char* name, ActionNode* top) = 0;
+    // True when a handler ran.
+    virtual bool OnPropEvent(CPropAnim* prop, PropEvent event) = 0;
 };
 
 // Null puts the do-nothing events back.

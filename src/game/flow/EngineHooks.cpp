@@ -36,6 +36,7 @@
 #include "game/flow/Resets.h"
 #include "game/flow/ScriptHooks.h"
 #include "game/flow/Settings.h"
+#include "game/flow/StreamingGameHooks.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/script/ScriptManager.h"
@@ -203,6 +204,7 @@ void InstallGameHooks() {
     hooks.deregisterAllObstacles = &CObstacleManager::DeregisterAllEntities;
     hooks.weatherType = &CurrentWeatherType;
     hooks.findMission = &CMissionMgr::FindMission;
+    AddStreamingGameHooks(hooks);
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());

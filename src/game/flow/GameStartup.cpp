@@ -24,6 +24,7 @@
 #include "game/flow/Resets.h"
 #include "base/MemoryMgr.h"
 #include "game/flow/Settings.h"
+#include "game/flow/TxdPath.h"
 #include "base/Timer.h"
 #include "engine/input/Pads.h"
 #include "game/effects/DefinitionManager.h"
@@ -123,6 +124,10 @@ void PlayIntroMPEGs() {
         if (MovieFileExists(name)) {
             g_binkState = BINK_STATE_STING;
             Play_Video(name);
+        } else if (static bool said = false; !said) {
+            // The title movie is optional; the sting is on every disc, so its loss is worth a line.
+            said = true;
+            std::fprintf(stderr, "%s: not played (%s)\n", name, CFileMgr::OpenFailure(name).c_str());
         }
     }
     if (!g_bBinkMoviePlaying) {
@@ -287,8 +292,8 @@ bool CGame::InitialiseOnceAfterQvl() {
     g_CameraManager.StartUp();
     EffectSystem::Startup();
     const int loadingIcon = CTxdStore::AddTxdSlot("LoadingIcon");
-    // A dictionary that did not load (the loader named the file) is not held.
-    if (CTxdStore::LoadTxd(loadingIcon, "TXD/liNA.TXD")) CTxdStore::AddRef(loadingIcon);
+    // A dictionary that did not load (said, naming the file) is not held.
+    if (LoadTxdNamingFailure(loadingIcon, "TXD/liNA.TXD")) CTxdStore::AddRef(loadingIcon);
     EffectTextureManager::LoadTXD("TXD/Effects.TXD");
     LoadIconStart(true, true, false);
     DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");

@@ -44,6 +44,8 @@ int splashTxdId = -1;
 bool s_bSplashFinished = false;
 
 char s_SplashName[kMaxTxdNameLength + 1] = {};
+// The current picture was asked for by name, not chosen by the rotation.
+bool s_bSplashAskedFor = false;
 int s_SplashNumber = 0;
 uint32_t s_LastTime = 0;
 bool s_bLastTimeSet = false;
@@ -103,10 +105,12 @@ const char* GetCurrentSplash(const char* name) {
         s_LastTime = now;
         s_bLastTimeSet = true;
     }
+    s_bSplashAskedFor = false;
     if (name != nullptr) {
         if (IsSafeTxdName(name)) {
             std::snprintf(s_SplashName, sizeof s_SplashName, "%s", name);
             s_LastTime = 0;
+            s_bSplashAskedFor = true;
             return s_SplashName;
         }
         // A name that cannot be a disc file is refused (LoadSplash says why)
@@ -141,7 +145,9 @@ CSprite2d* LoadSplash(const char* name) {
         CTexDictionary* previous = CTexDictionary::m_current;
         if (previous == held) previous = nullptr;
         CTxdStore::RemoveTxd(splashTxdId);
-        if (CTxdStore::LoadTxd(splashTxdId, path)) {
+        // A picture asked for by name is worth a line when it is missing; the
+        // rotation's numbered ones are decoration.
+        if (s_bSplashAskedFor ? LoadTxdNamingFailure(splashTxdId, path) : CTxdStore::LoadTxd(splashTxdId, path)) {
             CTxdStore::AddRef(splashTxdId);
             CTxdStore::SetCurrentTxd(splashTxdId);
             sprite.SetTexture(name);

@@ -1,10 +1,25 @@
 #include "game/flow/ScriptHooks.h"
 
 #include "base/Pool.h"
+#include "game/anim/AnimationManager.h"
 #include "game/core/Pools.h"
+#include "game/hud/HudComponents.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PlayerPed.h"
+#include "game/progress/Pickups.h"
 #include "game/script/LuaScript.h"
+#include "game/script/ScriptEntities.h"
 #include "game/script/ScriptManager.h"
+#include "game/script/ScriptResourceHooks.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
 #include "game/streaming/StreamingStores.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/Weapon.h"
+#include "game/world/Object.h"
+#include "game/world/References.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -22,9 +37,105 @@ bool LoadStreamedScript(int slot, const uint8_t* data, int bytes) {
     return ScriptManager::LoadStreamedScript(slot, data, bytes);
 }
 
+// What a script's purge releases, as the game's pools and stores hold it.
+CObject* ObjectOf(int handle) {
+    return handle >= 0 && CPools::ms_pObjectPool != nullptr ? CPools::ms_pObjectPool->GetAt(handle) : nullptr;
+}
+CVehicle* VehicleOf(int handle) {
+    return handle >= 0 && CPools::ms_pVehiclePool != nullptr ? CPools::ms_pVehiclePool->GetAt(handle) : nullptr;
+}
+void DeleteEntity(CEntity* entity) {
+    if (entity == nullptr) return;
+    CWorld::Remove(entity);
+    delete entity;
+}
+
+void DeletePed(unsigned id) { DeleteEntity(GetScriptPed(id)); }
+int ModelOfPed(unsigned id) {
+    const CPed* ped = GetScriptPed(id);
+    return ped != nullptr ? ped->m_nModelIndex : -1;
+}
+bool ObjectExists(int handle) { return ObjectOf(handle) != nullptr; }
+void DeleteObject(int handle) { DeleteEntity(ObjectOf(handle)); }
+int ModelOfObject(int handle) {
+    const CObject* object = ObjectOf(handle);
+    return object != nullptr ? object->m_nModelIndex : -1;
+}
+bool VehicleExists(int handle) { return VehicleOf(handle) != nullptr; }
+bool IsPlayerVehicle(int handle) {
+    const CPed* player = FindPlayerPed();
+    return player != nullptr && player->m_pMyVehicle != nullptr && player->m_pMyVehicle == VehicleOf(handle);
+}
+// The ambient world takes the vehicle over.
+void HandOverVehicle(int handle) {
+    if (CVehicle* vehicle = VehicleOf(handle)) vehicle->m_nCreatedBy = 1;
+}
+// No ped may keep riding a vehicle that is gone.
+void DeleteVehicle(int handle) {
+    CVehicle* vehicle = VehicleOf(handle);
+    if (vehicle == nullptr) return;
+    if (CPool<CPed, CPlayerPed>* peds = CPools::ms_pPedPool) {
+        for (int i = 0; i < peds->GetSize(); ++i) {
+            CPed* ped = peds->GetSlot(i);
+            if (ped != nullptr && ped->m_pMyVehicle == vehicle) ped->m_pMyVehicle = nullptr;
+        }
+    }
+    DeleteEntity(vehicle);
+}
+int ModelOfVehicle(int handle) {
+    const CVehicle* vehicle = VehicleOf(handle);
+    return vehicle != nullptr ? vehicle->m_nModelIndex : -1;
+}
+void RemovePickup(int handle) { CPickups::RemovePickup(handle, true); }
+// Weapons are released through the weapon system, every other model through
+// streaming.
+void ReleaseModel(int model) {
+    CBaseModelInfo* info = CModelInfo::GetModelInfo(model);
+    if (info != nullptr && info->m_type == MODELINFO_WEAPON) {
+        CWeapon::SetMissionDoesntRequireWeapon(model);
+    } else {
+        CStreaming::SetMissionDoesntRequireModel(model);
+    }
+}
+void ReleaseAnimation(int index) {
+    unsigned group = 0;
+    auto* hierarchy = static_cast<AM_Hierarchy*>(CStreaming::GetHierarchyFromIndex(index, &group));
+    if (hierarchy != nullptr) RV_AnimationManager::RemoveRefFromAnimGroup(hierarchy, group, 0);
+}
+void AddPropTreeRef(int index) { g_PropActionTreeRefCount.AddRef(index); }
+bool RemovePropTreeRef(int index) {
+    if (!g_PropActionTreeRefCount.RemoveRef(index)) return false;
+    CStreaming::RemoveModel(StreamIndex::kFirstActionTree + index);
+    CModelInfo::RemovePropActionTree(index);
+    return true;
+}
+
+ScriptResourceHooks ResourceHooks() {
+    ScriptResourceHooks h;
+    h.findPed = &GetScriptPed;
+    h.deletePed = &DeletePed;
+    h.objectExists = &ObjectExists;
+    h.deleteObject = &DeleteObject;
+    h.vehicleExists = &VehicleExists;
+    h.isPlayerVehicle = &IsPlayerVehicle;
+    h.handOverVehicle = &HandOverVehicle;
+    h.deleteVehicle = &DeleteVehicle;
+    h.removePickup = &RemovePickup;
+    h.releaseModel = &ReleaseModel;
+    h.modelOfPed = &ModelOfPed;
+    h.modelOfObject = &ModelOfObject;
+    h.modelOfVehicle = &ModelOfVehicle;
+    h.releaseAnimation = &ReleaseAnimation;
+    h.addPropTreeRef = &AddPropTreeRef;
+    h.removePropTreeRef = &RemovePropTreeRef;
+    h.clearBlip = &HUDRadar::ClearBlip;
+    return h;
+}
+
 }  // namespace
 
 void InstallScriptHooks() {
+    SetScriptResourceHooks(ResourceHooks());
     ScriptManager::SetPoolHooks({&NewScriptSlot, &DeleteScriptSlot});
     StreamingStores stores = GetStreamingStores();
     stores.scriptSlot = &StreamedScriptSlot;

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/BufferedStream.h"
+#include "base/FileMgr.h"
+#include "game/streaming/TxdStore.h"
+
 namespace {
 
 // Why a name is refused; null when it is safe.
@@ -43,4 +47,14 @@ bool FormatTxdPath(char* out, size_t size, const char* format, const char* name,
         return false;
     }
     return true;
+}
+
+bool LoadTxdNamingFailure(int slot, const char* path) {
+    if (CTxdStore::LoadTxd(slot, path)) return true;
+    if (BufferedStream* stream = BufferedStream::OpenForRead(path, 0x800)) {
+        stream->Close();
+    } else {
+        std::fprintf(stderr, "%s: not read (%s)\n", path, CFileMgr::OpenFailure(path).c_str());
+    }
+    return false;
 }

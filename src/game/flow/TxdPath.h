@@ -16,3 +16,6 @@ bool IsSafeTxdName(const char* name);
 // format (one "%s") filled with name into out; false, with a message naming
 // who and the name, when the name is not safe or the path would not fit.
 bool FormatTxdPath(char* out, size_t size, const char* format, const char* name, const char* who);
+// Loads the dictionary file at path into the slot; a file that does not open
+// is named here (a damaged one by the chunk loader).
+bool LoadTxdNamingFailure(int slot, const char* path);

@@ -1,5 +1,6 @@
 #pragma once
 // interim(game/hud): the radar.
+#include "base/Vector.h"
 
 class HUDRadar {
 public:
@@ -10,5 +11,13 @@ public:
     static void ClearBlipForEntity(int type, int poolIndex) {
         (void)type;
         (void)poolIndex;
+    }
+    // interim(game/hud): no blips exist, so none is cleared (and none is
+    // reported back as cleared) and none has a position for a 3D marker.
+    static void ClearBlip(int handle) { (void)handle; }
+    static bool GetBlipCoronaPosition(int handle, CVector& position) {
+        (void)handle;
+        (void)position;
+        return false;
     }
 };

@@ -139,6 +139,14 @@ public:
     static void Initialise();
     void InitActionTree();
     void Reset();
+    // interim(game/peds): the ped's action tree is only its controller, so
+    // clearing the tree stops the controller; no tree or task-tree root is
+    // kept, so there is none to reset.
+    void ClearActionTree() { m_ActionController.Stop(); }
+    ActionNode* GetActionTreeRoot() const { return nullptr; }
+    ActionNode* GetTaskTreeRoot() const { return nullptr; }
+    void ResetActionTree() {}
+    void ResetPedTaskTree() {}
 
     // interim(game/peds): what the game logic reads and sets when the player
     // is revived: health, the hiding-prop flag, the entity holding the ped

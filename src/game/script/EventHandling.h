@@ -127,9 +127,13 @@ public:
     static bool TriggerOnPedHit(CPed* victim, CPed* attacker);
     static bool TriggerOnSoundFinished(CPed* ped, const char* speechEventName, int a, int b);
     static bool TriggerOnWalkableMeshLoaded(uint32_t modelHash);
-    // interim(game/weapons): the prop entity keeps no placement hash or
-    // trigger yet, so no handler can be found for it.
+    // A prop's handlers get its reported hash (its trigger's, or its own when
+    // it stands on the world's first trigger) and its trigger's index.
     static bool TriggerOnPropCreated(CPropAnim* prop);
+    static bool TriggerOnPropBroken(CPropAnim* prop);
+    static bool TriggerOnPropUsed(CPropAnim* prop);
+    static bool TriggerOnPropDoorOpened(CPropAnim* prop);
+    static bool TriggerOnPropDoorClosed(CPropAnim* prop);
     // interim(game/world): objects keep no placement hash or pool handle yet,
     // so only the global handler runs, with hash 0 and handle -1.
     static bool TriggerOnObjectBroken(CObject* object);

@@ -6,6 +6,8 @@
 #include "game/peds/Ped.h"
 #include "game/script/EventHandling.h"
 #include "game/script/ScriptManager.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/Trigger.h"
 #include "game/world/Projectile.h"
 #include "game/world/TriggerManager.h"
 
@@ -67,7 +69,48 @@ bool PedTriggerEvent(Trigger* trigger, CPed* ped, int playerGlobal, int otherGlo
     return ran;
 }
 
+// A prop on the world's first trigger (the placeholder every unplaced prop
+// shares) is told apart by its own hash.
+bool OnFirstTrigger(const CPropAnim* prop) {
+    return prop->m_pTrigger == nullptr || prop->m_pTrigger == g_TriggerManager.GetTrigger(0);
+}
+
+auto PropArguments(CPropAnim* prop) {
+    return [prop](lua_State* L) {
+        const bool first = OnFirstTrigger(prop);
+        LuaParam::PushHashID(L, first ? prop->m_nHashID : prop->m_pTrigger->m_nNameHash);
+        LuaParam::PushInt(L, prop->m_pTrigger != nullptr ? g_TriggerManager.GetTriggerIndex(prop->m_pTrigger) : -1);
+        return 2;
+    };
+}
+
+// The placement hash's handler, then the prop's own; a prop on the first
+// trigger cannot be told from the others there, so its own handler is
+// dropped instead of run.
+bool PropEvent(CPropAnim* prop, int hashEvent, int propEvent) {
+    if (prop == nullptr) return false;
+    const auto push = PropArguments(prop);
+    bool ran = OfferKeyed(CHashEventHandlingManifest::m_sHashEventHandlingManifest, prop->m_nHashID, hashEvent, push);
+    CPropEventHandlingManifest& props = CPropEventHandlingManifest::m_sPropEventHandlingManifest;
+    if (!props.IsHandled(prop, propEvent)) return ran;
+    if (OnFirstTrigger(prop)) {
+        props.DeregisterHandler(prop, propEvent);
+        return ran;
+    }
+    return OfferKeyed(props, prop, propEvent, push) || ran;
+}
+
 }  // namespace
+
+bool EventTriggers::TriggerOnPropCreated(CPropAnim* prop) {
+    if (prop == nullptr) return false;
+    return OfferKeyed(CHashEventHandlingManifest::m_sHashEventHandlingManifest, prop->m_nHashID, 2,
+                      PropArguments(prop));
+}
+bool EventTriggers::TriggerOnPropBroken(CPropAnim* prop) { return PropEvent(prop, 4, 0); }
+bool EventTriggers::TriggerOnPropUsed(CPropAnim* prop) { return PropEvent(prop, 5, 1); }
+bool EventTriggers::TriggerOnPropDoorOpened(CPropAnim* prop) { return PropEvent(prop, 6, 2); }
+bool EventTriggers::TriggerOnPropDoorClosed(CPropAnim* prop) { return PropEvent(prop, 7, 3); }
 
 bool EventTriggers::TriggerOnPedHit(CPed* victim, CPed* attacker) {
     const auto push = [victim, attacker](lua_State* L) {
@@ -100,8 +143,6 @@ bool EventTriggers::TriggerOnWalkableMeshLoaded(uint32_t modelHash) {
         return 1;
     });
 }
-
-bool EventTriggers::TriggerOnPropCreated(CPropAnim*) { return false; }
 
 bool EventTriggers::TriggerOnObjectBroken(CObject*) {
     MARROWFEN_TRACE("EventTriggers::TriggerOnObjectBroken");

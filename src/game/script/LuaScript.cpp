@@ -9,6 +9,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/script/ScriptVM.h"
+#include "formats/ScriptArchive.h"
 #include "game/script/EventHandling.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptManager.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kImageName = "Scripts/Scripts.IMG";
-constexpr uint32_t kSector = 2048;
+constexpr const char* kImageName = formats::kScriptImageName;
+constexpr uint32_t kSector = formats::kSectorSize;
 
 int sArchive = -1;
 bool sKeepOpen = true;

@@ -8,6 +8,7 @@
 struct lua_State;
 class ActionNode;
 class CPed;
+class CPropAnim;
 class LuaScript;
 
 struct LUA_THREAD {
@@ -116,6 +117,10 @@ public:
     void PurgeResources();
     void PurgeExpiredResources();
     void PurgePedActionNodes();
+    static bool IsPedUsingActionNode(CPed* ped, ActionNode* node);
+    static bool IsPropUsingActionNode(CPropAnim* prop, ActionNode* node);
+    static void ClearPedActionTree(CPed* ped);
+    static void ClearPropActionTree(CPropAnim* prop);
     void PlaceBlipMarkers();
 
     const char* GetName() const { return m_szName; }

@@ -2,9 +2,11 @@
 // releases everything when the script is destroyed.
 #include <cmath>
 
+#include "game/hud/HudComponents.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/ScriptResourceHooks.h"
+#include "game/visuals/3dMarkers.h"
 
 namespace {
 
@@ -172,6 +174,13 @@ void LuaScript::PurgeExpiredResources() {
 }
 
 void LuaScript::PlaceBlipMarkers() {
-    // interim(game/hud): the radar gives no blip positions yet, so no 3D
-    // marker is placed for a script's blips.
+    // The mission arrow's colour; blip type 5 marks a script's blip.
+    constexpr unsigned char kRed = 0, kGreen = 114, kBlue = 188;
+    constexpr int kScriptBlip = 5;
+    for (const BLIP& blip : m_Blips) {
+        CVector position;
+        if (blip.m_nMarker == -1 || !HUDRadar::GetBlipCoronaPosition(blip.m_nHandle, position)) continue;
+        C3dMarkers::PlaceMarker(blip.m_nMarker, -1, false, position, blip.m_fSize, CVector(blip.m_fAngle, 0.0f, 0.0f),
+                                -1, kRed, kGreen, kBlue, nullptr, true, kScriptBlip);
+    }
 }

@@ -1,5 +1,6 @@
 #include "game/script/ScriptEventsImpl.h"
 
+#include "game/script/EventHandling.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptManager.h"
 
@@ -14,6 +15,18 @@ int CScriptEventsImpl::CurrentScriptId() const { return ScriptManager::GetCurren
 
 void CScriptEventsImpl::RecordStaticActionTree(const char* name, ActionNode* top) {
     ScriptManager::RecordStaticActionNode(name, top, false);
+}
+
+bool CScriptEventsImpl::OnPropEvent(CPropAnim* prop, PropEvent event) {
+    using EventHandling::EventTriggers;
+    switch (event) {
+    case PropEvent::Used: return EventTriggers::TriggerOnPropUsed(prop);
+    case PropEvent::Broken: return EventTriggers::TriggerOnPropBroken(prop);
+    case PropEvent::DoorOpened: return EventTriggers::TriggerOnPropDoorOpened(prop);
+    case PropEvent::DoorClosed: return EventTriggers::TriggerOnPropDoorClosed(prop);
+    case PropEvent::Deleted: EventHandling::CPropEventHandlingManifest::OnPropDeleted(prop); return false;
+    }
+    return false;
 }
 
 CScriptEventsImpl& TheScriptEvents() {

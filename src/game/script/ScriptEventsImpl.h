@@ -7,6 +7,7 @@ public:
     void CallFunction(NLuaFuncReferences::CLuaFuncRef& function, bool flag) override;
     int CurrentScriptId() const override;
     void RecordStaticActionTree(const char* name, ActionNode* top) override;
+    bool OnPropEvent(CPropAnim* prop, PropEvent event) override;
 };
 
 // The one instance game/flow installs.

@@ -9,6 +9,8 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/script/ScriptVM.h"
+#include "formats/ScriptArchive.h"
+#include "game/ai/POIManager.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptNameTables.h"
 #include "game/script/ScriptResourceHooks.h"
@@ -55,7 +57,7 @@ void ScriptManager::Init() {
     if (ms_pRoot != nullptr) Purge();
     if (ms_pScriptDir == nullptr) {
         ms_pScriptDir = new CDirectory(kDirectoryCapacity);
-        ms_pScriptDir->ReadDirFile("Scripts/Scripts.DIR", -1);
+        ms_pScriptDir->ReadDirFile(formats::kScriptDirName, -1);
     }
     if (!CreateLuaState()) return;
     if (LuaScript* main = LoadScript("main.lua", false)) main->AddThread("gamemain");
@@ -178,12 +180,19 @@ void ScriptManager::Update() {
                 ++i;
                 continue;
             }
-            // interim(game/ai): the points-of-interest manager keeps no
-            // scenario script yet, so no finished script is one.
+            // The scenario's script leaves the world data to the scenario.
+            const uint32_t hash = HashUCstring(script->GetName());
+            const bool scenario = hash != 0 && hash == POIManager::GetScenarioScript();
+            if (scenario) {
+                POIManager::InitAmbientScenario(nullptr);
+                POIManager::SetScenarioScript(0);
+            }
             const int slot = FindStreamedScript(script->GetName());
             if (slot >= 0) CStreaming::RemoveModel(kFirstStreamedScriptIndex + slot);
-            DATManager::UnloadDat(2);
-            DATManager::UnloadDat(0);
+            if (!scenario) {
+                DATManager::UnloadDat(2);
+                DATManager::UnloadDat(0);
+            }
             DestroyScript(int(i));
         }
         ms_nCurrentScript = -1;

@@ -6,8 +6,16 @@
 
 #include "base/Hash.h"
 #include "engine/actiontree/ActionNode.h"
+#include "base/Pool.h"
+#include "game/core/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PlayerPed.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/References.h"
 
 uint32_t ScriptManager::HashActionFileName(const char* path) {
     if (path == nullptr) return 0;
@@ -64,9 +72,14 @@ bool ScriptManager::ActionNodeLoaded(const char* file) {
 }
 
 void ScriptManager::RecordActionNode(CPed* ped, const char* treePath, const char* file, ActionNode* node) {
-    // interim(game/peds): a ped's model description names no tree of its own
-    // yet, so no file is taken as part of the ped's tree.
-    (void)ped;
+    // A file of the ped's own tree belongs to its model, not to the script.
+    if (ped != nullptr && file != nullptr) {
+        CBaseModelInfo* info = CModelInfo::GetModelInfo(ped->m_nModelIndex);
+        const char* own = info != nullptr && info->m_type == MODELINFO_PED
+                              ? static_cast<CPedModelInfo*>(info)->GetActionTreeFile()
+                              : nullptr;
+        if (own != nullptr && std::strstr(own, file) != nullptr) return;
+    }
     if (treePath != nullptr) node = ActionNode::Find(treePath, nullptr);
     if (node == nullptr) return;
     const uint32_t hash = HashActionFileName(file);
@@ -103,8 +116,36 @@ void LuaScript::AddPedActionNode(ActionNode* node, const char* file) {
 
 void LuaScript::PurgePedActionNodes() {
     if (m_PedActionNodes.IsEmpty()) return;
-    // interim(game/peds): peds and props do not play script-loaded trees yet,
-    // so none has to be reset before its tree is unloaded.
+    // Nothing may still play a tree that is about to be unloaded.
+    if (CPool<CPropAnim, CPropAnim>* props = CPools::ms_pPropAnimPool) {
+        for (int i = 0; i < props->GetSize(); ++i) {
+            CPropAnim* prop = props->GetSlot(i);
+            if (prop == nullptr) continue;
+            for (ActionNode* node : m_PedActionNodes) {
+                if (IsPropUsingActionNode(prop, node)) ClearPropActionTree(prop);
+            }
+            CBaseModelInfo* info = CModelInfo::GetModelInfo(prop->m_nModelIndex);
+            if (prop->m_nActionTreeIndex != -1 && m_PropActionTrees.Find(prop->m_nActionTreeIndex) >= 0 &&
+                (info == nullptr || info->GetActionTreeStreamIndex() == -1)) {
+                prop->DeInitActionTree();
+                prop->m_nActionTreeIndex = -1;
+            }
+        }
+    }
+    if (CPool<CPed, CPlayerPed>* peds = CPools::ms_pPedPool) {
+        for (int i = 0; i < peds->GetSize(); ++i) {
+            CPed* ped = peds->GetSlot(i);
+            if (ped == nullptr) continue;
+            for (ActionNode* node : m_PedActionNodes) {
+                if (IsPedUsingActionNode(ped, node)) {
+                    ClearPedActionTree(ped);
+                    continue;
+                }
+                if (node == ped->GetActionTreeRoot()) ped->ResetActionTree();
+                if (node == ped->GetTaskTreeRoot()) ped->ResetPedTaskTree();
+            }
+        }
+    }
     auto& shared = ScriptManager::SharedTrees();
     for (int n = int(m_PedActionNodes.size()) - 1; n >= 0; --n) {
         ActionNode* node = m_PedActionNodes[uint32_t(n)];
@@ -123,4 +164,33 @@ void LuaScript::PurgePedActionNodes() {
     for (int s = int(shared.size()) - 1; s >= 0; --s) {
         if (shared[uint32_t(s)].m_pNode == nullptr) shared.Erase(uint32_t(s));
     }
+}
+
+bool LuaScript::IsPedUsingActionNode(CPed* ped, ActionNode* node) {
+    if (ped == nullptr || node == nullptr) return false;
+    return ped->GetActionController()->IsPlaying(node, true, false);
+}
+
+bool LuaScript::IsPropUsingActionNode(CPropAnim* prop, ActionNode* node) {
+    if (prop == nullptr || node == nullptr || prop->m_pActionTree == nullptr) return false;
+    prop->PreActionTreeUsage();
+    return prop->m_pActionTree->IsPlaying(node, true, false);
+}
+
+void LuaScript::ClearPedActionTree(CPed* ped) {
+    if (ped == nullptr) return;
+    ped->ClearActionTree();
+    ped->InitActionTree();
+}
+
+void LuaScript::ClearPropActionTree(CPropAnim* prop) {
+    if (prop == nullptr) return;
+    const int index = prop->m_nActionTreeIndex;
+    prop->PreActionTreeUsage();
+    if (prop->m_pActionTree != nullptr) prop->m_pActionTree->Stop();
+    prop->DeInitActionTree();
+    if (index == -1) return;
+    auto* info = static_cast<CPAnimModelInfo*>(CModelInfo::GetModelInfo(prop->m_nModelIndex));
+    const bool proxy = info != nullptr && info->m_type == MODELINFO_PANIM && info->IsProxyProp();
+    if (!proxy) g_PropActionTreeRefCount.RemoveRef(index);
 }

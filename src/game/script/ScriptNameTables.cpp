@@ -4,6 +4,8 @@
 
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
+#include "game/ai/POIManager.h"
+#include "game/ai/PathManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/PointListManager.h"
 #include "game/world/TriggerManager.h"
@@ -24,9 +26,7 @@ void KeyAfterFirst(lua_State* L, char (&out)[128]) {
 }
 
 int IndexPath(lua_State* L) {
-    // interim(game/ai): the path manager names no paths yet.
-    (void)Key(L);
-    LuaParam::PushInt(L, -1);
+    LuaParam::PushInt(L, PathManager::GetPathIndex(Key(L)));
     return 1;
 }
 
@@ -50,8 +50,7 @@ int IndexModel(lua_State* L) {
 int IndexPoi(lua_State* L) {
     char name[128];
     KeyAfterFirst(L, name);
-    // interim(game/ai): the points-of-interest manager names no points yet.
-    LuaParam::PushInt(L, -1);
+    LuaParam::PushInt(L, POIManager::GetPOIIndex(name));
     return 1;
 }
 

@@ -14,10 +14,7 @@
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/anim/AnimationManager.h"
-#include "game/effects/EffectDefinitionManager.h"
-#include "game/effects/EffectManager.h"
-#include "game/effects/EffectProxy.h"
-#include "game/effects/EffectRandomNumberGenerator.h"
+#include "game/core/GameHooks.h"
 #include "game/progress/Pickups.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -106,7 +103,7 @@ void CPAnimModelInfo::FindPropButes() {
         const int32_t events[kNumEffects] = {b->m_nEffectEvent0, b->m_nEffectEvent1, b->m_nEffectEvent2};
         for (int i = 0; i < kNumEffects; ++i) {
             if (names[i]->GetValue() != 0)
-                m_effects[i].id = EffectDefinitionManager::GetEffectIdentifierFromHash(names[i]->GetValue());
+                m_effects[i].id = gamehooks::EffectIdFromHash(names[i]->GetValue());
             m_effects[i].event = static_cast<uint8_t>(events[i] & 0xFF);
         }
     }
@@ -240,7 +237,7 @@ void CPAnimModelInfo::GeneratePickups(CPropAnim* prop) const {
 void CPAnimModelInfo::GeneratePickups(PickupListButes* list, const CVector& position) {
     MARROWFEN_TRACE("CPAnimModelInfo::GeneratePickups", position.z);
     if (list == nullptr) return;
-    const float r = g_EffectRandomNumberGenerator.GenerateFloat();
+    const float r = gamehooks::EffectRandomFloat();
     const struct {
         const ActionTreeString& name;
         float weight;
@@ -270,16 +267,9 @@ void CPAnimModelInfo::PlayEffects(CPropAnim* prop, signed char event, const CVec
     for (int i = 0; i < kNumEffects; ++i) {
         const Effect& effect = m_effects[i];
         if (effect.id == 0xFFFF || effect.event != static_cast<uint8_t>(event)) continue;
-        // The effect system keeps the effect once it is told when to end it,
-        // so the proxy need not outlive this call.
-        EffectProxySetLocation proxy;
-        EffectManager::CreateEffect(effect.id, &proxy, false);
         CMatrix socket;
-        if (sockets[i] != 0 && G_GetSocketMat(prop, sockets[i], &socket, false)) {
-            proxy.SetMatrix(socket, false);
-        } else {
-            proxy.SetLocation(event == 2 ? position : prop->GetPosition(), false);
-        }
-        proxy.KillInTime(5.0f);
+        const bool atSocket = sockets[i] != 0 && G_GetSocketMat(prop, sockets[i], &socket, false);
+        gamehooks::PlayEffect(effect.id, atSocket ? &socket : nullptr, event == 2 ? position : prop->GetPosition(),
+                              5.0f);
     }
 }

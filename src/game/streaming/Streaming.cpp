@@ -17,6 +17,7 @@
 #include "game/world/IplStore.h"
 #include "game/world/References.h"
 #include "host/Panic.h"
+#include "host/PrintableText.h"
 
 uint32_t CStreaming::ms_streamingBufferSize = 0;
 uint8_t* CStreaming::ms_pStreamingBuffer[2] = {};
@@ -38,6 +39,8 @@ namespace {
 constexpr const char* kDirectoryName = formats::kStreamDirectoryName;
 constexpr const char* kImageName = formats::kStreamImageName;
 constexpr size_t kRecordSize = formats::kDirRecordSize;
+// The sectors of the largest file the disc layer opens (2 GiB - 1 bytes).
+constexpr uint64_t kMaxDiscFileSectors = 0x7FFFFFFFu / formats::kSectorSize;
 
 // The index a record binds to, by the kind its extension names; -1 when it
 // binds to none.
@@ -139,7 +142,8 @@ void CStreaming::Init() {
 
     // Without the directory every request would turn loaded with no data.
     if (!LoadCdDirectory(kDirectoryName, 0))
-        OS_PANIC("%s: %s; the game cannot stream its models", kDirectoryName, CFileMgr::OpenFailure(kDirectoryName).c_str());
+        OSStartupError("%s: %s; the game cannot stream its models", kDirectoryName,
+                       CFileMgr::OpenFailure(kDirectoryName).c_str());
 
     ms_streamingBufferSize += ms_streamingBufferSize & 1u;
     if (ms_pStreamingBuffer[0] != nullptr) QvlFreeAlign(ms_pStreamingBuffer[0]);
@@ -165,14 +169,15 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
     const int handle = CFileMgr::OpenFile(name, "r", 0x20000);
     if (handle == 0) return false;
     const int64_t imageSectors = ImageSectors();
-    if (imageSectors < 0) {
+    if (imageSectors <= 0) {
         CFileMgr::CloseFile(handle);
-        OS_PANIC("%s: %s; the game cannot stream its models", kImageName, CFileMgr::OpenFailure(kImageName).c_str());
+        OSStartupError("%s: %s; the game cannot stream its models", kImageName,
+                       imageSectors == 0 ? "empty" : CFileMgr::OpenFailure(kImageName).c_str());
     }
     int chainTail = -1;
     uint32_t lastTxdSize = 0;
-    int recordNumber = 0, refused = 0;
-    std::string firstRefusal;
+    int recordNumber = 0, refused = 0, pastImage = 0, usable = 0;
+    std::string firstRefusal, firstPastImage;
     for (;; ++recordNumber) {
         uint8_t bytes[kRecordSize];
         const int got = CFileMgr::Read(handle, reinterpret_cast<char*>(bytes), kRecordSize);
@@ -183,10 +188,18 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
         }
         formats::DirRecord record = formats::ReadDirRecord(bytes);
         if (const char* why = formats::DirRecordFault(record, static_cast<uint64_t>(imageSectors))) {
-            if (refused++ == 0) firstRefusal = "record " + std::to_string(recordNumber) + ": " + why;
+            // A file beyond the image's end is most likely the image cut short: blamed on the image.
+            if (formats::DirRecordFault(record) == nullptr &&
+                uint64_t(record.position) + record.size <= kMaxDiscFileSectors) {
+                if (pastImage++ == 0) firstPastImage = record.name;
+            } else if (refused++ == 0) {
+                firstRefusal = "record " + std::to_string(recordNumber) + ": " + why;
+            }
             chainTail = -1;
             continue;
         }
+        ++usable;
+        const std::string fileName = record.name;
         char* dot = std::strchr(record.name, '.');
         const char* ext = "";
         if (dot != nullptr) {
@@ -221,13 +234,26 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
             continue;
         }
         info->SetCdPosnAndSize(record.position, record.size);
+        SetCdFileName(index, fileName.c_str());
         if (chainTail != -1) GetStreamingInfo(chainTail)->m_nextOnCd = static_cast<int16_t>(index);
         chainTail = index;
     }
+    CFileMgr::CloseFile(handle);
     if (refused > 0)
         std::fprintf(stderr, "%s: %d record%s refused (first: %s)\n", name, refused, refused == 1 ? "" : "s",
                      firstRefusal.c_str());
-    CFileMgr::CloseFile(handle);
+    // Without one file the town would silently vanish.
+    if (usable == 0 && pastImage > 0)
+        OSStartupError("%s: cut short at %lld sector%s, before any file of %s; the game cannot stream its models",
+                       kImageName, static_cast<long long>(imageSectors), imageSectors == 1 ? "" : "s", name);
+    if (usable == 0)
+        OSStartupError("%s: %s; the game cannot stream its models", name,
+                       recordNumber == 0 ? "empty" : "no usable record");
+    if (pastImage > 0)
+        std::fprintf(stderr, "%s: cut short at %lld sector%s: %d file%s of %s lie%s beyond its end (first: %s)\n",
+                     kImageName, static_cast<long long>(imageSectors), imageSectors == 1 ? "" : "s", pastImage,
+                     pastImage == 1 ? "" : "s", name, pastImage == 1 ? "s" : "",
+                     platform::PrintableText(firstPastImage).c_str());
     CColStore::LoadAreaCodeInfo();
     return true;
 }

@@ -115,6 +115,10 @@ public:
     static void LoadCdDirectory();
     // False, nothing bound, when the directory does not open.
     static bool LoadCdDirectory(const char* name, int image);
+    // The file name the directory bound to the index ("gokart.dff"); null
+    // when it bound none.
+    static const char* GetCdFileName(int index);
+    static void SetCdFileName(int index, const char* name);
     static void LoadCdDirectoryIPBFiles();
 
     // ----- Requests

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <unordered_map>
 
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
@@ -212,7 +214,20 @@ void CStreaming::SetLists() {
     ms_pEndRequestedList = &ms_aStreamingInfo[kNumIndexRecords + 3];
 }
 
+namespace {
+// The directory's file names by index, kept for messages.
+std::unordered_map<int, std::string> s_cdFileNames;
+}  // namespace
+
+const char* CStreaming::GetCdFileName(int index) {
+    const auto found = s_cdFileNames.find(index);
+    return found != s_cdFileNames.end() ? found->second.c_str() : nullptr;
+}
+
+void CStreaming::SetCdFileName(int index, const char* name) { s_cdFileNames[index] = name; }
+
 void CStreaming::ResetIndex() {
+    s_cdFileNames.clear();
     delete[] ms_aStreamingInfo;
     ms_aStreamingInfo = nullptr;
     CStreamingInfo::pBase = nullptr;

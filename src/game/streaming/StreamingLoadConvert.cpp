@@ -2,9 +2,11 @@
 // file by file, to the store of its index range, in one or two stages.
 #include <bitset>
 #include <cstdio>
+#include <string>
 
 #include "base/BufferedStream.h"
 #include "base/MemoryMgr.h"
+#include "host/PrintableText.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/detail/StreamingLoadInternal.h"
@@ -113,17 +115,18 @@ Outcome ConvertModel(int index, CStreamingInfo& info, FileStream& stream, const 
         CMemIdScope id(9);
         if (txd >= 0) stores.txdSetCurrent(txd);
         const int type = stores.modelType(index);
+        const char* name = CStreaming::GetCdFileName(index);
         if (type == kModelSimple || type == kModelTime) {
-            ok = stores.modelLoadAtomic(index, stream.get());
+            ok = stores.modelLoadAtomic(index, stream.get(), name);
         } else if (type == kModelVehicle) {
             bool secondStage = false;
-            ok = stores.modelStartLoadClump(index, stream.get(), &secondStage);
+            ok = stores.modelStartLoadClump(index, stream.get(), name, &secondStage);
             if (ok && secondStage)
                 info.m_status = STREAMSTATE_FINISHING;
             else if (ok)
                 CStreaming::AddToLoadedVehiclesList(index);
         } else {
-            ok = stores.modelLoadClump(index, stream.get());
+            ok = stores.modelLoadClump(index, stream.get(), name);
         }
     }
     CStreaming::UpdateMemoryUsed();
@@ -221,8 +224,11 @@ void StreamingReportOnce(int index, const char* what) {
     if (index < 0 || index >= StreamIndex::kEnd || s_reported.test(static_cast<size_t>(index))) return;
     s_reported.set(static_cast<size_t>(index));
     const CStreamingInfo* info = Info(index);
-    std::fprintf(stderr, "Stream/world.img: %s %d (index %d, sectors %u+%u) %s\n", KindOf(index), SlotOf(index),
-                 index, info != nullptr ? info->m_position : 0u, info != nullptr ? info->m_size : 0u, what);
+    const char* file = CStreaming::GetCdFileName(index);
+    const std::string named = file != nullptr ? " \"" + platform::PrintableText(file) + "\"" : std::string();
+    std::fprintf(stderr, "Stream/world.img: %s %d%s (index %d, sectors %u+%u) %s\n", KindOf(index), SlotOf(index),
+                 named.c_str(), index, info != nullptr ? info->m_position : 0u, info != nullptr ? info->m_size : 0u,
+                 what);
 }
 
 bool CStreaming::ConvertBufferToObject(char* buffer, int index, int channel) {
@@ -272,7 +278,7 @@ bool CStreaming::FinishLoadingLargeFile(char* buffer, int index, bool wait) {
             {
                 CMemIdScope id(9);
                 if (txd >= 0) stores.txdSetCurrent(txd);
-                ok = stores.modelFinishLoadClump(index, stream.get());
+                ok = stores.modelFinishLoadClump(index, stream.get(), GetCdFileName(index));
                 if (ok) AddToLoadedVehiclesList(index);
             }
             stores.modelRemoveRef(index);

@@ -19,24 +19,24 @@ bool ModelHoldsClump(int index) {
     return mi != nullptr && mi->GetQvlObject() != nullptr;
 }
 
-bool ModelLoadAtomic(int index, BufferedStream* stream) {
-    return CFileLoader::LoadAtomicFile(stream, static_cast<unsigned>(index));
+bool ModelLoadAtomic(int index, BufferedStream* stream, const char* name) {
+    return CFileLoader::LoadAtomicFile(stream, static_cast<unsigned>(index), name);
 }
 
-bool ModelLoadClump(int index, BufferedStream* stream) {
-    return CFileLoader::LoadClumpFile(stream, static_cast<unsigned>(index));
+bool ModelLoadClump(int index, BufferedStream* stream, const char* name) {
+    return CFileLoader::LoadClumpFile(stream, static_cast<unsigned>(index), name);
 }
 
 // The loader answers false both for a clump complete in one step and for a
 // file that yielded none; only the description tells them apart.
-bool ModelStartLoadClump(int index, BufferedStream* stream, bool* secondStage) {
-    const bool more = CFileLoader::StartLoadClumpFile(stream, static_cast<unsigned>(index));
+bool ModelStartLoadClump(int index, BufferedStream* stream, const char* name, bool* secondStage) {
+    const bool more = CFileLoader::StartLoadClumpFile(stream, static_cast<unsigned>(index), name);
     if (secondStage != nullptr) *secondStage = more;
     return more || ModelHoldsClump(index);
 }
 
-bool ModelFinishLoadClump(int index, BufferedStream* stream) {
-    return CFileLoader::FinishLoadClumpFile(stream, static_cast<unsigned>(index));
+bool ModelFinishLoadClump(int index, BufferedStream* stream, const char* name) {
+    return CFileLoader::FinishLoadClumpFile(stream, static_cast<unsigned>(index), name);
 }
 
 // interim(game/streaming): the descriptions have no fade level yet.

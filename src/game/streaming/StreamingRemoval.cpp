@@ -7,9 +7,6 @@
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/peds/Ped.h"
-#include "game/vehicles/AmbientVehicles.h"
-#include "game/vehicles/Vehicle.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingStores.h"
 #include "game/world/References.h"
@@ -228,44 +225,9 @@ bool CStreaming::MakeSpaceFor(int bytes, bool deleteEntities) {
     return true;
 }
 
-namespace {
-
-constexpr int kPedStateDying = 13;
-constexpr int kPedStateDead = 14;
-constexpr int kCreatedByMission = 2;
-
-// Peds and vehicles that nothing holds on to, highest pool slot first; the
-// player, what a mission made and the player's vehicle stay.
-void DestroyPedsAndVehicles() {
-    CPed* player = FindPlayerPed();
-    if (auto* peds = CPools::ms_pPedPool) {
-        for (int i = peds->GetSize() - 1; i >= 0; --i) {
-            CPed* ped = peds->GetSlot(i);
-            if (ped == nullptr || ped == player || ped->m_nCreatedBy == kCreatedByMission) continue;
-            if (ped->m_nPedState == kPedStateDying || ped->m_nPedState == kPedStateDead) continue;
-            if (gamehooks::IsCharacterTrigger(ped)) continue;
-            CWorld::Remove(ped);
-            delete ped;
-        }
-    }
-    CVehicle* playerVehicle = player != nullptr ? player->m_pMyVehicle : nullptr;
-    if (auto* vehicles = CPools::ms_pVehiclePool) {
-        for (int i = vehicles->GetSize() - 1; i >= 0; --i) {
-            CVehicle* vehicle = vehicles->GetSlot(i);
-            if (vehicle == nullptr || vehicle == playerVehicle || !vehicle->CanBeDeleted()) continue;
-            // interim(game/vehicles): vehicles have no seats yet, so there are
-            // no passengers to take out first.
-            CWorld::Remove(vehicle);
-            delete vehicle;
-        }
-    }
-    CAmbientVehicles::ClearVehicles();
-}
-
-}  // namespace
 
 bool CStreaming::CleanAll(bool deleteEntities, unsigned long bytes) {
-    if (deleteEntities) DestroyPedsAndVehicles();
+    if (deleteEntities) gamehooks::DestroyUnheldPedsAndVehicles();
     const int need = static_cast<int>(bytes);
     if (CWorld::ms_aSectors != nullptr) {
         for (int x = 0; x < CWorld::kSectorsX; ++x) {

@@ -70,12 +70,14 @@ struct StreamingStores {
     // ----- Conversion of a streamed file (the load pipeline). Each takes
     // what it keeps out of the stream or the bytes before returning, since
     // the next read reuses the buffer; false when the file is refused.
-    bool (*modelLoadAtomic)(int index, BufferedStream* stream);
-    bool (*modelLoadClump)(int index, BufferedStream* stream);
+    // A model's file name ("gokart.dff"; null when the directory gave none)
+    // is what its messages call it.
+    bool (*modelLoadAtomic)(int index, BufferedStream* stream, const char* name);
+    bool (*modelLoadClump)(int index, BufferedStream* stream, const char* name);
     // The first stage of a clump read in two; secondStage is set when a
     // second stage must follow.
-    bool (*modelStartLoadClump)(int index, BufferedStream* stream, bool* secondStage);
-    bool (*modelFinishLoadClump)(int index, BufferedStream* stream);
+    bool (*modelStartLoadClump)(int index, BufferedStream* stream, const char* name, bool* secondStage);
+    bool (*modelFinishLoadClump)(int index, BufferedStream* stream, const char* name);
     // A simple or time model starts invisible and fades in.
     void (*modelStartFadeIn)(int index);
     void (*modelRemoveRef)(int index);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/MemoryMgr.h"
-#include "game/camera/CameraManager.h"
+#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Building.h"
@@ -105,8 +105,8 @@ void CStreaming::DeleteQvlObjectsInSectorList(CPtrList& list) { DeleteInList(lis
 bool CStreaming::DeleteQvlObjectsBehindCamera(int bytes) {
     if (SpaceFor(bytes)) return true;
     if (CWorld::ms_aSectors != nullptr) {
-        const CVector& position = g_CameraManager.GetPosition();
-        const CVector& forward = g_CameraManager.m_cameraMatrix.GetForward();
+        CVector position, forward;
+        gamehooks::CameraView(&position, &forward);
         const int cx = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.x));
         const int cy = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.y));
         const bool alongX = std::fabs(forward.x) > std::fabs(forward.y);

@@ -6,12 +6,9 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/camera/CameraManager.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/peds/Ped.h"
-#include "game/peds/Population.h"
 #include "game/render/Renderer.h"
 #include "game/progress/Clock.h"
 #include "game/progress/SeasonManager.h"
@@ -91,8 +88,8 @@ bool Qualifies(CEntity& e, ModelStreamInfo& model) {
 }
 
 CVector PlayerCoors() {
-    const CPed* player = FindPlayerPed();
-    return player != nullptr ? player->GetPosition() : CVector();
+    CVector position;
+    return gamehooks::PlayerPosition(&position) ? position : CVector();
 }
 
 template <typename Fn>
@@ -127,7 +124,8 @@ void CStreaming::Update() {
     if (CTimer::m_UserPause || CTimer::m_CodePause) {
         LoadRequestedModels();
     } else {
-        const CVector camera = g_CameraManager.GetPosition();
+        CVector camera, forward;
+        gamehooks::CameraView(&camera, &forward);
         if (!ms_disableStreaming && camera.z < kSweepHeight) AddModelsToRequestList(camera, 0);
         DeleteFarAwayQvlObjects(camera);
         const CVector player = PlayerCoors();
@@ -235,7 +233,7 @@ void CStreaming::LoadScene(const CVector& position) {
     InstanceBigBuildings(level, position);
     InstanceBigBuildings(0, position);
     AddModelsToRequestList(position, STREAMFLAGS_SCENELOAD);
-    CPopulation::UpdatePopulationOnAreaTransition();
+    gamehooks::PopulationOnAreaTransition();
     // interim(game/hud): no radar to stream its sections around the position.
     LoadAllRequestedModels(false);
     InstanceLoadedModels(position);

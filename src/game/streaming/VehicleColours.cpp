@@ -46,6 +46,7 @@ bool CVehicleModelInfo::LoadVehicleColours() {
     char line[formats::kCarColsLineSize + 1];
     while (CFileMgr::ReadLine(handle, line, sizeof line)) reader.Line(line);
     CFileMgr::CloseFile(handle);
+    reader.Finish();
     Apply(reader.Result());
     return true;
 }

@@ -14,9 +14,7 @@
 #include "engine/render/scenegraph/Material.h"
 #include "game/anim/AnimationManager.h"
 #include "game/render/VisibilityPlugins.h"
-#include "game/progress/PlayerInfo.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/vehicles/Vehicle.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
 
@@ -496,9 +494,11 @@ void CVehicleModelInfo::ChooseVehicleColour(uint8_t& primary, uint8_t& secondary
     primary = m_primaryColours[m_lastColour];
     secondary = m_secondaryColours[m_lastColour];
     if (m_numColours < 2) return;
-    const CVehicle* player = FindPlayerVehicle(nullptr);
-    if (player == nullptr || CModelInfo::GetModelInfo(player->m_nModelIndex) != this) return;
-    if (player->m_colour1 != primary || player->m_colour2 != secondary) return;
+    int playerModel = -1;
+    uint8_t playerPrimary = 0, playerSecondary = 0;
+    if (!gamehooks::PlayerVehicleColours(&playerModel, &playerPrimary, &playerSecondary)) return;
+    if (CModelInfo::GetModelInfo(playerModel) != this) return;
+    if (playerPrimary != primary || playerSecondary != secondary) return;
     m_lastColour = static_cast<uint8_t>((m_lastColour + 1) % m_numColours);
     primary = m_primaryColours[m_lastColour];
     secondary = m_secondaryColours[m_lastColour];

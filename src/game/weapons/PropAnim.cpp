@@ -1,5 +1,6 @@
 #include "game/weapons/PropAnim.h"
 
+#include "game/core/ScriptEvents.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 
@@ -7,6 +8,36 @@ CPropAnim::CPropAnim(int model, Trigger* trigger) : m_pTrigger(trigger) {
     SetType(ENTITY_TYPE_PROPANIM);
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(model);
     if (mi != nullptr) m_nActionTreeIndex = mi->GetActionTreeStreamIndex();
+}
+
+CPropAnim::~CPropAnim() { ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::Deleted); }
+
+void CPropAnim::SetPropFlag(int flag, bool on) {
+    if (flag < 0 || flag >= 32) return;
+    const bool used = GetPropFlag(4);
+    const bool broken = GetPropFlag(5);
+    if (on) {
+        m_nPropFlags |= 1u << flag;
+    } else {
+        m_nPropFlags &= ~(1u << flag);
+    }
+    if (!used && GetPropFlag(4)) ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::Used);
+    if (!broken && GetPropFlag(5)) ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::Broken);
+}
+
+void CPropAnim::OpenDoor(bool, CPed*, bool) {
+    m_bDoorOpen = true;
+    ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::DoorOpened);
+}
+
+void CPropAnim::CloseDoor(CPed*) {
+    m_bDoorOpen = false;
+    ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::DoorClosed);
+}
+
+void CPropAnim::DeInitActionTree() {
+    MARROWFEN_TRACE("CPropAnim::DeInitActionTree", m_nModelIndex);
+    m_pActionTree = nullptr;
 }
 
 void CPropAnim::PreActionTreeUsage() { MARROWFEN_TRACE("CPropAnim::PreActionTreeUsage", m_nModelIndex); }

@@ -29,14 +29,11 @@ public:
     // interim(game/weapons): the prop's set-up after construction comes with
     // the props.
     void PostConstructor(int model, Trigger* trigger) { (void)model; (void)trigger; }
-    void SetPropFlag(int flag, bool on) {
-        if (flag < 0 || flag >= 32) return;
-        if (on) {
-            m_nPropFlags |= 1u << flag;
-        } else {
-            m_nPropFlags &= ~(1u << flag);
-        }
-    }
+    // Drops the prop's script registrations.
+    ~CPropAnim() override;
+    // Flag 4 is "used" and 5 "broken": each raises its script event when it
+    // turns on.
+    void SetPropFlag(int flag, bool on);
     bool GetPropFlag(int flag) const { return flag >= 0 && flag < 32 && (m_nPropFlags >> flag) & 1u; }
     bool HasObstacle() const { return m_bHasObstacle; }
     // interim(game/weapons): the prop attributes come with the props; every
@@ -85,6 +82,9 @@ public:
     bool GetNeedsTagRendering() const { return m_bInterimNeedsTagRendering; }
     void PreActionTreeUsage();
     void InitActionTree();
+    // interim(game/weapons): taking the tree away only unhooks the
+    // controller; the index stays for the caller to clear.
+    void DeInitActionTree();
     void UpdatePropSounds();
     void HandleBalanceBeam();
     void HandleRails();
@@ -102,10 +102,11 @@ public:
     uint8_t m_nBeam = 0;
     ActionController m_ActionController;
 
-    // interim(game/weapons): the door's own action tree is not run; opening,
-    // closing and locking only set the door's flags.
-    void OpenDoor(bool, CPed*, bool) { m_bDoorOpen = true; }
-    void CloseDoor(CPed*) { m_bDoorOpen = false; }
+    // interim(game/weapons): the door's own action tree is not run; opening
+    // and closing set the door's flag and raise the script events, locking
+    // only sets its flag.
+    void OpenDoor(bool, CPed*, bool);
+    void CloseDoor(CPed*);
     void SetLocked(bool on) { m_bDoorLocked = on; }
     bool GetLocked() const { return m_bDoorLocked; }
 

@@ -1,6 +1,7 @@
 #include "game/weapons/Weapon.h"
 
 #include "base/Trace.h"
+#include "game/streaming/Streaming.h"
 
 void CWeapon::InitialiseWeapons() {
     MARROWFEN_TRACE("CWeapon::InitialiseWeapons");
@@ -15,3 +16,4 @@ void CWeapon::UpdateWeapons() {
 }
 
 void CWeapon::CallbackFPRender() {}
+void CWeapon::SetMissionDoesntRequireWeapon(int model) { CStreaming::SetMissionDoesntRequireModel(model); }

@@ -9,6 +9,9 @@ public:
     static void RegisterCB();
     static void UpdateWeapons();
     static void CallbackFPRender();
+    // interim(game/weapons): the weapon system keeps no mission requests of
+    // its own yet; a weapon model is released through streaming.
+    static void SetMissionDoesntRequireWeapon(int model);
     // interim(game/weapons): whether the weapon the ped holds may damage
     // objects that only such weapons can; no ped holds a weapon yet, so
     // none does.

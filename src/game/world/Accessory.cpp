@@ -105,7 +105,7 @@ void CAccessory::FollowWearerSocket() {
     const AM_Socket* socket = m_pWearerObject->m_pModel->GetSocketAt(m_nWearerSocket);
     if (socket == nullptr) return;
     CMatrix local;
-    RV_AnimationManager::GetCurSocketOrientation(m_pWearerObject, socket, &local);
+    RV_AnimationManager::GetCurSocketOrientation(m_pWearerObject, m_nWearerSocket, &local, socket);
     CMatrix wearer;
     if (const CMatrix* m = m_pWearer->GetMatrix()) {
         wearer = *m;

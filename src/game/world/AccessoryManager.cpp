@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/FileMgr.h"
 #include "base/GameString.h"
 #include "base/Hash.h"
 #include "base/Trace.h"
@@ -129,15 +130,20 @@ void AccessoryManager::LoadAccessoryFile(const char* name, bool useModelIndex) {
     const char* file = name != nullptr ? name : "(null)";
     FileArchive* archive = name != nullptr ? FileArchive::Create(name, FileArchive::Mode::Read, false) : nullptr;
     if (archive == nullptr) {
-        std::fprintf(stderr, "%s: missing or not a text archive; no ped wears accessories\n", file);
+        std::fprintf(stderr, "%s: %s; no ped wears accessories\n", file,
+                     name != nullptr ? CFileMgr::OpenFailure(name).c_str() : "no file named");
         return;
     }
+    int blocks = 0;
+    bool full = false;
     for (int block = 1;; ++block) {
         AccessoryPedPair pair;
         AccessoryPedPairLoader loader(pair, useModelIndex);
         if (!archive->ReadT(&loader, formats::accessory::kPairBlock)) break;
+        blocks = block;
         if (m_nNumPairs >= kMaxPairs) {
             std::fprintf(stderr, "%s: more than %d accessory pairs; the rest are not taken\n", file, kMaxPairs);
+            full = true;
             break;
         }
         if (loader.m_bBadModelNumber) {
@@ -145,6 +151,8 @@ void AccessoryManager::LoadAccessoryFile(const char* name, bool useModelIndex) {
                          block, kLastModel);
             continue;
         }
+        // A pair the file's end cuts is said once, as the file's fault.
+        if (!loader.m_bComplete && archive->EndedInBlock()) break;
         if (!loader.m_bComplete) {
             std::fprintf(stderr, "%s: pair %d is truncated or lacks a label, its ped or its accessory; pair left out\n", file,
                          block);
@@ -158,6 +166,10 @@ void AccessoryManager::LoadAccessoryFile(const char* name, bool useModelIndex) {
                          StringDictionary::kNumEntries);
         }
         m_aPairs[m_nNumPairs++] = pair;
+    }
+    if (const char* fault = full ? nullptr : archive->StopFault(blocks, "accessory pairs")) {
+        std::fprintf(stderr, "%s: %s; %s\n", file, fault,
+                     m_nNumPairs == 0 ? "no ped wears accessories" : "the pairs read are used");
     }
     FileArchive::Release(archive);
 }

@@ -12,6 +12,7 @@
 #include "engine/render/BlockedRendering.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "engine/render/scenegraph/Camera.h"
+#include "game/anim/AnimationManager.h"
 #include "game/tuning/GameButes.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
@@ -152,8 +153,6 @@ void AreaTransitionManager::SetFadeSetup(int timedFade, int framesBeforeFade, in
     m_nLoadIconHoldCount = loadIconHold;
     m_nLoadIconFadeFrames = loadIconFadeFrames;
 }
-
-OSTime AreaTransitionManager::RealTime() { return ms_pfnRealTime != nullptr ? ms_pfnRealTime() : OSGetTime(); }
 
 // ---------------------------------------------------------------------------
 // Transition points
@@ -380,7 +379,8 @@ bool AreaTransitionManager::Step(bool& scanned) {
             m_nState = STATE_CHANGE_AREA;
             return true;
         }
-        m_nAreaScriptWaitStart = RealTime();
+        // The time base itself, not game time: the wait must end while the game clock is stopped.
+        m_nAreaScriptWaitStart = CTimer::ms_pfnGetTime();
         m_nState = STATE_WAIT_AREA_SCRIPT;
         return true;
     }
@@ -393,7 +393,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
             m_nState = STATE_CHANGE_AREA;
             return true;
         }
-        if (RealTime() - m_nAreaScriptWaitStart >= OSMillisecondsToTicks(kAreaScriptReadyTimeoutMs)) {
+        if (CTimer::ms_pfnGetTime() - m_nAreaScriptWaitStart >= OSMillisecondsToTicks(kAreaScriptReadyTimeoutMs)) {
             std::printf("AreaTransitionManager: area script \"%s\" of area %s did not say it was ready within %d s; "
                         "loading the area without it\n",
                         NArea::CAreaRegistry::GetScriptForArea(m_Destination.m_Area),
@@ -617,8 +617,11 @@ void AreaTransitionManager::MovePlayerVehicle() {
     float heading = vehicle->GetHeading();
     CPedManager::CalculateTransitionPosition(place, heading, player);
     vehicle->PlaceOnGround(place.x, place.y, place.z, vehicle->GetHeading());
-    // interim(game/anim): no render object plays tracks yet, so the
-    // vehicle's track 0 is not restarted.
+    // The vehicle left behind plays its layer-0 animation again from the start.
+    AM_RenObj* body = vehicle->m_pAnimInstance;
+    if (AM_AnimTrack* track = body != nullptr ? body->GetAnimTrack(0) : nullptr) {
+        RV_AnimationManager::PlayAnimExclusive(body, track->GetAnimIndex(0), track, 0, 1.0f, 0.0f);
+    }
 }
 
 void AreaTransitionManager::SetupStoredTransitionLocation(const VisibleAreaEnum& area, CPed* ped, Trigger* trigger) {

@@ -144,10 +144,6 @@ public:
     // 50 and 56).
     static bool AreaIsAStore(signed char area);
 
-    // The real-time clock the area-script time-out reads (OSGetTime unless
-    // a test sets another).
-    static inline OSTime (*ms_pfnRealTime)() = nullptr;
-
     static AreaTransitionManager ms_AreaTransitionManager;
 
     // Read by streaming, pad vibration and audio while LoadArea runs.
@@ -159,7 +155,6 @@ private:
     bool Step(bool& scanned);
     void ResetFadeSettings();
     void ResetCamera();
-    static OSTime RealTime();
     static void DestinationOf(const PointList& list, CTransitionLocationData& out);
 
     int32_t m_nNumTransitionPoints = 0;

@@ -125,9 +125,15 @@ void CColStore::LoadAreaCodeInfo() {
     char line[kLineSize];
     int area = -1;
     int unknownAreas = 0, unknownFiles = 0;
+    int lines = 0, assigned = 0;
+    bool ended = false;
     while (CFileMgr::ReadLine(handle, line, kLineSize)) {
+        ++lines;
         if (line[0] == ';') continue;
-        if (line[0] == '*') break;
+        if (line[0] == '*') {
+            ended = true;
+            break;
+        }
         const char* p = line;
         while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
         size_t n = 0;
@@ -150,11 +156,20 @@ void CColStore::LoadAreaCodeInfo() {
         unsigned long long mask = GetAreaMask(slot);
         SetColBit(&mask, area);
         SetAreaMask(slot, mask);
+        ++assigned;
     }
     CFileMgr::CloseFile(handle);
-    if (unknownAreas > 0 || unknownFiles > 0)
-        std::fprintf(stderr, "%s: %d unknown area name%s and %d unknown collision file%s skipped\n", kAreasFile,
-                     unknownAreas, unknownAreas == 1 ? "" : "s", unknownFiles, unknownFiles == 1 ? "" : "s");
+    // One line for the file: what is wrong with it, and what of it is used.
+    const char* fallback = assigned == 0 ? "; every collision file belongs to every area" : "";
+    if (lines == 0) {
+        std::fprintf(stderr, "%s: empty%s\n", kAreasFile, fallback);
+    } else if (unknownAreas > 0 || unknownFiles > 0) {
+        std::fprintf(stderr, "%s: %d unknown area name%s and %d unknown collision file%s skipped%s%s\n", kAreasFile,
+                     unknownAreas, unknownAreas == 1 ? "" : "s", unknownFiles, unknownFiles == 1 ? "" : "s",
+                     ended ? "" : "; cut short (no closing \"*\")", fallback);
+    } else if (!ended) {
+        std::fprintf(stderr, "%s: cut short (no closing \"*\")%s\n", kAreasFile, fallback);
+    }
     for (int slot = 0; slot < kNumSlots; ++slot)
         if (SlotExists(slot) && GetAreaMask(slot) == 0) SetAreaMask(slot, ~0ull);
 }

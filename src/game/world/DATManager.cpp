@@ -49,7 +49,10 @@ void DATManager::Init() {
     MARROWFEN_TRACE("DATManager::Init");
     Shutdown();
     ms_pDir = new CDirectory(kDirCapacity);
-    ms_pDir->ReadDirFile(kDirFile, -1);
+    // An empty directory is the directory's fault, said here once rather
+    // than as a missing member of the image for every name asked for.
+    if (ms_pDir->ReadDirFile(kDirFile, -1) == 0)
+        std::fprintf(stderr, "%s: empty; no DAT file can be loaded\n", kDirFile);
 
     s_StaticPOIList.AllocateMemory(500);
     s_WorldPathPointList.AllocateMemory(800);
@@ -158,7 +161,8 @@ void DATManager::LoadDat(const char* name, DATEnum kind) {
     // A name without an entry loads nothing and is not recorded, so that it
     // takes no place in the loaded list.
     if (hash == 0 || !ms_pDir->FindItem(hash, offset, size)) {
-        std::fprintf(stderr, "%s: no DAT file \"%s\"\n", kImgFile, name);
+        // The look-up is the directory's: it names the file that lacks it.
+        if (ms_pDir->GetCount() > 0) std::fprintf(stderr, "%s: no DAT file \"%s\"\n", kDirFile, name);
         return;
     }
     if (ms_nLoadedCount >= kMaxLoaded) {
@@ -192,11 +196,18 @@ void DATManager::ReadDat(const char* name, int offset, int size) {
     FileArchive* archive = FileArchive::CreateWithoutOpen(ms_nImgFile, FileArchive::FileType::Text, offset, size);
     if (archive == nullptr) return;
     int paths = 0, pointLists = 0, groups = 0, triggers = 0, pois = 0;
-    archive->Read(&paths, formats::dat::kPathCount);
-    archive->Read(&pointLists, formats::dat::kPointListCount);
-    archive->Read(&groups, formats::dat::kPerimeterCount);
-    archive->Read(&triggers, formats::dat::kTriggerCount);
-    archive->Read(&pois, formats::dat::kPoiCount);
+    int counts = 0;
+    counts += archive->Read(&paths, formats::dat::kPathCount) ? 1 : 0;
+    counts += archive->Read(&pointLists, formats::dat::kPointListCount) ? 1 : 0;
+    counts += archive->Read(&groups, formats::dat::kPerimeterCount) ? 1 : 0;
+    counts += archive->Read(&triggers, formats::dat::kTriggerCount) ? 1 : 0;
+    counts += archive->Read(&pois, formats::dat::kPoiCount) ? 1 : 0;
+    if (counts == 0) {
+        std::fprintf(stderr, "%s: DAT file \"%s\" %s; nothing of it is read\n", kImgFile, name,
+                     archive->AtEnd() && !archive->ReadAnything() ? "is empty" : "does not begin with its counts");
+        FileArchive::ReleaseWithoutClose(archive);
+        return;
+    }
     if (paths < 0 || pointLists < 0 || groups < 0 || pois < 0) {
         std::fprintf(stderr, "%s: DAT file \"%s\" has a negative count; nothing of it is read\n", kImgFile, name);
         FileArchive::ReleaseWithoutClose(archive);

@@ -24,13 +24,13 @@ bool CDirectory::readDirectoryInfo::HasName() const { return formats::DirNameFau
 
 std::string CDirectory::readDirectoryInfo::Name() const { return std::string(name, strnlen(name, sizeof name)); }
 
-void CDirectory::ReadDirFile(const char* name, int handle) {
+int CDirectory::ReadDirFile(const char* name, int handle) {
     const bool own = handle < 0;
     const char* label = name != nullptr ? name : "directory";
     int file = own ? CFileMgr::OpenFile(name, "rb", 0x20000) : handle;
     if (file == 0) {
         if (own) std::fprintf(stderr, "%s: %s; directory left empty\n", label, CFileMgr::OpenFailure(name).c_str());
-        return;
+        return -1;
     }
     int records = 0;
     int unnamed = 0;
@@ -53,6 +53,7 @@ void CDirectory::ReadDirFile(const char* name, int handle) {
                      label, unnamed, records, firstUnnamed);
     }
     if (own) CFileMgr::CloseFile(file);
+    return records;
 }
 
 void CDirectory::AddItem(const readDirectoryInfo& record) {

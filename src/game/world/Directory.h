@@ -32,7 +32,8 @@ public:
     // handle, opens name itself and closes it. A file that does not open, a
     // trailing piece shorter than a record and records without a name are
     // reported, once per file; the piece is dropped.
-    void ReadDirFile(const char* name, int handle);
+    // The number of records read; -1 when the file does not open (said).
+    int ReadDirFile(const char* name, int handle);
     void AddItem(const readDirectoryInfo& record);
     int FindItem(uint32_t hash) const;
     bool FindItem(uint32_t hash, uint32_t& offset, uint32_t& size) const;

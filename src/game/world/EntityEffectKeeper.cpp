@@ -50,7 +50,7 @@ int EntityEffectKeeper::FindClosestSocketIndexToLocation(const CVector& location
     float bestDistance = 10000000.0f;
     for (int i = 0; i < model->m_numSockets; ++i) {
         CVector at;
-        if (!RV_AnimationManager::GetCurSocketPos(InstanceOf(m_pOwner), i, &at, model->GetSocketAt(i))) continue;
+        if (RV_AnimationManager::GetCurSocketPos(InstanceOf(m_pOwner), i, &at, model->GetSocketAt(i)) != 0) continue;
         const float d = (at - location).Magnitude();
         if (d < bestDistance) {
             bestDistance = d;

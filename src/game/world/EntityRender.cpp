@@ -537,8 +537,7 @@ bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out
         const AM_Socket* socket = instance->m_pModel->GetSocket(socketHash);
         if (socket != nullptr) {
             if (skipWhenOffScreen && entity->GetFlag(EF_OFF_SCREEN) && socket->m_bUpdate) return false;
-            RV_AnimationManager::GetCurSocketOrientation(instance, socket, out);
-            return true;
+            return RV_AnimationManager::GetCurSocketOrientation(instance, -1, out, socket) == 0;
         }
     }
     // A proxy prop has no instance of its own: its description's animation

@@ -191,12 +191,32 @@ CTexDictionary* CFileLoader::LoadTexDictionary(const char* name) {
 
 CSimpleModelInfo* gpRelatedModelInfo = nullptr;
 
+namespace {
+
+// A cloned clump's atomic is listed by its namesake frame in the clump's tree
+// while its own frame is a free-standing copy. Handed to a model, it leaves
+// that list too: a later atomic for the same model replaces (and destroys)
+// it, and the clump's frames must not point at it then.
+void UnlistFromTree(CFrame* frame, CAtomic* atomic) {
+    for (; frame != nullptr; frame = frame->GetNextSibling()) {
+        frame->RemoveObject(atomic);
+        UnlistFromTree(frame->GetFirstChild(), atomic);
+    }
+}
+
+void LeaveClump(CAtomic* atomic, CClump* clump) {
+    clump->RemoveAtomic(atomic);
+    UnlistFromTree(clump->GetFrame(), atomic);
+}
+
+}  // namespace
+
 CAtomic* CFileLoader::FindRelatedModelInfoCB(CAtomic* atomic, void* clump) {
     CFrame* frame = atomic->GetFrame();
     const int index = frame ? CModelInfo::GetModelIndexGivenNameHash(GetFrameHash(frame), 0, 12199) : -1;
     if (CSimpleModelInfo* mi = CModelInfo::GetSimpleModelInfo(index)) {
         atomic->m_nUser = 0;
-        static_cast<CClump*>(clump)->RemoveAtomic(atomic);
+        LeaveClump(atomic, static_cast<CClump*>(clump));
         mi->SetAtomic(atomic);
         atomic->m_nUser = static_cast<uint32_t>(index);
     }
@@ -206,7 +226,7 @@ CAtomic* CFileLoader::FindRelatedModelInfoCB(CAtomic* atomic, void* clump) {
 CAtomic* CFileLoader::SetRelatedModelInfoCB(CAtomic* atomic, void* clump) {
     CSimpleModelInfo* mi = gpRelatedModelInfo;
     atomic->m_nUser = 0;
-    static_cast<CClump*>(clump)->RemoveAtomic(atomic);
+    LeaveClump(atomic, static_cast<CClump*>(clump));
     // The atomic leaves its own frame, which goes with it; the entity gives
     // its instances their frames.
     if (CFrame* frame = atomic->GetFrame()) {
@@ -264,21 +284,26 @@ CClump* CFileLoader::LoadAtomicFile2Return(const char* name) {
 }
 
 namespace {
-// What a streamed model's messages call it: its model index.
+// What a streamed model's messages call it: its file's name, else its model
+// index.
 struct StreamedModelName {
-    char text[32];
-    explicit StreamedModelName(unsigned int modelIndex) {
-        std::snprintf(text, sizeof text, "streamed model %u", modelIndex);
+    char text[104];
+    StreamedModelName(unsigned int modelIndex, const char* name) {
+        if (name != nullptr)
+            std::snprintf(text, sizeof text, "%s", platform::PrintableText(name).c_str());
+        else
+            std::snprintf(text, sizeof text, "streamed model %u", modelIndex);
     }
 };
 }  // namespace
 
-bool CFileLoader::LoadClumpFile(BufferedStream* stream, unsigned int modelIndex) {
-    CClump* clump = DffReadClump(stream, StreamedModelName(modelIndex).text);
+bool CFileLoader::LoadClumpFile(BufferedStream* stream, unsigned int modelIndex, const char* name) {
+    const StreamedModelName model(modelIndex, name);
+    CClump* clump = DffReadClump(stream, model.text);
     if (clump == nullptr) return false;
     CClumpModelInfo* mi = ClumpModelInfoOf(modelIndex);
     if (mi == nullptr) {
-        std::fprintf(stderr, "streamed model: no clump model description %u; its clump is dropped\n", modelIndex);
+        std::fprintf(stderr, "%s: no clump model description %u; its clump is dropped\n", model.text, modelIndex);
         CClump::Destroy(clump);
         return false;
     }
@@ -286,12 +311,13 @@ bool CFileLoader::LoadClumpFile(BufferedStream* stream, unsigned int modelIndex)
     return true;
 }
 
-bool CFileLoader::LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex) {
-    CClump* clump = DffReadClump(stream, StreamedModelName(modelIndex).text);
+bool CFileLoader::LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex, const char* name) {
+    const StreamedModelName model(modelIndex, name);
+    CClump* clump = DffReadClump(stream, model.text);
     if (clump == nullptr) return false;
     gpRelatedModelInfo = SimpleModelInfoOf(modelIndex);
     if (gpRelatedModelInfo == nullptr) {
-        std::fprintf(stderr, "streamed model: no simple model description %u; its atomics are dropped\n", modelIndex);
+        std::fprintf(stderr, "%s: no simple model description %u; its atomics are dropped\n", model.text, modelIndex);
     } else {
         clump->ForAllAtomics(SetRelatedModelInfoCB, clump);
     }
@@ -300,22 +326,24 @@ bool CFileLoader::LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex
     return true;
 }
 
-bool CFileLoader::StartLoadClumpFile(BufferedStream* stream, unsigned int modelIndex) {
+bool CFileLoader::StartLoadClumpFile(BufferedStream* stream, unsigned int modelIndex, const char* name) {
+    const StreamedModelName model(modelIndex, name);
     CClump* clump = nullptr;
-    CClump* pending = CClumpQexStreamRead1(stream, &clump);
+    CClump* pending = CClumpQexStreamRead1(stream, &clump, model.text);
     if (pending == nullptr && clump != nullptr) {
         // Complete in one step: the model takes it at once.
         if (CClumpModelInfo* mi = ClumpModelInfoOf(modelIndex)) {
             mi->SetClump(clump, true);
         } else {
-            std::fprintf(stderr, "streamed model: no clump model description %u; its clump is dropped\n", modelIndex);
+            std::fprintf(stderr, "%s: no clump model description %u; its clump is dropped\n", model.text,
+                         modelIndex);
             CClump::Destroy(clump);
         }
     }
     return pending != nullptr;
 }
 
-bool CFileLoader::FinishLoadClumpFile(BufferedStream* stream, unsigned int modelIndex) {
+bool CFileLoader::FinishLoadClumpFile(BufferedStream* stream, unsigned int modelIndex, const char*) {
     CClump* clump = CClumpQexStreamRead2(stream);
     if (clump == nullptr) return false;
     CClumpModelInfo* mi = ClumpModelInfoOf(modelIndex);

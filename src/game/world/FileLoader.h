@@ -33,13 +33,14 @@ public:
     static void LoadAtomicFile(const char* name);
     static void LoadClumpFile(const char* name);
     static CClump* LoadAtomicFile2Return(const char* name);
-    static bool LoadClumpFile(BufferedStream* stream, unsigned int modelIndex);
-    static bool LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex);
+    // Streamed models; name is the file's, for messages (null: the model index stands for it).
+    static bool LoadClumpFile(BufferedStream* stream, unsigned int modelIndex, const char* name = nullptr);
+    static bool LoadAtomicFile(BufferedStream* stream, unsigned int modelIndex, const char* name = nullptr);
     // A streamed clump read in two steps: Start answers true when the
     // second step (Finish) is still to come; a clump complete after the
     // first goes to its model at once. Finish answers whether a clump came.
-    static bool StartLoadClumpFile(BufferedStream* stream, unsigned int modelIndex);
-    static bool FinishLoadClumpFile(BufferedStream* stream, unsigned int modelIndex);
+    static bool StartLoadClumpFile(BufferedStream* stream, unsigned int modelIndex, const char* name = nullptr);
+    static bool FinishLoadClumpFile(BufferedStream* stream, unsigned int modelIndex, const char* name = nullptr);
     // Per atomic of a streamed atomic file: to gpRelatedModelInfo, frameless.
     static CAtomic* SetRelatedModelInfoCB(CAtomic* atomic, void* clump);
     // Per atomic of a MODELFILE: to the model its frame names, if any.

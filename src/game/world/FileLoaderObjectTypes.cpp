@@ -12,6 +12,7 @@
 #include "base/ByteReader.h"
 #include "base/Hash.h"
 #include "base/ShortCopy.h"
+#include "formats/ModelInfoFile.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/FileLoader.h"
@@ -26,13 +27,6 @@
 #include "game/streaming/TxdStore.h"
 
 namespace {
-
-constexpr uint32_t Tag(const char (&t)[5]) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(t[0])) << 24) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 8) |
-           static_cast<uint32_t>(static_cast<uint8_t>(t[3]));
-}
 
 // Reads one member, first to check it and then, when it holds together, to
 // apply it: a malformed member leaves no half-made models behind. The check
@@ -474,7 +468,7 @@ bool RecordWalker<kApply>::Simple(uint32_t tag) {
         CSimpleModelInfo::SetUpdatedUVA(index, 0);
         mi->m_flags |= 0x400000u;
         MatchModelString(name, mi->m_nameHash, index);
-        if (tag == Tag("item")) {
+        if (tag == formats::modelinfo::kItems) {
             if (MI_FIRSTOBJECT == -1) MI_FIRSTOBJECT = index;
             MI_LASTOBJECT = index;
         }
@@ -705,27 +699,27 @@ bool RecordWalker<kApply>::Walk() {
         if (!Need(4, "record tag cut short")) return false;
         const uint32_t tag = U32();
         bool ok = true;
-        if (tag == Tag("objs")) {
+        if (tag == formats::modelinfo::kObjects) {
             ok = Objects(false);
-        } else if (tag == Tag("tobj")) {
+        } else if (tag == formats::modelinfo::kTimeObjects) {
             ok = Objects(true);
-        } else if (tag == Tag("weap")) {
+        } else if (tag == formats::modelinfo::kWeapons) {
             ok = Weapons();
-        } else if (tag == Tag("cash") || tag == Tag("scnd") || tag == Tag("item")) {
+        } else if (tag == formats::modelinfo::kCash || tag == formats::modelinfo::kSecondary || tag == formats::modelinfo::kItems) {
             ok = Simple(tag);
-        } else if (tag == Tag("accs")) {
+        } else if (tag == formats::modelinfo::kAccessories) {
             ok = Accessories(false);
-        } else if (tag == Tag("cars")) {
+        } else if (tag == formats::modelinfo::kVehicles) {
             ok = Vehicles();
-        } else if (tag == Tag("peds")) {
+        } else if (tag == formats::modelinfo::kPeds) {
             ok = Peds();
-        } else if (tag == Tag("2dfx")) {
+        } else if (tag == formats::modelinfo::kEffects) {
             ok = Effects();
-        } else if (tag == Tag("panm")) {
+        } else if (tag == formats::modelinfo::kPropAnims) {
             ok = PAnims();
-        } else if (tag == Tag("clth")) {
+        } else if (tag == formats::modelinfo::kClothes) {
             ok = Accessories(true);
-        } else if (tag == Tag("path")) {
+        } else if (tag == formats::modelinfo::kPath) {
             ok = Need(4, "record cut short");
             if (ok) Skip(4);
         }

@@ -1,23 +1,16 @@
 #include "game/world/IplFileFormat.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "base/ByteReader.h"
+#include "base/Timer.h"
 #include "game/world/InStream.h"
 #include "game/world/IplDef.h"
 
 namespace IplFileFormat {
 
 namespace {
-
-uint32_t SteadyMs() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // Big-endian fields from the stream; once a read fails every later one
 // yields 0 and ok() stays false.
@@ -74,46 +67,27 @@ const uint8_t* ReadRecord(InStream* stream, uint8_t (&scratch)[N]) {
     return stream->read(scratch, static_cast<int>(N)) ? scratch : nullptr;
 }
 
-float F32At(const uint8_t* p) {
-    const uint32_t bits = ByteReader::BE32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-// Model index, 64 bytes not used, area, position, 12 bytes not used, then
-// the rotation, near draw distance and collectible key.
-void DecodeObject(const uint8_t* raw, ObjectInstanceFileObject& o) {
-    o.modelIndex = static_cast<int32_t>(ByteReader::BE32(raw));
-    o.areaCode = F32At(raw + 68);
-    for (int i = 0; i < 3; ++i) o.pos[i] = F32At(raw + 72 + 4 * i);
-    for (int i = 0; i < 4; ++i) o.rotation[i] = F32At(raw + 96 + 4 * i);
-    o.nearDrawDistance = F32At(raw + 112);
-    o.collectibleKey = ByteReader::BE32(raw + 116);
-}
-
 bool ReadObject(InStream* stream, ObjectInstanceFileObject& o) {
     uint8_t scratch[kObjectInstanceSize];
     const uint8_t* raw = ReadRecord(stream, scratch);
     if (raw == nullptr) return false;
-    DecodeObject(raw, o);
+    formats::DecodeObjectInstance(raw, o);
     return true;
-}
-
-// As an object up to the position; then the three angles.
-void DecodeProjectile(const uint8_t* raw, ProjectileInstanceFileObject& o) {
-    o.modelIndex = static_cast<int32_t>(ByteReader::BE32(raw));
-    o.areaCode = F32At(raw + 68);
-    for (int i = 0; i < 3; ++i) o.pos[i] = F32At(raw + 72 + 4 * i);
-    for (int i = 0; i < 3; ++i) o.angles[i] = F32At(raw + 96 + 4 * i);
 }
 
 bool ReadProjectile(InStream* stream, ProjectileInstanceFileObject& o) {
     uint8_t scratch[kProjectileInstanceSize];
     const uint8_t* raw = ReadRecord(stream, scratch);
     if (raw == nullptr) return false;
-    DecodeProjectile(raw, o);
+    formats::DecodeProjectileInstance(raw, o);
     return true;
+}
+
+// Whether a record may be placed; if not, says why and that it is skipped.
+bool Placeable(const char* fileName, const char* kind, uint32_t index, const char* fault) {
+    if (fault == nullptr) return true;
+    std::fprintf(stderr, "%s: %s %u has %s; skipped\n", fileName, kind, index, fault);
+    return false;
 }
 
 bool IsWorldData(Tag tag) {
@@ -121,8 +95,6 @@ bool IsWorldData(Tag tag) {
 }
 
 }  // namespace
-
-uint32_t (*gpTimeMs)() = SteadyMs;
 
 bool SectionLoader::Read(InStream* stream) {
     IplDef fresh;
@@ -163,7 +135,7 @@ bool SectionLoader::Read(InStream* stream) {
             }
             index = 0;
         }
-        const uint32_t started = m_bTimeSliced ? gpTimeMs() : 0;
+        const uint32_t started = m_bTimeSliced ? CTimer::GetCurrentTimeInMilleseconds() : 0;
         // Over memory the rest of the array is taken in place at once (the
         // count was checked against the file); the stream is set back to
         // the next element should the slice end first.
@@ -179,40 +151,45 @@ bool SectionLoader::Read(InStream* stream) {
             // The usual case, a whole array of objects at once, in a loop of
             // its own.
             for (; index < count; ++index) {
-                ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
                 ObjectInstanceFileObject o;
-                DecodeObject(raw, o);
+                formats::DecodeObjectInstance(raw, o);
                 raw += kObjectInstanceSize;
+                if (!Placeable(m_pFileName, "object instance", index, formats::ObjectInstanceFault(o))) continue;
+                ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
                 if (loader != nullptr) loader->Create(&o);
                 EndObjectInstancesElement(static_cast<int>(index), loader);
             }
         }
         for (; index < count;) {
             if (inst) {
-                ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
                 ObjectInstanceFileObject o;
                 if (raw != nullptr) {
-                    DecodeObject(raw, o);
+                    formats::DecodeObjectInstance(raw, o);
                     raw += kObjectInstanceSize;
                 } else if (!ReadObject(stream, o)) {
                     return fail("object instance cut short");
                 }
-                if (loader != nullptr) loader->Create(&o);
-                EndObjectInstancesElement(static_cast<int>(index), loader);
+                if (Placeable(m_pFileName, "object instance", index, formats::ObjectInstanceFault(o))) {
+                    ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(index));
+                    if (loader != nullptr) loader->Create(&o);
+                    EndObjectInstancesElement(static_cast<int>(index), loader);
+                }
             } else {
-                ProjectileInstanceLoader* loader = BeginProjectileInstancesElement(static_cast<int>(index));
                 ProjectileInstanceFileObject o;
                 if (raw != nullptr) {
-                    DecodeProjectile(raw, o);
+                    formats::DecodeProjectileInstance(raw, o);
                     raw += kProjectileInstanceSize;
                 } else if (!ReadProjectile(stream, o)) {
                     return fail("projectile instance cut short");
                 }
-                if (loader != nullptr) loader->Create(&o);
-                EndProjectileInstancesElement(static_cast<int>(index), loader);
+                if (Placeable(m_pFileName, "projectile instance", index, formats::ProjectileInstanceFault(o))) {
+                    ProjectileInstanceLoader* loader = BeginProjectileInstancesElement(static_cast<int>(index));
+                    if (loader != nullptr) loader->Create(&o);
+                    EndProjectileInstancesElement(static_cast<int>(index), loader);
+                }
             }
             ++index;
-            if (m_bTimeSliced && gpTimeMs() - started > kTimeSliceMs) {
+            if (m_bTimeSliced && CTimer::GetCurrentTimeInMilleseconds() - started > kTimeSliceMs) {
                 if (raw != nullptr) stream->SetOffset(first + static_cast<int>((index - firstIndex) * size));
                 slot.resumeTag = tag;
                 slot.resumeElementIndex = static_cast<int32_t>(index);
@@ -238,12 +215,13 @@ bool SectionLoader::Read(InStream* stream) {
         if (!f.Ok() || !f.Fits(count, kSpecObjectInstanceSize)) return fail("special instance count beyond the file");
         BeginSpecObjectInstancesArray(count);
         for (uint32_t i = 0; i < count; ++i) {
-            ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(i));
             SpecObjectInstanceFileObject o;
             ReadObject(stream, o);
             o.persistentKey = f.U32();
             o.persistentId = f.S32();
             if (!f.Ok()) return fail("special instance cut short");
+            if (!Placeable(m_pFileName, "special instance", i, formats::ObjectInstanceFault(o))) continue;
+            ObjectInstanceLoader* loader = BeginObjectInstancesElement(static_cast<int>(i));
             if (loader != nullptr) loader->CreateSpec(&o);
             EndSpecObjectInstancesElement(static_cast<int>(i), loader);
         }
@@ -477,7 +455,7 @@ bool IplLoader::Read(InStream* stream) {
     uint32_t first;
     if (slot.resumeTag == 0 && slot.resumeSectionCount == 0) {
         Fields f(stream);
-        f.Skip(19);
+        f.Skip(static_cast<int>(formats::kPlacementHeaderSize));
         count = f.U32();
         if (!f.Ok()) {
             std::fprintf(stderr, "%s: header cut short; not loaded\n", m_pFileName);

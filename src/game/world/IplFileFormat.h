@@ -2,58 +2,41 @@
 // The binary placement format: a pull reader that walks a placement file's
 // sections and reports every element through the callbacks below. The two
 // large sections (object and projectile instances) stop after 8 ms and
-// resume on a later call from the state kept in the slot record.
+// resume on a later call from the state kept in the slot record. An
+// instance record with a value that cannot be placed (not a finite number,
+// an area code out of range) is passed over with a line naming the file and
+// the record.
 #include <cstdint>
+
+#include "formats/PlacementFile.h"
 
 class InStream;
 struct IplDef;
 
 namespace IplFileFormat {
 
-// A section tag: its four bytes in file order, as a big-endian word.
-using Tag = uint32_t;
-constexpr Tag MakeTag(const char (&t)[5]) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(t[0])) << 24) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 8) |
-           static_cast<uint32_t>(static_cast<uint8_t>(t[3]));
-}
-constexpr Tag kInst = MakeTag("tsni");
-constexpr Tag kProj = MakeTag("jorp");
-constexpr Tag kSpec = MakeTag("ceps");
-constexpr Tag kOccl = MakeTag("lcco");
-constexpr Tag kPerm = MakeTag("mrep");
-constexpr Tag kTrig = MakeTag("girt");
-constexpr Tag kPont = MakeTag("tnop");
-constexpr Tag kPthx = MakeTag("xhtp");
-constexpr Tag kProp = MakeTag("porp");
-constexpr Tag kPois = MakeTag("siop");
-constexpr Tag kRail = MakeTag("liar");
+using Tag = formats::PlacementTag;
+using formats::MakePlacementTag;
+constexpr Tag kInst = formats::kPlacementInst;
+constexpr Tag kProj = formats::kPlacementProj;
+constexpr Tag kSpec = formats::kPlacementSpec;
+constexpr Tag kOccl = formats::kPlacementOccl;
+constexpr Tag kPerm = formats::kPlacementPerm;
+constexpr Tag kTrig = formats::kPlacementTrig;
+constexpr Tag kPont = formats::kPlacementPont;
+constexpr Tag kPthx = formats::kPlacementPthx;
+constexpr Tag kProp = formats::kPlacementProp;
+constexpr Tag kPois = formats::kPlacementPois;
+constexpr Tag kRail = formats::kPlacementRail;
 
-constexpr uint32_t kObjectInstanceSize = 120;
-constexpr uint32_t kSpecObjectInstanceSize = 128;
-constexpr uint32_t kProjectileInstanceSize = 108;
+using formats::kObjectInstanceSize;
+using formats::kProjectileInstanceSize;
+using formats::kSpecObjectInstanceSize;
 constexpr uint32_t kTimeSliceMs = 8;
 
-// The fields of the fixed-size records that the game uses.
-struct ObjectInstanceFileObject {
-    int32_t modelIndex = 0;
-    float areaCode = 0.0f;
-    float pos[3] = {};
-    float rotation[4] = {};  // quaternion x, y, z, w
-    float nearDrawDistance = 0.0f;
-    uint32_t collectibleKey = 0;
-};
-struct SpecObjectInstanceFileObject : ObjectInstanceFileObject {
-    uint32_t persistentKey = 0;
-    int32_t persistentId = 0;
-};
-struct ProjectileInstanceFileObject {
-    int32_t modelIndex = 0;
-    float areaCode = 0.0f;
-    float pos[3] = {};
-    float angles[3] = {};  // degrees
-};
+using formats::ObjectInstanceFileObject;
+using formats::ProjectileInstanceFileObject;
+using formats::SpecObjectInstanceFileObject;
 
 class ObjectInstanceLoader {
 public:
@@ -247,8 +230,5 @@ protected:
     // Set: the two large sections are read whole, whatever the slot says.
     bool m_bUntimed = false;
 };
-
-// The clock of the time slices, in milliseconds (replaceable for tests).
-extern uint32_t (*gpTimeMs)();
 
 }  // namespace IplFileFormat

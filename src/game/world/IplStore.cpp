@@ -172,7 +172,11 @@ void CIplStoreI::Load() {
     const int handle = CFileMgr::OpenFile(kSlotFile, "rb");
     // Without the file every slot comes from the streaming directory and is
     // measured by its first load.
-    if (handle == 0) return;
+    if (handle == 0) {
+        std::fprintf(stderr, "%s: not read (%s); each placement slot is measured when it first loads\n", kSlotFile,
+                     CFileMgr::OpenFailure(kSlotFile).c_str());
+        return;
+    }
     const int size = CFileMgr::GetFileSize(handle);
     std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
     const int got = bytes.empty() ? 0 : CFileMgr::Read(handle, reinterpret_cast<char*>(bytes.data()), size);

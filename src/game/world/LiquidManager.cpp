@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/FileMgr.h"
 #include "base/GameString.h"
 #include "base/Trace.h"
 #include "base/Vector.h"
@@ -56,19 +57,26 @@ void LiquidManager::LoadLiquidFile(const char* file) {
     MARROWFEN_TRACE("LiquidManager::LoadLiquidFile", file);
     FileArchive* archive = FileArchive::Create(file, FileArchive::Mode::Read, false);
     if (archive == nullptr) {
-        std::fprintf(stderr, "%s: missing or not a text archive; no liquid volumes\n", file);
+        std::fprintf(stderr, "%s: %s; no liquid volumes\n", file, CFileMgr::OpenFailure(file).c_str());
         return;
     }
+    bool full = false;
     for (;;) {
         LiquidLoader loader;
         if (!archive->ReadT(&loader, formats::dat::kLiquidVolumeBlock)) break;
+        if (archive->EndedInBlock()) break;  // a cut volume is not taken; the file's fault is said below
         if (m_nLiquidCount >= kMaxLiquids) {
             std::fprintf(stderr, "%s: more than %d liquid volumes; the rest are not taken\n", file, kMaxLiquids);
+            full = true;
             break;
         }
         m_aLiquids[m_nLiquidCount].type = loader.m_nType;
         m_aLiquids[m_nLiquidCount].trigger = loader.m_nTrigger;
         ++m_nLiquidCount;
+    }
+    if (const char* fault = full ? nullptr : archive->StopFault(m_nLiquidCount, "liquid volumes")) {
+        std::fprintf(stderr, "%s: %s; %s\n", file, fault,
+                     m_nLiquidCount == 0 ? "no liquid volumes" : "the volumes read are used");
     }
     FileArchive::Release(archive);
 }

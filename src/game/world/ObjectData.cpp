@@ -12,6 +12,7 @@
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/GlobalName.h"
 #include "engine/actiontree/TextParser.h"
+#include "formats/ObjectData.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
@@ -28,7 +29,7 @@ int CObjectData::ms_nReuseObjectIndex = 0;
 
 namespace {
 
-constexpr const char* kSeparators = " \t\r\n";
+constexpr const char* kSeparators = formats::kObjectDataSeparators;
 
 // The current token, cut to the buffer.
 void Token(const TextParser& parser, char* buffer, int size) {
@@ -132,15 +133,22 @@ void CObjectData::Initialise(const char* fileName) {
     char line[kMaxLine];
     char token[kMaxLine];
     int lineNumber = 0;
+    int badLines = 0;
+    int firstBadLine = 0;
+    int firstBadColumns = 0;
     while (CFileMgr::ReadLine(file, line, kMaxLine)) {
         ++lineNumber;
-        if (line[0] == ';') continue;
         const int columns = CountTokens(line);
-        if (columns == 0) continue;
-        const bool reuse = columns == 6;
-        if (!reuse && (columns < 18 || columns > 21)) {
-            std::fprintf(stderr, "%s: line %d: %d columns where a record has 6 or 18 to 21; line skipped\n",
-                         fileName, lineNumber, columns);
+        const formats::ObjectDataLineKind kind = formats::ClassifyObjectDataLine(line, columns);
+        if (kind == formats::ObjectDataLineKind::Blank || kind == formats::ObjectDataLineKind::Comment) continue;
+        const bool reuse = kind == formats::ObjectDataLineKind::Reuse;
+        if (kind == formats::ObjectDataLineKind::Bad) {
+            // Said once for the file, naming the first such line: a file of
+            // noise or a cut line is one fault, not one per line.
+            if (badLines++ == 0) {
+                firstBadLine = lineNumber;
+                firstBadColumns = columns;
+            }
             continue;
         }
         if (reuse && ms_nReuseObjectIndex >= kNumReuseRecords) {
@@ -247,6 +255,13 @@ void CObjectData::Initialise(const char* fileName) {
         ++ms_nObjectIndex;
     }
     CFileMgr::CloseFile(file);
+    const char* outcome = ms_nObjectIndex == 0 ? "no object can be damaged" : "the records read are used";
+    if (badLines > 0) {
+        std::fprintf(stderr, "%s: line %d: %d columns where a record has 6 or 18 to 21; %d such line%s skipped; %s\n",
+                     fileName, firstBadLine, firstBadColumns, badLines, badLines == 1 ? "" : "s", outcome);
+    } else if (ms_nObjectIndex == 0) {
+        std::fprintf(stderr, "%s: %s; %s\n", fileName, lineNumber == 0 ? "empty" : "no object record", outcome);
+    }
 
     // A reuse line names a model; it becomes the first record of that model.
     // A name that is no model reuses nothing (not the first unnamed record).

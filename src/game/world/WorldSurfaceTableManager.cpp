@@ -80,6 +80,7 @@ void WorldSurfaceTableManager::LoadFromFile(const char* fileName, EffectLookup l
     bool inTable = false;
     int lineNumber = 0;
     int badLines = 0;
+    int firstBadLine = 0;
     while (m_currentTable < kNumTables) {
         char* line = CFileLoader::LoadLine(handle);
         if (line == nullptr) break;
@@ -92,17 +93,27 @@ void WorldSurfaceTableManager::LoadFromFile(const char* fileName, EffectLookup l
             m_currentRow = 0;
             continue;
         }
-        if (!ReadRow(line, lookup) && badLines++ == 0) {
-            std::fprintf(stderr, "%s: line %d: a surface row needs a label and %d cells; its missing cells are none\n",
-                         fileName, lineNumber, m_numImpactTypes);
-        }
+        if (!ReadRow(line, lookup) && badLines++ == 0) firstBadLine = lineNumber;
         if (++m_currentRow == kNumSurfaces) {
             inTable = false;
             ++m_currentTable;
         }
     }
     CFileMgr::CloseFile(handle);
-    if (badLines > 1) std::fprintf(stderr, "%s: %d more such lines\n", fileName, badLines - 1);
+    // One line for the file: its first bad row and how many, or how far a
+    // cut file goes; what it lacks has no effect.
+    const bool cut = m_currentTable < kNumTables;
+    char whole[64];
+    std::snprintf(whole, sizeof whole, "cut short: %d of %d tables whole", m_currentTable, kNumTables);
+    if (lineNumber == 0) {
+        std::fprintf(stderr, "%s: empty; no surface has impact effects\n", fileName);
+    } else if (badLines > 0) {
+        std::fprintf(stderr, "%s: line %d: a surface row needs a label and %d cells (%d such line%s)%s%s; what is missing is none\n",
+                     fileName, firstBadLine, m_numImpactTypes, badLines, badLines == 1 ? "" : "s", cut ? "; " : "",
+                     cut ? whole : "");
+    } else if (cut) {
+        std::fprintf(stderr, "%s: %s; what is missing is none\n", fileName, whole);
+    }
 }
 
 uint16_t* WorldSurfaceTableManager::Cell(int table, int row, int column) {

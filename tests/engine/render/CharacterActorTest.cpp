@@ -237,6 +237,30 @@ TEST(CharacterActor, SkinningBlendsBonesAndAccumulates) {
     EXPECT_EQ(out[12], 0);
 }
 
+// Matrices that are NaN, infinite or far out of range still store defined
+// values: NaN as 0, the rest saturated.
+TEST(CharacterActor, SkinningStoresNonFiniteAndHugeResultsDefined) {
+    ChrSkin s;
+    s.fracBits = 0;
+    ChrSkinVertex v;
+    v.p[0] = 1, v.p[1] = 1, v.p[2] = 1;
+    s.one.push_back({0, 0, 0, {v}});
+    std::vector<uint8_t> bytes = WriteSkinData(s);
+    SKHeader skin;
+    ASSERT_TRUE(SKNLoadFixup(skin, bytes.data(), uint32_t(bytes.size()), "test"));
+    const float nan = std::nanf("");
+    Mtx m = {{nan, 0, 0, 0}, {0, 1, 0, 1e30f}, {0, 0, 1, -INFINITY}};
+    ACTBone b;
+    b.skin = &m;
+    ACTBone* table[1] = {&b};
+    std::vector<uint8_t> out(skin.OutputSize(), 0xAB);
+    KmrSKNIt(table, 1, skin, out.data(), uint32_t(out.size()));
+    auto at = [&](int c) { return int16_t(uint16_t(out[2 * c] << 8 | out[2 * c + 1])); };
+    EXPECT_EQ(at(0), 0);
+    EXPECT_EQ(at(1), 32767);
+    EXPECT_EQ(at(2), -32768);
+}
+
 TEST(CharacterActor, AccumulationIndexBeyondTheOutputIsSkipped) {
     ChrSkin s;
     ChrAccGroup acc;

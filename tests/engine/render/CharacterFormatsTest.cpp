@@ -251,6 +251,20 @@ TEST(CharacterFormats, CorruptLayoutsAreRefused) {
     }
 }
 
+// A NaN or infinity in a bone's control would make every skin matrix below
+// it NaN: the layout is refused as it is read.
+TEST(CharacterFormats, NonFiniteControlsAreRefused) {
+    const float bad[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (int field : {0, 3, 11}) {
+        for (float v : bad) {
+            SampleCharacter c = Sample();
+            c.layout.bones[1].control[field] = v;
+            const std::vector<uint8_t> b = WriteActorLayout(c.layout);
+            EXPECT_FALSE(Exact(b, ReadLayout)) << "field " << field << " value " << v;
+        }
+    }
+}
+
 TEST(CharacterFormats, CorruptPalettesAreRefused) {
     SampleCharacter c = Sample();
     const std::vector<uint8_t> good = WriteGeoPalette(c.palette);

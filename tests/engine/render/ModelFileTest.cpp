@@ -19,7 +19,7 @@
 #include "support/RenderTestSupport.h"
 #include "writers/formats/ModelWriter.h"
 #include "writers/formats/SampleModels.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/render/scenegraph/Texture.h"
 #include "support/CacheDisc.h"
 #include "support/RenderTestSupport.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "engine/script/LuaRealloc.h"
 #include "engine/script/ScriptStringLib.h"
 #include "engine/script/ScriptVM.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 namespace {
 
 std::vector<uint8_t> Compile(const char* text) {
     std::vector<uint8_t> chunk;
     std::string error;
-    EXPECT_TRUE(formats::CompileLua(text, "fixture", chunk, error)) << error;
+    EXPECT_TRUE(tools::CompileLua(text, "fixture", chunk, error)) << error;
     return chunk;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,4 +250,61 @@ TEST(ArchiveWorkBuffer, ATreeLargerThanTheWorkBufferUsesAHeapBlock) {
     EXPECT_EQ(ActionTreeArchive::GetWorkBufferUsed(), 0u);
     ActionNode::Shutdown();
     SetActionTreeLoaderHooks({});
+}
+
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Every name of the directory's records filled with one byte.
+std::vector<uint8_t> NamesFilledWith(std::vector<uint8_t> dir, uint8_t byte, size_t length) {
+    for (size_t record = 0; record + formats::kDirRecordSize <= dir.size(); record += formats::kDirRecordSize) {
+        uint8_t* name = dir.data() + record + 8;
+        std::fill(name, name + formats::kDirNameSize, uint8_t(0));
+        std::fill(name, name + length, byte);
+    }
+    return dir;
+}
+
+}  // namespace
+
+// A damaged directory or image is blamed on itself in one line, and a
+// garbled directory is refused rather than kept.
+TEST(ArchiveDamage, EachDamageNamesTheFileThatHasIt) {
+    EnsureRegistries();
+    const formats::DirImage good = formats::BuildDirImage(Members());
+    struct Case {
+        const char* what;
+        std::vector<formats::CachedFile> files;
+        std::string line;
+    };
+    std::vector<uint8_t> cut = good.dir;
+    cut.resize(formats::kDirRecordSize + 9);
+    const Case cases[] = {
+        {"directory missing", {{"Act/Act.IMG", good.img}}, "Act/Act.DIR: missing"},
+        {"directory empty", {{"Act/Act.DIR", {}}, {"Act/Act.IMG", good.img}},
+         "Act/Act.DIR: empty; no action tree can be loaded"},
+        {"directory cut short", {{"Act/Act.DIR", cut}, {"Act/Act.IMG", good.img}},
+         "Act/Act.DIR: trailing 9 bytes are not a directory record"},
+        {"names garbled beyond ASCII", {{"Act/Act.DIR", NamesFilledWith(good.dir, 0xC7, 11)}, {"Act/Act.IMG", good.img}},
+         "Act/Act.DIR: 6 records refused (first: record 0: byte beyond ASCII in the name)"},
+        {"names garbled within ASCII", {{"Act/Act.DIR", NamesFilledWith(good.dir, 'q', 9)}, {"Act/Act.IMG", good.img}},
+         "Act/Act.DIR: 6 records refused (first: record 0: name does not end in \".cat\")"},
+        {"image missing", {{"Act/Act.DIR", good.dir}}, "Act/Act.IMG: missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CacheDisc disc(c.files);
+        testing::internal::CaptureStderr();
+        ActionNode::Init();
+        EXPECT_EQ(ActionNode::Load("Act/Inc.act", nullptr, nullptr), nullptr);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(said, c.line), 1u) << said;
+        EXPECT_EQ(said.find("Globals"), std::string::npos) << said;
+        ActionNode::Shutdown();
+    }
 }

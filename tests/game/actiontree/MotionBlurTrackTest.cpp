@@ -34,7 +34,7 @@ protected:
         ped->m_ActionContext.m_Ped = ped;
         for (int i = 0; i < 25; ++i) joints[i].SetPos(CVector(static_cast<float>(i), 0, 1));
         socket.m_hash = HashUCstring("hand_r");
-        socket.m_orientation.SetPos(CVector(7, 7, 7));
+        socket.m_offset = CVector(7, 7, 7);
         model.m_pSockets = &socket;
         model.m_numSockets = 1;
         body.m_pModel = &model;

@@ -5,7 +5,7 @@
 #include "base/BufferedStream.h"
 #include "base/Hash.h"
 #include "game/anim/AnimResources.h"
-#include "writers/formats/AnimFileWriter.h"
+#include "formats/AnimFiles.h"
 
 namespace {
 

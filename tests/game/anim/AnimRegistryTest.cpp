@@ -10,7 +10,7 @@
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "engine/render/scenegraph/Clump.h"
-#include "writers/formats/AnimFileWriter.h"
+#include "formats/AnimFiles.h"
 #include "writers/formats/ModelWriter.h"
 #include "writers/formats/SampleModels.h"
 
@@ -112,6 +112,24 @@ TEST_F(AnimRegistry, TheModelPoolHolds820Records) {
     MemoryBufferedStream s(bad.data(), 2);
     EXPECT_EQ(RV_AnimationManager::RegisterModel("broken", nullptr, &s), 1);
     EXPECT_EQ(RV_AnimationManager::RegisteredModels(), 0);
+}
+
+TEST_F(AnimRegistry, ACutsceneModelOnlyNamesItsHierarchy) {
+    formats::MxdModel m;
+    m.name = "ACTOR";
+    m.hierarchy = "anim/nowhere";
+    const std::vector<uint8_t> bytes = formats::WriteMxd(m);
+    MemoryBufferedStream s(bytes.data(), static_cast<int32_t>(bytes.size()));
+    AM_Model* model = nullptr;
+    char hierarchy[64] = {};
+    ASSERT_EQ(RV_AnimationManager::RegisterCutsceneModel("ACTOR", &model, &s, hierarchy), 0);
+    EXPECT_STREQ(hierarchy, "anim/nowhere");
+    EXPECT_EQ(model->m_pHierarchy, nullptr);
+    EXPECT_EQ(RV_AnimationManager::RegisteredHierarchies(), 0);
+    AM_Model* again = nullptr;
+    EXPECT_EQ(RV_AnimationManager::RegisterCutsceneModel("actor.mxd", &again, nullptr, nullptr), 0);
+    EXPECT_EQ(again, model);
+    EXPECT_EQ(RV_AnimationManager::RegisterCutsceneModel("nobody", &again, nullptr, nullptr), 8);
 }
 
 TEST_F(AnimRegistry, ModelsRegisterTheirHierarchyWhoseFirstGroupLoads) {

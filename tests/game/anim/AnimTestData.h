@@ -8,7 +8,7 @@
 #include "engine/render/scenegraph/AnimInterpolator.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/KeyFrameSchemes.h"
-#include "writers/formats/AgrWriter.h"
+#include "formats/AnimGroup.h"
 
 namespace animtest {
 
@@ -62,12 +62,7 @@ struct LoadedAnim {
     bool Load(const formats::AnimClip& clip) {
         AMKeyFrames::RegisterSchemes();
         encoded = formats::EncodeAnim(clip);
-        anim.m_nFlags = encoded.flags;
-        anim.m_nTransFirst = encoded.transFirst;
-        anim.m_nTransSecond = encoded.transSecond;
-        anim.m_nRootLastKey = encoded.rootLastKey;
-        anim.m_nOtherLastKey = encoded.otherLastKey;
-        anim.m_nDataSize = encoded.dataSize;
+        Describe(anim);
         anim.m_fLength = clip.duration;
         block.assign(encoded.dataSize + 16, 0);
         MemoryBufferedStream stream(encoded.block.data(), static_cast<int32_t>(encoded.block.size()));
@@ -75,6 +70,15 @@ struct LoadedAnim {
         anim.m_pData = RV_AnimationManager::LoadAnim(nullptr, block.data(), encoded.dataSize, &stream);
         RV_AnimationManager::g_pCurAnim = nullptr;
         return anim.m_pData != nullptr;
+    }
+    // What a hierarchy's record of this animation says of its data.
+    void Describe(AM_Animation& a) const {
+        a.m_nFlags = encoded.flags;
+        a.m_nTransFirst = encoded.transFirst;
+        a.m_nTransSecond = encoded.transSecond;
+        a.m_nRootLastKey = encoded.rootLastKey;
+        a.m_nOtherLastKey = encoded.otherLastKey;
+        a.m_nDataSize = encoded.dataSize;
     }
     const uint8_t* Frame(int i) const {
         return anim.m_pData->Frames() + static_cast<size_t>(i) * AMKeyFrames::FrameSize(anim.m_pData->m_nSchemeId);

@@ -32,14 +32,6 @@ int cmdBindVictim(lua_State* L) {
     return 0;
 }
 
-// Each script runs its "setup" in its first frame and then waits; handlers
-// append a digit to "log".
-std::string Script(const std::string& setup) {
-    return "log = 0\nfunction Note(d) return function(a, b) log = log * 10 + d last = b end end\n"
-           "function main() " + setup + " while true do Wait(0) end end\n"
-           "function Log() return log end function Last() return last end\n";
-}
-
 class EventHandlingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,18 +39,12 @@ protected:
         CTimer::m_snTimeInMilliseconds = 100;
     }
     void TearDown() override { ClearAllManifests(); }
-    LuaScript* Start(const char* name, const std::string& setup) {
+    static LuaScript* Start(const char* name, const std::string& setup) {
         ScriptManager::RegisterFunction("BindHash", cmdBindHash);
         ScriptManager::RegisterFunction("BindVictim", cmdBindVictim);
-        ScriptTestRuntime::Add(name, Script(setup));
-        LuaScript* s = ScriptManager::LoadScript(name, true);
-        Frame();
-        return s;
+        return StartHandlerScript(name, setup);
     }
-    static void Frame() {
-        CTimer::m_snTimeInMilliseconds += 10;
-        ScriptManager::Update();
-    }
+    static void Frame() { NextScriptFrame(); }
 };
 
 TEST_F(EventHandlingTest, SizingRefusesTheObjectPastTheRoomAndBelongsToItsScript) {
@@ -110,7 +96,7 @@ TEST_F(EventHandlingTest, PedHitRunsPoolZeroPoolOneThenTheVictim) {
     EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 123);
     EXPECT_EQ(s->ExecuteFunctionCall("Last", 0, false), -1) << "no attacker";
     // RegisterGlobalEventHandler(e, nil, 1) removes pool 0's handler only.
-    ScriptTestRuntime::Add("off.lua", Script("RegisterGlobalEventHandler(7, nil, 1)"));
+    ScriptTestRuntime::Add("off.lua", HandlerScript("RegisterGlobalEventHandler(7, nil, 1)"));
     ScriptManager::LoadScript("off.lua", true);
     Frame();
     EXPECT_FALSE(CEventHandlingManifest::m_sEventHandlingManifest.IsHandled(7, 0));

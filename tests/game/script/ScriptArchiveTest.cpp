@@ -11,14 +11,14 @@
 #include "support/CacheDisc.h"
 #include "support/ScriptTestSupport.h"
 #include "formats/ArchiveWriters.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 namespace {
 
 std::vector<uint8_t> Chunk(const std::string& text, const std::string& name) {
     std::vector<uint8_t> chunk;
     std::string error;
-    EXPECT_TRUE(formats::CompileLua(text, name, chunk, error)) << error;
+    EXPECT_TRUE(tools::CompileLua(text, name, chunk, error)) << error;
     return chunk;
 }
 

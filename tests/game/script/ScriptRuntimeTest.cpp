@@ -11,7 +11,7 @@
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "support/ScriptTestSupport.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 namespace {
 
@@ -261,7 +261,7 @@ TEST_F(ScriptRuntimeTest, StreamedScriptsCompileFromTheirSlotNeverFromTheArchive
     const int slot = ScriptManager::AddStreamedScript("Fishing");
     std::vector<uint8_t> chunk;
     std::string error;
-    ASSERT_TRUE(formats::CompileLua("function F() return 2 end function main() Wait(0) end", "Fishing", chunk, error));
+    ASSERT_TRUE(tools::CompileLua("function F() return 2 end function main() Wait(0) end", "Fishing", chunk, error));
     // Not loaded yet: the archive's "Fishing.lur" is not used for the name.
     LuaScript* early = ScriptManager::LoadScript("Fishing", false);
     ASSERT_NE(early, nullptr);

@@ -4,6 +4,9 @@
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionNode.h"
+#include "game/peds/Ped.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "support/ScriptTestSupport.h"
@@ -86,10 +89,28 @@ TEST_F(ScriptTreesTest, StaticFilesAreNeverCountedAndTheTablesRefuseWhenFull) {
     EXPECT_EQ(ScriptManager::SharedTrees().size(), uint32_t(ScriptManager::kMaxSharedTrees));
     // The stack nodes must not be unloaded by the script's end.
     ScriptManager::SharedTrees().Clear();
-    a->m_PedActionNodes.Clear();
     ScriptManager::SetCurrentScript(nullptr);
     root_.m_Children.Clear();
     delete node;
+}
+
+TEST_F(ScriptTreesTest, AFileOfThePedsOwnTreeIsNotCountedForTheScript) {
+    ScriptTestRuntime runtime({});
+    CModelInfo::Initialise();
+    constexpr int kBoxer = 120;
+    CModelInfo::AddPedModel(kBoxer, "boxer", false)->LoadActionTree(nullptr, "Act/Boxer.act");
+    CPed boxer;
+    boxer.m_nModelIndex = kBoxer;
+    CPed other;
+    auto* node = new ActionNodeBank;
+    root_.AddChildActionNode(node);
+    LuaScript* a = ScriptManager::LoadScript("a.lua", false);
+    ScriptManager::SetCurrentScript(a);
+    ScriptManager::RecordActionNode(&boxer, nullptr, "Boxer.act", node);
+    EXPECT_EQ(ScriptManager::SharedTrees().size(), 0u) << "the ped's model owns it";
+    ScriptManager::RecordActionNode(&other, nullptr, "Boxer.act", node);
+    EXPECT_EQ(ScriptManager::SharedTrees().size(), 1u) << "another ped's model does not";
+    CModelInfo::Initialise();
 }
 
 }  // namespace

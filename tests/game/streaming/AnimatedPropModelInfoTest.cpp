@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/EngineHooks.h"
 #include "base/Hash.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
@@ -101,6 +102,7 @@ protected:
             Track::Init();
             Condition::Init();
         }
+        InstallGameHooks();  // the effects the props play and the numbers their pickups draw
         GlobalNameInit();
         std::vector<uint8_t> image;
         std::string error;

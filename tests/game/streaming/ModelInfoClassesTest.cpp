@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/flow/EngineHooks.h"
 #include "base/Hash.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
@@ -17,6 +18,7 @@ namespace {
 class ModelClasses : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallGameHooks();  // the camera's LOD distance factor
         CModelInfo::Initialise();
         CSimpleModelInfo::ResetUpdatedUVAs();
     }

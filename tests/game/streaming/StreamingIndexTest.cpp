@@ -173,9 +173,57 @@ TEST_F(StreamingIndex, InitSizesTheBufferFromTheLargestEntryAndKeepsEarlyDiction
     EXPECT_TRUE(CStreaming::initialized);
 }
 
-TEST_F(StreamingIndex, InitWithoutDirectoryStops) {
-    CacheDisc disc({{"Stream/world.img", std::vector<uint8_t>(2048)}});
-    EXPECT_DEATH(CStreaming::Init(), "Stream/World.dir");
+// Without a usable directory or image the game cannot stream: a start-up
+// error (status 2) in one line naming the file at fault.
+TEST_F(StreamingIndex, UnusableDirectoryOrImageEndsTheStartUpNamingIt) {
+    struct Case {
+        const char* what;
+        std::vector<formats::CachedFile> files;
+        const char* line;
+    };
+    const std::vector<uint8_t> oneSector(2048);
+    const std::vector<uint8_t> good = formats::BuildStreamDirectory({{0, 1, "moss.txd"}});
+    const std::vector<uint8_t> garbled = RawRecordThenGood(0, 1, "bad\x02.txd");
+    const std::vector<uint8_t> onlyGarbled(garbled.begin(), garbled.begin() + formats::kDirRecordSize);
+    const std::vector<Case> cases = {
+        {"directory missing", {{"Stream/world.img", oneSector}},
+         "Stream/World\\.dir: missing[^;]*; the game cannot stream its models"},
+        {"directory empty", {{"Stream/World.dir", {}}, {"Stream/world.img", oneSector}},
+         "Stream/World\\.dir: empty; the game cannot stream its models"},
+        {"directory of a piece of a record", {{"Stream/World.dir", {1, 2, 3}}, {"Stream/world.img", oneSector}},
+         "Stream/World\\.dir: empty; the game cannot stream its models"},
+        {"directory garbled", {{"Stream/World.dir", onlyGarbled}, {"Stream/world.img", oneSector}},
+         "Stream/World\\.dir: no usable record; the game cannot stream its models"},
+        {"image missing", {{"Stream/World.dir", good}},
+         "Stream/world\\.img: missing[^;]*; the game cannot stream its models"},
+        {"image empty", {{"Stream/World.dir", good}, {"Stream/world.img", {}}},
+         "Stream/world\\.img: empty; the game cannot stream its models"},
+        {"image cut before its first file",
+         {{"Stream/World.dir", formats::BuildStreamDirectory({{1, 1, "moss.txd"}})}, {"Stream/world.img", oneSector}},
+         "Stream/world\\.img: cut short at 1 sector, before any file of Stream/World\\.dir; the game cannot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CacheDisc disc(c.files);
+        EXPECT_EXIT(CStreaming::Init(), ::testing::ExitedWithCode(2), std::string("marrowfen: ") + c.line);
+    }
+}
+
+// An image cut short is blamed on the image, not on the directory.
+TEST_F(StreamingIndex, ImageCutShortIsBlamedOnTheImage) {
+    StartIndex();
+    StreamDisc disc(formats::BuildStreamDirectory({{0, 1, "good.txd"}, {1, 2, "far.txd"}, {3, 1, "farther.txd"}}),
+                    2);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(CStreaming::LoadCdDirectory("Stream/World.dir", 0));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Stream/world.img: cut short at 2 sectors: 2 files of Stream/World.dir lie beyond its end "
+                        "(first: far.txd)\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Stream/World.dir: "), std::string::npos) << said;
+    EXPECT_TRUE(FakeStores::txdNames.count("good"));
+    EXPECT_FALSE(FakeStores::txdNames.count("far"));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "support/CacheDisc.h"
 #include "writers/formats/ModelWriter.h"
 #include "formats/ArchiveDirectory.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<uint8_t> Model(const char* frame, const char* texture) {
 }
 
 class StreamingLoadArchive : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         // No heap in this program: every load runs the whole clean-up, which
         // walks each sector of a world another test left; this one has none.
@@ -138,7 +138,10 @@ TEST_F(StreamingLoadArchive, DamagedEntriesAreNamedAndNeverLoaded) {
     EXPECT_NE(err.find("Stream/world.img: texture dictionary " + std::to_string(cutModel->m_txdSlot)),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find("Stream/world.img: model 3"), std::string::npos) << err;
+    EXPECT_NE(err.find("Stream/world.img: model 3 \"bogstump.dff\""), std::string::npos) << err;
+    // The model reader names the file too, never just an index.
+    EXPECT_NE(err.find("bogstump.dff: "), std::string::npos) << err;
+    EXPECT_EQ(err.find("streamed model"), std::string::npos) << err;
     EXPECT_NE(Status(cutTxd), STREAMSTATE_LOADED);
     EXPECT_EQ(CTxdStore::GetDictionary(cutModel->m_txdSlot), nullptr);
     EXPECT_NE(Status(2), STREAMSTATE_LOADED);  // never without its dictionary
@@ -146,6 +149,41 @@ TEST_F(StreamingLoadArchive, DamagedEntriesAreNamedAndNeverLoaded) {
     EXPECT_EQ(noisy->GetQvlObject(), nullptr);
     EXPECT_NE(CTxdStore::GetDictionary(noisy->m_txdSlot), nullptr);
     EXPECT_FALSE(CStreaming::IsError());  // the disc reads; the files are bad
+}
+
+}  // namespace
+
+namespace {
+
+// The image's first 64 bytes overwritten: the archive's first file, whichever
+// it is, is refused by its name when asked for. Answers what was said.
+std::string GarbleTheImageStart(StreamingLoadArchive& t, bool modelFirst) {
+    std::vector<uint8_t> txd = Dictionary("post");
+    std::vector<uint8_t> dff = Model("fenpost", "post");
+    std::vector<uint8_t>& first = modelFirst ? dff : txd;
+    for (size_t i = 0; i < 64; ++i) first[i] = uint8_t(0x5Au ^ (i * 37u));
+    std::vector<formats::StreamFile> files = {{"fenpost_tex.txd", txd, 0}, {"fenpost.dff", dff, 0}};
+    if (modelFirst) std::swap(files[0], files[1]);
+    t.Start(files);
+    CStreaming::RequestModel(4, STREAMFLAGS_DONT_DELETE | STREAMFLAGS_REQUIRED);
+    testing::internal::CaptureStderr();
+    WithinSeconds(20, [] { CStreaming::LoadAllRequestedModels(false); });
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST_F(StreamingLoadArchive, GarbledStartOfTheImageNamesTheDictionaryThere) {
+    CBaseModelInfo* mi = AddModel(4, "fenpost", "fenpost_tex");
+    const std::string err = GarbleTheImageStart(*this, false);
+    EXPECT_NE(err.find("\"fenpost_tex.txd\""), std::string::npos) << err;
+    EXPECT_EQ(mi->GetQvlObject(), nullptr);
+}
+
+TEST_F(StreamingLoadArchive, GarbledStartOfTheImageNamesTheModelThere) {
+    CBaseModelInfo* mi = AddModel(4, "fenpost", "fenpost_tex");
+    const std::string err = GarbleTheImageStart(*this, true);
+    EXPECT_NE(err.find("model 4 \"fenpost.dff\""), std::string::npos) << err;
+    EXPECT_NE(err.find("fenpost.dff: "), std::string::npos) << err;
+    EXPECT_EQ(mi->GetQvlObject(), nullptr);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct Converted {
         uint8_t byte = 0;
         return stream != nullptr && stream->Read(&byte, 1) == 1 ? byte : -1;
     }
-    static bool Model(int index, BufferedStream* stream) {
+    static bool Model(int index, BufferedStream* stream, const char* = nullptr) {
         log.push_back({index, First(stream)});
         return failing.count(index) == 0;
     }
@@ -60,7 +60,7 @@ struct Converted {
         StreamingStores s = FakeStores::Table();
         s.modelLoadAtomic = Model;
         s.modelLoadClump = Model;
-        s.modelStartLoadClump = [](int i, BufferedStream* st, bool* second) {
+        s.modelStartLoadClump = [](int i, BufferedStream* st, const char*, bool* second) {
             *second = false;
             return Model(i, st);
         };
@@ -557,7 +557,7 @@ TEST_F(StreamingLoad, TheSynchronousLoadCalledFromAConversionReturnsAtOnce) {
     Model(81);
     File(81, 90, 1);
     StreamingStores s = GetStreamingStores();
-    s.modelLoadAtomic = [](int index, BufferedStream* stream) {
+    s.modelLoadAtomic = [](int index, BufferedStream* stream, const char*) {
         CStreaming::LoadAllRequestedModels(false);  // nothing happens
         nestedRequests.push_back(CStreaming::ms_numModelsRequested);
         return Converted::Model(index, stream);

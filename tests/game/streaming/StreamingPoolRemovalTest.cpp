@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/flow/EngineHooks.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
@@ -41,6 +42,7 @@ class StreamingPoolRemoval : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
+        InstallGameHooks();  // the peds and vehicles the clean-up deletes
     }
     void SetUp() override {
         CModelInfo::Initialise();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/flow/EngineHooks.h"
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "game/camera/CameraManager.h"
@@ -53,6 +54,7 @@ std::vector<int> Requested() {
 class StreamingUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallGameHooks();  // the camera the sweep looks from
         FakeStores::Install();
         StartRecords();
         for (int c = 0; c < 2; ++c) {
@@ -161,6 +163,7 @@ class StreamingCameraSweep : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
+        InstallGameHooks();  // the camera the sweep looks from
     }
     void SetUp() override {
         SetStreamingStores(DefaultStreamingStores());

@@ -11,7 +11,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
 #include "game/streaming/TxdStore.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 #include "support/StandIns.h"
 
 namespace {

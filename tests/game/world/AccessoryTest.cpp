@@ -3,6 +3,9 @@
 // the ground until they are cleaned up.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -27,9 +30,11 @@
 #include "game/world/PhysicalFixture.h"
 #include "game/core/VisibleArea.h"
 #include "support/CacheDisc.h"
+#include "support/DamagedText.h"
 #include "support/StreamingRecords.h"
+#include "formats/AccessoryTable.h"
 #include "support/StandIns.h"
-#include "writers/formats/AccessoryTableWriter.h"
+#include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleKinds.h"
 
 namespace {
@@ -90,7 +95,7 @@ protected:
         Place<CBuilding>(kGround, {0, 0, 0});
 
         socket_.m_hash = HashUCstring("Head");
-        socket_.m_orientation.pos = CVector(0.0f, 0.0f, 1.5f);
+        socket_.m_offset = CVector(0.0f, 0.0f, 1.5f);
         pedModel_.m_pSockets = &socket_;
         pedModel_.m_numSockets = 1;
         pedObject_.m_pModel = &pedModel_;
@@ -244,20 +249,25 @@ TEST_F(Accessories, AFaultyTableIsReportedAndKeepsWhatIsSound) {
         bool numbers;
         int pairs;
         const char* message;  // part of what is reported; "" for nothing
+        bool oneLine = true;  // the file's fault is said in one line
     };
     const Case cases[] = {
         {"sound", good, false, 1, ""},
-        {"cut in the middle of a block", good + good.substr(0, good.size() / 2), false, 1, "pair 2 is truncated"},
+        {"cut in the middle of a block", good + good.substr(0, good.size() / 2), false, 1, "cut short; the pairs read"},
         {"without its ped", formats::BuildAccessoryTable({noPed}) + good, false, 1, "pair 1 is truncated"},
         {"too many pairs", formats::BuildAccessoryTable(many), false, AccessoryManager::kMaxPairs,
          "more than 100 accessory pairs"},
-        {"too many socket names", formats::BuildAccessoryTable(sockets), false, 30, "more than 50 socket names"},
+        {"too many socket names", formats::BuildAccessoryTable(sockets), false, 30, "more than 50 socket names", false},
         {"a chance over 100", formats::BuildAccessoryTable({tooLikely}), false, 1, "limited to it"},
         {"a negative chance", formats::BuildAccessoryTable({negative}), false, 1, "limited to it"},
         {"a model number out of range", formats::BuildAccessoryTable({numbered}, true), true, 0, "outside 0 to"},
         {"an overlong line", longName, false, 1, ""},
-        {"no blocks at all", std::string("\x01\x02garbage\0\xff", 11), false, 0, ""},
-        {"empty", "", false, 0, ""},
+        {"no blocks at all", std::string("\x01\x02garbage\0\xff", 11), false, 0,
+         "not a table of accessory pairs; no ped wears accessories"},
+        {"a line that is no pair after one", good + "pear\n", false, 1,
+         "a line that is not accessory pairs after the 1 read"},
+        {"blank lines only", "\n  \n\n", false, 0, "empty; no ped wears"},
+        {"empty", "", false, 0, "empty; no ped wears"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,6 +278,9 @@ TEST_F(Accessories, AFaultyTableIsReportedAndKeepsWhatIsSound) {
         } else {
             EXPECT_NE(said.find(kTable), std::string::npos) << said;
             EXPECT_NE(said.find(c.message), std::string::npos) << said;
+            if (c.oneLine) {
+                EXPECT_EQ(LinesNaming(said, kTable), 1) << said;
+            }
         }
         for (int i = 0; i < g_AccessoryManager.GetNumPairs(); ++i) {
             const AccessoryPedPair& p = *g_AccessoryManager.GetPair(i);
@@ -285,7 +298,8 @@ TEST_F(Accessories, AFaultyTableIsReportedAndKeepsWhatIsSound) {
     g_AccessoryManager.LoadAccessoryFile("Config/Dat/nothere.dat", false);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(g_AccessoryManager.GetNumPairs(), 0);
-    EXPECT_NE(said.find("Config/Dat/nothere.dat: missing"), std::string::npos) << said;
+    EXPECT_NE(said.find("Config/Dat/nothere.dat: "), std::string::npos) << said;
+    EXPECT_EQ(said.find("not a text archive"), std::string::npos) << said;
     NewPed();  // dressing by an empty table wears nothing
     EXPECT_EQ(Worn(peds_.back()), 0);
 }
@@ -578,11 +592,13 @@ TEST_F(Accessories, AnAccessoryDeletedByAPoolClearLeavesTheList) {
 }
 
 TEST_F(Accessories, TheSampleDiscTableDressesThePrefectWithTheBackpack) {
-    const std::vector<AccessoryPairRecord> pairs = formats::SampleAccessoryPairs();
-    ASSERT_EQ(pairs.size(), 1u);
+    std::ifstream file(std::string(MARROWFEN_SOURCE_DIR) + "/data/disc/" + kTable, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_FALSE(text.str().empty());
     AddTestModel(formats::kSamplePrefectIndex, formats::kSamplePrefect, MODELINFO_PED);
     AddTestModel(formats::kSampleBackpackIndex, formats::kSampleBackpack, MODELINFO_ACCESSORY);
-    LoadPairs(pairs);
+    EXPECT_EQ(Load(text.str()), "");
     ASSERT_EQ(g_AccessoryManager.GetNumPairs(), 1);
     EXPECT_EQ(g_AccessoryManager.GetPair(0)->m_nAccessoryModel, formats::kSampleBackpackIndex);
     EXPECT_EQ(g_AccessoryManager.GetPair(0)->m_nProbability, 100);

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <string>
 
+#include "base/Timer.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/BlockedRendering.h"
+#include "game/anim/AnimTestData.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Game.h"
 #include "game/core/Pools.h"
@@ -58,7 +60,7 @@ protected:
         scripts_ = std::make_unique<ScriptTestRuntime>(std::initializer_list<std::pair<std::string, std::string>>{});
         g_CameraManager.SetScreenFade(0.0f, 0, false);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
-        AreaTransitionManager::ms_pfnRealTime = FakeNow;
+        CTimer::ms_pfnGetTime = FakeNow;
         sFakeNow = OSSecondsToTicks(100);
         player_ = new CPlayerPed();
         player_->m_nPedType = 13;
@@ -71,7 +73,7 @@ protected:
         delete player_;
         g_Controller0Ped = nullptr;
         atm().Reset();
-        AreaTransitionManager::ms_pfnRealTime = nullptr;
+        CTimer::ms_pfnGetTime = OSGetTime;
         scripts_.reset();
         for (int area : {2, 5, 26}) NArea::CAreaRegistry::SetScriptForArea(area, "");
         BlockedRendering::getInstance().clearBlocked("AreaTransitionTest", __LINE__);
@@ -363,7 +365,22 @@ TEST_F(AreaTransition, VehicleIsLeftBehindOutsideTheMainMap) {
     bike->m_pDriver = player_;
     player_->m_pMyVehicle = bike;
     player_->SetPedHeading(0.0f);
+    // Its layer-0 animation, part-way through, starts again.
+    AM_Hierarchy skeleton;
+    animtest::TwoClipHierarchy(skeleton);
+    AM_Model model;
+    model.m_pHierarchy = &skeleton;
+    AM_RenObj body;
+    body.m_pModel = &model;
+    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(&body, 1, nullptr, 0, 0.5f, 0.0f), 0);
+    ASSERT_EQ(RV_AnimationManager::SetAnimTime(&body, nullptr, 0, 1.5f), 0);
+    bike->m_pAnimInstance = &body;
     atm().MoveThePlayer({50, 50, 0}, 0.0f);
+    bike->m_pAnimInstance = nullptr;
+    ASSERT_NE(body.m_apAnimTracks[0], nullptr);
+    EXPECT_FLOAT_EQ(body.m_apAnimTracks[0]->GetAnimTime(0), 0.0f);
+    EXPECT_EQ(body.m_apAnimTracks[0]->GetAnimIndex(0), 1);
+    EXPECT_FLOAT_EQ(body.m_apAnimTracks[0]->m_aTrackers[0].m_fRate, 1.0f);
     EXPECT_EQ(player_->m_pMyVehicle, nullptr);
     EXPECT_EQ(bike->m_pDriver, nullptr);
     EXPECT_NEAR(bike->GetPosition().y, -3.0f, 1e-4f) << "3 behind the player";

@@ -3,6 +3,9 @@
 // pack and "ColStore.bin".
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "support/CacheDisc.h"
+#include "support/DamagedText.h"
 #include "base/Trace.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/EngineHooks.h"
@@ -201,6 +205,22 @@ TEST_F(ColStore, AreaFileGivesEachListedSlotTheAreasItIsListedUnder) {
     EXPECT_EQ(CColStore::GetAreaMask(stray), ~0ull);  // listed under no area
     EXPECT_EQ(CColStore::GetAreaMask(0), ~0ull);
     EXPECT_NE(log.find("Coll/ColAreas.cfg"), std::string::npos) << log;
+}
+
+TEST_F(ColStore, ADamagedAreaFileIsSaidOnce) {
+    const int hall = CColStore::AddColSlot("hall");
+    CColStore::AddColSlot("gym");
+    const std::string good = formats::BuildColAreas({{"Library", {"hall", "gym"}}, {"School_Hallways", {"hall"}}});
+    for (const DamagedText& d : DamagedVersions(good)) {
+        CacheDisc disc({{"Coll/ColAreas.cfg", Bytes(d.text)}});
+        const std::string log = Captured([] { CColStore::LoadAreaCodeInfo(); });
+        EXPECT_EQ(LinesNaming(log, "Coll/ColAreas.cfg: "), 1) << d.damage << ": " << log;
+        EXPECT_NE(CColStore::GetAreaMask(hall), 0ull) << d.damage;  // some area or, failing that, every one
+    }
+    CacheDisc disc({{"Coll/ColAreas.cfg", Bytes("")}});
+    EXPECT_NE(Captured([] { CColStore::LoadAreaCodeInfo(); })
+                  .find("Coll/ColAreas.cfg: empty; every collision file belongs to every area"),
+              std::string::npos);
 }
 
 TEST_F(ColStore, WithoutTheAreaFileNoSlotBelongsToAnyArea) {
@@ -588,6 +608,9 @@ TEST_F(ColStore, SampleDiscCollisionStoreLoadsTheLevelSlot) {
         CColStore::AddColSlotFromDir(town.name.c_str());
     std::vector<formats::CachedFile> files = formats::BuildSampleCollisionStore();
     files.push_back({"Stream/world.img", formats::BuildSampleStreamArchive().img});  // opened for the disc reader
+    // The areas are the disc sources' text: every file it lists is in the pack.
+    std::ifstream areas(std::string(MARROWFEN_SOURCE_DIR) + "/data/disc/" + formats::kColAreasFile, std::ios::binary);
+    files.push_back({formats::kColAreasFile, std::vector<uint8_t>(std::istreambuf_iterator<char>(areas), {})});
     CacheDisc disc(files);
     const std::string log = Captured([] {
         CColStore::LoadAreaCodeInfo();

@@ -12,9 +12,9 @@
 #include "base/TextFileArchive.h"
 #include "base/Vector.h"
 #include "formats/ArchiveWriters.h"
-#include "writers/formats/ChunkWriter.h"
-#include "writers/formats/ModelInfoWriter.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/ChunkImage.h"
+#include "formats/ModelInfoFile.h"
+#include "formats/PlacementFile.h"
 #include "writers/formats/SampleLevel.h"
 #include "game/streaming/ModelInfo.h"
 #include "engine/render/TexDictLoad.h"
@@ -44,10 +44,10 @@ std::vector<uint8_t> Damage(const std::vector<uint8_t>& good, std::mt19937& rng)
 TEST(CorruptInput, ModelInformationMembers) {
     const int32_t uv[3] = {1, 2, 3};
     formats::ModelInfoMember m;
-    m.Record("objs", {formats::ObjectEntry(2, 50, "crate", "t", 5, 0x3, 255, uv)}, 1, 2);
-    m.Record("peds", {formats::PedEntry(60, "Student")});
-    m.Record("cars", {formats::VehicleEntry(70, "taxicab", "car", 1, 1)});
-    m.Record("weap", {formats::WeaponEntry(80, "bat", "w", 1, 0, 1)});
+    m.Record(formats::modelinfo::kObjects, {formats::ObjectEntry(2, 50, "crate", "t", 5, 0x3, 255, uv)}, 1, 2);
+    m.Record(formats::modelinfo::kPeds, {formats::PedEntry(60, "Student")});
+    m.Record(formats::modelinfo::kVehicles, {formats::VehicleEntry(70, "taxicab", "car", 1, 1)});
+    m.Record(formats::modelinfo::kWeapons, {formats::WeaponEntry(80, "bat", "w", 1, 0, 1)});
     const std::vector<uint8_t> good = m.Build();
     std::mt19937 rng(1);
     for (int i = 0; i < kRounds; ++i) {

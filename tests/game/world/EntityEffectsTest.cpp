@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         for (int i = 0; i < 4; ++i) {
             sockets_[i].m_hash = 100u + static_cast<uint32_t>(i);
-            sockets_[i].m_orientation.pos = CVector(static_cast<float>(i), 0.0f, 0.0f);
+            sockets_[i].m_offset = CVector(static_cast<float>(i), 0.0f, 0.0f);
         }
         model_.m_pSockets = sockets_;
         model_.m_numSockets = 4;
@@ -60,7 +60,6 @@ protected:
         keeper_->KillAllEffectsInstant();
         delete keeper_;
         owner_.m_pAnimInstance = nullptr;
-        standins::SetRefuseAttachments(false);
         trace::Enable(false);
         trace::Clear();
     }
@@ -117,9 +116,16 @@ TEST_F(EffectKeeper, AnEffectThatCannotStartOrBeAttachedLeavesTheSlotFree) {
     EXPECT_EQ(Busy(), 0);
     EXPECT_EQ(keeper_->m_aSlots[0].GetAttachment(), nullptr);
     EXPECT_EQ(keeper_->m_aSlots[0].GetParent(), &instance_);
-    standins::SetRefuseAttachments(true);
+    // Every attachment of the manager's pool taken: refused too.
+    AM_RenObj hog;
+    hog.m_pModel = &model_;
+    CMatrix placed;
+    std::vector<AM_Attachment*> taken;
+    AM_Attachment* a = nullptr;
+    while (RV_AnimationManager::AddAttachment(&hog, 0, nullptr, &a, nullptr, nullptr, &placed) == 0) taken.push_back(a);
     keeper_->AttachEffect(kSmoke, 1);
     EXPECT_EQ(Busy(), 0);
+    for (AM_Attachment* t : taken) RV_AnimationManager::RemoveAttachment(&hog, t);
 }
 
 TEST_F(EffectKeeper, TheClosestSocketWinsAndTheLowerIndexOnATie) {

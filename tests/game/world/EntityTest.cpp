@@ -405,10 +405,10 @@ TEST_F(Entities, ObjectAlphaReachesEveryMaterialAndKeepsTheColour) {
 TEST_F(Entities, SocketMatrixNeedsTheSocketAndMaySkipOffScreen) {
     AM_SocketOffSet sockets[2];
     sockets[0].m_hash = 0x1111;
-    sockets[0].m_orientation.pos = CVector(1, 2, 3);
+    sockets[0].m_offset = CVector(1, 2, 3);
     sockets[1].m_hash = 0x2222;
     sockets[1].m_bUpdate = true;
-    sockets[1].m_orientation.pos = CVector(4, 5, 6);
+    sockets[1].m_offset = CVector(4, 5, 6);
     AM_Model model;
     model.m_pSockets = sockets;
     model.m_numSockets = 2;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Hash.h"
+#include "base/Timer.h"
 #include "game/flow/Game.h"
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
@@ -22,7 +23,7 @@
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
 #include "formats/IplStoreFile.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/PlacementFile.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ protected:
         CStreaming::ResetIndex();
         CGame::currArea = 0;
         CStreaming::ms_disableStreaming = false;
-        IplFileFormat::gpTimeMs = [] { return 0u; };
+        CTimer::ms_pfnGetTime = OSGetTime;
     }
     static bool Store(const std::vector<formats::IplSlotRecord>& slots) {
         const std::vector<uint8_t> bytes = formats::BuildIplStore(slots);
@@ -262,7 +263,7 @@ TEST_F(IplStoreTest, LaterLoadsResumeInSlicesFromTheSavedOffset) {
     CIplStoreI::GetIplDef(1)->loadWholeNext = 0;
     static uint32_t now = 0;
     now = 0;
-    IplFileFormat::gpTimeMs = [] { return now += 10; };  // every element overruns
+    CTimer::ms_pfnGetTime = [] { return OSMillisecondsToTicks(now += 10); };  // every element overruns
     const std::vector<uint8_t> file = Placement(3, -200, 0);
     int calls = 1;
     while (!CIplStoreI::LoadIpl(1, file.data(), int(file.size()), false)) {

@@ -11,10 +11,10 @@
 #include "support/CacheDisc.h"
 #include "base/Hash.h"
 #include "formats/ByteWriter.h"
-#include "writers/formats/ChunkWriter.h"
-#include "writers/formats/ModelInfoWriter.h"
+#include "formats/ChunkImage.h"
+#include "formats/ModelInfoFile.h"
 #include "writers/formats/ModelWriter.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "game/visuals/Clouds.h"
@@ -75,10 +75,10 @@ protected:
     }
     static std::vector<formats::CachedFile> Image(const std::string& name) {
         formats::ModelInfoMember a;
-        a.Record("objs", {formats::ObjectEntry(0, 100, "trafficcone", "props", 50, 0, 255, kNoUv)}, 5, 5);
+        a.Record(formats::modelinfo::kObjects, {formats::ObjectEntry(0, 100, "trafficcone", "props", 50, 0, 255, kNoUv)}, 5, 5);
         formats::ModelInfoMember b;
-        b.Record("objs", {formats::ObjectEntry(0, 101, "Hero", "props", 50, 0, 255, kNoUv)});
-        b.Record("accs", {formats::NamedEntry(102, "Tree", "props")});
+        b.Record(formats::modelinfo::kObjects, {formats::ObjectEntry(0, 101, "Hero", "props", 50, 0, 255, kNoUv)});
+        b.Record(formats::modelinfo::kAccessories, {formats::NamedEntry(102, "Tree", "props")});
         formats::DirImage img = formats::BuildModelInfoImage({{"a.ide", a.Build()}, {"b.ide", b.Build()}});
         return {{name + ".DIR", img.dir}, {name + ".IMG", img.img}};
     }
@@ -380,6 +380,39 @@ TEST_F(Level, StreamedModelsReachTheirDescriptions) {
     s = stream(tree);
     EXPECT_FALSE(CFileLoader::LoadClumpFile(s, 12345)) << "no description: the clone is dropped";
     s->Close();
+}
+
+// Two atomics for one simple model, from a model file and streamed: the model
+// keeps the one handed last, and the replaced one is freed once, after the
+// clump's frames stopped listing it.
+TEST_F(Level, TwoAtomicsForOneSimpleModelKeepTheLastOne) {
+    formats::ModelClump twice;
+    twice.frames = {{"Hero", -1}, {"hero", 0}};
+    twice.geometries.resize(2);
+    twice.geometries[0].materials = {{"wall", {255, 255, 255, 255}}};
+    twice.geometries[1].materials = {{"roof", {255, 255, 255, 255}}};
+    twice.atomics = {{0, 0}, {1, 1}};
+    const std::vector<uint8_t> file = formats::WriteModel({twice});
+    std::vector<formats::CachedFile> files = Image("img");
+    files.push_back({"Models/twice.dff", file});
+    CacheDisc disc(files);
+    CFileLoader::LoadIDEimage("img");
+    CSimpleModelInfo* hero = CModelInfo::GetSimpleModelInfo(101);
+    auto keptTexture = [hero]() -> std::string {
+        if (hero->m_pAtomic == nullptr || hero->m_pAtomic->GetGeometry() == nullptr) return "(none)";
+        return hero->m_pAtomic->GetGeometry()->GetMaterial(0)->GetTextureName();
+    };
+
+    CFileLoader::LoadAtomicFile("Models/twice.dff");
+    EXPECT_EQ(keptTexture(), "roof");
+    EXPECT_EQ(hero->m_pAtomic->m_nUser, 101u);
+
+    BufferedStream* s = BufferedStream::OpenFromMemory(file.data(), int32_t(file.size()));
+    EXPECT_TRUE(CFileLoader::LoadAtomicFile(s, 101));
+    s->Close();
+    EXPECT_EQ(keptTexture(), "roof");
+    EXPECT_EQ(hero->m_pAtomic->GetFrame(), nullptr);
+    hero->DeleteQvlObject();
 }
 
 TEST_F(Level, GetFilename) {

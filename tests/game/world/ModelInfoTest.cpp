@@ -2,7 +2,7 @@
 
 #include "support/CacheDisc.h"
 #include "base/Hash.h"
-#include "writers/formats/ModelInfoWriter.h"
+#include "formats/ModelInfoFile.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
@@ -41,13 +41,13 @@ int TxdSlotOf(const char* name) { return CTxdStore::FindTxdSlot(name, false); }
 TEST_F(ModelInfoRecords, ObjectsTakeTheirSettingsAndOddVariantsInheritUv) {
     ModelInfoMember m;
     m.Path(-1, -1);
-    m.Record("objs",
+    m.Record(formats::modelinfo::kObjects,
              {formats::ObjectEntry(0, 700, "dart", "weapons", 150.0f, 0x1 | 0x8 | 0x100 | 0x40000, 0x1F05, kUv),
               formats::ObjectEntry(1, 640, "nogo_Wall", "walls", 80.0f, 0, 255, kNoUv),
               formats::ObjectEntry(5, 641, "NoGo_Wall", "walls", 80.0f, 0, 255, kNoUv),
               formats::ObjectEntry(4, 1744, "WALKABLE_x", "w", 1.0f, 0, 255, kNoUv)},
              100, 103);
-    m.Record("tobj", {formats::TimeObjectEntry(3, 1745, "Lamp", "lamps", 60.0f, 0x2, 255, kUv, 20, 6)});
+    m.Record(formats::modelinfo::kTimeObjects, {formats::TimeObjectEntry(3, 1745, "Lamp", "lamps", 60.0f, 0x2, 255, kUv, 20, 6)});
     ASSERT_TRUE(Load(m));
 
     CSimpleModelInfo* dart = CModelInfo::GetSimpleModelInfo(700);
@@ -116,15 +116,15 @@ TEST_F(ModelInfoRecords, UniqueRanges) {
 
 TEST_F(ModelInfoRecords, KindsAndTheirRanges) {
     ModelInfoMember m;
-    m.Record("weap", {formats::WeaponEntry(300, "slingshot", "w", 12.5f, -3, 200)});
-    m.Record("item", {formats::NamedEntry(400, "ticket", "items"), formats::NamedEntry(401, "x", "items")});
-    m.Record("cars", {formats::VehicleEntry(500, "bmxrace", "bike", 7, 0.5f),
+    m.Record(formats::modelinfo::kWeapons, {formats::WeaponEntry(300, "slingshot", "w", 12.5f, -3, 200)});
+    m.Record(formats::modelinfo::kItems, {formats::NamedEntry(400, "ticket", "items"), formats::NamedEntry(401, "x", "items")});
+    m.Record(formats::modelinfo::kVehicles, {formats::VehicleEntry(500, "bmxrace", "bike", 7, 0.5f),
                       formats::VehicleEntry(501, "taxicab", "car", 0x12345, 0.75f),
                       formats::VehicleEntry(502, "boat", "boat", 1, 1.0f)});
-    m.Record("peds", {formats::PedEntry(600, "Student"), formats::PedEntry(601, "spfirst"),
+    m.Record(formats::modelinfo::kPeds, {formats::PedEntry(600, "Student"), formats::PedEntry(601, "spfirst"),
                       formats::PedEntry(602, "Boss")});
-    m.Record("clth", {formats::NamedEntry(800, "shirt", "c"), formats::NamedEntry(790, "hat", "c")});
-    m.Bare("zzzz");
+    m.Record(formats::modelinfo::kClothes, {formats::NamedEntry(800, "shirt", "c"), formats::NamedEntry(790, "hat", "c")});
+    m.Bare(formats::FourCC("zzzz"));
     ASSERT_TRUE(Load(m));
     EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
     EXPECT_EQ(MI_FIRSTWEAPON, 300);
@@ -174,11 +174,11 @@ TEST_F(ModelInfoRecords, KindsAndTheirRanges) {
 
 TEST_F(ModelInfoRecords, EffectsAttachToTheirModel) {
     ModelInfoMember m;
-    m.Record("objs", {formats::ObjectEntry(0, 50, "street_lamp", "t", 1.0f, 0, 255, kNoUv)});
+    m.Record(formats::modelinfo::kObjects, {formats::ObjectEntry(0, 50, "street_lamp", "t", 1.0f, 0, 255, kNoUv)});
     Fields fx;
     fx.s32(50).f32(1).f32(2).f32(3).u32(255).u32(128).u32(0).u32(7).skip().str("corona").str("shad");
     fx.f32(1).f32(2).f32(3).f32(4).u32(11).u32(12).f32(5).f32(6).f32(7).skip().u32(13).u32(0x6).u32(9);
-    m.Record("2dfx", {fx});
+    m.Record(formats::modelinfo::kEffects, {fx});
     ASSERT_TRUE(Load(m));
     CBaseModelInfo* lamp = CModelInfo::GetModelInfo(50);
     ASSERT_NE(lamp->GetFirst2dEffect(), nullptr);
@@ -199,7 +199,7 @@ TEST_F(ModelInfoRecords, FourCharacterStringTakesTwoWords) {
     Fields f;
     f.s32(10).str("abcd").str("txd1");
     EXPECT_EQ(f.bytes().size(), 4u + 8u + 8u);
-    m.Record("scnd", {f});
+    m.Record(formats::modelinfo::kSecondary, {f});
     ASSERT_TRUE(Load(m));
     EXPECT_TRUE(CModelInfo::GetModelInfo(10)->IsModelName("abcd"));
 }
@@ -260,9 +260,9 @@ TEST_F(ModelInfoRecords, StringFieldsEndAtTheirWordAndKeepTheirLimits) {
             ModelInfoMember m;
             if (object) {
                 f.u32(0).f32(50.0f).u32(0).u32(0).u32(0).u32(0).u32(255);
-                m.Record("objs", {f, formats::ObjectEntry(1, 11, "after", "t", 1, 0, 255, kNoUv)});
+                m.Record(formats::modelinfo::kObjects, {f, formats::ObjectEntry(1, 11, "after", "t", 1, 0, 255, kNoUv)});
             } else {
-                m.Record("scnd", {f, formats::NamedEntry(11, "after", "t")});
+                m.Record(formats::modelinfo::kSecondary, {f, formats::NamedEntry(11, "after", "t")});
             }
             EXPECT_EQ(Load(m), c.loads) << what;
             CBaseModelInfo* mi = CModelInfo::GetModelInfo(10);
@@ -285,7 +285,7 @@ TEST_F(ModelInfoRecords, StringFieldsEndAtTheirWordAndKeepTheirLimits) {
 TEST_F(ModelInfoRecords, MalformedMembersAreRefusedWhole) {
     auto objs = [](uint32_t variant, int32_t index, const std::string& name) {
         ModelInfoMember m;
-        m.Record("objs", {formats::ObjectEntry(0, 20, "first", "t", 1, 0, 255, kNoUv),
+        m.Record(formats::modelinfo::kObjects, {formats::ObjectEntry(0, 20, "first", "t", 1, 0, 255, kNoUv),
                           formats::ObjectEntry(variant, index, name, "t", 1, 0, 255, kNoUv)});
         return m.Build();
     };
@@ -319,8 +319,8 @@ TEST_F(ModelInfoRecords, MalformedMembersAreRefusedWhole) {
 
 TEST_F(ModelInfoRecords, PedOverAnotherKindIsSkipped) {
     ModelInfoMember m;
-    m.Record("objs", {formats::ObjectEntry(0, 30, "crate", "t", 1, 0, 255, kNoUv)});
-    m.Record("peds", {formats::PedEntry(30, "Student"), formats::PedEntry(31, "Other")});
+    m.Record(formats::modelinfo::kObjects, {formats::ObjectEntry(0, 30, "crate", "t", 1, 0, 255, kNoUv)});
+    m.Record(formats::modelinfo::kPeds, {formats::PedEntry(30, "Student"), formats::PedEntry(31, "Other")});
     ASSERT_TRUE(Load(m));
     EXPECT_EQ(CModelInfo::GetModelInfo(30)->m_type, MODELINFO_SIMPLE);
     EXPECT_EQ(CModelInfo::GetModelInfo(31)->m_type, MODELINFO_PED);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,8 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/world/ObjectData.h"
 #include "support/CacheDisc.h"
-#include "writers/formats/ObjectDataWriter.h"
+#include "support/DamagedText.h"
+#include "formats/ObjectData.h"
 #include "support/ModelInfoTestSupport.h"
 #include "game/audio/SfxAudioManager.h"
 
@@ -135,11 +138,25 @@ TEST_F(ObjectDataTable, ColumnCountsOtherThanSixOrEighteenToTwentyOneAreSkipped)
     EXPECT_EQ(CObjectData::ms_nObjectIndex, 1);
     EXPECT_EQ(CObjectData::ms_nReuseObjectIndex, 0);
     EXPECT_EQ(CObjectData::GetObjectData(kBin), nullptr);
-    for (size_t i = 0; i < bad.size(); ++i) {
-        const std::string where = "Config/Dat/OBJECT.DAT: line " + std::to_string(5 + i) + ": " +
-                                  std::to_string(bad[i]) + " columns";
-        EXPECT_NE(log.find(where), std::string::npos) << where << "\n" << log;
+    // One line for the file: the first such line and how many there are.
+    EXPECT_NE(log.find("Config/Dat/OBJECT.DAT: line 5: 1 columns where a record has 6 or 18 to 21; 5 such lines "
+                       "skipped; the records read are used"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(LinesNaming(log, "OBJECT.DAT"), 1) << log;
+}
+
+TEST_F(ObjectDataTable, DamagedFilesSayOnceWhatIsWrong) {
+    const std::string good = formats::BuildObjectData({Record("cone", 5), Record("bin", 9), Record("box", 2)},
+                                                      {{"catapult", "cone"}});
+    EXPECT_EQ(Load(good), "");
+    for (const DamagedText& d : DamagedVersions(good)) {
+        const std::string log = Load(d.text);
+        EXPECT_EQ(LinesNaming(log, "Config/Dat/OBJECT.DAT: "), 1) << d.damage << ": " << log;
     }
+    EXPECT_NE(Load("").find("OBJECT.DAT: empty; no object can be damaged"), std::string::npos);
+    EXPECT_NE(Load("; only a comment\n").find("OBJECT.DAT: no object record; no object can be damaged"),
+              std::string::npos);
 }
 
 TEST_F(ObjectDataTable, FullTablesSkipFurtherLinesByName) {
@@ -195,9 +212,11 @@ TEST_F(ObjectDataTable, SampleTableReadsCleanly) {
     AddTestModel(2104, "trafficcone", MODELINFO_SIMPLE);
     AddTestModel(2105, "GarbCanA", MODELINFO_SIMPLE);
     AddTestModel(2106, "RMailbox", MODELINFO_SIMPLE);
-    const formats::CachedFile f = formats::BuildSampleObjectData();
-    CacheDisc disc({f});
-    EXPECT_EQ(Captured([&] { CObjectData::Initialise(f.path.c_str()); }), "");
+    std::ifstream source(std::string(MARROWFEN_SOURCE_DIR) + "/data/disc/" + formats::kObjectDataFile, std::ios::binary);
+    const std::vector<uint8_t> text{std::istreambuf_iterator<char>(source), {}};
+    ASSERT_FALSE(text.empty());
+    CacheDisc disc({{formats::kObjectDataFile, text}});
+    EXPECT_EQ(Captured([] { CObjectData::Initialise(formats::kObjectDataFile); }), "");
     ASSERT_NE(CObjectData::GetObjectData(2106), nullptr);
     EXPECT_EQ(CObjectData::GetObjectData(2106), CObjectData::GetObjectData(2105));
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "writers/formats/PlacementWriter.h"
+#include "base/Timer.h"
+#include "formats/PlacementFile.h"
 #include "game/world/InStream.h"
 #include "game/world/IplDef.h"
 #include "game/world/IplFileFormat.h"
@@ -101,7 +103,8 @@ std::vector<formats::PlacedObject> ThreeObjects() {
 }
 
 uint32_t g_fakeNow = 0;
-uint32_t SlowClock() { return g_fakeNow += 9; }  // every element takes longer than the slice
+// Every element takes longer than the slice.
+OSTime SlowClock() { return OSMillisecondsToTicks(g_fakeNow += 9); }
 
 TEST(Placement, EmptyFileCallsTheFrame) {
     std::vector<uint8_t> bytes = formats::PlacementBuilder().Build();
@@ -119,7 +122,7 @@ TEST(Placement, InstancesResumeAfterEachSlice) {
                                      .Build();
     IplDef slot;
     File file(&slot);
-    IplFileFormat::gpTimeMs = SlowClock;
+    CTimer::ms_pfnGetTime = SlowClock;
     InStream s(bytes.data(), static_cast<int>(bytes.size()));
     int reads = 0;
     bool done = false;
@@ -131,7 +134,7 @@ TEST(Placement, InstancesResumeAfterEachSlice) {
             EXPECT_EQ(slot.resumeOffset, s.GetOffset());
         }
     }
-    IplFileFormat::gpTimeMs = [] { return 0u; };
+    CTimer::ms_pfnGetTime = OSGetTime;
     EXPECT_EQ(reads, 4);
     EXPECT_EQ(file.log.Count("inst array 3"), 1);
     EXPECT_EQ(file.log.Count("section tsni"), 1);
@@ -147,10 +150,10 @@ TEST(Placement, InstancesResumeAfterEachSlice) {
     IplDef whole;
     whole.loadWholeNext = 1;
     File again(&whole);
-    IplFileFormat::gpTimeMs = SlowClock;
+    CTimer::ms_pfnGetTime = SlowClock;
     InStream t(bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_TRUE(again.Read(&t));
-    IplFileFormat::gpTimeMs = [] { return 0u; };
+    CTimer::ms_pfnGetTime = OSGetTime;
 }
 
 TEST(Placement, WorldDataOnlyWhenEnabled) {
@@ -196,7 +199,7 @@ TEST(Placement, EverySectionKindReads) {
                                      .Paths("path", 3)
                                      .Pois("poi", 2)
                                      .Points("point", "pickup")
-                                     .Raw("zzzz", {})
+                                     .Raw(formats::MakePlacementTag("zzzz"), {})
                                      .Build();
     IplDef slot;
     slot.worldDataEnabled = 1;
@@ -237,6 +240,48 @@ TEST(Placement, MalformedFilesAreRejectedCleanly) {
         EXPECT_TRUE(file.Failed()) << i;
         EXPECT_EQ(slot.resumeTag, 0u) << i;
         EXPECT_FALSE(file.log.Has("inst array 1073741827")) << i;
+    }
+}
+
+TEST(Placement, RecordsThatCannotBePlacedAreSkippedWithALine) {
+    // The middle object of three carries a bad value; both the untimed loop
+    // and the sliced one (and special instances) skip it alone.
+    std::vector<formats::PlacedObject> objects = ThreeObjects();
+    objects[1].area = std::nanf("");
+    std::vector<formats::PlacedObject> specials = ThreeObjects();
+    specials[1].pos[0] = -1.5e26f * 1.0e20f;  // infinity
+    formats::PlacedProjectile projectile;
+    projectile.model = 9;
+    projectile.area = 5.2e34f;
+    const std::vector<uint8_t> bytes = formats::PlacementBuilder()
+                                           .Instances(objects)
+                                           .Special(specials, 77, 5)
+                                           .Projectiles({projectile})
+                                           .Build();
+    for (bool whole : {true, false}) {
+        IplDef slot;
+        slot.loadWholeNext = whole ? 1 : 0;
+        File file(&slot);
+        file.SetFileName("Config/Ipl/marsh.ipl");
+        InStream s(bytes.data(), static_cast<int>(bytes.size()));
+        testing::internal::CaptureStderr();
+        bool done = false;
+        for (int reads = 0; !done && !file.Failed() && reads < 20; ++reads) done = file.Read(&s);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(done) << whole;
+        EXPECT_TRUE(file.log.Has("obj 100 0") && file.log.Has("obj 102 20")) << whole;
+        EXPECT_FALSE(file.log.Has("obj 101 10")) << whole;
+        EXPECT_TRUE(file.log.Has("special 100 5") && file.log.Has("special 102 5")) << whole;
+        EXPECT_EQ(file.log.Count("special 101 5"), 0) << whole;
+        EXPECT_NE(said.find("Config/Ipl/marsh.ipl: object instance 1 has a value that is not a finite number; skipped"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("Config/Ipl/marsh.ipl: special instance 1 has a value that is not a finite number"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("Config/Ipl/marsh.ipl: projectile instance 0 has an area code out of range"),
+                  std::string::npos)
+            << said;
     }
 }
 

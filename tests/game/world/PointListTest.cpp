@@ -15,6 +15,7 @@
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
 #include "WorldDataFixture.h"
+#include "support/DamagedText.h"
 
 namespace {
 
@@ -326,10 +327,25 @@ TEST_F(LiquidTest, MoreThanTenVolumesAreNotTakenAndBadFilesAreReported) {
     EXPECT_EQ(LiquidManager::m_nLiquidCount, LiquidManager::kMaxLiquids);
     EXPECT_EQ(DATManager::GetLoadedCount(), 1);  // "Pond.dat" once
 
+    // Each damage is said in one line with its own fault.
+    const std::string good = formats::BuildLiquidsText({{"Pond", "WATER"}, {"Bog", "MUD"}});
+    for (const DamagedText& d : DamagedVersions(good)) {
+        LiquidManager::Clear();
+        MountPond(d.text);
+        const std::string said = LoadLiquids();
+        EXPECT_EQ(LinesNaming(said, formats::kLiquidsFile), 1) << d.damage << ": " << said;
+        EXPECT_EQ(said.find("not a text archive"), std::string::npos) << said;
+        EXPECT_LE(LiquidManager::m_nLiquidCount, 1);
+    }
     LiquidManager::Clear();
-    MountPond("LiquidVolume\nBEGIN\n\tTrigger \"Po");  // cut short
-    LoadLiquids();
-    EXPECT_LE(LiquidManager::m_nLiquidCount, 1);
+    MountPond("LiquidVolume\nBEGIN\n\tTrigger \"Po");
+    EXPECT_NE(LoadLiquids().find("liquids.dat: cut short; no liquid volumes"), std::string::npos);
+    LiquidManager::Clear();
+    MountPond("");
+    EXPECT_NE(LoadLiquids().find("liquids.dat: empty; no liquid volumes"), std::string::npos);
+    LiquidManager::Clear();
+    MountPond(NoiseBytes(64));
+    EXPECT_NE(LoadLiquids().find("liquids.dat: not a table of liquid volumes"), std::string::npos);
     LiquidManager::Clear();
     testing::internal::CaptureStderr();
     LiquidManager::LoadLiquidFile("Config/Dat/absent.dat");

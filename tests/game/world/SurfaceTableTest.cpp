@@ -17,6 +17,7 @@
 #include "game/collision/detail/TabDelimitedTableManager.h"
 #include "game/world/WorldSurfaceTableManager.h"
 #include "support/CacheDisc.h"
+#include "support/DamagedText.h"
 #include "support/StandIns.h"
 #include "formats/SurfaceTables.h"
 
@@ -186,6 +187,22 @@ TEST(SurfaceHardness, ClassesByRowAndNoneForTheMissing) {
     EXPECT_STREQ(GetName(static_cast<SurfaceHardnessEnum>(4)), "INVALID");
 }
 
+TEST(SurfaceHardness, DamagedFilesSayOnceWhatIsWrong) {
+    const std::string good = formats::BuildHardnessTable(std::vector<std::string>(formats::kNumSurfaceTypes, "HARD"));
+    for (const DamagedText& d : DamagedVersions(good)) {
+        CacheDisc disc({{"hard.dat", Bytes(d.text)}});
+        SurfaceHardnessManager m;
+        const std::string said = Captured([&] { m.LoadFromFile("hard.dat"); });
+        // The file's fault in one line; noise may also break the table's
+        // own column limit, said once more.
+        EXPECT_GE(LinesNaming(said, "hard.dat: "), 1) << d.damage << ": " << said;
+        EXPECT_LE(LinesNaming(said, "hard.dat: "), 2) << d.damage << ": " << said;
+    }
+    CacheDisc disc({{"hard.dat", Bytes(good)}});
+    SurfaceHardnessManager m;
+    EXPECT_EQ(Captured([&] { m.LoadFromFile("hard.dat"); }), "");
+}
+
 uint16_t FakeEffectId(const char* name) {
     // Every effect name is "fx" and a number.
     return name[0] == 'f' && name[1] == 'x' ? static_cast<uint16_t>(std::atoi(name + 2)) : 0xFFFF;
@@ -233,7 +250,8 @@ TEST(ImpactTables, MalformedRowsAreReportedOnceAndLeftNone) {
     WorldSurfaceTableManager m;
     const std::string message = Captured([&] { m.LoadFromFile("impact.dat", FakeEffectId); });
     EXPECT_NE(message.find("impact.dat: line 2"), std::string::npos) << message;
-    EXPECT_NE(message.find("1 more"), std::string::npos) << message;
+    EXPECT_NE(message.find("(2 such lines)"), std::string::npos) << message;
+    EXPECT_EQ(LinesNaming(message, "impact.dat"), 1) << message;
     const unsigned b = HashUCstring("B");
     EXPECT_EQ(m.GetEffectForSurfaceImpact(0, b), 0xFFFF);
     EXPECT_EQ(m.GetEffectForSurfaceImpact(1, b), 3);
@@ -246,6 +264,21 @@ TEST(ImpactTables, MalformedRowsAreReportedOnceAndLeftNone) {
     EXPECT_EQ(m.GetNumImpactTypes(), 50);
     EXPECT_NE(Captured([&] { m.LoadFromFile("none.dat", FakeEffectId); }).find("none.dat"), std::string::npos);
     EXPECT_EQ(m.GetNumImpactTypes(), 0);
+}
+
+TEST(ImpactTables, DamagedFilesSayOnceWhatIsWrong) {
+    std::array<formats::ImpactTable, 4> tables;
+    for (formats::ImpactTable& t : tables) t.assign(formats::kNumSurfaceTypes, {"fx1", "NONE"});
+    const std::string good = formats::BuildImpactTables({"Thump", "Pellet"}, tables);
+    for (const DamagedText& d : DamagedVersions(good)) {
+        CacheDisc disc({{"impact.dat", Bytes(d.text)}});
+        WorldSurfaceTableManager m;
+        const std::string said = Captured([&] { m.LoadFromFile("impact.dat", FakeEffectId); });
+        EXPECT_EQ(LinesNaming(said, "impact.dat: "), 1) << d.damage << ": " << said;
+    }
+    CacheDisc disc({{"impact.dat", Bytes(good)}});
+    WorldSurfaceTableManager m;
+    EXPECT_EQ(Captured([&] { m.LoadFromFile("impact.dat", FakeEffectId); }), "");
 }
 
 TEST(SurfaceData, RecordsFlagsAndTheirChecks) {

@@ -11,6 +11,7 @@
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
 #include "WorldDataFixture.h"
+#include "support/DamagedText.h"
 #include "support/ScriptTestSupport.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_F(WorldDataTest, NamesWithoutAnEntryLoadNothingAndAreNotRecorded) {
     Mount({{"Quad.dat", OneTrigger("QuadDoor")}});
     for (const char* name : {"Missing.dat", "../Dat/Quad.dat", "/etc/passwd", ""}) {
         const std::string said = Load(name);
-        EXPECT_NE(said.find("Dat/Trigger.IMG"), std::string::npos) << name;
+        EXPECT_NE(said.find("Dat/Trigger.DIR"), std::string::npos) << name;  // the look-up's file
         EXPECT_NE(said.find(name), std::string::npos) << name;
         EXPECT_EQ(DATManager::GetLoadedCount(), 0) << name;
     }
@@ -225,6 +226,37 @@ TEST_F(WorldDataTest, DirectoryEntriesBeyondTheArchiveAreRefused) {
     testing::internal::GetCapturedStderr();
     EXPECT_NE(Load("Quad.dat").find("beyond the end"), std::string::npos);
     EXPECT_EQ(g_TriggerManager.GetTrigger("QuadDoor"), nullptr);
+}
+
+TEST_F(WorldDataTest, ADamagedDirectoryOrMemberBlamesTheRightFileOnce) {
+    // The directory empty or cut inside its second record: the directory is
+    // named, never the image.
+    std::vector<formats::CachedFile> files =
+        formats::BuildWorldDataArchive({{"Quad.dat", OneTrigger("QuadDoor")}, {"Yard.dat", OneTrigger("YardGate")}});
+    ASSERT_EQ(files[0].path, formats::kWorldDataDir);
+    for (size_t keep : {size_t{0}, size_t{40}}) {
+        std::vector<formats::CachedFile> cut = files;
+        cut[0].bytes.resize(keep);
+        DATManager::Shutdown();
+        disc_ = std::make_unique<CacheDisc>(cut);
+        testing::internal::CaptureStderr();
+        DATManager::Init();
+        std::string said = testing::internal::GetCapturedStderr();
+        said += Load("Yard.dat");
+        EXPECT_EQ(LinesNaming(said, formats::kWorldDataDir), 1) << keep << ": " << said;
+        EXPECT_EQ(said.find(formats::kWorldDataImg), std::string::npos) << keep << ": " << said;
+        EXPECT_EQ(g_TriggerManager.GetTrigger("YardGate"), nullptr);
+    }
+    // A member whose counts are garbled or that is empty is said to be so.
+    std::string garbled = OneTrigger("QuadDoor");
+    const std::string noise = NoiseBytes(40);
+    garbled.replace(0, noise.size(), noise);
+    Mount({{"Noisy.dat", garbled}, {"Blank.dat", ""}});
+    const std::string noisy = Load("Noisy.dat");
+    EXPECT_NE(noisy.find("Dat/Trigger.IMG: DAT file \"Noisy.dat\" does not begin with its counts"), std::string::npos)
+        << noisy;
+    const std::string blank = Load("Blank.dat");
+    EXPECT_NE(blank.find("\"Blank.dat\" is empty"), std::string::npos) << blank;
 }
 
 TEST_F(WorldDataTest, AMissingArchiveLoadsNothing) {

@@ -1,7 +1,7 @@
 #include "writers/formats/ModelWriter.h"
 
 #include "formats/ByteWriter.h"
-#include "writers/formats/ChunkWriter.h"
+#include "formats/ChunkImage.h"
 
 namespace formats {
 

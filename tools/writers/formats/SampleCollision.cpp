@@ -98,19 +98,12 @@ std::vector<CachedFile> BuildSampleCollisionStore() {
     std::vector<std::optional<ColSlotBounds>> rectangles = {std::nullopt,
                                                             ColSlotBounds{-120.0f, 120.0f, 120.0f, -120.0f}};
     std::vector<ColPackFile> pack = {{kSampleCollisionSlot, level}};
-    ColAreaList mainMap{"MainMap", {kSampleCollisionSlot}};
-    ColAreaList inside{kTownInteriorAreaName, {}};
-    for (const TownColSlot& slot : SampleTownPlan().colSlots) {
+    for (const TownColSlot& slot : SampleTownPlan().colSlots)
         rectangles.push_back(ColSlotBounds{slot.bounds[0], slot.bounds[1], slot.bounds[2], slot.bounds[3]});
-        (slot.area == 0 ? mainMap : inside).files.push_back(slot.name);
-    }
     for (auto& [name, bytes] : SampleTownCollisionFiles()) pack.push_back({name, std::move(bytes)});
-    const std::vector<uint8_t> bounds = BuildColStoreBounds(rectangles);
-    const std::string areas = BuildColAreas({mainMap, inside}, "The campus and the town lie on the main map.");
     return {
         {kColPackFile, BuildColPack(pack)},
-        {kColStoreBoundsFile, bounds},
-        {kColAreasFile, std::vector<uint8_t>(areas.begin(), areas.end())},
+        {kColStoreBoundsFile, BuildColStoreBounds(rectangles)},
     };
 }
 

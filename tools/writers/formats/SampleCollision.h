@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "writers/formats/ColModelWriter.h"
-#include "writers/formats/FileCacheWriter.h"
+#include "formats/FileCache.h"
 
 namespace formats {
 
@@ -21,7 +21,8 @@ constexpr const char* kSampleCollisionSlot = "campus";
 
 std::vector<CachedFile> BuildSampleCollision();
 // The collision store's files for the level: the pack holding the level's
-// collision file, its slot's rectangle and its area (the main map).
+// and the town's collision files, and their slots' rectangles. Their areas
+// are the readable "Coll/ColAreas.cfg" of the disc sources.
 std::vector<CachedFile> BuildSampleCollisionStore();
 
 }  // namespace formats

@@ -4,7 +4,7 @@
 
 #include "writers/formats/CharacterWriter.h"
 #include "writers/formats/SampleModels.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace formats {
 
@@ -130,17 +130,17 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     Fields kart;
     kart.s32(kSampleKartIndex).str(kSampleKart).str(kSampleKart).str("car").str("kart").str("Go-Kart");
     kart.str("null").str("null").str("null").u32(0).skip().u32(0).u32(0xFFFFFFFFu).f32(0.4f);
-    member.Record("cars", {kart}, kSampleKartIndex, kSampleKartIndex);
+    member.Record(formats::modelinfo::kVehicles, {kart}, kSampleKartIndex, kSampleKartIndex);
 
     Fields prefect;
     prefect.s32(kSamplePrefectIndex).str(kSamplePrefect).str("").u32(0).str("MEDIUM").str("PREFECT").str("STAT_A");
     prefect.str("null").str("null").str("null").str("null").u32(1);
     prefect.str("/Global/Player").str("Act/Player.act").str("/Global/Player").str("Act/Player.act").str("Prefect");
-    member.Record("peds", {prefect}, kSamplePrefectIndex, kSamplePrefectIndex);
+    member.Record(formats::modelinfo::kPeds, {prefect}, kSamplePrefectIndex, kSamplePrefectIndex);
 
-    member.Record("accs", {NamedEntry(kSampleBackpackIndex, kSampleBackpack, "wearables")}, kSampleBackpackIndex,
+    member.Record(formats::modelinfo::kAccessories, {NamedEntry(kSampleBackpackIndex, kSampleBackpack, "wearables")}, kSampleBackpackIndex,
                   kSampleBackpackIndex);
-    member.Record("clth", {NamedEntry(kSampleClothIndex, kSampleCloth, "wearables")}, kSampleClothIndex,
+    member.Record(formats::modelinfo::kClothes, {NamedEntry(kSampleClothIndex, kSampleCloth, "wearables")}, kSampleClothIndex,
                   kSampleClothIndex);
 }
 

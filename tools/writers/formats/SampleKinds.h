@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/ArchiveWriters.h"
-#include "writers/formats/ModelInfoWriter.h"
+#include "formats/ModelInfoFile.h"
 #include "writers/formats/ModelWriter.h"
 
 namespace formats {

@@ -1,8 +1,8 @@
 #include "writers/formats/SampleLevel.h"
 
 #include "writers/DiscBuilder.h"
-#include "writers/formats/ModelInfoWriter.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/ModelInfoFile.h"
+#include "formats/PlacementFile.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleTown.h"
 
@@ -29,10 +29,10 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
                                       150.0f, 0x2 | 0x80, 255, i % 3 == 0 ? scrollUv : noUv));
     }
     ModelInfoMember worldObjects;
-    worldObjects.Record("objs", objects, kFirstModel, kFirstModel + models - 1);
+    worldObjects.Record(formats::modelinfo::kObjects, objects, kFirstModel, kFirstModel + models - 1);
     ModelInfoMember extras;
-    extras.Record("weap", {WeaponEntry(300, "slingshot", "weapons", 30.0f, 0, 1)}, 300, 300);
-    extras.Record("panm", {PAnimEntry(310, "gym_locker", "gym_locker", "locker", "null", 0, 0, 1)}, 310, 310);
+    extras.Record(formats::modelinfo::kWeapons, {WeaponEntry(300, "slingshot", "weapons", 30.0f, 0, 1)}, 300, 300);
+    extras.Record(formats::modelinfo::kPropAnims, {PAnimEntry(310, "gym_locker", "gym_locker", "locker", "null", 0, 0, 1)}, 310, 310);
     AddSampleKindRecords(extras);
     extras.Path();
     std::vector<NamedBytes> worldMembers = {{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}};
@@ -40,7 +40,7 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
     DirImage world = BuildModelInfoImage(worldMembers);
 
     ModelInfoMember defaults;
-    defaults.Record("item", {NamedEntry(400, "ticket", "items"), NamedEntry(401, "PCHealth", "items")}, 400, 401);
+    defaults.Record(formats::modelinfo::kItems, {NamedEntry(400, "ticket", "items"), NamedEntry(401, "PCHealth", "items")}, 400, 401);
     DirImage base = BuildModelInfoImage({{"default.ide", defaults.Build()}});
 
     std::vector<PlacedObject> placed(static_cast<size_t>(instances));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/FileCacheWriter.h"
+#include "formats/FileCache.h"
 
 namespace formats {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "writers/DiscBuilder.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace formats {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "writers/formats/CharacterWriter.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace formats {
 

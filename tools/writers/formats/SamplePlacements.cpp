@@ -2,7 +2,7 @@
 
 #include "writers/DiscBuilder.h"
 #include "formats/IplStoreFile.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/PlacementFile.h"
 #include "writers/formats/SampleTown.h"
 
 namespace formats {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "writers/formats/ColModelWriter.h"
-#include "writers/formats/PlacementWriter.h"
+#include "formats/PlacementFile.h"
 #include "writers/formats/TownTextures.h"
 
 namespace formats {
@@ -433,8 +433,8 @@ std::vector<uint8_t> SampleTownModelInfo() {
         last = e.index;
     }
     ModelInfoMember member;
-    member.Record("objs", objects, first, last);
-    if (!props.empty()) member.Record("panm", props, firstProp, lastProp);
+    member.Record(formats::modelinfo::kObjects, objects, first, last);
+    if (!props.empty()) member.Record(formats::modelinfo::kPropAnims, props, firstProp, lastProp);
     return member.Build();
 }
 
@@ -453,13 +453,13 @@ std::vector<IplSlotRecord> SampleTownIplRecords() {
 int SampleTownBuildingsInSlot(int slot) {
     // Models without an object-data record and not animated are placed
     // as buildings.
-    const std::vector<ObjectDataRecord> data = SampleTownObjectData();
+    const std::vector<std::string>& objects = SampleTownObjectModels();
     const TownPlan& plan = SampleTownPlan();
     int n = 0;
     for (const TownInstance& in : plan.instances) {
         if (in.slot != slot) continue;
         const TownModelEntry& e = plan.models[static_cast<size_t>(in.model - kTownFirstModel)];
-        const bool dummy = std::any_of(data.begin(), data.end(), [&](const ObjectDataRecord& r) { return r.model == e.name; });
+        const bool dummy = std::find(objects.begin(), objects.end(), e.name) != objects.end();
         if (!dummy && !e.animated) ++n;
     }
     return n;
@@ -538,23 +538,10 @@ std::vector<std::pair<std::string, std::string>> SampleTownDatFiles() {
     return {{kTownDatFile, BuildDatText(SampleTownDat())}, {"TownPond.dat", BuildDatText(pond)}};
 }
 
-std::vector<LiquidVolume> SampleTownLiquids() { return {{"TownPond", "WATER"}}; }
-
-std::vector<ObjectDataRecord> SampleTownObjectData() {
-    std::vector<ObjectDataRecord> records;
-    auto add = [&](const char* model, int hitPoints, const char* className) {
-        ObjectDataRecord r;
-        r.model = model;
-        r.hitPoints = hitPoints;
-        r.className = className;
-        records.push_back(r);
-    };
-    add("town_bench", 400, "DAMAGEABLE");
-    add("town_bin", 120, "DAMAGEABLE");
-    add("town_hydrant", 30000, "");
-    add("town_fence", 200, "DAMAGEABLE");
-    add("town_bollard", 30000, "");
-    return records;
+const std::vector<std::string>& SampleTownObjectModels() {
+    static const std::vector<std::string> models = {"town_bench", "town_bin", "town_hydrant", "town_fence",
+                                                    "town_bollard"};
+    return models;
 }
 
 TownStats SampleTownStats() {

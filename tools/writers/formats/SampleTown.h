@@ -19,7 +19,7 @@
 
 #include "formats/ArchiveWriters.h"
 #include "formats/IplStoreFile.h"
-#include "writers/formats/ModelInfoWriter.h"
+#include "formats/ModelInfoFile.h"
 #include "formats/ObjectData.h"
 #include "writers/formats/TownModels.h"
 #include "formats/WorldData.h"
@@ -93,10 +93,11 @@ int SampleTownBuildingsInSlot(int slot);
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleTownCollisionFiles();
 // The world data texts by archive name, and the liquid volumes.
 std::vector<std::pair<std::string, std::string>> SampleTownDatFiles();
-std::vector<LiquidVolume> SampleTownLiquids();
 DatFile SampleTownDat();
-// The town's object-data records.
-std::vector<ObjectDataRecord> SampleTownObjectData();
+// The town's models that have an object-data record (in the disc sources'
+// "Config/Dat/OBJECT.DAT", which the disc build checks): placed as objects,
+// not buildings.
+const std::vector<std::string>& SampleTownObjectModels();
 
 // Totals of the plan, for the build's report and the tests.
 struct TownStats {

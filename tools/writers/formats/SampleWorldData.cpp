@@ -89,12 +89,7 @@ std::vector<CachedFile> BuildSampleWorldData() {
     std::vector<std::pair<std::string, std::string>> dats = {{"campus.dat", BuildDatText(campus)},
                                                              {"MillPond.dat", BuildDatText(pond)}};
     for (auto& dat : SampleTownDatFiles()) dats.push_back(std::move(dat));
-    std::vector<CachedFile> files = BuildWorldDataArchive(dats);
-    std::vector<LiquidVolume> volumes = {{"MillPond", "WATER"}};
-    for (const LiquidVolume& v : SampleTownLiquids()) volumes.push_back(v);
-    const std::string liquids = BuildLiquidsText(volumes);
-    files.push_back({kLiquidsFile, std::vector<uint8_t>(liquids.begin(), liquids.end())});
-    return files;
+    return BuildWorldDataArchive(dats);
 }
 
 }  // namespace formats

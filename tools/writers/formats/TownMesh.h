@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "writers/formats/ModelWriter.h"
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace formats {
 

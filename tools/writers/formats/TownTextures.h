@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 namespace formats {
 

@@ -1,6 +1,7 @@
 #include "engine/render/character/CharacterFormats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,13 @@ bool ReadControl(const uint8_t* block, uint32_t size, uint32_t offset, CTRLContr
     r.Skip(2);
     for (float& v : out.f) v = r.F32();
     return r.Ok();
+}
+
+bool AllFinite(const CTRLControl& c) {
+    for (float v : c.f) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
 }
 
 // An array header's data: at dataOffset from base (the display-object
@@ -271,6 +279,11 @@ bool ActorLayoutFixup(ACTLayout& out, const uint8_t* block, uint32_t size, const
             b.hasControl = true;
             if (!ReadControl(block, size, ctrlOff, b.control)) {
                 Report(what, "control of bone %u outside the layout", unsigned(i));
+                return false;
+            }
+            // A NaN or infinity would carry through every skin matrix.
+            if (!AllFinite(b.control)) {
+                Report(what, "control of bone %u holds a value that is not finite", unsigned(i));
                 return false;
             }
         }

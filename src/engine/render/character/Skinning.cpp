@@ -10,10 +10,11 @@ namespace {
 
 inline float Load(const uint8_t* p) { return float(int16_t(uint16_t((p[0] << 8) | p[1]))); }
 
-// Rounded to nearest and saturated; the console converts in hardware.
+// Rounded to nearest and saturated; the console converts in hardware. NaN
+// stores 0, so that no input reaches an undefined conversion.
 inline void Store(uint8_t* p, float v) {
     float r = std::nearbyint(v);
-    int i = r >= 32767.0f ? 32767 : r <= -32768.0f ? -32768 : int(r);
+    int i = r >= 32767.0f ? 32767 : r <= -32768.0f ? -32768 : r == r ? int(r) : 0;
     p[0] = uint8_t(uint32_t(i) >> 8);
     p[1] = uint8_t(i);
 }

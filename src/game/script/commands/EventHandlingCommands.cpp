@@ -2,6 +2,8 @@
 
 #include "engine/script/LuaParam.h"
 #include "game/script/EventHandling.h"
+#include "game/script/ScriptEntities.h"
+#include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
 
 using namespace EventHandling;
@@ -45,15 +47,37 @@ int cmdRegisterTriggerEventHandler(lua_State* L) {
     return 0;
 }
 
-int cmdRegisterHashEventHandler(lua_State* L) {
-    CHashEventHandlingManifest& m = CHashEventHandlingManifest::m_sHashEventHandlingManifest;
-    const uint32_t hash = LuaParam::GetHashID(L, 0);
-    const int event = LuaParam::GetInt(L, 1);
-    if (!LuaParam::IsFunction(L, 2)) {
-        m.DeregisterHandler(hash, event);
-        return 0;
+
+// Binds or removes the handler of one event of a keyed manifest's object.
+template <typename Manifest, typename Key>
+void RegisterKeyed(lua_State* L, Manifest& m, Key key, int event, int handler) {
+    if (!LuaParam::IsFunction(L, handler)) {
+        m.DeregisterHandler(key, event);
+        return;
     }
-    if (m.RegisterObject(hash)) Bind(L, 2, m.GetHandlerLuaFuncRef(hash, event));
+    if (m.RegisterObject(key)) Bind(L, handler, m.GetHandlerLuaFuncRef(key, event));
+}
+
+// A prop is named by the trigger it was placed with.
+int cmdRegisterHashEventHandler(lua_State* L) {
+    RegisterKeyed(L, CHashEventHandlingManifest::m_sHashEventHandlingManifest, uint32_t(LuaParam::GetHashID(L, 0)),
+                  LuaParam::GetInt(L, 1), 2);
+    return 0;
+}
+
+int cmdRegisterPropEventHandler(lua_State* L) {
+    Trigger* trigger = g_TriggerManager.GetTrigger(LuaParam::GetInt(L, 0));
+    if (trigger == nullptr || trigger->m_pProp == nullptr) return 0;
+    RegisterKeyed(L, CPropEventHandlingManifest::m_sPropEventHandlingManifest, trigger->m_pProp,
+                  LuaParam::GetInt(L, 1), 2);
+    return 0;
+}
+
+int cmdRegisterPedEventHandler(lua_State* L) {
+    const int id = LuaParam::GetInt(L, 0);
+    CPed* ped = id >= 0 ? GetScriptPed(unsigned(id)) : nullptr;
+    if (ped == nullptr) return 0;
+    RegisterKeyed(L, CPedEventHandlingManifest::m_sPedEventHandlingManifest, ped, LuaParam::GetInt(L, 1), 2);
     return 0;
 }
 
@@ -81,7 +105,9 @@ int cmdSetNumberOfHandledTriggerEventObjects(lua_State* L) {
 const SCRIPT_COMMAND gEventHandlingCommandList[] = {
     {"RegisterGlobalEventHandler", cmdRegisterEventHandler},
     {"RegisterTriggerEventHandler", cmdRegisterTriggerEventHandler},
+    {"RegisterPropEventHandler", cmdRegisterPropEventHandler},
     {"RegisterHashEventHandler", cmdRegisterHashEventHandler},
+    {"RegisterPedEventHandler", cmdRegisterPedEventHandler},
     {"SetNumberOfHandledHashEventObjects",
      cmdSetNumberOfHandled<CHashEventHandlingManifest, &CHashEventHandlingManifest::m_sHashEventHandlingManifest>},
     {"SetNumberOfHandledTriggerEventObjects", cmdSetNumberOfHandledTriggerEventObjects},

@@ -1,6 +1,6 @@
 #pragma once
-// interim(game/script/commands): the event-handler commands; the ped and
-// prop registrations wait for the script's ped handles and the props' triggers.
+// The event-handler commands: global, trigger, prop, hash and ped handlers,
+// and the sizes of the keyed manifests.
 #include "game/script/ScriptManager.h"
 
 extern const SCRIPT_COMMAND gEventHandlingCommandList[];

@@ -1,8 +1,11 @@
 #pragma once
-// Builds relocatable chunk images: a body of big-endian words, a list of the
-// words that hold chunk offsets, and the header and pointer table around them.
+// Builds relocatable chunk images (read by base/RelocatableChunk): a body
+// of big-endian words, a list of the words that hold chunk offsets, and the
+// header and pointer table around them.
 #include <cstdint>
 #include <vector>
+
+#include "base/RelocatableChunk.h"
 
 namespace formats {
 
@@ -14,7 +17,7 @@ public:
     // A word holding a chunk offset that the loader turns into an address.
     uint32_t AddPointer(uint32_t targetChunkOffset);
     uint32_t AddBytes(const std::vector<uint8_t>& bytes);
-    uint32_t NextOffset() const { return 32 + static_cast<uint32_t>(m_body.size()); }
+    uint32_t NextOffset() const { return base::kChunkHeaderSize + static_cast<uint32_t>(m_body.size()); }
     // Class and function entries (the words named must hold a class id or a
     // function index).
     void AddClassEntry(uint32_t wordChunkOffset) { m_classes.push_back(wordChunkOffset); }

@@ -1,6 +1,7 @@
 #pragma once
-// Writers of the animation description files: skinned models (".MXD"),
-// hierarchies (".HXD") and model lists (".MGR").
+// The animation description files: skinned models (".MXD"), hierarchies
+// (".HXD") and model lists (".MGR"); their layouts and writers. The
+// animation registry reads them.
 #include <cstdint>
 #include <string>
 #include <vector>

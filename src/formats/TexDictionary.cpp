@@ -1,15 +1,16 @@
-#include "writers/formats/TexDictWriter.h"
+#include "formats/TexDictionary.h"
 
 #include <cstring>
 
 #include "formats/ByteWriter.h"
-#include "writers/formats/ChunkWriter.h"
+#include "formats/ChunkImage.h"
+#include "host/gx/TPL.h"
 
 namespace formats {
 
 namespace {
 
-constexpr uint32_t kTplMagic = 0x0020AF30;
+constexpr uint32_t kTplMagic = kTPLVersion;
 constexpr uint32_t kFormatRgba8 = 6;
 
 // One RGBA8 level in the console's 4 × 4 tiles: per tile 32 bytes of
@@ -96,7 +97,7 @@ std::vector<uint8_t> WriteTplImage(const TplPicture& colour, const TplPicture* m
 
 std::vector<uint8_t> WriteTexDictionary(const std::vector<TexDictEntry>& textures, uint8_t linkedFlag) {
     const uint32_t count = uint32_t(textures.size());
-    const uint32_t head = kTexDictRecordAt + 8;
+    const uint32_t head = kTexDictRecordAt + kTexDictListHead;
     // Pixel data after the records, each image on a 32-byte boundary.
     std::vector<uint32_t> imageAt(count, 0);
     uint32_t next = TexDictTextureAt(count);
@@ -117,7 +118,7 @@ std::vector<uint8_t> WriteTexDictionary(const std::vector<TexDictEntry>& texture
         ByteWriter name;
         name.fixed(textures[i].name.substr(0, 31), 32);
         chunk.AddBytes(name.data());
-        chunk.AddBytes(std::vector<uint8_t>(128 - 40, 0));  // texture objects, sizes, format: rebuilt at load
+        chunk.AddBytes(std::vector<uint8_t>(kTexDictTextureRecordSize - 12 - 40, 0));  // texture objects, sizes, format: rebuilt at load
         if (imageAt[i] != 0) chunk.AddPointer(imageAt[i]);
         else chunk.AddWord(0);
         chunk.AddWord(0);  // last-use time

@@ -1,6 +1,8 @@
 #pragma once
-// Builds model-information image members: tagged records of entries whose
-// fields are 32-bit big-endian words and word-padded strings.
+// Model-information image members: tagged records of entries whose fields
+// are 32-bit big-endian words and word-padded strings, each record followed
+// by the first and last model index it covers. The record tags, and the
+// writer; the level loader reads them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +11,22 @@
 #include "formats/ByteWriter.h"
 
 namespace formats {
+
+namespace modelinfo {
+constexpr uint32_t kObjects = FourCC("objs");
+constexpr uint32_t kTimeObjects = FourCC("tobj");
+constexpr uint32_t kWeapons = FourCC("weap");
+constexpr uint32_t kCash = FourCC("cash");
+constexpr uint32_t kSecondary = FourCC("scnd");
+constexpr uint32_t kItems = FourCC("item");
+constexpr uint32_t kAccessories = FourCC("accs");
+constexpr uint32_t kVehicles = FourCC("cars");
+constexpr uint32_t kPeds = FourCC("peds");
+constexpr uint32_t kEffects = FourCC("2dfx");
+constexpr uint32_t kPropAnims = FourCC("panm");
+constexpr uint32_t kClothes = FourCC("clth");
+constexpr uint32_t kPath = FourCC("path");
+}  // namespace modelinfo
 
 // The fields of one entry, in file order.
 class Fields {
@@ -62,12 +80,12 @@ Fields PAnimEntry(int32_t index, const std::string& name, const std::string& txd
 
 class ModelInfoMember {
 public:
-    // tag: the four characters in file order.
-    ModelInfoMember& Record(const char* tag, const std::vector<Fields>& entries, int32_t first = -1,
+    // tag: one of modelinfo's, or any word for a kind the loader passes over.
+    ModelInfoMember& Record(uint32_t tag, const std::vector<Fields>& entries, int32_t first = -1,
                             int32_t last = -1);
     ModelInfoMember& Path(int32_t first = -1, int32_t last = -1);
     // A tag with no payload (an unknown kind).
-    ModelInfoMember& Bare(const char* tag, int32_t first = -1, int32_t last = -1);
+    ModelInfoMember& Bare(uint32_t tag, int32_t first = -1, int32_t last = -1);
     // The member: its byte length, then the records.
     std::vector<uint8_t> Build() const;
 

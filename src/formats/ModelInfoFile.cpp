@@ -1,4 +1,4 @@
-#include "writers/formats/ModelInfoWriter.h"
+#include "formats/ModelInfoFile.h"
 
 namespace formats {
 
@@ -66,9 +66,9 @@ Fields PAnimEntry(int32_t index, const std::string& name, const std::string& txd
     return f;
 }
 
-ModelInfoMember& ModelInfoMember::Record(const char* tag, const std::vector<Fields>& entries,
+ModelInfoMember& ModelInfoMember::Record(uint32_t tag, const std::vector<Fields>& entries,
                                          int32_t first, int32_t last) {
-    m_records.bytes(tag, 4);
+    m_records.u32(tag);
     m_records.u32(static_cast<uint32_t>(entries.size()));
     for (const Fields& e : entries) m_records.append(e.bytes());
     m_records.s32(first);
@@ -77,15 +77,15 @@ ModelInfoMember& ModelInfoMember::Record(const char* tag, const std::vector<Fiel
 }
 
 ModelInfoMember& ModelInfoMember::Path(int32_t first, int32_t last) {
-    m_records.bytes("path", 4);
+    m_records.u32(modelinfo::kPath);
     m_records.u32(0);
     m_records.s32(first);
     m_records.s32(last);
     return *this;
 }
 
-ModelInfoMember& ModelInfoMember::Bare(const char* tag, int32_t first, int32_t last) {
-    m_records.bytes(tag, 4);
+ModelInfoMember& ModelInfoMember::Bare(uint32_t tag, int32_t first, int32_t last) {
+    m_records.u32(tag);
     m_records.s32(first);
     m_records.s32(last);
     return *this;

@@ -1,5 +1,6 @@
 #pragma once
-// Builds a file cache image ("Stream/filelist.pak").
+// Builds a file cache image ("Stream/filelist.pak"), in the layout the
+// file cache of base reads (base/AlignedBufferFactory.h).
 #include <cstdint>
 #include <string>
 #include <vector>

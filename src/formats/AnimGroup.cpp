@@ -1,4 +1,4 @@
-#include "writers/formats/AgrWriter.h"
+#include "formats/AnimGroup.h"
 
 #include <algorithm>
 #include <cmath>

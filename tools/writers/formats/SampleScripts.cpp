@@ -1,4 +1,4 @@
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -10,7 +10,9 @@ extern "C" {
 #include <fstream>
 #include <sstream>
 
-namespace formats {
+#include "formats/ScriptArchive.h"
+
+namespace tools {
 
 namespace {
 int Append(lua_State*, const void* data, size_t size, void* context) {
@@ -39,16 +41,6 @@ bool CompileLua(const std::string& text, const std::string& chunkName, std::vect
     return ok;
 }
 
-std::string ScriptMemberName(const std::string& fileName) {
-    std::string name = fileName.substr(fileName.find_last_of("/\\") + 1);
-    if (!name.empty()) name.back() = 'r';
-    return name;
-}
-
-}  // namespace formats
-
-namespace tools {
-
 bool GenerateSampleScripts(DiscBuild& build) {
     const std::filesystem::path folder = build.Src().parent_path() / "scripts";
     std::vector<std::filesystem::path> files;
@@ -69,14 +61,15 @@ bool GenerateSampleScripts(DiscBuild& build) {
         formats::NamedBytes member;
         member.name = formats::ScriptMemberName(file.filename().string());
         std::string error;
-        if (!formats::CompileLua(text.str(), file.filename().string(), member.bytes, error)) {
+        if (!CompileLua(text.str(), file.filename().string(), member.bytes, error)) {
             build.Error(error);
             return false;
         }
         members.push_back(std::move(member));
     }
-    const formats::DirImage archive = formats::BuildDirImage(members);
-    return build.WriteFile("Scripts/Scripts.DIR", archive.dir) && build.WriteFile("Scripts/Scripts.IMG", archive.img);
+    const formats::DirImage archive = formats::BuildScriptArchive(members);
+    return build.WriteFile(formats::kScriptDirName, archive.dir) &&
+           build.WriteFile(formats::kScriptImageName, archive.img);
 }
 
 }  // namespace tools

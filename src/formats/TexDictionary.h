@@ -1,5 +1,6 @@
 #pragma once
-// Texture-dictionary images (".TXD") and the TPL pictures inside them.
+// Texture-dictionary images (".TXD") and the TPL pictures inside them: the
+// records' layout and the writer (the renderer reads them).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,8 +33,16 @@ struct TexDictEntry {
 // images, each on a 32-byte boundary of the chunk.
 std::vector<uint8_t> WriteTexDictionary(const std::vector<TexDictEntry>& textures, uint8_t linkedFlag = 0);
 
+// The stored records: the dictionary's (16 bytes, its texture list's head
+// 8 bytes in) and each texture's (140 bytes).
+constexpr uint32_t kTexDictRecordSize = 16;
+constexpr uint32_t kTexDictListHead = 8;
+constexpr uint32_t kTexDictTextureRecordSize = 140;
+
 // Chunk offsets of the records, for tests that damage an image.
 constexpr uint32_t kTexDictRecordAt = 32;
-constexpr uint32_t TexDictTextureAt(uint32_t i) { return 48 + 140 * i; }
+constexpr uint32_t TexDictTextureAt(uint32_t i) {
+    return kTexDictRecordAt + kTexDictRecordSize + kTexDictTextureRecordSize * i;
+}
 
 }  // namespace formats

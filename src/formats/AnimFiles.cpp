@@ -1,4 +1,4 @@
-#include "writers/formats/AnimFileWriter.h"
+#include "formats/AnimFiles.h"
 
 #include "base/Hash.h"
 #include "formats/ByteWriter.h"

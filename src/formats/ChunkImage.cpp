@@ -1,4 +1,4 @@
-#include "writers/formats/ChunkWriter.h"
+#include "formats/ChunkImage.h"
 
 #include "formats/ByteWriter.h"
 
@@ -28,7 +28,7 @@ uint32_t ChunkBuilder::AddBytes(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> ChunkBuilder::Build(uint32_t word0, uint32_t word1) const {
     // Layout: header, body, class table (its entries are pointers, so they
     // join the pointer table), pointer table.
-    const uint32_t classTable = 32 + static_cast<uint32_t>(m_body.size());
+    const uint32_t classTable = base::kChunkHeaderSize + static_cast<uint32_t>(m_body.size());
     const uint32_t classEntries = static_cast<uint32_t>(m_classes.size() + m_functions.size());
     const uint32_t pointerTable = classTable + 4 * classEntries;
     std::vector<uint32_t> pointers = m_pointers;

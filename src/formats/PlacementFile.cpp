@@ -1,6 +1,67 @@
-#include "writers/formats/PlacementWriter.h"
+#include "formats/PlacementFile.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/ByteReader.h"
 
 namespace formats {
+
+namespace {
+
+float F32At(const uint8_t* p) {
+    const uint32_t bits = ByteReader::BE32(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// Area codes run 0 to 63; -1 is none.
+constexpr float kLowestArea = -1.0f;
+constexpr float kHighestArea = 63.0f;
+
+template <size_t N>
+bool AllFinite(const float (&values)[N]) {
+    for (float v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+const char* AreaFault(float area) {
+    if (!std::isfinite(area)) return "a value that is not a finite number";
+    if (area < kLowestArea || area >= kHighestArea + 1.0f) return "an area code out of range";
+    return nullptr;
+}
+
+}  // namespace
+
+void DecodeObjectInstance(const uint8_t* raw, ObjectInstanceFileObject& o) {
+    o.modelIndex = static_cast<int32_t>(ByteReader::BE32(raw));
+    o.areaCode = F32At(raw + 68);
+    for (int i = 0; i < 3; ++i) o.pos[i] = F32At(raw + 72 + 4 * i);
+    for (int i = 0; i < 4; ++i) o.rotation[i] = F32At(raw + 96 + 4 * i);
+    o.nearDrawDistance = F32At(raw + 112);
+    o.collectibleKey = ByteReader::BE32(raw + 116);
+}
+
+void DecodeProjectileInstance(const uint8_t* raw, ProjectileInstanceFileObject& o) {
+    o.modelIndex = static_cast<int32_t>(ByteReader::BE32(raw));
+    o.areaCode = F32At(raw + 68);
+    for (int i = 0; i < 3; ++i) o.pos[i] = F32At(raw + 72 + 4 * i);
+    for (int i = 0; i < 3; ++i) o.angles[i] = F32At(raw + 96 + 4 * i);
+}
+
+const char* ObjectInstanceFault(const ObjectInstanceFileObject& o) {
+    if (!AllFinite(o.pos) || !AllFinite(o.rotation) || !std::isfinite(o.nearDrawDistance))
+        return "a value that is not a finite number";
+    return AreaFault(o.areaCode);
+}
+
+const char* ProjectileInstanceFault(const ProjectileInstanceFileObject& o) {
+    if (!AllFinite(o.pos) || !AllFinite(o.angles)) return "a value that is not a finite number";
+    return AreaFault(o.areaCode);
+}
 
 void WriteLengthString(ByteWriter& w, const std::string& s) {
     const size_t n = s.size() < 255 ? s.size() : 255;
@@ -21,8 +82,8 @@ void WriteObject(ByteWriter& w, const PlacedObject& o) {
     w.u32(o.collectible);
 }
 
-void PlacementBuilder::Section(const char* tag, const ByteWriter& body) {
-    m_sections.bytes(tag, 4);
+void PlacementBuilder::Section(PlacementTag tag, const ByteWriter& body) {
+    m_sections.u32(tag);
     m_sections.append(body.data());
     ++m_nSections;
 }
@@ -31,7 +92,7 @@ PlacementBuilder& PlacementBuilder::Instances(const std::vector<PlacedObject>& o
     ByteWriter w;
     w.u32(static_cast<uint32_t>(objects.size()));
     for (const PlacedObject& o : objects) WriteObject(w, o);
-    Section("tsni", w);
+    Section(kPlacementInst, w);
     return *this;
 }
 
@@ -46,7 +107,7 @@ PlacementBuilder& PlacementBuilder::Projectiles(const std::vector<PlacedProjecti
         w.zeros(12);
         for (float a : p.angles) w.f32(a);
     }
-    Section("jorp", w);
+    Section(kPlacementProj, w);
     return *this;
 }
 
@@ -58,7 +119,7 @@ PlacementBuilder& PlacementBuilder::Special(const std::vector<PlacedObject>& obj
         w.u32(key);
         w.s32(id);
     }
-    Section("ceps", w);
+    Section(kPlacementSpec, w);
     return *this;
 }
 
@@ -68,7 +129,7 @@ PlacementBuilder& PlacementBuilder::Occlusion(const std::vector<std::vector<floa
     for (const auto& v : volumes) {
         for (size_t i = 0; i < 7; ++i) w.f32(i < v.size() ? v[i] : 0.0f);
     }
-    Section("lcco", w);
+    Section(kPlacementOccl, w);
     return *this;
 }
 
@@ -76,7 +137,7 @@ PlacementBuilder& PlacementBuilder::Props(const std::vector<std::string>& names)
     ByteWriter w;
     w.u32(static_cast<uint32_t>(names.size()));
     for (const std::string& n : names) WriteLengthString(w, n);
-    Section("porp", w);
+    Section(kPlacementProp, w);
     return *this;
 }
 
@@ -94,7 +155,7 @@ PlacementBuilder& PlacementBuilder::Triggers(const std::vector<PlacedTrigger>& t
         w.f32(t.locked);
         w.zeros(12 + 20);
     }
-    Section("girt", w);
+    Section(kPlacementTrig, w);
     return *this;
 }
 
@@ -107,7 +168,7 @@ PlacementBuilder& PlacementBuilder::Perimeters(const std::string& name, const st
     w.f32(2.0f);
     w.u32(static_cast<uint32_t>(values.size()));
     for (float v : values) w.f32(v);
-    Section("mrep", w);
+    Section(kPlacementPerm, w);
     return *this;
 }
 
@@ -122,7 +183,7 @@ PlacementBuilder& PlacementBuilder::Rails(const std::string& name, uint32_t area
         w.f32(xyz[i + 1]);
         w.f32(xyz[i + 2]);
     }
-    Section("liar", w);
+    Section(kPlacementRail, w);
     return *this;
 }
 
@@ -138,7 +199,7 @@ PlacementBuilder& PlacementBuilder::Paths(const std::string& name, uint32_t poin
         w.u32(p);
         w.u32(0);
     }
-    Section("xhtp", w);
+    Section(kPlacementPthx, w);
     return *this;
 }
 
@@ -157,7 +218,7 @@ PlacementBuilder& PlacementBuilder::Pois(const std::string& name, uint32_t point
         w.u32(12);
         w.u32(13);
     }
-    Section("siop", w);
+    Section(kPlacementPois, w);
     return *this;
 }
 
@@ -173,11 +234,11 @@ PlacementBuilder& PlacementBuilder::Points(const std::string& name, const std::s
     for (uint32_t i = 1; i <= 6; ++i) w.u32(i);
     WriteLengthString(w, "");
     WriteLengthString(w, "attrs");
-    Section("tnop", w);
+    Section(kPlacementPont, w);
     return *this;
 }
 
-PlacementBuilder& PlacementBuilder::Raw(const char* tag, const std::vector<uint8_t>& body) {
+PlacementBuilder& PlacementBuilder::Raw(PlacementTag tag, const std::vector<uint8_t>& body) {
     ByteWriter w;
     w.append(body);
     Section(tag, w);
@@ -186,7 +247,7 @@ PlacementBuilder& PlacementBuilder::Raw(const char* tag, const std::vector<uint8
 
 std::vector<uint8_t> PlacementBuilder::Build() const {
     ByteWriter w;
-    w.fixed("IPL binary v1", 19);
+    w.fixed(kPlacementMagic, kPlacementHeaderSize);
     w.u32(m_nSections);
     w.append(m_sections.data());
     return w.data();

@@ -1,0 +1,283 @@
+// The script runtime against the game's own pools: what a script's purge
+// deletes once the game has installed its hooks, the events props raise, the
+// ped and prop handler commands, vehicles and paths named by scripts.
+#include <gtest/gtest.h>
+
+#include "base/Hash.h"
+#include "base/Timer.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/script/LuaParam.h"
+#include "engine/script/ScriptVM.h"
+#include "game/ai/POIManager.h"
+#include "game/ai/PathManager.h"
+#include "game/core/Pools.h"
+#include "game/core/ScriptEvents.h"
+#include "game/flow/ScriptHooks.h"
+#include "game/peds/Ped.h"
+#include "game/script/EventHandling.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptEntities.h"
+#include "game/script/ScriptEventsImpl.h"
+#include "game/script/ScriptManager.h"
+#include "game/script/ScriptResourceHooks.h"
+#include "game/streaming/StreamingStores.h"
+#include "game/vehicles/Automobile.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/DATManager.h"
+#include "game/world/Trigger.h"
+#include "game/world/TriggerManager.h"
+#include "support/ScriptTestSupport.h"
+#include "support/StandIns.h"
+
+namespace {
+
+using namespace EventHandling;
+
+class ScriptWorldTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CPools::Initialise(); }
+    void SetUp() override {
+        DATManager::Init();
+        ClearAllManifests();
+        stores_ = GetStreamingStores();
+        InstallScriptHooks();
+        SetScriptEvents(&TheScriptEvents());
+        CTimer::m_snTimeInMilliseconds = 100;
+    }
+    void TearDown() override {
+        ClearAllManifests();
+        SetScriptEvents(nullptr);
+        SetScriptResourceHooks({});
+        ScriptManager::SetPoolHooks({});
+        SetStreamingStores(stores_);
+        g_Controller0Ped = nullptr;
+        DATManager::Shutdown();
+    }
+    static LuaScript* Start(const char* name, const std::string& setup) { return StartHandlerScript(name, setup); }
+    static void Frame() { NextScriptFrame(); }
+    static void End(LuaScript* s) {
+        s->Terminate(false);
+        Frame();
+    }
+    // A prop placed with a trigger of its own (index 1 up), or with the
+    // world's first trigger when trigger is null.
+    static CPropAnim* Prop(Trigger* trigger, uint32_t hash) {
+        auto* prop = new CPropAnim();
+        prop->m_pTrigger = trigger != nullptr ? trigger : g_TriggerManager.GetTrigger(0);
+        prop->m_nHashID = hash;
+        if (trigger != nullptr) trigger->m_pProp = prop;
+        return prop;
+    }
+    static Trigger* NamedTrigger(const char* name) {
+        auto* trigger = new Trigger(-2);
+        trigger->m_nNameHash = HashUCstring(name);
+        return trigger;
+    }
+    StreamingStores stores_;
+};
+
+TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide) {
+    ScriptTestRuntime runtime({});
+    auto* guard = new CPed();
+    standins::SetUniqueId(*guard, 41);
+    auto* driver = new CPed();  // not the script's, riding the script's van
+    standins::SetUniqueId(*driver, 42);
+    auto* player = new CPed();
+    standins::SetUniqueId(*player, 1);
+    auto* van = new CAutomobile();
+    auto* cart = new CAutomobile();
+    player->m_pMyVehicle = cart;
+    driver->m_pMyVehicle = van;
+    g_Controller0Ped = player;
+    const int vanHandle = CPools::ms_pVehiclePool->GetIndex(van);
+    const int cartHandle = CPools::ms_pVehiclePool->GetIndex(cart);
+
+    LuaScript* s = Start("heist.lua", "");
+    s->AddPed(41);
+    s->AddPed(77);  // already gone: skipped
+    s->AddVehicle(vanHandle);
+    s->AddVehicle(cartHandle);
+    End(s);
+
+    EXPECT_EQ(GetScriptPed(41), nullptr);
+    EXPECT_EQ(GetScriptPed(1), player);
+    EXPECT_EQ(CPools::ms_pVehiclePool->GetAt(vanHandle), nullptr);
+    EXPECT_EQ(driver->m_pMyVehicle, nullptr) << "no ped keeps riding a deleted vehicle";
+    ASSERT_EQ(CPools::ms_pVehiclePool->GetAt(cartHandle), cart) << "the player's ride stays";
+    EXPECT_EQ(cart->m_nCreatedBy, 1) << "as an ambient vehicle";
+    delete cart;
+    delete player;
+    delete driver;
+}
+
+TEST_F(ScriptWorldTest, AVehicleArgumentIsItsPoolHandleAndAStaleOneIsNone) {
+    ScriptTestRuntime runtime({});
+    auto* van = new CAutomobile();
+    const int handle = CPools::ms_pVehiclePool->GetIndex(van);
+    lua_State* L = ScriptManager::GetRoot();
+    const int top = ScriptVM::GetTop(L);
+    LuaParam::PushInt(L, handle);
+    LuaParam::PushInt(L, -1);
+    // Arguments count from the bottom of the stack.
+    const int base = top;
+    EXPECT_EQ(LuaParam::GetVehicle(L, base), van);
+    EXPECT_EQ(LuaParam::GetVehicle(L, base + 1), nullptr);
+    delete van;
+    auto* other = new CAutomobile();  // may take the same slot, with a new count
+    EXPECT_EQ(LuaParam::GetVehicle(L, base), nullptr) << "the old handle is stale";
+    delete other;
+    ScriptVM::SetTop(L, top);
+}
+
+TEST_F(ScriptWorldTest, PropEventsRunTheHashHandlerThenThePropsOwn) {
+    ScriptTestRuntime runtime({});
+    Trigger* gate = NamedTrigger("EASTGATE");
+    const int gateIndex = g_TriggerManager.GetTriggerIndex(gate);
+    CPropAnim* prop = Prop(gate, 0xBEEF);
+    ScriptManager::RegisterFunction("Hash", [](lua_State* L) {
+        LuaParam::PushHashID(L, 0xBEEF);
+        return 1;
+    });
+    LuaScript* s = Start("doors.lua", "RegisterHashEventHandler(Hash(), 5, Note(1)) "
+                                      "RegisterPropEventHandler(" + std::to_string(gateIndex) +
+                                          ", 1, Note(2)) "
+                                      "RegisterPropEventHandler(" + std::to_string(gateIndex) +
+                                          ", 2, Note(3)) "
+                                      "RegisterPropEventHandler(" + std::to_string(gateIndex) +
+                                          ", 3, Note(4))");
+    prop->SetPropFlag(4, true);  // used
+    prop->SetPropFlag(4, true);  // already set: no second event
+    prop->SetPropFlag(7, true);
+    EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 12);
+    EXPECT_EQ(s->ExecuteFunctionCall("Last", 0, false), gateIndex);
+    prop->OpenDoor(false, nullptr, false);
+    prop->CloseDoor(nullptr);
+    EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 1234);
+    // Deleting the prop drops its registrations.
+    CPropEventHandlingManifest& props = CPropEventHandlingManifest::m_sPropEventHandlingManifest;
+    EXPECT_EQ(props.GetCount(), 1);
+    gate->m_pProp = nullptr;
+    delete prop;
+    EXPECT_EQ(props.GetCount(), 0);
+}
+
+TEST_F(ScriptWorldTest, APropOnTheFirstTriggerReportsItsOwnHashAndLosesItsOwnHandler) {
+    ScriptTestRuntime runtime({});
+    Trigger* shed = NamedTrigger("SHED");
+    Trigger* first = g_TriggerManager.GetTrigger(0);
+    CPropAnim* loose = Prop(nullptr, 0x5151);
+    first->m_pProp = loose;
+    CPropAnim* placed = Prop(shed, 0x6262);
+    ScriptManager::RegisterFunction("Key", [](lua_State* L) {
+        LuaParam::PushHashID(L, uint32_t(LuaParam::GetInt(L, 0)));
+        return 1;
+    });
+    LuaScript* s = Start("crates.lua", "RegisterHashEventHandler(Key(" + std::to_string(0x5151) + "), 2, Note(1)) "
+                                       "RegisterHashEventHandler(Key(" + std::to_string(0x6262) + "), 2, Note(2)) "
+                                       "RegisterPropEventHandler(0, 0, Note(3))");
+    CPropEventHandlingManifest& props = CPropEventHandlingManifest::m_sPropEventHandlingManifest;
+    ASSERT_EQ(props.GetCount(), 1);
+    lua_State* root = ScriptManager::GetRoot();
+    const int top = ScriptVM::GetTop(root);
+    const auto firstArgument = [&] {
+        s->ExecuteFunctionCallNoPop("First", 0, 1, false);
+        const uint32_t hash = LuaParam::GetHashID(root, ScriptVM::GetTop(root) - 1);
+        ScriptVM::SetTop(root, top);
+        return hash;
+    };
+    EXPECT_TRUE(EventTriggers::TriggerOnPropCreated(loose));
+    EXPECT_EQ(firstArgument(), 0x5151u) << "its own hash";
+    EXPECT_TRUE(EventTriggers::TriggerOnPropCreated(placed));
+    EXPECT_EQ(firstArgument(), HashUCstring("SHED")) << "its trigger's";
+    EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 12);
+
+    // The loose prop's own handler is dropped, not run, when it breaks.
+    loose->SetPropFlag(5, true);
+    EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 12);
+    EXPECT_EQ(props.GetCount(), 0);
+    first->m_pProp = nullptr;
+    shed->m_pProp = nullptr;
+    delete loose;
+    delete placed;
+}
+
+TEST_F(ScriptWorldTest, PedHandlersAreBoundByPedIdAndABadIdBindsNothing) {
+    ScriptTestRuntime runtime({});
+    auto* bully = new CPed();
+    standins::SetUniqueId(*bully, 9);
+    LuaScript* s = Start("yard.lua", "RegisterPedEventHandler(9, 0, Note(5)) RegisterPedEventHandler(123, 0, Note(6))");
+    CPedEventHandlingManifest& peds = CPedEventHandlingManifest::m_sPedEventHandlingManifest;
+    EXPECT_EQ(peds.GetCount(), 1);
+    EXPECT_TRUE(EventTriggers::TriggerOnPedHit(bully, nullptr));
+    EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 5);
+    ScriptTestRuntime::Add("off.lua", HandlerScript("RegisterPedEventHandler(9, 0, nil)"));
+    ScriptManager::LoadScript("off.lua", true);
+    Frame();
+    EXPECT_EQ(peds.GetCount(), 0) << "removed";
+    delete bully;
+}
+
+TEST_F(ScriptWorldTest, ThePathTableFindsPathsByNameWithOrWithoutALeadingUnderscore) {
+    ScriptTestRuntime runtime({});
+    auto* path = new Path(-2);
+    path->m_nNameHash = HashUCstring("RIVERWALK");
+    const int index = DATManager::ms_pPathPool->GetIndexFromPool(path);
+    ASSERT_GT(index, 0);
+    ScriptTestRuntime::Add("walk.lua", "function main() end\n"
+                                        "function A() return PATH._RiverWalk end\n"
+                                        "function B() return PATH.riverwalk end\n"
+                                        "function C() return PATH.Nowhere end\n");
+    LuaScript* w = ScriptManager::LoadScript("walk.lua", false);
+    EXPECT_EQ(w->ExecuteFunctionCall("A", 0, false), index);
+    EXPECT_EQ(w->ExecuteFunctionCall("B", 0, false), index);
+    EXPECT_EQ(w->ExecuteFunctionCall("C", 0, false), -1);
+}
+
+TEST_F(ScriptWorldTest, TheScenarioScriptsEndStopsTheScenario) {
+    ScriptTestRuntime runtime({});
+    LuaScript* s = Start("picnic.lua", "");
+    POIManager::SetScenarioScript(HashUCstring("picnic.lua"));
+    End(s);
+    EXPECT_EQ(ScriptManager::GetScriptByName("picnic.lua"), nullptr);
+    EXPECT_EQ(POIManager::GetScenarioScript(), 0u);
+}
+
+TEST_F(ScriptWorldTest, AnUnloadedTreeIsFirstTakenFromThePedsAndPropsPlayingIt) {
+    ScriptTestRuntime runtime({});
+    ActionNode* saved = ActionNode::m_Root;
+    ActionNodeBank root;
+    ActionNode::m_Root = &root;
+    auto* style = new ActionNodeBank;
+    root.AddChildActionNode(style);
+    auto* jab = new ActionNodeBank;
+    style->AddChildActionNode(jab);
+    auto* other = new ActionNodeBank;
+    root.AddChildActionNode(other);
+
+    auto* boxer = new CPed();
+    boxer->m_ActionController.m_pCurrentNode = jab;
+    auto* bystander = new CPed();
+    bystander->m_ActionController.m_pCurrentNode = other;
+    CPropAnim* bag = Prop(nullptr, 1);
+    bag->InitActionTree();
+    bag->m_ActionController.m_pCurrentNode = jab;
+
+    LuaScript* s = Start("gym.lua", "");
+    ScriptManager::SetCurrentScript(s);
+    ScriptManager::RecordActionNode(nullptr, nullptr, "Act/Gym.act", jab);
+    ASSERT_EQ(s->m_PedActionNodes.size(), 1u);
+    End(s);
+
+    EXPECT_EQ(boxer->m_ActionController.GetCurrentNode(), nullptr) << "stopped before the unload";
+    EXPECT_EQ(bystander->m_ActionController.GetCurrentNode(), other);
+    EXPECT_EQ(bag->m_ActionController.GetCurrentNode(), nullptr);
+    EXPECT_EQ(bag->m_pActionTree, nullptr);
+    delete boxer;
+    delete bystander;
+    delete bag;
+    ScriptManager::SharedTrees().Clear();
+    root.m_Children.Clear();
+    ActionNode::m_Root = saved;
+}
+
+}  // namespace
