@@ -45,7 +45,7 @@ tier_awk='
 # (the check does not look at that; keep them apart by concept).
 game_ranks='
   core 0
-  actiontree 1
+  tuning 1
   streaming 2
   world 3 collision 3 physics 3 placement 3 areas 3
   anim 4 audio 4 effects 4 visuals 4
@@ -53,7 +53,7 @@ game_ranks='
   ai 6
   camera 7
   hud 8
-  progress 9 missions 9 minigames 9
+  progress 9 missions 9 minigames 9 actiontree 9
   script 10
   render 11 frontend 11
   flow 12
@@ -62,18 +62,6 @@ game_ranks='
 # not a licence. Remove a pair once its last include is gone (the check on
 # this repository fails on a listed pair no longer used); never add one.
 game_upward_allowed='
-  actiontree ai
-  actiontree anim
-  actiontree areas
-  actiontree audio
-  actiontree collision
-  actiontree effects
-  actiontree peds
-  actiontree physics
-  actiontree streaming
-  actiontree vehicles
-  actiontree weapons
-  actiontree world
   areas ai
   areas audio
   areas peds

@@ -3,7 +3,8 @@
 // level initialisation, the frame, restarts) name themselves on entry, so
 // that tests can check that order. A trace point belongs to the call, not
 // to its body: when real code replaces a stand-in's body, the trace point
-// stays at its entry.
+// stays at its entry. Tests read trace points for order only; what a call
+// did they check in the state it left, not in its formatted arguments.
 //
 // Compiled in where MARROWFEN_TRACE_POINTS is defined (builds that carry the
 // tests); there a trace point costs one relaxed load while tracing is off,

@@ -4,8 +4,6 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 ActionNode* ActionContext::m_HitTree = nullptr;
 ActionNode* ActionContext::m_WaterSwimmingTree = nullptr;
 ActionNode* ActionContext::m_NPCFacialTree = nullptr;

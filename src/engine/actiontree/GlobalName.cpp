@@ -2,8 +2,6 @@
 
 #include "base/Trace.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 #define GLOBAL_NAME_DEFINE(member, text) ActionTreeName GlobalName::member;
 GLOBAL_NAME_LIST(GLOBAL_NAME_DEFINE)
 #undef GLOBAL_NAME_DEFINE

@@ -4,8 +4,6 @@
 
 #include "base/Trace.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void POIManager::Initialise() {
     MARROWFEN_TRACE("POIManager::Initialise");
 }

@@ -12,8 +12,8 @@
 #include "engine/render/BlockedRendering.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "engine/render/scenegraph/Camera.h"
-#include "game/actiontree/tuning/GameButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/GameButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/core/CameraService.h"
@@ -52,8 +52,6 @@
 #include "game/world/World.h"
 #include "game/world/WorldWalk.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 AreaTransitionManager AreaTransitionManager::ms_AreaTransitionManager;
 
 namespace {
@@ -64,15 +62,15 @@ constexpr float kDegToRad = kPi / 180.0f;
 // The tuning record's values, or their defaults without one.
 float FadeOutTime() {
     const AreaTransitionButes* b = AreaTransitionButes::s_pAreaTransitionButes;
-    return b != nullptr ? b->m_f24 : 1.0f;
+    return b != nullptr ? b->m_fFadeOutTime : 1.0f;
 }
 float FadeInTime() {
     const AreaTransitionButes* b = AreaTransitionButes::s_pAreaTransitionButes;
-    return b != nullptr ? b->m_f28 : 1.5f;
+    return b != nullptr ? b->m_fFadeInTime : 1.5f;
 }
 float InputThreshold() {
     const AreaTransitionButes* b = AreaTransitionButes::s_pAreaTransitionButes;
-    return b != nullptr ? b->m_f36 : 0.35f;
+    return b != nullptr ? b->m_fInputThreshold : 0.35f;
 }
 
 // The flag of a season (0 to 3) in a prop record: four words, one per
@@ -80,10 +78,10 @@ float InputThreshold() {
 bool PropAppearsInSeason(const PropButes* butes, int season) {
     if (butes == nullptr) return true;
     switch (season) {
-    case 0: return butes->m_i116 != 0;
-    case 1: return butes->m_i120 != 0;
-    case 2: return butes->m_i124 != 0;
-    case 3: return butes->m_i128 != 0;
+    case 0: return butes->m_nInSeason0 != 0;
+    case 1: return butes->m_nInSeason1 != 0;
+    case 2: return butes->m_nInSeason2 != 0;
+    case 3: return butes->m_nInSeason3 != 0;
     default: return true;
     }
 }

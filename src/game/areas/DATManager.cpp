@@ -27,8 +27,6 @@
 #include "game/areas/TriggerManager.h"
 #include "formats/WorldData.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 namespace {
 
 template <typename T>

@@ -14,8 +14,6 @@
 #include "game/areas/TriggerManager.h"
 #include "formats/WorldData.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 LiquidManager::Entry LiquidManager::m_aLiquids[LiquidManager::kMaxLiquids];
 
 namespace {

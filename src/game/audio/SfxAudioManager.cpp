@@ -3,8 +3,6 @@
 #include "base/Trace.h"
 #include "base/Vector.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void cSfxAudioManager::PauseSound() {
     m_bSoundPaused = true;
 }

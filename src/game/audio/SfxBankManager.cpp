@@ -2,8 +2,6 @@
 
 #include "base/Trace.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void cSfxBankManager::LoadManualBank(int bank, bool, bool) { MARROWFEN_TRACE("cSfxBankManager::LoadManualBank", bank); }
 
 void cSfxBankManager::UnLoadManualBank(int bank, bool, bool) {

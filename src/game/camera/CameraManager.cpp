@@ -10,8 +10,6 @@
 #include "engine/render/BlockedRendering.h"
 #include "game/core/GameHooks.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 CameraManager g_CameraManager;
 
 bool CameraManager::HandleUserInput(const UserInput& input) { return input.m_Value <= 0.0f; }

@@ -6,8 +6,6 @@
 #include "base/Trace.h"
 #include "game/world/ColStore.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void CCollision::Init() {
     MARROWFEN_TRACE("CCollision::Init");
     CColStore::Initialise();

@@ -7,8 +7,6 @@
 #include "base/Trace.h"
 #include "formats/SurfaceTables.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 SurfaceDataMgr& SurfaceDataMgr::surfaceDataMgr() {
     MARROWFEN_TRACE("SurfaceDataMgr::surfaceDataMgr");
     static SurfaceDataMgr* instance = new SurfaceDataMgr(kFileName);

@@ -7,8 +7,6 @@
 #include "formats/SurfaceTables.h"
 #include "game/collision/detail/TabDelimitedTableManager.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 SurfaceHardnessManager g_SurfaceHardnessManager;
 
 namespace {

@@ -90,6 +90,7 @@ bool MinigameProcessCollision(CObject* object) {
     return sHooks.minigameProcessCollision != nullptr && sHooks.minigameProcessCollision(object);
 void DartStuck(const CVector& at, const CVector& normal) {
     if (sHooks.dartStuck != nullptr) sHooks.dartStuck(at, normal);
+bool CameraZoomed() { return sHooks.cameraZoomed != nullptr && sHooks.cameraZoomed(); }
 void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area) {
     if (sHooks.addOccluder != nullptr) sHooks.addOccluder(centre, width, length, height, rotation, area);
 bool WantsStreamingForView(CEntity* entity) {

@@ -91,6 +91,9 @@ struct GameHooks {
     bool (*wantsStreamingForView)(CEntity* entity) = nullptr;
     // An occluding box placed in an area (its centre, size and rotation);
     // kept nowhere without the hook.
+    // Whether the camera is zoomed in, by the stick or automatically (not
+    // without the hook).
+    bool (*cameraZoomed)() = nullptr;
     void (*addOccluder)(const CVector& centre, float width, float length, float height, float rotation,
                         int area) = nullptr;
 };
@@ -135,5 +138,6 @@ bool MinigameProcessCollision(CObject* object);
 void DartStuck(const CVector& at, const CVector& normal);
 void ScalePedLodDistance(float factor);
 bool WantsStreamingForView(CEntity* entity);
+bool CameraZoomed();
 void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area);
 }  // namespace gamehooks

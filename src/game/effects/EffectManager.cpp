@@ -4,8 +4,6 @@
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectProxy.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void EffectManager::Update() {
     MARROWFEN_TRACE("EffectManager::Update");
 }

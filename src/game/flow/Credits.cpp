@@ -3,8 +3,6 @@
 #include "base/Trace.h"
 #include "game/hud/TextManager.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 Credits::CreditFontInfo Credits::m_FontInfo[Credits::kMaxLines];
 int32_t Credits::m_numPrintsToDraw = 0;
 

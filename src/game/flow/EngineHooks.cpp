@@ -1,3 +1,4 @@
+#include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/flow/EngineHooks.h"
 
 #include "base/General.h"
@@ -262,6 +263,9 @@ void InstallGameHooks() {
     hooks.scalePedLodDistance = &ScalePedLodDistance;
     hooks.wantsStreamingForView = &WantsStreamingForView;
     hooks.addOccluder = &AddOccluder;
+    hooks.cameraZoomed = [] {
+        return CameraZoomControlTrack::ms_fAnalogZoomLevel > 0.0f || CameraZoomControlTrack::ms_iAutoZoomLevel != 0;
+    };
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());

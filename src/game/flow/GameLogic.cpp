@@ -30,8 +30,6 @@
 #include "game/areas/TriggerManager.h"
 #include "game/world/World.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 namespace {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;

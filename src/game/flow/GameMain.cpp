@@ -5,7 +5,7 @@
 #include "game/flow/FlyThrough.h"
 #include "game/flow/FrameRateRun.h"
 #include "engine/actiontree/ActionNode.h"
-#include "game/actiontree/tuning/GlobalButes.h"
+#include "game/tuning/GlobalButes.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/camera/CameraManager.h"
 #include "base/AlignedBufferFactory.h"

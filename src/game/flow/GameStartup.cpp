@@ -10,7 +10,7 @@
 
 #include "engine/actiontree/ActionNode.h"
 #include "formats/SurfaceTables.h"
-#include "game/actiontree/tuning/GlobalButes.h"
+#include "game/tuning/GlobalButes.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"

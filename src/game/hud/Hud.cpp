@@ -4,8 +4,6 @@
 
 #include "base/Trace.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void HUDComponent::ReadAlignment(const char* horizontal, const char* vertical) {
     static const char* const kHorizontal[] = {"Left", "Center", "Right"};
     static const char* const kVertical[] = {"Top", "Center", "Bottom"};

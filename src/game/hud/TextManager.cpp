@@ -5,8 +5,6 @@
 #include "base/Hash.h"
 #include "base/Trace.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 const char16_t TextManager::INVALID_STRING[] = u"";
 
 namespace {

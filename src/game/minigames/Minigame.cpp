@@ -2,8 +2,6 @@
 
 #include "base/Trace.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void Minigame::Initialize() { MARROWFEN_TRACE("Minigame::Initialize"); }
 void Minigame::Destroy(bool all) {}
 void Minigame::DrawGrades() {}

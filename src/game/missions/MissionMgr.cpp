@@ -4,8 +4,6 @@
 
 #include "base/Trace.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void CMissionMgr::Init(const char* bank, const char* file) {
     MARROWFEN_TRACE("CMissionMgr::Init", bank, file);
 }

@@ -12,8 +12,6 @@
 
 #include "game/areas/TriggerManager.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 CPed::CPed() {
     SetType(ENTITY_TYPE_PED);
     m_ActionContext.m_pController = &m_ActionController;

@@ -5,7 +5,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
-#include "game/actiontree/HitRecord.h"
+#include "game/peds/HitRecord.h"
 #include "game/ai/PedMemory.h"
 #include "game/core/Pools.h"
 #include "game/weapons/WeaponAccessoryContainer.h"

@@ -2,10 +2,10 @@
 
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/input/Pads.h"
-#include "game/actiontree/tracks/CameraZoomControlTrack.h"
-#include "game/actiontree/tuning/ActionMapButes.h"
 #include "game/core/CameraService.h"
+#include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
+#include "game/tuning/ActionMapButes.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -41,8 +41,7 @@ int ExtraRequests(UserInput::Type type, const CPed& ped, Request* out) {
         case UserInput::INPUT_DOWN: {
             out[n++] = ActionIntention::DGB_JUMP;
             out[n++] = ActionIntention::DGB_DODGE;
-            const bool noZoom = CameraZoomControlTrack::ms_fAnalogZoomLevel <= 0.0f &&
-                                CameraZoomControlTrack::ms_iAutoZoomLevel == 0;
+            const bool noZoom = !gamehooks::CameraZoomed();
             const bool follow = CameraService().Mode() == kCameraModeFollow;
             if (Platform_GetUserInputState(UserInput::INPUT_Z, 0) != 0.0f && ped.m_SkateboardState == 0)
                 out[n++] = ActionIntention::CROUCH;

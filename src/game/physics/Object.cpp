@@ -5,9 +5,9 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/render/scenegraph/QvlLights.h"
-#include "game/actiontree/tuning/GameButes.h"
-#include "game/actiontree/tuning/GlobalButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/GameButes.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/ai/ObstacleManager.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/anim/CutsceneMgr.h"
@@ -35,8 +35,6 @@
 #include "game/physics/ObjectData.h"
 #include "game/physics/Projectile.h"
 #include "game/world/World.h"
-
-// Trace points mark the calls whose order tests check; real code keeps them.
 
 namespace {
 
@@ -149,7 +147,7 @@ uint32_t CObject::GetClassHashName() const {
 const DodgeballPhysicsButes* CObject::DodgeballButes() const {
     const CProjectile* projectile = GetEntityAsProjectile(this);
     const CProjectileInfo* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
-    const char* name = info != nullptr && info->m_pButes != nullptr ? info->m_pButes->m_s316.GetString() : nullptr;
+    const char* name = info != nullptr && info->m_pButes != nullptr ? info->m_pButes->m_sDodgeballPhysicsName.GetString() : nullptr;
     if (name != nullptr) {
         ActionTreeName path[2] = {ActionTreeName("DodgeballPhysics"), ActionTreeName(name)};
         if (Butes* found = GlobalButes::Find(ActionTreeNamePath(2, path), DodgeballPhysicsButes::m_MembersClassName)) {
@@ -164,8 +162,8 @@ void CObject::ProcessControl() {
     if (m_nObjectType == kTypeDodgeball && !gamehooks::MinigameActive()) {
         if (const DodgeballPhysicsButes* butes = DodgeballButes()) {
             // Stored in order: rest speed, slow speed, air damping, slow damping.
-            const float restSpeed = butes->m_f24, slowSpeed = butes->m_f28;
-            const float airDamping = butes->m_f32, slowDamping = butes->m_f36;
+            const float restSpeed = butes->m_fRestSpeed, slowSpeed = butes->m_fSlowSpeed;
+            const float airDamping = butes->m_fAirDamping, slowDamping = butes->m_fSlowDamping;
             const float s = m_vecMoveSpeed.Magnitude();
             float factor = airDamping;
             if (s < slowSpeed) {
@@ -412,7 +410,7 @@ void CObject::CheckForWeapon() {
     ObjectButes* butes = CModelInfo::Butes(weapon);
     if (butes == nullptr) return;
     butes->InitHidden();
-    const int further = butes->m_i164;
+    const int further = butes->m_nWeaponModel;
     if (further >= 0 && LoadState(further) != STREAMSTATE_REQUESTED) CStreaming::RequestModel(further, 0);
 }
 

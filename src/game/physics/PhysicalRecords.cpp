@@ -6,7 +6,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/collision/ColModel.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
@@ -44,7 +44,7 @@ void LeaveDecal(const CEntity* projectile, const CProjectile::Record& record, co
     // The decal ids are derived from their names on first use.
     ProjectileButes& butes = *record.butes;
     butes.InitHidden();
-    const uint16_t decal = std::fabs(point->m_normal.z) < kWallNormalZ ? butes.m_u362 : butes.m_u360;
+    const uint16_t decal = std::fabs(point->m_normal.z) < kWallNormalZ ? butes.m_uWallDecal : butes.m_uFloorDecal;
     if (decal == kNoDecal) return;
     GameEffects().InsertDecal(decal, point->m_point, point->m_normal, point->m_surfaceB);
 }
@@ -94,7 +94,7 @@ void CPhysical::G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, f
                 const ProjectileButes* butes = record.butes;
                 b->ReactToHit(record.damage, projectile->m_fHitForce, owner, record.weapon, point,
                               point != nullptr ? point->m_pieceB : 0, angle, static_cast<CollisionType>(2),
-                              butes != nullptr ? butes->m_f76 : 0.0f, butes != nullptr ? butes->m_f80 : 0.0f);
+                              butes != nullptr ? butes->m_fHitReactionA : 0.0f, butes != nullptr ? butes->m_fHitReactionB : 0.0f);
             } else if (GetEntityAsVehicle(b) != nullptr) {
                 ProjectileStrike strike;
                 strike.projectile = a;

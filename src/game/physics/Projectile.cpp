@@ -5,7 +5,7 @@
 
 #include "base/Timer.h"
 #include "engine/render/scenegraph/QvlLights.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
@@ -45,12 +45,12 @@ constexpr float kDiscStopSpeed = 0.01f;
 constexpr CollisionType kCollisionLandedProjectile = static_cast<CollisionType>(3);
 
 // Tuning fields by their stored place.
-const char* FlyBySound(const ProjectileButes& b) { return b.m_s180.GetString(); }
-float RocketThrust(const ProjectileButes& b) { return b.m_f264; }
-float RocketLift(const ProjectileButes& b) { return b.m_f268; }
-float RocketFullThrustFraction(const ProjectileButes& b) { return b.m_f272; }
-bool AcceleratesAfterApex(const ProjectileButes& b) { return b.m_i308 != 0; }
-float AfterApexTimeScale(const ProjectileButes& b) { return b.m_f312; }
+const char* FlyBySound(const ProjectileButes& b) { return b.m_sFlyBySound.GetString(); }
+float RocketThrust(const ProjectileButes& b) { return b.m_fRocketThrust; }
+float RocketLift(const ProjectileButes& b) { return b.m_fRocketLift; }
+float RocketFullThrustFraction(const ProjectileButes& b) { return b.m_fRocketFullThrustFraction; }
+bool AcceleratesAfterApex(const ProjectileButes& b) { return b.m_nAcceleratesAfterApex != 0; }
+float AfterApexTimeScale(const ProjectileButes& b) { return b.m_fAfterApexTimeScale; }
 
 // The disc's tuning, in stored order; the class defaults stand in when the
 // tuning tree has no record.
@@ -65,7 +65,7 @@ DiscTuning Disc() {
         defaults.Reset();
         b = &defaults;
     }
-    return {b->m_f24, b->m_f28, b->m_f32, b->m_f36, b->m_f40, b->m_f44, b->m_f48, b->m_f52};
+    return {b->m_fSpeedScale, b->m_fReferenceSpeed, b->m_fBaseLift, b->m_fMaxLift, b->m_fNormalDamping, b->m_fGravity, b->m_fAirDrag, b->m_fGroundFriction};
 }
 
 bool HasAnimationFile(int model) {

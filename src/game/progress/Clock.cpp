@@ -6,8 +6,6 @@
 #include "game/camera/CameraManager.h"
 #include "game/visuals/TimeOfDay.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 namespace {
 
 constexpr unsigned int kMinutesPerDay = 24 * 60;

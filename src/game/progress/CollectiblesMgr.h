@@ -1,5 +1,8 @@
 #pragma once
 // interim(game/progress): collectibles; none are read yet.
+#include <atomic>
+
+#include "base/SayOnce.h"
 
 class CCollectiblesMgr {
 public:
@@ -17,7 +20,11 @@ public:
     // interim(game/progress): with no collectibles none is collected and every
     // one is available.
     static bool IsCollected(short) { return false; }
-    static bool IsAvailable(short) { return true; }
+    static bool IsAvailable(short) {
+        SayOnce(ms_bSaidAvailable, "collectibles: not built yet; every collectible counts as available");
+        return true;
+    }
+    static inline std::atomic<bool> ms_bSaidAvailable{false};
     // interim(game/progress): no message is shown yet.
     static void ShowCollectedMessage(short) {}
 };

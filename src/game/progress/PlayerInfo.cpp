@@ -4,8 +4,6 @@
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void CPlayerInfo::Clear() {
     MARROWFEN_TRACE("CPlayerInfo::Clear");
 }

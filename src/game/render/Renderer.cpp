@@ -20,8 +20,6 @@
 #include "game/world/Entity.h"
 #include "game/world/World.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 CEntity** CRenderer::ms_aVisibleEntityPtrs = nullptr;
 int32_t CRenderer::ms_nNoOfVisibleEntities = 0;
 CEntity** CRenderer::ms_aInVisibleEntityPtrs = nullptr;

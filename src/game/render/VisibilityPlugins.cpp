@@ -20,8 +20,6 @@
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 CVisibilityPlugins::AlphaList CVisibilityPlugins::m_alphaList;
 CVisibilityPlugins::AlphaList CVisibilityPlugins::m_alphaEntityList;
 CVisibilityPlugins::AlphaList CVisibilityPlugins::m_alphaUnderwaterEntityList;

@@ -20,8 +20,6 @@
 #include "game/areas/DATManager.h"
 #include "game/world/Directory.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 namespace {
 
 ScriptManager::PoolHooks sPool;

@@ -11,8 +11,8 @@
 #include "base/Trace.h"
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/GlobalName.h"
-#include "game/actiontree/tuning/GlobalButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/GameHooks.h"
 #include "game/progress/Pickups.h"
@@ -98,9 +98,9 @@ void CPAnimModelInfo::FindPropButes() {
     m_pPickupList = nullptr;
     for (Effect& e : m_effects) e = Effect{};
     if (const PropButes* b = m_pPropButes) {
-        if (IsSet(b->m_s84)) m_pPickupList = FindPickupList(b->m_s84.GetString());
-        const ActionTreeName* names[kNumEffects] = {&b->m_n48, &b->m_n60, &b->m_n72};
-        const int32_t events[kNumEffects] = {b->m_i56, b->m_i68, b->m_i80};
+        if (IsSet(b->m_sPickupListName)) m_pPickupList = FindPickupList(b->m_sPickupListName.GetString());
+        const ActionTreeName* names[kNumEffects] = {&b->m_nEffectName0, &b->m_nEffectName1, &b->m_nEffectName2};
+        const int32_t events[kNumEffects] = {b->m_nEffectEvent0, b->m_nEffectEvent1, b->m_nEffectEvent2};
         for (int i = 0; i < kNumEffects; ++i) {
             if (names[i]->GetValue() != 0)
                 m_effects[i].id = gamehooks::EffectIdFromHash(names[i]->GetValue());
@@ -122,16 +122,16 @@ void CPAnimModelInfo::InitPropButes() {
 
 // A name key of 0 is no name: a record without a kind is none of them.
 bool CPAnimModelInfo::IsDoor() const {
-    return m_pPropButes != nullptr && m_pPropButes->m_n148.GetValue() != 0 && m_pPropButes->m_n148 == GlobalName::DOOR;
+    return m_pPropButes != nullptr && m_pPropButes->m_nClassName.GetValue() != 0 && m_pPropButes->m_nClassName == GlobalName::DOOR;
 }
 
 bool CPAnimModelInfo::IsGate() const {
-    return m_pPropButes != nullptr && m_pPropButes->m_n148.GetValue() != 0 && m_pPropButes->m_n148 == GlobalName::GATE;
+    return m_pPropButes != nullptr && m_pPropButes->m_nClassName.GetValue() != 0 && m_pPropButes->m_nClassName == GlobalName::GATE;
 }
 
 bool CPAnimModelInfo::IsDamageable() const {
-    return m_pPropButes != nullptr && m_pPropButes->m_n148.GetValue() != 0 &&
-           m_pPropButes->m_n148 == GlobalName::DAMAGEABLE;
+    return m_pPropButes != nullptr && m_pPropButes->m_nClassName.GetValue() != 0 &&
+           m_pPropButes->m_nClassName == GlobalName::DAMAGEABLE;
 }
 
 void CPAnimModelInfo::SetAnimDirectory(const char* directory) {
@@ -158,8 +158,8 @@ int CPAnimModelInfo::GetAnimationIndex(DamageState::Type state) const {
 
 int CPAnimModelInfo::GetDamageThreshold(DamageState::Type state) const {
     if (m_pPropExtraButes != nullptr && state >= DamageState::DAMAGE01 && state <= DamageState::DAMAGE10)
-        return m_pPropExtraButes->m_i24[state - 1];
-    return m_pPropButes != nullptr ? m_pPropButes->m_i28 : 0;
+        return m_pPropExtraButes->m_nDamageThresholds[state - 1];
+    return m_pPropButes != nullptr ? m_pPropButes->m_nDamageThreshold : 0;
 }
 
 void CPAnimModelInfo::SetPedAnimFile(const char* name) {
@@ -184,17 +184,17 @@ void CPAnimModelInfo::Reset() { m_pPickupList = m_pPickupListFound; }
 uint32_t CPAnimModelInfo::GetSyncHashName(int i) { return i >= 0 && i < kNumSyncs ? sSyncHashNames[i] : 0; }
 
 float CPAnimModelInfo::GetStartFadingDistance() const {
-    return m_pPropButes != nullptr && m_pPropButes->m_i32 == 3 ? 80.0f : 60.0f;
+    return m_pPropButes != nullptr && m_pPropButes->m_nFadeClass == 3 ? 80.0f : 60.0f;
 }
 
 float CPAnimModelInfo::GetFinishFadingDistance() const {
-    const int kind = m_pPropButes != nullptr ? m_pPropButes->m_i32 : 0;
+    const int kind = m_pPropButes != nullptr ? m_pPropButes->m_nFadeClass : 0;
     return kind == 4 ? 0.0f : kind == 3 ? 20.0f : 30.0f;
 }
 
 void CPAnimModelInfo::SetupActionTreeStreamIndex() {
     if (m_actionTreeSlot != -1 || m_pPropButes == nullptr) return;
-    m_actionTreeSlot = static_cast<int16_t>(FindActionTreeStreamIndex(m_pPropButes->m_s108.GetString(), this));
+    m_actionTreeSlot = static_cast<int16_t>(FindActionTreeStreamIndex(m_pPropButes->m_sActionTreeFile.GetString(), this));
 }
 
 int CPAnimModelInfo::FindActionTreeStreamIndex(const char* file, CPAnimModelInfo*) {
@@ -227,8 +227,8 @@ void CPAnimModelInfo::GeneratePickups(CPropAnim* prop) const {
     if (prop == nullptr || m_pPickupList == nullptr) return;
     CVector position = prop->GetPosition() + CVector(0.0f, 0.0f, 0.2f);
     CMatrix socket;
-    if (m_pPropButes != nullptr && m_pPropButes->m_n88.GetValue() != 0 &&
-        G_GetSocketMat(prop, m_pPropButes->m_n88.GetValue(), &socket, true)) {
+    if (m_pPropButes != nullptr && m_pPropButes->m_nPickupSocket.GetValue() != 0 &&
+        G_GetSocketMat(prop, m_pPropButes->m_nPickupSocket.GetValue(), &socket, true)) {
         position = socket.GetPosition();
     }
     GeneratePickups(m_pPickupList, position);
@@ -241,9 +241,9 @@ void CPAnimModelInfo::GeneratePickups(PickupListButes* list, const CVector& posi
     const struct {
         const ActionTreeString& name;
         float weight;
-    } pairs[7] = {{list->m_s24, list->m_f28}, {list->m_s32, list->m_f36}, {list->m_s40, list->m_f44},
-                  {list->m_s48, list->m_f52}, {list->m_s56, list->m_f60}, {list->m_s64, list->m_f68},
-                  {list->m_s72, list->m_f76}};
+    } pairs[7] = {{list->m_sModel0, list->m_fChance0}, {list->m_sModel1, list->m_fChance1}, {list->m_sModel2, list->m_fChance2},
+                  {list->m_sModel3, list->m_fChance3}, {list->m_sModel4, list->m_fChance4}, {list->m_sModel5, list->m_fChance5},
+                  {list->m_sModel6, list->m_fChance6}};
     float total = 0.0f;
     for (const auto& pair : pairs) {
         total += pair.weight;
@@ -260,9 +260,9 @@ void CPAnimModelInfo::PlayEffects(CPropAnim* prop, signed char event, const CVec
     if (prop == nullptr) return;
     uint32_t sockets[kNumEffects] = {};
     if (m_pPropButes != nullptr) {
-        sockets[0] = m_pPropButes->m_n52.GetValue();
-        sockets[1] = m_pPropButes->m_n64.GetValue();
-        sockets[2] = m_pPropButes->m_n76.GetValue();
+        sockets[0] = m_pPropButes->m_nEffectSocket0.GetValue();
+        sockets[1] = m_pPropButes->m_nEffectSocket1.GetValue();
+        sockets[2] = m_pPropButes->m_nEffectSocket2.GetValue();
     }
     for (int i = 0; i < kNumEffects; ++i) {
         const Effect& effect = m_effects[i];

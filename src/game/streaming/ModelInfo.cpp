@@ -8,7 +8,7 @@
 #include "base/Hash.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/streaming/detail/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 #include "game/weapons/PropAnim.h"
@@ -428,8 +428,8 @@ void CModelInfo::SetupPropActionTree(int slot) {
         const PropButes* butes = mi.GetPropButes();
         ActionNode* node = nullptr;
         if (butes != nullptr) {
-            const char* nodeName = butes->m_s112.GetString();
-            const char* rootName = butes->m_s104.GetString();
+            const char* nodeName = butes->m_sActionTreeNode.GetString();
+            const char* rootName = butes->m_sActionTreeRoot.GetString();
             if (nodeName != nullptr && nodeName[0] != '\0') node = ActionNode::Find(nodeName, nullptr);
             if (rootName != nullptr && rootName[0] != '\0') {
                 ActionNode* root = ActionNode::Find(rootName, nullptr);

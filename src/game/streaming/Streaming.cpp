@@ -19,8 +19,6 @@
 #include "host/Panic.h"
 #include "host/PrintableText.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 uint32_t CStreaming::ms_streamingBufferSize = 0;
 uint8_t* CStreaming::ms_pStreamingBuffer[2] = {};
 uint32_t CStreaming::g_uBigTextureSize = 10000000;

@@ -1,5 +1,8 @@
 // The stores' conversion calls that the load pipeline reaches through the
 // store table.
+#include <atomic>
+
+#include "base/SayOnce.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/StreamingStores.h"
@@ -53,11 +56,24 @@ bool TxdFinishLoad(int slot, BufferedStream* stream) { return CTxdStore::FinishL
 bool ColLoad(int slot, uint8_t* data, int bytes) { return CColStore::LoadCol(slot, data, bytes); }
 
 // Until the animation system installs its entries (InstallAnimGroupStores)
-// no group is loaded and none can be read.
-bool AnimGroupLoaded(void*, unsigned) { return false; }
+// no group is loaded and none can be read; a model that needs one stays
+// unloaded, which is said once.
+std::atomic<bool> s_bSaidNoAnimGroups{false};
+void SayNoAnimGroups() {
+    SayOnce(s_bSaidNoAnimGroups,
+            "streaming: no animation system installed; animation groups do not load, and models that use one "
+            "stay unloaded");
+}
+bool AnimGroupLoaded(void*, unsigned) {
+    SayNoAnimGroups();
+    return false;
+}
 void AnimAddRef(void*, unsigned) {}
 void AnimRemoveRef(void*, unsigned) {}
-bool AnimLoadGroup(void*, unsigned, BufferedStream*) { return false; }
+bool AnimLoadGroup(void*, unsigned, BufferedStream*) {
+    SayNoAnimGroups();
+    return false;
+}
 
 bool IplLoad(int slot, uint8_t* data, int bytes, bool wait) { return CIplStore::LoadIpl(slot, data, bytes, wait); }
 // interim(game/audio): no speech manager to keep lip-sync data.

@@ -14,8 +14,6 @@
 #include "game/streaming/detail/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 CPool<TxdDef, TxdDef>* CTxdStore::ms_pTxdPool = nullptr;
 CTexDictionary* CTxdStore::ms_pStoredTxd = nullptr;
 

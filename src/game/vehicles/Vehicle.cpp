@@ -24,6 +24,9 @@ void CVehicle::UpdateEggedStat() { MARROWFEN_TRACE("CVehicle::UpdateEggedStat");
 
 void CVehicle::InflictDamage(CEntity*, int weapon, float damage, CVector at, CColPoint*, bool) {
     MARROWFEN_TRACE("CVehicle::InflictDamage", weapon, damage, at.x, at.y, at.z);
+    ++m_nInterimDamageTaken;
+    m_nInterimLastDamageWeapon = weapon;
+    m_fInterimLastDamage = damage;
 }
 
 void CVehicle::StruckByProjectile(const ProjectileStrike& strike) {

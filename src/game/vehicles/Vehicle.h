@@ -21,7 +21,8 @@ public:
     int32_t m_vehicleKind = 0;  // 0 car, 1 bike
     uint8_t m_interimCVehicle[0x800] = {};
 
-    // interim(game/vehicles): vehicle damage only records itself.
+    // interim(game/vehicles): vehicle damage only records itself: how often
+    // it was taken and the last weapon and amount.
     void InflictDamage(CEntity* by, int weapon, float damage, CVector at, CColPoint* point, bool b);
     // A car takes a projectile's damage (an egg from the player counts, a
     // class-10 car blows up); a bike passes the hit to its rider.
@@ -29,6 +30,9 @@ public:
     // The collision damage reaching a breakable target; the mower's blades
     // grind what they break.
     void GrindInto(CEntity* target, CColPoint* point) override;
+    int m_nInterimDamageTaken = 0;
+    int m_nInterimLastDamageWeapon = 0;
+    float m_fInterimLastDamage = 0.0f;
 
     // interim(game/vehicles): what the physical step reads of a vehicle: a
     // settable driver (seat 0), class and collision damage points; the

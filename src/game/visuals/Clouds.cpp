@@ -6,8 +6,6 @@
 #include "engine/render/Sprite2d.h"
 #include "engine/render/device/RenderStates.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 std::vector<std::string> Clouds::ms_layers;
 
 void Clouds::LoadSkyDomeLayer(const char* name) { ms_layers.emplace_back(name != nullptr ? name : ""); }

@@ -3,8 +3,6 @@
 #include "base/Trace.h"
 #include "game/world/Entity.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void CProjectedShadows::init() {
     MARROWFEN_TRACE("CProjectedShadows::init");
 }

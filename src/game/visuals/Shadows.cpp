@@ -4,8 +4,6 @@
 
 CTexture* g_pShadowPedTex = nullptr;
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void Shadows::Init() {
     MARROWFEN_TRACE("Shadows::Init");
 }

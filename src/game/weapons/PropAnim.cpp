@@ -40,8 +40,6 @@ void CPropAnim::DeInitActionTree() {
     m_pActionTree = nullptr;
 }
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void CPropAnim::PreActionTreeUsage() { MARROWFEN_TRACE("CPropAnim::PreActionTreeUsage", m_nModelIndex); }
 
 void CPropAnim::InitActionTree() {

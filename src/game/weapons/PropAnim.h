@@ -1,7 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
 
@@ -36,7 +38,10 @@ public:
     bool HasObstacle() const { return m_bHasObstacle; }
     // interim(game/weapons): the prop attributes come with the props; every
     // prop counts as climbable.
-    bool IsClimbable() const { return true; }
+    bool IsClimbable() const {
+        SayOnce(ms_bSaidAttributes, kNoAttributes);
+        return true;
+    }
     // interim(game/weapons): the prop's own action tree comes with the
     // props; playing a node of it only names the node's path.
     void PlayNode(const char* nodePath) { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
@@ -117,13 +122,23 @@ public:
                          bool, float, float, bool, bool, bool, int piece, float, CollisionType type) override {
         MARROWFEN_TRACE("CPropAnim::PlayHitReaction", damage, weapon, piece, static_cast<int>(type));
         ++m_nInterimHits;
+        m_fInterimLastDamage = damage;
+        m_nInterimLastWeapon = weapon;
         return m_bInterimTakesHits;
     }
     bool m_bInterimTakesHits = false;
     int m_nInterimHits = 0;
+    float m_fInterimLastDamage = 0.0f;
+    int m_nInterimLastWeapon = 0;
     // interim(game/weapons): the prop attributes that make a prop take no
     // blows come with the props; every prop is damageable.
-    bool IsDamageable() const override { return true; }
+    bool IsDamageable() const override {
+        SayOnce(ms_bSaidAttributes, kNoAttributes);
+        return true;
+    }
+    static inline std::atomic<bool> ms_bSaidAttributes{false};
+    static constexpr const char* kNoAttributes =
+        "props: prop attributes are not read yet; every prop counts as climbable and damageable";
 
     Trigger* m_pTrigger = nullptr;
     uint32_t m_nHashID = 0;

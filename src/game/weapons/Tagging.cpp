@@ -3,8 +3,6 @@
 #include "base/Trace.h"
 #include "game/weapons/PropAnim.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void Tagging::Init() {
     MARROWFEN_TRACE("Tagging::Init");
 }

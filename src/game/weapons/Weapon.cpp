@@ -3,8 +3,6 @@
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 void CWeapon::InitialiseWeapons() {
     MARROWFEN_TRACE("CWeapon::InitialiseWeapons");
 }

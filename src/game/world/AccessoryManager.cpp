@@ -22,8 +22,6 @@
 #include "game/core/ModelIndices.h"
 #include "formats/AccessoryTable.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 namespace {
 constexpr int kRequestFlags = 5;
 constexpr int kLastModel = kNumModelInfos - 1;

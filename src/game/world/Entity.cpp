@@ -8,7 +8,7 @@
 #include "engine/actiontree/ClassId.h"
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
@@ -242,7 +242,7 @@ uint32_t CEntity::GetClassHashName() const {
     if (GetType() != ENTITY_TYPE_PROPANIM) return 0;
     const CPAnimModelInfo* mi = CModelInfo::GetPAnimModelInfo(m_nModelIndex);
     const PropButes* butes = mi != nullptr ? mi->GetPropButes() : nullptr;
-    return butes != nullptr ? butes->m_n148.GetValue() : 0;
+    return butes != nullptr ? butes->m_nClassName.GetValue() : 0;
 }
 
 bool CEntity::IsInCurrentArea() const {

@@ -14,8 +14,6 @@
 #include "game/visuals/Weather.h"
 #include "game/collision/ColModel.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 float CSurfaceTable::ms_aAdhesiveLimitTable[kNumAdhesionGroups][kNumAdhesionGroups];
 
 namespace {

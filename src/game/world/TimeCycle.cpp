@@ -15,8 +15,6 @@
 #include "game/visuals/TimeOfDay.h"
 #include "game/visuals/Weather.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 namespace {
 
 constexpr float kEaseStep = 0.01f;

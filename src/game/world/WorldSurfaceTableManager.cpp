@@ -11,8 +11,6 @@
 #include "game/world/FileLoader.h"
 #include "game/world/SurfaceTable.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 WorldSurfaceTableManager g_WorldSurfaceTableManager;
 
 namespace {

@@ -73,6 +73,12 @@ TEST(CatText, ErrorsNameTheLine) {
         {"condition c Print text 4 \"open\n", "line 1: unterminated string"},
         {"leaf A\n", "line 1: the tree is one top-level bank block"},
         {"", "line 0: no tree"},
+        {"track t ObjectButes m_sNoSuchField \"x\"\n", "line 1: 'm_sNoSuchField' is neither a field type nor a field of ObjectButes"},
+        {"track t ActionMapButes m_Requests 1\n", "line 1: 'm_Requests' is neither"},     // a run needs an index
+        {"track t ActionMapButes m_Requests[20] 1\n", "line 1: 'm_Requests[20]' is neither"},
+        {"track t ProjectileButes m_nStreakRed\n", "line 1: field 'm_nStreakRed' needs a value"},
+        {"track t Print m_nStreakRed 1\n", "line 1: 'm_nStreakRed' is neither"},        // not a tuning class
+        {"track t ObjectButes m_nClassName DOOR\n", "line 1: 'm_nClassName' is neither"},  // another class's
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> image;
@@ -80,4 +86,30 @@ TEST(CatText, ErrorsNameTheLine) {
         EXPECT_FALSE(actc::CompileCatText(c.text, &image, &error)) << c.text;
         EXPECT_EQ(error.rfind(c.prefix, 0), 0u) << error;
     }
+}
+
+// A tuning field named by its member compiles to the same bytes as its type
+// and offset, elements of runs included.
+TEST(CatText, TuningFieldsByName) {
+    const char* byName = R"(
+track p ProjectileButes m_nStreakRed 200 m_fRocketThrust 0.5 m_sFlyBySound "whirr" m_uWallDecal 7
+track m ActionMapButes m_Requests[0] 3 m_Requests[19] 4
+track d PropButes m_nClassName DOOR
+bank B {
+  leaf L play p m d
+}
+)";
+    const char* byOffset = R"(
+track p ProjectileButes s32 28 200 f32 264 0.5 text 180 "whirr" u16 362 7
+track m ActionMapButes s32 24 3 s32 100 4
+track d PropButes name 148 DOOR
+bank B {
+  leaf L play p m d
+}
+)";
+    std::vector<uint8_t> named, offset;
+    std::string error;
+    ASSERT_TRUE(actc::CompileCatText(byName, &named, &error)) << error;
+    ASSERT_TRUE(actc::CompileCatText(byOffset, &offset, &error)) << error;
+    EXPECT_EQ(named, offset);
 }

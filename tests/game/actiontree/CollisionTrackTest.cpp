@@ -14,6 +14,7 @@
 #include "game/world/TempColModels.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TestSupport.h"
+#include "support/StandIns.h"
 #include "writers/actiontree/CatText.h"
 
 namespace {
@@ -41,10 +42,9 @@ protected:
         AddModel(kVan, MODELINFO_VEHICLE, BoxModel({-1, -1, -1}, {1, 1, 1}));
         AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-3, -0.1f, -3}, {3, 0.1f, 3}));
         attacker = Place<CPed>(kKid, {0, 0, 0});
-        attacker->m_nInterimUniqueId = 1;
+        standins::SetUniqueId(*attacker, 1);
         attacker->m_ActionContext.m_Ped = attacker;
-        body.m_pInterimJoints = joints;
-        body.m_nInterimJoints = kFist + 1;
+        standins::SetJoints(body, joints, kFist + 1);
         attacker->m_pAnimInstance = &body;
         CTimer::m_snTimeInMilliseconds = 1000;
     }
@@ -81,8 +81,8 @@ protected:
     // A ped the attacker knows of, who takes hits.
     CPed* Victim(const CVector& at, uint32_t id) {
         CPed* ped = Place<CPed>(kKid, at);
-        ped->m_nInterimUniqueId = id;
-        ped->m_bInterimTakesHits = true;
+        standins::SetUniqueId(*ped, id);
+        standins::SetTakesHits(*ped, true);
         PedMemory& memory = attacker->m_PedMemory;
         memory.m_apKnownPeds[memory.m_nKnownPeds++] = ped;
         return ped;
@@ -126,20 +126,20 @@ TEST_F(Blows, TheWindowOpensWhereTheFistIsAndThePhasesFollowNodeTime) {
         Step(row.fist);
         EXPECT_EQ(attacker->m_AttackPhase, row.phase) << row.fist.y;
         EXPECT_EQ(attacker->m_nAttackPhaseEndTime, row.phaseEnd) << row.fist.y;
-        EXPECT_EQ(kid->m_nInterimHits, row.hits) << row.fist.y;
+        EXPECT_EQ(standins::HitsTaken(*kid), row.hits) << row.fist.y;
     }
     EXPECT_TRUE(attacker->m_bCollisionStarted);
     EXPECT_EQ(attacker->m_AttackWord, 1);
     EXPECT_EQ(attacker->m_InAttackWord, 1);
     // The kid was struck at its sphere's surface towards the fist, with the
     // track's damage and the stored reaction defaults.
-    EXPECT_FLOAT_EQ(kid->m_InterimLastHit.damage, 10.0f);
-    EXPECT_EQ(kid->m_InterimLastHit.by, attacker);
-    EXPECT_EQ(kid->m_InterimLastHit.weapon, -1);
-    EXPECT_NEAR(kid->m_InterimLastHit.position.y, 1.0f - CTempColModels::ms_PedSphereRadius, 1e-5f);
-    EXPECT_FLOAT_EQ(kid->m_InterimLastHit.vector.y, 4.0f);  // previous minus current
-    EXPECT_FLOAT_EQ(kid->m_InterimLastHit.paramA, -1.0f);
-    EXPECT_TRUE(kid->m_InterimLastHit.flags[1]);  // flag B defaults to 1
+    EXPECT_FLOAT_EQ(standins::LastHit(*kid).damage, 10.0f);
+    EXPECT_EQ(standins::LastHit(*kid).by, attacker);
+    EXPECT_EQ(standins::LastHit(*kid).weapon, -1);
+    EXPECT_NEAR(standins::LastHit(*kid).position.y, 1.0f - CTempColModels::ms_PedSphereRadius, 1e-5f);
+    EXPECT_FLOAT_EQ(standins::LastHit(*kid).vector.y, 4.0f);  // previous minus current
+    EXPECT_FLOAT_EQ(standins::LastHit(*kid).paramA, -1.0f);
+    EXPECT_TRUE(standins::LastHit(*kid).flags[1]);  // flag B defaults to 1
 
     attacker->m_ActionController.Stop();
     EXPECT_EQ(attacker->m_AttackPhase, 0);
@@ -191,7 +191,7 @@ TEST_F(Blows, WhoCanBeStruckInAVehicle) {
     for (const Case& c : cases) {
         // Its attack spheres sit on the fist whatever the distance.
         CPed* kid = Victim({0, c.away, 0}, 2);
-        for (CVector& offset : kid->m_aInterimAttackSphereOffset) offset = CVector(0, -c.away, 0);
+        standins::SetAllAttackSphereOffsets(*kid, CVector(0, -c.away, 0));
         if (c.kind >= 0) {
             auto* ride = new CVehicle();
             ride->m_vehicleKind = c.kind;
@@ -201,7 +201,7 @@ TEST_F(Blows, WhoCanBeStruckInAVehicle) {
         }
         Load("track hit Collision\nbank Root {\n leaf Start play keep hit\n}\n");
         Step({0, 0, 0});
-        EXPECT_EQ(kid->m_nInterimHits, c.struck ? 1 : 0) << c.kind << " " << c.vehicleClass << " " << c.away;
+        EXPECT_EQ(standins::HitsTaken(*kid), c.struck ? 1 : 0) << c.kind << " " << c.vehicleClass << " " << c.away;
         attacker->m_ActionController.Kill();
         attacker->m_PedMemory.m_nKnownPeds = 0;
         kid->m_pMyVehicle = nullptr;
@@ -213,7 +213,7 @@ TEST_F(Blows, TheGrappleTargetIsDroppedFromTheHitList) {
     attacker->SetGrappleTarget(held);
     Load("track hit Collision\nbank Root {\n leaf Start play keep hit\n}\n");
     Step({0, 0.5f, 0});
-    EXPECT_EQ(held->m_nInterimHits, 0);
+    EXPECT_EQ(standins::HitsTaken(*held), 0);
     EXPECT_FALSE(Track()->alreadyHit(held));
     attacker->SetGrappleTarget(nullptr);
 }
@@ -223,22 +223,20 @@ TEST_F(Blows, TheGrappleTargetIsDroppedFromTheHitList) {
 TEST_F(Blows, OnlyTheTargetAmongPedsButPropsStill) {
     CPed* target = Victim({0, 0.9f, 0}, 2);
     CPed* bystander = Victim({0, -0.3f, 0}, 3);
-    attacker->m_pInterimTarget = target;
+    standins::SetTarget(*attacker, target);
     CPropAnim* locker = Place<CPropAnim>(kCrate, {1.2f, 0.3f, 0});
-    trace::Enable(true);
     Load("track hit Collision s32 92 1\nbank Root {\n leaf Start play keep hit\n}\n");
     Step({-3, 0.3f, 0});
-    trace::Clear();
     Step({3, 0.3f, 0});
-    EXPECT_EQ(target->m_nInterimHits, 1);
-    EXPECT_EQ(bystander->m_nInterimHits, 0);
-    EXPECT_EQ(locker->m_nInterimHits, 1);
-    std::vector<std::string> got;
-    for (const std::string& line : trace::Take())
-        if (line.find("PlayHitReaction") != std::string::npos) got.push_back(line);
-    EXPECT_EQ(got, (std::vector<std::string>{"CPed::PlayHitReaction(0.000000, -1, 0, 0)",
-                                             "CPropAnim::PlayHitReaction(20.000000, -1, -1, 0)"}));
-    attacker->m_pInterimTarget = nullptr;
+    EXPECT_EQ(standins::HitsTaken(*target), 1);
+    EXPECT_EQ(standins::HitsTaken(*bystander), 0);
+    EXPECT_EQ(standins::HitsTaken(*locker), 1);
+    EXPECT_FLOAT_EQ(standins::LastHit(*target).damage, 0.0f);
+    EXPECT_EQ(standins::LastHit(*target).weapon, -1);
+    EXPECT_EQ(standins::LastHit(*target).piece, 0);
+    EXPECT_FLOAT_EQ(standins::LastHitDamage(*locker), 20.0f);
+    EXPECT_EQ(standins::LastHitWeapon(*locker), -1);
+    standins::SetTarget(*attacker, nullptr);
 }
 
 TEST_F(Blows, AWallBetweenTheAttackerAndTheVictimStopsTheBlow) {
@@ -252,8 +250,8 @@ TEST_F(Blows, AWallBetweenTheAttackerAndTheVictimStopsTheBlow) {
     Step({1, 1.5f, 0});
     Step({0, 2, 0});
     Step({2, 0, 0});
-    EXPECT_EQ(kid->m_nInterimHits, 0);
-    EXPECT_EQ(open->m_nInterimHits, 1);
+    EXPECT_EQ(standins::HitsTaken(*kid), 0);
+    EXPECT_EQ(standins::HitsTaken(*open), 1);
 }
 
 // Every victim still within its rehit time reacts again whenever a new one
@@ -269,13 +267,13 @@ TEST_F(Blows, EarlierVictimsReactAgainWhenANewOneIsRecorded) {
         CPed* second = Victim({3, 0.5f, 0}, 3);
         Load(std::string("track hit Collision ") + c.rehit + "\nbank Root {\n leaf Start play keep hit\n}\n");
         Step({0, 0.5f, 0});
-        EXPECT_EQ(first->m_nInterimHits, 1);
+        EXPECT_EQ(standins::HitsTaken(*first), 1);
         Step({0, 1.5f, 0});  // nothing new: nobody reacts
-        EXPECT_EQ(first->m_nInterimHits, 1);
+        EXPECT_EQ(standins::HitsTaken(*first), 1);
         Step({3, 1.5f, 0});
         Step({3, 0.5f, 0});
-        EXPECT_EQ(second->m_nInterimHits, 1) << c.rehit;
-        EXPECT_EQ(first->m_nInterimHits, c.firstHits) << c.rehit;
+        EXPECT_EQ(standins::HitsTaken(*second), 1) << c.rehit;
+        EXPECT_EQ(standins::HitsTaken(*first), c.firstHits) << c.rehit;
         attacker->m_ActionController.Kill();
         attacker->m_PedMemory.m_nKnownPeds = 0;
     }
@@ -287,16 +285,16 @@ TEST_F(Blows, EarlierVictimsReactAgainWhenANewOneIsRecorded) {
 TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
     for (bool takes : {true, false}) {
         CPed* kid = Victim({0, 0.5f, 0}, 2);
-        kid->m_bInterimTakesHits = takes;
+        standins::SetTakesHits(*kid, takes);
         ASSERT_NE(kid->m_pAccessoryContainer, nullptr);
         auto* cap = new CAccessory;
         cap->m_pWearer = kid;
         kid->m_pAccessoryContainer->AddAccessoryToEntity(cap);
         Load("track hit Collision text 32 \"punch_land\" s32 36 0 f32 64 7 f32 68 9 f32 76 2.5 f32 84 4\n"
              "bank Root {\n leaf Start play keep hit\n}\n");
-        attacker->m_fInterimSpecial = 0.0f;
+        standins::SetSpecial(*attacker, 0.0f);
         Step({0, 0.5f, 0});
-        EXPECT_EQ(kid->m_nInterimHits, 1);
+        EXPECT_EQ(standins::HitsTaken(*kid), 1);
         const HitRecord& record = kid->m_HitRecord;
         if (takes) {
             EXPECT_EQ(record.m_HitSound[0], 0);
@@ -308,12 +306,12 @@ TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
             EXPECT_EQ(kid->m_pAccessoryContainer->GetNumberOfAccessories(), 0);
             EXPECT_EQ(cap->GetWearer(), nullptr);
             delete cap;
-            EXPECT_FLOAT_EQ(kid->m_WeaponAccessoryContainer.m_fInterimKnocked, 2.5f);
-            EXPECT_FLOAT_EQ(attacker->m_fInterimSpecial, 4.0f);
+            EXPECT_FLOAT_EQ(standins::AccessoriesKnocked(*kid), 2.5f);
+            EXPECT_FLOAT_EQ(standins::Special(*attacker), 4.0f);
         } else {
             EXPECT_EQ(record.m_HitSound[1], -1);
             EXPECT_EQ(kid->m_pAccessoryContainer->GetAccessory(0), cap);
-            EXPECT_FLOAT_EQ(attacker->m_fInterimSpecial, 0.0f);
+            EXPECT_FLOAT_EQ(standins::Special(*attacker), 0.0f);
         }
         attacker->m_ActionController.Kill();
         attacker->m_PedMemory.m_nKnownPeds = 0;
@@ -336,9 +334,9 @@ TEST_F(Blows, TheGiverNodeDecidesAndFollowsAConnectingBlow) {
                          "bank Root {\n leaf Start play keep hit\n leaf Follow ") +
              c.giverCondition + " play keep\n leaf Reel\n}\n");
         Step({0, 0.5f, 0});
-        EXPECT_EQ(kid->m_nInterimHits, c.hits) << c.giverCondition;
+        EXPECT_EQ(standins::HitsTaken(*kid), c.hits) << c.giverCondition;
         if (c.hits) {
-            EXPECT_EQ(kid->m_InterimLastHit.node, Node("Reel"));
+            EXPECT_EQ(standins::LastHit(*kid).node, Node("Reel"));
         }
         EXPECT_EQ(attacker->m_ActionController.GetCurrentNode(), Node(c.followUp)) << c.giverCondition;
         attacker->m_ActionController.Kill();
@@ -361,7 +359,7 @@ TEST_F(Blows, AConnectingGrabPairsThePeds) {
         Load("track hit Collision text 108 \"../Hold\" s32 608 1 s32 612 5\n"
              "bank Root {\n leaf Start play keep hit\n leaf Hold play keep\n}\n");
         Step({0, 0.5f, 0});
-        EXPECT_EQ(kid->m_nInterimHits, 1);
+        EXPECT_EQ(standins::HitsTaken(*kid), 1);
         EXPECT_EQ(attacker->GetGrappleTarget(), inVehicle ? nullptr : kid);
         EXPECT_EQ(kid->GetGrappleTarget(), inVehicle ? nullptr : attacker);
         EXPECT_EQ(kid->m_GrappleKind, inVehicle ? 0 : 5);
@@ -378,16 +376,13 @@ TEST_F(Blows, CarsAreDamagedAndBikesLeftAlone) {
     CVehicle* van = Place<CVehicle>(kVan, {0, 1.2f, 0});
     CVehicle* bike = Place<CVehicle>(kVan, {-1.2f, -1.2f, 0});
     bike->m_vehicleKind = 1;
-    trace::Enable(true);
     Load("track hit Collision f32 52 10\nbank Root {\n leaf Start play keep hit\n}\n");
     Step({0, -2, 0});
-    trace::Clear();
     Step({0, 3, 0});
-    std::vector<std::string> got;
-    for (const std::string& line : trace::Take())
-        if (line.find("InflictDamage") != std::string::npos) got.push_back(line);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].rfind("CVehicle::InflictDamage(-1, 0.000000,", 0), 0u) << got[0];
+    EXPECT_EQ(standins::DamageTaken(*van), 1);
+    EXPECT_EQ(standins::LastDamageWeapon(*van), -1);
+    EXPECT_FLOAT_EQ(standins::LastDamage(*van), 0.0f);
+    EXPECT_EQ(standins::DamageTaken(*bike), 0);
     EXPECT_TRUE(Track()->alreadyHit(van));
     EXPECT_FALSE(Track()->alreadyHit(bike));
 }

@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
 #include "support/WorldTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ protected:
         model.m_pSockets = &socket;
         model.m_numSockets = 1;
         body.m_pModel = &model;
-        body.m_pInterimJoints = joints;
-        body.m_nInterimJoints = 25;
+        standins::SetJoints(body, joints, 25);
         ped->m_pAnimInstance = &body;
     }
     void TearDown() override {
@@ -160,8 +160,8 @@ TEST(BodyMotionBlurPrepare, JointsAreSortedAndFadesOrdered) {
 TEST_F(Blurs, BodyBlurStartsOnThePedAndStopsAtTheEnd) {
     Load("BodyMotionBlur s32 24 36 s32 28 20 s32 36 28 s32 40 4 f32 44 0.1 f32 48 10 f32 52 60 f32 56 2");
     ped->m_ActionController.Update(0.1f);
-    EXPECT_EQ(ped->m_nInterimBlurMemoryFrames, 4);
-    const CPed::InterimBlur& blur = ped->m_InterimBlur;
+    EXPECT_EQ(standins::MotionBlurMemoryFrames(*ped), 4);
+    const auto& blur = standins::MotionBlur(*ped);
     EXPECT_FLOAT_EQ(blur.spacing, 0.1f);
     EXPECT_FLOAT_EQ(blur.second, 2.0f);
     EXPECT_EQ(blur.frames, 4);
@@ -172,9 +172,9 @@ TEST_F(Blurs, BodyBlurStartsOnThePedAndStopsAtTheEnd) {
     EXPECT_EQ(blur.joints[1], 28);
     EXPECT_EQ(blur.joints[2], 36);
     EXPECT_EQ(blur.joints[3], 36);  // the default third joint, after sorting
-    EXPECT_TRUE(ped->m_bInterimUseMotionBlur);
+    EXPECT_TRUE(standins::UsesMotionBlur(*ped));
     ped->m_ActionController.Stop();
-    EXPECT_FALSE(ped->m_bInterimUseMotionBlur);
+    EXPECT_FALSE(standins::UsesMotionBlur(*ped));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/world/References.h"
 #include "support/PropModelTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/StandIns.h"
 #include "writers/actiontree/CatText.h"
 
 namespace {
@@ -39,10 +40,10 @@ protected:
         EnsureRegistries();
         CReferences::Init();
         SetEntityRefHooks({&HelperRegisterReference, &HelperCleanupOldReference});
-        m_SavedChapter = SeasonManager::ms_nInterimChapter;
+        m_SavedChapter = standins::Chapter();
     }
     void TearDown() override {
-        SeasonManager::ms_nInterimChapter = m_SavedChapter;
+        standins::SetChapter(m_SavedChapter);
         SetEntityRefHooks({});
     }
 
@@ -98,7 +99,7 @@ bank T {
         AM_RenObj* expected;
     } cases[] = {{2, &winterObj}, {0, &plainObj}, {3, &plainObj}};
     for (const auto& c : cases) {
-        SeasonManager::ms_nInterimChapter = c.chapter;
+        standins::SetChapter(c.chapter);
         ActionController controller;
         ActionContext context;
         context.m_pController = &controller;

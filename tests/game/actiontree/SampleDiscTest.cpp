@@ -12,12 +12,12 @@
 #include "host/Disc.h"
 #include "game/world/Directory.h"
 #include "engine/actiontree/ActionTreeArchive.h"
-#include "game/actiontree/tuning/ActionMapButes.h"
-#include "game/actiontree/tuning/CameraButes.h"
-#include "game/actiontree/tuning/GlobalButes.h"
-#include "game/actiontree/tuning/PedButes.h"
-#include "game/actiontree/tuning/GameButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ActionMapButes.h"
+#include "game/tuning/CameraButes.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/tuning/PedButes.h"
+#include "game/tuning/GameButes.h"
+#include "game/tuning/ObjectButes.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
     ASSERT_NE(FightCamButes::s_pFightCamButes, nullptr);
     EXPECT_FLOAT_EQ(FightCamButes::s_pFightCamButes->m_f28, -2.75f);
     ASSERT_NE(PlayerButes::s_pPlayerButes, nullptr);
-    EXPECT_EQ(PlayerButes::s_pPlayerButes->m_i108, 65);
+    EXPECT_EQ(PlayerButes::s_pPlayerButes->m_nDefaultFov, 65);
     EXPECT_NE(SpineControlWeightButes::s_pSpineControlWeightButes, nullptr);
     EXPECT_NE(ActionMapButes::s_pActionMapButes, nullptr);
     EXPECT_EQ(GlobalButes::g_pGlobalsNode->GetButesCount(), 49u);
@@ -102,7 +102,7 @@ TEST(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
         GlobalButes::Find(ActionTreeNamePath(2, periods), 1, TimePeriodButes::m_MembersClassName));
     ASSERT_NE(evening, nullptr);
     EXPECT_STREQ(evening->m_s24.GetString(), "Evening");
-    EXPECT_STREQ(evening->m_s28.GetString(), "F_Start");
+    EXPECT_STREQ(evening->m_sStartFunction.GetString(), "F_Start");
 
     GlobalButes::Shutdown();
     ActionNode::Shutdown();

@@ -6,14 +6,14 @@
 
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
-#include "game/actiontree/tuning/ActionMapButes.h"
+#include "game/tuning/ActionMapButes.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/core/ModelIndices.h"
-#include "game/actiontree/tuning/CameraButes.h"
-#include "game/actiontree/tuning/GameButes.h"
-#include "game/actiontree/tuning/GlobalButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
-#include "game/actiontree/tuning/PedButes.h"
+#include "game/tuning/CameraButes.h"
+#include "game/tuning/GameButes.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/tuning/ObjectButes.h"
+#include "game/tuning/PedButes.h"
 #include "support/CacheDisc.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -81,25 +81,25 @@ TEST(TuningClasses, ResetGivesTheClassDefaults) {
     EXPECT_FLOAT_EQ(fight->m_f212, 1.0f);
 
     auto player = Create<PlayerButes>("PlayerButes");
-    EXPECT_EQ(player->m_i108, 60);
-    EXPECT_FLOAT_EQ(player->m_f116 / player->m_f120, 4.0f / 3.0f);
-    EXPECT_FLOAT_EQ(player->m_f124 / player->m_f128, 16.0f / 9.0f);
-    EXPECT_STREQ(Text(player->m_s252), "meleetarget");
+    EXPECT_EQ(player->m_nDefaultFov, 60);
+    EXPECT_FLOAT_EQ(player->m_fNormalAspectWidth / player->m_fNormalAspectHeight, 4.0f / 3.0f);
+    EXPECT_FLOAT_EQ(player->m_fWideAspectWidth / player->m_fWideAspectHeight, 16.0f / 9.0f);
+    EXPECT_STREQ(Text(player->m_sMeleeCrosshair), "meleetarget");
     EXPECT_EQ(player->m_n268, ActionTreeName());
 
     auto period = Create<TimePeriodButes>("TimePeriodButes");
-    EXPECT_STREQ(Text(period->m_s28), "F_Start");
-    EXPECT_STREQ(Text(period->m_s32), "F_End");
+    EXPECT_STREQ(Text(period->m_sStartFunction), "F_Start");
+    EXPECT_STREQ(Text(period->m_sEndFunction), "F_End");
     EXPECT_EQ(period->m_s24.GetString(), nullptr);
     auto arena = Create<DodgeballArenaButes>("DodgeballArenaButes");
-    EXPECT_STREQ(Text(arena->m_s24), "DODGEBALL_CORNER1");
-    EXPECT_STREQ(Text(arena->m_s28), "DODGEBALL_CORNER2");
-    EXPECT_STREQ(Text(arena->m_s32), "DODGEBALL_CENTER");
+    EXPECT_STREQ(Text(arena->m_sCorner1Point), "DODGEBALL_CORNER1");
+    EXPECT_STREQ(Text(arena->m_sCorner2Point), "DODGEBALL_CORNER2");
+    EXPECT_STREQ(Text(arena->m_sCentrePoint), "DODGEBALL_CENTER");
 
     auto stimulus = Create<StimulusButes>("StimulusButes");
-    EXPECT_EQ(stimulus->m_i24, 87);
+    EXPECT_EQ(stimulus->m_nStimulusKind, 87);
     auto frisbee = Create<FrisbeeButes>("FrisbeeButes");
-    EXPECT_FLOAT_EQ(frisbee->m_f44, -9.8f);
+    EXPECT_FLOAT_EQ(frisbee->m_fGravity, -9.8f);
     EXPECT_FLOAT_EQ(frisbee->m_f60, 3.0f);  // ten floats, to offset 60
     auto surfaces = Create<SurfaceSoundRangeButes>("SurfaceSoundRangeButes");
     EXPECT_FLOAT_EQ(surfaces->m_f204, 2.5f);
@@ -114,33 +114,33 @@ TEST(TuningClasses, ResetGivesTheClassDefaults) {
 TEST(TuningClasses, HiddenFieldsAreDerivedOnceFromTheirMarkers) {
     EnsureRegistries();
     auto projectile = Create<ProjectileButes>("ProjectileButes");
-    EXPECT_EQ(projectile->m_u352, 0xFFFE);
+    EXPECT_EQ(projectile->m_uEffect, 0xFFFE);
     const CRGBA streak = projectile->GetStreakColor();
     EXPECT_EQ(streak.red, 255);
     EXPECT_EQ(streak.alpha, 255);
-    EXPECT_EQ(projectile->m_u352, 0xFFFF);  // no effect name: none
-    EXPECT_EQ(projectile->m_i364, 0);
-    EXPECT_EQ(projectile->m_i356, 0);
+    EXPECT_EQ(projectile->m_uEffect, 0xFFFF);  // no effect name: none
+    EXPECT_EQ(projectile->m_nSound, 0);
+    EXPECT_EQ(projectile->m_nNameHash, 0);
     projectile->InitHidden();
-    EXPECT_EQ(projectile->m_u352, 0xFFFF);
+    EXPECT_EQ(projectile->m_uEffect, 0xFFFF);
 
     auto named = Create<ProjectileButes>("ProjectileButes");
-    named->m_s192.SetString("Spud");
-    named->m_i28 = 0x1FF;  // only the low byte counts
+    named->m_sHashName.SetString("Spud");
+    named->m_nStreakRed = 0x1FF;  // only the low byte counts
     named->InitHidden();
-    EXPECT_EQ(uint32_t(named->m_i356), HashUCstring("Spud"));
-    EXPECT_EQ(named->m_c348.red, 0xFF);
+    EXPECT_EQ(uint32_t(named->m_nNameHash), HashUCstring("Spud"));
+    EXPECT_EQ(named->m_cStreakColour.red, 0xFF);
 
     ProjectileButes fallback;
     ProjectileButes::s_pProjectileButes = &fallback;
     auto object = Create<ObjectButes>("ObjectButes");
-    EXPECT_EQ(object->m_i164, -2);
+    EXPECT_EQ(object->m_nWeaponModel, -2);
     object->InitHidden();
     EXPECT_EQ(object->m_pProjectileButes, &fallback);  // no name: the default record
-    EXPECT_EQ(object->m_i164, -1);                     // no weapon model
+    EXPECT_EQ(object->m_nWeaponModel, -1);                     // no weapon model
     EXPECT_EQ(object->m_pPickupButes, nullptr);
     auto missing = Create<ObjectButes>("ObjectButes");
-    missing->m_s104.SetString("NoSuchProjectile");
+    missing->m_sProjectileName.SetString("NoSuchProjectile");
     missing->InitHidden();
     EXPECT_EQ(missing->m_pProjectileButes, nullptr);  // named but absent: none
     // A named weapon model is looked up without touching the record's text.
@@ -149,17 +149,17 @@ TEST(TuningClasses, HiddenFieldsAreDerivedOnceFromTheirMarkers) {
     const int32_t firstWeapon = MI_FIRSTWEAPON;
     MI_FIRSTWEAPON = 900;
     auto armed = Create<ObjectButes>("ObjectButes");
-    armed->m_s108.SetString("PeaShooter");
+    armed->m_sWeaponModelName.SetString("PeaShooter");
     armed->InitHidden();
-    EXPECT_EQ(armed->m_i164, 900);
-    EXPECT_STREQ(armed->m_s108.GetString(), "PeaShooter");
+    EXPECT_EQ(armed->m_nWeaponModel, 900);
+    EXPECT_STREQ(armed->m_sWeaponModelName.GetString(), "PeaShooter");
     MI_FIRSTWEAPON = firstWeapon;
     CModelInfo::Initialise();
     CModelInfo::DropIndex();
     ProjectileButes::s_pProjectileButes = nullptr;
 
     auto extra = Create<PropExtraButes>("PropExtraButes");
-    extra->m_i24[0] = 7;
+    extra->m_nDamageThresholds[0] = 7;
     extra->InitHidden();
     ASSERT_NE(extra->m_pThresholds, nullptr);
     EXPECT_EQ(extra->m_pThresholds[0], 7);
@@ -275,8 +275,8 @@ TEST_F(TuningTree, PathLookupsCountsAndIndices) {
 
     // An object record finds its projectile and pickup records by name.
     auto object = Create<ObjectButes>("ObjectButes");
-    object->m_s104.SetString("Spud");
-    object->m_s116.SetString("Apple");
+    object->m_sProjectileName.SetString("Spud");
+    object->m_sPickupName.SetString("Apple");
     object->InitHidden();
     ASSERT_NE(object->m_pProjectileButes, nullptr);
     EXPECT_FLOAT_EQ(object->m_pProjectileButes->m_f24, 0.5f);

@@ -25,6 +25,7 @@
 #include "support/CacheDisc.h"
 #include "support/ScriptTestSupport.h"
 #include "support/ModelInfoTestSupport.h"
+#include "support/StandIns.h"
 #include "formats/WorldData.h"
 
 namespace {
@@ -113,9 +114,8 @@ protected:
         trace::Clear();
         g_Controller0Ped = nullptr;
         CWorld::Player = CPlayerInfo{};
-        CMissionMgr::ms_InterimPrimInst = CMissionRunInst{};
-        CMissionMgr::ms_InterimSecInst = CMissionRunInst{};
-        Minigame::ms_bInterimShowingCompletion = false;
+        standins::ClearMissions();
+        standins::SetShowingCompletion(false);
         Minigame::ms_bUberCompletion = false;
         CCutsceneMgr::ms_cutsceneProcessing = false;
         CGame::currArea = 0;
@@ -467,7 +467,7 @@ TEST_F(GameLogicTest, KillingThePlayerOutsideAMissionFadesOutAndShowsTheLargeCom
 }
 
 TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBack) {
-    CMissionMgr::ms_InterimPrimInst.m_bInterimOnMission = true;
+    standins::SetPrimaryOnMission(true);
     CWorld::Player.m_bSuppressFailDisplay = false;
     ScriptTestRuntime runtime({{"busted.lua", kBustedScript}});
     LuaScript* script = StartBustedScript(logic);
@@ -488,8 +488,8 @@ TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBa
 
     // A refused failure while an instance is in state 12 fades out here;
     // the suppress flag keeps the primary's display off.
-    CMissionMgr::ms_InterimPrimInst.m_bInterimTakesFailure = false;
-    CMissionMgr::ms_InterimSecInst.m_nInterimState = 12;
+    standins::SetPrimaryTakesFailure(false);
+    standins::SetSecondaryState(12);
     CWorld::Player.m_bSuppressFailDisplay = true;
     logic->KillPlayer(false, true, true);
     calls = trace::Take();
@@ -561,7 +561,7 @@ TEST_F(GameLogicTest, NothingHappensDuringACutsceneOrASmallCompletionScreen) {
     logic->Update();
     EXPECT_EQ(CWorld::Player.m_nRestartReason, GameLogic::STATE_KNOCKED_OUT);
     CCutsceneMgr::ms_cutsceneProcessing = false;
-    Minigame::ms_bInterimShowingCompletion = true;
+    standins::SetShowingCompletion(true);
     Minigame::ms_bUberCompletion = false;
     logic->Update();
     EXPECT_EQ(CWorld::Player.m_nRestartReason, GameLogic::STATE_KNOCKED_OUT);

@@ -6,7 +6,7 @@
 #include "base/Timer.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
-#include "game/actiontree/tuning/ActionMapButes.h"
+#include "game/tuning/ActionMapButes.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraServiceImpl.h"
 #include "game/core/CameraService.h"

@@ -12,6 +12,7 @@
 #include "game/missions/MissionMgr.h"
 #include "formats/ArchiveWriters.h"
 #include "formats/ByteWriter.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
     static void SetUpTestSuite() { InstallGameHooks(); }  // the clock and missions the face reads
     void TearDown() override {
         Clock::m_bPaused = false;
-        CMissionMgr::ms_nInterimTopKind = -1;
+        standins::SetTopMissionKind(-1);
         CHud::m_HUDComponentPtrArray[41] = CHud::m_HUDComponentPtrArray[10] = nullptr;
     }
 };
@@ -87,9 +88,9 @@ TEST_F(HudClock, HidesWhileTheClockStopsOrOtherElementsOrMissionsTakeTheScreen) 
         CHud::m_HUDComponentPtrArray[slot] = nullptr;
     }
 
-    CMissionMgr::ms_nInterimTopKind = 5;
+    standins::SetTopMissionKind(5);
     EXPECT_FALSE(clock.GetVisibility());
-    CMissionMgr::ms_nInterimTopKind = 4;
+    standins::SetTopMissionKind(4);
     EXPECT_TRUE(clock.GetVisibility());
 
     // Forced, only its own flag counts.

@@ -26,6 +26,7 @@
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
 #include "game/camera/CameraServiceImpl.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ protected:
         CRenderer::ms_vecCameraPosition = CVector();
         CVisibilityPlugins::InitAlphaEntityList();
         CWorld::AdvanceCurrentRenderScanCode();
-        g_CameraManager.m_fInterimViewRange = 0.0f;
+        standins::SetViewRange(0.0f);
         g_CameraManager.m_fLODDistMultiplier = 1.0f;
         SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
@@ -95,7 +96,7 @@ protected:
         CModelInfo::Initialise();
         CVisibilityPlugins::Shutdown();
         CRenderer::Shutdown();
-        g_CameraManager.m_fInterimViewRange = 0.0f;
+        standins::SetViewRange(0.0f);
         SetCameraService(nullptr);
     }
 
@@ -154,7 +155,7 @@ TEST_F(RenderLists, TheVisibleListRefusesWhatItCannotHold) {
 
 TEST_F(RenderLists, TheOffScreenListHoldsAtMost149NearEntities) {
     // Everything counts as off screen; all lie within 30 units of the camera.
-    g_CameraManager.m_fInterimViewRange = 0.001f;
+    standins::SetViewRange(0.001f);
     for (int i = 0; i < 160; ++i) Place(kModel, 5.0f + float(i % 10), 5.0f + float(i / 10), false);
     CBuilding* far = Place(kModel, 31.0f, 0.0f, false);
     for (CBuilding* e : placed_) {

@@ -27,6 +27,7 @@
 #include "game/world/Trigger.h"
 #include "game/world/TriggerManager.h"
 #include "support/ScriptTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -78,11 +79,11 @@ protected:
 TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide) {
     ScriptTestRuntime runtime({});
     auto* guard = new CPed();
-    guard->m_nInterimUniqueId = 41;
+    standins::SetUniqueId(*guard, 41);
     auto* driver = new CPed();  // not the script's, riding the script's van
-    driver->m_nInterimUniqueId = 42;
+    standins::SetUniqueId(*driver, 42);
     auto* player = new CPed();
-    player->m_nInterimUniqueId = 1;
+    standins::SetUniqueId(*player, 1);
     auto* van = new CAutomobile();
     auto* cart = new CAutomobile();
     player->m_pMyVehicle = cart;
@@ -203,7 +204,7 @@ TEST_F(ScriptWorldTest, APropOnTheFirstTriggerReportsItsOwnHashAndLosesItsOwnHan
 TEST_F(ScriptWorldTest, PedHandlersAreBoundByPedIdAndABadIdBindsNothing) {
     ScriptTestRuntime runtime({});
     auto* bully = new CPed();
-    bully->m_nInterimUniqueId = 9;
+    standins::SetUniqueId(*bully, 9);
     LuaScript* s = Start("yard.lua", "RegisterPedEventHandler(9, 0, Note(5)) RegisterPedEventHandler(123, 0, Note(6))");
     CPedEventHandlingManifest& peds = CPedEventHandlingManifest::m_sPedEventHandlingManifest;
     EXPECT_EQ(peds.GetCount(), 1);

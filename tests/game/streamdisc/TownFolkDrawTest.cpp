@@ -35,6 +35,7 @@
 #include "host/Framebuffer.h"
 #include "host/Png.h"
 #include "support/RenderTestSupport.h"
+#include "support/StandIns.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownModels.h"
 #include "SampleDiscSetup.h"
@@ -66,7 +67,7 @@ protected:
         m_camera->m_fFarClip = 300.0f;
         g_CameraManager.SetQvlCamera(m_camera);
         g_CameraManager.m_vecPosition = kEye;
-        g_CameraManager.m_vecInterimTarget = CVector(kFolk.x, kFolk.y, 0.9f);
+        standins::SetCameraTarget(CVector(kFolk.x, kFolk.y, 0.9f));
         g_CameraManager.PlaceInterimViewpoint();
         SetCameraService(&TheCameraService());  // the view, as the stages install it
     }

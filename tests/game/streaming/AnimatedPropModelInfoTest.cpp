@@ -15,8 +15,8 @@
 #include "engine/actiontree/GlobalName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
 #include "game/actiontree/Catalogues.h"
-#include "game/actiontree/tuning/GlobalButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/anim/AnimationManager.h"
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
@@ -32,6 +32,7 @@
 #include "game/placement/detail/IplLoaderImpl.h"
 #include "game/render/VisibilityPlugins.h"
 #include "support/CacheDisc.h"
+#include "support/StandIns.h"
 #include "writers/actiontree/CatText.h"
 #include "formats/ArchiveWriters.h"
 #include "writers/formats/SampleLevel.h"
@@ -112,7 +113,7 @@ protected:
         ActionNode::Init();
         GlobalButes::Init();
         ASSERT_NE(GlobalButes::g_pGlobalsNode, nullptr);
-        EffectDefinitionManager::ms_pInterimIdFromHash = &EffectIds;
+        standins::SetEffectIdFromHash(&EffectIds);
         g_PropActionTreeRefCount.Init(120, "PropActionTrees");
         m_lockerSlot = g_PropActionTreeRefCount.GetSlotIndex("LockerTree");
         if (m_lockerSlot == -1) m_lockerSlot = g_PropActionTreeRefCount.Create("LockerTree");
@@ -128,7 +129,7 @@ protected:
         CStreaming::SetActionTree(m_lockerSlot, nullptr);
         CModelInfo::Initialise();
         CModelInfo::DropIndex();
-        EffectDefinitionManager::ms_pInterimIdFromHash = nullptr;
+        standins::SetEffectIdFromHash(nullptr);
         GlobalButes::Shutdown();
         ActionNode::Shutdown();
         m_pDisc.reset();
@@ -150,7 +151,7 @@ TEST_F(PropModels, RecordsComeFromTheTuningTreeOrTheDefaults) {
     EXPECT_FALSE(locker->IsGate());
     EXPECT_FALSE(locker->IsProxyProp());
     ASSERT_NE(locker->GetPickupList(), nullptr);
-    EXPECT_STREQ(locker->GetPickupList()->m_s24.GetString(), "PCHealth");
+    EXPECT_STREQ(locker->GetPickupList()->m_sModel0.GetString(), "PCHealth");
     EXPECT_EQ(locker->m_effects[0].id, 7);
     EXPECT_EQ(locker->m_effects[0].event, 2);
     EXPECT_EQ(locker->m_effects[1].id, 8);
@@ -161,14 +162,14 @@ TEST_F(PropModels, RecordsComeFromTheTuningTreeOrTheDefaults) {
 
     // No record of its own: "default", or "defaultProxy" for a proxy.
     ASSERT_NE(crate->GetPropButes(), nullptr);
-    EXPECT_EQ(crate->GetPropButes()->m_i28, 7);
+    EXPECT_EQ(crate->GetPropButes()->m_nDamageThreshold, 7);
     EXPECT_FALSE(crate->IsDoor());
     EXPECT_FALSE(crate->IsGate());
     EXPECT_FALSE(crate->IsDamageable());
     EXPECT_EQ(crate->GetPickupList(), nullptr);
     EXPECT_TRUE(cone->IsProxyProp());
     ASSERT_NE(cone->GetPropButes(), nullptr);
-    EXPECT_EQ(cone->GetPropButes()->m_i28, 9);
+    EXPECT_EQ(cone->GetPropButes()->m_nDamageThreshold, 9);
     EXPECT_TRUE(cone->IsGate());
 
     // The tuning tree's reload callback finds them again (and once only).
@@ -307,7 +308,7 @@ TEST_F(PropModels, PickupsAreChosenByWeight) {
     EXPECT_EQ(locker->GetPickupList(), nullptr);
     CModelInfo::Reset();
     ASSERT_NE(locker->GetPickupList(), nullptr);
-    EXPECT_STREQ(locker->GetPickupList()->m_s24.GetString(), "PCHealth");
+    EXPECT_STREQ(locker->GetPickupList()->m_sModel0.GetString(), "PCHealth");
 }
 
 TEST_F(PropModels, ProxySocketsSitOnTheirJoint) {

@@ -3,7 +3,7 @@
 #include "base/Hash.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/TexDictionary.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"

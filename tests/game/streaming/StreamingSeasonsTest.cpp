@@ -9,6 +9,7 @@
 #include "game/streaming/TxdStore.h"
 #include "game/core/ModelIndices.h"
 #include "support/StreamingRecords.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
         SetStreamingStores(DefaultStreamingStores());
         CTxdStore::Initialise();
         CModelInfo::Initialise();
-        SeasonManager::ms_nInterimChapter = 0;
+        standins::SetChapter(0);
         StartStreamingRecords();
         CStreaming::initialized = true;
 
@@ -42,7 +43,7 @@ protected:
         CTxdStore::DropIndex();
         CStreaming::ResetIndex();
         CStreaming::initialized = false;
-        SeasonManager::ms_nInterimChapter = 0;
+        standins::SetChapter(0);
         Loading::SkipTaggingSeasonalModels = false;
     }
     int Slot(const char* name) {
@@ -61,9 +62,9 @@ protected:
 };
 
 TEST_F(StreamingSeasons, VariantsMarkTheirBaseTheirOwnRecordAndTheModelsUsingThem) {
-    SeasonManager::ms_nInterimChapter = 5;
+    standins::SetChapter(5);
     CStreaming::InitSeasonSwap();
-    EXPECT_EQ(SeasonManager::ms_nInterimChapter, 5) << "the chapter is given back";
+    EXPECT_EQ(standins::Chapter(), 5) << "the chapter is given back";
     EXPECT_FALSE(SeasonManager::ms_bQuiet);
 
     EXPECT_EQ(Marks(kTxd + lawn_), kBoth);
@@ -105,7 +106,7 @@ TEST_F(StreamingSeasons, SwapPointsMarkedModelsAtTheSeasonsVariantAndBack) {
 TEST_F(StreamingSeasons, NothingIsSwappedBeforeStartUpHasFinished) {
     CStreaming::InitSeasonSwap();
     CStreaming::initialized = false;
-    SeasonManager::ms_nInterimChapter = 2;
+    standins::SetChapter(2);
     CStreaming::SeasonSwapTxd();
     EXPECT_EQ(TxdOf(500), lawn_);
 }
@@ -115,7 +116,7 @@ TEST_F(StreamingSeasons, WithoutTaggingEveryDictionaryIsMarkedAndDecides) {
     CStreaming::InitSeasonSwap();
     for (int slot = 0; slot < StreamIndex::kNumTxdSlots; slot += 97) EXPECT_EQ(Marks(kTxd + slot), kBoth) << slot;
     EXPECT_EQ(Marks(500), 0) << "models carry no marks of their own";
-    SeasonManager::ms_nInterimChapter = 2;
+    standins::SetChapter(2);
     CStreaming::SeasonSwapTxd();
     EXPECT_EQ(TxdOf(500), lawnWinter_);
     EXPECT_EQ(TxdOf(501), fence_);

@@ -20,6 +20,7 @@
 #include "StreamingTestStores.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ protected:
         CModelInfo::Initialise();
         col_.m_boundingBox.Set({-1, -1, 0}, {1, 1, 1});
         col_.m_boundingSphere.Set(1.5f, CVector());
-        SeasonManager::ms_nInterimChapter = 0;
+        standins::SetChapter(0);
         Clock::ms_nGameClockHours = 12;
     }
     void TearDown() override {
@@ -259,12 +260,12 @@ TEST_F(StreamingCameraSweep, ChapterClockProxyAndVisibilityHoldModelsBack) {
     EXPECT_TRUE(Wanted(113));
 
     CStreaming::FlushRequestList();
-    SeasonManager::ms_nInterimChapter = 1;
+    standins::SetChapter(1);
     Clock::ms_nGameClockHours = 23;
     CStreaming::AddModelsToRequestList(camera, 0);
     EXPECT_TRUE(Wanted(110));
     EXPECT_TRUE(Wanted(111));
-    SeasonManager::ms_nInterimChapter = 0;
+    standins::SetChapter(0);
 }
 
 TEST_F(StreamingCameraSweep, NoSweepWithTheCameraHighUpButFarAwayDeletionRuns) {

@@ -12,6 +12,7 @@
 #include "game/streaming/StreamingInfo.h"
 #include "game/streaming/TxdStore.h"
 #include "formats/TexDictionary.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ class TxdStoreTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         CTxdStore::Initialise();
-        SeasonManager::ms_nInterimChapter = 0;
+        standins::SetChapter(0);
     }
     void TearDown() override {
         for (int slot : m_slots) CTxdStore::RemoveTxdSlot(slot);
         CTxdStore::DropIndex();
         CStreaming::ResetIndex();
-        SeasonManager::ms_nInterimChapter = 0;
+        standins::SetChapter(0);
         CTexDictionary::SetCurrent(nullptr);
     }
     int Add(const char* name) {
@@ -85,7 +86,7 @@ TEST_P(TxdStoreTest, LookupsPreferTheCurrentSeason) {
     EXPECT_EQ(CTxdStore::GetHashName(plain), CTxdStore::GetHashName(winter));
     EXPECT_EQ(CTxdStore::GetSeason(winter), 3);
 
-    SeasonManager::ms_nInterimChapter = 2;  // season 2: byte 3
+    standins::SetChapter(2);  // season 2: byte 3
     ASSERT_EQ(CTxdStore::CurrentSeasonByte(), 3);
     EXPECT_EQ(CTxdStore::FindTxdSlot("gravelpit", true), winter);
     EXPECT_EQ(CTxdStore::FindTxdSlot("gravelpitF", true), winter);
@@ -94,7 +95,7 @@ TEST_P(TxdStoreTest, LookupsPreferTheCurrentSeason) {
     EXPECT_EQ(CTxdStore::FindTxdSlot("gravelpitS", false), -1) << "no spring variant, though the plain one exists";
     EXPECT_EQ(CTxdStore::FindTxdSlot("gravelpitS", true), winter);
 
-    SeasonManager::ms_nInterimChapter = 6;  // season 0: byte 1, no such variant
+    standins::SetChapter(6);  // season 0: byte 1, no such variant
     EXPECT_EQ(CTxdStore::FindTxdSlot("gravelpitW", true), plain);
     EXPECT_EQ(CTxdStore::FindTxdSlot("gravelpitW", false), winter);
 
@@ -108,7 +109,7 @@ TEST_P(TxdStoreTest, LookupsWithoutThePlainDictionary) {
     const int winter = Add("culvertW");
     const int spring = Add("culvertS");
     if (!GetParam()) CTxdStore::DropIndex();
-    SeasonManager::ms_nInterimChapter = 0;  // season 1: byte 2
+    standins::SetChapter(0);  // season 1: byte 2
     EXPECT_EQ(CTxdStore::FindTxdSlot("culvert", true), -1);
     EXPECT_EQ(CTxdStore::FindTxdSlot("culvertW", true), winter);
     const unsigned hash = CTxdStore::GetHashName(winter);

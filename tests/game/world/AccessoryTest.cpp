@@ -33,6 +33,7 @@
 #include "support/DamagedText.h"
 #include "support/StreamingRecords.h"
 #include "formats/AccessoryTable.h"
+#include "support/StandIns.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleKinds.h"
 
@@ -100,7 +101,7 @@ protected:
         pedObject_.m_pModel = &pedModel_;
 
         savedArea_ = CGame::currArea;
-        savedChapter_ = SeasonManager::ms_nInterimChapter;
+        savedChapter_ = standins::Chapter();
         g_EffectRandomNumberGenerator.Seed(7);
         g_CameraManager.m_vecPosition = CVector(0.0f, 0.0f, 0.0f);
     }
@@ -115,7 +116,7 @@ protected:
         EXPECT_EQ(CPools::ms_pAccessoryPool->GetNoOfUsedSpaces(), 0) << "every accessory's slot went back";
         g_AccessoryManager.Reset();
         CGame::currArea = savedArea_;
-        SeasonManager::ms_nInterimChapter = savedChapter_;
+        standins::SetChapter(savedChapter_);
         g_CameraManager.m_vecPosition = CVector(0.0f, 0.0f, 0.0f);
         disc_.clear();
         CStreaming::ResetIndex();
@@ -407,7 +408,7 @@ TEST_F(Accessories, WinterOnlyPairsNeedWinterOutdoors) {
         SCOPED_TRACE(testing::Message() << c.area << " " << c.chapter << " " << c.winterOnly << c.allSeasons);
         LoadPairs({Pair("janitor", "scarf", 100, c.winterOnly, c.allSeasons)});
         CGame::currArea = c.area;
-        SeasonManager::ms_nInterimChapter = c.chapter;
+        standins::SetChapter(c.chapter);
         CPed* p = NewPed();
         EXPECT_EQ(Worn(p), c.worn);
         peds_.pop_back();

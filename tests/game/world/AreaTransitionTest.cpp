@@ -27,6 +27,7 @@
 #include "game/world/World.h"
 #include "WorldDataFixture.h"
 #include "support/WorldTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_F(AreaTransition, DoorIntoAnotherAreaFadesLoadsMovesAndFadesIn) {
 
     atm().SetTransitionTrigger(g_TriggerManager.GetTrigger("DT_Lab"));
     EXPECT_FALSE(g_UserInputManager.IsInputEnabled()) << "a door switches input off at once";
-    const int resets = g_CameraManager.m_nInterimCameraResets;
+    const int resets = standins::CameraResets();
     atm().Update();
     EXPECT_EQ(atm().GetState(), AreaTransitionManager::STATE_START_FADE);
     EXPECT_GT(BlockedRendering::getInstance().getBlockCount(), 0);
@@ -184,9 +185,9 @@ TEST_F(AreaTransition, DoorIntoAnotherAreaFadesLoadsMovesAndFadesIn) {
     EXPECT_EQ(player_->GetPosition().z, 11.5f) << "no ground under it: 1.5 above the point";
     EXPECT_TRUE(player_->m_bNoDamageOnNextFall);
     EXPECT_FALSE(player_->m_bInvulnerable);
-    EXPECT_EQ(g_CameraManager.m_nInterimCameraResets, resets + 1);
-    EXPECT_TRUE(g_CameraManager.m_bInterimResetHasDirection);
-    EXPECT_LT(g_CameraManager.m_vecInterimResetDirection.y, 0.0f) << "looking from the look-at point's side";
+    EXPECT_EQ(standins::CameraResets(), resets + 1);
+    EXPECT_TRUE(standins::LastCameraResetHasDirection());
+    EXPECT_LT(standins::LastCameraResetDirection().y, 0.0f) << "looking from the look-at point's side";
     EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 0);
     EXPECT_TRUE(g_UserInputManager.IsInputEnabled());
     EXPECT_EQ(BlockedRendering::getInstance().getBlockCount(), 0);
@@ -351,7 +352,7 @@ TEST_F(AreaTransition, PlayerSetPosSimpleMovesAtOnce) {
     EXPECT_NEAR(player_->GetHeading(), 1.0f, 1e-5f);
     EXPECT_EQ(player_->m_pGrappleTarget, nullptr);
     EXPECT_EQ(CWorld::Player.m_ButtonLock, 0);
-    EXPECT_EQ(g_CameraManager.m_nInterimDesiredCameraType, 1);
+    EXPECT_EQ(standins::DesiredCameraType(), 1);
     EXPECT_EQ(atm().GetPositionBeforeMove().x, 0.0f);
 }
 
@@ -396,9 +397,9 @@ TEST_F(AreaTransition, AreaPickupsComeFromTheCurrentAreasPointLists) {
     MountDat(dat);
     // A list point gets a pickup only with a pickup model; none of these
     // has one, so nothing is placed and the list stays empty.
-    const int before = CPickups::ms_nInterimPlacedPickups;
+    const int before = standins::PlacedPickups();
     atm().AreaPickupLoad();
-    EXPECT_EQ(CPickups::ms_nInterimPlacedPickups, before);
+    EXPECT_EQ(standins::PlacedPickups(), before);
     EXPECT_TRUE(atm().GetAreaPickups().IsEmpty());
     // With a model the point of the current area places one.
     PointList* list = g_PointListManager.GetPointList("Loot");
@@ -406,7 +407,7 @@ TEST_F(AreaTransition, AreaPickupsComeFromTheCurrentAreasPointLists) {
     list->Begin()->m_nPickupModel = 321;
     atm().AreaPickupLoad();
     ASSERT_EQ(atm().GetAreaPickups().GetSize(), 1u);
-    EXPECT_EQ(CPickups::ms_nInterimLastPlacedModel, 321);
+    EXPECT_EQ(standins::LastPlacedPickupModel(), 321);
     CGame::currArea = 3;
     atm().AreaPickupLoad();
     EXPECT_TRUE(atm().GetAreaPickups().IsEmpty()) << "another area's lists give none";

@@ -27,6 +27,7 @@
 #include "game/world/Treadable.h"
 #include "game/world/World.h"
 #include "support/WorldTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 

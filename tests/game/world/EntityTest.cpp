@@ -30,6 +30,7 @@
 #include "game/world/TempColModels.h"
 #include "game/world/TimeCycle.h"
 #include "game/camera/CameraServiceImpl.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -248,13 +249,13 @@ TEST_F(Entities, OnScreenFlagsAndShoreFoam) {
     e->SetModelIndexNoCreate(kModel);
     e->SetPosition(500, 0, 0);
     g_CameraManager.m_vecPosition = CVector(0, 0, 0);
-    g_CameraManager.m_fInterimViewRange = 100.0f;
+    standins::SetViewRange(100.0f);
     EXPECT_FALSE(e->GetIsOnScreen());
     e->SetFlag(EF_ALWAYS_ON_SCREEN, true);
     EXPECT_TRUE(e->GetIsOnScreen());
     EXPECT_TRUE(e->GetIsOnScreenVisi());
     EXPECT_FALSE(e->IsVisible());  // no scene-graph object
-    g_CameraManager.m_fInterimViewRange = 0.0f;
+    standins::SetViewRange(0.0f);
     e->SetFlag(EF_OFF_SCREEN, true);
     EXPECT_FALSE(e->ShouldUpdateAnim());
     e->SetFlag(EF_ALWAYS_ANIMATE, true);
@@ -290,7 +291,7 @@ TEST_F(Entities, CornerTestIsOffScreenOnlyWhenOnePlaneHasEveryCorner) {
     ASSERT_NE(e, nullptr);
     e->SetModelIndexNoCreate(kModel);  // box x -1..1, y -2..2, z -0.5..3
     g_CameraManager.m_vecPosition = CVector(0, 0, 0);
-    g_CameraManager.m_fInterimViewRange = 1.0f;  // the centre alone never passes
+    standins::SetViewRange(1.0f);  // the centre alone never passes
     CMatrix facingBack;
     facingBack.SetRotateZOnly(static_cast<float>(M_PI));
     struct Case {
@@ -313,7 +314,7 @@ TEST_F(Entities, CornerTestIsOffScreenOnlyWhenOnePlaneHasEveryCorner) {
     }
     // A visible centre answers at once.
     g_CameraManager.m_cameraMatrix = CMatrix();
-    g_CameraManager.m_fInterimViewRange = 0.0f;
+    standins::SetViewRange(0.0f);
     e->SetPosition(0, -50, 0);
     EXPECT_TRUE(e->GetIsOnScreenComplex());
     delete e;
@@ -465,7 +466,7 @@ protected:
         CEntity::bRenderAdditiveEntities = true;
         CEntity::bDisableTwoPassRendering = false;
         Shader::m_bRenderOnlyOpaque = Shader::m_bRenderOnlyAlpha = false;
-        g_CameraManager.m_fInterimEntityAlpha = 1.0f;
+        standins::SetEntityAlpha(1.0f);
         Entities::TearDown();
     }
     static int State(QvlRenderState s) {
@@ -531,7 +532,7 @@ TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
 
     clump_.m_alpha = 200;
     e->SetFlag(EF_CAMERA_ALPHA, true);
-    g_CameraManager.m_fInterimEntityAlpha = 0.5f;
+    standins::SetEntityAlpha(0.5f);
     EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
                                                  "CAtomic::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
                                                  "CClump::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)",
@@ -661,7 +662,7 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     AM_RenObj instance;
     CAtomic atomic;
     g_CameraManager.m_vecPosition = CVector(0, 0, 0);
-    g_CameraManager.m_fInterimViewRange = 100.0f;
+    standins::SetViewRange(100.0f);
     trace::Enable(true);
     trace::Clear();
 
@@ -722,7 +723,7 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
                                         "RV_AnimationManager::UpdatePreRender(0.020000, 1, 0.000000)",
                                         "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)"}));
     trace::Enable(false);
-    g_CameraManager.m_fInterimViewRange = 0.0f;
+    standins::SetViewRange(0.0f);
 }
 
 // Which pre-render effects each kind of entity asks for: the model's lights,

@@ -6,6 +6,7 @@
 
 #include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -137,11 +138,11 @@ TEST_F(Explosions, PedsAreHitWhereTheBlastSeesThem) {
     EXPECT_FLOAT_EQ(kid->m_vecMoveSpeed.x, 1.0f);
 
     // The nearest sphere the blast reaches names the piece.
-    kid->m_aInterimAttackSphereOffset[0] = CVector(3, 0, 0);
-    kid->m_aInterimAttackSphereOffset[4] = CVector(-1, 0, 0);
+    standins::SetAttackSphereOffset(*kid, 0, CVector(3, 0, 0));
+    standins::SetAttackSphereOffset(*kid, 4, CVector(-1, 0, 0));
     Blast({0, 0, 0}, 10, 4);
     EXPECT_EQ(trace::Take(), std::vector<std::string>{"CPed::PlayHitReaction(100.000000, -7, 4, 4)"});
-    for (CVector& o : kid->m_aInterimAttackSphereOffset) o = CVector();
+    standins::SetAllAttackSphereOffsets(*kid, CVector());
 
     // Behind a wall: not hit at all.
     CBuilding* wall = Place<CBuilding>(kWall, {1.5f, 0, 0});

@@ -9,6 +9,7 @@
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
 #include "WorldDataFixture.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(IplPointLoaderTest, PathsKeepTheirSlotAndGoWithIt) {
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->m_nNameHash, HashUCstring("_ROUTE"));
     EXPECT_EQ(path->m_nPlacementSlot, 6);
-    EXPECT_EQ(path->m_nInterimPoints, 2);
+    EXPECT_EQ(standins::PathPoints(*path), 2);
     const int before = Used(DATManager::ms_pPathPool);
     PathManager::Remove(6);
     EXPECT_EQ(Used(DATManager::ms_pPathPool), before - 1);

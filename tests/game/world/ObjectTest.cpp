@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Timer.h"
-#include "game/actiontree/tuning/GameButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/GameButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/camera/CameraManager.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/Streaming.h"
@@ -36,6 +36,7 @@
 #include "game/streaming/StreamingInfo.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ protected:
         }
         made_.clear();
         g_Controller0Ped = nullptr;
-        g_bInterimPlayerMovingTooFast = false;
+        standins::SetPlayerMovingTooFast(false);
         CModelInfo::Initialise();
         trace::Enable(false);
         trace::Clear();
@@ -166,7 +167,7 @@ TEST_F(Objects, DamageBreaksAtZeroOrBelowAndNeverBreaksTheInvulnerable) {
 
 TEST_F(Objects, BreakingLeavesADestroyedObjectAndTellsTheScripts) {
     CPed* player = Player(CVector(3, 0, 0));
-    player->m_nInterimUniqueId = 77;
+    standins::SetUniqueId(*player, 77);
     CObject* vase = Make(kVase);
     vase->SetIsStatic(false);
     vase->m_vecMoveSpeed = CVector(1, 2, 3);
@@ -223,10 +224,10 @@ TEST_F(Objects, SoundBankLoadsInsideTheRadiusAndUnloadsBeyondTwiceItPlusAMargin)
         EXPECT_TRUE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
         // Moving too fast doubles the distance.
         player->SetPosition(CVector(std::sqrt(c.unloadBeyond) + 0.01f, 0, 0));
-        g_bInterimPlayerMovingTooFast = true;
+        standins::SetPlayerMovingTooFast(true);
         vase->CheckSoundBank();
         EXPECT_TRUE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
-        g_bInterimPlayerMovingTooFast = false;
+        standins::SetPlayerMovingTooFast(false);
         trace::Clear();
         vase->CheckSoundBank();
         EXPECT_FALSE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
@@ -238,7 +239,7 @@ TEST_F(Objects, AFastPlayerLoadsTheBankOnlyWhenHeadingForTheObject) {
     CObjectData* data = CObjectData::GetObjectData(kVase);
     data->m_soundBank = 3;
     data->m_bankRadiusSquared = 100;
-    g_bInterimPlayerMovingTooFast = true;
+    standins::SetPlayerMovingTooFast(true);
     CObject* vase = Make(kVase, CVector(10, 0, 0));
     CPed* player = Player(CVector(0, 0, 0));
     player->m_vecMoveSpeed = CVector(0, 1, 0);  // across: never
@@ -438,7 +439,7 @@ TEST_F(Objects, AWeaponModelIsRequestedForANearPlayer) {
     data->m_weaponModel = kWeapon;
     ObjectButes weaponButes;
     weaponButes.Reset();
-    weaponButes.m_i164 = kFurther;
+    weaponButes.m_nWeaponModel = kFurther;
     AddTestModel(kWeapon, "slingshot", MODELINFO_SIMPLE)->m_pButes = &weaponButes;
     CObject* bench = Make(kBench);
     CPed* player = Player(CVector(5.01f, 0, 0));

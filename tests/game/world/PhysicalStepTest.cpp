@@ -10,7 +10,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
@@ -114,8 +114,8 @@ TEST_F(PhysicalStep, ProjectileStrikingABuildingLeavesItsDecal) {
     CProjectile* p = Missile(kPebble, {8, 0, 3}, {1, 0, 0});
     ProjectileButes butes;
     butes.Reset();
-    butes.m_u360 = 11;  // floor
-    butes.m_u362 = 12;  // wall
+    butes.m_uFloorDecal = 11;  // floor
+    butes.m_uWallDecal = 12;  // wall
     CProjectileInfo::ms_aProjectileInfo[0].m_pButes = &butes;
     struct Case {
         float normalZ;
@@ -140,10 +140,10 @@ TEST_F(PhysicalStep, ProjectileStrikingABuildingLeavesItsDecal) {
     // No decal: an id of none, a model that is not a weapon, no tuning.
     CColPoint point;
     point.m_normal = CVector(-1, 0, 0);
-    butes.m_u362 = 0xFFFF;
+    butes.m_uWallDecal = 0xFFFF;
     trace::Clear();
     p->AddCollisionRecord(wall, &point, 0.0f);
-    butes.m_u362 = 12;
+    butes.m_uWallDecal = 12;
     {
         ModelIndexOverride notWeapon(MI_FIRSTWEAPON, kPebble + 1);
         p->AddCollisionRecord(wall, &point, 0.0f);

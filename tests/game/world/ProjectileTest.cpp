@@ -8,7 +8,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/actiontree/tuning/ObjectButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/core/ModelIndices.h"
@@ -89,9 +89,9 @@ TEST_F(Projectiles, GravityIsScaledAndNeedsNoGround) {
 }
 
 TEST_F(Projectiles, RocketThrustFadesOverItsLifetime) {
-    butes_.m_f264 = 0.1f;   // thrust
-    butes_.m_f268 = 0.01f;  // lift
-    butes_.m_f272 = 0.5f;   // full thrust for the first half
+    butes_.m_fRocketThrust = 0.1f;   // thrust
+    butes_.m_fRocketLift = 0.01f;  // lift
+    butes_.m_fRocketFullThrustFraction = 0.5f;   // full thrust for the first half
     info().m_nRocketTime = 1000;
     info().m_nLaunchTime = 20000;
     CProjectile* p = Launch({0, 0, 5}, {0, 0, 0});
@@ -130,8 +130,8 @@ TEST_F(Projectiles, PlainProjectileRaisesTriggerEvents) {
 }
 
 TEST_F(Projectiles, FallsFasterPastTheTopOfItsArc) {
-    butes_.m_i308 = 1;
-    butes_.m_f312 = 1.8f;
+    butes_.m_nAcceleratesAfterApex = 1;
+    butes_.m_fAfterApexTimeScale = 1.8f;
     CProjectile* p = Launch({0, 0, 5}, {0, 0, 0});
     struct Case {
         float speedZ, timeScale;
@@ -159,7 +159,7 @@ TEST_F(Projectiles, DiscFlightLiftsWithSpeedAndSlidesToAStop) {
     // A tuning record in the tree takes over; a zero speed scale stops it.
     FrisbeeButes still;
     still.Reset();
-    still.m_f24 = 0.0f;
+    still.m_fSpeedScale = 0.0f;
     FrisbeeButes::s_pFrisbeeButes = &still;
     p->HandleFrisbee();
     EXPECT_EQ(p->m_vecMoveSpeed, CVector(0, 0, 0));
@@ -193,7 +193,7 @@ TEST_F(Projectiles, DiscComesToRestLyingFlat) {
 }
 
 TEST_F(Projectiles, FlyBySoundPlaysOnceNearThePlayersHead) {
-    butes_.m_s180 = ActionTreeString("whoosh_fixture");
+    butes_.m_sFlyBySound = ActionTreeString("whoosh_fixture");
     CPed* player = Place<CPed>(kKid, {10, 0, 0});
     g_Controller0Ped = player;
     cSfxAudioManager screamer;

@@ -18,6 +18,7 @@
 #include "game/world/WorldSurfaceTableManager.h"
 #include "support/CacheDisc.h"
 #include "support/DamagedText.h"
+#include "support/StandIns.h"
 #include "formats/SurfaceTables.h"
 
 namespace {
@@ -37,7 +38,7 @@ class SurfaceWorld : public ::testing::Test {
 protected:
     void TearDown() override {
         CGame::currArea = 0;
-        SeasonManager::ms_nInterimChapter = 0;
+        standins::SetChapter(0);
         Weather::WetRoads = 0.0f;
     }
 };
@@ -122,7 +123,7 @@ TEST_F(SurfaceWorld, WetMultipliersFollowAreaSeasonAndRain) {
     };
     for (const Case& c : cases) {
         CGame::currArea = c.area;
-        SeasonManager::ms_nInterimChapter = c.chapter;
+        standins::SetChapter(c.chapter);
         Weather::WetRoads = c.wet;
         EXPECT_FLOAT_EQ(CSurfaceTable::GetWetMultiplier(static_cast<uint8_t>(S(c.surface))), c.multiplier)
             << c.surface << " area " << c.area << " chapter " << c.chapter;
@@ -233,7 +234,7 @@ TEST_F(SurfaceWorld, ImpactTablesGiveEffectsAndDecalsBySeason) {
     EXPECT_EQ(m.GetFromTable(4, 0, 0), nullptr);
     EXPECT_EQ(m.GetFromTable(0, 0, 2), nullptr);
 
-    SeasonManager::ms_nInterimChapter = 2;  // winter, outdoors
+    standins::SetChapter(2);  // winter, outdoors
     EXPECT_EQ(m.GetEffectForSurfaceImpact(S("GRASS"), thump), 1030);
     EXPECT_EQ(m.GetDecalForSurfaceImpact(S("GRASS"), thump), 3030);
     CGame::currArea = 5;  // indoors: the usual tables

@@ -16,6 +16,7 @@
 #include "game/visuals/Weather.h"
 #include "game/world/TimeCycle.h"
 #include "game/camera/CameraServiceImpl.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         Clock::m_bDoTheTimeWarp = false;
         Weather::OldWeatherType = Weather::NewWeatherType = 0;
         Weather::InterpolationValue = 0.0f;
-        SeasonManager::ms_nInterimChapter = 0;
+        standins::SetChapter(0);
         CGame::currArea = kOutside;
         gNormalizedTime = 0.0f;
         CCutsceneMgr::ms_running = false;
@@ -113,7 +114,7 @@ TEST_F(TimeCycle, WeatherColumnFollowsTheSeasonOfTheChapter) {
         {2, -1, 6},
     };
     for (const auto& c : cases) {
-        SeasonManager::ms_nInterimChapter = c.chapter;
+        standins::SetChapter(c.chapter);
         EXPECT_EQ(TC::CalculateActualWeatherIndex(c.weather), c.column) << c.chapter << " " << c.weather;
     }
 }
@@ -171,7 +172,7 @@ TEST_F(TimeCycle, HalfPastElevenBlendsTheLastHourWithMidnight) {
 }
 
 TEST_F(TimeCycle, WeatherBlendAndSeasonPickTheColumns) {
-    SeasonManager::ms_nInterimChapter = 3;  // season 3
+    standins::SetChapter(3);  // season 3
     Weather::OldWeatherType = 2;
     Weather::NewWeatherType = 4;
     Weather::InterpolationValue = 1.0f;
@@ -288,7 +289,7 @@ TEST_F(TimeCycle, TheSunCirclesWithTheClockAndTheNightFactorFollowsTheDarkness) 
     EXPECT_NEAR(TC::m_VectorToSun.x, -0.8f / n, 1e-5f);
     EXPECT_NEAR(TC::m_VectorToSun.y, -1.0f / n, 1e-5f);
     EXPECT_NEAR(TC::m_VectorToSun.z, 0.0f, 1e-5f);
-    EXPECT_NEAR(Shadows::ms_vecInterimToSun.y, TC::m_VectorToSun.y, 1e-6f);
+    EXPECT_NEAR(standins::ShadowToSun().y, TC::m_VectorToSun.y, 1e-6f);
     SetClock(12, 0);
     TC::Update();
     EXPECT_GT(TC::m_VectorToSun.z, 0.7f);  // overhead at noon

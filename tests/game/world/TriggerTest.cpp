@@ -18,6 +18,7 @@
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "support/ScriptTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(TriggerTest, ReadsTheBlockIntoTheRecord) {
     t.population = true;
     t.ambientVehicles = true;
     DatTrigger plain = NamedTrigger("Garden");
-    const int before = CPopulation::ms_nInterimPopulationTriggers;
+    const int before = standins::PopulationTriggers();
     LoadGroup(Square(2.0f, 4.0f, 0.5f), {t, plain});
     const Trigger* library = g_TriggerManager.GetTrigger("dt_library");
     ASSERT_NE(library, nullptr);
@@ -113,13 +114,13 @@ TEST_F(TriggerTest, ReadsTheBlockIntoTheRecord) {
     EXPECT_NE(library->m_pPopulationInfo, nullptr);
     EXPECT_NE(library->m_pAmbientVehicleInfo, nullptr);
     EXPECT_FLOAT_EQ(library->GetHighestPointZ(), 1.0f + 2.5f * 4.0f);
-    EXPECT_EQ(CPopulation::ms_nInterimPopulationTriggers, before + 1);
+    EXPECT_EQ(standins::PopulationTriggers(), before + 1);
     // The block after the optional ones is still read in step.
     const Trigger* garden = g_TriggerManager.GetTrigger("Garden");
     ASSERT_NE(garden, nullptr);
     EXPECT_EQ(garden->m_nFlags, 0x08);
     DATManager::UnloadDat(2);
-    EXPECT_EQ(CPopulation::ms_nInterimPopulationTriggers, before);
+    EXPECT_EQ(standins::PopulationTriggers(), before);
 }
 
 TEST(TriggerNames, DoorTransitionsNeedMoreThanThePrefix) {

@@ -20,6 +20,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/PropModelTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -74,13 +75,13 @@ protected:
         CWorld::bProcessCutsceneOnly = false;
         CCutsceneMgr::ms_running = false;
         g_CameraManager.m_vecPosition = CVector(0, 0, 0);
-        CPathFind::getInstance().m_interimNodes.clear();
+        standins::SetPathNodes({});
     }
     void TearDown() override {
-        CPathFind::getInstance().m_interimNodes.clear();
+        standins::SetPathNodes({});
         CWorld::bProcessCutsceneOnly = false;
         CCutsceneMgr::ms_running = false;
-        CCutsceneMgr::ms_nInterimPropAnims = 0;
+        standins::SetCutscenePropAnims(nullptr, 0);
         QueryWorld::TearDown();
     }
     Probe* AddProbe(const std::string& name, const CVector& at, bool postAnim = false) {
@@ -244,8 +245,7 @@ TEST_F(WorldProcess, CutsceneOnlySwitch) {
 
 TEST_F(WorldProcess, CutsceneDrivesItsPropAnims) {
     CPropAnim* prop = Place<CPropAnim>(kProp, {500, 500, 0});
-    CCutsceneMgr::ms_pInterimPropAnims[0] = prop;
-    CCutsceneMgr::ms_nInterimPropAnims = 1;
+    standins::SetCutscenePropAnims(&prop, 1);
     CCutsceneMgr::ms_running = true;
     trace::Enable(true);
     CWorld::Process();
@@ -297,8 +297,8 @@ class FallenEntities : public WorldProcess {
 protected:
     void SetUp() override {
         WorldProcess::SetUp();
-        CPathFind::getInstance().m_interimNodes = {
-            {CVector(50, 50, 1), 0}, {CVector(-50, 50, 2), 1}, {CVector(200, 200, 1), 0}};
+        standins::SetPathNodes({
+            {CVector(50, 50, 1), 0}, {CVector(-50, 50, 2), 1}, {CVector(200, 200, 1), 0}});
     }
     CVehicle* Car(const CVector& at, int createdBy) {
         CVehicle* v = Place<CVehicle>(kCar, at, true);
@@ -338,7 +338,7 @@ TEST_F(FallenEntities, PlayersCarIsRescuedOntoTheNearestRoadAndAmbientCarsGo) {
 }
 
 TEST_F(FallenEntities, WithoutANodeNothingHappensAndOnlyPhase5ChecksCars) {
-    CPathFind::getInstance().m_interimNodes.clear();
+    standins::SetPathNodes({});
     CPed* player = Place<CPed>(kKid, {0, 0, 5}, true);
     g_Controller0Ped = player;
     CVehicle* ridden = Car({60, 60, -25}, 0);
@@ -346,7 +346,7 @@ TEST_F(FallenEntities, WithoutANodeNothingHappensAndOnlyPhase5ChecksCars) {
     CWorld::RemoveFallenCars();
     EXPECT_EQ(ridden->GetPosition(), CVector(60, 60, -25));
 
-    CPathFind::getInstance().m_interimNodes = {{CVector(50, 50, 1), 0}};
+    standins::SetPathNodes({{CVector(50, 50, 1), 0}});
     for (uint32_t frame : {0u, 1u, 4u, 6u, 7u, 14u}) {
         CTimer::m_FrameCounter = frame;
         CWorld::Process();
@@ -411,7 +411,7 @@ TEST_F(WorldProcess, ClearExcitingStuffSparesWhatIsKeptFarOrNotDeletable) {
     CPed* kept = Place<CPed>(kKid, {1, 0, 0}, true);
     kept->m_nKeep = 1;
     CPed* busy = Place<CPed>(kKid, {1, 1, 0}, true);
-    busy->m_bInterimCanBeDeleted = false;
+    standins::SetCanBeDeleted(*busy, false);
     CPed* player = Place<CPed>(kKid, {0, 1, 0}, true);
     g_Controller0Ped = player;
     CPed* edge = Place<CPed>(kKid, {6, 0, 0}, true);

@@ -6,6 +6,7 @@
 
 #include "writers/actiontree/CatWriter.h"
 #include "base/Hash.h"
+#include "formats/TuningFields.h"
 
 namespace actc {
 
@@ -69,8 +70,8 @@ private:
         uint32_t offset;
         std::string value;
     };
-    bool Fields(const std::vector<std::string>& w, size_t from, std::vector<Field>* out, uint32_t* size,
-                std::string* error);
+    bool Fields(const std::vector<std::string>& w, size_t from, const std::string& className,
+                std::vector<Field>* out, uint32_t* size, std::string* error);
     bool Ids(const std::map<std::string, int>& table, const std::vector<std::string>& w, size_t* i,
              std::vector<int>* out, std::string* error);
     bool Node(const std::vector<std::string>& w, std::string* error);
@@ -82,25 +83,39 @@ private:
     std::vector<CatNode*> m_Open;
 };
 
-bool Compiler::Fields(const std::vector<std::string>& w, size_t from, std::vector<Field>* out, uint32_t* size,
-                      std::string* error) {
-    for (size_t i = from; i < w.size(); i += 3) {
+// A field is a type, an offset and a value; a tuning class's field may
+// instead be named, followed by its value ("m_f28 -2.75").
+bool Compiler::Fields(const std::vector<std::string>& w, size_t from, const std::string& className,
+                      std::vector<Field>* out, uint32_t* size, std::string* error) {
+    for (size_t i = from; i < w.size();) {
+        uint32_t fieldSize = 0;
+        if (!FieldSize(w[i], &fieldSize)) {
+            TuningFieldSpot spot;
+            if (className.empty() || !FindTuningField(className, w[i], &spot)) {
+                *error = className.empty() ? "unknown field type '" + w[i] + "'"
+                                           : "'" + w[i] + "' is neither a field type nor a field of " + className;
+                return false;
+            }
+            if (i + 1 >= w.size()) {
+                *error = "field '" + w[i] + "' needs a value";
+                return false;
+            }
+            out->push_back({spot.m_pType, spot.m_Offset, w[i + 1]});
+            i += 2;
+            continue;
+        }
         if (i + 2 >= w.size()) {
             *error = "a field needs a type, an offset and a value";
             return false;
         }
-        uint32_t fieldSize = 0;
         int64_t offset = 0;
-        if (!FieldSize(w[i], &fieldSize)) {
-            *error = "unknown field type '" + w[i] + "'";
-            return false;
-        }
         if (!ParseNumber(w[i + 1], &offset) || offset < 1 || offset > 8191) {
             *error = "field offset '" + w[i + 1] + "' is not between 1 and 8191";
             return false;
         }
         out->push_back({w[i], static_cast<uint32_t>(offset), w[i + 2]});
         if (size && offset + fieldSize > *size) *size = static_cast<uint32_t>(offset + fieldSize);
+        i += 3;
     }
     return true;
 }
@@ -248,7 +263,7 @@ bool Compiler::Line(const std::vector<std::string>& w, std::string* error) {
             from = 5;
         }
         std::vector<Field> fields;
-        if (!Fields(w, from, &fields, &size, error)) return false;
+        if (!Fields(w, from, std::string(), &fields, &size, error)) return false;
         c.m_ImageSize = size;
         for (const Field& f : fields) {
             if (f.type == "text") {
@@ -302,7 +317,7 @@ bool Compiler::Line(const std::vector<std::string>& w, std::string* error) {
             from = 5;
         }
         std::vector<Field> fields;
-        if (!Fields(w, from, &fields, nullptr, error)) return false;
+        if (!Fields(w, from, t.m_ClassName, &fields, nullptr, error)) return false;
         for (const Field& f : fields) {
             if (f.type == "text") {
                 t.m_Texts.push_back({f.offset, f.value});

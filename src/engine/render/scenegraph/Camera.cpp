@@ -7,8 +7,6 @@
 #include "engine/render/device/QvlEngine.h"
 #include "engine/render/scenegraph/Frame.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 float CCamera::m_fDefaultViewWindow = 0.7f;
 float CCamera::m_aspectRatio = 1.7777778f;
 CCamera* CCamera::mspCurrentCamera = nullptr;

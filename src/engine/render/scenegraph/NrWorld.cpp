@@ -5,8 +5,6 @@
 #include "base/Trace.h"
 #include "engine/render/scenegraph/Camera.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 CCamera* NrWorld::ms_pCamera = nullptr;
 std::vector<CLight*> NrWorld::ms_lights;
 bool NrWorld::ms_bLightsChanged = false;

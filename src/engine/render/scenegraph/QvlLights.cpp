@@ -12,8 +12,6 @@
 #include "engine/render/scenegraph/NrWorld.h"
 #include "engine/render/scenegraph/WorldLights.h"
 
-// Trace points mark the calls whose order tests check; real code keeps them.
-
 float CQvlLights::ms_afTimeOfDayColour[3] = {1.0f, 1.0f, 1.0f};
 RGBAReal CQvlLights::ms_aColours[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
 RGBAReal CQvlLights::ms_worldAmbient{0.5f, 0.5f, 0.5f, 1.0f};

@@ -5,7 +5,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
-#include "game/actiontree/HitRecord.h"
+#include "game/peds/HitRecord.h"
 #include "game/ai/PedMemory.h"
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"

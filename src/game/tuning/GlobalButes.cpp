@@ -1,4 +1,4 @@
-#include "game/actiontree/tuning/GlobalButes.h"
+#include "game/tuning/GlobalButes.h"
 
 #include <cstdio>
 #include <new>
@@ -8,11 +8,11 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
-#include "game/actiontree/tuning/ActionMapButes.h"
-#include "game/actiontree/tuning/CameraButes.h"
-#include "game/actiontree/tuning/GameButes.h"
-#include "game/actiontree/tuning/ObjectButes.h"
-#include "game/actiontree/tuning/PedButes.h"
+#include "game/tuning/ActionMapButes.h"
+#include "game/tuning/CameraButes.h"
+#include "game/tuning/GameButes.h"
+#include "game/tuning/ObjectButes.h"
+#include "game/tuning/PedButes.h"
 
 ButesTreeNode* GlobalButes::g_pRootNode = nullptr;
 ButesTreeNode* GlobalButes::g_pGlobalsNode = nullptr;

@@ -3,18 +3,18 @@
 // stands for.
 #include <cstdint>
 
-#include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/tuning/TuningRecord.h"
 
 class ActionMapButes : public Butes {
 public:
     static constexpr int kTypes = 20;  // UserInput::Type 0 to 19
     static constexpr uint32_t kStoredSize = 104;
+    static_assert(kStoredSize == 24 + 4 * kTypes);
 
-    void Reset() {
-        for (auto& r : m_Requests) r = 0;
-    }
+    void Reset() { ResetStored(); }
 
-    int32_t m_Requests[kTypes] = {};  // ActionIntention::ActionRequest values
+    // m_Requests[kTypes]: ActionIntention::ActionRequest values.
+    MF_TUNING_MEMBERS(ActionMapButes)
 
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;

@@ -1,4 +1,4 @@
-#include "game/actiontree/HitRecord.h"
+#include "game/peds/HitRecord.h"
 
 const char* const HitRecord::m_HitFlagsNames[HIT_FLAG_COUNT] = {"NONE", "FRONT", "REAR", "LEFT",
                                                                 "RIGHT", "HIGH", "MID", "LOW"};

@@ -1,0 +1,1022 @@
+#pragma once
+// The tuning records' stored fields, one list per class, in stored order:
+// F(Class, stored type, member, byte offset, default) for one field and
+// A(Class, stored type, member, byte offset, count, default) for a run of
+// equal fields. Text defaults are a literal or nullptr (none); name
+// defaults are 0 (none). The game builds each class's members, defaults and
+// stored layout from its list (game/tuning/TuningRecord.h); the action-tree
+// compiler names tuning fields by it (TuningFields.cpp). Fields whose
+// meaning is not known yet keep their offset in the name (m_f = float,
+// m_i = int32, m_u = uint16, m_s = text, m_n = name key).
+#include <cstdint>
+#include <string>
+
+// Where a tuning field lies in its record: byte offset and stored type as
+// the text form spells it ("s32", "f32", "u16", "u8", "text", "name").
+struct TuningFieldSpot {
+    uint32_t m_Offset = 0;
+    const char* m_pType = nullptr;
+};
+
+// The field of a tuning class named as in the text form: its member's name
+// ("m_f28", "m_Requests[3]"; an element of a run needs its index).
+// False when the class has no list or no such field.
+bool FindTuningField(const std::string& className, const std::string& field, TuningFieldSpot* out);
+
+#define MF_TUNING_FIELDS_FightCamButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 0.0f)                   \
+    F(C, F32, m_f28, 28, -2.5f)                  \
+    F(C, F32, m_f32, 32, 1.5f)                   \
+    F(C, F32, m_f36, 36, -0.1f)                  \
+    F(C, S32, m_i40, 40, 1)                      \
+    F(C, F32, m_f44, 44, 3.0f)                   \
+    F(C, F32, m_f48, 48, 5.0f)                   \
+    F(C, S32, m_i52, 52, 0)                      \
+    F(C, F32, m_f56, 56, 2.5f)                   \
+    F(C, F32, m_f60, 60, 2.5f)                   \
+    F(C, F32, m_f64, 64, 1.8f)                   \
+    F(C, F32, m_f68, 68, 0.65f)                  \
+    F(C, F32, m_f72, 72, 1.0f)                   \
+    F(C, F32, m_f76, 76, 3.0f)                   \
+    F(C, F32, m_f80, 80, 1.0f)                   \
+    F(C, F32, m_f84, 84, 30.0f)                  \
+    F(C, F32, m_f88, 88, 1.0f)                   \
+    F(C, F32, m_f92, 92, 60.0f)                  \
+    A(C, F32, m_f96, 96, 3, 1.0f)                \
+    F(C, F32, m_f108, 108, 2.0f)                 \
+    F(C, F32, m_f112, 112, 0.6f)                 \
+    F(C, F32, m_f116, 116, 0.6f)                 \
+    F(C, F32, m_f120, 120, 0.27f)                \
+    A(C, S32, m_i124, 124, 3, 1)                 \
+    F(C, F32, m_f136, 136, 1.0f)                 \
+    F(C, F32, m_f140, 140, 0.2f)                 \
+    F(C, F32, m_f144, 144, 0.5f)                 \
+    F(C, F32, m_f148, 148, 0.0f)                 \
+    F(C, F32, m_f152, 152, 0.5f)                 \
+    F(C, F32, m_f156, 156, 0.05f)                \
+    F(C, F32, m_f160, 160, 60.0f)                \
+    F(C, F32, m_f164, 164, 0.2f)                 \
+    F(C, S32, m_i168, 168, 0)                    \
+    F(C, F32, m_f172, 172, 2.0f)                 \
+    F(C, F32, m_f176, 176, 5.0f)                 \
+    F(C, F32, m_f180, 180, 1.0f)                 \
+    F(C, F32, m_f184, 184, 3.5f)                 \
+    F(C, F32, m_f188, 188, 4.0f)                 \
+    F(C, F32, m_f192, 192, 6.0f)                 \
+    F(C, F32, m_f196, 196, 2.0f)                 \
+    F(C, F32, m_f200, 200, 6.0f)                 \
+    F(C, F32, m_f204, 204, 10.0f)                \
+    F(C, F32, m_f208, 208, 0.75f)                \
+    F(C, F32, m_f212, 212, 1.0f)
+
+#define MF_TUNING_FIELDS_FollowCam3Butes(F, A, C)  \
+    F(C, F32, m_f24, 24, 0.3f)                     \
+    F(C, F32, m_f28, 28, 0.3f)                     \
+    F(C, F32, m_f32, 32, 0.5f)                     \
+    F(C, F32, m_f36, 36, 60.0f)                    \
+    F(C, F32, m_f40, 40, 0.2f)                     \
+    F(C, F32, m_f44, 44, 0.5f)                     \
+    F(C, F32, m_f48, 48, 0.0f)                     \
+    F(C, F32, m_f52, 52, 0.0f)                     \
+    F(C, F32, m_f56, 56, 0.25f)                    \
+    F(C, F32, m_f60, 60, 8.0f)                     \
+    F(C, F32, m_f64, 64, 8.0f)                     \
+    F(C, F32, m_f68, 68, 3.9f)                     \
+    F(C, F32, m_f72, 72, 2.5f)                     \
+    F(C, F32, m_f76, 76, 4.5f)                     \
+    F(C, F32, m_f80, 80, 1.0f)                     \
+    F(C, F32, m_f84, 84, 1.0f)                     \
+    F(C, F32, m_f88, 88, -3.0f)                    \
+    F(C, F32, m_f92, 92, 4.0f)                     \
+    F(C, F32, m_f96, 96, 1.0f)                     \
+    A(C, F32, m_f100, 100, 3, 0.65f)               \
+    F(C, F32, m_f112, 112, -0.5f)                  \
+    F(C, F32, m_f116, 116, 2.0f)                   \
+    F(C, F32, m_f120, 120, 0.5f)                   \
+    F(C, F32, m_f124, 124, 0.1f)                   \
+    F(C, F32, m_f128, 128, 1.5f)                   \
+    F(C, F32, m_f132, 132, 0.5f)                   \
+    F(C, F32, m_f136, 136, 0.5f)                   \
+    F(C, F32, m_f140, 140, 1.0f)                   \
+    F(C, F32, m_f144, 144, 0.5f)                   \
+    F(C, F32, m_f148, 148, -30.0f)                 \
+    F(C, F32, m_f152, 152, 30.0f)                  \
+    F(C, F32, m_f156, 156, 1.0f)                   \
+    F(C, F32, m_f160, 160, 2.0f)                   \
+    F(C, F32, m_f164, 164, 0.5f)                   \
+    F(C, F32, m_f168, 168, 1.5f)                   \
+    F(C, F32, m_f172, 172, 2.0f)                   \
+    F(C, F32, m_f176, 176, 0.5f)                   \
+    F(C, F32, m_f180, 180, 0.3f)                   \
+    F(C, F32, m_f184, 184, 0.05f)                  \
+    F(C, S32, m_i188, 188, 0)                      \
+    F(C, S32, m_i192, 192, 1)                      \
+    A(C, S32, m_i196, 196, 4, 0)                   \
+    F(C, S32, m_i212, 212, 1)                      \
+    F(C, S32, m_i216, 216, 0)                      \
+    F(C, S32, m_i220, 220, 0)                      \
+    F(C, F32, m_f224, 224, 0.5f)                   \
+    F(C, F32, m_f228, 228, 0.45f)                  \
+    F(C, F32, m_f232, 232, 720.0f)                 \
+    F(C, F32, m_f236, 236, 0.003f)                 \
+    F(C, F32, m_f240, 240, 360.0f)                 \
+    F(C, F32, m_f244, 244, 0.1f)                   \
+    F(C, F32, m_f248, 248, 0.25f)                  \
+    F(C, F32, m_f252, 252, 0.25f)                  \
+    F(C, F32, m_f256, 256, 0.65f)                  \
+    F(C, S32, m_i260, 260, 0)                      \
+    F(C, F32, m_f264, 264, 1.0f)                   \
+    F(C, F32, m_f268, 268, 1.0f)
+
+#define MF_TUNING_FIELDS_VehicleCamButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 4.7f)                     \
+    F(C, F32, m_f28, 28, 4.7f)                     \
+    F(C, F32, m_f32, 32, 0.95f)                    \
+    F(C, F32, m_f36, 36, 0.95f)                    \
+    F(C, F32, m_f40, 40, 0.9f)                     \
+    F(C, F32, m_f44, 44, 2.0f)                     \
+    F(C, F32, m_f48, 48, 1.0f)                     \
+    F(C, F32, m_f52, 52, 1.5f)                     \
+    A(C, F32, m_f56, 56, 3, 0.2f)                  \
+    F(C, F32, m_f68, 68, 0.3f)                     \
+    F(C, F32, m_f72, 72, 0.9f)                     \
+    F(C, F32, m_f76, 76, 0.6f)                     \
+    F(C, F32, m_f80, 80, 0.1f)                     \
+    F(C, F32, m_f84, 84, 1.2f)                     \
+    F(C, F32, m_f88, 88, 5.0f)                     \
+    F(C, F32, m_f92, 92, 6.0f)                     \
+    F(C, F32, m_f96, 96, 60.0f)                    \
+    F(C, F32, m_f100, 100, 45.0f)                  \
+    F(C, F32, m_f104, 104, 0.2f)                   \
+    F(C, F32, m_f108, 108, 0.4f)                   \
+    F(C, S32, m_i112, 112, 0)                      \
+    F(C, F32, m_f116, 116, 0.15f)                  \
+    F(C, F32, m_f120, 120, -0.98f)                 \
+    F(C, F32, m_f124, 124, 0.9f)                   \
+    F(C, F32, m_f128, 128, 0.05f)                  \
+    F(C, F32, m_f132, 132, 10.0f)
+
+#define MF_TUNING_FIELDS_CoasterCamButes(F, A, C)  \
+    F(C, S32, m_i24, 24, 10)                       \
+    F(C, F32, m_f28, 28, 10.6f)                    \
+    F(C, F32, m_f32, 32, 10.7f)                    \
+    F(C, F32, m_f36, 36, 20.9f)                    \
+    F(C, S32, m_i40, 40, 0)                        \
+    F(C, S32, m_i44, 44, 0)                        \
+    F(C, S32, m_i48, 48, 255)                      \
+    F(C, S32, m_i52, 52, 0)                        \
+    F(C, S32, m_i56, 56, 220)                      \
+    F(C, S32, m_i60, 60, 0)                        \
+    F(C, S32, m_i64, 64, 3)                        \
+    F(C, S32, m_i68, 68, 30)                       \
+    F(C, S32, m_i72, 72, 70)                       \
+    F(C, S32, m_i76, 76, 85)                       \
+    F(C, S32, m_i80, 80, 150)                      \
+    F(C, S32, m_i84, 84, 50)                       \
+    F(C, S32, m_i88, 88, 105)                      \
+    F(C, S32, m_i92, 92, 1)                        \
+    F(C, F32, m_f96, 96, 0.8f)                     \
+    F(C, F32, m_f100, 100, 0.4f)                   \
+    F(C, F32, m_f104, 104, 0.6f)                   \
+    F(C, F32, m_f108, 108, 0.8f)                   \
+    F(C, F32, m_f112, 112, 0.2f)                   \
+    F(C, F32, m_f116, 116, 0.4f)                   \
+    F(C, F32, m_f120, 120, 0.4f)                   \
+    F(C, F32, m_f124, 124, 0.3f)                   \
+    F(C, F32, m_f128, 128, 0.3f)                   \
+    F(C, F32, m_f132, 132, 0.3f)
+
+#define MF_TUNING_FIELDS_OffsetCamButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 0.9f)                    \
+    F(C, F32, m_f28, 28, 0.9f)                    \
+    F(C, F32, m_f32, 32, 35.0f)                   \
+    F(C, F32, m_f36, 36, 160.0f)                  \
+    F(C, F32, m_f40, 40, 0.45f)                   \
+    F(C, F32, m_f44, 44, 0.0f)                    \
+    F(C, F32, m_f48, 48, 0.0f)                    \
+    F(C, F32, m_f52, 52, 0.0f)                    \
+    F(C, F32, m_f56, 56, 0.0f)                    \
+    F(C, F32, m_f60, 60, 1.64f)                   \
+    F(C, F32, m_f64, 64, -0.5f)                   \
+    F(C, F32, m_f68, 68, -0.8f)                   \
+    F(C, F32, m_f72, 72, 0.8f)                    \
+    F(C, F32, m_f76, 76, 0.25f)                   \
+    F(C, F32, m_f80, 80, -0.9f)                   \
+    F(C, F32, m_f84, 84, 1.6f)                    \
+    F(C, String, m_sCrosshair0, 88, nullptr)      \
+    F(C, String, m_sCrosshair1, 92, nullptr)      \
+    F(C, S32, m_i96, 96, 0)                       \
+    F(C, String, m_s100, 100, nullptr)            \
+    F(C, S32, m_i104, 104, 0)                     \
+    F(C, F32, m_f108, 108, 60.0f)                 \
+    F(C, S32, m_i112, 112, 0)                     \
+    F(C, F32, m_f116, 116, 1.0f)                  \
+    F(C, S32, m_i120, 120, 0)                     \
+    F(C, S32, m_i124, 124, 1)                     \
+    F(C, S32, m_i128, 128, 0)                     \
+    F(C, S32, m_i132, 132, 0)                     \
+    F(C, S32, m_i136, 136, -1)                    \
+    F(C, String, m_s140, 140, nullptr)            \
+    F(C, F32, m_f144, 144, 3.0f)                  \
+    F(C, F32, m_f148, 148, 0.0f)                  \
+    F(C, F32, m_f152, 152, 5.0f)                  \
+    F(C, F32, m_f156, 156, -1.0f)                 \
+    F(C, F32, m_f160, 160, 0.004f)                \
+    F(C, F32, m_f164, 164, 0.4f)
+
+#define MF_TUNING_FIELDS_FirstPersonCamButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 0.9f)                         \
+    F(C, F32, m_f28, 28, 0.9f)                         \
+    F(C, F32, m_f32, 32, 35.0f)                        \
+    F(C, F32, m_f36, 36, 160.0f)                       \
+    F(C, F32, m_f40, 40, 0.45f)                        \
+    F(C, F32, m_f44, 44, 1.64f)                        \
+    F(C, F32, m_f48, 48, 0.4f)                         \
+    F(C, F32, m_f52, 52, 0.25f)                        \
+    F(C, F32, m_f56, 56, 2.0f)
+
+#define MF_TUNING_FIELDS_StoreCamButes(F, A, C)  \
+    F(C, S32, m_i24, 24, 1)                      \
+    F(C, F32, m_f28, 28, 0.005f)                 \
+    F(C, F32, m_f32, 32, 0.0f)                   \
+    F(C, F32, m_f36, 36, 0.08f)                  \
+    F(C, S32, m_i40, 40, 1)                      \
+    F(C, S32, m_i44, 44, 0)                      \
+    F(C, F32, m_f48, 48, 1.0f)
+
+#define MF_TUNING_FIELDS_ArcadeRaceCameraButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 0.9f)                           \
+    F(C, F32, m_f28, 28, 60.0f)                          \
+    F(C, F32, m_f32, 32, 0.0f)
+
+#define MF_TUNING_FIELDS_CinematicButes(F, A, C)  \
+    F(C, S32, m_nSubtitleRect0, 24, 70)           \
+    F(C, S32, m_nSubtitleRect1, 28, 350)          \
+    F(C, S32, m_nSubtitleRect2, 32, 610)          \
+    F(C, S32, m_nSubtitleRect3, 36, 443)          \
+    F(C, F32, m_fSubtitleScale0, 40, 0.8f)        \
+    F(C, F32, m_fSubtitleScale1, 44, 1.0f)        \
+    F(C, S32, m_nSubtitleRed, 48, 225)            \
+    F(C, S32, m_nSubtitleGreen, 52, 225)          \
+    F(C, S32, m_nSubtitleBlue, 56, 225)           \
+    F(C, S32, m_nSubtitleAlpha, 60, 90)           \
+    F(C, F32, m_f64, 64, 0.2f)                    \
+    F(C, F32, m_f68, 68, 1.0f)                    \
+    F(C, F32, m_f72, 72, 0.2f)                    \
+    F(C, F32, m_f76, 76, 0.5f)                    \
+    F(C, F32, m_f80, 80, 1.0f)                    \
+    F(C, F32, m_f84, 84, 1.0f)                    \
+    F(C, F32, m_f88, 88, 5.0f)
+
+#define MF_TUNING_FIELDS_CinematicShotButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 0.0f)                        \
+    F(C, F32, m_f28, 28, 1.0f)                        \
+    F(C, F32, m_f32, 32, 1.0f)                        \
+    F(C, F32, m_f36, 36, 0.0f)                        \
+    F(C, F32, m_f40, 40, 1.0f)                        \
+    A(C, F32, m_f44, 44, 3, 0.0f)                     \
+    F(C, F32, m_f56, 56, 30.0f)                       \
+    F(C, F32, m_f60, 60, 0.0f)                        \
+    F(C, F32, m_f64, 64, 60.0f)                       \
+    A(C, F32, m_f68, 68, 4, 0.0f)
+
+#define MF_TUNING_FIELDS_CinematicShotGroupButes(F, A, C)  \
+    F(C, String, m_s24, 24, nullptr)                       \
+    F(C, String, m_s28, 28, nullptr)                       \
+    A(C, String, m_s32, 32, 8, nullptr)
+
+#define MF_TUNING_FIELDS_DodgeballCamButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 6.0f)                       \
+    F(C, F32, m_f28, 28, 11.0f)                      \
+    F(C, F32, m_f32, 32, 1.0f)                       \
+    F(C, F32, m_f36, 36, 1.0f)                       \
+    F(C, F32, m_f40, 40, 0.75f)                      \
+    F(C, F32, m_f44, 44, 0.0f)                       \
+    F(C, F32, m_f48, 48, 2.0f)                       \
+    F(C, F32, m_f52, 52, 0.6f)                       \
+    F(C, F32, m_f56, 56, 0.25f)                      \
+    F(C, F32, m_f60, 60, 73.5f)
+
+#define MF_TUNING_FIELDS_DodgeballPhysicsButes(F, A, C)  \
+    F(C, F32, m_fRestSpeed, 24, 0.0015f)                 \
+    F(C, F32, m_fSlowSpeed, 28, 0.05f)                   \
+    F(C, F32, m_fAirDamping, 32, 0.99f)                  \
+    F(C, F32, m_fSlowDamping, 36, 0.985f)                \
+    F(C, F32, m_f40, 40, 0.3f)                           \
+    F(C, F32, m_f44, 44, 0.6f)                           \
+    F(C, F32, m_f48, 48, 0.6f)                           \
+    F(C, F32, m_f52, 52, 0.97f)                          \
+    F(C, F32, m_f56, 56, 0.1f)                           \
+    F(C, F32, m_f60, 60, 0.07f)                          \
+    F(C, F32, m_f64, 64, -10.0f)                         \
+    F(C, F32, m_f68, 68, 75.0f)                          \
+    F(C, F32, m_f72, 72, 0.01f)                          \
+    F(C, F32, m_f76, 76, 0.4f)                           \
+    F(C, F32, m_f80, 80, 0.15f)
+
+#define MF_TUNING_FIELDS_DodgeballAIButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 20.0f)                     \
+    F(C, F32, m_f28, 28, 1.0f)                      \
+    F(C, F32, m_f32, 32, 1.0f)                      \
+    F(C, F32, m_f36, 36, 0.5f)                      \
+    F(C, F32, m_f40, 40, 0.7f)                      \
+    F(C, S32, m_i44, 44, 4000)                      \
+    F(C, S32, m_i48, 48, 3000)                      \
+    F(C, F32, m_f52, 52, 2.0f)                      \
+    F(C, F32, m_f56, 56, 8.0f)                      \
+    F(C, F32, m_f60, 60, 6.0f)                      \
+    F(C, F32, m_f64, 64, 5.0f)                      \
+    A(C, F32, m_f68, 68, 5, 1.0f)                   \
+    F(C, F32, m_f88, 88, 0.0f)                      \
+    F(C, F32, m_f92, 92, 0.0f)                      \
+    F(C, S32, m_i96, 96, 50)                        \
+    F(C, S32, m_i100, 100, 200)                     \
+    F(C, S32, m_i104, 104, 30)                      \
+    A(C, F32, m_f108, 108, 6, 1.0f)                 \
+    F(C, F32, m_f132, 132, 0.0f)                    \
+    F(C, F32, m_f136, 136, 0.0f)                    \
+    F(C, F32, m_f140, 140, 0.5f)                    \
+    F(C, F32, m_f144, 144, 1.0f)                    \
+    F(C, F32, m_f148, 148, 1.0f)                    \
+    F(C, F32, m_f152, 152, 2.0f)                    \
+    F(C, F32, m_f156, 156, 0.0f)                    \
+    F(C, F32, m_f160, 160, -0.1f)                   \
+    F(C, F32, m_f164, 164, 0.1f)                    \
+    F(C, F32, m_f168, 168, 0.5f)                    \
+    F(C, S32, m_i172, 172, 5000)                    \
+    A(C, F32, m_f176, 176, 3, 0.5f)
+
+#define MF_TUNING_FIELDS_DodgeballAIRampButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 1.0f)                          \
+    F(C, F32, m_f28, 28, 1.0f)                          \
+    F(C, F32, m_f32, 32, 0.0f)                          \
+    F(C, F32, m_f36, 36, 1.0f)
+
+#define MF_TUNING_FIELDS_DodgeballGameButes(F, A, C)  \
+    F(C, S32, m_i24, 24, 0)                           \
+    F(C, F32, m_fHealth, 28, 50.0f)                   \
+    F(C, S32, m_i32, 32, 1)                           \
+    F(C, S32, m_i36, 36, 1)                           \
+    F(C, S32, m_i40, 40, 1)                           \
+    F(C, S32, m_i44, 44, 0)                           \
+    F(C, F32, m_f48, 48, 60.0f)                       \
+    F(C, S32, m_i52, 52, 0)                           \
+    F(C, F32, m_f56, 56, 0.0f)                        \
+    F(C, F32, m_f60, 60, 0.0f)                        \
+    F(C, F32, m_f64, 64, 0.0f)                        \
+    F(C, F32, m_f68, 68, 1.0f)                        \
+    F(C, F32, m_f72, 72, 1.0f)                        \
+    F(C, F32, m_f76, 76, 1.0f)                        \
+    F(C, F32, m_f80, 80, 0.001f)                      \
+    A(C, F32, m_f84, 84, 3, 1.0f)                     \
+    F(C, F32, m_f96, 96, 0.001f)                      \
+    F(C, S32, m_i100, 100, 0)                         \
+    F(C, S32, m_i104, 104, 0)
+
+#define MF_TUNING_FIELDS_DodgeballArenaButes(F, A, C)       \
+    F(C, String, m_sCorner1Point, 24, "DODGEBALL_CORNER1")  \
+    F(C, String, m_sCorner2Point, 28, "DODGEBALL_CORNER2")  \
+    F(C, String, m_sCentrePoint, 32, "DODGEBALL_CENTER")    \
+    A(C, F32, m_f36, 36, 4, 0.2f)
+
+#define MF_TUNING_FIELDS_SoccerPButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 2.0f)                  \
+    F(C, F32, m_f28, 28, 2.0f)                  \
+    F(C, F32, m_f32, 32, -1.0f)                 \
+    F(C, F32, m_f36, 36, 1.0f)                  \
+    F(C, F32, m_f40, 40, -1.0f)                 \
+    F(C, F32, m_f44, 44, 1.0f)                  \
+    F(C, F32, m_f48, 48, 0.0f)                  \
+    F(C, F32, m_f52, 52, 0.0f)                  \
+    F(C, F32, m_f56, 56, 100.0f)                \
+    F(C, F32, m_f60, 60, 15.0f)                 \
+    F(C, F32, m_f64, 64, 1.0f)                  \
+    F(C, F32, m_f68, 68, 300.0f)                \
+    F(C, F32, m_f72, 72, 100.0f)                \
+    F(C, F32, m_f76, 76, 300.0f)                \
+    F(C, F32, m_f80, 80, 150.0f)                \
+    F(C, F32, m_f84, 84, 300.0f)                \
+    F(C, F32, m_f88, 88, 250.0f)
+
+#define MF_TUNING_FIELDS_ArmWrestlingButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 30.0f)                      \
+    F(C, F32, m_f28, 28, 0.1f)                       \
+    F(C, F32, m_f32, 32, 30.0f)                      \
+    F(C, F32, m_f36, 36, 60.0f)
+
+#define MF_TUNING_FIELDS_TimeCycleButes(F, A, C)                   \
+    F(C, S32, m_nDay, 24, 5)                                       \
+    F(C, String, m_sScript, 28, "STimeCycle.lua")                  \
+    F(C, String, m_sAttendedClassFunction, 32, "F_AttendedClass")  \
+    F(C, String, m_sMissedClassFunction, 36, "F_MissedClass")      \
+    F(C, String, m_sMissedCurfewFunction, 40, "F_MissedCurfew")
+
+#define MF_TUNING_FIELDS_TimePeriodButes(F, A, C)  \
+    F(C, String, m_s24, 24, nullptr)               \
+    F(C, String, m_sStartFunction, 28, "F_Start")  \
+    F(C, String, m_sEndFunction, 32, "F_End")      \
+    F(C, S32, m_i36, 36, 0)                        \
+    F(C, S32, m_i40, 40, 0)                        \
+    F(C, S32, m_i44, 44, 24)                       \
+    F(C, S32, m_i48, 48, 0)                        \
+    F(C, S32, m_i52, 52, 0)
+
+#define MF_TUNING_FIELDS_AreaTransitionButes(F, A, C)  \
+    F(C, F32, m_fFadeOutTime, 24, 1.0f)                \
+    F(C, F32, m_fFadeInTime, 28, 1.5f)                 \
+    F(C, F32, m_f32, 32, 200.0f)                       \
+    F(C, F32, m_fInputThreshold, 36, 0.35f)
+
+#define MF_TUNING_FIELDS_RadarButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 3000.0f)             \
+    F(C, F32, m_f28, 28, 3000.0f)             \
+    F(C, F32, m_f32, 32, 0.5f)                \
+    F(C, S32, m_i36, 36, 5)                   \
+    F(C, F32, m_f40, 40, 10.0f)               \
+    F(C, F32, m_f44, 44, 0.1f)
+
+#define MF_TUNING_FIELDS_MenuButes(F, A, C)  \
+    F(C, S32, m_i24, 24, 447)                \
+    F(C, S32, m_i28, 28, 300)                \
+    F(C, S32, m_i32, 32, 80)                 \
+    F(C, S32, m_i36, 36, 620)                \
+    A(C, S32, m_i40, 40, 4, 255)             \
+    A(C, S32, m_i56, 56, 3, 0)               \
+    A(C, S32, m_i68, 68, 4, 255)             \
+    F(C, S32, m_i84, 84, 90)                 \
+    A(C, S32, m_i88, 88, 3, 40)              \
+    F(C, S32, m_i100, 100, 200)              \
+    A(C, S32, m_i104, 104, 4, 255)           \
+    F(C, F32, m_f120, 120, 0.7f)             \
+    F(C, F32, m_f124, 124, 0.9f)             \
+    F(C, S32, m_i128, 128, 0)                \
+    F(C, S32, m_i132, 132, 17)               \
+    F(C, S32, m_i136, 136, 0)                \
+    F(C, S32, m_i140, 140, 0)                \
+    F(C, S32, m_i144, 144, 1)
+
+#define MF_TUNING_FIELDS_ObjectButes(F, A, C)        \
+    F(C, S32, m_nItemKind, 24, 0)                    \
+    F(C, String, m_s28, 28, nullptr)                 \
+    F(C, S32, m_nGlowMode, 32, 2)                    \
+    F(C, S32, m_i36, 36, 1)                          \
+    F(C, S32, m_i40, 40, 0)                          \
+    F(C, S32, m_i44, 44, 1)                          \
+    F(C, S32, m_i48, 48, 0)                          \
+    F(C, S32, m_i52, 52, 0)                          \
+    F(C, S32, m_i56, 56, 1)                          \
+    F(C, S32, m_i60, 60, 0)                          \
+    F(C, S32, m_i64, 64, 0)                          \
+    F(C, F32, m_fDisplayScale, 68, 1.0f)             \
+    F(C, F32, m_fGlowOffset, 72, 0.5f)               \
+    F(C, S32, m_nMaxCarried, 76, 10)                 \
+    F(C, S32, m_i80, 80, 0)                          \
+    F(C, S32, m_i84, 84, 0)                          \
+    F(C, S32, m_i88, 88, 0)                          \
+    F(C, F32, m_fHeightAboveGround, 92, 0.1f)        \
+    F(C, String, m_sDescriptionKey, 96, nullptr)     \
+    F(C, String, m_sIconTexture, 100, nullptr)       \
+    F(C, String, m_sProjectileName, 104, nullptr)    \
+    F(C, String, m_sWeaponModelName, 108, nullptr)   \
+    F(C, String, m_sDisplayModelName, 112, nullptr)  \
+    F(C, String, m_sPickupName, 116, nullptr)        \
+    F(C, S32, m_i120, 120, 0)                        \
+    F(C, S32, m_nInventoryCategory, 124, 0)          \
+    F(C, S32, m_nThrowable, 128, 0)                  \
+    F(C, S32, m_i132, 132, 1)                        \
+    F(C, S32, m_i136, 136, 0)                        \
+    F(C, F32, m_f140, 140, 1.0f)                     \
+    F(C, F32, m_f144, 144, 0.0f)                     \
+    F(C, String, m_s148, 148, nullptr)               \
+    F(C, String, m_s152, 152, nullptr)               \
+    F(C, S32, m_i156, 156, 1)                        \
+    F(C, S32, m_nWeaponModel, 164, -2)               \
+    F(C, String, m_s172, 172, nullptr)               \
+    F(C, Name, m_n176, 176, 0)                       \
+    F(C, Name, m_n180, 180, 0)                       \
+    F(C, S32, m_i184, 184, 0)                        \
+    F(C, Name, m_n188, 188, 0)                       \
+    F(C, Name, m_n192, 192, 0)
+
+#define MF_TUNING_FIELDS_ProjectileButes(F, A, C)        \
+    F(C, F32, m_f24, 24, 0.2f)                           \
+    F(C, S32, m_nStreakRed, 28, 255)                     \
+    F(C, S32, m_nStreakGreen, 32, 255)                   \
+    F(C, S32, m_nStreakBlue, 36, 255)                    \
+    F(C, S32, m_nStreakAlpha, 40, 255)                   \
+    F(C, F32, m_f44, 44, 0.8f)                           \
+    F(C, S32, m_i48, 48, 5)                              \
+    F(C, S32, m_i52, 52, 1)                              \
+    F(C, F32, m_f56, 56, 10.0f)                          \
+    F(C, F32, m_f60, 60, 10.0f)                          \
+    F(C, S32, m_i64, 64, 0)                              \
+    F(C, S32, m_i68, 68, 87)                             \
+    F(C, S32, m_i72, 72, 5000)                           \
+    F(C, F32, m_fHitReactionA, 76, 0.2f)                 \
+    F(C, F32, m_fHitReactionB, 80, 0.4f)                 \
+    F(C, String, m_sFloorDecalName, 84, nullptr)         \
+    F(C, String, m_sWallDecalName, 88, nullptr)          \
+    F(C, F32, m_f92, 92, 0.001f)                         \
+    F(C, F32, m_f96, 96, 0.2f)                           \
+    F(C, F32, m_f100, 100, 0.4f)                         \
+    A(C, F32, m_f104, 104, 5, -1.0f)                     \
+    F(C, S32, m_i124, 124, 0)                            \
+    F(C, F32, m_f128, 128, 1.0f)                         \
+    F(C, F32, m_f132, 132, 1.0f)                         \
+    A(C, S32, m_i136, 136, 4, 0)                         \
+    F(C, S32, m_i152, 152, 1)                            \
+    F(C, S32, m_i156, 156, 1)                            \
+    F(C, F32, m_f160, 160, 0.0f)                         \
+    F(C, F32, m_f164, 164, 1.0f)                         \
+    F(C, F32, m_f168, 168, 0.0f)                         \
+    F(C, F32, m_f172, 172, 0.2f)                         \
+    F(C, String, m_sEffectName, 176, nullptr)            \
+    F(C, String, m_sFlyBySound, 180, nullptr)            \
+    F(C, String, m_s184, 184, nullptr)                   \
+    F(C, S32, m_i188, 188, 2)                            \
+    F(C, String, m_sHashName, 192, nullptr)              \
+    F(C, String, m_sSoundName, 196, nullptr)             \
+    F(C, S32, m_i200, 200, 2)                            \
+    F(C, String, m_s204, 204, nullptr)                   \
+    F(C, S32, m_i208, 208, 2)                            \
+    F(C, S32, m_i212, 212, 300)                          \
+    F(C, S32, m_i216, 216, 0)                            \
+    F(C, F32, m_f220, 220, 0.0f)                         \
+    F(C, S32, m_i224, 224, 0)                            \
+    F(C, F32, m_f228, 228, 30.0f)                        \
+    A(C, S32, m_i232, 232, 3, 0)                         \
+    F(C, S32, m_i244, 244, 1)                            \
+    F(C, F32, m_f248, 248, 0.0f)                         \
+    F(C, F32, m_f252, 252, 1.0f)                         \
+    F(C, S32, m_i256, 256, 0)                            \
+    F(C, F32, m_f260, 260, 0.2f)                         \
+    F(C, F32, m_fRocketThrust, 264, 0.03f)               \
+    F(C, F32, m_fRocketLift, 268, 0.008f)                \
+    F(C, F32, m_fRocketFullThrustFraction, 272, 0.2f)    \
+    F(C, F32, m_f276, 276, 0.0f)                         \
+    F(C, F32, m_f280, 280, 0.4f)                         \
+    F(C, F32, m_f284, 284, 0.0f)                         \
+    F(C, F32, m_f288, 288, 0.0f)                         \
+    F(C, F32, m_f292, 292, 0.4f)                         \
+    F(C, F32, m_f296, 296, 10.0f)                        \
+    F(C, F32, m_f300, 300, 2.0f)                         \
+    F(C, F32, m_f304, 304, 0.0f)                         \
+    F(C, S32, m_nAcceleratesAfterApex, 308, 0)           \
+    F(C, F32, m_fAfterApexTimeScale, 312, 1.0f)          \
+    F(C, String, m_sDodgeballPhysicsName, 316, nullptr)  \
+    F(C, S32, m_i320, 320, 0)                            \
+    F(C, Name, m_n324, 324, 0)                           \
+    F(C, Name, m_n328, 328, 0)                           \
+    F(C, Name, m_n332, 332, 0)                           \
+    F(C, Name, m_n336, 336, 0)                           \
+    F(C, S32, m_i340, 340, 0)                            \
+    F(C, S32, m_i344, 344, 0)                            \
+    F(C, U16, m_uEffect, 352, 65534)                     \
+    F(C, S32, m_nNameHash, 356, 0)                       \
+    F(C, U16, m_uFloorDecal, 360, 65534)                 \
+    F(C, U16, m_uWallDecal, 362, 65534)                  \
+    F(C, S32, m_nSound, 364, 1)
+
+#define MF_TUNING_FIELDS_CrosshairButes(F, A, C)  \
+    F(C, String, m_sTexture, 24, nullptr)         \
+    F(C, F32, m_f28, 28, 1.0f)                    \
+    A(C, S32, m_i32, 32, 8, 255)                  \
+    F(C, S32, m_nTexture, 64, -1)
+
+#define MF_TUNING_FIELDS_PropButes(F, A, C)        \
+    F(C, S32, m_i24, 24, 0)                        \
+    F(C, S32, m_nDamageThreshold, 28, 1)           \
+    F(C, S32, m_nFadeClass, 32, 1)                 \
+    F(C, S32, m_i36, 36, 1)                        \
+    F(C, F32, m_f40, 40, 4.0f)                     \
+    F(C, S32, m_i44, 44, 0)                        \
+    F(C, Name, m_nEffectName0, 48, 0)              \
+    F(C, Name, m_nEffectSocket0, 52, 0)            \
+    F(C, S32, m_nEffectEvent0, 56, 0)              \
+    F(C, Name, m_nEffectName1, 60, 0)              \
+    F(C, Name, m_nEffectSocket1, 64, 0)            \
+    F(C, S32, m_nEffectEvent1, 68, 0)              \
+    F(C, Name, m_nEffectName2, 72, 0)              \
+    F(C, Name, m_nEffectSocket2, 76, 0)            \
+    F(C, S32, m_nEffectEvent2, 80, 0)              \
+    F(C, String, m_sPickupListName, 84, nullptr)   \
+    F(C, Name, m_nPickupSocket, 88, 0)             \
+    F(C, Name, m_n92, 92, 0)                       \
+    F(C, Name, m_n96, 96, 0)                       \
+    F(C, S32, m_i100, 100, 0)                      \
+    F(C, String, m_sActionTreeRoot, 104, nullptr)  \
+    F(C, String, m_sActionTreeFile, 108, nullptr)  \
+    F(C, String, m_sActionTreeNode, 112, nullptr)  \
+    F(C, S32, m_nInSeason0, 116, 1)                \
+    F(C, S32, m_nInSeason1, 120, 1)                \
+    F(C, S32, m_nInSeason2, 124, 1)                \
+    F(C, S32, m_nInSeason3, 128, 1)                \
+    F(C, F32, m_f132, 132, 2.0f)                   \
+    F(C, S32, m_i136, 136, 0)                      \
+    F(C, S32, m_i140, 140, 1)                      \
+    F(C, S32, m_i144, 144, 1)                      \
+    F(C, Name, m_nClassName, 148, 0)               \
+    F(C, S32, m_i152, 152, 0)                      \
+    F(C, S32, m_i156, 156, 0)                      \
+    F(C, S32, m_i160, 160, 0)                      \
+    F(C, S32, m_nWeaponModel, 164, -1)             \
+    F(C, S32, m_i168, 168, 0)                      \
+    F(C, S32, m_i172, 172, 0)                      \
+    F(C, S32, m_i176, 176, 1)
+
+#define MF_TUNING_FIELDS_PropExtraButes(F, A, C)  \
+    A(C, S32, m_nDamageThresholds, 24, 10, 1)
+
+#define MF_TUNING_FIELDS_PickupButes(F, A, C)  \
+    F(C, S32, m_i24, 24, 0)                    \
+    F(C, F32, m_f28, 28, 30.0f)                \
+    F(C, S32, m_i32, 32, 1)                    \
+    F(C, F32, m_f36, 36, 30.0f)                \
+    F(C, S32, m_i40, 40, 1)                    \
+    F(C, S32, m_i44, 44, 0)                    \
+    F(C, S32, m_i48, 48, 1)
+
+#define MF_TUNING_FIELDS_PickupListButes(F, A, C)  \
+    F(C, String, m_sModel0, 24, nullptr)           \
+    F(C, F32, m_fChance0, 28, 1.0f)                \
+    F(C, String, m_sModel1, 32, nullptr)           \
+    F(C, F32, m_fChance1, 36, 0.0f)                \
+    F(C, String, m_sModel2, 40, nullptr)           \
+    F(C, F32, m_fChance2, 44, 0.0f)                \
+    F(C, String, m_sModel3, 48, nullptr)           \
+    F(C, F32, m_fChance3, 52, 0.0f)                \
+    F(C, String, m_sModel4, 56, nullptr)           \
+    F(C, F32, m_fChance4, 60, 0.0f)                \
+    F(C, String, m_sModel5, 64, nullptr)           \
+    F(C, F32, m_fChance5, 68, 0.0f)                \
+    F(C, String, m_sModel6, 72, nullptr)           \
+    F(C, F32, m_fChance6, 76, 0.0f)
+
+#define MF_TUNING_FIELDS_TaggingButes(F, A, C)  \
+    F(C, F32, m_fSmallTagWidth, 24, 0.7f)       \
+    F(C, F32, m_fSmallTagHeight, 28, 0.35f)     \
+    F(C, F32, m_fMediumTagWidth, 32, 1.5f)      \
+    F(C, F32, m_fMediumTagHeight, 36, 0.75f)    \
+    F(C, F32, m_fLargeTagWidth, 40, 4.0f)       \
+    F(C, F32, m_fLargeTagHeight, 44, 2.0f)      \
+    F(C, F32, m_f48, 48, 10.0f)                 \
+    F(C, F32, m_f52, 52, 0.333f)                \
+    F(C, F32, m_f56, 56, 60.0f)                 \
+    F(C, F32, m_f60, 60, 3.0f)
+
+#define MF_TUNING_FIELDS_PhotoButes(F, A, C)  \
+    F(C, S32, m_i24, 24, 100)                 \
+    F(C, S32, m_i28, 28, 100)                 \
+    F(C, S32, m_i32, 32, 100)                 \
+    F(C, S32, m_i36, 36, 540)                 \
+    F(C, S32, m_i40, 40, 348)                 \
+    F(C, S32, m_i44, 44, 420)                 \
+    F(C, S32, m_i48, 48, 370)                 \
+    F(C, S32, m_i52, 52, 420)                 \
+    F(C, S32, m_i56, 56, 400)                 \
+    F(C, S32, m_i60, 60, 320)                 \
+    F(C, S32, m_i64, 64, 370)                 \
+    F(C, S32, m_i68, 68, 270)                 \
+    F(C, S32, m_i72, 72, 260)                 \
+    F(C, S32, m_i76, 76, 128)                 \
+    F(C, S32, m_i80, 80, 22)                  \
+    F(C, S32, m_i84, 84, 6)                   \
+    F(C, S32, m_i88, 88, 200)                 \
+    F(C, S32, m_i92, 92, 50)                  \
+    F(C, S32, m_i96, 96, 50)                  \
+    F(C, S32, m_i100, 100, 200)               \
+    A(C, S32, m_i104, 104, 3, 180)            \
+    F(C, S32, m_i116, 116, 200)               \
+    A(C, S32, m_i120, 120, 3, 180)            \
+    F(C, S32, m_i132, 132, 200)
+
+#define MF_TUNING_FIELDS_FrisbeeButes(F, A, C)  \
+    F(C, F32, m_fSpeedScale, 24, 1.0f)          \
+    F(C, F32, m_fReferenceSpeed, 28, 15.0f)     \
+    F(C, F32, m_fBaseLift, 32, 0.02f)           \
+    F(C, F32, m_fMaxLift, 36, 0.99f)            \
+    F(C, F32, m_fNormalDamping, 40, 0.9f)       \
+    F(C, F32, m_fGravity, 44, -9.8f)            \
+    F(C, F32, m_fAirDrag, 48, 0.2f)             \
+    F(C, F32, m_fGroundFriction, 52, 3.0f)      \
+    F(C, F32, m_f56, 56, 0.05f)                 \
+    F(C, F32, m_f60, 60, 3.0f)
+
+#define MF_TUNING_FIELDS_MiscGameButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 1.0f)
+
+#define MF_TUNING_FIELDS_PlayerButes(F, A, C)            \
+    F(C, S32, m_i24, 24, 1000)                           \
+    F(C, S32, m_i28, 28, 175)                            \
+    F(C, F32, m_f32, 32, 1.2f)                           \
+    F(C, F32, m_f36, 36, 0.4f)                           \
+    F(C, S32, m_i40, 40, 333)                            \
+    F(C, F32, m_f44, 44, 160.0f)                         \
+    F(C, F32, m_f48, 48, 160.0f)                         \
+    F(C, F32, m_f52, 52, 1.0f)                           \
+    F(C, F32, m_f56, 56, 4.1f)                           \
+    F(C, F32, m_f60, 60, 1.0f)                           \
+    F(C, F32, m_f64, 64, 0.1f)                           \
+    F(C, F32, m_f68, 68, 0.75f)                          \
+    F(C, F32, m_f72, 72, 2.0f)                           \
+    F(C, F32, m_f76, 76, 0.5f)                           \
+    F(C, F32, m_f80, 80, 0.05f)                          \
+    F(C, F32, m_f84, 84, 1.0f)                           \
+    F(C, F32, m_f88, 88, 5.0f)                           \
+    F(C, F32, m_f92, 92, 0.1f)                           \
+    F(C, F32, m_f96, 96, 20.0f)                          \
+    F(C, F32, m_f100, 100, 0.15f)                        \
+    F(C, S32, m_nMissionFadeTime, 104, 1000)             \
+    F(C, S32, m_nDefaultFov, 108, 60)                    \
+    F(C, S32, m_i112, 112, 200)                          \
+    F(C, F32, m_fNormalAspectWidth, 116, 4.0f)           \
+    F(C, F32, m_fNormalAspectHeight, 120, 3.0f)          \
+    F(C, F32, m_fWideAspectWidth, 124, 16.0f)            \
+    F(C, F32, m_fWideAspectHeight, 128, 9.0f)            \
+    F(C, F32, m_f132, 132, 72.0f)                        \
+    F(C, F32, m_f136, 136, 8.0f)                         \
+    F(C, F32, m_f140, 140, 3.0f)                         \
+    F(C, F32, m_f144, 144, 0.2f)                         \
+    F(C, F32, m_f148, 148, 0.1f)                         \
+    F(C, F32, m_f152, 152, 0.001f)                       \
+    F(C, F32, m_f156, 156, 0.01f)                        \
+    F(C, F32, m_f160, 160, 0.05f)                        \
+    F(C, F32, m_f164, 164, 0.2f)                         \
+    F(C, F32, m_f168, 168, 1.0f)                         \
+    F(C, F32, m_f172, 172, 1.0f)                         \
+    F(C, F32, m_f176, 176, 0.75f)                        \
+    F(C, F32, m_f180, 180, 0.25f)                        \
+    F(C, F32, m_f184, 184, 8.0f)                         \
+    F(C, F32, m_f188, 188, 5.0f)                         \
+    F(C, F32, m_f192, 192, 60.0f)                        \
+    F(C, F32, m_f196, 196, 50.0f)                        \
+    F(C, S32, m_i200, 200, 180)                          \
+    F(C, S32, m_i204, 204, 180)                          \
+    F(C, S32, m_i208, 208, 60)                           \
+    F(C, F32, m_f212, 212, -0.5f)                        \
+    F(C, F32, m_f216, 216, 20.0f)                        \
+    F(C, F32, m_fHeadTurnMin0, 220, -102.5f)             \
+    F(C, F32, m_fHeadTurnMax0, 224, 102.5f)              \
+    F(C, F32, m_fHeadTurnMin1, 228, -40.0f)              \
+    F(C, F32, m_fHeadTurnMax1, 232, 40.0f)               \
+    F(C, F32, m_f236, 236, -0.3f)                        \
+    F(C, F32, m_f240, 240, 4.0f)                         \
+    F(C, F32, m_f244, 244, 7.0f)                         \
+    F(C, F32, m_f248, 248, -1.75f)                       \
+    F(C, String, m_sMeleeCrosshair, 252, "meleetarget")  \
+    F(C, F32, m_f256, 256, 2.0f)                         \
+    F(C, F32, m_f260, 260, 0.5f)                         \
+    F(C, F32, m_f264, 264, 2.0f)                         \
+    F(C, Name, m_n268, 268, 0)                           \
+    F(C, F32, m_f272, 272, 0.1f)                         \
+    F(C, Name, m_n276, 276, 0)                           \
+    F(C, F32, m_f280, 280, 0.1f)                         \
+    F(C, Name, m_n284, 284, 0)                           \
+    F(C, F32, m_f288, 288, 0.1f)
+
+#define MF_TUNING_FIELDS_DebugPlayerButes(F, A, C)  \
+    A(C, S32, m_i24, 24, 18, 0)                     \
+    F(C, S32, m_i96, 96, 1)                         \
+    F(C, S32, m_i100, 100, 0)                       \
+    F(C, S32, m_i104, 104, 1)
+
+#define MF_TUNING_FIELDS_AIButes(F, A, C)     \
+    F(C, S32, m_nCombatants0, 24, 2)          \
+    F(C, S32, m_nCombatants1, 28, 2)          \
+    F(C, S32, m_nCombatants2, 32, 3)          \
+    F(C, S32, m_i36, 36, 10)                  \
+    F(C, F32, m_f40, 40, 0.5f)                \
+    F(C, F32, m_fCombatZoneRange0, 44, 1.0f)  \
+    F(C, F32, m_fCombatZoneRange1, 48, 2.0f)  \
+    F(C, F32, m_fCombatZoneRange2, 52, 3.5f)  \
+    F(C, F32, m_f56, 56, 5.0f)                \
+    F(C, S32, m_nFightTokens0, 60, 1)         \
+    F(C, S32, m_nFightTokens1, 64, 2)         \
+    F(C, S32, m_nFightTokens2, 68, 1)         \
+    F(C, S32, m_nFightTokens3, 72, 1)         \
+    F(C, F32, m_f76, 76, 2.0f)                \
+    F(C, F32, m_f80, 80, 20.0f)               \
+    F(C, F32, m_fAttackCone, 84, 2.0f)        \
+    F(C, F32, m_f88, 88, 0.866f)              \
+    F(C, F32, m_f92, 92, 1.5f)                \
+    F(C, F32, m_f96, 96, 0.8f)                \
+    F(C, F32, m_f100, 100, 7.0f)              \
+    F(C, F32, m_f104, 104, 30.0f)             \
+    F(C, S32, m_i108, 108, 1)                 \
+    F(C, F32, m_f112, 112, 1.0f)              \
+    F(C, F32, m_f116, 116, 3.0f)              \
+    F(C, F32, m_f120, 120, 5.0f)              \
+    F(C, F32, m_f124, 124, 8.0f)              \
+    F(C, F32, m_fSprint, 128, 10.0f)          \
+    F(C, S32, m_i132, 132, 50)                \
+    F(C, S32, m_i136, 136, 50)                \
+    F(C, S32, m_i140, 140, 5)                 \
+    F(C, S32, m_i144, 144, 50)                \
+    F(C, S32, m_i148, 148, 2)                 \
+    F(C, S32, m_i152, 152, 3)                 \
+    F(C, F32, m_f156, 156, 30.0f)             \
+    F(C, F32, m_f160, 160, 30.0f)             \
+    F(C, F32, m_f164, 164, 1.5f)
+
+#define MF_TUNING_FIELDS_FightCollisionButes(F, A, C)  \
+    F(C, S32, m_i24, 24, 2)                            \
+    F(C, F32, m_f28, 28, 0.35f)                        \
+    F(C, S32, m_i32, 32, 11)                           \
+    F(C, F32, m_f36, 36, 0.35f)                        \
+    F(C, S32, m_i40, 40, 16)                           \
+    F(C, F32, m_f44, 44, 0.2f)                         \
+    F(C, S32, m_i48, 48, 2)                            \
+    F(C, F32, m_f52, 52, 0.1f)                         \
+    F(C, S32, m_i56, 56, 4)                            \
+    F(C, F32, m_f60, 60, 0.2f)                         \
+    F(C, S32, m_i64, 64, 7)                            \
+    F(C, F32, m_f68, 68, 0.2f)
+
+#define MF_TUNING_FIELDS_ButtonTriggerButes(F, A, C)  \
+    A(C, S32, m_i24, 24, 3, 215)                      \
+    F(C, S32, m_i36, 36, 255)
+
+#define MF_TUNING_FIELDS_PlayerAwarenessButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 0.3f)                          \
+    F(C, F32, m_f28, 28, 3.0f)                          \
+    F(C, F32, m_f32, 32, 5.0f)                          \
+    F(C, S32, m_i36, 36, 15)                            \
+    F(C, F32, m_f40, 40, 0.2f)                          \
+    F(C, F32, m_f44, 44, 0.4f)                          \
+    F(C, F32, m_f48, 48, 0.4f)                          \
+    F(C, F32, m_f52, 52, 1.0f)
+
+#define MF_TUNING_FIELDS_SurfaceSoundRangeButes(F, A, C)  \
+    A(C, F32, m_f24, 24, 3, 2.0f)                         \
+    F(C, F32, m_f36, 36, 1.0f)                            \
+    F(C, F32, m_f40, 40, 3.0f)                            \
+    A(C, F32, m_f44, 44, 10, 2.0f)                        \
+    F(C, F32, m_f84, 84, 3.0f)                            \
+    F(C, F32, m_f88, 88, 1.0f)                            \
+    A(C, F32, m_f92, 92, 5, 2.0f)                         \
+    F(C, F32, m_f112, 112, 4.0f)                          \
+    F(C, F32, m_f116, 116, 2.0f)                          \
+    F(C, F32, m_f120, 120, 2.0f)                          \
+    F(C, F32, m_f124, 124, 3.0f)                          \
+    F(C, F32, m_f128, 128, 3.0f)                          \
+    A(C, F32, m_f132, 132, 3, 2.0f)                       \
+    A(C, F32, m_f144, 144, 3, 3.0f)                       \
+    F(C, F32, m_f156, 156, 2.0f)                          \
+    F(C, F32, m_f160, 160, 2.0f)                          \
+    A(C, F32, m_f164, 164, 3, 3.0f)                       \
+    A(C, F32, m_f176, 176, 7, 2.0f)                       \
+    F(C, F32, m_f204, 204, 2.5f)                          \
+    A(C, F32, m_f208, 208, 10, 2.0f)                      \
+    F(C, F32, m_f248, 248, 4.0f)                          \
+    F(C, F32, m_f252, 252, 1.0f)                          \
+    F(C, F32, m_f256, 256, 1.5f)                          \
+    F(C, F32, m_f260, 260, 3.0f)                          \
+    F(C, F32, m_f264, 264, 2.0f)                          \
+    F(C, F32, m_f268, 268, 3.0f)                          \
+    A(C, F32, m_f272, 272, 4, 1.0f)
+
+#define MF_TUNING_FIELDS_StimulusButes(F, A, C)  \
+    F(C, S32, m_nStimulusKind, 24, 87)           \
+    F(C, S32, m_i28, 28, 0)                      \
+    A(C, F32, m_f32, 32, 5, 0.0f)                \
+    A(C, S32, m_i52, 52, 3, 0)
+
+#define MF_TUNING_FIELDS_PunishmentButes(F, A, C)  \
+    F(C, S32, m_nStimulusKind, 24, 87)             \
+    F(C, S32, m_i28, 28, 0)                        \
+    F(C, S32, m_i32, 32, 0)                        \
+    F(C, S32, m_i36, 36, 0)                        \
+    F(C, S32, m_i40, 40, 7)                        \
+    F(C, S32, m_i44, 44, 0)                        \
+    F(C, String, m_s48, 48, nullptr)
+
+#define MF_TUNING_FIELDS_GlobalSpineControlButes(F, A, C)  \
+    F(C, F32, m_f24, 24, -10.0f)                           \
+    F(C, F32, m_f28, 28, 10.0f)                            \
+    F(C, F32, m_f32, 32, -5.0f)                            \
+    F(C, F32, m_f36, 36, 5.0f)                             \
+    F(C, F32, m_f40, 40, -15.0f)                           \
+    F(C, F32, m_f44, 44, 15.0f)                            \
+    F(C, F32, m_f48, 48, -10.0f)                           \
+    F(C, F32, m_f52, 52, 10.0f)                            \
+    F(C, F32, m_f56, 56, -20.0f)                           \
+    F(C, F32, m_f60, 60, 20.0f)                            \
+    F(C, F32, m_f64, 64, -15.0f)                           \
+    F(C, F32, m_f68, 68, 15.0f)                            \
+    F(C, F32, m_f72, 72, -20.0f)                           \
+    F(C, F32, m_f76, 76, 20.0f)                            \
+    F(C, F32, m_f80, 80, -15.0f)                           \
+    F(C, F32, m_f84, 84, 15.0f)                            \
+    F(C, F32, m_f88, 88, -20.0f)                           \
+    F(C, F32, m_f92, 92, 20.0f)                            \
+    F(C, F32, m_f96, 96, -15.0f)                           \
+    F(C, F32, m_f100, 100, 15.0f)                          \
+    F(C, F32, m_f104, 104, 30.0f)                          \
+    F(C, F32, m_f108, 108, 40.0f)                          \
+    F(C, F32, m_f112, 112, 2.0f)                           \
+    F(C, F32, m_f116, 116, 15.0f)                          \
+    F(C, F32, m_f120, 120, 150.0f)
+
+#define MF_TUNING_FIELDS_SpineControlWeightButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 500.0f)                           \
+    F(C, F32, m_f28, 28, 200.0f)                           \
+    F(C, F32, m_f32, 32, 0.3f)                             \
+    F(C, F32, m_f36, 36, 0.3f)                             \
+    A(C, F32, m_f40, 40, 3, 0.4f)                          \
+    F(C, F32, m_f52, 52, 0.5f)                             \
+    F(C, F32, m_f56, 56, 0.5f)                             \
+    F(C, S32, m_i60, 60, 14)                               \
+    F(C, F32, m_f64, 64, 120.0f)                           \
+    F(C, F32, m_f68, 68, -120.0f)
+
+#define MF_TUNING_FIELDS_BikeButes(F, A, C)  \
+    F(C, F32, m_f24, 24, 0.2f)               \
+    F(C, F32, m_f28, 28, 0.6f)               \
+    F(C, F32, m_f32, 32, 1000.0f)            \
+    F(C, F32, m_f36, 36, 0.01f)              \
+    F(C, F32, m_f40, 40, 0.7f)               \
+    F(C, F32, m_f44, 44, 0.2f)               \
+    F(C, F32, m_f48, 48, 4.0f)               \
+    F(C, F32, m_f52, 52, 45.0f)              \
+    F(C, F32, m_f56, 56, 0.2f)               \
+    F(C, F32, m_f60, 60, 0.2f)               \
+    F(C, F32, m_f64, 64, 3.0f)               \
+    F(C, F32, m_f68, 68, 0.2f)               \
+    F(C, F32, m_f72, 72, 0.08f)              \
+    F(C, F32, m_f76, 76, 0.1f)               \
+    F(C, F32, m_f80, 80, 0.2f)               \
+    F(C, F32, m_f84, 84, 0.3f)               \
+    F(C, F32, m_f88, 88, 0.04f)              \
+    F(C, F32, m_f92, 92, 1.15f)              \
+    F(C, F32, m_f96, 96, 0.5f)               \
+    F(C, F32, m_f100, 100, 0.5f)             \
+    F(C, F32, m_f104, 104, 0.08f)            \
+    F(C, F32, m_f108, 108, 0.01f)            \
+    F(C, F32, m_f112, 112, 0.08f)            \
+    F(C, F32, m_f116, 116, 0.01f)            \
+    F(C, F32, m_f120, 120, 0.18f)            \
+    F(C, F32, m_f124, 124, 0.0f)             \
+    F(C, F32, m_f128, 128, 0.0f)             \
+    F(C, F32, m_f132, 132, 250.0f)           \
+    F(C, F32, m_f136, 136, 72.0f)
+
+#define MF_TUNING_FIELDS_TrafficButes(F, A, C)  \
+    F(C, S32, m_nStuckCarCount, 24, 2)          \
+    F(C, S32, m_nStuckTime, 28, 5000)           \
+    F(C, F32, m_fSlowForPeds0, 32, 8.0f)        \
+    F(C, F32, m_fSlowForPeds1, 36, 0.17f)
+
+#define MF_TUNING_FIELDS_ActionMapButes(F, A, C) \
+    A(C, S32, m_Requests, 24, 20, 0)
+
+// Every class with a list.
+#define MF_TUNING_CLASSES(X) \
+    X(FightCamButes) \
+    X(FollowCam3Butes) \
+    X(VehicleCamButes) \
+    X(CoasterCamButes) \
+    X(OffsetCamButes) \
+    X(FirstPersonCamButes) \
+    X(StoreCamButes) \
+    X(ArcadeRaceCameraButes) \
+    X(CinematicButes) \
+    X(CinematicShotButes) \
+    X(CinematicShotGroupButes) \
+    X(DodgeballCamButes) \
+    X(DodgeballPhysicsButes) \
+    X(DodgeballAIButes) \
+    X(DodgeballAIRampButes) \
+    X(DodgeballGameButes) \
+    X(DodgeballArenaButes) \
+    X(SoccerPButes) \
+    X(ArmWrestlingButes) \
+    X(TimeCycleButes) \
+    X(TimePeriodButes) \
+    X(AreaTransitionButes) \
+    X(RadarButes) \
+    X(MenuButes) \
+    X(ObjectButes) \
+    X(ProjectileButes) \
+    X(CrosshairButes) \
+    X(PropButes) \
+    X(PropExtraButes) \
+    X(PickupButes) \
+    X(PickupListButes) \
+    X(TaggingButes) \
+    X(PhotoButes) \
+    X(FrisbeeButes) \
+    X(MiscGameButes) \
+    X(PlayerButes) \
+    X(DebugPlayerButes) \
+    X(AIButes) \
+    X(FightCollisionButes) \
+    X(ButtonTriggerButes) \
+    X(PlayerAwarenessButes) \
+    X(SurfaceSoundRangeButes) \
+    X(StimulusButes) \
+    X(PunishmentButes) \
+    X(GlobalSpineControlButes) \
+    X(SpineControlWeightButes) \
+    X(BikeButes) \
+    X(TrafficButes) \
+    X(ActionMapButes)

@@ -1,0 +1,119 @@
+#pragma once
+// The one place where tests reach the stand-ins' own state: the answers a
+// test gives a stand-in and what a stand-in recorded of the calls it took.
+// When a stand-in's owner lands, this file changes and the tests do not.
+#include <utility>
+#include <vector>
+
+#include "base/Vector.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimationManager.h"
+#include "game/anim/CutsceneMgr.h"
+#include "game/ai/PathManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/effects/EffectDefinitionManager.h"
+#include "game/minigames/Minigame.h"
+#include "game/missions/MissionMgr.h"
+#include "game/peds/Ped.h"
+#include "game/peds/Population.h"
+#include "game/progress/Pickups.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/progress/SeasonManager.h"
+#include "game/vehicles/PathFind.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/visuals/Shadows.h"
+#include "game/weapons/PropAnim.h"
+
+namespace standins {
+
+// The story chapter, set as the game sets it but without swapping the
+// seasonal textures.
+inline void SetChapter(int chapter) {
+    const bool quiet = SeasonManager::ms_bQuiet;
+    SeasonManager::ms_bQuiet = true;
+    SeasonManager::SetChapter(chapter);
+    SeasonManager::ms_bQuiet = quiet;
+}
+inline int Chapter() { return SeasonManager::ms_nInterimChapter; }
+
+// The camera manager: how far it sees, the fade it gives entities, where it
+// looks, and the resets and modes it was asked for.
+inline void SetViewRange(float range) { g_CameraManager.m_fInterimViewRange = range; }
+inline void SetEntityAlpha(float alpha) { g_CameraManager.m_fInterimEntityAlpha = alpha; }
+inline void SetCameraTarget(const CVector& target) { g_CameraManager.m_vecInterimTarget = target; }
+inline int CameraResets() { return g_CameraManager.m_nInterimCameraResets; }
+inline bool LastCameraResetHasDirection() { return g_CameraManager.m_bInterimResetHasDirection; }
+inline CVector LastCameraResetDirection() { return g_CameraManager.m_vecInterimResetDirection; }
+inline int DesiredCameraType() { return g_CameraManager.m_nInterimDesiredCameraType; }
+
+// The mission manager and the minigames.
+inline void ClearMissions() {
+    CMissionMgr::ms_InterimPrimInst = CMissionRunInst{};
+    CMissionMgr::ms_InterimSecInst = CMissionRunInst{};
+}
+inline void SetTopMissionKind(int kind) { CMissionMgr::ms_nInterimTopKind = kind; }
+inline void SetPrimaryOnMission(bool on) { CMissionMgr::ms_InterimPrimInst.m_bInterimOnMission = on; }
+inline void SetPrimaryTakesFailure(bool takes) { CMissionMgr::ms_InterimPrimInst.m_bInterimTakesFailure = takes; }
+inline void SetSecondaryState(int state) { CMissionMgr::ms_InterimSecInst.m_nInterimState = state; }
+inline void SetShowingCompletion(bool showing) { Minigame::ms_bInterimShowingCompletion = showing; }
+
+// Effect ids of name hashes (null: none has one).
+inline void SetEffectIdFromHash(uint16_t (*idFromHash)(unsigned hash)) {
+    EffectDefinitionManager::ms_pInterimIdFromHash = idFromHash;
+}
+
+// Peds: their ids, attack spheres, targets and hit reactions.
+inline void SetUniqueId(CPed& ped, uint32_t id) { ped.m_nInterimUniqueId = id; }
+inline void SetAttackSphereOffset(CPed& ped, int sphere, const CVector& offset) {
+    ped.m_aInterimAttackSphereOffset[sphere] = offset;
+}
+inline void SetAllAttackSphereOffsets(CPed& ped, const CVector& offset) {
+    for (CVector& o : ped.m_aInterimAttackSphereOffset) o = offset;
+}
+inline void SetTarget(CPed& ped, CEntity* target) { ped.m_pInterimTarget = target; }
+inline void SetTakesHits(CPed& ped, bool takes) { ped.m_bInterimTakesHits = takes; }
+inline int HitsTaken(const CPed& ped) { return ped.m_nInterimHits; }
+inline int HitsTaken(const CPropAnim& prop) { return prop.m_nInterimHits; }
+inline float LastHitDamage(const CPropAnim& prop) { return prop.m_fInterimLastDamage; }
+inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_nInterimLastWeapon; }
+inline const auto& LastHit(const CPed& ped) { return ped.m_InterimLastHit; }
+inline float Special(const CPed& ped) { return ped.m_fInterimSpecial; }
+inline void SetSpecial(CPed& ped, float special) { ped.m_fInterimSpecial = special; }
+inline float AccessoriesKnocked(const CPed& ped) { return ped.m_WeaponAccessoryContainer.m_fInterimKnocked; }
+inline void SetCanBeDeleted(CPed& ped, bool can) { ped.m_bInterimCanBeDeleted = can; }
+inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
+
+// The damage a vehicle took: how often, and the last weapon and amount.
+inline int DamageTaken(const CVehicle& vehicle) { return vehicle.m_nInterimDamageTaken; }
+inline int LastDamageWeapon(const CVehicle& vehicle) { return vehicle.m_nInterimLastDamageWeapon; }
+inline float LastDamage(const CVehicle& vehicle) { return vehicle.m_fInterimLastDamage; }
+
+// A ped's motion blur.
+inline int MotionBlurMemoryFrames(const CPed& ped) { return ped.m_nInterimBlurMemoryFrames; }
+inline const auto& MotionBlur(const CPed& ped) { return ped.m_InterimBlur; }
+inline bool UsesMotionBlur(const CPed& ped) { return ped.m_bInterimUseMotionBlur; }
+
+// Animation: a body's joint matrices and the cutscene's props.
+inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
+    body.m_pInterimJoints = joints;
+    body.m_nInterimJoints = count;
+}
+inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
+    for (int i = 0; i < count; ++i) CCutsceneMgr::ms_pInterimPropAnims[i] = props[i];
+    CCutsceneMgr::ms_nInterimPropAnims = count;
+}
+
+// The player's speed as streaming sees it.
+inline void SetPlayerMovingTooFast(bool fast) { g_bInterimPlayerMovingTooFast = fast; }
+
+// The road nodes the traffic finds.
+inline void SetPathNodes(std::vector<CPathNode> nodes) { CPathFind::getInstance().m_interimNodes = std::move(nodes); }
+
+// What other owners were handed.
+inline int PathPoints(const Path& path) { return path.m_nInterimPoints; }
+inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }
+inline int PlacedPickups() { return CPickups::ms_nInterimPlacedPickups; }
+inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
+inline int PopulationTriggers() { return CPopulation::ms_nInterimPopulationTriggers; }
+
+}  // namespace standins
