@@ -3,12 +3,14 @@
 // planes) or changes what queued draws read (texture invalidation, a copy
 // into a texture in use, a clear) waits for them. A scene of many small
 // draws with state changes between them, and such reads and changes in the
-// middle, must give the same bytes with any thread count.
+// middle, must give the same bytes with any thread count; with the queue
+// held, every queued draw is filled only after the changes that follow it.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "support/GXTestUtil.h"
+#include "host/HostMemory.h"
 #include "host/gx/sw/SwControls.h"
 
 using namespace gxtest;
@@ -46,9 +48,10 @@ void LoadTex(const void* image, uint16_t w, uint16_t h, uint32_t fmt, GXTexFilte
 // frame buffer into a texture that later draws read, pokes and peeks, a
 // display copy with its clear, strips and a batch large enough to be
 // transformed on all threads.
-SceneOut DrawScene(int threads) {
+SceneOut DrawScene(int threads, bool hold) {
     Reset2D();
     GXHostSetThreads(threads);
+    GXHostHoldQueue(hold);
     SceneOut out;
     std::vector<uint8_t> texA = PatternTexture32();
     std::vector<uint8_t> texB(GXGetTexBufferSize(16, 16, GX_TF_RGBA8, GX_FALSE, 0));
@@ -153,6 +156,7 @@ SceneOut DrawScene(int threads) {
     out.color.assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 528);
     out.depth.assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 528);
     GXSetFog(GX_FOG_NONE, 0, 1, 0.1f, 1.0f, GXColor{0, 0, 0, 0});
+    GXHostHoldQueue(false);
     GXHostSetThreads(1);
     return out;
 }
@@ -167,7 +171,7 @@ size_t Diff(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
 }  // namespace
 
 TEST(GxDrawQueue, ManySmallDrawsMatchOneThreadWithAnyThreadCount) {
-    const SceneOut ref = DrawScene(1);
+    const SceneOut ref = DrawScene(1, false);
     // The scene draws something in every part it compares.
     size_t drawn = 0;
     for (uint32_t c : ref.endCopy) drawn += c != 0xFF32281Eu;
@@ -175,14 +179,17 @@ TEST(GxDrawQueue, ManySmallDrawsMatchOneThreadWithAnyThreadCount) {
     size_t copied = 0;
     for (uint8_t b : ref.texCopy) copied += b != 0;
     EXPECT_GT(copied, 1000u);
-    for (int threads : {2, 3, 8}) {
-        const SceneOut got = DrawScene(threads);
-        EXPECT_EQ(Diff(got.midCopy, ref.midCopy), 0u) << threads << " threads";
-        EXPECT_EQ(Diff(got.endCopy, ref.endCopy), 0u) << threads << " threads";
-        EXPECT_EQ(Diff(got.color, ref.color), 0u) << threads << " threads";
-        EXPECT_EQ(Diff(got.depth, ref.depth), 0u) << threads << " threads";
-        EXPECT_EQ(Diff(got.peeks, ref.peeks), 0u) << threads << " threads";
-        EXPECT_TRUE(got.texCopy == ref.texCopy) << threads << " threads";
+    for (bool hold : {false, true}) {
+        for (int threads : {2, 3, 8}) {
+            const SceneOut got = DrawScene(threads, hold);
+            const char* how = hold ? " threads, held" : " threads";
+            EXPECT_EQ(Diff(got.midCopy, ref.midCopy), 0u) << threads << how;
+            EXPECT_EQ(Diff(got.endCopy, ref.endCopy), 0u) << threads << how;
+            EXPECT_EQ(Diff(got.color, ref.color), 0u) << threads << how;
+            EXPECT_EQ(Diff(got.depth, ref.depth), 0u) << threads << how;
+            EXPECT_EQ(Diff(got.peeks, ref.peeks), 0u) << threads << how;
+            EXPECT_TRUE(got.texCopy == ref.texCopy) << threads << how;
+        }
     }
 }
 
@@ -208,4 +215,49 @@ TEST(GxDrawQueue, ThreadChangeAndFastPathSwitchFinishTheQueue) {
     EXPECT_EQ(Diff(scene(4, 2), ref), 0u);
     EXPECT_EQ(Diff(scene(2, 1), ref), 0u);
     EXPECT_EQ(Diff(scene(1, 3), ref), 0u);
+}
+
+// A texture that cannot be decoded for want of memory makes the cache drop
+// the textures no draw since the last invalidation used, never one that a
+// queued draw still reads (held, those draws are filled only afterwards).
+TEST(GxDrawQueue, TexturesDroppedForMemoryAreNoneThatQueuedDrawsRead) {
+    std::vector<uint8_t> stale(GXGetTexBufferSize(64, 64, GX_TF_RGBA8, GX_FALSE, 0));
+    std::vector<uint8_t> live(stale.size());
+    for (size_t i = 0; i < stale.size(); ++i) {
+        stale[i] = static_cast<uint8_t>(i * 13 + 5);
+        live[i] = static_cast<uint8_t>(i * 29 + (i >> 6));
+    }
+    std::vector<uint8_t> huge(GXGetTexBufferSize(1024, 1024, GX_TF_RGBA8, GX_FALSE, 0), 0x40);
+    auto scene = [&](int threads) {
+        Reset2D();
+        GXHostSetThreads(threads);
+        GXHostHoldQueue(true);
+        OneTexturedStage(GX_MODULATE, false);
+        auto quads = [](const std::vector<uint8_t>& tex, uint16_t size, float y) {
+            LoadTex(tex.data(), size, size, GX_TF_RGBA8, GX_LINEAR, GX_TEXMAP0);
+            for (int i = 0; i < 12; ++i) {
+                const uint8_t c[4] = {uint8_t(200 - i * 9), 180, uint8_t(60 + i * 15), 255};
+                Quad(float(i * 52), y, 48.0f, -0.5f, c, float(i) * 0.25f);
+            }
+        };
+        quads(stale, 64, 10);
+        GXInvalidateTexAll();  // nothing drawn since reads the stale texture
+        quads(live, 64, 120);
+        // Every host allocation as large as the big texture's decoding fails
+        // (the queue's own needs are far smaller).
+        platform::HostMemoryFailFrom(size_t(1024) * 1024 * 4);
+        quads(huge, 1024, 230);
+        platform::HostMemoryFailFrom(0);
+        quads(live, 64, 340);
+        std::vector<uint32_t> img(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        GXHostHoldQueue(false);
+        GXHostSetThreads(1);
+        GXInvalidateTexAll();
+        return img;
+    };
+    const std::vector<uint32_t> ref = scene(1);
+    // The big texture drawn white: red is the colour's own (60 at least),
+    // not a quarter of it.
+    EXPECT_GE(ref[size_t(250) * 640 + 20] & 0xFFu, 60u);
+    EXPECT_EQ(Diff(scene(4), ref), 0u);
 }

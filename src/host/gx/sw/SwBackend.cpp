@@ -32,6 +32,7 @@ Backend& ActiveBackend() { return SoftwareBackend(); }
 void GXHostSetThreads(int count) { gx::SoftwareBackend().SetThreads(count); }
 int GXHostThreads() { return gx::SoftwareBackend().Threads(); }
 void GXHostSetFastPaths(bool on) { gx::SoftwareBackend().SetFastPaths(on); }
+void GXHostHoldQueue(bool on) { gx::SoftwareBackend().HoldQueue(on); }
 
 namespace gx {
 

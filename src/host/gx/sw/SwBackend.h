@@ -212,9 +212,9 @@ public:
     }
     // Worker threads (1: draws run on the caller's thread alone).
     void SetThreads(int count);
-    // Sleeping workers are woken now, while the batch's vertices are sent,
-    // if it will use them.
-    void Expect(uint32_t count) override;
+    // Nothing to get ready: the workers sleep until work is handed to them
+    // (woken early, they would only go back to sleep).
+    void Expect(uint32_t) override {}
     int Threads() const { return threads_; }
     // The planes once every queued draw is in them.
     const uint32_t* Color() override {
@@ -227,6 +227,12 @@ public:
     }
     // Waits until every queued triangle is in the EFB (helping to fill).
     void Flush();
+    // Tests: queued draws are filled only by a thread waiting for them.
+    void HoldQueue(bool on) {
+        Flush();
+        hold_.store(on, std::memory_order_seq_cst);
+        WakeSleepers();
+    }
 
 private:
     void Compile(const GXContext& ctx);
@@ -342,9 +348,15 @@ private:
     // Fills one band's share of packet p (the band claimed).
     void FillPacketBand(const TriPacket& p, int band);
     // Claims the band that is furthest behind and fills its submitted
-    // packets (one when once); false if no band had any to fill.
-    bool FillBand(bool once);
+    // packets (one when once); false if no band had any to fill (or the
+    // queue is held and the caller does not wait for it).
+    bool FillBand(bool once, bool waiting = false);
     bool BandWorkWaiting() const;
+    // Every band has filled the packets before seq.
+    bool BandsDone(uint64_t seq) const;
+    // Fills (one packet a claim when once) until BandsDone(seq), sleeping
+    // while the bands left are another thread's.
+    void WaitBands(uint64_t seq, bool once);
 
     // Worker threads, for the bands of the queue and for the decode and
     // transform of large batches. Jobs are claimed without the mutex: one
@@ -355,13 +367,15 @@ private:
     platform::HostVector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
+    std::condition_variable released_;  // a band was let go (for WaitBands)
+    std::atomic<int> waiters_{0};
+    std::atomic<bool> hold_{false};  // HoldQueue
     std::atomic<const JobFn*> job_{nullptr};
     std::atomic<int> jobCount_{0};
     std::atomic<uint64_t> claim_{0};
     uint32_t serial_ = 0;  // the last run's (caller's thread only)
     std::atomic<int> pending_{0};
     std::atomic<int> sleepers_{0};
-    std::atomic<uint32_t> warm_{0};  // bumped (under mutex_) to wake sleepers without a run
     std::atomic<bool> quit_{false};
     // Runs the jobs of run serial that are still unclaimed.
     void RunJobs(uint32_t serial);

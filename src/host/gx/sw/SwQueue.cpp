@@ -4,49 +4,10 @@
 // (each band in draw order, one thread at a time), until something reads
 // the frame buffer or changes what the queued draws read (Flush).
 #include <algorithm>
-#include <chrono>
 
 #include "host/gx/sw/SwBackend.h"
 
 namespace gx {
-
-namespace {
-
-inline void Relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-// Draws come in bursts, and waking a sleeping thread costs more than a
-// small draw (tens of microseconds, more on virtual machines): threads poll
-// this long before they sleep, enough to span the game's work between two
-// packets (a large batch also wakes them at GXBegin, see Expect).
-constexpr auto kSpinTime = std::chrono::microseconds(200);
-
-// Polls while busy() holds, for kSpinTime at most.
-template <typename F>
-void SpinWhile(F busy) {
-    for (int i = 0; i < 256; ++i) {
-        if (!busy()) return;
-        Relax();
-    }
-    // Then yielding: on a loaded machine a polling thread would take the
-    // processor from the threads doing the work.
-    const auto end = std::chrono::steady_clock::now() + kSpinTime;
-    while (busy() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-}
-
-// A short wait for another thread's band: pauses, then a yield.
-void Backoff(int& round) {
-    if (++round < 64) {
-        Relax();
-    } else {
-        std::this_thread::yield();
-    }
-}
-
-}  // namespace
 
 // ---- The draw queue ------------------------------------------------------------
 
@@ -69,16 +30,7 @@ TriPacket& SwBackend::ReadyPacket(uint64_t seq) {
     // The slot's last packet must be filled by every band first; meanwhile
     // this thread fills too, the band furthest behind first.
     const int nb = numBands_.load(std::memory_order_relaxed);
-    if (seq >= uint64_t(kPackets)) {
-        const uint64_t need = seq - kPackets + 1;
-        int round = 0;
-        for (;;) {
-            bool free = true;
-            for (int b = 0; b < nb && free; ++b) free = bands_[b].done.load(std::memory_order_acquire) >= need;
-            if (free) break;
-            if (!FillBand(true)) Backoff(round);
-        }
-    }
+    if (seq >= uint64_t(kPackets)) WaitBands(seq - kPackets + 1, true);
     TriPacket& p = packets_[seq % kPackets];
     p.tris.clear();
     p.triState.clear();
@@ -157,21 +109,14 @@ void SwBackend::Submit(size_t min) {
 void SwBackend::Flush() {
     if (!queueOpen_) return;
     Submit(1);
-    const uint64_t s = submitted_.load(std::memory_order_relaxed);
-    const int nb = numBands_.load(std::memory_order_relaxed);
-    int round = 0;
-    for (;;) {
-        bool all = true;
-        for (int b = 0; b < nb && all; ++b) all = bands_[b].done.load(std::memory_order_acquire) >= s;
-        if (all) break;
-        // Fill what is left; what others are filling is waited for.
-        if (!FillBand(false)) Backoff(round);
-    }
+    // Fill what is left; what others are filling is waited for.
+    WaitBands(submitted_.load(std::memory_order_relaxed), false);
     queueOpen_ = false;
     packetOpen_ = false;
 }
 
-bool SwBackend::FillBand(bool once) {
+bool SwBackend::FillBand(bool once, bool waiting) {
+    if (!waiting && hold_.load(std::memory_order_relaxed)) return false;
     const uint64_t s = submitted_.load(std::memory_order_acquire);
     const int nb = numBands_.load(std::memory_order_acquire);
     int best = -1;
@@ -189,18 +134,44 @@ bool SwBackend::FillBand(bool once) {
         const uint64_t d = slot.done.load(std::memory_order_relaxed);
         if (d >= submitted_.load(std::memory_order_acquire)) break;
         FillPacketBand(packets_[d % kPackets], best);
-        slot.done.store(d + 1, std::memory_order_release);
+        slot.done.store(d + 1, std::memory_order_seq_cst);
         if (once) break;
     }
-    slot.busy.store(false, std::memory_order_release);
+    // Whoever waits for this band (WaitBands) is told; the order of these
+    // stores and its count against its count and loads keeps the wake-up.
+    slot.busy.store(false, std::memory_order_seq_cst);
+    if (waiters_.load(std::memory_order_seq_cst) != 0) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        released_.notify_all();
+    }
     return true;
+}
+
+bool SwBackend::BandsDone(uint64_t seq) const {
+    const int nb = numBands_.load(std::memory_order_relaxed);
+    for (int b = 0; b < nb; ++b)
+        if (bands_[b].done.load(std::memory_order_seq_cst) < seq) return false;
+    return true;
+}
+
+void SwBackend::WaitBands(uint64_t seq, bool once) {
+    for (;;) {
+        if (BandsDone(seq)) return;
+        if (FillBand(once, true)) continue;
+        // The bands still behind are being filled by other threads: sleep
+        // until one of them lets its band go.
+        std::unique_lock<std::mutex> lock(mutex_);
+        waiters_.fetch_add(1, std::memory_order_seq_cst);
+        released_.wait(lock, [&] { return BandsDone(seq) || BandWorkWaiting(); });
+        waiters_.fetch_sub(1, std::memory_order_seq_cst);
+    }
 }
 
 bool SwBackend::BandWorkWaiting() const {
     const uint64_t s = submitted_.load(std::memory_order_seq_cst);
     const int nb = numBands_.load(std::memory_order_acquire);
     for (int b = 0; b < nb; ++b)
-        if (!bands_[b].busy.load(std::memory_order_relaxed) && bands_[b].done.load(std::memory_order_relaxed) < s)
+        if (!bands_[b].busy.load(std::memory_order_seq_cst) && bands_[b].done.load(std::memory_order_relaxed) < s)
             return true;
     return false;
 }
@@ -243,7 +214,10 @@ void SwBackend::RunJobs(uint32_t serial) {
 void SwBackend::WorkerLoop() {
     uint32_t seen = 0;
     auto fresh = [&] { return uint32_t(claim_.load(std::memory_order_seq_cst) >> 32) != seen; };
-    auto idle = [&] { return !fresh() && !BandWorkWaiting() && !quit_.load(std::memory_order_relaxed); };
+    auto idle = [&] {
+        return !fresh() && (hold_.load(std::memory_order_seq_cst) || !BandWorkWaiting()) &&
+               !quit_.load(std::memory_order_relaxed);
+    };
     for (;;) {
         if (quit_.load()) return;
         if (fresh()) {
@@ -252,12 +226,11 @@ void SwBackend::WorkerLoop() {
             continue;
         }
         if (FillBand(false)) continue;
-        SpinWhile(idle);
-        if (!idle()) continue;
+        // Nothing to do: sleep at once rather than poll, so that an idle
+        // worker leaves its processor to the game's other threads.
         std::unique_lock<std::mutex> lock(mutex_);
-        const uint32_t warm = warm_.load();
         sleepers_.fetch_add(1, std::memory_order_seq_cst);
-        wake_.wait(lock, [&] { return !idle() || warm_.load() != warm; });
+        wake_.wait(lock, [&] { return !idle(); });
         sleepers_.fetch_sub(1, std::memory_order_seq_cst);
     }
 }
@@ -265,15 +238,6 @@ void SwBackend::WorkerLoop() {
 void SwBackend::WakeSleepers() {
     if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
     { std::lock_guard<std::mutex> lock(mutex_); }
-    wake_.notify_all();
-}
-
-void SwBackend::Expect(uint32_t count) {
-    if (threads_ <= 1 || count < kParallelVertices || sleepers_.load() == 0) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        warm_.fetch_add(1);
-    }
     wake_.notify_all();
 }
 
@@ -294,7 +258,6 @@ void SwBackend::RunParallel(int jobs, const JobFn& fn) {
     // While others finish their jobs, this thread fills queued packets.
     while (pending_.load(std::memory_order_acquire) != 0 && FillBand(true)) {
     }
-    SpinWhile([&] { return pending_.load(std::memory_order_acquire) != 0; });
     if (pending_.load(std::memory_order_acquire) != 0) {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return pending_.load(std::memory_order_acquire) == 0; });
