@@ -126,9 +126,12 @@ SceneOut DrawScene(int threads, bool hold) {
         GXPokeZ(uint16_t(x + 2), y, 0x123456);
         drawSome(1, 700 + i);
     }
-    // A display copy that clears, then more draws over the cleared buffer.
+    // A display copy of part of the frame that clears that part (rows
+    // stretched to the destination's), then more draws over it.
     out.midCopy.resize(640 * 480);
+    GXSetDispCopySrc(36, 24, 520, 400);
     GXCopyDisp(out.midCopy.data(), GX_TRUE);
+    GXSetDispCopySrc(0, 0, 640, 480);
     drawSome(260, 740);
     // Strips (decoded whole) and a batch large enough for all threads.
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);

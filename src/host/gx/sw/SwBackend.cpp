@@ -258,13 +258,15 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
     Flush();
     const int* src = ctx.pe.dispSrc;
     const int sw = src[2], sh = src[3];
-    // The clear covers the source rectangle within the EFB. Source rows are
-    // cleared as soon as no later destination row reads them, while they
-    // are still in the cache.
+    // The clear covers the source rectangle within the EFB. With one
+    // thread, source rows are cleared as soon as no later destination row
+    // reads them, while they are still in the cache; with more, the clear
+    // is queued after the copy, for the bands to do in the background.
     const ClearWords fill = ClearValues(ctx);
     const int cx0 = std::max(src[0], 0), cx1 = std::min(src[0] + sw, kEfbWidth);
     const int cy1 = std::min(src[1] + sh, kEfbHeight);
     int clearedTo = std::max(src[1], 0);
+    const bool clearAsRead = clear && threads_ == 1;
     if (sw > 0 && sh > 0 && w > 0 && h > 0) {
         // Destination columns [lo, hi) read the EFB; columns past the
         // source width or outside the EFB stay black.
@@ -274,7 +276,7 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
         for (uint32_t y = 0; y < h; ++y) {
             // Rows are scaled to the destination height (nearest row).
             const int sy = src[1] + static_cast<int>((uint64_t(y) * uint32_t(sh)) / h);
-            if (clear && sy > clearedTo) {
+            if (clearAsRead && sy > clearedTo) {
                 const int to = std::min(sy, cy1);
                 ClearRows(fill, cx0, cx1, clearedTo, to);
                 clearedTo = std::max(clearedTo, to);
@@ -289,7 +291,7 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
             std::fill_n(row + hi, w - hi, kOpaqueBlack);
         }
     }
-    if (clear) ClearRows(fill, cx0, cx1, clearedTo, cy1);
+    if (clear) QueueClear(fill, cx0, cx1, clearedTo, cy1);
 }
 
 void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {

@@ -182,6 +182,11 @@ struct TriPacket {
     uint32_t stateGen = 0;           // the draw state last copied in (generation, texture epoch)
     uint64_t stateEpoch = 0;
     platform::HostVector<platform::HostVector<uint32_t>> bins;  // per band: triangles reaching it, in draw order
+    // A packet may instead clear columns [x0, x1) of rows [y0, y1) of both
+    // planes to these words (and hold no triangles).
+    bool clear = false;
+    int clearRect[4] = {};
+    uint32_t clearColor = 0, clearZ = 0;
 };
 
 class SwBackend final : public Backend {
@@ -265,6 +270,9 @@ private:
     static ClearWords ClearValues(const GXContext& ctx);
     // Rows [y0, y1), columns [x0, x1) of both planes (within the EFB).
     void ClearRows(const ClearWords& v, int x0, int x1, int y0, int y1);
+    // The same, after the draws before it: with more than one thread, in
+    // the queue, each band clearing its own rows in the background.
+    void QueueClear(const ClearWords& v, int x0, int x1, int y0, int y1);
     // A rectangle, clipped to the EFB.
     void ClearRect(const GXContext& ctx, int x0, int y0, int w, int h);
     void RunParallel(int jobs, const JobFn& fn);

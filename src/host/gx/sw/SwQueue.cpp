@@ -35,6 +35,7 @@ TriPacket& SwBackend::ReadyPacket(uint64_t seq) {
     p.tris.clear();
     p.triState.clear();
     p.numStates = 0;
+    p.clear = false;
     if (p.bins.size() < size_t(nb)) p.bins.resize(size_t(nb));
     for (size_t b = 0; b < size_t(nb); ++b) p.bins[b].clear();
     return p;
@@ -101,6 +102,25 @@ void SwBackend::Submit(size_t min) {
     const uint64_t seq = submitted_.load(std::memory_order_relaxed);
     const TriPacket& p = packets_[seq % kPackets];
     if (p.tris.empty() || p.tris.size() < min) return;
+    packetOpen_ = false;
+    submitted_.store(seq + 1, std::memory_order_seq_cst);
+    WakeSleepers();
+}
+
+void SwBackend::QueueClear(const ClearWords& v, int x0, int x1, int y0, int y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    if (threads_ == 1) {
+        ClearRows(v, x0, x1, y0, y1);
+        return;
+    }
+    // A packet of its own, after the draws queued so far.
+    Submit(1);
+    OpenQueue();
+    const uint64_t seq = submitted_.load(std::memory_order_relaxed);
+    TriPacket& p = ReadyPacket(seq);
+    p.clear = true;
+    p.clearRect[0] = x0, p.clearRect[1] = x1, p.clearRect[2] = y0, p.clearRect[3] = y1;
+    p.clearColor = v.color, p.clearZ = v.z;
     packetOpen_ = false;
     submitted_.store(seq + 1, std::memory_order_seq_cst);
     WakeSleepers();

@@ -3,6 +3,7 @@
 // k of the span takes start + gradient · k (not a running sum), so any pixel
 // can be computed on its own, four at a time in the vector loop, with the
 // same bits in the general and fast loops.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <type_traits>
@@ -661,6 +662,12 @@ void SwBackend::RasterAll() {
 }
 
 void SwBackend::FillPacketBand(const TriPacket& p, int band) {
+    if (p.clear) {
+        const int* r = p.clearRect;
+        ClearRows(ClearWords{p.clearColor, p.clearZ}, r[0], r[1], std::max(r[2], bandStart_[band]),
+                  std::min(r[3], bandStart_[band + 1]));
+        return;
+    }
     const platform::HostVector<uint32_t>& bin = p.bins[size_t(band)];
     const size_t n = bin.size();
     if (n == 0) return;
