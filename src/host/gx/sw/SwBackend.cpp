@@ -273,22 +273,37 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
         const int64_t lo = std::max<int64_t>(0, -int64_t(src[0]));
         const int64_t hi =
             std::max(lo, std::min<int64_t>(std::min<int64_t>(w, sw), int64_t(kEfbWidth) - int64_t(src[0])));
-        for (uint32_t y = 0; y < h; ++y) {
-            // Rows are scaled to the destination height (nearest row).
-            const int sy = src[1] + static_cast<int>((uint64_t(y) * uint32_t(sh)) / h);
-            if (clearAsRead && sy > clearedTo) {
-                const int to = std::min(sy, cy1);
-                ClearRows(fill, cx0, cx1, clearedTo, to);
-                clearedTo = std::max(clearedTo, to);
+        // Destination rows [y0, y1).
+        const auto copyRows = [&](uint32_t y0, uint32_t y1) {
+            for (uint32_t y = y0; y < y1; ++y) {
+                // Rows are scaled to the destination height (nearest row).
+                const int sy = src[1] + static_cast<int>((uint64_t(y) * uint32_t(sh)) / h);
+                if (clearAsRead && sy > clearedTo) {
+                    const int to = std::min(sy, cy1);
+                    ClearRows(fill, cx0, cx1, clearedTo, to);
+                    clearedTo = std::max(clearedTo, to);
+                }
+                uint32_t* row = dest + size_t(y) * w;
+                if (sy < 0 || sy >= kEfbHeight || lo == hi) {
+                    std::fill_n(row, w, kOpaqueBlack);
+                    continue;
+                }
+                std::fill_n(row, lo, kOpaqueBlack);
+                CopyOpaque(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo));
+                std::fill_n(row + hi, w - hi, kOpaqueBlack);
             }
-            uint32_t* row = dest + size_t(y) * w;
-            if (sy < 0 || sy >= kEfbHeight || lo == hi) {
-                std::fill_n(row, w, kOpaqueBlack);
-                continue;
-            }
-            std::fill_n(row, lo, kOpaqueBlack);
-            CopyOpaque(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo));
-            std::fill_n(row + hi, w - hi, kOpaqueBlack);
+        };
+        if (threads_ == 1) {
+            copyRows(0, h);
+        } else {
+            // Every thread is free after the flush: the rows are shared out
+            // (two parts each, so that one held up is caught up by another).
+            const int jobs = 2 * threads_;
+            const auto part = [&](int j) {
+                copyRows(uint32_t(uint64_t(h) * uint32_t(j) / uint32_t(jobs)),
+                         uint32_t(uint64_t(h) * uint32_t(j + 1) / uint32_t(jobs)));
+            };
+            RunParallel(jobs, part);
         }
     }
     if (clear) QueueClear(fill, cx0, cx1, clearedTo, cy1);
