@@ -164,6 +164,9 @@ bool SwBackend::FillBand(bool once, bool waiting) {
         { std::lock_guard<std::mutex> lock(mutex_); }
         released_.notify_all();
     }
+    // Packets submitted while the band was held found every worker asleep
+    // or busy: one that sleeps takes the band on.
+    if (slot.done.load(std::memory_order_relaxed) < submitted_.load(std::memory_order_seq_cst)) WakeSleepers();
     return true;
 }
 
