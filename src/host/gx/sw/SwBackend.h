@@ -236,7 +236,7 @@ public:
     void HoldQueue(bool on) {
         Flush();
         hold_.store(on, std::memory_order_seq_cst);
-        WakeSleepers();
+        WakeSleepers(true);
     }
 
 private:
@@ -388,7 +388,8 @@ private:
     // Runs the jobs of run serial that are still unclaimed.
     void RunJobs(uint32_t serial);
     void WorkerLoop();
-    void WakeSleepers();
+    // One sleeping worker (all of them when all).
+    void WakeSleepers(bool all = false);
 };
 
 }  // namespace gx

@@ -150,6 +150,9 @@ bool SwBackend::FillBand(bool once, bool waiting) {
     BandSlot& slot = bands_[best];
     bool expected = false;
     if (!slot.busy.compare_exchange_strong(expected, true, std::memory_order_acquire)) return true;  // taken: look again
+    // Sleepers are woken one at a time, each waking the next while work
+    // is left for it: a packet too small for every thread wakes few.
+    if (sleepers_.load(std::memory_order_relaxed) != 0 && BandWorkWaiting()) WakeSleepers();
     for (;;) {
         const uint64_t d = slot.done.load(std::memory_order_relaxed);
         if (d >= submitted_.load(std::memory_order_acquire)) break;
@@ -258,10 +261,13 @@ void SwBackend::WorkerLoop() {
     }
 }
 
-void SwBackend::WakeSleepers() {
+void SwBackend::WakeSleepers(bool all) {
     if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
     { std::lock_guard<std::mutex> lock(mutex_); }
-    wake_.notify_all();
+    if (all)
+        wake_.notify_all();
+    else
+        wake_.notify_one();
 }
 
 void SwBackend::RunParallel(int jobs, const JobFn& fn) {
@@ -276,7 +282,7 @@ void SwBackend::RunParallel(int jobs, const JobFn& fn) {
     pending_.store(jobs, std::memory_order_relaxed);
     if (++serial_ == 0) serial_ = 1;  // 0 is the workers' initial "seen"
     claim_.store(uint64_t(serial_) << 32, std::memory_order_seq_cst);
-    WakeSleepers();
+    WakeSleepers(true);
     RunJobs(serial_);
     // While others finish their jobs, this thread fills queued packets.
     while (pending_.load(std::memory_order_acquire) != 0 && FillBand(true)) {
