@@ -95,7 +95,8 @@ void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16
     *out = m;
 }
 
-// Drawing is complete when each call returns: nothing to wait for.
+// Every read of the EFB waits for the draws before it (the backend's
+// business): nothing to wait for here.
 void GXFlush() {}
 void GXDrawDone() {}
 void GXPixModeSync() {}

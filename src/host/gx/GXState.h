@@ -188,9 +188,10 @@ public:
     virtual void Clear(const GXContext& ctx) = 0;
     // Texture memory may have changed (GXInvalidateTexAll).
     virtual void InvalidateTextures() = 0;
-    // The EFB colour and depth planes, 640 × 528 with a row stride of 640.
-    virtual const uint32_t* Color() const = 0;
-    virtual const uint32_t* Depth() const = 0;
+    // The EFB colour and depth planes, 640 × 528 with a row stride of 640,
+    // with every draw made so far in them.
+    virtual const uint32_t* Color() = 0;
+    virtual const uint32_t* Depth() = 0;
 };
 
 // The backend every GX call goes to: the software rasterizer (gx/sw/), the

@@ -148,3 +148,74 @@ TEST(GxVertexDecode, DirectBatchesMatchTheGeneralReader) {
     cp.fmt[0][GX_VA_POS] = {GX_POS_XYZ, GX_S16, 4};
     EXPECT_FALSE(gx::DecodeDirect(cp, 0, &idx, 1, &v));
 }
+
+// Indexed and scaled attributes are read a column at a time, with what the
+// one-vertex reader gives: every component type, 8- and 16-bit indices
+// (some past their array's end, one attribute without an array), positions
+// of two components, coordinates of one and 16- and 24-bit colours.
+TEST(GxVertexDecode, IndexedAndScaledBatchesMatchTheGeneralReader) {
+    struct Form {
+        uint8_t posDesc, posType, posFrac, posCnt;
+        uint8_t nrmDesc, nrmType;
+        uint8_t clrDesc, clrType;
+        uint8_t texDesc, texType, texFrac, texCnt;
+        bool pnIdx;
+    };
+    const Form forms[] = {
+        {GX_INDEX16, GX_S16, 6, GX_POS_XYZ, GX_INDEX8, GX_S8, GX_INDEX16, GX_RGB565, GX_INDEX16, GX_S16, 10, GX_TEX_ST, true},
+        {GX_DIRECT, GX_U8, 2, GX_POS_XY, GX_NONE, GX_F32, GX_DIRECT, GX_RGBA4, GX_INDEX8, GX_U16, 15, GX_TEX_S, false},
+        {GX_INDEX8, GX_F32, 0, GX_POS_XYZ, GX_INDEX16, GX_S16, GX_INDEX8, GX_RGBA6, GX_DIRECT, GX_S8, 3, GX_TEX_ST, false},
+        {GX_DIRECT, GX_U16, 0, GX_POS_XYZ, GX_DIRECT, GX_U8, GX_INDEX16, GX_RGBA8, GX_INDEX16, GX_F32, 0, GX_TEX_ST, true},
+    };
+    uint32_t seed = 11;
+    auto byte = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    std::vector<uint8_t> arrays[4];
+    for (auto& arr : arrays) {
+        arr.resize(600);
+        for (uint8_t& x : arr) x = byte();
+    }
+    for (const Form& fm : forms) {
+        gx::CpState cp;
+        if (fm.pnIdx) cp.desc[GX_VA_PNMTXIDX] = GX_DIRECT;
+        cp.desc[GX_VA_POS] = fm.posDesc;
+        cp.desc[GX_VA_NRM] = fm.nrmDesc;
+        cp.desc[GX_VA_CLR0] = fm.clrDesc;
+        cp.desc[GX_VA_TEX0] = fm.texDesc;
+        cp.desc[GX_VA_TEX1] = GX_INDEX8;  // no array: reads as zeros
+        auto& f = cp.fmt[2];
+        f[GX_VA_POS] = {fm.posCnt, fm.posType, fm.posFrac};
+        f[GX_VA_NRM] = {GX_NRM_XYZ, fm.nrmType, 0};
+        f[GX_VA_CLR0] = {GX_CLR_RGBA, fm.clrType, 0};
+        f[GX_VA_TEX0] = {fm.texCnt, fm.texType, fm.texFrac};
+        f[GX_VA_TEX1] = {GX_TEX_ST, GX_S16, 4};
+        const uint32_t attrs[4] = {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0};
+        for (int k = 0; k < 4; ++k) {
+            // Strides wider than the data; sizes cut short of the largest index.
+            cp.arrayBase[attrs[k]] = arrays[k].data();
+            cp.arrayStride[attrs[k]] = 14;
+            cp.arraySize[attrs[k]] = 14 * 30;
+        }
+        const uint32_t n = 41, size = gx::VertexSize(cp, 2);
+        std::vector<uint8_t> b(size_t(n) * size);
+        // Bytes of 0-39, every other one 0: most 16-bit indices are within
+        // their arrays, some of either size are past the end.
+        for (uint8_t& x : b) x = (byte() & 1) ? 0 : byte() % 40;
+        std::vector<gx::Vertex> a(n), g(n);
+        std::memset(a.data(), 0xAB, n * sizeof(gx::Vertex));
+        std::memset(g.data(), 0xAB, n * sizeof(gx::Vertex));
+        ASSERT_TRUE(gx::DecodeColumns(cp, 2, b.data(), n, a.data()));
+        gx::DecodeGeneral(cp, 2, b.data(), n, g.data());
+        const size_t used = offsetof(gx::Vertex, texMtx) + sizeof a[0].texMtx;
+        for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(0, std::memcmp(&a[i], &g[i], used)) << "vertex " << i;
+    }
+    // Normals with binormal and tangent are left to the one-vertex reader.
+    gx::CpState cp;
+    cp.desc[GX_VA_POS] = cp.desc[GX_VA_NRM] = GX_DIRECT;
+    cp.nbt = true;
+    gx::Vertex v;
+    const uint8_t none[64] = {};
+    EXPECT_FALSE(gx::DecodeColumns(cp, 0, none, 1, &v));
+}

@@ -4,7 +4,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -33,22 +32,16 @@ Backend& ActiveBackend() { return SoftwareBackend(); }
 void GXHostSetThreads(int count) { gx::SoftwareBackend().SetThreads(count); }
 int GXHostThreads() { return gx::SoftwareBackend().Threads(); }
 void GXHostSetFastPaths(bool on) { gx::SoftwareBackend().SetFastPaths(on); }
+void GXHostHoldQueue(bool on) { gx::SoftwareBackend().HoldQueue(on); }
 
 namespace gx {
 
 namespace {
 
-inline void Relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 // Room for n more triangles in tris, and the first ones' lines fetched
-// for writing (set-up fetches each later one a few triangles ahead): in a
-// batch split across threads each chunk's triangles were read by other
-// threads' bands last time, and every store would otherwise wait for its
-// line to be taken back.
+// for writing (set-up fetches each later one a few triangles ahead): a
+// queued packet's triangles were read by other threads' bands last time,
+// and every store would otherwise wait for its line to be taken back.
 void PrepareTris(TriVector& tris, size_t n, int numVary) {
     const size_t need = tris.size() + n;
     if (tris.capacity() < need) tris.reserve(need > 2 * tris.capacity() ? need : 2 * tris.capacity());
@@ -100,53 +93,42 @@ SwBackend::SwBackend() {
     SetThreads(DefaultThreadCount());
 }
 
-SwBackend::~SwBackend() { SetThreads(1); }
+SwBackend::~SwBackend() { SetThreads(1); }  // draws the queue, then stops the workers
 
 void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) {
     if (count == 0) return;
     Compile(ctx);
     if (xv_.size() < count) xv_.resize(count);
     const uint32_t prims = PrimitiveCount(prim, count);
-    // Large batches are transformed and set up in ranges on all threads;
-    // the chunks keep draw order, so the pixels are the same.
+    // Large batches are transformed in ranges on all threads.
     const int jobs = JobsFor(count);
-    SetChunks(jobs);
     if (jobs == 1) {
         Transform(ctx, v, xv_.data(), count);
-        Assemble(prim, 0, prims, xv_.data(), 0, tris_[0]);
-        Rasterize(false);
     } else {
         const auto xf = [&](int j) {
             const uint32_t a = uint32_t(uint64_t(count) * j / jobs), b = uint32_t(uint64_t(count) * (j + 1) / jobs);
             Transform(ctx, v + a, xv_.data() + a, b - a);
         };
         RunParallel(jobs, xf);
-        const int bands = BandCount();
-        SetBands(bands);
-        const auto setup = [&](int j) {
-            TriVector tris;  // grown apart from the other chunks' vectors (see DrawStream)
-            tris.swap(tris_[size_t(j)]);
-            Assemble(prim, uint32_t(uint64_t(prims) * j / jobs), uint32_t(uint64_t(prims) * (j + 1) / jobs),
-                     xv_.data(), 0, tris);
-            tris.swap(tris_[size_t(j)]);
-            BinChunk(j, bands);
-        };
-        RunParallel(jobs, setup);
-        Rasterize(true);
     }
+    if (threads_ == 1) {
+        Assemble(prim, 0, prims, xv_.data(), 0, tris_);
+        RasterAll();
+        return;
+    }
+    // Set up into the queue a slice at a time, so that a packet fills up to
+    // its size and no further.
+    constexpr uint32_t kSlicePrims = 64;
+    for (uint32_t p = 0; p < prims; p += kSlicePrims) {
+        TriPacket& pk = OpenPacket();
+        const size_t first = pk.tris.size();
+        Assemble(prim, p, prims - p < kSlicePrims ? prims : p + kSlicePrims, xv_.data(), 0, pk.tris);
+        Queued(pk, first);
+    }
+    Submit(kEagerTris);
 }
 
 int SwBackend::JobsFor(uint32_t count) const { return threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1; }
-
-void SwBackend::SetChunks(int jobs) {
-    const size_t n = size_t(jobs);
-    if (tris_.size() < n) tris_.resize(n);
-    if (bins_.size() < n) bins_.resize(n);
-    if (chunkArea_.size() < n) chunkArea_.resize(n);
-    if (sliceVerts_.size() < n) sliceVerts_.resize(n);
-    if (sliceXv_.size() < n) sliceXv_.resize(n);
-    numChunks_ = jobs;
-}
 
 void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
                            uint32_t vsize, bool rewritten) {
@@ -161,8 +143,8 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         case GX_POINTS: per = 1; break;
         default: break;
     }
-    const int jobs = JobsFor(count);
     if (per == 0) {
+        const int jobs = JobsFor(count);
         if (streamVerts_.size() < count) streamVerts_.resize(count);
         Vertex* verts = streamVerts_.data();
         if (jobs == 1) {
@@ -178,71 +160,63 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         Draw(ctx, prim, verts, count);
         return;
     }
-    // Independent primitives: each job decodes, transforms and sets up its
-    // own range a slice at a time (the slice stays in the near caches), then
-    // bins it; the ranges keep draw order, so the pixels are the same.
+    // Independent primitives: decoded, transformed and set up a slice at a
+    // time (the slice stays in the near caches). One thread rasterizes each
+    // slice as soon as it is set up, while its triangles are still near;
+    // more go into the queue (the same pixels either way: draw order).
     Compile(ctx);
     const uint32_t prims = count / per;
-    SetChunks(jobs);
     constexpr uint32_t kSlicePrims = 64;
-    const int bands = jobs > 1 ? BandCount() : 1;
-    if (jobs > 1) SetBands(bands);
-    // Primitives [p, pe) of job j's slice, decoded, transformed and set up into tris.
+    // Many threads: a large batch is set up on all of them, each job into a
+    // packet of its own (one after another in the queue: draw order); with
+    // two, the drawing thread's set-up keeps up with the other's filling.
+    const int jobs = threads_ > 2 ? std::min(JobsFor(count), kPackets / 2) : 1;
+    if (sliceVerts_.size() < size_t(jobs)) sliceVerts_.resize(size_t(jobs)), sliceXv_.resize(size_t(jobs));
+    // Primitives [p, pe) decoded, transformed and set up into tris, with
+    // job j's vertex room.
     auto slice = [&](int j, uint32_t p, uint32_t pe, TriVector& tris) {
         platform::HostVector<Vertex>& sv = sliceVerts_[size_t(j)];
         if (sv.size() < kSlicePrims * per) sv.resize(kSlicePrims * per);
         platform::HostVector<XVertex>& sx = sliceXv_[size_t(j)];
         if (sx.size() < kSlicePrims * per) sx.resize(kSlicePrims * per);
         const uint32_t a = p * per, b = pe * per;
-        if (jobs > 1) PrepareTris(tris, pe - p, ds_.numVary);
         DecodeVertices(ctx.cp, fmt, data + size_t(a) * vsize, b - a, sv.data());
         if (rewritten && jobs > 1) FlushLines(data + size_t(a) * vsize, data + size_t(b) * vsize);
         Transform(ctx, sv.data(), sx.data(), b - a);
         Assemble(prim, p, pe, sx.data(), a, tris);
     };
-    if (threads_ == 1) {
-        // One thread: each slice is rasterized as soon as it is set up,
-        // while its triangles are still in the near caches (one band, in
-        // draw order: the same pixels).
-        for (uint32_t p = 0; p < prims; p += kSlicePrims) {
-            slice(0, p, prims - p < kSlicePrims ? prims : p + kSlicePrims, tris_[0]);
-            if (!tris_[0].empty()) RasterBand(0, 1);
-            tris_[0].clear();
-        }
+    if (jobs > 1) {
+        TriPacket* pk[kPackets];
+        const uint64_t seq = ReservePackets(jobs, pk);
+        const auto work = [&](int j) {
+            TriPacket& p = *pk[j];
+            const uint32_t p1 = uint32_t(uint64_t(prims) * (j + 1) / jobs);
+            for (uint32_t q = uint32_t(uint64_t(prims) * j / jobs); q < p1; q += kSlicePrims) {
+                const uint32_t qe = p1 - q < kSlicePrims ? p1 : q + kSlicePrims;
+                const size_t first = p.tris.size();
+                PrepareTris(p.tris, qe - q, ds_.numVary);
+                slice(j, q, qe, p.tris);
+                BinTris(p, first);
+            }
+        };
+        RunParallel(jobs, work);
+        SubmitReserved(seq, jobs);
         return;
     }
-    const auto work = [&](int j) {
-        // Built in a vector of this thread's own: the chunks' vectors sit
-        // side by side, and growing them in place would share their lines.
-        TriVector tris;
-        tris.swap(tris_[size_t(j)]);
-        const uint32_t p1 = uint32_t(uint64_t(prims) * (j + 1) / jobs);
-        for (uint32_t p = uint32_t(uint64_t(prims) * j / jobs); p < p1; p += kSlicePrims)
-            slice(j, p, p1 - p < kSlicePrims ? p1 : p + kSlicePrims, tris);
-        tris.swap(tris_[size_t(j)]);
-        if (jobs > 1) BinChunk(j, bands);
-    };
-    if (jobs == 1) {
-        work(0);
-        Rasterize(false);
-        return;
-    }
-    // One run: the set-up jobs come first, so every one of them has been
-    // taken by a running thread before any band starts waiting for it; a
-    // band rasterizes each chunk as soon as it is ready, in draw order.
-    if (++drawSerial_ == 0) drawSerial_ = 1;  // 0: never ready
-    waitChunks_ = true;
-    const auto fused = [&](int j) {
-        if (j < jobs) {
-            work(j);
-            chunkReady_[size_t(j)].store(drawSerial_, std::memory_order_release);
-        } else {
-            RasterBand(j - jobs, bands);
+    for (uint32_t p = 0; p < prims; p += kSlicePrims) {
+        const uint32_t pe = prims - p < kSlicePrims ? prims : p + kSlicePrims;
+        if (threads_ == 1) {
+            slice(0, p, pe, tris_);
+            RasterAll();
+            continue;
         }
-    };
-    RunParallel(jobs + bands, fused);
-    waitChunks_ = false;
-    for (int c = 0; c < numChunks_; ++c) tris_[size_t(c)].clear();
+        TriPacket& pk = OpenPacket();
+        const size_t first = pk.tris.size();
+        PrepareTris(pk.tris, pe - p, ds_.numVary);
+        slice(0, p, pe, pk.tris);
+        Queued(pk, first);
+    }
+    if (threads_ > 1) Submit(kEagerTris);
 }
 
 SwBackend::ClearWords SwBackend::ClearValues(const GXContext& ctx) {
@@ -274,49 +248,69 @@ void SwBackend::ClearRect(const GXContext& ctx, int x0, int y0, int w, int h) {
 }
 
 void SwBackend::Clear(const GXContext& ctx) {
+    Flush();
     cache_.Clear();
     ++texEpoch_;
     ClearRect(ctx, 0, 0, kEfbWidth, kEfbHeight);
 }
 
 void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) {
+    Flush();
     const int* src = ctx.pe.dispSrc;
     const int sw = src[2], sh = src[3];
-    // The clear covers the source rectangle within the EFB. Source rows are
-    // cleared as soon as no later destination row reads them, while they
-    // are still in the cache.
+    // The clear covers the source rectangle within the EFB. With one
+    // thread, source rows are cleared as soon as no later destination row
+    // reads them, while they are still in the cache; with more, the clear
+    // is queued after the copy, for the bands to do in the background.
     const ClearWords fill = ClearValues(ctx);
     const int cx0 = std::max(src[0], 0), cx1 = std::min(src[0] + sw, kEfbWidth);
     const int cy1 = std::min(src[1] + sh, kEfbHeight);
     int clearedTo = std::max(src[1], 0);
+    const bool clearAsRead = clear && threads_ == 1;
     if (sw > 0 && sh > 0 && w > 0 && h > 0) {
         // Destination columns [lo, hi) read the EFB; columns past the
         // source width or outside the EFB stay black.
         const int64_t lo = std::max<int64_t>(0, -int64_t(src[0]));
         const int64_t hi =
             std::max(lo, std::min<int64_t>(std::min<int64_t>(w, sw), int64_t(kEfbWidth) - int64_t(src[0])));
-        for (uint32_t y = 0; y < h; ++y) {
-            // Rows are scaled to the destination height (nearest row).
-            const int sy = src[1] + static_cast<int>((uint64_t(y) * uint32_t(sh)) / h);
-            if (clear && sy > clearedTo) {
-                const int to = std::min(sy, cy1);
-                ClearRows(fill, cx0, cx1, clearedTo, to);
-                clearedTo = std::max(clearedTo, to);
+        // Destination rows [y0, y1).
+        const auto copyRows = [&](uint32_t y0, uint32_t y1) {
+            for (uint32_t y = y0; y < y1; ++y) {
+                // Rows are scaled to the destination height (nearest row).
+                const int sy = src[1] + static_cast<int>((uint64_t(y) * uint32_t(sh)) / h);
+                if (clearAsRead && sy > clearedTo) {
+                    const int to = std::min(sy, cy1);
+                    ClearRows(fill, cx0, cx1, clearedTo, to);
+                    clearedTo = std::max(clearedTo, to);
+                }
+                uint32_t* row = dest + size_t(y) * w;
+                if (sy < 0 || sy >= kEfbHeight || lo == hi) {
+                    std::fill_n(row, w, kOpaqueBlack);
+                    continue;
+                }
+                std::fill_n(row, lo, kOpaqueBlack);
+                CopyOpaque(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo));
+                std::fill_n(row + hi, w - hi, kOpaqueBlack);
             }
-            uint32_t* row = dest + size_t(y) * w;
-            if (sy < 0 || sy >= kEfbHeight || lo == hi) {
-                std::fill_n(row, w, kOpaqueBlack);
-                continue;
-            }
-            std::fill_n(row, lo, kOpaqueBlack);
-            CopyOpaque(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo));
-            std::fill_n(row + hi, w - hi, kOpaqueBlack);
+        };
+        if (threads_ == 1) {
+            copyRows(0, h);
+        } else {
+            // Every thread is free after the flush: the rows are shared out
+            // (two parts each, so that one held up is caught up by another).
+            const int jobs = 2 * threads_;
+            const auto part = [&](int j) {
+                copyRows(uint32_t(uint64_t(h) * uint32_t(j) / uint32_t(jobs)),
+                         uint32_t(uint64_t(h) * uint32_t(j + 1) / uint32_t(jobs)));
+            };
+            RunParallel(jobs, part);
         }
     }
-    if (clear) ClearRows(fill, cx0, cx1, clearedTo, cy1);
+    if (clear) QueueClear(fill, cx0, cx1, clearedTo, cy1);
 }
 
 void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
+    Flush();
     const PeState& pe = ctx.pe;
     const int* src = pe.texSrc;
     const uint32_t fmt = pe.texDstFmt;
@@ -366,6 +360,7 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
 }
 
 void SwBackend::Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) {
+    Flush();
     if (x >= uint32_t(kEfbWidth) || y >= uint32_t(kEfbHeight)) return;
     const size_t i = size_t(y) * kEfbWidth + x;
     if (rgba) color_[i] = *rgba;
@@ -373,128 +368,11 @@ void SwBackend::Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_
 }
 
 void SwBackend::Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) {
+    Flush();
     if (x >= uint32_t(kEfbWidth) || y >= uint32_t(kEfbHeight)) return;
     const size_t i = size_t(y) * kEfbWidth + x;
     if (rgba) *rgba = color_[i];
     if (z) *z = depth_[i];
-}
-
-// ---- Worker threads -----------------------------------------------------------
-
-void SwBackend::SetThreads(int count) {
-    if (count < 1) count = 1;
-    if (count > kMaxThreads) count = kMaxThreads;
-    if (count == threads_ && int(workers_.size()) == count - 1) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : workers_) t.join();
-    workers_.clear();
-    quit_ = false;
-    threads_ = count;
-    for (int i = 0; i < count - 1; ++i) workers_.emplace_back([this] { WorkerLoop(); });
-}
-
-namespace {
-
-// Draws come in bursts, and waking a sleeping thread costs more than a
-// small draw (tens of microseconds, more on virtual machines): threads poll
-// this long before they sleep, enough to span the vertex submission between
-// two large draws (a large batch also wakes them at GXBegin, see Expect).
-constexpr auto kSpinTime = std::chrono::microseconds(200);
-
-// Polls while busy() holds, for kSpinTime at most (or until it stops
-// holding, when forever).
-template <typename F>
-void SpinWhile(F busy, bool forever = false) {
-    for (int i = 0; i < 256; ++i) {
-        if (!busy()) return;
-        Relax();
-    }
-    // Then yielding: on a loaded machine a polling thread would take the
-    // processor from the threads doing the work.
-    const auto end = std::chrono::steady_clock::now() + kSpinTime;
-    while (busy() && (forever || std::chrono::steady_clock::now() < end)) std::this_thread::yield();
-}
-
-}  // namespace
-
-void SwBackend::WaitChunk(int chunk) const {
-    // Its set-up job is running (claimed before any band); its thread may
-    // have been preempted, hence the yielding.
-    const std::atomic<uint32_t>& r = chunkReady_[size_t(chunk)];
-    SpinWhile([&] { return r.load(std::memory_order_acquire) != drawSerial_; }, true);
-}
-
-void SwBackend::RunJobs(uint32_t serial) {
-    for (;;) {
-        uint64_t w = claim_.load(std::memory_order_acquire);
-        if (uint32_t(w >> 32) != serial) return;
-        const uint32_t j = uint32_t(w);
-        if (j >= uint32_t(jobCount_.load(std::memory_order_acquire))) return;
-        if (!claim_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel)) continue;
-        // Claimed: the run cannot end before this job does, so its job stays.
-        (*job_.load(std::memory_order_relaxed))(int(j));
-        if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            { std::lock_guard<std::mutex> lock(mutex_); }
-            done_.notify_all();
-        }
-    }
-}
-
-void SwBackend::WorkerLoop() {
-    uint32_t seen = 0;
-    for (;;) {
-        auto fresh = [&] { return uint32_t(claim_.load(std::memory_order_seq_cst) >> 32) != seen; };
-        SpinWhile([&] { return !fresh() && !quit_.load(std::memory_order_relaxed); });
-        if (!fresh() && !quit_.load()) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            const uint32_t warm = warm_.load();
-            sleepers_.fetch_add(1, std::memory_order_seq_cst);
-            wake_.wait(lock, [&] { return quit_.load() || fresh() || warm_.load() != warm; });
-            sleepers_.fetch_sub(1, std::memory_order_seq_cst);
-            if (!quit_.load() && !fresh()) continue;  // woken ahead of a run: poll for it
-        }
-        if (quit_.load()) return;
-        seen = uint32_t(claim_.load(std::memory_order_acquire) >> 32);
-        RunJobs(seen);
-    }
-}
-
-void SwBackend::Expect(uint32_t count) {
-    if (threads_ <= 1 || count < kParallelVertices || sleepers_.load() == 0) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        warm_.fetch_add(1);
-    }
-    wake_.notify_all();
-}
-
-void SwBackend::RunParallel(int jobs, const JobFn& fn) {
-    if (jobs <= 0) return;
-    // Close the last run's claims first: a worker still in its RunJobs holds
-    // that run's claim word, and with the new (larger) job count it would
-    // claim a job past the last run's end, run the new function twice on one
-    // index and leave pending_ below zero. Its compare-exchange now fails.
-    claim_.store((uint64_t(serial_) << 32) | 0xFFFFFFFFu, std::memory_order_seq_cst);
-    job_.store(&fn, std::memory_order_relaxed);
-    jobCount_.store(jobs, std::memory_order_release);
-    pending_.store(jobs, std::memory_order_relaxed);
-    if (++serial_ == 0) serial_ = 1;  // 0 is the workers' initial "seen"
-    claim_.store(uint64_t(serial_) << 32, std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) > 0) {
-        { std::lock_guard<std::mutex> lock(mutex_); }
-        wake_.notify_all();
-    }
-    RunJobs(serial_);
-    SpinWhile([&] { return pending_.load(std::memory_order_acquire) != 0; });
-    if (pending_.load(std::memory_order_acquire) != 0) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return pending_.load(std::memory_order_acquire) == 0; });
-    }
-    job_.store(nullptr, std::memory_order_relaxed);
 }
 
 }  // namespace gx

@@ -162,12 +162,32 @@ int DefaultThreadCount();
 // tests and benchmarks are in SwControls.h.
 SwBackend& SoftwareBackend();
 
-// Batches of this many vertices or more are transformed and set up on all
+// Batches of this many vertices or more are decoded and transformed on all
 // threads.
 constexpr uint32_t kParallelVertices = 768;
 // Worker threads at most, and set-up jobs (two per thread) at most.
 constexpr int kMaxThreads = 16;
 constexpr int kMaxJobs = 2 * kMaxThreads;
+constexpr int kMaxBands = 16;
+
+// Draws queued for the workers: set-up triangles with the draw state each
+// was set up under, binned by row band. Filled by the drawing thread alone
+// until it is submitted; read by the band fillers alone until every band has
+// filled it (see SwBackend's queue).
+struct TriPacket {
+    TriVector tris;
+    platform::HostVector<uint16_t> triState;  // per triangle: its draw state in states
+    platform::HostVector<DrawState> states;   // the first numStates are in use
+    size_t numStates = 0;
+    uint32_t stateGen = 0;           // the draw state last copied in (generation, texture epoch)
+    uint64_t stateEpoch = 0;
+    platform::HostVector<platform::HostVector<uint32_t>> bins;  // per band: triangles reaching it, in draw order
+    // A packet may instead clear columns [x0, x1) of rows [y0, y1) of both
+    // planes to these words (and hold no triangles).
+    bool clear = false;
+    int clearRect[4] = {};
+    uint32_t clearColor = 0, clearZ = 0;
+};
 
 class SwBackend final : public Backend {
 public:
@@ -184,28 +204,45 @@ public:
     void Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) override;
     void Clear(const GXContext& ctx) override;
     void InvalidateTextures() override {
+        // Queued draws hold decoded textures the cache may now drop.
+        Flush();
         cache_.InvalidateAll();
         ++texEpoch_;
     }
     // Texture memory in [b, e) was written (a copy out of the EFB).
     void TexMemoryWritten(const void* b, const void* e) {
+        Flush();
         cache_.MemoryWritten(b, e);
         ++texEpoch_;
     }
     // Worker threads (1: draws run on the caller's thread alone).
     void SetThreads(int count);
-    // Sleeping workers are woken now, while the batch's vertices are sent,
-    // if it will use them.
-    void Expect(uint32_t count) override;
+    // Nothing to get ready: the workers sleep until work is handed to them
+    // (woken early, they would only go back to sleep).
+    void Expect(uint32_t) override {}
     int Threads() const { return threads_; }
-    const uint32_t* Color() const override { return color_.get(); }
-    const uint32_t* Depth() const override { return depth_.get(); }
+    // The planes once every queued draw is in them.
+    const uint32_t* Color() override {
+        Flush();
+        return color_.get();
+    }
+    const uint32_t* Depth() override {
+        Flush();
+        return depth_.get();
+    }
+    // Waits until every queued triangle is in the EFB (helping to fill).
+    void Flush();
+    // Tests: queued draws are filled only by a thread waiting for them.
+    void HoldQueue(bool on) {
+        Flush();
+        hold_.store(on, std::memory_order_seq_cst);
+        WakeSleepers(true);
+    }
 
 private:
     void Compile(const GXContext& ctx);
-    // Set-up jobs (chunks) for a batch of count vertices, and room for them.
+    // Decode and transform jobs for a batch of count vertices.
     int JobsFor(uint32_t count) const;
-    void SetChunks(int jobs);
     // count vertices from in to out.
     void Transform(const GXContext& ctx, const Vertex* in, XVertex* out, uint32_t count);
     // Primitives [first, last) of the batch, appended to tris; v holds the
@@ -221,14 +258,11 @@ private:
     bool Project(const XVertex& in, SVertex& out) const;
     // The viewport and depth mapping projection uses, for the draw.
     ViewParams View() const;
-    // binned: the set-up jobs have binned their chunks (BinChunk) for
-    // BandCount() bands.
-    void Rasterize(bool binned);
+    // One thread: fills tris_ (all rows) and empties it.
+    void RasterAll();
     int BandCount() const;
-    // Lays out bands bands of rows for the current draw (before binning).
+    // Lays out bands bands of rows for the queue (while it is empty).
     void SetBands(int bands);
-    void BinChunk(int chunk, int bands);
-    void RasterBand(int band, int bands);
     void ChooseFastPath();
     struct ClearWords {
         uint32_t color, z;
@@ -236,6 +270,9 @@ private:
     static ClearWords ClearValues(const GXContext& ctx);
     // Rows [y0, y1), columns [x0, x1) of both planes (within the EFB).
     void ClearRows(const ClearWords& v, int x0, int x1, int y0, int y1);
+    // The same, after the draws before it: with more than one thread, in
+    // the queue, each band clearing its own rows in the background.
+    void QueueClear(const ClearWords& v, int x0, int x1, int y0, int y1);
     // A rectangle, clipped to the EFB.
     void ClearRect(const GXContext& ctx, int x0, int y0, int w, int h);
     void RunParallel(int jobs, const JobFn& fn);
@@ -249,21 +286,9 @@ private:
     platform::HostVector<platform::HostVector<Vertex>> sliceVerts_;
     platform::HostVector<platform::HostVector<XVertex>> sliceXv_;
     platform::HostVector<Vertex> streamVerts_;  // batches decoded whole
-    // Set-up triangles of the current draw, in draw order chunk by chunk
-    // (one chunk per set-up job).
-    platform::HostVector<TriVector> tris_;
-    int numChunks_ = 0;
-    // Per chunk, its triangles by row band when the draw is split; binned
-    // by the set-up jobs themselves, so no thread walks all the triangles.
-    platform::HostVector<platform::HostVector<platform::HostVector<const Tri*>>> bins_;
-    platform::HostVector<int64_t> chunkArea_;  // bounding-box pixels per chunk
-    // Set-up and rasterization of a stream run as one: a band waits for
-    // each chunk's set-up (chunkReady_[c] == drawSerial_) before its rows.
-    std::atomic<uint32_t> chunkReady_[kMaxJobs] = {};
-    uint32_t drawSerial_ = 0;
-    bool waitChunks_ = false;
-    void WaitChunk(int chunk) const;
-    platform::HostVector<int> bandStart_;        // first row of each band, then kEfbHeight
+    // One thread: the set-up triangles of the current draw (or slice).
+    TriVector tris_;
+    int bandStart_[kMaxBands + 1] = {};  // first row of each band, then kEfbHeight
     uint8_t rowBand_[kEfbHeight] = {};  // band of each row
     float viewport_[6] = {};
     bool allowFast_ = true;
@@ -271,6 +296,7 @@ private:
 public:
     // Host switch for tests: the fast loops must match the general one.
     void SetFastPaths(bool on) {
+        Flush();  // the queued draws' bands read it
         allowFast_ = on;
         ds_.generation = 0;
     }
@@ -278,8 +304,70 @@ public:
 private:
     float zScale_ = 1, zOffset_ = 0;
 
-    // Worker threads for rasterization in bands of rows, and for
-    // the set-up of large batches. Jobs are claimed without the mutex: one
+    // ---- The draw queue (more than one thread) ----
+    // The drawing thread sets triangles up into the packet it fills
+    // (packets_[submitted_ % kPackets]) and bins them by band; a packet is
+    // submitted (submitted_ counts them) when full, at the end of a draw
+    // that leaves enough, and at Flush. Each band fills the submitted
+    // packets in order, one thread at a time (whoever claims it: busy), and
+    // counts them in done; a packet's slot is filled again only once every
+    // band has filled it. The hand-offs: the packet's contents before the
+    // release store of submitted_ / the fillers' acquire load; a band's
+    // rows from one filler to the next by its busy flag (release on
+    // unclaim, acquire on claim); pixels and the end of a packet's reads to
+    // the drawing thread by done (release / acquire).
+    static constexpr int kPackets = 16;
+    static constexpr size_t kPacketTris = 256;
+    // A draw that leaves this many in the packet submits it at once: the
+    // workers need not wait for the next draws to fill it.
+    static constexpr size_t kEagerTris = 32;
+    static constexpr size_t kPacketStates = 64;  // draw states a packet holds at most
+    struct alignas(64) BandSlot {
+        std::atomic<uint64_t> done{0};
+        std::atomic<bool> busy{false};
+    };
+    TriPacket packets_[kPackets];
+    BandSlot bands_[kMaxBands];
+    std::atomic<uint64_t> submitted_{0};
+    std::atomic<int> numBands_{1};
+    bool queueOpen_ = false;   // the bands are laid out for the queued draws
+    bool packetOpen_ = false;  // packets_[submitted_ % kPackets] is being filled
+    // Lays the bands out if nothing is queued.
+    void OpenQueue();
+    // Packet seq's slot, emptied once every band has filled its last packet.
+    TriPacket& ReadyPacket(uint64_t seq);
+    // The packet being filled (made ready first if need be).
+    TriPacket& OpenPacket();
+    // ds_ as p's next draw state.
+    void AddState(TriPacket& p);
+    // The triangles of p from first on, under its last draw state, binned.
+    void BinTris(TriPacket& p, size_t first) const;
+    // The triangles of p from first on were set up under ds_: binned (p is
+    // submitted when full).
+    void Queued(TriPacket& p, size_t first);
+    // The next n packets, ready for triangles set up under ds_ on several
+    // threads at once (one packet each, in draw order); the first one's
+    // number. SubmitReserved submits them.
+    uint64_t ReservePackets(int n, TriPacket** out);
+    void SubmitReserved(uint64_t seq, int n);
+    // Submits the packet being filled if it holds at least min (> 0)
+    // triangles.
+    void Submit(size_t min);
+    // Fills one band's share of packet p (the band claimed).
+    void FillPacketBand(const TriPacket& p, int band);
+    // Claims the band that is furthest behind and fills its submitted
+    // packets (one when once); false if no band had any to fill (or the
+    // queue is held and the caller does not wait for it).
+    bool FillBand(bool once, bool waiting = false);
+    bool BandWorkWaiting() const;
+    // Every band has filled the packets before seq.
+    bool BandsDone(uint64_t seq) const;
+    // Fills (one packet a claim when once) until BandsDone(seq), sleeping
+    // while the bands left are another thread's.
+    void WaitBands(uint64_t seq, bool once);
+
+    // Worker threads, for the bands of the queue and for the decode and
+    // transform of large batches. Jobs are claimed without the mutex: one
     // word holds the run's serial (high half) and the next job (low half),
     // so a thread still holding an old run's serial can claim nothing of a
     // new one. The mutex and condition variables serve only sleeping.
@@ -287,17 +375,21 @@ private:
     platform::HostVector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
+    std::condition_variable released_;  // a band was let go (for WaitBands)
+    std::atomic<int> waiters_{0};
+    std::atomic<bool> hold_{false};  // HoldQueue
     std::atomic<const JobFn*> job_{nullptr};
     std::atomic<int> jobCount_{0};
     std::atomic<uint64_t> claim_{0};
     uint32_t serial_ = 0;  // the last run's (caller's thread only)
     std::atomic<int> pending_{0};
     std::atomic<int> sleepers_{0};
-    std::atomic<uint32_t> warm_{0};  // bumped (under mutex_) to wake sleepers without a run
     std::atomic<bool> quit_{false};
     // Runs the jobs of run serial that are still unclaimed.
     void RunJobs(uint32_t serial);
     void WorkerLoop();
+    // One sleeping worker (all of them when all).
+    void WakeSleepers(bool all = false);
 };
 
 }  // namespace gx

@@ -11,6 +11,12 @@ int GXHostThreads();
 // Specialised pixel loops for one-stage programs (on by default). They give
 // the same pixels as the general loop; tests switch them off to compare.
 void GXHostSetFastPaths(bool on);
+// With more than one thread, queued draws are filled only where something
+// waits for them (a read of the frame buffer, a change to what they read, a
+// full queue), never in the background (off by default; the same pixels).
+// Tests hold the queue so that state changed between draws is certain to
+// be changed before the draws are filled.
+void GXHostHoldQueue(bool on);
 // The rasterizer's 256-bit vector loops, where the processor has them (on
 // by default; the pixels are the same either way). Answers whether they
 // are in use after the call.

@@ -4,6 +4,7 @@
 // byte swaps and stores, with no per-vertex dispatch.
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "host/gx/sw/SwDecode.h"
 
@@ -53,6 +54,31 @@ void FillWide(Vertex* out, uint32_t count, const Vertex& proto) {
 #pragma GCC pop_options
 #endif
 
+// count default vertices (InitDefaultVertex).
+void FillDefault(Vertex* out, uint32_t count) {
+    Vertex proto;
+    InitDefaultVertex(proto);
+#ifdef GX_DECODE_WIDE
+    if (WideVectorsOn())
+        FillWide(out, count, proto);
+    else
+#endif
+        for (uint32_t i = 0; i < count; ++i) out[i] = proto;
+}
+
+// fn(type) with the component type as a constant, so that ReadComp's
+// choice is made once for a whole column.
+template <typename Fn>
+void WithCompType(uint8_t type, Fn fn) {
+    switch (type) {
+        case GX_U8: fn(std::integral_constant<uint8_t, GX_U8>{}); break;
+        case GX_S8: fn(std::integral_constant<uint8_t, GX_S8>{}); break;
+        case GX_U16: fn(std::integral_constant<uint8_t, GX_U16>{}); break;
+        case GX_S16: fn(std::integral_constant<uint8_t, GX_S16>{}); break;
+        default: fn(std::integral_constant<uint8_t, GX_F32>{}); break;
+    }
+}
+
 }  // namespace
 
 bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
@@ -79,14 +105,7 @@ bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t
         size += kBytes[static_cast<int>(k)];
     }
 
-    Vertex proto;
-    InitDefaultVertex(proto);
-#ifdef GX_DECODE_WIDE
-    if (WideVectorsOn())
-        FillWide(out, count, proto);
-    else
-#endif
-        for (uint32_t i = 0; i < count; ++i) out[i] = proto;
+    FillDefault(out, count);
 
     for (int o = 0; o < numOps; ++o) {
         const Op& op = ops[o];
@@ -129,8 +148,87 @@ bool DecodeDirect(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t
     return true;
 }
 
+bool DecodeColumns(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
+    if (cp.desc[GX_VA_NRM] != GX_NONE && cp.nbt) return false;
+    const VtxAttrFmt* f = cp.fmt[fmt & 7];
+    struct Column {
+        uint8_t attr, desc;
+        uint32_t off;  // within the vertex's bytes
+        int esize;     // bytes of the attribute's data (direct, or in its array)
+    };
+    Column cols[kNumDescAttrs];
+    int numCols = 0;
+    uint32_t size = 0;
+    for (uint32_t a = 0; a < kNumDescAttrs; ++a) {
+        const uint8_t d = cp.desc[a];
+        if (d == GX_NONE) continue;
+        const int esize = a < GX_VA_POS ? 1 : DirectSize(cp, f[a], a);
+        cols[numCols++] = Column{static_cast<uint8_t>(a), d, size, esize};
+        size += a < GX_VA_POS || d == GX_DIRECT ? uint32_t(esize) : d == GX_INDEX8 ? 1u : 2u;
+    }
+    FillDefault(out, count);
+    for (int c = 0; c < numCols; ++c) {
+        const Column& col = cols[c];
+        const uint32_t a = col.attr;
+        const uint8_t* src = data + col.off;
+        if (a < GX_VA_POS) {
+            if (a == GX_VA_PNMTXIDX)
+                for (uint32_t i = 0; i < count; ++i, src += size) out[i].pnMtx = static_cast<uint8_t>(*src % 30);
+            else
+                for (uint32_t i = 0; i < count; ++i, src += size) out[i].texMtx[a - 1] = *src;
+            continue;
+        }
+        // The attribute's data for vertex i: in the stream, or in its array
+        // (zeros for an index past the array's end).
+        const bool direct = col.desc == GX_DIRECT, index8 = col.desc == GX_INDEX8;
+        const auto at = [&](uint32_t i) -> const uint8_t* {
+            const uint8_t* p = src + size_t(i) * size;
+            if (direct) return p;
+            const uint8_t* q = Indexed(cp, a, index8 ? p[0] : Be16(p), col.esize);
+            return q ? q : kZeros;
+        };
+        const VtxAttrFmt& fa = f[a];
+        if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
+            for (uint32_t i = 0; i < count; ++i) out[i].clr[a - GX_VA_CLR0] = ReadColor(at(i), fa.type);
+            continue;
+        }
+        WithCompType(fa.type, [&](auto type) {
+            constexpr uint8_t kType = decltype(type)::value;
+            constexpr int cs = kType == GX_U8 || kType == GX_S8 ? 1 : kType == GX_U16 || kType == GX_S16 ? 2 : 4;
+            if (a == GX_VA_POS) {
+                const float sc = 1.0f / static_cast<float>(1u << (fa.frac & 31));
+                const bool xy = fa.cnt == GX_POS_XY;
+                for (uint32_t i = 0; i < count; ++i) {
+                    const uint8_t* p = at(i);
+                    float* o = out[i].pos;
+                    o[0] = ReadComp(p, kType, sc), o[1] = ReadComp(p + cs, kType, sc);
+                    o[2] = xy ? 0.0f : ReadComp(p + 2 * cs, kType, sc);
+                }
+            } else if (a == GX_VA_NRM) {
+                const float sc = kType == GX_F32 ? 1.0f : cs == 1 ? 1.0f / 64.0f : 1.0f / 16384.0f;
+                for (uint32_t i = 0; i < count; ++i) {
+                    const uint8_t* p = at(i);
+                    float* o = out[i].nrm;
+                    for (int k = 0; k < 3; ++k) o[k] = ReadComp(p + k * cs, kType, sc);
+                }
+            } else {
+                const float sc = 1.0f / static_cast<float>(1u << (fa.frac & 31));
+                const bool s = fa.cnt == GX_TEX_S;
+                for (uint32_t i = 0; i < count; ++i) {
+                    const uint8_t* p = at(i);
+                    float* o = out[i].tex[a - GX_VA_TEX0];
+                    o[0] = ReadComp(p, kType, sc);
+                    o[1] = s ? 0.0f : ReadComp(p + cs, kType, sc);
+                }
+            }
+        });
+    }
+    return true;
+}
+
 void DecodeVertices(const CpState& cp, uint32_t fmt, const uint8_t* data, uint32_t count, Vertex* out) {
-    if (!DecodeDirect(cp, fmt, data, count, out)) DecodeGeneral(cp, fmt, data, count, out);
+    if (!DecodeDirect(cp, fmt, data, count, out) && !DecodeColumns(cp, fmt, data, count, out))
+        DecodeGeneral(cp, fmt, data, count, out);
 }
 
 }  // namespace gx

@@ -3,6 +3,7 @@
 // k of the span takes start + gradient · k (not a running sum), so any pixel
 // can be computed on its own, four at a time in the vector loop, with the
 // same bits in the general and fast loops.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <type_traits>
@@ -551,28 +552,39 @@ void SwBackend::ChooseFastPath() {
     d.fastTex = fastTex;
 }
 
-void SwBackend::RasterBand(int band, int bands) {
-    const DrawState& d = ds_;
-    const int nv = d.numVary;
-    const SpanFn spanFn = PickSpan(d);
-    // This band's rows (all of them for one band).
-    const int rowLo = bands > 1 ? bandStart_[size_t(band)] : 0;
-    const int rowHi = bands > 1 ? bandStart_[size_t(band) + 1] - 1 : kEfbHeight - 1;
+namespace {
+
+// Fills triangles into rows rowLo-rowHi of the frame buffer, under one draw
+// state at a time (Begin).
+class BandFill {
+public:
+    BandFill(uint32_t* color, uint32_t* depth, int rowLo, int rowHi, bool allowFast)
+        : color_(color), depth_(depth), rowLo_(rowLo), rowHi_(rowHi), allowFast_(allowFast) {}
+
+    void Begin(const DrawState& d) {
+        d_ = &d;
+        spanFn_ = PickSpan(d);
 #ifdef __SSE2__
-    const SmallFn smallFn = allowFast_ ? PickSmall(d) : nullptr;
-    SmallDraw sd;
-    if (smallFn) InitSmallDraw(d, color_.get(), depth_.get(), rowLo, rowHi, sd);
+        smallFn_ = allowFast_ ? PickSmall(d) : nullptr;
+        if (smallFn_) InitSmallDraw(d, color_, depth_, rowLo_, rowHi_, sd_);
 #endif
-    Span s;
-    auto raster = [&](const Tri& t) {
+    }
+
+    // The frame-buffer lines t will touch, fetched ahead of Fill.
+    void Ahead(const Tri& t) const { PrefetchPixels(t, color_, depth_, rowLo_, rowHi_); }
+
+    void Fill(const Tri& t) {
 #ifdef __SSE2__
-        if (smallFn && smallFn(sd, t)) return;
+        if (smallFn_ && smallFn_(sd_, t)) return;
 #endif
+        const DrawState& d = *d_;
+        const int nv = d.numVary;
+        Span& s = s_;
         s.tri = &t;
         const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
         const bool narrow = t.xmax - t.xmin < 24;
-        const int yEnd = t.ymax < rowHi ? t.ymax : rowHi;
-        for (int y = t.ymin > rowLo ? t.ymin : rowLo; y <= yEnd; ++y) {
+        const int yEnd = t.ymax < rowHi_ ? t.ymax : rowHi_;
+        for (int y = t.ymin > rowLo_ ? t.ymin : rowLo_; y <= yEnd; ++y) {
             const int64_t Y = int64_t(y) * 16 + 8;
             int64_t lo = t.xmin, hi = t.xmax;
             if (narrow) {
@@ -612,48 +624,82 @@ void SwBackend::RasterBand(int band, int bands) {
                 for (int i = 0; i <= nv; ++i) s.vary[i] = t.pl[i].v0 + t.pl[i].dx * px + t.pl[i].dy * py;
                 s.z = t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
                       t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
-                s.color = color_.get() + size_t(y) * kEfbWidth;
-                s.depth = depth_.get() + size_t(y) * kEfbWidth;
-                spanFn(d, s);
+                s.color = color_ + size_t(y) * kEfbWidth;
+                s.depth = depth_ + size_t(y) * kEfbWidth;
+                spanFn_(d, s);
             }
         }
-    };
-    const uint32_t* color = color_.get();
-    const uint32_t* depth = depth_.get();
-    constexpr size_t kAhead = 3;  // triangles whose pixels are fetched ahead of use
-    if (bands == 1) {
-        for (int chunk = 0; chunk < numChunks_; ++chunk) {
-            const TriVector& tris = tris_[size_t(chunk)];
-            const size_t n = tris.size();
-            for (size_t i = 0; i < n; ++i) {
-                if (i + kAhead < n) PrefetchPixels(tris[i + kAhead], color, depth, rowLo, rowHi);
-                raster(tris[i]);
-            }
+    }
+
+private:
+    uint32_t* color_;
+    uint32_t* depth_;
+    int rowLo_, rowHi_;
+    bool allowFast_;
+    const DrawState* d_ = nullptr;
+    SpanFn spanFn_ = nullptr;
+#ifdef __SSE2__
+    SmallFn smallFn_ = nullptr;
+    SmallDraw sd_;
+#endif
+    Span s_;
+};
+
+constexpr size_t kAhead = 3;  // triangles whose pixels are fetched ahead of use
+
+}  // namespace
+
+void SwBackend::RasterAll() {
+    const size_t n = tris_.size();
+    if (n == 0) return;
+    BandFill f(color_.get(), depth_.get(), 0, kEfbHeight - 1, allowFast_);
+    f.Begin(ds_);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) f.Ahead(tris_[i + kAhead]);
+        f.Fill(tris_[i]);
+    }
+    tris_.clear();
+}
+
+void SwBackend::FillPacketBand(const TriPacket& p, int band) {
+    if (p.clear) {
+        const int* r = p.clearRect;
+        ClearRows(ClearWords{p.clearColor, p.clearZ}, r[0], r[1], std::max(r[2], bandStart_[band]),
+                  std::min(r[3], bandStart_[band + 1]));
+        return;
+    }
+    const platform::HostVector<uint32_t>& bin = p.bins[size_t(band)];
+    const size_t n = bin.size();
+    if (n == 0) return;
+    BandFill f(color_.get(), depth_.get(), bandStart_[band], bandStart_[band + 1] - 1, allowFast_);
+    int cur = -1;
+    // The triangles were set up on another thread: their lines are fetched
+    // a few triangles ahead of use.
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead + 1 < n) {
+            const uint32_t k = bin[i + kAhead + 1];
+            PrefetchTri(p.tris[k], p.states[p.triState[k]].numVary);
         }
-    } else {
-        // The triangles were set up on other threads: their lines are
-        // fetched a few triangles ahead of use.
-        for (int chunk = 0; chunk < numChunks_; ++chunk) {
-            if (waitChunks_) WaitChunk(chunk);
-            const platform::HostVector<const Tri*>& bin = bins_[size_t(chunk)][size_t(band)];
-            const size_t n = bin.size();
-            for (size_t i = 0; i < n; ++i) {
-                if (i + kAhead + 1 < n) PrefetchTri(*bin[i + kAhead + 1], nv);
-                if (i + kAhead < n) PrefetchPixels(*bin[i + kAhead], color, depth, rowLo, rowHi);
-                raster(*bin[i]);
-            }
+        if (i + kAhead < n) f.Ahead(p.tris[bin[i + kAhead]]);
+        const uint32_t k = bin[i];
+        const int st = p.triState[k];
+        if (st != cur) {
+            f.Begin(p.states[size_t(st)]);
+            cur = st;
         }
+        f.Fill(p.tris[k]);
     }
 }
 
 int SwBackend::BandCount() const {
     // Several bands per thread: the threads take them as they come free, so
-    // one thread held up by the machine's other work does not hold up the
-    // draw; but no more than 16 (30 rows each on a 480-row screen), as each
-    // small triangle that crosses into a second band is set up twice (any
-    // band count gives the same pixels).
+    // one thread held up by the machine's other work (or the drawing thread
+    // by its set-up) does not hold up the others; but no more than 16 (30
+    // rows each on a 480-row screen), as each small triangle that crosses
+    // into a second band is scanned twice (any band count gives the same
+    // pixels).
     if (threads_ <= 1) return 1;
-    const int bands = threads_ * 4 < 16 ? threads_ * 4 : 16;
+    const int bands = threads_ * 4 < kMaxBands ? threads_ * 4 : kMaxBands;
     return bands > threads_ ? bands : threads_;
 }
 
@@ -665,53 +711,11 @@ void SwBackend::SetBands(int bands) {
     int bottom = ds_.scissor[3] > kEfbHeight ? kEfbHeight : ds_.scissor[3];
     if (bottom < top) bottom = top;
     const int rows = bottom - top;
-    bandStart_.resize(size_t(bands) + 1);
-    for (int b = 0; b <= bands; ++b) bandStart_[size_t(b)] = top + int(int64_t(rows) * b / bands);
+    for (int b = 0; b <= bands; ++b) bandStart_[b] = top + int(int64_t(rows) * b / bands);
     bandStart_[0] = 0;
-    bandStart_[size_t(bands)] = kEfbHeight;
+    bandStart_[bands] = kEfbHeight;
     for (int b = 0; b < bands; ++b)
-        for (int y = bandStart_[size_t(b)]; y < bandStart_[size_t(b) + 1]; ++y) rowBand_[size_t(y)] = uint8_t(b);
-}
-
-void SwBackend::BinChunk(int chunk, int bands) {
-    // Each band gets the triangles that reach its rows, in draw order.
-    platform::HostVector<platform::HostVector<const Tri*>>& bins = bins_[size_t(chunk)];
-    if (bins.size() < size_t(bands)) bins.resize(size_t(bands));
-    for (int b = 0; b < bands; ++b) bins[size_t(b)].clear();
-    int64_t area = 0;
-    for (const Tri& t : tris_[size_t(chunk)]) {
-        area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
-        const int b1 = rowBand_[size_t(t.ymax)];
-        for (int b = rowBand_[size_t(t.ymin)]; b <= b1; ++b) bins[size_t(b)].push_back(&t);
-    }
-    chunkArea_[size_t(chunk)] = area;
-}
-
-void SwBackend::Rasterize(bool binned) {
-    size_t count = 0;
-    for (int c = 0; c < numChunks_; ++c) count += tris_[size_t(c)].size();
-    if (count == 0) return;
-    // Waking the workers costs more than a small draw: those stay on this
-    // thread (the output is the same either way).
-    int64_t area = 0;
-    if (binned) {
-        for (int c = 0; c < numChunks_; ++c) area += chunkArea_[size_t(c)];
-    } else {
-        for (int c = 0; c < numChunks_; ++c)
-            for (const Tri& t : tris_[size_t(c)]) area += int64_t(t.xmax - t.xmin + 1) * (t.ymax - t.ymin + 1);
-    }
-    const int bands = area >= 16384 ? BandCount() : 1;
-    if (bands <= 1) {
-        RasterBand(0, 1);
-    } else {
-        if (!binned) {
-            SetBands(bands);
-            for (int c = 0; c < numChunks_; ++c) BinChunk(c, bands);
-        }
-        const auto fn = [this, bands](int b) { RasterBand(b, bands); };
-        RunParallel(bands, fn);
-    }
-    for (int c = 0; c < numChunks_; ++c) tris_[size_t(c)].clear();
+        for (int y = bandStart_[b]; y < bandStart_[b + 1]; ++y) rowBand_[size_t(y)] = uint8_t(b);
 }
 
 }  // namespace gx

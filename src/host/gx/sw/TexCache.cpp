@@ -13,9 +13,27 @@ namespace {
 constexpr size_t kCacheBudget = 256u << 20;  // decoded bytes kept across frames
 constexpr size_t kTexelAlign = 64;           // the pixel loops' widest loads
 
+// Four words at a time in four independent chains, so the multiplies
+// overlap (every texture in use is hashed again after each invalidation).
 uint64_t HashBytes(const uint8_t* p, size_t n, uint64_t h) {
     const uint64_t kMul = 0x9E3779B97F4A7C15ull;
     size_t i = 0;
+    if (n >= 32) {
+        uint64_t lane[4] = {h, h ^ 0x243F6A8885A308D3ull, h ^ 0x13198A2E03707344ull, h ^ 0xA4093822299F31D0ull};
+        for (; i + 32 <= n; i += 32) {
+            for (int k = 0; k < 4; ++k) {
+                uint64_t w;
+                std::memcpy(&w, p + i + 8 * size_t(k), 8);
+                lane[k] = (lane[k] ^ w) * kMul;
+                lane[k] ^= lane[k] >> 29;
+            }
+        }
+        h = lane[0];
+        for (int k = 1; k < 4; ++k) {
+            h = (h ^ lane[k]) * kMul;
+            h ^= h >> 29;
+        }
+    }
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
