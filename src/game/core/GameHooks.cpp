@@ -81,20 +81,29 @@ void PlayEffect(uint16_t id, const CMatrix* socket, const CVector& position, flo
 float EffectRandomFloat() { return sHooks.effectRandomFloat != nullptr ? sHooks.effectRandomFloat() : 0.0f; }
 void AddToStat(int stat, int amount) {
     if (sHooks.addToStat != nullptr) sHooks.addToStat(stat, amount);
+}
 bool RacerInsideRect(const CRect& rect) {
     return sHooks.racerInsideRect != nullptr && sHooks.racerInsideRect(rect);
+}
 void ShowMessageScreen(const char* key) {
     if (sHooks.showMessageScreen != nullptr) sHooks.showMessageScreen(key);
+}
 bool MinigameActive() { return sHooks.minigameActive != nullptr && sHooks.minigameActive(); }
 bool MinigameProcessCollision(CObject* object) {
     return sHooks.minigameProcessCollision != nullptr && sHooks.minigameProcessCollision(object);
+}
 void DartStuck(const CVector& at, const CVector& normal) {
     if (sHooks.dartStuck != nullptr) sHooks.dartStuck(at, normal);
+}
 bool CameraZoomed() { return sHooks.cameraZoomed != nullptr && sHooks.cameraZoomed(); }
 void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area) {
     if (sHooks.addOccluder != nullptr) sHooks.addOccluder(centre, width, length, height, rotation, area);
+}
 bool WantsStreamingForView(CEntity* entity) {
     return sHooks.wantsStreamingForView != nullptr && sHooks.wantsStreamingForView(entity);
+}
 void ScalePedLodDistance(float factor) {
     if (sHooks.scalePedLodDistance != nullptr) sHooks.scalePedLodDistance(factor);
+}
+
 }  // namespace gamehooks

@@ -36,6 +36,7 @@ void CScriptEventsImpl::PropCreated(CPropAnim* prop) { EventHandling::EventTrigg
 
 bool CScriptEventsImpl::ShouldCreatePersistent(int id, unsigned int key) const {
     return PersistentEntities::ShouldBeCreated(id, key);
+}
 
 CScriptEventsImpl& TheScriptEvents() {
     static CScriptEventsImpl events;
