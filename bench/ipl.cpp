@@ -15,7 +15,7 @@
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/collision/ColModel.h"
 #include "game/world/InStream.h"
 #include "game/world/IplDef.h"

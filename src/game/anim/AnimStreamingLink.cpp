@@ -1,7 +1,7 @@
 #include "game/anim/AnimStreamingLink.h"
 
 #include "game/anim/AnimationManager.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 
 namespace {
 

@@ -45,7 +45,7 @@
 #include "game/progress/ProgressImpl.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/CullZones.h"
 #include "game/visuals/TimeOfDay.h"

@@ -14,7 +14,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/Object.h"

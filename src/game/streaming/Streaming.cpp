@@ -10,7 +10,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/ColStore.h"
 #include "game/world/Directory.h"
 #include "game/world/FileLoader.h"

@@ -9,7 +9,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/Directory.h"
 
 CStreamingInfo* CStreamingInfo::pBase = nullptr;

@@ -12,7 +12,7 @@
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/detail/StreamingLoadInternal.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 
 CStreamingChannel CStreaming::ms_channel[kNumChannels];
 int CStreaming::ms_imageOffsets[4] = {0, -1, -1, -1};

@@ -10,7 +10,7 @@
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/detail/StreamingLoadInternal.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 
 namespace {
 

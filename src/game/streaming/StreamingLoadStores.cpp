@@ -2,7 +2,7 @@
 // store table.
 #include "engine/actiontree/ActionNode.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"

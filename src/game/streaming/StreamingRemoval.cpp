@@ -8,7 +8,7 @@
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/References.h"
 #include "game/world/World.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/core/Pools.h"
 #include "game/world/Directory.h"
 #include "game/world/Object.h"

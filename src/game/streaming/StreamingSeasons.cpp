@@ -8,7 +8,7 @@
 #include "game/progress/SeasonManager.h"
 #include "game/progress/Pickups.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
 #include "game/core/ModelIndices.h"
 

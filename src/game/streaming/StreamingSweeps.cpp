@@ -12,7 +12,7 @@
 #include "game/world/Dummy.h"
 #include "game/world/Treadable.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/Entity.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"

@@ -13,7 +13,7 @@
 #include "game/progress/Clock.h"
 #include "game/progress/SeasonManager.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/AreaTransitionManager.h"
 #include "game/world/Building.h"
 #include "game/world/ColStore.h"

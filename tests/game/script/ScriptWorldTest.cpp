@@ -20,7 +20,7 @@
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/ScriptResourceHooks.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/vehicles/Automobile.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/DATManager.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 
 struct FakeModel {
     int type = 1;

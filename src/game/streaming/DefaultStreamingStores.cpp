@@ -1,4 +1,4 @@
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 
 #include <cstring>
 #include <strings.h>
