@@ -79,7 +79,7 @@ struct Level {
             start->m_next = start + 1;
             (start + 1)->m_prev = start;
         }
-        SetStreamingStores(DefaultStreamingStores());
+        SetStreamingStores(nullptr);
 
         std::vector<formats::IplSlotRecord> records;
         for (int gy = 0; gy < kGrid; ++gy) {

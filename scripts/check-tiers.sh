@@ -77,7 +77,6 @@ game_upward_allowed='
   streaming collision
   streaming progress
   streaming render
-  streaming weapons
   streaming world
   world ai
   world anim

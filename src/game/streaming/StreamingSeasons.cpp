@@ -67,7 +67,7 @@ void CStreaming::InitSeasonSwap() {
         }
     }
     SeasonManager::SetChapter(kFallChapter);
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (int model = kFirstSeasonalModel; model < StreamIndex::kFirstTxd; ++model) {
         if (stores.modelType(model) < 0) continue;
         const int txd = stores.modelTxdSlot(model);
@@ -89,7 +89,7 @@ void CStreaming::SeasonSwapTxd() {
 
     // Each dictionary resolved once, however many models use it.
     std::vector<int> resolved(StreamIndex::kNumTxdSlots, -1);
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (int model = kFirstSeasonalModel; model < StreamIndex::kFirstTxd; ++model) {
         if (stores.modelType(model) < 0) continue;
         const int txd = stores.modelTxdSlot(model);

@@ -12,6 +12,7 @@
 #include "game/ai/PathManager.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptEvents.h"
+#include "game/flow/GameStreamingStores.h"
 #include "game/flow/ScriptHooks.h"
 #include "game/peds/Ped.h"
 #include "game/script/EventHandling.h"
@@ -38,8 +39,8 @@ protected:
     void SetUp() override {
         DATManager::Init();
         ClearAllManifests();
-        stores_ = GetStreamingStores();
         InstallScriptHooks();
+        InstallGameStreamingStores();
         SetScriptEvents(&TheScriptEvents());
         CTimer::m_snTimeInMilliseconds = 100;
     }
@@ -48,7 +49,7 @@ protected:
         SetScriptEvents(nullptr);
         SetScriptResourceHooks({});
         ScriptManager::SetPoolHooks({});
-        SetStreamingStores(stores_);
+        SetStreamingStores(nullptr);
         g_Controller0Ped = nullptr;
         DATManager::Shutdown();
     }
@@ -72,7 +73,6 @@ protected:
         trigger->m_nNameHash = HashUCstring(name);
         return trigger;
     }
-    StreamingStores stores_;
 };
 
 TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide) {

@@ -36,7 +36,7 @@ inline void Mount() {
     if (!IsMemoryMgrReady()) InitMemoryMgr();
     ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
     CFileMgr::Initialise();
-    SetStreamingStores(DefaultStreamingStores());
+    SetStreamingStores(nullptr);
     CTxdStore::Initialise();
     CModelInfo::Initialise();
     InitModelIndices();

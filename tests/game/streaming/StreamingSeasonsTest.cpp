@@ -18,7 +18,7 @@ constexpr uint8_t kBoth = STREAMFLAGS_SEASON_MARKS;
 class StreamingSeasons : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetStreamingStores(DefaultStreamingStores());
+        SetStreamingStores(nullptr);
         CTxdStore::Initialise();
         CModelInfo::Initialise();
         SeasonManager::ms_nInterimChapter = 0;

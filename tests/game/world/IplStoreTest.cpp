@@ -50,7 +50,7 @@ protected:
         CIplStoreI::Shutdown();
         CIplStoreI::Initialise();
         StartStreamingRecords();
-        SetStreamingStores(DefaultStreamingStores());
+        SetStreamingStores(nullptr);
         CModelInfo::Initialise();
         CSimpleModelInfo* mi = CModelInfo::AddSimpleModel(kModel, "bench_slab");
         mi->SetLodDistances(20.0f);
