@@ -15,7 +15,7 @@
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/collision/ColModel.h"
 #include "game/world/InStream.h"
 #include "game/placement/IplDef.h"
@@ -79,7 +79,7 @@ struct Level {
             start->m_next = start + 1;
             (start + 1)->m_prev = start;
         }
-        SetStreamingStores(DefaultStreamingStores());
+        SetStreamingStores(nullptr);
 
         std::vector<formats::IplSlotRecord> records;
         for (int gy = 0; gy < kGrid; ++gy) {

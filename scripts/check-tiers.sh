@@ -86,7 +86,6 @@ game_upward_allowed='
   streaming placement
   streaming progress
   streaming render
-  streaming weapons
   streaming world
   world ai
   world anim

@@ -99,6 +99,8 @@ public:
     static CVehicle* GetVehicle(int handle);
     static CObject* GetObject(int handle);
     static CPropAnim* GetProp(int handle);
+    // The prop anim of a pool slot as an entity; null for a free slot.
+    static CEntity* GetPropSlot(int slot);
     static int GetVehicleIndex(const CVehicle* vehicle);
     static int GetObjectIndex(const CObject* object);
     static int GetPropIndex(const CPropAnim* prop);

@@ -17,7 +17,6 @@
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
-#include "game/anim/AnimStreamingLink.h"
 #include "game/ai/ObstacleManager.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
@@ -42,6 +41,7 @@
 #include "game/flow/LoadIcon.h"
 #include "game/flow/RenderGame.h"
 #include "game/flow/Resets.h"
+#include "game/flow/GameStreamingStores.h"
 #include "game/flow/ScriptHooks.h"
 #include "game/flow/Settings.h"
 #include "game/flow/StreamingGameHooks.h"
@@ -61,7 +61,6 @@
 #include "game/progress/Stats.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/CullZones.h"
 #include "game/visuals/Occlusion.h"
@@ -281,9 +280,7 @@ void InstallEngineHooks() {
     CGeneral::SetSmoothingRandom(&SmoothingRandom);
     WiiBufferedStream::SetDiscWaitHook(&HandleDiscErrors);
     InstallActionTreeCatalogues();
-    StreamingStores stores = GetStreamingStores();
-    InstallAnimGroupStores(stores);
-    SetStreamingStores(stores);
+    InstallGameStreamingStores();
     SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, &StreamPropTree, &ActionTreeWorkBuffer,
                               &ScriptManager::RecordStaticActionNode, &ScriptManager::RemoveStaticActionNode});
     InstallScriptHooks();

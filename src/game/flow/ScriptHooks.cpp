@@ -14,7 +14,6 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
-#include "game/streaming/StreamingStores.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/Object.h"
@@ -27,15 +26,6 @@ void* NewScriptSlot() {
     return CPools::ms_pLuaScriptPool != nullptr ? static_cast<void*>(CPools::ms_pLuaScriptPool->New()) : nullptr;
 }
 void DeleteScriptSlot(void* slot) { CPools::ms_pLuaScriptPool->Delete(static_cast<LuaScript*>(slot)); }
-
-// A streaming entry of a streamed script: its slot, registered on first sight.
-int StreamedScriptSlot(const char* name) {
-    const int slot = ScriptManager::FindStreamedScript(name);
-    return slot >= 0 ? slot : ScriptManager::AddStreamedScript(name);
-}
-bool LoadStreamedScript(int slot, const uint8_t* data, int bytes) {
-    return ScriptManager::LoadStreamedScript(slot, data, bytes);
-}
 
 // What a script's purge releases, as the game's pools and stores hold it.
 CObject* ObjectOf(int handle) {
@@ -137,9 +127,4 @@ ScriptResourceHooks ResourceHooks() {
 void InstallScriptHooks() {
     SetScriptResourceHooks(ResourceHooks());
     ScriptManager::SetPoolHooks({&NewScriptSlot, &DeleteScriptSlot});
-    StreamingStores stores = GetStreamingStores();
-    stores.scriptSlot = &StreamedScriptSlot;
-    stores.scriptRemove = &ScriptManager::RemoveStreamedScript;
-    stores.scriptLoad = &LoadStreamedScript;
-    SetStreamingStores(stores);
 }

@@ -18,8 +18,7 @@
 #include "game/progress/Pickups.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/weapons/PropAnim.h"
-#include "game/weapons/SyncPointEnum.h"
+#include "game/core/SyncPointEnum.h"
 #include "game/world/Entity.h"
 #include "game/world/References.h"
 #include "game/world/TempColModels.h"
@@ -223,7 +222,7 @@ bool CPAnimModelInfo::GetProxySocketMat(unsigned socketHash, CMatrix* m) const {
     return true;
 }
 
-void CPAnimModelInfo::GeneratePickups(CPropAnim* prop) const {
+void CPAnimModelInfo::GeneratePickups(const CEntity* prop) const {
     if (prop == nullptr || m_pPickupList == nullptr) return;
     CVector position = prop->GetPosition() + CVector(0.0f, 0.0f, 0.2f);
     CMatrix socket;
@@ -256,7 +255,7 @@ void CPAnimModelInfo::GeneratePickups(PickupListButes* list, const CVector& posi
     }
 }
 
-void CPAnimModelInfo::PlayEffects(CPropAnim* prop, signed char event, const CVector& position) const {
+void CPAnimModelInfo::PlayEffects(const CEntity* prop, signed char event, const CVector& position) const {
     if (prop == nullptr) return;
     uint32_t sockets[kNumEffects] = {};
     if (m_pPropButes != nullptr) {

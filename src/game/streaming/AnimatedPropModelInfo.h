@@ -14,7 +14,7 @@
 class ActionNode;
 class CColModel;
 class CMatrix;
-class CPropAnim;
+class CEntity;
 class PickupListButes;
 class PropButes;
 class PropExtraButes;
@@ -103,13 +103,13 @@ public:
     // than 0 or 1.
     bool GetProxySocketMat(unsigned socketHash, CMatrix* m) const;
     // One pickup from the prop's list at its pickup socket (or 0.2 above it).
-    void GeneratePickups(CPropAnim* prop) const;
+    void GeneratePickups(const CEntity* prop) const;
     // One pickup of the list, chosen by weight; none when the weights add up
     // to less than the draw.
     static void GeneratePickups(PickupListButes* list, const CVector& position);
     // Fires the effects bound to the event at their sockets, else at the
     // position (event 2) or the prop; each ends after 5 seconds.
-    void PlayEffects(CPropAnim* prop, signed char event, const CVector& position) const;
+    void PlayEffects(const CEntity* prop, signed char event, const CVector& position) const;
 
     uint8_t m_damageAnims[DamageState::NUM_STATES] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     char m_animDirectory[9] = {};

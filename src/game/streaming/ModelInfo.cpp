@@ -11,7 +11,6 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/streaming/detail/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
-#include "game/weapons/PropAnim.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/References.h"
@@ -347,10 +346,9 @@ CColModel* CModelInfo::GetColModel(const CEntity* entity) {
     if (entity == nullptr) return nullptr;
     CBaseModelInfo* mi = GetModelInfo(entity->m_nModelIndex);
     if (mi == nullptr) return nullptr;
-    // Checked, not assumed: an entity being destroyed asks as well, when it
-    // is no longer a prop.
-    const auto* prop = entity->GetType() == ENTITY_TYPE_PROPANIM ? dynamic_cast<const CPropAnim*>(entity) : nullptr;
-    if (prop != nullptr && mi->m_type == MODELINFO_PANIM && prop->GetUseSecondaryColModel()) {
+    // Asked of the entity, not assumed from its type: an entity being
+    // destroyed asks as well, when it is no longer a prop.
+    if (entity->GetType() == ENTITY_TYPE_PROPANIM && mi->m_type == MODELINFO_PANIM && entity->GetUseSecondaryColModel()) {
         if (CColModel* secondary = static_cast<CPAnimModelInfo*>(mi)->GetSecondaryColModel()) return secondary;
     }
     return mi->GetColModel();

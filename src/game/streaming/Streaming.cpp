@@ -10,7 +10,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/ColStore.h"
 #include "game/world/Directory.h"
 #include "game/world/FileLoader.h"
@@ -47,7 +47,7 @@ constexpr uint64_t kMaxDiscFileSectors = 0x7FFFFFFFu / formats::kSectorSize;
 enum class Bind { Index, ExtraObject, BreakChain, Skip };
 
 Bind BindRecord(const char* base, const char* ext, uint32_t size, uint32_t& lastTxdSize, int& index) {
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     auto is = [ext](const char* kind) { return strncasecmp(ext, kind, 3) == 0; };
     if (is("DFF")) {
         index = stores.modelIndexFromName(base);
@@ -132,7 +132,7 @@ void CStreaming::Init() {
     ms_numPriorityRequests = 0;
 
     // Dictionaries made before streaming started count as loaded.
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (int slot = 0; slot < StreamIndex::kNumTxdSlots; ++slot)
         if (stores.txdHasDictionary(slot)) GetStreamingInfo(StreamIndex::kFirstTxd + slot)->m_status = STREAMSTATE_LOADED;
 
@@ -282,7 +282,7 @@ void CStreaming::ReInit() {
     FlushRequestList();
     DeleteAllQvlObjects();
     RemoveAllUnusedModels();
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     if (ms_aStreamingInfo != nullptr) {
         for (int index = 0; index < StreamIndex::kFirstTxd; ++index) {
             const CStreamingInfo* info = GetStreamingInfoOrNull(index);

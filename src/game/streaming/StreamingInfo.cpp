@@ -9,7 +9,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/Directory.h"
 
 CStreamingInfo* CStreamingInfo::pBase = nullptr;
@@ -262,7 +262,7 @@ bool CStreaming::SetHXD(void* hierarchy, unsigned int slot) {
     MARROWFEN_TRACE("CStreaming::SetHXD", hierarchy, static_cast<int>(slot));
     if (ms_aHXDs == nullptr || slot >= ms_uNumHXDs || ms_aHXDs[slot] != nullptr) return false;
     ms_aHXDs[slot] = hierarchy;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     uint32_t next = StreamIndex::kFirstAnim;
     for (unsigned s = 0; s <= slot; ++s) {
         ms_aAGRIndices[s] = next;
@@ -280,7 +280,7 @@ int CStreaming::GetGlobalIndexFromAGRIndex(void* hierarchy, unsigned int group) 
 
 void* CStreaming::GetHierarchyFromIndex(int index, unsigned int* group) {
     if (index == -1) return nullptr;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (unsigned s = 0; s < ms_uNumHXDs; ++s) {
         if (ms_aHXDs[s] == nullptr) continue;
         const int64_t first = ms_aAGRIndices[s];
@@ -294,7 +294,7 @@ void* CStreaming::GetHierarchyFromIndex(int index, unsigned int* group) {
 
 int CStreaming::GetIndexFromAGRName(const char* name) {
     if (name == nullptr) return -1;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (unsigned s = 0; s < ms_uNumHXDs; ++s) {
         void* hierarchy = ms_aHXDs[s];
         if (hierarchy == nullptr) continue;

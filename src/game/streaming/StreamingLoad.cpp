@@ -12,7 +12,7 @@
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/detail/StreamingLoadInternal.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 
 CStreamingChannel CStreaming::ms_channel[kNumChannels];
 int CStreaming::ms_imageOffsets[4] = {0, -1, -1, -1};
@@ -97,7 +97,7 @@ int CStreaming::GetCdImageOffset(int position) {
 }
 
 bool CStreaming::IsTxdUsedByRequestedModels(int txdSlot) {
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     if (RequestsPending())
         for (CStreamingInfo* info = ms_pStartRequestedList->GetNext(); info != ms_pEndRequestedList;
              info = info->GetNext()) {
@@ -112,7 +112,7 @@ bool CStreaming::IsTxdUsedByRequestedModels(int txdSlot) {
 
 int CStreaming::GetNextFileOnCd(int position, bool priorityOnly) {
     if (!RequestsPending()) return -1;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (;;) {
         const bool priorityFilter = priorityOnly && ms_numPriorityRequests > 0;
         int after = -1, lowest = -1;
@@ -173,7 +173,7 @@ int CStreaming::GetNextFileOnCd(int position, bool priorityOnly) {
 
 void CStreaming::RequestModelStream(int c) {
     if (c < 0 || c >= kNumChannels || ms_pStreamingBuffer[c] == nullptr) return;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     CStreamingChannel& channel = ms_channel[c];
     const int base = GetCdImageOffset(static_cast<int>(CdStreamGetLastPosn()));
     int index = RequestsPending() ? GetNextFileOnCd(static_cast<int>(CdStreamGetLastPosn()) - base, true) : -1;
@@ -291,7 +291,7 @@ void CStreaming::LoadAllRequestedModels(bool onlyPriority) {
     s_loadingAll = true;
     int budget = onlyPriority ? ms_numPriorityRequests : ms_numModelsRequested * 6;
     FlushChannels();
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     CStreamingChannel& channel = ms_channel[0];
     char* buffer = reinterpret_cast<char*>(ms_pStreamingBuffer[0]);
     // Each search goes on from behind the last file, so a damaged file that

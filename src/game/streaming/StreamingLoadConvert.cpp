@@ -10,7 +10,7 @@
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/detail/StreamingLoadInternal.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ struct AnimRefs {
     unsigned group[4] = {};
 };
 
-bool ModelAnimsReady(int index, const StreamingStores& stores, AnimRefs& refs) {
+bool ModelAnimsReady(int index, StreamingStores& stores, AnimRefs& refs) {
     for (int which = 0; which < 4; ++which) {
         const int anim = stores.modelAnimFile(index, which);
         if (anim == -1) continue;
@@ -87,7 +87,7 @@ bool ModelAnimsReady(int index, const StreamingStores& stores, AnimRefs& refs) {
     return true;
 }
 
-bool ModelTxdReady(int txd, const StreamingStores& stores) {
+bool ModelTxdReady(int txd, StreamingStores& stores) {
     if (txd < 0) return true;
     if (!stores.txdHasDictionary(txd)) return false;
     const CStreamingInfo* info = Info(StreamIndex::kFirstTxd + txd);
@@ -97,7 +97,7 @@ bool ModelTxdReady(int txd, const StreamingStores& stores) {
 // Model: false when it cannot be converted yet (already handled) or failed.
 enum class Outcome { Done, Refused, Failed };
 
-Outcome ConvertModel(int index, CStreamingInfo& info, FileStream& stream, const StreamingStores& stores) {
+Outcome ConvertModel(int index, CStreamingInfo& info, FileStream& stream, StreamingStores& stores) {
     const int txd = stores.modelTxdSlot(index);
     AnimRefs anims;
     if (!ModelTxdReady(txd, stores) || !ModelAnimsReady(index, stores, anims)) {
@@ -138,7 +138,7 @@ Outcome ConvertModel(int index, CStreamingInfo& info, FileStream& stream, const 
     return ok ? Outcome::Done : Outcome::Failed;
 }
 
-Outcome ConvertTxd(int index, CStreamingInfo& info, FileStream& stream, int channel, const StreamingStores& stores) {
+Outcome ConvertTxd(int index, CStreamingInfo& info, FileStream& stream, int channel, StreamingStores& stores) {
     const int slot = index - StreamIndex::kFirstTxd;
     if (!(info.m_flags & kWanted) && !CStreaming::IsTxdUsedByRequestedModels(slot)) {
         CStreaming::RemoveModel(index);
@@ -172,7 +172,7 @@ Outcome ConvertTxd(int index, CStreamingInfo& info, FileStream& stream, int chan
 }
 
 Outcome ConvertOther(int index, CStreamingInfo& info, FileStream& stream, char* buffer,
-                     const StreamingStores& stores) {
+                     StreamingStores& stores) {
     using namespace StreamIndex;
     const int slot = SlotOf(index);
     const int bytes = static_cast<int>(info.m_size * CStreaming::kSectorSize);
@@ -206,7 +206,7 @@ Outcome ConvertOther(int index, CStreamingInfo& info, FileStream& stream, char* 
     return stores.scriptLoad(slot, data, bytes) ? Outcome::Done : Outcome::Failed;
 }
 
-bool KeptInLoadedList(int index, const StreamingStores& stores) {
+bool KeptInLoadedList(int index, StreamingStores& stores) {
     using namespace StreamIndex;
     if (IsModel(index)) return stores.modelType(index) != kModelVehicle;
     return IsTxd(index) || IsAnim(index) || IsScript(index);
@@ -234,7 +234,7 @@ void StreamingReportOnce(int index, const char* what) {
 bool CStreaming::ConvertBufferToObject(char* buffer, int index, int channel) {
     CStreamingInfo* info = GetStreamingInfoOrNull(index);
     if (info == nullptr || buffer == nullptr) return false;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     Outcome outcome;
     {
         FileStream stream(buffer, *info);
@@ -269,7 +269,7 @@ bool CStreaming::ConvertBufferToObject(char* buffer, int index, int channel) {
 bool CStreaming::FinishLoadingLargeFile(char* buffer, int index, bool wait) {
     CStreamingInfo* info = GetStreamingInfoOrNull(index);
     if (info == nullptr || buffer == nullptr || !BetweenStages(*info)) return false;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     bool ok = true;
     {
         FileStream stream(buffer, *info);
@@ -375,7 +375,7 @@ bool CStreaming::ProcessLoadingChannel(int c, bool wait) {
     }
     if (convertRest) {
         channel.state = ChannelIdle;
-        const StreamingStores& stores = GetStreamingStores();
+        StreamingStores& stores = GetStreamingStores();
         for (int slot = 0; slot < kChannelSlots; ++slot) {
             if (!wait && (channel.state == ChannelSecondStage || channel.state == ChannelSecondPart)) break;
             const int index = channel.ids[slot];

@@ -1,11 +1,11 @@
 // The stores' conversion calls that the load pipeline reaches through the
-// store table.
+// stores' interface.
 #include <atomic>
 
 #include "base/SayOnce.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
@@ -19,98 +19,77 @@ bool ModelHoldsClump(int index) {
     return mi != nullptr && mi->GetQvlObject() != nullptr;
 }
 
-bool ModelLoadAtomic(int index, BufferedStream* stream, const char* name) {
+}  // namespace
+
+bool DefaultStreamingStores::modelLoadAtomic(int index, BufferedStream* stream, const char* name) {
     return CFileLoader::LoadAtomicFile(stream, static_cast<unsigned>(index), name);
 }
 
-bool ModelLoadClump(int index, BufferedStream* stream, const char* name) {
+bool DefaultStreamingStores::modelLoadClump(int index, BufferedStream* stream, const char* name) {
     return CFileLoader::LoadClumpFile(stream, static_cast<unsigned>(index), name);
 }
 
 // The loader answers false both for a clump complete in one step and for a
 // file that yielded none; only the description tells them apart.
-bool ModelStartLoadClump(int index, BufferedStream* stream, const char* name, bool* secondStage) {
+bool DefaultStreamingStores::modelStartLoadClump(int index, BufferedStream* stream, const char* name, bool* secondStage) {
     const bool more = CFileLoader::StartLoadClumpFile(stream, static_cast<unsigned>(index), name);
     if (secondStage != nullptr) *secondStage = more;
     return more || ModelHoldsClump(index);
 }
 
-bool ModelFinishLoadClump(int index, BufferedStream* stream, const char* name) {
+bool DefaultStreamingStores::modelFinishLoadClump(int index, BufferedStream* stream, const char* name) {
     return CFileLoader::FinishLoadClumpFile(stream, static_cast<unsigned>(index), name);
 }
 
 // interim(game/streaming): the descriptions have no fade level yet.
-void ModelStartFadeIn(int) {}
+void DefaultStreamingStores::modelStartFadeIn(int) {}
 
-void ModelRemoveRef(int index) {
+void DefaultStreamingStores::modelRemoveRef(int index) {
     if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) mi->RemoveRef();
 }
 
-void TxdAddRef(int slot) { CTxdStore::AddRef(slot); }
-void TxdRemoveRefWithoutDelete(int slot) { CTxdStore::RemoveRefWithoutDelete(slot); }
-void TxdSetCurrent(int slot) { CTxdStore::SetCurrentTxd(slot); }
-bool TxdLoad(int slot, BufferedStream* stream) { return CTxdStore::LoadTxd(slot, stream); }
-bool TxdStartLoad(int slot, BufferedStream* stream, bool* more) { return CTxdStore::StartLoadTxd(slot, stream, more); }
-bool TxdFinishLoad(int slot, BufferedStream* stream) { return CTxdStore::FinishLoadTxd(slot, stream); }
+void DefaultStreamingStores::txdAddRef(int slot) { CTxdStore::AddRef(slot); }
+void DefaultStreamingStores::txdRemoveRefWithoutDelete(int slot) { CTxdStore::RemoveRefWithoutDelete(slot); }
+void DefaultStreamingStores::txdSetCurrent(int slot) { CTxdStore::SetCurrentTxd(slot); }
+bool DefaultStreamingStores::txdLoad(int slot, BufferedStream* stream) { return CTxdStore::LoadTxd(slot, stream); }
+bool DefaultStreamingStores::txdStartLoad(int slot, BufferedStream* stream, bool* more) { return CTxdStore::StartLoadTxd(slot, stream, more); }
+bool DefaultStreamingStores::txdFinishLoad(int slot, BufferedStream* stream) { return CTxdStore::FinishLoadTxd(slot, stream); }
 
-bool ColLoad(int slot, uint8_t* data, int bytes) { return CColStore::LoadCol(slot, data, bytes); }
+bool DefaultStreamingStores::colLoad(int slot, uint8_t* data, int bytes) { return CColStore::LoadCol(slot, data, bytes); }
 
-// Until the animation system installs its entries (InstallAnimGroupStores)
+// Until the game installs its stores (with the animation system's groups)
 // no group is loaded and none can be read; a model that needs one stays
 // unloaded, which is said once.
+namespace {
 std::atomic<bool> s_bSaidNoAnimGroups{false};
 void SayNoAnimGroups() {
     SayOnce(s_bSaidNoAnimGroups,
             "streaming: no animation system installed; animation groups do not load, and models that use one "
             "stay unloaded");
 }
-bool AnimGroupLoaded(void*, unsigned) {
+}  // namespace
+bool DefaultStreamingStores::animGroupLoaded(void*, unsigned) {
     SayNoAnimGroups();
     return false;
 }
-void AnimAddRef(void*, unsigned) {}
-void AnimRemoveRef(void*, unsigned) {}
-bool AnimLoadGroup(void*, unsigned, BufferedStream*) {
+void DefaultStreamingStores::animAddRef(void*, unsigned) {}
+void DefaultStreamingStores::animRemoveRef(void*, unsigned) {}
+bool DefaultStreamingStores::animLoadGroup(void*, unsigned, BufferedStream*) {
     SayNoAnimGroups();
     return false;
 }
 
-bool IplLoad(int slot, uint8_t* data, int bytes, bool wait) { return CIplStore::LoadIpl(slot, data, bytes, wait); }
+bool DefaultStreamingStores::iplLoad(int slot, uint8_t* data, int bytes, bool wait) { return CIplStore::LoadIpl(slot, data, bytes, wait); }
 // interim(game/audio): no speech manager to keep lip-sync data.
-void LipSetBuffer(int, const uint8_t*, int) {}
+void DefaultStreamingStores::lipSetBuffer(int, const uint8_t*, int) {}
 
 // The props of the slot then find their nodes in the tree.
-bool ActionTreeLoad(int slot, const uint8_t* data, int bytes) {
+bool DefaultStreamingStores::actionTreeLoad(int slot, const uint8_t* data, int bytes) {
     if (ActionNode::LoadFromMemory(bytes, data, nullptr) == nullptr) return false;
     CModelInfo::SetupPropActionTree(slot);
     return true;
 }
 
-// Without the script runtime's hooks there is no slot to fill.
-bool ScriptLoad(int, const uint8_t*, int) { return false; }
+// Without the game's stores there is no streamed-script slot to fill.
+bool DefaultStreamingStores::scriptLoad(int, const uint8_t*, int) { return false; }
 
-}  // namespace
-
-void AddDefaultLoadStores(StreamingStores& s) {
-    s.modelLoadAtomic = ModelLoadAtomic;
-    s.modelLoadClump = ModelLoadClump;
-    s.modelStartLoadClump = ModelStartLoadClump;
-    s.modelFinishLoadClump = ModelFinishLoadClump;
-    s.modelStartFadeIn = ModelStartFadeIn;
-    s.modelRemoveRef = ModelRemoveRef;
-    s.txdAddRef = TxdAddRef;
-    s.txdRemoveRefWithoutDelete = TxdRemoveRefWithoutDelete;
-    s.txdSetCurrent = TxdSetCurrent;
-    s.txdLoad = TxdLoad;
-    s.txdStartLoad = TxdStartLoad;
-    s.txdFinishLoad = TxdFinishLoad;
-    s.colLoad = ColLoad;
-    s.animGroupLoaded = AnimGroupLoaded;
-    s.animAddRef = AnimAddRef;
-    s.animRemoveRef = AnimRemoveRef;
-    s.animLoadGroup = AnimLoadGroup;
-    s.iplLoad = IplLoad;
-    s.lipSetBuffer = LipSetBuffer;
-    s.actionTreeLoad = ActionTreeLoad;
-    s.scriptLoad = ScriptLoad;
-}

@@ -8,7 +8,7 @@
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/References.h"
 #include "game/world/World.h"
 
@@ -29,7 +29,7 @@ constexpr int kStreamingMemIds[] = {8, 9, 11, 15, 16, 17};
 bool SpaceFor(int bytes) { return gMainHeap.GetLargestFreeBlock() >= static_cast<uint32_t>(bytes < 0 ? 0 : bytes); }
 
 // Gives the resource back to its store.
-void Release(int index, const StreamingStores& stores) {
+void Release(int index, StreamingStores& stores) {
     if (StreamIndex::IsModel(index)) {
         stores.modelDeleteObject(index);
         if (stores.modelType(index) == kModelPropAnim) {
@@ -55,7 +55,7 @@ void Release(int index, const StreamingStores& stores) {
 }
 
 // The half-done conversion of a record is dropped.
-void CancelConversion(int index, const StreamingStores& stores) {
+void CancelConversion(int index, StreamingStores& stores) {
     if (StreamIndex::IsModel(index)) {
         CClumpQexCancelStream();
         return;
@@ -63,16 +63,16 @@ void CancelConversion(int index, const StreamingStores& stores) {
     Release(index, stores);
 }
 
-bool ModelUnreferenced(int index, const StreamingStores& stores) { return stores.modelRefs(index) <= 0; }
+bool ModelUnreferenced(int index, StreamingStores& stores) { return stores.modelRefs(index) <= 0; }
 
-bool TxdUnused(int index, const StreamingStores& stores) {
+bool TxdUnused(int index, StreamingStores& stores) {
     return stores.txdRefs(index - StreamIndex::kFirstTxd) <= 0;
 }
 
 // Whether a requested model, or one a channel is reading, names the
 // dictionary: a model being converted is in no list, and its dictionary must
 // not go to make room for it.
-bool TxdUsedByRequestedModels(int index, const StreamingStores&) {
+bool TxdUsedByRequestedModels(int index, StreamingStores&) {
     return CStreaming::IsTxdUsedByRequestedModels(index - StreamIndex::kFirstTxd);
 }
 
@@ -83,7 +83,7 @@ bool ListsReady() { return CStreaming::ms_pStartLoadedList != nullptr && CStream
 void CStreaming::RemoveModel(int index) {
     CStreamingInfo* info = GetStreamingInfoOrNull(index);
     if (info == nullptr || info->m_status == STREAMSTATE_NOTLOADED) return;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     if (info->m_status == STREAMSTATE_LOADED) {
         Release(index, stores);
         UpdateMemoryUsed();
@@ -116,7 +116,7 @@ void CStreaming::RemoveModel(int index) {
 
 bool CStreaming::IsAGRUsedByRequestedModels(int index) {
     if (!ListsReady()) return false;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (CStreamingInfo* info = ms_pStartRequestedList->GetNext(); info != nullptr && info != ms_pEndRequestedList;
          info = info->GetNext()) {
         const int model = GetModelIndex(info);
@@ -129,7 +129,7 @@ bool CStreaming::IsAGRUsedByRequestedModels(int index) {
 
 bool CStreaming::RemoveLeastUsedModel(unsigned int mask) {
     if (!ListsReady()) return false;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (CStreamingInfo* info = ms_pEndLoadedList->GetPrev(); info != nullptr && info != ms_pStartLoadedList;
          info = info->GetPrev()) {
         if (info->m_flags & mask) continue;
@@ -161,7 +161,7 @@ bool CStreaming::RemoveLeastUsedModel(unsigned int mask) {
 void CStreaming::RemoveUnusedModelsInLoadedList() {
     if (!ListsReady()) return;
     for (int i = 0; i < kNumVehicleSlots; ++i) RemoveLoadedVehicle();
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     CStreamingInfo* info = ms_pEndLoadedList->GetPrev();
     while (info != nullptr && info != ms_pStartLoadedList) {
         CStreamingInfo* prev = info->GetPrev();
@@ -181,7 +181,7 @@ void CStreaming::RemoveUnusedModelsInLoadedList() {
 void CStreaming::RemoveAllUnusedModels() {
     if (!ListsReady()) return;
     for (int i = 0; i < kNumVehicleSlots; ++i) RemoveLoadedVehicle();
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (int index = kFirstRemovableModel; index < StreamIndex::kFirstTxd; ++index) {
         CStreamingInfo* info = GetStreamingInfoOrNull(index);
         if (info == nullptr || !info->IsLoaded() || (info->m_flags & STREAMFLAGS_DONT_DELETE)) continue;
@@ -193,7 +193,7 @@ void CStreaming::RemoveAllUnusedModels() {
 
 bool CStreaming::RemoveReferencedTxds(int bytes) {
     if (!ListsReady()) return false;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (CStreamingInfo* info = ms_pEndLoadedList->GetPrev(); info != nullptr && info != ms_pStartLoadedList;) {
         CStreamingInfo* prev = info->GetPrev();
         const int index = GetModelIndex(info);
@@ -259,7 +259,7 @@ bool CStreaming::AddToLoadedVehiclesList(int index) {
             ms_lastVehicleDeleted = (ms_lastVehicleDeleted + 1) % kNumVehicleSlots;
         ++ms_numVehiclesLoaded;
     } else {
-        const StreamingStores& stores = GetStreamingStores();
+        StreamingStores& stores = GetStreamingStores();
         bool found = false;
         for (int steps = 0; steps <= kNumVehicleSlots; ++steps) {
             const int model = ms_vehiclesLoaded[ms_lastVehicleDeleted];
@@ -286,7 +286,7 @@ bool CStreaming::AddToLoadedVehiclesList(int index) {
 }
 
 bool CStreaming::RemoveLoadedVehicle() {
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (int tests = 0; tests < kNumVehicleSlots; ++tests) {
         ms_lastVehicleDeleted = (ms_lastVehicleDeleted + 1) % kNumVehicleSlots;
         const int model = ms_vehiclesLoaded[ms_lastVehicleDeleted];

@@ -4,7 +4,7 @@
 
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/core/Pools.h"
 #include "game/world/Directory.h"
 #include "game/physics/Object.h"
@@ -27,7 +27,7 @@ void CStreaming::RequestModel(int index, int flags) {
     MARROWFEN_TRACE("CStreaming::RequestModel", index, flags);
     CStreamingInfo* info = GetStreamingInfoOrNull(index);
     if (info == nullptr) return;
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
 
     if (info->m_status == STREAMSTATE_REQUESTED) {
         if ((flags & STREAMFLAGS_PRIORITY) && !(info->m_flags & STREAMFLAGS_PRIORITY)) {
@@ -126,7 +126,7 @@ void DropProtection(int index, uint8_t flag) {
     CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
     if (info == nullptr) return;
     info->m_flags &= static_cast<uint8_t>(~flag);
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     const bool model = StreamIndex::IsModel(index);
     if (!model && !StreamIndex::IsTxd(index) && !StreamIndex::IsAnim(index)) return;
     if (model && stores.modelType(index) == kModelVehicle) return;  // vehicles stay in their ring
@@ -168,7 +168,7 @@ bool CStreaming::VehicleRequestModels(int index, unsigned int flags) {
 }
 
 void CStreaming::RequestSpecialModel(int index, const char* name, int flags) {
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     CStreamingInfo* info = GetStreamingInfoOrNull(index);
     if (info == nullptr || name == nullptr || !StreamIndex::IsModel(index) || stores.modelType(index) < 0) return;
     char shortName[64] = {};

@@ -8,7 +8,7 @@
 #include "game/progress/SeasonManager.h"
 #include "game/progress/Pickups.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
 #include "game/core/ModelIndices.h"
 
@@ -67,7 +67,7 @@ void CStreaming::InitSeasonSwap() {
         }
     }
     SeasonManager::SetChapter(kFallChapter);
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (int model = kFirstSeasonalModel; model < StreamIndex::kFirstTxd; ++model) {
         if (stores.modelType(model) < 0) continue;
         const int txd = stores.modelTxdSlot(model);
@@ -89,7 +89,7 @@ void CStreaming::SeasonSwapTxd() {
 
     // Each dictionary resolved once, however many models use it.
     std::vector<int> resolved(StreamIndex::kNumTxdSlots, -1);
-    const StreamingStores& stores = GetStreamingStores();
+    StreamingStores& stores = GetStreamingStores();
     for (int model = kFirstSeasonalModel; model < StreamIndex::kFirstTxd; ++model) {
         if (stores.modelType(model) < 0) continue;
         const int txd = stores.modelTxdSlot(model);

@@ -7,12 +7,11 @@
 #include "base/MemoryMgr.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
-#include "game/weapons/PropAnim.h"
 #include "game/world/Building.h"
 #include "game/world/Dummy.h"
 #include "game/world/Treadable.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/Entity.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
@@ -203,9 +202,11 @@ void ForEachPlacedEntity(Fn fn) {
 }  // namespace
 
 void CStreaming::RemoveAllPAnims() {
-    ForEachInPool(CPools::ms_pPropAnimPool, [](CEntity& e) {
-        if (e.m_pQvlObject != nullptr) e.DeleteQvlObject();
-    });
+    if (CPools::ms_pPropAnimPool == nullptr) return;
+    for (int i = CPools::ms_pPropAnimPool->GetSize() - 1; i >= 0; --i) {
+        CEntity* e = CPools::GetPropSlot(i);
+        if (e != nullptr && e->m_pQvlObject != nullptr) e->DeleteQvlObject();
+    }
 }
 
 void CStreaming::RemoveBigBuildings(int) {

@@ -112,7 +112,7 @@ public:
 
     // interim(game/weapons): nothing switches a prop to its description's
     // secondary collision model yet but the flag below.
-    bool GetUseSecondaryColModel() const { return m_bInterimUseSecondaryColModel; }
+    bool GetUseSecondaryColModel() const override { return m_bInterimUseSecondaryColModel; }
     bool m_bInterimUseSecondaryColModel = false;
 
     // interim(game/weapons): the prop's hit tree is not played yet; a hit

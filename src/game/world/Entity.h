@@ -158,6 +158,9 @@ public:
     virtual float GetAvoidRadius() const { return GetBoundRadius(); }
     virtual bool IsDestroyed() const { return m_flags.Get(EF_BROKEN_LIGHT); }
     virtual bool IsDamageable() const;
+    // Whether the entity collides with its description's secondary collision
+    // model (an animated prop that switched to it).
+    virtual bool GetUseSecondaryColModel() const { return false; }
     virtual float GetHitPoints() const { return 10000.0f; }
     virtual bool HasObstacle();
 

@@ -12,6 +12,7 @@
 #include "game/ai/PathManager.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptEvents.h"
+#include "game/flow/GameStreamingStores.h"
 #include "game/flow/ScriptHooks.h"
 #include "game/peds/Ped.h"
 #include "game/script/EventHandling.h"
@@ -20,7 +21,7 @@
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/ScriptResourceHooks.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/vehicles/Automobile.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/DATManager.h"
@@ -39,8 +40,8 @@ protected:
     void SetUp() override {
         DATManager::Init();
         ClearAllManifests();
-        stores_ = GetStreamingStores();
         InstallScriptHooks();
+        InstallGameStreamingStores();
         SetScriptEvents(&TheScriptEvents());
         CTimer::m_snTimeInMilliseconds = 100;
     }
@@ -49,7 +50,7 @@ protected:
         SetScriptEvents(nullptr);
         SetScriptResourceHooks({});
         ScriptManager::SetPoolHooks({});
-        SetStreamingStores(stores_);
+        SetStreamingStores(nullptr);
         g_Controller0Ped = nullptr;
         DATManager::Shutdown();
     }
@@ -73,7 +74,6 @@ protected:
         trigger->m_nNameHash = HashUCstring(name);
         return trigger;
     }
-    StreamingStores stores_;
 };
 
 TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide) {

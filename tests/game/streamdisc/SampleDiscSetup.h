@@ -16,7 +16,7 @@
 #include "game/streaming/CdStream.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
 #include "game/areas/DATManager.h"
 #include "game/world/FileLoader.h"
@@ -36,7 +36,7 @@ inline void Mount() {
     if (!IsMemoryMgrReady()) InitMemoryMgr();
     ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
     CFileMgr::Initialise();
-    SetStreamingStores(DefaultStreamingStores());
+    SetStreamingStores(nullptr);
     CTxdStore::Initialise();
     CModelInfo::Initialise();
     InitModelIndices();

@@ -11,7 +11,7 @@
 #include "game/streaming/CdStream.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
 #include "game/world/Directory.h"
 #include "game/world/FileLoader.h"

@@ -44,7 +44,7 @@ struct Converted {
         log.push_back({kTxd + slot, First(stream)});
         if (failing.count(kTxd + slot)) return false;
         FakeStores::txdLoaded[slot] = true;
-        FakeStores::txdRefs[slot] = 1;  // kept while the test runs
+        FakeStores::txdRefCounts[slot] = 1;  // kept while the test runs
         return true;
     }
     static bool Bytes(int index, const uint8_t* data) {
@@ -52,37 +52,44 @@ struct Converted {
         return failing.count(index) == 0;
     }
 
-    static void Install() {
-        log.clear();
-        finished.clear();
-        failing.clear();
-        twoPart.clear();
-        StreamingStores s = FakeStores::Table();
-        s.modelLoadAtomic = Model;
-        s.modelLoadClump = Model;
-        s.modelStartLoadClump = [](int i, BufferedStream* st, const char*, bool* second) {
-            *second = false;
-            return Model(i, st);
-        };
-        s.modelShowFully = [](int) {};
-        s.modelStartFadeIn = [](int) {};
-        s.txdAddRef = [](int) {};
-        s.txdRemoveRefWithoutDelete = [](int) {};
-        s.txdSetCurrent = [](int) {};
-        s.txdLoad = Txd;
-        s.txdStartLoad = [](int slot, BufferedStream* st, bool* more) {
-            *more = twoPart.count(kTxd + slot) != 0;
-            return Txd(slot, st);
-        };
-        s.txdFinishLoad = [](int slot, BufferedStream* st) {
-            finished.push_back({kTxd + slot, First(st)});
-            return true;
-        };
-        s.colLoad = [](int slot, uint8_t* d, int) { return Bytes(kCol + slot, d); };
-        s.iplLoad = [](int slot, uint8_t* d, int, bool) { return Bytes(kIpl + slot, d); };
-        SetStreamingStores(s);
-    }
+    static void Install();
 };
+
+// The fake stores, converting as Converted records.
+class ConvertingStores : public FakeStores {
+public:
+    bool modelLoadAtomic(int i, BufferedStream* st, const char*) override { return Converted::Model(i, st); }
+    bool modelLoadClump(int i, BufferedStream* st, const char*) override { return Converted::Model(i, st); }
+    bool modelStartLoadClump(int i, BufferedStream* st, const char*, bool* second) override {
+        *second = false;
+        return Converted::Model(i, st);
+    }
+    void modelShowFully(int) override {}
+    void modelStartFadeIn(int) override {}
+    void txdAddRef(int) override {}
+    void txdRemoveRefWithoutDelete(int) override {}
+    void txdSetCurrent(int) override {}
+    bool txdLoad(int slot, BufferedStream* st) override { return Converted::Txd(slot, st); }
+    bool txdStartLoad(int slot, BufferedStream* st, bool* more) override {
+        *more = Converted::twoPart.count(kTxd + slot) != 0;
+        return Converted::Txd(slot, st);
+    }
+    bool txdFinishLoad(int slot, BufferedStream* st) override {
+        Converted::finished.push_back({kTxd + slot, Converted::First(st)});
+        return true;
+    }
+    bool colLoad(int slot, uint8_t* d, int) override { return Converted::Bytes(kCol + slot, d); }
+    bool iplLoad(int slot, uint8_t* d, int, bool) override { return Converted::Bytes(kIpl + slot, d); }
+};
+
+void Converted::Install() {
+    log.clear();
+    finished.clear();
+    failing.clear();
+    twoPart.clear();
+    static ConvertingStores stores;
+    SetStreamingStores(&stores);
+}
 
 class StreamingLoad : public ::testing::Test {
 protected:
@@ -163,7 +170,7 @@ protected:
     }
     static void LoadedTxd(int slot) {
         FakeStores::txdLoaded[slot] = true;
-        FakeStores::txdRefs[slot] = 1;
+        FakeStores::txdRefCounts[slot] = 1;
         CStreaming::GetStreamingInfo(kTxd + slot)->m_status = STREAMSTATE_LOADED;
     }
     static std::vector<int> Ids(int c) {
@@ -556,13 +563,15 @@ TEST_F(StreamingLoad, TheSynchronousLoadCalledFromAConversionReturnsAtOnce) {
     File(80, 20, 1);
     Model(81);
     File(81, 90, 1);
-    StreamingStores s = GetStreamingStores();
-    s.modelLoadAtomic = [](int index, BufferedStream* stream, const char*) {
-        CStreaming::LoadAllRequestedModels(false);  // nothing happens
-        nestedRequests.push_back(CStreaming::ms_numModelsRequested);
-        return Converted::Model(index, stream);
-    };
-    SetStreamingStores(s);
+    // A conversion that asks for a synchronous load on the way.
+    static class : public ConvertingStores {
+        bool modelLoadAtomic(int index, BufferedStream* stream, const char*) override {
+            CStreaming::LoadAllRequestedModels(false);  // nothing happens
+            nestedRequests.push_back(CStreaming::ms_numModelsRequested);
+            return Converted::Model(index, stream);
+        }
+    } nesting;
+    SetStreamingStores(&nesting);
     CStreaming::RequestModel(80, STREAMFLAGS_REQUIRED);
     CStreaming::RequestModel(81, STREAMFLAGS_REQUIRED);
     WithinSeconds(10, [] { CStreaming::LoadAllRequestedModels(false); });

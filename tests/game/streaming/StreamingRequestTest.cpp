@@ -164,7 +164,7 @@ TEST_F(StreamingRequests, LeastUsedGoesFirstAndReferencedResourcesStay) {
     FakeStores::models[1].refs = 1;
     FakeStores::models[2] = {};
     FakeStores::models[3] = {};
-    FakeStores::txdRefs[5] = 1;
+    FakeStores::txdRefCounts[5] = 1;
     MarkLoaded(2);
     MarkLoaded(kTxd + 5);
     MarkLoaded(1);

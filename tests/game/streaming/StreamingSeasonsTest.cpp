@@ -5,7 +5,7 @@
 #include "game/progress/SeasonManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
 #include "game/core/ModelIndices.h"
 #include "support/StreamingRecords.h"
@@ -19,7 +19,7 @@ constexpr uint8_t kBoth = STREAMFLAGS_SEASON_MARKS;
 class StreamingSeasons : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetStreamingStores(DefaultStreamingStores());
+        SetStreamingStores(nullptr);
         CTxdStore::Initialise();
         CModelInfo::Initialise();
         standins::SetChapter(0);

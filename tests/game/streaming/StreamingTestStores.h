@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 
 struct FakeModel {
     int type = 1;
@@ -18,56 +18,57 @@ struct FakeModel {
     int deletes = 0;
 };
 
-struct FakeStores {
+class FakeStores : public DefaultStreamingStores {
+public:
     static inline std::map<int, FakeModel> models;
     static inline std::map<std::string, int> modelNames;
     static inline std::map<std::string, int> txdNames;
-    static inline std::map<int, int> txdRefs;
+    static inline std::map<int, int> txdRefCounts;
     static inline std::map<int, bool> txdLoaded;
     static inline int txdRemoved = 0;
     static inline std::vector<int> released;  // models and dictionaries, in order
     // Hierarchies: each a list of group names.
     static inline std::map<void*, std::vector<const char*>> hierarchies;
 
-    static StreamingStores Table() {
-        StreamingStores s = DefaultStreamingStores();
-        s.modelType = [](int i) { return models.count(i) ? models[i].type : -1; };
-        s.modelIndexFromName = [](const char* n) { return modelNames.count(n) ? modelNames[n] : -1; };
-        s.modelTxdSlot = [](int i) { return models.count(i) ? models[i].txd : -1; };
-        s.modelAnimFile = [](int i, int w) { return models.count(i) ? models[i].anim[w] : -1; };
-        s.modelRefs = [](int i) { return models.count(i) ? models[i].refs : 0; };
-        s.modelDeleteObject = [](int i) {
-            ++models[i].deletes;
-            released.push_back(i);
-        };
-        s.txdFind = [](const char* n) { return txdNames.count(n) ? txdNames[n] : -1; };
-        s.txdAdd = [](const char* n) {
-            const int slot = static_cast<int>(txdNames.size());
-            txdNames[n] = slot;
-            return slot;
-        };
-        s.txdHasDictionary = [](int slot) { return txdLoaded.count(slot) && txdLoaded[slot]; };
-        s.txdRefs = [](int slot) { return txdRefs.count(slot) ? txdRefs[slot] : 0; };
-        s.txdRemove = [](int slot) {
-            ++txdRemoved;
-            released.push_back(12200 + slot);
-        };
-        s.hierarchyGroupCount = [](void* h) { return hierarchies.count(h) ? unsigned(hierarchies[h].size()) : 0u; };
-        s.hierarchyGroupName = [](void* h, unsigned g) {
-            return hierarchies.count(h) && g < hierarchies[h].size() ? hierarchies[h][g] : nullptr;
-        };
-        return s;
+    int modelType(int i) override { return models.count(i) ? models[i].type : -1; }
+    int modelIndexFromName(const char* n) override { return modelNames.count(n) ? modelNames[n] : -1; }
+    int modelTxdSlot(int i) override { return models.count(i) ? models[i].txd : -1; }
+    int modelAnimFile(int i, int w) override { return models.count(i) ? models[i].anim[w] : -1; }
+    int modelRefs(int i) override { return models.count(i) ? models[i].refs : 0; }
+    void modelDeleteObject(int i) override {
+        ++models[i].deletes;
+        released.push_back(i);
     }
+    int txdFind(const char* n) override { return txdNames.count(n) ? txdNames[n] : -1; }
+    int txdAdd(const char* n) override {
+        const int slot = static_cast<int>(txdNames.size());
+        txdNames[n] = slot;
+        return slot;
+    }
+    bool txdHasDictionary(int slot) override { return txdLoaded.count(slot) && txdLoaded[slot]; }
+    int txdRefs(int slot) override { return txdRefCounts.count(slot) ? txdRefCounts[slot] : 0; }
+    void txdRemove(int slot) override {
+        ++txdRemoved;
+        released.push_back(12200 + slot);
+    }
+    unsigned hierarchyGroupCount(void* h) override {
+        return hierarchies.count(h) ? unsigned(hierarchies[h].size()) : 0u;
+    }
+    const char* hierarchyGroupName(void* h, unsigned g) override {
+        return hierarchies.count(h) && g < hierarchies[h].size() ? hierarchies[h][g] : nullptr;
+    }
+
     static void Install() {
         models.clear();
         modelNames.clear();
         txdNames.clear();
-        txdRefs.clear();
+        txdRefCounts.clear();
         txdLoaded.clear();
         txdRemoved = 0;
         released.clear();
         hierarchies.clear();
-        SetStreamingStores(Table());
+        static FakeStores stores;
+        SetStreamingStores(&stores);
     }
-    static void Uninstall() { SetStreamingStores(DefaultStreamingStores()); }
+    static void Uninstall() { SetStreamingStores(nullptr); }
 };

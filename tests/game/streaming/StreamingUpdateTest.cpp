@@ -166,7 +166,7 @@ protected:
         InstallGameHooks();  // the camera the sweep looks from
     }
     void SetUp() override {
-        SetStreamingStores(DefaultStreamingStores());
+        SetStreamingStores(nullptr);
         StartRecords();
         CModelInfo::Initialise();
         col_.m_boundingBox.Set({-1, -1, 0}, {1, 1, 1});

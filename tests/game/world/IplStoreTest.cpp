@@ -12,7 +12,7 @@
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ExtraArea.h"
@@ -50,7 +50,7 @@ protected:
         CIplStoreI::Shutdown();
         CIplStoreI::Initialise();
         StartStreamingRecords();
-        SetStreamingStores(DefaultStreamingStores());
+        SetStreamingStores(nullptr);
         CModelInfo::Initialise();
         CSimpleModelInfo* mi = CModelInfo::AddSimpleModel(kModel, "bench_slab");
         mi->SetLodDistances(20.0f);

@@ -1,4 +1,4 @@
-#include "game/streaming/StreamingStores.h"
+#include "game/streaming/DefaultStreamingStores.h"
 
 #include <cstring>
 #include <strings.h>
@@ -10,33 +10,32 @@
 #include "game/world/ColStore.h"
 #include "game/placement/IplStore.h"
 
-namespace {
 
-int ModelType(int index) {
+int DefaultStreamingStores::modelType(int index) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     return mi == nullptr ? -1 : mi->m_type;
 }
 
-int ModelIndexFromName(const char* name) {
+int DefaultStreamingStores::modelIndexFromName(const char* name) {
     int index = -1;
     return CModelInfo::GetModelInfo(name, &index) != nullptr ? index : -1;
 }
 
-int ModelTxdSlot(int index) {
+int DefaultStreamingStores::modelTxdSlot(int index) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     return mi == nullptr ? -1 : mi->m_txdSlot;
 }
 
 // The model's objects hold references on the dictionary they were made with,
 // so they go before the slot changes.
-void ModelSetTxdSlot(int index, int slot) {
+void DefaultStreamingStores::modelSetTxdSlot(int index, int slot) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     if (mi == nullptr || mi->m_txdSlot == slot) return;
     mi->DeleteQvlObject();
     mi->m_txdSlot = static_cast<int16_t>(slot);
 }
 
-bool ModelStreamInfoOf(int index, ModelStreamInfo& out) {
+bool DefaultStreamingStores::modelStreamInfo(int index, ModelStreamInfo& out) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     if (mi == nullptr) return false;
     out.type = mi->m_type;
@@ -60,7 +59,7 @@ bool ModelStreamInfoOf(int index, ModelStreamInfo& out) {
     return true;
 }
 
-int ModelAnimFile(int index, int which) {
+int DefaultStreamingStores::modelAnimFile(int index, int which) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     if (mi == nullptr) return -1;
     switch (which) {
@@ -72,21 +71,21 @@ int ModelAnimFile(int index, int which) {
     }
 }
 
-int ModelRefs(int index) {
+int DefaultStreamingStores::modelRefs(int index) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     return mi == nullptr ? 0 : mi->m_nRefCount;
 }
 
-void ModelDeleteObject(int index) {
+void DefaultStreamingStores::modelDeleteObject(int index) {
     CModelInfo::DeleteQvlObject(index);
 }
 
-void ModelShowFully(int index) {
+void DefaultStreamingStores::modelShowFully(int index) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     if (mi != nullptr && mi->IsSimple()) static_cast<CSimpleModelInfo*>(mi)->m_alpha = 255;
 }
 
-int ModelActionTreeSlot(int index) {
+int DefaultStreamingStores::modelActionTreeSlot(int index) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     if (mi == nullptr || mi->m_type != MODELINFO_PANIM) return -1;
     auto* prop = static_cast<CPAnimModelInfo*>(mi);
@@ -94,92 +93,57 @@ int ModelActionTreeSlot(int index) {
     return prop->GetActionTreeStreamIndex();
 }
 
-void ModelRemoveActionTree(int slot) { CModelInfo::RemovePropActionTree(slot); }
+void DefaultStreamingStores::modelRemoveActionTree(int slot) { CModelInfo::RemovePropActionTree(slot); }
 
-bool ModelIsNamed(int index, const char* name) {
+bool DefaultStreamingStores::modelIsNamed(int index, const char* name) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     return mi != nullptr && name != nullptr && mi->m_nameHash == HashUCstring(name);
 }
 
-void ModelRename(int index, const char* name) {
+void DefaultStreamingStores::modelRename(int index, const char* name) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
     if (mi != nullptr) mi->CBaseModelInfo::SetModelName(name);
 }
 
-void ModelSetTexDictionary(int index, const char* name) {
+void DefaultStreamingStores::modelSetTexDictionary(int index, const char* name) {
     if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) mi->SetTexDictionary(name, false);
 }
 
-int TxdFind(const char* name) { return CTxdStore::FindTxdSlot(name, false); }
-int TxdAdd(const char* name) { return CTxdStore::AddTxdSlot(name); }
-bool TxdHasDictionary(int slot) { return CTxdStore::GetDictionary(slot) != nullptr; }
-int TxdRefs(int slot) { return CTxdStore::GetNumRefs(slot); }
-void TxdRemove(int slot) { CTxdStore::RemoveTxd(slot); }
+int DefaultStreamingStores::txdFind(const char* name) { return CTxdStore::FindTxdSlot(name, false); }
+int DefaultStreamingStores::txdAdd(const char* name) { return CTxdStore::AddTxdSlot(name); }
+bool DefaultStreamingStores::txdHasDictionary(int slot) { return CTxdStore::GetDictionary(slot) != nullptr; }
+int DefaultStreamingStores::txdRefs(int slot) { return CTxdStore::GetNumRefs(slot); }
+void DefaultStreamingStores::txdRemove(int slot) { CTxdStore::RemoveTxd(slot); }
 
-int ColSlot(const char* name) {
+int DefaultStreamingStores::colSlot(const char* name) {
     const int slot = CColStore::FindColSlot(name);
     return slot >= 0 ? slot : CColStore::AddColSlotFromDir(name);
 }
-void ColRemove(int slot) { CColStore::RemoveCol(slot); }
+void DefaultStreamingStores::colRemove(int slot) { CColStore::RemoveCol(slot); }
 
-int IplSlot(const char* name) {
+int DefaultStreamingStores::iplSlot(const char* name) {
     const int slot = CIplStore::FindIplSlot(name);
     return slot >= 0 ? slot : CIplStore::AddIplSlotFromDir(name);
 }
-void IplRemove(int slot) { CIplStore::RemoveIpl(slot); }
+void DefaultStreamingStores::iplRemove(int slot) { CIplStore::RemoveIpl(slot); }
 // interim(game/audio): no speech manager to number lip-sync files.
-int LipIndex(const char*) { return -1; }
-// Without the script runtime's hooks (installed by the game) no entry is a
+int DefaultStreamingStores::lipIndex(const char*) { return -1; }
+// Without the game's stores (installed at start-up) no entry is a
 // streamed script.
-int ScriptSlot(const char*) { return -1; }
-void ScriptRemove(int) {}
+int DefaultStreamingStores::scriptSlot(const char*) { return -1; }
+void DefaultStreamingStores::scriptRemove(int) {}
 
-// Until the animation system installs its entries (InstallAnimGroupStores)
+// Until the game installs its stores (with the animation system's groups)
 // hierarchies have no groups.
-unsigned HierarchyGroupCount(void*) { return 0; }
-const char* HierarchyGroupName(void*, unsigned) { return nullptr; }
-int AnimGroupRefs(void*, unsigned) { return 0; }
-void AnimUnloadGroup(void*, unsigned) {}
+unsigned DefaultStreamingStores::hierarchyGroupCount(void*) { return 0; }
+const char* DefaultStreamingStores::hierarchyGroupName(void*, unsigned) { return nullptr; }
+int DefaultStreamingStores::animGroupRefs(void*, unsigned) { return 0; }
+void DefaultStreamingStores::animUnloadGroup(void*, unsigned) {}
 
-StreamingStores s_stores = DefaultStreamingStores();
-
+namespace {
+DefaultStreamingStores s_ownStores;
+StreamingStores* s_installed = nullptr;
 }  // namespace
 
-StreamingStores DefaultStreamingStores() {
-    StreamingStores s{};
-    s.modelType = ModelType;
-    s.modelIndexFromName = ModelIndexFromName;
-    s.modelTxdSlot = ModelTxdSlot;
-    s.modelSetTxdSlot = ModelSetTxdSlot;
-    s.modelAnimFile = ModelAnimFile;
-    s.modelRefs = ModelRefs;
-    s.modelDeleteObject = ModelDeleteObject;
-    s.modelShowFully = ModelShowFully;
-    s.modelActionTreeSlot = ModelActionTreeSlot;
-    s.modelRemoveActionTree = ModelRemoveActionTree;
-    s.modelIsNamed = ModelIsNamed;
-    s.modelRename = ModelRename;
-    s.modelSetTexDictionary = ModelSetTexDictionary;
-    s.modelStreamInfo = ModelStreamInfoOf;
-    s.txdFind = TxdFind;
-    s.txdAdd = TxdAdd;
-    s.txdHasDictionary = TxdHasDictionary;
-    s.txdRefs = TxdRefs;
-    s.txdRemove = TxdRemove;
-    s.colSlot = ColSlot;
-    s.colRemove = ColRemove;
-    s.iplSlot = IplSlot;
-    s.iplRemove = IplRemove;
-    s.lipIndex = LipIndex;
-    s.scriptSlot = ScriptSlot;
-    s.scriptRemove = ScriptRemove;
-    s.hierarchyGroupCount = HierarchyGroupCount;
-    s.hierarchyGroupName = HierarchyGroupName;
-    s.animGroupRefs = AnimGroupRefs;
-    s.animUnloadGroup = AnimUnloadGroup;
-    AddDefaultLoadStores(s);
-    return s;
-}
-
-const StreamingStores& GetStreamingStores() { return s_stores; }
-void SetStreamingStores(const StreamingStores& stores) { s_stores = stores; }
+StreamingStores& GetStreamingStores() { return s_installed != nullptr ? *s_installed : s_ownStores; }
+void SetStreamingStores(StreamingStores* stores) { s_installed = stores; }
