@@ -16,7 +16,7 @@
 #include "game/streaming/StreamingInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
-#include "game/world/Object.h"
+#include "game/physics/Object.h"
 #include "game/world/References.h"
 #include "game/world/World.h"
 

@@ -24,9 +24,9 @@
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/vehicles/Automobile.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/DATManager.h"
-#include "game/world/Trigger.h"
-#include "game/world/TriggerManager.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "support/ScriptTestSupport.h"
 #include "support/StandIns.h"
 
