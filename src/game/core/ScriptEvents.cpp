@@ -9,10 +9,10 @@ public:
     void RecordStaticActionTree(const char*, ActionNode*) override {}
 };
 
-NoScriptEvents sNone;
-IScriptEvents* sEvents = &sNone;
+NoScriptEvents sNoEvents;
+IScriptEvents* sEvents = &sNoEvents;
 
 }  // namespace
 
-void SetScriptEvents(IScriptEvents* events) { sEvents = events != nullptr ? events : &sNone; }
+void SetScriptEvents(IScriptEvents* events) { sEvents = events != nullptr ? events : &sNoEvents; }
 IScriptEvents& ScriptEvents() { return *sEvents; }
