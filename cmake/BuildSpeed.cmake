@@ -3,9 +3,12 @@
 # the headers a batch shares are parsed once) and links with lld where
 # the compiler can use it.
 option(MARROWFEN_UNITY "Compile each target's sources in batches (unity build)" ON)
+# 0 puts each target's files into one batch, which shows every clash of
+# file-local names a later split of the batches could meet.
+set(MARROWFEN_UNITY_BATCH 16 CACHE STRING "Files per unity batch (0: the whole target)")
 if(MARROWFEN_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${MARROWFEN_UNITY_BATCH})
 endif()
 
 # A file that switches the instruction set with target pragmas compiles
@@ -23,9 +26,10 @@ endfunction()
 # Files that define the same file-local helper or constant as another file
 # of their target, kept out of the batches until the copies become one.
 set(MARROWFEN_UNITY_SKIP
-  src/host/gx/TexCodec.cpp
-  src/formats/SurfaceTables.cpp
   src/engine/render/device/PPPone.cpp
+  src/engine/render/device/Shaders.cpp
+  src/engine/render/homemenu/HomeMenuOverlay.cpp
+  src/formats/SurfaceTables.cpp
   src/game/actiontree/tracks/TrackTable.cpp
   src/game/collision/CollisionGeometry.cpp
   src/game/collision/CollisionModels.cpp
@@ -36,10 +40,18 @@ set(MARROWFEN_UNITY_SKIP
   src/game/streaming/StreamingRemoval.cpp
   src/game/streaming/StreamingRequests.cpp
   src/game/streaming/StreamingUpdate.cpp
+  src/game/streaming/WeaponModelInfo.cpp
   src/game/world/AccessoryManager.cpp
   src/game/world/ColStoreLoading.cpp
+  src/game/world/Object.cpp
+  src/game/world/Physical.cpp
   src/game/world/PhysicalRecords.cpp
+  src/game/world/PointList.cpp
+  src/game/world/Projectile.cpp
+  src/game/world/Trigger.cpp
   src/game/world/WorldProcess.cpp
+  src/game/world/WorldQueries.cpp
+  src/host/gx/TexCodec.cpp
   tools/writers/actiontree/SampleActionTrees.cpp
   tools/writers/formats/SampleLoadingScreens.cpp
   tools/writers/formats/SamplePlacements.cpp
