@@ -13,10 +13,10 @@ public:
     bool ShouldCreatePersistent(int, unsigned int) const override { return true; }
 };
 
-NoScriptEvents sNone;
-IScriptEvents* sEvents = &sNone;
+NoScriptEvents sNoEvents;
+IScriptEvents* sEvents = &sNoEvents;
 
 }  // namespace
 
-void SetScriptEvents(IScriptEvents* events) { sEvents = events != nullptr ? events : &sNone; }
+void SetScriptEvents(IScriptEvents* events) { sEvents = events != nullptr ? events : &sNoEvents; }
 IScriptEvents& ScriptEvents() { return *sEvents; }

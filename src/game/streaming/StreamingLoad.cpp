@@ -326,7 +326,9 @@ void CStreaming::LoadAllRequestedModels(bool onlyPriority) {
             const bool accepted = CdStreamRead(0, buffer, position, info->m_size);
             const int status = CdStreamSync(0);
             if (accepted && status == CDSTREAM_STATUS_OK) break;
-            if (accepted && ++failures >= kRetriesBeforeError) break;
+            // A stream that refuses every read (never opened, or shut) fails
+            // as a read would, rather than being asked forever.
+            if (++failures >= kRetriesBeforeError) break;
         }
         if (failures >= kRetriesBeforeError) {
             // The disc does not read: the per-frame retry takes the file over

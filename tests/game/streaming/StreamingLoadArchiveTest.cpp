@@ -50,7 +50,7 @@ public:
         CTxdStore::Initialise();
         CModelInfo::Initialise();
         StreamingForgetReports();
-        CdStreamInit(5);
+        if (startReader) CdStreamInit(5);
         CdStreamSetReader(nullptr);
     }
     void TearDown() override {
@@ -96,6 +96,7 @@ public:
     }
     static int Status(int index) { return CStreaming::GetStreamingInfo(index)->m_status; }
 
+    bool startReader = true;
     std::unique_ptr<CacheDisc> disc;
     std::vector<uint8_t> ownBuffer;
     CSector* savedSectors = nullptr;
@@ -116,6 +117,27 @@ TEST_F(StreamingLoadArchive, AModelAndItsDictionaryStreamInThroughTheReader) {
     EXPECT_NE(CTxdStore::GetDictionary(mi->m_txdSlot), nullptr);
     EXPECT_NE(mi->GetQvlObject(), nullptr);
     EXPECT_FALSE(CStreaming::IsError());
+}
+
+class StreamingLoadWithoutReader : public StreamingLoadArchive {
+protected:
+    StreamingLoadWithoutReader() { startReader = false; }
+};
+
+// A disc reader that was never started refuses every read: the load gives
+// the file up as one the disc does not read, rather than asking forever.
+TEST_F(StreamingLoadWithoutReader, RefusedReadsEndAsAFailedRead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AddModel(1, "mossbox", "mossbox_tex");
+    Start({{"mossbox_tex.txd", Dictionary("moss"), 0}, {"mossbox.dff", Model("mossbox", "moss"), 0}});
+    // Its own process, where no other test has started the reader.
+    EXPECT_EXIT(
+        {
+            CStreaming::RequestModel(1, STREAMFLAGS_DONT_DELETE | STREAMFLAGS_REQUIRED);
+            CStreaming::LoadAllRequestedModels(false);
+            std::_Exit(CStreaming::IsError() && Status(1) != STREAMSTATE_LOADED ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "could not be read");
 }
 
 TEST_F(StreamingLoadArchive, DamagedEntriesAreNamedAndNeverLoaded) {
