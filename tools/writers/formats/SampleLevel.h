@@ -1,7 +1,7 @@
 #pragma once
-// The sample disc's small level: "Config/Dat/default.dat" and
-// "Config/world.dat", the model-information images they name and one
-// placement file placing those models.
+// The sample disc's small level: the model-information images that the
+// level files "Config/Dat/default.dat" and "Config/world.dat" name (their
+// text is a disc source) and one placement file placing those models.
 #include <string>
 #include <vector>
 
@@ -16,6 +16,11 @@ constexpr const char* kSamplePlacementFile = "Stream/Ipl/campus.ipb";
 // the sample town's descriptions (model indices from 2100 on) to the
 // level's model information, as the sample disc has them.
 std::vector<CachedFile> BuildSampleLevel(int models = 6, int instances = 12, bool withTown = false);
+
+// The level files' text, read from the disc source folder (the one mkdisc
+// copies); false when one is missing.
+inline constexpr const char* kSampleLevelFiles[] = {"Config/Dat/default.dat", "Config/world.dat"};
+bool AddSampleLevelSources(const std::string& discSources, std::vector<CachedFile>& files);
 
 }  // namespace formats
 
