@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ColModelWriter.h"
+#include "formats/ColModelFile.h"
 #include "writers/formats/ModelWriter.h"
 
 namespace formats {
