@@ -4,10 +4,12 @@
 #include <map>
 #include <sstream>
 
-#include "writers/actiontree/CatWriter.h"
+#include "formats/CatFile.h"
 #include "base/Hash.h"
 
 namespace actc {
+
+using namespace formats;
 
 namespace {
 
