@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/FileCache.h"
+#include "formats/ModelInfoFile.h"
 
 namespace formats {
 
@@ -19,7 +20,7 @@ std::vector<CachedFile> BuildSampleLevel(int models = 6, int instances = 12, boo
 
 // The level files' text, read from the disc source folder (the one mkdisc
 // copies); false when one is missing.
-inline constexpr const char* kSampleLevelFiles[] = {"Config/Dat/default.dat", "Config/world.dat"};
+inline constexpr const char* kSampleLevelFiles[] = {kDefaultLevelFile, kWorldLevelFile};
 bool AddSampleLevelSources(const std::string& discSources, std::vector<CachedFile>& files);
 
 }  // namespace formats
