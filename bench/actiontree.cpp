@@ -24,7 +24,6 @@
 
 namespace {
 
-using namespace actc;
 using namespace formats;
 
 constexpr int kBanks = 20;

@@ -15,7 +15,6 @@
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
 
-using namespace actc;
 using namespace formats;
 
 namespace {
