@@ -74,10 +74,13 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
     };
 }
 
-bool AddSampleLevelSources(const std::string& discSources, std::vector<CachedFile>& files) {
+bool AddSampleLevelSources(const std::string& discSources, std::vector<CachedFile>& files, std::string* missing) {
     for (const char* path : kSampleLevelFiles) {
         CachedFile f{path, {}};
-        if (!ReadHostFile(discSources + "/" + path, f.bytes)) return false;
+        if (!ReadHostFile(discSources + "/" + path, f.bytes)) {
+            if (missing != nullptr) *missing = path;
+            return false;
+        }
         files.push_back(std::move(f));
     }
     return true;
@@ -90,9 +93,9 @@ bool GenerateSampleLevel(DiscBuild& build) {
     // The level files are copied with the sources; the images they name are
     // written here, so a disc without them would boot into nothing.
     std::vector<formats::CachedFile> sources;
-    if (!formats::AddSampleLevelSources(build.Src().string(), sources)) {
-        build.Error(std::string("the level files (") + formats::kSampleLevelFiles[0] + ", " + formats::kSampleLevelFiles[1] +
-                    ") are missing from " + build.Src().string());
+    std::string missing;
+    if (!formats::AddSampleLevelSources(build.Src().string(), sources, &missing)) {
+        build.Error(missing + ": missing from " + build.Src().string());
         return false;
     }
     return build.WriteFiles(formats::BuildSampleLevel(6, 12, true));

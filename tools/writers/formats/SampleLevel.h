@@ -19,9 +19,11 @@ constexpr const char* kSamplePlacementFile = "Stream/Ipl/campus.ipb";
 std::vector<CachedFile> BuildSampleLevel(int models = 6, int instances = 12, bool withTown = false);
 
 // The level files' text, read from the disc source folder (the one mkdisc
-// copies); false when one is missing.
+// copies); false, with the missing one's disc path in *missing, when one
+// cannot be read.
 inline constexpr const char* kSampleLevelFiles[] = {kDefaultLevelFile, kWorldLevelFile};
-bool AddSampleLevelSources(const std::string& discSources, std::vector<CachedFile>& files);
+bool AddSampleLevelSources(const std::string& discSources, std::vector<CachedFile>& files,
+                           std::string* missing = nullptr);
 
 }  // namespace formats
 
