@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/ColModelFile.h"
-#include "writers/formats/ModelWriter.h"
+#include "formats/ModelImage.h"
 
 namespace formats {
 
