@@ -10,7 +10,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
-#include "writers/actiontree/CatWriter.h"
+#include "formats/CatFile.h"
 #include "formats/ArchiveWriters.h"
 #include "formats/FileCache.h"
 #include "base/AlignedBufferFactory.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace actc;
+using namespace formats;
 
 constexpr int kBanks = 20;
 constexpr int kLeavesPerBank = 15;

@@ -19,7 +19,7 @@
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "game/collision/CollisionGeometry.h"
-#include "writers/formats/ColTreeWriter.h"
+#include "formats/ColTreeFile.h"
 
 namespace {
 

@@ -2,8 +2,11 @@
 // instances, next to a plain read of the same bytes from memory.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/AlignedBufferFactory.h"
@@ -39,6 +42,10 @@ struct Fixture {
     std::vector<formats::CachedFile> files = formats::BuildSampleLevel(kModels, kInstances);
     size_t bytes = 0;
     Fixture() {
+        if (!formats::AddSampleLevelSources(std::string(MARROWFEN_SOURCE_DIR) + "/data/disc", files)) {
+            std::fputs("bench_level: the level files are missing from data/disc\n", stderr);
+            std::exit(1);
+        }
         for (const auto& f : files) bytes += f.bytes.size();
         CFileMgr::Initialise();
         AlignedBufferFactory::Instance().AdoptCache(formats::BuildFileCache(files), "bench");

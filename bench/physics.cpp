@@ -21,7 +21,7 @@
 #include "game/collision/ColModel.h"
 #include "game/physics/Object.h"
 #include "game/world/World.h"
-#include "writers/formats/ColTreeWriter.h"
+#include "formats/ColTreeFile.h"
 
 namespace {
 

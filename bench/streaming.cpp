@@ -22,7 +22,7 @@
 #include "game/streaming/TxdStore.h"
 #include "formats/ByteWriter.h"
 #include "formats/FileCache.h"
-#include "writers/formats/ModelWriter.h"
+#include "formats/ModelImage.h"
 #include "formats/ArchiveDirectory.h"
 #include "formats/TexDictionary.h"
 

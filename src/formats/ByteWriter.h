@@ -80,5 +80,7 @@ private:
 // Writes bytes to a host file, creating its folders; false on failure.
 bool WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteHostFile(const std::string& path, std::string_view text);
+// Reads a whole host file; false when it cannot be opened or read.
+bool ReadHostFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 }  // namespace formats

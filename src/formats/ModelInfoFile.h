@@ -100,6 +100,9 @@ DirImage BuildModelInfoImage(const std::vector<NamedBytes>& members);
 }  // namespace formats
 
 namespace formats {
+// The level files the game starts with: the shared models, then the world's.
+constexpr const char* kDefaultLevelFile = "Config/Dat/default.dat";
+constexpr const char* kWorldLevelFile = "Config/world.dat";
 // A level file: one directive a line.
 std::string BuildLevelFile(const std::vector<std::string>& lines);
 }  // namespace formats

@@ -4,6 +4,7 @@
 
 #include "formats/ByteWriter.h"
 #include "formats/ChunkImage.h"
+#include "host/gx/GXEnums.h"
 #include "host/gx/TPL.h"
 
 namespace formats {
@@ -11,7 +12,7 @@ namespace formats {
 namespace {
 
 constexpr uint32_t kTplMagic = kTPLVersion;
-constexpr uint32_t kFormatRgba8 = 6;
+constexpr uint32_t kFormatRgba8 = GX_TF_RGBA8;
 
 // One RGBA8 level in the console's 4 × 4 tiles: per tile 32 bytes of
 // alpha-red pairs, then 32 bytes of green-blue pairs.

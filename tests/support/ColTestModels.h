@@ -10,7 +10,7 @@
 
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
-#include "writers/formats/ColTreeWriter.h"
+#include "formats/ColTreeFile.h"
 
 namespace coltest {
 

@@ -5,6 +5,7 @@
 
 #include "writers/DiscBuilder.h"
 #include "writers/DiscLayout.h"
+#include "writers/formats/SampleLevel.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -72,6 +73,19 @@ TEST(DiscBuilder, FailuresAreReported) {
     ASSERT_EQ(build.Errors().size(), 2u);
     EXPECT_EQ(build.Errors()[0], "broken: bad source");
     EXPECT_EQ(build.Errors()[1], "quiet: failed");
+}
+
+// The level files are sources: a source folder without them fails the
+// build by name instead of giving a disc whose level names nothing.
+TEST(DiscBuilder, SampleLevelNeedsItsLevelFileSources) {
+    TempDir src;
+    TempDir out;
+    src.Write("Config/Dat/default.dat", "EXIT\r\n");
+    tools::DiscBuild build(src.Path(), out.Path());
+    EXPECT_FALSE(tools::GenerateSampleLevel(build));
+    ASSERT_EQ(build.Errors().size(), 1u);
+    EXPECT_EQ(build.Errors()[0], "Config/world.dat: missing from " + src.Path().string());
+    EXPECT_FALSE(std::filesystem::exists(out.Path() / "Config/Ide/world.IMG"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/ByteReader.h"
 #include "base/MemoryMgr.h"
 #include "base/containers/HybridVector.h"
+#include "formats/CatFile.h"
 
 namespace {
 
@@ -304,11 +305,11 @@ bool Loader::CheckOriginText(uint32_t originOffset, uint32_t* keptOffset) {
 ActionNode* Loader::TakeNode(uint8_t type) {
     CompressedActionTreeKeptData* kd = m_pKeptData;
     switch (type) {
-        case 'b': return &kd->m_pBanks[m_Used[0]++];
-        case 'i':
-        case 'r': return &kd->m_pFileReferences[m_Used[1]++];
-        case 'n': return &kd->m_pPlayables[m_Used[2]++];
-        case 'l': return &kd->m_pLeaves[m_Used[3]++];
+        case formats::kCatBank: return &kd->m_pBanks[m_Used[0]++];
+        case formats::kCatInclude:
+        case formats::kCatSharedFile: return &kd->m_pFileReferences[m_Used[1]++];
+        case formats::kCatPlayable: return &kd->m_pPlayables[m_Used[2]++];
+        case formats::kCatLeaf: return &kd->m_pLeaves[m_Used[3]++];
         default: return nullptr;
     }
 }
@@ -317,7 +318,7 @@ bool Loader::Record(ByteReader& r, uint8_t type, ActionNode* node, int depth) {
     if (depth > kMaxNodeDepth) return Fail("nodes nested deeper than %d", kMaxNodeDepth);
     const uint8_t* kept = m_pData + m_FirstPart;
 
-    if (type == 'i' || type == 'r') {
+    if (type == formats::kCatInclude || type == formats::kCatSharedFile) {
         uint32_t fileName = r.U32();
         uint32_t folder = r.U32();
         if (!r.Ok()) return Fail("file reference record runs past the first part");
@@ -327,7 +328,7 @@ bool Loader::Record(ByteReader& r, uint8_t type, ActionNode* node, int depth) {
             auto* reference = static_cast<ActionNodeFileReference*>(node);
             reference->SetFileName(reinterpret_cast<const char*>(m_pKeptData->m_pKept + fileAt));
             reference->SetPathName(reinterpret_cast<const char*>(m_pKeptData->m_pKept + folderAt));
-            reference->m_bInclude = type == 'i' ? 1 : 0;
+            reference->m_bInclude = type == formats::kCatInclude ? 1 : 0;
         }
         return true;
     }
@@ -336,7 +337,7 @@ bool Loader::Record(ByteReader& r, uint8_t type, ActionNode* node, int depth) {
     uint32_t nameWord = r.U32();
     if (!r.Ok()) return Fail("node record runs past the first part");
     ActionTreeName name;
-    if (nameWord & 0x80000000u) {
+    if (nameWord & formats::kCatRawKeyBit) {
         name = ActionTreeName::FromKey(nameWord & 0x7FFFFFFFu);
     } else {
         uint32_t at = 0;
@@ -357,7 +358,7 @@ bool Loader::Record(ByteReader& r, uint8_t type, ActionNode* node, int depth) {
             return false;
     }
 
-    if (type == 'n' || type == 'l') {
+    if (type == formats::kCatPlayable || type == formats::kCatLeaf) {
         uint8_t trackCount = r.U8();
         auto* playable = static_cast<ActionNodePlayable*>(node);
         if (m_bBuilding && trackCount > 0) {
@@ -385,15 +386,19 @@ bool Loader::Record(ByteReader& r, uint8_t type, ActionNode* node, int depth) {
         if (!r.Ok()) return Fail("node stream runs past the first part");
         ActionNode* child = nullptr;
         switch (childType) {
-            case 'b': case 'n': case 'l': case 'i': case 'r': break;
+            case formats::kCatBank:
+            case formats::kCatPlayable:
+            case formats::kCatLeaf:
+            case formats::kCatInclude:
+            case formats::kCatSharedFile: break;
             default: return Fail("unknown node type byte 0x%02X at file offset %zu", childType, r.Tell() - 1);
         }
         if (m_bBuilding) {
             child = TakeNode(childType);
         } else {
-            uint32_t* used = childType == 'b' ? &m_Used[0]
-                             : (childType == 'i' || childType == 'r') ? &m_Used[1]
-                             : childType == 'n' ? &m_Used[2] : &m_Used[3];
+            uint32_t* used = childType == formats::kCatBank ? &m_Used[0]
+                             : (childType == formats::kCatInclude || childType == formats::kCatSharedFile) ? &m_Used[1]
+                             : childType == formats::kCatPlayable ? &m_Used[2] : &m_Used[3];
             ++*used;
         }
         if (!Record(r, childType, child, depth + 1)) return false;
@@ -614,7 +619,7 @@ ActionNodeBankWithCompressedData* Loader::Run() {
             Fail("node stream missing");
             break;
         }
-        if (!Record(r, 'b', nullptr, 0)) break;
+        if (!Record(r, formats::kCatBank, nullptr, 0)) break;
         if (m_Used[0] > m_BankCount || m_Used[1] > m_FileRefCount || m_Used[2] > m_PlayableCount - m_LeafCount ||
             m_Used[3] > m_LeafCount) {
             Fail("node stream holds more nodes than the header counts");
@@ -637,7 +642,7 @@ ActionNodeBankWithCompressedData* Loader::Run() {
         for (uint32_t& used : m_Used) used = 0;
         ByteReader build(m_pData, m_FirstPart);
         build.Seek(m_NodeStream + 1);
-        ok = Record(build, 'b', root, 0);
+        ok = Record(build, formats::kCatBank, root, 0);
     } while (false);
 
     if (!ok) {

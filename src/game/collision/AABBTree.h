@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "formats/ColTreeFile.h"
 #include "game/collision/ColModel.h"
 
 constexpr uint16_t kNoTriangle = 0xFFFF;
@@ -81,9 +82,9 @@ class AABBTree {
 public:
     // Size of one node in the file: flags, counts, lower and upper planes,
     // two big-endian 16-bit children.
-    static constexpr size_t kFileNodeSize = 12;
+    static constexpr size_t kFileNodeSize = formats::kColTreeNodeSize;
     // The tag of the tree chunk that follows a model's triangles.
-    static constexpr uint32_t kChunkTag = 0x33CB5DEF;
+    static constexpr uint32_t kChunkTag = formats::kColTreeTag;
     // Node references keep the side in bit 15, so no more nodes than this.
     static constexpr int kMaxNodes = 0x8000;
 

@@ -4,6 +4,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "formats/AccessoryTable.h"
+#include "formats/ModelInfoFile.h"
 #include "formats/ObjectData.h"
 #include "formats/WorldData.h"
 #include "game/ai/BroadcastStimulusManager.h"
@@ -227,8 +228,8 @@ bool CGame::Initialise(const char* levelFile) {
 
     // Trace points: tests check the order of these calls (traced here, at
     // the call, until the level loader traces its own entry).
-    MARROWFEN_TRACE("CFileLoader::LoadLevel", "Config/Dat/default.dat");
-    CFileLoader::LoadLevel("Config/Dat/default.dat");
+    MARROWFEN_TRACE("CFileLoader::LoadLevel", formats::kDefaultLevelFile);
+    CFileLoader::LoadLevel(formats::kDefaultLevelFile);
     MARROWFEN_TRACE("CFileLoader::LoadLevel", levelFile);
     CFileLoader::LoadLevel(levelFile);
     CPedStatsManager::ReloadPedStats();

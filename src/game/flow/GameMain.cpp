@@ -11,6 +11,7 @@
 #include "base/AlignedBufferFactory.h"
 #include "engine/render/BlockedRendering.h"
 #include "base/FileMgr.h"
+#include "formats/ModelInfoFile.h"
 #include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadingScreen.h"
@@ -181,7 +182,7 @@ void FrameLoopPass() {
 
 void TheGame() {
     CTimer::Initialise();
-    CGame::Initialise("Config/world.dat");
+    CGame::Initialise(formats::kWorldLevelFile);
     DestroySplashScreen();
     if (g_LoadIconDepth == 1) LoadIconFade();
     LoadIconStop();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/actiontree/ActionNode.h"
+#include "formats/LoadingScreens.h"
 #include "formats/SurfaceTables.h"
 #include "game/tuning/GlobalButes.h"
 #include "engine/actiontree/GlobalName.h"
@@ -68,10 +69,6 @@ constexpr int kFirstPropHierarchy = 18;
 constexpr const char* kPropHXDs = "Config/Dat/PropHXDs.dat";
 constexpr int kPropLineSize = 128;
 
-const char* const kLoadingImages[2][5] = {
-    {"loadscam", "loadscfr", "loadscde", "loadscit", "loadsces"},
-    {"wloadscn", "wloadsfr", "wloadsde", "wloadsit", "wloadses"},
-};
 
 // The count of prop hierarchies the file announces; 0 when it is missing.
 int g_nPropHierarchies = 0;
@@ -94,7 +91,7 @@ void SetSceneFactory(const SceneFactory* factory) { g_pSceneFactory = factory !=
 
 const char* LoadingScreenImage(int32_t language, bool wide) {
     if (language < 0 || language > 4) language = 0;
-    return kLoadingImages[wide ? 1 : 0][language];
+    return formats::kFirstSplashNames[wide ? 1 : 0][language];
 }
 
 void BuildStingMovieName(char* name, bool wide) {
@@ -293,7 +290,7 @@ bool CGame::InitialiseOnceAfterQvl() {
     EffectSystem::Startup();
     const int loadingIcon = CTxdStore::AddTxdSlot("LoadingIcon");
     // A dictionary that did not load (said, naming the file) is not held.
-    if (LoadTxdNamingFailure(loadingIcon, "TXD/liNA.TXD")) CTxdStore::AddRef(loadingIcon);
+    if (LoadTxdNamingFailure(loadingIcon, formats::kLoadingIconFile)) CTxdStore::AddRef(loadingIcon);
     EffectTextureManager::LoadTXD("TXD/Effects.TXD");
     LoadIconStart(true, true, false);
     DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");

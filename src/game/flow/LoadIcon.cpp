@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Trace.h"
+#include "formats/LoadingScreens.h"
 #include "engine/input/Pad.h"
 #include "engine/input/Pads.h"
 #include "engine/render/BlockedRendering.h"
@@ -27,7 +28,7 @@ CTexture* ReadIconTexture() {
     if (slot < 0 || CTxdStore::GetDictionary(slot) == nullptr) return nullptr;
     CTexDictionary* previous = CTexDictionary::m_current;
     CTxdStore::SetCurrentTxd(slot);
-    CTexture* texture = CTexture::Read("GrispB2");
+    CTexture* texture = CTexture::Read(formats::kLoadingIconTexture);
     CTexDictionary::SetCurrent(previous);
     return texture;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Rect.h"
+#include "formats/LoadingScreens.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
@@ -120,7 +121,7 @@ const char* GetCurrentSplash(const char* name) {
     }
     if (now - s_LastTime > kSecondsPerPicture) {
         s_LastTime = now;
-        std::snprintf(s_SplashName, sizeof s_SplashName, Wide() ? "wloads%02d" : "loadsc%02d", s_SplashNumber + 1);
+        std::snprintf(s_SplashName, sizeof s_SplashName, formats::kSplashNameFormat[Wide() ? 1 : 0], s_SplashNumber + 1);
         s_SplashNumber = (s_SplashNumber + 1) % kNumberedPictures;
     }
     return s_SplashName[0] != '\0' ? s_SplashName : nullptr;
@@ -131,7 +132,7 @@ CSprite2d* LoadSplash(const char* name) {
     CSprite2d& sprite = Splash();
     if (name == nullptr) return &sprite;
     char path[96];
-    if (!FormatTxdPath(path, sizeof path, Wide() ? "TXD/lsw/%s.txd" : "TXD/ls/%s.txd", name, "LoadSplash"))
+    if (!FormatTxdPath(path, sizeof path, formats::kSplashPathFormat[Wide() ? 1 : 0], name, "LoadSplash"))
         return &sprite;
     CStreaming::ImGonnaUseStreamingMemory();
     if (splashTxdId == -1) splashTxdId = CTxdStore::AddTxdSlot("splash");

@@ -5,6 +5,7 @@
 #include "base/BufferedStream.h"
 #include "base/MemoryMgr.h"
 #include "base/Rect.h"
+#include "formats/LoadingScreens.h"
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "engine/render/BlockedRendering.h"
@@ -92,7 +93,7 @@ namespace {
 uint32_t NowMs() { return uint32_t(OSTicksToMilliseconds(OSGetTime())); }
 
 bool StrapPath(char* path, size_t size, const char* name) {
-    const int n = std::snprintf(path, size, "TXD/Singles/%s.txd", name);
+    const int n = std::snprintf(path, size, formats::kStrapWarningPathFormat, name);
     return n > 0 && size_t(n) < size;
 }
 

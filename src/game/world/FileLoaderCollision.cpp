@@ -9,6 +9,7 @@
 
 #include "base/ByteReader.h"
 #include "base/MemoryMgr.h"
+#include "formats/ColModelFile.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/collision/AABBTree.h"
@@ -19,11 +20,11 @@
 
 namespace {
 
-constexpr uint32_t kLinksTag = 0x4C494D4B;
+using formats::kColLinksTag;
 // An unknown tag this close to the end is the padding of the last sector.
 constexpr size_t kSectorPadding = 2048;
-constexpr size_t kNameBlock = 24;
-constexpr size_t kNameChars = 20;  // NUL included
+constexpr size_t kNameBlock = formats::kColNameBlock;
+constexpr size_t kNameChars = formats::kColNameChars;  // NUL included
 constexpr int kPreloadModels = 500;
 constexpr int kMemIdCollision = 8;
 constexpr int kMemIdPreload = 19;
@@ -237,7 +238,7 @@ const char* ReadBody(const uint8_t* p, size_t size, int version, int type, Body&
     if (why == nullptr) why = ReadVertices(r, b, version);
     if (why == nullptr) why = ReadTriangles(r, b, version, type);
     if (why == nullptr && Peek32(r) == AABBTree::kChunkTag) why = ReadTree(r, b);
-    if (why == nullptr && Peek32(r) == kLinksTag) why = ReadLinks(r, b);
+    if (why == nullptr && Peek32(r) == kColLinksTag) why = ReadLinks(r, b);
     // Anything else after the triangles is not ours to read.
     return why;
 }
@@ -277,10 +278,10 @@ bool ReadFile(const uint8_t* data, size_t size, unsigned short slot, std::vector
         const uint8_t* h = data + pos;
         const uint32_t entrySize = ByteReader::BE32(h + 4);
         const size_t left = size - pos - 8;
-        const bool coll = std::equal(h, h + 4, "COLL");
-        const bool col2 = std::equal(h, h + 4, "COL2");
-        const bool col3 = std::equal(h, h + 4, "COL3");
-        if (std::equal(h, h + 4, "PATH")) {
+        const bool coll = std::equal(h, h + 4, formats::kColTagColl);
+        const bool col2 = std::equal(h, h + 4, formats::kColTagCol2);
+        const bool col3 = std::equal(h, h + 4, formats::kColTagCol3);
+        if (std::equal(h, h + 4, formats::kColTagPath)) {
             if (entrySize > left) return refuse(pos, "entry runs past the end of the file");
             pos += 8 + entrySize;
             continue;

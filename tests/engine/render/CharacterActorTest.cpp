@@ -14,7 +14,7 @@
 #include "engine/render/scenegraph/Material.h"
 #include "engine/render/scenegraph/WiiGeometry.h"
 #include "support/RenderTestSupport.h"
-#include "writers/formats/CharacterWriter.h"
+#include "formats/CharacterImage.h"
 #include "writers/formats/SampleCharacter.h"
 
 using namespace formats;

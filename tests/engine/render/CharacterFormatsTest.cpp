@@ -12,7 +12,7 @@
 #include "engine/render/character/CharacterFormats.h"
 #include "engine/render/character/Controls.h"
 #include "support/CacheDisc.h"
-#include "writers/formats/CharacterWriter.h"
+#include "formats/CharacterImage.h"
 #include "writers/formats/SampleCharacter.h"
 
 using namespace formats;

@@ -17,7 +17,7 @@
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "support/CacheDisc.h"
 #include "support/RenderTestSupport.h"
-#include "writers/formats/ModelWriter.h"
+#include "formats/ModelImage.h"
 #include "writers/formats/SampleModels.h"
 #include "formats/TexDictionary.h"
 

@@ -12,7 +12,7 @@
 #include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/WiiGeometry.h"
 #include "support/RenderTestSupport.h"
-#include "writers/formats/CharacterWriter.h"
+#include "formats/CharacterImage.h"
 #include "writers/formats/SampleCharacter.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/ConditionGroup.h"
-#include "writers/actiontree/CatWriter.h"
+#include "formats/CatFile.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
 
-using namespace actc;
+using namespace formats;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "support/TempDir.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "formats/AnimFiles.h"
-#include "writers/formats/ModelWriter.h"
+#include "formats/ModelImage.h"
 #include "writers/formats/SampleModels.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/streaming/detail/StreamingLoadInternal.h"
 #include "game/streaming/TxdStore.h"
 #include "support/CacheDisc.h"
-#include "writers/formats/ModelWriter.h"
+#include "formats/ModelImage.h"
 #include "formats/ArchiveDirectory.h"
 #include "formats/TexDictionary.h"
 

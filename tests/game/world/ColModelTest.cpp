@@ -10,7 +10,7 @@
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/TempColModels.h"
-#include "writers/formats/ColModelWriter.h"
+#include "formats/ColModelFile.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "game/world/ExtraArea.h"
 #include "game/world/TempColModels.h"
 #include "formats/ByteWriter.h"
-#include "writers/formats/ColModelWriter.h"
+#include "formats/ColModelFile.h"
 #include "formats/ColStoreFiles.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleStream.h"

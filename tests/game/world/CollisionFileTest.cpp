@@ -14,7 +14,7 @@
 #include "game/world/FileLoader.h"
 #include "game/world/TempColModels.h"
 #include "formats/ByteWriter.h"
-#include "writers/formats/ColModelWriter.h"
+#include "formats/ColModelFile.h"
 #include "writers/formats/SampleCollision.h"
 
 namespace {

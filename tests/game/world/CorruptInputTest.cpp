@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "base/BinArchive.h"
 #include "base/BufferedStream.h"
@@ -149,6 +150,7 @@ TEST(CorruptInput, ChunksDirectoriesAndArchives) {
 
 TEST(CorruptInput, LevelFilesAndImages) {
     std::vector<formats::CachedFile> files = formats::BuildSampleLevel(5, 5);
+    ASSERT_TRUE(formats::AddSampleLevelSources(std::string(MARROWFEN_SOURCE_DIR) + "/data/disc", files));
     std::mt19937 rng(4);
     for (int i = 0; i < 40; ++i) {
         std::vector<formats::CachedFile> bad = files;

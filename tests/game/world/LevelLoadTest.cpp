@@ -13,7 +13,7 @@
 #include "formats/ByteWriter.h"
 #include "formats/ChunkImage.h"
 #include "formats/ModelInfoFile.h"
-#include "writers/formats/ModelWriter.h"
+#include "formats/ModelImage.h"
 #include "formats/TexDictionary.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"

@@ -4,11 +4,13 @@
 #include <map>
 #include <sstream>
 
-#include "writers/actiontree/CatWriter.h"
+#include "formats/CatFile.h"
 #include "base/Hash.h"
 #include "formats/TuningFields.h"
 
 namespace actc {
+
+using namespace formats;
 
 namespace {
 

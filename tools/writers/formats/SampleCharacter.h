@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/CharacterWriter.h"
+#include "formats/CharacterImage.h"
 
 namespace formats {
 

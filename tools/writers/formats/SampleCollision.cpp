@@ -1,7 +1,7 @@
 #include "writers/formats/SampleCollision.h"
 
 #include "writers/DiscBuilder.h"
-#include "writers/formats/ColModelWriter.h"
+#include "formats/ColModelFile.h"
 #include "formats/ColStoreFiles.h"
 #include "writers/formats/SampleTown.h"
 

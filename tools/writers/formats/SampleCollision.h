@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ColModelWriter.h"
+#include "formats/ColModelFile.h"
 #include "formats/FileCache.h"
 
 namespace formats {

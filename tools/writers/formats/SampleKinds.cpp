@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "writers/formats/CharacterWriter.h"
+#include "formats/CharacterImage.h"
 #include "writers/formats/SampleModels.h"
 #include "formats/TexDictionary.h"
 

@@ -9,7 +9,7 @@
 
 #include "formats/ArchiveWriters.h"
 #include "formats/ModelInfoFile.h"
-#include "writers/formats/ModelWriter.h"
+#include "formats/ModelImage.h"
 
 namespace formats {
 

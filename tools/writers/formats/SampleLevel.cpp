@@ -1,6 +1,7 @@
 #include "writers/formats/SampleLevel.h"
 
 #include "writers/DiscBuilder.h"
+#include "formats/ByteWriter.h"
 #include "formats/ModelInfoFile.h"
 #include "formats/PlacementFile.h"
 #include "writers/formats/SampleKinds.h"
@@ -64,20 +65,7 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
                                          .Triggers({gate})
                                          .Build();
 
-    const std::string defaultDat = BuildLevelFile({
-        "# The level's shared models.",
-        "IMGIDE Config/Ide/default",
-        "EXIT",
-    });
-    const std::string worldDat = BuildLevelFile({
-        "# The campus: its models; placements stream from the placement files.",
-        "IMGIDE Config/Ide/world",
-        "SKY_DOME SkyDome",
-        "EXIT",
-    });
     return {
-        {"Config/Dat/default.dat", std::vector<uint8_t>(defaultDat.begin(), defaultDat.end())},
-        {"Config/world.dat", std::vector<uint8_t>(worldDat.begin(), worldDat.end())},
         {"Config/Ide/default.DIR", base.dir},
         {"Config/Ide/default.IMG", base.img},
         {"Config/Ide/world.DIR", world.dir},
@@ -86,10 +74,30 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
     };
 }
 
+bool AddSampleLevelSources(const std::string& discSources, std::vector<CachedFile>& files, std::string* missing) {
+    for (const char* path : kSampleLevelFiles) {
+        CachedFile f{path, {}};
+        if (!ReadHostFile(discSources + "/" + path, f.bytes)) {
+            if (missing != nullptr) *missing = path;
+            return false;
+        }
+        files.push_back(std::move(f));
+    }
+    return true;
+}
+
 }  // namespace formats
 
 namespace tools {
 bool GenerateSampleLevel(DiscBuild& build) {
+    // The level files are copied with the sources; the images they name are
+    // written here, so a disc without them would boot into nothing.
+    std::vector<formats::CachedFile> sources;
+    std::string missing;
+    if (!formats::AddSampleLevelSources(build.Src().string(), sources, &missing)) {
+        build.Error(missing + ": missing from " + build.Src().string());
+        return false;
+    }
     return build.WriteFiles(formats::BuildSampleLevel(6, 12, true));
 }
 }  // namespace tools

@@ -1,11 +1,12 @@
 #pragma once
-// The sample disc's small level: "Config/Dat/default.dat" and
-// "Config/world.dat", the model-information images they name and one
-// placement file placing those models.
+// The sample disc's small level: the model-information images that the
+// level files "Config/Dat/default.dat" and "Config/world.dat" name (their
+// text is a disc source) and one placement file placing those models.
 #include <string>
 #include <vector>
 
 #include "formats/FileCache.h"
+#include "formats/ModelInfoFile.h"
 
 namespace formats {
 
@@ -16,6 +17,13 @@ constexpr const char* kSamplePlacementFile = "Stream/Ipl/campus.ipb";
 // the sample town's descriptions (model indices from 2100 on) to the
 // level's model information, as the sample disc has them.
 std::vector<CachedFile> BuildSampleLevel(int models = 6, int instances = 12, bool withTown = false);
+
+// The level files' text, read from the disc source folder (the one mkdisc
+// copies); false, with the missing one's disc path in *missing, when one
+// cannot be read.
+inline constexpr const char* kSampleLevelFiles[] = {kDefaultLevelFile, kWorldLevelFile};
+bool AddSampleLevelSources(const std::string& discSources, std::vector<CachedFile>& files,
+                           std::string* missing = nullptr);
 
 }  // namespace formats
 

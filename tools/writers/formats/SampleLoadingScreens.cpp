@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "writers/DiscBuilder.h"
+#include "formats/LoadingScreens.h"
 #include "formats/TexDictionary.h"
 
 namespace formats {
@@ -118,24 +119,20 @@ std::vector<SampleDiscFile> SampleLoadingScreenFiles() {
     char name[32], path[64];
     for (int wide = 0; wide < 2; ++wide) {
         for (int i = 1; i <= 9; ++i) {
-            std::snprintf(name, sizeof name, wide ? "wloads%02d" : "loadsc%02d", i);
-            std::snprintf(path, sizeof path, wide ? "TXD/lsw/%s.txd" : "TXD/ls/%s.txd", name);
+            std::snprintf(name, sizeof name, kSplashNameFormat[wide], i);
+            std::snprintf(path, sizeof path, kSplashPathFormat[wide], name);
             files.push_back({path, OneTexture(name, kSplashSize, kSplashSize, SampleSplashPicture(i))});
         }
     }
     // The first picture of each language, shown from the start of loading.
-    const char* const kFirst[2][5] = {
-        {"loadscam", "loadscfr", "loadscde", "loadscit", "loadsces"},
-        {"wloadscn", "wloadsfr", "wloadsde", "wloadsit", "wloadses"},
-    };
     for (int wide = 0; wide < 2; ++wide) {
-        for (int language = 0; language < 5; ++language) {
-            const char* first = kFirst[wide][language];
-            std::snprintf(path, sizeof path, wide ? "TXD/lsw/%s.txd" : "TXD/ls/%s.txd", first);
+        for (int language = 0; language < kSplashLanguages; ++language) {
+            const char* first = kFirstSplashNames[wide][language];
+            std::snprintf(path, sizeof path, kSplashPathFormat[wide], first);
             files.push_back({path, OneTexture(first, kSplashSize, kSplashSize, SampleSplashPicture(20 + language))});
         }
     }
-    files.push_back({"TXD/liNA.TXD", OneTexture("GrispB2", 128, 32, IconPicture())});
+    files.push_back({kLoadingIconFile, OneTexture(kLoadingIconTexture, 128, 32, IconPicture())});
     // The strap warning holds the start for 21 s unless a button skips it,
     // which the headless runs of the tests cannot do: the sample disc has it
     // in every language but English, the default (--language fr shows it).
@@ -144,7 +141,7 @@ std::vector<SampleDiscFile> SampleLoadingScreenFiles() {
             for (int second = 0; second < 2; ++second) {
                 std::snprintf(name, sizeof name, "strap_%c_eu_%s%s", second ? 'b' : 'a', language,
                               wide ? "_wide" : "");
-                std::snprintf(path, sizeof path, "TXD/Singles/%s.txd", name);
+                std::snprintf(path, sizeof path, kStrapWarningPathFormat, name);
                 files.push_back({path, OneTexture(name, 128, 64, StrapPicture(second != 0, wide != 0))});
             }
         }

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "writers/formats/CharacterWriter.h"
+#include "formats/CharacterImage.h"
 #include "formats/TexDictionary.h"
 
 namespace formats {

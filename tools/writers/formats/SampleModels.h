@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/CharacterWriter.h"
-#include "writers/formats/ModelWriter.h"
+#include "formats/CharacterImage.h"
+#include "formats/ModelImage.h"
 
 namespace formats {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "writers/formats/ColModelWriter.h"
+#include "formats/ColModelFile.h"
 #include "formats/PlacementFile.h"
 #include "writers/formats/TownTextures.h"
 

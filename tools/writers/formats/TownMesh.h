@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ModelWriter.h"
+#include "formats/ModelImage.h"
 #include "formats/TexDictionary.h"
 
 namespace formats {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "writers/formats/CharacterWriter.h"
+#include "formats/CharacterImage.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/TownMesh.h"

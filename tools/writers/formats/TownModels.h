@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/ColModelWriter.h"
-#include "writers/formats/ModelWriter.h"
+#include "formats/ColModelFile.h"
+#include "formats/ModelImage.h"
 
 namespace formats {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/ByteWriter.h"
+#include "formats/ColTreeFile.h"
 
 namespace formats {
 
@@ -73,8 +74,18 @@ struct ColEntryFormat {
     int16_t modelType = 1;  // written by "COL3" only
 };
 
-constexpr uint32_t kColLinksTag = 0x4C494D4B;
-constexpr uint32_t kColTreeTag = 0x33CB5DEF;
+// The entry tags, and the tag of an entry the loaders pass over whole.
+inline constexpr char kColTagColl[] = "COLL";
+inline constexpr char kColTagCol2[] = "COL2";
+inline constexpr char kColTagCol3[] = "COL3";
+inline constexpr char kColTagPath[] = "PATH";
+// An entry's model name block, and the characters of it a name may use
+// (its terminator included); an empty name leaves the first 20 bytes zero
+// and the model index in the last four.
+inline constexpr size_t kColNameBlock = 24;
+inline constexpr size_t kColNameChars = 20;
+// The tag of the per-triangle link records after the triangles (and tree).
+inline constexpr uint32_t kColLinksTag = 0x4C494D4B;
 
 // A vertex as the files keep it from version 1 on: 1/128 units, cut toward
 // zero and held within a short.

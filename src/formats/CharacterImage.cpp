@@ -1,4 +1,4 @@
-#include "writers/formats/CharacterWriter.h"
+#include "formats/CharacterImage.h"
 
 #include <cstring>
 

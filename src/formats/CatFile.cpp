@@ -1,11 +1,11 @@
-#include "writers/actiontree/CatWriter.h"
+#include "formats/CatFile.h"
 
 #include <cstring>
 #include <map>
 
 #include "base/Hash.h"
 
-namespace actc {
+namespace formats {
 
 namespace {
 
@@ -31,10 +31,10 @@ struct CountedNodes {
 
 void Count(const CatNode& node, CountedNodes& c, bool isRoot) {
     switch (node.m_Type) {
-        case 'b': if (!isRoot) ++c.m_Banks; break;
-        case 'n': ++c.m_Playables; break;
-        case 'l': ++c.m_Playables; ++c.m_Leaves; break;
-        case 'i': case 'r': ++c.m_FileRefs; break;
+        case kCatBank: if (!isRoot) ++c.m_Banks; break;
+        case kCatPlayable: ++c.m_Playables; break;
+        case kCatLeaf: ++c.m_Playables; ++c.m_Leaves; break;
+        case kCatInclude: case kCatSharedFile: ++c.m_FileRefs; break;
         default: break;
     }
     for (const CatNode& child : node.m_Children) Count(child, c, false);
@@ -63,19 +63,19 @@ struct KeptBuilder {
 
 void WriteNode(std::vector<uint8_t>& out, const CatNode& node, bool isRoot, KeptBuilder& kept,
                const std::vector<uint32_t>& conditionAt, const std::vector<uint32_t>& trackAt) {
-    out.push_back(static_cast<uint8_t>(isRoot ? 'b' : node.m_Type));
-    char type = isRoot ? 'b' : node.m_Type;
-    if (type == 'i' || type == 'r') {
+    out.push_back(static_cast<uint8_t>(isRoot ? kCatBank : node.m_Type));
+    char type = isRoot ? kCatBank : node.m_Type;
+    if (type == kCatInclude || type == kCatSharedFile) {
         Put(out, kept.Text(node.m_FileName), 4);
         Put(out, kept.Text(node.m_Folder), 4);
         return;
     }
-    if (type != 'b' && type != 'n' && type != 'l') return;  // only the byte
-    uint32_t nameWord = node.m_bRawKey ? (node.m_Key | 0x80000000u) : kept.Text(node.m_Name);
+    if (type != kCatBank && type != kCatPlayable && type != kCatLeaf) return;  // only the byte
+    uint32_t nameWord = node.m_bRawKey ? (node.m_Key | kCatRawKeyBit) : kept.Text(node.m_Name);
     Put(out, nameWord, 4);
     out.push_back(static_cast<uint8_t>(node.m_Conditions.size()));
     for (int c : node.m_Conditions) Put(out, conditionAt[c], 4);
-    if (type == 'n' || type == 'l') {
+    if (type == kCatPlayable || type == kCatLeaf) {
         out.push_back(static_cast<uint8_t>(node.m_Tracks.size()));
         for (int t : node.m_Tracks) Put(out, trackAt[t], 4);
     }
@@ -233,4 +233,4 @@ std::vector<uint8_t> CatWriter::Write(const CatNode& root) const {
     return first;
 }
 
-}  // namespace actc
+}  // namespace formats

@@ -1,4 +1,4 @@
-#include "writers/formats/ColTreeWriter.h"
+#include "formats/ColTreeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,7 +225,7 @@ bool BuildColTree(const std::vector<ColTreeTriangle>& triangles, ColTree& out, i
 
 std::vector<uint8_t> WriteColTreeChunk(const ColTree& tree) {
     ByteWriter w;
-    w.u32(0x33CB5DEF);
+    w.u32(kColTreeTag);
     for (float v : tree.min) w.f32(v);
     w.f32(0.0f);
     for (float v : tree.max) w.f32(v);

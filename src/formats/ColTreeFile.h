@@ -6,10 +6,16 @@
 // box its parent gives it; boxes are rounded outward, so a child's box
 // always holds its triangles.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace formats {
+
+// The tag of the tree chunk that follows a model's triangles, and the size
+// of one of its nodes.
+inline constexpr uint32_t kColTreeTag = 0x33CB5DEF;
+inline constexpr size_t kColTreeNodeSize = 12;
 
 struct ColTreeTriangle {
     std::array<float, 3> v[3];

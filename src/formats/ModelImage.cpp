@@ -1,4 +1,4 @@
-#include "writers/formats/ModelWriter.h"
+#include "formats/ModelImage.h"
 
 #include "formats/ByteWriter.h"
 #include "formats/ChunkImage.h"

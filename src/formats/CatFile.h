@@ -10,7 +10,16 @@
 #include <utility>
 #include <vector>
 
-namespace actc {
+namespace formats {
+
+// The node records' type bytes, and the bit of a name word that holds a raw
+// key in place of a text offset.
+inline constexpr char kCatBank = 'b';
+inline constexpr char kCatPlayable = 'n';
+inline constexpr char kCatLeaf = 'l';
+inline constexpr char kCatInclude = 'i';
+inline constexpr char kCatSharedFile = 'r';
+inline constexpr uint32_t kCatRawKeyBit = 0x80000000u;
 
 // A stored value: `size` bytes (1, 2, 4 or 8) of `value`, big-endian.
 struct CatScalar {
@@ -49,7 +58,7 @@ struct CatNode {
     CatNode() = default;
     explicit CatNode(char type, std::string name = {}) : m_Type(type), m_Name(std::move(name)) {}
 
-    char m_Type = 'b';  // 'b' bank, 'n' playable, 'l' leaf, 'i' include, 'r' shared file
+    char m_Type = kCatBank;  // 'b' bank, 'n' playable, 'l' leaf, 'i' include, 'r' shared file
     std::string m_Name;
     bool m_bRawKey = false;  // name given as a raw key (stored with bit 31 set)
     uint32_t m_Key = 0;
@@ -86,4 +95,4 @@ CatCondition PlayTimeCondition(float value, int op);
 CatScalar F32(uint32_t offset, float value);
 CatScalar S32(uint32_t offset, int32_t value);
 
-}  // namespace actc
+}  // namespace formats

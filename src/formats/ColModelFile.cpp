@@ -1,8 +1,8 @@
-#include "writers/formats/ColModelWriter.h"
+#include "formats/ColModelFile.h"
 
 #include <cmath>
 
-#include "writers/formats/ColTreeWriter.h"
+#include "formats/ColTreeFile.h"
 
 namespace formats {
 
@@ -44,12 +44,12 @@ int16_t CompressColCoordinate(float v) {
 }
 
 bool ColModelFits(const ColModelDesc& m) {
-    if (m.name.size() > 19 || m.spheres.size() > 127 || m.lines.size() > 127 || m.boxes.size() > 127 ||
+    if (m.name.size() >= kColNameChars || m.spheres.size() > 127 || m.lines.size() > 127 || m.boxes.size() > 127 ||
         m.triangles.size() > 32767 || m.vertices.size() > 0x7FFFFFFFu) {
         return false;
     }
     if (!m.links.empty() && m.links.size() != m.triangles.size()) return false;
-    if (m.tree && (m.tree->numNodes < 0 || m.tree->nodes.size() != static_cast<size_t>(m.tree->numNodes) * 12)) {
+    if (m.tree && (m.tree->numNodes < 0 || m.tree->nodes.size() != static_cast<size_t>(m.tree->numNodes) * kColTreeNodeSize)) {
         return false;
     }
     return true;
@@ -168,13 +168,13 @@ bool ColFileBuilder::Add(const ColModelDesc& m, const ColEntryFormat& f) {
             break;
     }
     if (m.name.empty()) {
-        entry.zeros(20);
+        entry.zeros(kColNameChars);
         entry.s32(m.modelIndex);
     } else {
-        entry.fixed(m.name, 24);
+        entry.fixed(m.name, kColNameBlock);
     }
     if (!WriteColModelBody(entry, m, f)) return false;
-    static const char* const kTags[] = {"COLL", "COL2", "COL3"};
+    static const char* const kTags[] = {kColTagColl, kColTagCol2, kColTagCol3};
     m_file.bytes(kTags[static_cast<int>(f.tag)], 4);
     m_file.u32(static_cast<uint32_t>(entry.size()));
     m_file.append(entry.data());
@@ -182,7 +182,7 @@ bool ColFileBuilder::Add(const ColModelDesc& m, const ColEntryFormat& f) {
 }
 
 void ColFileBuilder::Path(const std::vector<uint8_t>& body) {
-    m_file.text("PATH");
+    m_file.text(kColTagPath);
     m_file.u32(static_cast<uint32_t>(body.size()));
     m_file.append(body);
 }
