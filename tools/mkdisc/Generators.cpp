@@ -8,6 +8,7 @@
 #include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/SampleLoadingScreens.h"
@@ -24,6 +25,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"surface tables", tools::CheckSurfaceTables},
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
+    {"sample humanoid", tools::GenerateSampleHumanoid},
     {"object data", tools::CheckObjectData},
     {"streaming archive", tools::GenerateSampleStreamArchive},
     {"sample placement store", tools::GenerateSamplePlacementStore},

@@ -1,0 +1,260 @@
+#include "writers/formats/SampleHumanoid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "writers/DiscBuilder.h"
+
+namespace formats {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDeg = kPi / 180.0f;
+// Keys per cycle (the last at the end of the cycle).
+constexpr int kKeys = 16;
+// The layout the cycles are stored in: two-word rotations with translations.
+constexpr int kCycleScheme = 1003;
+// An animation's flag: its root joint's travel is the figure's motion.
+constexpr uint32_t kRootMotionFlag = 0x4;
+
+// Faces +y with z up, so its right is +x; lengths in metres.
+const HumanoidJointDesc kJoints[kHumanoidJoints] = {
+    {"Root", -1, {0, 0, 0}},
+    {"Pelvis", kHjRoot, {0, 0, 0.95f}},
+    {"Hips", kHjPelvis, {0, 0, 0}},
+    {"LeftThigh", kHjHips, {-0.1f, 0, -0.05f}},
+    {"LeftCalf", kHjLeftThigh, {0, 0, -0.42f}},
+    {"LeftFoot", kHjLeftCalf, {0, 0, -0.43f}},
+    {"RightThigh", kHjHips, {0.1f, 0, -0.05f}},
+    {"RightCalf", kHjRightThigh, {0, 0, -0.42f}},
+    {"RightFoot", kHjRightCalf, {0, 0, -0.43f}},
+    {"Waist", kHjHips, {0, 0, 0.05f}},
+    {"Spine", kHjWaist, {0, 0, 0.12f}},
+    {"Spine1", kHjSpine, {0, 0, 0.12f}},
+    {"Chest", kHjSpine1, {0, 0, 0.12f}},
+    {"Neck", kHjChest, {0, 0, 0.14f}},
+    {"Head", kHjNeck, {0, 0, 0.1f}},
+    {"Jaw", kHjHead, {0, 0.06f, 0.02f}},
+    {"Eyes", kHjHead, {0, 0.08f, 0.08f}},
+    {"Brow", kHjHead, {0, 0.09f, 0.12f}},
+    {"Crown", kHjHead, {0, 0, 0.2f}},
+    {"RightClavicle", kHjChest, {0.04f, 0, 0.1f}},
+    {"RightUpperArm", kHjRightClavicle, {0.16f, 0, 0}},
+    {"RightForearm", kHjRightUpperArm, {0, 0, -0.28f}},
+    {"RightHand", kHjRightForearm, {0, 0, -0.26f}},
+    {"RightFingers", kHjRightHand, {0, 0, -0.08f}},
+    {"RightThumb", kHjRightHand, {0, 0.03f, -0.04f}},
+    {"RightGrip", kHjRightHand, {0, 0, -0.05f}},
+    {"RightForeTwist", kHjRightForearm, {0, 0, -0.13f}},
+    {"LeftClavicle", kHjChest, {-0.04f, 0, 0.1f}},
+    {"LeftUpperArm", kHjLeftClavicle, {-0.16f, 0, 0}},
+    {"LeftForearm", kHjLeftUpperArm, {0, 0, -0.28f}},
+    {"LeftHand", kHjLeftForearm, {0, 0, -0.26f}},
+    {"LeftFingers", kHjLeftHand, {0, 0, -0.08f}},
+    {"LeftThumb", kHjLeftHand, {0, 0.03f, -0.04f}},
+    {"LeftGrip", kHjLeftHand, {0, 0, -0.05f}},
+    {"LeftForeTwist", kHjLeftForearm, {0, 0, -0.13f}},
+};
+
+struct CycleDesc {
+    const char* name;
+    float duration;
+};
+const CycleDesc kCycles[kHumanoidCycles] = {{"Idle", 3.0f}, {"Walk", 1.0f}, {"Run", 0.7f}, {"Turn", 1.0f}};
+
+struct Quat {
+    float x = 0, y = 0, z = 0, w = 1;
+};
+Quat About(int axis, float degrees) {
+    Quat q;
+    const float h = 0.5f * degrees * kDeg;
+    (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = std::sin(h);
+    q.w = std::cos(h);
+    return q;
+}
+// a then b (b applied in a's frame).
+Quat Then(const Quat& a, const Quat& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+// One joint's local pose at a point of a cycle.
+struct JointPose {
+    Quat q;
+    float t[3];
+};
+
+// The pose of every joint at phase p (0 to 1) of the cycle. Positive turns
+// about x swing a hanging limb forward and lean an upright one back.
+std::vector<JointPose> PoseAt(int cycle, float p) {
+    std::vector<JointPose> pose(kHumanoidJoints);
+    for (int j = 0; j < kHumanoidJoints; ++j) std::copy(kJoints[j].offset, kJoints[j].offset + 3, pose[j].t);
+    const float s = std::sin(2.0f * kPi * p), c = std::cos(2.0f * kPi * p);
+    auto set = [&](int joint, int axis, float degrees) { pose[joint].q = Then(pose[joint].q, About(axis, degrees)); };
+    // Arms hang a little away from the body in every cycle.
+    set(kHjRightUpperArm, 1, -8.0f);
+    set(kHjLeftUpperArm, 1, 8.0f);
+    switch (cycle) {
+    case kHumanoidIdle:
+        // Breathing, a glance from side to side and a slow shift of weight.
+        set(kHjSpine1, 0, 2.0f * s);
+        set(kHjChest, 0, 1.5f * s);
+        set(kHjHead, 2, 12.0f * std::sin(2.0f * kPi * p + 0.5f));
+        set(kHjRightUpperArm, 0, 4.0f * s);
+        set(kHjLeftUpperArm, 0, -4.0f * s);
+        set(kHjRightForearm, 0, 8.0f + 3.0f * s);
+        set(kHjLeftForearm, 0, 8.0f - 3.0f * s);
+        pose[kHjPelvis].t[0] += 0.02f * c;
+        pose[kHjPelvis].t[2] += 0.008f * s;
+        break;
+    case kHumanoidWalk:
+    case kHumanoidRun: {
+        const bool run = cycle == kHumanoidRun;
+        const float stride = run ? 3.0f : 1.4f, swing = run ? 40.0f : 25.0f, knee = run ? 70.0f : 35.0f;
+        pose[kHjPelvis].t[1] += stride * p;
+        pose[kHjPelvis].t[2] += (run ? 0.06f : 0.03f) * std::fabs(c) - (run ? 0.08f : 0.02f);
+        set(kHjWaist, 0, run ? -12.0f : -3.0f);
+        set(kHjSpine, 2, 6.0f * s);
+        set(kHjLeftThigh, 0, swing * s);
+        set(kHjRightThigh, 0, -swing * s);
+        // The knee folds while its leg swings forward.
+        set(kHjLeftCalf, 0, -knee * std::max(0.0f, c) - 5.0f);
+        set(kHjRightCalf, 0, -knee * std::max(0.0f, -c) - 5.0f);
+        set(kHjLeftFoot, 0, -0.3f * swing * s);
+        set(kHjRightFoot, 0, 0.3f * swing * s);
+        set(kHjLeftUpperArm, 0, -0.8f * swing * s);
+        set(kHjRightUpperArm, 0, 0.8f * swing * s);
+        set(kHjLeftForearm, 0, run ? 75.0f : 15.0f);
+        set(kHjRightForearm, 0, run ? 75.0f : 15.0f);
+        break;
+    }
+    case kHumanoidTurn: {
+        // A quarter turn to the left on the spot in two steps.
+        const float step = std::sin(4.0f * kPi * p);
+        set(kHjPelvis, 2, 90.0f * p);
+        set(kHjLeftThigh, 0, 15.0f * std::max(0.0f, step));
+        set(kHjRightThigh, 0, 15.0f * std::max(0.0f, -step));
+        set(kHjLeftCalf, 0, -25.0f * std::max(0.0f, step));
+        set(kHjRightCalf, 0, -25.0f * std::max(0.0f, -step));
+        set(kHjHead, 2, 15.0f * std::sin(kPi * p));
+        break;
+    }
+    default: break;
+    }
+    return pose;
+}
+
+}  // namespace
+
+const HumanoidJointDesc& HumanoidJointAt(int joint) {
+    return kJoints[std::clamp(joint, 0, kHumanoidJoints - 1)];
+}
+
+const char* HumanoidCycleName(int cycle) { return kCycles[std::clamp(cycle, 0, kHumanoidCycles - 1)].name; }
+
+int32_t HumanoidNodeFlag(int joint) {
+    if (joint < 0 || joint >= kHumanoidJoints) return 1;
+    const bool children = joint + 1 < kHumanoidJoints && kJoints[joint + 1].parent == joint;
+    bool sibling = false;
+    for (int k = joint + 1; k < kHumanoidJoints; ++k) sibling = sibling || kJoints[k].parent == kJoints[joint].parent;
+    if (children) return sibling ? 2 : 0;
+    return sibling ? 3 : 1;
+}
+
+AnimClip BuildHumanoidCycle(int cycle) {
+    AnimClip clip;
+    clip.scheme = kCycleScheme;
+    clip.duration = kCycles[std::clamp(cycle, 0, kHumanoidCycles - 1)].duration;
+    clip.rootJoint = kHjPelvis;
+    clip.joints.resize(kHumanoidJoints);
+    for (int k = 0; k < kKeys; ++k) {
+        const float p = static_cast<float>(k) / static_cast<float>(kKeys - 1);
+        const std::vector<JointPose> pose = PoseAt(cycle, p);
+        for (int j = 0; j < kHumanoidJoints; ++j) {
+            AnimKey key;
+            key.time = p;
+            const Quat& q = pose[j].q;
+            key.q[0] = q.x, key.q[1] = q.y, key.q[2] = q.z, key.q[3] = q.w;
+            std::copy(pose[j].t, pose[j].t + 3, key.t);
+            clip.joints[j].push_back(key);
+        }
+    }
+    return clip;
+}
+
+SampleHumanoid BuildSampleHumanoid() {
+    SampleHumanoid out;
+    HxdHierarchy& h = out.hierarchy;
+    h.name = kHumanoidHierarchy;
+    h.weightSets.push_back({"FullBody", 0.3f, std::vector<float>(kHumanoidJoints, 1.0f)});
+    for (const HumanoidJointDesc& j : kJoints) {
+        h.joints.emplace_back(j.name);
+        h.skeleton.push_back({j.offset[0], j.offset[1], j.offset[2]});
+    }
+    uint32_t groupSize = 0;
+    for (int c = 0; c < kHumanoidCycles; ++c) {
+        const EncodedAnim e = EncodeAnim(BuildHumanoidCycle(c));
+        HxdAnimation a;
+        a.name = kCycles[c].name;
+        a.length = kCycles[c].duration;
+        a.blendTime = 0.2f;
+        a.flags = e.flags;
+        // Walking and running carry the figure: the pelvis's travel is
+        // taken out as the figure's motion.
+        if (c == kHumanoidWalk || c == kHumanoidRun) a.flags |= kRootMotionFlag;
+        // Reserved sizes are kept to whole words.
+        a.dataSize = (e.dataSize + 3u) & ~3u;
+        a.group = 0;
+        a.transFirst = e.transFirst;
+        a.transSecond = e.transSecond;
+        a.rootLastKey = e.rootLastKey;
+        a.otherLastKey = e.otherLastKey;
+        groupSize += a.dataSize;
+        h.animations.push_back(a);
+        out.groupFile.insert(out.groupFile.end(), e.block.begin(), e.block.end());
+    }
+    h.groups.push_back({kHumanoidGroup, groupSize, 0.0f});
+    // Two-bone chains: the middle joint and the end, reaching from a
+    // folded limb to a straight one.
+    h.chains = {{"RightLeg", kHjRightCalf, kHjRightFoot, 0.15f, 0.85f},
+                {"LeftLeg", kHjLeftCalf, kHjLeftFoot, 0.15f, 0.85f},
+                {"Right", kHjRightForearm, kHjRightHand, 0.1f, 0.54f},
+                {"LeftArm", kHjLeftForearm, kHjLeftHand, 0.1f, 0.54f}};
+
+    MxdModel& m = out.model;
+    m.name = kHumanoidModel;
+    m.hierarchy = kHumanoidHierarchy;
+    const std::pair<const char*, int> sockets[] = {{"RightHand", kHjRightGrip}, {"LeftHand", kHjLeftGrip},
+                                                   {"RightFoot", kHjRightFoot}, {"LeftFoot", kHjLeftFoot},
+                                                   {"Pelvis", kHjPelvis},       {"dummy", kHjRoot},
+                                                   {"Camera", kHjEyes}};
+    for (const auto& [name, joint] : sockets) {
+        MxdSocket s;
+        s.name = name;
+        s.joint = static_cast<uint32_t>(joint);
+        m.sockets.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace formats
+
+namespace tools {
+
+bool GenerateSampleHumanoid(DiscBuild& build) {
+    const formats::SampleHumanoid humanoid = formats::BuildSampleHumanoid();
+    bool ok = build.WriteFile(formats::kHumanoidHierarchyFile, formats::WriteHxd(humanoid.hierarchy));
+    ok = build.WriteFile(formats::kHumanoidGroupFile, humanoid.groupFile) && ok;
+    ok = build.WriteFile(formats::kPedModelList,
+                         formats::WriteMgr({{formats::kHumanoidModel, formats::WriteMxd(humanoid.model)}})) &&
+         ok;
+    // The other lists start-up reads exist, with nothing in them yet.
+    for (const char* list : {"models/objects/MXDs.MGR", "models/vehicles/MXDs.MGR", "models/wprops/MXDs.MGR",
+                             "models/accssory/MXDs.MGR"}) {
+        ok = build.WriteFile(list, formats::WriteMgr({})) && ok;
+    }
+    return ok;
+}
+
+}  // namespace tools

@@ -1,0 +1,68 @@
+#pragma once
+// The sample disc's humanoid: a skeleton of named joints carrying the
+// sockets and IK chains people look up by name, and its idle, walk, run and
+// turn cycles made by code. Written as the main ped hierarchy (".HXD"), its
+// first group file (".AGR") and the model lists start-up registers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/AnimGroup.h"
+#include "formats/AnimFiles.h"
+
+namespace formats {
+
+constexpr const char* kHumanoidHierarchy = "ANIM/MAINPED";
+constexpr const char* kHumanoidHierarchyFile = "ANIM/MAINPED.HXD";
+constexpr const char* kHumanoidGroup = "C_Player";
+constexpr const char* kHumanoidGroupFile = "ANIM/C_Player.AGR";
+// The townsfolk's animation model, in the ped model list.
+constexpr const char* kHumanoidModel = "MODELS/PEDS/TOWN_FOLK";
+constexpr const char* kPedModelList = "models/peds/MXDs.MGR";
+
+// Joints by index (depth first: every parent comes before its children).
+enum HumanoidJoint : int {
+    kHjRoot, kHjPelvis, kHjHips,
+    kHjLeftThigh, kHjLeftCalf, kHjLeftFoot,
+    kHjRightThigh, kHjRightCalf, kHjRightFoot,
+    kHjWaist, kHjSpine, kHjSpine1, kHjChest, kHjNeck, kHjHead, kHjJaw, kHjEyes, kHjBrow, kHjCrown,
+    kHjRightClavicle, kHjRightUpperArm, kHjRightForearm, kHjRightHand, kHjRightFingers, kHjRightThumb,
+    kHjRightGrip, kHjRightForeTwist,
+    kHjLeftClavicle, kHjLeftUpperArm, kHjLeftForearm, kHjLeftHand, kHjLeftFingers, kHjLeftThumb,
+    kHjLeftGrip, kHjLeftForeTwist,
+    kHumanoidJoints
+};
+
+// The cycles, in the hierarchy's animation order.
+enum HumanoidCycle : int { kHumanoidIdle, kHumanoidWalk, kHumanoidRun, kHumanoidTurn, kHumanoidCycles };
+
+struct HumanoidJointDesc {
+    const char* name;
+    int parent;
+    float offset[3];  // from the parent, at rest (z up, facing +y)
+};
+const HumanoidJointDesc& HumanoidJointAt(int joint);
+const char* HumanoidCycleName(int cycle);
+// How a skeleton's flat node list walks to the joint's next node: 0 into
+// its first child, 1 back up (a last leaf), 2 into its children with a
+// sibling of its own still to come, 3 on to its sibling (a leaf).
+int32_t HumanoidNodeFlag(int joint);
+
+// One cycle as keys per joint (before encoding).
+AnimClip BuildHumanoidCycle(int cycle);
+
+struct SampleHumanoid {
+    HxdHierarchy hierarchy;
+    MxdModel model;
+    std::vector<uint8_t> groupFile;  // the 'ANIM' blocks of group 0, in order
+};
+SampleHumanoid BuildSampleHumanoid();
+
+}  // namespace formats
+
+namespace tools {
+class DiscBuild;
+// The disc builder's generator of the humanoid's hierarchy, group and the
+// model lists start-up reads.
+bool GenerateSampleHumanoid(DiscBuild& build);
+}  // namespace tools
