@@ -31,6 +31,8 @@ set(MARROWFEN_UNITY_SKIP
   src/engine/render/homemenu/HomeMenuOverlay.cpp
   src/formats/SurfaceTables.cpp
   src/game/actiontree/tracks/TrackTable.cpp
+  src/game/anim/AnimPlayControl.cpp
+  src/game/anim/AnimTrackPose.cpp
   src/game/collision/CollisionGeometry.cpp
   src/game/collision/CollisionModels.cpp
   src/game/render/VisibilityPlugins.cpp
@@ -43,18 +45,19 @@ set(MARROWFEN_UNITY_SKIP
   src/game/streaming/WeaponModelInfo.cpp
   src/game/world/AccessoryManager.cpp
   src/game/world/ColStoreLoading.cpp
-  src/game/world/Object.cpp
-  src/game/world/Physical.cpp
-  src/game/world/PhysicalRecords.cpp
-  src/game/world/PointList.cpp
-  src/game/world/Projectile.cpp
-  src/game/world/Trigger.cpp
+  src/game/physics/Object.cpp
+  src/game/physics/Physical.cpp
+  src/game/physics/PhysicalRecords.cpp
+  src/game/areas/PointList.cpp
+  src/game/physics/Projectile.cpp
+  src/game/areas/Trigger.cpp
   src/game/world/WorldProcess.cpp
   src/game/world/WorldQueries.cpp
   src/host/gx/TexCodec.cpp
   tools/writers/actiontree/SampleActionTrees.cpp
   tools/writers/formats/SampleLoadingScreens.cpp
   tools/writers/formats/SamplePlacements.cpp
+  tools/writers/formats/TownMesh.cpp
   tools/writers/formats/TownModels.cpp)
 foreach(src ${MARROWFEN_UNITY_SKIP})
   if(EXISTS ${CMAKE_SOURCE_DIR}/${src})

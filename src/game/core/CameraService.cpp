@@ -28,10 +28,10 @@ private:
     int m_fadeStatus = 0;
 };
 
-NoCamera sNone;
-ICameraService* sCamera = &sNone;
+NoCamera sNoCamera;
+ICameraService* sCamera = &sNoCamera;
 
 }  // namespace
 
-void SetCameraService(ICameraService* camera) { sCamera = camera != nullptr ? camera : &sNone; }
+void SetCameraService(ICameraService* camera) { sCamera = camera != nullptr ? camera : &sNoCamera; }
 ICameraService& CameraService() { return *sCamera; }

@@ -9,10 +9,10 @@ public:
     int EmitterId(const char*) override { return -1; }
 };
 
-NoAudio sNone;
-IGameAudio* sAudio = &sNone;
+NoAudio sNoAudio;
+IGameAudio* sAudio = &sNoAudio;
 
 }  // namespace
 
-void SetGameAudio(IGameAudio* audio) { sAudio = audio != nullptr ? audio : &sNone; }
+void SetGameAudio(IGameAudio* audio) { sAudio = audio != nullptr ? audio : &sNoAudio; }
 IGameAudio& GameAudio() { return *sAudio; }

@@ -15,10 +15,10 @@ public:
     void CreateAreaEffects(int) override {}
 };
 
-NoEffects sNone;
-IGameEffects* sEffects = &sNone;
+NoEffects sNoEffects;
+IGameEffects* sEffects = &sNoEffects;
 
 }  // namespace
 
-void SetGameEffects(IGameEffects* effects) { sEffects = effects != nullptr ? effects : &sNone; }
+void SetGameEffects(IGameEffects* effects) { sEffects = effects != nullptr ? effects : &sNoEffects; }
 IGameEffects& GameEffects() { return *sEffects; }

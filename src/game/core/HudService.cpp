@@ -10,10 +10,10 @@ public:
     void InitFontPerFrame() override {}
 };
 
-NoHud sNone;
-IHudService* sHud = &sNone;
+NoHud sNoHud;
+IHudService* sHud = &sNoHud;
 
 }  // namespace
 
-void SetHudService(IHudService* hud) { sHud = hud != nullptr ? hud : &sNone; }
+void SetHudService(IHudService* hud) { sHud = hud != nullptr ? hud : &sNoHud; }
 IHudService& HudService() { return *sHud; }
