@@ -412,6 +412,7 @@ void FunctionTranslator::Translate(int pc) {
                 if (zero >= kRkBias51) Refuse("too many constants for the loop's check", pc);
                 Put(ABC(M_SUB, ra, ra, kRkBias51 + zero), pc);
             }
+            if (m_forPrepItem[size_t(m_loopAt[size_t(pc)])] < 0) Refuse("loop without its entry", pc);
             m_items[size_t(m_forPrepItem[size_t(m_loopAt[size_t(pc)])])].target = int(m_items.size());
             PutJump(M_FORLOOP, ra, pc, loop.start);
             break;
@@ -422,6 +423,7 @@ void FunctionTranslator::Translate(int pc) {
             // The first variable, which the 5.0 body may have assigned, is
             // the next call's control value.
             Put(ABC(M_MOVE, ra + 2, ra + 3, 0), pc);
+            if (m_forPrepItem[size_t(m_loopAt[size_t(pc)])] < 0) Refuse("loop without its entry", pc);
             m_items[size_t(m_forPrepItem[size_t(m_loopAt[size_t(pc)])])].target = int(m_items.size());
             Put(ABC(M_TFORLOOP, ra, 0, c + 1), pc);
             m_needStack = std::max({m_needStack, ra + 3 + c + 1, ra + 6});

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/script/Lua50Chunk.h"
 #include "engine/script/ScriptVM.h"
 #include "writers/formats/Lua50ChunkWriter.h"
+#include "writers/formats/Lua50Downgrade.h"
 #include "writers/formats/ScriptArchiveWriter.h"
 
 namespace {
@@ -390,3 +392,55 @@ TEST_F(Lua50Test, NestingIsBounded) {
 }
 
 }  // namespace
+
+// ---- scripts through luadown's rewriting ----
+
+namespace {
+
+std::string ReadSource(const std::string& path) {
+    std::FILE* file = std::fopen((std::string(MARROWFEN_SOURCE_DIR) + "/" + path).c_str(), "rb");
+    std::string text;
+    if (file == nullptr) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+std::vector<uint8_t> AsLua50(const std::string& text, const char* name, const Lua50Options& options = {}) {
+    std::vector<uint8_t> chunk;
+    std::string error;
+    EXPECT_TRUE(formats::CompileLua(text, name, chunk, error)) << error;
+    Proto p;
+    EXPECT_TRUE(Downgrade(chunk, p, error)) << error;
+    return WriteLua50Chunk(p, options);
+}
+
+}  // namespace
+
+TEST_F(Lua50Test, SampleScriptsRunFromTheir50Chunks) {
+    ASSERT_EQ(Run(AsLua50(ReadSource("data/scripts/main.lua"), "main.lua")), "");
+    ASSERT_EQ(Run(AsLua50(ReadSource("data/scripts/util.lua"), "util.lua")), "");
+    EXPECT_EQ(Eval("(function() Wait = coroutine.yield local co = coroutine.create(gamemain) "
+                   "coroutine.resume(co) coroutine.resume(co) coroutine.resume(co) return GameMainFrames() end)()"),
+              "3");
+    EXPECT_EQ(Eval("type(ThreadNameSpace('zone', function() end))"), "thread");
+    EXPECT_EQ(Eval("select(2, pcall(ThreadNameSpace, 'zone', 5))"), "util.lua:30: no such function in zone");
+}
+
+TEST_F(Lua50Test, RewrittenScriptAgreesWithItsText) {
+    const std::string text = ReadSource("data/bench/crunch.lua");
+    std::vector<uint8_t> chunk;
+    std::string error;
+    ASSERT_TRUE(formats::CompileLua(text, "crunch.lua", chunk, error)) << error;
+    ASSERT_EQ(Run(chunk), "");
+    const std::string expected = Eval("table.concat({Crunch(60)}, '|')");
+    EXPECT_NE(expected.find("m39,"), std::string::npos) << expected;
+    for (bool big : {true, false}) {
+        for (bool dbl : {true, false}) {
+            ASSERT_EQ(Run(Main({ABC(LOADNIL, 0, 0, 0), ABx(SETGLOBAL, 0, 0), ABC(RETURN, 0, 1, 0)}, {S("Crunch")})), "");
+            ASSERT_EQ(Run(AsLua50(text, "crunch.lua", {big, dbl})), "");
+            EXPECT_EQ(Eval("table.concat({Crunch(60)}, '|')"), expected) << big << dbl;
+        }
+    }
+}
