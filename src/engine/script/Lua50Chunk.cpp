@@ -179,8 +179,4 @@ bool Read(const uint8_t* data, size_t size, Function& main, std::string& error) 
     return reader.Function(main, 0, "=?", error);
 }
 
-std::string Where(const Function& f, const std::string& inheritedSource) {
-    return (f.hasSource ? f.source : inheritedSource) + ":" + std::to_string(f.lineDefined);
-}
-
 }  // namespace Lua50

@@ -65,7 +65,4 @@ bool IsChunk(const uint8_t* data, size_t size);
 // function is known, its source and line.
 bool Read(const uint8_t* data, size_t size, Function& main, std::string& error);
 
-// "source:line" of a function for messages.
-std::string Where(const Function& f, const std::string& inheritedSource);
-
 }  // namespace Lua50

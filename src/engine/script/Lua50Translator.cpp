@@ -645,7 +645,7 @@ bool Translate(const Function& main, Translation& out, std::string& error) {
     const uint8_t header[12] = {0x1B, 'L', 'u', 'a', 0x51, 0,
                                 uint8_t(std::endian::native == std::endian::little ? 1 : 0),
                                 uint8_t(sizeof(int)), uint8_t(sizeof(size_t)), 4, uint8_t(sizeof(double)), 0};
-    w.Raw(header, sizeof header);
+    w.bytes.assign(header, header + sizeof header);
     const bool support = NeedsSupport(main);
     try {
         TranslateFunction(main, main.hasSource ? main.source : "=?", support, w);
