@@ -59,37 +59,42 @@ public:
         f.vararg = m_in.U8();
         f.maxStack = m_in.U8();
         if (!m_in.Ok()) return Fail(error, "truncated function header");
-        const std::string where = " in function at " + source + ":" + std::to_string(f.lineDefined);
-        if (f.maxStack > kMaxStack) return Fail(error, "stack size past 250" + where);
+        // Built only for a message.
+        struct Where {
+            const std::string& source;
+            int line;
+            operator std::string() const { return " in function at " + source + ":" + std::to_string(line); }
+        } where{source, f.lineDefined};
+        if (f.maxStack > kMaxStack) return Fail(error, "stack size past 250" + std::string(where));
 
         int n = 0;
-        if (!Count(n, 4)) return Fail(error, "line info count past the end" + where);
+        if (!Count(n, 4)) return Fail(error, "line info count past the end" + std::string(where));
         f.lines.resize(size_t(n));
         for (int& line : f.lines) line = Int();
-        if (!m_in.Ok()) return Fail(error, "truncated line info" + where);
+        if (!m_in.Ok()) return Fail(error, "truncated line info" + std::string(where));
 
-        if (!Count(n, 12)) return Fail(error, "local count past the end" + where);
+        if (!Count(n, 12)) return Fail(error, "local count past the end" + std::string(where));
         f.locals.resize(size_t(n));
         for (Local& local : f.locals) {
             bool present = false;
-            if (!String(local.name, present)) return Fail(error, "truncated local name" + where);
+            if (!String(local.name, present)) return Fail(error, "truncated local name" + std::string(where));
             local.startPc = Int();
             local.endPc = Int();
         }
-        if (!m_in.Ok()) return Fail(error, "truncated locals" + where);
+        if (!m_in.Ok()) return Fail(error, "truncated locals" + std::string(where));
 
-        if (!Count(n, 4)) return Fail(error, "upvalue name count past the end" + where);
+        if (!Count(n, 4)) return Fail(error, "upvalue name count past the end" + std::string(where));
         f.upvalueNames.resize(size_t(n));
         for (std::string& name : f.upvalueNames) {
             bool present = false;
-            if (!String(name, present)) return Fail(error, "truncated upvalue name" + where);
+            if (!String(name, present)) return Fail(error, "truncated upvalue name" + std::string(where));
         }
 
-        if (!Count(n, 1)) return Fail(error, "constant count past the end" + where);
+        if (!Count(n, 1)) return Fail(error, "constant count past the end" + std::string(where));
         f.constants.resize(size_t(n));
         for (Constant& k : f.constants) {
             const uint8_t type = m_in.U8();
-            if (!m_in.Ok()) return Fail(error, "truncated constants" + where);
+            if (!m_in.Ok()) return Fail(error, "truncated constants" + std::string(where));
             if (type == 0) {
                 k.kind = Constant::Nil;
             } else if (type == 3) {
@@ -98,27 +103,27 @@ public:
             } else if (type == 4) {
                 k.kind = Constant::String;
                 bool present = false;
-                if (!String(k.text, present) || !present) return Fail(error, "bad string constant" + where);
+                if (!String(k.text, present) || !present) return Fail(error, "bad string constant" + std::string(where));
             } else {
-                return Fail(error, "constant of unknown type " + std::to_string(type) + where);
+                return Fail(error, "constant of unknown type " + std::to_string(type) + std::string(where));
             }
         }
-        if (!m_in.Ok()) return Fail(error, "truncated constants" + where);
+        if (!m_in.Ok()) return Fail(error, "truncated constants" + std::string(where));
 
         // A nested function takes at least its own fixed fields.
-        if (!Count(n, 4 + 4 + 4 + 5 * 4)) return Fail(error, "function count past the end" + where);
+        if (!Count(n, 4 + 4 + 4 + 5 * 4)) return Fail(error, "function count past the end" + std::string(where));
         f.functions.resize(size_t(n));
         for (auto& child : f.functions) {
             child = std::make_unique<Lua50::Function>();
             if (!Function(*child, depth + 1, source, error)) return false;
         }
 
-        if (!Count(n, 4)) return Fail(error, "code size past the end" + where);
-        if (n == 0) return Fail(error, "function without code" + where);
+        if (!Count(n, 4)) return Fail(error, "code size past the end" + std::string(where));
+        if (n == 0) return Fail(error, "function without code" + std::string(where));
         f.code.resize(size_t(n));
         for (uint32_t& i : f.code) i = Word();
-        if (!m_in.Ok()) return Fail(error, "truncated code" + where);
-        if (!f.lines.empty() && f.lines.size() != f.code.size()) return Fail(error, "line info does not match the code" + where);
+        if (!m_in.Ok()) return Fail(error, "truncated code" + std::string(where));
+        if (!f.lines.empty() && f.lines.size() != f.code.size()) return Fail(error, "line info does not match the code" + std::string(where));
         return true;
     }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <map>
 #include <stdexcept>
 
 namespace Lua50 {
@@ -150,12 +149,11 @@ private:
         return k;
     }
     unsigned NumberConstant(double v) {
-        auto it = m_added.find(v);
-        if (it != m_added.end()) return it->second;
-        const unsigned k = unsigned(m_f.constants.size() + m_extra.size());
+        for (size_t k = 0; k < m_extra.size(); ++k) {
+            if (m_extra[k] == v) return unsigned(m_f.constants.size() + k);
+        }
         m_extra.push_back(v);
-        m_added.emplace(v, k);
-        return k;
+        return unsigned(m_f.constants.size() + m_extra.size() - 1);
     }
     unsigned RK(int pc, unsigned x, unsigned scratch) {
         if (x < kMaxStack) return Reg(pc, x);
@@ -191,11 +189,10 @@ private:
     std::vector<Item> m_items;
     std::vector<int> m_start;  // first item of each 5.0 pc
     std::vector<double> m_extra;
-    std::map<double, unsigned> m_added;
     unsigned m_scratch = 0;
     unsigned m_scratchUsed = 0;
     unsigned m_needStack = 0;
-    std::vector<bool> m_childNeeds;
+    const std::vector<bool>* m_childNeeds = nullptr;
     std::vector<int> m_forPrepItem;  // per loop: item of the FORPREP / support jump
     unsigned m_stackSize = 0;
 };
@@ -486,7 +483,7 @@ void FunctionTranslator::Translate(int pc) {
                 const uint32_t u = m_f.code[size_t(upc)];
                 Put(OpOf(u) == MOVE ? ABC(M_MOVE, 0, Reg(pc, BOf(u)), 0) : ABC(M_GETUPVAL, 0, BOf(u), 0), upc);
             }
-            if (m_childNeeds[index]) Put(ABC(M_GETUPVAL, 0, unsigned(m_support), 0), pc + int(ups));
+            if ((*m_childNeeds)[index]) Put(ABC(M_GETUPVAL, 0, unsigned(m_support), 0), pc + int(ups));
             break;
         }
         default: Refuse("unknown opcode " + std::to_string(OpOf(i)), pc);
@@ -494,7 +491,8 @@ void FunctionTranslator::Translate(int pc) {
 }
 
 void FunctionTranslator::EmitHead(Writer51& w, const std::vector<bool>& childNeeds) {
-    m_childNeeds = childNeeds;
+    m_childNeeds = &childNeeds;
+    m_items.reserve(m_f.code.size() + 16);
     Validate(childNeeds);
     FindLoops();
     const auto& code = m_f.code;
