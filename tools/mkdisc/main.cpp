@@ -10,7 +10,7 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: mkdisc --src DIR --act DIR --out DIR\n", stderr);
+    std::fputs("usage: mkdisc --src DIR --act DIR --out DIR [--lua50]\n", stderr);
     return 2;
 }
 
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     std::string src;
     std::string out;
     std::string act;
+    bool lua50 = false;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 < argc && std::strcmp(argv[i], "--src") == 0) {
             src = argv[++i];
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
             act = argv[++i];
         } else if (i + 1 < argc && std::strcmp(argv[i], "--out") == 0) {
             out = argv[++i];
+        } else if (std::strcmp(argv[i], "--lua50") == 0) {
+            lua50 = true;
         } else {
             return Usage();
         }
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
 
     tools::DiscBuild build(src, out);
     build.SetCompiled(act);
+    build.SetLua50Scripts(lua50);
     const bool ok = tools::BuildDisc(build, kDiscGenerators, kDiscGeneratorCount);
     for (const std::string& error : build.Errors()) std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
     if (!ok) return 1;

@@ -21,6 +21,9 @@ public:
     // empty when none is given.
     const std::filesystem::path& Compiled() const { return m_compiled; }
     void SetCompiled(std::filesystem::path dir) { m_compiled = std::move(dir); }
+    // Scripts as the console's Lua 5.0 chunks instead of this build's.
+    bool Lua50Scripts() const { return m_lua50Scripts; }
+    void SetLua50Scripts(bool on) { m_lua50Scripts = on; }
 
     // Records an error; the build goes on and fails at the end.
     void Error(const std::string& message);
@@ -51,6 +54,7 @@ private:
     std::filesystem::path m_src;
     std::filesystem::path m_out;
     std::filesystem::path m_compiled;
+    bool m_lua50Scripts = false;
     std::vector<std::string> m_errors;
     int m_written = 0;
     int m_unchanged = 0;

@@ -10,9 +10,12 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "base/Random.h"
+#include "engine/script/Lua50Chunk.h"
+#include "engine/script/Lua50Translator.h"
 #include "engine/script/LuaRealloc.h"
 #include "engine/script/ScriptStringLib.h"
 
@@ -158,6 +161,59 @@ const char* ReadChunk(lua_State*, void* context, size_t* size) {
 
 constexpr size_t kHeaderSize = 12;
 
+// The table iterator translated 5.0 loops use; a script replacing the
+// global "next" does not change it.
+int Lua50Next(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_settop(L, 2);
+    if (lua_next(L, 1) != 0) return 2;
+    lua_pushnil(L);
+    return 1;
+}
+
+// What translated 5.0 code cannot do in 5.1 instructions: prepare a generic
+// loop over a table, and store a list that 5.1's batches cannot start.
+int Lua50Support(lua_State* L) {
+    const int mode = int(luaL_checknumber(L, 1));
+    if (mode == Lua50::kSupportForPrep) {
+        lua_settop(L, 3);
+        if (lua_istable(L, 2)) {
+            lua_pushcfunction(L, Lua50Next);
+            lua_pushvalue(L, 2);
+        }
+        return 2;
+    }
+    luaL_checktype(L, 2, LUA_TTABLE);
+    const lua_Number base = luaL_checknumber(L, 3);
+    const int items = int(luaL_checknumber(L, 4));
+    const int function = 5 + items;
+    if (items < 0 || lua_gettop(L) < function) return luaL_error(L, "bad list store");
+    lua_call(L, lua_gettop(L) - function, LUA_MULTRET);
+    const int last = lua_gettop(L);
+    for (int k = 5; k <= last; ++k) {
+        lua_pushvalue(L, k);
+        lua_rawseti(L, 2, int(base) + k - 4);
+    }
+    return 0;
+}
+
+int LoadLua50(lua_State* L, const uint8_t* data, size_t size, const char* chunkName) {
+    Lua50::Function main;
+    Lua50::Translation translation;
+    std::string error;
+    if (!Lua50::Read(data, size, main, error) || !Lua50::Translate(main, translation, error)) {
+        lua_pushfstring(L, "%s: %s", chunkName, error.c_str());
+        return LUA_ERRSYNTAX;
+    }
+    ChunkReader reader{translation.chunk.data(), translation.chunk.size()};
+    const int status = lua_load(L, ReadChunk, &reader, chunkName);
+    if (status == 0 && translation.supportUpvalue > 0) {
+        lua_pushcfunction(L, Lua50Support);
+        if (lua_setupvalue(L, -2, translation.supportUpvalue) == nullptr) lua_pop(L, 1);
+    }
+    return status;
+}
+
 }  // namespace
 
 const uint8_t* ChunkHeader(size_t* size) {
@@ -195,7 +251,7 @@ int LoadChunk(lua_State* L, const uint8_t* data, size_t size, const char* chunkN
     } else if (size < headerSize || std::memcmp(data, header, 4) != 0) {
         refused = "truncated or not a chunk";
     } else if (data[4] == 0x50) {
-        refused = "a Lua 5.0 chunk (not supported yet)";
+        return LoadLua50(L, data, size, chunkName);
     } else if (std::memcmp(data, header, headerSize) != 0) {
         refused = "compiled for another build or machine";
     }

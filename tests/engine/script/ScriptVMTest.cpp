@@ -76,7 +76,7 @@ TEST_F(ScriptVMTest, ChunksOnlyCompiledForThisBuild) {
     } cases[] = {
         {"text", {text.begin(), text.end()}, "not a compiled chunk"},
         {"empty", {}, "empty"},
-        {"5.0", old, "not supported yet"},
+        {"5.0 header over 5.1 fields", old, "int size is not 4"},
         {"other machine", other, "another build"},
         {"header only", {good.begin(), good.begin() + 6}, "truncated"},
     };

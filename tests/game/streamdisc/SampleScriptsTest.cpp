@@ -7,10 +7,12 @@
 
 namespace {
 
-// The sample disc's own "util.lua" and "main.lua", read from its script
-// archive: the thread "gamemain" runs once a frame.
-TEST(SampleScripts, TheGameBootsMainAndGamemainRuns) {
+// The disc's own "util.lua" and "main.lua", read from its script archive:
+// the thread "gamemain" runs once a frame.
+void BootMainAndRunGamemain(const char* disc) {
     sample_disc::Mount();
+    ASSERT_TRUE(platform::DiscMount(disc));
+    CFileMgr::Initialise();
     ScriptManager::ForgetDirectory();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::Init();
@@ -25,6 +27,14 @@ TEST(SampleScripts, TheGameBootsMainAndGamemainRuns) {
     ScriptManager::Purge();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();
+}
+
+TEST(SampleScripts, TheGameBootsMainAndGamemainRuns) { BootMainAndRunGamemain(SAMPLE_DISC_DIR); }
+
+// The same disc with the scripts as the console's 5.0 chunks plays alike.
+TEST(SampleScripts, TheGameBootsMainFromLua50Chunks) {
+    BootMainAndRunGamemain(SAMPLE_DISC50_DIR);
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "writers/formats/SampleScripts.h"
 
+#include "writers/formats/Lua50Downgrade.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -64,6 +66,14 @@ bool GenerateSampleScripts(DiscBuild& build) {
         if (!CompileLua(text.str(), file.filename().string(), member.bytes, error)) {
             build.Error(error);
             return false;
+        }
+        if (build.Lua50Scripts()) {
+            formats::lua50::Proto main;
+            if (!formats::lua50::Downgrade(member.bytes, main, error)) {
+                build.Error(file.filename().string() + ": " + error);
+                return false;
+            }
+            member.bytes = formats::lua50::WriteLua50Chunk(main);
         }
         members.push_back(std::move(member));
     }
