@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "writers/formats/Lua50Downgrade.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 int main(int argc, char** argv) {
     formats::lua50::Lua50Options options;
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         std::string name = files[0];
         const size_t slash = name.find_last_of('/');
         if (slash != std::string::npos) name = name.substr(slash + 1);
-        if (!formats::CompileLua(bytes, name, chunk, error)) {
+        if (!tools::CompileLua(bytes, name, chunk, error)) {
             std::fprintf(stderr, "%s: %s\n", files[0], error.c_str());
             return 1;
         }

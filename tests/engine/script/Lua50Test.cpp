@@ -8,7 +8,7 @@
 #include "engine/script/ScriptVM.h"
 #include "writers/formats/Lua50ChunkWriter.h"
 #include "writers/formats/Lua50Downgrade.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ protected:
     std::string Eval(const std::string& expression) {
         std::vector<uint8_t> chunk;
         std::string error;
-        EXPECT_TRUE(formats::CompileLua("probe_ = tostring(" + expression + ")", "probe", chunk, error)) << error;
+        EXPECT_TRUE(tools::CompileLua("probe_ = tostring(" + expression + ")", "probe", chunk, error)) << error;
         EXPECT_EQ(Run(chunk, "probe"), "");
         ScriptVM::GetGlobal(L, "probe_");
         const char* s = ScriptVM::ToString(L, -1);
@@ -410,7 +410,7 @@ std::string ReadSource(const std::string& path) {
 std::vector<uint8_t> AsLua50(const std::string& text, const char* name, const Lua50Options& options = {}) {
     std::vector<uint8_t> chunk;
     std::string error;
-    EXPECT_TRUE(formats::CompileLua(text, name, chunk, error)) << error;
+    EXPECT_TRUE(tools::CompileLua(text, name, chunk, error)) << error;
     Proto p;
     EXPECT_TRUE(Downgrade(chunk, p, error)) << error;
     return WriteLua50Chunk(p, options);
@@ -432,7 +432,7 @@ TEST_F(Lua50Test, RewrittenScriptAgreesWithItsText) {
     const std::string text = ReadSource("data/bench/crunch.lua");
     std::vector<uint8_t> chunk;
     std::string error;
-    ASSERT_TRUE(formats::CompileLua(text, "crunch.lua", chunk, error)) << error;
+    ASSERT_TRUE(tools::CompileLua(text, "crunch.lua", chunk, error)) << error;
     ASSERT_EQ(Run(chunk), "");
     const std::string expected = Eval("table.concat({Crunch(60)}, '|')");
     EXPECT_NE(expected.find("m39,"), std::string::npos) << expected;
