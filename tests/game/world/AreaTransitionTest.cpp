@@ -12,6 +12,8 @@
 #include "engine/render/BlockedRendering.h"
 #include "game/anim/AnimTestData.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraServiceImpl.h"
+#include "game/core/CameraService.h"
 #include "game/flow/Game.h"
 #include "game/core/Pools.h"
 #include "game/peds/PlayerPed.h"
@@ -57,6 +59,8 @@ protected:
     }
     void SetUp() override {
         atm().Reset();
+        // The transitions reach the camera as the stages install it.
+        SetCameraService(&TheCameraService());
         scripts_ = std::make_unique<ScriptTestRuntime>(std::initializer_list<std::pair<std::string, std::string>>{});
         g_CameraManager.SetScreenFade(0.0f, 0, false);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
@@ -79,6 +83,7 @@ protected:
         BlockedRendering::getInstance().clearBlocked("AreaTransitionTest", __LINE__);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
         g_CameraManager.SetScreenFade(0.0f, 0, false);
+        SetCameraService(nullptr);
         WorldDataTest::TearDown();
     }
     static AreaTransitionManager& atm() { return theAreaTransitionManager(); }
