@@ -149,9 +149,9 @@ void CPhysical::RemoveFromMovingList() {
     m_pMovingListNode = nullptr;
 }
 
-CRect CPhysical::GetBoundRect() {
-    const CVector c = GetBoundCentre();
-    const float r = GetBoundRadius();
+namespace {
+// The square around a bounding circle seen from above.
+CRect SquareAround(const CVector& c, float r) {
     CRect rect;
     rect.left = c.x - r;
     rect.right = c.x + r;
@@ -159,17 +159,15 @@ CRect CPhysical::GetBoundRect() {
     rect.top = c.y + r;
     return rect;
 }
+}  // namespace
+
+CRect CPhysical::GetBoundRect() { return SquareAround(GetBoundCentre(), GetBoundRadius()); }
 
 CRect CPhysical::GetBoundRectIncludingMoveSpeed() {
     const CVector c = GetBoundCentre();
     float r = GetBoundRadius();
     if (GetFlag(EF_PROJECTILE) && !GetFlag(EF_STATIC)) r += m_vecMoveSpeed.Magnitude() * CTimer::ms_fTimeStep;
-    CRect rect;
-    rect.left = c.x - r;
-    rect.right = c.x + r;
-    rect.bottom = c.y - r;
-    rect.top = c.y + r;
-    return rect;
+    return SquareAround(c, r);
 }
 
 CVector CPhysical::GetSpeed(float x, float y, float z) const {
