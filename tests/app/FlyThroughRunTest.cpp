@@ -59,6 +59,7 @@ TEST(FlyThroughRun, WithoutTheRouteTheEndSaysThePlayerWasNotMoved) {
     // The sample disc without its world data, where the route lives.
     const std::filesystem::path disc = MARROWFEN_BINARY_DIR "/flythrough/noroute";
     std::filesystem::remove_all(disc);
+    std::filesystem::create_directories(disc.parent_path());
     std::filesystem::copy(SAMPLE_DISC_DIR, disc, std::filesystem::copy_options::recursive);
     std::filesystem::remove(disc / "Dat" / "Trigger.DIR");
     std::filesystem::remove(disc / "Dat" / "Trigger.IMG");
