@@ -12,7 +12,7 @@
 #include "engine/script/ScriptVM.h"
 #include "writers/formats/Lua50ChunkWriter.h"
 #include "writers/formats/Lua50Downgrade.h"
-#include "writers/formats/ScriptArchiveWriter.h"
+#include "writers/formats/SampleScripts.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const Chunks& Script() {
         }
         std::string error;
         formats::lua50::Proto p;
-        if (!formats::CompileLua(text, "crunch.lua", c.v51, error) || !formats::lua50::Downgrade(c.v51, p, error)) {
+        if (!tools::CompileLua(text, "crunch.lua", c.v51, error) || !formats::lua50::Downgrade(c.v51, p, error)) {
             std::fprintf(stderr, "bench_lua50: %s\n", error.c_str());
             std::abort();
         }
