@@ -70,7 +70,6 @@ game_upward_allowed='
   areas vehicles
   areas weapons
   peds ai
-  physics ai
   physics anim
   physics audio
   physics peds

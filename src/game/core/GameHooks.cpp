@@ -47,6 +47,12 @@ void RegisterObstacle(CEntity* entity) {
 void DeregisterAllObstacles() {
     if (sHooks.deregisterAllObstacles != nullptr) sHooks.deregisterAllObstacles();
 }
+void DeregisterObstacle(CEntity* entity) {
+    if (sHooks.deregisterObstacle != nullptr) sHooks.deregisterObstacle(entity);
+}
+void AddStimulus(int stimulus, CEntity* source, CEntity* target) {
+    if (sHooks.addStimulus != nullptr) sHooks.addStimulus(stimulus, source, target);
+}
 int WeatherType() { return sHooks.weatherType != nullptr ? sHooks.weatherType() : 0; }
 int FindMission(const char* name) { return sHooks.findMission != nullptr ? sHooks.findMission(name) : -1; }
 void CameraView(CVector* position, CVector* forward) {

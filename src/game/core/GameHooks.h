@@ -41,6 +41,12 @@ struct GameHooks {
     // a level's removal drops them all.
     void (*registerObstacle)(CEntity* entity) = nullptr;
     void (*deregisterAllObstacles)() = nullptr;
+    // Takes one entity out of the obstacles (a broken object no longer
+    // blocks the way).
+    void (*deregisterObstacle)(CEntity* entity) = nullptr;
+    // A stimulus the AI's senses pick up: its kind, the entity causing it
+    // and the one it happened to (nothing is sensed without the hook).
+    void (*addStimulus)(int stimulus, CEntity* source, CEntity* target) = nullptr;
     // The weather now (0 without the hook).
     int (*weatherType)() = nullptr;
     // The number of the mission of that name, -1 for none (and without the
@@ -116,6 +122,8 @@ void RemoveWalkableMesh(CColModel* model);
 CColModel* LinkedWalkableMesh(int linkId);
 void RegisterObstacle(CEntity* entity);
 void DeregisterAllObstacles();
+void DeregisterObstacle(CEntity* entity);
+void AddStimulus(int stimulus, CEntity* source, CEntity* target);
 int WeatherType();
 int FindMission(const char* name);
 // Without a hook: the camera at the origin looking along y, LOD distances

@@ -18,6 +18,7 @@
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
 #include "game/ai/ObstacleManager.h"
+#include "game/ai/StimulusBuffer.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
@@ -250,6 +251,10 @@ void InstallGameHooks() {
     hooks.linkedWalkableMesh = &NPathFinding::CWalkableMeshQueryService::GetLinkedColModel;
     hooks.registerObstacle = &CObstacleManager::RegisterEntity;
     hooks.deregisterAllObstacles = &CObstacleManager::DeregisterAllEntities;
+    hooks.deregisterObstacle = &CObstacleManager::DeregisterEntity;
+    hooks.addStimulus = [](int stimulus, CEntity* source, CEntity* target) {
+        CStimulusBuffer::AddStimulus(stimulus, source, target, -1.0f, -1.0f);
+    };
     hooks.weatherType = &CurrentWeatherType;
     hooks.findMission = &CMissionMgr::FindMission;
     AddStreamingGameHooks(hooks);

@@ -8,8 +8,6 @@
 #include "game/tuning/GameButes.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/ai/ObstacleManager.h"
-#include "game/ai/StimulusBuffer.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/ObjectEmitters.h"
 #include "game/audio/SfxAudioManager.h"
@@ -272,7 +270,7 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
         GameEffects().CreateEffectAt(data->m_breakEffect[i], at);
     }
     if (attacker != nullptr) {
-        CStimulusBuffer::AddStimulus(2, attacker, this, -1.0f, -1.0f);
+        gamehooks::AddStimulus(2, attacker, this);
         if (byPlayer) {
             const unsigned int model = static_cast<unsigned int>(m_nModelIndex);
             if (IsMIPlant(model)) {
@@ -315,7 +313,7 @@ void CObject::Break(bool silent) {
     SetFlag(kEfExplosionProof, true);
     m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
     m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
-    CObstacleManager::DeregisterEntity(this);
+    gamehooks::DeregisterObstacle(this);
     if (!silent) ScriptEvents().ObjectBroken(this);
 }
 
