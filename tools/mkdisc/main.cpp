@@ -1,16 +1,19 @@
 // mkdisc: builds a disc root folder from the disc sources.
-//   mkdisc --src data/disc --act <compiled trees> --out <dir>
+//   mkdisc --src data/disc --act <compiled trees> [--town data/town/town.plan] --out <dir>
+// The town's plan defaults to "town/town.plan" beside the source folder.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleTown.h"
 #include "Generators.h"
 
 namespace {
 
 int Usage() {
-    std::fputs("usage: mkdisc --src DIR --act DIR --out DIR [--lua50]\n", stderr);
+    std::fputs("usage: mkdisc --src DIR --act DIR [--town FILE] --out DIR [--lua50]\n", stderr);
     return 2;
 }
 
@@ -20,6 +23,7 @@ int main(int argc, char** argv) {
     std::string src;
     std::string out;
     std::string act;
+    std::string town;
     bool lua50 = false;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 < argc && std::strcmp(argv[i], "--src") == 0) {
@@ -28,6 +32,8 @@ int main(int argc, char** argv) {
             act = argv[++i];
         } else if (i + 1 < argc && std::strcmp(argv[i], "--out") == 0) {
             out = argv[++i];
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--town") == 0) {
+            town = argv[++i];
         } else if (std::strcmp(argv[i], "--lua50") == 0) {
             lua50 = true;
         } else {
@@ -35,6 +41,12 @@ int main(int argc, char** argv) {
         }
     }
     if (src.empty() || out.empty() || act.empty()) return Usage();
+    if (town.empty()) town = (std::filesystem::path(src).parent_path() / "town" / "town.plan").string();
+    std::string error;
+    if (!formats::UseSampleTownPlan(town, error)) {
+        std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
+        return 1;
+    }
 
     tools::DiscBuild build(src, out);
     build.SetCompiled(act);

@@ -45,7 +45,7 @@ namespace {
 
 // The townsperson on the main street, east of the town's start point, and
 // where the camera looks at him from: the street's middle, at eye height.
-const CVector kFolk(formats::kTownStart[0] + 6.0f, -396.5f, 0.16f);
+const CVector kFolk(-56.5f, -396.5f, 0.16f);
 const CVector kEye(kFolk.x + 2.0f, kFolk.y + 7.0f, 1.6f);
 const GXColor kClear{30, 60, 200, 255};
 

@@ -59,7 +59,7 @@ TEST_F(SampleTown, EveryPlacedModelHasADescriptionAndACollisionModel) {
     std::set<int> placed;
     for (const formats::TownInstance& in : plan.instances) placed.insert(in.model);
     for (int index : placed) {
-        const formats::TownModelEntry& e = plan.models.at(static_cast<size_t>(index - formats::kTownFirstModel));
+        const formats::TownModelEntry& e = plan.models.at(static_cast<size_t>(index - plan.firstModel));
         ASSERT_EQ(e.index, index);
         CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
         ASSERT_NE(mi, nullptr) << e.name << " has no description";
@@ -80,7 +80,7 @@ TEST_F(SampleTown, SlotsHoldTheirInstancesAndTheTourCrossesEveryStreetSlot) {
     for (const formats::TownInstance& in : plan.instances) {
         ASSERT_LT(static_cast<size_t>(in.slot), plan.slots.size());
         EXPECT_TRUE(Inside(plan.slots[size_t(in.slot)].bounds, in.pos[0], in.pos[1]))
-            << plan.models[size_t(in.model - formats::kTownFirstModel)].name << " at " << in.pos[0] << ", " << in.pos[1];
+            << plan.models[size_t(in.model - plan.firstModel)].name << " at " << in.pos[0] << ", " << in.pos[1];
         ++perSlot[size_t(in.slot)];
     }
     for (size_t s = 0; s < plan.slots.size(); ++s) EXPECT_GT(perSlot[s], 0) << plan.slots[s].name << " places nothing";
@@ -142,8 +142,8 @@ TEST_F(SampleTown, WalkInTriggersLeadToTheirPointListsAndTheTourEndsInTheDoor) {
                 return s.area == list->area && Inside(s.bounds, p[0], p[1]);
             });
             EXPECT_TRUE(placed) << t.name;
-            // The tour's last point is inside the door into the hall.
-            if (t.name == formats::kTownDoorIn) {
+            // The tour's last point is inside the door from the street.
+            if (t.area == 0) {
                 const auto& end = plan.tour.back();
                 float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
                 for (const auto& c : g.perimeter.corners) {
