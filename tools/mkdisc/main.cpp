@@ -41,7 +41,11 @@ int main(int argc, char** argv) {
         }
     }
     if (src.empty() || out.empty() || act.empty()) return Usage();
-    if (town.empty()) town = (std::filesystem::path(src).parent_path() / "town" / "town.plan").string();
+    if (town.empty()) {
+        std::filesystem::path sources(src);
+        if (!sources.has_filename()) sources = sources.parent_path();  // "data/disc/"
+        town = (sources.parent_path() / "town" / "town.plan").string();
+    }
     std::string error;
     if (!formats::UseSampleTownPlan(town, error)) {
         std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
