@@ -161,6 +161,9 @@ TEST(TownPlan, AStatementBeforeWhatItNeedsOrAPlanMissingAPartIsRefused) {
         {"first-model 1\ndatfile a.dat\npoint P at 0 0 0\n", "hamlet.plan:3: \"point\" outside a \"points\" list"},
         {"first-model 1\ntile | town_tile_road\nrow |\n", "hamlet.plan:3: rows of tiles without a \"ground\""},
         {"model town_lamp txd c col c draw 1\n", "hamlet.plan: no \"first-model\" statement"},
+        {"first-model 2147483647\ncolslot c area 0 bounds 0 0 0 0\nmodel town_lamp txd c col c draw 1\n",
+         "hamlet.plan:1: the models' indices do not fit from 2147483647"},
+        {"first-model -4\n", "hamlet.plan:1: the models' indices do not fit"},
     };
     for (const auto& c : cases) {
         TownPlan plan;

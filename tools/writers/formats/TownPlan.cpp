@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -171,6 +172,9 @@ public:
     // placements in their order; each instance to the slot whose cell holds it.
     bool Finish() {
         if (!m_haveFirstModel) return FailAt(0, "no \"first-model\" statement");
+        if (m_plan.firstModel < 0 ||
+            static_cast<int64_t>(m_plan.firstModel) + static_cast<int64_t>(m_plan.models.size()) > INT32_MAX)
+            return FailAt(m_firstModelLine, "the models' indices do not fit from " + std::to_string(m_plan.firstModel));
         for (TownModelEntry& e : m_plan.models) e.index = m_plan.firstModel + static_cast<int32_t>(&e - m_plan.models.data());
         for (const PendingGroup& g : m_groups)
             if (m_plan.datFiles[g.file].dat.groups[g.group].perimeter.corners.size() < 3)
@@ -279,6 +283,7 @@ private:
         if (!Count(line, 2, 2, "first-model INDEX")) return false;
         if (m_haveFirstModel) return Fail("a second \"first-model\"");
         m_haveFirstModel = true;
+        m_firstModelLine = m_line;
         return Whole(line.words[1], m_plan.firstModel);
     }
 
@@ -545,6 +550,7 @@ private:
     std::string& m_error;
     int m_line = 0;
     bool m_haveFirstModel = false;
+    int m_firstModelLine = 0;
     bool m_haveGround = false;
     float m_west = 0.0f, m_south = 0.0f;
     bool m_inGroup = false, m_inPoints = false, m_boxGroup = false;
