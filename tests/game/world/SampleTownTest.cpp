@@ -107,10 +107,11 @@ TEST_F(SampleTown, SlotsHoldTheirInstancesAndTheTourCrossesEveryStreetSlot) {
     ASSERT_LE(plan.tour.size(), 60u);
     for (size_t s = 0; s < plan.slots.size(); ++s) {
         if (plan.slots[s].area != 0) continue;
-        // Crossing means passing through the slot's own cell, the middle of
-        // its rectangle.
-        std::array<float, 4> cell = plan.slots[s].bounds;
-        cell = {cell[0] + 50.0f, cell[1] - 50.0f, cell[2] - 50.0f, cell[3] + 50.0f};
+        // Crossing means passing through the slot's own cell, what it places.
+        const std::array<float, 4>& c = plan.slots[s].cell;
+        const std::array<float, 4> cell{c[0], c[3], c[2], c[1]};
+        EXPECT_TRUE(Inside(plan.slots[s].bounds, c[0], c[1]) && Inside(plan.slots[s].bounds, c[2], c[3]))
+            << plan.slots[s].name << "'s cell is not inside its rectangle";
         const bool crossed = std::any_of(plan.tour.begin(), plan.tour.end(),
                                          [&](const auto& p) { return Inside(cell, p[0], p[1]); });
         EXPECT_TRUE(crossed) << "the tour misses " << plan.slots[s].name;
