@@ -41,11 +41,10 @@ int main(int argc, char** argv) {
         }
     }
     if (src.empty() || out.empty() || act.empty()) return Usage();
-    if (town.empty()) {
-        std::filesystem::path sources(src);
-        if (!sources.has_filename()) sources = sources.parent_path();  // "data/disc/"
-        town = (sources.parent_path() / "town" / "town.plan").string();
-    }
+    // "data/disc/" names the same folder as "data/disc": the sources beside it
+    // (scripts, the town plan) are found from its parent either way.
+    while (src.size() > 1 && src.back() == '/') src.pop_back();
+    if (town.empty()) town = (std::filesystem::path(src).parent_path() / "town" / "town.plan").string();
     std::string error;
     if (!formats::UseSampleTownPlan(town, error)) {
         std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
