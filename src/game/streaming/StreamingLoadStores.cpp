@@ -3,13 +3,13 @@
 #include <atomic>
 
 #include "base/SayOnce.h"
+#include "game/core/GameHooks.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
-#include "game/placement/IplStore.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ bool DefaultStreamingStores::animLoadGroup(void*, unsigned, BufferedStream*) {
     return false;
 }
 
-bool DefaultStreamingStores::iplLoad(int slot, uint8_t* data, int bytes, bool wait) { return CIplStore::LoadIpl(slot, data, bytes, wait); }
+bool DefaultStreamingStores::iplLoad(int slot, uint8_t* data, int bytes, bool wait) { return gamehooks::IplLoad(slot, data, bytes, wait); }
 // interim(game/audio): no speech manager to keep lip-sync data.
 void DefaultStreamingStores::lipSetBuffer(int, const uint8_t*, int) {}
 
