@@ -19,7 +19,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/core/SyncPointEnum.h"
 #include "game/world/Entity.h"
-#include "game/world/References.h"
+#include "game/streaming/RefCounter.h"
 #include "game/world/TempColModels.h"
 
 uint32_t CPAnimModelInfo::sSyncHashNames[kNumSyncs] = {};

@@ -18,7 +18,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 
 const ColNodeInfo CPedModelInfo::m_pColNodeInfos[kNumHitSpheres] = {
     {0, 14, 6, 0.0f, 0.05f, 0.15f},   {0, 10, 0, 0.0f, 0.15f, 0.2f},   {0, 10, 0, 0.0f, -0.05f, 0.25f},

@@ -13,8 +13,8 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/ColStore.h"
-#include "game/world/Directory.h"
-#include "game/world/References.h"
+#include "game/streaming/Directory.h"
+#include "game/streaming/RefCounter.h"
 #include "host/Panic.h"
 #include "host/PrintableText.h"
 

@@ -6,9 +6,9 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/core/GameHooks.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/References.h"
+#include "game/streaming/RefCounter.h"
 
 namespace {
 

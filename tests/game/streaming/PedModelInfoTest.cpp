@@ -18,7 +18,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 #include "game/collision/ColModel.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "support/StreamingRecords.h"
 #include "support/StreamingServices.h"
 
