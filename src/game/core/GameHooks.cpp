@@ -182,5 +182,33 @@ void AnimModelAnimIndices(const AM_Model* model, const unsigned* hashes, int* in
 void SetAnimModelClump(AM_Model* model, CClump* clump) {
     if (model != nullptr && sHooks.setAnimModelClump != nullptr) sHooks.setAnimModelClump(model, clump);
 }
+int ColSlot(const char* name) { return sHooks.colSlot != nullptr ? sHooks.colSlot(name) : -1; }
+void ColRemove(int slot) {
+    if (sHooks.colRemove != nullptr) sHooks.colRemove(slot);
+}
+bool ColLoad(int slot, uint8_t* data, int bytes) {
+    return sHooks.colLoad != nullptr && sHooks.colLoad(slot, data, bytes);
+}
+void LoadCollision(const CVector2D& position) {
+    if (sHooks.loadCollision != nullptr) sHooks.loadCollision(position);
+}
+void EnsureCollisionInMemory(const CVector2D& position) {
+    if (sHooks.ensureCollisionInMemory != nullptr) sHooks.ensureCollisionInMemory(position);
+}
+void LoadColAreaCodes() {
+    if (sHooks.loadColAreaCodes != nullptr) sHooks.loadColAreaCodes();
+}
+bool LoadAtomicFile(BufferedStream* stream, unsigned index, const char* name) {
+    return sHooks.loadAtomicFile != nullptr && sHooks.loadAtomicFile(stream, index, name);
+}
+bool LoadClumpFile(BufferedStream* stream, unsigned index, const char* name) {
+    return sHooks.loadClumpFile != nullptr && sHooks.loadClumpFile(stream, index, name);
+}
+bool StartLoadClumpFile(BufferedStream* stream, unsigned index, const char* name) {
+    return sHooks.startLoadClumpFile != nullptr && sHooks.startLoadClumpFile(stream, index, name);
+}
+bool FinishLoadClumpFile(BufferedStream* stream, unsigned index, const char* name) {
+    return sHooks.finishLoadClumpFile != nullptr && sHooks.finishLoadClumpFile(stream, index, name);
+}
 
 }  // namespace gamehooks

@@ -8,6 +8,7 @@
 
 #include "base/Vector.h"
 
+class BufferedStream;
 class CAtomic;
 class CClump;
 class CColModel;
@@ -179,6 +180,24 @@ struct GameHooks {
     void (*animModelAnimIndices)(const AM_Model* model, const unsigned* hashes, int* indices,
                                  unsigned count) = nullptr;
     void (*setAnimModelClump)(AM_Model* model, CClump* clump) = nullptr;
+    // The collision store: a file's slot by name (found, else added; -1 for
+    // none), its removal and its load (false: refused, and without the
+    // hook); the files around a point requested and, blocking, read in; and
+    // the slots' area codes read once the directory is.
+    int (*colSlot)(const char* name) = nullptr;
+    void (*colRemove)(int slot) = nullptr;
+    bool (*colLoad)(int slot, uint8_t* data, int bytes) = nullptr;
+    void (*loadCollision)(const CVector2D& position) = nullptr;
+    void (*ensureCollisionInMemory)(const CVector2D& position) = nullptr;
+    void (*loadColAreaCodes)() = nullptr;
+    // The model files' readers, given the model's index and file name: an
+    // atomic's, a clump's in one go, and a clump's in two stages (the first
+    // answers whether a second must follow). False: refused, and without
+    // the hook.
+    bool (*loadAtomicFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
+    bool (*loadClumpFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
+    bool (*startLoadClumpFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
+    bool (*finishLoadClumpFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -251,4 +270,14 @@ bool AnimModelSocketIndex(const AM_Model* model, uint32_t hash, unsigned* index)
 bool AnimModelSocketPose(const AM_Model* model, uint32_t hash, int* joint, CQuaternion* rotation, CVector* translation);
 void AnimModelAnimIndices(const AM_Model* model, const unsigned* hashes, int* indices, unsigned count);
 void SetAnimModelClump(AM_Model* model, CClump* clump);
+int ColSlot(const char* name);
+void ColRemove(int slot);
+bool ColLoad(int slot, uint8_t* data, int bytes);
+void LoadCollision(const CVector2D& position);
+void EnsureCollisionInMemory(const CVector2D& position);
+void LoadColAreaCodes();
+bool LoadAtomicFile(BufferedStream* stream, unsigned index, const char* name);
+bool LoadClumpFile(BufferedStream* stream, unsigned index, const char* name);
+bool StartLoadClumpFile(BufferedStream* stream, unsigned index, const char* name);
+bool FinishLoadClumpFile(BufferedStream* stream, unsigned index, const char* name);
 }  // namespace gamehooks

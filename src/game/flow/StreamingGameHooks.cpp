@@ -22,6 +22,8 @@
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/world/ColStore.h"
+#include "game/world/FileLoader.h"
 #include "game/world/World.h"
 
 namespace {
@@ -129,6 +131,11 @@ void AnimModelAnimIndices(const AM_Model* model, const unsigned* hashes, int* in
     RV_AnimationManager::GetAnimIndex(nullptr, hashes, indices, count, hierarchy, 0);
 }
 
+int ColSlot(const char* name) {
+    const int slot = CColStore::FindColSlot(name);
+    return slot >= 0 ? slot : CColStore::AddColSlotFromDir(name);
+}
+
 int IplSlot(const char* name) {
     const int slot = CIplStore::FindIplSlot(name);
     return slot >= 0 ? slot : CIplStore::AddIplSlotFromDir(name);
@@ -172,6 +179,20 @@ void AddStreamingServiceHooks(GameHooks& hooks) {
     hooks.animModelSocketPose = &AnimModelSocketPose;
     hooks.animModelAnimIndices = &AnimModelAnimIndices;
     hooks.setAnimModelClump = [](AM_Model* model, CClump* clump) { RV_AnimationManager::SetDFF(model, clump); };
+    hooks.colSlot = &ColSlot;
+    hooks.colRemove = &CColStore::RemoveCol;
+    hooks.colLoad = [](int slot, uint8_t* data, int bytes) { return CColStore::LoadCol(slot, data, bytes); };
+    hooks.loadCollision = &CColStore::LoadCollision;
+    hooks.ensureCollisionInMemory = &CColStore::EnsureCollisionIsInMemory;
+    hooks.loadColAreaCodes = &CColStore::LoadAreaCodeInfo;
+    hooks.loadAtomicFile = [](BufferedStream* stream, unsigned index, const char* name) {
+        return CFileLoader::LoadAtomicFile(stream, index, name);
+    };
+    hooks.loadClumpFile = [](BufferedStream* stream, unsigned index, const char* name) {
+        return CFileLoader::LoadClumpFile(stream, index, name);
+    };
+    hooks.startLoadClumpFile = &CFileLoader::StartLoadClumpFile;
+    hooks.finishLoadClumpFile = &CFileLoader::FinishLoadClumpFile;
 }
 
 void AddStreamingGameHooks(GameHooks& hooks) {

@@ -7,7 +7,6 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ColStore.h"
 #include "game/core/GameHooks.h"
 
 int DefaultStreamingStores::modelType(int index) {
@@ -114,11 +113,8 @@ bool DefaultStreamingStores::txdHasDictionary(int slot) { return CTxdStore::GetD
 int DefaultStreamingStores::txdRefs(int slot) { return CTxdStore::GetNumRefs(slot); }
 void DefaultStreamingStores::txdRemove(int slot) { CTxdStore::RemoveTxd(slot); }
 
-int DefaultStreamingStores::colSlot(const char* name) {
-    const int slot = CColStore::FindColSlot(name);
-    return slot >= 0 ? slot : CColStore::AddColSlotFromDir(name);
-}
-void DefaultStreamingStores::colRemove(int slot) { CColStore::RemoveCol(slot); }
+int DefaultStreamingStores::colSlot(const char* name) { return gamehooks::ColSlot(name); }
+void DefaultStreamingStores::colRemove(int slot) { gamehooks::ColRemove(slot); }
 
 int DefaultStreamingStores::iplSlot(const char* name) { return gamehooks::IplSlot(name); }
 void DefaultStreamingStores::iplRemove(int slot) { gamehooks::IplRemove(slot); }

@@ -12,7 +12,6 @@
 #include "game/core/GameHooks.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/DefaultStreamingStores.h"
-#include "game/world/ColStore.h"
 #include "game/streaming/Directory.h"
 #include "game/streaming/RefCounter.h"
 #include "host/Panic.h"
@@ -253,7 +252,7 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
                      kImageName, static_cast<long long>(imageSectors), imageSectors == 1 ? "" : "s", pastImage,
                      pastImage == 1 ? "" : "s", name, pastImage == 1 ? "s" : "",
                      platform::PrintableText(firstPastImage).c_str());
-    CColStore::LoadAreaCodeInfo();
+    gamehooks::LoadColAreaCodes();
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/Building.h"
-#include "game/world/ColStore.h"
 #include "game/world/Entity.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
@@ -124,7 +123,7 @@ void CStreaming::Update() {
         if (!ms_disableStreaming && camera.z < kSweepHeight) AddModelsToRequestList(camera, 0);
         DeleteFarAwayQvlObjects(camera);
         const CVector player = PlayerCoors();
-        CColStore::LoadCollision(CVector2D(player.x, player.y));
+        gamehooks::LoadCollision(CVector2D(player.x, player.y));
         gamehooks::LoadIpls(player, false);
         // interim(game/world): no extra area fades its textures in yet.
         LoadRequestedModels();
@@ -217,8 +216,8 @@ void CStreaming::LoadScene(const CVector& position) {
     const int level = CGameState::currLevel;
     gamehooks::RemoveAllIpls();
     gamehooks::AreaTransitionHandleProps();
-    CColStore::LoadCollision(CVector2D(position.x, position.y));
-    CColStore::EnsureCollisionIsInMemory(CVector2D(position.x, position.y));
+    gamehooks::LoadCollision(CVector2D(position.x, position.y));
+    gamehooks::EnsureCollisionInMemory(CVector2D(position.x, position.y));
     RemoveUnusedBigBuildings(level);
     RequestBigBuildings(level, position);
     RequestBigBuildings(0, position);
