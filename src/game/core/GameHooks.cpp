@@ -169,9 +169,11 @@ int RegisterAnimModel(const char* path, AM_Model** model) {
     return sHooks.registerAnimModel != nullptr ? sHooks.registerAnimModel(path, model) : 1;
 }
 bool AnimModelSocketIndex(const AM_Model* model, uint32_t hash, unsigned* index) {
-    return model != nullptr && sHooks.animModelSocketIndex != nullptr && sHooks.animModelSocketIndex(model, hash, index);
+    return model != nullptr && sHooks.animModelSocketIndex != nullptr &&
+           sHooks.animModelSocketIndex(model, hash, index);
 }
-bool AnimModelSocketPose(const AM_Model* model, uint32_t hash, int* joint, CQuaternion* rotation, CVector* translation) {
+bool AnimModelSocketPose(const AM_Model* model, uint32_t hash, int* joint, CQuaternion* rotation,
+                         CVector* translation) {
     return model != nullptr && sHooks.animModelSocketPose != nullptr &&
            sHooks.animModelSocketPose(model, hash, joint, rotation, translation);
 }
