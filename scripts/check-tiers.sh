@@ -78,13 +78,6 @@ game_upward_allowed='
   physics weapons
   placement ai
   placement weapons
-  streaming anim
-  streaming areas
-  streaming collision
-  streaming physics
-  streaming placement
-  streaming progress
-  streaming render
   streaming world
   world ai
   world anim

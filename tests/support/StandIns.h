@@ -18,6 +18,7 @@
 #include "game/peds/Population.h"
 #include "game/progress/Pickups.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/progress/ProgressImpl.h"
 #include "game/progress/SeasonManager.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
@@ -27,8 +28,10 @@
 namespace standins {
 
 // The story chapter, set as the game sets it but without swapping the
-// seasonal textures.
+// seasonal textures; the folders below read it through the progress the
+// stages install, installed here too.
 inline void SetChapter(int chapter) {
+    SetProgress(&TheProgress());
     const bool quiet = SeasonManager::ms_bQuiet;
     SeasonManager::ms_bQuiet = true;
     SeasonManager::SetChapter(chapter);

@@ -19,7 +19,7 @@
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/RailPointList.h"
 #include "game/areas/AreaTransitionManager.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "game/areas/Perimeter.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"

@@ -287,3 +287,30 @@ int GetType(const char* name) {
 }
 
 }  // namespace ColPoint_SurfaceTypeEnum
+
+CColModel* CColModel::MakeSpheres(const ColSphereSpec* specs, int count, float boundRadius, const CVector& boxMin,
+                                  const CVector& boxMax) {
+    if (count < 0 || count > INT8_MAX || (count > 0 && specs == nullptr)) return nullptr;
+    CColModel* model = new CColModel;
+    if (model == nullptr) return nullptr;
+    CColData* data = new (std::nothrow) CColData;
+    auto* spheres = static_cast<CColSphere*>(CColData::AllocArray(static_cast<size_t>(count), sizeof(CColSphere)));
+    if (data == nullptr || (count > 0 && spheres == nullptr)) {
+        ::operator delete(spheres);
+        delete data;
+        delete model;
+        return nullptr;
+    }
+    for (int i = 0; i < count; ++i) {
+        new (&spheres[i]) CColSphere;
+        spheres[i].Set(specs[i].radius, specs[i].centre, specs[i].surface, specs[i].piece);
+    }
+    data->m_pSpheres = spheres;
+    data->m_numSpheres = static_cast<int8_t>(count);
+    model->RemoveCollisionVolumes();
+    model->m_pColData = data;
+    model->m_hasVolumes = 1;
+    model->m_boundingSphere.Set(boundRadius, CVector(0.0f, 0.0f, 0.0f));
+    model->m_boundingBox.Set(boxMin, boxMax);
+    return model;
+}

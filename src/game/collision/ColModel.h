@@ -11,6 +11,7 @@
 
 class AABBTree;
 class CEntity;
+struct ColSphereSpec;
 
 class CSphere {
 public:
@@ -216,6 +217,12 @@ public:
     static void operator delete(void* p);
     // Placement, for the built-in models and fixtures.
     static void* operator new(size_t, void* where) noexcept { return where; }
+
+    // A model of spheres alone, bounded by a sphere of boundRadius round the
+    // origin and the box from boxMin to boxMax; null when the pool or the
+    // heap is full.
+    static CColModel* MakeSpheres(const ColSphereSpec* spheres, int count, float boundRadius, const CVector& boxMin,
+                                  const CVector& boxMax);
 
     void RemoveCollisionVolumes();
     void SetEntity(CEntity* entity);

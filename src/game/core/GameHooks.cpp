@@ -112,4 +112,105 @@ void ScalePedLodDistance(float factor) {
     if (sHooks.scalePedLodDistance != nullptr) sHooks.scalePedLodDistance(factor);
 }
 
+// What streaming asks of the folders above it.
+bool AreaTransitionLoading() { return sHooks.areaTransitionLoading != nullptr && sHooks.areaTransitionLoading(); }
+void AreaTransitionHandleProps() {
+    if (sHooks.areaTransitionHandleProps != nullptr) sHooks.areaTransitionHandleProps();
+}
+void AreaTransitionHandlePropActionTrees() {
+    if (sHooks.areaTransitionHandlePropActionTrees != nullptr) sHooks.areaTransitionHandlePropActionTrees();
+}
+int IplSlot(const char* name) { return sHooks.iplSlot != nullptr ? sHooks.iplSlot(name) : -1; }
+void IplRemove(int slot) {
+    if (sHooks.iplRemove != nullptr) sHooks.iplRemove(slot);
+}
+// Without a store there is nothing to read in steps: the file counts as read.
+bool IplLoad(int slot, uint8_t* data, int bytes, bool wait) {
+    return sHooks.iplLoad == nullptr || sHooks.iplLoad(slot, data, bytes, wait);
+}
+void LoadIpls(const CVector& position, bool wait) {
+    if (sHooks.loadIpls != nullptr) sHooks.loadIpls(position, wait);
+}
+void EnsureIplsInMemory(const CVector& position, bool wait) {
+    if (sHooks.ensureIplsInMemory != nullptr) sHooks.ensureIplsInMemory(position, wait);
+}
+void RemoveAllIpls() {
+    if (sHooks.removeAllIpls != nullptr) sHooks.removeAllIpls();
+}
+void MeasureUnboundedIpls() {
+    if (sHooks.measureUnboundedIpls != nullptr) sHooks.measureUnboundedIpls();
+}
+bool RenderLoadingPriority() { return sHooks.renderLoadingPriority != nullptr && sHooks.renderLoadingPriority(); }
+void ClearRenderLoadingPriority() {
+    if (sHooks.clearRenderLoadingPriority != nullptr) sHooks.clearRenderLoadingPriority();
+}
+bool ShouldModelBeStreamed(CEntity* entity, const CVector& point) {
+    return sHooks.shouldModelBeStreamed != nullptr && sHooks.shouldModelBeStreamed(entity, point);
+}
+void DeleteObjectsOfModel(int model) {
+    if (sHooks.deleteObjectsOfModel != nullptr) sHooks.deleteObjectsOfModel(model);
+}
+void GeneratePickup(const CVector& position, int model) {
+    if (sHooks.generatePickup != nullptr) sHooks.generatePickup(position, model);
+}
+void RemoveAllPickups() {
+    if (sHooks.removeAllPickups != nullptr) sHooks.removeAllPickups();
+}
+CColModel* MakeSphereColModel(const ColSphereSpec* spheres, int count, float boundRadius, const CVector& boxMin,
+                              const CVector& boxMax) {
+    return sHooks.makeSphereColModel != nullptr ? sHooks.makeSphereColModel(spheres, count, boundRadius, boxMin, boxMax)
+                                                : nullptr;
+}
+void DeleteColModel(CColModel* model) {
+    if (model != nullptr && sHooks.deleteColModel != nullptr) sHooks.deleteColModel(model);
+}
+// Without the animation manager nothing registers: any answer but 0.
+int RegisterAnimModel(const char* path, AM_Model** model) {
+    return sHooks.registerAnimModel != nullptr ? sHooks.registerAnimModel(path, model) : 1;
+}
+bool AnimModelSocketIndex(const AM_Model* model, uint32_t hash, unsigned* index) {
+    return model != nullptr && sHooks.animModelSocketIndex != nullptr &&
+           sHooks.animModelSocketIndex(model, hash, index);
+}
+bool AnimModelSocketPose(const AM_Model* model, uint32_t hash, int* joint, CQuaternion* rotation,
+                         CVector* translation) {
+    return model != nullptr && sHooks.animModelSocketPose != nullptr &&
+           sHooks.animModelSocketPose(model, hash, joint, rotation, translation);
+}
+void AnimModelAnimIndices(const AM_Model* model, const unsigned* hashes, int* indices, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) indices[i] = -1;
+    if (sHooks.animModelAnimIndices != nullptr) sHooks.animModelAnimIndices(model, hashes, indices, count);
+}
+void SetAnimModelClump(AM_Model* model, CClump* clump) {
+    if (model != nullptr && sHooks.setAnimModelClump != nullptr) sHooks.setAnimModelClump(model, clump);
+}
+int ColSlot(const char* name) { return sHooks.colSlot != nullptr ? sHooks.colSlot(name) : -1; }
+void ColRemove(int slot) {
+    if (sHooks.colRemove != nullptr) sHooks.colRemove(slot);
+}
+bool ColLoad(int slot, uint8_t* data, int bytes) {
+    return sHooks.colLoad != nullptr && sHooks.colLoad(slot, data, bytes);
+}
+void LoadCollision(const CVector2D& position) {
+    if (sHooks.loadCollision != nullptr) sHooks.loadCollision(position);
+}
+void EnsureCollisionInMemory(const CVector2D& position) {
+    if (sHooks.ensureCollisionInMemory != nullptr) sHooks.ensureCollisionInMemory(position);
+}
+void LoadColAreaCodes() {
+    if (sHooks.loadColAreaCodes != nullptr) sHooks.loadColAreaCodes();
+}
+bool LoadAtomicFile(BufferedStream* stream, unsigned index, const char* name) {
+    return sHooks.loadAtomicFile != nullptr && sHooks.loadAtomicFile(stream, index, name);
+}
+bool LoadClumpFile(BufferedStream* stream, unsigned index, const char* name) {
+    return sHooks.loadClumpFile != nullptr && sHooks.loadClumpFile(stream, index, name);
+}
+bool StartLoadClumpFile(BufferedStream* stream, unsigned index, const char* name) {
+    return sHooks.startLoadClumpFile != nullptr && sHooks.startLoadClumpFile(stream, index, name);
+}
+bool FinishLoadClumpFile(BufferedStream* stream, unsigned index, const char* name) {
+    return sHooks.finishLoadClumpFile != nullptr && sHooks.finishLoadClumpFile(stream, index, name);
+}
+
 }  // namespace gamehooks

@@ -8,13 +8,27 @@
 
 #include "base/Vector.h"
 
+class BufferedStream;
+class CAtomic;
+class CClump;
 class CColModel;
+class CQuaternion;
+struct AM_Model;
 class CMatrix;
 class CObject;
 class CVector;
 class CEntity;
 class CPed;
 class CRect;
+
+// One sphere of a collision model made of spheres alone: its centre in the
+// model's space, its radius, surface and piece.
+struct ColSphereSpec {
+    CVector centre;
+    float radius = 0.0f;
+    uint8_t surface = 0;
+    uint8_t piece = 0;
+};
 
 struct GameHooks {
     // Compacts the main heap (CGame::TidyUpMemory).
@@ -102,6 +116,88 @@ struct GameHooks {
     bool (*cameraZoomed)() = nullptr;
     void (*addOccluder)(const CVector& centre, float width, float length, float height, float rotation,
                         int area) = nullptr;
+
+    // ----- What streaming asks of the folders above it: the area
+    // transition, the placement store, the render lists, the objects, the
+    // pickups, the collision and the animation models. Without a hook: no
+    // transition loading, no placement files, no priority loading, no big
+    // building near enough, nothing deleted or placed, no draw callback on
+    // the atomics and no animation model.
+    // Whether an area transition is loading (the streaming window widens);
+    // the transition's props and then their action trees, put back after a
+    // scene load.
+    bool (*areaTransitionLoading)() = nullptr;
+    void (*areaTransitionHandleProps)() = nullptr;
+    void (*areaTransitionHandlePropActionTrees)() = nullptr;
+    // The placement store: a file's slot by name (found, else added; -1
+    // for none), its removal and its load (false: it loads in steps and is
+    // called again with wait); the files around a position requested (and
+    // waited for), all of them removed; and the slots whose rectangle the
+    // slot file did not give measured once the directory is read.
+    int (*iplSlot)(const char* name) = nullptr;
+    void (*iplRemove)(int slot) = nullptr;
+    bool (*iplLoad)(int slot, uint8_t* data, int bytes, bool wait) = nullptr;
+    void (*loadIpls)(const CVector& position, bool wait) = nullptr;
+    void (*ensureIplsInMemory)(const CVector& position, bool wait) = nullptr;
+    void (*removeAllIpls)() = nullptr;
+    void (*measureUnboundedIpls)() = nullptr;
+    // The render lists: whether the last scan asked for priority loading
+    // (and clearing it), and whether a big building near the point is to
+    // be streamed.
+    bool (*renderLoadingPriority)() = nullptr;
+    void (*clearRenderLoadingPriority)() = nullptr;
+    bool (*shouldModelBeStreamed)(CEntity* entity, const CVector& point) = nullptr;
+    // The draw callbacks the model descriptions give their atomics: a ped's
+    // (and what it wears or holds), a vehicle's body (solid or with alpha)
+    // and its wheels.
+    CAtomic* (*renderPedCB)(CAtomic* atomic) = nullptr;
+    CAtomic* (*renderVehicleHiDetailCB)(CAtomic* atomic) = nullptr;
+    CAtomic* (*renderVehicleHiDetailAlphaCB)(CAtomic* atomic) = nullptr;
+    CAtomic* (*renderWheelAtomicCB)(CAtomic* atomic) = nullptr;
+    // Deletes the objects made from a model that may go, until nothing
+    // holds the model any more.
+    void (*deleteObjectsOfModel)(int model) = nullptr;
+    // The pickups: one of a model placed at a position; all of them gone.
+    void (*generatePickup)(const CVector& position, int model) = nullptr;
+    void (*removeAllPickups)() = nullptr;
+    // The collision models the model descriptions own: one of spheres
+    // alone, bounded by a sphere of boundRadius round the origin and the box
+    // from boxMin to boxMax (null when the collision pool is full, and
+    // without the hook); and a model's deletion (none without the hook).
+    CColModel* (*makeSphereColModel)(const ColSphereSpec* spheres, int count, float boundRadius,
+                                     const CVector& boxMin, const CVector& boxMax) = nullptr;
+    void (*deleteColModel)(CColModel* model) = nullptr;
+    // The animation models the clump descriptions register: registering one
+    // by path (0 when registered, as the animation manager answers; not
+    // without the hook), a socket's index by name hash and its joint and
+    // pose (false when the model has none), the indices of the animations
+    // of name hashes in the model's hierarchy (-1 each where it has none,
+    // and without the hook) and the clump a model animates.
+    int (*registerAnimModel)(const char* path, AM_Model** model) = nullptr;
+    bool (*animModelSocketIndex)(const AM_Model* model, uint32_t hash, unsigned* index) = nullptr;
+    bool (*animModelSocketPose)(const AM_Model* model, uint32_t hash, int* joint, CQuaternion* rotation,
+                                CVector* translation) = nullptr;
+    void (*animModelAnimIndices)(const AM_Model* model, const unsigned* hashes, int* indices,
+                                 unsigned count) = nullptr;
+    void (*setAnimModelClump)(AM_Model* model, CClump* clump) = nullptr;
+    // The collision store: a file's slot by name (found, else added; -1 for
+    // none), its removal and its load (false: refused, and without the
+    // hook); the files around a point requested and, blocking, read in; and
+    // the slots' area codes read once the directory is.
+    int (*colSlot)(const char* name) = nullptr;
+    void (*colRemove)(int slot) = nullptr;
+    bool (*colLoad)(int slot, uint8_t* data, int bytes) = nullptr;
+    void (*loadCollision)(const CVector2D& position) = nullptr;
+    void (*ensureCollisionInMemory)(const CVector2D& position) = nullptr;
+    void (*loadColAreaCodes)() = nullptr;
+    // The model files' readers, given the model's index and file name: an
+    // atomic's, a clump's in one go, and a clump's in two stages (the first
+    // answers whether a second must follow). False: refused, and without
+    // the hook.
+    bool (*loadAtomicFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
+    bool (*loadClumpFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
+    bool (*startLoadClumpFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
+    bool (*finishLoadClumpFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -148,4 +244,40 @@ void ScalePedLodDistance(float factor);
 bool WantsStreamingForView(CEntity* entity);
 bool CameraZoomed();
 void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area);
+
+// What streaming asks of the folders above it (see the hooks' block).
+bool AreaTransitionLoading();
+void AreaTransitionHandleProps();
+void AreaTransitionHandlePropActionTrees();
+int IplSlot(const char* name);
+void IplRemove(int slot);
+bool IplLoad(int slot, uint8_t* data, int bytes, bool wait);
+void LoadIpls(const CVector& position, bool wait);
+void EnsureIplsInMemory(const CVector& position, bool wait);
+void RemoveAllIpls();
+void MeasureUnboundedIpls();
+bool RenderLoadingPriority();
+void ClearRenderLoadingPriority();
+bool ShouldModelBeStreamed(CEntity* entity, const CVector& point);
+void DeleteObjectsOfModel(int model);
+void GeneratePickup(const CVector& position, int model);
+void RemoveAllPickups();
+CColModel* MakeSphereColModel(const ColSphereSpec* spheres, int count, float boundRadius, const CVector& boxMin,
+                              const CVector& boxMax);
+void DeleteColModel(CColModel* model);
+int RegisterAnimModel(const char* path, AM_Model** model);
+bool AnimModelSocketIndex(const AM_Model* model, uint32_t hash, unsigned* index);
+bool AnimModelSocketPose(const AM_Model* model, uint32_t hash, int* joint, CQuaternion* rotation, CVector* translation);
+void AnimModelAnimIndices(const AM_Model* model, const unsigned* hashes, int* indices, unsigned count);
+void SetAnimModelClump(AM_Model* model, CClump* clump);
+int ColSlot(const char* name);
+void ColRemove(int slot);
+bool ColLoad(int slot, uint8_t* data, int bytes);
+void LoadCollision(const CVector2D& position);
+void EnsureCollisionInMemory(const CVector2D& position);
+void LoadColAreaCodes();
+bool LoadAtomicFile(BufferedStream* stream, unsigned index, const char* name);
+bool LoadClumpFile(BufferedStream* stream, unsigned index, const char* name);
+bool StartLoadClumpFile(BufferedStream* stream, unsigned index, const char* name);
+bool FinishLoadClumpFile(BufferedStream* stream, unsigned index, const char* name);
 }  // namespace gamehooks

@@ -10,6 +10,9 @@ public:
     virtual int ClockHours() const = 0;
     virtual int ClockMinutes() const = 0;
     virtual bool ClockPaused() const = 0;
+    // Whether the clock stands in the hours [fromHour, toHour), a range
+    // that may run past midnight.
+    bool ClockTimeInRange(unsigned fromHour, unsigned toHour) const;
     // 0 all year, 1 fall, 2 winter, 3 spring.
     virtual int CurrentSeason() const = 0;
     // The kind of the top running mission's record, -1 when none runs.
@@ -25,6 +28,10 @@ public:
 };
 
 constexpr int kSeasonWinter = 2;
+
+// Whether a minute of the day lies in [start, end), a range that runs past
+// midnight when it ends before it starts.
+bool MinuteOfDayInRange(unsigned start, unsigned end, unsigned minute);
 
 // Null puts the stand-still answers back.
 void SetProgress(const IProgress* progress);

@@ -69,6 +69,7 @@
 #include "game/visuals/Weather.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/world/EntityMotionBlur.h"
+#include "game/streaming/RefCounter.h"
 #include "game/world/References.h"
 #include "game/world/TimeCycle.h"
 #include "host/Platform.h"

@@ -127,7 +127,7 @@
 #include "game/world/ColStore.h"
 #include "game/collision/Collision.h"
 #include "game/areas/DATManager.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "game/world/Entity.h"
 #include "game/world/FileLoader.h"
 #include "game/areas/LiquidManager.h"

@@ -17,7 +17,7 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
 #include "game/physics/Object.h"
-#include "game/world/References.h"
+#include "game/streaming/RefCounter.h"
 #include "game/world/World.h"
 
 namespace {

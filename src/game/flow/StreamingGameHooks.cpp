@@ -1,7 +1,10 @@
 #include "game/flow/StreamingGameHooks.h"
 
 #include "base/Matrix.h"
+#include "game/anim/AnimationManager.h"
+#include "game/areas/AreaTransitionManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/collision/ColModel.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/effects/EffectDefinitionManager.h"
@@ -10,9 +13,17 @@
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
+#include "game/physics/Object.h"
+#include "game/placement/IplStore.h"
+#include "game/progress/Pickups.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/render/Renderer.h"
+#include "game/render/VisibilityPlugins.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/world/ColStore.h"
+#include "game/world/FileLoader.h"
 #include "game/world/World.h"
 
 namespace {
@@ -88,7 +99,101 @@ void PlayEffect(uint16_t id, const CMatrix* socket, const CVector& position, flo
 
 float EffectRandomFloat() { return g_EffectRandomNumberGenerator.GenerateFloat(); }
 
+// Highest pool slot first, while the model is still held.
+void DeleteObjectsOfModel(int model) {
+    auto* objects = CPools::ms_pObjectPool;
+    if (objects == nullptr) return;
+    StreamingStores& stores = GetStreamingStores();
+    for (int i = objects->GetSize() - 1; i >= 0 && stores.modelRefs(model) > 0; --i) {
+        CObject* object = objects->GetSlot(i);
+        if (object == nullptr || object->m_nModelIndex != model || !object->CanBeDeleted()) continue;
+        CWorld::Remove(object);
+        delete object;  // its registered references read null from here on
+    }
+}
+
+bool AnimModelSocketIndex(const AM_Model* model, uint32_t hash, unsigned* index) {
+    return model->GetSocket(hash, index) != nullptr;
+}
+
+bool AnimModelSocketPose(const AM_Model* model, uint32_t hash, int* joint, CQuaternion* rotation,
+                         CVector* translation) {
+    const AM_Socket* socket = model->GetSocket(hash);
+    if (socket == nullptr) return false;
+    *joint = socket->m_joint;
+    *rotation = socket->GetRotation();
+    *translation = socket->GetTranslation();
+    return true;
+}
+
+void AnimModelAnimIndices(const AM_Model* model, const unsigned* hashes, int* indices, unsigned count) {
+    const AM_Hierarchy* hierarchy = model != nullptr ? model->m_pHierarchy : nullptr;
+    RV_AnimationManager::GetAnimIndex(nullptr, hashes, indices, count, hierarchy, 0);
+}
+
+int ColSlot(const char* name) {
+    const int slot = CColStore::FindColSlot(name);
+    return slot >= 0 ? slot : CColStore::AddColSlotFromDir(name);
+}
+
+int IplSlot(const char* name) {
+    const int slot = CIplStore::FindIplSlot(name);
+    return slot >= 0 ? slot : CIplStore::AddIplSlotFromDir(name);
+}
+
 }  // namespace
+
+void AddStreamingServiceHooks(GameHooks& hooks) {
+    hooks.areaTransitionLoading = [] {
+        return g_AreaTransitionManager != nullptr && g_AreaTransitionManager->m_bLoading;
+    };
+    hooks.areaTransitionHandleProps = [] { theAreaTransitionManager().HandleProps(); };
+    hooks.areaTransitionHandlePropActionTrees = [] { theAreaTransitionManager().HandlePropActionTrees(); };
+    hooks.iplSlot = &IplSlot;
+    hooks.iplRemove = &CIplStore::RemoveIpl;
+    hooks.iplLoad = [](int slot, uint8_t* data, int bytes, bool wait) {
+        return CIplStore::LoadIpl(slot, data, bytes, wait);
+    };
+    hooks.loadIpls = [](const CVector& position, bool wait) { CIplStore::LoadIpls(position, wait); };
+    hooks.ensureIplsInMemory = &CIplStore::EnsureIplsAreInMemory;
+    hooks.removeAllIpls = &CIplStore::RemoveAllIpls;
+    hooks.measureUnboundedIpls = &CIplStore::MeasureUnboundedSlots;
+    hooks.renderLoadingPriority = [] { return CRenderer::m_loadingPriority; };
+    hooks.clearRenderLoadingPriority = [] { CRenderer::m_loadingPriority = false; };
+    hooks.shouldModelBeStreamed = &CRenderer::ShouldModelBeStreamed;
+    hooks.renderPedCB = &CVisibilityPlugins::RenderPedCB;
+    hooks.renderVehicleHiDetailCB = &CVisibilityPlugins::RenderVehicleHiDetailCB;
+    hooks.renderVehicleHiDetailAlphaCB = &CVisibilityPlugins::RenderVehicleHiDetailAlphaCB;
+    hooks.renderWheelAtomicCB = &CVisibilityPlugins::RenderWheelAtomicCB;
+    hooks.deleteObjectsOfModel = &DeleteObjectsOfModel;
+    hooks.generatePickup = [](const CVector& position, int model) {
+        CPickups::GenerateNewOne(position, model, 1, nullptr, nullptr, 0);
+    };
+    hooks.removeAllPickups = &CPickups::RemoveAllPickups;
+    hooks.makeSphereColModel = &CColModel::MakeSpheres;
+    hooks.deleteColModel = [](CColModel* model) { delete model; };
+    hooks.registerAnimModel = [](const char* path, AM_Model** model) {
+        return RV_AnimationManager::RegisterModel(path, model, nullptr);
+    };
+    hooks.animModelSocketIndex = &AnimModelSocketIndex;
+    hooks.animModelSocketPose = &AnimModelSocketPose;
+    hooks.animModelAnimIndices = &AnimModelAnimIndices;
+    hooks.setAnimModelClump = [](AM_Model* model, CClump* clump) { RV_AnimationManager::SetDFF(model, clump); };
+    hooks.colSlot = &ColSlot;
+    hooks.colRemove = &CColStore::RemoveCol;
+    hooks.colLoad = [](int slot, uint8_t* data, int bytes) { return CColStore::LoadCol(slot, data, bytes); };
+    hooks.loadCollision = &CColStore::LoadCollision;
+    hooks.ensureCollisionInMemory = &CColStore::EnsureCollisionIsInMemory;
+    hooks.loadColAreaCodes = &CColStore::LoadAreaCodeInfo;
+    hooks.loadAtomicFile = [](BufferedStream* stream, unsigned index, const char* name) {
+        return CFileLoader::LoadAtomicFile(stream, index, name);
+    };
+    hooks.loadClumpFile = [](BufferedStream* stream, unsigned index, const char* name) {
+        return CFileLoader::LoadClumpFile(stream, index, name);
+    };
+    hooks.startLoadClumpFile = &CFileLoader::StartLoadClumpFile;
+    hooks.finishLoadClumpFile = &CFileLoader::FinishLoadClumpFile;
+}
 
 void AddStreamingGameHooks(GameHooks& hooks) {
     hooks.cameraView = &CameraView;
@@ -100,4 +205,5 @@ void AddStreamingGameHooks(GameHooks& hooks) {
     hooks.effectIdFromHash = &EffectIdFromHash;
     hooks.playEffect = &PlayEffect;
     hooks.effectRandomFloat = &EffectRandomFloat;
+    AddStreamingServiceHooks(hooks);
 }

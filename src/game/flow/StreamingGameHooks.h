@@ -4,3 +4,8 @@
 struct GameHooks;
 
 void AddStreamingGameHooks(GameHooks& hooks);
+// Of those, the services streaming calls on the area transition, the
+// placement and collision stores, the model files' readers, the render
+// lists, the objects, the pickups, the collision models and the animation
+// models.
+void AddStreamingServiceHooks(GameHooks& hooks);

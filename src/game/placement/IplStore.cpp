@@ -20,6 +20,7 @@
 #include "game/world/Building.h"
 #include "game/world/Dummy.h"
 #include "game/world/ExtraArea.h"
+#include "game/world/FileLoader.h"
 #include "game/world/InStream.h"
 #include "game/placement/detail/IplLoaderImpl.h"
 #include "game/physics/Object.h"
@@ -471,5 +472,19 @@ void CIplStoreI::UnloadAndLoadIpls() {
         CTimer::Suspend();
         CStreaming::LoadAllRequestedModels(true);
         CTimer::Resume();
+    }
+}
+
+// The others wait for the position to want them: a full load now would
+// place entities that the streaming records do not know are in.
+void CIplStoreI::MeasureUnboundedSlots() {
+    for (int slot = 0; slot < GetSize(); ++slot) {
+        const IplDef* def = GetIplDef(slot);
+        const CStreamingInfo* info = InfoOf(slot);
+        if (!def->bounds.IsInvalid() || info == nullptr || info->m_size == 0) continue;
+        const int bytes = static_cast<int>(info->m_size * CStreaming::kSectorSize);
+        std::vector<char> buffer(static_cast<size_t>(bytes));
+        CFileLoader::LoadScene(def->name, nullptr, slot, static_cast<int>(info->m_position * CStreaming::kSectorSize),
+                               bytes, buffer.data());
     }
 }

@@ -80,6 +80,10 @@ public:
     static void RemoveAllIpls();
     static void RemoveAllStreamedDATs();
     static void UnloadAndLoadIpls();
+    // Reads the files of the slots whose rectangle the slot file did not
+    // give, once the directory has bound every file to its slot, to measure
+    // them.
+    static void MeasureUnboundedSlots();
 
     static int GetSize() { return static_cast<int>(ms_Array.GetSize()); }
     static IplDef* GetIplDef(int slot) { return &ms_Array[static_cast<uint32_t>(slot)]; }
@@ -123,6 +127,7 @@ public:
     static void RemoveAllIpls() { CIplStoreI::RemoveAllIpls(); }
     static void RemoveAllStreamedDATs() { CIplStoreI::RemoveAllStreamedDATs(); }
     static void UnloadAndLoadIpls() { CIplStoreI::UnloadAndLoadIpls(); }
+    static void MeasureUnboundedSlots() { CIplStoreI::MeasureUnboundedSlots(); }
     static int GetSize() { return CIplStoreI::GetSize(); }
     static IplDef* GetIplDef(int slot) { return CIplStoreI::GetIplDef(slot); }
 };

@@ -4,6 +4,7 @@
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/Progress.h"
 #include "game/visuals/TimeOfDay.h"
 
 namespace {
@@ -101,11 +102,8 @@ unsigned int Clock::GetGameClockMinutesUntil(unsigned char hour, unsigned char m
 
 bool Clock::GetIsTimeInRange(unsigned int fromHour, unsigned int toHour, unsigned int fromMinute,
                              unsigned int toMinute) {
-    const unsigned int start = fromHour * 60 + fromMinute;
-    const unsigned int end = toHour * 60 + toMinute;
-    const unsigned int t = unsigned(ms_nGameClockHours) * 60 + ms_nGameClockMinutes;
-    if (start <= end) return start <= t && t < end;
-    return t >= start || t < end;
+    return MinuteOfDayInRange(fromHour * 60 + fromMinute, toHour * 60 + toMinute,
+                              unsigned(ms_nGameClockHours) * 60 + ms_nGameClockMinutes);
 }
 
 void Clock::StoreClock() {

@@ -7,8 +7,7 @@ public:
     // A change of season swaps the seasonal dictionaries (unless quiet).
     static void SetChapter(int chapter);
     static inline int ms_nInterimChapter = 0;
-    // Set while the streaming start-up walks the chapters: a chapter change
-    // then does nothing else.
+    // While set, a chapter change does nothing else.
     static inline bool ms_bQuiet = false;
 
     enum Season { ALL, FALL, WINTER, SPRING };

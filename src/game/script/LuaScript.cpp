@@ -13,7 +13,7 @@
 #include "game/script/EventHandling.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptManager.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/world/ColStore.h"
 #include "game/areas/DATManager.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/References.h"
+#include "game/streaming/RefCounter.h"
 
 uint32_t ScriptManager::HashActionFileName(const char* path) {
     if (path == nullptr) return 0;

@@ -5,20 +5,19 @@
 #include "base/Hash.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
-#include "game/anim/AnimationManager.h"
-#include "game/render/VisibilityPlugins.h"
+#include "game/core/GameHooks.h"
 
 const char* const CAccessoryModelInfo::gObjectSocketNames[2] = {"RightHand", "LeftHand"};
 
 namespace {
 CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {
-    atomic->SetRenderCallback(&CVisibilityPlugins::RenderPedCB);
+    atomic->SetRenderCallback(GetGameHooks().renderPedCB);
     return atomic;
 }
 
 int32_t SocketOf(const AM_Model* model, const char* name) {
     unsigned int index = 0;
-    return model != nullptr && model->GetSocket(HashUCstring(name), &index) ? static_cast<int32_t>(index) : -1;
+    return gamehooks::AnimModelSocketIndex(model, HashUCstring(name), &index) ? static_cast<int32_t>(index) : -1;
 }
 }  // namespace
 
@@ -27,7 +26,7 @@ void CAccessoryModelInfo::SetModelName(const char* name) {
     if (name == nullptr) return;
     const std::string path = std::string("models/accssory/") + name;
     m_rightHandSocket = m_leftHandSocket = -1;
-    if (RV_AnimationManager::RegisterModel(path.c_str(), &m_pAnimModel, nullptr) != 0) return;
+    if (gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0) return;
     m_rightHandSocket = SocketOf(m_pAnimModel, gObjectSocketNames[0]);
     m_leftHandSocket = SocketOf(m_pAnimModel, gObjectSocketNames[1]);
 }

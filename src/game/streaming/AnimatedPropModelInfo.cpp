@@ -8,19 +8,18 @@
 #include "base/Hash.h"
 #include "base/Matrix.h"
 #include "base/MemoryMgr.h"
+#include "base/Quaternion.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/anim/AnimationManager.h"
 #include "game/core/GameHooks.h"
-#include "game/progress/Pickups.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/core/SyncPointEnum.h"
 #include "game/world/Entity.h"
-#include "game/world/References.h"
+#include "game/streaming/RefCounter.h"
 #include "game/world/TempColModels.h"
 
 uint32_t CPAnimModelInfo::sSyncHashNames[kNumSyncs] = {};
@@ -75,7 +74,7 @@ void CPAnimModelInfo::SetModelName(const char* name) {
     CBaseModelInfo::SetModelName(name);
     m_bProxy = name[0] == 'p' && name[1] == 'x' ? 1 : 0;
     const std::string path = std::string("models/wprops/") + name;
-    if (RV_AnimationManager::RegisterModel(path.c_str(), &m_pAnimModel, nullptr) != 0) m_pAnimModel = nullptr;
+    if (gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0) m_pAnimModel = nullptr;
     FindPropButes();
     m_pPickupListFound = m_pPickupList;
 }
@@ -146,8 +145,7 @@ void CPAnimModelInfo::SetAnimDirectory(const char* directory) {
     }
     hashes[DamageState::DAMAGE_MAX] = HashUCstring((dir + "DAMAGE_MAX").c_str());
     int indices[DamageState::NUM_STATES];
-    const AM_Hierarchy* hierarchy = m_pAnimModel != nullptr ? m_pAnimModel->m_pHierarchy : nullptr;
-    RV_AnimationManager::GetAnimIndex(nullptr, hashes, indices, DamageState::NUM_STATES, hierarchy, 0);
+    gamehooks::AnimModelAnimIndices(m_pAnimModel, hashes, indices, DamageState::NUM_STATES);
     for (int i = 0; i < DamageState::NUM_STATES; ++i) m_damageAnims[i] = static_cast<uint8_t>(indices[i]);
 }
 
@@ -213,11 +211,15 @@ int CPAnimModelInfo::FindActionTreeStreamIndex(const char* file, CPAnimModelInfo
 
 bool CPAnimModelInfo::GetProxySocketMat(unsigned socketHash, CMatrix* m) const {
     if (m == nullptr || m_pAnimModel == nullptr) return false;
-    const AM_Socket* socket = m_pAnimModel->GetSocket(socketHash);
-    if (socket == nullptr || socket->m_joint < 0 || socket->m_joint > 1) return false;
+    int joint = -1;
+    CQuaternion rotation;
+    CVector translation;
+    if (!gamehooks::AnimModelSocketPose(m_pAnimModel, socketHash, &joint, &rotation, &translation) || joint < 0 ||
+        joint > 1)
+        return false;
     CMatrix local;
-    local.SetRotate(socket->GetRotation());
-    local.GetPosition() = socket->GetTranslation() + sJointPositions[socket->m_joint];
+    local.SetRotate(rotation);
+    local.GetPosition() = translation + sJointPositions[joint];
     MatrixMult(*m, *m, local);
     return true;
 }
@@ -250,7 +252,7 @@ void CPAnimModelInfo::GeneratePickups(PickupListButes* list, const CVector& posi
         if (!IsSet(pair.name)) return;
         int index = -1;
         if (CModelInfo::GetModelInfo(pair.name.GetString(), &index) != nullptr && index != -1)
-            CPickups::GenerateNewOne(position, index, 1, nullptr, nullptr, 0);
+            gamehooks::GeneratePickup(position, index);
         return;
     }
 }

@@ -3,13 +3,13 @@
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
 #include "engine/actiontree/ActionTreeName.h"
+#include "game/core/GameHooks.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/anim/AnimationManager.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TwoDEffect.h"
 #include "game/streaming/TxdStore.h"
-#include "game/collision/ColModel.h"
 
 CBaseModelInfo::CBaseModelInfo(ModelInfoType type) : m_type(type) {}
 
@@ -59,7 +59,7 @@ void CBaseModelInfo::SetTexDictionary(const char* name, bool useSeason) {
 
 void CBaseModelInfo::DeleteCollisionModel() {
     if (m_pColModel == nullptr || m_bOwnsColModel == 0) return;
-    delete m_pColModel;
+    gamehooks::DeleteColModel(m_pColModel);
     m_pColModel = nullptr;
 }
 
@@ -95,11 +95,11 @@ void ForAllAnimFiles(CBaseModelInfo& mi, Fn fn) {
 }  // namespace
 
 void CBaseModelInfo::AddRefToAllAnimFiles() {
-    ForAllAnimFiles(*this, [](void* h, unsigned g) { RV_AnimationManager::AddRefToAnimGroup(static_cast<AM_Hierarchy*>(h), g); });
+    ForAllAnimFiles(*this, [](void* h, unsigned g) { GetStreamingStores().animAddRef(h, g); });
 }
 
 void CBaseModelInfo::RemoveRefToAllAnimFiles() {
-    ForAllAnimFiles(*this, [](void* h, unsigned g) { RV_AnimationManager::RemoveRefFromAnimGroup(static_cast<AM_Hierarchy*>(h), g, 0); });
+    ForAllAnimFiles(*this, [](void* h, unsigned g) { GetStreamingStores().animRemoveRef(h, g); });
 }
 
 void CBaseModelInfo::Add2dEffect(C2dEffect* effect) {

@@ -8,7 +8,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
-#include "game/anim/AnimationManager.h"
+#include "game/core/GameHooks.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 
@@ -34,7 +34,7 @@ void CClumpModelInfo::SetClump(CClump* clump, bool) {
         clump->ForAllAtomics(SetHierarchyOfFirst, clump->m_pHierarchy);
         if (CFrame* frame = clump->GetFrame()) frame->UpdateElements();
     }
-    if (m_pAnimModel != nullptr) RV_AnimationManager::SetDFF(m_pAnimModel, clump);
+    gamehooks::SetAnimModelClump(m_pAnimModel, clump);
 }
 
 void CClumpModelInfo::DeleteQvlObject() {
@@ -48,7 +48,7 @@ void CClumpModelInfo::RemoveQvlObject() {
     m_pClump = nullptr;
     if (m_txdSlot != -1) CTxdStore::RemoveRef(m_txdSlot);
     RemoveRefToAllAnimFiles();
-    if (m_pAnimModel != nullptr) RV_AnimationManager::SetDFF(m_pAnimModel, nullptr);
+    gamehooks::SetAnimModelClump(m_pAnimModel, nullptr);
 }
 
 NrBase* CClumpModelInfo::CreateInstance() {

@@ -7,9 +7,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/ColStore.h"
-#include "game/placement/IplStore.h"
-
+#include "game/core/GameHooks.h"
 
 int DefaultStreamingStores::modelType(int index) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
@@ -115,17 +113,11 @@ bool DefaultStreamingStores::txdHasDictionary(int slot) { return CTxdStore::GetD
 int DefaultStreamingStores::txdRefs(int slot) { return CTxdStore::GetNumRefs(slot); }
 void DefaultStreamingStores::txdRemove(int slot) { CTxdStore::RemoveTxd(slot); }
 
-int DefaultStreamingStores::colSlot(const char* name) {
-    const int slot = CColStore::FindColSlot(name);
-    return slot >= 0 ? slot : CColStore::AddColSlotFromDir(name);
-}
-void DefaultStreamingStores::colRemove(int slot) { CColStore::RemoveCol(slot); }
+int DefaultStreamingStores::colSlot(const char* name) { return gamehooks::ColSlot(name); }
+void DefaultStreamingStores::colRemove(int slot) { gamehooks::ColRemove(slot); }
 
-int DefaultStreamingStores::iplSlot(const char* name) {
-    const int slot = CIplStore::FindIplSlot(name);
-    return slot >= 0 ? slot : CIplStore::AddIplSlotFromDir(name);
-}
-void DefaultStreamingStores::iplRemove(int slot) { CIplStore::RemoveIpl(slot); }
+int DefaultStreamingStores::iplSlot(const char* name) { return gamehooks::IplSlot(name); }
+void DefaultStreamingStores::iplRemove(int slot) { gamehooks::IplRemove(slot); }
 // interim(game/audio): no speech manager to number lip-sync files.
 int DefaultStreamingStores::lipIndex(const char*) { return -1; }
 // Without the game's stores (installed at start-up) no entry is a

@@ -13,7 +13,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/References.h"
+#include "game/streaming/RefCounter.h"
 #include "host/PrintableText.h"
 
 CBaseModelInfo* CModelInfo::ms_modelInfoPtrs[kNumModelInfos];

@@ -12,15 +12,13 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
-#include "game/anim/AnimationManager.h"
 #include "game/core/GameState.h"
 #include "game/core/ScriptEvents.h"
-#include "game/render/VisibilityPlugins.h"
+#include "game/core/GameHooks.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
-#include "game/collision/ColModel.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 
 const ColNodeInfo CPedModelInfo::m_pColNodeInfos[kNumHitSpheres] = {
     {0, 14, 6, 0.0f, 0.05f, 0.15f},   {0, 10, 0, 0.0f, 0.15f, 0.2f},   {0, 10, 0, 0.0f, -0.05f, 0.25f},
@@ -46,7 +44,7 @@ std::unique_ptr<char[]> CopyOf(const char* text) {
 }
 
 CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {
-    atomic->SetRenderCallback(&CVisibilityPlugins::RenderPedCB);
+    atomic->SetRenderCallback(GetGameHooks().renderPedCB);
     return atomic;
 }
 
@@ -55,7 +53,7 @@ CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {
 CPedModelInfo::~CPedModelInfo() { DeleteHitColModel(); }
 
 void CPedModelInfo::DeleteHitColModel() {
-    delete m_pHitColModel;
+    gamehooks::DeleteColModel(m_pHitColModel);
     m_pHitColModel = nullptr;
 }
 
@@ -67,11 +65,11 @@ void CPedModelInfo::SetModelName(const char* name, int cutscene) {
     }
     if (cutscene == 0) CBaseModelInfo::SetModelName(name);
     const std::string path = std::string(cutscene != 0 ? "Cuts/Models/" : "models/peds/") + name;
-    if (RV_AnimationManager::RegisterModel(path.c_str(), &m_pAnimModel, nullptr) != 0 || m_pAnimModel == nullptr)
+    if (gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0 || m_pAnimModel == nullptr)
         return;
     for (int i = 0; i < kNumSockets; ++i) {
         unsigned int socket = 0;
-        if (m_pAnimModel->GetSocket(HashUCstring(gPedSocketNames[i]), &socket))
+        if (gamehooks::AnimModelSocketIndex(m_pAnimModel, HashUCstring(gPedSocketNames[i]), &socket))
             m_sockets[i] = static_cast<int32_t>(socket);
     }
 }
@@ -177,20 +175,7 @@ void CPedModelInfo::SwapSeasonalPedModel(int season) {
 // ----- The hit model
 
 void CPedModelInfo::CreateHitColModelSkinned(CClump* clump) {
-    CColModel* model = new CColModel;
-    if (model == nullptr) return;  // the collision pool is full
-    CColData* data = new (std::nothrow) CColData;
-    auto* spheres = static_cast<CColSphere*>(CColData::AllocArray(kNumHitSpheres, sizeof(CColSphere)));
-    if (data == nullptr || spheres == nullptr) {
-        ::operator delete(spheres);
-        delete data;
-        delete model;
-        return;
-    }
-    for (int i = 0; i < kNumHitSpheres; ++i) new (&spheres[i]) CColSphere;
-    data->m_pSpheres = spheres;
-    data->m_numSpheres = kNumHitSpheres;
-
+    ColSphereSpec spheres[kNumHitSpheres];
     const CAnimHierarchy* hierarchy = clump != nullptr ? clump->m_pHierarchy : nullptr;
     const int numNodes = hierarchy != nullptr && hierarchy->GetMatrices() != nullptr ? hierarchy->GetNumNodes() : 0;
     CMatrix inverse;
@@ -200,16 +185,14 @@ void CPedModelInfo::CreateHitColModelSkinned(CClump* clump) {
         if (info.node < static_cast<uint32_t>(numNodes)) {
             const CMatrix placed = inverse * hierarchy->GetMatrices()[info.node];
             const CVector centre(placed.pos.x + info.x, placed.pos.y, placed.pos.z + info.z);
-            spheres[i].Set(info.radius, centre, kHitSurface, static_cast<uint8_t>(info.pieceType));
+            spheres[i] = {centre, info.radius, kHitSurface, static_cast<uint8_t>(info.pieceType)};
         } else {
-            spheres[i].Set(0.0f, CVector(0.0f, 0.0f, 0.0f), kMissingSurface, 0);
+            spheres[i] = {CVector(0.0f, 0.0f, 0.0f), 0.0f, kMissingSurface, 0};
         }
     }
-    model->RemoveCollisionVolumes();
-    model->m_pColData = data;
-    model->m_hasVolumes = 1;
-    model->m_boundingSphere.Set(2.0f, CVector(0.0f, 0.0f, 0.0f));
-    model->m_boundingBox.Set(CVector(-0.5f, -0.5f, -0.2f), CVector(0.5f, 0.5f, 2.0f));
+    CColModel* model = gamehooks::MakeSphereColModel(spheres, kNumHitSpheres, 2.0f, CVector(-0.5f, -0.5f, -0.2f),
+                                                     CVector(0.5f, 0.5f, 2.0f));
+    if (model == nullptr) return;  // the collision pool is full
     DeleteHitColModel();
     m_pHitColModel = model;
 }

@@ -9,13 +9,11 @@
 #include "base/FileMgr.h"
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
+#include "game/core/GameHooks.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/DefaultStreamingStores.h"
-#include "game/world/ColStore.h"
-#include "game/world/Directory.h"
-#include "game/world/FileLoader.h"
-#include "game/placement/IplStore.h"
-#include "game/world/References.h"
+#include "game/streaming/Directory.h"
+#include "game/streaming/RefCounter.h"
 #include "host/Panic.h"
 #include "host/PrintableText.h"
 
@@ -254,7 +252,7 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
                      kImageName, static_cast<long long>(imageSectors), imageSectors == 1 ? "" : "s", pastImage,
                      pastImage == 1 ? "" : "s", name, pastImage == 1 ? "s" : "",
                      platform::PrintableText(firstPastImage).c_str());
-    CColStore::LoadAreaCodeInfo();
+    gamehooks::LoadColAreaCodes();
     return true;
 }
 
@@ -264,18 +262,8 @@ void CStreaming::LoadCdDirectoryIPBFiles() {
     if (sm_WorldImgFileId <= 0)
         std::fprintf(stderr, "%s: %s; no model can stream in\n", kImageName, CFileMgr::OpenFailure(kImageName).c_str());
     // The directory bound every placement file to its slot; the slots whose
-    // rectangle the slot file did not give are measured here. The others
-    // wait for the position to want them: a full load now would place
-    // entities that the streaming records do not know are in.
-    for (int slot = 0; slot < CIplStore::GetSize(); ++slot) {
-        const IplDef* def = CIplStore::GetIplDef(slot);
-        const CStreamingInfo* info = GetStreamingInfoOrNull(StreamIndex::kFirstIpl + slot);
-        if (!def->bounds.IsInvalid() || info == nullptr || info->m_size == 0) continue;
-        const int bytes = static_cast<int>(info->m_size * kSectorSize);
-        std::vector<char> buffer(static_cast<size_t>(bytes));
-        CFileLoader::LoadScene(def->name, nullptr, slot, static_cast<int>(info->m_position * kSectorSize), bytes,
-                               buffer.data());
-    }
+    // rectangle the slot file did not give are measured now.
+    gamehooks::MeasureUnboundedIpls();
 }
 
 void CStreaming::ReInit() {

@@ -10,7 +10,7 @@
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 
 CStreamingInfo* CStreamingInfo::pBase = nullptr;
 

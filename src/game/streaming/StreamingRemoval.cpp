@@ -9,7 +9,7 @@
 #include "game/core/Pools.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
-#include "game/world/References.h"
+#include "game/streaming/RefCounter.h"
 #include "game/world/World.h"
 
 int CStreaming::ms_vehiclesLoaded[kNumVehicleSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,

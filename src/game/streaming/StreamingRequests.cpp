@@ -5,12 +5,10 @@
 #include "base/Trace.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
-#include "game/core/Pools.h"
-#include "game/world/Directory.h"
-#include "game/physics/Object.h"
-#include "game/world/World.h"
+#include "game/core/GameHooks.h"
+#include "game/streaming/Directory.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/References.h"
+#include "game/streaming/RefCounter.h"
 
 namespace {
 
@@ -183,14 +181,7 @@ void CStreaming::RequestSpecialModel(int index, const char* name, int flags) {
     if (ms_pExtraObjectsDir == nullptr || !ms_pExtraObjectsDir->FindItem(shortName, position, size)) return;
     // The objects still made from the old model go before it does. (The peds
     // using it are the cutscene's own and are left to it.)
-    if (auto* objects = CPools::ms_pObjectPool) {
-        for (int i = objects->GetSize() - 1; i >= 0 && stores.modelRefs(index) > 0; --i) {
-            CObject* object = objects->GetSlot(i);
-            if (object == nullptr || object->m_nModelIndex != index || !object->CanBeDeleted()) continue;
-            CWorld::Remove(object);
-            delete object;  // its registered references read null from here on
-        }
-    }
+    if (stores.modelRefs(index) > 0) gamehooks::DeleteObjectsOfModel(index);
     stores.modelRename(index, shortName);
     RemoveModel(index);
     stores.modelSetTexDictionary(index, stores.txdFind(shortName) >= 0 ? shortName : "generic");

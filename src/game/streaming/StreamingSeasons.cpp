@@ -5,8 +5,7 @@
 
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
-#include "game/progress/SeasonManager.h"
-#include "game/progress/Pickups.h"
+#include "game/core/GameHooks.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
@@ -17,11 +16,8 @@ namespace {
 // Models below this index never take part.
 constexpr int kFirstSeasonalModel = 300;
 
-// Each variant is looked for with the chapter of its season current, the
-// way the game's own lookups will find it.
-constexpr int kFallChapter = 0;
-constexpr int kWinterChapter = 2;
-constexpr int kSpringChapter = 3;
+// Each variant is looked for with its own season current, the way the
+// game's own lookups will find it in that season.
 constexpr int kWinterByte = 3;
 constexpr int kSpringByte = 4;
 constexpr int kFallByte = 2;
@@ -44,29 +40,22 @@ void CStreaming::InitSeasonSwap() {
             Mark(StreamIndex::kFirstTxd + slot, STREAMFLAGS_SEASON_MARKS);
         return;
     }
-    const bool wasQuiet = SeasonManager::ms_bQuiet;
-    const int chapter = SeasonManager::ms_nInterimChapter;
-    SeasonManager::ms_bQuiet = true;
     for (int slot = 0; slot < StreamIndex::kNumTxdSlots; ++slot) {
         if (!CTxdStore::IsSlotInUse(slot)) continue;
         const unsigned hash = CTxdStore::GetHashName(slot);
-        SeasonManager::SetChapter(kFallChapter);
-        const int base = CTxdStore::FindTxdSlot(hash, kFallByte);
+        const int base = CTxdStore::FindTxdSlot(hash, kFallByte, kFallByte);
         if (base != slot) continue;  // each name once, through its base
-        SeasonManager::SetChapter(kWinterChapter);
-        const int winter = CTxdStore::FindTxdSlot(hash, kWinterByte);
+        const int winter = CTxdStore::FindTxdSlot(hash, kWinterByte, kWinterByte);
         if (winter >= 0 && winter != base) {
             Mark(StreamIndex::kFirstTxd + base, STREAMFLAGS_SEASON_MARKS);
             Mark(StreamIndex::kFirstTxd + winter, STREAMFLAGS_SEASON_MARK3);
         }
-        SeasonManager::SetChapter(kSpringChapter);
-        const int spring = CTxdStore::FindTxdSlot(hash, kSpringByte);
+        const int spring = CTxdStore::FindTxdSlot(hash, kSpringByte, kSpringByte);
         if (spring >= 0 && spring != base) {
             Mark(StreamIndex::kFirstTxd + base, STREAMFLAGS_SEASON_MARKS);
             Mark(StreamIndex::kFirstTxd + spring, STREAMFLAGS_SEASON_MARK4);
         }
     }
-    SeasonManager::SetChapter(kFallChapter);
     StreamingStores& stores = GetStreamingStores();
     for (int model = kFirstSeasonalModel; model < StreamIndex::kFirstTxd; ++model) {
         if (stores.modelType(model) < 0) continue;
@@ -74,14 +63,12 @@ void CStreaming::InitSeasonSwap() {
         if (txd < 0 || txd >= StreamIndex::kNumTxdSlots) continue;
         if (Marks(StreamIndex::kFirstTxd + txd) != 0) Mark(model, STREAMFLAGS_SEASON_MARKS);
     }
-    SeasonManager::SetChapter(chapter);
-    SeasonManager::ms_bQuiet = wasQuiet;
 }
 
 void CStreaming::SeasonSwapTxd() {
     MARROWFEN_TRACE("CStreaming::SeasonSwapTxd");
     if (!initialized) return;
-    CPickups::RemoveAllPickups();
+    gamehooks::RemoveAllPickups();
     FlushRequestList();
     DeleteAllQvlObjects();
     RemoveAllUnusedModels();

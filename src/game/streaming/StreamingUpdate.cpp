@@ -9,15 +9,10 @@
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/render/Renderer.h"
-#include "game/progress/Clock.h"
-#include "game/progress/SeasonManager.h"
+#include "game/core/Progress.h"
 #include "game/streaming/Streaming.h"
-#include "game/areas/AreaTransitionManager.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/Building.h"
-#include "game/world/ColStore.h"
-#include "game/placement/IplStore.h"
 #include "game/world/Entity.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
@@ -39,9 +34,7 @@ constexpr int kBusyFramesBeforeGivingUp = -200;
 constexpr uint8_t kLastingRequest =
     STREAMFLAGS_DONT_DELETE | STREAMFLAGS_MISSION_REQUIRED | STREAMFLAGS_REQUIRED | STREAMFLAGS_PRIORITY;
 
-bool AreaLoading() { return g_AreaTransitionManager != nullptr && g_AreaTransitionManager->m_bLoading; }
-
-float WindowRadius() { return AreaLoading() ? 100.0f : 80.0f; }
+float WindowRadius() { return gamehooks::AreaTransitionLoading() ? 100.0f : 80.0f; }
 
 // The next node is read before the entity is touched.
 template <typename Fn>
@@ -78,11 +71,12 @@ bool Qualifies(CEntity& e, ModelStreamInfo& model) {
     // streaming requests is not named yet; none is excluded.
     if (e.GetFlag(EF_BIG_BUILDING_SET) || !e.IsInCurrentArea() || !e.GetFlag(EF_VISIBLE)) return false;
     if (!GetStreamingStores().modelStreamInfo(e.m_nModelIndex, model)) return false;
-    const int chapter = SeasonManager::ms_nInterimChapter;
+    const IProgress& progress = Progress();
+    const int chapter = progress.CurrentChapter();
     if (chapter < 0 || chapter > 31 || !(model.chapterMask & (1u << chapter))) return false;
     // interim(game/script): the player's speed is not measured yet, so models
     // streamed by speed are never held back.
-    if (model.type == kModelTime && !Clock::GetIsTimeInRange(model.timeOn, model.timeOff, 0, 0)) return false;
+    if (model.type == kModelTime && !progress.ClockTimeInRange(model.timeOn, model.timeOff)) return false;
     if (model.type == kModelPropAnim && model.proxyProp) return false;
     return true;
 }
@@ -129,8 +123,8 @@ void CStreaming::Update() {
         if (!ms_disableStreaming && camera.z < kSweepHeight) AddModelsToRequestList(camera, 0);
         DeleteFarAwayQvlObjects(camera);
         const CVector player = PlayerCoors();
-        CColStore::LoadCollision(CVector2D(player.x, player.y));
-        CIplStore::LoadIpls(player, false);
+        gamehooks::LoadCollision(CVector2D(player.x, player.y));
+        gamehooks::LoadIpls(player, false);
         // interim(game/world): no extra area fades its textures in yet.
         LoadRequestedModels();
     }
@@ -159,7 +153,7 @@ void CStreaming::Update() {
 void CStreaming::AddModelsToRequestList(const CVector& position, unsigned int flags) {
     if (CWorld::ms_aSectors == nullptr) return;
     const float r = WindowRadius();
-    const int ring = AreaLoading() ? 2 : 1;
+    const int ring = gamehooks::AreaTransitionLoading() ? 2 : 1;
     const float minX = position.x - r, maxX = position.x + r;
     const float minY = position.y - r, maxY = position.y + r;
     const int x0 = CWorld::ClampSector(CWorld::GetSectorIndexRaw(minX));
@@ -171,7 +165,7 @@ void CStreaming::AddModelsToRequestList(const CVector& position, unsigned int fl
     CWorld::AdvanceCurrentScanCode();
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            if (CRenderer::m_loadingPriority && ms_numModelsRequested > 5) return;
+            if (gamehooks::RenderLoadingPriority() && ms_numModelsRequested > 5) return;
             const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
             CSector* sector = CWorld::GetSector(x, y);
             for (int which : {kBuildings, kObjects, kDummies}) {
@@ -216,20 +210,20 @@ void CStreaming::LoadScene(const CVector& position) {
         if (!(info->m_flags & kLastingRequest)) RemoveModel(GetModelIndex(info));
         info = prev;
     }
-    CRenderer::m_loadingPriority = false;
+    gamehooks::ClearRenderLoadingPriority();
     gamehooks::DeregisterAllObstacles();
     DeleteAllQvlObjects();
     const int level = CGameState::currLevel;
-    CIplStore::RemoveAllIpls();
-    theAreaTransitionManager().HandleProps();
-    CColStore::LoadCollision(CVector2D(position.x, position.y));
-    CColStore::EnsureCollisionIsInMemory(CVector2D(position.x, position.y));
+    gamehooks::RemoveAllIpls();
+    gamehooks::AreaTransitionHandleProps();
+    gamehooks::LoadCollision(CVector2D(position.x, position.y));
+    gamehooks::EnsureCollisionInMemory(CVector2D(position.x, position.y));
     RemoveUnusedBigBuildings(level);
     RequestBigBuildings(level, position);
     RequestBigBuildings(0, position);
-    CIplStore::LoadIpls(position, true);
-    CIplStore::EnsureIplsAreInMemory(position, true);
-    theAreaTransitionManager().HandlePropActionTrees();
+    gamehooks::LoadIpls(position, true);
+    gamehooks::EnsureIplsInMemory(position, true);
+    gamehooks::AreaTransitionHandlePropActionTrees();
     InstanceBigBuildings(level, position);
     InstanceBigBuildings(0, position);
     AddModelsToRequestList(position, STREAMFLAGS_SCENELOAD);
@@ -267,7 +261,7 @@ void CStreaming::RequestBigBuildings(int, const CVector& position) {
     ForEachBigBuilding([&position](CBuilding& b) {
         if (!b.GetFlag(EF_BIG_BUILDING_NEAR))
             RequestModel(b.m_nModelIndex, STREAMFLAGS_DONT_DELETE);
-        else if (CRenderer::ShouldModelBeStreamed(&b, position))
+        else if (gamehooks::ShouldModelBeStreamed(&b, position))
             RequestModel(b.m_nModelIndex, 0);
     });
 }
@@ -281,7 +275,7 @@ void CStreaming::RequestBigBuildings(int) {
 void CStreaming::InstanceBigBuildings(int, const CVector& position) {
     ForEachBigBuilding([&position](CBuilding& b) {
         if (b.GetFlag(EF_BIG_BUILDING_NEAR) && b.m_pQvlObject == nullptr &&
-            CRenderer::ShouldModelBeStreamed(&b, position))
+            gamehooks::ShouldModelBeStreamed(&b, position))
             b.CreateQvlObject(true, true);
     });
 }

@@ -10,7 +10,7 @@
 #include "base/Trace.h"
 #include "engine/render/TexDictLoad.h"
 #include "engine/render/scenegraph/TexDictionary.h"
-#include "game/progress/SeasonManager.h"
+#include "game/core/Progress.h"
 #include "game/streaming/detail/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 
@@ -77,7 +77,7 @@ void CTxdStore::CreateSeasonAndHashName(const char* name, unsigned char& season,
 }
 
 unsigned char CTxdStore::CurrentSeasonByte() {
-    return static_cast<unsigned char>(SeasonManager::GetCurrentSeason() + 1);
+    return static_cast<unsigned char>(Progress().CurrentSeason() + 1);
 }
 
 int CTxdStore::AddTxdSlot(const char* name) {
@@ -131,8 +131,9 @@ int CTxdStore::FindTxdSlot(const char* name, bool useSeason) {
     return FindExact(hash, season);
 }
 
-int CTxdStore::FindTxdSlot(unsigned hash, int season) {
-    const uint8_t current = CurrentSeasonByte();
+int CTxdStore::FindTxdSlot(unsigned hash, int season) { return FindTxdSlot(hash, season, CurrentSeasonByte()); }
+
+int CTxdStore::FindTxdSlot(unsigned hash, int season, unsigned char current) {
     if (s_TxdDefIndex != nullptr) {
         if (season == -1) return s_TxdDefIndex->searchAnySeason(hash);
         for (int s : {int(current), 0, season}) {

@@ -42,6 +42,8 @@ public:
     static int FindTxdSlot(const char* name, bool useSeason);
     // By name hash and season byte; season -1 takes the lowest season.
     static int FindTxdSlot(unsigned hash, int season);
+    // The same, as it finds it while the season of that byte is current.
+    static int FindTxdSlot(unsigned hash, int season, unsigned char currentSeason);
 
     static bool IsSlotInUse(int slot) { return Def(slot) != nullptr; }
     // Operations on a slot that is not in use do nothing and answer 0, null

@@ -12,8 +12,6 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/Material.h"
-#include "game/anim/AnimationManager.h"
-#include "game/render/VisibilityPlugins.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
@@ -126,9 +124,9 @@ void CVehicleModelInfo::SetModelName(const char* name) {
     if (name == nullptr) return;
     const std::string path = std::string("models/vehicles/") + name;
     m_seatSocket = -1;
-    if (RV_AnimationManager::RegisterModel(path.c_str(), &m_pAnimModel, nullptr) == 0 && m_pAnimModel != nullptr) {
+    if (gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel) == 0 && m_pAnimModel != nullptr) {
         unsigned int socket = 0;
-        if (m_pAnimModel->GetSocket(HashUCstring(gVehicleSocketNames[0]), &socket))
+        if (gamehooks::AnimModelSocketIndex(m_pAnimModel, HashUCstring(gVehicleSocketNames[0]), &socket))
             m_seatSocket = static_cast<int32_t>(socket);
     }
 }
@@ -169,8 +167,8 @@ CAtomic* SetRenderCallbackCB(CAtomic* atomic, void*) {
     }
     if (flags & (FRAMEFLAG_HI | FRAMEFLAG_EXTRA)) {
         const bool alpha = hasAlpha || (flags & FRAMEFLAG_WINDSCREEN) != 0;
-        atomic->SetRenderCallback(alpha ? &CVisibilityPlugins::RenderVehicleHiDetailAlphaCB
-                                        : &CVisibilityPlugins::RenderVehicleHiDetailCB);
+        atomic->SetRenderCallback(alpha ? GetGameHooks().renderVehicleHiDetailAlphaCB
+                                        : GetGameHooks().renderVehicleHiDetailCB);
     }
     if (flags & FRAMEFLAG_DAM) {
         atomic->SetFlags(atomic->GetFlags() & ~ATOMIC_RENDER);
@@ -282,7 +280,7 @@ void CVehicleModelInfo::PreprocessHierarchy() {
             }
             wheel->SetFrame(frame);
             m_pClump->AddAtomic(wheel);
-            wheel->SetRenderCallback(&CVisibilityPlugins::RenderWheelAtomicCB);
+            wheel->SetRenderCallback(GetGameHooks().renderWheelAtomicCB);
             CMatrix& local = frame->GetLocal();
             local.right *= m_wheelScale;
             local.forward *= m_wheelScale;

@@ -4,12 +4,11 @@
 
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
-#include "game/anim/AnimationManager.h"
-#include "game/render/VisibilityPlugins.h"
+#include "game/core/GameHooks.h"
 
 namespace {
 CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {
-    atomic->SetRenderCallback(&CVisibilityPlugins::RenderPedCB);
+    atomic->SetRenderCallback(GetGameHooks().renderPedCB);
     return atomic;
 }
 }  // namespace
@@ -26,7 +25,7 @@ void CWeaponModelInfo::SetModelName(const char* name) {
     CBaseModelInfo::SetModelName(name);
     if (name == nullptr) return;
     const std::string path = std::string("models/objects/") + name;
-    RV_AnimationManager::RegisterModel(path.c_str(), &m_pAnimModel, nullptr);
+    gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel);
 }
 
 void CWeaponModelInfo::SetClump(CClump* clump, bool) {

@@ -24,7 +24,7 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Frame.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "game/world/World.h"
 
 #include "game/world/detail/StreamArchiveFile.h"

@@ -1,12 +1,9 @@
 #pragma once
 // Registered references: a pointer to an entity may register its address
 // with the entity, and every registered pointer that still points to the
-// entity is set to null when the entity dies. RefCounter counts the users of
-// named resources.
+// entity is set to null when the entity dies.
 #include <cstddef>
 #include <cstdint>
-
-#include "base/Pool.h"
 
 class CEntity;
 class CPed;
@@ -94,33 +91,3 @@ private:
 using CEntityPtr = RefPtr<CEntity>;
 using CPedPtr = RefPtr<CPed>;
 using CVehiclePtr = RefPtr<CVehicle>;
-
-// Counts the users of named resources, one pool slot per resource.
-class RefCounter {
-public:
-    struct RefData {
-        uint32_t m_hash;
-        int32_t m_count;
-    };
-
-    RefCounter() = default;
-    RefCounter(const RefCounter&) = delete;
-    RefCounter& operator=(const RefCounter&) = delete;
-    ~RefCounter();  // frees the pool
-
-    void Init(int size, const char* name);
-    int Create(const char* name);
-    int GetSlotIndex(const char* name) const;
-    void AddRef(int i);
-    // True when the count has just become 0.
-    bool RemoveRef(int i);
-    int GetNumRefs(int i) const;
-
-private:
-    RefData* Slot(int i) const;
-
-    CPool<RefData, RefData>* m_pPool = nullptr;
-    int m_nSize = 0;
-};
-
-extern RefCounter g_PropActionTreeRefCount;

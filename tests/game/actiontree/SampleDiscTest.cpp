@@ -10,7 +10,7 @@
 #include "engine/actiontree/CompressedActionTree.h"
 #include "base/FileMgr.h"
 #include "host/Disc.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "engine/actiontree/ActionTreeArchive.h"
 #include "game/tuning/ActionMapButes.h"
 #include "game/tuning/CameraButes.h"

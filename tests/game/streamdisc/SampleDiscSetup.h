@@ -26,6 +26,7 @@
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "host/Disc.h"
+#include "support/StreamingServices.h"
 
 namespace sample_disc {
 
@@ -37,6 +38,7 @@ inline void Mount() {
     ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
     CFileMgr::Initialise();
     SetStreamingStores(nullptr);
+    InstallStreamingServices();  // the placement files and the draw callbacks, as the stages hook them
     CTxdStore::Initialise();
     CModelInfo::Initialise();
     InitModelIndices();

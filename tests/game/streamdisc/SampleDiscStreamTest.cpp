@@ -13,7 +13,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "game/world/FileLoader.h"
 #include "game/core/ModelIndices.h"
 #include "host/Disc.h"

@@ -28,6 +28,7 @@
 #include "game/streaming/TxdStore.h"
 #include "game/world/FileLoader.h"
 #include "game/core/ModelIndices.h"
+#include "game/streaming/RefCounter.h"
 #include "game/world/References.h"
 #include "game/placement/detail/IplLoaderImpl.h"
 #include "game/render/VisibilityPlugins.h"

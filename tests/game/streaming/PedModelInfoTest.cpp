@@ -18,8 +18,9 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 #include "game/collision/ColModel.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "support/StreamingRecords.h"
+#include "support/StreamingServices.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ AM_SocketOffSet Socket(const char* name) {
 
 class PedModels : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { CPools::Initialise(); }
+    static void SetUpTestSuite() {
+        CPools::Initialise();
+        InstallStreamingServices();  // the hit model's collision and the draw callback, as the stages hook them
+    }
     void SetUp() override {
         RV_AnimationManager::ResetInterimModels();
         CTxdStore::Initialise();

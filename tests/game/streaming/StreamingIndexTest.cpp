@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/streaming/Streaming.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "StreamingTestStores.h"
 #include "support/CacheDisc.h"
 #include "formats/ArchiveDirectory.h"

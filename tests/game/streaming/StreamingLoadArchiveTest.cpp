@@ -20,6 +20,7 @@
 #include "formats/ModelImage.h"
 #include "formats/ArchiveDirectory.h"
 #include "formats/TexDictionary.h"
+#include "support/StreamingServices.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ public:
         CStreaming::ResetIndex();
         CTxdStore::Initialise();
         CModelInfo::Initialise();
+        InstallStreamingServices();  // the model files' readers, as the stages hook them
         StreamingForgetReports();
         if (startReader) CdStreamInit(5);
         CdStreamSetReader(nullptr);

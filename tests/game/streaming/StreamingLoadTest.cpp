@@ -15,7 +15,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/world/World.h"
 #include "game/streaming/detail/StreamingLoadInternal.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 
 namespace {
 

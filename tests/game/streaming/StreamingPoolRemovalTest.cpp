@@ -14,7 +14,7 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "game/physics/Object.h"
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"

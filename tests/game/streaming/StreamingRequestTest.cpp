@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/streaming/Streaming.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "StreamingTestStores.h"
 #include "support/StreamingRecords.h"
 

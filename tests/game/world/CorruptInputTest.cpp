@@ -19,7 +19,7 @@
 #include "writers/formats/SampleLevel.h"
 #include "game/streaming/ModelInfo.h"
 #include "engine/render/TexDictLoad.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "game/world/FileLoader.h"
 #include "game/world/InStream.h"
 #include "game/placement/IplDef.h"

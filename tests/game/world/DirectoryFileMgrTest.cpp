@@ -6,7 +6,7 @@
 #include "formats/ByteWriter.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 #include "game/world/InStream.h"
 
 namespace {

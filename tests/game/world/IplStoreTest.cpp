@@ -22,6 +22,7 @@
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "support/StreamingRecords.h"
+#include "support/StreamingServices.h"
 #include "formats/IplStoreFile.h"
 #include "formats/PlacementFile.h"
 
@@ -51,6 +52,7 @@ protected:
         CIplStoreI::Initialise();
         StartStreamingRecords();
         SetStreamingStores(nullptr);
+        InstallStreamingServices();  // the placement store streaming reaches, as the stages hook it
         CModelInfo::Initialise();
         CSimpleModelInfo* mi = CModelInfo::AddSimpleModel(kModel, "bench_slab");
         mi->SetLodDistances(20.0f);

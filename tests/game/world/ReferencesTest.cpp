@@ -8,6 +8,7 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/physics/Object.h"
+#include "game/streaming/RefCounter.h"
 #include "game/world/References.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/world/Directory.h"
+#include "game/streaming/Directory.h"
 
 #include <cstdio>
 #include <cstring>
