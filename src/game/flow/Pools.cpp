@@ -30,7 +30,7 @@
 #include "game/world/ColStore.h"
 #include "game/physics/CutsceneObject.h"
 #include "game/world/Dummy.h"
-#include "game/world/EntityEffectKeeper.h"
+#include "game/effects/EntityEffectKeeper.h"
 #include "game/world/EntryInfoNode.h"
 #include "game/physics/Object.h"
 #include "game/physics/Projectile.h"
