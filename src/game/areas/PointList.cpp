@@ -11,7 +11,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
-#include "game/audio/ZipHashFile.h"
+#include "game/core/ZipHashFile.h"
 #include "game/core/GameHooks.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/areas/DATManager.h"
