@@ -63,20 +63,13 @@ game_ranks='
 # this repository fails on a listed pair no longer used); never add one.
 game_upward_allowed='
   areas ai
-  areas audio
   areas peds
-  areas progress
-  areas script
-  areas vehicles
   areas weapons
   peds ai
   physics anim
   physics audio
   physics peds
-  physics progress
-  physics vehicles
   physics weapons
-  placement ai
   placement weapons
   streaming anim
   streaming areas
@@ -86,9 +79,7 @@ game_upward_allowed='
   streaming progress
   streaming render
   streaming world
-  world ai
   world anim
-  world effects
   world peds
   world progress
   world vehicles

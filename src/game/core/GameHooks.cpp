@@ -112,4 +112,25 @@ void ScalePedLodDistance(float factor) {
     if (sHooks.scalePedLodDistance != nullptr) sHooks.scalePedLodDistance(factor);
 }
 
+Path* NewPlacedPath(int slot, uint32_t nameHash, int kind) {
+    return sHooks.newPlacedPath != nullptr ? sHooks.newPlacedPath(slot, nameHash, kind) : nullptr;
+}
+void AddPathPoint(Path* path, const WorldPathPoint& point) {
+    if (sHooks.addPathPoint != nullptr) sHooks.addPathPoint(path, point);
+}
+void RemoveSlotAiData(int slot) {
+    if (sHooks.removeSlotAiData != nullptr) sHooks.removeSlotAiData(slot);
+}
+void DoorPathableChanged(CEntity* door, bool passable) {
+    if (sHooks.doorPathableChanged != nullptr) sHooks.doorPathableChanged(door, passable);
+}
+void DeferObstacleRegistration(CEntity* entity) {
+    if (sHooks.deferObstacleRegistration != nullptr) sHooks.deferObstacleRegistration(entity);
+}
+void FlushStimuli() {
+    if (sHooks.flushStimuli != nullptr) sHooks.flushStimuli();
+}
+void UpdateEntityPaths() {
+    if (sHooks.updateEntityPaths != nullptr) sHooks.updateEntityPaths();
+}
 }  // namespace gamehooks

@@ -15,6 +15,8 @@ class CVector;
 class CEntity;
 class CPed;
 class CRect;
+class Path;
+class WorldPathPoint;
 
 struct GameHooks {
     // Compacts the main heap (CGame::TidyUpMemory).
@@ -102,6 +104,23 @@ struct GameHooks {
     bool (*cameraZoomed)() = nullptr;
     void (*addOccluder)(const CVector& centre, float width, float length, float height, float rotation,
                         int area) = nullptr;
+
+    // What placement and the world's lower folders lend of the AI.
+    // A path a placement file carries, by its slot, name hash and kind
+    // (null without the hook), and a point appended to it.
+    Path* (*newPlacedPath)(int slot, uint32_t nameHash, int kind) = nullptr;
+    void (*addPathPoint)(Path* path, const WorldPathPoint& point) = nullptr;
+    // The points of interest and paths a placement slot made go with it.
+    void (*removeSlotAiData)(int slot) = nullptr;
+    // A door opening or closing changes whether peds may walk through it.
+    void (*doorPathableChanged)(CEntity* door, bool passable) = nullptr;
+    // An entity joins the obstacles once the frame's registrations are
+    // taken (it may still move this frame).
+    void (*deferObstacleRegistration)(CEntity* entity) = nullptr;
+    // The stimuli gathered so far are dropped (the world is cleared).
+    void (*flushStimuli)() = nullptr;
+    // The frame's step of the entities' paths.
+    void (*updateEntityPaths)() = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -148,4 +167,11 @@ void ScalePedLodDistance(float factor);
 bool WantsStreamingForView(CEntity* entity);
 bool CameraZoomed();
 void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area);
+Path* NewPlacedPath(int slot, uint32_t nameHash, int kind);
+void AddPathPoint(Path* path, const WorldPathPoint& point);
+void RemoveSlotAiData(int slot);
+void DoorPathableChanged(CEntity* door, bool passable);
+void DeferObstacleRegistration(CEntity* entity);
+void FlushStimuli();
+void UpdateEntityPaths();
 }  // namespace gamehooks

@@ -12,10 +12,10 @@ public:
     int CurrentChapter() const override { return 0; }
 };
 
-const NoProgress sNone;
-const IProgress* sProgress = &sNone;
+NoProgress sNone;
+IProgress* sProgress = &sNone;
 
 }  // namespace
 
-void SetProgress(const IProgress* progress) { sProgress = progress != nullptr ? progress : &sNone; }
-const IProgress& Progress() { return *sProgress; }
+void SetProgress(IProgress* progress) { sProgress = progress != nullptr ? progress : &sNone; }
+IProgress& Progress() { return *sProgress; }
