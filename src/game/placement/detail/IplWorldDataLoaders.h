@@ -7,7 +7,7 @@
 #include "base/Vector.h"
 #include "game/areas/Perimeter.h"
 #include "game/core/WorldPathPoint.h"
-#include "game/world/IplFileFormat.h"
+#include "game/placement/IplFileFormat.h"
 
 class CPropAnim;
 class Path;
