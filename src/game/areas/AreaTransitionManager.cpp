@@ -38,7 +38,6 @@
 #include "game/world/ColStore.h"
 #include "game/collision/Collision.h"
 #include "game/areas/DATManager.h"
-#include "game/placement/IplStore.h"
 #include "game/areas/Perimeter.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
@@ -371,7 +370,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
     case STATE_LOAD_AREA_SCRIPT: {
         if (ScriptEvents().AreaScriptLoaded()) return false;
         const char* script = NArea::CAreaRegistry::GetScriptForArea(m_Destination.m_Area);
-        CIplStore::RemoveAllStreamedDATs();
+        gamehooks::RemoveAllStreamedDats();
         // An area without a script of its own has nobody to wait for.
         if (!ScriptEvents().LoadAreaScript(script)) {
             m_nState = STATE_CHANGE_AREA;

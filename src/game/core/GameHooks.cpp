@@ -133,4 +133,16 @@ void FlushStimuli() {
 void UpdateEntityPaths() {
     if (sHooks.updateEntityPaths != nullptr) sHooks.updateEntityPaths();
 }
+void InitialisePlacements() {
+    if (sHooks.initialisePlacements != nullptr) sHooks.initialisePlacements();
+}
+void RemoveAllStreamedDats() {
+    if (sHooks.removeAllStreamedDats != nullptr) sHooks.removeAllStreamedDats();
+}
+void ProjectileTriggerEvents(CProjectile* projectile) {
+    if (sHooks.projectileTriggerEvents != nullptr) sHooks.projectileTriggerEvents(projectile);
+}
+void ClearProjectileTriggerEvents(CProjectile* projectile) {
+    if (sHooks.clearProjectileTriggerEvents != nullptr) sHooks.clearProjectileTriggerEvents(projectile);
+}
 }  // namespace gamehooks

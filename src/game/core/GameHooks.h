@@ -14,6 +14,7 @@ class CObject;
 class CVector;
 class CEntity;
 class CPed;
+class CProjectile;
 class CRect;
 class Path;
 class WorldPathPoint;
@@ -121,6 +122,17 @@ struct GameHooks {
     void (*flushStimuli)() = nullptr;
     // The frame's step of the entities' paths.
     void (*updateEntityPaths)() = nullptr;
+
+    // What the world's lower folders lend of placement and areas.
+    // The placement store set up with the world.
+    void (*initialisePlacements)() = nullptr;
+    // The world data of every streamed placement slot dropped, the kept
+    // slots' aside (an area's script changes).
+    void (*removeAllStreamedDats)() = nullptr;
+    // A flying projectile's trigger events, raised as it moves and dropped
+    // when it goes.
+    void (*projectileTriggerEvents)(CProjectile* projectile) = nullptr;
+    void (*clearProjectileTriggerEvents)(CProjectile* projectile) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -174,4 +186,8 @@ void DoorPathableChanged(CEntity* door, bool passable);
 void DeferObstacleRegistration(CEntity* entity);
 void FlushStimuli();
 void UpdateEntityPaths();
+void InitialisePlacements();
+void RemoveAllStreamedDats();
+void ProjectileTriggerEvents(CProjectile* projectile);
+void ClearProjectileTriggerEvents(CProjectile* projectile);
 }  // namespace gamehooks

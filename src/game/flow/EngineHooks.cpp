@@ -71,6 +71,9 @@
 #include "game/visuals/TimeOfDay.h"
 #include "game/visuals/Weather.h"
 #include "game/areas/AreaTransitionManager.h"
+#include "game/areas/TriggerManager.h"
+#include "game/physics/Projectile.h"
+#include "game/placement/IplStore.h"
 #include "game/world/EntityMotionBlur.h"
 #include "game/world/References.h"
 #include "game/world/TimeCycle.h"
@@ -284,6 +287,12 @@ void InstallGameHooks() {
     hooks.deferObstacleRegistration = &CObstacleManager::DeferRegistration;
     hooks.flushStimuli = &CStimulusBuffer::Flush;
     hooks.updateEntityPaths = [] { g_EntityPathWrappers.Update(); };
+    // The placement store and the triggers, for the folders of their rank
+    // below them.
+    hooks.initialisePlacements = &CIplStore::Initialise;
+    hooks.removeAllStreamedDats = &CIplStore::RemoveAllStreamedDATs;
+    hooks.projectileTriggerEvents = [](CProjectile* projectile) { g_TriggerManager.GenerateEvents(projectile); };
+    hooks.clearProjectileTriggerEvents = [](CProjectile* projectile) { g_TriggerManager.ClearEvents(projectile); };
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());
