@@ -1,9 +1,9 @@
 #include "game/world/Accessory.h"
 
-#include "game/core/GameHooks.h"
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Clump.h"
+#include "game/core/GameHooks.h"
 #include "game/streaming/ClumpModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"

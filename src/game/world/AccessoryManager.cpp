@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/core/GameHooks.h"
 #include "base/FileMgr.h"
 #include "base/GameString.h"
 #include "base/Hash.h"
 #include "base/Trace.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/CameraService.h"
+#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
 #include "game/progress/SeasonManager.h"

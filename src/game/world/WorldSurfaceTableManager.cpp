@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "game/core/GameEffects.h"
 #include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "base/Trace.h"
+#include "game/core/GameEffects.h"
 #include "game/world/FileLoader.h"
 #include "game/world/SurfaceTable.h"
 
