@@ -19,7 +19,7 @@
 #include "game/collision/ColModel.h"
 #include "game/world/InStream.h"
 #include "game/placement/IplDef.h"
-#include "game/world/IplFileFormat.h"
+#include "game/placement/IplFileFormat.h"
 #include "game/placement/IplStore.h"
 #include "game/world/TempColModels.h"
 #include "game/world/Placeable.h"

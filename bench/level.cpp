@@ -17,7 +17,7 @@
 #include "base/FileMgr.h"
 #include "game/world/InStream.h"
 #include "game/placement/IplDef.h"
-#include "game/world/IplFileFormat.h"
+#include "game/placement/IplFileFormat.h"
 #include "game/core/ModelIndices.h"
 
 namespace {

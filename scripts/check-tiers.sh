@@ -40,14 +40,18 @@ tier_awk='
     }
 '
 
-# The game folders' ranks, lowest first; a folder may include its own rank
-# and those below. Folders of one rank must not include each other both ways
-# (the check does not look at that; keep them apart by concept).
+# The game folders' ranks, lowest first (compared as numbers, so a rank may
+# be split as 3, 3.1, 3.2); a folder may include its own rank and those
+# below. Folders of one rank must not include each other both ways (the
+# check does not look at that; keep them apart by concept): collision,
+# world and physics still do, and are to be split the same way.
 game_ranks='
   core 0
   tuning 1
   streaming 2
-  world 3 collision 3 physics 3 placement 3 areas 3
+  collision 3 world 3 physics 3
+  areas 3.1
+  placement 3.2
   anim 4 audio 4 effects 4 visuals 4
   peds 5 vehicles 5 weapons 5
   ai 6
@@ -63,25 +67,16 @@ game_ranks='
 # this repository fails on a listed pair no longer used); never add one.
 game_upward_allowed='
   areas ai
-  areas audio
   areas peds
-  areas progress
-  areas script
-  areas vehicles
   areas weapons
   peds ai
   physics anim
   physics audio
   physics peds
-  physics progress
-  physics vehicles
   physics weapons
-  placement ai
   placement weapons
   streaming world
-  world ai
   world anim
-  world effects
   world peds
   world progress
   world vehicles

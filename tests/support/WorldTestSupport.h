@@ -1,7 +1,9 @@
 #pragma once
 // The world a test suite stands entities in: the object pools, the shared
-// matrix stock and the sector grid, started once per suite.
+// matrix stock, the sector grid and the placement store (which start-up
+// hooks to the world's start), started once per suite.
 #include "game/core/Pools.h"
+#include "game/placement/IplStore.h"
 #include "game/world/Placeable.h"
 #include "game/world/World.h"
 
@@ -11,6 +13,7 @@ inline void StartPoolsAndWorld() {
     CPools::Initialise();
     CPlaceable::InitMatrixArray();
     CWorld::Initialise();
+    CIplStore::Initialise();
 }
 
 }  // namespace test_world

@@ -32,6 +32,15 @@ void PathManager::UnloadDAT(int kind, bool all) {
     }
 }
 
+Path* PathManager::NewPlaced(int slot, uint32_t nameHash, int kind) {
+    Path* path = new Path(-2);
+    if (path == nullptr) return nullptr;
+    path->m_nPlacementSlot = static_cast<int8_t>(slot);
+    path->m_nNameHash = nameHash;
+    path->m_nKind = static_cast<int8_t>(kind);
+    return path;
+}
+
 void PathManager::Remove(int slot) {
     CPool<Path>* pool = DATManager::ms_pPathPool;
     if (pool == nullptr) return;

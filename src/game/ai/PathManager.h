@@ -6,16 +6,9 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/core/WorldPathPoint.h"
 
 class Archive;
-
-class WorldPathPoint {
-public:
-    CVector m_vecPosition;
-    CVector m_vecYawPitchRoll;
-    float m_fValue = 0.0f;
-    int32_t m_nValue = 0;
-};
 
 class Path {
 public:
@@ -47,4 +40,7 @@ public:
     static void UnloadDAT(int kind, bool all);
     // Deletes the paths from slot 1 up that placement slot created.
     static void Remove(int slot);
+    // A new path of no script a placement slot carries; null when the pool
+    // is full.
+    static Path* NewPlaced(int slot, uint32_t nameHash, int kind);
 };

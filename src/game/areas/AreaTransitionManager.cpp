@@ -14,25 +14,21 @@
 #include "engine/render/scenegraph/Camera.h"
 #include "game/tuning/GameButes.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/audio/SfxAudioManager.h"
-#include "game/audio/SfxBankManager.h"
 #include "game/core/CameraService.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameState.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/core/GameEffects.h"
 #include "game/core/HudService.h"
+#include "game/core/Progress.h"
+#include "game/core/ScriptEvents.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedManager.h"
-#include "game/progress/Pickups.h"
-#include "game/progress/PlayerInfo.h"
-#include "game/script/ScriptManager.h"
-#include "game/progress/SeasonManager.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
-#include "game/vehicles/Vehicle.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
@@ -42,7 +38,6 @@
 #include "game/world/ColStore.h"
 #include "game/collision/Collision.h"
 #include "game/areas/DATManager.h"
-#include "game/placement/IplStore.h"
 #include "game/areas/Perimeter.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
@@ -55,6 +50,12 @@
 AreaTransitionManager AreaTransitionManager::ms_AreaTransitionManager;
 
 namespace {
+
+// The bike in a vehicle slot that nobody rides; null for anything else.
+CEntity* ParkedBike(int slot) {
+    CEntity* bike = CPools::GetVehicleSlot(slot);
+    return bike != nullptr && GetEntityAsBike(bike) != nullptr && bike->DriverEntity() == nullptr ? bike : nullptr;
+}
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegToRad = kPi / 180.0f;
@@ -325,8 +326,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
         const int destination = m_Destination.m_Area;
         if (destination == CGameState::currArea) {
             const char* script = NArea::CAreaRegistry::GetScriptForArea(m_Destination.m_Area);
-            m_nState = ScriptManager::GetScriptByName(script) != nullptr ? STATE_SAME_AREA_SCRIPT_RUNNING
-                                                                         : STATE_STOP_AREA_SCRIPTS;
+            m_nState = ScriptEvents().ScriptRunning(script) ? STATE_SAME_AREA_SCRIPT_RUNNING : STATE_STOP_AREA_SCRIPTS;
             return true;
         }
         if (m_bCameraControlDisabled || CameraService().ScreenFadeStatus() == 1) {
@@ -364,15 +364,15 @@ bool AreaTransitionManager::Step(bool& scanned) {
         return true;
     case STATE_STOP_AREA_SCRIPTS:
         ResetFadeSettings();
-        ScriptManager::StopAreaScripts();
+        ScriptEvents().StopAreaScripts();
         m_nState = STATE_LOAD_AREA_SCRIPT;
         return true;
     case STATE_LOAD_AREA_SCRIPT: {
-        if (ScriptManager::HasAreaScriptLoaded()) return false;
+        if (ScriptEvents().AreaScriptLoaded()) return false;
         const char* script = NArea::CAreaRegistry::GetScriptForArea(m_Destination.m_Area);
-        CIplStore::RemoveAllStreamedDATs();
+        gamehooks::RemoveAllStreamedDats();
         // An area without a script of its own has nobody to wait for.
-        if (!ScriptManager::LoadAreaScript(script, true)) {
+        if (!ScriptEvents().LoadAreaScript(script)) {
             m_nState = STATE_CHANGE_AREA;
             return true;
         }
@@ -502,7 +502,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     CTimer::Stop();
     BlockedRendering::getInstance().setRenderCallback(Render);
     gamehooks::LoadIconStart(false, false, false);
-    cSfxBankManager::StartDVDLoadingMusic();
+    GameAudio().LoadingMusic(true);
     m_bLoading = true;
     g_NumRegisteredProps = 0;
 
@@ -510,31 +510,30 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     CPool<CVehicle, CAutomobile>* vehicles = CPools::ms_pVehiclePool;
     if (vehicles != nullptr) {
         for (int i = vehicles->GetSize() - 1; i >= 0; --i) {
-            CVehicle* v = vehicles->GetSlot(i);
-            if (v != nullptr && v->m_vehicleKind == 1 && v->m_pDriver == nullptr) v->SetIsStatic(true);
+            if (CEntity* bike = ParkedBike(i)) bike->SetIsStatic(true);
         }
     }
 
     ClearAreaProps(VisibleAreaEnum(CGameState::currArea));
 
-    ScriptManager::ClearStreamedScripts();
-    if (gpScreamer != nullptr) gpScreamer->PrepareForAreaTransition();
-    cSfxBankManager::StartDVDLoadingMusic();
+    ScriptEvents().ClearStreamedScripts();
+    GameAudio().PrepareForAreaTransition();
+    GameAudio().LoadingMusic(true);
     g_AccessoryManager.ClearDropped();
     CProjectileInfo::RemoveProjectilesForAreaTransition();
 
     CStreaming::LoadScene(pos);
 
     CExplosion::ClearAllExplosions();
-    CPickups::RemoveAllPickups();
-    cSfxBankManager::AreaTransition();
+    Progress().RemoveAllPickups();
+    GameAudio().SwapAreaBanks();
     gamehooks::LoadIconFade();
 
     // Objects and dummies caught inside a parked bike's collision go.
     if (vehicles != nullptr && CWorld::ms_aSectors != nullptr) {
         for (int i = vehicles->GetSize() - 1; i >= 0; --i) {
-            CVehicle* v = vehicles->GetSlot(i);
-            if (v == nullptr || v->m_vehicleKind != 1 || v->m_pDriver != nullptr) continue;
+            CEntity* v = ParkedBike(i);
+            if (v == nullptr) continue;
             const CColModel* bikeModel = v->GetColModel();
             if (bikeModel == nullptr) continue;
             CMatrix raised;
@@ -567,8 +566,8 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
 
     gamehooks::LoadIconStop();
     CTimer::Update();
-    ScriptManager::GarbageCollect();
-    cSfxBankManager::StopDVDLoadingMusic();
+    ScriptEvents().CollectGarbage();
+    GameAudio().LoadingMusic(false);
     m_bLoading = false;
 }
 
@@ -587,7 +586,7 @@ void AreaTransitionManager::MoveThePlayer(const CVector& pos, float heading) {
     }
     CPed* player = FindPlayerPed();
     if (player != nullptr) {
-        if (CVehicle* vehicle = player->m_pMyVehicle) {
+        if (CEntity* vehicle = player->GetVehicleEntity()) {
             to.z += vehicle->GetDistanceFromCentreOfMassToBaseOfModel();
             vehicle->Teleport(to);
             vehicle->SetHeading(heading);
@@ -602,20 +601,8 @@ void AreaTransitionManager::MoveThePlayer(const CVector& pos, float heading) {
 }
 
 void AreaTransitionManager::MovePlayerVehicle() {
-    CPed* player = FindPlayerPed();
-    if (player == nullptr || player->m_pMyVehicle == nullptr || CGameState::currArea == 0) return;
-    CVehicle* vehicle = player->m_pMyVehicle;
-    vehicle->RemoveDriver();
-    player->m_pMyVehicle = nullptr;
-    CVector back = player->GetForwardVector() * -1.0f;
-    back.z = 0.0f;
-    back.Normalize();
-    CVector place = player->GetPosition() + back * 3.0f;
-    float heading = vehicle->GetHeading();
-    CPedManager::CalculateTransitionPosition(place, heading, player);
-    vehicle->PlaceOnGround(place.x, place.y, place.z, vehicle->GetHeading());
-    // The vehicle left behind plays its layer-0 animation again from the start.
-    vehicle->RestartBaseAnimation();
+    if (CGameState::currArea == 0) return;
+    CPedManager::LeaveVehicleBehind(FindPlayerPed());
 }
 
 void AreaTransitionManager::SetupStoredTransitionLocation(const VisibleAreaEnum& area, CPed* ped, Trigger* trigger) {
@@ -656,7 +643,7 @@ void AreaTransitionManager::CreateAreaProps(const VisibleAreaEnum& area) {
     CPool<Trigger, Trigger>* pool = DATManager::ms_pTriggerPool;
     if (pool == nullptr || CPools::ms_pPropAnimPool == nullptr) return;
     CMemIdScope id(2);
-    const int season = SeasonManager::GetCurrentSeason();
+    const int season = Progress().CurrentSeason();
     for (int i = 1; i < pool->GetSize(); ++i) {
         Trigger* t = pool->GetSlot(i);
         if (t == nullptr || t->m_pProp != nullptr || (t->m_nFlags & Trigger::kFlagMissionSpecific) != 0) continue;
@@ -720,7 +707,8 @@ void AreaTransitionManager::HandlePropActionTrees() {
 }
 
 void AreaTransitionManager::AreaPickupLoad() {
-    for (int handle : m_AreaPickups) CPickups::RemovePickup(handle, true);
+    IProgress& progress = Progress();
+    for (int handle : m_AreaPickups) progress.RemovePickup(handle, true);
     m_AreaPickups.Clear();
     if (DATManager::ms_pPointListPool == nullptr) return;
     const int lists = g_PointListManager.GetNPointLists();
@@ -731,9 +719,9 @@ void AreaTransitionManager::AreaPickupLoad() {
             if (p->m_nPickupModel == 0) continue;
             const PickupButes* butes = p->m_pPickupButes;
             const bool onceOnly = butes == nullptr || (butes->m_i24 == 0 && butes->m_i44 == 0);
-            if (onceOnly && CPickups::GetPickupPickedUp(p->m_nPickupModel, p->m_vecPosition)) continue;
-            const int handle = CPickups::GenerateNewOneFromPlacementTool(list->m_nNameHash, p->m_vecPosition,
-                                                                         p->m_nPickupModel, p->m_pPickupButes);
+            if (onceOnly && progress.PickupPickedUp(p->m_nPickupModel, p->m_vecPosition)) continue;
+            const int handle =
+                progress.PlacePickup(list->m_nNameHash, p->m_vecPosition, p->m_nPickupModel, p->m_pPickupButes);
             m_AreaPickups.PushBack(handle);
         }
     }

@@ -14,8 +14,8 @@
 #include "game/ai/PathManager.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
+#include "game/core/ScriptEvents.h"
 #include "game/peds/SpawnerTypes.h"
-#include "game/script/ScriptManager.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/RailPointList.h"
 #include "game/areas/AreaTransitionManager.h"
@@ -43,7 +43,7 @@ void FreePool(CPool<T, T>*& pool) {
 
 }  // namespace
 
-int DATManager::CurrentOwner() { return ScriptManager::GetCurrentScriptId(); }
+int DATManager::CurrentOwner() { return ScriptEvents().CurrentScriptId(); }
 
 void DATManager::Init() {
     MARROWFEN_TRACE("DATManager::Init");

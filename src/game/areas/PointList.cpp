@@ -9,9 +9,8 @@
 #include "engine/actiontree/ActionTreeName.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/audio/SfxAudioManager.h"
-#include "game/audio/SfxBankManager.h"
-#include "game/audio/ZipHashFile.h"
+#include "game/core/GameAudio.h"
+#include "game/core/ZipHashFile.h"
 #include "game/core/GameHooks.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/areas/DATManager.h"
@@ -91,8 +90,8 @@ void WorldPoint::SetSound(const char* sfx, const char* bank) {
     char emitter[16];
     std::strncpy(emitter, sfx, 15);
     emitter[15] = '\0';
-    m_nEmitterId = static_cast<uint16_t>(cSfxAudioManager::GetEmitterID(cSfxAudioManager::ConvertFromString(emitter)));
-    m_nBankIndex = static_cast<int16_t>(cSfxBankManager::GetBankIndex(bank));
+    m_nEmitterId = static_cast<uint16_t>(GameAudio().EmitterId(emitter));
+    m_nBankIndex = static_cast<int16_t>(GameAudio().BankIndex(bank));
 }
 
 void WorldPoint::SetVolume(float value) {

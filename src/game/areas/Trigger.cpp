@@ -10,9 +10,9 @@
 #include "base/Pool.h"
 #include "base/RGBAReal.h"
 #include "game/ai/WalkableMeshQueryService.h"
+#include "game/core/ScriptEvents.h"
 #include "game/peds/AreaAmbientVehicleInfo.h"
 #include "game/peds/AreaPopulationInfo.h"
-#include "game/script/EventHandling.h"
 #include "game/weapons/Doors.h"
 #include "game/weapons/PropAnim.h"
 #include "game/areas/DATManager.h"
@@ -37,7 +37,7 @@ Trigger::Trigger(int owner) : m_nOwner(owner), m_nKind(static_cast<int8_t>(DATMa
 Trigger::~Trigger() {
     ClearAmbientInfo();
     g_TriggerManager.ClearEvents(this);
-    EventHandling::CTriggerEventHandlingManifest::OnTriggerDeleted(this);
+    ScriptEvents().TriggerDeleted(this);
 }
 
 bool Trigger::IsDoorTransition(const char* name) {

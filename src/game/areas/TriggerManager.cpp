@@ -5,10 +5,10 @@
 #include "base/Pool.h"
 #include "base/Trace.h"
 #include "game/ai/ExclusionManager.h"
-#include "game/audio/SfxAudioManager.h"
+#include "game/core/GameAudio.h"
+#include "game/core/ScriptEvents.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
-#include "game/script/EventHandling.h"
 #include "game/weapons/PropAnim.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/Perimeter.h"
@@ -16,8 +16,6 @@
 #include "game/world/World.h"
 #include "formats/WorldData.h"
 
-using EventHandling::CTriggerEventHandlingManifest;
-using EventHandling::EventTriggers;
 
 Trigger* TriggerManager::GetTrigger(int index) const {
     CPool<Trigger>* pool = DATManager::ms_pTriggerPool;
@@ -91,7 +89,7 @@ bool TriggerManager::LoadDAT(Archive& archive, int groups, int) {
             trigger->m_pPerimeter = perimeter;
             if (trigger->m_pPopulationInfo != nullptr) CPopulation::OnTriggerLoad(trigger);
             ExclusionManager::OnTriggerLoad(trigger);
-            cSfxAudioManager::SetTriggerIndex(trigger->m_nNameHash, GetTriggerIndexFromHash(trigger->m_nNameHash));
+            GameAudio().SetTriggerIndex(trigger->m_nNameHash, GetTriggerIndexFromHash(trigger->m_nNameHash));
         }
     }
     return true;
@@ -115,7 +113,7 @@ void TriggerManager::RemoveTrigger(Trigger* trigger, bool clearAudio) {
         trigger->m_pProp = nullptr;
     }
     ExclusionManager::OnTriggerRemove(trigger);
-    if (clearAudio) cSfxAudioManager::SetTriggerIndex(trigger->m_nNameHash, -1);
+    if (clearAudio) GameAudio().SetTriggerIndex(trigger->m_nNameHash, -1);
     delete trigger;
 }
 
@@ -153,24 +151,26 @@ void TriggerManager::GenerateEvents(CPed* ped) {
     if (ped == nullptr) return;
     const bool isPlayer = ped->GetPedType() == 13 || ped->GetPedType() == 14;
     const CVector position = ped->GetPosition();
+    using Event = IScriptEvents::TriggerEvent;
+    IScriptEvents& events = ScriptEvents();
     for (int pool = 0; pool < 2; ++pool) {
         for (int n = 0;; ++n) {
-            Trigger* trigger = CTriggerEventHandlingManifest::GetNthTrigger(n, pool);
+            Trigger* trigger = events.NthEventTrigger(n, pool);
             if (trigger == nullptr) break;
-            if (!CTriggerEventHandlingManifest::NthTriggerHasPedEvent(n, pool)) continue;
+            if (!events.NthTriggerHasPedEvent(n, pool)) continue;
             if ((trigger->m_nFlags & Trigger::kFlagPlayersOnly) != 0 && !isPlayer) continue;
             const int record = m_PedRecords.Find(CPedRecord{trigger, ped});
             if (trigger->IsPointWithin3D(position)) {
                 if (record >= 0) {
-                    EventTriggers::TriggerOnTriggerContainsPed(trigger, ped);
+                    events.OnTriggerPedEvent(trigger, Event::PedInside, ped);
                 } else if (!m_PedRecords.IsFull()) {
                     m_PedRecords.PushBack(CPedRecord{trigger, ped});
-                    EventTriggers::TriggerOnTriggerEnteredByPed(trigger, ped);
-                    EventTriggers::TriggerOnTriggerContainsPed(trigger, ped);
+                    events.OnTriggerPedEvent(trigger, Event::PedEntered, ped);
+                    events.OnTriggerPedEvent(trigger, Event::PedInside, ped);
                 }
             } else if (record >= 0) {
                 m_PedRecords.Erase(static_cast<uint32_t>(record));
-                EventTriggers::TriggerOnTriggerExitedByPed(trigger, ped);
+                events.OnTriggerPedEvent(trigger, Event::PedExited, ped);
             }
         }
     }
@@ -180,16 +180,17 @@ void TriggerManager::GenerateEvents(CProjectile* projectile) {
     MARROWFEN_TRACE("TriggerManager::GenerateEvents", projectile != nullptr);
     if (projectile == nullptr) return;
     const CVector position = projectile->GetPosition();
+    IScriptEvents& events = ScriptEvents();
     for (int pool = 0; pool < 2; ++pool) {
         for (int n = 0;; ++n) {
-            Trigger* trigger = CTriggerEventHandlingManifest::GetNthTrigger(n, pool);
+            Trigger* trigger = events.NthEventTrigger(n, pool);
             if (trigger == nullptr) break;
-            if (!CTriggerEventHandlingManifest::NthTriggerHasProjectileEvent(n, pool)) continue;
+            if (!events.NthTriggerHasProjectileEvent(n, pool)) continue;
             if (!trigger->IsPointWithin3D(position)) continue;
             if (m_ProjectileRecords.Find(CProjectileRecord{trigger, projectile}) >= 0) continue;
             if (m_ProjectileRecords.IsFull()) continue;
             m_ProjectileRecords.PushBack(CProjectileRecord{trigger, projectile});
-            EventTriggers::TriggerOnTriggerEnteredByProjectile(trigger, projectile);
+            events.OnTriggerEnteredByProjectile(trigger, projectile);
         }
     }
 }

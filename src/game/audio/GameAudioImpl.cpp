@@ -1,6 +1,7 @@
 #include "game/audio/GameAudioImpl.h"
 
 #include "game/audio/SfxAudioManager.h"
+#include "game/audio/SfxBankManager.h"
 
 void CGameAudioImpl::PlaySoundAt(const char* name, const CVector& at) {
     cSfxAudioManager::PlaySound(cSfxAudioManager::ConvertFromString(name), at);
@@ -11,6 +12,24 @@ void CGameAudioImpl::PlayLightBreak(const CVector& at) { cSfxAudioManager::PlayL
 int CGameAudioImpl::EmitterId(const char* name) {
     return cSfxAudioManager::GetEmitterID(cSfxAudioManager::ConvertFromString(name));
 }
+
+int CGameAudioImpl::BankIndex(const char* name) { return cSfxBankManager::GetBankIndex(name); }
+
+void CGameAudioImpl::LoadingMusic(bool playing) {
+    if (playing) {
+        cSfxBankManager::StartDVDLoadingMusic();
+    } else {
+        cSfxBankManager::StopDVDLoadingMusic();
+    }
+}
+
+void CGameAudioImpl::PrepareForAreaTransition() {
+    if (gpScreamer != nullptr) gpScreamer->PrepareForAreaTransition();
+}
+
+void CGameAudioImpl::SwapAreaBanks() { cSfxBankManager::AreaTransition(); }
+
+void CGameAudioImpl::SetTriggerIndex(uint32_t nameHash, int index) { cSfxAudioManager::SetTriggerIndex(nameHash, index); }
 
 CGameAudioImpl& TheGameAudio() {
     static CGameAudioImpl audio;

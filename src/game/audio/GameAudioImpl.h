@@ -7,6 +7,11 @@ public:
     void PlaySoundAt(const char* name, const CVector& at) override;
     void PlayLightBreak(const CVector& at) override;
     int EmitterId(const char* name) override;
+    int BankIndex(const char* name) override;
+    void LoadingMusic(bool playing) override;
+    void PrepareForAreaTransition() override;
+    void SwapAreaBanks() override;
+    void SetTriggerIndex(uint32_t nameHash, int index) override;
 };
 
 // The one instance game/flow installs.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
-#include "game/audio/ZipHashFile.h"
+#include "game/core/ZipHashFile.h"
 
 class SFXItem;
 

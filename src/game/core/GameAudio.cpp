@@ -7,6 +7,11 @@ public:
     void PlaySoundAt(const char*, const CVector&) override {}
     void PlayLightBreak(const CVector&) override {}
     int EmitterId(const char*) override { return -1; }
+    int BankIndex(const char*) override { return -1; }
+    void LoadingMusic(bool) override {}
+    void PrepareForAreaTransition() override {}
+    void SwapAreaBanks() override {}
+    void SetTriggerIndex(uint32_t, int) override {}
 };
 
 NoAudio sNoAudio;

@@ -2,6 +2,8 @@
 // The sounds folders below audio start, as one interface: game/audio
 // answers; game/flow installs the answer once at start-up. Until then
 // nothing sounds.
+#include <cstdint>
+
 #include "base/Vector.h"
 
 class IGameAudio {
@@ -14,6 +16,17 @@ public:
     // The emitter id of a sound name (added to the emitter table when new);
     // -1 when there is none.
     virtual int EmitterId(const char* name) = 0;
+    // The index of a sound bank by its name; -1 when there is none.
+    virtual int BankIndex(const char* name) = 0;
+    // The music played while the disc loads, started and stopped.
+    virtual void LoadingMusic(bool playing) = 0;
+    // An area transition: the sounds playing are readied for it, and then
+    // the banks of the old area give way to the new one's.
+    virtual void PrepareForAreaTransition() = 0;
+    virtual void SwapAreaBanks() = 0;
+    // The trigger (by its name's hash) a sound placed at a trigger follows;
+    // -1 for none.
+    virtual void SetTriggerIndex(uint32_t nameHash, int index) = 0;
 };
 
 // Null puts the silent answer back.

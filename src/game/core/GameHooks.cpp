@@ -213,4 +213,37 @@ bool FinishLoadClumpFile(BufferedStream* stream, unsigned index, const char* nam
     return sHooks.finishLoadClumpFile != nullptr && sHooks.finishLoadClumpFile(stream, index, name);
 }
 
+Path* NewPlacedPath(int slot, uint32_t nameHash, int kind) {
+    return sHooks.newPlacedPath != nullptr ? sHooks.newPlacedPath(slot, nameHash, kind) : nullptr;
+}
+void AddPathPoint(Path* path, const WorldPathPoint& point) {
+    if (sHooks.addPathPoint != nullptr) sHooks.addPathPoint(path, point);
+}
+void RemoveSlotAiData(int slot) {
+    if (sHooks.removeSlotAiData != nullptr) sHooks.removeSlotAiData(slot);
+}
+void DoorPathableChanged(CEntity* door, bool passable) {
+    if (sHooks.doorPathableChanged != nullptr) sHooks.doorPathableChanged(door, passable);
+}
+void DeferObstacleRegistration(CEntity* entity) {
+    if (sHooks.deferObstacleRegistration != nullptr) sHooks.deferObstacleRegistration(entity);
+}
+void FlushStimuli() {
+    if (sHooks.flushStimuli != nullptr) sHooks.flushStimuli();
+}
+void UpdateEntityPaths() {
+    if (sHooks.updateEntityPaths != nullptr) sHooks.updateEntityPaths();
+}
+void InitialisePlacements() {
+    if (sHooks.initialisePlacements != nullptr) sHooks.initialisePlacements();
+}
+void RemoveAllStreamedDats() {
+    if (sHooks.removeAllStreamedDats != nullptr) sHooks.removeAllStreamedDats();
+}
+void ProjectileTriggerEvents(CProjectile* projectile) {
+    if (sHooks.projectileTriggerEvents != nullptr) sHooks.projectileTriggerEvents(projectile);
+}
+void ClearProjectileTriggerEvents(CProjectile* projectile) {
+    if (sHooks.clearProjectileTriggerEvents != nullptr) sHooks.clearProjectileTriggerEvents(projectile);
+}
 }  // namespace gamehooks

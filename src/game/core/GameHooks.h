@@ -19,7 +19,10 @@ class CObject;
 class CVector;
 class CEntity;
 class CPed;
+class CProjectile;
 class CRect;
+class Path;
+class WorldPathPoint;
 
 // One sphere of a collision model made of spheres alone: its centre in the
 // model's space, its radius, surface and piece.
@@ -198,6 +201,34 @@ struct GameHooks {
     bool (*loadClumpFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
     bool (*startLoadClumpFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
     bool (*finishLoadClumpFile)(BufferedStream* stream, unsigned index, const char* name) = nullptr;
+
+    // What placement and the world's lower folders lend of the AI.
+    // A path a placement file carries, by its slot, name hash and kind
+    // (null without the hook), and a point appended to it.
+    Path* (*newPlacedPath)(int slot, uint32_t nameHash, int kind) = nullptr;
+    void (*addPathPoint)(Path* path, const WorldPathPoint& point) = nullptr;
+    // The points of interest and paths a placement slot made go with it.
+    void (*removeSlotAiData)(int slot) = nullptr;
+    // A door opening or closing changes whether peds may walk through it.
+    void (*doorPathableChanged)(CEntity* door, bool passable) = nullptr;
+    // An entity joins the obstacles once the frame's registrations are
+    // taken (it may still move this frame).
+    void (*deferObstacleRegistration)(CEntity* entity) = nullptr;
+    // The stimuli gathered so far are dropped (the world is cleared).
+    void (*flushStimuli)() = nullptr;
+    // The frame's step of the entities' paths.
+    void (*updateEntityPaths)() = nullptr;
+
+    // What the world's lower folders lend of placement and areas.
+    // The placement store set up with the world.
+    void (*initialisePlacements)() = nullptr;
+    // The world data of every streamed placement slot dropped, the kept
+    // slots' aside (an area's script changes).
+    void (*removeAllStreamedDats)() = nullptr;
+    // A flying projectile's trigger events, raised as it moves and dropped
+    // when it goes.
+    void (*projectileTriggerEvents)(CProjectile* projectile) = nullptr;
+    void (*clearProjectileTriggerEvents)(CProjectile* projectile) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -280,4 +311,15 @@ bool LoadAtomicFile(BufferedStream* stream, unsigned index, const char* name);
 bool LoadClumpFile(BufferedStream* stream, unsigned index, const char* name);
 bool StartLoadClumpFile(BufferedStream* stream, unsigned index, const char* name);
 bool FinishLoadClumpFile(BufferedStream* stream, unsigned index, const char* name);
+Path* NewPlacedPath(int slot, uint32_t nameHash, int kind);
+void AddPathPoint(Path* path, const WorldPathPoint& point);
+void RemoveSlotAiData(int slot);
+void DoorPathableChanged(CEntity* door, bool passable);
+void DeferObstacleRegistration(CEntity* entity);
+void FlushStimuli();
+void UpdateEntityPaths();
+void InitialisePlacements();
+void RemoveAllStreamedDats();
+void ProjectileTriggerEvents(CProjectile* projectile);
+void ClearProjectileTriggerEvents(CProjectile* projectile);
 }  // namespace gamehooks

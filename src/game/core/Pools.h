@@ -101,6 +101,8 @@ public:
     static CPropAnim* GetProp(int handle);
     // The prop anim of a pool slot as an entity; null for a free slot.
     static CEntity* GetPropSlot(int slot);
+    // The vehicle of a pool slot as an entity; null for a free slot.
+    static CEntity* GetVehicleSlot(int slot);
     static int GetVehicleIndex(const CVehicle* vehicle);
     static int GetObjectIndex(const CObject* object);
     static int GetPropIndex(const CPropAnim* prop);

@@ -12,8 +12,8 @@ public:
     int CurrentChapter() const override { return 0; }
 };
 
-const NoProgress sNone;
-const IProgress* sProgress = &sNone;
+NoProgress sNone;
+IProgress* sProgress = &sNone;
 
 }  // namespace
 
@@ -26,5 +26,5 @@ bool MinuteOfDayInRange(unsigned start, unsigned end, unsigned minute) {
     return minute >= start || minute < end;
 }
 
-void SetProgress(const IProgress* progress) { sProgress = progress != nullptr ? progress : &sNone; }
-const IProgress& Progress() { return *sProgress; }
+void SetProgress(IProgress* progress) { sProgress = progress != nullptr ? progress : &sNone; }
+IProgress& Progress() { return *sProgress; }

@@ -1,9 +1,14 @@
 #pragma once
-// What folders below the player's progress read of it, as one interface:
-// the game clock, the season and the running mission. game/progress and
-// game/missions answer; game/flow installs the answer once at start-up.
-// Until then the clock stands at noon, unpaused, in no particular season
-// and chapter 0, no mission runs and no placement is a collectible.
+// What folders below the player's progress read of it and tell it, as one
+// interface: the game clock, the season, the running mission, collectibles
+// and pickups. game/progress and game/missions answer; game/flow installs
+// the answer once at start-up. Until then the clock stands at noon,
+// unpaused, in no particular season and chapter 0, no mission runs, no
+// placement is a collectible and no pickup is made.
+#include "base/Vector.h"
+
+class PickupButes;
+
 class IProgress {
 public:
     virtual ~IProgress() = default;
@@ -25,6 +30,18 @@ public:
     virtual short CollectibleIndex(unsigned int) const { return -1; }
     virtual bool CollectibleCollected(short) const { return false; }
     virtual bool CollectibleAvailable(short) const { return true; }
+    // Whether a collectible is collected by breaking its object (a gnome, a
+    // pumpkin, a tombstone), and collecting one so (with its message).
+    virtual bool CollectedByBreaking(short) const { return false; }
+    virtual void CollectByBreaking(short) {}
+
+    // The pickups: one made from the placement data (its handle, -1 when
+    // none is made), whether one of that model was taken there already, and
+    // removing one or all of them.
+    virtual int PlacePickup(unsigned int, const CVector&, int, PickupButes*) { return -1; }
+    virtual bool PickupPickedUp(int, const CVector&) const { return false; }
+    virtual void RemovePickup(int, bool) {}
+    virtual void RemoveAllPickups() {}
 };
 
 constexpr int kSeasonWinter = 2;
@@ -34,5 +51,5 @@ constexpr int kSeasonWinter = 2;
 bool MinuteOfDayInRange(unsigned start, unsigned end, unsigned minute);
 
 // Null puts the stand-still answers back.
-void SetProgress(const IProgress* progress);
-const IProgress& Progress();
+void SetProgress(IProgress* progress);
+IProgress& Progress();

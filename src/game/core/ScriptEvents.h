@@ -4,8 +4,11 @@
 // runtime (game/script) implements it; game/flow installs it once at
 // start-up. Until then every call does nothing and no script runs.
 class ActionNode;
+class CPed;
+class CProjectile;
 class CPropAnim;
 class CObject;
+class Trigger;
 
 namespace NLuaFuncReferences {
 class CLuaFuncRef;
@@ -36,6 +39,29 @@ public:
     // Whether a placed entity the scripts keep track of is to be created
     // again (true when they keep no track of it).
     virtual bool ShouldCreatePersistent(int id, unsigned int key) const = 0;
+
+    // The triggers scripts listen on, in two pools: the nth one (null past
+    // the last), and whether it has handlers for peds or for projectiles.
+    virtual Trigger* NthEventTrigger(int n, int pool) = 0;
+    virtual bool NthTriggerHasPedEvent(int n, int pool) = 0;
+    virtual bool NthTriggerHasProjectileEvent(int n, int pool) = 0;
+    // What happened at a trigger: each runs the handlers scripts registered.
+    enum class TriggerEvent { PedEntered, PedInside, PedExited };
+    virtual void OnTriggerPedEvent(Trigger* trigger, TriggerEvent event, CPed* ped) = 0;
+    virtual void OnTriggerEnteredByProjectile(Trigger* trigger, CProjectile* projectile) = 0;
+    // A trigger going away drops its registrations.
+    virtual void TriggerDeleted(Trigger* trigger) = 0;
+
+    // The area scripts an area transition changes: whether a script of that
+    // name runs; stopping the area scripts; whether one is loaded still;
+    // loading and starting one (false when there is none); dropping the
+    // scripts streamed in; and a garbage collection.
+    virtual bool ScriptRunning(const char* name) const = 0;
+    virtual void StopAreaScripts() = 0;
+    virtual bool AreaScriptLoaded() const = 0;
+    virtual bool LoadAreaScript(const char* name) = 0;
+    virtual void ClearStreamedScripts() = 0;
+    virtual void CollectGarbage() = 0;
 };
 
 // Null puts the do-nothing events back.

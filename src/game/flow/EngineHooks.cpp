@@ -17,7 +17,10 @@
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
+#include "game/ai/EntityPathWrappers.h"
 #include "game/ai/ObstacleManager.h"
+#include "game/ai/POIManager.h"
+#include "game/ai/PathManager.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
@@ -68,6 +71,9 @@
 #include "game/visuals/TimeOfDay.h"
 #include "game/visuals/Weather.h"
 #include "game/areas/AreaTransitionManager.h"
+#include "game/areas/TriggerManager.h"
+#include "game/physics/Projectile.h"
+#include "game/placement/IplStore.h"
 #include "game/world/EntityMotionBlur.h"
 #include "game/streaming/RefCounter.h"
 #include "game/world/References.h"
@@ -271,6 +277,23 @@ void InstallGameHooks() {
     hooks.cameraZoomed = [] {
         return CameraZoomControlTrack::ms_fAnalogZoomLevel > 0.0f || CameraZoomControlTrack::ms_iAutoZoomLevel != 0;
     };
+    // The AI data placement files carry.
+    hooks.newPlacedPath = &PathManager::NewPlaced;
+    hooks.addPathPoint = [](Path* path, const WorldPathPoint& point) { path->PushPointBack(point); };
+    hooks.removeSlotAiData = [](int slot) {
+        POIManager::Remove(static_cast<int8_t>(slot));
+        PathManager::Remove(slot);
+    };
+    hooks.doorPathableChanged = &NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged;
+    hooks.deferObstacleRegistration = &CObstacleManager::DeferRegistration;
+    hooks.flushStimuli = &CStimulusBuffer::Flush;
+    hooks.updateEntityPaths = [] { g_EntityPathWrappers.Update(); };
+    // The placement store and the triggers, for the folders of their rank
+    // below them.
+    hooks.initialisePlacements = &CIplStore::Initialise;
+    hooks.removeAllStreamedDats = &CIplStore::RemoveAllStreamedDATs;
+    hooks.projectileTriggerEvents = [](CProjectile* projectile) { g_TriggerManager.GenerateEvents(projectile); };
+    hooks.clearProjectileTriggerEvents = [](CProjectile* projectile) { g_TriggerManager.ClearEvents(projectile); };
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
     SetProgress(&TheProgress());

@@ -30,7 +30,7 @@
 #include "game/world/ColStore.h"
 #include "game/physics/CutsceneObject.h"
 #include "game/world/Dummy.h"
-#include "game/world/EntityEffectKeeper.h"
+#include "game/effects/EntityEffectKeeper.h"
 #include "game/world/EntryInfoNode.h"
 #include "game/physics/Object.h"
 #include "game/physics/Projectile.h"
@@ -206,6 +206,7 @@ CVehicle* CPools::GetVehicle(int handle) { return ms_pVehiclePool->GetAt(handle)
 CObject* CPools::GetObject(int handle) { return ms_pObjectPool->GetAt(handle); }
 CPropAnim* CPools::GetProp(int handle) { return ms_pPropAnimPool->GetAt(handle); }
 CEntity* CPools::GetPropSlot(int slot) { return ms_pPropAnimPool->GetSlot(slot); }
+CEntity* CPools::GetVehicleSlot(int slot) { return ms_pVehiclePool->GetSlot(slot); }
 int CPools::GetVehicleIndex(const CVehicle* vehicle) { return ms_pVehiclePool->GetIndex(vehicle); }
 int CPools::GetObjectIndex(const CObject* object) { return ms_pObjectPool->GetIndex(object); }
 int CPools::GetPropIndex(const CPropAnim* prop) { return ms_pPropAnimPool->GetIndex(prop); }

@@ -11,6 +11,7 @@
 #include "game/world/World.h"
 
 #include "game/areas/TriggerManager.h"
+#include "game/vehicles/Vehicle.h"
 
 CPed::CPed() {
     SetType(ENTITY_TYPE_PED);
@@ -143,3 +144,5 @@ bool CPed::IsDog() const {
     return m_nModelIndex >= 0 && (m_nModelIndex == MI_PITBULL || m_nModelIndex == MI_PITBULL2 ||
                                   m_nModelIndex == MI_PITBULL3);
 }
+
+CEntity* CPed::GetVehicleEntity() const { return m_pMyVehicle; }

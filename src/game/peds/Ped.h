@@ -197,6 +197,8 @@ public:
     TargetingSystem* m_pInterimTargetingSystem = nullptr;
     TargetingSystem* GetTargetingSystem() const { return m_pInterimTargetingSystem; }
     bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
+    // The vehicle this ped is in, as an entity; null when on foot.
+    CEntity* GetVehicleEntity() const;
     float m_fInterimSpecial = 0.0f;
     void IncreaseSpecial(float amount, bool) { m_fInterimSpecial += amount; }
     int32_t m_GrappleKind = 0;

@@ -17,4 +17,9 @@ public:
     static void ShutDownPeds();
     static void OnAreaTransition();
     static bool CalculateTransitionPosition(CVector& pos, float& heading, CPed* ped);
+    // The player gets off its vehicle for an area transition: the vehicle
+    // stays on the ground three metres behind the player, where the
+    // transition's place allows, and plays its base animation from the
+    // start. Nothing without a vehicle.
+    static void LeaveVehicleBehind(CPed* player);
 };

@@ -16,11 +16,7 @@
 #include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/peds/Ped.h"
-#include "game/progress/CollectiblesMgr.h"
 #include "game/core/ScriptEvents.h"
-#include "game/progress/Pickups.h"
-#include "game/progress/PlayerInfo.h"
-#include "game/progress/Stats.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
@@ -30,6 +26,7 @@
 #include "game/world/Dummy.h"
 #include "game/world/EntityLighting.h"
 #include "game/core/ModelIndices.h"
+#include "game/core/Progress.h"
 #include "game/physics/ObjectData.h"
 #include "game/physics/Projectile.h"
 #include "game/world/World.h"
@@ -91,11 +88,9 @@ CObject::~CObject() {
         const int index = CPools::ms_pObjectPool->GetIndexFromPool(this);
         if (index >= 0) HudService().ClearBlipForEntity(3, index);
     }
-    const short collectible = CCollectiblesMgr::GetCollectibleIndex(m_nPlacementId);
-    if (collectible >= 0 && !CCollectiblesMgr::IsGardenGnome(collectible) && !CCollectiblesMgr::IsPumpkin(collectible) &&
-        !CCollectiblesMgr::IsTombstone(collectible)) {
-        CPickups::RemovePickup(collectible, false);
-    }
+    IProgress& progress = Progress();
+    const short collectible = progress.CollectibleIndex(m_nPlacementId);
+    if (collectible >= 0 && !progress.CollectedByBreaking(collectible)) progress.RemovePickup(collectible, false);
 }
 
 const CObjectData* CObject::Data() const { return CObjectData::GetObjectData(m_nModelIndex); }
@@ -258,12 +253,9 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
         const float height = static_cast<float>(data->m_pickupHeight) / 256.0f;
         CPAnimModelInfo::GeneratePickups(data->m_pPickupList, position + CVector(0.0f, 0.0f, height));
     }
-    const short collectible = CCollectiblesMgr::GetCollectibleIndex(m_nPlacementId);
-    if (collectible >= 0 && (CCollectiblesMgr::IsGardenGnome(collectible) || CCollectiblesMgr::IsPumpkin(collectible) ||
-                             CCollectiblesMgr::IsTombstone(collectible))) {
-        CCollectiblesMgr::SetCollected(collectible, true);
-        CCollectiblesMgr::ShowCollectedMessage(collectible);
-    }
+    IProgress& progress = Progress();
+    const short collectible = progress.CollectibleIndex(m_nPlacementId);
+    if (collectible >= 0 && progress.CollectedByBreaking(collectible)) progress.CollectByBreaking(collectible);
     for (int i = 0; i < 2; ++i) {
         if (data->m_breakEffect[i] == 0xFFFF) continue;
         const CVector at = position + CVector(0.0f, 0.0f, static_cast<float>(data->m_breakEffectHeight[i]) / 256.0f);
@@ -274,14 +266,14 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
         if (byPlayer) {
             const unsigned int model = static_cast<unsigned int>(m_nModelIndex);
             if (IsMIPlant(model)) {
-                CStats::AddToInt(STAT_PLANTS, 1);
+                gamehooks::AddToStat(STAT_PLANTS, 1);
             } else if (IsMIWindow(model)) {
-                CStats::AddToInt(STAT_WINDOWS, 1);
+                gamehooks::AddToStat(STAT_WINDOWS, 1);
             } else if (m_nModelIndex == MI_GARBCANA) {
-                CStats::AddToInt(STAT_GARBAGE_CANS, 1);
+                gamehooks::AddToStat(STAT_GARBAGE_CANS, 1);
             } else if (m_nModelIndex == MI_CRATE1 || m_nModelIndex == MI_CRATE2 || m_nModelIndex == MI_CRATE3 ||
                        m_nModelIndex == MI_CRATE4) {
-                CStats::AddToInt(STAT_CRATES, 1);
+                gamehooks::AddToStat(STAT_CRATES, 1);
             }
         }
         m_nBrokenBy = attacker->GetUniqueId();

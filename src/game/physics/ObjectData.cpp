@@ -17,7 +17,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
-#include "game/audio/ZipHashFile.h"
+#include "game/core/ZipHashFile.h"
 #include "game/core/GameEffects.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/core/ModelIndices.h"

@@ -6,7 +6,6 @@
 #include "engine/actiontree/ClassId.h"
 #include "game/peds/Ped.h"
 #include "game/peds/SpawnManager.h"
-#include "game/vehicles/Vehicle.h"
 #include "game/collision/ColModel.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
@@ -269,8 +268,7 @@ void CPhysical::ApplyAirResistance() {
 void CPhysical::ApplyGravity() {
     if ((m_nPhysicsFlagsA & kPfaGravity) == 0) return;
     bool probe = (m_nPhysicsFlagsA & kPfaSkipGroundProbe) == 0;
-    if (const CVehicle* vehicle = GetEntityAsVehicle(this);
-        vehicle != nullptr && vehicle->m_pDriver != nullptr && vehicle->m_pDriver->IsPlayer()) {
+    if (const CEntity* driver = DriverEntity(); driver != nullptr && driver->IsPlayerPed()) {
         probe = false;
     }
     if (probe) {

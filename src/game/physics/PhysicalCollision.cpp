@@ -9,7 +9,6 @@
 #include "base/Quaternion.h"
 #include "base/Timer.h"
 #include "game/peds/Ped.h"
-#include "game/vehicles/Vehicle.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
@@ -367,9 +366,9 @@ void CPhysical::RemoveRefsToEntity(CEntity* e) {
 }
 
 bool CPhysical::SwitchOffCollisionBetweenProjectileAndBike(CEntity* vehicle, CEntity* projectile) {
-    CVehicle* v = GetEntityAsVehicle(vehicle);
-    if (v == nullptr || !IsProjectile(projectile)) return false;
-    if (v->GetFlag(kEfNoBikeProjectiles)) return true;
+    if (vehicle == nullptr || vehicle->GetType() != ENTITY_TYPE_VEHICLE || !IsProjectile(projectile)) return false;
+    if (vehicle->GetFlag(kEfNoBikeProjectiles)) return true;
     const CProjectileInfo* info = InfoOf(projectile);
-    return info != nullptr && v->m_pDriver != nullptr && info->m_pOwner == v->m_pDriver;
+    const CEntity* driver = vehicle->DriverEntity();
+    return info != nullptr && driver != nullptr && info->m_pOwner == driver;
 }

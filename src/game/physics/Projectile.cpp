@@ -14,11 +14,11 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
 #include "game/core/GameEffects.h"
+#include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/ObjectData.h"
 #include "game/world/PtrNode.h"
 #include "game/world/TempColModels.h"
-#include "game/areas/TriggerManager.h"
 #include "game/world/World.h"
 
 namespace {
@@ -105,7 +105,7 @@ CProjectile::~CProjectile() {
         delete m_pOwnAnimObject;
         m_pOwnAnimObject = nullptr;
     }
-    g_TriggerManager.ClearEvents(this);
+    gamehooks::ClearProjectileTriggerEvents(this);
 }
 
 CProjectileInfo* CProjectile::GetInfo() const { return CProjectileInfo::GetProjectileInfo(m_nInfoIndex); }
@@ -217,7 +217,7 @@ void CProjectile::ProcessControl() {
         CObject::ProcessControl();
         HandleAccelerateAfterApex();
     } else {
-        g_TriggerManager.GenerateEvents(this);
+        gamehooks::ProjectileTriggerEvents(this);
         CObject::ProcessControl();
     }
 }

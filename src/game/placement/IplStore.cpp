@@ -11,8 +11,7 @@
 #include "base/MemoryMgr.h"
 #include "base/QuadTree.h"
 #include "base/Timer.h"
-#include "game/ai/POIManager.h"
-#include "game/ai/PathManager.h"
+#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/streaming/Streaming.h"
@@ -439,8 +438,7 @@ void CIplStoreI::RemoveIpl(int slot) {
     const auto s = static_cast<int8_t>(slot);
     g_TriggerManager.Remove(s);
     g_PointListManager.Remove(s);
-    POIManager::Remove(s);
-    PathManager::Remove(slot);
+    gamehooks::RemoveSlotAiData(slot);
     ResetIplDefAfterRemove(def);
 }
 
@@ -458,8 +456,7 @@ void CIplStoreI::RemoveAllStreamedDATs() {
         const auto s = static_cast<int8_t>(slot);
         g_TriggerManager.Remove(s);
         g_PointListManager.Remove(s);
-        POIManager::Remove(s);
-        PathManager::Remove(slot);
+        gamehooks::RemoveSlotAiData(slot);
     }
 }
 

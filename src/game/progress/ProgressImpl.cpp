@@ -3,6 +3,7 @@
 #include "game/missions/MissionMgr.h"
 #include "game/progress/Clock.h"
 #include "game/progress/CollectiblesMgr.h"
+#include "game/progress/Pickups.h"
 #include "game/progress/SeasonManager.h"
 
 static_assert(kSeasonWinter == SeasonManager::WINTER);
@@ -19,7 +20,24 @@ short CProgressImpl::CollectibleIndex(unsigned int placementId) const {
 bool CProgressImpl::CollectibleCollected(short collectible) const { return CCollectiblesMgr::IsCollected(collectible); }
 bool CProgressImpl::CollectibleAvailable(short collectible) const { return CCollectiblesMgr::IsAvailable(collectible); }
 
-const CProgressImpl& TheProgress() {
-    static const CProgressImpl progress;
+bool CProgressImpl::CollectedByBreaking(short collectible) const {
+    return CCollectiblesMgr::IsGardenGnome(collectible) || CCollectiblesMgr::IsPumpkin(collectible) ||
+           CCollectiblesMgr::IsTombstone(collectible);
+}
+void CProgressImpl::CollectByBreaking(short collectible) {
+    CCollectiblesMgr::SetCollected(collectible, true);
+    CCollectiblesMgr::ShowCollectedMessage(collectible);
+}
+int CProgressImpl::PlacePickup(unsigned int nameHash, const CVector& position, int model, PickupButes* butes) {
+    return CPickups::GenerateNewOneFromPlacementTool(nameHash, position, model, butes);
+}
+bool CProgressImpl::PickupPickedUp(int model, const CVector& position) const {
+    return CPickups::GetPickupPickedUp(model, position);
+}
+void CProgressImpl::RemovePickup(int handle, bool removeObject) { CPickups::RemovePickup(handle, removeObject); }
+void CProgressImpl::RemoveAllPickups() { CPickups::RemoveAllPickups(); }
+
+CProgressImpl& TheProgress() {
+    static CProgressImpl progress;
     return progress;
 }

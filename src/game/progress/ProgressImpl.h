@@ -13,7 +13,13 @@ public:
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;
     bool CollectibleAvailable(short collectible) const override;
+    bool CollectedByBreaking(short collectible) const override;
+    void CollectByBreaking(short collectible) override;
+    int PlacePickup(unsigned int nameHash, const CVector& position, int model, PickupButes* butes) override;
+    bool PickupPickedUp(int model, const CVector& position) const override;
+    void RemovePickup(int handle, bool removeObject) override;
+    void RemoveAllPickups() override;
 };
 
 // The one instance game/flow installs.
-const CProgressImpl& TheProgress();
+CProgressImpl& TheProgress();

@@ -38,6 +38,38 @@ bool CScriptEventsImpl::ShouldCreatePersistent(int id, unsigned int key) const {
     return PersistentEntities::ShouldBeCreated(id, key);
 }
 
+Trigger* CScriptEventsImpl::NthEventTrigger(int n, int pool) {
+    return EventHandling::CTriggerEventHandlingManifest::GetNthTrigger(n, pool);
+}
+bool CScriptEventsImpl::NthTriggerHasPedEvent(int n, int pool) {
+    return EventHandling::CTriggerEventHandlingManifest::NthTriggerHasPedEvent(n, pool);
+}
+bool CScriptEventsImpl::NthTriggerHasProjectileEvent(int n, int pool) {
+    return EventHandling::CTriggerEventHandlingManifest::NthTriggerHasProjectileEvent(n, pool);
+}
+
+void CScriptEventsImpl::OnTriggerPedEvent(Trigger* trigger, TriggerEvent event, CPed* ped) {
+    using EventHandling::EventTriggers;
+    switch (event) {
+    case TriggerEvent::PedEntered: EventTriggers::TriggerOnTriggerEnteredByPed(trigger, ped); break;
+    case TriggerEvent::PedInside: EventTriggers::TriggerOnTriggerContainsPed(trigger, ped); break;
+    case TriggerEvent::PedExited: EventTriggers::TriggerOnTriggerExitedByPed(trigger, ped); break;
+    }
+}
+void CScriptEventsImpl::OnTriggerEnteredByProjectile(Trigger* trigger, CProjectile* projectile) {
+    EventHandling::EventTriggers::TriggerOnTriggerEnteredByProjectile(trigger, projectile);
+}
+void CScriptEventsImpl::TriggerDeleted(Trigger* trigger) {
+    EventHandling::CTriggerEventHandlingManifest::OnTriggerDeleted(trigger);
+}
+
+bool CScriptEventsImpl::ScriptRunning(const char* name) const { return ScriptManager::GetScriptByName(name) != nullptr; }
+void CScriptEventsImpl::StopAreaScripts() { ScriptManager::StopAreaScripts(); }
+bool CScriptEventsImpl::AreaScriptLoaded() const { return ScriptManager::HasAreaScriptLoaded(); }
+bool CScriptEventsImpl::LoadAreaScript(const char* name) { return ScriptManager::LoadAreaScript(name, true) != nullptr; }
+void CScriptEventsImpl::ClearStreamedScripts() { ScriptManager::ClearStreamedScripts(); }
+void CScriptEventsImpl::CollectGarbage() { ScriptManager::GarbageCollect(); }
+
 CScriptEventsImpl& TheScriptEvents() {
     static CScriptEventsImpl events;
     return events;

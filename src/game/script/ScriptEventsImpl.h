@@ -11,6 +11,18 @@ public:
     void ObjectBroken(CObject* object) override;
     void PropCreated(CPropAnim* prop) override;
     bool ShouldCreatePersistent(int id, unsigned int key) const override;
+    Trigger* NthEventTrigger(int n, int pool) override;
+    bool NthTriggerHasPedEvent(int n, int pool) override;
+    bool NthTriggerHasProjectileEvent(int n, int pool) override;
+    void OnTriggerPedEvent(Trigger* trigger, TriggerEvent event, CPed* ped) override;
+    void OnTriggerEnteredByProjectile(Trigger* trigger, CProjectile* projectile) override;
+    void TriggerDeleted(Trigger* trigger) override;
+    bool ScriptRunning(const char* name) const override;
+    void StopAreaScripts() override;
+    bool AreaScriptLoaded() const override;
+    bool LoadAreaScript(const char* name) override;
+    void ClearStreamedScripts() override;
+    void CollectGarbage() override;
 };
 
 // The one instance game/flow installs.

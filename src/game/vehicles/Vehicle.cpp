@@ -45,6 +45,8 @@ void CVehicle::StruckByProjectile(const ProjectileStrike& strike) {
     }
 }
 
+CEntity* CVehicle::DriverEntity() const { return m_pDriver; }
+
 void CVehicle::GrindInto(CEntity* target, CColPoint* point) {
     const float points = GetCollisionDamagePoints();
     if (!(points > 0.5f)) return;

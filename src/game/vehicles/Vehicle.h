@@ -30,6 +30,7 @@ public:
     // The collision damage reaching a breakable target; the mower's blades
     // grind what they break.
     void GrindInto(CEntity* target, CColPoint* point) override;
+    CEntity* DriverEntity() const override;
     int m_nInterimDamageTaken = 0;
     int m_nInterimLastDamageWeapon = 0;
     float m_fInterimLastDamage = 0.0f;

@@ -135,6 +135,8 @@ public:
     // through, placed at the entity for one draw.
     static CFrame& SharedDrawFrame();
     virtual bool IsPlayerPed() const { return false; }
+    // The ped driving this (a vehicle's driver); null for everything else.
+    virtual CEntity* DriverEntity() const { return nullptr; }
     // PlayHitReaction with a contact's point and normal (none without a
     // contact) and no node, text or extra flags.
     bool ReactToHit(float damage, float force, CPed* attacker, int weapon, CColPoint* point, int piece, float angle,

@@ -9,9 +9,9 @@
 #include "engine/render/device/Shader.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Frame.h"
-#include "game/ai/ObstacleManager.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/CameraService.h"
+#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/progress/Pickups.h"
 #include "engine/render/scenegraph/Clump.h"
@@ -66,7 +66,7 @@ void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
     if (GetType() == ENTITY_TYPE_BUILDING) ++gBuildings;
     UpdateQvlMatrix();
     mi->AddRef();
-    if (registerObstacle && HasObstacle() && m_flags.Get(EF_USES_COLLISION)) CObstacleManager::DeferRegistration(this);
+    if (registerObstacle && HasObstacle() && m_flags.Get(EF_USES_COLLISION)) gamehooks::DeferObstacleRegistration(this);
 }
 
 void CEntity::DeleteQvlObject() {
@@ -86,7 +86,7 @@ void CEntity::DeleteQvlObject() {
     m_pQvlObject = nullptr;
     if (mi != nullptr) mi->RemoveRef();
     if (GetType() == ENTITY_TYPE_BUILDING) --gBuildings;
-    if (HasObstacle()) CObstacleManager::DeregisterEntity(this);
+    if (HasObstacle()) gamehooks::DeregisterObstacle(this);
     // interim(game/weapons): persistent prop action trees come with the
     // props.
 }
@@ -96,7 +96,7 @@ void CEntity::AttachToQvlObject(NrBase* object) {
     if (object == nullptr) return;
     UpdateMatrix();
     if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex)) mi->AddRef();
-    if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) CObstacleManager::DeferRegistration(this);
+    if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) gamehooks::DeferObstacleRegistration(this);
 }
 
 void CEntity::DetachFromQvlObject() {
@@ -105,7 +105,7 @@ void CEntity::DetachFromQvlObject() {
     }
     m_pQvlObject = nullptr;
     if (m_matrix != nullptr) m_matrix->m_pAttachMatrix = nullptr;
-    if (HasObstacle()) CObstacleManager::DeregisterEntity(this);
+    if (HasObstacle()) gamehooks::DeregisterObstacle(this);
 }
 
 namespace {

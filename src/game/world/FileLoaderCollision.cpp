@@ -10,7 +10,7 @@
 #include "base/ByteReader.h"
 #include "base/MemoryMgr.h"
 #include "formats/ColModelFile.h"
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/core/GameHooks.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
@@ -413,7 +413,7 @@ bool CFileLoader::LoadCollisionFile(unsigned char* data, unsigned int size, unsi
                 info->SetColModel(*model, true);
             }
         }
-        if (model->IsWalkable()) NPathFinding::CWalkableMeshQueryService::AddMesh(model);
+        if (model->IsWalkable()) gamehooks::AddWalkableMesh(model);
     }
     return true;
 }

@@ -1,10 +1,10 @@
 #include "game/world/World.h"
 #include "game/world/ExtraArea.h"
-#include "game/placement/IplStore.h"
 
 #include "base/Trace.h"
 #include "base/Rect.h"
 #include "game/collision/ColModel.h"
+#include "game/core/GameHooks.h"
 #include "game/world/Entity.h"
 #include "game/physics/Physical.h"
 #include "game/peds/Ped.h"
@@ -21,7 +21,7 @@ void CWorld::Initialise() {
     m_IsUsingTempColPoints = false;
     pIgnoreEntity = nullptr;
     ms_IgnoreByModelIndex = 0;
-    CIplStore::Initialise();
+    gamehooks::InitialisePlacements();
     CExtraArea::Initialise();
 }
 

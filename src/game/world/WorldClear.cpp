@@ -5,9 +5,8 @@
 #include <cmath>
 
 #include "base/Trace.h"
-#include "game/ai/ObstacleManager.h"
-#include "game/ai/StimulusBuffer.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
@@ -80,7 +79,7 @@ void CWorld::ClearForRestart() {
     CObject::DeleteAllTempObjects();
     CObject::DeleteAllMissionObjects();
     CPopulation::ConvertAllObjectsToDummyObjects();
-    CStimulusBuffer::Flush();
+    gamehooks::FlushStimuli();
     g_AccessoryManager.ClearDropped();
     CPools::ClearForRestart();
 }
@@ -152,8 +151,8 @@ void CWorld::Hide(int model, const CVector& position, bool hidden, bool solid) {
     entity->SetFlag(kEfCollisionSwitch8, solid);
     if (!entity->HasObstacle()) return;
     if (solid) {
-        CObstacleManager::RegisterEntity(entity);
+        gamehooks::RegisterObstacle(entity);
     } else {
-        CObstacleManager::DeregisterEntity(entity);
+        gamehooks::DeregisterObstacle(entity);
     }
 }

@@ -4,10 +4,10 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/GlobalName.h"
-#include "game/ai/EntityPathWrappers.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
+#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
@@ -247,7 +247,7 @@ void CWorld::Process() {
     }
 
     Doors::UpdateAfterProps();
-    g_EntityPathWrappers.Update();
+    gamehooks::UpdateEntityPaths();
     PostAnimationCollision();
     CProjectileInfo::ProcessProjectileCollision();
     Player.Process();

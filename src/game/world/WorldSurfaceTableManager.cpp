@@ -7,7 +7,7 @@
 #include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "base/Trace.h"
-#include "game/effects/EffectDefinitionManager.h"
+#include "game/core/GameEffects.h"
 #include "game/world/FileLoader.h"
 #include "game/world/SurfaceTable.h"
 
@@ -25,7 +25,7 @@ char* NextToken(char*& p) {
     return start;
 }
 
-uint16_t EffectIdentifier(const char* name) { return EffectDefinitionManager::GetEffectIdentifierFromCharString(name); }
+uint16_t EffectIdentifier(const char* name) { return GameEffects().EffectId(name); }
 
 }  // namespace
 

@@ -88,8 +88,8 @@ protected:
     // The ground probes and the clean-up walk the world's sectors and pools.
     static void SetUpTestSuite() {
         CPools::Initialise();
-        CWorld::Initialise();
         InstallGameHooks();  // the busted callback reaches the scripts through the script events
+        CWorld::Initialise();
     }
     void SetUp() override {
         logic = GameLogic::getInstance();

@@ -42,7 +42,8 @@ protected:
         DATManager::Init();
         CGame::currArea = 0;
         testing::internal::CaptureStderr();
-        CWorld::Initialise();  // the placement store reads its slot file
+        CWorld::Initialise();
+        CIplStore::Initialise();  // the placement store reads its slot file (start-up hooks it to the world's)
         ASSERT_NO_FATAL_FAILURE(sample_disc::LoadLevelAndStream(&m_levelTextures));
         CStreaming::LoadCdDirectoryIPBFiles();  // measures the slots the slot file lacks
         m_said = testing::internal::GetCapturedStderr();

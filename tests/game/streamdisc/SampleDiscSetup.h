@@ -67,6 +67,7 @@ inline void StartLevel(CTexDictionary** levelTextures) {
     DATManager::Init();
     CGame::currArea = 0;
     CWorld::Initialise();
+    CIplStore::Initialise();  // start-up hooks the placement store to the world's start
     ASSERT_NO_FATAL_FAILURE(LoadLevelAndStream(levelTextures));
     CStreaming::LoadCdDirectoryIPBFiles();
 }

@@ -31,6 +31,7 @@
 #include "game/core/VisibleArea.h"
 #include "support/CacheDisc.h"
 #include "support/DamagedText.h"
+#include "support/StageHooks.h"
 #include "support/StreamingRecords.h"
 #include "formats/AccessoryTable.h"
 #include "support/StandIns.h"
@@ -104,9 +105,11 @@ protected:
         savedChapter_ = standins::Chapter();
         g_EffectRandomNumberGenerator.Seed(7);
         g_CameraManager.m_vecPosition = CVector(0.0f, 0.0f, 0.0f);
+        stage_hooks::Install();  // the effects' random numbers, as the stages hook them
     }
     void TearDown() override {
         g_AccessoryManager.ClearDropped();
+        stage_hooks::Remove();
         for (CPed* p : peds_) {
             p->m_pAnimInstance = nullptr;
             delete p;

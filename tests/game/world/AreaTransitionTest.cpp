@@ -59,8 +59,9 @@ protected:
     }
     void SetUp() override {
         atm().Reset();
-        // The transitions reach the camera as the stages install it.
-        SetCameraService(&TheCameraService());
+        // The transitions reach the camera, the scripts and the placement
+        // store as the stages install them.
+        InstallGameHooks();
         scripts_ = std::make_unique<ScriptTestRuntime>(std::initializer_list<std::pair<std::string, std::string>>{});
         g_CameraManager.SetScreenFade(0.0f, 0, false);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);

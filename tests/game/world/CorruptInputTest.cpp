@@ -23,7 +23,7 @@
 #include "game/world/FileLoader.h"
 #include "game/world/InStream.h"
 #include "game/placement/IplDef.h"
-#include "game/world/IplFileFormat.h"
+#include "game/placement/IplFileFormat.h"
 #include "game/core/ModelIndices.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/world/Building.h"
 #include "game/physics/CutsceneObject.h"
 #include "game/world/Dummy.h"
-#include "game/world/EntityEffectKeeper.h"
+#include "game/effects/EntityEffectKeeper.h"
 #include "game/physics/Object.h"
 #include "game/physics/Projectile.h"
 #include "game/world/Treadable.h"

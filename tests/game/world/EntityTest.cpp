@@ -30,6 +30,7 @@
 #include "game/world/TempColModels.h"
 #include "game/world/TimeCycle.h"
 #include "game/camera/CameraServiceImpl.h"
+#include "support/StageHooks.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -52,7 +53,7 @@ protected:
         SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
     void TearDown() override {
-        SetCameraService(nullptr);
+        stage_hooks::Remove();  // the hooks some tests install; the camera service too
         CModelInfo::Initialise();
     }
     CColModel col_;
@@ -600,6 +601,7 @@ TEST_F(Entities, SceneGraphObjectComesFromTheModelAndIsGivenBack) {
     const int buildings = CEntity::gBuildings;
     CBuilding* e = new CBuilding();
     e->SetFlag(EF_USES_COLLISION, true);
+    stage_hooks::Install();  // the AI's obstacles, as the stages hook them
     trace::Enable(true);
     trace::Clear();
 

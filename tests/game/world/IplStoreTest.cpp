@@ -16,7 +16,7 @@
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ExtraArea.h"
-#include "game/world/IplFileFormat.h"
+#include "game/placement/IplFileFormat.h"
 #include "game/placement/detail/IplLoaderImpl.h"
 #include "game/placement/IplStore.h"
 #include "game/world/TempColModels.h"

@@ -8,7 +8,7 @@
 #include "formats/PlacementFile.h"
 #include "game/world/InStream.h"
 #include "game/placement/IplDef.h"
-#include "game/world/IplFileFormat.h"
+#include "game/placement/IplFileFormat.h"
 
 namespace {
 

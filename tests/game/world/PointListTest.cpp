@@ -5,7 +5,7 @@
 
 #include "base/Hash.h"
 #include "game/audio/SfxAudioManager.h"
-#include "game/audio/ZipHashFile.h"
+#include "game/core/ZipHashFile.h"
 #include "game/missions/MissionMgr.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/LiquidManager.h"

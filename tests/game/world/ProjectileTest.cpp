@@ -14,6 +14,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/world/TempColModels.h"
 #include "game/world/PhysicalFixture.h"
+#include "support/StageHooks.h"
 
 namespace {
 
@@ -30,8 +31,10 @@ protected:
         AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 1}, 0.5f));
         butes_.Reset();
         info().m_pButes = &butes_;
+        stage_hooks::Install();  // the triggers' projectile events, as the stages hook them
     }
     void TearDown() override {
+        stage_hooks::Remove();
         FrisbeeButes::s_pFrisbeeButes = nullptr;
         PhysicalWorld::TearDown();
     }

@@ -20,6 +20,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/PropModelTestSupport.h"
+#include "support/StageHooks.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -76,8 +77,10 @@ protected:
         CCutsceneMgr::ms_running = false;
         g_CameraManager.m_vecPosition = CVector(0, 0, 0);
         standins::SetPathNodes({});
+        stage_hooks::Install();  // the AI's obstacles, stimuli and paths, as the stages hook them
     }
     void TearDown() override {
+        stage_hooks::Remove();
         standins::SetPathNodes({});
         CWorld::bProcessCutsceneOnly = false;
         CCutsceneMgr::ms_running = false;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/Quaternion.h"
-#include "game/ai/WalkableMeshQueryService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
@@ -112,7 +111,7 @@ void ObjectInstanceLoaderImpl::Create(IplFileFormat::ObjectInstanceFileObject* o
         ScriptEvents().PropCreated(prop);
         prop->PostConstructor(model, trigger);
         if (CPAnimModelInfo::IsDoor(*mi))
-            NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(prop, prop->m_nDoorState == 0);
+            gamehooks::DoorPathableChanged(prop, prop->m_nDoorState == 0);
         e = prop;
     } else if (mi->m_objectDataIndex != -1 || collectible != -1) {
         if (collectible != -1 &&

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/Rect.h"
-#include "game/world/IplFileFormat.h"
+#include "game/placement/IplFileFormat.h"
 #include "game/placement/detail/IplWorldDataLoaders.h"
 
 class CEntity;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/Hash.h"
+#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/weapons/PropFactory.h"
 #include "game/areas/DATManager.h"
@@ -177,15 +178,11 @@ void PointLoaderImpl::End(float, const char*, int, const char* pickup, int picku
 void PathLoaderImpl::Begin(const char* name, int length, uint32_t, uint32_t, uint32_t) {
     char upper[260];
     PlacementName(name, length, upper);
-    m_pPath = new Path(-2);
-    if (m_pPath == nullptr) return;
-    m_pPath->m_nPlacementSlot = m_nSlot;
-    m_pPath->m_nNameHash = HashUCstring(upper);
-    m_pPath->m_nKind = kPlacementKind;
+    m_pPath = gamehooks::NewPlacedPath(m_nSlot, HashUCstring(upper), kPlacementKind);
 }
 
 void PathLoaderImpl::EndPointsElement(int, IplFileFormat::PathPointsLoader*) {
-    if (m_pPath != nullptr) m_pPath->PushPointBack(m_points.m_point);
+    if (m_pPath != nullptr) gamehooks::AddPathPoint(m_pPath, m_points.m_point);
 }
 
 void RailLoaderImpl::Begin(const char* name, int length, uint32_t area, uint32_t) {

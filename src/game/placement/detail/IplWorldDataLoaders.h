@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "base/Vector.h"
-#include "game/ai/PathManager.h"
 #include "game/areas/Perimeter.h"
-#include "game/world/IplFileFormat.h"
+#include "game/core/WorldPathPoint.h"
+#include "game/placement/IplFileFormat.h"
 
 class CPropAnim;
+class Path;
 class PointList;
 class Trigger;
 

@@ -1,4 +1,4 @@
-#include "game/world/EntityEffectKeeper.h"
+#include "game/effects/EntityEffectKeeper.h"
 
 #include "game/anim/AnimationManager.h"
 #include "game/effects/EffectDefinitionManager.h"

@@ -1,4 +1,4 @@
-#include "game/world/IplFileFormat.h"
+#include "game/placement/IplFileFormat.h"
 
 #include <cstdint>
 #include <cstdio>
