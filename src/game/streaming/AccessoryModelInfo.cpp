@@ -4,11 +4,13 @@
 
 #include "base/Hash.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "formats/AnimFiles.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/anim/AnimationManager.h"
 #include "game/render/VisibilityPlugins.h"
 
-const char* const CAccessoryModelInfo::gObjectSocketNames[2] = {"RightHand", "LeftHand"};
+const char* const CAccessoryModelInfo::gObjectSocketNames[2] = {formats::anim::kSocketRightHand,
+                                                                 formats::anim::kSocketLeftHand};
 
 namespace {
 CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {
