@@ -21,6 +21,12 @@ inline constexpr char kBonnet[] = "bonnet_dummy";
 inline constexpr char kFrontSeat[] = "ped_frontseat";
 inline constexpr char kExtra1[] = "extra1";
 
+// The rows cars and bikes end with, and the end of the table.
+#define MF_VEHICLE_SIRENS_AND_EXTRAS                                                                      \
+    {"Siren_blue", 7, 0x9}, {"Siren_red", 8, 0x9}, {"Siren_sound", 9, 0x9}, {kExtra1, 0, 0x601},          \
+        {"extra2", 0, 0x601}, {"extra3", 0, 0x601}, {"extra4", 0, 0x601}, {"extra5", 0, 0x601},           \
+        {"extra6", 0, 0x601}, {nullptr, 0, 0},
+
 inline constexpr FrameName kCar[] = {
     {kWheelRf, 1, 0x44},
     {"wheel_rm_dummy", 2, 0x44},
@@ -47,16 +53,7 @@ inline constexpr FrameName kCar[] = {
     {"taillights", 1, 0x9},
     {"enter_exit", 4, 0x9},
     {"exhaust", 6, 0x9},
-    {"Siren_blue", 7, 0x9},
-    {"Siren_red", 8, 0x9},
-    {"Siren_sound", 9, 0x9},
-    {kExtra1, 0, 0x601},
-    {"extra2", 0, 0x601},
-    {"extra3", 0, 0x601},
-    {"extra4", 0, 0x601},
-    {"extra5", 0, 0x601},
-    {"extra6", 0, 0x601},
-    {nullptr, 0, 0},
+    MF_VEHICLE_SIRENS_AND_EXTRAS
 };
 
 inline constexpr FrameName kBike[] = {
@@ -72,16 +69,9 @@ inline constexpr FrameName kBike[] = {
     {"headlights", 0, 0x9},
     {"taillights", 1, 0x9},
     {"exhaust", 6, 0x9},
-    {"Siren_blue", 7, 0x9},
-    {"Siren_red", 8, 0x9},
-    {"Siren_sound", 9, 0x9},
-    {kExtra1, 0, 0x601},
-    {"extra2", 0, 0x601},
-    {"extra3", 0, 0x601},
-    {"extra4", 0, 0x601},
-    {"extra5", 0, 0x601},
-    {"extra6", 0, 0x601},
-    {nullptr, 0, 0},
+    MF_VEHICLE_SIRENS_AND_EXTRAS
 };
+
+#undef MF_VEHICLE_SIRENS_AND_EXTRAS
 
 }  // namespace formats::vehicleframes
