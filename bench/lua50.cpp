@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/script/ScriptVM.h"
-#include "writers/formats/Lua50ChunkWriter.h"
+#include "formats/Lua50Chunk.h"
 #include "writers/formats/Lua50Downgrade.h"
 #include "writers/formats/SampleScripts.h"
 

@@ -8,6 +8,26 @@
 
 namespace formats {
 
+// Names start-up and the disc share.
+namespace anim {
+// The main ped hierarchy (".HXD" added) and its group loaded first.
+inline constexpr const char* kMainPedHierarchy = "ANIM/MAINPED";
+inline constexpr const char* kPlayerGroup = "C_Player";
+// The model lists start-up registers, in its order.
+inline constexpr const char* kPedModelList = "models/peds/MXDs.MGR";
+inline constexpr const char* kObjectModelList = "models/objects/MXDs.MGR";
+inline constexpr const char* kVehicleModelList = "models/vehicles/MXDs.MGR";
+inline constexpr const char* kWPropModelList = "models/wprops/MXDs.MGR";
+inline constexpr const char* kAccessoryModelList = "models/accssory/MXDs.MGR";
+// Sockets peds and held accessories are found by.
+inline constexpr const char* kSocketRightHand = "RightHand";
+inline constexpr const char* kSocketLeftHand = "LeftHand";
+inline constexpr const char* kSocketRightFoot = "RightFoot";
+inline constexpr const char* kSocketLeftFoot = "LeftFoot";
+inline constexpr const char* kSocketPelvis = "Pelvis";
+inline constexpr const char* kSocketRoot = "dummy";
+}  // namespace anim
+
 struct MxdSocket {
     std::string name;
     uint32_t joint = 0;

@@ -39,12 +39,12 @@ void Pack3xRot(uint32_t prev, float time, const float* q, uint32_t* w0, uint32_t
 
 int AnimSchemeFrameSize(int scheme) {
     switch (scheme) {
-        case 999: return 36;
-        case 1000: return 20;
-        case 1001: return 12;
-        case 1002: return 8;
-        case 1003: return 20;
-        case 1004: return 12;
+        case agr::kSchemeAMKeyFrame: return 36;
+        case agr::kSchemeNoT: return 20;
+        case agr::kScheme2xNoT: return 12;
+        case agr::kScheme3xNoT: return 8;
+        case agr::kScheme2x: return 20;
+        case agr::kScheme3x: return 12;
         default: return 0;
     }
 }
@@ -53,7 +53,7 @@ EncodedAnim EncodeAnim(const AnimClip& clip) {
     EncodedAnim out;
     const int joints = static_cast<int>(clip.joints.size());
     const int scheme = clip.scheme;
-    const bool table = scheme == 1000 || scheme == 1001 || scheme == 1002;
+    const bool table = scheme == agr::kSchemeNoT || scheme == agr::kScheme2xNoT || scheme == agr::kScheme3xNoT;
     // Interpolator order: keys 0 and 1 of every joint, then the rest by the
     // time they are needed.
     std::vector<Placed> order;
@@ -77,35 +77,35 @@ EncodedAnim EncodeAnim(const AnimClip& clip) {
         const AnimKey& key = clip.joints[p.joint][p.key];
         const uint32_t prev = static_cast<uint32_t>(indexOf[p.joint][std::max(0, p.key - 1)]);
         switch (scheme) {
-            case 999:
+            case agr::kSchemeAMKeyFrame:
                 frames.u16(static_cast<uint16_t>(prev));
                 frames.u16(Time16(key.time));
                 for (float f : key.t) frames.f32(f);
                 frames.f32(0.0f);
                 for (float f : key.q) frames.f32(f);
                 break;
-            case 1000:
+            case agr::kSchemeNoT:
                 frames.u16(static_cast<uint16_t>(prev));
                 frames.u16(Time16(key.time));
                 for (float f : key.q) frames.f32(f);
                 break;
-            case 1001:
-            case 1003:
+            case agr::kScheme2xNoT:
+            case agr::kScheme2x:
                 frames.u16(static_cast<uint16_t>(prev));
                 frames.u16(Time16(key.time));
                 for (float f : key.q) frames.u16(static_cast<uint16_t>(S16(f, 32767.0f)));
-                if (scheme == 1003) {
+                if (scheme == agr::kScheme2x) {
                     for (float f : key.t) frames.u16(static_cast<uint16_t>(S16(f, 1000.0f)));
                     frames.u16(0);
                 }
                 break;
-            case 1002:
-            case 1004: {
+            case agr::kScheme3xNoT:
+            case agr::kScheme3x: {
                 uint32_t w0, w1;
                 Pack3xRot(prev, key.time, key.q, &w0, &w1);
                 frames.u32(w0);
                 frames.u32(w1);
-                if (scheme == 1004) {
+                if (scheme == agr::kScheme3x) {
                     uint32_t sx, sy, sz;
                     const uint32_t mx = SignMag(key.t[0], 100.0f, 10, &sx);
                     const uint32_t my = SignMag(key.t[1], 100.0f, 10, &sy);
@@ -123,7 +123,7 @@ EncodedAnim EncodeAnim(const AnimClip& clip) {
         for (size_t k = 0; k < clip.joints[joint].size(); ++k) {
             const AnimKey& key = clip.joints[joint][k];
             const int index = indexOf[joint][k];
-            if (scheme == 1000) {
+            if (scheme == agr::kSchemeNoT) {
                 records.u32(static_cast<uint32_t>(index));
                 for (float f : key.t) records.f32(f);
                 records.f32(0.0f);
@@ -152,8 +152,9 @@ EncodedAnim EncodeAnim(const AnimClip& clip) {
     w.append(records.data());
     out.block = w.data();
     out.dataSize = 20 + static_cast<uint32_t>(frames.size() + records.size());
-    out.flags = (scheme == 1001 || scheme == 1003 ? 1u : 0u) | (scheme == 1002 || scheme == 1004 ? 2u : 0u) |
-                (table ? 8u : 0u) | (clip.motionJoint ? 64u : 0u);
+    out.flags = (scheme == agr::kScheme2xNoT || scheme == agr::kScheme2x ? agr::kFlagQuant16 : 0u) |
+                (scheme == agr::kScheme3xNoT || scheme == agr::kScheme3x ? agr::kFlagPacked10 : 0u) |
+                (table ? agr::kFlagNoTranslation : 0u) | (clip.motionJoint ? agr::kFlagMotionJoint : 0u);
     return out;
 }
 

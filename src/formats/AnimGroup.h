@@ -7,6 +7,25 @@
 
 namespace formats {
 
+namespace agr {
+// The stored key-frame layouts, by the number an animation names.
+enum Scheme : int32_t {
+    kSchemeStandard = 1,
+    kSchemeAMKeyFrame = 999,
+    kSchemeNoT = 1000,
+    kScheme2xNoT = 1001,
+    kScheme3xNoT = 1002,
+    kScheme2x = 1003,
+    kScheme3x = 1004,
+};
+// An animation's flags in its hierarchy record.
+inline constexpr uint32_t kFlagQuant16 = 1u << 0;        // 16-bit rotations (1001, 1003)
+inline constexpr uint32_t kFlagPacked10 = 1u << 1;       // packed rotations (1002, 1004)
+inline constexpr uint32_t kFlagRootMotion = 1u << 2;     // the root joint's travel is the figure's motion
+inline constexpr uint32_t kFlagNoTranslation = 1u << 3;  // translations in the table (1000 to 1002)
+inline constexpr uint32_t kFlagMotionJoint = 1u << 6;    // the last joint's translations in the table's second part
+}  // namespace agr
+
 struct AnimKey {
     float time = 0.0f;  // fraction of the length, 0 to 1
     float q[4] = {0, 0, 0, 1};
@@ -16,7 +35,7 @@ struct AnimKey {
 // One animation as keys per joint (every joint at least two keys, the
 // first at 0 and the last at 1).
 struct AnimClip {
-    int scheme = 1004;
+    int scheme = agr::kScheme3x;
     float duration = 1.0f;
     int rootJoint = 1;
     bool motionJoint = false;  // the last joint's translations go to the table's second part

@@ -8,6 +8,9 @@
 namespace Lua50 {
 namespace {
 
+// The 5.0 instruction set and its fields.
+using namespace formats::lua50;
+
 // This machine's 5.1 instruction set: op 0..5, A 6..13, C 14..22, B 23..31.
 enum Op51 : uint32_t {
     M_MOVE, M_LOADK, M_LOADBOOL, M_LOADNIL, M_GETUPVAL, M_GETGLOBAL, M_GETTABLE, M_SETGLOBAL,

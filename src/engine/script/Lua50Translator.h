@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/Lua50Chunk.h"
+#include "formats/Lua50Chunk.h"
 
 namespace Lua50 {
+
+// The 5.0 chunk as read.
+using formats::lua50::Constant;
+using formats::lua50::Function;
+using formats::lua50::Local;
+using formats::lua50::Read;
 
 // Modes of the support function, the first argument of its calls.
 enum SupportMode : int {

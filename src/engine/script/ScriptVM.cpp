@@ -14,7 +14,6 @@ extern "C" {
 #include <utility>
 
 #include "base/Random.h"
-#include "engine/script/Lua50Chunk.h"
 #include "engine/script/Lua50Translator.h"
 #include "engine/script/LuaRealloc.h"
 #include "engine/script/ScriptStringLib.h"

@@ -8,6 +8,7 @@
 #include "base/Matrix.h"
 #include "base/Quaternion.h"
 #include "base/Vector.h"
+#include "formats/AnimGroup.h"
 
 class ByteReader;
 class CClump;
@@ -97,11 +98,11 @@ struct AM_AnimGroup {
 
 struct AM_Animation {
     enum : uint32_t {
-        kQuant16 = 1u << 0,
-        kPacked10 = 1u << 1,
-        kRootMotion = 1u << 2,
-        kNoTranslation = 1u << 3,
-        kMotionJoint = 1u << 6,
+        kQuant16 = formats::agr::kFlagQuant16,
+        kPacked10 = formats::agr::kFlagPacked10,
+        kRootMotion = formats::agr::kFlagRootMotion,
+        kNoTranslation = formats::agr::kFlagNoTranslation,
+        kMotionJoint = formats::agr::kFlagMotionJoint,
         kMotionTurn = 1u << 7,
         kRootOffset = 1u << 8,
         kRootIsJoint2 = 1u << 9,

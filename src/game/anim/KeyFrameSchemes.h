@@ -8,6 +8,7 @@
 
 #include "base/Quaternion.h"
 #include "base/Vector.h"
+#include "formats/AnimGroup.h"
 
 class BufferedStream;
 struct AM_Animation;
@@ -31,13 +32,13 @@ struct CAnimAnimation {
 static_assert(sizeof(CAnimAnimation) == CAnimAnimation::kHeaderSize, "the header is stored in the block");
 
 enum AMSchemeId : int32_t {
-    kSchemeStandard = 1,
-    kSchemeAMKeyFrame = 999,
-    kSchemeNoT = 1000,
-    kScheme2xNoT = 1001,
-    kScheme3xNoT = 1002,
-    kScheme2x = 1003,
-    kScheme3x = 1004,
+    kSchemeStandard = formats::agr::kSchemeStandard,
+    kSchemeAMKeyFrame = formats::agr::kSchemeAMKeyFrame,
+    kSchemeNoT = formats::agr::kSchemeNoT,
+    kScheme2xNoT = formats::agr::kScheme2xNoT,
+    kScheme3xNoT = formats::agr::kScheme3xNoT,
+    kScheme2x = formats::agr::kScheme2x,
+    kScheme3x = formats::agr::kScheme3x,
 };
 
 // One key frame decoded: previous index, time fraction, rotation, and the

@@ -299,8 +299,8 @@ public:
 
 namespace ColPoint_SurfaceTypeEnum {
 constexpr int kNumSurfaces = formats::kNumSurfaceTypes;
-constexpr int SURFACE_CAR_PANEL = 18;
-constexpr int SURFACE_PED = 26;
+constexpr int SURFACE_CAR_PANEL = formats::kSurface_CAR_PANEL;
+constexpr int SURFACE_PED = formats::kSurface_PED;
 // The data files' name of each surface.
 inline constexpr const auto& kNames = formats::kSurfaceTypeNames;
 // Case-sensitive; -1 when no surface has that name.

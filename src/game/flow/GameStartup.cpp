@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/actiontree/ActionNode.h"
+#include "formats/AnimFiles.h"
 #include "formats/LoadingScreens.h"
 #include "formats/SurfaceTables.h"
 #include "game/tuning/GlobalButes.h"
@@ -61,7 +62,7 @@
 namespace {
 
 const char* const kHierarchies[] = {
-    "ANIM/MAINPED", "ANIM/BROCKETL", "ANIM/SLINGSH",  "ANIM/SPUDG",    "ANIM/BIKE",    "ANIM/BATON",
+    formats::anim::kMainPedHierarchy, "ANIM/BROCKETL", "ANIM/SLINGSH",  "ANIM/SPUDG",    "ANIM/BIKE",    "ANIM/BATON",
     "ANIM/ANIFOOTY", "ANIM/RAT_PED", "ANIM/BBGUN",    "ANIM/ANIBBALL", "ANIM/COPBIKE", "ANIM/SCOOTER",
     "ANIM/UMBRELLA", "ANIM/BOLTCUTT", "ANIM/SIAMESE", "ANIM/WBALLOON", "ANIM/BANANA",  "ANIM/SK8BOARD",
 };
@@ -258,21 +259,21 @@ bool CGame::InitialiseQvl() {
             LoadPropHXDs();
         }
         RV_AnimationManager::CacheHierarchy("ANIM/MOT_CTRL.HXD");
-        RV_AnimationManager::LoadMGRFile("models/peds/MXDs.MGR");
-        RV_AnimationManager::LoadMGRFile("models/objects/MXDs.MGR");
-        RV_AnimationManager::LoadMGRFile("models/vehicles/MXDs.MGR");
+        RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+        RV_AnimationManager::LoadMGRFile(formats::anim::kObjectModelList);
+        RV_AnimationManager::LoadMGRFile(formats::anim::kVehicleModelList);
         {
             CMemIdScope id(5);
-            RV_AnimationManager::LoadMGRFile("models/wprops/MXDs.MGR");
+            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
         }
-        RV_AnimationManager::LoadMGRFile("models/accssory/MXDs.MGR");
+        RV_AnimationManager::LoadMGRFile(formats::anim::kAccessoryModelList);
     }
     {
         CMemIdScope id(4);
         void* mainPed = nullptr;
         RV_AnimationManager::IsHierarchyLoaded(kHierarchies[0], &mainPed, 0);
         CStreaming::SetHXD(mainPed, 0);
-        for (const char* group : {"C_Player", "NPC_Cher", "Grap"}) {
+        for (const char* group : {formats::anim::kPlayerGroup, "NPC_Cher", "Grap"}) {
             auto* hierarchy = static_cast<AM_Hierarchy*>(mainPed);
             int index = -1;
             if (hierarchy == nullptr || hierarchy->GetAnimGroup(group, &index) == nullptr) continue;

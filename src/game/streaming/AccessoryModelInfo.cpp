@@ -4,10 +4,12 @@
 
 #include "base/Hash.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "formats/AnimFiles.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/core/GameHooks.h"
 
-const char* const CAccessoryModelInfo::gObjectSocketNames[2] = {"RightHand", "LeftHand"};
+const char* const CAccessoryModelInfo::gObjectSocketNames[2] = {formats::anim::kSocketRightHand,
+                                                                 formats::anim::kSocketLeftHand};
 
 namespace {
 CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {

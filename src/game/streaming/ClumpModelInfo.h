@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/render/scenegraph/Frame.h"
+#include "formats/VehicleFrames.h"
 #include "game/streaming/BaseModelInfo.h"
 
 class CAtomic;
@@ -15,11 +16,7 @@ struct AM_Model;
 
 // Frame-id tables: entries up to the one with a null name; an entry with
 // bit 0 of its flags is skipped.
-struct QvlObjectNameIdAssocation {
-    const char* name;
-    int32_t id;
-    uint32_t flags;
-};
+using QvlObjectNameIdAssocation = formats::vehicleframes::FrameName;
 
 class CClumpModelInfo : public CBaseModelInfo {
 public:

@@ -12,6 +12,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
+#include "formats/AnimFiles.h"
 #include "game/core/GameState.h"
 #include "game/core/ScriptEvents.h"
 #include "game/core/GameHooks.h"
@@ -27,8 +28,9 @@ const ColNodeInfo CPedModelInfo::m_pColNodeInfos[kNumHitSpheres] = {
     {0, 8, 5, 0.0f, 0.15f, 0.15f},
 };
 
-const char* const CPedModelInfo::gPedSocketNames[kNumSockets] = {"RightHand", "LeftHand", "RightFoot",
-                                                                  "LeftFoot",  "Pelvis",   "dummy"};
+const char* const CPedModelInfo::gPedSocketNames[kNumSockets] = {
+    formats::anim::kSocketRightHand, formats::anim::kSocketLeftHand, formats::anim::kSocketRightFoot,
+    formats::anim::kSocketLeftFoot,  formats::anim::kSocketPelvis,   formats::anim::kSocketRoot};
 
 namespace {
 

@@ -12,35 +12,12 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/Material.h"
+#include "formats/VehicleFrames.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
 
 namespace {
-
-const QvlObjectNameIdAssocation carIds[] = {
-    {"wheel_rf_dummy", 1, 0x44},     {"wheel_rm_dummy", 2, 0x44},   {"wheel_rb_dummy", 3, 0x44},
-    {"wheel_lf_dummy", 4, 0x24},     {"wheel_lm_dummy", 5, 0x24},   {"wheel_lb_dummy", 6, 0x24},
-    {"bump_front_dummy", 7, 0x82},   {"bonnet_dummy", 17, 0x2},     {"wing_rf_dummy", 9, 0x2},
-    {"wing_rr_dummy", 10, 0x42},     {"door_rf_dummy", 11, 0x5052}, {"door_rr_dummy", 12, 0x3152},
-    {"wing_lf_dummy", 13, 0x2},      {"wing_lr_dummy", 14, 0x22},   {"door_lf_dummy", 15, 0x5032},
-    {"door_lr_dummy", 16, 0x3132},   {"boot_dummy", 18, 0x102},     {"bump_rear_dummy", 8, 0x102},
-    {"windscreen_dummy", 19, 0xc82}, {"ped_frontseat", 2, 0x9},     {"ped_backseat", 3, 0x9},
-    {"headlights", 0, 0x9},          {"taillights", 1, 0x9},        {"enter_exit", 4, 0x9},
-    {"exhaust", 6, 0x9},             {"Siren_blue", 7, 0x9},        {"Siren_red", 8, 0x9},
-    {"Siren_sound", 9, 0x9},         {"extra1", 0, 0x601},          {"extra2", 0, 0x601},
-    {"extra3", 0, 0x601},            {"extra4", 0, 0x601},          {"extra5", 0, 0x601},
-    {"extra6", 0, 0x601},            {nullptr, 0, 0},
-};
-
-const QvlObjectNameIdAssocation bikeIds[] = {
-    {"chassis_dummy", 1, 0}, {"forks_front", 2, 0},   {"forks_rear", 3, 0},    {"wheel_front", 4, 0},
-    {"wheel_rear", 5, 0},    {"mudguard", 6, 0},      {"handlebars", 7, 0},    {"ped_frontseat", 2, 0x9},
-    {"ped_backseat", 3, 0x9}, {"headlights", 0, 0x9}, {"taillights", 1, 0x9},  {"exhaust", 6, 0x9},
-    {"Siren_blue", 7, 0x9},  {"Siren_red", 8, 0x9},   {"Siren_sound", 9, 0x9}, {"extra1", 0, 0x601},
-    {"extra2", 0, 0x601},    {"extra3", 0, 0x601},    {"extra4", 0, 0x601},    {"extra5", 0, 0x601},
-    {"extra6", 0, 0x601},    {nullptr, 0, 0},
-};
 
 // p in the frame's parent space.
 CVector TransformPoint(const CMatrix& m, const CVector& p) {
@@ -86,7 +63,8 @@ void DestroyFrame(CFrame* frame) {
 }  // namespace
 
 CRGBA CVehicleModelInfo::ms_vehicleColourTable[kNumPaletteColours];
-const QvlObjectNameIdAssocation* CVehicleModelInfo::ms_vehicleDescs[2] = {carIds, bikeIds};
+const QvlObjectNameIdAssocation* CVehicleModelInfo::ms_vehicleDescs[2] = {formats::vehicleframes::kCar,
+                                                                         formats::vehicleframes::kBike};
 const int CVehicleModelInfo::wheelIds[4] = {4, 6, 1, 3};
 const char* const CVehicleModelInfo::gVehicleSocketNames[1] = {"Seat"};
 int8_t CVehicleModelInfo::ms_compsToUse[2] = {-2, -2};

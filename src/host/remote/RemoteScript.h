@@ -1,44 +1,24 @@
 #pragma once
-// Scripted input: a file of timed changes to the channels' devices, played
-// against the library's clock so that tests and headless runs see exactly
-// the same samples every time. Either backend plays one when given
-// (--input).
-//
-// One change a line: "<time ms> <channel> <command> [arguments]"; "#"
-// starts a comment. Commands:
-//   connect [remote|nunchuk|classic]   plug in (default: remote with nunchuk)
-//   disconnect
-//   press <button>...                  buttons: A B 1 2 PLUS MINUS HOME
-//   release <button>...                         LEFT RIGHT UP DOWN C Z
-//   stick <x> <y>                      nunchuk stick, -1 to 1 (y forward)
-//   pointer <x> <y> | pointer off      -1 to 1 across and down
-//   accel <x> <y> <z> | accel off      the remote's acceleration in g
-//   nunchuk-accel <x> <y> <z> | nunchuk-accel off
-//   motion <kind> [nunchuk]            a synthesised motion: left right up
-//                                      down arc thrust lift stab-down stab
-//                                      twist-ccw twist-cw
-//   shake on|off [nunchuk]
-// Lines need not be in time order; changes at the same time apply in file
-// order, before the sample of that time is made.
+// Scripted input: a file of timed changes to the channels' devices
+// (host/remote/InputScript.h), played against the library's clock so that
+// tests and headless runs see exactly the same samples every time. Either
+// backend plays one when given (--input). Changes at the same time apply in
+// file order, before the sample of that time is made.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace remote {
+#include "host/remote/InputScript.h"
 
-// The largest input script read: far beyond any hand-written or recorded
-// one, and small enough that a wrong file is refused before it fills memory.
-constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+namespace remote {
 
 class ScriptPlayer {
 public:
     // Parses a script. On failure returns false with a message naming the
     // line, and holds no script.
     bool Load(const std::string& text, std::string* error);
-    // Reads and parses a script file: a regular file of at most
-    // kMaxScriptBytes (a folder, device or pipe is refused without being
-    // read from, so it can neither block nor run on for ever). A failure's
+    // Reads and parses a script file (ReadInputScriptFile). A failure's
     // message names the file, and the line for a script error.
     bool LoadFile(const std::string& path, std::string* error);
 
@@ -51,17 +31,10 @@ public:
     bool Finished() const { return m_next >= m_events.size(); }
 
 private:
-    struct Event {
-        int64_t time;
-        int line;
-        int chan;
-        std::string command;
-        std::vector<std::string> args;
-    };
-    void Apply(const Event& e);
+    void Apply(const InputEvent& e);
     void ApplyUpTo(int64_t ms);
 
-    std::vector<Event> m_events;
+    std::vector<InputEvent> m_events;
     size_t m_next = 0;
     int64_t m_now = 0;
 };

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/script/Lua50Chunk.h"
 #include "engine/script/ScriptVM.h"
-#include "writers/formats/Lua50ChunkWriter.h"
+#include "formats/Lua50Chunk.h"
 #include "writers/formats/Lua50Downgrade.h"
 #include "writers/formats/SampleScripts.h"
 
@@ -310,20 +310,40 @@ TEST_F(Lua50Test, HeaderFieldsAreChecked) {
     for (const auto& c : cases) {
         std::vector<uint8_t> chunk = SmallChunk();
         chunk[c.offset] = c.value;
-        Lua50::Function f;
+        formats::lua50::Function f;
         std::string error;
-        EXPECT_FALSE(Lua50::Read(chunk.data(), chunk.size(), f, error));
+        EXPECT_FALSE(formats::lua50::Read(chunk.data(), chunk.size(), f, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << c.offset << ": " << error;
     }
+}
+
+// The reader and the assembler share the format's constants, so a wrong one
+// would cancel out between them: the words and header bytes are pinned here.
+TEST_F(Lua50Test, InstructionWordsAndHeaderBytesAreTheConsoles) {
+    EXPECT_EQ(ABx(LOADK, 1, 2), 0x01000081u);
+    EXPECT_EQ(AsBx(JMP, 0, -1), 0x007FFF94u);
+    EXPECT_EQ(ABC(CALL, 3, 2, 1), 0x03010059u);
+    EXPECT_EQ(SBxOf(AsBx(JMP, 0, -1)), -1);
+    EXPECT_EQ(K(0), 250u);
+
+    const uint8_t big[] = {0x1B, 'L', 'u', 'a', 0x50, 0, 4, 4, 4, 6, 8, 9, 9, 4, 0x4B, 0xEF, 0xAF, 0x3B};
+    const std::vector<uint8_t> chunk = SmallChunk();
+    ASSERT_GE(chunk.size(), sizeof big);
+    EXPECT_TRUE(std::equal(big, big + sizeof big, chunk.begin()));
+    const uint8_t little[] = {0x1B, 'L', 'u', 'a', 0x50, 1, 4, 4, 4, 6, 8, 9, 9, 8,
+                              0xB6, 0x09, 0x93, 0x68, 0xE7, 0xF5, 0x7D, 0x41};
+    const std::vector<uint8_t> other = WriteLua50Chunk(Main({ABC(RETURN, 0, 1, 0)}, {}), {false, true});
+    ASSERT_GE(other.size(), sizeof little);
+    EXPECT_TRUE(std::equal(little, little + sizeof little, other.begin()));
 }
 
 TEST_F(Lua50Test, TruncationAtEveryByteIsRefused) {
     const std::vector<uint8_t> chunk = SmallChunk();
     for (size_t size = 0; size < chunk.size(); ++size) {
         const std::vector<uint8_t> part(chunk.begin(), chunk.begin() + long(size));
-        Lua50::Function f;
+        formats::lua50::Function f;
         std::string error;
-        EXPECT_FALSE(Lua50::Read(part.data(), part.size(), f, error)) << size;
+        EXPECT_FALSE(formats::lua50::Read(part.data(), part.size(), f, error)) << size;
         EXPECT_FALSE(error.empty()) << size;
     }
     EXPECT_EQ(Run(chunk), "");

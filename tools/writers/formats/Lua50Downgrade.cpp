@@ -134,7 +134,7 @@ Proto Convert(const Function51& f) {
     unsigned stack = f.stack + shift;
     auto reg = [&](unsigned r, size_t pc) {
         const unsigned out = r >= f.params ? r + shift : r;
-        if (out >= 250) throw fail("register past 250", pc);
+        if (out >= kMaxStack) throw fail("register past 250", pc);
         return out;
     };
     auto rk = [&](unsigned x, size_t pc) {
@@ -242,7 +242,7 @@ Proto Convert(const Function51& f) {
         p.locals.push_back({local.name, int(start[size_t(local.start)]), int(start[size_t(local.end)])});
     }
     if (usesVararg) p.locals.insert(p.locals.begin() + std::min<size_t>(f.params, p.locals.size()), {"arg", 0, int(p.code.size())});
-    if (stack > 250) throw Failure(where + ": stack past 250");
+    if (stack > kMaxStack) throw Failure(where + ": stack past 250");
     p.maxStack = uint8_t(std::max(stack, 2u));
     for (const Function51& child : f.functions) p.functions.push_back(Convert(child));
     return p;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "writers/formats/Lua50ChunkWriter.h"
+#include "formats/Lua50Chunk.h"
 
 namespace formats::lua50 {
 

@@ -3,16 +3,17 @@
 #include "writers/DiscBuilder.h"
 #include "formats/ColModelFile.h"
 #include "formats/ColStoreFiles.h"
+#include "formats/SurfaceTables.h"
 #include "writers/formats/SampleTown.h"
 
 namespace formats {
 
 namespace {
 
-constexpr uint8_t kTarmac = 1;
-constexpr uint8_t kPlastic = 39;
-constexpr uint8_t kLampPost = 21;
-constexpr uint8_t kGarbageCan = 22;
+constexpr uint8_t kTarmac = kSurface_TARMAC;
+constexpr uint8_t kPlastic = kSurface_PLASTIC;
+constexpr uint8_t kLampPost = kSurface_LAMP_POST;
+constexpr uint8_t kGarbageCan = kSurface_GARBAGE_CAN;
 
 void Bounds(ColModelDesc& m, float radius, std::array<float, 3> min, std::array<float, 3> max) {
     for (int k = 0; k < 3; ++k) {

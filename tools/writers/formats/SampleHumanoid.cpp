@@ -13,10 +13,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kDeg = kPi / 180.0f;
 // Keys per cycle (the last at the end of the cycle).
 constexpr int kKeys = 16;
-// The layout the cycles are stored in: two-word rotations with translations.
-constexpr int kCycleScheme = 1003;
-// An animation's flag: its root joint's travel is the figure's motion.
-constexpr uint32_t kRootMotionFlag = 0x4;
+// The layout the cycles are stored in: 16-bit rotations with translations.
+constexpr int kCycleScheme = agr::kScheme2x;
 
 // Faces +y with z up, so its right is +x; lengths in metres.
 const HumanoidJointDesc kJoints[kHumanoidJoints] = {
@@ -202,7 +200,7 @@ SampleHumanoid BuildSampleHumanoid() {
         a.flags = e.flags;
         // Walking and running carry the figure: the pelvis's travel is
         // taken out as the figure's motion.
-        if (c == kHumanoidWalk || c == kHumanoidRun) a.flags |= kRootMotionFlag;
+        if (c == kHumanoidWalk || c == kHumanoidRun) a.flags |= agr::kFlagRootMotion;
         // Reserved sizes are kept to whole words.
         a.dataSize = (e.dataSize + 3u) & ~3u;
         a.group = 0;
@@ -225,10 +223,11 @@ SampleHumanoid BuildSampleHumanoid() {
     MxdModel& m = out.model;
     m.name = kHumanoidModel;
     m.hierarchy = kHumanoidHierarchy;
-    const std::pair<const char*, int> sockets[] = {{"RightHand", kHjRightGrip}, {"LeftHand", kHjLeftGrip},
-                                                   {"RightFoot", kHjRightFoot}, {"LeftFoot", kHjLeftFoot},
-                                                   {"Pelvis", kHjPelvis},       {"dummy", kHjRoot},
-                                                   {"Camera", kHjEyes}};
+    const std::pair<const char*, int> sockets[] = {
+        {anim::kSocketRightHand, kHjRightGrip}, {anim::kSocketLeftHand, kHjLeftGrip},
+        {anim::kSocketRightFoot, kHjRightFoot}, {anim::kSocketLeftFoot, kHjLeftFoot},
+        {anim::kSocketPelvis, kHjPelvis},       {anim::kSocketRoot, kHjRoot},
+        {"Camera", kHjEyes}};
     for (const auto& [name, joint] : sockets) {
         MxdSocket s;
         s.name = name;
@@ -246,12 +245,12 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
     const formats::SampleHumanoid humanoid = formats::BuildSampleHumanoid();
     bool ok = build.WriteFile(formats::kHumanoidHierarchyFile, formats::WriteHxd(humanoid.hierarchy));
     ok = build.WriteFile(formats::kHumanoidGroupFile, humanoid.groupFile) && ok;
-    ok = build.WriteFile(formats::kPedModelList,
+    ok = build.WriteFile(formats::anim::kPedModelList,
                          formats::WriteMgr({{formats::kHumanoidModel, formats::WriteMxd(humanoid.model)}})) &&
          ok;
     // The other lists start-up reads exist, with nothing in them yet.
-    for (const char* list : {"models/objects/MXDs.MGR", "models/vehicles/MXDs.MGR", "models/wprops/MXDs.MGR",
-                             "models/accssory/MXDs.MGR"}) {
+    for (const char* list : {formats::anim::kObjectModelList, formats::anim::kVehicleModelList,
+                             formats::anim::kWPropModelList, formats::anim::kAccessoryModelList}) {
         ok = build.WriteFile(list, formats::WriteMgr({})) && ok;
     }
     return ok;

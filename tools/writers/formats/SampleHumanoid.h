@@ -12,13 +12,12 @@
 
 namespace formats {
 
-constexpr const char* kHumanoidHierarchy = "ANIM/MAINPED";
+constexpr const char* kHumanoidHierarchy = anim::kMainPedHierarchy;
 constexpr const char* kHumanoidHierarchyFile = "ANIM/MAINPED.HXD";
-constexpr const char* kHumanoidGroup = "C_Player";
+constexpr const char* kHumanoidGroup = anim::kPlayerGroup;
 constexpr const char* kHumanoidGroupFile = "ANIM/C_Player.AGR";
 // The townsfolk's animation model, in the ped model list.
 constexpr const char* kHumanoidModel = "MODELS/PEDS/TOWN_FOLK";
-constexpr const char* kPedModelList = "models/peds/MXDs.MGR";
 
 // Joints by index (depth first: every parent comes before its children).
 enum HumanoidJoint : int {

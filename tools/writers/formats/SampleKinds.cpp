@@ -5,6 +5,7 @@
 #include "formats/CharacterImage.h"
 #include "writers/formats/SampleModels.h"
 #include "formats/TexDictionary.h"
+#include "formats/VehicleFrames.h"
 
 namespace formats {
 
@@ -85,14 +86,14 @@ std::vector<uint8_t> Dictionary(const char* texture, uint32_t colour) {
 ModelClump SampleKart() {
     ModelClump m;
     m.frames = {
-        At(kSampleKart, -1),                          // 0
-        At("bonnet_dummy", 0),                        // 1
-        At("bonnet_ok", 1),                           // 2
-        At("bonnet_dam", 1),                          // 3
-        At("wheel_lf_dummy", 0, -0.5f, 0.6f, 0.2f),   // 4
-        At("wheel_rf_dummy", 0, 0.5f, 0.6f, 0.2f),    // 5
-        At("ped_frontseat", 0, 0.0f, -0.2f, 0.5f),    // 6
-        At("extra1", 0, 0.0f, -0.8f, 0.6f),           // 7
+        At(kSampleKart, -1),                                  // 0
+        At(vehicleframes::kBonnet, 0),                        // 1
+        At("bonnet_ok", 1),                                   // 2
+        At("bonnet_dam", 1),                                  // 3
+        At(vehicleframes::kWheelLf, 0, -0.5f, 0.6f, 0.2f),    // 4
+        At(vehicleframes::kWheelRf, 0, 0.5f, 0.6f, 0.2f),     // 5
+        At(vehicleframes::kFrontSeat, 0, 0.0f, -0.2f, 0.5f),  // 6
+        At(vehicleframes::kExtra1, 0, 0.0f, -0.8f, 0.6f),     // 7
     };
     m.geometries.push_back(Triangle("kart_body", {{{-0.6f, -0.9f, 0.2f}, {0.6f, -0.9f, 0.2f}, {0.0f, 0.9f, 0.4f}}},
                                     kPrimaryPaint));

@@ -1,30 +1,28 @@
-#include "engine/script/Lua50Chunk.h"
+#include "formats/Lua50Chunk.h"
 
 #include <bit>
 #include <cstring>
 
 #include "base/ByteReader.h"
 
-namespace Lua50 {
+namespace formats::lua50 {
 namespace {
 
-constexpr double kTestNumber = 3.14159265358979323846E7;
-
-uint32_t Swap32(uint32_t v) {
+uint32_t Lua50Swap32(uint32_t v) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
-class Reader {
+class ChunkReader {
 public:
-    Reader(const uint8_t* data, size_t size) : m_in(data, size) {}
+    ChunkReader(const uint8_t* data, size_t size) : m_in(data, size) {}
 
     bool Header(std::string& error) {
         uint8_t sig[4];
         m_in.Bytes(sig, 4);
         if (!m_in.Ok()) return Fail(error, "truncated header");
-        if (std::memcmp(sig, "\x1bLua", 4) != 0) return Fail(error, "bad signature");
+        if (std::memcmp(sig, kSignature, 4) != 0) return Fail(error, "bad signature");
         const uint8_t version = m_in.U8();
-        if (m_in.Ok() && version != 0x50) return Fail(error, "version is not 5.0");
+        if (m_in.Ok() && version != kVersion) return Fail(error, "version is not 5.0");
         const uint8_t order = m_in.U8();
         if (m_in.Ok() && order > 1) return Fail(error, "unknown byte order");
         m_little = order == 1;
@@ -34,7 +32,7 @@ public:
             if (m_in.Ok() && v != 4) return Fail(error, std::string(what) + " is not 4");
         }
         static const struct { const char* name; uint8_t bits; } kFields[] = {
-            {"opcode width", 6}, {"A width", 8}, {"B width", 9}, {"C width", 9}};
+            {"opcode width", kOpBits}, {"A width", kABits}, {"B width", kBBits}, {"C width", kCBits}};
         for (const auto& field : kFields) {
             const uint8_t v = m_in.U8();
             if (m_in.Ok() && v != field.bits) return Fail(error, std::string(field.name) + " is not " + std::to_string(field.bits));
@@ -49,7 +47,7 @@ public:
         return true;
     }
 
-    bool Function(Lua50::Function& f, int depth, const std::string& parentSource, std::string& error) {
+    bool Function(lua50::Function& f, int depth, const std::string& parentSource, std::string& error) {
         if (depth > kMaxNesting) return Fail(error, "functions nested too deep");
         if (!String(f.source, f.hasSource)) return Fail(error, "truncated function source");
         const std::string& source = f.hasSource ? f.source : parentSource;
@@ -95,12 +93,12 @@ public:
         for (Constant& k : f.constants) {
             const uint8_t type = m_in.U8();
             if (!m_in.Ok()) return Fail(error, "truncated constants" + std::string(where));
-            if (type == 0) {
+            if (type == kConstantNil) {
                 k.kind = Constant::Nil;
-            } else if (type == 3) {
+            } else if (type == kConstantNumber) {
                 k.kind = Constant::Number;
                 k.number = Number();
-            } else if (type == 4) {
+            } else if (type == kConstantString) {
                 k.kind = Constant::String;
                 bool present = false;
                 if (!String(k.text, present) || !present) return Fail(error, "bad string constant" + std::string(where));
@@ -114,7 +112,7 @@ public:
         if (!Count(n, 4 + 4 + 4 + 5 * 4)) return Fail(error, "function count past the end" + std::string(where));
         f.functions.resize(size_t(n));
         for (auto& child : f.functions) {
-            child = std::make_unique<Lua50::Function>();
+            child = std::make_unique<lua50::Function>();
             if (!Function(*child, depth + 1, source, error)) return false;
         }
 
@@ -135,7 +133,7 @@ private:
     }
     uint32_t Word() {
         const uint32_t v = m_in.U32();
-        return m_little ? Swap32(v) : v;
+        return m_little ? Lua50Swap32(v) : v;
     }
     int Int() { return int32_t(Word()); }
     // A count whose elements take at least minBytes each must fit in what is left.
@@ -174,14 +172,100 @@ private:
 }  // namespace
 
 bool IsChunk(const uint8_t* data, size_t size) {
-    return data != nullptr && size >= 5 && std::memcmp(data, "\x1bLua", 4) == 0 && data[4] == 0x50;
+    return data != nullptr && size >= 5 && std::memcmp(data, kSignature, 4) == 0 && data[4] == kVersion;
 }
 
 bool Read(const uint8_t* data, size_t size, Function& main, std::string& error) {
     error.clear();
-    Reader reader(data, size);
+    ChunkReader reader(data, size);
     if (!reader.Header(error)) return false;
     return reader.Function(main, 0, "=?", error);
 }
 
-}  // namespace Lua50
+namespace {
+
+class ChunkWriter {
+public:
+    explicit ChunkWriter(const Lua50Options& options) : m_options(options) {}
+    std::vector<uint8_t> bytes;
+
+    void Byte(uint8_t v) { bytes.push_back(v); }
+    void Word(uint32_t v) {
+        for (int k = 0; k < 4; ++k) {
+            const int shift = m_options.bigEndian ? 24 - 8 * k : 8 * k;
+            bytes.push_back(uint8_t(v >> shift));
+        }
+    }
+    void Number(double v) {
+        if (!m_options.doubleNumbers) {
+            const float f = float(v);
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            Word(bits);
+            return;
+        }
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        const uint32_t high = uint32_t(bits >> 32), low = uint32_t(bits);
+        Word(m_options.bigEndian ? high : low);
+        Word(m_options.bigEndian ? low : high);
+    }
+    void String(const std::string& s) {
+        Word(uint32_t(s.size() + 1));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        bytes.push_back(0);
+    }
+
+    void Function(const Proto& f) {
+        if (f.hasSource) String(f.source); else Word(0);
+        Word(uint32_t(f.line));
+        Byte(f.upvalues);
+        Byte(f.params);
+        Byte(f.vararg);
+        Byte(f.maxStack);
+        Word(uint32_t(f.lines.size()));
+        for (int line : f.lines) Word(uint32_t(line));
+        Word(uint32_t(f.locals.size()));
+        for (const Proto::Local& local : f.locals) {
+            String(local.name);
+            Word(uint32_t(local.start));
+            Word(uint32_t(local.end));
+        }
+        Word(uint32_t(f.upvalueNames.size()));
+        for (const std::string& name : f.upvalueNames) String(name);
+        Word(uint32_t(f.constants.size()));
+        for (const Value& k : f.constants) {
+            if (k.kind == Value::Nil) {
+                Byte(kConstantNil);
+            } else if (k.kind == Value::Number) {
+                Byte(kConstantNumber);
+                Number(k.number);
+            } else {
+                Byte(kConstantString);
+                String(k.text);
+            }
+        }
+        Word(uint32_t(f.functions.size()));
+        for (const Proto& child : f.functions) Function(child);
+        Word(uint32_t(f.code.size()));
+        for (uint32_t i : f.code) Word(i);
+    }
+
+private:
+    Lua50Options m_options;
+};
+
+}  // namespace
+
+std::vector<uint8_t> WriteLua50Chunk(const Proto& main, const Lua50Options& options) {
+    ChunkWriter out(options);
+    out.bytes.assign(kSignature, kSignature + 4);
+    const uint8_t header[] = {kVersion, uint8_t(options.bigEndian ? 0 : 1), 4, 4, 4, kOpBits, kABits, kBBits, kCBits,
+                              uint8_t(options.doubleNumbers ? 8 : 4)};
+    out.bytes.insert(out.bytes.end(), header, header + sizeof header);
+    out.Number(kTestNumber);
+    out.Function(main);
+    return std::move(out.bytes);
+}
+
+}  // namespace formats::lua50
