@@ -1,7 +1,7 @@
-// A skinned model that no animation drives (the sample town's townsfolk: a
-// plain object's model whose geometry carries skin data), loaded as the
-// streaming archive holds it and drawn through its atomic: it stands in its
-// bind pose where its frame puts it. Skin data that does not fit its
+// A skinned model that no animation drives (a plain object's model whose
+// geometry carries skin data: the sample character's strip, as tall as a
+// townsperson), loaded as the streaming archive holds it and drawn through
+// its atomic: it stands in its bind pose where its frame puts it. Skin data that does not fit its
 // geometry is refused with a message naming the model.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 #include "support/CacheDisc.h"
 #include "support/RenderTestSupport.h"
 #include "writers/formats/SampleCharacter.h"
-#include "writers/formats/TownModels.h"
+#include "formats/ModelImage.h"
 #include "writers/formats/TownTextures.h"
 
 namespace {
@@ -37,14 +37,24 @@ constexpr const char* kShortSkin = "folk_short_skin.dff";
 // Models are drawn at this scale in the 2D view, their origin at (ox, oy).
 constexpr float kScale = 0.2f;
 
-// The folk model with its skin rewritten by change.
+// The strip figure, its skin rewritten by change; no frame carries a
+// skeleton.
 template <class Change>
 std::vector<uint8_t> FolkWithSkin(Change change) {
-    formats::TownModel folk = formats::BuildTownProp(formats::kTownFolk);
     formats::SampleCharacter c = formats::BuildSampleCharacter(12, 6, 6, 0.7f, 1.8f);
     change(c.skin);
-    folk.clump.geometries[0].skin = formats::WriteSkinData(c.skin);
-    return formats::WriteModel({folk.clump});
+    formats::ModelGeometry g;
+    g.materials = {{"town_red"}};
+    g.layout = formats::WriteActorLayout(c.layout);
+    g.palette = formats::WriteGeoPalette(c.palette);
+    g.skin = formats::WriteSkinData(c.skin);
+    g.sphere = {0.0f, 0.9f, 0.0f, 1.0f};
+    formats::ModelClump clump;
+    clump.frames = {{"town_folk", -1}};
+    clump.geometries.push_back(g);
+    clump.atomics = {{0, 0}};
+    clump.atomics[0].sphere = g.sphere;
+    return formats::WriteModel({clump});
 }
 
 class SkinnedObjectDraw : public rendertest::RenderWorldTest {
@@ -52,7 +62,7 @@ protected:
     void SetUp() override {
         m_files = std::make_unique<CacheDisc>(std::vector<formats::CachedFile>{
             {kTxd, formats::TownDictionary({"town_red"})},
-            {kFolk, formats::WriteModel({formats::BuildTownProp(formats::kTownFolk).clump})},
+            {kFolk, FolkWithSkin([](formats::ChrSkin&) {})},
             // Its first row follows bone 9 of a six-bone skeleton.
             {kBadBone, FolkWithSkin([](formats::ChrSkin& s) { s.one[0].bone = 9; })},
             // Its top row is never skinned.

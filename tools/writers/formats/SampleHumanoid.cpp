@@ -249,9 +249,13 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
     ok = build.WriteFile(formats::kPedModelList,
                          formats::WriteMgr({{formats::kHumanoidModel, formats::WriteMxd(humanoid.model)}})) &&
          ok;
+    // A model file carries its own name's key.
+    formats::MxdModel prop = humanoid.model;
+    prop.name = formats::kHumanoidPropModel;
+    ok = build.WriteFile(formats::kPropModelList, formats::WriteMgr({{formats::kHumanoidPropModel, formats::WriteMxd(prop)}})) &&
+         ok;
     // The other lists start-up reads exist, with nothing in them yet.
-    for (const char* list : {"models/objects/MXDs.MGR", "models/vehicles/MXDs.MGR", "models/wprops/MXDs.MGR",
-                             "models/accssory/MXDs.MGR"}) {
+    for (const char* list : {"models/objects/MXDs.MGR", "models/vehicles/MXDs.MGR", "models/accssory/MXDs.MGR"}) {
         ok = build.WriteFile(list, formats::WriteMgr({})) && ok;
     }
     return ok;

@@ -19,6 +19,10 @@ constexpr const char* kHumanoidGroupFile = "ANIM/C_Player.AGR";
 // The townsfolk's animation model, in the ped model list.
 constexpr const char* kHumanoidModel = "MODELS/PEDS/TOWN_FOLK";
 constexpr const char* kPedModelList = "models/peds/MXDs.MGR";
+// The same model as the town's standing figures (animated props) name it,
+// in the world props' list.
+constexpr const char* kHumanoidPropModel = "MODELS/WPROPS/TOWN_FOLK";
+constexpr const char* kPropModelList = "models/wprops/MXDs.MGR";
 
 // Joints by index (depth first: every parent comes before its children).
 enum HumanoidJoint : int {

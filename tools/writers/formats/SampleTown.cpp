@@ -22,9 +22,6 @@ constexpr float kEye = 3.0f;
 constexpr std::array<float, 3> kHallCentre{400.0f, -400.0f, 0.0f};
 constexpr std::array<float, 4> kQuarterTurn{0.0f, 0.0f, 0.70710677f, 0.70710677f};
 constexpr std::array<float, 4> kHalfTurn{0.0f, 0.0f, 1.0f, 0.0f};
-// Placements store the inverse of an entity's rotation: this one turns the
-// model a quarter about x, its y up.
-constexpr std::array<float, 4> kStandUp{-0.70710677f, 0.0f, 0.0f, 0.70710677f};
 
 float TileX(int i) { return kWest + kTownTile * (static_cast<float>(i) + 0.5f); }
 float TileY(int j) { return kSouth + kTownTile * (static_cast<float>(j) + 0.5f); }
@@ -124,7 +121,8 @@ private:
             Model(name, "town_common", name == "town_tree" || name == "town_lamp" ? 250.0f : 120.0f, "town_common",
                   name == kTownLetterbox);
         }
-        Model(kTownFolk, "town_common", 120.0f, "town_common");
+        // The figure is animated: it plays the humanoid's idle cycle.
+        Model(kTownFolk, "town_common", 120.0f, "town_common", true);
         Model(kTownRoom, "town_inside", 150.0f, "town_inside");
         for (int i = 0; i < kTownFurnitureCount; ++i) Model(kTownFurniture[i], "town_inside", 100.0f, "town_inside");
     }
@@ -292,10 +290,9 @@ private:
         for (int j : kRoadRows)
             for (int i : kRoadColumns) Place("town_signpost", TileX(i) - 6.4f, TileY(j) - 6.4f, 0.15f);
         for (int k = 0; k < 4; ++k) Place("town_planter", TileX(2 + 3 * k) - 2.0f, TileY(main) + 10.6f, 0.15f);
-        // The figure's strip is modelled lying in the model's x-y plane:
-        // a quarter turn about x stands it up.
-        Place(kTownFolk, kTownStart[0] + 6.0f, TileY(main) - 9.0f, 0.16f, kStandUp);
-        Place(kTownFolk, m_doorX + 3.0f, TileY(main) - 8.5f, 0.16f, kStandUp);
+        // The figures stand upright facing north, across the street.
+        Place(kTownFolk, kTownStart[0] + 6.0f, TileY(main) - 9.0f, 0.16f);
+        Place(kTownFolk, m_doorX + 3.0f, TileY(main) - 8.5f, 0.16f);
     }
 
     void Hall() {
