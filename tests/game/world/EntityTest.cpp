@@ -737,10 +737,13 @@ TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
     formats::MxdModel awning;
     awning.name = "MODELS/WPROPS/STALL_AWNING";
     const std::vector<uint8_t> mxd = formats::WriteMxd(awning);
-    BufferedStream* stream = BufferedStream::OpenFromMemory(mxd.data(), static_cast<int32_t>(mxd.size()));
     AM_Model* model = nullptr;
-    ASSERT_EQ(RV_AnimationManager::RegisterModel(awning.name.c_str(), &model, stream), 0);
-    stream->Close();
+    // Registered once per program, as start-up registers its lists.
+    if (!RV_AnimationManager::FindModel(0, awning.name.c_str(), &model)) {
+        BufferedStream* stream = BufferedStream::OpenFromMemory(mxd.data(), static_cast<int32_t>(mxd.size()));
+        ASSERT_EQ(RV_AnimationManager::RegisterModel(awning.name.c_str(), &model, stream), 0);
+        stream->Close();
+    }
     CPAnimModelInfo* mi = CModelInfo::AddPAnimModel(kModel + 5, "stall_awning");
     ASSERT_NE(mi, nullptr);
     ASSERT_EQ(mi->m_pAnimModel, model) << "the description names the registered model";
