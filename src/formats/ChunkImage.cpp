@@ -52,4 +52,17 @@ std::vector<uint8_t> ChunkBuilder::Build(uint32_t word0, uint32_t word1) const {
     return w.data();
 }
 
+bool ReadChunkPointer(const base::cRelocatableChunk& chunk, uint32_t at, uint32_t& target) {
+    target = 0;
+    uint32_t resolved = 0;
+    if (chunk.ResolvePointer(at, resolved)) {
+        if (resolved < base::kChunkHeaderSize || resolved >= chunk.GetTotalSize()) return false;
+        target = resolved;
+        return true;
+    }
+    ByteReader r = chunk.Reader(at, 4);
+    const uint32_t word = r.U32();
+    return r.Ok() && word == 0;
+}
+
 }  // namespace formats

@@ -32,4 +32,10 @@ private:
     std::vector<uint32_t> m_functions;
 };
 
+// Reads the pointer word at chunk offset `at` of a relocated image: a word
+// the pointer table lists gives the record it addresses (never the chunk's
+// base or header, never past its end); an unlisted word must be 0 (none,
+// target 0). False for anything else.
+bool ReadChunkPointer(const base::cRelocatableChunk& chunk, uint32_t at, uint32_t& target);
+
 }  // namespace formats

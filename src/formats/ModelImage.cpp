@@ -1,5 +1,6 @@
 #include "formats/ModelImage.h"
 
+#include "base/RelocatableChunk.h"
 #include "formats/ByteWriter.h"
 #include "formats/ChunkImage.h"
 
@@ -22,6 +23,7 @@ struct Placement {
 struct ClumpPlace {
     uint32_t node = 0, clump = 0;
     std::vector<uint32_t> frames, atomics, geometries, nativeAt, skin, skinMatrices;
+    std::vector<uint32_t> hierarchies;  // per frame, 0 without one; its arrays follow the record
     std::vector<std::vector<uint32_t>> materials, names;
     std::vector<uint32_t> materialArray;
     std::vector<uint32_t> layout, palette, skinBlock;
@@ -72,6 +74,12 @@ std::vector<uint8_t> WriteModel(const std::vector<ModelClump>& clumps, ModelLayo
         p.clump = place.Take(kModelClumpSize);
         for (size_t i = 0; i < m.frames.size(); ++i) p.frames.push_back(place.Take(kModelFrameSize));
         for (size_t i = 0; i < m.atomics.size(); ++i) p.atomics.push_back(place.Take(kModelAtomicSize));
+        for (const ModelFrame& f : m.frames) {
+            const uint32_t n = f.hierarchy ? uint32_t(f.hierarchy->nodes.size()) : 0;
+            p.hierarchies.push_back(
+                f.hierarchy ? place.Take(kModelHierarchySize + n * (kModelNodeInfoSize + kModelKeyFrameSize + kModelMatrixSize))
+                            : 0);
+        }
         p.materials.resize(m.geometries.size());
         p.names.resize(m.geometries.size());
         for (size_t g = 0; g < m.geometries.size(); ++g) {
@@ -142,7 +150,7 @@ std::vector<uint8_t> WriteModel(const std::vector<ModelClump>& clumps, ModelLayo
             }
             e.Ptr(firstAtomic);
             e.Word(uint32_t(fr.id));
-            e.Word(0);  // hierarchy
+            e.Ptr(p.hierarchies[f]);
             e.Bytes(Name(fr.name, 24));
             e.Word(0);  // hash and flags: computed by the first clone
             e.Word(0);
@@ -183,6 +191,39 @@ std::vector<uint8_t> WriteModel(const std::vector<ModelClump>& clumps, ModelLayo
             e.Word(0);
             e.Word(0);
             e.Word(0);
+        }
+        for (size_t f = 0; f < m.frames.size(); ++f) {
+            if (!m.frames[f].hierarchy) continue;
+            const ModelHierarchy& h = *m.frames[f].hierarchy;
+            const uint32_t at = p.hierarchies[f], n = uint32_t(h.nodes.size());
+            const uint32_t infos = at + kModelHierarchySize, keys = infos + n * kModelNodeInfoSize,
+                           matrices = keys + n * kModelKeyFrameSize;
+            e.PadTo(at);
+            e.Word(h.flags);
+            e.Word(uint32_t(uint16_t(n)) << 16 | uint32_t(h.updateFrames) << 8);
+            e.Ptr(p.frames[f]);
+            e.Ptr(n ? infos : 0);
+            e.Ptr(n ? keys : 0);
+            e.Ptr(n ? matrices : 0);
+            e.Word(0);  // spare
+            e.Word(0);  // extra block
+            for (const ModelHierarchyNode& node : h.nodes) {
+                e.Word(uint32_t(node.id));
+                e.Word(uint32_t(node.index));
+                e.Word(uint32_t(node.flags));
+                e.Word(0);  // the driven frame, assigned when the clump is cloned
+            }
+            for (const ModelHierarchyNode& node : h.nodes) {
+                e.Word(0);  // previous key frame
+                e.Float(0.0f);
+                for (float v : node.q) e.Float(v);
+                for (float v : node.t) e.Float(v);
+                e.Float(0.0f);
+            }
+            // The node matrices are rebuilt from the key frames; stored as
+            // the identity.
+            for (uint32_t i = 0; i < n; ++i)
+                for (int k = 0; k < 16; ++k) e.Float(k % 5 == 0 ? 1.0f : 0.0f);
         }
         for (size_t g = 0; g < m.geometries.size(); ++g) {
             const ModelGeometry& geo = m.geometries[g];
@@ -251,10 +292,57 @@ std::vector<uint8_t> WriteModel(const std::vector<ModelClump>& clumps, ModelLayo
         out->atomics = cp[0].atomics;
         out->geometries = cp[0].geometries;
         out->nativeAt = cp[0].nativeAt;
+        out->hierarchies = cp[0].hierarchies;
         out->materials.clear();
         for (const auto& m : cp[0].materials) out->materials.insert(out->materials.end(), m.begin(), m.end());
     }
     return e.Build();
+}
+
+bool ReadModelHierarchy(const base::cRelocatableChunk& chunk, uint32_t at, ModelHierarchy& out, std::string& error,
+                        uint32_t& errorAt) {
+    auto fail = [&](const char* what, uint32_t where) {
+        error = what;
+        errorAt = where;
+        out = ModelHierarchy();
+        return false;
+    };
+    ByteReader r = chunk.Reader(at, kModelHierarchySize);
+    ModelHierarchy h;
+    h.flags = r.U32();
+    const int16_t count = r.S16();
+    h.updateFrames = r.U8();
+    if (!r.Ok()) return fail("the hierarchy lies outside the image", at);
+    if (count < 0) return fail("the hierarchy's node count is negative", at + 4);
+    uint32_t infos = 0, keys = 0;
+    if (!ReadChunkPointer(chunk, at + 12, infos) || !ReadChunkPointer(chunk, at + 16, keys)) {
+        return fail("a hierarchy array pointer is not a listed pointer into the image", at + 12);
+    }
+    const uint32_t n = uint32_t(count);
+    if (n == 0) {
+        out = h;
+        return true;
+    }
+    if (infos == 0 || keys == 0) return fail("the hierarchy has nodes but no arrays", at + 12);
+    // Bounded before anything is kept: both arrays lie inside the image.
+    ByteReader ri = chunk.Reader(infos, n * kModelNodeInfoSize);
+    ByteReader rk = chunk.Reader(keys, n * kModelKeyFrameSize);
+    if (!ri.Ok() || ri.Size() != n * kModelNodeInfoSize) return fail("the hierarchy's node infos lie outside the image", infos);
+    if (!rk.Ok() || rk.Size() != n * kModelKeyFrameSize) return fail("the hierarchy's key frames lie outside the image", keys);
+    h.nodes.resize(n);
+    for (ModelHierarchyNode& node : h.nodes) {
+        node.id = ri.S32();
+        node.index = ri.S32();
+        node.flags = ri.S32();
+        ri.Skip(4);
+        rk.Skip(8);  // previous key frame and time: not kept by a resting pose
+        for (float& v : node.q) v = rk.F32();
+        for (float& v : node.t) v = rk.F32();
+        rk.Skip(4);
+    }
+    if (!ri.Ok() || !rk.Ok()) return fail("the hierarchy's arrays are cut short", infos);
+    out = std::move(h);
+    return true;
 }
 
 }  // namespace formats

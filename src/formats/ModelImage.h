@@ -1,13 +1,36 @@
 #pragma once
 // Model images (".DFF"): relocatable chunks (tag CLMP) holding a clump list
-// and, for each clump, its frame tree, atomics, geometries, materials and
-// the native geometry's data blocks.
+// and, for each clump, its frame tree, atomics, geometries, materials, the
+// native geometry's data blocks and the animation hierarchy a frame carries
+// (the skeleton a skinned geometry is bound to).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace base {
+class cRelocatableChunk;
+}
+
 namespace formats {
+
+// One node of an animation hierarchy: its ids, how the next node's parent
+// follows from it (0 child, 1 pop, 2 push, 3 sibling) and its resting key
+// frame (rotation x, y, z, w and translation relative to its parent).
+struct ModelHierarchyNode {
+    int32_t id = -1;
+    int32_t index = -1;
+    int32_t flags = 0;
+    std::array<float, 4> q{0, 0, 0, 1};
+    std::array<float, 3> t{0, 0, 0};
+};
+
+struct ModelHierarchy {
+    uint32_t flags = 0;
+    uint8_t updateFrames = 0;
+    std::vector<ModelHierarchyNode> nodes;
+};
 
 struct ModelMaterial {
     std::string texture;  // empty: no texture
@@ -28,6 +51,7 @@ struct ModelFrame {
     // Rows right, forward, up, position (x, y, z, w each).
     std::array<float, 16> local{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int32_t id = -1;
+    std::optional<ModelHierarchy> hierarchy = std::nullopt;  // the skeleton hung on this frame
 };
 
 struct ModelAtomic {
@@ -52,11 +76,23 @@ std::vector<uint8_t> WriteModel(const std::vector<ModelClump>& clumps);
 struct ModelLayout {
     uint32_t list = 32, node = 0, clump = 0;
     std::vector<uint32_t> frames, atomics, geometries, materials, nativeAt;
+    std::vector<uint32_t> hierarchies;  // per frame; 0 where a frame has none
 };
 std::vector<uint8_t> WriteModel(const std::vector<ModelClump>& clumps, ModelLayout* layout);
 
 // Sizes of the stored records.
 constexpr uint32_t kModelClumpSize = 32, kModelFrameSize = 240, kModelAtomicSize = 116, kModelMaterialSize = 12,
                    kModelGeometryHeader = 36, kModelNativeSize = 100;
+constexpr uint32_t kModelHierarchySize = 32, kModelNodeInfoSize = 16, kModelKeyFrameSize = 40, kModelMatrixSize = 64;
+// The deepest skeleton a hierarchy record may hold (a node count is 16 bits
+// signed).
+constexpr int32_t kModelMaxHierarchyNodes = 0x7FFF;
+
+// Reads the hierarchy record at chunk offset `at` of a relocated model image:
+// its fields and its node-info and key-frame arrays, every pointer a listed
+// word into the image and every array inside it. On failure `error` says what
+// and `errorAt` where, and nothing is kept.
+bool ReadModelHierarchy(const base::cRelocatableChunk& chunk, uint32_t at, ModelHierarchy& out, std::string& error,
+                        uint32_t& errorAt);
 
 }  // namespace formats

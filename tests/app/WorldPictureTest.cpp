@@ -47,15 +47,17 @@ struct PictureRun {
 // The fly-through's pictures: a tour of 200 frames from 07:00 (the clock
 // passes the tour's 20 game hours in steps of 6 minutes, each shown at once;
 // game/flow/FlyThrough.h), day, dusk and night at the same points of the
-// route as on the default tour, then the interior: the walk-in trigger at the
-// route's end takes the player inside some 20 frames after the tour, and the
-// run ends 10 frames after that. A short tour, so that the sanitizer build
-// runs it in reasonable time.
+// route as on the default tour; at the tour's end the tea room's door with
+// a townsperson before it, in the middle of his idle cycle; then the
+// interior: the walk-in trigger at the route's end takes the player inside
+// some 20 frames after the tour, and the run ends 10 frames after that. A
+// short tour, so that the sanitizer build runs it in reasonable time.
 const PictureRun kFlyThrough = {"flythrough",
                                 {"--flythrough", "--flythrough-frames", "200", "--benchmark-frames", "230"},
                                 {{"flythrough-day", 25},     // 09:30
                                  {"flythrough-dusk", 125},   // 19:30
                                  {"flythrough-night", 165},  // 23:30
+                                 {"flythrough-townsfolk", 200},
                                  {"flythrough-interior", 230}}};
 
 // The sample level at the interim camera's fixed viewpoint.

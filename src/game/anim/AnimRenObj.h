@@ -108,8 +108,9 @@ struct AM_RenObj {
     // instance, one frame per joint of the model's hierarchy).
     struct CAnimInterpolator* m_pInterpolator = nullptr;
 
-    // interim(game/anim): until entities and cutscene objects take the
-    // model-instance path, the skeleton it plays, the entity motion it is linked to (option 0x04;
+    // interim(game/anim): until cutscene objects and accessories take the
+    // model-instance path (entities with a registered animation model do),
+    // the skeleton it plays, the entity motion it is linked to (option 0x04;
     // 0x10 and 0x20 set for cutscene objects, read by nothing yet) and a
     // settable array of joint matrices standing in for a clump's hierarchy.
     const AM_Hierarchy* m_pHierarchy = nullptr;

@@ -135,11 +135,13 @@ public:
     static int SetDFF(AM_Model* model, class CClump* clump);
     // A model from its ".MXD" on stream (always a new record), or without
     // one the registered model of the path.
-    // interim(game/anim): until the disc's model lists are registered at
-    // start-up, a path registered by no list names one of 1,024 made-up
-    // model slots (the same path, any case, the same model) with the
-    // sockets declared for the path (DeclareInterimModel, for tests) or
-    // none; 12 when no slot is free.
+    // interim(game/anim): until the disc's model lists hold every model the
+    // level's descriptions name (start-up registers them; only the
+    // humanoid is in them yet), a path registered by no list names one of
+    // 1,024 made-up model slots (the same path, any case, the same model)
+    // with the sockets declared for the path (DeclareInterimModel, for
+    // tests) or none, no hierarchy and no model file; 12 when no slot is
+    // free. Entities do not take the model-instance path for such a model.
     static int RegisterModel(const char* path, AM_Model** model, class BufferedStream* stream);
     // The sockets a later registration of the path gets (the array must
     // outlive the models); ResetInterimModels forgets models and sockets.

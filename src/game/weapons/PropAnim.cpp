@@ -6,11 +6,17 @@
 
 CPropAnim::CPropAnim(int model, Trigger* trigger) : m_pTrigger(trigger) {
     SetType(ENTITY_TYPE_PROPANIM);
+    m_pAnimInstance = &m_animObject;
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(model);
     if (mi != nullptr) m_nActionTreeIndex = mi->GetActionTreeStreamIndex();
 }
 
-CPropAnim::~CPropAnim() { ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::Deleted); }
+CPropAnim::~CPropAnim() {
+    ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::Deleted);
+    // The instance goes with the object, before the member it lives in.
+    DeleteQvlObject();
+    m_pAnimInstance = nullptr;
+}
 
 void CPropAnim::SetPropFlag(int flag, bool on) {
     if (flag < 0 || flag >= 32) return;
@@ -51,7 +57,14 @@ void CPropAnim::UpdatePropSounds() { MARROWFEN_TRACE("CPropAnim::UpdatePropSound
 void CPropAnim::HandleBalanceBeam() { MARROWFEN_TRACE("CPropAnim::HandleBalanceBeam", m_nModelIndex); }
 void CPropAnim::HandleRails() { MARROWFEN_TRACE("CPropAnim::HandleRails", m_nModelIndex); }
 void CPropAnim::StreamWeapon(const CVector&) { MARROWFEN_TRACE("CPropAnim::StreamWeapon", m_nModelIndex); }
-void CPropAnim::Update(float seconds) { MARROWFEN_TRACE("CPropAnim::Update", m_nModelIndex, seconds); }
+void CPropAnim::Update(float seconds) {
+    // interim(game/weapons): the door, locker, fade, action-tree and light
+    // steps come with the props; only the animation steps run.
+    MARROWFEN_TRACE("CPropAnim::Update", m_nModelIndex, seconds);
+    const CPAnimModelInfo* mi = CModelInfo::GetPAnimModelInfo(m_nModelIndex);
+    if (mi == nullptr || !mi->IsProxyProp()) UpdateAnim();
+    UpdateAnimPreRender();
+}
 void CPropAnim::HandleDoors() { MARROWFEN_TRACE("CPropAnim::HandleDoors", m_nModelIndex); }
 void CPropAnim::HandleLockerEffects() { MARROWFEN_TRACE("CPropAnim::HandleLockerEffects", m_nModelIndex); }
 

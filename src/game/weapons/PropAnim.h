@@ -8,6 +8,7 @@
 #include "engine/actiontree/ActionController.h"
 
 #include "base/RGBAReal.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/Entity.h"
@@ -19,7 +20,10 @@ class Trigger;
 // per-frame steps; only the fields the pool set sets and reads exist yet.
 class CPropAnim : public CEntity {
 public:
-    CPropAnim() { SetType(ENTITY_TYPE_PROPANIM); }
+    CPropAnim() {
+        SetType(ENTITY_TYPE_PROPANIM);
+        m_pAnimInstance = &m_animObject;
+    }
     // Takes its model's own action tree (the world's prop pass streams it
     // in); -1, none, for a model without one.
     CPropAnim(int model, Trigger* trigger);
@@ -150,4 +154,9 @@ public:
     bool m_bDoorLocked = false;
     bool m_bDoorLockedToPeds = false;
     uint8_t m_interimCPropAnim[0x300] = {};
+
+private:
+    // The prop's animation instance (a model instance once its model's
+    // clump is in, Entity::CreateQvlObject).
+    AM_RenObj m_animObject;
 };

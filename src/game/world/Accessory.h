@@ -64,8 +64,9 @@ public:
     // The accessory's own lighting switch; 0 lights it as a ped.
     uint8_t m_nLightingSwitch = 0;
 
-    // interim(game/anim): the animation manager does not yet write a
-    // socket's pose into what hangs on it, so while worn the accessory works
+    // interim(game/anim): accessories and their wearers are no model
+    // instances yet (no model list names their models), so the manager's
+    // attachment pass does not place them; while worn the accessory works
     // out its one matrix itself (the wearer's matrix times the socket's
     // stored orientation), when attached and before it is drawn.
     void FollowWearerSocket();

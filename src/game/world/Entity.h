@@ -18,7 +18,9 @@ class CFrame;
 class CPed;
 class CVehicle;
 class CPropAnim;
+class CBaseModelInfo;
 class CQuaternion;
+struct AM_Model;
 struct AM_RenObj;
 struct CReference;
 struct NrBase;
@@ -116,6 +118,10 @@ public:
     virtual void SetModelIndex(unsigned int index, bool b);
     virtual void SetModelIndexNoCreate(unsigned int index);
     virtual void CreateQvlObject(bool registerObstacle, bool b);
+    // The object as the entity's own animation instance of the model's
+    // clump (playing its start animation when b); false, and no object,
+    // while the model's clump is not in or the instance cannot be made.
+    bool CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool b);
     virtual CRect GetBoundRect();
     virtual void ProcessControl() {}
     virtual void ProcessShift(bool) {}

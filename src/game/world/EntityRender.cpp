@@ -2,6 +2,7 @@
 // on-screen tests, drawing and the shore-foam waves.
 #include <algorithm>
 
+#include "base/Hash.h"
 #include "base/MemoryMgr.h"
 #include "base/Quaternion.h"
 #include "base/Timer.h"
@@ -52,14 +53,86 @@ bool CEntity::HasPreRenderEffects() const {
     return GetType() == ENTITY_TYPE_OBJECT && static_cast<const CObject*>(this)->IsPickup();
 }
 
+namespace {
+
+// The animation model of a description drawn as a clump; null for others
+// and for a made-up model (one no model list registered: it carries no
+// skeleton of its own).
+// interim(game/anim): until every kind's model list holds its models, an
+// entity whose model is a made-up one makes its object through its
+// description.
+AM_Model* RegisteredAnimModel(CBaseModelInfo* mi) {
+    if (mi == nullptr || mi->IsSimple()) return nullptr;
+    AM_Model* model = static_cast<CClumpModelInfo*>(mi)->m_pAnimModel;
+    return model != nullptr && (model->m_nFlags & AM_Model::kRegistered) != 0 ? model : nullptr;
+}
+
+// The animation an entity's instance starts with; -1 without a hierarchy.
+int StartAnimation(const CEntity& e, CBaseModelInfo* mi, const AM_Model& model) {
+    const AM_Hierarchy* h = model.m_pHierarchy;
+    if (h == nullptr) return -1;
+    if (e.GetType() == ENTITY_TYPE_PED) {
+        // interim(game/peds): there is no rat ped model yet, so every ped
+        // starts with the main ped's base pose.
+        const unsigned hash = HashUCstring("C_PLAYER/BASE");
+        int index = -1;
+        RV_AnimationManager::GetAnimIndex(nullptr, &hash, &index, 1, h, 0);
+        return index;
+    }
+    if (e.GetType() == ENTITY_TYPE_PROPANIM && mi->m_type == MODELINFO_PANIM) {
+        return static_cast<CPAnimModelInfo*>(mi)->GetAnimationIndex(DamageState::IDLE);
+    }
+    // interim(game/vehicles): a scooter or police bike's own base animation
+    // comes with the vehicles; they start like any other model.
+    // The first animation already in memory (its group is loaded).
+    for (unsigned int i = 0; i < h->m_numAnimations; ++i) {
+        if (h->m_pAnimations[i].IsLoaded()) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool CEntity::CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool b) {
+    // A model whose clump is not in yet gets its object when asked again.
+    if ((model->m_nFlags & AM_Model::kClumpLoaded) == 0) return false;
+    if (GetType() == ENTITY_TYPE_PROPANIM && mi->m_type == MODELINFO_PANIM &&
+        static_cast<CPAnimModelInfo*>(mi)->IsProxyProp()) {
+        // interim(game/weapons): a proxy prop's geometry reload step comes
+        // with the props; it has no object of its own.
+        return false;
+    }
+    if (RV_AnimationManager::CreateModelInstance(m_pAnimInstance, StartAnimation(*this, mi, *model), model, false, b) !=
+        0) {
+        return false;
+    }
+    m_pQvlObject = m_pAnimInstance->m_pClump;
+    if (m_pQvlObject == nullptr) {
+        RV_AnimationManager::DestroyModelInstance(m_pAnimInstance, false);
+        return false;
+    }
+    UpdateQvlMatrix();
+    mi->AddRef();
+    if (GetType() == ENTITY_TYPE_PROPANIM) {
+        // The prop stands in its first pose at once.
+        const bool always = m_flags.Get(EF_ALWAYS_ANIMATE);
+        m_flags.Set(EF_ALWAYS_ANIMATE, true);
+        UpdateAnim();
+        m_flags.Set(EF_ALWAYS_ANIMATE, always);
+        RV_AnimationManager::PreRender(m_pAnimInstance, 0.0f, nullptr, true, false);
+        if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) CObstacleManager::DeferRegistration(this);
+    }
+    return true;
+}
+
 void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
-    (void)b;
     CMemIdScope memId(34);
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
     if (mi == nullptr) return;
-    // interim(game/streaming): model descriptions carry no animation model
-    // yet, so no entity takes the animated-instance path; every model makes
-    // its object through its description.
+    if (AM_Model* model = m_pAnimInstance != nullptr ? RegisteredAnimModel(mi) : nullptr) {
+        CreateAnimatedQvlObject(mi, model, b);
+        return;
+    }
     NrBase* object = mi->CreateInstance();
     if (object == nullptr) return;
     m_pQvlObject = object;
@@ -79,9 +152,13 @@ void CEntity::DeleteQvlObject() {
         const bool shared = simple != nullptr && simple->m_type == MODELINFO_SIMPLE && simple->IsUnique();
         if (!shared) CAtomic::Destroy(static_cast<CAtomic*>(m_pQvlObject));
     } else if (m_pQvlObject->m_type == 1) {
-        // interim(game/anim): no clump is an animation instance yet, and
-        // prop attachments come with the prop anims; the clump is destroyed.
-        CClump::Destroy(static_cast<CClump*>(m_pQvlObject));
+        // interim(game/weapons): prop attachments come with the prop anims.
+        if (m_pAnimInstance != nullptr && (m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance) != 0 &&
+            m_pAnimInstance->m_pClump == m_pQvlObject) {
+            RV_AnimationManager::DestroyModelInstance(m_pAnimInstance, false);
+        } else {
+            CClump::Destroy(static_cast<CClump*>(m_pQvlObject));
+        }
     }
     m_pQvlObject = nullptr;
     if (mi != nullptr) mi->RemoveRef();
@@ -541,7 +618,7 @@ bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out
     }
     // A proxy prop has no instance of its own: its description's animation
     // model places the socket on the prop's matrix.
-    if (instance == nullptr && entity->GetType() == ENTITY_TYPE_PROPANIM) {
+    if ((instance == nullptr || instance->m_pModel == nullptr) && entity->GetType() == ENTITY_TYPE_PROPANIM) {
         const CPAnimModelInfo* prop = CModelInfo::GetPAnimModelInfo(entity->m_nModelIndex);
         if (prop != nullptr && prop->IsProxyProp()) {
             CMatrix m;

@@ -200,9 +200,9 @@ void CTempColModels::BuildSpecificPedCollision(const CVector& position, float he
 
 void CTempColModels::SetupSpecificPedCollision(CPed* ped) {
     if (ped == nullptr) return;
-    // interim(game/anim): neither the ped's skeleton nor the
-    // fight collision tuning records exist yet; every limb sits at the ped's
-    // position with the ped sphere radius.
+    // interim(game/anim): peds take no model instance of their skeleton
+    // yet and the fight collision tuning records do not exist; every limb
+    // sits at the ped's position with the ped sphere radius.
     CVector centres[kSpecificSpheres];
     float radii[kSpecificSpheres];
     for (int i = 0; i < kSpecificSpheres; ++i) {

@@ -10,6 +10,7 @@
 #include "base/Hash.h"
 #include "engine/render/DffLoad.h"
 #include "engine/render/TexDictLoad.h"
+#include "engine/render/scenegraph/AnimHierarchy.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
@@ -207,6 +208,93 @@ TEST_F(ModelFileTest, ImagesBackToBackAndEmptyLists) {
     CClump::Destroy(out);
     EXPECT_EQ(CClumpQexStreamRead2(s), nullptr);
     s->Close();
+}
+
+// The shed with a three-node skeleton hung on its door frame: the hinge,
+// and two panels below it (flags: push, pop, child).
+ModelClump ShedWithSkeleton() {
+    ModelClump m = Shed();
+    formats::ModelHierarchy h;
+    h.flags = 5;
+    h.nodes = {{10, 0, 2, {0, 0, 0, 1}, {0, 0, 1}},
+               {11, 1, 1, {0, 0, 0.70710677f, 0.70710677f}, {0.5f, 0, 0}},
+               {12, 2, 0, {0, 0, 0, 1}, {-0.5f, 0, 0}}};
+    m.frames[1].hierarchy = h;
+    return m;
+}
+
+TEST_F(ModelFileTest, ASkeletonHungOnAFrameComesWithTheClone) {
+    StreamRead read(formats::WriteModel({ShedWithSkeleton()}));
+    CClump* clump = read.Next();
+    ASSERT_NE(clump, nullptr);
+    CAnimHierarchy* h = clump->m_pHierarchy;
+    ASSERT_NE(h, nullptr) << "found below the root";
+    ASSERT_NE(h->GetFrame(), nullptr);
+    EXPECT_STREQ(h->GetFrame()->GetName(), "shed_door_ok");
+    EXPECT_EQ(h->GetFrame()->GetAnimHierarchy(), h);
+    EXPECT_EQ(h->m_nFlags, 0u) << "a copy starts its flags afresh";
+    ASSERT_EQ(h->GetNumNodes(), 3);
+    const int32_t ids[3] = {10, 11, 12}, flags[3] = {ANIMNODE_PUSH, ANIMNODE_POP, ANIMNODE_CHILD};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(h->GetNodeInfo()[i].m_nNodeId, ids[i]) << i;
+        EXPECT_EQ(h->GetNodeInfo()[i].m_nIndex, i) << i;
+        EXPECT_EQ(h->GetNodeInfo()[i].m_nFlags, flags[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(h->GetKeyFrames()[1].m_q.z, 0.70710677f);
+    EXPECT_FLOAT_EQ(h->GetKeyFrames()[1].m_t.x, 0.5f);
+    EXPECT_FLOAT_EQ(h->GetKeyFrames()[2].m_t.x, -0.5f);
+    EXPECT_FLOAT_EQ(h->GetKeyFrames()[0].m_t.z, 1.0f);
+    // The node infos drive the clone's frames from the root of its tree.
+    EXPECT_EQ(h->GetNodeInfo()[0].m_pFrame, clump->GetFrame());
+    for (CAtomic* a : Atomics(clump)) EXPECT_EQ(a->GetHierarchy(), h);
+    // A clone of the clone has a skeleton of its own.
+    CClump* copy = clump->Clone();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->m_pHierarchy, nullptr);
+    EXPECT_NE(copy->m_pHierarchy, h);
+    EXPECT_EQ(copy->m_pHierarchy->GetNumNodes(), 3);
+    CClump::Destroy(copy);
+    CClump::Destroy(clump);
+}
+
+TEST_F(ModelFileTest, ACorruptSkeletonRejectsTheModel) {
+    formats::ModelLayout at;
+    const std::vector<uint8_t> good = formats::WriteModel({ShedWithSkeleton()}, &at);
+    const uint32_t total = GetU32(good, 8);
+    const uint32_t h = at.hierarchies[1];
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(GetU32(good, at.frames[1] + 168), h);
+    using Damage = void (*)(std::vector<uint8_t>&, uint32_t h, uint32_t total);
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"negative node count", [](std::vector<uint8_t>& b, uint32_t h, uint32_t) { b[h + 4] = 0x80; }},
+        {"more nodes than the image holds", [](std::vector<uint8_t>& b, uint32_t h, uint32_t) { b[h + 4] = 0x7F; }},
+        {"node infos outside the chunk",
+         [](std::vector<uint8_t>& b, uint32_t h, uint32_t total) { PutU32(b, h + 12, total + 64); }},
+        {"key frames running off the end",
+         [](std::vector<uint8_t>& b, uint32_t h, uint32_t total) { PutU32(b, h + 16, total - 40); }},
+        {"nodes without arrays",
+         [](std::vector<uint8_t>& b, uint32_t h, uint32_t) {
+             // Unlisting the key-frame pointer and storing 0 leaves none.
+             const uint32_t table = GetU32(b, 16), count = GetU32(b, 20);
+             for (uint32_t i = 0; i < count; ++i)
+                 if (GetU32(b, table + 4 * i) == h + 16) PutU32(b, table + 4 * i, h + 24);
+             PutU32(b, h + 16, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bad = good;
+        c.damage(bad, h, total);
+        testing::internal::CaptureStderr();
+        StreamRead read(bad);
+        CClump* clump = read.Next();
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(clump, nullptr) << c.what;
+        EXPECT_NE(messages.find("shed.dff"), std::string::npos) << c.what << ": " << messages;
+        if (clump) CClump::Destroy(clump);
+    }
 }
 
 TEST_F(ModelFileTest, CorruptImagesAreRejectedWhole) {

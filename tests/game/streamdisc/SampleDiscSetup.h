@@ -58,11 +58,14 @@ inline void LoadLevelAndStream(CTexDictionary** levelTextures) {
 
 // The level started as the game starts it: pools, matrices, the disc, the
 // world data in area 0, the level streaming and the placement slots listed.
-inline void StartLevel(CTexDictionary** levelTextures) {
+// beforeLevel runs once the disc is mounted, before the level's
+// descriptions are read (start-up's registrations).
+inline void StartLevel(CTexDictionary** levelTextures, void (*beforeLevel)() = nullptr) {
     CPools::Initialise();
     CPlaceable::InitMatrixArray();
     CTempColModels::Initialise();
     ASSERT_NO_FATAL_FAILURE(Mount());
+    if (beforeLevel != nullptr) beforeLevel();
     CIplStoreI::Shutdown();
     DATManager::Init();
     CGame::currArea = 0;

@@ -1,9 +1,10 @@
 // The sample town's townsfolk drawn in the world: the town's slots around a
 // townsperson stream in from the sample disc, the camera stands on the main
-// street looking at him, and a frame's world passes draw him (a plain
-// object's model whose geometry carries skin data) where he stands. The town
-// is then left (his slot, entities and model streamed out) and entered again,
-// and he is drawn again from the model streamed in anew.
+// street looking at him, and a frame's world passes draw him (an animated
+// prop whose model's skin is bound to the humanoid's skeleton) where he
+// stands, playing the idle cycle through his own animation instance. The
+// town is then left (his slot, entities and model streamed out) and entered
+// again, and he is drawn again from the model streamed in anew.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,13 +20,15 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/NativeGeometry.h"
+#include "base/Timer.h"
+#include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/flow/Game.h"
 #include "game/core/Pools.h"
 #include "game/flow/RenderGame.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
-#include "game/streaming/SimpleModelInfo.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/Building.h"
 #include "game/areas/DATManager.h"
 #include "game/world/Dummy.h"
@@ -36,6 +39,7 @@
 #include "host/Png.h"
 #include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
+#include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownModels.h"
 #include "SampleDiscSetup.h"
@@ -54,7 +58,12 @@ protected:
     void SetUp() override {
         RenderWorldTest::SetUp();
         CAtomic::Init();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::StartLevel(&m_levelTextures));
+        // As start-up does: the animation manager and the world props' model
+        // list, before the level names its props' models.
+        ASSERT_NO_FATAL_FAILURE(sample_disc::StartLevel(&m_levelTextures, [] {
+            RV_AnimationManager::Init();
+            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
+        }));
         CRenderer::Init();
         CVisibilityPlugins::Initialise();
         m_folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
@@ -104,6 +113,11 @@ protected:
             CBuilding* b = buildings->GetSlot(i);
             if (b != nullptr && b->m_nModelIndex == m_folkModel) found.push_back(b);
         }
+        auto* props = CPools::ms_pPropAnimPool;
+        for (int i = 0; i < props->GetSize(); ++i) {
+            CPropAnim* p = props->GetSlot(i);
+            if (p != nullptr && p->m_nModelIndex == m_folkModel) found.push_back(p);
+        }
         return found;
     }
 
@@ -148,17 +162,28 @@ protected:
     // Draws the frame with and without the townsfolk and checks that he
     // shows where he stands: a figure in the middle of the picture, taller
     // than wide.
-    void ExpectFolkDrawn(const char* dumpName) {
+    void ExpectFolkDrawn(const char* dumpName, std::vector<uint32_t>* drawn = nullptr) {
         const std::vector<CEntity*> folk = Folk();
         ASSERT_FALSE(folk.empty()) << "the townsperson is placed";
         DrawFrame(dumpName);
         const std::vector<uint32_t> with = Picture();
+        if (drawn != nullptr) *drawn = with;
         for (CEntity* e : folk) {
+            ASSERT_EQ(e->GetType(), ENTITY_TYPE_PROPANIM);
             ASSERT_NE(e->m_pQvlObject, nullptr) << "his model streamed in and he took an instance";
-            auto* atomic = static_cast<CAtomic*>(e->m_pQvlObject);
+            const AM_RenObj* instance = e->m_pAnimInstance;
+            ASSERT_NE(instance, nullptr);
+            EXPECT_NE(instance->m_nFlags & AM_RenObj::kHasInstance, 0u) << "a model instance of his model";
+            ASSERT_EQ(static_cast<NrBase*>(instance->m_pClump), e->m_pQvlObject) << "the instance's clump is drawn";
+            CAtomic* atomic = instance->m_pClump->GetFirstAtomic();
+            ASSERT_NE(atomic, nullptr);
+            EXPECT_EQ(atomic->GetHierarchy(), instance->m_pAnimHierarchy) << "the skin follows his skeleton";
             NativeGeometry* native = atomic->GetGeometry()->GetNative();
             ASSERT_TRUE(native->HasDisplayData());
             EXPECT_TRUE(native->IsSkinned());
+            const AM_AnimTrack* track = instance->m_apAnimTracks[0];
+            ASSERT_NE(track, nullptr) << "he plays a cycle";
+            EXPECT_EQ(track->GetAnimIndex(0), formats::kHumanoidIdle);
         }
         for (CEntity* e : folk) e->m_flags.Set(EF_VISIBLE, false);
         DrawFrame("town_folk_hidden");
@@ -182,7 +207,30 @@ protected:
 
 TEST_F(TownFolkDraw, StandsInTheStreetAndComesBackAfterTheTownStreamsOutAndIn) {
     ASSERT_NO_FATAL_FAILURE(StandAt(kEye));
-    ASSERT_NO_FATAL_FAILURE(ExpectFolkDrawn("town_folk_street"));
+    std::vector<uint32_t> before;
+    ASSERT_NO_FATAL_FAILURE(ExpectFolkDrawn("town_folk_street", &before));
+
+    // A second and a half of his idle cycle, stepped as the world steps a
+    // prop near the camera: he glances aside and shifts his weight, and
+    // still stands where he stood.
+    std::vector<CEntity*> folk = Folk();
+    ASSERT_FALSE(folk.empty());
+    auto* first = static_cast<CPropAnim*>(folk[0]);
+    const CMatrix head = *first->m_pAnimInstance->GetJointMatrix(formats::kHjHead);
+    const float step = CTimer::ms_fTimeStep;
+    CTimer::ms_fTimeStep = 1.0f;  // a fiftieth of a second
+    for (int frame = 0; frame < 75; ++frame) {
+        for (CEntity* e : folk) static_cast<CPropAnim*>(e)->Update(CTimer::ms_fTimeStep / 50.0f);
+        RV_AnimationManager::EndOfFrameUpdate();
+    }
+    CTimer::ms_fTimeStep = step;
+    const CMatrix& turned = *first->m_pAnimInstance->GetJointMatrix(formats::kHjHead);
+    EXPECT_GT(std::fabs(turned.right.x - head.right.x) + std::fabs(turned.right.y - head.right.y), 0.05f)
+        << "his head turned";
+    EXPECT_NEAR(turned.pos.z, head.pos.z, 0.05f) << "his head stays at its height";
+    std::vector<uint32_t> after;
+    ASSERT_NO_FATAL_FAILURE(ExpectFolkDrawn("town_folk_idle", &after));
+    EXPECT_GT(Compare(before, after).count, 0) << "the picture moved with him";
 
     // Away on the campus the town's slots go, and with them the townsfolk
     // and their model.
@@ -190,7 +238,7 @@ TEST_F(TownFolkDraw, StandsInTheStreetAndComesBackAfterTheTownStreamsOutAndIn) {
     EXPECT_TRUE(Folk().empty());
     CStreaming::RemoveModel(m_folkModel);
     EXPECT_FALSE(CStreaming::GetStreamingInfo(m_folkModel)->IsLoaded());
-    EXPECT_EQ(static_cast<CSimpleModelInfo*>(CModelInfo::GetModelInfo(m_folkModel))->GetQvlObject(), nullptr);
+    EXPECT_EQ(CModelInfo::GetModelInfo(m_folkModel)->GetQvlObject(), nullptr);
 
     // Back in the street they are placed, streamed and drawn again.
     ASSERT_NO_FATAL_FAILURE(StandAt(kEye));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/BufferedStream.h"
 #include "base/Quaternion.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
@@ -31,6 +32,7 @@
 #include "game/world/TimeCycle.h"
 #include "game/camera/CameraServiceImpl.h"
 #include "support/StageHooks.h"
+#include "formats/AnimFiles.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -726,6 +728,68 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
                                         "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)"}));
     trace::Enable(false);
     standins::SetViewRange(0.0f);
+}
+
+// An entity whose model names a registered animation model takes a model
+// instance of the model's clump (once the clump is in) and gives it back;
+// one whose model no list registered makes its object through its
+// description.
+TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
+    RV_AnimationManager::Init();
+    formats::MxdModel awning;
+    awning.name = "MODELS/WPROPS/STALL_AWNING";
+    const std::vector<uint8_t> mxd = formats::WriteMxd(awning);
+    AM_Model* model = nullptr;
+    // Registered once per program, as start-up registers its lists.
+    if (!RV_AnimationManager::FindModel(0, awning.name.c_str(), &model)) {
+        BufferedStream* stream = BufferedStream::OpenFromMemory(mxd.data(), static_cast<int32_t>(mxd.size()));
+        ASSERT_EQ(RV_AnimationManager::RegisterModel(awning.name.c_str(), &model, stream), 0);
+        stream->Close();
+    }
+    CPAnimModelInfo* mi = CModelInfo::AddPAnimModel(kModel + 5, "stall_awning");
+    ASSERT_NE(mi, nullptr);
+    ASSERT_EQ(mi->m_pAnimModel, model) << "the description names the registered model";
+
+    CPropAnim* prop = new CPropAnim();
+    ASSERT_NE(prop->m_pAnimInstance, nullptr) << "a prop owns its instance";
+    prop->SetModelIndex(kModel + 5, true);
+    EXPECT_EQ(prop->m_pQvlObject, nullptr) << "no object while the model's clump is not in";
+    auto* clump = new CClump;
+    clump->SetFrame(new CFrame);
+    mi->SetClump(clump, false);
+    const int objects = RV_AnimationManager::RenderObjectCount();
+    prop->CreateQvlObject(true, true);
+    ASSERT_NE(prop->m_pQvlObject, nullptr);
+    EXPECT_NE(prop->m_pQvlObject, static_cast<NrBase*>(clump)) << "a clone of the model's clump";
+    EXPECT_EQ(prop->m_pQvlObject, static_cast<NrBase*>(prop->m_pAnimInstance->m_pClump));
+    EXPECT_NE(prop->m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance, 0u);
+    EXPECT_EQ(prop->m_pAnimInstance->m_pModel, model);
+    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects + 1);
+    EXPECT_EQ(mi->m_nRefCount, 1);
+    prop->DeleteQvlObject();
+    EXPECT_EQ(prop->m_pQvlObject, nullptr);
+    EXPECT_EQ(prop->m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance, 0u) << "the instance went back";
+    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects);
+    EXPECT_EQ(mi->m_nRefCount, 0);
+    EXPECT_EQ(mi->GetClump(), clump) << "the model keeps its own clump";
+
+    CPAnimModelInfo* sign = CModelInfo::AddPAnimModel(kModel + 6, "stall_sign");
+    ASSERT_NE(sign, nullptr);
+    auto* signClump = new CClump;
+    signClump->SetFrame(new CFrame);
+    sign->SetClump(signClump, false);
+    CPropAnim* plain = new CPropAnim();
+    plain->SetModelIndex(kModel + 6, true);
+    ASSERT_NE(plain->m_pQvlObject, nullptr);
+    EXPECT_EQ(plain->m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance, 0u) << "a made-up model gives no instance";
+    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects);
+    delete plain;
+    prop->CreateQvlObject(true, true);
+    delete prop;  // gives the instance back with the object
+    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects);
+    sign->SetClump(nullptr, false);
+    mi->SetClump(nullptr, false);
+    RV_AnimationManager::ResetInterimModels();
 }
 
 // Which pre-render effects each kind of entity asks for: the model's lights,

@@ -248,9 +248,14 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
     ok = build.WriteFile(formats::anim::kPedModelList,
                          formats::WriteMgr({{formats::kHumanoidModel, formats::WriteMxd(humanoid.model)}})) &&
          ok;
+    // A model file carries its own name's key.
+    formats::MxdModel prop = humanoid.model;
+    prop.name = formats::kHumanoidPropModel;
+    ok = build.WriteFile(formats::anim::kWPropModelList, formats::WriteMgr({{formats::kHumanoidPropModel, formats::WriteMxd(prop)}})) &&
+         ok;
     // The other lists start-up reads exist, with nothing in them yet.
     for (const char* list : {formats::anim::kObjectModelList, formats::anim::kVehicleModelList,
-                             formats::anim::kWPropModelList, formats::anim::kAccessoryModelList}) {
+                             formats::anim::kAccessoryModelList}) {
         ok = build.WriteFile(list, formats::WriteMgr({})) && ok;
     }
     return ok;

@@ -18,6 +18,9 @@ constexpr const char* kHumanoidGroup = anim::kPlayerGroup;
 constexpr const char* kHumanoidGroupFile = "ANIM/C_Player.AGR";
 // The townsfolk's animation model, in the ped model list.
 constexpr const char* kHumanoidModel = "MODELS/PEDS/TOWN_FOLK";
+// The same model as the town's standing figures (animated props) name it,
+// in the world props' list.
+constexpr const char* kHumanoidPropModel = "MODELS/WPROPS/TOWN_FOLK";
 
 // Joints by index (depth first: every parent comes before its children).
 enum HumanoidJoint : int {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "formats/CharacterImage.h"
-#include "writers/formats/SampleCharacter.h"
+#include "writers/formats/HumanoidFigure.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/TownMesh.h"
 #include "writers/formats/TownTextures.h"
@@ -498,25 +498,27 @@ TownModel Prop(const std::string& name) {
     return Finish(name, mesh, Boxes(name, {{{-0.2f, -0.2f, 0}, {0.2f, 0.2f, 2.0f}}}, kLampPost));
 }
 
-// The skinned figure: the sample character's strip (its placement stands
-// it upright).
+// The skinned figure: the humanoid's body of boxes, bound to the humanoid's
+// skeleton, which hangs on a frame below the root so that the entity's
+// matrix places it.
 TownModel Folk() {
     TownModel m;
     m.name = kTownFolk;
-    SampleCharacter c = BuildSampleCharacter(12, 6, 6, 0.7f, 1.8f);
+    const HumanoidFigure f = BuildHumanoidFigure("town_red", "town_metal", "town_lampglass");
     ModelGeometry g;
     // A world pass draws only atomics with a textured material.
-    g.materials = {{"town_red"}};
-    g.layout = WriteActorLayout(c.layout);
-    g.palette = WriteGeoPalette(c.palette);
-    g.skin = WriteSkinData(c.skin);
-    g.sphere = {0.0f, 0.9f, 0.0f, 1.0f};
-    m.clump.frames = {{kTownFolk, -1}};
+    for (const std::string& t : f.materials) g.materials.push_back({t});
+    g.layout = WriteActorLayout(f.layout);
+    g.palette = WriteGeoPalette(f.palette);
+    g.skin = WriteSkinData(f.skin);
+    g.sphere = {0.0f, 0.0f, 0.9f, 1.0f};
+    m.clump.frames = {{kTownFolk, -1}, {"Root", 0}};
+    m.clump.frames[1].hierarchy = f.hierarchy;
     m.clump.geometries.push_back(g);
     m.clump.atomics = {{0, 0}};
     m.clump.atomics[0].sphere = g.sphere;
     m.collision = Boxes(kTownFolk, {{{-0.3f, -0.2f, 0}, {0.3f, 0.2f, 1.8f}}}, kWood);
-    m.triangles = size_t{2} * (c.rows - 1u) * (c.columns - 1u);
+    m.triangles = f.triangles;
     return m;
 }
 

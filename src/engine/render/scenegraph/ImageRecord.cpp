@@ -2,21 +2,12 @@
 
 #include <cstring>
 
+#include "formats/ChunkImage.h"
+
 namespace sgimage {
 
 bool ReadPointerWord(const base::cRelocatableChunk& chunk, uint32_t at, uint32_t& target) {
-    target = 0;
-    uint32_t resolved = 0;
-    if (chunk.ResolvePointer(at, resolved)) {
-        // A listed word must address the body: the chunk base (offset 0) and
-        // the header are never objects.
-        if (resolved < base::kChunkHeaderSize || resolved >= chunk.GetTotalSize()) return false;
-        target = resolved;
-        return true;
-    }
-    ByteReader r = chunk.Reader(at, 4);
-    uint32_t word = r.U32();
-    return r.Ok() && word == 0;
+    return formats::ReadChunkPointer(chunk, at, target);
 }
 
 bool ReadField(const base::cRelocatableChunk& chunk, uint32_t record, FieldKind kind, uint32_t offset,

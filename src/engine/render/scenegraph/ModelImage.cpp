@@ -6,12 +6,14 @@
 #include <set>
 #include <vector>
 
+#include "engine/render/scenegraph/AnimHierarchy.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/ImageRecord.h"
 #include "engine/render/scenegraph/ModelNative.h"
+#include "formats/ModelImage.h"
 
 namespace {
 
@@ -159,6 +161,7 @@ public:
 
 private:
     bool ReadFrames(uint32_t rootAt, ImageObjects& objects);
+    bool ReadHierarchy(uint32_t at, CFrame& frame);
     bool ReadAtomics(uint32_t clumpAt, const StoredClump& stored, ImageObjects& objects);
     CGeometry* ReadGeometry(uint32_t at, ImageObjects& objects);
     bool ReadMaterials(const StoredGeometry& stored, CGeometry& geometry);
@@ -223,6 +226,7 @@ bool ImageReader::ReadFrames(uint32_t rootAt, ImageObjects& objects) {
             r.w = stored.local[4 * row + 3];
         }
         frame->m_nId = stored.id;
+        if (stored.hierarchy && !ReadHierarchy(stored.hierarchy, *frame)) return fail(nullptr, 0);
         if (p.parent) links.emplace_back(p.parent, frame);
         else objects.root = frame;
         // The next sibling goes below the first child on the stack, so a
@@ -233,6 +237,32 @@ bool ImageReader::ReadFrames(uint32_t rootAt, ImageObjects& objects) {
     // Children are prepended: adding them last to first keeps the stored order.
     for (auto it = links.rbegin(); it != links.rend(); ++it) it->first->AddChild(it->second);
     objects.root->ResetRoot();
+    return true;
+}
+
+bool ImageReader::ReadHierarchy(uint32_t at, CFrame& frame) {
+    formats::ModelHierarchy stored;
+    std::string error;
+    uint32_t errorAt = 0;
+    if (!formats::ReadModelHierarchy(m_chunk, at, stored, error, errorAt)) return Fail(error.c_str(), errorAt);
+    CAnimHierarchy* h = stored.nodes.empty() ? new (std::nothrow) CAnimHierarchy
+                                             : CAnimHierarchy::Create(int(stored.nodes.size()));
+    if (!h) return Fail("out of memory", at);
+    h->m_nFlags = stored.flags;
+    h->m_bUpdateFrames = stored.updateFrames;
+    for (size_t i = 0; i < stored.nodes.size(); ++i) {
+        const formats::ModelHierarchyNode& n = stored.nodes[i];
+        CAnimNodeInfo& info = h->m_pNodeInfo[i];
+        info.m_nNodeId = n.id;
+        info.m_nIndex = n.index;
+        info.m_nFlags = n.flags;
+        CAnimKeyFrame& k = h->m_pKeyFrames[i];
+        k.m_q = CQuaternion(n.q[0], n.q[1], n.q[2], n.q[3]);
+        k.m_t = CVector(n.t[0], n.t[1], n.t[2]);
+    }
+    // The frame owns it from here, whatever happens to the rest.
+    frame.SetAnimHierarchy(h);
+    h->Attach(&frame);
     return true;
 }
 
