@@ -11,19 +11,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/CharacterImage.h"
 #include "host/gx/TPL.h"
 
-constexpr uint32_t kActorLayoutVersion = 8092000;
-constexpr uint32_t kGeoPaletteVersion = 12012000;
-constexpr uint32_t kTexPaletteVersion = 2142000;
+constexpr uint32_t kActorLayoutVersion = formats::kChrLayoutVersion;
+constexpr uint32_t kGeoPaletteVersion = formats::kChrPaletteVersion;
+constexpr uint32_t kTexPaletteVersion = formats::kChrTexPaletteVersion;
 
-constexpr uint32_t kActorLayoutHeaderSize = 32;
-constexpr uint32_t kBoneLayoutSize = 28;
-constexpr uint32_t kControlSize = 52;
-constexpr uint32_t kDOLayoutSize = 24;
-constexpr uint32_t kSkinHeaderSize = 36;
-constexpr uint32_t kSkinVertexSize = 12;
-constexpr uint32_t kMaxTexCoordHeaders = 8;
+constexpr uint32_t kActorLayoutHeaderSize = formats::kChrLayoutHeaderSize;
+constexpr uint32_t kBoneLayoutSize = formats::kChrBoneSize;
+constexpr uint32_t kControlSize = formats::kChrControlSize;
+constexpr uint32_t kDOLayoutSize = formats::kChrDisplayObjectSize;
+constexpr uint32_t kSkinHeaderSize = formats::kChrSkinHeaderSize;
+constexpr uint32_t kSkinVertexSize = formats::kChrSkinVertexSize;
+constexpr uint32_t kMaxTexCoordHeaders = formats::kChrMaxTexCoords;
 
 // A bone's transform: type flags and twelve floats (a 3 × 4 matrix row by
 // row with kCtrlMatrix, else scale, rotation and translation).
