@@ -58,5 +58,7 @@ std::vector<uint8_t> WriteModel(const std::vector<ModelClump>& clumps, ModelLayo
 // Sizes of the stored records.
 constexpr uint32_t kModelClumpSize = 32, kModelFrameSize = 240, kModelAtomicSize = 116, kModelMaterialSize = 12,
                    kModelGeometryHeader = 36, kModelNativeSize = 100;
+// The clump's atomic list sentinel (its alpha word) lies this far in.
+constexpr uint32_t kModelClumpListHead = 20;
 
 }  // namespace formats
