@@ -251,6 +251,11 @@ bool CatHeaderFault(std::string& why, const char* format, ...) {
 
 }  // namespace
 
+void ReadCatSizes(const uint8_t* head, uint32_t& total, uint32_t& firstPart) {
+    total = ByteReader::BE32(head);
+    firstPart = ByteReader::BE32(head + 4);
+}
+
 bool ReadCatHeader(const uint8_t* data, size_t size, CatHeader& h, std::string& why) {
     ByteReader r(data, size);
     for (uint32_t* word : {&h.total, &h.firstPart, &h.origin, &h.conditionArea, &h.banks, &h.playables, &h.fileRefs,

@@ -23,6 +23,10 @@ inline constexpr uint32_t kCatRawKeyBit = 0x80000000u;
 
 // The header: nine words, the last eight of them counts and offsets.
 inline constexpr uint32_t kCatHeaderSize = 36;
+// Its first two words, the image's size and its first part's, are all a
+// reader needs to size the image before reading it whole.
+inline constexpr uint32_t kCatSizeWords = 8;
+void ReadCatSizes(const uint8_t* head, uint32_t& total, uint32_t& firstPart);
 
 struct CatHeader {
     uint32_t total = 0;          // the image's size

@@ -49,6 +49,10 @@ TEST(CatFile, HeaderReadsBackWithTheTreesCounts) {
     EXPECT_EQ(h.leaves, 1u);
     EXPECT_EQ(h.fileRefs, 1u);
     EXPECT_EQ(h.fixups, 1u);  // the one condition text
+    uint32_t total = 0, first = 0;
+    formats::ReadCatSizes(image.data(), total, first);
+    EXPECT_EQ(total, h.total);
+    EXPECT_EQ(first, h.firstPart);
 }
 
 TEST(CatFile, DamagedHeadersAreRefused) {
