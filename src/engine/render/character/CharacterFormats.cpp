@@ -421,21 +421,4 @@ bool SKNLoadFixup(SKHeader& out, const uint8_t* block, uint32_t size, const char
     return true;
 }
 
-bool UnpackTexPalette(TEXPalette& pal, const char* what) {
-    if (pal.bytes.empty()) {
-        Report(what, "texture palette did not open");
-        return false;
-    }
-    if (pal.bytes.size() >= 4 && ByteReader::BE32(pal.bytes.data()) != kTexPaletteVersion) {
-        Report(what, "invalid version number for texture palette");
-        return false;
-    }
-    if (pal.bytes.size() > 0xFFFFFFFFu ||
-        !TPLBind(&pal.tpl, pal.bytes.data(), static_cast<uint32_t>(pal.bytes.size()))) {
-        Report(what, "texture palette is corrupt");
-        return false;
-    }
-    return true;
-}
-
 void SKNInit() {}
