@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/character/CharacterFormats.h"
+#include "formats/CharacterFormats.h"
 #include "host/gx/TPL.h"
 
 // A texture palette read from its file: the bytes and the images bound over

@@ -1,4 +1,4 @@
-#include "engine/render/character/CharacterFormats.h"
+#include "formats/CharacterFormats.h"
 
 #include <algorithm>
 #include <cmath>
