@@ -15,7 +15,7 @@
 #include "base/Matrix.h"
 #include "base/MemoryMgr.h"
 #include "engine/render/character/Actor.h"
-#include "engine/render/character/CharacterFormats.h"
+#include "formats/CharacterFormats.h"
 #include "engine/render/device/DMABuffer.h"
 #include "engine/render/device/Gu.h"
 #include "engine/render/device/QvlEngine.h"

@@ -1,8 +1,11 @@
 #include "formats/CatFile.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "base/ByteReader.h"
 #include "base/Hash.h"
 
 namespace formats {
@@ -197,7 +200,7 @@ std::vector<uint8_t> CatWriter::Write(const CatNode& root) const {
     WriteNode(nodes, root, true, kept, conditionAt, trackAt);
 
     // First part: header, fix-ups, groups, node stream, condition lists.
-    std::vector<uint8_t> first(36, 0);
+    std::vector<uint8_t> first(kCatHeaderSize, 0);
     for (const auto& [target, sites] : kept.m_FixupSites) {
         Put(first, target, 4);
         Put(first, sites.size(), 2);
@@ -231,6 +234,104 @@ std::vector<uint8_t> CatWriter::Write(const CatNode& root) const {
 
     first.insert(first.end(), kept.m_Bytes.begin(), kept.m_Bytes.end());
     return first;
+}
+
+namespace {
+
+bool CatHeaderFault(std::string& why, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool CatHeaderFault(std::string& why, const char* format, ...) {
+    char text[192];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    why = text;
+    return false;
+}
+
+}  // namespace
+
+void ReadCatSizes(const uint8_t* head, uint32_t& total, uint32_t& firstPart) {
+    total = ByteReader::BE32(head);
+    firstPart = ByteReader::BE32(head + 4);
+}
+
+bool ReadCatHeader(const uint8_t* data, size_t size, CatHeader& h, std::string& why) {
+    ByteReader r(data, size);
+    for (uint32_t* word : {&h.total, &h.firstPart, &h.origin, &h.conditionArea, &h.banks, &h.playables, &h.fileRefs,
+                           &h.leaves, &h.fixups})
+        *word = r.U32();
+    if (!r.Ok()) return CatHeaderFault(why, "truncated header (%zu bytes)", size);
+    if (h.total > size) return CatHeaderFault(why, "total size %u exceeds the %zu bytes given", h.total, size);
+    if (h.firstPart < kCatHeaderSize || h.firstPart > h.total)
+        return CatHeaderFault(why, "first-part size %u outside the file of %u bytes", h.firstPart, h.total);
+    if (h.origin < h.firstPart || h.origin > h.total)
+        return CatHeaderFault(why, "data origin %u outside the kept part", h.origin);
+    if (h.conditionArea > h.firstPart)
+        return CatHeaderFault(why, "condition-list area %u outside the first part", h.conditionArea);
+    // Every node record takes several bytes of the first part, which bounds
+    // the counts before anything is allocated from them.
+    const uint64_t nodes = uint64_t(h.banks) + h.playables + h.fileRefs;
+    if (nodes > h.firstPart || h.leaves > h.playables)
+        return CatHeaderFault(why, "implausible node counts (%u banks, %u playables, %u leaves, %u file references)",
+                              h.banks, h.playables, h.leaves, h.fileRefs);
+    return true;
+}
+
+bool ReadCatTables(const uint8_t* data, const CatHeader& h, CatTables& out, std::string& why) {
+    out = CatTables{};
+    const uint32_t keptSize = h.total - h.firstPart;
+    ByteReader r(data, h.firstPart);
+    r.Seek(kCatHeaderSize);
+    for (uint32_t i = 0; i < h.fixups; ++i) {
+        const uint32_t target = r.U32();
+        const uint16_t n = r.U16();
+        if (!r.Ok()) return CatHeaderFault(why, "fix-up record %u runs past the first part", i);
+        const uint64_t keptTarget = uint64_t(h.origin - h.firstPart) + target;
+        if (keptTarget >= keptSize)
+            return CatHeaderFault(why, "fix-up record %u targets origin offset %u outside the kept part", i, target);
+        CatFixup fixup;
+        fixup.keptTarget = static_cast<uint32_t>(keptTarget);
+        for (uint16_t k = 0; k < n; ++k) {
+            const uint32_t site = r.U32();
+            if (!r.Ok()) return CatHeaderFault(why, "fix-up record %u runs past the first part", i);
+            if (uint64_t(site) + 4 > keptSize) return CatHeaderFault(why, "fix-up site %u outside the kept part", site);
+            fixup.sites.push_back(site);
+        }
+        out.fixups.push_back(std::move(fixup));
+    }
+    const uint32_t count = r.U32();
+    if (!r.Ok()) return CatHeaderFault(why, "group table runs past the first part");
+    if (count > r.Remaining() / 6) return CatHeaderFault(why, "group count %u exceeds the first part", count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t listOffset = r.U32();
+        const uint16_t n = r.U16();
+        if (!r.Ok()) return CatHeaderFault(why, "group record %u runs past the first part", i);
+        const uint64_t listPos = uint64_t(h.conditionArea) + listOffset;
+        if (listPos >= h.firstPart) return CatHeaderFault(why, "condition list of group %u outside the first part", i);
+        CatGroupRecord group;
+        group.listPos = static_cast<uint32_t>(listPos);
+        ByteReader list(data, h.firstPart);
+        list.Seek(static_cast<size_t>(listPos));
+        const uint8_t c = list.U8();
+        for (uint8_t k = 0; k < c; ++k) {
+            const uint32_t offset = list.U32();
+            if (!list.Ok()) return CatHeaderFault(why, "condition list of group %u runs past the first part", i);
+            if (uint64_t(offset) + 4 > keptSize)
+                return CatHeaderFault(why, "condition at kept offset %u outside the kept part", offset);
+            group.conditions.push_back(offset);
+        }
+        if (!list.Ok()) return CatHeaderFault(why, "condition list of group %u runs past the first part", i);
+        for (uint16_t k = 0; k < n; ++k) {
+            const uint32_t site = r.U32();
+            if (!r.Ok()) return CatHeaderFault(why, "group record %u runs past the first part", i);
+            if (uint64_t(site) + 4 > keptSize) return CatHeaderFault(why, "group site %u outside the kept part", site);
+            group.sites.push_back(site);
+        }
+        out.groups.push_back(std::move(group));
+    }
+    out.nodeStream = static_cast<uint32_t>(r.Tell());
+    return true;
 }
 
 }  // namespace formats

@@ -21,6 +21,53 @@ inline constexpr char kCatInclude = 'i';
 inline constexpr char kCatSharedFile = 'r';
 inline constexpr uint32_t kCatRawKeyBit = 0x80000000u;
 
+// The header: nine words, the last eight of them counts and offsets.
+inline constexpr uint32_t kCatHeaderSize = 36;
+// Its first two words, the image's size and its first part's, are all a
+// reader needs to size the image before reading it whole.
+inline constexpr uint32_t kCatSizeWords = 8;
+void ReadCatSizes(const uint8_t* head, uint32_t& total, uint32_t& firstPart);
+
+struct CatHeader {
+    uint32_t total = 0;          // the image's size
+    uint32_t firstPart = 0;      // size of the part before the kept part
+    uint32_t origin = 0;         // where text offsets count from
+    uint32_t conditionArea = 0;  // where the condition lists start
+    uint32_t banks = 0;
+    uint32_t playables = 0;
+    uint32_t fileRefs = 0;
+    uint32_t leaves = 0;
+    uint32_t fixups = 0;
+};
+
+// Reads and checks the header of an image of size bytes: the parts lie
+// inside the image and each other, and the node counts fit the first part.
+// False, with why, otherwise.
+bool ReadCatHeader(const uint8_t* data, size_t size, CatHeader& out, std::string& why);
+
+// The fix-up table: per text of the kept part, the kept offsets of the
+// words that point at it.
+struct CatFixup {
+    uint32_t keptTarget = 0;  // the text's kept offset
+    std::vector<uint32_t> sites;
+};
+// The group table: per condition group, its condition list (kept offsets
+// of the conditions) and the words that point at the group.
+struct CatGroupRecord {
+    uint32_t listPos = 0;  // the list's offset in the image
+    std::vector<uint32_t> conditions;
+    std::vector<uint32_t> sites;
+};
+struct CatTables {
+    std::vector<CatFixup> fixups;
+    std::vector<CatGroupRecord> groups;
+    uint32_t nodeStream = 0;  // where the node stream starts, after the tables
+};
+// Reads the tables after a header ReadCatHeader accepted: every site,
+// target and condition lies inside the kept part and every list inside the
+// first part. False, with why, otherwise.
+bool ReadCatTables(const uint8_t* data, const CatHeader& header, CatTables& out, std::string& why);
+
 // A stored value: `size` bytes (1, 2, 4 or 8) of `value`, big-endian.
 struct CatScalar {
     uint32_t m_Offset = 0;

@@ -28,11 +28,11 @@ void AppendDraw(std::vector<uint8_t>& list, uint8_t primitive, uint16_t count, c
 
 std::vector<uint8_t> WriteActorLayout(const ChrLayout& layout) {
     const uint32_t n = uint32_t(layout.bones.size());
-    const uint32_t records = 32, controls = records + 28 * n;
+    const uint32_t records = kChrLayoutHeaderSize, controls = records + kChrBoneSize * n;
     uint32_t controlCount = 0;
     for (const ChrBone& b : layout.bones) controlCount += b.hasControl ? 1 : 0;
-    const uint32_t name = controls + 52 * controlCount;
-    auto recordOffset = [&](int index) { return index < 0 ? 0u : records + 28u * uint32_t(index); };
+    const uint32_t name = controls + kChrControlSize * controlCount;
+    auto recordOffset = [&](int index) { return index < 0 ? 0u : records + kChrBoneSize * uint32_t(index); };
 
     ByteWriter w;
     w.u32(layout.version);
@@ -68,7 +68,7 @@ std::vector<uint8_t> WriteActorLayout(const ChrLayout& layout) {
         w.u8(b.inherit);
         w.u8(b.priority);
         w.u16(0);
-        if (b.hasControl) nextControl += 52;
+        if (b.hasControl) nextControl += kChrControlSize;
     }
     for (const ChrBone& b : layout.bones) {
         if (!b.hasControl) continue;
@@ -107,7 +107,7 @@ void WriteObject(const ChrDisplayObject& d, ObjectImage& img) {
     const size_t texCount = d.texCoords.size();
     // Record, then headers: position 8, colour 8, coordinates 16 each,
     // normal 12, display 12, states 16 each.
-    const uint32_t pos = 24, col = pos + 8, tex = col + 8, nrm = tex + 16 * uint32_t(texCount), disp = nrm + 12,
+    const uint32_t pos = kChrDisplayObjectSize, col = pos + 8, tex = col + 8, nrm = tex + 16 * uint32_t(texCount), disp = nrm + 12,
                    states = disp + 12;
     uint32_t dataAt = (states + 16 * uint32_t(d.states.size()) + 31) & ~31u;
     std::vector<std::pair<uint32_t, const std::vector<uint8_t>*>> blobs;

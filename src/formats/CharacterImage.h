@@ -11,6 +11,17 @@ constexpr uint32_t kChrLayoutVersion = 8092000;
 constexpr uint32_t kChrPaletteVersion = 12012000;
 constexpr uint32_t kChrTexPaletteVersion = 2142000;
 
+// Record sizes: the actor layout's header, a bone record, a bone's control
+// (transform), a display-object record, the skin header and one skinned
+// vertex's output; and the most coordinate arrays a display object has.
+constexpr uint32_t kChrLayoutHeaderSize = 32;
+constexpr uint32_t kChrBoneSize = 28;
+constexpr uint32_t kChrControlSize = 52;
+constexpr uint32_t kChrDisplayObjectSize = 24;
+constexpr uint32_t kChrSkinHeaderSize = 36;
+constexpr uint32_t kChrSkinVertexSize = 12;
+constexpr uint32_t kChrMaxTexCoords = 8;
+
 // Bones are listed depth first (a parent before its children, siblings in
 // order); parent -1 is the root level.
 struct ChrBone {

@@ -64,6 +64,9 @@ struct ColModelDesc {
     // Written when links is not empty: one record per triangle.
     uint16_t linkId = 0;
     std::vector<std::array<uint32_t, 3>> links;
+    // Set by the reader when the body carries a link chunk, which a model
+    // without triangles has with no records.
+    bool hasLinks = false;
 };
 
 enum class ColTag { Coll, Col2, Col3 };
@@ -87,6 +90,16 @@ inline constexpr size_t kColNameChars = 20;
 // The tag of the per-triangle link records after the triangles (and tree).
 inline constexpr uint32_t kColLinksTag = 0x4C494D4B;
 
+// The model type whose version-3 triangles take 12 bytes rather than 8,
+// and the type of an entry that names none.
+inline constexpr int16_t kColTypeDefault = 1;
+inline constexpr int16_t kColTypeWideTriangles = 3;
+// A link word whose high half is 0 names a triangle of the same model;
+// this one names none.
+inline constexpr uint32_t kColNoLink = 0xFFFFFFFFu;
+// An unknown tag this close to the end is the padding of the last sector.
+inline constexpr size_t kColSectorPadding = 2048;
+
 // A vertex as the files keep it from version 1 on: 1/128 units, cut toward
 // zero and held within a short.
 int16_t CompressColCoordinate(float v);
@@ -103,6 +116,39 @@ bool ColModelFits(const ColModelDesc& model);
 // names a missing vertex.
 bool AddColTree(ColModelDesc& model, int maxLeaf = 4);
 bool WriteColModelBody(ByteWriter& w, const ColModelDesc& model, const ColEntryFormat& format);
+
+// Reads the bounding record (sphere, then box) at the start of a body,
+// which must hold its 48 bytes.
+void ReadColBounds(const uint8_t* body, ColModelDesc& out);
+
+// Reads a model body, from the bounding record on, as an entry of this
+// version and model type stores it. Version-1-and-later vertices come back
+// in units (1/128 steps), so compressing them again gives the file's
+// values. Null when the body was read whole; otherwise why not, and out is
+// partly filled. Counts keep only the bits the game keeps; a triangle must
+// name a vertex of the model, a same-model link a triangle of it. The tree
+// chunk's node block is returned as stored. Anything after the triangles,
+// tree and links is passed over.
+const char* ReadColModelBody(const uint8_t* body, size_t size, int32_t version, int16_t type, ColModelDesc& out);
+
+struct ColFileEntry {
+    ColEntryFormat format;  // a "COLL" entry reads as version 0
+    ColModelDesc model;     // an empty name: the model is named by index
+    size_t offset = 0;      // of the entry's tag in the file
+};
+
+// Where and why a collision file was refused: the entry's number (from 1)
+// and its byte offset in the file.
+struct ColFileError {
+    size_t entry = 0;
+    size_t offset = 0;
+    const char* why = nullptr;
+};
+
+// Reads every entry of a collision file, passing over "PATH" entries; an
+// unknown tag within the last sector ends the file. False, with err set,
+// when an entry is malformed.
+bool ReadColFile(const uint8_t* data, size_t size, std::vector<ColFileEntry>& out, ColFileError& err);
 
 class ColFileBuilder {
 public:

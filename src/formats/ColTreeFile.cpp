@@ -39,13 +39,7 @@ int UpperByte(float lo, float hi, float v) {
     return q;
 }
 
-struct Node {
-    uint8_t flags = 0;
-    uint8_t counts = 0;
-    uint8_t lower[3] = {};
-    uint8_t upper[3] = {};
-    uint16_t child[2] = {};
-};
+using Node = ColTreeNode;
 
 class Builder {
 public:
@@ -81,7 +75,7 @@ public:
 
     // One node over items [begin, end), visited with the box `box`.
     bool Emit(size_t begin, size_t end, const Box& box, uint16_t& index) {
-        if (m_nodes.size() >= 0x8000) return false;
+        if (m_nodes.size() >= static_cast<size_t>(kColTreeMaxNodes)) return false;
         index = static_cast<uint16_t>(m_nodes.size());
         m_nodes.emplace_back();
 
@@ -199,6 +193,31 @@ private:
 
 }  // namespace
 
+ColTreeNode ReadColTreeNode(const uint8_t* block, size_t i) {
+    const uint8_t* p = block + i * kColTreeNodeSize;
+    ColTreeNode n;
+    n.flags = p[0];
+    n.counts = p[1];
+    for (int a = 0; a < 3; ++a) {
+        n.lower[a] = p[2 + a];
+        n.upper[a] = p[5 + a];
+    }
+    n.child[0] = static_cast<uint16_t>((p[8] << 8) | p[9]);
+    n.child[1] = static_cast<uint16_t>((p[10] << 8) | p[11]);
+    return n;
+}
+
+void WriteColTreeNode(std::vector<uint8_t>& out, const ColTreeNode& n) {
+    out.push_back(n.flags);
+    out.push_back(n.counts);
+    out.insert(out.end(), n.lower, n.lower + 3);
+    out.insert(out.end(), n.upper, n.upper + 3);
+    for (uint16_t c : n.child) {
+        out.push_back(static_cast<uint8_t>(c >> 8));
+        out.push_back(static_cast<uint8_t>(c));
+    }
+}
+
 bool BuildColTree(const std::vector<ColTreeTriangle>& triangles, ColTree& out, int maxLeaf) {
     out = ColTree{};
     if (triangles.empty() || triangles.size() > 0xFFFF || maxLeaf < 1 || maxLeaf > 15) return false;
@@ -209,16 +228,8 @@ bool BuildColTree(const std::vector<ColTreeTriangle>& triangles, ColTree& out, i
     out.min = root.lo;
     out.max = root.hi;
     out.numNodes = static_cast<int32_t>(builder.m_nodes.size());
-    ByteWriter w;
-    for (const Node& n : builder.m_nodes) {
-        w.u8(n.flags);
-        w.u8(n.counts);
-        for (uint8_t b : n.lower) w.u8(b);
-        for (uint8_t b : n.upper) w.u8(b);
-        w.u16(n.child[0]);
-        w.u16(n.child[1]);
-    }
-    out.nodes = w.data();
+    out.nodes.clear();
+    for (const Node& n : builder.m_nodes) WriteColTreeNode(out.nodes, n);
     out.order = builder.m_order;
     return true;
 }

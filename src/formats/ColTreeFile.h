@@ -16,6 +16,24 @@ namespace formats {
 // of one of its nodes.
 inline constexpr uint32_t kColTreeTag = 0x33CB5DEF;
 inline constexpr size_t kColTreeNodeSize = 12;
+// Node references keep the side in bit 15, so a tree has no more nodes.
+inline constexpr int kColTreeMaxNodes = 0x8000;
+
+// One node: bits 0-5 of flags give each plane (lower x, y, z, then upper)
+// to child 0 when set; bits 6 and 7 mark child 0 or 1 a leaf, whose
+// triangle count is the low or high nibble of counts. A child is a node
+// index or a leaf's first triangle.
+struct ColTreeNode {
+    uint8_t flags = 0;
+    uint8_t counts = 0;
+    uint8_t lower[3] = {};
+    uint8_t upper[3] = {};
+    uint16_t child[2] = {};
+};
+
+// Node i of a block that holds at least i + 1 nodes.
+ColTreeNode ReadColTreeNode(const uint8_t* block, size_t i);
+void WriteColTreeNode(std::vector<uint8_t>& out, const ColTreeNode& node);
 
 struct ColTreeTriangle {
     std::array<float, 3> v[3];

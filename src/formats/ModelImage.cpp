@@ -110,7 +110,7 @@ std::vector<uint8_t> WriteModel(const std::vector<ModelClump>& clumps, ModelLayo
         e.Word(0);
         e.Ptr(p.clump);
         // The clump; its atomic list's sentinel is the alpha word.
-        const uint32_t sentinel = p.clump + 20;
+        const uint32_t sentinel = p.clump + kModelClumpListHead;
         e.Word(0x01000000u);
         e.Ptr(m.frames.empty() ? 0 : p.frames[0]);
         e.Word(0);

@@ -83,6 +83,9 @@ std::vector<uint8_t> WriteModel(const std::vector<ModelClump>& clumps, ModelLayo
 // Sizes of the stored records.
 constexpr uint32_t kModelClumpSize = 32, kModelFrameSize = 240, kModelAtomicSize = 116, kModelMaterialSize = 12,
                    kModelGeometryHeader = 36, kModelNativeSize = 100;
+// The clump's atomic list sentinel (its alpha word) lies this far in.
+constexpr uint32_t kModelClumpListHead = 20;
+
 constexpr uint32_t kModelHierarchySize = 32, kModelNodeInfoSize = 16, kModelKeyFrameSize = 40, kModelMatrixSize = 64;
 // The deepest skeleton a hierarchy record may hold (a node count is 16 bits
 // signed).

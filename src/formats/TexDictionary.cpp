@@ -109,7 +109,7 @@ std::vector<uint8_t> WriteTexDictionary(const std::vector<TexDictEntry>& texture
         next += uint32_t(textures[i].tpl.size());
     }
     ChunkBuilder chunk;
-    chunk.AddWord(0x08000000u);  // type 8
+    chunk.AddWord(uint32_t(kTexDictType) << 24);
     chunk.AddWord(uint32_t(linkedFlag) << 24 | 0u << 16 | count);
     chunk.AddPointer(count ? TexDictTextureAt(0) : head);
     chunk.AddPointer(count ? TexDictTextureAt(count - 1) : head);
@@ -117,12 +117,15 @@ std::vector<uint8_t> WriteTexDictionary(const std::vector<TexDictEntry>& texture
         chunk.AddPointer(i + 1 < count ? TexDictTextureAt(i + 1) : head);
         chunk.AddPointer(i > 0 ? TexDictTextureAt(i - 1) : head);
         ByteWriter name;
-        name.fixed(textures[i].name.substr(0, 31), 32);
+        name.fixed(textures[i].name.substr(0, kTexDictNameSize - 1), kTexDictNameSize);
         chunk.AddBytes(name.data());
-        chunk.AddBytes(std::vector<uint8_t>(kTexDictTextureRecordSize - 12 - 40, 0));  // texture objects, sizes, format: rebuilt at load
+        // Texture objects, sizes, format: rebuilt at load.
+        chunk.AddBytes(std::vector<uint8_t>(kTexDictTexturePixels - kTexDictTextureName - kTexDictNameSize, 0));
         if (imageAt[i] != 0) chunk.AddPointer(imageAt[i]);
         else chunk.AddWord(0);
         chunk.AddWord(0);  // last-use time
+        static_assert(kTexDictTexturePixelSize == kTexDictTexturePixels + 8);
+        static_assert(kTexDictTextureRecordSize == kTexDictTexturePixelSize + 4);
         chunk.AddWord(uint32_t(textures[i].tpl.size()));
     }
     for (uint32_t i = 0; i < count; ++i) {

@@ -38,6 +38,14 @@ std::vector<uint8_t> WriteTexDictionary(const std::vector<TexDictEntry>& texture
 constexpr uint32_t kTexDictRecordSize = 16;
 constexpr uint32_t kTexDictListHead = 8;
 constexpr uint32_t kTexDictTextureRecordSize = 140;
+// The dictionary record's type byte (its first), and a texture record's
+// fields: its name (32 bytes, terminated), its pixels' pointer and their
+// size in bytes.
+constexpr uint8_t kTexDictType = 8;
+constexpr uint32_t kTexDictTextureName = 8;
+constexpr uint32_t kTexDictNameSize = 32;
+constexpr uint32_t kTexDictTexturePixels = 128;
+constexpr uint32_t kTexDictTexturePixelSize = 136;
 
 // Chunk offsets of the records, for tests that damage an image.
 constexpr uint32_t kTexDictRecordAt = 32;

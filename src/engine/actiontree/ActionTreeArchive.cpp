@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteReader.h"
 #include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "formats/ArchiveDirectory.h"
+#include "formats/CatFile.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int sLoadDepth = 0;
 bool sShuttingDown = false;
 
 // A tree's header words: total size, then first-part size.
-constexpr uint32_t kHeaderSize = 8;
+constexpr uint32_t kHeaderSize = formats::kCatSizeWords;
 
 // Said once: later loads fail the same way.
 bool sImageFailureSaid = false;
@@ -216,9 +216,7 @@ ActionNodeBankWithCompressedData* load(const char* name) {
     bool fromBlock = sStaticBlockOpen && readHeader(0, header);
     uint32_t total = 0, first = 0;
     if (fromBlock) {
-        ByteReader r(header, kHeaderSize);
-        total = r.U32();
-        first = r.U32();
+        formats::ReadCatSizes(header, total, first);
         fromBlock = uint64_t(offset) + total <= sStaticBlock.size();
     }
     if (!fromBlock) {
@@ -232,9 +230,7 @@ ActionNodeBankWithCompressedData* load(const char* name) {
             CFileMgr::CloseFile(handle);
             return nullptr;
         }
-        ByteReader r(header, kHeaderSize);
-        total = r.U32();
-        first = r.U32();
+        formats::ReadCatSizes(header, total, first);
     }
     const uint64_t room = uint64_t(sectors) * kSectorSize;
     if (first < kHeaderSize || total < first || total > room) {

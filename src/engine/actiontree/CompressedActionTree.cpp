@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 36;
 constexpr int kMaxNodeDepth = 256;
 constexpr uint32_t kMaxBaseChain = 256;
 
@@ -158,8 +157,7 @@ public:
 private:
     bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool ReadHeader();
-    bool ReadFixups(ByteReader& r);
-    bool ReadGroups(ByteReader& r);
+    bool ReadTables(uint32_t* nodeStream);
     bool CheckConditionOffset(uint32_t offset);
     bool CheckOriginText(uint32_t originOffset, uint32_t* keptOffset);
     bool Record(ByteReader& r, uint8_t type, ActionNode* node, int depth);
@@ -177,8 +175,9 @@ private:
     const char* m_pName;
     std::string* m_pError;
 
+    formats::CatHeader m_Header;
     uint32_t m_Total = 0, m_FirstPart = 0, m_Origin = 0, m_ConditionArea = 0;
-    uint32_t m_BankCount = 0, m_PlayableCount = 0, m_FileRefCount = 0, m_LeafCount = 0, m_FixupCount = 0;
+    uint32_t m_BankCount = 0, m_PlayableCount = 0, m_FileRefCount = 0, m_LeafCount = 0;
     uint32_t m_KeptSize = 0;
     uint32_t m_NodeStream = 0;
 
@@ -212,80 +211,38 @@ bool Loader::Fail(const char* format, ...) {
 }
 
 bool Loader::ReadHeader() {
-    ByteReader r(m_pData, m_Size);
-    m_Total = r.U32();
-    m_FirstPart = r.U32();
-    m_Origin = r.U32();
-    m_ConditionArea = r.U32();
-    m_BankCount = r.U32();
-    m_PlayableCount = r.U32();
-    m_FileRefCount = r.U32();
-    m_LeafCount = r.U32();
-    m_FixupCount = r.U32();
-    if (!r.Ok()) return Fail("truncated header (%zu bytes)", m_Size);
-    if (m_Total > m_Size) return Fail("total size %u exceeds the %zu bytes given", m_Total, m_Size);
-    if (m_FirstPart < kHeaderSize || m_FirstPart > m_Total)
-        return Fail("first-part size %u outside the file of %u bytes", m_FirstPart, m_Total);
-    if (m_Origin < m_FirstPart || m_Origin > m_Total)
-        return Fail("data origin %u outside the kept part", m_Origin);
-    if (m_ConditionArea > m_FirstPart) return Fail("condition-list area %u outside the first part", m_ConditionArea);
-    // Every node record takes several bytes of the first part, which bounds
-    // the counts before anything is allocated from them.
-    uint64_t nodes = uint64_t(m_BankCount) + m_PlayableCount + m_FileRefCount;
-    if (nodes > m_FirstPart || m_LeafCount > m_PlayableCount)
-        return Fail("implausible node counts (%u banks, %u playables, %u leaves, %u file references)", m_BankCount,
-                    m_PlayableCount, m_LeafCount, m_FileRefCount);
+    formats::CatHeader h;
+    std::string why;
+    if (!formats::ReadCatHeader(m_pData, m_Size, h, why)) return Fail("%s", why.c_str());
+    m_Header = h;
+    m_Total = h.total;
+    m_FirstPart = h.firstPart;
+    m_Origin = h.origin;
+    m_ConditionArea = h.conditionArea;
+    m_BankCount = h.banks;
+    m_PlayableCount = h.playables;
+    m_FileRefCount = h.fileRefs;
+    m_LeafCount = h.leaves;
     m_KeptSize = m_Total - m_FirstPart;
     return true;
 }
 
-bool Loader::ReadFixups(ByteReader& r) {
+bool Loader::ReadTables(uint32_t* nodeStream) {
+    formats::CatTables tables;
+    std::string why;
+    if (!formats::ReadCatTables(m_pData, m_Header, tables, why)) return Fail("%s", why.c_str());
     std::vector<CompressedActionTreeKeptData::Site>& sites = m_pKeptData->m_Sites;
-    for (uint32_t i = 0; i < m_FixupCount; ++i) {
-        uint32_t target = r.U32();
-        uint16_t n = r.U16();
-        if (!r.Ok()) return Fail("fix-up record %u runs past the first part", i);
-        uint64_t keptTarget = uint64_t(m_Origin - m_FirstPart) + target;
-        if (keptTarget >= m_KeptSize)
-            return Fail("fix-up record %u targets origin offset %u outside the kept part", i, target);
-        for (uint16_t k = 0; k < n; ++k) {
-            uint32_t site = r.U32();
-            if (!r.Ok()) return Fail("fix-up record %u runs past the first part", i);
-            if (uint64_t(site) + 4 > m_KeptSize) return Fail("fix-up site %u outside the kept part", site);
-            sites.push_back({site, CompressedActionTreeKeptData::SiteKind::Text, static_cast<uint32_t>(keptTarget)});
-        }
+    for (const formats::CatFixup& fixup : tables.fixups) {
+        for (uint32_t site : fixup.sites)
+            sites.push_back({site, CompressedActionTreeKeptData::SiteKind::Text, fixup.keptTarget});
     }
-    return true;
-}
-
-bool Loader::ReadGroups(ByteReader& r) {
-    uint32_t count = r.U32();
-    if (!r.Ok()) return Fail("group table runs past the first part");
-    if (count > r.Remaining() / 6) return Fail("group count %u exceeds the first part", count);
-    std::vector<CompressedActionTreeKeptData::Site>& sites = m_pKeptData->m_Sites;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t listOffset = r.U32();
-        uint16_t n = r.U16();
-        if (!r.Ok()) return Fail("group record %u runs past the first part", i);
-        uint64_t listPos = uint64_t(m_ConditionArea) + listOffset;
-        if (listPos >= m_FirstPart) return Fail("condition list of group %u outside the first part", i);
-        ByteReader list(m_pData, m_FirstPart);
-        list.Seek(static_cast<size_t>(listPos));
-        uint8_t c = list.U8();
-        for (uint8_t k = 0; k < c; ++k) {
-            uint32_t offset = list.U32();
-            if (!list.Ok()) return Fail("condition list of group %u runs past the first part", i);
-            if (!CheckConditionOffset(offset)) return false;
-        }
-        if (!list.Ok()) return Fail("condition list of group %u runs past the first part", i);
-        for (uint16_t k = 0; k < n; ++k) {
-            uint32_t site = r.U32();
-            if (!r.Ok()) return Fail("group record %u runs past the first part", i);
-            if (uint64_t(site) + 4 > m_KeptSize) return Fail("group site %u outside the kept part", site);
-            sites.push_back({site, CompressedActionTreeKeptData::SiteKind::Group, i});
-        }
-        m_Groups.push_back({static_cast<uint32_t>(listPos)});
+    for (uint32_t i = 0; i < tables.groups.size(); ++i) {
+        const formats::CatGroupRecord& group = tables.groups[i];
+        m_ConditionOffsets.insert(m_ConditionOffsets.end(), group.conditions.begin(), group.conditions.end());
+        for (uint32_t site : group.sites) sites.push_back({site, CompressedActionTreeKeptData::SiteKind::Group, i});
+        m_Groups.push_back({group.listPos});
     }
+    *nodeStream = tables.nodeStream;
     return true;
 }
 
@@ -601,9 +558,10 @@ ActionNodeBankWithCompressedData* Loader::Run() {
         std::memcpy(m_pKeptData->m_pKept, m_pData + m_FirstPart, m_KeptSize);
         m_pKeptData->m_pKept[m_KeptSize] = 0;
 
+        uint32_t nodeStream = 0;
+        if (!ReadTables(&nodeStream)) break;
         ByteReader r(m_pData, m_FirstPart);
-        r.Seek(kHeaderSize);
-        if (!ReadFixups(r) || !ReadGroups(r)) break;
+        r.Seek(nodeStream);
         // Later patches of the same word win, as they would in place.
         auto& sites = m_pKeptData->m_Sites;
         std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.m_Offset < b.m_Offset; });

@@ -31,7 +31,7 @@ const sgimage::Field<StoredTexDict> kTexDictFields[] = {
 struct StoredTexture {
     uint32_t next = 0;
     uint32_t prev = 0;
-    char name[32] = {};
+    char name[formats::kTexDictNameSize] = {};
     uint32_t pixels = 0;
     uint32_t pixelSize = 0;
 };
@@ -39,8 +39,9 @@ constexpr uint32_t kTextureRecordSize = formats::kTexDictTextureRecordSize;
 
 const sgimage::Field<StoredTexture> kTextureFields[] = {
     SG_IMAGE_FIELD(StoredTexture, next, 0, Pointer),     SG_IMAGE_FIELD(StoredTexture, prev, 4, Pointer),
-    SG_IMAGE_TEXT(StoredTexture, name, 8),               SG_IMAGE_FIELD(StoredTexture, pixels, 128, Pointer),
-    SG_IMAGE_FIELD(StoredTexture, pixelSize, 136, U32),
+    SG_IMAGE_TEXT(StoredTexture, name, formats::kTexDictTextureName),
+    SG_IMAGE_FIELD(StoredTexture, pixels, formats::kTexDictTexturePixels, Pointer),
+    SG_IMAGE_FIELD(StoredTexture, pixelSize, formats::kTexDictTexturePixelSize, U32),
 };
 
 bool Reject(const char* name, const char* what, uint32_t at) {
@@ -92,7 +93,7 @@ CTexDictionary* TexDictFromImage(const base::sChunkHeader& header, uint8_t* body
                                    error)) {
         ok = Reject(name, error.what, error.at);
     }
-    if (ok && stored.type != 8) ok = Reject(name, "the root is not a texture dictionary", base::kChunkHeaderSize);
+    if (ok && stored.type != formats::kTexDictType) ok = Reject(name, "the root is not a texture dictionary", base::kChunkHeaderSize);
     CTexDictionary* dict = ok ? CTexDictionary::CreateForImage(body, allocator, stored.count) : nullptr;
     if (ok && dict == nullptr) std::fprintf(stderr, "%s: out of memory for the texture dictionary\n", name);
     if (dict == nullptr) {

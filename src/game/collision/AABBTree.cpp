@@ -8,8 +8,6 @@
 
 namespace {
 
-uint16_t ReadU16BE(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
 // q / 255 for every plane byte: 0 and 255 give the bounds exactly.
 struct PlaneTable {
     float f[256];
@@ -61,16 +59,16 @@ bool AABBTree::Init(int numTriangles, const CVector& min, const CVector& max, in
     AABBNodePacked* nodes = new (std::nothrow) AABBNodePacked[static_cast<size_t>(numNodes)];
     if (nodes == nullptr) return false;
     for (int i = 0; i < numNodes; ++i) {
-        const uint8_t* p = fileNodes + static_cast<size_t>(i) * kFileNodeSize;
+        const formats::ColTreeNode f = formats::ReadColTreeNode(fileNodes, static_cast<size_t>(i));
         AABBNodePacked& n = nodes[i];
-        n.m_flags = p[0];
-        n.m_counts = p[1];
+        n.m_flags = f.flags;
+        n.m_counts = f.counts;
         for (int a = 0; a < 3; ++a) {
-            n.m_lower[a] = p[2 + a];
-            n.m_upper[a] = p[5 + a];
+            n.m_lower[a] = f.lower[a];
+            n.m_upper[a] = f.upper[a];
         }
-        n.m_child[0] = ReadU16BE(p + 8);
-        n.m_child[1] = ReadU16BE(p + 10);
+        n.m_child[0] = f.child[0];
+        n.m_child[1] = f.child[1];
     }
 
     // Every child must stay inside the nodes or the triangles, and each node

@@ -86,7 +86,7 @@ public:
     // The tag of the tree chunk that follows a model's triangles.
     static constexpr uint32_t kChunkTag = formats::kColTreeTag;
     // Node references keep the side in bit 15, so no more nodes than this.
-    static constexpr int kMaxNodes = 0x8000;
+    static constexpr int kMaxNodes = formats::kColTreeMaxNodes;
 
     AABBTree() = default;
     AABBTree(const AABBTree&) = delete;

@@ -5,7 +5,6 @@
 #include <strings.h>
 #include <vector>
 
-#include "base/ByteReader.h"
 #include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
@@ -62,72 +61,6 @@ void RemoveRange(Pool* pool, const int16_t (&range)[2], int slot, Fn beforeDelet
         beforeDelete(entity);
         CWorld::Remove(entity);
         delete entity;
-    }
-}
-
-// The record's fields in file order, each taken when it lies wholly within
-// the file's record size.
-class RecordReader {
-public:
-    RecordReader(const uint8_t* p, uint32_t size) : m_p(p), m_size(size) {}
-    void F32(float& v) {
-        if (Fits(4)) {
-            const uint32_t bits = ByteReader::BE32(m_p + m_at);
-            std::memcpy(&v, &bits, 4);
-        }
-        m_at += 4;
-    }
-    void U32(uint32_t& v) {
-        if (Fits(4)) v = ByteReader::BE32(m_p + m_at);
-        m_at += 4;
-    }
-    void S32(int32_t& v) {
-        if (Fits(4)) v = static_cast<int32_t>(ByteReader::BE32(m_p + m_at));
-        m_at += 4;
-    }
-    void S16(int16_t& v) {
-        if (Fits(2)) v = static_cast<int16_t>((m_p[m_at] << 8) | m_p[m_at + 1]);
-        m_at += 2;
-    }
-    void U8(uint8_t& v) {
-        if (Fits(1)) v = m_p[m_at];
-        m_at += 1;
-    }
-    void Chars(char* out, uint32_t n) {
-        for (uint32_t i = 0; i < n; ++i)
-            if (m_at + i < m_size) out[i] = static_cast<char>(m_p[m_at + i]);
-        m_at += n;
-    }
-
-private:
-    bool Fits(uint32_t n) const { return m_at + n <= m_size; }
-    const uint8_t* m_p;
-    uint32_t m_size;
-    uint32_t m_at = 0;
-};
-
-void ReadRecord(const uint8_t* p, uint32_t size, IplDef& d) {
-    RecordReader r(p, size);
-    r.F32(d.bounds.left);
-    r.F32(d.bounds.top);
-    r.F32(d.bounds.right);
-    r.F32(d.bounds.bottom);
-    r.Chars(d.name, sizeof d.name);
-    d.name[sizeof d.name - 1] = '\0';
-    r.U32(d.nameHash);
-    r.S32(d.areaCode);
-    for (int16_t* range : {d.buildingRange, d.dummyRange, d.propRange, d.objectRange, d.projectileRange}) {
-        r.S16(range[0]);
-        r.S16(range[1]);
-    }
-    r.S16(d.spare);
-    for (uint8_t* b : {&d.spareFlag, &d.loaded, &d.required, &d.disabled, &d.removeForGood, &d.spareFlag2,
-                       &d.worldDataEnabled, &d.loadWholeNext, &d.spare2[0], &d.spare2[1]})
-        r.U8(*b);
-    for (int32_t* w : {&d.resumeOffset, &d.resumeElementIndex, &d.resumeElementCount, &d.resumeSectionIndex,
-                       &d.resumeSectionCount}) {
-        if (w == &d.resumeElementIndex) r.U32(d.resumeTag);
-        r.S32(*w);
     }
 }
 
@@ -189,19 +122,14 @@ void CIplStoreI::Load() {
 }
 
 bool CIplStoreI::LoadSlotFile(const uint8_t* data, uint32_t size, const char* file) {
-    if (data == nullptr || size < 8) {
+    if (data == nullptr || size < formats::kIplHeaderSize) {
         std::fprintf(stderr, "%s: %u bytes, too short for its counts; no placement slots taken\n", file, size);
         return false;
     }
-    const uint32_t count = ByteReader::BE32(data);
-    const uint32_t recordSize = ByteReader::BE32(data + 4);
-    const char* why = nullptr;
-    if (recordSize == 0 || recordSize > IplDef::kFileRecordSize)
-        why = "record size out of 1 to 112";
-    else if (count > static_cast<uint32_t>(kMaxSlots))
-        why = "more slots than placement streaming indices";
-    else if (uint64_t{count} * recordSize > uint64_t{size} - 8)
-        why = "records run past the end of the file";
+    std::vector<formats::IplStoreRecord> records;
+    uint32_t count = 0;
+    uint32_t recordSize = 0;
+    const char* why = formats::ReadIplStore(data, size, static_cast<uint32_t>(kMaxSlots), count, recordSize, records);
     if (why != nullptr) {
         std::fprintf(stderr, "%s: %s (%u slots of %u bytes in %u bytes); no placement slots taken\n", file, why,
                      count, recordSize, size);
@@ -213,8 +141,20 @@ bool CIplStoreI::LoadSlotFile(const uint8_t* data, uint32_t size, const char* fi
     ms_Array.Resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         IplDef& d = ms_Array[i];
-        ResetIplDef(&d);
-        ReadRecord(data + 8 + uint64_t{i} * recordSize, recordSize, d);
+        const formats::IplStoreRecord& r = records[i];
+        d.bounds.left = r.bounds[0];
+        d.bounds.top = r.bounds[1];
+        d.bounds.right = r.bounds[2];
+        d.bounds.bottom = r.bounds[3];
+        std::memcpy(d.name, r.name, sizeof d.name);
+        d.nameHash = r.nameHash;
+        d.areaCode = r.areaCode;
+        d.spare = r.spare;
+        d.spareFlag = r.spareFlag;
+        d.removeForGood = r.removeForGood;
+        d.spareFlag2 = r.spareFlag2;
+        d.spare2[0] = r.spare2[0];
+        d.spare2[1] = r.spare2[1];
         // Run-time state is the store's own, whatever the file holds.
         d.loaded = d.required = 0;
         ResetIplDefAfterRemove(&d);

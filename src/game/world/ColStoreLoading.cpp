@@ -7,9 +7,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "base/ByteReader.h"
+#include "formats/ColStoreFiles.h"
 #include "base/FileMgr.h"
 #include "base/MemoryMgr.h"
 #include "base/Timer.h"
@@ -28,9 +29,6 @@ namespace {
 
 constexpr int kNumModels = 12200;
 constexpr int kLineSize = 256;
-constexpr uint32_t kPackHeader = 8;
-constexpr uint32_t kPackEntrySize = 12;
-constexpr uint32_t kBoundsRecordSize = 16;
 
 int StreamIndexOf(int slot) { return StreamIndex::kFirstCol + slot; }
 
@@ -47,35 +45,6 @@ bool StreamLoaded(int slot) {
     return info != nullptr && info->m_status == STREAMSTATE_LOADED;
 }
 
-struct PackEntry {
-    uint32_t hash;
-    uint32_t offset;
-    uint32_t size;
-};
-
-// Checks the pack's table against the bytes read; false, with the reason,
-// when the table itself does not fit. Entries lying outside the file are
-// left out, and counted.
-bool ReadPackTable(const uint8_t* data, uint32_t size, std::vector<PackEntry>& entries, int& refused,
-                   std::string& why) {
-    ByteReader r(data, size);
-    r.Skip(4);  // the total size, checked by the caller
-    const uint32_t count = r.U32();
-    if (!r.Ok()) return why = "shorter than its 8-byte header", false;
-    if (count > (size - kPackHeader) / kPackEntrySize)
-        return why = "table of " + std::to_string(count) + " entries runs past the end of the file", false;
-    const uint32_t tableEnd = kPackHeader + count * kPackEntrySize;
-    for (uint32_t i = 0; i < count; ++i) {
-        PackEntry e{r.U32(), r.U32(), r.U32()};
-        if (e.offset < tableEnd || e.offset > size || e.size > size - e.offset) {
-            ++refused;
-            continue;
-        }
-        entries.push_back(e);
-    }
-    return true;
-}
-
 // Reads the whole pack into a buffer of its stated size; null, with a
 // message naming the file, when it is not usable.
 std::unique_ptr<uint8_t[]> ReadPack(int handle, uint32_t& size) {
@@ -86,8 +55,8 @@ std::unique_ptr<uint8_t[]> ReadPack(int handle, uint32_t& size) {
         std::fprintf(stderr, "%s: shorter than its 8-byte header; collision is streamed in instead\n", name);
         return nullptr;
     }
-    size = ByteReader::BE32(head);
-    if (size < kPackHeader || fileSize < 0 || size != static_cast<uint32_t>(fileSize)) {
+    size = formats::ColPackTotalSize(head);
+    if (size < formats::kColPackHeaderSize || fileSize < 0 || size != static_cast<uint32_t>(fileSize)) {
         std::fprintf(stderr, "%s: header gives %u bytes but the file holds %d; collision is streamed in instead\n",
                      name, size, fileSize);
         return nullptr;
@@ -193,11 +162,11 @@ void CColStore::LoadAllCollision() {
         std::fprintf(stderr, "%s: %s; collision is streamed in instead\n", kPackFile,
                      CFileMgr::OpenFailure(kPackFile).c_str());
     }
-    std::vector<PackEntry> entries;
+    std::vector<formats::ColPackEntry> entries;
     int refused = 0;
     if (pack != nullptr) {
         std::string why;
-        if (!ReadPackTable(pack.get(), size, entries, refused, why)) {
+        if (!formats::ReadColPackTable(pack.get(), size, entries, refused, why)) {
             std::fprintf(stderr, "%s: %s; collision is streamed in instead\n", kPackFile, why.c_str());
             CMemIdScope id(8);
             pack.reset();
@@ -218,8 +187,8 @@ void CColStore::LoadAllCollision() {
     for (int slot = 1; slot < kNumSlots; ++slot) {
         const ColDef* def = ms_pColPool != nullptr ? ms_pColPool->GetSlot(slot) : nullptr;
         if (def == nullptr) continue;
-        const PackEntry* entry = nullptr;
-        for (const PackEntry& e : entries) {
+        const formats::ColPackEntry* entry = nullptr;
+        for (const formats::ColPackEntry& e : entries) {
             if (e.hash == def->m_nameHash) {
                 entry = &e;
                 break;
@@ -263,7 +232,7 @@ bool CColStore::Load() {
         return false;
     }
     // The largest file that describes every slot.
-    constexpr int kMaxSize = 4 + kNumSlots * (1 + static_cast<int>(kBoundsRecordSize)) + 4;
+    constexpr int kMaxSize = static_cast<int>(formats::ColStoreBoundsMaxSize(kNumSlots));
     const int fileSize = CFileMgr::GetFileSize(handle);
     std::vector<uint8_t> bytes(static_cast<size_t>(fileSize > 0 && fileSize <= kMaxSize ? fileSize : 0));
     const bool fits = fileSize >= 0 && fileSize <= kMaxSize;
@@ -276,42 +245,21 @@ bool CColStore::Load() {
     if (!fits) return refuse(std::to_string(fileSize) + " bytes, more than 500 slots can take");
     if (got != fileSize) return refuse("could not be read whole");
 
-    struct Record {
-        int slot;
-        CRect rect;
-    };
-    std::vector<Record> records;
-    ByteReader r(bytes.data(), bytes.size());
-    const uint32_t count = r.U32();
-    if (!r.Ok()) return refuse("shorter than its 4-byte count");
-    if (count > static_cast<uint32_t>(kNumSlots))
-        return refuse("count " + std::to_string(count) + " is more than the 500 slots");
-    for (uint32_t s = 0; s < count; ++s) {
-        const uint8_t present = r.U8();
-        if (!r.Ok()) return refuse("ends at slot " + std::to_string(s) + " of " + std::to_string(count));
-        if (present == 0) continue;
-        if (!r.Has(kBoundsRecordSize)) return refuse("ends inside the rectangle of slot " + std::to_string(s));
-        Record rec{static_cast<int>(s), CRect(0, 0, 0, 0)};
-        rec.rect.left = r.F32();
-        rec.rect.top = r.F32();
-        rec.rect.right = r.F32();
-        rec.rect.bottom = r.F32();
-        for (float v : {rec.rect.left, rec.rect.top, rec.rect.right, rec.rect.bottom})
-            if (!std::isfinite(v)) return refuse("the rectangle of slot " + std::to_string(s) + " is not finite");
-        records.push_back(rec);
-    }
-    r.U32();  // closing word
-    if (!r.Ok()) return refuse("the closing word is missing");
-    if (r.Remaining() != 0)
-        return refuse(std::to_string(r.Remaining()) + " bytes follow the closing word; the count does not match");
+    std::vector<std::pair<uint32_t, formats::ColSlotBounds>> records;
+    std::string why;
+    if (!formats::ReadColStoreBounds(bytes.data(), bytes.size(), kNumSlots, records, why)) return refuse(why);
 
     int unknown = 0;
-    for (const Record& rec : records) {
-        if (!SlotExists(rec.slot)) {
+    for (const auto& [slot, b] : records) {
+        if (!SlotExists(static_cast<int>(slot))) {
             ++unknown;
             continue;
         }
-        GetBoundingBox(rec.slot) = rec.rect;
+        CRect& rect = GetBoundingBox(static_cast<int>(slot));
+        rect.left = b.left;
+        rect.top = b.top;
+        rect.right = b.right;
+        rect.bottom = b.bottom;
     }
     if (unknown > 0)
         std::fprintf(stderr, "%s: %d rectangle%s for slots that do not exist ignored\n", name, unknown,

@@ -120,7 +120,7 @@ bool CEntity::CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool 
         UpdateAnim();
         m_flags.Set(EF_ALWAYS_ANIMATE, always);
         RV_AnimationManager::PreRender(m_pAnimInstance, 0.0f, nullptr, true, false);
-        if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) CObstacleManager::DeferRegistration(this);
+        if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) gamehooks::DeferObstacleRegistration(this);
     }
     return true;
 }

@@ -5,7 +5,7 @@
 // ring, or matrices the GPU blends).
 #include <cstdint>
 
-#include "engine/render/character/CharacterFormats.h"
+#include "formats/CharacterFormats.h"
 #include "engine/render/character/DisplayObject.h"
 #include "host/gx/GX.h"
 

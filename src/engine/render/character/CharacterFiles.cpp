@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/ByteReader.h"
 #include "base/FileMgr.h"
 
 bool DOCacheInitialized = false;
@@ -230,4 +231,22 @@ DSCacheNode* DSAddCacheNode(DSCache& cache, const char* name, void* object, void
         cache.head = node;
     cache.tail = node;
     return node;
+}
+
+bool UnpackTexPalette(TEXPalette& pal, const char* what) {
+    const char* file = what ? what : "character data";
+    if (pal.bytes.empty()) {
+        std::fprintf(stderr, "%s: texture palette did not open; rejected\n", file);
+        return false;
+    }
+    if (pal.bytes.size() >= 4 && ByteReader::BE32(pal.bytes.data()) != kTexPaletteVersion) {
+        std::fprintf(stderr, "%s: invalid version number for texture palette; rejected\n", file);
+        return false;
+    }
+    if (pal.bytes.size() > 0xFFFFFFFFu ||
+        !TPLBind(&pal.tpl, pal.bytes.data(), static_cast<uint32_t>(pal.bytes.size()))) {
+        std::fprintf(stderr, "%s: texture palette is corrupt; rejected\n", file);
+        return false;
+    }
+    return true;
 }

@@ -5,7 +5,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/character/CharacterFormats.h"
+#include "formats/CharacterFormats.h"
+#include "host/gx/TPL.h"
+
+// A texture palette read from its file: the bytes and the images bound over
+// them.
+struct TEXPalette {
+    std::vector<uint8_t> bytes;
+    TPLPalette tpl;
+};
+
+// Binds a texture palette read whole from a file; a missing image (the
+// file did not open) or a wrong version is refused with a message.
+bool UnpackTexPalette(TEXPalette& pal, const char* what);
 
 struct DiscPalette {
     std::vector<uint8_t> bytes;

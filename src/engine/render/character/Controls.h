@@ -1,7 +1,7 @@
 #pragma once
 // Matrices built from a bone's transform control. Matrices are 3 × 4, row
 // by row, translation in the fourth column; A × B applies B first.
-#include "engine/render/character/CharacterFormats.h"
+#include "formats/CharacterFormats.h"
 #include "host/gx/GX.h"
 
 // T × R × S of the control (the stored matrix with the matrix flag).

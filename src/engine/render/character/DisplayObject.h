@@ -4,7 +4,7 @@
 // display lists through the GPU library.
 #include <cstdint>
 
-#include "engine/render/character/CharacterFormats.h"
+#include "formats/CharacterFormats.h"
 #include "host/gx/GX.h"
 
 class CMaterialList;

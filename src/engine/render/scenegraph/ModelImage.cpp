@@ -11,6 +11,7 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Geometry.h"
+#include "formats/ModelImage.h"
 #include "engine/render/scenegraph/ImageRecord.h"
 #include "engine/render/scenegraph/ModelNative.h"
 #include "formats/ModelImage.h"
@@ -37,7 +38,7 @@ const Field<StoredClump> kClumpFields[] = {
     SG_IMAGE_FIELD(StoredClump, hierarchy, 16, Pointer), SG_IMAGE_FIELD(StoredClump, alpha, 20, U32),
     SG_IMAGE_FIELD(StoredClump, first, 24, Pointer),   SG_IMAGE_FIELD(StoredClump, last, 28, Pointer),
 };
-constexpr uint32_t kClumpSize = 32, kClumpListHead = 20;
+constexpr uint32_t kClumpSize = formats::kModelClumpSize, kClumpListHead = formats::kModelClumpListHead;
 
 struct StoredFrame {
     uint8_t type = 0;
@@ -59,7 +60,7 @@ const Field<StoredFrame> kFrameFields[] = {
     SG_IMAGE_FIELD(StoredFrame, hierarchy, 168, Pointer), SG_IMAGE_TEXT(StoredFrame, name, 172),
 };
 #undef SG_FRAME_ROW
-constexpr uint32_t kFrameSize = 240;
+constexpr uint32_t kFrameSize = formats::kModelFrameSize;
 
 struct StoredAtomic {
     uint8_t type = 0;
@@ -74,7 +75,7 @@ const Field<StoredAtomic> kAtomicFields[] = {
     SG_IMAGE_FIELD(StoredAtomic, sphere[1], 48, F32),  SG_IMAGE_FIELD(StoredAtomic, sphere[2], 52, F32),
     SG_IMAGE_FIELD(StoredAtomic, sphere[3], 56, F32),
 };
-constexpr uint32_t kAtomicSize = 116;
+constexpr uint32_t kAtomicSize = formats::kModelAtomicSize;
 
 struct StoredGeometry {
     uint8_t type = 0;
@@ -85,7 +86,7 @@ const Field<StoredGeometry> kGeometryFields[] = {
     SG_IMAGE_FIELD(StoredGeometry, count, 8, U32),   SG_IMAGE_FIELD(StoredGeometry, skin, 12, Pointer),
     SG_IMAGE_FIELD(StoredGeometry, flags, 16, U32),
 };
-constexpr uint32_t kGeometryHeaderSize = 36;
+constexpr uint32_t kGeometryHeaderSize = formats::kModelGeometryHeader;
 
 struct StoredMaterial {
     uint32_t name = 0;
@@ -97,7 +98,7 @@ const Field<StoredMaterial> kMaterialFields[] = {
     SG_IMAGE_FIELD(StoredMaterial, rgba[0], 5, U8),   SG_IMAGE_FIELD(StoredMaterial, rgba[1], 6, U8),
     SG_IMAGE_FIELD(StoredMaterial, rgba[2], 7, U8),   SG_IMAGE_FIELD(StoredMaterial, rgba[3], 8, U8),
 };
-constexpr uint32_t kMaterialSize = 12;
+constexpr uint32_t kMaterialSize = formats::kModelMaterialSize;
 // Material texture names are copied up to this many characters.
 constexpr uint32_t kMaterialNameSize = 32;
 

@@ -6,6 +6,7 @@
 #include "engine/render/scenegraph/ImageRecord.h"
 #include "engine/render/scenegraph/NativeGeometry.h"
 #include "engine/render/scenegraph/WiiGeometry.h"
+#include "formats/ModelImage.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const Field<StoredNative> kNativeFields[] = {
     SG_IMAGE_FIELD(StoredNative, palette, 80, Pointer),   SG_IMAGE_FIELD(StoredNative, skinSize, 84, U32),
     SG_IMAGE_FIELD(StoredNative, skin, 88, Pointer),
 };
-constexpr uint32_t kNativeSize = 100;
+constexpr uint32_t kNativeSize = formats::kModelNativeSize;
 
 bool BlockInImage(const base::cRelocatableChunk& chunk, uint32_t at, uint32_t size) {
     if (size == 0) return true;

@@ -8,7 +8,7 @@
 
 #include "base/Vector.h"
 #include "engine/render/character/Actor.h"
-#include "engine/render/character/CharacterFormats.h"
+#include "formats/CharacterFormats.h"
 #include "engine/render/scenegraph/NativeGeometry.h"
 #include "host/gx/GX.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 // The character pipeline's data blocks: the actor layout (the bone tree),
 // the geometry palette (display objects: vertex arrays and display lists)
-// and the skin data (the vertex groups the CPU blends each frame), plus the
-// texture palettes named by a palette's coordinate arrays.
+// and the skin data (the vertex groups the CPU blends each frame). The
+// texture palettes a palette's coordinate arrays name are bound by the
+// renderer (TEXPalette).
 //
 // The blocks stay as they were read, big-endian. "Fixing up" a block reads
 // its records field by field into the host records below, checking every
@@ -11,19 +12,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/gx/TPL.h"
+#include "formats/CharacterImage.h"
 
-constexpr uint32_t kActorLayoutVersion = 8092000;
-constexpr uint32_t kGeoPaletteVersion = 12012000;
-constexpr uint32_t kTexPaletteVersion = 2142000;
+constexpr uint32_t kActorLayoutVersion = formats::kChrLayoutVersion;
+constexpr uint32_t kGeoPaletteVersion = formats::kChrPaletteVersion;
+constexpr uint32_t kTexPaletteVersion = formats::kChrTexPaletteVersion;
 
-constexpr uint32_t kActorLayoutHeaderSize = 32;
-constexpr uint32_t kBoneLayoutSize = 28;
-constexpr uint32_t kControlSize = 52;
-constexpr uint32_t kDOLayoutSize = 24;
-constexpr uint32_t kSkinHeaderSize = 36;
-constexpr uint32_t kSkinVertexSize = 12;
-constexpr uint32_t kMaxTexCoordHeaders = 8;
+constexpr uint32_t kActorLayoutHeaderSize = formats::kChrLayoutHeaderSize;
+constexpr uint32_t kBoneLayoutSize = formats::kChrBoneSize;
+constexpr uint32_t kControlSize = formats::kChrControlSize;
+constexpr uint32_t kDOLayoutSize = formats::kChrDisplayObjectSize;
+constexpr uint32_t kSkinHeaderSize = formats::kChrSkinHeaderSize;
+constexpr uint32_t kSkinVertexSize = formats::kChrSkinVertexSize;
+constexpr uint32_t kMaxTexCoordHeaders = formats::kChrMaxTexCoords;
 
 // A bone's transform: type flags and twelve floats (a 3 × 4 matrix row by
 // row with kCtrlMatrix, else scale, rotation and translation).
@@ -160,12 +161,6 @@ struct SKHeader {
     uint32_t OutputSize() const;
 };
 
-// A texture palette read from its file: the bytes and the images bound over
-// them.
-struct TEXPalette {
-    std::vector<uint8_t> bytes;
-    TPLPalette tpl;
-};
 
 // Reads a block into out. Each answers false, with a message naming what
 // (the model or file) and the fault, for a wrong version, a truncated block
@@ -176,8 +171,5 @@ bool ActorLayoutFixup(ACTLayout& out, const uint8_t* block, uint32_t size, const
 bool LoadGeoPaletteFixup(GEOPalette& out, const uint8_t* block, uint32_t size, const char* what,
                          bool fromDisc = false);
 bool SKNLoadFixup(SKHeader& out, const uint8_t* block, uint32_t size, const char* what);
-// Binds a texture palette read whole from a file; a missing image (the
-// file did not open) or a wrong version is refused with a message.
-bool UnpackTexPalette(TEXPalette& pal, const char* what);
 // Prepares the skinning number formats (nothing to prepare on this host).
 void SKNInit();

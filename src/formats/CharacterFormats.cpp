@@ -1,4 +1,4 @@
-#include "engine/render/character/CharacterFormats.h"
+#include "formats/CharacterFormats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -418,23 +418,6 @@ bool SKNLoadFixup(SKHeader& out, const uint8_t* block, uint32_t size, const char
         a.weights = block + weights;
     }
     SKNInit();
-    return true;
-}
-
-bool UnpackTexPalette(TEXPalette& pal, const char* what) {
-    if (pal.bytes.empty()) {
-        Report(what, "texture palette did not open");
-        return false;
-    }
-    if (pal.bytes.size() >= 4 && ByteReader::BE32(pal.bytes.data()) != kTexPaletteVersion) {
-        Report(what, "invalid version number for texture palette");
-        return false;
-    }
-    if (pal.bytes.size() > 0xFFFFFFFFu ||
-        !TPLBind(&pal.tpl, pal.bytes.data(), static_cast<uint32_t>(pal.bytes.size()))) {
-        Report(what, "texture palette is corrupt");
-        return false;
-    }
     return true;
 }
 

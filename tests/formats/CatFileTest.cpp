@@ -1,0 +1,135 @@
+// Compiled action trees: the header the writer stores reads back with the
+// tree's counts, and a header whose parts or counts leave the image is
+// refused with the reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/CatFile.h"
+
+namespace {
+
+std::vector<uint8_t> SmallTree() {
+    formats::CatWriter writer;
+    const int near = writer.AddCondition(formats::PlayTimeCondition(0.5f, 2));
+    formats::CatCondition named = formats::PlayTimeCondition(1.5f, 3);
+    named.m_ImageSize = 16;
+    named.m_Texts = {{12, "dock_signal"}};
+    const int far = writer.AddCondition(named);
+    writer.AddGroup({near, far});
+    formats::CatNode root(formats::kCatBank, "root");
+    formats::CatNode& bank = root.Add(formats::CatNode(formats::kCatBank, "wharf_moves"));
+    formats::CatNode& crouch = bank.Add(formats::CatNode(formats::kCatPlayable, "crouch_low"));
+    crouch.m_Conditions = {near};
+    bank.Add(formats::CatNode(formats::kCatLeaf, "step_over"));
+    formats::CatNode include(formats::kCatInclude, "shared_moves");
+    include.m_FileName = "common.cat";
+    include.m_Folder = "Act";
+    root.Add(include);
+    return writer.Write(root);
+}
+
+void PutWord(std::vector<uint8_t>& image, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) image[at + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (24 - 8 * k));
+}
+
+TEST(CatFile, HeaderReadsBackWithTheTreesCounts) {
+    const std::vector<uint8_t> image = SmallTree();
+    formats::CatHeader h;
+    std::string why;
+    ASSERT_TRUE(formats::ReadCatHeader(image.data(), image.size(), h, why)) << why;
+    EXPECT_EQ(h.total, image.size());
+    EXPECT_GE(h.firstPart, formats::kCatHeaderSize);
+    EXPECT_LE(h.firstPart, h.total);
+    EXPECT_EQ(h.origin, h.firstPart);
+    EXPECT_LE(h.conditionArea, h.firstPart);
+    EXPECT_EQ(h.banks, 1u);
+    EXPECT_EQ(h.playables, 2u);
+    EXPECT_EQ(h.leaves, 1u);
+    EXPECT_EQ(h.fileRefs, 1u);
+    EXPECT_EQ(h.fixups, 1u);  // the one condition text
+    uint32_t total = 0, first = 0;
+    formats::ReadCatSizes(image.data(), total, first);
+    EXPECT_EQ(total, h.total);
+    EXPECT_EQ(first, h.firstPart);
+}
+
+TEST(CatFile, DamagedHeadersAreRefused) {
+    const std::vector<uint8_t> good = SmallTree();
+    formats::CatHeader h;
+    std::string why;
+    ASSERT_TRUE(formats::ReadCatHeader(good.data(), good.size(), h, why));
+    struct Case {
+        const char* what;
+        size_t word;  // header word index
+        uint32_t value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"total past the bytes", 0, h.total + 1, "exceeds the"},
+        {"first part inside the header", 1, 20, "first-part size 20 outside"},
+        {"first part past the total", 1, h.total + 4, "outside the file"},
+        {"origin before the kept part", 2, h.firstPart - 4, "data origin"},
+        {"condition lists past the first part", 3, h.firstPart + 1, "condition-list area"},
+        {"huge bank count", 4, 0xFFFFFFF0u, "implausible node counts"},
+        {"more leaves than playables", 7, 3, "implausible node counts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = good;
+        PutWord(bad, 4 * c.word, c.value);
+        EXPECT_FALSE(formats::ReadCatHeader(bad.data(), bad.size(), h, why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+    for (size_t n = 0; n < formats::kCatHeaderSize; n += 7) {
+        EXPECT_FALSE(formats::ReadCatHeader(good.data(), n, h, why));
+        EXPECT_NE(why.find("truncated header"), std::string::npos) << why;
+    }
+}
+
+// The fix-up and group tables: every site inside the kept part, the
+// group's list naming both conditions, and the node stream right after.
+TEST(CatFile, TablesReadBackAndDamagedOnesAreRefused) {
+    const std::vector<uint8_t> good = SmallTree();
+    formats::CatHeader h;
+    std::string why;
+    ASSERT_TRUE(formats::ReadCatHeader(good.data(), good.size(), h, why));
+    formats::CatTables tables;
+    ASSERT_TRUE(formats::ReadCatTables(good.data(), h, tables, why)) << why;
+    ASSERT_EQ(tables.fixups.size(), h.fixups);
+    size_t groupTable = formats::kCatHeaderSize;
+    for (const formats::CatFixup& f : tables.fixups) {
+        EXPECT_LT(f.keptTarget, h.total - h.firstPart);
+        EXPECT_FALSE(f.sites.empty());
+        for (uint32_t site : f.sites) EXPECT_LE(site + 4, h.total - h.firstPart);
+        groupTable += 6 + 4 * f.sites.size();
+    }
+    ASSERT_EQ(tables.groups.size(), 1u);
+    EXPECT_EQ(tables.groups[0].conditions.size(), 2u);
+    EXPECT_NE(tables.groups[0].conditions[0], tables.groups[0].conditions[1]);
+    EXPECT_EQ(tables.nodeStream, groupTable + 4 + 6 + 4 * tables.groups[0].sites.size());
+    EXPECT_EQ(good[tables.nodeStream], static_cast<uint8_t>(formats::kCatBank));
+
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fix-up target outside the kept part", formats::kCatHeaderSize, 0x7FFFFFFF, "targets origin offset"},
+        {"fix-up site outside the kept part", formats::kCatHeaderSize + 6, 0x7FFFFFFF, "fix-up site"},
+        {"huge group count", groupTable, 0x10000000, "group count"},
+        {"group list outside the first part", groupTable + 4, h.firstPart, "condition list of group 0 outside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = good;
+        PutWord(bad, c.at, c.value);
+        EXPECT_FALSE(formats::ReadCatTables(bad.data(), h, tables, why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+}  // namespace
