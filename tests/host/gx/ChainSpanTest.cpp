@@ -268,8 +268,9 @@ TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
 
 TEST(GxFastSpan, ClampedTexturesMatchTheGeneralLoop) {
     // Coordinates inside, across and far outside the texture's edges, on
-    // both sides; a height that is not a power of two.
-    const TexImage textures[] = {MakeTexture(128, 128, 4), MakeTexture(32, 20, 6)};
+    // both sides; sizes that are not powers of two (a movie picture's).
+    const TexImage textures[] = {MakeTexture(128, 128, 4), MakeTexture(32, 20, 6), MakeTexture(100, 36, 2),
+                                 MakeTexture(324, 240, 8)};
     const Shape shapes[] = {
         {{{10, 10, -0.5f, -0.3f, -0.2f}, {630, 20, -0.5f, 1.4f, -0.1f}, {620, 200, -0.5f, 1.2f, 1.3f},
           {5, 190, -0.5f, -0.4f, 1.1f}},
