@@ -89,7 +89,25 @@ template <int kTex>
         _mm256_store_si256(reinterpret_cast<V*>(idx[0]), _mm256_add_epi32(ya, xa));
         _mm256_store_si256(reinterpret_cast<V*>(idx[2]), _mm256_add_epi32(yb, xa));
         V c00l, c00h, c10l, c10h, c01l, c01h, c11l, c11h;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xa, wMask)) == 0) {
+        // One pair of rows for all eight and columns within eight of the
+        // first, none the last (a magnified texture, as near walls and
+        // ground have): each row's texels from two loads, picked by permutes.
+        const V ones = _mm256_set1_epi32(-1);
+        const int xa0 = _mm_cvtsi128_si32(_mm256_castsi256_si128(xa));
+        const V jf = _mm256_sub_epi32(xa, _mm256_broadcastd_epi32(_mm256_castsi256_si128(xa)));
+        if (xa0 + 8 <= _mm_cvtsi128_si32(_mm256_castsi256_si128(wMask)) &&
+            _mm256_testc_si256(_mm256_cmpeq_epi32(ya, _mm256_broadcastd_epi32(_mm256_castsi256_si128(ya))), ones) &&
+            _mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(jf, _mm256_set1_epi32(7)), jf), ones)) {
+            const uint32_t* pA = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(ya))) + xa0;
+            const uint32_t* pB = tpx + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(yb))) + xa0;
+            auto pick = [&](const uint32_t* p) {
+                return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(p)), jf);
+            };
+            WidenTexels(pick(pA), c00l, c00h);
+            WidenTexels(pick(pA + 1), c10l, c10h);
+            WidenTexels(pick(pB), c01l, c01h);
+            WidenTexels(pick(pB + 1), c11l, c11h);
+        } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xa, wMask)) == 0) {
             // No pixel on the last column: each row's two texels are neighbours in memory.
             GatherPairs(tpx, idx[0], c00l, c10l, c00h, c10h);
             GatherPairs(tpx, idx[2], c01l, c11l, c01h, c11h);
