@@ -205,19 +205,26 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
         {false, GX_FOG_ORTHO_LIN, 0.2f, 0.8f, 0, GX_REPEAT, GX_LINEAR, true, false, white, bl, rgba, GX_LEQUAL, true, true, 1, true, 2},
         {false, GX_FOG_ORTHO_EXP2, 0.1f, 0.9f, 1, GX_MIRROR, GX_NEAR, true, true, white, bl, rgb, GX_GREATER, true, false, 1, true, 3},
     };
+    // The general loop, then the fast loop four pixels at a time and eight
+    // at a time where the processor has it.
+    const bool wide = GXHostSetWideVectors(true);
     for (const Case& c : cases) {
-        std::vector<uint32_t> color[2], depth[2];
-        for (int path = 0; path < 2; ++path) {
-            GXHostSetFastPaths(path == 1);
+        std::vector<uint32_t> color[3], depth[3];
+        for (int path = 0; path < (wide ? 3 : 2); ++path) {
+            GXHostSetFastPaths(path != 0);
+            GXHostSetWideVectors(path == 2);
             DrawScene(c, textures[c.tex]);
             color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
             depth[path].assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
         }
         const int n = static_cast<int>(&c - cases);
-        EXPECT_TRUE(color[1] == color[0]) << "case " << n;
-        EXPECT_TRUE(depth[1] == depth[0]) << "case " << n;
+        for (int path = 1; path < (wide ? 3 : 2); ++path) {
+            EXPECT_TRUE(color[path] == color[0]) << "case " << n << (path == 2 ? ", eight lanes" : ", four lanes");
+            EXPECT_TRUE(depth[path] == depth[0]) << "case " << n << (path == 2 ? ", eight lanes" : ", four lanes");
+        }
     }
     GXHostSetFastPaths(true);
+    GXHostSetWideVectors(true);
     GXHostSetThreads(1);
 }
 
@@ -261,8 +268,9 @@ TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
 
 TEST(GxFastSpan, ClampedTexturesMatchTheGeneralLoop) {
     // Coordinates inside, across and far outside the texture's edges, on
-    // both sides; a height that is not a power of two.
-    const TexImage textures[] = {MakeTexture(128, 128, 4), MakeTexture(32, 20, 6)};
+    // both sides; sizes that are not powers of two (a movie picture's).
+    const TexImage textures[] = {MakeTexture(128, 128, 4), MakeTexture(32, 20, 6), MakeTexture(100, 36, 2),
+                                 MakeTexture(324, 240, 8)};
     const Shape shapes[] = {
         {{{10, 10, -0.5f, -0.3f, -0.2f}, {630, 20, -0.5f, 1.4f, -0.1f}, {620, 200, -0.5f, 1.2f, 1.3f},
           {5, 190, -0.5f, -0.4f, 1.1f}},

@@ -2,7 +2,9 @@
 // selection, drawn one texel per pixel through a replacing combiner stage.
 #include <cstring>
 
+#include "host/gx/sw/SwControls.h"
 #include "support/GXTestUtil.h"
+#include "host/Framebuffer.h"
 
 using namespace gxtest;
 
@@ -215,19 +217,47 @@ TEST(GxTexture, BilinearFilteringAndMipSelection) {
 }
 
 TEST(GxTexture, RewrittenTexelsAreDecodedAgainAfterInvalidation) {
-    uint8_t t[32] = {};
-    t[0] = 0xF8;
-    Reset2D();
-    TextureStage();
-    GXTexObj obj;
-    GXInitTexObj(&obj, t, 4, 4, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
-    Load(obj);
-    Quad(0, 0, 4, 4, GXColor{255, 255, 255, 255});
-    EXPECT_EQ(Peek(0, 0).r, 255);
-    t[0] = 0x00, t[1] = 0x1F;
-    GXInvalidateTexAll();
-    Quad(0, 0, 4, 4, GXColor{255, 255, 255, 255});
-    EXPECT_EQ(Peek(0, 0), (GXColor{0, 0, 255, 255}));
+    // A rewrite shows after the next invalidation, whether the texture was
+    // drawn in the frame before or not, at every thread count (with more
+    // than one, the last display copy's clear may still be queued).
+    const GXColor red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+    for (const int threads : {1, 2, 4}) {
+        GXHostSetThreads(threads);
+        uint8_t a[32] = {}, b[32] = {};
+        a[0] = 0xF8, b[0] = 0x07, b[1] = 0xE0;  // red, green
+        Reset2D();
+        TextureStage();
+        GXTexObj objA, objB;
+        GXInitTexObj(&objA, a, 4, 4, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObj(&objB, b, 4, 4, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        // A frame ends with a cleared display copy, then the next begins by
+        // invalidating the textures.
+        platform::Framebuffer fb;
+        auto nextFrame = [&] {
+            GXCopyDisp(fb, GX_TRUE);
+            GXInvalidateTexAll();
+        };
+        auto drawA = [&] {
+            Load(objA);
+            Quad(0, 0, 4, 4, GXColor{255, 255, 255, 255});
+            return Peek(0, 0);
+        };
+        EXPECT_EQ(drawA(), red) << threads;
+        a[0] = 0x00, a[1] = 0x1F;  // blue, in a texture the last frame drew
+        nextFrame();
+        EXPECT_EQ(drawA(), blue) << threads;
+        nextFrame();
+        EXPECT_EQ(drawA(), blue) << threads;
+        // A frame without it, then a rewrite: checked when drawn again.
+        nextFrame();
+        Load(objB);
+        Quad(0, 0, 4, 4, GXColor{255, 255, 255, 255});
+        EXPECT_EQ(Peek(0, 0), green) << threads;
+        a[0] = 0xF8, a[1] = 0x00;
+        nextFrame();
+        EXPECT_EQ(drawA(), red) << threads;
+    }
+    GXHostSetThreads(1);
 }
 
 TEST(GxTexture, SwapTableTurnsAChannelIntoTextureAlpha) {

@@ -203,12 +203,7 @@ public:
     void Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) override;
     void Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) override;
     void Clear(const GXContext& ctx) override;
-    void InvalidateTextures() override {
-        // Queued draws hold decoded textures the cache may now drop.
-        Flush();
-        cache_.InvalidateAll();
-        ++texEpoch_;
-    }
+    void InvalidateTextures() override;
     // Texture memory in [b, e) was written (a copy out of the EFB).
     void TexMemoryWritten(const void* b, const void* e) {
         Flush();
@@ -331,6 +326,7 @@ private:
     std::atomic<uint64_t> submitted_{0};
     std::atomic<int> numBands_{1};
     bool queueOpen_ = false;   // the bands are laid out for the queued draws
+    bool drawsQueued_ = false;  // triangles were queued since the last Flush (not only clears)
     bool packetOpen_ = false;  // packets_[submitted_ % kPackets] is being filled
     // Lays the bands out if nothing is queued.
     void OpenQueue();

@@ -77,6 +77,7 @@ void SwBackend::Queued(TriPacket& p, size_t first) {
     // state (the current one stays compiled for the next draws).
     if (p.numStates == 0 || p.stateGen != ds_.generation || p.stateEpoch != compiledEpoch_) AddState(p);
     BinTris(p, first);
+    drawsQueued_ = true;
     if (n >= kPacketTris || p.numStates >= kPacketStates) Submit(1);
 }
 
@@ -89,6 +90,7 @@ uint64_t SwBackend::ReservePackets(int n, TriPacket** out) {
         out[j] = &ReadyPacket(seq + uint64_t(j));
         AddState(*out[j]);
     }
+    drawsQueued_ = true;
     return seq;
 }
 
@@ -133,6 +135,16 @@ void SwBackend::Flush() {
     WaitBands(submitted_.load(std::memory_order_relaxed), false);
     queueOpen_ = false;
     packetOpen_ = false;
+    drawsQueued_ = false;
+}
+
+void SwBackend::InvalidateTextures() {
+    // Queued draws hold decoded textures the cache may now drop; a queued
+    // clear (the last display copy's) holds none and goes on in the
+    // background.
+    if (drawsQueued_) Flush();
+    cache_.InvalidateAll();
+    ++texEpoch_;
 }
 
 bool SwBackend::FillBand(bool once, bool waiting) {

@@ -274,8 +274,8 @@ void FastSpanBody(const DrawState& d, Span& s) {
             // The span's ends and rows, kept out of memory the stores below may alias.
             const int x0 = s.x0, x1 = s.x1;
             uint32_t* const colorRow = s.color;
-            // Power-of-two sizes: scaling by the size and then by 256 is one
-            // exact scaling by their product.
+            // Scaling by the size and then by 256 rounds as one scaling by
+            // their product (256 is a power of two).
             const __m128 scaleU = _mm_set1_ps(ftw * 256.0f), scaleV = _mm_set1_ps(fth * 256.0f);
             // A coordinate constant along the span (t of a texture aligned
             // with the screen, affine): its row, weight and addresses are the
@@ -317,7 +317,7 @@ void FastSpanBody(const DrawState& d, Span& s) {
                         if (kPersp) ss = _mm_mul_ps(ss, w), tt = _mm_mul_ps(tt, w);
                         if (!rowConst && clampWrap)
                             SampleClamp4<kTex>(tpx, _mm_set1_ps(ftw), _mm_set1_ps(fth), scaleU, scaleV, wMask, hMask,
-                                               twShift, ss, tt, texLo, texHi);
+                                               _mm_set1_epi32(static_cast<int>(tw)), ss, tt, texLo, texHi);
                         else
                             SampleTex4<kTex, rowConst>(tpx, _mm_set1_ps(ftw), _mm_set1_ps(fth), scaleU, scaleV, wMask,
                                                        hMask, twShift, ss, tt, &rowConst4, texLo, texHi);
@@ -540,7 +540,7 @@ void SwBackend::ChooseFastPath() {
         const TexUnit& tu = d.unit[0];
         const uint32_t w = tu.tex->width[0], h = tu.tex->height[0];
         d.fastMaskWrap = tu.wrapS == GX_REPEAT && tu.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
-        d.fastClampWrap = tu.wrapS == GX_CLAMP && tu.wrapT == GX_CLAMP && (w & (w - 1)) == 0;
+        d.fastClampWrap = tu.wrapS == GX_CLAMP && tu.wrapT == GX_CLAMP;
     }
     const int colSel = tev == 1 ? 0 : tev == 3 ? 1 : (texB ? 2 : 3);
     const int alphaSel = alpha == 0 ? 0 : alpha == 1 ? 1 : (alphaTexB ? 2 : 3);

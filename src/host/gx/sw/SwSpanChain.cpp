@@ -268,10 +268,11 @@ SpanFn PickTex(const DrawState& d) {
     const TexUnit& tu = d.unit[TexStage(d).texUnit];
     const uint32_t w = tu.tex->width[0], h = tu.tex->height[0];
     const bool maskWrap = tu.wrapS == GX_REPEAT && tu.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
-    if (!maskWrap) return ChainSpan<kPersp, 0>;
     const uint8_t f = tu.magFilter;
     const bool linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
-    return linear ? ChainSpan<kPersp, 2> : ChainSpan<kPersp, 1>;
+    const int tex = !maskWrap ? 0 : linear ? 2 : 1;
+    if (const SpanFn wide = PickChainSpan8(kPersp, tex)) return wide;
+    return tex == 2 ? ChainSpan<kPersp, 2> : tex == 1 ? ChainSpan<kPersp, 1> : ChainSpan<kPersp, 0>;
 }
 
 }  // namespace

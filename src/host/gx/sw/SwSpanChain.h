@@ -18,4 +18,9 @@ bool ChainSpanFits(DrawState& d);
 // The loop for d (after ChainSpanFits answered true), chosen once per draw.
 SpanFn PickChainSpan(const DrawState& d);
 
+// The eight-pixel form (persp: perspective-correct; tex 1 nearest, 2
+// bilinear from a repeat-wrapped power-of-two texture, 0 any other), or
+// null where the processor lacks 256-bit vectors or they are switched off.
+SpanFn PickChainSpan8(bool persp, int tex);
+
 }  // namespace gx

@@ -204,18 +204,22 @@ inline __m128i ClampIndex4(__m128i v, __m128i hi) {
     return Select(_mm_cmpgt_epi32(v, hi), hi, v);
 }
 
-// SampleTex4 for a clamped texture whose width is a power of two (wMax,
-// hMax the last column and row).
+// Clamped rows (0 to 1023) times the width in each lane (at most 1024):
+// one 16-bit multiply-add per lane, exact.
+inline __m128i RowStart4(__m128i rows, __m128i width) { return _mm_madd_epi16(rows, width); }
+
+// SampleTex4 for a clamped texture of any width (wMax, hMax the last
+// column and row, tw the width in every lane).
 template <int kTex>
 [[gnu::always_inline]] inline void SampleClamp4(const uint32_t* tpx, __m128 ftw, __m128 fth, __m128 scaleU,
-                                                __m128 scaleV, __m128i wMax, __m128i hMax, __m128i twShift, __m128 ss,
+                                                __m128 scaleV, __m128i wMax, __m128i hMax, __m128i tw, __m128 ss,
                                                 __m128 tt, __m128i& texLo, __m128i& texHi) {
     alignas(16) uint32_t idx[4][4];
     if constexpr (kTex == 1) {
         const __m128 lo = _mm_set1_ps(-2.0e9f), hi = _mm_set1_ps(2.0e9f);
         const __m128i xi = ClampIndex4(Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(ss, ftw), lo), hi)), wMax);
         const __m128i yi = ClampIndex4(Floor4(_mm_min_ps(_mm_max_ps(_mm_mul_ps(tt, fth), lo), hi)), hMax);
-        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(_mm_sll_epi32(yi, twShift), xi));
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx[0]), _mm_add_epi32(RowStart4(yi, tw), xi));
         Gather(tpx, idx[0], texLo, texHi);
     } else {
         const __m128 lim = _mm_set1_ps(1.0e9f), nlim = _mm_set1_ps(-1.0e9f);
@@ -225,8 +229,8 @@ template <int kTex>
         const __m128i iv = Floor4(_mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_mul_ps(tt, scaleV), k128), nlim), lim));
         const __m128i ux = _mm_srai_epi32(iu, 8), vy = _mm_srai_epi32(iv, 8);
         const __m128i xa = ClampIndex4(ux, wMax), xb = ClampIndex4(_mm_add_epi32(ux, one), wMax);
-        const __m128i ya = _mm_sll_epi32(ClampIndex4(vy, hMax), twShift);
-        const __m128i yb = _mm_sll_epi32(ClampIndex4(_mm_add_epi32(vy, one), hMax), twShift);
+        const __m128i ya = RowStart4(ClampIndex4(vy, hMax), tw);
+        const __m128i yb = RowStart4(ClampIndex4(_mm_add_epi32(vy, one), hMax), tw);
         __m128i fuLo, fuHi, fvLo, fvHi;
         Spread(_mm_and_si128(iu, m255), fuLo, fuHi);
         Spread(_mm_and_si128(iv, m255), fvLo, fvHi);
