@@ -2,8 +2,8 @@
 
 namespace {
 // The flags a fresh ped starts with set: collisions on, root motion driving
-// the velocity, the flashlight and bump reactions on, and a few that
-// action trees and scripts rely on.
+// the velocity, the flashlight and bump reactions on, and the others data
+// and scripts expect set.
 constexpr int kPedFlagsSetOnClear[] = {8, 10, 21, 40, 41, 43, 63, 79, 81, 98, 106, 111, 117, 133};
 }  // namespace
 
