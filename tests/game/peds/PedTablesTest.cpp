@@ -21,6 +21,7 @@
 #include "game/streaming/PedModelInfo.h"
 #include "game/world/FileLoader.h"
 #include "host/Disc.h"
+#include "support/DamagedText.h"
 #include "writers/formats/SampleKinds.h"
 
 namespace {
@@ -189,6 +190,33 @@ TEST_F(PedTables, ReloadFillsOnlyTheProfilesCountedAtLoad) {
     char bad[] = "STAT_SOLO none 43 forty-four";
     EXPECT_FALSE(solo.LoadStats(bad));
     EXPECT_EQ(solo.m_stats[1], 42) << "a refused line changes nothing";
+}
+
+// Damaged tables load as far as they are sound; a reload of a damaged file
+// over good profiles keeps the array and every name within its width.
+TEST_F(PedTables, DamagedTablesLoadWhatIsSound) {
+    const std::string types = "PREFECT 100 50 25 1 2 3 4\nCOP 50 50 50 1 1 1 1\nPLAYER1 10 10 10 1 1 1 1\n";
+    const std::string profiles = Profile("STAT_SEDGE", AllFields({{17, "Melee"}, {45, "unarmed"}})) +
+                                 Profile("STAT_RUSH", AllFields({})) + Profile("STAT_BOG", {"none", "1", "2"});
+    CPedType::Initialise();
+    for (const DamagedText& d : DamagedVersions(types)) {
+        testing::internal::CaptureStderr();
+        LoadTypes(d.text);
+        testing::internal::GetCapturedStderr();
+        for (int t = 0; t < CPedType::kNumPedTypes; ++t) ASSERT_NE(CPedType::Get(t), nullptr) << d.damage;
+    }
+    for (const DamagedText& d : DamagedVersions(profiles)) {
+        testing::internal::CaptureStderr();
+        LoadProfiles(profiles);
+        ReloadProfiles(d.text);
+        const int reloaded = CPedStatsManager::GetNumProfiles();
+        LoadProfiles(d.text);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reloaded, 3) << d.damage;
+        EXPECT_LE(CPedStatsManager::GetNumProfiles(), 3) << d.damage;
+        for (int i = 0; i < CPedStatsManager::GetNumProfiles(); ++i)
+            EXPECT_LT(std::strlen(CPedStatsManager::m_spInstance->m_pProfiles[i].m_name), CPedStatProfile::kNameSize);
+    }
 }
 
 TEST(PedEnums, NamesLookUpByCaseAndOutOfRange) {
