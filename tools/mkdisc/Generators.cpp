@@ -27,6 +27,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample character", tools::GenerateSampleCharacter},
     {"sample humanoid", tools::GenerateSampleHumanoid},
     {"object data", tools::CheckObjectData},
+    {"ped tables", tools::CheckPedTables},
     {"streaming archive", tools::GenerateSampleStreamArchive},
     {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},

@@ -7,8 +7,11 @@
 
 #include "formats/CarCols.h"
 #include "formats/ObjectData.h"
+#include "formats/PedData.h"
+#include "formats/PedStats.h"
 #include "formats/SurfaceTables.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleTown.h"
 
 namespace tools {
@@ -26,6 +29,16 @@ bool ReadCopied(DiscBuild& build, const std::string& discPath, std::string& text
     }
     text = all.str();
     return true;
+}
+
+// The lines of a ped table that hold values (neither blank nor a comment).
+size_t PedTableValueLines(const std::string& text) {
+    size_t lines = 0;
+    for (const formats::PedTableLine& l : formats::SplitPedTableLines(text.data(), text.size())) {
+        const std::vector<std::string> tokens = formats::PedTableTokens(l.text);
+        if (!tokens.empty() && tokens[0][0] != '#') ++lines;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -86,6 +99,38 @@ bool CheckObjectData(DiscBuild& build) {
             build.Error(std::string(formats::kObjectDataFile) + ": no record for the town's object \"" + model + "\"");
             ok = false;
         }
+    }
+    return ok;
+}
+
+bool CheckPedTables(DiscBuild& build) {
+    bool ok = true;
+    std::string text;
+    if (ReadCopied(build, formats::kPedDataFile, text)) {
+        if (formats::ReadPedData(text.data(), text.size(), formats::kPedDataFile).size() != PedTableValueLines(text)) {
+            build.Error(std::string(formats::kPedDataFile) + ": not read whole (see above)");
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
+    if (ReadCopied(build, formats::kPedStatsFile, text)) {
+        const std::vector<formats::PedStatsLine> profiles =
+            formats::ReadPedStats(text.data(), text.size(), formats::kPedStatsFile);
+        if (profiles.size() != PedTableValueLines(text)) {
+            build.Error(std::string(formats::kPedStatsFile) + ": not read whole (see above)");
+            ok = false;
+        }
+        const bool named = std::any_of(profiles.begin(), profiles.end(), [](const formats::PedStatsLine& p) {
+            return p.name == formats::kSamplePrefectProfile;
+        });
+        if (!named) {
+            build.Error(std::string(formats::kPedStatsFile) + ": no profile \"" + formats::kSamplePrefectProfile +
+                        "\" for the sample ped");
+            ok = false;
+        }
+    } else {
+        ok = false;
     }
     return ok;
 }

@@ -11,4 +11,6 @@ bool CheckCarCols(DiscBuild& build);
 // The object data has a record for every model the town places as an
 // object.
 bool CheckObjectData(DiscBuild& build);
+// The ped type and stat tables read whole, the sample ped's profile among them.
+bool CheckPedTables(DiscBuild& build);
 }  // namespace tools

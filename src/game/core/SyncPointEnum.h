@@ -1,13 +1,16 @@
 #pragma once
-// interim(game/weapons): the names of a prop's five sync points come with
-// the props' sync handling; until then they are numbered "SYNC0".."SYNC4".
+// The names of the five sync points, by which action trees and props name
+// where a ped lines up with something (a prop's sync hashes are made from
+// them).
 
 class SyncPointEnum {
 public:
+    enum Value : int { FeetSync, FeetSyncTop, FeetSyncBottom, FeetSyncLeft, FeetSyncRight };
     static constexpr int kCount = 5;
     // "INVALID" outside 0-4.
     static const char* GetName(int i) {
-        static const char* const kNames[kCount] = {"SYNC0", "SYNC1", "SYNC2", "SYNC3", "SYNC4"};
-        return i >= 0 && i < kCount ? kNames[i] : "INVALID";
+        static const char* const SyncPointStrings[kCount] = {"FeetSync", "FeetSyncTop", "FeetSyncBottom",
+                                                             "FeetSyncLeft", "FeetSyncRight"};
+        return i >= 0 && i < kCount ? SyncPointStrings[i] : "INVALID";
     }
 };

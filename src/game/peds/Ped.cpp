@@ -4,6 +4,7 @@
 
 #include "base/Maths.h"
 #include "base/Trace.h"
+#include "game/peds/PedType.h"
 #include "game/peds/PlayerPed.h"
 #include "game/world/AccessoryManager.h"
 #include "game/core/ModelIndices.h"
@@ -35,7 +36,10 @@ CPed::~CPed() {
     }
 }
 
-void CPed::Initialise() { MARROWFEN_TRACE("CPed::Initialise"); }
+void CPed::Initialise() {
+    MARROWFEN_TRACE("CPed::Initialise");
+    CPedType::Initialise();
+}
 void CPed::InitActionTree() {}
 void CPed::Reset() { MARROWFEN_TRACE("CPed::Reset"); }
 void CPed::SetActionNode(const char* node, const char* file) { MARROWFEN_TRACE("CPed::SetActionNode", node, file); }

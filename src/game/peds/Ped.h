@@ -6,6 +6,8 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/peds/HitRecord.h"
+#include "game/peds/PedCategories.h"
+#include "game/peds/PedFlags.h"
 #include "game/ai/PedMemory.h"
 #include "game/core/Pools.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
@@ -118,6 +120,14 @@ public:
     bool SwitchOffCollisionBetweenPedAndWeapon(CEntity*) const { return false; }
     // One of the three dog models.
     bool IsDog() const;
+    bool IsAuthority() const { return pedcategory::IsAuthorityType(GetPedType()); }
+    bool IsSchoolKid() const { return pedcategory::IsSchoolKidType(GetPedType()); }
+    bool IsSmallSchoolKid() const {
+        return pedcategory::IsSmallSchoolKid(GetPedType(), pedcategory::PedModelInfoOf(m_nModelIndex));
+    }
+    bool IsElderly() const { return pedcategory::IsElderly(pedcategory::PedModelInfoOf(m_nModelIndex)); }
+    // The ped's numbered flags, cleared when the ped is made.
+    CPedFlags m_PedFlags;
 
     // interim(game/peds): the collision switches of the physical step, the
     // ped type, the target and the direction classes of hits. No contact is
@@ -126,7 +136,7 @@ public:
     bool SwitchOffCollisionBetweenPeds(CEntity*) const { return false; }
     bool SwitchOffCollisionBetweenRiderAndVehicle(CEntity*) const { return false; }
     bool SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity*) const { return false; }
-    bool IsPlayer() const { return m_nPedType == 13 || m_nPedType == 14; }
+    bool IsPlayer() const { return pedcategory::IsPlayerType(m_nPedType); }
     bool IsPlayerPed() const override { return IsPlayer(); }
     CEntity* m_pInterimTarget = nullptr;
     CEntity* GetTarget() const { return m_pInterimTarget; }

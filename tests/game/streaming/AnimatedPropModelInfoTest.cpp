@@ -420,7 +420,7 @@ TEST_F(PropModels, LoaderSetUpAndKinds) {
     prop->SetPedAnimFile(nullptr);
     EXPECT_EQ(prop->GetPedAnimGroup(), -1);
     EXPECT_EQ(CPAnimModelInfo::GetNumSyncs(), 5);
-    EXPECT_EQ(CPAnimModelInfo::GetSyncHashName(0), HashUCstring("SYNC0"));
+    EXPECT_EQ(CPAnimModelInfo::GetSyncHashName(0), HashUCstring("FeetSync"));
     EXPECT_EQ(CPAnimModelInfo::GetSyncHashName(5), 0u);
     EXPECT_EQ(CPAnimModelInfo::sJointPositions[1].z, 0.200861f);
     EXPECT_TRUE(CPAnimModelInfo::IsDoor(*CModelInfo::AddPAnimModel(20, "locker_a")));

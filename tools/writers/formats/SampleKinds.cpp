@@ -134,7 +134,7 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     member.Record(formats::modelinfo::kVehicles, {kart}, kSampleKartIndex, kSampleKartIndex);
 
     Fields prefect;
-    prefect.s32(kSamplePrefectIndex).str(kSamplePrefect).str("").u32(0).str("MEDIUM").str("PREFECT").str("STAT_A");
+    prefect.s32(kSamplePrefectIndex).str(kSamplePrefect).str("").u32(0).str("Medium").str("PREFECT").str(kSamplePrefectProfile);
     prefect.str("null").str("null").str("null").str("null").u32(1);
     prefect.str("/Global/Player").str("Act/Player.act").str("/Global/Player").str("Act/Player.act").str("Prefect");
     member.Record(formats::modelinfo::kPeds, {prefect}, kSamplePrefectIndex, kSamplePrefectIndex);

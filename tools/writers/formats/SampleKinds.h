@@ -21,6 +21,8 @@ constexpr const char* kSamplePrefect = "prefect";
 constexpr const char* kSampleSlingshot = "slingshot";  // its description is in the sample level's weapons
 constexpr const char* kSampleBackpack = "backpack";
 constexpr const char* kSampleCloth = "uniform";
+// The stat profile the prefect's description names ("Config/Dat/PEDSTATS.DAT").
+constexpr const char* kSamplePrefectProfile = "STAT_FEN_WARDEN";
 
 // The go-kart: the body on "bonnet_dummy" as an intact ("bonnet_ok",
 // primary paint) and a damaged ("bonnet_dam", secondary paint) part, two

@@ -1,0 +1,7 @@
+#pragma once
+// The whole text of one of the ped tables.
+#include <string>
+
+// False, with a message naming the file and what the tables keep, when the
+// file does not open or holds more than maxSize bytes (0: no limit).
+bool ReadPedTableFile(const char* file, int maxSize, std::string& text);
