@@ -41,6 +41,8 @@ inline int Chapter() { return SeasonManager::ms_nInterimChapter; }
 inline void SetViewRange(float range) { g_CameraManager.m_fInterimViewRange = range; }
 inline void SetEntityAlpha(float alpha) { g_CameraManager.m_fInterimEntityAlpha = alpha; }
 inline void SetCameraTarget(const CVector& target) { g_CameraManager.m_vecInterimTarget = target; }
+// Puts the camera at its fixed viewpoint towards the target.
+inline void PlaceViewpoint() { g_CameraManager.PlaceInterimViewpoint(); }
 inline int CameraResets() { return g_CameraManager.m_nInterimCameraResets; }
 inline bool LastCameraResetHasDirection() { return g_CameraManager.m_bInterimResetHasDirection; }
 inline CVector LastCameraResetDirection() { return g_CameraManager.m_vecInterimResetDirection; }
@@ -92,6 +94,13 @@ inline float LastDamage(const CVehicle& vehicle) { return vehicle.m_fInterimLast
 inline int MotionBlurMemoryFrames(const CPed& ped) { return ped.m_nInterimBlurMemoryFrames; }
 inline const auto& MotionBlur(const CPed& ped) { return ped.m_InterimBlur; }
 inline bool UsesMotionBlur(const CPed& ped) { return ped.m_bInterimUseMotionBlur; }
+
+// Animation models: the sockets a model path is given, and forgetting
+// every model and socket.
+inline void DeclareAnimModel(const char* path, const AM_SocketOffSet* sockets, int count) {
+    RV_AnimationManager::DeclareInterimModel(path, sockets, count);
+}
+inline void ResetAnimModels() { RV_AnimationManager::ResetInterimModels(); }
 
 // Animation: a body's joint matrices and the cutscene's props.
 inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {

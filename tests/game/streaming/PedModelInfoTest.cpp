@@ -20,6 +20,7 @@
 #include "game/collision/ColModel.h"
 #include "game/world/Directory.h"
 #include "support/StreamingRecords.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class PedModels : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CPools::Initialise(); }
     void SetUp() override {
-        RV_AnimationManager::ResetInterimModels();
+        standins::ResetAnimModels();
         CTxdStore::Initialise();
         CModelInfo::Initialise();
         CGame::currArea = 0;
@@ -43,7 +44,7 @@ protected:
         CModelInfo::DropIndex();
         CTxdStore::DropIndex();
         CStreaming::ResetIndex();
-        RV_AnimationManager::ResetInterimModels();
+        standins::ResetAnimModels();
         CGame::currArea = 0;
     }
 };
@@ -67,7 +68,7 @@ TEST_F(PedModels, UniquenessDependsOnTheArea) {
 
 TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     static const AM_SocketOffSet pedSockets[] = {Socket("Pelvis"), Socket("RightHand"), Socket("LeftFoot")};
-    RV_AnimationManager::DeclareInterimModel("models/peds/prefect", pedSockets, 3);
+    standins::DeclareAnimModel("models/peds/prefect", pedSockets, 3);
     CPedModelInfo* ped = CModelInfo::AddPedModel(21, "prefect", false);
     ASSERT_NE(ped->m_pAnimModel, nullptr);
     EXPECT_EQ(ped->m_pAnimModel->m_nNameKey, HashUCstring("models/peds/prefect"));
@@ -85,7 +86,7 @@ TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     EXPECT_EQ(ped->m_nameHash, hash);
 
     static const AM_SocketOffSet hands[] = {Socket("LeftHand"), Socket("RightHand")};
-    RV_AnimationManager::DeclareInterimModel("models/accssory/backpack", hands, 2);
+    standins::DeclareAnimModel("models/accssory/backpack", hands, 2);
     CAccessoryModelInfo* pack = CModelInfo::AddAccessoryModel(22, "backpack");
     EXPECT_EQ(pack->m_rightHandSocket, 1);
     EXPECT_EQ(pack->m_leftHandSocket, 0);
@@ -97,7 +98,7 @@ TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     ASSERT_NE(bat->m_pAnimModel, nullptr);
     EXPECT_EQ(bat->m_pAnimModel->m_nNameKey, HashUCstring("models/objects/bat"));
     static const AM_SocketOffSet kartSockets[] = {Socket("Wheel"), Socket("Seat")};
-    RV_AnimationManager::DeclareInterimModel("models/vehicles/kart", kartSockets, 2);
+    standins::DeclareAnimModel("models/vehicles/kart", kartSockets, 2);
     EXPECT_EQ(CModelInfo::AddVehicleModel(25, "kart", false)->m_seatSocket, 1);
     EXPECT_EQ(CModelInfo::AddVehicleModel(27, "sled", false)->m_seatSocket, -1);
     CClothModelInfo* cloth = CModelInfo::AddClothModel(26, "player_cloth");
