@@ -12,6 +12,7 @@
 #include "game/render/Renderer.h"
 #include "game/progress/Clock.h"
 #include "game/progress/SeasonManager.h"
+#include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/streaming/DefaultStreamingStores.h"
@@ -30,9 +31,6 @@ namespace {
 constexpr int kBuildings = 0;
 constexpr int kObjects = 1;
 constexpr int kDummies = 4;
-constexpr int kModelSimple = 1;
-constexpr int kModelTime = 3;
-constexpr int kModelPropAnim = 10;
 constexpr int kIdleFramesBeforeNotBusy = 5;
 constexpr int kBusyFramesBeforeGivingUp = -200;
 // Requests carrying any of these outlive the frame they were made in.
@@ -82,8 +80,8 @@ bool Qualifies(CEntity& e, ModelStreamInfo& model) {
     if (chapter < 0 || chapter > 31 || !(model.chapterMask & (1u << chapter))) return false;
     // interim(game/script): the player's speed is not measured yet, so models
     // streamed by speed are never held back.
-    if (model.type == kModelTime && !Clock::GetIsTimeInRange(model.timeOn, model.timeOff, 0, 0)) return false;
-    if (model.type == kModelPropAnim && model.proxyProp) return false;
+    if (model.type == MODELINFO_TIME && !Clock::GetIsTimeInRange(model.timeOn, model.timeOff, 0, 0)) return false;
+    if (model.type == MODELINFO_PANIM && model.proxyProp) return false;
     return true;
 }
 
@@ -198,7 +196,7 @@ void CStreaming::ProcessEntitiesInSectorList(CPtrList& list, float x, float y, f
     ForEachEntity(list, [&](CEntity& e) {
         ModelStreamInfo model;
         if (!Qualifies(e, model)) return;
-        if (model.type != kModelSimple && model.type != kModelTime && model.type != kModelPropAnim) return;
+        if (model.type != MODELINFO_SIMPLE && model.type != MODELINFO_TIME && model.type != MODELINFO_PANIM) return;
         // Everything within the window comes, whatever its own draw distance.
         const float reach = std::max(model.drawDistance * model.drawDistance, window * window);
         const CVector& p = e.GetPosition();
