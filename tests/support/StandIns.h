@@ -21,6 +21,7 @@
 #include "game/progress/SeasonManager.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/visuals/PointLights.h"
 #include "game/visuals/Shadows.h"
 #include "game/weapons/PropAnim.h"
 
@@ -122,6 +123,11 @@ inline void SetPathNodes(std::vector<CPathNode> nodes) { CPathFind::getInstance(
 inline int PathPoints(const Path& path) { return path.m_nInterimPoints; }
 inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }
 inline int PlacedPickups() { return CPickups::ms_nInterimPlacedPickups; }
+inline int GeneratedPickups() { return CPickups::ms_nInterimGeneratedPickups; }
+inline int LastGeneratedPickupModel() { return CPickups::ms_nInterimLastGeneratedModel; }
+inline CVector LastGeneratedPickupPosition() { return CPickups::ms_vecInterimLastGeneratedPosition; }
+inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
+inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
 inline int PopulationTriggers() { return CPopulation::ms_nInterimPopulationTriggers; }
 
