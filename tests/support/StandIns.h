@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Vector.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
@@ -12,6 +13,7 @@
 #include "game/ai/PathManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectDefinitionManager.h"
+#include "game/frontend/FrontEnd.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
@@ -111,6 +113,13 @@ inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
 inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
     for (int i = 0; i < count; ++i) CCutsceneMgr::ms_pInterimPropAnims[i] = props[i];
     CCutsceneMgr::ms_nInterimPropAnims = count;
+}
+
+// The disc-error text last drawn: none since the clear, or its key and
+// height.
+inline void ClearErrorMessage() { FrontEnd::ms_nInterimLastErrorKey = 0; }
+inline bool ErrorMessageShown(const char* key, float y) {
+    return FrontEnd::ms_nInterimLastErrorKey == HashUCstring(key) && FrontEnd::ms_fInterimLastErrorY == y;
 }
 
 // The player's speed as streaming sees it.
