@@ -11,6 +11,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/ai/PathManager.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/frontend/FrontEnd.h"
@@ -23,8 +24,10 @@
 #include "game/progress/SeasonManager.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/visuals/DecalManager.h"
 #include "game/visuals/PointLights.h"
 #include "game/visuals/Shadows.h"
+#include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/PropAnim.h"
 
 namespace standins {
@@ -136,6 +139,15 @@ inline int GeneratedPickups() { return CPickups::ms_nInterimGeneratedPickups; }
 inline int LastGeneratedPickupModel() { return CPickups::ms_nInterimLastGeneratedModel; }
 inline CVector LastGeneratedPickupPosition() { return CPickups::ms_vecInterimLastGeneratedPosition; }
 inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
+inline int DecalsInserted() { return DecalManager::ms_nInterimDecals; }
+inline int LastDecal() { return DecalManager::ms_nInterimLastDecal; }
+inline CVector LastDecalPosition() { return DecalManager::ms_vecInterimLastDecalPosition; }
+inline int LastDecalSurface() { return DecalManager::ms_nInterimLastDecalSurface; }
+// The window glows turned off near a place, oldest first, and forgetting them.
+inline const auto& WindowGlowTurnOffs() { return WindowGlowManager::ms_aInterimTurnOffs; }
+inline void ClearWindowGlowTurnOffs() { WindowGlowManager::ms_aInterimTurnOffs.clear(); }
+inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks; }
+inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
 inline int PopulationTriggers() { return CPopulation::ms_nInterimPopulationTriggers; }
