@@ -42,9 +42,21 @@ void ClearRequests() {
     platform::DiscInjectDriveStatus(std::nullopt);
 }
 
+namespace {
+// A remote with its nunchuk, so that no "no controller" message holds the
+// game paused. Tests that drive the pads themselves reset the remote host,
+// so every skeleton test connects it again.
+void ConnectSkeletonRemote() {
+    if (!remote::IsConnected(0)) remote::Connect(0, WPAD_DEV_FREESTYLE);
+}
+}  // namespace
+
 void PrepareSkeletonHost() {
     static bool prepared = false;
-    if (prepared) return;
+    if (prepared) {
+        ConnectSkeletonRemote();
+        return;
+    }
     prepared = true;
     OSInit();
     // The test clock for the boot: game time moves one retrace per picture
@@ -56,9 +68,7 @@ void PrepareSkeletonHost() {
     DVDInit();
     VIInit();
     cGu::InitRenderMode();
-    // A remote with its nunchuk, so that no "no controller" message holds
-    // the game paused.
-    remote::Connect(0, WPAD_DEV_FREESTYLE);
+    ConnectSkeletonRemote();
     SystemInit();
     SetResetExitsForTest(&kExits);
     // Only the test's own thread may carry requests out.

@@ -14,7 +14,9 @@ struct RecordedExits {
 };
 
 RecordedExits& Exits();
-// Idempotent. Leaves rendering unblocked and the recorded exits cleared.
+// Idempotent, but for the remote: a later call connects it again when a
+// test has reset the remote host. Leaves rendering unblocked and the
+// recorded exits cleared.
 void PrepareSkeletonHost();
 // The calls recorded while the start-up stages ran.
 const std::vector<std::string>& StartupCalls();

@@ -5,13 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Vector.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/ai/PathManager.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectDefinitionManager.h"
+#include "game/frontend/FrontEnd.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
@@ -22,7 +25,10 @@
 #include "game/progress/SeasonManager.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/visuals/DecalManager.h"
+#include "game/visuals/PointLights.h"
 #include "game/visuals/Shadows.h"
+#include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/PropAnim.h"
 
 namespace standins {
@@ -44,6 +50,8 @@ inline int Chapter() { return SeasonManager::ms_nInterimChapter; }
 inline void SetViewRange(float range) { g_CameraManager.m_fInterimViewRange = range; }
 inline void SetEntityAlpha(float alpha) { g_CameraManager.m_fInterimEntityAlpha = alpha; }
 inline void SetCameraTarget(const CVector& target) { g_CameraManager.m_vecInterimTarget = target; }
+// Puts the camera at its fixed viewpoint towards the target.
+inline void PlaceViewpoint() { g_CameraManager.PlaceInterimViewpoint(); }
 inline int CameraResets() { return g_CameraManager.m_nInterimCameraResets; }
 inline bool LastCameraResetHasDirection() { return g_CameraManager.m_bInterimResetHasDirection; }
 inline CVector LastCameraResetDirection() { return g_CameraManager.m_vecInterimResetDirection; }
@@ -96,6 +104,13 @@ inline int MotionBlurMemoryFrames(const CPed& ped) { return ped.m_nInterimBlurMe
 inline const auto& MotionBlur(const CPed& ped) { return ped.m_InterimBlur; }
 inline bool UsesMotionBlur(const CPed& ped) { return ped.m_bInterimUseMotionBlur; }
 
+// Animation models: the sockets a model path is given, and forgetting
+// every model and socket.
+inline void DeclareAnimModel(const char* path, const AM_SocketOffSet* sockets, int count) {
+    RV_AnimationManager::DeclareInterimModel(path, sockets, count);
+}
+inline void ResetAnimModels() { RV_AnimationManager::ResetInterimModels(); }
+
 // Animation: a body's joint matrices and the cutscene's props.
 inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
     body.m_pInterimJoints = joints;
@@ -104,6 +119,13 @@ inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
 inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
     for (int i = 0; i < count; ++i) CCutsceneMgr::ms_pInterimPropAnims[i] = props[i];
     CCutsceneMgr::ms_nInterimPropAnims = count;
+}
+
+// The disc-error text last drawn: none since the clear, or its key and
+// height.
+inline void ClearErrorMessage() { FrontEnd::ms_nInterimLastErrorKey = 0; }
+inline bool ErrorMessageShown(const char* key, float y) {
+    return FrontEnd::ms_nInterimLastErrorKey == HashUCstring(key) && FrontEnd::ms_fInterimLastErrorY == y;
 }
 
 // The player's speed as streaming sees it.
@@ -116,6 +138,20 @@ inline void SetPathNodes(std::vector<CPathNode> nodes) { CPathFind::getInstance(
 inline int PathPoints(const Path& path) { return path.m_nInterimPoints; }
 inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }
 inline int PlacedPickups() { return CPickups::ms_nInterimPlacedPickups; }
+inline int GeneratedPickups() { return CPickups::ms_nInterimGeneratedPickups; }
+inline int LastGeneratedPickupModel() { return CPickups::ms_nInterimLastGeneratedModel; }
+inline CVector LastGeneratedPickupPosition() { return CPickups::ms_vecInterimLastGeneratedPosition; }
+inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
+inline int DecalsInserted() { return DecalManager::ms_nInterimDecals; }
+inline int LastDecal() { return DecalManager::ms_nInterimLastDecal; }
+inline CVector LastDecalPosition() { return DecalManager::ms_vecInterimLastDecalPosition; }
+inline int LastDecalSurface() { return DecalManager::ms_nInterimLastDecalSurface; }
+// The window glows turned off near a place, oldest first, and forgetting them.
+inline const auto& WindowGlowTurnOffs() { return WindowGlowManager::ms_aInterimTurnOffs; }
+inline void ClearWindowGlowTurnOffs() { WindowGlowManager::ms_aInterimTurnOffs.clear(); }
+inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks; }
+inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
+inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
 inline int PopulationTriggers() { return CPopulation::ms_nInterimPopulationTriggers; }
 

@@ -38,4 +38,6 @@ void cSfxAudioManager::PlaySound(uint32_t sound, const CVector& at) {
 
 void cSfxAudioManager::PlayLightBreak(const CVector& at) {
     MARROWFEN_TRACE("cSfxAudioManager::PlayLightBreak", at.x, at.y, at.z);
+    ++ms_nInterimLightBreaks;
+    ms_vecInterimLastLightBreak = at;
 }

@@ -64,6 +64,8 @@ public:
     // interim(game/audio): nothing plays; playing records the sound and place.
     static void PlaySound(uint32_t sound, const CVector& at);
     static void PlayLightBreak(const CVector& at);
+    static inline int ms_nInterimLightBreaks = 0;
+    static inline CVector ms_vecInterimLastLightBreak;
     static inline uint32_t ms_aEmitters[kMaxEmitters] = {};
     static inline int ms_nEmitters = 0;
 };

@@ -5,6 +5,7 @@
 #include "base/Maths.h"
 #include "base/Trace.h"
 #include "game/world/ColStore.h"
+#include "game/collision/detail/Normalised.h"
 
 void CCollision::Init() {
     MARROWFEN_TRACE("CCollision::Init");
@@ -35,13 +36,6 @@ void TriangleCorners(const CompressedVector* vertices, const CColTriangle* t, CV
     v0 = Vertex(vertices, t->m_a);
     v1 = Vertex(vertices, t->m_b);
     v2 = Vertex(vertices, t->m_c);
-}
-
-CVector Normalised(const CVector& v) {
-    CVector n = v;
-    const float len = n.Magnitude();
-    if (len > 0.0f) n = n * (1.0f / len);
-    return n;
 }
 
 void SetSide(CColPoint& p, const ColData& a, const ColData& b) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Maths.h"
+#include "game/collision/detail/Normalised.h"
 
 bool g_bUsePunchCollision = false;
 
@@ -12,11 +13,6 @@ namespace {
 constexpr float kFloatMax = 3.4028235e38f;
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
-
-CVector Normalised(const CVector& v) {
-    const float len = v.Magnitude();
-    return len > 0.0f ? v * (1.0f / len) : v;
-}
 
 }  // namespace
 

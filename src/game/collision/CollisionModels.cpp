@@ -4,6 +4,7 @@
 
 #include "game/collision/AABBTree.h"
 #include "game/collision/CollisionGeometry.h"
+#include "game/collision/detail/Normalised.h"
 
 // Whole-model tests. Every call keeps its working state in its own frame:
 // the volume lists are sized by the data model's own limits (signed byte
@@ -96,11 +97,6 @@ CColLine TransformLine(const CMatrix& m, const CColLine& l) {
 void ContactToWorld(const CMatrix& m, CColPoint& p) {
     p.m_point = Multiply4x3(m, p.m_point);
     p.m_normal = Multiply3x3(m, p.m_normal);
-}
-
-CVector Normalised(const CVector& v) {
-    const float len = v.Magnitude();
-    return len > 0.0f ? v * (1.0f / len) : v;
 }
 
 void Corners(const CColData& d, int tri, CVector& v0, CVector& v1, CVector& v2) {

@@ -1,5 +1,6 @@
 #include "game/frontend/FrontEnd.h"
 
+#include "base/Hash.h"
 #include "base/Trace.h"
 
 void FrontEnd::Initialize() { MARROWFEN_TRACE("FrontEnd::Initialize"); }
@@ -16,5 +17,9 @@ void FrontEnd::Update() {
 void FrontEnd::Draw() {}
 // interim(game/frontend): no menu screen asks for the save system yet.
 bool FrontEnd::ShouldUpdateMemoryCard() { return false; }
-void FrontEnd::RenderErrorMessage(const char* key, float y) { MARROWFEN_TRACE("FrontEnd::RenderErrorMessage", key, y); }
+void FrontEnd::RenderErrorMessage(const char* key, float y) {
+    MARROWFEN_TRACE("FrontEnd::RenderErrorMessage", key, y);
+    ms_fInterimLastErrorY = y;
+    ms_nInterimLastErrorKey = key != nullptr ? HashUCstring(key) : 0u;
+}
 CTexture* FrontEnd::GetFrontEndTexturePtr(const char*) { return nullptr; }

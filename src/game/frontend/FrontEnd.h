@@ -2,6 +2,9 @@
 // interim(game/frontend): the front end's flags that input and the game flow
 // read, and the calls the game stages make; the menus themselves are still to
 // come.
+#include <atomic>
+#include <cstdint>
+
 class CTexture;
 
 class FrontEnd {
@@ -29,8 +32,11 @@ public:
     static void Update();
     static void Draw();
     static bool ShouldUpdateMemoryCard();
-    // Draws a disc-error text by key.
+    // interim(game/frontend): the disc-error texts are not drawn yet; the
+    // height and the hash of the key last asked for are kept.
     static void RenderErrorMessage(const char* key, float y);
+    static inline std::atomic<uint32_t> ms_nInterimLastErrorKey{0};
+    static inline std::atomic<float> ms_fInterimLastErrorY{0.0f};
     // interim(game/frontend): the front end's textures are not loaded yet;
     // no name is found.
     static CTexture* GetFrontEndTexturePtr(const char* name);

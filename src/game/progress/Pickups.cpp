@@ -20,6 +20,9 @@ void CPickups::DoPickUpEffects(CEntity*) {
 
 void CPickups::GenerateNewOne(CVector position, int modelIndex, int, PickupButes*, CVector*, int) {
     MARROWFEN_TRACE("CPickups::GenerateNewOne", modelIndex, position.z);
+    ++ms_nInterimGeneratedPickups;
+    ms_nInterimLastGeneratedModel = modelIndex;
+    ms_vecInterimLastGeneratedPosition = position;
 }
 
 int CPickups::GenerateNewOneFromPlacementTool(unsigned int, CVector position, int modelIndex, PickupButes*) {

@@ -16,8 +16,8 @@ public:
     // interim(game/progress): no pickups exist to remove.
     static void RemovePickup(int handle, bool) { (void)handle; }
 
-    // interim(game/progress): no pickup is made; the call names itself with
-    // the model index.
+    // interim(game/progress): no pickup is made; the call is counted, and
+    // the last one's model and place are kept.
     static void GenerateNewOne(CVector position, int modelIndex, int kind, PickupButes* butes, CVector* direction,
                                int flags);
 
@@ -37,4 +37,7 @@ public:
     static inline int ms_nInterimPlacedPickups = 0;
     static inline int ms_nInterimLastPlacedModel = 0;
     static inline CVector ms_vecInterimLastPlacedPosition;
+    static inline int ms_nInterimGeneratedPickups = 0;
+    static inline int ms_nInterimLastGeneratedModel = 0;
+    static inline CVector ms_vecInterimLastGeneratedPosition;
 };

@@ -34,11 +34,6 @@ const float CRenderer::gCPVDay[4] = {7.0f, 7.0f, 7.0f, 7.0f};
 
 namespace {
 
-float DistanceSquared(const CVector& a, const CVector& b) {
-    const CVector d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 int ClumpAlphaOf(const CEntity* entity) {
     const NrBase* object = entity->m_pQvlObject;
     if (object == nullptr || object->m_type != NRTYPE_CLUMP) return 255;
@@ -123,7 +118,7 @@ void CRenderer::RenderEverythingBarRoads() {
         const int type = e->GetType();
         const bool vehicle = type == ENTITY_TYPE_VEHICLE;
         if (vehicle || (type == ENTITY_TYPE_PED && ClumpAlphaOf(e) != 255)) {
-            const float d2 = DistanceSquared(e->GetPosition(), ms_vecCameraPosition);
+            const float d2 = (e->GetPosition() - ms_vecCameraPosition).MagnitudeSqr();
             if (vehicle && e->GetFlag(EF_IN_WATER)) {
                 if (gSortedVehiclesInWater.InsertSorted(EntityInfo{e, d2}) == nullptr) RenderOneNonRoad(e);
                 continue;

@@ -60,11 +60,6 @@ void SetVehiclePartAlpha(CAtomic* atomic) {
     }
 }
 
-float DistanceSquared(const CVector& a, const CVector& b) {
-    const CVector d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 bool IsDontWriteZSimple(CEntity* entity) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(entity->m_nModelIndex);
     return mi != nullptr && mi->IsSimple() &&
@@ -137,12 +132,12 @@ bool CVisibilityPlugins::InsertAtomicIntoSortedList(CAtomic* atomic, float key) 
 }
 
 void CVisibilityPlugins::SetupVehicleVariables(CClump* clump) {
-    gVehicleDistanceFromCamera = DistanceSquared(FrameWorldPosition(clump->GetFrame()), ms_pCameraPosn);
+    gVehicleDistanceFromCamera = (FrameWorldPosition(clump->GetFrame()) - ms_pCameraPosn).MagnitudeSqr();
     gRenderAlphaAtomics = 0.0f;
 }
 
 CAtomic* CVisibilityPlugins::RenderPedCB(CAtomic* atomic) {
-    if (DistanceSquared(FrameWorldPosition(RootFrameOf(atomic)), ms_pCameraPosn) >= ms_pedLodDist) return nullptr;
+    if ((FrameWorldPosition(RootFrameOf(atomic)) - ms_pCameraPosn).MagnitudeSqr() >= ms_pedLodDist) return nullptr;
     SetMaterialAlphas(atomic, ClumpAlpha(atomic), SetAlphaCB);
     return atomic;
 }
@@ -156,7 +151,7 @@ CAtomic* CVisibilityPlugins::RenderVehicleHiDetailCB(CAtomic* atomic) {
 CAtomic* CVisibilityPlugins::RenderVehicleHiDetailAlphaCB(CAtomic* atomic) {
     if (gVehicleDistanceFromCamera >= ms_vehicleLod0Dist) return nullptr;
     if (gRenderAlphaAtomics != 0.0f) return atomic;
-    const float key = DistanceSquared(FrameWorldPosition(atomic->GetFrame()), ms_pCameraPosn) - 0.0001f;
+    const float key = (FrameWorldPosition(atomic->GetFrame()) - ms_pCameraPosn).MagnitudeSqr() - 0.0001f;
     // A full list cannot hold it for later: it is drawn now.
     return InsertAtomicIntoSortedList(atomic, key) ? nullptr : atomic;
 }

@@ -10,6 +10,7 @@
 #include "engine/input/Pads.h"
 #include "game/core/GameHooks.h"
 #include "game/streaming/CdStream.h"
+#include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/detail/StreamingLoadInternal.h"
 #include "game/streaming/DefaultStreamingStores.h"
@@ -20,8 +21,6 @@ int CStreaming::ms_lastImageRead = 0;
 
 namespace {
 
-constexpr int kModelVehicle = 7;
-constexpr int kModelPed = 8;
 constexpr const char* kImageName = formats::kStreamImageName;
 
 // LoadRequestedModels' channel between calls.
@@ -217,8 +216,8 @@ void CStreaming::RequestModelStream(int c) {
         bool isPed = false, isVehicle = false;
         if (StreamIndex::IsModel(candidate)) {
             const int type = stores.modelType(candidate);
-            isPed = type == kModelPed;
-            isVehicle = type == kModelVehicle;
+            isPed = type == MODELINFO_PED;
+            isVehicle = type == MODELINFO_VEHICLE;
             if (isPed && ped) break;
             if (isVehicle && vehicleOrIpl) break;
             const int txd = stores.modelTxdSlot(candidate);

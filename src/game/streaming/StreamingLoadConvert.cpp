@@ -8,15 +8,13 @@
 #include "base/MemoryMgr.h"
 #include "host/PrintableText.h"
 #include "game/streaming/CdStream.h"
+#include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/detail/StreamingLoadInternal.h"
 #include "game/streaming/DefaultStreamingStores.h"
 
 namespace {
 
-constexpr int kModelSimple = 1;
-constexpr int kModelTime = 3;
-constexpr int kModelVehicle = 7;
 constexpr uint8_t kWanted = STREAMFLAGS_DONT_DELETE | STREAMFLAGS_MISSION_REQUIRED | STREAMFLAGS_REQUIRED;
 
 std::bitset<StreamIndex::kEnd> s_reported;
@@ -116,9 +114,9 @@ Outcome ConvertModel(int index, CStreamingInfo& info, FileStream& stream, Stream
         if (txd >= 0) stores.txdSetCurrent(txd);
         const int type = stores.modelType(index);
         const char* name = CStreaming::GetCdFileName(index);
-        if (type == kModelSimple || type == kModelTime) {
+        if (type == MODELINFO_SIMPLE || type == MODELINFO_TIME) {
             ok = stores.modelLoadAtomic(index, stream.get(), name);
-        } else if (type == kModelVehicle) {
+        } else if (type == MODELINFO_VEHICLE) {
             bool secondStage = false;
             ok = stores.modelStartLoadClump(index, stream.get(), name, &secondStage);
             if (ok && secondStage)
@@ -208,7 +206,7 @@ Outcome ConvertOther(int index, CStreamingInfo& info, FileStream& stream, char* 
 
 bool KeptInLoadedList(int index, StreamingStores& stores) {
     using namespace StreamIndex;
-    if (IsModel(index)) return stores.modelType(index) != kModelVehicle;
+    if (IsModel(index)) return stores.modelType(index) != MODELINFO_VEHICLE;
     return IsTxd(index) || IsAnim(index) || IsScript(index);
 }
 
@@ -255,7 +253,7 @@ bool CStreaming::ConvertBufferToObject(char* buffer, int index, int channel) {
         info->AddToList(ms_pStartLoadedList);
     if (StreamIndex::IsModel(index)) {
         const int type = stores.modelType(index);
-        if (type == kModelSimple || type == kModelTime) {
+        if (type == MODELINFO_SIMPLE || type == MODELINFO_TIME) {
             if (info->m_flags & STREAMFLAGS_NOFADEIN)
                 stores.modelShowFully(index);
             else
@@ -389,7 +387,7 @@ bool CStreaming::ProcessLoadingChannel(int c, bool wait) {
                 channel.ids[slot] = -1;
                 continue;
             }
-            if (StreamIndex::IsModel(index) && stores.modelType(index) == kModelVehicle &&
+            if (StreamIndex::IsModel(index) && stores.modelType(index) == MODELINFO_VEHICLE &&
                 ms_numVehiclesLoaded >= desiredNumVehiclesLoaded && !RemoveLoadedVehicle() &&
                 (!info->IsProtected() || GetAvailableVehicleSlot() == -1)) {
                 const uint8_t flags = info->m_flags;

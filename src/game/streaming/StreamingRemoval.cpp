@@ -7,6 +7,7 @@
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
+#include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/RefCounter.h"
@@ -21,8 +22,6 @@ int CStreaming::ms_memoryUsed = 0;
 
 namespace {
 
-constexpr int kModelVehicle = 7;
-constexpr int kModelPropAnim = 10;
 constexpr int kFirstRemovableModel = 640;
 constexpr int kStreamingMemIds[] = {8, 9, 11, 15, 16, 17};
 
@@ -32,7 +31,7 @@ bool SpaceFor(int bytes) { return gMainHeap.GetLargestFreeBlock() >= static_cast
 void Release(int index, StreamingStores& stores) {
     if (StreamIndex::IsModel(index)) {
         stores.modelDeleteObject(index);
-        if (stores.modelType(index) == kModelPropAnim) {
+        if (stores.modelType(index) == MODELINFO_PANIM) {
             const int slot = stores.modelActionTreeSlot(index);
             if (slot >= 0 && slot < StreamIndex::kNumActionTrees && g_PropActionTreeRefCount.GetNumRefs(slot) == 0) {
                 CStreaming::RemoveModel(StreamIndex::kFirstActionTree + slot);

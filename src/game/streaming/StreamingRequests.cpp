@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/Trace.h"
+#include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/core/GameHooks.h"
@@ -12,10 +13,6 @@
 
 namespace {
 
-constexpr int kModelSimple = 1;
-constexpr int kModelTime = 3;
-constexpr int kModelVehicle = 7;
-constexpr int kModelPropAnim = 10;
 
 void AddToLoadedList(CStreamingInfo* info) { info->AddToList(CStreaming::ms_pStartLoadedList); }
 
@@ -41,7 +38,7 @@ void CStreaming::RequestModel(int index, int flags) {
     case STREAMSTATE_LOADED:
         if ((info->m_flags & STREAMFLAGS_NOFADEIN) && StreamIndex::IsModel(index)) {
             const int type = stores.modelType(index);
-            if (type == kModelSimple || type == kModelTime) stores.modelShowFully(index);
+            if (type == MODELINFO_SIMPLE || type == MODELINFO_TIME) stores.modelShowFully(index);
         }
         if (info->InList()) {
             info->RemoveFromList();
@@ -65,7 +62,7 @@ void CStreaming::RequestModel(int index, int flags) {
     if (StreamIndex::IsModel(index)) {
         const int txd = stores.modelTxdSlot(index);
         if (txd >= 0 && txd < StreamIndex::kNumTxdSlots) RequestTxd(txd, flags);
-        if (stores.modelType(index) == kModelPropAnim) {
+        if (stores.modelType(index) == MODELINFO_PANIM) {
             const int slot = stores.modelActionTreeSlot(index);
             if (slot >= 0 && slot < StreamIndex::kNumActionTrees && g_PropActionTreeRefCount.GetNumRefs(slot) == 0)
                 RequestModel(StreamIndex::kFirstActionTree + slot, 0);
@@ -127,7 +124,7 @@ void DropProtection(int index, uint8_t flag) {
     StreamingStores& stores = GetStreamingStores();
     const bool model = StreamIndex::IsModel(index);
     if (!model && !StreamIndex::IsTxd(index) && !StreamIndex::IsAnim(index)) return;
-    if (model && stores.modelType(index) == kModelVehicle) return;  // vehicles stay in their ring
+    if (model && stores.modelType(index) == MODELINFO_VEHICLE) return;  // vehicles stay in their ring
     if (info->IsProtected()) return;
     if (info->IsLoaded()) {
         if (!info->InList()) AddToLoadedList(info);

@@ -10,6 +10,7 @@
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
+#include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/world/Building.h"
@@ -25,9 +26,6 @@ namespace {
 constexpr int kBuildings = 0;
 constexpr int kObjects = 1;
 constexpr int kDummies = 4;
-constexpr int kModelSimple = 1;
-constexpr int kModelTime = 3;
-constexpr int kModelPropAnim = 10;
 constexpr int kIdleFramesBeforeNotBusy = 5;
 constexpr int kBusyFramesBeforeGivingUp = -200;
 // Requests carrying any of these outlive the frame they were made in.
@@ -76,8 +74,8 @@ bool Qualifies(CEntity& e, ModelStreamInfo& model) {
     if (chapter < 0 || chapter > 31 || !(model.chapterMask & (1u << chapter))) return false;
     // interim(game/script): the player's speed is not measured yet, so models
     // streamed by speed are never held back.
-    if (model.type == kModelTime && !progress.ClockTimeInRange(model.timeOn, model.timeOff)) return false;
-    if (model.type == kModelPropAnim && model.proxyProp) return false;
+    if (model.type == MODELINFO_TIME && !progress.ClockTimeInRange(model.timeOn, model.timeOff)) return false;
+    if (model.type == MODELINFO_PANIM && model.proxyProp) return false;
     return true;
 }
 
@@ -192,7 +190,7 @@ void CStreaming::ProcessEntitiesInSectorList(CPtrList& list, float x, float y, f
     ForEachEntity(list, [&](CEntity& e) {
         ModelStreamInfo model;
         if (!Qualifies(e, model)) return;
-        if (model.type != kModelSimple && model.type != kModelTime && model.type != kModelPropAnim) return;
+        if (model.type != MODELINFO_SIMPLE && model.type != MODELINFO_TIME && model.type != MODELINFO_PANIM) return;
         // Everything within the window comes, whatever its own draw distance.
         const float reach = std::max(model.drawDistance * model.drawDistance, window * window);
         const CVector& p = e.GetPosition();

@@ -8,6 +8,8 @@ void CPointLights::RenderFogEffect() {}
 
 void CPointLights::GenerateLightsAffectingObject(const CVector* position) {
     MARROWFEN_TRACE("CPointLights::GenerateLightsAffectingObject", position->x, position->y, position->z);
+    ++ms_nInterimLightings;
+    ms_vecInterimLastLit = *position;
 }
 
 // interim(game/visuals): the lights of a model's 2D effects (coronas, point

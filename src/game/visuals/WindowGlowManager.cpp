@@ -15,4 +15,5 @@ WindowGlowManager& WindowGlowManager::getInstance() {
 
 void WindowGlowManager::TurnOffWindowGlowsCloseToPosition(const CVector& position, float radius) {
     MARROWFEN_TRACE("WindowGlowManager::TurnOffWindowGlowsCloseToPosition", position.x, position.y, position.z, radius);
+    ms_aInterimTurnOffs.push_back({position, radius});
 }

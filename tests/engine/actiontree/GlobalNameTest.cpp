@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/actiontree/GlobalName.h"
 
 TEST(GlobalName, KeysAreZeroUntilInitThenHashTheirTexts) {
-    // The suite runs this first: nothing has set the names yet.
-    EXPECT_EQ(GlobalName::HELD.m_Value, 0u);
-    EXPECT_EQ(GlobalName::Attacks.m_Value, 0u);
+    // Nothing has set the names in a fresh process: the check runs in one,
+    // as other tests of this program may have set them already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(GlobalName::HELD.m_Value == 0u && GlobalName::Attacks.m_Value == 0u ? 0 : 1),
+                testing::ExitedWithCode(0), "");
 
     GlobalNameInit();
     EXPECT_EQ(GlobalName::Attacks, ActionTreeName("Attacks"));

@@ -25,7 +25,13 @@ protected:
         g_stalls = 0;
         g_releaseToken = 0;
     }
-    void TearDown() override { dma->setStallLimit(1000000); }
+    // The ring back empty, with the usual stall handling, for the drawing
+    // tests that follow in this program.
+    void TearDown() override {
+        dma->setStallLimit(1000000);
+        dma->init();
+        GXSetDrawSync(0);
+    }
     DMABuffer* dma = nullptr;
 };
 

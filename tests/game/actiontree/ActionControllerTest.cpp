@@ -75,27 +75,32 @@ AT_TRACK_LAYOUT(ProbeTrack, kProbeFields);
 
 namespace {
 
-void EnsureProbe() {
+const TrackRegistrationRow& ProbeRow() {
     static ActionTreeName s_Slot;
     static TrackRegistrationRow s_Row = MakeRegistrationRow<ProbeTrack>("Probe", &s_Slot, &ProbeTrack::s_StoredLayout);
-    static bool s_Done = false;
-    if (s_Done) return;
-    s_Done = true;
-    EnsureRegistries();
-    Track::m_TrackRegistry.RegisterTrackFactory(TrackFactoryNew::FromRow(s_Row));
+    return s_Row;
 }
 
 // A tree compiled from text, a controller and its context.
 class ControllerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureProbe();
+        // The probe class is registered for the test only: other suites
+        // count the registry's classes.
+        EnsureRegistries();
+        m_pProbe = TrackFactoryNew::FromRow(ProbeRow());
+        Track::m_TrackRegistry.RegisterTrackFactory(m_pProbe);
         g_Log.clear();
         for (ActionNode*& t : g_Targets) t = nullptr;
         m_Context.m_pController = &m_Controller;
         m_Controller.m_pContext = &m_Context;
     }
-    void TearDown() override { m_Controller.Kill(); }
+    void TearDown() override {
+        m_Controller.Kill();
+        Track::m_TrackRegistry.DeregisterTrackFactory(m_pProbe);
+        delete m_pProbe;
+    }
+    TrackFactoryNew* m_pProbe = nullptr;
 
     void Load(const std::string& text) {
         std::vector<uint8_t> image;
@@ -234,6 +239,7 @@ bank T {
     EXPECT_EQ(m_Controller.m_SequencedTracks.GetCount(), 1);
     EXPECT_FLOAT_EQ(m_Controller.m_fNodeTime, 0.0f);
     Step();
+    ASSERT_FALSE(g_Log.empty());
     EXPECT_EQ(g_Log.back(), "U4");
 }
 
@@ -309,6 +315,7 @@ bank T {
     m_Controller.PlayTracksUnique(a);
     EXPECT_EQ(m_Controller.m_SequencedTracks.GetCount(), 3);
     m_Controller.EndTrack(a->GetCompressedTrack(0));
+    ASSERT_FALSE(g_Log.empty());
     EXPECT_EQ(g_Log.back(), "E1");
     EXPECT_EQ(m_Controller.m_RunningTracks.GetCount(), 0);
 }
@@ -410,6 +417,7 @@ bank T {
     Step(3);
     EXPECT_TRUE(m_Controller.IsPlaying(side, false, false));
     Step();
+    ASSERT_FALSE(g_Log.empty());
     EXPECT_EQ(g_Log.back(), "U1");
     EXPECT_EQ(g_Log[g_Log.size() - 2], "E2");
     EXPECT_FALSE(m_Controller.IsPlaying(side, false, true));

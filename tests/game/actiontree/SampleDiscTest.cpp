@@ -44,10 +44,17 @@ std::vector<uint8_t> ReadMember(const char* name) {
     return bytes;
 }
 
+// The sample disc in the drive for the test; the disc before it after.
+class SampleDisc : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR)); }
+    void TearDown() override { platform::DiscMount(m_previous); }
+    const std::string m_previous = platform::DiscRoot();
+};
+
 }  // namespace
 
-TEST(SampleDisc, ActionTreesLoadFromTheArchiveAndMatch) {
-    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+TEST_F(SampleDisc, ActionTreesLoadFromTheArchiveAndMatch) {
     CFileMgr::Initialise();
     EnsureRegistries();
 
@@ -73,8 +80,7 @@ TEST(SampleDisc, ActionTreesLoadFromTheArchiveAndMatch) {
     EXPECT_EQ(doorTree->Match(&context)->GetName(), ActionTreeName("Closed"));
 }
 
-TEST(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
-    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
     CFileMgr::Initialise();
     EnsureRegistries();
     ActionNode::Init();

@@ -13,6 +13,7 @@
 #include "formats/AnimFiles.h"
 #include "formats/ModelImage.h"
 #include "writers/formats/SampleModels.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST_F(AnimRegistry, ModelsBindTheirClumpAndHierarchy) {
     EXPECT_EQ(RV_AnimationManager::SetDFF(made, &outside), 7);
     EXPECT_EQ(RV_AnimationManager::SetDFF(made, nullptr), 0);
     EXPECT_EQ(RV_AnimationManager::SetDFF(made, nullptr), 17);
-    RV_AnimationManager::ResetInterimModels();
+    standins::ResetAnimModels();
 }
 
 TEST_F(AnimRegistry, TimedGroupReferencesRunOutWithTheFrames) {

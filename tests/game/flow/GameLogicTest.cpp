@@ -121,6 +121,10 @@ protected:
         CGame::currArea = 0;
         CGame::ResetShouldMovePlayer();
         Clock::ms_nGameClockHours = 12;
+        // Killing the player fades out and pauses the game until the revive.
+        CTimer::m_UserPause = false;
+        g_CameraManager.m_ScreenFadeStatus = 0;
+        g_CameraManager.m_fFadeAlpha = 0.0f;
         logic->Init();
         logic->ResetRespawnOverrides();
         if (disc_) {

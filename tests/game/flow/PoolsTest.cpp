@@ -27,7 +27,12 @@ namespace {
 class PoolsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CPools::Initialise(); }
-    void SetUp() override { ASSERT_EQ(CPools::CheckEmpty(), 0); }
+    // A booted game in the same process keeps entities of its own: the
+    // tests start from pools cleared as for a restart.
+    void SetUp() override {
+        CPools::ClearForRestart();
+        ASSERT_EQ(CPools::CheckEmpty(), 0);
+    }
     void TearDown() override { CPools::ClearForRestart(); }
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/SkeletonHost.h"
+#include "support/StandIns.h"
 #include "game/audio/SfxAudioManager.h"
 #include "engine/render/BlockedRendering.h"
 #include "engine/render/Movie.h"
@@ -104,6 +105,7 @@ protected:
             Platform_UpdatePads();
         gpScreamer->m_bSoundPaused = false;
         CTimer::m_UserPause = false;
+        standins::ClearErrorMessage();
         trace::Clear();
         trace::Enable(true);
     }
@@ -136,15 +138,6 @@ protected:
     std::atomic<bool> m_done{false};
 };
 
-bool Logged(const std::string& pattern) {
-    // The log is taken by the checks below; peeking keeps it.
-    std::vector<std::string> calls = trace::Take();
-    size_t from = 0;
-    const bool found = FindInOrder(calls, pattern, &from);
-    for (const std::string& call : calls) trace::Record(call);
-    return found;
-}
-
 TEST_F(DiscError, ReadableDiscLeavesAtOnce) {
     EXPECT_FALSE(CGame::HandleDVDErrors(false));
     EXPECT_FALSE(g_bIsErrorMessageOnScreen);
@@ -160,7 +153,7 @@ TEST_F(DiscError, MissingDiscPausesUntilTheProbeReadsAgain) {
     // check in that pass may start the user pause first, so wait for the
     // sound as well.
     ASSERT_TRUE(WaitFor([] {
-        return Logged("FrontEnd::RenderErrorMessage(DISC_01_WII, 50.000000)") && CTimer::m_UserPause &&
+        return standins::ErrorMessageShown("DISC_01_WII", 50.0f) && CTimer::m_UserPause &&
                gpScreamer->m_bSoundPaused;
     }));
     EXPECT_TRUE(g_bIsErrorMessageOnScreen);
@@ -169,7 +162,7 @@ TEST_F(DiscError, MissingDiscPausesUntilTheProbeReadsAgain) {
     EXPECT_FALSE(m_done);
 
     platform::DiscInjectDriveStatus(DVD_STATE_WRONG_DISK);
-    EXPECT_TRUE(WaitFor([] { return Logged("FrontEnd::RenderErrorMessage(DISC_02_WII, 50.000000)"); }));
+    EXPECT_TRUE(WaitFor([] { return standins::ErrorMessageShown("DISC_02_WII", 50.0f); }));
     platform::DiscInjectDriveStatus(std::nullopt);
     EXPECT_TRUE(Finish());
     EXPECT_FALSE(g_bIsErrorMessageOnScreen);
@@ -181,7 +174,7 @@ TEST_F(DiscError, StartMenuOpenBeforeTheErrorKeepsTheGamePaused) {
     FrontEnd::m_bStartMenuActive = true;
     platform::DiscInjectDriveStatus(DVD_STATE_RETRY);
     Start(false);
-    ASSERT_TRUE(WaitFor([] { return Logged("FrontEnd::RenderErrorMessage(DISC_03_WII, 50.000000)"); }));
+    ASSERT_TRUE(WaitFor([] { return standins::ErrorMessageShown("DISC_03_WII", 50.0f); }));
     platform::DiscInjectDriveStatus(std::nullopt);
     EXPECT_TRUE(Finish());
     EXPECT_TRUE(CTimer::m_UserPause);
@@ -195,7 +188,7 @@ TEST_F(DiscError, ForcedTestWaitsForTheProbeFile) {
     EXPECT_FALSE(DiscProbeFileReadable());
 
     Start(true);
-    ASSERT_TRUE(WaitFor([] { return Logged("FrontEnd::RenderErrorMessage(DISC_01_WII, 50.000000)"); }));
+    ASSERT_TRUE(WaitFor([] { return standins::ErrorMessageShown("DISC_01_WII", 50.0f); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(m_done);
     disc.Write("Audio/Wii/Marrowfen.txt", "probe");
@@ -227,7 +220,7 @@ TEST_F(DiscError, PlayingMovieIsPausedAndReopenedAtItsFrameAtEachError) {
         BinkGoto(Bink, frame, 0);
         platform::DiscInjectDriveStatus(DVD_STATE_NO_DISK);
         Start(false);
-        ASSERT_TRUE(WaitFor([] { return Logged("FrontEnd::RenderErrorMessage(DISC_01_WII, 50.000000)"); }));
+        ASSERT_TRUE(WaitFor([] { return standins::ErrorMessageShown("DISC_01_WII", 50.0f); }));
         EXPECT_EQ(g_uBinkMovieLastFrame, frame);
         platform::DiscInjectDriveStatus(std::nullopt);
         // The game itself was not paused by the screen: the movie was.
@@ -236,7 +229,7 @@ TEST_F(DiscError, PlayingMovieIsPausedAndReopenedAtItsFrameAtEachError) {
         EXPECT_EQ(Bink->FrameNum, frame);
         // Reopened, not left paused: the next frame is due at once.
         EXPECT_EQ(BinkWait(Bink), 0);
-        trace::Clear();
+        standins::ClearErrorMessage();
     }
     g_bBinkMoviePlaying = false;
     BinkClose(Bink);

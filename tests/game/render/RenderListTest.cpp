@@ -77,6 +77,7 @@ protected:
         CRenderer::Init();
         CVisibilityPlugins::Initialise();
         CRenderer::ms_nNoOfVisibleEntities = CRenderer::ms_nNoOfInVisibleEntities = 0;
+        CRenderer::ms_nRefusedVisibleEntities = 0;
         CRenderer::ms_vecCameraPosition = CVector();
         CVisibilityPlugins::InitAlphaEntityList();
         CWorld::AdvanceCurrentRenderScanCode();

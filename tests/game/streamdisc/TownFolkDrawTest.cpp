@@ -77,7 +77,7 @@ protected:
         g_CameraManager.SetQvlCamera(m_camera);
         g_CameraManager.m_vecPosition = kEye;
         standins::SetCameraTarget(CVector(kFolk.x, kFolk.y, 0.9f));
-        g_CameraManager.PlaceInterimViewpoint();
+        standins::PlaceViewpoint();
         SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
     void TearDown() override {

@@ -282,27 +282,29 @@ TEST_F(PropModels, PickupsAreChosenByWeight) {
     CModelInfo::AddSimpleModel(400, "ticket");
     CPAnimModelInfo* locker = CModelInfo::AddPAnimModel(20, "locker_a");
     // (1, 0): always the first.
+    const int generated = standins::GeneratedPickups();
     for (int i = 0; i < 5; ++i) CPAnimModelInfo::GeneratePickups(locker->GetPickupList(), CVector(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(Matching(trace::Take(), "CPickups::GenerateNewOne").size(), 5u);
-    trace::Clear();
+    EXPECT_EQ(standins::GeneratedPickups(), generated + 5);
     CPAnimModelInfo::GeneratePickups(locker->GetPickupList(), CVector(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(Matching(trace::Take(), "CPickups::GenerateNewOne"),
-              std::vector<std::string>{"CPickups::GenerateNewOne(401, 3.000000)"});
+    EXPECT_EQ(standins::GeneratedPickups(), generated + 6);
+    EXPECT_EQ(standins::LastGeneratedPickupModel(), 401);
+    EXPECT_EQ(standins::LastGeneratedPickupPosition().z, 3.0f);
 
     // All weights 0: a pickup only for a draw of exactly 0.
     locker->OverridePickupList("Nothing");
     ASSERT_NE(locker->GetPickupList(), nullptr);
     g_EffectRandomNumberGenerator.m_state = 12345;
     CPAnimModelInfo::GeneratePickups(locker->GetPickupList(), CVector());
-    EXPECT_TRUE(Matching(trace::Take(), "CPickups::GenerateNewOne").empty());
+    EXPECT_EQ(standins::GeneratedPickups(), generated + 6);
     // The state whose next value has no mantissa bits: inverse of the
     // multiplier modulo 2^32 by Newton's steps.
     uint32_t inverse = 1664525u;
     for (int i = 0; i < 5; ++i) inverse *= 2u - 1664525u * inverse;
     g_EffectRandomNumberGenerator.m_state = (0u - 1013904223u) * inverse;
     CPAnimModelInfo::GeneratePickups(locker->GetPickupList(), CVector());
-    EXPECT_EQ(Matching(trace::Take(), "CPickups::GenerateNewOne"),
-              std::vector<std::string>{"CPickups::GenerateNewOne(400, 0.000000)"});
+    EXPECT_EQ(standins::GeneratedPickups(), generated + 7);
+    EXPECT_EQ(standins::LastGeneratedPickupModel(), 400);
+    EXPECT_EQ(standins::LastGeneratedPickupPosition().z, 0.0f);
 
     // An unknown list leaves the prop without one until Reset.
     locker->OverridePickupList("NoSuchList");

@@ -21,6 +21,7 @@
 #include "game/streaming/Directory.h"
 #include "support/StreamingRecords.h"
 #include "support/StreamingServices.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
         InstallStreamingServices();  // the hit model's collision and the draw callback, as the stages hook them
     }
     void SetUp() override {
-        RV_AnimationManager::ResetInterimModels();
+        standins::ResetAnimModels();
         CTxdStore::Initialise();
         CModelInfo::Initialise();
         CGame::currArea = 0;
@@ -47,7 +48,7 @@ protected:
         CModelInfo::DropIndex();
         CTxdStore::DropIndex();
         CStreaming::ResetIndex();
-        RV_AnimationManager::ResetInterimModels();
+        standins::ResetAnimModels();
         CGame::currArea = 0;
     }
 };
@@ -71,7 +72,7 @@ TEST_F(PedModels, UniquenessDependsOnTheArea) {
 
 TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     static const AM_SocketOffSet pedSockets[] = {Socket("Pelvis"), Socket("RightHand"), Socket("LeftFoot")};
-    RV_AnimationManager::DeclareInterimModel("models/peds/prefect", pedSockets, 3);
+    standins::DeclareAnimModel("models/peds/prefect", pedSockets, 3);
     CPedModelInfo* ped = CModelInfo::AddPedModel(21, "prefect", false);
     ASSERT_NE(ped->m_pAnimModel, nullptr);
     EXPECT_EQ(ped->m_pAnimModel->m_nNameKey, HashUCstring("models/peds/prefect"));
@@ -89,7 +90,7 @@ TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     EXPECT_EQ(ped->m_nameHash, hash);
 
     static const AM_SocketOffSet hands[] = {Socket("LeftHand"), Socket("RightHand")};
-    RV_AnimationManager::DeclareInterimModel("models/accssory/backpack", hands, 2);
+    standins::DeclareAnimModel("models/accssory/backpack", hands, 2);
     CAccessoryModelInfo* pack = CModelInfo::AddAccessoryModel(22, "backpack");
     EXPECT_EQ(pack->m_rightHandSocket, 1);
     EXPECT_EQ(pack->m_leftHandSocket, 0);
@@ -101,7 +102,7 @@ TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     ASSERT_NE(bat->m_pAnimModel, nullptr);
     EXPECT_EQ(bat->m_pAnimModel->m_nNameKey, HashUCstring("models/objects/bat"));
     static const AM_SocketOffSet kartSockets[] = {Socket("Wheel"), Socket("Seat")};
-    RV_AnimationManager::DeclareInterimModel("models/vehicles/kart", kartSockets, 2);
+    standins::DeclareAnimModel("models/vehicles/kart", kartSockets, 2);
     EXPECT_EQ(CModelInfo::AddVehicleModel(25, "kart", false)->m_seatSocket, 1);
     EXPECT_EQ(CModelInfo::AddVehicleModel(27, "sled", false)->m_seatSocket, -1);
     CClothModelInfo* cloth = CModelInfo::AddClothModel(26, "player_cloth");

@@ -75,7 +75,7 @@ protected:
     void SetUp() override {
         PhysicalWorld::SetUp();
         StartStreamingRecords();
-        RV_AnimationManager::ResetInterimModels();
+        standins::ResetAnimModels();
         g_AccessoryManager.Reset();
         AddTestModel(kPed, "janitor", MODELINFO_PED);
         AddTestModel(kOtherPed, "cook", MODELINFO_PED);
@@ -123,7 +123,7 @@ protected:
         g_CameraManager.m_vecPosition = CVector(0.0f, 0.0f, 0.0f);
         disc_.clear();
         CStreaming::ResetIndex();
-        RV_AnimationManager::ResetInterimModels();
+        standins::ResetAnimModels();
         PhysicalWorld::TearDown();
     }
 

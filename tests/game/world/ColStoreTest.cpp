@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -37,16 +36,11 @@
 #include "writers/formats/SampleTown.h"
 #include "support/ModelInfoTestSupport.h"
 #include "support/StreamingRecords.h"
+#include "support/Captured.h"
 
 namespace {
 
 using formats::ColSlotBounds;
-
-std::string Captured(const std::function<void()>& call) {
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-}
 
 size_t Occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;

@@ -16,6 +16,7 @@
 #include "formats/ByteWriter.h"
 #include "formats/ColModelFile.h"
 #include "writers/formats/SampleCollision.h"
+#include "support/Captured.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ using formats::ColModelDesc;
 using formats::ColTag;
 
 constexpr uint8_t kTreeTag[4] = {0x33, 0xCB, 0x5D, 0xEF};
-
-std::string Captured(const std::function<void()>& call) {
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-}
 
 // A model with a bit of everything: two spheres, a line, a box, five
 // vertices and two triangles.

@@ -193,20 +193,19 @@ protected:
         float ambient;
         float sky1;
         bool pointLights;
-        std::string where;
+        CVector where;  // the point lights' position, when asked for
     };
     static Seen Light(CEntity* e) {
         const RGBAReal marker(0.9f, 0.9f, 0.9f, 1.0f);
         CQvlLights::ms_pAmbient->SetColour(marker);
         CQvlLights::ms_pDirectional1->SetColour(marker);
-        trace::Clear();
+        const int lightings = standins::PointLightings();
         e->SetupLighting();
-        Seen seen{CQvlLights::ms_pAmbient->GetColour().red, CQvlLights::ms_pDirectional1->GetColour().green, false, ""};
-        for (const std::string& t : trace::Take()) {
-            if (t.rfind("CPointLights::GenerateLightsAffectingObject", 0) == 0) {
-                seen.pointLights = true;
-                seen.where = t;
-            }
+        Seen seen{CQvlLights::ms_pAmbient->GetColour().red, CQvlLights::ms_pDirectional1->GetColour().green, false,
+                  CVector()};
+        if (standins::PointLightings() != lightings) {
+            seen.pointLights = true;
+            seen.where = standins::LastPointLitPosition();
         }
         return seen;
     }
@@ -251,7 +250,7 @@ TEST_F(EntityLightingTest, EachClassChoosesItsLights) {
         EXPECT_FLOAT_EQ(seen.sky1, c.sky1);
         EXPECT_EQ(seen.pointLights, c.pointLights);
     }
-    EXPECT_EQ(Light(ped).where, "CPointLights::GenerateLightsAffectingObject(1.000000, 2.000000, 3.000000)");
+    EXPECT_EQ(Light(ped).where, CVector(1, 2, 3));
 
     // Own colours: the ambient takes the colour, the sky lights the sky's.
     object->m_nObjectFlags |= OBJECT_OWN_LIGHT_COLOUR;
@@ -280,13 +279,13 @@ TEST_F(EntityLightingTest, ACutsceneObjectIsLitAtItsRootFrame) {
     actor->SetPosition(CVector(5, 6, 7));
     Seen seen = Light(actor);
     EXPECT_FLOAT_EQ(seen.ambient, 0.2f);
-    EXPECT_EQ(seen.where, "CPointLights::GenerateLightsAffectingObject(5.000000, 6.000000, 7.000000)");
+    EXPECT_EQ(seen.where, CVector(5, 6, 7));
     CFrame root;
     root.GetLocal().pos = CVector(-1, -2, -3);
     root.UpdateElements();
     actor->m_animObject.m_pRootFrame = &root;
     seen = Light(actor);
-    EXPECT_EQ(seen.where, "CPointLights::GenerateLightsAffectingObject(-1.000000, -2.000000, -3.000000)");
+    EXPECT_EQ(seen.where, CVector(-1, -2, -3));
     actor->m_animObject.m_pRootFrame = nullptr;
     delete actor;
 }

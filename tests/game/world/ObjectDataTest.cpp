@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,14 +14,9 @@
 #include "formats/ObjectData.h"
 #include "support/ModelInfoTestSupport.h"
 #include "game/audio/SfxAudioManager.h"
+#include "support/Captured.h"
 
 namespace {
-
-std::string Captured(const std::function<void()>& call) {
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-}
 
 constexpr int kCone = 2100, kBin = 2101, kBox = 2102, kSling = 2103;
 

@@ -18,6 +18,7 @@
 #include "game/physics/Projectile.h"
 #include "game/world/World.h"
 #include "game/world/PhysicalFixture.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -119,29 +120,28 @@ TEST_F(PhysicalStep, ProjectileStrikingABuildingLeavesItsDecal) {
     CProjectileInfo::ms_aProjectileInfo[0].m_pButes = &butes;
     struct Case {
         float normalZ;
-        const char* decal;  // null: none
+        int decal;
     };
-    const Case cases[] = {{0.0f, "12"}, {-0.29f, "12"}, {0.3f, "11"}, {-1.0f, "11"}};
-    trace::Enable(true);
+    const Case cases[] = {{0.0f, 12}, {-0.29f, 12}, {0.3f, 11}, {-1.0f, 11}};
     for (const Case& c : cases) {
         CColPoint point;
         point.m_point = CVector(9.5f, 0, 3);
         point.m_normal = CVector(-std::sqrt(1.0f - c.normalZ * c.normalZ), 0, c.normalZ);
         point.m_surfaceB = 4;
         point.m_pEntity = wall;
-        trace::Clear();
+        const int before = standins::DecalsInserted();
         p->AddCollisionRecord(wall, &point, 0.0f);
-        const std::vector<std::string> decals = Matching(trace::Take(), "DecalManager::InsertDecal");
-        ASSERT_EQ(decals.size(), 1u) << c.normalZ;
-        EXPECT_EQ(decals[0], std::string("DecalManager::InsertDecal(") + c.decal +
-                                 ", 9.500000, 0.000000, 3.000000, 4)");
+        ASSERT_EQ(standins::DecalsInserted(), before + 1) << c.normalZ;
+        EXPECT_EQ(standins::LastDecal(), c.decal) << c.normalZ;
+        EXPECT_EQ(standins::LastDecalPosition(), CVector(9.5f, 0, 3)) << c.normalZ;
+        EXPECT_EQ(standins::LastDecalSurface(), 4) << c.normalZ;
     }
 
     // No decal: an id of none, a model that is not a weapon, no tuning.
     CColPoint point;
     point.m_normal = CVector(-1, 0, 0);
     butes.m_uWallDecal = 0xFFFF;
-    trace::Clear();
+    const int decals = standins::DecalsInserted();
     p->AddCollisionRecord(wall, &point, 0.0f);
     butes.m_uWallDecal = 12;
     {
@@ -150,7 +150,7 @@ TEST_F(PhysicalStep, ProjectileStrikingABuildingLeavesItsDecal) {
     }
     CProjectileInfo::ms_aProjectileInfo[0].m_pButes = nullptr;
     p->AddCollisionRecord(wall, &point, 0.0f);
-    EXPECT_TRUE(Matching(trace::Take(), "DecalManager::InsertDecal").empty());
+    EXPECT_EQ(standins::DecalsInserted(), decals);
 }
 
 TEST_F(PhysicalStep, BreakableLightShattersOnceAtEachOfItsLights) {
@@ -178,21 +178,26 @@ TEST_F(PhysicalStep, BreakableLightShattersOnceAtEachOfItsLights) {
     EXPECT_FALSE(lamp->GetFlag(EF_BROKEN_LIGHT));
     crate->AddCollisionRecord(plainWall, &point, 0.0f);
     trace::Clear();
+    standins::ClearWindowGlowTurnOffs();
+    const int sounds = standins::LightBreakSounds();
 
     crate->AddCollisionRecord(lamp, &point, 0.0f);
     EXPECT_TRUE(lamp->GetFlag(EF_BROKEN_LIGHT));
     std::vector<std::string> events = trace::Take();
     // Every 2D effect of the model shatters, at its place in the world.
     EXPECT_EQ(Matching(events, "EffectManager::CreateEffectAt").size(), 2u);
-    EXPECT_EQ(Matching(events, "WindowGlowManager::TurnOffWindowGlowsCloseToPosition"),
-              (std::vector<std::string>{
-                  "WindowGlowManager::TurnOffWindowGlowsCloseToPosition(5.000000, 5.000000, 3.000000, 1.000000)",
-                  "WindowGlowManager::TurnOffWindowGlowsCloseToPosition(6.000000, 5.000000, 3.000000, 1.000000)"}));
-    EXPECT_EQ(Matching(events, "cSfxAudioManager::PlayLightBreak"),
-              (std::vector<std::string>{"cSfxAudioManager::PlayLightBreak(5.000000, 5.000000, 0.000000)"}));
+    const auto& glows = standins::WindowGlowTurnOffs();
+    ASSERT_EQ(glows.size(), 2u);
+    EXPECT_EQ(glows[0].position, CVector(5, 5, 3));
+    EXPECT_EQ(glows[1].position, CVector(6, 5, 3));
+    EXPECT_EQ(glows[0].radius, 1.0f);
+    EXPECT_EQ(glows[1].radius, 1.0f);
+    EXPECT_EQ(standins::LightBreakSounds(), sounds + 1);
+    EXPECT_EQ(standins::LastLightBreakSound(), CVector(5, 5, 0));
     // Broken, it breaks no more.
     crate->AddCollisionRecord(lamp, &point, 0.0f);
-    EXPECT_TRUE(Matching(trace::Take(), "cSfxAudioManager::PlayLightBreak").empty());
+    EXPECT_EQ(standins::LightBreakSounds(), sounds + 1);
+    standins::ClearWindowGlowTurnOffs();
 }
 
 TEST_F(PhysicalStep, DodgeballRestsOnlyWhenAlmostStill) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,16 +19,11 @@
 #include "support/DamagedText.h"
 #include "support/StandIns.h"
 #include "formats/SurfaceTables.h"
+#include "support/Captured.h"
 
 namespace {
 
 namespace surf = ColPoint_SurfaceTypeEnum;
-
-std::string Captured(const std::function<void()>& call) {
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-}
 
 int S(const char* name) { return surf::GetType(name); }
 
