@@ -32,6 +32,7 @@
 #include "game/world/TimeCycle.h"
 #include "game/camera/CameraServiceImpl.h"
 #include "support/StageHooks.h"
+#include "support/StreamingServices.h"
 #include "formats/AnimFiles.h"
 #include "support/StandIns.h"
 
@@ -735,6 +736,7 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
 // one whose model no list registered makes its object through its
 // description.
 TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
+    InstallStreamingServices();  // descriptions find their animation models through it
     RV_AnimationManager::Init();
     formats::MxdModel awning;
     awning.name = "MODELS/WPROPS/STALL_AWNING";
