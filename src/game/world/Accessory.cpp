@@ -12,6 +12,13 @@
 
 namespace {
 constexpr int kRequestFlags = 5;
+
+// Whether the manager places attachments on the object from its own pose
+// (a clump's joints or root frame).
+bool PlacesItsAttachments(const AM_RenObj* wearer) {
+    return (wearer->m_nFlags & AM_RenObj::kHasInstance) != 0 &&
+           (wearer->m_pAnimHierarchy != nullptr || wearer->m_pRootFrame != nullptr);
+}
 }  // namespace
 
 CAccessory::CAccessory() {
@@ -84,7 +91,11 @@ void CAccessory::AttachAccessoryModel() {
     RV_AnimationManager::AddAttachment(m_pWearerObject, static_cast<unsigned int>(m_nWearerSocket), frame, &handle,
                                        ownSocket, ownSocket != nullptr ? &m_animObject : nullptr, &m_animMatrix);
     m_pAttachment = handle;
-    if (m_pAttachment != nullptr) FollowWearerSocket();
+    if (m_pAttachment == nullptr) return;
+    // Worn at once where the socket is now, not first where the attachment
+    // record was left.
+    if (PlacesItsAttachments(m_pWearerObject)) m_pWearerObject->UpdateAttachmentPosition(m_pAttachment, 0.0f, 1);
+    FollowWearerSocket();
 }
 
 void CAccessory::RemoveAccessoryModel() {
@@ -101,18 +112,25 @@ void CAccessory::DetachAccessoryModel() {
 }
 
 void CAccessory::FollowWearerSocket() {
-    if (m_pWearer == nullptr || m_pWearerObject == nullptr || m_pWearerObject->m_pModel == nullptr) return;
-    const AM_Socket* socket = m_pWearerObject->m_pModel->GetSocketAt(m_nWearerSocket);
-    if (socket == nullptr) return;
-    CMatrix local;
-    RV_AnimationManager::GetCurSocketOrientation(m_pWearerObject, m_nWearerSocket, &local, socket);
-    CMatrix wearer;
-    if (const CMatrix* m = m_pWearer->GetMatrix()) {
-        wearer = *m;
+    if (!IsAttached() || m_pWearerObject->m_pModel == nullptr) return;
+    if (PlacesItsAttachments(m_pWearerObject)) {
+        const CMatrix* placed = m_pAttachment->m_pMatrix;
+        if (placed == nullptr) return;
+        if (placed != &m_animMatrix) m_animMatrix = *placed;
     } else {
-        wearer.SetTranslation(&m_pWearer->GetPosition());
+        if (m_pWearer == nullptr) return;
+        const AM_Socket* socket = m_pWearerObject->m_pModel->GetSocketAt(m_nWearerSocket);
+        if (socket == nullptr) return;
+        CMatrix local;
+        RV_AnimationManager::GetCurSocketOrientation(m_pWearerObject, m_nWearerSocket, &local, socket);
+        CMatrix wearer;
+        if (const CMatrix* m = m_pWearer->GetMatrix()) {
+            wearer = *m;
+        } else {
+            wearer.SetTranslation(&m_pWearer->GetPosition());
+        }
+        m_animMatrix = wearer * local;
     }
-    m_animMatrix = wearer * local;
     m_animObject.m_pInterimJoints = &m_animMatrix;
     m_animObject.m_nInterimJoints = 1;
     SetMatrix(m_animMatrix, false);
@@ -120,7 +138,7 @@ void CAccessory::FollowWearerSocket() {
 }
 
 bool CAccessory::GetAccessoryPositionWorkAroundAM(CVector* out) {
-    if (m_pWearer != nullptr) FollowWearerSocket();
+    FollowWearerSocket();
     const CMatrix* m = m_animObject.GetJointMatrix(0);
     if (m == nullptr || out == nullptr) return false;
     *out = m->pos;

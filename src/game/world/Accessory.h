@@ -64,11 +64,14 @@ public:
     // The accessory's own lighting switch; 0 lights it as a ped.
     uint8_t m_nLightingSwitch = 0;
 
-    // interim(game/anim): accessories and their wearers are no model
-    // instances yet (no model list names their models), so the manager's
-    // attachment pass does not place them; while worn the accessory works
-    // out its one matrix itself (the wearer's matrix times the socket's
-    // stored orientation), when attached and before it is drawn.
+    // Takes the place the wearer's socket holds now: on a wearer with a
+    // model instance, where the animation manager's attachment pass put it
+    // (placed at once on attaching, then each time the wearer's socket
+    // joint moves).
+    // interim(game/anim): a wearer whose model no model list names (a
+    // made-up one) has no model instance and no root frame to place from,
+    // so the accessory works out its one matrix itself: the wearer's matrix
+    // times the socket's stored orientation.
     void FollowWearerSocket();
 
 private:

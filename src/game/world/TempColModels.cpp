@@ -200,9 +200,10 @@ void CTempColModels::BuildSpecificPedCollision(const CVector& position, float he
 
 void CTempColModels::SetupSpecificPedCollision(CPed* ped) {
     if (ped == nullptr) return;
-    // interim(game/anim): peds take no model instance of their skeleton
-    // yet and the fight collision tuning records do not exist; every limb
-    // sits at the ped's position with the ped sphere radius.
+    // interim(game/peds): the limb spheres come from the joint matrices of
+    // the ped's model instance with the peds, and the fight collision tuning
+    // records do not exist yet; every limb sits at the ped's position with
+    // the ped sphere radius.
     CVector centres[kSpecificSpheres];
     float radii[kSpecificSpheres];
     for (int i = 0; i < kSpecificSpheres; ++i) {

@@ -1,17 +1,27 @@
 // Start-up registers the sample disc's humanoid: the ped model list names its
 // model, the model its hierarchy, and the hierarchy's first group is loaded
-// and pinned; a model instance of it plays its cycles.
+// and pinned; a model instance of it plays its cycles, and what it wears
+// follows the socket it hangs on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "base/BufferedStream.h"
 #include "base/Hash.h"
 #include "engine/render/scenegraph/AnimHierarchy.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
+#include "game/core/Pools.h"
+#include "game/streaming/AccessoryModelInfo.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/world/Accessory.h"
+#include "game/world/AccessoryManager.h"
 #include "support/SkeletonHost.h"
 #include "writers/formats/SampleHumanoid.h"
 
@@ -37,6 +47,7 @@ class StartupHumanoid : public ::testing::Test {
 protected:
     void SetUp() override {
         PrepareSkeletonHost();
+        CPools::Initialise();  // the accessories' and vehicles' slots
         ASSERT_TRUE(M::FindModel(0, formats::kHumanoidModel, &m_model)) << "the ped model list registers it";
         ASSERT_NE(m_model->m_pHierarchy, nullptr);
         m_hierarchy = const_cast<AM_Hierarchy*>(m_model->m_pHierarchy);
@@ -116,6 +127,137 @@ TEST_F(StartupHumanoid, AnInstanceWalksItsLegsInTurnAndTravels) {
     }
     EXPECT_GT(std::fabs(heading[1] - heading[0]), 0.1f);
     ASSERT_EQ(M::DestroyModelInstance(&obj, true), 0);
+    ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
+    CClump::Destroy(clump);
+}
+
+// The model of a charm with its own "Loop" socket a little above its
+// middle, registered once per program as start-up registers its lists.
+AM_Model* LoopedCharmModel() {
+    formats::MxdModel m;
+    m.name = "MODELS/ACCS/LOOPED_CHARM";
+    formats::MxdSocket loop;
+    loop.name = "Loop";
+    loop.offset[2] = 0.1f;
+    m.sockets.push_back(loop);
+    AM_Model* model = nullptr;
+    if (M::FindModel(0, m.name.c_str(), &model)) return model;
+    const std::vector<uint8_t> mxd = formats::WriteMxd(m);
+    BufferedStream* stream = BufferedStream::OpenFromMemory(mxd.data(), static_cast<int32_t>(mxd.size()));
+    const int error = M::RegisterModel(m.name.c_str(), &model, stream);
+    stream->Close();
+    return error == 0 ? model : nullptr;
+}
+
+TEST_F(StartupHumanoid, AnAccessoryInItsHandSwingsWithTheWalk) {
+    // A charm made for the test, lent a model index nothing else uses: hung
+    // by its frame, or by its own socket (which then meets the hand's).
+    int index = 0;
+    for (index = 11990; index > 0 && CModelInfo::GetModelInfo(index) != nullptr; --index) {
+    }
+    ASSERT_GT(index, 0);
+    AM_Model* looped = LoopedCharmModel();
+    ASSERT_NE(looped, nullptr);
+    const int loopName = g_AccessoryStringDictionary.AddEntry("Loop");
+    ASSERT_GE(loopName, 0);
+
+    CClump* clump = HumanoidClump();
+    ASSERT_EQ(M::SetDFF(m_model, clump), 0);
+    unsigned int hand = 0;
+    const AM_Socket* socket = m_model->GetSocket(HashUCstring("RightHand"), &hand);
+    ASSERT_NE(socket, nullptr);
+
+    for (const bool ownSocket : {false, true}) {
+        SCOPED_TRACE(ownSocket ? "by its own socket" : "by its frame");
+        CAccessoryModelInfo charm;
+        charm.SetModelName("handcharm");
+        CModelInfo::ms_modelInfoPtrs[index] = &charm;
+        CClump* charmClump = new CClump;
+        charmClump->SetFrame(new CFrame);
+        charm.SetClump(charmClump, true);
+        if (ownSocket) {
+            charm.m_pAnimModel = looped;
+            ASSERT_EQ(M::SetDFF(looped, charmClump), 0);
+        }
+        // Where the charm's socket lands: its own one, a tenth up from its
+        // middle, or its middle.
+        CMatrix charmSocket;
+        if (ownSocket) charmSocket.pos = CVector(0.0f, 0.0f, 0.1f);
+
+        AM_RenObj body;
+        ASSERT_EQ(M::CreateModelInstance(&body, formats::kHumanoidWalk, m_model, true, true), 0);
+        auto* worn = new CAccessory;
+        ASSERT_NE(worn, nullptr);
+        worn->Initialise(index, ownSocket ? loopName : -1, &body, static_cast<int>(hand), nullptr);
+        ASSERT_TRUE(worn->IsAttached());
+        // Where the hand socket is after a step of the walk, and where the
+        // charm's socket is (from its own matrix, which its drawn clump takes).
+        auto step = [&](float dt, CVector* socketAt, CVector* charmAt) {
+            M::Update(&body, dt, 1, nullptr);
+            M::EndOfFrameUpdate();
+            CMatrix offset;
+            offset.SetRotate(socket->GetRotation());
+            offset.pos = socket->GetTranslation();
+            *socketAt = (*body.GetJointMatrix(socket->m_joint) * offset).pos;
+            CVector held;
+            ASSERT_TRUE(worn->GetAccessoryPositionWorkAroundAM(&held));
+            const CMatrix* placed = worn->GetMatrix();
+            ASSERT_NE(placed, nullptr);
+            EXPECT_NEAR((placed->pos - held).Magnitude(), 0.0f, 1e-4f);
+            *charmAt = (*placed * charmSocket).pos;
+        };
+        CVector socketAt, first, later;
+        step(0.0f, &socketAt, &first);
+        EXPECT_NEAR((first - socketAt).Magnitude(), 0.0f, 1e-4f) << "worn on the hand from the start";
+        float furthest = 0.0f;
+        for (int frame = 0; frame < 12; ++frame) {
+            step(0.1f, &socketAt, &later);
+            EXPECT_NEAR((later - socketAt).Magnitude(), 0.0f, 1e-4f) << "frame " << frame;
+            furthest = std::max(furthest, (later - first).Magnitude());
+        }
+        EXPECT_GT(furthest, 0.1f) << "the hand swings, and the charm with it";
+
+        delete worn;
+        EXPECT_EQ(body.m_Attachments.Count(), 0);
+        ASSERT_EQ(M::DestroyModelInstance(&body, true), 0);
+        if (ownSocket) {
+            ASSERT_EQ(M::SetDFF(looped, nullptr), 0);
+            charm.m_pAnimModel = nullptr;
+        }
+        charm.DeleteQvlObject();
+        CModelInfo::ms_modelInfoPtrs[index] = nullptr;
+    }
+    ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
+    CClump::Destroy(clump);
+}
+
+TEST_F(StartupHumanoid, ABodyLeftBehindStartsItsBaseAnimationAgain) {
+    CClump* clump = HumanoidClump();
+    ASSERT_EQ(M::SetDFF(m_model, clump), 0);
+    AM_RenObj body;
+    ASSERT_EQ(M::CreateModelInstance(&body, formats::kHumanoidWalk, m_model, true, true), 0);
+    for (int frame = 0; frame < 3; ++frame) {
+        M::Update(&body, 0.2f, 1, nullptr);
+        M::EndOfFrameUpdate();
+    }
+    AM_AnimTrack* base = body.GetAnimTrack(0);
+    ASSERT_NE(base, nullptr);
+    EXPECT_GT(base->m_aTrackers[0].m_fTime, 0.3f);
+
+    auto* vehicle = new CVehicle;
+    ASSERT_NE(vehicle, nullptr);
+    vehicle->m_pAnimInstance = &body;
+    vehicle->RestartBaseAnimation();
+    AM_AnimTrack* restarted = body.GetAnimTrack(0);
+    ASSERT_NE(restarted, nullptr);
+    EXPECT_EQ(restarted->GetAnimIndex(0), formats::kHumanoidWalk);
+    EXPECT_FLOAT_EQ(restarted->m_aTrackers[0].m_fTime, 0.0f);
+    // Without a body there is nothing to restart.
+    vehicle->m_pAnimInstance = nullptr;
+    vehicle->RestartBaseAnimation();
+    delete vehicle;
+
+    ASSERT_EQ(M::DestroyModelInstance(&body, true), 0);
     ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
     CClump::Destroy(clump);
 }
