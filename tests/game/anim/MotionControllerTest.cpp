@@ -238,6 +238,24 @@ TEST_F(MotionControllerTest, AJointGroupMovesThePedWithThePose) {
     EXPECT_FALSE(ped.adjusting);
 }
 
+TEST_F(MotionControllerTest, AnArmGroupSteersItsEffectorWhileItHasDrivers) {
+    TestPed ped(CVector(0, 0, 0));
+    CMotionController c;
+    c.Init(&ped.object, &ped);
+    auto* d = new FixedDriver(CVector(0.5f, 0.4f, 1.2f), AboutZ(0), 0);
+    c.AddDriver(d, CMotionController::kKindRightArm);
+    c.Reset();
+    c.Update(0.02f);
+    const AM_IKEffector& right = ped.effectors[MotionPed::kRightArm];
+    EXPECT_NE(right.m_nFlags & AM_IKEffector::kEnabled, 0u);
+    EXPECT_TRUE(right.m_vTarget == CVector(0.5f, 0.4f, 1.2f));
+    EXPECT_EQ(ped.effectors[MotionPed::kLeftArm].m_nFlags & AM_IKEffector::kEnabled, 0u);
+    c.RemoveDriver(d);
+    c.Reset();
+    c.Update(0.02f);
+    EXPECT_EQ(right.m_nFlags & AM_IKEffector::kEnabled, 0u) << "let go once the group is empty";
+}
+
 TEST_F(MotionControllerTest, FullPoolsGiveNull) {
     auto* savedPool = CPools::ms_pMotionControllerPool;
     CPools::ms_pMotionControllerPool = new CPool<CMotionController, CMotionController>(1, "test");
