@@ -12,6 +12,7 @@
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/SampleLoadingScreens.h"
+#include "writers/formats/SampleMotionControl.h"
 #include "writers/formats/MovieWriter.h"
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/SampleStream.h"
@@ -26,6 +27,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
     {"sample humanoid", tools::GenerateSampleHumanoid},
+    {"motion-control driver", tools::GenerateSampleMotionControl},
     {"object data", tools::CheckObjectData},
     {"ped tables", tools::CheckPedTables},
     {"streaming archive", tools::GenerateSampleStreamArchive},

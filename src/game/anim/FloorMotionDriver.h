@@ -1,9 +1,38 @@
 #pragma once
-#include <cstdint>
+// Tilts a ped's body to follow the ground it stands on.
+#include <cstddef>
 
-// interim(game/anim): the floor motion driver; only a slot of a plausible size
-// is defined, so that the pool set can be built.
-class FloorMotionDriver {
+#include "game/anim/BlendDriver.h"
+#include "game/core/Pools.h"
+
+class MotionPed;
+
+class FloorMotionDriver : public BlendDriverBasic {
 public:
-    uint8_t m_interimBody[0x80];
+    static void* operator new(size_t) noexcept {
+        return CPools::ms_pFloorMotionDriverPool != nullptr ? CPools::ms_pFloorMotionDriverPool->New() : nullptr;
+    }
+    static void operator delete(void* p) {
+        CPools::ms_pFloorMotionDriverPool->Delete(static_cast<FloorMotionDriver*>(p));
+    }
+
+    explicit FloorMotionDriver(MotionPed* ped = nullptr);
+
+    static int GetStaticType();
+    bool IsType(int type) const override { return type == GetStaticType() || BlendDriverBasic::IsType(type); }
+
+    // On, at full weight, priority 0.
+    void Init() override;
+    void Update(float dt) override;
+    CMatrix GetMatrix() const override { return MakeMatrix(m_qTarget, GetPosition()); }
+    CQuaternion GetRotation() const override { return m_qTarget; }
+    // The ped's position.
+    CVector GetPosition() const override;
+
+private:
+    // The up vector the ground asks for.
+    CVector GroundUp() const;
+
+    MotionPed* m_pPed = nullptr;
+    CQuaternion m_qTarget{0.0f, 0.0f, 0.0f, 1.0f};
 };

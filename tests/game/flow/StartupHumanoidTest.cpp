@@ -24,6 +24,7 @@
 #include "game/world/AccessoryManager.h"
 #include "support/SkeletonHost.h"
 #include "writers/formats/SampleHumanoid.h"
+#include "writers/formats/SampleMotionControl.h"
 
 namespace {
 
@@ -260,6 +261,19 @@ TEST_F(StartupHumanoid, ABodyLeftBehindStartsItsBaseAnimationAgain) {
     ASSERT_EQ(M::DestroyModelInstance(&body, true), 0);
     ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
     CClump::Destroy(clump);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupMotionControl, RegistersTheJointConstraintsDriverModel) {
+    PrepareSkeletonHost();
+    AM_Model* model = nullptr;
+    ASSERT_TRUE(M::FindModel(0, formats::kMotionControlModel, &model));
+    ASSERT_NE(model->m_pHierarchy, nullptr);
+    EXPECT_EQ(model->m_pHierarchy->m_numJoints, 2u);
+    EXPECT_NE(model->m_pHierarchy->m_nFlags & AM_Hierarchy::kLoaded, 0u) << "cached at start-up";
 }
 
 }  // namespace

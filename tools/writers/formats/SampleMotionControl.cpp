@@ -1,0 +1,67 @@
+#include "writers/formats/SampleMotionControl.h"
+
+#include "formats/AnimGroup.h"
+#include "writers/DiscBuilder.h"
+
+namespace formats {
+
+namespace {
+// Rotations and translations, uncompressed.
+constexpr int kMotionControlScheme = 1003;
+}  // namespace
+
+SampleMotionControl BuildSampleMotionControl() {
+    SampleMotionControl out;
+    HxdHierarchy& h = out.hierarchy;
+    h.name = kMotionControlHierarchy;
+    h.joints = {"Root", "Driver"};
+    h.skeleton = {{0, 0, 0}, {0, 0, kMotionControlHeight}};
+    h.weightSets.push_back({"All", 0.3f, std::vector<float>(2, 1.0f)});
+
+    AnimClip hold;
+    hold.scheme = kMotionControlScheme;
+    hold.duration = 1.0f;
+    hold.rootJoint = 1;
+    hold.joints.resize(2);
+    for (int j = 0; j < 2; ++j) {
+        for (float time : {0.0f, 1.0f}) {
+            AnimKey key;
+            key.time = time;
+            key.t[2] = j == 1 ? kMotionControlHeight : 0.0f;
+            hold.joints[j].push_back(key);
+        }
+    }
+    const EncodedAnim e = EncodeAnim(hold);
+    HxdAnimation a;
+    a.name = "Hold";
+    a.length = hold.duration;
+    a.flags = e.flags;
+    a.dataSize = (e.dataSize + 3u) & ~3u;
+    a.group = 0;
+    a.transFirst = e.transFirst;
+    a.transSecond = e.transSecond;
+    a.rootLastKey = e.rootLastKey;
+    a.otherLastKey = e.otherLastKey;
+    h.animations.push_back(a);
+    h.groups.push_back({kMotionControlGroup, a.dataSize, 0.0f});
+    out.groupFile = e.block;
+
+    out.model.name = kMotionControlModel;
+    out.model.hierarchy = kMotionControlHierarchy;
+
+    return out;
+}
+
+}  // namespace formats
+
+namespace tools {
+
+bool GenerateSampleMotionControl(DiscBuild& build) {
+    const formats::SampleMotionControl m = formats::BuildSampleMotionControl();
+    bool ok = build.WriteFile(formats::kMotionControlHierarchyFile, formats::WriteHxd(m.hierarchy));
+    ok = build.WriteFile(formats::kMotionControlGroupFile, m.groupFile) && ok;
+    ok = build.WriteFile(formats::kMotionControlModelFile, formats::WriteMxd(m.model)) && ok;
+    return ok;
+}
+
+}  // namespace tools
