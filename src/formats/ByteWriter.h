@@ -47,6 +47,7 @@ public:
         u32(bits);
     }
     void bytes(const void* data, size_t n) {
+        if (n == 0) return;  // an empty view may carry no pointer at all
         const uint8_t* p = static_cast<const uint8_t*>(data);
         m_bytes.insert(m_bytes.end(), p, p + n);
     }
