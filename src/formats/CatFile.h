@@ -68,6 +68,29 @@ struct CatTables {
 // first part. False, with why, otherwise.
 bool ReadCatTables(const uint8_t* data, const CatHeader& header, CatTables& out, std::string& why);
 
+// One record of the node stream as read; records stand in stream order, a
+// node before its subtree, the root (a bank, whatever its type byte) first.
+// Texts and conditions are kept offsets, checked to lie in the kept part.
+struct CatNodeRecord {
+    char type = kCatBank;
+    bool rawKey = false;
+    uint32_t key = 0;   // the name's key, with rawKey
+    uint32_t name = 0;  // the name text, without rawKey
+    uint32_t fileName = 0, folder = 0;  // file references only
+    std::vector<uint32_t> conditions;
+    std::vector<uint32_t> tracks;  // playables and leaves only
+    uint16_t children = 0;
+};
+// Nodes nest no deeper than this below the root.
+inline constexpr int kCatMaxNodeDepth = 256;
+// Reads the node stream from `nodeStream` (the root's type byte) after
+// tables ReadCatTables accepted: every record inside the first part, every
+// type byte known, every text, condition and track inside the kept part, no
+// deeper than kCatMaxNodeDepth, and no more nodes of a kind than the header
+// counts. False, with why, otherwise.
+bool ReadCatNodes(const uint8_t* data, const CatHeader& header, uint32_t nodeStream, std::vector<CatNodeRecord>& out,
+                  std::string& why);
+
 // A stored value: `size` bytes (1, 2, 4 or 8) of `value`, big-endian.
 struct CatScalar {
     uint32_t m_Offset = 0;

@@ -133,3 +133,79 @@ TEST(CatFile, TablesReadBackAndDamagedOnesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The node records of an image whose header and tables read.
+bool ReadSmallTreeNodes(const std::vector<uint8_t>& image, std::vector<formats::CatNodeRecord>& nodes,
+                        std::string& why) {
+    formats::CatHeader h;
+    formats::CatTables tables;
+    if (!formats::ReadCatHeader(image.data(), image.size(), h, why)) return false;
+    if (!formats::ReadCatTables(image.data(), h, tables, why)) return false;
+    return formats::ReadCatNodes(image.data(), h, tables.nodeStream, nodes, why);
+}
+
+}  // namespace
+
+TEST(CatFile, NodeStreamReadsBackAsTheTree) {
+    const std::vector<uint8_t> image = SmallTree();
+    std::vector<formats::CatNodeRecord> nodes;
+    std::string why;
+    ASSERT_TRUE(ReadSmallTreeNodes(image, nodes, why)) << why;
+    formats::CatHeader h;
+    ASSERT_TRUE(formats::ReadCatHeader(image.data(), image.size(), h, why));
+    const uint8_t* kept = image.data() + h.firstPart;
+    auto text = [&](uint32_t at) { return std::string(reinterpret_cast<const char*>(kept + at)); };
+    // A node before its subtree: root, bank, its two plays, the include.
+    const struct {
+        char type;
+        const char* name;
+        uint16_t children;
+        size_t conditions;
+    } want[] = {{formats::kCatBank, "root", 2, 0},
+                {formats::kCatBank, "wharf_moves", 2, 0},
+                {formats::kCatPlayable, "crouch_low", 0, 1},
+                {formats::kCatLeaf, "step_over", 0, 0},
+                {formats::kCatInclude, nullptr, 0, 0}};
+    ASSERT_EQ(nodes.size(), std::size(want));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(nodes[i].type, want[i].type) << i;
+        EXPECT_EQ(nodes[i].children, want[i].children) << i;
+        EXPECT_EQ(nodes[i].conditions.size(), want[i].conditions) << i;
+        if (want[i].name) {
+            EXPECT_FALSE(nodes[i].rawKey) << i;
+            EXPECT_EQ(text(nodes[i].name), want[i].name) << i;
+        }
+    }
+    EXPECT_EQ(text(nodes[4].fileName), "common.cat");
+    EXPECT_EQ(text(nodes[4].folder), "Act");
+
+    // A type byte the stream does not know, and a stream with more nodes of
+    // a kind than the header counts, are refused with the reason.
+    formats::CatTables tables;
+    ASSERT_TRUE(formats::ReadCatTables(image.data(), h, tables, why));
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t word;
+        const char* reason;
+    } cases[] = {
+        {"leaves counted as none", 28, 0, "more nodes than the header counts"},
+        {"banks counted as none", 16, 0, "more nodes than the header counts"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bad = image;
+        PutWord(bad, c.at, c.word);
+        std::vector<formats::CatNodeRecord> read;
+        EXPECT_FALSE(ReadSmallTreeNodes(bad, read, why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+        EXPECT_TRUE(read.empty()) << c.what;
+    }
+    // The root's first child's type byte (after the root's type byte, name
+    // word, condition count and child count).
+    std::vector<uint8_t> unknown = image;
+    unknown[tables.nodeStream + 1 + 4 + 1 + 2] = 'z';
+    EXPECT_FALSE(ReadSmallTreeNodes(unknown, nodes, why));
+    EXPECT_NE(why.find("unknown node type byte 0x7A"), std::string::npos) << why;
+}
