@@ -444,4 +444,19 @@ bool ReadCatNodes(const uint8_t* data, const CatHeader& header, uint32_t nodeStr
     return false;
 }
 
+bool ReadCatTrackChain(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t* chain, uint32_t& length,
+                       uint64_t* entries) {
+    length = 0;
+    for (;;) {
+        if (length >= kCatMaxBaseChain) return false;
+        chain[length++] = at;
+        uint16_t base = 0;
+        uint64_t count = 0;
+        if (!ReadCatTrackRecord(kept, keptSize, at, base, [&count](const CatTrackEntry&) { ++count; })) return false;
+        if (entries) *entries += count;
+        if (base == 0) return true;
+        at += base;
+    }
+}
+
 }  // namespace formats

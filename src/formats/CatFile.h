@@ -1,7 +1,8 @@
 #pragma once
-// Writes compiled action trees (".cat"): 32-bit big-endian images with a
-// first part (header, fix-up records, group table, node stream, condition
-// lists) and a kept part (texts, condition images, track records).
+// Compiled action trees (".cat"): 32-bit big-endian images with a first
+// part (header, fix-up records, group table, node stream, condition lists)
+// and a kept part (texts, condition images, track records). Their readers
+// and the writer.
 //
 // Trees are described in memory: conditions, tracks and condition groups
 // are added to the writer and referred to by index from the nodes.
@@ -9,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "base/ByteReader.h"
 
 namespace formats {
 
@@ -124,6 +127,27 @@ struct CatTrack {
     int m_Base = -1;
 };
 
+// One entry of a stored track record: the field it sets, its size (1, 2, 4
+// or 8 bytes) and the kept offset of its value bytes.
+struct CatTrackEntry {
+    uint32_t field = 0;
+    uint32_t size = 0;
+    uint32_t value = 0;
+};
+// Reads the track record at kept offset `at`: its base offset (0: none) and,
+// through onEntry, its entries in order. False when the record runs past
+// the kept part.
+template <typename EntryFn>
+bool ReadCatTrackRecord(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint16_t& base, EntryFn&& onEntry);
+// The most records a chain of bases holds.
+inline constexpr uint32_t kCatMaxBaseChain = 256;
+// The chain of records applied for the record at `at`, deepest base last
+// (`chain` holds kCatMaxBaseChain offsets), and, when asked, how many
+// entries they hold. False when a record is unreadable or the chain is too
+// long.
+bool ReadCatTrackChain(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t* chain, uint32_t& length,
+                       uint64_t* entries = nullptr);
+
 struct CatNode {
     CatNode() = default;
     explicit CatNode(char type, std::string name = {}) : m_Type(type), m_Name(std::move(name)) {}
@@ -164,5 +188,26 @@ CatCondition SimpleCondition(const std::string& className);
 CatCondition PlayTimeCondition(float value, int op);
 CatScalar F32(uint32_t offset, float value);
 CatScalar S32(uint32_t offset, int32_t value);
+
+}  // namespace formats
+
+namespace formats {
+
+template <typename EntryFn>
+bool ReadCatTrackRecord(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint16_t& base, EntryFn&& onEntry) {
+    // Each entry's code: the field in its top 13 bits, the size's power of
+    // two in bits 1-2, and whether another entry follows in bit 0.
+    ByteReader r(kept, keptSize);
+    if (!r.Seek(at)) return false;
+    base = r.U16();
+    for (;;) {
+        const uint16_t code = r.U16();
+        if (!r.Ok()) return false;
+        const CatTrackEntry entry{uint32_t(code >> 3), 1u << ((code >> 1) & 3), uint32_t(r.Tell())};
+        if (!r.Skip(entry.size)) return false;
+        onEntry(entry);
+        if ((code & 1) == 0) return true;
+    }
+}
 
 }  // namespace formats

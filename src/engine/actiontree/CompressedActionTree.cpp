@@ -13,53 +13,6 @@
 #include "base/containers/HybridVector.h"
 #include "formats/CatFile.h"
 
-namespace {
-
-constexpr uint32_t kMaxBaseChain = 256;
-
-// One parsed entry of a track record.
-struct TrackEntry {
-    uint32_t m_FieldOffset;
-    uint32_t m_Size;
-    uint32_t m_ValueOffset;  // kept offset of the value bytes
-};
-
-// Reads the record at kept offset `at`: its base offset and, through the
-// callback, its entries. False when the record runs past the kept data.
-template <typename EntryFn>
-bool ReadTrackRecord(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint16_t* base, EntryFn&& onEntry) {
-    ByteReader r(kept, keptSize);
-    if (!r.Seek(at)) return false;
-    *base = r.U16();
-    for (;;) {
-        uint16_t code = r.U16();
-        if (!r.Ok()) return false;
-        TrackEntry entry{static_cast<uint32_t>(code >> 3), 1u << ((code >> 1) & 3), static_cast<uint32_t>(r.Tell())};
-        if (!r.Skip(entry.m_Size)) return false;
-        onEntry(entry);
-        if ((code & 1) == 0) return true;
-    }
-}
-
-// The chain of records applied for the record at `at`, deepest base last;
-// false when a record is unreadable or the chain is too long.
-bool TrackChain(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t* chain, uint32_t* length,
-                uint64_t* entries = nullptr) {
-    *length = 0;
-    for (;;) {
-        if (*length >= kMaxBaseChain) return false;
-        chain[(*length)++] = at;
-        uint16_t base = 0;
-        uint64_t count = 0;
-        if (!ReadTrackRecord(kept, keptSize, at, &base, [&count](const TrackEntry&) { ++count; })) return false;
-        if (entries) *entries += count;
-        if (base == 0) return true;
-        at += base;
-    }
-}
-
-}  // namespace
-
 // CompressedActionTreeKeptData
 
 CompressedActionTreeKeptData::~CompressedActionTreeKeptData() {
@@ -106,15 +59,15 @@ bool CompressedTrack::decompress(Track* track) const {
     const uint8_t* kept = m_pKeptData->Kept();
     const uint32_t keptSize = m_pKeptData->KeptSize();
 
-    uint32_t chain[kMaxBaseChain];
+    uint32_t chain[formats::kCatMaxBaseChain];
     uint32_t length = 0;
-    if (!TrackChain(kept, keptSize, m_KeptOffset, chain, &length)) return false;
+    if (!formats::ReadCatTrackChain(kept, keptSize, m_KeptOffset, chain, length)) return false;
     bool ok = true;
     for (uint32_t i = length; i-- > 0 && ok;) {
         uint16_t base = 0;
-        ok = ReadTrackRecord(kept, keptSize, chain[i], &base, [&](const TrackEntry& e) {
-            if (!ok || e.m_FieldOffset == 0) return;  // the class entry is not a field
-            ok = ApplyStoredBytes(layout, track, e.m_FieldOffset, kept + e.m_ValueOffset, e.m_Size, e.m_ValueOffset,
+        ok = formats::ReadCatTrackRecord(kept, keptSize, chain[i], base, [&](const formats::CatTrackEntry& e) {
+            if (!ok || e.field == 0) return;  // the class entry is not a field
+            ok = ApplyStoredBytes(layout, track, e.field, kept + e.value, e.size, e.value,
                                   m_pKeptData);
         }) && ok;
     }
@@ -360,14 +313,14 @@ bool Loader::BuildTracks() {
     const uint8_t* kept = m_pKeptData->m_pKept;
     m_pKeptData->m_TrackCount = static_cast<uint32_t>(m_TrackOffsets.size());
     m_pKeptData->m_pTracks = new CompressedTrack[m_TrackOffsets.size()];
-    uint32_t chain[kMaxBaseChain];
+    uint32_t chain[formats::kCatMaxBaseChain];
     for (size_t i = 0; i < m_TrackOffsets.size(); ++i) {
         CompressedTrack& record = m_pKeptData->m_pTracks[i];
         record.m_KeptOffset = m_TrackOffsets[i];
         record.m_pKeptData = m_pKeptData;
         uint32_t length = 0;
         uint64_t entries = 0;
-        if (!TrackChain(kept, m_KeptSize, record.m_KeptOffset, chain, &length, &entries))
+        if (!formats::ReadCatTrackChain(kept, m_KeptSize, record.m_KeptOffset, chain, length, &entries))
             return Fail("track record at kept offset %u (or its base chain) is unreadable", record.m_KeptOffset);
         // Records may share their bases; bound the work that layering them
         // costs, so that a crafted file cannot keep the loader busy.
@@ -379,8 +332,8 @@ bool Loader::BuildTracks() {
         for (uint32_t k = 0; k < length; ++k) {
             uint16_t base = 0;
             uint32_t firstOffset = UINT32_MAX;
-            ReadTrackRecord(kept, m_KeptSize, chain[k], &base, [&](const TrackEntry& e) {
-                if (firstOffset == UINT32_MAX) firstOffset = e.m_FieldOffset;
+            formats::ReadCatTrackRecord(kept, m_KeptSize, chain[k], base, [&](const formats::CatTrackEntry& e) {
+                if (firstOffset == UINT32_MAX) firstOffset = e.field;
             });
             if (firstOffset == 0) {
                 if (uint64_t(chain[k]) + 8 > m_KeptSize) break;
