@@ -334,4 +334,129 @@ bool ReadCatTables(const uint8_t* data, const CatHeader& h, CatTables& out, std:
     return true;
 }
 
+
+namespace {
+
+class CatNodeReader {
+public:
+    CatNodeReader(const uint8_t* data, const CatHeader& h, std::vector<CatNodeRecord>& out, std::string& why)
+        : m_r(data, h.firstPart), m_h(h), m_keptSize(h.total - h.firstPart), m_out(out), m_why(why) {}
+
+    bool Read(uint32_t nodeStream) {
+        m_r.Seek(nodeStream);
+        m_r.U8();  // the root's type byte, not examined
+        if (!m_r.Ok()) return CatHeaderFault(m_why, "node stream missing");
+        if (!Record(kCatBank, 0)) return false;
+        if (m_used[0] > m_h.banks || m_used[1] > m_h.fileRefs || m_used[2] > m_h.playables - m_h.leaves ||
+            m_used[3] > m_h.leaves) {
+            return CatHeaderFault(m_why, "node stream holds more nodes than the header counts");
+        }
+        return true;
+    }
+
+private:
+    bool OriginText(uint32_t originOffset, uint32_t& keptOffset) {
+        const uint64_t at = uint64_t(m_h.origin - m_h.firstPart) + originOffset;
+        if (at >= m_keptSize) {
+            return CatHeaderFault(m_why, "text at origin offset %u outside the kept part", originOffset);
+        }
+        keptOffset = uint32_t(at);
+        return true;
+    }
+
+    bool Record(char type, int depth) {
+        if (depth > kCatMaxNodeDepth) return CatHeaderFault(m_why, "nodes nested deeper than %d", kCatMaxNodeDepth);
+        m_out.emplace_back();
+        // Indexed, not referenced: the children's records grow the list.
+        const size_t self = m_out.size() - 1;
+        m_out[self].type = type;
+        if (type == kCatInclude || type == kCatSharedFile) {
+            const uint32_t fileName = m_r.U32();
+            const uint32_t folder = m_r.U32();
+            if (!m_r.Ok()) return CatHeaderFault(m_why, "file reference record runs past the first part");
+            return OriginText(fileName, m_out[self].fileName) && OriginText(folder, m_out[self].folder);
+        }
+        const uint32_t nameWord = m_r.U32();
+        if (!m_r.Ok()) return CatHeaderFault(m_why, "node record runs past the first part");
+        if (nameWord & kCatRawKeyBit) {
+            m_out[self].rawKey = true;
+            m_out[self].key = nameWord & ~kCatRawKeyBit;
+        } else if (!OriginText(nameWord, m_out[self].name)) {
+            return false;
+        }
+        const uint8_t conditions = m_r.U8();
+        for (uint8_t i = 0; i < conditions; ++i) {
+            const uint32_t offset = m_r.U32();
+            if (!m_r.Ok()) return CatHeaderFault(m_why, "node record runs past the first part");
+            if (uint64_t(offset) + 4 > m_keptSize) {
+                return CatHeaderFault(m_why, "condition at kept offset %u outside the kept part", offset);
+            }
+            m_out[self].conditions.push_back(offset);
+        }
+        if (type == kCatPlayable || type == kCatLeaf) {
+            const uint8_t tracks = m_r.U8();
+            for (uint8_t i = 0; i < tracks; ++i) {
+                const uint32_t offset = m_r.U32();
+                if (!m_r.Ok()) return CatHeaderFault(m_why, "node record runs past the first part");
+                if (uint64_t(offset) + 2 > m_keptSize) {
+                    return CatHeaderFault(m_why, "track record at kept offset %u outside the kept part", offset);
+                }
+                m_out[self].tracks.push_back(offset);
+            }
+        }
+        const uint16_t children = m_r.U16();
+        if (!m_r.Ok()) return CatHeaderFault(m_why, "node record runs past the first part");
+        m_out[self].children = children;
+        for (uint16_t i = 0; i < children; ++i) {
+            const uint8_t child = m_r.U8();
+            if (!m_r.Ok()) return CatHeaderFault(m_why, "node stream runs past the first part");
+            switch (child) {
+                case kCatBank: ++m_used[0]; break;
+                case kCatInclude:
+                case kCatSharedFile: ++m_used[1]; break;
+                case kCatPlayable: ++m_used[2]; break;
+                case kCatLeaf: ++m_used[3]; break;
+                default:
+                    return CatHeaderFault(m_why, "unknown node type byte 0x%02X at file offset %zu", child,
+                                          m_r.Tell() - 1);
+            }
+            if (!Record(char(child), depth + 1)) return false;
+        }
+        return true;
+    }
+
+    ByteReader m_r;
+    const CatHeader& m_h;
+    const uint32_t m_keptSize;
+    std::vector<CatNodeRecord>& m_out;
+    std::string& m_why;
+    uint32_t m_used[4] = {};  // banks, file references, playables, leaves
+};
+
+}  // namespace
+
+bool ReadCatNodes(const uint8_t* data, const CatHeader& header, uint32_t nodeStream, std::vector<CatNodeRecord>& out,
+                  std::string& why) {
+    out.clear();
+    CatNodeReader reader(data, header, out, why);
+    if (reader.Read(nodeStream)) return true;
+    out.clear();
+    return false;
+}
+
+bool ReadCatTrackChain(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t* chain, uint32_t& length,
+                       uint64_t* entries) {
+    length = 0;
+    for (;;) {
+        if (length >= kCatMaxBaseChain) return false;
+        chain[length++] = at;
+        uint16_t base = 0;
+        uint64_t count = 0;
+        if (!ReadCatTrackRecord(kept, keptSize, at, base, [&count](const CatTrackEntry&) { ++count; })) return false;
+        if (entries) *entries += count;
+        if (base == 0) return true;
+        at += base;
+    }
+}
+
 }  // namespace formats

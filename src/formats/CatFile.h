@@ -1,7 +1,8 @@
 #pragma once
-// Writes compiled action trees (".cat"): 32-bit big-endian images with a
-// first part (header, fix-up records, group table, node stream, condition
-// lists) and a kept part (texts, condition images, track records).
+// Compiled action trees (".cat"): 32-bit big-endian images with a first
+// part (header, fix-up records, group table, node stream, condition lists)
+// and a kept part (texts, condition images, track records). Their readers
+// and the writer.
 //
 // Trees are described in memory: conditions, tracks and condition groups
 // are added to the writer and referred to by index from the nodes.
@@ -9,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "base/ByteReader.h"
 
 namespace formats {
 
@@ -68,6 +71,29 @@ struct CatTables {
 // first part. False, with why, otherwise.
 bool ReadCatTables(const uint8_t* data, const CatHeader& header, CatTables& out, std::string& why);
 
+// One record of the node stream as read; records stand in stream order, a
+// node before its subtree, the root (a bank, whatever its type byte) first.
+// Texts and conditions are kept offsets, checked to lie in the kept part.
+struct CatNodeRecord {
+    char type = kCatBank;
+    bool rawKey = false;
+    uint32_t key = 0;   // the name's key, with rawKey
+    uint32_t name = 0;  // the name text, without rawKey
+    uint32_t fileName = 0, folder = 0;  // file references only
+    std::vector<uint32_t> conditions;
+    std::vector<uint32_t> tracks;  // playables and leaves only
+    uint16_t children = 0;
+};
+// Nodes nest no deeper than this below the root.
+inline constexpr int kCatMaxNodeDepth = 256;
+// Reads the node stream from `nodeStream` (the root's type byte) after
+// tables ReadCatTables accepted: every record inside the first part, every
+// type byte known, every text, condition and track inside the kept part, no
+// deeper than kCatMaxNodeDepth, and no more nodes of a kind than the header
+// counts. False, with why, otherwise.
+bool ReadCatNodes(const uint8_t* data, const CatHeader& header, uint32_t nodeStream, std::vector<CatNodeRecord>& out,
+                  std::string& why);
+
 // A stored value: `size` bytes (1, 2, 4 or 8) of `value`, big-endian.
 struct CatScalar {
     uint32_t m_Offset = 0;
@@ -100,6 +126,27 @@ struct CatTrack {
     std::vector<std::pair<uint32_t, int>> m_Groups;  // 4-byte group words: object offset, group index
     int m_Base = -1;
 };
+
+// One entry of a stored track record: the field it sets, its size (1, 2, 4
+// or 8 bytes) and the kept offset of its value bytes.
+struct CatTrackEntry {
+    uint32_t field = 0;
+    uint32_t size = 0;
+    uint32_t value = 0;
+};
+// Reads the track record at kept offset `at`: its base offset (0: none) and,
+// through onEntry, its entries in order. False when the record runs past
+// the kept part.
+template <typename EntryFn>
+bool ReadCatTrackRecord(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint16_t& base, EntryFn&& onEntry);
+// The most records a chain of bases holds.
+inline constexpr uint32_t kCatMaxBaseChain = 256;
+// The chain of records applied for the record at `at`, deepest base last
+// (`chain` holds kCatMaxBaseChain offsets), and, when asked, how many
+// entries they hold. False when a record is unreadable or the chain is too
+// long.
+bool ReadCatTrackChain(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t* chain, uint32_t& length,
+                       uint64_t* entries = nullptr);
 
 struct CatNode {
     CatNode() = default;
@@ -141,5 +188,26 @@ CatCondition SimpleCondition(const std::string& className);
 CatCondition PlayTimeCondition(float value, int op);
 CatScalar F32(uint32_t offset, float value);
 CatScalar S32(uint32_t offset, int32_t value);
+
+}  // namespace formats
+
+namespace formats {
+
+template <typename EntryFn>
+bool ReadCatTrackRecord(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint16_t& base, EntryFn&& onEntry) {
+    // Each entry's code: the field in its top 13 bits, the size's power of
+    // two in bits 1-2, and whether another entry follows in bit 0.
+    ByteReader r(kept, keptSize);
+    if (!r.Seek(at)) return false;
+    base = r.U16();
+    for (;;) {
+        const uint16_t code = r.U16();
+        if (!r.Ok()) return false;
+        const CatTrackEntry entry{uint32_t(code >> 3), 1u << ((code >> 1) & 3), uint32_t(r.Tell())};
+        if (!r.Skip(entry.size)) return false;
+        onEntry(entry);
+        if ((code & 1) == 0) return true;
+    }
+}
 
 }  // namespace formats

@@ -1,8 +1,12 @@
 #include "formats/ModelImage.h"
 
+#include <map>
+#include <set>
+
 #include "base/RelocatableChunk.h"
 #include "formats/ByteWriter.h"
 #include "formats/ChunkImage.h"
+#include "formats/ChunkRecord.h"
 
 namespace formats {
 
@@ -343,6 +347,343 @@ bool ReadModelHierarchy(const base::cRelocatableChunk& chunk, uint32_t at, Model
     if (!ri.Ok() || !rk.Ok()) return fail("the hierarchy's arrays are cut short", infos);
     out = std::move(h);
     return true;
+}
+
+namespace {
+
+// The records' type bytes (their first).
+constexpr uint8_t kModelTypeClump = 1, kModelTypeAtomic = 2, kModelTypeGeometry = 3, kModelTypeFrame = 4;
+
+// The stored records, reduced to the fields the reader keeps. Fields a load
+// rebuilds (world matrices, links of the frames' atomic lists, hashes and
+// flags computed from names, reference counts) are not read.
+struct StoredModelNode {
+    uint32_t next = 0, clump = 0;
+};
+const ChunkField<StoredModelNode> kModelNodeFields[] = {CHUNK_FIELD(StoredModelNode, next, 0, Pointer),
+                                                        CHUNK_FIELD(StoredModelNode, clump, 8, Pointer)};
+constexpr uint32_t kModelNodeSize = 12;
+
+struct StoredModelClump {
+    uint8_t type = 0;
+    uint32_t frame = 0, hierarchy = 0, alpha = 0, first = 0, last = 0;
+};
+const ChunkField<StoredModelClump> kModelClumpFields[] = {
+    CHUNK_FIELD(StoredModelClump, type, 0, U8),           CHUNK_FIELD(StoredModelClump, frame, 4, Pointer),
+    CHUNK_FIELD(StoredModelClump, hierarchy, 16, Pointer), CHUNK_FIELD(StoredModelClump, alpha, 20, U32),
+    CHUNK_FIELD(StoredModelClump, first, 24, Pointer),    CHUNK_FIELD(StoredModelClump, last, 28, Pointer),
+};
+
+struct StoredModelFrame {
+    uint8_t type = 0;
+    uint32_t child = 0, sibling = 0;
+    float local[16] = {};
+    int32_t id = -1;
+    uint32_t hierarchy = 0;
+    char name[kModelFrameNameSize] = {};
+};
+#define MODEL_FRAME_ROW(i)                                                                                \
+    CHUNK_FIELD(StoredModelFrame, local[4 * i], 32 + 16 * i, F32),                                      \
+        CHUNK_FIELD(StoredModelFrame, local[4 * i + 1], 36 + 16 * i, F32),                              \
+        CHUNK_FIELD(StoredModelFrame, local[4 * i + 2], 40 + 16 * i, F32),                              \
+        CHUNK_FIELD(StoredModelFrame, local[4 * i + 3], 44 + 16 * i, F32)
+const ChunkField<StoredModelFrame> kModelFrameFields[] = {
+    CHUNK_FIELD(StoredModelFrame, type, 0, U8),        CHUNK_FIELD(StoredModelFrame, child, 20, Pointer),
+    CHUNK_FIELD(StoredModelFrame, sibling, 24, Pointer), MODEL_FRAME_ROW(0), MODEL_FRAME_ROW(1), MODEL_FRAME_ROW(2),
+    MODEL_FRAME_ROW(3),                                CHUNK_FIELD(StoredModelFrame, id, 164, S32),
+    CHUNK_FIELD(StoredModelFrame, hierarchy, 168, Pointer), CHUNK_TEXT(StoredModelFrame, name, 172),
+};
+#undef MODEL_FRAME_ROW
+
+struct StoredModelAtomic {
+    uint8_t type = 0;
+    uint32_t next = 0, prev = 0, frame = 0, geometry = 0, flags = 0, user = 0;
+    float sphere[4] = {};
+};
+const ChunkField<StoredModelAtomic> kModelAtomicFields[] = {
+    CHUNK_FIELD(StoredModelAtomic, type, 0, U8),          CHUNK_FIELD(StoredModelAtomic, next, 4, Pointer),
+    CHUNK_FIELD(StoredModelAtomic, prev, 8, Pointer),     CHUNK_FIELD(StoredModelAtomic, frame, 12, Pointer),
+    CHUNK_FIELD(StoredModelAtomic, geometry, 16, Pointer), CHUNK_FIELD(StoredModelAtomic, flags, 28, U32),
+    CHUNK_FIELD(StoredModelAtomic, user, 32, U32),        CHUNK_FIELD(StoredModelAtomic, sphere[0], 44, F32),
+    CHUNK_FIELD(StoredModelAtomic, sphere[1], 48, F32),   CHUNK_FIELD(StoredModelAtomic, sphere[2], 52, F32),
+    CHUNK_FIELD(StoredModelAtomic, sphere[3], 56, F32),
+};
+
+struct StoredModelGeometry {
+    uint8_t type = 0;
+    uint32_t materials = 0, count = 0, skin = 0, flags = 0;
+};
+const ChunkField<StoredModelGeometry> kModelGeometryFields[] = {
+    CHUNK_FIELD(StoredModelGeometry, type, 0, U8),   CHUNK_FIELD(StoredModelGeometry, materials, 4, Pointer),
+    CHUNK_FIELD(StoredModelGeometry, count, 8, U32), CHUNK_FIELD(StoredModelGeometry, skin, 12, Pointer),
+    CHUNK_FIELD(StoredModelGeometry, flags, 16, U32),
+};
+
+struct StoredModelMaterial {
+    uint32_t name = 0;
+    uint8_t flags = 0;
+    uint8_t rgba[4] = {};
+};
+const ChunkField<StoredModelMaterial> kModelMaterialFields[] = {
+    CHUNK_FIELD(StoredModelMaterial, name, 0, Pointer), CHUNK_FIELD(StoredModelMaterial, flags, 4, U8),
+    CHUNK_FIELD(StoredModelMaterial, rgba[0], 5, U8),   CHUNK_FIELD(StoredModelMaterial, rgba[1], 6, U8),
+    CHUNK_FIELD(StoredModelMaterial, rgba[2], 7, U8),   CHUNK_FIELD(StoredModelMaterial, rgba[3], 8, U8),
+};
+
+struct StoredModelSkin {
+    uint32_t count = 0, matrices = 0;
+};
+const ChunkField<StoredModelSkin> kModelSkinFields[] = {CHUNK_FIELD(StoredModelSkin, count, 0, U32),
+                                                        CHUNK_FIELD(StoredModelSkin, matrices, 4, Pointer)};
+constexpr uint32_t kModelSkinSize = 8;
+
+struct StoredModelNative {
+    uint32_t size = 0;
+    float sphere[4] = {};
+    uint32_t layoutSize = 0, layout = 0, paletteSize = 0, palette = 0, skinSize = 0, skin = 0;
+};
+const ChunkField<StoredModelNative> kModelNativeFields[] = {
+    CHUNK_FIELD(StoredModelNative, size, 4, U32),         CHUNK_FIELD(StoredModelNative, sphere[0], 20, F32),
+    CHUNK_FIELD(StoredModelNative, sphere[1], 24, F32),   CHUNK_FIELD(StoredModelNative, sphere[2], 28, F32),
+    CHUNK_FIELD(StoredModelNative, sphere[3], 32, F32),   CHUNK_FIELD(StoredModelNative, layoutSize, 68, U32),
+    CHUNK_FIELD(StoredModelNative, layout, 72, Pointer),  CHUNK_FIELD(StoredModelNative, paletteSize, 76, U32),
+    CHUNK_FIELD(StoredModelNative, palette, 80, Pointer), CHUNK_FIELD(StoredModelNative, skinSize, 84, U32),
+    CHUNK_FIELD(StoredModelNative, skin, 88, Pointer),
+};
+
+class ModelImageReader {
+public:
+    ModelImageReader(const base::cRelocatableChunk& chunk, ModelClumpRead& out, std::string& error,
+                     uint32_t& errorAt)
+        : m_chunk(chunk), m_out(out), m_error(error), m_errorAt(errorAt) {}
+
+    bool Fail(const char* what, uint32_t at) {
+        m_error = what;
+        m_errorAt = at;
+        return false;
+    }
+    template <class T, size_t N>
+    bool Read(uint32_t at, uint32_t size, const ChunkField<T> (&fields)[N], T& out) {
+        ChunkReadError error;
+        if (ReadChunkRecord(m_chunk, at, size, fields, out, error)) return true;
+        return Fail(error.what, error.at);
+    }
+    // Records no more numerous than the image could hold.
+    uint32_t MaxRecords(uint32_t size) const { return m_chunk.GetTotalSize() / size; }
+
+    bool ReadClump(uint32_t at);
+
+private:
+    bool ReadFrames(uint32_t rootAt);
+    bool ReadAtomics(uint32_t clumpAt, const StoredModelClump& stored);
+    int ReadGeometry(uint32_t at);
+    bool ReadMaterials(const StoredModelGeometry& stored, ModelGeometryRead& geometry);
+    bool ReadSkin(uint32_t at, ModelGeometryRead& geometry);
+    bool ReadNative(uint32_t at, ModelNativeRecord& native);
+
+    const base::cRelocatableChunk& m_chunk;
+    ModelClumpRead& m_out;
+    std::string& m_error;
+    uint32_t& m_errorAt;
+    std::map<uint32_t, int> m_frames, m_geometries;  // chunk offset to index
+};
+
+bool ModelImageReader::ReadClump(uint32_t at) {
+    StoredModelClump stored;
+    if (!Read(at, kModelClumpSize, kModelClumpFields, stored)) return false;
+    if (stored.type != kModelTypeClump) return Fail("the list names something that is not a clump", at);
+    if (stored.frame == 0) return Fail("the clump has no frame", at + 4);
+    m_out.alpha = stored.alpha;
+    return ReadFrames(stored.frame) && ReadAtomics(at, stored);
+}
+
+bool ModelImageReader::ReadFrames(uint32_t rootAt) {
+    // Depth first over child and sibling links; every frame is read once, so
+    // a link back into the tree is refused rather than followed.
+    struct Pending {
+        uint32_t at;
+        int parent;
+    };
+    std::vector<Pending> todo{{rootAt, -1}};
+    const uint32_t limit = MaxRecords(kModelFrameSize);
+    while (!todo.empty()) {
+        const Pending p = todo.back();
+        todo.pop_back();
+        if (m_frames.count(p.at)) return Fail("the frame tree links back into itself", p.at);
+        if (m_frames.size() >= limit) return Fail("more frames than the image can hold", p.at);
+        StoredModelFrame stored;
+        if (!Read(p.at, kModelFrameSize, kModelFrameFields, stored)) return false;
+        if (stored.type != kModelTypeFrame) return Fail("a frame link names something that is not a frame", p.at);
+        if (stored.sibling && p.parent < 0) return Fail("the root frame has a sibling", p.at + 24);
+        const int index = int(m_out.frames.size());
+        m_frames[p.at] = index;
+        ModelFrame frame;
+        frame.name = stored.name;
+        frame.parent = p.parent;
+        for (int i = 0; i < 16; ++i) frame.local[size_t(i)] = stored.local[i];
+        frame.id = stored.id;
+        if (stored.hierarchy) {
+            ModelHierarchy h;
+            if (!ReadModelHierarchy(m_chunk, stored.hierarchy, h, m_error, m_errorAt)) return false;
+            frame.hierarchy = std::move(h);
+        }
+        m_out.frames.push_back(std::move(frame));
+        // The next sibling goes below the first child on the stack, so a
+        // frame's subtree is read before its next sibling.
+        if (stored.sibling) todo.push_back({stored.sibling, p.parent});
+        if (stored.child) todo.push_back({stored.child, index});
+    }
+    return true;
+}
+
+bool ModelImageReader::ReadAtomics(uint32_t clumpAt, const StoredModelClump& stored) {
+    const uint32_t sentinel = clumpAt + kModelClumpListHead;
+    uint32_t at = stored.first;
+    uint32_t prev = sentinel;
+    const uint32_t limit = MaxRecords(kModelAtomicSize);
+    std::set<uint32_t> seen;
+    while (at != sentinel) {
+        if (at == 0) return Fail("the atomic list is cut", prev);
+        if (!seen.insert(at).second || seen.size() > limit) return Fail("the atomic list loops", at);
+        StoredModelAtomic a;
+        if (!Read(at, kModelAtomicSize, kModelAtomicFields, a)) return false;
+        if (a.type != kModelTypeAtomic) return Fail("the atomic list names something that is not an atomic", at);
+        if (a.prev != prev) return Fail("the atomic list's links disagree", at + 8);
+        auto frame = m_frames.find(a.frame);
+        if (frame == m_frames.end()) return Fail("an atomic's frame is not in the clump's frame tree", at + 12);
+        ModelAtomic atomic;
+        atomic.frame = frame->second;
+        atomic.geometry = -1;
+        if (a.geometry) {
+            atomic.geometry = ReadGeometry(a.geometry);
+            if (atomic.geometry < 0) return false;
+        }
+        atomic.flags = a.flags;
+        atomic.user = a.user;
+        atomic.sphere = {a.sphere[0], a.sphere[1], a.sphere[2], a.sphere[3]};
+        m_out.atomics.push_back(atomic);
+        prev = at;
+        at = a.next;
+    }
+    if (stored.last != prev) return Fail("the clump's last atomic link is wrong", clumpAt + 28);
+    return true;
+}
+
+int ModelImageReader::ReadGeometry(uint32_t at) {
+    auto known = m_geometries.find(at);
+    if (known != m_geometries.end()) return known->second;  // shared by several atomics
+    StoredModelGeometry stored;
+    if (!Read(at, kModelGeometryHeader, kModelGeometryFields, stored)) return -1;
+    if (stored.type != kModelTypeGeometry) {
+        Fail("an atomic's geometry is not a geometry", at);
+        return -1;
+    }
+    ModelGeometryRead geometry;
+    geometry.flags = stored.flags;
+    if (!ReadMaterials(stored, geometry)) return -1;
+    if (stored.skin && !ReadSkin(stored.skin, geometry)) return -1;
+    if (!ReadNative(at + kModelGeometryHeader, geometry.native)) return -1;
+    const int index = int(m_out.geometries.size());
+    m_geometries[at] = index;
+    m_out.geometries.push_back(std::move(geometry));
+    return index;
+}
+
+bool ModelImageReader::ReadMaterials(const StoredModelGeometry& stored, ModelGeometryRead& geometry) {
+    if (stored.count == 0) return true;
+    if (stored.materials == 0 || stored.count > MaxRecords(kModelMaterialSize)) {
+        return Fail("the material count does not fit the image", stored.materials);
+    }
+    geometry.materials.resize(stored.count);
+    for (uint32_t i = 0; i < stored.count; ++i) {
+        StoredModelMaterial m;
+        if (!Read(stored.materials + kModelMaterialSize * i, kModelMaterialSize, kModelMaterialFields, m)) return false;
+        ModelMaterialRead& material = geometry.materials[i];
+        material.rgba = {m.rgba[0], m.rgba[1], m.rgba[2], m.rgba[3]};
+        if (m.name == 0) continue;
+        material.named = true;
+        // Bounded: the name need not end inside the image or within the
+        // first characters.
+        const uint32_t room = m_chunk.GetTotalSize() - m.name;
+        ByteReader r = m_chunk.Reader(m.name, room < kModelMaterialNameSize - 1 ? room : kModelMaterialNameSize - 1);
+        for (uint32_t k = 0; k < r.Size(); ++k) {
+            const char c = char(r.U8());
+            if (c == '\0') break;
+            material.texture += c;
+        }
+    }
+    return true;
+}
+
+bool ModelImageReader::ReadSkin(uint32_t at, ModelGeometryRead& geometry) {
+    StoredModelSkin stored;
+    if (!Read(at, kModelSkinSize, kModelSkinFields, stored)) return false;
+    if (stored.count > MaxRecords(kModelMatrixSize) || (stored.count && !stored.matrices)) {
+        return Fail("the skin's matrix count does not fit the image", at);
+    }
+    ByteReader r = m_chunk.Reader(stored.matrices, stored.count * kModelMatrixSize);
+    if (stored.count && !r.Ok()) return Fail("the skin's matrices lie outside the image", at + 4);
+    geometry.skinned = true;
+    geometry.skinMatrices.resize(stored.count);
+    for (auto& m : geometry.skinMatrices) {
+        for (float& v : m) v = r.F32();
+    }
+    return true;
+}
+
+bool ModelImageReader::ReadNative(uint32_t at, ModelNativeRecord& native) {
+    StoredModelNative stored;
+    if (!Read(at, kModelNativeSize, kModelNativeFields, stored)) return false;
+    const struct {
+        uint32_t at, size, field;
+        const char* what;
+    } blocks[] = {{stored.layout, stored.layoutSize, 72, "its actor layout block lies outside the image"},
+                  {stored.palette, stored.paletteSize, 80, "its geometry palette block lies outside the image"},
+                  {stored.skin, stored.skinSize, 88, "its skin data block lies outside the image"}};
+    const uint32_t total = m_chunk.GetTotalSize();
+    for (const auto& b : blocks) {
+        if (b.size != 0 && (b.at == 0 || b.at > total || b.size > total - b.at)) return Fail(b.what, at + b.field);
+    }
+    native.at = at;
+    native.sphere = {stored.sphere[0], stored.sphere[1], stored.sphere[2], stored.sphere[3]};
+    native.layout = stored.layoutSize ? stored.layout : 0;
+    native.layoutSize = stored.layoutSize;
+    native.palette = stored.paletteSize ? stored.palette : 0;
+    native.paletteSize = stored.paletteSize;
+    native.skin = stored.skinSize ? stored.skin : 0;
+    native.skinSize = stored.skinSize;
+    return true;
+}
+
+}  // namespace
+
+ModelReadResult ReadModelImage(const base::cRelocatableChunk& chunk, ModelClumpRead& out, std::string& error,
+                               uint32_t& errorAt) {
+    out = ModelClumpRead();
+    ModelImageReader reader(chunk, out, error, errorAt);
+    auto reject = [&]() {
+        out = ModelClumpRead();
+        return ModelReadResult::Rejected;
+    };
+    if (!chunk.IsValid()) {
+        reader.Fail("the image is not a sound chunk", 0);
+        return reject();
+    }
+    uint32_t first = 0;
+    ChunkReadError fieldError;
+    if (!ReadChunkField(chunk, base::kChunkHeaderSize, ChunkFieldKind::Pointer, 0, 0, &first, fieldError)) {
+        reader.Fail(fieldError.what, fieldError.at);
+        return reject();
+    }
+    if (first == base::kChunkHeaderSize) return ModelReadResult::EmptyList;
+    StoredModelNode node;
+    if (!reader.Read(first, kModelNodeSize, kModelNodeFields, node)) return reject();
+    if (node.clump == 0) {
+        reader.Fail("the clump list's node names no clump", first + 8);
+        return reject();
+    }
+    if (!reader.ReadClump(node.clump)) return reject();
+    return ModelReadResult::Read;
 }
 
 }  // namespace formats

@@ -98,4 +98,52 @@ constexpr int32_t kModelMaxHierarchyNodes = 0x7FFF;
 bool ReadModelHierarchy(const base::cRelocatableChunk& chunk, uint32_t at, ModelHierarchy& out, std::string& error,
                         uint32_t& errorAt);
 
+// A frame's name holds at most this many bytes, its zero included.
+constexpr uint32_t kModelFrameNameSize = 24;
+// Material texture names are read up to this many characters and the zero.
+constexpr uint32_t kModelMaterialNameSize = 32;
+
+// The native geometry's fixed record as read: its bounding sphere and the
+// chunk offsets and sizes of its three data blocks (each inside the image;
+// offset 0 where a block is empty).
+struct ModelNativeRecord {
+    uint32_t at = 0;  // chunk offset of the record
+    std::array<float, 4> sphere{0, 0, 0, 1};
+    uint32_t layout = 0, layoutSize = 0, palette = 0, paletteSize = 0, skin = 0, skinSize = 0;
+};
+
+struct ModelMaterialRead {
+    bool named = false;  // the record names a texture (its name may still be empty)
+    std::string texture;
+    std::array<uint8_t, 4> rgba{255, 255, 255, 255};
+};
+
+struct ModelGeometryRead {
+    uint32_t flags = 0;
+    std::vector<ModelMaterialRead> materials;
+    bool skinned = false;  // a skin record, perhaps of no matrices
+    std::vector<std::array<float, 16>> skinMatrices;
+    ModelNativeRecord native;
+};
+
+// The first clump of a model image as read. Frames are in stored depth-first
+// order (child before sibling), frame 0 the root; an atomic's geometry is an
+// index into `geometries` (a geometry several atomics share is read once),
+// -1 for none.
+struct ModelClumpRead {
+    uint32_t alpha = 0;
+    std::vector<ModelFrame> frames;
+    std::vector<ModelGeometryRead> geometries;
+    std::vector<ModelAtomic> atomics;
+};
+
+enum class ModelReadResult { Read, EmptyList, Rejected };
+
+// Reads the first clump of a relocated model image: every record, link,
+// count and array checked against the image, the frame tree and atomic list
+// walked once each (a loop or a link back is refused). On rejection `error`
+// says what and `errorAt` where.
+ModelReadResult ReadModelImage(const base::cRelocatableChunk& chunk, ModelClumpRead& out, std::string& error,
+                               uint32_t& errorAt);
+
 }  // namespace formats

@@ -1,5 +1,7 @@
 #include "formats/ModelInfoFile.h"
 
+#include "base/ByteReader.h"
+
 namespace formats {
 
 namespace {
@@ -96,6 +98,13 @@ std::vector<uint8_t> ModelInfoMember::Build() const {
     w.u32(static_cast<uint32_t>(m_records.size()));
     w.append(m_records.data());
     return w.data();
+}
+
+bool ReadModelInfoMember(const uint8_t* member, size_t size, ModelInfoRecords& out) {
+    ByteReader r(member, size);
+    out.length = r.U32();
+    out.data = r.Ok() ? member + 4 : nullptr;
+    return r.Ok() && out.length <= r.Remaining();
 }
 
 DirImage BuildModelInfoImage(const std::vector<NamedBytes>& members) { return BuildDirImage(members); }

@@ -3,6 +3,7 @@
 // are 32-bit big-endian words and word-padded strings, each record followed
 // by the first and last model index it covers. The record tags, and the
 // writer; the level loader reads them.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,6 +93,16 @@ public:
 private:
     ByteWriter m_records;
 };
+
+// A member as stored: its length word, then that many bytes of records, in
+// the `size` bytes of its sectors. False when the member is shorter than the
+// word or the word gives more bytes than follow it; `length` is then what
+// the word said (0 when there was none).
+struct ModelInfoRecords {
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+};
+bool ReadModelInfoMember(const uint8_t* member, size_t size, ModelInfoRecords& out);
 
 // A model-information image: one member per given record block, as a
 // ".DIR"/".IMG" pair.

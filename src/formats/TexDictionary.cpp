@@ -4,6 +4,7 @@
 
 #include "formats/ByteWriter.h"
 #include "formats/ChunkImage.h"
+#include "formats/ChunkRecord.h"
 #include "host/gx/GXEnums.h"
 #include "host/gx/TPL.h"
 
@@ -134,6 +135,83 @@ std::vector<uint8_t> WriteTexDictionary(const std::vector<TexDictEntry>& texture
         chunk.AddBytes(textures[i].tpl);
     }
     return chunk.Build();
+}
+
+namespace {
+
+// The stored dictionary and texture records, only the fields a load uses:
+// texture objects, sizes, formats and mip counts follow from the TPL image.
+struct StoredTexDict {
+    uint8_t type = 0;
+    uint8_t linked = 0;
+    uint16_t count = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+};
+const ChunkField<StoredTexDict> kTexDictFields[] = {
+    CHUNK_FIELD(StoredTexDict, type, 0, U8),   CHUNK_FIELD(StoredTexDict, linked, 4, U8),
+    CHUNK_FIELD(StoredTexDict, count, 6, U16), CHUNK_FIELD(StoredTexDict, first, kTexDictListHead, Pointer),
+    CHUNK_FIELD(StoredTexDict, last, 12, Pointer),
+};
+
+struct StoredTexDictTexture {
+    uint32_t next = 0;
+    uint32_t prev = 0;
+    char name[kTexDictNameSize] = {};
+    uint32_t pixels = 0;
+    uint32_t pixelSize = 0;
+};
+const ChunkField<StoredTexDictTexture> kTexDictTextureFields[] = {
+    CHUNK_FIELD(StoredTexDictTexture, next, 0, Pointer),
+    CHUNK_FIELD(StoredTexDictTexture, prev, 4, Pointer),
+    CHUNK_TEXT(StoredTexDictTexture, name, kTexDictTextureName),
+    CHUNK_FIELD(StoredTexDictTexture, pixels, kTexDictTexturePixels, Pointer),
+    CHUNK_FIELD(StoredTexDictTexture, pixelSize, kTexDictTexturePixelSize, U32),
+};
+
+}  // namespace
+
+bool ReadTexDictionary(const base::cRelocatableChunk& chunk, TexDictRead& out, std::string& error,
+                       uint32_t& errorAt) {
+    out = TexDictRead();
+    auto fail = [&](const char* what, uint32_t at) {
+        error = what;
+        errorAt = at;
+        out = TexDictRead();
+        return false;
+    };
+    const uint32_t root = base::kChunkHeaderSize;
+    StoredTexDict stored;
+    ChunkReadError readError;
+    if (!ReadChunkRecord(chunk, root, kTexDictRecordSize, kTexDictFields, stored, readError)) {
+        return fail(readError.what, readError.at);
+    }
+    if (stored.type != kTexDictType) return fail("the root is not a texture dictionary", root);
+    out.linked = stored.linked;
+    const uint32_t sentinel = root + kTexDictListHead;
+    uint32_t at = stored.first;
+    uint32_t expectPrev = sentinel;
+    for (uint32_t i = 0; i < stored.count; ++i) {
+        if (at == 0 || at == sentinel) return fail("texture list ends before its count", at);
+        StoredTexDictTexture rec;
+        if (!ReadChunkRecord(chunk, at, kTexDictTextureRecordSize, kTexDictTextureFields, rec, readError)) {
+            return fail(readError.what, readError.at);
+        }
+        if (rec.prev != expectPrev) return fail("texture list links disagree", at + 4);
+        TexDictTextureRead texture;
+        texture.name = rec.name;
+        if (rec.pixels != 0) {
+            const uint32_t room = chunk.GetTotalSize() - rec.pixels;
+            texture.pixels = rec.pixels;
+            texture.pixelSize = rec.pixelSize != 0 && rec.pixelSize <= room ? rec.pixelSize : room;
+        }
+        out.textures.push_back(std::move(texture));
+        expectPrev = at;
+        at = rec.next;
+    }
+    if (at != sentinel) return fail("texture list does not end after its count", at);
+    if (stored.last != expectPrev) return fail("texture list's last link is wrong", root + 12);
+    return true;
 }
 
 }  // namespace formats

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace base {
+class cRelocatableChunk;
+}
+
 namespace formats {
 
 // One RGBA8 picture, rows top to bottom of 0xRRGGBBAA words.
@@ -46,6 +50,27 @@ constexpr uint32_t kTexDictTextureName = 8;
 constexpr uint32_t kTexDictNameSize = 32;
 constexpr uint32_t kTexDictTexturePixels = 128;
 constexpr uint32_t kTexDictTexturePixelSize = 136;
+
+// A dictionary image as read: its linked flag as stored and each texture's
+// name and pixels (the TPL image's chunk offset, 0 for none, and its size:
+// the stored size, or the rest of the image where that is 0 or runs past
+// it).
+struct TexDictTextureRead {
+    std::string name;
+    uint32_t pixels = 0;
+    uint32_t pixelSize = 0;
+};
+struct TexDictRead {
+    uint8_t linked = 0;
+    std::vector<TexDictTextureRead> textures;
+};
+
+// Reads the dictionary record and walks its texture list: the root's type,
+// every pointer a listed word into the image, the list exactly its count
+// long with links that agree. On failure `error` says what and `errorAt`
+// where, and nothing is kept.
+bool ReadTexDictionary(const base::cRelocatableChunk& chunk, TexDictRead& out, std::string& error,
+                       uint32_t& errorAt);
 
 // Chunk offsets of the records, for tests that damage an image.
 constexpr uint32_t kTexDictRecordAt = 32;

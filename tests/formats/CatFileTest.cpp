@@ -133,3 +133,147 @@ TEST(CatFile, TablesReadBackAndDamagedOnesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The node records of an image whose header and tables read.
+bool ReadSmallTreeNodes(const std::vector<uint8_t>& image, std::vector<formats::CatNodeRecord>& nodes,
+                        std::string& why) {
+    formats::CatHeader h;
+    formats::CatTables tables;
+    if (!formats::ReadCatHeader(image.data(), image.size(), h, why)) return false;
+    if (!formats::ReadCatTables(image.data(), h, tables, why)) return false;
+    return formats::ReadCatNodes(image.data(), h, tables.nodeStream, nodes, why);
+}
+
+}  // namespace
+
+TEST(CatFile, NodeStreamReadsBackAsTheTree) {
+    const std::vector<uint8_t> image = SmallTree();
+    std::vector<formats::CatNodeRecord> nodes;
+    std::string why;
+    ASSERT_TRUE(ReadSmallTreeNodes(image, nodes, why)) << why;
+    formats::CatHeader h;
+    ASSERT_TRUE(formats::ReadCatHeader(image.data(), image.size(), h, why));
+    const uint8_t* kept = image.data() + h.firstPart;
+    auto text = [&](uint32_t at) { return std::string(reinterpret_cast<const char*>(kept + at)); };
+    // A node before its subtree: root, bank, its two plays, the include.
+    const struct {
+        char type;
+        const char* name;
+        uint16_t children;
+        size_t conditions;
+    } want[] = {{formats::kCatBank, "root", 2, 0},
+                {formats::kCatBank, "wharf_moves", 2, 0},
+                {formats::kCatPlayable, "crouch_low", 0, 1},
+                {formats::kCatLeaf, "step_over", 0, 0},
+                {formats::kCatInclude, nullptr, 0, 0}};
+    ASSERT_EQ(nodes.size(), std::size(want));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(nodes[i].type, want[i].type) << i;
+        EXPECT_EQ(nodes[i].children, want[i].children) << i;
+        EXPECT_EQ(nodes[i].conditions.size(), want[i].conditions) << i;
+        if (want[i].name) {
+            EXPECT_FALSE(nodes[i].rawKey) << i;
+            EXPECT_EQ(text(nodes[i].name), want[i].name) << i;
+        }
+    }
+    EXPECT_EQ(text(nodes[4].fileName), "common.cat");
+    EXPECT_EQ(text(nodes[4].folder), "Act");
+
+    // A type byte the stream does not know, and a stream with more nodes of
+    // a kind than the header counts, are refused with the reason.
+    formats::CatTables tables;
+    ASSERT_TRUE(formats::ReadCatTables(image.data(), h, tables, why));
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t word;
+        const char* reason;
+    } cases[] = {
+        {"leaves counted as none", 28, 0, "more nodes than the header counts"},
+        {"banks counted as none", 16, 0, "more nodes than the header counts"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bad = image;
+        PutWord(bad, c.at, c.word);
+        std::vector<formats::CatNodeRecord> read;
+        EXPECT_FALSE(ReadSmallTreeNodes(bad, read, why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+        EXPECT_TRUE(read.empty()) << c.what;
+    }
+    // The root's first child's type byte (after the root's type byte, name
+    // word, condition count and child count).
+    std::vector<uint8_t> unknown = image;
+    unknown[tables.nodeStream + 1 + 4 + 1 + 2] = 'z';
+    EXPECT_FALSE(ReadSmallTreeNodes(unknown, nodes, why));
+    EXPECT_NE(why.find("unknown node type byte 0x7A"), std::string::npos) << why;
+}
+
+// A track record and its base read back entry by entry, the base last in
+// the chain; a record running past the kept part, and a chain whose base
+// lies past it, are refused.
+TEST(CatFile, TrackRecordsReadBackWithTheirBases) {
+    formats::CatWriter writer;
+    formats::CatTrack base;
+    base.m_ClassName = "SwayTrack";
+    base.m_Values = {formats::F32(8, 0.25f), formats::CatScalar{12, 2, 0x1234}};
+    const int baseIndex = writer.AddTrack(base);
+    formats::CatTrack derived;
+    derived.m_Base = baseIndex;
+    derived.m_Values = {formats::CatScalar{16, 1, 0x7F}, formats::CatScalar{20, 8, 0x0102030405060708ull}};
+    const int derivedIndex = writer.AddTrack(derived);
+    formats::CatNode root(formats::kCatBank, "root");
+    root.Add(formats::CatNode(formats::kCatPlayable, "sway")).m_Tracks = {derivedIndex};
+    const std::vector<uint8_t> image = writer.Write(root);
+
+    std::vector<formats::CatNodeRecord> nodes;
+    std::string why;
+    ASSERT_TRUE(ReadSmallTreeNodes(image, nodes, why)) << why;
+    ASSERT_EQ(nodes.size(), 2u);
+    ASSERT_EQ(nodes[1].tracks.size(), 1u);
+    formats::CatHeader h;
+    ASSERT_TRUE(formats::ReadCatHeader(image.data(), image.size(), h, why));
+    const uint8_t* kept = image.data() + h.firstPart;
+    const uint32_t keptSize = h.total - h.firstPart;
+
+    uint32_t chain[formats::kCatMaxBaseChain];
+    uint32_t length = 0;
+    uint64_t entries = 0;
+    ASSERT_TRUE(formats::ReadCatTrackChain(kept, keptSize, nodes[1].tracks[0], chain, length, &entries));
+    ASSERT_EQ(length, 2u);
+    EXPECT_EQ(chain[0], nodes[1].tracks[0]);
+    EXPECT_EQ(entries, 5u);  // two values, then the base's class entry and two values
+
+    const struct {
+        uint32_t field, size;
+        uint64_t value;
+    } want[2][3] = {{{16, 1, 0x7F}, {20, 8, 0x0102030405060708ull}, {0, 0, 0}},
+                    {{0, 4, 0}, {8, 4, formats::FloatBits(0.25f)}, {12, 2, 0x1234}}};
+    for (uint32_t k = 0; k < 2; ++k) {
+        uint16_t stored = 0;
+        std::vector<formats::CatTrackEntry> got;
+        ASSERT_TRUE(formats::ReadCatTrackRecord(kept, keptSize, chain[k], stored,
+                                                [&](const formats::CatTrackEntry& e) { got.push_back(e); }));
+        EXPECT_EQ(stored != 0, k == 0) << k;
+        const size_t count = k == 0 ? 2 : 3;
+        ASSERT_EQ(got.size(), count) << k;
+        for (size_t e = 0; e < count; ++e) {
+            EXPECT_EQ(got[e].field, want[k][e].field) << k << "/" << e;
+            ASSERT_EQ(got[e].size, want[k][e].size) << k << "/" << e;
+            if (want[k][e].field == 0) continue;  // the class key
+            uint64_t value = 0;
+            for (uint32_t b = 0; b < got[e].size; ++b) value = value << 8 | kept[got[e].value + b];
+            EXPECT_EQ(value, want[k][e].value) << k << "/" << e;
+        }
+    }
+
+    // Cut short: the last entry's value runs past the kept part.
+    uint16_t stored = 0;
+    EXPECT_FALSE(formats::ReadCatTrackRecord(kept, chain[0] + 6, chain[0], stored, [](const formats::CatTrackEntry&) {}));
+    // A base past the kept part breaks the chain.
+    std::vector<uint8_t> broken(kept, kept + keptSize);
+    broken[chain[0]] = 0xFF;
+    broken[chain[0] + 1] = 0xFF;
+    EXPECT_FALSE(formats::ReadCatTrackChain(broken.data(), keptSize, chain[0], chain, length));
+}

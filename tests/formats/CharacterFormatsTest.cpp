@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/CharacterFormats.h"
+#include "formats/CharacterImage.h"
 #include "formats/CharacterImage.h"
 #include "writers/formats/SampleCharacter.h"
 

@@ -13,54 +13,6 @@
 #include "base/containers/HybridVector.h"
 #include "formats/CatFile.h"
 
-namespace {
-
-constexpr int kMaxNodeDepth = 256;
-constexpr uint32_t kMaxBaseChain = 256;
-
-// One parsed entry of a track record.
-struct TrackEntry {
-    uint32_t m_FieldOffset;
-    uint32_t m_Size;
-    uint32_t m_ValueOffset;  // kept offset of the value bytes
-};
-
-// Reads the record at kept offset `at`: its base offset and, through the
-// callback, its entries. False when the record runs past the kept data.
-template <typename EntryFn>
-bool ReadTrackRecord(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint16_t* base, EntryFn&& onEntry) {
-    ByteReader r(kept, keptSize);
-    if (!r.Seek(at)) return false;
-    *base = r.U16();
-    for (;;) {
-        uint16_t code = r.U16();
-        if (!r.Ok()) return false;
-        TrackEntry entry{static_cast<uint32_t>(code >> 3), 1u << ((code >> 1) & 3), static_cast<uint32_t>(r.Tell())};
-        if (!r.Skip(entry.m_Size)) return false;
-        onEntry(entry);
-        if ((code & 1) == 0) return true;
-    }
-}
-
-// The chain of records applied for the record at `at`, deepest base last;
-// false when a record is unreadable or the chain is too long.
-bool TrackChain(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t* chain, uint32_t* length,
-                uint64_t* entries = nullptr) {
-    *length = 0;
-    for (;;) {
-        if (*length >= kMaxBaseChain) return false;
-        chain[(*length)++] = at;
-        uint16_t base = 0;
-        uint64_t count = 0;
-        if (!ReadTrackRecord(kept, keptSize, at, &base, [&count](const TrackEntry&) { ++count; })) return false;
-        if (entries) *entries += count;
-        if (base == 0) return true;
-        at += base;
-    }
-}
-
-}  // namespace
-
 // CompressedActionTreeKeptData
 
 CompressedActionTreeKeptData::~CompressedActionTreeKeptData() {
@@ -107,15 +59,15 @@ bool CompressedTrack::decompress(Track* track) const {
     const uint8_t* kept = m_pKeptData->Kept();
     const uint32_t keptSize = m_pKeptData->KeptSize();
 
-    uint32_t chain[kMaxBaseChain];
+    uint32_t chain[formats::kCatMaxBaseChain];
     uint32_t length = 0;
-    if (!TrackChain(kept, keptSize, m_KeptOffset, chain, &length)) return false;
+    if (!formats::ReadCatTrackChain(kept, keptSize, m_KeptOffset, chain, length)) return false;
     bool ok = true;
     for (uint32_t i = length; i-- > 0 && ok;) {
         uint16_t base = 0;
-        ok = ReadTrackRecord(kept, keptSize, chain[i], &base, [&](const TrackEntry& e) {
-            if (!ok || e.m_FieldOffset == 0) return;  // the class entry is not a field
-            ok = ApplyStoredBytes(layout, track, e.m_FieldOffset, kept + e.m_ValueOffset, e.m_Size, e.m_ValueOffset,
+        ok = formats::ReadCatTrackRecord(kept, keptSize, chain[i], base, [&](const formats::CatTrackEntry& e) {
+            if (!ok || e.field == 0) return;  // the class entry is not a field
+            ok = ApplyStoredBytes(layout, track, e.field, kept + e.value, e.size, e.value,
                                   m_pKeptData);
         }) && ok;
     }
@@ -158,9 +110,7 @@ private:
     bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool ReadHeader();
     bool ReadTables(uint32_t* nodeStream);
-    bool CheckConditionOffset(uint32_t offset);
-    bool CheckOriginText(uint32_t originOffset, uint32_t* keptOffset);
-    bool Record(ByteReader& r, uint8_t type, ActionNode* node, int depth);
+    void Build(const std::vector<formats::CatNodeRecord>& nodes, size_t& next, ActionNode* node);
     bool BuildConditions();
     bool BuildTracks();
     bool BuildGroups();
@@ -179,7 +129,6 @@ private:
     uint32_t m_Total = 0, m_FirstPart = 0, m_Origin = 0, m_ConditionArea = 0;
     uint32_t m_BankCount = 0, m_PlayableCount = 0, m_FileRefCount = 0, m_LeafCount = 0;
     uint32_t m_KeptSize = 0;
-    uint32_t m_NodeStream = 0;
 
     struct GroupRecord {
         uint32_t m_ListPos;  // file offset of the list
@@ -193,7 +142,6 @@ private:
     std::vector<uint8_t> m_GroupState;
     uint64_t m_TrackWork = 0;
 
-    bool m_bBuilding = false;
     uint32_t m_Used[4] = {};  // banks, file references, playables, leaves
     CompressedActionTreeKeptData* m_pKeptData = nullptr;
 };
@@ -246,19 +194,6 @@ bool Loader::ReadTables(uint32_t* nodeStream) {
     return true;
 }
 
-bool Loader::CheckConditionOffset(uint32_t offset) {
-    if (uint64_t(offset) + 4 > m_KeptSize) return Fail("condition at kept offset %u outside the kept part", offset);
-    m_ConditionOffsets.push_back(offset);
-    return true;
-}
-
-bool Loader::CheckOriginText(uint32_t originOffset, uint32_t* keptOffset) {
-    uint64_t at = uint64_t(m_Origin - m_FirstPart) + originOffset;
-    if (at >= m_KeptSize) return Fail("text at origin offset %u outside the kept part", originOffset);
-    *keptOffset = static_cast<uint32_t>(at);
-    return true;
-}
-
 ActionNode* Loader::TakeNode(uint8_t type) {
     CompressedActionTreeKeptData* kd = m_pKeptData;
     switch (type) {
@@ -271,101 +206,45 @@ ActionNode* Loader::TakeNode(uint8_t type) {
     }
 }
 
-bool Loader::Record(ByteReader& r, uint8_t type, ActionNode* node, int depth) {
-    if (depth > kMaxNodeDepth) return Fail("nodes nested deeper than %d", kMaxNodeDepth);
-    const uint8_t* kept = m_pData + m_FirstPart;
-
-    if (type == formats::kCatInclude || type == formats::kCatSharedFile) {
-        uint32_t fileName = r.U32();
-        uint32_t folder = r.U32();
-        if (!r.Ok()) return Fail("file reference record runs past the first part");
-        uint32_t fileAt = 0, folderAt = 0;
-        if (!CheckOriginText(fileName, &fileAt) || !CheckOriginText(folder, &folderAt)) return false;
-        if (m_bBuilding) {
-            auto* reference = static_cast<ActionNodeFileReference*>(node);
-            reference->SetFileName(reinterpret_cast<const char*>(m_pKeptData->m_pKept + fileAt));
-            reference->SetPathName(reinterpret_cast<const char*>(m_pKeptData->m_pKept + folderAt));
-            reference->m_bInclude = type == formats::kCatInclude ? 1 : 0;
-        }
-        return true;
+void Loader::Build(const std::vector<formats::CatNodeRecord>& nodes, size_t& next, ActionNode* node) {
+    const formats::CatNodeRecord& record = nodes[next++];
+    const uint8_t* kept = m_pKeptData->m_pKept;
+    if (record.type == formats::kCatInclude || record.type == formats::kCatSharedFile) {
+        auto* reference = static_cast<ActionNodeFileReference*>(node);
+        reference->SetFileName(reinterpret_cast<const char*>(kept + record.fileName));
+        reference->SetPathName(reinterpret_cast<const char*>(kept + record.folder));
+        reference->m_bInclude = record.type == formats::kCatInclude ? 1 : 0;
+        return;
     }
 
     auto* impl = static_cast<ActionNodeImplementation*>(node);
-    uint32_t nameWord = r.U32();
-    if (!r.Ok()) return Fail("node record runs past the first part");
     ActionTreeName name;
-    if (nameWord & formats::kCatRawKeyBit) {
-        name = ActionTreeName::FromKey(nameWord & 0x7FFFFFFFu);
-    } else {
-        uint32_t at = 0;
-        if (!CheckOriginText(nameWord, &at)) return false;
-        if (m_bBuilding) name.SetString(reinterpret_cast<const char*>(m_pKeptData->m_pKept + at));
-    }
-    if (m_bBuilding) impl->m_Name = name;
-    (void)kept;
+    if (record.rawKey) name = ActionTreeName::FromKey(record.key);
+    else name.SetString(reinterpret_cast<const char*>(kept + record.name));
+    impl->m_Name = name;
 
-    uint8_t conditionCount = r.U8();
-    if (m_bBuilding && conditionCount > 0) impl->ReserveConditions(conditionCount);
-    for (uint8_t i = 0; i < conditionCount; ++i) {
-        uint32_t offset = r.U32();
-        if (!r.Ok()) return Fail("node record runs past the first part");
-        if (m_bBuilding)
-            impl->AddCondition(ConditionAt(offset));
-        else if (!CheckConditionOffset(offset))
-            return false;
-    }
+    if (!record.conditions.empty()) impl->ReserveConditions(uint8_t(record.conditions.size()));
+    for (uint32_t offset : record.conditions) impl->AddCondition(ConditionAt(offset));
 
-    if (type == formats::kCatPlayable || type == formats::kCatLeaf) {
-        uint8_t trackCount = r.U8();
+    if (record.type == formats::kCatPlayable || record.type == formats::kCatLeaf) {
         auto* playable = static_cast<ActionNodePlayable*>(node);
-        if (m_bBuilding && trackCount > 0) {
-            playable->m_TrackCount = trackCount;
-            playable->m_ppTracks = new CompressedTrack*[trackCount];
+        if (!record.tracks.empty()) {
+            playable->m_TrackCount = uint8_t(record.tracks.size());
+            playable->m_ppTracks = new CompressedTrack*[record.tracks.size()];
         }
-        for (uint8_t i = 0; i < trackCount; ++i) {
-            uint32_t offset = r.U32();
-            if (!r.Ok()) return Fail("node record runs past the first part");
-            if (m_bBuilding) {
-                playable->m_ppTracks[i] = TrackAt(offset);
-            } else {
-                if (uint64_t(offset) + 2 > m_KeptSize)
-                    return Fail("track record at kept offset %u outside the kept part", offset);
-                m_TrackOffsets.push_back(offset);
-            }
-        }
+        for (size_t i = 0; i < record.tracks.size(); ++i) playable->m_ppTracks[i] = TrackAt(record.tracks[i]);
     }
 
-    uint16_t childCount = r.U16();
-    if (!r.Ok()) return Fail("node record runs past the first part");
     CHybridVector<ActionNode*, 10, CDoublingResizePolicy<1>> children;
-    for (uint16_t i = 0; i < childCount; ++i) {
-        uint8_t childType = r.U8();
-        if (!r.Ok()) return Fail("node stream runs past the first part");
-        ActionNode* child = nullptr;
-        switch (childType) {
-            case formats::kCatBank:
-            case formats::kCatPlayable:
-            case formats::kCatLeaf:
-            case formats::kCatInclude:
-            case formats::kCatSharedFile: break;
-            default: return Fail("unknown node type byte 0x%02X at file offset %zu", childType, r.Tell() - 1);
-        }
-        if (m_bBuilding) {
-            child = TakeNode(childType);
-        } else {
-            uint32_t* used = childType == formats::kCatBank ? &m_Used[0]
-                             : (childType == formats::kCatInclude || childType == formats::kCatSharedFile) ? &m_Used[1]
-                             : childType == formats::kCatPlayable ? &m_Used[2] : &m_Used[3];
-            ++*used;
-        }
-        if (!Record(r, childType, child, depth + 1)) return false;
-        if (m_bBuilding) children.PushBack(child);
+    for (uint16_t i = 0; i < record.children; ++i) {
+        ActionNode* child = TakeNode(uint8_t(nodes[next].type));
+        Build(nodes, next, child);
+        children.PushBack(child);
     }
-    if (m_bBuilding && children.GetSize() > 0) {
+    if (children.GetSize() > 0) {
         impl->ReserveChildren(children.GetSize());
         for (uint32_t i = 0; i < children.GetSize(); ++i) impl->AddChildActionNode(children[i]);
     }
-    return true;
 }
 
 Condition* Loader::ConditionAt(uint32_t offset) const {
@@ -434,14 +313,14 @@ bool Loader::BuildTracks() {
     const uint8_t* kept = m_pKeptData->m_pKept;
     m_pKeptData->m_TrackCount = static_cast<uint32_t>(m_TrackOffsets.size());
     m_pKeptData->m_pTracks = new CompressedTrack[m_TrackOffsets.size()];
-    uint32_t chain[kMaxBaseChain];
+    uint32_t chain[formats::kCatMaxBaseChain];
     for (size_t i = 0; i < m_TrackOffsets.size(); ++i) {
         CompressedTrack& record = m_pKeptData->m_pTracks[i];
         record.m_KeptOffset = m_TrackOffsets[i];
         record.m_pKeptData = m_pKeptData;
         uint32_t length = 0;
         uint64_t entries = 0;
-        if (!TrackChain(kept, m_KeptSize, record.m_KeptOffset, chain, &length, &entries))
+        if (!formats::ReadCatTrackChain(kept, m_KeptSize, record.m_KeptOffset, chain, length, &entries))
             return Fail("track record at kept offset %u (or its base chain) is unreadable", record.m_KeptOffset);
         // Records may share their bases; bound the work that layering them
         // costs, so that a crafted file cannot keep the loader busy.
@@ -453,8 +332,8 @@ bool Loader::BuildTracks() {
         for (uint32_t k = 0; k < length; ++k) {
             uint16_t base = 0;
             uint32_t firstOffset = UINT32_MAX;
-            ReadTrackRecord(kept, m_KeptSize, chain[k], &base, [&](const TrackEntry& e) {
-                if (firstOffset == UINT32_MAX) firstOffset = e.m_FieldOffset;
+            formats::ReadCatTrackRecord(kept, m_KeptSize, chain[k], base, [&](const formats::CatTrackEntry& e) {
+                if (firstOffset == UINT32_MAX) firstOffset = e.field;
             });
             if (firstOffset == 0) {
                 if (uint64_t(chain[k]) + 8 > m_KeptSize) break;
@@ -560,8 +439,6 @@ ActionNodeBankWithCompressedData* Loader::Run() {
 
         uint32_t nodeStream = 0;
         if (!ReadTables(&nodeStream)) break;
-        ByteReader r(m_pData, m_FirstPart);
-        r.Seek(nodeStream);
         // Later patches of the same word win, as they would in place.
         auto& sites = m_pKeptData->m_Sites;
         std::stable_sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.m_Offset < b.m_Offset; });
@@ -570,18 +447,16 @@ ActionNodeBankWithCompressedData* Loader::Run() {
             if (i + 1 == sites.size() || sites[i + 1].m_Offset != sites[i].m_Offset) unique.push_back(sites[i]);
         sites.swap(unique);
 
-        // First pass over the node stream: check it and collect what it uses.
-        m_NodeStream = static_cast<uint32_t>(r.Tell());
-        r.U8();  // the root's type byte, not examined
-        if (!r.Ok()) {
-            Fail("node stream missing");
+        // The node stream, checked whole; then what it uses is built.
+        std::vector<formats::CatNodeRecord> nodes;
+        std::string why;
+        if (!formats::ReadCatNodes(m_pData, m_Header, nodeStream, nodes, why)) {
+            Fail("%s", why.c_str());
             break;
         }
-        if (!Record(r, formats::kCatBank, nullptr, 0)) break;
-        if (m_Used[0] > m_BankCount || m_Used[1] > m_FileRefCount || m_Used[2] > m_PlayableCount - m_LeafCount ||
-            m_Used[3] > m_LeafCount) {
-            Fail("node stream holds more nodes than the header counts");
-            break;
+        for (const formats::CatNodeRecord& node : nodes) {
+            m_ConditionOffsets.insert(m_ConditionOffsets.end(), node.conditions.begin(), node.conditions.end());
+            m_TrackOffsets.insert(m_TrackOffsets.end(), node.tracks.begin(), node.tracks.end());
         }
 
         m_pKeptData->m_GroupCount = static_cast<uint32_t>(m_Groups.size());
@@ -596,11 +471,9 @@ ActionNodeBankWithCompressedData* Loader::Run() {
 
         root = new ActionNodeBankWithCompressedData;
         root->m_pKeptData = m_pKeptData;
-        m_bBuilding = true;
-        for (uint32_t& used : m_Used) used = 0;
-        ByteReader build(m_pData, m_FirstPart);
-        build.Seek(m_NodeStream + 1);
-        ok = Record(build, formats::kCatBank, root, 0);
+        size_t next = 0;
+        Build(nodes, next, root);
+        ok = true;
     } while (false);
 
     if (!ok) {

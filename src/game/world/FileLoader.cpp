@@ -15,6 +15,7 @@
 #include "base/MemoryMgr.h"
 #include "base/RelocatableChunk.h"
 #include "formats/ArchiveDirectory.h"
+#include "formats/ModelInfoFile.h"
 #include "game/visuals/Clouds.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -499,15 +500,14 @@ void CFileLoader::LoadIDEimage(const char* name) {
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t memberSize = static_cast<size_t>(records[i].size) * kSector;
         const std::string member = "member " + std::to_string(i) + " (\"" + records[i].Name() + "\")";
-        ByteReader r(image + at, memberSize);
-        const uint32_t length = r.U32();
-        if (!r.Ok() || length > r.Remaining()) {
+        formats::ModelInfoRecords stored;
+        if (!formats::ReadModelInfoMember(image + at, memberSize, stored)) {
             if (skipped++ == 0) {
-                firstSkipped = member + " gives " + std::to_string(length) + " bytes in " +
+                firstSkipped = member + " gives " + std::to_string(stored.length) + " bytes in " +
                                std::to_string(memberSize);
             }
         } else {
-            LoadBinObjectTypes(image + at + 4, length, (imgName + " " + member).c_str());
+            LoadBinObjectTypes(stored.data, stored.length, (imgName + " " + member).c_str());
         }
         at += memberSize;
     }

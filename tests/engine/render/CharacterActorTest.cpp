@@ -8,7 +8,7 @@
 
 #include "engine/render/RenderHooks.h"
 #include "engine/render/character/Actor.h"
-#include "formats/CharacterFormats.h"
+#include "formats/CharacterImage.h"
 #include "engine/render/device/DMABuffer.h"
 #include "engine/render/device/QvlEngine.h"
 #include "engine/render/scenegraph/Material.h"

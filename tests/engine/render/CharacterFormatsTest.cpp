@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/render/character/CharacterFiles.h"
-#include "formats/CharacterFormats.h"
+#include "formats/CharacterImage.h"
 #include "engine/render/character/Controls.h"
 #include "support/CacheDisc.h"
 #include "formats/CharacterImage.h"

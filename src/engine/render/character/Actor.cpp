@@ -59,7 +59,7 @@ void DSInsertListObject(ACTActor& actor, ACTBone* cursor, ACTBone* element) {
 
 struct BoneBuilder {
     ACTActor& actor;
-    const ACTLayout& layout;
+    const formats::ACTLayout& layout;
     uint32_t created = 0;
     bool overflow = false;
 
@@ -71,7 +71,7 @@ struct BoneBuilder {
                 overflow = true;
                 return false;
             }
-            const ACTBoneLayout& r = layout.bones[size_t(record)];
+            const formats::ACTBoneLayout& r = layout.bones[size_t(record)];
             ACTBone* bone = new (std::nothrow) ACTBone;
             if (!bone) return false;
             DSInsertBranchBelow(actor, parent, bone);
@@ -134,8 +134,8 @@ void ACTSort(ACTActor& actor) {
     }
 }
 
-bool InitActorWithLayout(ACTActor& actor, const ACTLayout& layout, const GEOPalette* palette,
-                         const SKHeader* skin, const char* what) {
+bool InitActorWithLayout(ACTActor& actor, const formats::ACTLayout& layout, const formats::GEOPalette* palette,
+                         const formats::SKHeader* skin, const char* what) {
     actor = ACTActor{};
     actor.layout = &layout;
     actor.actorId = layout.actorId;
@@ -205,11 +205,11 @@ bool InitActorWithLayout(ACTActor& actor, const ACTLayout& layout, const GEOPale
     }
     if (actor.skinData) {
         // Every group must name a bone the actor has.
-        const SKHeader& s = *actor.skinData;
+        const formats::SKHeader& s = *actor.skinData;
         bool bad = false;
-        for (const SKOneBoneGroup& g : s.one) bad |= g.bone >= actor.numBones;
-        for (const SKTwoBoneGroup& g : s.two) bad |= g.bones[0] >= actor.numBones || g.bones[1] >= actor.numBones;
-        for (const SKAccGroup& g : s.acc) bad |= g.bone >= actor.numBones;
+        for (const formats::SKOneBoneGroup& g : s.one) bad |= g.bone >= actor.numBones;
+        for (const formats::SKTwoBoneGroup& g : s.two) bad |= g.bones[0] >= actor.numBones || g.bones[1] >= actor.numBones;
+        for (const formats::SKAccGroup& g : s.acc) bad |= g.bone >= actor.numBones;
         if (bad) {
             Reject(what, "its skin names a bone the actor does not have");
             ACTKmrReleaseContents(actor);
@@ -217,7 +217,7 @@ bool InitActorWithLayout(ACTActor& actor, const ACTLayout& layout, const GEOPale
         }
         // The skin's output is the skin object's vertex array: every vertex
         // its display lists may name must be written by the skinning.
-        const DOLayout* d = actor.skinObject ? &actor.skinObject->layout : nullptr;
+        const formats::DOLayout* d = actor.skinObject ? &actor.skinObject->layout : nullptr;
         if (d && d->hasPosition && s.HasGroups()) {
             const uint64_t needed = uint64_t(d->position.count) * d->position.Stride();
             if (needed > s.OutputSize()) {
@@ -235,7 +235,7 @@ bool InitActorWithLayout(ACTActor& actor, const ACTLayout& layout, const GEOPale
     return true;
 }
 
-ACTActor* ACTKmrCreate(const ACTLayout& layout, const GEOPalette* palette, const SKHeader* skin, const char* what) {
+ACTActor* ACTKmrCreate(const formats::ACTLayout& layout, const formats::GEOPalette* palette, const formats::SKHeader* skin, const char* what) {
     ACTActor* actor = new (std::nothrow) ACTActor;
     if (!actor) return nullptr;
     if (!InitActorWithLayout(*actor, layout, palette, skin, what)) {

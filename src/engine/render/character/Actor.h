@@ -5,7 +5,7 @@
 // ring, or matrices the GPU blends).
 #include <cstdint>
 
-#include "formats/CharacterFormats.h"
+#include "formats/CharacterImage.h"
 #include "engine/render/character/DisplayObject.h"
 #include "host/gx/GX.h"
 
@@ -23,8 +23,8 @@ struct ACTBone {
     ACTBone* parent = nullptr;
     ACTBone* firstChild = nullptr;
     DODisplayObj* displayObject = nullptr;
-    CTRLControl control;
-    CTRLControl control2;  // type cleared, not read here
+    formats::CTRLControl control;
+    formats::CTRLControl control2;  // type cleared, not read here
     uint32_t spare = 0;
     Mtx* forward = nullptr;
     Mtx* skin = nullptr;
@@ -35,11 +35,11 @@ struct ACTBone {
 };
 
 struct ACTActor {
-    const ACTLayout* layout = nullptr;
+    const formats::ACTLayout* layout = nullptr;
     uint16_t actorId = 0;
     uint16_t numBones = 0;
     ACTBone* rootBone = nullptr;
-    const GEOPalette* palette = nullptr;
+    const formats::GEOPalette* palette = nullptr;
     DODisplayObj* skinObject = nullptr;
     ACTBone** boneTable = nullptr;
     uint8_t flag = 0;
@@ -49,7 +49,7 @@ struct ACTActor {
     Mtx* normalSkin = nullptr;
     ACTBone* drawHead = nullptr;
     ACTBone* drawTail = nullptr;
-    const SKHeader* skinData = nullptr;
+    const formats::SKHeader* skinData = nullptr;
     // Blocks loaded from the disc for this actor alone (no cache): freed
     // with it.
     struct DiscPalette* ownedPalette = nullptr;
@@ -62,10 +62,10 @@ struct ACTActor {
 // match its count, there are more than 65 bones, the skin names a bone the
 // actor lacks or the named palette cannot be loaded; the actor is then
 // released.
-bool InitActorWithLayout(ACTActor& actor, const ACTLayout& layout, const GEOPalette* palette,
-                         const SKHeader* skin, const char* what);
+bool InitActorWithLayout(ACTActor& actor, const formats::ACTLayout& layout, const formats::GEOPalette* palette,
+                         const formats::SKHeader* skin, const char* what);
 // An actor from the general heap built as above, or null.
-ACTActor* ACTKmrCreate(const ACTLayout& layout, const GEOPalette* palette, const SKHeader* skin,
+ACTActor* ACTKmrCreate(const formats::ACTLayout& layout, const formats::GEOPalette* palette, const formats::SKHeader* skin,
                        const char* what);
 void ACTKmrRelease(ACTActor*& actor);
 // Frees what an actor built in caller storage holds.
@@ -84,5 +84,5 @@ void BuildBoneSkinOrientationMatrix(ACTBone* bone, const Mtx parentFrame);
 // accumulation area, rounded up to 32.
 uint32_t KmrACTGetDestBufferSize(const ACTActor& actor);
 // Skins every group into buffer (bufferSize bytes, big-endian s16 vertices).
-void KmrSKNIt(ACTBone* const* boneTable, uint32_t numBones, const SKHeader& skin, uint8_t* buffer,
+void KmrSKNIt(ACTBone* const* boneTable, uint32_t numBones, const formats::SKHeader& skin, uint8_t* buffer,
               uint32_t bufferSize);

@@ -99,13 +99,13 @@ DiscPalette* LoadGeoPalette(const char* fileName) {
         delete p;
         return nullptr;
     }
-    if (!LoadGeoPaletteFixup(p->palette, p->bytes.data(), uint32_t(p->bytes.size()), fileName, true)) {
+    if (!formats::LoadGeoPaletteFixup(p->palette, p->bytes.data(), uint32_t(p->bytes.size()), fileName, true)) {
         delete p;
         return nullptr;
     }
-    for (DOLayout& d : p->palette.objects) {
+    for (formats::DOLayout& d : p->palette.objects) {
         for (uint32_t i = 0; i < d.numTexCoords; ++i) {
-            DOTextureDataHeader& t = d.texCoords[i];
+            formats::DOTextureDataHeader& t = d.texCoords[i];
             if (!t.paletteName) continue;
             t.palette = TEXGetPalette(t.paletteName);
             // Without the cache the palette owns what it loaded.
@@ -119,7 +119,7 @@ DiscSkin* SKNLoadFile(const char* fileName) {
     DiscSkin* s = new (std::nothrow) DiscSkin;
     if (!s) return nullptr;
     if (!ReadWhole(fileName, s->bytes, true) ||
-        !SKNLoadFixup(s->skin, s->bytes.data(), uint32_t(s->bytes.size()), fileName)) {
+        !formats::SKNLoadFixup(s->skin, s->bytes.data(), uint32_t(s->bytes.size()), fileName)) {
         delete s;
         return nullptr;
     }
@@ -239,7 +239,7 @@ bool UnpackTexPalette(TEXPalette& pal, const char* what) {
         std::fprintf(stderr, "%s: texture palette did not open; rejected\n", file);
         return false;
     }
-    if (pal.bytes.size() >= 4 && ByteReader::BE32(pal.bytes.data()) != kTexPaletteVersion) {
+    if (pal.bytes.size() >= 4 && ByteReader::BE32(pal.bytes.data()) != formats::kChrTexPaletteVersion) {
         std::fprintf(stderr, "%s: invalid version number for texture palette; rejected\n", file);
         return false;
     }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/CharacterFormats.h"
+#include "formats/CharacterImage.h"
 #include "host/gx/TPL.h"
 
 // A texture palette read from its file: the bytes and the images bound over
@@ -21,13 +21,13 @@ bool UnpackTexPalette(TEXPalette& pal, const char* what);
 
 struct DiscPalette {
     std::vector<uint8_t> bytes;
-    GEOPalette palette;
+    formats::GEOPalette palette;
     std::vector<TEXPalette*> texPalettes;  // owned
 };
 
 struct DiscSkin {
     std::vector<uint8_t> bytes;
-    SKHeader skin;
+    formats::SKHeader skin;
 };
 
 // Loads the palette fileName and its skin file (the extension replaced by

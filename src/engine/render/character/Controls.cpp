@@ -47,32 +47,32 @@ void QuatMatrix(float x, float y, float z, float w, Mtx out) {
 
 }  // namespace
 
-void CTRLBuildMatrix(const CTRLControl& c, Mtx out) {
-    if (c.type & CTRLControl::kMatrix) {
+void CTRLBuildMatrix(const formats::CTRLControl& c, Mtx out) {
+    if (c.type & formats::CTRLControl::kMatrix) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 4; ++j) out[i][j] = c.f[i * 4 + j];
         return;
     }
     qvlmtx::Identity(out);
     const float* q = c.Rotation();
-    if (c.type & CTRLControl::kQuat) {
+    if (c.type & formats::CTRLControl::kQuat) {
         QuatMatrix(q[0], q[1], q[2], q[3], out);
-    } else if (c.type & CTRLControl::kEuler) {
+    } else if (c.type & formats::CTRLControl::kEuler) {
         MulRotation(out, 2, q[2]);
         MulRotation(out, 1, q[1]);
         MulRotation(out, 0, q[0]);
     }
-    if (c.type & CTRLControl::kScale) {
+    if (c.type & formats::CTRLControl::kScale) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) out[i][j] *= c.Scale()[j];
     }
-    if (c.type & CTRLControl::kTranslate) {
+    if (c.type & formats::CTRLControl::kTranslate) {
         for (int i = 0; i < 3; ++i) out[i][3] = c.Translation()[i];
     }
 }
 
-void CTRLBuildInverseMatrix(const CTRLControl& c, Mtx out) {
-    if (c.type & CTRLControl::kMatrix) {
+void CTRLBuildInverseMatrix(const formats::CTRLControl& c, Mtx out) {
+    if (c.type & formats::CTRLControl::kMatrix) {
         Mtx m;
         CTRLBuildMatrix(c, m);
         chrmtx::Inverse(m, out);
@@ -81,22 +81,22 @@ void CTRLBuildInverseMatrix(const CTRLControl& c, Mtx out) {
     qvlmtx::Identity(out);
     const float* q = c.Rotation();
     bool rotated = false;
-    if (c.type & CTRLControl::kQuat) {
+    if (c.type & formats::CTRLControl::kQuat) {
         QuatMatrix(-q[0], -q[1], -q[2], q[3], out);
         rotated = true;
-    } else if (c.type & CTRLControl::kEuler) {
+    } else if (c.type & formats::CTRLControl::kEuler) {
         MulRotation(out, 0, -q[0]);
         MulRotation(out, 1, -q[1]);
         MulRotation(out, 2, -q[2]);
         rotated = true;
     }
-    if (c.type & CTRLControl::kTranslate) {
+    if (c.type & formats::CTRLControl::kTranslate) {
         const float* t = c.Translation();
         for (int i = 0; i < 3; ++i) {
             out[i][3] = rotated ? -(out[i][0] * t[0] + out[i][1] * t[1] + out[i][2] * t[2]) : -t[i];
         }
     }
-    if (c.type & CTRLControl::kScale) {
+    if (c.type & formats::CTRLControl::kScale) {
         for (int i = 0; i < 3; ++i) {
             float s = c.Scale()[i];
             float inv = s != 0.0f ? 1.0f / s : 0.0f;

@@ -113,16 +113,16 @@ void BindMaterial(const DODisplayObj& object, const CMaterialList* materials) {
     if (materials->m_numMaterials >= 2 && index + 1 == materials->m_numMaterials) g_doState.lastMaterial = -1;
 }
 
-void SetState(const DODisplayState& state, const DODisplayObj& object, const Mtx view,
+void SetState(const formats::DODisplayState& state, const DODisplayObj& object, const Mtx view,
               const CMaterialList* materials) {
     switch (state.type) {
-        case DODisplayState::kMaterial:
+        case formats::DODisplayState::kMaterial:
             BindMaterial(object, materials);
             break;
-        case DODisplayState::kVertexDesc:
+        case formats::DODisplayState::kVertexDesc:
             GXSetVtxDescPacked(state.setting);
             break;
-        case DODisplayState::kBoneMatrix: {
+        case formats::DODisplayState::kBoneMatrix: {
             if (!g_doState.skinForward) break;
             uint32_t slot = state.setting & 0xFFFF, bone = state.setting >> 16;
             // Ten position matrices; a bone the arrays do not hold is skipped.
@@ -150,7 +150,7 @@ void DOBuiltInNormal(uint32_t index, float out[3]) {
     out[0] = v[0], out[1] = v[1], out[2] = v[2];
 }
 
-DODisplayObj* DOGet(const GEOPalette& palette, int index) {
+DODisplayObj* DOGet(const formats::GEOPalette& palette, int index) {
     if (index < 0 || size_t(index) >= palette.objects.size()) return nullptr;
     DODisplayObj* object = new (std::nothrow) DODisplayObj;
     if (!object) return nullptr;
@@ -168,7 +168,7 @@ void DOSetWorldMatrix(DODisplayObj& object, const Mtx matrix) { qvlmtx::Copy(mat
 void DOVARender(const DODisplayObj& object, const Mtx view, uint8_t lighting, const CMaterialList* materials,
                 const uint8_t* buffer, uint32_t bufferSize) {
     if (object.visible == 0) return;
-    const DOLayout& d = object.layout;
+    const formats::DOLayout& d = object.layout;
     const bool normals = d.hasNormal && lighting != 0;
     ClearArrays();
     if (!g_doState.skinForward) LoadViewWorld(view, object.world, normals);
@@ -181,7 +181,7 @@ void DOVARender(const DODisplayObj& object, const Mtx view, uint8_t lighting, co
     }
 
     if (d.hasColor) {
-        const DOColorHeader& c = d.color;
+        const formats::DOColorHeader& c = d.color;
         if (c.Kind() == 5) {
             float t = NormalizedTime();
             const uint8_t* day = c.data;
@@ -211,7 +211,7 @@ void DOVARender(const DODisplayObj& object, const Mtx view, uint8_t lighting, co
         GXLoadTexMtxImm(t, GX_TEXMTX0, GX_MTX2x4);
     }
     for (uint32_t i = 0; i < d.numTexCoords; ++i) {
-        const DOArray& a = d.texCoords[i].array;
+        const formats::DOArray& a = d.texCoords[i].array;
         GXAttr attr = static_cast<GXAttr>(GX_VA_TEX0 + i);
         GXSetVtxAttrFmt(GX_VTXFMT0, attr, a.comps == 2 ? GX_TEX_ST : GX_TEX_S, ComponentType(a.quantise),
                         FracBits(a.quantise));
@@ -221,7 +221,7 @@ void DOVARender(const DODisplayObj& object, const Mtx view, uint8_t lighting, co
     }
 
     if (normals) {
-        const DOArray& n = d.normal;
+        const formats::DOArray& n = d.normal;
         if (n.data) {
             // Skinned geometry interleaves each normal with its position.
             uint32_t stride = d.position.comps == 6 ? posStride : n.Stride();
@@ -235,7 +235,7 @@ void DOVARender(const DODisplayObj& object, const Mtx view, uint8_t lighting, co
         }
     }
 
-    for (const DODisplayState& state : d.states) {
+    for (const formats::DODisplayState& state : d.states) {
         SetState(state, object, view, materials);
         if (!state.list) continue;
         Shader* shader = g_doState.currentShader;

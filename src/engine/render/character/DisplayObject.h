@@ -4,14 +4,14 @@
 // display lists through the GPU library.
 #include <cstdint>
 
-#include "formats/CharacterFormats.h"
+#include "formats/CharacterImage.h"
 #include "host/gx/GX.h"
 
 class CMaterialList;
 class Shader;
 
 struct DODisplayObj {
-    DOLayout layout;  // own copies of the headers; their data stays in the palette
+    formats::DOLayout layout;  // own copies of the headers; their data stays in the palette
     uint32_t visible = 1;
     Mtx world = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     uint32_t spare[2] = {};
@@ -36,7 +36,7 @@ void DOBuiltInNormal(uint32_t index, float out[3]);
 
 // A display object for descriptor index of the palette, or null (index out
 // of range, no memory). The name form is not used.
-DODisplayObj* DOGet(const GEOPalette& palette, int index);
+DODisplayObj* DOGet(const formats::GEOPalette& palette, int index);
 void DORelease(DODisplayObj*& object);
 void DOSetWorldMatrix(DODisplayObj& object, const Mtx matrix);
 

@@ -46,7 +46,7 @@ inline void StoreVertex(uint8_t* dst, const float v[6]) {
 
 }  // namespace
 
-void KmrSKNIt(ACTBone* const* boneTable, uint32_t numBones, const SKHeader& skin, uint8_t* buffer,
+void KmrSKNIt(ACTBone* const* boneTable, uint32_t numBones, const formats::SKHeader& skin, uint8_t* buffer,
               uint32_t bufferSize) {
     const float unit = float(1u << skin.fracBits);
     auto matrix = [&](uint16_t bone) -> const Mtx* {
@@ -58,28 +58,28 @@ void KmrSKNIt(ACTBone* const* boneTable, uint32_t numBones, const SKHeader& skin
     // The parts of the output no group writes are read by the GPU too.
     std::memset(buffer, 0, bufferSize);
 
-    for (const SKOneBoneGroup& g : skin.one) {
+    for (const formats::SKOneBoneGroup& g : skin.one) {
         const Mtx* m = matrix(g.bone);
-        if (!m || !fits(g.output, uint64_t(g.count) * kSkinVertexSize)) continue;
+        if (!m || !fits(g.output, uint64_t(g.count) * formats::kChrSkinVertexSize)) continue;
         SkinMatrix a(*m, unit);
         const uint8_t* src = g.source;
         uint8_t* dst = buffer + g.output;
-        for (uint32_t i = 0; i < g.count; ++i, src += kSkinVertexSize, dst += kSkinVertexSize) {
+        for (uint32_t i = 0; i < g.count; ++i, src += formats::kChrSkinVertexSize, dst += formats::kChrSkinVertexSize) {
             float p[6], o[6] = {};
             LoadVertex(src, p);
             a.Apply(p, o, 1.0f);
             StoreVertex(dst, o);
         }
     }
-    for (const SKTwoBoneGroup& g : skin.two) {
+    for (const formats::SKTwoBoneGroup& g : skin.two) {
         const Mtx* ma = matrix(g.bones[0]);
         const Mtx* mb = matrix(g.bones[1]);
-        if (!ma || !mb || !fits(g.output, uint64_t(g.count) * kSkinVertexSize)) continue;
+        if (!ma || !mb || !fits(g.output, uint64_t(g.count) * formats::kChrSkinVertexSize)) continue;
         SkinMatrix a(*ma, unit), b(*mb, unit);
         const uint8_t* src = g.source;
         const uint8_t* w = g.weights;
         uint8_t* dst = buffer + g.output;
-        for (uint32_t i = 0; i < g.count; ++i, src += kSkinVertexSize, dst += kSkinVertexSize, w += 2) {
+        for (uint32_t i = 0; i < g.count; ++i, src += formats::kChrSkinVertexSize, dst += formats::kChrSkinVertexSize, w += 2) {
             float p[6], o[6] = {};
             LoadVertex(src, p);
             a.Apply(p, o, float(w[0]) / 256.0f);
@@ -92,17 +92,17 @@ void KmrSKNIt(ACTBone* const* boneTable, uint32_t numBones, const SKHeader& skin
         if (!fits(skin.accOutput, bytes)) bytes = bufferSize - skin.accOutput;
         std::memset(buffer + skin.accOutput, 0, bytes);
     }
-    for (const SKAccGroup& g : skin.acc) {
+    for (const formats::SKAccGroup& g : skin.acc) {
         const Mtx* m = matrix(g.bone);
         if (!m) continue;
         SkinMatrix a(*m, unit);
         for (uint32_t k = 0; k < g.count; ++k) {
             uint32_t index = uint32_t(g.indices[2 * k] << 8) | g.indices[2 * k + 1];
-            uint64_t at = uint64_t(g.output) + uint64_t(index) * kSkinVertexSize;
+            uint64_t at = uint64_t(g.output) + uint64_t(index) * formats::kChrSkinVertexSize;
             // An index beyond the output is skipped, not written past it.
-            if (!fits(at, kSkinVertexSize)) continue;
+            if (!fits(at, formats::kChrSkinVertexSize)) continue;
             float p[6], o[6];
-            LoadVertex(g.source + k * kSkinVertexSize, p);
+            LoadVertex(g.source + k * formats::kChrSkinVertexSize, p);
             LoadVertex(buffer + at, o);
             a.Apply(p, o, float(g.weights[k]) / 256.0f);
             StoreVertex(buffer + at, o);

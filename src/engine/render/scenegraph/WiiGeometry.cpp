@@ -85,13 +85,13 @@ bool CWiiGeometry::FixUp() {
     const char* what = m_szName;
     m_pActor = nullptr;
     m_bHasPalette = m_bHasSkin = false;
-    if (!ActorLayoutFixup(m_layout, m_pLayout, m_uLayoutSize, what)) return false;
+    if (!formats::ActorLayoutFixup(m_layout, m_pLayout, m_uLayoutSize, what)) return false;
     if (m_layout.paletteName) {
         if (m_uPaletteSize != 0) {
-            if (!LoadGeoPaletteFixup(m_palette, m_pPalette, m_uPaletteSize, what)) return false;
+            if (!formats::LoadGeoPaletteFixup(m_palette, m_pPalette, m_uPaletteSize, what)) return false;
             m_bHasPalette = true;
             if (m_uSkinSize != 0) {
-                if (!SKNLoadFixup(m_skin, m_pSkin, m_uSkinSize, what)) return false;
+                if (!formats::SKNLoadFixup(m_skin, m_pSkin, m_uSkinSize, what)) return false;
                 m_bHasSkin = true;
             }
         }

@@ -8,7 +8,7 @@
 
 #include "base/Vector.h"
 #include "engine/render/character/Actor.h"
-#include "formats/CharacterFormats.h"
+#include "formats/CharacterImage.h"
 #include "engine/render/scenegraph/NativeGeometry.h"
 #include "host/gx/GX.h"
 
@@ -102,9 +102,9 @@ private:
     uint32_t m_uRoom = 0;
     char m_szName[32] = "native geometry";
     // The blocks read into host records.
-    ACTLayout m_layout;
-    GEOPalette m_palette;
-    SKHeader m_skin;
+    formats::ACTLayout m_layout;
+    formats::GEOPalette m_palette;
+    formats::SKHeader m_skin;
     bool m_bHasPalette = false;
     bool m_bHasSkin = false;
 };

@@ -1,33 +1,29 @@
-#include "engine/render/scenegraph/ImageRecord.h"
+#include "formats/ChunkRecord.h"
 
 #include <cstring>
 
 #include "formats/ChunkImage.h"
 
-namespace sgimage {
+namespace formats {
 
-bool ReadPointerWord(const base::cRelocatableChunk& chunk, uint32_t at, uint32_t& target) {
-    return formats::ReadChunkPointer(chunk, at, target);
-}
-
-bool ReadField(const base::cRelocatableChunk& chunk, uint32_t record, FieldKind kind, uint32_t offset,
-               uint32_t length, void* out, ReadError& error) {
+bool ReadChunkField(const base::cRelocatableChunk& chunk, uint32_t record, ChunkFieldKind kind, uint32_t offset,
+                    uint32_t length, void* out, ChunkReadError& error) {
     const uint32_t at = record + offset;
     switch (kind) {
-        case FieldKind::U8:
-        case FieldKind::U16:
-        case FieldKind::U32:
-        case FieldKind::S32:
-        case FieldKind::F32: {
-            const uint32_t width = kind == FieldKind::U8 ? 1 : kind == FieldKind::U16 ? 2 : 4;
+        case ChunkFieldKind::U8:
+        case ChunkFieldKind::U16:
+        case ChunkFieldKind::U32:
+        case ChunkFieldKind::S32:
+        case ChunkFieldKind::F32: {
+            const uint32_t width = kind == ChunkFieldKind::U8 ? 1 : kind == ChunkFieldKind::U16 ? 2 : 4;
             ByteReader r = chunk.Reader(at, width);
-            if (kind == FieldKind::U8) {
+            if (kind == ChunkFieldKind::U8) {
                 *static_cast<uint8_t*>(out) = r.U8();
-            } else if (kind == FieldKind::U16) {
+            } else if (kind == ChunkFieldKind::U16) {
                 *static_cast<uint16_t*>(out) = r.U16();
-            } else if (kind == FieldKind::U32) {
+            } else if (kind == ChunkFieldKind::U32) {
                 *static_cast<uint32_t*>(out) = r.U32();
-            } else if (kind == FieldKind::S32) {
+            } else if (kind == ChunkFieldKind::S32) {
                 *static_cast<int32_t*>(out) = r.S32();
             } else {
                 *static_cast<float*>(out) = r.F32();
@@ -38,13 +34,13 @@ bool ReadField(const base::cRelocatableChunk& chunk, uint32_t record, FieldKind 
             }
             return true;
         }
-        case FieldKind::Pointer:
-            if (!ReadPointerWord(chunk, at, *static_cast<uint32_t*>(out))) {
+        case ChunkFieldKind::Pointer:
+            if (!ReadChunkPointer(chunk, at, *static_cast<uint32_t*>(out))) {
                 error = {"pointer word is not a listed pointer into the image", at};
                 return false;
             }
             return true;
-        case FieldKind::Text: {
+        case ChunkFieldKind::Text: {
             char* dest = static_cast<char*>(out);
             std::memset(dest, 0, length);
             ByteReader r = chunk.Reader(at, length);
@@ -65,4 +61,4 @@ bool ReadField(const base::cRelocatableChunk& chunk, uint32_t record, FieldKind 
     return false;
 }
 
-}  // namespace sgimage
+}  // namespace formats
