@@ -15,7 +15,7 @@
 #include "base/Matrix.h"
 #include "base/MemoryMgr.h"
 #include "engine/render/character/Actor.h"
-#include "formats/CharacterFormats.h"
+#include "formats/CharacterImage.h"
 #include "engine/render/device/DMABuffer.h"
 #include "engine/render/device/Gu.h"
 #include "engine/render/device/QvlEngine.h"
@@ -39,9 +39,9 @@ double Median(std::vector<double>& t) {
 struct Character {
     formats::SampleCharacter desc;
     std::vector<uint8_t> layoutBytes, paletteBytes, skinBytes;
-    ACTLayout layout;
-    GEOPalette palette;
-    SKHeader skin;
+    formats::ACTLayout layout;
+    formats::GEOPalette palette;
+    formats::SKHeader skin;
     ACTActor actor;
     CMaterialList materials;
     std::unique_ptr<Mtx[]> bones;
@@ -51,9 +51,9 @@ struct Character {
         layoutBytes = formats::WriteActorLayout(desc.layout);
         paletteBytes = formats::WriteGeoPalette(desc.palette);
         skinBytes = formats::WriteSkinData(desc.skin);
-        if (!ActorLayoutFixup(layout, layoutBytes.data(), uint32_t(layoutBytes.size()), "bench") ||
-            !LoadGeoPaletteFixup(palette, paletteBytes.data(), uint32_t(paletteBytes.size()), "bench") ||
-            !SKNLoadFixup(skin, skinBytes.data(), uint32_t(skinBytes.size()), "bench") ||
+        if (!formats::ActorLayoutFixup(layout, layoutBytes.data(), uint32_t(layoutBytes.size()), "bench") ||
+            !formats::LoadGeoPaletteFixup(palette, paletteBytes.data(), uint32_t(paletteBytes.size()), "bench") ||
+            !formats::SKNLoadFixup(skin, skinBytes.data(), uint32_t(skinBytes.size()), "bench") ||
             !InitActorWithLayout(actor, layout, &palette, &skin, "bench") || !materials.SetNumMaterials(1))
             return false;
         // A bent chain: the root placed in view, each joint turned a little.
