@@ -3,6 +3,7 @@
 #include "host/gx/GXTiming.h"
 
 #include "host/Framebuffer.h"
+#include "host/Video.h"
 #include "host/gx/GXState.h"
 #include "host/gx/sw/TexCache.h"
 
@@ -320,6 +321,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
 }
 
 void GXCopyDisp(platform::Framebuffer& fb, GXBool clear) {
+    platform::VideoFinishCopyOf(&fb);  // the picture shown from it may still be being taken
     gx::RasterTimer timer;
     gx::ActiveBackend().CopyDisp(Ctx(), fb.pixels.data(), platform::Framebuffer::kWidth,
                                  platform::Framebuffer::kHeight, clear != 0);
