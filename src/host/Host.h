@@ -40,7 +40,8 @@ public:
     virtual ~HostBackend() = default;
 
     // Video. Shows one picture. Called at each retrace by the thread that
-    // waited for it (any thread; one at a time, under the video
+    // waited for it, or by the video's copier thread once the picture is
+    // copied (any thread; one at a time, in order, under the video
     // interface's lock, so it must not wait long). The picture is shared,
     // not copied: nobody changes it while it is held, and the backend may
     // keep it as long as it needs.

@@ -332,6 +332,8 @@ bool Start(const Options& options, std::string* error) {
     if (std::string(backend->Name()) == "null") OSSetFixedClock(true);
     SetBackend(std::move(backend));
     VideoSetUnpaced(options.benchmarkFrames != 0);
+    // The game writes its display buffers only through display copies.
+    VideoCopyInBackground(true);
 
     VideoSetFrameLimit(options.frames);
     VIInit();

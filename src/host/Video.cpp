@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -74,6 +75,16 @@ struct VideoState {
     std::shared_ptr<const Framebuffer> lastPicture;  // the last one shown while not blanked
     std::shared_ptr<const Framebuffer> black;        // shown while blanked, made once
     std::shared_ptr<platform::HostBackend> backend;
+    // The copy of the shown buffer made by the copier thread, off the
+    // game's frame, when the game writes its buffers only through display
+    // copies (which wait for it). copyBusy from the retrace that hands the
+    // copy over until the picture is presented.
+    bool copyBehind = false;
+    bool copyBusy = false;
+    const Framebuffer* copySource = nullptr;
+    std::shared_ptr<Framebuffer> copyPicture;
+    std::condition_variable copyDone;  // a copy handed over or finished
+    bool copierStarted = false;
 };
 
 VideoState& State() {
@@ -94,6 +105,28 @@ void StartClock(VideoState& v) {
 }
 
 int64_t RetraceIndex(const VideoState& v, Clock::time_point t) { return (t - v.start) / RetracePeriod(); }
+
+void WaitForCopy(VideoState& v, std::unique_lock<std::mutex>& lock) {
+    v.copyDone.wait(lock, [&] { return !v.copyBusy; });
+}
+
+// Copies each handed-over buffer into its picture and presents it, one at a
+// time and in order (the next retrace waits for the one before).
+void CopierLoop(VideoState& v) {
+    std::unique_lock<std::mutex> lock(v.mutex);
+    for (;;) {
+        v.copyDone.wait(lock, [&] { return v.copyPicture != nullptr; });
+        std::shared_ptr<Framebuffer> picture = std::move(v.copyPicture);
+        const Framebuffer* source = v.copySource;
+        lock.unlock();
+        std::copy(source->pixels.begin(), source->pixels.end(), picture->pixels.begin());
+        lock.lock();
+        v.copySource = nullptr;
+        if (v.backend) v.backend->Present(std::move(picture));
+        v.copyBusy = false;
+        v.copyDone.notify_all();
+    }
+}
 
 }  // namespace
 
@@ -149,6 +182,7 @@ void VIWaitForRetrace() {
         // Two threads waiting for the same retrace show one picture.
         if (index <= v.lastShownRetrace) return;
         v.lastShownRetrace = index;
+        WaitForCopy(v, lock);  // pictures are presented in order
         std::shared_ptr<const Framebuffer> shown;
         if (v.flushedBlack || !v.flushedFb) {
             if (!v.black) {
@@ -157,6 +191,19 @@ void VIWaitForRetrace() {
                 v.black = std::move(black);
             }
             shown = v.black;
+        } else if (v.copyBehind) {
+            // Copied while the game goes on to its next frame: it writes this
+            // buffer again only through a display copy, which waits.
+            std::shared_ptr<Framebuffer> picture = v.pictures.Take();
+            v.lastPicture = picture;
+            v.copySource = v.flushedFb;
+            v.copyPicture = std::move(picture);
+            v.copyBusy = true;
+            if (!v.copierStarted) {
+                v.copierStarted = true;
+                std::thread(CopierLoop, std::ref(v)).detach();  // lives as long as the state, to the end
+            }
+            v.copyDone.notify_all();
         } else {
             // The one copy of the frame: the game may draw into its buffer
             // again once the next one is shown.
@@ -166,7 +213,7 @@ void VIWaitForRetrace() {
             v.lastPicture = shown;
         }
         ++v.shownFrames;
-        if (v.backend) v.backend->Present(std::move(shown));
+        if (v.backend && shown) v.backend->Present(std::move(shown));
         if (v.frameLimit > 0 && v.shownFrames >= uint32_t(v.frameLimit) && !v.limitRaised) {
             v.limitRaised = true;
             raiseLimit = true;
@@ -203,7 +250,8 @@ void SetBackend(std::unique_ptr<HostBackend> backend) {
     VideoState& v = State();
     std::shared_ptr<HostBackend> old;
     {
-        std::lock_guard<std::mutex> lock(v.mutex);
+        std::unique_lock<std::mutex> lock(v.mutex);
+        WaitForCopy(v, lock);  // its picture goes to the backend it was shown on
         old = std::move(v.backend);
         v.backend = std::move(backend);
     }
@@ -236,10 +284,24 @@ uint32_t VideoShownFrames() {
 
 bool VideoLastPicture(Framebuffer* out) {
     VideoState& v = State();
-    std::lock_guard<std::mutex> lock(v.mutex);
+    std::unique_lock<std::mutex> lock(v.mutex);
+    WaitForCopy(v, lock);
     if (!v.lastPicture) return false;
     out->pixels = v.lastPicture->pixels;
     return true;
+}
+
+void VideoCopyInBackground(bool on) {
+    VideoState& v = State();
+    std::unique_lock<std::mutex> lock(v.mutex);
+    WaitForCopy(v, lock);
+    v.copyBehind = on;
+}
+
+void VideoFinishCopyOf(const Framebuffer* buffer) {
+    VideoState& v = State();
+    std::unique_lock<std::mutex> lock(v.mutex);
+    v.copyDone.wait(lock, [&] { return !v.copyBusy || v.copySource != buffer; });
 }
 
 }  // namespace platform

@@ -55,5 +55,13 @@ uint32_t VideoShownFrames();
 // The last picture shown while the output was not blanked; false before the
 // first one.
 bool VideoLastPicture(Framebuffer* out);
+// On: the shown buffer is copied into its picture by a thread of the video's
+// own while the game goes on, for a game that writes its buffers only
+// through display copies (GXCopyDisp waits, by VideoFinishCopyOf, until the
+// buffer it writes is copied). Off (the default): copied at the retrace, so
+// a buffer may be written in any way once the wait returns.
+void VideoCopyInBackground(bool on);
+// Returns once no picture is being copied out of buffer.
+void VideoFinishCopyOf(const Framebuffer* buffer);
 
 }  // namespace platform

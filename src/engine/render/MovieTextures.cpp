@@ -93,6 +93,7 @@ bool Create_Bink_textures(BINKTEXTURESET* set) {
         at += l.c;
         set->pictureMemory[i] = at;
         std::fill(at, at + l.picture, uint8_t(0));
+        GXHostTexturesWritten(at, l.picture);
         GXInitTexObj(&set->picture[i], at, uint16_t(set->pictureWidth), uint16_t(set->pictureHeight), GX_TF_RGBA8,
                      GX_CLAMP, GX_CLAMP, GX_FALSE);
         GXInitTexObjLOD(&set->picture[i], GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
@@ -148,6 +149,7 @@ void Sync_Bink_textures(BINKTEXTURESET* set) {
             out[col] = MovieYCrCbToRgba(yRow[col], crRow[col / 2], cbRow[col / 2], aRow ? aRow[col] : 255);
     }
     gx::EncodeLevel(rgba.data(), set->pictureWidth, set->pictureHeight, GX_TF_RGBA8, set->pictureMemory[index]);
+    GXHostTexturesWritten(set->pictureMemory[index], gx::TexLevelSize(set->pictureWidth, set->pictureHeight, GX_TF_RGBA8));
 }
 
 void Draw_Bink_textures(BINKTEXTURESET* set, uint32_t width, uint32_t height, float x, float y, float xScale,

@@ -36,6 +36,7 @@ CTexDictionary* TexDictFromImage(const base::sChunkHeader& header, uint8_t* body
     }
     // A stored flag other than 0 or 1 reads as a single-part dictionary.
     dict->m_bLinked = read.linked == 1 ? 1 : 0;
+    GXHostTexturesWritten(body, chunk.GetTotalSize() - base::kChunkHeaderSize);  // texels read in from the disc
     cGu::WaitUntilHeld();
     dict->ForAllTextures(InitTexObj, nullptr);
     dict->m_kind = CTexDictionary::KindLoaded;

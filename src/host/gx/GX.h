@@ -304,5 +304,11 @@ void GXResetForHost();
 // depth (24-bit), 640 × 528 with a row stride of 640.
 const uint32_t* GXHostEfbColor();
 const uint32_t* GXHostEfbDepth();
+// Host addition: bytes texels or palettes may be read from were written by
+// the CPU (a dictionary loaded, a movie frame decoded). Textures read from
+// them are checked against their bytes after the next GXInvalidateTexAll;
+// textures whose memory nobody reports are not read again. Setting up a
+// texture or palette object over memory reports it too. Any thread.
+void GXHostTexturesWritten(const void* data, size_t bytes);
 // (The software rasterizer's own controls, threads, fast paths and vector
 // widths, are in gx/sw/SwControls.h.)

@@ -3,7 +3,9 @@
 #include "host/gx/GXTiming.h"
 
 #include "host/Framebuffer.h"
+#include "host/Video.h"
 #include "host/gx/GXState.h"
+#include "host/gx/sw/TexCache.h"
 
 using gx::Ctx;
 using gx::Touch;
@@ -11,6 +13,14 @@ using gx::Touch;
 namespace {
 
 gx::TevStage* Stage(GXTevStageID s) { return s < GX_MAX_TEVSTAGE ? &Ctx().tev.stage[s] : nullptr; }
+
+// A texture object set up over memory may be the first to read what was
+// just put there (a block freed and filled again at the same place).
+void ReportTexObjMemory(const GXTexObj& obj) {
+    if (!obj.image) return;
+    const bool mip = (obj.flags & kTexObjMipmap) != 0;
+    GXHostTexturesWritten(obj.image, GXGetTexBufferSize(obj.width, obj.height, obj.format, mip ? GX_TRUE : GX_FALSE, 10));
+}
 
 uint8_t LodTo16(float v) {
     if (!(v > 0.0f)) return 0;
@@ -311,6 +321,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
 }
 
 void GXCopyDisp(platform::Framebuffer& fb, GXBool clear) {
+    platform::VideoFinishCopyOf(&fb);  // the picture shown from it may still be being taken
     gx::RasterTimer timer;
     gx::ActiveBackend().CopyDisp(Ctx(), fb.pixels.data(), platform::Framebuffer::kWidth,
                                  platform::Framebuffer::kHeight, clear != 0);
@@ -350,6 +361,7 @@ void GXInitTexObj(GXTexObj* obj, const void* image, uint16_t width, uint16_t hei
     obj->magFilter = GX_LINEAR;
     obj->minLod16 = 0;
     obj->maxLod16 = mipmap ? 160 : 0;
+    ReportTexObjMemory(*obj);
 }
 
 void GXInitTexObjCI(GXTexObj* obj, const void* image, uint16_t width, uint16_t height, GXCITexFmt format,
@@ -384,13 +396,17 @@ void GXInitTexObjFilter(GXTexObj* obj, GXTexFilter minFilter, GXTexFilter magFil
 }
 
 void GXInitTexObjMaxAniso(GXTexObj* obj, GXAnisotropy a) { obj->maxAniso = static_cast<uint8_t>(a); }
-void GXInitTexObjData(GXTexObj* obj, const void* image) { obj->image = image; }
+void GXInitTexObjData(GXTexObj* obj, const void* image) {
+    obj->image = image;
+    ReportTexObjMemory(*obj);
+}
 void GXInitTexObjUserData(GXTexObj* obj, uint32_t userData) { obj->userData = userData; }
 
 void GXInitTexObjTlutData(GXTexObj* obj, const void* tlut, GXTlutFmt format, uint16_t entries) {
     obj->tlutData = tlut;
     obj->tlutFormat = static_cast<uint8_t>(format);
     obj->tlutEntries = entries;
+    GXHostTexturesWritten(tlut, size_t(entries) * 2);
 }
 
 uint16_t GXGetTexObjWidth(const GXTexObj* obj) { return obj->width; }
@@ -412,6 +428,12 @@ void GXInitTlutObj(GXTlutObj* tlut, const void* lut, GXTlutFmt format, uint16_t 
     tlut->data = lut;
     tlut->format = format;
     tlut->entries = entries;
+    GXHostTexturesWritten(lut, size_t(entries) * 2);
+}
+
+void GXHostTexturesWritten(const void* data, size_t bytes) {
+    if (!data || bytes == 0) return;
+    gx::TexCache::Written(data, static_cast<const uint8_t*>(data) + bytes);
 }
 
 void GXLoadTlut(const GXTlutObj* tlut, uint32_t name) {

@@ -360,6 +360,20 @@ TEST_F(PlayVideo, LateFramesAreDecodedButNotShown) {
     EXPECT_EQ(m_clock.framesShown.back(), 8u);
 }
 
+TEST_F(PlayVideo, EachFrameShowsItsOwnPictureWhenItsBufferIsUsedAgain) {
+    // Frames take turns in the frame buffers: a buffer's picture texture is
+    // written again at the same place for every other frame.
+    Put("RAMP.BIK", Movie(64, 48, 5, 10, Ramp(5)));
+    ASSERT_EQ(Play("RAMP.BIK"), 1);
+    int lastRed = -1;
+    for (uint32_t frame = 1; frame <= 5; ++frame) {
+        ASSERT_EQ(m_clock.columns.count(frame), 1u) << frame;
+        const int red = m_clock.columns[frame][2].r;  // the screen's centre
+        EXPECT_GT(red, lastRed + 20) << "frame " << frame << " shows an earlier picture";
+        lastRed = red;
+    }
+}
+
 TEST_F(PlayVideo, FullSizeMovieIsScaledTo360LinesOnA43Screen) {
     Put("FULL.BIK", Movie(640, 480, 1, 10, formats::FlatMoviePicture(200, 200, 200)));
     struct Case {

@@ -1,9 +1,15 @@
 // Copies out of the EFB: texture copies in each layout the game reads back,
-// the half-size copy, depth bytes, clears, and the display copy.
+// the half-size copy, depth bytes, clears, and the display copy and the
+// shown picture taken from its buffer.
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "support/GXTestUtil.h"
 #include "host/Framebuffer.h"
+#include "support/KeepingBackend.h"
+#include "host/Video.h"
+#include "host/gx/sw/SwControls.h"
 
 using namespace gxtest;
 
@@ -172,4 +178,44 @@ TEST(GxCopy, DisplayCopyMatchesThePerPixelModel) {
         EXPECT_TRUE(std::equal(wantColor.begin(), wantColor.end(), GXHostEfbColor())) << c.x << "," << c.y;
         EXPECT_TRUE(std::equal(wantDepth.begin(), wantDepth.end(), GXHostEfbDepth())) << c.x << "," << c.y;
     }
+}
+
+TEST(GxCopy, DisplayCopiesWaitForThePictureTakenInTheBackground) {
+    // One display buffer drawn every frame, as fast as it can be: each shown
+    // picture is the frame drawn before its retrace, at every thread count.
+    platform::VideoSetUnpaced(true);
+    platform::VideoCopyInBackground(true);
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        GXHostSetThreads(threads);
+        auto owned = std::make_unique<hosttest::KeepingBackend>();
+        hosttest::KeepingBackend* backend = owned.get();
+        platform::SetBackend(std::move(owned));
+        Reset2D();
+        GXSetDispCopyDst(640, 480);
+        static platform::Framebuffer fb;
+        VISetBlack(false);
+        VISetNextFrameBuffer(&fb);
+        VIFlush();
+        const int frames = 12;
+        for (int i = 0; i < frames; ++i) {
+            Quad(0, 0, 640, 480, GXColor{uint8_t(i * 20), 100, uint8_t(255 - i * 20), 255});
+            GXCopyDisp(fb, GX_TRUE);
+            VIWaitForRetrace();
+        }
+        platform::Framebuffer last;
+        ASSERT_TRUE(platform::VideoLastPicture(&last));
+        ASSERT_EQ(backend->kept.size(), size_t(frames));
+        for (int i = 0; i < frames; ++i) {
+            const auto& p = backend->kept[size_t(i)]->pixels;
+            const uint32_t want = platform::PackRGBA(uint8_t(i * 20), 100, uint8_t(255 - i * 20), 255);
+            EXPECT_EQ(size_t(std::count(p.begin(), p.end(), want)), p.size()) << "frame " << i;
+        }
+        platform::SetBackend(nullptr);
+        VISetNextFrameBuffer(nullptr);
+        VIFlush();
+    }
+    platform::VideoCopyInBackground(false);
+    platform::VideoSetUnpaced(false);
+    GXHostSetThreads(1);
 }

@@ -1,6 +1,7 @@
 // Texel formats decoded from hand-made bytes, wrapping, filtering and mip
 // selection, drawn one texel per pixel through a replacing combiner stage.
 #include <cstring>
+#include <functional>
 
 #include "host/gx/sw/SwControls.h"
 #include "support/GXTestUtil.h"
@@ -216,20 +217,33 @@ TEST(GxTexture, BilinearFilteringAndMipSelection) {
     }
 }
 
-TEST(GxTexture, RewrittenTexelsAreDecodedAgainAfterInvalidation) {
-    // A rewrite shows after the next invalidation, whether the texture was
-    // drawn in the frame before or not, at every thread count (with more
-    // than one, the last display copy's clear may still be queued).
-    const GXColor red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+TEST(GxTexture, ReportedWritesAreDecodedAgainAfterInvalidationAndNothingElseIsHashed) {
+    // A reported write shows after the next invalidation, whether the
+    // texture was drawn in the frame before or not, at every thread count
+    // (with more than one, the last display copy's clear may still be
+    // queued). Frames with nothing written hash nothing again.
+    const GXColor white{255, 255, 255, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
     for (const int threads : {1, 2, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
         GXHostSetThreads(threads);
         uint8_t a[32] = {}, b[32] = {};
         a[0] = 0xF8, b[0] = 0x07, b[1] = 0xE0;  // red, green
+        uint16_t pal[4] = {0xF800, 0x001F, 0, 0};  // red, blue (RGB565, big-endian bytes below)
+        uint8_t palBytes[8] = {};
+        auto storePal = [&] {
+            for (int i = 0; i < 4; ++i) palBytes[2 * i] = uint8_t(pal[i] >> 8), palBytes[2 * i + 1] = uint8_t(pal[i]);
+        };
+        storePal();
+        uint8_t ci[32] = {};  // 8 × 8 C4, every index 0
         Reset2D();
         TextureStage();
-        GXTexObj objA, objB;
+        GXTexObj objA, objB, objC;
         GXInitTexObj(&objA, a, 4, 4, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
         GXInitTexObj(&objB, b, 4, 4, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXTlutObj tlut;
+        GXInitTlutObj(&tlut, palBytes, GX_TL_RGB565, 4);
+        GXInitTexObjCI(&objC, ci, 8, 8, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT2);
+        GXLoadTlut(&tlut, GX_TLUT2);
         // A frame ends with a cleared display copy, then the next begins by
         // invalidating the textures.
         platform::Framebuffer fb;
@@ -237,25 +251,94 @@ TEST(GxTexture, RewrittenTexelsAreDecodedAgainAfterInvalidation) {
             GXCopyDisp(fb, GX_TRUE);
             GXInvalidateTexAll();
         };
-        auto drawA = [&] {
-            Load(objA);
-            Quad(0, 0, 4, 4, GXColor{255, 255, 255, 255});
+        auto draw = [&](GXTexObj& obj) {
+            Load(obj);
+            Quad(0, 0, 4, 4, white);
             return Peek(0, 0);
         };
-        EXPECT_EQ(drawA(), red) << threads;
-        a[0] = 0x00, a[1] = 0x1F;  // blue, in a texture the last frame drew
+        // The set-up above reported the memory: the second frame checks it.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(draw(objA), red);
+            EXPECT_EQ(draw(objB), green);
+            EXPECT_EQ(draw(objC), red);
+            nextFrame();
+        }
+        const uint64_t before = GXHostTextureRehashes();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(draw(objA), red);
+            EXPECT_EQ(draw(objB), green);
+            EXPECT_EQ(draw(objC), red);
+            nextFrame();
+        }
+        EXPECT_EQ(GXHostTextureRehashes(), before) << "nothing was written";
+
+        // Each way memory is written, then the colour it should draw.
+        struct Path {
+            const char* what;
+            std::function<void()> write;
+            GXTexObj* obj;
+            GXColor want;
+        };
+        const Path paths[] = {
+            {"texels rewritten and reported",
+             [&] {
+                 a[0] = 0x00, a[1] = 0x1F;
+                 GXHostTexturesWritten(a, sizeof a);
+             },
+             &objA, blue},
+            {"a new texture object over rewritten texels",
+             [&] {
+                 a[0] = 0x07, a[1] = 0xE0;
+                 GXInitTexObj(&objA, a, 4, 4, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+             },
+             &objA, green},
+            {"part of a larger block reported",
+             [&] {
+                 a[0] = 0xF8, a[1] = 0x00;
+                 GXHostTexturesWritten(a + 1, 1);
+             },
+             &objA, red},
+            {"palette rewritten and reported",
+             [&] {
+                 pal[0] = 0x07E0;
+                 storePal();
+                 GXHostTexturesWritten(palBytes, sizeof palBytes);
+             },
+             &objC, green},
+            {"a copy out of the frame buffer",
+             [&] {
+                 GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+                 GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+                 Quad(0, 0, 4, 4, blue);
+                 GXSetTexCopySrc(0, 0, 4, 4);
+                 GXSetTexCopyDst(4, 4, GX_TF_RGB565, GX_FALSE);
+                 GXCopyTex(b, GX_FALSE);
+                 TextureStage();
+             },
+             &objB, blue},
+        };
+        for (const Path& p : paths) {
+            // Drawn in the frame before: its decoded form is in the cache.
+            p.write();
+            nextFrame();
+            EXPECT_EQ(draw(*p.obj), p.want) << p.what;
+            nextFrame();
+            EXPECT_EQ(draw(*p.obj), p.want) << p.what;
+        }
+        // A frame without it, then a reported rewrite: checked when drawn again.
         nextFrame();
-        EXPECT_EQ(drawA(), blue) << threads;
+        EXPECT_EQ(draw(objB), blue);
+        a[0] = 0x00, a[1] = 0x1F;
+        GXHostTexturesWritten(a, sizeof a);
         nextFrame();
-        EXPECT_EQ(drawA(), blue) << threads;
-        // A frame without it, then a rewrite: checked when drawn again.
+        EXPECT_EQ(draw(objA), blue);
+        // Reported but unchanged: hashed once, not decoded again, still right.
+        const uint64_t rehashed = GXHostTextureRehashes();
+        GXHostTexturesWritten(b, sizeof b);
         nextFrame();
-        Load(objB);
-        Quad(0, 0, 4, 4, GXColor{255, 255, 255, 255});
-        EXPECT_EQ(Peek(0, 0), green) << threads;
-        a[0] = 0xF8, a[1] = 0x00;
-        nextFrame();
-        EXPECT_EQ(drawA(), red) << threads;
+        EXPECT_EQ(draw(objB), blue);
+        EXPECT_EQ(draw(objA), blue);
+        EXPECT_EQ(GXHostTextureRehashes(), rehashed + 1);
     }
     GXHostSetThreads(1);
 }

@@ -9,6 +9,7 @@
 #include "host/OSSystem.h"
 #include "host/Settings.h"
 #include "host/Video.h"
+#include "support/KeepingBackend.h"
 
 namespace {
 
@@ -66,50 +67,54 @@ TEST(Video, HeadlessRetracesShowTheFlushedPictureAndEndAtTheFrameLimit) {
     OSSetPowerCallback(old);
 }
 
-// Keeps every picture it is given, as a slow window would.
-class KeepingBackend final : public platform::HostBackend {
-public:
-    void Present(std::shared_ptr<const platform::Framebuffer> picture) override { kept.push_back(std::move(picture)); }
-    void InputFrame() override {}
-    int64_t ClockMs() const override { return 0; }
-    bool ThreadedDiscReads() const override { return false; }
-    const char* Name() const override { return "keeping"; }
-    std::vector<std::shared_ptr<const platform::Framebuffer>> kept;
-};
+using hosttest::KeepingBackend;
 
 TEST(Video, EachRetraceShowsTheBufferAsItWasThenAndHeldPicturesStayUnchanged) {
-    auto owned = std::make_unique<KeepingBackend>();
-    KeepingBackend* backend = owned.get();
-    platform::SetBackend(std::move(owned));
-    VIInit();
-    VISetBlack(false);
-    static platform::Framebuffer game;  // drawn into again while shown
-    const uint32_t colours[] = {platform::PackRGBA(1, 2, 3, 255), platform::PackRGBA(4, 5, 6, 255),
-                                platform::PackRGBA(7, 8, 9, 255), platform::PackRGBA(10, 11, 12, 255),
-                                platform::PackRGBA(13, 14, 15, 255), platform::PackRGBA(16, 17, 18, 255)};
-    VISetNextFrameBuffer(&game);
-    VIFlush();
-    for (uint32_t c : colours) {
-        std::fill(game.pixels.begin(), game.pixels.end(), c);
+    // Copied at the retrace, the buffer may be written as soon as the wait
+    // returns; copied in the background, once its copy is finished (as a
+    // display copy waits).
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "copied in the background" : "copied at the retrace");
+        platform::VideoCopyInBackground(behind);
+        auto owned = std::make_unique<KeepingBackend>();
+        KeepingBackend* backend = owned.get();
+        platform::SetBackend(std::move(owned));
+        VIInit();
+        VISetBlack(false);
+        static platform::Framebuffer game;  // drawn into again while shown
+        const uint32_t colours[] = {platform::PackRGBA(1, 2, 3, 255), platform::PackRGBA(4, 5, 6, 255),
+                                    platform::PackRGBA(7, 8, 9, 255), platform::PackRGBA(10, 11, 12, 255),
+                                    platform::PackRGBA(13, 14, 15, 255), platform::PackRGBA(16, 17, 18, 255)};
+        auto draw = [&](uint32_t c) {
+            if (behind) platform::VideoFinishCopyOf(&game);
+            std::fill(game.pixels.begin(), game.pixels.end(), c);
+        };
+        VISetNextFrameBuffer(&game);
+        VIFlush();
+        for (uint32_t c : colours) {
+            draw(c);
+            VIWaitForRetrace();
+        }
+        VISetBlack(true);
+        VIFlush();
         VIWaitForRetrace();
+        draw(platform::PackRGBA(99, 99, 99, 255));
+
+        platform::Framebuffer last;
+        ASSERT_TRUE(platform::VideoLastPicture(&last));
+        ASSERT_EQ(backend->kept.size(), 7u);
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(backend->kept[i]->pixels, platform::HostVector<uint32_t>(game.pixels.size(), colours[i])) << i;
+        EXPECT_EQ(backend->kept[6]->pixels,
+                  platform::HostVector<uint32_t>(game.pixels.size(), platform::PackRGBA(0, 0, 0, 255)));
+        EXPECT_EQ(last.pixels, backend->kept[5]->pixels) << "the last picture before the blanking, as shown";
+
+        platform::SetBackend(nullptr);
+        VISetBlack(false);
+        VISetNextFrameBuffer(nullptr);
+        VIFlush();
     }
-    VISetBlack(true);
-    VIFlush();
-    VIWaitForRetrace();
-    std::fill(game.pixels.begin(), game.pixels.end(), platform::PackRGBA(99, 99, 99, 255));
-
-    ASSERT_EQ(backend->kept.size(), 7u);
-    for (size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(backend->kept[i]->pixels, platform::HostVector<uint32_t>(game.pixels.size(), colours[i])) << i;
-    EXPECT_EQ(backend->kept[6]->pixels, platform::HostVector<uint32_t>(game.pixels.size(), platform::PackRGBA(0, 0, 0, 255)));
-    platform::Framebuffer last;
-    ASSERT_TRUE(platform::VideoLastPicture(&last));
-    EXPECT_EQ(last.pixels, backend->kept[5]->pixels) << "the last picture before the blanking, as shown";
-
-    platform::SetBackend(nullptr);
-    VISetBlack(false);
-    VISetNextFrameBuffer(nullptr);
-    VIFlush();
+    platform::VideoCopyInBackground(false);
 }
 
 TEST(Video, TvFormatFollowsTheRefreshSetting) {

@@ -150,6 +150,7 @@ TEXPalette* LoadTexPalette(const char* fileName) {
     TEXPalette* t = new (std::nothrow) TEXPalette;
     if (!t) return nullptr;
     ReadWhole(fileName, t->bytes, false);
+    GXHostTexturesWritten(t->bytes.data(), t->bytes.size());
     // An unopened file leaves no bytes, which the unpacking refuses.
     if (!UnpackTexPalette(*t, fileName)) {
         delete t;

@@ -65,6 +65,7 @@ bool CTexture::SetPixelData(uint8_t* data, uint16_t ownership) {
                     return false;
                 }
                 std::memcpy(m_pPixelData, data, m_uPixelDataSize);
+                GXHostTexturesWritten(m_pPixelData, m_uPixelDataSize);
             }
             break;
         case PixelDataOwnership::Borrowed:

@@ -33,6 +33,7 @@ void GXHostSetThreads(int count) { gx::SoftwareBackend().SetThreads(count); }
 int GXHostThreads() { return gx::SoftwareBackend().Threads(); }
 void GXHostSetFastPaths(bool on) { gx::SoftwareBackend().SetFastPaths(on); }
 void GXHostHoldQueue(bool on) { gx::SoftwareBackend().HoldQueue(on); }
+uint64_t GXHostTextureRehashes() { return gx::SoftwareBackend().TextureRehashes(); }
 
 namespace gx {
 

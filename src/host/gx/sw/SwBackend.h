@@ -216,6 +216,7 @@ public:
     // (woken early, they would only go back to sleep).
     void Expect(uint32_t) override {}
     int Threads() const { return threads_; }
+    uint64_t TextureRehashes() const { return cache_.Rehashes(); }
     // The planes once every queued draw is in them.
     const uint32_t* Color() override {
         Flush();

@@ -2,6 +2,7 @@
 // The software rasterizer's own controls, for tests and benchmarks. None of
 // them changes a pixel: each compares or measures the rasterizer's paths.
 // Called between draws, from the thread that draws.
+#include <cstdint>
 
 // Worker threads used by the rasterizer (1 = on the calling thread). The
 // default is one per processor the process may run on.
@@ -24,3 +25,6 @@ bool GXHostSetWideVectors(bool on);
 // Within those, the 512-bit form (sixteen pixels a step) where the processor
 // has it (on by default; the same pixels). Answers whether it is in use.
 bool GXHostSetVectors512(bool on);
+// Decoded textures checked against their source bytes again (a count since
+// the program started): only those whose memory was reported written.
+uint64_t GXHostTextureRehashes();

@@ -12,9 +12,23 @@ namespace {
 
 constexpr size_t kCacheBudget = 256u << 20;  // decoded bytes kept across frames
 constexpr size_t kTexelAlign = 64;           // the pixel loops' widest loads
+// Write reports kept between invalidations; past this a frame's loads count
+// as having written everything (a check of each texture, as after a reset).
+constexpr size_t kMaxWriteReports = 1024;
+
+// Every cache alive, so that a report reaches each (tests make their own).
+std::mutex& CacheListMutex() {
+    static std::mutex m;
+    return m;
+}
+platform::HostVector<TexCache*>& CacheList() {
+    static platform::HostVector<TexCache*> list;
+    return list;
+}
 
 // Four words at a time in four independent chains, so the multiplies
-// overlap (every texture in use is hashed again after each invalidation).
+// overlap (a texture whose bytes were reported written is hashed again
+// after the invalidation that follows).
 uint64_t HashBytes(const uint8_t* p, size_t n, uint64_t h) {
     const uint64_t kMul = 0x9E3779B97F4A7C15ull;
     size_t i = 0;
@@ -61,6 +75,76 @@ TexCache::TexCache() {
     fallback_.levels = 1;
     fallback_.width[0] = fallback_.height[0] = 1;
     fallback_.level[0] = fallbackTexels_;
+    try {
+        writes_.reserve(kMaxWriteReports);  // reports never allocate
+        taken_.reserve(kMaxWriteReports);
+    } catch (const std::bad_alloc&) {
+    }
+    allWritten_ = taken_.capacity() < kMaxWriteReports;
+    std::lock_guard<std::mutex> lock(CacheListMutex());
+    CacheList().push_back(this);
+}
+
+TexCache::~TexCache() {
+    std::lock_guard<std::mutex> lock(CacheListMutex());
+    auto& list = CacheList();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void TexCache::Written(const void* begin, const void* end) {
+    const Range r{static_cast<const uint8_t*>(begin), static_cast<const uint8_t*>(end)};
+    if (!(r.begin < r.end)) return;
+    std::lock_guard<std::mutex> lock(CacheListMutex());
+    for (TexCache* c : CacheList()) {
+        std::lock_guard<std::mutex> own(c->writesMutex_);
+        if (c->allWritten_) continue;
+        if (c->writes_.size() < c->writes_.capacity()) {
+            c->writes_.push_back(r);
+        } else {
+            c->allWritten_ = true;
+            c->writes_.clear();
+        }
+    }
+}
+
+void TexCache::TakeWrites() {
+    platform::HostVector<Range>& ranges = taken_;
+    bool all;
+    {
+        std::lock_guard<std::mutex> own(writesMutex_);
+        all = allWritten_;
+        if (!all) ranges.assign(writes_.begin(), writes_.end());  // within the reserve
+        writes_.clear();
+        allWritten_ = taken_.capacity() < kMaxWriteReports;
+    }
+    if (all) {
+        for (auto& kv : entries_) kv.second.checked = false;
+        return;
+    }
+    if (ranges.empty()) return;
+    // Sorted and merged, the ranges' ends rise with their starts: the first
+    // range ending past an entry's start is the only one that can overlap it.
+    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    size_t n = 0;
+    for (const Range& r : ranges) {
+        if (n > 0 && r.begin <= ranges[n - 1].end) {
+            if (r.end > ranges[n - 1].end) ranges[n - 1].end = r.end;
+        } else {
+            ranges[n++] = r;
+        }
+    }
+    ranges.resize(n);
+    auto overlaps = [&](const uint8_t* b, const uint8_t* e) {
+        if (!b) return false;
+        auto it = std::upper_bound(ranges.begin(), ranges.end(), b,
+                                   [](const uint8_t* p, const Range& r) { return p < r.end; });
+        return it != ranges.end() && it->begin < e;
+    };
+    for (auto& kv : entries_) {
+        Entry& en = kv.second;
+        if (overlaps(en.srcBegin, en.srcEnd) || overlaps(en.palBegin, en.palEnd)) en.checked = false;
+    }
+    ranges.clear();
 }
 
 size_t TexCache::KeyHash::operator()(const Key& k) const {
@@ -113,6 +197,7 @@ const DecodedTex* TexCache::Get(const GXTexObj& obj, const GXTlutObj* tluts) {
         Entry& e = it->second;
         if (!e.checked) {
             const uint64_t h = contentHash();
+            ++rehashes_;
             e.checked = true;
             if (h != e.hash) {
                 totalBytes_ -= e.bytes;
@@ -161,6 +246,10 @@ const DecodedTex* TexCache::Get(const GXTexObj& obj, const GXTlutObj* tluts) {
     e.hash = contentHash();
     e.srcBegin = src;
     e.srcEnd = src + srcBytes;
+    if (pal.data) {
+        e.palBegin = pal.data;
+        e.palEnd = pal.data + size_t(pal.entries) * 2;
+    }
     e.bytes = texels * 4;
     e.lastUse = ++useClock_;
     totalBytes_ += e.bytes;
@@ -205,7 +294,7 @@ void TexCache::InvalidateAll() {
             }
         }
     }
-    for (auto& kv : entries_) kv.second.checked = false;
+    TakeWrites();
 }
 
 void TexCache::MemoryWritten(const void* begin, const void* end) {
@@ -223,6 +312,11 @@ void TexCache::MemoryWritten(const void* begin, const void* end) {
 
 void TexCache::Clear() {
     entries_.clear();
+    {
+        std::lock_guard<std::mutex> own(writesMutex_);
+        writes_.clear();
+        allWritten_ = taken_.capacity() < kMaxWriteReports;
+    }
     totalBytes_ = 0;
     reportedNoMemory_ = false;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Decoded textures, kept between frames in host memory (never the game's
-// heaps). After GXInvalidateTexAll an entry is checked against a hash of its
-// source bytes before its next use, so textures rewritten by the CPU are
-// decoded again; copies out of the EFB drop the entries they overwrite at
-// once.
+// heaps). Whatever writes texture memory reports the bytes it wrote
+// (GXHostTexturesWritten, and setting up a texture object over memory); after
+// GXInvalidateTexAll an entry whose source bytes were reported is checked
+// against a hash of them before its next use, and decoded again when they
+// changed. Entries nobody reported are used as they are, unhashed. Copies
+// out of the EFB drop the entries they overwrite at once.
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <unordered_map>
 
 #include "host/HostMemory.h"
@@ -26,6 +29,9 @@ struct DecodedTex {
 class TexCache {
 public:
     TexCache();
+    ~TexCache();
+    TexCache(const TexCache&) = delete;
+    TexCache& operator=(const TexCache&) = delete;
     // The decoded form of obj (palette from obj or from tluts), or null when
     // obj has no image, an unknown format or a bad size. When no memory can
     // be found for the decoded texels (after dropping the textures not used
@@ -35,6 +41,11 @@ public:
     void InvalidateAll();
     void MemoryWritten(const void* begin, const void* end);
     void Clear();
+    // Bytes in [begin, end) may have been written: every cache checks the
+    // entries read from them after its next InvalidateAll. Any thread.
+    static void Written(const void* begin, const void* end);
+    // Entries whose source bytes were hashed again to check them.
+    uint64_t Rehashes() const { return rehashes_; }
 
 private:
     struct Key {
@@ -53,6 +64,8 @@ private:
         uint64_t hash = 0;
         const uint8_t* srcBegin = nullptr;
         const uint8_t* srcEnd = nullptr;
+        const uint8_t* palBegin = nullptr;
+        const uint8_t* palEnd = nullptr;
         bool checked = true;
         uint64_t lastUse = 0;
         size_t bytes = 0;
@@ -60,6 +73,20 @@ private:
     // Texels for a texture of texels texels, dropping entries not used since
     // the last InvalidateAll while there is no room; null when none is found.
     platform::HostArray<uint32_t> AllocTexels(size_t texels);
+    // Marks the entries read from reported bytes to be checked; forgets the
+    // reports.
+    void TakeWrites();
+    struct Range {
+        const uint8_t* begin;
+        const uint8_t* end;
+    };
+    // Reports since the last InvalidateAll, under writesMutex_. Past a
+    // bound they collapse into "everything may have changed".
+    std::mutex writesMutex_;
+    platform::HostVector<Range> writes_;
+    platform::HostVector<Range> taken_;  // InvalidateAll's copy (drawing thread)
+    bool allWritten_ = false;
+    uint64_t rehashes_ = 0;
     std::unordered_map<Key, Entry, KeyHash, std::equal_to<Key>, platform::HostAllocator<std::pair<const Key, Entry>>>
         entries_;
     uint64_t useClock_ = 0;
