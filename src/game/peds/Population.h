@@ -18,6 +18,10 @@ public:
     static void OnTriggerRemoval(Trigger*) { --ms_nInterimPopulationTriggers; }
     static inline int ms_nInterimPopulationTriggers = 0;
 
+    // interim(game/peds): nothing sets the forced-removal bit yet; with it
+    // set, dead peds off screen fade whoever killed them.
+    static inline bool ms_bForceRemoval = false;
+
     // interim(game/peds): no ambient population to move between areas yet.
     static void UpdatePopulationOnAreaTransition() {}
 };
