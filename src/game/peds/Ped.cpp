@@ -195,6 +195,7 @@ CPed::~CPed() {
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->KillAllAccessories();
     CWorld::Remove(this);
 
+    m_pLastVehicle = nullptr;
     if (CVehicle* vehicle = m_pMyVehicle; vehicle != nullptr) {
         m_pMyVehicle = nullptr;
         if (vehicle->m_pDriver == this) vehicle->RemoveDriver();
@@ -233,6 +234,7 @@ void CPed::Initialise() {
 }
 void CPed::InitActionTree() {}
 void CPed::Reset() {
+    MARROWFEN_TRACE("CPed::Reset");
     Clear();
     InitFromStatsProfile(nullptr, false);
     InitActionTree();

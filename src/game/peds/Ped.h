@@ -10,6 +10,7 @@
 #include "game/peds/PedFlags.h"
 #include "game/ai/PedMemory.h"
 #include "game/core/Pools.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/world/AccessoryContainer.h"
 #include "game/world/EntityLighting.h"
@@ -89,7 +90,7 @@ public:
     float m_fPowerSlide = 0.0f;
     int32_t m_nPowerSlideState = 0;
     int32_t m_nTimeOfDeath = 0;  // ms
-    CVehicle* m_pLastVehicle = nullptr;
+    CVehiclePtr m_pLastVehicle;
     // Set by whoever made the vehicle for this ped (a bike for a cyclist):
     // the ped's end is then the vehicle's too, unless others still use it.
     bool m_bOwnsMyVehicle = false;
@@ -145,7 +146,8 @@ public:
     }
     ActionController m_ActionController;
     ActionContext m_ActionContext;
-    CPed* m_pGrappleTarget = nullptr;
+    // Reads null once the grappled ped is gone.
+    CPedPtr m_pGrappleTarget;
     bool m_bGrappleRCV = false;
     bool m_bGrappleRCVFlag = false;
     // The prop the ped targets (doors it works).
@@ -171,7 +173,8 @@ public:
     uint32_t m_nUniqueId = 0;
     uint32_t GetUniqueId() const { return m_nUniqueId; }
     uint8_t m_nExplosionExempt = 0;
-    CVehicle* m_pMyVehicle = nullptr;
+    // The vehicle the ped is in; reads null once the vehicle is gone.
+    CVehiclePtr m_pMyVehicle;
     int32_t m_nPedState = 0;
     // Who made the ped (see the constructor).
     uint8_t m_nCreatedBy = 0;
