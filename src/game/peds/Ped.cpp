@@ -20,6 +20,7 @@
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
 #include "game/core/GameState.h"
+#include "game/core/HudService.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/PedActionTree.h"
@@ -193,6 +194,10 @@ CPed::~CPed() {
     RefPtrIgnore::s_pIgnoreSelfReference = this;
     m_ActionController.Stop();
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->KillAllAccessories();
+    // The radar forgets the ped under each kind it may have been shown as.
+    if (const int slot = GetPoolIndex(); slot >= 0) {
+        for (int kind : {2, 13, 6}) HudService().ClearBlipForEntity(kind, slot);
+    }
     CWorld::Remove(this);
 
     m_pLastVehicle = nullptr;

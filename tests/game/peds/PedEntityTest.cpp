@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Timer.h"
@@ -14,6 +15,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraServiceImpl.h"
 #include "game/core/CameraService.h"
+#include "game/core/HudService.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/CivilianPed.h"
@@ -258,6 +260,26 @@ TEST_F(PedEntity, StatProfileFillsTheMetersAndResetKeepsIt) {
     ped->Reset();
     EXPECT_EQ(ped->m_pStatProfile, &profile) << "a null profile keeps the ped's own";
     EXPECT_EQ(ped->GetStat(63), 1063);
+}
+
+// A radar that lists the blips it is asked to forget.
+class BlipRecorder : public IHudService {
+public:
+    bool SocialVisible() const override { return false; }
+    void TakeDownWeapons() override {}
+    void ClearBlipForEntity(int kind, int poolIndex) override { cleared.emplace_back(kind, poolIndex); }
+    void InitFontPerFrame() override {}
+    std::vector<std::pair<int, int>> cleared;
+};
+
+TEST_F(PedEntity, EndClearsTheRadarBlipsOfItsSlot) {
+    BlipRecorder radar;
+    SetHudService(&radar);
+    CPed* ped = Keep(new CPed);
+    const int slot = ped->GetPoolIndex();
+    Drop(ped);
+    SetHudService(nullptr);
+    EXPECT_EQ(radar.cleared, (std::vector<std::pair<int, int>>{{2, slot}, {13, slot}, {6, slot}}));
 }
 
 TEST_F(PedEntity, GrapplePartnerIsLetGoAtTheEnd) {
