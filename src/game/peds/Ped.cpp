@@ -25,6 +25,7 @@
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedStatsManager.h"
+#include "game/peds/Population.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/TargetingSystem.h"
@@ -109,6 +110,7 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     Clear();
     if (m_pEffectKeeper != nullptr) m_pEffectKeeper->m_pOwner = this;
     if (hasModel) g_AccessoryManager.AddAccessoriesToEntity(this);
+    CPopulation::OnPedCreation(m_nModelIndex, IsAmbient());
     RefPtrIgnore::s_pIgnoreSelfReference = nullptr;
 }
 
@@ -198,6 +200,7 @@ CPed::~CPed() {
     if (const int slot = GetPoolIndex(); slot >= 0) {
         for (int kind : {2, 13, 6}) HudService().ClearBlipForEntity(kind, slot);
     }
+    CPopulation::OnPedDeletion(m_nModelIndex, IsAmbient());
     CWorld::Remove(this);
 
     m_pLastVehicle = nullptr;

@@ -178,6 +178,8 @@ public:
     int32_t m_nPedState = 0;
     // Who made the ped (see the constructor).
     uint8_t m_nCreatedBy = 0;
+    // Made by the population or following a patrol path.
+    bool IsAmbient() const { return m_nCreatedBy == 1 || m_nCreatedBy == 4; }
     static constexpr int kNumAttackSpheres = 6;
     CVector m_aInterimAttackSphereOffset[kNumAttackSpheres];
     const char* m_pInterimControllerName = "";

@@ -133,6 +133,17 @@ TEST_F(PedEntity, UniqueIdsNameTheSlotAndOutliveItsReuse) {
     EXPECT_EQ(wrapped->GetUniqueId(), static_cast<uint32_t>(wrapped->GetPoolIndex()));
 }
 
+TEST_F(PedEntity, PopulationCountsPedsAndTheAmbientOnesApart) {
+    const int total = CPopulation::ms_nTotalPeds, ambient = CPopulation::ms_nAmbientPeds;
+    std::vector<CPed*> made;
+    for (uint8_t createdBy : {0, 1, 2, 3, 4}) made.push_back(Keep(new CPed(static_cast<unsigned int>(-1), createdBy)));
+    EXPECT_EQ(CPopulation::ms_nTotalPeds, total + 5);
+    EXPECT_EQ(CPopulation::ms_nAmbientPeds, ambient + 2) << "made by the population or on a patrol path";
+    for (CPed* p : made) Drop(p);
+    EXPECT_EQ(CPopulation::ms_nTotalPeds, total);
+    EXPECT_EQ(CPopulation::ms_nAmbientPeds, ambient);
+}
+
 TEST_F(PedEntity, FullPedPoolGivesNoPed) {
     PoolFiller full(CPools::ms_pPedPool);
     EXPECT_EQ(new CPed, nullptr);
