@@ -114,6 +114,13 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     RefPtrIgnore::s_pIgnoreSelfReference = nullptr;
 }
 
+void CPed::RemoveBlip() {
+    // Under each kind of blip the ped may have been shown as.
+    if (const int slot = GetPoolIndex(); slot >= 0) {
+        for (int kind : {2, 13, 6}) HudService().ClearBlipForEntity(kind, slot);
+    }
+}
+
 int CPed::GetPoolIndex() const {
     return CPools::ms_pPedPool != nullptr ? CPools::ms_pPedPool->GetIndexFromPool(this) : -1;
 }
@@ -196,10 +203,7 @@ CPed::~CPed() {
     RefPtrIgnore::s_pIgnoreSelfReference = this;
     m_ActionController.Stop();
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->KillAllAccessories();
-    // The radar forgets the ped under each kind it may have been shown as.
-    if (const int slot = GetPoolIndex(); slot >= 0) {
-        for (int kind : {2, 13, 6}) HudService().ClearBlipForEntity(kind, slot);
-    }
+    RemoveBlip();
     CPopulation::OnPedDeletion(m_nModelIndex, IsAmbient());
     CWorld::Remove(this);
 

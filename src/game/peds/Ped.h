@@ -58,6 +58,8 @@ public:
     void SetStat(int stat, int value) {
         if (stat >= 0 && stat < kNumStats) m_aStats[stat] = value;
     }
+    // The radar forgets the ped's blips.
+    void RemoveBlip();
     // The ped's slot in the ped pool; -1 for a ped outside it.
     int GetPoolIndex() const;
 
