@@ -74,7 +74,7 @@ inline void SetEffectIdFromHash(uint16_t (*idFromHash)(unsigned hash)) {
 }
 
 // Peds: their ids, attack spheres, targets and hit reactions.
-inline void SetUniqueId(CPed& ped, uint32_t id) { ped.m_nInterimUniqueId = id; }
+inline void SetUniqueId(CPed& ped, uint32_t id) { ped.m_nUniqueId = id; }
 inline void SetAttackSphereOffset(CPed& ped, int sphere, const CVector& offset) {
     ped.m_aInterimAttackSphereOffset[sphere] = offset;
 }
@@ -90,7 +90,9 @@ inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_nInterimLastWeap
 inline const auto& LastHit(const CPed& ped) { return ped.m_InterimLastHit; }
 inline float Special(const CPed& ped) { return ped.m_fInterimSpecial; }
 inline void SetSpecial(CPed& ped, float special) { ped.m_fInterimSpecial = special; }
-inline float AccessoriesKnocked(const CPed& ped) { return ped.m_WeaponAccessoryContainer.m_fInterimKnocked; }
+inline float AccessoriesKnocked(const CPed& ped) {
+    return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
+}
 inline void SetCanBeDeleted(CPed& ped, bool can) { ped.m_bInterimCanBeDeleted = can; }
 inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
 

@@ -2,6 +2,8 @@
 // A ped's memory of other peds.
 #include <cstdint>
 
+#include "game/world/References.h"
+
 class CPed;
 
 // interim(game/ai): only the list of known peds, filled by whoever sets it,
@@ -14,4 +16,6 @@ public:
     int32_t m_nKnownPeds = 0;
     CPed* m_apKnownPeds[kMaxKnownPeds] = {};
     uint32_t m_nLastAttackTime = 0xFFFFFFFFu;
+    // The most recent ped to attack this one; null when none or deleted.
+    RefPtr<CPed> m_pLastAttacker;
 };

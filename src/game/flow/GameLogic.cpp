@@ -336,6 +336,8 @@ void GameLogic::ResurrectPlayer(bool stayInPlace, CVector& cameraPosition) {
     if (ped != nullptr) {
         const float health = ped->m_fHealth;
         ped->m_bInStealthProp = false;
+        // The reset forgets the vehicle; it is destroyed below.
+        vehicle = ped->m_pMyVehicle;
         ped->Reset();
         if (state == STATE_MISSION_BUSTED) ped->ShutDownCurrentWeapon();
         record.m_nRestartReason = STATE_PLAYING;
@@ -346,7 +348,6 @@ void GameLogic::ResurrectPlayer(bool stayInPlace, CVector& cameraPosition) {
                                 state == STATE_MISSION_KNOCKED_OUT || state == STATE_MISSION_ASLEEP;
         if (health > 0.0f && !fullHealth) ped->SetHealth(health);
 
-        vehicle = ped->m_pMyVehicle;
         ped->SetVehicle(nullptr);
         record.MakePlayerSafe(false);
         if (playerPed != nullptr) playerPed->SetInitialState();

@@ -10,27 +10,127 @@
 #include "game/peds/PedFlags.h"
 #include "game/ai/PedMemory.h"
 #include "game/core/Pools.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/world/AccessoryContainer.h"
 #include "game/world/EntityLighting.h"
 #include "game/physics/Physical.h"
 
-// interim(game/peds): the ped's fields and behaviour; only what the pool set
-// needs exists yet.
+class CAttitudeSet;
+class CMotionController;
+class CPedActionTree;
+class CPedStatProfile;
+class CWeapon;
+class CWeaponInventory;
+class EntityEffectKeeper;
+class FloorMotionDriver;
+class ReachDriver;
 class TargetingSystem;
 
+// Every character of the world, the player included: a physical entity with
+// its flags, stats and the companions it takes from their pools when made.
+// A companion whose pool is full stays null, and every user checks it.
 class CPed : public CPhysical {
 public:
     static void* operator new(size_t) noexcept { return CPools::ms_pPedPool->New(); }
     static void operator delete(void* p) { CPools::ms_pPedPool->Delete(static_cast<CPed*>(p)); }
 
+    static constexpr int kNumStats = 64;
+    // createdBy: 1 ambient, 2 a script or shop, 3 left unprocessed, 4 a
+    // patrol ped following a path.
+    CPed(unsigned int modelIndex, uint8_t createdBy);
+    explicit CPed(int modelIndex) : CPed(static_cast<unsigned int>(modelIndex), 0) {}
+    // A ped without a model yet (bound later by SetModelIndex).
     CPed();
-    // interim(game/peds): the ped's construction from its model; here it
-    // only takes the model (its object made when the model is loaded) and
-    // is dressed by the accessory table.
-    explicit CPed(int modelIndex);
-    // Drops the ped's trigger records and deletes its worn accessories.
+    // Lets go of its grapple partner, leaves the world, gives up or unseats
+    // its vehicle, then returns its companions to their pools.
     ~CPed() override;
+    bool IsType(short id) const override { return id == GetCPed() || CPhysical::IsType(id); }
+    static short GetCPed();
+    void SetModelIndex(unsigned int index, bool create) override;
+    // Null profile: the ped's own, else its model's. noGiftWeapon keeps the
+    // rain umbrella away.
+    void InitFromStatsProfile(CPedStatProfile* profile, bool noGiftWeapon);
+    // The per-life state back to its start; companions are kept.
+    void Clear();
+    // Out of range: 0 read, nothing written.
+    int GetStat(int stat) const { return stat >= 0 && stat < kNumStats ? m_aStats[stat] : 0; }
+    void SetStat(int stat, int value) {
+        if (stat >= 0 && stat < kNumStats) m_aStats[stat] = value;
+    }
+    // The radar forgets the ped's blips.
+    void RemoveBlip();
+    // The ped's slot in the ped pool; -1 for a ped outside it.
+    int GetPoolIndex() const;
+
+    // Companions, in the order they are made.
+    CWeaponInventory* m_pWeaponInventory = nullptr;
+    EntityEffectKeeper* m_pEffectKeeper = nullptr;
+    CPedActionTree* m_pPedActionTree = nullptr;
+    TargetingSystem* m_pTargetingSystem = nullptr;
+    CWeapon* m_pWeapon = nullptr;
+    CWeaponAccessoryContainer* m_pWeaponAccessoryContainer = nullptr;
+    // The ped's accessory slots.
+    CAccessoryContainer* m_pAccessoryContainer = nullptr;
+    CAttitudeSet* m_pAttitudeSet = nullptr;
+    CMotionController* m_pMotionController = nullptr;
+    FloorMotionDriver* m_pFloorMotionDriver = nullptr;
+    ReachDriver* m_apReachDrivers[2] = {};
+
+    CPedStatProfile* m_pStatProfile = nullptr;
+    int32_t m_aStats[kNumStats] = {};
+    bool m_bIsRat = false;
+    float m_fRandomPhase = 0.0f;  // in [0, 1), drawn by Clear
+    uint32_t m_nFlagStamp = 0;    // next clearing of flags 14 and 16, ms
+    int32_t m_nFightingSystem = 0;
+    int32_t m_nStealthBehaviour = 1;
+    float m_fLastGroundHeight = 0.0f;
+    CVector m_vecLastGroundedPosition;
+    float m_fCurrentHeading = 0.0f;
+    CVector m_vecNewVelocity;
+    float m_fGravityFactor = 0.016f;
+    float m_fPowerSlide = 0.0f;
+    int32_t m_nPowerSlideState = 0;
+    int32_t m_nTimeOfDeath = 0;  // ms
+    CVehiclePtr m_pLastVehicle;
+    // Set by whoever made the vehicle for this ped (a bike for a cyclist):
+    // the ped's end is then the vehicle's too, unless others still use it.
+    bool m_bOwnsMyVehicle = false;
+    float m_fPrevHealth = 100.0f;
+    float m_fMinHealth = 0.0f;
+    float m_fHealthRegenRate = 0.0f;
+    float m_fSprint = 200.0f;
+    float m_fSprintRate = 1.0f;
+    int32_t m_nSpecialPoints = 4;
+    float m_fSpecialCharge = 0.0f;
+    float m_fSpecialRate = 0.0f;
+    float m_fVisionRange = 0.0f, m_fBaseVisionRange = 0.0f;
+    float m_fVisionAngle = 0.0f;  // radians
+    int32_t m_nCombatValue = 0;
+    int32_t m_nFightClass = 0;
+    float m_fPendingFallDamage = 0.0f;
+    CPed* m_pFallDamageCredit = nullptr;
+    float m_fDamageGivenMultiplier = 1.0f, m_fDamageTakenMultiplier = 1.0f;
+    float m_fUnarmedDamageGivenMultiplier = 1.0f, m_fUnarmedDamageTakenMultiplier = 1.0f;
+    float m_fSpecialDamageGivenMultiplier = 1.0f, m_fSpecialDamageTakenMultiplier = 1.0f;
+    int32_t m_nPunishmentPoints = 0;
+    uint32_t m_nPunishmentHoldTime = 0;
+    int8_t m_nWarningCount = 0;
+    void* m_pPedGroup = nullptr;
+    void* m_pCurrentPOI = nullptr;
+    void* m_pPreviousPOI = nullptr;
+    void* m_pCurrentStimulus = nullptr;
+
+    // What the player's collision keeps between frames; a player's Clear
+    // resets it.
+    static inline bool gPlayerLockedOntoWall = false;
+    static inline bool gPlayerInCorner = false;
+    static inline int32_t gNumPlayerLateralShifts = 0;
+    static inline CVector gPlayerWallHistoryNormal;
+    static inline bool gPlayerIsSwimming = false;
+    static inline bool gSuppressPlayerCombatSphere = false;
+    static inline int32_t gPlayerFallenThroughCounter = 0;
+    static inline float gPlayerCornerLineRatios[2] = {1.0f, 1.0f};
     ActionIntention* GetActionIntention() { return &m_ActionIntention; }
     void SetupLighting() override { EntityLighting::AsPed(GetPosition()); }
 
@@ -48,7 +148,8 @@ public:
     }
     ActionController m_ActionController;
     ActionContext m_ActionContext;
-    CPed* m_pGrappleTarget = nullptr;
+    // Reads null once the grappled ped is gone.
+    CPedPtr m_pGrappleTarget;
     bool m_bGrappleRCV = false;
     bool m_bGrappleRCVFlag = false;
     // The prop the ped targets (doors it works).
@@ -59,11 +160,9 @@ public:
     bool m_bIsCrouching = false;
     bool m_bIsCrawling = false;
     int m_SkateboardState = 0;  // non-zero while riding a skateboard
-    // interim(game/peds): the ped's type (13 and 14 are the player peds).
+    // The ped's type, from its model (13 and 14 are the player peds).
     int32_t m_nPedType = 0;
     int GetPedType() const { return m_nPedType; }
-
-    uint8_t m_interimCPed[0x1400] = {};
 
     // interim(game/peds): what the world queries and explosions read of a
     // ped. Without a skeleton, each attack sphere is the ped's position
@@ -71,16 +170,18 @@ public:
     // controller's reported name is a settable text; a hit reaction only
     // records itself.
     bool m_bIsDead = false;
-    // interim(game/peds): the ped's unique id comes with the peds; 0 until
-    // set.
-    uint32_t m_nInterimUniqueId = 0;
-    uint32_t GetUniqueId() const { return m_nInterimUniqueId; }
+    // The pool slot; a civilian adds 256 times its creation count, so an id
+    // outlives the slot's reuse.
+    uint32_t m_nUniqueId = 0;
+    uint32_t GetUniqueId() const { return m_nUniqueId; }
     uint8_t m_nExplosionExempt = 0;
-    CVehicle* m_pMyVehicle = nullptr;
+    // The vehicle the ped is in; reads null once the vehicle is gone.
+    CVehiclePtr m_pMyVehicle;
     int32_t m_nPedState = 0;
-    // interim(game/peds): who made the ped (2: a mission or script); the
-    // population sets it once it spawns peds.
+    // Who made the ped (see the constructor).
     uint8_t m_nCreatedBy = 0;
+    // Made by the population or following a patrol path.
+    bool IsAmbient() const { return m_nCreatedBy == 1 || m_nCreatedBy == 4; }
     static constexpr int kNumAttackSpheres = 6;
     CVector m_aInterimAttackSphereOffset[kNumAttackSpheres];
     const char* m_pInterimControllerName = "";
@@ -148,10 +249,11 @@ public:
     // offset in the ped's frame.
     int GetLocalDirection(const CVector2D& offset) const;
 
-    // interim(game/peds): the ped class set-up, action tree and reset do
-    // nothing yet (the reset names itself).
+    // Loads the ped types.
     static void Initialise();
+    // interim(game/peds): the action tree has no trees to set up yet.
     void InitActionTree();
+    // Clear, then the stat profile again (the ped's own).
     void Reset();
     // interim(game/peds): the ped's action tree is only its controller, so
     // clearing the tree stops the controller; no tree or task-tree root is
@@ -172,7 +274,11 @@ public:
     bool m_bInStealthProp = false;
     CEntity* m_pHeldBy = nullptr;
     bool IsInLiquid() const { return (m_nPhysicsFlagsA & kPfaInLiquid) != 0; }
-    void SetVehicle(CVehicle* vehicle) { m_pMyVehicle = vehicle; }
+    // A vehicle also becomes the last vehicle.
+    void SetVehicle(CVehicle* vehicle) {
+        m_pMyVehicle = vehicle;
+        if (vehicle != nullptr) m_pLastVehicle = vehicle;
+    }
     void SetActionNode(const char* node, const char* file);
     void ShutDownCurrentWeapon();
 
@@ -200,12 +306,7 @@ public:
     HitRecord m_HitRecord;
     PedMemory m_PedMemory;
     PedMemory* GetPedMemory() { return &m_PedMemory; }
-    // The ped's accessory slots, taken from their pool by the constructor;
-    // null when the pool set is not up or the pool is full.
-    CAccessoryContainer* m_pAccessoryContainer = nullptr;
-    CWeaponAccessoryContainer m_WeaponAccessoryContainer;
-    TargetingSystem* m_pInterimTargetingSystem = nullptr;
-    TargetingSystem* GetTargetingSystem() const { return m_pInterimTargetingSystem; }
+    TargetingSystem* GetTargetingSystem() const { return m_pTargetingSystem; }
     bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
     // The vehicle this ped is in, as an entity; null when on foot.
     CEntity* GetVehicleEntity() const;
@@ -250,6 +351,31 @@ public:
     void ResetMotionIntentionDirection();
     // Forgets the wall and collision contacts it recorded.
     void ClearContacts();
+
+    // The nearby peds: rebuilt from the pool every 16 frames (or when
+    // forced), kept in order cheaply between.
+    static constexpr int kMaxNearbyPeds = 16;
+    static constexpr float kNearbyPedRange = 30.0f;
+    void BuildPedLists(bool force);
+    // Sorts list[lo..hi] by distance from this ped.
+    void SortPeds(CPed** list, int lo, int hi) const;
+    int GetNumNearbyPeds() const { return m_nNumNearbyPeds; }
+    // Null past the count or for a ped deleted since.
+    CPed* GetNearbyPed(int i) const;
+    CPedPtr m_aNearbyPeds[kMaxNearbyPeds];
+    int32_t m_nNumNearbyPeds = 0;
+
+    // Fading: a dead ped nobody needs fades out (flag 9) and any ped below
+    // opaque fades back in, unless a caller fixed the alpha (flag 28).
+    void UpdateFadeOut();
+    void SetAlpha(int alpha, bool fixed);
+    uint8_t GetAlpha() const { return m_nAlpha; }
+    uint8_t m_nAlpha = 255;
+    // Installed by the camera side: whether the offset camera is on, under
+    // which the player's alpha stays as it is.
+    static inline bool (*ms_pOffsetCameraActive)() = nullptr;
+    // Stops the ped's effects at once before it leaves the world.
+    void Remove() override;
 };
 
 // interim(game/peds): the ped controlled by pad 0; null when none.

@@ -18,6 +18,19 @@ public:
     static void OnTriggerRemoval(Trigger*) { --ms_nInterimPopulationTriggers; }
     static inline int ms_nInterimPopulationTriggers = 0;
 
+    // Every ped made and ended is counted, and the ambient ones (made by the
+    // population or on a patrol path) apart.
+    // interim(game/peds): the counts by ped type and model come with the
+    // population's model lists.
+    static void OnPedCreation(int model, bool ambient);
+    static void OnPedDeletion(int model, bool ambient);
+    static inline int ms_nTotalPeds = 0;
+    static inline int ms_nAmbientPeds = 0;
+
+    // interim(game/peds): nothing sets the forced-removal bit yet; with it
+    // set, dead peds off screen fade whoever killed them.
+    static inline bool ms_bForceRemoval = false;
+
     // interim(game/peds): no ambient population to move between areas yet.
     static void UpdatePopulationOnAreaTransition() {}
 };

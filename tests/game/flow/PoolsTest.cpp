@@ -210,16 +210,16 @@ TEST_F(PoolsTest, ClearForRestartDeletesEveryEntity) {
     EXPECT_NE(new CDummy, nullptr);
     EXPECT_NE(new CPropAnim, nullptr);
     EXPECT_NE(new CAccessory, nullptr);
-    // The ped holds an accessory container too.
-    EXPECT_EQ(CPools::CheckEmpty(), 23);
+    // The ped holds ten companions from their pools too.
+    EXPECT_EQ(CPools::CheckEmpty(), 32);
 
     // Only entity pools are walked.
     CPools::Clear(CPools::ms_pObjectPool, 1);
-    EXPECT_EQ(CPools::CheckEmpty(), 23);
+    EXPECT_EQ(CPools::CheckEmpty(), 32);
     CPools::Clear(CPools::ms_pObjectPool, 0);
     EXPECT_EQ(CPools::ms_pProjectilePool->GetNoOfUsedSpaces(), 0);
     EXPECT_EQ(CPools::ms_pCutScenePool->GetNoOfUsedSpaces(), 0);
-    EXPECT_EQ(CPools::CheckEmpty(), 8);
+    EXPECT_EQ(CPools::CheckEmpty(), 17);
 
     CPools::ClearForRestart();
     EXPECT_EQ(CPools::CheckEmpty(), 0);

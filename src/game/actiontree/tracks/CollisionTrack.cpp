@@ -569,7 +569,8 @@ bool CollisionTrack::ProcessSlot(CollisionHitRecord& slot, CPed* attacker) {
     }
     if (victim != nullptr) {
         if (CAccessoryContainer* worn = victim->m_pAccessoryContainer) worn->KnockAccessories(m_fKnockAccessories);
-        victim->m_WeaponAccessoryContainer.KnockWeaponAccessories(m_fKnockAccessories);
+        if (CWeaponAccessoryContainer* weapons = victim->m_pWeaponAccessoryContainer)
+            weapons->KnockWeaponAccessories(m_fKnockAccessories);
         attacker->IncreaseSpecial(m_fSpecialIncrease, false);
     }
     if (followUp != nullptr && victim != nullptr && controller != nullptr) {

@@ -1,0 +1,113 @@
+// The ped's nearby list, fading and leaving the world.
+#include <algorithm>
+#include <utility>
+
+#include "base/Timer.h"
+#include "game/effects/EntityEffectKeeper.h"
+#include "game/peds/Ped.h"
+#include "game/peds/Population.h"
+
+namespace {
+
+constexpr int kMaxListedPeds = 50;
+constexpr float kNearbyRangeSq = CPed::kNearbyPedRange * CPed::kNearbyPedRange;
+constexpr uint32_t kDeadPedKeptMs = 60000;
+constexpr uint32_t kDeadPedUnseenMs = 3000;
+
+float FlatDistanceSq(const CVector& a, const CVector& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+float DistanceSq(const CVector& a, const CVector& b) { return (a - b).MagnitudeSqr(); }
+
+}  // namespace
+
+CPed* CPed::GetNearbyPed(int i) const {
+    return i >= 0 && i < m_nNumNearbyPeds && i < kMaxNearbyPeds ? m_aNearbyPeds[i].Get() : nullptr;
+}
+
+void CPed::BuildPedLists(bool force) {
+    const CVector& here = GetPosition();
+    if (force || CheckInterval(16)) {
+        CPed* found[kMaxListedPeds + 1] = {};
+        int count = 0;
+        auto* pool = CPools::ms_pPedPool;
+        for (int i = pool != nullptr ? pool->GetSize() - 1 : -1; i >= 0 && count < kMaxListedPeds; --i) {
+            CPed* other = pool->GetSlot(i);
+            if (other == nullptr || other == this || other->m_bIsDead) continue;
+            if (FlatDistanceSq(other->GetPosition(), here) <= kNearbyRangeSq) found[count++] = other;
+        }
+        SortPeds(found, 0, count - 1);
+        for (CPedPtr& slot : m_aNearbyPeds) slot = nullptr;
+        m_nNumNearbyPeds = std::min(count, kMaxNearbyPeds);
+        for (int i = 0; i < m_nNumNearbyPeds; ++i) m_aNearbyPeds[i] = found[i];
+        return;
+    }
+    // Between rebuilds: drop what went away or out of range, then one
+    // bubble pass keeps the order roughly right.
+    int kept = 0;
+    for (int i = 0; i < m_nNumNearbyPeds; ++i) {
+        CPed* other = m_aNearbyPeds[i].Get();
+        if (other == nullptr || FlatDistanceSq(other->GetPosition(), here) > kNearbyRangeSq) continue;
+        m_aNearbyPeds[kept++] = other;
+    }
+    for (int i = kept; i < m_nNumNearbyPeds; ++i) m_aNearbyPeds[i] = nullptr;
+    m_nNumNearbyPeds = kept;
+    for (int i = 0; i + 1 < m_nNumNearbyPeds; ++i) {
+        CPed* a = m_aNearbyPeds[i].Get();
+        CPed* b = m_aNearbyPeds[i + 1].Get();
+        if (DistanceSq(a->GetPosition(), here) > DistanceSq(b->GetPosition(), here)) {
+            m_aNearbyPeds[i] = b;
+            m_aNearbyPeds[i + 1] = a;
+        }
+    }
+}
+
+void CPed::SortPeds(CPed** list, int lo, int hi) const {
+    if (list == nullptr || lo >= hi) return;
+    const CVector& here = GetPosition();
+    const float pivot = DistanceSq(list[(lo + hi) / 2]->GetPosition(), here);
+    int i = lo, j = hi;
+    while (i <= j) {
+        while (DistanceSq(list[i]->GetPosition(), here) < pivot) ++i;
+        while (DistanceSq(list[j]->GetPosition(), here) > pivot) --j;
+        if (i <= j) std::swap(list[i++], list[j--]);
+    }
+    if (j >= lo && j < hi) SortPeds(list, lo, j);
+    if (i > lo && i < hi) SortPeds(list, i, hi);
+}
+
+void CPed::SetAlpha(int alpha, bool fixed) {
+    const int a = std::clamp(alpha, 0, 255);
+    SetQvlObjectAlpha(a);
+    m_PedFlags.Set(kPedFlagAlphaFixed, fixed);
+    m_nAlpha = static_cast<uint8_t>(a);
+}
+
+void CPed::UpdateFadeOut() {
+    if (m_PedFlags.Get(kPedFlagAlphaFixed) || m_pQvlObject == nullptr) return;
+    if (m_bIsDead && !IsPlayer() && !m_PedFlags.Get(kPedFlagFadingOut)) {
+        const uint32_t dead = CTimer::m_snTimeInMilliseconds - static_cast<uint32_t>(m_nTimeOfDeath);
+        bool fade = dead > kDeadPedKeptMs;
+        if (!fade && dead > kDeadPedUnseenMs && !GetIsOnScreen()) {
+            const CPed* attacker = m_PedMemory.m_pLastAttacker.Get();
+            fade = CPopulation::ms_bForceRemoval || attacker == nullptr || !attacker->IsPlayer();
+        }
+        if (fade) m_PedFlags.Set(kPedFlagFadingOut, true);
+    }
+    int alpha = m_nAlpha;
+    if (m_PedFlags.Get(kPedFlagFadingOut)) {
+        alpha = std::max(alpha - (m_bIsDead ? 2 : 4), 0);
+    } else if (!(IsPlayer() && ms_pOffsetCameraActive != nullptr && ms_pOffsetCameraActive())) {
+        alpha = std::min(alpha + 2, 255);
+    }
+    if (alpha == m_nAlpha) return;
+    SetQvlObjectAlpha(alpha);
+    m_nAlpha = static_cast<uint8_t>(alpha);
+}
+
+void CPed::Remove() {
+    if (m_pEffectKeeper != nullptr) m_pEffectKeeper->KillAllEffectsInstant();
+    CPhysical::Remove();
+}
