@@ -142,6 +142,12 @@ inline int GeneratedPickups() { return CPickups::ms_nInterimGeneratedPickups; }
 inline int LastGeneratedPickupModel() { return CPickups::ms_nInterimLastGeneratedModel; }
 inline CVector LastGeneratedPickupPosition() { return CPickups::ms_vecInterimLastGeneratedPosition; }
 inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
+// Entities whose own lights were set up, and the last one's model.
+inline int EntityLightings() { return CPointLights::ms_nInterimEntityLightings; }
+inline int LastLitEntityModel() { return CPointLights::ms_nInterimLastLitModel; }
+// Stored shadows asked for, and the last one.
+inline int StoredShadows() { return Shadows::ms_nInterimStoredShadows; }
+inline const InterimStoredShadow& LastStoredShadow() { return Shadows::ms_InterimLastStoredShadow; }
 inline int DecalsInserted() { return DecalManager::ms_nInterimDecals; }
 inline int LastDecal() { return DecalManager::ms_nInterimLastDecal; }
 inline CVector LastDecalPosition() { return DecalManager::ms_vecInterimLastDecalPosition; }
