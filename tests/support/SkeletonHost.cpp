@@ -2,6 +2,10 @@
 
 #include "host/remote/RemoteHost.h"
 
+#include <gtest/gtest.h>
+
+#include "engine/input/Pad.h"
+#include "engine/input/Pads.h"
 #include "engine/render/BlockedRendering.h"
 #include "base/Trace.h"
 #include "game/flow/Game.h"
@@ -49,6 +53,34 @@ namespace {
 void ConnectSkeletonRemote() {
     if (!remote::IsConnected(0)) remote::Connect(0, WPAD_DEV_FREESTYLE);
 }
+}  // namespace
+
+namespace {
+bool PadsShowANoControllerMessage() {
+    return Platform_PadGetDisplayMsgNoController() || Platform_PadGetDisplayMsgNoControllerDelaying();
+}
+
+// Pads read while no remote was there show the "no controller" message,
+// and for a while after it is back: every test ends with the game's pads
+// settled, the remote connected or not as the test left it, so that the
+// next test does not start held by the message.
+class PadSettler : public testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (!PadsShowANoControllerMessage()) return;
+        const bool connected = remote::IsConnected(0);
+        if (!connected) remote::Connect(0, WPAD_DEV_FREESTYLE);
+        for (int frame = 0; frame <= Pad::kMessageDelayFrames + 1 && PadsShowANoControllerMessage(); ++frame) {
+            CPads::GetPad(0)->Update();
+        }
+        if (!connected) remote::Disconnect(0);
+    }
+};
+
+const bool kPadsSettled = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new PadSettler);
+    return true;
+}();
 }  // namespace
 
 void PrepareSkeletonHost() {

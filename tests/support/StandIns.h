@@ -14,6 +14,8 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectDefinitionManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/EffectProxy.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
@@ -144,6 +146,18 @@ inline int GeneratedPickups() { return CPickups::ms_nInterimGeneratedPickups; }
 inline int LastGeneratedPickupModel() { return CPickups::ms_nInterimLastGeneratedModel; }
 inline CVector LastGeneratedPickupPosition() { return CPickups::ms_vecInterimLastGeneratedPosition; }
 inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
+// Entities whose own lights were set up, and the last one's model.
+inline int EntityLightings() { return CPointLights::ms_nInterimEntityLightings; }
+inline int LastLitEntityModel() { return CPointLights::ms_nInterimLastLitModel; }
+// Effects started into proxies, the last one's id, where the last was placed
+// and the time the last was handed over with.
+inline int EffectsCreated() { return EffectManager::ms_nInterimCreated; }
+inline int LastCreatedEffect() { return EffectManager::ms_nInterimLastCreatedId; }
+inline CVector LastEffectPlace() { return EffectProxySetLocation::ms_vecInterimLastPlace; }
+inline float LastEffectKillTime() { return EffectProxy::ms_fInterimLastKillTime; }
+// Stored shadows asked for, and the last one.
+inline int StoredShadows() { return Shadows::ms_nInterimStoredShadows; }
+inline const InterimStoredShadow& LastStoredShadow() { return Shadows::ms_InterimLastStoredShadow; }
 inline int DecalsInserted() { return DecalManager::ms_nInterimDecals; }
 inline int LastDecal() { return DecalManager::ms_nInterimLastDecal; }
 inline CVector LastDecalPosition() { return DecalManager::ms_vecInterimLastDecalPosition; }

@@ -16,6 +16,8 @@ void EffectManager::CreateEffectAt(uint16_t id, const CVector&) { MARROWFEN_TRAC
 
 void EffectManager::CreateEffect(const uint16_t& id, EffectProxy* proxy, bool) {
     MARROWFEN_TRACE("EffectManager::CreateEffect", id);
+    ++ms_nInterimCreated;
+    ms_nInterimLastCreatedId = id;
     if (proxy == nullptr) return;
     const EffectDefinition* definition = EffectDefinitionManager::GetEffectDefinition(id);
     if (definition == nullptr) return;

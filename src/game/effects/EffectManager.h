@@ -17,4 +17,8 @@ public:
     // interim(game/effects): starts effect id into the proxy (it runs until
     // killed); the proxy stays empty for 0xFFFF, an id without a definition.
     static void CreateEffect(const uint16_t& id, EffectProxy* proxy, bool);
+    // interim(game/effects): the effects started into proxies, counted, and
+    // the last one's id.
+    static inline int ms_nInterimCreated = 0;
+    static inline int ms_nInterimLastCreatedId = -1;
 };

@@ -11,6 +11,7 @@ void EffectProxy::KillEffect() {
 
 void EffectProxy::KillInTime(float seconds) {
     MARROWFEN_TRACE("EffectProxy::KillInTime", seconds);
+    ms_fInterimLastKillTime = seconds;
     m_bRunning = false;
     m_container = EffectContainer{};
 }
@@ -24,10 +25,12 @@ void EffectProxyAttach::DisAttachParent() {
 void EffectProxySetLocation::SetLocation(const CVector& position, bool) {
     MARROWFEN_TRACE("EffectProxySetLocation::SetLocation", position.x, position.y, position.z);
     m_matrix.GetPosition() = position;
+    ms_vecInterimLastPlace = position;
 }
 
 void EffectProxySetLocation::SetMatrix(const CMatrix& matrix, bool) {
     MARROWFEN_TRACE("EffectProxySetLocation::SetMatrix", matrix.GetPosition().x, matrix.GetPosition().y,
                     matrix.GetPosition().z);
     m_matrix = matrix;
+    ms_vecInterimLastPlace = matrix.GetPosition();
 }

@@ -24,6 +24,8 @@ public:
     // end after the time; nothing runs it, so it ends now and the proxy is
     // free again.
     void KillInTime(float seconds);
+    // interim(game/effects): the time the last effect was handed over with.
+    static inline float ms_fInterimLastKillTime = 0.0f;
 
     bool m_bRunning = false;
     EffectContainer m_container;
@@ -56,6 +58,8 @@ public:
     void SetLocation(const CVector& position, bool);
     void SetMatrix(const CMatrix& matrix, bool);
     const CMatrix& GetMatrix() const { return m_matrix; }
+    // interim(game/effects): where the last effect was placed.
+    static inline CVector ms_vecInterimLastPlace;
 
 private:
     CMatrix m_matrix;

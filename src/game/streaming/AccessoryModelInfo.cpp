@@ -12,11 +12,6 @@ const char* const CAccessoryModelInfo::gObjectSocketNames[2] = {formats::anim::k
                                                                  formats::anim::kSocketLeftHand};
 
 namespace {
-CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {
-    atomic->SetRenderCallback(GetGameHooks().renderPedCB);
-    return atomic;
-}
-
 int32_t SocketOf(const AM_Model* model, const char* name) {
     unsigned int index = 0;
     return gamehooks::AnimModelSocketIndex(model, HashUCstring(name), &index) ? static_cast<int32_t>(index) : -1;
@@ -35,5 +30,5 @@ void CAccessoryModelInfo::SetModelName(const char* name) {
 
 void CAccessoryModelInfo::SetClump(CClump* clump, bool) {
     CClumpModelInfo::SetClump(clump, true);
-    if (m_pClump != nullptr) m_pClump->ForAllAtomics(SetPedRenderCB, nullptr);
+    UsePedRenderCallback();
 }

@@ -111,3 +111,13 @@ uint32_t FrameNameHash(const CFrame* f) {
     const uint32_t hash = GetFrameHash(f);
     return hash != 0 ? hash : HashUCstring(f->GetName());
 }
+
+void CClumpModelInfo::UsePedRenderCallback() {
+    if (m_pClump == nullptr) return;
+    m_pClump->ForAllAtomics(
+        [](CAtomic* atomic, void*) {
+            atomic->SetRenderCallback(GetGameHooks().renderPedCB);
+            return atomic;
+        },
+        nullptr);
+}

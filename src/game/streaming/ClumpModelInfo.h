@@ -55,6 +55,9 @@ protected:
     explicit CClumpModelInfo(ModelInfoType type) : CBaseModelInfo(type) {}
     // The animation-group index of a name, -1 for "null" or an unknown name.
     static int AnimFileIndexOf(const char* name, int current);
+    // Every atomic of the clump held draws through the game's ped draw
+    // callback (peds and what they carry or wear).
+    void UsePedRenderCallback();
 };
 
 // Depth-first below (not including) the frame; stops at the first frame fn

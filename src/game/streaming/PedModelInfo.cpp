@@ -45,10 +45,6 @@ std::unique_ptr<char[]> CopyOf(const char* text) {
     return copy;
 }
 
-CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {
-    atomic->SetRenderCallback(GetGameHooks().renderPedCB);
-    return atomic;
-}
 
 }  // namespace
 
@@ -80,7 +76,7 @@ void CPedModelInfo::SetClump(CClump* clump, bool) {
     CClumpModelInfo::SetClump(clump, true);
     if (m_pClump == nullptr) return;
     if (m_pHitColModel == nullptr) CreateHitColModelSkinned(m_pClump);
-    m_pClump->ForAllAtomics(SetPedRenderCB, nullptr);
+    UsePedRenderCallback();
 }
 
 void CPedModelInfo::DeleteQvlObject() {

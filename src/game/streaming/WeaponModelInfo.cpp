@@ -6,13 +6,6 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "game/core/GameHooks.h"
 
-namespace {
-CAtomic* SetPedRenderCB(CAtomic* atomic, void*) {
-    atomic->SetRenderCallback(GetGameHooks().renderPedCB);
-    return atomic;
-}
-}  // namespace
-
 void CWeaponModelInfo::Init() {
     m_pClump = nullptr;
     m_animFile = -1;
@@ -30,5 +23,5 @@ void CWeaponModelInfo::SetModelName(const char* name) {
 
 void CWeaponModelInfo::SetClump(CClump* clump, bool) {
     CClumpModelInfo::SetClump(clump, false);
-    if (m_pClump != nullptr) m_pClump->ForAllAtomics(SetPedRenderCB, nullptr);
+    UsePedRenderCallback();
 }

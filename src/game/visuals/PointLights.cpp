@@ -16,6 +16,8 @@ void CPointLights::GenerateLightsAffectingObject(const CVector* position) {
 // lights, shadows) come with the visual effects; only the call is recorded.
 void CEntity::ProcessLightsForEntity() {
     MARROWFEN_TRACE("CEntity::ProcessLightsForEntity", m_nModelIndex);
+    ++CPointLights::ms_nInterimEntityLightings;
+    CPointLights::ms_nInterimLastLitModel = m_nModelIndex;
 }
 
 bool CEntity::IsBreakableLight() const {

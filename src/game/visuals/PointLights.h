@@ -13,4 +13,8 @@ public:
     static inline int NumLights = 0;
     static inline int ms_nInterimLightings = 0;
     static inline CVector ms_vecInterimLastLit;
+    // interim(game/visuals): an entity's own lights are only counted, and
+    // the last entity's model kept.
+    static inline int ms_nInterimEntityLightings = 0;
+    static inline int ms_nInterimLastLitModel = -1;
 };

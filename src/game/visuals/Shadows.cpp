@@ -24,4 +24,17 @@ void Shadows::AddStoredShadow(uint8_t type, CTexture* texture, const CVector* po
                     pos != nullptr ? pos->y : 0.0f, pos != nullptr ? pos->z : 0.0f, frontX, frontY, sideX, sideY,
                     static_cast<int>(intensity), static_cast<int>(red), static_cast<int>(green),
                     static_cast<int>(blue), drawDistance);
+    ++ms_nInterimStoredShadows;
+    InterimStoredShadow& last = ms_InterimLastStoredShadow;
+    last.type = type;
+    last.pos = pos != nullptr ? *pos : CVector(0.0f, 0.0f, 0.0f);
+    last.frontX = frontX;
+    last.frontY = frontY;
+    last.sideX = sideX;
+    last.sideY = sideY;
+    last.intensity = intensity;
+    last.red = red;
+    last.green = green;
+    last.blue = blue;
+    last.drawDistance = drawDistance;
 }

@@ -94,7 +94,7 @@ TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
 
     // Every class has its record on the globals node.
     ASSERT_NE(FightCamButes::s_pFightCamButes, nullptr);
-    EXPECT_FLOAT_EQ(FightCamButes::s_pFightCamButes->m_f28, -2.75f);
+    EXPECT_FLOAT_EQ(FightCamButes::s_pFightCamButes->m_fSoloOffsetY, -2.75f);
     ASSERT_NE(PlayerButes::s_pPlayerButes, nullptr);
     EXPECT_EQ(PlayerButes::s_pPlayerButes->m_nDefaultFov, 65);
     EXPECT_NE(SpineControlWeightButes::s_pSpineControlWeightButes, nullptr);

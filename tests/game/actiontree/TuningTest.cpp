@@ -75,17 +75,17 @@ TEST(TuningClasses, EveryClassIsRegisteredWithItsStoredSizeAndOrderedNonOverlapp
 TEST(TuningClasses, ResetGivesTheClassDefaults) {
     EnsureRegistries();
     auto fight = Create<FightCamButes>("FightCamButes");
-    EXPECT_FLOAT_EQ(fight->m_f28, -2.5f);
-    EXPECT_EQ(fight->m_i40, 1);
-    EXPECT_FLOAT_EQ(fight->m_f96[2], 1.0f);
-    EXPECT_FLOAT_EQ(fight->m_f212, 1.0f);
+    EXPECT_FLOAT_EQ(fight->m_fSoloOffsetY, -2.5f);
+    EXPECT_EQ(fight->m_iRangedWeaponDropsTarget, 1);
+    EXPECT_FLOAT_EQ(fight->m_fCameraSpring, 1.0f);
+    EXPECT_FLOAT_EQ(fight->m_fWeightShiftScale, 1.0f);
 
     auto player = Create<PlayerButes>("PlayerButes");
     EXPECT_EQ(player->m_nDefaultFov, 60);
     EXPECT_FLOAT_EQ(player->m_fNormalAspectWidth / player->m_fNormalAspectHeight, 4.0f / 3.0f);
     EXPECT_FLOAT_EQ(player->m_fWideAspectWidth / player->m_fWideAspectHeight, 16.0f / 9.0f);
     EXPECT_STREQ(Text(player->m_sMeleeCrosshair), "meleetarget");
-    EXPECT_EQ(player->m_n268, ActionTreeName());
+    EXPECT_EQ(player->m_nAccuracyMission0, ActionTreeName());
 
     auto period = Create<TimePeriodButes>("TimePeriodButes");
     EXPECT_STREQ(Text(period->m_sStartFunction), "F_Start");
@@ -233,8 +233,8 @@ protected:
 
 TEST_F(TuningTree, PointersFindTheRecordsOfTheGlobalsNodeOnly) {
     ASSERT_NE(FightCamButes::s_pFightCamButes, nullptr);
-    EXPECT_FLOAT_EQ(FightCamButes::s_pFightCamButes->m_f28, -4.0f);  // stored
-    EXPECT_FLOAT_EQ(FightCamButes::s_pFightCamButes->m_f32, 1.5f);   // default
+    EXPECT_FLOAT_EQ(FightCamButes::s_pFightCamButes->m_fSoloOffsetY, -4.0f);  // stored
+    EXPECT_FLOAT_EQ(FightCamButes::s_pFightCamButes->m_fSoloOffsetZ, 1.5f);   // default
     ASSERT_NE(ActionMapButes::s_pActionMapButes, nullptr);
     EXPECT_EQ(ActionMapButes::s_pActionMapButes->m_Requests[0], 3);
     // Held deeper only, or not at all.

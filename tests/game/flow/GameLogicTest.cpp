@@ -504,10 +504,12 @@ TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBa
 }
 
 TEST_F(GameLogicTest, UpdateWaitsForTheFadeThenCallsBackClearsAndRevivesAtThePoint) {
+    // A new script state unloads the zones of the one before it (a booted
+    // game's): the zones load into this one.
+    ScriptTestRuntime runtime({{"busted.lua", kBustedScript}});
     LoadZones();
     player.SetPosition(kSchool);
     logic->AddArrestedStartPoint(kSchool + CVector(3.0f, 0.0f, 0.0f), 90.0f, 0, 0, 24, kNone, 0.0f, -1);
-    ScriptTestRuntime runtime({{"busted.lua", kBustedScript}});
     LuaScript* script = StartBustedScript(logic);
     logic->KillPlayer(true, false, false);
     g_CameraManager.m_ScreenFadeStatus = 2;  // still fading

@@ -27,10 +27,12 @@ namespace {
 class PoolsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CPools::Initialise(); }
-    // A booted game in the same process keeps entities of its own: the
-    // tests start from pools cleared as for a restart.
+    // A booted game or a loaded level in the same process keeps entities
+    // of its own, and its models their collision models: the tests start
+    // from pools cleared as for a restart and no model information.
     void SetUp() override {
         CPools::ClearForRestart();
+        CModelInfo::Initialise();
         ASSERT_EQ(CPools::CheckEmpty(), 0);
     }
     void TearDown() override { CPools::ClearForRestart(); }
@@ -230,7 +232,6 @@ protected:
     static constexpr int kModel = 4321;
     void SetUp() override {
         PoolsTest::SetUp();
-        CModelInfo::Initialise();
         info_ = CModelInfo::AddPAnimModel(kModel, "test_prop");
         slot_ = CColStore::AddColSlot("prop_test");
         colModel_.m_colSlot = static_cast<int16_t>(slot_);

@@ -16,6 +16,7 @@
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/NrWorld.h"
 #include "game/missions/MissionMgr.h"
+#include "game/streaming/TxdStore.h"
 
 namespace {
 
@@ -125,6 +126,10 @@ TEST_F(StageOrder, CameraOrRenderWorldFailureEndsThe3DStage) {
     SetSceneFactory(nullptr);
     EXPECT_FALSE(Contains(trace::Take(), "CFont::Initialize"));
     Scene = saved;
+    // The failed starts made the dictionaries a new, empty name index, which
+    // would hide the booted game's dictionaries (the loading icon's among
+    // them): without an index, look-ups read the slots themselves.
+    CTxdStore::DropIndex();
 }
 
 TEST_F(StageOrder, LevelInitialisationBringsSystemsUpInOrder) {

@@ -84,12 +84,29 @@ uint16_t EffectIds(unsigned hash) {
     return 0xFFFF;
 }
 
+// The names of the trace entries that start with prefix, in order (what a
+// call did is checked in the state it left).
 std::vector<std::string> Matching(const std::vector<std::string>& entries, const std::string& prefix) {
     std::vector<std::string> out;
     for (const std::string& e : entries) {
-        if (e.rfind(prefix, 0) == 0) out.push_back(e);
+        if (e.rfind(prefix, 0) == 0) out.push_back(e.substr(0, e.find('(')));
     }
     return out;
+}
+
+const std::vector<std::string> kPlacedAt = {"EffectManager::CreateEffect", "EffectProxySetLocation::SetLocation",
+                                            "EffectProxy::KillInTime"};
+
+// One effect more was started, with this id, placed there and handed over
+// to end in 5 seconds.
+void ExpectEffect(int createdBefore, int id, const CVector& place) {
+    EXPECT_EQ(standins::EffectsCreated(), createdBefore + 1);
+    EXPECT_EQ(standins::LastCreatedEffect(), id);
+    const CVector at = standins::LastEffectPlace();
+    EXPECT_NEAR(at.x, place.x, 1e-5f);
+    EXPECT_NEAR(at.y, place.y, 1e-5f);
+    EXPECT_NEAR(at.z, place.z, 1e-5f);
+    EXPECT_EQ(standins::LastEffectKillTime(), 5.0f);
 }
 
 class PropModels : public ::testing::Test {
@@ -347,11 +364,12 @@ TEST_F(PropModels, ProxySocketsSitOnTheirJoint) {
     ASSERT_TRUE(G_GetSocketMat(&prop, HashUCstring("lid"), &socket, false));
     EXPECT_NEAR(socket.GetPosition().x, 6.0f, 1e-5f);
     trace::Clear();
+    const int created = standins::EffectsCreated();
     lamp->PlayEffects(&prop, 0, CVector());
     EXPECT_EQ(Matching(trace::Take(), "Effect"),
-              (std::vector<std::string>{"EffectManager::CreateEffect(7)",
-                                        "EffectProxySetLocation::SetMatrix(6.000000, 0.000000, 0.200861)",
-                                        "EffectProxy::KillInTime(5.000000)"}));
+              (std::vector<std::string>{"EffectManager::CreateEffect", "EffectProxySetLocation::SetMatrix",
+                                        "EffectProxy::KillInTime"}));
+    ExpectEffect(created, 7, CVector(6.0f, 0.0f, 0.200861f));
     lamp->m_pAnimModel->m_pSockets = nullptr;
     lamp->m_pAnimModel->m_numSockets = 0;
 }
@@ -362,19 +380,19 @@ TEST_F(PropModels, EffectsFireOnTheirEventAtThePositionOrTheProp) {
     prop.m_nModelIndex = 20;
     prop.SetPosition(CVector(1.0f, 2.0f, 3.0f));
     // Event 2 (no lid socket: not a proxy and no instance) at the position.
+    int created = standins::EffectsCreated();
     locker->PlayEffects(&prop, 2, CVector(7.0f, 8.0f, 9.0f));
-    EXPECT_EQ(Matching(trace::Take(), "Effect"),
-              (std::vector<std::string>{"EffectManager::CreateEffect(7)",
-                                        "EffectProxySetLocation::SetLocation(7.000000, 8.000000, 9.000000)",
-                                        "EffectProxy::KillInTime(5.000000)"}));
+    EXPECT_EQ(Matching(trace::Take(), "Effect"), kPlacedAt);
+    ExpectEffect(created, 7, CVector(7.0f, 8.0f, 9.0f));
     // Any other event at the prop's own position.
+    created = standins::EffectsCreated();
     locker->PlayEffects(&prop, 5, CVector(7.0f, 8.0f, 9.0f));
-    EXPECT_EQ(Matching(trace::Take(), "Effect"),
-              (std::vector<std::string>{"EffectManager::CreateEffect(8)",
-                                        "EffectProxySetLocation::SetLocation(1.000000, 2.000000, 3.000000)",
-                                        "EffectProxy::KillInTime(5.000000)"}));
+    EXPECT_EQ(Matching(trace::Take(), "Effect"), kPlacedAt);
+    ExpectEffect(created, 8, CVector(1.0f, 2.0f, 3.0f));
+    created = standins::EffectsCreated();
     locker->PlayEffects(&prop, 4, CVector());
     EXPECT_TRUE(Matching(trace::Take(), "Effect").empty());
+    EXPECT_EQ(standins::EffectsCreated(), created);
 }
 
 TEST_F(PropModels, TreeFilesNameTheirSlotAndTheLoadedTreeGivesTheNode) {

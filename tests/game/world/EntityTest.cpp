@@ -808,13 +808,18 @@ TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     trace::Enable(true);
     trace::Clear();
 
+    const int lightingsBefore = standins::EntityLightings();
     CBuilding* none = new CBuilding();
     none->PreRender();  // no model
+    EXPECT_TRUE(trace::Take().empty());
+    EXPECT_EQ(standins::EntityLightings(), lightingsBefore);
     CBuilding* lamp = new CBuilding();
     lamp->SetFlag(EF_PROJECTILE, true);  // not an object: lights only
     lamp->SetModelIndexNoCreate(kLamp);
     lamp->PreRender();
-    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CEntity::ProcessLightsForEntity(9001)"}));
+    EXPECT_EQ(trace::Take().size(), 1u);
+    EXPECT_EQ(standins::EntityLightings(), lightingsBefore + 1);
+    EXPECT_EQ(standins::LastLitEntityModel(), kLamp);
     delete none;
     delete lamp;
 
@@ -834,36 +839,49 @@ TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     dart->SetFlag(EF_PROJECTILE, true);
     dart->SetModelIndexNoCreate(kDart);
     dart->SetPosition(0, 6, 0);
+    const int shadowsBefore = standins::StoredShadows();
     dart->PreRender();  // no record drives it
-    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CProjectileInfo::GetProjectileInfo(-1)"}));
+    EXPECT_EQ(standins::StoredShadows(), shadowsBefore);
     dart->m_nInfoIndex = 5;
     record.m_weaponData = CProjectileWeaponData{2.0f, {0.5f, 0.0f, 0.0f, -0.5f, 15.0f}};
     struct Case {
         float strength, y;
-        const char* shadow;  // null: none
+        int intensity;  // -1: no shadow
     };
     const Case cases[] = {
-        {2.0f, 6.0f, "Shadows::AddStoredShadow(1, 0.000000, 6.000000, 0.000000, 0.500000, 0.000000, 0.000000, "
-                     "-0.500000, 100, 100, 100, 100, 15.000000)"},
-        {2.0f, 11.0f, "Shadows::AddStoredShadow(1, 0.000000, 11.000000, 0.000000, 0.500000, 0.000000, 0.000000, "
-                      "-0.500000, 16, 100, 100, 100, 15.000000)"},
-        {2.0f, 12.0f, nullptr},  // at the range: gone
-        {0.0f, 1.0f, nullptr},   // a weapon without a shadow
-        {1.0e9f, 0.0f, "Shadows::AddStoredShadow(1, 0.000000, 0.000000, 0.000000, 0.500000, 0.000000, 0.000000, "
-                       "-0.500000, 32767, 100, 100, 100, 15.000000)"},  // held, not overflowed
+        {2.0f, 6.0f, 100},
+        {2.0f, 11.0f, 16},
+        {2.0f, 12.0f, -1},     // at the range: gone
+        {0.0f, 1.0f, -1},      // a weapon without a shadow
+        {1.0e9f, 0.0f, 32767},  // held, not overflowed
     };
     for (const Case& c : cases) {
         record.m_weaponData.m_fShadowStrength = c.strength;
         dart->SetPosition(0, c.y, 0);
+        const int before = standins::StoredShadows();
         dart->PreRender();
-        std::vector<std::string> want{"CProjectileInfo::GetProjectileInfo(5)"};
-        if (c.shadow != nullptr) want.emplace_back(c.shadow);
-        EXPECT_EQ(trace::Take(), want) << c.y;
+        trace::Take();
+        if (c.intensity < 0) {
+            EXPECT_EQ(standins::StoredShadows(), before) << c.y;
+            continue;
+        }
+        ASSERT_EQ(standins::StoredShadows(), before + 1) << c.y;
+        // The record's shadow shape at the dart, in white, as strong as the
+        // distance and the time of day leave it.
+        const auto& shadow = standins::LastStoredShadow();
+        EXPECT_EQ(shadow.type, 1);
+        EXPECT_EQ(shadow.pos, CVector(0.0f, c.y, 0.0f));
+        EXPECT_EQ((std::vector<float>{shadow.frontX, shadow.frontY, shadow.sideX, shadow.sideY, shadow.drawDistance}),
+                  (std::vector<float>{0.5f, 0.0f, 0.0f, -0.5f, 15.0f}));
+        EXPECT_EQ(shadow.intensity, c.intensity) << c.y;
+        EXPECT_EQ((std::vector<int>{shadow.red, shadow.green, shadow.blue}), (std::vector<int>{100, 100, 100}));
     }
     // Only weapon models cast it.
     MI_FIRSTWEAPON = MI_LASTWEAPON = kLamp;
+    const int beforeOther = standins::StoredShadows();
     dart->PreRender();
     EXPECT_TRUE(trace::Take().empty());
+    EXPECT_EQ(standins::StoredShadows(), beforeOther);
 
     record = CProjectileInfo();
     MI_FIRSTWEAPON = firstWeapon;
