@@ -182,7 +182,7 @@ TplPicture Wall(const WallStyle& s, bool kindB, uint32_t seed) {
 const char* const kTrades[kTownTrades] = {"BAKERY",  "BOOKS", "GROCER", "FLORIST", "HARDWARE", "TAILOR",
                                           "TEA ROOM", "CLOCKS", "CHEMIST", "FISH",    "TOYS",     "CYCLES"};
 const char* const kKeepers[kTownKeepers] = {"TANSEY", "MURROW",  "PELLOW", "QUILLON", "BRINDLE", "ASHCOMBE",
-                                            "HOLLIS", "DARROW",  "KETTLE", "OAKLEY",  "WHITTLE", "GREAVES",
+                                            "HOLLIS", "DARROW",  "KETTLE", "OAKHOLM", "WHITTLE", "GREAVES",
                                             "LINNET", "SORREL",  "COBB",   "MARLEN"};
 
 enum class Goods { Loaves, Spines, Fruit, Blooms, Tools, Cloth, Cups, Dials, Jars, Fish, Blocks, Wheels };
