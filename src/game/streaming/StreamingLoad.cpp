@@ -66,8 +66,15 @@ void ResetChannel(CStreamingChannel& channel) {
 // Issues the channel's read again after a failure.
 void ReissueRead(int c) {
     CStreamingChannel& channel = CStreaming::ms_channel[c];
-    CdStreamRead(c, CStreaming::ms_pStreamingBuffer[c], static_cast<unsigned>(channel.position),
-                 static_cast<unsigned>(channel.size));
+    // A refused read stays an error for the next retry; taken as reading, the
+    // buffer would be converted as if the disc had filled it.
+    if (!CdStreamRead(c, CStreaming::ms_pStreamingBuffer[c], static_cast<unsigned>(channel.position),
+                      static_cast<unsigned>(channel.size))) {
+        channel.state = ChannelError;
+        channel.lastStatus = CDSTREAM_STATUS_FAILED;
+        CStreaming::ms_channelError = c;
+        return;
+    }
     channel.state = ChannelReading;
     channel.busyPolls = -600;
 }
@@ -250,12 +257,20 @@ void CStreaming::RequestModelStream(int c) {
     // The reader reads through the image handle, whoever opens it first.
     if (sm_WorldImgFileId <= 0) sm_WorldImgFileId = CFileMgr::OpenFile(kImageName, "r", 0x28000);
     // Host memory needs no cache flush before the reader writes it.
-    CdStreamRead(c, ms_pStreamingBuffer[c], firstPosition + static_cast<uint32_t>(base), s);
+    const bool accepted = CdStreamRead(c, ms_pStreamingBuffer[c], firstPosition + static_cast<uint32_t>(base), s);
     channel.state = ChannelReading;
     channel.busyPolls = 0;
     channel.position = static_cast<int32_t>(firstPosition) + base;
     channel.size = static_cast<int32_t>(s);
     channel.retries = 0;
+    if (!accepted) {
+        // The reader refused the read (none running, or one still in flight on
+        // the channel): a failed read, which the per-frame retry takes over,
+        // never an empty buffer converted as if it had been read.
+        channel.state = ChannelError;
+        channel.lastStatus = CDSTREAM_STATUS_FAILED;
+        ms_channelError = c;
+    }
 }
 
 void CStreaming::LoadRequestedModels() {

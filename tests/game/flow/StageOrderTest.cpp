@@ -16,6 +16,7 @@
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/NrWorld.h"
 #include "game/missions/MissionMgr.h"
+#include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 
 namespace {
@@ -48,6 +49,11 @@ class StageOrder : public ::testing::Test {
 protected:
     void SetUp() override {
         PrepareSkeletonHost();
+        // A level an earlier test loaded may leave requests behind for a disc
+        // reader the host has since shut: each frame starts with none.
+        CStreaming::FlushRequestList();
+        for (CStreamingChannel& channel : CStreaming::ms_channel) channel = CStreamingChannel{};
+        CStreaming::ms_channelError = -1;
         // The game always runs with its hooks in the lower tiers installed;
         // an earlier test in this process may have replaced them.
         InstallEngineHooks();

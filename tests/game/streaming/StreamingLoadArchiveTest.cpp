@@ -1,6 +1,7 @@
 // The load pipeline over a real streaming archive: dictionaries and models
 // read by the disc-reader thread through the file layer and converted by the
 // stores themselves; damaged entries are named and never loaded.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,6 +141,27 @@ TEST_F(StreamingLoadWithoutReader, RefusedReadsEndAsAFailedRead) {
             std::_Exit(CStreaming::IsError() && Status(1) != STREAMSTATE_LOADED ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "could not be read");
+}
+
+// The same refusal on the frame-by-frame path: the channel is in error for
+// the retry to take over, and nothing is converted from a buffer the disc
+// never filled.
+TEST_F(StreamingLoadWithoutReader, ARefusedFrameReadIsAnErrorNotADamagedFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AddModel(1, "mossbox", "mossbox_tex");
+    Start({{"mossbox_tex.txd", Dictionary("moss"), 0}, {"mossbox.dff", Model("mossbox", "moss"), 0}});
+    EXPECT_EXIT(
+        {
+            CStreaming::RequestModel(1, STREAMFLAGS_DONT_DELETE | STREAMFLAGS_REQUIRED);
+            // Each frame as the streaming update runs it: a channel in error
+            // is retried, otherwise the requests are read.
+            for (int frame = 0; frame < 8; ++frame) {
+                if (CStreaming::ms_channelError != -1) CStreaming::RetryLoadFile(CStreaming::ms_channelError);
+                else CStreaming::LoadRequestedModels();
+            }
+            std::_Exit(CStreaming::IsError() && Status(1) != STREAMSTATE_LOADED ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("damaged")));
 }
 
 TEST_F(StreamingLoadArchive, DamagedEntriesAreNamedAndNeverLoaded) {

@@ -67,6 +67,10 @@ protected:
     }
     void TearDown() override {
         for (int c = 0; c < 2; ++c) CStreaming::ms_pStreamingBuffer[c] = buffers_[c];
+        // A retry over no buffer leaves its channel in error: the next test
+        // starts with idle channels.
+        for (CStreamingChannel& channel : CStreaming::ms_channel) channel = CStreamingChannel{};
+        CStreaming::ms_channelError = -1;
         CStreaming::ResetIndex();
         FakeStores::Uninstall();
         g_CameraManager.m_vecPosition = CVector();
