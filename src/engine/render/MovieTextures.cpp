@@ -93,7 +93,6 @@ bool Create_Bink_textures(BINKTEXTURESET* set) {
         at += l.c;
         set->pictureMemory[i] = at;
         std::fill(at, at + l.picture, uint8_t(0));
-        GXHostTexturesWritten(at, l.picture);
         GXInitTexObj(&set->picture[i], at, uint16_t(set->pictureWidth), uint16_t(set->pictureHeight), GX_TF_RGBA8,
                      GX_CLAMP, GX_CLAMP, GX_FALSE);
         GXInitTexObjLOD(&set->picture[i], GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);

@@ -21,6 +21,7 @@ public:
     void ResetActiveCamera() override {}
     void ResetActiveCameraWithDirection(const CVector&) override {}
     void Reset() override { m_fadeStatus = 0; }
+    bool IsOffsetCameraActive() const override { return false; }
 
 private:
     CMatrix m_matrix;

@@ -50,6 +50,9 @@ public:
     virtual void ResetActiveCameraWithDirection(const CVector& direction) = 0;
     // Every camera back to its start.
     virtual void Reset() = 0;
+    // Whether the offset camera is the active one (the player keeps the
+    // alpha it has under it).
+    virtual bool IsOffsetCameraActive() const = 0;
 };
 
 // Null puts the resting answer back.

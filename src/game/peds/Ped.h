@@ -371,9 +371,6 @@ public:
     void SetAlpha(int alpha, bool fixed);
     uint8_t GetAlpha() const { return m_nAlpha; }
     uint8_t m_nAlpha = 255;
-    // Installed by the camera side: whether the offset camera is on, under
-    // which the player's alpha stays as it is.
-    static inline bool (*ms_pOffsetCameraActive)() = nullptr;
     // Stops the ped's effects at once before it leaves the world.
     void Remove() override;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/Timer.h"
+#include "game/core/CameraService.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
@@ -99,7 +100,7 @@ void CPed::UpdateFadeOut() {
     int alpha = m_nAlpha;
     if (m_PedFlags.Get(kPedFlagFadingOut)) {
         alpha = std::max(alpha - (m_bIsDead ? 2 : 4), 0);
-    } else if (!(IsPlayer() && ms_pOffsetCameraActive != nullptr && ms_pOffsetCameraActive())) {
+    } else if (!(IsPlayer() && CameraService().IsOffsetCameraActive())) {
         alpha = std::min(alpha + 2, 255);
     }
     if (alpha == m_nAlpha) return;
