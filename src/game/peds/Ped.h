@@ -373,6 +373,21 @@ public:
     uint8_t m_nAlpha = 255;
     // Stops the ped's effects at once before it leaves the world.
     void Remove() override;
+
+    // Action trees.
+
+    // Per-frame control.
+
+    // Movement.
+
+    // Collision.
+
+    // State and queries.
+
+    // Rendering and animation hooks.
+
+    // Motion tracks and the motion controller.
+
 };
 
 // interim(game/peds): the ped controlled by pad 0; null when none.
