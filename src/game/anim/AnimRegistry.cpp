@@ -13,6 +13,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/KeyFrameSchemes.h"
 #include "game/anim/RVList.h"
+#include "game/anim/motion/MotionTrack.h"
 #include "host/OSSystem.h"
 
 namespace {
@@ -66,6 +67,7 @@ void RV_AnimationManager::Init() {
     MARROWFEN_TRACE("RV_AnimationManager::Init");
     R();
     AM_AnimTrack::Init();
+    AM_MotionTrack::Init();
     AMKeyFrames::RegisterSchemes();
 }
 

@@ -4,6 +4,7 @@
 #include "base/Trace.h"
 #include "game/anim/AnimResources.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/motion/MotionTrack.h"
 #include "engine/render/scenegraph/AnimHierarchy.h"
 #include "engine/render/scenegraph/Frame.h"
 
@@ -72,11 +73,12 @@ AM_RenObj::~AM_RenObj() {
         RV_AnimationManager::DestroyModelInstance(this, m_pModel != nullptr && m_pClump == m_pModel->m_pClump);
     }
     // Tracks of an object never instanced go back too (unless the pool
-    // itself has gone, as at shutdown).
+    // itself has gone, as at shutdown; the motion tracks' pool never goes).
+    const auto freeable = [](const AM_AnimTrack* t) { return AM_AnimTrack::IsPooled(t) || AM_MotionTrack::Is(t); };
     for (unsigned int layer = 0; layer < kLayers; ++layer) {
         ListSL<AM_AnimTrack>& stack = m_aBlendOutStacks[layer];
-        while (AM_AnimTrack::IsPooled(stack.Front())) stack.PopFront()->Free();
-        if (AM_AnimTrack::IsPooled(m_apAnimTracks[layer])) m_apAnimTracks[layer]->Free();
+        while (freeable(stack.Front())) stack.PopFront()->Free();
+        if (freeable(m_apAnimTracks[layer])) m_apAnimTracks[layer]->Free();
         m_apAnimTracks[layer] = nullptr;
     }
 }
@@ -101,8 +103,9 @@ CMatrix* AM_RenObj::EditJointMatrix(int joint) {
 }
 
 AM_AnimTrack* AM_RenObj::GetAnimTrack(unsigned int layer) const {
-    // Locomotion tracks, which this answer leaves out, do not exist yet.
-    return GetAnimTrackDebug(layer);
+    // Locomotion tracks are the motion system's; callers see the others.
+    AM_AnimTrack* track = GetAnimTrackDebug(layer);
+    return AM_MotionTrack::Is(track) ? nullptr : track;
 }
 
 AM_AnimTrack* AM_RenObj::GetAnimTrackDebug(unsigned int layer) const {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/actiontree/ClassId.h"
 #include "game/anim/AnimationManager.h"
 
 namespace {
@@ -17,7 +18,6 @@ struct TrackPool {
 };
 
 TrackPool* g_pool = nullptr;
-short g_FakeRTTI_ID = 0;
 
 void AddGroupRef(AM_Animation* a) {
     if (a != nullptr && a->m_pHierarchy != nullptr) a->m_pHierarchy->AddRefToAnimGroup(a->m_nGroup);
@@ -161,7 +161,8 @@ void RV_AnimationManager::InvokeEvents(AM_RenObj* object) {
 }
 
 short AM_AnimTrack::GetAM_AnimTrack() {
-    static const short id = ++g_FakeRTTI_ID;
+    // The program-wide counter, so that the motion track's id differs.
+    static const short id = g_FakeRTTI_ID++;
     return id;
 }
 

@@ -4,6 +4,7 @@
 #include "base/Matrix.h"
 #include "base/Vector.h"
 
+class AnimationCycleInfo;
 struct AM_IKEffector;
 struct AM_RenObj;
 class ReachDriver;
@@ -56,4 +57,15 @@ public:
     // motion intention's direction and move speed reset, its velocity
     // becomes velocity and its extra rotation the identity.
     virtual void ApplyMotionFixUp(const CMatrix& upright, float heading, const CVector& velocity) = 0;
+
+    // What the locomotion (motion) tracks read and raise. The ped's
+    // locomotion cycle record: the desired ground speed its locomotion
+    // track sets, and the foot-down events; null when it has none.
+    virtual AnimationCycleInfo* GetAnimationCycleInfo() = 0;
+    // A ped stat by number (stat 20 scales the play rate, in percent).
+    virtual float GetMotionStat(int stat) const = 0;
+    // The motion intention: the direction the ped means to go and its
+    // motion speed.
+    virtual CVector GetMotionIntentionDirection() const = 0;
+    virtual float GetMotionIntentionSpeed() const = 0;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 
+#include "engine/actiontree/AnimationCycleInfo.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimResources.h"
 #include "game/anim/IKEffector.h"
@@ -74,6 +75,10 @@ public:
         velocity = v;
         ++fixUps;
     }
+    AnimationCycleInfo* GetAnimationCycleInfo() override { return &cycleInfo; }
+    float GetMotionStat(int stat) const override { return stat == 20 ? rateStat : 0.0f; }
+    CVector GetMotionIntentionDirection() const override { return intentionDirection; }
+    float GetMotionIntentionSpeed() const override { return intentionSpeed; }
 
     CMatrix placement;
     CVector velocity;
@@ -92,6 +97,10 @@ public:
     bool adjusting = false;
     float fixedHeading = 0.0f;
     int fixUps = 0;
+    AnimationCycleInfo cycleInfo;
+    float rateStat = 100.0f;
+    CVector intentionDirection{0.0f, 1.0f, 0.0f};
+    float intentionSpeed = 0.0f;
 
     float m_fBone;
     float m_fShoulderX;
