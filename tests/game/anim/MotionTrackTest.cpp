@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Hash.h"
+#include "game/anim/AnimFigure.h"
 #include "game/anim/AnimTestData.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/MotionTestPed.h"
@@ -363,6 +364,41 @@ TEST_F(GaitFixture, ThePoolHands240ThenTheHeapAndClonesAreDeep) {
     taken.pop_back();
     for (AM_MotionTrack* t : taken) t->Free();
     EXPECT_EQ(AM_MotionTrack::InUse(), before);
+}
+
+TEST(MotionTrackFrame, TheFrameUpdateAdvancesItAndItsRootMotionGoesOut) {
+    // The figure's first animation: 2 s, the root joint travelling 1 unit
+    // along x (0.5 a second).
+    animtest::Figure f;
+    f.h.m_pAnimations[0].m_nFlags |= AM_Animation::kRootMotion;
+    f.h.m_pAnimations[0].m_nNameHash = HashUCstring("STRIDE_FIGURE");
+    motiontest::TestPed ped(CVector(0.0f, 0.0f, 0.0f));
+    AM_RenObj& obj = ped.object;
+    ASSERT_EQ(RV_AnimationManager::CreateModelInstance(&obj, -1, &f.model, true, true), 0);
+    AM_MotionTrack* t = AM_MotionTrack::Create();
+    t->SetOwner(&ped);
+    AM_GaitEntry entry;
+    entry.m_Name = ActionTreeName("STRIDE_FIGURE");
+    entry.m_Markers = {{0.0f, 0.5f, 1.0f, 1.5f}};
+    t->AddGaitEntry(entry);
+    ASSERT_EQ(RV_AnimationManager::PlayTrack(&obj, t, 0), 0);
+    obj.ClearBlendStack(0);
+    ped.cycleInfo.m_fCycleValue4 = 0.5f;  // rate 1
+    CVector motion;
+    obj.m_pRootMotionOut = &motion;
+    for (int frame = 0; frame < 4; ++frame) {
+        t->SetCurrentCycleTime();
+        RV_AnimationManager::Update(&obj, 0.25f, 1, nullptr);
+        RV_AnimationManager::EndOfFrameUpdate();
+        EXPECT_NEAR(t->GetAnimTime(0), 0.25f * static_cast<float>(frame + 1), 1e-4f) << frame;
+        if (frame > 0) {
+            EXPECT_NEAR(motion.x, 0.125f, 2e-3f) << frame;
+        }
+    }
+    EXPECT_EQ(obj.GetAnimTrackDebug(0), t);
+    RV_AnimationManager::DestroyModelInstance(&obj, true);
+    EXPECT_EQ(obj.GetAnimTrackDebug(0), nullptr);
+    RV_AnimationManager::EndOfFrameUpdate();
 }
 
 }  // namespace
