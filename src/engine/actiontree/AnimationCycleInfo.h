@@ -17,7 +17,7 @@ public:
 
     float m_CycleValues[3];  // the first is set when a locomotion cycle begins
     uint32_t m_LocomotionWords[4] = {0, 0, 0, 0};  // the locomotion tracks' own; Reset leaves them
-    float m_fCycleValue4;
+    float m_fCycleValue4;  // the locomotion speed asked for (a ground speed; negative: none)
     float m_fCycleValue5;
     CVector m_Direction;
     bool m_bRightFootDown;
