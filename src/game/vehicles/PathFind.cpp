@@ -49,6 +49,20 @@ bool PathPointOnWalkableMesh(const CVector& point) {
     return hooks.pointOnWalkableMesh == nullptr || hooks.pointOnWalkableMesh(point, true);
 }
 
+// What the nearest-node searches ask of a node before its distance: on
+// (unless allowed), on its level (unless allowed), of the wanted kind, and
+// not a lone end.
+bool PathNodeSuitable(const CPathNode& node, bool allowSwitchedOff, bool allowBetweenLevels, bool water) {
+    if (!allowSwitchedOff && node.GetSwitchedOff()) return false;
+    if (!allowBetweenLevels && node.m_bBetweenLevels) return false;
+    return (node.m_bWaterNode != 0) == water && node.m_nNumLinks >= 2;
+}
+
+// ... and after it: outside the ped's exclusion zones, nobody standing there.
+bool PathNodeFreeFor(CPed* ped, const CVector& p) {
+    return !PathPointExcluded(ped, p) && CPedPlacement::IsPositionClearForPed(p, 1.0f, -1, nullptr);
+}
+
 }  // namespace
 
 // ----- Road segments
@@ -499,13 +513,10 @@ CPathNode* CPathFind::FindNodeClosestToCoors(CPed* ped, CVector position, uint8_
     float bestDistance = 10000.0f;
     for (int i = first; i < end; ++i) {
         CPathNode& node = m_aNodes[i];
-        if (!allowSwitchedOff && node.GetSwitchedOff()) continue;
-        if (!allowBetweenLevels && node.m_bBetweenLevels) continue;
-        if ((node.m_bWaterNode != 0) != water || node.m_nNumLinks < 2) continue;
+        if (!PathNodeSuitable(node, allowSwitchedOff, allowBetweenLevels, water)) continue;
         const CVector p = node.GetCoors();
         const float d = PathManhattan(p, position);
-        if (!(d < bestDistance)) continue;
-        if (PathPointExcluded(ped, p) || !CPedPlacement::IsPositionClearForPed(p, 1.0f, -1, nullptr)) continue;
+        if (!(d < bestDistance) || !PathNodeFreeFor(ped, p)) continue;
         bestDistance = d;
         best = &node;
     }
@@ -523,14 +534,11 @@ CPathNode* CPathFind::FindNodeClosestToCoors(CPed* ped, CVector position, CVecto
     float bestDistance = maxDistance;
     for (int i = first; i < end; ++i) {
         CPathNode& node = m_aNodes[i];
-        if (!allowSwitchedOff && node.GetSwitchedOff()) continue;
-        if (!allowBetweenLevels && node.m_bBetweenLevels) continue;
-        if ((node.m_bWaterNode != 0) != water || node.m_nNumLinks < 2) continue;
+        if (!PathNodeSuitable(node, allowSwitchedOff, allowBetweenLevels, water)) continue;
         const CVector p = node.GetCoors();
         if (DotProduct(p - position, direction) < cosLimit) continue;
         const float d = PathManhattan(p, position);
-        if (d > bestDistance) continue;
-        if (PathPointExcluded(ped, p) || !CPedPlacement::IsPositionClearForPed(p, 1.0f, -1, nullptr)) continue;
+        if (d > bestDistance || !PathNodeFreeFor(ped, p)) continue;
         bestDistance = d;
         best = &node;
     }
