@@ -120,7 +120,10 @@ public:
     CPathNode* GetPathNode(int id);
     int GetAdjacentNode(int entry) const { return m_aAdjacentNodes[entry] & 0x3FFF; }
     bool GetAdjacentNode_CrossesRoad(int entry) const { return (m_aAdjacentNodes[entry] & 0x8000) != 0; }
-    CVector GetNodePosition(int id) const { return m_aNodes[id].GetCoors(); }
+    // The origin for an id that names no node.
+    CVector GetNodePosition(int id) const {
+        return id >= 0 && id < kMaxNodes ? m_aNodes[id].GetCoors() : CVector(0.0f, 0.0f, 0.0f);
+    }
 
     void SetSwitchedOffInTriggerFromScript(const Trigger* trigger, bool on);
     // A conversation starts (disable) or ends: the pavement nodes within

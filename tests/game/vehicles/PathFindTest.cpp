@@ -137,11 +137,32 @@ TEST_F(PathGraph, LoadingStoresEighthsLanesByBaseNodeAndPedLinkIdsAfterTheRoads)
 }
 
 TEST_F(PathGraph, TheWriterWritesWhatTheReaderReadsAndTheCountLabelsKeepTheirBlank) {
-    const std::string text = formats::BuildGridsText(SmallTown());
+    formats::GridsData town = SmallTown();
+    // Each value is kept in its field's width: only its low bits count.
+    formats::GridsNode& flagged = town.car.nodes[3];
+    flagged.width = 300;
+    flagged.speed = 5;
+    flagged.density = 17;
+    flagged.waterNode = 3;
+    flagged.onDeadEnd = 2;
+    flagged.underBridge = 1;
+    flagged.betweenLevels = 1;
+    town.car.links[2].width = 40;
+    const std::string text = formats::BuildGridsText(town);
     LoadFile(text);
     EXPECT_EQ(said_, "");
     EXPECT_EQ(Paths().m_nNumNodes, 7);
     EXPECT_EQ(Node(1)->GetCarPathLinkToNode(Node(0))->GetNumberOfLanesTo(Node(1)), 3);
+    const CPathNode* n = Node(3);
+    EXPECT_EQ(n->m_nWidth, 300 & 0xFF);
+    EXPECT_EQ(n->m_nSpeed, 1);
+    EXPECT_EQ(n->m_nDensity, 1);
+    EXPECT_EQ(n->m_bWaterNode, 1);
+    EXPECT_EQ(n->m_bOnDeadEnd, 0);
+    EXPECT_EQ(n->m_bUnderBridge, 1);
+    EXPECT_EQ(n->m_bBetweenLevels, 1);
+    EXPECT_EQ(Paths().GetCarPathLink(2)->m_nWidth, 40);
+    EXPECT_FLOAT_EQ(Paths().GetCarPathLink(2)->OneWayLaneOffset(), 1.0f);
 
     // A tab after "NPEDGRIDNODES" does not match the label: the count reads
     // 0 and the line is left over, so the file is refused whole.
