@@ -17,6 +17,7 @@
 #include "formats/GridsFile.h"
 #include "game/core/Pools.h"
 #include "game/vehicles/PathFind.h"
+#include "game/world/Placeable.h"
 #include "game/world/World.h"
 
 namespace {
