@@ -32,18 +32,18 @@ using path_fixture::Graph;
 using path_fixture::Grids;
 using path_fixture::Lanes;
 
-constexpr int kWalker = 2710;
-constexpr const char* kGridsPath = "CONFIG/GRIDS.dat";
+constexpr int kGraphWalker = 2710;
+constexpr const char* kGraphFile = "CONFIG/GRIDS.dat";
 
-CPathFind& Paths() { return CPathFind::getInstance(); }
-CPathNode* Node(int id) { return Paths().GetPathNode(id); }
-int Id(const CPathNode* node) { return node != nullptr ? node->GetId() : -1; }
+CPathFind& GraphStore() { return CPathFind::getInstance(); }
+CPathNode* GraphNode(int id) { return GraphStore().GetPathNode(id); }
+int GraphId(const CPathNode* node) { return node != nullptr ? node->GetId() : -1; }
 
 class PathGraph : public query_fixture::QueryWorld {
 protected:
     void SetUp() override {
         QueryWorld::SetUp();
-        AddModel(kWalker, MODELINFO_PED, query_fixture::SphereModel({0, 0, 1}, 0.5f));
+        AddModel(kGraphWalker, MODELINFO_PED, query_fixture::SphereModel({0, 0, 1}, 0.5f));
         base::sRandomSeed = 180371;
         CPathFind::ReInit();
     }
@@ -61,7 +61,7 @@ protected:
     }
     // Serves the text as the graph file and loads it as start-up does.
     void LoadFile(const std::string& text) {
-        CacheDisc disc({{kGridsPath, Bytes(text)}});
+        CacheDisc disc({{kGraphFile, Bytes(text)}});
         CPathFind::Init();
         testing::internal::CaptureStderr();
         CPathFind::LoadPathsFromTool("GRIDS.dat");
@@ -69,7 +69,7 @@ protected:
     }
     static bool AllDistancesReset() {
         for (int i = 0; i < CPathFind::kMaxNodes; ++i) {
-            if (Node(i)->m_nDistance != CPathFind::kUnvisited) return false;
+            if (GraphNode(i)->m_nDistance != CPathFind::kUnvisited) return false;
         }
         return true;
     }
@@ -87,27 +87,27 @@ formats::GridsData SmallTown() {
 
 TEST_F(PathGraph, LoadingStoresEighthsLanesByBaseNodeAndPedLinkIdsAfterTheRoads) {
     ASSERT_TRUE(Load(SmallTown())) << said_;
-    CPathFind& pf = Paths();
+    CPathFind& pf = GraphStore();
     EXPECT_EQ(pf.m_nNumCarNodes, 4);
     EXPECT_EQ(pf.m_nNumPedNodes, 3);
     EXPECT_EQ(pf.m_nNumNodes, 7);
     EXPECT_EQ(pf.m_nNumLinkEntries, 2 * (3 + 2));
 
     // 10.06 is stored as 80 eighths and read back as 10.0.
-    EXPECT_EQ(Node(0)->m_nX, 80);
-    EXPECT_EQ(Node(0)->GetCoors(), CVector(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(GraphNode(0)->m_nX, 80);
+    EXPECT_EQ(GraphNode(0)->GetCoors(), CVector(10.0f, 0.0f, 0.0f));
 
     // A 300-unit link's distance is capped at 255, the others are whole units.
-    EXPECT_EQ(pf.m_aLinkDists[Node(0)->GetNthAdjacentIdx(0)], 255);
-    EXPECT_EQ(pf.m_aLinkDists[Node(2)->GetNthAdjacentIdx(1)], 40);
+    EXPECT_EQ(pf.m_aLinkDists[GraphNode(0)->GetNthAdjacentIdx(0)], 255);
+    EXPECT_EQ(pf.m_aLinkDists[GraphNode(2)->GetNthAdjacentIdx(1)], 40);
 
     // SRC 1 above DEST 0: the base is 0 and the file's lanes keep their
     // meaning relative to SRC.
-    const CCarPathLink* seg = Node(1)->GetCarPathLinkToNode(Node(0));
+    const CCarPathLink* seg = GraphNode(1)->GetCarPathLinkToNode(GraphNode(0));
     ASSERT_EQ(seg, pf.GetCarPathLink(0));
     EXPECT_EQ(seg->m_nBaseNode, 0);
-    EXPECT_EQ(seg->GetNumberOfLanesTo(Node(1)), 3) << "LANESTO runs toward SRC";
-    EXPECT_EQ(seg->GetNumberOfLanesFrom(Node(1)), 1);
+    EXPECT_EQ(seg->GetNumberOfLanesTo(GraphNode(1)), 3) << "LANESTO runs toward SRC";
+    EXPECT_EQ(seg->GetNumberOfLanesFrom(GraphNode(1)), 1);
     EXPECT_EQ(seg->GetNumberOfLanesTo(nullptr), 0);
     EXPECT_EQ(seg->m_nDirX, -100) << "from the higher end toward the base";
     EXPECT_EQ(seg->m_nDirY, 0);
@@ -115,14 +115,14 @@ TEST_F(PathGraph, LoadingStoresEighthsLanesByBaseNodeAndPedLinkIdsAfterTheRoads)
 
     // One-way from SRC 0 to DEST 2.
     const CCarPathLink* oneWay = pf.GetCarPathLink(1);
-    EXPECT_TRUE(oneWay->WrongWayDownOneWayStreet(Node(2)));
-    EXPECT_FALSE(oneWay->WrongWayDownOneWayStreet(Node(0)));
+    EXPECT_TRUE(oneWay->WrongWayDownOneWayStreet(GraphNode(2)));
+    EXPECT_FALSE(oneWay->WrongWayDownOneWayStreet(GraphNode(0)));
 
     // The first pavement link (0 in the file) is link 3, its entries after
     // the road's six.
-    CPathNode* firstPed = Node(4);
+    CPathNode* firstPed = GraphNode(4);
     EXPECT_FALSE(firstPed->IsRoadNode());
-    EXPECT_TRUE(Node(3)->IsRoadNode());
+    EXPECT_TRUE(GraphNode(3)->IsRoadNode());
     EXPECT_EQ(firstPed->m_nFirstLinkEntry, 6);
     EXPECT_EQ(firstPed->GetNthPathLink(0), 3);
     EXPECT_EQ(firstPed->GetNthAdjacentNodeId(0), 5);
@@ -131,7 +131,7 @@ TEST_F(PathGraph, LoadingStoresEighthsLanesByBaseNodeAndPedLinkIdsAfterTheRoads)
     // Out of range is none.
     EXPECT_EQ(firstPed->GetNthAdjacentNode(1), nullptr);
     EXPECT_EQ(firstPed->GetNthAdjacentNodeId(1), -1);
-    EXPECT_EQ(Node(0)->GetIdOfLinkToNode(3), -1);
+    EXPECT_EQ(GraphNode(0)->GetIdOfLinkToNode(3), -1);
     EXPECT_EQ(pf.GetPathNode(1750), nullptr);
     EXPECT_EQ(pf.GetCarPathLink(3), nullptr);
 }
@@ -151,9 +151,9 @@ TEST_F(PathGraph, TheWriterWritesWhatTheReaderReadsAndTheCountLabelsKeepTheirBla
     const std::string text = formats::BuildGridsText(town);
     LoadFile(text);
     EXPECT_EQ(said_, "");
-    EXPECT_EQ(Paths().m_nNumNodes, 7);
-    EXPECT_EQ(Node(1)->GetCarPathLinkToNode(Node(0))->GetNumberOfLanesTo(Node(1)), 3);
-    const CPathNode* n = Node(3);
+    EXPECT_EQ(GraphStore().m_nNumNodes, 7);
+    EXPECT_EQ(GraphNode(1)->GetCarPathLinkToNode(GraphNode(0))->GetNumberOfLanesTo(GraphNode(1)), 3);
+    const CPathNode* n = GraphNode(3);
     EXPECT_EQ(n->m_nWidth, 300 & 0xFF);
     EXPECT_EQ(n->m_nSpeed, 1);
     EXPECT_EQ(n->m_nDensity, 1);
@@ -161,8 +161,8 @@ TEST_F(PathGraph, TheWriterWritesWhatTheReaderReadsAndTheCountLabelsKeepTheirBla
     EXPECT_EQ(n->m_bOnDeadEnd, 0);
     EXPECT_EQ(n->m_bUnderBridge, 1);
     EXPECT_EQ(n->m_bBetweenLevels, 1);
-    EXPECT_EQ(Paths().GetCarPathLink(2)->m_nWidth, 40);
-    EXPECT_FLOAT_EQ(Paths().GetCarPathLink(2)->OneWayLaneOffset(), 1.0f);
+    EXPECT_EQ(GraphStore().GetCarPathLink(2)->m_nWidth, 40);
+    EXPECT_FLOAT_EQ(GraphStore().GetCarPathLink(2)->OneWayLaneOffset(), 1.0f);
 
     // A tab after "NPEDGRIDNODES" does not match the label: the count reads
     // 0 and the line is left over, so the file is refused whole.
@@ -171,8 +171,8 @@ TEST_F(PathGraph, TheWriterWritesWhatTheReaderReadsAndTheCountLabelsKeepTheirBla
     ASSERT_NE(at, std::string::npos);
     tabbed.replace(at, 15, "NPEDGRIDNODES\t");
     {
-        CacheDisc disc({{kGridsPath, Bytes(tabbed)}});
-        FileArchive* archive = FileArchive::Create(kGridsPath, FileArchive::Mode::Read, false);
+        CacheDisc disc({{kGraphFile, Bytes(tabbed)}});
+        FileArchive* archive = FileArchive::Create(kGraphFile, FileArchive::Mode::Read, false);
         ASSERT_NE(archive, nullptr);
         formats::GridsData read;
         formats::ReadGrids(*archive, read);
@@ -181,8 +181,8 @@ TEST_F(PathGraph, TheWriterWritesWhatTheReaderReadsAndTheCountLabelsKeepTheirBla
         FileArchive::Release(archive);
     }
     LoadFile(tabbed);
-    EXPECT_NE(said_.find(kGridsPath), std::string::npos) << said_;
-    EXPECT_EQ(Paths().m_nNumNodes, 0);
+    EXPECT_NE(said_.find(kGraphFile), std::string::npos) << said_;
+    EXPECT_EQ(GraphStore().m_nNumNodes, 0);
 }
 
 // Each fault refuses the file whole: the message names the file and the
@@ -217,10 +217,10 @@ TEST_F(PathGraph, AFileBreakingTheTablesLimitsIsRefusedWhole) {
         formats::GridsData data = SmallTown();
         c.spoil(data);
         LoadFile(formats::BuildGridsText(data));
-        EXPECT_NE(said_.find(kGridsPath), std::string::npos) << said_;
+        EXPECT_NE(said_.find(kGraphFile), std::string::npos) << said_;
         EXPECT_NE(said_.find(c.said), std::string::npos) << said_;
-        EXPECT_EQ(Paths().m_nNumNodes, 0);
-        EXPECT_EQ(Paths().FindNodeClosestToCoors(nullptr, CVector(10, 0, 0), 0, 1000.0f, true, true, false, false),
+        EXPECT_EQ(GraphStore().m_nNumNodes, 0);
+        EXPECT_EQ(GraphStore().FindNodeClosestToCoors(nullptr, CVector(10, 0, 0), 0, 1000.0f, true, true, false, false),
                   nullptr);
     }
 
@@ -229,12 +229,12 @@ TEST_F(PathGraph, AFileBreakingTheTablesLimitsIsRefusedWhole) {
     const std::string text = formats::BuildGridsText(SmallTown());
     LoadFile(text.substr(0, text.find("NROADLINKS")));
     EXPECT_NE(said_.find("cut short"), std::string::npos) << said_;
-    EXPECT_EQ(Paths().m_nNumNodes, 0);
+    EXPECT_EQ(GraphStore().m_nNumNodes, 0);
     std::string huge = text;
     huge.replace(huge.find("NROADNODES 4"), 12, "NROADNODES 2000000000");
     LoadFile(huge);
-    EXPECT_NE(said_.find(kGridsPath), std::string::npos) << said_;
-    EXPECT_EQ(Paths().m_nNumNodes, 0);
+    EXPECT_NE(said_.find(kGraphFile), std::string::npos) << said_;
+    EXPECT_EQ(GraphStore().m_nNumNodes, 0);
 
     // A missing file: said once, the graphs empty.
     {
@@ -243,8 +243,8 @@ TEST_F(PathGraph, AFileBreakingTheTablesLimitsIsRefusedWhole) {
         CPathFind::LoadPathsFromTool("GRIDS.dat");
         said_ = testing::internal::GetCapturedStderr();
     }
-    EXPECT_NE(said_.find(kGridsPath), std::string::npos) << said_;
-    EXPECT_EQ(Paths().m_nNumNodes, 0);
+    EXPECT_NE(said_.find(kGraphFile), std::string::npos) << said_;
+    EXPECT_EQ(GraphStore().m_nNumNodes, 0);
 }
 
 // Road graph for the searches: a chain 0-1-2-3 along x, 4 at 1000 and 5
@@ -291,10 +291,10 @@ TEST_F(PathGraph, RouteSearchesReadTheShortestRouteForwardAndLeaveNoDistanceBehi
         CPathNode* route[16] = {};
         int16_t length = -1;
         float distance = -1.0f;
-        Paths().DoPathSearch(0, CVector(), c.start, CVector(), route, &length, static_cast<int16_t>(c.maxLength),
+        GraphStore().DoPathSearch(0, CVector(), c.start, CVector(), route, &length, static_cast<int16_t>(c.maxLength),
                              nullptr, &distance, 10.0f, c.target);
         std::vector<int> ids;
-        for (int i = 0; i < length; ++i) ids.push_back(Id(route[i]));
+        for (int i = 0; i < length; ++i) ids.push_back(GraphId(route[i]));
         EXPECT_EQ(ids, c.route);
         EXPECT_EQ(distance, c.distance);
         EXPECT_TRUE(AllDistancesReset());
@@ -303,25 +303,25 @@ TEST_F(PathGraph, RouteSearchesReadTheShortestRouteForwardAndLeaveNoDistanceBehi
     // By position, without a vehicle: the nearest nodes with two links.
     CPathNode* route[8] = {};
     int16_t length = 0;
-    Paths().DoPathSearch(0, CVector(21, 1, 0), -1, CVector(41, -1, 0), route, &length, 8, nullptr, nullptr, 5.0f, -1);
+    GraphStore().DoPathSearch(0, CVector(21, 1, 0), -1, CVector(41, -1, 0), route, &length, 8, nullptr, nullptr, 5.0f, -1);
     ASSERT_EQ(length, 2);
-    EXPECT_EQ(Id(route[0]), 1);
-    EXPECT_EQ(Id(route[1]), 2);
+    EXPECT_EQ(GraphId(route[0]), 1);
+    EXPECT_EQ(GraphId(route[1]), 2);
     // A target beyond the search range is none.
-    Paths().DoPathSearch(0, CVector(21, 1, 0), -1, CVector(50, 0, 0), route, &length, 8, nullptr, nullptr, 5.0f, -1);
+    GraphStore().DoPathSearch(0, CVector(21, 1, 0), -1, CVector(50, 0, 0), route, &length, 8, nullptr, nullptr, 5.0f, -1);
     EXPECT_EQ(length, 0);
 }
 
 TEST_F(PathGraph, ABadStartNodeBehindThePositionIsDropped) {
     ASSERT_TRUE(Load(SearchTown())) << said_;
-    CPathNode* route[3] = {Node(0), Node(1), Node(2)};
+    CPathNode* route[3] = {GraphNode(0), GraphNode(1), GraphNode(2)};
     int16_t length = 3;
     CPathFind::RemoveBadStartNode(CVector(25, 3, 0), route, &length);  // beyond the second node
     EXPECT_EQ(length, 3);
     CPathFind::RemoveBadStartNode(CVector(10, 3, 0), route, &length);  // between the first two
     ASSERT_EQ(length, 2);
-    EXPECT_EQ(route[0], Node(1));
-    EXPECT_EQ(route[1], Node(2));
+    EXPECT_EQ(route[0], GraphNode(1));
+    EXPECT_EQ(route[1], GraphNode(2));
     length = 1;
     CPathFind::RemoveBadStartNode(CVector(-5, 0, 0), route, &length);
     EXPECT_EQ(length, 1);
@@ -336,26 +336,26 @@ formats::GridsData SquareTown() {
 
 TEST_F(PathGraph, NearestNodeSearchesSkipLoneEndsAndBreakTiesTheirOwnWay) {
     ASSERT_TRUE(Load(SquareTown())) << said_;
-    CPathFind& pf = Paths();
+    CPathFind& pf = GraphStore();
     auto nearest = [&](CVector at, float maxDistance, bool allowOff = false) {
-        return Id(pf.FindNodeClosestToCoors(nullptr, at, 0, maxDistance, allowOff, false, false, false));
+        return GraphId(pf.FindNodeClosestToCoors(nullptr, at, 0, maxDistance, allowOff, false, false, false));
     };
     // Node 4, 3 away, has one link; node 0 lies at exactly 5.
     EXPECT_EQ(nearest({5, 0, 0}, 5.0f), -1);
     EXPECT_EQ(nearest({5, 0, 0}, 5.125f), 0);
     // Height counts three times.
     EXPECT_EQ(nearest({10, 1, 4}, 100.0f), 0) << "ties keep the earlier node";
-    EXPECT_EQ(Id(pf.FindNodeClosestToCoors(nullptr, CVector(10, 1, 0), 1, 100.0f, false, false, false, false)), 6)
+    EXPECT_EQ(GraphId(pf.FindNodeClosestToCoors(nullptr, CVector(10, 1, 0), 1, 100.0f, false, false, false, false)), 6)
         << "the pavement's own nodes";
     // Switched off unless allowed.
-    Node(0)->m_bSwitchedOffByScript = 1;
+    GraphNode(0)->m_bSwitchedOffByScript = 1;
     EXPECT_EQ(nearest({5, 0, 0}, 100.0f), 1);
     EXPECT_EQ(nearest({5, 0, 0}, 100.0f, true), 0);
-    Node(0)->m_bSwitchedOffByScript = 0;
+    GraphNode(0)->m_bSwitchedOffByScript = 0;
 
     // The cone: ties go to the later node; nothing for a null direction.
     auto cone = [&](CVector at, CVector dir, float half, float maxDistance) {
-        return Id(pf.FindNodeClosestToCoors(nullptr, at, dir, half, 0, maxDistance, true, false, false, false));
+        return GraphId(pf.FindNodeClosestToCoors(nullptr, at, dir, half, 0, maxDistance, true, false, false, false));
     };
     EXPECT_EQ(cone({10, -5, 0}, {0, 1, 0}, 1.0f, 100.0f), 1);
     EXPECT_EQ(cone({10, -5, 0}, {0, 0.0001f, 0}, 1.0f, 100.0f), -1);
@@ -363,17 +363,17 @@ TEST_F(PathGraph, NearestNodeSearchesSkipLoneEndsAndBreakTiesTheirOwnWay) {
     EXPECT_EQ(cone({10, -5, 0}, {0, 1, 0}, 1.0f, 14.9f), -1);
 
     // Favouring a heading.
-    EXPECT_EQ(Id(pf.FindNodeClosestToCoorsFavourDirection({10, 0, 0}, 0, 1.0f, 0.0f)), 1);
-    EXPECT_EQ(Id(pf.FindNodeClosestToCoorsFavourDirection({10, 0, 0}, 0, -3.0f, 0.0f)), 4);
+    EXPECT_EQ(GraphId(pf.FindNodeClosestToCoorsFavourDirection({10, 0, 0}, 0, 1.0f, 0.0f)), 1);
+    EXPECT_EQ(GraphId(pf.FindNodeClosestToCoorsFavourDirection({10, 0, 0}, 0, -3.0f, 0.0f)), 4);
 
     // A ring, in id order, up to the capacity; capacity 0 touches nothing.
     CPathNode* found[4] = {};
     int count = 99;
     pf.FindNodesWithinRange({0, 0, 0}, 20.0f, 2.0f, 1.0f, 0, 4, found, count);
     ASSERT_EQ(count, 3);
-    EXPECT_EQ(Id(found[0]), 1);
-    EXPECT_EQ(Id(found[1]), 3);
-    EXPECT_EQ(Id(found[2]), 4);
+    EXPECT_EQ(GraphId(found[0]), 1);
+    EXPECT_EQ(GraphId(found[1]), 3);
+    EXPECT_EQ(GraphId(found[2]), 4);
     pf.FindNodesWithinRange({0, 0, 0}, 20.0f, 2.0f, 1.0f, 0, 2, found, count);
     EXPECT_EQ(count, 2);
     count = 99;
@@ -381,7 +381,7 @@ TEST_F(PathGraph, NearestNodeSearchesSkipLoneEndsAndBreakTiesTheirOwnWay) {
     EXPECT_EQ(count, 99);
 
     // A node a ped stands on is not clear.
-    Place<CPed>(kWalker, {0, 0, 0}, true);
+    Place<CPed>(kGraphWalker, {0, 0, 0}, true);
     EXPECT_EQ(nearest({5, 0, 0}, 100.0f), 1);
 }
 
@@ -392,33 +392,33 @@ TEST_F(PathGraph, WanderingTakesTheLeastTurnAndFleeingTheWayAway) {
                                  {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {4, 5}})))) << said_;
     for (int seed = 1; seed < 40; ++seed) {
         base::sRandomSeed = seed;
-        EXPECT_EQ(Id(Node(0)->GetRandomAdjacentNode(Node(1), nullptr)), 4) << seed;
+        EXPECT_EQ(GraphId(GraphNode(0)->GetRandomAdjacentNode(GraphNode(1), nullptr)), 4) << seed;
     }
     // Without the forward way, the turn above 100 degrees with the largest
     // dot product.
-    Node(4)->m_bSwitchedOffByScript = 1;
+    GraphNode(4)->m_bSwitchedOffByScript = 1;
     for (int seed = 1; seed < 40; ++seed) {
         base::sRandomSeed = seed;
-        EXPECT_EQ(Id(Node(0)->GetRandomAdjacentNode(Node(1), nullptr)), 2) << seed;
+        EXPECT_EQ(GraphId(GraphNode(0)->GetRandomAdjacentNode(GraphNode(1), nullptr)), 2) << seed;
     }
     // A single link is taken whatever it leads to; none is null.
-    EXPECT_EQ(Id(Node(1)->GetRandomAdjacentNode(Node(0), nullptr)), 0);
+    EXPECT_EQ(GraphId(GraphNode(1)->GetRandomAdjacentNode(GraphNode(0), nullptr)), 0);
     // Excluded nodes are skipped; with nothing left, back the way it came.
     GameHooks hooks;
     hooks.pointExcluded = [](CPed*, const CVector& p, bool) { return p.x < 0.0f; };
     SetGameHooks(hooks);
-    EXPECT_EQ(Id(Node(0)->GetRandomAdjacentNode(Node(1), nullptr)), 1);
+    EXPECT_EQ(GraphId(GraphNode(0)->GetRandomAdjacentNode(GraphNode(1), nullptr)), 1);
     SetGameHooks(GameHooks());
 
     // Fleeing from a point east: the neighbour most to the west.
-    EXPECT_EQ(Id(Node(0)->GetFurthestNodeFrom({100, 0, 0}, nullptr)), 1);
-    EXPECT_EQ(Id(Node(0)->GetFurthestNodeFrom({100, 0, 0}, Node(1))), 3);
-    EXPECT_EQ(Id(Node(5)->GetFurthestNodeFrom({0, 0, 0}, nullptr)), 4) << "one link";
+    EXPECT_EQ(GraphId(GraphNode(0)->GetFurthestNodeFrom({100, 0, 0}, nullptr)), 1);
+    EXPECT_EQ(GraphId(GraphNode(0)->GetFurthestNodeFrom({100, 0, 0}, GraphNode(1))), 3);
+    EXPECT_EQ(GraphId(GraphNode(5)->GetFurthestNodeFrom({0, 0, 0}, nullptr)), 4) << "one link";
 }
 
 TEST_F(PathGraph, SwitchingByTriggerAndByConversationAndRestart) {
     ASSERT_TRUE(Load(SquareTown())) << said_;
-    Node(6)->m_bSwitchedOff = 1;  // as if the data said so
+    GraphNode(6)->m_bSwitchedOff = 1;  // as if the data said so
     testing::internal::CaptureStderr();
     DATManager::Init();  // the pools a perimeter's corners come from
     testing::internal::GetCapturedStderr();
@@ -430,57 +430,57 @@ TEST_F(PathGraph, SwitchingByTriggerAndByConversationAndRestart) {
         box.SetBoundingBox(-5.0f, -5.0f, 25.0f, 5.0f);
         Trigger trigger;
         trigger.m_pPerimeter = &box;
-        Paths().SetSwitchedOffInTriggerFromScript(&trigger, true);
+        GraphStore().SetSwitchedOffInTriggerFromScript(&trigger, true);
         trigger.m_pPerimeter = nullptr;
     }
     DATManager::Shutdown();
-    for (int id : {0, 1, 4}) EXPECT_TRUE(Node(id)->GetSwitchedOff()) << id;
-    for (int id : {2, 3, 5}) EXPECT_FALSE(Node(id)->GetSwitchedOff()) << id;
+    for (int id : {0, 1, 4}) EXPECT_TRUE(GraphNode(id)->GetSwitchedOff()) << id;
+    for (int id : {2, 3, 5}) EXPECT_FALSE(GraphNode(id)->GetSwitchedOff()) << id;
 
     // A conversation switches the pavement round it off and back on; the
     // data's own flag stays as read, and roads are not touched.
-    Paths().DisableGridsInSphere({5, 50, 0}, 6.0f, true);
-    EXPECT_TRUE(Node(5)->GetSwitchedOff());
-    EXPECT_FALSE(Node(7)->GetSwitchedOff()) << "10 away";
-    Paths().DisableGridsInSphere({0, 0, 0}, 30.0f, true);
-    EXPECT_FALSE(Node(2)->GetSwitchedOff()) << "a road node";
-    Paths().DisableGridsInSphere({5, 50, 0}, 6.0f, false);
-    EXPECT_FALSE(Node(5)->GetSwitchedOff());
-    EXPECT_TRUE(Node(6)->GetSwitchedOff()) << "switched off by the data";
-    EXPECT_EQ(Node(6)->m_bSwitchedOff, 1);
+    GraphStore().DisableGridsInSphere({5, 50, 0}, 6.0f, true);
+    EXPECT_TRUE(GraphNode(5)->GetSwitchedOff());
+    EXPECT_FALSE(GraphNode(7)->GetSwitchedOff()) << "10 away";
+    GraphStore().DisableGridsInSphere({0, 0, 0}, 30.0f, true);
+    EXPECT_FALSE(GraphNode(2)->GetSwitchedOff()) << "a road node";
+    GraphStore().DisableGridsInSphere({5, 50, 0}, 6.0f, false);
+    EXPECT_FALSE(GraphNode(5)->GetSwitchedOff());
+    EXPECT_TRUE(GraphNode(6)->GetSwitchedOff()) << "switched off by the data";
+    EXPECT_EQ(GraphNode(6)->m_bSwitchedOff, 1);
 
-    Paths().DisableGridsInSphere({5, 50, 0}, 6.0f, true);
+    GraphStore().DisableGridsInSphere({5, 50, 0}, 6.0f, true);
     CPathFind::ReInit();
-    for (int id : {0, 1, 4, 5}) EXPECT_FALSE(Node(id)->GetSwitchedOff()) << id;
-    EXPECT_TRUE(Node(6)->GetSwitchedOff());
+    for (int id : {0, 1, 4, 5}) EXPECT_FALSE(GraphNode(id)->GetSwitchedOff()) << id;
+    EXPECT_TRUE(GraphNode(6)->GetSwitchedOff());
 }
 
 TEST_F(PathGraph, RoadDensityWidthsAndLaneOffsets) {
     // A 20-unit road of two lanes each way and a 30-unit one-lane one-way.
     ASSERT_TRUE(Load(Grids(Graph({{0, 0, 0}, {20, 0, 0}, {20, 30, 0}}, {{0, 1}, {1, 2}}, {{2, 2}, {0, 1}})))) << said_;
     // Both ends in the square: each link counted from both ends.
-    EXPECT_FLOAT_EQ(Paths().CalcRoadDensity(10, 10), 2.0f * (20 * 4 + 30 * 1) / 2500.0f);
-    EXPECT_FLOAT_EQ(Paths().CalcRoadDensity(10, -70), (20 * 4 + 20 * 4 + 30 * 1) / 2500.0f) << "node 2 outside";
-    EXPECT_EQ(Paths().CalcRoadDensity(500, 500), 0.0f);
+    EXPECT_FLOAT_EQ(GraphStore().CalcRoadDensity(10, 10), 2.0f * (20 * 4 + 30 * 1) / 2500.0f);
+    EXPECT_FLOAT_EQ(GraphStore().CalcRoadDensity(10, -70), (20 * 4 + 20 * 4 + 30 * 1) / 2500.0f) << "node 2 outside";
+    EXPECT_EQ(GraphStore().CalcRoadDensity(500, 500), 0.0f);
 
     // Wandering inside the node's width: the low byte turns, the high
     // byte reaches out.
-    Node(0)->m_nWidth = 30;
-    const CVector quarter = CPathFind::TakeWidthIntoAccountForWandering(Node(0), 0xFF40);
+    GraphNode(0)->m_nWidth = 30;
+    const CVector quarter = CPathFind::TakeWidthIntoAccountForWandering(GraphNode(0), 0xFF40);
     EXPECT_NEAR(quarter.x, 0.0f, 1e-5f);
     EXPECT_NEAR(quarter.y, 3.0f, 1e-5f);
-    EXPECT_EQ(CPathFind::TakeWidthIntoAccountForWandering(Node(0), 0x00FF), Node(0)->GetCoors());
+    EXPECT_EQ(CPathFind::TakeWidthIntoAccountForWandering(GraphNode(0), 0x00FF), GraphNode(0)->GetCoors());
 
     // Bike lanes: the side of travel from the other node to this one.
-    const CVector wide = CPathFind::GetBikeLaneOffset(Node(1), Node(0));
+    const CVector wide = CPathFind::GetBikeLaneOffset(GraphNode(1), GraphNode(0));
     EXPECT_NEAR(wide.x, 0.0f, 1e-5f);
     EXPECT_NEAR(wide.y, -0.15f * 5.0f * 2.0f, 1e-5f);
-    const CVector narrow = CPathFind::GetBikeLaneOffset(Node(2), Node(1));
+    const CVector narrow = CPathFind::GetBikeLaneOffset(GraphNode(2), GraphNode(1));
     EXPECT_NEAR(narrow.x, 2.25f, 1e-5f);
-    EXPECT_EQ(CPathFind::GetBikeLaneOffset(Node(2), Node(0)), CVector(0, 0, 0)) << "not linked";
+    EXPECT_EQ(CPathFind::GetBikeLaneOffset(GraphNode(2), GraphNode(0)), CVector(0, 0, 0)) << "not linked";
 
     // Lanes of a segment.
-    const CCarPathLink* seg = Paths().GetCarPathLink(0);
+    const CCarPathLink* seg = GraphStore().GetCarPathLink(0);
     float dx = 0, dy = 0;
     seg->GetDirections(dx, dy, 2.0f);
     EXPECT_FLOAT_EQ(dx, -2.0f);
@@ -502,7 +502,7 @@ TEST_F(PathGraph, CarCreationPointsWhereTheRoadCrossesTheCircle) {
         CVector at;
         CPathNode *node = nullptr, *next = nullptr;
         float fraction = -1.0f;
-        ASSERT_TRUE(Paths().GenerateCarCreationCoors({0, 0, 0}, {1, 0, 0}, 50.0f, 0.5f, ahead, &at, &node, &next,
+        ASSERT_TRUE(GraphStore().GenerateCarCreationCoors({0, 0, 0}, {1, 0, 0}, 50.0f, 0.5f, ahead, &at, &node, &next,
                                                      &fraction, false, false));
         EXPECT_EQ(at, CVector(ahead ? 50.0f : -50.0f, 0, 0));
         EXPECT_FLOAT_EQ(fraction, 0.5f);
@@ -512,16 +512,16 @@ TEST_F(PathGraph, CarCreationPointsWhereTheRoadCrossesTheCircle) {
     // link leads outward.
     CVector at;
     CPathNode *node = nullptr, *next = nullptr;
-    ASSERT_TRUE(Paths().GenerateCarCreationCoors({0, 0, 0}, {0, 1, 0}, 50.0f, 0.5f, true, &at, &node, &next, nullptr,
+    ASSERT_TRUE(GraphStore().GenerateCarCreationCoors({0, 0, 0}, {0, 1, 0}, 50.0f, 0.5f, true, &at, &node, &next, nullptr,
                                                  false, true));
     EXPECT_LT(std::fabs(next->GetCoors().x), std::fabs(node->GetCoors().x) + 30.0f);
     EXPECT_GT(std::fabs(next->GetCoors().x), std::fabs(node->GetCoors().x));
 
     // No link crosses a circle far away; none in an empty graph.
-    EXPECT_FALSE(Paths().GenerateCarCreationCoors({0, 5000, 0}, {1, 0, 0}, 50.0f, 0.5f, true, &at, &node, &next,
+    EXPECT_FALSE(GraphStore().GenerateCarCreationCoors({0, 5000, 0}, {1, 0, 0}, 50.0f, 0.5f, true, &at, &node, &next,
                                                   nullptr, false, false));
     path_fixture::Empty();
-    EXPECT_FALSE(Paths().GenerateCarCreationCoors({0, 0, 0}, {1, 0, 0}, 50.0f, 0.5f, true, &at, &node, &next, nullptr,
+    EXPECT_FALSE(GraphStore().GenerateCarCreationCoors({0, 0, 0}, {1, 0, 0}, 50.0f, 0.5f, true, &at, &node, &next, nullptr,
                                                   false, false));
 }
 
@@ -539,7 +539,7 @@ TEST_F(PathGraph, NoCarCreationPointBeyondFiveHundredNodes) {
         const int start = (base::Random() & 0xFFFF) % 600;
         base::sRandomSeed = seed * 7919;
         CVector at;
-        const bool ok = Paths().GenerateCarCreationCoors({600, 0, 0}, {-1, 0, 0}, 2.5f, -2.0f, true, &at, nullptr,
+        const bool ok = GraphStore().GenerateCarCreationCoors({600, 0, 0}, {-1, 0, 0}, 2.5f, -2.0f, true, &at, nullptr,
                                                          nullptr, nullptr, false, false);
         // Nodes 597 and 598 are the only ones whose link crosses the circle
         // (599 has one link).
@@ -563,16 +563,16 @@ bool PedPointLeftOfTen(const CVector& p, void* user) {
 TEST_F(PathGraph, PedCreationPointsAndTheirErrorCodes) {
     ASSERT_TRUE(Load(Grids(Graph({{0, 0, 0}, {20, 0, 0}, {20, 20, 0}}, {{0, 1}, {1, 2}, {2, 0}}),
                            Graph({{0, 50, 0}, {20, 50, 0}, {40, 50, 0}, {60, 50, 0}}, {{0, 1}, {1, 2}})))) << said_;
-    CPathNode* lone = Node(6);
-    CPathNode* first = Node(3);
-    CPathNode* off = Node(4);
+    CPathNode* lone = GraphNode(6);
+    CPathNode* first = GraphNode(3);
+    CPathNode* off = GraphNode(4);
     off->m_bSwitchedOffByScript = 1;
     CPathNode* none = nullptr;
     auto code = [&](CPathNode** candidates, int count, CPathFind::PedPointFilter filter = nullptr) {
         int error = 0;
         int calls = 0;
         CVector at;
-        const bool ok = Paths().GeneratePedCreationCoors({}, 0.0f, 4, &at, error, candidates, count, filter, &calls,
+        const bool ok = GraphStore().GeneratePedCreationCoors({}, 0.0f, 4, &at, error, candidates, count, filter, &calls,
                                                          false, nullptr);
         return ok ? 0 : error;
     };
@@ -591,9 +591,9 @@ TEST_F(PathGraph, PedCreationPointsAndTheirErrorCodes) {
         int error = 0, calls = 0;
         CVector at;
         CPathNode* to = nullptr;
-        ASSERT_TRUE(Paths().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, &PedPointLeftOfTen, &calls,
+        ASSERT_TRUE(GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, &PedPointLeftOfTen, &calls,
                                                      true, &to));
-        EXPECT_EQ(to, Node(4));
+        EXPECT_EQ(to, GraphNode(4));
         EXPECT_LT(at.x, 10.0f);
         EXPECT_GE(at.x, 0.0f);
         EXPECT_EQ(at.y, 50.0f);
@@ -606,9 +606,9 @@ TEST_F(PathGraph, PedCreationPointsAndTheirErrorCodes) {
     SetGameHooks(hooks);
     int error = 0;
     CVector at;
-    EXPECT_FALSE(Paths().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, true, nullptr));
+    EXPECT_FALSE(GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, true, nullptr));
     EXPECT_EQ(error, -1);
-    EXPECT_TRUE(Paths().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, false, nullptr))
+    EXPECT_TRUE(GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, false, nullptr))
         << "the mesh asked only when required";
     SetGameHooks(GameHooks());
 
@@ -629,8 +629,8 @@ protected:
         ASSERT_FALSE(text.str().empty());
         LoadFile(text.str());
         ASSERT_EQ(said_, "");
-        ASSERT_GT(Paths().m_nNumCarNodes, 0);
-        ASSERT_GT(Paths().m_nNumPedNodes, 0);
+        ASSERT_GT(GraphStore().m_nNumCarNodes, 0);
+        ASSERT_GT(GraphStore().m_nNumPedNodes, 0);
     }
     static const formats::DatPoint& TownStart() {
         for (const formats::TownDatSource& dat : formats::SampleTownPlan().datFiles)
@@ -646,14 +646,14 @@ protected:
         throw std::runtime_error("no square");
     }
     CPathNode* RoadNodeAt(float x, float y) {
-        return Paths().FindNodeClosestToCoors(nullptr, CVector(x, y, 0), 0, 2.0f, false, false, false, false);
+        return GraphStore().FindNodeClosestToCoors(nullptr, CVector(x, y, 0), 0, 2.0f, false, false, false, false);
     }
 };
 
 TEST_F(SampleTownGraphs, ThePavementNearestTheStartLiesBesideTheMainStreet) {
     const formats::DatPoint& start = TownStart();
     const CVector at(start.position[0], start.position[1], start.position[2]);
-    CPathNode* node = Paths().FindNodeClosestToCoors(nullptr, at, 1, 50.0f, false, false, false, false);
+    CPathNode* node = GraphStore().FindNodeClosestToCoors(nullptr, at, 1, 50.0f, false, false, false, false);
     ASSERT_NE(node, nullptr);
     EXPECT_FALSE(node->IsRoadNode());
     EXPECT_EQ(node->GetCoors().x, at.x);
@@ -672,7 +672,7 @@ TEST_F(SampleTownGraphs, RoutesCrossTheTownByRoadAndKeepToTheOneWayStreet) {
     CPathNode* route[64] = {};
     int16_t length = 0;
     float distance = 0.0f;
-    Paths().DoPathSearch(0, CVector(), southWest->GetId(), CVector(), route, &length, 64, nullptr, &distance, 10.0f,
+    GraphStore().DoPathSearch(0, CVector(), southWest->GetId(), CVector(), route, &length, 64, nullptr, &distance, 10.0f,
                          northEast->GetId());
     ASSERT_EQ(length, 19);
     EXPECT_EQ(route[0], southWest);
@@ -682,7 +682,7 @@ TEST_F(SampleTownGraphs, RoutesCrossTheTownByRoadAndKeepToTheOneWayStreet) {
 
     // Westward along the north road is against its one-way stretch: the
     // route goes round by the main street.
-    Paths().DoPathSearch(0, CVector(), northEast->GetId(), CVector(), route, &length, 64, nullptr, &distance, 10.0f,
+    GraphStore().DoPathSearch(0, CVector(), northEast->GetId(), CVector(), route, &length, 64, nullptr, &distance, 10.0f,
                          northMiddle->GetId());
     ASSERT_GT(length, 0);
     EXPECT_EQ(route[length - 1], northMiddle);
@@ -692,7 +692,7 @@ TEST_F(SampleTownGraphs, RoutesCrossTheTownByRoadAndKeepToTheOneWayStreet) {
         ASSERT_NE(seg, nullptr);
         EXPECT_FALSE(seg->WrongWayDownOneWayStreet(route[i])) << i;
     }
-    Paths().DoPathSearch(0, CVector(), northMiddle->GetId(), CVector(), route, &length, 64, nullptr, &distance, 10.0f,
+    GraphStore().DoPathSearch(0, CVector(), northMiddle->GetId(), CVector(), route, &length, 64, nullptr, &distance, 10.0f,
                          northEast->GetId());
     EXPECT_EQ(distance, 125.0f) << "eastward the one-way street is the way";
 }
@@ -710,9 +710,9 @@ TEST_F(SampleTownGraphs, CreationPointsOnTheSquareAreClearOfPeds) {
     const CVector centre = SquareCentre();
     CPathNode* square[16] = {};
     int count = 0;
-    Paths().FindNodesWithinRange(centre, 10.0f, 0.0f, 5.0f, 1, 16, square, count);
+    GraphStore().FindNodesWithinRange(centre, 10.0f, 0.0f, 5.0f, 1, 16, square, count);
     ASSERT_GE(count, 4);
-    CPed* standing = Place<CPed>(kWalker, square[0]->GetCoors(), true);
+    CPed* standing = Place<CPed>(kGraphWalker, square[0]->GetCoors(), true);
     const float clearance = 1.0f + standing->GetBoundRadius();
     SquareFilter filter{centre};
     int made = 0;
@@ -720,7 +720,7 @@ TEST_F(SampleTownGraphs, CreationPointsOnTheSquareAreClearOfPeds) {
         base::sRandomSeed = seed;
         int error = 0;
         CVector at;
-        if (!Paths().GeneratePedCreationCoors(centre, 10.0f, 6, &at, error, square, count, &OnTheSquare, &filter, true,
+        if (!GraphStore().GeneratePedCreationCoors(centre, 10.0f, 6, &at, error, square, count, &OnTheSquare, &filter, true,
                                               nullptr)) {
             continue;
         }
