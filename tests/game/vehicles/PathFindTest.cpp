@@ -236,6 +236,14 @@ TEST_F(PathGraph, AFileBreakingTheTablesLimitsIsRefusedWhole) {
     EXPECT_NE(said_.find(kGraphFile), std::string::npos) << said_;
     EXPECT_EQ(GraphStore().m_nNumNodes, 0);
 
+    // The header counts pavement the file has no block for.
+    std::string noPavement = text;
+    const size_t pedBlock = noPavement.find("\nPEDGRID\n") + 1;
+    noPavement.erase(pedBlock, noPavement.find("\nCARGRID\n") + 1 - pedBlock);
+    LoadFile(noPavement);
+    EXPECT_NE(said_.find("no PEDGRID block"), std::string::npos) << said_;
+    EXPECT_EQ(GraphStore().m_nNumNodes, 0);
+
     // A missing file: said once, the graphs empty.
     {
         CacheDisc disc({});
