@@ -135,9 +135,6 @@ inline bool ErrorMessageShown(const char* key, float y) {
 // The player's speed as streaming sees it.
 inline void SetPlayerMovingTooFast(bool fast) { g_bInterimPlayerMovingTooFast = fast; }
 
-// The road nodes the traffic finds.
-inline void SetPathNodes(std::vector<CPathNode> nodes) { CPathFind::getInstance().m_interimNodes = std::move(nodes); }
-
 // What other owners were handed.
 inline int PathPoints(const Path& path) { return path.m_nInterimPoints; }
 inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }

@@ -17,6 +17,7 @@
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleWorldData.h"
+#include "writers/formats/GridsWriter.h"
 #include "writers/formats/SampleScripts.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
@@ -33,6 +34,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"streaming archive", tools::GenerateSampleStreamArchive},
     {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},
+    {"sample path graphs", tools::GenerateSampleGrids},
     {"sample movies", tools::GenerateSampleMovies},
     {"vehicle colours", tools::CheckCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},

@@ -2,6 +2,7 @@
 
 class CColModel;
 class CEntity;
+class CVector;
 
 namespace NPathFinding {
 class CWalkableMeshQueryService {
@@ -14,5 +15,10 @@ public:
     static void AddMesh(CColModel* model) { (void)model; }
     static void RemoveMesh(CColModel* model) { (void)model; }
     static CColModel* GetLinkedColModel(int linkId) { (void)linkId; return nullptr; }
+    // interim(game/ai): without a mesh every point counts as walkable.
+    static bool IsPointOnWalkableMesh(const CVector& point, bool roads) {
+        (void)point, (void)roads;
+        return true;
+    }
 };
 }  // namespace NPathFinding

@@ -54,6 +54,11 @@ struct GameHooks {
     void (*addWalkableMesh)(CColModel* model) = nullptr;
     void (*removeWalkableMesh)(CColModel* model) = nullptr;
     CColModel* (*linkedWalkableMesh)(int linkId) = nullptr;
+    // Whether a point lies on the walkable mesh (every point does without
+    // the hook), and whether it lies in an exclusion zone for the ped (none
+    // does without it); the path graphs ask both for their nodes.
+    bool (*pointOnWalkableMesh)(const CVector& point, bool roads) = nullptr;
+    bool (*pointExcluded)(CPed* ped, const CVector& point, bool roads) = nullptr;
     // The AI's obstacles: an entity streamed in that peds avoid joins them;
     // a level's removal drops them all.
     void (*registerObstacle)(CEntity* entity) = nullptr;

@@ -18,6 +18,7 @@
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
 #include "game/ai/EntityPathWrappers.h"
+#include "game/ai/ExclusionManager.h"
 #include "game/ai/ObstacleManager.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
@@ -256,6 +257,8 @@ void InstallGameHooks() {
     hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
     hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
     hooks.linkedWalkableMesh = &NPathFinding::CWalkableMeshQueryService::GetLinkedColModel;
+    hooks.pointOnWalkableMesh = &NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh;
+    hooks.pointExcluded = &ExclusionManager::IsPointExcluded;
     hooks.registerObstacle = &CObstacleManager::RegisterEntity;
     hooks.deregisterAllObstacles = &CObstacleManager::DeregisterAllEntities;
     hooks.deregisterObstacle = &CObstacleManager::DeregisterEntity;

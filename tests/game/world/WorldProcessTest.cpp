@@ -15,6 +15,7 @@
 #include "game/hud/Hud.h"
 #include "game/peds/PlayerPed.h"
 #include "game/vehicles/PathFind.h"
+#include "support/PathGraphs.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Dummy.h"
 #include "game/core/ModelIndices.h"
@@ -76,12 +77,12 @@ protected:
         CWorld::bProcessCutsceneOnly = false;
         CCutsceneMgr::ms_running = false;
         g_CameraManager.m_vecPosition = CVector(0, 0, 0);
-        standins::SetPathNodes({});
+        path_fixture::Empty();
         stage_hooks::Install();  // the AI's obstacles, stimuli and paths, as the stages hook them
     }
     void TearDown() override {
         stage_hooks::Remove();
-        standins::SetPathNodes({});
+        path_fixture::Empty();
         CWorld::bProcessCutsceneOnly = false;
         CCutsceneMgr::ms_running = false;
         standins::SetCutscenePropAnims(nullptr, 0);
@@ -300,8 +301,14 @@ class FallenEntities : public WorldProcess {
 protected:
     void SetUp() override {
         WorldProcess::SetUp();
-        standins::SetPathNodes({
-            {CVector(50, 50, 1), 0}, {CVector(-50, 50, 2), 1}, {CVector(200, 200, 1), 0}});
+        LoadTriangles();
+    }
+    // Three road nodes and three pavement nodes, each a triangle, so that
+    // every node has the two links a rescue needs.
+    static void LoadTriangles() {
+        path_fixture::Load(path_fixture::Grids(
+            path_fixture::Graph({{50, 50, 1}, {50, 80, 1}, {80, 50, 1}}, {{0, 1}, {1, 2}, {2, 0}}),
+            path_fixture::Graph({{-50, 50, 2}, {-60, 50, 2}, {-55, 60, 2}}, {{0, 1}, {1, 2}, {2, 0}})));
     }
     CVehicle* Car(const CVector& at, int createdBy) {
         CVehicle* v = Place<CVehicle>(kCar, at, true);
@@ -331,17 +338,23 @@ TEST_F(FallenEntities, PlayersCarIsRescuedOntoTheNearestRoadAndAmbientCarsGo) {
     CTimer::m_FrameCounter = 8 * 3 + 5;
     CWorld::Process();
 
+    // Each is rescued 3.0 above a road node; a node a rescued car already
+    // stands on is no longer clear, so the next goes to the next nearest.
+    std::vector<std::pair<float, float>> spots;
     for (CVehicle* v : {ridden, driven, parked}) {
-        EXPECT_EQ(v->GetPosition(), CVector(50, 50, 4)) << "rescued 3.0 above the node";
+        EXPECT_EQ(v->GetPosition().z, 4.0f);
+        spots.emplace_back(v->GetPosition().x, v->GetPosition().y);
         EXPECT_EQ(v->m_vecMoveSpeed, CVector(0, 0, 0));
     }
+    std::sort(spots.begin(), spots.end());
+    EXPECT_EQ(spots, (std::vector<std::pair<float, float>>{{50, 50}, {50, 80}, {80, 50}}));
     EXPECT_EQ(parkedOff->GetPosition().z, -30.0f) << "creation type 2 with flag 13 stays";
     EXPECT_EQ(above->GetPosition().z, -19.0f);
     EXPECT_EQ(CPools::ms_pVehiclePool->GetNoOfUsedSpaces(), before - 2);
 }
 
 TEST_F(FallenEntities, WithoutANodeNothingHappensAndOnlyPhase5ChecksCars) {
-    standins::SetPathNodes({});
+    path_fixture::Empty();
     CPed* player = Place<CPed>(kKid, {0, 0, 5}, true);
     g_Controller0Ped = player;
     CVehicle* ridden = Car({60, 60, -25}, 0);
@@ -349,7 +362,7 @@ TEST_F(FallenEntities, WithoutANodeNothingHappensAndOnlyPhase5ChecksCars) {
     CWorld::RemoveFallenCars();
     EXPECT_EQ(ridden->GetPosition(), CVector(60, 60, -25));
 
-    standins::SetPathNodes({{CVector(50, 50, 1), 0}});
+    LoadTriangles();
     for (uint32_t frame : {0u, 1u, 4u, 6u, 7u, 14u}) {
         CTimer::m_FrameCounter = frame;
         CWorld::Process();
@@ -373,8 +386,12 @@ TEST_F(FallenEntities, AmbientPedsGoOthersAreRescuedOntoPedPaths) {
     CTimer::m_FrameCounter = 1;
     CWorld::Process();
     EXPECT_EQ(CPools::ms_pPedPool->GetNoOfUsedSpaces(), 2);
-    EXPECT_EQ(boarding->GetPosition(), CVector(-50, 50, 4));
-    EXPECT_EQ(scripted->GetPosition(), CVector(-50, 50, 4));
+    // The first rescued takes the nearest pavement node, the second (the
+    // first standing there) the next.
+    std::vector<CVector> spots = {boarding->GetPosition(), scripted->GetPosition()};
+    if (spots[0].x < spots[1].x) std::swap(spots[0], spots[1]);
+    EXPECT_EQ(spots[0], CVector(-50, 50, 4));
+    EXPECT_EQ(spots[1], CVector(-60, 50, 4));
     EXPECT_EQ(scripted->m_vecMoveSpeed, CVector(0, 0, 0));
 }
 
