@@ -59,7 +59,8 @@ void ModelInfoApply::Object(const formats::ModelInfoObject& e) {
     mi->SetAnimUVInfo(static_cast<signed char>(e.uv[0]), static_cast<signed char>(e.uv[1]),
                       static_cast<signed char>(e.uv[2]));
     CSimpleModelInfo::SetUpdatedUVA(e.index, 0);
-    MatchModelString(e.name, mi->m_nameHash, e.index);
+    // Most object names are no model-index row's: the quick test first.
+    if (ModelStringMayMatch(mi->m_nameHash)) MatchModelString(e.name, mi->m_nameHash, e.index);
 }
 
 void ModelInfoApply::Named(uint32_t tag, const formats::ModelInfoNamed& e) {
