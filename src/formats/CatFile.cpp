@@ -104,11 +104,41 @@ CatCondition SimpleCondition(const std::string& className) {
 }
 
 CatCondition PlayTimeCondition(float value, int op) {
+    const auto& fields = kCatFields_ConditionActionNodePlayTime;
     CatCondition c;
     c.m_ClassName = "ActionNodePlayTime";
-    c.m_ImageSize = 12;
-    c.m_Values = {F32(4, value), S32(8, op)};
+    c.m_ImageSize = CatImageSize(fields);
+    c.m_Values = {F32(fields[0].offset, value), S32(fields[1].offset, op)};
     return c;
+}
+
+bool ReadCatConditionKey(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t& key) {
+    ByteReader r(kept, keptSize);
+    r.Seek(at);
+    key = r.U32();
+    return r.Ok();
+}
+
+bool CatConditionImageBytes(uint32_t keptSize, uint32_t at, uint32_t imageSize, uint32_t& available) {
+    const uint64_t image = uint64_t(at) + kCatConditionKeySize;
+    if (image > keptSize) return false;
+    if (imageSize == 0) {
+        available = static_cast<uint32_t>(keptSize - image);
+        return true;
+    }
+    available = imageSize;
+    return image + imageSize <= keptSize;
+}
+
+bool ReadCatImageField(const uint8_t* kept, uint32_t keptSize, uint32_t image, uint32_t available,
+                       CatImageField field, CatFieldValue& out) {
+    const uint32_t size = CatFieldSize(field.type);
+    if (uint64_t(field.offset) + size > available) return false;
+    ByteReader r(kept, keptSize);
+    r.Seek(uint64_t(image) + field.offset);
+    out.keptOffset = image + field.offset;
+    out.bits = size == 1 ? r.U8() : size == 2 ? r.U16() : r.U32();
+    return r.Ok();
 }
 
 int CatWriter::AddCondition(const CatCondition& condition) {

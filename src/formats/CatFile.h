@@ -6,6 +6,7 @@
 //
 // Trees are described in memory: conditions, tracks and condition groups
 // are added to the writer and referred to by index from the nodes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -102,6 +103,84 @@ struct CatScalar {
 };
 
 uint32_t FloatBits(float f);
+
+// The types of the stored fields of condition and track images; texts and
+// groups are pointer words the fix-up and group tables patch.
+enum class CatFieldType : uint8_t { U8, S8, U16, S16, U32, S32, F32, Name, String, Group };
+constexpr uint32_t CatFieldSize(CatFieldType type) {
+    switch (type) {
+        case CatFieldType::U8:
+        case CatFieldType::S8: return 1;
+        case CatFieldType::U16:
+        case CatFieldType::S16: return 2;
+        default: return 4;
+    }
+}
+constexpr bool CatFieldIsPointer(CatFieldType type) {
+    return type == CatFieldType::String || type == CatFieldType::Group;
+}
+
+// A field of an object image: its byte offset from the image's first word
+// (the place of the type word) and its type.
+struct CatImageField {
+    uint32_t offset = 0;
+    CatFieldType type = CatFieldType::U32;
+};
+// The bytes an image with these fields takes: the type word at least.
+template <size_t N>
+constexpr uint32_t CatImageSize(const CatImageField (&fields)[N]) {
+    uint32_t end = 4;
+    for (const CatImageField& f : fields) end = f.offset + CatFieldSize(f.type) > end ? f.offset + CatFieldSize(f.type) : end;
+    return end;
+}
+
+// The stored fields of the condition classes' images, one list per class
+// with fields: F(Class, type, member, offset). The engine builds each
+// class's stored layout from its list; the writer's shorthands place their
+// values by it.
+#define MF_CAT_CONDITION_FIELDS_ConditionGroupCondition(F, C) F(C, Group, m_pGroup, 4)
+#define MF_CAT_CONDITION_FIELDS_ConditionPrint(F, C) F(C, String, m_Text, 4)
+#define MF_CAT_CONDITION_FIELDS_ConditionActionNodePlayTime(F, C) \
+    F(C, F32, m_fValue, 4)                                       \
+    F(C, S32, m_Operator, 8)
+#define MF_CAT_CONDITION_FIELDS_ConditionWeightedRandom(F, C) \
+    F(C, F32, m_fWeight, 4)                                  \
+    F(C, F32, m_fThreshold, 8)                               \
+    F(C, S32, m_bFailInController, 12)                       \
+    F(C, S32, m_bFailWithoutToken, 16)
+
+#define MF_CAT_IMAGE_FIELD(C, T, member, offset) formats::CatImageField{offset, formats::CatFieldType::T},
+// kCatFields_<Class>: a class's list as image fields.
+#define MF_CAT_CONDITION_IMAGE(Class) \
+    inline constexpr CatImageField kCatFields_##Class[] = {MF_CAT_CONDITION_FIELDS_##Class(MF_CAT_IMAGE_FIELD, Class)};
+MF_CAT_CONDITION_IMAGE(ConditionGroupCondition)
+MF_CAT_CONDITION_IMAGE(ConditionPrint)
+MF_CAT_CONDITION_IMAGE(ConditionActionNodePlayTime)
+MF_CAT_CONDITION_IMAGE(ConditionWeightedRandom)
+
+// A condition in the kept part: its class key, then its image.
+inline constexpr uint32_t kCatConditionKeySize = 4;
+// The class key of the condition at kept offset `at`; false when it runs
+// past the kept part.
+bool ReadCatConditionKey(const uint8_t* kept, uint32_t keptSize, uint32_t at, uint32_t& key);
+// How many bytes of the image of the condition at `at` can be read: its
+// class's image size, or all up to the end of the kept part when the size
+// is 0 (a class whose layout is open). False when the image runs past the
+// kept part.
+bool CatConditionImageBytes(uint32_t keptSize, uint32_t at, uint32_t imageSize, uint32_t& available);
+
+// A field's value as read from an image: a scalar's bytes as a big-endian
+// number, a pointer word whole; and where the field lies in the kept part,
+// for the fix-up and group tables.
+struct CatFieldValue {
+    uint32_t bits = 0;
+    uint32_t keptOffset = 0;
+};
+// Reads a field of the image whose first word lies at kept offset `image`
+// and of which `available` bytes can be read. False when the field lies
+// past them.
+bool ReadCatImageField(const uint8_t* kept, uint32_t keptSize, uint32_t image, uint32_t available,
+                       CatImageField field, CatFieldValue& out);
 
 // A condition image: the class key (from the short name, or a raw key) and
 // the object image of `m_ImageSize` bytes (the first word is the place of

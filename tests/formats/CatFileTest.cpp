@@ -3,9 +3,11 @@
 // refused with the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/Hash.h"
 #include "formats/CatFile.h"
 
 namespace {
@@ -277,3 +279,142 @@ TEST(CatFile, TrackRecordsReadBackWithTheirBases) {
     broken[chain[0] + 1] = 0xFF;
     EXPECT_FALSE(formats::ReadCatTrackChain(broken.data(), keptSize, chain[0], chain, length));
 }
+
+namespace {
+
+// Condition images: the writer places each class's values by its field
+// list; read back field by field through the same list they come out as
+// written, texts and groups as words the tables patch.
+TEST(CatFile, ConditionImagesReadBackThroughTheirFieldLists) {
+    using formats::CatFieldType;
+    const auto& random = formats::kCatFields_ConditionWeightedRandom;
+    const auto& print = formats::kCatFields_ConditionPrint;
+    const auto& group = formats::kCatFields_ConditionGroupCondition;
+    formats::CatWriter writer;
+    const int playTime = writer.AddCondition(formats::PlayTimeCondition(0.5f, 2));
+    formats::CatCondition dice;
+    dice.m_ClassName = "WeightedRandom";
+    dice.m_ImageSize = formats::CatImageSize(random);
+    dice.m_Values = {formats::F32(random[0].offset, 0.25f), formats::F32(random[1].offset, 0.75f),
+                     formats::S32(random[2].offset, 1), formats::S32(random[3].offset, -1)};
+    const int diceAt = writer.AddCondition(dice);
+    formats::CatCondition say;
+    say.m_ClassName = "Print";
+    say.m_ImageSize = formats::CatImageSize(print);
+    say.m_Texts = {{print[0].offset, "ferry_bell"}};
+    const int sayAt = writer.AddCondition(say);
+    const int inner = writer.AddGroup({playTime});
+    formats::CatCondition nested;
+    nested.m_ClassName = "GroupCondition";
+    nested.m_ImageSize = formats::CatImageSize(group);
+    nested.m_Groups = {{group[0].offset, inner}};
+    const int nestedAt = writer.AddCondition(nested);
+    writer.AddGroup({playTime, diceAt, sayAt, nestedAt});
+    formats::CatNode root(formats::kCatBank, "root");
+    const std::vector<uint8_t> image = writer.Write(root);
+
+    formats::CatHeader h;
+    formats::CatTables tables;
+    std::string why;
+    ASSERT_TRUE(formats::ReadCatHeader(image.data(), image.size(), h, why)) << why;
+    ASSERT_TRUE(formats::ReadCatTables(image.data(), h, tables, why)) << why;
+    ASSERT_EQ(tables.groups.size(), 2u);
+    const std::vector<uint32_t>& at = tables.groups[1].conditions;
+    ASSERT_EQ(at.size(), 4u);
+    const uint8_t* kept = image.data() + h.firstPart;
+    const uint32_t keptSize = h.total - h.firstPart;
+
+    struct Case {
+        const char* what;
+        uint32_t at;
+        const char* className;
+        std::vector<formats::CatImageField> fields;
+        uint32_t imageSize;
+        std::vector<uint32_t> bits;
+    };
+    const auto& play = formats::kCatFields_ConditionActionNodePlayTime;
+    const Case cases[] = {
+        {"play time", at[0], "ActionNodePlayTime", {play[0], play[1]}, 12, {formats::FloatBits(0.5f), 2}},
+        {"weighted random",
+         at[1],
+         "WeightedRandom",
+         {random[0], random[1], random[2], random[3]},
+         20,
+         {formats::FloatBits(0.25f), formats::FloatBits(0.75f), 1, 0xFFFFFFFFu}},
+        {"print", at[2], "Print", {print[0]}, 8, {}},
+        {"group", at[3], "GroupCondition", {group[0]}, 8, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t key = 0;
+        ASSERT_TRUE(formats::ReadCatConditionKey(kept, keptSize, c.at, key));
+        EXPECT_EQ(key, HashUCstring(c.className));
+        uint32_t available = 0;
+        ASSERT_TRUE(formats::CatConditionImageBytes(keptSize, c.at, c.imageSize, available));
+        EXPECT_EQ(available, c.imageSize);
+        const uint32_t imageAt = c.at + formats::kCatConditionKeySize;
+        for (size_t f = 0; f < c.fields.size(); ++f) {
+            formats::CatFieldValue v;
+            ASSERT_TRUE(formats::ReadCatImageField(kept, keptSize, imageAt, available, c.fields[f], v));
+            EXPECT_EQ(v.keptOffset, imageAt + c.fields[f].offset);
+            if (f < c.bits.size()) {
+                EXPECT_EQ(v.bits, c.bits[f]) << f;
+            }
+        }
+    }
+    // The text word is a fix-up site of its text, the group word a site of
+    // the group.
+    formats::CatFieldValue text, nestedGroup;
+    ASSERT_TRUE(formats::ReadCatImageField(kept, keptSize, at[2] + 4, 8, print[0], text));
+    ASSERT_TRUE(formats::ReadCatImageField(kept, keptSize, at[3] + 4, 8, group[0], nestedGroup));
+    bool textSite = false;
+    for (const formats::CatFixup& f : tables.fixups) {
+        if (std::find(f.sites.begin(), f.sites.end(), text.keptOffset) == f.sites.end()) continue;
+        textSite = true;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept + f.keptTarget)), "ferry_bell");
+    }
+    EXPECT_TRUE(textSite);
+    const std::vector<uint32_t>& groupSites = tables.groups[inner].sites;
+    EXPECT_NE(std::find(groupSites.begin(), groupSites.end(), nestedGroup.keptOffset), groupSites.end());
+}
+
+// A condition whose key, image or field would be read past its bounds is
+// refused; an open layout reads to the end of the kept part.
+TEST(CatFile, ConditionImagesPastTheirBoundsAreRefused) {
+    std::vector<uint8_t> kept(32, 0);
+    kept.shrink_to_fit();
+    const uint32_t size = static_cast<uint32_t>(kept.size());
+    uint32_t key = 0, available = 0;
+    EXPECT_TRUE(formats::ReadCatConditionKey(kept.data(), size, 28, key));
+    EXPECT_FALSE(formats::ReadCatConditionKey(kept.data(), size, 29, key));
+    EXPECT_FALSE(formats::ReadCatConditionKey(kept.data(), size, 0xFFFFFFFEu, key));
+
+    EXPECT_TRUE(formats::CatConditionImageBytes(size, 16, 12, available));
+    EXPECT_EQ(available, 12u);
+    EXPECT_FALSE(formats::CatConditionImageBytes(size, 20, 12, available));
+    EXPECT_FALSE(formats::CatConditionImageBytes(size, 0xFFFFFFFCu, 12, available));
+    EXPECT_TRUE(formats::CatConditionImageBytes(size, 20, 0, available));  // open: to the end
+    EXPECT_EQ(available, 8u);
+    EXPECT_FALSE(formats::CatConditionImageBytes(size, 30, 0, available));
+
+    using formats::CatFieldType;
+    const struct {
+        const char* what;
+        uint32_t image, available;
+        formats::CatImageField field;
+        bool ok;
+    } cases[] = {
+        {"last word of the image", 4, 12, {8, CatFieldType::F32}, true},
+        {"word past the image", 4, 12, {10, CatFieldType::S32}, false},
+        {"half word at the image's end", 4, 12, {10, CatFieldType::U16}, true},
+        {"byte past the image", 4, 12, {12, CatFieldType::U8}, false},
+        {"image wider than the kept part", 24, 64, {8, CatFieldType::U32}, false},
+        {"huge offset", 4, 0xFFFFFFFFu, {0xFFFFFFFEu, CatFieldType::U32}, false},
+    };
+    for (const auto& c : cases) {
+        formats::CatFieldValue v;
+        EXPECT_EQ(formats::ReadCatImageField(kept.data(), size, c.image, c.available, c.field, v), c.ok) << c.what;
+    }
+}
+
+}  // namespace

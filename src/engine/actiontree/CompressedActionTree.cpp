@@ -268,15 +268,20 @@ bool Loader::BuildConditions() {
 
     // Place every condition of a known class in one block.
     std::vector<std::pair<const TrackRegistrationRow*, size_t>> placed(m_ConditionOffsets.size(), {nullptr, 0});
+    std::vector<uint32_t> imageBytes(m_ConditionOffsets.size(), 0);  // readable bytes of each image
     size_t total = 0;
     for (size_t i = 0; i < m_ConditionOffsets.size(); ++i) {
         uint32_t offset = m_ConditionOffsets[i];
-        ActionTreeName key = ActionTreeName::FromKey(ByteReader::BE32(kept + offset));
+        uint32_t classKey = 0;
+        if (!formats::ReadCatConditionKey(kept, m_KeptSize, offset, classKey))
+            return Fail("condition at kept offset %u outside the kept part", offset);
+        ActionTreeName key = ActionTreeName::FromKey(classKey);
         const TrackFactoryNew* factory = Condition::m_ConditionRegistry.GetFactory(key);
         if (factory == nullptr || factory->m_pRow == nullptr) continue;  // unknown classes are dropped
         const TrackRegistrationRow* row = factory->m_pRow;
         uint32_t storedSize = row->m_pLayout->m_StoredSize;
-        if (storedSize != kOpenStoredSize && uint64_t(offset) + 4 + storedSize > m_KeptSize)
+        if (!formats::CatConditionImageBytes(m_KeptSize, offset, storedSize == kOpenStoredSize ? 0 : storedSize,
+                                             imageBytes[i]))
             return Fail("condition image at kept offset %u (%u bytes) runs past the kept part", offset, storedSize);
         size_t align = row->m_HostAlign ? row->m_HostAlign : 1;
         total = (total + align - 1) / align * align;
@@ -295,9 +300,8 @@ bool Loader::BuildConditions() {
         TrackOrCondition* object = row->m_pCreateInPlace(m_pKeptData->m_pConditionBlock + placed[i].second);
         if (object == nullptr) continue;
         m_pKeptData->m_Conditions.push_back(object);
-        uint32_t storedSize = row->m_pLayout->m_StoredSize;
-        uint32_t available = storedSize == kOpenStoredSize ? m_KeptSize - offset - 4 : storedSize;
-        if (!ReadStoredImage(*row->m_pLayout, object, kept + offset + 4, available, offset + 4, m_pKeptData))
+        if (!ReadStoredImage(*row->m_pLayout, object, kept, m_KeptSize, offset + formats::kCatConditionKeySize,
+                             imageBytes[i], m_pKeptData))
             return Fail("condition image at kept offset %u does not fit its class's layout", offset);
         if (!object->IsType(Condition::GetCondition())) continue;
         m_ConditionMap.push_back({offset, static_cast<Condition*>(object)});

@@ -1,5 +1,6 @@
 #include "engine/actiontree/ConditionGroup.h"
 
+#include <iterator>
 #include <typeinfo>
 
 #include "engine/actiontree/ActionContext.h"
@@ -116,21 +117,24 @@ const char* const m_ConditionalStringName[6] = {"==", "!=", "<", ">", "<=", ">="
 }  // namespace Conditional
 
 namespace {
-const StoredField kGroupFields[] = {AT_STORED_FIELD(ConditionGroupCondition, m_pGroup, 4, Group)};
-const StoredField kPrintFields[] = {AT_STORED_FIELD(ConditionPrint, m_Text, 4, String)};
+const StoredField kGroupFields[] = {
+    MF_CAT_CONDITION_FIELDS_ConditionGroupCondition(AT_STORED_LIST_FIELD, ConditionGroupCondition)};
+const StoredField kPrintFields[] = {MF_CAT_CONDITION_FIELDS_ConditionPrint(AT_STORED_LIST_FIELD, ConditionPrint)};
 const StoredField kPlayTimeFields[] = {
-    AT_STORED_FIELD(ConditionActionNodePlayTime, m_fValue, 4, F32),
-    AT_STORED_FIELD(ConditionActionNodePlayTime, m_Operator, 8, S32),
-};
+    MF_CAT_CONDITION_FIELDS_ConditionActionNodePlayTime(AT_STORED_LIST_FIELD, ConditionActionNodePlayTime)};
 }  // namespace
 
 ActionTreeName ConditionGroupCondition::m_MembersClassName("ConditionGroupCondition");
-const StoredLayout ConditionGroupCondition::s_StoredLayout = {&Condition::s_StoredLayout, kGroupFields, 1, 8};
+const StoredLayout ConditionGroupCondition::s_StoredLayout = {
+    &Condition::s_StoredLayout, kGroupFields, std::size(kGroupFields),
+    formats::CatImageSize(formats::kCatFields_ConditionGroupCondition)};
 ActionTreeName ConditionPrint::m_MembersClassName("ConditionPrint");
-const StoredLayout ConditionPrint::s_StoredLayout = {&Condition::s_StoredLayout, kPrintFields, 1, 8};
+const StoredLayout ConditionPrint::s_StoredLayout = {&Condition::s_StoredLayout, kPrintFields, std::size(kPrintFields),
+                                                     formats::CatImageSize(formats::kCatFields_ConditionPrint)};
 ActionTreeName ConditionActionNodePlayTime::m_MembersClassName("ConditionActionNodePlayTime");
-const StoredLayout ConditionActionNodePlayTime::s_StoredLayout = {&Condition::s_StoredLayout, kPlayTimeFields, 2,
-                                                                  12};
+const StoredLayout ConditionActionNodePlayTime::s_StoredLayout = {
+    &Condition::s_StoredLayout, kPlayTimeFields, std::size(kPlayTimeFields),
+    formats::CatImageSize(formats::kCatFields_ConditionActionNodePlayTime)};
 
 bool ConditionGroupCondition::Match(ActionContext* context) { return m_pGroup ? m_pGroup->Match(context) : true; }
 

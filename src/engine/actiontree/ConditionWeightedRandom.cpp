@@ -1,19 +1,19 @@
 #include "engine/actiontree/ConditionWeightedRandom.h"
 
+#include <iterator>
+
 #include "engine/actiontree/ActionContext.h"
 #include "base/Random.h"
 
 namespace {
 const StoredField kFields[] = {
-    AT_STORED_FIELD(ConditionWeightedRandom, m_fWeight, 4, F32),
-    AT_STORED_FIELD(ConditionWeightedRandom, m_fThreshold, 8, F32),
-    AT_STORED_FIELD(ConditionWeightedRandom, m_bFailInController, 12, S32),
-    AT_STORED_FIELD(ConditionWeightedRandom, m_bFailWithoutToken, 16, S32),
-};
+    MF_CAT_CONDITION_FIELDS_ConditionWeightedRandom(AT_STORED_LIST_FIELD, ConditionWeightedRandom)};
 }  // namespace
 
 ActionTreeName ConditionWeightedRandom::m_MembersClassName("ConditionWeightedRandom");
-const StoredLayout ConditionWeightedRandom::s_StoredLayout = {&Condition::s_StoredLayout, kFields, 4, 20};
+const StoredLayout ConditionWeightedRandom::s_StoredLayout = {
+    &Condition::s_StoredLayout, kFields, std::size(kFields),
+    formats::CatImageSize(formats::kCatFields_ConditionWeightedRandom)};
 
 bool ConditionWeightedRandom::Match(ActionContext* context) {
     if (context == nullptr) return false;

@@ -246,8 +246,8 @@ TEST_F(ModelInfoRecords, StringFieldsEndAtTheirWordAndKeepTheirLimits) {
         {"NUL only after the limit", join(std::vector<uint32_t>(20, 0x6E6E6E6E), {0x6E006E00}), words("t"),
          false, "", ""},
     };
-    // Plain entries copy their texts by scanning them; objects by the
-    // lengths found when the fields were checked.
+    // Object texts are measured by the quick scan where it settles them,
+    // other entries' word by word.
     for (const bool object : {false, true}) {
         for (const Case& c : cases) {
             const std::string what = std::string(c.what) + (object ? " (object)" : " (plain)");

@@ -25,10 +25,8 @@ void EncodeScalar(StoredType type, const void* member, uint8_t out[4]) {
     for (uint32_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>(v >> (8 * (size - 1 - i)));
 }
 
-void DecodeScalar(StoredType type, void* member, const uint8_t in[4]) {
-    uint32_t size = StoredTypeSize(type);
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < size; ++i) v = (v << 8) | in[i];
+// A scalar field from its stored bytes as a big-endian number.
+void SetScalar(StoredType type, void* member, uint32_t v) {
     switch (type) {
         case StoredType::U8: *static_cast<uint8_t*>(member) = static_cast<uint8_t>(v); break;
         case StoredType::S8: *static_cast<int8_t*>(member) = static_cast<int8_t>(v); break;
@@ -40,6 +38,13 @@ void DecodeScalar(StoredType type, void* member, const uint8_t in[4]) {
         case StoredType::Name: static_cast<ActionTreeName*>(member)->m_Value = v; break;
         default: break;
     }
+}
+
+void DecodeScalar(StoredType type, void* member, const uint8_t in[4]) {
+    uint32_t size = StoredTypeSize(type);
+    uint32_t v = 0;
+    for (uint32_t i = 0; i < size; ++i) v = (v << 8) | in[i];
+    SetScalar(type, member, v);
 }
 
 bool SetPointer(const StoredField& field, TrackOrCondition* object, uint32_t word,
@@ -91,18 +96,18 @@ bool ApplyStoredBytes(const StoredLayout& layout, TrackOrCondition* object, uint
     return true;
 }
 
-bool ReadStoredImage(const StoredLayout& layout, TrackOrCondition* object, const uint8_t* image,
-                     uint32_t available, uint32_t keptOffset, const StoredSites* sites) {
+bool ReadStoredImage(const StoredLayout& layout, TrackOrCondition* object, const uint8_t* kept, uint32_t keptSize,
+                     uint32_t image, uint32_t available, const StoredSites* sites) {
     for (const StoredLayout* l = &layout; l != nullptr; l = l->m_pBase) {
         for (uint32_t i = 0; i < l->m_FieldCount; ++i) {
             const StoredField& f = l->m_pFields[i];
-            uint32_t fsize = StoredTypeSize(f.m_Type);
-            if (f.m_Offset + fsize > available) return false;
-            const uint8_t* p = image + f.m_Offset;
+            formats::CatFieldValue value;
+            if (!formats::ReadCatImageField(kept, keptSize, image, available, {f.m_Offset, f.m_Type}, value))
+                return false;
             if (StoredTypeIsPointer(f.m_Type)) {
-                if (!SetPointer(f, object, ByteReader::BE32(p), keptOffset + f.m_Offset, sites)) return false;
+                if (!SetPointer(f, object, value.bits, value.keptOffset, sites)) return false;
             } else {
-                DecodeScalar(f.m_Type, f.m_pMember(object), p);
+                SetScalar(f.m_Type, f.m_pMember(object), value.bits);
             }
         }
     }

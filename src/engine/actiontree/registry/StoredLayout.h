@@ -9,34 +9,19 @@
 // covers (run-time words, padding) are ignored.
 #include <cstdint>
 
+#include "formats/CatFile.h"
+
 class TrackOrCondition;
 class ConditionGroup;
 
-enum class StoredType : uint8_t {
-    U8,
-    S8,
-    U16,
-    S16,
-    U32,
-    S32,
-    F32,
-    Name,    // ActionTreeName: 32-bit key
-    String,  // ActionTreeString: a word the tree's fix-ups turn into a text pointer
-    Group,   // ConditionGroup*: a word the tree's group table turns into a group
-};
+// The stored types are those of the compiled tree's images: Name is an
+// ActionTreeName (32-bit key), String an ActionTreeString (a word the tree's
+// fix-ups turn into a text pointer), Group a ConditionGroup* (a word the
+// tree's group table turns into a group).
+using StoredType = formats::CatFieldType;
 
-constexpr uint32_t StoredTypeSize(StoredType type) {
-    switch (type) {
-        case StoredType::U8:
-        case StoredType::S8: return 1;
-        case StoredType::U16:
-        case StoredType::S16: return 2;
-        default: return 4;
-    }
-}
-constexpr bool StoredTypeIsPointer(StoredType type) {
-    return type == StoredType::String || type == StoredType::Group;
-}
+constexpr uint32_t StoredTypeSize(StoredType type) { return formats::CatFieldSize(type); }
+constexpr bool StoredTypeIsPointer(StoredType type) { return formats::CatFieldIsPointer(type); }
 
 struct StoredField {
     uint16_t m_Offset;
@@ -85,8 +70,14 @@ bool ApplyStoredBytes(const StoredLayout& layout, TrackOrCondition* object, uint
                       const uint8_t* bytes, uint32_t size, uint32_t keptOffset,
                       const StoredSites* sites);
 
-// Reads every field of an object image (bytes 0 .. stored size, the first
-// word being the place of the type word). `image` must hold `available`
-// bytes; false when a field lies past them or a pointer word is unexplained.
-bool ReadStoredImage(const StoredLayout& layout, TrackOrCondition* object, const uint8_t* image,
-                     uint32_t available, uint32_t keptOffset, const StoredSites* sites);
+// Sets every field of an object from its image (bytes 0 .. stored size, the
+// first word being the place of the type word), which lies at kept offset
+// `image` of the tree's kept part and of which `available` bytes can be
+// read; the fields are decoded by the compiled tree's reader. False when a
+// field lies past them or a pointer word is unexplained.
+bool ReadStoredImage(const StoredLayout& layout, TrackOrCondition* object, const uint8_t* kept, uint32_t keptSize,
+                     uint32_t image, uint32_t available, const StoredSites* sites);
+
+// One row of a field table from a list of the compiled tree's format:
+// const StoredField kFields[] = {MF_CAT_CONDITION_FIELDS_ConditionPrint(AT_STORED_LIST_FIELD, ConditionPrint)};
+#define AT_STORED_LIST_FIELD(Class, type, member, offset) AT_STORED_FIELD(Class, member, offset, type),
