@@ -75,7 +75,8 @@ void CPed::ProcessControl() {
         m_PedFlags.Set(127, false);
     }
     UpdateSoundBanks();
-    if (m_PedFlags.Get(kPedFlagSkateboarding) || EquippedWeaponModel(*this) == MI_WEAPON_SKATEBOARD) {
+    const int weapon = EquippedWeaponModel(*this);
+    if (m_PedFlags.Get(kPedFlagSkateboarding) || (weapon >= 0 && weapon == MI_WEAPON_SKATEBOARD)) {
         // interim(game/audio): the skateboard sound manager is not there yet.
         MARROWFEN_TRACE("CPed::SkateboardSound", m_nModelIndex);
         DoControlPadRumble();
