@@ -53,6 +53,14 @@ float PedUnitRandom() { return static_cast<float>(base::Random() - 1) / 21474836
 // interim(game/weapons): no ped holds a weapon yet, so none is equipped.
 int EquippedWeaponModel(const CPed&) { return -1; }
 
+bool IsRangedWeapon(int model) {
+    for (int ranged : {MI_WEAPON_SLINGSHOT, MI_SUPERSLINGSHOT, MI_WEAPON_CHERRYBOMB, MI_WEAPON_DETONATOR,
+                       MI_WEAPON_SPUDGUN, MI_WEAPON_SUPERSPUDGUN, MI_WEAPON_SPUDCANNON, MI_WEAPON_ROCKETLAUNCHER}) {
+        if (model == ranged) return true;
+    }
+    return false;
+}
+
 bool PedPlays(CPed& ped, const char* node) { return ped.GetActionController()->IsPlaying(node, true, true); }
 
 bool RecentlyAttacked(const CPed& ped) {
@@ -276,19 +284,17 @@ void CPed::UpdateSoundBanks() {
     int bank = -1;
     int loadMs = kBankLoadMs;
     const int weapon = EquippedWeaponModel(*this);
-    if (m_nModelIndex == MI_RATPED) {
+    if (m_bIsRat) {
         bank = cSfxBankManager::GetBankIndex("Objects\\PedRats.bnk");
     } else if (IsDog()) {
         bank = cSfxBankManager::GetBankIndex("Objects_2\\Dog.bnk");
     } else if (weapon >= 0) {
         if (!IsPlayer()) {
-            // interim(game/weapons): no weapon is known to be a thrown or fired
-            // one yet, so each wants the camera near.
+            // A melee weapon's sounds only matter near the camera; the ranged
+            // ones are heard from afar.
             const bool near = (CameraService().Position() - GetPosition()).Magnitude() < kWeaponBankRange;
-            if (near) {
-                StallPlayerBankUnload = true;
-                bank = cSfxBankManager::GetWeaponBankIndex(weapon);
-            }
+            if (near) StallPlayerBankUnload = true;
+            if (near || IsRangedWeapon(weapon)) bank = cSfxBankManager::GetWeaponBankIndex(weapon);
             loadMs = kNpcBankLoadMs;
         } else if ((PlayerLastWeapon == -1 || PlayerLastWeapon == weapon) &&
                    (PlayerDelayLoadTill == -1 || static_cast<uint32_t>(PlayerDelayLoadTill) <= now)) {
