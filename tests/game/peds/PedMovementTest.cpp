@@ -13,6 +13,7 @@
 #include "game/anim/AnimResources.h"
 #include "game/anim/IKEffector.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
 
@@ -177,6 +178,89 @@ TEST_F(PedMovement, LiquidHoldsOrLiftsASubmergedPed) {
         ped->ApplyMoveSpeed();
         EXPECT_NEAR(ped->GetPosition().z, c.expectedZ, 1e-5f);
     }
+}
+
+// Standing on flat ground with no root motion the ped keeps its place and
+// heading and never starts a slide, at an edge or not.
+TEST_F(PedMovement, APedStandingOnFlatGroundStaysPut) {
+    CBuilding* ground = Slab(0.0f, 0.0f, 0.0f);
+    CPed* ped = Walker({0.5f, -0.5f, 0.0f});
+    ped->SetPedHeading(0.7f);
+    ped->m_pStandingEntity = ground;
+    ped->m_GroundColPoint.m_normal = CVector(0.0f, 0.0f, 1.0f);
+    ped->m_bOnFlatEdge = true;
+    ped->SetStat(20, 100);
+    CTimer::ms_fTimeStep = 50.0f;
+    for (int frame = 0; frame < 50; ++frame) {
+        ped->ApplyMoveSpeed();
+        // The collision step's landing, which stops the fall each frame.
+        ped->m_vecMoveSpeed.z = 0.0f;
+        ped->SetPosition(ped->GetPosition().x, ped->GetPosition().y, 0.0f);
+    }
+    EXPECT_EQ(ped->GetPosition(), CVector(0.5f, -0.5f, 0.0f));
+    EXPECT_FLOAT_EQ(ped->m_fCurrentHeading, 0.7f);
+    EXPECT_EQ(ped->m_fSlideTime, 0.0f);
+}
+
+// The slide's step is the ped's animation speed (stat 20, in percent) times
+// the frame's step in 50ths; a ped in a vehicle or on a skateboard does not
+// slide.
+TEST_F(PedMovement, TheSlideRunsAtTheAnimationSpeedOnFoot) {
+    CBuilding* ground = Slab(60.0f, 60.0f, -30.0f);
+    CVehicle* vehicle = new CVehicle;
+    struct Case {
+        const char* name;
+        int speed;
+        bool inVehicle, skateboarding;
+        float slide;
+    } cases[] = {
+        {"on foot", 100, false, false, 1.0f},
+        {"slow", 50, false, false, 0.5f},
+        {"in a vehicle", 100, true, false, 0.0f},
+        {"skateboarding", 100, false, true, 0.0f},
+    };
+    CTimer::ms_fTimeStep = 50.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPed* ped = Walker({60.0f, 60.0f, 0.0f});
+        ped->m_nGravityFlags = 0;
+        ped->m_pStandingEntity = ground;
+        ped->m_GroundColPoint.m_normal = CVector(0.0f, -0.766f, 0.643f);
+        ped->m_bOnSteepEdge = true;
+        ped->SetStat(20, c.speed);
+        if (c.inVehicle) ped->SetVehicle(vehicle);
+        ped->m_PedFlags.Set(kPedFlagSkateboarding, c.skateboarding);
+        ped->ApplyMoveSpeed();
+        EXPECT_FLOAT_EQ(ped->m_fSlideTime, c.slide);
+        ped->SetVehicle(nullptr);
+    }
+    for (CPed* p : peds_) p->m_pLastVehicle = nullptr;
+    delete vehicle;
+}
+
+// Physics-driven (flag 88) the physical step moves the ped; with flag 92 the
+// root rotation alone turns it and the root translation is dropped.
+TEST_F(PedMovement, PhysicsDrivenPedsIntegrateLikeBodies) {
+    CPed* ped = Walker({0.0f, 0.0f, 5.0f});
+    ped->m_nPhysicsFlagsA &= static_cast<uint8_t>(~CPhysical::kPfaGravity);
+    ped->m_PedFlags.Set(kPedFlagSkateLocomotion, true);
+    ped->m_PedFlags.Set(kPedFlagPhysicsRootRotation, true);
+    ped->m_vecMoveSpeed = CVector(0.1f, 0.0f, 0.0f);
+    ped->m_vecRootTranslation = CVector(0.0f, 5.0f, 0.0f);
+    ped->m_qRootRotation = CQuaternion(0.0f, 0.0f, std::sin(kHalfPi / 2.0f), std::cos(kHalfPi / 2.0f));
+    ped->ApplyMoveSpeed();
+    EXPECT_NEAR(ped->GetPosition().x, 0.1f, 1e-5f);
+    EXPECT_NEAR(ped->GetPosition().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(ped->m_fCurrentHeading), kHalfPi, 1e-4f);
+    EXPECT_EQ(ped->m_vecRootTranslation, CVector(0.0f, 0.0f, 0.0f));
+
+    // Without flag 92 the rotation waits.
+    ped->m_PedFlags.Set(kPedFlagPhysicsRootRotation, false);
+    ped->m_qRootRotation = CQuaternion(0.0f, 0.0f, std::sin(kHalfPi / 2.0f), std::cos(kHalfPi / 2.0f));
+    const float heading = ped->m_fCurrentHeading;
+    ped->ApplyMoveSpeed();
+    EXPECT_EQ(ped->m_fCurrentHeading, heading);
+    EXPECT_NE(ped->m_qRootRotation.w, 1.0f);
 }
 
 // The curb test: three probes around the start point must find walkable
