@@ -18,7 +18,7 @@ const float CPed::s_SurfaceEdgeGrade = std::cos(0.349066f);
 
 namespace {
 
-constexpr float kMaxSlideTime = 3.0f;
+constexpr float kSlideTimeCap = 3.0f;
 // The liquid rule: deeper than this the ped is held just below it; between
 // it and the lift depth the ped floats up.
 constexpr float kLiquidHoldDepth = -1.45f;
@@ -28,7 +28,7 @@ constexpr float kCurbProbeHeight = 1.0f;
 constexpr float kCurbHeightTolerance = 0.25f;
 constexpr int kCurbProbeFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
 
-bool IsNoRotation(const CQuaternion& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
+bool IsRootRotationNull(const CQuaternion& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
 
 float HeadingOfForward(const CVector& forward) {
     return CGeneral::GetRadianAngleBetweenPoints(forward.x, forward.y, 0.0f, 0.0f);
@@ -59,7 +59,7 @@ void CPed::ApplyMoveSpeed() {
 
     if (m_PedFlags.Get(kPedFlagSkateLocomotion)) {
         CPhysical::ApplyMoveSpeed();
-        if (m_PedFlags.Get(kPedFlagPhysicsRootRotation) && !IsNoRotation(m_qRootRotation)) {
+        if (m_PedFlags.Get(kPedFlagPhysicsRootRotation) && !IsRootRotationNull(m_qRootRotation)) {
             ApplyMotionDelta(m_qRootRotation, CVector(0.0f, 0.0f, 0.0f));
             m_vecRootTranslation = CVector(0.0f, 0.0f, 0.0f);
             m_qRootRotation = CQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
@@ -81,7 +81,7 @@ void CPed::ApplyMoveSpeed() {
     const bool rootVelocity = m_PedFlags.Get(kPedFlagRootMotionVelocity);
     const bool gravity = (m_nPhysicsFlagsA & kPfaGravity) != 0;
     CVector pos = GetPosition();
-    if (IsNoRotation(m_qRootRotation)) {
+    if (IsRootRotationNull(m_qRootRotation)) {
         if (!m_bGrappleRCV) {
             SetHeading(m_fCurrentHeading);
             if (rootVelocity) {
@@ -151,10 +151,10 @@ void CPed::DoSliding(float dt) {
                 TestForCurb(GetPosition(), forward * 0.5f, blocked);
             }
         }
-        m_fSlideTime = blocked ? std::min(m_fSlideTime + dt, kMaxSlideTime) : 0.0f;
+        m_fSlideTime = blocked ? std::min(m_fSlideTime + dt, kSlideTimeCap) : 0.0f;
     } else {
         // The longer the slide was, the faster it fades.
-        m_fSlideTime = std::max(0.0f, m_fSlideTime - dt * (1.0f + m_fSlideTime / kMaxSlideTime));
+        m_fSlideTime = std::max(0.0f, m_fSlideTime - dt * (1.0f + m_fSlideTime / kSlideTimeCap));
     }
     if (m_fSlideTime > 0.0f) {
         // interim(game/actiontree): the slide locomotion track is not there

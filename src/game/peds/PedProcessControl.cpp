@@ -26,17 +26,17 @@
 namespace {
 
 constexpr uint32_t kFlagStampInterval = 30000;  // ms
-constexpr int kCreatedByScript = 2;
+constexpr int kFreezeCreatedByScript = 2;
 constexpr float kFreezeCheckRange = 80.0f;
-constexpr int kGroundProbeFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
+constexpr int kFreezeProbeFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
 constexpr float kFallenThroughDepth = -9.0f;
 constexpr int32_t kFallenThroughFrames = 10;
 constexpr float kSwimmingDepth = 1.2f;
-constexpr int kVehicleKindCar = 0;
-constexpr int kVehicleKindBike = 1;
-constexpr int kVehicleClassMotorcycle = 3;
-constexpr int kVehicleClassScooter = 8;
-constexpr uint8_t kGravityActive = 2;
+constexpr int kRideOnCar = 0;
+constexpr int kRideOnBike = 1;
+constexpr int kRideClassMotorcycle = 3;
+constexpr int kRideClassScooter = 8;
+constexpr uint8_t kGravityBitActive = 2;
 // Stair surfaces rumble the pad; dock planks now and then.
 constexpr uint8_t kStairSurfaces[] = {8, 35, 42, 56, 58};
 constexpr uint8_t kSurfaceWoodDock = 59;
@@ -61,7 +61,7 @@ bool IsRangedWeapon(int model) {
     return false;
 }
 
-bool PedPlays(CPed& ped, const char* node) { return ped.GetActionController()->IsPlaying(node, true, true); }
+bool ControllerPlays(CPed& ped, const char* node) { return ped.GetActionController()->IsPlaying(node, true, true); }
 
 bool RecentlyAttacked(const CPed& ped) {
     const uint32_t last = ped.m_PedMemory.m_nLastAttackTime;
@@ -97,7 +97,7 @@ void CPed::ProcessControl() {
     if (m_pMotionController != nullptr) m_pMotionController->Reset();
 
     // A script ped over collision that is not streamed in waits, frozen.
-    if (!IsPlayer() && m_nCreatedBy == kCreatedByScript && m_pStandingEntity == nullptr) {
+    if (!IsPlayer() && m_nCreatedBy == kFreezeCreatedByScript && m_pStandingEntity == nullptr) {
         CVector raised = GetPosition();
         raised.z += GetDistanceFromCentreOfMassToBaseOfModel();
         int area = CGameState::currArea;
@@ -108,26 +108,26 @@ void CPed::ProcessControl() {
             const float radius = CTempColModels::ms_PedSphereRadius;
             const float r = 0.1f + PedUnitRandom() * std::fmax(0.0f, radius - 0.1f);
             const CVector& p = GetPosition();
-            CWorld::FindGroundZFor3DCoord(p.x + r, p.y + r, p.z, &ground, kGroundProbeFlags);
-            if (!ground) CWorld::FindGroundZFor3DCoord(p.x - r, p.y - r, p.z, &ground, kGroundProbeFlags);
+            CWorld::FindGroundZFor3DCoord(p.x + r, p.y + r, p.z, &ground, kFreezeProbeFlags);
+            if (!ground) CWorld::FindGroundZFor3DCoord(p.x - r, p.y - r, p.z, &ground, kFreezeProbeFlags);
         }
         if (!ground) {
             SetFlag(kEfControlled9, false);
-            if ((m_nGravityFlags & kGravityActive) != 0) {
+            if ((m_nGravityFlags & kGravityBitActive) != 0) {
                 if (m_pMyVehicle != nullptr) {
                     m_pMyVehicle->SetIsStatic(true);
                 } else {
                     SetPosition(raised);
                 }
                 m_PedFlags.Set(kPedFlagAsleep, true);
-                m_nGravityFlags &= static_cast<uint8_t>(~kGravityActive);
+                m_nGravityFlags &= static_cast<uint8_t>(~kGravityBitActive);
                 m_vecGatherPosition = CVector(1000.0f, 1000.0f, 1000.0f);
             }
             return;
         }
         if (m_pMyVehicle != nullptr) m_pMyVehicle->SetIsStatic(false);
         m_PedFlags.Set(kPedFlagAsleep, false);
-        m_nGravityFlags |= kGravityActive;
+        m_nGravityFlags |= kGravityBitActive;
     }
 
     // interim(game/peds): the animation-group references, the reserved spot,
@@ -188,7 +188,7 @@ void CPed::ProcessControl() {
         const bool busy = m_bIsDead || CameraService().ScreenFadeStatus() != 0;
         if (IsInLiquid() && CGameState::IsOutSide(CGameState::currArea)) {
             const bool swimming =
-                m_fLiquidSurfaceHeight - GetPosition().z > kSwimmingDepth || PedPlays(*this, "Swimming");
+                m_fLiquidSurfaceHeight - GetPosition().z > kSwimmingDepth || ControllerPlays(*this, "Swimming");
             gPlayerIsSwimming = swimming;
             if (swimming && !busy) {
                 gPlayerFallenThroughCounter =
@@ -214,21 +214,21 @@ void CPed::ProcessControl() {
     if (CVehicle* vehicle = m_pMyVehicle) {
         // interim(game/peds): the action tree's conversation byte is not kept
         // yet; no conversation holds the ride node back.
-        const bool riding = PedPlays(*this, "Vehicles");
-        if (vehicle->m_vehicleKind == kVehicleKindBike && !riding) {
+        const bool riding = ControllerPlays(*this, "Vehicles");
+        if (vehicle->m_vehicleKind == kRideOnBike && !riding) {
             const int cls = vehicle->GetVehicleClass();
-            SetActionNode(cls == kVehicleClassMotorcycle ? "/Global/Vehicles/Motorcycle/Vehicles_Ride"
-                          : cls == kVehicleClassScooter  ? "/Global/Vehicles/Scooter/Vehicles_Ride"
+            SetActionNode(cls == kRideClassMotorcycle ? "/Global/Vehicles/Motorcycle/Vehicles_Ride"
+                          : cls == kRideClassScooter  ? "/Global/Vehicles/Scooter/Vehicles_Ride"
                                                          : "/Global/Vehicles/Bikes/Vehicles_Ride",
                           "Act/Vehicles.act");
-        } else if (vehicle->m_vehicleKind == kVehicleKindCar && !IsInLiquid() && !riding) {
+        } else if (vehicle->m_vehicleKind == kRideOnCar && !IsInLiquid() && !riding) {
             // interim(game/vehicles): the vehicle's flag word is not kept yet;
             // its bit 2, which keeps a car's rider out of the ride node,
             // reads clear.
             SetActionNode("/Global/Vehicles/Cars/Vehicles_CarRide", "Act/Vehicles.act");
         }
     }
-    if (IsPlayer() && PedPlays(*this, "Attacks")) m_PedMemory.RecordAttackTime(0);
+    if (IsPlayer() && ControllerPlays(*this, "Attacks")) m_PedMemory.RecordAttackTime(0);
     g_TriggerManager.GenerateEvents(this);
 
     // The fight spheres follow two bones, kept in the ped's own frame.
@@ -372,7 +372,7 @@ void CPed::checkPedInliquid() {
         if (ActionNode* matched = swim->Match(&m_ActionContext)) m_ActionController.PlayTracksUnique(matched);
     }
     if (m_fHealth <= 0.0f) m_fHealth = 1.0f;
-    if (PedPlays(*this, "Jump") || PedPlays(*this, "Jump2")) {
+    if (ControllerPlays(*this, "Jump") || ControllerPlays(*this, "Jump2")) {
         if (!jumpDone) {
             GameAudio().PlaySoundAt("Jump_Splash", GetPosition());
             jumpDone = true;
@@ -412,7 +412,7 @@ void SetHandHolding(CPed* leader, CPed* follower) {
     const bool leaderRight = leader->m_PedFlags.Get(kPedFlagHandHoldingSide);
     ReachDriver* leaderDriver = leader->m_apReachDrivers[leaderRight ? 1 : 0];
     ReachDriver* followerDriver = follower->m_apReachDrivers[leaderRight ? 0 : 1];
-    const bool atDefault = PedPlays(*leader, "Default_KEY") && PedPlays(*follower, "Default_KEY");
+    const bool atDefault = ControllerPlays(*leader, "Default_KEY") && ControllerPlays(*follower, "Default_KEY");
     const bool holding = leader->m_PedFlags.Get(kPedFlagHoldingHands) &&
                          follower->m_PedFlags.Get(kPedFlagHoldingHands) && DriverActive(leaderDriver) &&
                          DriverActive(followerDriver);

@@ -22,8 +22,8 @@
 namespace {
 
 constexpr int kYardSlab = 5201;
-constexpr int kPlayerType = 13;
-constexpr int kIndoors = 2;
+constexpr int kGuardedPlayerType = 13;
+constexpr int kIndoorArea = 2;
 
 class PedControl : public query_fixture::QueryWorld {
 protected:
@@ -59,7 +59,7 @@ protected:
     }
     CPed* Player(const CVector& at) {
         CPed* ped = Ped(at);
-        ped->m_nPedType = kPlayerType;
+        ped->m_nPedType = kGuardedPlayerType;
         g_Controller0Ped = ped;
         return ped;
     }
@@ -130,7 +130,7 @@ TEST_F(PedControl, OtherPedsDoNotFreeze) {
 // row, not the 10th; a fade, a dead player or coming back up resets the
 // count.
 TEST_F(PedControl, ThePlayerFallenThroughTheGroundDies) {
-    CGameState::currArea = kIndoors;
+    CGameState::currArea = kIndoorArea;
     CPed* player = Player({0.0f, 0.0f, -9.0f});
     player->m_nGravityFlags = 0;
     trace::Clear();

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kQuarterTurn = 1.5707964f;
 constexpr int kGroundSlab = 5101;
 constexpr int kSteepRamp = 5102;
 constexpr int kKerbBlock = 5103;
@@ -60,10 +60,10 @@ TEST_F(PedMovement, RootMotionMovesThePedAlongItsHeading) {
         CVector expected;
     } cases[] = {
         {0.0f, 1.0f, {0.0f, 0.5f, 0.0f}},
-        {kHalfPi, 1.0f, {-0.5f, 0.0f, 0.0f}},
-        {-kHalfPi, 2.0f, {0.5f, 0.0f, 0.0f}},
+        {kQuarterTurn, 1.0f, {-0.5f, 0.0f, 0.0f}},
+        {-kQuarterTurn, 2.0f, {0.5f, 0.0f, 0.0f}},
         {3.1415927f, 0.5f, {0.0f, -0.5f, 0.0f}},
-        {kHalfPi, 0.0f, {0.0f, 0.0f, 0.0f}},
+        {kQuarterTurn, 0.0f, {0.0f, 0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
@@ -110,14 +110,14 @@ TEST_F(PedMovement, RootRotationTurnsThePedAndItsHeadingFollows) {
     CPed* ped = Walker({0.0f, 0.0f, 5.0f});
     ped->m_nGravityFlags = 0;
     ped->m_vecRootTranslation = CVector(0.0f, 1.0f, 0.0f);
-    const float s = std::sin(kHalfPi / 2.0f), c = std::cos(kHalfPi / 2.0f);
+    const float s = std::sin(kQuarterTurn / 2.0f), c = std::cos(kQuarterTurn / 2.0f);
     ped->m_qRootRotation = CQuaternion(0.0f, 0.0f, s, c);
     ped->ApplyMoveSpeed();
     EXPECT_NEAR(ped->GetPosition().x, 0.0f, 1e-5f);
     EXPECT_NEAR(ped->GetPosition().y, 1.0f, 1e-5f);
     EXPECT_NEAR(ped->m_vecNewVelocity.y, 1.0f, 1e-5f);
     EXPECT_NEAR(ped->m_vecMoveSpeed.y, 1.0f, 1e-5f);
-    EXPECT_NEAR(std::fabs(ped->m_fCurrentHeading), kHalfPi, 1e-4f);
+    EXPECT_NEAR(std::fabs(ped->m_fCurrentHeading), kQuarterTurn, 1e-4f);
     const CVector f = ped->GetForwardVector();
     EXPECT_NEAR(f.x, -std::sin(ped->m_fCurrentHeading), 1e-4f);
     EXPECT_EQ(ped->m_vecRootTranslation, CVector(0.0f, 0.0f, 0.0f));
@@ -247,16 +247,16 @@ TEST_F(PedMovement, PhysicsDrivenPedsIntegrateLikeBodies) {
     ped->m_PedFlags.Set(kPedFlagPhysicsRootRotation, true);
     ped->m_vecMoveSpeed = CVector(0.1f, 0.0f, 0.0f);
     ped->m_vecRootTranslation = CVector(0.0f, 5.0f, 0.0f);
-    ped->m_qRootRotation = CQuaternion(0.0f, 0.0f, std::sin(kHalfPi / 2.0f), std::cos(kHalfPi / 2.0f));
+    ped->m_qRootRotation = CQuaternion(0.0f, 0.0f, std::sin(kQuarterTurn / 2.0f), std::cos(kQuarterTurn / 2.0f));
     ped->ApplyMoveSpeed();
     EXPECT_NEAR(ped->GetPosition().x, 0.1f, 1e-5f);
     EXPECT_NEAR(ped->GetPosition().y, 0.0f, 1e-5f);
-    EXPECT_NEAR(std::fabs(ped->m_fCurrentHeading), kHalfPi, 1e-4f);
+    EXPECT_NEAR(std::fabs(ped->m_fCurrentHeading), kQuarterTurn, 1e-4f);
     EXPECT_EQ(ped->m_vecRootTranslation, CVector(0.0f, 0.0f, 0.0f));
 
     // Without flag 92 the rotation waits.
     ped->m_PedFlags.Set(kPedFlagPhysicsRootRotation, false);
-    ped->m_qRootRotation = CQuaternion(0.0f, 0.0f, std::sin(kHalfPi / 2.0f), std::cos(kHalfPi / 2.0f));
+    ped->m_qRootRotation = CQuaternion(0.0f, 0.0f, std::sin(kQuarterTurn / 2.0f), std::cos(kQuarterTurn / 2.0f));
     const float heading = ped->m_fCurrentHeading;
     ped->ApplyMoveSpeed();
     EXPECT_EQ(ped->m_fCurrentHeading, heading);
