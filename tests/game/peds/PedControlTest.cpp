@@ -184,6 +184,40 @@ TEST_F(PedControl, ThePlayerUnderTheSeaIsCountedOnlyWhileSwimming) {
     EXPECT_FALSE(player->m_bIsDead);
 }
 
+// Outdoors the sea lies below z = 0: the player is tested every frame, a
+// civilian every 16th; in liquid a ped cannot be at 0 health and loses its
+// drift. Indoors no ped is ever in liquid.
+TEST_F(PedControl, TheLiquidTestFindsTheSeaOutdoorsOnly) {
+    CPed* player = Player({0.0f, 0.0f, -1.0f});
+    player->m_fHealth = -5.0f;
+    player->m_fVerticalDrift = 3.0f;
+    player->checkPedInliquid();
+    EXPECT_TRUE(player->IsInLiquid());
+    EXPECT_EQ(player->m_fLiquidSurfaceHeight, 0.0f);
+    EXPECT_EQ(player->m_fHealth, 1.0f);
+    EXPECT_EQ(player->m_fVerticalDrift, 0.0f);
+    CGameState::currArea = kIndoorArea;
+    player->checkPedInliquid();
+    EXPECT_FALSE(player->IsInLiquid());
+    CGameState::currArea = 0;
+
+    CPed* civilian = Ped({5.0f, 0.0f, -1.0f});
+    civilian->m_nRandomSeed = 0;
+    CTimer::m_FrameCounter = 1;
+    civilian->checkPedInliquid();
+    EXPECT_FALSE(civilian->IsInLiquid()) << "not its frame";
+    CTimer::m_FrameCounter = 15;
+    civilian->checkPedInliquid();
+    EXPECT_TRUE(civilian->IsInLiquid());
+    civilian->SetPosition(5.0f, 0.0f, 2.0f);
+    CTimer::m_FrameCounter = 16;
+    civilian->checkPedInliquid();
+    EXPECT_TRUE(civilian->IsInLiquid()) << "kept until its next test";
+    CTimer::m_FrameCounter = 31;
+    civilian->checkPedInliquid();
+    EXPECT_FALSE(civilian->IsInLiquid());
+}
+
 // A civilian below -9 is no concern of the guard.
 TEST_F(PedControl, OnlyThePlayerIsGuarded) {
     CPed* ped = Ped({0.0f, 0.0f, -20.0f});
