@@ -10,6 +10,8 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
+#include "engine/input/Pad.h"
+#include "engine/input/Pads.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/ReachDriver.h"
 #include "game/core/CameraService.h"
@@ -48,6 +50,7 @@ protected:
         CPed::gPlayerFallenThroughCounter = 0;
         CPed::gPlayerIsSwimming = false;
         CGameState::currArea = 0;
+        CTimer::m_snPreviousTimeInMilliseconds = 0;
         QueryWorld::TearDown();
     }
     CPed* Ped(const CVector& at, uint8_t createdBy = 1) {
@@ -216,6 +219,39 @@ TEST_F(PedControl, TheLiquidTestFindsTheSeaOutdoorsOnly) {
     CTimer::m_FrameCounter = 31;
     civilian->checkPedInliquid();
     EXPECT_FALSE(civilian->IsInLiquid());
+}
+
+// The player's pad rumbles on stairs while he moves, and on dock planks when
+// the clock crosses a 256 ms tick; a civilian's steps shake nothing.
+TEST_F(PedControl, StairsAndDockPlanksShakeThePlayersPad) {
+    struct Case {
+        const char* name;
+        bool player;
+        uint8_t surface;
+        float speed;
+        uint32_t before, now;
+        short rumble;
+    } cases[] = {
+        {"stairs", true, 35, 0.2f, 0, 10, 75},
+        {"stairs, standing", true, 35, 0.05f, 0, 10, 0},
+        {"dock, tick crossed", true, 59, 0.3f, 250, 260, 90},
+        {"dock, no tick", true, 59, 0.3f, 260, 270, 0},
+        {"grass", true, 12, 0.3f, 250, 260, 0},
+        {"civilian on stairs", false, 35, 0.2f, 0, 10, 0},
+    };
+    Pad* pad = CPads::GetPad(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pad->StopVibration();
+        CPed* ped = c.player ? Player({0.0f, 0.0f, 0.0f}) : Ped({0.0f, 0.0f, 0.0f});
+        ped->m_nSurfaceType = c.surface;
+        ped->m_vecMoveSpeed = CVector(c.speed, 0.0f, 0.0f);
+        CTimer::m_snPreviousTimeInMilliseconds = c.before;
+        CTimer::m_snTimeInMilliseconds = c.now;
+        ped->DoControlPadRumble();
+        EXPECT_EQ(pad->GetVibrationTimeLeft(), c.rumble);
+    }
+    pad->StopVibration();
 }
 
 // A civilian below -9 is no concern of the guard.
