@@ -412,7 +412,7 @@ public:
     // 2 asks for an evasive dive; below 0 a hit reaction blocks dives. Each
     // frame moves it one step towards 0.
     int8_t m_nDiveState = 0;
-    // A blend value in [0, 1] moved by its rate (per 50 ms step).
+    // A blend value in [0, 1] moved by its rate per second.
     float m_fBlendValue = 0.0f;
     float m_fBlendRate = 0.0f;
     // When the ped last reached for a hand, in seconds.
@@ -465,7 +465,6 @@ public:
     // What the ped stands on, as the collision step leaves it.
     CColPoint m_GroundColPoint;
     RefPtr<CEntity> m_pStandingEntity;
-    CVector m_vecWalkableGroundNormal{0.0f, 0.0f, 1.0f};
     uint8_t m_nSurfaceType = 0;
     bool m_bOnFlatEdge = false;
     bool m_bOnSteepEdge = false;
