@@ -114,6 +114,32 @@ TEST_F(PedControl, AScriptPedWaitsFrozenUntilItsGroundIsThere) {
     EXPECT_LT(ped->GetPosition().z, 3.0f) << "released, it falls again";
 }
 
+// A frozen script ped in a vehicle holds the vehicle still instead, and
+// lets it go with the ped.
+TEST_F(PedControl, AFrozenDriverHoldsItsVehicle) {
+    auto* car = new CVehicle;
+    others_.push_back(car);
+    CPed* driver = Ped({-150.0f, 150.0f, 3.0f}, 2);
+    driver->SetVehicle(car);
+    driver->ProcessControl();
+    EXPECT_TRUE(car->GetFlag(EF_STATIC));
+    EXPECT_TRUE(driver->m_PedFlags.Get(kPedFlagAsleep));
+    // Once frozen, later frames leave the vehicle as it is.
+    car->SetIsStatic(false);
+    driver->ProcessControl();
+    EXPECT_FALSE(car->GetFlag(EF_STATIC));
+
+    AddModel(kYardSlab, MODELINFO_SIMPLE, query_fixture::BoxModel({-4.0f, -4.0f, -1.0f}, {4.0f, 4.0f, 0.0f}));
+    Place<CBuilding>(kYardSlab, {-150.0f, 150.0f, 1.0f});
+    Player({0.0f, 0.0f, 0.0f});
+    car->SetIsStatic(true);
+    driver->ProcessControl();
+    EXPECT_FALSE(car->GetFlag(EF_STATIC));
+    EXPECT_FALSE(driver->m_PedFlags.Get(kPedFlagAsleep));
+    driver->SetVehicle(nullptr);
+    driver->m_pLastVehicle = nullptr;
+}
+
 // Only script peds that stand on nothing freeze.
 TEST_F(PedControl, OtherPedsDoNotFreeze) {
     CBuilding* ground = nullptr;
