@@ -278,6 +278,7 @@ void CPed::Teleport(CVector position) {
 }
 
 void CPed::SetPedHeading(float radians) {
+    m_fCurrentHeading = radians;
     SetHeading(radians);
     UpdateQvlMatrix();
     ResetMotionIntentionDirection();

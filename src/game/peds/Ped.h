@@ -2,13 +2,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/Quaternion.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/peds/HitRecord.h"
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
+#include "game/ai/PedAlly.h"
 #include "game/ai/PedMemory.h"
+#include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
@@ -16,6 +19,8 @@
 #include "game/world/EntityLighting.h"
 #include "game/physics/Physical.h"
 
+struct AM_IKEffector;
+struct AM_RenObj;
 class CAttitudeSet;
 class CMotionController;
 class CPedActionTree;
@@ -377,8 +382,96 @@ public:
     // Action trees.
 
     // Per-frame control.
+    // The ped's whole update of the frame, in its fixed order; a ped being
+    // grappled defers it to the world's second pass.
+    void ProcessControl() override;
+    // One sound bank a frame: the ped's own kind, or its weapon's.
+    void UpdateSoundBanks();
+    // Stairs and dock planks shake the player's pad.
+    void DoControlPadRumble();
+    // Outside, whether the ped stands in liquid and what swimming follows.
+    void checkPedInliquid();
+    // interim(game/peds): health regeneration only; the rest of health and
+    // death comes with the hit reactions.
+    void UpdateHealth();
+    // interim(game/peds): a death only marks the ped dead and stamps the
+    // time; the death reactions come with the hit reactions.
+    virtual void OnDeath(bool, bool);
+    // interim(game/peds): the special and sprint meters and the punishment
+    // points are not kept yet; each step only names itself.
+    void UpdateSpecial();
+    void UpdateSprint();
+    virtual void UpdatePunishmentPoints();
+    // The action tree's per-frame value, copied after its update.
+    float m_fActionTreeFrameValue = 0.0f;
+    // The ally chain: the leader and follower partners.
+    PedAlly m_PedAlly;
+    float m_fLiquidSurfaceHeight = 0.0f;
+    int32_t m_nLiquidKind = -1;
+    float m_fVerticalDrift = 0.0f;
+    // 2 asks for an evasive dive; below 0 a hit reaction blocks dives. Each
+    // frame moves it one step towards 0.
+    int8_t m_nDiveState = 0;
+    // A blend value in [0, 1] moved by its rate per second.
+    float m_fBlendValue = 0.0f;
+    float m_fBlendRate = 0.0f;
+    // When the ped last reached for a hand, in seconds.
+    float m_fReachStartTime = 0.0f;
+    bool m_bGrappleHookCastDone = false;
+    bool m_bFrameFlag = false;  // a per-frame byte, cleared each update
+    // The two fight spheres, in the ped's frame.
+    struct FightSphere {
+        CVector centre;
+        float radius = 0.0f;
+    };
+    FightSphere m_aFightSpheres[2];
+    // Bones and radii of the fight collision (0..2 collision, 3..5 attack).
+    int32_t m_aCollisionBones[6] = {};
+    float m_aCollisionRadii[6] = {};
+    static inline int32_t PlayerLastWeapon = -1;
+    static inline int32_t PlayerDelayLoadTill = -1;
+    static inline bool StallPlayerBankUnload = false;
+    static inline int32_t PlayerWeaponLastFrame = -1;
+    static inline bool jumpDone = false;
+    static constexpr uint32_t s_AttackDisEngageTime = 2000;  // ms
+    static constexpr float s_ReachingLatency = 1.0f;          // s
 
     // Movement.
+    // The velocity the root motion asks for (flag 8), else the move speed.
+    void CalculateNewVelocity();
+    void ApplyMoveSpeed() override;
+    void ApplyGravity() override;
+    // Peds do not turn by angular speed.
+    void ApplyTurnSpeed() override {}
+    // Only the heading; the matrix follows at the next ApplyMoveSpeed.
+    void SetCurrentHeading(float radians) { m_fCurrentHeading = radians; }
+    void DoSliding(float dt);
+    // Two-bone IK lifts a foot that the pose puts below the ground.
+    void IKAdjustFeet();
+    // Motion written by the render object each frame.
+    CVector m_vecRootTranslation;
+    CQuaternion m_qRootRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    float m_fPrevVerticalSpeed = 0.0f;
+    float m_fSlideTime = 0.0f;  // seconds, 0 to 3
+    // Right leg, left leg (as InitEffectors binds them) and their contacts.
+    AM_IKEffector* m_apLegEffectors[2] = {};
+    CColPoint m_aLegColPoints[2];
+    // Bit 0 the ped may fall, bit 1 it is active (collision is loaded under
+    // it); gravity needs both.
+    uint8_t m_nGravityFlags = 3;
+    // Where the static collision candidates were last gathered; far away
+    // forces a new gather.
+    CVector m_vecGatherPosition{1000.0f, 1000.0f, 1000.0f};
+    // What the ped stands on, as the collision step leaves it.
+    CColPoint m_GroundColPoint;
+    RefPtr<CEntity> m_pStandingEntity;
+    uint8_t m_nSurfaceType = 0;
+    bool m_bOnFlatEdge = false;
+    bool m_bOnSteepEdge = false;
+    static constexpr float s_FootCollFudgeDepth = 0.145f;
+    static constexpr float footContactThreshold = 2.0f;
+    static const float s_SurfaceSlipGrade;  // cos 45 degrees
+    static const float s_SurfaceEdgeGrade;  // cos 20 degrees
 
     // Collision.
 
@@ -392,3 +485,16 @@ public:
 
 // interim(game/peds): the ped controlled by pad 0; null when none.
 inline CPed* g_Controller0Ped = nullptr;
+
+// Holding hands, leader first: a pair joins hands within reach and lets go
+// when either is hit, busy or too far.
+void SetHandHolding(CPed* leader, CPed* follower);
+// Whether the ground ahead (offset from pos) blocks a slide: true unless the
+// three probes find ground near pos's height, one of it walkable.
+void TestForCurb(CVector pos, CVector offset, bool& blocked);
+// Lifts the effector's foot onto the contact's plane, or releases it.
+void IKEffectorCollisionConstraint(CPed* ped, CColPoint* contact, AM_IKEffector* effector);
+// How far q lies above the plane through p with normal n, scaled by n.z.
+float VertialDistanceAboveHalfSpace(CVector n, CVector p, CVector q);
+// A vertical probe from above to below a joint of the object.
+bool GetGroundCollisionConstraint(AM_RenObj& object, unsigned int joint, CColPoint& contact, float up, float down);

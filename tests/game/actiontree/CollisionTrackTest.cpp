@@ -144,7 +144,8 @@ TEST_F(Blows, TheWindowOpensWhereTheFistIsAndThePhasesFollowNodeTime) {
     attacker->m_ActionController.Stop();
     EXPECT_EQ(attacker->m_AttackPhase, 0);
     EXPECT_EQ(attacker->m_InAttackWord, 0);
-    EXPECT_EQ(attacker->m_PedMemory.m_nLastAttackTime, 0u);
+    // The blow's end is recorded as the attacker's latest attack, now.
+    EXPECT_EQ(attacker->m_PedMemory.m_nLastAttackTime, CTimer::m_snTimeInMilliseconds);
 }
 
 TEST_F(Blows, AfterTheWindowThePhaseEndsWithTheTrackOrTheAnimation) {

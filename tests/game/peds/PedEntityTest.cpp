@@ -476,6 +476,9 @@ TEST_F(PedEntity, CivilianLeftAloneIsNotProcessed) {
     auto* idle = Keep(new CCivilianPed(static_cast<unsigned int>(-1), 3, false));
     auto* shopkeeper = Keep(new CCivilianPed(static_cast<unsigned int>(-1), 2, false));
     shopkeeper->m_nPedType = PedTypeEnum::SHOPKEEP;
+    // Standing on something, the shop's ped is not held back waiting for
+    // its ground to stream in.
+    shopkeeper->m_pStandingEntity = idle;
     for (CPed* p : {idle, shopkeeper}) {
         p->m_PedFlags.Set(kPedFlagOnGround, false);
         p->SetFlag(CPhysical::kEfShifted, true);
