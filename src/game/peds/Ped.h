@@ -481,6 +481,8 @@ public:
 
     // Motion tracks and the motion controller.
 
+    // AI parts.
+
 };
 
 // interim(game/peds): the ped controlled by pad 0; null when none.
