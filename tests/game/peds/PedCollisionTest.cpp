@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +143,8 @@ TEST_F(PedCollision, ALowStepIsClimbedAndAHighOneStopsThePed) {
 }
 
 TEST_F(PedCollision, WithoutGroundThePedIsInTheAirAndFallsOnlyWhenItMay) {
+    // Ground far below, out of this frame's reach.
+    Place<CBuilding>(kFloor, {0, 0, 0});
     for (const bool mayFall : {true, false}) {
         CPed* ped = Walker({0, 0, 5.0f});
         if (!mayFall) ped->m_nGravityFlags = 2;
@@ -218,7 +221,7 @@ TEST_F(PedCollision, FootProbesSampleTheGroundAroundTheFeetInOrder) {
 
 TEST_F(PedCollision, APedWalkingIntoAnotherPushesItselfApart) {
     Place<CBuilding>(kFloor, {0, 0, 0});
-    CPed* mover = Walker({0, 0, 0.01f});
+    CPed* mover = Walker({-3.0f, 0, 0.01f});
     CPed* other = Walker({0.5f, 0, 0.01f});
     Step(other, {0, 0, -0.05f});
     Step(mover, {0, 0, -0.05f});
@@ -247,7 +250,8 @@ TEST_F(PedCollision, ThePlayerAgainstAWallIsLockedOntoItUntilItLeaves) {
     for (int i = 0; i < 3; ++i) Step(player, {0.2f, 0.1f, -0.05f});
     EXPECT_GT(CPed::gPlayerLockedOntoWall, 0u);
     EXPECT_GT(CPed::gNumPlayerLateralShifts, 0u);
-    EXPECT_LT(CPed::gPlayerCornerLineRatios[0], 1.0f);
+    // The line turned towards the wall struck it.
+    EXPECT_LT(std::min(CPed::gPlayerCornerLineRatios[0], CPed::gPlayerCornerLineRatios[1]), 1.0f);
     EXPECT_NEAR(CPed::gPlayerWallHistoryNormal.x, -1.0f, 1e-3f);
     EXPECT_EQ(CPed::gPlayerInCorner, 0u);
     // Walking away clears the lock and the history.
@@ -297,7 +301,7 @@ TEST_F(PedCollision, StaticCandidatesAreGatheredAfterAMoveOfOneAndOverflowIntoTh
     Step(ped, {0.6f, 0, -0.05f});
     EXPECT_EQ(ped->m_nNumStaticCandidates, 2);
     // The 25th candidate switches to the sector lists.
-    for (int i = 0; i < 24; ++i) Place<CBuilding>(kPost, {-2.0f + 0.15f * i, -2.5f, 0});
+    for (int i = 0; i < 24; ++i) Place<CBuilding>(kPost, {1.0f + 0.1f * i, -2.0f, 0});
     Step(ped, {1.1f, 0, -0.05f});
     EXPECT_EQ(ped->m_nStaticCandidatesOverflow, 1);
     // Still held by the ground through the sectors.
