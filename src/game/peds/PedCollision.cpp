@@ -69,6 +69,24 @@ bool IsStairSurface(int surface) {
     return stairs >= 0 && surface == stairs;
 }
 
+// The ped's own collision model; a ped without a model stands in the
+// standing ped's capsule that every ped model is given.
+CColModel& PedShiftModel(const CPed& ped) {
+    CColModel* model = ped.GetColModel();
+    return model != nullptr ? *model : CTempColModels::ms_colModelPed1;
+}
+
+// The bound sphere of that model where the ped stands.
+void PedShiftBound(const CPed& ped, CVector& centre, float& radius) {
+    const CColModel& model = PedShiftModel(ped);
+    CMatrix m;
+    ped.GetTransform(&m);
+    centre = Multiply3x3(m, CVector(model.m_boundingSphere.m_center.x, model.m_boundingSphere.m_center.y,
+                                    model.m_boundingSphere.m_center.z)) +
+             m.pos;
+    radius = model.m_boundingSphere.GetRadius();
+}
+
 // interim(game/peds): whether the action controller plays a jump comes with
 // the state queries; no ped jumps here yet.
 bool PedIsJumpingForShift(const CPed&) { return false; }
@@ -220,8 +238,9 @@ void CPed::ProcessPedCollision(bool force, bool move) {
     bool horizontalHit = false;
     for (int pass = 0; pass < passes; ++pass) {
         CWorld::AdvanceCurrentScanCode();
-        CVector centre = GetBoundCentre();
-        const float radius = GetBoundRadius();
+        CVector centre;
+        float radius = 0.0f;
+        PedShiftBound(*this, centre, radius);
         CColPoint point;
         bool hit = false;
         if (m_nStaticCandidatesOverflow == 0) {
@@ -264,8 +283,9 @@ void CPed::ProcessPedCollision(bool force, bool move) {
         CMatrix m3 = UprightTransform(*this);
         if (m3.pos.z < m_vecPreviousPosition.z) m3.pos.z = m_vecPreviousPosition.z;
         GetPosition().z -= drop;
-        CVector centre = GetBoundCentre();
-        const float radius = GetBoundRadius();
+        CVector centre;
+        float radius = 0.0f;
+        PedShiftBound(*this, centre, radius);
         CColPoint ground;
         bool found = ProcessPedVerticalShift(m3, centre, radius, &ground, false);
         if (!found && !horizontalHit && !PedIsJumpingForShift(*this)) {
@@ -328,6 +348,7 @@ void CPed::ProcessPedCollision(bool force, bool move) {
 
     if (player && !swimming && !skating) {
         bool steep[2] = {false, false};
+        bool corner = false;
         for (int i = 0; i < 2; ++i) {
             const CVector& n = gPlayerCornerLineColPoints[i].m_normal;
             if (!(gPlayerCornerLineRatios[i] < 1.0f) || !(n.z < kValidWallSlope)) continue;
@@ -339,6 +360,7 @@ void CPed::ProcessPedCollision(bool force, bool move) {
                 if (!CMaths::Equals_e(n.x, other.x, 1e-05f) || !CMaths::Equals_e(n.y, other.y, 1e-05f) ||
                     !CMaths::Equals_e(n.z, other.z, 1e-05f)) {
                     BumpCounter(gPlayerInCorner);
+                    corner = true;
                 }
             }
         }
@@ -346,7 +368,7 @@ void CPed::ProcessPedCollision(bool force, bool move) {
             gPlayerLockedOntoWall = 0;
             gPlayerWallHistoryNormal = CVector(0.0f, 0.0f, 0.0f);
             gPlayerInCorner = 0;
-        } else if (!(steep[0] && steep[1]) && m_vecMoveSpeed.Magnitude2D() > 0.0f) {
+        } else if (!corner && m_vecMoveSpeed.Magnitude2D() > 0.0f) {
             gPlayerInCorner = 0;
         }
     }
@@ -369,7 +391,9 @@ void CPed::GatherStaticCollisionEntities() {
     m_nNumStaticCandidates = 0;
     m_nStaticCandidatesOverflow = 0;
     CWorld::AdvanceCurrentScanCode();
-    const CVector centre = GetBoundCentre();
+    CVector centre;
+    float radius = 0.0f;
+    PedShiftBound(*this, centre, radius);
     for (CEntryInfoNode* info = m_entryInfoList.m_pFirst; info != nullptr; info = info->m_pNext) {
         for (int list = 0; list < 2; ++list) {
             for (CPtrNode* node = info->m_pSector->m_lists[list].GetFirst(); node != nullptr;
@@ -479,10 +503,11 @@ int CPed::ProcessEntityCollision(CMatrix& m, CEntity* other, CColPoint* out, boo
 
     CColModel* selfModel = player && (swimming || (otherPed != nullptr && !ownModelVsPlayers))
                                ? &CTempColModels::ms_colModelPed1_PlayerCombatAndSwimming
-                               : GetColModel();
+                               : &PedShiftModel(*this);
     CColModel* otherModel = !ownModelVsPlayers && otherPed != nullptr && otherPed->IsPlayer()
                                 ? &CTempColModels::ms_colModelPed1_PlayerCombatAndSwimming
-                                : other->GetColModel();
+                            : otherPed != nullptr ? &PedShiftModel(*otherPed)
+                                                  : other->GetColModel();
     if (selfModel == nullptr || otherModel == nullptr) return 0;
 
     if (gFullBodyCollisionCheck) {
@@ -490,13 +515,17 @@ int CPed::ProcessEntityCollision(CMatrix& m, CEntity* other, CColPoint* out, boo
         CColModel& body = CTempColModels::ms_colModelPed1_fullbody;
         CColData* data = body.m_pColData;
         if (data == nullptr || data->m_numSpheres < 2) return 0;
+        // The fight spheres are kept in the ped's frame: the two spheres
+        // stand on the model's axis at their heights, the model at the
+        // second sphere's place just under the ped's feet.
         for (int i = 0; i < 2; ++i) {
             CColSphere& s = data->m_pSpheres[i];
-            const float z = m_aFightSphereCentre[i].z - m_aFightSphereCentre[1].z;
-            s.Set(m_aFightSphereRadius[i], CVector(0.0f, 0.0f, z), s.m_data.m_surface, s.m_data.m_piece);
+            s.Set(m_aFightSphereRadius[i], CVector(0.0f, 0.0f, m_aFightSphereCentre[i].z), s.m_data.m_surface,
+                  s.m_data.m_piece);
         }
+        const CVector& second = m_aFightSphereCentre[1];
         CMatrix placed = pedMatrix;
-        placed.pos = Multiply3x3(pedMatrix, m_aFightSphereCentre[1]) + pedMatrix.pos;
+        placed.pos = Multiply3x3(pedMatrix, CVector(second.x, second.y, 0.0f)) + pedMatrix.pos;
         placed.pos.z = GetPosition().z - 0.025f;
         CMatrix from = placed;
         from.pos += m.pos - pedMatrix.pos;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/Trace.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/tuning/PedButes.h"
 #include "game/physics/Projectile.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/PhysicalFixture.h"
@@ -84,8 +86,9 @@ protected:
 
 TEST_F(PedCollision, WalkingIntoAWallSlidesAlongItAndStaysOnTheGround) {
     Place<CBuilding>(kFloor, {0, 0, 0});
-    Place<CBuilding>(kWallX, {10, 0, 0});
+    CBuilding* wall = Place<CBuilding>(kWallX, {10, 0, 0});
     CPed* ped = Walker({8.8f, 0, 0.01f});
+    ped->SetHeading(static_cast<float>(-M_PI / 2));  // facing the wall
     for (int i = 0; i < 6; ++i) Step(ped, {0.3f, 0.3f, -0.05f});
     const CVector p = ped->GetPosition();
     // Held off the face by the feet sphere, carried on along it.
@@ -100,6 +103,18 @@ TEST_F(PedCollision, WalkingIntoAWallSlidesAlongItAndStaysOnTheGround) {
     EXPECT_EQ(static_cast<CEntity*>(ped->m_pStandingOnEntity)->m_nModelIndex, kFloor);
     EXPECT_NEAR(ped->m_vecWalkableGroundNormal.z, 1.0f, 1e-4f);
     EXPECT_GT(ped->m_fShiftSpeed, 0.0f);
+    // Faced head on, the wall is captured for the frame.
+    EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
+    EXPECT_EQ(static_cast<CEntity*>(ped->m_pWallEntity), wall);
+    EXPECT_NEAR(ped->m_vecWallNormal.x, -1.0f, 1e-3f);
+    // Walking away lets it go; a ped turned along the wall captures none.
+    Step(ped, {-0.3f, 0, -0.05f});
+    EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
+    EXPECT_EQ(ped->m_pWallEntity, nullptr);
+    ped->SetHeading(0.0f);
+    for (int i = 0; i < 3; ++i) Step(ped, {0.3f, 0.3f, -0.05f});
+    EXPECT_EQ(ped->m_nHorizontalContactSet, 1);
+    EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
 }
 
 TEST_F(PedCollision, WithHorizontalPassesOffAPedWalksThroughWallsButStillLands) {
@@ -402,6 +417,40 @@ TEST_F(PedCollision, SwitchOffRules) {
     // A ped never collides with itself; a thrown object is not a ped.
     EXPECT_TRUE(self->SwitchOffCollisionBetweenPeds(self));
     EXPECT_FALSE(self->SwitchOffCollisionBetweenPedAndWeapon(other));
+}
+
+TEST_F(PedCollision, LimbSpheresSitOnTheJointsTheFightRecordNames) {
+    FightCollisionButes butes;
+    butes.Reset();
+    butes.m_i24 = 3;
+    butes.m_f28 = 0.25f;
+    butes.m_i32 = 40;  // outside the skeleton
+    FightCollisionButes* saved = FightCollisionButes::s_pFightCollisionButes;
+    FightCollisionButes::s_pFightCollisionButes = &butes;
+    CPed* ped = Walker({10, 20, 0});
+    ped->SetHeading(static_cast<float>(-M_PI / 2));  // facing +x
+    CMatrix joints[17];
+    for (int i = 0; i < 17; ++i) joints[i].pos = CVector(10.0f, 20.0f, 0.1f * i);
+    joints[3].pos = CVector(10.5f, 20.0f, 1.2f);
+    AM_RenObj body;
+    body.m_pInterimJoints = joints;
+    body.m_nInterimJoints = 17;
+    ped->m_pAnimInstance = &body;
+    CTempColModels::SetupSpecificPedCollision(ped);
+    ped->m_pAnimInstance = nullptr;
+    FightCollisionButes::s_pFightCollisionButes = saved;
+
+    const CColSphere* spheres = CTempColModels::ms_colModelPed1_specific.m_pColData->m_pSpheres;
+    // Joint 3, half a unit ahead of the ped.
+    EXPECT_NEAR(spheres[0].m_center.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(spheres[0].m_center.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(spheres[0].m_center.z, 1.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(spheres[0].GetRadius(), 0.25f);
+    // A joint the skeleton lacks leaves its limb at the ped's feet.
+    EXPECT_EQ(CVector(spheres[1].m_center.x, spheres[1].m_center.y, spheres[1].m_center.z), CVector(0, 0, 0));
+    // The record's other pairs as they stand: joint 16 with radius 0.2.
+    EXPECT_NEAR(spheres[2].m_center.z, 1.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(spheres[2].GetRadius(), 0.2f);
 }
 
 }  // namespace
