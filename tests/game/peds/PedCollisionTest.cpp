@@ -453,4 +453,54 @@ TEST_F(PedCollision, LimbSpheresSitOnTheJointsTheFightRecordNames) {
     EXPECT_FLOAT_EQ(spheres[2].GetRadius(), 0.2f);
 }
 
+TEST_F(PedCollision, FightSpheresReachingIntoAWallHoldThePedBack) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    Place<CBuilding>(kWallX, {10, 0, 0});
+    for (const bool fighting : {false, true}) {
+        CPed* ped = Walker({8.6f, 0, 0.01f});
+        ped->SetHeading(static_cast<float>(-M_PI / 2));  // facing the wall
+        // Two fists held 0.4 ahead of the ped, clear of its capsule's reach.
+        ped->m_aFightSphereCentre[0] = CVector(0, 0.4f, 0.9f);
+        ped->m_aFightSphereCentre[1] = CVector(0, 0.4f, 1.3f);
+        ped->m_aFightSphereRadius[0] = ped->m_aFightSphereRadius[1] = 0.3f;
+        ped->m_PedFlags.Set(kPedFlagFightSpheres, fighting);
+        Step(ped, {0.3f, 0, -0.05f});
+        if (fighting) {
+            // The fists stop at the face instead of the ped's body.
+            EXPECT_LT(ped->GetPosition().x, 9.5f - 0.7f + 0.01f);
+            EXPECT_EQ(ped->m_nFullBodyContactSet, 1);
+            EXPECT_NEAR(ped->m_vecFullBodyContactNormal.x, -1.0f, 1e-3f);
+        } else {
+            EXPECT_NEAR(ped->GetPosition().x, 8.9f, 1e-4f);
+            EXPECT_EQ(ped->m_nFullBodyContactSet, 0);
+        }
+        EXPECT_FALSE(CPed::gFullBodyCollisionCheck);
+        CWorld::Remove(ped);
+        std::erase(placed_, ped);
+        delete ped;
+    }
+}
+
+TEST_F(PedCollision, TheCarryFlagDragsTheGrapplePartnerAlongTheFlatMove) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    CPed* holder = Walker({0, 0, 0.01f});
+    CPed* held = Walker({0, 1.0f, 0.01f});
+    holder->SetGrappleTarget(held);
+    for (CPed* p : {holder, held}) Step(p, {0, 0, -0.05f});
+    const CVector heldBefore = held->GetPosition();
+    const CVector holderBefore = holder->GetPosition();
+    holder->m_vecPreviousPosition = holderBefore;
+    holder->m_vecMoveSpeed = CVector(0.2f, 0, 0);
+    holder->ProcessShift(true);
+    const CVector moved = holder->GetPosition() - holderBefore;
+    EXPECT_NEAR(held->GetPosition().x - heldBefore.x, moved.x, 1e-4f);
+    EXPECT_NEAR(held->GetPosition().y, heldBefore.y, 1e-4f);
+    // Without the flag the partner stays.
+    holder->m_vecPreviousPosition = holder->GetPosition();
+    const CVector heldNow = held->GetPosition();
+    holder->m_vecMoveSpeed = CVector(0.2f, 0, 0);
+    holder->ProcessShift(false);
+    EXPECT_EQ(held->GetPosition(), heldNow);
+}
+
 }  // namespace
