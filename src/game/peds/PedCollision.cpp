@@ -87,6 +87,15 @@ void PedShiftBound(const CPed& ped, CVector& centre, float& radius) {
     radius = model.m_boundingSphere.GetRadius();
 }
 
+// The ped against one entity; a contact nearer than out's replaces it.
+bool TestAndKeepNearer(CPed& ped, CMatrix& m, CEntity* e, CColPoint* out, bool vertical) {
+    CColPoint point;
+    if (ped.ProcessEntityCollision(m, e, &point, vertical) == 0 || !(point.m_depth < out->m_depth)) return false;
+    *out = point;
+    out->m_pEntity = e;
+    return true;
+}
+
 // interim(game/peds): whether the action controller plays a jump comes with
 // the state queries; no ped jumps here yet.
 bool PedIsJumpingForShift(const CPed&) { return false; }
@@ -419,24 +428,17 @@ void CPed::GatherStaticCollisionEntities() {
 }
 
 bool CPed::ProcessCollisionEntityList(CMatrix& m, CVector& centre, float radius, CColPoint* out, bool vertical) {
-    const float entry = out->m_depth;
     bool found = false;
     for (int i = 0; i < m_nNumStaticCandidates; ++i) {
         CEntity* e = m_apStaticCandidates[i];
         if (e == nullptr || !e->GetUsesCollision() || !e->GetIsTouching(centre, radius)) continue;
-        CColPoint point;
-        if (ProcessEntityCollision(m, e, &point, vertical) > 0 && point.m_depth < out->m_depth) {
-            *out = point;
-            out->m_pEntity = e;
-            found = true;
-        }
+        found |= TestAndKeepNearer(*this, m, e, out, vertical);
     }
-    return found && out->m_depth < entry;
+    return found;
 }
 
 bool CPed::ProcessMovableObjects(CMatrix& m, CVector& centre, float radius, CColPoint* out, bool vertical) {
     if (m_bIsRat) return false;
-    const float entry = out->m_depth;
     bool found = false;
     for (CEntryInfoNode* info = m_entryInfoList.m_pFirst; info != nullptr; info = info->m_pNext) {
         for (int list = 1; list <= 3; ++list) {
@@ -460,16 +462,11 @@ bool CPed::ProcessMovableObjects(CMatrix& m, CVector& centre, float radius, CCol
                     SwitchOffCollisionBetweenPedAndObjectiveVehicle(e)) {
                     continue;
                 }
-                CColPoint point;
-                if (ProcessEntityCollision(m, e, &point, vertical) > 0 && point.m_depth < out->m_depth) {
-                    *out = point;
-                    out->m_pEntity = e;
-                    found = true;
-                }
+                found |= TestAndKeepNearer(*this, m, e, out, vertical);
             }
         }
     }
-    return found && out->m_depth < entry;
+    return found;
 }
 
 bool CPed::ProcessPedVerticalShift(CMatrix& m, CVector& centre, float radius, CColPoint* out, bool retry) {
