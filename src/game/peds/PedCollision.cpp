@@ -183,6 +183,8 @@ void CPed::ProcessPedCollision(bool force, bool move) {
     if (player) {
         Doors::TurnCollisionOnForPlayer(true);
         bool combat = false;
+        // interim(game/weapons): no ped holds a weapon yet, so holding the
+        // lid never calls for the combat sphere.
         if (m_PedFlags.Get(kPedFlagCombatSphereForced) ||
             (!gSuppressPlayerCombatSphere &&
              (CTimer::m_snTimeInMilliseconds - m_PedMemory.m_nLastAttackTime < 4000u || m_HitRecord.WasHit(4.0f)))) {
