@@ -503,4 +503,24 @@ TEST_F(PedCollision, TheCarryFlagDragsTheGrapplePartnerAlongTheFlatMove) {
     EXPECT_EQ(held->GetPosition(), heldNow);
 }
 
+TEST_F(PedCollision, ASweptSphereFindsTheNearestBuildingFromTheListOrTheSectors) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    CBuilding* wall = Place<CBuilding>(kWallX, {10, 0, 0});
+    for (const bool overflow : {false, true}) {
+        CPed* ped = Walker({8, 0, 0.01f});
+        Step(ped, {0, 0, -0.05f});
+        ASSERT_EQ(ped->m_nStaticCandidatesOverflow, 0);
+        if (overflow) ped->m_nStaticCandidatesOverflow = 1;
+        CColPoint point;
+        // Face at 9.5, radius 0.2: struck at 1.3 of the 3 travelled.
+        ASSERT_TRUE(ped->ProcessSweptSphereCheckBuildings({8, 0, 1}, {11, 0, 1}, 0.2f, point)) << overflow;
+        EXPECT_EQ(static_cast<CEntity*>(point.m_pEntity), wall) << overflow;
+        EXPECT_NEAR(point.m_depth, 1.3f / 3.0f, 1e-3f) << overflow;
+        EXPECT_FALSE(ped->ProcessSweptSphereCheckBuildings({8, 0, 1}, {8, 3, 1}, 0.2f, point)) << overflow;
+        CWorld::Remove(ped);
+        std::erase(placed_, ped);
+        delete ped;
+    }
+}
+
 }  // namespace
