@@ -11,6 +11,7 @@
 
 #include "base/Trace.h"
 #include "game/anim/AnimRenObj.h"
+#include "game/core/GameHooks.h"
 #include "game/tuning/PedButes.h"
 #include "game/physics/Projectile.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -521,6 +522,41 @@ TEST_F(PedCollision, ASweptSphereFindsTheNearestBuildingFromTheListOrTheSectors)
         std::erase(placed_, ped);
         delete ped;
     }
+}
+
+TEST_F(PedCollision, DuringAMinigameABallLyingAtThePedsFeetIsNoObstacle) {
+    CPed* ped = Walker({0, 0, 0});
+    CProjectile* ball = Place<CProjectile>(kPost, {0.3f, 0, 0.2f});
+    ball->SetFlag(EF_PROJECTILE, true);
+    ball->m_nInfoIndex = 0;
+    struct Case {
+        bool minigame;
+        float height, speed;
+        bool passes;
+    };
+    // Low means less than 0.5 above the ped's height plus 0.184794.
+    const Case cases[] = {{false, 0.2f, 0.0f, false}, {true, 0.2f, 0.0f, true}, {true, 0.2f, 0.2f, false},
+                          {true, 0.7f, 0.0f, false}, {true, 0.65f, 0.05f, true}};
+    const GameHooks saved = GetGameHooks();
+    for (const Case& c : cases) {
+        GameHooks hooks = saved;
+        hooks.minigameActive = c.minigame ? +[] { return true; } : nullptr;
+        SetGameHooks(hooks);
+        ball->SetPosition({0.3f, 0, c.height});
+        ball->m_vecMoveSpeed = CVector(c.speed, 0, 0);
+        EXPECT_EQ(ped->SwitchOffCollisionBetweenPedAndWeapon(ball), c.passes) << c.minigame << " " << c.height;
+    }
+    SetGameHooks(saved);
+}
+
+TEST_F(PedCollision, APedSunkIntoTheGroundIsLiftedBackOntoIt) {
+    CBuilding* floor = Place<CBuilding>(kFloor, {0, 0, 0});
+    // Its feet sphere buried in the floor, as after a bad frame.
+    CPed* ped = Walker({0, 0, -0.3f});
+    Step(ped, {0, 0, -0.05f});
+    EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagOnGround));
+    EXPECT_EQ(static_cast<CEntity*>(ped->m_pStandingOnEntity), floor);
+    EXPECT_NEAR(ped->GetPosition().z, 0.0f, 0.02f);
 }
 
 }  // namespace
