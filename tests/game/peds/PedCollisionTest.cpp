@@ -559,4 +559,25 @@ TEST_F(PedCollision, APedSunkIntoTheGroundIsLiftedBackOntoIt) {
     EXPECT_NEAR(ped->GetPosition().z, 0.0f, 0.02f);
 }
 
+TEST_F(PedCollision, AnInclineThePlayerWalksUpIsNoWallToLockOnto) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    Place<CBuilding>(kSlope, {0, 0, 0});
+    CPed* player = Walker({1.0f, 0, 0.01f}, true);
+    bool touched = false;
+    for (int i = 0; i < 12; ++i) {
+        Step(player, {-0.2f, 0.05f, -0.05f});
+        touched |= player->m_nHorizontalContactSet != 0;
+        EXPECT_EQ(CPed::gPlayerLockedOntoWall, 0u) << i;
+        EXPECT_EQ(CPed::gNumPlayerLateralShifts, 0u) << i;
+    }
+    EXPECT_TRUE(touched);
+    // It went up the incline rather than being stopped at its foot.
+    const CVector p = player->GetPosition();
+    EXPECT_LT(p.x, -0.5f);
+    // The feet sphere rests on the incline: the ped's origin stands
+    // r (sqrt 2 - 1) above the surface under it.
+    EXPECT_NEAR(p.z, -p.x + kR * (std::sqrt(2.0f) - 1.0f), 0.01f);
+    EXPECT_TRUE(player->m_PedFlags.Get(kPedFlagOnGround));
+}
+
 }  // namespace
