@@ -265,16 +265,19 @@ void CPed::ProcessPedCollision(bool force, bool move) {
             hit |= ProcessCollisionEntityList(m, centre, radius, &point, false);
             hit |= ProcessMovableObjects(m, centre, radius, &point, false);
         } else {
-            for (CEntryInfoNode* info = m_entryInfoList.m_pFirst; info != nullptr; info = info->m_pNext) {
-                if (fullBody) {
-                    gFullBodyCollisionCheck = true;
+            auto eachSector = [&] {
+                for (CEntryInfoNode* info = m_entryInfoList.m_pFirst; info != nullptr; info = info->m_pNext) {
                     point.m_depth = kNoContact;
                     hit |= ProcessCollisionSectorList(m, info->m_pSector->m_lists, &point, false, true);
-                    gFullBodyCollisionCheck = false;
                 }
-                point.m_depth = kNoContact;
-                hit |= ProcessCollisionSectorList(m, info->m_pSector->m_lists, &point, false, true);
+            };
+            if (fullBody) {
+                gFullBodyCollisionCheck = true;
+                eachSector();
+                CWorld::AdvanceCurrentScanCode();
+                gFullBodyCollisionCheck = false;
             }
+            eachSector();
         }
         if (!hit) break;
         horizontalHit = true;

@@ -457,7 +457,11 @@ TEST_F(PedCollision, LimbSpheresSitOnTheJointsTheFightRecordNames) {
 TEST_F(PedCollision, FightSpheresReachingIntoAWallHoldThePedBack) {
     Place<CBuilding>(kFloor, {0, 0, 0});
     Place<CBuilding>(kWallX, {10, 0, 0});
-    for (const bool fighting : {false, true}) {
+    struct Case {
+        bool fighting, sectors;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        const bool fighting = c.fighting;
         CPed* ped = Walker({8.6f, 0, 0.01f});
         ped->SetHeading(static_cast<float>(-M_PI / 2));  // facing the wall
         // Two fists held 0.4 ahead of the ped, clear of its capsule's reach.
@@ -465,12 +469,15 @@ TEST_F(PedCollision, FightSpheresReachingIntoAWallHoldThePedBack) {
         ped->m_aFightSphereCentre[1] = CVector(0, 0.4f, 1.3f);
         ped->m_aFightSphereRadius[0] = ped->m_aFightSphereRadius[1] = 0.3f;
         ped->m_PedFlags.Set(kPedFlagFightSpheres, fighting);
+        // Gathered in place; the sectors may stand in for the list.
+        Step(ped, {0, 0, -0.05f});
+        if (c.sectors) ped->m_nStaticCandidatesOverflow = 1;
         Step(ped, {0.3f, 0, -0.05f});
         if (fighting) {
             // The fists stop at the face instead of the ped's body.
-            EXPECT_LT(ped->GetPosition().x, 9.5f - 0.7f + 0.01f);
-            EXPECT_EQ(ped->m_nFullBodyContactSet, 1);
-            EXPECT_NEAR(ped->m_vecFullBodyContactNormal.x, -1.0f, 1e-3f);
+            EXPECT_LT(ped->GetPosition().x, 9.5f - 0.7f + 0.01f) << c.sectors;
+            EXPECT_EQ(ped->m_nFullBodyContactSet, 1) << c.sectors;
+            EXPECT_NEAR(ped->m_vecFullBodyContactNormal.x, -1.0f, 1e-3f) << c.sectors;
         } else {
             EXPECT_NEAR(ped->GetPosition().x, 8.9f, 1e-4f);
             EXPECT_EQ(ped->m_nFullBodyContactSet, 0);
