@@ -219,6 +219,8 @@ void CPed::ProcessPedCollision(bool force, bool move) {
     // interim(game/camera): the camera's zoom is not offered yet; 1 stands
     // for it.
     constexpr float kCameraZoom = 1.0f;
+    // interim(game/world): entities carry no link references yet, so none
+    // keeps a ped out of the full-body pass.
     const bool fading = CameraService().ScreenFadeStatus() == 2;
     const bool fullBody = (m_PedFlags.Get(kPedFlagFightSpheres) || (player && crouching)) && !fading &&
                           (CameraService().Position() - GetPosition()).Magnitude() < 60.0f * kCameraZoom;
