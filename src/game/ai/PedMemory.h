@@ -24,4 +24,7 @@ public:
     uint32_t m_nLastAttackTime = 0xFFFFFFFFu;
     // The most recent ped to attack this one; null when none or deleted.
     RefPtr<CPed> m_pLastAttacker;
+    // interim(game/ai): the vehicle the ped remembers, set by whoever sets
+    // it; null when none or deleted.
+    RefPtr<CEntity> m_pRememberedVehicle;
 };

@@ -337,11 +337,6 @@ bool CPed::PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* a
     return m_bInterimTakesHits;
 }
 
-float CPed::AdjustCollisionLineUpwardAsSphere(float normalZ) {
-    if (!(normalZ > 0.0f)) return 0.0f;
-    return CTempColModels::ms_PedSphereRadius * (1.0f / normalZ - 1.0f);
-}
-
 void CPed::CollideWithPedAndPush(CEntity*, CColModel*, CMatrix&, CVector& move, float reach) {
     MARROWFEN_TRACE("CPed::CollideWithPedAndPush", move.x, move.y, move.z, reach);
 }

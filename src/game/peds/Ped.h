@@ -128,9 +128,10 @@ public:
 
     // What the player's collision keeps between frames; a player's Clear
     // resets it.
-    static inline bool gPlayerLockedOntoWall = false;
-    static inline bool gPlayerInCorner = false;
-    static inline int32_t gNumPlayerLateralShifts = 0;
+    // Counters; an increment that would reach 0xFFFFFFFF gives 1.
+    static inline uint32_t gPlayerLockedOntoWall = 0;
+    static inline uint32_t gPlayerInCorner = 0;
+    static inline uint32_t gNumPlayerLateralShifts = 0;
     static inline CVector gPlayerWallHistoryNormal;
     static inline bool gPlayerIsSwimming = false;
     static inline bool gSuppressPlayerCombatSphere = false;
@@ -215,15 +216,9 @@ public:
     };
     InterimHit m_InterimLastHit;
     int m_nInterimHits = 0;
-    // interim(game/peds): the height a spherical foot rests above a ground
-    // contact of that slope: the ped sphere radius times (1 / normal z - 1).
-    static float AdjustCollisionLineUpwardAsSphere(float normalZ);
     // interim(game/peds): pushing a ped out of a mover's way only records
     // itself.
     void CollideWithPedAndPush(CEntity* mover, CColModel* model, CMatrix& matrix, CVector& move, float reach);
-    // interim(game/peds): the dodgeball and own-projectile rules come with
-    // peds; no collision is switched off.
-    bool SwitchOffCollisionBetweenPedAndWeapon(CEntity*) const { return false; }
     // One of the three dog models.
     bool IsDog() const;
     bool IsAuthority() const { return pedcategory::IsAuthorityType(GetPedType()); }
@@ -235,13 +230,8 @@ public:
     // The ped's numbered flags, cleared when the ped is made.
     CPedFlags m_PedFlags;
 
-    // interim(game/peds): the collision switches of the physical step, the
-    // ped type, the target and the direction classes of hits. No contact is
-    // switched off, the type is a settable field and the target is settable.
-    static inline bool gFullBodyCollisionCheck = false;
-    bool SwitchOffCollisionBetweenPeds(CEntity*) const { return false; }
-    bool SwitchOffCollisionBetweenRiderAndVehicle(CEntity*) const { return false; }
-    bool SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity*) const { return false; }
+    // interim(game/peds): the ped type, the target and the direction classes
+    // of hits. The type is a settable field and the target is settable.
     bool IsPlayer() const { return pedcategory::IsPlayerType(m_nPedType); }
     bool IsPlayerPed() const override { return IsPlayer(); }
     CEntity* m_pInterimTarget = nullptr;
@@ -474,6 +464,67 @@ public:
     static const float s_SurfaceEdgeGrade;  // cos 20 degrees
 
     // Collision.
+    // The ped moves by its speed, walls push it back and slide it along,
+    // then a vertical pass puts it on the ground or in the air. carry also
+    // moves the grapple partner along.
+    void ProcessShift(bool carry) override;
+    // force: also for a ped in a vehicle; move: apply the speed first.
+    void ProcessPedCollision(bool force, bool move);
+    // Contacts with one entity, the nearest in out; vertical marks the
+    // ground pass.
+    int ProcessEntityCollision(CMatrix& m, CEntity* other, CColPoint* out, bool vertical) override;
+    // The static entities near the ped, kept until it moves 1 away.
+    void GatherStaticCollisionEntities();
+    bool ProcessCollisionEntityList(CMatrix& m, CVector& centre, float radius, CColPoint* out, bool vertical);
+    bool ProcessMovableObjects(CMatrix& m, CVector& centre, float radius, CColPoint* out, bool vertical);
+    bool ProcessPedVerticalShift(CMatrix& m, CVector& centre, float radius, CColPoint* out, bool retry);
+    // Moves the ped along a contact from M's position.
+    void ApplySlide(CColPoint* contact, CMatrix& m);
+    bool ProcessSweptSphereCheckBuildings(const CVector& from, const CVector& to, float radius, CColPoint& out);
+    // True when the pair must not collide.
+    bool SwitchOffCollisionBetweenPeds(CEntity* other) const;
+    bool SwitchOffCollisionBetweenPedAndWeapon(CEntity* other) const;
+    bool SwitchOffCollisionBetweenPedAndTarget(CEntity* other) const;
+    bool SwitchOffCollisionBetweenRiderAndVehicle(CEntity* other) const;
+    bool SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity* other) const;
+    // How far a ground line is raised for a sphere standing on a slope.
+    static float AdjustCollisionLineUpwardAsSphere(float normalZ);
+
+    static constexpr int kMaxStaticCandidates = 24;
+    // Set while the full-body pass runs.
+    static inline bool gFullBodyCollisionCheck = false;
+    // The ped last pushed apart by ApplySlide this frame.
+    static inline CPed* gUnpenetratingPed = nullptr;
+    // Frames in a corner before the player is held at its start.
+    static inline uint32_t gPlayerCornerFrameCounter = 3;
+    static inline float avgPlayerSpeed = 0.0f;
+    RefPtr<CEntity> m_apStaticCandidates[kMaxStaticCandidates];
+    int32_t m_nNumStaticCandidates = 0;
+    // Set: the sector lists serve instead of the candidates.
+    uint8_t m_nStaticCandidatesOverflow = 1;
+    CVector m_vecGatherPosition{1000.0f, 1000.0f, 1000.0f};
+    CColPoint m_GroundColPoint;
+    RefPtr<CEntity> m_pStandingOnEntity;
+    CVector m_vecGroundNormal;
+    CVector m_vecWalkableGroundNormal;
+    uint8_t m_nSurfaceTypeStandingOn = 0;
+    CColPoint m_aFootProbes[4];
+    CVector m_vecWallPosition;
+    CVector m_vecWallNormal;
+    RefPtr<CEntity> m_pWallEntity;
+    bool m_bHitWall = false;
+    CVector m_vecHorizontalContactNormal;
+    uint8_t m_nHorizontalContactSet = 0;
+    CVector m_vecFullBodyContactNormal;
+    uint8_t m_nFullBodyContactSet = 0;
+    uint8_t m_nSteepEdge = 0;
+    uint8_t m_nFlatEdge = 0;
+    CVector m_vecShiftDisplacement;
+    float m_fShiftSpeed = 0.0f;
+    CVector m_aFightSphereCentre[2];
+    float m_aFightSphereRadius[2] = {};
+    // Bit 0: may fall; bit 1: active.
+    uint8_t m_nGravityFlags = 3;
 
     // State and queries.
 

@@ -11,6 +11,10 @@ public:
     // themselves.
     static void UpdateAfterPeds();
     static void UpdateAfterProps();
+    // interim(game/weapons): doors keep no collision of their own yet;
+    // switching it for the player or the other peds does nothing.
+    static void TurnCollisionOnForPlayer(bool) {}
+    static void TurnCollisionOffForPeds(bool) {}
 
     static Doors& GetInstance() {
         static Doors doors;

@@ -5,7 +5,12 @@
 
 #include "base/Trace.h"
 #include "base/Matrix.h"
+#include "engine/actiontree/ActionTreeName.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/peds/Ped.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/tuning/PedButes.h"
 
 namespace {
 
@@ -200,15 +205,38 @@ void CTempColModels::BuildSpecificPedCollision(const CVector& position, float he
 
 void CTempColModels::SetupSpecificPedCollision(CPed* ped) {
     if (ped == nullptr) return;
-    // interim(game/peds): the limb spheres come from the joint matrices of
-    // the ped's model instance with the peds, and the fight collision tuning
-    // records do not exist yet; every limb sits at the ped's position with
-    // the ped sphere radius.
-    CVector centres[kSpecificSpheres];
+    // The ped model's own fight collision record, else the default one: six
+    // (joint, radius) pairs.
+    const FightCollisionButes* butes = nullptr;
+    if (const CBaseModelInfo* info = CModelInfo::GetModelInfo(ped->m_nModelIndex)) {
+        ActionTreeName path[2] = {ActionTreeName("Fighting"), ActionTreeName::FromKey(info->m_nameHash)};
+        butes = static_cast<const FightCollisionButes*>(
+            GlobalButes::Find(ActionTreeNamePath(2, path), FightCollisionButes::m_MembersClassName));
+    }
+    if (butes == nullptr) butes = FightCollisionButes::s_pFightCollisionButes;
+    int joints[kSpecificSpheres];
     float radii[kSpecificSpheres];
     for (int i = 0; i < kSpecificSpheres; ++i) {
-        centres[i] = ped->GetPosition();
+        joints[i] = -1;
         radii[i] = ms_PedSphereRadius;
+    }
+    if (butes != nullptr) {
+        const int fromButes[kSpecificSpheres] = {butes->m_i24, butes->m_i32, butes->m_i40,
+                                                 butes->m_i48, butes->m_i56, butes->m_i64};
+        const float radiiFromButes[kSpecificSpheres] = {butes->m_f28, butes->m_f36, butes->m_f44,
+                                                        butes->m_f52, butes->m_f60, butes->m_f68};
+        for (int i = 0; i < kSpecificSpheres; ++i) {
+            joints[i] = fromButes[i];
+            radii[i] = radiiFromButes[i];
+        }
+    }
+    // A limb without a joint matrix (no skeleton, or a joint outside it)
+    // sits at the ped's position.
+    CVector centres[kSpecificSpheres];
+    for (int i = 0; i < kSpecificSpheres; ++i) {
+        const CMatrix* joint = ped->m_pAnimInstance != nullptr ? ped->m_pAnimInstance->GetJointMatrix(joints[i])
+                                                              : nullptr;
+        centres[i] = joint != nullptr ? joint->pos : ped->GetPosition();
     }
     BuildSpecificPedCollision(ped->GetPosition(), ped->GetHeading(), centres, radii);
 }

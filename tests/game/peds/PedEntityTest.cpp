@@ -366,7 +366,8 @@ TEST_F(PedEntity, NearbyListKeepsTheNearestInThePlane) {
 
     // Between rebuilds: a deleted ped and one that walked away leave the
     // list, and a pair out of order is swapped.
-    ASSERT_FALSE(me->CheckInterval(16)) << "the test needs a frame between rebuilds";
+    // A frame between rebuilds, whatever seed the ped drew.
+    while (me->CheckInterval(16)) ++CTimer::m_FrameCounter;
     CPed* walker = PedAt({0, 5, 0});
     me->BuildPedLists(true);
     ASSERT_EQ(me->GetNumNearbyPeds(), 3);
