@@ -409,12 +409,6 @@ public:
     float m_fReachStartTime = 0.0f;
     bool m_bGrappleHookCastDone = false;
     bool m_bFrameFlag = false;  // a per-frame byte, cleared each update
-    // The two fight spheres, in the ped's frame.
-    struct FightSphere {
-        CVector centre;
-        float radius = 0.0f;
-    };
-    FightSphere m_aFightSpheres[2];
     // Bones and radii of the fight collision (0..2 collision, 3..5 attack).
     int32_t m_aCollisionBones[6] = {};
     float m_aCollisionRadii[6] = {};
@@ -446,18 +440,6 @@ public:
     // Right leg, left leg (as InitEffectors binds them) and their contacts.
     AM_IKEffector* m_apLegEffectors[2] = {};
     CColPoint m_aLegColPoints[2];
-    // Bit 0 the ped may fall, bit 1 it is active (collision is loaded under
-    // it); gravity needs both.
-    uint8_t m_nGravityFlags = 3;
-    // Where the static collision candidates were last gathered; far away
-    // forces a new gather.
-    CVector m_vecGatherPosition{1000.0f, 1000.0f, 1000.0f};
-    // What the ped stands on, as the collision step leaves it.
-    CColPoint m_GroundColPoint;
-    RefPtr<CEntity> m_pStandingEntity;
-    uint8_t m_nSurfaceType = 0;
-    bool m_bOnFlatEdge = false;
-    bool m_bOnSteepEdge = false;
     static constexpr float s_FootCollFudgeDepth = 0.145f;
     static constexpr float footContactThreshold = 2.0f;
     static const float s_SurfaceSlipGrade;  // cos 45 degrees
@@ -502,7 +484,10 @@ public:
     int32_t m_nNumStaticCandidates = 0;
     // Set: the sector lists serve instead of the candidates.
     uint8_t m_nStaticCandidatesOverflow = 1;
+    // Where the static candidates were last gathered; far away forces a
+    // new gather.
     CVector m_vecGatherPosition{1000.0f, 1000.0f, 1000.0f};
+    // What the ped stands on, as the collision step leaves it.
     CColPoint m_GroundColPoint;
     RefPtr<CEntity> m_pStandingOnEntity;
     CVector m_vecGroundNormal;
@@ -521,9 +506,11 @@ public:
     uint8_t m_nFlatEdge = 0;
     CVector m_vecShiftDisplacement;
     float m_fShiftSpeed = 0.0f;
+    // The two fight spheres, in the ped's frame (the update sets them).
     CVector m_aFightSphereCentre[2];
     float m_aFightSphereRadius[2] = {};
-    // Bit 0: may fall; bit 1: active.
+    // Bit 0 the ped may fall, bit 1 it is active (collision is loaded under
+    // it); gravity needs both.
     uint8_t m_nGravityFlags = 3;
 
     // State and queries.

@@ -138,13 +138,13 @@ void CPed::DoSliding(float dt) {
         m_fSlideTime = 0.0f;
         return;
     }
-    const float limit = IsPlayer() && m_bOnFlatEdge ? s_SurfaceEdgeGrade : s_SurfaceSlipGrade;
-    if (m_pStandingEntity != nullptr && m_GroundColPoint.m_normal.z < limit && !IsInLiquid()) {
+    const float limit = IsPlayer() && m_nFlatEdge ? s_SurfaceEdgeGrade : s_SurfaceSlipGrade;
+    if (m_pStandingOnEntity != nullptr && m_GroundColPoint.m_normal.z < limit && !IsInLiquid()) {
         bool blocked = false;
-        if (m_bOnFlatEdge || m_bOnSteepEdge) {
+        if (m_nFlatEdge || m_nSteepEdge) {
             // A player stepping off a flat edge on purpose is not held back.
             const bool leaving =
-                IsPlayer() && !gPlayerLockedOntoWall && m_bOnFlatEdge && m_fActionTreeFrameValue >= 0.1f;
+                IsPlayer() && !gPlayerLockedOntoWall && m_nFlatEdge && m_fActionTreeFrameValue >= 0.1f;
             if (!leaving) {
                 CVector forward = GetForwardVector();
                 forward.Normalize();

@@ -97,7 +97,7 @@ void CPed::ProcessControl() {
     if (m_pMotionController != nullptr) m_pMotionController->Reset();
 
     // A script ped over collision that is not streamed in waits, frozen.
-    if (!IsPlayer() && m_nCreatedBy == kFreezeCreatedByScript && m_pStandingEntity == nullptr) {
+    if (!IsPlayer() && m_nCreatedBy == kFreezeCreatedByScript && m_pStandingOnEntity == nullptr) {
         CVector raised = GetPosition();
         raised.z += GetDistanceFromCentreOfMassToBaseOfModel();
         int area = CGameState::currArea;
@@ -240,8 +240,8 @@ void CPed::ProcessControl() {
             for (int i = 0; i < 2; ++i) {
                 const CMatrix* bone = m_pAnimInstance->GetJointMatrix(m_aCollisionBones[i + 1]);
                 if (bone == nullptr) continue;
-                m_aFightSpheres[i].centre = InverseXform(frame, bone->pos);
-                m_aFightSpheres[i].radius = m_aCollisionRadii[i + 1];
+                m_aFightSphereCentre[i] = InverseXform(frame, bone->pos);
+                m_aFightSphereRadius[i] = m_aCollisionRadii[i + 1];
             }
         }
     }
@@ -338,13 +338,13 @@ void CPed::DoControlPadRumble() {
     const float planar = v.x * v.x + v.y * v.y;
     const float speed2 = v.MagnitudeSqr();
     bool stairs = false;
-    for (uint8_t s : kStairSurfaces) stairs = stairs || m_nSurfaceType == s;
+    for (uint8_t s : kStairSurfaces) stairs = stairs || m_nSurfaceTypeStandingOn == s;
     if (planar > 0.01f && stairs) {
         Platform_PadStartVibration(0, 75, static_cast<unsigned char>(static_cast<int>(1.0f + 50.0f * speed2)), true);
         return;
     }
     const bool crossed = CTimer::m_snTimeInMilliseconds / 256 != CTimer::m_snPreviousTimeInMilliseconds / 256;
-    if (planar > 0.025f && m_nSurfaceType == kSurfaceWoodDock && crossed && speed2 > PedUnitRandom() * 0.08f) {
+    if (planar > 0.025f && m_nSurfaceTypeStandingOn == kSurfaceWoodDock && crossed && speed2 > PedUnitRandom() * 0.08f) {
         const int duration = static_cast<int>(35.0f * speed2) * 30;
         Platform_PadStartVibration(0, static_cast<short>(duration),
                                    static_cast<unsigned char>(static_cast<int>(15.0f * speed2)), true);

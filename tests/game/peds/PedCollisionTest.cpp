@@ -3,12 +3,14 @@
 // wall and corner tracking, the candidate gather and the switch-off rules.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/General.h"
+#include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/core/GameHooks.h"
@@ -77,9 +79,16 @@ protected:
         return ped;
     }
     // One frame of the world's step for the ped: the start-of-frame position
-    // is recorded, then the ped shifts by the speed it was given.
+    // is recorded, then the ped shifts by the speed it was given. Peds move
+    // by their root motion, so the horizontal speed is handed over as the
+    // root translation of the frame, in the ped's own frame.
     static void Step(CPed* ped, const CVector& speed) {
         ped->m_vecPreviousPosition = ped->GetPosition();
+        const CVector f = ped->GetForwardVector();
+        const float h = CGeneral::GetRadianAngleBetweenPoints(f.x, f.y, 0.0f, 0.0f);
+        ped->m_fCurrentHeading = h;
+        const float c = std::cos(h), s = std::sin(h), step = CTimer::ms_fTimeStep;
+        ped->m_vecRootTranslation = CVector(speed.x * c + speed.y * s, -speed.x * s + speed.y * c, 0.0f) * step;
         ped->m_vecMoveSpeed = speed;
         ped->ProcessShift(false);
     }

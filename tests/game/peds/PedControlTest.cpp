@@ -147,7 +147,7 @@ TEST_F(PedControl, OtherPedsDoNotFreeze) {
     ground = Place<CBuilding>(kYardSlab, {-150.0f, -150.0f, -50.0f});
     CPed* ambient = Ped({150.0f, 150.0f, 3.0f}, 1);
     CPed* standing = Ped({150.0f, 150.0f, 3.0f}, 2);
-    standing->m_pStandingEntity = ground;
+    standing->m_pStandingOnEntity = ground;
     for (CPed* ped : {ambient, standing}) {
         ped->ProcessControl();
         EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagAsleep));
@@ -270,7 +270,7 @@ TEST_F(PedControl, StairsAndDockPlanksShakeThePlayersPad) {
         SCOPED_TRACE(c.name);
         pad->StopVibration();
         CPed* ped = c.player ? Player({0.0f, 0.0f, 0.0f}) : Ped({0.0f, 0.0f, 0.0f});
-        ped->m_nSurfaceType = c.surface;
+        ped->m_nSurfaceTypeStandingOn = c.surface;
         ped->m_vecMoveSpeed = CVector(c.speed, 0.0f, 0.0f);
         CTimer::m_snPreviousTimeInMilliseconds = c.before;
         CTimer::m_snTimeInMilliseconds = c.now;

@@ -479,7 +479,7 @@ TEST_F(PedEntity, CivilianLeftAloneIsNotProcessed) {
     shopkeeper->m_nPedType = PedTypeEnum::SHOPKEEP;
     // Standing on something, the shop's ped is not held back waiting for
     // its ground to stream in.
-    shopkeeper->m_pStandingEntity = idle;
+    shopkeeper->m_pStandingOnEntity = idle;
     for (CPed* p : {idle, shopkeeper}) {
         p->m_PedFlags.Set(kPedFlagOnGround, false);
         p->SetFlag(CPhysical::kEfShifted, true);

@@ -186,9 +186,9 @@ TEST_F(PedMovement, APedStandingOnFlatGroundStaysPut) {
     CBuilding* ground = Slab(0.0f, 0.0f, 0.0f);
     CPed* ped = Walker({0.5f, -0.5f, 0.0f});
     ped->SetPedHeading(0.7f);
-    ped->m_pStandingEntity = ground;
+    ped->m_pStandingOnEntity = ground;
     ped->m_GroundColPoint.m_normal = CVector(0.0f, 0.0f, 1.0f);
-    ped->m_bOnFlatEdge = true;
+    ped->m_nFlatEdge = true;
     ped->SetStat(20, 100);
     CTimer::ms_fTimeStep = 50.0f;
     for (int frame = 0; frame < 50; ++frame) {
@@ -224,9 +224,9 @@ TEST_F(PedMovement, TheSlideRunsAtTheAnimationSpeedOnFoot) {
         SCOPED_TRACE(c.name);
         CPed* ped = Walker({60.0f, 60.0f, 0.0f});
         ped->m_nGravityFlags = 0;
-        ped->m_pStandingEntity = ground;
+        ped->m_pStandingOnEntity = ground;
         ped->m_GroundColPoint.m_normal = CVector(0.0f, -0.766f, 0.643f);
-        ped->m_bOnSteepEdge = true;
+        ped->m_nSteepEdge = true;
         ped->SetStat(20, c.speed);
         if (c.inVehicle) ped->SetVehicle(vehicle);
         ped->m_PedFlags.Set(kPedFlagSkateboarding, c.skateboarding);
@@ -304,9 +304,9 @@ TEST_F(PedMovement, CurbTestBlocksOnGroundTooSteepToWalk) {
 TEST_F(PedMovement, SlideGrowsOnSteepGroundAndFadesOnFlat) {
     CBuilding* ground = Slab(60.0f, 60.0f, -30.0f);  // far below: nothing near ahead
     CPed* ped = Walker({60.0f, 60.0f, 0.0f});
-    ped->m_pStandingEntity = ground;
+    ped->m_pStandingOnEntity = ground;
     ped->m_GroundColPoint.m_normal = CVector(0.0f, -0.766f, 0.643f);  // 50 degrees
-    ped->m_bOnSteepEdge = true;
+    ped->m_nSteepEdge = true;
     trace::Clear();
     trace::Enable(true);
     ped->DoSliding(0.5f);
@@ -330,10 +330,10 @@ TEST_F(PedMovement, SlideGrowsOnSteepGroundAndFadesOnFlat) {
     // sliding switched off: no slide (or it ends at once).
     ped->m_GroundColPoint.m_normal = CVector(0.0f, -0.766f, 0.643f);
     ped->m_fSlideTime = 2.0f;
-    ped->m_bOnSteepEdge = false;
+    ped->m_nSteepEdge = false;
     ped->DoSliding(0.1f);
     EXPECT_EQ(ped->m_fSlideTime, 0.0f) << "no edge";
-    ped->m_bOnSteepEdge = true;
+    ped->m_nSteepEdge = true;
     ped->m_fSlideTime = 2.0f;
     ped->m_PedFlags.Set(kPedFlagNoSliding, true);
     ped->DoSliding(0.1f);
@@ -350,9 +350,9 @@ TEST_F(PedMovement, SlideGrowsOnSteepGroundAndFadesOnFlat) {
 TEST_F(PedMovement, APlayerAtAFlatEdgeSlidesOnGentlerGround) {
     CBuilding* ground = Slab(60.0f, 60.0f, -30.0f);
     CPed* ped = Walker({60.0f, 60.0f, 0.0f});
-    ped->m_pStandingEntity = ground;
+    ped->m_pStandingOnEntity = ground;
     ped->m_GroundColPoint.m_normal = CVector(0.0f, -0.5f, 0.866f);  // 30 degrees
-    ped->m_bOnFlatEdge = true;
+    ped->m_nFlatEdge = true;
     ped->DoSliding(0.5f);
     EXPECT_EQ(ped->m_fSlideTime, 0.0f) << "a civilian walks 30 degrees";
     ped->m_nPedType = 13;
