@@ -95,7 +95,6 @@ inline void SetSpecial(CPed& ped, float special) { ped.m_fInterimSpecial = speci
 inline float AccessoriesKnocked(const CPed& ped) {
     return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
 }
-inline void SetCanBeDeleted(CPed& ped, bool can) { ped.m_bInterimCanBeDeleted = can; }
 inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
 
 // The damage a vehicle took: how often, and the last weapon and amount.

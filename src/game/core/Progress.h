@@ -42,6 +42,9 @@ public:
     virtual bool PickupPickedUp(int, const CVector&) const { return false; }
     virtual void RemovePickup(int, bool) {}
     virtual void RemoveAllPickups() {}
+    // Whether the mission of that number shows as completed in its state
+    // record; none is unless overridden.
+    virtual bool MissionCompleted(int) const { return false; }
 };
 
 constexpr int kSeasonWinter = 2;

@@ -275,7 +275,7 @@ bank Root {
 
 TEST(OpportunityTrack, AnElseActionRequestsEveryUpdateUntilItsNodeMatches) {
     CPed ped;
-    AI& intention = ped.m_ActionIntention;
+    AI& intention = *ped.GetActionIntention();
     intention.Clear();
     Played p(R"(
 track opp OpportunityElseAction text 32 "../Follow"
@@ -328,7 +328,7 @@ bank Root {
 
 TEST(OpportunityTrack, AStruggleOpensOnTheRequiredPress) {
     CPed ped;
-    AI& intention = ped.m_ActionIntention;
+    AI& intention = *ped.GetActionIntention();
     const char* tree = R"(
 bank Root {
   leaf Start play keep opp
@@ -360,7 +360,7 @@ bank Root {
 
 TEST(OpportunityTrack, ShakingTheRemoteCountsAsLightPunches) {
     CPed ped;
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     CWiiAccelerometer& motion = CPads::GetPad(0)->GetRemoteMotion();
     const Vec still{0.0f, 0.0f, 0.0f};
     motion.UpdateShaking(still, 100.0f);

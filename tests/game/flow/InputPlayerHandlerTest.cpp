@@ -63,20 +63,20 @@ protected:
 };
 
 TEST_F(PlayerHandler, PushChargesAndReleaseReleasesTheButtonsRequests) {
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     EXPECT_FALSE(handler.HandleUserInput(UserInput(0, UserInput::INPUT_A, 1.0f)));
     for (AI::ActionRequest r : {AI::LIGHT_PUNCH, AI::TURBO, AI::DGB_CATCH}) EXPECT_EQ(Flags(r), kCharge) << r;
     EXPECT_EQ(Flags(AI::WEAPON), 0u);
     Send(UserInput::INPUT_A, 0.0f);
     for (AI::ActionRequest r : {AI::LIGHT_PUNCH, AI::TURBO, AI::DGB_CATCH}) EXPECT_EQ(Flags(r), kRelease) << r;
     // Pad 1 is not the player's.
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     Send(UserInput::INPUT_A, 1.0f, 1);
     EXPECT_EQ(Flags(AI::LIGHT_PUNCH), 0u);
 }
 
 TEST_F(PlayerHandler, ButtonLockReleasesAllButTheAllowed) {
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     CWorld::Player.m_ButtonLock = 1;
     CWorld::Player.m_ButtonAllowed[UserInput::INPUT_A] = 1;
     State* weapon = ped.GetActionIntention()->GetActionRequestState(AI::WEAPON);
@@ -122,7 +122,7 @@ TEST_F(PlayerHandler, ControlPadDownCrouchesJumpsOrNeither) {
         pad0.Init(0);
         player.AdvanceBy(20);
         pad0.Update();
-        ped.m_ActionIntention.Clear();
+        ped.GetActionIntention()->Clear();
         ped.m_bIsCrouching = c.crouching;
         g_CameraManager.m_CurrentCameraType = c.camera;
         social.m_bVisible = c.social;
@@ -144,7 +144,7 @@ TEST_F(PlayerHandler, PadEventsReachThePlayerThroughTheManager) {
     UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
     g_UserInputManager.ShutDown();
     g_UserInputManager.StartUp();
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     Start("0 0 connect\n10 0 press A\n");
     Frame();
     EXPECT_EQ(Flags(AI::LIGHT_PUNCH), kCharge);
