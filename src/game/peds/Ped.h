@@ -450,6 +450,13 @@ public:
     // A full history whose newest and oldest sample lie closer than 0.2.
     bool IsHungUp() const;
 
+    // The icon over the ped's head (0 none; 6 clears itself) and whether a
+    // marker stands for it this frame.
+    int32_t m_nOverheadIcon = 0;
+    bool m_bOverheadMarkerPlaced = false;
+    void SetOverheadMarker(int icon);
+    void UpdateOverheadMarker();
+
     bool m_bReserveSpotSet = false;
     CVector m_vecReserveSpot;
     void SetReserveSpot(const CVector& spot);

@@ -17,7 +17,7 @@ float CPedActionTree::s_WallWalkAngle = std::sin(CMaths::PI / 3.0f);
 namespace {
 
 // Copies at most size - 1 characters; null gives an empty text.
-void CopyTreeText(char* to, const char* from, size_t size) {
+void PedTreeCopyText(char* to, const char* from, size_t size) {
     to[0] = '\0';
     if (from == nullptr) return;
     std::strncpy(to, from, size - 1);
@@ -25,18 +25,18 @@ void CopyTreeText(char* to, const char* from, size_t size) {
 }
 
 // The node at a name, loaded from the file when missing and a file is given.
-ActionNode* FindOrLoadTree(const char* name, const char* file) {
+ActionNode* PedTreeFindOrLoad(const char* name, const char* file) {
     if (name == nullptr || name[0] == '\0') return nullptr;
     ActionNode* node = ActionNode::Find(name, nullptr);
     if (node == nullptr && file != nullptr && file[0] != '\0') node = CPedActionTree::LoadActionNode(file, name);
     return node;
 }
 
-const CPedModelInfo* ModelInfoOf(const CPed* ped) {
+const CPedModelInfo* PedTreeModelInfo(const CPed* ped) {
     return ped != nullptr ? pedcategory::PedModelInfoOf(ped->m_nModelIndex) : nullptr;
 }
 
-void PlayOn(ActionController& controller, ActionContext& context, ActionNode* node) {
+void PedTreePlayOn(ActionController& controller, ActionContext& context, ActionNode* node) {
     controller.SetContext(&context);
     controller.Play(node);
 }
@@ -76,15 +76,15 @@ void CPedActionTree::Init(CPed* ped) {
     m_pActionRoot = m_pTaskRoot = m_pFacialRoot = nullptr;
     m_pHitReactionNode = ActionContext::m_HitTree;
 
-    const CPedModelInfo* info = ModelInfoOf(ped);
+    const CPedModelInfo* info = PedTreeModelInfo(ped);
     if (m_TaskTreeName[0] != '\0' && m_TaskTreeFile[0] != '\0')
-        m_pTaskRoot = FindOrLoadTree(m_TaskTreeName, m_TaskTreeFile);
+        m_pTaskRoot = PedTreeFindOrLoad(m_TaskTreeName, m_TaskTreeFile);
     else if (info != nullptr)
-        m_pTaskRoot = FindOrLoadTree(info->GetTaskTreePath(), info->GetTaskTreeFile());
+        m_pTaskRoot = PedTreeFindOrLoad(info->GetTaskTreePath(), info->GetTaskTreeFile());
     if (m_ActionTreeName[0] != '\0' && m_ActionTreeFile[0] != '\0')
-        m_pActionRoot = FindOrLoadTree(m_ActionTreeName, m_ActionTreeFile);
+        m_pActionRoot = PedTreeFindOrLoad(m_ActionTreeName, m_ActionTreeFile);
     else if (info != nullptr)
-        m_pActionRoot = FindOrLoadTree(info->GetActionTreePath(), info->GetActionTreeFile());
+        m_pActionRoot = PedTreeFindOrLoad(info->GetActionTreePath(), info->GetActionTreeFile());
 
     if (ped != nullptr && ped->IsPlayer())
         m_pFacialRoot = ActionNode::Find("/Global/PlayerFacial", nullptr);
@@ -109,31 +109,31 @@ void CPedActionTree::Clear() {
 void CPedActionTree::SetActionNode(ActionNode* node) {
     if (node == nullptr) return;
     m_ActionContext.m_bRootOverridden = false;
-    PlayOn(m_ActionController, m_ActionContext, node);
+    PedTreePlayOn(m_ActionController, m_ActionContext, node);
 }
 
 bool CPedActionTree::SetActionNode(const char* name, const char* file) {
-    ActionNode* node = FindOrLoadTree(name, file);
+    ActionNode* node = PedTreeFindOrLoad(name, file);
     if (node == nullptr) return false;
     SetActionNode(node);
     return true;
 }
 
 bool CPedActionTree::SetTaskNode(const char* name, const char* file) {
-    ActionNode* node = FindOrLoadTree(name, file);
+    ActionNode* node = PedTreeFindOrLoad(name, file);
     if (node == nullptr) return false;
-    PlayOn(m_TaskController, m_TaskContext, node);
+    PedTreePlayOn(m_TaskController, m_TaskContext, node);
     return true;
 }
 
 void CPedActionTree::SetActionTree(const char* name, const char* file) {
     m_ActionController.Stop();
-    CopyTreeText(m_ActionTreeName, name, kNameSize);
-    CopyTreeText(m_ActionTreeFile, file, kNameSize);
+    PedTreeCopyText(m_ActionTreeName, name, kNameSize);
+    PedTreeCopyText(m_ActionTreeFile, file, kNameSize);
     if (m_ActionTreeName[0] != '\0' && m_ActionTreeFile[0] != '\0') {
-        m_pActionRoot = FindOrLoadTree(m_ActionTreeName, m_ActionTreeFile);
-    } else if (const CPedModelInfo* info = ModelInfoOf(GetPed())) {
-        m_pActionRoot = FindOrLoadTree(info->GetActionTreePath(), nullptr);
+        m_pActionRoot = PedTreeFindOrLoad(m_ActionTreeName, m_ActionTreeFile);
+    } else if (const CPedModelInfo* info = PedTreeModelInfo(GetPed())) {
+        m_pActionRoot = PedTreeFindOrLoad(info->GetActionTreePath(), nullptr);
     } else {
         m_pActionRoot = nullptr;
     }
@@ -142,25 +142,25 @@ void CPedActionTree::SetActionTree(const char* name, const char* file) {
 
 void CPedActionTree::SetTaskTree(const char* name, const char* file) {
     m_TaskController.Stop();
-    CopyTreeText(m_TaskTreeName, name, kNameSize);
-    CopyTreeText(m_TaskTreeFile, file, kNameSize);
-    m_pTaskRoot = FindOrLoadTree(m_TaskTreeName, m_TaskTreeFile);
+    PedTreeCopyText(m_TaskTreeName, name, kNameSize);
+    PedTreeCopyText(m_TaskTreeFile, file, kNameSize);
+    m_pTaskRoot = PedTreeFindOrLoad(m_TaskTreeName, m_TaskTreeFile);
     if (m_pTaskRoot != nullptr) m_TaskContext.SetOpeningBranchRoot(m_pTaskRoot);
 }
 
 void CPedActionTree::ResetActionTree(CPed* ped) {
     m_ActionTreeName[0] = m_ActionTreeFile[0] = '\0';
     m_pActionRoot = nullptr;
-    if (const CPedModelInfo* info = ModelInfoOf(ped))
-        m_pActionRoot = FindOrLoadTree(info->GetActionTreePath(), info->GetActionTreeFile());
+    if (const CPedModelInfo* info = PedTreeModelInfo(ped))
+        m_pActionRoot = PedTreeFindOrLoad(info->GetActionTreePath(), info->GetActionTreeFile());
     if (m_pActionRoot != nullptr) m_ActionContext.SetOpeningBranchRoot(m_pActionRoot);
 }
 
 void CPedActionTree::ResetPedTaskTree(CPed* ped) {
     m_TaskTreeName[0] = m_TaskTreeFile[0] = '\0';
     m_pTaskRoot = nullptr;
-    if (const CPedModelInfo* info = ModelInfoOf(ped))
-        m_pTaskRoot = FindOrLoadTree(info->GetTaskTreePath(), info->GetTaskTreeFile());
+    if (const CPedModelInfo* info = PedTreeModelInfo(ped))
+        m_pTaskRoot = PedTreeFindOrLoad(info->GetTaskTreePath(), info->GetTaskTreeFile());
     if (m_pTaskRoot != nullptr) m_TaskContext.SetOpeningBranchRoot(m_pTaskRoot);
 }
 

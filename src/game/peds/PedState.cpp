@@ -5,6 +5,7 @@
 
 #include "base/Maths.h"
 #include "base/Random.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/collision/ColModel.h"
@@ -19,6 +20,8 @@
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/visuals/3dMarkers.h"
+#include "game/anim/MotionController.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
@@ -87,6 +90,7 @@ void CPed::SetActionNode(ActionNode* node) {
     if (m_pPedActionTree != nullptr) m_pPedActionTree->SetActionNode(node);
 }
 bool CPed::SetActionNode(const char* node, const char* file) {
+    MARROWFEN_TRACE("CPed::SetActionNode", node, file);
     return m_pPedActionTree != nullptr && m_pPedActionTree->SetActionNode(node, file);
 }
 bool CPed::SetTaskNode(const char* node, const char* file) {
@@ -235,14 +239,19 @@ void CPed::SetGrappleRCV(bool receiver, bool silence) {
     if (!receiver) return;
     CPed* partner = m_pGrappleTarget;
     if (partner == nullptr) return;
-    // interim(game/audio): a silenced receiver's speech is not cut yet.
-    (void)silence;
+    if (silence && !m_PedFlags.Get(kPedFlagInteractionsDisabled)) {
+        // interim(game/audio): no speech runs yet; the cut (reason 1,
+        // priority 25) only names itself.
+        MARROWFEN_TRACE("CPed::CancelAllSpeech", 1, 25);
+    }
     if (partner != this) partner->SetGrappleRCV(false, true);
 }
 
 void CPed::ReleaseGrappleTarget() {
     m_pGrappleTarget = nullptr;
     m_GrappleKind = 0;
+    // The grapple's drivers go with it, unless a held prop drives the body.
+    if (m_pHeldAnimProp == nullptr && m_pMotionController != nullptr) m_pMotionController->RemoveAllDrivers();
 }
 
 // State queries read by the action trees' conditions.
@@ -330,6 +339,33 @@ bool CPed::IsHungUp() const {
     if (m_nPositionHistoryIndex != 3 || m_nPositionHistoryCount != kPositionHistory) return false;
     const CVector d = m_aPositionHistory[3] - m_aPositionHistory[0];
     return d.Magnitude2DSqr() < 0.2f * 0.2f;
+}
+
+void CPed::SetOverheadMarker(int icon) {
+    m_nOverheadIcon = icon;
+    UpdateOverheadMarker();
+}
+
+void CPed::UpdateOverheadMarker() {
+    m_bOverheadMarkerPlaced = false;
+    signed char type = 0;
+    float size = 0.0f;
+    if (m_nOverheadIcon == 1 || m_nOverheadIcon == 2) {
+        type = static_cast<signed char>(m_nOverheadIcon + 1);
+        size = 0.5f;
+    } else if (m_nOverheadIcon >= 3 && m_nOverheadIcon <= 5) {
+        type = static_cast<signed char>(m_nOverheadIcon + 7);
+        size = 5.5f;
+    } else {
+        if (m_nOverheadIcon == 6) m_nOverheadIcon = 0;
+        return;
+    }
+    // Over the head sphere, facing the way the ped faces.
+    CVector head = GetCollisionSpherePos(2);
+    const CVector forward = GetForwardVector();
+    constexpr unsigned char kRed = 0, kGreen = 114, kBlue = 188;  // the mission arrow's colour
+    C3dMarkers::PlaceMarker(type, 0, false, head, size, forward, 0, kRed, kGreen, kBlue, this, false, 5);
+    m_bOverheadMarkerPlaced = true;
 }
 
 void CPed::SetReserveSpot(const CVector& spot) {

@@ -13,6 +13,7 @@
 #include "game/core/HudService.h"
 #include "game/hud/HudServiceImpl.h"
 #include "game/hud/Hud.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -26,6 +27,9 @@ constexpr uint32_t kRelease = 8;
 
 class PlayerHandler : public ScriptedPads {
 protected:
+    // The ped's action-tree companion, which holds its intention, comes from
+    // its pool.
+    static void SetUpTestSuite() { CPools::Initialise(); }
     void SetUp() override {
         ScriptedPads::SetUp();
         map.Reset();
@@ -57,8 +61,8 @@ protected:
 
     ActionMapButes map;
     PlayerUserInputHandler handler;
-    // Built in place: the handler only reads and writes the ped's fields,
-    // so the pool set is not needed.
+    // Built in place: the handler only reads and writes the ped's fields
+    // and its companion's intention.
     CPed ped;
 };
 

@@ -3,11 +3,13 @@
 // position history, pointer validity, gravity, teleporting and geometry.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Random.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/anim/AnimRenObj.h"
@@ -451,6 +453,38 @@ TEST_F(PedState, AttitudesAndPostureModels) {
     ped->m_PedFlags.Set(kPedFlagCrouching, false);
     ped->m_PedFlags.Set(kPedFlagCrawling, false);
     EXPECT_EQ(ped->GetPostureColModel(), &CTempColModels::ms_colModelPed1);
+}
+
+TEST_F(PedState, OverheadIconsPlaceTheirMarkers) {
+    CPed* ped = Ped();
+    ped->SetPosition(CVector(1, 2, 0));
+    const CVector head = ped->GetCollisionSpherePos(2);
+    struct Case {
+        int icon;
+        int type;  // 0: no marker
+        float size;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 2, 0.5f}, {2, 3, 0.5f}, {3, 10, 5.5f}, {4, 11, 5.5f},
+                          {5, 12, 5.5f}, {6, 0, 0}, {7, 0, 0}};
+    trace::Enable(true);
+    for (const Case& c : cases) {
+        trace::Clear();
+        ped->SetOverheadMarker(c.icon);
+        const std::vector<std::string> calls = trace::Take();
+        EXPECT_EQ(ped->m_bOverheadMarkerPlaced, c.type != 0) << c.icon;
+        if (c.type == 0) {
+            EXPECT_TRUE(calls.empty()) << c.icon;
+            continue;
+        }
+        char expected[160];
+        std::snprintf(expected, sizeof expected, "C3dMarkers::PlaceMarker(%d, %f, %f, %f, %f, 5)", c.type, head.x,
+                      head.y, head.z, c.size);
+        EXPECT_EQ(calls, std::vector<std::string>{expected}) << c.icon;
+    }
+    trace::Enable(false);
+    EXPECT_EQ(ped->m_nOverheadIcon, 7);
+    ped->SetOverheadMarker(6);
+    EXPECT_EQ(ped->m_nOverheadIcon, 0) << "6 clears the icon";
 }
 
 }  // namespace
