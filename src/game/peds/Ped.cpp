@@ -284,13 +284,6 @@ void CPed::ClearContacts() {
 void CPed::SetPedPositionInCar() { MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex); }
 void CPed::PostAnimProcessTracking() { MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex); }
 
-bool CPed::GetAttackSphere(int i, CVector* centre, float* radius) const {
-    const int k = i < 0 ? 0 : i >= kNumAttackSpheres ? kNumAttackSpheres - 1 : i;
-    if (centre != nullptr) *centre = GetPosition() + m_aInterimAttackSphereOffset[k];
-    if (radius != nullptr) *radius = CTempColModels::ms_PedSphereRadius;
-    return i >= 0 && i < kNumAttackSpheres && (m_nInterimAttackSphereMask >> i & 1) != 0;
-}
-
 void CPed::SetMotionBlur(float spacing, float second, int frames, float startFade, float endFade, int count,
                          int* joints) {
     m_InterimBlur = InterimBlur{spacing, second, frames, startFade, endFade, count, {}};

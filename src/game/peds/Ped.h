@@ -154,9 +154,7 @@ public:
     int GetPedType() const { return m_nPedType; }
 
     // interim(game/peds): what the world queries and explosions read of a
-    // ped. Without a skeleton, each attack sphere is the ped's position
-    // plus a settable offset, with the ped sphere radius; a hit reaction
-    // only records itself.
+    // ped; a hit reaction only records itself.
     bool m_bIsDead = false;
     // The pool slot; a civilian adds 256 times its creation count, so an id
     // outlives the slot's reuse.
@@ -167,11 +165,10 @@ public:
     CVehiclePtr m_pMyVehicle;
     int32_t m_nPedState = 0;
     static constexpr int kNumAttackSpheres = 6;
-    CVector m_aInterimAttackSphereOffset[kNumAttackSpheres];
-    // False for a sphere the ped does not have (index outside 0 to 5, or
-    // cleared in m_nInterimAttackSphereMask).
+    // False for a sphere the ped does not have: a negative index, and
+    // without a skeleton spheres 0, 3 and 5 (1, 2 and 4 are the shared ped
+    // model's). Rats, dogs and indices past 5 answer the ped's position.
     bool GetAttackSphere(int i, CVector* centre, float* radius) const;
-    uint8_t m_nInterimAttackSphereMask = 0x3F;
     // interim(game/peds): the hit reaction traces itself, keeps what it was
     // given in m_InterimLastHit, counts itself and answers
     // m_bInterimTakesHits.

@@ -148,20 +148,28 @@ void CPedActionTree::SetTaskTree(const char* name, const char* file) {
     if (m_pTaskRoot != nullptr) m_TaskContext.SetOpeningBranchRoot(m_pTaskRoot);
 }
 
+namespace {
+
+// Drops the names a script gave and takes the model's tree (path, file).
+void PedTreeResetToModel(char* name, char* file, ActionNode*& root, ActionContext& context, const char* modelPath,
+                         const char* modelFile) {
+    name[0] = file[0] = '\0';
+    root = PedTreeFindOrLoad(modelPath, modelFile);
+    if (root != nullptr) context.SetOpeningBranchRoot(root);
+}
+
+}  // namespace
+
 void CPedActionTree::ResetActionTree(CPed* ped) {
-    m_ActionTreeName[0] = m_ActionTreeFile[0] = '\0';
-    m_pActionRoot = nullptr;
-    if (const CPedModelInfo* info = PedTreeModelInfo(ped))
-        m_pActionRoot = PedTreeFindOrLoad(info->GetActionTreePath(), info->GetActionTreeFile());
-    if (m_pActionRoot != nullptr) m_ActionContext.SetOpeningBranchRoot(m_pActionRoot);
+    const CPedModelInfo* info = PedTreeModelInfo(ped);
+    PedTreeResetToModel(m_ActionTreeName, m_ActionTreeFile, m_pActionRoot, m_ActionContext,
+                        info ? info->GetActionTreePath() : nullptr, info ? info->GetActionTreeFile() : nullptr);
 }
 
 void CPedActionTree::ResetPedTaskTree(CPed* ped) {
-    m_TaskTreeName[0] = m_TaskTreeFile[0] = '\0';
-    m_pTaskRoot = nullptr;
-    if (const CPedModelInfo* info = PedTreeModelInfo(ped))
-        m_pTaskRoot = PedTreeFindOrLoad(info->GetTaskTreePath(), info->GetTaskTreeFile());
-    if (m_pTaskRoot != nullptr) m_TaskContext.SetOpeningBranchRoot(m_pTaskRoot);
+    const CPedModelInfo* info = PedTreeModelInfo(ped);
+    PedTreeResetToModel(m_TaskTreeName, m_TaskTreeFile, m_pTaskRoot, m_TaskContext,
+                        info ? info->GetTaskTreePath() : nullptr, info ? info->GetTaskTreeFile() : nullptr);
 }
 
 void CPedActionTree::PlayInitial() {

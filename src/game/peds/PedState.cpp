@@ -440,6 +440,33 @@ CVector CPed::GetCollisionSpherePos(int i) const {
     return pos + CVector(c.x, c.y, c.z);
 }
 
+bool CPed::GetAttackSphere(int i, CVector* centre, float* radius) const {
+    if (i < 0) return false;
+    const CVector& pos = GetPosition();
+    CVector at = pos;
+    float r = CTempColModels::ms_PedSphereRadius;
+    if (!IsDog() && !m_bIsRat && i < kNumAttackSpheres) {
+        const CMatrix* joint = m_pAnimInstance != nullptr && m_aCollisionBones[i] >= 0
+                                   ? m_pAnimInstance->GetJointMatrix(m_aCollisionBones[i])
+                                   : nullptr;
+        if (joint != nullptr) {
+            at = joint->pos;
+            r = m_aCollisionRadii[i];
+        } else {
+            // The shared model's spheres 1, 2 and 0 stand for attack spheres
+            // 1, 2 and 4; the others do not exist.
+            const int shared = i == 1 ? 1 : i == 2 ? 2 : i == 4 ? 0 : -1;
+            const CColData* data = CTempColModels::ms_colModelPed1.m_pColData;
+            if (shared < 0 || data == nullptr || shared >= data->m_numSpheres) return false;
+            const CVector& c = data->m_pSpheres[shared].m_center;
+            at = pos + CVector(c.x, c.y, c.z);
+        }
+    }
+    if (centre != nullptr) *centre = at;
+    if (radius != nullptr) *radius = r;
+    return true;
+}
+
 float CPed::GetHeight() const {
     float height = 0.0f;
     const float z = GetPosition().z;

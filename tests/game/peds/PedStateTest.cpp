@@ -396,6 +396,31 @@ TEST_F(PedState, SpheresFromTheSkeletonOrTheSharedModel) {
         EXPECT_EQ(ped->GetCollisionSpherePos(i), CVector(10 + c.x, 20 + c.y, c.z)) << i;
     }
     EXPECT_EQ(ped->GetCollisionSpherePos(3), CVector(10, 20, CTempColModels::ms_PedSphereRadius));
+    // Attack spheres 1, 2 and 4 are the shared model's 1, 2 and 0; the
+    // others do not exist. Rats and indices past 5 answer the position.
+    struct AttackCase {
+        int index;
+        bool exists;
+        int shared;  // -1: the ped's position
+    };
+    for (const AttackCase& c : {AttackCase{0, false, 0}, AttackCase{1, true, 1}, AttackCase{2, true, 2},
+                                AttackCase{3, false, 0}, AttackCase{4, true, 0}, AttackCase{5, false, 0},
+                                AttackCase{6, true, -1}, AttackCase{-1, false, 0}}) {
+        CVector centre(-1, -1, -1);
+        float radius = -1.0f;
+        EXPECT_EQ(ped->GetAttackSphere(c.index, &centre, &radius), c.exists) << c.index;
+        if (!c.exists) continue;
+        const CVector offset = c.shared < 0 ? CVector() : CVector(shared->m_pSpheres[c.shared].m_center.x,
+                                                                 shared->m_pSpheres[c.shared].m_center.y,
+                                                                 shared->m_pSpheres[c.shared].m_center.z);
+        EXPECT_EQ(centre, CVector(10, 20, 0) + offset) << c.index;
+        EXPECT_FLOAT_EQ(radius, CTempColModels::ms_PedSphereRadius) << c.index;
+    }
+    ped->m_bIsRat = true;
+    CVector ratCentre;
+    EXPECT_TRUE(ped->GetAttackSphere(3, &ratCentre, nullptr));
+    EXPECT_EQ(ratCentre, CVector(10, 20, 0));
+    ped->m_bIsRat = false;
 
     // With one: the bones' positions.
     CMatrix joints[3];
@@ -408,6 +433,13 @@ TEST_F(PedState, SpheresFromTheSkeletonOrTheSharedModel) {
     for (int i = 0; i < 3; ++i) ped->m_aCollisionBones[i] = i;
     ped->m_aCollisionRadii[2] = 0.25f;
     EXPECT_EQ(ped->GetCollisionSpherePos(1), CVector(10, 20, 1.0f));
+    CVector centre;
+    float radius = 0.0f;
+    ped->m_aCollisionBones[5] = 0;
+    ped->m_aCollisionRadii[5] = 0.2f;
+    EXPECT_TRUE(ped->GetAttackSphere(5, &centre, &radius)) << "a bone makes the sphere";
+    EXPECT_EQ(centre, CVector(10, 20, 0.4f));
+    EXPECT_FLOAT_EQ(radius, 0.2f);
     EXPECT_FLOAT_EQ(ped->GetHeight(), 1.75f);
     EXPECT_FLOAT_EQ(ped->GetDistanceFromPoint(CVector(10, 20, 3.5f)), 1.75f) << "the head is nearest";
     ped->m_aCollisionBones[1] = 7;  // past the skeleton: the shared model's
