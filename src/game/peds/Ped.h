@@ -428,7 +428,7 @@ public:
     // Target kinds of GetTargetByType.
     enum TargetTypeEnum : int {
         kTargetCurrent = 0, kTargetGrapple = 1, kTargetFocusPed = 2, kTargetVehicle = 3, kTargetProp = 4,
-        kTargetSpineControl = 12, kTargetFurther = 15
+        kTargetBest = 8, kTargetSpineControl = 12, kTargetFurther = 15
     };
     // Null for a kind the ped keeps nothing for; a prop's socket is written
     // through index.
@@ -446,6 +446,22 @@ public:
     void UpdatePositionHistory();
     // A full history whose newest and oldest sample lie closer than 0.2.
     bool IsHungUp() const;
+
+    // Gifts: a type the ped takes whatever its requirement (0 none), the
+    // entry of the gift requirements it follows (-1 none), and whether it
+    // took one. Types from 22 up are refused while a mission runs.
+    int32_t m_nAcceptableGiftType = 0;
+    bool m_bAcceptedGift = false;
+    bool m_bCanAcceptGift = false;
+    int32_t m_nGiftRequirementIndex = -1;
+    static constexpr int kFirstMissionRestrictedGift = 22;
+    void SetGiftRequirementIndex(int index);
+    bool IsNoGiftRequired() const;
+    void SetAcceptableGiftType(int type) { m_nAcceptableGiftType = type; }
+    void SetCanAcceptGift(bool can) { m_bCanAcceptGift = can; }
+    int GetAcceptableGiftType() const;
+    bool WillAcceptGift() const;
+    void SetAcceptedGift(bool accepted);
 
     // The icon over the ped's head (0 none; 6 clears itself) and whether a
     // marker stands for it this frame.

@@ -11,6 +11,7 @@
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
+#include "game/core/HudService.h"
 #include "game/core/Progress.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/Attitudes.h"
@@ -22,6 +23,7 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/3dMarkers.h"
 #include "game/anim/MotionController.h"
+#include "game/weapons/TargetingSystem.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
@@ -212,18 +214,63 @@ bool CPed::CanBeDeletedEvenInVehicle() const {
 
 void CPed::SetCharCreatedBy(uint8_t kind, bool releaseModel, bool giveGiftRequirement) {
     (void)releaseModel;
-    (void)giveGiftRequirement;
     if (IsPlayer() && kind != 2) return;
     if (kind == m_nCreatedBy) return;
     const bool couldBeDeleted = CanBeDeleted();
     if (kind == 1) {
         if (!couldBeDeleted) CPopulation::IncAmbientPopulation(m_nModelIndex);
         // interim(game/ai): no default objective is given to a ped turned
-        // ambient, and no script or gift requirement lets go of it yet.
+        // ambient, and no script lets go of it yet.
+        if (giveGiftRequirement) SetGiftRequirementIndex(Progress().ActiveGiftRequirementForPed(this));
     } else if (couldBeDeleted) {
         CPopulation::DecAmbientPopulation(m_nModelIndex);
     }
     m_nCreatedBy = kind;
+}
+
+// Gifts.
+
+void CPed::SetGiftRequirementIndex(int index) {
+    if (m_nGiftRequirementIndex == -1 && Progress().GiftRequirementType(index) == 0)
+        Progress().CountGiftRequirement(index);
+    m_nGiftRequirementIndex = index;
+}
+
+bool CPed::IsNoGiftRequired() const {
+    return m_nCreatedBy != 2 && m_nGiftRequirementIndex != -1 && !IsScenarioPed() &&
+           Progress().GiftRequirementType(m_nGiftRequirementIndex) == 0;
+}
+
+namespace {
+
+// The requirement's gift type when the ped follows one and the type is not
+// held back by a running mission; 0 otherwise.
+int PedStateRequiredGift(const CPed& ped) {
+    if (ped.m_nCreatedBy == 2 || ped.m_nGiftRequirementIndex == -1 || ped.IsScenarioPed()) return 0;
+    const int type = Progress().GiftRequirementType(ped.m_nGiftRequirementIndex);
+    if (type <= 0) return 0;
+    const bool missionRunning = Progress().TopMissionKind() != -1;
+    return type < CPed::kFirstMissionRestrictedGift || !missionRunning ? type : 0;
+}
+
+}  // namespace
+
+int CPed::GetAcceptableGiftType() const {
+    return m_nAcceptableGiftType != 0 ? m_nAcceptableGiftType : PedStateRequiredGift(*this);
+}
+
+bool CPed::WillAcceptGift() const {
+    if (m_bAcceptedGift) return false;
+    return m_nAcceptableGiftType != 0 || PedStateRequiredGift(*this) != 0;
+}
+
+void CPed::SetAcceptedGift(bool accepted) {
+    m_bAcceptedGift = accepted;
+    if (!accepted || m_nGiftRequirementIndex == -1) return;
+    // An index that names no entry counts nothing.
+    if (Progress().GiftRequirementType(m_nGiftRequirementIndex) >= 0)
+        Progress().CountGiftRequirement(m_nGiftRequirementIndex);
+    if (const int slot = GetPoolIndex(); slot >= 0) HudService().ClearBlipForEntity(2, slot);
 }
 
 // Grapple.
@@ -308,6 +355,7 @@ CEntity* CPed::GetTargetByType(int kind, unsigned* index) const {
     case kTargetProp:
         if (index != nullptr) *index = m_nTargetPropSocket;
         return m_pTargetProp;
+    case kTargetBest: return m_pTargetingSystem != nullptr ? m_pTargetingSystem->GetBestTarget() : nullptr;
     case kTargetSpineControl: return m_pSpineControlTarget;
     case kTargetFurther: return m_pFurtherTarget;
     default:

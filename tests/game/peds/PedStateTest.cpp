@@ -120,16 +120,24 @@ TEST_F(PedState, StatsDriveTheirMetersAndSenses) {
     MI_WEAPON_SLINGSHOT = saved;
 }
 
-// A progress where mission 12 is done.
-class TwelveDone : public IProgress {
+// A town's progress: mission 12 is done, a mission may be running, and
+// three gift requirements (types 0, 5 and 23) count their peds.
+class TownProgress : public IProgress {
 public:
     int ClockHours() const override { return 12; }
     int ClockMinutes() const override { return 0; }
     bool ClockPaused() const override { return false; }
     int CurrentSeason() const override { return 0; }
-    int TopMissionKind() const override { return -1; }
+    int TopMissionKind() const override { return missionKind; }
     int CurrentChapter() const override { return 0; }
     bool MissionCompleted(int mission) const override { return mission == 12; }
+    int GiftRequirementType(int i) const override { return i >= 0 && i < 3 ? types[i] : -1; }
+    void CountGiftRequirement(int i) override { ++counts[i]; }
+    int ActiveGiftRequirementForPed(const CPed*) const override { return 1; }
+
+    int missionKind = -1;
+    int types[3] = {0, 5, 23};
+    int counts[3] = {};
 };
 
 TEST_F(PedState, StatWeaponsArePackedGatedAndChosenByWeight) {
@@ -138,7 +146,7 @@ TEST_F(PedState, StatWeaponsArePackedGatedAndChosenByWeight) {
     const int groups[4][4] = {{-1, 1, 5, -1}, {501, 2, 0, -1}, {502, 3, 10, 12}, {503, 4, 10, 13}};
     for (int g = 0; g < 4; ++g)
         for (int k = 0; k < 4; ++k) ped->m_aStats[45 + g * 4 + k] = groups[g][k];
-    TwelveDone progress;
+    TownProgress progress;
     SetProgress(&progress);
     CPed::PedWeapon weapons[CPed::kMaxStatWeapons];
     ASSERT_EQ(ped->GetPedStatWeapons(weapons), 2);
@@ -517,6 +525,65 @@ TEST_F(PedState, OverheadIconsPlaceTheirMarkers) {
     EXPECT_EQ(ped->m_nOverheadIcon, 7);
     ped->SetOverheadMarker(6);
     EXPECT_EQ(ped->m_nOverheadIcon, 0) << "6 clears the icon";
+}
+
+TEST_F(PedState, GiftsFollowTheRequirementAndMissions) {
+    TownProgress progress;
+    SetProgress(&progress);
+    CPed* ped = Ped();
+    ped->m_nCreatedBy = 1;
+    EXPECT_FALSE(ped->WillAcceptGift()) << "no requirement";
+    EXPECT_EQ(ped->GetAcceptableGiftType(), 0);
+
+    // An entry without a gift type counts the ped the first time only.
+    ped->SetGiftRequirementIndex(0);
+    ped->SetGiftRequirementIndex(0);
+    EXPECT_EQ(progress.counts[0], 1);
+    EXPECT_TRUE(ped->IsNoGiftRequired());
+    EXPECT_FALSE(ped->WillAcceptGift());
+
+    struct Case {
+        int requirement;
+        int missionKind;
+        int createdBy;
+        bool scenario;
+        int acceptable;
+        bool will;
+    };
+    const Case cases[] = {
+        {1, -1, 1, false, 5, true},   {1, 3, 1, false, 5, true},    {2, -1, 1, false, 23, true},
+        {2, 3, 1, false, 0, false},   {1, -1, 2, false, 0, false},  {1, -1, 1, true, 0, false},
+        {7, -1, 1, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        CPed* p = Ped();
+        p->m_nGiftRequirementIndex = c.requirement;
+        p->m_nCreatedBy = static_cast<uint8_t>(c.createdBy);
+        p->m_bScenarioPed = c.scenario;
+        progress.missionKind = c.missionKind;
+        EXPECT_EQ(p->GetAcceptableGiftType(), c.acceptable) << c.requirement << " " << c.missionKind;
+        EXPECT_EQ(p->WillAcceptGift(), c.will) << c.requirement << " " << c.missionKind;
+        EXPECT_FALSE(p->IsNoGiftRequired());
+        // A gift type set on the ped is taken whatever the requirement.
+        p->SetAcceptableGiftType(9);
+        EXPECT_EQ(p->GetAcceptableGiftType(), 9);
+        EXPECT_TRUE(p->WillAcceptGift());
+        p->SetAcceptedGift(true);  // the index past the table counts nothing
+        EXPECT_FALSE(p->WillAcceptGift()) << "once is enough";
+    }
+    progress.missionKind = -1;
+
+    // Accepting counts against the requirement; a script ped turned
+    // ambient may take the active requirement.
+    const int before = progress.counts[1];
+    CPed* giver = Ped();
+    giver->m_nCreatedBy = 2;
+    giver->SetCharCreatedBy(1, false, true);
+    EXPECT_EQ(giver->m_nGiftRequirementIndex, 1);
+    EXPECT_EQ(progress.counts[1], before) << "an entry with a gift type counts on acceptance";
+    giver->SetAcceptedGift(true);
+    EXPECT_EQ(progress.counts[1], before + 1);
+    SetProgress(nullptr);
 }
 
 }  // namespace
