@@ -398,8 +398,17 @@ public:
     // unprocessed.
     bool CanBeDeleted() const;
     bool CanBeDeletedEvenInVehicle() const;
-    // Moves the ped between the ambient population and a script's hands.
-    void SetCharCreatedBy(uint8_t kind, bool releaseModel, bool giveGiftRequirement);
+    // Moves the ped between the ambient population and a script's hands; an
+    // ambient ped's default objective is idling (9) or wandering (10).
+    static constexpr int kObjectiveIdle = 9;
+    static constexpr int kObjectiveWander = 10;
+    void SetCharCreatedBy(uint8_t kind, int defaultObjective, bool releaseModel, bool giveGiftRequirement);
+    void SetCharCreatedBy(uint8_t kind, bool releaseModel, bool giveGiftRequirement) {
+        SetCharCreatedBy(kind, kObjectiveWander, releaseModel, giveGiftRequirement);
+    }
+    // The description of the ped's model; null for a model that is not a
+    // ped's.
+    const CPedModelInfo* GetPedModelInfo() const { return pedcategory::PedModelInfoOf(m_nModelIndex); }
 
     void ReleaseGrappleTarget();
     // The action controller plays "RCV" or "HELD".
@@ -476,7 +485,7 @@ public:
 
     void SetPOI(void* poi);
     // True when a point of interest was let go.
-    bool ClearPOI();
+    bool ClearPOI(bool release = false);
     void ClearStimulus(void* stimulus);
 
     // The ped pool's slot, in the world or the player's ped.

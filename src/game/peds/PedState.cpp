@@ -212,7 +212,8 @@ bool CPed::CanBeDeletedEvenInVehicle() const {
     return m_nCreatedBy != 2 && m_nCreatedBy != 3 && m_nCreatedBy != 4;
 }
 
-void CPed::SetCharCreatedBy(uint8_t kind, bool releaseModel, bool giveGiftRequirement) {
+void CPed::SetCharCreatedBy(uint8_t kind, int defaultObjective, bool releaseModel, bool giveGiftRequirement) {
+    (void)defaultObjective;
     (void)releaseModel;
     if (IsPlayer() && kind != 2) return;
     if (kind == m_nCreatedBy) return;
@@ -427,8 +428,9 @@ void CPed::SetPOI(void* poi) {
     m_pCurrentPOI = poi;
 }
 
-bool CPed::ClearPOI() {
+bool CPed::ClearPOI(bool release) {
     // interim(game/ai): points of interest are not told the ped let go.
+    (void)release;
     const bool any = m_pCurrentPOI != nullptr || m_pPreviousPOI != nullptr;
     m_pCurrentPOI = nullptr;
     m_pPreviousPOI = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/input/Pads.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "writers/actiontree/CatText.h"
 
@@ -274,6 +275,7 @@ bank Root {
 }
 
 TEST(OpportunityTrack, AnElseActionRequestsEveryUpdateUntilItsNodeMatches) {
+    CPools::Initialise();  // the ped's intention is its action-tree companion's
     CPed ped;
     AI& intention = *ped.GetActionIntention();
     intention.Clear();
@@ -327,6 +329,7 @@ bank Root {
 }
 
 TEST(OpportunityTrack, AStruggleOpensOnTheRequiredPress) {
+    CPools::Initialise();  // the ped's intention is its action-tree companion's
     CPed ped;
     AI& intention = *ped.GetActionIntention();
     const char* tree = R"(
@@ -359,6 +362,7 @@ bank Root {
 }
 
 TEST(OpportunityTrack, ShakingTheRemoteCountsAsLightPunches) {
+    CPools::Initialise();  // the ped's intention is its action-tree companion's
     CPed ped;
     ped.GetActionIntention()->Clear();
     CWiiAccelerometer& motion = CPads::GetPad(0)->GetRemoteMotion();

@@ -586,4 +586,22 @@ TEST_F(PedState, GiftsFollowTheRequirementAndMissions) {
     SetProgress(nullptr);
 }
 
+TEST_F(PedState, LocalDirectionNamesTheQuarterOfAnOffset) {
+    CPed* ped = Ped();
+    struct Case {
+        float heading;
+        CVector2D offset;
+        int quarter;  // 0 ahead, 1 left, 2 behind, 3 right
+    };
+    const Case cases[] = {
+        {0, {0, 1}, 0},  {0, {-1, 0}, 1}, {0, {0, -1}, 2}, {0, {1, 0}, 3}, {0, {0.9f, 1}, 0}, {0, {1.1f, 1}, 3},
+        {CMaths::HALF_PI, {-1, 0}, 0},    {CMaths::HALF_PI, {0, 1}, 3},    {CMaths::PI, {0, 1}, 2},
+        {0, {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        ped->SetHeading(c.heading);
+        EXPECT_EQ(ped->GetLocalDirection(c.offset), c.quarter) << c.heading << " " << c.offset.x << "," << c.offset.y;
+    }
+}
+
 }  // namespace
