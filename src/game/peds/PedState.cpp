@@ -452,7 +452,8 @@ bool CPed::IsPedPointerValid_NotInWorld(const CPed* ped) { return PedStatePoolSl
 
 bool CPed::IsPedPointerValid(const CPed* ped) {
     if (!IsPedPointerValid_NotInWorld(ped)) return false;
-    if (const CVehicle* v = ped->m_pMyVehicle) return CPools::ms_pVehiclePool->GetIndexFromPool(v) >= 0;
+    if (const CVehicle* v = ped->m_pMyVehicle)
+        return CPools::ms_pVehiclePool != nullptr && CPools::ms_pVehiclePool->GetIndexFromPool(v) >= 0;
     return ped->m_entryInfoList.m_pFirst != nullptr || ped == FindPlayerPed();
 }
 

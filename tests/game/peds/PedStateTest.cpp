@@ -364,6 +364,14 @@ TEST_F(PedState, PointersAreValidInThePoolAndTheWorld) {
     EXPECT_TRUE(CPed::IsPedPointerValid(ped));
     EXPECT_TRUE(ped->IsPointerValid());
     EXPECT_FALSE(CPed::IsPedPointerValid(nullptr));
+    // In a vehicle the vehicle's slot decides, in the world or not.
+    CWorld::Remove(ped);
+    ped->m_pMyVehicle = Ride(0, 0);
+    EXPECT_TRUE(CPed::IsPedPointerValid(ped));
+    CVehicle outsideVehicle;
+    ped->m_pMyVehicle = &outsideVehicle;
+    EXPECT_FALSE(CPed::IsPedPointerValid(ped));
+    ped->m_pMyVehicle = nullptr;
     // A ped outside the pool (a slot past its end) is never valid.
     alignas(CPed) static unsigned char outside[sizeof(CPed)];
     EXPECT_FALSE(CPed::IsPedPointerValid_NotInWorld(reinterpret_cast<CPed*>(outside)));
