@@ -571,7 +571,9 @@ void CPed::ResetToGround() {
 }
 
 void CPed::FlagToDestroyWhenNextProcessed() {
-    if (CVehicle* vehicle = m_pMyVehicle) vehicle->RemoveDriver();
+    // Only the ped's own seat: a passenger leaves the driver where he is.
+    CVehicle* vehicle = m_pMyVehicle;
+    if (vehicle != nullptr && vehicle->m_pDriver == this) vehicle->RemoveDriver();
 }
 
 // Attitudes.

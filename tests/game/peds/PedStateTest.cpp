@@ -486,6 +486,21 @@ TEST_F(PedState, PointsOfInterestAndReserveSpot) {
     EXPECT_EQ(ped->m_vecReserveSpot, CVector(1, 2, 3));
 }
 
+TEST_F(PedState, AMarkedPedGivesUpOnlyItsOwnSeat) {
+    CPed* driver = Ped();
+    CPed* passenger = Ped();
+    CVehicle* car = Ride(0, 0);
+    car->m_pDriver = driver;
+    driver->m_pMyVehicle = car;
+    passenger->m_pMyVehicle = car;
+    passenger->FlagToDestroyWhenNextProcessed();
+    EXPECT_EQ(car->m_pDriver, driver);
+    driver->FlagToDestroyWhenNextProcessed();
+    EXPECT_EQ(car->m_pDriver, nullptr);
+    driver->m_pMyVehicle = nullptr;
+    passenger->m_pMyVehicle = nullptr;
+}
+
 TEST_F(PedState, AttitudesAndPostureModels) {
     CPed* ped = Ped();
     EXPECT_EQ(ped->GetAttitudeTo(4), CAttitudes::kDispassionate);
