@@ -9,6 +9,7 @@
 #include "base/Maths.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
+#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
@@ -127,10 +128,14 @@ TEST_F(PedActionTrees, UpdateStartsEachTreeAndTheFaceOnlyNearTheCamera) {
     EXPECT_EQ(Current(ped->GetActionController()), Node("/Global/Stride/Amble"));
     EXPECT_EQ(Current(ped->GetFacialController()), Node("/Global/NPCFacial/Blink"));
 
-    // Beyond 8 from the camera the face stops.
+    // Beyond 8 from the camera the face stops; an unseen ped has none.
     ped->SetPosition(CVector(8.5f, 0, 0));
     ped->m_pPedActionTree->Update(0.1f);
     EXPECT_EQ(Current(ped->GetFacialController()), nullptr);
+    EXPECT_FALSE(ped->m_pPedActionTree->CalcFacialActive());
+    ped->SetPosition(CVector(7.9f, 0, 0));
+    EXPECT_TRUE(ped->m_pPedActionTree->CalcFacialActive());
+    ped->m_flags.Set(EF_VISIBLE, false);
     EXPECT_FALSE(ped->m_pPedActionTree->CalcFacialActive());
 }
 
@@ -244,6 +249,24 @@ TEST_F(PedActionTrees, StationaryPedsStandStillAndTheDirectionFollowsTheHeading)
     EXPECT_NEAR(d.y, f.y, 1e-5f);
     EXPECT_FLOAT_EQ(d.z, 0.0f);
     EXPECT_NEAR(d.Magnitude(), 1.0f, 1e-5f);
+}
+
+TEST_F(PedActionTrees, AFileAScriptHoldsIsNotLoadedAgain) {
+    const GameHooks saved = GetGameHooks();
+    GameHooks hooks = saved;
+    static int asked = 0;
+    asked = 0;
+    hooks.scriptHoldsActionFile = [](const char* file) {
+        ++asked;
+        return std::string(file) == "Act/Held.act";
+    };
+    SetGameHooks(hooks);
+    EXPECT_EQ(CPedActionTree::LoadActionNode("Act/Held.act", "/Global/Stride"), nullptr);
+    EXPECT_EQ(asked, 1);
+    // Any other file is loaded (here none exists) and the node looked up.
+    EXPECT_EQ(CPedActionTree::LoadActionNode("Act/Elsewhere.act", "/Global/Stride"), Node("/Global/Stride"));
+    EXPECT_EQ(CPedActionTree::LoadActionNode(nullptr, "/Global/Stride"), nullptr);
+    SetGameHooks(saved);
 }
 
 }  // namespace
