@@ -8,6 +8,7 @@
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/anim/AnimRenObj.h"
+#include "game/anim/MotionController.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
@@ -22,7 +23,6 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/3dMarkers.h"
-#include "game/anim/MotionController.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/TempColModels.h"
@@ -47,10 +47,13 @@ bool PedStateInClosedCar(const CPed* ped) {
     return v != nullptr && v->m_vehicleKind == 0 && v->m_nVehicleClass != 6 && v->m_nVehicleClass != 7;
 }
 
+// The ped pool's slots: a pointer outside them is no ped.
+constexpr int kPedStatePoolSlots = 24;
+
 bool PedStatePoolSlotValid(const CPed* ped) {
     if (ped == nullptr || CPools::ms_pPedPool == nullptr) return false;
     const int slot = CPools::ms_pPedPool->GetIndexFromPool(ped);
-    return slot >= 0 && slot < 24;
+    return slot >= 0 && slot < kPedStatePoolSlots;
 }
 
 }  // namespace
