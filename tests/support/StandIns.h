@@ -2,6 +2,8 @@
 // The one place where tests reach the stand-ins' own state: the answers a
 // test gives a stand-in and what a stand-in recorded of the calls it took.
 // When a stand-in's owner lands, this file changes and the tests do not.
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -77,11 +79,36 @@ inline void SetEffectIdFromHash(uint16_t (*idFromHash)(unsigned hash)) {
 
 // Peds: their ids, attack spheres, targets and hit reactions.
 inline void SetUniqueId(CPed& ped, uint32_t id) { ped.m_nUniqueId = id; }
+// A ped's attack spheres come from its skeleton: the first call gives the
+// ped a stand-in skeleton of six joints (bones 0 to 5), all at its position,
+// kept until the ped is given another body.
+struct PedSkeletonStandIn {
+    AM_RenObj body;
+    CMatrix joints[CPed::kNumAttackSpheres];
+};
+inline std::map<const CPed*, std::unique_ptr<PedSkeletonStandIn>>& PedSkeletons() {
+    static std::map<const CPed*, std::unique_ptr<PedSkeletonStandIn>> skeletons;
+    return skeletons;
+}
+inline PedSkeletonStandIn& PedSkeleton(CPed& ped) {
+    std::unique_ptr<PedSkeletonStandIn>& s = PedSkeletons()[&ped];
+    if (s == nullptr || ped.m_pAnimInstance != &s->body) {
+        s = std::make_unique<PedSkeletonStandIn>();
+        for (int i = 0; i < CPed::kNumAttackSpheres; ++i) {
+            s->joints[i].SetPos(ped.GetPosition());
+            ped.m_aCollisionBones[i] = i;
+        }
+        s->body.m_pInterimJoints = s->joints;
+        s->body.m_nInterimJoints = CPed::kNumAttackSpheres;
+        ped.m_pAnimInstance = &s->body;
+    }
+    return *s;
+}
 inline void SetAttackSphereOffset(CPed& ped, int sphere, const CVector& offset) {
-    ped.m_aInterimAttackSphereOffset[sphere] = offset;
+    PedSkeleton(ped).joints[sphere].SetPos(ped.GetPosition() + offset);
 }
 inline void SetAllAttackSphereOffsets(CPed& ped, const CVector& offset) {
-    for (CVector& o : ped.m_aInterimAttackSphereOffset) o = offset;
+    for (int i = 0; i < CPed::kNumAttackSpheres; ++i) SetAttackSphereOffset(ped, i, offset);
 }
 inline void SetTarget(CPed& ped, CEntity* target) { ped.m_pInterimTarget = target; }
 inline void SetTakesHits(CPed& ped, bool takes) { ped.m_bInterimTakesHits = takes; }
@@ -95,7 +122,6 @@ inline void SetSpecial(CPed& ped, float special) { ped.m_fInterimSpecial = speci
 inline float AccessoriesKnocked(const CPed& ped) {
     return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
 }
-inline void SetCanBeDeleted(CPed& ped, bool can) { ped.m_bInterimCanBeDeleted = can; }
 inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
 
 // The damage a vehicle took: how often, and the last weapon and amount.

@@ -480,8 +480,8 @@ void AreaTransitionManager::CleanupPlayerForTransition() {
     CPed* player = FindPlayerPed();
     if (player != nullptr) {
         player->ReleaseGrappleTarget();
-        player->GetActionController()->Stop();
-        player->GetActionIntention()->Clear();
+        if (ActionController* controller = player->GetActionController()) controller->Stop();
+        if (ActionIntention* intention = player->GetActionIntention()) intention->Clear();
         player->ResetMotionIntentionDirection();
         player->ClearContacts();
     }

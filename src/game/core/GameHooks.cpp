@@ -55,6 +55,9 @@ void AddStimulus(int stimulus, CEntity* source, CEntity* target) {
 }
 int WeatherType() { return sHooks.weatherType != nullptr ? sHooks.weatherType() : 0; }
 int FindMission(const char* name) { return sHooks.findMission != nullptr ? sHooks.findMission(name) : -1; }
+bool ScriptHoldsActionFile(const char* file) {
+    return sHooks.scriptHoldsActionFile != nullptr && sHooks.scriptHoldsActionFile(file);
+}
 void CameraView(CVector* position, CVector* forward) {
     if (sHooks.cameraView != nullptr) {
         sHooks.cameraView(position, forward);

@@ -234,6 +234,10 @@ struct GameHooks {
     // when it goes.
     void (*projectileTriggerEvents)(CProjectile* projectile) = nullptr;
     void (*clearProjectileTriggerEvents)(CProjectile* projectile) = nullptr;
+
+    // What the peds ask of the scripts: whether a script holds that action
+    // tree file already (then a ped does not load it again).
+    bool (*scriptHoldsActionFile)(const char* file) = nullptr;
 };
 
 void SetGameHooks(const GameHooks& hooks);
@@ -258,6 +262,8 @@ void DeregisterObstacle(CEntity* entity);
 void AddStimulus(int stimulus, CEntity* source, CEntity* target);
 int WeatherType();
 int FindMission(const char* name);
+// False without the hook.
+bool ScriptHoldsActionFile(const char* file);
 // Without a hook: the camera at the origin looking along y, LOD distances
 // as given (1), no player, no vehicle and nothing deleted.
 void CameraView(CVector* position, CVector* forward);

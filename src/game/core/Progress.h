@@ -7,6 +7,7 @@
 // placement is a collectible and no pickup is made.
 #include "base/Vector.h"
 
+class CPed;
 class PickupButes;
 
 class IProgress {
@@ -42,6 +43,15 @@ public:
     virtual bool PickupPickedUp(int, const CVector&) const { return false; }
     virtual void RemovePickup(int, bool) {}
     virtual void RemoveAllPickups() {}
+    // Whether the mission of that number shows as completed in its state
+    // record; none is unless overridden.
+    virtual bool MissionCompleted(int) const { return false; }
+    // The gift requirements: the gift type of an entry (-1 for no entry),
+    // counting one more ped against an entry, and the entry a ped should
+    // take (-1 none). No table unless overridden.
+    virtual int GiftRequirementType(int) const { return -1; }
+    virtual void CountGiftRequirement(int) {}
+    virtual int ActiveGiftRequirementForPed(const CPed*) const { return -1; }
 };
 
 constexpr int kSeasonWinter = 2;

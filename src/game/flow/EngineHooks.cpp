@@ -267,6 +267,7 @@ void InstallGameHooks() {
     };
     hooks.weatherType = &CurrentWeatherType;
     hooks.findMission = &CMissionMgr::FindMission;
+    hooks.scriptHoldsActionFile = &ScriptManager::ActionNodeLoaded;
     AddStreamingGameHooks(hooks);
     hooks.addToStat = &CStats::AddToInt;
     hooks.racerInsideRect = &RacerInsideRect;

@@ -351,7 +351,7 @@ void GameLogic::ResurrectPlayer(bool stayInPlace, CVector& cameraPosition) {
         ped->SetVehicle(nullptr);
         record.MakePlayerSafe(false);
         if (playerPed != nullptr) playerPed->SetInitialState();
-        ped->GetActionController()->Stop();
+        if (ActionController* controller = ped->GetActionController()) controller->Stop();
         ped->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
         ped->m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
         ped->m_pHeldBy = nullptr;

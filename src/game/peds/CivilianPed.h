@@ -19,9 +19,5 @@ public:
     // The pool slot of a unique id.
     static int GetPoolIdx(int uniqueId) { return uniqueId & 0xFF; }
 
-    // interim(game/peds): gift requirements come with the gift rules; none
-    // is ever active (-1).
-    int32_t m_nGiftRequirementIndex = -1;
-
     static inline int32_t m_siCreationCounter = 0;
 };

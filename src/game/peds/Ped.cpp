@@ -72,9 +72,7 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     m_nCreatedBy = createdBy;
     // References the ped takes on itself while being made are not registered.
     RefPtrIgnore::s_pIgnoreSelfReference = this;
-    m_ActionContext.m_pController = &m_ActionController;
-    m_ActionController.m_pContext = &m_ActionContext;
-    m_ActionContext.m_pHitRecord = &m_HitRecord;
+    for (float& r : m_aCollisionRadii) r = CTempColModels::ms_PedSphereRadius;
 
     // Each companion is tried even when an earlier one could not be had.
     m_pWeaponInventory = new (std::nothrow) CWeaponInventory;
@@ -102,7 +100,10 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     m_fAirResistance = 0.4f / kPedMass;
     m_fElasticity = kPedElasticity;
 
-    if (hasModel) SetModelIndex(modelIndex, true);
+    if (hasModel)
+        SetModelIndex(modelIndex, true);
+    else
+        InitActionTree();
     if (hasModel && modelIndex == static_cast<unsigned int>(MI_RATPED)) m_bIsRat = true;
 
     const int slot = GetPoolIndex();
@@ -131,6 +132,7 @@ void CPed::SetModelIndex(unsigned int index, bool create) {
     // The world refreshes this before every frame; until then it is where
     // the ped was bound.
     m_vecPreviousPosition = GetPosition();
+    InitActionTree();
 }
 
 void CPed::Clear() {
@@ -201,7 +203,7 @@ CPed::~CPed() {
         ReleaseGrappleTarget();
     }
     RefPtrIgnore::s_pIgnoreSelfReference = this;
-    m_ActionController.Stop();
+    DeInitActionTree();
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->KillAllAccessories();
     RemoveBlip();
     CPopulation::OnPedDeletion(m_nModelIndex, IsAmbient());
@@ -244,14 +246,12 @@ void CPed::Initialise() {
     MARROWFEN_TRACE("CPed::Initialise");
     CPedType::Initialise();
 }
-void CPed::InitActionTree() {}
 void CPed::Reset() {
     MARROWFEN_TRACE("CPed::Reset");
     Clear();
     InitFromStatsProfile(nullptr, false);
     InitActionTree();
 }
-void CPed::SetActionNode(const char* node, const char* file) { MARROWFEN_TRACE("CPed::SetActionNode", node, file); }
 void CPed::ShutDownCurrentWeapon() { MARROWFEN_TRACE("CPed::ShutDownCurrentWeapon"); }
 void CPlayerPed::FPWeaponUpdate() {}
 void CPlayerPed::ResetPunishmentPoints() { MARROWFEN_TRACE("CPlayerPed::ResetPunishmentPoints"); }
@@ -268,27 +268,12 @@ CPed* InterimEnsurePlayerStandIn() {
     g_Controller0Ped = player;
     return player;
 }
-bool CPed::CanBeDeleted() const { return m_bInterimCanBeDeleted && this != g_Controller0Ped; }
-
-void CPed::Teleport(CVector position) {
-    CWorld::Remove(this);
-    SetPosition(position);
-    UpdateQvlMatrix();
-    CWorld::Add(this);
-}
 
 void CPed::SetPedHeading(float radians) {
     m_fCurrentHeading = radians;
     SetHeading(radians);
     UpdateQvlMatrix();
     ResetMotionIntentionDirection();
-}
-
-void CPed::ResetMotionIntentionDirection() {
-    CVector forward = GetForwardVector();
-    forward.z = 0.0f;
-    forward.Normalize();
-    m_vecMotionIntentionDirection = forward;
 }
 
 void CPed::ClearContacts() {
@@ -299,13 +284,6 @@ void CPed::ClearContacts() {
 
 void CPed::SetPedPositionInCar() { MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex); }
 void CPed::PostAnimProcessTracking() { MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex); }
-
-bool CPed::GetAttackSphere(int i, CVector* centre, float* radius) const {
-    const int k = i < 0 ? 0 : i >= kNumAttackSpheres ? kNumAttackSpheres - 1 : i;
-    if (centre != nullptr) *centre = GetPosition() + m_aInterimAttackSphereOffset[k];
-    if (radius != nullptr) *radius = CTempColModels::ms_PedSphereRadius;
-    return i >= 0 && i < kNumAttackSpheres && (m_nInterimAttackSphereMask >> i & 1) != 0;
-}
 
 void CPed::SetMotionBlur(float spacing, float second, int frames, float startFade, float endFade, int count,
                          int* joints) {

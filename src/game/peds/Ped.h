@@ -58,11 +58,9 @@ public:
     void InitFromStatsProfile(CPedStatProfile* profile, bool noGiftWeapon);
     // The per-life state back to its start; companions are kept.
     void Clear();
-    // Out of range: 0 read, nothing written.
-    int GetStat(int stat) const { return stat >= 0 && stat < kNumStats ? m_aStats[stat] : 0; }
-    void SetStat(int stat, int value) {
-        if (stat >= 0 && stat < kNumStats) m_aStats[stat] = value;
-    }
+    // Out of range: 0 read, nothing written. See State and queries.
+    int GetStat(int stat) const;
+    void SetStat(int stat, int value);
     // The radar forgets the ped's blips.
     void RemoveBlip();
     // The ped's slot in the ped pool; -1 for a ped outside it.
@@ -137,32 +135,23 @@ public:
     static inline bool gSuppressPlayerCombatSphere = false;
     static inline int32_t gPlayerFallenThroughCounter = 0;
     static inline float gPlayerCornerLineRatios[2] = {1.0f, 1.0f};
-    ActionIntention* GetActionIntention() { return &m_ActionIntention; }
     void SetupLighting() override { EntityLighting::AsPed(GetPosition()); }
 
-    // interim(game/peds): only the action controller of the ped's action-tree
-    // companion, with its context; the task and facial controllers, the
-    // companion's per-frame update, the grapple and targeting behind the
-    // fields below come with the peds.
-    ActionContext* GetContext() override { return &m_ActionContext; }
-    ActionController* GetActionController() { return &m_ActionController; }
+    // The grapple partner: reads null once the partner is gone. A partner in
+    // a car (other than a mower or a kart), or this ped in one, is refused.
     CPed* GetGrappleTarget() const { return m_pGrappleTarget; }
-    void SetGrappleTarget(CPed* target) { m_pGrappleTarget = target; }
-    void SetGrappleRCV(bool receiver, bool flag) {
-        m_bGrappleRCV = receiver;
-        m_bGrappleRCVFlag = flag;
-    }
-    ActionController m_ActionController;
-    ActionContext m_ActionContext;
-    // Reads null once the grappled ped is gone.
+    void SetGrappleTarget(CPed* target);
+    // The receiving side of the grapple; a receiver takes the flag from its
+    // partner (silence: the receiver's speech stops).
+    void SetGrappleRCV(bool receiver, bool silence);
+    bool IsGrappleRCV() const { return m_bGrappleRCV; }
     CPedPtr m_pGrappleTarget;
     bool m_bGrappleRCV = false;
-    bool m_bGrappleRCVFlag = false;
-    // The prop the ped targets (doors it works).
+    // The prop the ped targets (doors it works) and its socket.
     CEntity* m_pTargetProp = nullptr;
+    unsigned m_nTargetPropSocket = 0;
 
     // interim(game/peds): the state words the player input handler reads.
-    ActionIntention m_ActionIntention;
     bool m_bIsCrouching = false;
     bool m_bIsCrawling = false;
     int m_SkateboardState = 0;  // non-zero while riding a skateboard
@@ -171,10 +160,7 @@ public:
     int GetPedType() const { return m_nPedType; }
 
     // interim(game/peds): what the world queries and explosions read of a
-    // ped. Without a skeleton, each attack sphere is the ped's position
-    // plus a settable offset, with the ped sphere radius; the action
-    // controller's reported name is a settable text; a hit reaction only
-    // records itself.
+    // ped; a hit reaction only records itself.
     bool m_bIsDead = false;
     // The pool slot; a civilian adds 256 times its creation count, so an id
     // outlives the slot's reuse.
@@ -184,18 +170,11 @@ public:
     // The vehicle the ped is in; reads null once the vehicle is gone.
     CVehiclePtr m_pMyVehicle;
     int32_t m_nPedState = 0;
-    // Who made the ped (see the constructor).
-    uint8_t m_nCreatedBy = 0;
-    // Made by the population or following a patrol path.
-    bool IsAmbient() const { return m_nCreatedBy == 1 || m_nCreatedBy == 4; }
     static constexpr int kNumAttackSpheres = 6;
-    CVector m_aInterimAttackSphereOffset[kNumAttackSpheres];
-    const char* m_pInterimControllerName = "";
-    // False for a sphere the ped does not have (index outside 0 to 5, or
-    // cleared in m_nInterimAttackSphereMask).
+    // False for a sphere the ped does not have: a negative index, and
+    // without a skeleton spheres 0, 3 and 5 (1, 2 and 4 are the shared ped
+    // model's). Rats, dogs and indices past 5 answer the ped's position.
     bool GetAttackSphere(int i, CVector* centre, float* radius) const;
-    uint8_t m_nInterimAttackSphereMask = 0x3F;
-    const char* GetActionControllerName() const { return m_pInterimControllerName; }
     // interim(game/peds): the hit reaction traces itself, keeps what it was
     // given in m_InterimLastHit, counts itself and answers
     // m_bInterimTakesHits.
@@ -246,18 +225,8 @@ public:
 
     // Loads the ped types.
     static void Initialise();
-    // interim(game/peds): the action tree has no trees to set up yet.
-    void InitActionTree();
     // Clear, then the stat profile again (the ped's own).
     void Reset();
-    // interim(game/peds): the ped's action tree is only its controller, so
-    // clearing the tree stops the controller; no tree or task-tree root is
-    // kept, so there is none to reset.
-    void ClearActionTree() { m_ActionController.Stop(); }
-    ActionNode* GetActionTreeRoot() const { return nullptr; }
-    ActionNode* GetTaskTreeRoot() const { return nullptr; }
-    void ResetActionTree() {}
-    void ResetPedTaskTree() {}
 
     // interim(game/peds): what the game logic reads and sets when the player
     // is revived: health, the hiding-prop flag, the entity holding the ped
@@ -274,31 +243,24 @@ public:
         m_pMyVehicle = vehicle;
         if (vehicle != nullptr) m_pLastVehicle = vehicle;
     }
-    void SetActionNode(const char* node, const char* file);
     void ShutDownCurrentWeapon();
 
     // interim(game/peds): what the world pass reads and calls of a ped: the
-    // creation type (1 ambient), the keep field, the transport link and the
-    // previous position are plain fields, whether it may be deleted is a
-    // settable answer (never for the pad-0 ped), a teleport moves the ped
-    // and files it again, and the seat placement and the tracking step
-    // after the animation pass only name themselves.
+    // keep field, the transport link and the previous position are plain
+    // fields, and the seat placement and the tracking step after the
+    // animation pass only name themselves.
     uint8_t m_nKeep = 0;
     CEntity* m_pTransportLink = nullptr;
     CVector m_vecPreviousPosition;
-    bool m_bInterimCanBeDeleted = true;
-    bool CanBeDeleted() const;
-    void Teleport(CVector position) override;
     void SetPedPositionInCar();
     void PostAnimProcessTracking();
 
     // interim(game/peds): what the collision and motion-blur tracks read
-    // and write of a ped. The hit record, memory, accessory containers and
+    // and write of a ped. The memory, accessory containers and
     // attack words are plain members; the targeting system is a settable
     // pointer; the special meter only adds up; in a vehicle means having
     // one; the grapple kind is a plain word; the clump blur only keeps what
     // it was asked (the blur itself is the render side's).
-    HitRecord m_HitRecord;
     PedMemory m_PedMemory;
     PedMemory* GetPedMemory() { return &m_PedMemory; }
     TargetingSystem* GetTargetingSystem() const { return m_pTargetingSystem; }
@@ -330,20 +292,15 @@ public:
     bool m_bInterimUseMotionBlur = false;
 
     // interim(game/peds): what area transitions set and call on the player:
-    // the four flags are plain fields, the heading is the placeable's, the
-    // motion intention is a direction the ped keeps, and the wall contact a
-    // plain pointer.
+    // the four flags are plain fields, the heading is the placeable's and
+    // the wall contact a plain pointer.
     bool m_bInvulnerable = false;
     bool m_bImmuneToHitReactions = false;
     bool m_bCollidesWithPeds = true;
     bool m_bNoDamageOnNextFall = false;
     CEntity* m_pWallContact = nullptr;
-    CVector m_vecMotionIntentionDirection;
     // Sets the heading and the motion direction at once.
     void SetPedHeading(float radians);
-    void ReleaseGrappleTarget() { m_pGrappleTarget = nullptr; }
-    // Along the ped's flat forward direction.
-    void ResetMotionIntentionDirection();
     // Forgets the wall and collision contacts it recorded.
     void ClearContacts();
 
@@ -370,6 +327,39 @@ public:
     void Remove() override;
 
     // Action trees.
+    // The parts of the ped's action-tree companion; null without one.
+    ActionContext* GetContext() override;
+    ActionController* GetActionController() const;
+    ActionController* GetTaskController() const;
+    ActionController* GetFacialController() const;
+    ActionIntention* GetActionIntention() const;
+    HitRecord* GetHitRecord() const;
+    // The action controller plays a node of that name (on its branch).
+    bool IsActionPlaying(const char* name) const;
+    // The task controller plays one.
+    bool IsTaskPlaying(const char* name) const;
+    // The trees of the model (or those a script named) set up afresh.
+    void InitActionTree();
+    void DeInitActionTree();
+    // Forgets the trees a script named; InitActionTree then takes the
+    // model's again.
+    void ClearActionTree();
+    void SetActionNode(ActionNode* node);
+    bool SetActionNode(const char* node, const char* file);
+    bool SetTaskNode(const char* node, const char* file);
+    void SetActionTree(const char* name, const char* file);
+    void SetTaskTree(const char* name, const char* file);
+    void ResetActionTree();
+    void ResetPedTaskTree();
+    ActionNode* GetActionTreeRoot() const;
+    ActionNode* GetTaskTreeRoot() const;
+    // The motion intention (speed 0 without a companion).
+    float GetMotionSpeed() const;
+    void SetMotionSpeed(float speed);
+    // Along the ped's flat forward direction.
+    void ResetMotionIntentionDirection();
+    // Set by script: no ped's task tree advances.
+    static inline bool gGlobalAISleep = false;
 
     // Per-frame control.
     // The ped's whole update of the frame, in its fixed order; a ped being
@@ -514,6 +504,162 @@ public:
     uint8_t m_nGravityFlags = 3;
 
     // State and queries.
+    // SetStat also drives the meters and senses a stat stands for; stat 6
+    // reads 0 while a weapon of the ranged or two-handed set is equipped.
+    bool HasWeaponEquiped() const;
+    // The weapons the stats grant: model, second value, weight.
+    struct PedWeapon {
+        int model = -1;
+        int value = 0;
+        int weight = 0;
+    };
+    static constexpr int kMaxStatWeapons = 4;
+    // Fills up to four entries (packed); a group counts when its model stat
+    // is set and its gate is -1 or a completed mission. Returns the count.
+    int GetPedStatWeapons(PedWeapon* out) const;
+    bool IsWeaponUnlocked(int model) const;
+    // A weighted choice among the stat weapons; false when none.
+    bool GetRandomWeaponFromStats(int& model, int& value) const;
+
+    // Who made the ped (see the constructor).
+    uint8_t m_nCreatedBy = 0;
+    // Made by the population or following a patrol path.
+    bool IsAmbient() const { return m_nCreatedBy == 1 || m_nCreatedBy == 4; }
+    // Not in a vehicle, not the player, not made by a script or left
+    // unprocessed.
+    bool CanBeDeleted() const;
+    bool CanBeDeletedEvenInVehicle() const;
+    // Moves the ped between the ambient population and a script's hands; an
+    // ambient ped's default objective is idling (9) or wandering (10).
+    static constexpr int kObjectiveIdle = 9;
+    static constexpr int kObjectiveWander = 10;
+    void SetCharCreatedBy(uint8_t kind, int defaultObjective, bool releaseModel, bool giveGiftRequirement);
+    void SetCharCreatedBy(uint8_t kind, bool releaseModel, bool giveGiftRequirement) {
+        SetCharCreatedBy(kind, kObjectiveWander, releaseModel, giveGiftRequirement);
+    }
+    // The description of the ped's model; null for a model that is not a
+    // ped's.
+    const CPedModelInfo* GetPedModelInfo() const { return pedcategory::PedModelInfoOf(m_nModelIndex); }
+
+    void ReleaseGrappleTarget();
+    // The action controller plays "RCV" or "HELD".
+    bool IsInHold() const;
+    // In a grapple, unless its task is a prop interaction or pickup.
+    bool IsInGrapple() const;
+    bool IsInCombat() const;
+    bool IsInLocker() const;
+    // Lying or sitting.
+    bool IsOnGround() const;
+    bool IsStrafing() const;
+    bool IsJumping() const;
+    bool IsRunning() const;
+    bool IsPedInControl() const;
+    // Set by the facing locomotion tracks and by script.
+    bool m_bStrafeLocomotion = false;
+    bool m_bStrafeOverride = false;
+    // An animated prop held by the ped; jumps and grapples look at it.
+    CEntity* m_pHeldAnimProp = nullptr;
+    // Counted up by script: the ped is never left off screen.
+    int32_t m_nNeverOffScreen = 0;
+    static bool G_PedNeverOffScreen(CEntity* entity);
+    bool m_bScenarioPed = false;
+    bool IsScenarioPed() const;
+
+    // Target kinds of GetTargetByType.
+    enum TargetTypeEnum : int {
+        kTargetCurrent = 0, kTargetGrapple = 1, kTargetFocusPed = 2, kTargetVehicle = 3, kTargetProp = 4,
+        kTargetBest = 8, kTargetSpineControl = 12, kTargetFurther = 15
+    };
+    // Null for a kind the ped keeps nothing for; a prop's socket is written
+    // through index.
+    CEntity* GetTargetByType(int kind, unsigned* index) const;
+    CEntity* m_pSpineControlTarget = nullptr;
+    CEntity* m_pFurtherTarget = nullptr;
+
+    // The positions of the last four samples; the per-frame control samples
+    // every fourth frame.
+    static constexpr int kPositionHistory = 4;
+    CVector m_aPositionHistory[kPositionHistory];
+    int32_t m_nPositionHistoryCount = 0;
+    int32_t m_nPositionHistoryIndex = -1;
+    void ResetPositionHistory();
+    void UpdatePositionHistory();
+    // A full history whose newest and oldest sample lie closer than 0.2.
+    bool IsHungUp() const;
+
+    // Gifts: a type the ped takes whatever its requirement (0 none), the
+    // entry of the gift requirements it follows (-1 none), and whether it
+    // took one. Types from 22 up are refused while a mission runs.
+    int32_t m_nAcceptableGiftType = 0;
+    bool m_bAcceptedGift = false;
+    bool m_bCanAcceptGift = false;
+    int32_t m_nGiftRequirementIndex = -1;
+    static constexpr int kFirstMissionRestrictedGift = 22;
+    void SetGiftRequirementIndex(int index);
+    bool IsNoGiftRequired() const;
+    void SetAcceptableGiftType(int type) { m_nAcceptableGiftType = type; }
+    void SetCanAcceptGift(bool can) { m_bCanAcceptGift = can; }
+    int GetAcceptableGiftType() const;
+    bool WillAcceptGift() const;
+    void SetAcceptedGift(bool accepted);
+
+    // The icon over the ped's head (0 none; 6 clears itself) and whether a
+    // marker stands for it this frame.
+    int32_t m_nOverheadIcon = 0;
+    bool m_bOverheadMarkerPlaced = false;
+    void SetOverheadMarker(int icon);
+    void UpdateOverheadMarker();
+
+    bool m_bReserveSpotSet = false;
+    CVector m_vecReserveSpot;
+    void SetReserveSpot(const CVector& spot);
+
+    void SetPOI(void* poi);
+    // True when a point of interest was let go.
+    bool ClearPOI(bool release = false);
+    void ClearStimulus(void* stimulus);
+
+    // The ped pool's slot, in the world or the player's ped.
+    bool IsPointerValid() const;
+    static bool IsPedPointerValid_NotInWorld(const CPed* ped);
+    static bool IsPedPointerValid(const CPed* ped);
+
+    // Bit 0 and bit 1: gravity applies only while both are set; bit 1 also
+    // marks the ped active.
+    uint8_t m_nGravityFlags = 3;
+    bool IsEffectedByGravity() const { return (m_nGravityFlags & 3) == 3; }
+    void SetEffectedByGravity(bool on, bool second);
+    // A far gather position forces a new gather of collision candidates.
+    CVector m_vecGatherPosition;
+    CVector m_vecTeleportPosition;
+    void Teleport(CVector position) override;
+
+    // The collision spheres (0 to 2) and attack spheres (3 to 5): their
+    // skeleton bones and radii.
+    static constexpr int kNumCollisionSpheres = 3;
+    int32_t m_aCollisionBones[kNumAttackSpheres] = {-1, -1, -1, -1, -1, -1};
+    float m_aCollisionRadii[kNumAttackSpheres] = {};
+    CVector GetCollisionSpherePos(int i) const;
+    float GetHeight() const;
+    float GetWidth() const;
+    float GetAvoidRadius() const;
+    float GetDistanceFromPoint(const CVector& point) const;
+    CVector GetClosestPoint(const CVector&) const { return GetPosition(); }
+    float GetMyDistanceToPlayer() const;
+    // The shared model for the posture: crouching, crawling or standing;
+    // UpdateColModel installs it in the model's description.
+    CColModel* GetPostureColModel() const;
+    void UpdateColModel();
+    // Drops to the ground below (searched from 1 above), when there is one.
+    void ResetToGround();
+    void FlagToDestroyWhenNextProcessed() override;
+
+    // Attitudes by ped type: the ped's own set first, then the global
+    // table; dispassionate (2) without a set.
+    void ResetAttitudes();
+    void SetAttitudeTo(int pedType, int attitude);
+    int GetAttitudeTo(int pedType) const;
+    int GetAttitudeTo(const CPed* other) const;
 
     // Rendering and animation hooks.
 

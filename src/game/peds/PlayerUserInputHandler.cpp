@@ -64,6 +64,7 @@ bool PlayerUserInputHandler::HandleUserInput(const UserInput& input) {
     CPed* ped = g_Controller0Ped;
     if (!ped) return false;
     ActionIntention* intention = ped->GetActionIntention();
+    if (intention == nullptr) return false;
     if (!g_UserInputManager.IsInputEnabled()) {
         intention->Clear();
         return false;

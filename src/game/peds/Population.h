@@ -26,6 +26,9 @@ public:
     static void OnPedDeletion(int model, bool ambient);
     static inline int ms_nTotalPeds = 0;
     static inline int ms_nAmbientPeds = 0;
+    // A ped turned ambient or taken out of the ambient population.
+    static void IncAmbientPopulation(int) { ++ms_nAmbientPeds; }
+    static void DecAmbientPopulation(int) { --ms_nAmbientPeds; }
 
     // interim(game/peds): nothing sets the forced-removal bit yet; with it
     // set, dead peds off screen fade whoever killed them.

@@ -168,7 +168,8 @@ void LuaScript::PurgePedActionNodes() {
 
 bool LuaScript::IsPedUsingActionNode(CPed* ped, ActionNode* node) {
     if (ped == nullptr || node == nullptr) return false;
-    return ped->GetActionController()->IsPlaying(node, true, false);
+    ActionController* controller = ped->GetActionController();
+    return controller != nullptr && controller->IsPlaying(node, true, false);
 }
 
 bool LuaScript::IsPropUsingActionNode(CPropAnim* prop, ActionNode* node) {

@@ -19,4 +19,11 @@ public:
         (void)ped;
         return false;
     }
+    // interim(game/weapons): the model of the weapon held, -1 none; no
+    // weapon is handed out yet.
+    int GetModelIndex() const { return m_nModelIndex; }
+    void SetModelIndex(int model) { m_nModelIndex = model; }
+
+private:
+    int m_nModelIndex = -1;
 };

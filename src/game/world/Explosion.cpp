@@ -43,7 +43,7 @@ bool FindHitSphere(const Blast& b, CPed* ped, float& distance, int& piece, CVect
     for (int i = 0; i < CPed::kNumAttackSpheres; ++i) {
         CVector centre;
         float r = 0.0f;
-        ped->GetAttackSphere(i, &centre, &r);
+        if (!ped->GetAttackSphere(i, &centre, &r)) continue;
         const float d = (centre - b.centre).Magnitude();
         if (d > b.radius + r || (found && d >= distance)) continue;
         CColPoint point;

@@ -121,9 +121,8 @@ bool SectorListBlocks(CPtrList& list, ClearQuery& q, bool cameraIgnore) {
         CMatrix m = TransformOf(e);
         // A ped standing on the bot stands taller than its position says.
         if (const CPed* ped = GetEntityAsPed(e)) {
-            const char* name = ped->GetActionControllerName();
-            if ((ped->m_nPedState == 13 || ped->m_nPedState == 14) && m.pos.z > 13.0f && name != nullptr &&
-                std::string_view(name) == "ON_BOT") {
+            if ((ped->m_nPedState == 13 || ped->m_nPedState == 14) && m.pos.z > 13.0f &&
+                ped->IsActionPlaying("ON_BOT")) {
                 m.pos.z += 2.0f;
             }
         }

@@ -43,13 +43,13 @@ protected:
         AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-3, -0.1f, -3}, {3, 0.1f, 3}));
         attacker = Place<CPed>(kKid, {0, 0, 0});
         standins::SetUniqueId(*attacker, 1);
-        attacker->m_ActionContext.m_Ped = attacker;
+        attacker->GetContext()->m_Ped = attacker;
         standins::SetJoints(body, joints, kFist + 1);
         attacker->m_pAnimInstance = &body;
         CTimer::m_snTimeInMilliseconds = 1000;
     }
     void TearDown() override {
-        attacker->m_ActionController.Kill();
+        attacker->GetActionController()->Kill();
         attacker->m_pAnimInstance = nullptr;
         tree.reset();
         for (CVehicle* v : rides) delete v;
@@ -65,22 +65,24 @@ protected:
         ASSERT_TRUE(actc::CompileCatText("track keep Print s32 8 1\n" + text, &image, &error)) << error;
         tree.reset(CompressedActionTree::decompress(image.data(), image.size(), "Blows.cat", &error));
         ASSERT_TRUE(tree) << error;
-        attacker->m_ActionController.Play(Node("Start"));
+        attacker->GetActionController()->Play(Node("Start"));
     }
     ActionNode* Node(const char* name) { return ActionNode::Find((std::string("./") + name).c_str(), tree.get()); }
     CollisionTrack* Track() {
-        for (int i = 0; ::Track* t = attacker->m_ActionController.GetRunningTrack(i); ++i)
+        for (int i = 0; ::Track* t = attacker->GetActionController()->GetRunningTrack(i); ++i)
             if (auto* c = dynamic_cast<CollisionTrack*>(t)) return c;
         return nullptr;
     }
     // One update of 0.1 s with the fist at `fist`.
     void Step(const CVector& fist, float dt = 0.1f) {
         joints[kFist].pos = fist;
-        attacker->m_ActionController.Update(dt);
+        attacker->GetActionController()->Update(dt);
     }
     // A ped the attacker knows of, who takes hits.
     CPed* Victim(const CVector& at, uint32_t id) {
         CPed* ped = Place<CPed>(kKid, at);
+        // A skeleton with every attack sphere at the ped's feet.
+        standins::SetAllAttackSphereOffsets(*ped, CVector());
         standins::SetUniqueId(*ped, id);
         standins::SetTakesHits(*ped, true);
         PedMemory& memory = attacker->m_PedMemory;
@@ -141,7 +143,7 @@ TEST_F(Blows, TheWindowOpensWhereTheFistIsAndThePhasesFollowNodeTime) {
     EXPECT_FLOAT_EQ(standins::LastHit(*kid).paramA, -1.0f);
     EXPECT_TRUE(standins::LastHit(*kid).flags[1]);  // flag B defaults to 1
 
-    attacker->m_ActionController.Stop();
+    attacker->GetActionController()->Stop();
     EXPECT_EQ(attacker->m_AttackPhase, 0);
     EXPECT_EQ(attacker->m_InAttackWord, 0);
     // The blow's end is recorded as the attacker's latest attack, now.
@@ -165,7 +167,7 @@ TEST_F(Blows, AfterTheWindowThePhaseEndsWithTheTrackOrTheAnimation) {
         Step({0, 0, 0});
         EXPECT_EQ(attacker->m_AttackPhase, 3) << c.endTime;
         EXPECT_EQ(attacker->m_nAttackPhaseEndTime, c.phaseEnd) << c.endTime;
-        attacker->m_ActionController.Kill();
+        attacker->GetActionController()->Kill();
     }
     body.m_apAnimTracks[0] = nullptr;
 }
@@ -203,7 +205,7 @@ TEST_F(Blows, WhoCanBeStruckInAVehicle) {
         Load("track hit Collision\nbank Root {\n leaf Start play keep hit\n}\n");
         Step({0, 0, 0});
         EXPECT_EQ(standins::HitsTaken(*kid), c.struck ? 1 : 0) << c.kind << " " << c.vehicleClass << " " << c.away;
-        attacker->m_ActionController.Kill();
+        attacker->GetActionController()->Kill();
         attacker->m_PedMemory.m_nKnownPeds = 0;
         kid->m_pMyVehicle = nullptr;
     }
@@ -275,7 +277,7 @@ TEST_F(Blows, EarlierVictimsReactAgainWhenANewOneIsRecorded) {
         Step({3, 0.5f, 0});
         EXPECT_EQ(standins::HitsTaken(*second), 1) << c.rehit;
         EXPECT_EQ(standins::HitsTaken(*first), c.firstHits) << c.rehit;
-        attacker->m_ActionController.Kill();
+        attacker->GetActionController()->Kill();
         attacker->m_PedMemory.m_nKnownPeds = 0;
     }
 }
@@ -296,7 +298,7 @@ TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
         standins::SetSpecial(*attacker, 0.0f);
         Step({0, 0.5f, 0});
         EXPECT_EQ(standins::HitsTaken(*kid), 1);
-        const HitRecord& record = kid->m_HitRecord;
+        const HitRecord& record = *kid->GetHitRecord();
         if (takes) {
             EXPECT_EQ(record.m_HitSound[0], 0);
             EXPECT_EQ(record.m_HitSound[1], static_cast<int32_t>(cSfxAudioManager::GetSfxID("punch_land")));
@@ -314,7 +316,7 @@ TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
             EXPECT_EQ(kid->m_pAccessoryContainer->GetAccessory(0), cap);
             EXPECT_FLOAT_EQ(standins::Special(*attacker), 0.0f);
         }
-        attacker->m_ActionController.Kill();
+        attacker->GetActionController()->Kill();
         attacker->m_PedMemory.m_nKnownPeds = 0;
     }
 }
@@ -339,8 +341,8 @@ TEST_F(Blows, TheGiverNodeDecidesAndFollowsAConnectingBlow) {
         if (c.hits) {
             EXPECT_EQ(standins::LastHit(*kid).node, Node("Reel"));
         }
-        EXPECT_EQ(attacker->m_ActionController.GetCurrentNode(), Node(c.followUp)) << c.giverCondition;
-        attacker->m_ActionController.Kill();
+        EXPECT_EQ(attacker->GetActionController()->GetCurrentNode(), Node(c.followUp)) << c.giverCondition;
+        attacker->GetActionController()->Kill();
         attacker->m_PedMemory.m_nKnownPeds = 0;
     }
 }
@@ -364,7 +366,7 @@ TEST_F(Blows, AConnectingGrabPairsThePeds) {
         EXPECT_EQ(attacker->GetGrappleTarget(), inVehicle ? nullptr : kid);
         EXPECT_EQ(kid->GetGrappleTarget(), inVehicle ? nullptr : attacker);
         EXPECT_EQ(kid->m_GrappleKind, inVehicle ? 0 : 5);
-        attacker->m_ActionController.Kill();
+        attacker->GetActionController()->Kill();
         attacker->m_PedMemory.m_nKnownPeds = 0;
         attacker->SetGrappleTarget(nullptr);
         kid->SetGrappleTarget(nullptr);

@@ -31,7 +31,7 @@ protected:
         MotionBlurManager::getInstance()->Clear();
         ped = new CPed();
         ped->SetPosition(CVector(4, 5, 6));
-        ped->m_ActionContext.m_Ped = ped;
+        ped->GetContext()->m_Ped = ped;
         for (int i = 0; i < 25; ++i) joints[i].SetPos(CVector(static_cast<float>(i), 0, 1));
         socket.m_hash = HashUCstring("hand_r");
         socket.m_offset = CVector(7, 7, 7);
@@ -42,7 +42,7 @@ protected:
         ped->m_pAnimInstance = &body;
     }
     void TearDown() override {
-        ped->m_ActionController.Kill();
+        ped->GetActionController()->Kill();
         ped->m_pAnimInstance = nullptr;
         tree.reset();
         delete ped;
@@ -54,11 +54,11 @@ protected:
         ASSERT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
         tree.reset(CompressedActionTree::decompress(image.data(), image.size(), "Blurs.cat", &error));
         ASSERT_TRUE(tree) << error;
-        ped->m_ActionController.Play(ActionNode::Find("./Start", tree.get()));
+        ped->GetActionController()->Play(ActionNode::Find("./Start", tree.get()));
     }
     template <class X>
     X* Running() {
-        for (int i = 0; Track* t = ped->m_ActionController.GetRunningTrack(i); ++i)
+        for (int i = 0; Track* t = ped->GetActionController()->GetRunningTrack(i); ++i)
             if (auto* x = dynamic_cast<X*>(t)) return x;
         return nullptr;
     }
@@ -83,12 +83,12 @@ TEST(MotionBlurTrackColour, ChannelsBecomeBytesTruncated) {
 
 TEST_F(Blurs, TheRibbonRunsBetweenTwoJointsAndFadesAtTheEnd) {
     Load("MotionBlur f32 32 1.0 f32 44 0.25 f32 48 7.9");
-    ped->m_ActionController.Update(0.1f);
+    ped->GetActionController()->Update(0.1f);
     auto* track = Running<MotionBlurTrack>();
     ASSERT_NE(track, nullptr);
     const int handle = track->m_Trail;
     ASSERT_GE(handle, 0);
-    ped->m_ActionController.Update(0.1f);
+    ped->GetActionController()->Update(0.1f);
     const MotionBlurManager::Trail& trail = Trail(handle);
     EXPECT_EQ(trail.length, 7);
     EXPECT_FLOAT_EQ(trail.value, 0.5f);
@@ -102,13 +102,13 @@ TEST_F(Blurs, TheRibbonRunsBetweenTwoJointsAndFadesAtTheEnd) {
     EXPECT_FLOAT_EQ(trail.lastB.x, 20.0f);  // joint 20
     EXPECT_FALSE(trail.hasCentre);          // world space by default
     EXPECT_FALSE(trail.fading);
-    ped->m_ActionController.Stop();
+    ped->GetActionController()->Stop();
     EXPECT_TRUE(trail.fading);
 }
 
 TEST_F(Blurs, ASocketPointAndATrailThatFollowsThePed) {
     Load("MotionBlur text 60 \"HAND_R\" s32 56 0");
-    ped->m_ActionController.Update(0.1f);
+    ped->GetActionController()->Update(0.1f);
     const MotionBlurManager::Trail& trail = Trail(Running<MotionBlurTrack>()->m_Trail);
     EXPECT_EQ(trail.pairs, 1);
     EXPECT_FLOAT_EQ(trail.lastA.x, 7.0f);  // the socket, by its upper-case key
@@ -120,12 +120,12 @@ TEST_F(Blurs, ASocketPointAndATrailThatFollowsThePed) {
 // keeps running and still fades its trail at the end.
 TEST_F(Blurs, AMissingSocketAddsNothingButTheTrailStillFades) {
     Load("MotionBlur text 64 \"tail_tip\"");
-    for (int i = 0; i < 3; ++i) ped->m_ActionController.Update(0.1f);
+    for (int i = 0; i < 3; ++i) ped->GetActionController()->Update(0.1f);
     auto* track = Running<MotionBlurTrack>();
     ASSERT_NE(track, nullptr);
     const MotionBlurManager::Trail& trail = Trail(track->m_Trail);
     EXPECT_EQ(trail.pairs, 0);
-    ped->m_ActionController.Stop();
+    ped->GetActionController()->Stop();
     EXPECT_TRUE(trail.fading);
 }
 
@@ -159,7 +159,7 @@ TEST(BodyMotionBlurPrepare, JointsAreSortedAndFadesOrdered) {
 
 TEST_F(Blurs, BodyBlurStartsOnThePedAndStopsAtTheEnd) {
     Load("BodyMotionBlur s32 24 36 s32 28 20 s32 36 28 s32 40 4 f32 44 0.1 f32 48 10 f32 52 60 f32 56 2");
-    ped->m_ActionController.Update(0.1f);
+    ped->GetActionController()->Update(0.1f);
     EXPECT_EQ(standins::MotionBlurMemoryFrames(*ped), 4);
     const auto& blur = standins::MotionBlur(*ped);
     EXPECT_FLOAT_EQ(blur.spacing, 0.1f);
@@ -173,7 +173,7 @@ TEST_F(Blurs, BodyBlurStartsOnThePedAndStopsAtTheEnd) {
     EXPECT_EQ(blur.joints[2], 36);
     EXPECT_EQ(blur.joints[3], 36);  // the default third joint, after sorting
     EXPECT_TRUE(standins::UsesMotionBlur(*ped));
-    ped->m_ActionController.Stop();
+    ped->GetActionController()->Stop();
     EXPECT_FALSE(standins::UsesMotionBlur(*ped));
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Hash.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
@@ -151,13 +153,18 @@ bank T {
     EXPECT_FALSE(target->m_bGrappleRCV);
 
     attacker->SetGrappleTarget(target);
+    target->SetGrappleTarget(attacker);
+    trace::Enable(true);
+    trace::Clear();
     controller->Play(Node("/Global/T/Grab"));
     controller->Update(0.25f);
     ActionController* held = target->GetActionController();
     EXPECT_EQ(held->m_pCurrentNode, Node("/Global/T/Held"));
     EXPECT_EQ(held->m_RunningTracks.GetCount(), 1);  // begun at once
     EXPECT_TRUE(target->m_bGrappleRCV);
-    EXPECT_FALSE(target->m_bGrappleRCVFlag);
+    const std::vector<std::string> calls = trace::Take();
+    trace::Enable(false);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CPed::CancelAllSpeech(1, 25)"), 0) << "not silenced";
     EXPECT_EQ(target->GetContext()->GetCurrentVirtualID(), static_cast<int32_t>(ActionTreeName("T").m_Value));
 
     controller->Kill();

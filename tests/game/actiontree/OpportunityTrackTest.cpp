@@ -13,6 +13,7 @@
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/input/Pads.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "writers/actiontree/CatText.h"
 
@@ -274,8 +275,9 @@ bank Root {
 }
 
 TEST(OpportunityTrack, AnElseActionRequestsEveryUpdateUntilItsNodeMatches) {
+    CPools::Initialise();  // the ped's intention is its action-tree companion's
     CPed ped;
-    AI& intention = ped.m_ActionIntention;
+    AI& intention = *ped.GetActionIntention();
     intention.Clear();
     Played p(R"(
 track opp OpportunityElseAction text 32 "../Follow"
@@ -327,8 +329,9 @@ bank Root {
 }
 
 TEST(OpportunityTrack, AStruggleOpensOnTheRequiredPress) {
+    CPools::Initialise();  // the ped's intention is its action-tree companion's
     CPed ped;
-    AI& intention = ped.m_ActionIntention;
+    AI& intention = *ped.GetActionIntention();
     const char* tree = R"(
 bank Root {
   leaf Start play keep opp
@@ -359,8 +362,9 @@ bank Root {
 }
 
 TEST(OpportunityTrack, ShakingTheRemoteCountsAsLightPunches) {
+    CPools::Initialise();  // the ped's intention is its action-tree companion's
     CPed ped;
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     CWiiAccelerometer& motion = CPads::GetPad(0)->GetRemoteMotion();
     const Vec still{0.0f, 0.0f, 0.0f};
     motion.UpdateShaking(still, 100.0f);

@@ -18,6 +18,7 @@
 #include "game/tuning/PedButes.h"
 #include "game/tuning/GameButes.h"
 #include "game/tuning/ObjectButes.h"
+#include "game/peds/PedActionTree.h"
 
 namespace {
 
@@ -111,5 +112,25 @@ TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
     EXPECT_STREQ(evening->m_sStartFunction.GetString(), "F_Start");
 
     GlobalButes::Shutdown();
+    ActionNode::Shutdown();
+}
+
+TEST_F(SampleDisc, TheTownsfolksTreesLoadByFileAndName) {
+    CFileMgr::Initialise();
+    EnsureRegistries();
+    ActionNode::Init();
+    ActionNode* body = CPedActionTree::LoadActionNode("Act/Saunter.act", "/Global/Saunter");
+    ActionNode* tasks = CPedActionTree::LoadActionNode("Act/Errands.act", "/Global/Errands");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_EQ(CPedActionTree::LoadActionNode("Act/Errands.act", "/Global/Nowhere"), nullptr);
+
+    ActionController controller;
+    ActionContext context;
+    context.m_pController = &controller;
+    EXPECT_EQ(body->Match(&context)->GetName(), ActionTreeName("Stand"));
+    controller.m_fNodeTime = 2.0f;
+    EXPECT_EQ(body->Match(&context)->GetName(), ActionTreeName("Stroll"));
+    EXPECT_EQ(tasks->Match(&context)->GetName(), ActionTreeName("Loiter"));
     ActionNode::Shutdown();
 }

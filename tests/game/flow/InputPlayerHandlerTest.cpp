@@ -13,6 +13,7 @@
 #include "game/core/HudService.h"
 #include "game/hud/HudServiceImpl.h"
 #include "game/hud/Hud.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -26,6 +27,9 @@ constexpr uint32_t kRelease = 8;
 
 class PlayerHandler : public ScriptedPads {
 protected:
+    // The ped's action-tree companion, which holds its intention, comes from
+    // its pool.
+    static void SetUpTestSuite() { CPools::Initialise(); }
     void SetUp() override {
         ScriptedPads::SetUp();
         map.Reset();
@@ -57,26 +61,26 @@ protected:
 
     ActionMapButes map;
     PlayerUserInputHandler handler;
-    // Built in place: the handler only reads and writes the ped's fields,
-    // so the pool set is not needed.
+    // Built in place: the handler only reads and writes the ped's fields
+    // and its companion's intention.
     CPed ped;
 };
 
 TEST_F(PlayerHandler, PushChargesAndReleaseReleasesTheButtonsRequests) {
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     EXPECT_FALSE(handler.HandleUserInput(UserInput(0, UserInput::INPUT_A, 1.0f)));
     for (AI::ActionRequest r : {AI::LIGHT_PUNCH, AI::TURBO, AI::DGB_CATCH}) EXPECT_EQ(Flags(r), kCharge) << r;
     EXPECT_EQ(Flags(AI::WEAPON), 0u);
     Send(UserInput::INPUT_A, 0.0f);
     for (AI::ActionRequest r : {AI::LIGHT_PUNCH, AI::TURBO, AI::DGB_CATCH}) EXPECT_EQ(Flags(r), kRelease) << r;
     // Pad 1 is not the player's.
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     Send(UserInput::INPUT_A, 1.0f, 1);
     EXPECT_EQ(Flags(AI::LIGHT_PUNCH), 0u);
 }
 
 TEST_F(PlayerHandler, ButtonLockReleasesAllButTheAllowed) {
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     CWorld::Player.m_ButtonLock = 1;
     CWorld::Player.m_ButtonAllowed[UserInput::INPUT_A] = 1;
     State* weapon = ped.GetActionIntention()->GetActionRequestState(AI::WEAPON);
@@ -122,7 +126,7 @@ TEST_F(PlayerHandler, ControlPadDownCrouchesJumpsOrNeither) {
         pad0.Init(0);
         player.AdvanceBy(20);
         pad0.Update();
-        ped.m_ActionIntention.Clear();
+        ped.GetActionIntention()->Clear();
         ped.m_bIsCrouching = c.crouching;
         g_CameraManager.m_CurrentCameraType = c.camera;
         social.m_bVisible = c.social;
@@ -144,7 +148,7 @@ TEST_F(PlayerHandler, PadEventsReachThePlayerThroughTheManager) {
     UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
     g_UserInputManager.ShutDown();
     g_UserInputManager.StartUp();
-    ped.m_ActionIntention.Clear();
+    ped.GetActionIntention()->Clear();
     Start("0 0 connect\n10 0 press A\n");
     Frame();
     EXPECT_EQ(Flags(AI::LIGHT_PUNCH), kCharge);

@@ -255,9 +255,9 @@ TEST_F(ScriptWorldTest, AnUnloadedTreeIsFirstTakenFromThePedsAndPropsPlayingIt) 
     root.AddChildActionNode(other);
 
     auto* boxer = new CPed();
-    boxer->m_ActionController.m_pCurrentNode = jab;
+    boxer->GetActionController()->m_pCurrentNode = jab;
     auto* bystander = new CPed();
-    bystander->m_ActionController.m_pCurrentNode = other;
+    bystander->GetActionController()->m_pCurrentNode = other;
     CPropAnim* bag = Prop(nullptr, 1);
     bag->InitActionTree();
     bag->m_ActionController.m_pCurrentNode = jab;
@@ -268,8 +268,8 @@ TEST_F(ScriptWorldTest, AnUnloadedTreeIsFirstTakenFromThePedsAndPropsPlayingIt) 
     ASSERT_EQ(s->m_PedActionNodes.size(), 1u);
     End(s);
 
-    EXPECT_EQ(boxer->m_ActionController.GetCurrentNode(), nullptr) << "stopped before the unload";
-    EXPECT_EQ(bystander->m_ActionController.GetCurrentNode(), other);
+    EXPECT_EQ(boxer->GetActionController()->GetCurrentNode(), nullptr) << "stopped before the unload";
+    EXPECT_EQ(bystander->GetActionController()->GetCurrentNode(), other);
     EXPECT_EQ(bag->m_ActionController.GetCurrentNode(), nullptr);
     EXPECT_EQ(bag->m_pActionTree, nullptr);
     delete boxer;

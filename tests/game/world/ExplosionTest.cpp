@@ -133,6 +133,7 @@ TEST_F(Explosions, WhoIsLeftAlone) {
 
 TEST_F(Explosions, PedsAreHitWhereTheBlastSeesThem) {
     CPed* kid = PlacePhysical<CPed>(kKid, {3, 0, 0});
+    standins::SetAllAttackSphereOffsets(*kid, CVector());  // a skeleton with every sphere at its feet
     EXPECT_TRUE(Blast({0, 0, 0}, 10, 4));
     EXPECT_EQ(trace::Take(), std::vector<std::string>{"CPed::PlayHitReaction(100.000000, -7, 0, 4)"});
     EXPECT_FLOAT_EQ(kid->m_vecMoveSpeed.x, 1.0f);
@@ -170,6 +171,7 @@ TEST_F(Explosions, PedsAreHitWhereTheBlastSeesThem) {
 TEST_F(Explosions, ThePlayerIsNeverThrownUpMoreThanOne) {
     CPed* player = PlacePhysical<CPed>(kKid, {0, 0, 3});
     CPed* other = PlacePhysical<CPed>(kKid, {0, 30, 3});
+    for (CPed* ped : {player, other}) standins::SetAllAttackSphereOffsets(*ped, CVector());
     g_Controller0Ped = player;
     CWorld::TriggerExplosion(kFire, {0, 0, 0}, 10, 4, 100000.0f, 10.0f, nullptr, false);
     CWorld::TriggerExplosion(kFire, {0, 30, 0}, 10, 4, 100000.0f, 10.0f, nullptr, false);

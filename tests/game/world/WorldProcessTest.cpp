@@ -431,7 +431,7 @@ TEST_F(WorldProcess, ClearExcitingStuffSparesWhatIsKeptFarOrNotDeletable) {
     CPed* kept = Place<CPed>(kKid, {1, 0, 0}, true);
     kept->m_nKeep = 1;
     CPed* busy = Place<CPed>(kKid, {1, 1, 0}, true);
-    standins::SetCanBeDeleted(*busy, false);
+    busy->m_nCreatedBy = 2;  // a script's
     CPed* player = Place<CPed>(kKid, {0, 1, 0}, true);
     g_Controller0Ped = player;
     CPed* edge = Place<CPed>(kKid, {6, 0, 0}, true);

@@ -136,7 +136,7 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     Fields prefect;
     prefect.s32(kSamplePrefectIndex).str(kSamplePrefect).str("").u32(0).str("Medium").str("PREFECT").str(kSamplePrefectProfile);
     prefect.str("null").str("null").str("null").str("null").u32(1);
-    prefect.str("/Global/Player").str("Act/Player.act").str("/Global/Player").str("Act/Player.act").str("Prefect");
+    prefect.str("/Global/Saunter").str("Act/Saunter.act").str("/Global/Errands").str("Act/Errands.act").str("Prefect");
     member.Record(formats::modelinfo::kPeds, {prefect}, kSamplePrefectIndex, kSamplePrefectIndex);
 
     member.Record(formats::modelinfo::kAccessories, {NamedEntry(kSampleBackpackIndex, kSampleBackpack, "wearables")}, kSampleBackpackIndex,

@@ -52,13 +52,14 @@ bool PlayTrack::Update(float) {
     ActionNode* node = m_Reference.GetActionNode(-1);
     if (node == nullptr) return false;
     CPed* ped = OwnerPed(m_pContext);
-    if (ped != nullptr) {
+    ActionController* controller = ped != nullptr ? ped->GetActionController() : nullptr;
+    if (controller != nullptr) {
         ActionNode* answer = node->Match(ped->GetContext());
         if (answer != nullptr) {
             if (m_bUnique)
-                ped->GetActionController()->PlayTracksUnique(answer);
+                controller->PlayTracksUnique(answer);
             else
-                ped->GetActionController()->Play(answer);
+                controller->Play(answer);
         }
     }
     return m_bRepeat != 0;
@@ -79,6 +80,7 @@ bool TargetPlayTrack::Begin(ActionContext* context) {
     if (target == nullptr) return true;
     target->SetGrappleRCV(true, m_bReceiverFlag != 0);
     ActionContext* targetContext = target->GetContext();
+    if (targetContext == nullptr || targetContext->m_pController == nullptr) return true;
     // The target resolves the node's references and descendant tests along
     // the attacker's tree.
     if (targetContext->GetCurrentVirtualID() != context->GetCurrentVirtualID())
