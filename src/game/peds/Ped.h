@@ -399,9 +399,6 @@ public:
     float m_fReachStartTime = 0.0f;
     bool m_bGrappleHookCastDone = false;
     bool m_bFrameFlag = false;  // a per-frame byte, cleared each update
-    // Bones and radii of the fight collision (0..2 collision, 3..5 attack).
-    int32_t m_aCollisionBones[6] = {};
-    float m_aCollisionRadii[6] = {};
     static inline int32_t PlayerLastWeapon = -1;
     static inline int32_t PlayerDelayLoadTill = -1;
     static inline bool StallPlayerBankUnload = false;
@@ -499,9 +496,6 @@ public:
     // The two fight spheres, in the ped's frame (the update sets them).
     CVector m_aFightSphereCentre[2];
     float m_aFightSphereRadius[2] = {};
-    // Bit 0 the ped may fall, bit 1 it is active (collision is loaded under
-    // it); gravity needs both.
-    uint8_t m_nGravityFlags = 3;
 
     // State and queries.
     // SetStat also drives the meters and senses a stat stands for; stat 6
@@ -629,8 +623,6 @@ public:
     uint8_t m_nGravityFlags = 3;
     bool IsEffectedByGravity() const { return (m_nGravityFlags & 3) == 3; }
     void SetEffectedByGravity(bool on, bool second);
-    // A far gather position forces a new gather of collision candidates.
-    CVector m_vecGatherPosition;
     CVector m_vecTeleportPosition;
     void Teleport(CVector position) override;
 

@@ -187,7 +187,7 @@ void CPed::ProcessPedCollision(bool force, bool move) {
         // lid never calls for the combat sphere.
         if (m_PedFlags.Get(kPedFlagCombatSphereForced) ||
             (!gSuppressPlayerCombatSphere &&
-             (CTimer::m_snTimeInMilliseconds - m_PedMemory.m_nLastAttackTime < 4000u || m_HitRecord.WasHit(4.0f)))) {
+             (CTimer::m_snTimeInMilliseconds - m_PedMemory.m_nLastAttackTime < 4000u || (GetHitRecord() != nullptr && GetHitRecord()->WasHit(4.0f))))) {
             float s = m_vecMoveSpeed.Magnitude() / 0.15f;
             if (s < 0.0f) s = 0.0f;
             if (s > 0.7f) s = 1.0f;

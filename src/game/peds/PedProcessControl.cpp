@@ -18,6 +18,7 @@
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedActionTree.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/ColStore.h"
 #include "game/world/TempColModels.h"
@@ -179,10 +180,8 @@ void CPed::ProcessControl() {
     }
     m_fRandomPhase = PedUnitRandom();
 
-    // interim(game/peds): the action tree runs as the ped's one action
-    // controller until the ped's action-tree companion updates all three.
     const float dt = static_cast<float>(GetStat(20)) / 100.0f * (CTimer::ms_fTimeStep / 50.0f);
-    m_ActionController.Update(dt);
+    if (m_pPedActionTree != nullptr) m_pPedActionTree->Update(dt);
 
     if (IsPlayer()) {
         const bool busy = m_bIsDead || CameraService().ScreenFadeStatus() != 0;
@@ -369,7 +368,10 @@ void CPed::checkPedInliquid() {
     // interim(game/peds): the AI swimming tree needs the ped's task
     // controller, which comes with the action-tree companion.
     if (ActionNode* swim = ActionContext::m_WaterSwimmingTree) {
-        if (ActionNode* matched = swim->Match(&m_ActionContext)) m_ActionController.PlayTracksUnique(matched);
+        ActionContext* context = GetContext();
+        ActionController* controller = GetActionController();
+        ActionNode* matched = context != nullptr && controller != nullptr ? swim->Match(context) : nullptr;
+        if (matched != nullptr) controller->PlayTracksUnique(matched);
     }
     if (m_fHealth <= 0.0f) m_fHealth = 1.0f;
     if (ControllerPlays(*this, "Jump") || ControllerPlays(*this, "Jump2")) {

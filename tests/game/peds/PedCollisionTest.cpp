@@ -26,7 +26,7 @@ using query_fixture::BoxModel;
 using query_fixture::NewModel;
 using query_fixture::TriangleModel;
 
-constexpr int kFloor = 9601, kWallX = 9602, kWallY = 9603, kStep = 9604, kWalker = 9605, kSlope = 9606,
+constexpr int kFloor = 9601, kWallX = 9602, kWallY = 9603, kStep = 9604, kShiftWalker = 9605, kSlope = 9606,
               kPost = 9607, kHighStep = 9608;
 constexpr float kR = 0.35f;
 
@@ -54,7 +54,7 @@ protected:
         AddModel(kWallY, MODELINFO_SIMPLE, BoxModel({-20, -0.5f, -1}, {20, 0.5f, 10}));
         AddModel(kStep, MODELINFO_SIMPLE, BoxModel({0, -5, 0}, {5, 5, 0.2f}));
         AddModel(kHighStep, MODELINFO_SIMPLE, BoxModel({0, -5, 0}, {5, 5, 1.2f}));
-        AddModel(kWalker, MODELINFO_PED, CapsuleModel());
+        AddModel(kShiftWalker, MODELINFO_PED, CapsuleModel());
         // Falls 1 in x for every 1 across: a 45 degree incline.
         AddModel(kSlope, MODELINFO_SIMPLE, TriangleModel({0, -10, 0}, {-10, -10, 10}, {0, 10, 0}));
         AddModel(kPost, MODELINFO_SIMPLE, BoxModel({-0.1f, -0.1f, 0}, {0.1f, 0.1f, 0.3f}));
@@ -73,7 +73,7 @@ protected:
         CPed::gPlayerCornerLineRatios[0] = CPed::gPlayerCornerLineRatios[1] = 1.0f;
     }
     CPed* Walker(const CVector& at, bool player = false) {
-        CPed* ped = Place<CPed>(kWalker, at);
+        CPed* ped = Place<CPed>(kShiftWalker, at);
         ped->m_nPedType = player ? 13 : 0;
         ped->m_vecPreviousPosition = at;
         return ped;

@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         CameraService().SetScreenFade(0.0f, 0);
         for (CPed* p : peds_) {
-            p->m_ActionController.m_pCurrentNode = nullptr;
+            if (ActionController* c = p->GetActionController()) c->m_pCurrentNode = nullptr;
             delete p;
         }
         peds_.clear();
@@ -444,7 +444,7 @@ protected:
         follower = Ped({apart, 0.0f, 0.0f});
         for (CPed* p : {leader, follower}) {
             p->m_PedFlags.Set(kPedFlagWalksHandInHand, true);
-            p->m_ActionController.m_pCurrentNode = &atDefault_;
+            p->GetActionController()->m_pCurrentNode = &atDefault_;
         }
         leader->m_PedAlly.m_pAllyFollower = follower;
         follower->m_PedAlly.m_pAllyLeader = leader;
@@ -481,7 +481,7 @@ TEST_F(PedHands, ABreakOrABusyPedLetsGo) {
     } cases[] = {
         {"attacked", [](CPed*, CPed* f, ActionNode*) { f->m_PedMemory.RecordAttackTime(1500); }},
         {"crouching", [](CPed* l, CPed*, ActionNode*) { l->m_PedFlags.Set(kPedFlagCrouching, true); }},
-        {"busy", [](CPed*, CPed* f, ActionNode* busy) { f->m_ActionController.m_pCurrentNode = busy; }},
+        {"busy", [](CPed*, CPed* f, ActionNode* busy) { f->GetActionController()->m_pCurrentNode = busy; }},
         {"hand let go", [](CPed*, CPed* f, ActionNode*) { f->m_PedFlags.Set(kPedFlagWalksHandInHand, false); }},
     };
     for (const Case& c : cases) {
