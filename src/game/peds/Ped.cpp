@@ -16,6 +16,7 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "game/areas/TriggerManager.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
@@ -128,12 +129,19 @@ int CPed::GetPoolIndex() const {
 void CPed::SetModelIndex(unsigned int index, bool create) {
     m_bIsDead = false;
     CPhysical::SetModelIndex(index, create);
+    if (m_pAnimInstance != nullptr) {
+        m_pAnimInstance->m_pPostAnimCallback = &CPed::AnimProcControlCB;
+        m_pAnimInstance->m_pUserData = this;
+    }
+    InitEffectors();
+    if (m_pMotionController != nullptr) m_pMotionController->Init(m_pAnimInstance, this);
     // The world refreshes this before every frame; until then it is where
     // the ped was bound.
     m_vecPreviousPosition = GetPosition();
 }
 
 void CPed::Clear() {
+    RemoveAnimReferences();
     ClearContacts();
     m_pMyVehicle = nullptr;
     m_pLastVehicle = nullptr;
@@ -220,6 +228,8 @@ CPed::~CPed() {
         }
     }
     g_TriggerManager.ClearEvents(this);
+    DeleteMotionBlurs();
+    RemoveAnimReferences();
 
     ReturnPedCompanion(CPools::ms_pReachDriverPool, m_apReachDrivers[1]);
     ReturnPedCompanion(CPools::ms_pReachDriverPool, m_apReachDrivers[0]);
@@ -297,19 +307,12 @@ void CPed::ClearContacts() {
 }
 
 void CPed::SetPedPositionInCar() { MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex); }
-void CPed::PostAnimProcessTracking() { MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex); }
 
 bool CPed::GetAttackSphere(int i, CVector* centre, float* radius) const {
     const int k = i < 0 ? 0 : i >= kNumAttackSpheres ? kNumAttackSpheres - 1 : i;
     if (centre != nullptr) *centre = GetPosition() + m_aInterimAttackSphereOffset[k];
     if (radius != nullptr) *radius = CTempColModels::ms_PedSphereRadius;
     return i >= 0 && i < kNumAttackSpheres && (m_nInterimAttackSphereMask >> i & 1) != 0;
-}
-
-void CPed::SetMotionBlur(float spacing, float second, int frames, float startFade, float endFade, int count,
-                         int* joints) {
-    m_InterimBlur = InterimBlur{spacing, second, frames, startFade, endFade, count, {}};
-    for (int i = 0; i < 4 && joints != nullptr; ++i) m_InterimBlur.joints[i] = joints[i];
 }
 
 bool CPed::PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* at, CVector* vector,

@@ -1,10 +1,15 @@
 #pragma once
 // interim(game/weapons): weapons.
 
+class CEntity;
 class CPed;
 
 class CWeapon {
 public:
+    // interim(game/weapons): a held weapon has no model or object of its
+    // own yet (no model, -1; no object, null).
+    int GetModelIndex() const { return -1; }
+    CEntity* GetObject() const { return nullptr; }
     static void InitialiseWeapons();
     static void RegisterCB();
     static void UpdateWeapons();
