@@ -403,6 +403,8 @@ public:
     static constexpr float kInCarDrawDistance = 25.0f;
     // The held weapon's alpha for the ped's: it fades out faster.
     static int WeaponAlphaFor(int pedAlpha);
+    bool IsNeverOffScreen() const override;
+    bool HoldsLitFlashlight() const override;
     // Riders' bones wobble with their vehicle's speed.
     static inline bool s_bRidingWobble = true;
     void DoSkateBoardEffect();

@@ -213,6 +213,17 @@ void CPed::PostAnimProcessTracking() {
 
 // ----- Drawing.
 
+bool CPed::IsNeverOffScreen() const {
+    // The script's never-off-screen count (G_PedNeverOffScreen) answers
+    // here once the state queries are in.
+    return false;
+}
+
+bool CPed::HoldsLitFlashlight() const {
+    const int weaponModel = HeldWeaponModel(*this);
+    return weaponModel >= 0 && weaponModel == MI_WEAPON_FLASHLIGHT && m_PedFlags.Get(kPedFlagFlashlightOn);
+}
+
 int CPed::WeaponAlphaFor(int pedAlpha) {
     if (pedAlpha >= 255) return pedAlpha;
     return std::max(pedAlpha - (255 - pedAlpha) / 4, 0);
@@ -313,7 +324,7 @@ void CPed::Render() {
             return;
         }
     }
-    if (HeldWeaponModel(*this) == MI_WEAPON_FLASHLIGHT && m_PedFlags.Get(kPedFlagFlashlightOn)) UpdateFlashLight();
+    if (HoldsLitFlashlight()) UpdateFlashLight();
 
     CEntity* weapon = m_pWeapon != nullptr ? m_pWeapon->GetObject() : nullptr;
     if (!m_bUseMotionBlur) {

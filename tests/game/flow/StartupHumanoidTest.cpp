@@ -16,6 +16,7 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/JointConstraint.h"
 #include "game/core/Pools.h"
 #include "game/streaming/AccessoryModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -274,6 +275,31 @@ TEST(StartupMotionControl, RegistersTheJointConstraintsDriverModel) {
     ASSERT_NE(model->m_pHierarchy, nullptr);
     EXPECT_EQ(model->m_pHierarchy->m_numJoints, 2u);
     EXPECT_NE(model->m_pHierarchy->m_nFlags & AM_Hierarchy::kLoaded, 0u) << "cached at start-up";
+    EXPECT_NE(model->m_nFlags & AM_Model::kClumpLoaded, 0u) << "its clump read from the disc";
+    ASSERT_NE(model->m_pClump, nullptr);
+}
+
+// A joint constraint drives its joint from an instance of that model: the
+// held pose puts the driver one metre above the placement.
+TEST(StartupMotionControl, AConstraintFollowsItsDriverObject) {
+    PrepareSkeletonHost();
+    CPools::Initialise();
+    auto* constraint = new JointConstraint;
+    ASSERT_NE(constraint, nullptr);
+    constraint->AddRef();
+    ASSERT_EQ(constraint->GetInitResult(), 0);
+    ASSERT_NE(constraint->GetDriverObject(), nullptr);
+    CMatrix placement;
+    placement.pos = CVector(3.0f, -2.0f, 0.5f);
+    constraint->SetMatrix(placement);
+    constraint->Update(0.05f);
+    constraint->Update(0.05f);  // half way through its blend in
+    const CVector at = constraint->GetPosition();
+    EXPECT_NEAR(at.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(at.y, -2.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 0.5f + formats::kMotionControlHeight, 1e-4f);
+    EXPECT_FLOAT_EQ(constraint->GetWeight(), 0.5f) << "its object has a pose";
+    constraint->Release();
 }
 
 }  // namespace
