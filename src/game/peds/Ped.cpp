@@ -92,6 +92,8 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     if (m_pWeaponInventory != nullptr) m_pWeaponInventory->m_pPed = this;
 
     m_vecLastGroundedPosition = UNINITIALISED_POSITION;
+    m_pAnimInstance = &m_animObject;
+    m_animObject.m_nFlags |= AM_RenObj::kKeepVisSphere;
     const bool hasModel = modelIndex != static_cast<unsigned int>(-1);
     if (hasModel) {
         if (const CPedModelInfo* info = pedcategory::PedModelInfoOf(static_cast<int>(modelIndex))) {
@@ -230,6 +232,9 @@ CPed::~CPed() {
     g_TriggerManager.ClearEvents(this);
     DeleteMotionBlurs();
     RemoveAnimReferences();
+    // The instance goes with the object, before the member it lives in.
+    DeleteQvlObject();
+    m_pAnimInstance = nullptr;
 
     ReturnPedCompanion(CPools::ms_pReachDriverPool, m_apReachDrivers[1]);
     ReturnPedCompanion(CPools::ms_pReachDriverPool, m_apReachDrivers[0]);

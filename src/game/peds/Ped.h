@@ -5,6 +5,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/anim/MotionPed.h"
 #include "game/peds/HitRecord.h"
 #include "game/peds/PedCategories.h"
@@ -370,6 +371,8 @@ public:
     // State and queries.
 
     // Rendering and animation hooks.
+    // The animated render object the ped carries (m_pAnimInstance).
+    AM_RenObj m_animObject;
     // Animation groups the ped keeps resident: each reference is dropped
     // once it has gone unused for 20 seconds.
     static constexpr int kNumAnimGroupRefs = 4;
