@@ -431,7 +431,7 @@ public:
     CVector m_vecPushTarget;
     bool m_bDrivenLocomotion = false;
 
-    // Motion tracks and the motion controller.
+    // The motion controller and its drivers on the ped.
     // Binds the IK effectors of the render object's chains: legs "RightLeg"
     // and "LeftLeg", arms "Right" and "LeftArm" (each arm to its reach
     // driver), then the motion controller's.
@@ -460,6 +460,8 @@ public:
     bool GetFootProbeContact(int probe, CVector* normal) const override;
     void SetMotionControllerAdjusting(bool on) override { m_bMotionControllerAdjusting = on; }
     void ApplyMotionFixUp(const CMatrix& upright, float heading, const CVector& velocity) override;
+
+    // Motion tracks and the motion controller.
 
 };
 

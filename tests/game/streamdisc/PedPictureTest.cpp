@@ -47,6 +47,7 @@
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/TownModels.h"
 #include "SampleDiscSetup.h"
+#include "StreetView.h"
 
 namespace {
 
@@ -54,7 +55,6 @@ namespace {
 // where the camera looks at it from.
 const CVector kPedStand(-58.5f, -395.0f, 3.0f);
 const CVector kPedEye(kPedStand.x + 1.5f, kPedStand.y + 6.5f, 1.6f);
-const GXColor kPedClear{30, 60, 200, 255};
 const std::filesystem::path kPedPictureDir = MARROWFEN_SOURCE_DIR "/tests/data/pictures";
 const std::filesystem::path kPedPictureOut = MARROWFEN_BINARY_DIR "/pictures";
 
@@ -63,14 +63,12 @@ bool UpdatingPedPictures() {
     return v != nullptr && std::string(v) == "1";
 }
 
-class PedPicture : public rendertest::RenderWorldTest {
+class PedPicture : public StreetView {
 protected:
     void SetUp() override {
-        RenderWorldTest::SetUp();
-        CAtomic::Init();
         // As start-up does: the animation manager and the model lists of
         // the props and the peds, before the level names its models.
-        ASSERT_NO_FATAL_FAILURE(sample_disc::StartLevel(&m_levelTextures, [] {
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
             RV_AnimationManager::Init();
             RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
             RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
@@ -78,15 +76,6 @@ protected:
         // As start-up does: where each collision slot lies, so that the
         // town's ground streams in around the ped.
         CColStore::GenerateAllBoundingBoxes();
-        CRenderer::Init();
-        CVisibilityPlugins::Initialise();
-        m_camera = CCamera::Create(640, 480, false);
-        ASSERT_NE(m_camera, nullptr);
-        CameraSize(m_camera, nullptr, 0.7f, 4.0f / 3.0f);
-        m_camera->m_fNearClip = 0.5f;
-        m_camera->m_fFarClip = 300.0f;
-        g_CameraManager.SetQvlCamera(m_camera);
-        SetCameraService(&TheCameraService());
         Look(kPedEye, kPedStand);
     }
     void TearDown() override {
@@ -97,22 +86,7 @@ protected:
         if (m_animModel != nullptr) RV_AnimationManager::SetDFF(m_animModel, nullptr);
         if (m_clump != nullptr) CClump::Destroy(m_clump);
         CColStore::RemoveAllCollision();
-        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
-        for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
-        CIplStoreI::Shutdown();
-        DATManager::Shutdown();
-        sample_disc::Unmount(m_levelTextures);
-        SetCameraService(nullptr);
-        g_CameraManager.SetQvlCamera(nullptr);
-        CCamera::Destroy(m_camera);
-        CVisibilityPlugins::Shutdown();
-        CRenderer::Shutdown();
-    }
-
-    static void Look(const CVector& eye, const CVector& at) {
-        g_CameraManager.m_vecPosition = eye;
-        standins::SetCameraTarget(CVector(at.x, at.y, 0.9f));
-        standins::PlaceViewpoint();
+        StreetView::TearDown();
     }
 
     // The street's slots, their placements and collision, streamed in.
@@ -198,20 +172,6 @@ protected:
         body->m_pRootTurnOut = nullptr;
     }
 
-    void DrawFrame() {
-        for (int pass = 0; pass < 3; ++pass) {
-            CRenderer::ConstructRenderList();
-            CStreaming::LoadAllRequestedModels(false);
-        }
-        m_camera->BeginUpdate(true);
-        GXSetCopyClear(kPedClear, 0xFFFFFF);
-        platform::Framebuffer picture;
-        GXCopyDisp(picture, GX_TRUE);
-        CRenderer::PreRender(false);
-        DefinedState();
-        RenderScene();
-    }
-
     // The picture drawn against the stored one of that name (stored instead
     // when updating); the ped must show in it.
     void ExpectPicture(const char* name) {
@@ -248,19 +208,17 @@ protected:
 
     // How many pixels the ped covers: the picture with and without it.
     int PedPixels() {
-        DrawFrame();
+        DrawFrame("ped_picture");
         const std::vector<uint32_t> with(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
         m_ped->m_flags.Set(EF_VISIBLE, false);
-        DrawFrame();
+        DrawFrame("ped_picture");
         m_ped->m_flags.Set(EF_VISIBLE, true);
         int count = 0;
         for (size_t i = 0; i < with.size(); ++i) count += with[i] != GXHostEfbColor()[i] ? 1 : 0;
-        DrawFrame();
+        DrawFrame("ped_picture");
         return count;
     }
 
-    CTexDictionary* m_levelTextures = nullptr;
-    CCamera* m_camera = nullptr;
     AM_Model* m_animModel = nullptr;
     CClump* m_clump = nullptr;
     CPed* m_ped = nullptr;
