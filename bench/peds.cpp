@@ -157,6 +157,9 @@ void BM_PedsWorldStepVersusAnimationAndProbe(benchmark::State& state) {
         if (!found) Fail("no ground under the street");
         ped->SetPosition(p);
         ped->SetPedHeading(1.5707964f);
+        // A walking ped never comes to rest: it stays on the moving list.
+        ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
+        ped->SetIsStatic(false);
         CWorld::Add(ped);
         RV_AnimationManager::PlayAnimExclusive(ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f, 0.0f);
         for (int k = 0; k <= i; ++k) ped->UpdateAnim();
