@@ -152,10 +152,8 @@ void CPed::SetMotionBlur(float spacing, float second, int frames, float startFad
     // it first).
     if (m_pBodyBlur != nullptr) m_pBodyBlur->StartMotionBlur(spacing, second, frames, startFade, endFade, count, joints);
     if (m_pWeaponBlur != nullptr) m_pWeaponBlur->StartMotionBlur(spacing, second, frames, startFade, endFade, 0, nullptr);
-    for (int i = 0; i < 2; ++i) {
-        if (m_apAccessoryBlur[i] != nullptr && AccessoryOf(*this, i) != nullptr) {
-            m_apAccessoryBlur[i]->StartMotionBlur(spacing, second, frames, startFade, endFade, 0, nullptr);
-        }
+    for (CClumpMotionBlur* blur : m_apAccessoryBlur) {
+        if (blur != nullptr) blur->StartMotionBlur(spacing, second, frames, startFade, endFade, 0, nullptr);
     }
 }
 

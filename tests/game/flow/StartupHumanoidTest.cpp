@@ -16,7 +16,15 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/IKEffector.h"
 #include "game/anim/JointConstraint.h"
+#include "game/anim/MotionController.h"
+#include "game/anim/FloorMotionDriver.h"
+#include "game/anim/ReachDriver.h"
+#include "game/peds/Ped.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/world/EntityMotionBlur.h"
+#include "engine/render/scenegraph/ClumpMotionBlur.h"
 #include "game/core/Pools.h"
 #include "game/streaming/AccessoryModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -260,6 +268,61 @@ TEST_F(StartupHumanoid, ABodyLeftBehindStartsItsBaseAnimationAgain) {
     delete vehicle;
 
     ASSERT_EQ(M::DestroyModelInstance(&body, true), 0);
+    ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
+    CClump::Destroy(clump);
+}
+
+// A ped of a model the ped list names takes an instance of the humanoid:
+// its limbs' effectors by chain name, the arms' handed to its reach
+// drivers, its motion controller on the instance, and motion blur keeping
+// its joints under their skeleton's parents. Its end gives the instance
+// back.
+TEST_F(StartupHumanoid, APedOfTheHumanoidTakesItsLimbsAndController) {
+    CClump* clump = HumanoidClump();
+    ASSERT_EQ(M::SetDFF(m_model, clump), 0);
+    // The descriptions' stores, when no level made them here.
+    if (CModelInfo::ms_pedModelStore == nullptr) CModelInfo::Initialise();
+    int index = 1;
+    while (index < 1000 && CModelInfo::GetModelInfo(index) != nullptr) ++index;
+    CPedModelInfo* info = CModelInfo::AddPedModel(index, "TOWN_FOLK", false);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->m_pAnimModel, m_model);
+    const int instances = M::RenderObjectCount();
+
+    auto* ped = new CPed(index);
+    ASSERT_NE(ped, nullptr);
+    AM_RenObj* body = ped->m_pAnimInstance;
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(ped->m_pQvlObject, nullptr);
+    EXPECT_EQ(body->m_pPostAnimCallback, &CPed::AnimProcControlCB);
+    EXPECT_EQ(body->m_pUserData, ped);
+    const char* chains[] = {"RightLeg", "LeftLeg", "Right", "LeftArm"};
+    for (int slot = 0; slot < CPed::kNumEffectors; ++slot) {
+        ASSERT_NE(ped->m_apEffectors[slot], nullptr) << chains[slot];
+        EXPECT_STREQ(ped->m_apEffectors[slot]->m_pChain->m_szName, chains[slot]);
+        EXPECT_EQ((ped->m_apEffectors[slot]->m_nFlags >> 29) & 1u, slot >= 2 ? 1u : 0u) << chains[slot];
+    }
+    for (int arm : {MotionPed::kRightArm, MotionPed::kLeftArm}) {
+        ASSERT_NE(ped->m_apReachDrivers[arm], nullptr);
+        EXPECT_EQ(ped->m_apReachDrivers[arm]->GetPed(), ped);
+        EXPECT_EQ(ped->m_apReachDrivers[arm]->GetEffector(), ped->GetArmEffector(arm));
+    }
+    ASSERT_NE(ped->m_pMotionController, nullptr);
+    EXPECT_EQ(ped->m_pMotionController->GetObject(), body);
+    EXPECT_EQ(ped->m_pMotionController->GetIKGroupA().GetEffector(), ped->GetArmEffector(MotionPed::kRightArm));
+    EXPECT_EQ(ped->m_pMotionController->GetIKGroupB().GetEffector(), ped->GetArmEffector(MotionPed::kLeftArm));
+    EXPECT_EQ(ped->m_pFloorMotionDriver->GetPed(), ped);
+
+    MotionBlurPose pose;
+    ASSERT_TRUE(EntityMotionBlurPose(ped, pose));
+    ASSERT_EQ(pose.numParents, formats::kHumanoidJoints);
+    for (int j = 1; j < formats::kHumanoidJoints; ++j) {
+        EXPECT_EQ(pose.parents[j], formats::HumanoidJointAt(j).parent) << formats::HumanoidJointAt(j).name;
+    }
+
+    delete ped;
+    EXPECT_EQ(M::RenderObjectCount(), instances) << "the instance went with the ped";
+    CModelInfo::SetModelInfo(index, nullptr);
     ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
     CClump::Destroy(clump);
 }
