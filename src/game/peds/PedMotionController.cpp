@@ -74,12 +74,13 @@ ReachDriver* CPed::GetReachDriver(int arm) const {
     return arm == kRightArm || arm == kLeftArm ? m_apReachDrivers[arm] : nullptr;
 }
 
-// interim(game/peds): allies (the ped AI), anchoring to vehicles and the
-// collision pass's ground contact come with their owners; until then the
-// ped has no hand-holding partner, holds on to no vehicle and stands on
-// flat ground touched by no probe.
+// interim(game/ai): the ally part comes with the ped AI; no ped leads or
+// follows another by the hand yet.
 MotionPed* CPed::GetAllyLeader() const { return nullptr; }
 MotionPed* CPed::GetAllyFollower() const { return nullptr; }
+// interim(game/peds): anchoring to vehicles and the collision pass's ground
+// contact come with their own steps; until then the ped holds on to no
+// vehicle and stands on flat ground touched by no probe.
 bool CPed::GetAnchorVehicle(CMatrix*, CVector*) const { return false; }
 bool CPed::IsAnchorVehicleUnderfoot() const { return false; }
 bool CPed::HasStandingEntity() const { return false; }

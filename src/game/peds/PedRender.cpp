@@ -212,8 +212,8 @@ void CPed::PostAnimProcessTracking() {
 // ----- Drawing.
 
 bool CPed::IsNeverOffScreen() const {
-    // The script's never-off-screen count (G_PedNeverOffScreen) answers
-    // here once the state queries are in.
+    // interim(game/peds): the script's never-off-screen count comes with the
+    // state queries (G_PedNeverOffScreen answers here); no ped asks yet.
     return false;
 }
 
