@@ -12,11 +12,15 @@
 #include "engine/render/scenegraph/ClumpMotionBlur.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimResources.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraServiceImpl.h"
 #include "game/core/CameraService.h"
+#include "game/core/HudService.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/FlashLights.h"
 #include "game/world/EntityMotionBlur.h"
+#include "support/StandIns.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -208,6 +212,41 @@ TEST_F(PedRender, TheFlashlightShinesFromItsSocket) {
     ped->UpdateFlashLight();
     EXPECT_EQ(g_FlashLights.GetNumLights(), 0) << "no socket, no beam";
     model.m_pSockets = nullptr;
+}
+
+// A HUD whose conversation holds one ped.
+class Conversation : public IHudService {
+public:
+    bool SocialVisible() const override { return false; }
+    void TakeDownWeapons() override {}
+    void ClearBlipForEntity(int, int) override {}
+    void InitFontPerFrame() override {}
+    bool IsPedInConversation(const CPed* ped) const override { return ped != nullptr && ped == talking; }
+    int WeaponsState() const override { return 0; }
+    const CPed* talking = nullptr;
+};
+
+TEST_F(PedRender, APedInAConversationCountsAsOnScreen) {
+    SetCameraService(&TheCameraService());
+    g_CameraManager.m_vecPosition = CVector(0, 0, 0);
+    standins::SetViewRange(100.0f);
+    Conversation hud;
+    SetHudService(&hud);
+    CClump clump;
+    ped->AttachToQvlObject(&clump);
+    ped->SetPosition(500.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(ped->GetIsOnScreen());
+    ped->UpdateAnim();
+    EXPECT_TRUE(ped->GetFlag(EF_OFF_SCREEN));
+
+    hud.talking = ped;
+    EXPECT_TRUE(ped->GetIsOnScreen());
+    ped->SetFlag(EF_OFF_SCREEN, false);
+    ped->UpdateAnim();
+    EXPECT_FALSE(ped->GetFlag(EF_OFF_SCREEN)) << "it keeps animating while it talks";
+    SetHudService(nullptr);
+    SetCameraService(nullptr);
+    standins::SetViewRange(0.0f);
 }
 
 TEST_F(PedRender, AnchoredPedsCollideAfterTheirAnimation) {
