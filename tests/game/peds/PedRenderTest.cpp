@@ -249,6 +249,36 @@ TEST_F(PedRender, APedInAConversationCountsAsOnScreen) {
     standins::SetViewRange(0.0f);
 }
 
+TEST_F(PedRender, DrivenLocomotionTurnsTheMotionIntentionOnlyWhileAJointGroupMovesIt) {
+    ped->SetPosition(3.0f, 4.0f, 1.0f);
+    ped->m_vecPushTarget = CVector(0.0f, 0.0f, 7.0f);  // height is not a way to go
+    const CVector before = ped->m_vecMotionIntentionDirection;
+    const struct {
+        bool adjusting, driven;
+        CVector target;
+        bool turns;
+    } cases[] = {
+        {true, true, CVector(0.0f, 0.0f, 7.0f), true},
+        {false, true, CVector(0.0f, 0.0f, 7.0f), false},
+        {true, false, CVector(0.0f, 0.0f, 7.0f), false},
+        {true, true, CVector(3.01f, 4.0f, 0.0f), false},  // within 0.02: there already
+    };
+    for (const auto& c : cases) {
+        ped->m_vecMotionIntentionDirection = before;
+        ped->m_bMotionControllerAdjusting = c.adjusting;
+        ped->m_bDrivenLocomotion = c.driven;
+        ped->m_vecPushTarget = c.target;
+        ped->UpdateAnimPreRender();
+        if (c.turns) {
+            EXPECT_NEAR(ped->m_vecMotionIntentionDirection.x, 0.6f, 1e-5f);
+            EXPECT_NEAR(ped->m_vecMotionIntentionDirection.y, 0.8f, 1e-5f);
+            EXPECT_EQ(ped->m_vecMotionIntentionDirection.z, 0.0f);
+        } else {
+            EXPECT_EQ(ped->m_vecMotionIntentionDirection, before) << c.adjusting << c.driven;
+        }
+    }
+}
+
 TEST_F(PedRender, AnchoredPedsCollideAfterTheirAnimation) {
     EXPECT_FALSE(ped->CollidePostAnimUpdate());
     ped->m_PedFlags.Set(kPedFlagAnchoredToVehicle, true);
