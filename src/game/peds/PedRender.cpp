@@ -181,8 +181,9 @@ bool CPed::ShouldUpdateAnim() {
 }
 
 void CPed::UpdateAnim() {
-    // The motion tracks' cycle time (each layer's master locomotion track
-    // setting its current cycle time) joins here with the motion tracks.
+    // With the motion tracks: for each of the render object's 7 layers whose
+    // master locomotion track AM_MotionTrack::GetMasterLoco(m_pAnimInstance,
+    // layer) answers, that track's SetCurrentCycleTime(), before the step.
     CEntity::UpdateAnim();
 }
 
