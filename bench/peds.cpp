@@ -178,9 +178,12 @@ void BM_PedsWorldStepVersusAnimationAndProbe(benchmark::State& state) {
     }
 
     const float dt = CTimer::ms_fTimeStep / 50.0f;
+    // How far the world's step plays each ped's cycle (seconds, looping).
+    int frames = 0;
     std::vector<double> world, plain;
     float sink = 0.0f;
     for (auto _ : state) {
+        ++frames;
         auto t0 = Clock::now();
         CWorld::Process();
         RV_AnimationManager::EndOfFrameUpdate();
@@ -210,6 +213,15 @@ void BM_PedsWorldStepVersusAnimationAndProbe(benchmark::State& state) {
         travelled += d.Magnitude();
     }
     state.counters["ped_metres"] = travelled / kPeds;
+    // Whether the world's step animated the peds: matrices that moved
+    // between the last two frames.
+    const CMatrix* pelvis = peds[0]->m_pAnimInstance->GetJointMatrix(formats::kHjLeftFoot);
+    const CMatrix before = pelvis != nullptr ? *pelvis : CMatrix();
+    CWorld::Process();
+    RV_AnimationManager::EndOfFrameUpdate();
+    const CMatrix* after = peds[0]->m_pAnimInstance->GetJointMatrix(formats::kHjLeftFoot);
+    state.counters["ped_foot_moved_m"] = after != nullptr ? (after->pos - before.pos).Magnitude() : -1.0;
+    state.counters["frames"] = frames;
 
     for (AM_RenObj& body : bodies) RV_AnimationManager::DestroyModelInstance(&body, false);
     for (CPed* ped : peds) {
