@@ -320,6 +320,29 @@ TEST_F(StartupHumanoid, APedOfTheHumanoidTakesItsLimbsAndController) {
         EXPECT_EQ(pose.parents[j], formats::HumanoidJointAt(j).parent) << formats::HumanoidJointAt(j).name;
     }
 
+    // Riding a vehicle at speed 1, the neck wobbles by up to 20 %, the body
+    // by up to 10 %; the root keeps its size.
+    auto* vehicle = new CVehicle;
+    ASSERT_NE(vehicle, nullptr);
+    vehicle->m_vecMoveSpeed = vehicle->GetForwardVector();
+    ped->SetVehicle(vehicle);
+    float neck = 0.0f;
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int j = 0; j < formats::kHumanoidJoints; ++j) body->EditJointMatrix(j)->SetUnity();
+        ped->PreRender();
+        const float x = body->GetJointMatrix(formats::kHjNeck)->right.Magnitude();
+        const float spine = body->GetJointMatrix(formats::kHjSpine)->forward.Magnitude();
+        EXPECT_GE(x, 0.8f - 1e-5f);
+        EXPECT_LE(x, 1.2f + 1e-5f);
+        EXPECT_GE(spine, 0.9f - 1e-5f);
+        EXPECT_LE(spine, 1.1f + 1e-5f);
+        EXPECT_FLOAT_EQ(body->GetJointMatrix(formats::kHjRoot)->up.Magnitude(), 1.0f);
+        neck += std::fabs(x - 1.0f);
+    }
+    EXPECT_GT(neck, 0.0f) << "it wobbles";
+    ped->SetVehicle(nullptr);
+    delete vehicle;
+
     delete ped;
     EXPECT_EQ(M::RenderObjectCount(), instances) << "the instance went with the ped";
     CModelInfo::SetModelInfo(index, nullptr);
