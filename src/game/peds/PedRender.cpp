@@ -174,8 +174,8 @@ void CPed::SetUseMotionBlur(bool on) {
 bool CPed::ShouldUpdateAnim() {
     if (CEntity::ShouldUpdateAnim()) return true;
     if (m_pGrappleTarget != nullptr) return true;
-    // interim(game/peds): no ped holds an animated prop and no projected
-    // shadow reports itself visible yet; neither keeps a ped animating.
+    // interim(game/ai): the ped's memory keeps no animated prop in use yet.
+    // interim(game/visuals): no projected shadow reports itself visible yet.
     // The player's first-person view shows his own body.
     return IsPlayer() && CameraService().Mode() == kCameraModeFirstPerson;
 }
