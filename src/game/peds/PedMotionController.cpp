@@ -17,10 +17,10 @@
 namespace {
 
 // The effector slots, in order, by chain name.
-constexpr const char* kEffectorChains[CPed::kNumEffectors] = {"RightLeg", "LeftLeg", "Right", "LeftArm"};
-constexpr int kFirstArmSlot = 2;
+constexpr const char* kPedEffectorChains[CPed::kNumEffectors] = {"RightLeg", "LeftLeg", "Right", "LeftArm"};
+constexpr int kPedFirstArmSlot = 2;
 // Marks an arm effector as a reach driver's.
-constexpr uint32_t kReachEffectorBit = 1u << 29;
+constexpr uint32_t kPedReachEffectorBit = 1u << 29;
 
 }  // namespace
 
@@ -33,14 +33,14 @@ void CPed::InitEffectors() {
         for (unsigned int chain = 0; chain < hierarchy->m_numIKChains; ++chain) {
             const char* name = hierarchy->m_pIKChains[chain].m_szName;
             for (int slot = 0; slot < kNumEffectors; ++slot) {
-                if (m_apEffectors[slot] != nullptr || std::strcmp(name, kEffectorChains[slot]) != 0) continue;
+                if (m_apEffectors[slot] != nullptr || std::strcmp(name, kPedEffectorChains[slot]) != 0) continue;
                 RV_AnimationManager::AddIKEffector(object, chain, &m_apEffectors[slot]);
             }
         }
     }
     for (int arm = 0; arm < 2; ++arm) {
-        AM_IKEffector* effector = m_apEffectors[kFirstArmSlot + arm];
-        if (effector != nullptr) effector->m_nFlags |= kReachEffectorBit;
+        AM_IKEffector* effector = m_apEffectors[kPedFirstArmSlot + arm];
+        if (effector != nullptr) effector->m_nFlags |= kPedReachEffectorBit;
         if (m_apReachDrivers[arm] != nullptr) m_apReachDrivers[arm]->Bind(this, effector);
     }
     if (m_pFloorMotionDriver != nullptr) m_pFloorMotionDriver->SetPed(this);
@@ -67,7 +67,7 @@ CMatrix CPed::GetSceneGraphMatrix() {
 }
 
 AM_IKEffector* CPed::GetArmEffector(int arm) const {
-    return arm == kRightArm || arm == kLeftArm ? m_apEffectors[kFirstArmSlot + arm] : nullptr;
+    return arm == kRightArm || arm == kLeftArm ? m_apEffectors[kPedFirstArmSlot + arm] : nullptr;
 }
 
 ReachDriver* CPed::GetReachDriver(int arm) const {

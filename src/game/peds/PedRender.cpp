@@ -34,35 +34,35 @@ namespace {
 constexpr float fBikeNeckWobble = 0.2f;
 constexpr float fBikeBodyWobble = 0.1f;
 constexpr float fBikeUpperArmWobble = 0.2f;
-struct WobbleGroup {
+struct PedWobbleGroup {
     float k;
     int bones[3];
     int count;
 };
-constexpr WobbleGroup kWobbleGroups[] = {
+constexpr PedWobbleGroup kPedWobbleGroups[] = {
     {fBikeNeckWobble, {13, 0, 0}, 1},
     {fBikeBodyWobble, {19, 27, 10}, 3},
     {fBikeUpperArmWobble, {20, 28, 0}, 2},
 };
 
 // The hierarchy the ped's render object plays; null without one.
-AM_Hierarchy* PedHierarchy(const CPed& ped) {
+AM_Hierarchy* PedRenderHierarchy(const CPed& ped) {
     const AM_RenObj* object = ped.m_pAnimInstance;
     if (object == nullptr || object->m_pModel == nullptr) return nullptr;
     return const_cast<AM_Hierarchy*>(object->m_pModel->m_pHierarchy);
 }
 
-CAccessory* AccessoryOf(const CPed& ped, int i) {
+CAccessory* PedRenderAccessory(const CPed& ped, int i) {
     return ped.m_pAccessoryContainer != nullptr ? ped.m_pAccessoryContainer->GetAccessory(i) : nullptr;
 }
 
-int HeldWeaponModel(const CPed& ped) { return ped.m_pWeapon != nullptr ? ped.m_pWeapon->GetModelIndex() : -1; }
+int PedRenderWeaponModel(const CPed& ped) { return ped.m_pWeapon != nullptr ? ped.m_pWeapon->GetModelIndex() : -1; }
 
 // A uniform draw in [1 - spread, 1 + spread].
-float WobbleScale(float spread) { return 1.0f + spread * (2.0f * base::RandomReal() - 1.0f); }
+float PedRenderWobbleScale(float spread) { return 1.0f + spread * (2.0f * base::RandomReal() - 1.0f); }
 
 // The squared ped level-of-detail distance as a factor of the default.
-void SetPedLodDistanceSquared(float squared) {
+void PedRenderSetLodSquared(float squared) {
     const float s = gamehooks::LodDistanceMultiplier();
     const float standard = 60.0f * s * 60.0f * s;
     if (standard > 0.0f) gamehooks::ScalePedLodDistance(squared / standard);
@@ -81,7 +81,7 @@ void CPed::AddAnimGroupReference(int group) {
         if (ref.group != -1) continue;
         // A reference the manager did not add is not held, so that it is
         // never dropped for someone else.
-        AM_Hierarchy* hierarchy = PedHierarchy(*this);
+        AM_Hierarchy* hierarchy = PedRenderHierarchy(*this);
         if (hierarchy == nullptr ||
             RV_AnimationManager::AddRefToAnimGroup(hierarchy, static_cast<unsigned int>(group)) != 0) {
             return;
@@ -96,7 +96,7 @@ void CPed::RemoveAnimGroupReference(int group) {
     if (group < 0) return;
     for (AnimGroupRef& ref : m_aAnimGroupRefs) {
         if (ref.group != group) continue;
-        if (AM_Hierarchy* hierarchy = PedHierarchy(*this)) {
+        if (AM_Hierarchy* hierarchy = PedRenderHierarchy(*this)) {
             RV_AnimationManager::RemoveRefFromAnimGroup(hierarchy, static_cast<unsigned int>(group), 0);
         }
         ref = AnimGroupRef{};
@@ -104,7 +104,7 @@ void CPed::RemoveAnimGroupReference(int group) {
 }
 
 void CPed::RemoveAnimReferences() {
-    AM_Hierarchy* hierarchy = PedHierarchy(*this);
+    AM_Hierarchy* hierarchy = PedRenderHierarchy(*this);
     for (AnimGroupRef& ref : m_aAnimGroupRefs) {
         if (ref.group == -1) continue;
         if (hierarchy != nullptr) hierarchy->RemoveRefFromAnimGroup(static_cast<unsigned int>(ref.group), 0);
@@ -129,7 +129,7 @@ void CPed::AllocateMotionBlurMemory(int frames) {
     m_pBodyBlur->AllocateMemory(this, frames, CClumpMotionBlur::kMaxBlurredNodes);
     m_pWeaponBlur->AllocateMemory(m_pWeapon != nullptr ? m_pWeapon->GetObject() : nullptr, frames, 0);
     for (int i = 0; i < 2; ++i) {
-        CAccessory* accessory = AccessoryOf(*this, i);
+        CAccessory* accessory = PedRenderAccessory(*this, i);
         if (accessory == nullptr) continue;
         if (m_apAccessoryBlur[i] == nullptr) m_apAccessoryBlur[i] = new CClumpMotionBlur;
         m_apAccessoryBlur[i]->AllocateMemory(accessory, frames, 0);
@@ -165,7 +165,7 @@ void CPed::SetUseMotionBlur(bool on) {
     if (m_pBodyBlur != nullptr) m_pBodyBlur->StopMotionBlur();
     if (m_pWeaponBlur != nullptr) m_pWeaponBlur->StopMotionBlur();
     for (int i = 0; i < 2; ++i) {
-        if (m_apAccessoryBlur[i] != nullptr && AccessoryOf(*this, i) != nullptr) m_apAccessoryBlur[i]->StopMotionBlur();
+        if (m_apAccessoryBlur[i] != nullptr && PedRenderAccessory(*this, i) != nullptr) m_apAccessoryBlur[i]->StopMotionBlur();
     }
 }
 
@@ -219,7 +219,7 @@ bool CPed::IsNeverOffScreen() const {
 }
 
 bool CPed::HoldsLitFlashlight() const {
-    const int weaponModel = HeldWeaponModel(*this);
+    const int weaponModel = PedRenderWeaponModel(*this);
     return weaponModel >= 0 && weaponModel == MI_WEAPON_FLASHLIGHT && m_PedFlags.Get(kPedFlagFlashlightOn);
 }
 
@@ -238,9 +238,9 @@ void CPed::PreRender() {
     CVehicle* vehicle = m_pMyVehicle;
     if (vehicle != nullptr && s_bRidingWobble && m_pAnimInstance != nullptr) {
         const float f = DotProduct(vehicle->m_vecMoveSpeed, vehicle->GetForwardVector());
-        for (const WobbleGroup& group : kWobbleGroups) {
+        for (const PedWobbleGroup& group : kPedWobbleGroups) {
             const float spread = group.k * f;
-            const float sx = WobbleScale(spread), sy = WobbleScale(spread), sz = WobbleScale(spread);
+            const float sx = PedRenderWobbleScale(spread), sy = PedRenderWobbleScale(spread), sz = PedRenderWobbleScale(spread);
             for (int b = 0; b < group.count; ++b) {
                 CMatrix* m = m_pAnimInstance->EditJointMatrix(group.bones[b]);
                 if (m == nullptr) continue;
@@ -254,7 +254,7 @@ void CPed::PreRender() {
     if (weapon != nullptr) weapon->PreRender();
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->PreRenderAll();
 
-    const int weaponModel = HeldWeaponModel(*this);
+    const int weaponModel = PedRenderWeaponModel(*this);
     const bool riding = m_PedFlags.Get(kPedFlagSkateboarding) || (weaponModel >= 0 && weaponModel == MI_WEAPON_SKATEBOARD);
     if (riding && Progress().CurrentSeason() == kSeasonWinter && CGameState::IsOutSide(CGameState::currArea)) {
         DoSkateBoardEffect();
@@ -298,7 +298,7 @@ namespace {
 
 // Whether the player rides the back of a vehicle in the first-person view
 // (his weapon and accessories are then not drawn).
-bool FirstPersonRider(const CPed& ped) {
+bool PedRenderFirstPersonRider(const CPed& ped) {
     return ped.IsPlayer() && ped.m_pMyVehicle != nullptr && CameraService().Mode() == kCameraModeFirstPerson;
 }
 
@@ -310,7 +310,7 @@ void CPed::Render() {
     const bool weaponsShown = weaponsState == 1 || weaponsState == 2;
     if (weaponsShown) {
         const float s = gamehooks::LodDistanceMultiplier();
-        SetPedLodDistanceSquared(60.0f * s * 60.0f * s * CameraService().ZoomPercent());
+        PedRenderSetLodSquared(60.0f * s * 60.0f * s * CameraService().ZoomPercent());
     }
     auto restoreLod = [&] {
         if (weaponsShown) gamehooks::ScalePedLodDistance(1.0f);
@@ -327,7 +327,7 @@ void CPed::Render() {
 
     CEntity* weapon = m_pWeapon != nullptr ? m_pWeapon->GetObject() : nullptr;
     if (!m_bUseMotionBlur) {
-        if (!FirstPersonRider(*this)) {
+        if (!PedRenderFirstPersonRider(*this)) {
             if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->SetAllAlpha(m_nAttachmentAlpha);
             if (weapon != nullptr && weapon->m_nModelIndex >= 0) {
                 CQvlLights::SetPropsAmbientColors(1.0f);
@@ -339,7 +339,7 @@ void CPed::Render() {
                 m_pAccessoryContainer->SetAllAlpha(255);
             }
         }
-        if (vehicle != nullptr) SetPedLodDistanceSquared(75.0f * 75.0f);
+        if (vehicle != nullptr) PedRenderSetLodSquared(75.0f * 75.0f);
         CQvlLights::LightsUpload(7);
         CEntity::Render();
         if (vehicle != nullptr) gamehooks::ScalePedLodDistance(1.0f);
@@ -349,11 +349,11 @@ void CPed::Render() {
 
     if (m_pBodyBlur == nullptr || m_pBodyBlur->RenderClumpMotionBlur(this, true) <= 0) m_bUseMotionBlur = false;
     CQvlLights::LightsUpload(7);
-    if (!FirstPersonRider(*this) && weapon != nullptr && m_pWeaponBlur != nullptr) {
+    if (!PedRenderFirstPersonRider(*this) && weapon != nullptr && m_pWeaponBlur != nullptr) {
         m_pWeaponBlur->RenderClumpMotionBlur(weapon, true);
     }
     for (int i = 0; i < 2; ++i) {
-        CAccessory* accessory = AccessoryOf(*this, i);
+        CAccessory* accessory = PedRenderAccessory(*this, i);
         CClumpMotionBlur*& blur = m_apAccessoryBlur[i];
         if (blur != nullptr && accessory != nullptr) {
             blur->RenderClumpMotionBlur(accessory, true);

@@ -128,9 +128,9 @@ TEST(PedRenderWeapon, TheWeaponFadesFasterThanThePed) {
 }
 
 // A vehicle that says whether it is a bike.
-class TestVehicle : public CVehicle {
+class PedRenderVehicle : public CVehicle {
 public:
-    explicit TestVehicle(bool bike) : m_bBike(bike) {}
+    explicit PedRenderVehicle(bool bike) : m_bBike(bike) {}
     bool IsBike() const override { return m_bBike; }
     bool m_bBike;
 };
@@ -148,8 +148,8 @@ TEST_F(PedRender, PassengersFarFromTheCameraAreNotDrawnUnlessOnABike) {
         {true, false, false, 24.0f, true},  {false, false, false, 30.0f, true},
     };
     for (const Case& c : cases) {
-        TestVehicle* vehicle = nullptr;
-        if (c.inVehicle) vehicles.push_back(vehicle = new TestVehicle(c.bike));
+        PedRenderVehicle* vehicle = nullptr;
+        if (c.inVehicle) vehicles.push_back(vehicle = new PedRenderVehicle(c.bike));
         ped->SetVehicle(vehicle);
         if (!c.inVehicle) ped->m_pMyVehicle = nullptr;
         ped->m_nPedType = c.player ? 13 : 1;
@@ -215,7 +215,7 @@ TEST_F(PedRender, TheFlashlightShinesFromItsSocket) {
 }
 
 // A HUD whose conversation holds one ped.
-class Conversation : public IHudService {
+class PedRenderConversation : public IHudService {
 public:
     bool SocialVisible() const override { return false; }
     void TakeDownWeapons() override {}
@@ -230,7 +230,7 @@ TEST_F(PedRender, APedInAConversationCountsAsOnScreen) {
     SetCameraService(&TheCameraService());
     g_CameraManager.m_vecPosition = CVector(0, 0, 0);
     standins::SetViewRange(100.0f);
-    Conversation hud;
+    PedRenderConversation hud;
     SetHudService(&hud);
     CClump clump;
     ped->AttachToQvlObject(&clump);
