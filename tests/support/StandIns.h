@@ -129,11 +129,6 @@ inline int DamageTaken(const CVehicle& vehicle) { return vehicle.m_nInterimDamag
 inline int LastDamageWeapon(const CVehicle& vehicle) { return vehicle.m_nInterimLastDamageWeapon; }
 inline float LastDamage(const CVehicle& vehicle) { return vehicle.m_fInterimLastDamage; }
 
-// A ped's motion blur.
-inline int MotionBlurMemoryFrames(const CPed& ped) { return ped.m_nInterimBlurMemoryFrames; }
-inline const auto& MotionBlur(const CPed& ped) { return ped.m_InterimBlur; }
-inline bool UsesMotionBlur(const CPed& ped) { return ped.m_bInterimUseMotionBlur; }
-
 // Animation models: the sockets a model path is given, and forgetting
 // every model and socket.
 inline void DeclareAnimModel(const char* path, const AM_SocketOffSet* sockets, int count) {

@@ -28,6 +28,8 @@ public:
     CQuaternion GetRotation() const override { return m_qTarget; }
     // The ped's position.
     CVector GetPosition() const override;
+    MotionPed* GetPed() const { return m_pPed; }
+    void SetPed(MotionPed* ped) { m_pPed = ped; }
 
 private:
     // The up vector the ground asks for.

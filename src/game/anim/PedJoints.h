@@ -1,8 +1,13 @@
 #pragma once
-// interim(game/peds): each ped joint's parent comes from the ped's skeleton
-// with the peds' motion blur; until then no joint names a parent (-1), so
-// motion blur keeps every ped joint as a node of its own.
+// Each ped joint's parent, from the ped's own skeleton: the motion blur keeps
+// a ped's joints relative to their parents.
 #include <cstdint>
 
+struct AM_RenObj;
+
 constexpr int kNumPedJoints = 64;
-extern const int8_t g_PedJointParentIndices[kNumPedJoints];
+
+// The parent of each joint of the object's skeleton (-1 for none), as its
+// model instance worked them out, with their count; null (count 0) without
+// a skeleton.
+const int8_t* PedJointParentIndices(const AM_RenObj* object, int* count);

@@ -39,6 +39,11 @@ public:
 
     MotionPed* GetPed() const { return m_pPed; }
     AM_IKEffector* GetEffector() const { return m_pEffector; }
+    // A driver made before its ped had a skeleton gets both later.
+    void Bind(MotionPed* ped, AM_IKEffector* effector) {
+        m_pPed = ped;
+        m_pEffector = effector;
+    }
 
 private:
     // Hand in hand with the leader or follower; false when there is nothing

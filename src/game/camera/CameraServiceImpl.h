@@ -24,6 +24,9 @@ public:
     // interim(game/camera): the offset camera comes with the other cameras;
     // it is never the active one yet.
     bool IsOffsetCameraActive() const override { return false; }
+    // interim(game/camera): the zoom comes with the camera's field of view
+    // and zoom; the view reads as unzoomed.
+    float ZoomPercent() const override { return 1.0f; }
 };
 
 // The one instance game/flow installs.

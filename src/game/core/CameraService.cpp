@@ -22,6 +22,7 @@ public:
     void ResetActiveCameraWithDirection(const CVector&) override {}
     void Reset() override { m_fadeStatus = 0; }
     bool IsOffsetCameraActive() const override { return false; }
+    float ZoomPercent() const override { return 1.0f; }
 
 private:
     CMatrix m_matrix;

@@ -53,6 +53,8 @@ public:
     // Whether the offset camera is the active one (the player keeps the
     // alpha it has under it).
     virtual bool IsOffsetCameraActive() const = 0;
+    // How far the view is zoomed, as a fraction of the unzoomed (1).
+    virtual float ZoomPercent() const = 0;
 };
 
 // Null puts the resting answer back.

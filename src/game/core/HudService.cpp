@@ -8,6 +8,8 @@ public:
     void TakeDownWeapons() override {}
     void ClearBlipForEntity(int, int) override {}
     void InitFontPerFrame() override {}
+    bool IsPedInConversation(const CPed*) const override { return false; }
+    int WeaponsState() const override { return 0; }
 };
 
 NoHud sNoHud;

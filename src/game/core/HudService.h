@@ -2,6 +2,8 @@
 // What folders below the HUD read of it and ask of it, as one interface:
 // game/hud answers; game/flow installs the answer once at start-up. Until
 // then no HUD component shows and there is nothing to take down.
+class CPed;
+
 class IHudService {
 public:
     virtual ~IHudService() = default;
@@ -13,6 +15,11 @@ public:
     virtual void ClearBlipForEntity(int kind, int poolIndex) = 0;
     // The text drawing's state for a frame of its own.
     virtual void InitFontPerFrame() = 0;
+    // Whether a running conversation holds the ped (it then counts as on
+    // screen).
+    virtual bool IsPedInConversation(const CPed* ped) const = 0;
+    // The weapons element's state (1 and 2 while it is shown).
+    virtual int WeaponsState() const = 0;
 };
 
 // Null puts the empty HUD back.

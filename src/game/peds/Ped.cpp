@@ -16,6 +16,7 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "game/areas/TriggerManager.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
@@ -89,6 +90,8 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     if (m_pWeaponInventory != nullptr) m_pWeaponInventory->m_pPed = this;
 
     m_vecLastGroundedPosition = UNINITIALISED_POSITION;
+    m_pAnimInstance = &m_animObject;
+    m_animObject.m_nFlags |= AM_RenObj::kKeepVisSphere;
     const bool hasModel = modelIndex != static_cast<unsigned int>(-1);
     if (hasModel) {
         if (const CPedModelInfo* info = pedcategory::PedModelInfoOf(static_cast<int>(modelIndex))) {
@@ -129,6 +132,12 @@ int CPed::GetPoolIndex() const {
 void CPed::SetModelIndex(unsigned int index, bool create) {
     m_bIsDead = false;
     CPhysical::SetModelIndex(index, create);
+    if (m_pAnimInstance != nullptr) {
+        m_pAnimInstance->m_pPostAnimCallback = &CPed::AnimProcControlCB;
+        m_pAnimInstance->m_pUserData = this;
+    }
+    InitEffectors();
+    if (m_pMotionController != nullptr) m_pMotionController->Init(m_pAnimInstance, this);
     // The world refreshes this before every frame; until then it is where
     // the ped was bound.
     m_vecPreviousPosition = GetPosition();
@@ -136,6 +145,7 @@ void CPed::SetModelIndex(unsigned int index, bool create) {
 }
 
 void CPed::Clear() {
+    RemoveAnimReferences();
     ClearContacts();
     m_pMyVehicle = nullptr;
     m_pLastVehicle = nullptr;
@@ -222,6 +232,11 @@ CPed::~CPed() {
         }
     }
     g_TriggerManager.ClearEvents(this);
+    DeleteMotionBlurs();
+    RemoveAnimReferences();
+    // The instance goes with the object, before the member it lives in.
+    DeleteQvlObject();
+    m_pAnimInstance = nullptr;
 
     ReturnPedCompanion(CPools::ms_pReachDriverPool, m_apReachDrivers[1]);
     ReturnPedCompanion(CPools::ms_pReachDriverPool, m_apReachDrivers[0]);
@@ -283,13 +298,6 @@ void CPed::ClearContacts() {
 }
 
 void CPed::SetPedPositionInCar() { MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex); }
-void CPed::PostAnimProcessTracking() { MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex); }
-
-void CPed::SetMotionBlur(float spacing, float second, int frames, float startFade, float endFade, int count,
-                         int* joints) {
-    m_InterimBlur = InterimBlur{spacing, second, frames, startFade, endFade, count, {}};
-    for (int i = 0; i < 4 && joints != nullptr; ++i) m_InterimBlur.joints[i] = joints[i];
-}
 
 bool CPed::PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* at, CVector* vector,
                            ActionNode* node, bool flagC, const char* name, bool, float paramA, float paramB, bool flagA,

@@ -6,6 +6,8 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/MotionPed.h"
 #include "game/peds/HitRecord.h"
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
@@ -22,6 +24,7 @@
 struct AM_IKEffector;
 struct AM_RenObj;
 class CAttitudeSet;
+class CClumpMotionBlur;
 class CMotionController;
 class CPedActionTree;
 class CPedStatProfile;
@@ -35,7 +38,7 @@ class TargetingSystem;
 // Every character of the world, the player included: a physical entity with
 // its flags, stats and the companions it takes from their pools when made.
 // A companion whose pool is full stays null, and every user checks it.
-class CPed : public CPhysical {
+class CPed : public CPhysical, public MotionPed {
 public:
     static void* operator new(size_t) noexcept { return CPools::ms_pPedPool->New(); }
     static void operator delete(void* p) { CPools::ms_pPedPool->Delete(static_cast<CPed*>(p)); }
@@ -247,20 +250,17 @@ public:
 
     // interim(game/peds): what the world pass reads and calls of a ped: the
     // keep field, the transport link and the previous position are plain
-    // fields, and the seat placement and the tracking step after the
-    // animation pass only name themselves.
+    // fields, and the seat placement only names itself.
     uint8_t m_nKeep = 0;
     CEntity* m_pTransportLink = nullptr;
     CVector m_vecPreviousPosition;
     void SetPedPositionInCar();
-    void PostAnimProcessTracking();
 
-    // interim(game/peds): what the collision and motion-blur tracks read
-    // and write of a ped. The memory, accessory containers and
-    // attack words are plain members; the targeting system is a settable
-    // pointer; the special meter only adds up; in a vehicle means having
-    // one; the grapple kind is a plain word; the clump blur only keeps what
-    // it was asked (the blur itself is the render side's).
+    // interim(game/peds): what the collision tracks read and write of a
+    // ped. The memory, accessory containers and attack words are plain
+    // members; the targeting system is a settable pointer; the special meter
+    // only adds up; in a vehicle means having one; the grapple kind is a
+    // plain word.
     PedMemory m_PedMemory;
     PedMemory* GetPedMemory() { return &m_PedMemory; }
     TargetingSystem* GetTargetingSystem() const { return m_pTargetingSystem; }
@@ -276,20 +276,6 @@ public:
     bool m_bCollisionStarted = false;
     int32_t m_AttackWord = 0;
     int32_t m_InAttackWord = 0;
-    void AllocateMotionBlurMemory(int frames) { m_nInterimBlurMemoryFrames = frames; }
-    void SetMotionBlur(float spacing, float second, int frames, float startFade, float endFade, int count,
-                       int* joints);
-    void SetUseMotionBlur(bool on) { m_bInterimUseMotionBlur = on; }
-    struct InterimBlur {
-        float spacing = 0.0f, second = 0.0f;
-        int frames = 0;
-        float startFade = 0.0f, endFade = 0.0f;
-        int count = 0;
-        int joints[4] = {};
-    };
-    int m_nInterimBlurMemoryFrames = 0;
-    InterimBlur m_InterimBlur;
-    bool m_bInterimUseMotionBlur = false;
 
     // interim(game/peds): what area transitions set and call on the player:
     // the four flags are plain fields, the heading is the placeable's and
@@ -654,8 +640,103 @@ public:
     int GetAttitudeTo(const CPed* other) const;
 
     // Rendering and animation hooks.
+    // The animated render object the ped carries (m_pAnimInstance).
+    AM_RenObj m_animObject;
+    // Animation groups the ped keeps resident: each reference is dropped
+    // once it has gone unused for 20 seconds.
+    static constexpr int kNumAnimGroupRefs = 4;
+    static constexpr float kAnimGroupRefSeconds = 20.0f;
+    struct AnimGroupRef {
+        int32_t group = -1;  // -1: free
+        float secondsLeft = 0.0f;
+    };
+    AnimGroupRef m_aAnimGroupRefs[kNumAnimGroupRefs];
+    // Nothing when the group is held already or all four are in use.
+    void AddAnimGroupReference(int group);
+    void RemoveAnimGroupReference(int group);
+    // Every held group let go (hit reactions and Clear do this).
+    void RemoveAnimReferences();
+    // The per-frame count-down.
+    void UpdateAnimGroupReferences();
+
+    bool ShouldUpdateAnim() override;
+    void UpdateAnim() override;
+    void UpdateAnimPreRender() override;
+    bool CollidePostAnimUpdate() override;
+    // The spine control after the animation pass.
+    void PostAnimProcessTracking();
+    void PreRender() override;
+    void Render() override;
+    // The held flashlight's beam, from the ped's "FxNode" socket.
+    void UpdateFlashLight();
+    static constexpr float kFlashLightRange = 6.0f;
+    // A non-player in a car (not on a bike) is not drawn beyond this, times
+    // the camera's distance scale.
+    static constexpr float kInCarDrawDistance = 25.0f;
+    // The held weapon's alpha for the ped's: it fades out faster.
+    static int WeaponAlphaFor(int pedAlpha);
+    bool IsNeverOffScreen() const override;
+    bool HoldsLitFlashlight() const override;
+    // Riders' bones wobble with their vehicle's speed.
+    static inline bool s_bRidingWobble = true;
+    void DoSkateBoardEffect();
+
+    // Motion blur of the ped, its held weapon and its two accessories.
+    // AllocateMotionBlurMemory must run before the blur is started.
+    void AllocateMotionBlurMemory(int frames);
+    void SetMotionBlur(float spacing, float second, int frames, float startFade, float endFade, int count,
+                       int* joints);
+    // Off lets the trail play out: Render clears m_bUseMotionBlur once
+    // the body's trail is gone.
+    void SetUseMotionBlur(bool on);
+    void DeleteMotionBlurs();
+    bool m_bUseMotionBlur = false;
+    CClumpMotionBlur* m_pBodyBlur = nullptr;
+    CClumpMotionBlur* m_pWeaponBlur = nullptr;
+    CClumpMotionBlur* m_apAccessoryBlur[2] = {};
+    uint8_t m_nAttachmentAlpha = 255;
+    // Where pushes and teleports send the ped; the driven locomotion of
+    // UpdateAnimPreRender walks it there while a joint group moves it.
+    CVector m_vecPushTarget;
+    bool m_bDrivenLocomotion = false;
+
+    // The motion controller and its drivers on the ped.
+    // Binds the IK effectors of the render object's chains: legs "RightLeg"
+    // and "LeftLeg", arms "Right" and "LeftArm" (each arm to its reach
+    // driver), then the motion controller's.
+    void InitEffectors();
+    static constexpr int kNumEffectors = 4;  // right leg, left leg, right arm, left arm
+    AM_IKEffector* m_apEffectors[kNumEffectors] = {};
+    // Set while joint group A or B of the motion controller is active.
+    bool m_bMotionControllerAdjusting = false;
+    // The render object's post-animation step: the motion controller.
+    static void AnimProcControlCB(AM_RenObj* object, void* ped);
+
+    // What the motion controller and its drivers read of and do to the ped.
+    AM_RenObj* GetMotionObject() override { return m_pAnimInstance; }
+    bool IsMotionFlagSet(int flag) const override { return m_PedFlags.Get(flag); }
+    CMatrix GetPlacementMatrix() const override;
+    CMatrix GetSceneGraphMatrix() override;
+    CVector GetMotionVelocity() const override { return m_vecMoveSpeed; }
+    MotionPed* GetAllyLeader() const override;
+    MotionPed* GetAllyFollower() const override;
+    AM_IKEffector* GetArmEffector(int arm) const override;
+    ReachDriver* GetReachDriver(int arm) const override;
+    bool GetAnchorVehicle(CMatrix* matrix, CVector* offset) const override;
+    bool IsAnchorVehicleUnderfoot() const override;
+    bool HasStandingEntity() const override;
+    CVector GetWalkableGroundNormal() const override;
+    bool GetFootProbeContact(int probe, CVector* normal) const override;
+    void SetMotionControllerAdjusting(bool on) override { m_bMotionControllerAdjusting = on; }
+    void ApplyMotionFixUp(const CMatrix& upright, float heading, const CVector& velocity) override;
 
     // Motion tracks and the motion controller.
+    // What the motion tracks read: the companion's cycle record (null
+    // without one), a stat, and the motion intention.
+    AnimationCycleInfo* GetAnimationCycleInfo() override;
+    float GetMotionStat(int stat) const override { return static_cast<float>(GetStat(stat)); }
+    CVector GetMotionIntentionDirection() const override;
+    float GetMotionIntentionSpeed() const override { return GetMotionSpeed(); }
 
     // AI parts.
 

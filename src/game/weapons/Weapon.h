@@ -1,10 +1,13 @@
 #pragma once
 // interim(game/weapons): weapons.
 
+class CEntity;
 class CPed;
 
 class CWeapon {
 public:
+    // interim(game/weapons): a held weapon has no object of its own yet.
+    CEntity* GetObject() const { return nullptr; }
     static void InitialiseWeapons();
     static void RegisterCB();
     static void UpdateWeapons();

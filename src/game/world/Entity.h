@@ -156,6 +156,10 @@ public:
     virtual void UpdateAnimPreRender();
     virtual bool CollidePostAnimUpdate() { return false; }
     virtual bool ShouldUpdateAnim() { return !m_flags.Get(EF_OFF_SCREEN) || m_flags.Get(EF_ALWAYS_ANIMATE); }
+    // A ped a script keeps animating wherever the camera looks.
+    virtual bool IsNeverOffScreen() const { return false; }
+    // A ped whose held flashlight shines: its beam shows from further off.
+    virtual bool HoldsLitFlashlight() const { return false; }
     // Every drawn class chooses its own lights; the base leaves them as they are.
     virtual void SetupLighting() {}
     virtual void FlagToDestroyWhenNextProcessed() {}

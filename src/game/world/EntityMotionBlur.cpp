@@ -35,10 +35,7 @@ bool EntityMotionBlurPose(CEntity* entity, MotionBlurPose& out) {
             out.modelMatrix = &frame->m_world;
         }
     }
-    if (entity->GetType() == ENTITY_TYPE_PED) {
-        out.parents = g_PedJointParentIndices;
-        out.numParents = kNumPedJoints;
-    }
+    if (entity->GetType() == ENTITY_TYPE_PED) out.parents = PedJointParentIndices(entity->m_pAnimInstance, &out.numParents);
     return true;
 }
 

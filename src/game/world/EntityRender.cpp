@@ -14,6 +14,7 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
+#include "game/core/HudService.h"
 #include "game/progress/Pickups.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/streaming/ModelInfo.h"
@@ -43,6 +44,8 @@ int CEntity::iAlphaReference = 10;
 namespace {
 // A projectile's shadow fades out over this distance from the camera.
 constexpr float kProjectileShadowRange = 12.0f;
+// The smallest sphere a shining flashlight is tested with.
+constexpr float kFlashlightOnScreenRadius = 4.1509318f;
 }  // namespace
 
 bool CEntity::HasPreRenderEffects() const {
@@ -228,9 +231,12 @@ void CEntity::UpdateMatrix() {
 
 bool CEntity::GetIsOnScreen() {
     if (m_flags.Get(EF_ALWAYS_ON_SCREEN)) return true;
-    // interim(game/peds): conversations and flashlights come with
-    // their owners; the plain bound sphere is tested.
-    return CameraService().IsSphereVisible(GetBoundCentre(), GetBoundRadius());
+    float radius = GetBoundRadius();
+    if (GetType() == ENTITY_TYPE_PED) {
+        if (HudService().IsPedInConversation(GetEntityAsPed(this))) return true;
+        if (HoldsLitFlashlight()) radius = std::max(radius, kFlashlightOnScreenRadius);
+    }
+    return CameraService().IsSphereVisible(GetBoundCentre(), radius);
 }
 
 bool CEntity::GetIsOnScreenVisi() {
@@ -307,8 +313,11 @@ bool CEntity::IsVisible() {
 }
 
 void CEntity::RefreshOffScreen() {
-    // interim(game/peds): no ped is kept on screen by its own rule yet.
-    if (!m_flags.Get(EF_OFF_SCREEN)) m_flags.Set(EF_OFF_SCREEN, !GetIsOnScreen());
+    if (IsNeverOffScreen()) {
+        m_flags.Set(EF_OFF_SCREEN, false);
+    } else if (!m_flags.Get(EF_OFF_SCREEN)) {
+        m_flags.Set(EF_OFF_SCREEN, !GetIsOnScreen());
+    }
     // interim(game/visuals): no mirror reflection is ever drawn yet.
     if (m_flags.Get(EF_NEVER_OFF_SCREEN)) m_flags.Set(EF_OFF_SCREEN, false);
 }

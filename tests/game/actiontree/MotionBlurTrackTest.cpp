@@ -6,6 +6,7 @@
 
 #include "base/Hash.h"
 #include "engine/actiontree/CompressedActionTree.h"
+#include "engine/render/scenegraph/ClumpMotionBlur.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/anim/AnimationManager.h"
 #include "game/effects/MotionBlurManager.h"
@@ -160,21 +161,21 @@ TEST(BodyMotionBlurPrepare, JointsAreSortedAndFadesOrdered) {
 TEST_F(Blurs, BodyBlurStartsOnThePedAndStopsAtTheEnd) {
     Load("BodyMotionBlur s32 24 36 s32 28 20 s32 36 28 s32 40 4 f32 44 0.1 f32 48 10 f32 52 60 f32 56 2");
     ped->GetActionController()->Update(0.1f);
-    EXPECT_EQ(standins::MotionBlurMemoryFrames(*ped), 4);
-    const auto& blur = standins::MotionBlur(*ped);
-    EXPECT_FLOAT_EQ(blur.spacing, 0.1f);
-    EXPECT_FLOAT_EQ(blur.second, 2.0f);
-    EXPECT_EQ(blur.frames, 4);
-    EXPECT_FLOAT_EQ(blur.startFade, 60.0f);
-    EXPECT_FLOAT_EQ(blur.endFade, 10.0f);
-    EXPECT_EQ(blur.count, 4);
-    EXPECT_EQ(blur.joints[0], 20);
-    EXPECT_EQ(blur.joints[1], 28);
-    EXPECT_EQ(blur.joints[2], 36);
-    EXPECT_EQ(blur.joints[3], 36);  // the default third joint, after sorting
-    EXPECT_TRUE(standins::UsesMotionBlur(*ped));
+    // The ped here has no scene-graph object, so its blur keeps one matrix
+    // per frame and no blurred joints (the joints' order is tested above).
+    ASSERT_NE(ped->m_pBodyBlur, nullptr);
+    const CClumpMotionBlur& blur = *ped->m_pBodyBlur;
+    EXPECT_EQ(blur.GetFrameCapacity(), 4);
+    EXPECT_FLOAT_EQ(blur.GetSpacing(), 0.1f);
+    EXPECT_FLOAT_EQ(blur.GetSecond(), 2.0f);
+    EXPECT_EQ(blur.GetMaxFrames(), 4);
+    EXPECT_FLOAT_EQ(blur.GetStartFade(), 0.6f);
+    EXPECT_FLOAT_EQ(blur.GetEndFade(), 0.1f);
+    EXPECT_EQ(blur.GetStep(), 1);
+    EXPECT_TRUE(ped->m_bUseMotionBlur);
     ped->GetActionController()->Stop();
-    EXPECT_FALSE(standins::UsesMotionBlur(*ped));
+    EXPECT_EQ(blur.GetStep(), -1) << "the trail plays out";
+    EXPECT_TRUE(ped->m_bUseMotionBlur) << "until the ped's draw finds it gone";
 }
 
 }  // namespace

@@ -16,6 +16,15 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/IKEffector.h"
+#include "game/anim/JointConstraint.h"
+#include "game/anim/MotionController.h"
+#include "game/anim/FloorMotionDriver.h"
+#include "game/anim/ReachDriver.h"
+#include "game/peds/Ped.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/world/EntityMotionBlur.h"
+#include "engine/render/scenegraph/ClumpMotionBlur.h"
 #include "game/core/Pools.h"
 #include "game/streaming/AccessoryModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -263,6 +272,84 @@ TEST_F(StartupHumanoid, ABodyLeftBehindStartsItsBaseAnimationAgain) {
     CClump::Destroy(clump);
 }
 
+// A ped of a model the ped list names takes an instance of the humanoid:
+// its limbs' effectors by chain name, the arms' handed to its reach
+// drivers, its motion controller on the instance, and motion blur keeping
+// its joints under their skeleton's parents. Its end gives the instance
+// back.
+TEST_F(StartupHumanoid, APedOfTheHumanoidTakesItsLimbsAndController) {
+    CClump* clump = HumanoidClump();
+    ASSERT_EQ(M::SetDFF(m_model, clump), 0);
+    // The descriptions' stores, when no level made them here.
+    if (CModelInfo::ms_pedModelStore == nullptr) CModelInfo::Initialise();
+    int index = 1;
+    while (index < 1000 && CModelInfo::GetModelInfo(index) != nullptr) ++index;
+    CPedModelInfo* info = CModelInfo::AddPedModel(index, "TOWN_FOLK", false);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->m_pAnimModel, m_model);
+    const int instances = M::RenderObjectCount();
+
+    auto* ped = new CPed(index);
+    ASSERT_NE(ped, nullptr);
+    AM_RenObj* body = ped->m_pAnimInstance;
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(ped->m_pQvlObject, nullptr);
+    EXPECT_EQ(body->m_pPostAnimCallback, &CPed::AnimProcControlCB);
+    EXPECT_EQ(body->m_pUserData, ped);
+    const char* chains[] = {"RightLeg", "LeftLeg", "Right", "LeftArm"};
+    for (int slot = 0; slot < CPed::kNumEffectors; ++slot) {
+        ASSERT_NE(ped->m_apEffectors[slot], nullptr) << chains[slot];
+        EXPECT_STREQ(ped->m_apEffectors[slot]->m_pChain->m_szName, chains[slot]);
+        EXPECT_EQ((ped->m_apEffectors[slot]->m_nFlags >> 29) & 1u, slot >= 2 ? 1u : 0u) << chains[slot];
+    }
+    for (int arm : {MotionPed::kRightArm, MotionPed::kLeftArm}) {
+        ASSERT_NE(ped->m_apReachDrivers[arm], nullptr);
+        EXPECT_EQ(ped->m_apReachDrivers[arm]->GetPed(), ped);
+        EXPECT_EQ(ped->m_apReachDrivers[arm]->GetEffector(), ped->GetArmEffector(arm));
+    }
+    ASSERT_NE(ped->m_pMotionController, nullptr);
+    EXPECT_EQ(ped->m_pMotionController->GetObject(), body);
+    EXPECT_EQ(ped->m_pMotionController->GetIKGroupA().GetEffector(), ped->GetArmEffector(MotionPed::kRightArm));
+    EXPECT_EQ(ped->m_pMotionController->GetIKGroupB().GetEffector(), ped->GetArmEffector(MotionPed::kLeftArm));
+    EXPECT_EQ(ped->m_pFloorMotionDriver->GetPed(), ped);
+
+    MotionBlurPose pose;
+    ASSERT_TRUE(EntityMotionBlurPose(ped, pose));
+    ASSERT_EQ(pose.numParents, formats::kHumanoidJoints);
+    for (int j = 1; j < formats::kHumanoidJoints; ++j) {
+        EXPECT_EQ(pose.parents[j], formats::HumanoidJointAt(j).parent) << formats::HumanoidJointAt(j).name;
+    }
+
+    // Riding a vehicle at speed 1, the neck wobbles by up to 20 %, the body
+    // by up to 10 %; the root keeps its size.
+    auto* vehicle = new CVehicle;
+    ASSERT_NE(vehicle, nullptr);
+    vehicle->m_vecMoveSpeed = vehicle->GetForwardVector();
+    ped->SetVehicle(vehicle);
+    float neck = 0.0f;
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int j = 0; j < formats::kHumanoidJoints; ++j) body->EditJointMatrix(j)->SetUnity();
+        ped->PreRender();
+        const float x = body->GetJointMatrix(formats::kHjNeck)->right.Magnitude();
+        const float spine = body->GetJointMatrix(formats::kHjSpine)->forward.Magnitude();
+        EXPECT_GE(x, 0.8f - 1e-5f);
+        EXPECT_LE(x, 1.2f + 1e-5f);
+        EXPECT_GE(spine, 0.9f - 1e-5f);
+        EXPECT_LE(spine, 1.1f + 1e-5f);
+        EXPECT_FLOAT_EQ(body->GetJointMatrix(formats::kHjRoot)->up.Magnitude(), 1.0f);
+        neck += std::fabs(x - 1.0f);
+    }
+    EXPECT_GT(neck, 0.0f) << "it wobbles";
+    ped->SetVehicle(nullptr);
+    delete vehicle;
+
+    delete ped;
+    EXPECT_EQ(M::RenderObjectCount(), instances) << "the instance went with the ped";
+    CModelInfo::SetModelInfo(index, nullptr);
+    ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
+    CClump::Destroy(clump);
+}
+
 }  // namespace
 
 namespace {
@@ -274,6 +361,31 @@ TEST(StartupMotionControl, RegistersTheJointConstraintsDriverModel) {
     ASSERT_NE(model->m_pHierarchy, nullptr);
     EXPECT_EQ(model->m_pHierarchy->m_numJoints, 2u);
     EXPECT_NE(model->m_pHierarchy->m_nFlags & AM_Hierarchy::kLoaded, 0u) << "cached at start-up";
+    EXPECT_NE(model->m_nFlags & AM_Model::kClumpLoaded, 0u) << "its clump read from the disc";
+    ASSERT_NE(model->m_pClump, nullptr);
+}
+
+// A joint constraint drives its joint from an instance of that model: the
+// held pose puts the driver one metre above the placement.
+TEST(StartupMotionControl, AConstraintFollowsItsDriverObject) {
+    PrepareSkeletonHost();
+    CPools::Initialise();
+    auto* constraint = new JointConstraint;
+    ASSERT_NE(constraint, nullptr);
+    constraint->AddRef();
+    ASSERT_EQ(constraint->GetInitResult(), 0);
+    ASSERT_NE(constraint->GetDriverObject(), nullptr);
+    CMatrix placement;
+    placement.pos = CVector(3.0f, -2.0f, 0.5f);
+    constraint->SetMatrix(placement);
+    constraint->Update(0.05f);
+    constraint->Update(0.05f);  // half way through its blend in
+    const CVector at = constraint->GetPosition();
+    EXPECT_NEAR(at.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(at.y, -2.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 0.5f + formats::kMotionControlHeight, 1e-4f);
+    EXPECT_FLOAT_EQ(constraint->GetWeight(), 0.5f) << "its object has a pose";
+    constraint->Release();
 }
 
 }  // namespace

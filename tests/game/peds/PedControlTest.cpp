@@ -398,7 +398,7 @@ TEST_F(PedControl, ARiderGetsTheRideNodeOfItsVehicle) {
         others_.push_back(vehicle);
         vehicle->m_vehicleKind = c.kind;
         vehicle->m_nVehicleClass = c.cls;
-        CPed* ped = Ped({0.0f, 0.0f, 0.0f});
+        CPed* ped = Ped({0.0f, 0.0f, 5.0f});  // above the sea, whatever frame its liquid test takes
         ped->SetVehicle(vehicle);
         trace::Clear();
         trace::Enable(true);

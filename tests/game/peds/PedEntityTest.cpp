@@ -280,6 +280,8 @@ public:
     void TakeDownWeapons() override {}
     void ClearBlipForEntity(int kind, int poolIndex) override { cleared.emplace_back(kind, poolIndex); }
     void InitFontPerFrame() override {}
+    bool IsPedInConversation(const CPed*) const override { return false; }
+    int WeaponsState() const override { return 0; }
     std::vector<std::pair<int, int>> cleared;
 };
 

@@ -52,11 +52,7 @@ protected:
         scripts_.reset();
         BlockedRendering::getInstance().clearBlocked("DoorTransitionTest", __LINE__);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
-        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
-        for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
-        CIplStoreI::Shutdown();
-        DATManager::Shutdown();
-        sample_disc::Unmount(m_levelTextures);
+        sample_disc::EndLevel(m_levelTextures);
         CGame::currArea = 0;
     }
 

@@ -49,11 +49,7 @@ protected:
         m_said = testing::internal::GetCapturedStderr();
     }
     void TearDown() override {
-        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
-        for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
-        CIplStoreI::Shutdown();
-        DATManager::Shutdown();
-        sample_disc::Unmount(m_levelTextures);
+        sample_disc::EndLevel(m_levelTextures);
     }
     static int Buildings() { return CPools::ms_pBuildingPool->GetNoOfUsedSpaces(); }
     // The slots a point of the main map needs, by the slots' rectangles.

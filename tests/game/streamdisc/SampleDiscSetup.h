@@ -96,6 +96,17 @@ inline void Unmount(CTexDictionary* levelTextures) {
     platform::DiscShutdown();
 }
 
+// The end of a level StartLevel began: what streamed in and every
+// placement slot given back, the world data shut down and the disc
+// unmounted.
+inline void EndLevel(CTexDictionary* levelTextures) {
+    RemoveStreamed(StreamIndex::kFirstLip);
+    for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
+    CIplStoreI::Shutdown();
+    DATManager::Shutdown();
+    Unmount(levelTextures);
+}
+
 // Requests the index (every frame unless it is a lasting request) and runs
 // frames until it is loaded; false after a generous bound.
 inline bool UpdateUntilLoaded(int index, int flags) {

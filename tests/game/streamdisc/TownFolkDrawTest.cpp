@@ -43,6 +43,7 @@
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownModels.h"
 #include "SampleDiscSetup.h"
+#include "StreetView.h"
 #include "game/camera/CameraServiceImpl.h"
 
 namespace {
@@ -51,46 +52,19 @@ namespace {
 // where the camera looks at him from: the street's middle, at eye height.
 const CVector kFolk(-56.5f, -396.5f, 0.16f);
 const CVector kEye(kFolk.x + 2.0f, kFolk.y + 7.0f, 1.6f);
-const GXColor kClear{30, 60, 200, 255};
 
-class TownFolkDraw : public rendertest::RenderWorldTest {
+class TownFolkDraw : public StreetView {
 protected:
     void SetUp() override {
-        RenderWorldTest::SetUp();
-        CAtomic::Init();
         // As start-up does: the animation manager and the world props' model
         // list, before the level names its props' models.
-        ASSERT_NO_FATAL_FAILURE(sample_disc::StartLevel(&m_levelTextures, [] {
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
             RV_AnimationManager::Init();
             RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
         }));
-        CRenderer::Init();
-        CVisibilityPlugins::Initialise();
         m_folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
         ASSERT_GE(m_folkModel, 0);
-
-        m_camera = CCamera::Create(640, 480, false);
-        ASSERT_NE(m_camera, nullptr);
-        CameraSize(m_camera, nullptr, 0.7f, 4.0f / 3.0f);
-        m_camera->m_fNearClip = 0.5f;
-        m_camera->m_fFarClip = 300.0f;
-        g_CameraManager.SetQvlCamera(m_camera);
-        g_CameraManager.m_vecPosition = kEye;
-        standins::SetCameraTarget(CVector(kFolk.x, kFolk.y, 0.9f));
-        standins::PlaceViewpoint();
-        SetCameraService(&TheCameraService());  // the view, as the stages install it
-    }
-    void TearDown() override {
-        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
-        for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
-        CIplStoreI::Shutdown();
-        DATManager::Shutdown();
-        sample_disc::Unmount(m_levelTextures);
-        SetCameraService(nullptr);
-        g_CameraManager.SetQvlCamera(nullptr);
-        CCamera::Destroy(m_camera);
-        CVisibilityPlugins::Shutdown();
-        CRenderer::Shutdown();
+        Look(kEye, kFolk);
     }
 
     // Loads the slots round a point and everything they place.
@@ -119,24 +93,6 @@ protected:
             if (p != nullptr && p->m_nModelIndex == m_folkModel) found.push_back(p);
         }
         return found;
-    }
-
-    // One frame's world: the lists built (models they ask for streamed in,
-    // then built again) and drawn over a cleared picture.
-    void DrawFrame(const char* dumpName) {
-        for (int pass = 0; pass < 3; ++pass) {
-            CRenderer::ConstructRenderList();
-            CStreaming::LoadAllRequestedModels(false);
-        }
-        m_camera->BeginUpdate(true);
-        GXSetCopyClear(kClear, 0xFFFFFF);
-        platform::Framebuffer picture;
-        GXCopyDisp(picture, GX_TRUE);
-        CRenderer::PreRender(false);
-        // The frame's states, as the game's world frame sets them.
-        DefinedState();
-        RenderScene();
-        rendertest::DumpEfbPicture(dumpName);
     }
 
     std::vector<uint32_t> Picture() const {
@@ -200,8 +156,6 @@ protected:
         EXPECT_GT(d.bottom, 240);
     }
 
-    CTexDictionary* m_levelTextures = nullptr;
-    CCamera* m_camera = nullptr;
     int m_folkModel = -1;
 };
 

@@ -49,6 +49,20 @@ SampleMotionControl BuildSampleMotionControl() {
     out.model.name = kMotionControlModel;
     out.model.hierarchy = kMotionControlHierarchy;
 
+    // The skeleton hangs below the root frame, as on every animated clump:
+    // the root, then the driver as its only child (the last leaf).
+    ModelHierarchy skeleton;
+    for (int j = 0; j < 2; ++j) {
+        ModelHierarchyNode node;
+        node.id = j;
+        node.index = j;
+        node.flags = j == 0 ? 0 : 1;
+        node.t = {h.skeleton[size_t(j)][0], h.skeleton[size_t(j)][1], h.skeleton[size_t(j)][2]};
+        skeleton.nodes.push_back(node);
+    }
+    out.clump.frames = {{"MOT_CTRL", -1}, {"Root", 0}};
+    out.clump.frames[1].hierarchy = skeleton;
+
     return out;
 }
 
@@ -61,6 +75,7 @@ bool GenerateSampleMotionControl(DiscBuild& build) {
     bool ok = build.WriteFile(formats::kMotionControlHierarchyFile, formats::WriteHxd(m.hierarchy));
     ok = build.WriteFile(formats::kMotionControlGroupFile, m.groupFile) && ok;
     ok = build.WriteFile(formats::kMotionControlModelFile, formats::WriteMxd(m.model)) && ok;
+    ok = build.WriteFile(formats::kMotionControlClumpFile, formats::WriteModel({m.clump})) && ok;
     return ok;
 }
 

@@ -81,6 +81,7 @@ public:
     int GetBlurredNodeCount() const { return m_blurredCount; }
     const int32_t* GetBlurredNodes() const { return m_pBlurredNodes; }
     float GetSpacing() const { return m_spacing; }
+    float GetSecond() const { return m_second; }
     float GetStartFade() const { return m_startFade; }
     float GetEndFade() const { return m_endFade; }
     // Frame f, node n; null outside the frames made.

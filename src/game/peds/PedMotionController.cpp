@@ -1,0 +1,108 @@
+// The ped as the motion controller and its drivers see it: its arm and leg
+// effectors, the controller's set-up and per-frame step, and the answers
+// the drivers read.
+#include <cstring>
+
+#include "base/General.h"
+#include "base/Timer.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
+#include "game/anim/AnimationManager.h"
+#include "game/anim/FloorMotionDriver.h"
+#include "game/anim/IKEffector.h"
+#include "game/anim/MotionController.h"
+#include "game/anim/ReachDriver.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedActionTree.h"
+
+namespace {
+
+// The effector slots, in order, by chain name.
+constexpr const char* kPedEffectorChains[CPed::kNumEffectors] = {"RightLeg", "LeftLeg", "Right", "LeftArm"};
+constexpr int kPedFirstArmSlot = 2;
+// Marks an arm effector as a reach driver's.
+constexpr uint32_t kPedReachEffectorBit = 1u << 29;
+
+}  // namespace
+
+void CPed::InitEffectors() {
+    AM_RenObj* object = m_pAnimInstance;
+    for (AM_IKEffector*& effector : m_apEffectors) effector = nullptr;
+    const AM_Hierarchy* hierarchy =
+        object != nullptr && object->m_pModel != nullptr ? object->m_pModel->m_pHierarchy : nullptr;
+    if (hierarchy != nullptr && hierarchy->m_pIKChains != nullptr) {
+        for (unsigned int chain = 0; chain < hierarchy->m_numIKChains; ++chain) {
+            const char* name = hierarchy->m_pIKChains[chain].m_szName;
+            for (int slot = 0; slot < kNumEffectors; ++slot) {
+                if (m_apEffectors[slot] != nullptr || std::strcmp(name, kPedEffectorChains[slot]) != 0) continue;
+                RV_AnimationManager::AddIKEffector(object, chain, &m_apEffectors[slot]);
+            }
+        }
+    }
+    for (int arm = 0; arm < 2; ++arm) {
+        AM_IKEffector* effector = m_apEffectors[kPedFirstArmSlot + arm];
+        if (effector != nullptr) effector->m_nFlags |= kPedReachEffectorBit;
+        if (m_apReachDrivers[arm] != nullptr) m_apReachDrivers[arm]->Bind(this, effector);
+    }
+    if (m_pFloorMotionDriver != nullptr) m_pFloorMotionDriver->SetPed(this);
+    if (m_pMotionController != nullptr) m_pMotionController->InitEffectors();
+}
+
+void CPed::AnimProcControlCB(AM_RenObj*, void* user) {
+    auto* ped = static_cast<CPed*>(user);
+    if (ped == nullptr) return;
+    // The feet's IK (movement) runs here too, before the controller.
+    if (ped->m_pMotionController != nullptr) ped->m_pMotionController->Update(CTimer::ms_fTimeStep / 50.0f);
+}
+
+CMatrix CPed::GetPlacementMatrix() const {
+    CMatrix m;
+    GetTransform(&m);
+    return m;
+}
+
+CMatrix CPed::GetSceneGraphMatrix() {
+    UpdateQvlMatrix();
+    if (const CMatrix* m = GetQvlMatrix()) return *m;
+    return GetPlacementMatrix();
+}
+
+AM_IKEffector* CPed::GetArmEffector(int arm) const {
+    return arm == kRightArm || arm == kLeftArm ? m_apEffectors[kPedFirstArmSlot + arm] : nullptr;
+}
+
+ReachDriver* CPed::GetReachDriver(int arm) const {
+    return arm == kRightArm || arm == kLeftArm ? m_apReachDrivers[arm] : nullptr;
+}
+
+// interim(game/ai): the ally part comes with the ped AI; no ped leads or
+// follows another by the hand yet.
+MotionPed* CPed::GetAllyLeader() const { return nullptr; }
+MotionPed* CPed::GetAllyFollower() const { return nullptr; }
+// interim(game/peds): anchoring to vehicles and the collision pass's ground
+// contact come with their own steps; until then the ped holds on to no
+// vehicle and stands on flat ground touched by no probe.
+bool CPed::GetAnchorVehicle(CMatrix*, CVector*) const { return false; }
+bool CPed::IsAnchorVehicleUnderfoot() const { return false; }
+bool CPed::HasStandingEntity() const { return false; }
+CVector CPed::GetWalkableGroundNormal() const { return CVector(0.0f, 0.0f, 1.0f); }
+bool CPed::GetFootProbeContact(int, CVector*) const { return false; }
+
+void CPed::ApplyMotionFixUp(const CMatrix& upright, float heading, const CVector& velocity) {
+    SetPosition(upright.pos);
+    SetHeading(heading);
+    UpdateQvlMatrix();
+    m_fCurrentHeading = CGeneral::LimitRadianAngle(heading);
+    ResetMotionIntentionDirection();
+    m_vecMoveSpeed = velocity;
+    // The root rotation of the movement is reset to the identity with the
+    // movement's fields.
+}
+
+AnimationCycleInfo* CPed::GetAnimationCycleInfo() {
+    return m_pPedActionTree != nullptr ? &m_pPedActionTree->m_CycleInfo : nullptr;
+}
+
+CVector CPed::GetMotionIntentionDirection() const {
+    return m_pPedActionTree != nullptr ? m_pPedActionTree->m_vecMotionIntentionDirection : CVector(0.0f, 0.0f, 0.0f);
+}

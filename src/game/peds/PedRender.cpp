@@ -1,0 +1,386 @@
+// The ped's render and animation hooks: the animation groups it keeps
+// resident, its motion blur, the steps around its animation and its draw.
+#include <algorithm>
+#include <cmath>
+
+#include "base/Hash.h"
+#include "base/Random.h"
+#include "base/Timer.h"
+#include "engine/render/scenegraph/ClumpMotionBlur.h"
+#include "engine/render/scenegraph/NrBase.h"
+#include "engine/render/scenegraph/QvlLights.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
+#include "game/anim/AnimationManager.h"
+#include "game/anim/CutsceneMgr.h"
+#include "game/anim/motion/MotionTrack.h"
+#include "game/collision/ColModel.h"
+#include "game/core/CameraService.h"
+#include "game/core/GameHooks.h"
+#include "game/core/GameState.h"
+#include "game/core/HudService.h"
+#include "game/core/ModelIndices.h"
+#include "game/core/Progress.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedActionTree.h"
+#include "game/visuals/FlashLights.h"
+#include "game/visuals/ProjectedShadows.h"
+#include "game/weapons/Weapon.h"
+#include "game/world/Accessory.h"
+#include "game/world/AccessoryContainer.h"
+#include "game/world/World.h"
+
+namespace {
+
+// Riding wobble: how far each group of bones may be scaled per unit of the
+// vehicle's forward speed.
+constexpr float fBikeNeckWobble = 0.2f;
+constexpr float fBikeBodyWobble = 0.1f;
+constexpr float fBikeUpperArmWobble = 0.2f;
+struct PedWobbleGroup {
+    float k;
+    int bones[3];
+    int count;
+};
+constexpr PedWobbleGroup kPedWobbleGroups[] = {
+    {fBikeNeckWobble, {13, 0, 0}, 1},
+    {fBikeBodyWobble, {19, 27, 10}, 3},
+    {fBikeUpperArmWobble, {20, 28, 0}, 2},
+};
+
+// The hierarchy the ped's render object plays; null without one.
+AM_Hierarchy* PedRenderHierarchy(const CPed& ped) {
+    const AM_RenObj* object = ped.m_pAnimInstance;
+    if (object == nullptr || object->m_pModel == nullptr) return nullptr;
+    return const_cast<AM_Hierarchy*>(object->m_pModel->m_pHierarchy);
+}
+
+CAccessory* PedRenderAccessory(const CPed& ped, int i) {
+    return ped.m_pAccessoryContainer != nullptr ? ped.m_pAccessoryContainer->GetAccessory(i) : nullptr;
+}
+
+int PedRenderWeaponModel(const CPed& ped) { return ped.m_pWeapon != nullptr ? ped.m_pWeapon->GetModelIndex() : -1; }
+
+// A uniform draw in [1 - spread, 1 + spread].
+float PedRenderWobbleScale(float spread) { return 1.0f + spread * (2.0f * base::RandomReal() - 1.0f); }
+
+// The squared ped level-of-detail distance as a factor of the default.
+void PedRenderSetLodSquared(float squared) {
+    const float s = gamehooks::LodDistanceMultiplier();
+    const float standard = 60.0f * s * 60.0f * s;
+    if (standard > 0.0f) gamehooks::ScalePedLodDistance(squared / standard);
+}
+
+}  // namespace
+
+// ----- Animation groups kept resident.
+
+void CPed::AddAnimGroupReference(int group) {
+    if (group < 0) return;
+    for (const AnimGroupRef& ref : m_aAnimGroupRefs) {
+        if (ref.group == group) return;
+    }
+    for (AnimGroupRef& ref : m_aAnimGroupRefs) {
+        if (ref.group != -1) continue;
+        // A reference the manager did not add is not held, so that it is
+        // never dropped for someone else.
+        AM_Hierarchy* hierarchy = PedRenderHierarchy(*this);
+        if (hierarchy == nullptr ||
+            RV_AnimationManager::AddRefToAnimGroup(hierarchy, static_cast<unsigned int>(group)) != 0) {
+            return;
+        }
+        ref.group = group;
+        ref.secondsLeft = kAnimGroupRefSeconds;
+        return;
+    }
+}
+
+void CPed::RemoveAnimGroupReference(int group) {
+    if (group < 0) return;
+    for (AnimGroupRef& ref : m_aAnimGroupRefs) {
+        if (ref.group != group) continue;
+        if (AM_Hierarchy* hierarchy = PedRenderHierarchy(*this)) {
+            RV_AnimationManager::RemoveRefFromAnimGroup(hierarchy, static_cast<unsigned int>(group), 0);
+        }
+        ref = AnimGroupRef{};
+    }
+}
+
+void CPed::RemoveAnimReferences() {
+    AM_Hierarchy* hierarchy = PedRenderHierarchy(*this);
+    for (AnimGroupRef& ref : m_aAnimGroupRefs) {
+        if (ref.group == -1) continue;
+        if (hierarchy != nullptr) hierarchy->RemoveRefFromAnimGroup(static_cast<unsigned int>(ref.group), 0);
+        ref = AnimGroupRef{};
+    }
+}
+
+void CPed::UpdateAnimGroupReferences() {
+    const float step = CTimer::ms_fTimeStep / 50.0f;
+    for (AnimGroupRef& ref : m_aAnimGroupRefs) {
+        if (ref.group == -1 || !(ref.secondsLeft > 0.0f)) continue;
+        ref.secondsLeft = std::max(ref.secondsLeft - step, 0.0f);
+        if (ref.secondsLeft == 0.0f) RemoveAnimGroupReference(ref.group);
+    }
+}
+
+// ----- Motion blur.
+
+void CPed::AllocateMotionBlurMemory(int frames) {
+    if (m_pBodyBlur == nullptr) m_pBodyBlur = new CClumpMotionBlur;
+    if (m_pWeaponBlur == nullptr) m_pWeaponBlur = new CClumpMotionBlur;
+    m_pBodyBlur->AllocateMemory(this, frames, CClumpMotionBlur::kMaxBlurredNodes);
+    m_pWeaponBlur->AllocateMemory(m_pWeapon != nullptr ? m_pWeapon->GetObject() : nullptr, frames, 0);
+    for (int i = 0; i < 2; ++i) {
+        CAccessory* accessory = PedRenderAccessory(*this, i);
+        if (accessory == nullptr) continue;
+        if (m_apAccessoryBlur[i] == nullptr) m_apAccessoryBlur[i] = new CClumpMotionBlur;
+        m_apAccessoryBlur[i]->AllocateMemory(accessory, frames, 0);
+    }
+}
+
+void CPed::DeleteMotionBlurs() {
+    delete m_pBodyBlur;
+    delete m_pWeaponBlur;
+    m_pBodyBlur = m_pWeaponBlur = nullptr;
+    for (CClumpMotionBlur*& blur : m_apAccessoryBlur) {
+        delete blur;
+        blur = nullptr;
+    }
+}
+
+void CPed::SetMotionBlur(float spacing, float second, int frames, float startFade, float endFade, int count,
+                         int* joints) {
+    // Without its memory there is nothing to start (the track allocates
+    // it first).
+    if (m_pBodyBlur != nullptr) m_pBodyBlur->StartMotionBlur(spacing, second, frames, startFade, endFade, count, joints);
+    if (m_pWeaponBlur != nullptr) m_pWeaponBlur->StartMotionBlur(spacing, second, frames, startFade, endFade, 0, nullptr);
+    for (CClumpMotionBlur* blur : m_apAccessoryBlur) {
+        if (blur != nullptr) blur->StartMotionBlur(spacing, second, frames, startFade, endFade, 0, nullptr);
+    }
+}
+
+void CPed::SetUseMotionBlur(bool on) {
+    if (on) {
+        m_bUseMotionBlur = true;
+        return;
+    }
+    if (m_pBodyBlur != nullptr) m_pBodyBlur->StopMotionBlur();
+    if (m_pWeaponBlur != nullptr) m_pWeaponBlur->StopMotionBlur();
+    for (int i = 0; i < 2; ++i) {
+        if (m_apAccessoryBlur[i] != nullptr && PedRenderAccessory(*this, i) != nullptr) m_apAccessoryBlur[i]->StopMotionBlur();
+    }
+}
+
+// ----- Animation steps.
+
+bool CPed::ShouldUpdateAnim() {
+    if (CEntity::ShouldUpdateAnim()) return true;
+    if (m_pGrappleTarget != nullptr) return true;
+    // interim(game/ai): the ped's memory keeps no animated prop in use yet.
+    // interim(game/visuals): no projected shadow reports itself visible yet.
+    // The player's first-person view shows his own body.
+    return IsPlayer() && CameraService().Mode() == kCameraModeFirstPerson;
+}
+
+void CPed::UpdateAnim() {
+    // Each layer's master locomotion track keeps its cycle time before the
+    // step, so its followers stay in phase with it.
+    if (m_pAnimInstance != nullptr) {
+        for (int layer = 0; layer < AM_RenObj::kLayers; ++layer) {
+            if (AM_MotionTrack* master = AM_MotionTrack::GetMasterLoco(m_pAnimInstance, layer)) {
+                master->SetCurrentCycleTime();
+            }
+        }
+    }
+    CEntity::UpdateAnim();
+}
+
+void CPed::UpdateAnimPreRender() {
+    CEntity::UpdateAnimPreRender();
+    if (m_pAnimInstance == nullptr) return;
+    // The held weapon's matrix follows once weapons have objects of their
+    // own (CWeapon::GetObject).
+    if (!m_bMotionControllerAdjusting || !m_bDrivenLocomotion || m_pPedActionTree == nullptr) return;
+    AnimationCycleInfo& cycle = m_pPedActionTree->m_CycleInfo;
+    CVector d = GetPosition() - m_vecPushTarget;
+    d.z = 0.0f;
+    const float length = d.Magnitude();
+    if (!(length > 0.02f)) {
+        cycle.m_fCycleValue4 = 0.0f;
+        return;
+    }
+    const float step = CTimer::ms_fTimeStep;
+    cycle.m_fCycleValue4 = step > 0.0f ? length * 50.0f / step : 0.0f;
+    cycle.m_Direction = d * (1.0f / length);
+    m_pPedActionTree->m_vecMotionIntentionDirection = cycle.m_Direction;
+}
+
+bool CPed::CollidePostAnimUpdate() { return m_PedFlags.Get(kPedFlagAnchoredToVehicle); }
+
+void CPed::PostAnimProcessTracking() {
+    // interim(game/peds): the spine control comes with its own Part; the
+    // step only names itself.
+    MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex);
+}
+
+// ----- Drawing.
+
+bool CPed::IsNeverOffScreen() const {
+    // interim(game/peds): the script's never-off-screen count comes with the
+    // state queries (G_PedNeverOffScreen answers here); no ped asks yet.
+    return false;
+}
+
+bool CPed::HoldsLitFlashlight() const {
+    const int weaponModel = PedRenderWeaponModel(*this);
+    return weaponModel >= 0 && weaponModel == MI_WEAPON_FLASHLIGHT && m_PedFlags.Get(kPedFlagFlashlightOn);
+}
+
+int CPed::WeaponAlphaFor(int pedAlpha) {
+    if (pedAlpha >= 255) return pedAlpha;
+    return std::max(pedAlpha - (255 - pedAlpha) / 4, 0);
+}
+
+void CPed::PreRender() {
+    CEntity* weapon = m_pWeapon != nullptr ? m_pWeapon->GetObject() : nullptr;
+    if (IsPlayer() && weapon != nullptr && weapon->m_pQvlObject != nullptr && weapon->m_pQvlObject->m_type == 2) {
+        weapon->SetQvlObjectAlpha(WeaponAlphaFor(m_nAlpha));
+    }
+    CProjectedShadows::addEntity(this);
+
+    CVehicle* vehicle = m_pMyVehicle;
+    if (vehicle != nullptr && s_bRidingWobble && m_pAnimInstance != nullptr) {
+        const float f = DotProduct(vehicle->m_vecMoveSpeed, vehicle->GetForwardVector());
+        for (const PedWobbleGroup& group : kPedWobbleGroups) {
+            const float spread = group.k * f;
+            const float sx = PedRenderWobbleScale(spread), sy = PedRenderWobbleScale(spread), sz = PedRenderWobbleScale(spread);
+            for (int b = 0; b < group.count; ++b) {
+                CMatrix* m = m_pAnimInstance->EditJointMatrix(group.bones[b]);
+                if (m == nullptr) continue;
+                m->right *= sx;
+                m->forward *= sy;
+                m->up *= sz;
+            }
+        }
+    }
+
+    if (weapon != nullptr) weapon->PreRender();
+    if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->PreRenderAll();
+
+    const int weaponModel = PedRenderWeaponModel(*this);
+    const bool riding = m_PedFlags.Get(kPedFlagSkateboarding) || (weaponModel >= 0 && weaponModel == MI_WEAPON_SKATEBOARD);
+    if (riding && Progress().CurrentSeason() == kSeasonWinter && CGameState::IsOutSide(CGameState::currArea)) {
+        DoSkateBoardEffect();
+    }
+}
+
+void CPed::DoSkateBoardEffect() {
+    // interim(game/peds): the skateboard's trail comes with bumps, pushes
+    // and dives; it only names itself.
+    MARROWFEN_TRACE("CPed::DoSkateBoardEffect", m_nModelIndex);
+}
+
+void CPed::UpdateFlashLight() {
+    CMatrix socket;
+    if (!G_GetSocketMat(this, HashUCstring("FxNode"), &socket, false)) return;
+    const CVector p = socket.pos;
+    CVector d = socket.forward;
+    d.Normalize();
+    flLight light;
+    light.position = p;
+    light.direction = d;
+    light.intensity = 1.0f;
+    const float colours[3][4] = {{36, 31, 24, 255}, {24, 17, 6, 255}, {36, 31, 24, 220}};
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < 4; ++k) light.colours[c][k] = colours[c][k] / 255.0f;
+    }
+    light.values[0] = 1.0f;
+    light.values[1] = 3.0f;
+    light.range = kFlashLightRange;
+    CColPoint point;
+    CEntity* hit = nullptr;
+    const int everything = CWorld::QUERY_BUILDINGS | CWorld::QUERY_VEHICLES | CWorld::QUERY_PEDS |
+                           CWorld::QUERY_OBJECTS | CWorld::QUERY_DUMMIES;
+    if (CWorld::ProcessLineOfSight(p, p + d * kFlashLightRange, point, hit, everything)) {
+        light.intensity = 1.1f * (point.m_point - p).Magnitude() / kFlashLightRange;
+    }
+    g_FlashLights.AddLight(light);
+}
+
+namespace {
+
+// Whether the player rides the back of a vehicle in the first-person view
+// (his weapon and accessories are then not drawn).
+bool PedRenderFirstPersonRider(const CPed& ped) {
+    return ped.IsPlayer() && ped.m_pMyVehicle != nullptr && CameraService().Mode() == kCameraModeFirstPerson;
+}
+
+}  // namespace
+
+void CPed::Render() {
+    if (CCutsceneMgr::ms_running || m_flags.Get(EF_NOT_DRAWN)) return;
+    const int weaponsState = HudService().WeaponsState();
+    const bool weaponsShown = weaponsState == 1 || weaponsState == 2;
+    if (weaponsShown) {
+        const float s = gamehooks::LodDistanceMultiplier();
+        PedRenderSetLodSquared(60.0f * s * 60.0f * s * CameraService().ZoomPercent());
+    }
+    auto restoreLod = [&] {
+        if (weaponsShown) gamehooks::ScalePedLodDistance(1.0f);
+    };
+    CVehicle* vehicle = m_pMyVehicle;
+    if (!IsPlayer() && vehicle != nullptr && !vehicle->IsBike()) {
+        const float range = kInCarDrawDistance * gamehooks::LodDistanceMultiplier();
+        if ((GetPosition() - CameraService().Position()).MagnitudeSqr() > range * range) {
+            restoreLod();
+            return;
+        }
+    }
+    if (HoldsLitFlashlight()) UpdateFlashLight();
+
+    CEntity* weapon = m_pWeapon != nullptr ? m_pWeapon->GetObject() : nullptr;
+    if (!m_bUseMotionBlur) {
+        if (!PedRenderFirstPersonRider(*this)) {
+            if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->SetAllAlpha(m_nAttachmentAlpha);
+            if (weapon != nullptr && weapon->m_nModelIndex >= 0) {
+                CQvlLights::SetPropsAmbientColors(1.0f);
+                weapon->Render();
+                CQvlLights::SetPedsAmbientColors(1.0f);
+            }
+            if (m_pAccessoryContainer != nullptr) {
+                m_pAccessoryContainer->RenderAll();
+                m_pAccessoryContainer->SetAllAlpha(255);
+            }
+        }
+        if (vehicle != nullptr) PedRenderSetLodSquared(75.0f * 75.0f);
+        CQvlLights::LightsUpload(7);
+        CEntity::Render();
+        if (vehicle != nullptr) gamehooks::ScalePedLodDistance(1.0f);
+        restoreLod();
+        return;
+    }
+
+    if (m_pBodyBlur == nullptr || m_pBodyBlur->RenderClumpMotionBlur(this, true) <= 0) m_bUseMotionBlur = false;
+    CQvlLights::LightsUpload(7);
+    if (!PedRenderFirstPersonRider(*this) && weapon != nullptr && m_pWeaponBlur != nullptr) {
+        m_pWeaponBlur->RenderClumpMotionBlur(weapon, true);
+    }
+    for (int i = 0; i < 2; ++i) {
+        CAccessory* accessory = PedRenderAccessory(*this, i);
+        CClumpMotionBlur*& blur = m_apAccessoryBlur[i];
+        if (blur != nullptr && accessory != nullptr) {
+            blur->RenderClumpMotionBlur(accessory, true);
+        } else if (blur != nullptr) {
+            delete blur;
+            blur = nullptr;
+        } else if (accessory != nullptr && m_pBodyBlur != nullptr) {
+            blur = new CClumpMotionBlur;
+            blur->AllocateMemory(accessory, m_pBodyBlur->GetFrameCapacity(), 0);
+            blur->StartMotionBlur(m_pBodyBlur->GetSpacing(), m_pBodyBlur->GetSecond(), m_pBodyBlur->GetMaxFrames(),
+                                  100.0f * m_pBodyBlur->GetStartFade(), 100.0f * m_pBodyBlur->GetEndFade(), 0,
+                                  nullptr);
+        }
+    }
+    restoreLod();
+}

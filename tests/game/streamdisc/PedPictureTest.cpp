@@ -1,0 +1,253 @@
+// A ped of the sample humanoid drawn in the town's main street: standing in
+// its idle cycle, then after walking a few metres on its walk cycle and
+// standing again on the ground it reached. Each picture must be the stored
+// one (tests/data/pictures); with MARROWFEN_UPDATE_PICTURES=1 the pictures
+// drawn are stored instead (scripts/update-pictures.sh runs it so).
+//
+// The ped walks by the root motion its walk cycle gives out, applied to it
+// here as the ped's movement will apply it, and a vertical probe puts its
+// feet on the ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/Quaternion.h"
+#include "base/Timer.h"
+#include "engine/render/DefinedState.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Camera.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "formats/AnimFiles.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimationManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraServiceImpl.h"
+#include "game/collision/ColModel.h"
+#include "game/areas/DATManager.h"
+#include "game/core/Pools.h"
+#include "game/flow/RenderGame.h"
+#include "game/peds/Ped.h"
+#include "game/placement/IplStore.h"
+#include "game/render/Renderer.h"
+#include "game/render/VisibilityPlugins.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/world/ColStore.h"
+#include "game/world/TempColModels.h"
+#include "game/world/World.h"
+#include "host/Png.h"
+#include "support/PngDecode.h"
+#include "support/RenderTestSupport.h"
+#include "support/StandIns.h"
+#include "writers/formats/SampleHumanoid.h"
+#include "writers/formats/TownModels.h"
+#include "SampleDiscSetup.h"
+#include "StreetView.h"
+
+namespace {
+
+// Where the ped stands on the main street, beside the townsperson, and
+// where the camera looks at it from.
+const CVector kPedStand(-58.5f, -395.0f, 3.0f);
+const CVector kPedEye(kPedStand.x + 1.5f, kPedStand.y + 6.5f, 1.6f);
+const std::filesystem::path kPedPictureDir = MARROWFEN_SOURCE_DIR "/tests/data/pictures";
+const std::filesystem::path kPedPictureOut = MARROWFEN_BINARY_DIR "/pictures";
+
+bool UpdatingPedPictures() {
+    const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
+    return v != nullptr && std::string(v) == "1";
+}
+
+class PedPicture : public StreetView {
+protected:
+    void SetUp() override {
+        // As start-up does: the animation manager and the model lists of
+        // the props and the peds, before the level names its models.
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            RV_AnimationManager::Init();
+            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
+            RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+        }));
+        // As start-up does: where each collision slot lies, so that the
+        // town's ground streams in around the ped.
+        CColStore::GenerateAllBoundingBoxes();
+        Look(kPedEye, kPedStand);
+    }
+    void TearDown() override {
+        if (m_ped != nullptr) {
+            CWorld::Remove(m_ped);
+            delete m_ped;
+        }
+        if (m_animModel != nullptr) RV_AnimationManager::SetDFF(m_animModel, nullptr);
+        if (m_clump != nullptr) CClump::Destroy(m_clump);
+        CColStore::RemoveAllCollision();
+        StreetView::TearDown();
+    }
+
+    // The street's slots, their placements and collision, streamed in.
+    static void StandAt(const CVector& p) {
+        CIplStore::LoadIpls(p, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(p.x, p.y));
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+    }
+
+    // A ped model described as the humanoid of the ped model list, whose
+    // clump is the townsfolk's figure, and a ped of it in the world.
+    void MakePed() {
+        // The townsfolk's figure, streamed in with the street, is the clump
+        // of the props' animation model.
+        const int folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
+        ASSERT_GE(folkModel, 0);
+        // Loaded at once: frames of streaming would let the street go, as
+        // they follow a camera they take to be elsewhere.
+        CStreaming::RequestModel(folkModel, STREAMFLAGS_REQUIRED);
+        CStreaming::LoadAllRequestedModels(false);
+        AM_Model* prop = nullptr;
+        ASSERT_TRUE(RV_AnimationManager::FindModel(0, formats::kHumanoidPropModel, &prop));
+        ASSERT_NE(prop->m_pClump, nullptr) << "the figure streamed in with the street";
+        int index = 1;
+        while (index < 1000 && CModelInfo::GetModelInfo(index) != nullptr) ++index;
+        CPedModelInfo* info = CModelInfo::AddPedModel(index, "TOWN_FOLK", false);
+        ASSERT_NE(info, nullptr);
+        info->SetColModel(CTempColModels::ms_colModelPed1, false);
+        m_animModel = info->m_pAnimModel;
+        ASSERT_NE(m_animModel, nullptr) << "the ped model list names the humanoid";
+        m_clump = prop->m_pClump->Clone();
+        ASSERT_EQ(RV_AnimationManager::SetDFF(m_animModel, m_clump), 0);
+        m_ped = new CPed(index);
+        ASSERT_NE(m_ped, nullptr);
+        ASSERT_NE(m_ped->m_pQvlObject, nullptr) << "a model instance of the humanoid";
+        m_ped->SetPosition(kPedStand);
+        m_ped->SetPedHeading(0.0f);
+        PutOnGround();
+        CWorld::Add(m_ped);
+        ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3,
+                                                         1.0f, 0.0f),
+                  0);
+    }
+
+    void PutOnGround() {
+        CColPoint ground;
+        CEntity* under = nullptr;
+        const CVector from = m_ped->GetPosition() + CVector(0.0f, 0.0f, 2.0f);
+        ASSERT_TRUE(CWorld::ProcessVerticalLine(from, from.z - 10.0f, ground, under, 0x1F, nullptr))
+            << "the street's ground under the ped";
+        CVector p = m_ped->GetPosition();
+        p.z = ground.m_point.z;
+        m_ped->SetPosition(p);
+        m_ped->UpdateQvlMatrix();
+    }
+
+    // Frames of the ped's animation, as the world steps it; with walking,
+    // the root motion moves it.
+    void Step(int frames, bool walking) {
+        CVector motion;
+        CQuaternion turn(0.0f, 0.0f, 0.0f, 1.0f);
+        AM_RenObj* body = m_ped->m_pAnimInstance;
+        body->m_pRootMotionOut = walking ? &motion : nullptr;
+        body->m_pRootTurnOut = walking ? &turn : nullptr;
+        const float step = CTimer::ms_fTimeStep;
+        CTimer::ms_fTimeStep = 50.0f / 30.0f;
+        for (int f = 0; f < frames; ++f) {
+            motion = CVector(0.0f, 0.0f, 0.0f);
+            turn = CQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
+            m_ped->UpdateAnim();
+            if (walking) {
+                CWorld::Remove(m_ped);
+                m_ped->ApplyMotionDelta(turn, CVector(motion.x, motion.y, 0.0f));
+                PutOnGround();
+                CWorld::Add(m_ped);
+            }
+            m_ped->UpdateAnimPreRender();
+            RV_AnimationManager::EndOfFrameUpdate();
+        }
+        CTimer::ms_fTimeStep = step;
+        body->m_pRootMotionOut = nullptr;
+        body->m_pRootTurnOut = nullptr;
+    }
+
+    // The picture drawn against the stored one of that name (stored instead
+    // when updating); the ped must show in it.
+    void ExpectPicture(const char* name) {
+        SCOPED_TRACE(name);
+        std::vector<uint32_t> pixels(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        const std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
+        const std::filesystem::path stored = kPedPictureDir / (std::string(name) + ".png");
+        const std::filesystem::path actual = kPedPictureOut / (std::string(name) + ".actual.png");
+        auto write = [&](const std::filesystem::path& path) {
+            std::filesystem::create_directories(path.parent_path());
+            FILE* f = std::fopen(path.string().c_str(), "wb");
+            ASSERT_NE(f, nullptr) << path;
+            std::fwrite(png.data(), 1, png.size(), f);
+            std::fclose(f);
+        };
+        if (UpdatingPedPictures()) {
+            write(stored);
+            std::printf("stored %s\n", stored.string().c_str());
+            return;
+        }
+        DecodedPng drawn, kept;
+        ASSERT_EQ(DecodePng(png, &drawn), "");
+        ASSERT_EQ(DecodePngFile(stored.string(), &kept), "")
+            << "no stored picture " << stored << ": run scripts/update-pictures.sh";
+        size_t differing = 0;
+        for (size_t i = 0; i + 2 < kept.rgb.size() && i + 2 < drawn.rgb.size(); i += 3) {
+            if (drawn.rgb[i] != kept.rgb[i] || drawn.rgb[i + 1] != kept.rgb[i + 1] || drawn.rgb[i + 2] != kept.rgb[i + 2])
+                ++differing;
+        }
+        ASSERT_EQ(drawn.rgb.size(), kept.rgb.size());
+        if (differing != 0) write(actual);
+        EXPECT_EQ(differing, 0u) << "pixels differ from " << stored << "; drawn: " << actual;
+    }
+
+    // How many pixels the ped covers: the picture with and without it.
+    int PedPixels() {
+        DrawFrame("ped_picture");
+        const std::vector<uint32_t> with(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        m_ped->m_flags.Set(EF_VISIBLE, false);
+        DrawFrame("ped_picture");
+        m_ped->m_flags.Set(EF_VISIBLE, true);
+        int count = 0;
+        for (size_t i = 0; i < with.size(); ++i) count += with[i] != GXHostEfbColor()[i] ? 1 : 0;
+        DrawFrame("ped_picture");
+        return count;
+    }
+
+    AM_Model* m_animModel = nullptr;
+    CClump* m_clump = nullptr;
+    CPed* m_ped = nullptr;
+};
+
+TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
+    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+    ASSERT_NO_FATAL_FAILURE(MakePed());
+    Step(20, false);
+    EXPECT_GT(PedPixels(), 2000) << "the ped shows";
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("ped-standing"));
+
+    // Four seconds of its walk along the street, then its idle again.
+    const CVector start = m_ped->GetPosition();
+    m_ped->SetPedHeading(1.5707964f);  // facing -x
+    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f,
+                                                     0.0f),
+              0);
+    Step(120, true);
+    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3, 1.0f,
+                                                     0.2f),
+              0);
+    Step(15, false);
+    const CVector end = m_ped->GetPosition();
+    EXPECT_GT(start.x - end.x, 2.0f) << "it walked ahead";
+    EXPECT_LT(std::fabs(end.y - start.y), 0.3f) << "straight";
+    Look(kPedEye + (end - start) * 0.5f, end);
+    EXPECT_GT(PedPixels(), 1500) << "the ped shows where it stopped (in profile)";
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("ped-walked"));
+}
+
+}  // namespace
