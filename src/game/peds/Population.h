@@ -1,5 +1,7 @@
 #pragma once
 // interim(game/peds): the ambient population; nobody is spawned yet.
+#include <cstdint>
+
 class Trigger;
 
 class CPopulation {
@@ -26,6 +28,10 @@ public:
     static void OnPedDeletion(int model, bool ambient);
     static inline int ms_nTotalPeds = 0;
     static inline int ms_nAmbientPeds = 0;
+
+    // The living peds whose model name hashes to nameHash, counted up to
+    // count.
+    static int CloneIsAlive(uint32_t nameHash, int count);
 
     // interim(game/peds): nothing sets the forced-removal bit yet; with it
     // set, dead peds off screen fade whoever killed them.
