@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/BufferedStream.h"
@@ -447,9 +449,35 @@ TEST_F(Entities, SocketMatrixNeedsTheSocketAndMaySkipOffScreen) {
 }
 
 
-// The draws the stand-ins record carry the states they saw: depth write,
-// source and destination blend, alpha compare, the UV offsets and the first
-// material's alpha.
+// What an atomic's draw saw: depth write, source and destination blend,
+// alpha compare, the UV offsets and the first material's alpha (-1 without
+// one).
+struct DrawnAtomic {
+    int zwrite, src, dst, cmp;
+    float u, v;
+    int alpha;
+    bool operator==(const DrawnAtomic&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const DrawnAtomic& d) {
+    return os << "{" << d.zwrite << ", " << d.src << ", " << d.dst << ", " << d.cmp << ", " << d.u << ", " << d.v
+              << ", " << d.alpha << "}";
+}
+std::vector<DrawnAtomic> g_drawnAtomics;
+
+// The atomics' render callback: records the states of the draw, then lets
+// it go on.
+CAtomic* RecordAtomicDraw(CAtomic* atomic) {
+    DrawnAtomic d{0, 0, 0, 0, gUVAnimOfs[0], gUVAnimOfs[1], -1};
+    QvlRenderStateGet(QVLRS_ZWRITE, &d.zwrite);
+    QvlRenderStateGet(QVLRS_SRCBLEND, &d.src);
+    QvlRenderStateGet(QVLRS_DESTBLEND, &d.dst);
+    QvlRenderStateGet(QVLRS_ALPHACOMPARE0, &d.cmp);
+    if (atomic->m_pGeometry != nullptr && atomic->m_pGeometry->m_materials.m_numMaterials > 0)
+        d.alpha = atomic->m_pGeometry->m_materials.m_pMaterials[0].m_colour.alpha;
+    g_drawnAtomics.push_back(d);
+    return atomic;
+}
+
 class EntityDrawing : public Entities {
 protected:
     void SetUp() override {
@@ -457,6 +485,8 @@ protected:
         ASSERT_TRUE(geometry_.m_materials.SetNumMaterials(1));
         geometry_.m_materials.m_pMaterials[0].m_colour.alpha = 255;
         atomic_.m_pGeometry = &geometry_;
+        atomic_.SetRenderCallback(RecordAtomicDraw);
+        g_drawnAtomics.clear();
         clump_.AddAtomic(&atomic_);
         QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(1));
         QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
@@ -478,9 +508,10 @@ protected:
         QvlRenderStateGet(s, &v);
         return v;
     }
-    // Draws e and answers the recorded draws; the states and marks must be
+    static std::vector<DrawnAtomic> TakeDraws() { return std::exchange(g_drawnAtomics, {}); }
+    // Draws e and answers the atomics' draws; the states and marks must be
     // back as they were.
-    std::vector<std::string> Draw(CEntity* e) {
+    std::vector<DrawnAtomic> Draw(CEntity* e) {
         e->Render();
         EXPECT_FALSE(e->GetFlag(EF_BEING_DRAWN));
         EXPECT_EQ(State(QVLRS_ZWRITE), 1);
@@ -489,7 +520,8 @@ protected:
         EXPECT_EQ(gUVAnimOfs[0], 0.0f);
         EXPECT_EQ(gUVAnimOfs[1], 0.0f);
         EXPECT_FALSE(Shader::m_bDualAlphaPass);
-        return trace::Take();
+        trace::Clear();
+        return TakeDraws();
     }
     CGeometry geometry_;
     CAtomic atomic_;
@@ -502,7 +534,7 @@ TEST_F(EntityDrawing, AdditiveAtomicsDrawWithAdditiveStatesAndObeyTheSwitches) {
     e->SetModelIndexNoCreate(kModel);
     e->AttachToQvlObject(&atomic_);
     const int drawn = CEntity::numEntitiesRendered;
-    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CAtomic::Render(0, 2, 2, 4, 0.000000, 0.000000, 255)"}));
+    EXPECT_EQ(Draw(e), (std::vector<DrawnAtomic>{{0, 2, 2, 4, 0.0f, 0.0f, 255}}));
     EXPECT_EQ(CEntity::numEntitiesRendered, drawn + 1);
     EXPECT_EQ(atomic_.m_pFrame, nullptr);  // detached from the shared frame
 
@@ -531,16 +563,13 @@ TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
     e->SetModelIndexNoCreate(kModel + 1);
     e->AttachToQvlObject(&clump_);
     // The clump draws its atomic.
-    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)",
-                                                 "CAtomic::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)"}));
+    EXPECT_EQ(Draw(e), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.0f, 0.0f, 255}}));
 
     clump_.m_alpha = 200;
     e->SetFlag(EF_CAMERA_ALPHA, true);
     standins::SetEntityAlpha(0.5f);
-    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
-                                                 "CAtomic::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
-                                                 "CClump::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)",
-                                                 "CAtomic::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)"}));
+    // First the depth pass with plain blending, then the blended pass.
+    EXPECT_EQ(Draw(e), (std::vector<DrawnAtomic>{{1, 1, 2, 7, 0.0f, 0.0f, 128}, {1, 5, 6, 7, 0.0f, 0.0f, 128}}));
     EXPECT_EQ(State(QVLRS_ALPHACOMPARE0), 6);
     EXPECT_EQ(geometry_.m_materials.m_pMaterials[0].m_colour.alpha, 255);
 
@@ -560,15 +589,15 @@ TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
     b->SetModelIndexNoCreate(kModel);
     a->AttachToQvlObject(&atomic_);
     CAtomic other;
+    other.SetRenderCallback(RecordAtomicDraw);
     b->AttachToQvlObject(&other);
-    EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.125000, -0.250000, 255)"}));
-    EXPECT_EQ(Draw(b), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.125000, -0.250000, -1)"}));
+    EXPECT_EQ(Draw(a), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.125f, -0.25f, 255}}));
+    EXPECT_EQ(Draw(b), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.125f, -0.25f, -1}}));
     CSimpleModelInfo::ResetUpdatedUVAs();  // the next frame
-    EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.250000, -0.500000, 255)"}));
+    EXPECT_EQ(Draw(a), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.25f, -0.5f, 255}}));
     // Offsets wrap into -128..128.
     for (int frame = 0; frame < 6; ++frame) {
         CSimpleModelInfo::ResetUpdatedUVAs();
-        trace::Take();
         a->Render();
     }
     EXPECT_EQ(mi->m_uvOffset[0], 128);
@@ -580,18 +609,18 @@ TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
 
     // A period of 2 steps every second frame; -1 follows the shore foam.
     mi->SetAnimUVInfo(8, 0, 2);
-    trace::Take();
+    TakeDraws();
     for (int frame = 0; frame < 3; ++frame) {
         CSimpleModelInfo::ResetUpdatedUVAs();
         a->Render();
     }
-    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)",
-                                                      "CAtomic::Render(1, 5, 6, 4, 0.062500, 0.000000, 255)",
-                                                      "CAtomic::Render(1, 5, 6, 4, 0.062500, 0.000000, 255)"}));
+    EXPECT_EQ(TakeDraws(), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.0f, 0.0f, 255},
+                                                     {1, 5, 6, 4, 0.0625f, 0.0f, 255},
+                                                     {1, 5, 6, 4, 0.0625f, 0.0f, 255}}));
     mi->SetAnimUVInfo(127, 127, -1);
     CEntity::m_rWaveU[0] = 0.5f;
     CEntity::m_rWaveVOfs[0] = 0.25f;
-    EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.500000, -0.250000, 255)"}));
+    EXPECT_EQ(Draw(a), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.5f, -0.25f, 255}}));
     a->DetachFromQvlObject();
     b->DetachFromQvlObject();
     delete a;
