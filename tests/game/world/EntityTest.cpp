@@ -13,6 +13,9 @@
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/device/Shader.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
+#include "game/anim/AnimTrack.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
@@ -690,34 +693,92 @@ TEST_F(Entities, SceneGraphObjectComesFromTheModelAndIsGivenBack) {
     trace::Clear();
 }
 
+// A track that records the steps the animation manager advances it by and
+// the motion-only passes of an off-screen blend.
+class StepRecordingTrack : public AM_AnimTrack {
+public:
+    bool Update(float step) override {
+        m_steps.push_back(step);
+        return true;
+    }
+    bool UpdateMotionOnly(AM_RenObj*, CVector&, CQuaternion&) override {
+        ++m_motionOnly;
+        return false;
+    }
+    std::vector<float> m_steps;
+    int m_motionOnly = 0;
+};
+
+// What one entity call asked of the animation manager, seen in the instance
+// it stepped: the steps its track took, whether the blend was off screen
+// (motion only), and whether the object counts as animated this frame (after
+// a pre-render alone: placed off screen).
+struct AnimStepSeen {
+    std::vector<float> steps;
+    bool offScreenBlend;
+    bool animated;
+    bool operator==(const AnimStepSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const AnimStepSeen& a) {
+    os << "{steps";
+    for (float f : a.steps) os << " " << f;
+    return os << ", off-screen blend " << a.offScreenBlend << ", animated " << a.animated << "}";
+}
+
+std::vector<std::string> TraceNames(std::vector<std::string> calls) {
+    for (std::string& c : calls) c = c.substr(0, c.find('('));
+    return calls;
+}
+
 TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     CTimer::ms_fTimeStep = 1.0f;
     CTimer::ms_fTimeStepNonClipped = 2.5f;
+    // An instance with a model but no skeleton: the manager steps its track,
+    // blends on or off screen and places its attachments, and nothing more.
+    AM_Hierarchy hierarchy;
+    AM_Model model;
+    model.m_pHierarchy = &hierarchy;
+    StepRecordingTrack track;
     AM_RenObj instance;
+    instance.m_pModel = &model;
+    instance.m_nFlags |= AM_RenObj::kMayBlendOnScreen;
+    instance.m_apAnimTracks[0] = &track;
     CAtomic atomic;
+    CAtomic shown;  // the instance's own clump, whose sphere the props set
+    CClump clump;
+    clump.AddAtomic(&shown);
     g_CameraManager.m_vecPosition = CVector(0, 0, 0);
     standins::SetViewRange(100.0f);
     trace::Enable(true);
     trace::Clear();
+    // Runs one entity call on a fresh frame of the instance.
+    auto seen = [&](auto&& call) {
+        instance.m_nFlags &= ~(AM_RenObj::kAnimatedThisFrame | AM_RenObj::kMotionOnlyDone);
+        track.m_steps.clear();
+        track.m_motionOnly = 0;
+        call();
+        return AnimStepSeen{track.m_steps, track.m_motionOnly > 0,
+                            (instance.m_nFlags & AM_RenObj::kAnimatedThisFrame) != 0};
+    };
 
     CBuilding* plain = new CBuilding();
     plain->SetModelIndexNoCreate(kModel);
     plain->m_pAnimInstance = &instance;
-    plain->UpdateAnim();  // no object: nothing
+    EXPECT_EQ(seen([&] { plain->UpdateAnim(); }), (AnimStepSeen{{}, false, false})) << "no object: nothing";
     EXPECT_TRUE(trace::Take().empty());
     plain->AttachToQvlObject(&atomic);
     plain->SetPosition(500, 0, 0);  // off screen: kept still
-    plain->UpdateAnim();
+    EXPECT_EQ(seen([&] { plain->UpdateAnim(); }), (AnimStepSeen{{0.02f}, true, true}));
     EXPECT_TRUE(plain->GetFlag(EF_OFF_SCREEN));
     plain->SetFlag(EF_ALWAYS_ANIMATE, true);
-    plain->UpdateAnimPreRender();
+    EXPECT_EQ(seen([&] { plain->UpdateAnimPreRender(); }), (AnimStepSeen{{}, false, false})) << "posed on screen";
     plain->SetFlag(EF_NEVER_OFF_SCREEN, true);
     plain->SetFlag(EF_ALWAYS_ANIMATE, false);
-    plain->UpdateAnim();
+    EXPECT_EQ(seen([&] { plain->UpdateAnim(); }), (AnimStepSeen{{0.02f}, false, true}));
     EXPECT_FALSE(plain->GetFlag(EF_OFF_SCREEN));
-    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"RV_AnimationManager::UpdateAnim(0.020000, 0, 0.000000)",
-                                                      "RV_AnimationManager::UpdatePreRender(0.020000, 1, 0.000000)",
-                                                      "RV_AnimationManager::UpdateAnim(0.020000, 1, 0.000000)"}));
+    EXPECT_EQ(TraceNames(trace::Take()),
+              (std::vector<std::string>{"RV_AnimationManager::UpdateAnim", "RV_AnimationManager::UpdatePreRender",
+                                        "RV_AnimationManager::UpdateAnim"}));
     plain->DetachFromQvlObject();
     delete plain;
 
@@ -728,7 +789,7 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     object->m_pAnimInstance = &instance;
     object->AttachToQvlObject(&atomic);
     object->SetPosition(500, 0, 0);
-    object->UpdateAnim();
+    EXPECT_EQ(seen([&] { object->UpdateAnim(); }), (AnimStepSeen{{0.05f}, false, true}));
     object->DetachFromQvlObject();
     delete object;
     CVehicle* bike = new CVehicle();
@@ -737,7 +798,7 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     bike->m_pAnimInstance = &instance;
     bike->AttachToQvlObject(&atomic);
     bike->SetPosition(500, 0, 0);
-    bike->UpdateAnim();
+    EXPECT_EQ(seen([&] { bike->UpdateAnim(); }), (AnimStepSeen{{0.02f}, false, true}));
     bike->DetachFromQvlObject();
     delete bike;
     CPropAnim* prop = new CPropAnim();
@@ -745,17 +806,26 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     prop->m_pAnimInstance = &instance;
     prop->AttachToQvlObject(&atomic);
     prop->SetPosition(0, 0, 5);
-    prop->UpdateAnim();
-    prop->UpdateAnimPreRender();
+    instance.m_pClump = &clump;
+    EXPECT_EQ(seen([&] { prop->UpdateAnim(); }), (AnimStepSeen{{0.02f}, false, true}));
+    EXPECT_FLOAT_EQ(shown.m_bsphere.z, 6.0f);
+    EXPECT_FLOAT_EQ(shown.m_bsphere.w, 5.0f);
+    shown.m_bsphere = CVector(0, 0, 0);
+    shown.m_bsphere.w = 0.0f;
+    EXPECT_EQ(seen([&] { prop->UpdateAnimPreRender(); }), (AnimStepSeen{{}, false, false}));
+    EXPECT_FLOAT_EQ(shown.m_bsphere.z, 6.0f);
+    EXPECT_FLOAT_EQ(shown.m_bsphere.w, 5.0f);
+    instance.m_pClump = nullptr;
     prop->DetachFromQvlObject();
     delete prop;
-    EXPECT_EQ(trace::Take(),
-              (std::vector<std::string>{"RV_AnimationManager::Update(0.050000, 1, 0.000000)",
-                                        "RV_AnimationManager::UpdateAnim(0.020000, 1, -0.000000)",
-                                        "RV_AnimationManager::Update(0.020000, 1, 0.000000)",
-                                        "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)",
-                                        "RV_AnimationManager::UpdatePreRender(0.020000, 1, 0.000000)",
-                                        "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)"}));
+    EXPECT_EQ(TraceNames(trace::Take()),
+              (std::vector<std::string>{"RV_AnimationManager::Update", "RV_AnimationManager::UpdateAnim",
+                                        "RV_AnimationManager::Update", "RV_AnimationManager::UpdateVisSphere",
+                                        "RV_AnimationManager::UpdatePreRender",
+                                        "RV_AnimationManager::UpdateVisSphere"}));
+    clump.RemoveAtomic(&shown);
+    instance.m_apAnimTracks[0] = nullptr;
+    instance.m_pModel = nullptr;
     trace::Enable(false);
     standins::SetViewRange(0.0f);
 }
