@@ -36,6 +36,7 @@ bool CObjectNumbersInfo::LoadInfo(const char* line) {
     m_aNumbers.Clear();
     if (line == nullptr || std::sscanf(line, "%d", &m_nTotal) != 1) return false;
     const char* p = line;
+    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;  // to the total's first digit
     for (int i = 0; i < TypesInRange(); ++i) {
         while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) ++p;
         while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;

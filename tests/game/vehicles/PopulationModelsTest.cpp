@@ -116,6 +116,9 @@ TEST_F(ObjectNumbers, TextLinesLoadTotalAndNumbers) {
     EXPECT_TRUE(cars.m_aNumbers.IsEmpty());
     EXPECT_TRUE(cars.LoadInfo("6 1 2 3 99"));
     EXPECT_EQ(Numbers(cars), (std::vector<int>{1, 2, 3})) << "numbers past the types are not read";
+    EXPECT_TRUE(cars.LoadInfo("  8 4 5 6"));
+    EXPECT_EQ(cars.m_nTotal, 8);
+    EXPECT_EQ(Numbers(cars), (std::vector<int>{4, 5, 6})) << "leading blanks are not a number";
 }
 
 TEST_F(ObjectNumbers, SetListAndCopyKeepTheTypeCount) {

@@ -725,7 +725,7 @@ std::ostream& operator<<(std::ostream& os, const AnimStepSeen& a) {
     return os << ", off-screen blend " << a.offScreenBlend << ", animated " << a.animated << "}";
 }
 
-std::vector<std::string> TraceNames(std::vector<std::string> calls) {
+std::vector<std::string> AnimTraceNames(std::vector<std::string> calls) {
     for (std::string& c : calls) c = c.substr(0, c.find('('));
     return calls;
 }
@@ -776,7 +776,7 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     plain->SetFlag(EF_ALWAYS_ANIMATE, false);
     EXPECT_EQ(seen([&] { plain->UpdateAnim(); }), (AnimStepSeen{{0.02f}, false, true}));
     EXPECT_FALSE(plain->GetFlag(EF_OFF_SCREEN));
-    EXPECT_EQ(TraceNames(trace::Take()),
+    EXPECT_EQ(AnimTraceNames(trace::Take()),
               (std::vector<std::string>{"RV_AnimationManager::UpdateAnim", "RV_AnimationManager::UpdatePreRender",
                                         "RV_AnimationManager::UpdateAnim"}));
     plain->DetachFromQvlObject();
@@ -818,7 +818,7 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     instance.m_pClump = nullptr;
     prop->DetachFromQvlObject();
     delete prop;
-    EXPECT_EQ(TraceNames(trace::Take()),
+    EXPECT_EQ(AnimTraceNames(trace::Take()),
               (std::vector<std::string>{"RV_AnimationManager::Update", "RV_AnimationManager::UpdateAnim",
                                         "RV_AnimationManager::Update", "RV_AnimationManager::UpdateVisSphere",
                                         "RV_AnimationManager::UpdatePreRender",

@@ -42,8 +42,8 @@ public:
                                      b5, piece, f3, type);
     }
 };
-using Crate = BlastHitRecorder<CObject>;
-using Kid = BlastHitRecorder<CPed>;
+using BlastCrate = BlastHitRecorder<CObject>;
+using BlastKid = BlastHitRecorder<CPed>;
 
 std::vector<BlastHit> TakeBlastHits() { return std::exchange(g_blastHits, {}); }
 
@@ -98,7 +98,7 @@ TEST_F(Explosions, DamageAndPushFallOffWithDistance) {
         {5.0f, 5, 5, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        CObject* crate = PlacePhysical<Crate>(kCrate, {c.x, 0, 0});
+        CObject* crate = PlacePhysical<BlastCrate>(kCrate, {c.x, 0, 0});
         EXPECT_FALSE(Blast({0, 0, 0}, c.radius, c.full));
         EXPECT_FLOAT_EQ(crate->m_vecMoveSpeed.x, c.push) << c.x;
         EXPECT_EQ(crate->m_vecMoveSpeed.z, 0.0f) << c.x;
@@ -120,7 +120,7 @@ TEST_F(Explosions, DamageAndPushFallOffWithDistance) {
 // An entity in four sectors is hit once, and a vehicle or object is pushed
 // from the blast through the centre of its bounds.
 TEST_F(Explosions, EachEntityOnceAndPushedAwayFromTheBlast) {
-    CObject* crate = PlacePhysical<Crate>(kCrate, {0, 0, 0});  // four sectors
+    CObject* crate = PlacePhysical<BlastCrate>(kCrate, {0, 0, 0});  // four sectors
     CVehicle* van = PlacePhysical<CVehicle>(kVan, {3, 20, 5});   // bounds centred 1 above
     Blast({0.5f, 0.5f, 0}, 5, 5);
     EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, -1, 0}}));
@@ -143,14 +143,14 @@ TEST_F(Explosions, EachEntityOnceAndPushedAwayFromTheBlast) {
 }
 
 TEST_F(Explosions, WhoIsLeftAlone) {
-    CObject* proof = PlacePhysical<Crate>(kCrate, {2, 0, 0});
+    CObject* proof = PlacePhysical<BlastCrate>(kCrate, {2, 0, 0});
     proof->SetFlag(10, true);
-    CObject* resting = PlacePhysical<Crate>(kCrate, {-2, 0, 0});
+    CObject* resting = PlacePhysical<BlastCrate>(kCrate, {-2, 0, 0});
     resting->SetIsStatic(true);
     CVehicle* parked = PlacePhysical<CVehicle>(kVan, {0, 2, -1});
     parked->SetIsStatic(true);
     parked->RemoveFromMovingList();  // as the world pass does for one at rest
-    CObject* shed = Place<Crate>(kCrate, {0, -2, 0});  // not physical
+    CObject* shed = Place<BlastCrate>(kCrate, {0, -2, 0});  // not physical
     Blast({0, 0, 0}, 5, 5);
     // The shed only reacts, with the whole damage; the resting crate reacts
     // and stays; the parked van is woken and pushed.
@@ -174,7 +174,7 @@ TEST_F(Explosions, WhoIsLeftAlone) {
 }
 
 TEST_F(Explosions, PedsAreHitWhereTheBlastSeesThem) {
-    CPed* kid = PlacePhysical<Kid>(kKid, {3, 0, 0});
+    CPed* kid = PlacePhysical<BlastKid>(kKid, {3, 0, 0});
     EXPECT_TRUE(Blast({0, 0, 0}, 10, 4));
     EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, 0, 4}}));
     EXPECT_FLOAT_EQ(kid->m_vecMoveSpeed.x, 1.0f);
