@@ -9,8 +9,11 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "game/core/ModelIndices.h"
+#include "game/core/Pools.h"
+#include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedStatsManager.h"
+#include "game/peds/Population.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/ObjectNumbersInfo.h"
 #include "game/vehicles/PedModelsInfo.h"
@@ -418,6 +421,41 @@ TEST_F(PopulationModels, BikeRidersComeFromTheirProfilesBikes) {
     EXPECT_EQ(peds.GetRandomModelIdOfPedWhoRidesBike(kScooterModel), -1);
     CModelInfo::GetPedModelInfo(2300)->m_uniqueness = -1;
     EXPECT_EQ(peds.GetRandomModelIdOfPedWhoRidesBike(kBmx), -1) << "a never-unique model never rides";
+}
+
+TEST_F(PopulationModels, ClonesAliveInTheWorldRefuseAUniqueModel) {
+    CPools::Initialise();
+    CPedStatProfile rider;
+    rider.m_stats[CPedModelsInfo::kFirstBikeStat] = 320;
+    CPedModelInfo* courier = Ped(2301, "courier", PedTypeEnum::TOWNPERSON, false, CharacterSizeEnum::Medium, 2);
+    courier->m_pStatsProfile = &rider;
+    CPedModelsInfo peds;
+    peds.Init(PedTypeEnum::TOWNPERSON);
+    const uint32_t hash = courier->m_nameHash;
+    const int any = CPedModelsInfo::kAnySize;
+
+    // Peds made elsewhere (not counted in this list): the dead do not count.
+    std::vector<CPed*> made;
+    auto make = [&](bool dead) {
+        CPed* ped = new CPed();
+        ped->SetModelIndexNoCreate(2301);
+        ped->m_bIsDead = dead;
+        made.push_back(ped);
+    };
+    make(false);
+    make(true);
+    EXPECT_EQ(CPopulation::CloneIsAlive(hash, 2), 1);
+    EXPECT_EQ(peds.GetRandomModelId(GenderEnum::Both, any, false), 2301);
+    EXPECT_EQ(peds.GetRandomModelIdOfPedWhoRidesBike(320), 2301);
+    make(false);
+    EXPECT_EQ(CPopulation::CloneIsAlive(hash, 2), 2);
+    EXPECT_EQ(CPopulation::CloneIsAlive(hash, 1), 1) << "counted only up to the count";
+    EXPECT_EQ(CPopulation::CloneIsAlive(hash + 1, 2), 0);
+    EXPECT_EQ(peds.GetRandomModelId(GenderEnum::Both, any, false), -1) << "two of two alive";
+    EXPECT_EQ(peds.GetRandomModelIdOfPedWhoRidesBike(320), -1);
+    EXPECT_EQ(peds.GetRandomModelId(GenderEnum::Both, any, true), 2301) << "uniqueness ignored";
+    for (CPed* ped : made) delete ped;
+    EXPECT_EQ(CPopulation::CloneIsAlive(hash, 2), 0);
 }
 
 }  // namespace
