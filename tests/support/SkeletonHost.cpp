@@ -12,6 +12,8 @@
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/Resets.h"
+#include "game/flow/RsGlobal.h"
+#include "game/streaming/Streaming.h"
 #include "base/Timer.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/WiiLoadSave.h"
@@ -77,11 +79,29 @@ public:
     }
 };
 
+// A level or frame a test runs leaves model requests and reads behind; read
+// in a later test (of any fixture), with the models and the disc as that
+// test set them, they fail and end as a disc error. Every test ends with
+// streaming idle.
+class StreamingIdler : public testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const testing::TestInfo&) override { IdleStreaming(); }
+};
+
 const bool kPadsSettled = [] {
     testing::UnitTest::GetInstance()->listeners().Append(new PadSettler);
+    testing::UnitTest::GetInstance()->listeners().Append(new StreamingIdler);
     return true;
 }();
 }  // namespace
+
+void IdleStreaming() {
+    // Reads in flight finish first (the reader idles while a reset is
+    // pending: then they are left to it).
+    if (!g_bIsReset && !g_bIsShutdown && !g_bIsReturnToWiiMenu) CStreaming::FlushRequestList();
+    for (CStreamingChannel& channel : CStreaming::ms_channel) channel = CStreamingChannel{};
+    CStreaming::ms_channelError = -1;
+}
 
 void PrepareSkeletonHost() {
     static bool prepared = false;
@@ -102,6 +122,10 @@ void PrepareSkeletonHost() {
     cGu::InitRenderMode();
     ConnectSkeletonRemote();
     SystemInit();
+    // The file layer and the disc reader, started as the game's main starts
+    // them: without the reader every model a level asks for is refused, and
+    // the frames after it would see a disc error.
+    if (!RsInitialize()) ADD_FAILURE() << "the file layer or the disc reader could not be started";
     SetResetExitsForTest(&kExits);
     // Only the test's own thread may carry requests out.
     SetProgramEndingThread(OSGetCurrentThread());

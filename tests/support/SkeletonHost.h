@@ -22,5 +22,8 @@ void PrepareSkeletonHost();
 const std::vector<std::string>& StartupCalls();
 // Clears the console requests and the flags the game flow reads.
 void ClearRequests();
+// Drops the model requests a test left and brings the streaming channels
+// back to idle, with no disc error (done after every test as well).
+void IdleStreaming();
 // True when needle ('*' stands for any text) appears in calls after position from; moves from past it.
 bool FindInOrder(const std::vector<std::string>& calls, const std::string& needle, size_t* from);

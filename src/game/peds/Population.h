@@ -1,5 +1,7 @@
 #pragma once
 // interim(game/peds): the ambient population; nobody is spawned yet.
+#include <cstdint>
+
 class Trigger;
 
 class CPopulation {
@@ -29,6 +31,10 @@ public:
     // A ped turned ambient or taken out of the ambient population.
     static void IncAmbientPopulation(int) { ++ms_nAmbientPeds; }
     static void DecAmbientPopulation(int) { --ms_nAmbientPeds; }
+
+    // The living peds whose model name hashes to nameHash, counted up to
+    // count.
+    static int CloneIsAlive(uint32_t nameHash, int count);
 
     // interim(game/peds): nothing sets the forced-removal bit yet; with it
     // set, dead peds off screen fade whoever killed them.

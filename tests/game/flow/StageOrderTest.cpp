@@ -49,11 +49,8 @@ class StageOrder : public ::testing::Test {
 protected:
     void SetUp() override {
         PrepareSkeletonHost();
-        // A level an earlier test loaded may leave requests behind for a disc
-        // reader the host has since shut: each frame starts with none.
-        CStreaming::FlushRequestList();
-        for (CStreamingChannel& channel : CStreaming::ms_channel) channel = CStreamingChannel{};
-        CStreaming::ms_channelError = -1;
+        // Each frame starts with no requests left by an earlier level.
+        IdleStreaming();
         // The game always runs with its hooks in the lower tiers installed;
         // an earlier test in this process may have replaced them.
         InstallEngineHooks();

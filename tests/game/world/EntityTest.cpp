@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/BufferedStream.h"
@@ -11,6 +13,9 @@
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/device/Shader.h"
 #include "engine/render/scenegraph/Atomic.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
+#include "game/anim/AnimTrack.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
@@ -447,9 +452,35 @@ TEST_F(Entities, SocketMatrixNeedsTheSocketAndMaySkipOffScreen) {
 }
 
 
-// The draws the stand-ins record carry the states they saw: depth write,
-// source and destination blend, alpha compare, the UV offsets and the first
-// material's alpha.
+// What an atomic's draw saw: depth write, source and destination blend,
+// alpha compare, the UV offsets and the first material's alpha (-1 without
+// one).
+struct DrawnAtomic {
+    int zwrite, src, dst, cmp;
+    float u, v;
+    int alpha;
+    bool operator==(const DrawnAtomic&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const DrawnAtomic& d) {
+    return os << "{" << d.zwrite << ", " << d.src << ", " << d.dst << ", " << d.cmp << ", " << d.u << ", " << d.v
+              << ", " << d.alpha << "}";
+}
+std::vector<DrawnAtomic> g_drawnAtomics;
+
+// The atomics' render callback: records the states of the draw, then lets
+// it go on.
+CAtomic* RecordAtomicDraw(CAtomic* atomic) {
+    DrawnAtomic d{0, 0, 0, 0, gUVAnimOfs[0], gUVAnimOfs[1], -1};
+    QvlRenderStateGet(QVLRS_ZWRITE, &d.zwrite);
+    QvlRenderStateGet(QVLRS_SRCBLEND, &d.src);
+    QvlRenderStateGet(QVLRS_DESTBLEND, &d.dst);
+    QvlRenderStateGet(QVLRS_ALPHACOMPARE0, &d.cmp);
+    if (atomic->m_pGeometry != nullptr && atomic->m_pGeometry->m_materials.m_numMaterials > 0)
+        d.alpha = atomic->m_pGeometry->m_materials.m_pMaterials[0].m_colour.alpha;
+    g_drawnAtomics.push_back(d);
+    return atomic;
+}
+
 class EntityDrawing : public Entities {
 protected:
     void SetUp() override {
@@ -457,6 +488,8 @@ protected:
         ASSERT_TRUE(geometry_.m_materials.SetNumMaterials(1));
         geometry_.m_materials.m_pMaterials[0].m_colour.alpha = 255;
         atomic_.m_pGeometry = &geometry_;
+        atomic_.SetRenderCallback(RecordAtomicDraw);
+        g_drawnAtomics.clear();
         clump_.AddAtomic(&atomic_);
         QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(1));
         QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
@@ -478,9 +511,10 @@ protected:
         QvlRenderStateGet(s, &v);
         return v;
     }
-    // Draws e and answers the recorded draws; the states and marks must be
+    static std::vector<DrawnAtomic> TakeDraws() { return std::exchange(g_drawnAtomics, {}); }
+    // Draws e and answers the atomics' draws; the states and marks must be
     // back as they were.
-    std::vector<std::string> Draw(CEntity* e) {
+    std::vector<DrawnAtomic> Draw(CEntity* e) {
         e->Render();
         EXPECT_FALSE(e->GetFlag(EF_BEING_DRAWN));
         EXPECT_EQ(State(QVLRS_ZWRITE), 1);
@@ -489,7 +523,8 @@ protected:
         EXPECT_EQ(gUVAnimOfs[0], 0.0f);
         EXPECT_EQ(gUVAnimOfs[1], 0.0f);
         EXPECT_FALSE(Shader::m_bDualAlphaPass);
-        return trace::Take();
+        trace::Clear();
+        return TakeDraws();
     }
     CGeometry geometry_;
     CAtomic atomic_;
@@ -502,7 +537,7 @@ TEST_F(EntityDrawing, AdditiveAtomicsDrawWithAdditiveStatesAndObeyTheSwitches) {
     e->SetModelIndexNoCreate(kModel);
     e->AttachToQvlObject(&atomic_);
     const int drawn = CEntity::numEntitiesRendered;
-    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CAtomic::Render(0, 2, 2, 4, 0.000000, 0.000000, 255)"}));
+    EXPECT_EQ(Draw(e), (std::vector<DrawnAtomic>{{0, 2, 2, 4, 0.0f, 0.0f, 255}}));
     EXPECT_EQ(CEntity::numEntitiesRendered, drawn + 1);
     EXPECT_EQ(atomic_.m_pFrame, nullptr);  // detached from the shared frame
 
@@ -531,16 +566,13 @@ TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
     e->SetModelIndexNoCreate(kModel + 1);
     e->AttachToQvlObject(&clump_);
     // The clump draws its atomic.
-    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)",
-                                                 "CAtomic::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)"}));
+    EXPECT_EQ(Draw(e), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.0f, 0.0f, 255}}));
 
     clump_.m_alpha = 200;
     e->SetFlag(EF_CAMERA_ALPHA, true);
     standins::SetEntityAlpha(0.5f);
-    EXPECT_EQ(Draw(e), (std::vector<std::string>{"CClump::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
-                                                 "CAtomic::Render(1, 1, 2, 7, 0.000000, 0.000000, 128)",
-                                                 "CClump::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)",
-                                                 "CAtomic::Render(1, 5, 6, 7, 0.000000, 0.000000, 128)"}));
+    // First the depth pass with plain blending, then the blended pass.
+    EXPECT_EQ(Draw(e), (std::vector<DrawnAtomic>{{1, 1, 2, 7, 0.0f, 0.0f, 128}, {1, 5, 6, 7, 0.0f, 0.0f, 128}}));
     EXPECT_EQ(State(QVLRS_ALPHACOMPARE0), 6);
     EXPECT_EQ(geometry_.m_materials.m_pMaterials[0].m_colour.alpha, 255);
 
@@ -560,15 +592,15 @@ TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
     b->SetModelIndexNoCreate(kModel);
     a->AttachToQvlObject(&atomic_);
     CAtomic other;
+    other.SetRenderCallback(RecordAtomicDraw);
     b->AttachToQvlObject(&other);
-    EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.125000, -0.250000, 255)"}));
-    EXPECT_EQ(Draw(b), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.125000, -0.250000, -1)"}));
+    EXPECT_EQ(Draw(a), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.125f, -0.25f, 255}}));
+    EXPECT_EQ(Draw(b), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.125f, -0.25f, -1}}));
     CSimpleModelInfo::ResetUpdatedUVAs();  // the next frame
-    EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.250000, -0.500000, 255)"}));
+    EXPECT_EQ(Draw(a), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.25f, -0.5f, 255}}));
     // Offsets wrap into -128..128.
     for (int frame = 0; frame < 6; ++frame) {
         CSimpleModelInfo::ResetUpdatedUVAs();
-        trace::Take();
         a->Render();
     }
     EXPECT_EQ(mi->m_uvOffset[0], 128);
@@ -580,18 +612,18 @@ TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {
 
     // A period of 2 steps every second frame; -1 follows the shore foam.
     mi->SetAnimUVInfo(8, 0, 2);
-    trace::Take();
+    TakeDraws();
     for (int frame = 0; frame < 3; ++frame) {
         CSimpleModelInfo::ResetUpdatedUVAs();
         a->Render();
     }
-    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.000000, 0.000000, 255)",
-                                                      "CAtomic::Render(1, 5, 6, 4, 0.062500, 0.000000, 255)",
-                                                      "CAtomic::Render(1, 5, 6, 4, 0.062500, 0.000000, 255)"}));
+    EXPECT_EQ(TakeDraws(), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.0f, 0.0f, 255},
+                                                     {1, 5, 6, 4, 0.0625f, 0.0f, 255},
+                                                     {1, 5, 6, 4, 0.0625f, 0.0f, 255}}));
     mi->SetAnimUVInfo(127, 127, -1);
     CEntity::m_rWaveU[0] = 0.5f;
     CEntity::m_rWaveVOfs[0] = 0.25f;
-    EXPECT_EQ(Draw(a), (std::vector<std::string>{"CAtomic::Render(1, 5, 6, 4, 0.500000, -0.250000, 255)"}));
+    EXPECT_EQ(Draw(a), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.5f, -0.25f, 255}}));
     a->DetachFromQvlObject();
     b->DetachFromQvlObject();
     delete a;
@@ -661,34 +693,92 @@ TEST_F(Entities, SceneGraphObjectComesFromTheModelAndIsGivenBack) {
     trace::Clear();
 }
 
+// A track that records the steps the animation manager advances it by and
+// the motion-only passes of an off-screen blend.
+class StepRecordingTrack : public AM_AnimTrack {
+public:
+    bool Update(float step) override {
+        m_steps.push_back(step);
+        return true;
+    }
+    bool UpdateMotionOnly(AM_RenObj*, CVector&, CQuaternion&) override {
+        ++m_motionOnly;
+        return false;
+    }
+    std::vector<float> m_steps;
+    int m_motionOnly = 0;
+};
+
+// What one entity call asked of the animation manager, seen in the instance
+// it stepped: the steps its track took, whether the blend was off screen
+// (motion only), and whether the object counts as animated this frame (after
+// a pre-render alone: placed off screen).
+struct AnimStepSeen {
+    std::vector<float> steps;
+    bool offScreenBlend;
+    bool animated;
+    bool operator==(const AnimStepSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const AnimStepSeen& a) {
+    os << "{steps";
+    for (float f : a.steps) os << " " << f;
+    return os << ", off-screen blend " << a.offScreenBlend << ", animated " << a.animated << "}";
+}
+
+std::vector<std::string> AnimTraceNames(std::vector<std::string> calls) {
+    for (std::string& c : calls) c = c.substr(0, c.find('('));
+    return calls;
+}
+
 TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     CTimer::ms_fTimeStep = 1.0f;
     CTimer::ms_fTimeStepNonClipped = 2.5f;
+    // An instance with a model but no skeleton: the manager steps its track,
+    // blends on or off screen and places its attachments, and nothing more.
+    AM_Hierarchy hierarchy;
+    AM_Model model;
+    model.m_pHierarchy = &hierarchy;
+    StepRecordingTrack track;
     AM_RenObj instance;
+    instance.m_pModel = &model;
+    instance.m_nFlags |= AM_RenObj::kMayBlendOnScreen;
+    instance.m_apAnimTracks[0] = &track;
     CAtomic atomic;
+    CAtomic shown;  // the instance's own clump, whose sphere the props set
+    CClump clump;
+    clump.AddAtomic(&shown);
     g_CameraManager.m_vecPosition = CVector(0, 0, 0);
     standins::SetViewRange(100.0f);
     trace::Enable(true);
     trace::Clear();
+    // Runs one entity call on a fresh frame of the instance.
+    auto seen = [&](auto&& call) {
+        instance.m_nFlags &= ~(AM_RenObj::kAnimatedThisFrame | AM_RenObj::kMotionOnlyDone);
+        track.m_steps.clear();
+        track.m_motionOnly = 0;
+        call();
+        return AnimStepSeen{track.m_steps, track.m_motionOnly > 0,
+                            (instance.m_nFlags & AM_RenObj::kAnimatedThisFrame) != 0};
+    };
 
     CBuilding* plain = new CBuilding();
     plain->SetModelIndexNoCreate(kModel);
     plain->m_pAnimInstance = &instance;
-    plain->UpdateAnim();  // no object: nothing
+    EXPECT_EQ(seen([&] { plain->UpdateAnim(); }), (AnimStepSeen{{}, false, false})) << "no object: nothing";
     EXPECT_TRUE(trace::Take().empty());
     plain->AttachToQvlObject(&atomic);
     plain->SetPosition(500, 0, 0);  // off screen: kept still
-    plain->UpdateAnim();
+    EXPECT_EQ(seen([&] { plain->UpdateAnim(); }), (AnimStepSeen{{0.02f}, true, true}));
     EXPECT_TRUE(plain->GetFlag(EF_OFF_SCREEN));
     plain->SetFlag(EF_ALWAYS_ANIMATE, true);
-    plain->UpdateAnimPreRender();
+    EXPECT_EQ(seen([&] { plain->UpdateAnimPreRender(); }), (AnimStepSeen{{}, false, false})) << "posed on screen";
     plain->SetFlag(EF_NEVER_OFF_SCREEN, true);
     plain->SetFlag(EF_ALWAYS_ANIMATE, false);
-    plain->UpdateAnim();
+    EXPECT_EQ(seen([&] { plain->UpdateAnim(); }), (AnimStepSeen{{0.02f}, false, true}));
     EXPECT_FALSE(plain->GetFlag(EF_OFF_SCREEN));
-    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"RV_AnimationManager::UpdateAnim(0.020000, 0, 0.000000)",
-                                                      "RV_AnimationManager::UpdatePreRender(0.020000, 1, 0.000000)",
-                                                      "RV_AnimationManager::UpdateAnim(0.020000, 1, 0.000000)"}));
+    EXPECT_EQ(AnimTraceNames(trace::Take()),
+              (std::vector<std::string>{"RV_AnimationManager::UpdateAnim", "RV_AnimationManager::UpdatePreRender",
+                                        "RV_AnimationManager::UpdateAnim"}));
     plain->DetachFromQvlObject();
     delete plain;
 
@@ -699,7 +789,7 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     object->m_pAnimInstance = &instance;
     object->AttachToQvlObject(&atomic);
     object->SetPosition(500, 0, 0);
-    object->UpdateAnim();
+    EXPECT_EQ(seen([&] { object->UpdateAnim(); }), (AnimStepSeen{{0.05f}, false, true}));
     object->DetachFromQvlObject();
     delete object;
     CVehicle* bike = new CVehicle();
@@ -708,7 +798,7 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     bike->m_pAnimInstance = &instance;
     bike->AttachToQvlObject(&atomic);
     bike->SetPosition(500, 0, 0);
-    bike->UpdateAnim();
+    EXPECT_EQ(seen([&] { bike->UpdateAnim(); }), (AnimStepSeen{{0.02f}, false, true}));
     bike->DetachFromQvlObject();
     delete bike;
     CPropAnim* prop = new CPropAnim();
@@ -716,17 +806,26 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     prop->m_pAnimInstance = &instance;
     prop->AttachToQvlObject(&atomic);
     prop->SetPosition(0, 0, 5);
-    prop->UpdateAnim();
-    prop->UpdateAnimPreRender();
+    instance.m_pClump = &clump;
+    EXPECT_EQ(seen([&] { prop->UpdateAnim(); }), (AnimStepSeen{{0.02f}, false, true}));
+    EXPECT_FLOAT_EQ(shown.m_bsphere.z, 6.0f);
+    EXPECT_FLOAT_EQ(shown.m_bsphere.w, 5.0f);
+    shown.m_bsphere = CVector(0, 0, 0);
+    shown.m_bsphere.w = 0.0f;
+    EXPECT_EQ(seen([&] { prop->UpdateAnimPreRender(); }), (AnimStepSeen{{}, false, false}));
+    EXPECT_FLOAT_EQ(shown.m_bsphere.z, 6.0f);
+    EXPECT_FLOAT_EQ(shown.m_bsphere.w, 5.0f);
+    instance.m_pClump = nullptr;
     prop->DetachFromQvlObject();
     delete prop;
-    EXPECT_EQ(trace::Take(),
-              (std::vector<std::string>{"RV_AnimationManager::Update(0.050000, 1, 0.000000)",
-                                        "RV_AnimationManager::UpdateAnim(0.020000, 1, -0.000000)",
-                                        "RV_AnimationManager::Update(0.020000, 1, 0.000000)",
-                                        "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)",
-                                        "RV_AnimationManager::UpdatePreRender(0.020000, 1, 0.000000)",
-                                        "RV_AnimationManager::UpdateVisSphere(6.000000, 5.000000)"}));
+    EXPECT_EQ(AnimTraceNames(trace::Take()),
+              (std::vector<std::string>{"RV_AnimationManager::Update", "RV_AnimationManager::UpdateAnim",
+                                        "RV_AnimationManager::Update", "RV_AnimationManager::UpdateVisSphere",
+                                        "RV_AnimationManager::UpdatePreRender",
+                                        "RV_AnimationManager::UpdateVisSphere"}));
+    clump.RemoveAtomic(&shown);
+    instance.m_apAnimTracks[0] = nullptr;
+    instance.m_pModel = nullptr;
     trace::Enable(false);
     standins::SetViewRange(0.0f);
 }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/ModelIndices.h"
@@ -17,6 +18,43 @@ using query_fixture::SphereModel;
 constexpr int kCrate = 9301, kVan = 9302, kKid = 9303, kWall = 9304;
 constexpr int kFire = -7;
 
+// A hit reaction as the blast asked for it.
+struct BlastHit {
+    float damage;
+    int weapon, piece, type;
+    bool operator==(const BlastHit&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const BlastHit& h) {
+    return os << "{" << h.damage << ", " << h.weapon << ", " << h.piece << ", " << h.type << "}";
+}
+std::vector<BlastHit> g_blastHits;
+
+// Records each hit reaction, then reacts as the entity would. No members of
+// its own, so it fits the entity's pool slot.
+template <typename Base>
+class BlastHitRecorder : public Base {
+public:
+    bool PlayHitReaction(float damage, float force, CPed* by, int weapon, CVector* at, CVector* direction,
+                         ActionNode* node, bool b1, const char* name, bool b2, float f1, float f2, bool b3, bool b4,
+                         bool b5, int piece, float f3, CollisionType type) override {
+        g_blastHits.push_back(BlastHit{damage, weapon, piece, static_cast<int>(type)});
+        return Base::PlayHitReaction(damage, force, by, weapon, at, direction, node, b1, name, b2, f1, f2, b3, b4,
+                                     b5, piece, f3, type);
+    }
+};
+using BlastCrate = BlastHitRecorder<CObject>;
+using BlastKid = BlastHitRecorder<CPed>;
+
+std::vector<BlastHit> TakeBlastHits() { return std::exchange(g_blastHits, {}); }
+
+// The vehicles' damage calls of the trace, the hit reactions left out.
+std::vector<std::string> TakeVehicleDamage() {
+    std::vector<std::string> got;
+    for (std::string& line : trace::Take())
+        if (line.rfind("CVehicle::", 0) == 0) got.push_back(std::move(line));
+    return got;
+}
+
 class Explosions : public QueryWorld {
 protected:
     void SetUp() override {
@@ -27,6 +65,7 @@ protected:
         AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-0.2f, -3, -1}, {0.2f, 3, 3}));
         trace::Enable(true);
         trace::Clear();
+        g_blastHits.clear();
     }
     template <typename T>
     T* PlacePhysical(int model, const CVector& at) {
@@ -45,30 +84,33 @@ TEST_F(Explosions, DamageAndPushFallOffWithDistance) {
         float x;            // crate centre; the blast is at the origin
         float radius, full;
         float push;         // expected move speed along +x
-        const char* reaction;  // null: not touched
+        float damage;       // of the one hit reaction; negative: not touched
     };
     const Case cases[] = {
-        {2.0f, 10, 4, 1.0f, "CObject::PlayHitReaction(100.000000, -7, -1, 0)"},
-        {7.5f, 10, 4, 1.0f - 3.5f / 6.0f, "CObject::PlayHitReaction(50.000000, -7, -1, 0)"},
+        {2.0f, 10, 4, 1.0f, 100.0f},
+        {7.5f, 10, 4, 1.0f - 3.5f / 6.0f, 50.0f},
         // The box reaches in while its centre is beyond the radius: no push
         // and no damage, never a negative one.
-        {10.5f, 10, 4, 0.0f, "CObject::PlayHitReaction(0.000000, -7, -1, 0)"},
-        {11.5f, 10, 4, 0.0f, nullptr},
+        {10.5f, 10, 4, 0.0f, 0.0f},
+        {11.5f, 10, 4, 0.0f, -1.0f},
         // Equal radii: full strength inside, nothing at or beyond.
-        {3.0f, 5, 5, 1.0f, "CObject::PlayHitReaction(80.000000, -7, -1, 0)"},
-        {5.0f, 5, 5, 0.0f, "CObject::PlayHitReaction(0.000000, -7, -1, 0)"},
+        {3.0f, 5, 5, 1.0f, 80.0f},
+        {5.0f, 5, 5, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        CObject* crate = PlacePhysical<CObject>(kCrate, {c.x, 0, 0});
+        CObject* crate = PlacePhysical<BlastCrate>(kCrate, {c.x, 0, 0});
         EXPECT_FALSE(Blast({0, 0, 0}, c.radius, c.full));
         EXPECT_FLOAT_EQ(crate->m_vecMoveSpeed.x, c.push) << c.x;
         EXPECT_EQ(crate->m_vecMoveSpeed.z, 0.0f) << c.x;
-        const std::vector<std::string> reactions = trace::Take();
-        if (c.reaction != nullptr) {
-            EXPECT_EQ(reactions, std::vector<std::string>{c.reaction}) << c.x;
+        const std::vector<BlastHit> hits = TakeBlastHits();
+        if (c.damage >= 0.0f) {
+            ASSERT_EQ(hits.size(), 1u) << c.x;
+            EXPECT_FLOAT_EQ(hits[0].damage, c.damage) << c.x;
+            EXPECT_EQ(hits[0], (BlastHit{hits[0].damage, kFire, -1, 0})) << "weapon, no piece, no collision type";
         } else {
-            EXPECT_TRUE(reactions.empty()) << c.x;
+            EXPECT_TRUE(hits.empty()) << c.x;
         }
+        trace::Clear();
         CWorld::Remove(crate);
         delete crate;
         placed_.pop_back();
@@ -78,15 +120,17 @@ TEST_F(Explosions, DamageAndPushFallOffWithDistance) {
 // An entity in four sectors is hit once, and a vehicle or object is pushed
 // from the blast through the centre of its bounds.
 TEST_F(Explosions, EachEntityOnceAndPushedAwayFromTheBlast) {
-    CObject* crate = PlacePhysical<CObject>(kCrate, {0, 0, 0});  // four sectors
+    CObject* crate = PlacePhysical<BlastCrate>(kCrate, {0, 0, 0});  // four sectors
     CVehicle* van = PlacePhysical<CVehicle>(kVan, {3, 20, 5});   // bounds centred 1 above
     Blast({0.5f, 0.5f, 0}, 5, 5);
-    EXPECT_EQ(trace::Take(), std::vector<std::string>{"CObject::PlayHitReaction(100.000000, -7, -1, 0)"});
+    EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, -1, 0}}));
+    EXPECT_TRUE(TakeVehicleDamage().empty());
     EXPECT_NEAR(crate->m_vecMoveSpeed.x, -0.7071068f, 1e-5f);
     EXPECT_NEAR(crate->m_vecMoveSpeed.y, -0.7071068f, 1e-5f);
 
     Blast({0, 20, 6}, 5, 4);
-    EXPECT_EQ(trace::Take(), std::vector<std::string>{"CVehicle::InflictDamage(-4, 16.000000, 0.000000, "
+    EXPECT_TRUE(TakeBlastHits().empty());
+    EXPECT_EQ(TakeVehicleDamage(), std::vector<std::string>{"CVehicle::InflictDamage(-4, 16.000000, 0.000000, "
                                                       "20.000000, 6.000000)"});
     EXPECT_FLOAT_EQ(van->m_vecMoveSpeed.x, 1.0f);
     EXPECT_FLOAT_EQ(van->m_vecMoveSpeed.y, 0.0f);
@@ -99,23 +143,20 @@ TEST_F(Explosions, EachEntityOnceAndPushedAwayFromTheBlast) {
 }
 
 TEST_F(Explosions, WhoIsLeftAlone) {
-    CObject* proof = PlacePhysical<CObject>(kCrate, {2, 0, 0});
+    CObject* proof = PlacePhysical<BlastCrate>(kCrate, {2, 0, 0});
     proof->SetFlag(10, true);
-    CObject* resting = PlacePhysical<CObject>(kCrate, {-2, 0, 0});
+    CObject* resting = PlacePhysical<BlastCrate>(kCrate, {-2, 0, 0});
     resting->SetIsStatic(true);
     CVehicle* parked = PlacePhysical<CVehicle>(kVan, {0, 2, -1});
     parked->SetIsStatic(true);
     parked->RemoveFromMovingList();  // as the world pass does for one at rest
-    CObject* shed = Place<CObject>(kCrate, {0, -2, 0});  // not physical
+    CObject* shed = Place<BlastCrate>(kCrate, {0, -2, 0});  // not physical
     Blast({0, 0, 0}, 5, 5);
     // The shed only reacts, with the whole damage; the resting crate reacts
     // and stays; the parked van is woken and pushed.
-    std::vector<std::string> got = trace::Take();
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<std::string>{"CObject::PlayHitReaction(100.000000, -7, -1, 0)",
-                                             "CObject::PlayHitReaction(100.000000, -7, -1, 0)",
-                                             "CVehicle::InflictDamage(-4, 20.000000, 0.000000, 0.000000, "
-                                             "0.000000)"}));
+    EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, -1, 0}, {100.0f, kFire, -1, 0}}));
+    EXPECT_EQ(TakeVehicleDamage(), (std::vector<std::string>{"CVehicle::InflictDamage(-4, 20.000000, 0.000000, "
+                                                             "0.000000, 0.000000)"}));
     EXPECT_EQ(shed->m_vecMoveSpeed.y, 0.0f);
     EXPECT_EQ(proof->m_vecMoveSpeed.x, 0.0f);
     EXPECT_EQ(resting->m_vecMoveSpeed.x, 0.0f);
@@ -127,45 +168,49 @@ TEST_F(Explosions, WhoIsLeftAlone) {
     const int32_t stink = MI_WEAPON_STINKBOMB;
     MI_WEAPON_STINKBOMB = 4321;
     Blast({0, 0, 0}, 5, 5, 4321);
-    EXPECT_TRUE(trace::Take().empty());
+    EXPECT_TRUE(TakeBlastHits().empty());
+    EXPECT_TRUE(TakeVehicleDamage().empty());
     MI_WEAPON_STINKBOMB = stink;
 }
 
 TEST_F(Explosions, PedsAreHitWhereTheBlastSeesThem) {
-    CPed* kid = PlacePhysical<CPed>(kKid, {3, 0, 0});
+    CPed* kid = PlacePhysical<BlastKid>(kKid, {3, 0, 0});
     standins::SetAllAttackSphereOffsets(*kid, CVector());  // a skeleton with every sphere at its feet
     EXPECT_TRUE(Blast({0, 0, 0}, 10, 4));
-    EXPECT_EQ(trace::Take(), std::vector<std::string>{"CPed::PlayHitReaction(100.000000, -7, 0, 4)"});
+    EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, 0, 4}}));
     EXPECT_FLOAT_EQ(kid->m_vecMoveSpeed.x, 1.0f);
 
     // The nearest sphere the blast reaches names the piece.
     standins::SetAttackSphereOffset(*kid, 0, CVector(3, 0, 0));
     standins::SetAttackSphereOffset(*kid, 4, CVector(-1, 0, 0));
     Blast({0, 0, 0}, 10, 4);
-    EXPECT_EQ(trace::Take(), std::vector<std::string>{"CPed::PlayHitReaction(100.000000, -7, 4, 4)"});
+    EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, 4, 4}}));
     standins::SetAllAttackSphereOffsets(*kid, CVector());
 
     // Behind a wall: not hit at all.
     CBuilding* wall = Place<CBuilding>(kWall, {1.5f, 0, 0});
     EXPECT_FALSE(Blast({0, 0, 0}, 10, 4));
-    EXPECT_TRUE(trace::Take().empty());
+    EXPECT_TRUE(TakeBlastHits().empty());
     CWorld::Remove(wall);
 
     // In a car: left alone; on a bike: hit. A dead ped does not count.
     CVehicle* ride = new CVehicle();
     kid->m_pMyVehicle = ride;
     EXPECT_FALSE(Blast({0, 0, 0}, 10, 4));
+    EXPECT_TRUE(TakeBlastHits().empty()) << "in a car";
     ride->m_vehicleKind = 1;
     EXPECT_TRUE(Blast({0, 0, 0}, 10, 4));
+    EXPECT_EQ(TakeBlastHits().size(), 1u) << "on a bike";
     kid->m_pMyVehicle = nullptr;
     kid->m_bIsDead = true;
     EXPECT_FALSE(Blast({0, 0, 0}, 10, 4));
-    EXPECT_EQ(trace::Take().size(), 2u);
+    EXPECT_EQ(TakeBlastHits().size(), 1u) << "the dead react but are not counted";
     delete ride;
     kid->m_bIsDead = false;
     kid->m_nExplosionExempt = 1;
     EXPECT_FALSE(Blast({0, 0, 0}, 10, 4));
-    EXPECT_TRUE(trace::Take().empty());
+    EXPECT_TRUE(TakeBlastHits().empty());
+    trace::Clear();
 }
 
 TEST_F(Explosions, ThePlayerIsNeverThrownUpMoreThanOne) {
