@@ -10,6 +10,7 @@
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
 #include "game/ai/PedAlly.h"
+#include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedMemory.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
@@ -482,6 +483,8 @@ public:
     // Motion tracks and the motion controller.
 
     // AI parts.
+    // What the ped is told to do, head first.
+    ObjectiveQueue m_ObjectiveQueue{this};
 
 };
 
