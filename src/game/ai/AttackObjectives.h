@@ -26,7 +26,7 @@ public:
 };
 
 class CoverObjective : public AttackPedObjective {
-    MF_OBJECTIVE_TYPE(CoverObjective, AttackPedObjective)
+    AT_CLASS_ID(CoverObjective, AttackPedObjective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveCover;
     // points: the cover points allowed, null for any.
@@ -39,7 +39,7 @@ public:
 };
 
 class BreakPropObjective : public Objective {
-    MF_OBJECTIVE_TYPE(BreakPropObjective, Objective)
+    AT_CLASS_ID(BreakPropObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveBreakProp;
     BreakPropObjective(CPed* owner, CEntity* prop, TargetRuleEnum rule, float x, float y, float z)
@@ -67,7 +67,7 @@ public:
 };
 
 class UsePropObjective : public Objective {
-    MF_OBJECTIVE_TYPE(UsePropObjective, Objective)
+    AT_CLASS_ID(UsePropObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveUseProp;
     // With a ped and a prop, the prop becomes the ped's chosen prop.

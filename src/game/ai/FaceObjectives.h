@@ -6,7 +6,7 @@
 #include "game/ai/MoveObjectives.h"
 
 class FaceObjective : public SteerObjective {
-    MF_OBJECTIVE_TYPE(FaceObjective, SteerObjective)
+    AT_CLASS_ID(FaceObjective, SteerObjective)
 public:
     // syncFlag: asked for by the animation sync track or the player-facing
     // command.

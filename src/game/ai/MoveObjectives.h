@@ -9,13 +9,13 @@
 #include "game/world/References.h"
 
 class SteerObjective : public Objective {
-    MF_OBJECTIVE_TYPE(SteerObjective, Objective)
+    AT_CLASS_ID(SteerObjective, Objective)
 public:
     using Objective::Objective;
 };
 
 class MoveObjective : public SteerObjective {
-    MF_OBJECTIVE_TYPE(MoveObjective, SteerObjective)
+    AT_CLASS_ID(MoveObjective, SteerObjective)
 public:
     MoveObjective(CPed* owner, ObjectiveEnum kind, float speed, float radius, bool steeringFlag)
         : SteerObjective(owner, kind), m_fSpeed(speed), m_fRadius(radius), m_bSteeringFlag(steeringFlag) {}
@@ -35,7 +35,7 @@ protected:
 };
 
 class MoveToPosObjective : public MoveObjective {
-    MF_OBJECTIVE_TYPE(MoveToPosObjective, MoveObjective)
+    AT_CLASS_ID(MoveToPosObjective, MoveObjective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveMoveToPos;
     MoveToPosObjective(CPed* owner, const CVector& target, float speed, float radius, bool removeOnArrival,
@@ -72,7 +72,7 @@ private:
 // A move to where a stimulus happened; it carries neither callback nor
 // remove flag, so its own arrival test never completes it.
 class MoveToStimulusObjective : public MoveToPosObjective {
-    MF_OBJECTIVE_TYPE(MoveToStimulusObjective, MoveToPosObjective)
+    AT_CLASS_ID(MoveToStimulusObjective, MoveToPosObjective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveMoveToStimulus;
     // The stimulus's position and priority.
@@ -82,7 +82,7 @@ public:
 };
 
 class FollowEntityObjective : public SteerObjective {
-    MF_OBJECTIVE_TYPE(FollowEntityObjective, SteerObjective)
+    AT_CLASS_ID(FollowEntityObjective, SteerObjective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveFollowEntity;
     FollowEntityObjective(CPed* owner, CEntity* entity, float distance);

@@ -48,18 +48,8 @@ enum ObjectiveEnum : int32_t {
 // How an attacker picks its target (the combat tracks read it).
 using TargetRuleEnum = int32_t;
 
-// Gives an objective class its own run-time type id, taken from the shared
-// counter on the first call of Get<Class>(), and the type test that falls
-// back to Base.
-#define MF_OBJECTIVE_TYPE(Class, Base)                                                             \
-public:                                                                                            \
-    static int16_t Get##Class() {                                                                  \
-        static const int16_t s_Id = g_FakeRTTI_ID++;                                               \
-        return s_Id;                                                                               \
-    }                                                                                              \
-    static bool IsStaticType(int16_t id) { return id == Get##Class() || Base::IsStaticType(id); } \
-    bool IsType(int16_t id) const override { return IsStaticType(id); }
-
+// Each objective class that declares its own run-time type does so with
+// AT_CLASS_ID(Class, Base); the others answer with their base's.
 class Objective {
 public:
     Objective(CPed* owner, ObjectiveEnum kind) : m_pPed(owner), m_eKind(kind) {}

@@ -37,7 +37,7 @@ public:
 };
 
 class FleeOnPathOnBikeObjective : public Objective {
-    MF_OBJECTIVE_TYPE(FleeOnPathOnBikeObjective, Objective)
+    AT_CLASS_ID(FleeOnPathOnBikeObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveFleeOnPathOnBike;
     FleeOnPathOnBikeObjective(CPed* owner, CPed* threat) : Objective(owner, kKind), m_pThreat(threat) {}

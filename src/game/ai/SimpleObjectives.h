@@ -10,7 +10,7 @@
 #include "game/world/References.h"
 
 class EnterVehicleObjective : public Objective {
-    MF_OBJECTIVE_TYPE(EnterVehicleObjective, Objective)
+    AT_CLASS_ID(EnterVehicleObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveEnterVehicle;
     EnterVehicleObjective(CPed* owner, CVehicle* vehicle) : Objective(owner, kKind), m_pVehicle(vehicle) {}
@@ -30,7 +30,7 @@ public:
 };
 
 class WanderObjective : public Objective {
-    MF_OBJECTIVE_TYPE(WanderObjective, Objective)
+    AT_CLASS_ID(WanderObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveWander;
     WanderObjective(CPed* owner, float speed) : Objective(owner, kKind), m_fSpeed(speed) {}
@@ -38,7 +38,7 @@ public:
 };
 
 class FollowFocusObjective : public Objective {
-    MF_OBJECTIVE_TYPE(FollowFocusObjective, Objective)
+    AT_CLASS_ID(FollowFocusObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveFollowFocus;
     FollowFocusObjective(CPed* owner, CPed* focus) : Objective(owner, kKind), m_pFocus(focus) {}
@@ -92,7 +92,7 @@ public:
 };
 
 class SlingerObjective : public TimedObjective {
-    MF_OBJECTIVE_TYPE(SlingerObjective, TimedObjective)
+    AT_CLASS_ID(SlingerObjective, TimedObjective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveSlinger;
     SlingerObjective(CPed* owner, int durationMs) : TimedObjective(owner, kKind, durationMs) {}
@@ -100,7 +100,7 @@ public:
 };
 
 class FleeObjective : public Objective {
-    MF_OBJECTIVE_TYPE(FleeObjective, Objective)
+    AT_CLASS_ID(FleeObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveFlee;
     FleeObjective(CPed* owner, CEntity* threat) : Objective(owner, kKind), m_pThreat(threat) {}
@@ -108,7 +108,7 @@ public:
 };
 
 class PickupObjective : public Objective {
-    MF_OBJECTIVE_TYPE(PickupObjective, Objective)
+    AT_CLASS_ID(PickupObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectivePickup;
     PickupObjective(CPed* owner, uint32_t pickup) : Objective(owner, kKind), m_nPickup(pickup) {}
@@ -144,7 +144,7 @@ public:
 };
 
 class FPPassengerObjective : public Objective {
-    MF_OBJECTIVE_TYPE(FPPassengerObjective, Objective)
+    AT_CLASS_ID(FPPassengerObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveFPPassenger;
     FPPassengerObjective(CPed* owner, CVehicle* vehicle) : Objective(owner, kKind), m_pVehicle(vehicle) {}
@@ -152,14 +152,14 @@ public:
 };
 
 class RooftopAttackerObjective : public Objective {
-    MF_OBJECTIVE_TYPE(RooftopAttackerObjective, Objective)
+    AT_CLASS_ID(RooftopAttackerObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveRooftopAttacker;
     explicit RooftopAttackerObjective(CPed* owner) : Objective(owner, kKind) {}
 };
 
 class BikeBrawlObjective : public Objective {
-    MF_OBJECTIVE_TYPE(BikeBrawlObjective, Objective)
+    AT_CLASS_ID(BikeBrawlObjective, Objective)
 public:
     static constexpr ObjectiveEnum kKind = kObjectiveBikeBrawl;
     explicit BikeBrawlObjective(CPed* owner) : Objective(owner, kKind) {}
