@@ -7,27 +7,27 @@
 
 namespace {
 // Ped flag words the attack test reads.
-constexpr int kFlagOffLimitsTarget = 108;
-constexpr int kFlagAuthorityMayAttack = 117;
-constexpr int kFlagAttackerEngaged = 118;
-constexpr uint8_t kCreatedByScript = 2;
+constexpr int kAttackFlagOffLimits = 108;
+constexpr int kAttackFlagAuthorityMay = 117;
+constexpr int kAttackFlagEngaged = 118;
+constexpr uint8_t kAttackTargetByScript = 2;
 
-bool GoneOrDestroyed(const CEntity* entity) { return entity == nullptr || entity->IsDestroyed(); }
+bool ObjectivePropGone(const CEntity* entity) { return entity == nullptr || entity->IsDestroyed(); }
 }  // namespace
 
 bool AttackPedObjective::IsCompleted() {
     if (!m_bHadTarget) return false;
     CPed* target = m_pTarget;
     if (target == nullptr || target->m_bIsDead) return true;
-    if (target->m_PedFlags.Get(kFlagOffLimitsTarget)) return true;
+    if (target->m_PedFlags.Get(kAttackFlagOffLimits)) return true;
     if (ObjectivePeds().IsScenarioPed(*target)) return true;
     CPed* attacker = GetPed();
     if (attacker == nullptr) return false;
-    if (attacker->IsAuthority() && !target->m_PedFlags.Get(kFlagAuthorityMayAttack)) return true;
-    if (ObjectivePeds().IsNISRunning() && attacker->CanBeDeleted() && target->m_nCreatedBy == kCreatedByScript) {
+    if (attacker->IsAuthority() && !target->m_PedFlags.Get(kAttackFlagAuthorityMay)) return true;
+    if (ObjectivePeds().IsNISRunning() && attacker->CanBeDeleted() && target->m_nCreatedBy == kAttackTargetByScript) {
         return true;
     }
-    if (attacker->m_PedFlags.Get(kFlagAttackerEngaged)) attacker->m_PedFlags.Set(kFlagAttackerEngaged, false);
+    if (attacker->m_PedFlags.Get(kAttackFlagEngaged)) attacker->m_PedFlags.Set(kAttackFlagEngaged, false);
     return false;
 }
 
@@ -37,7 +37,7 @@ CoverObjective::CoverObjective(CPed* owner, CPed* target, TargetRuleEnum rule, P
 }
 
 bool BreakPropObjective::IsCompleted() {
-    if (GoneOrDestroyed(m_pProp)) return true;
+    if (ObjectivePropGone(m_pProp)) return true;
     CPed* ped = GetPed();
     if (m_bOutOfAmmo && ped != nullptr && ObjectivePeds().GetWeaponAmmo(*ped) <= 0) {
         ObjectivePeds().ClearPropTargets(*ped);
@@ -55,4 +55,4 @@ UsePropObjective::UsePropObjective(CPed* owner, CEntity* prop) : Objective(owner
     ObjectivePeds().SetChosenProp(*owner, prop, sync);
 }
 
-bool UsePropObjective::IsCompleted() { return GoneOrDestroyed(m_pProp); }
+bool UsePropObjective::IsCompleted() { return ObjectivePropGone(m_pProp); }
