@@ -10,7 +10,8 @@ class FaceObjective : public SteerObjective {
 public:
     // syncFlag: asked for by the animation sync track or the player-facing
     // command.
-    FaceObjective(CPed* owner, ObjectiveEnum kind, bool syncFlag) : SteerObjective(owner, kind), m_bSyncFlag(syncFlag) {}
+    FaceObjective(CPed* owner, ObjectiveEnum kind, bool syncFlag)
+        : SteerObjective(owner, kind), m_bSyncFlag(syncFlag) {}
     // Radians, 0 facing +y.
     virtual float GetHeading() = 0;
 

@@ -72,7 +72,9 @@ public:
 
     // The script told of every objective that leaves the queue, with its
     // kind.
-    void SetObjectiveRemovedCallback(ScriptFunction callback) { m_RemovedCallback = static_cast<ScriptFunction&&>(callback); }
+    void SetObjectiveRemovedCallback(ScriptFunction callback) {
+        m_RemovedCallback = static_cast<ScriptFunction&&>(callback);
+    }
     void ObjectiveRemovedCB(ObjectiveEnum kind);
 
 private:

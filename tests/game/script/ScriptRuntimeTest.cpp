@@ -322,7 +322,10 @@ int cmdNoteCurrent(lua_State*) {
 TEST_F(ScriptRuntimeTest, FunctionsKeptBelowTheRuntimeRunThroughTheScriptEvents) {
     ScriptTestRuntime runtime({{"kb.lua", R"(
         got = 0
-        function main() KeepBelow(function(a, b) got = a * 10 + b NoteCurrent() end) while true do Wait(0) end end
+        function main()
+            KeepBelow(function(a, b) got = a * 10 + b NoteCurrent() end)
+            while true do Wait(0) end
+        end
         function Got() return got end)"}});
     CScriptEventsImpl events;
     SetScriptEvents(&events);
