@@ -50,6 +50,16 @@ void PathManager::Remove(int slot) {
     }
 }
 
+int PathManager::GetNumPaths() {
+    CPool<Path>* pool = DATManager::ms_pPathPool;
+    return pool != nullptr ? pool->GetSize() : 0;
+}
+
+Path* PathManager::GetPathAt(int index) {
+    CPool<Path>* pool = DATManager::ms_pPathPool;
+    return pool != nullptr && index >= 0 && index < pool->GetSize() ? pool->GetSlot(index) : nullptr;
+}
+
 int PathManager::GetPathIndexFromHash(uint32_t hash) {
     CPool<Path>* pool = DATManager::ms_pPathPool;
     if (pool == nullptr) return -1;

@@ -24,6 +24,7 @@ public:
     // it.
     void PushPointBack(const WorldPathPoint&) { ++m_nInterimPoints; }
     int32_t m_nInterimPoints = 0;
+    int GetNumPoints() const { return m_nInterimPoints; }
 };
 
 class PathManager {
@@ -34,6 +35,10 @@ public:
     static int GetPathIndexFromHash(uint32_t hash);
     // Null for a null or unknown name.
     static Path* GetPath(const char* name);
+    // The slots paths are indexed by, and the path in one (null when the
+    // index is outside them or the slot is empty).
+    static int GetNumPaths();
+    static Path* GetPathAt(int index);
     static void LoadDAT(Archive& archive, int count);
     // Deletes the paths from slot 1 up of kind whose owner is the running
     // script (-2 for none), of any owner when all.

@@ -24,6 +24,12 @@ public:
     // Calls a function the scripts handed the game, with one flag; a
     // reference whose script has ended is dropped instead.
     virtual void CallFunction(NLuaFuncReferences::CLuaFuncRef& function, bool flag) = 0;
+    // The functions folders below the runtime keep (ScriptFunction): whether
+    // one can still run, and calling one with integer arguments, its own
+    // script current for the call when asItsScript. Without a runtime none
+    // runs.
+    virtual bool FunctionValid(const NLuaFuncReferences::CLuaFuncRef&) const { return false; }
+    virtual void CallFunctionWithInts(NLuaFuncReferences::CLuaFuncRef&, const int*, int, bool) {}
     // The id of the script running now, which owns what it loads; -2 when
     // none runs.
     virtual int CurrentScriptId() const = 0;

@@ -12,6 +12,7 @@
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
 #include "game/ai/PedAlly.h"
+#include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedMemory.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
@@ -739,6 +740,8 @@ public:
     float GetMotionIntentionSpeed() const override { return GetMotionSpeed(); }
 
     // AI parts.
+    // What the ped is told to do, head first.
+    ObjectiveQueue m_ObjectiveQueue{this};
 
 };
 

@@ -4,6 +4,7 @@
 
 #include "base/Trace.h"
 #include "engine/script/ScriptVM.h"
+#include "game/core/ScriptFunction.h"
 #include "game/script/ScriptManager.h"
 
 namespace NLuaFuncReferences {
@@ -143,6 +144,13 @@ bool GetFunction(lua_State* L, int i, CLuaFuncRef& ref) {
     const int reference = ScriptVM::Ref(L);
     ref.Release();
     Keep(L, reference, ref);
+    return true;
+}
+
+bool GetFunction(lua_State* L, int i, ScriptFunction& kept) {
+    auto* ref = new CLuaFuncRef;
+    GetFunction(L, i, *ref);
+    kept.Adopt(ref, [](CLuaFuncRef* r) { delete r; });
     return true;
 }
 

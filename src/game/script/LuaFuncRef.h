@@ -75,9 +75,13 @@ private:
 
 }  // namespace NLuaFuncReferences
 
+class ScriptFunction;
+
 namespace LuaParam {
 // Keeps argument i in ref (releasing what ref held); true.
 bool GetFunction(lua_State* L, int i, NLuaFuncReferences::CLuaFuncRef& ref);
+// The same for a keeper below the runtime (an objective's callback).
+bool GetFunction(lua_State* L, int i, ScriptFunction& kept);
 // Nothing for an absent argument; nil releases what ref held.
 bool GetFunctionAllowNil(lua_State* L, int i, NLuaFuncReferences::CLuaFuncRef& ref);
 void PushFunction(lua_State* L, int reference);

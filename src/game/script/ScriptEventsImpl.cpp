@@ -12,6 +12,27 @@ void CScriptEventsImpl::CallFunction(NLuaFuncReferences::CLuaFuncRef& function, 
     function.EndCall(state, 1);
 }
 
+bool CScriptEventsImpl::FunctionValid(const NLuaFuncReferences::CLuaFuncRef& function) const {
+    return function.IsValid();
+}
+
+void CScriptEventsImpl::CallFunctionWithInts(NLuaFuncReferences::CLuaFuncRef& function, const int* args, int count,
+                                             bool asItsScript) {
+    if (asItsScript) {
+        lua_State* state = function.BeginCall();
+        if (state == nullptr) return;
+        for (int i = 0; i < count; ++i) LuaParam::PushInt(state, args[i]);
+        function.EndCall(state, count);
+        return;
+    }
+    lua_State* state = function.GetLuaState();
+    if (state == nullptr) return;
+    LuaParam::PushCallFunctionErrorHandler(state);
+    LuaParam::PushFunction(state, function);
+    for (int i = 0; i < count; ++i) LuaParam::PushInt(state, args[i]);
+    LuaParam::CallFunction(state, count, 0);
+}
+
 int CScriptEventsImpl::CurrentScriptId() const { return ScriptManager::GetCurrentScriptId(); }
 
 void CScriptEventsImpl::RecordStaticActionTree(const char* name, ActionNode* top) {

@@ -5,6 +5,9 @@
 class CScriptEventsImpl final : public IScriptEvents {
 public:
     void CallFunction(NLuaFuncReferences::CLuaFuncRef& function, bool flag) override;
+    bool FunctionValid(const NLuaFuncReferences::CLuaFuncRef& function) const override;
+    void CallFunctionWithInts(NLuaFuncReferences::CLuaFuncRef& function, const int* args, int count,
+                              bool asItsScript) override;
     int CurrentScriptId() const override;
     void RecordStaticActionTree(const char* name, ActionNode* top) override;
     bool OnPropEvent(CPropAnim* prop, PropEvent event) override;

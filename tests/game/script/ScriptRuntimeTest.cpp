@@ -8,7 +8,9 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/script/LuaFuncRef.h"
+#include "game/core/ScriptFunction.h"
 #include "game/script/LuaScript.h"
+#include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
 #include "support/ScriptTestSupport.h"
 #include "writers/formats/SampleScripts.h"
@@ -295,6 +297,63 @@ TEST_F(ScriptRuntimeTest, StoppableThreadsEndFiveUpdatesAfterAnAreaStop) {
     s->SetFinishWhenIdle(true);
     Frame();
     EXPECT_EQ(ScriptManager::GetScriptByName("area.lua"), nullptr) << "idle, it finished";
+}
+
+}  // namespace
+
+namespace {
+
+// Commands for the kept-function test: keep a function below the runtime,
+// and note which script is current while a callback runs.
+ScriptFunction gKeptBelow;
+int gCurrentDuringCall = -9;
+int cmdKeepBelow(lua_State* L) {
+    LuaParam::GetFunction(L, 0, gKeptBelow);
+    return 0;
+}
+int cmdNoteCurrent(lua_State*) {
+    gCurrentDuringCall = ScriptManager::GetCurrentScriptId();
+    return 0;
+}
+
+// A function kept by a folder below the runtime runs through the script
+// events with its integer arguments, as its own script or leaving the
+// current script alone, and stops being valid with its script.
+TEST_F(ScriptRuntimeTest, FunctionsKeptBelowTheRuntimeRunThroughTheScriptEvents) {
+    ScriptTestRuntime runtime({{"kb.lua", R"(
+        got = 0
+        function main()
+            KeepBelow(function(a, b) got = a * 10 + b NoteCurrent() end)
+            while true do Wait(0) end
+        end
+        function Got() return got end)"}});
+    CScriptEventsImpl events;
+    SetScriptEvents(&events);
+    ScriptManager::RegisterFunction("KeepBelow", cmdKeepBelow);
+    ScriptManager::RegisterFunction("NoteCurrent", cmdNoteCurrent);
+    LuaScript* s = ScriptManager::LoadScript("kb.lua", true);
+    Frame();
+    ASSERT_TRUE(gKeptBelow.IsValid());
+    ScriptManager::SetCurrentScript(nullptr);
+
+    const int args[] = {4, 2};
+    gKeptBelow.Call(args, 2, true);
+    EXPECT_EQ(Ask(s, "Got"), 42);
+    EXPECT_EQ(gCurrentDuringCall, s->GetID());
+    EXPECT_EQ(ScriptManager::GetCurrentScriptId(), -2) << "the previous script is current again";
+
+    const int more[] = {7, 1};
+    gKeptBelow.Call(more, 2, false);
+    EXPECT_EQ(Ask(s, "Got"), 71);
+    EXPECT_EQ(gCurrentDuringCall, -2);
+
+    s->Terminate(false);
+    Frame();
+    EXPECT_FALSE(gKeptBelow.IsValid());
+    gKeptBelow.Call(args, 2, true);
+    EXPECT_EQ(gCurrentDuringCall, -2);
+    gKeptBelow.Release();
+    SetScriptEvents(nullptr);
 }
 
 }  // namespace
