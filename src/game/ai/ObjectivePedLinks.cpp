@@ -1,6 +1,7 @@
 #include "game/ai/ObjectivePedLinks.h"
 
 #include "base/Trace.h"
+#include "engine/actiontree/ActionController.h"
 #include "game/peds/Ped.h"
 
 namespace {
@@ -8,18 +9,18 @@ ObjectivePedLinks sBuiltInPedLinks;
 ObjectivePedLinks* sPedLinks = &sBuiltInPedLinks;
 }  // namespace
 
-float ObjectivePedLinks::IntentionSpeed(CPed&) { return 0.0f; }
+float ObjectivePedLinks::IntentionSpeed(CPed& ped) { return ped.GetMotionSpeed(); }
 
-bool ObjectivePedLinks::IsScenarioPed(const CPed&) { return false; }
+bool ObjectivePedLinks::IsScenarioPed(const CPed& ped) { return ped.IsScenarioPed(); }
 
-void ObjectivePedLinks::FlagToDestroyWhenNextProcessed(CPed& ped) {
-    MARROWFEN_TRACE("CPed::FlagToDestroyWhenNextProcessed", ped.GetUniqueId());
+void ObjectivePedLinks::FlagToDestroyWhenNextProcessed(CPed& ped) { ped.FlagToDestroyWhenNextProcessed(); }
+
+void ObjectivePedLinks::StopActionController(CPed& ped) {
+    if (ActionController* controller = ped.GetActionController()) controller->Stop();
 }
 
-void ObjectivePedLinks::StopActionController(CPed& ped) { ped.GetActionController()->Stop(); }
-
 void ObjectivePedLinks::StopTaskController(CPed& ped) {
-    MARROWFEN_TRACE("CPedActionTree::StopTaskController", ped.GetUniqueId());
+    if (ActionController* controller = ped.GetTaskController()) controller->Stop();
 }
 
 bool ObjectivePedLinks::IsNISRunning() { return false; }

@@ -1,6 +1,5 @@
 #pragma once
-// What the objectives read and ask of a ped and its surroundings that the
-// ped, its memory and the script runtime do not offer yet, in one
+// What the objectives read and ask of a ped and its surroundings, in one
 // replaceable place (tests install a double).
 #include <cstdint>
 
@@ -10,18 +9,13 @@ class CPed;
 class ObjectivePedLinks {
 public:
     virtual ~ObjectivePedLinks() = default;
-    // interim(game/peds): the action tree's motion speed is not kept on the
-    // ped yet; every ped stands still (0).
+    // The motion speed of the ped's intention (0 without an action tree).
     virtual float IntentionSpeed(CPed& ped);
-    // interim(game/peds): no ped is marked as placed by a scenario yet.
     virtual bool IsScenarioPed(const CPed& ped);
-    // interim(game/peds): the destroy-when-next-processed flag is not kept
-    // yet; the call names itself and the ped stays.
     virtual void FlagToDestroyWhenNextProcessed(CPed& ped);
-    // The first controller of the ped's action tree.
+    // The action and task controllers of the ped's action tree, when it
+    // has one.
     virtual void StopActionController(CPed& ped);
-    // interim(game/peds): the ped has no task controller yet; the call
-    // names itself.
     virtual void StopTaskController(CPed& ped);
     // interim(game/script): whether a scripted in-game scene plays is not
     // told to the AI yet; none plays.

@@ -72,7 +72,7 @@ TEST_F(ObjectiveKinds, TheArrivalCallbackFiresOnceWhenThePedStandsStillAndKeepsT
 
 TEST_F(ObjectiveKinds, WithTheRemoveFlagOnlyAPedThatMayBeDeletedCompletes) {
     CPed* keeper = Ped();
-    keeper->m_bInterimCanBeDeleted = false;
+    keeper->m_nCreatedBy = 2;  // a script's ped is never deleted
     keeper->m_ObjectiveQueue.AddObjective(new MoveToPosObjective(keeper, CVector(), 0.3f, 0.3f, true, false));
     keeper->m_ObjectiveQueue.Update();
     EXPECT_EQ(keeper->m_ObjectiveQueue.GetNumObjectives(), 1u);
@@ -151,7 +151,7 @@ TEST_F(ObjectiveKinds, AnAttackEndsWhenItsTargetIsGoneDeadOrOffLimits) {
          [](CPed& a, CPed& t, objective_test::PedLinksDouble& l) {
              l.nis_ = true;
              t.m_nCreatedBy = 2;
-             a.m_bInterimCanBeDeleted = false;
+             a.m_nCreatedBy = 2;
          },
          false},
     };
