@@ -135,7 +135,11 @@ void CPed::SetModelIndex(unsigned int index, bool create) {
     if (m_pAnimInstance != nullptr) {
         m_pAnimInstance->m_pPostAnimCallback = &CPed::AnimProcControlCB;
         m_pAnimInstance->m_pUserData = this;
+        // The ped walks by the motion its animation extracts.
+        m_pAnimInstance->m_pRootMotionOut = &m_vecRootTranslation;
+        m_pAnimInstance->m_pRootTurnOut = &m_qRootRotation;
     }
+    m_qRootRotation = CQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
     InitEffectors();
     if (m_pMotionController != nullptr) m_pMotionController->Init(m_pAnimInstance, this);
     // The world refreshes this before every frame; until then it is where

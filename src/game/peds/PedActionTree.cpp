@@ -251,9 +251,11 @@ float CPedActionTree::WallLimitedSpeed(float s, float t, const CVector& forward,
 
 CPedActionTree::WallSurroundings CPedActionTree::GatherWallSurroundings(const CPed& ped) const {
     WallSurroundings wall;
-    // interim(game/peds): the collision pass keeps neither a slide time nor
-    // the normals of its wall contacts yet, so no wall slows a walk.
+    wall.sliding = ped.m_fSlideTime > 0.0f;
     wall.touchedEntity = ped.m_nNumCollisionRecords > 0;
+    // The wall the collision step captured ahead of the ped this frame.
+    wall.hasWall = ped.m_bHitWall && ped.m_PedFlags.Get(kPedFlagWallContactCaptured);
+    if (wall.hasWall) wall.wallNormal = ped.m_vecWallNormal;
     return wall;
 }
 

@@ -92,6 +92,9 @@ public:
     float m_fMotionSpeed = 0.0f;
     // Held still by script or a stationary track: speed 0.
     bool m_bStationary = false;
+    // A value the playing tracks set for the frame; the ped zeroes it before
+    // the trees run and keeps a copy after.
+    float m_fFrameValue = 0.0f;
 
     ActionTreeName m_Name;
     ActionController m_ActionController;

@@ -96,10 +96,6 @@ bool TestAndKeepNearer(CPed& ped, CMatrix& m, CEntity* e, CColPoint* out, bool v
     return true;
 }
 
-// interim(game/peds): whether the action controller plays a jump comes with
-// the state queries; no ped jumps here yet.
-bool PedIsJumpingForShift(const CPed&) { return false; }
-
 // The player's collision model: three spheres, a fourth when swimming or in
 // combat.
 void SetPlayerFourthSphere(bool on, float radius) {
@@ -284,7 +280,7 @@ void CPed::ProcessPedCollision(bool force, bool move) {
         if (!hit) break;
         horizontalHit = true;
         const bool cornered = player && gPlayerLockedOntoWall != 0 && gPlayerInCorner > gPlayerCornerFrameCounter &&
-                              !PedIsJumpingForShift(*this);
+                              !IsJumping();
         if (pass == passes - 1 || cornered) {
             GetPosition() = m2.pos;
             horizontalHit = false;
@@ -304,7 +300,7 @@ void CPed::ProcessPedCollision(bool force, bool move) {
         PedShiftBound(*this, centre, radius);
         CColPoint ground;
         bool found = ProcessPedVerticalShift(m3, centre, radius, &ground, false);
-        if (!found && !horizontalHit && !PedIsJumpingForShift(*this)) {
+        if (!found && !horizontalHit && !IsJumping()) {
             m3.pos.z += 1.1f * 2.0f * CTempColModels::ms_PedSphereRadius;
             found = ProcessPedVerticalShift(m3, centre, radius, &ground, true);
         }
@@ -650,7 +646,7 @@ void CPed::ApplySlide(CColPoint* contact, CMatrix& m) {
     const CVector slide = rest + n * (-DotProduct(rest, n) + 0.02f);
     const float height = start.z;
     GetPosition() = start + allowed + slide;
-    if (IsPlayer() && gPlayerIsSwimming && n.z < kSurfaceSlipGrade && !PedIsJumpingForShift(*this)) {
+    if (IsPlayer() && gPlayerIsSwimming && n.z < kSurfaceSlipGrade && !IsJumping()) {
         GetPosition().z = height;
     }
 }

@@ -44,6 +44,7 @@ void CPed::InitEffectors() {
         if (effector != nullptr) effector->m_nFlags |= kPedReachEffectorBit;
         if (m_apReachDrivers[arm] != nullptr) m_apReachDrivers[arm]->Bind(this, effector);
     }
+    for (int leg = 0; leg < 2; ++leg) m_apLegEffectors[leg] = m_apEffectors[leg];
     if (m_pFloorMotionDriver != nullptr) m_pFloorMotionDriver->SetPed(this);
     if (m_pMotionController != nullptr) m_pMotionController->InitEffectors();
 }
@@ -51,7 +52,7 @@ void CPed::InitEffectors() {
 void CPed::AnimProcControlCB(AM_RenObj*, void* user) {
     auto* ped = static_cast<CPed*>(user);
     if (ped == nullptr) return;
-    // The feet's IK (movement) runs here too, before the controller.
+    ped->IKAdjustFeet();
     if (ped->m_pMotionController != nullptr) ped->m_pMotionController->Update(CTimer::ms_fTimeStep / 50.0f);
 }
 
@@ -79,14 +80,20 @@ ReachDriver* CPed::GetReachDriver(int arm) const {
 // follows another by the hand yet.
 MotionPed* CPed::GetAllyLeader() const { return nullptr; }
 MotionPed* CPed::GetAllyFollower() const { return nullptr; }
-// interim(game/peds): anchoring to vehicles and the collision pass's ground
-// contact come with their own steps; until then the ped holds on to no
-// vehicle and stands on flat ground touched by no probe.
+// interim(game/peds): anchoring to vehicles comes with its own step; until
+// then the ped holds on to no vehicle.
 bool CPed::GetAnchorVehicle(CMatrix*, CVector*) const { return false; }
 bool CPed::IsAnchorVehicleUnderfoot() const { return false; }
-bool CPed::HasStandingEntity() const { return false; }
-CVector CPed::GetWalkableGroundNormal() const { return CVector(0.0f, 0.0f, 1.0f); }
-bool CPed::GetFootProbeContact(int, CVector*) const { return false; }
+bool CPed::HasStandingEntity() const { return m_pStandingOnEntity != nullptr; }
+CVector CPed::GetWalkableGroundNormal() const {
+    // Before the ped first lands there is no normal: the floor is level.
+    return m_vecWalkableGroundNormal.MagnitudeSqr() > 0.0f ? m_vecWalkableGroundNormal : CVector(0.0f, 0.0f, 1.0f);
+}
+bool CPed::GetFootProbeContact(int probe, CVector* normal) const {
+    if (probe < 0 || probe >= 4 || m_aFootProbes[probe].m_pEntity == nullptr) return false;
+    if (normal != nullptr) *normal = m_aFootProbes[probe].m_normal;
+    return true;
+}
 
 void CPed::ApplyMotionFixUp(const CMatrix& upright, float heading, const CVector& velocity) {
     SetPosition(upright.pos);

@@ -53,9 +53,7 @@ void CPed::CalculateNewVelocity() {
 
 void CPed::ApplyMoveSpeed() {
     CalculateNewVelocity();
-    // interim(game/peds): every ped counts as in control until the ped
-    // state queries come.
-    SetHeading(m_fCurrentHeading);
+    if (IsPedInControl()) SetHeading(m_fCurrentHeading);
 
     if (m_PedFlags.Get(kPedFlagSkateLocomotion)) {
         CPhysical::ApplyMoveSpeed();

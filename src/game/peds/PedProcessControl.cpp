@@ -132,11 +132,12 @@ void CPed::ProcessControl() {
         m_nGravityFlags |= kGravityBitActive;
     }
 
-    // interim(game/peds): the animation-group references, the reserved spot,
-    // the collision model and the overhead marker come with the ped state
-    // and rendering; the action tree's frame value is the ped's own copy.
-    m_fActionTreeFrameValue = 0.0f;
+    UpdateAnimGroupReferences();
+    m_bReserveSpotSet = false;
+    m_vecReserveSpot = GetPosition();
+    if (m_pPedActionTree != nullptr) m_pPedActionTree->m_fFrameValue = 0.0f;
     if ((CTimer::m_FrameCounter + m_nRandomSeed) % 32 == 0) PruneReferences();
+    UpdateColModel();
     m_bGrappleHookCastDone = false;
     checkPedInliquid();
     UpdateFadeOut();
@@ -169,7 +170,8 @@ void CPed::ProcessControl() {
     }
     if (!m_bIsRat) UpdateSpecial();
     if (m_pMyVehicle != nullptr || m_bIsDead) RemoveAndAdd();
-    // interim(game/peds): the in-the-air update comes with the ped state.
+    // interim(game/tuning): the in-the-air update needs the player tuning's
+    // fall heights and the falling tree, neither of which is read yet.
     if (!m_PedFlags.Get(kPedFlagInAir)) m_fLastGroundHeight = GetPosition().z;
     if (m_vecLastGroundedPosition.x >= UNINITIALISED_POSITION.x || !m_PedFlags.Get(kPedFlagInAir)) {
         m_vecLastGroundedPosition = GetPosition();
@@ -182,7 +184,10 @@ void CPed::ProcessControl() {
     m_fRandomPhase = PedUnitRandom();
 
     const float dt = static_cast<float>(GetStat(20)) / 100.0f * (CTimer::ms_fTimeStep / 50.0f);
-    if (m_pPedActionTree != nullptr) m_pPedActionTree->Update(dt);
+    if (m_pPedActionTree != nullptr) {
+        m_pPedActionTree->Update(dt);
+        m_fActionTreeFrameValue = m_pPedActionTree->m_fFrameValue;
+    }
 
     if (IsPlayer()) {
         const bool busy = m_bIsDead || CameraService().ScreenFadeStatus() != 0;
@@ -210,6 +215,8 @@ void CPed::ProcessControl() {
         }
     }
 
+    UpdateColModel();
+    UpdateOverheadMarker();
     if (m_PedFlags.Get(kPedFlagOnGround)) m_PedFlags.Set(kPedFlagNoPendingFallDamage, false);
     if (CVehicle* vehicle = m_pMyVehicle) {
         // interim(game/peds): the action tree's conversation byte is not kept
@@ -229,6 +236,7 @@ void CPed::ProcessControl() {
         }
     }
     if (IsPlayer() && ControllerPlays(*this, "Attacks")) m_PedMemory.RecordAttackTime(0);
+    if (CTimer::m_FrameCounter % 4 == 3) UpdatePositionHistory();
     g_TriggerManager.GenerateEvents(this);
 
     // The fight spheres follow two bones, kept in the ped's own frame.

@@ -226,11 +226,7 @@ void CPed::PostAnimProcessTracking() {
 
 // ----- Drawing.
 
-bool CPed::IsNeverOffScreen() const {
-    // interim(game/peds): the script's never-off-screen count comes with the
-    // state queries (G_PedNeverOffScreen answers here); no ped asks yet.
-    return false;
-}
+bool CPed::IsNeverOffScreen() const { return G_PedNeverOffScreen(const_cast<CPed*>(this)); }
 
 bool CPed::HoldsLitFlashlight() const {
     const int weaponModel = PedRenderWeaponModel(*this);

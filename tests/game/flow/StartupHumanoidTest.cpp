@@ -296,12 +296,18 @@ TEST_F(StartupHumanoid, APedOfTheHumanoidTakesItsLimbsAndController) {
     ASSERT_NE(ped->m_pQvlObject, nullptr);
     EXPECT_EQ(body->m_pPostAnimCallback, &CPed::AnimProcControlCB);
     EXPECT_EQ(body->m_pUserData, ped);
+    // The motion the animation extracts is what the ped walks by.
+    EXPECT_EQ(body->m_pRootMotionOut, &ped->m_vecRootTranslation);
+    EXPECT_EQ(body->m_pRootTurnOut, &ped->m_qRootRotation);
     const char* chains[] = {"RightLeg", "LeftLeg", "Right", "LeftArm"};
     for (int slot = 0; slot < CPed::kNumEffectors; ++slot) {
         ASSERT_NE(ped->m_apEffectors[slot], nullptr) << chains[slot];
         EXPECT_STREQ(ped->m_apEffectors[slot]->m_pChain->m_szName, chains[slot]);
         EXPECT_EQ((ped->m_apEffectors[slot]->m_nFlags >> 29) & 1u, slot >= 2 ? 1u : 0u) << chains[slot];
     }
+    // The feet's IK works the two leg chains.
+    EXPECT_EQ(ped->m_apLegEffectors[0], ped->m_apEffectors[0]);
+    EXPECT_EQ(ped->m_apLegEffectors[1], ped->m_apEffectors[1]);
     for (int arm : {MotionPed::kRightArm, MotionPed::kLeftArm}) {
         ASSERT_NE(ped->m_apReachDrivers[arm], nullptr);
         EXPECT_EQ(ped->m_apReachDrivers[arm]->GetPed(), ped);

@@ -14,6 +14,7 @@
 #include "base/Trace.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/core/GameHooks.h"
+#include "game/peds/PedActionTree.h"
 #include "game/tuning/PedButes.h"
 #include "game/physics/Projectile.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -125,6 +126,28 @@ TEST_F(PedCollision, WalkingIntoAWallSlidesAlongItAndStaysOnTheGround) {
     for (int i = 0; i < 3; ++i) Step(ped, {0.3f, 0.3f, -0.05f});
     EXPECT_EQ(ped->m_nHorizontalContactSet, 1);
     EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
+}
+
+TEST_F(PedCollision, AWallCapturedAheadSlowsTheWalkIntoItButNotAlongIt) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    Place<CBuilding>(kWallX, {10, 0, 0});
+    CPed* ped = Walker({8.8f, 0, 0.01f});
+    ASSERT_NE(ped->m_pPedActionTree, nullptr);
+    ped->SetHeading(static_cast<float>(-M_PI / 2));  // facing the wall
+    for (int i = 0; i < 6; ++i) Step(ped, {0.3f, 0.3f, -0.05f});
+    ASSERT_TRUE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
+    // Head on: drawn from a run towards the wall speed.
+    ped->m_pPedActionTree->m_fMotionSpeed = 1.0f;
+    ped->m_pPedActionTree->Update(0.1f);
+    const float t = CPedActionTree::kPedWallSpeed;
+    EXPECT_NEAR(ped->m_pPedActionTree->m_fMotionSpeed, t + (1.0f - t) * 0.3f, 1e-4f);
+    // Turned along the wall nothing is captured, and the run keeps its speed.
+    ped->SetHeading(0.0f);
+    Step(ped, {0.3f, 0.3f, -0.05f});
+    ASSERT_FALSE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
+    ped->m_pPedActionTree->m_fMotionSpeed = 1.0f;
+    ped->m_pPedActionTree->Update(0.1f);
+    EXPECT_FLOAT_EQ(ped->m_pPedActionTree->m_fMotionSpeed, 1.0f);
 }
 
 TEST_F(PedCollision, WithHorizontalPassesOffAPedWalksThroughWallsButStillLands) {

@@ -317,6 +317,21 @@ TEST_F(PedControl, DiveCountAndBlendValueMoveEachFrame) {
 
 // Flags 126 and 127 clear every 512 frames; 14 and 16 once the 30-second
 // stamp has passed, which then moves on 30 s.
+// Each frame frees the spot the ped reserved (it is where the ped stands
+// until reserved again); the position history takes an entry on every
+// fourth frame.
+TEST_F(PedControl, EachFrameFreesTheReservedSpotAndEveryFourthRecordsThePosition) {
+    CPed* ped = Ped({1.0f, 2.0f, 0.0f});
+    ped->SetReserveSpot({5.0f, 5.0f, 0.0f});
+    for (uint32_t frame = 1; frame <= 8; ++frame) {
+        CTimer::m_FrameCounter = frame;
+        ped->ProcessControl();
+        EXPECT_FALSE(ped->m_bReserveSpotSet) << frame;
+        EXPECT_EQ(ped->m_vecReserveSpot, ped->GetPosition()) << frame;
+    }
+    EXPECT_EQ(ped->m_nPositionHistoryCount, 2) << "frames 3 and 7";
+}
+
 TEST_F(PedControl, PeriodicFlagsClearOnTheirSchedule) {
     CPed* ped = Ped({0.0f, 0.0f, 0.0f});
     auto setAll = [ped] {

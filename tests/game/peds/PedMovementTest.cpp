@@ -438,6 +438,18 @@ TEST_F(PedFeet, FootIkOffReleasesBothLegs) {
     }
 }
 
+TEST_F(PedFeet, TheAnimationCallbackPlacesTheFeet) {
+    CPed* ped = Stander();
+    joints_[3].pos = CVector(0.0f, 0.0f, 0.1f);
+    ped->m_GroundColPoint.m_point = CVector(0.0f, 0.0f, 0.0f);
+    ped->m_GroundColPoint.m_normal = CVector(0.0f, 0.0f, 1.0f);
+    CPed::AnimProcControlCB(&object_, ped);
+    for (const AM_IKEffector& leg : legs_) {
+        EXPECT_NE(leg.m_nFlags & AM_IKEffector::kEnabled, 0u);
+        EXPECT_NEAR(leg.m_vTarget.z, 0.145f, 1e-5f);
+    }
+}
+
 TEST_F(PedFeet, GroundProbeUnderAJoint) {
     Slab(0.0f, 0.0f, 0.2f);
     joints_[3].pos = CVector(0.0f, 0.0f, 0.5f);

@@ -4,11 +4,12 @@
 // one (tests/data/pictures); with MARROWFEN_UPDATE_PICTURES=1 the pictures
 // drawn are stored instead (scripts/update-pictures.sh runs it so).
 //
-// The ped walks by the root motion its walk cycle gives out, applied to it
-// here as the ped's movement will apply it, and a vertical probe puts its
-// feet on the ground.
+// Every frame is the world's frame step: the ped's control, its animation
+// (whose root motion it walks by), its movement and its collision, which
+// keeps it on the ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,50 +127,42 @@ protected:
         m_ped->SetPosition(kPedStand);
         m_ped->SetPedHeading(0.0f);
         PutOnGround();
+        // Walking, it never comes to rest: it stays on the moving list.
+        m_ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
+        m_ped->SetIsStatic(false);
         CWorld::Add(m_ped);
         ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3,
                                                          1.0f, 0.0f),
                   0);
     }
 
-    void PutOnGround() {
+    // The height of the ground under the ped.
+    float GroundUnderPed() {
         CColPoint ground;
         CEntity* under = nullptr;
         const CVector from = m_ped->GetPosition() + CVector(0.0f, 0.0f, 2.0f);
-        ASSERT_TRUE(CWorld::ProcessVerticalLine(from, from.z - 10.0f, ground, under, 0x1F, nullptr))
+        EXPECT_TRUE(CWorld::ProcessVerticalLine(from, from.z - 10.0f, ground, under, 0x1F, nullptr))
             << "the street's ground under the ped";
+        return ground.m_point.z;
+    }
+    void PutOnGround() {
         CVector p = m_ped->GetPosition();
-        p.z = ground.m_point.z;
+        p.z = GroundUnderPed();
         m_ped->SetPosition(p);
         m_ped->UpdateQvlMatrix();
     }
 
-    // Frames of the ped's animation, as the world steps it; with walking,
-    // the root motion moves it.
-    void Step(int frames, bool walking) {
-        CVector motion;
-        CQuaternion turn(0.0f, 0.0f, 0.0f, 1.0f);
-        AM_RenObj* body = m_ped->m_pAnimInstance;
-        body->m_pRootMotionOut = walking ? &motion : nullptr;
-        body->m_pRootTurnOut = walking ? &turn : nullptr;
+    // Frames of the world's step at 30 a second.
+    static void Step(int frames) {
         const float step = CTimer::ms_fTimeStep;
         CTimer::ms_fTimeStep = 50.0f / 30.0f;
         for (int f = 0; f < frames; ++f) {
-            motion = CVector(0.0f, 0.0f, 0.0f);
-            turn = CQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
-            m_ped->UpdateAnim();
-            if (walking) {
-                CWorld::Remove(m_ped);
-                m_ped->ApplyMotionDelta(turn, CVector(motion.x, motion.y, 0.0f));
-                PutOnGround();
-                CWorld::Add(m_ped);
-            }
-            m_ped->UpdateAnimPreRender();
+            ++CTimer::m_FrameCounter;
+            CTimer::m_snTimeInMilliseconds += 33;
+            CWorld::Process();
             RV_AnimationManager::EndOfFrameUpdate();
         }
         CTimer::ms_fTimeStep = step;
-        body->m_pRootMotionOut = nullptr;
-        body->m_pRootTurnOut = nullptr;
     }
 
     // The picture drawn against the stored one of that name (stored instead
@@ -227,24 +220,37 @@ protected:
 TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
     ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
     ASSERT_NO_FATAL_FAILURE(MakePed());
-    Step(20, false);
+    Step(20);
     EXPECT_GT(PedPixels(), 2000) << "the ped shows";
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("ped-standing"));
 
     // Four seconds of its walk along the street, then its idle again.
     const CVector start = m_ped->GetPosition();
+    const float startAbove = start.z - GroundUnderPed();
     m_ped->SetPedHeading(1.5707964f);  // facing -x
     ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f,
                                                      0.0f),
               0);
-    Step(120, true);
+    float lowest = startAbove, highest = startAbove;
+    for (int f = 0; f < 120; ++f) {
+        Step(1);
+        lowest = std::min(lowest, m_ped->GetPosition().z - GroundUnderPed());
+        highest = std::max(highest, m_ped->GetPosition().z - GroundUnderPed());
+    }
+    EXPECT_GT(start.x - m_ped->GetPosition().x, 2.0f) << "it walked ahead by its root motion";
     ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3, 1.0f,
                                                      0.2f),
               0);
-    Step(15, false);
+    Step(15);
     const CVector end = m_ped->GetPosition();
     EXPECT_GT(start.x - end.x, 2.0f) << "it walked ahead";
     EXPECT_LT(std::fabs(end.y - start.y), 0.3f) << "straight";
+    // On the ground all the way: never sunk into it nor lifted off it.
+    EXPECT_NEAR(lowest, startAbove, 0.05f);
+    EXPECT_NEAR(highest, startAbove, 0.05f);
+    EXPECT_TRUE(m_ped->m_PedFlags.Get(kPedFlagOnGround));
+    EXPECT_FALSE(m_ped->m_PedFlags.Get(kPedFlagInAir));
+    EXPECT_NE(m_ped->m_pStandingOnEntity, nullptr);
     Look(kPedEye + (end - start) * 0.5f, end);
     EXPECT_GT(PedPixels(), 1500) << "the ped shows where it stopped (in profile)";
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("ped-walked"));
