@@ -271,13 +271,19 @@ void CameraManager::UpdateLogic(bool sampleInput) {
     m_bInLogicUpdate = false;
 }
 
-void CameraManager::ActualSetControlMode(CameraDesiredChange& change) {
+void CameraManager::ActualSetControlMode(CameraDesiredChange& request) {
+    // Applied from a copy with the pending type cleared first: a controller
+    // that asks for another change while this one is applied (its Reset or
+    // Switch) leaves that request pending for the tree's next half step
+    // instead of having it wiped at the end.
+    const CameraDesiredChange change = request;
     const bool scripted =
         (change.m_ChangeType == CHANGE_SCRIPTED || change.m_ChangeType == CHANGE_SCRIPTED2) && m_bAllowScriptedChange;
     if (!m_bEnabled && !scripted) {
         m_DesiredChange.m_Type = CAMERA_NONE;
         return;
     }
+    m_DesiredChange.m_Type = CAMERA_NONE;
     GetCameraHooks().Clear3DOverlay();
     const int type = change.m_Type;
     if (type == m_CurrentCameraType) {
@@ -285,7 +291,6 @@ void CameraManager::ActualSetControlMode(CameraDesiredChange& change) {
             GetCurrentController()->SetShot(change.m_pShot);
             if (change.m_bReset) GetCurrentController()->Reset();
         }
-        m_DesiredChange.m_Type = CAMERA_NONE;
         return;
     }
     m_PreviousCameraType = m_CurrentCameraType;
@@ -315,7 +320,6 @@ void CameraManager::ActualSetControlMode(CameraDesiredChange& change) {
             if (!ped->m_PedFlags.Get(28)) ped->SetAlpha(255, false);
         }
     }
-    m_DesiredChange.m_Type = CAMERA_NONE;
 }
 
 void CameraManager::SaveBlendSide(int side) { g_CamBlendInfo.Save(side, FrameMatrix(), m_fHeading, GetFOV()); }

@@ -80,7 +80,7 @@ public:
     void UpdateLogic(bool sampleInput);
     void UpdateController();
     void SetControlMode(int type, int blendMs, bool reset, const char* shot, int changeType);
-    void ActualSetControlMode(CameraDesiredChange& change);
+    void ActualSetControlMode(CameraDesiredChange& request);
     CameraController* ActivateGet(int type);
     void SetCameraController(int type, CameraController* controller);
     // The controller of a slot (a do-nothing one for a bad or empty slot).
