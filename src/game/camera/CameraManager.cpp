@@ -193,6 +193,11 @@ void CameraManager::SetDebugControlMode(int type) {
     m_Debug.m_Mode = type;
     if (type == CAMERA_NONE) return;
     CameraBlendInfo::SaveMatrix(&m_Debug.m_DebugMatrix, FrameMatrix());
+    // The game camera starts from the same view, which the next update puts
+    // back into the frame for the game's own controllers.
+    m_Debug.m_GameMatrix = m_Debug.m_DebugMatrix;
+    m_Debug.m_fGameHeading = m_Debug.m_fDebugHeading = m_fHeading;
+    m_Debug.m_fGameFOV = m_Debug.m_fDebugFOV = m_fFOV;
     GetController(type)->Reset();
 }
 

@@ -318,3 +318,18 @@ TEST_F(CameraChange, TheLockTrackLocksAndClearsThePendingChange) {
     g_CameraManager.SetControlMode(CAMERA_VEHICLE, 0, false, nullptr, 0);
     EXPECT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_VEHICLE);
 }
+
+TEST_F(CameraChange, TheDebugCameraShowsItsOwnViewWhileTheGameCameraRunsOn) {
+    Frame();
+    auto* debug = Install(CAMERA_SCRIPT, "debug", CVector(50, 50, 20), CVector(0, 0, -1));
+    g_CameraManager.SetDebugControlMode(CAMERA_SCRIPT);
+    EXPECT_EQ(Log(), "debug.Reset");
+    m_follow->m_spot = CVector(0, -20, 2);
+    Frame();
+    EXPECT_EQ(debug->m_updates, 1);
+    EXPECT_EQ(g_CameraManager.GetPosition(), CVector(50, 50, 20)) << "the picture is the debug camera's";
+    EXPECT_EQ(g_CameraManager.GetGameCamMatrix().pos, CVector(0, -20, 2)) << "the game's camera kept running";
+    g_CameraManager.SetDebugControlMode(CAMERA_NONE);
+    Frame();
+    EXPECT_EQ(g_CameraManager.GetPosition(), CVector(0, -20, 2));
+}
