@@ -45,6 +45,16 @@ CameraController& NoController() {
 
 }  // namespace
 
+CameraController* CameraManager::CreateController(int type) {
+    switch (type) {
+        // The follow camera's stand-in until its controller lands.
+        case CAMERA_FOLLOW: return new InterimFollowController();
+        // Slots 0, 5, 6 and 11, and the controllers not built yet, keep the
+        // do-nothing base, which asks for the follow camera.
+        default: return new CameraController();
+    }
+}
+
 CameraManager::CameraManager() {
     // Looking along +y from the origin until a controller writes the frame.
     m_OwnFrame.right = CVector(-1.0f, 0.0f, 0.0f);
@@ -63,13 +73,8 @@ void CameraManager::StartUp() {
     m_bInLogicUpdate = false;
     m_bEnabled = true;
     m_bAllowScriptedChange = false;
-    // The controllers other work builds stay do-nothing ones in their slots
-    // until then; the follow camera's slot holds a stand-in.
-    for (int type = 0; type < CAMERA_TYPE_COUNT; ++type) {
-        if (m_Controllers[type] != nullptr) continue;
-        if (type == CAMERA_FOLLOW) m_Controllers[type] = new InterimFollowController();
-        else m_Controllers[type] = new CameraController();
-    }
+    for (int type = 0; type < CAMERA_TYPE_COUNT; ++type)
+        if (m_Controllers[type] == nullptr) m_Controllers[type] = CreateController(type);
     for (CameraController* controller : m_Controllers) controller->StartUp();
     m_FadeState = m_FadeTarget = FADE_CLEAR;
     m_fFadeDuration = m_fFadeStart = m_fFadeAlpha = 0.0f;

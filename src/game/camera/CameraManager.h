@@ -73,8 +73,11 @@ public:
     CameraManager& operator=(const CameraManager&) = delete;
 
     // ---- Controllers and the change protocol
+    // Creates the fifteen controllers (those already installed are kept).
     void StartUp();
     void ShutDown();
+    // The controller StartUp puts in a slot.
+    static CameraController* CreateController(int type);
     void Reset();
     void Update();
     void UpdateLogic(bool sampleInput);
