@@ -50,9 +50,9 @@ protected:
 
     // The camera at eye, looking at the point at (0.9 high).
     static void Look(const CVector& eye, const CVector& at) {
-        g_CameraManager.m_vecPosition = eye;
-        standins::SetCameraTarget(CVector(at.x, at.y, 0.9f));
-        standins::PlaceViewpoint();
+        g_CameraManager.SetTransform(eye, CVector(at.x, at.y, 0.9f));
+        g_CameraManager.UpdateInverseMatrix();
+        g_CameraManager.UpdateFrustum();
     }
 
     // One frame's world: the lists built (models they ask for streamed in,
