@@ -80,6 +80,7 @@ public:
     void ResetActiveCameraWithDirection(const CVector& d) override { m_inner->ResetActiveCameraWithDirection(d); }
     void Reset() override { m_inner->Reset(); }
     bool IsOffsetCameraActive() const override { return m_inner->IsOffsetCameraActive(); }
+    float ZoomPercent() const override { return m_inner->ZoomPercent(); }
 
     // Covers the installed service while a range or an alpha is set.
     void Apply() {

@@ -28,6 +28,7 @@ void CCameraServiceImpl::ResetActiveCameraWithDirection(const CVector& direction
     g_CameraManager.ResetActiveCameraWithDirection(direction);
 }
 void CCameraServiceImpl::Reset() { g_CameraManager.Reset(); }
+float CCameraServiceImpl::ZoomPercent() const { return g_CameraManager.GetZoomPercent(); }
 bool CCameraServiceImpl::IsOffsetCameraActive() const { return g_CameraManager.m_CurrentCameraType == CAMERA_OFFSET; }
 
 CCameraServiceImpl& TheCameraService() {

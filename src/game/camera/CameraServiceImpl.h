@@ -22,9 +22,7 @@ public:
     void ResetActiveCameraWithDirection(const CVector& direction) override;
     void Reset() override;
     bool IsOffsetCameraActive() const override;
-    // interim(game/camera): the zoom comes with the camera's field of view
-    // and zoom; the view reads as unzoomed.
-    float ZoomPercent() const override { return 1.0f; }
+    float ZoomPercent() const override;
 };
 
 // The one instance game/flow installs.
