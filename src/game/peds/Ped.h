@@ -11,6 +11,7 @@
 #include "game/peds/PedFlags.h"
 #include "game/ai/PedAlly.h"
 #include "game/ai/PedMemory.h"
+#include "game/ai/PedSense.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/vehicles/Vehicle.h"
@@ -25,6 +26,7 @@ class CAttitudeSet;
 class CMotionController;
 class CPedActionTree;
 class CPedStatProfile;
+class CStimulus;
 class CWeapon;
 class CWeaponInventory;
 class EntityEffectKeeper;
@@ -124,7 +126,7 @@ public:
     void* m_pPedGroup = nullptr;
     void* m_pCurrentPOI = nullptr;
     void* m_pPreviousPOI = nullptr;
-    void* m_pCurrentStimulus = nullptr;
+    CStimulus* m_pCurrentStimulus = nullptr;
 
     // What the player's collision keeps between frames; a player's Clear
     // resets it.
@@ -244,8 +246,7 @@ public:
     bool SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity*) const { return false; }
     bool IsPlayer() const { return pedcategory::IsPlayerType(m_nPedType); }
     bool IsPlayerPed() const override { return IsPlayer(); }
-    CEntity* m_pInterimTarget = nullptr;
-    CEntity* GetTarget() const { return m_pInterimTarget; }
+    CEntity* GetTarget() const { return m_PedMemory.GetTarget(); }
     void NoteTouched(CEntity* other) override {
         if (other != nullptr && GetTarget() == other) m_bTouchedTarget = true;
     }
@@ -309,7 +310,7 @@ public:
     // one; the grapple kind is a plain word; the clump blur only keeps what
     // it was asked (the blur itself is the render side's).
     HitRecord m_HitRecord;
-    PedMemory m_PedMemory;
+    PedMemory m_PedMemory{this};
     PedMemory* GetPedMemory() { return &m_PedMemory; }
     TargetingSystem* GetTargetingSystem() const { return m_pTargetingSystem; }
     bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
@@ -482,6 +483,13 @@ public:
     // Motion tracks and the motion controller.
 
     // AI parts.
+    // Sight: the vision cone, the eye and a cache of answers.
+    PedSense m_PedSense{this};
+    // Set by a script: the ped perceives no stimulus.
+    bool m_bIgnoreStimuli = false;
+    // A stealth mission's ped: it cannot see the player beyond its vertical
+    // sight limit.
+    bool m_bStealthMissionPed = false;
 
 };
 
