@@ -12,7 +12,7 @@ void PedMemory::NewWanderDirection() {
     const float x = base::RandomReal() * 2.0f - 1.0f;
     const float y = base::RandomReal() * 2.0f - 1.0f;
     m_vecWanderDirection = CVector(x, y, 0.0f);
-    m_vecWanderDirection.Normalise();
+    m_vecWanderDirection.Normalize();
 }
 
 void PedMemory::Clear() {

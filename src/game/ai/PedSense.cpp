@@ -21,7 +21,7 @@ bool IsRatPed(const CPed* ped) { return ped->m_bIsRat || ped->m_nModelIndex == M
 
 CVector FlatUnit(CVector v) {
     v.z = 0.0f;
-    v.Normalise();
+    v.Normalize();
     return v;
 }
 

@@ -36,7 +36,7 @@ void CopyStimulusButes(StimulusButes& to, const StimulusButes& from) {
 
 CStimulusBuffer::CStimulusBuffer() {
     GlobalButes::RegisterCB(&ReloadButeCB, nullptr);
-    InitAttributes();
+    LoadAttributes();
 }
 
 void CStimulusBuffer::Initialise() {
@@ -57,11 +57,14 @@ void CStimulusBuffer::Shutdown() {
 }
 
 void CStimulusBuffer::InitAttributes() {
+    if (m_spInstance != nullptr) m_spInstance->LoadAttributes();
+}
+
+void CStimulusBuffer::LoadAttributes() {
     for (int kind = 0; kind < kNumStimulusKinds; ++kind) {
         gStimulusAttributes[kind].Reset();
-        if (m_spInstance != nullptr) m_spInstance->m_apAttributes[kind] = nullptr;
+        m_apAttributes[kind] = nullptr;
     }
-    if (m_spInstance == nullptr) return;
     ActionTreeName stimuli[1] = {ActionTreeName("Stimuli")};
     const ActionTreeNamePath path(1, stimuli);
     const int count = GlobalButes::FindGetCount(path);
@@ -69,7 +72,7 @@ void CStimulusBuffer::InitAttributes() {
         auto* butes = static_cast<StimulusButes*>(GlobalButes::Find(path, i, StimulusButes::m_MembersClassName));
         if (butes == nullptr || butes->m_nStimulusKind < 0 || butes->m_nStimulusKind >= kNumStimulusKinds) continue;
         CopyStimulusButes(gStimulusAttributes[butes->m_nStimulusKind], *butes);
-        m_spInstance->m_apAttributes[butes->m_nStimulusKind] = &gStimulusAttributes[butes->m_nStimulusKind];
+        m_apAttributes[butes->m_nStimulusKind] = &gStimulusAttributes[butes->m_nStimulusKind];
     }
 }
 

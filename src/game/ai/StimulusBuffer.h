@@ -53,6 +53,7 @@ public:
 
 private:
     CStimulusBuffer();
+    void LoadAttributes();
     // Deletes the stimulus at index i (the last takes its place), clearing it
     // from every ped that holds it.
     void DeleteAt(uint32_t i);

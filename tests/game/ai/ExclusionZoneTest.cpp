@@ -13,6 +13,7 @@
 #include "formats/WorldData.h"
 #include "game/ai/ExclusionManager.h"
 #include "game/areas/DATManager.h"
+#include "game/areas/Trigger.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/streaming/ModelInfo.h"
@@ -195,6 +196,7 @@ TEST_F(ExclusionZones, ZonesWorkOnlyWhileTheirTriggerIsLoaded) {
 
 TEST_F(ExclusionZones, AThirtyThirdTriggerOfOneTypeIsRefused) {
     List({{"Everyone", "DormWest"}});
+    DATManager::Init();  // the trigger pool
     std::vector<std::unique_ptr<Trigger>> triggers;
     for (int i = 0; i < 33; ++i) {
         triggers.emplace_back(new Trigger());
@@ -209,6 +211,8 @@ TEST_F(ExclusionZones, AThirtyThirdTriggerOfOneTypeIsRefused) {
     gExclusionManager.OnTriggerRemove(triggers[5].get());
     EXPECT_EQ(gExclusionManager.GetNumZones(ExcluderTypeEnum::Everyone), ExclusionManager::kMaxZonesPerType - 1);
     for (auto& t : triggers) gExclusionManager.OnTriggerRemove(t.get());
+    triggers.clear();
+    DATManager::Shutdown();
 }
 
 TEST(ExcluderText, PairsTokensOfAnyLengthAndDropsAnOddLastToken) {
