@@ -22,6 +22,7 @@
 #include "support/StandIns.h"
 #include "support/WorldTestSupport.h"
 #include "writers/formats/ExcluderWriter.h"
+#include "writers/formats/SampleWorldData.h"
 
 namespace {
 
@@ -271,6 +272,23 @@ TEST_F(ExclusionZones, TheFileIsReadBoundedAndBadFilesListNothing) {
         gExclusionManager.Init(c.name);
         EXPECT_EQ(gExclusionManager.GetNumNames(), c.names) << c.name;
     }
+}
+
+TEST_F(ExclusionZones, TheSampleTownsBackYardKeepsEveryoneOut) {
+    std::vector<formats::CachedFile> files = formats::BuildSampleWorldData();
+    const std::string list = formats::WriteExcluderText(formats::SampleExcluderPairs());
+    files.push_back({"data/excluder.dat", Bytes(list)});
+    disc_ = std::make_unique<CacheDisc>(files);
+    gExclusionManager.Init();
+    ASSERT_EQ(gExclusionManager.GetNumNames(), 1u);
+    DATManager::Init();
+    DATManager::LoadDat("town.dat", kDatKind);
+    EXPECT_EQ(gExclusionManager.GetNumZones(ExcluderTypeEnum::Everyone), 1u);
+    CPed* townsman = Boy(CVector(-62.5f, -430.0f, 1.0f));
+    EXPECT_TRUE(gExclusionManager.IsPointExcluded(townsman, CVector(-60.0f, -452.0f, 1.0f), false));
+    EXPECT_FALSE(gExclusionManager.IsPointExcluded(townsman, CVector(-62.5f, -430.0f, 1.0f), false));
+    DATManager::UnloadDat(kDatKind);
+    EXPECT_FALSE(gExclusionManager.IsPointExcluded(townsman, CVector(-60.0f, -452.0f, 1.0f), false));
 }
 
 }  // namespace

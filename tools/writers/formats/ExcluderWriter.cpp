@@ -17,7 +17,7 @@ std::string WriteExcluderText(const std::vector<ExcluderPair>& pairs) {
     return text;
 }
 
-std::vector<ExcluderPair> SampleExcluderPairs() { return {{"Everyone", "TownWellYard"}}; }
+std::vector<ExcluderPair> SampleExcluderPairs() { return {{"Everyone", "TownBackYard"}}; }
 
 }  // namespace formats
 

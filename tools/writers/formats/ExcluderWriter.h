@@ -14,7 +14,8 @@ namespace formats {
 // A heading line, then one "type, trigger" pair a line.
 std::string WriteExcluderText(const std::vector<ExcluderPair>& pairs);
 
-// The sample town's zones: the well yard behind the square keeps everyone out.
+// The sample town's zones: the yard behind the first block's shops keeps
+// everyone out.
 std::vector<ExcluderPair> SampleExcluderPairs();
 
 }  // namespace formats
