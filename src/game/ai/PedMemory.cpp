@@ -49,6 +49,7 @@ void PedMemory::Clear() {
     // its release comes with the props' users.
     m_pUsedProp = nullptr;
     m_nLastAttackTime = kNeverAttacked;
+    for (auto& ignored : m_IgnoreList) ignored = nullptr;
     m_IgnoreList.Clear();
     m_bHasAggressed = false;
     if (m_pOwner != nullptr) m_pOwner->m_PedSense.Clear();
@@ -116,7 +117,10 @@ bool PedMemory::AddIgnorePed(CPed* ped) { return m_IgnoreList.PushBack(RefPtr<CP
 void PedMemory::RemoveIgnorePed(CPed* ped) {
     for (uint32_t i = 0; i < m_IgnoreList.GetSize(); ++i) {
         if (m_IgnoreList[i].Get() == ped) {
+            const uint32_t last = m_IgnoreList.GetSize() - 1;
             m_IgnoreList.QuickErase(i);
+            // The vacated slot lets go of its registration.
+            m_IgnoreList.begin()[last] = nullptr;
             return;
         }
     }

@@ -58,8 +58,11 @@ bool CStimulus::Obsolete(uint32_t now) const {
     if (m_bFinished || (m_pSubject.Get() == nullptr && m_pObject.Get() == nullptr)) return true;
     const StimulusButes* butes = GetAttributes();
     if (butes == nullptr) return true;
-    const auto lifetime = static_cast<uint32_t>(butes->m_fLifetime > 0.0f ? butes->m_fLifetime * 1000.0f : 0.0f);
-    return now > m_nTime + lifetime;
+    // Whole milliseconds, truncated; a lifetime beyond the clock's range
+    // (or not a number) is held to it rather than cast out of range.
+    const float ms = butes->m_fLifetime * 1000.0f;
+    const uint64_t lifetime = ms > 0.0f ? (ms < 4294967295.0f ? static_cast<uint64_t>(ms) : 0xFFFFFFFFull) : 0u;
+    return uint64_t(now) > uint64_t(m_nTime) + lifetime;
 }
 
 bool CStimulus::Update() {

@@ -12,6 +12,7 @@
 #include "formats/ExcluderFile.h"
 #include "formats/WorldData.h"
 #include "game/ai/ExclusionManager.h"
+#include "game/ai/StimulusBuffer.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/Trigger.h"
 #include "game/peds/Ped.h"
@@ -289,6 +290,22 @@ TEST_F(ExclusionZones, TheSampleTownsBackYardKeepsEveryoneOut) {
     EXPECT_FALSE(gExclusionManager.IsPointExcluded(townsman, CVector(-62.5f, -430.0f, 1.0f), false));
     DATManager::UnloadDat(kDatKind);
     EXPECT_FALSE(gExclusionManager.IsPointExcluded(townsman, CVector(-60.0f, -452.0f, 1.0f), false));
+}
+
+TEST_F(ExclusionZones, APedPaysNoHeedToStimuliInAZoneKeepingItOut) {
+    List({{"FemaleOnly", "DormWest"}});
+    LoadZones();
+    CStimulusBuffer::Initialise();
+    CPed* boy = Boy(kOutside);
+    CPed* girl = Girl(kOutside);
+    CPed* shouter = Girl(kDormFar);
+    CStimulusBuffer::AddStimulus(40, shouter, nullptr, &kDorm, 100.0f, 100.0f);
+    CStimulusBuffer::UpdatePedStimulus(boy, &boy->m_pCurrentStimulus);
+    CStimulusBuffer::UpdatePedStimulus(girl, &girl->m_pCurrentStimulus);
+    EXPECT_EQ(boy->m_pCurrentStimulus, nullptr);
+    EXPECT_NE(girl->m_pCurrentStimulus, nullptr);
+    CStimulusBuffer::Shutdown();
+    EXPECT_EQ(girl->m_pCurrentStimulus, nullptr) << "deleted with the buffer";
 }
 
 }  // namespace
