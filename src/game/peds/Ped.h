@@ -238,8 +238,8 @@ public:
     CPedFlags m_PedFlags;
 
     // interim(game/peds): the collision switches of the physical step, the
-    // ped type, the target and the direction classes of hits. No contact is
-    // switched off, the type is a settable field and the target is settable.
+    // ped type and the direction classes of hits. No contact is switched off
+    // and the type is a settable field; the target is the memory's.
     static inline bool gFullBodyCollisionCheck = false;
     bool SwitchOffCollisionBetweenPeds(CEntity*) const { return false; }
     bool SwitchOffCollisionBetweenRiderAndVehicle(CEntity*) const { return false; }
