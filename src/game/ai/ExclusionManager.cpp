@@ -119,7 +119,9 @@ bool ExclusionManager::ShouldThisPedBeExcluded(const CPed* ped, int type) {
 bool ExclusionManager::IsPointExcluded(CPed* ped, const CVector& point, bool simple) {
     if (IgnoresZones(ped)) return false;
     for (int t = 0; t < kNumTypes; ++t) {
-        if (!ShouldThisPedBeExcluded(ped, t)) continue;
+        // Asked for every stimulus of every ped each frame: a type with no
+        // loaded zone is passed before the ped is looked at.
+        if (m_Zones[t].IsEmpty() || !ShouldThisPedBeExcluded(ped, t)) continue;
         for (Trigger* zone : m_Zones[t]) {
             if (!zone->IsPointWithin3D(point)) continue;
             if (simple) return true;

@@ -48,10 +48,14 @@ bool CStimulus::SensedByPed(CPed* ped) const {
     if (m_pObject.Get() == ped) return true;
     if (m_pSubject.Get() == ped) return false;
     if (m_nKind == kStimulusDogProjectile && !ped->IsDog()) return false;
-    const float d = (ped->GetPosition() - m_vecLocation).Magnitude();
-    if (d < (ped->IsAuthority() ? m_fAuthorityRange : m_fRange)) return true;
+    // Squared distances against ranges above 0 (a distance is never below
+    // a range of 0 or less).
+    const float d2 = (ped->GetPosition() - m_vecLocation).MagnitudeSqr();
+    const float r = ped->IsAuthority() ? m_fAuthorityRange : m_fRange;
+    if (r > 0.0f && d2 < r * r) return true;
     const StimulusButes* butes = GetAttributes();
-    return butes != nullptr && d < butes->m_fVisionRange && ped->m_PedSense.IsInVisionCone(m_vecLocation);
+    const float vision = butes != nullptr ? butes->m_fVisionRange : 0.0f;
+    return vision > 0.0f && d2 < vision * vision && ped->m_PedSense.IsInVisionCone(m_vecLocation);
 }
 
 bool CStimulus::Obsolete(uint32_t now) const {
