@@ -42,6 +42,7 @@ track fetch StimulusButes s32 24 48 s32 28 1 f32 32 5.0 f32 36 30.0 f32 44 30.0
 track bump StimulusButes s32 24 18 s32 28 5 f32 32 2.0 f32 36 10.0 f32 44 10.0 s32 56 1
 track shout StimulusButes s32 24 30 s32 28 5 f32 32 2.0 f32 36 10.0 f32 44 25.0 s32 52 1
 track none StimulusButes s32 24 87 s32 28 99
+track forever StimulusButes s32 24 31 f32 32 1.0e12 f32 36 5.0
 bank GlobalsBank {
   playable Globals {
     bank Stimuli {
@@ -51,6 +52,7 @@ bank GlobalsBank {
       leaf Bump play bump
       leaf Shout play shout
       leaf Ignored play none
+      leaf Forever play forever
     }
   }
 }
@@ -201,6 +203,14 @@ TEST_F(Stimuli, StimuliExpireByLifetimeFinishOrLosingBothEntities) {
     CStimulusBuffer::Update();
     EXPECT_EQ(CStimulusBuffer::GetNumStimuli(), 0u);
     EXPECT_EQ(b->m_pCurrentStimulus, nullptr);
+
+    // A lifetime beyond the clock's range lasts as long as the clock.
+    Raise(31, a, b);
+    CTimer::m_snTimeInMilliseconds = 0xFFFFFFF0u;
+    CStimulusBuffer::Update();
+    EXPECT_EQ(CStimulusBuffer::GetNumStimuli(), 1u);
+    CStimulusBuffer::Flush();
+    CTimer::m_snTimeInMilliseconds = 10000;
 
     Raise(kHit, a, b);
     Newest()->m_bFinished = true;
