@@ -843,10 +843,10 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f28, 28, 3.0f)                          \
     F(C, F32, m_f32, 32, 5.0f)                          \
     F(C, S32, m_i36, 36, 15)                            \
-    F(C, F32, m_f40, 40, 0.2f)                          \
-    F(C, F32, m_f44, 44, 0.4f)                          \
-    F(C, F32, m_f48, 48, 0.4f)                          \
-    F(C, F32, m_f52, 52, 1.0f)
+    F(C, F32, m_fQuietRangeSlow, 40, 0.2f)              \
+    F(C, F32, m_fQuietRangeFast, 44, 0.4f)              \
+    F(C, F32, m_fWalkRangeMin, 48, 0.4f)                \
+    F(C, F32, m_fWalkRangeMax, 52, 1.0f)
 
 #define MF_TUNING_FIELDS_SurfaceSoundRangeButes(F, A, C)  \
     A(C, F32, m_f24, 24, 3, 2.0f)                         \
@@ -879,9 +879,15 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
 
 #define MF_TUNING_FIELDS_StimulusButes(F, A, C)  \
     F(C, S32, m_nStimulusKind, 24, 87)           \
-    F(C, S32, m_i28, 28, 0)                      \
-    A(C, F32, m_f32, 32, 5, 0.0f)                \
-    A(C, S32, m_i52, 52, 3, 0)
+    F(C, S32, m_nPriority, 28, 0)                \
+    F(C, F32, m_fLifetime, 32, 0.0f)             \
+    F(C, F32, m_fDefaultRange, 36, 0.0f)         \
+    F(C, F32, m_fVisionRange, 40, 0.0f)          \
+    F(C, F32, m_fDefaultAuthorityRange, 44, 0.0f) \
+    F(C, F32, m_f48, 48, 0.0f)                   \
+    F(C, S32, m_bLocateAtSubject, 52, 0)         \
+    F(C, S32, m_bTrackLocation, 56, 0)           \
+    F(C, S32, m_bObjectPriority, 60, 0)
 
 #define MF_TUNING_FIELDS_PunishmentButes(F, A, C)  \
     F(C, S32, m_nStimulusKind, 24, 87)             \

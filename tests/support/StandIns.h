@@ -192,7 +192,7 @@ inline void SetAttackSphereOffset(CPed& ped, int sphere, const CVector& offset) 
 inline void SetAllAttackSphereOffsets(CPed& ped, const CVector& offset) {
     for (int i = 0; i < CPed::kNumAttackSpheres; ++i) SetAttackSphereOffset(ped, i, offset);
 }
-inline void SetTarget(CPed& ped, CEntity* target) { ped.m_pInterimTarget = target; }
+inline void SetTarget(CPed& ped, CEntity* target) { ped.m_PedMemory.SetTarget(target); }
 inline void SetTakesHits(CPed& ped, bool takes) { ped.m_bInterimTakesHits = takes; }
 inline int HitsTaken(const CPed& ped) { return ped.m_nInterimHits; }
 inline int HitsTaken(const CPropAnim& prop) { return prop.m_nInterimHits; }

@@ -19,6 +19,7 @@
 #include "writers/formats/SampleWorldData.h"
 #include "writers/formats/GridsWriter.h"
 #include "writers/formats/SampleScripts.h"
+#include "writers/formats/ExcluderWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -39,6 +40,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"vehicle colours", tools::CheckCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},
     {"sample scripts", tools::GenerateSampleScripts},
+    {"exclusion zones", tools::GenerateSampleExcluder},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -88,7 +88,7 @@ bool TriggerManager::LoadDAT(Archive& archive, int groups, int) {
             if (trigger == nullptr) continue;
             trigger->m_pPerimeter = perimeter;
             if (trigger->m_pPopulationInfo != nullptr) CPopulation::OnTriggerLoad(trigger);
-            ExclusionManager::OnTriggerLoad(trigger);
+            gExclusionManager.OnTriggerLoad(trigger);
             GameAudio().SetTriggerIndex(trigger->m_nNameHash, GetTriggerIndexFromHash(trigger->m_nNameHash));
         }
     }
@@ -112,7 +112,7 @@ void TriggerManager::RemoveTrigger(Trigger* trigger, bool clearAudio) {
         DeleteProp(trigger->m_pProp);
         trigger->m_pProp = nullptr;
     }
-    ExclusionManager::OnTriggerRemove(trigger);
+    gExclusionManager.OnTriggerRemove(trigger);
     if (clearAudio) GameAudio().SetTriggerIndex(trigger->m_nNameHash, -1);
     delete trigger;
 }

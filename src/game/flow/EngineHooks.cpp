@@ -261,12 +261,14 @@ void InstallGameHooks() {
     hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
     hooks.linkedWalkableMesh = &NPathFinding::CWalkableMeshQueryService::GetLinkedColModel;
     hooks.pointOnWalkableMesh = &NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh;
-    hooks.pointExcluded = &ExclusionManager::IsPointExcluded;
+    hooks.pointExcluded = [](CPed* ped, const CVector& point, bool simple) {
+        return gExclusionManager.IsPointExcluded(ped, point, simple);
+    };
     hooks.registerObstacle = &CObstacleManager::RegisterEntity;
     hooks.deregisterAllObstacles = &CObstacleManager::DeregisterAllEntities;
     hooks.deregisterObstacle = &CObstacleManager::DeregisterEntity;
     hooks.addStimulus = [](int stimulus, CEntity* source, CEntity* target) {
-        CStimulusBuffer::AddStimulus(stimulus, source, target, -1.0f, -1.0f);
+        CStimulusBuffer::AddStimulus(stimulus, source, target, nullptr, -1.0f, -1.0f);
     };
     hooks.weatherType = &CurrentWeatherType;
     hooks.findMission = &CMissionMgr::FindMission;

@@ -271,7 +271,7 @@ bool CGame::Initialise(const char* levelFile) {
     CoverManager::Init();
     ReflectionManager::LoadData();
     CRenderer::Init();
-    ExclusionManager::Init();
+    gExclusionManager.Init();
 
     HUDRadar::Initialize();
     HUDInventory::Initialize();

@@ -168,6 +168,7 @@ void CPed::Clear() {
     m_pCurrentPOI = nullptr;
     m_pPreviousPOI = nullptr;
     m_pCurrentStimulus = nullptr;
+    m_PedMemory.Clear();
     m_nPunishmentPoints = 0;
     m_nWarningCount = 0;
     m_nPunishmentHoldTime = 0;
@@ -200,6 +201,7 @@ void CPed::InitFromStatsProfile(CPedStatProfile* profile, bool noGiftWeapon) {
     // rain and always-given weapons of the stats are not handed out.
     m_fVisionRange = m_fBaseVisionRange = static_cast<float>(GetStat(3));
     m_fVisionAngle = static_cast<float>(GetStat(2)) * CMaths::PI / 180.0f;
+    m_PedSense.SetVision(m_fVisionAngle, m_fVisionRange);
     m_fMaxHealth = m_fHealth = m_fPrevHealth = static_cast<float>(GetStat(4));
     m_fMinHealth = 0.0f;
     m_fHealthRegenRate = static_cast<float>(GetStat(5));

@@ -14,6 +14,7 @@
 #include "game/ai/PedAlly.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedMemory.h"
+#include "game/ai/PedSense.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/vehicles/Vehicle.h"
@@ -29,6 +30,7 @@ class CClumpMotionBlur;
 class CMotionController;
 class CPedActionTree;
 class CPedStatProfile;
+class CStimulus;
 class CWeapon;
 class CWeaponInventory;
 class EntityEffectKeeper;
@@ -126,7 +128,7 @@ public:
     void* m_pPedGroup = nullptr;
     void* m_pCurrentPOI = nullptr;
     void* m_pPreviousPOI = nullptr;
-    void* m_pCurrentStimulus = nullptr;
+    CStimulus* m_pCurrentStimulus = nullptr;
 
     // What the player's collision keeps between frames; a player's Clear
     // resets it.
@@ -213,12 +215,11 @@ public:
     // The ped's numbered flags, cleared when the ped is made.
     CPedFlags m_PedFlags;
 
-    // interim(game/peds): the ped type, the target and the direction classes
-    // of hits. The type is a settable field and the target is settable.
+    // interim(game/peds): the ped type and the direction classes of hits.
+    // The type is a settable field; the target is the memory's.
     bool IsPlayer() const { return pedcategory::IsPlayerType(m_nPedType); }
     bool IsPlayerPed() const override { return IsPlayer(); }
-    CEntity* m_pInterimTarget = nullptr;
-    CEntity* GetTarget() const { return m_pInterimTarget; }
+    CEntity* GetTarget() const { return m_PedMemory.GetTarget(); }
     void NoteTouched(CEntity* other) override {
         if (other != nullptr && GetTarget() == other) m_bTouchedTarget = true;
     }
@@ -262,7 +263,7 @@ public:
     // members; the targeting system is a settable pointer; the special meter
     // only adds up; in a vehicle means having one; the grapple kind is a
     // plain word.
-    PedMemory m_PedMemory;
+    PedMemory m_PedMemory{this};
     PedMemory* GetPedMemory() { return &m_PedMemory; }
     TargetingSystem* GetTargetingSystem() const { return m_pTargetingSystem; }
     bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
@@ -742,6 +743,13 @@ public:
     // AI parts.
     // What the ped is told to do, head first.
     ObjectiveQueue m_ObjectiveQueue{this};
+    // Sight: the vision cone, the eye and a cache of answers.
+    PedSense m_PedSense{this};
+    // Set by a script: the ped perceives no stimulus.
+    bool m_bIgnoreStimuli = false;
+    // A stealth mission's ped: it cannot see the player beyond its vertical
+    // sight limit.
+    bool m_bStealthMissionPed = false;
 
 };
 

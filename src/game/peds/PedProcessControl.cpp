@@ -7,6 +7,8 @@
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/input/Pads.h"
+#include "game/ai/PlayerAwarenessMeter.h"
+#include "game/ai/StimulusBuffer.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
@@ -76,10 +78,9 @@ bool DriverActive(ReachDriver* driver) { return driver != nullptr && driver->IsA
 
 void CPed::ProcessControl() {
     // interim(game/ai): the path follower's avoidance refresh (step 1), the
-    // social update, the ally, tether, combat, sense and cover updates, the
-    // memory update and the target update come with the AI parts; flag 31
-    // is still cleared at the end of the update.
-    m_ObjectiveQueue.Update();
+    // social update, the ally, tether, combat and cover updates and the
+    // target update come with the AI parts; flag 31 is still cleared at the
+    // end of the update.
     if (CTimer::m_FrameCounter % 512 == 0) {
         m_PedFlags.Set(126, false);
         m_PedFlags.Set(127, false);
@@ -147,6 +148,7 @@ void CPed::ProcessControl() {
         m_PedFlags.Set(16, false);
     }
     BuildPedLists(false);
+    m_PedSense.Update();
 
     // Standing still on the ground, a non-player ped needs no physics.
     const bool resting = !IsPlayer() && m_PedFlags.Get(kPedFlagOnGround) &&
@@ -177,8 +179,11 @@ void CPed::ProcessControl() {
         m_vecLastGroundedPosition = GetPosition();
     }
     UpdateHealth();
+    CStimulusBuffer::UpdatePedStimulus(this, &m_pCurrentStimulus);
     if (!m_bIsRat) {
         UpdatePunishmentPoints();
+        m_PedMemory.Update();
+        m_ObjectiveQueue.Update();
         UpdateSprint();
     }
     m_fRandomPhase = PedUnitRandom();
@@ -237,6 +242,9 @@ void CPed::ProcessControl() {
     }
     if (IsPlayer() && ControllerPlays(*this, "Attacks")) m_PedMemory.RecordAttackTime(0);
     if (CTimer::m_FrameCounter % 4 == 3) UpdatePositionHistory();
+    // interim(game/peds): the player's own update refreshes his audible
+    // range; until it exists his ped update does.
+    if (IsPlayer()) PlayerAwarenessMeter::Update(this);
     g_TriggerManager.GenerateEvents(this);
 
     // The fight spheres follow two bones, kept in the ped's own frame.

@@ -83,6 +83,7 @@ public:
     int32_t m_sizeClass = -1;  // CharacterSizeEnum value
     uint8_t m_indexByte = 0;
     bool m_bSpecial = false;
+    bool m_bFemale = false;  // the gender byte
     uint32_t m_seasonalNameHash = 0;
     uint32_t m_seasonalTxdHash = 0;
     int32_t m_ownModelIndex = -1;
