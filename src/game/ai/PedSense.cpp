@@ -96,9 +96,9 @@ bool PedSense::OurPedCanSeeThisOne(const CEntity* entity, bool thoroughTest) con
 bool PedSense::CanSee(const CEntity* entity) {
     if (entity == nullptr) return false;
     if (entity == m_pOwner) return true;
-    const HitRecord& hit = m_pOwner->m_HitRecord;
-    if (entity == hit.m_Hitter.Get() && hit.m_fTimeSinceHit != HitRecord::kNever &&
-        hit.m_fTimeSinceHit < kRecentHitterSeconds &&
+    const HitRecord* hit = m_pOwner->GetHitRecord();
+    if (hit != nullptr && entity == hit->m_Hitter.Get() && hit->m_fTimeSinceHit != HitRecord::kNever &&
+        hit->m_fTimeSinceHit < kRecentHitterSeconds &&
         (entity->GetPosition() - m_pOwner->GetPosition()).MagnitudeSqr() < kRecentHitterRangeSqr)
         return true;
     for (const PedSenseNode& node : m_aCache)

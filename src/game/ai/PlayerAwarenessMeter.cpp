@@ -63,5 +63,5 @@ void PlayerAwarenessMeter::Update(const CPed* player) {
     // counts as standing in the open.
     static std::atomic<bool> said{false};
     SayOnce(said, "PlayerAwarenessMeter: the player's locomotion speed is not known yet; audible range 0");
-    UpdateAudibleRange(0.0f, false, player->m_bInStealthProp, player->m_nSurfaceType);
+    UpdateAudibleRange(0.0f, false, player->m_bInStealthProp, player->m_nSurfaceTypeStandingOn);
 }

@@ -599,7 +599,7 @@ public:
     void SetPOI(void* poi);
     // True when a point of interest was let go.
     bool ClearPOI(bool release = false);
-    void ClearStimulus(void* stimulus);
+    void ClearStimulus(CStimulus* stimulus);
 
     // The ped pool's slot, in the world or the player's ped.
     bool IsPointerValid() const;

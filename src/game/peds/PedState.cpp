@@ -440,7 +440,7 @@ bool CPed::ClearPOI(bool release) {
     return any;
 }
 
-void CPed::ClearStimulus(void* stimulus) {
+void CPed::ClearStimulus(CStimulus* stimulus) {
     if (m_pCurrentStimulus == stimulus) m_pCurrentStimulus = nullptr;
 }
 

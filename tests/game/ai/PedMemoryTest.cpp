@@ -33,7 +33,7 @@ protected:
     void SetUp() override { CTimer::m_snTimeInMilliseconds = 5000; }
     void TearDown() override {
         for (CPed* p : peds_) {
-            p->m_ActionController.Kill();
+            if (ActionController* c = p->GetActionController()) c->Kill();
             delete p;
         }
         peds_.clear();
@@ -42,7 +42,7 @@ protected:
         CPed* ped = new CPed;
         peds_.push_back(ped);
         ped->m_nPedType = type;
-        ped->m_ActionContext.m_Ped = ped;
+        if (ActionContext* context = ped->GetContext()) context->m_Ped = ped;
         return ped;
     }
     void Drop(CPed* ped) {
@@ -207,15 +207,15 @@ bank Moves {
     CPed* me = NewPed();
     PedMemory& m = me->m_PedMemory;
 
-    me->m_ActionController.Play(node("./HitTree/Stagger"));
+    me->GetActionController()->Play(node("./HitTree/Stagger"));
     m.Update();
     EXPECT_TRUE(m.m_bInHitReaction);
     EXPECT_FALSE(m.m_bHitReactionEnded);
-    me->m_ActionController.Play(node("./Offense/Jab"));
+    me->GetActionController()->Play(node("./Offense/Jab"));
     m.Update();
     EXPECT_TRUE(m.m_bHitReactionEnded) << "the frame after the hit tree stopped";
     EXPECT_TRUE(m.m_bHasAttacked);
-    me->m_ActionController.Play(node("./Idle"));
+    me->GetActionController()->Play(node("./Idle"));
     m.Update();
     EXPECT_FALSE(m.m_bHitReactionEnded) << "for one frame only";
     EXPECT_TRUE(m.m_bHasAttacked) << "kept until cleared";
@@ -226,7 +226,7 @@ bank Moves {
     EXPECT_TRUE(m.m_bCollisionStarted);
     m.Update();
     EXPECT_FALSE(m.m_bCollisionStarted);
-    me->m_ActionController.Kill();
+    me->GetActionController()->Kill();
 }
 
 TEST_F(Memory, ABroadcastMakesEveryNonPlayerPedItsSubjectForItsDuration) {

@@ -404,15 +404,15 @@ TEST_F(Stimuli, SightIsBlockedByWallsCachedAndGrantedToARecentHitter) {
     EXPECT_FALSE(sense.CanSee(ahead)) << "nine frames on, tested again";
 
     // Hit from behind within 5 m in the last 5 seconds: seen.
-    me->m_HitRecord.m_Hitter = behind;
-    me->m_HitRecord.m_fTimeSinceHit = 4.9f;
+    me->GetHitRecord()->m_Hitter = behind;
+    me->GetHitRecord()->m_fTimeSinceHit = 4.9f;
     EXPECT_TRUE(sense.CanSee(behind));
-    me->m_HitRecord.m_fTimeSinceHit = 5.0f;
+    me->GetHitRecord()->m_fTimeSinceHit = 5.0f;
     sense.Clear();
     EXPECT_FALSE(sense.CanSee(behind));
     sense.Clear();
     behind->SetPosition(CVector(0, -6, 0));
-    me->m_HitRecord.m_fTimeSinceHit = 1.0f;
+    me->GetHitRecord()->m_fTimeSinceHit = 1.0f;
     EXPECT_FALSE(sense.CanSee(behind)) << "beyond 5 m";
 }
 

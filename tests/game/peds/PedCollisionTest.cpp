@@ -372,7 +372,7 @@ TEST_F(PedCollision, SwitchOffRules) {
             p->m_bIsRat = false;
             p->m_pGrappleTarget = nullptr;
             p->m_pMyVehicle = nullptr;
-            p->m_pInterimTarget = nullptr;
+            p->m_PedMemory.SetTarget(nullptr);
             p->m_PedMemory.m_pRememberedVehicle = nullptr;
         }
         car->m_pDriver = nullptr;
@@ -414,11 +414,11 @@ TEST_F(PedCollision, SwitchOffRules) {
          false},
         {"target without flag 40",
          [&] {
-             self->m_pInterimTarget = other;
+             self->m_PedMemory.SetTarget(other);
              self->m_PedFlags.Set(kPedFlagCollidesWithTarget, false);
          },
          false, false, true, false, false},
-        {"target with flag 40", [&] { self->m_pInterimTarget = other; }, false, false, false, false, false},
+        {"target with flag 40", [&] { self->m_PedMemory.SetTarget(other); }, false, false, false, false, false},
         {"own vehicle", [&] { self->m_pMyVehicle = car; }, false, false, false, true, false},
         {"rides it", [&] { car->m_pDriver = self; }, false, false, false, true, false},
         {"remembered without flag 41",

@@ -18,6 +18,7 @@
 #include "game/core/Progress.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/Attitudes.h"
+#include "game/ai/Stimulus.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/Population.h"
@@ -476,10 +477,11 @@ TEST_F(PedState, PointsOfInterestAndReserveSpot) {
     EXPECT_EQ(ped->m_pPreviousPOI, &first);
     EXPECT_TRUE(ped->ClearPOI());
     EXPECT_FALSE(ped->ClearPOI());
-    ped->m_pCurrentStimulus = &first;
-    ped->ClearStimulus(&second);
-    EXPECT_EQ(ped->m_pCurrentStimulus, &first);
-    ped->ClearStimulus(&first);
+    CStimulus heard, seen;
+    ped->m_pCurrentStimulus = &heard;
+    ped->ClearStimulus(&seen);
+    EXPECT_EQ(ped->m_pCurrentStimulus, &heard);
+    ped->ClearStimulus(&heard);
     EXPECT_EQ(ped->m_pCurrentStimulus, nullptr);
     ped->SetReserveSpot(CVector(1, 2, 3));
     EXPECT_TRUE(ped->m_bReserveSpotSet);
