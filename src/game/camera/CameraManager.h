@@ -9,6 +9,7 @@
 #include "base/Vector.h"
 
 class CCamera;
+class CEntity;
 class UserInput;
 
 class CameraManager {
@@ -79,6 +80,34 @@ public:
     bool m_bInterimResetHasDirection = false;
     CVector m_vecInterimResetDirection;
     int m_nInterimDesiredCameraType = 0;
+
+    // interim(game/camera): what the controllers hand over and read of the
+    // manager, as plain fields: the transform they set, the movement they
+    // report, the targets they frame, the lock and the stick deltas.
+    void SetTransform(const CVector& camera, const CVector& lookAt) {
+        m_vecPosition = camera;
+        m_vecInterimTarget = lookAt;
+        PlaceInterimViewpoint();
+    }
+    // A movement longer than 10 per frame is cut to 10.
+    void SetVelocity(const CVector& velocity) {
+        m_vecCameraVelocity = velocity;
+        const float length = velocity.Magnitude();
+        if (length > 10.0f) m_vecCameraVelocity = velocity * (10.0f / length);
+    }
+    void SetFOV(float fov) { m_fFOV = fov; }
+    float GetControlDeltaYaw() const { return m_fInterimDeltaYaw; }
+    float GetControlDeltaPitch() const { return m_fInterimDeltaPitch; }
+    bool IsBlending() const { return false; }
+    CVector m_vecCameraVelocity;
+    CVector m_vecLookAtVelocity;
+    CVector m_vecLookAtPoint;
+    CEntity* m_pFollowTarget = nullptr;
+    CEntity* m_pFightTarget = nullptr;
+    CEntity* m_pSecondFightTarget = nullptr;
+    bool m_bEnabled = true;
+    float m_fInterimDeltaYaw = 0.0f;
+    float m_fInterimDeltaPitch = 0.0f;
 
     int m_ScreenFadeStatus = 0;
     int m_CurrentCameraType = 1;  // 1 the follow camera, 2 first person
