@@ -222,6 +222,7 @@ float FollowCameraBase::GetIdealCameraHeight() const {
     if (ped == nullptr) return t.m_f96;
     if (camlink::PedFlag(ped, kPedFlagCrawling)) return t.m_f100[1];
     if (camlink::PedFlag(ped, kPedFlagCrouching)) return t.m_f100[0];
+    if (ped->m_PedAlly.IsAllyLeader() || ped->m_PedAlly.IsAllyFollower()) return t.m_f100[2];
     return t.m_f96;
 }
 
