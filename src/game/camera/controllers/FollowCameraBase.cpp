@@ -418,6 +418,10 @@ void FollowCameraBase::CalcDesiredPositions() {
     if (t.m_f56 < 0.0001f || std::fabs(dz) < 0.0001f) lookAt.z = ground.z;
     else if (std::fabs(dz) <= t.m_f56) lookAt.z = m_Movement.m_vecLookAt.z;
     else lookAt.z = ground.z - (dz > 0.0f ? t.m_f56 : -t.m_f56);
+    // The look-at point's own movement this sub-step (the filtered point
+    // lags it, and measuring from there would count the lag again each
+    // sub-step and draw the camera in).
+    const CVector previousLookAt = m_Desired.m_vecLookAt;
     m_Desired.m_vecLookAt = lookAt;
 
     // 8. Direction.
@@ -501,7 +505,7 @@ void FollowCameraBase::CalcDesiredPositions() {
     flatCam.z = 0.0f;
     const float D = flatCam.Magnitude();
     if (!vehicle && !m_SafeZone.m_bActive) {
-        CVector walk = lookAt - m_Movement.m_vecLookAt;
+        CVector walk = lookAt - previousLookAt;
         walk.z = 0.0f;
         const float change2 = -DotProduct(walk, dir);
         const float roomD = change2 > 0.0f ? std::max(t.m_f76 - D, 0.0f) : std::max(D - t.m_f72, 0.0f);
