@@ -36,14 +36,7 @@ CVector FightPlayerTargetPosition(const CPed* player, bool* found) {
 FightCamCtrl::FightCamCtrl() { GlobalButes::RegisterCB(&FightCamCtrl::FightCamCB, this); }
 FightCamCtrl::~FightCamCtrl() { GlobalButes::UnRegisterCB(&FightCamCtrl::FightCamCB, this); }
 
-const FightCamButes& FightCamCtrl::DefaultButes() {
-    static const FightCamButes defaults = [] {
-        FightCamButes b;
-        b.Reset();
-        return b;
-    }();
-    return defaults;
-}
+const FightCamButes& FightCamCtrl::DefaultButes() { return DefaultShot<FightCamButes>(); }
 
 void FightCamCtrl::FightCamCB(void* data) {
     auto* self = static_cast<FightCamCtrl*>(data);

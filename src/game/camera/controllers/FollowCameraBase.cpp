@@ -5,6 +5,7 @@
 
 #include "base/General.h"
 #include "game/camera/controllers/CameraLink.h"
+#include "game/camera/controllers/ShotBlend.h"
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
@@ -150,12 +151,7 @@ FollowCameraBase::FollowCameraBase() = default;
 FollowCameraBase::~FollowCameraBase() = default;
 
 const FollowCam3Butes& FollowCameraBase::Tuning() const {
-    static const FollowCam3Butes defaults = [] {
-        FollowCam3Butes b;
-        b.Reset();
-        return b;
-    }();
-    return m_pTuning != nullptr ? *m_pTuning : defaults;
+    return m_pTuning != nullptr ? *m_pTuning : DefaultShot<FollowCam3Butes>();
 }
 
 void FollowCameraBase::Update() {

@@ -21,14 +21,7 @@ constexpr float s_FreeZone = 0.05f;
 constexpr float s_ElevatedTargetDist = 0.3f;
 constexpr const char* kFollowShots = "FollowCam3Shots";
 
-const FollowCam3Butes& FollowDefaultShot() {
-    static const FollowCam3Butes defaults = [] {
-        FollowCam3Butes b;
-        b.Reset();
-        return b;
-    }();
-    return defaults;
-}
+const FollowCam3Butes& FollowDefaultShot() { return DefaultShot<FollowCam3Butes>(); }
 
 // The camera sees no skeleton yet: the head stands at nine tenths of the
 // ped's height above its position.

@@ -28,3 +28,15 @@ template <class T>
 T* FindShot(const char* branch, const char* name) {
     return static_cast<T*>(FindShotRecord(branch, name, T::m_MembersClassName));
 }
+
+// A record of the class with its defaults, for controllers whose tree holds
+// no record of that name.
+template <class T>
+const T& DefaultShot() {
+    static const T defaults = [] {
+        T b;
+        b.Reset();
+        return b;
+    }();
+    return defaults;
+}

@@ -18,14 +18,7 @@ constexpr int kVehLookSideControl = 18;
 constexpr int kVehTargetControl = 6;
 constexpr int kVehLookBackControl = -1;  // unassigned: reads 0
 
-const VehicleCamButes& VehicleDefaultButes() {
-    static const VehicleCamButes defaults = [] {
-        VehicleCamButes b;
-        b.Reset();
-        return b;
-    }();
-    return defaults;
-}
+const VehicleCamButes& VehicleDefaultButes() { return DefaultShot<VehicleCamButes>(); }
 
 CVector FlatNormal(CVector v, bool* ok) {
     v.z = 0.0f;
