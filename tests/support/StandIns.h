@@ -12,7 +12,9 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/ai/PathManager.h"
 #include "game/audio/SfxAudioManager.h"
+#include "game/camera/CameraController.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/CameraService.h"
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectProxy.h"
@@ -47,17 +49,96 @@ inline void SetChapter(int chapter) {
 }
 inline int Chapter() { return SeasonManager::ms_nInterimChapter; }
 
-// The camera manager: how far it sees, the fade it gives entities, where it
-// looks, and the resets and modes it was asked for.
-inline void SetViewRange(float range) { g_CameraManager.m_fInterimViewRange = range; }
-inline void SetEntityAlpha(float alpha) { g_CameraManager.m_fInterimEntityAlpha = alpha; }
-inline void SetCameraTarget(const CVector& target) { g_CameraManager.m_vecInterimTarget = target; }
-// Puts the camera at its fixed viewpoint towards the target.
-inline void PlaceViewpoint() { g_CameraManager.PlaceInterimViewpoint(); }
-inline int CameraResets() { return g_CameraManager.m_nInterimCameraResets; }
-inline bool LastCameraResetHasDirection() { return g_CameraManager.m_bInterimResetHasDirection; }
-inline CVector LastCameraResetDirection() { return g_CameraManager.m_vecInterimResetDirection; }
-inline int DesiredCameraType() { return g_CameraManager.m_nInterimDesiredCameraType; }
+// The camera: a service double that sees only the spheres within a range of
+// the camera (0: every sphere) and gives entities a chosen alpha (0 to 1),
+// the service it covers answering everything else; and a follow camera that
+// counts the resets it takes.
+class CameraViewDouble final : public ICameraService {
+public:
+    CameraMode Mode() const override { return m_inner->Mode(); }
+    const CVector& Position() const override { return m_inner->Position(); }
+    const CVector& Forward() const override { return m_inner->Forward(); }
+    bool IsSphereVisible(const CVector& centre, float radius) const override {
+        if (m_range <= 0.0f) return true;
+        return (centre - Position()).Magnitude() - radius < m_range;
+    }
+    float AlphaForEntity(const void*) const override { return m_alpha; }
+    const CMatrix& Matrix() const override { return m_inner->Matrix(); }
+    float NearClip() const override { return m_inner->NearClip(); }
+    float FarClip() const override { return m_inner->FarClip(); }
+    const CVector& SidePlaneNormal(int side) const override { return m_inner->SidePlaneNormal(side); }
+    int ScreenFadeStatus() const override { return m_inner->ScreenFadeStatus(); }
+    float FadeAlpha() const override { return m_inner->FadeAlpha(); }
+    void SetScreenFade(float seconds, int status) override { m_inner->SetScreenFade(seconds, status); }
+    void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override {
+        m_inner->SetScreenFadeColour(r, g, b, a);
+    }
+    void SetControlMode(CameraMode mode) override { m_inner->SetControlMode(mode); }
+    void ResetActiveCamera() override { m_inner->ResetActiveCamera(); }
+    void ResetActiveCameraWithDirection(const CVector& d) override { m_inner->ResetActiveCameraWithDirection(d); }
+    void Reset() override { m_inner->Reset(); }
+    bool IsOffsetCameraActive() const override { return m_inner->IsOffsetCameraActive(); }
+
+    // Covers the installed service while a range or an alpha is set.
+    void Apply() {
+        const bool needed = m_range > 0.0f || m_alpha != 1.0f;
+        const bool installed = &CameraService() == this;
+        if (needed && !installed) {
+            m_inner = &CameraService();
+            SetCameraService(this);
+        } else if (!needed && installed) {
+            SetCameraService(m_inner);
+        }
+    }
+    ICameraService* m_inner = &CameraService();
+    float m_range = 0.0f;
+    float m_alpha = 1.0f;
+};
+inline CameraViewDouble& CameraView() {
+    static CameraViewDouble s_view;
+    return s_view;
+}
+inline void SetViewRange(float range) {
+    CameraView().m_range = range;
+    CameraView().Apply();
+}
+inline void SetEntityAlpha(float alpha) {
+    CameraView().m_alpha = alpha;
+    CameraView().Apply();
+}
+class ResetCountingCamera : public CameraController {
+public:
+    void Reset() override {
+        ++m_resets;
+        m_hasDirection = false;
+    }
+    void ResetWithDirection(CVector direction) override {
+        ++m_resets;
+        m_hasDirection = true;
+        m_direction = direction;
+    }
+    int m_resets = 0;
+    bool m_hasDirection = false;
+    CVector m_direction;
+};
+// The current camera's slot holds the counting camera from the first call.
+inline ResetCountingCamera& CountingCamera() {
+    static ResetCountingCamera* s_camera = nullptr;
+    const int type = g_CameraManager.m_CurrentCameraType;
+    if (s_camera == nullptr || g_CameraManager.GetController(type) != s_camera) {
+        s_camera = new ResetCountingCamera();
+        g_CameraManager.SetCameraController(type, s_camera);
+    }
+    return *s_camera;
+}
+inline int CameraResets() { return CountingCamera().m_resets; }
+inline bool LastCameraResetHasDirection() { return CountingCamera().m_hasDirection; }
+inline CVector LastCameraResetDirection() { return CountingCamera().m_direction; }
+// The camera type current or asked for and not yet applied.
+inline int DesiredCameraType() {
+    const int pending = g_CameraManager.m_DesiredChange.m_Type;
+    return pending != 0 ? pending : g_CameraManager.m_CurrentCameraType;
+}
 
 // The mission manager and the minigames.
 inline void ClearMissions() {

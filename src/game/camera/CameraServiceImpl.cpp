@@ -8,7 +8,8 @@ const CVector& CCameraServiceImpl::Forward() const { return g_CameraManager.GetF
 bool CCameraServiceImpl::IsSphereVisible(const CVector& centre, float radius) const {
     return g_CameraManager.IsSphereVisible(centre, radius);
 }
-float CCameraServiceImpl::AlphaForEntity(const void* entity) const { return g_CameraManager.GetAlphaForEntity(entity); }
+// The manager's answer is 0 to 255.
+float CCameraServiceImpl::AlphaForEntity(const void* entity) const { return g_CameraManager.GetAlphaForEntity(entity) / 255.0f; }
 const CMatrix& CCameraServiceImpl::Matrix() const { return g_CameraManager.m_cameraMatrix; }
 float CCameraServiceImpl::NearClip() const { return g_CameraManager.m_fNearClip; }
 float CCameraServiceImpl::FarClip() const { return g_CameraManager.m_fFarClip; }
@@ -27,6 +28,7 @@ void CCameraServiceImpl::ResetActiveCameraWithDirection(const CVector& direction
     g_CameraManager.ResetActiveCameraWithDirection(direction);
 }
 void CCameraServiceImpl::Reset() { g_CameraManager.Reset(); }
+bool CCameraServiceImpl::IsOffsetCameraActive() const { return g_CameraManager.m_CurrentCameraType == CAMERA_OFFSET; }
 
 CCameraServiceImpl& TheCameraService() {
     static CCameraServiceImpl camera;

@@ -21,9 +21,7 @@ public:
     void ResetActiveCamera() override;
     void ResetActiveCameraWithDirection(const CVector& direction) override;
     void Reset() override;
-    // interim(game/camera): the offset camera comes with the other cameras;
-    // it is never the active one yet.
-    bool IsOffsetCameraActive() const override { return false; }
+    bool IsOffsetCameraActive() const override;
 };
 
 // The one instance game/flow installs.

@@ -28,6 +28,9 @@
 #include "game/audio/AudioWii.h"
 #include "game/audio/GameAudioImpl.h"
 #include "game/audio/SfxAudioManager.h"
+#include "engine/render/scenegraph/Camera.h"
+#include "game/camera/CameraHooks.h"
+#include "game/core/GameState.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraServiceImpl.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
@@ -304,6 +307,17 @@ void InstallGameHooks() {
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
+    static CameraHooks s_CameraHooks;
+    s_CameraHooks.wideScreen = [] { return g_Settings.m_WideScreen != 0; };
+    // The covered frame the loading icon takes over from.
+    s_CameraHooks.drawCoveredFrame = [] {
+        if (Scene.camera == nullptr || !Scene.camera->BeginUpdate(true)) return;
+        DoFade();
+        Render2dStuffAfterFade();
+        Scene.camera->EndUpdate();
+        Scene.camera->ShowRaster();
+    };
+    SetCameraHooks(&s_CameraHooks);
 }
 
 void InstallEngineHooks() {

@@ -165,7 +165,8 @@ void FlyThrough::BeforeFrame() {
         PlaceOnRoute(s.route, 0, TourFrames(), &position, &lookAt);
         Place(player, position, lookAt);
         s.placed = position;
-        g_CameraManager.m_bInterimFollowPlayer = true;
+        // The follow camera starts behind the player where the tour begins.
+        g_CameraManager.ResetActiveCamera();
         CStreaming::LoadScene(position);
         Clock::SetGameClock(kStartHour, 0);
         Clock::SetMillisecondsPerGameMinute(kHeldMsPerGameMinute, 0);

@@ -70,7 +70,7 @@ protected:
         bJustLeftHBM = false;
         g_Settings.m_Brightness = 215;
         g_CameraManager.m_fFadeAlpha = 0.0f;
-        g_CameraManager.m_ScreenFadeStatus = 0;
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
         CTimer::m_UserPause = false;
     }
 };

@@ -105,7 +105,7 @@ protected:
         CGame::m_sSavedCameraPosition = CVector(1.0f, 1.0f, 1.0f);
         Clock::ms_nGameClockHours = 12;
         Clock::ms_nGameClockMinutes = 30;
-        g_CameraManager.m_ScreenFadeStatus = 0;
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
         trace::Clear();
         trace::Enable(true);
     }
@@ -123,7 +123,7 @@ protected:
         Clock::ms_nGameClockHours = 12;
         // Killing the player fades out and pauses the game until the revive.
         CTimer::m_UserPause = false;
-        g_CameraManager.m_ScreenFadeStatus = 0;
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
         g_CameraManager.m_fFadeAlpha = 0.0f;
         logic->Init();
         logic->ResetRespawnOverrides();
@@ -456,7 +456,7 @@ TEST_F(GameLogicTest, KillingThePlayerOutsideAMissionFadesOutAndShowsTheLargeCom
     for (const auto& c : cases) {
         trace::Clear();
         logic->Init();
-        g_CameraManager.m_ScreenFadeStatus = 0;
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
         logic->KillPlayer(c.arrested, !c.arrested, c.asleep);
         const std::vector<std::string> calls = trace::Take();
         EXPECT_EQ(CWorld::Player.m_nRestartReason, c.state);
@@ -512,14 +512,14 @@ TEST_F(GameLogicTest, UpdateWaitsForTheFadeThenCallsBackClearsAndRevivesAtThePoi
     logic->AddArrestedStartPoint(kSchool + CVector(3.0f, 0.0f, 0.0f), 90.0f, 0, 0, 24, kNone, 0.0f, -1);
     LuaScript* script = StartBustedScript(logic);
     logic->KillPlayer(true, false, false);
-    g_CameraManager.m_ScreenFadeStatus = 2;  // still fading
+    g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 2;  // still fading
     const int calledBefore = script->ExecuteFunctionCall("Calls", 0, false);
     trace::Clear();
     logic->Update();
     EXPECT_EQ(trace::Take(), std::vector<std::string>{"GameLogic::Update"});
     EXPECT_EQ(CWorld::Player.m_nRestartReason, GameLogic::STATE_ARRESTED);
 
-    g_CameraManager.m_ScreenFadeStatus = 1;
+    g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 1;
     logic->Update();
     const std::vector<std::string> calls = trace::Take();
     size_t from = 0;

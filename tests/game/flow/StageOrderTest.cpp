@@ -73,7 +73,7 @@ protected:
         Minigame::ms_pCurMinigame = nullptr;
         CTimer::ms_pfnGetTime = OSGetTime;
         SetSceneFactory(nullptr);
-        g_CameraManager.m_ScreenFadeStatus = 0;
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
         CMissionMgr::m_bForceTutorials = false;
         FrontEnd::m_bStoryModeActive = false;
         FrontEnd::m_bFrontEndAndSelectScreensEnabled = true;
@@ -250,7 +250,7 @@ TEST_F(StageOrder, SlowStreamingGivesTheReducedPopulationUpdateUnlessAFadeRuns) 
         g_clockNow = OSGetTime();
         g_clockStep = OSMillisecondsToTicks(c.streamingMs);
         CTimer::ms_pfnGetTime = SteppingClock;
-        g_CameraManager.m_ScreenFadeStatus = c.fadeStatus;
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = c.fadeStatus;
         CGame::Process();
         CTimer::ms_pfnGetTime = OSGetTime;
         EXPECT_TRUE(Contains(trace::Take(), c.update)) << c.streamingMs << " ms, fade " << c.fadeStatus;

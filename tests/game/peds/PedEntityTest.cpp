@@ -9,6 +9,7 @@
 
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Clump.h"
+#include "support/StandIns.h"
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
@@ -395,10 +396,10 @@ protected:
         PedEntity::SetUp();
         SetCameraService(&TheCameraService());
         g_CameraManager.m_vecPosition = CVector(0.0f, 0.0f, 0.0f);
-        g_CameraManager.m_fInterimViewRange = 100.0f;  // (0, -500, 0) is out of view
+        standins::SetViewRange(100.0f);  // (0, -500, 0) is out of view
     }
     void TearDown() override {
-        g_CameraManager.m_fInterimViewRange = 0.0f;
+        standins::SetViewRange(0.0f);
         SetCameraService(nullptr);
         PedEntity::TearDown();
     }

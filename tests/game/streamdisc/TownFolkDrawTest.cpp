@@ -75,9 +75,9 @@ protected:
         m_camera->m_fNearClip = 0.5f;
         m_camera->m_fFarClip = 300.0f;
         g_CameraManager.SetQvlCamera(m_camera);
-        g_CameraManager.m_vecPosition = kEye;
-        standins::SetCameraTarget(CVector(kFolk.x, kFolk.y, 0.9f));
-        standins::PlaceViewpoint();
+        g_CameraManager.SetTransform(kEye, CVector(kFolk.x, kFolk.y, 0.9f));
+        g_CameraManager.UpdateInverseMatrix();
+        g_CameraManager.UpdateFrustum();
         SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
     void TearDown() override {

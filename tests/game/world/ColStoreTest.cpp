@@ -83,7 +83,7 @@ protected:
         CStreaming::ms_disableStreaming = false;
         CGame::currArea = 0;
         CExtraArea::Initialise();
-        g_CameraManager.m_ScreenFadeStatus = 0;
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
         FrontEnd::m_eCurrentScreen = -1;
         FEMessage::SetMessage("", false);
     }
@@ -367,7 +367,7 @@ TEST_F(ColStore, BlockingLoadRequestsEachSlotAndShowsTheMessageOnlyWhileThePictu
     CStreaming::RemoveModel(16460 + near);
     FrontEnd::m_eCurrentScreen = -1;
     FEMessage::SetMessage("", false);
-    g_CameraManager.m_ScreenFadeStatus = 2;
+    g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 2;
     CColStore::EnsureCollisionIsInMemory(CVector2D(5.0f, 5.0f));
     EXPECT_EQ(Status(near), STREAMSTATE_LOADED);
     EXPECT_EQ(FrontEnd::m_eCurrentScreen, -1);

@@ -5,6 +5,7 @@
 #include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "engine/actiontree/ConditionWeightedRandom.h"
+#include "game/actiontree/conditions/CameraConditions.h"
 #include "game/actiontree/conditions/InterimCondition.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 
@@ -15,7 +16,7 @@ ActionTreeName s_InterimNames[421];
 #define INTERIM(i, name) MakeRegistrationRow<InterimCondition>(name, &s_InterimNames[i], &InterimCondition::s_StoredLayout)
 
 const TrackRegistrationRow kRows[] = {
-    INTERIM(0, "CameraAllowScriptedChange"),
+    AT_REGISTRATION_ROW("CameraAllowScriptedChange", ConditionCameraAllowScriptedChange),
     INTERIM(1, "WeaponDesired"),
     INTERIM(2, "WeaponDesiredSocket"),
     INTERIM(3, "WeaponDesiredIsEquiped"),
@@ -35,7 +36,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(17, "DamageFromBurningFire"),
     INTERIM(18, "FireInRange"),
     INTERIM(19, "WeaponIsThrowable"),
-    INTERIM(20, "CameraBlending"),
+    AT_REGISTRATION_ROW("CameraBlending", ConditionCameraBlending),
     INTERIM(21, "TargetProp"),
     INTERIM(22, "WeaponNeedInit"),
     INTERIM(23, "WeaponIsInventory"),
@@ -47,12 +48,12 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(29, "PropSpecialState"),
     INTERIM(30, "PropTargetHeight"),
     INTERIM(31, "TargetProjectile"),
-    INTERIM(32, "CameraDesired"),
-    INTERIM(33, "CameraActive"),
-    INTERIM(34, "CameraLocked"),
-    INTERIM(35, "CameraInWidescreen"),
-    INTERIM(36, "ButtonState"),
-    INTERIM(37, "CameraDesiredReset"),
+    AT_REGISTRATION_ROW("CameraDesired", ConditionCameraDesired),
+    AT_REGISTRATION_ROW("CameraActive", ConditionCameraActive),
+    AT_REGISTRATION_ROW("CameraLocked", ConditionCameraLocked),
+    AT_REGISTRATION_ROW("CameraInWidescreen", ConditionCameraInWidescreen),
+    AT_REGISTRATION_ROW("ButtonState", ConditionButtonState),
+    AT_REGISTRATION_ROW("CameraDesiredReset", ConditionCameraDesiredReset),
     INTERIM(38, "HasEnoughCash"),
     INTERIM(39, "EvaluatedEntityType"),
     INTERIM(40, "GetProjectileOwner"),
@@ -408,7 +409,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(390, "PropPedIsUsingMe"),
     INTERIM(391, "LastMission"),
     INTERIM(392, "NumWeapons"),
-    INTERIM(393, "CameraFading"),
+    AT_REGISTRATION_ROW("CameraFading", ConditionCameraFading),
     INTERIM(394, "HasGrappleTarget"),
     INTERIM(395, "HasNodeCooldown"),
     INTERIM(396, "IsIgnoreTruants"),

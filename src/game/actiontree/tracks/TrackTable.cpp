@@ -6,6 +6,7 @@
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/tracks/ExecuteTrack.h"
 #include "engine/actiontree/tracks/SpawnTrack.h"
+#include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
@@ -330,7 +331,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(307, "SetCanAcceptGift"),
     INTERIM(308, "DisableMoveOutOfWay"),
     INTERIM(309, "EquipRangedWeapon"),
-    INTERIM(310, "CameraShot"),
+    AT_REGISTRATION_ROW("CameraShot", CameraShotTrack),
     INTERIM(311, "CameraShake"),
     INTERIM(312, "Cinematic"),
     INTERIM(313, "DialogLine"),
@@ -389,12 +390,12 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(366, "UpdateFirstPerson"),
     INTERIM(367, "RenderFirstPerson"),
     INTERIM(368, "CameraIrisControl"),
-    INTERIM(369, "CameraSet"),
-    INTERIM(370, "CameraLock"),
-    INTERIM(371, "CameraSetDesiredActive"),
+    AT_REGISTRATION_ROW("CameraSet", SetCameraTrack),
+    AT_REGISTRATION_ROW("CameraLock", CameraLockTrack),
+    AT_REGISTRATION_ROW("CameraSetDesiredActive", CameraSetDesiredActiveTrack),
     INTERIM(372, "CameraZoomControl"),
-    INTERIM(373, "CameraSetLimit"),
-    INTERIM(374, "CameraFade"),
+    AT_REGISTRATION_ROW("CameraSetLimit", CameraSetLimitTrack),
+    AT_REGISTRATION_ROW("CameraFade", CameraFadeTrack),
     INTERIM(375, "SetWeaponFlags"),
     INTERIM(376, "WeaponSpawnDamageEffect"),
     INTERIM(377, "WeaponSetNextDamageLevel"),

@@ -3,6 +3,7 @@
 #include "base/Timer.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
+#include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
@@ -16,7 +17,7 @@ uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
 float FrameStep() { return CTimer::ms_fTimeStep; }
 
 CEntity* FollowTarget() {
-    if (g_CameraManager.m_pFollowTarget != nullptr) return g_CameraManager.m_pFollowTarget;
+    if (CEntity* target = g_CameraManager.GetFollowTarget()) return target;
     return FindPlayerPed();
 }
 
@@ -26,9 +27,9 @@ CPed* FollowPed() {
 }
 
 CPed* Player() { return FindPlayerPed(); }
-CEntity* FightTarget() { return g_CameraManager.m_pFightTarget; }
-CEntity* SecondFightTarget() { return g_CameraManager.m_pSecondFightTarget; }
-void SetSecondFightTarget(CEntity* entity) { g_CameraManager.m_pSecondFightTarget = entity; }
+CEntity* FightTarget() { return g_CameraManager.GetFightTarget(); }
+CEntity* SecondFightTarget() { return g_CameraManager.GetSecondFightTarget(); }
+void SetSecondFightTarget(CEntity* entity) { g_CameraManager.SetSecondFightTarget(entity); }
 
 CVehicle* VehicleOf(const CPed* ped) {
     if (ped == nullptr || !ped->IsInVehicle()) return nullptr;
@@ -38,17 +39,18 @@ CVehicle* VehicleOf(const CPed* ped) {
 CEntity* TargetOf(const CPed* ped) { return ped != nullptr ? ped->GetTarget() : nullptr; }
 
 bool Enabled() { return g_CameraManager.m_bEnabled; }
-bool Blending() { return g_CameraManager.IsBlending(); }
-bool BorderMode() { return g_CameraManager.RenderWideScreen(); }
+bool Blending() { return g_CamBlendInfo.IsBlending(); }
+bool BorderMode() { return g_CameraManager.m_bBorderMode; }
 float FadeAlpha() { return g_CameraManager.m_fFadeAlpha; }
 float GetFOV() { return g_CameraManager.GetFOV(); }
 void SetFOV(float fov) { g_CameraManager.SetFOV(fov); }
 float AspectRatio() { return g_CameraManager.GetAspectRatio(); }
 CVector Position() { return g_CameraManager.GetPosition(); }
-CVector LookAtPoint() { return g_CameraManager.m_vecLookAtPoint; }
-CVector CameraVelocity() { return g_CameraManager.m_vecCameraVelocity; }
+CVector LookAtPoint() { return g_CameraManager.m_vecLookAt; }
+CVector CameraVelocity() { return g_CameraManager.m_vecVelocity; }
 CVector LookAtVelocity() { return g_CameraManager.m_vecLookAtVelocity; }
-const CMatrix& GameMatrix() { return g_CameraManager.m_cameraMatrix; }
+const CMatrix& GameMatrix() { return g_CameraManager.GetGameCamMatrix(); }
+float GameFOV() { return g_CameraManager.GetGameFOV(); }
 float DeltaYaw() { return g_CameraManager.GetControlDeltaYaw(); }
 float DeltaPitch() { return g_CameraManager.GetControlDeltaPitch(); }
 
@@ -57,7 +59,7 @@ void Hand(const CVector& camera, const CVector& lookAt, const CVector& cameraVel
     g_CameraManager.SetTransform(camera, lookAt);
     g_CameraManager.SetVelocity(cameraVelocity);
     g_CameraManager.m_vecLookAtVelocity = lookAtVelocity;
-    g_CameraManager.m_vecLookAtPoint = lookAt;
+    g_CameraManager.m_vecLookAt = lookAt;
 }
 
 float Control(int type) { return Platform_GetUserInputState(static_cast<UserInput::Type>(type), 0); }

@@ -42,6 +42,7 @@ CVector LookAtPoint();
 CVector CameraVelocity();
 CVector LookAtVelocity();
 const CMatrix& GameMatrix();
+float GameFOV();
 float DeltaYaw();
 float DeltaPitch();
 // The camera and look-at points of the frame and their movement.

@@ -279,7 +279,7 @@ void FollowCameraFight::UpdateFrustumOffset(bool justGot) {
         return;
     }
     const CMatrix& m = camlink::GameMatrix();
-    const float halfFov = camlink::GetFOV() * 0.5f;
+    const float halfFov = camlink::GameFOV() * 0.5f;
     const float h = (halfFov - s_FovReduction) * kFfPi / 180.0f;
     const float v = (halfFov / camlink::AspectRatio() - s_FovReduction) * kFfPi / 180.0f;
     auto world = [&m](float x, float y, float z) { return m.right * x + m.forward * y + m.up * z; };

@@ -109,16 +109,18 @@ protected:
         QueryWorld::TearDown();
     }
     static void ResetManager() {
-        g_CameraManager.m_pFollowTarget = nullptr;
-        g_CameraManager.m_pFightTarget = nullptr;
-        g_CameraManager.m_pSecondFightTarget = nullptr;
+        g_CameraManager.m_FollowTarget = nullptr;
+        g_CameraManager.m_FightTarget = nullptr;
+        g_CameraManager.m_SecondFightTarget = nullptr;
         g_CameraManager.m_bEnabled = true;
+        g_CameraManager.m_bOverrideFOV = false;
+        g_CameraManager.m_ZoomMode = CameraManager::ZOOM_OFF;
         g_CameraManager.m_fFOV = 60.0f;
-        g_CameraManager.m_fInterimDeltaYaw = 0.0f;
-        g_CameraManager.m_fInterimDeltaPitch = 0.0f;
-        g_CameraManager.m_vecCameraVelocity = CVector();
+        g_CameraManager.m_fYawDelta = 0.0f;
+        g_CameraManager.m_fPitchDelta = 0.0f;
+        g_CameraManager.m_vecVelocity = CVector();
         g_CameraManager.m_vecLookAtVelocity = CVector();
-        g_CameraManager.m_vecLookAtPoint = CVector();
+        g_CameraManager.m_vecLookAt = CVector();
         g_CameraManager.m_fFadeAlpha = 0.0f;
     }
     CPed* NewPed(const CVector& at, float heading = 0.0f) {

@@ -114,7 +114,7 @@ TEST_F(FightCamera, CameraKeptOutOfAWall) {
     AddModel(9611, MODELINFO_SIMPLE, query_fixture::BoxModel({-5.0f, -0.75f, -1.0f}, {5.0f, 0.75f, 6.0f}));
     Place<CBuilding>(9611, {0.0f, -2.75f, 0.0f});
     g_CameraManager.SetTransform({0.0f, -1.0f, 2.5f}, {0.0f, 0.0f, 1.5f});
-    g_CameraManager.m_vecLookAtPoint = CVector(0.0f, 0.0f, 1.5f);
+    g_CameraManager.m_vecLookAt = CVector(0.0f, 0.0f, 1.5f);
     camera_.Switch();
     float lowest = 0.0f;
     for (int i = 0; i < 120; ++i) {

@@ -128,7 +128,7 @@ TEST_F(FollowModes, VehicleComponentFollowsTheRide) {
     bike.SetPosition({0.0f, 0.0f, 1.0f});
     player_->m_pMyVehicle = &bike;
     g_CameraManager.SetTransform({0.0f, -5.0f, 3.0f}, {0.0f, 0.0f, 1.5f});
-    g_CameraManager.m_vecLookAtPoint = CVector(0.0f, 0.0f, 1.5f);
+    g_CameraManager.m_vecLookAt = CVector(0.0f, 0.0f, 1.5f);
     vehicleMode.UpdateActive();
     EXPECT_TRUE(vehicleMode.IsActive());
     EXPECT_NEAR(vehicleMode.Camera().GetCameraPosition().y, -5.0f, 1e-5f) << "switched from the camera showing";

@@ -1,0 +1,57 @@
+#pragma once
+// The conditions of the camera's own tree (and of the player's): the camera
+// manager's current and requested camera, its lock, fade, blend and wide
+// screen, and the camera buttons it samples.
+#include <cstdint>
+
+#include "engine/actiontree/registry/TrackOrCondition.h"
+
+// "CameraActive": the current camera type is the field.
+class ConditionCameraActive : public Condition {
+public:
+    bool Match(ActionContext*) override;
+    void Reset() { m_Type = 0; }
+    int32_t m_Type = 0;  // 4
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "CameraDesired": the pending camera type is the field.
+class ConditionCameraDesired : public Condition {
+public:
+    bool Match(ActionContext*) override;
+    void Reset() { m_Type = 1; }
+    int32_t m_Type = 1;  // 4
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// The field-less ones, each a test of the manager's state.
+#define MF_CAMERA_STATE_CONDITION(Class)                 \
+    class Class : public Condition {                     \
+    public:                                              \
+        bool Match(ActionContext*) override;             \
+        static ActionTreeName m_MembersClassName;        \
+        static const StoredLayout s_StoredLayout;        \
+    }
+MF_CAMERA_STATE_CONDITION(ConditionCameraInWidescreen);
+MF_CAMERA_STATE_CONDITION(ConditionCameraFading);
+MF_CAMERA_STATE_CONDITION(ConditionCameraBlending);
+MF_CAMERA_STATE_CONDITION(ConditionCameraDesiredReset);
+MF_CAMERA_STATE_CONDITION(ConditionCameraAllowScriptedChange);
+MF_CAMERA_STATE_CONDITION(ConditionCameraLocked);
+#undef MF_CAMERA_STATE_CONDITION
+
+// "ButtonState": one of the nine camera buttons, down, up, pressed or
+// released (the last the same test as pressed), read as up while the
+// player's controls are restricted and the button's control is not allowed.
+class ConditionButtonState : public Condition {
+public:
+    enum Button : int32_t { TARGET, OFFSET_ON, OFFSET_OFF, SQUARE, X, SPRINT, TRIANGLE, ZOOM_IN, ZOOM_OUT, kButtons };
+    enum State : int32_t { DOWN, UP, PRESSED, RELEASED };
+    bool Match(ActionContext*) override;
+    int32_t m_Button = 0;  // 4
+    int32_t m_State = 0;   // 8
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
