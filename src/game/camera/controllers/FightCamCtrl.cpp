@@ -210,7 +210,7 @@ void FightCamCtrl::CalcDesiredPositions(CVector& camera, CVector& target) const 
         const float c = b.m_fLineClearanceAngle * kFightPi / 180.0f;
         const float lines[2] = {a - kFightPi / 2.0f, a - 3.0f * kFightPi / 2.0f};
         for (float line : lines) {
-            const float d = CGeneral::AngleDiff(line, 0.0f);
+            const float d = CGeneral::AngleDiff(0.0f, line);
             if (c > 0.0f && std::fabs(d) < c) a += ((d >= 0.0f ? c : -c) - d) * (b.m_fLinePushStrength / c);
         }
     }

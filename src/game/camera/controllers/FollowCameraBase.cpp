@@ -56,6 +56,12 @@ constexpr int kFollowCapsuleFlags = 0x8f;
 constexpr int kFollowSweepFlags = 0x8b;
 constexpr int kFollowFightControl = 6;
 
+// The queries' contacts, kept between sub-steps rather than built on the
+// stack three times a frame (and never torn down at exit, when the
+// entities they refer to may be gone).
+CColPoint* const g_FollowContacts = new CColPoint[32];
+CColPoint* const g_FollowSphereContacts = new CColPoint[32];
+
 // Entities the camera's sweeps leave out (the followed ped and its
 // vehicle); the sweep's skip test takes no context.
 CEntity* g_FollowSweepSkip[2] = {};
@@ -79,35 +85,15 @@ CVector TurnFlat(const CVector& v, float radians) {
 
 float FlatYaw(const CVector& v) { return std::atan2(v.y, v.x); }
 
+// The signed turn in the ground plane from one direction to another.
+float FlatTurn(const CVector& from, const CVector& to) {
+    return std::atan2(from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y);
+}
+
 // The head of a ped as far as the camera can tell without its skeleton.
 CVector FollowBasePoint(const CPed& ped) { return ped.GetPosition() + CVector(0.0f, 0.0f, 0.4f); }
 
 }  // namespace
-
-void FollowCamFade::FadeTo(float to, int ms) {
-    m_nStart = camlink::Now();
-    if (m_nStart == 0) m_nStart = 1;
-    m_nDuration = ms;
-    m_fFrom = m_fValue;
-    m_fTo = to;
-}
-
-void FollowCamFade::Set(float value) {
-    m_nStart = 0;
-    m_fValue = m_fTo = m_fFrom = value;
-}
-
-void FollowCamFade::Update() {
-    if (m_nStart == 0) return;
-    const float t = m_nDuration > 0 ? float(camlink::Now() - m_nStart) / float(m_nDuration) : 1.0f;
-    if (t < 1.0f) {
-        const float eased = 0.5f * (1.0f + std::sin(kFbPi * (t - 0.5f)));
-        m_fValue = m_fFrom + eased * (m_fTo - m_fFrom);
-    } else {
-        m_nStart = 0;
-        m_fValue = m_fTo;
-    }
-}
 
 void FollowCameraStartPointPullback::Update(float nowSeconds) {
     if (!m_bActive) return;
@@ -129,7 +115,6 @@ void FollowCameraStartPointPullback::Update(float nowSeconds) {
 }
 
 void FollowCameraYawBlocked::Update(float frameStep, float playerSpeed) {
-    m_fYawDiff = CGeneral::AngleDiff(FlatYaw(m_vecActualDir), FlatYaw(m_vecDesiredOffset));
     const float speed = frameStep > 0.0f ? playerSpeed / frameStep : 0.0f;
     const float speedFactor = std::clamp(1.0f - speed / s_PlayerMaxSpeed, 0.0f, 1.0f);
     if (std::fabs(m_fYawInput) < 0.01f) {
@@ -137,6 +122,7 @@ void FollowCameraYawBlocked::Update(float frameStep, float playerSpeed) {
         m_nFrames = 0;
         return;
     }
+    m_fYawDiff = FlatTurn(m_vecActualDir, m_vecDesiredOffset);
     const float raw = m_fYawInput * s_InputDeltaYawMul + m_fYawDiff * s_OutputDeltaYawMul;
     m_fFactor = m_nFrames > 0 ? 0.5f * m_fFactor + 0.5f * raw : raw;
     ++m_nFrames;
@@ -266,7 +252,7 @@ void FollowCameraBase::UpdateSafeZone() {
     const float distance = rel.Magnitude();
     const float refYaw = FlatYaw(reference);
     const float refPitch = std::atan2(reference.z, std::sqrt(reference.Magnitude2DSqr()));
-    float yaw = refYaw + std::clamp(CGeneral::AngleDiff(FlatYaw(rel), refYaw), m_SafeZone.m_vecAngleMin.y,
+    float yaw = refYaw + std::clamp(CGeneral::AngleDiff(refYaw, FlatYaw(rel)), m_SafeZone.m_vecAngleMin.y,
                                     m_SafeZone.m_vecAngleMax.y);
     float pitch = refPitch + std::clamp(std::atan2(rel.z, std::sqrt(rel.Magnitude2DSqr())) - refPitch,
                                         m_SafeZone.m_vecAngleMin.x, m_SafeZone.m_vecAngleMax.x);
@@ -386,14 +372,14 @@ void FollowCameraBase::CalcDesiredPositions() {
     CVector moved = m_Input.m_vecTarget - m_Movement.m_vecLastTarget;
     moved.z = 0.0f;
     m_Movement.m_vecLastTarget = m_Input.m_vecTarget;
-    FollowCamFade& strength = m_Movement.m_AutoFollow;
+    FloatSineFade& strength = m_Movement.m_AutoFollow;
     if (moved.Magnitude() > 0.01f) {
-        if (strength.m_fValue != 1.0f && !strength.IsFadingIn()) strength.FadeTo(1.0f, 30);
-    } else if (strength.m_fValue != 0.0f && !strength.IsFadingOut()) {
-        strength.FadeTo(0.0f, 30);
+        if (strength.Get() != 1.0f && !strength.IsFadingIn()) strength.FadeTo(1.0f, 30, true);
+    } else if (strength.Get() != 0.0f && !strength.IsFading()) {
+        strength.FadeTo(0.0f, 30, true);
     }
     strength.Update();
-    const float s = strength.m_fValue;
+    const float s = strength.Get();
 
     // 7. Desired look-at point.
     const CVector ground = m_vecTargetGround;
@@ -450,7 +436,7 @@ void FollowCameraBase::CalcDesiredPositions() {
         wanted.z = 0.0f;
         float step = 0.0f;
         if (wanted.MagnitudeSqr() > 1e-8f) {
-            step = factor * CGeneral::AngleDiff(FlatYaw(wanted), FlatYaw(dir));
+            step = factor * FlatTurn(dir, wanted);
             if (!m_Movement.m_bLookingBack) {
                 const float limit = kFbPi * rate / 180.0f * ts;
                 step = std::clamp(step, -limit, limit);
@@ -592,7 +578,7 @@ void FollowCameraBase::ApplyFightMix(CVector& camera) {
     m_Movement.m_fHeight += (goalHeight - m_Movement.m_fHeight) * k;
     m_Movement.m_fDistance += (goalDistance - m_Movement.m_fDistance) * k;
     if (goalDistance > 0.0001f) {
-        dir = TurnFlat(dir, CGeneral::AngleDiff(FlatYaw(goalFlat), FlatYaw(dir)) * k);
+        dir = TurnFlat(dir, FlatTurn(dir, goalFlat) * k);
         dir.Normalize();
     }
     camera = lookAt + dir * m_Movement.m_fDistance + CVector(0.0f, 0.0f, m_Movement.m_fHeight);
@@ -629,8 +615,8 @@ void FollowCameraBase::CalcActualPositions() {
     const float axisLength = axis.Magnitude();
     if (axisLength > 0.0f) axis = axis * (1.0f / axisLength);
     const CVector start = lookAt + axis * (axisLength * std::clamp(m_Pullback.m_fValue, 0.0f, 1.0f));
-    CColPoint contacts[32];
-    CEntity* touched[32] = {};
+    CColPoint* contacts = g_FollowContacts;
+    CEntity** touched = g_FrameNormals.m_aTouched;
     CapsuleCollisionQuery query(CCapsule(start, camera, r), kFollowCapsuleFlags, contacts, 32);
     query.m_pCameraEntities = touched;
     query.m_maxCameraEntities = 32;
@@ -686,7 +672,7 @@ void FollowCameraBase::CalcActualPositions() {
     // 4. A sphere at the camera against what the capsule touched.
     for (int i = 0; i < query.m_numCameraEntities; ++i) {
         if (skipped(touched[i])) continue;
-        CColPoint sphereHits[32];
+        CColPoint* sphereHits = g_FollowSphereContacts;
         SphereCollisionQuery sphere(camera, r, kFollowCapsuleFlags, sphereHits, 32);
         const int found = sphere.ProcessEntity(touched[i]);
         for (int j = 0; j < found; ++j) {
@@ -720,7 +706,7 @@ void FollowCameraBase::CalcActualPositions() {
     if (D2 > s_CameraMinDist2) {
         dir = flat * (1.0f / D2);
     } else if (D2 > s_CameraMinDist1) {
-        const float diff = CGeneral::AngleDiff(FlatYaw(flat), FlatYaw(dir));
+        const float diff = FlatTurn(dir, flat);
         const float limit = c_MaxYawDiff * kFbPi / 180.0f * ts * (D2 - s_CameraMinDist1) / (s_CameraMinDist2 - s_CameraMinDist1);
         dir = TurnFlat(dir, std::clamp(diff, -limit, limit));
         dir.Normalize();

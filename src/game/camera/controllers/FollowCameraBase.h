@@ -8,9 +8,11 @@
 
 #include "base/Vector.h"
 #include "game/camera/CameraController.h"
+#include "game/camera/FloatSineFade.h"
 #include "game/camera/controllers/FollowCameraFight.h"
 #include "game/camera/controllers/FollowCameraVehicle.h"
 
+class CEntity;
 class CPed;
 class FollowCam3Butes;
 
@@ -37,18 +39,6 @@ struct FollowCameraYawBlocked {
     void Update(float frameStep, float playerSpeed);
 };
 
-// A float moving to a target over a time on an eased sine curve.
-struct FollowCamFade {
-    float m_fFrom = 0.0f, m_fValue = 0.0f, m_fTo = 0.0f;
-    uint32_t m_nStart = 0;
-    int32_t m_nDuration = 200;
-    void FadeTo(float to, int ms);
-    void Set(float value);
-    bool IsFadingIn() const { return m_nStart != 0 && m_fValue < m_fTo; }
-    bool IsFadingOut() const { return m_nStart != 0 && m_fValue > m_fTo; }
-    void Update();
-};
-
 struct FollowCameraMovementBase {
     CVector m_vecCamera, m_vecLookAt, m_vecLastTarget, m_vecDirection, m_vecLastActualCamera;
     float m_fDistance = 0.0f;
@@ -56,7 +46,7 @@ struct FollowCameraMovementBase {
     float m_fMoveSpeed = 0.0f;
     uint32_t m_nMoveSpeedTime = 0;
     float m_fFightFollowRate = 0.0f;
-    FollowCamFade m_AutoFollow;
+    FloatSineFade m_AutoFollow;
     float m_fBackCollision = 0.0f;
     uint32_t m_nBackCollisionTime = 0;
     bool m_bHold = false;
@@ -97,11 +87,13 @@ struct FollowCameraCollision {
     int32_t m_nHits = 0;
 };
 
-// One sub-step's collision normals and push depths.
+// One sub-step's collision normals and push depths, and the entities its
+// capsule touched.
 struct FollowCamFrameNormals {
     CVector m_aNormals[FollowCameraCollision::kMaxNormals];
     float m_aDepths[FollowCameraCollision::kMaxNormals] = {};
     int32_t m_nCount = 0;
+    CEntity* m_aTouched[FollowCameraCollision::kMaxNormals] = {};
 };
 extern FollowCamFrameNormals g_FrameNormals;
 // The sub-step index during an update, 0 otherwise.
@@ -134,7 +126,7 @@ public:
     const FollowCameraMovementBase& GetMovement() const { return m_Movement; }
     const FollowCameraCollision& GetCollision() const { return m_Collision; }
     FollowCameraInput& Input() { return m_Input; }
-    const FollowCamFade& AutoFollow() const { return m_Movement.m_AutoFollow; }
+    const FloatSineFade& AutoFollow() const { return m_Movement.m_AutoFollow; }
 
 protected:
     // The tuning in force (owned by the controller).

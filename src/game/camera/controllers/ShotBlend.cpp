@@ -1,22 +1,57 @@
 #include "game/camera/controllers/ShotBlend.h"
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "engine/actiontree/registry/TrackOrCondition.h"
 #include "game/tuning/GlobalButes.h"
+
+namespace {
+
+// Where each blended field of a class lies in its host object, found once
+// per layout so that a blend is a plain loop over offsets.
+struct BlendPlan {
+    const StoredLayout* m_pLayout = nullptr;
+    std::vector<std::pair<uint32_t, bool>> m_Fields;  // byte offset, float (else whole number)
+};
+
+const BlendPlan& PlanFor(Butes& probe, const StoredLayout& layout) {
+    static std::vector<BlendPlan> plans;
+    for (const BlendPlan& plan : plans) {
+        if (plan.m_pLayout == &layout) return plan;
+    }
+    BlendPlan plan;
+    plan.m_pLayout = &layout;
+    auto* base = reinterpret_cast<uint8_t*>(&probe);
+    for (uint32_t i = 0; i < layout.m_FieldCount; ++i) {
+        const StoredField& f = layout.m_pFields[i];
+        if (f.m_Type != StoredType::F32 && f.m_Type != StoredType::S32) continue;
+        const auto offset = uint32_t(static_cast<uint8_t*>(f.m_pMember(&probe)) - base);
+        plan.m_Fields.emplace_back(offset, f.m_Type == StoredType::F32);
+    }
+    plans.push_back(std::move(plan));
+    return plans.back();
+}
+
+}  // namespace
 
 void BlendTuningRecords(Butes& out, const Butes& a, const Butes& b, float wa, float wb, const StoredLayout& layout,
                         WholeFieldsFrom whole) {
     const bool wholeFromB = whole == WholeFieldsFrom::Second || wa <= wb;
-    auto* pa = const_cast<Butes*>(&a);
-    auto* pb = const_cast<Butes*>(&b);
-    for (uint32_t i = 0; i < layout.m_FieldCount; ++i) {
-        const StoredField& f = layout.m_pFields[i];
-        if (f.m_Type == StoredType::F32) {
-            const float va = *static_cast<float*>(f.m_pMember(pa));
-            const float vb = *static_cast<float*>(f.m_pMember(pb));
-            *static_cast<float*>(f.m_pMember(&out)) = wa * va + wb * vb;
-        } else if (f.m_Type == StoredType::S32) {
-            const int32_t v = *static_cast<int32_t*>(f.m_pMember(wholeFromB ? pb : pa));
-            *static_cast<int32_t*>(f.m_pMember(&out)) = v;
+    const BlendPlan& plan = PlanFor(out, layout);
+    auto* po = reinterpret_cast<uint8_t*>(&out);
+    const auto* pa = reinterpret_cast<const uint8_t*>(&a);
+    const auto* pb = reinterpret_cast<const uint8_t*>(&b);
+    for (const auto& [offset, isFloat] : plan.m_Fields) {
+        if (isFloat) {
+            float va, vb;
+            std::memcpy(&va, pa + offset, sizeof va);
+            std::memcpy(&vb, pb + offset, sizeof vb);
+            const float v = wa * va + wb * vb;
+            std::memcpy(po + offset, &v, sizeof v);
+        } else {
+            std::memcpy(po + offset, (wholeFromB ? pb : pa) + offset, sizeof(int32_t));
         }
     }
 }

@@ -169,4 +169,23 @@ TEST_F(FollowCamera, WalkingTowardsTheCameraLeavesItPutUntilTheMinimum) {
     EXPECT_LT(camera_.GetOutput().m_vecCamera.y, start - 1.0f);
 }
 
+
+// A player who turns and walks on is followed round: the camera swings
+// slowly back behind him.
+TEST_F(FollowCamera, AutoFollowSwingsTheCameraBehindATurnedPlayer) {
+    Start();
+    Frames(5);
+    player_->SetHeading(-1.5707963f);  // now facing +x
+    float x = 0.0f;
+    float lastY = camera_.GetOutput().m_vecCamera.y;
+    for (int i = 0; i < 400; ++i) {
+        x += 0.03f;
+        player_->SetPosition({x, 0.0f, 1.0f});
+        Frames(1);
+    }
+    const CVector offset = camera_.GetOutput().m_vecCamera - camera_.GetOutput().m_vecLookAt;
+    EXPECT_LT(offset.x, -2.0f) << "behind the player, who faces +x";
+    EXPECT_GT(offset.y, lastY) << "swung round from behind his old heading";
+}
+
 }  // namespace
