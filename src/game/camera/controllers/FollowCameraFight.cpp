@@ -8,6 +8,7 @@
 #include "game/camera/controllers/FightCamCtrl.h"
 #include "game/camera/controllers/ShotBlend.h"
 #include "game/collision/ColModel.h"
+#include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/CameraButes.h"
 #include "game/world/World.h"
@@ -32,9 +33,6 @@ constexpr float sFrustumOffsetMin = -1.0f;
 constexpr float sFrustumOffsetMax = 0.75f;
 constexpr float sFadeDistBotOutDistMin = 1.0f;
 constexpr float sFadeDistBotOutDistMax = 1.5f;
-
-// The prop target model that is framed at its own position.
-constexpr int kFfPropTargetModel = -1;
 
 }  // namespace
 
@@ -94,7 +92,7 @@ CVector FollowCameraFight::CalcTargetPos() const {
     if (const CEntity* target = GetTarget()) {
         CVector p = target->GetPosition();
         const bool ped = target->IsType(CPed::GetCPed());
-        if (!ped && target->m_nModelIndex != kFfPropTargetModel) p.z -= 0.5f * target->GetHeight();
+        if (!ped && target->m_nModelIndex != MI_PXTARG2) p.z -= 0.5f * target->GetHeight();
         return p;
     }
     if (m_bHasTarget) return m_vecTargetPosition;
