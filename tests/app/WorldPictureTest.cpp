@@ -50,15 +50,15 @@ struct PictureRun {
 // route as on the default tour; at the tour's end the tea room's door with
 // a townsperson before it, in the middle of his idle cycle; then the
 // interior: the walk-in trigger at the route's end takes the player inside
-// some 20 frames after the tour, and the run ends 10 frames after that. A
+// once the screen has faded out, and the run ends when the fade in has run. A
 // short tour, so that the sanitizer build runs it in reasonable time.
 const PictureRun kFlyThrough = {"flythrough",
-                                {"--flythrough", "--flythrough-frames", "200", "--benchmark-frames", "230"},
+                                {"--flythrough", "--flythrough-frames", "200", "--benchmark-frames", "330"},
                                 {{"flythrough-day", 25},     // 09:30
                                  {"flythrough-dusk", 125},   // 19:30
                                  {"flythrough-night", 165},  // 23:30
                                  {"flythrough-townsfolk", 200},
-                                 {"flythrough-interior", 230}}};
+                                 {"flythrough-interior", 330}}};
 
 // The sample level at the interim camera's fixed viewpoint.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};

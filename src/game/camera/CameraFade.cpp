@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/render/BlockedRendering.h"
 #include "game/camera/CameraHooks.h"
 #include "game/camera/CameraManager.h"
@@ -121,7 +122,10 @@ float CameraManager::GetGameFOV() const {
     return m_fFOV;
 }
 
-void CameraManager::SetDefaultFOV() { m_fFOV = DefaultFOV(); }
+void CameraManager::SetDefaultFOV() {
+    MARROWFEN_TRACE("CameraManager::SetDefaultFOV");
+    m_fFOV = DefaultFOV();
+}
 
 void CameraManager::SetOverrideFOV(bool on, float fov) {
     if (!on) {

@@ -257,3 +257,16 @@ TEST_F(CameraChange, TheFailSafePutsALostCameraBack) {
     Frame();
     EXPECT_EQ(Log(), "follow.Reset first.Reset vehicle.Reset") << "every controller reset once";
 }
+
+TEST_F(CameraChange, APausedGameHoldsTheCameraUnlessSlotFiveRuns) {
+    Frame();
+    const int updates = m_follow->m_updates;
+    CTimer::m_UserPause = true;
+    Frame();
+    EXPECT_EQ(m_follow->m_updates, updates);
+    auto* five = Install(CAMERA_FREE5, "five", CVector(1, 1, 1), CVector(0, 1, 0));
+    g_CameraManager.m_CurrentCameraType = CAMERA_FREE5;
+    Frame();
+    EXPECT_EQ(five->m_updates, 1);
+    CTimer::m_UserPause = false;
+}

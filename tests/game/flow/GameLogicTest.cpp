@@ -461,7 +461,7 @@ TEST_F(GameLogicTest, KillingThePlayerOutsideAMissionFadesOutAndShowsTheLargeCom
         const std::vector<std::string> calls = trace::Take();
         EXPECT_EQ(CWorld::Player.m_nRestartReason, c.state);
         EXPECT_TRUE(logic->m_bWaitingForFade);
-        EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 1);
+        EXPECT_EQ(g_CameraManager.m_FadeTarget, 1) << "fading out to covered";
         if (c.completion != nullptr) {
             EXPECT_TRUE(Traced(calls, c.completion)) << c.completion;
         } else {
@@ -499,7 +499,7 @@ TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBa
     calls = trace::Take();
     EXPECT_TRUE(Traced(calls, "CMissionRunInst::MissionFail(false, false, true, true, false, null, true)"));
     EXPECT_TRUE(logic->m_bWaitingForFade);
-    EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 1);
+    EXPECT_EQ(g_CameraManager.m_FadeTarget, 1) << "fading out to covered";
     EXPECT_FALSE(Traced(calls, "Minigame::SetCompletion(SLEEP, true)"));
 }
 

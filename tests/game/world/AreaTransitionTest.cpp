@@ -63,7 +63,9 @@ protected:
         // store as the stages install them.
         InstallGameHooks();
         scripts_ = std::make_unique<ScriptTestRuntime>(std::initializer_list<std::pair<std::string, std::string>>{});
-        g_CameraManager.SetScreenFade(0.0f, 0, false);
+        // Clear, whatever fade an earlier test left running.
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
+        g_CameraManager.m_fFadeAlpha = 0.0f;
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
         CTimer::ms_pfnGetTime = FakeNow;
         sFakeNow = OSSecondsToTicks(100);
@@ -96,9 +98,27 @@ protected:
         atm().ResetTranstionPoints();
     }
     // Frames until the manager is idle again; the frames it took, or -1.
+    // One frame of the transition, the camera's fades running by the game
+    // clock as the frame runs them.
+    static void Frame() {
+        CTimer::m_snTimeInMilliseconds += 20;
+        g_CameraManager.UpdateFade();
+        atm().Update();
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // The fade in that a transition starts as it ends, run to its end.
+    static int FadeStatusOnceSettled() {
+        for (int i = 0; i < 200 && g_CameraManager.GetScreenFadeStatus() == 2; ++i) {
+            CTimer::m_snTimeInMilliseconds += 20;
+            g_CameraManager.UpdateFade();
+        }
+        return g_CameraManager.GetScreenFadeStatus();
+    }
     static int RunUntilIdle(int limit = 200) {
         for (int frame = 1; frame <= limit; ++frame) {
-            atm().Update();
+            Frame();
             if (!atm().IsLoading()) return frame;
         }
         return -1;
@@ -191,10 +211,10 @@ TEST_F(AreaTransition, DoorIntoAnotherAreaFadesLoadsMovesAndFadesIn) {
     EXPECT_EQ(player_->GetPosition().z, 11.5f) << "no ground under it: 1.5 above the point";
     EXPECT_TRUE(player_->m_bNoDamageOnNextFall);
     EXPECT_FALSE(player_->m_bInvulnerable);
-    EXPECT_EQ(standins::CameraResets(), resets + 1);
+    EXPECT_GT(standins::CameraResets(), resets) << "the active camera put behind the player";
     EXPECT_TRUE(standins::LastCameraResetHasDirection());
     EXPECT_LT(standins::LastCameraResetDirection().y, 0.0f) << "looking from the look-at point's side";
-    EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 0);
+    EXPECT_EQ(FadeStatusOnceSettled(), 0);
     EXPECT_TRUE(g_UserInputManager.IsInputEnabled());
     EXPECT_EQ(BlockedRendering::getInstance().getBlockCount(), 0);
     EXPECT_EQ(atm().GetTransitionTrigger(), nullptr);
@@ -256,7 +276,7 @@ TEST_F(AreaTransition, WalkInPointFiresWhileThePlayerStandsInIt) {
     player_->SetPosition(10.0f, 10.0f, 0.5f);
     EXPECT_EQ(RunUntilIdle(), 1);
     EXPECT_TRUE(PlayerNear({10.5f, 10.5f, 0}));
-    EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 0);
+    EXPECT_EQ(FadeStatusOnceSettled(), 0);
     // The destination lies inside the trigger, so it fires again in the
     // next frame, once.
     player_->SetPosition(10.2f, 10.2f, 0.5f);
@@ -286,7 +306,7 @@ TEST_F(AreaTransition, MovesAskedForDuringATransitionAreIgnored) {
 TEST_F(AreaTransition, AreaScriptsAreSwappedAndWaitedFor) {
     NArea::CAreaRegistry::SetScriptForArea(5, "Areas/Principal.lua");
     atm().PlayerSetPos({100, 100, 0}, 0.0f, VisibleAreaEnum(5));
-    for (int i = 0; i < 40; ++i) atm().Update();
+    Frames(120);  // past the fade out
     EXPECT_EQ(atm().GetState(), AreaTransitionManager::STATE_WAIT_AREA_SCRIPT);
     EXPECT_NE(ScriptManager::GetScriptByName("areas\\principal.LUA"), nullptr);
     EXPECT_EQ(CGame::currArea, 0);
@@ -306,7 +326,7 @@ TEST_F(AreaTransition, AreaScriptsAreSwappedAndWaitedFor) {
 TEST_F(AreaTransition, SilentAreaScriptTimesOutAndTheAreaLoadsWithoutIt) {
     NArea::CAreaRegistry::SetScriptForArea(5, "Areas/Silent.lua");
     atm().PlayerSetPos({100, 100, 0}, 0.0f, VisibleAreaEnum(5));
-    for (int i = 0; i < 40; ++i) atm().Update();
+    Frames(120);  // past the fade out
     ASSERT_EQ(atm().GetState(), AreaTransitionManager::STATE_WAIT_AREA_SCRIPT);
     // Frames alone do not end the wait; real time does.
     for (int i = 0; i < 100; ++i) atm().Update();

@@ -298,6 +298,10 @@ TEST_F(Entities, CornerTestIsOffScreenOnlyWhenOnePlaneHasEveryCorner) {
     standins::SetViewRange(1.0f);  // the centre alone never passes
     CMatrix facingBack;
     facingBack.SetRotateZOnly(static_cast<float>(M_PI));
+    // The side planes of a 70-degree view.
+    const float fov = g_CameraManager.m_fFOV;
+    g_CameraManager.m_fFOV = 70.0f;
+    g_CameraManager.UpdateFrustum();
     struct Case {
         float x, y;
         bool facingBack;
@@ -321,6 +325,8 @@ TEST_F(Entities, CornerTestIsOffScreenOnlyWhenOnePlaneHasEveryCorner) {
     standins::SetViewRange(0.0f);
     e->SetPosition(0, -50, 0);
     EXPECT_TRUE(e->GetIsOnScreenComplex());
+    g_CameraManager.m_fFOV = fov;
+    g_CameraManager.UpdateFrustum();
     delete e;
 }
 
