@@ -195,6 +195,10 @@ void FlyThrough::BeforeFrame() {
             PlaceOnRoute(s.route, s.frame, TourFrames(), &position, &lookAt);
             Place(player, position, lookAt);
             s.placed = position;
+            // The tour carries the player metres a frame, faster than any
+            // follow filter keeps up with: the camera is put behind him
+            // again each frame, its reset sweep keeping it out of walls.
+            g_CameraManager.ResetActiveCamera();
         }
     }
     if (s.frame == RunFrames() && player != nullptr) {

@@ -88,7 +88,13 @@ void FollowCameraController3::ShutDown() {
 
 void FollowCameraController3::ResetFrom(const CVector* direction, const CVector* position, bool collide) {
     CEntity* target = camlink::FollowTarget();
-    if (target == nullptr) return;
+    if (target == nullptr) {
+        // interim(game/peds): the game makes no player yet outside the
+        // fly-through; with nothing to follow the camera looks over the
+        // sample campus from a fixed viewpoint.
+        camlink::Hand(CVector(90.0f, -2.5f, 8.0f), CVector(90.0f, 0.75f, 5.0f), CVector(), CVector());
+        return;
+    }
     m_Vehicle.UpdateActive();
     UpdateButes();
     m_Input.m_nSubStep = 0;
@@ -338,6 +344,8 @@ void FollowCameraController3::UpdateCrosshair() {
 }
 
 void FollowCameraController3::Update() {
+    // Nothing to follow: the camera stays where it was put.
+    if (camlink::FollowTarget() == nullptr) return;
     m_Vehicle.UpdateActive();
     UpdateButes();
     UpdateFightMode();
