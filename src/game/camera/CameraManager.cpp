@@ -47,6 +47,17 @@ CameraController& NoController() {
 
 }  // namespace
 
+CameraController* CameraManager::CreateController(int type) {
+    switch (type) {
+        case CAMERA_FOLLOW: return new FollowCameraController3();
+        case CAMERA_VEHICLE: return new VehicleCameraController();
+        case CAMERA_FIGHT: return new FightCamCtrl();
+        // Slots 0, 5, 6 and 11, and the controllers not built yet, keep the
+        // do-nothing base, which asks for the follow camera.
+        default: return new CameraController();
+    }
+}
+
 CameraManager::CameraManager() {
     // Looking along +y from the origin until a controller writes the frame.
     m_OwnFrame.right = CVector(-1.0f, 0.0f, 0.0f);
@@ -65,15 +76,8 @@ void CameraManager::StartUp() {
     m_bInLogicUpdate = false;
     m_bEnabled = true;
     m_bAllowScriptedChange = false;
-    // The controllers other work builds stay do-nothing ones in their slots
-    // until then.
-    for (int type = 0; type < CAMERA_TYPE_COUNT; ++type) {
-        if (m_Controllers[type] != nullptr) continue;
-        if (type == CAMERA_FOLLOW) m_Controllers[type] = new FollowCameraController3();
-        else if (type == CAMERA_VEHICLE) m_Controllers[type] = new VehicleCameraController();
-        else if (type == CAMERA_FIGHT) m_Controllers[type] = new FightCamCtrl();
-        else m_Controllers[type] = new CameraController();
-    }
+    for (int type = 0; type < CAMERA_TYPE_COUNT; ++type)
+        if (m_Controllers[type] == nullptr) m_Controllers[type] = CreateController(type);
     for (CameraController* controller : m_Controllers) controller->StartUp();
     m_FadeState = m_FadeTarget = FADE_CLEAR;
     m_fFadeDuration = m_fFadeStart = m_fFadeAlpha = 0.0f;
@@ -197,6 +201,11 @@ void CameraManager::SetDebugControlMode(int type) {
     m_Debug.m_Mode = type;
     if (type == CAMERA_NONE) return;
     CameraBlendInfo::SaveMatrix(&m_Debug.m_DebugMatrix, FrameMatrix());
+    // The game camera starts from the same view, which the next update puts
+    // back into the frame for the game's own controllers.
+    m_Debug.m_GameMatrix = m_Debug.m_DebugMatrix;
+    m_Debug.m_fGameHeading = m_Debug.m_fDebugHeading = m_fHeading;
+    m_Debug.m_fGameFOV = m_Debug.m_fDebugFOV = m_fFOV;
     GetController(type)->Reset();
 }
 

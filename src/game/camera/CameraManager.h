@@ -73,8 +73,11 @@ public:
     CameraManager& operator=(const CameraManager&) = delete;
 
     // ---- Controllers and the change protocol
+    // Creates the fifteen controllers (those already installed are kept).
     void StartUp();
     void ShutDown();
+    // The controller StartUp puts in a slot.
+    static CameraController* CreateController(int type);
     void Reset();
     void Update();
     void UpdateLogic(bool sampleInput);
@@ -226,6 +229,8 @@ public:
     // The zoom-control track's analogue level (0 to 1) and stepped level,
     // both 0 outside a zoom; they feed camera button 2.
     static inline float s_fAnalogZoomLevel = 0.0f;
+    // How fast the analogue zoom was last driven.
+    float m_fZoomSpeed = 0.0f;
     static inline int s_iAutoZoomLevel = 0;
     CameraDebug m_Debug;
     float m_fDebugRoll = 0.0f;

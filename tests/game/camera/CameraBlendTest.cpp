@@ -7,6 +7,7 @@
 #include "base/General.h"
 #include "base/Timer.h"
 #include "game/actiontree/conditions/CameraConditions.h"
+#include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/FloatSineFade.h"
@@ -217,4 +218,40 @@ TEST(CameraConditions, DesiredResetNeedsAPendingType) {
     g_CameraManager.m_DesiredChange.m_Type = 2;
     EXPECT_TRUE(c.Match(nullptr));
     g_CameraManager.m_DesiredChange = saved;
+}
+
+TEST(CameraZoomControl, StepsAndTheAnalogueLevelStayInTheirRanges) {
+    CTimer::m_snTimeInMilliseconds = 7000;
+    const float base = g_CameraManager.DefaultFOV();
+    g_CameraManager.m_fFOV = base;
+    CameraZoomControlTrack zoom;
+    zoom.Reset();
+    zoom.m_fRatio = 0.5f;
+    zoom.m_fSteps = 3.0f;
+    zoom.m_fZoomSeconds = 0.0f;  // each step reached at once
+    zoom.Begin(nullptr);
+    EXPECT_EQ(CameraZoomControlTrack::ms_iAutoZoomLevel, 0);
+    const int want[] = {1, 2, 2, 2};
+    for (int expected : want) {
+        zoom.UpdateZoom(1.0f);
+        EXPECT_EQ(CameraZoomControlTrack::ms_iAutoZoomLevel, expected);
+    }
+    EXPECT_FLOAT_EQ(g_CameraManager.GetFOV(), base * 0.25f);
+    EXPECT_TRUE(g_CameraManager.s_iAutoZoomLevel != 0) << "camera button 2's zoom test sees it";
+    for (int i = 0; i < 4; ++i) zoom.UpdateZoom(-1.0f);
+    EXPECT_EQ(CameraZoomControlTrack::ms_iAutoZoomLevel, 0);
+    EXPECT_FLOAT_EQ(g_CameraManager.GetFOV(), base) << "back to the reference view";
+
+    zoom.m_bAnalog = 1;
+    zoom.m_fAnalogSpeed = 0.5f;
+    zoom.Begin(nullptr);
+    for (float input : {1.0f, 1.0f, 1.0f}) zoom.ChangeAnalogLevel(input);
+    EXPECT_EQ(CameraZoomControlTrack::ms_fAnalogZoomLevel, 1.0f);
+    EXPECT_FLOAT_EQ(g_CameraManager.GetFOV(), base * 0.5f);
+    for (float input : {-1.0f, -1.0f, -1.0f}) zoom.ChangeAnalogLevel(input);
+    EXPECT_EQ(CameraZoomControlTrack::ms_fAnalogZoomLevel, 0.0f);
+    zoom.End();
+    EXPECT_EQ(CameraZoomControlTrack::ms_fAnalogZoomLevel, 0.0f);
+    EXPECT_EQ(CameraZoomControlTrack::ms_iAutoZoomLevel, 0);
+    EXPECT_EQ(g_CameraManager.m_ZoomMode, CameraManager::ZOOM_OFF);
 }

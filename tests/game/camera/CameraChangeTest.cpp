@@ -12,6 +12,8 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
+#include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/tracks/CameraTracks.h"
 #include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraManager.h"
@@ -269,4 +271,65 @@ TEST_F(CameraChange, APausedGameHoldsTheCameraUnlessSlotFiveRuns) {
     Frame();
     EXPECT_EQ(five->m_updates, 1);
     CTimer::m_UserPause = false;
+}
+
+TEST_F(CameraChange, TheSetTrackAppliesInTheCameraTreeAndRequestsOnlyForThePlayer) {
+    Frame();
+    SetCameraTrack set;
+    set.Reset();
+    set.m_Type = CAMERA_VEHICLE;
+    set.m_fBlendSeconds = 0.25f;
+    set.m_bReset = 0;
+    // In the camera's own tree: applied at once, with its blend.
+    set.Begin(g_CameraManager.GetActionContext());
+    EXPECT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_VEHICLE);
+    EXPECT_TRUE(g_CamBlendInfo.IsBlending());
+    EXPECT_EQ(g_CamBlendInfo.m_Duration, 250);
+    EXPECT_EQ(Log(), "vehicle.Switch");
+
+    // Another ped's tree: nothing.
+    CPlayerPed other;
+    other.m_nPedType = 20;
+    ActionController controller;
+    ActionContext context;
+    context.m_pController = &controller;
+    context.m_Ped = &other;
+    set.m_Type = CAMERA_FIRST_PERSON;
+    set.Begin(&context);
+    EXPECT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_VEHICLE);
+    // The player's: a request, which the camera tree then applies.
+    context.m_Ped = m_player;
+    set.Begin(&context);
+    EXPECT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_FIRST_PERSON);
+    context.m_Ped = nullptr;
+}
+
+TEST_F(CameraChange, TheLockTrackLocksAndClearsThePendingChange) {
+    CameraLockTrack lock;
+    lock.Reset();
+    EXPECT_EQ(g_CameraManager.m_DesiredChange.m_Type, CAMERA_FOLLOW);
+    lock.Begin(nullptr);
+    EXPECT_FALSE(g_CameraManager.m_bEnabled);
+    EXPECT_EQ(g_CameraManager.m_DesiredChange.m_Type, CAMERA_NONE);
+    g_CameraManager.SetControlMode(CAMERA_VEHICLE, 0, false, nullptr, 0);
+    EXPECT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_FOLLOW) << "dropped while locked";
+    lock.m_bLock = 0;
+    lock.Begin(nullptr);
+    g_CameraManager.SetControlMode(CAMERA_VEHICLE, 0, false, nullptr, 0);
+    EXPECT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_VEHICLE);
+}
+
+TEST_F(CameraChange, TheDebugCameraShowsItsOwnViewWhileTheGameCameraRunsOn) {
+    Frame();
+    auto* debug = Install(CAMERA_SCRIPT, "debug", CVector(50, 50, 20), CVector(0, 0, -1));
+    g_CameraManager.SetDebugControlMode(CAMERA_SCRIPT);
+    EXPECT_EQ(Log(), "debug.Reset");
+    m_follow->m_spot = CVector(0, -20, 2);
+    Frame();
+    EXPECT_EQ(debug->m_updates, 1);
+    EXPECT_EQ(g_CameraManager.GetPosition(), CVector(50, 50, 20)) << "the picture is the debug camera's";
+    EXPECT_EQ(g_CameraManager.GetGameCamMatrix().pos, CVector(0, -20, 2)) << "the game's camera kept running";
+    g_CameraManager.SetDebugControlMode(CAMERA_NONE);
+    Frame();
+    EXPECT_EQ(g_CameraManager.GetPosition(), CVector(0, -20, 2));
 }

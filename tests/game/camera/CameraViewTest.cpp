@@ -2,12 +2,17 @@
 // and the stick and pointer schemes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "base/Timer.h"
+#include "engine/render/BlockedRendering.h"
 #include "engine/render/device/QvlEngine.h"
 #include "engine/render/scenegraph/Camera.h"
+#include "game/camera/CameraHooks.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/GameHooks.h"
 #include "host/gx/GX.h"
 
 namespace {
@@ -243,4 +248,50 @@ TEST_F(CameraView, StickSpeedCapsByDeflectionAndDropsOnReversal) {
     c.ApplyStick(0.0f, 0.0f);
     EXPECT_EQ(c.m_fStickSpeed, 0.0f);
     EXPECT_EQ(c.m_fYawDelta, 0.0f);
+}
+
+namespace {
+int g_IconStarts = 0;
+int g_CoveredFrames = 0;
+}  // namespace
+
+TEST_F(CameraView, TheCoveredScreenHandsOverToTheLoadingIconOnlyUnderTheGraphicsLock) {
+    const GameHooks savedGame = GetGameHooks();
+    const CameraHooks savedCamera = GetCameraHooks();
+    GameHooks hooks = savedGame;
+    hooks.loadIconStart = [](bool, bool, bool) { ++g_IconStarts; };
+    hooks.loadIconStop = [] {};
+    hooks.loadIconFade = [] {};
+    SetGameHooks(hooks);
+    CameraHooks cameraHooks;
+    cameraHooks.drawCoveredFrame = [] {
+        EXPECT_TRUE(BlockedRendering::getInstance().isHeld()) << "drawn under the lock";
+        ++g_CoveredFrames;
+    };
+    SetCameraHooks(&cameraHooks);
+    g_IconStarts = g_CoveredFrames = 0;
+
+    g_CameraManager.SetScreenFade(0.0f, 1, false);
+    EXPECT_EQ(g_CoveredFrames, 1);
+    EXPECT_EQ(g_IconStarts, 1);
+    EXPECT_FALSE(BlockedRendering::getInstance().isHeld()) << "released again";
+    g_CameraManager.SetScreenFade(0.0f, 0, false);
+
+    // Held by another thread: neither drawn nor started.
+    std::atomic<bool> held{false}, done{false};
+    std::thread other([&] {
+        held = BlockedRendering::getInstance().holdGraphics("CameraViewTest.cpp", __LINE__);
+        while (!done) std::this_thread::yield();
+        if (held) BlockedRendering::getInstance().releaseGraphics();
+    });
+    while (!held) std::this_thread::yield();
+    g_CameraManager.SetScreenFade(0.0f, 1, false);
+    done = true;
+    other.join();
+    EXPECT_EQ(g_CoveredFrames, 1);
+    EXPECT_EQ(g_IconStarts, 1);
+    EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 1) << "the screen is covered all the same";
+
+    SetGameHooks(savedGame);
+    SetCameraHooks(&savedCamera);
 }

@@ -69,6 +69,12 @@ protected:
         CHomeButtonMenu::getInstance()->OnExit();
         bJustLeftHBM = false;
         g_Settings.m_Brightness = 215;
+        // Cleared at once, which also stops the loading icon a covered
+        // screen started.
+        if (g_CameraManager.GetScreenFadeStatus() != 0) {
+            g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 1;
+            g_CameraManager.SetScreenFade(0.0f, 0, false);
+        }
         g_CameraManager.m_fFadeAlpha = 0.0f;
         g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
         CTimer::m_UserPause = false;

@@ -7,6 +7,7 @@
 #include "engine/actiontree/tracks/ExecuteTrack.h"
 #include "engine/actiontree/tracks/SpawnTrack.h"
 #include "game/actiontree/tracks/CameraTracks.h"
+#include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
@@ -393,7 +394,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("CameraSet", SetCameraTrack),
     AT_REGISTRATION_ROW("CameraLock", CameraLockTrack),
     AT_REGISTRATION_ROW("CameraSetDesiredActive", CameraSetDesiredActiveTrack),
-    INTERIM(372, "CameraZoomControl"),
+    AT_REGISTRATION_ROW("CameraZoomControl", CameraZoomControlTrack),
     AT_REGISTRATION_ROW("CameraSetLimit", CameraSetLimitTrack),
     AT_REGISTRATION_ROW("CameraFade", CameraFadeTrack),
     INTERIM(375, "SetWeaponFlags"),
