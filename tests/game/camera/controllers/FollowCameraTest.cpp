@@ -188,4 +188,26 @@ TEST_F(FollowCamera, AutoFollowSwingsTheCameraBehindATurnedPlayer) {
     EXPECT_GT(offset.y, lastY) << "swung round from behind his old heading";
 }
 
+
+// Riding: the vehicle shot is copied in whole and the vehicle component
+// takes over the direction; getting off chooses the area's shot again.
+TEST_F(FollowCamera, RidingUsesTheVehicleShot) {
+    Start();
+    Frames(2);
+    CVehicle bike;
+    bike.m_vehicleKind = 1;
+    bike.SetPosition(player_->GetPosition());
+    player_->m_pMyVehicle = &bike;
+    Frames(3);
+    EXPECT_TRUE(camera_.InVehicleMode());
+    EXPECT_FLOAT_EQ(ShotFov(), 68.0f);
+    EXPECT_FLOAT_EQ(camera_.GetTuning().m_f36, 68.0f);
+    const CVector offset = camera_.GetOutput().m_vecCamera - camera_.GetOutput().m_vecLookAt;
+    EXPECT_LT(offset.y, -1.0f) << "still behind the rider";
+    player_->m_pMyVehicle = nullptr;
+    Frames(2);
+    EXPECT_FALSE(camera_.InVehicleMode());
+    EXPECT_FLOAT_EQ(ShotFov(), 61.0f);
+}
+
 }  // namespace
