@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CameraFixture.h"
+#include "game/camera/controllers/FollowCameraBase.h"
 #include "game/camera/controllers/FollowCameraFight.h"
 #include "game/camera/controllers/FollowCameraVehicle.h"
 #include "game/camera/controllers/VehicleCameraController.h"
@@ -146,6 +147,32 @@ TEST_F(FollowModes, VehicleComponentFollowsTheRide) {
     vehicleMode.Update(0.02f);
     EXPECT_EQ(vehicleMode.m_fBlend, 0.0f) << "held for 200 ms after a collision";
     player_->m_pMyVehicle = nullptr;
+}
+
+
+// A start-point pullback with the round trip rises to its amount over the
+// duration and falls back over the same time; without it, it holds.
+TEST(FollowPullback, RoundTripRisesAndFallsOneWayHolds) {
+    struct Sample {
+        float t, roundTrip, oneWay;
+    };
+    const Sample samples[] = {{0.0f, 0.0f, 0.0f},  {0.5f, 0.25f, 0.25f}, {1.0f, 0.5f, 0.5f},
+                              {1.5f, 0.25f, 0.5f}, {2.5f, 0.0f, 0.5f}};
+    FollowCameraStartPointPullback round, oneWay;
+    for (FollowCameraStartPointPullback* p : {&round, &oneWay}) {
+        p->m_bActive = p->m_bRising = true;
+        p->m_fStart = 10.0f;
+        p->m_fDuration = 1.0f;
+        p->m_fAmount = 0.5f;
+    }
+    round.m_bRoundTrip = true;
+    for (const Sample& s : samples) {
+        round.Update(10.0f + s.t);
+        oneWay.Update(10.0f + s.t);
+        EXPECT_NEAR(round.m_fValue, s.roundTrip, 1e-5f) << s.t;
+        EXPECT_NEAR(oneWay.m_fValue, s.oneWay, 1e-5f) << s.t;
+    }
+    EXPECT_FALSE(round.m_bActive);
 }
 
 }  // namespace
