@@ -14,7 +14,9 @@
 #include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraHooks.h"
-#include "game/camera/controllers/InterimFollowController.h"
+#include "game/camera/controllers/FightCamCtrl.h"
+#include "game/camera/controllers/FollowCameraController3.h"
+#include "game/camera/controllers/VehicleCameraController.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -47,8 +49,9 @@ CameraController& NoController() {
 
 CameraController* CameraManager::CreateController(int type) {
     switch (type) {
-        // The follow camera's stand-in until its controller lands.
-        case CAMERA_FOLLOW: return new InterimFollowController();
+        case CAMERA_FOLLOW: return new FollowCameraController3();
+        case CAMERA_VEHICLE: return new VehicleCameraController();
+        case CAMERA_FIGHT: return new FightCamCtrl();
         // Slots 0, 5, 6 and 11, and the controllers not built yet, keep the
         // do-nothing base, which asks for the follow camera.
         default: return new CameraController();

@@ -251,9 +251,6 @@ public:
     float m_fFarClip = 2000.0f;
     CVector m_sidePlaneNormals[2] = {CVector(0.866025f, -0.5f, 0.0f), CVector(-0.866025f, -0.5f, 0.0f)};
     float m_fFogDistance = 0.0f;
-    // interim(game/camera): no follow camera yet; the fly-through sets this
-    // and slot 1's stand-in then puts the camera at the player's eye.
-    bool m_bInterimFollowPlayer = false;
 
 private:
     void StopBlendAndResetOnFailure();

@@ -165,7 +165,8 @@ void FlyThrough::BeforeFrame() {
         PlaceOnRoute(s.route, 0, TourFrames(), &position, &lookAt);
         Place(player, position, lookAt);
         s.placed = position;
-        g_CameraManager.m_bInterimFollowPlayer = true;
+        // The follow camera starts behind the player where the tour begins.
+        g_CameraManager.ResetActiveCamera();
         CStreaming::LoadScene(position);
         Clock::SetGameClock(kStartHour, 0);
         Clock::SetMillisecondsPerGameMinute(kHeldMsPerGameMinute, 0);
@@ -194,6 +195,10 @@ void FlyThrough::BeforeFrame() {
             PlaceOnRoute(s.route, s.frame, TourFrames(), &position, &lookAt);
             Place(player, position, lookAt);
             s.placed = position;
+            // The tour carries the player metres a frame, faster than any
+            // follow filter keeps up with: the camera is put behind him
+            // again each frame, its reset sweep keeping it out of walls.
+            g_CameraManager.ResetActiveCamera();
         }
     }
     if (s.frame == RunFrames() && player != nullptr) {

@@ -103,6 +103,27 @@ TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
     EXPECT_EQ(GlobalButes::g_pGlobalsNode->GetButesCount(), 49u);
     for (unsigned i = 0; i < 49; ++i) EXPECT_NE(GlobalButes::g_pGlobalsNode->GetButes(i), nullptr) << i;
 
+    // The camera shots, by the names the follow, fight and vehicle cameras ask for.
+    struct Shot {
+        const char* branch;
+        const char* name;
+        const ActionTreeName& className;
+    };
+    const Shot shots[] = {
+        {"FollowCam3Shots", "Regular", FollowCam3Butes::m_MembersClassName},
+        {"FollowCam3Shots", "CrouchOutside", FollowCam3Butes::m_MembersClassName},
+        {"FollowCam3Shots", "Water", FollowCam3Butes::m_MembersClassName},
+        {"FollowCam3Shots", "SkateboardOutside", FollowCam3Butes::m_MembersClassName},
+        {"FightCamShots", "RegularInside", FightCamButes::m_MembersClassName},
+        {"FightCamShots", "RegularOutside", FightCamButes::m_MembersClassName},
+        {"VehicleCamShots", "GoKart", VehicleCamButes::m_MembersClassName},
+        {"VehicleCamShots", "ArcadeRaceCar", VehicleCamButes::m_MembersClassName},
+    };
+    for (const Shot& shot : shots) {
+        ActionTreeName path[] = {ActionTreeName(shot.branch), ActionTreeName(shot.name)};
+        EXPECT_NE(GlobalButes::Find(ActionTreeNamePath(2, path), shot.className), nullptr) << shot.name;
+    }
+
     ActionTreeName periods[] = {ActionTreeName("TimeCycle"), ActionTreeName("TimePeriods")};
     ASSERT_EQ(GlobalButes::FindGetCount(ActionTreeNamePath(2, periods)), 2);
     auto* evening = static_cast<TimePeriodButes*>(

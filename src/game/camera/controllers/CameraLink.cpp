@@ -1,0 +1,96 @@
+#include "game/camera/controllers/CameraLink.h"
+
+#include "base/Timer.h"
+#include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
+#include "game/camera/CameraBlendInfo.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/GameState.h"
+#include "game/peds/Ped.h"
+#include "game/tuning/PedButes.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/world/World.h"
+
+namespace camlink {
+
+uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
+float FrameStep() { return CTimer::ms_fTimeStep; }
+
+CEntity* FollowTarget() {
+    if (CEntity* target = g_CameraManager.GetFollowTarget()) return target;
+    return FindPlayerPed();
+}
+
+CPed* FollowPed() {
+    CEntity* target = FollowTarget();
+    return target != nullptr && target->IsType(CPed::GetCPed()) ? static_cast<CPed*>(target) : nullptr;
+}
+
+CPed* Player() { return FindPlayerPed(); }
+CEntity* FightTarget() { return g_CameraManager.GetFightTarget(); }
+CEntity* SecondFightTarget() { return g_CameraManager.GetSecondFightTarget(); }
+void SetSecondFightTarget(CEntity* entity) { g_CameraManager.SetSecondFightTarget(entity); }
+
+CVehicle* VehicleOf(const CPed* ped) {
+    if (ped == nullptr || !ped->IsInVehicle()) return nullptr;
+    return ped->m_pMyVehicle;
+}
+
+CEntity* TargetOf(const CPed* ped) { return ped != nullptr ? ped->GetTarget() : nullptr; }
+
+bool Enabled() { return g_CameraManager.m_bEnabled; }
+bool Blending() { return g_CamBlendInfo.IsBlending(); }
+bool BorderMode() { return g_CameraManager.m_bBorderMode; }
+float FadeAlpha() { return g_CameraManager.m_fFadeAlpha; }
+float GetFOV() { return g_CameraManager.GetFOV(); }
+void SetFOV(float fov) { g_CameraManager.SetFOV(fov); }
+float AspectRatio() { return g_CameraManager.GetAspectRatio(); }
+CVector Position() { return g_CameraManager.GetPosition(); }
+CVector LookAtPoint() { return g_CameraManager.m_vecLookAt; }
+CVector CameraVelocity() { return g_CameraManager.m_vecVelocity; }
+CVector LookAtVelocity() { return g_CameraManager.m_vecLookAtVelocity; }
+const CMatrix& GameMatrix() { return g_CameraManager.GetGameCamMatrix(); }
+float GameFOV() { return g_CameraManager.GetGameFOV(); }
+float DeltaYaw() { return g_CameraManager.GetControlDeltaYaw(); }
+float DeltaPitch() { return g_CameraManager.GetControlDeltaPitch(); }
+
+void Hand(const CVector& camera, const CVector& lookAt, const CVector& cameraVelocity,
+          const CVector& lookAtVelocity) {
+    g_CameraManager.SetTransform(camera, lookAt);
+    g_CameraManager.SetVelocity(cameraVelocity);
+    g_CameraManager.m_vecLookAtVelocity = lookAtVelocity;
+    g_CameraManager.m_vecLookAt = lookAt;
+}
+
+float Control(int type) { return Platform_GetUserInputState(static_cast<UserInput::Type>(type), 0); }
+bool UserInputEnabled() { return g_UserInputManager.IsInputEnabled(); }
+
+int TargetMemoryMs() {
+    const PlayerButes* butes = PlayerButes::s_pPlayerButes;
+    return butes != nullptr ? butes->m_nLostTargetFramedTime : 175;
+}
+
+int DefaultFov() {
+    const PlayerButes* butes = PlayerButes::s_pPlayerButes;
+    return butes != nullptr ? butes->m_nDefaultFov : 60;
+}
+
+float VehicleInAirHeight() {
+    const PlayerButes* butes = PlayerButes::s_pPlayerButes;
+    return butes != nullptr ? butes->m_fVehicleCamInAirHeight : 2.0f;
+}
+
+float VehicleBlendRate(int which) {
+    const PlayerButes* butes = PlayerButes::s_pPlayerButes;
+    static constexpr float kDefaults[3] = {1.0f, 0.5f, 0.05f};
+    if (which < 0 || which > 2) which = 0;
+    if (butes == nullptr) return kDefaults[which];
+    if (which == 1) return butes->m_fVehicleCamFlyBlendRate;
+    if (which == 2) return butes->m_fVehicleCamRegularBlendRate;
+    return butes->m_fVehicleCamShotBlendRate;
+}
+
+bool IsOutside() { return CGameState::IsOutSide(CGameState::currArea); }
+bool PedFlag(const CPed* ped, int flag) { return ped != nullptr && ped->m_PedFlags.Get(flag); }
+
+}  // namespace camlink

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "CameraFixture.h"
+#include "game/camera/controllers/FollowCameraController3.h"
+#include "game/peds/PedFlags.h"
+#include "game/tuning/CameraButes.h"
+#include "game/world/Building.h"
+
+namespace {
+
+using camera_fixture::CameraWorld;
+using camera_fixture::kInsideArea;
+using camera_fixture::kOutsideArea;
+
+// Reaches the look-back request, which only the vehicle mode's input sets.
+class LookBackFollowCamera : public FollowCameraController3 {
+public:
+    void RequestLookBack(bool on) {
+        m_Input.m_bLookBack = on;
+        UpdateLookback();
+    }
+};
+
+class FollowCamera : public CameraWorld {
+protected:
+    void SetUp() override {
+        CameraWorld::SetUp();
+        player_ = NewPlayer({0.0f, 0.0f, 1.0f});
+    }
+    void Start() {
+        camera_.StartUp();
+        camera_.Reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            camera_.Update();
+            EXPECT_EQ(g_FollowCamUpdateCnt, 0);
+            Advance(20);
+        }
+    }
+    float ShotFov() const { return camera_.GetRegularShot() != nullptr ? camera_.GetRegularShot()->m_f36 : -1.0f; }
+    LookBackFollowCamera camera_;
+    CPed* player_ = nullptr;
+};
+
+// On foot, crouching and swimming, inside and out, each situation chooses
+// its shot (the shots here differ in their FOV).
+TEST_F(FollowCamera, ShotsOnFootCrouchingAndInWater) {
+    Start();
+    struct Step {
+        const char* what;
+        int area;
+        bool crouch, water;
+        float shotFov;
+    };
+    const Step steps[] = {
+        {"standing inside", kInsideArea, false, false, 61.0f},
+        {"crouching inside", kInsideArea, true, false, 63.0f},
+        {"standing up", kInsideArea, false, false, 61.0f},
+        {"walking outside", kOutsideArea, false, false, 62.0f},
+        {"crouching outside", kOutsideArea, true, false, 64.0f},
+        {"swimming", kOutsideArea, false, true, 67.0f},
+        {"out of the water", kOutsideArea, false, false, 62.0f},
+        {"back inside", kInsideArea, false, false, 61.0f},
+    };
+    for (const Step& s : steps) {
+        CGameState::currArea = s.area;
+        player_->m_PedFlags.Set(kPedFlagCrouching, s.crouch);
+        if (s.water) player_->m_nPhysicsFlagsA |= CPhysical::kPfaInLiquid;
+        else player_->m_nPhysicsFlagsA &= static_cast<uint8_t>(~CPhysical::kPfaInLiquid);
+        Frames(2);
+        EXPECT_FLOAT_EQ(ShotFov(), s.shotFov) << s.what;
+    }
+    // An area change jumps to the area's shot; crouching blends towards its shot.
+    EXPECT_FLOAT_EQ(camera_.GetTuning().m_f36, 61.0f);
+    player_->m_PedFlags.Set(kPedFlagCrouching, true);
+    Frames(1);
+    EXPECT_GT(camera_.GetTuning().m_f36, 61.0f);
+    EXPECT_LT(camera_.GetTuning().m_f36, 63.0f);
+}
+
+// A shot set by name outlasts crouching, swimming and area changes until
+// it is cleared or an unknown name is given.
+TEST_F(FollowCamera, ANamedShotStaysInForce) {
+    Start();
+    EXPECT_TRUE(camera_.SetShot("Wide"));
+    EXPECT_TRUE(camera_.ShotOverride());
+    player_->m_PedFlags.Set(kPedFlagCrouching, true);
+    player_->m_nPhysicsFlagsA |= CPhysical::kPfaInLiquid;
+    CGameState::currArea = kOutsideArea;
+    Frames(5);
+    EXPECT_FLOAT_EQ(camera_.GetTuning().m_f36, 90.0f);
+    EXPECT_FLOAT_EQ(camera_.GetIdealFOV(), 90.0f);
+
+    EXPECT_FALSE(camera_.SetShot("NoSuchShot"));
+    EXPECT_FALSE(camera_.ShotOverride());
+    Frames(1);
+    EXPECT_FLOAT_EQ(ShotFov(), 67.0f) << "the water shot applies again";
+    EXPECT_TRUE(camera_.SetShot(nullptr));
+}
+
+// After a reset the camera stands behind the player at the reset distance
+// and ideal height, looking at him; it stays there while he stands still.
+TEST_F(FollowCamera, ResetPutsTheCameraBehindThePlayer) {
+    Start();
+    Frames(10);
+    const FollowCameraDesired& out = camera_.GetOutput();
+    const FollowCam3Butes& t = camera_.GetTuning();
+    EXPECT_NEAR(out.m_vecCamera.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(out.m_vecCamera.y, -t.m_f68, 0.05f);
+    EXPECT_NEAR(out.m_vecCamera.z - out.m_vecLookAt.z, t.m_f96, 0.1f);
+    EXPECT_NEAR(out.m_vecLookAt.y, 0.0f, 0.05f);
+    EXPECT_FLOAT_EQ(g_CameraManager.GetPosition().y, out.m_vecCamera.y) << "handed to the manager";
+    const CVector dir = camera_.GetCameraDirForMovement();
+    EXPECT_GT(dir.y, 0.9f);
+}
+
+// A wall behind the player: the reset sweep and the capsule keep the
+// camera on the player's side of it, however long it stays.
+TEST_F(FollowCamera, CapsuleKeepsTheCameraOutOfAWall) {
+    AddModel(9621, MODELINFO_SIMPLE, query_fixture::BoxModel({-6.0f, -0.5f, -2.0f}, {6.0f, 0.5f, 8.0f}));
+    Place<CBuilding>(9621, {0.0f, -2.5f, 0.0f});  // its face at y = -2
+    Start();
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        const FollowCameraDesired& out = camera_.GetOutput();
+        ASSERT_GT(out.m_vecCamera.y, -2.0f) << "frame " << i;
+        ASSERT_NEAR(out.m_vecLookAt.x, 0.0f, 0.5f);
+    }
+    EXPECT_LT(camera_.GetOutput().m_vecCamera.y, -1.0f) << "the camera still stands back";
+}
+
+// Looking back resets the camera in front of the player (distance -3);
+// ending it resets it behind at 4.
+TEST_F(FollowCamera, LookBackTurnsTheCameraToTheFront) {
+    Start();
+    Frames(2);
+    camera_.RequestLookBack(true);
+    EXPECT_NEAR(camera_.GetOutput().m_vecCamera.y, 3.0f, 0.05f);
+    EXPECT_GT(camera_.GetCameraDirForMovement().y, 0.9f) << "movement still reads the player's forward";
+    camera_.RequestLookBack(false);
+    EXPECT_NEAR(camera_.GetOutput().m_vecCamera.y, -4.0f, 0.05f);
+}
+
+// The player walking straight at the camera does not push it back until
+// he is near the minimum distance; then it gives way, keeping about 2.5.
+TEST_F(FollowCamera, WalkingTowardsTheCameraLeavesItPutUntilTheMinimum) {
+    Start();
+    Frames(5);
+    const float start = camera_.GetOutput().m_vecCamera.y;
+    float y = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        y -= 0.03f;
+        player_->SetPosition({0.0f, y, 1.0f});
+        Frames(1);
+    }
+    EXPECT_NEAR(camera_.GetOutput().m_vecCamera.y, start, 0.05f);
+    for (int i = 0; i < 150; ++i) {
+        y -= 0.03f;
+        player_->SetPosition({0.0f, y, 1.0f});
+        Frames(1);
+    }
+    const float gap = y - camera_.GetOutput().m_vecCamera.y;
+    EXPECT_GT(gap, 1.5f);
+    EXPECT_LT(gap, 3.0f);
+    EXPECT_LT(camera_.GetOutput().m_vecCamera.y, start - 1.0f);
+}
+
+
+// A player who turns and walks on is followed round: the camera swings
+// slowly back behind him.
+TEST_F(FollowCamera, AutoFollowSwingsTheCameraBehindATurnedPlayer) {
+    Start();
+    Frames(5);
+    player_->SetHeading(-1.5707963f);  // now facing +x
+    float x = 0.0f;
+    float lastY = camera_.GetOutput().m_vecCamera.y;
+    for (int i = 0; i < 400; ++i) {
+        x += 0.03f;
+        player_->SetPosition({x, 0.0f, 1.0f});
+        Frames(1);
+    }
+    const CVector offset = camera_.GetOutput().m_vecCamera - camera_.GetOutput().m_vecLookAt;
+    EXPECT_LT(offset.x, -2.0f) << "behind the player, who faces +x";
+    EXPECT_GT(offset.y, lastY) << "swung round from behind his old heading";
+}
+
+
+// Riding: the vehicle shot is copied in whole and the vehicle component
+// takes over the direction; getting off chooses the area's shot again.
+TEST_F(FollowCamera, RidingUsesTheVehicleShot) {
+    Start();
+    Frames(2);
+    CVehicle bike;
+    bike.m_vehicleKind = 1;
+    bike.SetPosition(player_->GetPosition());
+    player_->m_pMyVehicle = &bike;
+    Frames(3);
+    EXPECT_TRUE(camera_.InVehicleMode());
+    EXPECT_FLOAT_EQ(ShotFov(), 68.0f);
+    EXPECT_FLOAT_EQ(camera_.GetTuning().m_f36, 68.0f);
+    const CVector offset = camera_.GetOutput().m_vecCamera - camera_.GetOutput().m_vecLookAt;
+    EXPECT_LT(offset.y, -1.0f) << "still behind the rider";
+    player_->m_pMyVehicle = nullptr;
+    Frames(2);
+    EXPECT_FALSE(camera_.InVehicleMode());
+    EXPECT_FLOAT_EQ(ShotFov(), 61.0f);
+}
+
+}  // namespace
