@@ -740,6 +740,16 @@ public:
     CVector GetMotionIntentionDirection() const override;
     float GetMotionIntentionSpeed() const override { return GetMotionSpeed(); }
 
+    // Health, damage and hit reactions.
+
+    // Meters, money and punishment points.
+
+    // Attitudes, bumps, pushes and dives.
+
+    // Anchoring, the grappling hook and vehicle warps.
+
+    // Spine control.
+
     // AI parts.
     // What the ped is told to do, head first.
     ObjectiveQueue m_ObjectiveQueue{this};
