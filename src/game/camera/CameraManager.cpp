@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Maths.h"
 #include "base/MemoryMgr.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
@@ -29,9 +30,12 @@ constexpr const char* kCameraTreePath = "/Global/Camera/CameraActions";
 constexpr const char* kCameraTreeFile = "Act/CameraActions.act";
 constexpr float kWorldHalfSize = 900.0f;
 
-// Whether a ped is reacting to a hit this frame. The ped's hit reactions are
-// not built yet, so no follow target is ever being hit.
-bool FollowTargetGettingHit(const CEntity*) { return false; }
+// A ped is being hit while its action controller plays the hit tree.
+bool FollowTargetGettingHit(CEntity* target) {
+    if (target == nullptr || !target->IsType(CPed::GetCPed())) return false;
+    ActionController* controller = static_cast<CPed*>(target)->GetActionController();
+    return controller != nullptr && controller->IsPlaying("HitTree", true, true);
+}
 
 bool Pressed(UserInput::Type type) { return Platform_GetUserInputState(type, 0) != 0.0f; }
 
@@ -355,6 +359,26 @@ void CameraManager::UpdateController() {
 bool CameraManager::IsOutsideWorld(const CVector& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return true;
     return std::fabs(p.x) > kWorldHalfSize || std::fabs(p.y) > kWorldHalfSize;
+}
+
+FollowCameraController3* CameraManager::GetFollowController() const {
+    return dynamic_cast<FollowCameraController3*>(GetController(CAMERA_FOLLOW));
+}
+
+bool CameraManager::IsLookingBack() const {
+    if (m_CurrentCameraType != CAMERA_FOLLOW) return false;
+    const FollowCameraController3* follow = GetFollowController();
+    return follow != nullptr && follow->IsLookingBack();
+}
+
+float CameraManager::GetHeadingForMovement() const {
+    if (m_CurrentCameraType == CAMERA_FOLLOW && m_Debug.m_Mode == CAMERA_NONE) {
+        if (const FollowCameraController3* follow = GetFollowController()) {
+            const CVector d = follow->GetCameraDirForMovement();
+            return CMaths::ATan2(d.x, d.y);
+        }
+    }
+    return m_fHeading;
 }
 
 void CameraManager::StopBlendAndResetOnFailure() {

@@ -17,6 +17,7 @@ class ActionContext;
 class CCamera;
 class CEntity;
 class CameraController;
+class FollowCameraController3;
 class UserInput;
 
 // The controller slots.
@@ -89,6 +90,9 @@ public:
     // The controller of a slot (a do-nothing one for a bad or empty slot).
     CameraController* GetController(int type) const;
     CameraController* GetCurrentController() const { return GetController(m_CurrentCameraType); }
+    // The follow slot's controller when it is the follow camera; null when
+    // another is installed there.
+    FollowCameraController3* GetFollowController() const;
     void SetShot(int type, const char* name);
     void SetShot(const char* name);
     void SetFollowTarget(CEntity* entity);
@@ -100,6 +104,8 @@ public:
     void SetDebugControlMode(int type);
     bool HandleUserInput(const UserInput& input);
     bool GetAllowCameraScriptedChange() const;
+    // The follow camera is current and its player looks back.
+    bool IsLookingBack() const;
     void ResetActiveCamera();
     void ResetActiveCameraWithDirection(const CVector& direction);
     void ResetActiveCameraToPosition(const CVector& position, bool flag);
@@ -125,6 +131,9 @@ public:
     void CommitFrame();
     void UpdateHeading();
     float GetHeading() const { return m_fHeading; }
+    // The heading stick movement is relative to: the follow camera's
+    // movement direction while it is current (reversed while looking back).
+    float GetHeadingForMovement() const;
     void UpdateInverseMatrix();
     void UpdateViewMatrix();
     void SetTransform(const CVector& pos, const CVector& lookAt);

@@ -56,6 +56,8 @@
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/HUDWeapons.h"
+#include "game/hud/Hud.h"
 #include "game/hud/HudServiceImpl.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
@@ -245,6 +247,16 @@ void DrawFadeLayers() {
     Render2dStuffAfterFade();
 }
 
+// The HUD as the cameras ask of it: a component's visibility, and the
+// weapons element's state (the only state the HUD keeps).
+bool CameraHudComponentVisible(int id) {
+    if (id < 0 || id >= CHud::kComponents) return false;
+    const HUDComponent* component = CHud::m_HUDComponentPtrArray[id];
+    return component != nullptr && component->GetVisibility();
+}
+
+int CameraHudComponentState(int id) { return id == HUDWeapons::kSlot ? HudService().WeaponsState() : 0; }
+
 }  // namespace
 
 void InstallGameHooks() {
@@ -312,6 +324,9 @@ void InstallGameHooks() {
     SetHudService(&TheHudService());
     static CameraHooks s_CameraHooks;
     s_CameraHooks.wideScreen = [] { return g_Settings.m_WideScreen != 0; };
+    s_CameraHooks.invertLook = [] { return g_Settings.m_OptionBytes5[2] != 0; };
+    s_CameraHooks.hudComponentVisible = &CameraHudComponentVisible;
+    s_CameraHooks.hudComponentState = &CameraHudComponentState;
     // The covered frame the loading icon takes over from.
     s_CameraHooks.drawCoveredFrame = [] {
         if (Scene.camera == nullptr || !Scene.camera->BeginUpdate(true)) return;

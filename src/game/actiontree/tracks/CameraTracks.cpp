@@ -1,9 +1,13 @@
 #include "game/actiontree/tracks/CameraTracks.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "base/General.h"
+#include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/controllers/FollowCameraController3.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 
@@ -29,6 +33,37 @@ const StoredField kCameraSetLimitFields[] = {
     AT_STORED_FIELD(CameraSetLimitTrack, m_Direction[1], 44, F32),
     AT_STORED_FIELD(CameraSetLimitTrack, m_Direction[2], 48, F32),
     AT_STORED_FIELD(CameraSetLimitTrack, m_bReversePropFacing, 52, S32),
+};
+
+const StoredField kCameraSafeZoneFields[] = {
+    AT_STORED_FIELD(CameraSetSafeZoneTrack, m_fDuration, 24, F32),
+    AT_STORED_FIELD(CameraSetSafeZoneTrack, m_fDistance, 28, F32),
+    AT_STORED_FIELD(CameraSetSafeZoneTrack, m_bMirror, 32, S32),
+    AT_STORED_FIELD(CameraSetSafeZoneTrack, m_Direction[0], 36, F32),
+    AT_STORED_FIELD(CameraSetSafeZoneTrack, m_Direction[1], 40, F32),
+    AT_STORED_FIELD(CameraSetSafeZoneTrack, m_Direction[2], 44, F32),
+    AT_STORED_FIELD(CameraSetSafeZoneTrack, m_fPitchRange, 48, F32),
+    AT_STORED_FIELD(CameraSetSafeZoneTrack, m_fYawRange, 52, F32),
+};
+const StoredField kCameraPullbackFields[] = {
+    AT_STORED_FIELD(CameraSetStartPointPullbackTrack, m_fDuration, 24, F32),
+    AT_STORED_FIELD(CameraSetStartPointPullbackTrack, m_fAmount, 28, F32),
+    AT_STORED_FIELD(CameraSetStartPointPullbackTrack, m_bRoundTrip, 32, S32),
+};
+const StoredField kCameraShakeFields[] = {
+    AT_STORED_FIELD(CameraShakeTrack, m_bOwnOffset, 24, S32),
+    AT_STORED_FIELD(CameraShakeTrack, m_fFrequency, 28, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_fPhase, 32, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_fRampIn, 36, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_fRampOut, 40, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_fVariation, 44, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_fClip, 48, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_Position[0], 52, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_Position[1], 56, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_Position[2], 60, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_Rotation[0], 64, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_Rotation[1], 68, F32),
+    AT_STORED_FIELD(CameraShakeTrack, m_Rotation[2], 72, F32),
 };
 
 // Seconds from data as whole milliseconds, held to an int's range.
@@ -58,6 +93,12 @@ AT_TRACK_LAYOUT(CameraShotTrack, kCameraShotFields);
 AT_TRACK_LAYOUT(CameraFadeTrack, kCameraFadeFields);
 AT_TRACK_LAYOUT(CameraSetLimitTrack, kCameraSetLimitFields);
 const StoredLayout CameraSetDesiredActiveTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
+AT_TRACK_LAYOUT(CameraSetSafeZoneTrack, kCameraSafeZoneFields);
+AT_TRACK_LAYOUT(CameraSetStartPointPullbackTrack, kCameraPullbackFields);
+AT_TRACK_LAYOUT(CameraShakeTrack, kCameraShakeFields);
+ActionTreeName CameraSetSafeZoneTrack::m_MembersClassName("CameraSetSafeZoneTrack");
+ActionTreeName CameraSetStartPointPullbackTrack::m_MembersClassName("CameraSetStartPointPullbackTrack");
+ActionTreeName CameraShakeTrack::m_MembersClassName("CameraShakeTrack");
 ActionTreeName CameraSetDesiredActiveTrack::m_MembersClassName("CameraSetDesiredActiveTrack");
 ActionTreeName SetCameraTrack::m_MembersClassName("SetCameraTrack");
 ActionTreeName CameraLockTrack::m_MembersClassName("CameraLockTrack");
@@ -186,5 +227,105 @@ bool CameraSetLimitTrack::End() {
         g_CameraManager.m_RotationLimit.SetEnabled(false);
         g_CameraManager.m_RotationLimit.SetEntity(nullptr);
     }
+    return true;
+}
+
+void CameraSetSafeZoneTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_fDuration = 1.0f;
+    m_fDistance = 3.0f;
+    m_bMirror = 1;
+    m_Direction[0] = 0.0f;
+    m_Direction[1] = 1.0f;
+    m_Direction[2] = 0.0f;
+    m_fPitchRange = 30.0f;
+    m_fYawRange = 45.0f;
+}
+
+bool CameraSetSafeZoneTrack::Begin(ActionContext*) {
+    if (FollowCameraController3* follow = g_CameraManager.GetFollowController()) {
+        follow->SetSafeZone(m_fDuration, m_fDistance, m_bMirror != 0,
+                            CVector(m_Direction[0], m_Direction[1], m_Direction[2]), m_fPitchRange * kLimitDegrees,
+                            m_fYawRange * kLimitDegrees);
+    }
+    return true;
+}
+
+void CameraSetStartPointPullbackTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_fDuration = 1.0f;
+    m_fAmount = 0.5f;
+    m_bRoundTrip = 1;
+}
+
+bool CameraSetStartPointPullbackTrack::Begin(ActionContext*) {
+    if (FollowCameraController3* follow = g_CameraManager.GetFollowController())
+        follow->SetStartPointPullback(m_fDuration, m_fAmount, m_bRoundTrip != 0);
+    return true;
+}
+
+void CameraShakeTrack::Reset() {
+    m_bKeepNodeAlive = 1;
+    m_bOwnOffset = 1;
+    m_fFrequency = 20.0f;
+    m_fPhase = 0.0f;
+    m_fRampIn = 0.1f;
+    m_fRampOut = 0.3f;
+    m_fVariation = 0.05f;
+    m_fClip = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        m_Position[i] = 0.1f;
+        m_Rotation[i] = 5.0f;
+    }
+    m_StartMs = m_RampStartMs = 0;
+    m_bRampingIn = false;
+}
+
+bool CameraShakeTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    m_bRampingIn = true;
+    m_StartMs = m_RampStartMs = CTimer::m_snTimeInMilliseconds;
+    if (m_bOwnOffset != 0) g_CameraManager.m_CameraOffset.SetEnabled(true);
+    return true;
+}
+
+float CameraShakeTrack::Strength(uint32_t now) {
+    // Without an end time (-1) the ramp-out starts at once.
+    const float rampOutAt = float(m_RampStartMs) + 1000.0f * m_fTimeEnd - 1000.0f * m_fRampOut;
+    if (m_bRampingIn && float(now) > rampOutAt) {
+        m_bRampingIn = false;
+        m_RampStartMs = now;
+    }
+    const float span = 1000.0f * (m_bRampingIn ? m_fRampIn : m_fRampOut);
+    const float elapsed = float(now - m_RampStartMs);
+    // A ramp of no length is already complete.
+    float t = span > 0.0f ? std::clamp(elapsed / span, 0.0f, 1.0f) : 1.0f;
+    if (!m_bRampingIn) t = 1.0f - t;
+    constexpr float kPi = 3.14159265f;
+    float s = std::sin(m_fPhase * kPi / 180.0f + 2.0f * kPi * m_fFrequency * float(now - m_StartMs) * 0.001f);
+    if (m_fClip != 1.0f) {
+        if (s < -m_fClip) s = -1.0f;
+        else if (s > m_fClip) s = 1.0f;
+    }
+    return t * s * (1.0f + CGeneral::GetRandomNumberInRange(-m_fVariation, m_fVariation));
+}
+
+bool CameraShakeTrack::Update(float) {
+    const float k = Strength(CTimer::m_snTimeInMilliseconds);
+    const CVector position = CVector(m_Position[0], m_Position[1], m_Position[2]) * k;
+    const CVector rotation = CVector(m_Rotation[0], m_Rotation[1], m_Rotation[2]) * k;
+    CCameraOffset& offset = g_CameraManager.m_CameraOffset;
+    if (m_bOwnOffset != 0) {
+        offset.SetPositionOffset(position);
+        offset.SetRotationOffset(rotation);
+    } else {
+        offset.AddPositionOffset(position);
+        offset.AddRotationOffset(rotation);
+    }
+    return true;
+}
+
+bool CameraShakeTrack::End() {
+    if (m_bOwnOffset != 0) g_CameraManager.m_CameraOffset.SetEnabled(false);
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The tracks through which action trees steer the cameras: applying the
-// pending change or a change of their own, the lock, a shot, a screen fade
-// and a rotation limit.
+// pending change or a change of their own, the lock, a shot, a screen fade,
+// a rotation limit, the follow camera's safe zone and start-point pullback,
+// and a shake through the camera offset.
 #include <cstdint>
 
 #include "base/Vector.h"
@@ -90,4 +91,61 @@ public:
 
 private:
     void Apply(const CVector& direction);
+};
+
+// "CameraSetSafeZone": for a while the follow camera keeps to a zone of
+// directions around one fixed to its target.
+class CameraSetSafeZoneTrack : public Track {
+public:
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    float m_fDuration = 1.0f;                        // 24, seconds
+    float m_fDistance = 3.0f;                        // 28
+    int32_t m_bMirror = 1;                           // 32
+    float m_Direction[3] = {0.0f, 1.0f, 0.0f};       // 36, in the target's frame
+    float m_fPitchRange = 30.0f, m_fYawRange = 45.0f;  // 48, 52, degrees
+    static constexpr uint32_t kStoredSize = 56;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "CameraSetStartPointPullback": the follow camera draws back from its
+// start point and, on a round trip, returns.
+class CameraSetStartPointPullbackTrack : public Track {
+public:
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    float m_fDuration = 1.0f;  // 24, seconds
+    float m_fAmount = 0.5f;    // 28
+    int32_t m_bRoundTrip = 1;  // 32
+    static constexpr uint32_t kStoredSize = 36;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "CameraShake": a sine shake of the camera offset's position and rotation,
+// ramped in and out. Owning the offset replaces its values and switches it
+// off at the end; otherwise the shake adds to whatever another owner set.
+class CameraShakeTrack : public Track {
+public:
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
+    // The shake's strength this update, before the amplitudes.
+    float Strength(uint32_t now);
+    int32_t m_bOwnOffset = 1;                        // 24
+    float m_fFrequency = 20.0f;                      // 28, Hz
+    float m_fPhase = 0.0f;                           // 32, degrees
+    float m_fRampIn = 0.1f, m_fRampOut = 0.3f;       // 36, 40, seconds
+    float m_fVariation = 0.05f;                      // 44
+    float m_fClip = 1.0f;                            // 48
+    float m_Position[3] = {0.1f, 0.1f, 0.1f};        // 52
+    float m_Rotation[3] = {5.0f, 5.0f, 5.0f};        // 64, degrees
+    ActionContext* m_pContext = nullptr;             // 76, run time
+    uint32_t m_StartMs = 0, m_RampStartMs = 0;       // 80, 84, run time
+    bool m_bRampingIn = false;                       // 88, run time
+    static constexpr uint32_t kStoredSize = 92;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
 };

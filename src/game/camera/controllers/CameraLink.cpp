@@ -3,6 +3,7 @@
 #include "base/Timer.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameState.h"
@@ -89,6 +90,16 @@ float VehicleBlendRate(int which) {
     if (which == 2) return butes->m_fVehicleCamRegularBlendRate;
     return butes->m_fVehicleCamShotBlendRate;
 }
+
+bool JointPosition(const CEntity& entity, int joint, CVector* out) {
+    if (entity.m_pAnimInstance == nullptr) return false;
+    const CMatrix* matrix = entity.m_pAnimInstance->GetJointMatrix(joint);
+    if (matrix == nullptr) return false;
+    *out = matrix->pos;
+    return true;
+}
+
+bool PoseFrozenOffScreen(const CEntity& entity) { return entity.GetFlag(EF_OFF_SCREEN); }
 
 bool IsOutside() { return CGameState::IsOutSide(CGameState::currArea); }
 bool PedFlag(const CPed* ped, int flag) { return ped != nullptr && ped->m_PedFlags.Get(flag); }

@@ -59,6 +59,12 @@ int DefaultFov();
 float VehicleInAirHeight();
 float VehicleBlendRate(int which);  // 0 shot or class record, 1 fly, 2 regular
 
+// The world position of a joint of the entity's animated skeleton; false
+// without a skeleton or that joint.
+bool JointPosition(const CEntity& entity, int joint, CVector* out);
+// The entity's pose is not being updated while it is off screen.
+bool PoseFrozenOffScreen(const CEntity& entity);
+
 bool IsOutside();
 bool PedFlag(const CPed* ped, int flag);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/General.h"
+#include "game/camera/CameraHooks.h"
 #include "game/camera/controllers/CameraLink.h"
 #include "game/camera/controllers/ShotBlend.h"
 #include "game/camera/controllers/VehicleCameraController.h"
@@ -90,8 +91,13 @@ float FlatTurn(const CVector& from, const CVector& to) {
     return std::atan2(from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y);
 }
 
-// The head of a ped as far as the camera can tell without its skeleton.
-CVector FollowBasePoint(const CPed& ped) { return ped.GetPosition() + CVector(0.0f, 0.0f, 0.4f); }
+// Joint 2 of the ped's skeleton; a little above its position while its pose
+// stands still off screen (or it has no skeleton).
+CVector FollowBasePoint(const CPed& ped) {
+    CVector joint;
+    if (!camlink::PoseFrozenOffScreen(ped) && camlink::JointPosition(ped, 2, &joint)) return joint;
+    return ped.GetPosition() + CVector(0.0f, 0.0f, 0.4f);
+}
 
 }  // namespace
 
@@ -186,6 +192,8 @@ CVector FollowCameraBase::CalcTargetPos() const {
     if (ped != nullptr) {
         if (camlink::PedFlag(ped, kPedFlagCrawling)) result.z -= MoveDownCrawling;
         else if (camlink::PedFlag(ped, kPedFlagCrouching)) result.z -= MoveDownCrouching;
+        else if (GetCameraHooks().WideScreen() && !InVehicleMode() && !ped->IsInLiquid() && !m_bInFight)
+            result.z -= 0.3f;
     }
     return result;
 }

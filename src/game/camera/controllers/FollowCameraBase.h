@@ -125,6 +125,8 @@ public:
     const FollowCameraDesired& GetOutput() const { return m_Output; }
     const FollowCameraMovementBase& GetMovement() const { return m_Movement; }
     const FollowCameraCollision& GetCollision() const { return m_Collision; }
+    const FollowCameraSafeZone& GetSafeZone() const { return m_SafeZone; }
+    const FollowCameraStartPointPullback& GetPullback() const { return m_Pullback; }
     FollowCameraInput& Input() { return m_Input; }
     const FloatSineFade& AutoFollow() const { return m_Movement.m_AutoFollow; }
 

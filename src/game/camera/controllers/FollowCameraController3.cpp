@@ -23,9 +23,22 @@ constexpr const char* kFollowShots = "FollowCam3Shots";
 
 const FollowCam3Butes& FollowDefaultShot() { return DefaultShot<FollowCam3Butes>(); }
 
-// The camera sees no skeleton yet: the head stands at nine tenths of the
-// ped's height above its position.
-float FollowHeadHeight(const CPed& ped) { return ped.GetPosition().z + 0.9f * ped.GetHeight(); }
+// The higher of the skeleton's joints 2 and 14, and never below a sixth of
+// the ped's height. A ped whose pose stands still off screen (a player's
+// never does), or one without a skeleton, has its head at nine tenths of
+// its height.
+float FollowHeadHeight(const CPed& ped) {
+    const float z = ped.GetPosition().z;
+    const float estimate = z + 0.9f * ped.GetHeight();
+    if (!ped.IsPlayer() && camlink::PoseFrozenOffScreen(ped)) return estimate;
+    CVector a, b;
+    const bool hasA = camlink::JointPosition(ped, 2, &a), hasB = camlink::JointPosition(ped, 14, &b);
+    if (!hasA && !hasB) return estimate;
+    float h = z + 0.16f * ped.GetHeight();
+    if (hasA) h = std::max(h, a.z);
+    if (hasB) h = std::max(h, b.z);
+    return h;
+}
 
 // The clothing's hat factor is not reachable yet: no hat raises the camera.
 float FollowHatRise(const CPed&) { return 1.0f; }
@@ -283,9 +296,9 @@ void FollowCameraController3::UpdateFightMode() {
         for (int i = 0; i < size; ++i) {
             CPed* other = CPools::ms_pPedPool->GetSlot(i);
             if (other == nullptr || other == ped) continue;
-            // Combat state and offensive objectives are not kept by the peds
-            // yet: a ped whose target is the followed ped is fighting it.
-            if (other->GetTarget() != ped) continue;
+            // The peds keep no offensive objectives yet: only a ped in
+            // combat with the followed ped as its target is fighting it.
+            if (other->GetTarget() != ped || !other->IsInCombat()) continue;
             const float d2 = (other->GetPosition() - ped->GetPosition()).MagnitudeSqr();
             if (d2 < 400.0f) m_bInFight = true;
             if (!near) break;
