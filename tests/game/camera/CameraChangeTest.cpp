@@ -333,3 +333,55 @@ TEST_F(CameraChange, TheDebugCameraShowsItsOwnViewWhileTheGameCameraRunsOn) {
     Frame();
     EXPECT_EQ(g_CameraManager.GetPosition(), CVector(0, -20, 2));
 }
+
+// A hit on the followed player while a close camera (first person, offset,
+// conversation, script) is current brings the follow camera back at once,
+// reset and without a blend; other cameras, or no hit, keep theirs.
+TEST_F(CameraChange, AHitOnThePlayerBringsTheFollowCameraBackFromTheCloseCameras) {
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(actc::CompileCatText(R"(track hold Print s32 8 1
+bank Reactions {
+  playable HitTree {
+    leaf Stagger play hold
+  }
+  leaf Stand play hold
+}
+)",
+                                     &image, &error))
+        << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> moves(
+        CompressedActionTree::decompress(image.data(), image.size(), "Reactions.cat", &error));
+    ASSERT_TRUE(moves) << error;
+    if (ActionContext* context = m_player->GetContext()) context->m_Ped = m_player;
+    ActionController* controller = m_player->GetActionController();
+    ASSERT_NE(controller, nullptr);
+    for (int type : {CAMERA_OFFSET, CAMERA_CONVERSATION, CAMERA_SCRIPT, CAMERA_FIGHT})
+        Install(type, "close", CVector(0, -1, 2), CVector(0, 1, 0));
+    Frame();
+
+    struct Case {
+        int type;
+        bool hit;
+        bool follows;
+    };
+    const Case cases[] = {
+        {CAMERA_FIRST_PERSON, true, true}, {CAMERA_OFFSET, true, true},   {CAMERA_CONVERSATION, true, true},
+        {CAMERA_SCRIPT, true, true},       {CAMERA_VEHICLE, true, false}, {CAMERA_FIGHT, true, false},
+        {CAMERA_FIRST_PERSON, false, false},
+    };
+    for (const Case& c : cases) {
+        g_CamBlendInfo.Stop();
+        g_CameraManager.m_CurrentCameraType = c.type;
+        g_CameraManager.m_DesiredChange.m_Type = CAMERA_NONE;
+        controller->Play(ActionNode::Find(c.hit ? "./HitTree/Stagger" : "./Stand", moves.get()));
+        m_log.clear();
+        Frame();
+        EXPECT_EQ(g_CameraManager.m_CurrentCameraType, c.follows ? CAMERA_FOLLOW : c.type) << c.type << " " << c.hit;
+        if (c.follows) {
+            EXPECT_EQ(Log(), "follow.Reset") << c.type;
+            EXPECT_FALSE(g_CamBlendInfo.IsBlending());
+        }
+    }
+    controller->Kill();
+}

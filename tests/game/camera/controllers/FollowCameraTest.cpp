@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CameraFixture.h"
+#include "game/actiontree/tracks/CameraTracks.h"
 #include "game/camera/controllers/FollowCameraController3.h"
 #include "game/peds/PedFlags.h"
 #include "game/tuning/CameraButes.h"
@@ -208,6 +209,82 @@ TEST_F(FollowCamera, RidingUsesTheVehicleShot) {
     Frames(2);
     EXPECT_FALSE(camera_.InVehicleMode());
     EXPECT_FLOAT_EQ(ShotFov(), 61.0f);
+}
+
+// The manager answers looking back and the movement heading from the
+// follow camera in its slot, only while that camera is current (and, for
+// the heading, no debug camera runs).
+TEST_F(FollowCamera, TheManagerAsksTheFollowCameraAboutLookingBackAndMovement) {
+    player_->SetHeading(1.5707963f);  // facing -x
+    auto* camera = new LookBackFollowCamera();
+    g_CameraManager.SetCameraController(CAMERA_FOLLOW, camera);
+    camera->StartUp();
+    camera->Reset();
+    for (int i = 0; i < 3; ++i) camera->Update();
+    g_CameraManager.m_CurrentCameraType = CAMERA_FOLLOW;
+    g_CameraManager.m_fHeading = 0.25f;
+    EXPECT_NEAR(g_CameraManager.GetHeadingForMovement(), -1.5707963f, 0.05f) << "along the camera's look";
+    EXPECT_FALSE(g_CameraManager.IsLookingBack());
+    camera->RequestLookBack(true);
+    EXPECT_TRUE(g_CameraManager.IsLookingBack());
+    EXPECT_NEAR(g_CameraManager.GetHeadingForMovement(), -1.5707963f, 0.05f)
+        << "still the player's way while the camera faces him";
+
+    g_CameraManager.m_Debug.m_Mode = CAMERA_SCRIPT;
+    EXPECT_FLOAT_EQ(g_CameraManager.GetHeadingForMovement(), 0.25f);
+    g_CameraManager.m_Debug.m_Mode = CAMERA_NONE;
+    g_CameraManager.m_CurrentCameraType = CAMERA_FIRST_PERSON;
+    EXPECT_FALSE(g_CameraManager.IsLookingBack());
+    EXPECT_FLOAT_EQ(g_CameraManager.GetHeadingForMovement(), 0.25f);
+
+    // Another kind of controller in the follow slot answers nothing.
+    g_CameraManager.SetCameraController(CAMERA_FOLLOW, nullptr);
+    g_CameraManager.m_CurrentCameraType = CAMERA_FOLLOW;
+    EXPECT_FALSE(g_CameraManager.IsLookingBack());
+    EXPECT_FLOAT_EQ(g_CameraManager.GetHeadingForMovement(), 0.25f);
+}
+
+// The safe-zone and pullback tracks hand their fields to the follow camera
+// in the manager's slot: angles in radians, the zone's direction turned
+// into the target's frame.
+TEST_F(FollowCamera, TheSafeZoneAndPullbackTracksSetUpTheFollowCamera) {
+    player_->SetHeading(1.5707963f);  // facing -x
+    auto* camera = new FollowCameraController3();
+    g_CameraManager.SetCameraController(CAMERA_FOLLOW, camera);
+    camera->StartUp();
+    camera->Reset();
+
+    CameraSetSafeZoneTrack zone;
+    zone.Reset();
+    zone.m_fDistance = 2.5f;
+    zone.m_bMirror = 0;
+    zone.Begin(nullptr);
+    const FollowCameraSafeZone& z = camera->GetSafeZone();
+    EXPECT_TRUE(z.m_bActive);
+    EXPECT_FLOAT_EQ(z.m_fDuration, 1.0f);
+    EXPECT_FLOAT_EQ(z.m_fDistance, 2.5f);
+    EXPECT_FALSE(z.m_bMirror);
+    EXPECT_NEAR(z.m_vecReference.x, -1.0f, 1e-4f) << "the player's forward";
+    EXPECT_NEAR(z.m_vecReference.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(z.m_vecAngleMax.x, 0.5235988f, 1e-5f);
+    EXPECT_NEAR(z.m_vecAngleMax.y, 0.7853982f, 1e-5f);
+    EXPECT_NEAR(z.m_vecAngleMin.y, -0.7853982f, 1e-5f);
+
+    CameraSetStartPointPullbackTrack pullback;
+    pullback.Reset();
+    pullback.m_bRoundTrip = 0;
+    pullback.Begin(nullptr);
+    const FollowCameraStartPointPullback& p = camera->GetPullback();
+    EXPECT_TRUE(p.m_bActive);
+    EXPECT_TRUE(p.m_bRising);
+    EXPECT_FALSE(p.m_bRoundTrip);
+    EXPECT_FLOAT_EQ(p.m_fDuration, 1.0f);
+    EXPECT_FLOAT_EQ(p.m_fAmount, 0.5f);
+
+    // Without a follow camera in the slot both leave the camera alone.
+    g_CameraManager.SetCameraController(CAMERA_FOLLOW, nullptr);
+    EXPECT_TRUE(zone.Begin(nullptr));
+    EXPECT_TRUE(pullback.Begin(nullptr));
 }
 
 }  // namespace
