@@ -14,6 +14,7 @@
 #include "game/peds/Ped.h"
 #include "game/placement/IplStore.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/tuning/CameraButes.h"
 #include "game/world/Building.h"
 #include "game/world/CollisionQuery.h"
 #include "game/world/Placeable.h"
@@ -87,14 +88,25 @@ struct Town {
         player = new CPed(static_cast<unsigned int>(-1), 1);
         player->m_nPedType = 13;
         g_Controller0Ped = player;
+        // As the manager's own update keeps it in the game.
+        g_CameraManager.SetFollowTarget(player);
         CTimer::m_snTimeInMilliseconds = 1000;
         CTimer::ms_fTimeStep = 5.0f / 3.0f;
+        PlanRoute();
+    }
+    // The player's placings along the route, worked out once so that a
+    // frame times the camera rather than the route.
+    CMatrix placed[kFrames];
+    void PlanRoute() {
+        for (int f = 0; f < kFrames; ++f) {
+            const CVector at = RoutePoint(f), d = RoutePoint(f + 1) - at;
+            player->SetPosition(at);
+            player->SetHeading(std::atan2(-d.x, d.y));
+            placed[f] = *player->GetMatrix();
+        }
     }
     void Walk(int frame) {
-        const CVector at = RoutePoint(frame), next = RoutePoint(frame + 1);
-        player->SetPosition(at);
-        CVector d = next - at;
-        player->SetHeading(std::atan2(-d.x, d.y));
+        player->SetMatrix(placed[frame], true);
         CTimer::m_snTimeInMilliseconds += 33;
     }
 };
@@ -105,10 +117,12 @@ Town& TheTown() {
 }
 
 struct CapsuleEnds {
-    CVector from, to;
+    CVector from[3], to[3];
+    float radius = 0.0f;
 };
 
-// The follow camera's capsules over one walk, for the plain queries.
+// The capsules the follow camera swept in each sub-step over one walk, for
+// the plain queries.
 const std::vector<CapsuleEnds>& RecordedCapsules() {
     static std::vector<CapsuleEnds> ends = [] {
         Town& town = TheTown();
@@ -120,7 +134,14 @@ const std::vector<CapsuleEnds>& RecordedCapsules() {
         for (int f = 0; f < kFrames; ++f) {
             town.Walk(f);
             camera.Update();
-            out.push_back({camera.GetMovement().m_vecLookAt, camera.GetMovement().m_vecCamera});
+            const FollowCameraCollision& c = camera.GetCollision();
+            CapsuleEnds e;
+            e.radius = camera.GetTuning().m_f24;
+            for (int i = 0; i < 3; ++i) {
+                e.from[i] = c.m_aCapsuleFrom[i];
+                e.to[i] = c.m_aCapsuleTo[i];
+            }
+            out.push_back(e);
         }
         return out;
     }();
@@ -146,14 +167,13 @@ BENCHMARK(BM_FollowCameraFrame);
 
 void BM_ThreePlainCapsuleQueries(benchmark::State& state) {
     const std::vector<CapsuleEnds>& ends = RecordedCapsules();
-    const float radius = 0.3f;
     int frame = 0;
     CColPoint contacts[32];
     for (auto _ : state) {
         const CapsuleEnds& e = ends[size_t(frame)];
         int hits = 0;
         for (int i = 0; i < 3; ++i) {
-            CapsuleCollisionQuery query(CCapsule(e.from, e.to, radius), 0x8f, contacts, 32);
+            CapsuleCollisionQuery query(CCapsule(e.from[i], e.to[i], e.radius), 0x8f, contacts, 32);
             hits += query.Process();
         }
         benchmark::DoNotOptimize(hits);

@@ -22,10 +22,7 @@ CEntity* FollowTarget() {
     return FindPlayerPed();
 }
 
-CPed* FollowPed() {
-    CEntity* target = FollowTarget();
-    return target != nullptr && target->IsType(CPed::GetCPed()) ? static_cast<CPed*>(target) : nullptr;
-}
+CPed* FollowPed() { return GetEntityAsPed(FollowTarget()); }
 
 CPed* Player() { return FindPlayerPed(); }
 CEntity* FightTarget() { return g_CameraManager.GetFightTarget(); }

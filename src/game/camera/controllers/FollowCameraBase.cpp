@@ -67,7 +67,7 @@ CColPoint* const g_FollowSphereContacts = new CColPoint[32];
 // vehicle); the sweep's skip test takes no context.
 CEntity* g_FollowSweepSkip[2] = {};
 bool FollowSweepSkips(CEntity* e) {
-    return CWorld::CameraToIgnoreThisObject(e) || e == g_FollowSweepSkip[0] || e == g_FollowSweepSkip[1];
+    return e == g_FollowSweepSkip[0] || e == g_FollowSweepSkip[1] || CWorld::CameraToIgnoreThisObject(e);
 }
 
 bool FollowSweep(const CVector& from, const CVector& to, float radius, CEntity* a, CEntity* b, CColPoint& hit) {
@@ -625,6 +625,9 @@ void FollowCameraBase::CalcActualPositions() {
     const CVector start = lookAt + axis * (axisLength * std::clamp(m_Pullback.m_fValue, 0.0f, 1.0f));
     CColPoint* contacts = g_FollowContacts;
     CEntity** touched = g_FrameNormals.m_aTouched;
+    const int sub = std::clamp(m_Input.m_nSubStep, 0, 2);
+    m_Collision.m_aCapsuleFrom[sub] = start;
+    m_Collision.m_aCapsuleTo[sub] = camera;
     CapsuleCollisionQuery query(CCapsule(start, camera, r), kFollowCapsuleFlags, contacts, 32);
     query.m_pCameraEntities = touched;
     query.m_maxCameraEntities = 32;
@@ -656,7 +659,7 @@ void FollowCameraBase::CalcActualPositions() {
             axisHit = true;
             continue;
         }
-        if ((c.m_point - lookAt).Magnitude() < r) continue;
+        if ((c.m_point - lookAt).MagnitudeSqr() < r * r) continue;
         const float push = r - d;
         const int n = g_FrameNormals.m_nCount;
         if (n < FollowCameraCollision::kMaxNormals) {

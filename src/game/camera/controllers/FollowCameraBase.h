@@ -85,6 +85,9 @@ struct FollowCameraCollision {
     int32_t m_nWedgeCounter = 0;
     float m_fWedgeFactor = 0.0f;
     int32_t m_nHits = 0;
+    // The capsule each sub-step of the last frame swept, from its start to
+    // the desired camera (for inspection and measurement).
+    CVector m_aCapsuleFrom[3], m_aCapsuleTo[3];
 };
 
 // One sub-step's collision normals and push depths, and the entities its

@@ -13,7 +13,9 @@ namespace {
 // per layout so that a blend is a plain loop over offsets.
 struct BlendPlan {
     const StoredLayout* m_pLayout = nullptr;
-    std::vector<std::pair<uint32_t, bool>> m_Fields;  // byte offset, float (else whole number)
+    // Byte offsets of the float fields and of the whole-number ones, apart
+    // so that each blend loop runs without a test per field.
+    std::vector<uint32_t> m_Floats, m_Whole;
 };
 
 const BlendPlan& PlanFor(Butes& probe, const StoredLayout& layout) {
@@ -28,7 +30,7 @@ const BlendPlan& PlanFor(Butes& probe, const StoredLayout& layout) {
         const StoredField& f = layout.m_pFields[i];
         if (f.m_Type != StoredType::F32 && f.m_Type != StoredType::S32) continue;
         const auto offset = uint32_t(static_cast<uint8_t*>(f.m_pMember(&probe)) - base);
-        plan.m_Fields.emplace_back(offset, f.m_Type == StoredType::F32);
+        (f.m_Type == StoredType::F32 ? plan.m_Floats : plan.m_Whole).push_back(offset);
     }
     plans.push_back(std::move(plan));
     return plans.back();
@@ -43,17 +45,15 @@ void BlendTuningRecords(Butes& out, const Butes& a, const Butes& b, float wa, fl
     auto* po = reinterpret_cast<uint8_t*>(&out);
     const auto* pa = reinterpret_cast<const uint8_t*>(&a);
     const auto* pb = reinterpret_cast<const uint8_t*>(&b);
-    for (const auto& [offset, isFloat] : plan.m_Fields) {
-        if (isFloat) {
-            float va, vb;
-            std::memcpy(&va, pa + offset, sizeof va);
-            std::memcpy(&vb, pb + offset, sizeof vb);
-            const float v = wa * va + wb * vb;
-            std::memcpy(po + offset, &v, sizeof v);
-        } else {
-            std::memcpy(po + offset, (wholeFromB ? pb : pa) + offset, sizeof(int32_t));
-        }
+    for (const uint32_t offset : plan.m_Floats) {
+        float va, vb;
+        std::memcpy(&va, pa + offset, sizeof va);
+        std::memcpy(&vb, pb + offset, sizeof vb);
+        const float v = wa * va + wb * vb;
+        std::memcpy(po + offset, &v, sizeof v);
     }
+    const uint8_t* wholeSource = wholeFromB ? pb : pa;
+    for (const uint32_t offset : plan.m_Whole) std::memcpy(po + offset, wholeSource + offset, sizeof(int32_t));
 }
 
 Butes* FindShotRecord(const char* branch, const char* name, const ActionTreeName& className) {
