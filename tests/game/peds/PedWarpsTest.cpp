@@ -20,7 +20,7 @@ namespace {
 
 using query_fixture::BoxModel;
 
-constexpr int kWarpKid = 9651, kWarpCar = 9652, kWarpLedge = 9653;
+constexpr int kWarpKid = 9651, kWarpCar = 9652, kWarpLedge = 9653, kWarpNarrowCar = 9654;
 
 // A ped that counts its movement steps and the time step each one saw.
 class StepCountingPed : public CPed {
@@ -53,6 +53,8 @@ protected:
         AddModel(kWarpKid, MODELINFO_PED, BoxModel({-0.3f, -0.3f, 0.0f}, {0.3f, 0.3f, 1.8f}));
         // A car 2 wide, 4 long and 1.4 high, its rear face at y = -2.
         AddModel(kWarpCar, MODELINFO_SIMPLE, BoxModel({-1.0f, -2.0f, 0.0f}, {1.0f, 2.0f, 1.4f}));
+        // Narrow enough that a grip on its side lies within reach across.
+        AddModel(kWarpNarrowCar, MODELINFO_SIMPLE, BoxModel({-0.7f, -2.0f, 0.0f}, {0.7f, 2.0f, 1.4f}));
         AddModel(kWarpLedge, MODELINFO_SIMPLE, BoxModel({-2.0f, -2.0f, 0.0f}, {2.0f, 2.0f, 1.0f}));
         SetHudService(&hud_);
     }
@@ -281,7 +283,7 @@ TEST_F(PedWarps, TowingRunsInSlicesAndSettlesBehindTheAnchor) {
     EXPECT_FALSE(ped->IsAnchorVehicleUnderfoot());
 }
 
-TEST_F(PedWarps, AnchorTakesACarFromBehindOrAboveNotFromTheSide) {
+TEST_F(PedWarps, AnchorTakesACarFromBehindNotFromTheSide) {
     struct Case {
         const char* name;
         CVector pedAt;
@@ -289,19 +291,22 @@ TEST_F(PedWarps, AnchorTakesACarFromBehindOrAboveNotFromTheSide) {
         bool grabbed;
     };
     // The car stands at the origin facing +y; its rear face is at y = -2.
+    // The narrow car stands at x = 20, its left side at x = 19.3.
     const Case cases[] = {
         {"from behind", {0.2f, -3.0f, 0.0f}, 0.0f, true},
-        {"from the side", {-2.2f, 0.0f, 0.0f}, static_cast<float>(-M_PI / 2), false},
+        {"from the side", {18.2f, 0.0f, 0.0f}, static_cast<float>(-M_PI / 2), false},
         {"behind, too far across", {0.95f, -3.0f, 0.0f}, 0.0f, false},
         {"nothing ahead", {0.0f, -3.0f, 0.0f}, static_cast<float>(M_PI), false},
     };
     CVehicle* car = Vehicle(0, 0, {0, 0, 0});
+    CVehicle* narrow = Place<CVehicle>(kWarpNarrowCar, {20, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hud_.keys.clear();
         CPed* ped = Kid(c.pedAt);
+        ped->m_pAnchorVehicle = narrow;
         ped->SetHeading(c.heading);
-        ped->m_pAnchorVehicle = car;  // a failure clears a stale anchor
+        // A failure clears a stale anchor.
         EXPECT_EQ(ped->AttemptAnchorToVehicle(), c.grabbed);
         EXPECT_EQ(ped->m_pAnchorVehicle == car, c.grabbed);
         EXPECT_EQ(hud_.keys.size(), c.grabbed ? 1u : 0u);
