@@ -289,6 +289,7 @@ TEST_F(PedWarps, AnchorTakesACarFromBehindNotFromTheSide) {
         CVector pedAt;
         float heading;
         bool grabbed;
+        bool facingAway = false;  // flag 93: holds on from behind
     };
     // The car stands at the origin facing +y; its rear face is at y = -2.
     // The narrow car stands at x = 20, its left side at x = 19.3.
@@ -297,6 +298,7 @@ TEST_F(PedWarps, AnchorTakesACarFromBehindNotFromTheSide) {
         {"from the side", {18.2f, 0.0f, 0.0f}, static_cast<float>(-M_PI / 2), false},
         {"behind, too far across", {0.95f, -3.0f, 0.0f}, 0.0f, false},
         {"nothing ahead", {0.0f, -3.0f, 0.0f}, static_cast<float>(M_PI), false},
+        {"facing away, holding on from behind", {0.2f, -3.0f, 0.0f}, static_cast<float>(M_PI), true, true},
     };
     CVehicle* car = Vehicle(0, 0, {0, 0, 0});
     CVehicle* narrow = Place<CVehicle>(kWarpNarrowCar, {20, 0, 0});
@@ -304,6 +306,7 @@ TEST_F(PedWarps, AnchorTakesACarFromBehindNotFromTheSide) {
         SCOPED_TRACE(c.name);
         hud_.keys.clear();
         CPed* ped = Kid(c.pedAt);
+        ped->m_PedFlags.Set(kPedFlagHoldsOnFromBehind, c.facingAway);
         ped->m_pAnchorVehicle = narrow;
         ped->SetHeading(c.heading);
         // A failure clears a stale anchor.
