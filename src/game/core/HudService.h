@@ -20,6 +20,9 @@ public:
     virtual bool IsPedInConversation(const CPed* ped) const = 0;
     // The weapons element's state (1 and 2 while it is shown).
     virtual int WeaponsState() const = 0;
+    // interim(game/hud): the help box is not built; a help text asked for by
+    // its key is dropped.
+    virtual void SetNewHelpMessage(const char* key) { (void)key; }
 };
 
 // Null puts the empty HUD back.

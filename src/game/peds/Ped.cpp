@@ -229,9 +229,11 @@ CPed::~CPed() {
     if (CVehicle* vehicle = m_pMyVehicle; vehicle != nullptr) {
         m_pMyVehicle = nullptr;
         if (vehicle->m_pDriver == this) vehicle->RemoveDriver();
+        vehicle->m_Seats.RemoveOccupant(this);
         // Another occupant or anyone still holding the vehicle keeps it; so
         // does a vehicle the ped only borrowed.
-        const bool othersUseIt = vehicle->m_pDriver != nullptr || vehicle->m_pFirstReference != nullptr;
+        const bool othersUseIt = vehicle->m_pDriver != nullptr || vehicle->m_Seats.GetNumPassengers() > 0 ||
+                                 vehicle->m_pFirstReference != nullptr;
         if (m_bOwnsMyVehicle && !othersUseIt) {
             CWorld::Remove(vehicle);
             delete vehicle;
@@ -302,8 +304,6 @@ void CPed::ClearContacts() {
     m_nNumCollisionRecords = 0;
     for (CEntity*& e : m_aCollisionRecords) e = nullptr;
 }
-
-void CPed::SetPedPositionInCar() { MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex); }
 
 bool CPed::PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* at, CVector* vector,
                            ActionNode* node, bool flagC, const char* name, bool, float paramA, float paramB, bool flagA,

@@ -252,11 +252,10 @@ public:
 
     // interim(game/peds): what the world pass reads and calls of a ped: the
     // keep field, the transport link and the previous position are plain
-    // fields, and the seat placement only names itself.
+    // fields.
     uint8_t m_nKeep = 0;
     CEntity* m_pTransportLink = nullptr;
     CVector m_vecPreviousPosition;
-    void SetPedPositionInCar();
 
     // interim(game/peds): what the collision tracks read and write of a
     // ped. The memory, accessory containers and attack words are plain
@@ -747,6 +746,53 @@ public:
     // Attitudes, bumps, pushes and dives.
 
     // Anchoring, the grappling hook and vehicle warps.
+    // The car the ped holds on to (skitching) and the grip's offset in the
+    // car's frame (x across, y along, z up). Towing runs while flag 94 is
+    // set and the car exists.
+    CVehiclePtr m_pAnchorVehicle;
+    CVector m_vecAnchorOffset;
+    // Grabs the rear or the roof of a car just ahead (behind, with flag
+    // 93); false, and no anchor, when none can be held.
+    bool AttemptAnchorToVehicle();
+    // One frame of towing, in place of ApplyMoveSpeed.
+    void ApplyAnchorToVehicleForces();
+    // A spring along dir at point (relative to the ped): ratio 1 is at rest;
+    // onlyStretched acts only beyond it.
+    void ApplySpringForceForAnchor(float stiffness, CVector& dir, CVector& point, float ratio, float scale,
+                                   bool onlyStretched);
+    // The grapple hook: a short vertical probe ahead of the ped, and the
+    // matrix (right, forward, up, position) at the surface it finds. The
+    // flags: test buildings, test objects, ignore animated props, ignore
+    // animated props that cannot be climbed.
+    void GrapplingHookCast(bool buildings, bool objects, bool ignoreAnimProps, bool ignoreNonClimbable);
+    // Casts at most once a frame (the ped update clears the cast-done byte).
+    const CMatrix& GetGrappleHookFree(bool buildings, bool objects, bool ignoreAnimProps, bool ignoreNonClimbable);
+    void AnchorGrappleHook(bool buildings, bool objects, bool ignoreAnimProps, bool ignoreNonClimbable);
+    const CMatrix& GetGrappleHookAnchor() const { return m_GrappleHookAnchor; }
+    CMatrix m_GrappleHookFree;
+    CMatrix m_GrappleHookAnchor;
+    bool m_bGrappleCastDone = false;
+
+    // Warps into, onto and out of vehicles, without an enter or exit
+    // animation. The vehicle code sets m_bInVehicle; the seat is -1 when
+    // none.
+    bool m_bInVehicle = false;
+    int32_t m_nSeatIndex = -1;
+    // As driver only into a free seat 0; as passenger only into seat 1,
+    // free, while the car has room. A bike goes to WarpPedOnBike.
+    void WarpPedIntoCar(CVehicle* vehicle, bool driver);
+    void WarpPedIntoCar(CVehicle* vehicle, int seat);
+    void WarpPedOnBike(CVehicle* bike);
+    void PutOnBike(CVehicle* bike);
+    void WarpPedOutOfCar();
+    // The ped held to its seat (after every warp and each frame in a
+    // vehicle), or a player to the back of the vehicle he rides on.
+    void SetPedPositionInCar();
+    // The vehicle whose back a player rides on; null for other peds.
+    virtual CVehicle* GetFixedToBackOfVehicle() const { return nullptr; }
+    // The ride node of "Act/Vehicles.act" for a vehicle: the car ride, or
+    // a bike's by its class.
+    static const char* RideNodeFor(const CVehicle* vehicle);
 
     // Spine control.
 

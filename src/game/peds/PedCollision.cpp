@@ -207,9 +207,11 @@ void CPed::ProcessPedCollision(bool force, bool move) {
     m2.pos = m_vecPreviousPosition;
     MatrixReorthogonalize();
 
-    // interim(game/peds): a ped anchored to a vehicle moves by the anchor
-    // forces once anchoring is built; until then by its speed like any ped.
-    if (move) ApplyMoveSpeed();
+    // A ped towed by a car moves by the anchor's springs instead.
+    if (move) {
+        if (m_PedFlags.Get(kPedFlagAnchoredToVehicle) && m_pAnchorVehicle != nullptr) ApplyAnchorToVehicleForces();
+        else ApplyMoveSpeed();
+    }
 
     m_pStandingOnEntity = nullptr;
     // interim(game/camera): the camera's zoom is not offered yet; 1 stands

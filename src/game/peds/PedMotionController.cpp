@@ -80,10 +80,6 @@ ReachDriver* CPed::GetReachDriver(int arm) const {
 // follows another by the hand yet.
 MotionPed* CPed::GetAllyLeader() const { return nullptr; }
 MotionPed* CPed::GetAllyFollower() const { return nullptr; }
-// interim(game/peds): anchoring to vehicles comes with its own step; until
-// then the ped holds on to no vehicle.
-bool CPed::GetAnchorVehicle(CMatrix*, CVector*) const { return false; }
-bool CPed::IsAnchorVehicleUnderfoot() const { return false; }
 bool CPed::HasStandingEntity() const { return m_pStandingOnEntity != nullptr; }
 CVector CPed::GetWalkableGroundNormal() const {
     // Before the ped first lands there is no normal: the floor is level.

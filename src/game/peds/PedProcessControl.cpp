@@ -37,8 +37,6 @@ constexpr int32_t kFallenThroughFrames = 10;
 constexpr float kSwimmingDepth = 1.2f;
 constexpr int kRideOnCar = 0;
 constexpr int kRideOnBike = 1;
-constexpr int kRideClassMotorcycle = 3;
-constexpr int kRideClassScooter = 8;
 constexpr uint8_t kGravityBitActive = 2;
 // Stair surfaces rumble the pad; dock planks now and then.
 constexpr uint8_t kStairSurfaces[] = {8, 35, 42, 56, 58};
@@ -135,6 +133,7 @@ void CPed::ProcessControl() {
 
     UpdateAnimGroupReferences();
     m_bReserveSpotSet = false;
+    m_bGrappleCastDone = false;
     m_vecReserveSpot = GetPosition();
     if (m_pPedActionTree != nullptr) m_pPedActionTree->m_fFrameValue = 0.0f;
     if ((CTimer::m_FrameCounter + m_nRandomSeed) % 32 == 0) PruneReferences();
@@ -228,16 +227,12 @@ void CPed::ProcessControl() {
         // yet; no conversation holds the ride node back.
         const bool riding = ControllerPlays(*this, "Vehicles");
         if (vehicle->m_vehicleKind == kRideOnBike && !riding) {
-            const int cls = vehicle->GetVehicleClass();
-            SetActionNode(cls == kRideClassMotorcycle ? "/Global/Vehicles/Motorcycle/Vehicles_Ride"
-                          : cls == kRideClassScooter  ? "/Global/Vehicles/Scooter/Vehicles_Ride"
-                                                         : "/Global/Vehicles/Bikes/Vehicles_Ride",
-                          "Act/Vehicles.act");
+            SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
         } else if (vehicle->m_vehicleKind == kRideOnCar && !IsInLiquid() && !riding) {
             // interim(game/vehicles): the vehicle's flag word is not kept yet;
             // its bit 2, which keeps a car's rider out of the ride node,
             // reads clear.
-            SetActionNode("/Global/Vehicles/Cars/Vehicles_CarRide", "Act/Vehicles.act");
+            SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
         }
     }
     if (IsPlayer() && ControllerPlays(*this, "Attacks")) m_PedMemory.RecordAttackTime(0);

@@ -18,6 +18,12 @@ void CVehicle::Teleport(CVector position) {
 
 void CVehicle::RemoveRefsToVehicle(CEntity* entity) {
     if (entity != nullptr && m_pDriver == entity) m_pDriver = nullptr;
+    if (entity != nullptr && entity->GetType() == ENTITY_TYPE_PED) m_Seats.RemoveOccupant(static_cast<CPed*>(entity));
+}
+
+void CVehicle::AddRider(CPed* ped) {
+    m_Seats.SetDriver(ped);
+    m_nNumRiders = ped != nullptr ? 1 : 0;
 }
 
 void CVehicle::UpdateEggedStat() { MARROWFEN_TRACE("CVehicle::UpdateEggedStat"); }

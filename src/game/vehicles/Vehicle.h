@@ -5,6 +5,7 @@
 #include "game/core/Pools.h"
 #include "game/world/EntityLighting.h"
 #include "game/physics/Physical.h"
+#include "game/vehicles/VehicleSeatList.h"
 
 // interim(game/vehicles): the vehicle's fields and handling; only what the pool
 // set needs exists yet.
@@ -68,4 +69,15 @@ public:
     // Plays the body's layer-0 animation again from its start (a vehicle left
     // behind by an area transition).
     void RestartBaseAnimation();
+
+    // interim(game/vehicles): what warps into and out of vehicles read and
+    // set: the seats, the passenger limit, the entered bit and occupancy
+    // byte, and a bike's rider (its driver) with the rider-detached bit.
+    VehicleSeatList m_Seats{m_pDriver};
+    int32_t m_nMaxPassengers = 1;
+    bool m_bEntered = false;
+    uint8_t m_nOccupancy = 0;
+    bool m_bRiderDetached = false;
+    int32_t m_nNumRiders = 0;
+    void AddRider(CPed* ped);
 };
