@@ -275,7 +275,6 @@ void CPed::Reset() {
 }
 void CPed::ShutDownCurrentWeapon() { MARROWFEN_TRACE("CPed::ShutDownCurrentWeapon"); }
 void CPlayerPed::FPWeaponUpdate() {}
-void CPlayerPed::ResetPunishmentPoints() { MARROWFEN_TRACE("CPlayerPed::ResetPunishmentPoints"); }
 void CPlayerPed::ClearPlayerWeaponsOnBusted() { MARROWFEN_TRACE("CPlayerPed::ClearPlayerWeaponsOnBusted"); }
 void CPlayerPed::SetInitialState() { MARROWFEN_TRACE("CPlayerPed::SetInitialState"); }
 void CPlayerPed::ResetRailCollisions() { MARROWFEN_TRACE("CPlayerPed::ResetRailCollisions"); }
