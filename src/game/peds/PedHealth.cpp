@@ -169,7 +169,7 @@ void CPed::OnDeath(bool, bool flag2) {
         CStimulusBuffer::AddStimulus(kStimulusKnockedOut, this, hitter, nullptr, -1.0f, -1.0f);
         if (hitter->IsPlayer()) {
             if (const int stat = KnockOutStat(GetPedType()); stat != 0) gamehooks::AddToStat(stat, 1);
-            if (m_nModelIndex == MI_RATPED) {
+            if (m_bIsRat || (m_nModelIndex >= 0 && m_nModelIndex == MI_RATPED)) {
                 gamehooks::AddToStat(96, 1);
                 // interim(game/audio): the rat's death sound is not there
                 // yet; it is traced.

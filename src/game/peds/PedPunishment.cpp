@@ -19,7 +19,7 @@ CPlayerPed* AsPlayerPed(CPed* ped) { return ped->IsPlayer() ? dynamic_cast<CPlay
 }  // namespace
 
 bool CPed::TakesNoPunishment() const {
-    return IsDog() || m_bIsRat || m_nModelIndex == MI_RATPED || m_nModelIndex == MI_PUNCHBAG;
+    return IsDog() || m_bIsRat || (m_nModelIndex >= 0 && (m_nModelIndex == MI_RATPED || m_nModelIndex == MI_PUNCHBAG));
 }
 
 void CPed::IncPunishmentPoints(int n) {
