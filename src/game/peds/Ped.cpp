@@ -304,30 +304,6 @@ void CPed::ClearContacts() {
 
 void CPed::SetPedPositionInCar() { MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex); }
 
-bool CPed::PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* at, CVector* vector,
-                           ActionNode* node, bool flagC, const char* name, bool, float paramA, float paramB, bool flagA,
-                           bool flagB, bool flagD, int piece, float, CollisionType type) {
-    MARROWFEN_TRACE("CPed::PlayHitReaction", damage, weapon, piece, static_cast<int>(type));
-    InterimHit& hit = m_InterimLastHit;
-    hit = InterimHit{};
-    hit.damage = damage;
-    hit.by = by;
-    hit.weapon = weapon;
-    if (at != nullptr) hit.position = *at;
-    if (vector != nullptr) hit.vector = *vector;
-    hit.node = node;
-    hit.name = name;
-    hit.paramA = paramA;
-    hit.paramB = paramB;
-    hit.flags[0] = flagA;
-    hit.flags[1] = flagB;
-    hit.flags[2] = flagC;
-    hit.flags[3] = flagD;
-    hit.piece = piece;
-    ++m_nInterimHits;
-    return m_bInterimTakesHits;
-}
-
 void CPed::CollideWithPedAndPush(CEntity*, CColModel*, CMatrix&, CVector& move, float reach) {
     MARROWFEN_TRACE("CPed::CollideWithPedAndPush", move.x, move.y, move.z, reach);
 }

@@ -179,7 +179,7 @@ public:
     int GetPedType() const { return m_nPedType; }
 
     // interim(game/peds): what the world queries and explosions read of a
-    // ped; a hit reaction only records itself.
+    // ped.
     bool m_bIsDead = false;
     // The pool slot; a civilian adds 256 times its creation count, so an id
     // outlives the slot's reuse.
@@ -194,26 +194,12 @@ public:
     // without a skeleton spheres 0, 3 and 5 (1, 2 and 4 are the shared ped
     // model's). Rats, dogs and indices past 5 answer the ped's position.
     bool GetAttackSphere(int i, CVector* centre, float* radius) const;
-    // interim(game/peds): the hit reaction traces itself, keeps what it was
-    // given in m_InterimLastHit, counts itself and answers
-    // m_bInterimTakesHits.
-    bool PlayHitReaction(float damage, float, CPed* by, int weapon, CVector*, CVector*, ActionNode*, bool,
-                         const char*, bool, float, float, bool, bool, bool, int piece, float,
-                         CollisionType type) override;
-    bool m_bInterimTakesHits = false;
-    struct InterimHit {
-        float damage = 0.0f;
-        CPed* by = nullptr;
-        int weapon = 0;
-        CVector position, vector;
-        ActionNode* node = nullptr;
-        const char* name = nullptr;
-        float paramA = 0.0f, paramB = 0.0f;
-        bool flags[4] = {};  // A, B, C, D
-        int piece = 0;
-    };
-    InterimHit m_InterimLastHit;
-    int m_nInterimHits = 0;
+    // Whether a hit counts, its damage, the hit record and the reaction
+    // node; true when the hit was taken.
+    bool PlayHitReaction(float damage, float hitParamA, CPed* attacker, int weaponModel, CVector* hitPosition,
+                         CVector* hitDirection, ActionNode* reactionNode, bool playTracksOnly, const char* hitName,
+                         bool recordFlag, float hitParamB, float hitParamC, bool forceHit, bool countsAsAttack,
+                         bool skipChecks, int hitByte, float headingOverride, CollisionType collisionType) override;
     // interim(game/peds): pushing a ped out of a mover's way only records
     // itself.
     void CollideWithPedAndPush(CEntity* mover, CColModel* model, CMatrix& matrix, CVector& move, float reach);
