@@ -89,8 +89,10 @@ bool CPed::PlayHitReaction(float damage, float hitParamA, CPed* attacker, int we
         d = GetForwardVector() * -1.0f;
     }
     if (d.Magnitude() > 0.0f) d.Normalize();
-    const float h = headingOverride != 0.0f ? headingOverride
-                                            : CGeneral::LimitRadianAngle(GetHeading() - HeadingOf(d * -1.0f));
+    // Where the blow came from, relative to the way the ped faces: 0 ahead,
+    // positive on its left.
+    const float h =
+        headingOverride != 0.0f ? headingOverride : CGeneral::LimitRadianAngle(HeadingOf(d) - GetHeading());
 
     if (record != nullptr) {
         record->m_bHit = true;

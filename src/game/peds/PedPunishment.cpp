@@ -1,6 +1,7 @@
 // Punishment points: added with a warning stage, held, then decaying while
 // no authority sees the ped.
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
@@ -93,6 +94,8 @@ void CPed::UpdatePunishmentPoints() {
 }
 
 void CPlayerPed::ResetPunishmentPoints() {
+    // Traced: the game logic's revive is checked step by step.
+    MARROWFEN_TRACE("CPlayerPed::ResetPunishmentPoints");
     m_nPunishmentPoints = 0;
     m_nMinPunishmentPoints = 0;
 }

@@ -328,4 +328,96 @@ TEST_F(PedHealth, SmallOffencesWarnUntilTheLimitAndLargeOnesEndTheWarning) {
     EXPECT_EQ(ped->m_nWarningCount, 0);
 }
 
+// A generic hit: no node, counting as an attack, of the given kind.
+bool Hit(CPed* victim, float damage, CPed* by, int weapon = -1, int type = 0) {
+    return victim->PlayHitReaction(damage, 0.0f, by, weapon, nullptr, nullptr, nullptr, false, nullptr, false, 0.0f, 0.0f,
+                                   false, true, false, -1, 0.0f, static_cast<CollisionType>(type));
+}
+
+TEST_F(PedHealth, HitsThatDoNotCount) {
+    CPed* player = Player();
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    struct Case {
+        const char* what;
+        int flag;
+        bool victimIsPlayer, byPlayer, taken;
+    } cases[] = {
+        {"plain", -1, false, false, true},
+        {"hits disabled", kPedFlagHitsDisabled, false, true, false},
+        {"invulnerable", kPedFlagInvulnerable, false, false, false},
+        {"an invulnerable player still reacts", kPedFlagInvulnerable, true, false, true},
+        {"invulnerable to the player", kPedFlagInvulnerableToPlayer, false, true, false},
+        {"invulnerable to the player, hit by another", kPedFlagInvulnerableToPlayer, false, false, true},
+    };
+    for (const Case& c : cases) {
+        CPed* victim = c.victimIsPlayer ? Player() : Ped();
+        if (c.flag >= 0) victim->m_PedFlags.Set(c.flag, true);
+        victim->m_PedFlags.Set(kPedFlagAsleep, true);
+        CTimer::m_snTimeInMilliseconds += 1000;
+        EXPECT_EQ(Hit(victim, 10.0f, c.byPlayer ? player : thug), c.taken) << c.what;
+        EXPECT_FALSE(victim->m_PedFlags.Get(kPedFlagAsleep)) << c.what;  // woken either way
+        EXPECT_EQ(victim->GetHitRecord()->m_bHit, c.taken) << c.what;
+        if (c.taken) {
+            EXPECT_FLOAT_EQ(victim->GetHitRecord()->m_fDamagePending, 10.0f) << c.what;
+            EXPECT_EQ(victim->GetHitRecord()->m_Hitter.Get(), c.byPlayer ? player : thug) << c.what;
+        }
+    }
+}
+
+TEST_F(PedHealth, ASecondHitInTheSameFrameMustBeHarder) {
+    CPed* victim = Ped();
+    CPed* first = Ped(PedTypeEnum::JOCK);
+    CPed* second = Ped(PedTypeEnum::JOCK);
+    EXPECT_TRUE(Hit(victim, 10.0f, first));
+    EXPECT_FALSE(Hit(victim, 10.0f, second));
+    EXPECT_FALSE(Hit(victim, 4.0f, second));
+    EXPECT_TRUE(Hit(victim, 12.0f, second));
+    EXPECT_EQ(victim->GetHitRecord()->m_Hitter.Get(), second);
+    // From the grapple partner it counts whatever its size.
+    victim->SetGrappleTarget(first);
+    ASSERT_EQ(victim->GetGrappleTarget(), first);
+    EXPECT_TRUE(Hit(victim, 1.0f, first));
+    victim->SetGrappleTarget(nullptr);
+    // Once the record's time has moved on, a small hit is a new hit.
+    victim->GetHitRecord()->Update(0.1f);
+    EXPECT_TRUE(Hit(victim, 1.0f, second));
+}
+
+TEST_F(PedHealth, AScenarioPedHitByAnotherPedReactsWithoutDamage) {
+    CPed* player = Player();
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    for (CPed* by : {thug, player}) {
+        CPed* victim = Ped();
+        victim->m_bScenarioPed = true;
+        EXPECT_TRUE(Hit(victim, 10.0f, by));
+        EXPECT_FLOAT_EQ(victim->GetHitRecord()->m_fDamagePending, by == player ? 10.0f : 0.0f);
+    }
+}
+
+TEST_F(PedHealth, TheHitRecordNamesTheSideAndScalesTheDamage) {
+    CPed* attacker = Ped(PedTypeEnum::JOCK);
+    attacker->m_fUnarmedDamageGivenMultiplier = 2.0f;
+    struct Case {
+        CVector from;
+        HitRecord::HitFlags side, flank;
+    } cases[] = {
+        {{0.0f, 2.0f, 0.0f}, HitRecord::FRONT, HitRecord::RIGHT},
+        {{0.3f, -2.0f, 0.0f}, HitRecord::REAR, HitRecord::RIGHT},
+        {{-2.0f, 0.5f, 0.0f}, HitRecord::FRONT, HitRecord::LEFT},
+        {{-2.0f, -0.5f, 0.0f}, HitRecord::REAR, HitRecord::LEFT},
+    };
+    for (const Case& c : cases) {
+        CPed* victim = Ped();
+        victim->SetPosition(CVector(0.0f, 0.0f, 0.0f));
+        victim->SetHeading(0.0f);
+        attacker->SetPosition(c.from);
+        ASSERT_TRUE(Hit(victim, 3.0f, attacker));
+        const HitRecord* record = victim->GetHitRecord();
+        EXPECT_TRUE(record->HasFlag(c.side)) << c.from.x << " " << c.from.y;
+        EXPECT_TRUE(record->HasFlag(c.flank)) << c.from.x << " " << c.from.y;
+        EXPECT_FLOAT_EQ(record->m_fDamagePending, 6.0f);
+        EXPECT_NEAR(record->m_HitDirection.Magnitude(), 1.0f, 1e-5f);
+    }
+}
+
 }  // namespace
