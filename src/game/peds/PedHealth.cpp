@@ -12,6 +12,8 @@
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/peds/PlayerPed.h"
+#include "game/core/Progress.h"
 #include "game/peds/Population.h"
 #include "game/world/World.h"
 
@@ -37,6 +39,13 @@ int KnockOutStat(int pedType) {
     case PedTypeEnum::GRISP: return 86;
     default: return 0;
     }
+}
+
+// The statistic a knock-out of the player adds, by the hitter's type; 0
+// for none.
+int PlayerKnockedOutStat(int pedType) {
+    const int stat = KnockOutStat(pedType);
+    return stat != 0 ? stat + 1 : 0;
 }
 
 }  // namespace
@@ -197,4 +206,21 @@ void CPed::OnDeath(bool, bool flag2) {
         m_PedMemory.SetTarget(nullptr);
     }
     MARROWFEN_TRACE("CPed::OnDeath", m_nModelIndex);
+}
+
+void CPlayerPed::OnDeath(bool busted, bool flag2) {
+    if (busted) ++m_nBustedCount;
+    const int hour = Progress().ClockHours();
+    if ((hour == 1 && Progress().ClockMinutes() >= 25) || (hour >= 2 && hour <= 7)) {
+        // interim(game/progress): the clock cannot be set from here yet;
+        // the wake-up at two is traced.
+        MARROWFEN_TRACE("CPlayerPed::PassOutClock", hour);
+    }
+    const HitRecord* record = GetHitRecord();
+    if (const CPed* hitter = record != nullptr ? record->m_Hitter.Get() : nullptr) {
+        if (const int stat = PlayerKnockedOutStat(hitter->GetPedType()); stat != 0) gamehooks::AddToStat(stat, 1);
+        const bool rat = hitter->m_bIsRat || (hitter->m_nModelIndex >= 0 && hitter->m_nModelIndex == MI_RATPED);
+        if (!rat && !hitter->IsDog()) gamehooks::AddToStat(53, 1);
+    }
+    CPed::OnDeath(busted, flag2);
 }

@@ -420,4 +420,14 @@ TEST_F(PedHealth, TheHitRecordNamesTheSideAndScalesTheDamage) {
     }
 }
 
+TEST_F(PedHealth, ThePlayersDeathCountsArrestsAndBooksTheHitter) {
+    CPlayerPed* player = Player();
+    CPed* jock = Ped(PedTypeEnum::JOCK);
+    player->GetHitRecord()->m_Hitter = jock;
+    player->OnDeath(true, false);
+    EXPECT_EQ(player->m_nBustedCount, 1);
+    EXPECT_EQ(gStatsAdded, (std::vector<std::pair<int, int>>{{93, 1}, {53, 1}}));
+    EXPECT_TRUE(player->m_bIsDead);
+}
+
 }  // namespace
