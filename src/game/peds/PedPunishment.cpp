@@ -1,5 +1,7 @@
 // Punishment points: added with a warning stage, held, then decaying while
 // no authority sees the ped.
+#include <cstdint>
+
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/core/GameHooks.h"
@@ -32,9 +34,9 @@ void CPed::IncPunishmentPoints(int n) {
     } else {
         IncWarningPoints();
     }
-    m_nPunishmentPoints += n;
-    if (m_nPunishmentPoints < 0) m_nPunishmentPoints = 0;
-    SetPunishmentPoints(m_nPunishmentPoints);
+    // Summed wide: a script's huge offence caps instead of wrapping.
+    const int64_t sum = static_cast<int64_t>(m_nPunishmentPoints) + n;
+    SetPunishmentPoints(sum < 0 ? 0 : sum > INT32_MAX ? INT32_MAX : static_cast<int>(sum));
 }
 
 void CPed::IncWarningPoints() {

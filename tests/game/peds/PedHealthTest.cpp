@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -272,6 +273,13 @@ TEST_F(PedHealth, PointsAreHeldByTheirSizeAndCapped) {
         EXPECT_EQ(ped->m_nPunishmentPoints, c.stored) << c.set;
         EXPECT_EQ(ped->m_nPunishmentHoldTime, 1000u + c.hold) << c.set;
     }
+    // Offences add up to the cap, and a huge one does not wrap.
+    CPed* ped = Ped();
+    ped->IncPunishmentPoints(120);
+    ped->IncPunishmentPoints(INT32_MAX);
+    EXPECT_EQ(ped->m_nPunishmentPoints, 300);
+    ped->IncPunishmentPoints(-400);
+    EXPECT_EQ(ped->m_nPunishmentPoints, 0);
 }
 
 TEST_F(PedHealth, PointsDecayOnlyAfterTheHoldAndWhenUnseen) {
