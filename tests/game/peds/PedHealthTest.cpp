@@ -438,4 +438,30 @@ TEST_F(PedHealth, ThePlayersDeathCountsArrestsAndBooksTheHitter) {
     EXPECT_TRUE(player->m_bIsDead);
 }
 
+int gCallbacksFreed = 0;
+void FreeCallback(NLuaFuncReferences::CLuaFuncRef*) { ++gCallbacksFreed; }
+
+// The mission-critical callback goes once zero health is reached, and never
+// while the floor holds the ped above it. Its script is gone here, so it is
+// only released.
+TEST_F(PedHealth, TheMissionCallbackIsReleasedOnceAtZeroHealth) {
+    static char fakeRef;
+    auto* ref = reinterpret_cast<NLuaFuncReferences::CLuaFuncRef*>(&fakeRef);
+    for (float floor : {0.0f, 50.0f}) {
+        gCallbacksFreed = 0;
+        CPed* ped = Ped();
+        ped->m_PedFlags.Set(kPedFlagMissionCritical, true);
+        ped->m_fMinHealth = floor;
+        ped->m_fHealth = 60.0f;
+        ped->m_MissionCriticalCallback.Adopt(ref, &FreeCallback);
+        ped->DecreaseHealth(5.0f);
+        EXPECT_EQ(gCallbacksFreed, 0);
+        ped->DecreaseHealth(100.0f);
+        EXPECT_EQ(gCallbacksFreed, floor > 0.0f ? 0 : 1) << floor;
+        ped->DecreaseHealth(100.0f);
+        EXPECT_EQ(gCallbacksFreed, floor > 0.0f ? 0 : 1) << floor;
+        ped->m_MissionCriticalCallback.Release();
+    }
+}
+
 }  // namespace
