@@ -193,12 +193,58 @@ inline void SetAllAttackSphereOffsets(CPed& ped, const CVector& offset) {
     for (int i = 0; i < CPed::kNumAttackSpheres; ++i) SetAttackSphereOffset(ped, i, offset);
 }
 inline void SetTarget(CPed& ped, CEntity* target) { ped.m_PedMemory.SetTarget(target); }
-inline void SetTakesHits(CPed& ped, bool takes) { ped.m_bInterimTakesHits = takes; }
-inline int HitsTaken(const CPed& ped) { return ped.m_nInterimHits; }
+// A ped that records the hits it is given instead of reacting, and takes
+// them or not as the test says.
+class HitRecordingPed : public CPed {
+public:
+    using CPed::CPed;
+    struct Hit {
+        float damage = 0.0f;
+        CPed* by = nullptr;
+        int weapon = 0;
+        CVector position, vector;
+        ActionNode* node = nullptr;
+        const char* name = nullptr;
+        float paramA = 0.0f, paramB = 0.0f;
+        bool flags[4] = {};  // A, B, C, D
+        int piece = 0;
+    };
+    bool PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* at, CVector* vector, ActionNode* node,
+                         bool flagC, const char* name, bool, float paramA, float paramB, bool flagA, bool flagB,
+                         bool flagD, int piece, float, CollisionType) override {
+        last = Hit{};
+        last.damage = damage;
+        last.by = by;
+        last.weapon = weapon;
+        if (at != nullptr) last.position = *at;
+        if (vector != nullptr) last.vector = *vector;
+        last.node = node;
+        last.name = name;
+        last.paramA = paramA;
+        last.paramB = paramB;
+        last.flags[0] = flagA;
+        last.flags[1] = flagB;
+        last.flags[2] = flagC;
+        last.flags[3] = flagD;
+        last.piece = piece;
+        ++hits;
+        return takes;
+    }
+    bool takes = false;
+    Hit last;
+    int hits = 0;
+};
+inline void SetTakesHits(CPed& ped, bool takes) {
+    if (auto* recording = dynamic_cast<HitRecordingPed*>(&ped)) recording->takes = takes;
+}
+inline int HitsTaken(const CPed& ped) {
+    const auto* recording = dynamic_cast<const HitRecordingPed*>(&ped);
+    return recording != nullptr ? recording->hits : 0;
+}
 inline int HitsTaken(const CPropAnim& prop) { return prop.m_nInterimHits; }
 inline float LastHitDamage(const CPropAnim& prop) { return prop.m_fInterimLastDamage; }
 inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_nInterimLastWeapon; }
-inline const auto& LastHit(const CPed& ped) { return ped.m_InterimLastHit; }
+inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return dynamic_cast<const HitRecordingPed&>(ped).last; }
 inline float Special(const CPed& ped) { return ped.m_fInterimSpecial; }
 inline void SetSpecial(CPed& ped, float special) { ped.m_fInterimSpecial = special; }
 inline float AccessoriesKnocked(const CPed& ped) {

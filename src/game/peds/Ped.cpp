@@ -277,7 +277,6 @@ void CPed::Reset() {
 }
 void CPed::ShutDownCurrentWeapon() { MARROWFEN_TRACE("CPed::ShutDownCurrentWeapon"); }
 void CPlayerPed::FPWeaponUpdate() {}
-void CPlayerPed::ResetPunishmentPoints() { MARROWFEN_TRACE("CPlayerPed::ResetPunishmentPoints"); }
 void CPlayerPed::ClearPlayerWeaponsOnBusted() { MARROWFEN_TRACE("CPlayerPed::ClearPlayerWeaponsOnBusted"); }
 void CPlayerPed::SetInitialState() { MARROWFEN_TRACE("CPlayerPed::SetInitialState"); }
 void CPlayerPed::ResetRailCollisions() { MARROWFEN_TRACE("CPlayerPed::ResetRailCollisions"); }
@@ -303,30 +302,6 @@ void CPed::ClearContacts() {
     m_pWallContact = nullptr;
     m_nNumCollisionRecords = 0;
     for (CEntity*& e : m_aCollisionRecords) e = nullptr;
-}
-
-bool CPed::PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* at, CVector* vector,
-                           ActionNode* node, bool flagC, const char* name, bool, float paramA, float paramB, bool flagA,
-                           bool flagB, bool flagD, int piece, float, CollisionType type) {
-    MARROWFEN_TRACE("CPed::PlayHitReaction", damage, weapon, piece, static_cast<int>(type));
-    InterimHit& hit = m_InterimLastHit;
-    hit = InterimHit{};
-    hit.damage = damage;
-    hit.by = by;
-    hit.weapon = weapon;
-    if (at != nullptr) hit.position = *at;
-    if (vector != nullptr) hit.vector = *vector;
-    hit.node = node;
-    hit.name = name;
-    hit.paramA = paramA;
-    hit.paramB = paramB;
-    hit.flags[0] = flagA;
-    hit.flags[1] = flagB;
-    hit.flags[2] = flagC;
-    hit.flags[3] = flagD;
-    hit.piece = piece;
-    ++m_nInterimHits;
-    return m_bInterimTakesHits;
 }
 
 void CPed::CollideWithPedAndPush(CEntity*, CColModel*, CMatrix&, CVector& move, float reach) {

@@ -17,6 +17,7 @@
 #include "game/ai/PedSense.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
+#include "game/core/ScriptFunction.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/world/AccessoryContainer.h"
@@ -37,6 +38,18 @@ class EntityEffectKeeper;
 class FloorMotionDriver;
 class ReachDriver;
 class TargetingSystem;
+
+// interim(game/tuning): the AI tuning record's punishment fields and the
+// punishment system's alert levels are not read yet; these hold their start
+// values.
+struct PedPunishmentTuning {
+    int decayPerUpdate = 1;
+    int decayMultiplier = 4;
+    int warningClearThreshold = 0;
+    int warningLimit = 3;
+    int warningFreeOffence = 50;
+    int alertThresholds[3] = {100, 200, 300};
+};
 
 // Every character of the world, the player included: a physical entity with
 // its flags, stats and the companions it takes from their pools when made.
@@ -166,7 +179,7 @@ public:
     int GetPedType() const { return m_nPedType; }
 
     // interim(game/peds): what the world queries and explosions read of a
-    // ped; a hit reaction only records itself.
+    // ped.
     bool m_bIsDead = false;
     // The pool slot; a civilian adds 256 times its creation count, so an id
     // outlives the slot's reuse.
@@ -181,26 +194,12 @@ public:
     // without a skeleton spheres 0, 3 and 5 (1, 2 and 4 are the shared ped
     // model's). Rats, dogs and indices past 5 answer the ped's position.
     bool GetAttackSphere(int i, CVector* centre, float* radius) const;
-    // interim(game/peds): the hit reaction traces itself, keeps what it was
-    // given in m_InterimLastHit, counts itself and answers
-    // m_bInterimTakesHits.
-    bool PlayHitReaction(float damage, float, CPed* by, int weapon, CVector*, CVector*, ActionNode*, bool,
-                         const char*, bool, float, float, bool, bool, bool, int piece, float,
-                         CollisionType type) override;
-    bool m_bInterimTakesHits = false;
-    struct InterimHit {
-        float damage = 0.0f;
-        CPed* by = nullptr;
-        int weapon = 0;
-        CVector position, vector;
-        ActionNode* node = nullptr;
-        const char* name = nullptr;
-        float paramA = 0.0f, paramB = 0.0f;
-        bool flags[4] = {};  // A, B, C, D
-        int piece = 0;
-    };
-    InterimHit m_InterimLastHit;
-    int m_nInterimHits = 0;
+    // Whether a hit counts, its damage, the hit record and the reaction
+    // node; true when the hit was taken.
+    bool PlayHitReaction(float damage, float hitParamA, CPed* attacker, int weaponModel, CVector* hitPosition,
+                         CVector* hitDirection, ActionNode* reactionNode, bool playTracksOnly, const char* hitName,
+                         bool recordFlag, float hitParamB, float hitParamC, bool forceHit, bool countsAsAttack,
+                         bool skipChecks, int hitByte, float headingOverride, CollisionType collisionType) override;
     // interim(game/peds): pushing a ped out of a mover's way only records
     // itself.
     void CollideWithPedAndPush(CEntity* mover, CColModel* model, CMatrix& matrix, CVector& move, float reach);
@@ -239,7 +238,9 @@ public:
     // shutting the weapon down only name themselves.
     float m_fHealth = 100.0f;
     float m_fMaxHealth = 100.0f;
-    void SetHealth(float health) { m_fHealth = health; }
+    // Never below the floor; zero health tells a mission-critical ped's
+    // script.
+    void SetHealth(float health);
     bool m_bInStealthProp = false;
     CEntity* m_pHeldBy = nullptr;
     bool IsInLiquid() const { return (m_nPhysicsFlagsA & kPfaInLiquid) != 0; }
@@ -358,17 +359,15 @@ public:
     void DoControlPadRumble();
     // Outside, whether the ped stands in liquid and what swimming follows.
     void checkPedInliquid();
-    // interim(game/peds): health regeneration only; the rest of health and
-    // death comes with the hit reactions.
+    // Slow regeneration towards the ceiling, for a living ped below it.
     void UpdateHealth();
-    // interim(game/peds): a death only marks the ped dead and stamps the
-    // time; the death reactions come with the hit reactions.
-    virtual void OnDeath(bool, bool);
-    // interim(game/peds): the special and sprint meters and the punishment
-    // points are not kept yet; each step only names itself.
+    // Once: statistics, script, radar and the game told, the ped marked
+    // dead. An immortal ped only tells script.
+    virtual void OnDeath(bool busted, bool flag2);
+    // interim(game/peds): the special and sprint meters are not kept yet;
+    // each step only names itself.
     void UpdateSpecial();
     void UpdateSprint();
-    virtual void UpdatePunishmentPoints();
     // The action tree's per-frame value, copied after its update.
     float m_fActionTreeFrameValue = 0.0f;
     // The ally chain: the leader and follower partners.
@@ -740,8 +739,42 @@ public:
     float GetMotionIntentionSpeed() const override { return GetMotionSpeed(); }
 
     // Health, damage and hit reactions.
+    // Damage never takes health below the floor (m_fMinHealth); reaching
+    // zero tells a mission-critical ped's script once.
+    void DecreaseHealth(float amount);
+    // Nothing for a dead ped or one above its ceiling.
+    void IncreaseHealth(float amount);
+    // Calls the mission-critical callback once (force: even when dead) and
+    // releases it.
+    void OnMissionCritical(bool force);
+    // Notes the attack, then takes the damage unless hits are disabled or
+    // the ped is invulnerable (to the attacker); true when taken.
+    bool applyDamage(float damage, CPed* attacker);
+    bool DamagePedNoReaction(float damage, CPed* attacker) { return applyDamage(damage, attacker); }
+    // A hit's damage after the attacker's given and the victim's taken
+    // multipliers for its kind: given rounds up, taken rounds down.
+    static float ScaleHitDamage(float damage, const CPed* attacker, const CPed& victim, bool recordFlag, int weapon,
+                                CollisionType type);
+    // One statistic for a hit the player gave, by the weapon.
+    void TrackStats(int weaponModel, bool flag);
+    // Set by script: called once with the ped's unique id.
+    ScriptFunction m_MissionCriticalCallback;
 
     // Meters, money and punishment points.
+    // Small offences while warned count as warnings; large ones end the
+    // warning stage. Dogs, rats and the punch bag never take points.
+    void IncWarningPoints();
+    // Points held 5 s (30 s past the second alert level), capped at the
+    // third.
+    void SetPunishmentPoints(int n);
+    void SetPunishmentHoldTimer(int ms);
+    // No points: dogs, rats and the punch bag.
+    bool TakesNoPunishment() const;
+    static inline PedPunishmentTuning ms_PunishmentTuning;
+    // Per frame: the points decay once the hold has passed while no
+    // authority sees the ped. These two stay the last virtual slots.
+    virtual void UpdatePunishmentPoints();
+    virtual void IncPunishmentPoints(int n);
 
     // Attitudes, bumps, pushes and dives.
 

@@ -397,21 +397,8 @@ void CPed::checkPedInliquid() {
     m_fVerticalDrift = 0.0f;
 }
 
-void CPed::UpdateHealth() {
-    if (m_fHealth > 0.0f && m_fHealth < m_fMaxHealth) {
-        m_fHealth = std::fmin(m_fMaxHealth, m_fHealth + m_fHealthRegenRate / 100.0f * (CTimer::ms_fTimeStep / 50.0f));
-    }
-}
-
-void CPed::OnDeath(bool, bool) {
-    m_bIsDead = true;
-    m_nTimeOfDeath = static_cast<int32_t>(CTimer::m_snTimeInMilliseconds);
-    MARROWFEN_TRACE("CPed::OnDeath", m_nModelIndex);
-}
-
 void CPed::UpdateSpecial() { MARROWFEN_TRACE("CPed::UpdateSpecial", m_nModelIndex); }
 void CPed::UpdateSprint() { MARROWFEN_TRACE("CPed::UpdateSprint", m_nModelIndex); }
-void CPed::UpdatePunishmentPoints() { MARROWFEN_TRACE("CPed::UpdatePunishmentPoints", m_nModelIndex); }
 
 void SetHandHolding(CPed* leader, CPed* follower) {
     if (leader == nullptr || follower == nullptr || !leader->m_PedFlags.Get(kPedFlagWalksHandInHand) ||

@@ -17,9 +17,18 @@ public:
     // interim(game/peds): the player keeps no rail contacts yet; clearing
     // them only names itself.
     void ResetRailCollisions();
-    // interim(game/peds): punishment, weapons and the player's start state
-    // come with the peds; these only name themselves.
+    // Counts an arrest and books who knocked the player out, then dies as
+    // any ped.
+    void OnDeath(bool busted, bool flag2) override;
+    int32_t m_nBustedCount = 0;
+    // Punishment points: the floor a script raises (cleared by the reset);
+    // decay never takes the points below it.
+    uint8_t m_nMinPunishmentPoints = 0;
     void ResetPunishmentPoints();
+    void DecrPunishmentPoints(unsigned n);
+    void UpdatePunishmentPoints() override;
+    // interim(game/peds): weapons and the player's start state come with
+    // the peds; these only name themselves.
     void ClearPlayerWeaponsOnBusted();
     void SetInitialState();
 };

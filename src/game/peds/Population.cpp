@@ -40,3 +40,5 @@ int CPopulation::CloneIsAlive(uint32_t nameHash, int count) {
     }
     return alive;
 }
+
+void CPopulation::OnTurfPedKO(CPed* ped) { MARROWFEN_TRACE("CPopulation::OnTurfPedKO", ped != nullptr ? ped->m_nModelIndex : -1); }

@@ -2,6 +2,8 @@
 // interim(game/peds): the ambient population; nobody is spawned yet.
 #include <cstdint>
 
+class CPed;
+
 class Trigger;
 
 class CPopulation {
@@ -42,4 +44,7 @@ public:
 
     // interim(game/peds): no ambient population to move between areas yet.
     static void UpdatePopulationOnAreaTransition() {}
+    // interim(game/peds): the turf keeps no count of knocked-out peds yet;
+    // the notice is traced.
+    static void OnTurfPedKO(CPed* ped);
 };

@@ -80,7 +80,7 @@ protected:
     }
     // A ped the attacker knows of, who takes hits.
     CPed* Victim(const CVector& at, uint32_t id) {
-        CPed* ped = Place<CPed>(kKid, at);
+        CPed* ped = Place<standins::HitRecordingPed>(kKid, at);
         // A skeleton with every attack sphere at the ped's feet.
         standins::SetAllAttackSphereOffsets(*ped, CVector());
         standins::SetUniqueId(*ped, id);
