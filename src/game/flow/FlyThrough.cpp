@@ -158,7 +158,7 @@ void FlyThrough::BeforeFrame() {
     CPed* player = FindPlayerPed();
     if (!s.started) {
         s.started = true;
-        player = InterimEnsurePlayerStandIn();
+        if (player == nullptr) player = SetupPlayerPed();
         if (player == nullptr || !ReadRoute(&s.route)) return;
         s.onRoute = true;
         CVector position, lookAt;

@@ -5,26 +5,49 @@
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 
-// interim(game/peds): the player ped's fields and behaviour; only what the pool
-// set needs exists yet.
+// The ped the pad controls. There is one, made by SetupPlayerPed and kept
+// in the player's record.
 class CPlayerPed : public CPed {
 public:
+    static constexpr uint32_t ms_iRubberBandBallRespawnTime = 5000;  // ms
+    static constexpr int kNumGirlfriends = 14;
 
-    uint8_t m_interimCPlayerPed[0x200] = {};
+    CPlayerPed();
+    ~CPlayerPed() override;
+
+    // The player is also animated off screen in the first-person camera.
+    bool ShouldUpdateAnim() override;
+    // Game time at normal speed, the player in control again.
+    void SetInitialState();
+    // Unless holding the rail prop, forgets rails, beams and their state.
+    void ResetRailCollisions();
+    // How much of the rubber-band ball's wait is left, 1 down to 0.
+    float GetPctTimeBeforeRespawn() const;
+    // A thrown-away ball comes back after the wait, unless one is held.
+    void SetRubberBandBallToRespawn();
+    // Ends the wait once a ball is held or the time has come (then one is
+    // given back).
+    void UpdateRubberBandBall();
 
     // interim(game/peds): the first-person weapon does not exist yet.
     void FPWeaponUpdate();
-    // interim(game/peds): the player keeps no rail contacts yet; clearing
-    // them only names itself.
-    void ResetRailCollisions();
-    // interim(game/peds): punishment, weapons and the player's start state
-    // come with the peds; these only name themselves.
+    // interim(game/peds): punishment and weapons come with the peds; these
+    // only name themselves.
     void ResetPunishmentPoints();
     void ClearPlayerWeaponsOnBusted();
-    void SetInitialState();
+
+    float m_fAccuracyBonus = 0.0f;
+    int32_t m_aAccuracyMissions[3] = {-1, -1, -1};
+    bool m_bRubberBallPending = false;
+    uint32_t m_nRubberBallRespawnTime = 0;
+    int32_t m_aGirlfriendMasks[kNumGirlfriends] = {};
+    int32_t m_aRailState[2] = {};
+    bool m_bPlayerControlled = true;
 };
 
-// interim(game/peds): the game makes no player yet. The pad-0 player, made
-// as a stand-in (ped type 13, outside the world's lists) when there is none;
-// null when the ped pool is full or not made.
-CPed* InterimEnsurePlayerStandIn();
+// Makes the player ped from the ped pool and keeps it in the player's
+// record; null when the pool is full or not made.
+CPlayerPed* SetupPlayerPed();
+// The player's ped back into, or out of, the world's lists.
+void ReactivatePlayerPed();
+void DeactivatePlayerPed();
