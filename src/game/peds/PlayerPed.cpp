@@ -1,9 +1,12 @@
 #include "game/peds/PlayerPed.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "base/General.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "engine/input/Pads.h"
 #include "game/core/CameraService.h"
 #include "game/peds/PedFlags.h"
 #include "game/world/World.h"
@@ -80,4 +83,36 @@ void CPlayerPed::SetRubberBandBallToRespawn() {
 void CPlayerPed::UpdateRubberBandBall() {
     if (!m_bRubberBallPending) return;
     if (CTimer::m_snTimeInMilliseconds >= m_nRubberBallRespawnTime) m_bRubberBallPending = false;
+}
+
+bool CPlayerPed::IsBeingAttacked() const {
+    if (CPools::ms_pPedPool == nullptr) return false;
+    for (int slot = 0; slot < CPools::ms_pPedPool->GetSize(); ++slot) {
+        const CPed* ped = CPools::ms_pPedPool->GetSlot(slot);
+        if (ped == nullptr || ped->IsPlayer() || !ped->IsInCombat()) continue;
+        const CEntity* target = ped->GetTarget();
+        if (target != nullptr && target->GetType() == ENTITY_TYPE_PED && static_cast<const CPed*>(target)->IsPlayer()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+float PlayerAxis(UserInput::Type type) {
+    const CPlayerInfo& player = CWorld::Player;
+    if (player.m_ButtonLock != 0 && !player.m_ButtonAllowed[type]) return 0.0f;
+    return Platform_GetUserInputState(type, 0);
+}
+}  // namespace
+
+float G_GetPadRelDir(CVector& dir) {
+    const float x = PlayerAxis(UserInput::INPUT_STICK_X);
+    const float y = PlayerAxis(UserInput::INPUT_STICK_Y);
+    if (x == 0.0f && y == 0.0f) return 0.0f;
+    const CVector& look = CameraService().Forward();
+    const float cameraHeading = std::atan2(-look.x, look.y);
+    const float a = CGeneral::LimitRadianAngle(cameraHeading + CGeneral::GetRadianAngleBetweenPoints(x, y, 0.0f, 0.0f));
+    dir = CVector(std::sin(a), std::cos(a), 0.0f);
+    return std::clamp(std::sqrt(x * x + y * y), 0.0f, 1.0f);
 }

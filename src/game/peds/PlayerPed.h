@@ -29,6 +29,9 @@ public:
     // given back).
     void UpdateRubberBandBall();
 
+    // Whether some ped other than a player fights a player.
+    bool IsBeingAttacked() const;
+
     // interim(game/peds): the first-person weapon does not exist yet.
     void FPWeaponUpdate();
     // interim(game/peds): punishment and weapons come with the peds; these
@@ -48,6 +51,10 @@ public:
 // Makes the player ped from the ped pool and keeps it in the player's
 // record; null when the pool is full or not made.
 CPlayerPed* SetupPlayerPed();
+// The left stick's direction relative to the camera's heading into dir
+// (left alone when the stick is at rest), and how far it is pushed, 0 to 1.
+// An axis script has locked reads 0.
+float G_GetPadRelDir(CVector& dir);
 // The player's ped back into, or out of, the world's lists.
 void ReactivatePlayerPed();
 void DeactivatePlayerPed();

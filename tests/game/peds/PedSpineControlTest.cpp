@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "base/Matrix.h"
+#include "game/peds/Ped.h"
 #include "game/peds/PedSpineControl.h"
 #include "game/tuning/PedButes.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -136,6 +138,60 @@ TEST(PedSpineControl, CameraDistanceFadesTheLook) {
         float distance, weight;
     } cases[] = {{0.0f, 1.0f}, {30.0f, 1.0f}, {35.0f, 0.5f}, {37.5f, 0.25f}, {40.0f, 0.0f}, {90.0f, 0.0f}};
     for (const auto& c : cases) EXPECT_NEAR(PedSpineControl::CameraFade(c.distance), c.weight, 1e-5f) << c.distance;
+}
+
+class PedSpineTargets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
+};
+
+TEST_F(PedSpineTargets, OnlyNearTargetsInTheViewConeAreLookedAt) {
+    CPed looker;
+    looker.SetPosition(CVector(0.0f, 0.0f, 0.0f));
+    looker.SetHeading(0.0f);  // facing +y
+    const float kDeg = 0.017453292f;
+    const struct {
+        const char* where;
+        float bearing, distance;  // degrees left of ahead
+        bool accepted;
+    } cases[] = {
+        {"ahead", 0.0f, 10.0f, true},
+        {"60 left", 60.0f, 10.0f, true},
+        {"60 right", -60.0f, 10.0f, true},
+        {"square to the side", 90.0f, 10.0f, false},
+        {"behind", 180.0f, 10.0f, false},
+        {"too far ahead", 0.0f, 16.0f, false},
+        {"at the limit", 0.0f, 15.0f, false},
+        {"close behind", 180.0f, 1.5f, true},
+    };
+    for (const auto& c : cases) {
+        CPed target;
+        const float a = c.bearing * kDeg;
+        target.SetPosition(CVector(-std::sin(a) * c.distance, std::cos(a) * c.distance, 0.0f));
+        EXPECT_EQ(looker.m_SpineControl.EvaluateTarget(&target), c.accepted) << c.where;
+    }
+}
+
+TEST_F(PedSpineTargets, AnAutomaticTargetMustPassTheViewConeOnlyWhenAsked) {
+    CPed looker;
+    looker.SetPosition(CVector(0.0f, 0.0f, 0.0f));
+    looker.SetHeading(0.0f);
+    CPed behind;
+    behind.SetPosition(CVector(0.0f, -8.0f, 0.0f));
+    looker.m_pGrappleTarget = &behind;
+    PedSpineControl& spine = looker.m_SpineControl;
+    spine.AcquireTarget();
+    EXPECT_EQ(spine.GetTarget(), &behind);
+    spine.m_nFlags |= PedSpineControl::kFlagViewCone;
+    spine.AcquireTarget();
+    EXPECT_EQ(spine.GetTarget(), nullptr);
+    // A target set on purpose stays, wherever it is, until cleared.
+    spine.SetTarget(&behind);
+    spine.AcquireTarget();
+    EXPECT_EQ(spine.GetTarget(), &behind);
+    spine.SetTarget(nullptr);
+    EXPECT_EQ(spine.GetTarget(), nullptr);
+    looker.m_pGrappleTarget = nullptr;
 }
 
 }  // namespace
