@@ -48,6 +48,15 @@ void DeactivatePlayerPed() {
     if (CWorld::Player.m_pPed != nullptr) CWorld::Remove(CWorld::Player.m_pPed);
 }
 
+void CPlayerPed::ProcessControl() {
+    CPed::ProcessControl();
+    // Asked for the world's second pass: the rest runs there.
+    if (GetFlag(kEfControlled9)) return;
+    PruneReferences();
+    if (m_bIsDead) return;
+    UpdateRubberBandBall();
+}
+
 bool CPlayerPed::ShouldUpdateAnim() {
     return CPed::ShouldUpdateAnim() || CameraService().Mode() == kCameraModeFirstPerson;
 }

@@ -15,6 +15,12 @@ public:
     CPlayerPed();
     ~CPlayerPed() override;
 
+    // The ped's frame, then the player's own parts.
+    // interim(game/peds): riding a vehicle's back, the manual lock, the
+    // prop target, doors, the awareness meter, class mini-objectives and
+    // the accuracy bonus come with their owners; the rubber-band ball's
+    // wait is kept.
+    void ProcessControl() override;
     // The player is also animated off screen in the first-person camera.
     bool ShouldUpdateAnim() override;
     // Game time at normal speed, the player in control again.
