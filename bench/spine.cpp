@@ -83,13 +83,12 @@ void BM_PlainSpineTurn(benchmark::State& state) {
             m.SetUnity();
             for (int joint : PedSpineControl::ms_aSpineJoints) {
                 const CVector at = joints[size_t(joint)].pos;
-                const CVector back = at * -1.0f;
-                CMatrix to, from, yaw, pitch;
-                to.SetTranslation(&at);
-                from.SetTranslation(&back);
+                CMatrix yaw, pitch;
                 yaw.SetRotation(up, 0.15f);
                 pitch.SetRotation(side, 0.05f);
-                m = m * (to * (yaw * (pitch * from)));
+                CMatrix turn = yaw * pitch;
+                turn.pos = at - Multiply3x3(turn, at);
+                m = m * turn;
                 joints[size_t(joint)] = m * joints[size_t(joint)];
             }
         }

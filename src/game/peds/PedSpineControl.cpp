@@ -17,6 +17,17 @@ constexpr float kSpineRadToDeg = 57.29578f;
 float SpineYawOf(const CVector& v) { return std::atan2(-v.x, v.y); }
 float SpinePitchOf(const CVector& v) { return std::atan2(v.z, std::sqrt(v.x * v.x + v.y * v.y)); }
 
+// A record's defaults, for when no tuning is loaded.
+template <typename B>
+const B& SpineDefaults() {
+    static const B defaults = [] {
+        B b;
+        b.Reset();
+        return b;
+    }();
+    return defaults;
+}
+
 }  // namespace
 
 PedSpineControl::PedSpineControl(CPed* ped) : m_pPed(ped) {
@@ -27,12 +38,7 @@ const GlobalSpineControlButes& PedSpineControl::GlobalButes() {
     if (GlobalSpineControlButes::s_pGlobalSpineControlButes != nullptr) {
         return *GlobalSpineControlButes::s_pGlobalSpineControlButes;
     }
-    static const GlobalSpineControlButes defaults = [] {
-        GlobalSpineControlButes b;
-        b.Reset();
-        return b;
-    }();
-    return defaults;
+    return SpineDefaults<GlobalSpineControlButes>();
 }
 
 const SpineControlWeightButes& PedSpineControl::Weights() const {
@@ -40,12 +46,7 @@ const SpineControlWeightButes& PedSpineControl::Weights() const {
     if (SpineControlWeightButes::s_pSpineControlWeightButes != nullptr) {
         return *SpineControlWeightButes::s_pSpineControlWeightButes;
     }
-    static const SpineControlWeightButes defaults = [] {
-        SpineControlWeightButes b;
-        b.Reset();
-        return b;
-    }();
-    return defaults;
+    return SpineDefaults<SpineControlWeightButes>();
 }
 
 PedSpineControl::JointLimits PedSpineControl::LimitsOf(int slot) {
@@ -233,16 +234,27 @@ void PedSpineControl::ApplyToJoint(JointPass& pass, int joint, const CMatrix& m,
 }
 
 void PedSpineControl::GenerateMatrix(CMatrix& r, const JointPass& pass, const CVector& p, float yaw, float pitch) {
-    CMatrix t;
-    t.SetTranslation(&p);
-    CMatrix rot;
-    rot.SetRotation(pass.yawAxis, yaw * kSpineDegToRad);
-    CMatrix tilt;
-    tilt.SetRotation(pass.pitchAxis, pitch * kSpineDegToRad);
-    const CVector back = p * -1.0f;
-    CMatrix untranslate;
-    untranslate.SetTranslation(&back);
-    r = t * (rot * (tilt * untranslate));
+    // The pitch about the horizontal pitch axis (Rodrigues), then the yaw
+    // about the vertical, both about p: built directly, as every joint of
+    // every ped takes one each frame.
+    const float ps = std::sin(pitch * kSpineDegToRad), pc = std::cos(pitch * kSpineDegToRad);
+    const float ys = std::sin(yaw * kSpineDegToRad), yc = std::cos(yaw * kSpineDegToRad);
+    const CVector& a = pass.pitchAxis;
+    const float t = 1.0f - pc;
+    auto tilt = [&](float x, float y, float z) {
+        // The unit vector (x, y, z) turned by the pitch, then by the yaw.
+        const float d = (a.x * x + a.y * y + a.z * z) * t;
+        const float cx = a.y * z - a.z * y, cy = a.z * x - a.x * z, cz = a.x * y - a.y * x;
+        const float tx = x * pc + cx * ps + a.x * d;
+        const float ty = y * pc + cy * ps + a.y * d;
+        const float tz = z * pc + cz * ps + a.z * d;
+        return CVector(tx * yc - ty * ys, tx * ys + ty * yc, tz);
+    };
+    r.SetUnity();
+    r.right = tilt(1.0f, 0.0f, 0.0f);
+    r.forward = tilt(0.0f, 1.0f, 0.0f);
+    r.up = tilt(0.0f, 0.0f, 1.0f);
+    r.pos = p - Multiply3x3(r, p);
 }
 
 void PedSpineControl::UpdateJoint(JointPass& pass, CMatrix& m, int joint, const JointLimits* limits, float share,
@@ -253,7 +265,6 @@ void PedSpineControl::UpdateJoint(JointPass& pass, CMatrix& m, int joint, const 
     const float a = DotProduct(f, pass.ref[2]), b = DotProduct(f, pass.ref[0]), c = DotProduct(f, pass.ref[1]);
     const float y0 = -std::atan2(a, b) * kSpineRadToDeg;
     const float p0 = -std::atan2(c, std::sqrt(a * a + b * b)) * kSpineRadToDeg;
-    const float p = SpinePitchOf(f) + ms_fMatrixPitch;
     float wantYaw = y0 + remainingYaw * share;
     float wantPitch = p0 + remainingPitch * share;
     if (limits != nullptr) {
@@ -263,6 +274,7 @@ void PedSpineControl::UpdateJoint(JointPass& pass, CMatrix& m, int joint, const 
     const float dPitch = (wantPitch - p0) * (limits == nullptr ? 1.0f : std::max(b, 0.0f));
     float dYaw = wantYaw - y0;
     if (limits != nullptr) {
+        const float p = SpinePitchOf(f) + ms_fMatrixPitch;
         const float cosine = std::cos(p + dPitch * kSpineDegToRad);
         dYaw = cosine >= 0.0f ? dYaw * cosine : 0.0f;
     }

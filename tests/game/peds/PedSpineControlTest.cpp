@@ -59,6 +59,8 @@ TEST(PedSpineControl, YawIsSharedOverTheJointsWithinEachJointsLimit) {
         StraightSkeleton body;
         const float applied = Turn(control, body, c.yaw, 0.0f);
         EXPECT_NEAR(applied, c.applied, 0.01f);
+        // A positive yaw turns to the left, as the ped's heading does.
+        EXPECT_NEAR(body.YawDegrees(14), c.applied, 0.01f);
         float before = 0.0f;
         for (int i = 0; i < PedSpineControl::kNumSpineJoints; ++i) {
             const float own = body.YawDegrees(PedSpineControl::ms_aSpineJoints[i]) - before;
