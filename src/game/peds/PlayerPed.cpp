@@ -4,17 +4,41 @@
 #include <cmath>
 
 #include "base/General.h"
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "game/core/CameraService.h"
 #include "game/peds/PedFlags.h"
+#include "game/streaming/BaseModelInfo.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/world/World.h"
 
 namespace {
 // The animated prop that keeps the player on its rail.
 constexpr int kRailPropModel = 10082;
+// The models of the characters the player can date.
+constexpr const char* kGirlfriendModels[CPlayerPed::kNumGirlfriends] = {
+    "DTAlder", "DTBriar", "DTCalla", "DTDaphne", "DTElowen", "DTFennel", "DTGarnet",
+    "DTHazel", "DTIris", "DTJuniper", "DTKestrel", "DTLinden", "DTMarram", "DTNettle",
+};
 }  // namespace
+
+void FillGirlfriends() {
+    for (int i = 0; i < CPlayerPed::kNumGirlfriends; ++i) g_Girlfriends[i] = HashUCstring(kGirlfriendModels[i]);
+}
+
+void CPlayerPed::GetGirlfriendMaskForModelID(int model, int& mask) const {
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(model);
+    if (info == nullptr) return;
+    mask = 0;
+    for (int i = 0; i < kNumGirlfriends; ++i) {
+        if (g_Girlfriends[i] != 0 && g_Girlfriends[i] == info->m_nameHash) {
+            mask = m_aGirlfriendMasks[i];
+            return;
+        }
+    }
+}
 
 CPlayerPed::CPlayerPed() {
     m_nPedType = 13;
@@ -23,6 +47,7 @@ CPlayerPed::CPlayerPed() {
     g_Controller0Ped = this;
     ResetRailCollisions();
     for (int i = 0; i < kNumGirlfriends; ++i) m_aGirlfriendMasks[i] = 1 << i;
+    if (g_Girlfriends[0] == 0) FillGirlfriends();
 }
 
 CPlayerPed::~CPlayerPed() {

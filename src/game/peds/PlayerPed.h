@@ -35,6 +35,9 @@ public:
     // given back).
     void UpdateRubberBandBall();
 
+    // The bit of the datable character the model is, or 0 when it is
+    // none; a model without a model info leaves mask alone.
+    void GetGirlfriendMaskForModelID(int model, int& mask) const;
     // Whether some ped other than a player fights a player.
     bool IsBeingAttacked() const;
 
@@ -53,6 +56,11 @@ public:
     int32_t m_aRailState[2] = {};
     bool m_bPlayerControlled = true;
 };
+
+// The name hashes of the models of the characters the player can date, in
+// the order of the player's masks.
+inline uint32_t g_Girlfriends[CPlayerPed::kNumGirlfriends] = {};
+void FillGirlfriends();
 
 // Makes the player ped from the ped pool and keeps it in the player's
 // record; null when the pool is full or not made.

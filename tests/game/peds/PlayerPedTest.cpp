@@ -5,6 +5,7 @@
 #include "base/Timer.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/PlayerPed.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/world/World.h"
 #include "support/WorldTestSupport.h"
 
@@ -12,7 +13,11 @@ namespace {
 
 class PlayerPedTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
+    static void SetUpTestSuite() {
+        test_world::StartPoolsAndWorld();
+        CModelInfo::Initialise();
+    }
+    static void TearDownTestSuite() { CModelInfo::Initialise(); }
     void SetUp() override {
         CWorld::Player.m_pPed = nullptr;
         g_Controller0Ped = nullptr;
@@ -100,6 +105,23 @@ TEST_F(PlayerPedTest, RailResetKeepsTheRailWhileTheRailPropIsHeld) {
         EXPECT_EQ(player->m_aRailState[0], kept ? 3 : 0);
     }
     player->m_pHeldAnimProp = nullptr;
+}
+
+TEST_F(PlayerPedTest, ADatableCharactersModelGivesItsOwnBit) {
+    CPlayerPed* player = SetupPlayerPed();
+    ASSERT_NE(player, nullptr);
+    CModelInfo::AddPedModel(7301, "DTGarnet", false);
+    CModelInfo::AddPedModel(7302, "DTNettle", false);
+    CModelInfo::AddPedModel(7303, "hallmonitor", false);
+    const struct {
+        int model;
+        int mask;
+    } cases[] = {{7301, 1 << 6}, {7302, 1 << 13}, {7303, 0}, {7399, -5}};
+    for (const auto& c : cases) {
+        int mask = -5;  // a model without a model info leaves it
+        player->GetGirlfriendMaskForModelID(c.model, mask);
+        EXPECT_EQ(mask, c.mask) << c.model;
+    }
 }
 
 }  // namespace
