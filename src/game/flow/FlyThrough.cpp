@@ -158,7 +158,12 @@ void FlyThrough::BeforeFrame() {
     CPed* player = FindPlayerPed();
     if (!s.started) {
         s.started = true;
-        player = InterimEnsurePlayerStandIn();
+        if (player == nullptr) {
+            // The tour places the player itself each frame: out of the
+            // world's lists, the world's step does not move him as well.
+            player = SetupPlayerPed();
+            DeactivatePlayerPed();
+        }
         if (player == nullptr || !ReadRoute(&s.route)) return;
         s.onRoute = true;
         CVector position, lookAt;

@@ -278,18 +278,6 @@ void CPed::Reset() {
 void CPed::ShutDownCurrentWeapon() { MARROWFEN_TRACE("CPed::ShutDownCurrentWeapon"); }
 void CPlayerPed::FPWeaponUpdate() {}
 void CPlayerPed::ClearPlayerWeaponsOnBusted() { MARROWFEN_TRACE("CPlayerPed::ClearPlayerWeaponsOnBusted"); }
-void CPlayerPed::SetInitialState() { MARROWFEN_TRACE("CPlayerPed::SetInitialState"); }
-void CPlayerPed::ResetRailCollisions() { MARROWFEN_TRACE("CPlayerPed::ResetRailCollisions"); }
-
-CPed* InterimEnsurePlayerStandIn() {
-    if (g_Controller0Ped != nullptr) return g_Controller0Ped;
-    if (CPools::ms_pPedPool == nullptr) return nullptr;
-    CPed* player = new CPlayerPed;
-    if (player == nullptr) return nullptr;
-    player->m_nPedType = 13;
-    g_Controller0Ped = player;
-    return player;
-}
 
 void CPed::SetPedHeading(float radians) {
     m_fCurrentHeading = radians;

@@ -7,6 +7,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/anim/AnimRenObj.h"
+#include "game/peds/PedSpineControl.h"
 #include "game/anim/MotionPed.h"
 #include "game/peds/HitRecord.h"
 #include "game/peds/PedCategories.h"
@@ -828,6 +829,8 @@ public:
     static const char* RideNodeFor(const CVehicle* vehicle);
 
     // Spine control.
+    // Turns the spine and head towards what the ped looks at.
+    PedSpineControl m_SpineControl{this};
 
     // AI parts.
     // What the ped is told to do, head first.
@@ -842,7 +845,7 @@ public:
 
 };
 
-// interim(game/peds): the ped controlled by pad 0; null when none.
+// The ped controlled by pad 0: the player ped sets itself; null when none.
 inline CPed* g_Controller0Ped = nullptr;
 
 // Holding hands, leader first: a pair joins hands within reach and lets go

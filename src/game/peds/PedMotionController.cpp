@@ -54,6 +54,7 @@ void CPed::AnimProcControlCB(AM_RenObj*, void* user) {
     if (ped == nullptr) return;
     ped->IKAdjustFeet();
     if (ped->m_pMotionController != nullptr) ped->m_pMotionController->Update(CTimer::ms_fTimeStep / 50.0f);
+    ped->m_SpineControl.Update(ped);
 }
 
 CMatrix CPed::GetPlacementMatrix() const {

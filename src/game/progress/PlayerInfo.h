@@ -10,6 +10,8 @@ class CPlayerInfo {
 public:
     static constexpr int kButtonTypes = 22;
 
+    // The player ped (SetupPlayerPed makes it); null before.
+    CPed* m_pPed = nullptr;
     uint8_t m_ButtonLock = 0;                      // lock every button not allowed
     uint8_t m_ButtonAllowed[kButtonTypes] = {};    // per UserInput::Type
 

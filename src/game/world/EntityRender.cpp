@@ -355,8 +355,6 @@ void CEntity::StepAnim(bool preRender) {
         stepAnim(instance, frameStep, 1, &offset);
         return;
     }
-    // interim(game/peds): there is no player ped yet, so the first-person
-    // player is never advanced off screen before drawing.
     stepAnim(instance, frameStep, ShouldUpdateAnim() ? 1 : 0, nullptr);
 }
 

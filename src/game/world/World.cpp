@@ -128,4 +128,6 @@ void CWorld::AdvanceCurrentRenderScanCode() {
     }
 }
 
-CPed* FindPlayerPed() { return g_Controller0Ped; }
+CPed* FindPlayerPed() {
+    return CWorld::Player.m_pPed != nullptr ? CWorld::Player.m_pPed : g_Controller0Ped;
+}

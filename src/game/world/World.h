@@ -208,6 +208,6 @@ private:
     mutable std::vector<const CEntity*> m_more;
 };
 
-// interim(game/peds): the player ped is the ped of pad 0 until the player
-// record holds it.
+// The player ped the player's record holds; before one is made, the ped of
+// pad 0 (null when none).
 CPed* FindPlayerPed();
