@@ -269,8 +269,6 @@ public:
     bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
     // The vehicle this ped is in, as an entity; null when on foot.
     CEntity* GetVehicleEntity() const;
-    float m_fInterimSpecial = 0.0f;
-    void IncreaseSpecial(float amount, bool) { m_fInterimSpecial += amount; }
     int32_t m_GrappleKind = 0;
     // 0 none, 1 before the strike window, 2 in it, 3 after it.
     int32_t m_AttackPhase = 0;
@@ -365,10 +363,8 @@ public:
     // interim(game/peds): a death only marks the ped dead and stamps the
     // time; the death reactions come with the hit reactions.
     virtual void OnDeath(bool, bool);
-    // interim(game/peds): the special and sprint meters and the punishment
-    // points are not kept yet; each step only names itself.
-    void UpdateSpecial();
-    void UpdateSprint();
+    // interim(game/peds): the punishment points are not kept yet; the step
+    // only names itself.
     virtual void UpdatePunishmentPoints();
     // The action tree's per-frame value, copied after its update.
     float m_fActionTreeFrameValue = 0.0f;
@@ -743,6 +739,44 @@ public:
     // Health, damage and hit reactions.
 
     // Meters, money and punishment points.
+    // The special meter: whole orbs (m_nSpecialPoints) and the charge
+    // towards the next (m_fSpecialCharge). Charge earned by play pays out
+    // at once and pauses regeneration; a regenerated orb pays out later.
+    static constexpr uint32_t SpecialBarDelay = 1000;  // ms
+    static constexpr uint32_t SpecialOrbDelay = 3000;  // ms
+    static constexpr float kSpecialPerOrb = 200.0f;
+    static constexpr int kMaxSpecialOrbs = 5;
+    uint32_t m_nSpecialRegenResumeTime = 0;  // ms
+    uint32_t m_nSpecialOrbTime = 0;          // ms; 0 = no orb waiting
+    void AddSpecialPoints(int n);
+    float GetSpecialMax() const;
+    // value / 200 orbs (at most 5) and value mod 200 charge.
+    void SetSpecial(int value);
+    void SetSpecialRate(float rate) { m_fSpecialRate = rate; }
+    void IncreaseSpecial(float amount, bool regenerating);
+    void UpdateSpecial();
+    // The sprint reserve, between 0 and the model's stat 16.
+    static constexpr float kInfiniteSprintCheatValue = 200.0f;
+    // Set while the infinite-sprint cheat is on; the player's reserve stays full.
+    static inline bool s_bInfiniteSprintCheat = false;
+    void SetSprintRate(float rate) { m_fSprintRate = rate; }
+    void IncreaseSprint(float amount);
+    void UpdateSprint();
+    // The action timer, in game seconds.
+    float m_fActionTimerEnd = 0.0f;
+    void SetActionTimer(float seconds);
+    bool IsActionTimerRunning() const;
+    // Money in cents: always a multiple of 25 and never above the cap.
+    static constexpr uint32_t kMoneyStepCents = 25;
+    static constexpr uint32_t kMoneyCapCents = 10000000;
+    uint32_t m_nMoneyCents = 0;
+    void AddMoneyInCents(uint32_t n);
+    void SubtractMoneyInCents(uint32_t n);
+    bool HasMoneyCarriedInCents(uint32_t n) const { return m_nMoneyCents >= n; }
+    void SetMoneyCarriedInCents(uint32_t n);
+    // A negative speed asks for the default: stat 24 / 100 in a vehicle,
+    // else 1.1.
+    float GetAdjustedSpeed(float speed) const;
 
     // Attitudes, bumps, pushes and dives.
 

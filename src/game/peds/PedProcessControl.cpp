@@ -414,8 +414,6 @@ void CPed::OnDeath(bool, bool) {
     MARROWFEN_TRACE("CPed::OnDeath", m_nModelIndex);
 }
 
-void CPed::UpdateSpecial() { MARROWFEN_TRACE("CPed::UpdateSpecial", m_nModelIndex); }
-void CPed::UpdateSprint() { MARROWFEN_TRACE("CPed::UpdateSprint", m_nModelIndex); }
 void CPed::UpdatePunishmentPoints() { MARROWFEN_TRACE("CPed::UpdatePunishmentPoints", m_nModelIndex); }
 
 void SetHandHolding(CPed* leader, CPed* follower) {
