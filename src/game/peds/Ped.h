@@ -779,6 +779,27 @@ public:
     float GetAdjustedSpeed(float speed) const;
 
     // Attitudes, bumps, pushes and dives.
+    // Bumps: the player walking or skating into another ped gives a slight
+    // bump or a shove, by his 2D speed against these thresholds.
+    struct BumpThresholds {
+        float slight, shove;
+    };
+    static constexpr BumpThresholds kBumpDefault{0.2f, 0.28f};
+    static constexpr BumpThresholds kBumpAllyOrMinigame{0.1f, 0.1f};
+    static constexpr BumpThresholds kBumpSkating{0.06f, 0.09f};
+    static constexpr float kBumpPushOffset = 0.4f;
+    static BumpThresholds GetBumpThresholds(const CPed* bumper, const CPed* victim);
+    // The bumper's side of a bump; sound and speech are set by a shove.
+    static void TestBump(CPed* bumper, CPed* victim, bool& sound, bool& speech, bool& female);
+    void BumpIntoThisPed(CPed* other);
+    // Dives: a vehicle asks a ped in its way to dive aside, unless a hit
+    // reaction holds dives off.
+    CVehiclePtr m_pDiveVehicle;
+    static constexpr float kDiveSteerThreshold = 0.05f;
+    void SetEvasiveDive(CVehicle* vehicle);
+    // 1 to dive one way, 0 the other: the way the vehicle steers, else
+    // away from its side the ped stands on.
+    int GetDiveType() const;
 
     // Anchoring, the grappling hook and vehicle warps.
 

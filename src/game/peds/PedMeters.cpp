@@ -8,6 +8,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedStatsManager.h"
+#include "game/streaming/PedModelInfo.h"
 #include "game/tuning/PedButes.h"
 
 namespace {
