@@ -329,10 +329,6 @@ bool CPed::PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* a
     return m_bInterimTakesHits;
 }
 
-void CPed::CollideWithPedAndPush(CEntity*, CColModel*, CMatrix&, CVector& move, float reach) {
-    MARROWFEN_TRACE("CPed::CollideWithPedAndPush", move.x, move.y, move.z, reach);
-}
-
 int CPed::GetLocalDirection(const CVector2D& offset) const {
     float a = std::atan2(-offset.x, offset.y) - GetHeading() + CMaths::PI / 4.0f;
     a = std::fmod(a, CMaths::TWO_PI);

@@ -201,9 +201,9 @@ public:
     };
     InterimHit m_InterimLastHit;
     int m_nInterimHits = 0;
-    // interim(game/peds): pushing a ped out of a mover's way only records
-    // itself.
-    void CollideWithPedAndPush(CEntity* mover, CColModel* model, CMatrix& matrix, CVector& move, float reach);
+    // A mover touching the ped pushes it clear, at most twice its width;
+    // true when the ped was in the way.
+    bool CollideWithPedAndPush(CEntity* mover, CColModel* model, CMatrix& matrix, CVector& move, float reach);
     // One of the three dog models.
     bool IsDog() const;
     bool IsAuthority() const { return pedcategory::IsAuthorityType(GetPedType()); }
@@ -800,6 +800,8 @@ public:
     // 1 to dive one way, 0 the other: the way the vehicle steers, else
     // away from its side the ped stands on.
     int GetDiveType() const;
+    // The skateboard's trail on the ground surfaces that show it.
+    static bool LeavesSkateTrailOn(int surface);
 
     // Anchoring, the grappling hook and vehicle warps.
 

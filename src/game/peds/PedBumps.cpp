@@ -1,8 +1,11 @@
 // Peds touching without fighting: the player's bumps into others and the
 // side a ped dives to out of a vehicle's way.
+#include <algorithm>
 #include <cmath>
 
 #include "base/Trace.h"
+#include "game/collision/ColModel.h"
+#include "game/collision/Collision.h"
 #include "engine/actiontree/ActionController.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameHooks.h"
@@ -12,6 +15,7 @@
 #include "game/peds/PedFlags.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/visuals/Skidmarks.h"
 
 namespace {
 
@@ -106,4 +110,62 @@ int CPed::GetDiveType() const {
     const CVector offset = GetPosition() - vehicle->GetPosition();
     const CVector right = vehicle->GetRightVector();
     return offset.x * right.x + offset.y * right.y + offset.z * right.z < 0.0f ? 1 : 0;
+}
+
+bool CPed::CollideWithPedAndPush(CEntity* other, CColModel* otherModel, CMatrix& otherMatrix, CVector& push,
+                                 float radius) {
+    MARROWFEN_TRACE("CPed::CollideWithPedAndPush", push.x, push.y, push.z, radius);
+    if (other == nullptr || otherModel == nullptr || !GetIsTouchingMoving(otherMatrix.pos, radius)) return false;
+    const CColModel* own = GetColModel();
+    if (own == nullptr) return false;
+
+    const float length = std::min(push.Magnitude(), 2.0f * GetWidth());
+    CVector away = GetPosition() - other->GetPosition();
+    away.Normalize();
+    push = away * length;
+    CMatrix from;
+    GetTransform(&from);
+    CMatrix to = from;
+    to.pos = from.pos + push;
+
+    const CVehicle* car = other->IsCar() ? static_cast<const CVehicle*>(other) : nullptr;
+    // A car's body only (boxes and triangles) for a ped on foot; every
+    // volume kind otherwise.
+    const int volumes = car != nullptr && !IsInVehicle() ? 10 : 15;
+    CColPoint contact;
+    if (!CCollision::ProcessColModelsNew(from, to, *own, otherMatrix, otherMatrix, *otherModel, &contact, false, false,
+                                         false, false, false, volumes, nullptr, false)) {
+        return false;
+    }
+    // Mowers and karts only nudge.
+    if (car != nullptr && (car->GetVehicleClass() == 6 || car->GetVehicleClass() == 7)) return true;
+
+    m_vecPushTarget = contact.m_point + away;
+    m_vecPushTarget.z = to.pos.z;
+    ProcessPedCollision(true, false);
+    // interim(game/vehicles): a bike's hit reaction to the collision only
+    // names itself.
+    if (m_pMyVehicle != nullptr && m_pMyVehicle->m_vehicleKind == 1) {
+        MARROWFEN_TRACE("CBike::EvaluateCollisionHitReaction", m_vecMoveSpeed.Magnitude());
+    }
+    return true;
+}
+
+bool CPed::LeavesSkateTrailOn(int surface) {
+    switch (surface) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 19: case 27: case 28: case 29:
+    case 31: case 43: case 45: case 54: case 55: case 57: case 58: case 59: case 61:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CPed::DoSkateBoardEffect() {
+    MARROWFEN_TRACE("CPed::DoSkateBoardEffect", m_nModelIndex);
+    if (!m_PedFlags.Get(kPedFlagSkateLocomotion) || m_GroundColPoint.m_pEntity.Get() == nullptr) return;
+    if (!LeavesSkateTrailOn(m_GroundColPoint.m_surfaceB)) return;
+    const CVector forward = GetForwardVector();
+    Skidmarks::RegisterOne(reinterpret_cast<uintptr_t>(this), m_GroundColPoint.m_point, forward.x, forward.y, 3, 2,
+                           1);
 }

@@ -157,3 +157,74 @@ TEST_F(PedBumps, DivesFollowTheSteeringElseTheSideOfTheVehicle) {
 }
 
 }  // namespace
+
+#include "game/physics/Object.h"
+#include "game/world/WorldQueryFixture.h"
+
+namespace {
+
+class PedPushOut : public query_fixture::QueryWorld {};
+
+// A cart's arm swinging round a kid pushes it away from the cart's centre,
+// no further than twice its width, to just past where it meets the arm; a
+// kid out of reach stays put.
+TEST_F(PedPushOut, AMoverPushesAPedClearOfItsWay) {
+    constexpr int kKid = 9311, kCart = 9312;
+    AddModel(kKid, MODELINFO_PED, query_fixture::SphereModel({0, 0, 1}, 0.4f));
+    AddModel(kCart, MODELINFO_SIMPLE, query_fixture::BoxModel({-1, 3.5f, 0}, {1, 4.5f, 1.5f}));
+    CObject* cart = Place<CObject>(kCart, {0, -3, 0});
+    CPed* kid = Place<CPed>(kKid, {0, 0, 0});
+    CMatrix at;
+    cart->GetTransform(&at);
+
+    CVector push(0, 50, 0);
+    ASSERT_TRUE(kid->CollideWithPedAndPush(cart, cart->GetColModel(), at, push, 3.5f));
+    EXPECT_NEAR(push.x, 0.0f, 1e-5f);
+    EXPECT_GT(push.y, 0.0f) << "away from the cart";
+    EXPECT_LE(push.Magnitude(), 2.0f * kid->GetWidth() + 1e-4f) << "capped at twice the width";
+    EXPECT_GT(kid->m_vecPushTarget.y, 1.0f) << "one past the contact";
+    EXPECT_FLOAT_EQ(kid->m_vecPushTarget.z, kid->GetPosition().z);
+
+    CPed* far = Place<CPed>(kKid, {0, 30, 0});
+    CVector still(0, 2, 0);
+    EXPECT_FALSE(far->CollideWithPedAndPush(cart, cart->GetColModel(), at, still, 1.5f));
+    EXPECT_FLOAT_EQ(still.y, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A skating ped marks the ground only on the surfaces that show a trail,
+// and only when it stands on something.
+TEST_F(PedPushOut, TheSkateboardTrailMarksSomeSurfaces) {
+    constexpr int kKid = 9313;
+    AddModel(kKid, MODELINFO_PED, query_fixture::SphereModel({0, 0, 1}, 0.4f));
+    CPed* kid = Place<CPed>(kKid, {0, 0, 0});
+    CPed* ground = Place<CPed>(kKid, {0, 0, -1});
+    kid->m_PedFlags.Set(kPedFlagSkateLocomotion, true);
+    kid->m_GroundColPoint.m_point = CVector(0, 0, 0);
+    struct Case {
+        int surface;
+        bool onSomething;
+        bool skating;
+        bool mark;
+    };
+    const Case cases[] = {{0, true, true, true},   {9, true, true, true},  {61, true, true, true},
+                          {8, true, true, false},  {62, true, true, false}, {19, false, true, false},
+                          {19, true, false, false}};
+    trace::Enable(true);
+    for (const Case& c : cases) {
+        kid->m_GroundColPoint.m_surfaceB = static_cast<uint8_t>(c.surface);
+        kid->m_GroundColPoint.m_pEntity = c.onSomething ? ground : nullptr;
+        kid->m_PedFlags.Set(kPedFlagSkateLocomotion, c.skating);
+        trace::Clear();
+        kid->DoSkateBoardEffect();
+        bool marked = false;
+        for (const std::string& line : trace::Take()) marked |= line.rfind("Skidmarks::RegisterOne", 0) == 0;
+        EXPECT_EQ(marked, c.mark) << c.surface;
+    }
+    kid->m_GroundColPoint.m_pEntity = nullptr;
+}
+
+}  // namespace
