@@ -245,8 +245,6 @@ inline int HitsTaken(const CPropAnim& prop) { return prop.m_nInterimHits; }
 inline float LastHitDamage(const CPropAnim& prop) { return prop.m_fInterimLastDamage; }
 inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_nInterimLastWeapon; }
 inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return dynamic_cast<const HitRecordingPed&>(ped).last; }
-inline float Special(const CPed& ped) { return ped.m_fInterimSpecial; }
-inline void SetSpecial(CPed& ped, float special) { ped.m_fInterimSpecial = special; }
 inline float AccessoriesKnocked(const CPed& ped) {
     return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
 }

@@ -292,10 +292,6 @@ void CPed::ClearContacts() {
     for (CEntity*& e : m_aCollisionRecords) e = nullptr;
 }
 
-void CPed::CollideWithPedAndPush(CEntity*, CColModel*, CMatrix&, CVector& move, float reach) {
-    MARROWFEN_TRACE("CPed::CollideWithPedAndPush", move.x, move.y, move.z, reach);
-}
-
 int CPed::GetLocalDirection(const CVector2D& offset) const {
     float a = std::atan2(-offset.x, offset.y) - GetHeading() + CMaths::PI / 4.0f;
     a = std::fmod(a, CMaths::TWO_PI);

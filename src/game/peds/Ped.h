@@ -201,9 +201,9 @@ public:
                          CVector* hitDirection, ActionNode* reactionNode, bool playTracksOnly, const char* hitName,
                          bool recordFlag, float hitParamB, float hitParamC, bool forceHit, bool countsAsAttack,
                          bool skipChecks, int hitByte, float headingOverride, CollisionType collisionType) override;
-    // interim(game/peds): pushing a ped out of a mover's way only records
-    // itself.
-    void CollideWithPedAndPush(CEntity* mover, CColModel* model, CMatrix& matrix, CVector& move, float reach);
+    // A mover touching the ped pushes it clear, at most twice its width;
+    // true when the ped was in the way.
+    bool CollideWithPedAndPush(CEntity* mover, CColModel* model, CMatrix& matrix, CVector& move, float reach);
     // One of the three dog models.
     bool IsDog() const;
     bool IsAuthority() const { return pedcategory::IsAuthorityType(GetPedType()); }
@@ -270,8 +270,6 @@ public:
     bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
     // The vehicle this ped is in, as an entity; null when on foot.
     CEntity* GetVehicleEntity() const;
-    float m_fInterimSpecial = 0.0f;
-    void IncreaseSpecial(float amount, bool) { m_fInterimSpecial += amount; }
     int32_t m_GrappleKind = 0;
     // 0 none, 1 before the strike window, 2 in it, 3 after it.
     int32_t m_AttackPhase = 0;
@@ -365,10 +363,6 @@ public:
     // Once: statistics, script, radar and the game told, the ped marked
     // dead. An immortal ped only tells script.
     virtual void OnDeath(bool busted, bool flag2);
-    // interim(game/peds): the special and sprint meters are not kept yet;
-    // each step only names itself.
-    void UpdateSpecial();
-    void UpdateSprint();
     // The action tree's per-frame value, copied after its update.
     float m_fActionTreeFrameValue = 0.0f;
     // The ally chain: the leader and follower partners.
@@ -773,11 +767,72 @@ public:
     bool TakesNoPunishment() const;
     static inline PedPunishmentTuning ms_PunishmentTuning;
     // Per frame: the points decay once the hold has passed while no
-    // authority sees the ped. These two stay the last virtual slots.
+    // authority sees the ped.
     virtual void UpdatePunishmentPoints();
     virtual void IncPunishmentPoints(int n);
+    // The special meter: whole orbs (m_nSpecialPoints) and the charge
+    // towards the next (m_fSpecialCharge). Charge earned by play pays out
+    // at once and pauses regeneration; a regenerated orb pays out later.
+    static constexpr uint32_t SpecialBarDelay = 1000;  // ms
+    static constexpr uint32_t SpecialOrbDelay = 3000;  // ms
+    static constexpr float kSpecialPerOrb = 200.0f;
+    static constexpr int kMaxSpecialOrbs = 5;
+    uint32_t m_nSpecialRegenResumeTime = 0;  // ms
+    uint32_t m_nSpecialOrbTime = 0;          // ms; 0 = no orb waiting
+    void AddSpecialPoints(int n);
+    float GetSpecialMax() const;
+    // value / 200 orbs (at most 5) and value mod 200 charge.
+    void SetSpecial(int value);
+    void SetSpecialRate(float rate) { m_fSpecialRate = rate; }
+    void IncreaseSpecial(float amount, bool regenerating);
+    void UpdateSpecial();
+    // The sprint reserve, between 0 and the model's stat 16.
+    static constexpr float kInfiniteSprintCheatValue = 200.0f;
+    // Set while the infinite-sprint cheat is on; the player's reserve stays full.
+    static inline bool s_bInfiniteSprintCheat = false;
+    void SetSprintRate(float rate) { m_fSprintRate = rate; }
+    void IncreaseSprint(float amount);
+    void UpdateSprint();
+    // The action timer, in game seconds.
+    float m_fActionTimerEnd = 0.0f;
+    void SetActionTimer(float seconds);
+    bool IsActionTimerRunning() const;
+    // Money in cents: always a multiple of 25 and never above the cap.
+    static constexpr uint32_t kMoneyStepCents = 25;
+    static constexpr uint32_t kMoneyCapCents = 10000000;
+    uint32_t m_nMoneyCents = 0;
+    void AddMoneyInCents(uint32_t n);
+    void SubtractMoneyInCents(uint32_t n);
+    bool HasMoneyCarriedInCents(uint32_t n) const { return m_nMoneyCents >= n; }
+    void SetMoneyCarriedInCents(uint32_t n);
+    // A negative speed asks for the default: stat 24 / 100 in a vehicle,
+    // else 1.1.
+    float GetAdjustedSpeed(float speed) const;
 
     // Attitudes, bumps, pushes and dives.
+    // Bumps: the player walking or skating into another ped gives a slight
+    // bump or a shove, by his 2D speed against these thresholds.
+    struct BumpThresholds {
+        float slight, shove;
+    };
+    static constexpr BumpThresholds kBumpDefault{0.2f, 0.28f};
+    static constexpr BumpThresholds kBumpAllyOrMinigame{0.1f, 0.1f};
+    static constexpr BumpThresholds kBumpSkating{0.06f, 0.09f};
+    static constexpr float kBumpPushOffset = 0.4f;
+    static BumpThresholds GetBumpThresholds(const CPed* bumper, const CPed* victim);
+    // The bumper's side of a bump; sound and speech are set by a shove.
+    static void TestBump(CPed* bumper, CPed* victim, bool& sound, bool& speech, bool& female);
+    void BumpIntoThisPed(CPed* other);
+    // Dives: a vehicle asks a ped in its way to dive aside, unless a hit
+    // reaction holds dives off.
+    CVehiclePtr m_pDiveVehicle;
+    static constexpr float kDiveSteerThreshold = 0.05f;
+    void SetEvasiveDive(CVehicle* vehicle);
+    // 1 to dive one way, 0 the other: the way the vehicle steers, else
+    // away from its side the ped stands on.
+    int GetDiveType() const;
+    // The skateboard's trail on the ground surfaces that show it.
+    static bool LeavesSkateTrailOn(int surface);
 
     // Anchoring, the grappling hook and vehicle warps.
     // The car the ped holds on to (skitching) and the grip's offset in the

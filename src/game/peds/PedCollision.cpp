@@ -554,9 +554,7 @@ int CPed::ProcessEntityCollision(CMatrix& m, CEntity* other, CColPoint* out, boo
         return 0;
     }
     out->m_pEntity = other;
-    // interim(game/peds): bumping into another ped comes with bumps and
-    // pushes; it only names itself.
-    if (otherPed != nullptr) MARROWFEN_TRACE("CPed::BumpIntoThisPed", otherPed->m_nModelIndex);
+    if (otherPed != nullptr) BumpIntoThisPed(otherPed);
     AddCollisionRecord(other, out, 0.0f);
 
     const CVector& n = out->m_normal;

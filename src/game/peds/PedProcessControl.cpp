@@ -397,8 +397,6 @@ void CPed::checkPedInliquid() {
     m_fVerticalDrift = 0.0f;
 }
 
-void CPed::UpdateSpecial() { MARROWFEN_TRACE("CPed::UpdateSpecial", m_nModelIndex); }
-void CPed::UpdateSprint() { MARROWFEN_TRACE("CPed::UpdateSprint", m_nModelIndex); }
 
 void SetHandHolding(CPed* leader, CPed* follower) {
     if (leader == nullptr || follower == nullptr || !leader->m_PedFlags.Get(kPedFlagWalksHandInHand) ||

@@ -271,11 +271,6 @@ void CPed::PreRender() {
     }
 }
 
-void CPed::DoSkateBoardEffect() {
-    // interim(game/peds): the skateboard's trail comes with bumps, pushes
-    // and dives; it only names itself.
-    MARROWFEN_TRACE("CPed::DoSkateBoardEffect", m_nModelIndex);
-}
 
 void CPed::UpdateFlashLight() {
     CMatrix socket;

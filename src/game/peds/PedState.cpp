@@ -586,12 +586,12 @@ void CPed::ResetAttitudes() {
 }
 
 void CPed::SetAttitudeTo(int pedType, int attitude) {
-    if (m_pAttitudeSet != nullptr) m_pAttitudeSet->SetAttitude(pedType, attitude);
+    if (m_pAttitudeSet != nullptr) m_pAttitudeSet->SetAttitudeTo(pedType, attitude);
 }
 
 int CPed::GetAttitudeTo(int pedType) const {
     if (m_pAttitudeSet == nullptr) return CAttitudes::kDispassionate;
-    const int own = m_pAttitudeSet->GetAttitude(pedType);
+    const int own = m_pAttitudeSet->GetAttitudeTo(pedType);
     return own != CAttitudeSet::kNoOwnAttitude ? own : CAttitudes::GetAttitude(GetPedType(), pedType);
 }
 

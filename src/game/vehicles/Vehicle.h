@@ -20,6 +20,9 @@ public:
     void SetupLighting() override { EntityLighting::AsPed(GetPosition()); }
 
     int32_t m_vehicleKind = 0;  // 0 car, 1 bike
+    // interim(game/vehicles): the steering angle (radians, negative one
+    // way) is a plain field until the handling sets it.
+    float m_fSteerAngle = 0.0f;
     uint8_t m_interimCVehicle[0x800] = {};
 
     // interim(game/vehicles): vehicle damage only records itself: how often

@@ -11,3 +11,7 @@ void Skidmarks::Update() {
 }
 
 void Skidmarks::Render() {}
+
+void Skidmarks::RegisterOne(uintptr_t, const CVector& at, float, float, uint8_t, uint8_t, uint8_t) {
+    MARROWFEN_TRACE("Skidmarks::RegisterOne", at.x, at.y, at.z);
+}

@@ -295,7 +295,7 @@ TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
         kid->m_pAccessoryContainer->AddAccessoryToEntity(cap);
         Load("track hit Collision text 32 \"punch_land\" s32 36 0 f32 64 7 f32 68 9 f32 76 2.5 f32 84 4\n"
              "bank Root {\n leaf Start play keep hit\n}\n");
-        standins::SetSpecial(*attacker, 0.0f);
+        attacker->SetSpecial(0);
         Step({0, 0.5f, 0});
         EXPECT_EQ(standins::HitsTaken(*kid), 1);
         const HitRecord& record = *kid->GetHitRecord();
@@ -310,11 +310,11 @@ TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
             EXPECT_EQ(cap->GetWearer(), nullptr);
             delete cap;
             EXPECT_FLOAT_EQ(standins::AccessoriesKnocked(*kid), 2.5f);
-            EXPECT_FLOAT_EQ(standins::Special(*attacker), 4.0f);
+            EXPECT_FLOAT_EQ(attacker->m_fSpecialCharge, 4.0f);
         } else {
             EXPECT_EQ(record.m_HitSound[1], -1);
             EXPECT_EQ(kid->m_pAccessoryContainer->GetAccessory(0), cap);
-            EXPECT_FLOAT_EQ(standins::Special(*attacker), 0.0f);
+            EXPECT_FLOAT_EQ(attacker->m_fSpecialCharge, 0.0f);
         }
         attacker->GetActionController()->Kill();
         attacker->m_PedMemory.m_nKnownPeds = 0;
