@@ -36,8 +36,9 @@ protected:
         for (CPed* p : peds_) delete p;
         for (CVehicle* v : rides_) delete v;
     }
+    // Hits are recorded, so a bump's reaction can be read back.
     CPed* Ped(int type, CVector at) {
-        peds_.push_back(new CPed);
+        peds_.push_back(new standins::HitRecordingPed);
         peds_.back()->m_nPedType = type;
         peds_.back()->SetPosition(at);
         peds_.back()->m_PedFlags.Set(kPedFlagBumpReactionsEnabled, true);
