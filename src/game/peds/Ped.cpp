@@ -325,12 +325,16 @@ bool CPed::PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* a
     hit.flags[2] = flagC;
     hit.flags[3] = flagD;
     hit.piece = piece;
+    hit.type = type;
     ++m_nInterimHits;
     return m_bInterimTakesHits;
 }
 
 void CPed::CollideWithPedAndPush(CEntity*, CColModel*, CMatrix&, CVector& move, float reach) {
     MARROWFEN_TRACE("CPed::CollideWithPedAndPush", move.x, move.y, move.z, reach);
+    ++m_nInterimPushes;
+    m_vecInterimLastPush = move;
+    m_fInterimLastPushReach = reach;
 }
 
 int CPed::GetLocalDirection(const CVector2D& offset) const {

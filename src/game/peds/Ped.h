@@ -198,12 +198,16 @@ public:
         float paramA = 0.0f, paramB = 0.0f;
         bool flags[4] = {};  // A, B, C, D
         int piece = 0;
+        CollisionType type = COLLISION_TYPE_NONE;
     };
     InterimHit m_InterimLastHit;
     int m_nInterimHits = 0;
     // interim(game/peds): pushing a ped out of a mover's way only records
-    // itself.
+    // itself: how often, and the last move and reach.
     void CollideWithPedAndPush(CEntity* mover, CColModel* model, CMatrix& matrix, CVector& move, float reach);
+    int m_nInterimPushes = 0;
+    CVector m_vecInterimLastPush;
+    float m_fInterimLastPushReach = 0.0f;
     // One of the three dog models.
     bool IsDog() const;
     bool IsAuthority() const { return pedcategory::IsAuthorityType(GetPedType()); }
