@@ -182,7 +182,13 @@ const std::vector<std::string> kBeforePauseTest = {
 };
 
 TEST_F(StageOrder, FrameUpdateRunsEverySystemInOrder) {
+    // The streaming update takes no time, however loaded the machine: a slow
+    // one would give the reduced population update.
+    g_clockNow = OSGetTime();
+    g_clockStep = 0;
+    CTimer::ms_pfnGetTime = SteppingClock;
     CGame::Process();
+    CTimer::ms_pfnGetTime = OSGetTime;
     std::vector<std::string> expected = kBeforePauseTest;
     const std::vector<std::string> rest = {
         "AreaTransitionManager::Update", "CoverManager::Update", "PersistentEntities::Update",
