@@ -35,6 +35,7 @@
 #include "game/visuals/PointLights.h"
 #include "game/visuals/Shadows.h"
 #include "game/visuals/WindowGlowManager.h"
+#include "game/weapons/Explosion.h"
 #include "game/weapons/PropAnim.h"
 
 namespace standins {
@@ -245,15 +246,30 @@ inline int HitsTaken(const CPropAnim& prop) { return prop.m_nInterimHits; }
 inline float LastHitDamage(const CPropAnim& prop) { return prop.m_fInterimLastDamage; }
 inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_nInterimLastWeapon; }
 inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return dynamic_cast<const HitRecordingPed&>(ped).last; }
+// A prop's updates: how often, and the last time step.
+inline int PropUpdates(const CPropAnim& prop) { return prop.m_nInterimUpdates; }
+inline float LastPropUpdateSeconds(const CPropAnim& prop) { return prop.m_fInterimLastUpdateSeconds; }
+// The explosions cleared from areas: how often, and the last centre and radius.
+inline int ExplosionAreaClears() { return CExplosion::ms_nInterimAreaClears; }
+inline CVector LastExplosionAreaCentre() { return CExplosion::ms_vecInterimLastAreaCentre; }
+inline float LastExplosionAreaRadius() { return CExplosion::ms_fInterimLastAreaRadius; }
+inline const auto& LastHit(const CPed& ped) { return ped.m_InterimLastHit; }
+// The pushes a ped took out of a mover's way: how often, and the last move and reach.
+inline int PushesTaken(const CPed& ped) { return ped.m_nInterimPushes; }
+inline CVector LastPushMove(const CPed& ped) { return ped.m_vecInterimLastPush; }
+inline float LastPushReach(const CPed& ped) { return ped.m_fInterimLastPushReach; }
+inline float Special(const CPed& ped) { return ped.m_fInterimSpecial; }
+inline void SetSpecial(CPed& ped, float special) { ped.m_fInterimSpecial = special; }
 inline float AccessoriesKnocked(const CPed& ped) {
     return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
 }
 inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
 
-// The damage a vehicle took: how often, and the last weapon and amount.
+// The damage a vehicle took: how often, and the last weapon, amount and point.
 inline int DamageTaken(const CVehicle& vehicle) { return vehicle.m_nInterimDamageTaken; }
 inline int LastDamageWeapon(const CVehicle& vehicle) { return vehicle.m_nInterimLastDamageWeapon; }
 inline float LastDamage(const CVehicle& vehicle) { return vehicle.m_fInterimLastDamage; }
+inline CVector LastDamagePoint(const CVehicle& vehicle) { return vehicle.m_vecInterimLastDamageAt; }
 
 // Animation models: the sockets a model path is given, and forgetting
 // every model and socket.
@@ -314,5 +330,8 @@ inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLas
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
 inline int PopulationTriggers() { return CPopulation::ms_nInterimPopulationTriggers; }
+// The population updates: how often, and whether the last was the full one.
+inline int PopulationUpdates() { return CPopulation::ms_nInterimUpdates; }
+inline bool LastPopulationUpdateFull() { return CPopulation::ms_bInterimLastUpdateFull; }
 
 }  // namespace standins

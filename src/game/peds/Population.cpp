@@ -13,6 +13,8 @@ void CPopulation::ReInitialise() {}
 
 void CPopulation::Update(bool full) {
     MARROWFEN_TRACE("CPopulation::Update", full);
+    ++ms_nInterimUpdates;
+    ms_bInterimLastUpdateFull = full;
 }
 
 void CPopulation::ConvertAllObjectsToDummyObjects() { MARROWFEN_TRACE("CPopulation::ConvertAllObjectsToDummyObjects"); }

@@ -10,7 +10,11 @@ class CPopulation {
 public:
     static void Initialise();
     static void ReInitialise();
+    // interim(game/peds): nobody is spawned or removed; the update only
+    // records itself: how often, and whether the last was the full one.
     static void Update(bool full);
+    static inline int ms_nInterimUpdates = 0;
+    static inline bool ms_bInterimLastUpdateFull = false;
     // interim(game/peds): nobody to clear on a restart; the call names itself.
     static void OnRestart();
     // interim(game/peds): no object is converted yet; the call names itself.

@@ -33,6 +33,7 @@ void CVehicle::InflictDamage(CEntity*, int weapon, float damage, CVector at, CCo
     ++m_nInterimDamageTaken;
     m_nInterimLastDamageWeapon = weapon;
     m_fInterimLastDamage = damage;
+    m_vecInterimLastDamageAt = at;
 }
 
 void CVehicle::StruckByProjectile(const ProjectileStrike& strike) {

@@ -26,7 +26,7 @@ public:
     uint8_t m_interimCVehicle[0x800] = {};
 
     // interim(game/vehicles): vehicle damage only records itself: how often
-    // it was taken and the last weapon and amount.
+    // it was taken and the last weapon, amount and point.
     void InflictDamage(CEntity* by, int weapon, float damage, CVector at, CColPoint* point, bool b);
     // A car takes a projectile's damage (an egg from the player counts, a
     // class-10 car blows up); a bike passes the hit to its rider.
@@ -38,6 +38,7 @@ public:
     int m_nInterimDamageTaken = 0;
     int m_nInterimLastDamageWeapon = 0;
     float m_fInterimLastDamage = 0.0f;
+    CVector m_vecInterimLastDamageAt;
 
     // interim(game/vehicles): what the physical step reads of a vehicle: a
     // settable driver (seat 0), class and collision damage points; the

@@ -61,6 +61,8 @@ void CPropAnim::Update(float seconds) {
     // interim(game/weapons): the door, locker, fade, action-tree and light
     // steps come with the props; only the animation steps run.
     MARROWFEN_TRACE("CPropAnim::Update", m_nModelIndex, seconds);
+    ++m_nInterimUpdates;
+    m_fInterimLastUpdateSeconds = seconds;
     const CPAnimModelInfo* mi = CModelInfo::GetPAnimModelInfo(m_nModelIndex);
     if (mi == nullptr || !mi->IsProxyProp()) UpdateAnim();
     UpdateAnimPreRender();

@@ -93,7 +93,11 @@ public:
     void HandleBalanceBeam();
     void HandleRails();
     void StreamWeapon(const CVector& cameraPosition);
+    // interim(game/weapons): besides the animation steps, the update records
+    // itself: how often, and the last time step.
     void Update(float seconds);
+    int m_nInterimUpdates = 0;
+    float m_fInterimLastUpdateSeconds = 0.0f;
     void HandleDoors();
     void HandleLockerEffects();
     const Info* m_pInterimInfo = nullptr;

@@ -18,6 +18,7 @@
 #include "game/missions/MissionMgr.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -181,7 +182,13 @@ const std::vector<std::string> kBeforePauseTest = {
 };
 
 TEST_F(StageOrder, FrameUpdateRunsEverySystemInOrder) {
+    // The streaming update takes no time, however loaded the machine: a slow
+    // one would give the reduced population update.
+    g_clockNow = OSGetTime();
+    g_clockStep = 0;
+    CTimer::ms_pfnGetTime = SteppingClock;
     CGame::Process();
+    CTimer::ms_pfnGetTime = OSGetTime;
     std::vector<std::string> expected = kBeforePauseTest;
     const std::vector<std::string> rest = {
         "AreaTransitionManager::Update", "CoverManager::Update", "PersistentEntities::Update",
@@ -236,21 +243,23 @@ TEST_F(StageOrder, SlowStreamingGivesTheReducedPopulationUpdateUnlessAFadeRuns) 
     struct Case {
         uint32_t streamingMs;
         int fadeStatus;
-        const char* update;
+        bool full;
     };
     const Case cases[] = {
-        {0, 0, "CPopulation::Update(true)"},
-        {6, 0, "CPopulation::Update(false)"},
-        {6, 2, "CPopulation::Update(true)"},
+        {0, 0, true},
+        {6, 0, false},
+        {6, 2, true},
     };
     for (const Case& c : cases) {
         g_clockNow = OSGetTime();
         g_clockStep = OSMillisecondsToTicks(c.streamingMs);
         CTimer::ms_pfnGetTime = SteppingClock;
         g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = c.fadeStatus;
+        const int before = standins::PopulationUpdates();
         CGame::Process();
         CTimer::ms_pfnGetTime = OSGetTime;
-        EXPECT_TRUE(Contains(trace::Take(), c.update)) << c.streamingMs << " ms, fade " << c.fadeStatus;
+        EXPECT_EQ(standins::PopulationUpdates(), before + 1) << c.streamingMs << " ms, fade " << c.fadeStatus;
+        EXPECT_EQ(standins::LastPopulationUpdateFull(), c.full) << c.streamingMs << " ms, fade " << c.fadeStatus;
     }
 }
 

@@ -47,12 +47,20 @@ using BlastKid = BlastHitRecorder<CPed>;
 
 std::vector<BlastHit> TakeBlastHits() { return std::exchange(g_blastHits, {}); }
 
-// The vehicles' damage calls of the trace, the hit reactions left out.
-std::vector<std::string> TakeVehicleDamage() {
-    std::vector<std::string> got;
-    for (std::string& line : trace::Take())
-        if (line.rfind("CVehicle::", 0) == 0) got.push_back(std::move(line));
-    return got;
+// The damage a vehicle took: how often, and the last weapon, amount and point.
+struct VehicleDamage {
+    int times, weapon;
+    float damage;
+    CVector at;
+    bool operator==(const VehicleDamage&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const VehicleDamage& d) {
+    return os << "{" << d.times << ", " << d.weapon << ", " << d.damage << ", (" << d.at.x << ", " << d.at.y << ", "
+              << d.at.z << ")}";
+}
+VehicleDamage DamageOf(const CVehicle& vehicle) {
+    return {standins::DamageTaken(vehicle), standins::LastDamageWeapon(vehicle), standins::LastDamage(vehicle),
+            standins::LastDamagePoint(vehicle)};
 }
 
 class Explosions : public QueryWorld {
@@ -63,8 +71,6 @@ protected:
         AddModel(kVan, MODELINFO_VEHICLE, BoxModel({-1, -1, 0}, {1, 1, 2}));
         AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 0}, 0.5f));
         AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-0.2f, -3, -1}, {0.2f, 3, 3}));
-        trace::Enable(true);
-        trace::Clear();
         g_blastHits.clear();
     }
     template <typename T>
@@ -110,7 +116,6 @@ TEST_F(Explosions, DamageAndPushFallOffWithDistance) {
         } else {
             EXPECT_TRUE(hits.empty()) << c.x;
         }
-        trace::Clear();
         CWorld::Remove(crate);
         delete crate;
         placed_.pop_back();
@@ -124,20 +129,18 @@ TEST_F(Explosions, EachEntityOnceAndPushedAwayFromTheBlast) {
     CVehicle* van = PlacePhysical<CVehicle>(kVan, {3, 20, 5});   // bounds centred 1 above
     Blast({0.5f, 0.5f, 0}, 5, 5);
     EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, -1, 0}}));
-    EXPECT_TRUE(TakeVehicleDamage().empty());
+    EXPECT_EQ(standins::DamageTaken(*van), 0);
     EXPECT_NEAR(crate->m_vecMoveSpeed.x, -0.7071068f, 1e-5f);
     EXPECT_NEAR(crate->m_vecMoveSpeed.y, -0.7071068f, 1e-5f);
 
     Blast({0, 20, 6}, 5, 4);
     EXPECT_TRUE(TakeBlastHits().empty());
-    EXPECT_EQ(TakeVehicleDamage(), std::vector<std::string>{"CVehicle::InflictDamage(-4, 16.000000, 0.000000, "
-                                                      "20.000000, 6.000000)"});
+    EXPECT_EQ(DamageOf(*van), (VehicleDamage{1, -4, 16.0f, CVector(0, 20, 6)})) << "at the blast's centre";
     EXPECT_FLOAT_EQ(van->m_vecMoveSpeed.x, 1.0f);
     EXPECT_FLOAT_EQ(van->m_vecMoveSpeed.y, 0.0f);
     // Pushed from below: the upward part stays; from above it is dropped.
     const float before = van->m_vecMoveSpeed.x;
     Blast({3, 20, 8}, 5, 5);
-    trace::Clear();
     EXPECT_FLOAT_EQ(van->m_vecMoveSpeed.x, before);
     EXPECT_FLOAT_EQ(van->m_vecMoveSpeed.z, 0.0f);
 }
@@ -155,8 +158,7 @@ TEST_F(Explosions, WhoIsLeftAlone) {
     // The shed only reacts, with the whole damage; the resting crate reacts
     // and stays; the parked van is woken and pushed.
     EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, -1, 0}, {100.0f, kFire, -1, 0}}));
-    EXPECT_EQ(TakeVehicleDamage(), (std::vector<std::string>{"CVehicle::InflictDamage(-4, 20.000000, 0.000000, "
-                                                             "0.000000, 0.000000)"}));
+    EXPECT_EQ(DamageOf(*parked), (VehicleDamage{1, -4, 20.0f, CVector(0, 0, 0)}));
     EXPECT_EQ(shed->m_vecMoveSpeed.y, 0.0f);
     EXPECT_EQ(proof->m_vecMoveSpeed.x, 0.0f);
     EXPECT_EQ(resting->m_vecMoveSpeed.x, 0.0f);
@@ -169,7 +171,7 @@ TEST_F(Explosions, WhoIsLeftAlone) {
     MI_WEAPON_STINKBOMB = 4321;
     Blast({0, 0, 0}, 5, 5, 4321);
     EXPECT_TRUE(TakeBlastHits().empty());
-    EXPECT_TRUE(TakeVehicleDamage().empty());
+    EXPECT_EQ(standins::DamageTaken(*parked), 1);
     MI_WEAPON_STINKBOMB = stink;
 }
 
@@ -210,7 +212,6 @@ TEST_F(Explosions, PedsAreHitWhereTheBlastSeesThem) {
     kid->m_nExplosionExempt = 1;
     EXPECT_FALSE(Blast({0, 0, 0}, 10, 4));
     EXPECT_TRUE(TakeBlastHits().empty());
-    trace::Clear();
 }
 
 TEST_F(Explosions, ThePlayerIsNeverThrownUpMoreThanOne) {

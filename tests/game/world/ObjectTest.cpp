@@ -471,13 +471,17 @@ TEST_F(Objects, AWeaponModelIsRequestedForANearPlayer) {
 
 TEST_F(Objects, ABrokenObjectDropsItsPickupsAboveIt) {
     PickupListButes list;
+    list.m_sModel0 = ActionTreeString("plainrock");
+    list.m_fChance0 = 1.0f;  // always the rock
     CObjectData* data = CObjectData::GetObjectData(kBench);
     data->m_pPickupList = &list;
     data->m_pickupHeight = 128;  // half a metre
     CObject* bench = Make(kBench, CVector(0, 0, 2));
-    trace::Clear();
+    const int generated = standins::GeneratedPickups();
     ASSERT_TRUE(Hit(bench, 500.0f));
-    EXPECT_TRUE(Traced(trace::Take(), "CPAnimModelInfo::GeneratePickups(2.500000)"));
+    EXPECT_EQ(standins::GeneratedPickups(), generated + 1);
+    EXPECT_EQ(standins::LastGeneratedPickupModel(), kPlain);
+    EXPECT_EQ(standins::LastGeneratedPickupPosition(), CVector(0, 0, 2.5f));
     data->m_pPickupList = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "game/world/TempColModels.h"
 #include "game/world/PhysicalFixture.h"
 #include "support/StageHooks.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -226,17 +227,23 @@ TEST_F(Projectiles, LandedAltFireKeepsHittingPedsWhoStepOnIt) {
     info().m_fDamage = 3.0f;
     const float reach = 0.66f * CTempColModels::ms_PedSphereRadius + 0.2f;
     CPed* onIt = Place<CPed>(kKid, {5 + reach - 0.01f, 5, 0.2f});
-    Place<CPed>(kKid, {5 + reach + 0.01f, 5, 0.2f});  // just out of reach
-    Place<CPed>(kKid, {5, 5, 0.2f + 0.23f});          // too far above
-    trace::Enable(true);
-    trace::Clear();
+    CPed* beside = Place<CPed>(kKid, {5 + reach + 0.01f, 5, 0.2f});  // just out of reach
+    CPed* above = Place<CPed>(kKid, {5, 5, 0.2f + 0.23f});           // too far above
+    const auto hits = [&] {
+        return std::vector<int>{standins::HitsTaken(*onIt), standins::HitsTaken(*beside),
+                                standins::HitsTaken(*above)};
+    };
     p->ProcessShift(false);
-    EXPECT_TRUE(Matching("CPed::PlayHitReaction").empty());  // not landed yet
+    EXPECT_EQ(hits(), (std::vector<int>{0, 0, 0})) << "not landed yet";
     info().m_bAltFire = true;
     info().m_bLanded = true;
     p->ProcessShift(false);
-    EXPECT_EQ(Matching("CPed::PlayHitReaction"),
-              (std::vector<std::string>{"CPed::PlayHitReaction(3.000000, 42, -1, 3)"}));
+    EXPECT_EQ(hits(), (std::vector<int>{1, 0, 0}));
+    const auto& hit = standins::LastHit(*onIt);
+    EXPECT_EQ(hit.damage, 3.0f);
+    EXPECT_EQ(hit.weapon, 42);
+    EXPECT_EQ(hit.piece, -1);
+    EXPECT_EQ(static_cast<int>(hit.type), 3);
     // A ped in more than one sector is stepped on once.
     onIt->SetPosition(0.05f, 0.05f, 0.2f);
     CWorld::Remove(onIt);
@@ -244,7 +251,7 @@ TEST_F(Projectiles, LandedAltFireKeepsHittingPedsWhoStepOnIt) {
     p->SetPosition(0, 0, 0.2f);
     p->RemoveAndAdd();
     p->ProcessShift(false);
-    EXPECT_EQ(Matching("CPed::PlayHitReaction").size(), 1u);
+    EXPECT_EQ(hits(), (std::vector<int>{2, 0, 0}));
 }
 
 TEST_F(Projectiles, LyingTissueRollShowsAMarker) {

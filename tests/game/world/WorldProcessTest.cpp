@@ -284,7 +284,10 @@ TEST_F(WorldProcess, PropsNearTheCamera) {
     std::vector<std::string> calls = trace::Take();
     // The ones without a tree index are set up at once and updated the same frame.
     EXPECT_EQ(plain->m_pActionTree, &plain->m_ActionController);
-    EXPECT_EQ(Traced(calls, "CPropAnim::Update"), std::vector<std::string>{"CPropAnim::Update(9505, 0.030000)"});
+    const CPropAnim* const props[] = {plain, streamed, held, far, asked};
+    const int updates[] = {1, 0, 0, 0, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(standins::PropUpdates(*props[i]), updates[i]) << i;
+    EXPECT_FLOAT_EQ(standins::LastPropUpdateSeconds(*plain), 0.03f) << "the frame's step in seconds";
     EXPECT_FALSE(asked->m_bAnimUpdateRequest);
     // A streamed tree is requested, kept and faded in, and the prop waits.
     EXPECT_EQ(Traced(calls, "CStreaming::RequestModel"),
@@ -441,11 +444,14 @@ TEST_F(WorldProcess, ClearExcitingStuffSparesWhatIsKeptFarOrNotDeletable) {
     Forget(near);
     Forget(car);
     trace::Enable(true);
+    const int clears = standins::ExplosionAreaClears();
     CWorld::ClearExcitingStuffFromArea(CVector(0, 0, 0), 6.0f, 0);
     std::vector<std::string> calls = trace::Take();
     EXPECT_EQ(CPools::ms_pPedPool->GetNoOfUsedSpaces(), 4) << "kept, busy, player and the one at the edge stay";
     EXPECT_EQ(CPools::ms_pVehiclePool->GetNoOfUsedSpaces(), 1);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "CExplosion::RemoveAllExplosionsInArea(6.000000)"), calls.end());
+    EXPECT_EQ(standins::ExplosionAreaClears(), clears + 1);
+    EXPECT_EQ(standins::LastExplosionAreaCentre(), CVector(0, 0, 0));
+    EXPECT_EQ(standins::LastExplosionAreaRadius(), 6.0f);
     EXPECT_TRUE(Traced(calls, "CProjectileInfo::RemoveAllProjectiles").empty());
     (void)edge;
     trace::Enable(true);
