@@ -209,10 +209,22 @@ public:
         float paramA = 0.0f, paramB = 0.0f;
         bool flags[4] = {};  // A, B, C, D
         int piece = 0;
+        CollisionType type = COLLISION_TYPE_NONE;
     };
+    // Kept beside the ped, not in it: the ped pool's slots fit no more than
+    // the player ped.
+    struct Record {
+        bool takes = false;
+        Hit last;
+        int hits = 0;
+    };
+    HitRecordingPed() { Records()[this] = Record{}; }
+    ~HitRecordingPed() override { Records().erase(this); }
     bool PlayHitReaction(float damage, float, CPed* by, int weapon, CVector* at, CVector* vector, ActionNode* node,
                          bool flagC, const char* name, bool, float paramA, float paramB, bool flagA, bool flagB,
-                         bool flagD, int piece, float, CollisionType) override {
+                         bool flagD, int piece, float, CollisionType type) override {
+        Record& r = Records()[this];
+        Hit& last = r.last;
         last = Hit{};
         last.damage = damage;
         last.by = by;
@@ -228,24 +240,26 @@ public:
         last.flags[2] = flagC;
         last.flags[3] = flagD;
         last.piece = piece;
-        ++hits;
-        return takes;
+        last.type = type;
+        ++r.hits;
+        return r.takes;
     }
-    bool takes = false;
-    Hit last;
-    int hits = 0;
+    static std::map<const CPed*, Record>& Records() {
+        static std::map<const CPed*, Record> records;
+        return records;
+    }
 };
 inline void SetTakesHits(CPed& ped, bool takes) {
-    if (auto* recording = dynamic_cast<HitRecordingPed*>(&ped)) recording->takes = takes;
+    if (dynamic_cast<HitRecordingPed*>(&ped) != nullptr) HitRecordingPed::Records()[&ped].takes = takes;
 }
 inline int HitsTaken(const CPed& ped) {
-    const auto* recording = dynamic_cast<const HitRecordingPed*>(&ped);
-    return recording != nullptr ? recording->hits : 0;
+    if (dynamic_cast<const HitRecordingPed*>(&ped) == nullptr) return 0;
+    return HitRecordingPed::Records()[&ped].hits;
 }
 inline int HitsTaken(const CPropAnim& prop) { return prop.m_nInterimHits; }
 inline float LastHitDamage(const CPropAnim& prop) { return prop.m_fInterimLastDamage; }
 inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_nInterimLastWeapon; }
-inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return dynamic_cast<const HitRecordingPed&>(ped).last; }
+inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return HitRecordingPed::Records()[&ped].last; }
 // A prop's updates: how often, and the last time step.
 inline int PropUpdates(const CPropAnim& prop) { return prop.m_nInterimUpdates; }
 inline float LastPropUpdateSeconds(const CPropAnim& prop) { return prop.m_fInterimLastUpdateSeconds; }
@@ -253,13 +267,6 @@ inline float LastPropUpdateSeconds(const CPropAnim& prop) { return prop.m_fInter
 inline int ExplosionAreaClears() { return CExplosion::ms_nInterimAreaClears; }
 inline CVector LastExplosionAreaCentre() { return CExplosion::ms_vecInterimLastAreaCentre; }
 inline float LastExplosionAreaRadius() { return CExplosion::ms_fInterimLastAreaRadius; }
-inline const auto& LastHit(const CPed& ped) { return ped.m_InterimLastHit; }
-// The pushes a ped took out of a mover's way: how often, and the last move and reach.
-inline int PushesTaken(const CPed& ped) { return ped.m_nInterimPushes; }
-inline CVector LastPushMove(const CPed& ped) { return ped.m_vecInterimLastPush; }
-inline float LastPushReach(const CPed& ped) { return ped.m_fInterimLastPushReach; }
-inline float Special(const CPed& ped) { return ped.m_fInterimSpecial; }
-inline void SetSpecial(CPed& ped, float special) { ped.m_fInterimSpecial = special; }
 inline float AccessoriesKnocked(const CPed& ped) {
     return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
 }

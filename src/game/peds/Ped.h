@@ -57,7 +57,12 @@ struct PedPunishmentTuning {
 // A companion whose pool is full stays null, and every user checks it.
 class CPed : public CPhysical, public MotionPed {
 public:
-    static void* operator new(size_t) noexcept { return CPools::ms_pPedPool->New(); }
+    // A class bigger than the pool's slot is refused (null) rather than
+    // written over its neighbour.
+    static void* operator new(size_t size) noexcept {
+        if (static_cast<int>(size) > CPools::ms_pPedPool->GetSlotSize()) return nullptr;
+        return CPools::ms_pPedPool->New();
+    }
     static void operator delete(void* p) { CPools::ms_pPedPool->Delete(static_cast<CPed*>(p)); }
 
     static constexpr int kNumStats = 64;

@@ -10,6 +10,7 @@
 #include "game/anim/AnimResources.h"
 #include "game/anim/IKEffector.h"
 #include "game/anim/MotionPed.h"
+#include "support/StandIns.h"
 
 namespace motiontest {
 
@@ -25,8 +26,7 @@ public:
             chains[arm].m_nEndJoint = static_cast<uint32_t>(arm * 3 + 1);
             effectors[arm].m_pChain = &chains[arm];
         }
-        object.m_pInterimJoints = joints.data();
-        object.m_nInterimJoints = static_cast<int>(joints.size());
+        standins::SetJoints(object, joints.data(), static_cast<int>(joints.size()));
     }
     // Moves the ped (and its arms) to position.
     void Place(const CVector& position) {
@@ -39,8 +39,7 @@ public:
         }
     }
     ~TestPed() override {
-        object.m_pInterimJoints = nullptr;
-        object.m_nInterimJoints = 0;
+        standins::SetJoints(object, nullptr, 0);
     }
 
     AM_RenObj* GetMotionObject() override { return &object; }

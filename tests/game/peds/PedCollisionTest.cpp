@@ -20,6 +20,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/PhysicalFixture.h"
 #include "game/world/TempColModels.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -466,8 +467,7 @@ TEST_F(PedCollision, LimbSpheresSitOnTheJointsTheFightRecordNames) {
     for (int i = 0; i < 17; ++i) joints[i].pos = CVector(10.0f, 20.0f, 0.1f * i);
     joints[3].pos = CVector(10.5f, 20.0f, 1.2f);
     AM_RenObj body;
-    body.m_pInterimJoints = joints;
-    body.m_nInterimJoints = 17;
+    standins::SetJoints(body, joints, 17);
     ped->m_pAnimInstance = &body;
     CTempColModels::SetupSpecificPedCollision(ped);
     ped->m_pAnimInstance = nullptr;

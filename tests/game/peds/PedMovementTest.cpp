@@ -16,6 +16,7 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -369,13 +370,11 @@ protected:
         chain_.m_nMidJoint = 1;
         chain_.m_nEndJoint = 2;  // the foot is joint 3
         for (AM_IKEffector& e : legs_) e.m_pChain = &chain_;
-        object_.m_pInterimJoints = joints_;
-        object_.m_nInterimJoints = 4;
+        standins::SetJoints(object_, joints_, 4);
     }
     void TearDown() override {
         for (CPed* p : peds_) p->m_pAnimInstance = nullptr;
-        object_.m_pInterimJoints = nullptr;
-        object_.m_nInterimJoints = 0;
+        standins::SetJoints(object_, nullptr, 0);
         PedMovement::TearDown();
     }
     CPed* Stander() {

@@ -896,7 +896,7 @@ TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
     EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects);
     sign->SetClump(nullptr, false);
     mi->SetClump(nullptr, false);
-    RV_AnimationManager::ResetInterimModels();
+    standins::ResetAnimModels();
 }
 
 // Which pre-render effects each kind of entity asks for: the model's lights,

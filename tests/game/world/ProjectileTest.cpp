@@ -226,9 +226,9 @@ TEST_F(Projectiles, LandedAltFireKeepsHittingPedsWhoStepOnIt) {
     info().m_weaponType = 42;
     info().m_fDamage = 3.0f;
     const float reach = 0.66f * CTempColModels::ms_PedSphereRadius + 0.2f;
-    CPed* onIt = Place<CPed>(kKid, {5 + reach - 0.01f, 5, 0.2f});
-    CPed* beside = Place<CPed>(kKid, {5 + reach + 0.01f, 5, 0.2f});  // just out of reach
-    CPed* above = Place<CPed>(kKid, {5, 5, 0.2f + 0.23f});           // too far above
+    CPed* onIt = Place<standins::HitRecordingPed>(kKid, {5 + reach - 0.01f, 5, 0.2f});
+    CPed* beside = Place<standins::HitRecordingPed>(kKid, {5 + reach + 0.01f, 5, 0.2f});  // just out of reach
+    CPed* above = Place<standins::HitRecordingPed>(kKid, {5, 5, 0.2f + 0.23f});           // too far above
     const auto hits = [&] {
         return std::vector<int>{standins::HitsTaken(*onIt), standins::HitsTaken(*beside),
                                 standins::HitsTaken(*above)};

@@ -7,7 +7,6 @@
 #include "game/weapons/PropAnim.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
-#include "support/StandIns.h"
 
 namespace {
 
@@ -213,24 +212,18 @@ TEST_F(WorldQueries, WaterThePlayerFirstAndPushingPeds) {
     // peds without collision stay where they are.
     AddModel(kCart, MODELINFO_SIMPLE, BoxModel({-1, -1, 0}, {1, 1, 1}));
     CObject* cart = Place<CObject>(kCart, {0, 20, 0});
-    CPed* const peds[] = {
-        Place<CPed>(kKid, {0, 22, 0}),
-        Place<CPed>(kKid, {0, 0.2f, 0}),
-        Place<CPed>(kKid, {0.1f, -0.2f, 0}),  // four sectors
-        Place<CPed>(kKid, {0, 80, 0}),        // beyond the reach's sectors
-    };
-    peds[1]->SetFlag(EF_USES_COLLISION, false);
+    Place<CPed>(kKid, {0, 22, 0});
+    Place<CPed>(kKid, {0, 0.2f, 0})->SetFlag(EF_USES_COLLISION, false);
+    Place<CPed>(kKid, {0.1f, -0.2f, 0});  // four sectors
+    Place<CPed>(kKid, {0, 80, 0});        // beyond the reach's sectors
     CMatrix from, to;
     from.SetTranslate(CVector(0, 18, 0));
     to.SetTranslate(CVector(0, 20, 0));
+    trace::Enable(true);
+    trace::Clear();
     CWorld::PushDynamicObjectsWhileMoving(cart, from, to);
-    const int pushes[] = {1, 0, 1, 0};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(standins::PushesTaken(*peds[i]), pushes[i]) << i;
-        if (pushes[i] == 0) continue;
-        EXPECT_EQ(standins::LastPushMove(*peds[i]), CVector(0, 2, 0)) << i;
-        EXPECT_FLOAT_EQ(standins::LastPushReach(*peds[i]), 3.5f) << i;
-    }
+    const std::string push = "CPed::CollideWithPedAndPush(0.000000, 2.000000, 0.000000, 3.500000)";
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{push, push}));
 }
 
 // Peds whose collision is off are still hit when the caller includes dead

@@ -12,6 +12,7 @@
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/camera/controllers/FollowCameraController3.h"
 #include "game/tuning/CameraButes.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -30,12 +31,10 @@ protected:
         for (CMatrix& m : joints_) m.pos = ped->GetPosition();
         joints_[2].pos = ped->GetPosition() + CVector(0.2f, 0.1f, joint2Z);
         joints_[14].pos = ped->GetPosition() + CVector(0.0f, 0.0f, joint14Z);
-        ped->m_animObject.m_pInterimJoints = joints_;
-        ped->m_animObject.m_nInterimJoints = 15;
+        standins::SetJoints(ped->m_animObject, joints_, 15);
     }
     static void DropSkeleton(CPed* ped) {
-        ped->m_animObject.m_pInterimJoints = nullptr;
-        ped->m_animObject.m_nInterimJoints = 0;
+        standins::SetJoints(ped->m_animObject, nullptr, 0);
     }
     float Clearance(const CPed& ped) const {
         float elevation = 0.0f, closeness = 0.0f, clearance = 0.0f;
