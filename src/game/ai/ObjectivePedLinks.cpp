@@ -1,6 +1,5 @@
 #include "game/ai/ObjectivePedLinks.h"
 
-#include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
 #include "game/peds/Ped.h"
 
@@ -25,12 +24,16 @@ void ObjectivePedLinks::StopTaskController(CPed& ped) {
 
 bool ObjectivePedLinks::IsNISRunning() { return false; }
 
-void ObjectivePedLinks::SetChosenProp(CPed& ped, CEntity*, uint32_t id) {
-    MARROWFEN_TRACE("PedMemory::SetChosenProp", ped.GetUniqueId(), id);
+void ObjectivePedLinks::SetChosenProp(CPed& ped, CEntity* prop, uint32_t id) {
+    ped.m_PedMemory.m_ChosenProp.m_pEntity = prop;
+    ped.m_PedMemory.m_ChosenProp.m_nId = id;
 }
 
 void ObjectivePedLinks::ClearPropTargets(CPed& ped) {
-    MARROWFEN_TRACE("PedMemory::ClearPropTargets", ped.GetUniqueId());
+    for (PedInteractiveTarget* t : {&ped.m_PedMemory.m_ChosenProp, &ped.m_PedMemory.m_InteractiveTarget}) {
+        t->m_pEntity = nullptr;
+        t->m_nId = 0;
+    }
 }
 
 int ObjectivePedLinks::GetWeaponAmmo(CPed&) { return 0; }

@@ -20,8 +20,8 @@ public:
     // interim(game/script): whether a scripted in-game scene plays is not
     // told to the AI yet; none plays.
     virtual bool IsNISRunning();
-    // interim(game/ai): the memory keeps no chosen prop or interactive
-    // target yet; setting and emptying them name themselves.
+    // The chosen prop of the ped's memory (its score stays), and emptying
+    // it with the interactive target (entity null, id 0; scores stay).
     virtual void SetChosenProp(CPed& ped, CEntity* prop, uint32_t id);
     virtual void ClearPropTargets(CPed& ped);
     // interim(game/ai): the ammunition query of ped combat; a ped holds no

@@ -11,6 +11,7 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/ai/BroadcastStimulusManager.h"
+#include "game/ai/ObjectivePedLinks.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PlayerAwarenessMeter.h"
 #include "game/ai/StimulusBuffer.h"
@@ -305,4 +306,28 @@ TEST(AudibleRange, BySpeedCoverSurfaceAndHiding) {
     EXPECT_EQ(PlayerAwarenessMeter::GetSurfaceFactor(56), 4.0f);
 }
 
+}  // namespace
+
+namespace {
+// The objectives set and empty the memory's prop targets through their
+// built-in links: the entity and id change, the scores stay.
+TEST_F(Memory, ObjectivesSetTheChosenPropAndEmptyBothPropTargets) {
+    SetObjectivePedLinks(nullptr);
+    CPed* me = NewPed();
+    CPed* prop = NewPed();  // any entity serves as the prop here
+    PedMemory& m = me->m_PedMemory;
+    m.m_ChosenProp.m_fScore = 2.5f;
+    m.m_InteractiveTarget = PedInteractiveTarget{prop, 7u, 1.5f};
+    ObjectivePeds().SetChosenProp(*me, prop, 0x5eedu);
+    EXPECT_EQ(m.m_ChosenProp.m_pEntity.Get(), prop);
+    EXPECT_EQ(m.m_ChosenProp.m_nId, 0x5eedu);
+    EXPECT_FLOAT_EQ(m.m_ChosenProp.m_fScore, 2.5f);
+    ObjectivePeds().ClearPropTargets(*me);
+    for (const PedInteractiveTarget* t : {&m.m_ChosenProp, &m.m_InteractiveTarget}) {
+        EXPECT_EQ(t->m_pEntity.Get(), nullptr);
+        EXPECT_EQ(t->m_nId, 0u);
+    }
+    EXPECT_FLOAT_EQ(m.m_ChosenProp.m_fScore, 2.5f);
+    EXPECT_FLOAT_EQ(m.m_InteractiveTarget.m_fScore, 1.5f);
+}
 }  // namespace
