@@ -82,6 +82,12 @@ public:
     void Reset() override { m_inner->Reset(); }
     bool IsOffsetCameraActive() const override { return m_inner->IsOffsetCameraActive(); }
     float ZoomPercent() const override { return m_inner->ZoomPercent(); }
+    bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) override {
+        return m_inner->LoadCutsceneCameraPath(text, size, fileName);
+    }
+    void SetCutsceneCameraObject(AnimRenObj* object) override { m_inner->SetCutsceneCameraObject(object); }
+    void UnloadCutsceneCamera() override { m_inner->UnloadCutsceneCamera(); }
+    void SetWideScreenBorders(bool on, float from) override { m_inner->SetWideScreenBorders(on, from); }
 
     // Covers the installed service while a range or an alpha is set.
     void Apply() {

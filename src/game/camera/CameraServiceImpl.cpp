@@ -31,6 +31,13 @@ void CCameraServiceImpl::Reset() { g_CameraManager.Reset(); }
 float CCameraServiceImpl::ZoomPercent() const { return g_CameraManager.GetZoomPercent(); }
 bool CCameraServiceImpl::IsOffsetCameraActive() const { return g_CameraManager.m_CurrentCameraType == CAMERA_OFFSET; }
 
+// interim(game/camera): the cutscene camera controller is not built yet, so
+// no path is read and the borders stay as they are.
+bool CCameraServiceImpl::LoadCutsceneCameraPath(const char*, size_t, const char*) { return false; }
+void CCameraServiceImpl::SetCutsceneCameraObject(AnimRenObj*) {}
+void CCameraServiceImpl::UnloadCutsceneCamera() {}
+void CCameraServiceImpl::SetWideScreenBorders(bool, float) {}
+
 CCameraServiceImpl& TheCameraService() {
     static CCameraServiceImpl camera;
     return camera;

@@ -23,6 +23,10 @@ public:
     void Reset() override;
     bool IsOffsetCameraActive() const override;
     float ZoomPercent() const override;
+    bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) override;
+    void SetCutsceneCameraObject(AnimRenObj* animatedCamera) override;
+    void UnloadCutsceneCamera() override;
+    void SetWideScreenBorders(bool on, float from) override;
 };
 
 // The one instance game/flow installs.

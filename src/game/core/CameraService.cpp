@@ -23,6 +23,10 @@ public:
     void Reset() override { m_fadeStatus = 0; }
     bool IsOffsetCameraActive() const override { return false; }
     float ZoomPercent() const override { return 1.0f; }
+    bool LoadCutsceneCameraPath(const char*, size_t, const char*) override { return false; }
+    void SetCutsceneCameraObject(AnimRenObj*) override {}
+    void UnloadCutsceneCamera() override {}
+    void SetWideScreenBorders(bool, float) override {}
 
 private:
     CMatrix m_matrix;

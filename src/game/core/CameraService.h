@@ -5,6 +5,7 @@
 // the default 70-degree view, 0.9 to 2000 deep, in which every sphere shows
 // and nothing fades; a fade only keeps the status it was given (at once,
 // whatever its time).
+#include <cstddef>
 #include <cstdint>
 
 #include "base/Matrix.h"
@@ -14,7 +15,10 @@
 enum CameraMode : int {
     kCameraModeFollow = 1,
     kCameraModeFirstPerson = 2,
+    kCameraModeCutscene = 3,
 };
+
+class AnimRenObj;
 
 class ICameraService {
 public:
@@ -55,6 +59,17 @@ public:
     virtual bool IsOffsetCameraActive() const = 0;
     // How far the view is zoomed, as a fraction of the unzoomed (1).
     virtual float ZoomPercent() const = 0;
+
+    // The cutscene camera. Its key-frame path is parsed from a file's text;
+    // false when it cannot be read, and the cutscene then runs without it.
+    virtual bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) = 0;
+    // The animated camera object whose animation drives the cutscene camera
+    // (null forgets it).
+    virtual void SetCutsceneCameraObject(AnimRenObj* animatedCamera) = 0;
+    // The path and the camera object dropped after a cutscene.
+    virtual void UnloadCutsceneCamera() = 0;
+    // The wide-screen borders on or off, sliding in from `from` (0 to 1).
+    virtual void SetWideScreenBorders(bool on, float from) = 0;
 };
 
 // Null puts the resting answer back.
