@@ -1,8 +1,10 @@
 #pragma once
 // What the cameras ask of the folders above them (the settings, the HUD, the
-// front end, the frame's 2D pass): game/flow installs the answers at
-// start-up. Until then the switches are off, nothing is visible and nothing
-// is drawn.
+// front end, the frame's 2D pass, the scripts' handles): game/flow installs
+// the answers at start-up. Until then the switches are off, nothing is
+// visible, nothing is drawn and no handle names an entity.
+class CEntity;
+
 class CameraHooks {
 public:
     // The settings' wide-screen and invert-look switches.
@@ -21,6 +23,9 @@ public:
     // One covered frame drawn and shown (the fade and the 2D after it) as
     // the loading icon takes over.
     void (*drawCoveredFrame)() = nullptr;
+    // The entity of a script handle and its entity type (the shop names the
+    // items on show this way); null for none.
+    CEntity* (*scriptEntity)(unsigned int handle, int type) = nullptr;
 
     bool WideScreen() const { return wideScreen != nullptr && wideScreen(); }
     bool InvertLook() const { return invertLook != nullptr && invertLook(); }
@@ -38,6 +43,9 @@ public:
     }
     void DrawCoveredFrame() const {
         if (drawCoveredFrame != nullptr) drawCoveredFrame();
+    }
+    CEntity* ScriptEntity(unsigned int handle, int type) const {
+        return scriptEntity != nullptr ? scriptEntity(handle, type) : nullptr;
     }
 };
 

@@ -70,6 +70,7 @@
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/Stats.h"
 #include "game/script/ScriptEventsImpl.h"
+#include "game/script/ScriptEntities.h"
 #include "game/streaming/Streaming.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/CullZones.h"
@@ -335,6 +336,7 @@ void InstallGameHooks() {
         Scene.camera->EndUpdate();
         Scene.camera->ShowRaster();
     };
+    s_CameraHooks.scriptEntity = [](unsigned int handle, int type) { return GetEntity(handle, type, false, false); };
     SetCameraHooks(&s_CameraHooks);
 }
 
