@@ -15,8 +15,11 @@
 #include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraHooks.h"
+#include "game/camera/controllers/ArcadeCameraController.h"
+#include "game/camera/controllers/CoasterCameraController.h"
 #include "game/camera/controllers/FightCamCtrl.h"
 #include "game/camera/controllers/FollowCameraController3.h"
+#include "game/camera/controllers/StoreCameraController.h"
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
@@ -56,6 +59,9 @@ CameraController* CameraManager::CreateController(int type) {
         case CAMERA_FOLLOW: return new FollowCameraController3();
         case CAMERA_VEHICLE: return new VehicleCameraController();
         case CAMERA_FIGHT: return new FightCamCtrl();
+        case CAMERA_STORE: return new StoreCameraController();
+        case CAMERA_COASTER: return new CoasterCameraController();
+        case CAMERA_ARCADE: return new ArcadeCameraController();
         // Slots 0, 5, 6 and 11, and the controllers not built yet, keep the
         // do-nothing base, which asks for the follow camera.
         default: return new CameraController();
