@@ -98,7 +98,10 @@ void CoasterCameraController::Reset() {
     m_nCooldown = 0;
     m_LastFrame = CMatrix();
     m_nPhase1Counter = m_nPhase2Counter = 0;
-    if (CCamera* camera = g_CameraManager.GetQvlCamera()) {
+    // The close near plane is the ride's own: the manager's Reset resets
+    // every slot, and the other cameras keep theirs.
+    CCamera* camera = g_CameraManager.GetQvlCamera();
+    if (camera != nullptr && g_CameraManager.m_CurrentCameraType == CAMERA_COASTER) {
         camera->m_fNearClip = kCoasterNearClip;
         g_CameraManager.m_fNearClip = kCoasterNearClip;
     }

@@ -7,6 +7,7 @@
 #include "base/Hash.h"
 #include "base/Quaternion.h"
 #include "base/Timer.h"
+#include "engine/render/scenegraph/Camera.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimResources.h"
 #include "game/camera/controllers/CameraFixture.h"
@@ -120,6 +121,24 @@ TEST_F(CoasterCamera, NearestRideWithASocketIsRidden) {
     EXPECT_TRUE(Frame(0.02f).empty());
     EXPECT_EQ(g_CameraManager.FrameMatrix().pos, before);
     EXPECT_EQ(cam_.GetRideTime(), 0.0f);
+}
+
+TEST_F(CoasterCamera, CloseNearPlaneOnlyWhileTheRideIsCurrent) {
+    CCamera* camera = CCamera::Create(64, 48, false);
+    ASSERT_NE(camera, nullptr);
+    camera->m_fNearClip = 0.9f;
+    g_CameraManager.SetQvlCamera(camera);
+    // Reset as the manager resets every slot: another camera runs.
+    cam_.Reset();
+    EXPECT_FLOAT_EQ(camera->m_fNearClip, 0.9f);
+    g_CameraManager.m_CurrentCameraType = CAMERA_COASTER;
+    cam_.Reset();
+    EXPECT_FLOAT_EQ(camera->m_fNearClip, 0.05f);
+    EXPECT_FLOAT_EQ(g_CameraManager.m_fNearClip, 0.05f);
+    g_CameraManager.m_CurrentCameraType = CAMERA_FOLLOW;
+    g_CameraManager.SetQvlCamera(nullptr);
+    g_CameraManager.m_fNearClip = 0.9f;
+    CCamera::Destroy(camera);
 }
 
 TEST_F(CoasterCamera, SocketForwardRowIsTheLookDirection) {
