@@ -12,10 +12,10 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/ShotBlend.h"
 #include "game/core/ModelIndices.h"
+#include "game/peds/Ped.h"
 #include "game/tuning/CameraButes.h"
 #include "game/weapons/Coaster.h"
 #include "game/world/Entity.h"
-#include "game/peds/Ped.h"
 #include "game/world/World.h"
 
 CoasterCameraController::RumbleFn CoasterCameraController::s_pRumble = &Platform_PadStartVibration;
@@ -38,11 +38,34 @@ struct CoasterTuning {
 };
 
 CoasterTuning CoasterTuningNow() {
-    const CoasterCamButes& b = CoasterCameraController::Butes();
-    return {b.m_i24,        b.m_f28,       b.m_f32,  b.m_f36,  b.m_i40,  b.m_i44,  b.m_i48,
-            b.m_i52 != 0,   b.m_i56,       b.m_i60 != 0,       b.m_i64,  b.m_i68,  b.m_i72,
-            b.m_i76,        b.m_i80,       b.m_i84,  b.m_i88,  b.m_i92 != 0,       b.m_f96,
-            b.m_f100,       b.m_f104,      b.m_f108, b.m_f112, b.m_f116, b.m_f132};
+    const CoasterCamButes& b = CoasterCameraController::DefaultButes();
+    CoasterTuning t;
+    t.speedWindow = b.m_i24;
+    t.phase1End = b.m_f28;
+    t.burstEnd = b.m_f32;
+    t.phase2End = b.m_f36;
+    t.phase1Period = b.m_i40;
+    t.phase2Period = b.m_i44;
+    t.phase2Strength = b.m_i48;
+    t.phase2Flag = b.m_i52 != 0;
+    t.phase1Strength = b.m_i56;
+    t.phase1Flag = b.m_i60 != 0;
+    t.bigVibeCooldown = b.m_i64;
+    t.slowLo = b.m_i68;
+    t.slowHi = b.m_i72;
+    t.fastLo = b.m_i76;
+    t.fastHi = b.m_i80;
+    t.middleLo = b.m_i84;
+    t.middleHi = b.m_i88;
+    t.smoothing = b.m_i92 != 0;
+    t.positionGain = b.m_f96;
+    t.firstAxis = b.m_f100;
+    t.thirdAxis = b.m_f104;
+    t.secondAxis = b.m_f108;
+    t.yawRate = b.m_f112;
+    t.pitchRate = b.m_f116;
+    t.secondAxisLimit = b.m_f132;
+    return t;
 }
 
 uint32_t CameraSocketHash() {
@@ -61,7 +84,7 @@ const CVector& FrameLook(const CMatrix& frame) { return frame.up; }
 
 }  // namespace
 
-const CoasterCamButes& CoasterCameraController::Butes() {
+const CoasterCamButes& CoasterCameraController::DefaultButes() {
     if (CoasterCamButes::s_pCoasterCamButes != nullptr) return *CoasterCamButes::s_pCoasterCamButes;
     return DefaultShot<CoasterCamButes>();
 }

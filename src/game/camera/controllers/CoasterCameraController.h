@@ -48,7 +48,7 @@ public:
     void GetClosestRideAndCamera(CEntity*& ride, CMatrix* socket);
 
     // The default record, or its built-in defaults without a tuning tree.
-    static const CoasterCamButes& Butes();
+    static const CoasterCamButes& DefaultButes();
     static void SetRumble(RumbleFn rumble);
 
     CEntity* GetRide() const { return m_pRide.Get(); }

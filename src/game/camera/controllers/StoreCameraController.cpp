@@ -26,7 +26,7 @@ struct StoreTurnTuning {
 };
 
 StoreTurnTuning StoreTuning() {
-    const StoreCamButes& b = StoreCameraController::Butes();
+    const StoreCamButes& b = StoreCameraController::DefaultButes();
     return {b.m_i24 != 0, b.m_f28, b.m_f32, b.m_f36, b.m_i40 != 0, b.m_i44, b.m_f48};
 }
 
@@ -45,7 +45,7 @@ StoreCameraController::~StoreCameraController() {
     if (g_StoreCameraController == this) g_StoreCameraController = nullptr;
 }
 
-const StoreCamButes& StoreCameraController::Butes() {
+const StoreCamButes& StoreCameraController::DefaultButes() {
     if (StoreCamButes::s_pStoreCamButes != nullptr) return *StoreCamButes::s_pStoreCamButes;
     return DefaultShot<StoreCamButes>();
 }

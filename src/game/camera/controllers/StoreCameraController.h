@@ -30,7 +30,7 @@ public:
     static void BuildMatrix(CMatrix& m, CVector pos, CVector target);
 
     // The default record, or its built-in defaults without a tuning tree.
-    static const StoreCamButes& Butes();
+    static const StoreCamButes& DefaultButes();
 
     uint32_t m_nLookAtHandle = 0xFFFFFFFFu;
     int32_t m_nLookAtType = -1;
