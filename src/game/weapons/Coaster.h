@@ -1,6 +1,6 @@
 #pragma once
-// interim(game/weapons): ride carts; the ride slots stay as the rides' own
-// code leaves them (empty until it exists).
+// interim(game/weapons): ride carts; nothing places a ride in the ride
+// slots yet.
 
 class CEntity;
 
