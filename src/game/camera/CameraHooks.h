@@ -3,6 +3,8 @@
 // front end, the frame's 2D pass): game/flow installs the answers at
 // start-up. Until then the switches are off, nothing is visible and nothing
 // is drawn.
+class CEntity;
+
 class CameraHooks {
 public:
     // The settings' wide-screen and invert-look switches.
@@ -21,6 +23,8 @@ public:
     // One covered frame drawn and shown (the fade and the 2D after it) as
     // the loading icon takes over.
     void (*drawCoveredFrame)() = nullptr;
+    // The entity a script handle of that entity type names; null when none.
+    CEntity* (*scriptEntity)(unsigned int handle, int type) = nullptr;
 
     bool WideScreen() const { return wideScreen != nullptr && wideScreen(); }
     bool InvertLook() const { return invertLook != nullptr && invertLook(); }
@@ -38,6 +42,9 @@ public:
     }
     void DrawCoveredFrame() const {
         if (drawCoveredFrame != nullptr) drawCoveredFrame();
+    }
+    CEntity* ScriptEntity(unsigned int handle, int type) const {
+        return scriptEntity != nullptr ? scriptEntity(handle, type) : nullptr;
     }
 };
 

@@ -15,8 +15,10 @@
 #include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraHooks.h"
+#include "game/camera/controllers/CutsceneCameraController.h"
 #include "game/camera/controllers/FightCamCtrl.h"
 #include "game/camera/controllers/FollowCameraController3.h"
+#include "game/camera/controllers/ScriptCameraController.h"
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
@@ -56,6 +58,8 @@ CameraController* CameraManager::CreateController(int type) {
         case CAMERA_FOLLOW: return new FollowCameraController3();
         case CAMERA_VEHICLE: return new VehicleCameraController();
         case CAMERA_FIGHT: return new FightCamCtrl();
+        case CAMERA_CUTSCENE: return new CutsceneCameraController();
+        case CAMERA_SCRIPT: return new ScriptCameraController();
         // Slots 0, 5, 6 and 11, and the controllers not built yet, keep the
         // do-nothing base, which asks for the follow camera.
         default: return new CameraController();
