@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/BufferedStream.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraServiceImpl.h"
@@ -221,6 +222,17 @@ TEST_F(CutsceneCamera, UnreadableKeysLeaveTheCutsceneWithoutItsCamera) {
     EXPECT_TRUE(TheCameraService().LoadCutsceneCameraPath(text.data(), text.size(), "REEDBANK.DAT"));
     EXPECT_EQ(m_camera.GetKeys().position.GetSize(), 1u);
     TheCameraService().UnloadCutsceneCamera();
+    EXPECT_TRUE(m_camera.GetKeys().position.IsEmpty());
+
+    // A stream reads the same, a byte at a time, and refuses the same.
+    MemoryBufferedStream good(text.data(), int32_t(text.size()));
+    EXPECT_TRUE(m_camera.ParseSplineFloats(&good));
+    EXPECT_EQ(m_camera.GetKeys().position.GetSize(), 1u);
+    const std::string longLine = "0,\n;\n" + std::string(300, '4') + "\n";
+    MemoryBufferedStream bad(longLine.data(), int32_t(longLine.size()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(m_camera.ParseSplineFloats(&bad));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("longer than 191"), std::string::npos);
     EXPECT_TRUE(m_camera.GetKeys().position.IsEmpty());
 }
 

@@ -101,11 +101,14 @@ void CutsceneCameraController::SetClock(const CutsceneCameraClock* clock) {
     g_CutsceneClock = clock != nullptr ? *clock : CutsceneCameraClock();
 }
 
-CutsceneCameraController::CutsceneCameraController() { g_CutsceneCameraController = this; }
+CutsceneCameraController::CutsceneCameraController() : m_pPublishedBefore(g_CutsceneCameraController) {
+    g_CutsceneCameraController = this;
+}
 
+// A second instance (a test's) hands the pointer back to the first.
 CutsceneCameraController::~CutsceneCameraController() {
     Unload();
-    if (g_CutsceneCameraController == this) g_CutsceneCameraController = nullptr;
+    if (g_CutsceneCameraController == this) g_CutsceneCameraController = m_pPublishedBefore;
 }
 
 float CutsceneCameraController::Ease(float u, float a, float b) {

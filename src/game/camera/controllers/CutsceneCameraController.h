@@ -94,6 +94,7 @@ private:
     CVector m_Target;
     float m_fFOV = 50.0f;
     AM_RenObj* m_pAnimatedCamera = nullptr;
+    CutsceneCameraController* m_pPublishedBefore;
 };
 
 extern CutsceneCameraController* g_CutsceneCameraController;
