@@ -244,3 +244,21 @@ TEST_F(CutsceneCamera, WideScreenBordersSlideInFromWhereAsked) {
     EXPECT_FALSE(g_CameraManager.m_bBorderMode);
     EXPECT_EQ(g_CameraManager.m_fBorderProgress, 0.5f);
 }
+
+TEST_F(CutsceneCamera, FadesKeepToTheCameraCuts) {
+    // On the frame the position reaches a new key, fades are matched against
+    // that key's time rather than the clock's.
+    formats::CameraKeyFrameSet keys;
+    keys.position.PushBack(Key3(0.0f, CVector(0.0f, 0.0f, 0.0f)));
+    keys.position.PushBack(Key3(2.0f, CVector(0.0f, 0.0f, 0.0f)));
+    keys.position.PushBack(Key3(6.0f, CVector(0.0f, 0.0f, 0.0f)));
+    keys.target.PushBack(Key3(0.0f, CVector(0.0f, 10.0f, 0.0f)));
+    keys.fade.PushBack({2.2f, 0.0f, 2.0f});
+    Load(keys);
+    At(0.0f);
+    At(1.5f);
+    At(2.5f);
+    EXPECT_EQ(g_CameraManager.m_FadeTarget, CameraManager::FADE_CLEAR);
+    At(2.6f);
+    EXPECT_EQ(g_CameraManager.m_FadeTarget, CameraManager::FADE_COVERED);
+}

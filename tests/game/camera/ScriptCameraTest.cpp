@@ -152,3 +152,29 @@ TEST_F(ScriptCamera, FieldOfViewZeroRestoresTheDefault) {
     m_camera.Update();
     EXPECT_EQ(g_CameraManager.m_fFOV, g_CameraManager.DefaultFOV());
 }
+
+TEST_F(ScriptCamera, LooksAlongAPathOrTurnedByTheYaw) {
+    Path flight, gaze;
+    WorldPathPoint point;
+    point.m_vecPosition = CVector(0.0f, 0.0f, 10.0f);
+    flight.PushPointBack(point);
+    for (float x : {-40.0f, 40.0f}) {
+        point.m_vecPosition = CVector(x, 60.0f, 10.0f);
+        gaze.PushPointBack(point);
+    }
+    m_camera.SetScriptPath(&flight, 1);
+    m_camera.SetLookAtPath(&gaze, 1);
+    m_camera.Update();
+    EXPECT_NEAR(g_CameraManager.m_vecLookAt.x, -40.0f, 0.05f);
+    for (int i = 0; i < 400; ++i) m_camera.Update();
+    EXPECT_NEAR((g_CameraManager.m_vecLookAt - CVector(40.0f, 60.0f, 10.0f)).Magnitude(), 0.0f, 0.05f);
+    EXPECT_NEAR((g_CameraManager.FrameMatrix().pos - CVector(0.0f, 0.0f, 10.0f)).Magnitude(), 0.0f, 1e-4f);
+
+    // A quarter turn about the vertical: looking north becomes looking west.
+    const CVector north(0.0f, 50.0f, 10.0f);
+    m_camera.SetLookAtPoint(&north, 1);
+    const CVector spot[] = {CVector(0.0f, 0.0f, 10.0f)};
+    m_camera.SetScriptRelativePath(spot, 1, nullptr, 3.14159265f / 2.0f, 1, false);
+    m_camera.Update();
+    EXPECT_NEAR(AimError(CVector(-50.0f, 0.0f, 10.0f)), 0.0f, 1e-3f);
+}
