@@ -85,7 +85,7 @@ public:
     bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) override {
         return m_inner->LoadCutsceneCameraPath(text, size, fileName);
     }
-    void SetCutsceneCameraObject(AnimRenObj* object) override { m_inner->SetCutsceneCameraObject(object); }
+    void SetCutsceneCameraObject(AM_RenObj* object) override { m_inner->SetCutsceneCameraObject(object); }
     void UnloadCutsceneCamera() override { m_inner->UnloadCutsceneCamera(); }
     void SetWideScreenBorders(bool on, float from) override { m_inner->SetWideScreenBorders(on, from); }
 
@@ -312,7 +312,7 @@ inline bool ErrorMessageShown(const char* key, float y) {
 inline void SetPlayerMovingTooFast(bool fast) { g_bInterimPlayerMovingTooFast = fast; }
 
 // What other owners were handed.
-inline int PathPoints(const Path& path) { return path.m_nInterimPoints; }
+inline int PathPoints(const Path& path) { return path.GetNumPoints(); }
 inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }
 inline int PlacedPickups() { return CPickups::ms_nInterimPlacedPickups; }
 inline int GeneratedPickups() { return CPickups::ms_nInterimGeneratedPickups; }

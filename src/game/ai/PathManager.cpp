@@ -16,6 +16,8 @@ void Path::operator delete(void* p) {
 
 Path::Path(int owner) : m_nOwner(owner), m_nKind(static_cast<int8_t>(DATManager::GetCurrentKind())) {}
 
+void Path::SetName(const char* name) { m_nNameHash = name != nullptr ? HashUCstring(name) : 0u; }
+
 void PathManager::LoadDAT(Archive& archive, int count) {
     for (int i = 0; i < count; ++i) {
         if (!archive.Read(static_cast<IArchivable*>(nullptr), "PATH")) break;

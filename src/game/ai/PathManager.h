@@ -1,11 +1,12 @@
 #pragma once
-// interim(game/ai): authored paths. A path keeps only its owner, kind and
-// slot; the path section of a DAT file is passed over ("PATH" blocks) and
-// no points are kept.
+// interim(game/ai): authored paths. A path keeps only its owner, kind, slot
+// and points; the path section of a DAT file is passed over ("PATH"
+// blocks).
 #include <cstddef>
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "base/containers/DynamicSizeVector.h"
 #include "game/core/WorldPathPoint.h"
 
 class Archive;
@@ -20,11 +21,19 @@ public:
     int32_t m_nOwner = -2;
     int8_t m_nKind = 0;
     int8_t m_nPlacementSlot = -1;
-    // interim(game/ai): a path keeps no points yet; appending one only counts
-    // it.
-    void PushPointBack(const WorldPathPoint&) { ++m_nInterimPoints; }
-    int32_t m_nInterimPoints = 0;
-    int GetNumPoints() const { return m_nInterimPoints; }
+    // interim(game/ai): a path keeps its points in order and nothing more of
+    // them.
+    void PushPointBack(const WorldPathPoint& point) { m_InterimPoints.PushBack(point); }
+    int GetNumPoints() const { return static_cast<int>(m_InterimPoints.GetSize()); }
+    int Size() const { return GetNumPoints(); }
+    // Null outside the points.
+    const WorldPathPoint* GetPoint(int i) const {
+        return i >= 0 && i < GetNumPoints() ? &m_InterimPoints[static_cast<uint32_t>(i)] : nullptr;
+    }
+    void RemoveAllPoints() { m_InterimPoints.Clear(); }
+    // The name is kept as its hash, as the path table finds it.
+    void SetName(const char* name);
+    DynamicSizeVector<WorldPathPoint> m_InterimPoints;
 };
 
 class PathManager {

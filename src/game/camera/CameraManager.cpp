@@ -17,8 +17,10 @@
 #include "game/camera/CameraHooks.h"
 #include "game/camera/controllers/ArcadeCameraController.h"
 #include "game/camera/controllers/CoasterCameraController.h"
+#include "game/camera/controllers/CutsceneCameraController.h"
 #include "game/camera/controllers/FightCamCtrl.h"
 #include "game/camera/controllers/FollowCameraController3.h"
+#include "game/camera/controllers/ScriptCameraController.h"
 #include "game/camera/controllers/StoreCameraController.h"
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/peds/Ped.h"
@@ -62,6 +64,8 @@ CameraController* CameraManager::CreateController(int type) {
         case CAMERA_STORE: return new StoreCameraController();
         case CAMERA_COASTER: return new CoasterCameraController();
         case CAMERA_ARCADE: return new ArcadeCameraController();
+        case CAMERA_CUTSCENE: return new CutsceneCameraController();
+        case CAMERA_SCRIPT: return new ScriptCameraController();
         // Slots 0, 5, 6 and 11, and the controllers not built yet, keep the
         // do-nothing base, which asks for the follow camera.
         default: return new CameraController();

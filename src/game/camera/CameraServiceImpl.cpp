@@ -1,6 +1,11 @@
 #include "game/camera/CameraServiceImpl.h"
 
+#include <atomic>
+
+#include "base/SayOnce.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/controllers/CutsceneCameraController.h"
 
 CameraMode CCameraServiceImpl::Mode() const { return static_cast<CameraMode>(g_CameraManager.m_CurrentCameraType); }
 const CVector& CCameraServiceImpl::Position() const { return g_CameraManager.GetPosition(); }
@@ -31,12 +36,33 @@ void CCameraServiceImpl::Reset() { g_CameraManager.Reset(); }
 float CCameraServiceImpl::ZoomPercent() const { return g_CameraManager.GetZoomPercent(); }
 bool CCameraServiceImpl::IsOffsetCameraActive() const { return g_CameraManager.m_CurrentCameraType == CAMERA_OFFSET; }
 
-// interim(game/camera): the cutscene camera controller is not built yet, so
-// no path is read and the borders stay as they are.
-bool CCameraServiceImpl::LoadCutsceneCameraPath(const char*, size_t, const char*) { return false; }
-void CCameraServiceImpl::SetCutsceneCameraObject(AnimRenObj*) {}
-void CCameraServiceImpl::UnloadCutsceneCamera() {}
-void CCameraServiceImpl::SetWideScreenBorders(bool, float) {}
+bool CCameraServiceImpl::LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) {
+    if (g_CutsceneCameraController == nullptr) {
+        static std::atomic<bool> s_said{false};
+        SayOnce(s_said, "cutscene camera: the camera manager has not started; cutscenes run without their camera");
+        return false;
+    }
+    return g_CutsceneCameraController->ParseSplineFloats(text, size, fileName);
+}
+
+void CCameraServiceImpl::SetCutsceneCameraObject(AM_RenObj* animatedCamera) {
+    if (g_CutsceneCameraController == nullptr) return;
+    g_CutsceneCameraController->SetAnimatedCamera(animatedCamera);
+    if (animatedCamera == nullptr) return;
+    animatedCamera->m_pPostAnimCallback = &CutsceneCameraController::AnimProcControlCB;
+    animatedCamera->m_pUserData = g_CutsceneCameraController;
+}
+
+void CCameraServiceImpl::UnloadCutsceneCamera() {
+    if (g_CutsceneCameraController == nullptr) return;
+    g_CutsceneCameraController->Unload();
+    g_CutsceneCameraController->SetAnimatedCamera(nullptr);
+}
+
+void CCameraServiceImpl::SetWideScreenBorders(bool on, float from) {
+    g_CameraManager.m_bBorderMode = on;
+    g_CameraManager.m_fBorderProgress = from;
+}
 
 CCameraServiceImpl& TheCameraService() {
     static CCameraServiceImpl camera;

@@ -24,7 +24,7 @@ public:
     bool IsOffsetCameraActive() const override;
     float ZoomPercent() const override;
     bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) override;
-    void SetCutsceneCameraObject(AnimRenObj* animatedCamera) override;
+    void SetCutsceneCameraObject(AM_RenObj* animatedCamera) override;
     void UnloadCutsceneCamera() override;
     void SetWideScreenBorders(bool on, float from) override;
 };

@@ -18,7 +18,7 @@ enum CameraMode : int {
     kCameraModeCutscene = 3,
 };
 
-class AnimRenObj;
+struct AM_RenObj;
 
 class ICameraService {
 public:
@@ -65,7 +65,7 @@ public:
     virtual bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) = 0;
     // The animated camera object whose animation drives the cutscene camera
     // (null forgets it).
-    virtual void SetCutsceneCameraObject(AnimRenObj* animatedCamera) = 0;
+    virtual void SetCutsceneCameraObject(AM_RenObj* animatedCamera) = 0;
     // The path and the camera object dropped after a cutscene.
     virtual void UnloadCutsceneCamera() = 0;
     // The wide-screen borders on or off, sliding in from `from` (0 to 1).
