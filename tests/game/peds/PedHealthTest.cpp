@@ -16,6 +16,12 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PlayerPed.h"
+#include "game/peds/SpawnManager.h"
+#include "game/vehicles/CarAI.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/Weapon.h"
+#include "game/world/World.h"
+#include "game/ai/Objective.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace {
@@ -402,6 +408,8 @@ TEST_F(PedHealth, AScenarioPedHitByAnotherPedReactsWithoutDamage) {
     }
 }
 
+// The record's sides: front or rear and the side the attacker stands on;
+// a blow along the centre line has no side.
 TEST_F(PedHealth, TheHitRecordNamesTheSideAndScalesTheDamage) {
     CPed* attacker = Ped(PedTypeEnum::JOCK);
     attacker->m_fUnarmedDamageGivenMultiplier = 2.0f;
@@ -409,7 +417,8 @@ TEST_F(PedHealth, TheHitRecordNamesTheSideAndScalesTheDamage) {
         CVector from;
         HitRecord::HitFlags side, flank;
     } cases[] = {
-        {{0.0f, 2.0f, 0.0f}, HitRecord::FRONT, HitRecord::RIGHT},
+        {{0.0f, 2.0f, 0.0f}, HitRecord::FRONT, HitRecord::NONE},
+        {{0.0f, -2.0f, 0.0f}, HitRecord::REAR, HitRecord::NONE},
         {{0.3f, -2.0f, 0.0f}, HitRecord::REAR, HitRecord::RIGHT},
         {{-2.0f, 0.5f, 0.0f}, HitRecord::FRONT, HitRecord::LEFT},
         {{-2.0f, -0.5f, 0.0f}, HitRecord::REAR, HitRecord::LEFT},
@@ -421,10 +430,33 @@ TEST_F(PedHealth, TheHitRecordNamesTheSideAndScalesTheDamage) {
         attacker->SetPosition(c.from);
         ASSERT_TRUE(Hit(victim, 3.0f, attacker));
         const HitRecord* record = victim->GetHitRecord();
-        EXPECT_TRUE(record->HasFlag(c.side)) << c.from.x << " " << c.from.y;
-        EXPECT_TRUE(record->HasFlag(c.flank)) << c.from.x << " " << c.from.y;
+        const uint8_t expected = static_cast<uint8_t>((1u << c.side) | (c.flank != HitRecord::NONE ? 1u << c.flank : 0u));
+        EXPECT_EQ(record->m_HitFlags, expected) << c.from.x << " " << c.from.y;
         EXPECT_FLOAT_EQ(record->m_fDamagePending, 6.0f);
         EXPECT_NEAR(record->m_HitDirection.Magnitude(), 1.0f, 1e-5f);
+    }
+}
+
+// A driver's one flag: ahead, behind, or the side the blow came from, the
+// same sides as a ped on foot.
+TEST_F(PedHealth, ADriversHitHasOneSide) {
+    constexpr float kQuarter = 3.14159265f / 2.0f;
+    struct Case {
+        float h;
+        HitRecord::HitFlags flag;
+    } cases[] = {
+        {0.0f, HitRecord::FRONT}, {0.7f, HitRecord::FRONT},   {3.0f, HitRecord::REAR},
+        {kQuarter, HitRecord::LEFT}, {-kQuarter, HitRecord::RIGHT},
+    };
+    for (const Case& c : cases) {
+        HitRecord record;
+        CPed::SetHitSides(record, c.h, true);
+        EXPECT_EQ(record.m_HitFlags, 1u << c.flag) << c.h;
+        HitRecord onFoot;
+        CPed::SetHitSides(onFoot, c.h, false);
+        if (c.flag == HitRecord::LEFT || c.flag == HitRecord::RIGHT) {
+            EXPECT_TRUE(onFoot.HasFlag(c.flag)) << c.h;
+        }
     }
 }
 
@@ -462,6 +494,217 @@ TEST_F(PedHealth, TheMissionCallbackIsReleasedOnceAtZeroHealth) {
         EXPECT_EQ(gCallbacksFreed, floor > 0.0f ? 0 : 1) << floor;
         ped->m_MissionCriticalCallback.Release();
     }
+}
+
+// A player riding a vehicle's back; the vehicle he rides is what he answers.
+class RidingPed : public CPed {
+public:
+    RidingPed() : CPed(static_cast<unsigned int>(-1), 1) { m_nPedType = kPlayerType; }
+    CVehicle* GetFixedToBackOfVehicle() const override { return back; }
+    void KnockOffBackOfVehicle() override { back = nullptr; }
+    CVehicle* back = nullptr;
+};
+
+// Hits refused before anything is recorded: allies, a bare hand against a
+// kind the attacker adores, a player on a vehicle's back.
+TEST_F(PedHealth, AlliesAndAdoredKindsRefuseTheHit) {
+    CPed* player = Player();
+    struct Case {
+        const char* what;
+        bool allied, byPlayer, targeted, adores;
+        int weapon;
+        bool forced, taken;
+    } cases[] = {
+        {"an ally", true, false, false, false, -1, false, false},
+        {"an ally of the player, not his target", true, true, false, false, -1, false, false},
+        {"an ally the player targets", true, true, true, false, -1, false, true},
+        {"an adored kind, bare-handed", false, false, false, true, -1, false, false},
+        {"an adored kind, with a weapon", false, false, false, true, 9004, false, true},
+        {"an adored kind, forced", false, false, false, true, -1, true, true},
+    };
+    for (const Case& c : cases) {
+        CPed* victim = Ped(PedTypeEnum::NERD);
+        CPed* by = c.byPlayer ? player : Ped(PedTypeEnum::JOCK);
+        if (c.allied) {
+            by->m_PedAlly.m_pAllyFollower = victim;
+            victim->m_PedAlly.m_pAllyLeader = by;
+        }
+        by->m_PedMemory.SetTarget(c.targeted ? victim : nullptr);
+        if (c.adores) {
+            ASSERT_NE(by->m_pAttitudeSet, nullptr);
+            by->SetAttitudeTo(PedTypeEnum::NERD, AttitudeEnum::Adore);
+        }
+        CTimer::m_snTimeInMilliseconds += 1000;
+        const bool taken = victim->PlayHitReaction(10.0f, 0.0f, by, c.weapon, nullptr, nullptr, nullptr, false, nullptr,
+                                                   false, 0.0f, 0.0f, c.forced, true, false, -1, 0.0f,
+                                                   COLLISION_TYPE_NONE);
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_EQ(victim->GetHitRecord()->m_bHit, c.taken) << c.what;
+        by->m_PedAlly.m_pAllyFollower = nullptr;
+        victim->m_PedAlly.m_pAllyLeader = nullptr;
+        by->ResetAttitudes();
+    }
+}
+
+TEST_F(PedHealth, ARiderOnAVehiclesBackIsHurtOnlyWhenAScriptAsks) {
+    CVehicle* car = new CVehicle;
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    auto* rider = new RidingPed;
+    ASSERT_NE(rider, nullptr);
+    peds_.push_back(rider);
+    rider->back = car;
+    rider->m_fHealth = 50.0f;
+    EXPECT_FALSE(Hit(rider, 20.0f, thug));
+    EXPECT_FLOAT_EQ(rider->m_fHealth, 50.0f);
+
+    rider->m_PedFlags.Set(kPedFlagTakeDamageWhenAttached, true);
+    CTimer::m_snTimeInMilliseconds += 1000;
+    EXPECT_FALSE(Hit(rider, 20.0f, thug));  // hurt, but still riding
+    EXPECT_FLOAT_EQ(rider->m_fHealth, 47.0f);
+    EXPECT_EQ(rider->back, car);
+
+    // A blow that knocks him out throws him off with a heavy reaction of
+    // his own.
+    rider->m_fHealth = 2.0f;
+    CTimer::m_snTimeInMilliseconds += 1000;
+    EXPECT_TRUE(Hit(rider, 20.0f, thug));
+    EXPECT_EQ(rider->back, nullptr);
+    EXPECT_FLOAT_EQ(rider->GetHitRecord()->m_fDamagePending, 100.0f);
+    EXPECT_EQ(rider->GetHitRecord()->m_Hitter.Get(), nullptr);
+    delete car;
+}
+
+// What every counted hit does besides the record.
+TEST_F(PedHealth, AHitWakesDropsPropsAndMarksTheAggressor) {
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    CPed* victim = Ped();
+    CVehicle* car = new CVehicle;
+    victim->m_nDiveState = 2;
+    victim->m_pDiveVehicle = car;
+    victim->m_aAnimGroupRefs[0] = {7, 10.0f};
+    CWeapon weapon;
+    victim->m_pWeapon = &weapon;
+    EXPECT_TRUE(victim->PlayHitReaction(5.0f, 0.0f, thug, -1, nullptr, nullptr, nullptr, false, "NULLCollisionFlag",
+                                        false, 0.0f, 0.0f, false, true, false, 3, 0.0f, COLLISION_TYPE_NONE));
+    EXPECT_EQ(victim->m_nDiveState, -30);
+    EXPECT_EQ(victim->m_pDiveVehicle, nullptr);
+    EXPECT_EQ(victim->m_aAnimGroupRefs[0].group, -1);
+    EXPECT_FLOAT_EQ(weapon.m_fChargeTime, -100.0f);
+    EXPECT_EQ(victim->GetHitRecord()->m_nHitByte, 3);
+    EXPECT_EQ(victim->GetHitByPed(), thug);
+    EXPECT_FALSE(thug->m_PedMemory.m_bHasAggressed);  // that name marks no aggression
+    victim->m_pWeapon = nullptr;
+
+    victim->GetHitRecord()->Update(0.1f);
+    EXPECT_TRUE(Hit(victim, 5.0f, thug));
+    EXPECT_TRUE(thug->m_PedMemory.m_bHasAggressed);
+
+    // An ambient driver holds the blow against the attacker's kind.
+    CPed* driver = Ped();
+    ASSERT_NE(driver->m_pAttitudeSet, nullptr);
+    driver->SetVehicle(car);
+    CTimer::m_snTimeInMilliseconds += 1000;
+    EXPECT_TRUE(Hit(driver, 5.0f, thug));
+    EXPECT_EQ(driver->GetAttitudeTo(PedTypeEnum::DROPOUT), AttitudeEnum::Abhor);
+    driver->SetVehicle(nullptr);
+    delete car;
+}
+
+// A player's bare-handed blow scales with how rested he is; weapons and
+// other peds' blows do not.
+TEST_F(PedHealth, ThePlayersBlowFollowsHisPhysicalState) {
+    CPed* player = Player();
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    struct Case {
+        int state;
+        bool byPlayer;
+        int weapon;
+        float damage;
+    } cases[] = {
+        {0, true, -1, 8.0f}, {1, true, -1, 6.0f}, {2, true, -1, 2.0f},
+        {2, false, -1, 8.0f}, {2, true, 9004, 8.0f},
+    };
+    for (const Case& c : cases) {
+        CWorld::Player.m_nPhysicalState = static_cast<uint8_t>(c.state);
+        CPed* victim = Ped();
+        EXPECT_TRUE(Hit(victim, 8.0f, c.byPlayer ? player : thug, c.weapon));
+        EXPECT_FLOAT_EQ(victim->GetHitRecord()->m_fDamagePending, c.damage) << c.state << " " << c.weapon;
+    }
+    CWorld::Player.m_nPhysicalState = 0;
+}
+
+class CountingSpawner : public CSpawner {
+public:
+    void OnSpawnedDeath(CEntity* entity) override {
+        ++deaths;
+        last = entity;
+    }
+    int deaths = 0;
+    CEntity* last = nullptr;
+};
+
+bool gKilled = false;
+bool gKilledArgs[3] = {};
+void RecordKillPlayer(bool arrested, bool knockedOut, bool asleep) {
+    gKilled = true;
+    gKilledArgs[0] = arrested;
+    gKilledArgs[1] = knockedOut;
+    gKilledArgs[2] = asleep;
+}
+
+// Death tells the spawner once, hides the health ring, and a dead player
+// loses his allies and tells the game logic.
+TEST_F(PedHealth, DeathTellsTheSpawnerTheAlliesAndTheGame) {
+    CountingSpawner spawner;
+    CPed* ped = Ped();
+    ped->m_pSpawner = &spawner;
+    ped->m_PedFlags.Set(kPedFlagHealthRing, true);
+    ped->OnDeath(false, false);
+    EXPECT_EQ(spawner.deaths, 1);
+    EXPECT_EQ(spawner.last, ped);
+    EXPECT_EQ(ped->m_pSpawner, nullptr);
+    EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagHealthRing));
+
+    GameHooks hooks = GetGameHooks();
+    hooks.killPlayer = &RecordKillPlayer;
+    SetGameHooks(hooks);
+    gKilled = false;
+    CPlayerPed* player = Player();
+    CPed* first = Ped();
+    CPed* second = Ped();
+    player->m_PedAlly.m_pAllyFollower = first;
+    first->m_PedAlly.m_pAllyLeader = player;
+    first->m_PedAlly.m_pAllyFollower = second;
+    second->m_PedAlly.m_pAllyLeader = first;
+    ASSERT_TRUE(second->m_PedAlly.IsAllyOfPlayer());
+    player->OnDeath(true, true);
+    EXPECT_TRUE(gKilled);
+    EXPECT_TRUE(gKilledArgs[0]);
+    EXPECT_FALSE(gKilledArgs[1]);
+    EXPECT_TRUE(gKilledArgs[2]);
+    for (CPed* ally : {first, second}) {
+        EXPECT_FALSE(ally->m_PedAlly.IsAllyFollower());
+        EXPECT_FALSE(ally->m_PedAlly.IsAllyLeader());
+    }
+    EXPECT_FALSE(player->m_PedAlly.IsAllyLeader());
+}
+
+// Only the driver is told to get out, first of everything he does.
+TEST_F(PedHealth, OnlyTheDriverIsToldToLeaveTheCar) {
+    CVehicle* car = new CVehicle;
+    EXPECT_FALSE(CCarAI::TellOccupantsToLeaveCar(car));
+    EXPECT_FALSE(CCarAI::TellOccupantsToLeaveCar(nullptr));
+    CPed* driver = Ped();
+    CPed* passenger = Ped();
+    car->m_Seats.SetDriver(driver);
+    car->m_Seats.SetOccupant(1, passenger);
+    EXPECT_TRUE(CCarAI::TellOccupantsToLeaveCar(car));
+    ASSERT_EQ(driver->m_ObjectiveQueue.GetNumObjectives(), 1u);
+    EXPECT_EQ(driver->m_ObjectiveQueue.GetCurrentObjective()->GetKind(), kObjectiveExitVehicle);
+    EXPECT_EQ(passenger->m_ObjectiveQueue.GetNumObjectives(), 0u);
+    car->m_Seats.RemoveDriver();
+    car->m_Seats.RemoveOccupant(passenger);
+    delete car;
 }
 
 }  // namespace
