@@ -16,6 +16,7 @@
 #include "game/core/Progress.h"
 #include "game/peds/Population.h"
 #include "game/peds/SpawnManager.h"
+#include "game/weapons/Weapon.h"
 #include "game/world/World.h"
 
 namespace {
@@ -154,10 +155,11 @@ void CPed::TrackStats(int weaponModel, bool flag) {
         if (row.model != weaponModel) continue;
         if (row.flagSet != flag) return;
         int stat = row.stat;
+        // A potato counts only when the player's spud gun fired it.
         if (row.model == MI_WEAPON_POTATO) {
-            // interim(game/weapons): no ped holds a weapon yet, so no
-            // potato comes from the player's spud gun.
-            return;
+            const CPed* player = FindPlayerPed();
+            const CWeapon* held = player != nullptr ? player->m_pWeapon : nullptr;
+            if (held == nullptr || held->GetModelIndex() < 0 || held->GetModelIndex() != MI_WEAPON_SPUDGUN) return;
         }
         if (row.model == MI_WEAPON_NEWSPAPER && IsDog()) stat = 170;
         gamehooks::AddToStat(stat, 1);

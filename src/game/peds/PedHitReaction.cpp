@@ -63,7 +63,7 @@ bool DriverSkipsReaction(const CPed& ped) {
 // ped it landed on: a banana or an exploding marble only once per blow, any
 // other hit unless the partner gave it.
 bool PassHitToPartner(const CPed& partner, const CPed* attacker, int weapon, bool recordFlag) {
-    if (weapon == MI_WEAPON_BANANA || (weapon == MI_MARBLE && recordFlag)) {
+    if (weapon >= 0 && (weapon == MI_WEAPON_BANANA || (weapon == MI_MARBLE && recordFlag))) {
         const HitRecord* theirs = partner.GetHitRecord();
         return theirs != nullptr && (theirs->m_DamageType != weapon || theirs->m_fTimeSinceHit > 0.0f);
     }

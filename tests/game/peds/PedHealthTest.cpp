@@ -22,6 +22,8 @@
 #include "game/weapons/Weapon.h"
 #include "game/world/World.h"
 #include "game/ai/Objective.h"
+#include "game/ai/ObjectiveTestSupport.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace {
@@ -218,6 +220,23 @@ TEST_F(PedHealth, TrackStatsCountsEachWeaponUnderItsFlag) {
     gStatsAdded.clear();
     dog->TrackStats(MI_WEAPON_NEWSPAPER, false);
     EXPECT_EQ(gStatsAdded, (std::vector<std::pair<int, int>>{{170, 1}}));
+
+    // A potato counts only from the player's spud gun.
+    MI_WEAPON_POTATO = 9101;
+    MI_WEAPON_SPUDGUN = 9102;
+    CPlayerPed* player = Player();
+    CPed* savedPlayer = CWorld::Player.m_pPed;
+    CWorld::Player.m_pPed = player;
+    CWeapon gun;
+    player->m_pWeapon = &gun;
+    for (int held : {-1, 9004, 9102}) {
+        gun.SetModelIndex(held);
+        gStatsAdded.clear();
+        victim->TrackStats(MI_WEAPON_POTATO, false);
+        EXPECT_EQ(gStatsAdded.size(), held == 9102 ? 1u : 0u) << held;
+    }
+    player->m_pWeapon = nullptr;
+    CWorld::Player.m_pPed = savedPlayer;
 }
 
 TEST_F(PedHealth, DeathBooksTheKnockOutOnceAndSparesTheImmortal) {
@@ -588,6 +607,8 @@ TEST_F(PedHealth, AHitWakesDropsPropsAndMarksTheAggressor) {
                                         false, 0.0f, 0.0f, false, true, false, 3, 0.0f, COLLISION_TYPE_NONE));
     EXPECT_EQ(victim->m_nDiveState, -30);
     EXPECT_EQ(victim->m_pDiveVehicle, nullptr);
+    victim->SetEvasiveDive(car);  // a fresh hit holds dives off
+    EXPECT_EQ(victim->m_nDiveState, -30);
     EXPECT_EQ(victim->m_aAnimGroupRefs[0].group, -1);
     EXPECT_FLOAT_EQ(weapon.m_fChargeTime, -100.0f);
     EXPECT_EQ(victim->GetHitRecord()->m_nHitByte, 3);
@@ -705,6 +726,46 @@ TEST_F(PedHealth, OnlyTheDriverIsToldToLeaveTheCar) {
     car->m_Seats.RemoveDriver();
     car->m_Seats.RemoveOccupant(passenger);
     delete car;
+}
+
+// Scripts hear of every hit taken, and of no refused one.
+TEST_F(PedHealth, ScriptsHearOfTheHitsTaken) {
+    objective_test::RecordingScripts scripts;
+    SetScriptEvents(&scripts);
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    CPed* victim = Ped();
+    EXPECT_TRUE(Hit(victim, 5.0f, thug));
+    CPed* shielded = Ped();
+    shielded->m_PedFlags.Set(kPedFlagHitsDisabled, true);
+    EXPECT_FALSE(Hit(shielded, 5.0f, thug));
+    SetScriptEvents(nullptr);
+    EXPECT_EQ(scripts.pedHits_, (std::vector<std::pair<CPed*, CPed*>>{{victim, thug}}));
+}
+
+// A blow knocks a ped off the prop it uses, unless the prop holds it.
+TEST_F(PedHealth, APropIsLetGoUnlessItHoldsThePed) {
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    struct Case {
+        int flag;
+        bool byAttacker, released;
+    } cases[] = {
+        {-1, true, true},
+        {-1, false, false},
+        {kPedFlagOnRails, true, false},
+        {kPedFlagOnBalanceBeam, true, false},
+        {kPedFlagInteractionsDisabled, true, false},
+    };
+    for (const Case& c : cases) {
+        auto* prop = new CPropAnim;
+        ASSERT_NE(prop, nullptr);
+        CPed* user = Ped();
+        user->m_PedMemory.m_pUsedProp = prop;
+        if (c.flag >= 0) user->m_PedFlags.Set(c.flag, true);
+        Hit(user, 1.0f, c.byAttacker ? thug : nullptr);
+        EXPECT_EQ(user->m_PedMemory.m_pUsedProp.Get() == nullptr, c.released) << c.flag << " " << c.byAttacker;
+        user->m_PedMemory.m_pUsedProp = nullptr;
+        delete prop;
+    }
 }
 
 }  // namespace
