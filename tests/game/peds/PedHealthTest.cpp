@@ -12,6 +12,7 @@
 #include "base/Timer.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
+#include "game/core/Progress.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
@@ -766,6 +767,49 @@ TEST_F(PedHealth, APropIsLetGoUnlessItHoldsThePed) {
         user->m_PedMemory.m_pUsedProp = nullptr;
         delete prop;
     }
+}
+
+// A clock that stands where the test puts it and records being set.
+class StandingClock final : public IProgress {
+public:
+    int ClockHours() const override { return hours; }
+    int ClockMinutes() const override { return minutes; }
+    bool ClockPaused() const override { return false; }
+    int CurrentSeason() const override { return 0; }
+    int TopMissionKind() const override { return -1; }
+    int CurrentChapter() const override { return 0; }
+    void SetClock(int h, int m) override {
+        hours = h;
+        minutes = m;
+        ++sets;
+    }
+    int hours = 12, minutes = 0, sets = 0;
+};
+
+// Knocked out in the small hours, the player wakes at two and rested.
+TEST_F(PedHealth, APlayerDownInTheSmallHoursWakesAtTwo) {
+    struct Case {
+        int hours, minutes;
+        bool wakesAtTwo;
+    } cases[] = {
+        {1, 24, false}, {1, 25, true}, {5, 0, true}, {7, 59, true}, {8, 0, false}, {23, 30, false},
+    };
+    for (const Case& c : cases) {
+        StandingClock clock;
+        clock.hours = c.hours;
+        clock.minutes = c.minutes;
+        SetProgress(&clock);
+        CWorld::Player.m_nPhysicalState = 2;
+        CPlayerPed* player = Player();
+        player->OnDeath(false, false);
+        SetProgress(nullptr);
+        EXPECT_EQ(clock.sets, c.wakesAtTwo ? 1 : 0) << c.hours << ":" << c.minutes;
+        if (c.wakesAtTwo) {
+            EXPECT_EQ(clock.hours * 60 + clock.minutes, 120) << c.hours << ":" << c.minutes;
+        }
+        EXPECT_EQ(CWorld::Player.m_nPhysicalState, c.wakesAtTwo ? 0 : 2) << c.hours << ":" << c.minutes;
+    }
+    CWorld::Player.m_nPhysicalState = 0;
 }
 
 }  // namespace
