@@ -258,7 +258,11 @@ bool CPed::PlayHitReaction(float damage, float hitParamA, CPed* attacker, int we
         }
     }
 
+    // A script's handler may delete the attacker; a registered reference
+    // reads null afterwards.
+    const CPedPtr heldAttacker(attacker);
     ScriptEvents().PedHit(this, attacker);
+    attacker = heldAttacker.Get();
 
     if (attacker != nullptr && countsAsAttack) {
         const bool inGrapple = IsInGrapple();
