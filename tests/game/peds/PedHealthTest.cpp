@@ -24,6 +24,8 @@
 #include "game/world/World.h"
 #include "game/ai/Objective.h"
 #include "game/ai/ObjectiveTestSupport.h"
+#include "game/ai/Stimulus.h"
+#include "game/ai/StimulusBuffer.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/WorldQueryFixture.h"
 
@@ -810,6 +812,41 @@ TEST_F(PedHealth, APlayerDownInTheSmallHoursWakesAtTwo) {
         EXPECT_EQ(CWorld::Player.m_nPhysicalState, c.wakesAtTwo ? 0 : 2) << c.hours << ":" << c.minutes;
     }
     CWorld::Player.m_nPhysicalState = 0;
+}
+
+// A counted blow raises the hit stimulus from the attacker; a bare-handed
+// blow back at whoever struck first raises the retaliation one too.
+TEST_F(PedHealth, ABlowRaisesTheHitAndRetaliationStimuli) {
+    const bool started = CStimulusBuffer::m_spInstance == nullptr;
+    if (started) CStimulusBuffer::Initialise();
+    CStimulusBuffer::Flush();
+    struct Case {
+        const char* what;
+        bool playerStruckFirst;
+        int weapon;
+        bool hit, retaliation;
+    } cases[] = {
+        {"a plain blow", false, -1, true, false},
+        {"a blow back at the player who struck first", true, -1, true, true},
+        {"the same with a weapon", true, 9004, true, false},
+    };
+    for (const Case& c : cases) {
+        CPlayerPed* player = Player();
+        CPed* thug = Ped(PedTypeEnum::DROPOUT);
+        if (c.playerStruckFirst) {
+            ASSERT_TRUE(Hit(thug, 1.0f, player));
+            CStimulusBuffer::Flush();
+        }
+        ASSERT_TRUE(Hit(player, 1.0f, thug, c.weapon)) << c.what;
+        const CStimulus* hit = CStimulusBuffer::FindStimulus(thug, 4, -1);
+        EXPECT_EQ(hit != nullptr, c.hit) << c.what;
+        if (hit != nullptr) {
+            EXPECT_EQ(hit->GetPedObject(), player) << c.what;
+        }
+        EXPECT_EQ(CStimulusBuffer::FindStimulus(thug, 5, -1) != nullptr, c.retaliation) << c.what;
+        CStimulusBuffer::Flush();
+    }
+    if (started) CStimulusBuffer::Shutdown();
 }
 
 }  // namespace
