@@ -27,7 +27,6 @@ constexpr uint32_t kShoveGraceMs = 100;
 constexpr uint32_t kCombatMemoryMs = 5000;
 constexpr int8_t kDiveBlockedByHit = -30;
 constexpr StimulusEnum kStimulusHitRetaliate = 5;
-constexpr StimulusEnum kStimulusHitByPed = 4;
 // A player riding a vehicle's back takes this share of each hit.
 constexpr float kRidingDamageShare = 0.15f;
 constexpr float kKnockedOffDamage = 100.0f;
@@ -275,7 +274,7 @@ bool CPed::PlayHitReaction(float damage, float hitParamA, CPed* attacker, int we
         if (weaponModel == -1 && fighting && recent) {
             CStimulusBuffer::AddStimulus(kStimulusHitRetaliate, attacker, this, nullptr, -1.0f, -1.0f);
         }
-        if (!inGrapple) CStimulusBuffer::AddStimulus(kStimulusHitByPed, attacker, this, nullptr, -1.0f, -1.0f);
+        if (!inGrapple) CStimulusBuffer::AddStimulus(kStimulusPedHit, attacker, this, nullptr, -1.0f, -1.0f);
     }
     if (m_pWeapon != nullptr) m_pWeapon->m_fChargeTime = kWeaponChargeAfterHit;
     return true;
