@@ -745,13 +745,13 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f160, 160, 0.05f)                       \
     F(C, F32, m_f164, 164, 0.2f)                        \
     F(C, F32, m_fBalanceInputGain, 168, 1.0f)           \
-    F(C, F32, m_f172, 172, 1.0f)                        \
-    F(C, F32, m_f176, 176, 0.75f)                       \
-    F(C, F32, m_f180, 180, 0.25f)                       \
-    F(C, F32, m_f184, 184, 8.0f)                        \
-    F(C, F32, m_f188, 188, 5.0f)                        \
-    F(C, F32, m_f192, 192, 60.0f)                       \
-    F(C, F32, m_f196, 196, 50.0f)                       \
+    F(C, F32, m_fUnarmedDamageState0, 172, 1.0f)        \
+    F(C, F32, m_fUnarmedDamageState1, 176, 0.75f)       \
+    F(C, F32, m_fUnarmedDamageState2, 180, 0.25f)       \
+    F(C, F32, m_fSprintRegenState1, 184, 8.0f)          \
+    F(C, F32, m_fSprintMaxState1, 188, 60.0f)           \
+    F(C, F32, m_fSprintRegenState2, 192, 5.0f)          \
+    F(C, F32, m_fSprintMaxState2, 196, 50.0f)           \
     F(C, S32, m_i200, 200, 180)                         \
     F(C, S32, m_i204, 204, 180)                         \
     F(C, S32, m_i208, 208, 60)                          \

@@ -49,6 +49,7 @@ void PedMemory::Clear() {
     // its release comes with the props' users.
     m_pUsedProp = nullptr;
     m_nLastAttackTime = kNeverAttacked;
+    m_pHitByPed = nullptr;
     for (auto& ignored : m_IgnoreList) ignored = nullptr;
     m_IgnoreList.Clear();
     m_bHasAggressed = false;

@@ -118,6 +118,9 @@ public:
     int32_t m_nAttackerIndex = 0;
     // The most recent ped to attack this one; null when none or deleted.
     RefPtr<CPed> m_pLastAttacker;
+    // The last ped whose counted hit this one took; null when none or
+    // deleted.
+    RefPtr<CPed> m_pHitByPed;
     // interim(game/ai): the vehicle the ped remembers, set by whoever sets
     // it; null when none or deleted.
     RefPtr<CEntity> m_pRememberedVehicle;

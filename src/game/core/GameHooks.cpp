@@ -88,6 +88,9 @@ void PlayEffect(uint16_t id, const CMatrix* socket, const CVector& position, flo
     if (sHooks.playEffect != nullptr) sHooks.playEffect(id, socket, position, seconds);
 }
 float EffectRandomFloat() { return sHooks.effectRandomFloat != nullptr ? sHooks.effectRandomFloat() : 0.0f; }
+void KillPlayer(bool arrested, bool knockedOut, bool asleep) {
+    if (sHooks.killPlayer != nullptr) sHooks.killPlayer(arrested, knockedOut, asleep);
+}
 void AddToStat(int stat, int amount) {
     if (sHooks.addToStat != nullptr) sHooks.addToStat(stat, amount);
 }

@@ -99,6 +99,9 @@ struct GameHooks {
     // Adds to one of the player's integer statistics (none counted without
     // the hook).
     void (*addToStat)(int stat, int amount) = nullptr;
+    // The game logic learns that the player is down: arrested, knocked out,
+    // asleep (nothing follows without the hook).
+    void (*killPlayer)(bool arrested, bool knockedOut, bool asleep) = nullptr;
     // Whether a running race has a racer inside the rectangle (no race
     // without the hook).
     bool (*racerInsideRect)(const CRect& rect) = nullptr;
@@ -246,6 +249,7 @@ const GameHooks& GetGameHooks();
 // The calls lower folders make; each does nothing without its hook.
 namespace gamehooks {
 void TidyUpMemory(bool moveTextures, bool waitForGpu);
+void KillPlayer(bool arrested, bool knockedOut, bool asleep);
 void LoadingScreen(const char* text1, const char* text2, const char* image);
 void LoadIconStart(bool immediate, bool unused1, bool unused2);
 void LoadIconStop();

@@ -16,6 +16,8 @@ public:
     virtual int ClockHours() const = 0;
     virtual int ClockMinutes() const = 0;
     virtual bool ClockPaused() const = 0;
+    // Sets the game clock; nothing until the progress answers.
+    virtual void SetClock(int, int) {}
     // Whether the clock stands in the hours [fromHour, toHour), a range
     // that may run past midnight.
     bool ClockTimeInRange(unsigned fromHour, unsigned toHour) const;

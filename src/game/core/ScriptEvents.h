@@ -42,6 +42,8 @@ public:
     // just created.
     virtual void ObjectBroken(CObject* object) = 0;
     virtual void PropCreated(CPropAnim* prop) = 0;
+    // A ped took a hit (attacker null for none); true when a handler ran.
+    virtual bool PedHit(CPed*, CPed*) { return false; }
     // Whether a placed entity the scripts keep track of is to be created
     // again (true when they keep no track of it).
     virtual bool ShouldCreatePersistent(int id, unsigned int key) const = 0;

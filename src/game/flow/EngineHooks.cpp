@@ -36,6 +36,7 @@
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/effects/GameEffectsImpl.h"
 #include "game/flow/FrameRateRun.h"
+#include "game/flow/GameLogic.h"
 #include "game/core/GameHooks.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameAudio.h"
@@ -288,6 +289,9 @@ void InstallGameHooks() {
     hooks.scriptHoldsActionFile = &ScriptManager::ActionNodeLoaded;
     AddStreamingGameHooks(hooks);
     hooks.addToStat = &CStats::AddToInt;
+    hooks.killPlayer = [](bool arrested, bool knockedOut, bool asleep) {
+        GameLogic::getInstance()->KillPlayer(arrested, knockedOut, asleep);
+    };
     hooks.racerInsideRect = &RacerInsideRect;
     hooks.showMessageScreen = &ShowMessageScreen;
     hooks.minigameActive = &CMiniGameSystem::IsActive;

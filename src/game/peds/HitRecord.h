@@ -42,7 +42,9 @@ public:
     float m_fTimeSincePreviousHit = kNever;
     bool m_bFromExplosion = false;
     float m_fDamagePending = 0.0f;
-    float m_fUnused = 0.0f;
+    // The hit reaction's three values, its two counts (cleared with each
+    // hit) and its byte (-1 none), as the blow's caller passed them.
+    float m_fHitParamA = 0.0f;
     int32_t m_HitSound[2] = {-1, -1};  // 0 and the sound id
     bool m_bPlayHitSound = true;
     int32_t m_HitEffect = -1;
@@ -54,4 +56,8 @@ public:
     int32_t m_CollisionType = 0;
     ActionTreeName m_CollisionFlag;
     uint8_t m_HitFlags = 0;
+    int32_t m_aHitCounts[2] = {};
+    float m_fHitParamB = 0.0f;
+    float m_fHitParamC = 0.0f;
+    int8_t m_nHitByte = -1;
 };

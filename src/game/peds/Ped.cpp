@@ -275,7 +275,9 @@ void CPed::Reset() {
     InitFromStatsProfile(nullptr, false);
     InitActionTree();
 }
-void CPed::ShutDownCurrentWeapon() { MARROWFEN_TRACE("CPed::ShutDownCurrentWeapon"); }
+void CPed::ShutDownCurrentWeapon() {
+    if (m_pWeapon != nullptr) m_pWeapon->Shutdown();
+}
 void CPlayerPed::FPWeaponUpdate() {}
 void CPlayerPed::ClearPlayerWeaponsOnBusted() { MARROWFEN_TRACE("CPlayerPed::ClearPlayerWeaponsOnBusted"); }
 

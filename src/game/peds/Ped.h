@@ -220,8 +220,8 @@ public:
     // The ped's numbered flags, cleared when the ped is made.
     CPedFlags m_PedFlags;
 
-    // interim(game/peds): the ped type and the direction classes of hits.
-    // The type is a settable field; the target is the memory's.
+    // The ped type (from the model; scripts and tests may set it) and what
+    // the ped aims at, which its memory keeps.
     bool IsPlayer() const { return pedcategory::IsPlayerType(m_nPedType); }
     bool IsPlayerPed() const override { return IsPlayer(); }
     CEntity* GetTarget() const { return m_PedMemory.GetTarget(); }
@@ -238,10 +238,9 @@ public:
     // Clear, then the stat profile again (the ped's own).
     void Reset();
 
-    // interim(game/peds): what the game logic reads and sets when the player
-    // is revived: health, the hiding-prop flag, the entity holding the ped
-    // (a carry or hold; null when none), the vehicle; playing a node and
-    // shutting the weapon down only name themselves.
+    // What the game logic reads and sets when the player is revived:
+    // health, the hiding-prop flag, the entity holding the ped (a carry or
+    // hold; null when none), the vehicle and the held weapon.
     float m_fHealth = 100.0f;
     float m_fMaxHealth = 100.0f;
     // Never below the floor; zero health tells a mission-critical ped's
@@ -255,6 +254,7 @@ public:
         m_pMyVehicle = vehicle;
         if (vehicle != nullptr) m_pLastVehicle = vehicle;
     }
+    // The held weapon, when there is one, is shut down.
     void ShutDownCurrentWeapon();
 
     // interim(game/peds): what the world pass reads and calls of a ped: the
@@ -371,7 +371,7 @@ public:
     // The action tree's per-frame value, copied after its update.
     float m_fActionTreeFrameValue = 0.0f;
     // The ally chain: the leader and follower partners.
-    PedAlly m_PedAlly;
+    PedAlly m_PedAlly{this};
     float m_fLiquidSurfaceHeight = 0.0f;
     int32_t m_nLiquidKind = -1;
     float m_fVerticalDrift = 0.0f;
@@ -751,6 +751,20 @@ public:
     // the ped is invulnerable (to the attacker); true when taken.
     bool applyDamage(float damage, CPed* attacker);
     bool DamagePedNoReaction(float damage, CPed* attacker) { return applyDamage(damage, attacker); }
+    // The ped whose counted hit this one took last, kept by its memory.
+    void RememberHitByPed(CPed* ped) { m_PedMemory.m_pHitByPed = ped; }
+    CPed* GetHitByPed() const { return m_PedMemory.m_pHitByPed.Get(); }
+    // The side flags of a hit from heading h (0 ahead, positive on the left):
+    // a driver gets one of the four, anyone else front or rear and the side,
+    // none for a blow along the centre line.
+    static void SetHitSides(HitRecord& record, float h, bool driver);
+    // The player tuning's scale of a player's bare-handed blows by his
+    // physical state.
+    static float PhysicalStateDamageScale();
+    // A player riding a vehicle's back lets go of it; no other ped rides one.
+    virtual void KnockOffBackOfVehicle() {}
+    // An exit objective at the head of the ped's queue.
+    bool TellToLeaveVehicle() override;
     // A hit's damage after the attacker's given and the victim's taken
     // multipliers for its kind: given rounds up, taken rounds down.
     static float ScaleHitDamage(float damage, const CPed* attacker, const CPed& victim, bool recordFlag, int weapon,

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/Trace.h"
+#include "game/ai/Stimulus.h"
+#include "game/ai/StimulusBuffer.h"
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "engine/actiontree/ActionController.h"
@@ -35,7 +37,8 @@ bool TakesPartInBumps(const CPed* ped) {
     if (!ped->m_PedFlags.Get(kPedFlagBumpReactionsEnabled) || ped->m_PedFlags.Get(kPedFlagInteractionsDisabled)) {
         return false;
     }
-    if (ped->m_bIsRat || ped->IsDog() || ped->IsScenarioPed() || ped->m_nModelIndex == MI_PUNCHBAG) return false;
+    if (ped->m_bIsRat || ped->IsDog() || ped->IsScenarioPed()) return false;
+    if (ped->m_nModelIndex >= 0 && ped->m_nModelIndex == MI_PUNCHBAG) return false;
     return ped->IsPlayer() || ped->m_nCreatedBy != 2;
 }
 
@@ -84,8 +87,11 @@ void CPed::BumpIntoThisPed(CPed* other) {
                           !other->WillAcceptGift();
     if (!ordinary && !((!bothHoldHands && AllyOfThePlayer(other)) || gamehooks::MinigameActive())) return;
 
-    // interim(game/ai): the bump's stimulus (kind 18) only names itself.
     MARROWFEN_TRACE("CPed::BumpIntoThisPed", other->m_nModelIndex);
+    // One bump stimulus at a time from the bumper.
+    if (CStimulusBuffer::FindStimulus(this, kStimulusBump, -1) == nullptr) {
+        CStimulusBuffer::AddStimulus(kStimulusBump, this, other, nullptr, -1.0f, -1.0f);
+    }
     bool sound = false, speech = false, female = false;
     TestBump(this, other, sound, speech, female);
     TestBump(other, this, sound, speech, female);

@@ -18,6 +18,8 @@ enum PedFlag : int {
     kPedFlagHitByPlayer = 14,
     kPedFlagHitByPlayerAgain = 15,
     kPedFlagAsleep = 17,
+    // The ped's health ring over its head (scripts show it; death clears it).
+    kPedFlagHealthRing = 18,
     kPedFlagInvulnerableToPlayer = 20,
     kPedFlagMayDropItems = 21,
     kPedFlagCutsceneCreated = 23,

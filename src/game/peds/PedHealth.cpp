@@ -15,6 +15,8 @@
 #include "game/peds/PlayerPed.h"
 #include "game/core/Progress.h"
 #include "game/peds/Population.h"
+#include "game/peds/SpawnManager.h"
+#include "game/weapons/Weapon.h"
 #include "game/world/World.h"
 
 namespace {
@@ -86,8 +88,8 @@ void CPed::OnMissionCritical(bool force) {
 }
 
 bool CPed::applyDamage(float damage, CPed* attacker) {
-    // interim(game/ai): the ally part keeps only its links; ally damage
-    // and the followers' morale are not told yet.
+    m_PedAlly.OnAllyDamage(attacker);
+    if (attacker != nullptr && attacker->m_PedAlly.IsAllyLeader()) attacker->m_PedAlly.UpdateAllyMorale(this);
     m_PedMemory.m_nLastAttackTime = CTimer::m_snTimeInMilliseconds;
     m_PedMemory.LastAttacker(attacker);
     if (IsPlayerAttacker(attacker)) {
@@ -153,10 +155,11 @@ void CPed::TrackStats(int weaponModel, bool flag) {
         if (row.model != weaponModel) continue;
         if (row.flagSet != flag) return;
         int stat = row.stat;
+        // A potato counts only when the player's spud gun fired it.
         if (row.model == MI_WEAPON_POTATO) {
-            // interim(game/weapons): no ped holds a weapon yet, so no
-            // potato comes from the player's spud gun.
-            return;
+            const CPed* player = FindPlayerPed();
+            const CWeapon* held = player != nullptr ? player->m_pWeapon : nullptr;
+            if (held == nullptr || held->GetModelIndex() < 0 || held->GetModelIndex() != MI_WEAPON_SPUDGUN) return;
         }
         if (row.model == MI_WEAPON_NEWSPAPER && IsDog()) stat = 170;
         gamehooks::AddToStat(stat, 1);
@@ -164,7 +167,7 @@ void CPed::TrackStats(int weaponModel, bool flag) {
     }
 }
 
-void CPed::OnDeath(bool, bool flag2) {
+void CPed::OnDeath(bool busted, bool flag2) {
     if (m_bIsDead) return;
     if (m_PedFlags.Get(kPedFlagImmortal)) {
         OnMissionCritical(false);
@@ -194,16 +197,21 @@ void CPed::OnDeath(bool, bool flag2) {
     if (const int slot = GetPoolIndex(); slot >= 0) {
         for (int kind : kDeathBlipKinds) HudService().ClearBlipForEntity(kind, slot);
     }
+    m_PedFlags.Set(kPedFlagHealthRing, false);
     SetMotionSpeed(0.0f);
     if (IsPlayer()) {
-        // interim(game/flow): the game logic learns of the player's end
-        // through its trace until the player ped is made by it.
-        MARROWFEN_TRACE("CPed::KillPlayer", static_cast<int>(flag2));
+        m_PedAlly.DismissAllAllies();
+        gamehooks::KillPlayer(busted, !busted, flag2);
         ShutDownCurrentWeapon();
     } else {
         m_nTimeOfDeath = static_cast<int32_t>(CTimer::m_snTimeInMilliseconds);
         // interim(game/weapons): dead peds drop no pickups yet.
         m_PedMemory.SetTarget(nullptr);
+    }
+    // The spawner that made the ped learns of its end once.
+    if (m_pSpawner != nullptr) {
+        m_pSpawner->OnSpawnedDeath(this);
+        m_pSpawner = nullptr;
     }
     MARROWFEN_TRACE("CPed::OnDeath", m_nModelIndex);
 }
@@ -211,10 +219,10 @@ void CPed::OnDeath(bool, bool flag2) {
 void CPlayerPed::OnDeath(bool busted, bool flag2) {
     if (busted) ++m_nBustedCount;
     const int hour = Progress().ClockHours();
+    // Knocked out in the small hours, the player wakes at two, rested.
     if ((hour == 1 && Progress().ClockMinutes() >= 25) || (hour >= 2 && hour <= 7)) {
-        // interim(game/progress): the clock cannot be set from here yet;
-        // the wake-up at two is traced.
-        MARROWFEN_TRACE("CPlayerPed::PassOutClock", hour);
+        Progress().SetClock(2, 0);
+        CWorld::Player.SetPhysicalState(0);
     }
     const HitRecord* record = GetHitRecord();
     if (const CPed* hitter = record != nullptr ? record->m_Hitter.Get() : nullptr) {

@@ -10,6 +10,7 @@
 #include "game/peds/PedStatsManager.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/tuning/PedButes.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -45,11 +46,17 @@ void CPed::IncreaseSprint(float amount) {
 }
 
 void CPed::UpdateSprint() {
-    const float maximum = PedMetersModelStat(*this, 16);
+    float maximum = PedMetersModelStat(*this, 16);
     const AIButes* ai = AIButes::s_pAIButes;
-    const float regen = ai != nullptr ? ai->m_fSprint : 10.0f;
-    // interim(game/peds): the player's tuning for his physical states 1
-    // and 2 is not told apart yet; every ped regenerates by the AI's rate.
+    float regen = ai != nullptr ? ai->m_fSprint : 10.0f;
+    // A tired player (physical state 1 or 2) recovers more slowly and runs
+    // out sooner, by the player tuning.
+    const int state = CWorld::Player.m_nPhysicalState;
+    if (IsPlayer() && (state == 1 || state == 2)) {
+        const PlayerButes& player = PlayerButes::Current();
+        regen = state == 1 ? player.m_fSprintRegenState1 : player.m_fSprintRegenState2;
+        maximum = state == 1 ? player.m_fSprintMaxState1 : player.m_fSprintMaxState2;
+    }
     m_fSprint = std::clamp(m_fSprint + regen * (CTimer::ms_fTimeStep / 50.0f), 0.0f, std::max(maximum, 0.0f));
     if (s_bInfiniteSprintCheat && IsPlayer()) m_fSprint = kInfiniteSprintCheatValue;
 }

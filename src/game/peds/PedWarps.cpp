@@ -2,6 +2,7 @@
 #include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
 #include "game/ai/Objective.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedUtil.h"
 #include "game/vehicles/Vehicle.h"
@@ -153,3 +154,5 @@ void CPedUtil::WarpPedToVehicle(CPed* ped, CVehicle* vehicle) {
         vehicle->SetStatus(2);
     }
 }
+
+bool CPed::TellToLeaveVehicle() { return m_ObjectiveQueue.JumpQueue(new ExitVehicleObjective(this)); }

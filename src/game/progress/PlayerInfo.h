@@ -18,6 +18,10 @@ public:
     // Why the player must be restarted (GameLogic): 0 playing, 1 knocked
     // out, 2 arrested, 3 to 6 a failed mission, 7 passed out.
     uint8_t m_nRestartReason = 0;
+    // How rested the player is: 0, 1 or 2; his sprint and unarmed blows
+    // follow it.
+    uint8_t m_nPhysicalState = 0;
+    void SetPhysicalState(char state) { m_nPhysicalState = static_cast<uint8_t>(state); }
     // Dying during a mission does not show the mission-failed display.
     bool m_bSuppressFailDisplay = false;
     // interim(game/progress): making the player safe only keeps the flag.

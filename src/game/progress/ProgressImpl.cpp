@@ -11,6 +11,9 @@ static_assert(kSeasonWinter == SeasonManager::WINTER);
 int CProgressImpl::ClockHours() const { return Clock::ms_nGameClockHours; }
 int CProgressImpl::ClockMinutes() const { return Clock::ms_nGameClockMinutes; }
 bool CProgressImpl::ClockPaused() const { return Clock::m_bPaused; }
+void CProgressImpl::SetClock(int hours, int minutes) {
+    Clock::SetGameClock(static_cast<unsigned char>(hours), static_cast<unsigned char>(minutes));
+}
 int CProgressImpl::CurrentSeason() const { return SeasonManager::GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return CMissionMgr::TopInstKind(); }
 int CProgressImpl::CurrentChapter() const { return SeasonManager::ms_nInterimChapter; }

@@ -7,6 +7,7 @@ public:
     int ClockHours() const override;
     int ClockMinutes() const override;
     bool ClockPaused() const override;
+    void SetClock(int hours, int minutes) override;
     int CurrentSeason() const override;
     int TopMissionKind() const override;
     int CurrentChapter() const override;

@@ -55,6 +55,10 @@ void CScriptEventsImpl::ObjectBroken(CObject* object) { EventHandling::EventTrig
 
 void CScriptEventsImpl::PropCreated(CPropAnim* prop) { EventHandling::EventTriggers::TriggerOnPropCreated(prop); }
 
+bool CScriptEventsImpl::PedHit(CPed* victim, CPed* attacker) {
+    return EventHandling::EventTriggers::TriggerOnPedHit(victim, attacker);
+}
+
 bool CScriptEventsImpl::ShouldCreatePersistent(int id, unsigned int key) const {
     return PersistentEntities::ShouldBeCreated(id, key);
 }

@@ -13,6 +13,7 @@ public:
     bool OnPropEvent(CPropAnim* prop, PropEvent event) override;
     void ObjectBroken(CObject* object) override;
     void PropCreated(CPropAnim* prop) override;
+    bool PedHit(CPed* victim, CPed* attacker) override;
     bool ShouldCreatePersistent(int id, unsigned int key) const override;
     Trigger* NthEventTrigger(int n, int pool) override;
     bool NthTriggerHasPedEvent(int n, int pool) override;

@@ -5,6 +5,14 @@ AT_BUTES_STATICS(PlayerButes);
 
 MF_TUNING_DEFINE(PlayerButes);
 
+const PlayerButes& PlayerButes::Current() {
+    if (s_pPlayerButes != nullptr) return *s_pPlayerButes;
+    static PlayerButes defaults;
+    static const bool reset = (defaults.Reset(), true);
+    (void)reset;
+    return defaults;
+}
+
 AT_BUTES_STATICS(DebugPlayerButes);
 
 MF_TUNING_DEFINE(DebugPlayerButes);

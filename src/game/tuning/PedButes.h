@@ -19,6 +19,8 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
     static PlayerButes* s_pPlayerButes;
+    // The loaded record, or the defaults while none is loaded.
+    static const PlayerButes& Current();
 };
 
 class DebugPlayerButes : public Butes {

@@ -26,6 +26,12 @@ public:
     // weapon is handed out yet.
     int GetModelIndex() const { return m_nModelIndex; }
     void SetModelIndex(int model) { m_nModelIndex = model; }
+    // interim(game/weapons): the charge timer is only a value the holder's
+    // hit reaction resets (-100); nothing charges a weapon yet.
+    float m_fChargeTime = 0.0f;
+    // interim(game/weapons): a shut-down weapon only forgets its charge; the
+    // held weapon has no object to put away yet.
+    void Shutdown() { m_fChargeTime = 0.0f; }
 
 private:
     int m_nModelIndex = -1;

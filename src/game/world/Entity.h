@@ -143,6 +143,9 @@ public:
     virtual bool IsPlayerPed() const { return false; }
     // The ped driving this (a vehicle's driver); null for everything else.
     virtual CEntity* DriverEntity() const { return nullptr; }
+    // A ped told to get out of its vehicle first of all; false for anything
+    // that cannot be told.
+    virtual bool TellToLeaveVehicle() { return false; }
     // PlayHitReaction with a contact's point and normal (none without a
     // contact) and no node, text or extra flags.
     bool ReactToHit(float damage, float force, CPed* attacker, int weapon, CColPoint* point, int piece, float angle,

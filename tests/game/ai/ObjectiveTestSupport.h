@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "base/Timer.h"
@@ -53,6 +54,10 @@ public:
     bool OnPropEvent(CPropAnim*, PropEvent) override { return false; }
     void ObjectBroken(CObject*) override {}
     void PropCreated(CPropAnim*) override {}
+    bool PedHit(CPed* victim, CPed* attacker) override {
+        pedHits_.emplace_back(victim, attacker);
+        return true;
+    }
     bool ShouldCreatePersistent(int, unsigned int) const override { return true; }
     Trigger* NthEventTrigger(int, int) override { return nullptr; }
     bool NthTriggerHasPedEvent(int, int) override { return false; }
@@ -74,6 +79,7 @@ public:
     }
 
     std::vector<Call> calls_;
+    std::vector<std::pair<CPed*, CPed*>> pedHits_;  // victim, attacker
     std::function<void()> onCall_;
     static inline std::set<const NLuaFuncReferences::CLuaFuncRef*> live_;
     static inline std::set<const NLuaFuncReferences::CLuaFuncRef*> ended_;

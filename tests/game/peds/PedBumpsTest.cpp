@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ai/Stimulus.h"
+#include "game/ai/StimulusBuffer.h"
 #include "game/core/GameHooks.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
@@ -124,6 +126,24 @@ TEST_F(PedBumps, AlliesAndMinigamesBumpAtLowerSpeedsAndHandHoldersNotAtAll) {
     kid_->m_PedFlags.Set(kPedFlagBumpReactionsEnabled, false);
     player_->BumpIntoThisPed(kid_);
     EXPECT_EQ(standins::HitsTaken(*kid_), 0) << "bump reactions off";
+}
+
+// A bump raises one bump stimulus from the bumper at a time.
+TEST_F(PedBumps, ABumpRaisesOneBumpStimulus) {
+    const bool started = CStimulusBuffer::m_spInstance == nullptr;
+    if (started) CStimulusBuffer::Initialise();
+    CStimulusBuffer::Flush();
+    Walk(0.5f, false);
+    player_->BumpIntoThisPed(kid_);
+    ASSERT_EQ(standins::HitsTaken(*kid_), 1);
+    const CStimulus* bump = CStimulusBuffer::FindStimulus(player_, 18, -1);
+    ASSERT_NE(bump, nullptr);
+    EXPECT_EQ(bump->GetPedObject(), kid_);
+    const uint32_t count = CStimulusBuffer::GetNumStimuli();
+    player_->BumpIntoThisPed(kid_);
+    EXPECT_EQ(CStimulusBuffer::GetNumStimuli(), count);
+    CStimulusBuffer::Flush();
+    if (started) CStimulusBuffer::Shutdown();
 }
 
 TEST_F(PedBumps, DivesFollowTheSteeringElseTheSideOfTheVehicle) {

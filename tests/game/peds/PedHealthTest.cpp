@@ -12,10 +12,21 @@
 #include "base/Timer.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
+#include "game/core/Progress.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PlayerPed.h"
+#include "game/peds/SpawnManager.h"
+#include "game/vehicles/CarAI.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/Weapon.h"
+#include "game/world/World.h"
+#include "game/ai/Objective.h"
+#include "game/ai/ObjectiveTestSupport.h"
+#include "game/ai/Stimulus.h"
+#include "game/ai/StimulusBuffer.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace {
@@ -212,6 +223,23 @@ TEST_F(PedHealth, TrackStatsCountsEachWeaponUnderItsFlag) {
     gStatsAdded.clear();
     dog->TrackStats(MI_WEAPON_NEWSPAPER, false);
     EXPECT_EQ(gStatsAdded, (std::vector<std::pair<int, int>>{{170, 1}}));
+
+    // A potato counts only from the player's spud gun.
+    MI_WEAPON_POTATO = 9101;
+    MI_WEAPON_SPUDGUN = 9102;
+    CPlayerPed* player = Player();
+    CPed* savedPlayer = CWorld::Player.m_pPed;
+    CWorld::Player.m_pPed = player;
+    CWeapon gun;
+    player->m_pWeapon = &gun;
+    for (int held : {-1, 9004, 9102}) {
+        gun.SetModelIndex(held);
+        gStatsAdded.clear();
+        victim->TrackStats(MI_WEAPON_POTATO, false);
+        EXPECT_EQ(gStatsAdded.size(), held == 9102 ? 1u : 0u) << held;
+    }
+    player->m_pWeapon = nullptr;
+    CWorld::Player.m_pPed = savedPlayer;
 }
 
 TEST_F(PedHealth, DeathBooksTheKnockOutOnceAndSparesTheImmortal) {
@@ -402,6 +430,8 @@ TEST_F(PedHealth, AScenarioPedHitByAnotherPedReactsWithoutDamage) {
     }
 }
 
+// The record's sides: front or rear and the side the attacker stands on;
+// a blow along the centre line has no side.
 TEST_F(PedHealth, TheHitRecordNamesTheSideAndScalesTheDamage) {
     CPed* attacker = Ped(PedTypeEnum::JOCK);
     attacker->m_fUnarmedDamageGivenMultiplier = 2.0f;
@@ -409,7 +439,8 @@ TEST_F(PedHealth, TheHitRecordNamesTheSideAndScalesTheDamage) {
         CVector from;
         HitRecord::HitFlags side, flank;
     } cases[] = {
-        {{0.0f, 2.0f, 0.0f}, HitRecord::FRONT, HitRecord::RIGHT},
+        {{0.0f, 2.0f, 0.0f}, HitRecord::FRONT, HitRecord::NONE},
+        {{0.0f, -2.0f, 0.0f}, HitRecord::REAR, HitRecord::NONE},
         {{0.3f, -2.0f, 0.0f}, HitRecord::REAR, HitRecord::RIGHT},
         {{-2.0f, 0.5f, 0.0f}, HitRecord::FRONT, HitRecord::LEFT},
         {{-2.0f, -0.5f, 0.0f}, HitRecord::REAR, HitRecord::LEFT},
@@ -421,10 +452,33 @@ TEST_F(PedHealth, TheHitRecordNamesTheSideAndScalesTheDamage) {
         attacker->SetPosition(c.from);
         ASSERT_TRUE(Hit(victim, 3.0f, attacker));
         const HitRecord* record = victim->GetHitRecord();
-        EXPECT_TRUE(record->HasFlag(c.side)) << c.from.x << " " << c.from.y;
-        EXPECT_TRUE(record->HasFlag(c.flank)) << c.from.x << " " << c.from.y;
+        const uint8_t expected = static_cast<uint8_t>((1u << c.side) | (c.flank != HitRecord::NONE ? 1u << c.flank : 0u));
+        EXPECT_EQ(record->m_HitFlags, expected) << c.from.x << " " << c.from.y;
         EXPECT_FLOAT_EQ(record->m_fDamagePending, 6.0f);
         EXPECT_NEAR(record->m_HitDirection.Magnitude(), 1.0f, 1e-5f);
+    }
+}
+
+// A driver's one flag: ahead, behind, or the side the blow came from, the
+// same sides as a ped on foot.
+TEST_F(PedHealth, ADriversHitHasOneSide) {
+    constexpr float kQuarter = 3.14159265f / 2.0f;
+    struct Case {
+        float h;
+        HitRecord::HitFlags flag;
+    } cases[] = {
+        {0.0f, HitRecord::FRONT}, {0.7f, HitRecord::FRONT},   {3.0f, HitRecord::REAR},
+        {kQuarter, HitRecord::LEFT}, {-kQuarter, HitRecord::RIGHT},
+    };
+    for (const Case& c : cases) {
+        HitRecord record;
+        CPed::SetHitSides(record, c.h, true);
+        EXPECT_EQ(record.m_HitFlags, 1u << c.flag) << c.h;
+        HitRecord onFoot;
+        CPed::SetHitSides(onFoot, c.h, false);
+        if (c.flag == HitRecord::LEFT || c.flag == HitRecord::RIGHT) {
+            EXPECT_TRUE(onFoot.HasFlag(c.flag)) << c.h;
+        }
     }
 }
 
@@ -462,6 +516,337 @@ TEST_F(PedHealth, TheMissionCallbackIsReleasedOnceAtZeroHealth) {
         EXPECT_EQ(gCallbacksFreed, floor > 0.0f ? 0 : 1) << floor;
         ped->m_MissionCriticalCallback.Release();
     }
+}
+
+// A player riding a vehicle's back; the vehicle he rides is what he answers.
+class RidingPed : public CPed {
+public:
+    RidingPed() : CPed(static_cast<unsigned int>(-1), 1) { m_nPedType = kPlayerType; }
+    CVehicle* GetFixedToBackOfVehicle() const override { return back; }
+    void KnockOffBackOfVehicle() override { back = nullptr; }
+    CVehicle* back = nullptr;
+};
+
+// Hits refused before anything is recorded: allies, a bare hand against a
+// kind the attacker adores, a player on a vehicle's back.
+TEST_F(PedHealth, AlliesAndAdoredKindsRefuseTheHit) {
+    CPed* player = Player();
+    struct Case {
+        const char* what;
+        bool allied, byPlayer, targeted, adores;
+        int weapon;
+        bool forced, taken;
+    } cases[] = {
+        {"an ally", true, false, false, false, -1, false, false},
+        {"an ally of the player, not his target", true, true, false, false, -1, false, false},
+        {"an ally the player targets", true, true, true, false, -1, false, true},
+        {"an adored kind, bare-handed", false, false, false, true, -1, false, false},
+        {"an adored kind, with a weapon", false, false, false, true, 9004, false, true},
+        {"an adored kind, forced", false, false, false, true, -1, true, true},
+    };
+    for (const Case& c : cases) {
+        CPed* victim = Ped(PedTypeEnum::NERD);
+        CPed* by = c.byPlayer ? player : Ped(PedTypeEnum::JOCK);
+        if (c.allied) {
+            by->m_PedAlly.m_pAllyFollower = victim;
+            victim->m_PedAlly.m_pAllyLeader = by;
+        }
+        by->m_PedMemory.SetTarget(c.targeted ? victim : nullptr);
+        if (c.adores) {
+            ASSERT_NE(by->m_pAttitudeSet, nullptr);
+            by->SetAttitudeTo(PedTypeEnum::NERD, AttitudeEnum::Adore);
+        }
+        CTimer::m_snTimeInMilliseconds += 1000;
+        const bool taken = victim->PlayHitReaction(10.0f, 0.0f, by, c.weapon, nullptr, nullptr, nullptr, false, nullptr,
+                                                   false, 0.0f, 0.0f, c.forced, true, false, -1, 0.0f,
+                                                   COLLISION_TYPE_NONE);
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_EQ(victim->GetHitRecord()->m_bHit, c.taken) << c.what;
+        by->m_PedAlly.m_pAllyFollower = nullptr;
+        victim->m_PedAlly.m_pAllyLeader = nullptr;
+        by->ResetAttitudes();
+    }
+}
+
+TEST_F(PedHealth, ARiderOnAVehiclesBackIsHurtOnlyWhenAScriptAsks) {
+    CVehicle* car = new CVehicle;
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    auto* rider = new RidingPed;
+    ASSERT_NE(rider, nullptr);
+    peds_.push_back(rider);
+    rider->back = car;
+    rider->m_fHealth = 50.0f;
+    EXPECT_FALSE(Hit(rider, 20.0f, thug));
+    EXPECT_FLOAT_EQ(rider->m_fHealth, 50.0f);
+
+    rider->m_PedFlags.Set(kPedFlagTakeDamageWhenAttached, true);
+    CTimer::m_snTimeInMilliseconds += 1000;
+    EXPECT_FALSE(Hit(rider, 20.0f, thug));  // hurt, but still riding
+    EXPECT_FLOAT_EQ(rider->m_fHealth, 47.0f);
+    EXPECT_EQ(rider->back, car);
+
+    // A blow that knocks him out throws him off with a heavy reaction of
+    // his own.
+    rider->m_fHealth = 2.0f;
+    CTimer::m_snTimeInMilliseconds += 1000;
+    EXPECT_TRUE(Hit(rider, 20.0f, thug));
+    EXPECT_EQ(rider->back, nullptr);
+    EXPECT_FLOAT_EQ(rider->GetHitRecord()->m_fDamagePending, 100.0f);
+    EXPECT_EQ(rider->GetHitRecord()->m_Hitter.Get(), nullptr);
+    delete car;
+}
+
+// What every counted hit does besides the record.
+TEST_F(PedHealth, AHitWakesDropsPropsAndMarksTheAggressor) {
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    CPed* victim = Ped();
+    CVehicle* car = new CVehicle;
+    victim->m_nDiveState = 2;
+    victim->m_pDiveVehicle = car;
+    victim->m_aAnimGroupRefs[0] = {7, 10.0f};
+    CWeapon weapon;
+    victim->m_pWeapon = &weapon;
+    EXPECT_TRUE(victim->PlayHitReaction(5.0f, 0.0f, thug, -1, nullptr, nullptr, nullptr, false, "NULLCollisionFlag",
+                                        false, 0.0f, 0.0f, false, true, false, 3, 0.0f, COLLISION_TYPE_NONE));
+    EXPECT_EQ(victim->m_nDiveState, -30);
+    EXPECT_EQ(victim->m_pDiveVehicle, nullptr);
+    victim->SetEvasiveDive(car);  // a fresh hit holds dives off
+    EXPECT_EQ(victim->m_nDiveState, -30);
+    EXPECT_EQ(victim->m_aAnimGroupRefs[0].group, -1);
+    EXPECT_FLOAT_EQ(weapon.m_fChargeTime, -100.0f);
+    EXPECT_EQ(victim->GetHitRecord()->m_nHitByte, 3);
+    EXPECT_EQ(victim->GetHitByPed(), thug);
+    EXPECT_FALSE(thug->m_PedMemory.m_bHasAggressed);  // that name marks no aggression
+    victim->m_pWeapon = nullptr;
+
+    victim->GetHitRecord()->Update(0.1f);
+    EXPECT_TRUE(Hit(victim, 5.0f, thug));
+    EXPECT_TRUE(thug->m_PedMemory.m_bHasAggressed);
+
+    // An ambient driver holds the blow against the attacker's kind.
+    CPed* driver = Ped();
+    ASSERT_NE(driver->m_pAttitudeSet, nullptr);
+    driver->SetVehicle(car);
+    CTimer::m_snTimeInMilliseconds += 1000;
+    EXPECT_TRUE(Hit(driver, 5.0f, thug));
+    EXPECT_EQ(driver->GetAttitudeTo(PedTypeEnum::DROPOUT), AttitudeEnum::Abhor);
+    driver->SetVehicle(nullptr);
+    delete car;
+}
+
+// A player's bare-handed blow scales with how rested he is; weapons and
+// other peds' blows do not.
+TEST_F(PedHealth, ThePlayersBlowFollowsHisPhysicalState) {
+    CPed* player = Player();
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    struct Case {
+        int state;
+        bool byPlayer;
+        int weapon;
+        float damage;
+    } cases[] = {
+        {0, true, -1, 8.0f}, {1, true, -1, 6.0f}, {2, true, -1, 2.0f},
+        {2, false, -1, 8.0f}, {2, true, 9004, 8.0f},
+    };
+    for (const Case& c : cases) {
+        CWorld::Player.m_nPhysicalState = static_cast<uint8_t>(c.state);
+        CPed* victim = Ped();
+        EXPECT_TRUE(Hit(victim, 8.0f, c.byPlayer ? player : thug, c.weapon));
+        EXPECT_FLOAT_EQ(victim->GetHitRecord()->m_fDamagePending, c.damage) << c.state << " " << c.weapon;
+    }
+    CWorld::Player.m_nPhysicalState = 0;
+}
+
+class CountingSpawner : public CSpawner {
+public:
+    void OnSpawnedDeath(CEntity* entity) override {
+        ++deaths;
+        last = entity;
+    }
+    int deaths = 0;
+    CEntity* last = nullptr;
+};
+
+bool gKilled = false;
+bool gKilledArgs[3] = {};
+void RecordKillPlayer(bool arrested, bool knockedOut, bool asleep) {
+    gKilled = true;
+    gKilledArgs[0] = arrested;
+    gKilledArgs[1] = knockedOut;
+    gKilledArgs[2] = asleep;
+}
+
+// Death tells the spawner once, hides the health ring, and a dead player
+// loses his allies and tells the game logic.
+TEST_F(PedHealth, DeathTellsTheSpawnerTheAlliesAndTheGame) {
+    CountingSpawner spawner;
+    CPed* ped = Ped();
+    ped->m_pSpawner = &spawner;
+    ped->m_PedFlags.Set(kPedFlagHealthRing, true);
+    ped->OnDeath(false, false);
+    EXPECT_EQ(spawner.deaths, 1);
+    EXPECT_EQ(spawner.last, ped);
+    EXPECT_EQ(ped->m_pSpawner, nullptr);
+    EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagHealthRing));
+
+    GameHooks hooks = GetGameHooks();
+    hooks.killPlayer = &RecordKillPlayer;
+    SetGameHooks(hooks);
+    gKilled = false;
+    CPlayerPed* player = Player();
+    CPed* first = Ped();
+    CPed* second = Ped();
+    player->m_PedAlly.m_pAllyFollower = first;
+    first->m_PedAlly.m_pAllyLeader = player;
+    first->m_PedAlly.m_pAllyFollower = second;
+    second->m_PedAlly.m_pAllyLeader = first;
+    ASSERT_TRUE(second->m_PedAlly.IsAllyOfPlayer());
+    player->OnDeath(true, true);
+    EXPECT_TRUE(gKilled);
+    EXPECT_TRUE(gKilledArgs[0]);
+    EXPECT_FALSE(gKilledArgs[1]);
+    EXPECT_TRUE(gKilledArgs[2]);
+    for (CPed* ally : {first, second}) {
+        EXPECT_FALSE(ally->m_PedAlly.IsAllyFollower());
+        EXPECT_FALSE(ally->m_PedAlly.IsAllyLeader());
+    }
+    EXPECT_FALSE(player->m_PedAlly.IsAllyLeader());
+}
+
+// Only the driver is told to get out, first of everything he does.
+TEST_F(PedHealth, OnlyTheDriverIsToldToLeaveTheCar) {
+    CVehicle* car = new CVehicle;
+    EXPECT_FALSE(CCarAI::TellOccupantsToLeaveCar(car));
+    EXPECT_FALSE(CCarAI::TellOccupantsToLeaveCar(nullptr));
+    CPed* driver = Ped();
+    CPed* passenger = Ped();
+    car->m_Seats.SetDriver(driver);
+    car->m_Seats.SetOccupant(1, passenger);
+    EXPECT_TRUE(CCarAI::TellOccupantsToLeaveCar(car));
+    ASSERT_EQ(driver->m_ObjectiveQueue.GetNumObjectives(), 1u);
+    EXPECT_EQ(driver->m_ObjectiveQueue.GetCurrentObjective()->GetKind(), kObjectiveExitVehicle);
+    EXPECT_EQ(passenger->m_ObjectiveQueue.GetNumObjectives(), 0u);
+    car->m_Seats.RemoveDriver();
+    car->m_Seats.RemoveOccupant(passenger);
+    delete car;
+}
+
+// Scripts hear of every hit taken, and of no refused one.
+TEST_F(PedHealth, ScriptsHearOfTheHitsTaken) {
+    objective_test::RecordingScripts scripts;
+    SetScriptEvents(&scripts);
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    CPed* victim = Ped();
+    EXPECT_TRUE(Hit(victim, 5.0f, thug));
+    CPed* shielded = Ped();
+    shielded->m_PedFlags.Set(kPedFlagHitsDisabled, true);
+    EXPECT_FALSE(Hit(shielded, 5.0f, thug));
+    SetScriptEvents(nullptr);
+    EXPECT_EQ(scripts.pedHits_, (std::vector<std::pair<CPed*, CPed*>>{{victim, thug}}));
+}
+
+// A blow knocks a ped off the prop it uses, unless the prop holds it.
+TEST_F(PedHealth, APropIsLetGoUnlessItHoldsThePed) {
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    struct Case {
+        int flag;
+        bool byAttacker, released;
+    } cases[] = {
+        {-1, true, true},
+        {-1, false, false},
+        {kPedFlagOnRails, true, false},
+        {kPedFlagOnBalanceBeam, true, false},
+        {kPedFlagInteractionsDisabled, true, false},
+    };
+    for (const Case& c : cases) {
+        auto* prop = new CPropAnim;
+        ASSERT_NE(prop, nullptr);
+        CPed* user = Ped();
+        user->m_PedMemory.m_pUsedProp = prop;
+        if (c.flag >= 0) user->m_PedFlags.Set(c.flag, true);
+        Hit(user, 1.0f, c.byAttacker ? thug : nullptr);
+        EXPECT_EQ(user->m_PedMemory.m_pUsedProp.Get() == nullptr, c.released) << c.flag << " " << c.byAttacker;
+        user->m_PedMemory.m_pUsedProp = nullptr;
+        delete prop;
+    }
+}
+
+// A clock that stands where the test puts it and records being set.
+class StandingClock final : public IProgress {
+public:
+    int ClockHours() const override { return hours; }
+    int ClockMinutes() const override { return minutes; }
+    bool ClockPaused() const override { return false; }
+    int CurrentSeason() const override { return 0; }
+    int TopMissionKind() const override { return -1; }
+    int CurrentChapter() const override { return 0; }
+    void SetClock(int h, int m) override {
+        hours = h;
+        minutes = m;
+        ++sets;
+    }
+    int hours = 12, minutes = 0, sets = 0;
+};
+
+// Knocked out in the small hours, the player wakes at two and rested.
+TEST_F(PedHealth, APlayerDownInTheSmallHoursWakesAtTwo) {
+    struct Case {
+        int hours, minutes;
+        bool wakesAtTwo;
+    } cases[] = {
+        {1, 24, false}, {1, 25, true}, {5, 0, true}, {7, 59, true}, {8, 0, false}, {23, 30, false},
+    };
+    for (const Case& c : cases) {
+        StandingClock clock;
+        clock.hours = c.hours;
+        clock.minutes = c.minutes;
+        SetProgress(&clock);
+        CWorld::Player.m_nPhysicalState = 2;
+        CPlayerPed* player = Player();
+        player->OnDeath(false, false);
+        SetProgress(nullptr);
+        EXPECT_EQ(clock.sets, c.wakesAtTwo ? 1 : 0) << c.hours << ":" << c.minutes;
+        if (c.wakesAtTwo) {
+            EXPECT_EQ(clock.hours * 60 + clock.minutes, 120) << c.hours << ":" << c.minutes;
+        }
+        EXPECT_EQ(CWorld::Player.m_nPhysicalState, c.wakesAtTwo ? 0 : 2) << c.hours << ":" << c.minutes;
+    }
+    CWorld::Player.m_nPhysicalState = 0;
+}
+
+// A counted blow raises the hit stimulus from the attacker; a bare-handed
+// blow back at whoever struck first raises the retaliation one too.
+TEST_F(PedHealth, ABlowRaisesTheHitAndRetaliationStimuli) {
+    const bool started = CStimulusBuffer::m_spInstance == nullptr;
+    if (started) CStimulusBuffer::Initialise();
+    CStimulusBuffer::Flush();
+    struct Case {
+        const char* what;
+        bool playerStruckFirst;
+        int weapon;
+        bool hit, retaliation;
+    } cases[] = {
+        {"a plain blow", false, -1, true, false},
+        {"a blow back at the player who struck first", true, -1, true, true},
+        {"the same with a weapon", true, 9004, true, false},
+    };
+    for (const Case& c : cases) {
+        CPlayerPed* player = Player();
+        CPed* thug = Ped(PedTypeEnum::DROPOUT);
+        if (c.playerStruckFirst) {
+            ASSERT_TRUE(Hit(thug, 1.0f, player));
+            CStimulusBuffer::Flush();
+        }
+        ASSERT_TRUE(Hit(player, 1.0f, thug, c.weapon)) << c.what;
+        const CStimulus* hit = CStimulusBuffer::FindStimulus(thug, 4, -1);
+        EXPECT_EQ(hit != nullptr, c.hit) << c.what;
+        if (hit != nullptr) {
+            EXPECT_EQ(hit->GetPedObject(), player) << c.what;
+        }
+        EXPECT_EQ(CStimulusBuffer::FindStimulus(thug, 5, -1) != nullptr, c.retaliation) << c.what;
+        CStimulusBuffer::Flush();
+    }
+    if (started) CStimulusBuffer::Shutdown();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedStatsManager.h"
+#include "game/tuning/PedButes.h"
+#include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 
@@ -176,6 +178,36 @@ TEST_F(PedMeters, SprintDrainsUnlessInfiniteOrLedByThePlayer) {
     for (int i = 0; i < 1000; ++i) ped->UpdateSprint();
     EXPECT_FLOAT_EQ(ped->m_fSprint, maximum);
     ped->m_pStatProfile = nullptr;
+}
+
+// A tired player's reserve refills by the player tuning's pair for his
+// physical state; rested he refills as everyone does.
+TEST_F(PedMeters, ATiredPlayerSprintsByHisStatesTuning) {
+    CPed* player = Ped(PedTypeEnum::PLAYER1);
+    CPed* other = Ped();
+    const PlayerButes& tuning = PlayerButes::Current();
+    CTimer::ms_fTimeStep = 50.0f;
+    struct Case {
+        int state;
+        float regen, maximum;
+    } cases[] = {
+        {1, tuning.m_fSprintRegenState1, tuning.m_fSprintMaxState1},
+        {2, tuning.m_fSprintRegenState2, tuning.m_fSprintMaxState2},
+    };
+    for (const Case& c : cases) {
+        CWorld::Player.m_nPhysicalState = static_cast<uint8_t>(c.state);
+        player->m_fSprint = 0.0f;
+        player->UpdateSprint();
+        EXPECT_FLOAT_EQ(player->m_fSprint, c.regen) << c.state;
+        player->m_fSprint = 1000.0f;
+        player->UpdateSprint();
+        EXPECT_FLOAT_EQ(player->m_fSprint, c.maximum) << c.state;
+        // Another ped's reserve is not the player's state's.
+        other->m_fSprint = 0.0f;
+        other->UpdateSprint();
+        EXPECT_NE(other->m_fSprint, c.regen) << c.state;
+    }
+    CWorld::Player.m_nPhysicalState = 0;
 }
 
 TEST_F(PedMeters, ActionTimerAndDefaultSpeed) {
