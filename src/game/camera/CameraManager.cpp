@@ -15,7 +15,10 @@
 #include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraHooks.h"
+#include "game/camera/controllers/ConvCamCtrl.h"
 #include "game/camera/controllers/FightCamCtrl.h"
+#include "game/camera/controllers/FirstPersonCameraController.h"
+#include "game/camera/controllers/OffsetCameraController.h"
 #include "game/camera/controllers/FollowCameraController3.h"
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/peds/Ped.h"
@@ -56,6 +59,9 @@ CameraController* CameraManager::CreateController(int type) {
         case CAMERA_FOLLOW: return new FollowCameraController3();
         case CAMERA_VEHICLE: return new VehicleCameraController();
         case CAMERA_FIGHT: return new FightCamCtrl();
+        case CAMERA_FIRST_PERSON: return new FirstPersonCameraController();
+        case CAMERA_CONVERSATION: return new ConvCamCtrl();
+        case CAMERA_OFFSET: return new OffsetCameraController();
         // Slots 0, 5, 6 and 11, and the controllers not built yet, keep the
         // do-nothing base, which asks for the follow camera.
         default: return new CameraController();

@@ -27,6 +27,11 @@ public:
     int GetModelIndex() const { return m_nModelIndex; }
     void SetModelIndex(int model) { m_nModelIndex = model; }
 
+    // interim(game/weapons): a weapon's range and charge come with the
+    // weapon records; none has either yet.
+    float GetRange() const { return 0.0f; }
+    float GetCharge() const { return 0.0f; }
+
 private:
     int m_nModelIndex = -1;
 };
