@@ -153,10 +153,21 @@ void ConvCamState::CalcBaseCamTar(CVector& camera, CVector& target, const Cinema
 
 // ---------------------------------------------------------------- ConvCamCtrl
 
-ConvCamCtrl::ConvCamCtrl() : m_pDriftOffset(ConvZeroShot()), m_pWorkingShot(ConvZeroShot()) { g_pConvCam = this; }
+ConvCamCtrl::ConvCamCtrl() : m_pDriftOffset(ConvZeroShot()), m_pWorkingShot(ConvZeroShot()) {
+    g_pConvCam = this;
+    GlobalButes::RegisterCB(&ConvCamCtrl::ReloadButeCB, this);
+}
 
 ConvCamCtrl::~ConvCamCtrl() {
+    GlobalButes::UnRegisterCB(&ConvCamCtrl::ReloadButeCB, this);
     if (g_pConvCam == this) g_pConvCam = nullptr;
+}
+
+void ConvCamCtrl::ReloadButeCB(void* data) {
+    auto* self = static_cast<ConvCamCtrl*>(data);
+    self->m_pDriftRate = nullptr;
+    self->m_pShotGroup = nullptr;
+    self->m_pCurrentShot = nullptr;
 }
 
 void ConvCamCtrl::BlendShots(CinematicShotButes& out, const CinematicShotButes& a, const CinematicShotButes& b,

@@ -84,6 +84,9 @@ public:
     static const CinematicShotButes* HelperGetShotFromGroup(const CinematicShotGroupButes* group, int i);
     // The shot of that name under the cinematic shots of the tuning tree.
     static const CinematicShotButes* HelperGetShot(const char* name);
+    // The tuning tree was reloaded: the drift rate, group and shot named
+    // are gone (the framing keeps its own copies).
+    static void ReloadButeCB(void* data);
 
     const CinematicShotButes* GetCurrentShot() const { return m_pCurrentShot; }
     const CinematicShotButes& GetWorkingShot() const { return *m_pWorkingShot; }

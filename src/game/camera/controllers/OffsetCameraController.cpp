@@ -85,6 +85,18 @@ OffsetCameraController::OffsetCameraController() {
     const OffsetCamButes& b = Butes();
     m_vecCameraOffset = CVector(b.m_fCameraX, b.m_fCameraY, b.m_fCameraZ);
     m_vecPivot = CVector(b.m_fPivotX, b.m_fPivotY, b.m_fPivotZ);
+    GlobalButes::RegisterCB(&OffsetCameraController::ReloadButeCB, this);
+}
+
+OffsetCameraController::~OffsetCameraController() {
+    GlobalButes::UnRegisterCB(&OffsetCameraController::ReloadButeCB, this);
+}
+
+void OffsetCameraController::ReloadButeCB(void* data) {
+    auto* self = static_cast<OffsetCameraController*>(data);
+    self->m_pButes = nullptr;
+    self->m_pShownCrosshair = nullptr;
+    self->ResetCrosshairButes();
 }
 
 // A tuning tree without the default record still gets a working camera.

@@ -19,7 +19,7 @@ class OffsetCamButes;
 class OffsetCameraController : public CameraController {
 public:
     OffsetCameraController();
-    ~OffsetCameraController() override = default;
+    ~OffsetCameraController() override;
 
     void StartUp() override {}
     void ShutDown() override {}
@@ -28,6 +28,8 @@ public:
     bool SetShot(const char* name) override;
 
     void ResetCrosshairButes();
+    // The tuning tree was reloaded: the records held are gone.
+    static void ReloadButeCB(void* data);
     void Clear();
     // Swaps to the other shoulder over one second.
     void Mirror180();
