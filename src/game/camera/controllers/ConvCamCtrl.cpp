@@ -54,10 +54,11 @@ std::unique_ptr<CinematicShotButes> ConvZeroShot() {
 // The participants take no part in the frame's world tests while it lives.
 class ConvParticipantsOutOfTests {
 public:
-    explicit ConvParticipantsOutOfTests(CEntity* const entities[2]) {
+    ConvParticipantsOutOfTests(CEntity* first, CEntity* second) {
+        CEntity* const entities[2] = {first, second};
         for (int i = 0; i < 2; ++i) {
             CEntity* e = entities[i];
-            if (e == nullptr || (i == 1 && e == entities[0])) continue;
+            if (e == nullptr || (i == 1 && e == first)) continue;
             m_pEntity[i] = e;
             m_bUsed[i] = e->GetFlag(EF_USES_COLLISION);
             e->SetFlag(EF_USES_COLLISION, false);
@@ -262,7 +263,7 @@ const CinematicShotButes* ConvCamCtrl::ValidateWithGroup(ConvCamState& state, co
 
 float ConvCamCtrl::CalcFactor() const {
     if (m_BlendMs <= 0) return 1.0f;
-    const float elapsed = float(int32_t(camlink::Now()) - m_BlendStart);
+    const float elapsed = float(int32_t(camlink::Now() - uint32_t(m_BlendStart)));
     float f = std::clamp(elapsed / float(m_BlendMs), 0.0f, 1.0f);
     if (m_bSmooth) {
         f = 0.5f * (1.0f + std::sin(kConvPi * (f - 0.5f)));
@@ -296,7 +297,7 @@ void ConvCamCtrl::CalcShot(CVector& camera, CVector& target, CinematicShotButes&
 
 void ConvCamCtrl::CalcActualPositions(const CVector& desiredCamera, const CVector& desiredTarget) {
     const CinematicButes& tuning = ConvTuning();
-    const ConvParticipantsOutOfTests guard(m_Current.m_pEntity);
+    const ConvParticipantsOutOfTests guard(m_Current.m_pEntity[0], m_Current.m_pEntity[1]);
     CVector p = desiredCamera;
     CColPoint hit;
     CEntity* entity = nullptr;

@@ -10,6 +10,7 @@
 
 #include "base/Vector.h"
 #include "game/camera/CameraController.h"
+#include "game/world/References.h"
 
 class CEntity;
 class CinematicShotButes;
@@ -47,7 +48,7 @@ public:
     bool HasBoth() const { return m_pEntity[0] != nullptr && m_pEntity[1] != nullptr; }
 
     std::unique_ptr<CinematicShotButes> m_pShot;  // null until a shot is taken
-    CEntity* m_pEntity[2] = {nullptr, nullptr};
+    CEntityPtr m_pEntity[2];  // not owned; cleared when an entity goes
     CVector m_vecRoot[2], m_vecHead[2], m_vecOrigRoot[2], m_vecOrigHead[2], m_vecForward[2], m_vecOrigForward[2];
 };
 
@@ -64,7 +65,7 @@ public:
 
     bool SetConvShot(const ConvCamParams& p, bool switchCamera, bool resetOnLeave, bool failIfBlocked);
     bool IsActive() const;
-    CEntity* GetEntity(int i) const { return (i == 0 || i == 1) ? m_Current.m_pEntity[i] : nullptr; }
+    CEntity* GetEntity(int i) const { return (i == 0 || i == 1) ? m_Current.m_pEntity[i].Get() : nullptr; }
 
     // The shot itself when its camera has a clear view, else the first of
     // the group's that has; with none, null when failIfBlocked, else shot.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CameraFixture.h"
@@ -244,6 +245,36 @@ TEST_F(ConvCamera, PushedCameraSmoothedHalfWay) {
     camera_.CalcActualPositions(desired, {0.0f, 4.0f, 1.0f});
     const CVector pushed(0.0f, -2.8f, 1.1f);
     ExpectNear(camera_.GetCameraPosition(), (pushed + before) * 0.5f, "half way");
+}
+
+// Entering remembers the camera it came from; leaving asks for it back.
+TEST_F(ConvCamera, LeavingHandsBackToThePreviousCamera) {
+    g_CameraManager.m_CurrentCameraType = CAMERA_FIGHT;
+    ASSERT_TRUE(camera_.SetConvShot(Request("Over"), true, false, true));
+    EXPECT_EQ(g_CameraManager.m_DesiredChange.m_Type, CAMERA_CONVERSATION);
+    EXPECT_EQ(g_CameraManager.m_DesiredChange.m_ChangeType, CameraManager::CHANGE_SCRIPTED);
+    EXPECT_EQ(camera_.GetPreviousCameraType(), CAMERA_FIGHT);
+
+    g_CameraManager.m_CurrentCameraType = CAMERA_CONVERSATION;
+    ConvCamParams leave;
+    EXPECT_FALSE(camera_.SetConvShot(leave, true, true, true)) << "a request without a shot finds none";
+    EXPECT_EQ(g_CameraManager.m_DesiredChange.m_Type, CAMERA_FIGHT);
+    EXPECT_TRUE(g_CameraManager.m_DesiredChange.m_bReset);
+    EXPECT_EQ(camera_.GetPreviousCameraType(), CAMERA_FOLLOW);
+    EXPECT_EQ(camera_.GetEntity(0), nullptr);
+}
+
+// A talker removed from the game mid-conversation is let go: the camera
+// holds still instead of reading a ped that is gone.
+TEST_F(ConvCamera, TalkerRemovedMidConversation) {
+    g_CameraManager.m_CurrentCameraType = CAMERA_CONVERSATION;
+    ASSERT_TRUE(camera_.SetConvShot(Request("Over"), false, false, true));
+    peds_.erase(std::find(peds_.begin(), peds_.end(), talker1_));
+    delete talker1_;
+    talker1_ = nullptr;
+    EXPECT_EQ(camera_.GetEntity(1), nullptr);
+    camera_.Update();
+    ExpectNear(camera_.GetCameraPosition(), kOverCamera, "held still");
 }
 
 }  // namespace
