@@ -123,7 +123,7 @@ bool OffsetCameraController::SetShot(const char* name) {
     }
     m_bShotSet = true;
     if (b.m_iPropMode != 0) m_bResetPending = true;
-    Update();
+    UpdateIfShown();
     return true;
 }
 
@@ -157,10 +157,17 @@ void OffsetCameraController::Clear() {
 void OffsetCameraController::Reset() {
     m_bResetting = true;
     Clear();
-    Update();
+    UpdateIfShown();
     if (CPed* ped = camlink::FollowPed()) ped->SetAlpha(255, false);
     m_bResetting = false;
     m_bFirstFrame = true;
+}
+
+void OffsetCameraController::UpdateIfShown() {
+    const bool shown = camlink::CurrentType() == CAMERA_OFFSET ||
+                       (camlink::Blending() &&
+                        (camlink::BlendSideType(0) == CAMERA_OFFSET || camlink::BlendSideType(1) == CAMERA_OFFSET));
+    if (shown) Update();
 }
 
 void OffsetCameraController::Mirror180() {

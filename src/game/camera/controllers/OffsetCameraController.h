@@ -62,6 +62,9 @@ public:
     const CrosshairButes* GetShownCrosshair() const { return m_pShownCrosshair; }
 
 private:
+    // Runs Update when this camera is on screen (current or a side of the
+    // blend); a reset of every controller leaves the shared view alone.
+    void UpdateIfShown();
     void UpdateYaw();
     void UpdatePitch();
     void UpdateNearPlane();

@@ -4,6 +4,7 @@
 
 #include "CameraFixture.h"
 #include "base/General.h"
+#include "engine/render/scenegraph/Clump.h"
 #include "game/camera/controllers/OffsetCameraController.h"
 #include "game/tuning/CameraButes.h"
 #include "game/world/Building.h"
@@ -32,6 +33,7 @@ protected:
     void TearDown() override {
         g_CameraManager.m_RotationLimit.SetEnabled(false);
         g_CameraManager.m_PreviousCameraType = CAMERA_NONE;
+        g_CameraManager.m_CurrentCameraType = CAMERA_FOLLOW;
         CameraWorld::TearDown();
     }
     void Frames(int n) {
@@ -151,6 +153,39 @@ TEST_F(OffsetCamera, ArmShortensSlowlyAndThePedFades) {
         EXPECT_GE(player_->GetAlpha(), c.alphaLow) << c.wallFace;
         EXPECT_LE(player_->GetAlpha(), c.alphaHigh) << c.wallFace;
     }
+}
+
+// Reset while another camera is on screen (the manager resets them all),
+// the offset camera leaves the shared view and its near clip alone; made
+// current, it takes them over.
+TEST_F(OffsetCamera, ResetOffScreenLeavesTheViewAlone) {
+    g_CameraManager.SetTransform({7.0f, 7.0f, 7.0f}, {7.0f, 8.0f, 7.0f});
+    g_CameraManager.m_fNearClip = 0.9f;
+    camera_.Reset();
+    EXPECT_FLOAT_EQ(g_CameraManager.m_fNearClip, 0.9f);
+    EXPECT_FLOAT_EQ(g_CameraManager.GetPosition().x, 7.0f);
+    g_CameraManager.m_CurrentCameraType = CAMERA_OFFSET;
+    camera_.Reset();
+    EXPECT_FLOAT_EQ(g_CameraManager.m_fNearClip, 0.05f);
+    EXPECT_LT(g_CameraManager.GetPosition().Magnitude(), 3.0f) << "over the ped's shoulder";
+}
+
+// The camera's fade of the player stands while the offset camera is the
+// current one: the ped's own fade-in leaves it alone, and takes over again
+// once another camera is current.
+TEST_F(OffsetCamera, PlayerFadeStandsWhileOffsetCameraIsCurrent) {
+    player_->AttachToQvlObject(new CClump);
+    AddModel(kOffWallModel + 1, MODELINFO_SIMPLE, query_fixture::BoxModel({-5.0f, -1.0f, -1.0f}, {5.0f, 0.0f, 5.0f}));
+    Place<CBuilding>(kOffWallModel + 1, {0.0f, -0.45f, 0.0f});
+    g_CameraManager.m_CurrentCameraType = CAMERA_OFFSET;
+    Frames(40);
+    const int faded = player_->GetAlpha();
+    ASSERT_LT(faded, 40);
+    player_->UpdateFadeOut();
+    EXPECT_EQ(player_->GetAlpha(), faded);
+    g_CameraManager.m_CurrentCameraType = CAMERA_FOLLOW;
+    player_->UpdateFadeOut();
+    EXPECT_EQ(player_->GetAlpha(), faded + 2);
 }
 
 }  // namespace
