@@ -264,6 +264,18 @@ TEST_F(ConvCamera, LeavingHandsBackToThePreviousCamera) {
     EXPECT_EQ(camera_.GetEntity(0), nullptr);
 }
 
+// A shot asked for with a talker missing (and none kept) frames the player
+// in that place.
+TEST_F(ConvCamera, MissingTalkerIsThePlayer) {
+    CPed* player = NewPlayer({0.0f, 4.0f, 1.0f});
+    ConvCamParams p = Request("Over");
+    p.m_pEntity1 = nullptr;
+    ASSERT_TRUE(camera_.SetConvShot(p, false, false, true));
+    EXPECT_EQ(camera_.GetEntity(0), talker0_);
+    EXPECT_EQ(camera_.GetEntity(1), player);
+    ExpectNear(camera_.GetCameraPosition(), kOverCamera, "framed on the player");
+}
+
 // A talker removed from the game mid-conversation is let go: the camera
 // holds still instead of reading a ped that is gone.
 TEST_F(ConvCamera, TalkerRemovedMidConversation) {
