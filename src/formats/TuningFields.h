@@ -188,54 +188,54 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f128, 128, 0.3f)                   \
     F(C, F32, m_f132, 132, 0.3f)
 
-#define MF_TUNING_FIELDS_OffsetCamButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 0.9f)                    \
-    F(C, F32, m_f28, 28, 0.9f)                    \
-    F(C, F32, m_f32, 32, 35.0f)                   \
-    F(C, F32, m_f36, 36, 160.0f)                  \
-    F(C, F32, m_f40, 40, 0.45f)                   \
-    F(C, F32, m_f44, 44, 0.0f)                    \
-    F(C, F32, m_f48, 48, 0.0f)                    \
-    F(C, F32, m_f52, 52, 0.0f)                    \
-    F(C, F32, m_f56, 56, 0.0f)                    \
-    F(C, F32, m_f60, 60, 1.64f)                   \
-    F(C, F32, m_f64, 64, -0.5f)                   \
-    F(C, F32, m_f68, 68, -0.8f)                   \
-    F(C, F32, m_f72, 72, 0.8f)                    \
-    F(C, F32, m_f76, 76, 0.25f)                   \
-    F(C, F32, m_f80, 80, -0.9f)                   \
-    F(C, F32, m_f84, 84, 1.6f)                    \
-    F(C, String, m_sCrosshair0, 88, nullptr)      \
-    F(C, String, m_sCrosshair1, 92, nullptr)      \
-    F(C, S32, m_i96, 96, 0)                       \
-    F(C, String, m_s100, 100, nullptr)            \
-    F(C, S32, m_i104, 104, 0)                     \
-    F(C, F32, m_f108, 108, 60.0f)                 \
-    F(C, S32, m_i112, 112, 0)                     \
-    F(C, F32, m_f116, 116, 1.0f)                  \
-    F(C, S32, m_i120, 120, 0)                     \
-    F(C, S32, m_i124, 124, 1)                     \
-    F(C, S32, m_i128, 128, 0)                     \
-    F(C, S32, m_i132, 132, 0)                     \
-    F(C, S32, m_i136, 136, -1)                    \
-    F(C, String, m_s140, 140, nullptr)            \
-    F(C, F32, m_f144, 144, 3.0f)                  \
-    F(C, F32, m_f148, 148, 0.0f)                  \
-    F(C, F32, m_f152, 152, 5.0f)                  \
-    F(C, F32, m_f156, 156, -1.0f)                 \
-    F(C, F32, m_f160, 160, 0.004f)                \
-    F(C, F32, m_f164, 164, 0.4f)
+#define MF_TUNING_FIELDS_OffsetCamButes(F, A, C)     \
+    F(C, F32, m_fYawFollowRate, 24, 0.9f)            \
+    F(C, F32, m_fPitchFollowRate, 28, 0.9f)          \
+    F(C, F32, m_fPitchLimitLow, 32, 35.0f)           \
+    F(C, F32, m_fPitchLimitHigh, 36, 160.0f)         \
+    F(C, F32, m_fInitialPitch, 40, 0.45f)            \
+    F(C, F32, m_fHeadingOffset, 44, 0.0f)            \
+    F(C, F32, m_fPitchOffset, 48, 0.0f)              \
+    F(C, F32, m_fPivotX, 52, 0.0f)                   \
+    F(C, F32, m_fPivotY, 56, 0.0f)                   \
+    F(C, F32, m_fPivotZ, 60, 1.64f)                  \
+    F(C, F32, m_fCrouchDrop, 64, -0.5f)              \
+    F(C, F32, m_fCrouchRate, 68, -0.8f)              \
+    F(C, F32, m_fCrouchSmoothing, 72, 0.8f)          \
+    F(C, F32, m_fCameraX, 76, 0.25f)                 \
+    F(C, F32, m_fCameraY, 80, -0.9f)                 \
+    F(C, F32, m_fCameraZ, 84, 1.6f)                  \
+    F(C, String, m_sTargetCrosshair, 88, nullptr)    \
+    F(C, String, m_sFreeCrosshair, 92, nullptr)      \
+    F(C, S32, m_iPropMode, 96, 0)                    \
+    F(C, String, m_sPropSocket, 100, nullptr)        \
+    F(C, S32, m_iFollowSocket, 104, 0)               \
+    F(C, F32, m_fFov, 108, 60.0f)                    \
+    F(C, S32, m_iPitchDrivesAim, 112, 0)             \
+    F(C, F32, m_fFadeDistance, 116, 1.0f)            \
+    F(C, S32, m_iStickControl, 120, 0)               \
+    F(C, S32, m_iPointerControl, 124, 1)             \
+    F(C, S32, m_iShortArmTest, 128, 0)               \
+    F(C, S32, m_i3DOverlay, 132, 0)                  \
+    F(C, S32, m_i3DOverlayType, 136, -1)             \
+    F(C, String, m_s3DOverlaySocket, 140, nullptr)   \
+    F(C, F32, m_fInputAcceleration, 144, 3.0f)       \
+    F(C, F32, m_fInputTurnExponent, 148, 0.0f)       \
+    F(C, F32, m_fInputMaxRate, 152, 5.0f)            \
+    F(C, F32, m_fInputMagnitudeExponent, 156, -1.0f) \
+    F(C, F32, m_fInputPitchScale, 160, 0.004f)       \
+    F(C, F32, m_fTargetInputScale, 164, 0.4f)
 
-#define MF_TUNING_FIELDS_FirstPersonCamButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 0.9f)                         \
-    F(C, F32, m_f28, 28, 0.9f)                         \
-    F(C, F32, m_f32, 32, 35.0f)                        \
-    F(C, F32, m_f36, 36, 160.0f)                       \
-    F(C, F32, m_f40, 40, 0.45f)                        \
-    F(C, F32, m_f44, 44, 1.64f)                        \
-    F(C, F32, m_f48, 48, 0.4f)                         \
-    F(C, F32, m_f52, 52, 0.25f)                        \
-    F(C, F32, m_f56, 56, 2.0f)
+#define MF_TUNING_FIELDS_FirstPersonCamButes(F, A, C) \
+    F(C, F32, m_f24, 24, 0.9f)                        \
+    F(C, F32, m_fPitchFollowRate, 28, 0.9f)           \
+    F(C, F32, m_fPitchLimitLow, 32, 35.0f)            \
+    F(C, F32, m_fPitchLimitHigh, 36, 160.0f)          \
+    F(C, F32, m_fInitialPitch, 40, 0.45f)             \
+    F(C, F32, m_fEyeHeight, 44, 1.64f)                \
+    F(C, F32, m_fNearClip, 48, 0.4f)                  \
+    F(C, F32, m_fCloseNearClip, 52, 0.25f)            \
+    F(C, F32, m_fNearProbeDistance, 56, 2.0f)
 
 #define MF_TUNING_FIELDS_StoreCamButes(F, A, C)  \
     F(C, S32, m_i24, 24, 1)                      \
@@ -262,30 +262,33 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nSubtitleGreen, 52, 225)          \
     F(C, S32, m_nSubtitleBlue, 56, 225)           \
     F(C, S32, m_nSubtitleAlpha, 60, 90)           \
-    F(C, F32, m_f64, 64, 0.2f)                    \
-    F(C, F32, m_f68, 68, 1.0f)                    \
-    F(C, F32, m_f72, 72, 0.2f)                    \
-    F(C, F32, m_f76, 76, 0.5f)                    \
+    F(C, F32, m_fClearanceRadius, 64, 0.2f)       \
+    F(C, F32, m_fLiftFactor, 68, 1.0f)            \
+    F(C, F32, m_fHeightPull, 72, 0.2f)            \
+    F(C, F32, m_fPushSmoothing, 76, 0.5f)         \
     F(C, F32, m_f80, 80, 1.0f)                    \
     F(C, F32, m_f84, 84, 1.0f)                    \
     F(C, F32, m_f88, 88, 5.0f)
 
-#define MF_TUNING_FIELDS_CinematicShotButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 0.0f)                        \
-    F(C, F32, m_f28, 28, 1.0f)                        \
-    F(C, F32, m_f32, 32, 1.0f)                        \
-    F(C, F32, m_f36, 36, 0.0f)                        \
-    F(C, F32, m_f40, 40, 1.0f)                        \
-    A(C, F32, m_f44, 44, 3, 0.0f)                     \
-    F(C, F32, m_f56, 56, 30.0f)                       \
-    F(C, F32, m_f60, 60, 0.0f)                        \
-    F(C, F32, m_f64, 64, 60.0f)                       \
-    A(C, F32, m_f68, 68, 4, 0.0f)
+#define MF_TUNING_FIELDS_CinematicShotButes(F, A, C) \
+    F(C, F32, m_fFrontWeight, 24, 0.0f)              \
+    F(C, F32, m_fHeadWeight0, 28, 1.0f)              \
+    F(C, F32, m_fHeadWeight1, 32, 1.0f)              \
+    F(C, F32, m_fTargetBalance, 36, 0.0f)            \
+    F(C, F32, m_fCameraBalance, 40, 1.0f)            \
+    F(C, F32, m_fTargetSideOffset, 44, 0.0f)         \
+    F(C, F32, m_fTargetUpOffset, 48, 0.0f)           \
+    F(C, F32, m_fPitch, 52, 0.0f)                    \
+    F(C, F32, m_fYaw, 56, 30.0f)                     \
+    F(C, F32, m_fExtraDistance, 60, 0.0f)            \
+    F(C, F32, m_fFov, 64, 60.0f)                     \
+    F(C, F32, m_fTargetVerticalFollow, 68, 0.0f)     \
+    F(C, F32, m_fTargetHorizontalFollow, 72, 0.0f)   \
+    F(C, F32, m_fCameraVerticalFollow, 76, 0.0f)     \
+    F(C, F32, m_fCameraHorizontalFollow, 80, 0.0f)
 
-#define MF_TUNING_FIELDS_CinematicShotGroupButes(F, A, C)  \
-    F(C, String, m_s24, 24, nullptr)                       \
-    F(C, String, m_s28, 28, nullptr)                       \
-    A(C, String, m_s32, 32, 8, nullptr)
+#define MF_TUNING_FIELDS_CinematicShotGroupButes(F, A, C) \
+    A(C, String, m_sShots, 24, 10, nullptr)
 
 #define MF_TUNING_FIELDS_DodgeballCamButes(F, A, C)  \
     F(C, F32, m_f24, 24, 6.0f)                       \

@@ -17,9 +17,12 @@
 #include "game/camera/CameraHooks.h"
 #include "game/camera/controllers/ArcadeCameraController.h"
 #include "game/camera/controllers/CoasterCameraController.h"
+#include "game/camera/controllers/ConvCamCtrl.h"
 #include "game/camera/controllers/CutsceneCameraController.h"
 #include "game/camera/controllers/FightCamCtrl.h"
+#include "game/camera/controllers/FirstPersonCameraController.h"
 #include "game/camera/controllers/FollowCameraController3.h"
+#include "game/camera/controllers/OffsetCameraController.h"
 #include "game/camera/controllers/ScriptCameraController.h"
 #include "game/camera/controllers/StoreCameraController.h"
 #include "game/camera/controllers/VehicleCameraController.h"
@@ -66,6 +69,9 @@ CameraController* CameraManager::CreateController(int type) {
         case CAMERA_ARCADE: return new ArcadeCameraController();
         case CAMERA_CUTSCENE: return new CutsceneCameraController();
         case CAMERA_SCRIPT: return new ScriptCameraController();
+        case CAMERA_FIRST_PERSON: return new FirstPersonCameraController();
+        case CAMERA_CONVERSATION: return new ConvCamCtrl();
+        case CAMERA_OFFSET: return new OffsetCameraController();
         // Slots 0, 5, 6 and 11, and the controllers not built yet, keep the
         // do-nothing base, which asks for the follow camera.
         default: return new CameraController();

@@ -178,6 +178,8 @@ public:
 
     // interim(game/peds): the state words the player input handler reads.
     bool m_bIsCrouching = false;
+    // 0 to 1: how far up the ped aims (the aiming camera and doors write it).
+    float m_fAimPitch = 0.0f;
     bool m_bIsCrawling = false;
     int m_SkateboardState = 0;  // non-zero while riding a skateboard
     // The ped's type, from its model (13 and 14 are the player peds).

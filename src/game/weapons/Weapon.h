@@ -33,6 +33,11 @@ public:
     // held weapon has no object to put away yet.
     void Shutdown() { m_fChargeTime = 0.0f; }
 
+    // interim(game/weapons): a weapon's range and charge come with the
+    // weapon records; none has either yet.
+    float GetRange() const { return 0.0f; }
+    float GetCharge() const { return 0.0f; }
+
 private:
     int m_nModelIndex = -1;
 };

@@ -255,7 +255,7 @@ TEST_F(TuningTree, PathLookupsCountsAndIndices) {
     for (int i = 0; i < 3; ++i) {
         auto* group = static_cast<CinematicShotGroupButes*>(GlobalButes::Find(path, i, shotClass));
         ASSERT_NE(group, nullptr) << i;
-        EXPECT_STREQ(Text(group->m_s28), "Close");
+        EXPECT_STREQ(Text(group->m_sShots[1]), "Close");
     }
     EXPECT_EQ(GlobalButes::Find(path, 3, shotClass), nullptr);
     EXPECT_EQ(GlobalButes::Find(path, -1, shotClass), nullptr);

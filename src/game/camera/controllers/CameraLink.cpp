@@ -1,9 +1,12 @@
 #include "game/camera/controllers/CameraLink.h"
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
+#include "engine/render/scenegraph/Camera.h"
 #include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
 #include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameState.h"
@@ -96,9 +99,68 @@ bool JointPosition(const CEntity& entity, int joint, CVector* out) {
     return true;
 }
 
+bool NamedJointPosition(const CEntity& entity, const char* name, CVector* out) {
+    AM_RenObj* instance = entity.m_pAnimInstance;
+    if (instance == nullptr || instance->m_pHierarchy == nullptr || name == nullptr) return false;
+    unsigned int index = 0;
+    if (instance->m_pHierarchy->GetJoint(HashUCstring(name), &index) == nullptr) return false;
+    instance->buildMatrixStackHierarchy();
+    const CMatrix* matrix = instance->GetJointMatrix(int(index));
+    if (matrix == nullptr) return false;
+    *out = matrix->pos;
+    return true;
+}
+
 bool PoseFrozenOffScreen(const CEntity& entity) { return entity.GetFlag(EF_OFF_SCREEN); }
 
 bool IsOutside() { return CGameState::IsOutSide(CGameState::currArea); }
 bool PedFlag(const CPed* ped, int flag) { return ped != nullptr && ped->m_PedFlags.Get(flag); }
+
+int CurrentType() { return g_CameraManager.m_CurrentCameraType; }
+int PreviousType() { return g_CameraManager.m_PreviousCameraType; }
+int BlendSideType(int side) { return g_CamBlendInfo.GetCam(side); }
+float BlendFactorFor(int type) { return g_CamBlendInfo.GetFactorForCamera(type); }
+void StopBlend() { g_CamBlendInfo.Stop(); }
+
+void RequestCamera(int type, int blendMs, bool reset, int changeType) {
+    g_CameraManager.SetControlMode(type, blendMs, reset, nullptr, changeType);
+}
+
+CameraController* ControllerOf(int type) { return g_CameraManager.GetController(type); }
+
+void Aim(const CVector& position, const CVector& direction) {
+    g_CameraManager.SetTransform(position, position + direction);
+}
+
+void AimByHeading(const CVector& position, float heading, float pitch) {
+    g_CameraManager.SetTransform(position, heading, pitch);
+}
+
+CVector FrameAt() { return g_CameraManager.FrameMatrix().up; }
+CVector FramePosition() { return g_CameraManager.FrameMatrix().pos; }
+
+void SetNearClip(float distance) {
+    g_CameraManager.m_fNearClip = distance;
+    if (CCamera* camera = g_CameraManager.GetQvlCamera()) camera->m_fNearClip = distance;
+}
+
+void SetDefaultFOV() { g_CameraManager.SetDefaultFOV(); }
+
+bool CameraButtonDown(int button) {
+    return button >= 0 && button < 9 && g_CameraManager.m_CameraButtons[button][0] != 0;
+}
+
+CameraRotationLimit& RotationLimit() { return g_CameraManager.m_RotationLimit; }
+
+void SetControlInput(int scheme, float maxRate, float acceleration, float turnExponent, float magnitudeExponent,
+                     float pitchScale) {
+    CameraManager& m = g_CameraManager;
+    m.m_ControlScheme = scheme;
+    m.m_fMaxRate = maxRate;
+    m.m_fAcceleration = acceleration;
+    m.m_fTurnExponent = turnExponent;
+    m.m_fMagnitudeExponent = magnitudeExponent;
+    m.m_fPitchScale = pitchScale;
+}
 
 }  // namespace camlink

@@ -7,6 +7,8 @@
 #include "base/Matrix.h"
 #include "base/Vector.h"
 
+class CameraController;
+class CameraRotationLimit;
 class CEntity;
 class CPed;
 class CVehicle;
@@ -62,10 +64,40 @@ float VehicleBlendRate(int which);  // 0 shot or class record, 1 fly, 2 regular
 // The world position of a joint of the entity's animated skeleton; false
 // without a skeleton or that joint.
 bool JointPosition(const CEntity& entity, int joint, CVector* out);
+// The world position of a joint of the entity's skeleton by name, its pose
+// brought up to date first; false without a skeleton or that joint.
+bool NamedJointPosition(const CEntity& entity, const char* name, CVector* out);
 // The entity's pose is not being updated while it is off screen.
 bool PoseFrozenOffScreen(const CEntity& entity);
 
 bool IsOutside();
 bool PedFlag(const CPed* ped, int flag);
+
+// What the conversation, first-person and offset cameras ask of the manager
+// besides the frame's hand-over.
+int CurrentType();
+int PreviousType();
+// The camera type of a blend side; the blend's factor for a camera type (1
+// without a blend, 0 for a type outside it).
+int BlendSideType(int side);
+float BlendFactorFor(int type);
+void StopBlend();
+// A change request (no shot).
+void RequestCamera(int type, int blendMs, bool reset, int changeType);
+CameraController* ControllerOf(int type);
+// The frame placed at position looking along direction, without roll.
+void Aim(const CVector& position, const CVector& direction);
+void AimByHeading(const CVector& position, float heading, float pitch);
+// The render frame's look direction and position.
+CVector FrameAt();
+CVector FramePosition();
+void SetNearClip(float distance);
+void SetDefaultFOV();
+// A sampled camera button, current state.
+bool CameraButtonDown(int button);
+CameraRotationLimit& RotationLimit();
+// The control scheme and the stick's shaping (1 pointer, 2 stick, 3 both).
+void SetControlInput(int scheme, float maxRate, float acceleration, float turnExponent, float magnitudeExponent,
+                     float pitchScale);
 
 }  // namespace camlink

@@ -85,7 +85,7 @@ protected:
         EnsureRegistries();
         std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(actc::CompileCatText(kCameraGlobals, &image, &error)) << error;
+        ASSERT_TRUE(actc::CompileCatText(GlobalsText(), &image, &error)) << error;
         formats::DirImage archive = formats::BuildDirImage({{"Globals.cat", image}});
         disc_ = std::make_unique<CacheDisc>(
             std::vector<formats::CachedFile>{{"Act/Act.DIR", archive.dir}, {"Act/Act.IMG", archive.img}});
@@ -108,6 +108,8 @@ protected:
         CTimer::m_snTimeInMilliseconds = 0;
         QueryWorld::TearDown();
     }
+    // The tuning text the fixture compiles.
+    virtual const char* GlobalsText() const { return kCameraGlobals; }
     static void ResetManager() {
         g_CameraManager.m_FollowTarget = nullptr;
         g_CameraManager.m_FightTarget = nullptr;
