@@ -13,6 +13,8 @@
 #include "game/physics/Projectile.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/peds/AreaAmbientVehicleInfo.h"
+#include "game/peds/AreaPopulationInfo.h"
 #include "WorldDataFixture.h"
 #include "base/Timer.h"
 #include "game/script/LuaScript.h"
@@ -98,7 +100,9 @@ TEST_F(TriggerTest, ReadsTheBlockIntoTheRecord) {
     t.missionSpecific = true;
     t.locked = true;
     t.population = true;
+    t.populationPeriods[1] = {5, {0, 2}, 1, 0};
     t.ambientVehicles = true;
+    t.vehiclePeriods[2] = {3, {0, 0, 1}};
     DatTrigger plain = NamedTrigger("Garden");
     const int before = standins::PopulationTriggers();
     LoadGroup(Square(2.0f, 4.0f, 0.5f), {t, plain});
@@ -111,8 +115,12 @@ TEST_F(TriggerTest, ReadsTheBlockIntoTheRecord) {
     EXPECT_EQ(library->m_nFlags, 0x80 | 0x40 | 0x10 | 0x08);
     EXPECT_EQ(library->m_nKind, 2);
     EXPECT_EQ(library->m_nPlacementSlot, -1);
-    EXPECT_NE(library->m_pPopulationInfo, nullptr);
-    EXPECT_NE(library->m_pAmbientVehicleInfo, nullptr);
+    ASSERT_NE(library->m_pPopulationInfo, nullptr);
+    ASSERT_NE(library->m_pAmbientVehicleInfo, nullptr);
+    EXPECT_EQ(library->m_pPopulationInfo->GetInfo(1).m_nTotal, 5);
+    EXPECT_EQ(library->m_pPopulationInfo->GetInfo(1).GetNumOfType(1), 2);
+    EXPECT_EQ(library->m_pPopulationInfo->GetInfo(1).m_nCars, 1);
+    EXPECT_EQ(library->m_pAmbientVehicleInfo->GetInfo(2).GetNumOfType(2), 1);
     EXPECT_FLOAT_EQ(library->GetHighestPointZ(), 1.0f + 2.5f * 4.0f);
     EXPECT_EQ(standins::PopulationTriggers(), before + 1);
     // The block after the optional ones is still read in step.
