@@ -15,4 +15,8 @@ public:
     // on it than its density (the mean of the ends' densities, rounded
     // down). A missing end allows it; a switched-off end or density 0 not.
     static bool CheckPedPathDensity(CPathNode* a, CPathNode* b);
+    // Room to create a ped at p: no object or vehicle but ignore within
+    // 0.3 of it, and nothing struck by a sphere of 0.3 swept down from
+    // p.z + 2.55 to p.z + 0.55 (the body above the feet, wherever p lies).
+    static bool IsSpawnPosFreeOfCollisions(const CVector& p, CEntity* ignore);
 };
