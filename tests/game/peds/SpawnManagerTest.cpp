@@ -1,0 +1,182 @@
+// Spawners: their periods, handles, activation, and the peds they made.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/Timer.h"
+#include "game/areas/PointListManager.h"
+#include "game/core/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/peds/SpawnManager.h"
+#include "game/peds/SpawnerTypes.h"
+#include "game/world/WorldDataFixture.h"
+#include "support/WorldTestSupport.h"
+
+namespace {
+
+TEST(SpawnPeriods, PeriodsWrapPastMidnight) {
+    const struct {
+        int start, duration, minute;
+        bool within;
+    } cases[] = {
+        {23 * 60, 120, 23 * 60, true},  {23 * 60, 120, 0, true},       {23 * 60, 120, 60, true},
+        {23 * 60, 120, 61, false},      {23 * 60, 120, 22 * 60, false}, {8 * 60, 60, 9 * 60, true},
+        {8 * 60, 60, 7 * 60, false},    {0, 1440, 1439, true},          {0, 1440, 0, true},
+    };
+    for (const auto& c : cases) {
+        CAmbientSpawner spawner(0, 0, 0, 0, -1);
+        ASSERT_TRUE(spawner.AddSpawnPeriod(c.start, c.duration));
+        EXPECT_EQ(spawner.m_aPeriods[0].TimeWithinPeriod(c.minute), c.within)
+            << c.start << "+" << c.duration << " at " << c.minute;
+    }
+    CAmbientSpawner full(0, 0, 0, 0, -1);
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(full.AddSpawnPeriod(i * 60, 30));
+    EXPECT_FALSE(full.AddSpawnPeriod(900, 30));
+}
+
+class Spawners : public WorldDataTest {
+protected:
+    static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
+    void SetUp() override {
+        formats::DatFile f;
+        for (const auto& [name, x] : {std::pair{"SpawnEast", 10.0f}, std::pair{"SpawnWest", -10.0f}}) {
+            formats::DatPointList list;
+            list.name = name;
+            formats::DatPoint p;
+            p.position = {x, 0.0f, 0.0f};
+            list.points = {p};
+            f.pointLists.push_back(list);
+        }
+        Mount({{"s.dat", formats::BuildDatText(f)}});
+        ASSERT_EQ(Load("s.dat"), "");
+        east_ = g_PointListManager.GetPointListIndex("SpawnEast");
+        west_ = g_PointListManager.GetPointListIndex("SpawnWest");
+        ASSERT_GE(east_, 0);
+        ASSERT_GE(west_, 0);
+        CSpawnManager::ReInitialise();
+        savedTime_ = CTimer::m_snTimeInMilliseconds;
+        CTimer::m_snTimeInMilliseconds = 100000;
+    }
+    void TearDown() override {
+        CSpawnManager::Shutdown();
+        CTimer::m_snTimeInMilliseconds = savedTime_;
+        WorldDataTest::TearDown();
+    }
+    static int UsedPeds() { return CPools::ms_pPedPool->GetNoOfUsedSpaces(); }
+    static CPed* LoosePed() {
+        CPed* ped = new CPed(static_cast<unsigned int>(-1), 1);
+        ped->SetPosition(CVector(50, 50, 0));
+        return ped;
+    }
+    int east_ = -1, west_ = -1;
+    uint32_t savedTime_ = 0;
+};
+
+TEST_F(Spawners, StaleAndForeignHandlesFindNothing) {
+    const int mission = CSpawnManager::AddMissionSpawner(new CMissionSpawner(3, 1, 7, 0, 0, 0, 500));
+    const int ambient = CSpawnManager::AddAmbientSpawner(new CAmbientSpawner(0, 0, 0, 500, 7));
+    ASSERT_GE(mission, 0);
+    ASSERT_GE(ambient, 0);
+    EXPECT_NE(CSpawnManager::GetMissionSpawner(mission), nullptr);
+    EXPECT_EQ(CSpawnManager::GetAmbientSpawner(mission), nullptr);
+    EXPECT_EQ(CSpawnManager::GetSpawner(ambient), CSpawnManager::GetAmbientSpawner(ambient));
+    for (int junk : {-1, 0, 1, 0x7FFFFFFF, mission ^ 0x100, mission + 1})
+        EXPECT_EQ(CSpawnManager::GetSpawner(junk), nullptr) << junk;
+    EXPECT_TRUE(CSpawnManager::RemoveSpawner(mission));
+    EXPECT_FALSE(CSpawnManager::RemoveSpawner(mission));
+    // The slot is reused; the old handle still finds nothing.
+    const int again = CSpawnManager::AddMissionSpawner(new CMissionSpawner(3, 1, 8, 0, 0, 0, 500));
+    EXPECT_NE(again, mission);
+    EXPECT_EQ(CSpawnManager::GetSpawner(mission), nullptr);
+    EXPECT_NE(CSpawnManager::GetSpawner(again), nullptr);
+    CSpawnManager::OnScriptDeletion(7);  // the ambient one goes, script 8's stays
+    EXPECT_EQ(CSpawnManager::GetSpawner(ambient), nullptr);
+    EXPECT_NE(CSpawnManager::GetSpawner(again), nullptr);
+}
+
+TEST_F(Spawners, ListsHoldWhatThePoolsHold) {
+    std::vector<int> handles;
+    for (int i = 0; i < 25; ++i) {
+        const int h = CSpawnManager::AddMissionSpawner(new CMissionSpawner(1, 1, -1, 0, 0, 0, 0));
+        if (h >= 0) handles.push_back(h);
+    }
+    EXPECT_EQ(handles.size(), 20u);
+    EXPECT_EQ(CSpawnManager::m_spInstance->m_aMissionSpawners.GetSize(), 20u);
+    for (int i = 0; i < 45; ++i) CSpawnManager::Update();  // the index wraps over the list
+    EXPECT_LT(CSpawnManager::m_spInstance->m_nMissionIndex, 20);
+}
+
+TEST_F(Spawners, AMissionSpawnerWithoutTriggerWaitsForItsScript) {
+    auto* spawner = new CMissionSpawner(2, 1, -1, 0, 0, 1500, 500);
+    const int handle = CSpawnManager::AddMissionSpawner(spawner);
+    ASSERT_NE(spawner->AddSpawnLocation(east_, -1), nullptr);
+    EXPECT_EQ(spawner->AddSpawnLocation(9999, -1), nullptr);  // no such point list
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(spawner->Active());
+    EXPECT_EQ(spawner->m_nNextSpawnTime, -1);
+    CSpawnManager::GetMissionSpawner(handle)->SetActivated(true);
+    EXPECT_FALSE(spawner->Active());  // the first waits its initial delay
+    EXPECT_EQ(spawner->m_nNextSpawnTime, 101500);
+    CTimer::m_snTimeInMilliseconds = 101500;
+    EXPECT_TRUE(spawner->Active());
+    spawner->SetActivated(false);
+    EXPECT_FALSE(spawner->Active());
+    EXPECT_EQ(spawner->m_nNextSpawnTime, -1);
+}
+
+TEST_F(Spawners, DeletingASpawnerDeletesItsLivePeds) {
+    auto* spawner = new CMissionSpawner(4, 4, -1, 0, 0, 0, 800);
+    const int handle = CSpawnManager::AddMissionSpawner(spawner);
+    const int before = UsedPeds();
+    CPed* a = LoosePed();
+    CPed* b = LoosePed();
+    spawner->AddActivePed(a);
+    spawner->AddActivePed(b);
+    EXPECT_EQ(a->m_pSpawner, spawner);
+    EXPECT_EQ(spawner->m_nNextSpawnTime, 100800);
+    EXPECT_EQ(a->m_ObjectiveQueue.GetNumObjectives(), 1u);  // no callback: sent to attack
+    EXPECT_EQ(UsedPeds(), before + 2);
+    EXPECT_TRUE(CSpawnManager::RemoveSpawner(handle));
+    EXPECT_EQ(UsedPeds(), before);
+}
+
+TEST_F(Spawners, AFullSpawnerWaitsAnIntervalAfterADeathAndThenRunsDry) {
+    auto* spawner = new CMissionSpawner(2, 2, -1, 0, 0, 0, 1000);
+    CSpawnManager::AddMissionSpawner(spawner);
+    CPed* a = LoosePed();
+    CPed* b = LoosePed();
+    spawner->AddActivePed(a);
+    spawner->AddActivePed(b);
+    CTimer::m_snTimeInMilliseconds = 200000;
+    delete a;  // the ped's end tells its spawner
+    EXPECT_EQ(spawner->m_aActivePeds.GetSize(), 1u);
+    EXPECT_EQ(spawner->m_nNextSpawnTime, 201000);
+    spawner->SetExhausted();
+    EXPECT_FALSE(spawner->Exhausted());  // b still stands
+    CSpawnManager::OnSpawnedPedDeath(b);
+    EXPECT_TRUE(spawner->Exhausted());
+    EXPECT_EQ(b->m_pSpawner, spawner);
+    delete b;
+}
+
+TEST_F(Spawners, NearLocationsAlternateByFrame) {
+    auto* spawner = new CAmbientSpawner(0, 0, 0, 0, -1);
+    CSpawnManager::AddAmbientSpawner(spawner);
+    CSpawnLocation* east = spawner->AddSpawnLocation(east_, -1);
+    CSpawnLocation* west = spawner->AddSpawnLocation(west_, -1);
+    const uint32_t saved = CTimer::m_FrameCounter;
+    CTimer::m_FrameCounter = 10;
+    EXPECT_EQ(spawner->GetNearSpawnLocation(CVector(4, 0, 0)), east);
+    CTimer::m_FrameCounter = 11;
+    EXPECT_EQ(spawner->GetNearSpawnLocation(CVector(4, 0, 0)), west);
+    EXPECT_EQ(spawner->GetNearSpawnLocation(CVector(4, 0, 5)), nullptr);  // 2 or more below
+    CTimer::m_FrameCounter = saved;
+    CSpawnManager::SetAmbientActiveWithinRadius(CVector(9, 1, 0), 2.0f, false);
+    EXPECT_TRUE(spawner->IsDisabled());
+    EXPECT_FALSE(spawner->Active());
+    spawner->SetOverrideActive(true);
+    EXPECT_FALSE(spawner->Active());  // disabled wins
+    spawner->SetDisabled(false);
+    EXPECT_TRUE(spawner->Active());
+}
+
+}  // namespace
