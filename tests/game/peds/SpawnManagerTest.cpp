@@ -9,7 +9,9 @@
 #include "game/peds/Ped.h"
 #include "game/peds/SpawnManager.h"
 #include "game/peds/SpawnerTypes.h"
-#include "game/world/WorldDataFixture.h"
+#include "game/areas/DATManager.h"
+#include "formats/WorldData.h"
+#include "support/CacheDisc.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -34,7 +36,9 @@ TEST(SpawnPeriods, PeriodsWrapPastMidnight) {
     EXPECT_FALSE(full.AddSpawnPeriod(900, 30));
 }
 
-class Spawners : public WorldDataTest {
+// The world data over a cache disc holding only the spawn points; none of
+// the game's stages is installed.
+class Spawners : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
@@ -47,8 +51,12 @@ protected:
             list.points = {p};
             f.pointLists.push_back(list);
         }
-        Mount({{"s.dat", formats::BuildDatText(f)}});
-        ASSERT_EQ(Load("s.dat"), "");
+        disc_ = std::make_unique<CacheDisc>(formats::BuildWorldDataArchive({{"s.dat", formats::BuildDatText(f)}}));
+        testing::internal::CaptureStderr();
+        DATManager::Init();
+        DATManager::LoadDat("s.dat", 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(said, "");
         east_ = g_PointListManager.GetPointListIndex("SpawnEast");
         west_ = g_PointListManager.GetPointListIndex("SpawnWest");
         ASSERT_GE(east_, 0);
@@ -60,7 +68,8 @@ protected:
     void TearDown() override {
         CSpawnManager::Shutdown();
         CTimer::m_snTimeInMilliseconds = savedTime_;
-        WorldDataTest::TearDown();
+        DATManager::Shutdown();
+        disc_.reset();
     }
     static int UsedPeds() { return CPools::ms_pPedPool->GetNoOfUsedSpaces(); }
     static CPed* LoosePed() {
@@ -68,6 +77,7 @@ protected:
         ped->SetPosition(CVector(50, 50, 0));
         return ped;
     }
+    std::unique_ptr<CacheDisc> disc_;
     int east_ = -1, west_ = -1;
     uint32_t savedTime_ = 0;
 };
