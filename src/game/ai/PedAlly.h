@@ -12,6 +12,8 @@ public:
     bool IsAllyLeader() const { return m_pAllyFollower != nullptr; }
     // Has a leader.
     bool IsAllyFollower() const { return m_pAllyLeader != nullptr; }
+    // Led by a player.
+    bool IsAllyOfPlayer() const;
 
     RefPtr<CPed> m_pAllyLeader;
     RefPtr<CPed> m_pAllyFollower;

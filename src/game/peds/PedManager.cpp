@@ -18,6 +18,7 @@
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
+#include "game/core/Progress.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
@@ -53,17 +54,6 @@ bool HasFemaleModel(const CPed* ped) {
     const CPedModelInfo* info = pedcategory::PedModelInfoOf(ped->m_nModelIndex);
     return info != nullptr && info->m_areaFlag != 0;  // the description's area flag is the female flag
 }
-
-// interim(game/ai): the ally chain knows only its two links; a ped is the
-// player's ally when the player leads it.
-bool IsAllyOfPlayer(const CPed* ped) {
-    const CPed* leader = ped->m_PedAlly.m_pAllyLeader.Get();
-    return leader != nullptr && leader->IsPlayer();
-}
-
-// interim(game/missions): class missions are not told apart below the
-// missions yet; nobody is ever on one.
-bool IsOnClassMission() { return false; }
 
 void SetGravity(CPed* ped, bool on) {
     ped->m_nPhysicsFlagsA = static_cast<uint8_t>(on ? ped->m_nPhysicsFlagsA | CPhysical::kPfaGravity
@@ -275,14 +265,14 @@ void CPedManager::OnAreaTransition() {
     MARROWFEN_TRACE("CPedManager::OnAreaTransition");
     const int area = CGameState::currArea;
     const bool authority = IsAuthorityArea(area);
-    const bool classMission = IsOnClassMission();
+    const bool classMission = Progress().OnClassMission();
     const CVector source = g_AreaTransitionManager->GetPositionBeforeMove();
     const CPed* player = FindPlayerPed();
     EachPedFromLast([&](CPed* ped) {
         if (ped->IsPlayer()) return;
         const bool kidOrGirl = ped->IsSmallSchoolKid() || HasFemaleModel(ped);
         const bool critical = ped->m_PedFlags.Get(kPedFlagMissionCritical);
-        if (!classMission && IsAllyOfPlayer(ped)) {
+        if (!classMission && ped->m_PedAlly.IsAllyOfPlayer()) {
             if (!authority && !critical && kidOrGirl) return;
             SpawnTransitionAtLastTeleportPos(ped);
             ReleaseGrapples(ped);

@@ -103,6 +103,19 @@ TEST_F(PedManagerTest, AttackersNearTheDoorFollowAndTheRestGo) {
     EXPECT_TRUE(Exists(player_));
 }
 
+TEST_F(PedManagerTest, AlliesComeAlongAtOnceEvenWhenAttackersMayNot) {
+    CGameState::currArea = 20;  // not an authority area
+    CPedManager::ms_bAmbientTransitionsAllowed = 0;
+    CPed* ally = Ped({40, 40, 0}, PedTypeEnum::JOCK);
+    ally->m_PedAlly.m_pAllyLeader = player_;
+    CPedManager::OnAreaTransition();
+    ASSERT_TRUE(Exists(ally));
+    EXPECT_FALSE(CPedManager::IsTransitionPed(ally));
+    const CVector arrival = g_AreaTransitionManager->GetTargetPosition();
+    EXPECT_LT((ally->GetPosition() - arrival).Magnitude2D(), 4.3f);  // within 3 on x and on y
+    EXPECT_EQ(ally->m_ObjectiveQueue.GetNumObjectives(), 0u);
+}
+
 TEST_F(PedManagerTest, FiveFollowAndTheSixthStays) {
     std::vector<CPed*> attackers;
     for (int i = 0; i < 6; ++i) attackers.push_back(Attacker({static_cast<float>(i), 1, 0}));
