@@ -295,3 +295,44 @@ TEST_F(TriggerTest, PlacementSlotRemovalTakesOnlyThatSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trigger's population block cut short anywhere, or holding words and
+// overlarge values, loads without reading past it: each period keeps at
+// most its 12 numbers, a number its low 8 bits.
+TEST_F(TriggerTest, DamagedPopulationBlocksStayInBounds) {
+    auto text = [](const std::string& name) {
+        DatTrigger t = NamedTrigger(name.c_str());
+        t.population = true;
+        t.populationPeriods[0] = {9, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2, 1};
+        DatFile f;
+        f.groups.push_back(DatTriggerGroup{Square(1.0f), {t}});
+        return formats::BuildDatText(f);
+    };
+    WorldDataTest::Dats dats;
+    for (int k = 0; k < 6; ++k) {
+        std::string s = text("Cut" + std::to_string(k));
+        const size_t from = s.find("POPULATIONDATA"), to = s.find("HASAMBIENTVEHICLEDATA");
+        dats.push_back({"cut" + std::to_string(k) + ".dat", s.substr(0, from + (to - from) * size_t(k) / 5)});
+    }
+    std::string odd = text("Odd");
+    odd.replace(odd.find("TOTAL 9"), 7, "TOTAL many");
+    odd.replace(odd.find("NERD 2"), 6, "NERD 99999");
+    dats.push_back({"odd.dat", odd});
+    Mount(dats);
+    for (const auto& [name, body] : dats) {
+        Load(name.c_str());
+        const std::string trigger = name == "odd.dat" ? "Odd" : "Cut" + name.substr(3, 1);
+        const Trigger* t = g_TriggerManager.GetTrigger(trigger.c_str());
+        if (t == nullptr || t->m_pPopulationInfo == nullptr) continue;
+        for (int p = 0; p < 4; ++p) EXPECT_LE(t->m_pPopulationInfo->GetInfo(p).m_aNumbers.GetSize(), 12u) << name;
+    }
+    const Trigger* odd_ = g_TriggerManager.GetTrigger("Odd");
+    ASSERT_NE(odd_, nullptr);
+    ASSERT_NE(odd_->m_pPopulationInfo, nullptr);
+    EXPECT_EQ(odd_->m_pPopulationInfo->GetInfo(0).GetNumOfType(1), 99999 & 0xFF);
+    EXPECT_EQ(odd_->m_pPopulationInfo->GetInfo(0).GetNumOfType(11), 12);
+}
+
+}  // namespace
