@@ -20,6 +20,7 @@
 #include "game/peds/SpawnManager.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
+#include "game/weapons/Doors.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/World.h"
 
@@ -92,7 +93,8 @@ CPed* CSpawnLocation::SpawnPed(int model) {
     }
     Trigger* trigger = GetTrigger();
     CPropAnim* door = trigger != nullptr ? trigger->m_pProp : nullptr;
-    if (door != nullptr && door->GetUseSecondaryColModel()) return nullptr;  // the door is swinging
+    // A door swinging, or not yet drawn, lets nobody out.
+    if (door != nullptr && (door->GetUseSecondaryColModel() || door->m_pAnimInstance == nullptr)) return nullptr;
     CVector at;
     float yaw = 0.0f;
     if (!GetFirstPoint(at, &yaw)) return nullptr;
@@ -107,6 +109,7 @@ CPed* CSpawnLocation::SpawnPed(int model) {
     ped->m_PedFlags.Set(kPedFlagRefreshAvoidance, true);
     if (m_pOwner != nullptr) m_pOwner->AddActivePed(ped);
     CWorld::Add(ped);
+    if (door != nullptr) Doors::AddParaDoor(ped, door);
     return ped;
 }
 
