@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/FileMgr.h"
 #include "base/Pool.h"
 #include "base/TextFileArchive.h"
 #include "formats/ArchiveWriters.h"
@@ -9,6 +10,8 @@
 #include "game/areas/Trigger.h"
 #include "game/peds/AreaAmbientVehicleInfo.h"
 #include "game/peds/AreaPopulationInfo.h"
+#include "game/peds/PedEnums.h"
+#include "host/Disc.h"
 #include "support/CacheDisc.h"
 
 namespace {
@@ -151,6 +154,23 @@ TEST(PopulationTables, FileLinesLoadIntoTheirAreasByteByByte) {
     EXPECT_EQ(areas[36].m_Info.GetInfo(0).GetRandomIndex(), -1);
     EXPECT_EQ(areas[36].m_Info.GetInfo(1).GetNumOfType(9), 1);  // 513 & 0xFF
     EXPECT_EQ(areas[36].m_Info.GetInfo(3).m_nTotal, 8);         // missing line: as it was
+}
+
+// The sample disc's table reads without a word into the town's areas.
+TEST(PopulationTables, SampleDiscTableFillsTheTownsAreas) {
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    static CVisibleAreaPopulationInfo areas[64];
+    formats::PedPopTable table;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(CVisibleAreaPopulationInfo::LoadPopulationFile(table, areas, 64));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(table.faults.empty());
+    EXPECT_EQ(table.samplesPerLink, 3);
+    EXPECT_EQ(areas[0].m_Info.GetInfo(0).m_nTotal, 14);                  // MainMap by day
+    EXPECT_EQ(areas[0].m_Info.GetInfo(0).GetNumOfType(PedTypeEnum::TOWNPERSON), 5);
+    EXPECT_EQ(areas[36].m_Info.GetInfo(3).m_nTotal, 0);                  // the hall at curfew
+    EXPECT_EQ(areas[36].m_Info.GetInfo(3).m_aNumbers.GetSize(), 12u);
 }
 
 }  // namespace
