@@ -51,7 +51,9 @@ public:
     CSpawner* m_pOwner = nullptr;
     uint32_t m_nPointListHash = 0;
     uint32_t m_nTriggerHash = 0;
-    CPed* m_pLastSpawned = nullptr;
+    // A registered reference: an ambient spawner's ped carries no link back,
+    // so its end must not leave the location pointing at it.
+    CPedPtr m_pLastSpawned;
 };
 
 class CMissionSpawnLocation : public CSpawnLocation {

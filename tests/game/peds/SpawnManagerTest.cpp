@@ -168,6 +168,21 @@ TEST_F(Spawners, AFullSpawnerWaitsAnIntervalAfterADeathAndThenRunsDry) {
     delete b;
 }
 
+// An ambient spawner's ped carries no link back: its end still frees the
+// location, which never points at a deleted ped.
+TEST_F(Spawners, AnAmbientLocationForgetsItsPedWhenThePedGoes) {
+    auto* spawner = new CAmbientSpawner(0, 0, 0, 0, -1);
+    CSpawnManager::AddAmbientSpawner(spawner);
+    CSpawnLocation* east = spawner->AddSpawnLocation(east_, -1);
+    CPed* ped = LoosePed();
+    east->m_pLastSpawned = ped;
+    spawner->AddActivePed(ped);
+    EXPECT_EQ(ped->m_pSpawner, nullptr);
+    delete ped;
+    east->Update();
+    EXPECT_EQ(east->m_pLastSpawned.Get(), nullptr);
+}
+
 TEST_F(Spawners, NearLocationsAlternateByFrame) {
     auto* spawner = new CAmbientSpawner(0, 0, 0, 0, -1);
     CSpawnManager::AddAmbientSpawner(spawner);
