@@ -14,6 +14,11 @@
 #include "game/peds/PedFlags.h"
 #include "game/peds/PedManager.h"
 #include "game/physics/Physical.h"
+#include "base/General.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/WorldQueryFixture.h"
+#include "support/PropModelTestSupport.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -148,6 +153,47 @@ TEST_F(PedManagerTest, DeleteAllPedsSparesThePlayerAndScriptPeds) {
     EXPECT_FALSE(Exists(ambient));
     EXPECT_TRUE(Exists(scripted));
     EXPECT_TRUE(Exists(player_));
+}
+
+}  // namespace
+
+namespace {
+
+class TransitionDoors : public query_fixture::QueryWorld {
+protected:
+    static constexpr int kTestDoor = 9401;
+    void SetUp() override {
+        QueryWorld::SetUp();
+        AddModel(kTestDoor, MODELINFO_PANIM, query_fixture::BoxModel({-0.5f, -0.1f, 0}, {0.5f, 0.1f, 2}));
+        MakeTestDoor(*CModelInfo::GetPAnimModelInfo(kTestDoor), true);
+        player_ = Place<CPed>(-1, {100, 103, 0});
+        player_->m_nPedType = PedTypeEnum::PLAYER1;
+        g_Controller0Ped = player_;
+    }
+    CPed* player_ = nullptr;
+};
+
+// The follower's point lies half a unit beyond the nearest door, on the
+// side away from the player, facing the player.
+TEST_F(TransitionDoors, TheNearestUnlockedDoorWithinTenGivesThePoint) {
+    CPropAnim* door = Place<CPropAnim>(kTestDoor, {100, 100, 0});  // facing +y, the player in front
+    Place<CPropAnim>(kTestDoor, {100, 90, 0});                      // 13 away: too far
+    CVector pos(1, 2, 3);
+    float heading = 9.0f;
+    ASSERT_TRUE(CPedManager::CalculateTransitionPosition(pos, heading, nullptr));
+    EXPECT_NEAR(pos.x, 100.0f, 1e-4f);
+    EXPECT_NEAR(pos.y, 99.5f, 1e-4f);
+    EXPECT_NEAR(heading, CGeneral::GetHeading(CVector(0, 1, 0)), 1e-4f);
+
+    player_->SetPosition(CVector(100, 97, 0));  // behind the door now
+    ASSERT_TRUE(CPedManager::CalculateTransitionPosition(pos, heading, nullptr));
+    EXPECT_NEAR(pos.y, 100.5f, 1e-4f);
+
+    player_->SetPosition(CVector(100, 103, 0));
+    door->m_bDoorLockedToPeds = true;  // and the other is 13 away
+    pos = CVector(1, 2, 3);
+    EXPECT_FALSE(CPedManager::CalculateTransitionPosition(pos, heading, nullptr));
+    EXPECT_EQ(pos, CVector(1, 2, 3));
 }
 
 }  // namespace
