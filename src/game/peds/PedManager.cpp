@@ -85,6 +85,22 @@ bool PlaceForFollower(const CVector& p, CPed* ped, CPed* player) {
            NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh(p, false);
 }
 
+// Clear for a follower at a door point: no object or vehicle there but
+// doors. The door it comes through always reaches its own point, so
+// counting it would keep the follower out for good.
+bool DoorPointClear(const CVector& p) {
+    constexpr int kLook = 8;
+    CEntity* found[kLook] = {};
+    if (CPedPlacement::IsPositionClearForPed(p, 0.2f, kLook, found)) return true;
+    for (CEntity* e : found) {
+        if (e == nullptr) break;
+        const CBaseModelInfo* info =
+            e->GetType() == ENTITY_TYPE_PROPANIM ? CModelInfo::GetModelInfo(e->m_nModelIndex) : nullptr;
+        if (info == nullptr || !CPAnimModelInfo::IsDoor(*info)) return false;
+    }
+    return true;
+}
+
 void DeletePed(CPed* ped) {
     CWorld::Remove(ped);
     delete ped;
@@ -213,7 +229,7 @@ void CPedManager::Update() {
         } else if (!t.m_bHasPosition) {
             ClearTransitionPed(slot);
             SpawnTransitionAtLastTeleportPos(ped);
-        } else if (now >= t.m_nDueTime && CPedPlacement::IsPositionClearForPed(t.m_vecPosition, 0.2f, -1, nullptr)) {
+        } else if (now >= t.m_nDueTime && DoorPointClear(t.m_vecPosition)) {
             SpawnTransitionPed(slot);
         }
     }

@@ -16,6 +16,7 @@
 #include "game/physics/Physical.h"
 #include "base/General.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/PropModelTestSupport.h"
@@ -194,6 +195,43 @@ TEST_F(TransitionDoors, TheNearestUnlockedDoorWithinTenGivesThePoint) {
     pos = CVector(1, 2, 3);
     EXPECT_FALSE(CPedManager::CalculateTransitionPosition(pos, heading, nullptr));
     EXPECT_EQ(pos, CVector(1, 2, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// Followers come in through the door one after another, 2 s apart, each
+// once its point is clear of vehicles (the door itself never counts).
+TEST_F(TransitionDoors, FollowersComeThroughTheDoorTwoSecondsApart) {
+    Place<CPropAnim>(kTestDoor, {100, 100, 0});
+    g_AreaTransitionManager->Reset();
+    const uint32_t saved = CTimer::m_snTimeInMilliseconds;
+    CTimer::m_snTimeInMilliseconds = 10000;
+    CPed* a = Place<CPed>(-1, {0, 0, 0});
+    CPed* b = Place<CPed>(-1, {0, 2, 0});
+    CPedManager::Initialise();
+    CPedManager::AddTransitionPed(a);
+    CPedManager::AddTransitionPed(b);
+    ASSERT_TRUE(CPedManager::ms_aTransitionPeds[1].m_bHasPosition);
+    CPedManager::Update();  // due at 10000 and 12000
+    CPedManager::Update();
+    EXPECT_FALSE(CPedManager::IsTransitionPed(a));
+    EXPECT_NEAR(a->GetPosition().y, 99.5f, 1e-3f);
+    EXPECT_EQ(a->m_ObjectiveQueue.GetNumObjectives(), 1u);  // walks in
+    EXPECT_TRUE(CPedManager::IsTransitionPed(b));
+    CTimer::m_snTimeInMilliseconds = 12000;
+    auto* car = new CVehicle;  // parked on the point: b waits
+    car->SetPosition(CVector(100, 99.5f, 0));
+    CWorld::Add(car);
+    CPedManager::Update();
+    EXPECT_TRUE(CPedManager::IsTransitionPed(b));
+    CWorld::Remove(car);
+    delete car;
+    CPedManager::Update();
+    EXPECT_FALSE(CPedManager::IsTransitionPed(b));
+    CPedManager::Initialise();
+    CTimer::m_snTimeInMilliseconds = saved;
 }
 
 }  // namespace
