@@ -8,10 +8,16 @@
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/SpawnManager.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/SpawnerTypes.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
 #include "game/areas/DATManager.h"
 #include "formats/WorldData.h"
 #include "support/CacheDisc.h"
+#include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -181,6 +187,43 @@ TEST_F(Spawners, AnAmbientLocationForgetsItsPedWhenThePedGoes) {
     delete ped;
     east->Update();
     EXPECT_EQ(east->m_pLastSpawned.Get(), nullptr);
+}
+
+// A spawn makes a ped of the location's models at the first point, sends it
+// at the player and schedules the next; the spawner runs dry at its total.
+TEST_F(Spawners, AMissionSpawnerSpawnsAtItsPointUntilItsTotal) {
+    constexpr int kSpawnModel = 1900;
+    CModelInfo::Initialise();
+    StartStreamingRecords(2000);
+    CPedModelInfo* info = CModelInfo::AddPedModel(kSpawnModel, "spawnkid", false);
+    ASSERT_NE(info, nullptr);
+    info->m_uniqueness = 0;
+    CStreaming::GetStreamingInfo(kSpawnModel)->m_status = STREAMSTATE_LOADED;
+    auto* spawner = new CMissionSpawner(1, 1, -1, 0, 0, 0, 700);
+    const int handle = CSpawnManager::AddMissionSpawner(spawner);
+    auto* location = static_cast<CMissionSpawnLocation*>(spawner->AddSpawnLocation(east_, -1));
+    ASSERT_NE(location, nullptr);
+    location->AddPedModelId(kSpawnModel);
+    EXPECT_EQ(location->SpawnPed(-1), nullptr);
+    spawner->SetActivated(true);
+    const int before = UsedPeds();
+    EXPECT_TRUE(spawner->Update());
+    ASSERT_EQ(UsedPeds(), before + 1);
+    CPed* ped = location->m_pLastSpawned.Get();
+    ASSERT_NE(ped, nullptr);
+    EXPECT_EQ(ped->GetPosition().x, 10.0f);
+    EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagRefreshAvoidance));
+    EXPECT_EQ(ped->m_pSpawner, spawner);
+    EXPECT_EQ(spawner->GetTotalNumPedsSpawned(), 1);
+    EXPECT_EQ(spawner->m_nNextSpawnTime, 100700);
+    CTimer::m_snTimeInMilliseconds = 200000;
+    spawner->Update();
+    EXPECT_EQ(UsedPeds(), before + 1) << "the total is reached";
+    EXPECT_FALSE(spawner->Exhausted());
+    EXPECT_TRUE(CSpawnManager::RemoveSpawner(handle));
+    EXPECT_EQ(UsedPeds(), before);
+    CStreaming::GetStreamingInfo(kSpawnModel)->m_status = STREAMSTATE_NOTLOADED;
+    CModelInfo::Initialise();
 }
 
 TEST_F(Spawners, NearLocationsAlternateByFrame) {
