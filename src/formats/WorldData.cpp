@@ -33,6 +33,12 @@ void WritePerimeter(TextFileArchive& a, const DatPerimeter& p) {
     a.WriteT_End();
 }
 
+template <size_t N>
+void WriteNumbers(TextFileArchive& a, const DatPeriodNumbers& n, const std::array<const char*, N>& names) {
+    a.Write(n.total, dat::kNumbersTotal);
+    for (size_t i = 0; i < N; ++i) a.Write(i < n.numbers.size() ? n.numbers[i] : 0, names[i]);
+}
+
 void WriteTrigger(TextFileArchive& a, const DatTrigger& t) {
     a.WriteT_Begin(dat::kTriggerBlock);
     Text(a, t.name, dat::kTriggerName);
@@ -50,12 +56,25 @@ void WriteTrigger(TextFileArchive& a, const DatTrigger& t) {
     a.Write(false, dat::kForcePopRead);
     if (t.population) {
         a.WriteT_Begin(dat::kPopulationDataBlock);
+        for (size_t period = 0; period < t.populationPeriods.size(); ++period) {
+            const DatPeriodNumbers& n = t.populationPeriods[period];
+            a.WriteT_Begin(dat::kPopulationPeriods[period]);
+            WriteNumbers(a, n, dat::kPopulationTypeNames);
+            a.Write(n.cars, dat::kPopulationCars);
+            a.Write(n.bikes, dat::kPopulationBikes);
+            a.WriteT_End();
+        }
         a.WriteT_End();
     }
     a.Write(t.ambientVehicles, dat::kHasAmbientVehicleData);
     a.Write(false, dat::kForceVehRead);
     if (t.ambientVehicles) {
         a.WriteT_Begin(dat::kAmbientVehicleDataBlock);
+        for (size_t period = 0; period < t.vehiclePeriods.size(); ++period) {
+            a.WriteT_Begin(dat::kAmbientVehiclePeriods[period]);
+            WriteNumbers(a, t.vehiclePeriods[period], dat::kVehicleKindNames);
+            a.WriteT_End();
+        }
         a.WriteT_End();
     }
     a.WriteT_End();

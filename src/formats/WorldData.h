@@ -49,6 +49,17 @@ inline constexpr const char* kPopulationDataBlock = "POPULATIONDATA";
 inline constexpr const char* kHasAmbientVehicleData = "HASAMBIENTVEHICLEDATA";
 inline constexpr const char* kForceVehRead = "FORCEVEHREAD";
 inline constexpr const char* kAmbientVehicleDataBlock = "AMBIENTVEHICLEDATA";
+// Inside them, one nested record per period (day, class, night, curfew).
+inline constexpr std::array<const char*, 4> kPopulationPeriods = {"POPULATION_DAY", "POPULATION_CLASS",
+                                                                  "POPULATION_NIGHT", "POPULATION_CURFEW"};
+inline constexpr std::array<const char*, 4> kAmbientVehiclePeriods = {
+    "AMBIENTVEHICLES_DAY", "AMBIENTVEHICLES_CLASS", "AMBIENTVEHICLES_NIGHT", "AMBIENTVEHICLES_CURFEW"};
+inline constexpr const char* kNumbersTotal = "TOTAL";
+inline constexpr std::array<const char*, 12> kPopulationTypeNames = {
+    "PREFECT", "NERD", "JOCK", "DROPOUT", "GREASER", "PREPPY", "STUDENT", "COP", "TEACHER", "TOWNPERSON", "SHOPKEEP", "GRISP"};
+inline constexpr const char* kPopulationCars = "CAR";
+inline constexpr const char* kPopulationBikes = "BIKE";
+inline constexpr std::array<const char*, 3> kVehicleKindNames = {"CAR", "BIKE", "POLICECAR"};
 // A point-list block (its area is "AREACODE" too).
 inline constexpr const char* kPointBlock = "POINT";
 inline constexpr const char* kPointName = "POINTNAME";
@@ -89,6 +100,16 @@ struct DatPerimeter {
 // counter-clockwise from (-halfX, -halfY).
 DatPerimeter BoxPerimeter(float halfX, float halfY, float height, float depth);
 
+// One period's numbers of a trigger's population or vehicle block: the
+// total, then one number per ped type (12) or vehicle kind (3); cars and
+// bikes belong to population blocks only.
+struct DatPeriodNumbers {
+    int total = 0;
+    std::vector<int> numbers;
+    int cars = 0;
+    int bikes = 0;
+};
+
 struct DatTrigger {
     std::string name;
     int area = 0;
@@ -98,8 +119,11 @@ struct DatTrigger {
     float zHeight = 1.0f;
     bool missionSpecific = false;
     bool locked = false;
-    bool population = false;       // writes an empty "POPULATIONDATA" block
-    bool ambientVehicles = false;  // writes an empty "AMBIENTVEHICLEDATA" block
+    bool population = false;       // writes a "POPULATIONDATA" block
+    bool ambientVehicles = false;  // writes an "AMBIENTVEHICLEDATA" block
+    // Day, class, night, curfew; numbers not given are written as 0.
+    std::array<DatPeriodNumbers, 4> populationPeriods{};
+    std::array<DatPeriodNumbers, 4> vehiclePeriods{};
 };
 
 struct DatTriggerGroup {

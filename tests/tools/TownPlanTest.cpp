@@ -38,6 +38,7 @@ corner 0 0
 corner 4 0
 corner 2 3
 trigger Green at 10 10 0 area 3 yaw 90 population
+popnumbers 2 5 0 0 0 1 1 0 0 1 0 2 0 0
 points TownTour
 point A at 0 0 3
 point B at 10 0 3 yaw 45
@@ -100,6 +101,9 @@ TEST(TownPlan, ASmallPlanGivesItsModelsInstancesSlotsAndWorldData) {
     EXPECT_EQ(green.area, 3);
     EXPECT_EQ(green.yaw, 90.0f);
     EXPECT_TRUE(green.population);
+    EXPECT_EQ(green.populationPeriods[2].total, 5);
+    EXPECT_EQ(green.populationPeriods[2].numbers.at(9), 2);
+    EXPECT_EQ(green.populationPeriods[0].total, 0);
     ASSERT_EQ(plan.tour.size(), 2u);
     EXPECT_EQ(plan.tour[1][0], 10.0f);
     EXPECT_EQ(dat.pointLists.at(0).points.at(1).yaw, 45.0f);
@@ -138,6 +142,10 @@ TEST(TownPlan, AMalformedPlanIsRefusedWithItsFileAndLine) {
         {"group height 1 depth 1\ncorner 0 0\n", 1, "fewer than three corners"},
         {"group box 1 1 height 1 depth 1\ncorner 0 0\n", 2, "a \"box\" group has its corners"},
         {"place town_lamp \"1 2 3\n", 1, "a quoted field is not closed"},
+        {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\npopnumbers 4 1 0 0 0 0 0 0 0 0 0 0 0 0\n", 3,
+         "a period is 0 to 3"},
+        {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\npopnumbers 0 1 0 0\n", 3, "expected popnumbers"},
+        {"points Walk\npopnumbers 0 1 0 0 0 0 0 0 0 0 0 0 0 0\n", 2, "before its \"trigger\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.added);

@@ -15,6 +15,7 @@
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptEvents.h"
+#include "game/peds/SpawnManager.h"
 #include "game/peds/SpawnerTypes.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/RailPointList.h"
@@ -94,6 +95,8 @@ void DATManager::Init() {
 }
 
 void DATManager::DeletePools() {
+    // Spawners live in pools freed below: none may outlive them listed.
+    CSpawnManager::ClearSpawners();
     // Objects first (their destructors give their points back), then pools.
     auto destroyAll = [](auto* pool) {
         if (pool == nullptr) return;

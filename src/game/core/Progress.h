@@ -54,6 +54,8 @@ public:
     virtual int GiftRequirementType(int) const { return -1; }
     virtual void CountGiftRequirement(int) {}
     virtual int ActiveGiftRequirementForPed(const CPed*) const { return -1; }
+    // Whether the player is on a class mission; never unless overridden.
+    virtual bool OnClassMission() const { return false; }
 };
 
 constexpr int kSeasonWinter = 2;

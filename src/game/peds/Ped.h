@@ -507,6 +507,9 @@ public:
     uint8_t m_nCreatedBy = 0;
     // Made by the population or following a patrol path.
     bool IsAmbient() const { return m_nCreatedBy == 1 || m_nCreatedBy == 4; }
+    // May follow the player through an area transition (patrol peds are
+    // cleared of it).
+    uint8_t m_nCarryOver = 1;
     // Not in a vehicle, not the player, not made by a script or left
     // unprocessed.
     bool CanBeDeleted() const;

@@ -1,5 +1,5 @@
 #pragma once
-// Whether a ped may be put at a point: nobody standing there, and room
+// Whether a ped may be put at a point: no object or vehicle there, and room
 // left on a pavement link.
 class CEntity;
 class CPathNode;
@@ -7,11 +7,16 @@ class CVector;
 
 class CPedPlacement {
 public:
-    // No vehicle or ped stands within the radius plus its own bound radius
-    // of the point in 2D; a radius of -1 means 0.75 and a max of -1 means 2
-    // (the most entities written to out, when given).
-    static bool IsPositionClearForPed(const CVector& point, float radius, int max, CEntity** out);
-    // interim(game/peds): the peds along each pavement link are not counted
-    // yet; every link has room.
-    static bool CheckPedPathDensity(CPathNode* from, CPathNode* to);
+    // No object or vehicle (peds and buildings are not tested) stands
+    // within the radius plus its own bound radius of the point in 2D; a radius of -1 means 0.75 and a max of -1 means 2 (the most
+    // entities written to found, when given).
+    static bool IsPositionClearForPed(const CVector& point, float radius, int max, CEntity** found);
+    // Another ped may be made on the link a-b: fewer non-player peds stand
+    // on it than its density (the mean of the ends' densities, rounded
+    // down). A missing end allows it; a switched-off end or density 0 not.
+    static bool CheckPedPathDensity(CPathNode* a, CPathNode* b);
+    // Room to create a ped at p: no object or vehicle but ignore within
+    // 0.3 of it, and nothing struck by a sphere of 0.3 swept down from
+    // p.z + 2.55 to p.z + 0.55 (the body above the feet, wherever p lies).
+    static bool IsSpawnPosFreeOfCollisions(const CVector& p, CEntity* ignore);
 };

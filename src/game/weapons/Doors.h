@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <map>
 
+class CPed;
+class CPropAnim;
+
 class Doors {
 public:
     static void Init();
@@ -15,6 +18,9 @@ public:
     // switching it for the player or the other peds does nothing.
     static void TurnCollisionOnForPlayer(bool) {}
     static void TurnCollisionOffForPeds(bool) {}
+    // interim(game/weapons): parallel doors are not kept yet; a ped sent
+    // out through a door only walks from where it stands.
+    static void AddParaDoor(CPed*, CPropAnim*) {}
 
     static Doors& GetInstance() {
         static Doors doors;

@@ -20,6 +20,7 @@
 #include "game/core/GameHooks.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/PathFind.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/CacheDisc.h"
 #include "support/PathGraphs.h"
@@ -388,8 +389,8 @@ TEST_F(PathGraph, NearestNodeSearchesSkipLoneEndsAndBreakTiesTheirOwnWay) {
     pf.FindNodesWithinRange({0, 0, 0}, 20.0f, 2.0f, 1.0f, 0, 0, found, count);
     EXPECT_EQ(count, 99);
 
-    // A node a ped stands on is not clear.
-    Place<CPed>(kGraphWalker, {0, 0, 0}, true);
+    // A node a vehicle stands on is not clear (peds never block it).
+    Place<CVehicle>(kGraphWalker, {0, 0, 0}, true);
     EXPECT_EQ(nearest({5, 0, 0}, 100.0f), 1);
 }
 
@@ -574,6 +575,7 @@ TEST_F(PathGraph, PedCreationPointsAndTheirErrorCodes) {
     CPathNode* lone = GraphNode(6);
     CPathNode* first = GraphNode(3);
     CPathNode* off = GraphNode(4);
+    for (int id = 3; id <= 6; ++id) GraphNode(id)->m_nDensity = 2;  // room for peds on each link
     off->m_bSwitchedOffByScript = 1;
     CPathNode* none = nullptr;
     auto code = [&](CPathNode** candidates, int count, CPathFind::PedPointFilter filter = nullptr) {
@@ -714,13 +716,13 @@ bool OnTheSquare(const CVector& p, void* user) {
     return (p - c).Magnitude2D() < 12.0f;
 }
 
-TEST_F(SampleTownGraphs, CreationPointsOnTheSquareAreClearOfPeds) {
+TEST_F(SampleTownGraphs, CreationPointsOnTheSquareAreClearOfVehicles) {
     const CVector centre = SquareCentre();
     CPathNode* square[16] = {};
     int count = 0;
     GraphStore().FindNodesWithinRange(centre, 10.0f, 0.0f, 5.0f, 1, 16, square, count);
     ASSERT_GE(count, 4);
-    CPed* standing = Place<CPed>(kGraphWalker, square[0]->GetCoors(), true);
+    CVehicle* standing = Place<CVehicle>(kGraphWalker, square[0]->GetCoors(), true);
     const float clearance = 1.0f + standing->GetBoundRadius();
     SquareFilter filter{centre};
     int made = 0;

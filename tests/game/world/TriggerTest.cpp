@@ -13,6 +13,8 @@
 #include "game/physics/Projectile.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/peds/AreaAmbientVehicleInfo.h"
+#include "game/peds/AreaPopulationInfo.h"
 #include "WorldDataFixture.h"
 #include "base/Timer.h"
 #include "game/script/LuaScript.h"
@@ -98,7 +100,9 @@ TEST_F(TriggerTest, ReadsTheBlockIntoTheRecord) {
     t.missionSpecific = true;
     t.locked = true;
     t.population = true;
+    t.populationPeriods[1] = {5, {0, 2}, 1, 0};
     t.ambientVehicles = true;
+    t.vehiclePeriods[2] = {3, {0, 0, 1}};
     DatTrigger plain = NamedTrigger("Garden");
     const int before = standins::PopulationTriggers();
     LoadGroup(Square(2.0f, 4.0f, 0.5f), {t, plain});
@@ -111,8 +115,12 @@ TEST_F(TriggerTest, ReadsTheBlockIntoTheRecord) {
     EXPECT_EQ(library->m_nFlags, 0x80 | 0x40 | 0x10 | 0x08);
     EXPECT_EQ(library->m_nKind, 2);
     EXPECT_EQ(library->m_nPlacementSlot, -1);
-    EXPECT_NE(library->m_pPopulationInfo, nullptr);
-    EXPECT_NE(library->m_pAmbientVehicleInfo, nullptr);
+    ASSERT_NE(library->m_pPopulationInfo, nullptr);
+    ASSERT_NE(library->m_pAmbientVehicleInfo, nullptr);
+    EXPECT_EQ(library->m_pPopulationInfo->GetInfo(1).m_nTotal, 5);
+    EXPECT_EQ(library->m_pPopulationInfo->GetInfo(1).GetNumOfType(1), 2);
+    EXPECT_EQ(library->m_pPopulationInfo->GetInfo(1).m_nCars, 1);
+    EXPECT_EQ(library->m_pAmbientVehicleInfo->GetInfo(2).GetNumOfType(2), 1);
     EXPECT_FLOAT_EQ(library->GetHighestPointZ(), 1.0f + 2.5f * 4.0f);
     EXPECT_EQ(standins::PopulationTriggers(), before + 1);
     // The block after the optional ones is still read in step.
@@ -284,6 +292,47 @@ TEST_F(TriggerTest, PlacementSlotRemovalTakesOnlyThatSlot) {
     EXPECT_NE(g_TriggerManager.GetTrigger("FromDat"), nullptr);
     EXPECT_EQ(Used(DATManager::ms_pPerimeterPool), 2);  // the group's perimeter is not of slot 4
     EXPECT_EQ(g_TriggerManager.GetTriggerIndex(placed), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A trigger's population block cut short anywhere, or holding words and
+// overlarge values, loads without reading past it: each period keeps at
+// most its 12 numbers, a number its low 8 bits.
+TEST_F(TriggerTest, DamagedPopulationBlocksStayInBounds) {
+    auto text = [](const std::string& name) {
+        DatTrigger t = NamedTrigger(name.c_str());
+        t.population = true;
+        t.populationPeriods[0] = {9, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2, 1};
+        DatFile f;
+        f.groups.push_back(DatTriggerGroup{Square(1.0f), {t}});
+        return formats::BuildDatText(f);
+    };
+    WorldDataTest::Dats dats;
+    for (int k = 0; k < 6; ++k) {
+        std::string s = text("Cut" + std::to_string(k));
+        const size_t from = s.find("POPULATIONDATA"), to = s.find("HASAMBIENTVEHICLEDATA");
+        dats.push_back({"cut" + std::to_string(k) + ".dat", s.substr(0, from + (to - from) * size_t(k) / 5)});
+    }
+    std::string odd = text("Odd");
+    odd.replace(odd.find("TOTAL 9"), 7, "TOTAL many");
+    odd.replace(odd.find("NERD 2"), 6, "NERD 99999");
+    dats.push_back({"odd.dat", odd});
+    Mount(dats);
+    for (const auto& [name, body] : dats) {
+        Load(name.c_str());
+        const std::string trigger = name == "odd.dat" ? "Odd" : "Cut" + name.substr(3, 1);
+        const Trigger* t = g_TriggerManager.GetTrigger(trigger.c_str());
+        if (t == nullptr || t->m_pPopulationInfo == nullptr) continue;
+        for (int p = 0; p < 4; ++p) EXPECT_LE(t->m_pPopulationInfo->GetInfo(p).m_aNumbers.GetSize(), 12u) << name;
+    }
+    const Trigger* odd_ = g_TriggerManager.GetTrigger("Odd");
+    ASSERT_NE(odd_, nullptr);
+    ASSERT_NE(odd_->m_pPopulationInfo, nullptr);
+    EXPECT_EQ(odd_->m_pPopulationInfo->GetInfo(0).GetNumOfType(1), 99999 & 0xFF);
+    EXPECT_EQ(odd_->m_pPopulationInfo->GetInfo(0).GetNumOfType(11), 12);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "game/weapons/Doors.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/LiquidManager.h"
+#include "game/peds/AreaAmbientVehicleInfo.h"
+#include "game/peds/AreaPopulationInfo.h"
 #include "support/CacheDisc.h"
 #include "formats/WorldData.h"
 
@@ -32,6 +34,8 @@ protected:
         DATManager::Shutdown();
         disc_.reset();
         disc_ = std::make_unique<CacheDisc>(files);
+        CAreaPopulationInfo::Init();  // the triggers' numbers are pooled
+        CAreaAmbientVehicleInfo::Init();
         testing::internal::CaptureStderr();
         DATManager::Init();
         return testing::internal::GetCapturedStderr();

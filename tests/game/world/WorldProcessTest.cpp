@@ -389,12 +389,10 @@ TEST_F(FallenEntities, AmbientPedsGoOthersAreRescuedOntoPedPaths) {
     CTimer::m_FrameCounter = 1;
     CWorld::Process();
     EXPECT_EQ(CPools::ms_pPedPool->GetNoOfUsedSpaces(), 2);
-    // The first rescued takes the nearest pavement node, the second (the
-    // first standing there) the next.
-    std::vector<CVector> spots = {boarding->GetPosition(), scripted->GetPosition()};
-    if (spots[0].x < spots[1].x) std::swap(spots[0], spots[1]);
-    EXPECT_EQ(spots[0], CVector(-50, 50, 4));
-    EXPECT_EQ(spots[1], CVector(-60, 50, 4));
+    // Both take the nearest pavement node: a ped standing on a node does
+    // not keep another off it (only objects and vehicles do).
+    EXPECT_EQ(boarding->GetPosition(), CVector(-50, 50, 4));
+    EXPECT_EQ(scripted->GetPosition(), CVector(-50, 50, 4));
     EXPECT_EQ(scripted->m_vecMoveSpeed, CVector(0, 0, 0));
 }
 

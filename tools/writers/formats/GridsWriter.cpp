@@ -19,6 +19,7 @@ using TownCell = std::pair<int, int>;
 struct GridsBuilder {
     GridsGraph graph;
     bool road = false;
+    int density = 0;  // given every node made
 
     int Node(float x, float y, float z, int width) {
         GridsNode n;
@@ -26,6 +27,7 @@ struct GridsBuilder {
         n.y = y;
         n.z = z;
         n.width = width;
+        n.density = density;
         graph.nodes.push_back(n);
         return static_cast<int>(graph.nodes.size()) - 1;
     }
@@ -117,6 +119,7 @@ GridsData SampleTownGrids() {
     // Pavements: the two sides of a road tile, the four corners of a
     // crossing.
     GridsBuilder ped;
+    ped.density = 3;  // room for a few walkers on every pavement link
     std::map<int, TownCell> sideOf;  // nodes on either side of one plain road tile
     const float o = kTownPavementOffset, z = kTownPavementHeight;
     for (const auto& [cell, centre] : centres) {

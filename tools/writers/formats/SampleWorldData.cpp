@@ -26,6 +26,9 @@ std::vector<CachedFile> BuildSampleWorldData() {
     yardTrigger.name = "PlayYard";
     yardTrigger.position = {-4.0f, -4.0f, 0.0f};
     yardTrigger.population = true;
+    // Busy with pupils by day and in class time, empty at night.
+    yardTrigger.populationPeriods[0] = {8, {1, 1, 2, 0, 0, 1, 3, 0, 0, 0, 0, 0}};
+    yardTrigger.populationPeriods[1] = {3, {1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0}};
     yard.triggers = {yardTrigger};
     campus.groups.push_back(yard);
 

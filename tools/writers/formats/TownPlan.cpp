@@ -163,6 +163,7 @@ public:
         if (key == "group") return Group(line);
         if (key == "corner") return Corner(line);
         if (key == "trigger") return Trigger(line);
+        if (key == "popnumbers") return PopNumbers(line);
         if (key == "points") return Points(line);
         if (key == "point") return Point(line);
         return Fail("unknown keyword \"" + key + "\"");
@@ -511,6 +512,27 @@ private:
         if (f.Has("yaw") && !Number(f.Values("yaw")[0], t.yaw)) return false;
         t.population = f.Has("population");
         dat->groups.back().triggers.push_back(t);
+        return true;
+    }
+
+    // "popnumbers PERIOD TOTAL N1 .. N12": the last trigger's population
+    // numbers for one period (0 day, 1 class, 2 night, 3 curfew).
+    bool PopNumbers(const PlanLine& line) {
+        DatFile* dat = CurrentDat("popnumbers");
+        if (dat == nullptr) return false;
+        if (!m_inGroup || dat->groups.back().triggers.empty()) return Fail("\"popnumbers\" before its \"trigger\"");
+        if (!Count(line, 15, 15, "popnumbers PERIOD TOTAL N1 .. N12")) return false;
+        int period = 0;
+        if (!Whole(line.words[1], period)) return false;
+        if (period < 0 || period > 3) return Fail("a period is 0 to 3");
+        DatPeriodNumbers numbers;
+        if (!Whole(line.words[2], numbers.total)) return false;
+        numbers.numbers.resize(12);
+        for (size_t i = 0; i < 12; ++i)
+            if (!Whole(line.words[3 + i], numbers.numbers[i])) return false;
+        DatTrigger& trigger = dat->groups.back().triggers.back();
+        trigger.population = true;
+        trigger.populationPeriods[static_cast<size_t>(period)] = numbers;
         return true;
     }
 
