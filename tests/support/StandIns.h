@@ -297,8 +297,8 @@ inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
     body.m_nInterimJoints = count;
 }
 inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
-    for (int i = 0; i < count; ++i) CCutsceneMgr::ms_pInterimPropAnims[i] = props[i];
-    CCutsceneMgr::ms_nInterimPropAnims = count;
+    CCutsceneMgr::ms_numPropAnimsToUpdate = 0;
+    for (int i = 0; i < count; ++i) CCutsceneMgr::AddPAnimToNextCutscene(props[i]);
 }
 
 // The disc-error text last drawn: none since the clear, or its key and

@@ -40,3 +40,19 @@ void TextManager::AddText(const char* key, const std::u16string& text) {
     if (text.empty()) Texts().erase(HashUCstring(key));
     else Texts()[HashUCstring(key)] = text;
 }
+
+namespace {
+std::string& ConversationName() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void TextManager::LoadConversationText(const char* name) {
+    MARROWFEN_TRACE("TextManager::LoadConversationText", name != nullptr ? name : "");
+    ConversationName() = name != nullptr ? name : "";
+}
+
+void TextManager::UnloadConversation() { ConversationName().clear(); }
+
+const std::string& TextManager::LoadedConversation() { return ConversationName(); }
