@@ -161,7 +161,9 @@ TEST(CutsceneFiles, SubtitleLines) {
     for (const Case& k : cases) {
         const auto subs = formats::ReadSubtitles(k.text, "marsh.SUB");
         ASSERT_EQ(subs.size(), k.count) << k.text;
-        if (k.lastKey != nullptr) EXPECT_STREQ(subs.back().key, k.lastKey) << k.text;
+        if (k.lastKey != nullptr) {
+            EXPECT_STREQ(subs.back().key, k.lastKey) << k.text;
+        }
     }
     // A line of 256 characters or more ends the list.
     std::string longLine = "head\n{1}{2}A\n{3}{4}" + std::string(300, 'B') + "\n{5}{6}C\n";
@@ -193,7 +195,9 @@ TEST(CutsceneFiles, InfObjectLists) {
         EXPECT_EQ(formats::ReadInfFile(k.text, "ferry.INF", objects, error, &warning), k.ok) << k.text;
         EXPECT_EQ(objects, k.objects) << k.text;
         EXPECT_EQ(!warning.empty(), k.warns) << k.text << warning;
-        if (!k.ok) EXPECT_NE(error.find("ferry.INF"), std::string::npos);
+        if (!k.ok) {
+            EXPECT_NE(error.find("ferry.INF"), std::string::npos);
+        }
     }
     // A count beyond what a cutscene holds is clamped.
     std::vector<std::string> names(70, "reed");
