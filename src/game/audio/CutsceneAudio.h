@@ -15,5 +15,5 @@ public:
     static void StopStream(int stream);
     static void PreloadStream(const char* name, float volume, int stream, int flag);
     // The name preloaded on stream 4 (empty once stopped).
-    static inline std::string ms_cutsceneStreamName;
+    static inline std::string ms_interimCutsceneStream;
 };

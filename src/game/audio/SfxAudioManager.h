@@ -75,9 +75,9 @@ public:
     static void PlayCutSceneAudio();
     static uint32_t GetCutscenePlayTime();
     static void CleanupAfterCutScene();
-    static inline std::string ms_cutsceneFile;
-    static inline bool ms_bInCutscene = false;
-    static inline bool ms_bCutscenePlaying = false;
+    static inline std::string ms_interimCutsceneFile;
+    static inline bool ms_bInterimInCutscene = false;
+    static inline bool ms_bInterimCutscenePlaying = false;
     static inline uint32_t ms_aEmitters[kMaxEmitters] = {};
     static inline int ms_nEmitters = 0;
 };

@@ -12,10 +12,9 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/anim/cutscene/CutsceneLinks.h"
-#include "game/audio/CutsceneAudio.h"
-#include "game/audio/SfxAudioManager.h"
 #include "game/core/HudService.h"
 #include "host/Disc.h"
+#include "support/StandIns.h"
 #include "support/TempDir.h"
 #include "writers/formats/CutsceneWriter.h"
 
@@ -116,7 +115,7 @@ TEST_F(CutsceneMgrTest, TextDescriptionLoadsObjectsModelsAndGroups) {
     EXPECT_TRUE(h->GetAnimation(0u, "9-01T/F_crier", nullptr)->IsLoaded());
     EXPECT_EQ(CCutsceneMgr::ms_iNumSubtitles, 2);
     EXPECT_EQ(m_hud.conversation, "9-01T_SUB");
-    EXPECT_EQ(cSfxAudioManager::ms_cutsceneFile, "9-01T.vkx");
+    EXPECT_EQ(standins::CutsceneSoundFile(), "9-01T.vkx");
 
     CCutsceneMgr::DeleteCutsceneData();
     EXPECT_FALSE(CCutsceneMgr::ms_loaded);
@@ -126,7 +125,7 @@ TEST_F(CutsceneMgrTest, TextDescriptionLoadsObjectsModelsAndGroups) {
     EXPECT_EQ(CCutsceneMgr::ms_iCurrentSubtitle, -1);
     EXPECT_TRUE(m_hud.conversation.empty());
     EXPECT_TRUE(g_bAfterCutScene);
-    EXPECT_FALSE(cSfxAudioManager::ms_bInCutscene);
+    EXPECT_FALSE(standins::CutsceneAudioPrepared());
 }
 
 TEST_F(CutsceneMgrTest, WinterChoosesWinterModelsButNeverThePlayers) {
@@ -211,7 +210,7 @@ TEST_F(CutsceneMgrTest, AudioClockAndSubtitleWindow) {
     CCutsceneMgr::LoadCutsceneData("9-07T", true);
     CCutsceneMgr::StartCutscene();
     ASSERT_TRUE(CCutsceneMgr::ms_running);
-    EXPECT_TRUE(cSfxAudioManager::ms_bCutscenePlaying);
+    EXPECT_TRUE(standins::CutsceneAudioPlaying());
     // The first update after the start takes the whole audio time.
     AudioAt(1500);
     const float step = CTimer::ms_fTimeStepNonClipped;
@@ -279,7 +278,7 @@ TEST_F(CutsceneMgrTest, PropAnimationsForTheNextCutscene) {
 
 TEST_F(CutsceneMgrTest, MiniCutsceneOnStreamFour) {
     CCutsceneMgr::SetMiniCutsceneSound("Mill_Gossip", 0.8f, 0);
-    EXPECT_EQ(StreamManager::ms_cutsceneStreamName, "Mill_Gossip");
+    EXPECT_EQ(standins::CutsceneStream(), "Mill_Gossip");
     EXPECT_TRUE(CCutsceneMgr::m_MiniSoundReady);
     EXPECT_TRUE(CCutsceneMgr::ms_cutsceneProcessing);
     CCutsceneMgr::StartMiniCutscene();
@@ -287,7 +286,7 @@ TEST_F(CutsceneMgrTest, MiniCutsceneOnStreamFour) {
     EXPECT_TRUE(CCutsceneMgr::ms_MiniRunning);
     CCutsceneMgr::FinishMiniCutscene();
     EXPECT_FALSE(CCutsceneMgr::ms_running || CCutsceneMgr::ms_MiniRunning || CCutsceneMgr::ms_cutsceneProcessing);
-    EXPECT_TRUE(StreamManager::ms_cutsceneStreamName.empty());
+    EXPECT_TRUE(standins::CutsceneStream().empty());
 }
 
 TEST_F(CutsceneMgrTest, DamagedMembersAreLeftOut) {

@@ -72,7 +72,8 @@ bool ReadImageMember(const char* name, std::vector<uint8_t>& out) {
 
 }  // namespace cutscene
 
-namespace {
+// Named, not anonymous: the unity build batches this file with others.
+namespace cutscene_load {
 
 using namespace cutscene;
 
@@ -366,7 +367,7 @@ void LoadCharacterModels(int objects) {
 // the player model builder exists; the call names itself.
 void BuildPlayer(CCutsceneObject* object) { MARROWFEN_TRACE("ClothingManagerImpl::BuildPlayer", object); }
 
-}  // namespace
+}  // namespace cutscene_load
 
 void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
     if (name == nullptr) return;
@@ -380,15 +381,15 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
     CTimer::Stop();
 
     // Room first: nothing is freed from inside the allocator.
-    if (!bBigCutscene) CStreaming::RemoveCurrentZonesModels();
-    if (EqualNoCase(name, "1-02D")) {
+    if (!cutscene::bBigCutscene) CStreaming::RemoveCurrentZonesModels();
+    if (cutscene_load::EqualNoCase(name, "1-02D")) {
         RemoveEverythingBecauseCutsceneDoesntFitInMemory();
-        bEverythingRemoved = false;
+        cutscene::bEverythingRemoved = false;
     }
     while (CStreaming::RemoveLoadedVehicle()) {
     }
     CStreaming::RemoveUnusedModelsInLoadedList();
-    if (links.drasticTidyUpMemory != nullptr) links.drasticTidyUpMemory(kCutsceneMemory);
+    if (links.drasticTidyUpMemory != nullptr) links.drasticTidyUpMemory(cutscene::kCutsceneMemory);
 
     std::snprintf(ms_cutsceneName, sizeof ms_cutsceneName, "%.64s", name);
     char file[96];
@@ -400,23 +401,23 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
     if (winter) {
         char winterFile[96];
         std::snprintf(winterFile, sizeof winterFile, "%s_W.CUT", ms_cutsceneName);
-        if (ImageHas(winterFile)) std::memcpy(file, winterFile, sizeof file);
+        if (cutscene::ImageHas(winterFile)) std::memcpy(file, winterFile, sizeof file);
     }
     ms_iNumSubtitles = 0;
     ms_iCurrentSubtitle = -1;
-    bCameraAvailable = false;
-    const bool binary = ImageHas(file) && LoadBinaryDescription(file, ms_cutsceneName);
+    cutscene::bCameraAvailable = false;
+    const bool binary = cutscene::ImageHas(file) && cutscene_load::LoadBinaryDescription(file, ms_cutsceneName);
     int objects = 0;
     if (binary) {
         // A binary description sets no winter marks.
-        objects = SortFacialNames();
+        objects = cutscene_load::SortFacialNames();
         for (int i = 0; i < kNumCutsceneObjects; ++i) ms_CutsceneObjectUsesWinterModel[i] = false;
     } else {
         std::snprintf(file, sizeof file, "%s.INF", ms_cutsceneName);
         std::vector<uint8_t> bytes;
         std::vector<std::string> names;
         std::string error, warning;
-        if (ReadImageMember(file, bytes)) {
+        if (cutscene::ReadImageMember(file, bytes)) {
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             if (!formats::ReadInfFile(text, file, names, error, &warning)) std::fprintf(stderr, "Cutscene: %s\n", error.c_str());
             if (!warning.empty()) std::fprintf(stderr, "Cutscene: %s\n", warning.c_str());
@@ -424,17 +425,17 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
             std::fprintf(stderr, "Cutscene: \"%s\" has no description in %s\n", ms_cutsceneName,
                          formats::kCutsImageName);
         }
-        for (const std::string& n : names) SetNameBounded(ms_CutsceneObjectNames[ms_numObjectNames++], n);
-        objects = SortFacialNames();
-        for (int i = 0; i < objects; ++i) LoadObjectModel(i, ms_cutsceneName, winter);
+        for (const std::string& n : names) cutscene_load::SetNameBounded(ms_CutsceneObjectNames[ms_numObjectNames++], n);
+        objects = cutscene_load::SortFacialNames();
+        for (int i = 0; i < objects; ++i) cutscene_load::LoadObjectModel(i, ms_cutsceneName, winter);
     }
     ms_numCutsceneObjs = 0;
-    LoadGroups(ms_cutsceneName);
-    LoadCharacterModels(objects);
+    cutscene_load::LoadGroups(ms_cutsceneName);
+    cutscene_load::LoadCharacterModels(objects);
     int playerObject = -1;
     for (int i = 0; i < objects; ++i) {
-        if (IsPlayerObject(ms_CutsceneObjectNames[i])) playerObject = i;
-        if (ms_CutsceneObjectModelIndexes[i] >= 0 && ModelLoaded(ms_CutsceneObjectModelIndexes[i])) {
+        if (cutscene_load::IsPlayerObject(ms_CutsceneObjectNames[i])) playerObject = i;
+        if (ms_CutsceneObjectModelIndexes[i] >= 0 && cutscene_load::ModelLoaded(ms_CutsceneObjectModelIndexes[i])) {
             CreateCutsceneObject(ms_CutsceneObjectModelIndexes[i]);
         }
     }
@@ -442,7 +443,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
     if (!binary) {
         std::snprintf(file, sizeof file, "%s.DAT", ms_cutsceneName);
         std::vector<uint8_t> bytes;
-        bCameraAvailable = ReadImageMember(file, bytes) &&
+        cutscene::bCameraAvailable = cutscene::ReadImageMember(file, bytes) &&
                            CameraService().LoadCutsceneCameraPath(reinterpret_cast<const char*>(bytes.data()),
                                                                   bytes.size(), file);
     }
@@ -452,7 +453,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
     if (playerObject >= 0 && ms_loadStatus == 1) {
         for (CCutsceneObject* object : ms_pCutsceneObjects) {
             if (object != nullptr && object->m_nModelIndex == ms_CutsceneObjectModelIndexes[playerObject]) {
-                BuildPlayer(object);
+                cutscene_load::BuildPlayer(object);
             }
         }
     }
@@ -460,11 +461,11 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
     if (!binary) {
         std::snprintf(file, sizeof file, "%s.SUB", ms_cutsceneName);
         std::vector<uint8_t> bytes;
-        if (ReadImageMember(file, bytes)) {
+        if (cutscene::ReadImageMember(file, bytes)) {
             std::string warning;
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
                                         strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-            KeepSubtitles(formats::ReadSubtitles(text, file, &warning));
+            cutscene_load::KeepSubtitles(formats::ReadSubtitles(text, file, &warning));
             if (!warning.empty()) std::fprintf(stderr, "Cutscene: %s\n", warning.c_str());
         }
     }
@@ -472,7 +473,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
     if (loadSound) LoadCutsceneSound(ms_cutsceneName);
 
     if (links.setPlayerInCutscene != nullptr) links.setPlayerInCutscene(true);
-    if (bEverythingRemoved && links.loadSceneAroundPlayer != nullptr) links.loadSceneAroundPlayer();
+    if (cutscene::bEverythingRemoved && links.loadSceneAroundPlayer != nullptr) links.loadSceneAroundPlayer();
     gamehooks::LoadIconStop();
 }
 

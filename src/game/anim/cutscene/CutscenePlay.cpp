@@ -24,7 +24,8 @@
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
-namespace {
+// Named, not anonymous: the unity build batches this file with others.
+namespace cutscene_play {
 
 using namespace cutscene;
 
@@ -104,20 +105,20 @@ bool ModelNamed(const AM_Model* model, const char* name) {
     return model != nullptr && model->m_nNameKey == HashUCstring(full);
 }
 
-}  // namespace
+}  // namespace cutscene_play
 
 void CCutsceneMgr::StartCutscene() {
     MARROWFEN_TRACE("CCutsceneMgr::StartCutscene");
     ms_ScreamOldTime = 0;
     gamehooks::LoadIconStart(true, false, false);
     CutSceneStartInitialization();
-    if (bCameraAvailable) {
+    if (cutscene::bCameraAvailable) {
         CameraService().SetControlMode(kCameraModeCutscene);
         CameraService().SetWideScreenBorders(true, 0.0f);
     }
     CWorld::bProcessCutsceneOnly = true;
     for (int i = 0; i < kNumCutsceneObjects; ++i) {
-        if (ms_pCutsceneObjects[i] != nullptr) StartObject(ms_pCutsceneObjects[i], i);
+        if (ms_pCutsceneObjects[i] != nullptr) cutscene_play::StartObject(ms_pCutsceneObjects[i], i);
     }
     setupAM_AnimatedCam();
     CTimer::Update();
@@ -133,7 +134,7 @@ void CCutsceneMgr::StartCutscene() {
 void CCutsceneMgr::setupAM_AnimatedCam() {
     CCutsceneObject* camera = nullptr;
     for (CCutsceneObject* object : ms_pCutsceneObjects) {
-        if (object == nullptr || !ModelNamed(object->m_animObject.m_pModel, kAnimatedCameraModel)) continue;
+        if (object == nullptr || !cutscene_play::ModelNamed(object->m_animObject.m_pModel, kAnimatedCameraModel)) continue;
         // The camera service installs its post-animation step on the object.
         CameraService().SetCutsceneCameraObject(reinterpret_cast<AnimRenObj*>(&object->m_animObject));
         camera = object;
@@ -142,7 +143,7 @@ void CCutsceneMgr::setupAM_AnimatedCam() {
     const AM_Model* cameraModel = camera->m_animObject.m_pModel;
     const AM_Socket* offset = cameraModel->GetSocket(HashUCstring("joint0"));
     for (CCutsceneObject* object : ms_pCutsceneObjects) {
-        if (object == nullptr || !ModelNamed(object->m_animObject.m_pModel, kCutsceneCarModel)) continue;
+        if (object == nullptr || !cutscene_play::ModelNamed(object->m_animObject.m_pModel, kCutsceneCarModel)) continue;
         unsigned socket = 0;
         if (object->m_animObject.m_pModel->GetSocket(HashUCstring("joint1"), &socket) == nullptr || offset == nullptr)
             continue;
@@ -165,7 +166,7 @@ void CCutsceneMgr::Update() {
             dt = static_cast<float>(static_cast<int32_t>(now - ms_ScreamOldTime)) / 1000.0f;
         }
         ms_ScreamOldTime = now;
-        Controller().Update(dt);
+        cutscene::Controller().Update(dt);
         for (CCutsceneObject* object : ms_pCutsceneObjects) {
             if (object != nullptr) object->UpdateAnim();
         }
@@ -176,19 +177,19 @@ void CCutsceneMgr::Update() {
 }
 
 void CCutsceneMgr::UpdateFrameInfo() {
-    if (!ms_cutsceneProcessing && !s_bCutscenePaused) return;
+    if (!ms_cutsceneProcessing && !cutscene::s_bCutscenePaused) return;
     const CutsceneLinks& links = GetCutsceneLinks();
     const bool hold = links.gamePausedByMenus != nullptr && links.gamePausedByMenus();
-    if (hold && !s_bCutscenePaused) {
+    if (hold && !cutscene::s_bCutscenePaused) {
         CTimer::StartUserPause();
-        s_fOldTimeScale = CTimer::ms_fTimeScale;
+        cutscene::s_fOldTimeScale = CTimer::ms_fTimeScale;
         CTimer::ms_fTimeScale = 0.0f;
-        s_bCutscenePaused = true;
-    } else if (!hold && s_bCutscenePaused) {
+        cutscene::s_bCutscenePaused = true;
+    } else if (!hold && cutscene::s_bCutscenePaused) {
         CTimer::EndUserPause();
         CTimer::Update();
-        CTimer::ms_fTimeScale = s_fOldTimeScale;
-        s_bCutscenePaused = false;
+        CTimer::ms_fTimeScale = cutscene::s_fOldTimeScale;
+        cutscene::s_bCutscenePaused = false;
     }
 }
 
@@ -206,14 +207,14 @@ void CCutsceneMgr::DrawSubtitles() {
 
 void CCutsceneMgr::DeleteCutsceneData() {
     MARROWFEN_TRACE("CCutsceneMgr::DeleteCutsceneData");
-    bEverythingRemoved = false;
-    Controller().Stop();
+    cutscene::bEverythingRemoved = false;
+    cutscene::Controller().Stop();
     if (!ms_loaded) return;
     const CutsceneLinks& links = GetCutsceneLinks();
     ms_cutsceneProcessing = false;
     ms_soundLoaded = false;
     ms_useLodMultiplier = false;
-    CWorld::ClearExcitingStuffFromArea(CVector(0.0f, 0.0f, 0.0f), kExcitingClearRadius, 1);
+    CWorld::ClearExcitingStuffFromArea(CVector(0.0f, 0.0f, 0.0f), cutscene::kExcitingClearRadius, 1);
     ms_numPropAnimsToUpdate = 0;
 
     for (int i = 0; i < kNumCutsceneObjects; ++i) {
@@ -260,7 +261,7 @@ void CCutsceneMgr::DeleteCutsceneData() {
     }
 
     ms_animLoaded = false;
-    if (bCameraAvailable) {
+    if (cutscene::bCameraAvailable) {
         CameraService().Reset();
         CameraService().UnloadCutsceneCamera();
     }
@@ -270,13 +271,13 @@ void CCutsceneMgr::DeleteCutsceneData() {
     CStreaming::ms_disableStreaming = false;
     CWorld::bProcessCutsceneOnly = false;
     CTimer::Stop();
-    if (bCameraAvailable && links.drasticTidyUpMemory != nullptr) {
-        links.drasticTidyUpMemory(kCutsceneMemory);
+    if (cutscene::bCameraAvailable && links.drasticTidyUpMemory != nullptr) {
+        links.drasticTidyUpMemory(cutscene::kCutsceneMemory);
         if (CameraService().ScreenFadeStatus() == 1 && links.loadSceneAroundPlayer != nullptr) {
             links.loadSceneAroundPlayer();
         }
     }
-    bCameraAvailable = false;
+    cutscene::bCameraAvailable = false;
 
     ms_iNumSubtitles = 0;
     ms_iCurrentSubtitle = -1;
@@ -290,18 +291,18 @@ void CCutsceneMgr::DeleteCutsceneData() {
 void CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory() {
     MARROWFEN_TRACE("CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory");
     const CutsceneLinks& links = GetCutsceneLinks();
-    if (!bEverythingRemoved) {
+    if (!cutscene::bEverythingRemoved) {
         CVector player(0.0f, 0.0f, 0.0f);
         if (links.playerPosition != nullptr && links.playerPosition(&player) && links.removePedsInSphere != nullptr) {
-            links.removePedsInSphere(player, kPedClearRadius);
+            links.removePedsInSphere(player, cutscene::kPedClearRadius);
         }
-        CWorld::ClearExcitingStuffFromArea(CVector(0.0f, 0.0f, 0.0f), kExcitingClearRadius, 1);
+        CWorld::ClearExcitingStuffFromArea(CVector(0.0f, 0.0f, 0.0f), cutscene::kExcitingClearRadius, 1);
         CColStore::RemoveAllCollision();
         HudService().RemoveRadarSections();
-        bEverythingRemoved = true;
+        cutscene::bEverythingRemoved = true;
         if (links.playerWeaponModels != nullptr) links.playerWeaponModels(false);
         CStreaming::DeleteAllQvlObjects();
         CStreaming::RemoveUnusedModelsInLoadedList();
     }
-    if (links.drasticTidyUpMemory != nullptr) links.drasticTidyUpMemory(kCutsceneMemory);
+    if (links.drasticTidyUpMemory != nullptr) links.drasticTidyUpMemory(cutscene::kCutsceneMemory);
 }
