@@ -20,22 +20,13 @@
 #include "game/anim/cutscene/CutsceneLinks.h"
 #include "game/core/HudService.h"
 #include "game/world/ColStore.h"
-#include "host/Png.h"
-#include "support/PngDecode.h"
 #include "StreetView.h"
 
 namespace {
 
-const std::filesystem::path kCutPictureDir = MARROWFEN_SOURCE_DIR "/tests/data/pictures";
-const std::filesystem::path kCutPictureOut = MARROWFEN_BINARY_DIR "/pictures";
 // The opening shot of the sample cutscene's camera path.
 const CVector kOpeningEye(-52.0f, -384.0f, 4.0f);
 const CVector kOpeningAt(-58.5f, -395.0f, 1.5f);
-
-bool UpdatingCutPictures() {
-    const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
-    return v != nullptr && std::string(v) == "1";
-}
 
 class SubtitleHud : public IHudService {
 public:
@@ -97,37 +88,6 @@ protected:
         CTimer::ms_fTimeStep = step;
         CTimer::ms_fTimeStepNonClipped = unclipped;
     }
-    void ExpectPicture(const char* name) {
-        SCOPED_TRACE(name);
-        std::vector<uint32_t> pixels(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
-        const std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
-        const std::filesystem::path stored = kCutPictureDir / (std::string(name) + ".png");
-        const std::filesystem::path actual = kCutPictureOut / (std::string(name) + ".actual.png");
-        auto write = [&](const std::filesystem::path& path) {
-            std::filesystem::create_directories(path.parent_path());
-            FILE* f = std::fopen(path.string().c_str(), "wb");
-            ASSERT_NE(f, nullptr) << path;
-            std::fwrite(png.data(), 1, png.size(), f);
-            std::fclose(f);
-        };
-        if (UpdatingCutPictures()) {
-            write(stored);
-            std::printf("stored %s\n", stored.string().c_str());
-            return;
-        }
-        DecodedPng drawn, kept;
-        ASSERT_EQ(DecodePng(png, &drawn), "");
-        ASSERT_EQ(DecodePngFile(stored.string(), &kept), "")
-            << "no stored picture " << stored << ": run scripts/update-pictures.sh";
-        ASSERT_EQ(drawn.rgb.size(), kept.rgb.size());
-        size_t differing = 0;
-        for (size_t i = 0; i + 2 < kept.rgb.size(); i += 3) {
-            if (drawn.rgb[i] != kept.rgb[i] || drawn.rgb[i + 1] != kept.rgb[i + 1] || drawn.rgb[i + 2] != kept.rgb[i + 2])
-                ++differing;
-        }
-        if (differing != 0) write(actual);
-        EXPECT_EQ(differing, 0u) << "pixels differ from " << stored << "; drawn: " << actual;
-    }
 
     CutsceneLinks m_links;
     SubtitleHud m_hud;
@@ -148,12 +108,12 @@ TEST_F(CutscenePlay, SampleCutsceneRunsItsSubtitlesOnTheAudioClock) {
     CCutsceneMgr::StartCutscene();
     ASSERT_TRUE(CCutsceneMgr::ms_running);
     DrawFrame("cutscene_start");
-    ExpectPicture("cutscene_start");
+    ExpectStoredPicture("cutscene_start");
     // Six seconds: the first subtitle from frame 15 to 75, the second from
     // 90 to 160 of the audio.
     Frames(120);
     DrawFrame("cutscene_four_seconds");
-    ExpectPicture("cutscene_four_seconds");
+    ExpectStoredPicture("cutscene_four_seconds");
     Frames(60);
     EXPECT_EQ(m_hud.shown, (std::vector<std::string>{"CUT_CRIER_01", "CUT_CRIER_02"}));
     EXPECT_GE(CCutsceneMgr::GetCutsceneTimeInMilleseconds(), 5900u);
