@@ -41,6 +41,26 @@ bool IsWinterNow() { return g_winter; }
 bool MenusHold() { return g_menus; }
 bool SubtitlesAlwaysOn() { return true; }
 
+// What the manager asked of the game above it.
+struct Asked {
+    std::vector<std::string> calls;
+    CVector pedsCentre;
+    float pedsRadius = 0;
+};
+Asked g_asked;
+bool PlayerStandsAt(CVector* p) {
+    *p = CVector(40.0f, -12.0f, 3.0f);
+    return true;
+}
+void NotePeds(const CVector& centre, float radius) {
+    g_asked.calls.emplace_back("peds");
+    g_asked.pedsCentre = centre;
+    g_asked.pedsRadius = radius;
+}
+void NoteTidy(unsigned long bytes) { g_asked.calls.push_back("tidy " + std::to_string(bytes)); }
+void NotePlayer(bool held) { g_asked.calls.emplace_back(held ? "player held" : "player free"); }
+void NoteWeapons(bool request) { g_asked.calls.emplace_back(request ? "weapons requested" : "weapons deletable"); }
+
 formats::CutscenePlan TownPlan(const std::string& name) {
     formats::CutscenePlan p;
     p.name = name;
@@ -263,6 +283,36 @@ TEST_F(CutsceneMgrTest, MenusPauseAndResume) {
     EXPECT_EQ(CTimer::ms_fTimeScale, 0.75f);
     EXPECT_FALSE(CTimer::m_UserPause);
     CCutsceneMgr::ms_cutsceneProcessing = false;
+}
+
+TEST_F(CutsceneMgrTest, RoomIsMadeOnceAndThePlayerIsGivenBack) {
+    m_links.playerPosition = &PlayerStandsAt;
+    m_links.removePedsInSphere = &NotePeds;
+    m_links.drasticTidyUpMemory = &NoteTidy;
+    m_links.setPlayerInCutscene = &NotePlayer;
+    m_links.playerWeaponModels = &NoteWeapons;
+    g_asked = {};
+    CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory();
+    EXPECT_EQ(g_asked.calls, (std::vector<std::string>{"peds", "weapons deletable", "tidy 1800000"}));
+    EXPECT_EQ(g_asked.pedsRadius, 120.0f);
+    EXPECT_EQ(g_asked.pedsCentre.x, 40.0f);
+    // Everything is gone already: only the tidy-up runs again.
+    g_asked = {};
+    CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory();
+    EXPECT_EQ(g_asked.calls, (std::vector<std::string>{"tidy 1800000"}));
+
+    // A load holds the player and a tear-down gives him back (and forgets
+    // that everything was removed).
+    Mount(formats::BuildCutsceneMembers(TownPlan("9-09T")));
+    g_asked = {};
+    CCutsceneMgr::LoadCutsceneData("9-09T", false);
+    EXPECT_EQ(g_asked.calls.back(), "player held");
+    g_asked = {};
+    CCutsceneMgr::DeleteCutsceneData();
+    EXPECT_EQ(g_asked.calls, (std::vector<std::string>{"player free", "weapons requested"}));
+    g_asked = {};
+    CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory();
+    EXPECT_EQ(g_asked.calls.front(), "peds");
 }
 
 TEST_F(CutsceneMgrTest, PropAnimationsForTheNextCutscene) {
