@@ -38,7 +38,7 @@ struct Fixture {
             formats::CutscenePlanObject o;
             o.name = "figure" + std::to_string(i);
             o.cycle = i % 4;
-            o.seconds = 90.0f;
+            o.seconds = 40.0f;
             o.facial = i < 4;
             plan.objects.push_back(o);
         }
@@ -63,6 +63,16 @@ struct Fixture {
         CFileMgr::Initialise();
         RV_AnimationManager::Init();
         CCutsceneMgr::Initialise();
+        // The load must take everything in, or the figure says nothing.
+        CCutsceneMgr::LoadCutsceneData(kName, false);
+        const AM_Hierarchy* h = CCutsceneMgr::ms_numHierarchies == 1 ? CCutsceneMgr::ms_pHierarchies[0] : nullptr;
+        unsigned loaded = 0;
+        for (unsigned a = 0; h != nullptr && a < h->m_numAnimations; ++a) loaded += h->m_pAnimations[a].IsLoaded();
+        if (h == nullptr || loaded != 14 || CCutsceneMgr::ms_iNumSubtitles != 40 || CCutsceneMgr::ms_uNumModels != 10) {
+            std::fprintf(stderr, "bench_cutscene: the cutscene did not load whole (%u animations)\n", loaded);
+            std::exit(1);
+        }
+        CCutsceneMgr::DeleteCutsceneData();
     }
     ~Fixture() {
         std::error_code ec;

@@ -1,5 +1,6 @@
 // Loading a cutscene: its description, models, hierarchies, groups,
 // character models, camera path, subtitles and sound.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "base/BufferedStream.h"
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
+#include "base/SayOnce.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "formats/CutsceneFiles.h"
@@ -334,7 +336,8 @@ bool ModelLoaded(int index) {
 void LoadCharacterModels(int objects) {
     CCutsceneMgr::ms_loaded = true;
     if (MI_FIRSTSPECIALCHAR < 0) {
-        if (objects > 0) std::fprintf(stderr, "Cutscene: the level has no special character models\n");
+        static std::atomic<bool> said{false};
+        if (objects > 0) SayOnce(said, "Cutscene: the level has no special character models; no cutscene objects are made");
         for (int i = 0; i < objects; ++i) CCutsceneMgr::ms_CutsceneObjectModelIndexes[i] = -1;
         return;
     }
