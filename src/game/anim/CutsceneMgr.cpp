@@ -17,9 +17,10 @@ bool CCutsceneMgr::ms_cutsceneProcessing = false;
 // Content constants: the models the sample cutscenes name.
 const char* const CCutsceneMgr::kAnimatedCameraModel = "cs_camera";
 const char* const CCutsceneMgr::kCutsceneCarModel = "cs_car";
-// Its ferryman keeps his ordinary coat in the winter telling.
-const char* const CCutsceneMgr::kWinterExceptCutscene = "3-05";
-const char* const CCutsceneMgr::kWinterExceptObject = "ferryman";
+// The market crier of the opening cutscene keeps his ordinary coat in
+// winter.
+const char* const CCutsceneMgr::kWinterExceptCutscene = "0-01A";
+const char* const CCutsceneMgr::kWinterExceptObject = "crier";
 
 namespace cutscene {
 

@@ -152,7 +152,7 @@ TEST_F(CutsceneMgrTest, WinterChoosesWinterModelsButNeverThePlayers) {
     struct Case {
         bool winter;
         const char* cutscene;
-        bool minerWinter;  // the miller's winter model is used
+        bool secondWinter;  // the second object's winter model is used
     };
     const Case cases[] = {
         {false, "9-02T", false},
@@ -162,13 +162,14 @@ TEST_F(CutsceneMgrTest, WinterChoosesWinterModelsButNeverThePlayers) {
     };
     for (const Case& c : cases) {
         formats::CutscenePlan p = TownPlan(c.cutscene);
+        p.objects[0].name = "baker";
         p.objects[1].name = CCutsceneMgr::kWinterExceptObject;
         Mount(formats::BuildCutsceneMembers(p));
         g_winter = c.winter;
         CCutsceneMgr::LoadCutsceneData(c.cutscene, false);
         SCOPED_TRACE(c.cutscene);
         EXPECT_FALSE(CCutsceneMgr::ms_CutsceneObjectUsesWinterModel[0]);  // has no winter model
-        EXPECT_EQ(CCutsceneMgr::ms_CutsceneObjectUsesWinterModel[1], c.minerWinter);
+        EXPECT_EQ(CCutsceneMgr::ms_CutsceneObjectUsesWinterModel[1], c.secondWinter);
         EXPECT_FALSE(CCutsceneMgr::ms_CutsceneObjectUsesWinterModel[2]);  // the player, though it has one
         CCutsceneMgr::DeleteCutsceneData();
     }
