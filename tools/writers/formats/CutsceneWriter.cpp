@@ -39,7 +39,7 @@ AnimClip RepeatedCycle(int cycle, int times) {
     return out;
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 }  // namespace
 
@@ -110,9 +110,9 @@ std::vector<NamedBytes> BuildCutsceneMembers(const CutscenePlan& plan) {
         if (!error.empty()) std::fprintf(stderr, "%s.CUT: %s\n", plan.name.c_str(), error.c_str());
     } else {
         members.push_back({ownHierarchy, WriteHxd(h)});
-        members.push_back({plan.name + ".INF", Bytes(WriteInfFile(names))});
-        if (!plan.subtitles.empty()) members.push_back({plan.name + ".SUB", Bytes(WriteSubtitles(plan.subtitles))});
-        if (!plan.cameraPath.empty()) members.push_back({plan.name + ".DAT", Bytes(plan.cameraPath)});
+        members.push_back({plan.name + ".INF", TextBytes(WriteInfFile(names))});
+        if (!plan.subtitles.empty()) members.push_back({plan.name + ".SUB", TextBytes(WriteSubtitles(plan.subtitles))});
+        if (!plan.cameraPath.empty()) members.push_back({plan.name + ".DAT", TextBytes(plan.cameraPath)});
     }
     members.push_back({plan.name + ".AGR", group});
     return members;
