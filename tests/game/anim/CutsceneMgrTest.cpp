@@ -13,9 +13,13 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/anim/cutscene/CutsceneLinks.h"
 #include "game/core/HudService.h"
+#include "game/core/Pools.h"
+#include "game/physics/CutsceneObject.h"
+#include "game/world/World.h"
 #include "host/Disc.h"
 #include "support/StandIns.h"
 #include "support/TempDir.h"
+#include "support/WorldTestSupport.h"
 #include "writers/formats/CutsceneWriter.h"
 
 namespace {
@@ -269,6 +273,54 @@ TEST_F(CutsceneMgrTest, AudioClockAndSubtitleWindow) {
         }
     }
     EXPECT_EQ(CCutsceneMgr::ms_iCurrentSubtitle, CCutsceneMgr::ms_iNumSubtitles);
+}
+
+// The objects a level's special characters would make, made by hand: the
+// start plays each its own body animation (and the crier his face on a
+// layer of its own) and stands it where its animation begins.
+TEST_F(CutsceneMgrTest, StartPlaysEachObjectsAnimations) {
+    if (CPools::ms_pCutScenePool == nullptr) test_world::StartPoolsAndWorld();
+    Mount(formats::BuildCutsceneMembers(TownPlan("9-11T")));
+    CCutsceneMgr::LoadCutsceneData("9-11T", false);
+    ASSERT_EQ(CCutsceneMgr::ms_numHierarchies, 1);
+    AM_Hierarchy* h = CCutsceneMgr::ms_pHierarchies[0];
+    for (int i = 0; i < 3; ++i) {
+        auto* object = new CCutsceneObject;
+        ASSERT_NE(object, nullptr);
+        object->m_nModelIndex = static_cast<int16_t>(600 + i);
+        object->m_animObject.m_pModel = CCutsceneMgr::ms_pModels[i];
+        CCutsceneMgr::ms_CutsceneObjectModelIndexes[i] = 600 + i;
+        CCutsceneMgr::ms_pCutsceneObjects[i] = object;
+    }
+    CCutsceneMgr::ms_numCutsceneObjs = 3;
+    CCutsceneMgr::StartCutscene();
+    EXPECT_TRUE(CWorld::bProcessCutsceneOnly);
+    const char* const names[] = {"9-11T/crier", "9-11T/miller", "9-11T/CS_PLAYER"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        unsigned body = 0;
+        ASSERT_NE(h->GetAnimation(0u, names[i], &body), nullptr);
+        CCutsceneObject* object = CCutsceneMgr::ms_pCutsceneObjects[i];
+        EXPECT_EQ(object->m_nAnimId, static_cast<int>(body));
+        const AM_AnimTrack* base = object->m_animObject.m_apAnimTracks[0];
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(base->m_aTrackers[0].m_pAnimation, h->GetAnimation(body));
+        CVector start;
+        h->GetTranslationFromKFOfAnim(h->GetAnimation(body), h->GetAnimation(body)->GetRootJoint(), &start, 0);
+        EXPECT_EQ(object->GetPosition().z, start.z);
+        const AM_AnimTrack* face = object->m_animObject.m_apAnimTracks[1];
+        if (i == 0) {
+            unsigned facial = 0;
+            ASSERT_NE(h->GetAnimation(0u, "9-11T/F_crier", &facial), nullptr);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(face->m_aTrackers[0].m_pAnimation, h->GetAnimation(facial));
+        } else {
+            EXPECT_EQ(face, nullptr);
+        }
+    }
+    CCutsceneMgr::DeleteCutsceneData();
+    EXPECT_EQ(CCutsceneMgr::ms_pCutsceneObjects[0], nullptr);
+    EXPECT_FALSE(CWorld::bProcessCutsceneOnly);
 }
 
 TEST_F(CutsceneMgrTest, MenusPauseAndResume) {
