@@ -41,18 +41,8 @@ void TextManager::AddText(const char* key, const std::u16string& text) {
     else Texts()[HashUCstring(key)] = text;
 }
 
-namespace {
-std::string& ConversationName() {
-    static std::string name;
-    return name;
-}
-}  // namespace
-
 void TextManager::LoadConversationText(const char* name) {
     MARROWFEN_TRACE("TextManager::LoadConversationText", name != nullptr ? name : "");
-    ConversationName() = name != nullptr ? name : "";
 }
 
-void TextManager::UnloadConversation() { ConversationName().clear(); }
-
-const std::string& TextManager::LoadedConversation() { return ConversationName(); }
+void TextManager::UnloadConversation() { MARROWFEN_TRACE("TextManager::UnloadConversation"); }
