@@ -19,8 +19,8 @@ public:
     // databases are read; an empty text removes the key.
     static void AddText(const char* key, const std::u16string& text);
     // interim(game/hud): the conversation tables are not read yet; loading
-    // or freeing one only names
-    // the call (a cutscene's subtitle table, name + "_SUB").
+    // or freeing one (a cutscene's subtitle table, name + "_SUB") only
+    // names the call.
     static void LoadConversationText(const char* name);
     static void UnloadConversation();
 };

@@ -39,6 +39,25 @@ public:
     std::string conversation;
 };
 
+// The cutscene camera's side of the service: takes any path and notes what
+// the manager asks.
+class CutsceneCameraRecorder final : public standins::CameraServiceForwarder {
+public:
+    bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) override {
+        path.assign(text, size);
+        file = fileName;
+        return true;
+    }
+    void SetControlMode(CameraMode mode) override { calls.push_back("mode " + std::to_string(int(mode))); }
+    void SetWideScreenBorders(bool on, float from) override {
+        calls.push_back(std::string(on ? "borders on from " : "borders off from ") + std::to_string(int(from)));
+    }
+    void Reset() override { calls.emplace_back("reset"); }
+    void UnloadCutsceneCamera() override { calls.emplace_back("unload"); }
+    std::string path, file;
+    std::vector<std::string> calls;
+};
+
 bool g_winter = false;
 bool g_menus = false;
 bool IsWinterNow() { return g_winter; }
@@ -321,6 +340,32 @@ TEST_F(CutsceneMgrTest, StartPlaysEachObjectsAnimations) {
     CCutsceneMgr::DeleteCutsceneData();
     EXPECT_EQ(CCutsceneMgr::ms_pCutsceneObjects[0], nullptr);
     EXPECT_FALSE(CWorld::bProcessCutsceneOnly);
+}
+
+TEST_F(CutsceneMgrTest, CameraPathGoesToTheCutsceneCamera) {
+    formats::CutscenePlan plan = TownPlan("9-12T");
+    plan.cameraPath = "0,\n; none\n";
+    Mount(formats::BuildCutsceneMembers(plan));
+    CutsceneCameraRecorder camera;
+    SetCameraService(&camera);
+    CCutsceneMgr::LoadCutsceneData("9-12T", false);
+    EXPECT_EQ(camera.file, "9-12T.DAT");
+    EXPECT_EQ(camera.path.substr(0, plan.cameraPath.size()), plan.cameraPath);
+    CCutsceneMgr::StartCutscene();
+    CCutsceneMgr::DeleteCutsceneData();
+    EXPECT_EQ(camera.calls, (std::vector<std::string>{"mode 3", "borders on from 0", "reset", "unload"}));
+    // Without a path the camera is left alone.
+    camera.calls.clear();
+    camera.file.clear();
+    plan.name = "9-13T";
+    plan.cameraPath.clear();
+    Mount(formats::BuildCutsceneMembers(plan));
+    CCutsceneMgr::LoadCutsceneData("9-13T", false);
+    CCutsceneMgr::StartCutscene();
+    CCutsceneMgr::DeleteCutsceneData();
+    EXPECT_TRUE(camera.calls.empty());
+    EXPECT_TRUE(camera.file.empty());
+    SetCameraService(nullptr);
 }
 
 TEST_F(CutsceneMgrTest, MenusPauseAndResume) {
