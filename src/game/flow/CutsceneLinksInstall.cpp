@@ -6,11 +6,13 @@
 #include "game/flow/Game.h"
 #include "game/flow/Settings.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/SeasonManager.h"
 #include "game/streaming/Streaming.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
 namespace {
@@ -49,6 +51,18 @@ bool PausedByMenus() {
 bool StartOrSelectMenu() { return FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive; }
 bool SubtitlesOn() { return g_Settings.m_Subtitles != 0; }
 
+// The vehicles a script made (created-by 1) are animated with the cutscene,
+// from the highest pool slot down.
+void AnimateScriptVehicles() {
+    if (CPools::ms_pVehiclePool == nullptr) return;
+    for (int i = CPools::ms_pVehiclePool->GetSize() - 1; i >= 0; --i) {
+        CVehicle* vehicle = CPools::ms_pVehiclePool->GetSlot(i);
+        if (vehicle == nullptr || vehicle->m_nCreatedBy != 1) continue;
+        vehicle->UpdateAnim();
+        vehicle->UpdateAnimPreRender();
+    }
+}
+
 const CutsceneLinks kLinks = [] {
     CutsceneLinks l;
     l.isWinter = &IsWinter;
@@ -61,6 +75,7 @@ const CutsceneLinks kLinks = [] {
     l.gamePausedByMenus = &PausedByMenus;
     l.startOrSelectMenuOpen = &StartOrSelectMenu;
     l.subtitlesOn = &SubtitlesOn;
+    l.animateScriptVehicles = &AnimateScriptVehicles;
     return l;
 }();
 
