@@ -341,6 +341,16 @@ void LoadCharacterModels(int objects) {
         for (int i = 0; i < objects; ++i) CCutsceneMgr::ms_CutsceneObjectModelIndexes[i] = -1;
         return;
     }
+    // Objects beyond the level's special characters get none: the model
+    // after the last is another's.
+    if (MI_LASTSPECIALCHAR >= MI_FIRSTSPECIALCHAR && objects > MI_LASTSPECIALCHAR - MI_FIRSTSPECIALCHAR + 1) {
+        std::fprintf(stderr, "Cutscene: %d objects for %d special characters; the rest are left out\n", objects,
+                     MI_LASTSPECIALCHAR - MI_FIRSTSPECIALCHAR + 1);
+        for (int i = MI_LASTSPECIALCHAR - MI_FIRSTSPECIALCHAR + 1; i < objects; ++i) {
+            CCutsceneMgr::ms_CutsceneObjectModelIndexes[i] = -1;
+        }
+        objects = MI_LASTSPECIALCHAR - MI_FIRSTSPECIALCHAR + 1;
+    }
     auto request = [](int i) {
         char name[CCutsceneMgr::kObjectNameSize + 2];
         std::snprintf(name, sizeof name, CCutsceneMgr::ms_CutsceneObjectUsesWinterModel[i] ? "%s_W" : "%s",

@@ -1,5 +1,6 @@
 // Playing a loaded cutscene: the start, the audio-clocked frame, the pause,
 // the subtitles, the tear-down and making room before a load.
+#include <algorithm>
 #include <cstring>
 
 #include "base/Hash.h"
@@ -97,6 +98,14 @@ void StartObject(CCutsceneObject* object, int slot) {
     object->SetPosition(at);
     object->m_nAnimId = body;
     CWorld::Add(object);
+}
+
+// The level's special characters the cutscene may use (at most one per
+// object slot); the model after the last is another's.
+int SpecialChars() {
+    if (MI_FIRSTSPECIALCHAR < 0) return 0;
+    if (MI_LASTSPECIALCHAR < MI_FIRSTSPECIALCHAR) return CCutsceneMgr::kNumCutsceneObjects;
+    return std::min(CCutsceneMgr::kNumCutsceneObjects, MI_LASTSPECIALCHAR - MI_FIRSTSPECIALCHAR + 1);
 }
 
 bool ModelNamed(const AM_Model* model, const char* name) {
@@ -217,8 +226,9 @@ void CCutsceneMgr::DeleteCutsceneData() {
     CWorld::ClearExcitingStuffFromArea(CVector(0.0f, 0.0f, 0.0f), cutscene::kExcitingClearRadius, 1);
     ms_numPropAnimsToUpdate = 0;
 
+    const int specials = cutscene_play::SpecialChars();
     for (int i = 0; i < kNumCutsceneObjects; ++i) {
-        CStreaming::SetMissionDoesntRequireSpecialChar(i);
+        if (i < specials) CStreaming::SetMissionDoesntRequireSpecialChar(i);
         if (CCutsceneObject* object = ms_pCutsceneObjects[i]) {
             CWorld::Remove(object);
             object->DeleteQvlObject();
@@ -226,12 +236,10 @@ void CCutsceneMgr::DeleteCutsceneData() {
             ms_pCutsceneObjects[i] = nullptr;
         }
     }
-    if (MI_FIRSTSPECIALCHAR >= 0) {
-        for (int i = 0; i < kNumCutsceneObjects; ++i) {
-            CStreaming::RemoveModel(MI_FIRSTSPECIALCHAR + i);
-            if (auto* ped = dynamic_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(MI_FIRSTSPECIALCHAR + i))) {
-                ped->SetModelName(nullptr, 1);
-            }
+    for (int i = 0; i < specials; ++i) {
+        CStreaming::RemoveModel(MI_FIRSTSPECIALCHAR + i);
+        if (auto* ped = dynamic_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(MI_FIRSTSPECIALCHAR + i))) {
+            ped->SetModelName(nullptr, 1);
         }
     }
     ms_numCutsceneObjs = 0;
@@ -249,14 +257,14 @@ void CCutsceneMgr::DeleteCutsceneData() {
         }
     }
     ms_uNumModels = 0;
-    if (MI_FIRSTSPECIALCHAR >= 0) {
-        for (int i = 0; i < kNumCutsceneObjects; ++i) {
-            CBaseModelInfo* info = CModelInfo::GetModelInfo(MI_FIRSTSPECIALCHAR + i);
-            if (info != nullptr && info->GetColModel() != nullptr &&
-                info->GetColModel() != &CTempColModels::ms_colModelPed1) {
-                info->DeleteCollisionModel();
-                info->SetColModel(CTempColModels::ms_colModelPed1, false);
-            }
+    // Special characters given a collision model of their own take the
+    // shared one back.
+    for (int i = 0; i < specials; ++i) {
+        CBaseModelInfo* info = CModelInfo::GetModelInfo(MI_FIRSTSPECIALCHAR + i);
+        if (info != nullptr && info->GetColModel() != nullptr &&
+            info->GetColModel() != &CTempColModels::ms_colModelPed1) {
+            info->DeleteCollisionModel();
+            info->SetColModel(CTempColModels::ms_colModelPed1, false);
         }
     }
 
