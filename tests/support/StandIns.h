@@ -13,6 +13,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/ai/PathManager.h"
+#include "game/audio/CutsceneAudio.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraManager.h"
@@ -52,20 +53,17 @@ inline void SetChapter(int chapter) {
 }
 inline int Chapter() { return SeasonManager::ms_nInterimChapter; }
 
-// The camera: a service double that sees only the spheres within a range of
-// the camera (0: every sphere) and gives entities a chosen alpha (0 to 1),
-// the service it covers answering everything else; and a follow camera that
-// counts the resets it takes.
-class CameraViewDouble final : public ICameraService {
+// A camera service that answers as the one it covers (the installed one
+// when made); doubles override what they change.
+class CameraServiceForwarder : public ICameraService {
 public:
     CameraMode Mode() const override { return m_inner->Mode(); }
     const CVector& Position() const override { return m_inner->Position(); }
     const CVector& Forward() const override { return m_inner->Forward(); }
     bool IsSphereVisible(const CVector& centre, float radius) const override {
-        if (m_range <= 0.0f) return true;
-        return (centre - Position()).Magnitude() - radius < m_range;
+        return m_inner->IsSphereVisible(centre, radius);
     }
-    float AlphaForEntity(const void*) const override { return m_alpha; }
+    float AlphaForEntity(const void* entity) const override { return m_inner->AlphaForEntity(entity); }
     const CMatrix& Matrix() const override { return m_inner->Matrix(); }
     float NearClip() const override { return m_inner->NearClip(); }
     float FarClip() const override { return m_inner->FarClip(); }
@@ -89,6 +87,21 @@ public:
     void UnloadCutsceneCamera() override { m_inner->UnloadCutsceneCamera(); }
     void SetWideScreenBorders(bool on, float from) override { m_inner->SetWideScreenBorders(on, from); }
 
+    ICameraService* m_inner = &CameraService();
+};
+
+// The camera: a service double that sees only the spheres within a range of
+// the camera (0: every sphere) and gives entities a chosen alpha (0 to 1),
+// the service it covers answering everything else; and a follow camera that
+// counts the resets it takes.
+class CameraViewDouble final : public CameraServiceForwarder {
+public:
+    bool IsSphereVisible(const CVector& centre, float radius) const override {
+        if (m_range <= 0.0f) return true;
+        return (centre - Position()).Magnitude() - radius < m_range;
+    }
+    float AlphaForEntity(const void*) const override { return m_alpha; }
+
     // Covers the installed service while a range or an alpha is set.
     void Apply() {
         const bool needed = m_range > 0.0f || m_alpha != 1.0f;
@@ -100,7 +113,6 @@ public:
             SetCameraService(m_inner);
         }
     }
-    ICameraService* m_inner = &CameraService();
     float m_range = 0.0f;
     float m_alpha = 1.0f;
 };
@@ -297,9 +309,16 @@ inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
     body.m_nInterimJoints = count;
 }
 inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
-    for (int i = 0; i < count; ++i) CCutsceneMgr::ms_pInterimPropAnims[i] = props[i];
-    CCutsceneMgr::ms_nInterimPropAnims = count;
+    CCutsceneMgr::ms_numPropAnimsToUpdate = 0;
+    for (int i = 0; i < count; ++i) CCutsceneMgr::AddPAnimToNextCutscene(props[i]);
 }
+
+// The cutscene's sound: the file prepared, whether the audio is in a
+// cutscene and playing, and the name preloaded on the mini cutscenes' stream.
+inline const std::string& CutsceneSoundFile() { return cSfxAudioManager::ms_interimCutsceneFile; }
+inline bool CutsceneAudioPrepared() { return cSfxAudioManager::ms_bInterimInCutscene; }
+inline bool CutsceneAudioPlaying() { return cSfxAudioManager::ms_bInterimCutscenePlaying; }
+inline const std::string& CutsceneStream() { return StreamManager::ms_interimCutsceneStream; }
 
 // The disc-error text last drawn: none since the clear, or its key and
 // height.

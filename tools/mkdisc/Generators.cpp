@@ -6,6 +6,7 @@
 
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
+#include "writers/formats/CutsceneWriter.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleHumanoid.h"
@@ -29,6 +30,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample collision", tools::GenerateSampleCollision},
     {"sample character", tools::GenerateSampleCharacter},
     {"sample humanoid", tools::GenerateSampleHumanoid},
+    {"sample cutscenes", tools::GenerateSampleCutscenes},
     {"motion-control driver", tools::GenerateSampleMotionControl},
     {"object data", tools::CheckObjectData},
     {"ped tables", tools::CheckPedTables},

@@ -2,6 +2,7 @@
 // interim(game/audio): the audio manager's pause and the calls the game stages
 // make, ahead of the audio system.
 #include <cstdint>
+#include <string>
 
 #include "base/Vector.h"
 #include "game/core/ZipHashFile.h"
@@ -66,6 +67,17 @@ public:
     static void PlayLightBreak(const CVector& at);
     static inline int ms_nInterimLightBreaks = 0;
     static inline CVector ms_vecInterimLastLightBreak;
+    // interim(game/audio): the cutscene's sound is prepared and started but
+    // not heard; its play time follows the fixed-time rule (the cutscene
+    // manager's own clock), so runs without sound are exact
+    // (CutsceneAudio.cpp).
+    static void PrepareForCutScene(const char* file, float volume);
+    static void PlayCutSceneAudio();
+    static uint32_t GetCutscenePlayTime();
+    static void CleanupAfterCutScene();
+    static inline std::string ms_interimCutsceneFile;
+    static inline bool ms_bInterimInCutscene = false;
+    static inline bool ms_bInterimCutscenePlaying = false;
     static inline uint32_t ms_aEmitters[kMaxEmitters] = {};
     static inline int ms_nEmitters = 0;
 };

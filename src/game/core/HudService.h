@@ -23,6 +23,12 @@ public:
     // interim(game/hud): the help box is not built; a help text asked for by
     // its key is dropped.
     virtual void SetNewHelpMessage(const char* key) { (void)key; }
+    // The cutscene subtitle element's text (null or empty clears it), the
+    // cutscene's subtitle text table and the radar's sections.
+    virtual void SetCutsceneSubtitle(const char* key) { (void)key; }
+    virtual void LoadConversationText(const char* name) { (void)name; }
+    virtual void UnloadConversationText() {}
+    virtual void RemoveRadarSections() {}
 };
 
 // Null puts the empty HUD back.

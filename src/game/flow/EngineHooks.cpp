@@ -51,6 +51,7 @@
 #include "game/flow/RenderGame.h"
 #include "game/flow/Resets.h"
 #include "game/flow/GameStreamingStores.h"
+#include "game/flow/CutsceneLinksInstall.h"
 #include "game/flow/ScriptHooks.h"
 #include "game/flow/Settings.h"
 #include "game/flow/StreamingGameHooks.h"
@@ -101,7 +102,6 @@ void MainHeapMakeRoom(CMemoryHeap& heap, uint32_t roundedSize, int attempt) {
         CGame::TidyUpMemory(false, true);
     if (attempt > 12 && heap.GetLargestFreeBlock() < roundedSize) {
         CGame::TidyUpMemory(true, true);
-        if (CCutsceneMgr::ms_cutsceneProcessing) CCutsceneMgr::RemoveEverythingBecauseCutsceneDoesntFitInMemory();
     }
 }
 
@@ -354,6 +354,7 @@ void InstallEngineHooks() {
     SetActionTreeLoaderHooks({&LoadingScreenLoadingFile, &StreamPropTree, &ActionTreeWorkBuffer,
                               &ScriptManager::RecordStaticActionNode, &ScriptManager::RemoveStaticActionNode});
     InstallScriptHooks();
+    InstallCutsceneLinks();
     SetEntityRefHooks({&HelperRegisterReference, &HelperCleanupOldReference});
     RenderHooks render{&handleResets, &HandleDiscErrors, &ProjectionCamera, &NormalizedTime, &BleachedSeason};
     render.sceneLightInputs = &SceneLightInputsForFrame;

@@ -1,9 +1,11 @@
 #include "game/hud/HudServiceImpl.h"
 
 #include "game/hud/Font.h"
+#include "game/hud/HUDText.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/HudComponents.h"
 #include "game/hud/Hud.h"
+#include "game/hud/TextManager.h"
 
 bool CHudServiceImpl::SocialVisible() const {
     const auto* social = static_cast<const HUDSocial*>(CHud::m_HUDComponentPtrArray[CHud::kSocial]);
@@ -19,6 +21,15 @@ void CHudServiceImpl::TakeDownWeapons() {
 void CHudServiceImpl::ClearBlipForEntity(int kind, int poolIndex) { HUDRadar::ClearBlipForEntity(kind, poolIndex); }
 
 void CHudServiceImpl::InitFontPerFrame() { CFont::InitPerFrame(); }
+
+// The element takes a new text only once cleared: each subtitle replaces the
+// last one shown.
+void CHudServiceImpl::SetCutsceneSubtitle(const char* key) {
+    CutsceneSubtitleText().SetString(0, nullptr);
+    CutsceneSubtitleText().SetString(0, key);
+}
+void CHudServiceImpl::LoadConversationText(const char* name) { TextManager::LoadConversationText(name); }
+void CHudServiceImpl::UnloadConversationText() { TextManager::UnloadConversation(); }
 
 CHudServiceImpl& TheHudService() {
     static CHudServiceImpl hud;

@@ -13,6 +13,9 @@ public:
     bool IsPedInConversation(const CPed*) const override { return false; }
     // interim(game/hud): the weapons element keeps no state yet (0).
     int WeaponsState() const override { return 0; }
+    void SetCutsceneSubtitle(const char* key) override;
+    void LoadConversationText(const char* name) override;
+    void UnloadConversationText() override;
 };
 
 // The one instance game/flow installs.

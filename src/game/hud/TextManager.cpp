@@ -40,3 +40,9 @@ void TextManager::AddText(const char* key, const std::u16string& text) {
     if (text.empty()) Texts().erase(HashUCstring(key));
     else Texts()[HashUCstring(key)] = text;
 }
+
+void TextManager::LoadConversationText(const char* name) {
+    MARROWFEN_TRACE("TextManager::LoadConversationText", name != nullptr ? name : "");
+}
+
+void TextManager::UnloadConversation() { MARROWFEN_TRACE("TextManager::UnloadConversation"); }

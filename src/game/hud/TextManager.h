@@ -18,4 +18,9 @@ public:
     // interim(game/hud): the seam through which texts exist until the text
     // databases are read; an empty text removes the key.
     static void AddText(const char* key, const std::u16string& text);
+    // interim(game/hud): the conversation tables are not read yet; loading
+    // or freeing one (a cutscene's subtitle table, name + "_SUB") only
+    // names the call.
+    static void LoadConversationText(const char* name);
+    static void UnloadConversation();
 };

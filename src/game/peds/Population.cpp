@@ -44,3 +44,7 @@ int CPopulation::CloneIsAlive(uint32_t nameHash, int count) {
 }
 
 void CPopulation::OnTurfPedKO(CPed* ped) { MARROWFEN_TRACE("CPopulation::OnTurfPedKO", ped != nullptr ? ped->m_nModelIndex : -1); }
+
+void CPopulation::RemovePedsInSphere(const CVector& centre, float radius) {
+    MARROWFEN_TRACE("CPopulation::RemovePedsInSphere", centre.x, centre.y, centre.z, radius);
+}

@@ -2,6 +2,8 @@
 // interim(game/peds): the ambient population; nobody is spawned yet.
 #include <cstdint>
 
+#include "base/Vector.h"
+
 class CPed;
 
 class Trigger;
@@ -51,4 +53,6 @@ public:
     // interim(game/peds): the turf keeps no count of knocked-out peds yet;
     // the notice is traced.
     static void OnTurfPedKO(CPed* ped);
+    // interim(game/peds): no ambient peds to remove; the call names itself.
+    static void RemovePedsInSphere(const CVector& centre, float radius);
 };

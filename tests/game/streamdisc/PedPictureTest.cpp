@@ -41,8 +41,6 @@
 #include "game/world/ColStore.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
-#include "host/Png.h"
-#include "support/PngDecode.h"
 #include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
 #include "writers/formats/SampleHumanoid.h"
@@ -56,13 +54,7 @@ namespace {
 // where the camera looks at it from.
 const CVector kPedStand(-58.5f, -395.0f, 3.0f);
 const CVector kPedEye(kPedStand.x + 1.5f, kPedStand.y + 6.5f, 1.6f);
-const std::filesystem::path kPedPictureDir = MARROWFEN_SOURCE_DIR "/tests/data/pictures";
-const std::filesystem::path kPedPictureOut = MARROWFEN_BINARY_DIR "/pictures";
 
-bool UpdatingPedPictures() {
-    const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
-    return v != nullptr && std::string(v) == "1";
-}
 
 class PedPicture : public StreetView {
 protected:
@@ -167,37 +159,7 @@ protected:
 
     // The picture drawn against the stored one of that name (stored instead
     // when updating); the ped must show in it.
-    void ExpectPicture(const char* name) {
-        SCOPED_TRACE(name);
-        std::vector<uint32_t> pixels(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
-        const std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
-        const std::filesystem::path stored = kPedPictureDir / (std::string(name) + ".png");
-        const std::filesystem::path actual = kPedPictureOut / (std::string(name) + ".actual.png");
-        auto write = [&](const std::filesystem::path& path) {
-            std::filesystem::create_directories(path.parent_path());
-            FILE* f = std::fopen(path.string().c_str(), "wb");
-            ASSERT_NE(f, nullptr) << path;
-            std::fwrite(png.data(), 1, png.size(), f);
-            std::fclose(f);
-        };
-        if (UpdatingPedPictures()) {
-            write(stored);
-            std::printf("stored %s\n", stored.string().c_str());
-            return;
-        }
-        DecodedPng drawn, kept;
-        ASSERT_EQ(DecodePng(png, &drawn), "");
-        ASSERT_EQ(DecodePngFile(stored.string(), &kept), "")
-            << "no stored picture " << stored << ": run scripts/update-pictures.sh";
-        size_t differing = 0;
-        for (size_t i = 0; i + 2 < kept.rgb.size() && i + 2 < drawn.rgb.size(); i += 3) {
-            if (drawn.rgb[i] != kept.rgb[i] || drawn.rgb[i + 1] != kept.rgb[i + 1] || drawn.rgb[i + 2] != kept.rgb[i + 2])
-                ++differing;
-        }
-        ASSERT_EQ(drawn.rgb.size(), kept.rgb.size());
-        if (differing != 0) write(actual);
-        EXPECT_EQ(differing, 0u) << "pixels differ from " << stored << "; drawn: " << actual;
-    }
+    void ExpectPicture(const char* name) { ExpectStoredPicture(name); }
 
     // How many pixels the ped covers: the picture with and without it.
     int PedPixels() {

@@ -6,6 +6,12 @@
 // and everything given back afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/render/DefinedState.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Camera.h"
@@ -17,6 +23,8 @@
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
 #include "host/Framebuffer.h"
+#include "host/Png.h"
+#include "support/PngDecode.h"
 #include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
 #include "SampleDiscSetup.h"
@@ -71,6 +79,44 @@ protected:
         DefinedState();
         RenderScene();
         rendertest::DumpEfbPicture(dumpName);
+    }
+
+    // The picture drawn against the stored one of that name
+    // (tests/data/pictures); with MARROWFEN_UPDATE_PICTURES=1 it is stored
+    // instead (scripts/update-pictures.sh runs it so).
+    static void ExpectStoredPicture(const char* name) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path dir = MARROWFEN_SOURCE_DIR "/tests/data/pictures";
+        const std::filesystem::path out = MARROWFEN_BINARY_DIR "/pictures";
+        std::vector<uint32_t> pixels(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        const std::vector<uint8_t> png = platform::EncodePng(640, 480, pixels.data());
+        const std::filesystem::path stored = dir / (std::string(name) + ".png");
+        const std::filesystem::path actual = out / (std::string(name) + ".actual.png");
+        auto write = [&](const std::filesystem::path& path) {
+            std::filesystem::create_directories(path.parent_path());
+            FILE* f = std::fopen(path.string().c_str(), "wb");
+            ASSERT_NE(f, nullptr) << path;
+            std::fwrite(png.data(), 1, png.size(), f);
+            std::fclose(f);
+        };
+        const char* updating = std::getenv("MARROWFEN_UPDATE_PICTURES");
+        if (updating != nullptr && std::string(updating) == "1") {
+            write(stored);
+            std::printf("stored %s\n", stored.string().c_str());
+            return;
+        }
+        DecodedPng drawn, kept;
+        ASSERT_EQ(DecodePng(png, &drawn), "");
+        ASSERT_EQ(DecodePngFile(stored.string(), &kept), "")
+            << "no stored picture " << stored << ": run scripts/update-pictures.sh";
+        size_t differing = 0;
+        for (size_t i = 0; i + 2 < kept.rgb.size() && i + 2 < drawn.rgb.size(); i += 3) {
+            if (drawn.rgb[i] != kept.rgb[i] || drawn.rgb[i + 1] != kept.rgb[i + 1] || drawn.rgb[i + 2] != kept.rgb[i + 2])
+                ++differing;
+        }
+        ASSERT_EQ(drawn.rgb.size(), kept.rgb.size());
+        if (differing != 0) write(actual);
+        EXPECT_EQ(differing, 0u) << "pixels differ from " << stored << "; drawn: " << actual;
     }
 
     CTexDictionary* m_levelTextures = nullptr;

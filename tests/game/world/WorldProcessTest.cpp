@@ -410,8 +410,10 @@ TEST_F(WorldProcess, ClearForRestartEmptiesTheWorldInItsOrder) {
     const std::vector<std::string> calls = trace::Take();
     SetHudService(nullptr);
     CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot] = nullptr;
+    // The cutscene's tear-down clears the exciting things (projectiles) too.
     const std::vector<std::string> expected = {
-        "CWorld::ClearForRestart", "CCutsceneMgr::DeleteCutsceneData", "HUDWeapons::UnInitialize",
+        "CWorld::ClearForRestart", "CCutsceneMgr::DeleteCutsceneData", "CProjectileInfo::RemoveAllProjectiles",
+        "HUDWeapons::UnInitialize",
         "CProjectileInfo::RemoveAllProjectiles", "CPopulation::ConvertAllObjectsToDummyObjects",
         "CStimulusBuffer::Flush", "AccessoryManager::ClearDropped",
     };
