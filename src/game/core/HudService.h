@@ -23,6 +23,12 @@ public:
     // interim(game/hud): the help box is not built; a help text asked for by
     // its key is dropped.
     virtual void SetNewHelpMessage(const char* key) { (void)key; }
+    // interim(game/hud): the inventory element is not built; a new piece of
+    // clothing (slot, name hash) is not announced.
+    virtual void RegisterClothingChange(int slot, unsigned int nameHash) {
+        (void)slot;
+        (void)nameHash;
+    }
 };
 
 // Null puts the empty HUD back.
