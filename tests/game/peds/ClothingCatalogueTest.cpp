@@ -142,6 +142,18 @@ TEST_F(ClothingCatalogue, GivingAllClothingSkipsTheUngiveable) {
     for (const COutfit& outfit : wardrobe->outfits) EXPECT_TRUE(outfit.Has(COutfit::kAvailable));
 }
 
+// A requested rebuild is answered by the next update while the catalogue is
+// loaded (at once without a player), and waits while it is not.
+TEST_F(ClothingCatalogue, ARequestedRebuildWaitsForTheCatalogue) {
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+    wardrobe->rebuildRequested = 1;
+    CClothingManager::Update();
+    EXPECT_EQ(wardrobe->rebuildRequested, 1);
+    Load("");
+    CClothingManager::Update();
+    EXPECT_EQ(wardrobe->rebuildRequested, 0);
+}
+
 // Damaged catalogues load what they can without a fault.
 TEST_F(ClothingCatalogue, DamagedTextsLoadSafely) {
     for (const std::string& text : {std::string("\0\0\0HEAD", 7), std::string(5000, '\xff'),

@@ -1,10 +1,12 @@
 #include "game/peds/clothing/ClothingManagerImpl.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <strings.h>
 #include <vector>
 
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "formats/ClothFiles.h"
 #include "game/peds/ClothingManager.h"
@@ -137,4 +139,6 @@ void ClothingManagerImpl::GivePlayerAllClothing() {
 void ClothingManagerImpl::BuildPlayer(CEntity* entity) {
     (void)entity;
     MARROWFEN_TRACE("ClothingManagerImpl::BuildPlayer");
+    static std::atomic<bool> said{false};
+    SayOnce(said, "clothing: the player's model is not rebuilt from his clothes yet");
 }
