@@ -129,7 +129,12 @@ bool CClothingManager::IsOwned(const CClothingItemKey& key) const {
 }
 
 void CClothingManager::GiveClothing(const CClothingItemKey& key, bool notify) {
-    if (ownedCount >= kOwnedCapacity || IsOwned(key)) return;
+    if (IsOwned(key)) return;
+    if (ownedCount >= kOwnedCapacity) {
+        std::fprintf(stderr, "clothing: the player owns %d items already; item %08x is not given\n", kOwnedCapacity,
+                     key.nameHash);
+        return;
+    }
     ownedItems[ownedCount++] = key;
     if (notify) HudService().RegisterClothingChange(key.slot, key.nameHash);
 }
@@ -156,7 +161,11 @@ void CClothingManager::SetHair(unsigned int hash) {
 }
 
 void CClothingManager::GiveTattoo(const CTattoo& tattoo) {
-    if (tattooCount >= kTattooCapacity) return;
+    if (tattooCount >= kTattooCapacity) {
+        std::fprintf(stderr, "clothing: the player has %d tattoos already; tattoo %08x is not given\n",
+                     kTattooCapacity, tattoo.nameHash);
+        return;
+    }
     tattoos[tattooCount++] = tattoo;
 }
 

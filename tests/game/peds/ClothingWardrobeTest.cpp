@@ -104,6 +104,7 @@ TEST_F(ClothingWardrobe, GivingAndRemovingKeepTheOrder) {
     EXPECT_EQ(index, 3);
     EXPECT_EQ(w->OwnedClothingItemIteratorNext(ClothingEnum::FEET, &index), nullptr);
 
+    testing::internal::CaptureStderr();
     for (int i = 0; i < CClothingManager::kOwnedCapacity + 5; ++i) {
         w->GiveClothing(Key(("Gift_" + std::to_string(i)).c_str(), ClothingEnum::TORSO), false);
     }
@@ -112,6 +113,9 @@ TEST_F(ClothingWardrobe, GivingAndRemovingKeepTheOrder) {
     tattoo.Init("Heron", TattooArmEnum::CLT_L_ARM, 1);
     for (int i = 0; i < CClothingManager::kTattooCapacity + 3; ++i) w->GiveTattoo(tattoo);
     EXPECT_EQ(w->tattooCount, CClothingManager::kTattooCapacity);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("owns 375 items already"), std::string::npos) << said;
+    EXPECT_NE(said.find("has 40 tattoos already"), std::string::npos) << said;
 }
 
 TEST_F(ClothingWardrobe, SleevesHideTattoosAndWarmthSums) {
