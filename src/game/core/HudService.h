@@ -29,6 +29,12 @@ public:
     virtual void LoadConversationText(const char* name) { (void)name; }
     virtual void UnloadConversationText() {}
     virtual void RemoveRadarSections() {}
+    // interim(game/hud): the inventory element is not built; a new piece of
+    // clothing (slot, name hash) is not announced.
+    virtual void RegisterClothingChange(int slot, unsigned int nameHash) {
+        (void)slot;
+        (void)nameHash;
+    }
 };
 
 // Null puts the empty HUD back.
