@@ -659,7 +659,7 @@ TEST_F(PedHealth, ThePlayersBlowFollowsHisPhysicalState) {
 
 class CountingSpawner : public CSpawner {
 public:
-    void OnSpawnedDeath(CEntity* entity) override {
+    void OnSpawnedDeath(CPhysical* entity) override {
         ++deaths;
         last = entity;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Maths.h"
 #include "base/Random.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"

@@ -145,7 +145,7 @@ void CCutsceneMgr::setupAM_AnimatedCam() {
     for (CCutsceneObject* object : ms_pCutsceneObjects) {
         if (object == nullptr || !cutscene_play::ModelNamed(object->m_animObject.m_pModel, kAnimatedCameraModel)) continue;
         // The camera service installs its post-animation step on the object.
-        CameraService().SetCutsceneCameraObject(reinterpret_cast<AnimRenObj*>(&object->m_animObject));
+        CameraService().SetCutsceneCameraObject(&object->m_animObject);
         camera = object;
     }
     if (camera == nullptr) return;

@@ -9,6 +9,8 @@
 #include "base/FileMgr.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/CutsceneMgr.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 
 CutsceneCameraController* g_CutsceneCameraController = nullptr;
@@ -27,12 +29,17 @@ constexpr float kCutscenePi = 3.14159265f;
 
 CutsceneCameraClock g_CutsceneClock;
 
+const char* PlayingCutscene() {
+    if (g_CutsceneClock.playingCutscene != nullptr) return g_CutsceneClock.playingCutscene();
+    return CCutsceneMgr::ms_loaded ? CCutsceneMgr::ms_cutsceneName : nullptr;
+}
+
 enum class CutKeyMode { Hold, Linear, Hermite };
 
 CutKeyMode ChooseCutKeyMode(float t, float k0, const float* k1) {
     if (k1 == nullptr || t <= k0) return CutKeyMode::Hold;
     const float d = *k1 - k0;
-    const char* playing = g_CutsceneClock.playingCutscene != nullptr ? g_CutsceneClock.playingCutscene() : nullptr;
+    const char* playing = PlayingCutscene();
     if (playing != nullptr && strcasecmp(playing, kFineKeyedCutscene) == 0) {
         if (d >= kFineKeyedHermiteGap) return CutKeyMode::Hermite;
         return d >= kFineKeyedLinearGap ? CutKeyMode::Linear : CutKeyMode::Hold;
@@ -181,7 +188,8 @@ void CutsceneCameraController::Switch() {
 
 void CutsceneCameraController::Update() {
     if (m_bFinished) return;
-    const uint32_t ms = g_CutsceneClock.playTimeMs != nullptr ? g_CutsceneClock.playTimeMs() : 0u;
+    const uint32_t ms =
+        g_CutsceneClock.playTimeMs != nullptr ? g_CutsceneClock.playTimeMs() : cSfxAudioManager::GetCutscenePlayTime();
     m_fCurrentTime = float(ms) / 1000.0f;
     m_fFadeTime = m_fCurrentTime;
     const int32_t positionBefore = m_PositionIndex;

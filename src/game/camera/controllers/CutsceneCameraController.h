@@ -19,10 +19,9 @@ using formats::Cut3dKeyFrame;
 using formats::CutFadeKeyFrame;
 using formats::CutKeyFrame;
 
-// interim(game/anim): what the cutscene camera reads of the cutscene
-// manager — its sound's play time and the name of the cutscene playing —
-// is handed in here until the manager answers for itself. Unset, the clock
-// stands at 0 and no cutscene plays.
+// What the cutscene camera reads of the cutscene: its sound's play time and
+// the name of the cutscene loaded. Unset, they come from the cutscene audio
+// and the cutscene manager; tests hand in their own.
 struct CutsceneCameraClock {
     uint32_t (*playTimeMs)() = nullptr;
     // Null when no cutscene plays.
@@ -36,7 +35,7 @@ public:
     CutsceneCameraController(const CutsceneCameraController&) = delete;
     CutsceneCameraController& operator=(const CutsceneCameraController&) = delete;
 
-    // Null puts the resting clock back.
+    // Null puts the cutscene manager's clock back.
     static void SetClock(const CutsceneCameraClock* clock);
 
     // Unloads, then reads the five key lists. A file that cannot be read is
