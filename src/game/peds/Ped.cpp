@@ -276,8 +276,6 @@ void CPed::Reset() {
     InitActionTree();
 }
 void CPed::ShutDownCurrentWeapon() { MARROWFEN_TRACE("CPed::ShutDownCurrentWeapon"); }
-void CPlayerPed::FPWeaponUpdate() {}
-void CPlayerPed::ClearPlayerWeaponsOnBusted() { MARROWFEN_TRACE("CPlayerPed::ClearPlayerWeaponsOnBusted"); }
 
 void CPed::SetPedHeading(float radians) {
     m_fCurrentHeading = radians;

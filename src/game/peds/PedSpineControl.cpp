@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "game/core/CameraService.h"
 #include "game/peds/Ped.h"
+#include "game/tuning/GlobalButes.h"
 #include "game/tuning/PedButes.h"
 
 namespace {
@@ -32,6 +33,14 @@ const B& SpineDefaults() {
 
 PedSpineControl::PedSpineControl(CPed* ped) : m_pPed(ped) {
     if (ped != nullptr) m_fPreviousHeading = ped->GetHeading();
+}
+
+void PedSpineControl::SetButes(const ActionTreeName& name) {
+    m_pWeights = nullptr;
+    if (name.GetValue() == 0) return;
+    ActionTreeName path[1] = {ActionTreeName("SpineControl")};
+    m_pWeights = static_cast<const SpineControlWeightButes*>(
+        GlobalButes::Find(ActionTreeNamePath(1, path), name, SpineControlWeightButes::m_MembersClassName));
 }
 
 const GlobalSpineControlButes& PedSpineControl::GlobalButes() {

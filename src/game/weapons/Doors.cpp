@@ -8,3 +8,4 @@ void Doors::Init() {
 
 void Doors::UpdateAfterPeds() { MARROWFEN_TRACE("Doors::UpdateAfterPeds"); }
 void Doors::UpdateAfterProps() { MARROWFEN_TRACE("Doors::UpdateAfterProps"); }
+void Doors::AddParaDoor(CPed* ped, CEntity* door) { MARROWFEN_TRACE("Doors::AddParaDoor", ped != nullptr, door != nullptr); }

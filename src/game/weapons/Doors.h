@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <map>
 
+class CEntity;
+class CPed;
+
 class Doors {
 public:
     static void Init();
@@ -15,6 +18,10 @@ public:
     // switching it for the player or the other peds does nothing.
     static void TurnCollisionOnForPlayer(bool) {}
     static void TurnCollisionOffForPeds(bool) {}
+
+    // interim(game/weapons): a ped walking out through a door is not led
+    // yet; the door is only named.
+    void AddParaDoor(CPed* ped, CEntity* door);
 
     static Doors& GetInstance() {
         static Doors doors;

@@ -8,6 +8,7 @@
 #include "base/Matrix.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedSpineControl.h"
+#include "game/tuning/GlobalButes.h"
 #include "game/tuning/PedButes.h"
 #include "support/WorldTestSupport.h"
 
@@ -194,6 +195,52 @@ TEST_F(PedSpineTargets, AnAutomaticTargetMustPassTheViewConeOnlyWhenAsked) {
     spine.SetTarget(nullptr);
     EXPECT_EQ(spine.GetTarget(), nullptr);
     looker.m_pGrappleTarget = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A tuning tree holding SpineControl/<Alert> with its own weights, put in
+// place of the global one for the test.
+class SpineButesTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = GlobalButes::g_pGlobalsNode;
+        m_root.AllocateChildren(1);
+        ButesTreeNode* spine = m_root.GetChild(0);
+        spine->m_Name = ActionTreeName("SpineControl");
+        spine->AllocateChildren(1);
+        ButesTreeNode* alert = spine->GetChild(0);
+        alert->m_Name = ActionTreeName("Alert");
+        alert->AllocateButes(1);
+        auto* weights = new SpineControlWeightButes;
+        weights->Reset();
+        weights->m_f24 = 90.0f;  // a slow yaw
+        alert->SetButes(0, SpineControlWeightButes::m_MembersClassName, weights);
+        m_alert = weights;
+        GlobalButes::g_pGlobalsNode = &m_root;
+    }
+    void TearDown() override { GlobalButes::g_pGlobalsNode = m_saved; }
+
+    ButesTreeNode m_root;
+    ButesTreeNode* m_saved = nullptr;
+    const SpineControlWeightButes* m_alert = nullptr;
+};
+
+TEST_F(SpineButesTree, SetButesTakesTheWeightsNamedUnderSpineControlElseTheDefaults) {
+    PedSpineControl control(nullptr);
+    control.SetButes(ActionTreeName("Alert"));
+    EXPECT_EQ(&control.Weights(), m_alert);
+    EXPECT_FLOAT_EQ(control.Weights().m_f24, 90.0f);
+
+    // An unknown name and an empty one fall back to the default weights.
+    for (const ActionTreeName& name : {ActionTreeName("Drowsy"), ActionTreeName()}) {
+        control.SetButes(ActionTreeName("Alert"));
+        control.SetButes(name);
+        EXPECT_NE(&control.Weights(), m_alert);
+        EXPECT_FLOAT_EQ(control.Weights().m_f24, 500.0f);
+    }
 }
 
 }  // namespace
