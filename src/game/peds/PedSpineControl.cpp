@@ -170,7 +170,10 @@ void PedSpineControl::GetVarsFromFacingIntention() {
 void PedSpineControl::AccountForHeadingChange() {
     const float heading = m_pPed->GetHeading();
     const float c = CGeneral::AngleDiff(m_fPreviousHeading, heading) * kSpineRadToDeg;
-    const float e = m_fYaw - m_fDesiredYaw;
+    // How far the look still has to go (desired less current, as the other
+    // angle differences are taken): a turn its way carries the look along,
+    // a turn past it does not twist the spine further.
+    const float e = m_fDesiredYaw - m_fYaw;
     if (c != 0.0f && (c > 0.0f) == (e > 0.0f)) {
         m_fYaw += (c > 0.0f ? 1.0f : -1.0f) * std::min(std::fabs(c), std::fabs(m_fYaw));
     }

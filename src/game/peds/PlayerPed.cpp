@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "base/General.h"
 #include "base/Hash.h"
@@ -11,7 +12,9 @@
 #include "game/core/CameraService.h"
 #include "game/peds/PedFlags.h"
 #include "game/streaming/BaseModelInfo.h"
+#include "game/streaming/ClumpModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
 #include "game/world/World.h"
 #include "engine/render/Sprite2d.h"
 #include "game/ai/PlayerAwarenessMeter.h"
@@ -112,6 +115,19 @@ CPlayerPed* SetupPlayerPed() {
     if (CPools::ms_pPedPool == nullptr) return nullptr;
     auto* player = new CPlayerPed;
     if (player == nullptr) return nullptr;
+    // His model, when the level has one: streamed in, kept, and bound.
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(CPlayerPed::kPlayerModel);
+    if (info != nullptr && info->m_type == MODELINFO_PED && CStreaming::GetStreamingInfoOrNull(CPlayerPed::kPlayerModel) != nullptr) {
+        CStreaming::RequestModel(CPlayerPed::kPlayerModel, STREAMFLAGS_DONT_DELETE | STREAMFLAGS_REQUIRED);
+        CStreaming::LoadAllRequestedModels(false);
+        if (static_cast<const CClumpModelInfo*>(info)->m_pClump != nullptr) {
+            player->SetModelIndex(CPlayerPed::kPlayerModel, true);
+            player->m_nPedType = 13;
+        } else {
+            std::fprintf(stderr, "marrowfen: the player's model (%d) could not be loaded; he is not drawn\n",
+                         CPlayerPed::kPlayerModel);
+        }
+    }
     CWorld::Player.m_pPed = player;
     player->SetOrientation(0.0f, 0.0f, 0.0f);
     CWorld::Add(player);

@@ -13,6 +13,8 @@ class CPlayerPed : public CPed {
 public:
     static constexpr uint32_t ms_iRubberBandBallRespawnTime = 5000;  // ms
     static constexpr int kNumGirlfriends = 14;
+    // The player's model, bound by SetupPlayerPed when the level has it.
+    static constexpr int kPlayerModel = 0;
 
     CPlayerPed();
     ~CPlayerPed() override;

@@ -148,6 +148,33 @@ protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
 };
 
+TEST_F(PedSpineTargets, TurningTowardsTheLookCarriesItAlongButNeverPastIt) {
+    CPed ped;
+    ped.SetHeading(0.0f);
+    const struct {
+        const char* name;
+        float yaw, desired, turn;  // degrees; turn > 0 to the left
+        float after;
+    } cases[] = {
+        {"turning left towards a look to the left", 20.0f, 40.0f, 5.0f, 25.0f},
+        {"the turn is bounded by the look's own size", 2.0f, 40.0f, 5.0f, 4.0f},
+        {"turning right towards a look to the right", -20.0f, -40.0f, -5.0f, -25.0f},
+        {"the look is already past where it should be", 60.0f, 40.0f, 5.0f, 60.0f},
+        {"turning away from the look", 20.0f, 40.0f, -5.0f, 20.0f},
+        {"no turn", 20.0f, 40.0f, 0.0f, 20.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ped.SetHeading(0.0f);
+        PedSpineControl control(&ped);
+        ped.SetHeading(c.turn * 0.017453292f);
+        control.m_fYaw = c.yaw;
+        control.m_fDesiredYaw = c.desired;
+        control.AccountForHeadingChange();
+        EXPECT_NEAR(control.m_fYaw, c.after, 1e-3f);
+    }
+}
+
 TEST_F(PedSpineTargets, OnlyNearTargetsInTheViewConeAreLookedAt) {
     CPed looker;
     looker.SetPosition(CVector(0.0f, 0.0f, 0.0f));
