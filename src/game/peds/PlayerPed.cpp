@@ -159,8 +159,8 @@ void CPlayerPed::ProcessControl() {
         if (G_GetPadRelDir(dir) > 0.3f) m_pTargetingSystem->SetTargetDirOverride(dir, true);
     }
     CPed::ProcessControl();
-    // interim(game/hud): the prop target and its help text come with the
-    // target part.
+    // interim(game/ai): the ped's target part (its prop target and the help
+    // text) is not built; the step is left out.
     // Asked for the world's second pass: the rest runs there.
     if (GetFlag(kEfControlled9)) return;
     PruneReferences();
