@@ -9,22 +9,21 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
-#include "game/core/CameraService.h"
-#include "game/peds/PedFlags.h"
-#include "game/streaming/BaseModelInfo.h"
-#include "game/streaming/ClumpModelInfo.h"
-#include "game/streaming/ModelInfo.h"
-#include "game/streaming/Streaming.h"
-#include "game/world/World.h"
 #include "engine/render/Sprite2d.h"
 #include "game/ai/PlayerAwarenessMeter.h"
 #include "game/collision/ColModel.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Progress.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/Population.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
+#include "game/streaming/BaseModelInfo.h"
+#include "game/streaming/ClumpModelInfo.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Doors.h"
@@ -32,6 +31,7 @@
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
+#include "game/world/World.h"
 
 namespace {
 // The player tuning, or its defaults when none is loaded.
@@ -117,7 +117,8 @@ CPlayerPed* SetupPlayerPed() {
     if (player == nullptr) return nullptr;
     // His model, when the level has one: streamed in, kept, and bound.
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(CPlayerPed::kPlayerModel);
-    if (info != nullptr && info->m_type == MODELINFO_PED && CStreaming::GetStreamingInfoOrNull(CPlayerPed::kPlayerModel) != nullptr) {
+    if (info != nullptr && info->m_type == MODELINFO_PED &&
+        CStreaming::GetStreamingInfoOrNull(CPlayerPed::kPlayerModel) != nullptr) {
         CStreaming::RequestModel(CPlayerPed::kPlayerModel, STREAMFLAGS_DONT_DELETE | STREAMFLAGS_REQUIRED);
         CStreaming::LoadAllRequestedModels(false);
         if (static_cast<const CClumpModelInfo*>(info)->m_pClump != nullptr) {

@@ -155,7 +155,8 @@ void AddSampleKindRecords(ModelInfoMember& member) {
 
     // The player: the player tree for both his trees.
     Fields player;
-    player.s32(kSamplePlayerIndex).str(kSamplePlayer).str("").u32(0).str("Medium").str("PLAYER1").str(kSamplePrefectProfile);
+    player.s32(kSamplePlayerIndex).str(kSamplePlayer).str("").u32(0).str("Medium").str("PLAYER1");
+    player.str(kSamplePrefectProfile);
     player.str("null").str("null").str("null").str("null").u32(1);
     player.str("/Global/Player").str("Act/Player.act").str("/Global/Player").str("Act/Player.act").str("Player");
     member.Record(formats::modelinfo::kPeds, {player}, kSamplePlayerIndex, kSamplePlayerIndex);
