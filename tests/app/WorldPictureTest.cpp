@@ -47,9 +47,9 @@ struct PictureRun {
 // The fly-through's pictures: a tour of 200 frames from 07:00 (the clock
 // passes the tour's 20 game hours in steps of 6 minutes, each shown at once;
 // game/flow/FlyThrough.h), day, dusk and night at the same points of the
-// route as on the default tour; at the tour's end the tea room's door with
-// a townsperson before it, in the middle of his idle cycle; then the
-// interior: the walk-in trigger at the route's end takes the player inside
+// route as on the default tour, the player running ahead of the camera; at
+// the tour's end the tea room's door with a townsperson before it, in the
+// middle of his idle cycle; then the interior: the walk-in trigger at the route's end takes the player inside
 // once the screen has faded out, and the run ends when the fade in has run. A
 // short tour, so that the sanitizer build runs it in reasonable time.
 const PictureRun kFlyThrough = {"flythrough",
@@ -59,6 +59,12 @@ const PictureRun kFlyThrough = {"flythrough",
                                  {"flythrough-night", 165},  // 23:30
                                  {"flythrough-townsfolk", 200},
                                  {"flythrough-interior", 330}}};
+
+// The fly-through's player at its default pace, his run cycle under way, a
+// few metres before the route's first corner: his head (with his upper
+// body) already turned into the street ahead on the left.
+const PictureRun kFlyThroughPlayer = {
+    "flythrough-player", {"--flythrough", "--benchmark-frames", "515"}, {{"flythrough-player", kAtEnd}}};
 
 // The sample level at the interim camera's fixed viewpoint.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
@@ -152,5 +158,7 @@ void RunAndCompare(const PictureRun& run) {
 TEST(WorldPicture, SampleLevelDrawsTheStoredPicture) { RunAndCompare(kSampleLevel); }
 
 TEST(WorldPicture, FlyThroughDrawsTheStoredPictures) { RunAndCompare(kFlyThrough); }
+
+TEST(WorldPicture, FlyThroughPlayerTurnsHisHeadIntoTheCorner) { RunAndCompare(kFlyThroughPlayer); }
 
 }  // namespace

@@ -34,6 +34,7 @@ void CCameraServiceImpl::ResetActiveCameraWithDirection(const CVector& direction
 }
 void CCameraServiceImpl::Reset() { g_CameraManager.Reset(); }
 float CCameraServiceImpl::ZoomPercent() const { return g_CameraManager.GetZoomPercent(); }
+float CCameraServiceImpl::FieldOfView() const { return g_CameraManager.GetFOV(); }
 bool CCameraServiceImpl::IsOffsetCameraActive() const { return g_CameraManager.m_CurrentCameraType == CAMERA_OFFSET; }
 
 bool CCameraServiceImpl::LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) {

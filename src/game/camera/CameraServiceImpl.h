@@ -23,6 +23,7 @@ public:
     void Reset() override;
     bool IsOffsetCameraActive() const override;
     float ZoomPercent() const override;
+    float FieldOfView() const override;
     bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) override;
     void SetCutsceneCameraObject(AM_RenObj* animatedCamera) override;
     void UnloadCutsceneCamera() override;

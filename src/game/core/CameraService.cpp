@@ -1,5 +1,7 @@
 #include "game/core/CameraService.h"
 
+#include <cmath>
+
 namespace {
 
 class NoCamera final : public ICameraService {
@@ -41,3 +43,15 @@ ICameraService* sCamera = &sNoCamera;
 
 void SetCameraService(ICameraService* camera) { sCamera = camera != nullptr ? camera : &sNoCamera; }
 ICameraService& CameraService() { return *sCamera; }
+
+bool ICameraService::ProjectToScreen(const CVector& point, float width, float height, float* x, float* y) const {
+    const CMatrix& m = Matrix();
+    const CVector d = point - m.pos;
+    const float depth = DotProduct(d, m.forward);
+    if (depth <= 1.0e-4f) return false;
+    const float halfAngle = FieldOfView() * 0.5f * 0.017453292f;
+    const float focal = 0.5f * width / std::tan(halfAngle);
+    *x = 0.5f * width + focal * DotProduct(d, m.right) / depth;
+    *y = 0.5f * height - focal * DotProduct(d, m.up) / depth;
+    return *x >= 0.0f && *x <= width && *y >= 0.0f && *y <= height;
+}

@@ -16,6 +16,9 @@ enum CameraMode : int {
     kCameraModeFollow = 1,
     kCameraModeFirstPerson = 2,
     kCameraModeCutscene = 3,
+    kCameraModeScript = 4,
+    kCameraModeFree5 = 5,
+    kCameraModeCoaster = 12,
 };
 
 struct AM_RenObj;
@@ -59,6 +62,11 @@ public:
     virtual bool IsOffsetCameraActive() const = 0;
     // How far the view is zoomed, as a fraction of the unzoomed (1).
     virtual float ZoomPercent() const = 0;
+    // The horizontal view angle, degrees.
+    virtual float FieldOfView() const { return 70.0f; }
+    // Where a world point shows on a screen of that size (x right, y down);
+    // false when it lies behind the camera or off the screen.
+    bool ProjectToScreen(const CVector& point, float width, float height, float* x, float* y) const;
 
     // The cutscene camera. Its key-frame path is parsed from a file's text;
     // false when it cannot be read, and the cutscene then runs without it.

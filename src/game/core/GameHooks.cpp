@@ -55,6 +55,16 @@ void AddStimulus(int stimulus, CEntity* source, CEntity* target) {
 }
 int WeatherType() { return sHooks.weatherType != nullptr ? sHooks.weatherType() : 0; }
 int FindMission(const char* name) { return sHooks.findMission != nullptr ? sHooks.findMission(name) : -1; }
+int FindMissionByKey(uint32_t key) {
+    return key != 0 && sHooks.findMissionByKey != nullptr ? sHooks.findMissionByKey(key) : -1;
+}
+bool IsPedValidForYearBookPhoto(int model) {
+    return sHooks.isPedValidForYearBookPhoto != nullptr && sHooks.isPedValidForYearBookPhoto(model);
+}
+void GetYearBookPhotoMask(int model, int& a, int& b, int& c) {
+    a = b = c = 0;
+    if (sHooks.getYearBookPhotoMask != nullptr) sHooks.getYearBookPhotoMask(model, &a, &b, &c);
+}
 bool ScriptHoldsActionFile(const char* file) {
     return sHooks.scriptHoldsActionFile != nullptr && sHooks.scriptHoldsActionFile(file);
 }

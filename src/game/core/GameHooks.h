@@ -74,6 +74,12 @@ struct GameHooks {
     // The number of the mission of that name, -1 for none (and without the
     // hook).
     int (*findMission)(const char* name) = nullptr;
+    // The same by the name's key (0 and no hook: -1).
+    int (*findMissionByKey)(uint32_t key) = nullptr;
+    // interim(game/frontend): the yearbook is not built; without these
+    // hooks no model may be photographed for it and every mask is 0.
+    bool (*isPedValidForYearBookPhoto)(int model) = nullptr;
+    void (*getYearBookPhotoMask)(int model, int* a, int* b, int* c) = nullptr;
 
     // What streaming reads of the folders above it.
     // The camera it streams around: where it stands and where it looks.
@@ -266,6 +272,9 @@ void DeregisterObstacle(CEntity* entity);
 void AddStimulus(int stimulus, CEntity* source, CEntity* target);
 int WeatherType();
 int FindMission(const char* name);
+int FindMissionByKey(uint32_t key);
+bool IsPedValidForYearBookPhoto(int model);
+void GetYearBookPhotoMask(int model, int& a, int& b, int& c);
 // False without the hook.
 bool ScriptHoldsActionFile(const char* file);
 // Without a hook: the camera at the origin looking along y, LOD distances

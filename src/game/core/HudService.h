@@ -35,6 +35,19 @@ public:
         (void)slot;
         (void)nameHash;
     }
+    // interim(game/hud): the item store is not built, so it holds no item
+    // of any gift type. The item of a gift type (-1 none; 80 stands for
+    // one always had), and how many of an item are held.
+    virtual int HasItemOfGiftType(int giftType) const {
+        (void)giftType;
+        return -1;
+    virtual int ItemCount(int item) const {
+        (void)item;
+        return 0;
+    // interim(game/hud): the weapon display is not built, so it shows no
+    // weapon (-1); clearing it does nothing.
+    virtual int CurrentHudWeapon() const { return -1; }
+    virtual void ClearHudWeapon() {}
 };
 
 // Null puts the empty HUD back.

@@ -56,7 +56,20 @@ public:
     virtual int ActiveGiftRequirementForPed(const CPed*) const { return -1; }
     // Whether the player is on a class mission; never unless overridden.
     virtual bool OnClassMission() const { return false; }
+    // A statistic's value (0 for every one unless overridden).
+    virtual int StatAsInt(int) const { return 0; }
+    // Unlocks the yearbook pages of the three masks; true when something
+    // was unlocked (nothing is unless overridden).
+    virtual bool UnlockYearBookUpgrade(int, int, int) { return false; }
 };
+
+// The classes of gift numbers: 0 to 20 are items, 21 a weapon, 22 to 24
+// cash; any other number is none of them.
+namespace NGiftClassification {
+inline bool IsNormal(int type) { return type >= 0 && type <= 20; }
+inline bool IsWeapon(int type) { return type == 21; }
+inline bool IsCash(int type) { return type >= 22 && type <= 24; }
+}  // namespace NGiftClassification
 
 constexpr int kSeasonWinter = 2;
 

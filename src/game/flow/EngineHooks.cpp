@@ -2,6 +2,7 @@
 #include "game/flow/EngineHooks.h"
 
 #include "base/General.h"
+#include "base/Hash.h"
 #include "base/MemoryMgr.h"
 #include "base/Timer.h"
 #include "base/WiiBufferedStream.h"
@@ -286,6 +287,12 @@ void InstallGameHooks() {
     };
     hooks.weatherType = &CurrentWeatherType;
     hooks.findMission = &CMissionMgr::FindMission;
+    hooks.findMissionByKey = [](uint32_t key) {
+        for (size_t i = 0; i < CMissionMgr::ms_missionNames.size(); ++i) {
+            if (HashUCstring(CMissionMgr::ms_missionNames[i].c_str()) == key) return int(i);
+        }
+        return -1;
+    };
     hooks.scriptHoldsActionFile = &ScriptManager::ActionNodeLoaded;
     AddStreamingGameHooks(hooks);
     hooks.addToStat = &CStats::AddToInt;

@@ -6,7 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "base/Hash.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
+#include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/collision/ColModel.h"
 #include "game/flow/Game.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/Clock.h"
@@ -66,6 +71,15 @@ void FlyThrough::PlaceOnRoute(const FlyThroughRoute& route, int frame, int tourF
                                                : route.PointAt(d) + route.DirectionAt(d) * kLookAhead;
 }
 
+CVector FlyThrough::HeadTargetOnRoute(const FlyThroughRoute& route, int frame, int tourFrames) {
+    const float share = tourFrames > 0 ? float(std::min(std::max(frame, 0), tourFrames)) / float(tourFrames) : 1.0f;
+    const float d = route.Length() * share;
+    const CVector ahead = d + kHeadLookAhead <= route.Length()
+                              ? route.PointAt(d + kHeadLookAhead)
+                              : route.PointAt(d) + route.DirectionAt(d) * kHeadLookAhead;
+    return ahead + CVector(0.0f, 0.0f, kEyeHeight);
+}
+
 namespace {
 
 struct TourState {
@@ -115,9 +129,48 @@ bool ReadRoute(FlyThroughRoute* route) {
     return true;
 }
 
-void Place(CPed* player, const CVector& position, const CVector& lookAt) {
-    player->SetPosition(position);
-    player->SetHeading(std::atan2(-(lookAt.x - position.x), lookAt.y - position.y));
+// The ground's height under a point of the route (the route's own height
+// where there is none).
+float TourGroundZ(const CVector& at) {
+    CColPoint ground;
+    CEntity* under = nullptr;
+    const CVector from = at + CVector(0.0f, 0.0f, 3.0f);
+    // Buildings and objects: not the peds, the player among them.
+    if (CWorld::ProcessVerticalLine(from, at.z - 10.0f, ground, under, CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS,
+                                    nullptr)) {
+        return ground.m_point.z;
+    }
+    return at.z;
+}
+
+// The player on the route's point, on the ground, facing along it, his
+// head looking on ahead.
+void Place(CPed* player, const CVector& position, const CVector& lookAt, const CVector& headTarget) {
+    const float ground = TourGroundZ(position);
+    player->SetPosition(CVector(position.x, position.y, ground));
+    player->SetPedHeading(std::atan2(-(lookAt.x - position.x), lookAt.y - position.y));
+    player->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    // The head's target keeps its height above the route, taken from the
+    // ground he stands on.
+    player->m_SpineControl.SetTargetPosition(CVector(headTarget.x, headTarget.y, ground + headTarget.z - position.z));
+}
+
+// His run cycle, looped, and the spine control that turns his head.
+void StartTourAnimation(CPed* player) {
+    // Always on the move: he stays on the moving list, so the world's step
+    // runs his control and animation every frame.
+    player->SetFlag(CPhysical::kEfRestSuspendPed, true);
+    player->SetIsStatic(false);
+    player->m_SpineControl.m_nEnabled = 1;
+    AM_RenObj* body = player->m_pAnimInstance;
+    if (body == nullptr || body->m_pModel == nullptr) return;
+    const unsigned hash = HashUCstring(FlyThrough::kTourCycle);
+    int index = -1;
+    RV_AnimationManager::GetAnimIndex(nullptr, &hash, &index, 1, body->m_pModel->m_pHierarchy, 0);
+    if (index < 0 || RV_AnimationManager::PlayAnimExclusive(body, index, nullptr, 3, 1.0f, 0.0f) != 0) {
+        std::fprintf(stderr, "marrowfen: fly-through: the player's model has no cycle \"%s\"; he stands still\n",
+                     FlyThrough::kTourCycle);
+    }
 }
 
 }  // namespace
@@ -158,21 +211,19 @@ void FlyThrough::BeforeFrame() {
     CPed* player = FindPlayerPed();
     if (!s.started) {
         s.started = true;
-        if (player == nullptr) {
-            // The tour places the player itself each frame: out of the
-            // world's lists, the world's step does not move him as well.
-            player = SetupPlayerPed();
-            DeactivatePlayerPed();
-        }
+        // The tour places the player each frame; in the world's lists he is
+        // animated, drawn and kept on the ground by the world's step.
+        if (player == nullptr) player = SetupPlayerPed();
         if (player == nullptr || !ReadRoute(&s.route)) return;
         s.onRoute = true;
         CVector position, lookAt;
         PlaceOnRoute(s.route, 0, TourFrames(), &position, &lookAt);
-        Place(player, position, lookAt);
-        s.placed = position;
+        CStreaming::LoadScene(position);
+        Place(player, position, lookAt, HeadTargetOnRoute(s.route, 0, TourFrames()));
+        StartTourAnimation(player);
+        s.placed = player->GetPosition();
         // The follow camera starts behind the player where the tour begins.
         g_CameraManager.ResetActiveCamera();
-        CStreaming::LoadScene(position);
         Clock::SetGameClock(kStartHour, 0);
         Clock::SetMillisecondsPerGameMinute(kHeldMsPerGameMinute, 0);
         s.clockMinutes = 0;
@@ -198,8 +249,8 @@ void FlyThrough::BeforeFrame() {
         } else if (s.frame <= TourFrames()) {
             CVector position, lookAt;
             PlaceOnRoute(s.route, s.frame, TourFrames(), &position, &lookAt);
-            Place(player, position, lookAt);
-            s.placed = position;
+            Place(player, position, lookAt, HeadTargetOnRoute(s.route, s.frame, TourFrames()));
+            s.placed = player->GetPosition();
             // The tour carries the player metres a frame, faster than any
             // follow filter keeps up with: the camera is put behind him
             // again each frame, its reset sweep keeping it out of walls.

@@ -1,9 +1,10 @@
 #pragma once
-// The fly-through (--flythrough): the player stand-in moves at a steady
-// speed along the point list "TownTour" (area 0), from its first point to
-// its last, in a fixed number of frames (kDefaultTourFrames, or
-// --flythrough-frames); the camera looks along the route from the player's
-// position; streaming follows the player, and the walk-in trigger at the
+// The fly-through (--flythrough): the player ped moves at a steady speed
+// along the point list "TownTour" (area 0), from its first point to its
+// last, in a fixed number of frames (kDefaultTourFrames, or
+// --flythrough-frames), on the ground, running on his own run cycle and
+// turning his head towards the route ahead; the follow camera keeps behind
+// him; streaming follows the player, and the walk-in trigger at the
 // route's end hands the player to the area transition. The game clock runs
 // from kStartHour in the morning through dusk into the night over the tour.
 // After the tour, kTailFrames more frames show the transition and the
@@ -58,6 +59,12 @@ public:
     // The player faces the route's point this far ahead, so that he turns
     // smoothly before each corner.
     static constexpr float kLookAhead = 12.0f;
+    // His head looks at the route's point this far ahead (at his eyes'
+    // height), so that it turns into each corner before his body does.
+    static constexpr float kHeadLookAhead = 30.0f;
+    static constexpr float kEyeHeight = 1.6f;
+    // The cycle he runs the tour on.
+    static constexpr const char* kTourCycle = "Run";
     // A player found farther than this from where the tour put him was
     // moved by someone else (a transition): the tour stops moving him.
     static constexpr float kMovedAway = 4.0f;
@@ -82,4 +89,8 @@ public:
     // TourFrames()); kept apart from the game for tests.
     static void PlaceOnRoute(const FlyThroughRoute& route, int frame, int tourFrames, CVector* position,
                              CVector* lookAt);
+    // Where his head looks on that frame: the route's point kHeadLookAhead
+    // ahead (past the end, on along the last leg), at eye height above the
+    // route.
+    static CVector HeadTargetOnRoute(const FlyThroughRoute& route, int frame, int tourFrames);
 };

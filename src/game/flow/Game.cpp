@@ -1,4 +1,5 @@
 #include "game/flow/Game.h"
+#include "game/render/VisibilityPlugins.h"
 
 #include <cstring>
 
@@ -422,6 +423,9 @@ void CGame::Process() {
         CCullZones::Update();
         g_CameraManager.SetQvlCamera(Scene.camera);
         g_CameraManager.Update();
+        // The ped and vehicle detail distances are measured from where the
+        // camera now stands.
+        CVisibilityPlugins::SetQvlCamera(Scene.camera);
         if (g_CameraManager.m_CurrentCameraType == 2) {
             if (CPed* player = FindPlayerPed()) static_cast<CPlayerPed*>(player)->FPWeaponUpdate();
         }

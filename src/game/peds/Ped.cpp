@@ -278,8 +278,6 @@ void CPed::Reset() {
 void CPed::ShutDownCurrentWeapon() {
     if (m_pWeapon != nullptr) m_pWeapon->Shutdown();
 }
-void CPlayerPed::FPWeaponUpdate() {}
-void CPlayerPed::ClearPlayerWeaponsOnBusted() { MARROWFEN_TRACE("CPlayerPed::ClearPlayerWeaponsOnBusted"); }
 
 void CPed::SetPedHeading(float radians) {
     m_fCurrentHeading = radians;

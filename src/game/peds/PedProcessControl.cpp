@@ -7,7 +7,6 @@
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/input/Pads.h"
-#include "game/ai/PlayerAwarenessMeter.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/MotionController.h"
@@ -237,9 +236,6 @@ void CPed::ProcessControl() {
     }
     if (IsPlayer() && ControllerPlays(*this, "Attacks")) m_PedMemory.RecordAttackTime(0);
     if (CTimer::m_FrameCounter % 4 == 3) UpdatePositionHistory();
-    // interim(game/peds): the player's own update refreshes his audible
-    // range; until it exists his ped update does.
-    if (IsPlayer()) PlayerAwarenessMeter::Update(this);
     g_TriggerManager.GenerateEvents(this);
 
     // The fight spheres follow two bones, kept in the ped's own frame.

@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "game/core/CameraService.h"
 #include "game/peds/Ped.h"
+#include "game/tuning/GlobalButes.h"
 #include "game/tuning/PedButes.h"
 
 namespace {
@@ -32,6 +33,14 @@ const B& SpineDefaults() {
 
 PedSpineControl::PedSpineControl(CPed* ped) : m_pPed(ped) {
     if (ped != nullptr) m_fPreviousHeading = ped->GetHeading();
+}
+
+void PedSpineControl::SetButes(const ActionTreeName& name) {
+    m_pWeights = nullptr;
+    if (name.GetValue() == 0) return;
+    ActionTreeName path[1] = {ActionTreeName("SpineControl")};
+    m_pWeights = static_cast<const SpineControlWeightButes*>(
+        GlobalButes::Find(ActionTreeNamePath(1, path), name, SpineControlWeightButes::m_MembersClassName));
 }
 
 const GlobalSpineControlButes& PedSpineControl::GlobalButes() {
@@ -161,7 +170,10 @@ void PedSpineControl::GetVarsFromFacingIntention() {
 void PedSpineControl::AccountForHeadingChange() {
     const float heading = m_pPed->GetHeading();
     const float c = CGeneral::AngleDiff(m_fPreviousHeading, heading) * kSpineRadToDeg;
-    const float e = m_fYaw - m_fDesiredYaw;
+    // How far the look still has to go (desired less current, as the other
+    // angle differences are taken): a turn its way carries the look along,
+    // a turn past it does not twist the spine further.
+    const float e = m_fDesiredYaw - m_fYaw;
     if (c != 0.0f && (c > 0.0f) == (e > 0.0f)) {
         m_fYaw += (c > 0.0f ? 1.0f : -1.0f) * std::min(std::fabs(c), std::fabs(m_fYaw));
     }

@@ -7,6 +7,7 @@
 
 #include "base/Matrix.h"
 #include "base/Vector.h"
+#include "engine/actiontree/ActionTreeName.h"
 #include "game/world/References.h"
 
 class CEntity;
@@ -43,6 +44,9 @@ public:
     void SetTargetPosition(const CVector& pos) { m_vTargetPos = pos; }
     // Null takes the default weights.
     void SetWeights(const SpineControlWeightButes* weights) { m_pWeights = weights; }
+    // The weights kept under SpineControl/<name> in the global tuning; the
+    // default weights when the name is empty or names nothing there.
+    void SetButes(const ActionTreeName& name);
 
     // Once per frame, after the ped's animation has been evaluated.
     void Update(CPed* ped);

@@ -2,21 +2,70 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "base/General.h"
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
+#include "engine/render/Sprite2d.h"
+#include "game/ai/PlayerAwarenessMeter.h"
+#include "game/collision/ColModel.h"
 #include "game/core/CameraService.h"
+#include "game/core/GameHooks.h"
+#include "game/core/HudService.h"
+#include "game/core/ModelIndices.h"
+#include "game/core/Progress.h"
 #include "game/peds/PedFlags.h"
+#include "game/peds/Population.h"
+#include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/BaseModelInfo.h"
+#include "game/streaming/ClumpModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/tuning/PedButes.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/Doors.h"
+#include "game/weapons/PropAnim.h"
+#include "game/weapons/TargetingSystem.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponInventory.h"
 #include "game/world/World.h"
 
 namespace {
+// The player tuning, or its defaults when none is loaded.
+const PlayerButes& PlayerTuning() {
+    if (PlayerButes::s_pPlayerButes != nullptr) return *PlayerButes::s_pPlayerButes;
+    static const PlayerButes defaults = [] {
+        PlayerButes b;
+        b.Reset();
+        return b;
+    }();
+    return defaults;
+}
 // The animated prop that keeps the player on its rail.
 constexpr int kRailPropModel = 10082;
+// The answer of the item store for a gift always had.
+constexpr int kAlwaysHeldGiftItem = 80;
+// A yearbook subject must look at the camera this squarely, and be nearer
+// than this (metres, over the zoom).
+constexpr float kPhotoFacing = 0.9f;
+constexpr float kPhotoMaxRadius = 4.0f;
+constexpr const char* kPhotographyMission = "C_Photography_1";
+constexpr int kMiniObjectiveAllClasses = 10;
+constexpr int kMiniObjectiveStats = 11;
+
+// Whether nothing but the player and the subject stands between the points.
+bool LineClearIgnoring(const CVector& from, const CVector& to, CPed* player, CPed* subject) {
+    CColPoint point;
+    CEntity* hit = nullptr;
+    CEntity* const saved = CWorld::pIgnoreEntity;
+    CWorld::pIgnoreEntity = player;
+    const bool blocked = CWorld::ProcessLineOfSight(from, to, point, hit, 15);
+    CWorld::pIgnoreEntity = saved;
+    return !blocked || hit == subject;
+}
 // The models of the characters the player can date.
 constexpr const char* kGirlfriendModels[CPlayerPed::kNumGirlfriends] = {
     "DTAlder", "DTBriar", "DTCalla", "DTDaphne", "DTElowen", "DTFennel", "DTGarnet",
@@ -48,6 +97,13 @@ CPlayerPed::CPlayerPed() {
     ResetRailCollisions();
     for (int i = 0; i < kNumGirlfriends; ++i) m_aGirlfriendMasks[i] = 1 << i;
     if (g_Girlfriends[0] == 0) FillGirlfriends();
+    g_FPOffset = CVector(0.0f, 0.0f, 0.0f);
+    g_FPSocketID = 0;
+    g_FPScale = 1.0f;
+    const PlayerButes& tuning = PlayerTuning();
+    const ActionTreeName names[3] = {tuning.m_nAccuracyMission0, tuning.m_nAccuracyMission1,
+                                     tuning.m_nAccuracyMission2};
+    for (int i = 0; i < 3; ++i) m_aAccuracyMissions[i] = gamehooks::FindMissionByKey(names[i].GetValue());
 }
 
 CPlayerPed::~CPlayerPed() {
@@ -59,6 +115,20 @@ CPlayerPed* SetupPlayerPed() {
     if (CPools::ms_pPedPool == nullptr) return nullptr;
     auto* player = new CPlayerPed;
     if (player == nullptr) return nullptr;
+    // His model, when the level has one: streamed in, kept, and bound.
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(CPlayerPed::kPlayerModel);
+    if (info != nullptr && info->m_type == MODELINFO_PED &&
+        CStreaming::GetStreamingInfoOrNull(CPlayerPed::kPlayerModel) != nullptr) {
+        CStreaming::RequestModel(CPlayerPed::kPlayerModel, STREAMFLAGS_DONT_DELETE | STREAMFLAGS_REQUIRED);
+        CStreaming::LoadAllRequestedModels(false);
+        if (static_cast<const CClumpModelInfo*>(info)->m_pClump != nullptr) {
+            player->SetModelIndex(CPlayerPed::kPlayerModel, true);
+            player->m_nPedType = 13;
+        } else {
+            std::fprintf(stderr, "marrowfen: the player's model (%d) could not be loaded; he is not drawn\n",
+                         CPlayerPed::kPlayerModel);
+        }
+    }
     CWorld::Player.m_pPed = player;
     player->SetOrientation(0.0f, 0.0f, 0.0f);
     CWorld::Add(player);
@@ -74,12 +144,210 @@ void DeactivatePlayerPed() {
 }
 
 void CPlayerPed::ProcessControl() {
+    // interim(game/ai): the path follower does not place the player on the
+    // path network yet.
+    if (m_pFixedToBackOfVehicle != nullptr) {
+        const CameraMode mode = CameraService().Mode();
+        if (mode != kCameraModeFirstPerson && mode != kCameraModeCutscene && mode != kCameraModeScript &&
+            mode != kCameraModeFree5) {
+            CameraService().SetControlMode(kCameraModeFirstPerson);
+        }
+        m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+        // He is the first-person camera's eye: not drawn while it looks.
+        SetAlpha(CameraService().Mode() == kCameraModeFirstPerson ? 0 : 255, true);
+    } else if (m_pTargetingSystem != nullptr && m_pTargetingSystem->UpdateManualLockTargetingActive()) {
+        CVector dir;
+        if (G_GetPadRelDir(dir) > 0.3f) m_pTargetingSystem->SetTargetDirOverride(dir, true);
+    }
     CPed::ProcessControl();
+    // interim(game/ai): the ped's target part (its prop target and the help
+    // text) is not built; the step is left out.
     // Asked for the world's second pass: the rest runs there.
     if (GetFlag(kEfControlled9)) return;
     PruneReferences();
     if (m_bIsDead) return;
+    PlayerAwarenessMeter::Update(this);
+    UpdateClassMiniObjectives();
+    UpdateDoorUse();
+    if (CheckInterval(256)) UpdateAccuracyBonus();
     UpdateRubberBandBall();
+}
+
+void CPlayerPed::UpdateDoorUse() {
+    CEntity* prop = m_pTargetProp;
+    if (prop == nullptr || prop->GetType() != ENTITY_TYPE_PROPANIM) return;
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(prop->m_nModelIndex);
+    if (info == nullptr || !CPAnimModelInfo::IsDoor(*info)) return;
+    if (static_cast<CPropAnim*>(prop)->m_nDoorState == 0) return;
+    Doors::GetInstance().AddParaDoor(this, static_cast<CPropAnim*>(prop));
+    CPopulation::RecordDoorUse(this, prop);
+}
+
+void CPlayerPed::Render() {
+    if (m_pMyVehicle != nullptr && m_pMyVehicle->GetVehicleClass() == 10) return;
+    if (CameraService().Mode() == kCameraModeCoaster) return;
+    CPed::Render();
+}
+
+void CPlayerPed::UpdateAccuracyBonus() {
+    const PlayerButes& tuning = PlayerTuning();
+    const float bonus[3] = {tuning.m_fAccuracyBonus0, tuning.m_fAccuracyBonus1, tuning.m_fAccuracyBonus2};
+    m_fAccuracyBonus = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (m_aAccuracyMissions[i] != -1 && Progress().MissionCompleted(m_aAccuracyMissions[i])) {
+            m_fAccuracyBonus += bonus[i];
+        }
+    }
+}
+
+bool CPlayerPed::PlayerHasRequiredGift(int giftType, int count) const {
+    if (NGiftClassification::IsNormal(giftType)) {
+        const int item = HudService().HasItemOfGiftType(giftType);
+        if (item == kAlwaysHeldGiftItem) return true;
+        if (item < 0) return false;
+        return HudService().ItemCount(item) >= count;
+    }
+    if (NGiftClassification::IsWeapon(giftType)) {
+        const int held = m_pWeapon != nullptr ? m_pWeapon->GetModelIndex() : -1;
+        if (held < 0) return false;
+        switch (giftType) {
+        case 17: return held == MI_WEAPON_BOTTLE;
+        case 19: return held == MI_WEAPON_DIARY || held == MI_WEAPON_BOLTCUTTERS;
+        case 20: return held == MI_WEAPON_BOLTCUTTERS;
+        case 21: return held == MI_WEAPON_TEDDYBEAR;
+        default: return false;
+        }
+    }
+    if (NGiftClassification::IsCash(giftType)) {
+        static constexpr uint32_t kCents[3] = {100, 500, 1000};
+        return HasMoneyCarriedInCents(kCents[giftType - 22]);
+    }
+    return false;
+}
+
+bool CPlayerPed::IsValidPhotoShot(CPed* subject, float& score) const {
+    CVector from, view;
+    if (CameraService().Mode() == kCameraModeFirstPerson) {
+        from = CameraService().Position();
+        view = CameraService().Forward();
+    } else {
+        from = m_PedSense.GetHeadPosition();
+        view = m_PedSense.GetHeadFacingDirection();
+    }
+    view.z = 0.0f;
+    view.Normalize();
+    if (subject == nullptr) return false;
+    const CVector head = subject->m_PedSense.GetHeadPosition();
+    CVector toViewer = from - head;
+    toViewer.z = 0.0f;
+    toViewer.Normalize();
+    const CVector subjectForward = subject->GetForwardVector();
+    if (DotProduct(toViewer, subjectForward) < kPhotoFacing) return false;
+    const float w = static_cast<float>(PHYSICAL_SCREEN_WIDTH), h = static_cast<float>(PHYSICAL_SCREEN_HEIGHT);
+    float x = 0.0f, y = 0.0f;
+    if (!CameraService().ProjectToScreen(head, w, h, &x, &y)) return false;
+    if (!(x > 0.2f * w && x < 0.8f * w && y > 0.2f * h && y < 0.8f * h)) return false;
+    const float zoom = CameraService().ZoomPercent();
+    const float distance = (head - from).Magnitude() / (zoom > 0.0f ? zoom : 1.0f);
+    if (!(distance < kPhotoMaxRadius)) return false;
+    const bool clear = LineClearIgnoring(from, head, const_cast<CPlayerPed*>(this), subject);
+    const float g = DotProduct(subjectForward, view);
+    score = (1.0f - std::fabs(g)) + std::fabs(distance) / kPhotoMaxRadius;
+    return clear;
+}
+
+void CPlayerPed::OnPhotograph() {
+    const int photography = gamehooks::FindMission(kPhotographyMission);
+    if (photography == -1 || !Progress().MissionCompleted(photography)) return;
+    if (CPools::ms_pPedPool == nullptr) return;
+    CPed* best = nullptr;
+    float bestScore = 0.0f;
+    for (int slot = 0; slot < CPools::ms_pPedPool->GetSize(); ++slot) {
+        CPed* ped = CPools::ms_pPedPool->GetSlot(slot);
+        if (ped == nullptr || ped == this || !gamehooks::IsPedValidForYearBookPhoto(ped->m_nModelIndex)) continue;
+        float score = 0.0f;
+        if (!IsValidPhotoShot(ped, score)) continue;
+        if (best == nullptr || score < bestScore) {
+            best = ped;
+            bestScore = score;
+        }
+    }
+    if (best == nullptr) return;
+    int a = 0, b = 0, c = 0;
+    gamehooks::GetYearBookPhotoMask(best->m_nModelIndex, a, b, c);
+    const CPlayerInfo& player = CWorld::Player;
+    if ((player.GetUnlockPlayerUpgrade(20) & a) != 0 || (player.GetUnlockPlayerUpgrade(21) & b) != 0 ||
+        (player.GetUnlockPlayerUpgrade(22) & c) != 0) {
+        return;  // already in the book
+    }
+    if (!Progress().UnlockYearBookUpgrade(a, b, c) || m_YearbookCallback.Get() == nullptr) return;
+    if (!m_YearbookCallback.IsValid()) {
+        m_YearbookCallback.Release();
+        return;
+    }
+    const int id = static_cast<int>(best->GetUniqueId());
+    m_YearbookCallback.Call(&id, 1, true);
+}
+
+void CPlayerPed::UpdateClassMiniObjectives() {
+    if (!CheckInterval(256)) return;
+    CPlayerInfo& player = CWorld::Player;
+    if (!player.GetIsMiniObjectiveComplete(kMiniObjectiveAllClasses)) {
+        bool all = true;
+        for (int counter : player.m_aClassProgress) all = all && counter >= 5;
+        if (all) player.SetIsMiniObjectiveComplete(kMiniObjectiveAllClasses, true);
+    }
+    if (!player.GetIsMiniObjectiveComplete(kMiniObjectiveStats)) {
+        int sum = 0;
+        for (int stat : {323, 317, 314, 320, 308, 311}) sum += Progress().StatAsInt(stat);
+        if (sum >= 5) player.SetIsMiniObjectiveComplete(kMiniObjectiveStats, true);
+    }
+}
+
+void CPlayerPed::SetGrappleHookAnchorToLastPosition() {
+    GetTransform(&m_GrappleHookAnchor);
+    UpdateQvlMatrix();
+}
+
+void CPlayerPed::ClearPlayerWeaponsOnBusted() {
+    MARROWFEN_TRACE("CPlayerPed::ClearPlayerWeaponsOnBusted");
+    if (MI_FIRSTWEAPON < 0 || MI_LASTWEAPON < MI_FIRSTWEAPON) return;
+    for (int model = MI_FIRSTWEAPON; model <= MI_LASTWEAPON; ++model) {
+        if (model == MI_WEAPON_CAMERA || model == MI_WEAPON_DIGICAM || model == MI_WEAPON_SLINGSHOT ||
+            model == MI_SUPERSLINGSHOT || model == MI_WEAPON_SKATEBOARD) {
+            continue;
+        }
+        if (m_pWeaponInventory != nullptr && m_pWeaponInventory->FindGetCount(model) > 0) {
+            m_pWeaponInventory->Remove(model, 1000);
+        }
+        if (m_pWeapon != nullptr && m_pWeapon->GetModelIndex() == model) {
+            ShutDownCurrentWeapon();
+            // interim(game/actiontree): the action context's weapon tree and
+            // its root come with the weapon trees; the hand is emptied.
+            m_pWeapon->SetModelIndex(-1);
+        }
+        if (HudService().CurrentHudWeapon() == model) HudService().ClearHudWeapon();
+    }
+}
+
+CMatrix FPWeaponMatrix(const CMatrix& camera, const CVector& offset, float scale) {
+    CMatrix m;
+    m.SetUnity();
+    m.right = camera.right * scale;
+    m.forward = camera.forward * scale;
+    m.up = camera.up * scale;
+    m.pos = camera.pos + camera.right * offset.x + camera.forward * offset.y + camera.up * offset.z;
+    return m;
+}
+
+void CPlayerPed::FPWeaponUpdate() {
+    if (g_FPSocketID == -2 || m_pWeapon == nullptr || m_pQvlObject == nullptr) return;
+    CEntity* weapon = m_pWeapon->GetObject();
+    if (weapon == nullptr || weapon->m_pQvlObject == nullptr) return;
+    // interim(game/weapons): weapon models carry no sockets yet, so the
+    // socket's own rotation and offset are not undone.
+    weapon->SetMatrix(FPWeaponMatrix(CameraService().Matrix(), g_FPOffset, g_FPScale), true);
+    weapon->UpdateQvlMatrix();
 }
 
 bool CPlayerPed::ShouldUpdateAnim() {
@@ -106,17 +374,22 @@ float CPlayerPed::GetPctTimeBeforeRespawn() const {
     return std::clamp(left / static_cast<float>(ms_iRubberBandBallRespawnTime), 0.0f, 1.0f);
 }
 
-// interim(game/weapons): the inventory holds no weapons yet, so no ball is
-// ever held and none is given back when the wait ends.
 void CPlayerPed::SetRubberBandBallToRespawn() {
     if (m_bRubberBallPending) return;
+    if (m_pWeaponInventory != nullptr && m_pWeaponInventory->FindGetCount(MI_WEAPON_RUBBERBALL) > 0) return;
     m_nRubberBallRespawnTime = CTimer::m_snTimeInMilliseconds + ms_iRubberBandBallRespawnTime;
     m_bRubberBallPending = true;
 }
 
 void CPlayerPed::UpdateRubberBandBall() {
     if (!m_bRubberBallPending) return;
-    if (CTimer::m_snTimeInMilliseconds >= m_nRubberBallRespawnTime) m_bRubberBallPending = false;
+    if (m_pWeaponInventory != nullptr && m_pWeaponInventory->FindGetCount(MI_WEAPON_RUBBERBALL) > 0) {
+        m_bRubberBallPending = false;  // one was picked up meanwhile
+        return;
+    }
+    if (CTimer::m_snTimeInMilliseconds < m_nRubberBallRespawnTime) return;
+    m_bRubberBallPending = false;
+    if (m_pWeaponInventory != nullptr) m_pWeaponInventory->Add(MI_WEAPON_RUBBERBALL, 1, true, true);
 }
 
 bool CPlayerPed::IsBeingAttacked() const {

@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/Matrix.h"
 #include "game/core/Pools.h"
+#include "game/core/ScriptFunction.h"
 #include "game/peds/Ped.h"
 
 // The ped the pad controls. There is one, made by SetupPlayerPed and kept
@@ -11,16 +13,18 @@ class CPlayerPed : public CPed {
 public:
     static constexpr uint32_t ms_iRubberBandBallRespawnTime = 5000;  // ms
     static constexpr int kNumGirlfriends = 14;
+    // The player's model, bound by SetupPlayerPed when the level has it.
+    static constexpr int kPlayerModel = 0;
 
     CPlayerPed();
     ~CPlayerPed() override;
 
-    // The ped's frame, then the player's own parts.
-    // interim(game/peds): riding a vehicle's back, the manual lock, the
-    // prop target, doors, the awareness meter, class mini-objectives and
-    // the accuracy bonus come with their owners; the rubber-band ball's
-    // wait is kept.
+    // The ped's frame, then the player's own parts: riding a vehicle's
+    // back, the manual lock, the prop target, doors, the awareness meter,
+    // class mini-objectives, the accuracy bonus and the rubber-band ball.
     void ProcessControl() override;
+    // Not drawn in a vehicle of class 10 nor in the coaster camera.
+    void Render() override;
     // The player is also animated off screen in the first-person camera.
     bool ShouldUpdateAnim() override;
     // Game time at normal speed, the player in control again.
@@ -35,13 +39,41 @@ public:
     // given back).
     void UpdateRubberBandBall();
 
+    // Riding the back of a vehicle (null: on his own feet); reads null once
+    // the vehicle is gone.
+    CVehicle* GetFixedToBackOfVehicle() const override { return m_pFixedToBackOfVehicle; }
+    void SetFixedToBackOfVehicle(CVehicle* vehicle) { m_pFixedToBackOfVehicle = vehicle; }
+    CVehiclePtr m_pFixedToBackOfVehicle;
+
+    // The accuracy the completed missions of the player tuning add, summed
+    // again at each long check interval.
+    void UpdateAccuracyBonus();
+    // Whether the player carries the gift a ped asks for: count items of a
+    // gift type, the weapon in hand, or the cash.
+    bool PlayerHasRequiredGift(int giftType, int count) const;
+    // Whether the subject makes a yearbook photo from where the player (or
+    // the first-person camera) looks; score is the shot's badness (smaller
+    // is better).
+    bool IsValidPhotoShot(CPed* subject, float& score) const;
+    // Takes the best yearbook photo in view and unlocks its page, calling
+    // the yearbook callback with the subject's id.
+    void OnPhotograph();
+    // Completes the class mini-objectives whose counts are reached.
+    void UpdateClassMiniObjectives();
+    // The grapple hook's anchor where the player stands now.
+    void SetGrappleHookAnchorToLastPosition();
+    // A door prop the player works, while its door is busy, lets the peds
+    // walk out through it.
+    void UpdateDoorUse();
+    ScriptFunction m_YearbookCallback;
+
     // The bit of the datable character the model is, or 0 when it is
     // none; a model without a model info leaves mask alone.
     void GetGirlfriendMaskForModelID(int model, int& mask) const;
     // Whether some ped other than a player fights a player.
     bool IsBeingAttacked() const;
 
-    // interim(game/peds): the first-person weapon does not exist yet.
+    // The held weapon placed in front of the first-person camera.
     void FPWeaponUpdate();
     // Counts an arrest and books who knocked the player out, then dies as
     // any ped.
@@ -53,8 +85,8 @@ public:
     void ResetPunishmentPoints();
     void DecrPunishmentPoints(unsigned n);
     void UpdatePunishmentPoints() override;
-    // interim(game/peds): the busted player's weapons are not taken yet;
-    // the call only names itself.
+    // Takes every weapon but the cameras, the slingshots and the skateboard,
+    // putting away the one in hand.
     void ClearPlayerWeaponsOnBusted();
 
     float m_fAccuracyBonus = 0.0f;
@@ -65,6 +97,15 @@ public:
     int32_t m_aRailState[2] = {};
     bool m_bPlayerControlled = true;
 };
+
+// The first-person weapon: its offset in the camera's frame, the socket put
+// at that point (-2 off) and its scale.
+inline CVector g_FPOffset;
+inline int g_FPSocketID = 0;
+inline float g_FPScale = 1.0f;
+// The weapon's matrix for a camera: the camera's axes scaled, at the
+// camera's position plus the offset along them.
+CMatrix FPWeaponMatrix(const CMatrix& camera, const CVector& offset, float scale);
 
 // The name hashes of the models of the characters the player can date, in
 // the order of the player's masks.

@@ -4,6 +4,7 @@
 
 #include "base/Vector.h"
 
+class CEntity;
 class CPed;
 
 class Trigger;
@@ -27,6 +28,10 @@ public:
     static void OnTriggerLoad(Trigger*) { ++ms_nInterimPopulationTriggers; }
     static void OnTriggerRemoval(Trigger*) { --ms_nInterimPopulationTriggers; }
     static inline int ms_nInterimPopulationTriggers = 0;
+    // interim(game/peds): the population does not track door use yet; a
+    // door the player works is only counted.
+    static void RecordDoorUse(CPed*, CEntity*) { ++ms_nInterimDoorUses; }
+    static inline int ms_nInterimDoorUses = 0;
 
     // Every ped made and ended is counted, and the ambient ones (made by the
     // population or on a patrol path) apart.

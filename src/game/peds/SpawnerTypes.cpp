@@ -109,7 +109,7 @@ CPed* CSpawnLocation::SpawnPed(int model) {
     ped->m_PedFlags.Set(kPedFlagRefreshAvoidance, true);
     if (m_pOwner != nullptr) m_pOwner->AddActivePed(ped);
     CWorld::Add(ped);
-    if (door != nullptr) Doors::AddParaDoor(ped, door);
+    if (door != nullptr) Doors::GetInstance().AddParaDoor(ped, door);
     return ped;
 }
 

@@ -28,6 +28,29 @@ public:
     void MakePlayerSafe(bool safe);
     bool m_bInterimSafe = false;
 
+    // The class progress: a counter per class subject.
+    static constexpr int kNumClassCounters = 10;
+    int32_t m_aClassProgress[kNumClassCounters] = {};
+    // Mini-objectives by number, done or not.
+    static constexpr int kNumMiniObjectives = 32;
+    bool GetIsMiniObjectiveComplete(int objective) const {
+        return objective >= 0 && objective < kNumMiniObjectives && (m_nMiniObjectives >> objective & 1u) != 0;
+    }
+    void SetIsMiniObjectiveComplete(int objective, bool done) {
+        if (objective < 0 || objective >= kNumMiniObjectives) return;
+        const uint32_t bit = 1u << objective;
+        m_nMiniObjectives = done ? (m_nMiniObjectives | bit) : (m_nMiniObjectives & ~bit);
+    }
+    uint32_t m_nMiniObjectives = 0;
+    // interim(game/progress): the script save slots of the player's
+    // upgrades are plain words (20 to 22 the yearbook's masks, 27 the
+    // girlfriends); the save record comes with the scripts' data.
+    static constexpr int kNumUpgradeSlots = 32;
+    int32_t GetUnlockPlayerUpgrade(int slot) const {
+        return slot >= 0 && slot < kNumUpgradeSlots ? m_aUpgrades[slot] : 0;
+    }
+    int32_t m_aUpgrades[kNumUpgradeSlots] = {};
+
     static void Clear();
     // interim(game/progress): the player's per-frame step only names itself.
     void Process();

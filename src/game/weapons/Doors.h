@@ -18,9 +18,9 @@ public:
     // switching it for the player or the other peds does nothing.
     static void TurnCollisionOnForPlayer(bool) {}
     static void TurnCollisionOffForPeds(bool) {}
-    // interim(game/weapons): parallel doors are not kept yet; a ped sent
-    // out through a door only walks from where it stands.
-    static void AddParaDoor(CPed*, CPropAnim*) {}
+    // interim(game/weapons): parallel doors are not kept yet; a ped walking
+    // out through a door is not led and the door is only named (refused).
+    bool AddParaDoor(CPed* ped, CPropAnim* door);
 
     static Doors& GetInstance() {
         static Doors doors;

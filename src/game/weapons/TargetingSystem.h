@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/Vector.h"
+
 class CEntity;
 
 // interim(game/weapons): the targeting system; only a slot of a plausible size
@@ -9,6 +11,19 @@ class CEntity;
 class TargetingSystem {
 public:
     CEntity* GetBestTarget() const { return m_pInterimBestTarget; }
+    // interim(game/weapons): the manual lock has no button of its own yet:
+    // it is active while set, and updating it keeps it as it is.
+    bool UpdateManualLockTargetingActive() { return m_bInterimManualLock; }
+    bool IsManualLockTargetingActive() const { return m_bInterimManualLock; }
+    bool m_bInterimManualLock = false;
+    // The direction the targeting takes in place of the ped's own while
+    // set.
+    void SetTargetDirOverride(const CVector& dir, bool on) {
+        m_vecTargetDirOverride = dir;
+        m_bTargetDirOverride = on;
+    }
+    CVector m_vecTargetDirOverride;
+    bool m_bTargetDirOverride = false;
     uint8_t m_interimBody[0x100];
     CEntity* m_pInterimBestTarget = nullptr;
 };

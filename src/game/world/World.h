@@ -174,7 +174,8 @@ public:
                        bUseStaticCollisionModel = false, bIgnoreProjectiles = false, bIgnoreAnimProps = false,
                        bIgnoreNonClimbableAnimProps = false, bIgnoreInvisibleSurfaceType = false;
     static inline float ms_LowestGroundZ = -20.0f;
-    // interim(game/script): the player's record, only its button lock so far.
+    // The player's record: the player ped SetupPlayerPed made, the script's
+    // input lock and his progress.
     static inline CPlayerInfo Player;
 };
 

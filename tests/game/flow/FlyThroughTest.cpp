@@ -58,6 +58,19 @@ TEST(FlyThrough, SteadySpeedOverTheTourAndLookingAhead) {
     ExpectNear(position, CVector(100, 100, 5), "stays at the end");
 }
 
+TEST(FlyThrough, ThePlayersHeadLooksAtTheRouteFartherAheadAtEyeHeight) {
+    FlyThroughRoute route;
+    ASSERT_TRUE(route.Set({CVector(0, 0, 5), CVector(100, 0, 5), CVector(100, 100, 5)}));
+    const int frames = 400;  // half a unit a frame
+    const float eye = FlyThrough::kEyeHeight, ahead = FlyThrough::kHeadLookAhead;
+    ExpectNear(FlyThrough::HeadTargetOnRoute(route, 0, frames), CVector(ahead, 0, 5 + eye), "along the first leg");
+    // 10 before the corner: 10 along this leg, the rest round the corner.
+    ExpectNear(FlyThrough::HeadTargetOnRoute(route, 180, frames), CVector(100, ahead - 10.0f, 5 + eye),
+               "round the corner before the body");
+    ExpectNear(FlyThrough::HeadTargetOnRoute(route, frames, frames), CVector(100, 100 + ahead, 5 + eye),
+               "on along the last leg at the end");
+}
+
 TEST(FlyThrough, ClockMovesInStepsOfMoreThanFiveMinutesOverTheTour) {
     const int frames = FlyThrough::kDefaultTourFrames;
     EXPECT_EQ(FlyThrough::ClockMinutesAt(0, frames), 0u);

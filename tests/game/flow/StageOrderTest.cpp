@@ -152,7 +152,7 @@ TEST_F(StageOrder, LevelInitialisationBringsSystemsUpInOrder) {
         "CFileLoader::LoadLevel(Config/world.dat)", "CPedStatsManager::ReloadPedStats",
         "cSfxAudioManager::InitScreamer", "cSfxAudioManager::InitialiseBankManager", "cSfxAudioManager::Initialise",
         "cSfxBankManager::StartDVDLoadingMusic", "CObjectData::Initialise(Config/Dat/OBJECT.DAT)", "CStreaming::Init",
-        "CStreaming::AddExtraObject(-1, player)", "Tagging::Init", "CColStore::GenerateAllBoundingBoxes",
+        "CStreaming::AddExtraObject(0, player)", "Tagging::Init", "CColStore::GenerateAllBoundingBoxes",
         "AccessoryManager::LoadAccessoryFile(Config/Dat/accssory.dat)",
         "WeaponAccessoryManager::LoadWeaponAccessoryFile(Config/Dat/acswpn.dat)",
         "WeaponAccessoryManager::MatchLookupToIndex", "LiquidManager::LoadLiquidFile(Config/Dat/liquids.dat)",

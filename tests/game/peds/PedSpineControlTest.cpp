@@ -8,6 +8,7 @@
 #include "base/Matrix.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedSpineControl.h"
+#include "game/tuning/GlobalButes.h"
 #include "game/tuning/PedButes.h"
 #include "support/WorldTestSupport.h"
 
@@ -147,6 +148,33 @@ protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
 };
 
+TEST_F(PedSpineTargets, TurningTowardsTheLookCarriesItAlongButNeverPastIt) {
+    CPed ped;
+    ped.SetHeading(0.0f);
+    const struct {
+        const char* name;
+        float yaw, desired, turn;  // degrees; turn > 0 to the left
+        float after;
+    } cases[] = {
+        {"turning left towards a look to the left", 20.0f, 40.0f, 5.0f, 25.0f},
+        {"the turn is bounded by the look's own size", 2.0f, 40.0f, 5.0f, 4.0f},
+        {"turning right towards a look to the right", -20.0f, -40.0f, -5.0f, -25.0f},
+        {"the look is already past where it should be", 60.0f, 40.0f, 5.0f, 60.0f},
+        {"turning away from the look", 20.0f, 40.0f, -5.0f, 20.0f},
+        {"no turn", 20.0f, 40.0f, 0.0f, 20.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ped.SetHeading(0.0f);
+        PedSpineControl control(&ped);
+        ped.SetHeading(c.turn * 0.017453292f);
+        control.m_fYaw = c.yaw;
+        control.m_fDesiredYaw = c.desired;
+        control.AccountForHeadingChange();
+        EXPECT_NEAR(control.m_fYaw, c.after, 1e-3f);
+    }
+}
+
 TEST_F(PedSpineTargets, OnlyNearTargetsInTheViewConeAreLookedAt) {
     CPed looker;
     looker.SetPosition(CVector(0.0f, 0.0f, 0.0f));
@@ -194,6 +222,52 @@ TEST_F(PedSpineTargets, AnAutomaticTargetMustPassTheViewConeOnlyWhenAsked) {
     spine.SetTarget(nullptr);
     EXPECT_EQ(spine.GetTarget(), nullptr);
     looker.m_pGrappleTarget = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A tuning tree holding SpineControl/<Alert> with its own weights, put in
+// place of the global one for the test.
+class SpineButesTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = GlobalButes::g_pGlobalsNode;
+        m_root.AllocateChildren(1);
+        ButesTreeNode* spine = m_root.GetChild(0);
+        spine->m_Name = ActionTreeName("SpineControl");
+        spine->AllocateChildren(1);
+        ButesTreeNode* alert = spine->GetChild(0);
+        alert->m_Name = ActionTreeName("Alert");
+        alert->AllocateButes(1);
+        auto* weights = new SpineControlWeightButes;
+        weights->Reset();
+        weights->m_f24 = 90.0f;  // a slow yaw
+        alert->SetButes(0, SpineControlWeightButes::m_MembersClassName, weights);
+        m_alert = weights;
+        GlobalButes::g_pGlobalsNode = &m_root;
+    }
+    void TearDown() override { GlobalButes::g_pGlobalsNode = m_saved; }
+
+    ButesTreeNode m_root;
+    ButesTreeNode* m_saved = nullptr;
+    const SpineControlWeightButes* m_alert = nullptr;
+};
+
+TEST_F(SpineButesTree, SetButesTakesTheWeightsNamedUnderSpineControlElseTheDefaults) {
+    PedSpineControl control(nullptr);
+    control.SetButes(ActionTreeName("Alert"));
+    EXPECT_EQ(&control.Weights(), m_alert);
+    EXPECT_FLOAT_EQ(control.Weights().m_f24, 90.0f);
+
+    // An unknown name and an empty one fall back to the default weights.
+    for (const ActionTreeName& name : {ActionTreeName("Drowsy"), ActionTreeName()}) {
+        control.SetButes(ActionTreeName("Alert"));
+        control.SetButes(name);
+        EXPECT_NE(&control.Weights(), m_alert);
+        EXPECT_FLOAT_EQ(control.Weights().m_f24, 500.0f);
+    }
 }
 
 }  // namespace

@@ -42,8 +42,9 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
     ASSERT_TRUE(CFileLoader::LoadLevel("CONFIG/WORLD.DAT"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the sample level loads without a word";
-    // The locker prop, a vehicle, a ped, an accessory, clothing, and the town's models.
-    EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 2 + 1 + 4 + static_cast<int>(formats::SampleTownPlan().models.size()));
+    // The locker prop, a vehicle, two peds (the prefect and the player), an
+    // accessory, clothing, and the town's models.
+    EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 3 + 1 + 4 + static_cast<int>(formats::SampleTownPlan().models.size()));
     EXPECT_EQ(MI_TRAFFICCONE, 2000);
     EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
     EXPECT_EQ(MI_ITEM_TICKET, 400);

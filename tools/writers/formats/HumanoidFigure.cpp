@@ -168,4 +168,24 @@ HumanoidFigure BuildHumanoidFigure(const std::string& shirt, const std::string& 
     return f;
 }
 
+ModelClump HumanoidFigureClump(const std::string& name, const std::string& shirt, const std::string& trousers,
+                               const std::string& skin, size_t* triangles) {
+    const HumanoidFigure f = BuildHumanoidFigure(shirt, trousers, skin);
+    ModelGeometry g;
+    // A world pass draws only atomics with a textured material.
+    for (const std::string& t : f.materials) g.materials.push_back({t});
+    g.layout = WriteActorLayout(f.layout);
+    g.palette = WriteGeoPalette(f.palette);
+    g.skin = WriteSkinData(f.skin);
+    g.sphere = {0.0f, 0.0f, 0.9f, 1.0f};
+    ModelClump clump;
+    clump.frames = {{name, -1}, {"Root", 0}};
+    clump.frames[1].hierarchy = f.hierarchy;
+    clump.geometries.push_back(g);
+    clump.atomics = {{0, 0}};
+    clump.atomics[0].sphere = g.sphere;
+    if (triangles != nullptr) *triangles = f.triangles;
+    return clump;
+}
+
 }  // namespace formats

@@ -25,6 +25,12 @@ struct HumanoidFigure {
 // The figure with its three materials' texture names.
 HumanoidFigure BuildHumanoidFigure(const std::string& shirt, const std::string& trousers, const std::string& skin);
 
+// The figure as a model: the body bound to the skeleton, which hangs on a
+// frame "Root" below the model's own frame (so that the entity's matrix
+// places it); one atomic. triangles (may be null) gets the figure's count.
+ModelClump HumanoidFigureClump(const std::string& name, const std::string& shirt, const std::string& trousers,
+                               const std::string& skin, size_t* triangles);
+
 // The resting model-space position of a joint (z up, facing +y).
 void HumanoidJointRestPosition(int joint, float out[3]);
 

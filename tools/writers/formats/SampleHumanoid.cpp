@@ -1,4 +1,5 @@
 #include "writers/formats/SampleHumanoid.h"
+#include "writers/formats/SampleKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,10 +246,14 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
     const formats::SampleHumanoid humanoid = formats::BuildSampleHumanoid();
     bool ok = build.WriteFile(formats::kHumanoidHierarchyFile, formats::WriteHxd(humanoid.hierarchy));
     ok = build.WriteFile(formats::kHumanoidGroupFile, humanoid.groupFile) && ok;
+    // A model file carries its own name's key. The player's ped is the
+    // same humanoid.
+    formats::MxdModel player = humanoid.model;
+    player.name = formats::kSamplePlayerAnimModel;
     ok = build.WriteFile(formats::anim::kPedModelList,
-                         formats::WriteMgr({{formats::kHumanoidModel, formats::WriteMxd(humanoid.model)}})) &&
+                         formats::WriteMgr({{formats::kHumanoidModel, formats::WriteMxd(humanoid.model)},
+                                            {formats::kSamplePlayerAnimModel, formats::WriteMxd(player)}})) &&
          ok;
-    // A model file carries its own name's key.
     formats::MxdModel prop = humanoid.model;
     prop.name = formats::kHumanoidPropModel;
     ok = build.WriteFile(formats::anim::kWPropModelList, formats::WriteMgr({{formats::kHumanoidPropModel, formats::WriteMxd(prop)}})) &&

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "formats/CharacterImage.h"
+#include "writers/formats/HumanoidFigure.h"
 #include "writers/formats/SampleModels.h"
 #include "formats/TexDictionary.h"
 #include "formats/VehicleFrames.h"
@@ -74,12 +75,18 @@ ModelClump OnePiece(const char* name, const Rgba& colour) {
     return m;
 }
 
-std::vector<uint8_t> Dictionary(const char* texture, uint32_t colour) {
-    TplPicture pic;
-    pic.width = pic.height = 4;
-    pic.rgba.assign(16, colour);
-    return WriteTexDictionary({{texture, WriteTplImage(pic)}});
+// Plain 4×4 textures of the colours.
+std::vector<uint8_t> Dictionary(const std::vector<std::pair<const char*, uint32_t>>& textures) {
+    std::vector<TexDictEntry> images;
+    for (const auto& [name, colour] : textures) {
+        TplPicture pic;
+        pic.width = pic.height = 4;
+        pic.rgba.assign(16, colour);
+        images.push_back({name, WriteTplImage(pic)});
+    }
+    return WriteTexDictionary(images);
 }
+std::vector<uint8_t> Dictionary(const char* texture, uint32_t colour) { return Dictionary({{texture, colour}}); }
 
 }  // namespace
 
@@ -110,6 +117,9 @@ ModelClump SamplePrefect() { return OnePiece(kSamplePrefect, {40, 40, 120, 255})
 ModelClump SampleSlingshot() { return OnePiece(kSampleSlingshot, {120, 80, 30, 255}); }
 ModelClump SampleBackpack() { return OnePiece(kSampleBackpack, {30, 110, 40, 255}); }
 ModelClump SampleCloth() { return OnePiece(kSampleCloth, kPlain); }
+ModelClump SamplePlayer() {
+    return HumanoidFigureClump(kSamplePlayer, "player_shirt", "player_trousers", "player_skin", nullptr);
+}
 
 std::vector<NamedBytes> SampleKindArchiveMembers() {
     return {
@@ -122,6 +132,10 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"wearables.txd", Dictionary("canvas", 0x406030FFu)},
         {"backpack.dff", WriteModel({SampleBackpack()})},
         {"uniform.dff", WriteModel({SampleCloth()})},
+        // A blue shirt, grey trousers: apart from the red-shirted townsfolk.
+        {"player.txd", Dictionary({{"player_shirt", 0x3050C0FFu}, {"player_trousers", 0x505860FFu},
+                                   {"player_skin", 0xE0B090FFu}})},
+        {"player.dff", WriteModel({SamplePlayer()})},
     };
 }
 
@@ -138,6 +152,14 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     prefect.str("null").str("null").str("null").str("null").u32(1);
     prefect.str("/Global/Saunter").str("Act/Saunter.act").str("/Global/Errands").str("Act/Errands.act").str("Prefect");
     member.Record(formats::modelinfo::kPeds, {prefect}, kSamplePrefectIndex, kSamplePrefectIndex);
+
+    // The player: the player tree for both his trees.
+    Fields player;
+    player.s32(kSamplePlayerIndex).str(kSamplePlayer).str("").u32(0).str("Medium").str("PLAYER1");
+    player.str(kSamplePrefectProfile);
+    player.str("null").str("null").str("null").str("null").u32(1);
+    player.str("/Global/Player").str("Act/Player.act").str("/Global/Player").str("Act/Player.act").str("Player");
+    member.Record(formats::modelinfo::kPeds, {player}, kSamplePlayerIndex, kSamplePlayerIndex);
 
     member.Record(formats::modelinfo::kAccessories, {NamedEntry(kSampleBackpackIndex, kSampleBackpack, "wearables")}, kSampleBackpackIndex,
                   kSampleBackpackIndex);

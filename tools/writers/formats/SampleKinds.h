@@ -1,7 +1,7 @@
 #pragma once
 // The sample disc's models of the clump kinds, one of each: a go-kart
 // (vehicle), a prefect (ped), a slingshot (weapon), a backpack (accessory)
-// and the clothing model, with their texture dictionaries, their entries in
+// and the clothing model, and the player's ped (the humanoid figure), with their texture dictionaries, their entries in
 // the level's object tables and the vehicle colour file.
 #include <cstdint>
 #include <string>
@@ -21,6 +21,11 @@ constexpr const char* kSamplePrefect = "prefect";
 constexpr const char* kSampleSlingshot = "slingshot";  // its description is in the sample level's weapons
 constexpr const char* kSampleBackpack = "backpack";
 constexpr const char* kSampleCloth = "uniform";
+// The player's ped: model 0, the humanoid figure in his own colours, its
+// animation model in the ped model list.
+constexpr int32_t kSamplePlayerIndex = 0;
+constexpr const char* kSamplePlayer = "player";
+constexpr const char* kSamplePlayerAnimModel = "MODELS/PEDS/PLAYER";
 // The stat profile the prefect's description names ("Config/Dat/PEDSTATS.DAT").
 constexpr const char* kSamplePrefectProfile = "STAT_FEN_WARDEN";
 
@@ -32,6 +37,7 @@ ModelClump SamplePrefect();
 ModelClump SampleSlingshot();
 ModelClump SampleBackpack();
 ModelClump SampleCloth();
+ModelClump SamplePlayer();
 
 // The streaming archive's members of the samples: each dictionary, then the
 // models that use it.

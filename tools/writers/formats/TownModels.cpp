@@ -504,21 +504,8 @@ TownModel Prop(const std::string& name) {
 TownModel Folk() {
     TownModel m;
     m.name = kTownFolk;
-    const HumanoidFigure f = BuildHumanoidFigure("town_red", "town_metal", "town_lampglass");
-    ModelGeometry g;
-    // A world pass draws only atomics with a textured material.
-    for (const std::string& t : f.materials) g.materials.push_back({t});
-    g.layout = WriteActorLayout(f.layout);
-    g.palette = WriteGeoPalette(f.palette);
-    g.skin = WriteSkinData(f.skin);
-    g.sphere = {0.0f, 0.0f, 0.9f, 1.0f};
-    m.clump.frames = {{kTownFolk, -1}, {"Root", 0}};
-    m.clump.frames[1].hierarchy = f.hierarchy;
-    m.clump.geometries.push_back(g);
-    m.clump.atomics = {{0, 0}};
-    m.clump.atomics[0].sphere = g.sphere;
+    m.clump = HumanoidFigureClump(kTownFolk, "town_red", "town_metal", "town_lampglass", &m.triangles);
     m.collision = Boxes(kTownFolk, {{{-0.3f, -0.2f, 0}, {0.3f, 0.2f, 1.8f}}}, kWood);
-    m.triangles = f.triangles;
     return m;
 }
 
