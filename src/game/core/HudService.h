@@ -41,9 +41,11 @@ public:
     virtual int HasItemOfGiftType(int giftType) const {
         (void)giftType;
         return -1;
+    }
     virtual int ItemCount(int item) const {
         (void)item;
         return 0;
+    }
     // interim(game/hud): the weapon display is not built, so it shows no
     // weapon (-1); clearing it does nothing.
     virtual int CurrentHudWeapon() const { return -1; }
