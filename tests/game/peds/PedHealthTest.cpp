@@ -772,14 +772,10 @@ TEST_F(PedHealth, APropIsLetGoUnlessItHoldsThePed) {
 }
 
 // A clock that stands where the test puts it and records being set.
-class StandingClock final : public IProgress {
+class StandingClock final : public NoProgress {
 public:
     int ClockHours() const override { return hours; }
     int ClockMinutes() const override { return minutes; }
-    bool ClockPaused() const override { return false; }
-    int CurrentSeason() const override { return 0; }
-    int TopMissionKind() const override { return -1; }
-    int CurrentChapter() const override { return 0; }
     void SetClock(int h, int m) override {
         hours = h;
         minutes = m;

@@ -69,14 +69,8 @@ private:
 };
 
 // An item store with one item of one gift type, and a weapon display.
-class GiftHud final : public IHudService {
+class GiftHud final : public NoHudService {
 public:
-    bool SocialVisible() const override { return false; }
-    void TakeDownWeapons() override {}
-    void ClearBlipForEntity(int, int) override {}
-    void InitFontPerFrame() override {}
-    bool IsPedInConversation(const CPed*) const override { return false; }
-    int WeaponsState() const override { return 0; }
     int HasItemOfGiftType(int type) const override { return type == giftType ? item : -1; }
     int ItemCount(int i) const override { return i == item ? count : 0; }
     int CurrentHudWeapon() const override { return shownWeapon; }
@@ -88,14 +82,8 @@ public:
 
 // Completed missions by number, statistics, and a yearbook unlock that
 // marks the player's upgrade slots.
-class BookProgress final : public IProgress {
+class BookProgress final : public NoProgress {
 public:
-    int ClockHours() const override { return 12; }
-    int ClockMinutes() const override { return 0; }
-    bool ClockPaused() const override { return false; }
-    int CurrentSeason() const override { return 0; }
-    int TopMissionKind() const override { return -1; }
-    int CurrentChapter() const override { return 0; }
     bool MissionCompleted(int index) const override {
         return index >= 0 && index < 8 && (completed >> index & 1) != 0;
     }
