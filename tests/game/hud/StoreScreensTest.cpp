@@ -11,14 +11,13 @@
 #include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "base/Timer.h"
+#include "game/ai/ObjectiveTestSupport.h"
 #include "game/core/GameState.h"
-#include "game/core/ScriptEvents.h"
 #include "game/core/StoreServices.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
-#include "game/script/LuaFuncRef.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/World.h"
 #include "host/Disc.h"
@@ -43,38 +42,6 @@ public:
     std::vector<int> refusals;
 };
 
-// The script function the screens report to: every call kept.
-class FeedbackScripts final : public IScriptEvents {
-public:
-    bool FunctionValid(const NLuaFuncReferences::CLuaFuncRef&) const override { return true; }
-    void CallFunctionWithInts(NLuaFuncReferences::CLuaFuncRef&, const int* args, int count, bool) override {
-        if (count == 2) calls.emplace_back(args[0], args[1]);
-    }
-    void CallFunction(NLuaFuncReferences::CLuaFuncRef&, bool) override {}
-    int CurrentScriptId() const override { return -2; }
-    void RecordStaticActionTree(const char*, ActionNode*) override {}
-    bool OnPropEvent(CPropAnim*, PropEvent) override { return false; }
-    void ObjectBroken(CObject*) override {}
-    void PropCreated(CPropAnim*) override {}
-    bool ShouldCreatePersistent(int, unsigned int) const override { return true; }
-    Trigger* NthEventTrigger(int, int) override { return nullptr; }
-    bool NthTriggerHasPedEvent(int, int) override { return false; }
-    bool NthTriggerHasProjectileEvent(int, int) override { return false; }
-    void OnTriggerPedEvent(Trigger*, TriggerEvent, CPed*) override {}
-    void OnTriggerEnteredByProjectile(Trigger*, CProjectile*) override {}
-    void TriggerDeleted(Trigger*) override {}
-    bool ScriptRunning(const char*) const override { return false; }
-    void StopAreaScripts() override {}
-    bool AreaScriptLoaded() const override { return false; }
-    bool LoadAreaScript(const char*) override { return false; }
-    void ClearStreamedScripts() override {}
-    void CollectGarbage() override {}
-
-    std::vector<std::pair<int, int>> calls;
-};
-
-void FreeFeedbackRef(NLuaFuncReferences::CLuaFuncRef* ref) { delete ref; }
-
 const char kStoreCatalogue[] =
     "Fern_Cap    HEAD  JOCK    1 INITIALCLOTHING\n"
     "Moss_Hood   HEAD  NERD    1\n"
@@ -88,7 +55,7 @@ const char kStoreCatalogue[] =
     "Otter_Cut   HAIR  JOCK    0\n"
     "Vole_Cut    HAIR  NERD    0\n";
 
-CClothingItemKey Key(const char* name, ClothingEnum::Enum slot) {
+CClothingItemKey ClothKey(const char* name, ClothingEnum::Enum slot) {
     CClothingItemKey key;
     key.Init(name, slot);
     return key;
@@ -113,8 +80,8 @@ protected:
         CClothingManager* wardrobe = CClothingManager::getInstance();
         for (const auto& [name, slot] : {std::pair{"Fern_Cap", ClothingEnum::HEAD}, {"Reed_Tee", ClothingEnum::TORSO},
                                          {"Mud_Jeans", ClothingEnum::LEGS}, {"Toad_Boots", ClothingEnum::FEET}}) {
-            wardrobe->GiveClothing(Key(name, slot), false);
-            wardrobe->SetCurrentClothingItem(Key(name, slot));
+            wardrobe->GiveClothing(ClothKey(name, slot), false);
+            wardrobe->SetCurrentClothingItem(ClothKey(name, slot));
         }
         wardrobe->SetHair(HashUCstring("Heron_Cut"));
         CWorld::Player.m_pPed = nullptr;
@@ -138,9 +105,7 @@ protected:
 
     template <typename Screen>
     void Listen(Screen& screen) {
-        ScriptFunction function;
-        function.Adopt(new NLuaFuncReferences::CLuaFuncRef, &FreeFeedbackRef);
-        screen.SetFeedbackCallback(std::move(function));
+        screen.SetFeedbackCallback(scripts.Make());
     }
 
     // One drawn frame with a direction held (or nothing), at the clock's
@@ -164,12 +129,15 @@ protected:
         Frame(screen, nullptr, HUDStoreScreen::kPreviewDelayMs);
     }
     std::pair<int, int> LastFeedback() const {
-        return scripts.calls.empty() ? std::pair{-1, 0} : scripts.calls.back();
+        if (scripts.calls_.empty()) return {-1, 0};
+        const std::vector<int>& args = scripts.calls_.back().args;
+        return args.size() == 2 ? std::pair{args[0], args[1]} : std::pair{-1, 0};
     }
     static const CClothingManager& Wardrobe() { return *CClothingManager::getInstance(); }
 
     HeldInput input;
-    FeedbackScripts scripts;
+    // The script function the screens report to: every call kept.
+    objective_test::RecordingScripts scripts;
     CPlayerPed* player = nullptr;
 };
 
@@ -181,9 +149,9 @@ protected:
         Listen(store);
         store.Open();
         ASSERT_TRUE(store.storeMode);
-        store.AddClothingToStore(Key("Bark_Coat", ClothingEnum::TORSO), 600);
-        store.AddClothingToStore(Key("Pond_Shirt", ClothingEnum::TORSO), 400);
-        store.AddClothingToStore(Key("Reed_Tee", ClothingEnum::TORSO), 100);  // owned: left out
+        store.AddClothingToStore(ClothKey("Bark_Coat", ClothingEnum::TORSO), 600);
+        store.AddClothingToStore(ClothKey("Pond_Shirt", ClothingEnum::TORSO), 400);
+        store.AddClothingToStore(ClothKey("Reed_Tee", ClothingEnum::TORSO), 100);  // owned: left out
         Frame(store);
         ASSERT_EQ(store.currentRow, ClothingEnum::TORSO);
     }
@@ -263,7 +231,7 @@ TEST_F(ClothingStore, AnOutfitBillAboveTheMoneyBuysNothing) {
 }
 
 TEST_F(ClothingStore, LeavingKeepsWhatWasBoughtAndUndoesTheRest) {
-    store.AddClothingToStore(Key("Silt_Shorts", ClothingEnum::LEGS), 100);
+    store.AddClothingToStore(ClothKey("Silt_Shorts", ClothingEnum::LEGS), 100);
     Frame(store, &HeldInput::right);  // the coat, bought
     Settle(store);
     Press(store, HUDStoreScreen::kBuyControl);
@@ -273,8 +241,8 @@ TEST_F(ClothingStore, LeavingKeepsWhatWasBoughtAndUndoesTheRest) {
     Settle(store);
     ASSERT_EQ(Wardrobe().currentItems[ClothingEnum::LEGS].nameHash, HashUCstring("Silt_Shorts"));
     store.Close();
-    EXPECT_TRUE(Wardrobe().IsOwned(Key("Bark_Coat", ClothingEnum::TORSO)));
-    EXPECT_FALSE(Wardrobe().IsOwned(Key("Silt_Shorts", ClothingEnum::LEGS)));
+    EXPECT_TRUE(Wardrobe().IsOwned(ClothKey("Bark_Coat", ClothingEnum::TORSO)));
+    EXPECT_FALSE(Wardrobe().IsOwned(ClothKey("Silt_Shorts", ClothingEnum::LEGS)));
     EXPECT_EQ(Wardrobe().currentItems[ClothingEnum::TORSO].nameHash, HashUCstring("Bark_Coat"));
     EXPECT_EQ(Wardrobe().currentItems[ClothingEnum::LEGS].nameHash, HashUCstring("Mud_Jeans"));
     EXPECT_EQ(Wardrobe().rebuildRequested, 1);
@@ -295,7 +263,7 @@ TEST_F(ClothingStore, StockingPastAListsCapacityIsRefused) {
 
 TEST_F(StoreScreens, TheWardrobeSavesTheCustomOutfit) {
     CGameState::currArea = 0;
-    CClothingManager::getInstance()->GiveClothing(Key("Pond_Shirt", ClothingEnum::TORSO), false);
+    CClothingManager::getInstance()->GiveClothing(ClothKey("Pond_Shirt", ClothingEnum::TORSO), false);
     HUDClothingImpl wardrobeScreen;
     Listen(wardrobeScreen);
     wardrobeScreen.Open();
@@ -374,7 +342,7 @@ TEST_F(StoreScreens, TheParlourPassesOverAnArmWithNoStockAndRebuildsOnClosing) {
     Listen(parlour);
     parlour.Open();
     Frame(parlour, &HeldInput::right);  // nothing stocked: no input, nothing drawn
-    EXPECT_TRUE(scripts.calls.empty());
+    EXPECT_TRUE(scripts.calls_.empty());
 
     parlour.AddTattooToStore(TattooArmEnum::CLT_L_ARM, 0, "TT_Reedmark", 200, 41);
     parlour.AddTattooToStore(TattooArmEnum::CLT_L_ARM, 0, "TT_Cattail", 200, 42);
@@ -410,8 +378,8 @@ TEST_F(StoreScreens, TheSampleDiscStoreSellsATorsoItemThroughItsHost) {
     testing::internal::GetCapturedStderr();
     CClothingManager* wardrobe = CClothingManager::getInstance();
     CClothingManager::LoadClothingOverlay();
-    wardrobe->GiveClothing(Key("MF_Tee_Plain", ClothingEnum::TORSO), false);
-    wardrobe->SetCurrentClothingItem(Key("MF_Tee_Plain", ClothingEnum::TORSO));
+    wardrobe->GiveClothing(ClothKey("MF_Tee_Plain", ClothingEnum::TORSO), false);
+    wardrobe->SetCurrentClothingItem(ClothKey("MF_Tee_Plain", ClothingEnum::TORSO));
     CClothingManager::UnloadClothingOverlay();
     player->SetMoneyCarriedInCents(2000);
 
@@ -421,7 +389,7 @@ TEST_F(StoreScreens, TheSampleDiscStoreSellsATorsoItemThroughItsHost) {
     ASSERT_NE(store, nullptr);
     ASSERT_NE(CClothingManager::GetImpl(), nullptr);
     ASSERT_TRUE(store->storeMode);
-    const CClothingItemKey sweater = Key("MF_Sweater_Knit", ClothingEnum::TORSO);
+    const CClothingItemKey sweater = ClothKey("MF_Sweater_Knit", ClothingEnum::TORSO);
     ASSERT_TRUE(store->AddClothingToStore(sweater, 1500));
     Frame(host);
     ASSERT_EQ(store->currentRow, ClothingEnum::TORSO);
