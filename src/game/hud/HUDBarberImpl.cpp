@@ -120,8 +120,9 @@ void HUDBarberImpl::BuySelected() {
     }
     services.SetActionPerformed(kPurchaseAction);
     TakePlayerMoney(static_cast<uint32_t>(haircut->price));
-    const bool costume = entryBackup.selectedOutfit >= 0 && entryBackup.selectedOutfit < CClothingManager::kOutfitCount &&
-                         wardrobe->outfits[entryBackup.selectedOutfit].Has(COutfit::kCostume);
+    const int worn = entryBackup.selectedOutfit;
+    const bool costume =
+        worn >= 0 && worn < CClothingManager::kOutfitCount && wardrobe->outfits[worn].Has(COutfit::kCostume);
     // A hat worn in comes off for good, but a costume keeps its head.
     if (!costume && g_ClothingManagerImpl != nullptr) {
         entryBackup.items[ClothingEnum::HEAD] = g_ClothingManagerImpl->GetClothingItemFromKey(BarberHairKey());

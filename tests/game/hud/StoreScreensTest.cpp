@@ -48,7 +48,9 @@ const char kStoreCatalogue[] =
     "Reed_Tee    TORSO CASUAL  1 SHORTSLEEVE INITIALCLOTHING\n"
     "Bark_Coat   TORSO NERD    3 LONGSLEEVE\n"
     "Pond_Shirt  TORSO PREP    1 SHORTSLEEVE\n"
+    "Frog_Suit   TORSO MASCOT  3 UNGIVEABLE\n"
     "Mud_Jeans   LEGS  CASUAL  2 INITIALCLOTHING\n"
+    "Frog_Legs   LEGS  MASCOT  1 UNGIVEABLE\n"
     "Silt_Shorts LEGS  JOCK    0\n"
     "Toad_Boots  FEET  CASUAL  1 INITIALCLOTHING\n"
     "Heron_Cut   HAIR  CASUAL  0\n"
@@ -134,6 +136,17 @@ protected:
         return args.size() == 2 ? std::pair{args[0], args[1]} : std::pair{-1, 0};
     }
     static const CClothingManager& Wardrobe() { return *CClothingManager::getInstance(); }
+    // Dresses the player in a costume, with an underwear outfit to fall
+    // back on.
+    static void WearFrogCostume() {
+        CClothingManager* wardrobe = CClothingManager::getInstance();
+        wardrobe->SetupOutfit("underwear", "CLT_UNDIES", "hair", "none", "none", "none", "none", "Toad_Boots", false,
+                              false);
+        wardrobe->SetupOutfit("frogsuit", "CLT_FROG", "Moss_Hood", "Frog_Suit", "none", "none", "Frog_Legs",
+                              "Toad_Boots", false, true);
+        wardrobe->SetCurrentOutfit(HashUCstring("frogsuit"), false);
+        ASSERT_TRUE(wardrobe->GetCurrentOutfit()->Has(COutfit::kCostume));
+    }
 
     HeldInput input;
     // The script function the screens report to: every call kept.
@@ -248,6 +261,26 @@ TEST_F(ClothingStore, LeavingKeepsWhatWasBoughtAndUndoesTheRest) {
     EXPECT_EQ(Wardrobe().rebuildRequested, 1);
 }
 
+TEST_F(StoreScreens, BuyingOutOfACostumeFallsBackOnUnderwear) {
+    WearFrogCostume();
+    HUDClothingImpl store;
+    store.Open();
+    EXPECT_EQ(store.selectableItems[ClothingEnum::TORSO][0].nameHash, CClothingItem::ms_iNoneHash);
+    store.AddClothingToStore(ClothKey("Pond_Shirt", ClothingEnum::TORSO), 400);
+    Frame(store);
+    Frame(store, &HeldInput::right);
+    Settle(store);
+    Press(store, HUDStoreScreen::kBuyControl);
+    ASSERT_EQ(player->m_nMoneyCents, 600u);
+    store.Close();
+    // The costume is off: the shirt bought, the underwear's legs where no
+    // leg item was bought.
+    EXPECT_EQ(Wardrobe().selectedOutfit, -1);
+    EXPECT_EQ(Wardrobe().currentItems[ClothingEnum::TORSO].nameHash, HashUCstring("Pond_Shirt"));
+    EXPECT_EQ(Wardrobe().currentItems[ClothingEnum::LEGS].nameHash, CClothingItem::ms_iNoneHash);
+    EXPECT_EQ(Wardrobe().currentItems[ClothingEnum::FEET].nameHash, HashUCstring("Toad_Boots"));
+}
+
 TEST_F(ClothingStore, StockingPastAListsCapacityIsRefused) {
     testing::internal::CaptureStderr();
     int added = 0;
@@ -318,6 +351,19 @@ TEST_F(StoreScreens, TheBarberPassesOverAnEmptyGroupAndRefusesTheHairWornIn) {
     EXPECT_EQ(Wardrobe().hair.nameHash, HashUCstring("Vole_Cut"));
     // The cap he came in with comes off for good.
     EXPECT_EQ(Wardrobe().currentItems[ClothingEnum::HEAD].nameHash, CClothingItem::ms_iHairHash);
+}
+
+TEST_F(StoreScreens, ACostumeKeepsItsHeadAfterAHaircut) {
+    WearFrogCostume();
+    HUDBarberImpl barber;
+    barber.Open();
+    barber.AddHairCutToStore(0, HashUCstring("Otter_Cut"), 300);
+    Settle(barber);
+    Press(barber, HUDStoreScreen::kBuyControl);
+    ASSERT_EQ(player->m_nMoneyCents, 700u);
+    barber.Close();
+    EXPECT_EQ(Wardrobe().hair.nameHash, HashUCstring("Otter_Cut"));
+    EXPECT_EQ(Wardrobe().currentItems[ClothingEnum::HEAD].nameHash, HashUCstring("Moss_Hood"));
 }
 
 TEST_F(StoreScreens, TheBarberRefusesGroupsAndHaircutsPastItsCapacity) {
