@@ -22,10 +22,10 @@ void HUDStoreHost::OnOpen() {
 void HUDStoreHost::OnClose() {
     MARROWFEN_TRACE("HUDStoreHost::OnClose");
     if (HUDStoreScreen* screen = Screen(); screen != nullptr) screen->Close();
+    m_bVisible = false;
     // Every screen, the parlour too, leaves the player rebuilt at once.
     CClothingManager::Update();
     CClothingManager::UnloadClothingOverlay();
-    m_bVisible = false;
 }
 
 HUDClothing& HUDClothing::Get() {
@@ -68,9 +68,11 @@ void HUDStoreScreenFactory::MakeStoreScreens() {
 }
 
 void HUDStoreScreenFactory::DropStoreScreens() {
-    HUDClothing::Get().SetHUDClothingImpl(nullptr);
-    HUDBarber::Get().SetHUDBarberImpl(nullptr);
-    HUDTattoo::Get().SetHUDTattooImpl(nullptr);
+    // A screen still open outlives an unloading of the overlay by someone
+    // else (a script done with the catalogue); its host drops it on closing.
+    if (!HUDClothing::Get().m_bVisible) HUDClothing::Get().SetHUDClothingImpl(nullptr);
+    if (!HUDBarber::Get().m_bVisible) HUDBarber::Get().SetHUDBarberImpl(nullptr);
+    if (!HUDTattoo::Get().m_bVisible) HUDTattoo::Get().SetHUDTattooImpl(nullptr);
 }
 
 HUDStoreScreenFactory& TheStoreScreenFactory() {

@@ -437,6 +437,10 @@ TEST_F(StoreScreens, TheSampleDiscStoreSellsATorsoItemThroughItsHost) {
     ASSERT_TRUE(store->storeMode);
     const CClothingItemKey sweater = ClothKey("MF_Sweater_Knit", ClothingEnum::TORSO);
     ASSERT_TRUE(store->AddClothingToStore(sweater, 1500));
+    // Someone else done with the catalogue does not take the open screen.
+    CClothingManager::UnloadClothingOverlay();
+    EXPECT_EQ(host.GetHUDClothingImpl(), store);
+    CClothingManager::LoadClothingOverlay();
     Frame(host);
     ASSERT_EQ(store->currentRow, ClothingEnum::TORSO);
     Frame(host, &HeldInput::right);
