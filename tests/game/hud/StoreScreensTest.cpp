@@ -294,7 +294,7 @@ TEST_F(ClothingStore, StockingPastAListsCapacityIsRefused) {
     EXPECT_NE(said.find("holds 150 items"), std::string::npos) << said;
 }
 
-TEST_F(StoreScreens, TheWardrobeSavesTheCustomOutfit) {
+TEST_F(StoreScreens, TheWardrobeSavesTheCustomOutfitAndWearsItWhenChosen) {
     CGameState::currArea = 0;
     CClothingManager::getInstance()->GiveClothing(ClothKey("Pond_Shirt", ClothingEnum::TORSO), false);
     HUDClothingImpl wardrobeScreen;
@@ -314,6 +314,17 @@ TEST_F(StoreScreens, TheWardrobeSavesTheCustomOutfit) {
     const COutfit& custom = Wardrobe().outfits[CClothingManager::kCustomOutfit];
     EXPECT_TRUE(custom.Has(COutfit::kAppliesItems));
     EXPECT_EQ(custom.items[ClothingEnum::TORSO].nameHash, HashUCstring("Pond_Shirt"));
+    // Back in the tee, then the saved outfit chosen on the outfit row.
+    Frame(wardrobeScreen, &HeldInput::left);
+    Settle(wardrobeScreen);
+    ASSERT_EQ(Wardrobe().currentItems[ClothingEnum::TORSO].nameHash, HashUCstring("Reed_Tee"));
+    Frame(wardrobeScreen, &HeldInput::down);  // no other row has a choice
+    ASSERT_EQ(wardrobeScreen.currentRow, HUDClothingImpl::kOutfitRow);
+    Frame(wardrobeScreen, &HeldInput::right);
+    EXPECT_EQ(LastFeedback(), (std::pair{int(StoreFeedbackEnum::SELECTION_CHANGED), int(custom.nameHash)}));
+    Settle(wardrobeScreen);
+    EXPECT_EQ(Wardrobe().selectedOutfit, CClothingManager::kCustomOutfit);
+    EXPECT_EQ(Wardrobe().currentItems[ClothingEnum::TORSO].nameHash, HashUCstring("Pond_Shirt"));
     Press(wardrobeScreen, HUDStoreScreen::kBuyControl);
     EXPECT_EQ(LastFeedback(), (std::pair{int(StoreFeedbackEnum::ACCEPTED), -1}));
     wardrobeScreen.Close();
