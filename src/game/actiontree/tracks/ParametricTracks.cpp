@@ -1,0 +1,259 @@
+#include "game/actiontree/tracks/ParametricTracks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actiontree/ActionContext.h"
+#include "engine/input/Pads.h"
+#include "game/anim/AnimationManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/peds/Ped.h"
+#include "game/vehicles/Vehicle.h"
+
+namespace {
+
+const StoredField kParametricFields[] = {
+    AT_STORED_FIELD(AnimationParametricTrack, m_fParamAtStart, 92, F32),
+    AT_STORED_FIELD(AnimationParametricTrack, m_fParamAtEnd, 96, F32),
+};
+const StoredField kReverseFields[] = {
+    AT_STORED_FIELD(AnimationReverseParametricTrack, m_fParamLow, 92, F32),
+    AT_STORED_FIELD(AnimationReverseParametricTrack, m_fParamHigh, 96, F32),
+    AT_STORED_FIELD(AnimationReverseParametricTrack, m_fTimeLow, 100, F32),
+    AT_STORED_FIELD(AnimationReverseParametricTrack, m_fTimeHigh, 104, F32),
+};
+const StoredField kTrackerFields[] = {
+    AT_STORED_FIELD(ParametricTrackerTrack, m_fStartThreshold, 24, F32),
+    AT_STORED_FIELD(ParametricTrackerTrack, m_fStopThreshold, 28, F32),
+};
+const StoredField kControllerFields[] = {
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_bLeftStick, 24, S32),
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_bRightStick, 28, S32),
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_bWrap, 32, S32),
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_bHorizontal, 36, S32),
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_bAbsolute, 40, S32),
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_bFromCamera, 44, S32),
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_fRate, 48, F32),
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_fMinimum, 52, F32),
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_fMaximum, 56, F32),
+    AT_STORED_FIELD(ParametricAnimationControllerTrack, m_fStartValue, 60, F32),
+};
+
+}  // namespace
+
+AT_DERIVED_TRACK_LAYOUT(AnimationParametricTrack, AnimationTrack, kParametricFields);
+AT_DERIVED_TRACK_LAYOUT(AnimationReverseParametricTrack, AnimationTrack, kReverseFields);
+AT_TRACK_LAYOUT(ParametricTrackerTrack, kTrackerFields);
+AT_TRACK_LAYOUT(ParametricAnimationControllerTrack, kControllerFields);
+ActionTreeName AnimationParametricTrack::m_MembersClassName("AnimationParametricTrack");
+ActionTreeName VehicleAnimationParametricTrack::m_MembersClassName("VehicleAnimationParametricTrack");
+ActionTreeName AnimationReverseParametricTrack::m_MembersClassName("AnimationReverseParametricTrack");
+ActionTreeName ParametricTrackerTrack::m_MembersClassName("ParametricTrackerTrack");
+ActionTreeName ParametricAnimationControllerTrack::m_MembersClassName("ParametricAnimationControllerTrack");
+
+bool g_bParametricIsStatic = true;
+
+float GetInterpolated(float x, float inLow, float inHigh, float outLow, float outHigh) {
+    if (x >= inHigh) return outHigh;
+    if (x - inLow > 0.0f) return outLow + (x - inLow) * (outHigh - outLow) / (inHigh - inLow);
+    return outLow;
+}
+
+float ReadParameter(const ActionContext* context) {
+    return context != nullptr && context->m_pParametricValue != nullptr ? *context->m_pParametricValue : 0.0f;
+}
+
+void WriteParameter(ActionContext* context, float value) {
+    if (context != nullptr && context->m_pParametricValue != nullptr) *context->m_pParametricValue = value;
+}
+
+// AnimationParametricTrack
+
+void AnimationParametricTrack::Reset() {
+    AnimationTrack::Reset();
+    m_fParamAtStart = 0.0f;
+    m_fParamAtEnd = 1.0f;
+}
+
+float AnimationParametricTrack::MappedTime(float length) const {
+    const float end = m_fEndTime < 0.0f ? length : m_fEndTime;
+    return GetInterpolated(ReadParameter(m_pContext), m_fParamAtStart, m_fParamAtEnd, m_fStartTime, end);
+}
+
+bool AnimationParametricTrack::Begin(ActionContext* context) {
+    AnimationTrack::Begin(context);
+    if (m_pRenderObject == nullptr) return false;
+    AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(std::max(m_Layer, 0)));
+    if (track == nullptr) return false;
+    RV_AnimationManager::SetAnimTime(m_pRenderObject, track, 0, MappedTime(track->GetAnimLength(0)), 0, 1);
+    return true;
+}
+
+bool AnimationParametricTrack::Update(float) {
+    initRenderObject();
+    if (m_pRenderObject == nullptr || m_pRenderObject->m_pModel == nullptr) return false;
+    AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(std::max(m_Layer, 0)));
+    if (track == nullptr) return false;
+    // The stored time is held inside the animation; a mapping past its ends
+    // (a parameter outside its range) holds at the nearer end.
+    const float length = track->GetAnimLength(0);
+    const float t = std::clamp(MappedTime(length), 0.0f, std::max(length, 0.0f));
+    AM_AnimTracker& tracker = track->m_aTrackers[0];
+    tracker.m_fPrevTime = tracker.m_fTime;
+    tracker.m_fTime = t;
+    RV_AnimationManager::StopAnimation(m_pRenderObject, track, 0);
+    return true;
+}
+
+void VehicleAnimationParametricTrack::initRenderObject() {
+    CPed* ped = OwnerPed();
+    if (ped == nullptr) return;
+    CVehicle* vehicle = ped->m_pMyVehicle;
+    if (vehicle == nullptr) vehicle = ped->m_pLastVehicle;
+    m_pRenderObject = vehicle != nullptr ? vehicle->m_pAnimInstance : nullptr;
+}
+
+// AnimationReverseParametricTrack
+
+void AnimationReverseParametricTrack::Reset() {
+    AnimationTrack::Reset();
+    m_fParamLow = 0.0f;
+    m_fParamHigh = 1.0f;
+    m_fTimeLow = 0.0f;
+    m_fTimeHigh = -1.0f;
+}
+
+bool AnimationReverseParametricTrack::Update(float dt) {
+    const bool result = PlayStep(dt, false);
+    if (m_pRenderObject == nullptr || m_pRenderObject->m_pModel == nullptr) return result;
+    AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(std::max(m_Layer, 0)));
+    if (track == nullptr) return false;
+    const float length = track->GetAnimLength(0);
+    const float end = m_fEndTime < 0.0f ? length : m_fEndTime;
+    const float low = std::max(m_fTimeLow, m_fStartTime);
+    float high = std::min(m_fTimeHigh, end);
+    if (high < 0.0f) high = length;
+    const float value = GetInterpolated(track->GetAnimTime(0), low, high, m_fParamLow, m_fParamHigh);
+    WriteParameter(m_pContext, std::clamp(value, std::min(m_fParamLow, m_fParamHigh), std::max(m_fParamLow, m_fParamHigh)));
+    return result;
+}
+
+// ParametricTrackerTrack
+
+ParametricTrackerTrack::ParametricTrackerTrack() { ++NumInstances; }
+
+ParametricTrackerTrack::ParametricTrackerTrack(const ParametricTrackerTrack& other) : Track(other) {
+    m_fStartThreshold = other.m_fStartThreshold;
+    m_fStopThreshold = other.m_fStopThreshold;
+    ++NumInstances;
+}
+
+ParametricTrackerTrack::~ParametricTrackerTrack() {
+    if (--NumInstances <= 0) {
+        NumInstances = 0;
+        AllAreStatic = 1;
+        g_bParametricIsStatic = true;
+    }
+    NumInstancesUpdated = 0;
+}
+
+void ParametricTrackerTrack::Reset() {
+    m_bKeepNodeAlive = 1;
+    m_fStartThreshold = 0.05f;
+    m_fStopThreshold = 0.05f;
+}
+
+bool ParametricTrackerTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    m_fLastValue = ReadParameter(context);
+    m_bStatic = 1;
+    m_fSmoothedChange = 0.0f;
+    return true;
+}
+
+bool ParametricTrackerTrack::Update(float) {
+    if (NumInstancesUpdated == 0) {
+        g_bParametricIsStatic = AllAreStatic != 0;
+        AllAreStatic = 1;
+    }
+    if (++NumInstancesUpdated >= NumInstances) NumInstancesUpdated = 0;
+    const float current = ReadParameter(m_pContext);
+    float d = m_fLastValue - current;
+    // The value wraps at 1: 0.98 to 0.02 is a step of 0.04.
+    if (std::fabs(d) > 0.5f) d = std::fabs(d) - 1.0f;
+    const float c = std::fabs(d);
+    m_fSmoothedChange = c > m_fSmoothedChange ? c : 0.9f * m_fSmoothedChange + 0.1f * c;
+    if (m_bStatic != 0) {
+        if (c > m_fStartThreshold) {
+            m_bStatic = 0;
+            AllAreStatic = 0;
+            m_fLastValue = current;
+            m_fSmoothedChange = 0.0f;
+        }
+    } else if (c == 0.0f || m_fSmoothedChange < m_fStopThreshold) {
+        m_bStatic = 1;
+        m_fLastValue = current;
+    } else {
+        AllAreStatic = 0;
+        m_fLastValue = current;
+    }
+    return true;
+}
+
+// ParametricAnimationControllerTrack
+
+void ParametricAnimationControllerTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_bLeftStick = 1;
+    m_bRightStick = 0;
+    m_bWrap = 0;
+    m_bHorizontal = 0;
+    m_bAbsolute = 0;
+    m_bFromCamera = 0;
+    m_fRate = 1.0f;
+    m_fMinimum = 0.0f;
+    m_fMaximum = 1.0f;
+    m_fStartValue = 0.0f;
+}
+
+bool ParametricAnimationControllerTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    m_fValue = m_fStartValue;
+    return true;
+}
+
+float ParametricAnimationControllerTrack::ReadInput() const {
+    // interim(game/camera): the camera manager keeps one parametric value,
+    // read for either axis.
+    if (m_bFromCamera != 0) return CameraManager::s_fParametric;
+    const auto axis = [this](UserInput::Type horizontal, UserInput::Type vertical) {
+        return Platform_GetUserInputState(m_bHorizontal != 0 ? horizontal : vertical, 0);
+    };
+    const float left = axis(UserInput::INPUT_STICK_X, UserInput::INPUT_STICK_Y);
+    const float right = axis(UserInput::INPUT_STICK2_X, UserInput::INPUT_STICK2_Y);
+    if (m_bLeftStick != 0 && m_bRightStick != 0) return left == 0.0f ? right : left;
+    if (m_bRightStick != 0) return right;
+    return m_bLeftStick != 0 ? left : 0.0f;
+}
+
+bool ParametricAnimationControllerTrack::Update(float) {
+    const float input = ReadInput();
+    if (m_bAbsolute != 0) {
+        // -1 to 1 across the whole range, whatever the minimum.
+        m_fValue = m_fMinimum + 0.5f * (1.0f + input) * (m_fMaximum - m_fMinimum);
+    } else {
+        m_fValue += input * m_fRate;
+        const float span = m_fMaximum - m_fMinimum;
+        if (m_bWrap != 0 && span > 0.0f) {
+            // fmod keeps a huge step from looping for ever.
+            if (m_fValue < m_fMinimum || m_fValue > m_fMaximum) {
+                m_fValue = m_fMinimum + std::fmod(m_fValue - m_fMinimum, span);
+                if (m_fValue < m_fMinimum) m_fValue += span;
+            }
+        } else {
+            m_fValue = std::clamp(m_fValue, std::min(m_fMinimum, m_fMaximum), std::max(m_fMinimum, m_fMaximum));
+        }
+    }
+    WriteParameter(m_pContext, m_fValue);
+    return true;
+}
