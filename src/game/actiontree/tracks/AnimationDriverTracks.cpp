@@ -25,7 +25,7 @@ const StoredField kRotationFields[] = {
     AT_STORED_FIELD(AnimationDriverRotationTrack, m_fTimeHigh, 48, F32),
     AT_STORED_FIELD(AnimationDriverRotationTrack, m_fRateScale, 52, F32),
 };
-const StoredField kStruggleFields[] = {
+const StoredField kDriverStruggleFields[] = {
     AT_STORED_FIELD(AnimationDriverStruggleTrack, m_fEndA, 24, F32),
     AT_STORED_FIELD(AnimationDriverStruggleTrack, m_fEndB, 28, F32),
     AT_STORED_FIELD(AnimationDriverStruggleTrack, m_bUseStartValue, 32, S32),
@@ -63,7 +63,7 @@ CVector Flat(CVector v) {
 }  // namespace
 
 AT_TRACK_LAYOUT(AnimationDriverRotationTrack, kRotationFields);
-AT_TRACK_LAYOUT(AnimationDriverStruggleTrack, kStruggleFields);
+AT_TRACK_LAYOUT(AnimationDriverStruggleTrack, kDriverStruggleFields);
 AT_TRACK_LAYOUT(AnimationDriverSteerTrack, kSteerFields);
 const StoredLayout AnimationDriverTargetSyncTrack::s_StoredLayout{&Track::s_StoredLayout, kTargetSyncDriverFields, 0,
                                                                   AnimationDriverTargetSyncTrack::kStoredSize};
