@@ -46,6 +46,16 @@ constexpr float kTinySpeed = 0.00001f;
 
 float StatRate(const CPed* ped) { return ped != nullptr ? static_cast<float>(ped->GetStat(20)) / 100.0f : 1.0f; }
 
+// A new track the manager refused (an animation the hierarchy lacks) goes
+// back to the pool instead of being lost from it.
+void PlayExclusive(AM_RenObj* object, int id, AM_AnimTrack* track, uint32_t flags, float rate, float blend) {
+    RV_AnimationManager::PlayAnimExclusive(object, id, track, flags, rate, blend);
+    if (track == nullptr) return;
+    for (AM_AnimTrack* placed : object->m_apAnimTracks)
+        if (placed == track) return;
+    track->Free();
+}
+
 const AM_Hierarchy* HierarchyOf(const AM_RenObj* object) {
     return object != nullptr && object->m_pModel != nullptr ? object->m_pModel->m_pHierarchy : nullptr;
 }
@@ -114,10 +124,11 @@ void AnimationTrack::animNotFoundHandler(AM_AnimTrack* track) {
     CPed* ped = OwnerPed();
     int id = 0;
     if (ped != nullptr && ped->m_pAnimInstance == m_pRenderObject) {
-        const bool rat = ped->m_nModelIndex == MI_RATPED;
+        // A model index not yet known (-1) is no rat.
+        const bool rat = ped->m_bIsRat || (ped->m_nModelIndex >= 0 && ped->m_nModelIndex == MI_RATPED);
         id = GetAnimIDFromName(ActionTreeName(rat ? "RAT_PED/BASE" : "C_PLAYER/BASE"), HierarchyOf(m_pRenderObject));
     }
-    RV_AnimationManager::PlayAnimExclusive(m_pRenderObject, id, track, 0, StatRate(ped), -1.0f);
+    PlayExclusive(m_pRenderObject, id, track, 0, StatRate(ped), -1.0f);
 }
 
 float AnimationTrack::CurrentRate(bool matchSpeed) const {
@@ -168,7 +179,7 @@ bool AnimationTrack::Begin(ActionContext* context) {
         if (blend < 0.0f) blend = -1.0f;
         m_bPlaying = 1;
         m_fEffectiveRate = CurrentRate(m_bMatchSpeed != 0);
-        RV_AnimationManager::PlayAnimExclusive(m_pRenderObject, m_AnimId, track, flags, m_fEffectiveRate, blend);
+        PlayExclusive(m_pRenderObject, m_AnimId, track, flags, m_fEffectiveRate, blend);
         RV_AnimationManager::SetAnimTime(m_pRenderObject, track, 0, m_fStartTime, 0, 0);
     }
     CPed* ped = OwnerPed();

@@ -38,6 +38,11 @@ const StoredField kControllerFields[] = {
     AT_STORED_FIELD(ParametricAnimationControllerTrack, m_fMaximum, 56, F32),
     AT_STORED_FIELD(ParametricAnimationControllerTrack, m_fStartValue, 60, F32),
 };
+const StoredField kDoorControlFields[] = {
+    AT_STORED_FIELD(AnimationDoorControlTrack, m_Door, 24, S32),
+    AT_STORED_FIELD(AnimationDoorControlTrack, m_fParamEndA, 28, F32),
+    AT_STORED_FIELD(AnimationDoorControlTrack, m_fParamEndB, 32, F32),
+};
 
 }  // namespace
 
@@ -45,6 +50,8 @@ AT_DERIVED_TRACK_LAYOUT(AnimationParametricTrack, AnimationTrack, kParametricFie
 AT_DERIVED_TRACK_LAYOUT(AnimationReverseParametricTrack, AnimationTrack, kReverseFields);
 AT_TRACK_LAYOUT(ParametricTrackerTrack, kTrackerFields);
 AT_TRACK_LAYOUT(ParametricAnimationControllerTrack, kControllerFields);
+AT_TRACK_LAYOUT(AnimationDoorControlTrack, kDoorControlFields);
+ActionTreeName AnimationDoorControlTrack::m_MembersClassName("AnimationDoorControlTrack");
 ActionTreeName AnimationParametricTrack::m_MembersClassName("AnimationParametricTrack");
 ActionTreeName VehicleAnimationParametricTrack::m_MembersClassName("VehicleAnimationParametricTrack");
 ActionTreeName AnimationReverseParametricTrack::m_MembersClassName("AnimationReverseParametricTrack");
@@ -255,5 +262,37 @@ bool ParametricAnimationControllerTrack::Update(float) {
         }
     }
     WriteParameter(m_pContext, m_fValue);
+    return true;
+}
+
+// AnimationDoorControlTrack
+
+void AnimationDoorControlTrack::Reset() {
+    m_bKeepNodeAlive = 1;
+    m_Door = 0;
+    m_fParamEndA = 0.0f;
+    m_fParamEndB = 0.0f;
+}
+
+bool AnimationDoorControlTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    return true;
+}
+
+int AnimationDoorControlTrack::ConvertDoorEnumToIndex(int door) {
+    static const int kComponents[] = {17, 18, 15, 11, 16, 12};
+    return door >= 0 && door < 6 ? kComponents[door] : 0;
+}
+
+bool AnimationDoorControlTrack::Update(float) {
+    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    if (ped == nullptr) return false;
+    CVehicle* vehicle = ped->m_pMyVehicle;
+    if (vehicle == nullptr) vehicle = ped->m_pLastVehicle;
+    const int component = ConvertDoorEnumToIndex(m_Door);
+    if (vehicle == nullptr || component == 0 || m_fParamEndA == m_fParamEndB) return false;
+    float ratio = ReadParameter(m_pContext) / std::fabs(m_fParamEndA - m_fParamEndB);
+    if (m_fParamEndB > m_fParamEndA) ratio = 1.0f - ratio;
+    if (vehicle->m_vehicleKind == 0) vehicle->OpenDoor(component, m_Door, ratio);
     return true;
 }

@@ -120,3 +120,24 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// Opens a door of the ped's vehicle as far as the parameter says
+// ("AnimationDoorControl").
+class AnimationDoorControlTrack : public Track {
+public:
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+
+    // The vehicle component of a door; 0 for no door.
+    static int ConvertDoorEnumToIndex(int door);
+
+    int32_t m_Door = 0;                   // 24
+    float m_fParamEndA = 0.0f;            // 28
+    float m_fParamEndB = 0.0f;            // 32
+    ActionContext* m_pContext = nullptr;  // 36, run time
+
+    static constexpr uint32_t kStoredSize = 40;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};

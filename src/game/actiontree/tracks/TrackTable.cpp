@@ -53,7 +53,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("ParametricTracker", ParametricTrackerTrack),
     INTERIM(23, "SpudCannonFireController"),
     AT_REGISTRATION_ROW("AnimationGroupRelease", AnimationGroupReleaseTrack),
-    INTERIM(25, "AnimationDoorControl"),
+    AT_REGISTRATION_ROW("AnimationDoorControl", AnimationDoorControlTrack),
     INTERIM(26, "AnimationLocoSync"),
     AT_REGISTRATION_ROW("AnimationParametric", AnimationParametricTrack),
     AT_REGISTRATION_ROW("AnimationReverseParametric", AnimationReverseParametricTrack),
