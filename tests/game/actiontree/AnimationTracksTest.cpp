@@ -8,6 +8,7 @@
 #include "game/actiontree/tracks/AnimationDriverTracks.h"
 #include "game/actiontree/tracks/AnimationTrack.h"
 #include "game/actiontree/tracks/DialogLineTrack.h"
+#include "game/actiontree/tracks/JointDriverTracks.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
@@ -365,6 +366,45 @@ TEST_F(AnimTracks, TheGrapplePartnersParameterFollows) {
     ped->SetGrappleTarget(nullptr);
     partner->GetContext()->m_pParametricValue = partnerOwn;
     delete partner;
+}
+
+}  // namespace
+
+namespace {
+
+// Without the driver model registered the constraint has no driver object:
+// the track plays nothing, keeps no constraint, and puts back what it
+// changed on the other entity.
+TEST_F(AnimTracks, AJointDriverWithoutADriverObjectPlaysNothing) {
+    CPed* partner = new CPed();
+    ped->SetGrappleTarget(partner);
+    JointDriverTrack track;
+    track.Reset();
+    track.m_AnimName = ActionTreeName("SKETCH/WAVE");
+    track.m_OtherKind = JointDriverTrack::kOtherGrapple;
+    track.m_RootKind = 0;
+    EXPECT_FALSE(track.Begin(&context));
+    EXPECT_EQ(track.m_pConstraint, nullptr);
+    EXPECT_EQ(track.m_bDriverAdded, 0);
+    EXPECT_TRUE(partner->GetFlag(EF_ALWAYS_ANIMATE));
+    track.End();
+    EXPECT_FALSE(partner->GetFlag(EF_ALWAYS_ANIMATE));
+    ped->SetGrappleTarget(nullptr);
+    delete partner;
+}
+
+TEST_F(AnimTracks, AJointDriverAskingForAMissingPartnerDoesNotBegin) {
+    JointDriverTrack track;
+    track.Reset();
+    track.m_OtherKind = JointDriverTrack::kOtherGrapple;
+    EXPECT_FALSE(track.Begin(&context));
+    EXPECT_FALSE(track.initRootContext(nullptr, nullptr));
+}
+
+TEST(DoorControl, DoorsMapToTheirComponents) {
+    const int expected[] = {17, 18, 15, 11, 16, 12, 0, 0};
+    const int doors[] = {0, 1, 2, 3, 4, 5, 6, -1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(AnimationDoorControlTrack::ConvertDoorEnumToIndex(doors[i]), expected[i]) << doors[i];
 }
 
 }  // namespace

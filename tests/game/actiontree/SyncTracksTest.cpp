@@ -4,7 +4,9 @@
 
 #include "base/General.h"
 #include "engine/actiontree/ActionContext.h"
+#include "base/Hash.h"
 #include "game/actiontree/tracks/SyncTracks.h"
+#include "game/anim/AnimationManager.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
 #include "game/peds/Ped.h"
 #include "game/weapons/TargetingSystem.h"
@@ -90,6 +92,92 @@ TEST_F(SyncTracks, TheOverrideResetClearsTheTargetingOverride) {
     track.Begin(&context);
     EXPECT_FALSE(targeting.m_bTargetDirOverride);
     ped->m_pTargetingSystem = own;
+}
+
+// A door ped whose model's socket "KNOB" stands at (5, 2, 0), turned a
+// quarter about z; the syncing ped starts 4 away at (1, 2, 0).
+class SocketSync : public SyncTracks {
+protected:
+    void SetUp() override {
+        SyncTracks::SetUp();
+        knob.m_hash = HashUCstring("KNOB");
+        knob.m_offset = CVector(5.0f, 2.0f, 0.0f);
+        knob.m_rotation = CQuaternion(0.0f, 0.0f, 0.70710677f, 0.70710677f);
+        model.m_pSockets = &knob;
+        model.m_numSockets = 1;
+        body.m_pModel = &model;
+        door = new CPed();
+        door->m_pAnimInstance = &body;
+        ped->m_pTargetProp = door;
+    }
+    void TearDown() override {
+        ped->m_pTargetProp = nullptr;
+        door->m_pAnimInstance = nullptr;
+        delete door;
+        model.m_pSockets = nullptr;
+        model.m_numSockets = 0;
+        SyncTracks::TearDown();
+    }
+    SyncTrack Track(float rate) {
+        SyncTrack track;
+        track.Reset();
+        track.m_Kind = 2;
+        track.m_Socket = ActionTreeName("KNOB");
+        track.m_fGlideRate = rate;
+        return track;
+    }
+    CVector KnobForward() const {
+        CMatrix m;
+        m.SetRotate(knob.m_rotation);
+        return m.forward;
+    }
+    AM_SocketOffSet knob;
+    AM_Model model;
+    AM_RenObj body;
+    CPed* door = nullptr;
+};
+
+TEST_F(SocketSync, RatesSnapGlideOrOnlyTurn) {
+    struct Case {
+        float rate;
+        float xAfterBegin;
+        bool gliding;
+    };
+    for (const Case& c : {Case{1.0f, 5.0f, false}, Case{1.5f, 1.0f, false}, Case{0.5f, 1.0f, true}}) {
+        ped->SetPosition(CVector(1.0f, 2.0f, 0.0f));
+        ped->SetHeading(0.0f, false);
+        SyncTrack track = Track(c.rate);
+        track.Begin(&context);
+        EXPECT_NEAR(ped->GetPosition().x, c.xAfterBegin, 1e-4f) << c.rate;
+        EXPECT_EQ(track.Update(0.1f), c.gliding) << c.rate;
+        // Every rate takes the socket's heading.
+        EXPECT_NEAR(ped->GetForwardVector().x, KnobForward().x, 1e-4f) << c.rate;
+        EXPECT_NEAR(ped->GetForwardVector().y, KnobForward().y, 1e-4f) << c.rate;
+    }
+}
+
+TEST_F(SocketSync, AGlideEasesInAndArrivesOnTheSocket) {
+    SyncTrack track = Track(0.5f);
+    track.Begin(&context);
+    float last = ped->GetPosition().x;
+    int updates = 0;
+    while (track.Update(0.02f) && updates < 100) {
+        ++updates;
+        EXPECT_GE(ped->GetPosition().x, last);
+        EXPECT_FLOAT_EQ(ped->GetPosition().y, 2.0f);
+        last = ped->GetPosition().x;
+    }
+    EXPECT_LT(updates, 100);
+    EXPECT_GT(updates, 2);
+    EXPECT_FLOAT_EQ(ped->GetPosition().x, 5.0f);
+}
+
+TEST_F(SocketSync, AGlideThatStartsOnTheSocketPlacesThePedAtOnce) {
+    ped->SetPosition(CVector(5.0f, 2.0f, 0.0f));
+    SyncTrack track = Track(0.5f);
+    track.Begin(&context);
+    EXPECT_FALSE(track.Update(0.02f));
+    EXPECT_FLOAT_EQ(ped->GetPosition().x, 5.0f);
 }
 
 TEST(TargetFaceTurn, TheTurnIsCappedByRateAndStep) {

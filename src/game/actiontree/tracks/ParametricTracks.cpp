@@ -44,6 +44,13 @@ const StoredField kDoorControlFields[] = {
     AT_STORED_FIELD(AnimationDoorControlTrack, m_fParamEndB, 32, F32),
 };
 
+// The vehicle the ped is using: the one it is in, else its last.
+CVehicle* UsedVehicle(CPed* ped) {
+    if (ped == nullptr) return nullptr;
+    CVehicle* vehicle = ped->m_pMyVehicle;
+    return vehicle != nullptr ? vehicle : static_cast<CVehicle*>(ped->m_pLastVehicle);
+}
+
 }  // namespace
 
 AT_DERIVED_TRACK_LAYOUT(AnimationParametricTrack, AnimationTrack, kParametricFields);
@@ -115,8 +122,7 @@ bool AnimationParametricTrack::Update(float) {
 void VehicleAnimationParametricTrack::initRenderObject() {
     CPed* ped = OwnerPed();
     if (ped == nullptr) return;
-    CVehicle* vehicle = ped->m_pMyVehicle;
-    if (vehicle == nullptr) vehicle = ped->m_pLastVehicle;
+    CVehicle* vehicle = UsedVehicle(ped);
     m_pRenderObject = vehicle != nullptr ? vehicle->m_pAnimInstance : nullptr;
 }
 
@@ -286,11 +292,9 @@ int AnimationDoorControlTrack::ConvertDoorEnumToIndex(int door) {
 
 bool AnimationDoorControlTrack::Update(float) {
     CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
-    if (ped == nullptr) return false;
-    CVehicle* vehicle = ped->m_pMyVehicle;
-    if (vehicle == nullptr) vehicle = ped->m_pLastVehicle;
+    CVehicle* vehicle = UsedVehicle(ped);
     const int component = ConvertDoorEnumToIndex(m_Door);
-    if (vehicle == nullptr || component == 0 || m_fParamEndA == m_fParamEndB) return false;
+    if (ped == nullptr || vehicle == nullptr || component == 0 || m_fParamEndA == m_fParamEndB) return false;
     float ratio = ReadParameter(m_pContext) / std::fabs(m_fParamEndA - m_fParamEndB);
     if (m_fParamEndB > m_fParamEndA) ratio = 1.0f - ratio;
     if (vehicle->m_vehicleKind == 0) vehicle->OpenDoor(component, m_Door, ratio);
