@@ -13,6 +13,10 @@
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/weapons/PropAnim.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/audio/SoundLoopQueue.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 
@@ -405,6 +409,92 @@ TEST(DoorControl, DoorsMapToTheirComponents) {
     const int expected[] = {17, 18, 15, 11, 16, 12, 0, 0};
     const int doors[] = {0, 1, 2, 3, 4, 5, 6, -1};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(AnimationDoorControlTrack::ConvertDoorEnumToIndex(doors[i]), expected[i]) << doors[i];
+}
+
+}  // namespace
+
+namespace {
+
+// The test animations carry no key frames, so no turn is ever found: the
+// driver advances with the clock (and a snap holds the start).
+TEST_F(AnimTracks, TheRotationDriverAdvancesWhenNoTurnIsFound) {
+    AnimationTrack play;
+    play.Reset();
+    play.m_AnimName = ActionTreeName("SKETCH/WAVE");
+    ASSERT_TRUE(play.Begin(&context));
+    struct Case {
+        int snap;
+        float expected;
+    };
+    for (const Case& c : {Case{0, 0.25f}, Case{1, 0.0f}}) {
+        AnimationDriverRotationTrack driver;
+        driver.Reset();
+        driver.m_bSnap = c.snap;
+        parameter = 0.7f;
+        driver.Begin(&context);
+        EXPECT_FLOAT_EQ(parameter, 0.0f);  // set to its low end
+        EXPECT_TRUE(driver.Update(0.5f));
+        EXPECT_FLOAT_EQ(parameter, c.expected) << c.snap;
+    }
+    ped->m_pAnimInstance = nullptr;
+    AnimationDriverRotationTrack bodiless;
+    bodiless.Reset();
+    bodiless.Begin(&context);
+    EXPECT_FALSE(bodiless.Update(0.5f));
+}
+
+TEST_F(AnimTracks, TheSteerDriverMapsTheSteeringAngle) {
+    CVehicle* car = new CVehicle();
+    ASSERT_NE(car, nullptr);
+    ped->SetVehicle(car);
+    AnimationDriverSteerTrack track;
+    track.Reset();
+    track.Begin(&context);
+    struct Case {
+        float angle, expected;
+    };
+    for (const Case& c : {Case{1.5707964f, 0.5f}, Case{-0.3f, 0.0f}, Case{4.0f, 1.0f}}) {
+        car->m_fSteerAngle = c.angle;
+        track.Update(0.1f);
+        EXPECT_NEAR(parameter, c.expected, 1e-5f) << c.angle;
+    }
+    ped->SetVehicle(nullptr);
+    ped->m_pLastVehicle = nullptr;
+    delete car;
+}
+
+}  // namespace
+
+namespace {
+
+// A townsperson holding the cannon's trigger; the prop carries the loops.
+TEST_F(AnimTracks, AnEmptyCannonDryFiresAfterFiringAndMisfiresOtherwise) {
+    CPropAnim* cannon = new CPropAnim();
+    ASSERT_NE(cannon, nullptr);
+    context.m_PropAnim = cannon;
+    ped->GetActionIntention()->GetActionRequestState(ActionIntention::WEAPON)->m_Flags = ActionIntention::kHeld;
+    const uint32_t fire = cSfxAudioManager::ConvertFromString("SPUDCANNONFIRE3");
+    const uint32_t dry = cSfxAudioManager::ConvertFromString("SpudCanDryFire");
+    const uint32_t misfire = cSfxAudioManager::ConvertFromString("SpudCanMisfire");
+    struct Case {
+        float capacity;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{0.6f, dry}, Case{0.4f, misfire}}) {
+        SoundLoopQueue::Clear();
+        CTimer::m_snTimeInMilliseconds = 1000;
+        SpudCannonFireControllerTrack track;
+        track.Reset();
+        track.m_fCapacity = c.capacity;
+        track.Begin(&context);
+        for (int i = 0; i < 4; ++i, CTimer::m_snTimeInMilliseconds += 300) track.Update(0.0f);
+        EXPECT_TRUE(SoundLoopQueue::IsPlaying(nullptr, cannon, c.expected)) << c.capacity;
+        EXPECT_FALSE(SoundLoopQueue::IsPlaying(nullptr, cannon, fire)) << c.capacity;
+        track.End();
+        EXPECT_EQ(SoundLoopQueue::Count(), 0);
+    }
+    context.m_PropAnim = nullptr;
+    delete cannon;
 }
 
 }  // namespace

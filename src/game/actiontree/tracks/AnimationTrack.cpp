@@ -151,6 +151,15 @@ float AnimationTrack::CurrentRate(bool matchSpeed) const {
     return rate;
 }
 
+unsigned AnimationTrack::LayerIndex() const {
+    // A layer outside the seven from data plays on the nearest one.
+    return static_cast<unsigned>(std::clamp(m_Layer, 0, AM_RenObj::kLayers - 1));
+}
+
+AM_AnimTrack* AnimationTrack::LayerTrack() const {
+    return m_pRenderObject != nullptr ? m_pRenderObject->GetAnimTrack(LayerIndex()) : nullptr;
+}
+
 bool AnimationTrack::Begin(ActionContext* context) {
     Init();
     m_pContext = context;
@@ -158,7 +167,7 @@ bool AnimationTrack::Begin(ActionContext* context) {
     if (HierarchyOf(m_pRenderObject) == nullptr) return false;
     const AM_Hierarchy* hierarchy = HierarchyOf(m_pRenderObject);
     const uint32_t loop = m_PlayMode == kLoop ? 2u : 0u;
-    const unsigned layer = static_cast<unsigned>(std::clamp(m_Layer, 0, AM_RenObj::kLayers - 1));
+    const unsigned layer = LayerIndex();
     AM_AnimTrack* track = m_pRenderObject->GetAnimNewTrack(layer);
     if (track != nullptr && layer > 0) {
         // The hierarchy's records are the manager's; the track only points at
@@ -199,7 +208,7 @@ bool AnimationTrack::PlayStep(float dt, bool lengthBound) {
     initRenderObject();
     if (HierarchyOf(m_pRenderObject) == nullptr) return false;
     if (m_bPlaying != 0 && m_PlayMode != kLoop) {
-        AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(std::max(m_Layer, 0)));
+        AM_AnimTrack* track = LayerTrack();
         if (track == nullptr) return false;
         m_fEffectiveRate = CurrentRate(m_bMatchSpeed != 0);
         RV_AnimationManager::SetAnimPlayRate(m_pRenderObject, track, 0, m_fEffectiveRate);
@@ -219,8 +228,8 @@ bool AnimationTrack::Update(float dt) { return PlayStep(dt, true); }
 bool AnimationTrack::End() {
     initRenderObject();
     if (m_pRenderObject == nullptr) return false;
-    if (m_Layer > 0) {
-        if (AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(m_Layer)))
+    if (LayerIndex() > 0) {
+        if (AM_AnimTrack* track = LayerTrack())
             RV_AnimationManager::RemoveAnimTrackFromRenObj(m_pRenderObject, track, m_fBlendOut);
     }
     CPed* ped = OwnerPed();
@@ -262,7 +271,7 @@ bool DialogAnimationTrack::Begin(ActionContext* context) {
         AnimationTrack::Begin(context);
         // Held at its start frame until the line begins.
         if (m_pRenderObject != nullptr)
-            if (AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(std::max(m_Layer, 0))))
+            if (AM_AnimTrack* track = LayerTrack())
                 RV_AnimationManager::StopAnimation(m_pRenderObject, track, -1);
     }
     return true;
@@ -274,7 +283,7 @@ bool DialogAnimationTrack::Update(float dt) {
         if (m_bPrePlayAndHold != 0) {
             initRenderObject();
             if (m_pRenderObject != nullptr)
-                if (AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(std::max(m_Layer, 0))))
+                if (AM_AnimTrack* track = LayerTrack())
                     RV_AnimationManager::ContinueAnimation(m_pRenderObject, track, -1);
         } else {
             AnimationTrack::Begin(m_pContext);

@@ -61,6 +61,9 @@ public:
 
 protected:
     CPed* OwnerPed() const;
+    unsigned LayerIndex() const;
+    // The current track of the layer on the render object; null without.
+    AM_AnimTrack* LayerTrack() const;
     // The play rate scaled by the ped's animation-speed stat (and matched to
     // its speed when asked).
     float CurrentRate(bool matchSpeed) const;

@@ -5,7 +5,11 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "engine/input/Pads.h"
+#include "base/Timer.h"
+#include "engine/actiontree/ActionIntention.h"
 #include "game/anim/AnimationManager.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/audio/SoundLoopQueue.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
@@ -44,6 +48,16 @@ const StoredField kDoorControlFields[] = {
     AT_STORED_FIELD(AnimationDoorControlTrack, m_fParamEndB, 32, F32),
 };
 
+const StoredField kSpudCannonFields[] = {
+    AT_STORED_FIELD(SpudCannonFireControllerTrack, m_fCapacity, 24, F32),
+    AT_STORED_FIELD(SpudCannonFireControllerTrack, m_IntervalMs, 28, S32),
+    AT_STORED_FIELD(SpudCannonFireControllerTrack, m_fPerShot, 32, F32),
+};
+const char* const kCannonLoopSounds[SpudCannonFireControllerTrack::kLoops] = {"SPUDCANNONFIRE3", "SpudCanDryFire",
+                                                                              "SpudCanMisfire"};
+// The loops' volume table.
+constexpr int kCannonVolumeTable = 3;
+
 // The vehicle the ped is using: the one it is in, else its last.
 CVehicle* UsedVehicle(CPed* ped) {
     if (ped == nullptr) return nullptr;
@@ -58,6 +72,8 @@ AT_DERIVED_TRACK_LAYOUT(AnimationReverseParametricTrack, AnimationTrack, kRevers
 AT_TRACK_LAYOUT(ParametricTrackerTrack, kTrackerFields);
 AT_TRACK_LAYOUT(ParametricAnimationControllerTrack, kControllerFields);
 AT_TRACK_LAYOUT(AnimationDoorControlTrack, kDoorControlFields);
+AT_TRACK_LAYOUT(SpudCannonFireControllerTrack, kSpudCannonFields);
+ActionTreeName SpudCannonFireControllerTrack::m_MembersClassName("SpudCannonFireControllerTrack");
 ActionTreeName AnimationDoorControlTrack::m_MembersClassName("AnimationDoorControlTrack");
 ActionTreeName AnimationParametricTrack::m_MembersClassName("AnimationParametricTrack");
 ActionTreeName VehicleAnimationParametricTrack::m_MembersClassName("VehicleAnimationParametricTrack");
@@ -97,7 +113,7 @@ float AnimationParametricTrack::MappedTime(float length) const {
 bool AnimationParametricTrack::Begin(ActionContext* context) {
     AnimationTrack::Begin(context);
     if (m_pRenderObject == nullptr) return false;
-    AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(std::max(m_Layer, 0)));
+    AM_AnimTrack* track = LayerTrack();
     if (track == nullptr) return false;
     RV_AnimationManager::SetAnimTime(m_pRenderObject, track, 0, MappedTime(track->GetAnimLength(0)), 0, 1);
     return true;
@@ -106,7 +122,7 @@ bool AnimationParametricTrack::Begin(ActionContext* context) {
 bool AnimationParametricTrack::Update(float) {
     initRenderObject();
     if (m_pRenderObject == nullptr || m_pRenderObject->m_pModel == nullptr) return false;
-    AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(std::max(m_Layer, 0)));
+    AM_AnimTrack* track = LayerTrack();
     if (track == nullptr) return false;
     // The stored time is held inside the animation; a mapping past its ends
     // (a parameter outside its range) holds at the nearer end.
@@ -139,7 +155,7 @@ void AnimationReverseParametricTrack::Reset() {
 bool AnimationReverseParametricTrack::Update(float dt) {
     const bool result = PlayStep(dt, false);
     if (m_pRenderObject == nullptr || m_pRenderObject->m_pModel == nullptr) return result;
-    AM_AnimTrack* track = m_pRenderObject->GetAnimTrack(static_cast<unsigned>(std::max(m_Layer, 0)));
+    AM_AnimTrack* track = LayerTrack();
     if (track == nullptr) return false;
     const float length = track->GetAnimLength(0);
     const float end = m_fEndTime < 0.0f ? length : m_fEndTime;
@@ -298,5 +314,97 @@ bool AnimationDoorControlTrack::Update(float) {
     float ratio = ReadParameter(m_pContext) / std::fabs(m_fParamEndA - m_fParamEndB);
     if (m_fParamEndB > m_fParamEndA) ratio = 1.0f - ratio;
     if (vehicle->m_vehicleKind == 0) vehicle->OpenDoor(component, m_Door, ratio);
+    return true;
+}
+
+// SpudCannonFireControllerTrack
+
+void SpudCannonFireControllerTrack::Reset() {
+    m_bKeepNodeAlive = 1;
+    m_fCapacity = 5.0f;
+    m_IntervalMs = 200;
+    m_fPerShot = 0.5f;
+}
+
+CPropAnim* SpudCannonFireControllerTrack::Prop() const {
+    return m_pContext != nullptr ? m_pContext->m_PropAnim.Get() : nullptr;
+}
+
+void SpudCannonFireControllerTrack::StartLoop(Loop loop) {
+    const uint32_t id = cSfxAudioManager::ConvertFromString(kCannonLoopSounds[loop]);
+    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    if (ped != nullptr && ped->IsPlayer()) SoundLoopQueue::AddSoundLoopItem(id, nullptr, kCannonVolumeTable, nullptr);
+    else SoundLoopQueue::AddSoundLoopItemProp(Prop(), id, kCannonVolumeTable, nullptr);
+    m_bLoopPlaying[loop] = 1;
+}
+
+void SpudCannonFireControllerTrack::StopLoop(Loop loop) {
+    if (m_bLoopPlaying[loop] == 0) return;
+    const uint32_t id = cSfxAudioManager::ConvertFromString(kCannonLoopSounds[loop]);
+    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    SoundLoopQueue::RemoveSoundLoopItem(nullptr, ped != nullptr && ped->IsPlayer() ? nullptr : Prop(), id);
+    m_bLoopPlaying[loop] = 0;
+}
+
+void SpudCannonFireControllerTrack::EndSoundLoops() {
+    for (int loop = 0; loop < kLoops; ++loop) StopLoop(static_cast<Loop>(loop));
+}
+
+bool SpudCannonFireControllerTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    m_fCharge = m_fCapacity;
+    m_fCapacityNow = m_fCapacity;
+    m_bFiredLastUpdate = 0;
+    m_bEmpty = 0;
+    for (uint8_t& playing : m_bLoopPlaying) playing = 0;
+    return true;
+}
+
+bool SpudCannonFireControllerTrack::Update(float dt) {
+    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    ActionIntention* intention = ped != nullptr ? ped->GetActionIntention() : nullptr;
+    const ActionIntention::ActionRequestState* trigger =
+        intention != nullptr ? intention->GetActionRequestState(ActionIntention::WEAPON) : nullptr;
+    const bool held = trigger != nullptr && (trigger->m_Flags & 3) != 0;
+    m_fCharge = std::min(m_fCharge + dt, m_fCapacityNow);
+    if (!held) {
+        EndSoundLoops();
+        m_bFiredLastUpdate = 0;
+        return true;
+    }
+    if (m_bEmpty != 0) {
+        if (m_fCharge > m_fPerShot) m_bEmpty = 0;
+        if (Prop() != nullptr) {
+            if (m_bLoopPlaying[kDryFireLoop] == 0 && m_bLoopPlaying[kMisfireLoop] == 0)
+                StartLoop(m_bLoopPlaying[kFireLoop] != 0 ? kDryFireLoop : kMisfireLoop);
+            StopLoop(kFireLoop);
+        }
+        m_bFiredLastUpdate = 0;
+        return true;
+    }
+    const uint32_t now = CTimer::m_snTimeInMilliseconds;
+    if (now > m_nTimeBase + static_cast<uint32_t>(std::max(m_IntervalMs, 0))) {
+        if (m_fCharge > m_fPerShot) {
+            if (Prop() != nullptr) {
+                StopLoop(kDryFireLoop);
+                StopLoop(kMisfireLoop);
+                if (m_bLoopPlaying[kFireLoop] == 0) StartLoop(kFireLoop);
+            }
+            // Back to back shots keep the rhythm; a first shot starts it.
+            m_nTimeBase = m_bFiredLastUpdate != 0 ? m_nTimeBase + static_cast<uint32_t>(m_IntervalMs) : now;
+            m_fCharge -= m_fPerShot;
+            intention->SetActionRequest(ActionIntention::USER0, ActionIntention::ActionRequestState::ONE_SHOT, 0.0f);
+            m_bFiredLastUpdate = 1;
+        } else {
+            m_bEmpty = 1;
+        }
+    } else {
+        m_bFiredLastUpdate = 0;
+    }
+    return true;
+}
+
+bool SpudCannonFireControllerTrack::End() {
+    EndSoundLoops();
     return true;
 }

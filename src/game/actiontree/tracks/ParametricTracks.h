@@ -141,3 +141,38 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+class CPropAnim;
+
+// A held trigger fires shots at an interval while a charge lasts, with the
+// firing, dry-fire and misfire sound loops ("SpudCannonFireController").
+class SpudCannonFireControllerTrack : public Track {
+public:
+    enum Loop { kFireLoop, kDryFireLoop, kMisfireLoop, kLoops };
+
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
+
+    float m_fCapacity = 5.0f;             // 24
+    int32_t m_IntervalMs = 200;           // 28
+    float m_fPerShot = 0.5f;              // 32
+    float m_fCharge = 0.0f;               // 40, run time
+    float m_fCapacityNow = 0.0f;          // 44
+    uint32_t m_nTimeBase = 0;             // 48, ms
+    uint8_t m_bFiredLastUpdate = 0;       // 52
+    uint8_t m_bEmpty = 0;                 // 53
+    uint8_t m_bLoopPlaying[kLoops] = {};  // 54: fire, dry fire, misfire
+    ActionContext* m_pContext = nullptr;  // 60
+
+    static constexpr uint32_t kStoredSize = 64;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+
+private:
+    void StartLoop(Loop loop);
+    void StopLoop(Loop loop);
+    void EndSoundLoops();
+    CPropAnim* Prop() const;
+};

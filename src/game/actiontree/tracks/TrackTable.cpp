@@ -51,7 +51,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("ParametricAnimationController", ParametricAnimationControllerTrack),
     INTERIM(21, "AIAimParametricTrack"),
     AT_REGISTRATION_ROW("ParametricTracker", ParametricTrackerTrack),
-    INTERIM(23, "SpudCannonFireController"),
+    AT_REGISTRATION_ROW("SpudCannonFireController", SpudCannonFireControllerTrack),
     AT_REGISTRATION_ROW("AnimationGroupRelease", AnimationGroupReleaseTrack),
     AT_REGISTRATION_ROW("AnimationDoorControl", AnimationDoorControlTrack),
     INTERIM(26, "AnimationLocoSync"),
