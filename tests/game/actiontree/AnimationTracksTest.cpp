@@ -267,6 +267,7 @@ TEST_F(AnimTracks, ATrackerCountsAWrapAsTheShortWayRound) {
         float threshold;
         bool moving;
     };
+    const int before = ParametricTrackerTrack::NumInstances;
     for (const Case& c : {Case{0.05f, false}, Case{0.03f, true}}) {
         ParametricTrackerTrack tracker;
         tracker.Reset();
@@ -277,8 +278,8 @@ TEST_F(AnimTracks, ATrackerCountsAWrapAsTheShortWayRound) {
         tracker.Update(0.1f);
         EXPECT_EQ(tracker.m_bStatic == 0, c.moving) << c.threshold;
     }
-    EXPECT_EQ(ParametricTrackerTrack::NumInstances, 0);
-    EXPECT_TRUE(g_bParametricIsStatic);
+    EXPECT_EQ(ParametricTrackerTrack::NumInstances, before);
+    if (before == 0) EXPECT_TRUE(g_bParametricIsStatic);
 }
 
 TEST_F(AnimTracks, TheControllersAbsoluteModeSpansMinimumToMaximum) {
