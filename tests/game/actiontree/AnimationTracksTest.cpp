@@ -481,6 +481,7 @@ TEST_F(AnimTracks, AnEmptyCannonDryFiresAfterFiringAndMisfiresOtherwise) {
         float capacity;
         uint32_t expected;
     };
+    const uint32_t savedClock = CTimer::m_snTimeInMilliseconds;
     for (const Case& c : {Case{0.6f, dry}, Case{0.4f, misfire}}) {
         SoundLoopQueue::Clear();
         CTimer::m_snTimeInMilliseconds = 1000;
@@ -494,6 +495,8 @@ TEST_F(AnimTracks, AnEmptyCannonDryFiresAfterFiringAndMisfiresOtherwise) {
         track.End();
         EXPECT_EQ(SoundLoopQueue::Count(), 0);
     }
+    CTimer::m_snTimeInMilliseconds = savedClock;
+    ped->GetActionIntention()->GetActionRequestState(ActionIntention::WEAPON)->m_Flags = 0;
     context.m_PropAnim = nullptr;
     delete cannon;
 }
