@@ -279,7 +279,9 @@ TEST_F(AnimTracks, ATrackerCountsAWrapAsTheShortWayRound) {
         EXPECT_EQ(tracker.m_bStatic == 0, c.moving) << c.threshold;
     }
     EXPECT_EQ(ParametricTrackerTrack::NumInstances, before);
-    if (before == 0) EXPECT_TRUE(g_bParametricIsStatic);
+    if (before == 0) {
+        EXPECT_TRUE(g_bParametricIsStatic);
+    }
 }
 
 TEST_F(AnimTracks, TheControllersAbsoluteModeSpansMinimumToMaximum) {
