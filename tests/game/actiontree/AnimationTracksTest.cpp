@@ -504,3 +504,32 @@ TEST_F(AnimTracks, AnEmptyCannonDryFiresAfterFiringAndMisfiresOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimTracks, AGroupReleaseNeedsANameAndKeepsGroupsItDoesNotFind) {
+    AnimationGroupReleaseTrack track;
+    track.Reset();
+    EXPECT_FALSE(track.Begin(&context));
+    track.m_GroupName.SetString("NOT_A_GROUP");
+    EXPECT_TRUE(track.Begin(&context));
+    EXPECT_EQ(h.m_pGroups[0].m_nRefCount, 0);
+    ped->m_pAnimInstance = nullptr;
+    EXPECT_TRUE(track.Begin(&context));
+}
+
+TEST_F(AnimTracks, ADialogueAnimationFindsItsParticipant) {
+    CPed* partner = new CPed();
+    ped->SetGrappleTarget(partner);
+    struct Case {
+        int selector;
+        CPed* expected;
+    };
+    for (const Case& c : {Case{DialogAnimationTrack::kOwnerSelector, ped}, Case{DialogAnimationTrack::kGrappleSelector, partner},
+                          Case{2, nullptr}})
+        EXPECT_EQ(DialogAnimationTrack::Participant(&context, c.selector), c.expected) << c.selector;
+    ped->SetGrappleTarget(nullptr);
+    delete partner;
+}
+
+}  // namespace
