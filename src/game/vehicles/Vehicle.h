@@ -23,6 +23,9 @@ public:
     // interim(game/vehicles): the steering angle (radians, negative one
     // way) is a plain field until the handling sets it.
     float m_fSteerAngle = 0.0f;
+    // interim(game/vehicles): doors do not open yet; opening one only
+    // names the component, the door and how far.
+    void OpenDoor(int component, int door, float ratio);
     uint8_t m_interimCVehicle[0x800] = {};
 
     // interim(game/vehicles): vehicle damage only records itself: how often
