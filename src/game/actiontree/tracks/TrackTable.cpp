@@ -9,6 +9,8 @@
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
+#include "game/actiontree/tracks/ControllerTrack.h"
+#include "game/actiontree/tracks/IdleTrack.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/actiontree/tracks/NodePlayTracks.h"
@@ -37,7 +39,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(12, "FXWeaponImpact"),
     INTERIM(13, "AddForce"),
     INTERIM(14, "AddTurnForce"),
-    INTERIM(15, "AIUpdate"),
+    AT_REGISTRATION_ROW("AIUpdate", AIUpdateTrack),
     INTERIM(16, "Animation"),
     INTERIM(17, "AnimationDriverSteer"),
     INTERIM(18, "AnimationDriverStruggle"),
@@ -63,7 +65,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(38, "CheerFight"),
     AT_REGISTRATION_ROW("Collision", CollisionTrack),
     INTERIM(40, "CombatLoco"),
-    INTERIM(41, "Controller"),
+    AT_REGISTRATION_ROW("Controller", ControllerTrack),
     INTERIM(42, "CreateStimulus"),
     INTERIM(43, "ClearStimulus"),
     INTERIM(44, "Damage"),
@@ -109,7 +111,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(84, "Spectator"),
     INTERIM(85, "HitAnimation"),
     INTERIM(86, "HitReact"),
-    INTERIM(87, "Idle"),
+    AT_REGISTRATION_ROW("Idle", IdleTrack),
     INTERIM(88, "IkAttach"),
     INTERIM(89, "IkDetach"),
     INTERIM(90, "JointDriver"),
