@@ -8,6 +8,7 @@
 #include "engine/actiontree/tracks/SpawnTrack.h"
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
+#include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
 #include "game/actiontree/tracks/ControllerTrack.h"
 #include "game/actiontree/tracks/IdleTrack.h"
@@ -246,7 +247,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(219, "VehicleAnimation"),
     INTERIM(220, "PickUpBike"),
     INTERIM(221, "VehicleAnimationParametric"),
-    INTERIM(222, "Wander"),
+    AT_REGISTRATION_ROW("Wander", WanderTrack),
     INTERIM(223, "WarnTarget"),
     INTERIM(224, "WarnTarget2"),
     INTERIM(225, "PropSetInTransition"),
