@@ -17,6 +17,7 @@
 #include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
+#include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(151, "ReleaseFightToken"),
     INTERIM(152, "RideAround"),
     INTERIM(153, "ScriptedAmbient"),
-    INTERIM(154, "SeekEntityPosition"),
+    AT_REGISTRATION_ROW("SeekEntityPosition", SeekEntityPositionTrack),
     AT_REGISTRATION_ROW("Sequence", SequenceTrack),
     INTERIM(156, "SetTarget"),
     INTERIM(157, "SetHealth"),
