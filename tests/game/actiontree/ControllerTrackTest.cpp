@@ -32,7 +32,12 @@ protected:
 
 // One ped driven by one controller track on a pad, the camera looking
 // along +y, so a forward stick walks along +y.
-struct PadRig {
+// Pools first: a ped's intention is its action-tree companion's.
+struct PoolsFirstPadRig {
+    PoolsFirstPadRig() { CPools::Initialise(); }
+};
+
+struct PadRig : PoolsFirstPadRig {
     explicit PadRig(int pad) {
         CPools::Initialise();
         g_CameraManager.m_CurrentCameraType = CAMERA_FOLLOW;

@@ -182,7 +182,7 @@ bool SeekEntityPositionTrack::Update(float) {
         }
     }
     if (!moving && m_fFacingTolerance >= 0.0f) {
-        CVector forward = owner->GetForward();
+        CVector forward = owner->GetForwardVector();
         CVector f = facing;
         forward.Normalize();
         f.Normalize();
