@@ -11,6 +11,7 @@
 #include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
 #include "game/actiontree/tracks/ControllerTrack.h"
+#include "game/actiontree/tracks/HitReactTrack.h"
 #include "game/actiontree/tracks/IdleTrack.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
@@ -112,7 +113,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(83, "HangOut"),
     INTERIM(84, "Spectator"),
     INTERIM(85, "HitAnimation"),
-    INTERIM(86, "HitReact"),
+    AT_REGISTRATION_ROW("HitReact", HitReactTrack),
     AT_REGISTRATION_ROW("Idle", IdleTrack),
     INTERIM(88, "IkAttach"),
     INTERIM(89, "IkDetach"),
@@ -155,7 +156,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("OpportunityStruggle", OpportunityStruggleTrack),
     AT_REGISTRATION_ROW("OpportunityElseAction", OpportunityElseActionTrack),
     AT_REGISTRATION_ROW("OpportunityRandomLatch", OpportunityRandomLatchTrack),
-    INTERIM(129, "PrankSystem"),
+    AT_REGISTRATION_ROW("PrankSystem", PrankSystemTrack),
     INTERIM(130, "AllowSwitchGoofyFoot"),
     INTERIM(131, "OrientOffSet"),
     AT_REGISTRATION_ROW("Play", PlayTrack),
