@@ -8,6 +8,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/actiontree/tracks/CirculateTrack.h"
+#include "game/actiontree/tracks/RideAroundTrack.h"
 #include "game/ai/SteeringBehaviour.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
@@ -132,6 +133,43 @@ TEST(WanderTrack, AnUnreachableRememberedNodeTurnsTheWandererAwayAndRetriesLater
     for (int i = 0; i < 16 && w.track.m_pCurrentNode == nullptr; ++i) w.Step();
     EXPECT_NE(w.track.m_pCurrentNode, nullptr);
     EXPECT_EQ(w.track.m_nFailures, 0);
+}
+
+TEST(RideAroundTrack, ARiderStartsAfreshOnTheRoadAndSteersInTheBikeLane) {
+    using namespace path_fixture;
+    // A straight road along +x of two lanes each way, and a pavement node
+    // the rider must not pick.
+    ASSERT_TRUE(Load(Grids(Graph({CVector(0, 0, 0), CVector(30, 0, 0), CVector(60, 0, 0)}, {{0, 1}, {1, 2}}),
+                           Graph({CVector(2, -2, 0)}, {}))));
+    CPools::Initialise();
+    CPed ped;
+    ActionContext context;
+    context.m_Ped = &ped;
+    ped.SetPosition(CVector(1.0f, -1.0f, 0.0f));
+    CPathNode* pavement = CPathFind::getInstance().GetPathNode(FirstPavementNode());
+    ped.GetPedMemory()->m_pWanderNode = pavement;
+
+    RideAroundTrack ride;
+    ride.Reset();
+    ride.Begin(&context);
+    EXPECT_EQ(ped.GetPedMemory()->m_pWanderNode, nullptr);
+    EXPECT_FLOAT_EQ(ride.m_fReachDistance, 2.5f);
+    ASSERT_NE(ride.m_pCurrentNode, nullptr);
+    EXPECT_TRUE(ride.m_pCurrentNode->IsRoadNode());
+    ASSERT_NE(ride.m_pPreviousNode, nullptr);
+
+    // Switching on keeps the node before the previous one.
+    CPathNode* previous = ride.m_pPreviousNode;
+    CPathNode* current = ride.m_pCurrentNode;
+    CPathNode* next = current->GetRandomAdjacentNode(previous, &ped);
+    ASSERT_NE(next, nullptr);
+    ride.SetCurrentNode(next);
+    EXPECT_EQ(ride.m_pThirdNode, previous);
+    EXPECT_EQ(ride.m_pPreviousNode, current);
+    // Off the centre line, by the lane offset.
+    const CVector lane = ride.GetVectorFromNode(next);
+    EXPECT_NE(lane.y, 0.0f);
+    EXPECT_FLOAT_EQ(lane.x, next->GetCoors().x);
 }
 
 }  // namespace

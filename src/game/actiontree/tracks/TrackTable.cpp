@@ -18,6 +18,7 @@
 #include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
+#include "game/actiontree/tracks/RideAroundTrack.h"
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 
 namespace {
@@ -179,7 +180,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(149, "RangedWeaponFire"),
     INTERIM(150, "PassBall"),
     INTERIM(151, "ReleaseFightToken"),
-    INTERIM(152, "RideAround"),
+    AT_REGISTRATION_ROW("RideAround", RideAroundTrack),
     INTERIM(153, "ScriptedAmbient"),
     AT_REGISTRATION_ROW("SeekEntityPosition", SeekEntityPositionTrack),
     AT_REGISTRATION_ROW("Sequence", SequenceTrack),
