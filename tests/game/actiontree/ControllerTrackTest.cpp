@@ -19,12 +19,13 @@ using AI = ActionIntention;
 // pad reports them: the track negates x itself).
 class ScriptedController : public ControllerTrack {
 public:
-    float rawX = 0.0f, rawY = 0.0f;
+    float rawX = 0.0f, rawY = 0.0f, rightX = 0.0f;
 
 protected:
     float ReadInput(UserInput::Type type) override {
         if (type == UserInput::INPUT_STICK_X) return rawX;
         if (type == UserInput::INPUT_STICK_Y) return rawY;
+        if (type == UserInput::INPUT_STICK2_X) return rightX;
         return 0.0f;
     }
     bool InputEnabled() override { return true; }
@@ -158,6 +159,29 @@ TEST(ControllerTrack, PadsZeroAndOneRegisterTheirPedAndStopWhenUnregistered) {
     EXPECT_EQ(g_Controller0Ped, &rig.ped);
     rig.context.m_Ped = nullptr;
     EXPECT_FALSE(rig.Step(0.0f, 1.0f));  // no owner: finished
+}
+
+TEST(ControllerTrack, ASteadyStickLatchesWhileTheCameraTurnsAndLetsGoWhenItMoves) {
+    PadRig rig(0);
+    rig.track.rightX = 0.5f;        // the camera is being turned
+    rig.Step(0.3f, 0.8f);           // first frame: the stick has just moved
+    EXPECT_EQ(rig.track.m_bLatched, 0);
+    rig.Step(0.3f, 0.8f);           // held still, but not along the ped's heading
+    EXPECT_EQ(rig.track.m_bLatched, 0);
+
+    PadRig ahead(0);
+    ahead.track.rightX = 0.5f;
+    ahead.Step(0.0f, 0.8f);
+    ahead.Step(0.0f, 0.8f);         // held still along the ped's heading: latched
+    EXPECT_EQ(ahead.track.m_bLatched, 1);
+    EXPECT_EQ(ahead.track.m_fLatchStickY, 0.8f);
+    ahead.Step(0.0f, 0.82f);        // small drift with the camera still turning: held
+    EXPECT_EQ(ahead.track.m_bLatched, 1);
+    ahead.track.rightX = 0.0f;
+    ahead.Step(0.6f, 0.5f);         // camera let go and the stick swung: released
+    EXPECT_EQ(ahead.track.m_bLatched, 0);
+    ahead.Step(0.0f, 0.0f);
+    EXPECT_EQ(ahead.track.m_fTurnRate, 0.0f);
 }
 
 TEST(ControllerTrack, StraightAheadShapingFlattensSmallAnglesOnly) {
