@@ -922,6 +922,8 @@ public:
 
 // The ped controlled by pad 0: the player ped sets itself; null when none.
 inline CPed* g_Controller0Ped = nullptr;
+// The ped controlled by pad 1 (the second player); null when none.
+inline CPed* g_Controller1Ped = nullptr;
 
 // Holding hands, leader first: a pair joins hands within reach and lets go
 // when either is hit, busy or too far.

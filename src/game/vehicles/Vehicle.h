@@ -81,6 +81,10 @@ public:
     // set: the seats, the passenger limit, the entered bit and occupancy
     // byte, and a bike's rider (its driver) with the rider-detached bit.
     VehicleSeatList m_Seats{m_pDriver};
+    // interim(game/vehicles): each seat's two entry offsets in the car's
+    // frame (the second stands when the first is zero), plain fields until
+    // the seat data is read.
+    CVector m_aInterimEntryOffsets[2][2];
     int32_t m_nMaxPassengers = 1;
     bool m_bEntered = false;
     uint8_t m_nOccupancy = 0;

@@ -10,7 +10,11 @@
 #include "engine/actiontree/tracks/SpawnTrack.h"
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
+#include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
+#include "game/actiontree/tracks/ControllerTrack.h"
+#include "game/actiontree/tracks/HitReactTrack.h"
+#include "game/actiontree/tracks/IdleTrack.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/actiontree/tracks/NodePlayTracks.h"
@@ -18,6 +22,8 @@
 #include "game/actiontree/tracks/JointDriverTracks.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
+#include "game/actiontree/tracks/RideAroundTrack.h"
+#include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
 
@@ -43,7 +49,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(12, "FXWeaponImpact"),
     INTERIM(13, "AddForce"),
     INTERIM(14, "AddTurnForce"),
-    INTERIM(15, "AIUpdate"),
+    AT_REGISTRATION_ROW("AIUpdate", AIUpdateTrack),
     AT_REGISTRATION_ROW("Animation", AnimationTrack),
     AT_REGISTRATION_ROW("AnimationDriverSteer", AnimationDriverSteerTrack),
     AT_REGISTRATION_ROW("AnimationDriverStruggle", AnimationDriverStruggleTrack),
@@ -69,7 +75,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(38, "CheerFight"),
     AT_REGISTRATION_ROW("Collision", CollisionTrack),
     INTERIM(40, "CombatLoco"),
-    INTERIM(41, "Controller"),
+    AT_REGISTRATION_ROW("Controller", ControllerTrack),
     INTERIM(42, "CreateStimulus"),
     INTERIM(43, "ClearStimulus"),
     INTERIM(44, "Damage"),
@@ -114,8 +120,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(83, "HangOut"),
     INTERIM(84, "Spectator"),
     INTERIM(85, "HitAnimation"),
-    INTERIM(86, "HitReact"),
-    INTERIM(87, "Idle"),
+    AT_REGISTRATION_ROW("HitReact", HitReactTrack),
+    AT_REGISTRATION_ROW("Idle", IdleTrack),
     INTERIM(88, "IkAttach"),
     INTERIM(89, "IkDetach"),
     AT_REGISTRATION_ROW("JointDriver", JointDriverTrack),
@@ -157,7 +163,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("OpportunityStruggle", OpportunityStruggleTrack),
     AT_REGISTRATION_ROW("OpportunityElseAction", OpportunityElseActionTrack),
     AT_REGISTRATION_ROW("OpportunityRandomLatch", OpportunityRandomLatchTrack),
-    INTERIM(129, "PrankSystem"),
+    AT_REGISTRATION_ROW("PrankSystem", PrankSystemTrack),
     INTERIM(130, "AllowSwitchGoofyFoot"),
     AT_REGISTRATION_ROW("OrientOffSet", OrientOffSetTrack),
     AT_REGISTRATION_ROW("Play", PlayTrack),
@@ -180,9 +186,9 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(149, "RangedWeaponFire"),
     INTERIM(150, "PassBall"),
     INTERIM(151, "ReleaseFightToken"),
-    INTERIM(152, "RideAround"),
+    AT_REGISTRATION_ROW("RideAround", RideAroundTrack),
     INTERIM(153, "ScriptedAmbient"),
-    INTERIM(154, "SeekEntityPosition"),
+    AT_REGISTRATION_ROW("SeekEntityPosition", SeekEntityPositionTrack),
     AT_REGISTRATION_ROW("Sequence", SequenceTrack),
     INTERIM(156, "SetTarget"),
     INTERIM(157, "SetHealth"),
@@ -250,7 +256,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(219, "VehicleAnimation"),
     INTERIM(220, "PickUpBike"),
     AT_REGISTRATION_ROW("VehicleAnimationParametric", VehicleAnimationParametricTrack),
-    INTERIM(222, "Wander"),
+    AT_REGISTRATION_ROW("Wander", WanderTrack),
     INTERIM(223, "WarnTarget"),
     INTERIM(224, "WarnTarget2"),
     INTERIM(225, "PropSetInTransition"),
