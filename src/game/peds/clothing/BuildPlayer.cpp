@@ -43,6 +43,7 @@ void ClothingManagerImpl::GatherBuildHashes(const CEntity* entity, unsigned int 
     const bool player = entity != nullptr && entity == FindPlayerPed();
     *tattooCount = 0;
     int index = 0;
+    wardrobe->tattooIterator = 0;
     while (const CTattoo* tattoo = wardrobe->TattooIteratorNext(&index)) {
         if (*tattooCount >= CClothingManager::kTattooCapacity) break;
         tattooHashes[(*tattooCount)++] = tattoo->nameHash;
