@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -16,11 +17,13 @@
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/peds/ClothingManager.h"
+#include "game/peds/Ped.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/peds/clothing/ModelBuilder.h"
 #include "game/streaming/TxdStore.h"
 #include "host/gx/TexCodec.h"
 #include "support/RenderTestSupport.h"
+#include "game/world/WorldQueryFixture.h"
 
 namespace {
 
@@ -241,6 +244,49 @@ TEST(ModelBuilderParts, SleevesNoneAndHairDecideTheParts) {
     ASSERT_EQ(tattooCount, 2);
     EXPECT_EQ(tattoos[0], HashUCstring("TT_Fernleaf")) << "in the order held";
     EXPECT_EQ(tattoos[1], HashUCstring("TT_Heronwing"));
+}
+
+// The mascot head raises the maximum health by half once and tops the
+// health up; taking it off puts the old maximum back once.
+class ModelBuilderMascot : public query_fixture::QueryWorld {
+protected:
+    void TearDown() override {
+        delete m_ped;
+        CClothingManager::UnloadClothingOverlay();
+        QueryWorld::TearDown();
+    }
+    CPed* m_ped = nullptr;
+};
+
+TEST_F(ModelBuilderMascot, TheHeadRaisesHealthOnceAndGivesItBack) {
+    testing::internal::CaptureStderr();
+    CClothingManager::Init();
+    testing::internal::GetCapturedStderr();
+    constexpr const char* kCatalogue = "mascot HEAD MASCOT 3\nReed_Hat HEAD NERD 2\n";
+    auto* impl = new ClothingManagerImpl();
+    CClothingManager::SetImpl(impl);
+    impl->LoadAllClothing(kCatalogue, std::strlen(kCatalogue), "Cloths.dat");
+    m_ped = new CPed(static_cast<unsigned int>(-1), 1);
+    m_ped->m_fMaxHealth = 100.0f;
+    m_ped->m_fHealth = 60.0f;
+    CClothingManager* w = CClothingManager::getInstance();
+    auto wearHead = [&](const char* name) {
+        w->currentItems[ClothingEnum::HEAD].Init(HashUCstring(name), HashUCstring(name), ClothingEnum::HEAD,
+                                                 static_cast<ClothingStyleTypeEnum::Value>(0), 0, 0);
+    };
+    wearHead("mascot");
+    ASSERT_TRUE(impl->BuildPlayer(m_ped));
+    EXPECT_FLOAT_EQ(m_ped->m_fMaxHealth, 150.0f);
+    EXPECT_FLOAT_EQ(m_ped->m_fHealth, 150.0f);
+    ASSERT_TRUE(impl->BuildPlayer(m_ped));
+    EXPECT_FLOAT_EQ(m_ped->m_fMaxHealth, 150.0f) << "a second build with the head on raises nothing";
+    wearHead("Reed_Hat");
+    m_ped->m_fHealth = 120.0f;
+    ASSERT_TRUE(impl->BuildPlayer(m_ped));
+    EXPECT_FLOAT_EQ(m_ped->m_fMaxHealth, 100.0f);
+    EXPECT_FLOAT_EQ(w->savedMaxHealth, -1.0f);
+    ASSERT_TRUE(impl->BuildPlayer(m_ped));
+    EXPECT_FLOAT_EQ(m_ped->m_fMaxHealth, 100.0f);
 }
 
 }  // namespace

@@ -72,22 +72,24 @@ bool ClothingManagerImpl::BuildPlayer(CEntity* entity) {
     int tattooCount = 0;
     GatherBuildHashes(entity, partHashes, tattooHashes, &tattooCount);
 
-    CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(entity->m_nModelIndex);
-    if (info == nullptr) return true;
-    const int txdSlot = info->m_txdSlot;
-    // The slot lets go of its dictionary while the builder replaces it, so
-    // that it never names a destroyed one.
-    CTexDictionary* dictionary = CTxdStore::GetDictionary(txdSlot);
-    CTxdStore::SetDictionary(txdSlot, nullptr);
-    bool flags[ClothingEnum::kCount] = {};
-    const CRGBA white(255, 255, 255, 255);
-    ModelBuilder* builder = ModelBuilder::getInstance();
-    CClump* clump = builder->CreateSkinnedClump(info->GetClump(), &dictionary, partHashes, partHashes,
-                                                const_cast<char**>(kBuildPartNames), ClothingEnum::kCount,
-                                                tattooHashes, tattooCount, flags, white);
-    CTxdStore::SetDictionary(txdSlot, dictionary);
-    if (builder->lockRefused()) return false;
-    if (clump != nullptr) CClothingManager::SetupPed(static_cast<CPhysical*>(entity), clump);
+    // An entity without a model of clumps gets no new look, but its health
+    // still follows the head it wears.
+    if (CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(entity->m_nModelIndex); info != nullptr) {
+        const int txdSlot = info->m_txdSlot;
+        // The slot lets go of its dictionary while the builder replaces it,
+        // so that it never names a destroyed one.
+        CTexDictionary* dictionary = CTxdStore::GetDictionary(txdSlot);
+        CTxdStore::SetDictionary(txdSlot, nullptr);
+        bool flags[ClothingEnum::kCount] = {};
+        const CRGBA white(255, 255, 255, 255);
+        ModelBuilder* builder = ModelBuilder::getInstance();
+        CClump* clump = builder->CreateSkinnedClump(info->GetClump(), &dictionary, partHashes, partHashes,
+                                                    const_cast<char**>(kBuildPartNames), ClothingEnum::kCount,
+                                                    tattooHashes, tattooCount, flags, white);
+        CTxdStore::SetDictionary(txdSlot, dictionary);
+        if (builder->lockRefused()) return false;
+        if (clump != nullptr) CClothingManager::SetupPed(static_cast<CPhysical*>(entity), clump);
+    }
 
     if (entity->GetType() != ENTITY_TYPE_PED) return true;
     CPed* ped = static_cast<CPed*>(entity);
