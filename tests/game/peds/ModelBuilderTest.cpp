@@ -14,6 +14,9 @@
 #include "base/Hash.h"
 #include "engine/render/BlockedRendering.h"
 #include "engine/render/device/NrRenderer.h"
+#include "engine/render/scenegraph/Atomic.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/peds/ClothingManager.h"
@@ -190,6 +193,36 @@ TEST_F(ModelBuilderCompose, ALockHeldElsewhereGivesUpInTimeAndChangesNothing) {
     EXPECT_TRUE(ModelBuilder::getInstance()->lockRefused());
     EXPECT_EQ(dict, kept) << "the old dictionary stays";
     EXPECT_NE(said.find("graphics lock"), std::string::npos) << said;
+    CTexDictionary::Destroy(dict);
+}
+
+// With nothing to wear the new clump is the template's frames without its
+// atomics; the template keeps its own, and the garment texture is there.
+TEST_F(ModelBuilderCompose, TheNewClumpHasTheTemplatesFramesAndNoneOfItsAtomics) {
+    CClump* body = new CClump();
+    auto* root = new CFrame();
+    auto* chest = new CFrame();
+    root->AddChild(chest);
+    body->SetFrame(root);
+    auto* skin = new CAtomic();
+    skin->m_nRefCount = 1;
+    body->AddAtomic(skin);
+    skin->SetFrame(chest);
+    CTexDictionary* dict = CTexDictionary::Create();
+    unsigned int textures[ClothingEnum::kCount] = {0, HashUCstring("Moss_Coat")};
+    unsigned int models[ClothingEnum::kCount] = {};
+    CClump* built = ModelBuilder::getInstance()->CreateSkinnedClump(body, &dict, models, textures, nullptr,
+                                                                   ClothingEnum::kCount, nullptr, 0, nullptr,
+                                                                   CRGBA(255, 255, 255, 255));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->CountAtomics(), 0);
+    ASSERT_NE(built->GetFrame(), nullptr);
+    EXPECT_NE(built->GetFrame()->m_pChild, nullptr) << "the frame tree survives the atomics' removal";
+    EXPECT_EQ(built->GetFrame()->GetFirstAtomic(), nullptr);
+    EXPECT_EQ(body->CountAtomics(), 1);
+    EXPECT_NE(dict->FindNamedTexture("moss_coat"), nullptr);
+    CClump::Destroy(built);
+    CClump::Destroy(body);
     CTexDictionary::Destroy(dict);
 }
 
