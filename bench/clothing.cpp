@@ -9,20 +9,14 @@
 #include <vector>
 
 #include "base/Hash.h"
-#include "base/Matrix.h"
-#include "base/MemoryMgr.h"
-#include "engine/render/device/Gu.h"
-#include "engine/render/device/NrRenderer.h"
-#include "engine/render/device/QvlEngine.h"
-#include "engine/render/device/RenderStates.h"
-#include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/peds/clothing/ModelBuilder.h"
 #include "game/streaming/TxdStore.h"
-#include "host/Settings.h"
 #include "host/gx/GX.h"
 #include "host/gx/TexCodec.h"
+
+#include "Bench2dScreen.h"
 
 namespace {
 
@@ -82,24 +76,8 @@ bool g_open = false;
 
 void SetUp() {
     if (g_open) return;
-    InitMemoryMgr();
-    platform::ConsoleSettings settings;
-    settings.progressive = true;
-    platform::SetConsoleSettings(settings);
-    cGu::InitRenderMode();
-    QvlEngineOpen(false, true);
-    NrRenderer::Init();
-    cGu::SetDefaultRenderState();
-    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
-    const float wx = 0.7f, wy = 0.7f / 1.7777778f;
-    CCamera::Set2dHelpers(wx, wy);
-    Matrix44 p;
-    p.m[0][0] = 1.0f / wx;
-    p.m[1][1] = 1.0f / wy;
-    p.m[2][2] = -1.0f;
-    p.m[3][2] = 0.0f;
-    p.m[3][3] = 1.0f;
-    QvlSetProjectionMatrix(p, QVLPROJ_ORTHOGRAPHIC);
+    bool device = false;
+    BenchOpen2dScreen(device);
     CTxdStore::Initialise();
     for (const Layer& layer : MakeLayers()) {
         const int slot = CTxdStore::AddTxdSlot(layer.dictionary);
