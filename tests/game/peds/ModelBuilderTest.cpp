@@ -196,9 +196,10 @@ TEST_F(ModelBuilderCompose, ALockHeldElsewhereGivesUpInTimeAndChangesNothing) {
     CTexDictionary::Destroy(dict);
 }
 
-// With nothing to wear the new clump is the template's frames without its
-// atomics; the template keeps its own, and the garment texture is there.
-TEST_F(ModelBuilderCompose, TheNewClumpHasTheTemplatesFramesAndNoneOfItsAtomics) {
+// The new clump is the template's frames wearing the item atomics, whose
+// materials find the composed textures; the template keeps its own atomic.
+// Without any item model the look is kept.
+TEST_F(ModelBuilderCompose, TheNewClumpWearsTheItemsOnTheTemplatesFrames) {
     CClump* body = new CClump();
     auto* root = new CFrame();
     auto* chest = new CFrame();
@@ -208,19 +209,33 @@ TEST_F(ModelBuilderCompose, TheNewClumpHasTheTemplatesFramesAndNoneOfItsAtomics)
     skin->m_nRefCount = 1;
     body->AddAtomic(skin);
     skin->SetFrame(chest);
+
     CTexDictionary* dict = CTexDictionary::Create();
+    CTexDictionary* const kept = dict;
     unsigned int textures[ClothingEnum::kCount] = {0, HashUCstring("Moss_Coat")};
     unsigned int models[ClothingEnum::kCount] = {};
-    CClump* built = ModelBuilder::getInstance()->CreateSkinnedClump(body, &dict, models, textures, nullptr,
-                                                                   ClothingEnum::kCount, nullptr, 0, nullptr,
-                                                                   CRGBA(255, 255, 255, 255));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ModelBuilder::getInstance()->CreateSkinnedClump(body, &dict, models, textures, nullptr,
+                                                              ClothingEnum::kCount, nullptr, 0, nullptr,
+                                                              CRGBA(255, 255, 255, 255)),
+              nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dict, kept) << "no item model: the look is kept";
+
+    auto* coat = new CAtomic();
+    coat->m_nRefCount = 1;
+    CAtomic* atomics[ClothingEnum::kCount] = {nullptr, coat};
+    CClump* built = ModelBuilder::AssembleClump(body, atomics, ClothingEnum::kCount, dict);
     ASSERT_NE(built, nullptr);
-    EXPECT_EQ(built->CountAtomics(), 0);
+    EXPECT_EQ(atomics[1], nullptr) << "taken by the clump";
+    EXPECT_EQ(built->CountAtomics(), 1);
+    EXPECT_EQ(built->GetFirstAtomic(), coat);
     ASSERT_NE(built->GetFrame(), nullptr);
-    EXPECT_NE(built->GetFrame()->m_pChild, nullptr) << "the frame tree survives the atomics' removal";
-    EXPECT_EQ(built->GetFrame()->GetFirstAtomic(), nullptr);
+    EXPECT_EQ(coat->GetFrame(), built->GetFrame());
+    EXPECT_NE(built->GetFrame()->m_pChild, nullptr) << "the frame tree survives the template atomics' removal";
+    EXPECT_EQ(built->GetFrame()->m_pChild->GetFirstAtomic(), nullptr);
     EXPECT_EQ(body->CountAtomics(), 1);
-    EXPECT_NE(dict->FindNamedTexture("moss_coat"), nullptr);
+    EXPECT_EQ(body->GetFirstAtomic(), skin);
     CClump::Destroy(built);
     CClump::Destroy(body);
     CTexDictionary::Destroy(dict);

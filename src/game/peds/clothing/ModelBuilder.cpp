@@ -1,9 +1,13 @@
 #include "game/peds/clothing/ModelBuilder.h"
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "base/Hash.h"
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "engine/render/BlockedRendering.h"
 #include "engine/render/device/Gu.h"
@@ -33,6 +37,8 @@ namespace {
 
 constexpr int kModelBuilderRequestFlags = 9;
 
+}  // namespace
+
 // A dictionary of the store streamed in at once for the builder. Only what
 // this build loaded is removed again: a dictionary something else had
 // loaded stays for its user.
@@ -58,6 +64,8 @@ private:
     int m_slot;
     bool m_wasLoaded = false;
 };
+
+namespace {
 
 int SlotOfHash(unsigned int hash) { return hash != 0 ? CTxdStore::FindTxdSlot(hash, -1) : -1; }
 
@@ -128,7 +136,22 @@ CClump* ModelBuilder::CreateSkinnedClump(CClump* templateClump, CTexDictionary**
     MARROWFEN_TRACE("ModelBuilder::CreateSkinnedClump", partCount, tattooCount);
     m_bLockRefused = false;
     if (dictionary == nullptr || partCount < 0) return nullptr;
-    // The whole composition runs under one hold (the lock is recursive):
+    std::unique_ptr<CAtomic*[]> atomics(new (std::nothrow) CAtomic*[size_t(partCount > 0 ? partCount : 1)]());
+    if (!atomics) return nullptr;
+    ConstructGeometryArray(atomics.get(), geometryHashes, partCount);
+    auto dropAtomics = [&] {
+        for (int i = 0; i < partCount; ++i) CAtomic::Destroy(atomics[i]);
+    };
+    int built = 0;
+    for (int i = 0; i < partCount; ++i) built += atomics[i] != nullptr ? 1 : 0;
+    // Without a single part's model the entity would lose its whole body:
+    // it keeps the look it has.
+    if (templateClump != nullptr && built == 0) {
+        static std::atomic<bool> said{false};
+        SayOnce(said, "ModelBuilder: no clothing model of the worn items is on the disc; the look is kept");
+        return nullptr;
+    }
+    // The textures are composed under one hold (the lock is recursive):
     // when it cannot be had, the old look stays untouched.
     if (!HoldGraphicsBounded()) {
         const BlockedRendering::Owner owner = BlockedRendering::getInstance().getOwner();
@@ -136,45 +159,44 @@ CClump* ModelBuilder::CreateSkinnedClump(CClump* templateClump, CTexDictionary**
                              "built later\n",
                      owner.file != nullptr ? owner.file : "?", owner.line, ms_lockWaitMs);
         m_bLockRefused = true;
-        return nullptr;
-    }
-    CAtomic** atomics = new (std::nothrow) CAtomic*[size_t(partCount > 0 ? partCount : 1)]();
-    if (atomics == nullptr) {
-        BlockedRendering::getInstance().releaseGraphics();
+        dropAtomics();
         return nullptr;
     }
     if (*dictionary != nullptr) CTexDictionary::Destroy(*dictionary);
     *dictionary = CTexDictionary::Create();
     if (*dictionary != nullptr) ConstructTextures(*dictionary, textureHashes, partCount, tattooHashes, tattooCount);
     BlockedRendering::getInstance().releaseGraphics();
-    ConstructGeometryArray(atomics, geometryHashes, partCount);
 
-    CClump* clone = templateClump != nullptr ? templateClump->Clone() : nullptr;
-    if (clone != nullptr) {
-        // The template's own atomics leave their frames first: an atomic
-        // destroyed while on a frame takes the frame with it.
-        while (CAtomic* old = clone->GetFirstAtomic()) {
-            clone->RemoveAtomic(old);
-            old->SetFrame(nullptr);
-            CAtomic::Destroy(old);
-        }
-        CFrame::CleanHeadAtomicPtrs(clone->GetFrame());
-        for (int i = 0; i < partCount; ++i) {
-            if (atomics[i] == nullptr) continue;
-            clone->AddAtomic(atomics[i]);
-            atomics[i]->SetFrame(clone->GetFrame());
-            atomics[i] = nullptr;
-        }
-        clone->ForAllAtomics(
-            [](CAtomic* atomic, void* dict) {
-                CClump::SetupTexturePtrs(atomic, static_cast<CTexDictionary*>(dict));
-                return atomic;
-            },
-            *dictionary);
-    }
+    CClump* clone = AssembleClump(templateClump, atomics.get(), partCount, *dictionary);
     // Atomics no clump took (no template) go with their last reference.
-    for (int i = 0; i < partCount; ++i) CAtomic::Destroy(atomics[i]);
-    delete[] atomics;
+    dropAtomics();
+    return clone;
+}
+
+CClump* ModelBuilder::AssembleClump(const CClump* templateClump, CAtomic** atomics, int count,
+                                    CTexDictionary* dictionary) {
+    CClump* clone = templateClump != nullptr ? templateClump->Clone() : nullptr;
+    if (clone == nullptr) return nullptr;
+    // The template's own atomics leave their frames first: an atomic
+    // destroyed while on a frame takes the frame with it.
+    while (CAtomic* old = clone->GetFirstAtomic()) {
+        clone->RemoveAtomic(old);
+        old->SetFrame(nullptr);
+        CAtomic::Destroy(old);
+    }
+    CFrame::CleanHeadAtomicPtrs(clone->GetFrame());
+    for (int i = 0; i < count; ++i) {
+        if (atomics[i] == nullptr) continue;
+        clone->AddAtomic(atomics[i]);
+        atomics[i]->SetFrame(clone->GetFrame());
+        atomics[i] = nullptr;
+    }
+    clone->ForAllAtomics(
+        [](CAtomic* atomic, void* dict) {
+            CClump::SetupTexturePtrs(atomic, static_cast<CTexDictionary*>(dict));
+            return atomic;
+        },
+        dictionary);
     return clone;
 }
 
@@ -202,58 +224,72 @@ void ModelBuilder::ConstructTextures(CTexDictionary* dictionary, const unsigned 
     for (int slot = 0; slot < count; ++slot) {
         if (hashes == nullptr || hashes[slot] == 0) continue;
         const bool tankTop = hashes[slot] == CClothModelInfo::s_TankTopTXDHash;
-        const bool torso = slot == ClothingEnum::TORSO;
-        const BuilderTxd skin(
-            torso ? SlotOfHash(tankTop ? CClothModelInfo::s_TankTopTXDHash : CClothModelInfo::s_SkinBaseTXDHash) : -1);
-        const CTexture* base = skin.First();
-        CTexture* tattooed = nullptr;
-        if (base != nullptr && tattooCount > 0) {
-            tattooed = ApplyTattoosToBase(base, tattooHashes, tattooCount);
-            if (tattooed != nullptr) base = tattooed;
-        }
         const int partSlot = SlotOfHash(hashes[slot]);
-        if (partSlot >= 0 && !tankTop) {
-            const BuilderTxd part(partSlot);
-            CTexture* made = nullptr;
-            if (const CTexture* texture = part.First(); texture != nullptr) {
-                if (base == nullptr) {
-                    made = new (std::nothrow) CTexture();
-                    if (made != nullptr && !made->CopyTexture(texture)) {
-                        DestroyLooseTexture(made);
-                        made = nullptr;
-                    }
-                    if (made != nullptr) made->SetName(texture->GetName());
-                } else {
-                    made = PlaceTextureOnTopOfTexture(base, texture, false, false);
-                }
+        // A tank top is the skin itself; a part without a dictionary adds
+        // nothing.
+        if (partSlot < 0 || tankTop) continue;
+        const BuilderTxd part(partSlot);
+        const CTexture* texture = part.First();
+        if (texture == nullptr) continue;
+        CTexture* made = nullptr;
+        bool composed = false;
+        if (slot == ClothingEnum::TORSO) {
+            // Skin, tattoos and garment are drawn one over the next in a
+            // single pass: the same picture as composing them pairwise,
+            // with one copy out instead of one per layer.
+            const BuilderTxd skin(SlotOfHash(CClothModelInfo::s_SkinBaseTXDHash));
+            std::vector<std::unique_ptr<BuilderTxd>> tattoos;
+            std::vector<const CTexture*> layers;
+            if (const CTexture* base = skin.First(); base != nullptr) {
+                layers.push_back(base);
+                CollectTattoos(tattooHashes, tattooCount, tattoos, layers);
             }
-            if (made != nullptr && !dictionary->AddTexture(made)) DestroyLooseTexture(made);
+            layers.push_back(texture);
+            composed = layers.size() > 1;
+            if (composed) made = ComposeLayers(layers.data(), int(layers.size()));
         }
-        DestroyLooseTexture(tattooed);
+        // Without a skin under it the part's texture is copied as it is.
+        if (!composed) {
+            made = new (std::nothrow) CTexture();
+            if (made != nullptr && !made->CopyTexture(texture)) {
+                DestroyLooseTexture(made);
+                made = nullptr;
+            }
+            if (made != nullptr) made->SetName(texture->GetName());
+        }
+        if (made != nullptr && !dictionary->AddTexture(made)) DestroyLooseTexture(made);
     }
     if (saved != nullptr) RestoreFramebuffer(&saved);
 }
 
-CTexture* ModelBuilder::ApplyTattoosToBase(const CTexture* base, const unsigned int* tattooHashes, int count) {
-    CTexture* result = nullptr;
+void ModelBuilder::CollectTattoos(const unsigned int* tattooHashes, int count,
+                                  std::vector<std::unique_ptr<BuilderTxd>>& loaded,
+                                  std::vector<const CTexture*>& layers) {
     for (int i = 0; i < count && tattooHashes != nullptr; ++i) {
-        if (tattooHashes[i] == 0) continue;
         // A tattoo whose dictionary the disc lacks is left out.
         const int slot = SlotOfHash(tattooHashes[i]);
         if (slot < 0) continue;
-        const BuilderTxd tattoo(slot);
-        const CTexture* overlay = tattoo.First();
-        if (overlay == nullptr) continue;
-        CTexture* next = PlaceTextureOnTopOfTexture(result != nullptr ? result : base, overlay, false, false);
-        if (next == nullptr) continue;
-        DestroyLooseTexture(result);
-        result = next;
+        loaded.push_back(std::make_unique<BuilderTxd>(slot));
+        if (const CTexture* overlay = loaded.back()->First(); overlay != nullptr) layers.push_back(overlay);
     }
-    return result;
+}
+
+CTexture* ModelBuilder::ApplyTattoosToBase(const CTexture* base, const unsigned int* tattooHashes, int count) {
+    if (base == nullptr) return nullptr;
+    std::vector<std::unique_ptr<BuilderTxd>> tattoos;
+    std::vector<const CTexture*> layers{base};
+    CollectTattoos(tattooHashes, count, tattoos, layers);
+    return layers.size() > 1 ? ComposeLayers(layers.data(), int(layers.size())) : nullptr;
 }
 
 CTexture* ModelBuilder::PlaceTextureOnTopOfTexture(const CTexture* lower, const CTexture* upper, bool, bool) {
     if (lower == nullptr || upper == nullptr) return nullptr;
+    const CTexture* layers[2] = {lower, upper};
+    return ComposeLayers(layers, 2);
+}
+
+CTexture* ModelBuilder::ComposeLayers(const CTexture* const* layers, int count) {
+    if (count < 1) return nullptr;
     if (!HoldGraphicsBounded()) {
         m_bLockRefused = true;
         return nullptr;
@@ -262,14 +298,19 @@ CTexture* ModelBuilder::PlaceTextureOnTopOfTexture(const CTexture* lower, const 
     uint8_t* pixels = new (std::nothrow) uint8_t[compositeBufferSize];
     CTexture* texture = nullptr;
     if (pixels != nullptr) {
-        CopySkinTextureOnClothing(lower, upper, pixels);
-        texture = MakeComposedTexture(pixels, compositeBufferSize, upper->GetName());
+        DrawLayersAndCopy(layers, count, pixels);
+        texture = MakeComposedTexture(pixels, compositeBufferSize, layers[count - 1]->GetName());
     }
     BlockedRendering::getInstance().releaseGraphics();
     return texture;
 }
 
 void ModelBuilder::CopySkinTextureOnClothing(const CTexture* lower, const CTexture* upper, uint8_t* pixels) {
+    const CTexture* layers[2] = {lower, upper};
+    DrawLayersAndCopy(layers, 2, pixels);
+}
+
+void ModelBuilder::DrawLayersAndCopy(const CTexture* const* layers, int count, uint8_t* pixels) {
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
     GXSetTexCopySrc(0, 0, kSize, kSize);
     GXSetTexCopyDst(kSize, kSize, GX_TF_RGBA8, GX_FALSE);
@@ -283,10 +324,12 @@ void ModelBuilder::CopySkinTextureOnClothing(const CTexture* lower, const CTextu
     NrRenderer::PushRenderStateBlend();
     QvlScreenSpaceBegin();
 
+    // The lowest layer replaces the corner; each next one goes over it by
+    // its alpha.
     NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
-    DrawCornerQuad(lower);
+    DrawCornerQuad(layers[0]);
     NrRenderer::RenderStateSetBlend(QVLBLEND_SRCALPHA, QVLBLEND_INVSRCALPHA);
-    DrawCornerQuad(upper);
+    for (int i = 1; i < count; ++i) DrawCornerQuad(layers[i]);
 
     QvlScreenSpaceEnd();
     GXCopyTex(pixels, GX_TRUE);

@@ -9,7 +9,10 @@
 // graphics lock is waited for with a bound: past it nothing is changed and
 // the caller is told to try again later.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+class BuilderTxd;
 class CAtomic;
 class CClump;
 class CTexDictionary;
@@ -30,20 +33,27 @@ public:
     // The new clump, or null. The dictionary *dictionary is destroyed and
     // replaced by one holding the composed and copied textures. Nothing is
     // changed (null answered, lockRefused() set) when the graphics lock
-    // could not be had in time. partNames, partFlags and colour have no
+    // could not be had in time. With a template but no part's model found,
+    // the look is kept (null answered, the dictionary untouched). partNames, partFlags and colour have no
     // effect.
     CClump* CreateSkinnedClump(CClump* templateClump, CTexDictionary** dictionary, unsigned int* geometryHashes,
                                unsigned int* textureHashes, char** partNames, int partCount,
                                const unsigned int* tattooHashes, int tattooCount, bool* partFlags,
                                const CRGBA& colour);
+    // A clone of the template without its atomics, wearing the given ones
+    // (taken: their entries become null) with their textures looked up in
+    // dictionary; null without a template or memory.
+    static CClump* AssembleClump(const CClump* templateClump, CAtomic** atomics, int count,
+                                 CTexDictionary* dictionary);
     // The last CreateSkinnedClump gave up waiting for the graphics lock.
     bool lockRefused() const { return m_bLockRefused; }
 
     void ConstructTextures(CTexDictionary* dictionary, const unsigned int* hashes, int count,
                            const unsigned int* tattooHashes, int tattooCount);
     void ConstructGeometryArray(CAtomic** atomics, const unsigned int* hashes, int count);
-    // The base with every tattoo painted over it in order; a new texture
-    // the caller destroys, null when no tattoo was drawn.
+    // The base with every tattoo painted over it in order (a tattoo without
+    // its dictionary is left out); a new texture the caller destroys, null
+    // when no tattoo was drawn.
     CTexture* ApplyTattoosToBase(const CTexture* base, const unsigned int* tattooHashes, int count);
     // upper over lower by upper's alpha, as a new 256 x 256 RGBA8 texture
     // named as upper and owning its pixels; null without the graphics lock
@@ -52,6 +62,10 @@ public:
     // Draws lower, then upper blended over it, into the frame buffer corner
     // and copies the corner into pixels (RGBA8, tiled).
     void CopySkinTextureOnClothing(const CTexture* lower, const CTexture* upper, uint8_t* pixels);
+    // Every layer over the one before by its alpha, as a new texture named
+    // as the top layer and owning its pixels; null without the graphics
+    // lock or memory.
+    CTexture* ComposeLayers(const CTexture* const* layers, int count);
     void SaveFramebuffer(CTexture** saved);
     void RestoreFramebuffer(CTexture** saved);
 
@@ -63,6 +77,11 @@ private:
     // Takes the graphics lock, sleeping a millisecond between tries, for at
     // most ms_lockWaitMs.
     static bool HoldGraphicsBounded();
+    void DrawLayersAndCopy(const CTexture* const* layers, int count, uint8_t* pixels);
+    // Streams in the held tattoos' dictionaries (kept in loaded) and adds
+    // their first textures to layers.
+    static void CollectTattoos(const unsigned int* tattooHashes, int count,
+                               std::vector<std::unique_ptr<BuilderTxd>>& loaded, std::vector<const CTexture*>& layers);
 
     bool m_bLockRefused = false;
 };
