@@ -1,5 +1,5 @@
 #pragma once
-// What the GPU benchmarks that draw 2D quads share: the device opened once
+// What the GPU benchmarks share: the device opened once
 // (progressive, no retrace waits) and 2D units 0-1 over the whole viewport.
 #include "base/Matrix.h"
 #include "base/MemoryMgr.h"
@@ -11,14 +11,19 @@
 #include "host/Settings.h"
 #include "host/gx/GX.h"
 
+// The memory manager, a progressive console and the device opened.
+inline void BenchOpenDevice() {
+    InitMemoryMgr();
+    platform::ConsoleSettings settings;
+    settings.progressive = true;
+    platform::SetConsoleSettings(settings);
+    cGu::InitRenderMode();
+    QvlEngineOpen(false, true);
+}
+
 inline void BenchOpen2dScreen(bool& open) {
     if (!open) {
-        InitMemoryMgr();
-        platform::ConsoleSettings settings;
-        settings.progressive = true;
-        platform::SetConsoleSettings(settings);
-        cGu::InitRenderMode();
-        QvlEngineOpen(false, true);
+        BenchOpenDevice();
         NrRenderer::Init();
         open = true;
     }
