@@ -52,8 +52,6 @@ void CClothingManager::InitState() {
     for (int i = 0; i < kLockCount; ++i) wardrobeLocks[i] = storeLocks[i] = 0;
     exitAllowed = 1;
     savedMaxHealth = -1.0f;
-    // interim(game/peds/clothing): the clothing model info's tank-top and
-    // skin-base dictionary hashes come with the model builder.
     LoadClothingOpinionData();
     totalWarmth = 0;
 }
