@@ -42,6 +42,8 @@ public:
     // just created.
     virtual void ObjectBroken(CObject* object) = 0;
     virtual void PropCreated(CPropAnim* prop) = 0;
+    // An object brought back from its dummy near the player.
+    virtual void ObjectCreated(CObject*) {}
     // Whether a placed entity the scripts keep track of is to be created
     // again (true when they keep no track of it).
     virtual bool ShouldCreatePersistent(int id, unsigned int key) const = 0;

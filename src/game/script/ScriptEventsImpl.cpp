@@ -1,5 +1,6 @@
 #include "game/script/ScriptEventsImpl.h"
 
+#include "base/Trace.h"
 #include "game/script/EventHandling.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/script/PersistentEntities.h"
@@ -54,6 +55,8 @@ bool CScriptEventsImpl::OnPropEvent(CPropAnim* prop, PropEvent event) {
 void CScriptEventsImpl::ObjectBroken(CObject* object) { EventHandling::EventTriggers::TriggerOnObjectBroken(object); }
 
 void CScriptEventsImpl::PropCreated(CPropAnim* prop) { EventHandling::EventTriggers::TriggerOnPropCreated(prop); }
+
+void CScriptEventsImpl::ObjectCreated(CObject*) { MARROWFEN_TRACE("EventTriggers::TriggerOnObjectCreated"); }
 
 bool CScriptEventsImpl::ShouldCreatePersistent(int id, unsigned int key) const {
     return PersistentEntities::ShouldBeCreated(id, key);
