@@ -25,10 +25,14 @@ void PopulationSlice(int n, int& from, int& to) {
     to = n * (k + 1) / kSlices;
 }
 
-bool PopulationAnythingTouches(const CVector& centre, float radius, int flags) {
+// Whether anything but `self` touches the sphere.
+bool PopulationAnythingTouches(const CVector& centre, float radius, int flags, const CEntity* self) {
+    CEntity* found[2] = {nullptr, nullptr};
     short count = 0;
-    CWorld::FindObjectsKindaColliding(centre, radius, false, &count, 1, nullptr, flags);
-    return count > 0;
+    CWorld::FindObjectsKindaColliding(centre, radius, false, &count, 2, found, flags);
+    for (int i = 0; i < count && i < 2; ++i)
+        if (found[i] != self) return true;
+    return false;
 }
 
 void PopulationKeepPlacementFile(const CEntity* from, CEntity* to) {
@@ -69,15 +73,16 @@ void CPopulation::UpdateDummies(const CVector& centre) {
     PopulationSlice(pool->GetSize(), from, to);
     for (int i = from; i < to; ++i) {
         CDummy* dummy = pool->GetSlot(i);
-        if (dummy == nullptr || dummy->m_nAreaCode != CGameState::currArea) continue;
+        if (dummy == nullptr || !dummy->IsInArea(CGameState::currArea)) continue;
         if ((dummy->GetPosition() - centre).Magnitude2D() > kObjectParkDistance) continue;
         ConvertToRealObject(static_cast<CDummyObject*>(dummy));
     }
 }
 
 bool CPopulation::TestRoomForDummyObject(CObject* object) {
+    // The object itself, still standing there, leaves room.
     return !PopulationAnythingTouches(object->m_placementMatrix.pos, object->GetBoundRadius(),
-                                      CWorld::QUERY_VEHICLES | CWorld::QUERY_OBJECTS);
+                                      CWorld::QUERY_VEHICLES | CWorld::QUERY_OBJECTS, object);
 }
 
 void CPopulation::ConvertToDummyObject(CObject* object) {
@@ -94,7 +99,7 @@ bool CPopulation::TestSafeForRealObject(CDummyObject* dummy) {
     // Any vehicle whose bounds reach the dummy's bounding sphere holds its
     // place: a coarser test than the models' contact, so an object never
     // appears inside a car.
-    return !PopulationAnythingTouches(dummy->GetPosition(), dummy->GetBoundRadius(), CWorld::QUERY_VEHICLES);
+    return !PopulationAnythingTouches(dummy->GetPosition(), dummy->GetBoundRadius(), CWorld::QUERY_VEHICLES, nullptr);
 }
 
 void CPopulation::ConvertToRealObject(CDummyObject* dummy) {

@@ -1,0 +1,594 @@
+// The ambient population: which type comes next, the ranges, the room for
+// another ped, generation on the pavement, fading and removal, door
+// followers and the swap of distant objects for dummies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/Random.h"
+#include "base/Timer.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
+#include "game/core/CameraService.h"
+#include "game/core/GameHooks.h"
+#include "game/core/GameState.h"
+#include "game/core/ModelIndices.h"
+#include "game/core/Pools.h"
+#include "game/peds/CivilianPed.h"
+#include "game/peds/Ped.h"
+#include "game/peds/Population.h"
+#include "game/peds/population/PopulationAreaInfo.h"
+#include "game/peds/population/PopulationBuffers.h"
+#include "game/physics/Object.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/world/Dummy.h"
+#include "game/world/TempColModels.h"
+#include "game/world/World.h"
+#include "game/world/WorldDataFixture.h"
+#include "support/PathGraphs.h"
+#include "support/StageHooks.h"
+#include "support/StreamingRecords.h"
+#include "support/WorldTestSupport.h"
+
+namespace {
+
+enum : int {
+    kNerdModel = 2301,
+    kJockModel = 2302,
+    kCopModel = 2303,
+    kGreengrocerModel = 2304,
+    kCrateModel = 2310,
+    kVanModel = 2311,
+};
+
+// Outdoor ranges 0-5: visible cull, visible spawn min and max, hidden cull,
+// hidden spawn min and max.
+const float kOutdoor[CPopulation::kNumRanges] = {60.0f, 30.0f, 50.0f, 40.0f, 15.0f, 35.0f};
+const float kInterior[CPopulation::kNumRanges] = {20.0f, 8.0f, 15.0f, 15.0f, 4.0f, 12.0f};
+
+// The camera at the origin looking along +y: it sees the spheres ahead of
+// it within its range; the covered service answers the rest.
+class AheadCamera final : public ICameraService {
+public:
+    CameraMode Mode() const override { return m_inner->Mode(); }
+    const CVector& Position() const override { return m_inner->Position(); }
+    const CVector& Forward() const override { return m_inner->Forward(); }
+    bool IsSphereVisible(const CVector& centre, float radius) const override {
+        const CVector to = centre - Position();
+        return to.Magnitude() - radius < m_range && DotProduct(to, Forward()) > -radius;
+    }
+    float AlphaForEntity(const void* e) const override { return m_inner->AlphaForEntity(e); }
+    const CMatrix& Matrix() const override { return m_inner->Matrix(); }
+    float NearClip() const override { return m_inner->NearClip(); }
+    float FarClip() const override { return m_inner->FarClip(); }
+    const CVector& SidePlaneNormal(int side) const override { return m_inner->SidePlaneNormal(side); }
+    int ScreenFadeStatus() const override { return m_inner->ScreenFadeStatus(); }
+    float FadeAlpha() const override { return m_inner->FadeAlpha(); }
+    void SetScreenFade(float seconds, int status) override { m_inner->SetScreenFade(seconds, status); }
+    void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override {
+        m_inner->SetScreenFadeColour(r, g, b, a);
+    }
+    void SetControlMode(CameraMode mode) override { m_inner->SetControlMode(mode); }
+    void ResetActiveCamera() override { m_inner->ResetActiveCamera(); }
+    void ResetActiveCameraWithDirection(const CVector& d) override { m_inner->ResetActiveCameraWithDirection(d); }
+    void Reset() override { m_inner->Reset(); }
+    bool IsOffsetCameraActive() const override { return m_inner->IsOffsetCameraActive(); }
+    float ZoomPercent() const override { return m_inner->ZoomPercent(); }
+    bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) override {
+        return m_inner->LoadCutsceneCameraPath(text, size, fileName);
+    }
+    void SetCutsceneCameraObject(AnimRenObj* object) override { m_inner->SetCutsceneCameraObject(object); }
+    void UnloadCutsceneCamera() override { m_inner->UnloadCutsceneCamera(); }
+    void SetWideScreenBorders(bool on, float from) override { m_inner->SetWideScreenBorders(on, from); }
+
+    ICameraService* m_inner = nullptr;
+    float m_range = 1000.0f;
+};
+
+class PopulationTest : public WorldDataTest {
+protected:
+    static void SetUpTestSuite() {
+        test_world::StartPoolsAndWorld();
+        CTempColModels::Initialise();
+        StartStreamingRecords(3000);
+    }
+
+    void SetUp() override {
+        seed_ = base::sRandomSeed;
+        CTimer::m_snTimeInMilliseconds = 1000;
+        CTimer::m_FrameCounter = 0;
+        // No walkable meshes here: the pavement alone says where peds stand.
+        GameHooks hooks = GetGameHooks();
+        hooks.pointOnWalkableMesh = nullptr;
+        SetGameHooks(hooks);
+        CModelInfo::Initialise();
+        InitModelIndices();
+        PedModel(kNerdModel, "lanternkid", PedTypeEnum::NERD, false);
+        PedModel(kJockModel, "hoopkid", PedTypeEnum::JOCK, false);
+        PedModel(kCopModel, "beatwarden", PedTypeEnum::COP, false);
+        PedModel(kGreengrocerModel, "greengrocer", PedTypeEnum::TOWNPERSON, true);
+        CPopulation::Initialise();
+        CPopulation::SetRanges(kOutdoor, kInterior, 3.0f, 4);
+        CGameState::currArea = 0;
+        camera_.m_inner = &CameraService();
+        camera_.m_range = 1000.0f;
+        SetCameraService(&camera_);
+        CameraService().SetScreenFade(0.0f, 0);
+        player_ = new CPed();
+        player_->m_nPedType = PedTypeEnum::PLAYER1;
+        player_->SetPosition(CVector(0.0f, 0.0f, 0.0f));
+        g_Controller0Ped = player_;
+        path_fixture::Empty();
+    }
+
+    void TearDown() override {
+        auto* pool = CPools::ms_pPedPool;
+        for (int i = pool->GetSize() - 1; i >= 0; --i) {
+            CPed* ped = pool->GetSlot(i);
+            if (ped == nullptr || ped == player_) continue;
+            CWorld::Remove(ped);
+            delete ped;
+        }
+        player_->m_pMyVehicle = nullptr;
+        delete player_;
+        g_Controller0Ped = nullptr;
+        for (CVehicle* v : rides_) delete v;
+        rides_.clear();
+        CPopulation::DisableOverride();
+        for (int a = 0; a < CPopulation::kNumAreas; ++a) {
+            CPopulation::GetAreaInfo(a)->ClearTriggers();
+            CPopulation::GetAreaInfo(a)->m_Info = CAreaPopulationInfo();
+        }
+        CameraService().SetScreenFade(0.0f, 0);
+        SetCameraService(camera_.m_inner);
+        path_fixture::Empty();
+        CModelInfo::Initialise();
+        InitModelIndices();
+        base::sRandomSeed = seed_;
+        WorldDataTest::TearDown();
+        // A mounted world installs the stages' hooks; the next test sees none.
+        stage_hooks::Remove();
+    }
+
+    static void PedModel(int index, const char* name, int type, bool female) {
+        CPedModelInfo* mi = CModelInfo::AddPedModel(index, name, false);
+        mi->m_pedType = type;
+        mi->m_areaFlag = female ? 1 : 0;
+        mi->m_uniqueness = mi->m_uniquenessLoaded = 0;
+        if (MI_FIRSTPED == -1 || index < MI_FIRSTPED) MI_FIRSTPED = index;
+        if (index > MI_LASTPED) MI_LASTPED = index;
+        CStreaming::ms_aStreamingInfo[index].m_status = STREAMSTATE_LOADED;
+    }
+
+    // The numbers of area 0, period 0: a total and (type, number) pairs.
+    static void Numbers(int total, std::initializer_list<std::pair<int, int>> types, int area = 0) {
+        CPopulationInfo& info = CPopulation::GetAreaInfo(area)->m_Info.m_aInfo[0];
+        info = CPopulationInfo();
+        info.m_nTotal = total;
+        for (const auto& [type, n] : types) info.SetNumOfType(type, n);
+        CPopulation::UpdateCurrentPopulationInfo(CVector(0.0f, 0.0f, 0.0f));
+    }
+
+    CPed* Ambient(int model, const CVector& at) {
+        auto* ped = new CCivilianPed(static_cast<unsigned int>(model), 1, false);
+        ped->SetPosition(at);
+        CWorld::Add(ped);
+        return ped;
+    }
+
+    static int AmbientCount() {
+        int n = 0;
+        auto* pool = CPools::ms_pPedPool;
+        for (int i = 0; i < pool->GetSize(); ++i)
+            if (const CPed* ped = pool->GetSlot(i); ped != nullptr && ped->m_nCreatedBy == 1) ++n;
+        return n;
+    }
+
+    static bool Alive(const CPed* ped) {
+        auto* pool = CPools::ms_pPedPool;
+        for (int i = 0; i < pool->GetSize(); ++i)
+            if (pool->GetSlot(i) == ped) return true;
+        return false;
+    }
+
+    // A ring of pavement around the origin at the radius, its nodes linked
+    // in order.
+    static void PavementRing(float radius, int nodes) {
+        std::vector<CVector> points;
+        std::vector<std::pair<int, int>> links;
+        for (int i = 0; i < nodes; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(nodes);
+            points.emplace_back(radius * std::cos(a), radius * std::sin(a), 0.0f);
+            links.emplace_back(i, (i + 1) % nodes);
+        }
+        ASSERT_TRUE(path_fixture::Load(path_fixture::Grids({}, path_fixture::Graph(points, links))));
+    }
+
+    int32_t seed_ = 0;
+    AheadCamera camera_;
+    CPed* player_ = nullptr;
+    std::vector<CVehicle*> rides_;
+};
+
+TEST_F(PopulationTest, TheDrawFollowsDeficitsAndSkipsDisabledExcludedAndEmbargoedTypes) {
+    struct Case {
+        const char* what;
+        int total, nerds, cops;  // the numbers
+        int liveNerds;
+        bool nerdsDisabled;
+        int exclude;
+        bool embargo;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a deficit is drawn", 2, 2, 0, 0, false, CPopulation::kNoType, false, PedTypeEnum::NERD},
+        {"a type at its number is not", 4, 2, 0, 2, false, CPopulation::kNoType, false, -1},
+        {"a type kept out of the area never is", 2, 0, 0, 0, false, CPopulation::kNoType, false, -1},
+        {"a disabled type never is", 2, 2, 0, 0, true, CPopulation::kNoType, false, -1},
+        {"the excluded type is passed over", 2, 2, 0, 0, false, PedTypeEnum::NERD, false, -1},
+        {"a warden after the embargo", 2, 0, 2, 0, false, CPopulation::kNoType, false, PedTypeEnum::COP},
+        {"no warden during it", 2, 0, 2, 0, false, CPopulation::kNoType, true, -1},
+    };
+    for (const Case& c : cases) {
+        Numbers(c.total, {{PedTypeEnum::NERD, c.nerds}, {PedTypeEnum::COP, c.cops}});
+        for (int i = 0; i < c.liveNerds; ++i) CPopulation::IncAmbientPopulation(kNerdModel);
+        CPopulation::DisablePedType(PedTypeEnum::NERD, c.nerdsDisabled);
+        CPopulation::ms_nPoliceEmbargoEnd = c.embargo ? CTimer::m_snTimeInMilliseconds + 1 : 0;
+        for (int draw = 0; draw < 20; ++draw)
+            EXPECT_EQ(CPopulation::GetPedTypeIdOfPedToCreate(CVector(0.0f, 0.0f, 0.0f), c.exclude), c.expected)
+                << c.what;
+        for (int i = 0; i < c.liveNerds; ++i) CPopulation::DecAmbientPopulation(kNerdModel);
+        CPopulation::ClearDisablePedTypes();
+    }
+    EXPECT_EQ(CPopulation::GetPedTypeTotal(), 0);
+
+    // With two deficits a draw that lands on the excluded type goes on to
+    // the next.
+    Numbers(6, {{PedTypeEnum::NERD, 3}, {PedTypeEnum::JOCK, 3}});
+    for (int draw = 0; draw < 20; ++draw)
+        EXPECT_EQ(CPopulation::GetPedTypeIdOfPedToCreate(CVector(0.0f, 0.0f, 0.0f), PedTypeEnum::NERD),
+                  PedTypeEnum::JOCK);
+
+    // An override holds over the area's numbers until it is removed.
+    const int jocksOnly[13] = {4, 0, 0, 4};
+    CPopulation::Override(jocksOnly);
+    CPopulation::UpdateCurrentPopulationInfo(CVector(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(CPopulation::GetPedTypeIdOfPedToCreate(CVector(0.0f, 0.0f, 0.0f), CPopulation::kNoType),
+              PedTypeEnum::JOCK);
+    CPopulation::DisableOverride();
+}
+
+TEST_F(PopulationTest, RangesWidenWithTheVehicleSpeedOutdoorsOnly) {
+    struct Case {
+        int area;
+        float speed;  // units per step, along x
+        float scale;
+    };
+    const Case cases[] = {{0, 0.0f, 1.0f}, {0, 0.35f, 1.35f}, {0, 0.7f, 1.7f}, {0, 2.5f, 1.7f}, {4, 0.7f, 0.0f}};
+    rides_.push_back(new CVehicle());
+    player_->m_pMyVehicle = rides_.back();
+    for (const Case& c : cases) {
+        CGameState::currArea = c.area;
+        rides_.back()->m_vecMoveSpeed = CVector(c.speed, 0.0f, 0.5f);
+        CPopulation::UpdatePopulationRange();
+        for (int i = 0; i < CPopulation::kNumRanges; ++i) {
+            const float expected = c.area == 0 ? kOutdoor[i] * c.scale : kInterior[i];
+            EXPECT_FLOAT_EQ(CPopulation::GetRange(i), expected) << "area " << c.area << " speed " << c.speed;
+        }
+    }
+}
+
+TEST_F(PopulationTest, RoomFollowsTheNumbersOrTheCarnivalsSlots) {
+    formats::DatTrigger carnival = NamedTrigger("AMB_CARNIVAL_AREA", 100.0f, 0.0f, 0.0f);
+    formats::DatFile f;
+    f.groups.push_back(formats::DatTriggerGroup{Square(10.0f), {carnival}});
+    Mount({{"fair.dat", formats::BuildDatText(f)}});
+    ASSERT_EQ(Load("fair.dat"), "");
+    ASSERT_NE(g_TriggerManager.GetTrigger("AMB_CARNIVAL_AREA"), nullptr);
+
+    Numbers(2, {{PedTypeEnum::NERD, 2}});
+    std::vector<CPed*> crowd;
+    // Outside the fair: the numbers' total caps the ambient peds.
+    EXPECT_TRUE(CPopulation::RoomForAnotherAmbientPed());
+    crowd.push_back(Ambient(kNerdModel, CVector(5.0f, 5.0f, 0.0f)));
+    crowd.push_back(Ambient(kNerdModel, CVector(6.0f, 5.0f, 0.0f)));
+    EXPECT_FALSE(CPopulation::RoomForAnotherAmbientPed()) << "two of two";
+    // Inside: the pool's slots alone, whatever the numbers say.
+    player_->SetPosition(CVector(100.0f, 0.0f, 0.5f));
+    EXPECT_TRUE(CPopulation::RoomForAnotherAmbientPed());
+    while (CPools::ms_pPedPool->GetNoOfUsedSpaces() < 14) crowd.push_back(Ambient(kJockModel, CVector(95.0f, 0, 0)));
+    EXPECT_FALSE(CPopulation::RoomForAnotherAmbientPed()) << "14 slots in use";
+    Numbers(0, {});
+    CWorld::Remove(crowd.back());
+    delete crowd.back();
+    EXPECT_TRUE(CPopulation::RoomForAnotherAmbientPed()) << "a total of 0 does not count at the fair";
+    player_->SetPosition(CVector(0.0f, 0.0f, 0.5f));
+    EXPECT_FALSE(CPopulation::RoomForAnotherAmbientPed()) << "a total of 0 elsewhere";
+}
+
+TEST_F(PopulationTest, SpawnPointsKeepTheirDistancesByVisibilityAndFade) {
+    CPopulation::UpdatePopulationRange();
+    struct Case {
+        int fade;
+        CVector p;  // the camera stands at the origin looking along +y
+        bool valid;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, {0.0f, 20.0f, 0.0f}, false, "seen and nearer than the visible minimum"},
+        {0, {0.0f, 40.0f, 0.0f}, true, "seen, between the visible minimum and cull"},
+        {0, {0.0f, 65.0f, 0.0f}, false, "seen beyond the visible cull"},
+        {0, {0.0f, -10.0f, 0.0f}, false, "behind, nearer than the hidden minimum"},
+        {0, {0.0f, -20.0f, 0.0f}, true, "behind, past the hidden minimum"},
+        {0, {0.0f, -45.0f, 0.0f}, false, "behind, beyond the hidden cull"},
+        {2, {0.0f, 10.0f, 0.0f}, false, "a fade runs: nothing within half the visible minimum"},
+        {2, {0.0f, 20.0f, 0.0f}, true, "a fade runs: beyond it"},
+        {1, {0.0f, 5.0f, 0.0f}, true, "covered: near is fine"},
+        {1, {0.0f, 45.0f, 0.0f}, false, "covered: not beyond the hidden cull"},
+    };
+    for (const Case& c : cases) {
+        CameraService().SetScreenFade(0.0f, c.fade);
+        EXPECT_EQ(CPopulation::IsSpawnPosValid(c.p, false, false, 10.0f), c.valid) << c.what;
+    }
+    // Indoors a point off the player's floor is refused.
+    CameraService().SetScreenFade(0.0f, 0);
+    CGameState::currArea = 4;
+    CPopulation::UpdatePopulationRange();
+    EXPECT_TRUE(CPopulation::IsSpawnPosValid(CVector(0.0f, -6.0f, 2.0f), false, false, 10.0f));
+    EXPECT_FALSE(CPopulation::IsSpawnPosValid(CVector(0.0f, -6.0f, 4.0f), false, false, 10.0f));
+}
+
+TEST_F(PopulationTest, OutOfRangePedsFadeWhenSeenAndGoAtOnceWhenHidden) {
+    Numbers(10, {{PedTypeEnum::NERD, 10}});
+    CPopulation::UpdatePopulationRange();
+    CPed* ahead = Ambient(kNerdModel, CVector(0.0f, 70.0f, 0.0f));
+    CPed* behind = Ambient(kNerdModel, CVector(0.0f, -50.0f, 0.0f));
+    CPed* near = Ambient(kNerdModel, CVector(0.0f, 10.0f, 0.0f));
+    CPed* arriving = Ambient(kNerdModel, CVector(0.0f, 45.0f, 0.0f));
+    CPed* scripted = new CCivilianPed(static_cast<unsigned int>(kNerdModel), 2, false);
+    scripted->SetPosition(CVector(0.0f, -55.0f, 0.0f));
+    near->SetAlpha(1, false);
+    arriving->SetAlpha(1, false);
+
+    // While the screen fades nothing is removed.
+    CameraService().SetScreenFade(0.0f, 2);
+    CPopulation::UpdatePopulation(CVector(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(Alive(behind));
+    EXPECT_EQ(near->GetAlpha(), 1);
+
+    CameraService().SetScreenFade(0.0f, 0);
+    CPopulation::UpdatePopulation(CVector(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(Alive(behind)) << "hidden and beyond the hidden cull";
+    ASSERT_TRUE(Alive(ahead));
+    EXPECT_TRUE(ahead->m_PedFlags.Get(kPedFlagFadingOut)) << "seen: it fades first";
+    EXPECT_TRUE(Alive(scripted)) << "a script's ped stays";
+    EXPECT_EQ(near->GetAlpha(), 255) << "within half the visible minimum: at once";
+    EXPECT_EQ(arriving->GetAlpha(), 2) << "farther: a step a frame";
+    ahead->SetAlpha(0, false);
+    CPopulation::UpdatePopulation(CVector(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(Alive(ahead)) << "faded out";
+
+    CPopulation::RemovePedsInSphere(CVector(0.0f, 44.0f, 30.0f), 2.0f);
+    EXPECT_FALSE(Alive(arriving)) << "horizontal distance";
+    EXPECT_TRUE(Alive(near));
+    CPopulation::RemovePedsInSphere(CVector(0.0f, -55.0f, 0.0f), 1.0f);
+    EXPECT_TRUE(Alive(scripted));
+    delete scripted;
+}
+
+TEST_F(PopulationTest, GenerationWaitsForItsFrameThenFillsThePavementToTheNumbers) {
+    Numbers(5, {{PedTypeEnum::NERD, 3}, {PedTypeEnum::JOCK, 2}});
+    PavementRing(40.0f, 24);
+    for (int frame = 0; frame < 50; ++frame) CPopulation::Update(false);
+    EXPECT_EQ(AmbientCount(), 0) << "a slow frame makes nobody";
+
+    CPopulation::SetStopPedProduction(true);
+    for (int frame = 0; frame < 50; ++frame) CPopulation::Update(true);
+    EXPECT_EQ(AmbientCount(), 0) << "production stopped";
+    CPopulation::SetStopPedProduction(false);
+
+    for (int frame = 0; frame < 400 && AmbientCount() < 5; ++frame) CPopulation::Update(true);
+    for (int frame = 0; frame < 50; ++frame) CPopulation::Update(true);
+    EXPECT_EQ(AmbientCount(), 5) << "the total";
+    EXPECT_EQ(CPopulation::GetNumOfPedType(PedTypeEnum::NERD), 3);
+    EXPECT_EQ(CPopulation::GetNumOfPedType(PedTypeEnum::JOCK), 2);
+    auto* pool = CPools::ms_pPedPool;
+    for (int i = 0; i < pool->GetSize(); ++i) {
+        const CPed* ped = pool->GetSlot(i);
+        if (ped == nullptr || ped == player_) continue;
+        EXPECT_NEAR(ped->GetPosition().Magnitude2D(), 40.0f, 0.5f) << "on the pavement";
+        EXPECT_NE(ped->m_pCreationNode, nullptr);
+    }
+}
+
+TEST_F(PopulationTest, ANewPedFadesInUnlessTheScreenIsCovered) {
+    for (int fade : {0, 1}) {
+        CameraService().SetScreenFade(0.0f, fade);
+        CPed* ped = CPopulation::AddPed(kNerdModel, CVector(0.0f, 20.0f, 0.0f), 1, nullptr);
+        ASSERT_NE(ped, nullptr);
+        EXPECT_EQ(ped->GetAlpha(), fade == 1 ? 255 : 1) << "fade " << fade;
+        CWorld::Remove(ped);
+        delete ped;
+    }
+    // A warden holds off the next one for a while.
+    CameraService().SetScreenFade(0.0f, 0);
+    Numbers(4, {{PedTypeEnum::COP, 4}});
+    CPed* warden = CPopulation::AddPed(kCopModel, CVector(0.0f, 20.0f, 0.0f), 1, nullptr);
+    ASSERT_NE(warden, nullptr);
+    EXPECT_EQ(CPopulation::GetPedTypeIdOfPedToCreate(CVector(0.0f, 0.0f, 0.0f), CPopulation::kNoType), -1);
+    CTimer::m_snTimeInMilliseconds += 20001;
+    EXPECT_EQ(CPopulation::GetPedTypeIdOfPedToCreate(CVector(0.0f, 0.0f, 0.0f), CPopulation::kNoType),
+              PedTypeEnum::COP);
+}
+
+TEST_F(PopulationTest, OnlyTheAllowedGenderIsGenerated) {
+    struct Case {
+        uint8_t flags;
+        int expected;
+    };
+    const Case cases[] = {{CPopulation::FLAG_FEMALE, kGreengrocerModel}, {0, -1}};
+    for (const Case& c : cases) {
+        CPopulation::ms_nFlags = c.flags;
+        for (int draw = 0; draw < 10; ++draw)
+            EXPECT_EQ(CPopulation::GetModelIdForPedType(PedTypeEnum::TOWNPERSON), c.expected) << int(c.flags);
+    }
+}
+
+TEST_F(PopulationTest, PedsThatUsedThePlayersDoorComeBackInsideUpToFour) {
+    PedDoorUsageCache* cache = CPopulation::GetDoorUsageCache();
+    CEntity* frontDoor = player_;  // any entity names a door here
+    CEntity* backDoor = new CPed();
+    const int followers[] = {kNerdModel, kJockModel, kCopModel, kGreengrocerModel, kNerdModel};
+    std::vector<CPed*> walkers;
+    for (int model : followers) {
+        walkers.push_back(Ambient(model, CVector(3.0f, 3.0f, 0.0f)));
+        CTimer::m_snTimeInMilliseconds += 100;
+        CPopulation::RecordPedDoorUsage(walkers.back(), frontDoor, true);
+    }
+    CPopulation::RecordPedDoorUsage(walkers[0], frontDoor, true);  // kept once
+    CPopulation::RecordPedDoorUsage(walkers[1], backDoor, true);   // another door
+    CPopulation::RecordPedDoorUsage(walkers[2], frontDoor, false); // a door to nowhere
+    CPopulation::RecordPedDoorUsage(player_, frontDoor, true);
+    for (CPed* ped : walkers) {
+        CWorld::Remove(ped);
+        delete ped;
+    }
+    EXPECT_TRUE(cache->RequestPedModels());
+    int kept = 0;
+    for (int i = 0; i < cache->GetCapacity(); ++i) {
+        const auto& r = cache->GetRecord(i);
+        if (r.m_nModel <= 0) continue;
+        ++kept;
+        EXPECT_EQ(r.m_pDoor, frontDoor);
+    }
+    EXPECT_EQ(kept, 4) << "four models (the nerd's twice kept once) through the player's door";
+
+    CPopulation::SpawnActiveDoorUsagePeds(CVector(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(AmbientCount(), 0) << "outdoors nobody follows";
+
+    // Six followers: the four most recent come in.
+    cache->Init();
+    const std::pair<int, CEntity*> uses[] = {{kCopModel, frontDoor},        {kCopModel, backDoor},
+                                             {kNerdModel, frontDoor},       {kJockModel, frontDoor},
+                                             {kGreengrocerModel, frontDoor}, {kNerdModel, backDoor}};
+    for (const auto& [model, door] : uses) {
+        CTimer::m_snTimeInMilliseconds += 100;
+        cache->PushModel(model, door);
+    }
+    CGameState::currArea = 5;
+    CPopulation::SpawnActiveDoorUsagePeds(CVector(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(AmbientCount(), 4) << "at most four";
+    auto* pool = CPools::ms_pPedPool;
+    for (int i = 0; i < pool->GetSize(); ++i) {
+        const CPed* ped = pool->GetSlot(i);
+        if (ped == nullptr || ped == player_) continue;
+        EXPECT_NE(ped->m_nModelIndex, kCopModel) << "the oldest two stay behind";
+        EXPECT_LE(std::fabs(ped->GetPosition().x), 2.5f);
+        EXPECT_LE(std::fabs(ped->GetPosition().y), 2.5f);
+    }
+    for (int i = 0; i < cache->GetCapacity(); ++i) EXPECT_EQ(cache->GetRecord(i).m_nModel, -1) << "emptied";
+    delete backDoor;
+}
+
+TEST_F(PopulationTest, TurfPedsKnockedOutKeepTheirCliqueOffTheTurfForAMinute) {
+    formats::DatTrigger yard = NamedTrigger("HoopYard", 40.0f, 0.0f, 0.0f);
+    yard.population = true;
+    formats::DatFile f;
+    f.groups.push_back(formats::DatTriggerGroup{Square(8.0f), {yard}});
+    Mount({{"yard.dat", formats::BuildDatText(f)}});
+    ASSERT_EQ(Load("yard.dat"), "");
+    const int id = g_TriggerManager.GetTriggerIndex("HoopYard");
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(CPopulation::GetAreaInfo(0)->GetNumTriggers(), 1);
+    CPopulation::SetTriggerPedType(id, PedTypeEnum::JOCK);
+    const CVector onTurf(42.0f, 1.0f, 0.0f);
+    EXPECT_TRUE(CPopulation::IsSpawnPosOnTurf(PedTypeEnum::JOCK, onTurf));
+    EXPECT_FALSE(CPopulation::IsSpawnPosOnTurf(PedTypeEnum::NERD, onTurf));
+
+    CPed* jock = CPopulation::AddPed(kJockModel, onTurf, 1, nullptr);
+    ASSERT_NE(jock, nullptr);
+    EXPECT_TRUE(jock->m_PedFlags.Get(kPedFlagTurfPed));
+    EXPECT_TRUE(CPopulation::IsPedOnTurf(jock));
+    CPopulation::OnTurfPedKO(jock);
+    EXPECT_EQ(CPopulation::AddPed(kJockModel, onTurf, 1, nullptr), nullptr) << "cooling down";
+    EXPECT_NE(CPopulation::AddPed(kJockModel, CVector(0.0f, 20.0f, 0.0f), 1, nullptr), nullptr) << "off the turf";
+    EXPECT_NE(CPopulation::AddPed(kNerdModel, onTurf, 1, nullptr), nullptr) << "another clique";
+    CTimer::m_snTimeInMilliseconds += 60001;
+    EXPECT_NE(CPopulation::AddPed(kJockModel, onTurf, 1, nullptr), nullptr);
+
+    DATManager::UnloadDat(2);
+    EXPECT_EQ(CPopulation::GetAreaInfo(0)->GetNumTriggers(), 0);
+}
+
+TEST_F(PopulationTest, DistantObjectsAreParkedAsDummiesAndComeBackWhenTheirPlaceIsFree) {
+    CModelInfo::AddSimpleModel(kCrateModel, "fruitcrate")->SetColModel(CTempColModels::ms_colModelBBox, false);
+    CModelInfo::AddVehicleModel(kVanModel, "breadvan", false)->SetColModel(CTempColModels::ms_colModelBBox, false);
+    ASSERT_GT(CTempColModels::ms_colModelBBox.m_boundingSphere.GetRadius(), 0.0f);
+    CPopulation::UpdatePopulationRange();
+    auto object = [](int kind, const CVector& at, const CVector& placed) {
+        auto* o = new CObject();
+        o->SetModelIndexNoCreate(kCrateModel);
+        o->m_nObjectKind = static_cast<uint8_t>(kind);
+        o->SetPosition(at);
+        o->m_placementMatrix.SetTranslate(placed);
+        CWorld::Add(o);
+        return o;
+    };
+    auto slices = [](auto step) {
+        for (uint32_t k = 0; k < 32; ++k) {
+            CTimer::m_FrameCounter = k;
+            step();
+        }
+    };
+    auto objects = [] { return CPools::ms_pObjectPool->GetNoOfUsedSpaces(); };
+    auto dummies = [] { return CPools::ms_pDummyPool->GetNoOfUsedSpaces(); };
+    const int objectsBefore = objects(), dummiesBefore = dummies();
+    const CVector origin(0.0f, 0.0f, 0.0f);
+
+    object(OBJECT_KIND_WORLD, {200.0f, 0.0f, 0.0f}, {200.0f, 0.0f, 0.0f});
+    object(OBJECT_KIND_WORLD, {200.0f, -100.0f, 0.0f}, {60.0f, 0.0f, 0.0f});  // knocked away from a near spot
+    object(OBJECT_KIND_MISSION, {300.0f, 0.0f, 0.0f}, {300.0f, 0.0f, 0.0f});
+    object(OBJECT_KIND_TEMPORARY, {0.0f, 70.0f, 0.0f}, {0.0f, 70.0f, 0.0f});
+    object(OBJECT_KIND_TEMPORARY, {0.0f, 50.0f, 0.0f}, {0.0f, 50.0f, 0.0f});
+    slices([&] { CPopulation::UpdateObjects(origin); });
+    EXPECT_EQ(objects(), objectsBefore + 3) << "one parked, the temporary beyond the visible cull gone";
+    EXPECT_EQ(dummies(), dummiesBefore + 1);
+    camera_.m_range = 35.0f;  // the temporary one at 50 is now off screen
+    slices([&] { CPopulation::UpdateObjects(origin); });
+    EXPECT_EQ(objects(), objectsBefore + 2);
+    camera_.m_range = 1000.0f;
+
+    // The dummy stays while a van stands on its place.
+    rides_.push_back(new CVehicle());
+    rides_.back()->SetModelIndexNoCreate(kVanModel);
+    rides_.back()->SetPosition(CVector(200.0f, 0.5f, 0.0f));
+    CWorld::Add(rides_.back());
+    const CVector there(190.0f, 0.0f, 0.0f);
+    slices([&] { CPopulation::UpdateDummies(there); });
+    EXPECT_EQ(dummies(), dummiesBefore + 1) << "its place is taken";
+    CWorld::Remove(rides_.back());
+    slices([&] { CPopulation::UpdateDummies(there); });
+    EXPECT_EQ(dummies(), dummiesBefore);
+    EXPECT_EQ(objects(), objectsBefore + 3);
+
+    CPopulation::ConvertAllObjectsToDummyObjects();
+    EXPECT_EQ(objects(), objectsBefore + 1) << "the mission's object stays";
+    EXPECT_EQ(dummies(), dummiesBefore + 2);
+    for (int i = CPools::ms_pDummyPool->GetSize() - 1; i >= 0; --i) {
+        if (CDummy* d = CPools::ms_pDummyPool->GetSlot(i)) {
+            CWorld::Remove(d);
+            delete d;
+        }
+    }
+    for (int i = CPools::ms_pObjectPool->GetSize() - 1; i >= 0; --i) {
+        if (CObject* o = CPools::ms_pObjectPool->GetSlot(i)) {
+            CWorld::Remove(o);
+            delete o;
+        }
+    }
+}
+
+}  // namespace
