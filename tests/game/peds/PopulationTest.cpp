@@ -29,6 +29,7 @@
 #include "game/world/World.h"
 #include "game/world/WorldDataFixture.h"
 #include "support/PathGraphs.h"
+#include "writers/formats/GridsWriter.h"
 #include "support/StageHooks.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
@@ -49,13 +50,14 @@ enum : int {
 const float kOutdoor[CPopulation::kNumRanges] = {60.0f, 30.0f, 50.0f, 40.0f, 15.0f, 35.0f};
 const float kInterior[CPopulation::kNumRanges] = {20.0f, 8.0f, 15.0f, 15.0f, 4.0f, 12.0f};
 
-// The camera at the origin looking along +y: it sees the spheres ahead of
-// it within its range; the covered service answers the rest.
+// The camera looking along +y from where a test puts it (the origin at
+// first): it sees the spheres ahead of it within its range; the covered
+// service answers the rest.
 class AheadCamera final : public ICameraService {
 public:
     CameraMode Mode() const override { return m_inner->Mode(); }
-    const CVector& Position() const override { return m_inner->Position(); }
-    const CVector& Forward() const override { return m_inner->Forward(); }
+    const CVector& Position() const override { return m_position; }
+    const CVector& Forward() const override { return m_forward; }
     bool IsSphereVisible(const CVector& centre, float radius) const override {
         const CVector to = centre - Position();
         return to.Magnitude() - radius < m_range && DotProduct(to, Forward()) > -radius;
@@ -86,6 +88,8 @@ public:
 
     ICameraService* m_inner = nullptr;
     float m_range = 1000.0f;
+    CVector m_position{0.0f, 0.0f, 0.0f};
+    CVector m_forward{0.0f, 1.0f, 0.0f};
 };
 
 class PopulationTest : public WorldDataTest {
@@ -115,6 +119,8 @@ protected:
         CGameState::currArea = 0;
         camera_.m_inner = &CameraService();
         camera_.m_range = 1000.0f;
+        camera_.m_position = CVector(0.0f, 0.0f, 0.0f);
+        camera_.m_forward = CVector(0.0f, 1.0f, 0.0f);
         SetCameraService(&camera_);
         CameraService().SetScreenFade(0.0f, 0);
         player_ = new CPed();
@@ -589,6 +595,63 @@ TEST_F(PopulationTest, DistantObjectsAreParkedAsDummiesAndComeBackWhenTheirPlace
             delete o;
         }
     }
+}
+
+// The sample town's pavement: the streets fill to the numbers, newcomers
+// fade in out of view, and once the player has gone far the crowd left
+// behind fades (where seen) or goes at once (where not).
+TEST_F(PopulationTest, TheSampleTownFillsItsStreetsAndLetsTheCrowdLeftBehindGo) {
+    ASSERT_TRUE(path_fixture::Load(formats::SampleTownGrids()));
+    int first = 0, end = 0;
+    CPathFind::getInstance().InitFirstAndLastNodeId(first, end, 1);
+    ASSERT_GT(end, first);
+    const CVector street = CPathFind::getInstance().GetNodePosition((first + end) / 2);
+    player_->SetPosition(street);
+    camera_.m_position = street;
+    camera_.m_range = 45.0f;
+    Numbers(8, {{PedTypeEnum::NERD, 3}, {PedTypeEnum::JOCK, 2}, {PedTypeEnum::TOWNPERSON, 3}});
+
+    std::vector<const CPed*> met;
+    int hiddenArrivals = 0;
+    for (int frame = 0; frame < 2000 && met.size() < 8; ++frame) {
+        CTimer::m_snTimeInMilliseconds += 33;
+        CPopulation::Update(true);
+        auto* pool = CPools::ms_pPedPool;
+        for (int i = 0; i < pool->GetSize(); ++i) {
+            const CPed* ped = pool->GetSlot(i);
+            if (ped == nullptr || ped == player_ || std::find(met.begin(), met.end(), ped) != met.end()) continue;
+            met.push_back(ped);
+            EXPECT_EQ(ped->GetAlpha(), 1) << "a newcomer starts all but transparent";
+            if (!CPopulation::PedIsVisible(ped->GetPosition())) ++hiddenArrivals;
+            EXPECT_GE((ped->GetPosition() - street).Magnitude2D(), CPopulation::GetRange(4) - 0.01f);
+        }
+    }
+    for (int frame = 0; frame < 60; ++frame) CPopulation::Update(true);
+    EXPECT_EQ(AmbientCount(), 8) << "the numbers' total";
+    EXPECT_EQ(CPopulation::GetNumOfPedType(PedTypeEnum::NERD), 3);
+    EXPECT_EQ(CPopulation::GetNumOfPedType(PedTypeEnum::JOCK), 2);
+    EXPECT_EQ(CPopulation::GetNumOfPedType(PedTypeEnum::TOWNPERSON), 3);
+    EXPECT_GT(hiddenArrivals, 0) << "some came in out of view";
+
+    // Far away: the generation is held, and the crowd out of range goes.
+    CPopulation::SetStopPedProduction(true);
+    const CVector away = street + CVector(0.0f, -500.0f, 0.0f);
+    player_->SetPosition(away);
+    camera_.m_position = away;
+    camera_.m_range = 1000.0f;  // the old streets lie ahead, in view
+    CPopulation::Update(true);
+    EXPECT_EQ(AmbientCount(), 8) << "seen: they fade first";
+    auto* pool = CPools::ms_pPedPool;
+    for (int i = 0; i < pool->GetSize(); ++i) {
+        const CPed* ped = pool->GetSlot(i);
+        if (ped != nullptr && ped != player_) {
+            EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagFadingOut));
+        }
+    }
+    camera_.m_forward = CVector(0.0f, -1.0f, 0.0f);  // turned away
+    CPopulation::Update(true);
+    EXPECT_EQ(AmbientCount(), 0) << "out of view and out of range";
+    EXPECT_EQ(CPopulation::GetPedTypeTotal(), 0);
 }
 
 }  // namespace
