@@ -17,6 +17,7 @@
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
 #include "game/peds/population/PopulationAreaInfo.h"
 #include "game/peds/population/PopulationBuffers.h"
@@ -41,6 +42,7 @@ enum : int {
     kJockModel = 2302,
     kCopModel = 2303,
     kGreengrocerModel = 2304,
+    kLassModel = 2305,
     kCrateModel = 2310,
     kVanModel = 2311,
 };
@@ -652,6 +654,56 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsAndLetsTheCrowdLeftBehindGo) 
     CPopulation::Update(true);
     EXPECT_EQ(AmbientCount(), 0) << "out of view and out of range";
     EXPECT_EQ(CPopulation::GetPedTypeTotal(), 0);
+}
+
+TEST_F(PopulationTest, SomeNewPedsWalkHandInHandWithAnAmbientPartnerOfTheOtherGender) {
+    PedModel(kLassModel, "lanternlass", PedTypeEnum::NERD, true);
+    CPopulation::InitPedTypeModelInfo();
+    const uint32_t firstDatable = g_Girlfriends[0];
+    struct Case {
+        const char* what;
+        int createdBy;
+        bool inVehicle, led, datable;
+        bool forms;
+    };
+    const Case cases[] = {
+        {"an ambient partner", 1, false, false, false, true},
+        {"a script's ped", 2, false, false, false, false},
+        {"a ped in a car", 1, true, false, false, false},
+        {"a ped already led", 1, false, true, false, false},
+        {"a datable character", 1, false, false, true, false},
+    };
+    rides_.push_back(new CVehicle());
+    for (const Case& c : cases) {
+        auto* partner = new CCivilianPed(static_cast<unsigned int>(kLassModel), static_cast<uint8_t>(c.createdBy), false);
+        partner->SetPosition(CVector(0.0f, 30.0f, 0.0f));
+        CWorld::Add(partner);
+        if (c.inVehicle) partner->m_pMyVehicle = rides_.back();
+        if (c.led) partner->m_PedAlly.m_pAllyLeader = player_;
+        g_Girlfriends[0] = c.datable ? CModelInfo::GetModelInfo(kLassModel)->m_nameHash : firstDatable;
+        bool formed = false;
+        for (int attempt = 0; attempt < 60 && !formed; ++attempt) {
+            CPed* ped = CPopulation::AddPed(kNerdModel, CVector(5.0f, 30.0f, 0.0f), 1, nullptr);
+            ASSERT_NE(ped, nullptr) << c.what;
+            formed = ped->m_PedAlly.m_pAllyFollower.Get() == partner;
+            if (formed) {
+                EXPECT_EQ(partner->m_PedAlly.m_pAllyLeader.Get(), ped);
+                EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagWalksHandInHand));
+                EXPECT_TRUE(partner->m_PedFlags.Get(kPedFlagWalksHandInHand));
+                EXPECT_EQ(ped->GetAttitudeTo(PedTypeEnum::NERD), AttitudeEnum::Adore);
+                EXPECT_NEAR((ped->GetPosition() - partner->GetPosition()).Magnitude(), 0.7f, 0.01f) << "at its side";
+                partner->m_PedAlly.m_pAllyLeader = nullptr;
+            }
+            CWorld::Remove(ped);
+            delete ped;
+        }
+        EXPECT_EQ(formed, c.forms) << c.what;
+        partner->m_pMyVehicle = nullptr;
+        partner->m_PedAlly.m_pAllyLeader = nullptr;
+        CWorld::Remove(partner);
+        delete partner;
+    }
+    g_Girlfriends[0] = firstDatable;
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
+#include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedPlacement.h"
+#include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
 #include "game/peds/population/PopulationAreaInfo.h"
 #include "game/peds/population/PopulationBuffers.h"
@@ -36,6 +38,10 @@ constexpr float kDoorFollowerSpread = 2.5f;
 constexpr float kCollisionProbeRadius = 0.3f;
 constexpr float kSweepTop = 2.55f;
 constexpr float kSweepBottom = 0.55f;
+constexpr int kCoupleChance = 5;
+constexpr int kSameGenderChance = 10;
+constexpr float kCoupleSearch = 50.0f;
+constexpr float kCoupleSide = 0.7f;
 
 struct PopulationSpawnData {
     CVector centre;
@@ -51,6 +57,78 @@ CVector PopulationGrounded(const CVector& p) {
     bool found = false;
     const float z = CWorld::FindGroundZForPed(p.x, p.y, p.z + kSpawnGroundProbe, &found, 0);
     return CVector(p.x, p.y, found ? z + kGroundLift : p.z + kNoGroundLift);
+}
+
+// The ground under a point, or the point's own height when none is found.
+CVector PopulationOnGround(const CVector& p) {
+    bool found = false;
+    const float z = CWorld::FindGroundZForPed(p.x, p.y, p.z + kSpawnGroundProbe, &found, 0);
+    return CVector(p.x, p.y, found ? z : p.z);
+}
+
+bool PopulationPointExcluded(CPed* ped, const CVector& p) {
+    const GameHooks& hooks = GetGameHooks();
+    return hooks.pointExcluded != nullptr && hooks.pointExcluded(ped, p, true);
+}
+
+bool PopulationChance(int n) { return (base::Random() & 0xFFFF) % n == 0; }
+
+// One of the characters the player may date.
+bool PopulationIsDatable(const CPed* ped) {
+    const CBaseModelInfo* mi = CModelInfo::GetModelInfo(ped->m_nModelIndex);
+    if (mi == nullptr) return false;
+    for (uint32_t hash : g_Girlfriends)
+        if (hash != 0 && hash == mi->m_nameHash) return true;
+    return false;
+}
+
+bool PopulationIsFemale(const CPed* ped) {
+    const CPedModelInfo* mi = CModelInfo::GetPedModelInfo(ped->m_nModelIndex);
+    return mi != nullptr && mi->m_areaFlag != 0;
+}
+
+// Where the new ped stands at the partner's side: to its right, else (when
+// only something standing there is in the way) to its left.
+bool PopulationCoupleSpot(CPed* ped, CPed* partner, CVector& spot) {
+    const CVector right = partner->GetRightVector();
+    spot = PopulationOnGround(partner->GetPosition() + kCoupleSide * right);
+    if (!CPopulation::IsSpawnPosValid(spot, false, true, 15.0f) || PopulationPointExcluded(ped, spot))
+        return false;
+    if (CPopulation::IsSpawnPosFreeOfCollisions(spot, partner)) return true;
+    spot = PopulationOnGround(partner->GetPosition() - kCoupleSide * right);
+    return CPopulation::IsSpawnPosFreeOfCollisions(spot, partner);
+}
+
+bool PopulationMayPartner(const CPed* ped, const CPed* partner) {
+    if (PopulationIsDatable(ped) || PopulationIsDatable(partner)) return false;
+    if (partner->m_nCreatedBy != 1 || partner->m_nModelIndex == ped->m_nModelIndex) return false;
+    if (partner->IsDog() || partner->m_nModelIndex == MI_RATPED || partner->IsPlayer()) return false;
+    if (partner->IsInVehicle() || partner->HasWeaponEquiped() || partner->IsAuthority()) return false;
+    if (partner->IsScenarioPed()) return false;
+    return partner->m_PedAlly.m_pAllyLeader == nullptr && partner->m_PedAlly.m_pAllyFollower == nullptr;
+}
+
+// One in five new peds walks hand in hand with a ped of its type and the
+// other gender (a townsperson now and then with one of its own).
+void PopulationTryCouple(CPed* ped) {
+    if (!PopulationChance(kCoupleChance)) return;
+    bool wantFemale = !PopulationIsFemale(ped);
+    if (ped->m_nPedType == PedTypeEnum::TOWNPERSON && PopulationChance(kSameGenderChance)) wantFemale = !wantFemale;
+    const CPedModelInfo* mi = CModelInfo::GetPedModelInfo(ped->m_nModelIndex);
+    const int size = mi != nullptr ? mi->GetPedSize() : -1;
+    CPed* partner = CPopulation::FindRandomPed(ped->m_nPedType, wantFemale ? GenderEnum::Female : GenderEnum::Male,
+                                               size, ped, kCoupleSearch, true);
+    if (partner == nullptr || gamehooks::AreaTransitionLoading()) return;
+    CVector spot;
+    if (!PopulationCoupleSpot(ped, partner, spot) || !PopulationMayPartner(ped, partner)) return;
+    // interim(game/peds): the action trees' weapon choice and the social
+    // emotion between the two wait for the AI's social layer.
+    ped->m_PedAlly.m_pAllyFollower = partner;
+    partner->m_PedAlly.m_pAllyLeader = ped;
+    ped->m_PedFlags.Set(kPedFlagWalksHandInHand, true);
+    partner->m_PedFlags.Set(kPedFlagWalksHandInHand, true);
+    ped->SetAttitudeTo(partner->m_nPedType, AttitudeEnum::Adore);
+    ped->SetPosition(spot);
 }
 
 }  // namespace
@@ -217,8 +295,9 @@ CPed* CPopulation::AddPed(int modelId, const CVector& position, int createdBy, C
     const bool covered = CameraService().ScreenFadeStatus() == 1 || gamehooks::AreaTransitionLoading();
     ped->SetAlpha(covered ? 255 : 1, false);
     if (onTurf) SynchronizePedAttitude(ped);
-    // interim(game/peds): couples and carried books wait for the AI's allies
-    // and the ped's inventory; every ped walks alone and empty-handed.
+    PopulationTryCouple(ped);
+    // interim(game/peds): books wait for the ped's weapon inventory; no ped
+    // carries one.
     if (type == PedTypeEnum::COP) ms_nPoliceEmbargoEnd = CTimer::m_snTimeInMilliseconds + kPoliceEmbargoMs;
     return ped;
 }
