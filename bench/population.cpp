@@ -19,6 +19,7 @@
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
 #include "game/peds/Population.h"
 #include "game/peds/population/PopulationAreaInfo.h"
 #include "game/physics/Object.h"
