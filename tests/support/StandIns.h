@@ -56,7 +56,7 @@ inline int Chapter() { return SeasonManager::ms_nInterimChapter; }
 // the camera (0: every sphere) and gives entities a chosen alpha (0 to 1),
 // the service it covers answering everything else; and a follow camera that
 // counts the resets it takes.
-class CameraViewDouble final : public ICameraService {
+class CameraViewDouble : public ICameraService {
 public:
     CameraMode Mode() const override { return m_inner->Mode(); }
     const CVector& Position() const override { return m_inner->Position(); }

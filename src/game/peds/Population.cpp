@@ -126,6 +126,7 @@ void CPopulation::Update(bool allowGeneration) {
     UpdateObjects(centre);
     UpdateDummies(centre);
     UpdatePopulation(centre);
+    UpdatePOIGroups();
     if (!allowGeneration || ms_bStopPedProduction) {
         ms_nFailureCode = FAIL_NONE;
         return;

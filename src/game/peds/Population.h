@@ -12,6 +12,7 @@ class CAreaPopulationInfo;
 class CDummyObject;
 class CEntity;
 class CObject;
+class CPOIGroup;
 class CPathNode;
 class CPed;
 class CPedModelsInfo;
@@ -66,7 +67,7 @@ public:
     // Every unpaused frame; allowGeneration gates only the making of new
     // peds (the frame's streaming was quick, or a fade runs).
     static void Update(bool allowGeneration);
-    static void OnChangePeriod() {}
+    static void OnChangePeriod() { UpdatePOIGroups(); }
     static void UpdatePopulationOnAreaTransition();
 
     // Numbers and limits.
@@ -137,6 +138,15 @@ public:
     static bool IsSpawnPosOnTurf(int type, const CVector& position);
     static bool TurfCoolingDown(int type);
     static void SynchronizePedAttitude(CPed* ped);
+
+    // Groups at points of interest (at most 60; more are refused and said
+    // once). A ped added to a group faces its centre.
+    static void UpdatePOIGroups();
+    static bool AddPOIGroup(CPOIGroup* group);
+    static void RemovePOIGroup(CPOIGroup* group);
+    static int GetNumPOIGroups();
+    static void ClearPOIGroups();
+    static bool AddToPOIGroups();
 
     // Creation.
     static void GenerateAmbientPed();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "base/Random.h"
@@ -14,6 +16,7 @@
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
+#include "game/core/PointsOfInterest.h"
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
@@ -32,6 +35,7 @@
 #include "support/PathGraphs.h"
 #include "writers/formats/GridsWriter.h"
 #include "support/StageHooks.h"
+#include "support/StandIns.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
 
@@ -55,41 +59,14 @@ const float kInterior[CPopulation::kNumRanges] = {20.0f, 8.0f, 15.0f, 15.0f, 4.0
 // The camera looking along +y from where a test puts it (the origin at
 // first): it sees the spheres ahead of it within its range; the covered
 // service answers the rest.
-class AheadCamera final : public ICameraService {
+class AheadCamera final : public standins::CameraViewDouble {
 public:
-    CameraMode Mode() const override { return m_inner->Mode(); }
     const CVector& Position() const override { return m_position; }
     const CVector& Forward() const override { return m_forward; }
     bool IsSphereVisible(const CVector& centre, float radius) const override {
         const CVector to = centre - Position();
         return to.Magnitude() - radius < m_range && DotProduct(to, Forward()) > -radius;
     }
-    float AlphaForEntity(const void* e) const override { return m_inner->AlphaForEntity(e); }
-    const CMatrix& Matrix() const override { return m_inner->Matrix(); }
-    float NearClip() const override { return m_inner->NearClip(); }
-    float FarClip() const override { return m_inner->FarClip(); }
-    const CVector& SidePlaneNormal(int side) const override { return m_inner->SidePlaneNormal(side); }
-    int ScreenFadeStatus() const override { return m_inner->ScreenFadeStatus(); }
-    float FadeAlpha() const override { return m_inner->FadeAlpha(); }
-    void SetScreenFade(float seconds, int status) override { m_inner->SetScreenFade(seconds, status); }
-    void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override {
-        m_inner->SetScreenFadeColour(r, g, b, a);
-    }
-    void SetControlMode(CameraMode mode) override { m_inner->SetControlMode(mode); }
-    void ResetActiveCamera() override { m_inner->ResetActiveCamera(); }
-    void ResetActiveCameraWithDirection(const CVector& d) override { m_inner->ResetActiveCameraWithDirection(d); }
-    void Reset() override { m_inner->Reset(); }
-    bool IsOffsetCameraActive() const override { return m_inner->IsOffsetCameraActive(); }
-    float ZoomPercent() const override { return m_inner->ZoomPercent(); }
-    bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) override {
-        return m_inner->LoadCutsceneCameraPath(text, size, fileName);
-    }
-    void SetCutsceneCameraObject(AnimRenObj* object) override { m_inner->SetCutsceneCameraObject(object); }
-    void UnloadCutsceneCamera() override { m_inner->UnloadCutsceneCamera(); }
-    void SetWideScreenBorders(bool on, float from) override { m_inner->SetWideScreenBorders(on, from); }
-
-    ICameraService* m_inner = nullptr;
-    float m_range = 1000.0f;
     CVector m_position{0.0f, 0.0f, 0.0f};
     CVector m_forward{0.0f, 1.0f, 0.0f};
 };
@@ -146,6 +123,8 @@ protected:
         for (CVehicle* v : rides_) delete v;
         rides_.clear();
         CPopulation::DisableOverride();
+        CPopulation::ClearPOIGroups();
+        SetPointsOfInterest(nullptr);
         for (int a = 0; a < CPopulation::kNumAreas; ++a) {
             CPopulation::GetAreaInfo(a)->ClearTriggers();
             CPopulation::GetAreaInfo(a)->m_Info = CAreaPopulationInfo();
@@ -704,6 +683,87 @@ TEST_F(PopulationTest, SomeNewPedsWalkHandInHandWithAnAmbientPartnerOfTheOtherGe
         delete partner;
     }
     g_Girlfriends[0] = firstDatable;
+}
+
+// Points of interest with one group each, around centres given by the test:
+// places on a circle of radius 2 round the centre, filled in order.
+class GroupedPOIs final : public IPointsOfInterest {
+public:
+    struct Group {
+        CVector centre;
+        int places = 3;
+        std::vector<CPed*> peds;
+    };
+    bool GroupsAllowed() const override { return true; }
+    void UpdateStaticPOIs(const CVector&, bool (*keep)(CPOIGroup*)) override {
+        for (size_t i = offered; i < groups.size(); ++i) kept += keep(Handle(i)) ? 1 : 0;
+        offered = groups.size();
+    }
+    CPOI* GroupPOI(const CPOIGroup* g) const override { return reinterpret_cast<CPOI*>(const_cast<CPOIGroup*>(g)); }
+    bool GroupIsFull(const CPOIGroup* g) const override {
+        const Group& group = At(g);
+        return static_cast<int>(group.peds.size()) >= group.places;
+    }
+    int GroupPedType(const CPOIGroup* g) const override { return At(g).peds.empty() ? -1 : PedTypeEnum::NERD; }
+    int GroupSize(const CPOIGroup* g) const override { return static_cast<int>(At(g).peds.size()); }
+    CVector GroupPosition(const CPOIGroup* g) const override { return At(g).centre; }
+    bool NextFreeGroupPosition(CPOIGroup* g, CVector& place, CVector& toCentre) override {
+        const Group& group = At(g);
+        const float a = 2.0944f * static_cast<float>(group.peds.size());
+        place = group.centre + CVector(2.0f * std::cos(a), 2.0f * std::sin(a), 0.0f);
+        toCentre = group.centre - place;
+        return true;
+    }
+    bool HasPedGroup(const CPOI*) const override { return true; }
+    bool AddPed(CPOI* poi, CPed* ped) override {
+        At(reinterpret_cast<CPOIGroup*>(poi)).peds.push_back(ped);
+        return true;
+    }
+
+    // A group's handle is its index + 1; nothing is read through it.
+    static CPOIGroup* Handle(size_t i) { return reinterpret_cast<CPOIGroup*>(i + 1); }
+    Group& At(const CPOIGroup* g) const { return groups[reinterpret_cast<size_t>(g) - 1]; }
+    mutable std::vector<Group> groups;
+    size_t offered = 0;
+    int kept = 0;
+};
+
+TEST_F(PopulationTest, GroupsAtPointsOfInterestFillWithPedsFacingTheirCentre) {
+    GroupedPOIs pois;
+    SetPointsOfInterest(&pois);
+    Numbers(20, {{PedTypeEnum::NERD, 20}});
+    pois.groups.push_back({CVector(0.0f, 40.0f, 0.0f), 3, {}});
+    CPopulation::UpdatePOIGroups();
+    ASSERT_EQ(CPopulation::GetNumPOIGroups(), 1);
+
+    CPopulation::ms_nFlags &= static_cast<uint8_t>(~CPopulation::FLAG_POI_GROUPS);
+    EXPECT_FALSE(CPopulation::AddToPOIGroups()) << "groups switched off";
+    CPopulation::ms_nFlags |= CPopulation::FLAG_POI_GROUPS;
+    for (int i = 0; i < 5; ++i) {
+        CTimer::m_snTimeInMilliseconds += 60000;  // past the model's rest
+        CPopulation::AddToPOIGroups();
+    }
+    const GroupedPOIs::Group& group = pois.groups[0];
+    ASSERT_EQ(group.peds.size(), 3u) << "filled to its places, then passed over";
+    for (const CPed* ped : group.peds) {
+        CVector toCentre = group.centre - ped->GetPosition();
+        toCentre.z = 0.0f;
+        toCentre.Normalize();
+        EXPECT_NEAR(DotProduct(ped->GetForwardVector(), toCentre), 1.0f, 1e-3f) << "faces the centre";
+    }
+
+    // The list holds 60 groups; the rest are refused.
+    for (int i = 0; i < 64; ++i) pois.groups.push_back({CVector(100.0f + static_cast<float>(i), 0.0f, 0.0f), 0, {}});
+    testing::internal::CaptureStderr();
+    CPopulation::UpdatePOIGroups();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CPopulation::GetNumPOIGroups(), 60);
+    EXPECT_EQ(pois.kept, 60);
+    EXPECT_NE(said.find("more are left out"), std::string::npos);
+    CPopulation::RemovePOIGroup(GroupedPOIs::Handle(0));
+    EXPECT_EQ(CPopulation::GetNumPOIGroups(), 59);
+    CPopulation::ClearPOIGroups();
+    SetPointsOfInterest(nullptr);
 }
 
 }  // namespace

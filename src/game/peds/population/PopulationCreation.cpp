@@ -224,8 +224,8 @@ bool CPopulation::UpdateCloseNodes() {
 }
 
 void CPopulation::GenerateAmbientPed() {
-    // interim(game/peds): the spawners' ambient locations and the points of
-    // interest's groups take no part yet; peds come from the pavement only.
+    // interim(game/peds): the spawners' ambient locations take no part yet.
+    AddToPOIGroups();
     AddToPopulation(-1, -1, CameraService().ScreenFadeStatus() == 0);
 }
 

@@ -1,6 +1,7 @@
 // The ambient peds' fade in and out, and their removal once out of range,
 // when the pool runs full, or where a conversation is about to start.
 #include "game/core/CameraService.h"
+#include "game/core/PointsOfInterest.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
@@ -50,9 +51,9 @@ bool CPopulation::InCloseCombatWithPlayer(CPed* ped) {
 }
 
 bool CPopulation::IsRemovalCandidate(CPed* ped) {
-    // interim(game/peds): the points of interest's scripted flag and the
-    // spawners' ownership are not asked yet.
+    // interim(game/peds): the spawners' ownership is not asked yet.
     if (ped->m_pMyVehicle != nullptr || ped->m_pLastVehicle.Get() != nullptr) return false;
+    if (!ped->IsScenarioPed() && PointsOfInterest().IsScripted(ped->m_pCurrentPOI)) return false;
     if (!ped->CanBeDeleted() || ped->m_nCreatedBy == 4) return false;
     return !InCloseCombatWithPlayer(ped);
 }
