@@ -13,6 +13,7 @@ class CDummyObject;
 class CEntity;
 class CObject;
 class CPOIGroup;
+class CPropAnim;
 class CPathNode;
 class CPed;
 class CPedModelsInfo;
@@ -177,8 +178,13 @@ public:
     static int CloneIsAlive(uint32_t nameHash, int count);
     static CPed* FindRandomPed(int type, int gender, int size, CPed* near, float radius, bool excludePlayers);
 
-    // Peds that followed the player through a door into another area.
+    // Peds that followed the player through a door into another area: a
+    // door prop counts when its trigger is a door transition.
+    static void RecordPedDoorUsage(CPed* ped, CPropAnim* door);
     static void RecordPedDoorUsage(CPed* ped, CEntity* door, bool doorLeadsElsewhere);
+    // After a transition into an interior, around the arrival point (the
+    // player's place when not given).
+    static void SpawnActiveDoorUsagePeds();
     static void SpawnActiveDoorUsagePeds(const CVector& destination);
 
     // Objects and dummies, a thirty-second of each pool per frame.

@@ -25,6 +25,7 @@
 #include "game/peds/population/PopulationAreaInfo.h"
 #include "game/peds/population/PopulationBuffers.h"
 #include "game/physics/Object.h"
+#include "game/weapons/PropAnim.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/vehicles/Vehicle.h"
@@ -438,6 +439,8 @@ TEST_F(PopulationTest, PedsThatUsedThePlayersDoorComeBackInsideUpToFour) {
     CPopulation::RecordPedDoorUsage(walkers[0], frontDoor, true);  // kept once
     CPopulation::RecordPedDoorUsage(walkers[1], backDoor, true);   // another door
     CPopulation::RecordPedDoorUsage(walkers[2], frontDoor, false); // a door to nowhere
+    auto* closet = new CPropAnim();  // a door prop whose trigger is no door transition
+    CPopulation::RecordPedDoorUsage(walkers[3], closet);
     CPopulation::RecordPedDoorUsage(player_, frontDoor, true);
     for (CPed* ped : walkers) {
         CWorld::Remove(ped);
@@ -478,6 +481,18 @@ TEST_F(PopulationTest, PedsThatUsedThePlayersDoorComeBackInsideUpToFour) {
     }
     for (int i = 0; i < cache->GetCapacity(); ++i) EXPECT_EQ(cache->GetRecord(i).m_nModel, -1) << "emptied";
     delete backDoor;
+
+    // A door prop counts once its trigger is a door transition.
+    CGameState::currArea = 0;
+    EXPECT_EQ(cache->GetRecord(0).m_pDoor, nullptr);
+    Trigger doorway;
+    doorway.m_nFlags |= Trigger::kFlagDoorTransition;
+    closet->m_pTrigger = &doorway;
+    CPopulation::RecordPedDoorUsage(player_, closet);
+    EXPECT_EQ(cache->GetRecord(0).m_pDoor, closet);
+    cache->Init();
+    closet->m_pTrigger = nullptr;
+    delete closet;
 }
 
 TEST_F(PopulationTest, TurfPedsKnockedOutKeepTheirCliqueOffTheTurfForAMinute) {

@@ -5,6 +5,7 @@
 
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "game/areas/Trigger.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
@@ -21,6 +22,7 @@
 #include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/PathFind.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/World.h"
 
 namespace {
@@ -332,10 +334,18 @@ CPed* CPopulation::RequestPedForVehicle(int type, int modelId) {
     return ped;
 }
 
+void CPopulation::RecordPedDoorUsage(CPed* ped, CPropAnim* door) {
+    const bool transition = door != nullptr && door->m_pTrigger != nullptr &&
+                            (door->m_pTrigger->m_nFlags & Trigger::kFlagDoorTransition) != 0;
+    RecordPedDoorUsage(ped, door, transition);
+}
+
 void CPopulation::RecordPedDoorUsage(CPed* ped, CEntity* door, bool doorLeadsElsewhere) {
     if (CGameState::currArea != 0 || ped == nullptr || door == nullptr || !doorLeadsElsewhere) return;
     GetDoorUsageCache()->PushModel(ped->IsPlayer() ? 0 : ped->m_nModelIndex, door);
 }
+
+void CPopulation::SpawnActiveDoorUsagePeds() { SpawnActiveDoorUsagePeds(PlayerCentre()); }
 
 void CPopulation::SpawnActiveDoorUsagePeds(const CVector& destination) {
     PedDoorUsageCache* cache = GetDoorUsageCache();
