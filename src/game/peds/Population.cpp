@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/Hash.h"
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
@@ -191,7 +192,8 @@ bool CPopulation::RoomForAnotherAmbientPed() {
     const auto* pool = CPools::ms_pPedPool;
     const int used = pool != nullptr ? pool->GetNoOfUsedSpaces() : 0;
     if (CGameState::currArea == 0) {
-        const Trigger* carnival = g_TriggerManager.GetTrigger(kCarnivalTrigger);
+        static const uint32_t carnivalHash = HashUCstring(kCarnivalTrigger);
+        const Trigger* carnival = g_TriggerManager.GetTrigger(g_TriggerManager.GetTriggerIndexFromHash(carnivalHash));
         if (carnival != nullptr && carnival->IsPointWithin3D(PlayerCentre())) return used < kCarnivalPedSlots;
     }
     return ms_pCurrentInfo != nullptr && GetPedTypeTotal() < ms_pCurrentInfo->m_nTotal && used < kPedSlots;

@@ -781,4 +781,23 @@ TEST_F(PopulationTest, GroupsAtPointsOfInterestFillWithPedsFacingTheirCentre) {
     SetPointsOfInterest(nullptr);
 }
 
+TEST_F(PopulationTest, AModelStillStreamingHoldsGenerationBack) {
+    Numbers(2, {{PedTypeEnum::NERD, 2}});
+    PavementRing(40.0f, 24);
+    CStreaming::ms_aStreamingInfo[kNerdModel].m_status = STREAMSTATE_NOTLOADED;
+    for (int frame = 0; frame < 20; ++frame) CPopulation::Update(true);
+    EXPECT_EQ(AmbientCount(), 0);
+    EXPECT_EQ(CPopulation::ms_nRequestedModel, kNerdModel) << "waited for";
+    EXPECT_EQ(CPopulation::ms_nFailureCode, CPopulation::FAIL_MODEL_STREAMING);
+    EXPECT_TRUE(CPopulation::GetModelBuffer()->HasModel(kNerdModel)) << "kept streamed for the next peds";
+
+    CStreaming::RemoveModel(kNerdModel);  // off the request list: it is read
+    CStreaming::ms_aStreamingInfo[kNerdModel].m_status = STREAMSTATE_LOADED;
+    for (int frame = 0; frame < 200 && AmbientCount() < 2; ++frame) {
+        CTimer::m_snTimeInMilliseconds += 60000;  // past the model's rest
+        CPopulation::Update(true);
+    }
+    EXPECT_EQ(AmbientCount(), 2);
+}
+
 }  // namespace
