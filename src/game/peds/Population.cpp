@@ -145,6 +145,8 @@ void CPopulation::UpdatePopulationOnAreaTransition() {
     if (FindPlayerPed() == nullptr) return;
     ClearModelRequest();
     ClearTurfPedKOCacheCount();
+    // interim(game/peds): the traffic's timers and the car generators'
+    // default model wait for the ambient traffic.
     PopulationModelBuffer& buffer = Store().models;
     const int draws = std::min(3, buffer.GetCapacity());
     const CVector at = PlayerCentre();

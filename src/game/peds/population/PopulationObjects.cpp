@@ -89,6 +89,7 @@ void CPopulation::ConvertToDummyObject(CObject* object) {
     auto* dummy = new CDummyObject(object);
     if (dummy == nullptr) return;
     dummy->SetMatrix(object->m_placementMatrix, false);
+    dummy->UpdateQvlMatrix();
     PopulationKeepPlacementFile(object, dummy);
     CWorld::Remove(object);
     delete object;

@@ -70,7 +70,7 @@ void CPopulation::UpdatePopulation(const CVector& centre) {
             }
         } else if (ped->GetAlpha() < 255) {
             const bool near = (ped->GetPosition() - centre).Magnitude2D() < snapRange;
-            ped->SetAlpha(near ? 255 : ped->GetAlpha() + 1, false);
+            ped->SetAlpha(near ? 255 : ped->GetAlpha() + 1, ped->m_PedFlags.Get(kPedFlagAlphaFixed));
         }
         if (!IsRemovalCandidate(ped) || !IsSpawnPosValid(ped->GetPosition(), true, false, 10.0f)) return;
         if (PedIsVisible(ped->GetPosition())) {
