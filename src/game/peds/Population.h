@@ -162,6 +162,9 @@ public:
     static bool UpdateCloseNodes();
     static int GetNumCloseNodes() { return ms_nNumCloseNodes; }
     static CPed* RequestPatrolPed(int type, const CVector& position, int createdBy = 4);
+    // The rider of an ambient bike: a type drawn by the numbers at the
+    // point, a model of it that rides the bike (the bike wardens' own).
+    static CPed* CreatePedForBike(const CVector& position, int bikeModel);
     static CPed* RequestPedForVehicle(int type, int modelId);
 
     // Fading and removal.

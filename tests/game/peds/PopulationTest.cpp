@@ -800,4 +800,23 @@ TEST_F(PopulationTest, AModelStillStreamingHoldsGenerationBack) {
     EXPECT_EQ(AmbientCount(), 2);
 }
 
+TEST_F(PopulationTest, ABikeWardensRiderIsTheWardenModelOnceStreamed) {
+    PedModel(2306, "TO_Cop", PedTypeEnum::COP, false);
+    CModelInfo::AddVehicleModel(2312, "bikecop", false);
+    MI_TOCOP = 2306;
+    MI_BIKECOP = 2312;
+    CPopulation::InitPedTypeModelInfo();
+    Numbers(2, {{PedTypeEnum::COP, 2}});
+    CStreaming::ms_aStreamingInfo[2306].m_status = STREAMSTATE_NOTLOADED;
+    EXPECT_EQ(CPopulation::CreatePedForBike(CVector(0.0f, 40.0f, 0.0f), MI_BIKECOP), nullptr) << "asked for first";
+    CStreaming::RemoveModel(2306);
+    CStreaming::ms_aStreamingInfo[2306].m_status = STREAMSTATE_LOADED;
+    CPed* rider = CPopulation::CreatePedForBike(CVector(0.0f, 40.0f, 0.0f), MI_BIKECOP);
+    ASSERT_NE(rider, nullptr);
+    EXPECT_EQ(rider->m_nModelIndex, 2306);
+    EXPECT_EQ(rider->m_nCreatedBy, 1);
+    Numbers(0, {});
+    EXPECT_EQ(CPopulation::CreatePedForBike(CVector(0.0f, 40.0f, 0.0f), MI_BIKECOP), nullptr) << "no numbers here";
+}
+
 }  // namespace

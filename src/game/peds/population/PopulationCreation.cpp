@@ -22,7 +22,9 @@
 #include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/PathFind.h"
+#include "game/vehicles/PedModelsInfo.h"
 #include "game/weapons/PropAnim.h"
+#include "game/world/AccessoryManager.h"
 #include "game/world/World.h"
 
 namespace {
@@ -316,6 +318,32 @@ CPed* CPopulation::RequestPatrolPed(int type, const CVector& position, int creat
     if (!buffer->HasModel(model)) buffer->PushModel(model);
     CStreaming::RequestModel(model, 0x10);
     return nullptr;
+}
+
+CPed* CPopulation::CreatePedForBike(const CVector& position, int bikeModel) {
+    const CPopulationInfo* numbers = GetPopInfo(position);
+    const int type = numbers != nullptr ? numbers->GetRandomIndex() : -1;
+    if (type < 0 || !RoomForAnotherAmbientPed()) return nullptr;
+    int model = -1;
+    if (bikeModel >= 0 && bikeModel == MI_BIKECOP) {
+        model = MI_TOCOP;
+    } else if (const CPedModelsInfo* list = GetPedTypeList(type)) {
+        model = list->GetRandomModelIdOfPedWhoRidesBike(bikeModel);
+    }
+    if (model < 0 || !CModelInfo::IsPedModel(model)) return nullptr;
+    if (!ModelLoaded(model)) {
+        CStreaming::RequestModel(model, 0x14);
+        return nullptr;
+    }
+    // A scooter's rider wears the helmet: the switch holds while it is made.
+    const bool scooter = bikeModel >= 0 && bikeModel == MI_SCOOTER;
+    if (scooter) g_AccessoryManager.m_bHelmetSwitch = 1;
+    auto* ped = new CCivilianPed(static_cast<unsigned int>(model), 1, false);
+    if (scooter) g_AccessoryManager.m_bHelmetSwitch = 0;
+    if (ped == nullptr) return nullptr;
+    ped->SetPosition(position);
+    CWorld::Add(ped);
+    return ped;
 }
 
 CPed* CPopulation::RequestPedForVehicle(int type, int modelId) {
