@@ -819,4 +819,21 @@ TEST_F(PopulationTest, ABikeWardensRiderIsTheWardenModelOnceStreamed) {
     EXPECT_EQ(CPopulation::CreatePedForBike(CVector(0.0f, 40.0f, 0.0f), MI_BIKECOP), nullptr) << "no numbers here";
 }
 
+TEST_F(PopulationTest, ANearlyFullPoolLosesThePedBehindTheCameraFirst) {
+    CPed* behind = Ambient(kNerdModel, CVector(0.0f, -25.0f, 0.0f));
+    CPed* nearBehind = Ambient(kNerdModel, CVector(0.0f, -10.0f, 0.0f));  // within 20 of the camera
+    CPed* farAhead = Ambient(kNerdModel, CVector(0.0f, 55.0f, 0.0f));
+    std::vector<CPed*> crowd;
+    while (CPools::ms_pPedPool->GetNoOfUsedSpaces() < CPools::ms_pPedPool->GetSize() - 4)
+        crowd.push_back(Ambient(kJockModel, CVector(0.0f, 5.0f + static_cast<float>(crowd.size()), 0.0f)));
+    EXPECT_FALSE(CPopulation::RemovePedsIfThePoolGetsFull()) << "four slots free";
+    crowd.push_back(Ambient(kJockModel, CVector(1.0f, 5.0f, 0.0f)));
+    EXPECT_FALSE(CPopulation::RemovePedsIfThePoolGetsFull()) << "three free: one went";
+    EXPECT_FALSE(Alive(behind));
+    EXPECT_TRUE(Alive(nearBehind));
+    EXPECT_FALSE(CPopulation::RemoveFurthestPed(false)) << "nobody else behind; the seen are spared";
+    EXPECT_TRUE(CPopulation::RemoveFurthestPed(true));
+    EXPECT_FALSE(Alive(farAhead)) << "the farthest";
+}
+
 }  // namespace
