@@ -94,7 +94,7 @@ public:
 // the camera (0: every sphere) and gives entities a chosen alpha (0 to 1),
 // the service it covers answering everything else; and a follow camera that
 // counts the resets it takes.
-class CameraViewDouble final : public CameraServiceForwarder {
+class CameraViewDouble : public CameraServiceForwarder {
 public:
     bool IsSphereVisible(const CVector& centre, float radius) const override {
         if (m_range <= 0.0f) return true;
