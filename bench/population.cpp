@@ -21,7 +21,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/Population.h"
-#include "game/peds/population/PopulationAreaInfo.h"
+#include "game/peds/AreaPopulationInfo.h"
 #include "game/physics/Object.h"
 #include "game/placement/IplStore.h"
 #include "game/streaming/ModelInfo.h"

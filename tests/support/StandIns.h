@@ -361,9 +361,5 @@ inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks;
 inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
-inline int PopulationTriggers() { return CPopulation::ms_nInterimPopulationTriggers; }
-// The population updates: how often, and whether the last was the full one.
-inline int PopulationUpdates() { return CPopulation::ms_nInterimUpdates; }
-inline bool LastPopulationUpdateFull() { return CPopulation::ms_bInterimLastUpdateFull; }
 
 }  // namespace standins

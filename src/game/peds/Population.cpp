@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "base/Hash.h"
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "formats/PedPopFile.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/CameraService.h"
@@ -16,8 +18,9 @@
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
+#include "game/peds/AreaPopulationInfo.h"
 #include "game/peds/Ped.h"
-#include "game/peds/population/PopulationAreaInfo.h"
+#include "game/peds/SpawnManager.h"
 #include "game/peds/population/PopulationBuffers.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
@@ -49,8 +52,6 @@ PopulationStore& Store() {
     return store;
 }
 
-bool gPopulationTriggerRefusalSaid = false;
-
 }  // namespace
 
 CPathNode* CPopulation::ms_apCloseNodes[kMaxCloseNodes] = {};
@@ -65,10 +66,23 @@ void CPopulation::Initialise() {
 }
 
 void CPopulation::LoadPopulationInfo() {
-    // Sensible ranges until the table is read: the streets of a small town.
-    static const float kOutdoor[kNumRanges] = {60.0f, 35.0f, 50.0f, 45.0f, 20.0f, 40.0f};
-    static const float kInterior[kNumRanges] = {30.0f, 15.0f, 25.0f, 25.0f, 8.0f, 20.0f};
-    SetRanges(kOutdoor, kInterior, 5.0f, 4);
+    // The streets of a small town, for the values a broken or missing table
+    // leaves unread.
+    float outdoor[kNumRanges] = {60.0f, 35.0f, 50.0f, 45.0f, 20.0f, 40.0f};
+    float interior[kNumRanges] = {30.0f, 15.0f, 25.0f, 25.0f, 8.0f, 20.0f};
+    float verticalTolerance = 5.0f;
+    int samplesPerLink = 4;
+    formats::PedPopTable table;
+    if (CVisibleAreaPopulationInfo::LoadPopulationFile(table, Store().areas, kNumAreas)) {
+        for (const std::string& fault : table.faults) std::fprintf(stderr, "%s\n", fault.c_str());
+        const int outdoorRead = std::min(table.outdoorFieldsRead, kNumRanges);
+        for (int i = 0; i < outdoorRead; ++i) outdoor[i] = table.outdoorRanges[static_cast<size_t>(i)];
+        if (table.outdoorFieldsRead > kNumRanges) verticalTolerance = table.verticalTolerance;
+        if (table.outdoorFieldsRead > kNumRanges + 2) samplesPerLink = table.samplesPerLink;
+        const int interiorRead = std::min(table.interiorFieldsRead, kNumRanges);
+        for (int i = 0; i < interiorRead; ++i) interior[i] = table.interiorRanges[static_cast<size_t>(i)];
+    }
+    SetRanges(outdoor, interior, verticalTolerance, samplesPerLink);
 }
 
 void CPopulation::SetRanges(const float outdoor[kNumRanges], const float interior[kNumRanges],
@@ -124,6 +138,10 @@ void CPopulation::Update(bool allowGeneration) {
     const CVector centre = PlayerCentre();
     UpdateCurrentPopulationInfo(centre);
     UpdatePopulationRange();
+    // The ambient spawners place their peds within the same reach.
+    CSpawnManager::SetSpawnRanges(CSpawnManager::SpawnRanges{ms_fVerticalTolerance,
+                                                             ms_afRanges[RANGE_VISIBLE_SPAWN_MAX],
+                                                             ms_afRanges[RANGE_HIDDEN_SPAWN_MAX]});
     UpdateObjects(centre);
     UpdateDummies(centre);
     UpdatePopulation(centre);
@@ -185,7 +203,7 @@ const CPopulationInfo* CPopulation::GetPopInfo(const CVector& position) {
     if (Store().override != nullptr) return Store().override.get();
     const CVisibleAreaPopulationInfo* area = GetAreaInfo(CGameState::currArea);
     if (area == nullptr) return nullptr;
-    return area->GetPopulationInfo(Progress().TimePeriodType(), position, (ms_nFlags & FLAG_TRIGGERS_3D) != 0);
+    return &area->GetPopulationInfo(Progress().TimePeriodType(), position, (ms_nFlags & FLAG_TRIGGERS_3D) != 0);
 }
 
 void CPopulation::UpdateCurrentPopulationInfo(const CVector& centre) { ms_pCurrentInfo = GetPopInfo(centre); }
@@ -372,13 +390,8 @@ void CPopulation::ClearDisablePedTypes() { std::fill_n(ms_anDisabledTypes, kNumP
 
 void CPopulation::OnTriggerLoad(Trigger* trigger) {
     if (trigger == nullptr || trigger->m_pPopulationInfo == nullptr) return;
-    CVisibleAreaPopulationInfo* area = GetAreaInfo(trigger->m_nAreaCode);
-    if (area == nullptr || area->AddTrigger(trigger)) return;
-    if (!gPopulationTriggerRefusalSaid) {
-        gPopulationTriggerRefusalSaid = true;
-        std::fprintf(stderr, "population: area %d holds %d population triggers already; more are left out\n",
-                     trigger->m_nAreaCode, CVisibleAreaPopulationInfo::kMaxTriggers);
-    }
+    // A full list is refused and said by the area itself.
+    if (CVisibleAreaPopulationInfo* area = GetAreaInfo(trigger->m_nAreaCode)) area->AddTrigger(trigger);
 }
 
 void CPopulation::OnTriggerRemoval(Trigger* trigger) {
@@ -399,11 +412,11 @@ void CPopulation::DeactivateTriggerId(int id) {
 void CPopulation::SetTriggerPedType(int triggerId, int type) {
     const Trigger* trigger = g_TriggerManager.GetTrigger(triggerId);
     if (trigger == nullptr) return;
-    if (CVisibleAreaPopulationInfo* area = GetAreaInfo(trigger->m_nAreaCode)) area->SetTriggerPedType(trigger, type);
+    if (CVisibleAreaPopulationInfo* area = GetAreaInfo(trigger->m_nAreaCode)) area->SetTriggerPedType(trigger->m_nNameHash, type);
 }
 
 bool CPopulation::IsPointWithinTrigger(const CVector& point, const Trigger* trigger) {
-    return PopulationPointWithinTrigger(point, trigger, (ms_nFlags & FLAG_TRIGGERS_3D) != 0);
+    return CVisibleAreaPopulationInfo::IsPointWithinTrigger(point, trigger, (ms_nFlags & FLAG_TRIGGERS_3D) != 0);
 }
 
 void CPopulation::OnTurfPedKO(CPed* ped) {

@@ -72,9 +72,8 @@ public:
     static void UpdatePopulationOnAreaTransition();
 
     // Numbers and limits.
-    // interim(game/peds): "Config/Dat/PedPop.dat" has no reader yet; the
-    // ranges keep their defaults and every area holds no peds until
-    // SetRanges and GetAreaInfo are given the table.
+    // The ranges and each area's numbers from "Config/Dat/PedPop.dat"; a
+    // value the file does not give keeps a town's default.
     static void LoadPopulationInfo();
     static void SetRanges(const float outdoor[kNumRanges], const float interior[kNumRanges], float verticalTolerance,
                           int samplesPerLink);
@@ -151,6 +150,9 @@ public:
 
     // Creation.
     static void GenerateAmbientPed();
+    // One ped at the ambient spawner location the spawn manager offers;
+    // true also when that location's last ped is still there.
+    static bool SpawnAmbientPed();
     static CPed* AddToPopulation(int pedType, int modelId, bool onWalkableMesh);
     static CPed* AddPed(int modelId, const CVector& position, int createdBy, CPathNode* node);
     static bool GenerateRandomSpawnPosition(const CVector& centre, CVector& out, bool onWalkableMesh,

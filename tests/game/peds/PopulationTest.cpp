@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "game/ai/AttackObjectives.h"
+#include "game/areas/AreaTransitionManager.h"
+#include "game/areas/PointListManager.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/CameraService.h"
@@ -20,9 +25,12 @@
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedManager.h"
 #include "game/peds/PlayerPed.h"
+#include "game/peds/SpawnManager.h"
+#include "game/peds/SpawnerTypes.h"
 #include "game/peds/Population.h"
-#include "game/peds/population/PopulationAreaInfo.h"
+#include "game/peds/AreaPopulationInfo.h"
 #include "game/peds/population/PopulationBuffers.h"
 #include "game/physics/Object.h"
 #include "game/weapons/PropAnim.h"
@@ -33,6 +41,10 @@
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "game/world/WorldDataFixture.h"
+#include "game/world/WorldQueryFixture.h"
+#include "host/Disc.h"
+#include "support/ModelInfoTestSupport.h"
+#include "support/PropModelTestSupport.h"
 #include "support/PathGraphs.h"
 #include "writers/formats/GridsWriter.h"
 #include "support/StageHooks.h"
@@ -192,7 +204,10 @@ protected:
             points.emplace_back(radius * std::cos(a), radius * std::sin(a), 0.0f);
             links.emplace_back(i, (i + 1) % nodes);
         }
-        ASSERT_TRUE(path_fixture::Load(path_fixture::Grids({}, path_fixture::Graph(points, links))));
+        formats::GridsGraph pavement = path_fixture::Graph(points, links);
+        // Room for a crowd on every link: the density test is not what these tests are about.
+        for (formats::GridsNode& node : pavement.nodes) node.density = 15;
+        ASSERT_TRUE(path_fixture::Load(path_fixture::Grids({}, pavement)));
     }
 
     int32_t seed_ = 0;
@@ -593,10 +608,30 @@ TEST_F(PopulationTest, DistantObjectsAreParkedAsDummiesAndComeBackWhenTheirPlace
     }
 }
 
-// The sample town's pavement: the streets fill to the numbers, newcomers
-// fade in out of view, and once the player has gone far the crowd left
-// behind fades (where seen) or goes at once (where not).
-TEST_F(PopulationTest, TheSampleTownFillsItsStreetsAndLetsTheCrowdLeftBehindGo) {
+// The sample town's pavement with the disc's population table: the streets
+// fill to the table's numbers, newcomers fade in out of view, an attacker
+// near the door the player went through follows through the door nearest
+// the arrival point while the rest are replaced around the player, and
+// once the player has gone far the crowd left behind fades (where seen) or
+// goes at once (where not).
+TEST_F(PopulationTest, TheSampleTownFillsItsStreetsToTheTableAndLetsTheCrowdLeftBehindGo) {
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    testing::internal::CaptureStderr();
+    CPopulation::LoadPopulationInfo();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FLOAT_EQ(CPopulation::GetRange(CPopulation::RANGE_VISIBLE_CULL), 70.0f) << "the table's outdoor ranges";
+    EXPECT_EQ(CPopulation::ms_nSamplesPerLink, 3);
+    const CPopulationInfo& day = CPopulation::GetAreaInfo(0)->m_Info.GetInfo(0);
+    ASSERT_EQ(day.m_nTotal, 14) << "MainMap by day";
+    // A model of every ambient type, so that each number can be met.
+    const char* const kTownFolk[CPopulation::kNumAmbientPedTypes] = {
+        "hallmonitor", "inkblot", "shotputter", "kerbsitter", "slickcomb", "blazerkid",
+        "satchelkid",  "footwarden", "chalkmaster", "marketwife", "tillkeeper", "mudlark"};
+    for (int type = 0; type < CPopulation::kNumAmbientPedTypes; ++type)
+        PedModel(2320 + type, kTownFolk[type], type, type % 2 == 1);
+    CPopulation::InitPedTypeModelInfo();
+
     ASSERT_TRUE(path_fixture::Load(formats::SampleTownGrids()));
     int first = 0, end = 0;
     CPathFind::getInstance().InitFirstAndLastNodeId(first, end, 1);
@@ -604,12 +639,12 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsAndLetsTheCrowdLeftBehindGo) 
     const CVector street = CPathFind::getInstance().GetNodePosition((first + end) / 2);
     player_->SetPosition(street);
     camera_.m_position = street;
-    camera_.m_range = 45.0f;
-    Numbers(8, {{PedTypeEnum::NERD, 3}, {PedTypeEnum::JOCK, 2}, {PedTypeEnum::TOWNPERSON, 3}});
+    camera_.m_range = 65.0f;  // sees as far as the visible spawns reach
+    CPopulation::UpdateCurrentPopulationInfo(street);
 
     std::vector<const CPed*> met;
     int hiddenArrivals = 0;
-    for (int frame = 0; frame < 2000 && met.size() < 8; ++frame) {
+    for (int frame = 0; frame < 3000 && AmbientCount() < 14; ++frame) {
         CTimer::m_snTimeInMilliseconds += 33;
         CPopulation::Update(true);
         auto* pool = CPools::ms_pPedPool;
@@ -623,11 +658,49 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsAndLetsTheCrowdLeftBehindGo) 
         }
     }
     for (int frame = 0; frame < 60; ++frame) CPopulation::Update(true);
-    EXPECT_EQ(AmbientCount(), 8) << "the numbers' total";
-    EXPECT_EQ(CPopulation::GetNumOfPedType(PedTypeEnum::NERD), 3);
-    EXPECT_EQ(CPopulation::GetNumOfPedType(PedTypeEnum::JOCK), 2);
-    EXPECT_EQ(CPopulation::GetNumOfPedType(PedTypeEnum::TOWNPERSON), 3);
+    EXPECT_EQ(AmbientCount(), 14) << "the table's total";
+    for (int type = 0; type < CPopulation::kNumAmbientPedTypes; ++type)
+        EXPECT_LE(CPopulation::GetNumOfPedType(type), day.GetNumOfType(type)) << PedTypeEnum::GetName(type);
     EXPECT_GT(hiddenArrivals, 0) << "some came in out of view";
+
+    // Through a door: the player arrives beside a door on the street; one
+    // of the crowd, attacking the player by the door left behind (the
+    // origin), follows; the others go and are replaced around the player.
+    std::unique_ptr<CColModel> doorShape(query_fixture::BoxModel({-0.5f, -0.1f, 0.0f}, {0.5f, 0.1f, 2.0f}));
+    constexpr int kTownDoor = 2340;
+    AddTestModel(kTownDoor, "backdoor", MODELINFO_PANIM)->SetColModel(*doorShape, false);
+    MakeTestDoor(*CModelInfo::GetPAnimModelInfo(kTownDoor), true);
+    auto* door = new CPropAnim();
+    door->SetModelIndexNoCreate(kTownDoor);
+    door->SetPosition(street + CVector(0.0f, -3.0f, 0.0f));
+    door->SetFlag(EF_USES_COLLISION, true);
+    CWorld::Add(door);
+    g_AreaTransitionManager->Reset();
+    CPed* attacker = nullptr;
+    for (int i = 0; i < CPools::ms_pPedPool->GetSize() && attacker == nullptr; ++i) {
+        CPed* ped = CPools::ms_pPedPool->GetSlot(i);
+        if (ped != nullptr && ped != player_ && ped->m_nPedType != PedTypeEnum::COP &&
+            ped->m_nPedType != PedTypeEnum::TOWNPERSON)
+            attacker = ped;
+    }
+    ASSERT_NE(attacker, nullptr);
+    attacker->SetPosition(CVector(4.0f, 0.0f, 0.0f));
+    attacker->m_PedMemory.SetTargetPed(player_);
+    attacker->m_ObjectiveQueue.AddObjective(new AttackPedObjective(attacker, player_, 1));
+    CPedManager::Initialise();
+    CPedManager::OnAreaTransition();
+    EXPECT_TRUE(CPedManager::IsTransitionPed(attacker));
+    EXPECT_GT(AmbientCount(), 1) << "the crowd left behind was replaced around the player";
+    for (int frame = 0; frame < 10 && CPedManager::IsTransitionPed(attacker); ++frame) {
+        CTimer::m_snTimeInMilliseconds += 33;
+        CPedManager::Update();
+        CPopulation::Update(true);
+    }
+    ASSERT_FALSE(CPedManager::IsTransitionPed(attacker)) << "it came through the door";
+    EXPECT_NEAR((attacker->GetPosition() - door->GetPosition()).Magnitude2D(), 0.5f, 0.05f);
+    CPedManager::Initialise();
+    CWorld::Remove(door);
+    delete door;
 
     // Far away: the generation is held, and the crowd out of range goes.
     CPopulation::SetStopPedProduction(true);
@@ -635,8 +708,10 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsAndLetsTheCrowdLeftBehindGo) 
     player_->SetPosition(away);
     camera_.m_position = away;
     camera_.m_range = 1000.0f;  // the old streets lie ahead, in view
+    const int before = AmbientCount();
+    ASSERT_GT(before, 0);
     CPopulation::Update(true);
-    EXPECT_EQ(AmbientCount(), 8) << "seen: they fade first";
+    EXPECT_EQ(AmbientCount(), before) << "seen: they fade first";
     auto* pool = CPools::ms_pPedPool;
     for (int i = 0; i < pool->GetSize(); ++i) {
         const CPed* ped = pool->GetSlot(i);
@@ -648,6 +723,47 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsAndLetsTheCrowdLeftBehindGo) 
     CPopulation::Update(true);
     EXPECT_EQ(AmbientCount(), 0) << "out of view and out of range";
     EXPECT_EQ(CPopulation::GetPedTypeTotal(), 0);
+}
+
+// An ambient spawner's doorstep feeds the crowd, one ped at a time; a ped
+// a spawner owns is its spawner's to end, wherever it wanders.
+TEST_F(PopulationTest, AnAmbientSpawnersDoorstepFeedsTheCrowdAndASpawnersPedStays) {
+    formats::DatFile f;
+    formats::DatPointList doorstep = OnePointList("TownDoorstep");
+    doorstep.points[0].position = {0.0f, -25.0f, 0.0f};  // behind the camera, past the hidden minimum
+    f.pointLists.push_back(doorstep);
+    Mount({{"doorstep.dat", formats::BuildDatText(f)}});
+    ASSERT_EQ(Load("doorstep.dat"), "");
+    SetCameraService(&camera_);  // the mounted world installed the game's own
+    CSpawnManager::ReInitialise();
+    auto* spawner = new CAmbientSpawner(0, 0, 0, 0, -1);
+    ASSERT_NE(spawner->AddSpawnLocation(g_PointListManager.GetPointListIndex("TownDoorstep"), -1), nullptr);
+    spawner->SetOverrideActive(true);
+    ASSERT_GE(CSpawnManager::AddAmbientSpawner(spawner), 0);
+    Numbers(3, {{PedTypeEnum::NERD, 3}});
+    CPopulation::UpdatePopulationRange();
+
+    EXPECT_TRUE(CPopulation::SpawnAmbientPed());
+    ASSERT_EQ(AmbientCount(), 1);
+    const CPed* made = spawner->m_aLocations[0]->m_pLastSpawned.Get();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_nModelIndex, kNerdModel);
+    EXPECT_NEAR(made->GetPosition().y, -25.0f, 1e-3f);
+    EXPECT_FALSE(CPopulation::SpawnAmbientPed()) << "its last ped still stands there: no location is offered";
+    spawner->SetExclusive(true);
+    EXPECT_TRUE(CPopulation::SpawnAmbientPed()) << "an exclusive spawner's location is offered, and waits";
+    EXPECT_EQ(AmbientCount(), 1);
+
+    // Beyond the hidden cull and unseen: the population lets a spawner's
+    // ped be, and takes any other at once.
+    CPed* owned = Ambient(kNerdModel, CVector(0.0f, -60.0f, 0.0f));
+    owned->m_pSpawner = spawner;
+    CPed* stray = Ambient(kNerdModel, CVector(5.0f, -60.0f, 0.0f));
+    CPopulation::UpdatePopulation(CVector(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(Alive(owned));
+    EXPECT_FALSE(Alive(stray));
+    owned->m_pSpawner = nullptr;
+    CSpawnManager::Shutdown();
 }
 
 TEST_F(PopulationTest, SomeNewPedsWalkHandInHandWithAnAmbientPartnerOfTheOtherGender) {

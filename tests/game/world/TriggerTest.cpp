@@ -6,7 +6,7 @@
 
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
-#include "game/peds/population/PopulationAreaInfo.h"
+#include "game/peds/AreaPopulationInfo.h"
 #include "game/script/EventHandling.h"
 #include "game/weapons/Doors.h"
 #include "game/areas/DATManager.h"

@@ -16,7 +16,9 @@
 #include "game/peds/PedPlacement.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
-#include "game/peds/population/PopulationAreaInfo.h"
+#include "game/peds/SpawnManager.h"
+#include "game/peds/SpawnerTypes.h"
+#include "game/peds/AreaPopulationInfo.h"
 #include "game/peds/population/PopulationBuffers.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
@@ -39,9 +41,6 @@ constexpr uint32_t kPoliceEmbargoMs = 20000;
 constexpr int kMaxDoorFollowers = 4;
 constexpr int kDoorFollowerTries = 100;
 constexpr float kDoorFollowerSpread = 2.5f;
-constexpr float kCollisionProbeRadius = 0.3f;
-constexpr float kSweepTop = 2.55f;
-constexpr float kSweepBottom = 0.55f;
 constexpr int kCoupleChance = 5;
 constexpr int kSameGenderChance = 10;
 constexpr float kCoupleSearch = 50.0f;
@@ -174,26 +173,7 @@ bool CPopulation::IsSpawnPosValid(const CVector& p, bool forRemoval, bool useMin
 }
 
 bool CPopulation::IsSpawnPosFreeOfCollisions(const CVector& p, CPed* ignore) {
-    CEntity* found[2] = {nullptr, nullptr};
-    short count = 0;
-    CWorld::FindObjectsKindaColliding(p, kCollisionProbeRadius, false, &count, 2, found,
-                                      CWorld::QUERY_VEHICLES | CWorld::QUERY_OBJECTS);
-    int hits = 0;
-    for (int i = 0; i < count && i < 2; ++i)
-        if (found[i] != nullptr && found[i] != ignore) ++hits;
-    if (hits == 0) {
-        // Down through the height a standing ped fills, above the ground.
-        CColPoint point;
-        CEntity* hit = nullptr;
-        const CVector top(p.x, p.y, p.z + kSweepTop);
-        const CVector bottom(p.x, p.y, p.z + kSweepBottom);
-        if (CWorld::ProcessSweptSphere(top, bottom, kCollisionProbeRadius, point, hit,
-                                       CWorld::QUERY_BUILDINGS | CWorld::QUERY_VEHICLES | CWorld::QUERY_OBJECTS, 15,
-                                       false)) {
-            ++hits;
-        }
-    }
-    return hits == 0;
+    return CPedPlacement::IsSpawnPosFreeOfCollisions(p, ignore);
 }
 
 bool CPopulation::PopulationSpawnFilter(const CVector& point, void* data) {
@@ -228,9 +208,28 @@ bool CPopulation::UpdateCloseNodes() {
 }
 
 void CPopulation::GenerateAmbientPed() {
-    // interim(game/peds): the spawners' ambient locations take no part yet.
+    SpawnAmbientPed();
     AddToPOIGroups();
     AddToPopulation(-1, -1, CameraService().ScreenFadeStatus() == 0);
+}
+
+bool CPopulation::SpawnAmbientPed() {
+    if (!RoomForAnotherAmbientPed()) return false;
+    CSpawnLocation* location = CSpawnManager::GetRandomActiveAmbientSpawnLocation();
+    if (location == nullptr) return false;
+    // Its last ped has not left yet: nothing more is due there.
+    if (location->m_pLastSpawned.Get() != nullptr) return true;
+    const CVector p = location->GetSpawnPos();
+    const float minDistance = CGameState::currArea == 0 ? 0.5f * ms_afRanges[RANGE_VISIBLE_SPAWN_MIN] : 1.0f;
+    if (!IsSpawnPosValid(p, false, true, minDistance)) return false;
+    const int type = GetPedTypeIdOfPedToCreate(p, kNoType);
+    if (type < 0) return false;
+    const bool onTurf = IsSpawnPosOnTurf(type, p);
+    if (onTurf && TurfCoolingDown(type)) return false;
+    CPed* ped = location->SpawnPed(location->GetRandomModelId(GetPedTypeList(type), false));
+    if (ped == nullptr) return false;
+    if (onTurf) SynchronizePedAttitude(ped);
+    return true;
 }
 
 CPed* CPopulation::AddToPopulation(int pedType, int modelId, bool onWalkableMesh) {

@@ -4,6 +4,7 @@
 #include "game/core/PointsOfInterest.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedManager.h"
 #include "game/peds/Population.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -45,13 +46,13 @@ bool CPopulation::InCloseCombatWithPlayer(CPed* ped) {
         !target->IsPlayerPed()) {
         return false;
     }
-    // interim(game/peds): the ped manager's transition peds are not asked
-    // about yet; nearness and sight keep an attacker.
-    return d <= ms_afRanges[RANGE_VISIBLE_SPAWN_MAX] || ped->m_PedSense.CanSee(player);
+    return CPedManager::IsTransitionPed(ped) || d <= ms_afRanges[RANGE_VISIBLE_SPAWN_MAX] ||
+           ped->m_PedSense.CanSee(player);
 }
 
 bool CPopulation::IsRemovalCandidate(CPed* ped) {
-    // interim(game/peds): the spawners' ownership is not asked yet.
+    // A mission spawner's ped is its spawner's to end.
+    if (ped->m_pSpawner != nullptr) return false;
     if (ped->m_pMyVehicle != nullptr || ped->m_pLastVehicle.Get() != nullptr) return false;
     if (!ped->IsScenarioPed() && PointsOfInterest().IsScripted(ped->m_pCurrentPOI)) return false;
     if (!ped->CanBeDeleted() || ped->m_nCreatedBy == 4) return false;
