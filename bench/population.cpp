@@ -82,7 +82,7 @@ public:
     bool IsOffsetCameraActive() const override { return false; }
     float ZoomPercent() const override { return 0.0f; }
     bool LoadCutsceneCameraPath(const char*, size_t, const char*) override { return false; }
-    void SetCutsceneCameraObject(AnimRenObj*) override {}
+    void SetCutsceneCameraObject(AM_RenObj*) override {}
     void UnloadCutsceneCamera() override {}
     void SetWideScreenBorders(bool, float) override {}
 

@@ -524,6 +524,14 @@ TEST_F(PopulationTest, TurfPedsKnockedOutKeepTheirCliqueOffTheTurfForAMinute) {
     const CVector onTurf(42.0f, 1.0f, 0.0f);
     EXPECT_TRUE(CPopulation::IsSpawnPosOnTurf(PedTypeEnum::JOCK, onTurf));
     EXPECT_FALSE(CPopulation::IsSpawnPosOnTurf(PedTypeEnum::NERD, onTurf));
+    // The population's 3D flag chooses the trigger test: a roof above the
+    // yard is on the turf in 2D only.
+    const CVector roof(42.0f, 1.0f, 10.0f);
+    EXPECT_TRUE(CPopulation::IsSpawnPosOnTurf(PedTypeEnum::JOCK, roof));
+    CPopulation::ms_nFlags |= CPopulation::FLAG_TRIGGERS_3D;
+    EXPECT_FALSE(CPopulation::IsSpawnPosOnTurf(PedTypeEnum::JOCK, roof));
+    EXPECT_TRUE(CPopulation::IsSpawnPosOnTurf(PedTypeEnum::JOCK, CVector(42.0f, 1.0f, 0.5f)));
+    CPopulation::ms_nFlags &= static_cast<uint8_t>(~CPopulation::FLAG_TRIGGERS_3D);
 
     CPed* jock = CPopulation::AddPed(kJockModel, onTurf, 1, nullptr);
     ASSERT_NE(jock, nullptr);
