@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
-#include <string>
 
 #include "base/Hash.h"
 #include "base/Random.h"
@@ -74,7 +72,6 @@ void CPopulation::LoadPopulationInfo() {
     int samplesPerLink = 4;
     formats::PedPopTable table;
     if (CVisibleAreaPopulationInfo::LoadPopulationFile(table, Store().areas, kNumAreas)) {
-        for (const std::string& fault : table.faults) std::fprintf(stderr, "%s\n", fault.c_str());
         const int outdoorRead = std::min(table.outdoorFieldsRead, kNumRanges);
         for (int i = 0; i < outdoorRead; ++i) outdoor[i] = table.outdoorRanges[static_cast<size_t>(i)];
         if (table.outdoorFieldsRead > kNumRanges) verticalTolerance = table.verticalTolerance;

@@ -12,6 +12,7 @@
 #include "base/FileMgr.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "formats/PedPopFile.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/PointListManager.h"
@@ -731,6 +732,32 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsToTheTableAndLetsTheCrowdLeft
     CPopulation::Update(true);
     EXPECT_EQ(AmbientCount(), 0) << "out of view and out of range";
     EXPECT_EQ(CPopulation::GetPedTypeTotal(), 0);
+}
+
+// A table cut short keeps a small town's values for what it does not give,
+// and an unknown area's block is passed over into the next known one.
+TEST_F(PopulationTest, AShortTableKeepsTheDefaultsItDoesNotGive) {
+    const std::string text =
+        "80 40\n"
+        "# no interior line\n"
+        "Elsewhere\n1 0 0 0 0 0 0 0 0 0 0 0 0\n"
+        "MainMap\n7 0 7 0 0 0 0 0 0 0 0 0 0\n";
+    Mount({}, {formats::CachedFile{formats::kPedPopFile, std::vector<uint8_t>(text.begin(), text.end())}});
+    testing::internal::CaptureStderr();
+    CPopulation::LoadPopulationInfo();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(formats::kPedPopFile), std::string::npos) << "the faults are named with the file";
+    CGameState::currArea = 0;
+    CPopulation::UpdatePopulationRange();
+    const float expected[CPopulation::kNumRanges] = {80.0f, 40.0f, 50.0f, 45.0f, 20.0f, 40.0f};
+    for (int i = 0; i < CPopulation::kNumRanges; ++i) EXPECT_FLOAT_EQ(CPopulation::GetRange(i), expected[i]) << i;
+    EXPECT_EQ(CPopulation::ms_nSamplesPerLink, 4);
+    CGameState::currArea = 4;
+    CPopulation::UpdatePopulationRange();
+    EXPECT_FLOAT_EQ(CPopulation::GetRange(CPopulation::RANGE_VISIBLE_CULL), 30.0f);
+    CGameState::currArea = 0;
+    EXPECT_EQ(CPopulation::GetAreaInfo(0)->m_Info.GetInfo(0).m_nTotal, 7);
+    EXPECT_EQ(CPopulation::GetAreaInfo(0)->m_Info.GetInfo(0).GetNumOfType(PedTypeEnum::NERD), 7);
 }
 
 // An ambient spawner's doorstep feeds the crowd, one ped at a time; a ped
