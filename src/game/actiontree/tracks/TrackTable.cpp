@@ -9,10 +9,15 @@
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
+#include "game/actiontree/tracks/GravityTrack.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
+#include "game/actiontree/tracks/LocomotionBandTracks.h"
+#include "game/actiontree/tracks/LocomotionEventTrack.h"
+#include "game/actiontree/tracks/LocomotionMotionTracks.h"
+#include "game/actiontree/tracks/LocomotionTrack.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
 
 namespace {
@@ -48,7 +53,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(23, "SpudCannonFireController"),
     INTERIM(24, "AnimationGroupRelease"),
     INTERIM(25, "AnimationDoorControl"),
-    INTERIM(26, "AnimationLocoSync"),
+    AT_REGISTRATION_ROW("AnimationLocoSync", AnimationLocoSyncTrack),
     INTERIM(27, "AnimationParametric"),
     INTERIM(28, "AnimationReverseParametric"),
     INTERIM(29, "AttackOnBike"),
@@ -100,7 +105,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(75, "BlendBikeToPos"),
     INTERIM(76, "GiveTargetToFocus"),
     INTERIM(77, "GivePunishmentPointsToTarget"),
-    INTERIM(78, "Gravity"),
+    AT_REGISTRATION_ROW("Gravity", GravityTrack),
     INTERIM(79, "Greet"),
     INTERIM(80, "Wrestle"),
     INTERIM(81, "HaltVehicle"),
@@ -114,14 +119,14 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(89, "IkDetach"),
     INTERIM(90, "JointDriver"),
     INTERIM(91, "JointDriverParametric"),
-    INTERIM(92, "Locomotion"),
-    INTERIM(93, "LocomotionAnimationNew"),
-    INTERIM(94, "LocomotionCycle"),
-    INTERIM(95, "LocomotionEvent"),
-    INTERIM(96, "LocomotionLiquid"),
-    INTERIM(97, "LocomotionRetard"),
-    INTERIM(98, "LocomotionSlide"),
-    INTERIM(99, "LocomotionJump"),
+    AT_REGISTRATION_ROW("Locomotion", LocomotionTrack),
+    AT_REGISTRATION_ROW("LocomotionAnimationNew", LocomotionAnimationNewTrack),
+    AT_REGISTRATION_ROW("LocomotionCycle", LocomotionCycleTrack),
+    AT_REGISTRATION_ROW("LocomotionEvent", LocomotionEventTrack),
+    AT_REGISTRATION_ROW("LocomotionLiquid", LocomotionLiquidTrack),
+    AT_REGISTRATION_ROW("LocomotionRetard", LocomotionRetardTrack),
+    AT_REGISTRATION_ROW("LocomotionSlide", LocomotionSlideTrack),
+    AT_REGISTRATION_ROW("LocomotionJump", LocomotionJumpTrack),
     INTERIM(100, "ManageTargets"),
     INTERIM(101, "Mission"),
     INTERIM(102, "MissionCharTriggerTrack"),
@@ -152,7 +157,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("OpportunityElseAction", OpportunityElseActionTrack),
     AT_REGISTRATION_ROW("OpportunityRandomLatch", OpportunityRandomLatchTrack),
     INTERIM(129, "PrankSystem"),
-    INTERIM(130, "AllowSwitchGoofyFoot"),
+    AT_REGISTRATION_ROW("AllowSwitchGoofyFoot", AllowSwitchGoofyFootTrack),
     INTERIM(131, "OrientOffSet"),
     AT_REGISTRATION_ROW("Play", PlayTrack),
     AT_REGISTRATION_ROW("PlayOnTarget", TargetPlayTrack),

@@ -175,7 +175,11 @@ bool AM_MotionTrack::Update(float step) {
     if (count == 0 || hierarchy == nullptr) return true;
     float angles[kMaxEntries];
     for (int i = 0; i < count; ++i) angles[i] = m_apEntries[i]->m_fAngle;
-    const GaitPair pair = ChooseGaitEntries(angles, count, direction);
+    // A track made by a locomotion node holds speed bands (their angle is
+    // the band's lower speed bound); others hold direction entries.
+    const GaitPair pair = m_pLocomotion != nullptr
+                              ? ChooseSpeedBands(angles, count, MotionDesiredSpeed(m_pOwner->GetAnimationCycleInfo()))
+                              : ChooseGaitEntries(angles, count, direction);
     const AM_GaitEntry& lower = *m_apEntries[pair.lower];
     AM_Animation* lowerAnim = EntryAnimation(hierarchy, lower);
     // A hierarchy without animations leaves the slots alone.
