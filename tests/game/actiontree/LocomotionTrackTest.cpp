@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
 #include "game/actiontree/tracks/LocomotionBandTracks.h"
 #include "game/actiontree/tracks/LocomotionEventTrack.h"
@@ -20,7 +25,9 @@
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
+#include "writers/actiontree/CatText.h"
 
 namespace {
 
@@ -416,6 +423,52 @@ TEST_F(Locomotion, StanceFollowsTheRollingDirection) {
         track.Begin(context);
         EXPECT_EQ(ped->m_bSwitchStance, c.switchAfter) << c.forwardSpeed;
     }
+}
+
+TEST_F(Locomotion, TheSampleNodeStandsWalksAndRunsOnThreeBands) {
+    EnsureRegistries();
+    std::ifstream in(std::string(MARROWFEN_SOURCE_DIR) + "/data/act/SimpleLoco.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(actc::CompileCatText(text.str(), &image, &error)) << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "SimpleLoco.cat", &error));
+    ASSERT_TRUE(tree) << error;
+    ActionNode* node = ActionNode::Find("./Locomotion", tree.get());
+    ASSERT_NE(node, nullptr);
+    HeardSteps audio;
+    SetGameAudio(&audio);
+
+    ActionController* controller = ped->GetActionController();
+    controller->Play(node);
+    struct Case {
+        float stick;
+        float speed;
+    };
+    // The node's curve: 0 at a stick of 0.05, 3.6 from 1.0 on.
+    const Case cases[] = {{0.0f, 0.0f}, {0.5f, 3.6f * 0.45f / 0.95f}, {1.0f, 3.6f}};
+    for (const Case& c : cases) {
+        Intend(CVector(-1, 0, 0), c.stick);
+        controller->Update(0.02f);
+        EXPECT_NEAR(cycle->m_fCycleValue4, c.speed, 1e-4f) << c.stick;
+    }
+    ASSERT_NE(context->m_pMotionTrack, nullptr);
+    EXPECT_EQ(context->m_pMotionTrack->GetNumGaitEntries(), 3);
+    // Turning left towards the intention, a capped step at a time.
+    EXPECT_NEAR(ped->GetHeading(), 3 * 0.12566f, 1e-3f);
+    cycle->m_bRightFootDown = true;
+    controller->Update(0.02f);
+    EXPECT_EQ(audio.steps.size(), 1u);
+    // A motion track on layer 0 stays with the render object; one never
+    // played goes back to the pool.
+    const int inUse = AM_MotionTrack::InUse();
+    const bool handed = context->m_bMotionTrackHanded;
+    EXPECT_EQ(handed, ped->m_pAnimInstance != nullptr);
+    controller->Stop();
+    EXPECT_EQ(context->m_pMotionTrack, nullptr);
+    EXPECT_EQ(AM_MotionTrack::InUse(), handed ? inUse : inUse - 1);
 }
 
 }  // namespace
