@@ -50,17 +50,17 @@ constexpr int kPeds = 24;
 // The main street, where the peds walk in four rows of six.
 const CVector kStreet(-58.5f, -395.0f, 3.0f);
 
-double Median(std::vector<double>& t) {
+inline double Median(std::vector<double>& t) {
     std::sort(t.begin(), t.end());
     return t.empty() ? 0.0 : t[t.size() / 2];
 }
 
-void Fail(const char* what) {
+inline void Fail(const char* what) {
     std::fprintf(stderr, "bench: %s\n", what);
     std::exit(1);
 }
 
-float GroundBelow(const CVector& p, bool* found) {
+inline float GroundBelow(const CVector& p, bool* found) {
     CColPoint ground;
     CEntity* under = nullptr;
     const CVector from = p + CVector(0.0f, 0.0f, 2.0f);
@@ -131,7 +131,7 @@ struct Town {
     }
 };
 
-Town& TheTown() {
+inline Town& TheTown() {
     static Town town;
     return town;
 }
