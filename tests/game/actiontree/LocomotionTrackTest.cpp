@@ -25,6 +25,7 @@
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/peds/PedFlags.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -278,6 +279,32 @@ TEST_F(Locomotion, BandsArePlayedOnceOnTheLayer) {
     loco.End();
     RV_AnimationManager::RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
     ped->m_pAnimInstance = nullptr;
+}
+
+TEST_F(Locomotion, SkateboardIgnoresSteeringInsideTheDeadZone) {
+    LocomotionTrack board = Curve(0.1f, 1.0f, 0.0f, 4.0f);
+    board.m_Mode = 1;
+    board.m_fMaxTurnRate = 1.0f;  // no smoothing: the steer is taken at once
+    ped->m_vecMoveSpeed = CVector(0, 0.02f, 0);
+    board.Begin(context);
+    EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagRootMotionVelocity));
+    struct Case {
+        float sideways;
+        bool steers;
+    };
+    const Case cases[] = {{0.03f, false}, {-0.034f, false}, {0.3f, true}};
+    for (const Case& c : cases) {
+        CVector d(c.sideways, 1.0f, 0.0f);
+        d.Normalize();
+        Intend(d, 1.0f);
+        board.m_fSmoothedSteer = 0.0f;
+        board.Update(0.02f);
+        EXPECT_EQ(board.m_fSmoothedSteer != 0.0f, c.steers) << c.sideways;
+    }
+    // The cycle record gets the board's speed per second.
+    EXPECT_NEAR(cycle->m_fCycleValue4, 1.0f, 1e-4f);
+    board.End();
+    EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagRootMotionVelocity));
 }
 
 TEST_F(Locomotion, SlidesOnlyDownSlopesSteeperThanTheLimit) {

@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
+#include "formats/SurfaceTables.h"
 #include "game/anim/AnimationManager.h"
 #include "game/areas/LiquidManager.h"
 #include "game/audio/SfxAudioManager.h"
@@ -29,8 +30,8 @@ const StoredField kEventFields[] = {
     AT_STORED_FIELD(LocomotionEventTrack, m_LeftVolumeTable, 44, S32),
 };
 
-constexpr int32_t kSurfaceMud = 5;
-constexpr int32_t kSurfacePuddle = 31;
+constexpr int32_t kSurfaceMud = formats::kSurface_MUD;
+constexpr int32_t kSurfacePuddle = formats::kSurface_PUDDLE;
 // A step this far below the recorded ground is under the liquid, not in it.
 constexpr float kTreadReach = -1.2f;
 

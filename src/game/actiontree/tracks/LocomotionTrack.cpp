@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
+#include "formats/SurfaceTables.h"
 #include "game/anim/AnimationManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
@@ -369,6 +370,23 @@ void LocomotionTrack::UpdateSkateboard(CPed* ped, float speed, CVector move) {
     }
 
     ped->m_vecTurnSpeed = ped->m_vecTurnSpeed * std::pow(m_fTurnDamping, step);
+    // Soft ground slows the board; stairs a little.
+    using namespace formats;
+    switch (ped->m_nSurfaceTypeStandingOn) {
+        case kSurface_GRASS:
+        case kSurface_PUDDLE:
+        case kSurface_DIRT:
+        case kSurface_GRAVEL:
+        case kSurface_MUD:
+        case kSurface_SAND:
+        case kSurface_SHALLOW_WATER: ped->m_vecMoveSpeed = ped->m_vecMoveSpeed * std::pow(0.95f, step); break;
+        case kSurface_CEMENT_STAIRS:
+        case kSurface_WOOD_STAIRS:
+        case kSurface_LINO_STAIRS:
+        case kSurface_METAL_STAIRS:
+        case kSurface_CARPET_STAIRS: ped->m_vecMoveSpeed = ped->m_vecMoveSpeed * std::pow(0.99f, step); break;
+        default: break;
+    }
     CVector w = ped->m_vecMoveSpeed * 50.0f;
     w.z = 0.0f;
     if (AnimationCycleInfo* info = m_pContext->m_pCycleInfo) {
