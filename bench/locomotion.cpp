@@ -132,6 +132,7 @@ void BM_LocomotionNodeVersusMotionTracks(benchmark::State& state) {
         AM_MotionTrack* motion = AM_MotionTrack::Create();
         motion->SetOwner(figure.get());
         motion->SetLocomotion(loco->CloneLocomotion());
+        motion->SetSpeedBands(true);
         for (const LocomotionAnimationNewTrack* b : bands) motion->AddGaitEntry(b->MakeBand());
         RV_AnimationManager::PlayTrack(&figure->m_Body, motion, 0);
         figures.push_back(std::move(figure));

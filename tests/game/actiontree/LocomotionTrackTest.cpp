@@ -18,6 +18,7 @@
 #include "game/actiontree/tracks/LocomotionMotionTracks.h"
 #include "game/actiontree/tracks/LocomotionTrack.h"
 #include "game/anim/AnimRenObj.h"
+#include "game/anim/motion/GaitMatch.h"
 #include "game/anim/motion/MotionTrack.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/core/GameAudio.h"
@@ -177,6 +178,24 @@ TEST(LocomotionTurn, IsCappedAndTurnsTheShortWay) {
         const float h = calcAbsolute2DOrientation(ahead, c.desired, 0.02f, kTwoPi, 3.1415927f, turnSpeed);
         EXPECT_NEAR(h, c.turn, 1e-4f) << c.desired.x << "," << c.desired.y;
         EXPECT_LE(std::fabs(h), 0.12566f + 1e-5f);
+    }
+}
+
+TEST(LocomotionBands, AreChosenBySpeedWithoutWrapping) {
+    const float bounds[3] = {0.0f, 0.8f, 2.4f};
+    struct Case {
+        float speed;
+        int lower, upper;
+        float mix;
+    };
+    const Case cases[] = {
+        {-1.0f, 0, 1, 0.0f}, {0.0f, 0, 1, 0.0f}, {0.4f, 0, 1, 0.5f}, {1.6f, 1, 2, 0.5f}, {3.0f, 2, -1, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const GaitPair pair = ChooseSpeedBands(bounds, 3, c.speed);
+        EXPECT_EQ(pair.lower, c.lower) << c.speed;
+        EXPECT_EQ(pair.upper, c.upper) << c.speed;
+        EXPECT_NEAR(pair.mix, c.mix, 1e-5f) << c.speed;
     }
 }
 
@@ -483,6 +502,7 @@ TEST_F(Locomotion, TheSampleNodeStandsWalksAndRunsOnThreeBands) {
     }
     ASSERT_NE(context->m_pMotionTrack, nullptr);
     EXPECT_EQ(context->m_pMotionTrack->GetNumGaitEntries(), 3);
+    EXPECT_TRUE(context->m_pMotionTrack->HasSpeedBands());
     // Turning left towards the intention, a capped step at a time.
     EXPECT_NEAR(ped->GetHeading(), 3 * 0.12566f, 1e-3f);
     cycle->m_bRightFootDown = true;

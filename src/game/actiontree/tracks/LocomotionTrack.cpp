@@ -194,6 +194,7 @@ bool LocomotionTrack::Begin(ActionContext* context) {
     if (AM_MotionTrack* motion = AM_MotionTrack::Create()) {
         motion->SetOwner(ped);
         motion->SetLocomotion(CloneLocomotion());
+        motion->SetSpeedBands(true);
         motion->SetBlendInTime(m_fBlendIn >= 0.0f ? m_fBlendIn : s_LocomotionAnimationBlend);
         context->m_pMotionTrack = motion;
     }
