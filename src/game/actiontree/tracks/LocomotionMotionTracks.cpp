@@ -44,12 +44,6 @@ const StoredField kJumpFields[] = {
 
 CPed* MotionOwnerPed(const ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
-CVector MotionFlat(CVector v) {
-    v.z = 0.0f;
-    v.Normalize();
-    return v;
-}
-
 float Dot2(const CVector& a, const CVector& b) { return a.x * b.x + a.y * b.y; }
 
 }  // namespace
@@ -159,7 +153,7 @@ bool LocomotionSlideTrack::Update(float dt) {
     const bool steep = ped->m_nSteepEdge != 0;
     if (steep) {
         float scratch = 0.0f;
-        float h = calcAbsolute2DOrientation(MotionFlat(ped->GetForwardVector()), MotionFlat(down), dt, 6.31f, 1.0f,
+        float h = calcAbsolute2DOrientation(LocomotionFlatNormalised(ped->GetForwardVector()), LocomotionFlatNormalised(down), dt, 6.31f, 1.0f,
                                             scratch);
         h = CGeneral::LimitRadianAngle(h);
         ped->SetHeading(h, false);
@@ -213,7 +207,7 @@ bool LocomotionJumpTrack::Begin(ActionContext* context) {
         const CVector& moving = ped->m_vecMoveSpeed;
         CVector direction = std::fabs(moving.x) > 0.0001f || std::fabs(moving.y) > 0.0001f ? moving
                                                                                            : ped->GetForwardVector();
-        direction = MotionFlat(direction);
+        direction = LocomotionFlatNormalised(direction);
         const float perStep = m_fFlightTime > 0.0f ? 1.0f / m_fFlightTime : 0.0f;
         m_fAirSpeedPerStep = m_fAirSpeedTarget * perStep;
         m_vecJumpVelocity = direction * (m_fDistance * perStep);
@@ -252,7 +246,7 @@ void LocomotionJumpTrack::UpdateFlight(CPed* ped, float dt) {
     const CVector& animated = ped->m_vecAnimDrivenVelocity;
     const float a = s * Dot2(animated, d);
     const float speed = std::sqrt(Dot2(m_vecJumpVelocity, m_vecJumpVelocity));
-    CVector unit = MotionFlat(m_vecJumpVelocity);
+    CVector unit = LocomotionFlatNormalised(m_vecJumpVelocity);
     const float c = 0.5f * (1.0f + s * Dot2(unit, d));
     float kept = speed;
     if (c < 0.75f) {
@@ -262,7 +256,7 @@ void LocomotionJumpTrack::UpdateFlight(CPed* ped, float dt) {
     } else if (m_fAirSpeedPerStep != 0.0f && m_fAirSpeedPerStep > speed) {
         const float grown = speed + (m_fAirSpeedPerStep - speed) * (1.0f - std::exp(-dt * m_fAirControl));
         // A jump straight up has no direction to grow along.
-        if (unit.MagnitudeSqr() == 0.0f) unit = MotionFlat(ped->GetForwardVector());
+        if (unit.MagnitudeSqr() == 0.0f) unit = LocomotionFlatNormalised(ped->GetForwardVector());
         m_vecJumpVelocity.x = unit.x * grown;
         m_vecJumpVelocity.y = unit.y * grown;
     }
@@ -282,7 +276,7 @@ void LocomotionJumpTrack::UpdatePhysicsFlight(CPed* ped) {
     const float step = CTimer::ms_fTimeStep;
     const CPedActionTree* intention = ped->m_pPedActionTree;
     const float speed = intention != nullptr ? intention->m_fMotionSpeed : 0.0f;
-    const CVector move = MotionFlat(intention != nullptr ? intention->m_vecMotionIntentionDirection : CVector());
+    const CVector move = LocomotionFlatNormalised(intention != nullptr ? intention->m_vecMotionIntentionDirection : CVector());
     const CVector right = ped->GetRightVector();
     const CVector forward = ped->GetForwardVector();
     CVector local(DotProduct(move, right), DotProduct(move, forward), 0.0f);

@@ -49,12 +49,6 @@ const StoredField kLocomotionFields[] = {
 
 constexpr float kLocoPi = 3.1415927f;
 
-CVector LocoFlat(CVector v) {
-    v.z = 0.0f;
-    v.Normalize();
-    return v;
-}
-
 // A unit vector along v; (1, 0, 0) for a zero vector.
 CVector LocoUnit(CVector v) {
     if (v.MagnitudeSqr() == 0.0f) return {1.0f, 0.0f, 0.0f};
@@ -76,6 +70,14 @@ CVector LocoToWorld(const CPed& ped, const CVector& v) {
 
 AT_TRACK_LAYOUT(LocomotionTrack, kLocomotionFields);
 ActionTreeName LocomotionTrack::m_MembersClassName("LocomotionTrack");
+
+CVector LocomotionFlatNormalised(CVector v) {
+    // Divided out here: the vector's own Normalize leaves very short
+    // vectors as they are, and a small drift must still give a direction.
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (!(length > 0.0f)) return {0.0f, 0.0f, 0.0f};
+    return {v.x / length, v.y / length, 0.0f};
+}
 
 float calcAbsolute2DOrientation(CVector forward, CVector desired, float dt, float maxTurnRate, float turnAccel,
                                 float& turnSpeed) {
@@ -237,8 +239,8 @@ bool LocomotionTrack::Update(float dt) {
             speed = 0.3f;
         }
     }
-    move = LocoFlat(move);
-    desired = LocoFlat(desired);
+    move = LocomotionFlatNormalised(move);
+    desired = LocomotionFlatNormalised(desired);
     if (m_Mode == 1)
         UpdateSkateboard(ped, speed, move);
     else
@@ -297,7 +299,7 @@ void LocomotionTrack::UpdateSkateboard(CPed* ped, float speed, CVector move) {
         // the motion intention; the stick, brake and push controls it reads
         // come with the pad's control table.
         CVector local = LocoToLocal(*ped, move);
-        if (move.MagnitudeSqr() != 0.0f) local = LocoFlat(local);
+        if (move.MagnitudeSqr() != 0.0f) local = LocomotionFlatNormalised(local);
         float x = local.x;
         if (std::fabs(local.x * speed) < 0.035f) x = 0.0f;
 
@@ -463,7 +465,7 @@ void LocomotionTrack::ProcessDynamics(CVector rollAxis, CVector sideAxis, CVecto
     const float bP = DotProduct(contactOffset, right);
     const float cP = DotProduct(contactOffset, forward);
     if (!(contactIndex == 1 && braking)) ped->ApplyTurnForce(f2 - right * a, contactOffset - right * bP);
-    ped->ApplyTurnForce(LocoFlat(sideAxis) * a, rollAxis * cP);
+    ped->ApplyTurnForce(LocomotionFlatNormalised(sideAxis) * a, rollAxis * cP);
 }
 
 bool LocomotionTrack::End() {

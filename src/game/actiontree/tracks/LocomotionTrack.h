@@ -18,6 +18,9 @@ class CPed;
 float calcAbsolute2DOrientation(CVector forward, CVector desired, float dt, float maxTurnRate, float turnAccel,
                                 float& turnSpeed);
 
+// v on the ground plane, normalised (a zero vector stays zero).
+CVector LocomotionFlatNormalised(CVector v);
+
 class LocomotionTrack : public Track, public AM_MotionLocomotion {
 public:
     static constexpr float s_LocomotionAnimationBlend = 0.5f;
