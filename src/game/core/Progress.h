@@ -27,6 +27,8 @@ public:
     virtual int TopMissionKind() const = 0;
     // The story chapter the season manager keeps, from 0.
     virtual int CurrentChapter() const = 0;
+    // The class schedule's period now: 0 day, 1 class, 2 night, 3 curfew.
+    virtual int TimePeriodType() const { return 0; }
     // The collectible a placement stands for, -1 when none; whether it has
     // been collected and whether it is out to be found yet. Answers that
     // know none unless overridden.
@@ -76,6 +78,18 @@ constexpr int kSeasonWinter = 2;
 // Whether a minute of the day lies in [start, end), a range that runs past
 // midnight when it ends before it starts.
 bool MinuteOfDayInRange(unsigned start, unsigned end, unsigned minute);
+
+// The resting answer: noon, unpaused, no season, chapter 0, no mission.
+// Doubles derive from it and override what they change.
+class NoProgress : public IProgress {
+public:
+    int ClockHours() const override { return 12; }
+    int ClockMinutes() const override { return 0; }
+    bool ClockPaused() const override { return false; }
+    int CurrentSeason() const override { return 0; }
+    int TopMissionKind() const override { return -1; }
+    int CurrentChapter() const override { return 0; }
+};
 
 // Null puts the stand-still answers back.
 void SetProgress(IProgress* progress);

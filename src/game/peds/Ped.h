@@ -30,6 +30,7 @@ struct AM_RenObj;
 class CAttitudeSet;
 class CClumpMotionBlur;
 class CMotionController;
+class CPathNode;
 class CPedActionTree;
 class CPedStatProfile;
 class CStimulus;
@@ -185,12 +186,8 @@ public:
     CEntity* m_pTargetProp = nullptr;
     unsigned m_nTargetPropSocket = 0;
 
-    // interim(game/peds): the state words the player input handler reads.
-    bool m_bIsCrouching = false;
     // 0 to 1: how far up the ped aims (the aiming camera and doors write it).
     float m_fAimPitch = 0.0f;
-    bool m_bIsCrawling = false;
-    int m_SkateboardState = 0;  // non-zero while riding a skateboard
     // The ped's type, from its model (13 and 14 are the player peds).
     int32_t m_nPedType = 0;
     int GetPedType() const { return m_nPedType; }
@@ -514,6 +511,8 @@ public:
 
     // Who made the ped (see the constructor).
     uint8_t m_nCreatedBy = 0;
+    // The pavement node the population made the ped at; null otherwise.
+    CPathNode* m_pCreationNode = nullptr;
     // Made by the population or following a patrol path.
     bool IsAmbient() const { return m_nCreatedBy == 1 || m_nCreatedBy == 4; }
     // May follow the player through an area transition (patrol peds are
@@ -935,6 +934,8 @@ public:
 
 // The ped controlled by pad 0: the player ped sets itself; null when none.
 inline CPed* g_Controller0Ped = nullptr;
+// The ped controlled by pad 1 (the second player); null when none.
+inline CPed* g_Controller1Ped = nullptr;
 
 // Holding hands, leader first: a pair joins hands within reach and lets go
 // when either is hit, busy or too far.
