@@ -17,6 +17,7 @@
 #include "game/actiontree/tracks/LocomotionEventTrack.h"
 #include "game/actiontree/tracks/LocomotionMotionTracks.h"
 #include "game/actiontree/tracks/LocomotionTrack.h"
+#include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/motion/GaitMatch.h"
 #include "game/anim/motion/MotionTrack.h"
@@ -324,6 +325,29 @@ TEST_F(Locomotion, SkateboardIgnoresSteeringInsideTheDeadZone) {
     EXPECT_NEAR(cycle->m_fCycleValue4, 1.0f, 1e-4f);
     board.End();
     EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagRootMotionVelocity));
+}
+
+TEST_F(Locomotion, TheThrottleToATargetComesFromThePlayingCurve) {
+    AM_RenObj body;
+    ped->m_pAnimInstance = &body;
+    EXPECT_EQ(GetThrottleForLocoToTarget(ped, CVector(3, 4.04f, 5), 1.0f), -1.0f);  // nothing playing
+    LocomotionTrack loco = Curve(0.1f, 1.0f, 0.0f, 4.0f);
+    loco.Begin(context);
+    LocomotionAnimationNewTrack band;
+    band.Reset();
+    band.Begin(context);
+    ASSERT_EQ(body.m_apAnimTracks[0], context->m_pMotionTrack);
+    struct Case {
+        CVector target;
+        float throttle;
+    };
+    // One frame of 1/50 s: 0.04 away asks for 2 a second, 0.1 for 5.
+    const Case cases[] = {{CVector(3, 4.04f, 9), 0.55f}, {CVector(3.1f, 4, 5), 1.0f}, {CVector(3, 4, 5), 0.1f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(GetThrottleForLocoToTarget(ped, c.target, 1.0f), c.throttle, 1e-4f) << c.target.x;
+    loco.End();
+    RV_AnimationManager::RemoveAnimTrackFromRenObj(&body, body.m_apAnimTracks[0], -1.0f);
+    ped->m_pAnimInstance = nullptr;
 }
 
 TEST_F(Locomotion, SlidesOnlyDownSlopesSteeperThanTheLimit) {

@@ -9,6 +9,7 @@
 #include "engine/actiontree/AnimationCycleInfo.h"
 #include "formats/SurfaceTables.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/SocketSearch.h"
 #include "game/areas/LiquidManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/core/GameAudio.h"

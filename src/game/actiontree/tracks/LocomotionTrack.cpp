@@ -255,7 +255,7 @@ void LocomotionTrack::UpdateOnFoot(CPed* ped, float dt, float speed, CVector des
         float rate = m_fMaxTurnRate;
         const float accel = m_fTurnAccel;
 
-        if (ped->IsPlayer() && ped->m_bIsCrouching && CPed::gPlayerLockedOntoWall != 0) {
+        if (ped->IsPlayer() && ped->m_PedFlags.Get(kPedFlagCrouching) && CPed::gPlayerLockedOntoWall != 0) {
             const bool corner = CPed::gPlayerInCorner != 0;
             const float k = corner ? 1.0f / static_cast<float>(CPed::gPlayerInCorner)
                                    : 1.0f / static_cast<float>(CPed::gPlayerLockedOntoWall);
