@@ -146,8 +146,8 @@ void BM_LocomotionNodeVersusMotionTracks(benchmark::State& state) {
         auto t0 = Clock::now();
         for (int i = 0; i < kPeds; ++i) {
             CPed* ped = walkers[size_t(i)];
-            ped->m_pPedActionTree->m_vecMotionIntentionDirection = direction;
-            ped->m_pPedActionTree->m_fMotionSpeed = StickOf(i, frames);
+            ped->GetActionIntention()->m_IntentionVectors[0] = direction;
+            ped->GetActionIntention()->m_fThrottle = StickOf(i, frames);
             ped->GetActionController()->Update(dt);
             RV_AnimationManager::Update(ped->m_pAnimInstance, dt, 1, nullptr);
         }

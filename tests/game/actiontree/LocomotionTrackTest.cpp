@@ -93,6 +93,7 @@ protected:
         AM_MotionTrack::Init();
     }
     void SetUp() override {
+        savedStep = CTimer::ms_fTimeStep;
         CTimer::ms_fTimeStep = 1.0f;
         ped = new CPed();
         ped->SetPosition(CVector(3, 4, 5));
@@ -102,14 +103,15 @@ protected:
         cycle = context->m_pCycleInfo;
     }
     void TearDown() override {
+        CTimer::ms_fTimeStep = savedStep;
         SetGameAudio(nullptr);
         SetGameEffects(nullptr);
         delete ped;
     }
     // The intention the controller would set: where to and how fast.
     void Intend(const CVector& direction, float speed) {
-        ped->m_pPedActionTree->m_vecMotionIntentionDirection = direction;
-        ped->m_pPedActionTree->m_fMotionSpeed = speed;
+        ped->GetActionIntention()->m_IntentionVectors[0] = direction;
+        ped->GetActionIntention()->m_fThrottle = speed;
     }
     static LocomotionTrack Curve(float lowerStick, float upperStick, float lowerValue, float upperValue) {
         LocomotionTrack t;
@@ -124,6 +126,7 @@ protected:
     CPed* ped = nullptr;
     ActionContext* context = nullptr;
     AnimationCycleInfo* cycle = nullptr;
+    float savedStep = 1.0f;
 };
 
 TEST_F(Locomotion, SpeedCurveAndThrottleAreInverses) {

@@ -78,7 +78,8 @@ bool LocomotionRetardTrack::Update(float) {
     if (m_bScaleCycleSpeed && m_pContext != nullptr && m_pContext->m_pCycleInfo != nullptr)
         m_pContext->m_pCycleInfo->m_fCycleValue4 *= m_fFactor;
     CPed* ped = MotionOwnerPed(m_pContext);
-    if (m_bScaleIntentionSpeed && ped != nullptr) ped->SetMotionSpeed(ped->GetMotionSpeed() * m_fFactor);
+    if (m_bScaleIntentionSpeed && ped != nullptr && ped->GetActionIntention() != nullptr)
+        ped->GetActionIntention()->m_fThrottle *= m_fFactor;
     return true;
 }
 
@@ -240,9 +241,9 @@ bool LocomotionJumpTrack::Update(float dt) {
 }
 
 void LocomotionJumpTrack::UpdateFlight(CPed* ped, float dt) {
-    const CPedActionTree* intention = ped->m_pPedActionTree;
-    const float s = std::min(intention != nullptr ? intention->m_fMotionSpeed : 0.0f, 1.0f);
-    const CVector d = intention != nullptr ? intention->m_vecMotionIntentionDirection : CVector(0.0f, 0.0f, 0.0f);
+    const ActionIntention* intention = ped->GetActionIntention();
+    const float s = std::min(intention != nullptr ? intention->m_fThrottle : 0.0f, 1.0f);
+    const CVector d = intention != nullptr ? intention->m_IntentionVectors[0] : CVector(0.0f, 0.0f, 0.0f);
     const CVector& animated = ped->m_vecAnimDrivenVelocity;
     const float a = s * Dot2(animated, d);
     const float speed = std::sqrt(Dot2(m_vecJumpVelocity, m_vecJumpVelocity));
@@ -274,9 +275,9 @@ void LocomotionJumpTrack::UpdateFlight(CPed* ped, float dt) {
 
 void LocomotionJumpTrack::UpdatePhysicsFlight(CPed* ped) {
     const float step = CTimer::ms_fTimeStep;
-    const CPedActionTree* intention = ped->m_pPedActionTree;
-    const float speed = intention != nullptr ? intention->m_fMotionSpeed : 0.0f;
-    const CVector move = LocomotionFlatNormalised(intention != nullptr ? intention->m_vecMotionIntentionDirection : CVector());
+    const ActionIntention* intention = ped->GetActionIntention();
+    const float speed = intention != nullptr ? intention->m_fThrottle : 0.0f;
+    const CVector move = LocomotionFlatNormalised(intention != nullptr ? intention->m_IntentionVectors[0] : CVector());
     const CVector right = ped->GetRightVector();
     const CVector forward = ped->GetForwardVector();
     CVector local(DotProduct(move, right), DotProduct(move, forward), 0.0f);

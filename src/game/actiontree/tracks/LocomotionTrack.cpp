@@ -225,12 +225,12 @@ bool LocomotionTrack::Update(float dt) {
         m_bSteeringInverted = false;
         return true;
     }
-    CPedActionTree* intention = ped->m_pPedActionTree;
+    ActionIntention* intention = ped->GetActionIntention();
     if (intention == nullptr) return true;
 
-    float speed = intention->m_fMotionSpeed;
-    CVector desired = m_bUseSecondVector ? intention->m_IntentionVectors[1] : intention->m_vecMotionIntentionDirection;
-    CVector move = intention->m_vecMotionIntentionDirection;
+    float speed = intention->m_fThrottle;
+    CVector desired = m_bUseSecondVector ? intention->m_IntentionVectors[1] : intention->m_IntentionVectors[0];
+    CVector move = intention->m_IntentionVectors[0];
     if (m_bFaceTarget) {
         // interim(game/camera): a player without a target does not face the
         // camera's forward; the pad and camera mode it reads come later.
@@ -269,7 +269,7 @@ void LocomotionTrack::UpdateOnFoot(CPed* ped, float dt, float speed, CVector des
                 } else {
                     rate = k * m_fWallTurnRate;
                 }
-                ped->m_pPedActionTree->m_vecMotionIntentionDirection = desired;
+                ped->GetActionIntention()->m_IntentionVectors[0] = desired;
                 move = desired;
             }
         }
@@ -343,7 +343,7 @@ void LocomotionTrack::UpdateSkateboard(CPed* ped, float speed, CVector move) {
         h.Normalize();
         if (!m_bStanceFollowsTravel && (h.y < 0.0f) != (old.y < 0.0f)) h = old;
         m_vecBoardHeading = h;
-        ped->m_pPedActionTree->m_vecMotionIntentionDirection = LocoToWorld(*ped, h);
+        ped->GetActionIntention()->m_IntentionVectors[0] = LocoToWorld(*ped, h);
         m_fSmoothedForwardSpeed = u;
 
         if (ped->m_PedFlags.Get(kPedFlagOnGround)) {
@@ -410,7 +410,8 @@ void LocomotionTrack::ProcessDynamics(CVector rollAxis, CVector sideAxis, CVecto
     grip *= std::pow(CSurfaceTable::GetWetMultiplier(ped->m_nSurfaceTypeStandingOn), 5.0f);
     grip *= m_fGrip;
 
-    const float intention = ped->GetMotionSpeed();
+    const ActionIntention* wanted = ped->GetActionIntention();
+    const float intention = wanted != nullptr ? wanted->m_fThrottle : 0.0f;
     float throttle = std::min(intention, 1.0f);
     const float brake = intention < 0.001f ? 1.0f : 0.0f;
     if (m_fPushForce < -0.00001f) throttle = 1.0f;
