@@ -28,6 +28,8 @@ ActionContext& ActionContext::operator=(const ActionContext& o) {
     m_PropAnim = o.m_PropAnim;
     m_pHitRecord = o.m_pHitRecord;
     m_pCycleInfo = o.m_pCycleInfo;
+    m_pMotionTrack = o.m_pMotionTrack;
+    m_bMotionTrackHanded = o.m_bMotionTrackHanded;
     m_bLeadsConversation = o.m_bLeadsConversation;
     m_fWeightedRandom = o.m_fWeightedRandom;
     for (int i = 0; i < 3; ++i) m_RandomSlots[i] = o.m_RandomSlots[i];

@@ -12,6 +12,7 @@
 class ActionController;
 class ActionNode;
 class AnimationCycleInfo;
+class AM_MotionTrack;
 struct AM_RenObj;
 class CPed;
 class CPropAnim;
@@ -46,6 +47,10 @@ public:
     EntityRef<CPropAnim> m_PropAnim;
     HitRecord* m_pHitRecord = nullptr;
     AnimationCycleInfo* m_pCycleInfo = nullptr;
+    // The locomotion node's motion track, and whether it went to the
+    // animation manager (which then owns it).
+    AM_MotionTrack* m_pMotionTrack = nullptr;
+    bool m_bMotionTrackHanded = false;
     // Set while a conversation led by the owner runs.
     bool m_bLeadsConversation = false;
     // Shared by the weighted-random conditions of a node.

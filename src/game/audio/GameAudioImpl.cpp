@@ -35,3 +35,13 @@ CGameAudioImpl& TheGameAudio() {
     static CGameAudioImpl audio;
     return audio;
 }
+
+void CGameAudioImpl::PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) {
+    // interim(game/audio): no sound is mapped to a ground texture yet, so
+    // every footstep plays as a plain sound at its point; the volume
+    // table, depth and liquid wait for the footstep player.
+    (void)volumeTable;
+    (void)depth;
+    (void)liquid;
+    cSfxAudioManager::PlaySound(sound, at);
+}

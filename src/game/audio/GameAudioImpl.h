@@ -12,6 +12,7 @@ public:
     void PrepareForAreaTransition() override;
     void SwapAreaBanks() override;
     void SetTriggerIndex(uint32_t nameHash, int index) override;
+    void PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) override;
 };
 
 // The one instance game/flow installs.

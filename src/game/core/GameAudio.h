@@ -27,6 +27,9 @@ public:
     // The trigger (by its name's hash) a sound placed at a trigger follows;
     // -1 for none.
     virtual void SetTriggerIndex(uint32_t nameHash, int index) = 0;
+    // A footstep sound by its id at a point, with its volume table, the
+    // depth of the liquid stepped in and the liquid's kind (4: none).
+    virtual void PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) = 0;
 };
 
 // Null puts the silent answer back.

@@ -5,3 +5,5 @@
 void GameEffectMatchManager::LoadCollisionMaterialStepEffectFile(const char* file) {
     MARROWFEN_TRACE("GameEffectMatchManager::LoadCollisionMaterialStepEffectFile", file);
 }
+
+GameEffectMatchManager::StepEffects GameEffectMatchManager::GetStepEffects(int) { return {}; }

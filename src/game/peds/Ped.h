@@ -120,6 +120,15 @@ public:
     float m_fGravityFactor = 0.016f;
     float m_fPowerSlide = 0.0f;
     int32_t m_nPowerSlideState = 0;
+    // What the locomotion tracks keep on the ped: the velocity they add to
+    // the root motion's this frame, the skateboard stance and power-slide
+    // start, and the surface whose prints the feet still leave (-1 none)
+    // with when it was last stepped on (ms).
+    CVector m_vecAnimDrivenVelocity;
+    bool m_bSwitchStance = false;
+    uint32_t m_nPowerSlideStartTime = 0;
+    int32_t m_nFootprintSurface = -1;
+    uint32_t m_nFootprintTime = 0;
     int32_t m_nTimeOfDeath = 0;  // ms
     CVehiclePtr m_pLastVehicle;
     // Set by whoever made the vehicle for this ped (a bike for a cyclist):

@@ -48,7 +48,9 @@ void CPed::CalculateNewVelocity() {
     }
     const float c = std::cos(m_fCurrentHeading), s = std::sin(m_fCurrentHeading);
     const CVector& t = m_vecRootTranslation;
-    m_vecNewVelocity = CVector(t.x * c - t.y * s, t.x * s + t.y * c, t.z) / step;
+    m_vecNewVelocity = CVector(t.x * c - t.y * s, t.x * s + t.y * c, t.z) / step + m_vecAnimDrivenVelocity;
+    // The tracks' share is for one frame.
+    m_vecAnimDrivenVelocity = CVector(0.0f, 0.0f, 0.0f);
 }
 
 void CPed::ApplyMoveSpeed() {

@@ -7,7 +7,10 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
+#include "game/actiontree/tracks/LocomotionTrack.h"
 #include "game/ai/SteeringBehaviour.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/motion/MotionTrack.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Entity.h"
@@ -210,11 +213,24 @@ bool SeekEntityPositionTrack::End() {
     return true;
 }
 
-// interim(game/actiontree): the locomotion record that CalcThrottle works on
-// belongs to the locomotion track, not built yet; without it the throttle
-// cannot be worked out.
-float GetThrottleForLocoToTarget(CPed* ped, const CVector&, float) {
+float GetThrottleForLocoToTarget(CPed* ped, const CVector& target, float limit) {
     const float dt = CTimer::ms_fTimeStep / 50.0f;
     if (ped == nullptr || std::fabs(dt) <= 0.00001f) return -1.0f;
-    return -1.0f;
+    const AM_RenObj* object = ped->m_pAnimInstance;
+    if (object == nullptr) return -1.0f;
+    // The upper layer's motion track before the base layer's.
+    const AM_AnimTrack* track = AM_MotionTrack::Is(object->m_apAnimTracks[1]) ? object->m_apAnimTracks[1]
+                                : AM_MotionTrack::Is(object->m_apAnimTracks[0]) ? object->m_apAnimTracks[0]
+                                                                                 : nullptr;
+    const auto* motion = static_cast<const AM_MotionTrack*>(track);
+    const auto* loco = motion != nullptr ? dynamic_cast<const LocomotionTrack*>(motion->GetLocomotion()) : nullptr;
+    if (loco == nullptr) return -1.0f;
+    CVector towards = target - ped->GetPosition();
+    towards.z = 0.0f;
+    float t = loco->CalcThrottle(towards.Magnitude() / dt);
+    // interim(game/anim): the motion track's record keeps no current
+    // throttle yet, so a throttle equal to it is not raised to the limit.
+    (void)limit;
+    if (std::fabs(t) <= 0.00001f) t = 0.0f;
+    return t;
 }

@@ -12,6 +12,7 @@
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
+#include "game/actiontree/tracks/GravityTrack.h"
 #include "game/actiontree/tracks/ControllerTrack.h"
 #include "game/actiontree/tracks/HitReactTrack.h"
 #include "game/actiontree/tracks/IdleTrack.h"
@@ -19,6 +20,10 @@
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
+#include "game/actiontree/tracks/LocomotionBandTracks.h"
+#include "game/actiontree/tracks/LocomotionEventTrack.h"
+#include "game/actiontree/tracks/LocomotionMotionTracks.h"
+#include "game/actiontree/tracks/LocomotionTrack.h"
 #include "game/actiontree/tracks/JointDriverTracks.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
@@ -60,7 +65,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("SpudCannonFireController", SpudCannonFireControllerTrack),
     AT_REGISTRATION_ROW("AnimationGroupRelease", AnimationGroupReleaseTrack),
     AT_REGISTRATION_ROW("AnimationDoorControl", AnimationDoorControlTrack),
-    INTERIM(26, "AnimationLocoSync"),
+    AT_REGISTRATION_ROW("AnimationLocoSync", AnimationLocoSyncTrack),
     AT_REGISTRATION_ROW("AnimationParametric", AnimationParametricTrack),
     AT_REGISTRATION_ROW("AnimationReverseParametric", AnimationReverseParametricTrack),
     INTERIM(29, "AttackOnBike"),
@@ -112,7 +117,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(75, "BlendBikeToPos"),
     INTERIM(76, "GiveTargetToFocus"),
     INTERIM(77, "GivePunishmentPointsToTarget"),
-    INTERIM(78, "Gravity"),
+    AT_REGISTRATION_ROW("Gravity", GravityTrack),
     INTERIM(79, "Greet"),
     INTERIM(80, "Wrestle"),
     INTERIM(81, "HaltVehicle"),
@@ -126,14 +131,14 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(89, "IkDetach"),
     AT_REGISTRATION_ROW("JointDriver", JointDriverTrack),
     AT_REGISTRATION_ROW("JointDriverParametric", JointDriverParametricTrack),
-    INTERIM(92, "Locomotion"),
-    INTERIM(93, "LocomotionAnimationNew"),
-    INTERIM(94, "LocomotionCycle"),
-    INTERIM(95, "LocomotionEvent"),
-    INTERIM(96, "LocomotionLiquid"),
-    INTERIM(97, "LocomotionRetard"),
-    INTERIM(98, "LocomotionSlide"),
-    INTERIM(99, "LocomotionJump"),
+    AT_REGISTRATION_ROW("Locomotion", LocomotionTrack),
+    AT_REGISTRATION_ROW("LocomotionAnimationNew", LocomotionAnimationNewTrack),
+    AT_REGISTRATION_ROW("LocomotionCycle", LocomotionCycleTrack),
+    AT_REGISTRATION_ROW("LocomotionEvent", LocomotionEventTrack),
+    AT_REGISTRATION_ROW("LocomotionLiquid", LocomotionLiquidTrack),
+    AT_REGISTRATION_ROW("LocomotionRetard", LocomotionRetardTrack),
+    AT_REGISTRATION_ROW("LocomotionSlide", LocomotionSlideTrack),
+    AT_REGISTRATION_ROW("LocomotionJump", LocomotionJumpTrack),
     INTERIM(100, "ManageTargets"),
     INTERIM(101, "Mission"),
     INTERIM(102, "MissionCharTriggerTrack"),
@@ -164,7 +169,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("OpportunityElseAction", OpportunityElseActionTrack),
     AT_REGISTRATION_ROW("OpportunityRandomLatch", OpportunityRandomLatchTrack),
     AT_REGISTRATION_ROW("PrankSystem", PrankSystemTrack),
-    INTERIM(130, "AllowSwitchGoofyFoot"),
+    AT_REGISTRATION_ROW("AllowSwitchGoofyFoot", AllowSwitchGoofyFootTrack),
     AT_REGISTRATION_ROW("OrientOffSet", OrientOffSetTrack),
     AT_REGISTRATION_ROW("Play", PlayTrack),
     AT_REGISTRATION_ROW("PlayOnTarget", TargetPlayTrack),

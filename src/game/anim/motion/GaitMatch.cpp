@@ -99,6 +99,22 @@ GaitPair ChooseGaitEntries(const float* angles, int count, float directionAngle)
     return pair;
 }
 
+GaitPair ChooseSpeedBands(const float* bounds, int count, float speed) {
+    GaitPair pair;
+    if (bounds == nullptr || count <= 0) return pair;
+    for (int i = 1; i < count; ++i) {
+        const bool fits = bounds[i] <= speed;
+        if (fits && (bounds[pair.lower] > speed || bounds[i] > bounds[pair.lower])) pair.lower = i;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!(bounds[i] > bounds[pair.lower]) || !(bounds[i] > speed)) continue;
+        if (pair.upper < 0 || bounds[i] < bounds[pair.upper]) pair.upper = i;
+    }
+    if (pair.upper >= 0)
+        pair.mix = std::clamp(GetInterpolated2(speed, bounds[pair.lower], bounds[pair.upper], 0.0f, 1.0f), 0.0f, 1.0f);
+    return pair;
+}
+
 bool GaitMarkerCrossed(float last, float now, float m) {
     if (last <= now) return last <= m && m <= now;
     return m >= last || m <= now;

@@ -46,6 +46,10 @@ struct GaitPair {
     float mix = 0.0f;  // the upper entry's share, 0 to 1
 };
 GaitPair ChooseGaitEntries(const float* angles, int count, float directionAngle);
+// The same for speed bands, each given by its lower bound: lower the band
+// with the highest bound at most the speed (entry 0 when none), upper the
+// band with the next higher bound (-1 above the last; no wrap).
+GaitPair ChooseSpeedBands(const float* bounds, int count, float speed);
 
 // Whether a cycle going from last to now passed marker m (wrapping when
 // now is below last).

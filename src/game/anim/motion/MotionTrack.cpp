@@ -81,6 +81,7 @@ void AM_MotionTrack::CopyFrom(const AM_MotionTrack& other) {
         m_apEntries[i] = other.m_apEntries[i] != nullptr ? std::make_unique<AM_GaitEntry>(*other.m_apEntries[i]) : nullptr;
     }
     m_nCurrentEntry = other.m_nCurrentEntry;
+    m_bSpeedBands = other.m_bSpeedBands;
     m_bStarted = other.m_bStarted;
     m_fLastPhase = other.m_fLastPhase;
     m_fCycleTime = other.m_fCycleTime;
@@ -175,7 +176,9 @@ bool AM_MotionTrack::Update(float step) {
     if (count == 0 || hierarchy == nullptr) return true;
     float angles[kMaxEntries];
     for (int i = 0; i < count; ++i) angles[i] = m_apEntries[i]->m_fAngle;
-    const GaitPair pair = ChooseGaitEntries(angles, count, direction);
+    const GaitPair pair = m_bSpeedBands
+                              ? ChooseSpeedBands(angles, count, MotionDesiredSpeed(m_pOwner->GetAnimationCycleInfo()))
+                              : ChooseGaitEntries(angles, count, direction);
     const AM_GaitEntry& lower = *m_apEntries[pair.lower];
     AM_Animation* lowerAnim = EntryAnimation(hierarchy, lower);
     // A hierarchy without animations leaves the slots alone.

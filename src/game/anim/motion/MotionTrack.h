@@ -94,6 +94,11 @@ public:
     // Takes ownership of the copy (the previous one is deleted).
     void SetLocomotion(AM_MotionLocomotion* copy) { m_pLocomotion.reset(copy); }
     AM_MotionLocomotion* GetLocomotion() const { return m_pLocomotion.get(); }
+    // Entries are speed bands (their angle the band's lower speed bound),
+    // chosen by the desired speed; otherwise directions, chosen by the
+    // direction of travel.
+    void SetSpeedBands(bool on) { m_bSpeedBands = on; }
+    bool HasSpeedBands() const { return m_bSpeedBands; }
     // A copy of entry into the first empty slot; false when all ten are
     // taken.
     bool AddGaitEntry(const AM_GaitEntry& entry);
@@ -123,6 +128,7 @@ private:
     int m_nCurrentEntry = -1;
     std::unique_ptr<AM_GaitEntry> m_apEntries[kMaxEntries];
     bool m_bStarted = false;
+    bool m_bSpeedBands = false;
     float m_fLastPhase = -1.0f;
     float m_fCycleTime = 0.0f;
     float m_fRequestedPhase = -1.0f;
