@@ -96,6 +96,9 @@ void StartObject(CCutsceneObject* object, int slot) {
     h->GetTranslationFromKFOfAnim(h->GetAnimation(static_cast<unsigned>(body)), h->m_pAnimations[body].GetRootJoint(),
                                   &at, 0);
     object->SetPosition(at);
+    // The scene's animations carry the figure in world space: the entity
+    // follows its root joint.
+    ren->m_nFlags |= AM_RenObj::kRootFollowsJoint;
     object->m_nAnimId = body;
     CWorld::Add(object);
 }
