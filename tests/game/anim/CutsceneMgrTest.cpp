@@ -388,6 +388,32 @@ TEST_F(CutsceneMgrTest, MenusPauseAndResume) {
     CCutsceneMgr::ms_cutsceneProcessing = false;
 }
 
+TEST(CutscenePlan, WhereAFigureStands) {
+    struct Case {
+        const char* line;
+        bool ok;
+        float at[3];
+    } cases[] = {
+        {"object crier Walk 6 facial at -59.5 -396.5 0", true, {-59.5f, -396.5f, 0.0f}},
+        {"object miller Idle 6", true, {0.0f, 0.0f, 0.0f}},
+        {"object miller Idle 6 at 4 5", false, {}},
+        {"object miller Idle 6 at north", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        formats::CutscenePlan plan;
+        std::string error;
+        const bool ok = formats::ReadCutscenePlan(std::string("cutscene 9-20T\n") + c.line + "\n", "t.plan", plan, error);
+        ASSERT_EQ(ok, c.ok) << error;
+        if (!ok) {
+            EXPECT_EQ(error.rfind("t.plan:2: ", 0), 0u) << error;
+            continue;
+        }
+        ASSERT_EQ(plan.objects.size(), 1u);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(plan.objects[0].at[k], c.at[k]);
+    }
+}
+
 TEST_F(CutsceneMgrTest, TheAnimatedCameraObjectIsMarked) {
     if (CPools::ms_pCutScenePool == nullptr) test_world::StartPoolsAndWorld();
     AM_Model cameraModel, figureModel;
