@@ -5,44 +5,16 @@
 // stages) with wobble and heat haze.
 #include <benchmark/benchmark.h>
 
-#include "base/Matrix.h"
-#include "base/MemoryMgr.h"
 #include "engine/render/device/ColourRamp.h"
-#include "engine/render/device/Gu.h"
-#include "engine/render/device/NrRenderer.h"
-#include "engine/render/device/QvlEngine.h"
-#include "engine/render/device/RenderStates.h"
-#include "engine/render/scenegraph/Camera.h"
-#include "host/Settings.h"
-#include "host/gx/GX.h"
+
+#include "Bench2dScreen.h"
 
 namespace {
 
 bool g_open = false;
 
 void SetUp() {
-    if (!g_open) {
-        InitMemoryMgr();
-        platform::ConsoleSettings settings;
-        settings.progressive = true;
-        platform::SetConsoleSettings(settings);
-        cGu::InitRenderMode();
-        QvlEngineOpen(false, true);
-        NrRenderer::Init();
-        g_open = true;
-    }
-    cGu::SetDefaultRenderState();
-    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
-    // 2D units 0-1 over the whole viewport.
-    const float wx = 0.7f, wy = 0.7f / 1.7777778f;
-    CCamera::Set2dHelpers(wx, wy);
-    Matrix44 p;
-    p.m[0][0] = 1.0f / wx;
-    p.m[1][1] = 1.0f / wy;
-    p.m[2][2] = -1.0f;
-    p.m[3][2] = 0.0f;
-    p.m[3][3] = 1.0f;
-    QvlSetProjectionMatrix(p, QVLPROJ_ORTHOGRAPHIC);
+    BenchOpen2dScreen(g_open);
     for (uint16_t y = 0; y < cGu::smHeight; y += 4)
         for (uint16_t x = 0; x < cGu::smWidth; x += 4)
             GXPokeARGB(x, y, GXColor{uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255});

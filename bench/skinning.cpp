@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/Matrix.h"
-#include "base/MemoryMgr.h"
 #include "engine/render/character/Actor.h"
 #include "formats/CharacterImage.h"
 #include "engine/render/device/DMABuffer.h"
@@ -21,9 +20,10 @@
 #include "engine/render/device/QvlEngine.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/Material.h"
-#include "host/Settings.h"
 #include "host/gx/GX.h"
 #include "writers/formats/SampleCharacter.h"
+
+#include "Bench2dScreen.h"
 
 namespace {
 
@@ -83,12 +83,7 @@ bool SetUp(float bendDegrees) {
     if (g_character) {
         ReleaseCharacter();
     }
-    InitMemoryMgr();
-    platform::ConsoleSettings settings;
-    settings.progressive = true;
-    platform::SetConsoleSettings(settings);
-    cGu::InitRenderMode();
-    QvlEngineOpen(false, true);
+    BenchOpenDevice();
     cGu::SetDefaultRenderState();
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));

@@ -91,4 +91,7 @@ void ActionIntention::Clear() {
         s.m_Flags = 0;
     }
     m_NodeRequest = ActionTreeName();
+    m_IntentionVectors[0] = CVector(0.0f, 0.0f, 0.0f);
+    m_fThrottle = 0.0f;
+    m_DesiredWeapon = 0;
 }

@@ -67,11 +67,15 @@ public:
     void SetActionNodeRequest(const ActionTreeName& name) { m_NodeRequest = name; }
     // Once a frame, after the owner's controllers.
     void Update(float dt);
-    // Every request back to idle; the activation history shifts.
+    // Every request back to idle (the activation history shifts), with the
+    // motion direction, its throttle and the weapon wish.
     void Clear();
 
-    // Movement intention written and read by the movement tracks.
+    // Movement intention written and read by the movement tracks: [0] the
+    // motion direction (x and y used), [1] the facing vector.
     CVector m_IntentionVectors[2];
+    // How hard the motion direction is meant, 0 to 1.
+    float m_fThrottle = 0.0f;
     int32_t m_DesiredWeapon = 0;  // -1 none
     ActionRequestState m_RequestStates[REQUEST_COUNT];
     ActionTreeName m_NodeRequest;  // 0 none

@@ -131,6 +131,9 @@ public:
     bool m_bTrackFlag = false;
     float m_fRaceParameter = 0.5f;
     CVector m_vecWanderDirection;
+    // The pavement node the ped was spawned on or last wandered to; null
+    // when none.
+    class CPathNode* m_pWanderNode = nullptr;
     RefPtr<CEntity> m_pTarget;
     RefPtr<CPed> m_pFocusPed;
     RefPtr<CPed> m_pEvaluatedPed;

@@ -198,17 +198,6 @@ int RV_AnimationManager::GetCurSocketDir(const AM_RenObj* object, int socketInde
     return SocketRow(object, socketIndex, out, socket, 1);
 }
 
-bool GetSocketPosFromHiarchy(CVector* out, const char* name, AM_RenObj* instance) {
-    if (out == nullptr || name == nullptr || instance == nullptr || !HasHierarchy(instance)) return false;
-    unsigned int index = 0;
-    const AM_Socket* joint = instance->m_pModel->m_pHierarchy->GetJoint(HashUCstring(name), &index);
-    if (joint == nullptr) return false;
-    const CMatrix* m = instance->GetJointMatrix(joint->m_joint);
-    if (m == nullptr) return false;
-    *out = m->pos;
-    return true;
-}
-
 void AM_RenObj::UpdateIKEffectors(float step) {
     for (AM_IKEffector* e : m_IKEffectors) e->Update(step);
 }

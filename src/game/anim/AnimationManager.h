@@ -22,10 +22,6 @@ struct CAnimInterpolator;
 // (its settable field) for the cutscene objects, until cutscenes play.
 CVector GetAMRootNode(const AM_Animation* animation);
 
-// The world position of the instance's hierarchy joint of that name (its
-// joint matrix once the frame's pose is built); false when there is none.
-bool GetSocketPosFromHiarchy(CVector* out, const char* name, AM_RenObj* instance);
-
 // Copies the pose in interp (one frame per joint) into the hierarchy's local
 // key frames, from which its joint matrices are built.
 void AM_AnimHierarchyUpdateMatrices_Apply(class CAnimHierarchy* hierarchy, CAnimInterpolator* interp);

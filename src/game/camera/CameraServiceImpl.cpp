@@ -36,6 +36,7 @@ void CCameraServiceImpl::Reset() { g_CameraManager.Reset(); }
 float CCameraServiceImpl::ZoomPercent() const { return g_CameraManager.GetZoomPercent(); }
 float CCameraServiceImpl::FieldOfView() const { return g_CameraManager.GetFOV(); }
 bool CCameraServiceImpl::IsOffsetCameraActive() const { return g_CameraManager.m_CurrentCameraType == CAMERA_OFFSET; }
+int CCameraServiceImpl::DebugMode() const { return g_CameraManager.m_Debug.m_Mode; }
 
 bool CCameraServiceImpl::LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) {
     if (g_CutsceneCameraController == nullptr) {

@@ -24,6 +24,7 @@ public:
     bool IsOffsetCameraActive() const override;
     float ZoomPercent() const override;
     float FieldOfView() const override;
+    int DebugMode() const override;
     bool LoadCutsceneCameraPath(const char* text, size_t size, const char* fileName) override;
     void SetCutsceneCameraObject(AM_RenObj* animatedCamera) override;
     void UnloadCutsceneCamera() override;

@@ -64,6 +64,8 @@ public:
     virtual float ZoomPercent() const = 0;
     // The horizontal view angle, degrees.
     virtual float FieldOfView() const { return 70.0f; }
+    // The debug camera's type, 0 while the game's own camera shows.
+    virtual int DebugMode() const { return 0; }
     // Where a world point shows on a screen of that size (x right, y down);
     // false when it lies behind the camera or off the screen.
     bool ProjectToScreen(const CVector& point, float width, float height, float* x, float* y) const;

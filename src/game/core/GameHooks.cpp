@@ -1,5 +1,7 @@
 #include "game/core/GameHooks.h"
 
+#include <cstdio>
+
 namespace {
 GameHooks sHooks;
 }  // namespace
@@ -116,6 +118,21 @@ bool MinigameProcessCollision(CObject* object) {
 }
 void DartStuck(const CVector& at, const CVector& normal) {
     if (sHooks.dartStuck != nullptr) sHooks.dartStuck(at, normal);
+}
+// interim(game/progress): no prank system installs these yet.
+bool StartPrank(int controller, int move, CPed* ped) {
+    if (sHooks.startPrank != nullptr) return sHooks.startPrank(controller, move, ped);
+    static bool s_Said = false;
+    if (!s_Said) {
+        s_Said = true;
+        std::fprintf(stderr, "prank system: none yet; prank move %d of controller %d is not played\n", move,
+                     controller);
+    }
+    return false;
+}
+bool UpdatePrank() { return sHooks.updatePrank != nullptr && sHooks.updatePrank(); }
+void EndCurrentPrank() {
+    if (sHooks.endCurrentPrank != nullptr) sHooks.endCurrentPrank();
 }
 bool CameraZoomed() { return sHooks.cameraZoomed != nullptr && sHooks.cameraZoomed(); }
 void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area) {

@@ -120,6 +120,11 @@ struct GameHooks {
     bool (*minigameActive)() = nullptr;
     bool (*minigameProcessCollision)(CObject* object) = nullptr;
     void (*dartStuck)(const CVector& at, const CVector& normal) = nullptr;
+    // The prank system: a prank move handed over by a ped's track, whether
+    // it still runs, and ending whichever prank runs.
+    bool (*startPrank)(int controller, int move, CPed* ped) = nullptr;
+    bool (*updatePrank)() = nullptr;
+    void (*endCurrentPrank)() = nullptr;
     // The distance to which peds keep their detail, as a multiple of the
     // default one (1 puts the default back); nothing without the hook.
     void (*scalePedLodDistance)(float factor) = nullptr;
@@ -295,6 +300,10 @@ void ShowMessageScreen(const char* key);
 bool MinigameActive();
 bool MinigameProcessCollision(CObject* object);
 void DartStuck(const CVector& at, const CVector& normal);
+// Without a hook no prank starts or runs (said once).
+bool StartPrank(int controller, int move, CPed* ped);
+bool UpdatePrank();
+void EndCurrentPrank();
 void ScalePedLodDistance(float factor);
 bool WantsStreamingForView(CEntity* entity);
 bool CameraZoomed();

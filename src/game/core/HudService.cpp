@@ -2,17 +2,8 @@
 
 namespace {
 
-class NoHud final : public IHudService {
-public:
-    bool SocialVisible() const override { return false; }
-    void TakeDownWeapons() override {}
-    void ClearBlipForEntity(int, int) override {}
-    void InitFontPerFrame() override {}
-    bool IsPedInConversation(const CPed*) const override { return false; }
-    int WeaponsState() const override { return 0; }
-};
 
-NoHud sNoHud;
+NoHudService sNoHud;
 IHudService* sHud = &sNoHud;
 
 }  // namespace

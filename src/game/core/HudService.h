@@ -52,6 +52,18 @@ public:
     virtual void ClearHudWeapon() {}
 };
 
+// The resting answer: no component shows and nothing is held. Doubles
+// derive from it and override what they change.
+class NoHudService : public IHudService {
+public:
+    bool SocialVisible() const override { return false; }
+    void TakeDownWeapons() override {}
+    void ClearBlipForEntity(int, int) override {}
+    void InitFontPerFrame() override {}
+    bool IsPedInConversation(const CPed*) const override { return false; }
+    int WeaponsState() const override { return 0; }
+};
+
 // Null puts the empty HUD back.
 void SetHudService(IHudService* hud);
 IHudService& HudService();

@@ -77,6 +77,18 @@ constexpr int kSeasonWinter = 2;
 // midnight when it ends before it starts.
 bool MinuteOfDayInRange(unsigned start, unsigned end, unsigned minute);
 
+// The resting answer: noon, unpaused, no season, chapter 0, no mission.
+// Doubles derive from it and override what they change.
+class NoProgress : public IProgress {
+public:
+    int ClockHours() const override { return 12; }
+    int ClockMinutes() const override { return 0; }
+    bool ClockPaused() const override { return false; }
+    int CurrentSeason() const override { return 0; }
+    int TopMissionKind() const override { return -1; }
+    int CurrentChapter() const override { return 0; }
+};
+
 // Null puts the stand-still answers back.
 void SetProgress(IProgress* progress);
 IProgress& Progress();

@@ -7,7 +7,10 @@
 #include "game/flow/Settings.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/core/Pools.h"
+#include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
+#include "game/peds/clothing/ClothingManagerImpl.h"
+#include "game/physics/CutsceneObject.h"
 #include "game/peds/Population.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/SeasonManager.h"
@@ -63,6 +66,14 @@ void AnimateScriptVehicles() {
     }
 }
 
+// The clothing catalogue is loaded for the build when no screen has it.
+void DressPlayerObject(CCutsceneObject* object) {
+    const bool loaded = CClothingManager::GetImpl() != nullptr;
+    if (!loaded) CClothingManager::LoadClothingOverlay();
+    if (ClothingManagerImpl* impl = CClothingManager::GetImpl()) impl->BuildPlayer(object);
+    if (!loaded) CClothingManager::UnloadClothingOverlay();
+}
+
 const CutsceneLinks kLinks = [] {
     CutsceneLinks l;
     l.isWinter = &IsWinter;
@@ -76,6 +87,7 @@ const CutsceneLinks kLinks = [] {
     l.startOrSelectMenuOpen = &StartOrSelectMenu;
     l.subtitlesOn = &SubtitlesOn;
     l.animateScriptVehicles = &AnimateScriptVehicles;
+    l.dressPlayerObject = &DressPlayerObject;
     return l;
 }();
 

@@ -61,6 +61,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HudServiceImpl.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
@@ -334,6 +335,7 @@ void InstallGameHooks() {
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
+    SetStoreScreenFactory(&TheStoreScreenFactory());
     static CameraHooks s_CameraHooks;
     s_CameraHooks.wideScreen = [] { return g_Settings.m_WideScreen != 0; };
     s_CameraHooks.invertLook = [] { return g_Settings.m_OptionBytes5[2] != 0; };

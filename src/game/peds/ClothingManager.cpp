@@ -8,6 +8,7 @@
 #include "base/Trace.h"
 #include "formats/ClothFiles.h"
 #include "game/core/HudService.h"
+#include "game/core/StoreServices.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/peds/detail/PedTableFile.h"
 
@@ -51,8 +52,6 @@ void CClothingManager::InitState() {
     for (int i = 0; i < kLockCount; ++i) wardrobeLocks[i] = storeLocks[i] = 0;
     exitAllowed = 1;
     savedMaxHealth = -1.0f;
-    // interim(game/peds/clothing): the clothing model info's tank-top and
-    // skin-base dictionary hashes come with the model builder.
     LoadClothingOpinionData();
     totalWarmth = 0;
 }
@@ -63,13 +62,14 @@ void CClothingManager::Update() {
 }
 
 void CClothingManager::LoadClothingOverlay() {
-    // interim(game/peds/clothing): the barber, clothing-store and tattoo
-    // screens are not built; the overlay is the catalogue alone.
     SetImpl(new ClothingManagerImpl());
     g_ClothingManagerImpl->LoadAllClothing();
+    // The barber, clothing-store and tattoo screens come with the overlay.
+    if (IStoreScreenFactory* screens = StoreScreenFactory(); screens != nullptr) screens->MakeStoreScreens();
 }
 
 void CClothingManager::UnloadClothingOverlay() {
+    if (IStoreScreenFactory* screens = StoreScreenFactory(); screens != nullptr) screens->DropStoreScreens();
     if (g_ClothingManagerImpl != nullptr) g_ClothingManagerImpl->UnloadAllClothing();
     SetImpl(nullptr);
 }

@@ -12,6 +12,8 @@
 
 class ClothingManagerImpl;
 class CBackupClothingData;
+class CClump;
+class CPhysical;
 
 namespace NSaveDataStructures {
 struct SClothingSaveData;
@@ -44,6 +46,9 @@ public:
     // The same from a text in memory; rows not given (and cells missing from
     // a short line) are NEUTRAL.
     void LoadClothingOpinionData(const char* text, size_t size, const char* file);
+    // Installs a newly built clump as the model of the entity's model info
+    // and remakes the entity's render object, its animation kept.
+    static void SetupPed(CPhysical* entity, CClump* clump);
     // Warmth and visible tattoos, after every change of worn items.
     void RebuildDerivedData();
 

@@ -176,12 +176,8 @@ public:
     CEntity* m_pTargetProp = nullptr;
     unsigned m_nTargetPropSocket = 0;
 
-    // interim(game/peds): the state words the player input handler reads.
-    bool m_bIsCrouching = false;
     // 0 to 1: how far up the ped aims (the aiming camera and doors write it).
     float m_fAimPitch = 0.0f;
-    bool m_bIsCrawling = false;
-    int m_SkateboardState = 0;  // non-zero while riding a skateboard
     // The ped's type, from its model (13 and 14 are the player peds).
     int32_t m_nPedType = 0;
     int GetPedType() const { return m_nPedType; }
@@ -926,6 +922,8 @@ public:
 
 // The ped controlled by pad 0: the player ped sets itself; null when none.
 inline CPed* g_Controller0Ped = nullptr;
+// The ped controlled by pad 1 (the second player); null when none.
+inline CPed* g_Controller1Ped = nullptr;
 
 // Holding hands, leader first: a pair joins hands within reach and lets go
 // when either is hit, busy or too far.

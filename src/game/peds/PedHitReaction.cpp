@@ -218,6 +218,10 @@ bool CPed::PlayHitReaction(float damage, float hitParamA, CPed* attacker, int we
         record->m_DamageType = static_cast<int16_t>(weaponModel);
         record->m_CollisionType = static_cast<int32_t>(collisionType);
     }
+    // The hit tree's node was taken when the ped's trees started; the tree
+    // may have been loaded or dropped since, so the reaction below plays the
+    // one there is now.
+    if (m_pPedActionTree != nullptr) m_pPedActionTree->m_pHitReactionNode = ActionContext::m_HitTree;
 
     // A tired or exhausted player hits less hard with his bare hands.
     if (weaponModel == -1 && IsPlayerPedPtr(attacker)) damage *= PhysicalStateDamageScale();

@@ -10,6 +10,8 @@
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "engine/render/Sprite2d.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
 #include "game/ai/PlayerAwarenessMeter.h"
 #include "game/collision/ColModel.h"
 #include "game/core/CameraService.h"
@@ -17,6 +19,7 @@
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Progress.h"
+#include "game/peds/PedActionTree.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/Population.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
@@ -152,9 +155,14 @@ void CPlayerPed::ProcessControl() {
             mode != kCameraModeFree5) {
             CameraService().SetControlMode(kCameraModeFirstPerson);
         }
+        // The rider goes where the vehicle takes him: no speed of his own,
+        // and no velocity the movement would carry into the next frame.
         m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
-        // He is the first-person camera's eye: not drawn while it looks.
-        SetAlpha(CameraService().Mode() == kCameraModeFirstPerson ? 0 : 255, true);
+        m_vecNewVelocity = CVector(0.0f, 0.0f, 0.0f);
+        // He is the first-person camera's eye: not drawn while it looks,
+        // unless the debug camera looks in its place.
+        const bool eye = CameraService().Mode() == kCameraModeFirstPerson && CameraService().DebugMode() == 0;
+        SetAlpha(eye ? 0 : 255, true);
     } else if (m_pTargetingSystem != nullptr && m_pTargetingSystem->UpdateManualLockTargetingActive()) {
         CVector dir;
         if (G_GetPadRelDir(dir) > 0.3f) m_pTargetingSystem->SetTargetDirOverride(dir, true);
@@ -322,8 +330,11 @@ void CPlayerPed::ClearPlayerWeaponsOnBusted() {
         }
         if (m_pWeapon != nullptr && m_pWeapon->GetModelIndex() == model) {
             ShutDownCurrentWeapon();
-            // interim(game/actiontree): the action context's weapon tree and
-            // its root come with the weapon trees; the hand is emptied.
+            // The weapon's tree stood in for the ped's own: give it back.
+            if (m_pPedActionTree != nullptr && m_pPedActionTree->m_ActionContext.m_bRootOverridden) {
+                m_pPedActionTree->m_ActionContext.SetOpeningBranchRoot(m_pPedActionTree->GetActionTreeRoot());
+                m_pPedActionTree->m_ActionContext.m_bRootOverridden = false;
+            }
             m_pWeapon->SetModelIndex(-1);
         }
         if (HudService().CurrentHudWeapon() == model) HudService().ClearHudWeapon();
@@ -340,13 +351,34 @@ CMatrix FPWeaponMatrix(const CMatrix& camera, const CVector& offset, float scale
     return m;
 }
 
+CMatrix FPWeaponMatrixAtSocket(const CMatrix& frame, const CVector& socketOffset, const CQuaternion& socketRotation) {
+    CMatrix socket;
+    socket.SetUnity();
+    socket.SetRotate(socketRotation);
+    // A model-space vector in the socket's own axes, then along the frame's.
+    const auto alongFrame = [&](const CVector& v) {
+        return frame.right * DotProduct(v, socket.right) + frame.forward * DotProduct(v, socket.forward) +
+               frame.up * DotProduct(v, socket.up);
+    };
+    CMatrix m;
+    m.SetUnity();
+    m.right = alongFrame(CVector(1.0f, 0.0f, 0.0f));
+    m.forward = alongFrame(CVector(0.0f, 1.0f, 0.0f));
+    m.up = alongFrame(CVector(0.0f, 0.0f, 1.0f));
+    m.pos = frame.pos - alongFrame(socketOffset);
+    return m;
+}
+
 void CPlayerPed::FPWeaponUpdate() {
     if (g_FPSocketID == -2 || m_pWeapon == nullptr || m_pQvlObject == nullptr) return;
     CEntity* weapon = m_pWeapon->GetObject();
     if (weapon == nullptr || weapon->m_pQvlObject == nullptr) return;
-    // interim(game/weapons): weapon models carry no sockets yet, so the
-    // socket's own rotation and offset are not undone.
-    weapon->SetMatrix(FPWeaponMatrix(CameraService().Matrix(), g_FPOffset, g_FPScale), true);
+    CMatrix m = FPWeaponMatrix(CameraService().Matrix(), g_FPOffset, g_FPScale);
+    const AM_RenObj* instance = weapon->m_pAnimInstance;
+    const AM_Socket* socket =
+        instance != nullptr && instance->m_pModel != nullptr ? instance->m_pModel->GetSocketAt(g_FPSocketID) : nullptr;
+    if (socket != nullptr) m = FPWeaponMatrixAtSocket(m, socket->GetTranslation(), socket->GetRotation());
+    weapon->SetMatrix(m, true);
     weapon->UpdateQvlMatrix();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/Matrix.h"
+#include "base/Quaternion.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptFunction.h"
 #include "game/peds/Ped.h"
@@ -43,6 +44,8 @@ public:
     // the vehicle is gone.
     CVehicle* GetFixedToBackOfVehicle() const override { return m_pFixedToBackOfVehicle; }
     void SetFixedToBackOfVehicle(CVehicle* vehicle) { m_pFixedToBackOfVehicle = vehicle; }
+    // Knocked off the vehicle he rides: back on his own feet.
+    void KnockOffBackOfVehicle() override { m_pFixedToBackOfVehicle = nullptr; }
     CVehiclePtr m_pFixedToBackOfVehicle;
 
     // The accuracy the completed missions of the player tuning add, summed
@@ -106,6 +109,10 @@ inline float g_FPScale = 1.0f;
 // The weapon's matrix for a camera: the camera's axes scaled, at the
 // camera's position plus the offset along them.
 CMatrix FPWeaponMatrix(const CMatrix& camera, const CVector& offset, float scale);
+// The weapon's matrix that puts its socket (at that offset and rotation in
+// the weapon's model) exactly on the frame: the socket's rotation undone and
+// its offset taken off the position.
+CMatrix FPWeaponMatrixAtSocket(const CMatrix& frame, const CVector& socketOffset, const CQuaternion& socketRotation);
 
 // The name hashes of the models of the characters the player can date, in
 // the order of the player's masks.

@@ -7,6 +7,7 @@
 #include "game/core/HudService.h"
 #include "game/tuning/ActionMapButes.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/world/World.h"
 
 namespace {
@@ -43,11 +44,11 @@ int ExtraRequests(UserInput::Type type, const CPed& ped, Request* out) {
             out[n++] = ActionIntention::DGB_DODGE;
             const bool noZoom = !gamehooks::CameraZoomed();
             const bool follow = CameraService().Mode() == kCameraModeFollow;
-            if (Platform_GetUserInputState(UserInput::INPUT_Z, 0) != 0.0f && ped.m_SkateboardState == 0)
+            if (Platform_GetUserInputState(UserInput::INPUT_Z, 0) != 0.0f && !ped.m_PedFlags.Get(kPedFlagSkateboarding))
                 out[n++] = ActionIntention::CROUCH;
-            else if (ped.m_bIsCrouching && noZoom && follow)
+            else if (ped.m_PedFlags.Get(kPedFlagCrouching) && noZoom && follow)
                 out[n++] = ActionIntention::CROUCH;  // getting up
-            else if (noZoom && !ped.m_bIsCrawling && follow)
+            else if (noZoom && !ped.m_PedFlags.Get(kPedFlagCrawling) && follow)
                 out[n++] = ActionIntention::JUMP;
             if (HudService().SocialVisible()) out[n++] = ActionIntention::TAUNT_POS;
             break;

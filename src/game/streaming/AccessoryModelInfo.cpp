@@ -11,6 +11,9 @@
 const char* const CAccessoryModelInfo::gObjectSocketNames[2] = {formats::anim::kSocketRightHand,
                                                                  formats::anim::kSocketLeftHand};
 
+const uint32_t CClothModelInfo::s_TankTopTXDHash = HashUCstring("tanktop");
+const uint32_t CClothModelInfo::s_SkinBaseTXDHash = HashUCstring("skinbase");
+
 namespace {
 int32_t SocketOf(const AM_Model* model, const char* name) {
     unsigned int index = 0;

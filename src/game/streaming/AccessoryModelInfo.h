@@ -24,6 +24,10 @@ public:
 class CClothModelInfo : public CClumpModelInfo {
 public:
     static constexpr int kStoreSize = 1;
+    // The dictionaries of the skin under a tank top and under every other
+    // torso garment.
+    static const uint32_t s_TankTopTXDHash;
+    static const uint32_t s_SkinBaseTXDHash;
     CClothModelInfo() : CClumpModelInfo(MODELINFO_CLOTH) {}
     ~CClothModelInfo() override = default;
 };

@@ -189,6 +189,10 @@ void CTxdStore::RemoveRefWithoutDelete(int slot) {
     if (TxdDef* def = Def(slot)) --def->m_nRefCount;
 }
 
+void CTxdStore::SetDictionary(int slot, CTexDictionary* dict) {
+    if (TxdDef* def = Def(slot)) def->m_pDictionary = dict;
+}
+
 void CTxdStore::Create(int slot) {
     TxdDef* def = Def(slot);
     if (def == nullptr) return;

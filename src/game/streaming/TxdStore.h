@@ -58,6 +58,9 @@ public:
     static void RemoveRefWithoutDelete(int slot);
 
     static void Create(int slot);
+    // Puts dict in the slot in place of the one it held (which the caller
+    // has destroyed or keeps); the slot's references stay.
+    static void SetDictionary(int slot, CTexDictionary* dict);
     // Loads the dictionary file in place; the slot holds null when the file
     // cannot be read. Answers whether a dictionary was loaded.
     static bool LoadTxd(int slot, const char* path);

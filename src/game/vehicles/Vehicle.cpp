@@ -28,6 +28,10 @@ void CVehicle::AddRider(CPed* ped) {
 
 void CVehicle::UpdateEggedStat() { MARROWFEN_TRACE("CVehicle::UpdateEggedStat"); }
 
+void CVehicle::OpenDoor(int component, int door, float ratio) {
+    MARROWFEN_TRACE("CVehicle::OpenDoor", component, door, ratio);
+}
+
 void CVehicle::InflictDamage(CEntity*, int weapon, float damage, CVector at, CColPoint*, bool) {
     MARROWFEN_TRACE("CVehicle::InflictDamage", weapon, damage, at.x, at.y, at.z);
     ++m_nInterimDamageTaken;

@@ -23,6 +23,9 @@ public:
     // interim(game/vehicles): the steering angle (radians, negative one
     // way) is a plain field until the handling sets it.
     float m_fSteerAngle = 0.0f;
+    // interim(game/vehicles): doors do not open yet; opening one only
+    // names the component, the door and how far.
+    void OpenDoor(int component, int door, float ratio);
     uint8_t m_interimCVehicle[0x800] = {};
 
     // interim(game/vehicles): vehicle damage only records itself: how often
@@ -78,6 +81,10 @@ public:
     // set: the seats, the passenger limit, the entered bit and occupancy
     // byte, and a bike's rider (its driver) with the rider-detached bit.
     VehicleSeatList m_Seats{m_pDriver};
+    // interim(game/vehicles): each seat's two entry offsets in the car's
+    // frame (the second stands when the first is zero), plain fields until
+    // the seat data is read.
+    CVector m_aInterimEntryOffsets[2][2];
     int32_t m_nMaxPassengers = 1;
     bool m_bEntered = false;
     uint8_t m_nOccupancy = 0;

@@ -26,4 +26,13 @@ public:
     bool m_bTargetDirOverride = false;
     uint8_t m_interimBody[0x100];
     CEntity* m_pInterimBestTarget = nullptr;
+    // interim(game/weapons): the current and directed-toss targets are
+    // settable pointers, an update keeps them as they are, and the range word
+    // is a plain field (-1 the default range).
+    CEntity* GetTarget() const { return m_pInterimTarget; }
+    CEntity* GetDirTossTarget() const { return m_pInterimDirTossTarget; }
+    void Update(bool) {}
+    CEntity* m_pInterimTarget = nullptr;
+    CEntity* m_pInterimDirTossTarget = nullptr;
+    float m_fRange = -1.0f;
 };

@@ -26,14 +26,8 @@
 
 namespace {
 
-class RecordingHud : public IHudService {
+class RecordingHud : public NoHudService {
 public:
-    bool SocialVisible() const override { return false; }
-    void TakeDownWeapons() override {}
-    void ClearBlipForEntity(int, int) override {}
-    void InitFontPerFrame() override {}
-    bool IsPedInConversation(const CPed*) const override { return false; }
-    int WeaponsState() const override { return 0; }
     void SetCutsceneSubtitle(const char* key) override { shown.emplace_back(key != nullptr ? key : ""); }
     void LoadConversationText(const char* name) override { conversation = name; }
     void UnloadConversationText() override { conversation.clear(); }

@@ -15,6 +15,7 @@
 #include "game/hud/Hud.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/world/World.h"
 
 namespace {
@@ -106,17 +107,19 @@ TEST_F(PlayerHandler, DisabledInputClearsEveryRequest) {
 TEST_F(PlayerHandler, ControlPadDownCrouchesJumpsOrNeither) {
     struct Case {
         bool zHeld;
-        bool crouching;
+        int pedFlag;  // the ped's state: crouching, crawling, on a skateboard; -1 none
         int camera;
         bool social;
         uint32_t crouch, jump, tauntPos;
     };
     const Case cases[] = {
-        {true, false, 2, false, kCharge, 0, 0},        // Z held: crouch, whatever the camera
-        {false, false, 1, false, 0, kCharge, 0},       // on foot, follow camera: jump
-        {false, true, 1, false, kCharge, 0, 0},        // crouching: get up
-        {false, false, 2, false, 0, 0, 0},             // first person: neither
-        {false, false, 1, true, 0, kCharge, kCharge},  // the social menu shows: taunt too
+        {true, -1, 2, false, kCharge, 0, 0},        // Z held: crouch, whatever the camera
+        {false, -1, 1, false, 0, kCharge, 0},       // on foot, follow camera: jump
+        {false, kPedFlagCrouching, 1, false, kCharge, 0, 0},  // crouching: get up
+        {false, kPedFlagCrawling, 1, false, 0, 0, 0},         // crawling: neither
+        {true, kPedFlagSkateboarding, 1, false, 0, kCharge, 0},  // Z on a skateboard: no crouch
+        {false, -1, 2, false, 0, 0, 0},             // first person: neither
+        {false, -1, 1, true, 0, kCharge, kCharge},  // the social menu shows: taunt too
     };
     HUDSocial social;
     for (const Case& c : cases) {
@@ -127,7 +130,7 @@ TEST_F(PlayerHandler, ControlPadDownCrouchesJumpsOrNeither) {
         player.AdvanceBy(20);
         pad0.Update();
         ped.GetActionIntention()->Clear();
-        ped.m_bIsCrouching = c.crouching;
+        if (c.pedFlag >= 0) ped.m_PedFlags.Set(c.pedFlag, true);
         g_CameraManager.m_CurrentCameraType = c.camera;
         social.m_bVisible = c.social;
         CHud::m_HUDComponentPtrArray[CHud::kSocial] = &social;
@@ -135,10 +138,10 @@ TEST_F(PlayerHandler, ControlPadDownCrouchesJumpsOrNeither) {
         CHud::m_HUDComponentPtrArray[CHud::kSocial] = nullptr;
         EXPECT_EQ(Flags(AI::DPAD_DOWN), kCharge);
         EXPECT_EQ(Flags(AI::DGB_JUMP), kCharge);
-        EXPECT_EQ(Flags(AI::CROUCH), c.crouch) << c.zHeld << c.crouching << c.camera;
-        EXPECT_EQ(Flags(AI::JUMP), c.jump) << c.zHeld << c.crouching << c.camera;
+        EXPECT_EQ(Flags(AI::CROUCH), c.crouch) << c.zHeld << c.pedFlag << c.camera;
+        EXPECT_EQ(Flags(AI::JUMP), c.jump) << c.zHeld << c.pedFlag << c.camera;
         EXPECT_EQ(Flags(AI::TAUNT_POS), c.tauntPos);
-        ped.m_bIsCrouching = false;
+        if (c.pedFlag >= 0) ped.m_PedFlags.Set(c.pedFlag, false);
         TearDown();
     }
 }

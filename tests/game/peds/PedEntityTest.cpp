@@ -275,14 +275,9 @@ TEST_F(PedEntity, StatProfileFillsTheMetersAndResetKeepsIt) {
 }
 
 // A radar that lists the blips it is asked to forget.
-class BlipRecorder : public IHudService {
+class BlipRecorder : public NoHudService {
 public:
-    bool SocialVisible() const override { return false; }
-    void TakeDownWeapons() override {}
     void ClearBlipForEntity(int kind, int poolIndex) override { cleared.emplace_back(kind, poolIndex); }
-    void InitFontPerFrame() override {}
-    bool IsPedInConversation(const CPed*) const override { return false; }
-    int WeaponsState() const override { return 0; }
     std::vector<std::pair<int, int>> cleared;
 };
 

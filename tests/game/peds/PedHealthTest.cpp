@@ -518,15 +518,6 @@ TEST_F(PedHealth, TheMissionCallbackIsReleasedOnceAtZeroHealth) {
     }
 }
 
-// A player riding a vehicle's back; the vehicle he rides is what he answers.
-class RidingPed : public CPed {
-public:
-    RidingPed() : CPed(static_cast<unsigned int>(-1), 1) { m_nPedType = kPlayerType; }
-    CVehicle* GetFixedToBackOfVehicle() const override { return back; }
-    void KnockOffBackOfVehicle() override { back = nullptr; }
-    CVehicle* back = nullptr;
-};
-
 // Hits refused before anything is recorded: allies, a bare hand against a
 // kind the attacker adores, a player on a vehicle's back.
 TEST_F(PedHealth, AlliesAndAdoredKindsRefuseTheHit) {
@@ -571,10 +562,8 @@ TEST_F(PedHealth, AlliesAndAdoredKindsRefuseTheHit) {
 TEST_F(PedHealth, ARiderOnAVehiclesBackIsHurtOnlyWhenAScriptAsks) {
     CVehicle* car = new CVehicle;
     CPed* thug = Ped(PedTypeEnum::DROPOUT);
-    auto* rider = new RidingPed;
-    ASSERT_NE(rider, nullptr);
-    peds_.push_back(rider);
-    rider->back = car;
+    CPlayerPed* rider = Player();
+    rider->SetFixedToBackOfVehicle(car);
     rider->m_fHealth = 50.0f;
     EXPECT_FALSE(Hit(rider, 20.0f, thug));
     EXPECT_FLOAT_EQ(rider->m_fHealth, 50.0f);
@@ -583,16 +572,24 @@ TEST_F(PedHealth, ARiderOnAVehiclesBackIsHurtOnlyWhenAScriptAsks) {
     CTimer::m_snTimeInMilliseconds += 1000;
     EXPECT_FALSE(Hit(rider, 20.0f, thug));  // hurt, but still riding
     EXPECT_FLOAT_EQ(rider->m_fHealth, 47.0f);
-    EXPECT_EQ(rider->back, car);
+    EXPECT_EQ(rider->GetFixedToBackOfVehicle(), car);
 
-    // A blow that knocks him out throws him off with a heavy reaction of
-    // his own.
+    // A blow that knocks him out throws him off the vehicle with a heavy
+    // reaction of his own.
     rider->m_fHealth = 2.0f;
     CTimer::m_snTimeInMilliseconds += 1000;
     EXPECT_TRUE(Hit(rider, 20.0f, thug));
-    EXPECT_EQ(rider->back, nullptr);
+    EXPECT_EQ(rider->GetFixedToBackOfVehicle(), nullptr);
     EXPECT_FLOAT_EQ(rider->GetHitRecord()->m_fDamagePending, 100.0f);
     EXPECT_EQ(rider->GetHitRecord()->m_Hitter.Get(), nullptr);
+
+    // Back on his feet, the blows land again.
+    rider->m_PedFlags.Set(kPedFlagTakeDamageWhenAttached, false);
+    rider->m_fHealth = 50.0f;
+    rider->GetHitRecord()->Update(0.1f);
+    CTimer::m_snTimeInMilliseconds += 1000;
+    EXPECT_TRUE(Hit(rider, 20.0f, thug));
+    EXPECT_EQ(rider->GetHitRecord()->m_Hitter.Get(), thug);
     delete car;
 }
 
@@ -772,14 +769,10 @@ TEST_F(PedHealth, APropIsLetGoUnlessItHoldsThePed) {
 }
 
 // A clock that stands where the test puts it and records being set.
-class StandingClock final : public IProgress {
+class StandingClock final : public NoProgress {
 public:
     int ClockHours() const override { return hours; }
     int ClockMinutes() const override { return minutes; }
-    bool ClockPaused() const override { return false; }
-    int CurrentSeason() const override { return 0; }
-    int TopMissionKind() const override { return -1; }
-    int CurrentChapter() const override { return 0; }
     void SetClock(int h, int m) override {
         hours = h;
         minutes = m;

@@ -1,5 +1,6 @@
-// What a hit starts in the ped's action tree: the hit tree's node, none for
-// a driver at the wheel, and a blow handed on to the grapple partner.
+// What a hit starts in the ped's action tree: the hit tree's node (the one
+// loaded at the time of the hit), none for a driver at the wheel, and a blow
+// handed on to the grapple partner.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/core/ModelIndices.h"
@@ -36,9 +38,12 @@ protected:
         tree_->SetParent(root_.root());
         reel_ = ActionNode::Find("/Global/Knocks/Reel", nullptr);
         ASSERT_NE(reel_, nullptr);
+        savedHitTree_ = ActionContext::m_HitTree;
+        ActionContext::m_HitTree = reel_;
         CTimer::m_snTimeInMilliseconds = 50000;
     }
     void TearDown() override {
+        ActionContext::m_HitTree = savedHitTree_;
         for (CPed* p : peds_) delete p;
         peds_.clear();
         for (CVehicle* v : vehicles_) delete v;
@@ -48,7 +53,6 @@ protected:
         CPed* ped = new CPed(static_cast<unsigned int>(-1), 1);
         peds_.push_back(ped);
         ped->m_nPedType = pedType;
-        if (ped->m_pPedActionTree != nullptr) ped->m_pPedActionTree->m_pHitReactionNode = reel_;
         return ped;
     }
     static bool Knock(CPed* victim, CPed* by, int weapon = -1) {
@@ -59,6 +63,7 @@ protected:
     RootScope root_;
     std::unique_ptr<ActionNodeBankWithCompressedData> tree_;
     ActionNode* reel_ = nullptr;
+    ActionNode* savedHitTree_ = nullptr;
     std::vector<CPed*> peds_;
     std::vector<CVehicle*> vehicles_;
 };
@@ -149,6 +154,27 @@ TEST_F(PedHitTree, AGrappledPedPassesTheBlowToItsPartner) {
     EXPECT_EQ(left->GetHitRecord()->m_Hitter.Get(), thug);
     MI_WEAPON_BANANA = savedBanana;
     for (CPed* p : {holder, held, other, gripper, calm, grabbed, left, right}) p->SetGrappleTarget(nullptr);
+}
+
+// The hit tree a ped reacts with is the one loaded when the blow lands, not
+// the one there was when its trees started.
+TEST_F(PedHitTree, AHitReactsWithTheHitTreeLoadedNow) {
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    const struct {
+        const char* what;
+        bool heldAtStart, loadedNow;
+    } cases[] = {{"loaded after the ped started", false, true},
+                 {"dropped since the ped started", true, false},
+                 {"there all along", true, true}};
+    for (const auto& c : cases) {
+        CPed* victim = Ped();
+        ASSERT_NE(victim->m_pPedActionTree, nullptr);
+        victim->m_pPedActionTree->m_pHitReactionNode = c.heldAtStart ? reel_ : nullptr;
+        ActionContext::m_HitTree = c.loadedNow ? reel_ : nullptr;
+        EXPECT_TRUE(Knock(victim, thug)) << c.what;
+        EXPECT_EQ(victim->m_pPedActionTree->m_pHitReactionNode, c.loadedNow ? reel_ : nullptr) << c.what;
+        EXPECT_EQ(victim->GetActionController()->GetCurrentNode() == reel_, c.loadedNow) << c.what;
+    }
 }
 
 }  // namespace

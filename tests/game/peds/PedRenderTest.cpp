@@ -216,14 +216,9 @@ TEST_F(PedRender, TheFlashlightShinesFromItsSocket) {
 }
 
 // A HUD whose conversation holds one ped.
-class PedRenderConversation : public IHudService {
+class PedRenderConversation : public NoHudService {
 public:
-    bool SocialVisible() const override { return false; }
-    void TakeDownWeapons() override {}
-    void ClearBlipForEntity(int, int) override {}
-    void InitFontPerFrame() override {}
     bool IsPedInConversation(const CPed* ped) const override { return ped != nullptr && ped == talking; }
-    int WeaponsState() const override { return 0; }
     const CPed* talking = nullptr;
 };
 

@@ -124,14 +124,9 @@ TEST_F(PedState, StatsDriveTheirMetersAndSenses) {
 
 // A town's progress: mission 12 is done, a mission may be running, and
 // three gift requirements (types 0, 5 and 23) count their peds.
-class TownProgress : public IProgress {
+class TownProgress : public NoProgress {
 public:
-    int ClockHours() const override { return 12; }
-    int ClockMinutes() const override { return 0; }
-    bool ClockPaused() const override { return false; }
-    int CurrentSeason() const override { return 0; }
     int TopMissionKind() const override { return missionKind; }
-    int CurrentChapter() const override { return 0; }
     bool MissionCompleted(int mission) const override { return mission == 12; }
     int GiftRequirementType(int i) const override { return i >= 0 && i < 3 ? types[i] : -1; }
     void CountGiftRequirement(int i) override { ++counts[i]; }

@@ -33,14 +33,8 @@ public:
     static inline std::vector<float> steps;
 };
 
-class HelpRecorder : public IHudService {
+class HelpRecorder : public NoHudService {
 public:
-    bool SocialVisible() const override { return false; }
-    void TakeDownWeapons() override {}
-    void ClearBlipForEntity(int, int) override {}
-    void InitFontPerFrame() override {}
-    bool IsPedInConversation(const CPed*) const override { return false; }
-    int WeaponsState() const override { return 0; }
     void SetNewHelpMessage(const char* key) override { keys.emplace_back(key); }
     std::vector<std::string> keys;
 };

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "base/Hash.h"
+#include "base/Quaternion.h"
 #include "base/Timer.h"
+#include "engine/actiontree/ActionNode.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Progress.h"
+#include "game/peds/PedActionTree.h"
 #include "game/peds/PlayerPed.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Vehicle.h"
@@ -55,6 +58,7 @@ public:
     void Reset() override {}
     bool IsOffsetCameraActive() const override { return false; }
     float ZoomPercent() const override { return zoom; }
+    int DebugMode() const override { return debugMode; }
     bool LoadCutsceneCameraPath(const char*, size_t, const char*) override { return false; }
     void SetCutsceneCameraObject(AM_RenObj*) override {}
     void UnloadCutsceneCamera() override {}
@@ -62,6 +66,7 @@ public:
 
     CameraMode mode = kCameraModeFollow;
     float zoom = 1.0f;
+    int debugMode = 0;
     std::vector<CameraMode> asked;
 
 private:
@@ -69,14 +74,8 @@ private:
 };
 
 // An item store with one item of one gift type, and a weapon display.
-class GiftHud final : public IHudService {
+class GiftHud final : public NoHudService {
 public:
-    bool SocialVisible() const override { return false; }
-    void TakeDownWeapons() override {}
-    void ClearBlipForEntity(int, int) override {}
-    void InitFontPerFrame() override {}
-    bool IsPedInConversation(const CPed*) const override { return false; }
-    int WeaponsState() const override { return 0; }
     int HasItemOfGiftType(int type) const override { return type == giftType ? item : -1; }
     int ItemCount(int i) const override { return i == item ? count : 0; }
     int CurrentHudWeapon() const override { return shownWeapon; }
@@ -88,14 +87,8 @@ public:
 
 // Completed missions by number, statistics, and a yearbook unlock that
 // marks the player's upgrade slots.
-class BookProgress final : public IProgress {
+class BookProgress final : public NoProgress {
 public:
-    int ClockHours() const override { return 12; }
-    int ClockMinutes() const override { return 0; }
-    bool ClockPaused() const override { return false; }
-    int CurrentSeason() const override { return 0; }
-    int TopMissionKind() const override { return -1; }
-    int CurrentChapter() const override { return 0; }
     bool MissionCompleted(int index) const override {
         return index >= 0 && index < 8 && (completed >> index & 1) != 0;
     }
@@ -292,6 +285,14 @@ TEST_F(PlayerPedRules, BustingTakesTheWeaponsButTheCamerasSlingshotsAndSkateboar
     for (int model = 7100; model <= 7110; ++model) inventory.Add(model, 3, false, false);
     m_player->m_pWeapon->SetModelIndex(7108);
     m_hud.shownWeapon = 7108;
+    // The weapon in hand brought its own tree in place of the player's.
+    ASSERT_NE(m_player->m_pPedActionTree, nullptr);
+    CPedActionTree& tree = *m_player->m_pPedActionTree;
+    ActionNode ownRoot, weaponRoot;
+    ActionNode* const savedRoot = tree.m_pActionRoot;
+    tree.m_pActionRoot = &ownRoot;
+    tree.m_ActionContext.SetOpeningBranchRoot(&weaponRoot);
+    tree.m_ActionContext.m_bRootOverridden = true;
     m_player->ClearPlayerWeaponsOnBusted();
     for (int model = 7100; model <= 7110; ++model) {
         const bool kept = model >= 7101 && model <= 7105;
@@ -299,14 +300,22 @@ TEST_F(PlayerPedRules, BustingTakesTheWeaponsButTheCamerasSlingshotsAndSkateboar
     }
     EXPECT_EQ(m_player->m_pWeapon->GetModelIndex(), -1) << "the hand is empty";
     EXPECT_EQ(m_hud.shownWeapon, -1);
+    EXPECT_EQ(tree.m_ActionContext.m_pOpeningRoot, &ownRoot) << "the weapon's tree gives the root back";
+    EXPECT_FALSE(tree.m_ActionContext.m_bRootOverridden);
 
     // A kept weapon stays in hand and on the display.
     inventory.Add(7103, 1, false, false);
     m_player->m_pWeapon->SetModelIndex(7103);
     m_hud.shownWeapon = 7103;
+    tree.m_ActionContext.SetOpeningBranchRoot(&weaponRoot);
+    tree.m_ActionContext.m_bRootOverridden = true;
     m_player->ClearPlayerWeaponsOnBusted();
     EXPECT_EQ(m_player->m_pWeapon->GetModelIndex(), 7103);
     EXPECT_EQ(m_hud.shownWeapon, 7103);
+    EXPECT_EQ(tree.m_ActionContext.m_pOpeningRoot, &weaponRoot) << "a kept weapon keeps its tree";
+    tree.m_pActionRoot = savedRoot;
+    tree.m_ActionContext.SetOpeningBranchRoot(savedRoot);
+    tree.m_ActionContext.m_bRootOverridden = false;
 }
 
 TEST_F(PlayerPedRules, TheAccuracyBonusSumsTheCompletedMissionsOfThePlayerTuning) {
@@ -370,22 +379,36 @@ TEST_F(PlayerPedRules, RidingAVehiclesBackTakesTheFirstPersonCameraAndHidesThePl
 
     const struct {
         CameraMode mode;
+        int debugMode;
         bool asksFirstPerson;
         uint8_t alpha;
-    } cases[] = {{kCameraModeFollow, true, 255},
-                 {kCameraModeFirstPerson, false, 0},
-                 {kCameraModeCutscene, false, 255},
-                 {kCameraModeCoaster, true, 255}};
+    } cases[] = {{kCameraModeFollow, 0, true, 255},
+                 {kCameraModeFirstPerson, 0, false, 0},
+                 {kCameraModeFirstPerson, 1, false, 255},  // the debug camera sees him
+                 {kCameraModeCutscene, 0, false, 255},
+                 {kCameraModeCoaster, 0, true, 255}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(testing::Message() << c.mode << " debug " << c.debugMode);
         m_camera->mode = c.mode;
+        m_camera->debugMode = c.debugMode;
         m_camera->asked.clear();
         m_player->m_vecMoveSpeed = CVector(1.0f, 2.0f, 0.0f);
+        m_player->m_vecNewVelocity = CVector(0.5f, 0.5f, 0.0f);
         m_player->ProcessControl();
         EXPECT_EQ(!m_camera->asked.empty() && m_camera->asked.front() == kCameraModeFirstPerson, c.asksFirstPerson);
         EXPECT_EQ(m_player->m_nAlpha, c.alpha);
+        EXPECT_EQ(m_player->m_vecMoveSpeed, CVector(0.0f, 0.0f, 0.0f)) << "the rider has no speed of his own";
+        EXPECT_EQ(m_player->m_vecNewVelocity, CVector(0.0f, 0.0f, 0.0f));
     }
+    m_camera->debugMode = 0;
 
+    // Knocked off, he is on his own feet again and shown.
+    m_player->KnockOffBackOfVehicle();
+    EXPECT_EQ(m_player->GetFixedToBackOfVehicle(), nullptr);
+    m_camera->mode = kCameraModeFollow;
+    m_camera->asked.clear();
+    m_player->ProcessControl();
+    EXPECT_TRUE(m_camera->asked.empty());
 }
 
 TEST_F(PlayerPedRules, ThePlayerIsNotDrawnInTheCoasterCameraNorAVehicleOfClassTen) {
@@ -467,6 +490,37 @@ TEST(PlayerFirstPersonWeapon, SitsAtTheOffsetAlongTheCamerasScaledAxes) {
     EXPECT_NEAR(m.pos.x, 10.5f, 1e-5f);
     EXPECT_NEAR(m.pos.y, 19.7f, 1e-5f);
     EXPECT_NEAR(m.pos.z, 1.8f, 1e-5f);
+}
+
+// The socket the weapon is held by lands on the camera's point, turned as
+// the camera: its rotation and offset in the model are undone.
+TEST(PlayerFirstPersonWeapon, ASocketSitsExactlyOnTheCamerasPoint) {
+    CMatrix frame = FPWeaponMatrix(CMatrix(), CVector(0.3f, 0.5f, -0.2f), 1.5f);
+    frame.pos = CVector(10.0f, 20.0f, 2.0f);
+    CQuaternion quarterTurn, tilted;
+    quarterTurn.Set(CVector(0.0f, 0.0f, 1.0f), 1.5707964f);
+    tilted.Set(CVector(0.6f, 0.0f, 0.8f), 0.7f);
+    const struct {
+        const char* what;
+        CVector offset;
+        CQuaternion rotation;
+    } cases[] = {{"the model's origin", CVector(0.0f, 0.0f, 0.0f), CQuaternion(0.0f, 0.0f, 0.0f, 1.0f)},
+                 {"an offset grip", CVector(0.1f, -0.4f, 0.05f), CQuaternion(0.0f, 0.0f, 0.0f, 1.0f)},
+                 {"a grip turned a quarter", CVector(0.1f, -0.4f, 0.05f), quarterTurn},
+                 {"a tilted grip", CVector(-0.2f, 0.3f, 0.1f), tilted}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CMatrix m = FPWeaponMatrixAtSocket(frame, c.offset, c.rotation);
+        const auto toWorld = [&](const CVector& v) { return m.right * v.x + m.forward * v.y + m.up * v.z; };
+        CMatrix socket;
+        socket.SetRotate(c.rotation);
+        const CVector at = m.pos + toWorld(c.offset);
+        const CVector axes[3][2] = {{toWorld(socket.right), frame.right},
+                                    {toWorld(socket.forward), frame.forward},
+                                    {toWorld(socket.up), frame.up}};
+        EXPECT_NEAR((at - frame.pos).Magnitude(), 0.0f, 1e-4f);
+        for (const auto& axis : axes) EXPECT_NEAR((axis[0] - axis[1]).Magnitude(), 0.0f, 1e-4f);
+    }
 }
 
 }  // namespace

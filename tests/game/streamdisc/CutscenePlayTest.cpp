@@ -32,14 +32,8 @@ namespace {
 const CVector kOpeningEye(-52.0f, -384.0f, 4.0f);
 const CVector kOpeningAt(-58.5f, -395.0f, 1.5f);
 
-class SubtitleHud : public IHudService {
+class SubtitleHud : public NoHudService {
 public:
-    bool SocialVisible() const override { return false; }
-    void TakeDownWeapons() override {}
-    void ClearBlipForEntity(int, int) override {}
-    void InitFontPerFrame() override {}
-    bool IsPedInConversation(const CPed*) const override { return false; }
-    int WeaponsState() const override { return 0; }
     // Each change of text once, as a viewer would note them.
     void SetCutsceneSubtitle(const char* key) override {
         if (shown.empty() || shown.back() != key) shown.emplace_back(key);

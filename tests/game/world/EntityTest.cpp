@@ -199,13 +199,8 @@ TEST_F(Entities, BoundsClosestPointAndCollisionSetUp) {
 }
 
 // A test double of the player's progress at a chosen chapter.
-class ChapterProgress final : public IProgress {
+class ChapterProgress final : public NoProgress {
 public:
-    int ClockHours() const override { return 12; }
-    int ClockMinutes() const override { return 0; }
-    bool ClockPaused() const override { return false; }
-    int CurrentSeason() const override { return 0; }
-    int TopMissionKind() const override { return -1; }
     int CurrentChapter() const override { return chapter; }
     int chapter = 0;
 };

@@ -8,6 +8,7 @@
 #include "base/Hash.h"
 #include "engine/actiontree/ActionContext.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/SocketSearch.h"
 #include "game/effects/MotionBlurManager.h"
 #include "game/peds/Ped.h"
 

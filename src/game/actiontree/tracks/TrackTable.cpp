@@ -3,17 +3,29 @@
 // registered against InterimTrack, a no-op track with only the track base
 // fields; the track classes replace their rows as they are built.
 #include "game/actiontree/Catalogues.h"
+#include "game/actiontree/tracks/AnimationDriverTracks.h"
+#include "game/actiontree/tracks/AnimationTrack.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/tracks/ExecuteTrack.h"
 #include "engine/actiontree/tracks/SpawnTrack.h"
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
+#include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
+#include "game/actiontree/tracks/ControllerTrack.h"
+#include "game/actiontree/tracks/HitReactTrack.h"
+#include "game/actiontree/tracks/IdleTrack.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
+#include "game/actiontree/tracks/JointDriverTracks.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
+#include "game/actiontree/tracks/ParametricTracks.h"
+#include "game/actiontree/tracks/RideAroundTrack.h"
+#include "game/actiontree/tracks/SeekEntityPositionTrack.h"
+#include "game/actiontree/tracks/SyncTracks.h"
+#include "game/actiontree/tracks/TargetFaceTrack.h"
 
 namespace {
 
@@ -37,20 +49,20 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(12, "FXWeaponImpact"),
     INTERIM(13, "AddForce"),
     INTERIM(14, "AddTurnForce"),
-    INTERIM(15, "AIUpdate"),
-    INTERIM(16, "Animation"),
-    INTERIM(17, "AnimationDriverSteer"),
-    INTERIM(18, "AnimationDriverStruggle"),
-    INTERIM(19, "AnimationDriverTargetSync"),
-    INTERIM(20, "ParametricAnimationController"),
+    AT_REGISTRATION_ROW("AIUpdate", AIUpdateTrack),
+    AT_REGISTRATION_ROW("Animation", AnimationTrack),
+    AT_REGISTRATION_ROW("AnimationDriverSteer", AnimationDriverSteerTrack),
+    AT_REGISTRATION_ROW("AnimationDriverStruggle", AnimationDriverStruggleTrack),
+    AT_REGISTRATION_ROW("AnimationDriverTargetSync", AnimationDriverTargetSyncTrack),
+    AT_REGISTRATION_ROW("ParametricAnimationController", ParametricAnimationControllerTrack),
     INTERIM(21, "AIAimParametricTrack"),
-    INTERIM(22, "ParametricTracker"),
-    INTERIM(23, "SpudCannonFireController"),
-    INTERIM(24, "AnimationGroupRelease"),
-    INTERIM(25, "AnimationDoorControl"),
+    AT_REGISTRATION_ROW("ParametricTracker", ParametricTrackerTrack),
+    AT_REGISTRATION_ROW("SpudCannonFireController", SpudCannonFireControllerTrack),
+    AT_REGISTRATION_ROW("AnimationGroupRelease", AnimationGroupReleaseTrack),
+    AT_REGISTRATION_ROW("AnimationDoorControl", AnimationDoorControlTrack),
     INTERIM(26, "AnimationLocoSync"),
-    INTERIM(27, "AnimationParametric"),
-    INTERIM(28, "AnimationReverseParametric"),
+    AT_REGISTRATION_ROW("AnimationParametric", AnimationParametricTrack),
+    AT_REGISTRATION_ROW("AnimationReverseParametric", AnimationReverseParametricTrack),
     INTERIM(29, "AttackOnBike"),
     INTERIM(30, "StealBike"),
     INTERIM(31, "Attack"),
@@ -63,7 +75,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(38, "CheerFight"),
     AT_REGISTRATION_ROW("Collision", CollisionTrack),
     INTERIM(40, "CombatLoco"),
-    INTERIM(41, "Controller"),
+    AT_REGISTRATION_ROW("Controller", ControllerTrack),
     INTERIM(42, "CreateStimulus"),
     INTERIM(43, "ClearStimulus"),
     INTERIM(44, "Damage"),
@@ -108,12 +120,12 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(83, "HangOut"),
     INTERIM(84, "Spectator"),
     INTERIM(85, "HitAnimation"),
-    INTERIM(86, "HitReact"),
-    INTERIM(87, "Idle"),
+    AT_REGISTRATION_ROW("HitReact", HitReactTrack),
+    AT_REGISTRATION_ROW("Idle", IdleTrack),
     INTERIM(88, "IkAttach"),
     INTERIM(89, "IkDetach"),
-    INTERIM(90, "JointDriver"),
-    INTERIM(91, "JointDriverParametric"),
+    AT_REGISTRATION_ROW("JointDriver", JointDriverTrack),
+    AT_REGISTRATION_ROW("JointDriverParametric", JointDriverParametricTrack),
     INTERIM(92, "Locomotion"),
     INTERIM(93, "LocomotionAnimationNew"),
     INTERIM(94, "LocomotionCycle"),
@@ -151,9 +163,9 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("OpportunityStruggle", OpportunityStruggleTrack),
     AT_REGISTRATION_ROW("OpportunityElseAction", OpportunityElseActionTrack),
     AT_REGISTRATION_ROW("OpportunityRandomLatch", OpportunityRandomLatchTrack),
-    INTERIM(129, "PrankSystem"),
+    AT_REGISTRATION_ROW("PrankSystem", PrankSystemTrack),
     INTERIM(130, "AllowSwitchGoofyFoot"),
-    INTERIM(131, "OrientOffSet"),
+    AT_REGISTRATION_ROW("OrientOffSet", OrientOffSetTrack),
     AT_REGISTRATION_ROW("Play", PlayTrack),
     AT_REGISTRATION_ROW("PlayOnTarget", TargetPlayTrack),
     INTERIM(134, "TargetGrappleRelease"),
@@ -174,9 +186,9 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(149, "RangedWeaponFire"),
     INTERIM(150, "PassBall"),
     INTERIM(151, "ReleaseFightToken"),
-    INTERIM(152, "RideAround"),
+    AT_REGISTRATION_ROW("RideAround", RideAroundTrack),
     INTERIM(153, "ScriptedAmbient"),
-    INTERIM(154, "SeekEntityPosition"),
+    AT_REGISTRATION_ROW("SeekEntityPosition", SeekEntityPositionTrack),
     AT_REGISTRATION_ROW("Sequence", SequenceTrack),
     INTERIM(156, "SetTarget"),
     INTERIM(157, "SetHealth"),
@@ -234,17 +246,17 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(209, "ComboCounterAddTrack"),
     INTERIM(210, "ComboCounterSetTrack"),
     INTERIM(211, "TransferComboToSpecialTrack"),
-    INTERIM(212, "Sync"),
+    AT_REGISTRATION_ROW("Sync", SyncTrack),
     INTERIM(213, "WorldAnchorSet"),
     INTERIM(214, "AttemptAnchorToVehicle"),
     INTERIM(215, "DamageTarget"),
-    INTERIM(216, "Target"),
-    INTERIM(217, "TargetSync"),
+    AT_REGISTRATION_ROW("Target", TargetFaceTrack),
+    AT_REGISTRATION_ROW("TargetSync", TargetSyncTrack),
     INTERIM(218, "Teacher"),
     INTERIM(219, "VehicleAnimation"),
     INTERIM(220, "PickUpBike"),
-    INTERIM(221, "VehicleAnimationParametric"),
-    INTERIM(222, "Wander"),
+    AT_REGISTRATION_ROW("VehicleAnimationParametric", VehicleAnimationParametricTrack),
+    AT_REGISTRATION_ROW("Wander", WanderTrack),
     INTERIM(223, "WarnTarget"),
     INTERIM(224, "WarnTarget2"),
     INTERIM(225, "PropSetInTransition"),
@@ -336,7 +348,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("CameraShake", CameraShakeTrack),
     INTERIM(312, "Cinematic"),
     INTERIM(313, "DialogLine"),
-    INTERIM(314, "DialogAnimation"),
+    AT_REGISTRATION_ROW("DialogAnimation", DialogAnimationTrack),
     INTERIM(315, "DialogShot"),
     INTERIM(316, "FacialEye"),
     INTERIM(317, "FacialEyeLid"),
@@ -417,19 +429,19 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(392, "PropUseText"),
     INTERIM(393, "CameraLookatPlayer"),
     INTERIM(394, "PropSetTargetSocket"),
-    INTERIM(395, "TargetOverrideReset"),
+    AT_REGISTRATION_ROW("TargetOverrideReset", TargetOverrideResetTrack),
     INTERIM(396, "TargetAttackRightsAcquire"),
     INTERIM(397, "TargetAttackRightsRelease"),
     INTERIM(398, "TandemHelperClear"),
     INTERIM(399, "NotifyOnMissionCritical"),
     INTERIM(400, "EndMission"),
-    INTERIM(401, "AnimationDriverRotation"),
+    AT_REGISTRATION_ROW("AnimationDriverRotation", AnimationDriverRotationTrack),
     INTERIM(402, "HeadtrackGetParametric"),
     INTERIM(403, "ClearLastVehicleUsed"),
     AT_REGISTRATION_ROW("CameraSetSafeZone", CameraSetSafeZoneTrack),
     AT_REGISTRATION_ROW("CameraSetStartPointPullback", CameraSetStartPointPullbackTrack),
     INTERIM(406, "RemoveAllQueuedSpeech"),
-    INTERIM(407, "DialogJointDriver"),
+    AT_REGISTRATION_ROW("DialogJointDriver", DialogJointDriverTrack),
     INTERIM(408, "DialogActionNodeRequest"),
     INTERIM(409, "TetherToTarget"),
     INTERIM(410, "TetherClear"),

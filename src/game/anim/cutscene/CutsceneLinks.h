@@ -37,6 +37,8 @@ struct CutsceneLinks {
     void (*animateScriptVehicles)() = nullptr;
     // The screen is covered by a fade.
     bool (*screenFaded)() = nullptr;
+    // The cutscene's player object dressed as the player is.
+    void (*dressPlayerObject)(CCutsceneObject* object) = nullptr;
 };
 
 // Null puts the empty links back.

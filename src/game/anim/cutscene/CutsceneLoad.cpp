@@ -376,9 +376,12 @@ void LoadCharacterModels(int objects) {
     }
 }
 
-// interim(game/peds): the player object is not dressed like the player until
-// the player model builder exists; the call names itself.
-void BuildPlayer(CCutsceneObject* object) { MARROWFEN_TRACE("ClothingManagerImpl::BuildPlayer", object); }
+void BuildPlayer(CCutsceneObject* object) {
+    MARROWFEN_TRACE("ClothingManagerImpl::BuildPlayer", object);
+    if (const CutsceneLinks& links = GetCutsceneLinks(); links.dressPlayerObject != nullptr) {
+        links.dressPlayerObject(object);
+    }
+}
 
 }  // namespace cutscene_load
 

@@ -1,12 +1,10 @@
 #include "game/peds/clothing/ClothingManagerImpl.h"
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 #include <strings.h>
 #include <vector>
 
-#include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "formats/ClothFiles.h"
 #include "game/peds/ClothingManager.h"
@@ -94,7 +92,8 @@ void ClothingManagerImpl::UnloadAllClothing() {
 void ClothingManagerImpl::Update() {
     CClothingManager* wardrobe = CClothingManager::getInstance();
     if (wardrobe->rebuildRequested == 0) return;
-    if (CPed* player = FindPlayerPed(); player != nullptr) BuildPlayer(player);
+    CPed* player = FindPlayerPed();
+    if (player != nullptr && !BuildPlayer(player)) return;  // asked again next update
     wardrobe->rebuildRequested = 0;
 }
 
@@ -134,11 +133,4 @@ void ClothingManagerImpl::GivePlayerAllClothing() {
         }
     }
     for (COutfit& outfit : wardrobe->outfits) outfit.Set(COutfit::kAvailable, true);
-}
-
-void ClothingManagerImpl::BuildPlayer(CEntity* entity) {
-    (void)entity;
-    MARROWFEN_TRACE("ClothingManagerImpl::BuildPlayer");
-    static std::atomic<bool> said{false};
-    SayOnce(said, "clothing: the player's model is not rebuilt from his clothes yet");
 }

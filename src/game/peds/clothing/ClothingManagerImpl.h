@@ -39,9 +39,14 @@ public:
     // Every giveable item of the six slot lists, without notices, and every
     // outfit made available.
     void GivePlayerAllClothing();
-    // interim(game/peds/clothing): the model builder is not built; the
-    // rebuild is asked for and answered by a trace only.
-    void BuildPlayer(CEntity* entity);
+    // Rebuilds the entity's model (the player ped, or the cutscene's player
+    // object) from the worn clothing; nothing while the catalogue is empty.
+    // False when the graphics lock could not be had: try again later.
+    bool BuildPlayer(CEntity* entity);
+    // The model and dictionary hash of each slot (0: nothing there) and the
+    // held tattoos' hashes (tattooHashes holds the wardrobe's 40).
+    static void GatherBuildHashes(const CEntity* entity, unsigned int (&partHashes)[ClothingEnum::kCount],
+                                  unsigned int* tattooHashes, int* tattooCount);
 
     int GetItemCount(int list) const { return list >= 0 && list < kListCount ? itemCounts[list] : 0; }
     // Item i of a list; null outside the entries in use.

@@ -1,0 +1,23 @@
+#include "game/core/StoreServices.h"
+
+#include "engine/input/Pads.h"
+
+namespace {
+IStoreServices g_standInStoreServices;
+IStoreServices* g_storeServices = &g_standInStoreServices;
+IStoreScreenFactory* g_storeScreenFactory = nullptr;
+}  // namespace
+
+bool IStoreServices::IsControlPressed(int control) const {
+    return Platform_GetUserInputState_IsBeingPressed(static_cast<UserInput::Type>(control), 0);
+}
+
+void SetStoreServices(IStoreServices* services) {
+    g_storeServices = services != nullptr ? services : &g_standInStoreServices;
+}
+
+IStoreServices& StoreServices() { return *g_storeServices; }
+
+void SetStoreScreenFactory(IStoreScreenFactory* factory) { g_storeScreenFactory = factory; }
+
+IStoreScreenFactory* StoreScreenFactory() { return g_storeScreenFactory; }

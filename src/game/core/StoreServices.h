@@ -1,0 +1,58 @@
+#pragma once
+// What the store screens (game/hud) need of the front end and of the shop,
+// which rank above the HUD: the menu's direction flags and controls, the
+// front end's action marks and feedback sound, the shop's refusal cue and
+// its frame, money and item panels. game/flow installs the answer; until
+// then no direction is held, controls are read from pad 0, and the marks,
+// cues and panels do nothing.
+#include <cstdint>
+
+class IStoreServices {
+public:
+    virtual ~IStoreServices() = default;
+
+    // interim(game/frontend): the front end does not yet keep its menu
+    // direction flags; none is held and input is always ready.
+    virtual bool IsLeftDown() const { return false; }
+    virtual bool IsRightDown() const { return false; }
+    virtual bool IsUpDown() const { return false; }
+    virtual bool IsDownDown() const { return false; }
+    virtual bool IsInputReady() const { return true; }
+    // A control (a UserInput::Type) being pressed on pad 0.
+    virtual bool IsControlPressed(int control) const;
+    // interim(game/frontend): no menu sound is played; an action marked for
+    // the frame (type 0 for a plain one) is forgotten.
+    virtual void SetActionPerformed(int type) { (void)type; }
+    virtual void SetActionPerformedRepeatable(int type) { (void)type; }
+    virtual void PlayFeedbackSound() {}
+
+    // interim(game/progress): the shop's cues and panels are not built; a
+    // refusal (1 no money, 2 owned already) is not sounded and nothing is
+    // drawn.
+    virtual void NegativeAction(int type) { (void)type; }
+    virtual void ResetNegativeAction() {}
+    virtual void DrawClothingBorder() {}
+    virtual void DrawClothingMoney() {}
+    // name: a text-key hash; price in cents, -1 for none.
+    virtual void DrawItemInfo(uint32_t nameHash, int price, bool purchased) {
+        (void)nameHash;
+        (void)price;
+        (void)purchased;
+    }
+};
+
+// Null puts the stand-in answers back.
+void SetStoreServices(IStoreServices* services);
+IStoreServices& StoreServices();
+
+// The store screens, as the clothing catalogue makes and drops them with its
+// overlay (game/hud answers; without it there are no screens).
+class IStoreScreenFactory {
+public:
+    virtual ~IStoreScreenFactory() = default;
+    virtual void MakeStoreScreens() = 0;
+    virtual void DropStoreScreens() = 0;
+};
+
+void SetStoreScreenFactory(IStoreScreenFactory* factory);
+IStoreScreenFactory* StoreScreenFactory();

@@ -1,0 +1,18 @@
+#pragma once
+// interim(game/hud): the tagging meter component is not built yet. What the
+// struggle driver reads of it: the drawing progress (0 to 1) and its change
+// since the previous reading. Nothing draws a tag until it is built, so the
+// progress stays where tests put it.
+class HUDTaggingMeter {
+public:
+    static HUDTaggingMeter* Get();
+    // The progress now minus the progress at the previous call.
+    float GetDrawDelta();
+    float GetDrawProgress() const { return m_fProgress; }
+    void SetDrawProgress(float progress) { m_fProgress = progress; }
+    void Clear() { m_fProgress = m_fLastRead = 0.0f; }
+
+private:
+    float m_fProgress = 0.0f;
+    float m_fLastRead = 0.0f;
+};
