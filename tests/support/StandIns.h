@@ -94,7 +94,7 @@ public:
 // the camera (0: every sphere) and gives entities a chosen alpha (0 to 1),
 // the service it covers answering everything else; and a follow camera that
 // counts the resets it takes.
-class CameraViewDouble final : public CameraServiceForwarder {
+class CameraViewDouble : public CameraServiceForwarder {
 public:
     bool IsSphereVisible(const CVector& centre, float radius) const override {
         if (m_range <= 0.0f) return true;
@@ -361,9 +361,5 @@ inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks;
 inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
-inline int PopulationTriggers() { return CPopulation::ms_nInterimPopulationTriggers; }
-// The population updates: how often, and whether the last was the full one.
-inline int PopulationUpdates() { return CPopulation::ms_nInterimUpdates; }
-inline bool LastPopulationUpdateFull() { return CPopulation::ms_bInterimLastUpdateFull; }
 
 }  // namespace standins

@@ -27,6 +27,8 @@ public:
     virtual int TopMissionKind() const = 0;
     // The story chapter the season manager keeps, from 0.
     virtual int CurrentChapter() const = 0;
+    // The class schedule's period now: 0 day, 1 class, 2 night, 3 curfew.
+    virtual int TimePeriodType() const { return 0; }
     // The collectible a placement stands for, -1 when none; whether it has
     // been collected and whether it is out to be found yet. Answers that
     // know none unless overridden.

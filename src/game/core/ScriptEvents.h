@@ -44,6 +44,8 @@ public:
     virtual void PropCreated(CPropAnim* prop) = 0;
     // A ped took a hit (attacker null for none); true when a handler ran.
     virtual bool PedHit(CPed*, CPed*) { return false; }
+    // An object brought back from its dummy near the player.
+    virtual void ObjectCreated(CObject*) {}
     // Whether a placed entity the scripts keep track of is to be created
     // again (true when they keep no track of it).
     virtual bool ShouldCreatePersistent(int id, unsigned int key) const = 0;

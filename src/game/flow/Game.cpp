@@ -26,6 +26,7 @@
 #include "base/Trace.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/ExploitManager.h"
+#include "game/flow/FlyThrough.h"
 #include "base/FileMgr.h"
 #include "game/flow/GameLogic.h"
 #include "base/MemoryHeap.h"
@@ -397,7 +398,9 @@ void CGame::Process() {
         Punish::Update();
         CAttitudes::Update();
         CPatrolManager::Update();
-        if (ms_nStreamingUpdateMs <= 4) CPopulation::Update(true);
+        // The fly-through is a reproducible tour: its crowd may not depend
+        // on how fast this machine streams.
+        if (ms_nStreamingUpdateMs <= 4 || FlyThrough::Enabled()) CPopulation::Update(true);
         else CPopulation::Update(g_CameraManager.GetScreenFadeStatus() != 0);
         CAmbientVehicles::Update();
         POIManager::Update();

@@ -18,7 +18,6 @@ constexpr const char* kPopulationBikeKey = formats::dat::kPopulationBikes;
 constexpr const char* kPopulationPeriodKeys[CAreaPopulationInfo::kNumPeriods] = {
     Population_Consts::POPULATION_DAY, Population_Consts::POPULATION_CLASS, Population_Consts::POPULATION_NIGHT,
     Population_Consts::POPULATION_CURFEW};
-constexpr uint8_t kTriggerTest3D = 0x04;
 std::atomic<bool> g_saidPopulationTriggersFull{false};
 }  // namespace
 
@@ -119,18 +118,19 @@ bool CVisibleAreaPopulationInfo::SetTriggerPedType(uint32_t nameHash, int pedTyp
     return false;
 }
 
-bool CVisibleAreaPopulationInfo::IsPointWithinTrigger(const CVector& p, const Trigger* trigger) {
+bool CVisibleAreaPopulationInfo::IsPointWithinTrigger(const CVector& p, const Trigger* trigger, bool in3D) {
     if (trigger == nullptr) return false;
-    if (trigger->m_nFlags & kTriggerTest3D) return trigger->IsPointWithin3D(p);
+    if (in3D) return trigger->IsPointWithin3D(p);
     return trigger->IsPointWithin2D(CVector2D(p.x, p.y));
 }
 
-const CPopulationInfo& CVisibleAreaPopulationInfo::GetPopulationInfo(int period, const CVector& position) const {
+const CPopulationInfo& CVisibleAreaPopulationInfo::GetPopulationInfo(int period, const CVector& position,
+                                                                     bool in3D) const {
     const PopulationTrigger* nearest = nullptr;
     float best = 0.0f;
     for (const PopulationTrigger& entry : m_aTriggers) {
         const Trigger* trigger = entry.m_pTrigger;
-        if (trigger->m_pPopulationInfo == nullptr || !IsPointWithinTrigger(position, trigger)) continue;
+        if (trigger->m_pPopulationInfo == nullptr || !IsPointWithinTrigger(position, trigger, in3D)) continue;
         const float d = (trigger->m_vecPosition - position).Magnitude();
         if (nearest == nullptr || d < best) {
             nearest = &entry;
@@ -141,9 +141,9 @@ const CPopulationInfo& CVisibleAreaPopulationInfo::GetPopulationInfo(int period,
     return m_Info.GetInfo(period);
 }
 
-bool CVisibleAreaPopulationInfo::IsSpawnPosOnTurf(int pedType, const CVector& position) const {
+bool CVisibleAreaPopulationInfo::IsSpawnPosOnTurf(int pedType, const CVector& position, bool in3D) const {
     for (const PopulationTrigger& entry : m_aTriggers)
-        if (entry.m_eTurfPedType == pedType && IsPointWithinTrigger(position, entry.m_pTrigger)) return true;
+        if (entry.m_eTurfPedType == pedType && IsPointWithinTrigger(position, entry.m_pTrigger, in3D)) return true;
     return false;
 }
 

@@ -93,11 +93,13 @@ public:
     // The turf ped type of the trigger named by nameHash; false when absent.
     bool SetTriggerPedType(uint32_t nameHash, int pedType);
     // The record of the nearest trigger containing the position, else the
-    // area's own.
-    const CPopulationInfo& GetPopulationInfo(int period, const CVector& position) const;
-    bool IsSpawnPosOnTurf(int pedType, const CVector& position) const;
-    // A trigger flagged 0x04 tests in 3D, others on (x, y); null: false.
-    static bool IsPointWithinTrigger(const CVector& p, const Trigger* trigger);
+    // area's own. in3D: the population's choice of trigger test.
+    const CPopulationInfo& GetPopulationInfo(int period, const CVector& position, bool in3D) const;
+    bool IsSpawnPosOnTurf(int pedType, const CVector& position, bool in3D) const;
+    // In 3D, or on (x, y) alone; null: false.
+    static bool IsPointWithinTrigger(const CVector& p, const Trigger* trigger, bool in3D);
+    int GetNumTriggers() const { return static_cast<int>(m_aTriggers.GetSize()); }
+    void ClearTriggers() { m_aTriggers.Clear(); }
 
     // Each area block's period lines into its area's own numbers (areas
     // holds 64, one per area code); a period line missing from the table

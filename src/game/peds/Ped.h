@@ -30,6 +30,7 @@ struct AM_RenObj;
 class CAttitudeSet;
 class CClumpMotionBlur;
 class CMotionController;
+class CPathNode;
 class CPedActionTree;
 class CPedStatProfile;
 class CStimulus;
@@ -501,6 +502,8 @@ public:
 
     // Who made the ped (see the constructor).
     uint8_t m_nCreatedBy = 0;
+    // The pavement node the population made the ped at; null otherwise.
+    CPathNode* m_pCreationNode = nullptr;
     // Made by the population or following a patrol path.
     bool IsAmbient() const { return m_nCreatedBy == 1 || m_nCreatedBy == 4; }
     // May follow the player through an area transition (patrol peds are

@@ -1,6 +1,7 @@
 #include "game/peds/PedManager.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/General.h"
 #include "base/Pool.h"
@@ -23,6 +24,7 @@
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/PedPlacement.h"
+#include "game/peds/Population.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
@@ -269,9 +271,8 @@ void CPedManager::SpawnTransitionAtLastTeleportPos(CPed* ped) {
         placed = PlaceForFollower(candidate, ped, player);
     }
     if (!placed) {
-        // interim(game/peds): the population's spawn-point generator is not
-        // reachable yet; the arrival point stands in for it.
-        candidate = arrival;
+        if (!CPopulation::GenerateRandomSpawnPosition(arrival, candidate, true, nullptr, 0.0f, 0.0f))
+            candidate = arrival;
         if (!GroundFrom(candidate, 1.0f)) candidate.z += ped->GetDistanceFromCentreOfMassToBaseOfModel();
     }
     ped->Teleport(candidate);
@@ -283,7 +284,9 @@ void CPedManager::OnAreaTransition() {
     const bool authority = IsAuthorityArea(area);
     const bool classMission = Progress().OnClassMission();
     const CVector source = g_AreaTransitionManager->GetPositionBeforeMove();
-    const CPed* player = FindPlayerPed();
+    // The replacements are made once every ped was visited, so that none of
+    // them is taken for a ped of the old area.
+    std::vector<int> replacements;
     EachPedFromLast([&](CPed* ped) {
         if (ped->IsPlayer()) return;
         const bool kidOrGirl = ped->IsSmallSchoolKid() || HasFemaleModel(ped);
@@ -322,11 +325,14 @@ void CPedManager::OnAreaTransition() {
         const CPedModelInfo* info = pedcategory::PedModelInfoOf(model);
         const bool unique = info != nullptr && info->GetUniqueness() != -1;
         DeletePed(ped);
-        // interim(game/peds): the population takes no requested model yet;
-        // a replacement is only named.
-        if (unique && replace) MARROWFEN_TRACE("CPedManager::ReplacePed", model);
+        if (unique && replace) replacements.push_back(model);
     });
-    (void)player;
+    for (const int model : replacements) {
+        MARROWFEN_TRACE("CPedManager::ReplacePed", model);
+        CPopulation::SetRequestedModel(model);
+        CPopulation::Update(true);
+    }
+    CPopulation::SpawnActiveDoorUsagePeds();
 }
 
 void CPedManager::ShutDownPeds() {

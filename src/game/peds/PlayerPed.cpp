@@ -188,7 +188,7 @@ void CPlayerPed::UpdateDoorUse() {
     if (info == nullptr || !CPAnimModelInfo::IsDoor(*info)) return;
     if (static_cast<CPropAnim*>(prop)->m_nDoorState == 0) return;
     Doors::GetInstance().AddParaDoor(this, static_cast<CPropAnim*>(prop));
-    CPopulation::RecordDoorUse(this, prop);
+    CPopulation::RecordPedDoorUsage(this, static_cast<CPropAnim*>(prop));
 }
 
 void CPlayerPed::Render() {

@@ -52,9 +52,8 @@ public:
     // A dying ped tells the spawner that made it (nothing for others).
     static void OnSpawnedPedDeath(CPed* ped);
 
-    // interim(game/peds): the population's current ranges are set here by
-    // whoever holds them; until the population sets them each frame, the
-    // sample table's outdoor values stand.
+    // The population's current ranges, set by it each frame (the sample
+    // table's outdoor values before its first).
     static const SpawnRanges& GetSpawnRanges() { return ms_Ranges; }
     static void SetSpawnRanges(const SpawnRanges& ranges) { ms_Ranges = ranges; }
 

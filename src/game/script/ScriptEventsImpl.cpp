@@ -1,5 +1,6 @@
 #include "game/script/ScriptEventsImpl.h"
 
+#include "base/Trace.h"
 #include "game/script/EventHandling.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/script/PersistentEntities.h"
@@ -58,6 +59,8 @@ void CScriptEventsImpl::PropCreated(CPropAnim* prop) { EventHandling::EventTrigg
 bool CScriptEventsImpl::PedHit(CPed* victim, CPed* attacker) {
     return EventHandling::EventTriggers::TriggerOnPedHit(victim, attacker);
 }
+
+void CScriptEventsImpl::ObjectCreated(CObject*) { MARROWFEN_TRACE("EventTriggers::TriggerOnObjectCreated"); }
 
 bool CScriptEventsImpl::ShouldCreatePersistent(int id, unsigned int key) const {
     return PersistentEntities::ShouldBeCreated(id, key);

@@ -14,6 +14,9 @@ public:
     void ObjectBroken(CObject* object) override;
     void PropCreated(CPropAnim* prop) override;
     bool PedHit(CPed* victim, CPed* attacker) override;
+    // interim(game/script): no handler is offered a created object yet; the
+    // event is only traced.
+    void ObjectCreated(CObject* object) override;
     bool ShouldCreatePersistent(int id, unsigned int key) const override;
     Trigger* NthEventTrigger(int n, int pool) override;
     bool NthTriggerHasPedEvent(int n, int pool) override;

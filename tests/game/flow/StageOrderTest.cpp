@@ -3,6 +3,8 @@
 // entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/SkeletonHost.h"
 #include "game/flow/EngineHooks.h"
 #include "game/camera/CameraManager.h"
@@ -255,11 +257,16 @@ TEST_F(StageOrder, SlowStreamingGivesTheReducedPopulationUpdateUnlessAFadeRuns) 
         g_clockStep = OSMillisecondsToTicks(c.streamingMs);
         CTimer::ms_pfnGetTime = SteppingClock;
         g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = c.fadeStatus;
-        const int before = standins::PopulationUpdates();
+        trace::Clear();
         CGame::Process();
         CTimer::ms_pfnGetTime = OSGetTime;
-        EXPECT_EQ(standins::PopulationUpdates(), before + 1) << c.streamingMs << " ms, fade " << c.fadeStatus;
-        EXPECT_EQ(standins::LastPopulationUpdateFull(), c.full) << c.streamingMs << " ms, fade " << c.fadeStatus;
+        const std::vector<std::string> calls = trace::Take();
+        const auto updates = std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("CPopulation::Update(", 0) == 0;
+        });
+        EXPECT_EQ(updates, 1) << c.streamingMs << " ms, fade " << c.fadeStatus;
+        EXPECT_TRUE(Contains(calls, c.full ? "CPopulation::Update(true)" : "CPopulation::Update(false)"))
+            << c.streamingMs << " ms, fade " << c.fadeStatus;
     }
 }
 

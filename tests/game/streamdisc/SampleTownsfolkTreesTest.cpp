@@ -11,23 +11,14 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "writers/formats/SampleKinds.h"
-#include "SampleDiscSetup.h"
+#include "SampleTreesSetup.h"
 
 namespace {
 
 class SampleTownsfolkTrees : public ::testing::Test {
 protected:
     void SetUp() override {
-        CPools::Initialise();
-        // The catalogues of tracks and conditions the trees are read with.
-        InstallActionTreeCatalogues();
-        ActionTreeNamePath::InitStatic();
-        Track::Init();
-        Condition::Init();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::Mount());
-        ActionNode::Init();
-        ActionContext::Init();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::LoadLevelAndStream(&m_levelTextures));
+        ASSERT_NO_FATAL_FAILURE(sample_disc::StartWithTrees(&m_levelTextures));
     }
     void TearDown() override {
         sample_disc::Unmount(m_levelTextures);

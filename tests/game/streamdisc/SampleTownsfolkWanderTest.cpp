@@ -16,22 +16,14 @@
 #include "game/peds/PedActionTree.h"
 #include "support/PathGraphs.h"
 #include "writers/formats/SampleKinds.h"
-#include "SampleDiscSetup.h"
+#include "SampleTreesSetup.h"
 
 namespace {
 
 class SampleTownsfolkWander : public ::testing::Test {
 protected:
     void SetUp() override {
-        CPools::Initialise();
-        InstallActionTreeCatalogues();
-        ActionTreeNamePath::InitStatic();
-        Track::Init();
-        Condition::Init();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::Mount());
-        ActionNode::Init();
-        ActionContext::Init();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::LoadLevelAndStream(&m_levelTextures));
+        ASSERT_NO_FATAL_FAILURE(sample_disc::StartWithTrees(&m_levelTextures));
         // A pavement loop round a block: corners (0,0), (16,0), (16,16), (0,16).
         using namespace path_fixture;
         ASSERT_TRUE(Load(Grids({}, Graph({CVector(0, 0, 0), CVector(16, 0, 0), CVector(16, 16, 0), CVector(0, 16, 0)},

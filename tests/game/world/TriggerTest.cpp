@@ -6,6 +6,7 @@
 
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
+#include "game/peds/AreaPopulationInfo.h"
 #include "game/script/EventHandling.h"
 #include "game/weapons/Doors.h"
 #include "game/areas/DATManager.h"
@@ -104,7 +105,7 @@ TEST_F(TriggerTest, ReadsTheBlockIntoTheRecord) {
     t.ambientVehicles = true;
     t.vehiclePeriods[2] = {3, {0, 0, 1}};
     DatTrigger plain = NamedTrigger("Garden");
-    const int before = standins::PopulationTriggers();
+    const int before = CPopulation::GetAreaInfo(14)->GetNumTriggers();
     LoadGroup(Square(2.0f, 4.0f, 0.5f), {t, plain});
     const Trigger* library = g_TriggerManager.GetTrigger("dt_library");
     ASSERT_NE(library, nullptr);
@@ -122,13 +123,13 @@ TEST_F(TriggerTest, ReadsTheBlockIntoTheRecord) {
     EXPECT_EQ(library->m_pPopulationInfo->GetInfo(1).m_nCars, 1);
     EXPECT_EQ(library->m_pAmbientVehicleInfo->GetInfo(2).GetNumOfType(2), 1);
     EXPECT_FLOAT_EQ(library->GetHighestPointZ(), 1.0f + 2.5f * 4.0f);
-    EXPECT_EQ(standins::PopulationTriggers(), before + 1);
+    EXPECT_EQ(CPopulation::GetAreaInfo(14)->GetNumTriggers(), before + 1) << "listed with its area";
     // The block after the optional ones is still read in step.
     const Trigger* garden = g_TriggerManager.GetTrigger("Garden");
     ASSERT_NE(garden, nullptr);
     EXPECT_EQ(garden->m_nFlags, 0x08);
     DATManager::UnloadDat(2);
-    EXPECT_EQ(standins::PopulationTriggers(), before);
+    EXPECT_EQ(CPopulation::GetAreaInfo(14)->GetNumTriggers(), before);
 }
 
 TEST(TriggerNames, DoorTransitionsNeedMoreThanThePrefix) {

@@ -95,7 +95,7 @@ void ControllerTrack::TestLatchEngage(CPed* ped, float x, float y) {
     const float heading = ped->GetHeading();
     const float p = CGeneral::LimitRadianAngle(heading + kControllerPi / 2.0f);
     const bool engage = FollowCameraActive() && ped->GetTarget() == nullptr && !ped->IsInVehicle() &&
-                        ped->m_SkateboardState == 0 && std::fabs(getRightStickValue(true)) > 0.01f &&
+                        !ped->m_PedFlags.Get(kPedFlagSkateboarding) && std::fabs(getRightStickValue(true)) > 0.01f &&
                         std::fabs(x - m_fPrevStickX) < 0.005f && std::fabs(y - m_fPrevStickY) < 0.005f &&
                         std::fabs(d - p) < 0.15f && m > 0.3f &&
                         std::fabs(CGeneral::LimitRadianAngle(heading - m_fPrevHeading)) < 0.14f;
@@ -116,7 +116,7 @@ void ControllerTrack::TestLatchHold(CPed* ped, float x, float y) {
     const float len = std::sqrt(x * x + y * y);
     const float dot = prevLen > 0.0f && len > 0.0f ? (m_fPrevStickX * x + m_fPrevStickY * y) / (prevLen * len) : 0.0f;
     const bool hold = steady && !small && ped->GetTarget() == nullptr && !ped->IsInVehicle() &&
-                      ped->m_SkateboardState == 0 && FollowCameraActive() && dot >= 0.92f;
+                      !ped->m_PedFlags.Get(kPedFlagSkateboarding) && FollowCameraActive() && dot >= 0.92f;
     if (!hold) {
         m_bLatched = 0;
         return;
@@ -207,7 +207,7 @@ bool ControllerTrack::Update(float) {
         else if (m_bLatched != 0)
             b = CGeneral::LimitRadianAngle(heading + kControllerPi / 2.0f + m_fLatchOffset -
                                            (m_fTurnRate + m_fTurnCorrection) * CTimer::ms_fTimeStep);
-        else if (ped->m_SkateboardState != 0)
+        else if (ped->m_PedFlags.Get(kPedFlagSkateboarding))
             b = CGeneral::LimitRadianAngle(heading + kControllerPi / 2.0f);
 
         // interim(game/tuning): the player tuning has no look-back limit and
