@@ -32,6 +32,7 @@ public:
     int32_t m_bUseFrameMatrix = 0;  // the frame's own matrix, not its world matrix
     AM_RenObj m_animObject;
     int32_t m_nAnimId = -1;
+    int32_t m_bIsCamera = 0;  // it carries the cutscene's animated camera
 
 private:
     // Takes the attached frame's matrix; false without a frame.

@@ -5,6 +5,7 @@
 
 #include "base/Hash.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 #include "game/core/GameHooks.h"
@@ -98,9 +99,13 @@ bool DefaultStreamingStores::modelIsNamed(int index, const char* name) {
     return mi != nullptr && name != nullptr && mi->m_nameHash == HashUCstring(name);
 }
 
+// A special character takes the cutscene's animation model of that name; its
+// own name stays, as the cutscene's tear-down clears only the animation model.
 void DefaultStreamingStores::modelRename(int index, const char* name) {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
-    if (mi != nullptr) mi->CBaseModelInfo::SetModelName(name);
+    if (mi == nullptr) return;
+    if (mi->m_type == MODELINFO_PED) static_cast<CPedModelInfo*>(mi)->SetModelName(name, 1);
+    else mi->CBaseModelInfo::SetModelName(name);
 }
 
 void DefaultStreamingStores::modelSetTexDictionary(int index, const char* name) {

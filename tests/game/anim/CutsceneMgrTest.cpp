@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
+#include "engine/input/Pads.h"
 #include "formats/ArchiveDirectory.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
@@ -365,16 +367,67 @@ TEST_F(CutsceneMgrTest, CameraPathGoesToTheCutsceneCamera) {
 TEST_F(CutsceneMgrTest, MenusPauseAndResume) {
     CCutsceneMgr::ms_cutsceneProcessing = true;
     CTimer::ms_fTimeScale = 0.75f;
+    Platform_PadStartVibration(0, 500, 200, false);
+    ASSERT_TRUE(Platform_PadIsVibrating());
     g_menus = true;
     CCutsceneMgr::UpdateFrameInfo();
     EXPECT_EQ(CTimer::ms_fTimeScale, 0.0f);
     EXPECT_TRUE(CTimer::m_UserPause);
+    EXPECT_FALSE(Platform_PadIsVibrating()) << "the pad keeps shaking through the pause";
     CCutsceneMgr::UpdateFrameInfo();  // held: the saved scale is kept
     g_menus = false;
     CCutsceneMgr::UpdateFrameInfo();
     EXPECT_EQ(CTimer::ms_fTimeScale, 0.75f);
     EXPECT_FALSE(CTimer::m_UserPause);
     CCutsceneMgr::ms_cutsceneProcessing = false;
+}
+
+TEST(CutscenePlan, WhereAFigureStands) {
+    struct Case {
+        const char* line;
+        bool ok;
+        float at[3];
+    } cases[] = {
+        {"object crier Walk 6 facial at -59.5 -396.5 0", true, {-59.5f, -396.5f, 0.0f}},
+        {"object miller Idle 6", true, {0.0f, 0.0f, 0.0f}},
+        {"object miller Idle 6 at 4 5", false, {}},
+        {"object miller Idle 6 at north", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        formats::CutscenePlan plan;
+        std::string error;
+        const bool ok = formats::ReadCutscenePlan(std::string("cutscene 9-20T\n") + c.line + "\n", "t.plan", plan, error);
+        ASSERT_EQ(ok, c.ok) << error;
+        if (!ok) {
+            EXPECT_EQ(error.rfind("t.plan:2: ", 0), 0u) << error;
+            continue;
+        }
+        ASSERT_EQ(plan.objects.size(), 1u);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(plan.objects[0].at[k], c.at[k]);
+    }
+}
+
+TEST_F(CutsceneMgrTest, TheAnimatedCameraObjectIsMarked) {
+    if (CPools::ms_pCutScenePool == nullptr) test_world::StartPoolsAndWorld();
+    AM_Model cameraModel, figureModel;
+    cameraModel.m_nNameKey = HashUCstring((std::string("Cuts/Models/") + CCutsceneMgr::kAnimatedCameraModel).c_str());
+    figureModel.m_nNameKey = HashUCstring("Cuts/Models/crier");
+    AM_Model* models[] = {&figureModel, &cameraModel};
+    for (int i = 0; i < 2; ++i) {
+        auto* object = new CCutsceneObject;
+        ASSERT_NE(object, nullptr);
+        object->m_animObject.m_pModel = models[i];
+        CCutsceneMgr::ms_pCutsceneObjects[i] = object;
+    }
+    CCutsceneMgr::setupAM_AnimatedCam();
+    EXPECT_EQ(CCutsceneMgr::ms_pCutsceneObjects[0]->m_bIsCamera, 0);
+    EXPECT_EQ(CCutsceneMgr::ms_pCutsceneObjects[1]->m_bIsCamera, 1);
+    for (int i = 0; i < 2; ++i) {
+        CCutsceneMgr::ms_pCutsceneObjects[i]->m_animObject.m_pModel = nullptr;
+        delete CCutsceneMgr::ms_pCutsceneObjects[i];
+        CCutsceneMgr::ms_pCutsceneObjects[i] = nullptr;
+    }
 }
 
 TEST_F(CutsceneMgrTest, RoomIsMadeOnceAndThePlayerIsGivenBack) {

@@ -1,7 +1,7 @@
 // The sample disc's cutscene played through the cutscene manager as the
 // script's commands play it: loaded, started, its frames updated by the
 // audio clock, stopped. The subtitles the HUD's cutscene text receives are
-// recorded, and the view is drawn at the start and four seconds in; each
+// recorded, and the view is drawn a second in and four seconds in; each
 // picture must be the stored one (tests/data/pictures); with
 // MARROWFEN_UPDATE_PICTURES=1 the pictures drawn are stored instead
 // (scripts/update-pictures.sh runs it so).
@@ -13,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "formats/AnimFiles.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/anim/cutscene/CutsceneLinks.h"
 #include "game/core/HudService.h"
+#include "game/peds/PlayerPed.h"
+#include "game/physics/CutsceneObject.h"
 #include "game/world/ColStore.h"
+#include "support/TestSupport.h"
 #include "StreetView.h"
 
 namespace {
@@ -50,6 +54,17 @@ protected:
         m_links.subtitlesOn = &SubtitlesSwitchedOn;
         SetCutsceneLinks(&m_links);
         SetHudService(&m_hud);
+        // The player, behind the camera (the cameras follow him until the
+        // cutscene's takes over), and the cameras as the game starts them.
+        EnsureRegistries();
+        ArchiveFileRecord::Init();
+        m_player = new CPlayerPed();
+        m_player->m_nPedType = 13;
+        m_player->SetPosition(-50.0f, -380.0f, 0.0f);
+        CWorld::Add(m_player);
+        g_Controller0Ped = m_player;
+        g_CameraManager.StartUp();
+        g_CameraManager.Reset();
         CCutsceneMgr::Initialise();
         // The street the cutscene plays in, streamed in.
         CColStore::GenerateAllBoundingBoxes();
@@ -61,6 +76,12 @@ protected:
     }
     void TearDown() override {
         CCutsceneMgr::DeleteCutsceneData();
+        g_CameraManager.ShutDown();
+        g_CameraManager.m_CurrentCameraType = CAMERA_FOLLOW;
+        g_CameraManager.SetFollowTarget(nullptr);
+        g_Controller0Ped = nullptr;
+        CWorld::Remove(m_player);
+        delete m_player;
         SetCutsceneLinks(nullptr);
         SetHudService(nullptr);
         CColStore::RemoveAllCollision();
@@ -76,6 +97,7 @@ protected:
             CTimer::m_snTimeInMilliseconds += 33;
             CCutsceneMgr::Update();
             CWorld::Process();
+            g_CameraManager.Update();
             CCutsceneMgr::DrawSubtitles();
             RV_AnimationManager::EndOfFrameUpdate();
         }
@@ -83,8 +105,17 @@ protected:
         CTimer::ms_fTimeStepNonClipped = unclipped;
     }
 
+    // The world as the cutscene's camera sees it.
+    void DrawCutsceneFrame(const char* name) {
+        // Peds' detail distances are measured from the camera's new place.
+        CVisibilityPlugins::SetQvlCamera(m_camera);
+        DrawFrame(name);
+    }
+
+    RootScope m_root;  // the trees' root, the camera's tree under it
     CutsceneLinks m_links;
     SubtitleHud m_hud;
+    CPlayerPed* m_player = nullptr;
 };
 
 TEST_F(CutscenePlay, SampleCutsceneRunsItsSubtitlesOnTheAudioClock) {
@@ -99,16 +130,42 @@ TEST_F(CutscenePlay, SampleCutsceneRunsItsSubtitlesOnTheAudioClock) {
     EXPECT_EQ(CCutsceneMgr::ms_iNumSubtitles, 2);
     EXPECT_EQ(standins::CutsceneSoundFile(), "0-01A.vkx");
 
+    // The two figures and the player object, each in a special character's
+    // model with the cutscene's animation model, playing its body animation
+    // (the crier's face on a track of its own).
+    ASSERT_EQ(CCutsceneMgr::ms_numCutsceneObjs, 3);
     CCutsceneMgr::StartCutscene();
     ASSERT_TRUE(CCutsceneMgr::ms_running);
-    DrawFrame("cutscene_start");
+    const char* const figures[] = {"crier", "miller", "CS_PLAYER"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(figures[i]);
+        const CCutsceneObject* object = CCutsceneMgr::ms_pCutsceneObjects[i];
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->m_nModelIndex, MI_FIRSTSPECIALCHAR + i);
+        ASSERT_NE(object->m_animObject.m_pModel, nullptr);
+        EXPECT_EQ(object->m_animObject.m_pModel->m_nNameKey, HashUCstring((std::string("Cuts/Models/") + figures[i]).c_str()));
+        EXPECT_GE(object->m_nAnimId, 0);
+        EXPECT_EQ(object->m_animObject.GetAnimTrack(1) != nullptr, i == 0);
+    }
+    // A second in: the camera is still back down the street and the screen
+    // half way in from black; at four seconds it has pushed in on the crier
+    // and the screen is clear; by six it is going black again.
+    Frames(30);
+    EXPECT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_CUTSCENE);
+    EXPECT_GT(g_CameraManager.m_fFadeAlpha, 50.0f);
+    EXPECT_LT(g_CameraManager.m_fFadeAlpha, 200.0f);
+    const CVector startEye = g_CameraManager.GetPosition();
+    DrawCutsceneFrame("cutscene_start");
     ExpectStoredPicture("cutscene_start");
     // Six seconds: the first subtitle from frame 15 to 75, the second from
     // 90 to 160 of the audio.
-    Frames(120);
-    DrawFrame("cutscene_four_seconds");
+    Frames(90);
+    EXPECT_EQ(g_CameraManager.m_fFadeAlpha, 0.0f);
+    EXPECT_GT((startEye - g_CameraManager.GetPosition()).Magnitude(), 2.0f);
+    DrawCutsceneFrame("cutscene_four_seconds");
     ExpectStoredPicture("cutscene_four_seconds");
     Frames(60);
+    EXPECT_GT(g_CameraManager.m_fFadeAlpha, 0.0f);
     EXPECT_EQ(m_hud.shown, (std::vector<std::string>{"CUT_CRIER_01", "CUT_CRIER_02"}));
     EXPECT_GE(CCutsceneMgr::GetCutsceneTimeInMilleseconds(), 5900u);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/SampleTown.h"
 #include "host/Disc.h"
@@ -43,8 +44,12 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     ASSERT_TRUE(CFileLoader::LoadLevel("CONFIG/WORLD.DAT"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the sample level loads without a word";
     // The locker prop, a vehicle, two peds (the prefect and the player), an
-    // accessory, clothing, and the town's models.
-    EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 3 + 1 + 4 + static_cast<int>(formats::SampleTownPlan().models.size()));
+    // accessory, clothing, the special characters' slots and the town's
+    // models.
+    EXPECT_EQ(CModelInfo::CountModels(), 6 + 1 + 3 + 1 + 4 + formats::kSampleSpecialChars +
+                                             static_cast<int>(formats::SampleTownPlan().models.size()));
+    EXPECT_EQ(MI_FIRSTSPECIALCHAR, formats::kSampleFirstSpecialIndex);
+    EXPECT_EQ(MI_LASTSPECIALCHAR, formats::kSampleFirstSpecialIndex + formats::kSampleSpecialChars - 1);
     EXPECT_EQ(MI_TRAFFICCONE, 2000);
     EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
     EXPECT_EQ(MI_ITEM_TICKET, 400);

@@ -54,10 +54,18 @@ std::vector<NamedBytes> BuildCutsceneMembers(const CutscenePlan& plan) {
     h.weightSets.back().weights[kHjJaw] = h.weightSets.back().weights[kHjHead] = 1.0f;
     std::vector<uint8_t> group;
     uint32_t groupSize = 0;
-    auto addAnimation = [&](const std::string& name, int cycle, float seconds) {
+    auto addAnimation = [&](const std::string& name, int cycle, float seconds, const float* at) {
         const float once = BuildHumanoidCycle(cycle).duration;
         const int times = once > 0.0f ? std::max(1, static_cast<int>(seconds / once + 0.5f)) : 1;
-        const EncodedAnim e = EncodeAnim(RepeatedCycle(cycle, times));
+        AnimClip clip = RepeatedCycle(cycle, times);
+        // A cutscene's animations are in the scene's own space: the pelvis
+        // carries the figure to its place, in full floats (the packed
+        // schemes reach only some metres).
+        clip.scheme = agr::kSchemeNoT;
+        for (AnimKey& k : clip.joints[kHjPelvis]) {
+            for (int c = 0; c < 3; ++c) k.t[c] += at[c];
+        }
+        const EncodedAnim e = EncodeAnim(clip);
         HxdAnimation a;
         a.name = name;
         a.length = once * static_cast<float>(times);
@@ -73,8 +81,8 @@ std::vector<NamedBytes> BuildCutsceneMembers(const CutscenePlan& plan) {
         group.insert(group.end(), e.block.begin(), e.block.end());
     };
     for (const CutscenePlanObject& o : plan.objects) {
-        addAnimation(plan.name + "/" + o.name, o.cycle, o.seconds);
-        if (o.facial) addAnimation(plan.name + "/F_" + o.name, kHumanoidIdle, o.seconds);
+        addAnimation(plan.name + "/" + o.name, o.cycle, o.seconds, o.at);
+        if (o.facial) addAnimation(plan.name + "/F_" + o.name, kHumanoidIdle, o.seconds, o.at);
     }
     h.groups.push_back({plan.name, groupSize, 0.0f});
     const std::string hierarchyBase = "MAINPED";
@@ -146,9 +154,15 @@ bool ReadCutscenePlan(const std::string& text, const char* file, CutscenePlan& p
             }
             if (o.cycle < 0) return fail("object: no such cycle");
             while (words >> word) {
-                if (word == "facial") o.facial = true;
-                else if (word == "winter") o.winter = true;
-                else return fail("object: a mark other than facial or winter");
+                if (word == "facial") {
+                    o.facial = true;
+                } else if (word == "winter") {
+                    o.winter = true;
+                } else if (word == "at") {
+                    if (!(words >> o.at[0] >> o.at[1] >> o.at[2])) return fail("object: at x y z");
+                } else {
+                    return fail("object: a mark other than facial, winter or at");
+                }
             }
             plan.objects.push_back(o);
         } else if (word == "subtitle") {

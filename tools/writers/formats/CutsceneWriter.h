@@ -18,6 +18,7 @@ struct CutscenePlanObject {
     float seconds = 4.0f;   // its animation's length; cycles are repeated to fill it
     bool facial = false;    // it has a facial animation ("f_" + name)
     bool winter = false;    // a winter model (name + "_W.mxd") is there too
+    float at[3] = {0, 0, 0};  // where it stands: its body animation's pelvis is carried there
 };
 
 struct CutscenePlan {

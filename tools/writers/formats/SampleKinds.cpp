@@ -122,7 +122,7 @@ ModelClump SamplePlayer() {
 }
 
 std::vector<NamedBytes> SampleKindArchiveMembers() {
-    return {
+    std::vector<NamedBytes> members = {
         {"gokart.txd", Dictionary("kart_decal", 0xE0E020FFu)},
         {"gokart.dff", WriteModel({SampleKart()})},
         {"prefect.txd", Dictionary("prefect_face", 0xD0A080FFu)},
@@ -137,6 +137,15 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
                                    {"player_skin", 0xE0B090FFu}})},
         {"player.dff", WriteModel({SamplePlayer()})},
     };
+    // The sample cutscene's figures, which its special characters load by
+    // name: the humanoid in each one's own colours.
+    for (const SampleCutsceneFigure& f : kSampleCutsceneFigures) {
+        const std::string name = f.name, shirt = name + "_shirt", trousers = name + "_trousers", skin = name + "_skin";
+        members.push_back({name + ".txd", Dictionary({{shirt.c_str(), f.shirt}, {trousers.c_str(), f.trousers},
+                                                      {skin.c_str(), 0xE0B090FFu}})});
+        members.push_back({name + ".dff", WriteModel({HumanoidFigureClump(name, shirt, trousers, skin, nullptr)})});
+    }
+    return members;
 }
 
 void AddSampleKindRecords(ModelInfoMember& member) {
@@ -160,6 +169,21 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     player.str("null").str("null").str("null").str("null").u32(1);
     player.str("/Global/Player").str("Act/Player.act").str("/Global/Player").str("Act/Player.act").str("Player");
     member.Record(formats::modelinfo::kPeds, {player}, kSamplePlayerIndex, kSamplePlayerIndex);
+
+    // The special characters' slots: cutscenes load their figures into
+    // them by name, so each starts as an empty model of the slot's name.
+    std::vector<Fields> specials;
+    for (int i = 0; i < kSampleSpecialChars; ++i) {
+        const std::string name = i == 0 ? "spfirst" : i + 1 == kSampleSpecialChars ? "splast" : "spchar" + std::to_string(i);
+        Fields special;
+        special.s32(kSampleFirstSpecialIndex + i).str(name).str("").u32(0).str("Medium").str("TOWNPERSON");
+        special.str(kSamplePrefectProfile);
+        special.str("null").str("null").str("null").str("null").u32(1);
+        special.str("/Global/Saunter").str("Act/Saunter.act").str("/Global/Errands").str("Act/Errands.act").str(name);
+        specials.push_back(special);
+    }
+    member.Record(formats::modelinfo::kPeds, specials, kSampleFirstSpecialIndex,
+                  kSampleFirstSpecialIndex + kSampleSpecialChars - 1);
 
     member.Record(formats::modelinfo::kAccessories, {NamedEntry(kSampleBackpackIndex, kSampleBackpack, "wearables")}, kSampleBackpackIndex,
                   kSampleBackpackIndex);

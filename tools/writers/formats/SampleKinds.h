@@ -26,6 +26,20 @@ constexpr const char* kSampleCloth = "uniform";
 constexpr int32_t kSamplePlayerIndex = 0;
 constexpr const char* kSamplePlayer = "player";
 constexpr const char* kSamplePlayerAnimModel = "MODELS/PEDS/PLAYER";
+// The special characters' slots ("spfirst" to "splast") a cutscene's
+// figures are loaded into.
+constexpr int32_t kSampleFirstSpecialIndex = 390, kSampleSpecialChars = 5;
+// The sample cutscene's figures in the streaming archive (each name's
+// ".dff" with its own dictionary), in shirt and trouser colours.
+struct SampleCutsceneFigure {
+    const char* name;
+    uint32_t shirt, trousers;
+};
+inline constexpr SampleCutsceneFigure kSampleCutsceneFigures[] = {
+    {"crier", 0xC0A020FFu, 0x403020FFu},
+    {"miller", 0xE8E0D0FFu, 0x305030FFu},
+    {"CS_PLAYER", 0x3050C0FFu, 0x505860FFu},
+};
 // The stat profile the prefect's description names ("Config/Dat/PEDSTATS.DAT").
 constexpr const char* kSamplePrefectProfile = "STAT_FEN_WARDEN";
 

@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
+#include "engine/input/Pads.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/anim/cutscene/CutsceneLinks.h"
@@ -96,6 +97,9 @@ void StartObject(CCutsceneObject* object, int slot) {
     h->GetTranslationFromKFOfAnim(h->GetAnimation(static_cast<unsigned>(body)), h->m_pAnimations[body].GetRootJoint(),
                                   &at, 0);
     object->SetPosition(at);
+    // The scene's animations carry the figure in world space: the entity
+    // follows its root joint.
+    ren->m_nFlags |= AM_RenObj::kRootFollowsJoint;
     object->m_nAnimId = body;
     CWorld::Add(object);
 }
@@ -146,6 +150,7 @@ void CCutsceneMgr::setupAM_AnimatedCam() {
         if (object == nullptr || !cutscene_play::ModelNamed(object->m_animObject.m_pModel, kAnimatedCameraModel)) continue;
         // The camera service installs its post-animation step on the object.
         CameraService().SetCutsceneCameraObject(&object->m_animObject);
+        object->m_bIsCamera = 1;
         camera = object;
     }
     if (camera == nullptr) return;
@@ -190,6 +195,7 @@ void CCutsceneMgr::UpdateFrameInfo() {
     const CutsceneLinks& links = GetCutsceneLinks();
     const bool hold = links.gamePausedByMenus != nullptr && links.gamePausedByMenus();
     if (hold && !cutscene::s_bCutscenePaused) {
+        Platform_PadStopAllVibration();
         CTimer::StartUserPause();
         cutscene::s_fOldTimeScale = CTimer::ms_fTimeScale;
         CTimer::ms_fTimeScale = 0.0f;
