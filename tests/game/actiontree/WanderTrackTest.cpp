@@ -75,6 +75,8 @@ TEST(WanderTrack, AWandererWalksThePavementNodeToNodeAndRemembersItsNode) {
     LoadSquare();
     Walker w;
     w.ped.SetPosition(CVector(1.0f, -1.0f, 0.0f));
+    // A new ped's wander direction is random; this one looks at the corner.
+    w.ped.GetPedMemory()->m_vecWanderDirection = CVector(-0.70710678f, 0.70710678f, 0.0f);
     w.track.Begin(&w.context);
     ASSERT_NE(w.track.m_pCurrentNode, nullptr);
     EXPECT_EQ(w.track.m_pCurrentNode->GetId(), FirstPavementNode());  // the nearest corner
