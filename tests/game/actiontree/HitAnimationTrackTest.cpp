@@ -83,6 +83,9 @@ TEST_F(HitAnimation, TheImpactFrameMeetsTheBlowOnlyOnceReached) {
     EXPECT_FLOAT_EQ(track.GetPlayRate(), 1.25f) << "before the impact frame the node's rate";
     RV_AnimationManager::SetAnimTime(&body, body.GetAnimTrack(0), 0, 0.6f, 0, 0);
     EXPECT_FLOAT_EQ(track.GetPlayRate(), 3.0f);
+    ped->SetStat(20, 50);
+    EXPECT_TRUE(track.Update(0.01f));
+    EXPECT_FLOAT_EQ(body.GetAnimTrack(0)->m_aTrackers[0].m_fRate, 1.5f) << "the timed rate, scaled by the stat";
     track.m_bTimeImpact = 0;
     EXPECT_FLOAT_EQ(track.GetPlayRate(), 1.25f) << "impact timing off";
 }

@@ -24,8 +24,6 @@ constexpr float kHitTiny = 0.00001f;
 // The joint whose travel the push makes up for.
 constexpr int kHitRootJoint = 1;
 
-float HitStatRate(const CPed* ped) { return ped != nullptr ? static_cast<float>(ped->GetStat(20)) / 100.0f : 1.0f; }
-
 }  // namespace
 
 AT_DERIVED_TRACK_LAYOUT(HitAnimationTrack, AnimationTrack, kHitAnimationFields);
@@ -50,9 +48,7 @@ CEntity* HitAnimationTrack::HitEntity() const {
 HitRecord* HitAnimationTrack::Record() const { return m_pContext != nullptr ? m_pContext->m_pHitRecord : nullptr; }
 
 float HitAnimationTrack::AnimLength() const {
-    const AM_Hierarchy* hierarchy =
-        m_pRenderObject != nullptr && m_pRenderObject->m_pModel != nullptr ? m_pRenderObject->m_pModel->m_pHierarchy
-                                                                            : nullptr;
+    const AM_Hierarchy* hierarchy = Hierarchy();
     if (hierarchy != nullptr && m_AnimId >= 0)
         if (const AM_Animation* animation = hierarchy->GetAnimation(static_cast<unsigned>(m_AnimId)))
             return animation->m_fLength;
@@ -61,9 +57,7 @@ float HitAnimationTrack::AnimLength() const {
 }
 
 float HitAnimationTrack::RootTravel() const {
-    const AM_Hierarchy* hierarchy =
-        m_pRenderObject != nullptr && m_pRenderObject->m_pModel != nullptr ? m_pRenderObject->m_pModel->m_pHierarchy
-                                                                            : nullptr;
+    const AM_Hierarchy* hierarchy = Hierarchy();
     if (hierarchy == nullptr || m_AnimId < 0) return 0.0f;
     const AM_Animation* animation = hierarchy->GetAnimation(static_cast<unsigned>(m_AnimId));
     if (animation == nullptr) return 0.0f;
@@ -160,8 +154,7 @@ bool HitAnimationTrack::Update(float dt) {
     if (!result) return false;
     AM_AnimTrack* track = LayerTrack();
     if (track == nullptr) return false;
-    CPed* ped = OwnerPed();
-    RV_AnimationManager::SetAnimPlayRate(m_pRenderObject, track, 0, GetPlayRate() * HitStatRate(ped));
+    RV_AnimationManager::SetAnimPlayRate(m_pRenderObject, track, 0, GetPlayRate() * StatScale());
     CEntity* entity = HitEntity();
     if (m_fPushRemaining > kHitTiny && entity != nullptr) {
         float step = m_fPushTime == 0.0f ? m_fPushRemaining * m_fPushSpeed : m_fPushSpeed * dt;
