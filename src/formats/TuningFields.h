@@ -522,11 +522,11 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, String, m_sFloorDecalName, 84, nullptr)         \
     F(C, String, m_sWallDecalName, 88, nullptr)          \
     F(C, F32, m_f92, 92, 0.001f)                         \
-    F(C, F32, m_f96, 96, 0.2f)                           \
-    F(C, F32, m_f100, 100, 0.4f)                         \
+    F(C, F32, m_fHorSpeedNoCharge, 96, 0.2f)             \
+    F(C, F32, m_fHorSpeedFullCharge, 100, 0.4f)          \
     A(C, F32, m_f104, 104, 5, -1.0f)                     \
     F(C, S32, m_i124, 124, 0)                            \
-    F(C, F32, m_f128, 128, 1.0f)                         \
+    F(C, F32, m_fGravityScale, 128, 1.0f)                \
     F(C, F32, m_f132, 132, 1.0f)                         \
     A(C, S32, m_i136, 136, 4, 0)                         \
     F(C, S32, m_i152, 152, 1)                            \

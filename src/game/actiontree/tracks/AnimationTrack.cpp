@@ -94,6 +94,10 @@ void AnimationTrack::Init() {
 
 CPed* AnimationTrack::OwnerPed() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
 
+const AM_Hierarchy* AnimationTrack::Hierarchy() const { return HierarchyOf(m_pRenderObject); }
+
+float AnimationTrack::StatScale() const { return StatRate(OwnerPed()); }
+
 void AnimationTrack::initRenderObject() {
     if (m_pContext == nullptr) return;
     if (CPed* ped = m_pContext->m_Ped.Get()) {

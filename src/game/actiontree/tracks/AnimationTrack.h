@@ -61,6 +61,10 @@ public:
 
 protected:
     CPed* OwnerPed() const;
+    // The hierarchy of the render object played on; null without.
+    const AM_Hierarchy* Hierarchy() const;
+    // The owner ped's animation-speed stat as a factor, 1 without a ped.
+    float StatScale() const;
     unsigned LayerIndex() const;
     // The current track of the layer on the render object; null without.
     AM_AnimTrack* LayerTrack() const;

@@ -3,6 +3,7 @@
 // registered against InterimTrack, a no-op track with only the track base
 // fields; the track classes replace their rows as they are built.
 #include "game/actiontree/Catalogues.h"
+#include "game/actiontree/tracks/AIAimParametricTrack.h"
 #include "game/actiontree/tracks/AnimationDriverTracks.h"
 #include "game/actiontree/tracks/AnimationTrack.h"
 #include "engine/actiontree/registry/EngineTracks.h"
@@ -14,6 +15,7 @@
 #include "game/actiontree/tracks/CollisionTrack.h"
 #include "game/actiontree/tracks/GravityTrack.h"
 #include "game/actiontree/tracks/ControllerTrack.h"
+#include "game/actiontree/tracks/HitAnimationTrack.h"
 #include "game/actiontree/tracks/HitReactTrack.h"
 #include "game/actiontree/tracks/IdleTrack.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
@@ -60,7 +62,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("AnimationDriverStruggle", AnimationDriverStruggleTrack),
     AT_REGISTRATION_ROW("AnimationDriverTargetSync", AnimationDriverTargetSyncTrack),
     AT_REGISTRATION_ROW("ParametricAnimationController", ParametricAnimationControllerTrack),
-    INTERIM(21, "AIAimParametricTrack"),
+    AT_REGISTRATION_ROW("AIAimParametricTrack", AIAimParametricTrack),
     AT_REGISTRATION_ROW("ParametricTracker", ParametricTrackerTrack),
     AT_REGISTRATION_ROW("SpudCannonFireController", SpudCannonFireControllerTrack),
     AT_REGISTRATION_ROW("AnimationGroupRelease", AnimationGroupReleaseTrack),
@@ -124,7 +126,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(82, "DamageHandle"),
     INTERIM(83, "HangOut"),
     INTERIM(84, "Spectator"),
-    INTERIM(85, "HitAnimation"),
+    AT_REGISTRATION_ROW("HitAnimation", HitAnimationTrack),
     AT_REGISTRATION_ROW("HitReact", HitReactTrack),
     AT_REGISTRATION_ROW("Idle", IdleTrack),
     INTERIM(88, "IkAttach"),
