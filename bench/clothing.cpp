@@ -48,6 +48,7 @@
 #include "host/gx/TexCodec.h"
 
 #include "Bench2dScreen.h"
+#include "BenchSampleDisc.h"
 
 namespace {
 
@@ -176,28 +177,11 @@ struct DressingRoom {
 
     DressingRoom() {
         SetUp();  // the screen the builder composes on
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CTempColModels::Initialise();
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
-        if (!platform::DiscMount(SAMPLE_DISC_DIR)) DressingRoomFails("the sample disc does not mount");
-        CFileMgr::Initialise();
-        SetStreamingStores(nullptr);
-        GameHooks hooks = GetGameHooks();
-        AddStreamingServiceHooks(hooks);
-        SetGameHooks(hooks);
-        SetProgress(&TheProgress());
-        CTxdStore::Initialise();
+        BenchStartSampleDisc("bench_clothing");
         // The game's own dictionary, which the clothing models name.
         const int generic = CTxdStore::AddTxdSlot("generic");
         CTxdStore::Create(generic);
         CTxdStore::AddRef(generic);
-        CModelInfo::Initialise();
-        InitModelIndices();
-        CStreaming::ResetIndex();
-        RV_AnimationManager::Init();
-        RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
-        RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
         DATManager::Init();
         CGameState::currArea = 0;
         CWorld::Initialise();
