@@ -42,6 +42,8 @@
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/TownModels.h"
 
+#include "BenchSampleDisc.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -77,24 +79,7 @@ struct Town {
     int pedModel = -1;
 
     Town() {
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CTempColModels::Initialise();
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
-        if (!platform::DiscMount(SAMPLE_DISC_DIR)) Fail("the sample disc does not mount");
-        CFileMgr::Initialise();
-        SetStreamingStores(nullptr);
-        GameHooks hooks = GetGameHooks();
-        AddStreamingServiceHooks(hooks);
-        SetGameHooks(hooks);
-        SetProgress(&TheProgress());
-        CTxdStore::Initialise();
-        CModelInfo::Initialise();
-        InitModelIndices();
-        CStreaming::ResetIndex();
-        RV_AnimationManager::Init();
-        RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
-        RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+        BenchStartSampleDisc("bench");
         CIplStoreI::Shutdown();
         DATManager::Init();
         CGameState::currArea = 0;

@@ -2,13 +2,44 @@
 // GPU (the skin, two tattoos and a garment with see-through parts, each a
 // 256 x 256 layer drawn into the frame buffer corner and copied out, the
 // corner saved and put back), against a plain per-pixel alpha blend of the
-// same layers on the CPU.
+// same layers on the CPU; and a whole rebuild of the player on the sample
+// disc.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "base/Hash.h"
+#include "base/MemoryMgr.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "formats/AnimFiles.h"
+#include "game/anim/AnimationManager.h"
+#include "game/areas/DATManager.h"
+#include "game/core/GameHooks.h"
+#include "game/core/GameState.h"
+#include "game/core/ModelIndices.h"
+#include "game/core/Pools.h"
+#include "game/core/Progress.h"
+#include "game/flow/StreamingGameHooks.h"
+#include "game/peds/ClothingManager.h"
+#include "game/peds/Ped.h"
+#include "game/peds/clothing/ClothingManagerImpl.h"
+#include "game/placement/IplStore.h"
+#include "game/progress/ProgressImpl.h"
+#include "game/streaming/CdStream.h"
+#include "game/streaming/DefaultStreamingStores.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/world/FileLoader.h"
+#include "game/world/Placeable.h"
+#include "game/world/TempColModels.h"
+#include "game/world/World.h"
+#include "host/Disc.h"
+#include "writers/formats/SampleKinds.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/peds/clothing/ModelBuilder.h"
@@ -17,6 +48,7 @@
 #include "host/gx/TexCodec.h"
 
 #include "Bench2dScreen.h"
+#include "BenchSampleDisc.h"
 
 namespace {
 
@@ -127,5 +159,80 @@ void BM_TorsoOnCpu(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TorsoOnCpu)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+[[noreturn]] void DressingRoomFails(const char* what) {
+    std::fprintf(stderr, "bench_clothing: %s\n", what);
+    std::exit(1);
+}
+
+// The sample disc's level with the player's model streamed in, a ped of it
+// as the player, and the disc's catalogue worn: a hat, a top, trousers and
+// shoes with two tattoos.
+struct DressingRoom {
+    CPed* player = nullptr;
+
+    DressingRoom() {
+        SetUp();  // the screen the builder composes on
+        BenchStartSampleDisc("bench_clothing");
+        // The game's own dictionary, which the clothing models name.
+        const int generic = CTxdStore::AddTxdSlot("generic");
+        CTxdStore::Create(generic);
+        CTxdStore::AddRef(generic);
+        DATManager::Init();
+        CGameState::currArea = 0;
+        CWorld::Initialise();
+        CIplStore::Initialise();
+        if (!CFileLoader::LoadLevel("Config/Dat/default.dat") || !CFileLoader::LoadLevel("Config/world.dat")) {
+            DressingRoomFails("the level does not load");
+        }
+        if (!CdStreamInit(2)) DressingRoomFails("the disc reader does not start");
+        CdStreamSetReader(CdStreamDefaultReader());
+        CStreaming::Init();
+        CStreaming::RequestModel(formats::kSamplePlayerIndex, STREAMFLAGS_REQUIRED);
+        CStreaming::LoadAllRequestedModels(false);
+        const CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(formats::kSamplePlayerIndex);
+        if (info == nullptr || info->GetClump() == nullptr) DressingRoomFails("the player's model did not stream in");
+        player = new CPed(formats::kSamplePlayerIndex);
+        CWorld::Player.m_pPed = player;
+
+        CClothingManager::Init();
+        CClothingManager::LoadClothingOverlay();
+        CClothingManager* wardrobe = CClothingManager::getInstance();
+        const std::pair<const char*, ClothingEnum::Enum> worn[] = {{"MF_Peakcap_H", ClothingEnum::HEAD},
+                                                                   {"MF_Polo_Stripe", ClothingEnum::TORSO},
+                                                                   {"MF_Slacks_Grey", ClothingEnum::LEGS},
+                                                                   {"MF_Boots_Buckle", ClothingEnum::FEET}};
+        for (const auto& [name, slot] : worn) {
+            CClothingItemKey key;
+            key.Init(name, slot);
+            wardrobe->GiveClothing(key, false);
+            wardrobe->SetCurrentClothingItem(key);
+        }
+        for (const char* name : {"TT_Fernleaf", "TT_Heronwing"}) {
+            CTattoo tattoo;
+            tattoo.Init(name, TattooArmEnum::CLT_L_ARM, 0);
+            wardrobe->GiveTattoo(tattoo);
+        }
+    }
+};
+
+// A whole rebuild of the player from the disc: four parts and three
+// dictionaries streamed in and out, the top composed over the tattooed
+// skin, the new clump installed on the ped.
+void BM_BuildPlayerOnSampleDisc(benchmark::State& state) {
+    static DressingRoom room;
+    ClothingManagerImpl* catalogue = CClothingManager::GetImpl();
+    if (catalogue == nullptr) DressingRoomFails("the disc's catalogue did not load");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(catalogue->BuildPlayer(room.player));
+    }
+    const CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(formats::kSamplePlayerIndex);
+    if (info->GetClump() == nullptr || info->GetClump()->CountAtomics() != 4) DressingRoomFails("the player is not dressed");
+}
+BENCHMARK(BM_BuildPlayerOnSampleDisc)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Quaternion.h"
@@ -23,6 +24,8 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/TexDictionary.h"
+#include "engine/render/scenegraph/Texture.h"
 #include "formats/AnimFiles.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
@@ -30,19 +33,25 @@
 #include "game/camera/CameraServiceImpl.h"
 #include "game/collision/ColModel.h"
 #include "game/areas/DATManager.h"
+#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/flow/RenderGame.h"
+#include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
+#include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/placement/IplStore.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/TxdStore.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/world/ColStore.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
+#include "host/gx/TexCodec.h"
 #include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
+#include "writers/formats/SampleClothing.h"
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/TownModels.h"
 #include "SampleDiscSetup.h"
@@ -73,9 +82,11 @@ protected:
     }
     void TearDown() override {
         if (m_ped != nullptr) {
+            if (CWorld::Player.m_pPed == m_ped) CWorld::Player.m_pPed = nullptr;
             CWorld::Remove(m_ped);
             delete m_ped;
         }
+        if (m_hooksChanged) SetGameHooks(m_savedHooks);
         if (m_animModel != nullptr) RV_AnimationManager::SetDFF(m_animModel, nullptr);
         if (m_clump != nullptr) CClump::Destroy(m_clump);
         CColStore::RemoveAllCollision();
@@ -113,6 +124,41 @@ protected:
         ASSERT_NE(m_animModel, nullptr) << "the ped model list names the humanoid";
         m_clump = prop->m_pClump->Clone();
         ASSERT_EQ(RV_AnimationManager::SetDFF(m_animModel, m_clump), 0);
+        ASSERT_NO_FATAL_FAILURE(PlacePed(index));
+    }
+
+    // The townsperson made the player, dressed as the player is: its
+    // description keeps the figure as the clump the clothes go on, and a
+    // dictionary of its own that the composed textures replace.
+    void MakeDressablePlayer() {
+        ASSERT_NO_FATAL_FAILURE(MakePed());
+        CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
+        ASSERT_NE(info, nullptr);
+        const int slot = MadeDictionary("dressed_folk");
+        ASSERT_GE(slot, 0);
+        info->m_txdSlot = slot;
+        // As the game installs it: a description's new clump is its
+        // animation model's too.
+        m_savedHooks = GetGameHooks();
+        GameHooks hooks = m_savedHooks;
+        hooks.setAnimModelClump = [](AM_Model* model, CClump* clump) { RV_AnimationManager::SetDFF(model, clump); };
+        SetGameHooks(hooks);
+        m_hooksChanged = true;
+        info->SetClump(m_clump, true);
+        m_clump = nullptr;  // the description's now
+        CWorld::Player.m_pPed = m_ped;
+    }
+
+    // The slot of a dictionary of that name, made empty when it has none.
+    static int MadeDictionary(const char* name) {
+        int slot = CTxdStore::FindTxdSlot(name, false);
+        if (slot < 0) slot = CTxdStore::AddTxdSlot(name);
+        if (slot >= 0 && CTxdStore::GetDictionary(slot) == nullptr) CTxdStore::Create(slot);
+        return slot;
+    }
+
+    // A ped of the model standing at its place in its idle cycle.
+    void PlacePed(int index) {
         m_ped = new CPed(index);
         ASSERT_NE(m_ped, nullptr);
         ASSERT_NE(m_ped->m_pQvlObject, nullptr) << "a model instance of the humanoid";
@@ -174,6 +220,8 @@ protected:
         return count;
     }
 
+    GameHooks m_savedHooks;
+    bool m_hooksChanged = false;
     AM_Model* m_animModel = nullptr;
     CClump* m_clump = nullptr;
     CPed* m_ped = nullptr;
@@ -216,6 +264,96 @@ TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
     Look(kPedEye + (end - start) * 0.5f, end);
     EXPECT_GT(PedPixels(), 1500) << "the ped shows where it stopped (in profile)";
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("ped-walked"));
+}
+
+// The colour (0xRRGGBBAA) of a composed 256 x 256 texture at (x, y).
+uint32_t ComposedTexel(const CTexture* texture, int x, int y) {
+    std::vector<uint32_t> texels(256u * 256u);
+    gx::DecodeLevel(texture->GetPixelData(), 256, 256, GX_TF_RGBA8, gx::Palette{}, texels.data());
+    const uint32_t w = texels[size_t(y) * 256 + size_t(x)];  // bytes r, g, b, a in memory order
+    return (w & 0xFFu) << 24 | (w >> 8 & 0xFFu) << 16 | (w >> 16 & 0xFFu) << 8 | (w >> 24);
+}
+
+void ExpectColour(uint32_t got, uint32_t want, const char* what) {
+    for (int shift = 8; shift < 32; shift += 8) {
+        EXPECT_LE(std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)), 3)
+            << what << std::hex << ": got 0x" << got << ", want 0x" << want;
+    }
+}
+
+// The player on the sample disc dressed from its catalogue: the initial
+// clothes (a hat, a short-sleeved tee, jeans, shoes) with the two tattoos on
+// his bare forearms, then a long-sleeved sweater that covers them, as the
+// store's preview has him try it on. Each build gives him a model of the
+// four worn parts and a top composed over the tattooed skin.
+TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
+    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+    testing::internal::CaptureStderr();
+    CClothingManager::Init();
+    testing::internal::GetCapturedStderr();
+    CClothingManager::LoadClothingOverlay();
+    ClothingManagerImpl* catalogue = CClothingManager::GetImpl();
+    ASSERT_NE(catalogue, nullptr);
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+    auto wear = [wardrobe](const char* name, ClothingEnum::Enum slot) {
+        CClothingItemKey key;
+        key.Init(name, slot);
+        wardrobe->GiveClothing(key, false);
+        wardrobe->SetCurrentClothingItem(key);
+    };
+    wear("MF_Beanie_H", ClothingEnum::HEAD);
+    wear("MF_Tee_Plain", ClothingEnum::TORSO);
+    wear("MF_Jeans_Blue", ClothingEnum::LEGS);
+    wear("MF_Sneakers_Wht", ClothingEnum::FEET);
+    for (const auto& [tattoo, arm] : {std::pair{"TT_Fernleaf", TattooArmEnum::CLT_L_ARM},
+                                      std::pair{"TT_Heronwing", TattooArmEnum::CLT_R_ARM}}) {
+        CTattoo held;
+        held.Init(tattoo, arm, 0);
+        wardrobe->GiveTattoo(held);
+    }
+    // The game's own dictionary, made at start-up, that a clothing model
+    // names.
+    const int generic = MadeDictionary("generic");
+    ASSERT_GE(generic, 0);
+    CTxdStore::AddRef(generic);  // held for the whole game
+
+    CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
+    CClump* before = info->GetClump();
+    catalogue->BuildPlayer(m_ped);
+    CClump* dressed = info->GetClump();
+    ASSERT_NE(dressed, before) << "the player wears a new model";
+    EXPECT_EQ(dressed->CountAtomics(), 4) << "hat, top, trousers and shoes";
+    EXPECT_EQ(m_ped->m_pQvlObject, m_ped->m_pAnimInstance->m_pClump) << "an animated instance of it";
+    CTexDictionary* textures = CTxdStore::GetDictionary(info->m_txdSlot);
+    ASSERT_NE(textures, nullptr);
+    for (const char* copied : {"MF_Beanie_H", "MF_Jeans_Blue", "MF_Sneakers_Wht"})
+        EXPECT_NE(textures->FindNamedTexture(copied), nullptr) << copied;
+    const CTexture* tee = textures->FindNamedTexture("MF_Tee_Plain");
+    ASSERT_NE(tee, nullptr);
+    // Bands from the top: cloth, forearms, skin; the fern on the left half,
+    // the heron on the right.
+    ExpectColour(ComposedTexel(tee, 128, 42), formats::SampleClothColour("MF_Tee_Plain"), "the tee's cloth");
+    ExpectColour(ComposedTexel(tee, 32, 128), formats::kSampleFernleafInk, "a bare forearm's fern");
+    ExpectColour(ComposedTexel(tee, 224, 128), formats::kSampleHeronwingInk, "a bare forearm's heron");
+    ExpectColour(ComposedTexel(tee, 128, 213), formats::kSampleSkinTone, "the skin");
+    Step(5);
+
+    wear("MF_Sweater_Knit", ClothingEnum::TORSO);
+    catalogue->BuildPlayer(m_ped);
+    ASSERT_NE(info->GetClump(), nullptr);
+    EXPECT_EQ(info->GetClump()->CountAtomics(), 4);
+    textures = CTxdStore::GetDictionary(info->m_txdSlot);
+    ASSERT_NE(textures, nullptr);
+    EXPECT_EQ(textures->FindNamedTexture("MF_Tee_Plain"), nullptr) << "the tee's texture went with it";
+    const CTexture* sweater = textures->FindNamedTexture("MF_Sweater_Knit");
+    ASSERT_NE(sweater, nullptr);
+    const uint32_t knit = formats::SampleClothColour("MF_Sweater_Knit");
+    ExpectColour(ComposedTexel(sweater, 128, 42), knit, "the sweater's cloth");
+    ExpectColour(ComposedTexel(sweater, 32, 128), knit, "a sleeve over the fern");
+    ExpectColour(ComposedTexel(sweater, 224, 128), knit, "a sleeve over the heron");
+    ExpectColour(ComposedTexel(sweater, 128, 213), formats::kSampleSkinTone, "the skin");
+    CClothingManager::UnloadClothingOverlay();
 }
 
 }  // namespace

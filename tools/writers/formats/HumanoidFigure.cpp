@@ -1,6 +1,7 @@
 #include "writers/formats/HumanoidFigure.h"
 
 #include <cmath>
+#include <utility>
 
 #include "writers/formats/SampleHumanoid.h"
 
@@ -15,6 +16,9 @@ struct FigureBox {
     int joint;
     int material;
     float min[3], max[3];
+    // The band of the texture's rows the box's faces show (all of it unless
+    // a worn part lays skin and cloth out in bands).
+    float v0 = 0.0f, v1 = 1.0f;
 };
 
 // Right is +x; the left side mirrors the right.
@@ -45,14 +49,36 @@ int Mirror(int joint) {
     }
 }
 
-std::vector<FigureBox> Boxes() {
-    std::vector<FigureBox> boxes(std::begin(kRightAndMiddle), std::end(kRightAndMiddle));
-    for (const FigureBox& b : kRightAndMiddle) {
+// The boxes and the mirrors of those on the right side.
+std::vector<FigureBox> Mirrored(std::vector<FigureBox> boxes) {
+    const size_t given = boxes.size();
+    for (size_t i = 0; i < given; ++i) {
+        const FigureBox b = boxes[i];
         const int left = Mirror(b.joint);
         if (left < 0) continue;
-        boxes.push_back({left, b.material, {-b.max[0], b.min[1], b.min[2]}, {-b.min[0], b.max[1], b.max[2]}});
+        boxes.push_back({left, b.material, {-b.max[0], b.min[1], b.min[2]}, {-b.min[0], b.max[1], b.max[2]}, b.v0,
+                         b.v1});
     }
     return boxes;
+}
+
+std::vector<FigureBox> Boxes() {
+    return Mirrored(std::vector<FigureBox>(std::begin(kRightAndMiddle), std::end(kRightAndMiddle)));
+}
+
+// The figure's boxes of these joints, each showing a band of the texture.
+std::vector<FigureBox> BoxesOf(const std::vector<std::pair<int, float>>& jointsAndBands) {
+    std::vector<FigureBox> boxes;
+    for (const auto& [joint, band] : jointsAndBands) {
+        for (FigureBox b : kRightAndMiddle) {
+            if (b.joint != joint) continue;
+            b.material = 0;
+            b.v0 = band + 0.05f;
+            b.v1 = band + kHumanoidBandHeight - 0.05f;
+            boxes.push_back(b);
+        }
+    }
+    return Mirrored(std::move(boxes));
 }
 
 // Outward normal axis and sign, and the two edges (u × v along the normal)
@@ -76,9 +102,11 @@ void HumanoidJointRestPosition(int joint, float out[3]) {
     }
 }
 
-HumanoidFigure BuildHumanoidFigure(const std::string& shirt, const std::string& trousers, const std::string& skin) {
+namespace {
+
+HumanoidFigure BuildFigureOf(const std::vector<FigureBox>& boxes, std::vector<std::string> materials) {
     HumanoidFigure f;
-    f.materials = {shirt, trousers, skin};
+    f.materials = std::move(materials);
     const float unit = float(1u << kFracBits);
 
     f.layout.actorId = 9;
@@ -116,9 +144,10 @@ HumanoidFigure BuildHumanoidFigure(const std::string& shirt, const std::string& 
     uv.comps = 2;
     std::vector<uint8_t> lists[kFigureMaterials];
     uint16_t listVerts[kFigureMaterials] = {};
+    const int materialCount = int(f.materials.size());
     uint16_t vertex = 0;
     f.skin.fracBits = kFracBits;
-    for (const FigureBox& b : Boxes()) {
+    for (const FigureBox& b : boxes) {
         ChrOneBoneGroup group;
         group.bone = uint16_t(b.joint);
         group.output = uint32_t(vertex) * 12u;
@@ -141,7 +170,7 @@ HumanoidFigure BuildHumanoidFigure(const std::string& shirt, const std::string& 
                 for (int16_t k : v.p) AppendS16(body.position.data, k);
                 for (int16_t k : v.n) AppendS16(body.position.data, k);
                 AppendF32(uv.data, 0.5f + 0.5f * c[0]);
-                AppendF32(uv.data, 0.5f + 0.5f * c[1]);
+                AppendF32(uv.data, b.v0 + (b.v1 - b.v0) * (0.5f + 0.5f * c[1]));
                 // Position, normal and coordinate share the index.
                 for (int a = 0; a < 3; ++a) AppendU16(lists[b.material], vertex);
                 ++vertex;
@@ -158,7 +187,7 @@ HumanoidFigure BuildHumanoidFigure(const std::string& shirt, const std::string& 
     desc.setting = (3u << 2) | (3u << 4) | (3u << 10);
     body.states.push_back(desc);
     // Each draw takes the next material.
-    for (int m = 0; m < kFigureMaterials; ++m) {
+    for (int m = 0; m < materialCount && m < kFigureMaterials; ++m) {
         ChrDisplayState draw;
         draw.type = 1;
         AppendDraw(draw.list, 0x80, listVerts[m], lists[m]);
@@ -168,9 +197,7 @@ HumanoidFigure BuildHumanoidFigure(const std::string& shirt, const std::string& 
     return f;
 }
 
-ModelClump HumanoidFigureClump(const std::string& name, const std::string& shirt, const std::string& trousers,
-                               const std::string& skin, size_t* triangles) {
-    const HumanoidFigure f = BuildHumanoidFigure(shirt, trousers, skin);
+ModelClump FigureClump(const std::string& name, const HumanoidFigure& f, size_t* triangles) {
     ModelGeometry g;
     // A world pass draws only atomics with a textured material.
     for (const std::string& t : f.materials) g.materials.push_back({t});
@@ -186,6 +213,45 @@ ModelClump HumanoidFigureClump(const std::string& name, const std::string& shirt
     clump.atomics[0].sphere = g.sphere;
     if (triangles != nullptr) *triangles = f.triangles;
     return clump;
+}
+
+}  // namespace
+
+HumanoidFigure BuildHumanoidFigure(const std::string& shirt, const std::string& trousers, const std::string& skin) {
+    return BuildFigureOf(Boxes(), {shirt, trousers, skin});
+}
+
+ModelClump HumanoidFigureClump(const std::string& name, const std::string& shirt, const std::string& trousers,
+                               const std::string& skin, size_t* triangles) {
+    return FigureClump(name, BuildHumanoidFigure(shirt, trousers, skin), triangles);
+}
+
+ModelClump HumanoidPartClump(const std::string& name, HumanoidPart part, const std::string& texture) {
+    std::vector<FigureBox> boxes;
+    switch (part) {
+    case HumanoidPart::kUpperBody:
+        boxes = BoxesOf({{kHjSpine, kHumanoidClothBand},
+                         {kHjSpine1, kHumanoidClothBand},
+                         {kHjChest, kHumanoidClothBand},
+                         {kHjRightUpperArm, kHumanoidClothBand},
+                         {kHjRightForearm, kHumanoidForearmBand},
+                         {kHjNeck, kHumanoidSkinBand},
+                         {kHjHead, kHumanoidSkinBand},
+                         {kHjRightHand, kHumanoidSkinBand}});
+        break;
+    case HumanoidPart::kLegs:
+        boxes = BoxesOf({{kHjHips, kHumanoidClothBand}, {kHjRightThigh, kHumanoidClothBand},
+                         {kHjRightCalf, kHumanoidClothBand}});
+        break;
+    case HumanoidPart::kFeet:
+        boxes = BoxesOf({{kHjRightFoot, kHumanoidClothBand}});
+        break;
+    case HumanoidPart::kHat:
+        // A crown over the top of the head.
+        boxes = {{kHjHead, 0, {-0.11f, -0.11f, 1.76f}, {0.11f, 0.12f, 1.86f}, 0.05f, kHumanoidBandHeight - 0.05f}};
+        break;
+    }
+    return FigureClump(name, BuildFigureOf(boxes, {texture}), nullptr);
 }
 
 }  // namespace formats

@@ -31,6 +31,19 @@ HumanoidFigure BuildHumanoidFigure(const std::string& shirt, const std::string& 
 ModelClump HumanoidFigureClump(const std::string& name, const std::string& shirt, const std::string& trousers,
                                const std::string& skin, size_t* triangles);
 
+// A worn part of the figure: its boxes in one material, laid out in bands of
+// the texture's rows from the top, so that one picture says which of them
+// are cloth and which skin: the body and upper arms show the cloth band,
+// the forearms their own band (a sleeve or bare), the neck, head and hands
+// the skin band. The legs, feet and a hat show the cloth band only.
+enum class HumanoidPart { kUpperBody, kLegs, kFeet, kHat };
+constexpr float kHumanoidBandHeight = 1.0f / 3.0f;
+constexpr float kHumanoidClothBand = 0.0f, kHumanoidForearmBand = 1.0f / 3.0f, kHumanoidSkinBand = 2.0f / 3.0f;
+
+// A model of one worn part: one skinned atomic on the figure's skeleton, its
+// one material the texture named.
+ModelClump HumanoidPartClump(const std::string& name, HumanoidPart part, const std::string& texture);
+
 // The resting model-space position of a joint (z up, facing +y).
 void HumanoidJointRestPosition(int joint, float out[3]);
 

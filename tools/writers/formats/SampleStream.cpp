@@ -1,6 +1,7 @@
 #include "writers/formats/SampleStream.h"
 
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleClothing.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleModels.h"
@@ -25,6 +26,7 @@ StreamArchive BuildSampleStreamArchive() {
     // The placement files, after the models.
     for (StreamFile& f : BuildSamplePlacementFiles()) files.push_back(std::move(f));
     for (NamedBytes& member : SampleKindArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
+    for (NamedBytes& member : SampleClothingArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     // The town last: its collision files follow the campus's in slot order.
     for (NamedBytes& member : SampleTownArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     return BuildStreamArchive(files);

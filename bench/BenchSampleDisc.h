@@ -1,0 +1,49 @@
+#pragma once
+// The start a benchmark on the sample disc shares: the pools, the mounted
+// disc, the streaming stores and hooks, the dictionaries, the model
+// descriptions and indices, and the animation models of the props and peds.
+// SAMPLE_DISC_DIR names the disc (its benchmark's build defines it).
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/FileMgr.h"
+#include "base/MemoryMgr.h"
+#include "formats/AnimFiles.h"
+#include "game/anim/AnimationManager.h"
+#include "game/core/GameHooks.h"
+#include "game/core/ModelIndices.h"
+#include "game/core/Pools.h"
+#include "game/core/Progress.h"
+#include "game/flow/StreamingGameHooks.h"
+#include "game/progress/ProgressImpl.h"
+#include "game/streaming/DefaultStreamingStores.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/TxdStore.h"
+#include "game/world/Placeable.h"
+#include "game/world/TempColModels.h"
+#include "host/Disc.h"
+
+inline void BenchStartSampleDisc(const char* bench) {
+    CPools::Initialise();
+    CPlaceable::InitMatrixArray();
+    CTempColModels::Initialise();
+    if (!IsMemoryMgrReady()) InitMemoryMgr();
+    if (!platform::DiscMount(SAMPLE_DISC_DIR)) {
+        std::fprintf(stderr, "%s: the sample disc does not mount\n", bench);
+        std::exit(1);
+    }
+    CFileMgr::Initialise();
+    SetStreamingStores(nullptr);
+    GameHooks hooks = GetGameHooks();
+    AddStreamingServiceHooks(hooks);
+    SetGameHooks(hooks);
+    SetProgress(&TheProgress());
+    CTxdStore::Initialise();
+    CModelInfo::Initialise();
+    InitModelIndices();
+    CStreaming::ResetIndex();
+    RV_AnimationManager::Init();
+    RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
+    RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+}
