@@ -320,6 +320,9 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
 
     CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
     CClump* before = info->GetClump();
+    // The game has drawn frames before anyone dresses; the builder draws
+    // its layers in the state a frame leaves.
+    DrawFrame(nullptr);
     catalogue->BuildPlayer(m_ped);
     CClump* dressed = info->GetClump();
     ASSERT_NE(dressed, before) << "the player wears a new model";
