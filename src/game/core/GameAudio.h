@@ -32,6 +32,20 @@ public:
     virtual void PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) = 0;
 };
 
+// The silent answer. Doubles derive from it and override what they hear.
+class NoGameAudio : public IGameAudio {
+public:
+    void PlaySoundAt(const char*, const CVector&) override {}
+    void PlayFootStep(uint32_t, const CVector&, int, float, int) override {}
+    void PlayLightBreak(const CVector&) override {}
+    int EmitterId(const char*) override { return -1; }
+    int BankIndex(const char*) override { return -1; }
+    void LoadingMusic(bool) override {}
+    void PrepareForAreaTransition() override {}
+    void SwapAreaBanks() override {}
+    void SetTriggerIndex(uint32_t, int) override {}
+};
+
 // Null puts the silent answer back.
 void SetGameAudio(IGameAudio* audio);
 IGameAudio& GameAudio();

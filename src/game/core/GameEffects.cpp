@@ -2,20 +2,8 @@
 
 namespace {
 
-class NoEffects final : public IGameEffects {
-public:
-    void LightShatterAt(const CVector&) override {}
-    void InsertDecal(uint16_t, const CVector&, const CVector&, uint8_t) override {}
-    void RemoveAllDecals() override {}
-    void CreateEffectAt(uint16_t, const CVector&) override {}
-    uint16_t EffectId(const char*) const override { return 0xFFFF; }
-    void AddProjectedShadow(CEntity*) override {}
-    void AddMarker(const CVector&, int, void*) override {}
-    void KillAllEffects() override {}
-    void CreateAreaEffects(int) override {}
-};
 
-NoEffects sNoEffects;
+NoGameEffects sNoEffects;
 IGameEffects* sEffects = &sNoEffects;
 
 }  // namespace

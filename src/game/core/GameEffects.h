@@ -34,6 +34,21 @@ public:
     virtual void CreateAreaEffects(int area) = 0;
 };
 
+// The do-nothing answer. Doubles derive from it and override what they
+// see.
+class NoGameEffects : public IGameEffects {
+public:
+    void LightShatterAt(const CVector&) override {}
+    void InsertDecal(uint16_t, const CVector&, const CVector&, uint8_t) override {}
+    void RemoveAllDecals() override {}
+    void CreateEffectAt(uint16_t, const CVector&) override {}
+    uint16_t EffectId(const char*) const override { return 0xFFFF; }
+    void AddProjectedShadow(CEntity*) override {}
+    void AddMarker(const CVector&, int, void*) override {}
+    void KillAllEffects() override {}
+    void CreateAreaEffects(int) override {}
+};
+
 // Null puts the do-nothing answer back.
 void SetGameEffects(IGameEffects* effects);
 IGameEffects& GameEffects();

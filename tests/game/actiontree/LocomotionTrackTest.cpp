@@ -37,16 +37,8 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 
 // Footsteps as the audio would hear them.
-class HeardSteps : public IGameAudio {
+class HeardSteps : public NoGameAudio {
 public:
-    void PlaySoundAt(const char*, const CVector&) override {}
-    void PlayLightBreak(const CVector&) override {}
-    int EmitterId(const char*) override { return -1; }
-    int BankIndex(const char*) override { return -1; }
-    void LoadingMusic(bool) override {}
-    void PrepareForAreaTransition() override {}
-    void SwapAreaBanks() override {}
-    void SetTriggerIndex(uint32_t, int) override {}
     void PlayFootStep(uint32_t sound, const CVector&, int volumeTable, float, int liquid) override {
         steps.push_back({sound, volumeTable, liquid});
     }
@@ -59,11 +51,8 @@ public:
 };
 
 // Effects by name, as the footsteps start them.
-class SeenEffects : public IGameEffects {
+class SeenEffects : public NoGameEffects {
 public:
-    void LightShatterAt(const CVector&) override {}
-    void InsertDecal(uint16_t, const CVector&, const CVector&, uint8_t) override {}
-    void RemoveAllDecals() override {}
     void CreateEffectAt(uint16_t effect, const CVector&) override { started.push_back(effect); }
     uint16_t EffectId(const char* name) const override {
         for (size_t i = 0; i < names.size(); ++i)
@@ -71,10 +60,6 @@ public:
         names.emplace_back(name);
         return static_cast<uint16_t>(names.size() - 1);
     }
-    void AddProjectedShadow(CEntity*) override {}
-    void AddMarker(const CVector&, int, void*) override {}
-    void KillAllEffects() override {}
-    void CreateAreaEffects(int) override {}
     std::vector<std::string> Started() const {
         std::vector<std::string> out;
         for (uint16_t id : started) out.push_back(id < names.size() ? names[id] : "?");
