@@ -341,6 +341,8 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
     ExpectColour(ComposedTexel(tee, 224, 128), formats::kSampleHeronwingInk, "a bare forearm's heron");
     ExpectColour(ComposedTexel(tee, 128, 213), formats::kSampleSkinTone, "the skin");
     Step(5);
+    EXPECT_GT(PedPixels(), 2000) << "the dressed player shows";
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("player-dressed-tee"));
 
     wear("MF_Sweater_Knit", ClothingEnum::TORSO);
     catalogue->BuildPlayer(m_ped);
@@ -356,6 +358,9 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
     ExpectColour(ComposedTexel(sweater, 32, 128), knit, "a sleeve over the fern");
     ExpectColour(ComposedTexel(sweater, 224, 128), knit, "a sleeve over the heron");
     ExpectColour(ComposedTexel(sweater, 128, 213), formats::kSampleSkinTone, "the skin");
+    Step(5);
+    EXPECT_GT(PedPixels(), 2000) << "the player shows in the sweater";
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("player-dressed-sweater"));
     CClothingManager::UnloadClothingOverlay();
 }
 

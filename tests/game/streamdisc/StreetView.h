@@ -66,6 +66,9 @@ protected:
     // One frame's world: the lists built (models they ask for streamed in,
     // then built again) and drawn over a cleared picture.
     void DrawFrame(const char* dumpName) {
+        // As the game's frame does once the camera has moved: the ped and
+        // vehicle detail distances are measured from where it now stands.
+        CVisibilityPlugins::SetQvlCamera(m_camera);
         for (int pass = 0; pass < 3; ++pass) {
             CRenderer::ConstructRenderList();
             CStreaming::LoadAllRequestedModels(false);
