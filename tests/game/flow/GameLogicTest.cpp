@@ -26,6 +26,7 @@
 #include "support/ScriptTestSupport.h"
 #include "support/ModelInfoTestSupport.h"
 #include "support/StandIns.h"
+#include "game/world/WorldQueryFixture.h"
 #include "formats/WorldData.h"
 
 namespace {
@@ -380,25 +381,12 @@ TEST_F(GameLogicTest, SleepWithNoPointStaysInPlaceOrWakesAtTheHidingProp) {
     player.m_pHeldBy = nullptr;
 }
 
-// One solid box from lo to hi.
-CColModel* Box(const CVector& lo, const CVector& hi) {
-    auto* model = new CColModel();
-    model->m_boundingBox.Set(lo, hi);
-    model->m_boundingSphere.Set((hi - lo).Magnitude() * 0.5f, (lo + hi) * 0.5f);
-    model->m_pColData = new CColData();
-    model->m_hasVolumes = 1;
-    CColData& d = *model->m_pColData;
-    d.m_pBoxes = static_cast<CColBox*>(CColData::AllocArray(1, sizeof(CColBox)));
-    d.m_pBoxes[0].Set(lo, hi, 12, 0);
-    d.m_numBoxes = 1;
-    return model;
-}
 
 TEST_F(GameLogicTest, StayingInPlaceStandsThePlayerOnTheGroundJustBelowHim) {
     constexpr int kFloor = 7000, kPlayerModel = 7001;
     CModelInfo::Initialise();
-    std::unique_ptr<CColModel> floor(Box({-20, -20, -1}, {20, 20, 0}));
-    std::unique_ptr<CColModel> body(Box({-0.4f, -0.4f, -0.9f}, {0.4f, 0.4f, 0.9f}));
+    std::unique_ptr<CColModel> floor(query_fixture::BoxModel({-20, -20, -1}, {20, 20, 0}));
+    std::unique_ptr<CColModel> body(query_fixture::BoxModel({-0.4f, -0.4f, -0.9f}, {0.4f, 0.4f, 0.9f}));
     AddTestModel(kFloor, "gl_floor", MODELINFO_SIMPLE)->SetColModel(*floor, false);
     AddTestModel(kPlayerModel, "gl_body", MODELINFO_PED)->SetColModel(*body, false);
     auto* ground = new CBuilding();
