@@ -410,21 +410,21 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f36, 36, 60.0f)
 
 #define MF_TUNING_FIELDS_TimeCycleButes(F, A, C)                   \
-    F(C, S32, m_nDay, 24, 5)                                       \
+    F(C, S32, m_nDaysPerCycle, 24, 5)                              \
     F(C, String, m_sScript, 28, "STimeCycle.lua")                  \
     F(C, String, m_sAttendedClassFunction, 32, "F_AttendedClass")  \
     F(C, String, m_sMissedClassFunction, 36, "F_MissedClass")      \
     F(C, String, m_sMissedCurfewFunction, 40, "F_MissedCurfew")
 
 #define MF_TUNING_FIELDS_TimePeriodButes(F, A, C)  \
-    F(C, String, m_s24, 24, nullptr)               \
+    F(C, String, m_sName, 24, nullptr)             \
     F(C, String, m_sStartFunction, 28, "F_Start")  \
     F(C, String, m_sEndFunction, 32, "F_End")      \
-    F(C, S32, m_i36, 36, 0)                        \
-    F(C, S32, m_i40, 40, 0)                        \
-    F(C, S32, m_i44, 44, 24)                       \
-    F(C, S32, m_i48, 48, 0)                        \
-    F(C, S32, m_i52, 52, 0)
+    F(C, S32, m_nStartHour, 36, 0)                 \
+    F(C, S32, m_nStartMinute, 40, 0)               \
+    F(C, S32, m_nEndHour, 44, 24)                  \
+    F(C, S32, m_nEndMinute, 48, 0)                 \
+    F(C, S32, m_nType, 52, 0)
 
 #define MF_TUNING_FIELDS_AreaTransitionButes(F, A, C)  \
     F(C, F32, m_fFadeOutTime, 24, 1.0f)                \

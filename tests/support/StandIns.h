@@ -22,6 +22,8 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/ConversationSystem.h"
+#include "game/hud/Hud.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
@@ -30,6 +32,7 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/SeasonManager.h"
+#include "game/progress/Shop.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/DecalManager.h"
@@ -41,17 +44,20 @@
 
 namespace standins {
 
-// The story chapter, set as the game sets it but without swapping the
-// seasonal textures; the folders below read it through the progress the
-// stages install, installed here too.
+// The story chapter, set without the lockers, ped models and textures a
+// change of chapter swaps; the folders below read it through the progress
+// the stages install, installed here too.
 inline void SetChapter(int chapter) {
     SetProgress(&TheProgress());
-    const bool quiet = SeasonManager::ms_bQuiet;
-    SeasonManager::ms_bQuiet = true;
-    SeasonManager::SetChapter(chapter);
-    SeasonManager::ms_bQuiet = quiet;
+    g_SeasonManager.m_nChapter = static_cast<uint8_t>(chapter);
 }
-inline int Chapter() { return SeasonManager::ms_nInterimChapter; }
+inline int Chapter() { return g_SeasonManager.GetChapter(); }
+
+// What stops the game clock besides its own requests: a scripted
+// conversation playing, the HUD asking for it, a shop being browsed.
+inline void SetConversationRunning(bool on) { g_ConversationSystem.m_bRunning = on; }
+inline void SetHudStopsTime(bool on) { CHud::ms_bTimeShouldStop = on; }
+inline void SetShopOpen(bool on) { cShop::ms_bShopOpen = on; }
 
 // A camera service that answers as the one it covers (the installed one
 // when made); doubles override what they change.

@@ -27,8 +27,14 @@ public:
     virtual int TopMissionKind() const = 0;
     // The story chapter the season manager keeps, from 0.
     virtual int CurrentChapter() const = 0;
-    // The class schedule's period now: 0 day, 1 class, 2 night, 3 curfew.
+    // The type of the class schedule's period now: 0 day, 1 class, 2 night,
+    // 3 curfew.
     virtual int TimePeriodType() const { return 0; }
+    // Whether either mission instance is on a mission, and whether the top
+    // one runs a mission whose record says it handles the clock (the clock
+    // stands then); neither unless overridden.
+    virtual bool OnMission() const { return false; }
+    virtual bool TopMissionHandlesClock() const { return false; }
     // The collectible a placement stands for, -1 when none; whether it has
     // been collected and whether it is out to be found yet. Answers that
     // know none unless overridden.
@@ -47,8 +53,8 @@ public:
     virtual bool PickupPickedUp(int, const CVector&) const { return false; }
     virtual void RemovePickup(int, bool) {}
     virtual void RemoveAllPickups() {}
-    // Whether the mission of that number shows as completed in its state
-    // record; none is unless overridden.
+    // Whether the mission of that number has been passed (its state record
+    // counts a success); none has unless overridden.
     virtual bool MissionCompleted(int) const { return false; }
     // The gift requirements: the gift type of an entry (-1 for no entry),
     // counting one more ped against an entry, and the entry a ped should

@@ -72,6 +72,13 @@ public:
     virtual bool LoadAreaScript(const char* name) = 0;
     virtual void ClearStreamedScripts() = 0;
     virtual void CollectGarbage() = 0;
+
+    // A script the game keeps for its own calls: loading it by name unless
+    // it is loaded (its "main" started; false when it cannot be), and
+    // calling one of its functions by name without arguments, the script
+    // stepped at once after the call (nothing when it is not loaded).
+    virtual bool LoadScript(const char*) { return false; }
+    virtual void CallScriptFunction(const char*, const char*) {}
 };
 
 // Null puts the do-nothing events back.

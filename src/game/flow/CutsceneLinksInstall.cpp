@@ -20,7 +20,7 @@
 
 namespace {
 
-bool IsWinter() { return SeasonManager::GetCurrentSeason() == SeasonManager::WINTER; }
+bool IsWinter() { return g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER; }
 void DrasticTidyUp(unsigned long bytes) { CGame::DrasticTidyUpMemory(true, bytes); }
 
 bool PlayerAt(CVector* position) {

@@ -567,7 +567,7 @@ void CGame::ReInitGameObjectVariables() {
     ActionContext::Init();
     if (CPed* player = FindPlayerPed()) player->Reset();
     SubtitleMgr::Init();
-    SeasonManager::SetChapter(0);
+    g_SeasonManager.SetChapter(0);
     HUDRadar::ChangeSeason();
     g_UserInputManager.StartUp();
     m_sbRestartMission = false;

@@ -111,9 +111,6 @@ void SizeCameraFromManager(bool forceNarrow) {
     CameraSize(Scene.camera, nullptr, half, wide ? 16.0f / 9.0f : 4.0f / 3.0f);
 }
 
-// The season of each chapter (2 is winter).
-constexpr int32_t kChapterSeason[8] = {1, 1, 2, 3, 3, 3, 0, 0};
-
 bool BeginCameraUpdate() { return Scene.camera != nullptr && Scene.camera->BeginUpdate(true); }
 
 }  // namespace
@@ -286,9 +283,7 @@ namespace {
 bool RenderWorldFrame(bool preRendered, bool reflectionDrawn) {
     CRenderer::PreRender(!preRendered);
     CQvlLights::SetLightsWithTimeOfDayColor();
-    const bool winter = CGame::currArea == 0 && SeasonManager::ms_nInterimChapter >= 0 &&
-                        SeasonManager::ms_nInterimChapter < 8 &&
-                        kChapterSeason[SeasonManager::ms_nInterimChapter] == 2;
+    const bool winter = CGame::currArea == 0 && g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER;
     gSeasonCPV = iActualSeasonCPV = winter ? 1 : 0;
     if (Scene.camera != nullptr) Scene.camera->m_fFarClip = float(CTimeCycle::m_currentCycle.farClip);
     g_CameraManager.SetFogDistance(float(CTimeCycle::m_currentCycle.fogStart));

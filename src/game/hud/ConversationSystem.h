@@ -11,6 +11,9 @@ public:
     CPed* GetPed(int index) const;
     void SetPed(int index, CPed* ped);
     void Clear();
+    // Set while a scripted conversation plays (the game clock stands then);
+    // nothing sets it until conversations run.
+    bool m_bRunning = false;
 
 private:
     CPed* m_apPeds[kMaxParticipants] = {};

@@ -62,4 +62,8 @@ public:
     static void Draw();
     // interim(game/hud): no full-screen HUD element exists yet.
     static bool IsFullScreenHUDActive() { return false; }
+    // Whether the HUD wants game time stopped; interim(game/hud): no element
+    // asks for it yet, so only what sets the flag does.
+    static inline bool ms_bTimeShouldStop = false;
+    static bool TimeShouldStop() { return ms_bTimeShouldStop; }
 };

@@ -3,16 +3,19 @@
 #include <strings.h>
 
 #include "base/Trace.h"
+#include "game/progress/ClassSchedule.h"
 
 void CMissionMgr::Init(const char* bank, const char* file) {
     MARROWFEN_TRACE("CMissionMgr::Init", bank, file);
+    g_ClassSchedule.Init();
 }
 
 void CMissionMgr::Update() {
     MARROWFEN_TRACE("CMissionMgr::Update");
+    g_ClassSchedule.Update();
 }
 
-void CMissionMgr::Reset() {}
+void CMissionMgr::Reset() { g_ClassSchedule.Reset(); }
 
 void CMissionMgr::StopAllMissions() {}
 

@@ -5,11 +5,25 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/Progress.h"
+#include "game/hud/ConversationSystem.h"
+#include "game/hud/Hud.h"
+#include "game/progress/ClassSchedule.h"
+#include "game/progress/Shop.h"
 #include "game/visuals/TimeOfDay.h"
 
 namespace {
 
 constexpr unsigned int kMinutesPerDay = 24 * 60;
+constexpr int kMinigameMission = 5;
+
+// The top mission instance's mission stops the clock: it handles the clock
+// itself, or it is a minigame played while the player is tired.
+bool TopMissionStopsClock() {
+    const IProgress& progress = Progress();
+    if (progress.TopMissionHandlesClock()) return true;
+    return progress.TopMissionKind() == kMinigameMission &&
+           g_ClassSchedule.IsActivePeriod(g_ClassSchedule.FindPeriod("PER_TIRED"));
+}
 
 }  // namespace
 
@@ -30,11 +44,10 @@ void Clock::Initialise(unsigned int msPerMinute) {
 }
 
 void Clock::DeterminePauseState() {
-    // interim(game/progress): conversations, the enabling mission, the HUD's
-    // stop, the shop's browsing and the missions that stop the clock come
-    // with their owners; none of them pauses the clock yet.
-    m_bPaused = g_CameraManager.RenderWideScreen() || CCutsceneMgr::ms_running || m_bForcePauseThroughLua ||
-                m_bForcePauseThroughFrontEnd;
+    m_bPaused = g_ConversationSystem.m_bRunning || g_CameraManager.RenderWideScreen() || CCutsceneMgr::ms_running ||
+                (ms_nEnableMissionIndex != -1 && !Progress().MissionCompleted(ms_nEnableMissionIndex)) ||
+                m_bForcePauseThroughLua || m_bForcePauseThroughFrontEnd || CHud::TimeShouldStop() ||
+                cShop::IsShopping() || TopMissionStopsClock();
 }
 
 void Clock::Update() {
@@ -45,9 +58,8 @@ void Clock::Update() {
         ms_nLastClockTick = now;
         return;
     }
-    // interim(game/progress): no mission runs yet, so the off-mission rate is
-    // in force.
-    ms_nMillisecondsPerGameMinute = ms_nMillisecondsPerGameMinuteOffMission;
+    ms_nMillisecondsPerGameMinute =
+        Progress().OnMission() ? ms_nMillisecondsPerGameMinuteOnMission : ms_nMillisecondsPerGameMinuteOffMission;
     const uint32_t rate = ms_nMillisecondsPerGameMinute;
     if (rate == 0) return;  // a rate of 0 would divide by zero: the clock stands
     const uint32_t elapsed = now - ms_nLastClockTick;

@@ -2,7 +2,10 @@
 // The time of day of the game world: hours, minutes and game seconds, moved
 // on from the game time at a set number of game milliseconds per game
 // minute (one rate off missions, one on them) and stopped while the rules
-// of DeterminePauseState hold. Day is 06:00 to 18:59.
+// of DeterminePauseState hold: a conversation, the wide-screen borders or a
+// cutscene, an enabling mission not yet passed, a script's or the front
+// end's request, the HUD, browsing a shop, or a mission that stops it.
+// Day is 06:00 to 18:59.
 #include <cstdint>
 
 class Clock {
@@ -17,6 +20,7 @@ public:
     static inline bool m_bPaused = false;
     static inline bool m_bForcePauseThroughLua = false;
     static inline bool m_bForcePauseThroughFrontEnd = false;
+    // The mission that must have been passed before the clock runs; -1 none.
     static inline int ms_nEnableMissionIndex = -1;
     static inline bool m_bDoTheTimeWarp = false;
     static inline int ms_iDaysPassed = 0;

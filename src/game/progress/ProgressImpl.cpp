@@ -1,6 +1,7 @@
 #include "game/progress/ProgressImpl.h"
 
 #include "game/missions/MissionMgr.h"
+#include "game/progress/ClassSchedule.h"
 #include "game/progress/Clock.h"
 #include "game/progress/CollectiblesMgr.h"
 #include "game/progress/Pickups.h"
@@ -14,9 +15,11 @@ bool CProgressImpl::ClockPaused() const { return Clock::m_bPaused; }
 void CProgressImpl::SetClock(int hours, int minutes) {
     Clock::SetGameClock(static_cast<unsigned char>(hours), static_cast<unsigned char>(minutes));
 }
-int CProgressImpl::CurrentSeason() const { return SeasonManager::GetCurrentSeason(); }
+int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return CMissionMgr::TopInstKind(); }
-int CProgressImpl::CurrentChapter() const { return SeasonManager::ms_nInterimChapter; }
+int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
+bool CProgressImpl::OnMission() const { return CMissionMgr::IsOnMission(); }
+int CProgressImpl::CurrentChapter() const { return g_SeasonManager.GetChapter(); }
 short CProgressImpl::CollectibleIndex(unsigned int placementId) const {
     return CCollectiblesMgr::GetCollectibleIndex(placementId);
 }

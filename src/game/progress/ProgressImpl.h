@@ -11,9 +11,8 @@ public:
     int CurrentSeason() const override;
     int TopMissionKind() const override;
     int CurrentChapter() const override;
-    // interim(game/progress): the class schedule is not kept yet; it is
-    // always day (period 0).
-    int TimePeriodType() const override { return 0; }
+    int TimePeriodType() const override;
+    bool OnMission() const override;
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;
     bool CollectibleAvailable(short collectible) const override;

@@ -48,7 +48,7 @@ bool ModelLoaded(int index) {
     return info != nullptr && info->IsLoaded();
 }
 
-int CurrentChapter() { return SeasonManager::ms_nInterimChapter; }
+int CurrentChapter() { return g_SeasonManager.GetChapter(); }
 
 bool ChapterAllowed(const CBaseModelInfo* mi) {
     const int chapter = CurrentChapter();
@@ -61,7 +61,7 @@ bool OnScreenAndNotOccluded(CEntity* e) { return e->GetIsOnScreen() && !e->IsEnt
 // The on and off hours of a time model: its own, or the season's night and
 // day when it has none.
 bool TimeModelInHours(const CTimeModelInfo* tmi) {
-    const int season = std::clamp(SeasonManager::GetCurrentSeason(), 0, 3);
+    const int season = std::clamp(g_SeasonManager.GetCurrentSeason(), 0, 3);
     const int on = tmi->m_timeOn != -1 ? tmi->m_timeOn : static_cast<int>(CRenderer::gCPVNight[season]);
     const int off = tmi->m_timeOff != -1 ? tmi->m_timeOff : static_cast<int>(CRenderer::gCPVDay[season]);
     return Clock::GetIsTimeInRange(on, off, 0, 0);

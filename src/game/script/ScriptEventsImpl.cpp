@@ -97,6 +97,13 @@ bool CScriptEventsImpl::AreaScriptLoaded() const { return ScriptManager::HasArea
 bool CScriptEventsImpl::LoadAreaScript(const char* name) { return ScriptManager::LoadAreaScript(name, true) != nullptr; }
 void CScriptEventsImpl::ClearStreamedScripts() { ScriptManager::ClearStreamedScripts(); }
 void CScriptEventsImpl::CollectGarbage() { ScriptManager::GarbageCollect(); }
+bool CScriptEventsImpl::LoadScript(const char* name) { return ScriptManager::LoadScript(name, true) != nullptr; }
+void CScriptEventsImpl::CallScriptFunction(const char* script, const char* function) {
+    LuaScript* loaded = ScriptManager::GetScriptByName(script);
+    if (loaded == nullptr || function == nullptr || function[0] == '\0') return;
+    loaded->ExecuteFunctionCall(function, 0, false);
+    ScriptManager::UpdateScript(loaded);
+}
 
 CScriptEventsImpl& TheScriptEvents() {
     static CScriptEventsImpl events;

@@ -30,6 +30,8 @@ public:
     bool LoadAreaScript(const char* name) override;
     void ClearStreamedScripts() override;
     void CollectGarbage() override;
+    bool LoadScript(const char* name) override;
+    void CallScriptFunction(const char* script, const char* function) override;
 };
 
 // The one instance game/flow installs.

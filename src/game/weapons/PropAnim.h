@@ -56,6 +56,9 @@ public:
     // interim(game/weapons): props hold no sound bank yet; giving it up only
     // names itself.
     void UnloadSound() { MARROWFEN_TRACE("CPropAnim::UnloadSound", m_nModelIndex); }
+    // interim(game/weapons): lockers keep no open or used state yet; a change
+    // of chapter clearing them only names itself.
+    static void ClearLockerStates() { MARROWFEN_TRACE("CPropAnim::ClearLockerStates"); }
 
     // Its own colour while the colour switch is 1, else props' ambient
     // colours; then the sky.

@@ -28,8 +28,7 @@ constexpr int kLastModel = kNumModelInfos - 1;
 
 bool IsWinterHere() {
     if (!CGameState::IsOutSide(CGameState::currArea)) return false;
-    const int chapter = SeasonManager::ms_nInterimChapter;
-    return chapter >= 0 && chapter < 7 && SeasonManager::m_chapterSeasonTable[chapter] == SeasonManager::WINTER;
+    return g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER;
 }
 }  // namespace
 

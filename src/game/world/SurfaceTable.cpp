@@ -73,12 +73,12 @@ float CSurfaceTable::GetAdhesiveLimit(const CColPoint& point) {
 }
 
 bool CSurfaceTable::IsWinterOutside() {
-    return CGameState::IsOutSide(CGameState::currArea) && SeasonManager::GetCurrentSeason() == SeasonManager::WINTER;
+    return CGameState::IsOutSide(CGameState::currArea) && g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER;
 }
 
 float CSurfaceTable::GetWetMultiplier(unsigned char surface) {
     if (!CGameState::IsOutSide(CGameState::currArea)) return 1.0f;
-    if (SeasonManager::GetCurrentSeason() == SeasonManager::WINTER) {
+    if (g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER) {
         switch (surface) {
             case 0: case 1: case 6: case 7: case 14: case 15: case 16: case 17: case 18: case 19: case 20:
             case 21: case 23: case 24: case 25: case 26: case 28: case 32: case 33: case 34: case 38: case 39:

@@ -87,7 +87,7 @@ void CTimeCycle::Initialise() {
 }
 
 int CTimeCycle::CalculateActualWeatherIndex(int weather) {
-    const int season = SeasonManager::GetCurrentSeason();
+    const int season = g_SeasonManager.GetCurrentSeason();
     const int offset = season == 2 ? 6 : season == 3 ? 12 : 0;
     return ClampWeather(weather) + offset;
 }

@@ -10,6 +10,8 @@
 #include "engine/actiontree/CompressedActionTree.h"
 #include "base/FileMgr.h"
 #include "host/Disc.h"
+#include "game/progress/ClassSchedule.h"
+#include "game/progress/Clock.h"
 #include "game/streaming/Directory.h"
 #include "engine/actiontree/ActionTreeArchive.h"
 #include "game/tuning/ActionMapButes.h"
@@ -125,12 +127,26 @@ TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
     }
 
     ActionTreeName periods[] = {ActionTreeName("TimeCycle"), ActionTreeName("TimePeriods")};
-    ASSERT_EQ(GlobalButes::FindGetCount(ActionTreeNamePath(2, periods)), 2);
+    ASSERT_EQ(GlobalButes::FindGetCount(ActionTreeNamePath(2, periods)), 8);
     auto* evening = static_cast<TimePeriodButes*>(
-        GlobalButes::Find(ActionTreeNamePath(2, periods), 1, TimePeriodButes::m_MembersClassName));
+        GlobalButes::Find(ActionTreeNamePath(2, periods), 5, TimePeriodButes::m_MembersClassName));
     ASSERT_NE(evening, nullptr);
-    EXPECT_STREQ(evening->m_s24.GetString(), "Evening");
+    EXPECT_STREQ(evening->m_sName.GetString(), "PER_EVENING");
     EXPECT_STREQ(evening->m_sStartFunction.GetString(), "F_Start");
+    EXPECT_EQ(evening->m_nStartHour, 19);
+    EXPECT_EQ(evening->m_nType, 2);
+
+    // The class schedule reads them: noon is lunch time, and the tired
+    // period the clock asks about is there.
+    g_ClassSchedule.Init();
+    EXPECT_EQ(g_ClassSchedule.GetPeriodCount(), 8);
+    EXPECT_EQ(g_ClassSchedule.FindPeriod("PER_TIRED"), 7);
+    Clock::ms_nGameClockHours = 12;
+    Clock::ms_nGameClockMinutes = 0;
+    g_ClassSchedule.Update();
+    EXPECT_EQ(g_ClassSchedule.GetCurrentPeriod(), g_ClassSchedule.FindPeriod("PER_LUNCH"));
+    g_ClassSchedule.Term();
+    g_ClassSchedule.Reset();
 
     GlobalButes::Shutdown();
     ActionNode::Shutdown();

@@ -90,7 +90,7 @@ TEST(TuningClasses, ResetGivesTheClassDefaults) {
     auto period = Create<TimePeriodButes>("TimePeriodButes");
     EXPECT_STREQ(Text(period->m_sStartFunction), "F_Start");
     EXPECT_STREQ(Text(period->m_sEndFunction), "F_End");
-    EXPECT_EQ(period->m_s24.GetString(), nullptr);
+    EXPECT_EQ(period->m_sName.GetString(), nullptr);
     auto arena = Create<DodgeballArenaButes>("DodgeballArenaButes");
     EXPECT_STREQ(Text(arena->m_sCorner1Point), "DODGEBALL_CORNER1");
     EXPECT_STREQ(Text(arena->m_sCorner2Point), "DODGEBALL_CORNER2");

@@ -2,9 +2,14 @@
 // on by hand and the time-range test across midnight.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Timer.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/core/Progress.h"
 #include "game/progress/Clock.h"
+#include "support/PeriodTree.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -143,6 +148,122 @@ TEST_F(ClockTest, StoreAndRestore) {
     Clock::RestoreClock();
     EXPECT_EQ(Clock::ms_nGameClockHours, 9);
     EXPECT_EQ(Clock::ms_nGameClockMinutes, 45);
+}
+
+// The mission answers a test gives the clock.
+class MissionAnswers : public NoProgress {
+public:
+    bool OnMission() const override { return onMission; }
+    bool MissionCompleted(int mission) const override { return mission == passed; }
+    int TopMissionKind() const override { return topKind; }
+    bool TopMissionHandlesClock() const override { return handlesClock; }
+    bool onMission = false;
+    int passed = -1;
+    int topKind = -1;
+    bool handlesClock = false;
+};
+
+class ClockRulesTest : public ClockTest {
+protected:
+    void SetUp() override {
+        ClockTest::SetUp();
+        SetProgress(&missions_);
+    }
+    void TearDown() override {
+        SetProgress(nullptr);
+        standins::SetConversationRunning(false);
+        standins::SetHudStopsTime(false);
+        standins::SetShopOpen(false);
+        Clock::ForcePauseThroughLua(false);
+        ClockTest::TearDown();
+    }
+    MissionAnswers missions_;
+};
+
+TEST_F(ClockRulesTest, EachPauseRuleStopsTheClockAndOnlyWhileItHolds) {
+    // The schedule's tired period, for the minigame rule.
+    PeriodTree periods({{"PER_DAY", 7, 0, 2, 0}, {"PER_TIRED", 2, 0, 7, 0, 3}});
+    struct Case {
+        const char* what;
+        int hour;
+        std::function<void(MissionAnswers&, bool)> set;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"conversation", 12, [](MissionAnswers&, bool on) { standins::SetConversationRunning(on); }, true},
+        {"cutscene", 12, [](MissionAnswers&, bool on) { CCutsceneMgr::ms_running = on; }, true},
+        {"enabling mission not passed", 12,
+         [](MissionAnswers&, bool on) { Clock::ms_nEnableMissionIndex = on ? 4 : -1; }, true},
+        {"enabling mission passed", 12,
+         [](MissionAnswers& m, bool on) {
+             Clock::ms_nEnableMissionIndex = on ? 4 : -1;
+             m.passed = 4;
+         },
+         false},
+        {"script", 12, [](MissionAnswers&, bool on) { Clock::ForcePauseThroughLua(on); }, true},
+        {"front end", 12, [](MissionAnswers&, bool on) { Clock::ForcePauseThroughFrontEnd(on); }, true},
+        {"HUD", 12, [](MissionAnswers&, bool on) { standins::SetHudStopsTime(on); }, true},
+        {"shop", 12, [](MissionAnswers&, bool on) { standins::SetShopOpen(on); }, true},
+        {"mission handles the clock", 12, [](MissionAnswers& m, bool on) { m.handlesClock = on; }, true},
+        {"minigame while tired", 3, [](MissionAnswers& m, bool on) { m.topKind = on ? 5 : -1; }, true},
+        {"minigame by day", 12, [](MissionAnswers& m, bool on) { m.topKind = on ? 5 : -1; }, false},
+        {"class while tired", 3, [](MissionAnswers& m, bool on) { m.topKind = on ? 1 : -1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        missions_ = MissionAnswers();
+        Clock::SetGameClock(uint8_t(c.hour), 0);
+        c.set(missions_, true);
+        Step(500);
+        EXPECT_EQ(Clock::m_bPaused, c.pauses);
+        EXPECT_EQ(Clock::ms_nGameClockMinutes, c.pauses ? 0 : 5);
+        c.set(missions_, false);
+        Step(150);
+        EXPECT_FALSE(Clock::m_bPaused);
+        EXPECT_EQ(Clock::ms_nGameClockMinutes, c.pauses ? 1 : 6) << "only the time since the pause counts";
+    }
+}
+
+TEST_F(ClockRulesTest, TheOnMissionRateHoldsWhileAMissionRuns) {
+    Clock::SetMillisecondsPerGameMinute(1000, 100);
+    missions_.onMission = true;
+    Step(250);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 2);
+    EXPECT_EQ(Clock::ms_nMillisecondsPerGameMinute, 100u);
+    missions_.onMission = false;
+    Step(250);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 2);
+    EXPECT_EQ(Clock::ms_nMillisecondsPerGameMinute, 1000u);
+}
+
+TEST_F(ClockRulesTest, LeftoverTimeIsDroppedAndOnlyLongStepsWarp) {
+    Clock::SetMillisecondsPerGameMinute(2000, 0);
+    Step(4100);  // two minutes; the 100 ms are lost
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 2);
+    Step(1950);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 2);
+    for (const auto& [minutes, warp] : {std::pair{5, false}, std::pair{7, true}}) {
+        Step(uint32_t(minutes) * 2000 + 10);
+        EXPECT_EQ(Clock::m_bDoTheTimeWarp, warp) << minutes;
+    }
+    Clock::IncrementClock(6);
+    EXPECT_TRUE(Clock::m_bDoTheTimeWarp);
+    Clock::IncrementClock(5);
+    EXPECT_FALSE(Clock::m_bDoTheTimeWarp);
+}
+
+TEST_F(ClockRulesTest, InitialiseKeepsTheFrontEndPauseAndTheDays) {
+    Clock::ms_iDaysPassed = 9;
+    Clock::ForcePauseThroughFrontEnd(true);
+    Clock::ForcePauseThroughLua(true);
+    Clock::ms_nEnableMissionIndex = 3;
+    Clock::SetGameClock(20, 0);
+    Clock::Initialise(20000);
+    EXPECT_EQ(Clock::ms_nGameClockHours, 12);
+    EXPECT_EQ(Clock::ms_iDaysPassed, 9);
+    EXPECT_TRUE(Clock::m_bForcePauseThroughFrontEnd);
+    EXPECT_FALSE(Clock::m_bForcePauseThroughLua);
+    EXPECT_EQ(Clock::ms_nEnableMissionIndex, -1);
 }
 
 }  // namespace

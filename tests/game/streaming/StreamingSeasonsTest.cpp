@@ -65,7 +65,7 @@ TEST_F(StreamingSeasons, VariantsMarkTheirBaseTheirOwnRecordAndTheModelsUsingThe
     standins::SetChapter(5);
     CStreaming::InitSeasonSwap();
     EXPECT_EQ(standins::Chapter(), 5) << "the chapter is given back";
-    EXPECT_FALSE(SeasonManager::ms_bQuiet);
+    EXPECT_EQ(g_SeasonManager.m_bScanning, 0);
 
     EXPECT_EQ(Marks(kTxd + lawn_), kBoth);
     EXPECT_EQ(Marks(kTxd + lawnWinter_), STREAMFLAGS_SEASON_MARK3);
@@ -86,19 +86,19 @@ TEST_F(StreamingSeasons, VariantsMarkTheirBaseTheirOwnRecordAndTheModelsUsingThe
 
 TEST_F(StreamingSeasons, SwapPointsMarkedModelsAtTheSeasonsVariantAndBack) {
     CStreaming::InitSeasonSwap();
-    SeasonManager::SetChapter(2);  // winter: the change of season swaps
+    g_SeasonManager.SetChapter(2);  // winter: the change of season swaps
     EXPECT_EQ(TxdOf(500), lawnWinter_);
     EXPECT_EQ(TxdOf(502), lawnWinter_);
     EXPECT_EQ(TxdOf(503), hedge_) << "no winter hedge";
     EXPECT_EQ(TxdOf(501), fence_);
     EXPECT_EQ(TxdOf(200), lawn_);
 
-    SeasonManager::SetChapter(3);  // spring
+    g_SeasonManager.SetChapter(3);  // spring
     EXPECT_EQ(TxdOf(500), lawn_);
     EXPECT_EQ(TxdOf(503), hedgeSpring_);
-    SeasonManager::SetChapter(4);  // still spring: no swap
+    g_SeasonManager.SetChapter(4);  // still spring: no swap
     EXPECT_EQ(TxdOf(503), hedgeSpring_);
-    SeasonManager::SetChapter(0);  // fall
+    g_SeasonManager.SetChapter(0);  // fall
     EXPECT_EQ(TxdOf(500), lawn_);
     EXPECT_EQ(TxdOf(503), hedge_);
 }
