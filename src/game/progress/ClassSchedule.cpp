@@ -16,36 +16,38 @@ CClassSchedule g_ClassSchedule;
 namespace {
 
 // Where the period records come from, for the messages about them.
-constexpr const char* kScheduleFile = "Act/Globals.act";
-constexpr int kDefaultDaysPerCycle = 5;
-constexpr const char* kDefaultScript = "STimeCycle.lua";
+constexpr const char* kScheduleRecordsFile = "Act/Globals.act";
+constexpr int kScheduleDefaultDays = 5;
+constexpr const char* kScheduleDefaultScript = "STimeCycle.lua";
 
-long long SecondsOfDay(long long hour, long long minute) { return hour * 3600 + minute * 60; }
+long long ScheduleSecondsOfDay(long long hour, long long minute) { return hour * 3600 + minute * 60; }
 
-using Period = CClassSchedule::Period;
+using SchedulePeriod = CClassSchedule::Period;
 
-long long PeriodStart(const Period& p) { return SecondsOfDay(p.m_nStartHour, p.m_nStartMinute); }
-long long PeriodEnd(const Period& p) { return SecondsOfDay(p.m_nEndHour, p.m_nEndMinute); }
+long long SchedulePeriodStart(const SchedulePeriod& p) {
+    return ScheduleSecondsOfDay(p.m_nStartHour, p.m_nStartMinute);
+}
+long long SchedulePeriodEnd(const SchedulePeriod& p) { return ScheduleSecondsOfDay(p.m_nEndHour, p.m_nEndMinute); }
 
 // A time moved outside the day by a lead or a cut is brought back into it;
 // the end of the day (24:00) stays as it is.
-long long IntoDay(long long seconds) {
+long long ScheduleIntoDay(long long seconds) {
     if (seconds >= 0 && seconds <= CClassSchedule::kSecondsPerDay) return seconds;
     const long long day = CClassSchedule::kSecondsPerDay;
     return ((seconds % day) + day) % day;
 }
 
 // Copies a record's text, cut to the room there is; none gives "".
-void CopyText(char (&to)[CClassSchedule::kTextLength], const ActionTreeString& from) {
+void CopyScheduleText(char (&to)[CClassSchedule::kTextLength], const ActionTreeString& from) {
     const char* text = from.GetString() != nullptr ? from.GetString() : "";
     std::snprintf(to, sizeof to, "%s", text);
 }
 
-Period CopyPeriod(const TimePeriodButes& record) {
-    Period p;
-    CopyText(p.m_szName, record.m_sName);
-    CopyText(p.m_szStartFunction, record.m_sStartFunction);
-    CopyText(p.m_szEndFunction, record.m_sEndFunction);
+SchedulePeriod CopySchedulePeriod(const TimePeriodButes& record) {
+    SchedulePeriod p;
+    CopyScheduleText(p.m_szName, record.m_sName);
+    CopyScheduleText(p.m_szStartFunction, record.m_sStartFunction);
+    CopyScheduleText(p.m_szEndFunction, record.m_sEndFunction);
     p.m_nStartHour = record.m_nStartHour;
     p.m_nStartMinute = record.m_nStartMinute;
     p.m_nEndHour = record.m_nEndHour;
@@ -54,16 +56,16 @@ Period CopyPeriod(const TimePeriodButes& record) {
     return p;
 }
 
-const char* TimeCycleScript() {
+const char* ScheduleScriptName() {
     const TimeCycleButes* butes = TimeCycleButes::s_pTimeCycleButes;
     const char* name = butes != nullptr ? butes->m_sScript.GetString() : nullptr;
-    return name != nullptr && name[0] != '\0' ? name : kDefaultScript;
+    return name != nullptr && name[0] != '\0' ? name : kScheduleDefaultScript;
 }
 
-int DaysPerCycle() {
+int ScheduleDaysPerCycle() {
     const TimeCycleButes* butes = TimeCycleButes::s_pTimeCycleButes;
     // A cycle of no days would divide by zero: the record's default stands.
-    return butes != nullptr && butes->m_nDaysPerCycle > 0 ? butes->m_nDaysPerCycle : kDefaultDaysPerCycle;
+    return butes != nullptr && butes->m_nDaysPerCycle > 0 ? butes->m_nDaysPerCycle : kScheduleDefaultDays;
 }
 
 }  // namespace
@@ -75,18 +77,20 @@ void CClassSchedule::Init() {
     const int records = GlobalButes::FindGetCount(path);
     m_nPeriodCount = 0;
     for (int i = 0; i < records; ++i) {
-        auto* period = static_cast<const TimePeriodButes*>(GlobalButes::Find(path, i, TimePeriodButes::m_MembersClassName));
+        const auto* period =
+            static_cast<const TimePeriodButes*>(GlobalButes::Find(path, i, TimePeriodButes::m_MembersClassName));
         if (period == nullptr) {
             std::fprintf(stderr, "%s: record %d of TimeCycle/TimePeriods is not a time period; left out\n",
-                         kScheduleFile, i);
+                         kScheduleRecordsFile, i);
             continue;
         }
         if (m_nPeriodCount == kMaxPeriods) {
-            std::fprintf(stderr, "%s: TimeCycle/TimePeriods holds %d records; the periods after the first %d are left out\n",
-                         kScheduleFile, records, kMaxPeriods);
+            std::fprintf(stderr,
+                         "%s: TimeCycle/TimePeriods holds %d records; the periods after the first %d are left out\n",
+                         kScheduleRecordsFile, records, kMaxPeriods);
             break;
         }
-        m_aPeriods[m_nPeriodCount++] = CopyPeriod(*period);
+        m_aPeriods[m_nPeriodCount++] = CopySchedulePeriod(*period);
     }
     if (m_nCurrentPeriod >= m_nPeriodCount) m_nCurrentPeriod = 0;
     // A reload of the tuning records reads them again.
@@ -131,9 +135,9 @@ int CClassSchedule::FirstActivePeriod() const {
 
 void CClassSchedule::ChangePeriod(int next) {
     MARROWFEN_TRACE("CClassSchedule::ChangePeriod", m_nCurrentPeriod, next);
-    const char* script = TimeCycleScript();
+    const char* script = ScheduleScriptName();
     ScriptEvents().LoadScript(script);
-    if (const Period* old = GetPeriod(m_nCurrentPeriod); old != nullptr && old->m_szEndFunction[0] != '\0') {
+    if (const SchedulePeriod* old = GetPeriod(m_nCurrentPeriod); old != nullptr && old->m_szEndFunction[0] != '\0') {
         ScriptEvents().CallScriptFunction(script, old->m_szEndFunction);
     }
     m_nCurrentPeriod = next;
@@ -145,7 +149,7 @@ void CClassSchedule::ChangePeriod(int next) {
 void CClassSchedule::SetDay(int day) { m_nDay = day < 0 || day > 4 ? 0 : day; }
 
 bool CClassSchedule::IsDay(int day, bool inCycle) const {
-    return (inCycle ? m_nDay % DaysPerCycle() : m_nDay) == day;
+    return (inCycle ? m_nDay % ScheduleDaysPerCycle() : m_nDay) == day;
 }
 
 int CClassSchedule::FindPeriod(const char* name) const {
@@ -161,39 +165,39 @@ const CClassSchedule::Period* CClassSchedule::GetPeriod(int period) const {
 }
 
 bool CClassSchedule::IsTimeInRange(long long start, long long end) {
-    const long long now = SecondsOfDay(Clock::ms_nGameClockHours, Clock::ms_nGameClockMinutes) +
+    const long long now = ScheduleSecondsOfDay(Clock::ms_nGameClockHours, Clock::ms_nGameClockMinutes) +
                           (Clock::ms_nGameClockSeconds & 0xFF);
     if (start <= end) return start <= now && now < end;
     return now >= start || now < end;
 }
 
 bool CClassSchedule::IsActivePeriod(int period) const {
-    const Period* p = GetPeriod(period);
-    return p != nullptr && IsTimeInRange(PeriodStart(*p), PeriodEnd(*p));
+    const SchedulePeriod* p = GetPeriod(period);
+    return p != nullptr && IsTimeInRange(SchedulePeriodStart(*p), SchedulePeriodEnd(*p));
 }
 
 bool CClassSchedule::IsPeriodActive(int period, int minutesBefore, int minutesAfterStart) const {
-    const Period* p = GetPeriod(period);
+    const SchedulePeriod* p = GetPeriod(period);
     if (p == nullptr) return false;
-    const long long start = PeriodStart(*p);
-    const long long end = minutesAfterStart != -1 ? start + 60LL * minutesAfterStart : PeriodEnd(*p);
-    return IsTimeInRange(IntoDay(start - 60LL * minutesBefore), IntoDay(end));
+    const long long start = SchedulePeriodStart(*p);
+    const long long end = minutesAfterStart != -1 ? start + 60LL * minutesAfterStart : SchedulePeriodEnd(*p);
+    return IsTimeInRange(ScheduleIntoDay(start - 60LL * minutesBefore), ScheduleIntoDay(end));
 }
 
 void CClassSchedule::GetPeriodStartTime(int period, int& hour, int& minute) const {
-    const Period* p = GetPeriod(period);
+    const SchedulePeriod* p = GetPeriod(period);
     hour = p != nullptr ? p->m_nStartHour : 0;
     minute = p != nullptr ? p->m_nStartMinute : 0;
 }
 
 void CClassSchedule::GetPeriodEndTime(int period, int& hour, int& minute) const {
-    const Period* p = GetPeriod(period);
+    const SchedulePeriod* p = GetPeriod(period);
     hour = p != nullptr ? p->m_nEndHour : 0;
     minute = p != nullptr ? p->m_nEndMinute : 0;
 }
 
 int CClassSchedule::GetMinutesLeftInPeriod(int period) const {
-    const Period* p = GetPeriod(period);
+    const SchedulePeriod* p = GetPeriod(period);
     if (p == nullptr) return 0;
     const long long now = 60LL * Clock::ms_nGameClockHours + Clock::ms_nGameClockMinutes;
     long long left = 60LL * p->m_nEndHour + p->m_nEndMinute - now;
@@ -202,15 +206,15 @@ int CClassSchedule::GetMinutesLeftInPeriod(int period) const {
 }
 
 int CClassSchedule::GetTotalPeriodMinutes(int period) const {
-    const Period* p = GetPeriod(period);
+    const SchedulePeriod* p = GetPeriod(period);
     if (p == nullptr) return 0;
-    long long total = (PeriodEnd(*p) - PeriodStart(*p)) / 60;
+    long long total = (SchedulePeriodEnd(*p) - SchedulePeriodStart(*p)) / 60;
     if (total < 0) total += 24 * 60;
     return int(total);
 }
 
 int CClassSchedule::GetTimePeriodType(int period) const {
-    const Period* p = GetPeriod(period);
+    const SchedulePeriod* p = GetPeriod(period);
     if (p == nullptr) p = GetPeriod(m_nCurrentPeriod);
     return p != nullptr ? p->m_nType : 0;
 }

@@ -14,14 +14,14 @@
 namespace {
 
 constexpr unsigned int kMinutesPerDay = 24 * 60;
-constexpr int kMinigameMission = 5;
+constexpr int kClockMinigameMissionType = 5;
 
 // The top mission instance's mission stops the clock: it handles the clock
 // itself, or it is a minigame played while the player is tired.
 bool TopMissionStopsClock() {
     const IProgress& progress = Progress();
     if (progress.TopMissionHandlesClock()) return true;
-    return progress.TopMissionKind() == kMinigameMission &&
+    return progress.TopMissionKind() == kClockMinigameMissionType &&
            g_ClassSchedule.IsActivePeriod(g_ClassSchedule.FindPeriod("PER_TIRED"));
 }
 
