@@ -142,7 +142,8 @@ TEST_F(StageOrder, LevelInitialisationBringsSystemsUpInOrder) {
     ASSERT_TRUE(CGame::Initialise("Config/world.dat"));
     EXPECT_STREQ(CGame::aDatFile, "Config/world.dat");
     ExpectInOrder(trace::Take(), {
-        "CMissionMgr::Init(MissionBank, Act/Missions.act)", "CPlaceable::InitMatrixArray", "DATManager::Init",
+        "CMissionMgr::Init(MissionBank, Act/Missions.act)", "CClassSchedule::Init", "CPlaceable::InitMatrixArray",
+        "DATManager::Init",
         "CAreaPopulationInfo::Init", "CAreaAmbientVehicleInfo::Init", "CTxdStore::AddTxdSlot(generic)",
         "CTxdStore::AddTxdSlot(particle)", "CTxdStore::LoadTxd(*, TXD/PARTICLE.TXD)", "GameLogic::Init",
         "CReferences::Init", "CameraManager::Reset", "DecalManager::StartUp", "ReflectionManager::Create",
