@@ -62,4 +62,25 @@ public:
     static void Draw();
     // interim(game/hud): no full-screen HUD element exists yet.
     static bool IsFullScreenHUDActive() { return false; }
+    // interim(game/hud): the message elements are not built; a big or small
+    // message (text key, seconds) and a help text for this frame only name
+    // themselves.
+    static void SetBigTextMessage(const char* key, float seconds);
+    static void SetSmallTextMessage(const char* key, float seconds);
+    static void DrawHelpText(const char* key, float scale);
+};
+
+// interim(game/hud): the tutorial box (component 40) is not drawn; it keeps
+// its text key and its two flags.
+class HUDTutorial {
+public:
+    static HUDTutorial& Get();
+    void SetText(const char* key);
+    const char* GetText() const { return m_Text; }
+    void Reset();
+    bool m_bVisible = false;
+    bool m_bHide = false;
+
+private:
+    char m_Text[24] = {};
 };
