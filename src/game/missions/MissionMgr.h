@@ -37,6 +37,7 @@ struct CMissionState {
 // interim(game/missions): the fields of a mission's record that the
 // trigger tracks read; the record itself comes with the mission table.
 struct CMissionData {
+    std::string m_ScriptName;
     std::string m_Title;
     int m_nType = 0;
     bool m_bEntryFee = false;
