@@ -119,6 +119,11 @@
     X(CTutorialPauseTrack, "TutorialPause", 28, false)              \
     X(CTutorialShowMessageTrack, "TutorialShowMessage", 32, false)
 
+// Each class's stored size: kMissionStoredSize_<Class>.
+#define MF_MISSION_STORED_SIZE(Class, shortName, size, condition) inline constexpr uint32_t kMissionStoredSize_##Class = size;
+MF_MISSION_TREE_CLASSES(MF_MISSION_STORED_SIZE)
+#undef MF_MISSION_STORED_SIZE
+
 // The field of a mission class named by its member ("m_fRadius"), the class
 // named by its short name as the text form writes it. False when there is
 // no such class or field.

@@ -10,22 +10,22 @@
 #include "game/world/World.h"
 
 #define MF_MISSION_COND_FIELD(C, T, member, offset, def) AT_STORED_FIELD(C, member, offset, T),
-#define MF_MISSION_COND_STATICS(Class, shortName, bytes, condition)                                   \
+#define MF_MISSION_COND_STATICS(Class)                                   \
     ActionTreeName Class::m_MembersClassName(#Class);                                               \
     namespace {                                                                                     \
     const StoredField k##Class##Fields[] = {MF_MISSION_FIELDS_##Class(MF_MISSION_COND_FIELD, Class)}; \
     }                                                                                               \
     const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, k##Class##Fields,        \
-                                                std::size(k##Class##Fields), bytes};
-MF_MISSION_COND_STATICS(CMissionCond, "MissionCond", 12, true)
-MF_MISSION_COND_STATICS(CMissionUnlockedCond, "MissionUnlocked", 12, true)
-MF_MISSION_COND_STATICS(ConditionLastMission, "LastMission", 16, true)
-MF_MISSION_COND_STATICS(CErrandCond, "ErrandCond", 8, true)
-MF_MISSION_COND_STATICS(CDayCond, "DayCond", 12, true)
-MF_MISSION_COND_STATICS(CPeriodCond, "PeriodCond", 20, true)
-MF_MISSION_COND_STATICS(CTimeCond, "TimeCond", 20, true)
-MF_MISSION_COND_STATICS(CClassSkippedCond, "ClassSkipped", 12, true)
-MF_MISSION_COND_STATICS(CLuaCond, "LuaCond", 16, true)
+                                                std::size(k##Class##Fields), kMissionStoredSize_##Class};
+MF_MISSION_COND_STATICS(CMissionCond)
+MF_MISSION_COND_STATICS(CMissionUnlockedCond)
+MF_MISSION_COND_STATICS(ConditionLastMission)
+MF_MISSION_COND_STATICS(CErrandCond)
+MF_MISSION_COND_STATICS(CDayCond)
+MF_MISSION_COND_STATICS(CPeriodCond)
+MF_MISSION_COND_STATICS(CTimeCond)
+MF_MISSION_COND_STATICS(CClassSkippedCond)
+MF_MISSION_COND_STATICS(CLuaCond)
 #undef MF_MISSION_COND_STATICS
 #undef MF_MISSION_COND_FIELD
 

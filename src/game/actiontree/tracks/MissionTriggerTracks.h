@@ -11,6 +11,7 @@
 #include "base/Vector.h"
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "formats/MissionTreeFields.h"
 
 class CMissionActiveInst;
 class Trigger;
@@ -23,7 +24,7 @@ class CMissionButtonTriggerTrack : public Track {
     AT_CLASS_ID(CMissionButtonTriggerTrack, Track)
 public:
     static constexpr float kUnset = 99999997952.0f;
-    static constexpr uint32_t kStoredSize = 68;
+    static constexpr uint32_t kStoredSize = kMissionStoredSize_CMissionButtonTriggerTrack;
     void Reset();
     bool Begin(ActionContext* context) override;
     bool Update(float dt) override;
@@ -49,7 +50,7 @@ public:
 class CMissionDoorTriggerTrack : public Track {
     AT_CLASS_ID(CMissionDoorTriggerTrack, Track)
 public:
-    static constexpr uint32_t kStoredSize = 56;
+    static constexpr uint32_t kStoredSize = kMissionStoredSize_CMissionDoorTriggerTrack;
     void Reset();
     const char* GetFormat() const { return "MissionDoorTriggerTrack"; }
     bool Begin(ActionContext* context) override;
@@ -74,7 +75,7 @@ public:
 class CMissionCharTriggerTrack : public Track {
     AT_CLASS_ID(CMissionCharTriggerTrack, Track)
 public:
-    static constexpr uint32_t kStoredSize = 92;
+    static constexpr uint32_t kStoredSize = kMissionStoredSize_CMissionCharTriggerTrack;
     void Reset();
     const char* GetFormat() const { return "MissionCharTriggerTrack"; }
     bool Begin(ActionContext* context) override;
@@ -110,7 +111,7 @@ public:
 class CMissionVehicleTriggerTrack : public Track {
     AT_CLASS_ID(CMissionVehicleTriggerTrack, Track)
 public:
-    static constexpr uint32_t kStoredSize = 56;
+    static constexpr uint32_t kStoredSize = kMissionStoredSize_CMissionVehicleTriggerTrack;
     void Reset();
     bool Begin(ActionContext* context) override;
     bool Update(float) override { return true; }
@@ -133,7 +134,7 @@ public:
 class CMissionDoorLockTrack : public Track {
     AT_CLASS_ID(CMissionDoorLockTrack, Track)
 public:
-    static constexpr uint32_t kStoredSize = 52;
+    static constexpr uint32_t kStoredSize = kMissionStoredSize_CMissionDoorLockTrack;
     void Reset();
     const char* GetFormat() const { return "CMissionDoorLockTrack"; }
     bool Begin(ActionContext* context) override;

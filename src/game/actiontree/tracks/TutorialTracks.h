@@ -6,6 +6,7 @@
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "formats/MissionTreeFields.h"
 
 #define MF_TUTORIAL_TRACK_STATICS_DECL         \
     static ActionTreeName m_MembersClassName; \
@@ -16,7 +17,7 @@
 class CTutorialStartTrack : public Track {
     AT_CLASS_ID(CTutorialStartTrack, Track)
 public:
-    static constexpr uint32_t kStoredSize = 28;
+    static constexpr uint32_t kStoredSize = kMissionStoredSize_CTutorialStartTrack;
     void Reset() { m_TutorialName = ActionTreeName(); }
     bool Begin(ActionContext* context) override;
     ActionTreeName m_TutorialName;  // 24
@@ -29,7 +30,7 @@ public:
 class CTutorialPauseTrack : public Track {
     AT_CLASS_ID(CTutorialPauseTrack, Track)
 public:
-    static constexpr uint32_t kStoredSize = 28;
+    static constexpr uint32_t kStoredSize = kMissionStoredSize_CTutorialPauseTrack;
     void Reset() { m_bPause = 0; }
     bool Begin(ActionContext* context) override;
     int32_t m_bPause = 0;  // 24
@@ -42,7 +43,7 @@ public:
 class CTutorialCompleteActiveTrack : public Track {
     AT_CLASS_ID(CTutorialCompleteActiveTrack, Track)
 public:
-    static constexpr uint32_t kStoredSize = 24;
+    static constexpr uint32_t kStoredSize = 24;  // no fields of its own
     bool Begin(ActionContext* context) override;
     ActionContext* m_pContext = nullptr;
     MF_TUTORIAL_TRACK_STATICS_DECL;
@@ -53,7 +54,7 @@ public:
 class CTutorialShowMessageTrack : public Track {
     AT_CLASS_ID(CTutorialShowMessageTrack, Track)
 public:
-    static constexpr uint32_t kStoredSize = 32;
+    static constexpr uint32_t kStoredSize = kMissionStoredSize_CTutorialShowMessageTrack;
     void Reset() {
         m_TextKey.SetString(nullptr);
         m_nFlag = 0;
