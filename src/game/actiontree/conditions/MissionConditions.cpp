@@ -33,11 +33,11 @@ namespace {
 
 // A looked-up index that names no mission of the table counts as none, so
 // that no state is read outside it.
-bool MissionPassed(int index) {
+bool MissionCondPassed(int index) {
     return index >= 0 && index < CMissionMgr::GetMissionsNum() && CMissionMgr::State(index).m_nSuccesses > 0;
 }
 
-int CachedMission(const ActionTreeName& name, int32_t& cache) {
+int MissionCondCachedIndex(const ActionTreeName& name, int32_t& cache) {
     if (cache == -2) cache = CMissionMgr::FindMission(name);
     return cache;
 }
@@ -54,20 +54,20 @@ bool CMissionCond::Match(ActionContext*) {
         const CMissionRunInst* top = CMissionMgr::TopInst();
         index = top->IsOnMission() ? top->GetMission() : -1;
     } else {
-        index = CachedMission(m_MissionName, m_nCachedIndex);
+        index = MissionCondCachedIndex(m_MissionName, m_nCachedIndex);
     }
-    return MissionPassed(index);
+    return MissionCondPassed(index);
 }
 
 bool CMissionUnlockedCond::Match(ActionContext*) {
-    const int index = CachedMission(m_MissionName, m_nCachedIndex);
+    const int index = MissionCondCachedIndex(m_MissionName, m_nCachedIndex);
     if (index < 0 || index >= CMissionMgr::GetMissionsNum()) return false;
     const CMissionState& state = CMissionMgr::State(index);
     return state.m_nSuccesses > 0 || (state.m_nFlags & 0x10) != 0;
 }
 
 bool ConditionLastMission::Match(ActionContext*) {
-    const int index = CachedMission(m_MissionName, m_nCachedIndex);
+    const int index = MissionCondCachedIndex(m_MissionName, m_nCachedIndex);
     if (index < 0) return false;
     const CMissionRunInst* inst = m_bPrimary != 0 ? CMissionMgr::PrimInst() : CMissionMgr::SecInst();
     return inst->GetLastPassedMission() == index;

@@ -47,15 +47,15 @@ void MissionTrackDefault(ActionTreeName& field, int) { field = ActionTreeName();
 void MissionTrackDefault(int32_t& field, int value) { field = value; }
 void MissionTrackDefault(float& field, float value) { field = value; }
 
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kMissionDegToRad = 3.14159265358979f / 180.0f;
 const CRGBA kColMissionArrow{0, 114, 188, 255};
 
-const char* TrackText(const ActionTreeString& s) { return s.GetString() != nullptr ? s.GetString() : ""; }
-bool HasTrackText(const ActionTreeString& s) { return s.GetString() != nullptr && s.GetString()[0] != '\0'; }
+const char* MissionTrackText(const ActionTreeString& s) { return s.GetString() != nullptr ? s.GetString() : ""; }
+bool HasMissionTrackText(const ActionTreeString& s) { return s.GetString() != nullptr && s.GetString()[0] != '\0'; }
 
 // Whether a vehicle of the kind (0 car, 1 bike) lies within range of the
 // point.
-bool VehicleOfKindNear(const CVector& point, int kind, float range) {
+bool MissionVehicleOfKindNear(const CVector& point, int kind, float range) {
     auto* pool = CPools::ms_pVehiclePool;
     if (pool == nullptr) return false;
     for (int i = pool->GetSize() - 1; i >= 0; --i) {
@@ -67,7 +67,7 @@ bool VehicleOfKindNear(const CVector& point, int kind, float range) {
 }
 
 // The first point of a list, with its heading in degrees.
-bool FirstPoint(PointList* list, CVector* position, float* heading) {
+bool MissionFirstPoint(PointList* list, CVector* position, float* heading) {
     if (list == nullptr) return false;
     WorldPoint* point = list->Begin();
     if (point == nullptr) return false;
@@ -103,14 +103,14 @@ int MissionTrackMission(ActionContext* context) {
 bool CMissionButtonTriggerTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_vecPosition = CVector(kUnset, kUnset, kUnset);
-    PointList* list = HasTrackText(m_PointList) ? g_PointListManager.GetPointList(TrackText(m_PointList)) : nullptr;
+    PointList* list = HasMissionTrackText(m_PointList) ? g_PointListManager.GetPointList(MissionTrackText(m_PointList)) : nullptr;
     if (list == nullptr) return false;
     CVector position;
     float heading = 0.0f;
-    if (!FirstPoint(list, &position, &heading)) return false;
+    if (!MissionFirstPoint(list, &position, &heading)) return false;
     m_vecPosition = position;
     m_fHeading = heading;
-    if (HasTrackText(m_HelpText)) TextManager::Get(TrackText(m_HelpText));
+    if (HasMissionTrackText(m_HelpText)) TextManager::Get(MissionTrackText(m_HelpText));
     return true;
 }
 
@@ -123,7 +123,7 @@ bool CMissionButtonTriggerTrack::Update(float) {
     const int icon = m_bShowBlip != 0 && !hidden ? m_nRadarIcon : -1;
 
     C3dMarkers::PlaceMarker(int8_t(m_nCoronaType), -1, m_bMarkerFlag != 0, m_vecPosition, m_fRadius,
-                            CVector(0.0f, 0.0f, m_fHeading * kDegToRad), mission, kColMissionArrow.red,
+                            CVector(0.0f, 0.0f, m_fHeading * kMissionDegToRad), mission, kColMissionArrow.red,
                             kColMissionArrow.green, kColMissionArrow.blue, this, false, icon);
     CPed* player = FindPlayerPed();
     if (player == nullptr) return true;
@@ -133,13 +133,13 @@ bool CMissionButtonTriggerTrack::Update(float) {
     const CPlayerInfo& info = CWorld::Player;
     const bool inputEnabled = info.m_ButtonLock == 0 || info.m_ButtonAllowed[UserInput::INPUT_Z] != 0;
     const bool free = inputEnabled && player->GetGrappleTarget() == nullptr && !player->IsInVehicle() &&
-                      !VehicleOfKindNear(player->GetPosition(), 0, 3.01f) &&
-                      !VehicleOfKindNear(player->GetPosition(), 1, 2.01f);
+                      !MissionVehicleOfKindNear(player->GetPosition(), 0, 3.01f) &&
+                      !MissionVehicleOfKindNear(player->GetPosition(), 1, 2.01f);
     if (!free) return true;
     const CMissionData* data = known ? &CMissionMgr::Data(mission) : nullptr;
     // interim(game/hud): the help text takes no parameter yet, so the
     // mission's title is not filled into it.
-    if (HasTrackText(m_HelpText)) CHud::DrawHelpText(TrackText(m_HelpText), 1.0f);
+    if (HasMissionTrackText(m_HelpText)) CHud::DrawHelpText(MissionTrackText(m_HelpText), 1.0f);
     if (Platform_GetUserInputState(UserInput::INPUT_C, 0) > 0.0f ||
         !Platform_GetUserInputState_IsBeingPressed(UserInput::INPUT_Z, 0))
         return true;
@@ -164,8 +164,8 @@ bool CMissionDoorTriggerTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_vecPosition = CVector(0.0f, 0.0f, 0.0f);
     m_fHeading = 0.0f;
-    FirstPoint(g_PointListManager.GetPointListFromHash(m_PointListName.GetValue()), &m_vecPosition, &m_fHeading);
-    if (HasTrackText(m_HintText)) TextManager::Get(TrackText(m_HintText));
+    MissionFirstPoint(g_PointListManager.GetPointListFromHash(m_PointListName.GetValue()), &m_vecPosition, &m_fHeading);
+    if (HasMissionTrackText(m_HintText)) TextManager::Get(MissionTrackText(m_HintText));
     m_nBlip = -1;
     return true;
 }
@@ -178,12 +178,12 @@ bool CMissionDoorTriggerTrack::Update(float) {
         return true;
     }
     CPed* player = FindPlayerPed();
-    if (player != nullptr && HasTrackText(m_HintText) && (player->GetPosition() - m_vecPosition).Magnitude() < 2.0f) {
+    if (player != nullptr && HasMissionTrackText(m_HintText) && (player->GetPosition() - m_vecPosition).Magnitude() < 2.0f) {
         const ButtonTriggerButes* butes = ButtonTriggerButes::s_pButtonTriggerButes;
         if (butes != nullptr)
             CFont::SetColor(CRGBA(uint8_t(butes->m_i24[0]), uint8_t(butes->m_i24[1]), uint8_t(butes->m_i24[2]),
                                   uint8_t(butes->m_i36)));
-        CHud::SetSmallTextMessage(TrackText(m_HintText), 0.1f);
+        CHud::SetSmallTextMessage(MissionTrackText(m_HintText), 0.1f);
     }
     C3dMarkers::PlaceMarker(int8_t(m_nMarkerType), -1, false, m_vecPosition, 1.0f, CVector(m_fHeading, 0.0f, 0.0f),
                             mission, kColMissionArrow.red, kColMissionArrow.green, kColMissionArrow.blue, this, false, 5);
@@ -221,21 +221,21 @@ bool CMissionCharTriggerTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_nAreaCode = -1;
     m_bAdded = false;
-    if (!HasTrackText(m_ModelName) || !HasTrackText(m_PointList)) return false;
+    if (!HasMissionTrackText(m_ModelName) || !HasMissionTrackText(m_PointList)) return false;
     int model = -1;
-    CModelInfo::GetModelInfo(TrackText(m_ModelName), &model);
+    CModelInfo::GetModelInfo(MissionTrackText(m_ModelName), &model);
     m_nModel = model;
-    PointList* list = g_PointListManager.GetPointList(TrackText(m_PointList));
+    PointList* list = g_PointListManager.GetPointList(MissionTrackText(m_PointList));
     float heading = 0.0f;
-    if (!FirstPoint(list, &m_vecPosition, &heading)) return false;
+    if (!MissionFirstPoint(list, &m_vecPosition, &heading)) return false;
     m_nAreaCode = list->m_nAreaCode;
-    m_fHeading = heading * kDegToRad;
+    m_fHeading = heading * kMissionDegToRad;
     m_nGiftMenu = m_nGiftMenu != 0 ? 1 : 0;
-    ActionNode* idle = HasTrackText(m_IdleActionPath) ? ActionNode::Find(TrackText(m_IdleActionPath), nullptr) : nullptr;
+    ActionNode* idle = HasMissionTrackText(m_IdleActionPath) ? ActionNode::Find(MissionTrackText(m_IdleActionPath), nullptr) : nullptr;
     CharacterTriggers::AddCharacterTrigger(m_nModel, m_nAreaCode, m_vecPosition, m_fHeading, m_fRadius,
-                                           TrackText(m_StartNode), TrackText(m_ConversationFile), m_nAttitude,
+                                           MissionTrackText(m_StartNode), MissionTrackText(m_ConversationFile), m_nAttitude,
                                            m_nAttitudeOperator, m_nRadarIcon, m_bBlipFlag != 0, m_nGiftMenu, m_nGift,
-                                           TrackText(m_AcceptText), TrackText(m_RefuseText), m_bMissionDisplay != 0,
+                                           MissionTrackText(m_AcceptText), MissionTrackText(m_RefuseText), m_bMissionDisplay != 0,
                                            MissionTrackMission(context), m_bMovePeds != 0, m_nWeaponModel, idle);
     m_bAdded = true;
     return true;
@@ -252,16 +252,16 @@ bool CMissionCharTriggerTrack::End() {
 bool CMissionVehicleTriggerTrack::Begin(ActionContext* context) {
     m_bAdded = false;
     int model = -1;
-    if (HasTrackText(m_VehicleModelName)) CModelInfo::GetModelInfo(TrackText(m_VehicleModelName), &model);
+    if (HasMissionTrackText(m_VehicleModelName)) CModelInfo::GetModelInfo(MissionTrackText(m_VehicleModelName), &model);
     // A trigger needs a place: without its point list the track does not
     // begin.
-    PointList* list = HasTrackText(m_PointList) ? g_PointListManager.GetPointList(TrackText(m_PointList)) : nullptr;
+    PointList* list = HasMissionTrackText(m_PointList) ? g_PointListManager.GetPointList(MissionTrackText(m_PointList)) : nullptr;
     float heading = 0.0f;
-    if (!FirstPoint(list, &m_vecPosition, &heading)) return false;
+    if (!MissionFirstPoint(list, &m_vecPosition, &heading)) return false;
     m_nAreaCode = list->m_nAreaCode;
     VehicleTriggerManager::AddTrigger(MissionTrackMission(context), m_nAreaCode, m_vecPosition,
-                                      (heading - 90.0f) * kDegToRad, model, m_nCoronaType, m_bShowBlip != 0,
-                                      m_bBlipFlag != 0, m_nRadarIcon, m_bMissionDisplay != 0, TrackText(m_HelpText));
+                                      (heading - 90.0f) * kMissionDegToRad, model, m_nCoronaType, m_bShowBlip != 0,
+                                      m_bBlipFlag != 0, m_nRadarIcon, m_bMissionDisplay != 0, MissionTrackText(m_HelpText));
     m_bAdded = true;
     return true;
 }
