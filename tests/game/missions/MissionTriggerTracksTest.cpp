@@ -15,6 +15,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/PlayerPed.h"
@@ -164,6 +165,15 @@ TEST_F(MissionTriggerTracks, ButtonStartsOnlyOnFootWithNoVehicleClose) {
         for (CVehicle* v : vehicles_) delete v;
         vehicles_.clear();
     }
+    // Nor while the scripts hold the player's input.
+    CMissionMgr::ms_InterimPrimInst = CMissionRunInst();
+    g_UserInputManager.SetInputEnabledFromScripts(false);
+    Play(kButton);
+    Frame(true);
+    g_UserInputManager.SetInputEnabledFromScripts(true);
+    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), -1);
+    controller_.Kill();
+
     // Sitting in a vehicle is no better than standing by one.
     CMissionMgr::ms_InterimPrimInst = CMissionRunInst();
     CVehicle* bike = VehicleAt(1, 50.0f);

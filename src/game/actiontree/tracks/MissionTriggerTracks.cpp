@@ -6,6 +6,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
 #include "formats/MissionTreeFields.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/PointList.h"
@@ -130,9 +131,7 @@ bool CMissionButtonTriggerTrack::Update(float) {
     const CVector d = player->GetPosition() - m_vecPosition;
     if (std::fabs(d.x) > m_fRadius || std::fabs(d.y) > m_fRadius || std::fabs(d.z) > m_fRadius) return true;
 
-    const CPlayerInfo& info = CWorld::Player;
-    const bool inputEnabled = info.m_ButtonLock == 0 || info.m_ButtonAllowed[UserInput::INPUT_Z] != 0;
-    const bool free = inputEnabled && player->GetGrappleTarget() == nullptr && !player->IsInVehicle() &&
+    const bool free = g_UserInputManager.IsInputEnabled() && player->GetGrappleTarget() == nullptr && !player->IsInVehicle() &&
                       !MissionVehicleOfKindNear(player->GetPosition(), 0, 3.01f) &&
                       !MissionVehicleOfKindNear(player->GetPosition(), 1, 2.01f);
     if (!free) return true;
