@@ -24,7 +24,7 @@ void CHud::SetBigTextMessage(const char* key, float seconds) {
 void CHud::SetSmallTextMessage(const char* key, float seconds) {
     MARROWFEN_TRACE("CHud::SetSmallTextMessage", key, seconds);
 }
-void CHud::DrawHelpText(const char* key, float scale) { MARROWFEN_TRACE("CHud::DrawHelpText", key, scale); }
+void DrawHelpText(const char* key, float scale) { MARROWFEN_TRACE("DrawHelpText", key, scale); }
 
 HUDTutorial& HUDTutorial::Get() {
     static HUDTutorial s_Box;

@@ -63,12 +63,14 @@ public:
     // interim(game/hud): no full-screen HUD element exists yet.
     static bool IsFullScreenHUDActive() { return false; }
     // interim(game/hud): the message elements are not built; a big or small
-    // message (text key, seconds) and a help text for this frame only name
-    // themselves.
+    // message (text key, seconds) only names itself.
     static void SetBigTextMessage(const char* key, float seconds);
     static void SetSmallTextMessage(const char* key, float seconds);
-    static void DrawHelpText(const char* key, float scale);
 };
+
+// interim(game/hud): the help box is not drawn; a help text for this frame
+// (key, scale) only names itself.
+void DrawHelpText(const char* key, float scale);
 
 // interim(game/hud): the tutorial box (component 40) is not drawn; it keeps
 // its text key and its two flags.

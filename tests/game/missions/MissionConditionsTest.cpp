@@ -303,16 +303,22 @@ TEST_F(TutorialTracks, PauseAndCompleteSetTheManagersRequests) {
 
 TEST_F(TutorialTracks, ShowMessageLeavesAShownTextAndItsEndHidesTheBox) {
     HUDTutorial& box = HUDTutorial::Get();
-    box.SetText("TUT_FIRST");
-    box.m_bVisible = true;
+    box.m_bVisible = true;  // showing another text
+    trace::Clear();
     Play("track t TutorialShowMessage s32 8 1 m_TextKey TUT_SECOND\n");
-    EXPECT_STREQ(box.GetText(), "TUT_FIRST");
+    EXPECT_TRUE(trace::Take().empty());
     controller_.Kill();
-    box.Reset();
+    box.m_bVisible = false;
+    box.m_bHide = true;  // hidden by its own flag
     Play("track t TutorialShowMessage s32 8 1 m_TextKey TUT_SECOND\n");
-    EXPECT_STREQ(box.GetText(), "TUT_SECOND");
+    EXPECT_TRUE(trace::Take().empty());
+    controller_.Kill();
+    box.m_bHide = false;
+    Play("track t TutorialShowMessage s32 8 1 m_TextKey TUT_SECOND\n");
+    EXPECT_EQ(trace::Take(), std::vector<std::string>{"HUDTutorial::SetText(TUT_SECOND)"});
     EXPECT_TRUE(box.m_bVisible);
     controller_.Stop();
+    EXPECT_EQ(trace::Take(), std::vector<std::string>{"HUDTutorial::Reset"});
     EXPECT_FALSE(box.m_bVisible);
 }
 

@@ -138,7 +138,7 @@ bool CMissionButtonTriggerTrack::Update(float) {
     const CMissionData* data = known ? &CMissionMgr::Data(mission) : nullptr;
     // interim(game/hud): the help text takes no parameter yet, so the
     // mission's title is not filled into it.
-    if (HasMissionTrackText(m_HelpText)) CHud::DrawHelpText(MissionTrackText(m_HelpText), 1.0f);
+    if (HasMissionTrackText(m_HelpText)) DrawHelpText(MissionTrackText(m_HelpText), 1.0f);
     if (Platform_GetUserInputState(UserInput::INPUT_C, 0) > 0.0f ||
         !Platform_GetUserInputState_IsBeingPressed(UserInput::INPUT_Z, 0))
         return true;
