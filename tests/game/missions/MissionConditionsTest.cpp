@@ -21,6 +21,7 @@
 #include "game/missions/MissionMgr.h"
 #include "game/progress/Clock.h"
 #include "support/TestSupport.h"
+#include "game/missions/MissionTreeText.h"
 #include "writers/actiontree/CatText.h"
 
 namespace {
@@ -76,10 +77,8 @@ protected:
         hooks.classSkipCount = [] { return g_Skipped; };
         SetGameHooks(hooks);
         g_Skipped = 0;
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(actc::CompileCatText(kConditions, &image, &error)) << error;
-        tree_.reset(CompressedActionTree::decompress(image.data(), image.size(), "MissionConds.cat", &error));
+        tree_ = LoadMissionTreeText(kConditions, "MissionConds.cat", &error);
         ASSERT_TRUE(tree_) << error;
     }
     void TearDown() override {
@@ -263,10 +262,8 @@ protected:
     }
     void Play(const std::string& track) {
         const std::string text = track + "bank Root {\n  playable A play t\n}\n";
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
-        tree_.reset(CompressedActionTree::decompress(image.data(), image.size(), "Tutorials.cat", &error));
+        tree_ = LoadMissionTreeText(text, "Tutorials.cat", &error);
         ASSERT_TRUE(tree_) << error;
         context_.m_pController = &controller_;
         controller_.SetContext(&context_);

@@ -26,6 +26,7 @@
 #include "host/remote/RemoteScript.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
+#include "game/missions/MissionTreeText.h"
 #include "writers/actiontree/CatText.h"
 
 namespace {
@@ -78,10 +79,8 @@ protected:
     // track to play has the id "t") on the mission context.
     void Play(const std::string& tracks) {
         const std::string text = tracks + "bank Missions {\n  playable Active play t\n}\n";
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
-        tree_.reset(CompressedActionTree::decompress(image.data(), image.size(), "Missions.cat", &error));
+        tree_ = LoadMissionTreeText(text, "Missions.cat", &error);
         ASSERT_TRUE(tree_) << error;
         CMissionContext& context = CMissionMgr::MissionContext();
         context.m_pController = &controller_;
