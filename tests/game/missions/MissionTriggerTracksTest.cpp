@@ -17,6 +17,9 @@
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
+#include "game/areas/AreaTransitionManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/PlayerPed.h"
 #include "game/vehicles/Vehicle.h"
@@ -45,6 +48,15 @@ protected:
         p.position = {kMillX, kMillY, kMillZ};
         mill.points = {p};
         dat.pointLists = {mill};
+        formats::DatTriggerGroup doorGroup;
+        doorGroup.perimeter.height = 3.0f;
+        doorGroup.perimeter.depth = 1.0f;
+        doorGroup.perimeter.corners = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+        formats::DatTrigger millDoor;
+        millDoor.name = "DT_MILLDOOR";
+        millDoor.position = {kMillX, kMillY + 4.0f, kMillZ};
+        doorGroup.triggers = {millDoor};
+        dat.groups = {doorGroup};
         Mount({{"m.dat", formats::BuildDatText(dat)}});
         ASSERT_EQ(Load("m.dat"), "");
         CMissionMgr::ms_missionNames = {"TestRun", "Lantern"};
@@ -72,6 +84,8 @@ protected:
         CMissionMgr::MissionContext().m_pController = nullptr;
         CMissionMgr::ms_missionNames.clear();
         CMissionMgr::m_bLaunched = false;
+        g_AreaTransitionManager->SetTransitionTrigger(nullptr);
+        g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
         remote::ResetHost();
         WorldDataTest::TearDown();
     }
@@ -240,6 +254,29 @@ TEST_F(MissionTriggerTracks, HiddenMissionShowsNoIconOrDoorBlip) {
     Frame();
     EXPECT_GT(door->m_nBlip, 0);
     EXPECT_NE(door->m_nBlip, first);
+}
+
+TEST_F(MissionTriggerTracks, GoingThroughTheNamedDoorStartsTheMissionOnFoot) {
+    Trigger* millDoor = g_TriggerManager.GetTrigger("DT_MILLDOOR");
+    ASSERT_NE(millDoor, nullptr);
+    Play("track t MissionDoorTriggerTrack s32 8 1 m_DoorName DT_MILLDOOR m_PointListName PL_REEDMILL\n");
+    Frame();
+    // Another door, then this one from a vehicle: nothing starts.
+    Trigger other;
+    other.m_nNameHash = HashUCstring("DT_OTHERDOOR");
+    g_AreaTransitionManager->SetTransitionTrigger(&other);
+    Frame();
+    EXPECT_EQ(g_AreaTransitionManager->GetTransitionTrigger(), &other);
+    g_AreaTransitionManager->SetTransitionTrigger(millDoor);
+    CVehicle* bike = VehicleAt(1, 0.0f);
+    player_->m_pMyVehicle = bike;
+    Frame();
+    player_->m_pMyVehicle = nullptr;
+    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), -1);
+    // On foot the transition is taken over by the mission's start.
+    Frame();
+    EXPECT_EQ(g_AreaTransitionManager->GetTransitionTrigger(), nullptr);
+    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), 0);
 }
 
 TEST_F(MissionTriggerTracks, DoorLockRestoresOnlyWhenAsked) {
