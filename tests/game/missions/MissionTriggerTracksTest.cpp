@@ -197,6 +197,15 @@ TEST_F(MissionTriggerTracks, ButtonStartsOnlyOnFootWithNoVehicleClose) {
     EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), -1);
 }
 
+TEST_F(MissionTriggerTracks, HelpShowsOnlyWhereTheButtonWouldStart) {
+    Play("track t MissionButtonTrigger s32 8 1 m_PointList PL_REEDMILL m_fRadius 2.0 m_HelpText MSN_MILL_HELP\n");
+    Frame();
+    EXPECT_TRUE(Traced(trace::Take(), "DrawHelpText(MSN_MILL_HELP, 1.0"));
+    VehicleAt(0, 1.0f);
+    Frame();
+    EXPECT_FALSE(Traced(trace::Take(), "DrawHelpText"));
+}
+
 TEST_F(MissionTriggerTracks, EntryFeeMustBeCarried) {
     CMissionData& data = CMissionMgr::Data(0);
     data.m_bEntryFee = true;
