@@ -10,6 +10,10 @@ void SetGameHooks(const GameHooks& hooks) { sHooks = hooks; }
 const GameHooks& GetGameHooks() { return sHooks; }
 
 namespace gamehooks {
+int ClassSkipCount() { return sHooks.classSkipCount != nullptr ? sHooks.classSkipCount() : 0; }
+bool ScriptCondition(const char* script, const char* function, int* scriptId) {
+    return sHooks.scriptCondition != nullptr && sHooks.scriptCondition(script, function, scriptId);
+}
 void TidyUpMemory(bool moveTextures, bool waitForGpu) {
     if (sHooks.tidyUpMemory != nullptr) sHooks.tidyUpMemory(moveTextures, waitForGpu);
 }

@@ -76,6 +76,13 @@ struct GameHooks {
     int (*findMission)(const char* name) = nullptr;
     // The same by the name's key (0 and no hook: -1).
     int (*findMissionByKey)(uint32_t key) = nullptr;
+    // The punishment system's count of skipped classes (0 without the hook).
+    int (*classSkipCount)() = nullptr;
+    // A mission condition's script call: the function of the script of that
+    // name ("mission": the top running mission's; none found: the main
+    // script), whose id *script remembers between calls (-1: look it up),
+    // returns a number above 0. False without the hook.
+    bool (*scriptCondition)(const char* script, const char* function, int* scriptId) = nullptr;
     // interim(game/frontend): the yearbook is not built; without these
     // hooks no model may be photographed for it and every mask is 0.
     bool (*isPedValidForYearBookPhoto)(int model) = nullptr;
@@ -260,6 +267,8 @@ const GameHooks& GetGameHooks();
 // The calls lower folders make; each does nothing without its hook.
 namespace gamehooks {
 void TidyUpMemory(bool moveTextures, bool waitForGpu);
+int ClassSkipCount();
+bool ScriptCondition(const char* script, const char* function, int* scriptId);
 void KillPlayer(bool arrested, bool knockedOut, bool asleep);
 void LoadingScreen(const char* text1, const char* text2, const char* image);
 void LoadIconStart(bool immediate, bool unused1, bool unused2);

@@ -1,6 +1,8 @@
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/flow/EngineHooks.h"
 
+#include <cstring>
+
 #include "base/General.h"
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
@@ -65,6 +67,7 @@
 #include "game/hud/HudServiceImpl.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
+#include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/minigames/Minigame.h"
@@ -93,6 +96,27 @@
 #include "host/remote/Kpad.h"
 
 namespace {
+
+// A mission condition's script call: the script is found once and then
+// followed by its id, so a script unloaded since is looked up again rather
+// than called through a stale pointer.
+bool MissionConditionScriptCall(const char* script, const char* function, int* scriptId) {
+    LuaScript* found = *scriptId >= 0 ? ScriptManager::GetScriptByID(*scriptId) : nullptr;
+    if (found == nullptr) {
+        *scriptId = -1;
+        if (std::strcmp(script, "mission") == 0) {
+            const CMissionRunInst* top = CMissionMgr::TopInst();
+            if (!top->IsOnMission() || top->GetMission() < 0) return false;
+            found = ScriptManager::GetScriptByName(CMissionMgr::Data(top->GetMission()).m_ScriptName.c_str());
+        } else {
+            found = ScriptManager::GetScriptByName(script);
+        }
+        if (found == nullptr) found = ScriptManager::GetScript(0);
+        if (found == nullptr) return false;
+        *scriptId = found->GetID();
+    }
+    return found->ExecuteFunctionCall(function, 0, false) > 0;
+}
 
 // Escalating clean-up of a main-heap allocation that found no room; the heap
 // bounds the attempts.
@@ -295,6 +319,7 @@ void InstallGameHooks() {
         return -1;
     };
     hooks.scriptHoldsActionFile = &ScriptManager::ActionNodeLoaded;
+    hooks.scriptCondition = &MissionConditionScriptCall;
     AddStreamingGameHooks(hooks);
     hooks.addToStat = &CStats::AddToInt;
     hooks.killPlayer = [](bool arrested, bool knockedOut, bool asleep) {

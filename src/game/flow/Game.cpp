@@ -456,7 +456,7 @@ void CGame::ShutDownForRestart() {
     CharacterTriggers::ShutDown();
     VehicleTriggerManager::Reset();
     CMissionMgr::Reset();
-    CMissionObjectiveMgr::Reset();
+    g_MissionObjectiveMgr.Reset();
     CPickups::Init();
     CHud::Reset();
     CClothingManager::UnloadClothingOverlay();
@@ -555,7 +555,7 @@ void CGame::ReInitGameObjectVariables() {
     CParticle::ReloadConfig();
     CStreaming::RemoveAllPAnims();
     Tagging::Init();
-    ObjectiveSystem::Reset();
+    g_ObjectiveSystem.Reset();
     CGameCompletionMgr::Initialise();
     CStats::Initialise();
     {

@@ -3,6 +3,8 @@
 // keep the font's state (scale, justification, colour) and count the
 // strings printed, so that callers can be checked.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/ColourTypes.h"
 
@@ -33,4 +35,14 @@ public:
     static void PrintString(float x, float y, const char16_t* text, bool unused);
     static void DrawFonts();
     static void DrawUberText();
+
+    // Format parameters, used up by the next FormatText: "~i~" takes the
+    // next number as an integer, "~z~" the same as two digits at least,
+    // "~s~" the next text. interim(game/hud): the text markup's other codes
+    // are copied as they stand.
+    static void AddFormatParamNum(float value);
+    static void AddFormatNumParam(const char16_t* text);
+    // The format with its parameters into out, at most max − 1 characters
+    // and a terminator.
+    static void FormatText(char16_t* out, const char16_t* format, int max);
 };

@@ -1,5 +1,6 @@
 #include "game/hud/Hud.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/Trace.h"
@@ -17,4 +18,27 @@ void HUDComponent::ReadAlignment(const char* horizontal, const char* vertical) {
 void CHud::Initialize() { MARROWFEN_TRACE("CHud::Initialize"); }
 void CHud::Reset() {}
 void CHud::Draw() { MARROWFEN_TRACE("CHud::Draw"); }
+void CHud::SetBigTextMessage(const char* key, float seconds) {
+    MARROWFEN_TRACE("CHud::SetBigTextMessage", key, seconds);
+}
+void CHud::SetSmallTextMessage(const char* key, float seconds) {
+    MARROWFEN_TRACE("CHud::SetSmallTextMessage", key, seconds);
+}
+void DrawHelpText(const char* key, float scale) { MARROWFEN_TRACE("DrawHelpText", key, scale); }
+
+HUDTutorial& HUDTutorial::Get() {
+    static HUDTutorial s_Box;
+    return s_Box;
+}
+void HUDTutorial::SetText(const char* key) {
+    MARROWFEN_TRACE("HUDTutorial::SetText", key);
+    // Keys longer than the field are cut.
+    std::snprintf(m_Text, sizeof m_Text, "%s", key ? key : "");
+}
+void HUDTutorial::Reset() {
+    MARROWFEN_TRACE("HUDTutorial::Reset");
+    m_Text[0] = '\0';
+    m_bVisible = false;
+    m_bHide = false;
+}
 void HUDPhoto::HandleTakingPhoto() {}

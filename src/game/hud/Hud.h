@@ -66,4 +66,27 @@ public:
     // asks for it yet, so only what sets the flag does.
     static inline bool ms_bTimeShouldStop = false;
     static bool TimeShouldStop() { return ms_bTimeShouldStop; }
+    // interim(game/hud): the message elements are not built; a big or small
+    // message (text key, seconds) only names itself.
+    static void SetBigTextMessage(const char* key, float seconds);
+    static void SetSmallTextMessage(const char* key, float seconds);
+};
+
+// interim(game/hud): the help box is not drawn; a help text for this frame
+// (key, scale) only names itself.
+void DrawHelpText(const char* key, float scale);
+
+// interim(game/hud): the tutorial box (component 40) is not drawn; it keeps
+// its text key and its two flags.
+class HUDTutorial {
+public:
+    static HUDTutorial& Get();
+    void SetText(const char* key);
+    const char* GetText() const { return m_Text; }
+    void Reset();
+    bool m_bVisible = false;
+    bool m_bHide = false;
+
+private:
+    char m_Text[24] = {};
 };

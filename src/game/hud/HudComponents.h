@@ -1,5 +1,6 @@
 #pragma once
 // interim(game/hud): the radar.
+#include "base/ColourTypes.h"
 #include "base/Vector.h"
 
 class HUDRadar {
@@ -19,5 +20,22 @@ public:
         (void)handle;
         (void)position;
         return false;
+    }
+    // interim(game/hud): blips are not kept or drawn; a coordinate blip
+    // (kind, position, colour, style, icon, flag) names itself and gets a
+    // new handle, and moving, scaling or tying it to a mission does nothing.
+    static int SetCoordBlipWithSprite(int type, const CVector& position, const CRGBA& colour, int style, int icon,
+                                      bool flag);
+    static void ChangeBlipPosition(int handle, const CVector& position) {
+        (void)handle;
+        (void)position;
+    }
+    static void ChangeBlipScale(int handle, float scale) {
+        (void)handle;
+        (void)scale;
+    }
+    static void AssociateMissionWithBlip(int handle, int mission) {
+        (void)handle;
+        (void)mission;
     }
 };

@@ -8,6 +8,10 @@ public:
     static void RenderSecondary();
 
     bool IsOnMission() const { return m_bInterimOnMission; }
+    // The mission it runs (-1 none) and the one it last passed (-1 after a
+    // failure).
+    int GetMission() const { return m_nInterimMission; }
+    int GetLastPassedMission() const { return m_nInterimLastPassedMission; }
     // 12 is the state the game logic waits on after a failure it was refused.
     int GetState() const { return m_nInterimState; }
     // interim(game/missions): a failure names itself with its arguments and is
@@ -17,4 +21,6 @@ public:
     bool m_bInterimOnMission = false;
     int m_nInterimState = 0;
     bool m_bInterimTakesFailure = true;
+    int m_nInterimMission = -1;
+    int m_nInterimLastPassedMission = -1;
 };

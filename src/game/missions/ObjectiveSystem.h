@@ -1,7 +1,36 @@
 #pragma once
-// interim(game/missions): the objective system; restart step only.
+// The running mission's one count-down: started by a script with a number
+// of seconds, drawn by the HUD's mission timer, read by scripts, paused (a
+// minigame's dialog box) and stopped. It counts in game time, so it stands
+// still whenever game time does.
+#include <cstdint>
 
 class ObjectiveSystem {
 public:
-    static void Reset();
+    // Duration = seconds × 1000 from now. Scripts enable the timer first.
+    void SetObjectiveTime(unsigned int seconds);
+    // Disabling a running timer freezes what it has counted; either way the
+    // pause is cleared.
+    void SetObjectiveTimeEnabled(bool enable);
+    // Nothing when already so or when the timer is off. A paused span does
+    // not count against the duration.
+    void SetObjectiveTimePaused(bool pause);
+    // What is left, 0 once the duration has passed.
+    float GetObjectiveTimeRemainingSeconds() const;
+
+    bool IsObjectiveTimeEnabled() const { return m_bEnabled; }
+    bool IsObjectiveTimePaused() const { return m_bPaused; }
+    uint32_t GetObjectiveDuration() const { return m_nDuration; }
+
+    // The game's re-initialisation of its object variables: the timer off.
+    void Reset() { SetObjectiveTimeEnabled(false); }
+
+private:
+    uint32_t m_nDuration = 0;
+    uint32_t m_nStartTime = 0;
+    uint32_t m_nFrozenElapsed = 0;
+    bool m_bEnabled = false;
+    bool m_bPaused = false;
 };
+
+inline ObjectiveSystem g_ObjectiveSystem;

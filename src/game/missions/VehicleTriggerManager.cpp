@@ -7,3 +7,12 @@ void VehicleTriggerManager::Update() {
 }
 
 void VehicleTriggerManager::Reset() {}
+
+void VehicleTriggerManager::AddTrigger(int mission, int areaCode, const CVector& position, float, int model, int,
+                                       bool, bool, int, bool, const char* helpText) {
+    MARROWFEN_TRACE("VehicleTriggerManager::AddTrigger", mission, areaCode, position.x, position.y, model, helpText);
+}
+
+void VehicleTriggerManager::RemoveTrigger(int areaCode, const CVector& position) {
+    MARROWFEN_TRACE("VehicleTriggerManager::RemoveTrigger", areaCode, position.x, position.y);
+}

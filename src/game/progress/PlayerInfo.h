@@ -8,6 +8,12 @@ class CVehicle;
 
 class CPlayerInfo {
 public:
+    // interim(game/progress): errands are not counted yet; none has been
+    // completed.
+    int GetErrandCompletions(int type) const {
+        (void)type;
+        return 0;
+    }
     static constexpr int kButtonTypes = 22;
 
     // The player ped (SetupPlayerPed makes it); null before.

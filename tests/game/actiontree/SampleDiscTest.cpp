@@ -21,6 +21,7 @@
 #include "game/tuning/GameButes.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/peds/PedActionTree.h"
+#include "game/actiontree/tracks/MissionTriggerTracks.h"
 
 namespace {
 
@@ -170,4 +171,25 @@ TEST_F(SampleDisc, TheTownsfolksTreesLoadByFileAndName) {
     EXPECT_EQ(body->Match(&context)->GetName(), ActionTreeName("Stroll"));
     EXPECT_EQ(tasks->Match(&context)->GetName(), ActionTreeName("Loiter"));
     ActionNode::Shutdown();
+}
+
+TEST_F(SampleDisc, TheSampleMissionIsOfferedByAButtonTriggerOnTheTownSquare) {
+    CFileMgr::Initialise();
+    EnsureRegistries();
+    std::vector<uint8_t> bytes = ReadMember("Missions.cat");
+    ASSERT_FALSE(bytes.empty());
+    std::string error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(bytes.data(), bytes.size(), "Missions.cat", &error));
+    ASSERT_TRUE(tree) << error;
+    ActionNode* active = ActionNode::Find("./TestRun/Active", tree.get());
+    ASSERT_NE(active, nullptr);
+    ASSERT_EQ(active->GetTrackCount(), 1);
+    std::unique_ptr<Track> track(active->GetCompressedTrack(0)->Build());
+    auto* button = dynamic_cast<CMissionButtonTriggerTrack*>(track.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_STREQ(button->m_PointList.GetString(), "TestRunStart");
+    EXPECT_FLOAT_EQ(button->m_fRadius, 1.5f);
+    EXPECT_EQ(button->m_nCoronaType, 1);  // left at its default
+    EXPECT_EQ(button->m_bOnlyWhenIdle, 1);
 }

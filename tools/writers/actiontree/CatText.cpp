@@ -6,6 +6,7 @@
 
 #include "formats/CatFile.h"
 #include "base/Hash.h"
+#include "formats/MissionTreeFields.h"
 #include "formats/TuningFields.h"
 
 namespace actc {
@@ -93,7 +94,8 @@ bool Compiler::Fields(const std::vector<std::string>& w, size_t from, const std:
         uint32_t fieldSize = 0;
         if (!FieldSize(w[i], &fieldSize)) {
             TuningFieldSpot spot;
-            if (className.empty() || !FindTuningField(className, w[i], &spot)) {
+            if (className.empty() ||
+                (!FindTuningField(className, w[i], &spot) && !FindMissionTreeField(className, w[i], &spot))) {
                 *error = className.empty() ? "unknown field type '" + w[i] + "'"
                                            : "'" + w[i] + "' is neither a field type nor a field of " + className;
                 return false;
@@ -264,9 +266,24 @@ bool Compiler::Line(const std::vector<std::string>& w, std::string* error) {
             size = static_cast<uint32_t>(s);
             from = 5;
         }
+        // A class whose layout is known takes its stored size and, for the
+        // fields the line leaves out, its defaults.
+        const MissionFieldDefault* defaults = nullptr;
+        uint32_t classSize = 0, defaultCount = 0;
+        const bool known = MissionConditionImage(c.m_ClassName, &classSize, &defaults, &defaultCount);
+        if (known) size = classSize > size ? classSize : size;
         std::vector<Field> fields;
-        if (!Fields(w, from, std::string(), &fields, &size, error)) return false;
+        if (!Fields(w, from, known ? c.m_ClassName : std::string(), &fields, &size, error)) return false;
+        if (known && size > classSize) {
+            *error = c.m_ClassName + " is " + std::to_string(classSize) + " bytes; a field lies past them";
+            return false;
+        }
         c.m_ImageSize = size;
+        for (uint32_t d = 0; known && d < defaultCount; ++d) {
+            bool given = false;
+            for (const Field& f : fields) given = given || f.offset == defaults[d].m_Offset;
+            if (!given) c.m_Values.push_back(CatScalar{defaults[d].m_Offset, 4, defaults[d].m_Bits});
+        }
         for (const Field& f : fields) {
             if (f.type == "text") {
                 c.m_Texts.push_back({f.offset, f.value});

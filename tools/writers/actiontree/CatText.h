@@ -13,7 +13,10 @@
 //   }
 //
 // Field types: u8 s8 u16 s16 u32 s32 f32 name (key of a text), text (a
-// string word), group (a group id). A node name
+// string word), group (a group id). Fields of tuning classes and of the
+// mission classes may be named by member instead ("m_fRadius 2.5"); a
+// mission condition's image takes its class's size and the defaults of the
+// fields the line leaves out. A node name
 // written as #<number> is a raw key. The first top-level bank is the root.
 #include <cstdint>
 #include <string>

@@ -7,6 +7,7 @@
 #include "engine/actiontree/ConditionWeightedRandom.h"
 #include "game/actiontree/conditions/CameraConditions.h"
 #include "game/actiontree/conditions/InterimCondition.h"
+#include "game/actiontree/conditions/MissionConditions.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 
 namespace {
@@ -120,7 +121,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(101, "FightClass"),
     INTERIM(102, "FocusAttacked"),
     INTERIM(103, "GrapplingHookAnchord"),
-    INTERIM(104, "ClassSkipped"),
+    AT_REGISTRATION_ROW("ClassSkipped", CClassSkippedCond),
     INTERIM(105, "FirstPerson"),
     INTERIM(106, "PathValid"),
     INTERIM(107, "HasSweptSphereCollision"),
@@ -234,13 +235,13 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(215, "InTriggerVolume"),
     INTERIM(216, "PlayerInTriggerVolume"),
     INTERIM(217, "NearPoint"),
-    INTERIM(218, "MissionCond"),
-    INTERIM(219, "ErrandCond"),
-    INTERIM(220, "MissionUnlocked"),
-    INTERIM(221, "TimeCond"),
-    INTERIM(222, "PeriodCond"),
-    INTERIM(223, "DayCond"),
-    INTERIM(224, "LuaCond"),
+    AT_REGISTRATION_ROW("MissionCond", CMissionCond),
+    AT_REGISTRATION_ROW("ErrandCond", CErrandCond),
+    AT_REGISTRATION_ROW("MissionUnlocked", CMissionUnlockedCond),
+    AT_REGISTRATION_ROW("TimeCond", CTimeCond),
+    AT_REGISTRATION_ROW("PeriodCond", CPeriodCond),
+    AT_REGISTRATION_ROW("DayCond", CDayCond),
+    AT_REGISTRATION_ROW("LuaCond", CLuaCond),
     INTERIM(225, "ConversationActive"),
     INTERIM(226, "IsPlayer"),
     INTERIM(227, "PedIsTrigger"),
@@ -407,7 +408,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(388, "HasAllyMorale"),
     INTERIM(389, "MissionAvailable"),
     INTERIM(390, "PropPedIsUsingMe"),
-    INTERIM(391, "LastMission"),
+    AT_REGISTRATION_ROW("LastMission", ConditionLastMission),
     INTERIM(392, "NumWeapons"),
     AT_REGISTRATION_ROW("CameraFading", ConditionCameraFading),
     INTERIM(394, "HasGrappleTarget"),

@@ -26,6 +26,7 @@
 #include "game/actiontree/tracks/LocomotionEventTrack.h"
 #include "game/actiontree/tracks/LocomotionMotionTracks.h"
 #include "game/actiontree/tracks/LocomotionTrack.h"
+#include "game/actiontree/tracks/MissionTriggerTracks.h"
 #include "game/actiontree/tracks/JointDriverTracks.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
@@ -33,6 +34,7 @@
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
+#include "game/actiontree/tracks/TutorialTracks.h"
 
 namespace {
 
@@ -143,11 +145,11 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("LocomotionJump", LocomotionJumpTrack),
     INTERIM(100, "ManageTargets"),
     INTERIM(101, "Mission"),
-    INTERIM(102, "MissionCharTriggerTrack"),
-    INTERIM(103, "MissionVehicleTrigger"),
-    INTERIM(104, "MissionDoorLockTrack"),
-    INTERIM(105, "MissionDoorTriggerTrack"),
-    INTERIM(106, "MissionButtonTrigger"),
+    AT_REGISTRATION_ROW("MissionCharTriggerTrack", CMissionCharTriggerTrack),
+    AT_REGISTRATION_ROW("MissionVehicleTrigger", CMissionVehicleTriggerTrack),
+    AT_REGISTRATION_ROW("MissionDoorLockTrack", CMissionDoorLockTrack),
+    AT_REGISTRATION_ROW("MissionDoorTriggerTrack", CMissionDoorTriggerTrack),
+    AT_REGISTRATION_ROW("MissionButtonTrigger", CMissionButtonTriggerTrack),
     INTERIM(107, "MissionData"),
     AT_REGISTRATION_ROW("MotionBlur", MotionBlurTrack),
     AT_REGISTRATION_ROW("BodyMotionBlur", BodyMotionBlurTrack),
@@ -341,10 +343,10 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(297, "SeekToSurface"),
     INTERIM(298, "BalanceMeter"),
     INTERIM(299, "PropAlterObstacle"),
-    INTERIM(300, "TutorialShowMessage"),
-    INTERIM(301, "TutorialCompleteActive"),
-    INTERIM(302, "TutorialPause"),
-    INTERIM(303, "TutorialStart"),
+    AT_REGISTRATION_ROW("TutorialShowMessage", CTutorialShowMessageTrack),
+    AT_REGISTRATION_ROW("TutorialCompleteActive", CTutorialCompleteActiveTrack),
+    AT_REGISTRATION_ROW("TutorialPause", CTutorialPauseTrack),
+    AT_REGISTRATION_ROW("TutorialStart", CTutorialStartTrack),
     INTERIM(304, "PedSetConversationStance"),
     INTERIM(305, "CameraGetParametric"),
     INTERIM(306, "OffsetCameraMirror180"),
