@@ -33,4 +33,14 @@ public:
     static void PrintString(float x, float y, const char16_t* text, bool unused);
     static void DrawFonts();
     static void DrawUberText();
+
+    // Format parameters queued for the next FormatText, in order.
+    // interim(game/hud): a text's own placeholders are not read yet: the
+    // text is copied and each parameter follows it after a space (numbers
+    // with no trailing zeros).
+    static void AddFormatParamNum(double value);
+    static void AddFormatParamText(const char16_t* text);
+    // Writes the text with the queued parameters into out (at most size
+    // characters with the final zero) and clears the queue.
+    static void FormatText(const char16_t* text, char16_t* out, int size);
 };
