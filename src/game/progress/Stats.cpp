@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/Timer.h"
 #include "base/Trace.h"
@@ -62,7 +63,7 @@ int UniqueBestIndex(const T* values, int count, Better better) {
 
 }  // namespace
 
-std::vector<CStats::GroupList> CStats::ms_GroupLists;
+CStats::GroupList CStats::ms_GroupLists[CStats::kNumStatGroups];
 
 const int CStats::ms_ClassesStatIndex[kNumClassSlots] = {307, 310, 313, 0, 0, 0, 322, 316, 319, 0};
 const int CStats::ms_BikeTimeStatIndex[kNumBikeSlots] = {242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253};
@@ -126,8 +127,7 @@ void CStats::Initialise() {
     ms_VendettaGreasers.SetString("3_R09_G3");
     ms_VendettaJocks.SetString("3_R09_J3");
     ms_VendettaDropouts.SetString("3_R09_D3");
-    ms_GroupLists.clear();
-    ms_bGroupListsTaken = false;
+    ForgetMissionTable();
 
     ms_iPreviousTimeInMS = CTimer::m_snTimeInMilliseconds;
     ms_bIsTrackingEnabled = false;
@@ -137,22 +137,7 @@ void CStats::Shutdown() {
     std::fill(std::begin(ms_Stats), std::end(ms_Stats), 0u);
     std::fill(std::begin(ms_PrincipalStats), std::end(ms_PrincipalStats), 0u);
     ms_iNumLayoutItems = 0;
-    ms_GroupLists.clear();
-    ms_bGroupListsTaken = false;
-}
-
-uint8_t CStats::GetKind(StatEnum stat) {
-    return stat >= 0 && stat < kNumStats ? ms_StatsInfo[stat].m_nKind : static_cast<uint8_t>(CStatInfo::COUNT);
-}
-
-int CStats::GetAsInt(StatEnum stat) {
-    if (StoredStat(stat)) return static_cast<int32_t>(ms_Stats[stat]);
-    return stat >= kNumStored && stat < kNumStats ? ComputedInt(stat) : 0;
-}
-
-float CStats::GetAsFloat(StatEnum stat) {
-    if (StoredStat(stat)) return CellAsFloat(ms_Stats[stat]);
-    return stat >= kNumStored && stat < kNumStats ? ComputedFloat(stat) : 0.0f;
+    ForgetMissionTable();
 }
 
 void CStats::SetAsInt(StatEnum stat, int value) {
@@ -184,74 +169,91 @@ float CStats::CalculatePctSafe(float a, float b) {
     return std::clamp(100.0f * a / b, 0.0f, 100.0f);
 }
 
-CStats::GroupCounts CStats::GetGroupCounts(const ActionTreeName& group) {
-    const IStatsSources& sources = StatsSources();
-    const uint32_t generation = sources.MissionTableGeneration();
-    if (!ms_bGroupListsTaken || generation != ms_nGroupGeneration) {
-        ms_GroupLists.clear();
-        ms_nGroupGeneration = generation;
-        ms_bGroupListsTaken = true;
-    }
-    const GroupList* list = nullptr;
-    for (const GroupList& each : ms_GroupLists) {
-        if (each.hash == group.GetValue()) {
-            list = &each;
-            break;
-        }
-    }
-    if (list == nullptr) {
-        GroupList taken;
-        taken.hash = group.GetValue();
-        sources.MissionsOfGroup(taken.hash, taken.missions);
-        ms_GroupLists.push_back(std::move(taken));
-        list = &ms_GroupLists.back();
-    }
-    GroupCounts counts;
-    sources.SumGroupCounts(list->missions.data(), static_cast<int>(list->missions.size()), counts.attempts,
-                           counts.successes);
-    return counts;
+void CStats::ForgetMissionTable() {
+    for (GroupList& list : ms_GroupLists) list = GroupList{};
+    ms_bShownCounted = false;
 }
 
 namespace {
 
-// The class groups of statistics 307 to 336, three statistics each.
-const ActionTreeName* const kStatClassGroups[10] = {
-    &CStats::ms_ClassArt,   &CStats::ms_ClassChem,      &CStats::ms_ClassEnglish,   &CStats::ms_ClassPhotography,
-    &CStats::ms_ClassShop,  &CStats::ms_ClassWrestling, &CStats::ms_ClassMath,      &CStats::ms_ClassGeography,
-    &CStats::ms_ClassBiology, &CStats::ms_ClassMusic,
+// The slots of the groups the statistics read; the ten class groups come
+// first, in the order of statistics 307 to 336.
+enum StatGroupSlot : int {
+    SG_ART, SG_CHEM, SG_ENGLISH, SG_PHOTOGRAPHY, SG_SHOP, SG_WRESTLING, SG_MATH, SG_GEOGRAPHY, SG_BIOLOGY, SG_MUSIC,
+    SG_DODGEBALL, SG_WRESTLING_DUMMY, SG_PAPER_ROUTE, SG_HIGH_STRIKER, SG_BASEBALL_TOSS, SG_SHOOTING, SG_DUNK_TANK,
+    SG_GYM_2, SG_GYM_4, SG_GYM_5, SG_BIKE_RACE, SG_VENDETTA_N, SG_VENDETTA_P, SG_VENDETTA_G, SG_VENDETTA_J,
+    SG_VENDETTA_D, SG_COUNT
+};
+static_assert(SG_COUNT == CStats::kNumStatGroups);
+
+const ActionTreeName* const kStatGroupNames[SG_COUNT] = {
+    &CStats::ms_ClassArt,        &CStats::ms_ClassChem,       &CStats::ms_ClassEnglish,   &CStats::ms_ClassPhotography,
+    &CStats::ms_ClassShop,       &CStats::ms_ClassWrestling,  &CStats::ms_ClassMath,      &CStats::ms_ClassGeography,
+    &CStats::ms_ClassBiology,    &CStats::ms_ClassMusic,      &CStats::ms_ClassDodgeball, &CStats::ms_WrestlingDummy,
+    &CStats::ms_PaperRoute,      &CStats::ms_HighStriker,     &CStats::ms_BaseballToss,   &CStats::ms_Shooting,
+    &CStats::ms_DunkTank,        &CStats::ms_GymDodgeball2,   &CStats::ms_GymDodgeball4,  &CStats::ms_GymDodgeball5,
+    &CStats::ms_BikeRace,        &CStats::ms_VendettaNerds,   &CStats::ms_VendettaPreppies, &CStats::ms_VendettaGreasers,
+    &CStats::ms_VendettaJocks,   &CStats::ms_VendettaDropouts,
 };
 
-// The carnival groups of 365-381: first statistic of each, and its group.
-struct StatCarnivalGroup {
-    int first;
-    int pct;
-    const ActionTreeName* group;
-};
-const StatCarnivalGroup kStatCarnivalGroups[4] = {
-    {365, 368, &CStats::ms_HighStriker},
-    {369, 372, &CStats::ms_BaseballToss},
-    {373, 377, &CStats::ms_Shooting},
-    {378, 381, &CStats::ms_DunkTank},
-};
+}  // namespace
 
-CStats::GroupCounts SumStatGroups(std::initializer_list<const ActionTreeName*> groups) {
-    CStats::GroupCounts sum;
-    for (const ActionTreeName* group : groups) {
-        const CStats::GroupCounts counts = CStats::GetGroupCounts(*group);
+CStats::GroupCounts CStats::CountsOfSlot(int slot) {
+    const IStatsSources& sources = StatsSources();
+    GroupList& list = ms_GroupLists[slot];
+    if (!list.taken || list.tableGeneration != sources.missionTableGeneration) {
+        list.missions.clear();
+        sources.MissionsOfGroup(kStatGroupNames[slot]->GetValue(), list.missions);
+        list.tableGeneration = sources.missionTableGeneration;
+        list.taken = true;
+        list.counted = false;
+    }
+    if (!list.counted || list.countsGeneration != sources.missionCountsGeneration) {
+        sources.SumGroupCounts(list.missions.data(), static_cast<int>(list.missions.size()), list.counts.attempts,
+                               list.counts.successes);
+        list.countsGeneration = sources.missionCountsGeneration;
+        list.counted = true;
+    }
+    return list.counts;
+}
+
+CStats::GroupCounts CStats::SumOfSlots(std::initializer_list<int> slots) {
+    GroupCounts sum;
+    for (int slot : slots) {
+        const GroupCounts counts = CountsOfSlot(slot);
         sum.attempts += counts.attempts;
         sum.successes += counts.successes;
     }
     return sum;
 }
 
-CStats::GroupCounts DodgeballCounts() {
-    return SumStatGroups(
-        {&CStats::ms_GymDodgeball2, &CStats::ms_GymDodgeball4, &CStats::ms_GymDodgeball5, &CStats::ms_ClassDodgeball});
+CStats::GroupCounts CStats::GetGroupCounts(const ActionTreeName& group) {
+    for (int slot = 0; slot < SG_COUNT; ++slot) {
+        if (*kStatGroupNames[slot] == group) return CountsOfSlot(slot);
+    }
+    // A group the statistics do not keep: searched and summed afresh.
+    const IStatsSources& sources = StatsSources();
+    std::vector<int> missions;
+    sources.MissionsOfGroup(group.GetValue(), missions);
+    GroupCounts counts;
+    sources.SumGroupCounts(missions.data(), static_cast<int>(missions.size()), counts.attempts, counts.successes);
+    return counts;
 }
 
-CStats::GroupCounts CarnivalCounts() {
-    return SumStatGroups({&CStats::ms_BaseballToss, &CStats::ms_HighStriker, &CStats::ms_Shooting, &CStats::ms_DunkTank});
-}
+namespace {
+
+// The carnival groups of 365-381: first statistic of each, and its group.
+struct StatCarnivalGroup {
+    int first;
+    int pct;
+    int slot;
+};
+constexpr StatCarnivalGroup kStatCarnivalGroups[4] = {
+    {365, 368, SG_HIGH_STRIKER},
+    {369, 372, SG_BASEBALL_TOSS},
+    {373, 377, SG_SHOOTING},
+    {378, 381, SG_DUNK_TANK},
+};
 
 int StatS(int stat) { return CStats::GetAsInt(stat); }
 
@@ -262,24 +264,29 @@ float StatGroupPct(const CStats::GroupCounts& counts) { return StatPct(counts.su
 }  // namespace
 
 int CStats::ComputedInt(StatEnum stat) {
+    if (stat < kNumStored || stat >= kNumStats) return 0;
     IStatsSources& sources = StatsSources();
     if (stat >= 307 && stat <= 335 && (stat - 307) % 3 != 2) {
-        const GroupCounts counts = GetGroupCounts(*kStatClassGroups[(stat - 307) / 3]);
+        const GroupCounts counts = CountsOfSlot((stat - 307) / 3);
         return (stat - 307) % 3 == 0 ? counts.attempts : counts.attempts - counts.successes;
     }
     for (const StatCarnivalGroup& carnival : kStatCarnivalGroups) {
         if (stat >= carnival.first && stat < carnival.first + 3) {
-            const GroupCounts counts = GetGroupCounts(*carnival.group);
+            const GroupCounts counts = CountsOfSlot(carnival.slot);
             const int which = stat - carnival.first;
             return which == 0 ? counts.attempts : which == 1 ? counts.successes : counts.attempts - counts.successes;
         }
     }
     switch (stat) {
     case 262: {
-        int shown = 0;
-        const int missions = sources.MissionsNum();
-        for (int i = 0; i < missions; ++i) shown += sources.MissionShownInLog(i) ? 1 : 0;
-        return shown;
+        // Passing a mission moves the count generation; so does a new table.
+        const uint32_t generation = sources.missionCountsGeneration ^ (sources.missionTableGeneration * 0x9E3779B9u);
+        if (!ms_bShownCounted || generation != ms_nShownGeneration) {
+            ms_nShownInLog = sources.MissionsShownInLog();
+            ms_nShownGeneration = generation;
+            ms_bShownCounted = true;
+        }
+        return ms_nShownInLog;
     }
     case 264: return sources.CollectedOfType(5);
     case 265: return sources.CollectedOfType(4);
@@ -292,33 +299,30 @@ int CStats::ComputedInt(StatEnum stat) {
     case 273: return StatS(56) - StatS(57);
     case 279: {
         int won = 0;
-        for (const ActionTreeName* group : {&ms_VendettaNerds, &ms_VendettaPreppies, &ms_VendettaGreasers,
-                                            &ms_VendettaJocks, &ms_VendettaDropouts}) {
-            won += GetGroupCounts(*group).successes > 0 ? 1 : 0;
-        }
+        for (int slot = SG_VENDETTA_N; slot <= SG_VENDETTA_D; ++slot) won += CountsOfSlot(slot).successes > 0 ? 1 : 0;
         return won;
     }
     case 280: return sources.FightingMovesUnlocked();
     case 302: return StatS(159) + StatS(165) + StatS(161) + StatS(163);
     case 306: return StatS(310) + StatS(307) + StatS(313) + StatS(316) + StatS(319) + StatS(322);
-    case 337: return GetGroupCounts(ms_PaperRoute).attempts;
-    case 338: return GetGroupCounts(ms_PaperRoute).successes;
+    case 337: return CountsOfSlot(SG_PAPER_ROUTE).attempts;
+    case 338: return CountsOfSlot(SG_PAPER_ROUTE).successes;
     case 341: return StatS(172) - StatS(173);
     case 343: return StatS(176) - StatS(177);
     case 349: return StatS(180) - StatS(181);
     case 351: return StatS(206) - StatS(207);
     case 357: return StatS(212) - StatS(213);
     case 358: return StatS(214) - StatS(215);
-    case 345: return GetGroupCounts(ms_BikeRace).attempts;
-    case 346: return GetGroupCounts(ms_BikeRace).successes;
+    case 345: return CountsOfSlot(SG_BIKE_RACE).attempts;
+    case 346: return CountsOfSlot(SG_BIKE_RACE).successes;
     case 347: {
-        const GroupCounts counts = GetGroupCounts(ms_BikeRace);
+        const GroupCounts counts = CountsOfSlot(SG_BIKE_RACE);
         return counts.attempts - counts.successes;
     }
-    case 352: return DodgeballCounts().attempts;
-    case 353: return DodgeballCounts().successes;
+    case 352: return SumOfSlots({SG_GYM_2, SG_GYM_4, SG_GYM_5, SG_DODGEBALL}).attempts;
+    case 353: return SumOfSlots({SG_GYM_2, SG_GYM_4, SG_GYM_5, SG_DODGEBALL}).successes;
     case 354: {
-        const GroupCounts counts = DodgeballCounts();
+        const GroupCounts counts = SumOfSlots({SG_GYM_2, SG_GYM_4, SG_GYM_5, SG_DODGEBALL});
         return counts.attempts - counts.successes;
     }
     case 359:
@@ -329,10 +333,10 @@ int CStats::ComputedInt(StatEnum stat) {
         }
         return sum;
     }
-    case 362: return CarnivalCounts().attempts;
-    case 363: return CarnivalCounts().successes;
+    case 362: return SumOfSlots({SG_BASEBALL_TOSS, SG_HIGH_STRIKER, SG_SHOOTING, SG_DUNK_TANK}).attempts;
+    case 363: return SumOfSlots({SG_BASEBALL_TOSS, SG_HIGH_STRIKER, SG_SHOOTING, SG_DUNK_TANK}).successes;
     case 364: {
-        const GroupCounts counts = CarnivalCounts();
+        const GroupCounts counts = SumOfSlots({SG_BASEBALL_TOSS, SG_HIGH_STRIKER, SG_SHOOTING, SG_DUNK_TANK});
         return counts.attempts - counts.successes;
     }
     default: return 0;
@@ -340,8 +344,9 @@ int CStats::ComputedInt(StatEnum stat) {
 }
 
 float CStats::ComputedFloat(StatEnum stat) {
+    if (stat < kNumStored || stat >= kNumStats) return 0.0f;
     if (stat >= 309 && stat <= 336 && (stat - 307) % 3 == 2) {
-        const GroupCounts counts = GetGroupCounts(*kStatClassGroups[(stat - 307) / 3]);
+        const GroupCounts counts = CountsOfSlot((stat - 307) / 3);
         const int failures = counts.attempts - counts.successes;
         return StatPct(counts.attempts - failures, counts.attempts);
     }
@@ -354,7 +359,7 @@ float CStats::ComputedFloat(StatEnum stat) {
         return StatPct(StatS(n + 1), StatS(n));
     }
     for (const StatCarnivalGroup& carnival : kStatCarnivalGroups) {
-        if (stat == carnival.pct) return StatGroupPct(GetGroupCounts(*carnival.group));
+        if (stat == carnival.pct) return StatGroupPct(CountsOfSlot(carnival.slot));
     }
     switch (stat) {
     case 261: return StatsSources().CachedCompletionPct();
@@ -369,9 +374,9 @@ float CStats::ComputedFloat(StatEnum stat) {
     case 340: return StatPct(StatS(168), StatS(167));
     case 342: return StatPct(StatS(173), StatS(172));
     case 344: return StatPct(StatS(177), StatS(176));
-    case 348: return StatGroupPct(GetGroupCounts(ms_BikeRace));
+    case 348: return StatGroupPct(CountsOfSlot(SG_BIKE_RACE));
     case 350: return StatPct(StatS(181), StatS(180));
-    case 355: return StatGroupPct(DodgeballCounts());
+    case 355: return StatGroupPct(SumOfSlots({SG_GYM_2, SG_GYM_4, SG_GYM_5, SG_DODGEBALL}));
     case 356: return StatPct(StatS(211), StatS(210));
     case 361: return StatPct(StatS(360), StatS(359));
     case 376: return StatPct(StatS(238), StatS(237));

@@ -5,7 +5,9 @@
 // collectibles and clothing. Also the statistics screen's layout, the
 // principal statistics scripts measure progress against, and the save
 // record. All static; numbers are shared with scripts and action trees.
+#include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/actiontree/ActionTreeName.h"
@@ -60,14 +62,21 @@ public:
     static constexpr int kNumBikeSlots = 12;
     static constexpr int kNumFactions = 6;
     static constexpr int kNumErrandTypes = 50;
+    static constexpr int kNumStatGroups = 26;    // the mission groups read
 
     static void Initialise();
     static void Shutdown();
 
     // Reads: a stored cell below 260, else computed; any number outside
     // 0-381, and a computed statistic read with the other accessor, is 0.
-    static int GetAsInt(StatEnum stat);
-    static float GetAsFloat(StatEnum stat);
+    static int GetAsInt(StatEnum stat) {
+        if (static_cast<unsigned>(stat) < static_cast<unsigned>(kNumStored)) return static_cast<int32_t>(ms_Stats[stat]);
+        return ComputedInt(stat);
+    }
+    static float GetAsFloat(StatEnum stat) {
+        if (static_cast<unsigned>(stat) < static_cast<unsigned>(kNumStored)) return std::bit_cast<float>(ms_Stats[stat]);
+        return ComputedFloat(stat);
+    }
     // Text key of a text statistic, null for the others.
     static const char* GetAsString(StatEnum stat);
     // Writes reach stored statistics only (0-259); others are ignored.
@@ -77,7 +86,10 @@ public:
     // Also completes the mini-objectives whose counter reaches its mark.
     static void AddToInt(StatEnum stat, int amount);
 
-    static uint8_t GetKind(StatEnum stat);
+    static uint8_t GetKind(StatEnum stat) {
+        return static_cast<unsigned>(stat) < static_cast<unsigned>(kNumStats) ? ms_StatsInfo[stat].m_nKind
+                                                                                : static_cast<uint8_t>(CStatInfo::COUNT);
+    }
     static float CalculatePctSafe(float a, float b);
 
     // Per frame: distances travelled, bike time, and the unpaused timers.
@@ -133,6 +145,7 @@ public:
     static GroupCounts GetGroupCounts(const ActionTreeName& group);
 
 private:
+    // Statistics 260 to 381; 0 for any other number.
     static int ComputedInt(StatEnum stat);
     static float ComputedFloat(StatEnum stat);
     static void Append(CStatLayout::Kind kind, const char* label, StatEnum stat);
@@ -143,15 +156,26 @@ private:
     static inline uint16_t ms_iNumLayoutItems = 0;
     static inline uint32_t ms_PrincipalStats[kNumPrincipal] = {};
 
-    // The missions of each group, taken from the mission table once per
-    // table generation.
+    // The groups the computed statistics read, by slot: their missions,
+    // taken from the mission table once per table generation, and their
+    // counts, summed once per count generation.
     struct GroupList {
-        uint32_t hash = 0;
         std::vector<int> missions;
+        GroupCounts counts;
+        uint32_t tableGeneration = 0;
+        uint32_t countsGeneration = 0;
+        bool taken = false;
+        bool counted = false;
     };
-    static std::vector<GroupList> ms_GroupLists;
-    static inline uint32_t ms_nGroupGeneration = 0;
-    static inline bool ms_bGroupListsTaken = false;
+    static GroupList ms_GroupLists[kNumStatGroups];
+    static GroupCounts CountsOfSlot(int slot);
+    static GroupCounts SumOfSlots(std::initializer_list<int> slots);
+    static void ForgetMissionTable();
+    // The missions shown in the mission log, counted once per count
+    // generation.
+    static inline int ms_nShownInLog = 0;
+    static inline uint32_t ms_nShownGeneration = 0;
+    static inline bool ms_bShownCounted = false;
 };
 
 // The name lists the text statistics choose from.

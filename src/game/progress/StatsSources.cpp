@@ -12,7 +12,9 @@ namespace {
 class GameStatsSources final : public IStatsSources {
 public:
     // interim(game/missions): the mission table keeps no tree, states or
-    // records yet: its missions belong to no group and count nothing.
+    // records yet: its missions belong to no group and count nothing, so
+    // the generations never need to move. The manager bumps them once it
+    // keeps counts.
     int MissionsNum() const override { return static_cast<int>(CMissionMgr::ms_missionNames.size()); }
 
     bool MiniObjectiveComplete(int objective) const override {
@@ -37,10 +39,9 @@ public:
 };
 
 GameStatsSources gGameStatsSources;
-IStatsSources* gStatsSources = &gGameStatsSources;
 
 }  // namespace
 
-void SetStatsSources(IStatsSources* sources) { gStatsSources = sources != nullptr ? sources : &gGameStatsSources; }
+void SetStatsSources(IStatsSources* sources) { g_pStatsSources = sources; }
 
-IStatsSources& StatsSources() { return *gStatsSources; }
+IStatsSources& GameStatsSourcesInstance() { return gGameStatsSources; }

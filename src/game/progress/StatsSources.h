@@ -21,12 +21,16 @@ class IStatsSources {
 public:
     virtual ~IStatsSources() = default;
 
-    // The mission table. The generation changes whenever the table is
-    // rebuilt, so that group lists taken from it are taken again.
+    // Bumped by the answer whenever the mission table is rebuilt, and
+    // whenever a mission's attempts, successes or running state change:
+    // the statistics keep group lists and counts until these move. Plain
+    // fields, as the statistics read them on every group count.
+    uint32_t missionTableGeneration = 0;
+    uint32_t missionCountsGeneration = 0;
+
+    // The mission table. The missions a group search of the mission tree
+    // counts for the group of that name hash, appended to `out`.
     virtual int MissionsNum() const { return 0; }
-    virtual uint32_t MissionTableGeneration() const { return 0; }
-    // The missions a group search of the mission tree counts for the group
-    // of that name hash, appended to `out`.
     virtual void MissionsOfGroup(uint32_t groupHash, std::vector<int>& out) const {
         (void)groupHash;
         (void)out;
@@ -39,7 +43,8 @@ public:
         attempts = 0;
         successes = 0;
     }
-    virtual bool MissionShownInLog(int) const { return false; }
+    // The number of missions the mission log shows.
+    virtual int MissionsShownInLog() const { return 0; }
     virtual bool MissionPassed(int) const { return false; }
     virtual bool MissionUpgrade(int) const { return false; }
     // Whether the mission's node or one of its ancestors has that name hash.
@@ -83,4 +88,6 @@ public:
 
 // Null puts the game's answer back.
 void SetStatsSources(IStatsSources* sources);
-IStatsSources& StatsSources();
+IStatsSources& GameStatsSourcesInstance();
+inline IStatsSources* g_pStatsSources = nullptr;
+inline IStatsSources& StatsSources() { return g_pStatsSources != nullptr ? *g_pStatsSources : GameStatsSourcesInstance(); }

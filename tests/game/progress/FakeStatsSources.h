@@ -32,12 +32,13 @@ public:
         mission.attempts = attempts;
         mission.successes = successes;
         missions.push_back(mission);
-        ++generation;
+        ++missionTableGeneration;
         return missions.back();
     }
 
     int MissionsNum() const override { return static_cast<int>(missions.size()); }
-    uint32_t MissionTableGeneration() const override { return generation; }
+    // After a test changes a mission's counts directly.
+    void CountsChanged() { ++missionCountsGeneration; }
     void MissionsOfGroup(uint32_t groupHash, std::vector<int>& out) const override {
         ++groupSearches;
         for (size_t i = 0; i < missions.size(); ++i) {
@@ -55,7 +56,9 @@ public:
             successes += m.successes;
         }
     }
-    bool MissionShownInLog(int i) const override { return Has(i) && missions[size_t(i)].shownInLog; }
+    int MissionsShownInLog() const override {
+        return static_cast<int>(std::count_if(missions.begin(), missions.end(), [](const FakeMission& m) { return m.shownInLog; }));
+    }
     bool MissionPassed(int i) const override { return Has(i) && missions[size_t(i)].successes > 0; }
     bool MissionUpgrade(int i) const override { return Has(i) && missions[size_t(i)].upgrade; }
     bool MissionUnderNode(int i, uint32_t hash) const override {
@@ -85,7 +88,6 @@ public:
     StatsTravel PlayerTravel() const override { return travel; }
 
     std::vector<FakeMission> missions;
-    uint32_t generation = 1;
     mutable int groupSearches = 0;
     std::set<int> miniObjectives;
     std::vector<int> completions;

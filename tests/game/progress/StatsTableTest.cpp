@@ -150,6 +150,8 @@ TEST_F(StatsTable, MissionGroupsCountAttemptsSuccessesAndTheirRates) {
     // Group lists are taken once per mission table and counts read fresh.
     const int searches = sources.groupSearches;
     sources.missions[0].successes = 3;
+    EXPECT_EQ(CStats::GetAsInt(308), 1) << "kept until the counts are said to change";
+    sources.CountsChanged();
     EXPECT_EQ(CStats::GetAsInt(308), -1);
     EXPECT_EQ(sources.groupSearches, searches);
     sources.AddMission("ArtThree", {"Class_Art"}, 1, 0);
