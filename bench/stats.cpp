@@ -1,9 +1,11 @@
 // Reading all 382 statistics once over 500 missions in nested groups,
 // beside the same group counts summed from a plain table of each group's
 // mission indexes. The statistics are meant to cost at most three times the
-// plain table. Read twice: with the counts as they were at the last read
-// (the statistics screen redrawn), and with a mission's counts changed
-// since (every group summed again, the missions in the log counted again).
+// plain table. Read three ways: with the counts as they were at the last
+// read (the statistics screen redrawn), with a mission's counts changed
+// since (every group summed again, the missions in the log counted again),
+// and with the mission table rebuilt since (every group searched for in the
+// tree again as well).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -125,9 +127,10 @@ void BM_StatsReadAll(benchmark::State& state) {
     BenchMissionTree tree;
     SetStatsSources(&tree);
     CStats::Initialise();
-    const bool countsChange = state.range(0) != 0;
+    const int64_t change = state.range(0);
     for (auto _ : state) {
-        if (countsChange) ++tree.missionCountsGeneration;
+        if (change >= 1) ++tree.missionCountsGeneration;
+        if (change >= 2) ++tree.missionTableGeneration;
         int sum = 0;
         float fsum = 0.0f;
         for (int stat = 0; stat < CStats::kNumStats; ++stat) {
@@ -145,7 +148,7 @@ void BM_StatsReadAll(benchmark::State& state) {
     CStats::Shutdown();
     SetStatsSources(nullptr);
 }
-BENCHMARK(BM_StatsReadAll)->ArgName("countsChanged")->Arg(0)->Arg(1);
+BENCHMARK(BM_StatsReadAll)->ArgName("changed")->Arg(0)->Arg(1)->Arg(2);
 
 void BM_PlainGroupTable(benchmark::State& state) {
     BenchMissionTree tree;

@@ -28,6 +28,9 @@ public:
     bool AfterCurfew() const override { return Progress().TimePeriodType() == 3; }
 
     // interim(game/progress): collectibles are not counted yet.
+    // interim(game/peds): the clothing manager does not name the counts of
+    // statistic 270 and of the completion yet; they read 0.
+    // interim(game/minigames): the arcade tables keep no top scores yet.
     // interim(game/frontend): the front end keeps no completion or upgrade
     // list yet.
 

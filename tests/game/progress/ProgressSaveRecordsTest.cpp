@@ -7,19 +7,13 @@
 #include "FakeStatsSources.h"
 #include "base/ByteReader.h"
 #include "game/progress/BulletinBoardMgr.h"
+#include "game/progress/SaveRecordWords.h"
 #include "game/progress/Stats.h"
 
 using NSaveDataStructures::SBulletinBoardSaveData;
 using NSaveDataStructures::SStatsSaveData;
 
 namespace {
-
-void PokeSaveWord(uint8_t* at, uint32_t value) {
-    at[0] = uint8_t(value >> 24);
-    at[1] = uint8_t(value >> 16);
-    at[2] = uint8_t(value >> 8);
-    at[3] = uint8_t(value);
-}
 
 class StatsSaveRecord : public ::testing::Test {
 protected:
@@ -66,7 +60,7 @@ TEST_F(StatsSaveRecord, WrongHeaderPaddingOrLengthLeavesTheStatistics) {
     for (size_t field = 0; field < 4; ++field) {
         SCOPED_TRACE(field);
         SStatsSaveData bad = saved;
-        PokeSaveWord(bad.bytes + field * 4, ByteReader::BE32(bad.bytes + field * 4) + 1);
+        SaveRecordWords::Put(bad.bytes + field * 4, ByteReader::BE32(bad.bytes + field * 4) + 1);
         EXPECT_FALSE(LoadInto(bad.bytes, sizeof bad.bytes));
     }
     for (size_t word = 0; word < SStatsSaveData::kPaddingWords; ++word) {
@@ -132,7 +126,7 @@ TEST_F(BulletinSaveRecord, SavedCountIsClampedToTheBoardAndTheMessagesPosted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.savedCount);
         SBulletinBoardSaveData record = saved;
-        PokeSaveWord(record.bytes + SBulletinBoardSaveData::kCount, c.savedCount);
+        SaveRecordWords::Put(record.bytes + SBulletinBoardSaveData::kCount, c.savedCount);
         CBulletinBoardMgr::Initialise();
         for (int i = 0; i < c.posted; ++i) CBulletinBoardMgr::AddBulletinMessage("NOTICE", nullptr);
         ASSERT_TRUE(CBulletinBoardMgr::LoadFromMemoryCard(record));
@@ -144,7 +138,7 @@ TEST_F(BulletinSaveRecord, WrongHeaderPaddingOrLengthLeavesTheFlags) {
     for (size_t field = 0; field < 3; ++field) {
         SCOPED_TRACE(field);
         SBulletinBoardSaveData bad = saved;
-        PokeSaveWord(bad.bytes + field * 4, ByteReader::BE32(bad.bytes + field * 4) ^ 0x100u);
+        SaveRecordWords::Put(bad.bytes + field * 4, ByteReader::BE32(bad.bytes + field * 4) ^ 0x100u);
         EXPECT_FALSE(CBulletinBoardMgr::LoadFromMemoryCard(bad));
         EXPECT_TRUE(ReadOnes().empty());
     }
