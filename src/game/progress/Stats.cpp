@@ -1,7 +1,7 @@
 #include "game/progress/Stats.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <initializer_list>
 
 #include "base/Timer.h"
@@ -33,19 +33,6 @@ constexpr int kStatTextStats[] = {271, 300, 301, 304, 305};
 // The success-rate statistics 287-299 read pct(s(n + 1), s(n)) for these n.
 constexpr int kStatHitRateBase[] = {99, 101, 103, 105, 107, 110, 113, 116, 119, 121, 123, 125, 127};
 
-bool StoredStat(int stat) { return stat >= 0 && stat < CStats::kNumStored; }
-
-float CellAsFloat(uint32_t cell) {
-    float value;
-    std::memcpy(&value, &cell, sizeof value);
-    return value;
-}
-
-uint32_t FloatAsCell(float value) {
-    uint32_t cell;
-    std::memcpy(&cell, &value, sizeof cell);
-    return cell;
-}
 
 // The index of the strictly largest (or smallest) value, plus one; 0 when
 // another value equals the final one.
@@ -141,19 +128,19 @@ void CStats::Shutdown() {
 }
 
 void CStats::SetAsInt(StatEnum stat, int value) {
-    if (StoredStat(stat)) ms_Stats[stat] = static_cast<uint32_t>(value);
+    if (IsStored(stat)) ms_Stats[stat] = static_cast<uint32_t>(value);
 }
 
 void CStats::SetAsFloat(StatEnum stat, float value) {
-    if (StoredStat(stat)) ms_Stats[stat] = FloatAsCell(value);
+    if (IsStored(stat)) ms_Stats[stat] = std::bit_cast<uint32_t>(value);
 }
 
 void CStats::AddToFloat(StatEnum stat, float amount) {
-    if (StoredStat(stat)) ms_Stats[stat] = FloatAsCell(CellAsFloat(ms_Stats[stat]) + amount);
+    if (IsStored(stat)) ms_Stats[stat] = std::bit_cast<uint32_t>(std::bit_cast<float>(ms_Stats[stat]) + amount);
 }
 
 void CStats::AddToInt(StatEnum stat, int amount) {
-    if (!StoredStat(stat)) return;
+    if (!IsStored(stat)) return;
     // Wraps as the 32-bit cell does, without signed overflow.
     const int value = static_cast<int32_t>(ms_Stats[stat] + static_cast<uint32_t>(amount));
     for (const StatThreshold& threshold : kStatThresholds) {
@@ -187,13 +174,15 @@ enum StatGroupSlot : int {
 static_assert(SG_COUNT == CStats::kNumStatGroups);
 
 const ActionTreeName* const kStatGroupNames[SG_COUNT] = {
-    &CStats::ms_ClassArt,        &CStats::ms_ClassChem,       &CStats::ms_ClassEnglish,   &CStats::ms_ClassPhotography,
-    &CStats::ms_ClassShop,       &CStats::ms_ClassWrestling,  &CStats::ms_ClassMath,      &CStats::ms_ClassGeography,
-    &CStats::ms_ClassBiology,    &CStats::ms_ClassMusic,      &CStats::ms_ClassDodgeball, &CStats::ms_WrestlingDummy,
-    &CStats::ms_PaperRoute,      &CStats::ms_HighStriker,     &CStats::ms_BaseballToss,   &CStats::ms_Shooting,
-    &CStats::ms_DunkTank,        &CStats::ms_GymDodgeball2,   &CStats::ms_GymDodgeball4,  &CStats::ms_GymDodgeball5,
-    &CStats::ms_BikeRace,        &CStats::ms_VendettaNerds,   &CStats::ms_VendettaPreppies, &CStats::ms_VendettaGreasers,
-    &CStats::ms_VendettaJocks,   &CStats::ms_VendettaDropouts,
+    &CStats::ms_ClassArt,         &CStats::ms_ClassChem,       &CStats::ms_ClassEnglish,
+    &CStats::ms_ClassPhotography, &CStats::ms_ClassShop,       &CStats::ms_ClassWrestling,
+    &CStats::ms_ClassMath,        &CStats::ms_ClassGeography,  &CStats::ms_ClassBiology,
+    &CStats::ms_ClassMusic,       &CStats::ms_ClassDodgeball,  &CStats::ms_WrestlingDummy,
+    &CStats::ms_PaperRoute,       &CStats::ms_HighStriker,     &CStats::ms_BaseballToss,
+    &CStats::ms_Shooting,         &CStats::ms_DunkTank,        &CStats::ms_GymDodgeball2,
+    &CStats::ms_GymDodgeball4,    &CStats::ms_GymDodgeball5,   &CStats::ms_BikeRace,
+    &CStats::ms_VendettaNerds,    &CStats::ms_VendettaPreppies, &CStats::ms_VendettaGreasers,
+    &CStats::ms_VendettaJocks,    &CStats::ms_VendettaDropouts,
 };
 
 }  // namespace

@@ -70,13 +70,12 @@ public:
     // Reads: a stored cell below 260, else computed; any number outside
     // 0-381, and a computed statistic read with the other accessor, is 0.
     static int GetAsInt(StatEnum stat) {
-        if (static_cast<unsigned>(stat) < static_cast<unsigned>(kNumStored)) return static_cast<int32_t>(ms_Stats[stat]);
-        return ComputedInt(stat);
+        return IsStored(stat) ? static_cast<int32_t>(ms_Stats[stat]) : ComputedInt(stat);
     }
     static float GetAsFloat(StatEnum stat) {
-        if (static_cast<unsigned>(stat) < static_cast<unsigned>(kNumStored)) return std::bit_cast<float>(ms_Stats[stat]);
-        return ComputedFloat(stat);
+        return IsStored(stat) ? std::bit_cast<float>(ms_Stats[stat]) : ComputedFloat(stat);
     }
+    static bool IsStored(StatEnum stat) { return static_cast<unsigned>(stat) < static_cast<unsigned>(kNumStored); }
     // Text key of a text statistic, null for the others.
     static const char* GetAsString(StatEnum stat);
     // Writes reach stored statistics only (0-259); others are ignored.
@@ -87,8 +86,8 @@ public:
     static void AddToInt(StatEnum stat, int amount);
 
     static uint8_t GetKind(StatEnum stat) {
-        return static_cast<unsigned>(stat) < static_cast<unsigned>(kNumStats) ? ms_StatsInfo[stat].m_nKind
-                                                                                : static_cast<uint8_t>(CStatInfo::COUNT);
+        if (static_cast<unsigned>(stat) >= static_cast<unsigned>(kNumStats)) return CStatInfo::COUNT;
+        return ms_StatsInfo[stat].m_nKind;
     }
     static float CalculatePctSafe(float a, float b);
 

@@ -1,5 +1,6 @@
 // The statistics screen's layout and formatting, the principal statistics
 // and the statistics' save record.
+#include <bit>
 #include <cstring>
 
 #include "base/Hash.h"
@@ -150,8 +151,7 @@ void CStats::UpdatePrincipalStats() {
         case CStatInfo::TIME: ms_PrincipalStats[i] = static_cast<uint32_t>(GetAsInt(stat)); break;
         case CStatInfo::NUMBER:
         case CStatInfo::DISTANCE: {
-            const float value = GetAsFloat(stat);
-            std::memcpy(&ms_PrincipalStats[i], &value, sizeof value);
+            ms_PrincipalStats[i] = std::bit_cast<uint32_t>(GetAsFloat(stat));
             break;
         }
         default: break;
@@ -167,21 +167,27 @@ int CStats::GetPrincipalDiffStatAsInt(PrincipalStatEnum index) {
 void CStats::SaveToMemoryCard(SStatsSaveData& data) {
     uint8_t* out = data.bytes;
     for (size_t i = 0; i < 4; ++i) SaveRecordWords::Put(out + i * 4, kStatsSaveHeader[i]);
-    for (int i = 0; i < kNumStored; ++i) SaveRecordWords::Put(out + SStatsSaveData::kStats + size_t(i) * 4, ms_Stats[i]);
+    for (int i = 0; i < kNumStored; ++i) {
+        SaveRecordWords::Put(out + SStatsSaveData::kStats + size_t(i) * 4, ms_Stats[i]);
+    }
     for (int i = 0; i < kNumPrincipal; ++i) {
         SaveRecordWords::Put(out + SStatsSaveData::kPrincipal + size_t(i) * 4, ms_PrincipalStats[i]);
     }
     std::memset(out + SStatsSaveData::kPadding, 0, SStatsSaveData::kPaddingWords * 4);
 }
 
-bool CStats::LoadFromMemoryCard(const SStatsSaveData& data) { return LoadFromMemoryCard(data.bytes, sizeof data.bytes); }
+bool CStats::LoadFromMemoryCard(const SStatsSaveData& data) {
+    return LoadFromMemoryCard(data.bytes, sizeof data.bytes);
+}
 
 bool CStats::LoadFromMemoryCard(const uint8_t* bytes, size_t size) {
     if (bytes == nullptr || size < SStatsSaveData::kSize) return false;
     if (!SaveRecordWords::Check(bytes, kStatsSaveHeader, 4, SStatsSaveData::kPadding, SStatsSaveData::kPaddingWords)) {
         return false;
     }
-    for (int i = 0; i < kNumStored; ++i) ms_Stats[i] = SaveRecordWords::Get(bytes + SStatsSaveData::kStats + size_t(i) * 4);
+    for (int i = 0; i < kNumStored; ++i) {
+        ms_Stats[i] = SaveRecordWords::Get(bytes + SStatsSaveData::kStats + size_t(i) * 4);
+    }
     for (int i = 0; i < kNumPrincipal; ++i) {
         ms_PrincipalStats[i] = SaveRecordWords::Get(bytes + SStatsSaveData::kPrincipal + size_t(i) * 4);
     }

@@ -90,4 +90,6 @@ public:
 void SetStatsSources(IStatsSources* sources);
 IStatsSources& GameStatsSourcesInstance();
 inline IStatsSources* g_pStatsSources = nullptr;
-inline IStatsSources& StatsSources() { return g_pStatsSources != nullptr ? *g_pStatsSources : GameStatsSourcesInstance(); }
+inline IStatsSources& StatsSources() {
+    return g_pStatsSources != nullptr ? *g_pStatsSources : GameStatsSourcesInstance();
+}

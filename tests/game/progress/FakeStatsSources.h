@@ -57,7 +57,8 @@ public:
         }
     }
     int MissionsShownInLog() const override {
-        return static_cast<int>(std::count_if(missions.begin(), missions.end(), [](const FakeMission& m) { return m.shownInLog; }));
+        return static_cast<int>(
+            std::count_if(missions.begin(), missions.end(), [](const FakeMission& m) { return m.shownInLog; }));
     }
     bool MissionPassed(int i) const override { return Has(i) && missions[size_t(i)].successes > 0; }
     bool MissionUpgrade(int i) const override { return Has(i) && missions[size_t(i)].upgrade; }

@@ -11,7 +11,9 @@ class GameCompletion : public ::testing::Test {
 protected:
     void SetUp() override { CGameCompletionMgr::Initialise(); }
 
-    static int Points(int condition) { return CGameCompletionMgr::m_pGameCompletionConditions[condition]->GetCompletedPct(); }
+    static int Points(int condition) {
+        return CGameCompletionMgr::m_pGameCompletionConditions[condition]->GetCompletedPct();
+    }
 
     // Every condition complete but the errands, which hold `errands` of 50.
     void CompleteAllBut(int errands) {
@@ -39,7 +41,7 @@ TEST_F(GameCompletion, CriticalConditionsEarnTheBonus) {
     EXPECT_EQ(CreateCGameCompletionCondition(10), nullptr);
     EXPECT_EQ(CreateCGameCompletionCondition(-1), nullptr);
     int total = 0;
-    for (int i = 0; i < CGameCompletionMgr::kNumConditions; ++i) total += CGameCompletionMgr::m_pGameCompletionConditions[i]->GetTotalPct();
+    for (const auto& condition : CGameCompletionMgr::m_pGameCompletionConditions) total += condition->GetTotalPct();
     EXPECT_EQ(total, 10000);
 
     EXPECT_FLOAT_EQ(CGameCompletionMgr::GetCompletedPct(), 0.0f) << "no missions: the groups count 0";

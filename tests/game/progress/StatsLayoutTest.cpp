@@ -15,7 +15,8 @@ protected:
         CStats::Initialise();
         for (const char* key : {"STAT_INT", "STAT_RATIO", "STAT_FLOAT", "STAT_PCT", "STAT_DISTANCE", "STAT_MONEY",
                                 "STAT_TIME", "STAT_TIME_D", "STAT_STRING"}) {
-            TextManager::AddText(key, std::u16string(u"<") + std::u16string(key, key + std::char_traits<char>::length(key)) + u">");
+            const std::u16string name(key, key + std::char_traits<char>::length(key));
+            TextManager::AddText(key, u"<" + name + u">");
         }
         TextManager::AddText("FAC_JOCKS", u"Ballers");
     }

@@ -19,7 +19,9 @@ TEST_F(StatsTable, ThresholdsCompleteMiniObjectivesOnceThroughAddToIntOnly) {
     struct Case {
         int stat, below, mark, objective;
     };
-    const Case cases[] = {{40, 499, 500, 2}, {194, 99, 100, 1}, {31, 19, 20, 7}, {66, 262, 263, 16}, {108, 999, 1000, 19}};
+    const Case cases[] = {
+        {40, 499, 500, 2}, {194, 99, 100, 1}, {31, 19, 20, 7}, {66, 262, 263, 16}, {108, 999, 1000, 19},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stat);
         sources.miniObjectives.clear();
