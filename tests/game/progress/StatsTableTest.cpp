@@ -4,7 +4,10 @@
 
 #include "FakeStatsSources.h"
 #include "base/Timer.h"
+#include "game/core/Progress.h"
+#include "game/progress/ProgressImpl.h"
 #include "game/progress/Stats.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -238,6 +241,26 @@ TEST_F(StatsTable, TimersAndTravelOnlyWhileTracking) {
     sources.travel = StatsTravel{StatsTravel::FOOT, 0, -1, 41843.0f};
     CStats::UpdatePlayerInfo();
     EXPECT_TRUE(sources.MiniObjectiveComplete(9)) << "past the walking mark";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatsGameAnswer, MarksCompleteThePlayerRecordsMiniObjectives) {
+    SetStatsSources(nullptr);
+    CWorld::Player.SetIsMiniObjectiveComplete(2, false);
+    CStats::Initialise();
+    CStats::AddToInt(40, 499);
+    EXPECT_FALSE(CWorld::Player.GetIsMiniObjectiveComplete(2));
+    CStats::AddToInt(40, 1);
+    EXPECT_TRUE(CWorld::Player.GetIsMiniObjectiveComplete(2));
+    EXPECT_EQ(Progress().StatAsInt(40), 0) << "nothing answers before the game installs its progress";
+    SetProgress(&TheProgress());
+    EXPECT_EQ(Progress().StatAsInt(40), 500);
+    SetProgress(nullptr);
+    CWorld::Player.SetIsMiniObjectiveComplete(2, false);
+    CStats::Shutdown();
 }
 
 }  // namespace
