@@ -190,19 +190,26 @@ const ActionTreeName* const kStatGroupNames[SG_COUNT] = {
 CStats::GroupCounts CStats::CountsOfSlot(int slot) {
     const IStatsSources& sources = StatsSources();
     GroupList& list = ms_GroupLists[slot];
+    if (list.counted && list.tableGeneration == sources.missionTableGeneration &&
+        list.countsGeneration == sources.missionCountsGeneration) [[likely]] {
+        return list.counts;
+    }
+    return RecountSlot(slot);
+}
+
+CStats::GroupCounts CStats::RecountSlot(int slot) {
+    const IStatsSources& sources = StatsSources();
+    GroupList& list = ms_GroupLists[slot];
     if (!list.taken || list.tableGeneration != sources.missionTableGeneration) {
         list.missions.clear();
         sources.MissionsOfGroup(kStatGroupNames[slot]->GetValue(), list.missions);
         list.tableGeneration = sources.missionTableGeneration;
         list.taken = true;
-        list.counted = false;
     }
-    if (!list.counted || list.countsGeneration != sources.missionCountsGeneration) {
-        sources.SumGroupCounts(list.missions.data(), static_cast<int>(list.missions.size()), list.counts.attempts,
-                               list.counts.successes);
-        list.countsGeneration = sources.missionCountsGeneration;
-        list.counted = true;
-    }
+    sources.SumGroupCounts(list.missions.data(), static_cast<int>(list.missions.size()), list.counts.attempts,
+                           list.counts.successes);
+    list.countsGeneration = sources.missionCountsGeneration;
+    list.counted = true;
     return list.counts;
 }
 

@@ -168,6 +168,8 @@ private:
     };
     static GroupList ms_GroupLists[kNumStatGroups];
     static GroupCounts CountsOfSlot(int slot);
+    // Takes the slot's missions again when the table moved, and sums them.
+    [[gnu::noinline]] static GroupCounts RecountSlot(int slot);
     static GroupCounts SumOfSlots(std::initializer_list<int> slots);
     static void ForgetMissionTable();
     // The missions shown in the mission log, counted once per count
