@@ -6,6 +6,7 @@
 #include "game/progress/CollectiblesMgr.h"
 #include "game/progress/Pickups.h"
 #include "game/progress/SeasonManager.h"
+#include "game/progress/Stats.h"
 
 static_assert(kSeasonWinter == SeasonManager::WINTER);
 
@@ -47,3 +48,5 @@ CProgressImpl& TheProgress() {
     static CProgressImpl progress;
     return progress;
 }
+
+int CProgressImpl::StatAsInt(int stat) const { return CStats::GetAsInt(stat); }

@@ -22,6 +22,7 @@ public:
     bool PickupPickedUp(int model, const CVector& position) const override;
     void RemovePickup(int handle, bool removeObject) override;
     void RemoveAllPickups() override;
+    int StatAsInt(int stat) const override;
 };
 
 // The one instance game/flow installs.

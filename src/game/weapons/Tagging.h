@@ -10,6 +10,9 @@ public:
     static void Init();
     static void Update();
     static void Render(bool inMirror);
+
+    // Whether the bulletin board shows that it has a new message.
+    bool m_bBulletinBoardNewMessage = false;
 };
 
 inline Tagging g_Tagging;

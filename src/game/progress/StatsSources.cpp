@@ -1,0 +1,50 @@
+#include "game/progress/StatsSources.h"
+
+#include "game/areas/AreaTransitionManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/Progress.h"
+#include "game/missions/MissionMgr.h"
+#include "game/world/World.h"
+
+namespace {
+
+// The game's answer, from the systems as they stand.
+class GameStatsSources final : public IStatsSources {
+public:
+    // interim(game/missions): the mission table keeps no tree, states or
+    // records yet: its missions belong to no group and count nothing, so
+    // the generations never need to move. The manager bumps them once it
+    // keeps counts.
+    int MissionsNum() const override { return static_cast<int>(CMissionMgr::ms_missionNames.size()); }
+
+    bool MiniObjectiveComplete(int objective) const override {
+        return CWorld::Player.GetIsMiniObjectiveComplete(objective);
+    }
+    void CompleteMiniObjective(int objective) override { CWorld::Player.SetIsMiniObjectiveComplete(objective, true); }
+    // interim(game/progress): the player record keeps no errands, grades or
+    // respect yet; they read 0.
+
+    // Period 3 of the class schedule is curfew.
+    bool AfterCurfew() const override { return Progress().TimePeriodType() == 3; }
+
+    // interim(game/progress): collectibles are not counted yet.
+    // interim(game/peds): the clothing manager does not name the counts of
+    // statistic 270 and of the completion yet; they read 0.
+    // interim(game/minigames): the arcade tables keep no top scores yet.
+    // interim(game/frontend): the front end keeps no completion or upgrade
+    // list yet.
+
+    bool TravelCounted() const override {
+        return g_CameraManager.GetScreenFadeStatus() != 1 && !theAreaTransitionManager().IsLoading();
+    }
+    // interim(game/progress): the player's per-frame distance is not kept
+    // yet; he is taken to stand still.
+};
+
+GameStatsSources gGameStatsSources;
+
+}  // namespace
+
+void SetStatsSources(IStatsSources* sources) { g_pStatsSources = sources; }
+
+IStatsSources& GameStatsSourcesInstance() { return gGameStatsSources; }
