@@ -62,4 +62,11 @@ public:
     static void Draw();
     // interim(game/hud): no full-screen HUD element exists yet.
     static bool IsFullScreenHUDActive() { return false; }
+    // interim(game/hud): the small text element is not built; its numbers
+    // and message are dropped.
+    static void SetSmallTextParam(int value) { (void)value; }
+    static void SetSmallTextMessage(const char* key, float seconds) {
+        (void)key;
+        (void)seconds;
+    }
 };
