@@ -1,12 +1,10 @@
 #include "game/progress/CollectiblesMgr.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/ByteReader.h"
 #include "base/Hash.h"
 #include "base/Trace.h"
 #include "formats/ProgressTables.h"
@@ -74,12 +72,6 @@ void HudShowCollected(int collected, int total, const char* key) {
 
 CollectibleHud CCollectiblesMgr::ms_Hud = {&HUDRadar::SetPickupBlip, &HUDRadar::ChangeBlipScale, &HUDRadar::ClearBlip,
                                            &HudShowCollected};
-
-bool SCollectiblesSaveData::Assign(const uint8_t* data, size_t size) {
-    if (data == nullptr || size != kSize) return false;
-    std::memcpy(bytes, data, kSize);
-    return true;
-}
 
 CCollectiblesMgr::~CCollectiblesMgr() { m_Callback.Release(); }
 
@@ -234,10 +226,7 @@ void CCollectiblesMgr::ShowCollectedMessage(short index) const {
 void CCollectiblesMgr::SetCollectedCallback(ScriptFunction&& callback) { m_Callback = std::move(callback); }
 
 void CCollectiblesMgr::SaveToMemoryCard(SCollectiblesSaveData& data) const {
-    for (uint8_t& byte : data.bytes) byte = 0;
-    ByteReader::PutBE32(data.bytes, SCollectiblesSaveData::kVersion);
-    ByteReader::PutBE32(data.bytes + 4, static_cast<uint32_t>(SCollectiblesSaveData::kSize));
-    ByteReader::PutBE32(data.bytes + 8, SCollectiblesSaveData::kEntries);
+    WriteSaveRecordHeader(data.bytes, SCollectiblesSaveData::kForm);
     for (int i = 0; i < kMaxCollectibles; ++i) {
         data.bytes[SCollectiblesSaveData::kFlags + size_t(i) * 2] = m_aFlags[i].collected;
         data.bytes[SCollectiblesSaveData::kFlags + size_t(i) * 2 + 1] = m_aFlags[i].available;
@@ -245,18 +234,9 @@ void CCollectiblesMgr::SaveToMemoryCard(SCollectiblesSaveData& data) const {
 }
 
 void CCollectiblesMgr::LoadFromMemoryCard(const SCollectiblesSaveData& data) {
-    ByteReader in(data.bytes, SCollectiblesSaveData::kSize);
-    if (in.U32() != SCollectiblesSaveData::kVersion || in.U32() != SCollectiblesSaveData::kSize ||
-        in.U32() != SCollectiblesSaveData::kEntries) {
-        return;
-    }
-    in.Seek(SCollectiblesSaveData::kPadding);
-    for (size_t i = 0; i < SCollectiblesSaveData::kPaddingWords; ++i) {
-        if (in.U32() != 0) return;
-    }
-    in.Seek(SCollectiblesSaveData::kFlags);
+    if (!SaveRecordHeaderValid(data.bytes, SCollectiblesSaveData::kForm)) return;
     for (int i = 0; i < kMaxCollectibles; ++i) {
-        m_aFlags[i].collected = in.U8();
-        m_aFlags[i].available = in.U8();
+        m_aFlags[i].collected = data.bytes[SCollectiblesSaveData::kFlags + size_t(i) * 2];
+        m_aFlags[i].available = data.bytes[SCollectiblesSaveData::kFlags + size_t(i) * 2 + 1];
     }
 }

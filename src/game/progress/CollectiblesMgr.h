@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/core/SaveRecord.h"
 #include "game/core/ScriptFunction.h"
 
 struct CollectibleTypeEnum {
@@ -27,19 +28,12 @@ namespace NSaveDataStructures {
 
 // 540 bytes, big-endian: version 1, size, 200 entries, the 200 flag pairs
 // (collected, available), 32 words of zero padding.
-struct SCollectiblesSaveData {
-    static constexpr uint32_t kVersion = 1;
-    static constexpr size_t kSize = 540;
+struct SCollectiblesSaveData : SaveRecordImage<540> {
     static constexpr uint32_t kEntries = 200;
     static constexpr size_t kFlags = 12;
     static constexpr size_t kPadding = 412;
     static constexpr size_t kPaddingWords = 32;
-
-    // Takes a stored image; false (and this record left alone) when it is
-    // not exactly kSize bytes.
-    bool Assign(const uint8_t* data, size_t size);
-
-    uint8_t bytes[kSize] = {};
+    static constexpr SaveRecordForm kForm = {1, kSize, kEntries, kPadding, kPaddingWords};
 };
 
 }  // namespace NSaveDataStructures

@@ -1,7 +1,6 @@
 #include "game/weapons/WeaponInventory.h"
 
 #include <cstdint>
-#include <cstring>
 #include <new>
 
 #include "base/ByteReader.h"
@@ -23,14 +22,7 @@ CPool<cWeaponInventoryItem, cWeaponInventoryItem>* InventoryPool() { return CPoo
 
 bool InventoryInfiniteAmmo() { return Progress().InfiniteAmmoActive(); }
 
-
 }  // namespace
-
-bool SWeaponSaveData::Assign(const uint8_t* data, size_t size) {
-    if (data == nullptr || size != kSize) return false;
-    std::memcpy(bytes, data, kSize);
-    return true;
-}
 
 CWeaponInventory::~CWeaponInventory() {
     Clear();
@@ -207,10 +199,7 @@ void CWeaponInventory::RestoreFromSnapshot() {
 }
 
 void CWeaponInventory::SaveToMemoryCard(SWeaponSaveData& data) {
-    for (uint8_t& byte : data.bytes) byte = 0;
-    ByteReader::PutBE32(data.bytes, SWeaponSaveData::kVersion);
-    ByteReader::PutBE32(data.bytes + 4, static_cast<uint32_t>(SWeaponSaveData::kSize));
-    ByteReader::PutBE32(data.bytes + 8, SWeaponSaveData::kEntries);
+    WriteSaveRecordHeader(data.bytes, SWeaponSaveData::kForm);
     IteratorReset();
     uint32_t written = 0;
     uint8_t* at = data.bytes + SWeaponSaveData::kItems;
@@ -229,15 +218,8 @@ void CWeaponInventory::SaveToMemoryCard(SWeaponSaveData& data) {
 
 void CWeaponInventory::LoadFromMemoryCard(const SWeaponSaveData& data) {
     Clear();
+    if (!SaveRecordHeaderValid(data.bytes, SWeaponSaveData::kForm)) return;
     ByteReader in(data.bytes, SWeaponSaveData::kSize);
-    if (in.U32() != SWeaponSaveData::kVersion || in.U32() != SWeaponSaveData::kSize ||
-        in.U32() != SWeaponSaveData::kEntries) {
-        return;
-    }
-    in.Seek(SWeaponSaveData::kPadding);
-    for (size_t i = 0; i < SWeaponSaveData::kPaddingWords; ++i) {
-        if (in.U32() != 0) return;
-    }
     in.Seek(SWeaponSaveData::kItems);
     m_bLoading = true;
     for (uint32_t i = 0; i < SWeaponSaveData::kEntries; ++i) {

@@ -5,21 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/core/SaveRecord.h"
+
 namespace NSaveDataStructures {
 
-struct SWeaponSaveData {
-    static constexpr uint32_t kVersion = 1;
-    static constexpr size_t kSize = 324;
+struct SWeaponSaveData : SaveRecordImage<324> {
     static constexpr uint32_t kEntries = 30;
     static constexpr size_t kItems = 12;
     static constexpr size_t kPadding = 260;
     static constexpr size_t kPaddingWords = 16;
-
-    // Takes a stored image; false (and this record left alone) when it is
-    // not exactly kSize bytes.
-    bool Assign(const uint8_t* data, size_t size);
-
-    uint8_t bytes[kSize] = {};
+    static constexpr SaveRecordForm kForm = {1, kSize, kEntries, kPadding, kPaddingWords};
 };
 
 }  // namespace NSaveDataStructures
