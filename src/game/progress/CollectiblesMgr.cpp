@@ -207,6 +207,7 @@ void CCollectiblesMgr::CollectibleOnMapEnable(int type, bool enable) {
     for (int i = 0; i < m_nCount; ++i) {
         if (m_aRecords[i].type != type || m_aFlags[i].collected != 0) continue;
         if (enable) {
+            if (m_anBlips[i] != 0) continue;  // shown already: one blip each
             m_anBlips[i] = ms_Hud.setPickupBlip(m_aRecords[i].pickup, m_aRecords[i].key, kBlipColour, kBlipStyle,
                                                 kCollectibleRadarIcons[type]);
             if (m_anBlips[i] != 0) ms_Hud.changeBlipScale(m_anBlips[i], kBlipScale);

@@ -143,7 +143,9 @@ void CWeaponInventory::GiveAmmo(int model, int count, bool showHud, bool hudFlag
 }
 
 void CWeaponInventory::GiveNewWeapon(int model, bool showHud, bool again) {
-    if (Find(model) < 0 || again) InternalCheckAddNewItem(model, 1, showHud && OwnerIsPlayer(), again);
+    // Given again, a weapon already held only has its ammunition refilled:
+    // a second record of it would never be found, only fill the pool.
+    if (Find(model) < 0) InternalCheckAddNewItem(model, 1, showHud && OwnerIsPlayer(), again);
     ObjectButes* butes = CModelInfo::Butes(model);
     if (butes == nullptr) return;
     butes->InitHidden();

@@ -29,8 +29,8 @@ public:
     void Remove(int model, int count);
     // Adds ammunition; the record is never deleted here.
     void GiveAmmo(int model, int count, bool showHud, bool hudFlag);
-    // A weapon (a second record when again is set) and its ammunition
-    // filled to capacity.
+    // A weapon not held yet, and its ammunition filled to capacity (again:
+    // the reward's second giving, shown with the HUD's flag).
     void GiveNewWeapon(int model, bool showHud, bool again);
 
     // The count held, 0 when none; marbles, super marbles and rubber bands

@@ -14,6 +14,7 @@
 #include "game/core/ScriptEvents.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/progress/CollectiblesMgr.h"
+#include "game/progress/UnlockManager.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "writers/formats/ProgressTablesWriter.h"
@@ -175,6 +176,8 @@ TEST_F(CollectiblesMgrTest, OnlyCollectiblesStillToFindGetBlips) {
     EXPECT_EQ(Mgr().GetBlip(3), 40);
     ASSERT_EQ(m_log.scaled.size(), 2u);
     EXPECT_FLOAT_EQ(m_log.scaled[1].second, 5.0f);
+    Mgr().CollectibleOnMapEnable(CollectibleTypeEnum::RubberBand, true);
+    EXPECT_EQ(m_log.made.size(), 2u) << "shown already";
     Mgr().CollectibleOnMapEnable(CollectibleTypeEnum::RubberBand, false);
     EXPECT_EQ(m_log.cleared, (std::vector<int>{40, 41}));
     EXPECT_EQ(Mgr().GetBlip(3), 0);
@@ -252,6 +255,23 @@ TEST_F(CollectiblesMgrTest, TheFileIsReadFromTheDiscAndBadLinesAreNamed) {
     EXPECT_EQ(Mgr().GetCount(), 2);
     EXPECT_NE(said.find(std::string(formats::kCollectiblesFile) + " line 4"), std::string::npos) << said;
     EXPECT_NE(said.find(std::string(formats::kCollectiblesFile) + " line 9"), std::string::npos) << said;
+    platform::DiscMount(root);
+}
+
+TEST_F(CollectiblesMgrTest, TheSampleDiscCarriesBothTables) {
+    const std::string root = platform::DiscRoot();
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    testing::internal::CaptureStderr();
+    Mgr().Initialise();
+    UnlockManager::Destroy();
+    UnlockManager::Initialise();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.empty()) << said;
+    EXPECT_GT(Mgr().GetMaxCollectable(CollectibleTypeEnum::Gnome), 0);
+    EXPECT_GT(Mgr().GetMaxCollectable(CollectibleTypeEnum::Tombstone), 0);
+    ASSERT_NE(UnlockManager::GetInstance(), nullptr);
+    EXPECT_GT(UnlockManager::GetInstance()->GetNumEntries(), 0);
+    UnlockManager::Destroy();
     platform::DiscMount(root);
 }
 

@@ -207,6 +207,10 @@ TEST_F(WeaponInventoryTest, ANewWeaponComesWithItsAmmunitionFull) {
     Mine().GiveNewWeapon(kInvLauncher, false, false);
     EXPECT_EQ(Mine().Size(), 2) << "no second launcher";
     EXPECT_EQ(Mine().FindGetCount(kInvShot), 12);
+    Mine().FindSetCount(kInvShot, 5, false);
+    Mine().GiveNewWeapon(kInvLauncher, true, true);
+    EXPECT_EQ(Mine().Size(), 2) << "given again, only the ammunition is refilled";
+    EXPECT_EQ(Mine().FindGetCount(kInvShot), 12);
     Mine().GiveAmmo(kInvShot, -40, false, false);
     EXPECT_NE(Mine().Find(kInvShot), -1) << "ammunition given never deletes the record";
 }
