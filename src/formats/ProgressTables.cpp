@@ -61,8 +61,9 @@ int32_t ProgressDecimal(const char* at, size_t length) {
 
 }  // namespace
 
-std::vector<UnlockLine> ReadUnlocks(const char* text, size_t size, const char* file) {
+std::vector<UnlockLine> ReadUnlocks(const char* text, size_t size, const char* file, int* passedOver) {
     std::vector<UnlockLine> lines;
+    int dropped = 0;
     ForEachProgressLine(text, size, [&](const char* line, size_t length, int number) {
         if (ProgressLinePassedOver(line, length)) return true;
         UnlockLine entry;
@@ -71,6 +72,7 @@ std::vector<UnlockLine> ReadUnlocks(const char* text, size_t size, const char* f
         if (entry.name.size() > kUnlockNameMax) {
             std::fprintf(stderr, "%s line %d: the name %s is longer than %zu characters; the line is passed over\n",
                          file, number, platform::PrintableText(entry.name).c_str(), kUnlockNameMax);
+            ++dropped;
             return true;
         }
         const void* space = std::memchr(line, ' ', length);
@@ -81,6 +83,7 @@ std::vector<UnlockLine> ReadUnlocks(const char* text, size_t size, const char* f
         lines.push_back(std::move(entry));
         return true;
     });
+    if (passedOver != nullptr) *passedOver = dropped;
     return lines;
 }
 
@@ -108,8 +111,9 @@ int CollectibleNameNumber(int type, const std::string& name) {
     return digits > 0 ? number : -1;
 }
 
-std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, const char* file) {
+std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, const char* file, int* passedOver) {
     std::vector<CollectibleLine> entries;
+    int dropped = 0;
     int type = -1;
     bool inBlock = false;
     bool saidFull = false;
@@ -120,6 +124,7 @@ std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, con
             inBlock = true;
             type = CollectibleTypeOfName(word.c_str());
             if (type < 0) {
+                ++dropped;
                 std::fprintf(stderr, "%s line %d: %s names no collectible type; its block is passed over\n", file, number,
                              platform::PrintableText(word).c_str());
             }
@@ -131,6 +136,7 @@ std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, con
         }
         if (type < 0) return true;
         const auto skip = [&](const char* why) {
+            ++dropped;
             std::fprintf(stderr, "%s line %d: the collectible %s %s; it is passed over\n", file, number,
                          platform::PrintableText(word).c_str(), why);
             return true;
@@ -147,6 +153,7 @@ std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, con
             if (entry.number >= kCollectiblePositionEntries[type]) return skip("gives a position number past its table");
         }
         if (static_cast<int>(entries.size()) >= kCollectiblesMax) {
+            ++dropped;
             if (!saidFull) {
                 saidFull = true;
                 std::fprintf(stderr, "%s line %d: more than %d collectibles; this one and the rest are passed over\n", file,
@@ -157,6 +164,7 @@ std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, con
         entries.push_back(std::move(entry));
         return true;
     });
+    if (passedOver != nullptr) *passedOver = dropped;
     return entries;
 }
 

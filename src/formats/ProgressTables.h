@@ -30,8 +30,9 @@ struct UnlockLine {
 };
 
 // The entries of a whole text. A name longer than 23 characters is passed
-// over with a message naming file and line.
-std::vector<UnlockLine> ReadUnlocks(const char* text, size_t size, const char* file);
+// over with a message naming file and line (and counted in passedOver when
+// given).
+std::vector<UnlockLine> ReadUnlocks(const char* text, size_t size, const char* file, int* passedOver = nullptr);
 
 constexpr const char* kCollectiblesFile = "Config/Dat/colctbls.dat";
 constexpr int kCollectibleTypes = 6;
@@ -62,7 +63,8 @@ int CollectibleNameNumber(int type, const std::string& name);
 // The collectibles of a whole text, at most 200. An unknown type skips its
 // block, and a name that is too long, whose number cannot be read or lies
 // outside its table, or that comes past the 200th is skipped; each with a
-// message naming file and line.
-std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, const char* file);
+// message naming file and line (and counted in passedOver when given).
+std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, const char* file,
+                                              int* passedOver = nullptr);
 
 }  // namespace formats

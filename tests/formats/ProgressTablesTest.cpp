@@ -14,22 +14,26 @@ namespace {
 
 struct Said {
     std::string text;
+    int passedOver = 0;
     bool Names(const std::string& what) const { return text.find(what) != std::string::npos; }
 };
 
 std::vector<formats::UnlockLine> Unlocks(const std::string& text, Said* said = nullptr) {
     testing::internal::CaptureStderr();
-    std::vector<formats::UnlockLine> lines = formats::ReadUnlocks(text.data(), text.size(), "up.dat");
+    int passedOver = 0;
+    std::vector<formats::UnlockLine> lines = formats::ReadUnlocks(text.data(), text.size(), "up.dat", &passedOver);
     const std::string out = testing::internal::GetCapturedStderr();
-    if (said != nullptr) said->text = out;
+    if (said != nullptr) *said = {out, passedOver};
     return lines;
 }
 
 std::vector<formats::CollectibleLine> Collectibles(const std::string& text, Said* said = nullptr) {
     testing::internal::CaptureStderr();
-    std::vector<formats::CollectibleLine> lines = formats::ReadCollectibles(text.data(), text.size(), "col.dat");
+    int passedOver = 0;
+    std::vector<formats::CollectibleLine> lines =
+        formats::ReadCollectibles(text.data(), text.size(), "col.dat", &passedOver);
     const std::string out = testing::internal::GetCapturedStderr();
-    if (said != nullptr) said->text = out;
+    if (said != nullptr) *said = {out, passedOver};
     return lines;
 }
 
@@ -67,6 +71,7 @@ TEST(ProgressTables, UnlockCommentsBlanksAndLongNamesArePassedOver) {
     EXPECT_EQ(lines[0].line, 4);
     EXPECT_EQ(lines[1].value, 10) << "a last line without its end is read";
     EXPECT_TRUE(said.Names("up.dat line 5")) << said.text;
+    EXPECT_EQ(said.passedOver, 1);
     // 23 characters is the longest name kept.
     EXPECT_EQ(Unlocks("Abcdefghijklmnopqrstuvw 1\n").size(), 1u);
 }
@@ -114,6 +119,7 @@ TEST(ProgressTables, BadCollectiblesArePassedOverWithTheirLine) {
         Said said;
         EXPECT_EQ(Collectibles(c.text, &said).size(), c.kept);
         EXPECT_TRUE(said.Names(c.said)) << said.text;
+        EXPECT_EQ(said.passedOver, 1);
     }
 }
 
@@ -125,6 +131,7 @@ TEST(ProgressTables, CollectiblesPastTwoHundredArePassedOver) {
     ASSERT_EQ(lines.size(), 200u);
     EXPECT_EQ(lines.back().name, "Gourd199");
     EXPECT_TRUE(said.Names("col.dat line 202")) << said.text;
+    EXPECT_EQ(said.passedOver, 5);
 }
 
 TEST(ProgressTables, DamagedTextsNeverReadPastTheirEnd) {
@@ -175,6 +182,7 @@ TEST(ProgressTables, TheSampleDiscsTablesReadWhole) {
                                                          : Collectibles(text.str(), &said).size();
         EXPECT_GT(read, 0u);
         EXPECT_TRUE(said.text.empty()) << said.text;
+        EXPECT_EQ(said.passedOver, 0);
     }
 }
 
