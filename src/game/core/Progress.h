@@ -58,10 +58,8 @@ public:
     virtual int ActiveGiftRequirementForPed(const CPed*) const { return -1; }
     // Whether the player is on a class mission; never unless overridden.
     virtual bool OnClassMission() const { return false; }
-    // A statistic's value (0 for every one unless overridden), and adding
-    // to a stored integer statistic (nothing unless overridden).
+    // A statistic's value (0 for every one unless overridden).
     virtual int StatAsInt(int) const { return 0; }
-    virtual void AddToStatInt(int, int) {}
     // Whether infinite ammunition is on: inventories then neither spend
     // nor lose counts. Off unless overridden.
     virtual bool InfiniteAmmoActive() const { return false; }

@@ -5,7 +5,6 @@
 #include "game/progress/CollectiblesMgr.h"
 #include "game/progress/Pickups.h"
 #include "game/progress/SeasonManager.h"
-#include "game/progress/Stats.h"
 #include "game/progress/UnlockManager.h"
 
 static_assert(kSeasonWinter == SeasonManager::WINTER);
@@ -41,7 +40,6 @@ bool CProgressImpl::PickupPickedUp(int model, const CVector& position) const {
 }
 void CProgressImpl::RemovePickup(int handle, bool removeObject) { CPickups::RemovePickup(handle, removeObject); }
 void CProgressImpl::RemoveAllPickups() { CPickups::RemoveAllPickups(); }
-void CProgressImpl::AddToStatInt(int stat, int amount) { CStats::AddToInt(stat, amount); }
 bool CProgressImpl::UnlockYearBookUpgrade(int bits1, int bits2, int bits3) {
     return UnlockManager::UnlockYearBookUpgrade(bits1, bits2, bits3);
 }

@@ -23,7 +23,6 @@ public:
     bool PickupPickedUp(int model, const CVector& position) const override;
     void RemovePickup(int handle, bool removeObject) override;
     void RemoveAllPickups() override;
-    void AddToStatInt(int stat, int amount) override;
     bool UnlockYearBookUpgrade(int bits1, int bits2, int bits3) override;
     // interim(game/progress): the cheat codes are not built, so infinite
     // ammunition is never on.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ByteReader.h"
+#include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
@@ -34,11 +35,13 @@ constexpr int kInvCherry = 7301, kInvPotato = 7302, kInvEgg = 7303, kInvRocket =
 // Filler models for full pools and long saves.
 constexpr int kInvFiller = 7400;
 
+// The player's statistics as the game hooks receive them.
+std::map<int, int> g_invStats;
+void InventoryAddToStat(int stat, int amount) { g_invStats[stat] += amount; }
+
 class InventoryProgress final : public NoProgress {
 public:
-    void AddToStatInt(int stat, int amount) override { stats[stat] += amount; }
     bool InfiniteAmmoActive() const override { return infinite; }
-    std::map<int, int> stats;
     bool infinite = false;
 };
 
@@ -64,6 +67,11 @@ protected:
         AddModel(kInvPedModel, MODELINFO_PED, BoxModel({-0.3f, -0.3f, -0.2f}, {0.3f, 0.3f, 0.2f}));
         SetProgress(&m_progress);
         SetHudService(&m_hud);
+        m_savedHooks = GetGameHooks();
+        GameHooks hooks = m_savedHooks;
+        hooks.addToStat = &InventoryAddToStat;
+        SetGameHooks(hooks);
+        g_invStats.clear();
         CWorld::Player = CPlayerInfo();
         m_player = SetupPlayerPed();
         ASSERT_NE(m_player, nullptr);
@@ -87,6 +95,7 @@ protected:
             delete m_player;
         }
         CWorld::Player = CPlayerInfo();
+        SetGameHooks(m_savedHooks);
         SetHudService(nullptr);
         SetProgress(nullptr);
         PhysicalWorld::TearDown();
@@ -116,6 +125,7 @@ protected:
     std::deque<ObjectButes> m_butes;
     InventoryProgress m_progress;
     InventoryHud m_hud;
+    GameHooks m_savedHooks;
     CPlayerPed* m_player = nullptr;
     CPed* m_other = nullptr;
 };
@@ -128,12 +138,12 @@ TEST_F(WeaponInventoryTest, CountsClampToCapacityAndThePlayersGainIsCounted) {
         SCOPED_TRACE(c.model);
         Mine().Add(c.model, 15, true, false);
         EXPECT_EQ(Mine().FindGetCount(c.model), 10);
-        EXPECT_EQ(m_progress.stats[c.stat], 10) << "the ten actually gained";
+        EXPECT_EQ(g_invStats[c.stat], 10) << "the ten actually gained";
         Mine().Add(c.model, 4, false, false);
-        EXPECT_EQ(m_progress.stats[c.stat], 10) << "nothing gained at the capacity";
+        EXPECT_EQ(g_invStats[c.stat], 10) << "nothing gained at the capacity";
         Theirs().Add(c.model, 15, true, false);
         EXPECT_EQ(Theirs().FindGetCount(c.model), 10);
-        EXPECT_EQ(m_progress.stats[c.stat], 10) << "another ped's items are not the player's statistics";
+        EXPECT_EQ(g_invStats[c.stat], 10) << "another ped's items are not the player's statistics";
     }
     // Only the player's changes reach the HUD, shown ones as they were.
     ASSERT_EQ(m_hud.changes.size(), 4u);
@@ -248,7 +258,7 @@ TEST_F(WeaponInventoryTest, AFullPoolTakesNothingMore) {
     Mine().Add(kInvEgg, 3, true, false);
     Mine().GiveNewWeapon(kInvLauncher, true, false);
     EXPECT_EQ(Mine().Size(), 0);
-    EXPECT_EQ(m_progress.stats[115], 0);
+    EXPECT_EQ(g_invStats[115], 0);
     spare.Remove(kInvFiller, 1);
     Mine().Add(kInvEgg, 3, true, false);
     EXPECT_EQ(Mine().FindGetCount(kInvEgg), 3) << "a freed record is used again";
@@ -284,12 +294,12 @@ TEST_F(WeaponInventoryTest, TheSaveKeepsThirtyItemsInPoolOrderAndLoadsWithoutSta
     EXPECT_EQ(ByteReader::BE32(data.bytes + 256), 0u);
     for (size_t i = 260; i < 324; ++i) EXPECT_EQ(data.bytes[i], 0) << i;
 
-    const int eggStat = m_progress.stats[115];
+    const int eggStat = g_invStats[115];
     Mine().Clear();
     Mine().LoadFromMemoryCard(data);
     EXPECT_EQ(Mine().Size(), 30);
     for (size_t i = 0; i < 30; ++i) EXPECT_EQ(Mine().FindGetCount(order[i].first), order[i].second);
-    EXPECT_EQ(m_progress.stats[115], eggStat) << "loading gains nothing";
+    EXPECT_EQ(g_invStats[115], eggStat) << "loading gains nothing";
 
     // A round trip of an empty inventory, and a record full to its end.
     Mine().Clear();
