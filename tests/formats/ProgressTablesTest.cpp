@@ -12,13 +12,13 @@
 
 namespace {
 
-struct Said {
+struct ProgressSaid {
     std::string text;
     int passedOver = 0;
     bool Names(const std::string& what) const { return text.find(what) != std::string::npos; }
 };
 
-std::vector<formats::UnlockLine> Unlocks(const std::string& text, Said* said = nullptr) {
+std::vector<formats::UnlockLine> ReadUnlockText(const std::string& text, ProgressSaid* said = nullptr) {
     testing::internal::CaptureStderr();
     int passedOver = 0;
     std::vector<formats::UnlockLine> lines = formats::ReadUnlocks(text.data(), text.size(), "up.dat", &passedOver);
@@ -27,7 +27,7 @@ std::vector<formats::UnlockLine> Unlocks(const std::string& text, Said* said = n
     return lines;
 }
 
-std::vector<formats::CollectibleLine> Collectibles(const std::string& text, Said* said = nullptr) {
+std::vector<formats::CollectibleLine> ReadCollectibleText(const std::string& text, ProgressSaid* said = nullptr) {
     testing::internal::CaptureStderr();
     int passedOver = 0;
     std::vector<formats::CollectibleLine> lines =
@@ -56,7 +56,7 @@ TEST(ProgressTables, UnlockLinesSplitOnlyAtASpace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const std::vector<formats::UnlockLine> lines = Unlocks(std::string(c.line) + "\n");
+        const std::vector<formats::UnlockLine> lines = ReadUnlockText(std::string(c.line) + "\n");
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].name, c.name);
         EXPECT_EQ(lines[0].value, c.value);
@@ -64,24 +64,24 @@ TEST(ProgressTables, UnlockLinesSplitOnlyAtASpace) {
 }
 
 TEST(ProgressTables, UnlockCommentsBlanksAndLongNamesArePassedOver) {
-    Said said;
+    ProgressSaid said;
     const std::vector<formats::UnlockLine> lines =
-        Unlocks("# amounts\n\n   \nUpgradeHealth 25\nAbcdefghijklmnopqrstuvwxy 3\nUpgradeHealth 10", &said);
+        ReadUnlockText("# amounts\n\n   \nUpgradeHealth 25\nAbcdefghijklmnopqrstuvwxy 3\nUpgradeHealth 10", &said);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].line, 4);
     EXPECT_EQ(lines[1].value, 10) << "a last line without its end is read";
     EXPECT_TRUE(said.Names("up.dat line 5")) << said.text;
     EXPECT_EQ(said.passedOver, 1);
     // 23 characters is the longest name kept.
-    EXPECT_EQ(Unlocks("Abcdefghijklmnopqrstuvw 1\n").size(), 1u);
+    EXPECT_EQ(ReadUnlockText("Abcdefghijklmnopqrstuvw 1\n").size(), 1u);
 }
 
 TEST(ProgressTables, CollectibleBlocksAndTheirNumbers) {
     const std::string text =
         "# the town\n\nRubberBand\nRbrBand07\nRbrBand00\nRbrBand75\nEND\nPumpkin\nGourdHill\n"
         "GourdLane\nend\nGnome\nGnome25\n#Gnome03\nGnome3\n";  // no "end": the rest is gnomes
-    Said said;
-    const std::vector<formats::CollectibleLine> lines = Collectibles(text, &said);
+    ProgressSaid said;
+    const std::vector<formats::CollectibleLine> lines = ReadCollectibleText(text, &said);
     ASSERT_EQ(lines.size(), 7u) << said.text;
     EXPECT_EQ(lines[0].type, 2);
     EXPECT_EQ(lines[0].number, 7);
@@ -116,8 +116,8 @@ TEST(ProgressTables, BadCollectiblesArePassedOverWithTheirLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Said said;
-        EXPECT_EQ(Collectibles(c.text, &said).size(), c.kept);
+        ProgressSaid said;
+        EXPECT_EQ(ReadCollectibleText(c.text, &said).size(), c.kept);
         EXPECT_TRUE(said.Names(c.said)) << said.text;
         EXPECT_EQ(said.passedOver, 1);
     }
@@ -126,8 +126,8 @@ TEST(ProgressTables, BadCollectiblesArePassedOverWithTheirLine) {
 TEST(ProgressTables, CollectiblesPastTwoHundredArePassedOver) {
     std::string text = "Pumpkin\n";
     for (int i = 0; i < 205; ++i) text += "Gourd" + std::to_string(i) + "\n";
-    Said said;
-    const std::vector<formats::CollectibleLine> lines = Collectibles(text, &said);
+    ProgressSaid said;
+    const std::vector<formats::CollectibleLine> lines = ReadCollectibleText(text, &said);
     ASSERT_EQ(lines.size(), 200u);
     EXPECT_EQ(lines.back().name, "Gourd199");
     EXPECT_TRUE(said.Names("col.dat line 202")) << said.text;
@@ -137,16 +137,16 @@ TEST(ProgressTables, CollectiblesPastTwoHundredArePassedOver) {
 TEST(ProgressTables, DamagedTextsNeverReadPastTheirEnd) {
     const std::string bytes("Gnome\nGnome0\x01\xff\0Gnome02\nend\nRadio", 33);
     for (size_t cut = 0; cut <= bytes.size(); ++cut) {
-        Collectibles(bytes.substr(0, cut));
-        Unlocks(bytes.substr(0, cut));
+        ReadCollectibleText(bytes.substr(0, cut));
+        ReadUnlockText(bytes.substr(0, cut));
     }
-    EXPECT_TRUE(Collectibles("").empty());
+    EXPECT_TRUE(ReadCollectibleText("").empty());
     EXPECT_TRUE(formats::ReadUnlocks(nullptr, 10, "none").empty());
 }
 
 TEST(ProgressTables, WrittenTablesReadBack) {
     const std::string unlocks = formats::WriteUnlocks({{"UpgradeHealth", 25}, {"GirlfriendFlags", -3}});
-    const std::vector<formats::UnlockLine> read = Unlocks(unlocks);
+    const std::vector<formats::UnlockLine> read = ReadUnlockText(unlocks);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].name, "GirlfriendFlags");
     EXPECT_EQ(read[1].value, -3);
@@ -158,8 +158,8 @@ TEST(ProgressTables, WrittenTablesReadBack) {
             blocks[static_cast<size_t>(type)].names.push_back(formats::CollectibleSourceName(type, "Fen", n * 2));
         }
     }
-    Said said;
-    const std::vector<formats::CollectibleLine> lines = Collectibles(formats::WriteCollectibles(blocks), &said);
+    ProgressSaid said;
+    const std::vector<formats::CollectibleLine> lines = ReadCollectibleText(formats::WriteCollectibles(blocks), &said);
     EXPECT_TRUE(said.text.empty()) << said.text;
     ASSERT_EQ(lines.size(), 18u);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -177,9 +177,9 @@ TEST(ProgressTables, TheSampleDiscsTablesReadWhole) {
         ASSERT_TRUE(in.good());
         std::stringstream text;
         text << in.rdbuf();
-        Said said;
-        const size_t read = file == formats::kUnlockFile ? Unlocks(text.str(), &said).size()
-                                                         : Collectibles(text.str(), &said).size();
+        ProgressSaid said;
+        const size_t read = file == formats::kUnlockFile ? ReadUnlockText(text.str(), &said).size()
+                                                         : ReadCollectibleText(text.str(), &said).size();
         EXPECT_GT(read, 0u);
         EXPECT_TRUE(said.text.empty()) << said.text;
         EXPECT_EQ(said.passedOver, 0);
