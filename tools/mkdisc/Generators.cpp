@@ -34,6 +34,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"motion-control driver", tools::GenerateSampleMotionControl},
     {"object data", tools::CheckObjectData},
     {"ped tables", tools::CheckPedTables},
+    {"progress tables", tools::CheckProgressTables},
     {"streaming archive", tools::GenerateSampleStreamArchive},
     {"sample placement store", tools::GenerateSamplePlacementStore},
     {"sample world data", tools::GenerateSampleWorldData},

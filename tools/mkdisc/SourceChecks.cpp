@@ -9,6 +9,7 @@
 #include "formats/ObjectData.h"
 #include "formats/PedData.h"
 #include "formats/PedStats.h"
+#include "formats/ProgressTables.h"
 #include "formats/SurfaceTables.h"
 #include "writers/DiscBuilder.h"
 #include "writers/formats/SampleKinds.h"
@@ -131,6 +132,26 @@ bool CheckPedTables(DiscBuild& build) {
         }
     } else {
         ok = false;
+    }
+    return ok;
+}
+
+bool CheckProgressTables(DiscBuild& build) {
+    bool ok = true;
+    for (const char* file : {formats::kUnlockFile, formats::kCollectiblesFile}) {
+        std::string text;
+        if (!ReadCopied(build, file, text)) {
+            ok = false;
+            continue;
+        }
+        int passedOver = 0;
+        const bool unlocks = std::string(file) == formats::kUnlockFile;
+        const size_t read = unlocks ? formats::ReadUnlocks(text.data(), text.size(), file, &passedOver).size()
+                                    : formats::ReadCollectibles(text.data(), text.size(), file, &passedOver).size();
+        if (read == 0 || passedOver != 0) {
+            build.Error(std::string(file) + ": not read whole (see above)");
+            ok = false;
+        }
     }
     return ok;
 }

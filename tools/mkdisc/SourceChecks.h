@@ -13,4 +13,6 @@ bool CheckCarCols(DiscBuild& build);
 bool CheckObjectData(DiscBuild& build);
 // The ped type and stat tables read whole, the sample ped's profile among them.
 bool CheckPedTables(DiscBuild& build);
+// The upgrade and collectibles tables read with nothing passed over.
+bool CheckProgressTables(DiscBuild& build);
 }  // namespace tools

@@ -50,6 +50,16 @@ public:
     // weapon (-1); clearing it does nothing.
     virtual int CurrentHudWeapon() const { return -1; }
     virtual void ClearHudWeapon() {}
+    // interim(game/hud): the inventory element and the weapon wheel are not
+    // built; a change of the player's counts (model, old and new count, the
+    // caller's flag) is not shown and the wheel is not recalculated.
+    virtual void RegisterInventoryChange(int model, int oldCount, int newCount, bool flag) {
+        (void)model;
+        (void)oldCount;
+        (void)newCount;
+        (void)flag;
+    }
+    virtual void CalculateWeaponWheel() {}
 };
 
 // The resting answer: no component shows and nothing is held. Doubles

@@ -66,6 +66,9 @@ public:
     virtual bool OnClassMission() const { return false; }
     // A statistic's value (0 for every one unless overridden).
     virtual int StatAsInt(int) const { return 0; }
+    // Whether infinite ammunition is on: inventories then neither spend
+    // nor lose counts. Off unless overridden.
+    virtual bool InfiniteAmmoActive() const { return false; }
     // Unlocks the yearbook pages of the three masks; true when something
     // was unlocked (nothing is unless overridden).
     virtual bool UnlockYearBookUpgrade(int, int, int) { return false; }

@@ -222,7 +222,7 @@ bool CGame::Initialise(const char* levelFile) {
     CModelInfo::Initialise();
     CPickups::Init();
     CTheCarGenerators::Init();
-    CCollectiblesMgr::Initialise();
+    g_CollectiblesMgr.Initialise();
     CBulletinBoardMgr::Initialise();
     CheatCodeManager::Initialise();
     CProjectedShadows::init();
@@ -549,7 +549,7 @@ void CGame::ReInitGameObjectVariables() {
     CPathFind::ReInit();
     CGarages::Reset();
     CSpecialFX::Init();
-    CCollectiblesMgr::Initialise();
+    g_CollectiblesMgr.Initialise();
     CBulletinBoardMgr::Initialise();
     CheatCodeManager::Initialise();
     CParticle::ReloadConfig();
@@ -574,8 +574,8 @@ void CGame::ReInitGameObjectVariables() {
 }
 
 void CGame::NewGame() {
-    CCollectiblesMgr::SetAllTypeAvailable(1, false);
-    CCollectiblesMgr::SetAllTypeAvailable(0, false);
+    g_CollectiblesMgr.SetAllTypeAvailable(CollectibleTypeEnum::Radio, false);
+    g_CollectiblesMgr.SetAllTypeAvailable(CollectibleTypeEnum::Gnome, false);
 }
 
 void CGame::TidyUpMemory(bool moveTextures, bool waitForGpu) {

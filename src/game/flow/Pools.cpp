@@ -17,7 +17,7 @@
 #include "game/script/EventHandling.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
-#include "game/progress/WeaponInventoryItem.h"
+#include "game/weapons/WeaponInventoryItem.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"

@@ -10,4 +10,7 @@ public:
     // interim(game/hud): the element holds nothing yet; taking it down only
     // names itself.
     void UnInitialize();
+    // Set once every rubber band is collected; read when the player's
+    // weapons are filtered for the element.
+    static inline bool ms_bAllRubberBandsCollected = false;
 };

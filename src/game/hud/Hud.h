@@ -89,4 +89,7 @@ public:
 
 private:
     char m_Text[24] = {};
+    // interim(game/hud): the small text element is not built; its numbers
+    // are dropped.
+    static void SetSmallTextParam(int value) { (void)value; }
 };

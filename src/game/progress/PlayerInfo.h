@@ -55,6 +55,9 @@ public:
     int32_t GetUnlockPlayerUpgrade(int slot) const {
         return slot >= 0 && slot < kNumUpgradeSlots ? m_aUpgrades[slot] : 0;
     }
+    void SetUnlockPlayerUpgrade(int slot, int32_t value) {
+        if (slot >= 0 && slot < kNumUpgradeSlots) m_aUpgrades[slot] = value;
+    }
     int32_t m_aUpgrades[kNumUpgradeSlots] = {};
 
     static void Clear();

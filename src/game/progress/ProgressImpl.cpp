@@ -7,6 +7,7 @@
 #include "game/progress/Pickups.h"
 #include "game/progress/SeasonManager.h"
 #include "game/progress/Stats.h"
+#include "game/progress/UnlockManager.h"
 
 static_assert(kSeasonWinter == SeasonManager::WINTER);
 
@@ -22,18 +23,18 @@ int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriod
 bool CProgressImpl::OnMission() const { return CMissionMgr::IsOnMission(); }
 int CProgressImpl::CurrentChapter() const { return g_SeasonManager.GetChapter(); }
 short CProgressImpl::CollectibleIndex(unsigned int placementId) const {
-    return CCollectiblesMgr::GetCollectibleIndex(placementId);
+    return g_CollectiblesMgr.GetCollectibleIndex(placementId);
 }
-bool CProgressImpl::CollectibleCollected(short collectible) const { return CCollectiblesMgr::IsCollected(collectible); }
-bool CProgressImpl::CollectibleAvailable(short collectible) const { return CCollectiblesMgr::IsAvailable(collectible); }
+bool CProgressImpl::CollectibleCollected(short collectible) const { return g_CollectiblesMgr.IsCollected(collectible); }
+bool CProgressImpl::CollectibleAvailable(short collectible) const { return g_CollectiblesMgr.IsAvailable(collectible); }
 
 bool CProgressImpl::CollectedByBreaking(short collectible) const {
-    return CCollectiblesMgr::IsGardenGnome(collectible) || CCollectiblesMgr::IsPumpkin(collectible) ||
-           CCollectiblesMgr::IsTombstone(collectible);
+    return g_CollectiblesMgr.IsGardenGnome(collectible) || g_CollectiblesMgr.IsPumpkin(collectible) ||
+           g_CollectiblesMgr.IsTombstone(collectible);
 }
 void CProgressImpl::CollectByBreaking(short collectible) {
-    CCollectiblesMgr::SetCollected(collectible, true);
-    CCollectiblesMgr::ShowCollectedMessage(collectible);
+    g_CollectiblesMgr.SetCollected(collectible, true);
+    g_CollectiblesMgr.ShowCollectedMessage(collectible);
 }
 int CProgressImpl::PlacePickup(unsigned int nameHash, const CVector& position, int model, PickupButes* butes) {
     return CPickups::GenerateNewOneFromPlacementTool(nameHash, position, model, butes);
@@ -43,6 +44,9 @@ bool CProgressImpl::PickupPickedUp(int model, const CVector& position) const {
 }
 void CProgressImpl::RemovePickup(int handle, bool removeObject) { CPickups::RemovePickup(handle, removeObject); }
 void CProgressImpl::RemoveAllPickups() { CPickups::RemoveAllPickups(); }
+bool CProgressImpl::UnlockYearBookUpgrade(int bits1, int bits2, int bits3) {
+    return UnlockManager::UnlockYearBookUpgrade(bits1, bits2, bits3);
+}
 
 CProgressImpl& TheProgress() {
     static CProgressImpl progress;

@@ -20,6 +20,7 @@
 #include "game/core/Progress.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PlayerPed.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
@@ -131,6 +132,22 @@ void RulesYearbookMask(int, int* a, int* b, int* c) {
     *b = 0x10;
     *c = 0;
 }
+
+// For one scope, a model without tuning of its own is an item carried in
+// the inventory (an inventory only keeps such models).
+class CarriedByDefault {
+public:
+    CarriedByDefault() : m_saved(ObjectButes::s_pObjectButes) {
+        m_butes.Reset();
+        m_butes.m_nInventoryCategory = 1;
+        ObjectButes::s_pObjectButes = &m_butes;
+    }
+    ~CarriedByDefault() { ObjectButes::s_pObjectButes = m_saved; }
+
+private:
+    ObjectButes m_butes;
+    ObjectButes* m_saved;
+};
 
 class PlayerPedRules : public physical_fixture::PhysicalWorld {
 protected:
@@ -281,6 +298,7 @@ TEST_F(PlayerPedRules, BustingTakesTheWeaponsButTheCamerasSlingshotsAndSkateboar
     ModelIndexOverride first(MI_FIRSTWEAPON, 7100), last(MI_LASTWEAPON, 7110);
     ModelIndexOverride camera(MI_WEAPON_CAMERA, 7101), digicam(MI_WEAPON_DIGICAM, 7102),
         sling(MI_WEAPON_SLINGSHOT, 7103), superSling(MI_SUPERSLINGSHOT, 7104), board(MI_WEAPON_SKATEBOARD, 7105);
+    CarriedByDefault carried;
     CWeaponInventory& inventory = *m_player->m_pWeaponInventory;
     for (int model = 7100; model <= 7110; ++model) inventory.Add(model, 3, false, false);
     m_player->m_pWeapon->SetModelIndex(7108);
@@ -443,6 +461,7 @@ TEST_F(PlayerPedRules, ThePlayerIsNotDrawnInTheCoasterCameraNorAVehicleOfClassTe
 
 TEST_F(PlayerPedRules, TheRubberBandBallIsGivenBackUnlessOneWasPickedUpMeanwhile) {
     ModelIndexOverride ball(MI_WEAPON_RUBBERBALL, 7120);
+    CarriedByDefault carried;
     CWeaponInventory& inventory = *m_player->m_pWeaponInventory;
     CTimer::m_snTimeInMilliseconds = 1000;
     m_player->SetRubberBandBallToRespawn();
