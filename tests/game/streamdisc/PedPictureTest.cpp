@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Quaternion.h"
 #include "base/Timer.h"
 #include "engine/render/DefinedState.h"
@@ -34,8 +36,13 @@
 #include "game/collision/ColModel.h"
 #include "game/areas/DATManager.h"
 #include "game/core/GameHooks.h"
+#include "game/core/GameState.h"
 #include "game/core/Pools.h"
+#include "game/core/StoreServices.h"
+#include "game/flow/GameStoreServices.h"
 #include "game/flow/RenderGame.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/hud/HUDStoreHosts.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
@@ -48,7 +55,10 @@
 #include "game/world/ColStore.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
+#include "engine/input/Pads.h"
 #include "host/gx/TexCodec.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
 #include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
 #include "writers/formats/SampleClothing.h"
@@ -147,6 +157,25 @@ protected:
         info->SetClump(m_clump, true);
         m_clump = nullptr;  // the description's now
         CWorld::Player.m_pPed = m_ped;
+    }
+
+    // The wardrobe started as a new game starts it, the player in the
+    // catalogue's initial clothing (hat, tee, jeans, shoes).
+    static void StartWardrobeInInitialClothing() {
+        testing::internal::CaptureStderr();
+        CClothingManager::Init();
+        testing::internal::GetCapturedStderr();
+        CClothingManager::LoadClothingOverlay();
+        CClothingManager* wardrobe = CClothingManager::getInstance();
+        for (const auto& [name, slot] : {std::pair{"MF_Beanie_H", ClothingEnum::HEAD},
+                                         std::pair{"MF_Tee_Plain", ClothingEnum::TORSO},
+                                         std::pair{"MF_Jeans_Blue", ClothingEnum::LEGS},
+                                         std::pair{"MF_Sneakers_Wht", ClothingEnum::FEET}}) {
+            CClothingItemKey key;
+            key.Init(name, slot);
+            wardrobe->GiveClothing(key, false);
+            wardrobe->SetCurrentClothingItem(key);
+        }
     }
 
     // The slot of a dictionary of that name, made empty when it has none.
@@ -289,10 +318,7 @@ void ExpectColour(uint32_t got, uint32_t want, const char* what) {
 TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
     ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
     ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
-    testing::internal::CaptureStderr();
-    CClothingManager::Init();
-    testing::internal::GetCapturedStderr();
-    CClothingManager::LoadClothingOverlay();
+    StartWardrobeInInitialClothing();
     ClothingManagerImpl* catalogue = CClothingManager::GetImpl();
     ASSERT_NE(catalogue, nullptr);
     CClothingManager* wardrobe = CClothingManager::getInstance();
@@ -302,10 +328,6 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
         wardrobe->GiveClothing(key, false);
         wardrobe->SetCurrentClothingItem(key);
     };
-    wear("MF_Beanie_H", ClothingEnum::HEAD);
-    wear("MF_Tee_Plain", ClothingEnum::TORSO);
-    wear("MF_Jeans_Blue", ClothingEnum::LEGS);
-    wear("MF_Sneakers_Wht", ClothingEnum::FEET);
     for (const auto& [tattoo, arm] : {std::pair{"TT_Fernleaf", TattooArmEnum::CLT_L_ARM},
                                       std::pair{"TT_Heronwing", TattooArmEnum::CLT_R_ARM}}) {
         CTattoo held;
@@ -362,6 +384,110 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
     EXPECT_GT(PedPixels(), 2000) << "the player shows in the sweater";
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("player-dressed-sweater"));
     CClothingManager::UnloadClothingOverlay();
+}
+
+// The clothing store on the sample disc as the game runs it: opened through
+// its HUD host (whose catalogue overlay makes the screen), stocked as its
+// script stocks it, browsed with the remote through the front end's menu
+// input (down from the hats to the tops, right past the polo to the
+// sweater), the sweater shown on the player 1,200 ms after the last press,
+// bought with the A button, and left: the player rebuilt in what he owns.
+TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
+    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+    // The store screens and their services as the game installs them.
+    SetStoreScreenFactory(&TheStoreScreenFactory());
+    SetStoreServices(&TheGameStoreServices());
+    FrontEnd::ResetInputState();
+    StartWardrobeInInitialClothing();
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+    const int generic = MadeDictionary("generic");
+    ASSERT_GE(generic, 0);
+    CTxdStore::AddRef(generic);
+    DrawFrame(nullptr);
+    ASSERT_TRUE(CClothingManager::GetImpl()->BuildPlayer(m_ped));
+    CClothingManager::UnloadClothingOverlay();
+    m_ped->SetMoneyCarriedInCents(2000);
+    const int area = CGameState::currArea;
+    CGameState::currArea = 34;  // a clothing store
+
+    // The remote: down once, right twice, then A once the preview shows;
+    // each press held for one frame (held on, a direction repeats).
+    remote::ResetHost();
+    remote::ScriptPlayer remoteScript;
+    std::string error;
+    ASSERT_TRUE(remoteScript.Load("0 0 connect\n"
+                                  "100 0 press DOWN\n110 0 release DOWN\n"
+                                  "200 0 press RIGHT\n210 0 release RIGHT\n"
+                                  "300 0 press RIGHT\n310 0 release RIGHT\n"
+                                  "1800 0 press A\n1810 0 release A\n",
+                                  &error))
+        << error;
+    remoteScript.AdvanceTo(0);
+    CPads::GetPad(0)->Init(0);
+
+    HUDClothing& host = HUDClothing::Get();
+    host.OnOpen();
+    HUDClothingImpl* store = host.GetHUDClothingImpl();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->storeMode);
+    // The screen keeps the mode it opened in. The sample disc has no store
+    // room: the player is shown in the street, the town's area.
+    CGameState::currArea = area;
+    const CClothingItemKey sweater = [] {
+        CClothingItemKey key;
+        key.Init("MF_Sweater_Knit", ClothingEnum::TORSO);
+        return key;
+    }();
+    for (const auto& [name, slot, price] : {std::tuple{"MF_Peakcap_H", ClothingEnum::HEAD, 600},
+                                            std::tuple{"MF_Polo_Stripe", ClothingEnum::TORSO, 900},
+                                            std::tuple{"MF_Sweater_Knit", ClothingEnum::TORSO, 1500}}) {
+        CClothingItemKey key;
+        key.Init(name, slot);
+        ASSERT_TRUE(store->AddClothingToStore(key, price)) << name;
+    }
+    // The game's frames, 20 ms apart: the pads read, the front end's input
+    // updated, the player rebuilt when asked, the world stepped and the
+    // screen drawn.
+    auto frames = [&](int64_t untilMs) {
+        while (remoteScript.Now() < untilMs) {
+            remoteScript.AdvanceBy(20);
+            CTimer::m_snTimeInMillisecondsPauseMode += 20;
+            HandlePadUserInput(*CPads::GetPad(0));
+            FrontEnd::Update();
+            CClothingManager::Update();
+            Step(1);
+            host.Draw();
+        }
+    };
+    frames(160);
+    EXPECT_EQ(store->currentRow, ClothingEnum::TORSO) << "down from the hats";
+    frames(1000);
+    EXPECT_EQ(store->selectedIndex[ClothingEnum::TORSO], 2) << "right past the polo to the sweater";
+    EXPECT_EQ(wardrobe->currentItems[ClothingEnum::TORSO].nameHash, HashUCstring("MF_Tee_Plain"))
+        << "nothing shown while browsing";
+    frames(1700);
+    ASSERT_EQ(wardrobe->currentItems[ClothingEnum::TORSO].nameHash, sweater.nameHash) << "the preview";
+    CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
+    CTexDictionary* textures = CTxdStore::GetDictionary(info->m_txdSlot);
+    ASSERT_NE(textures, nullptr);
+    EXPECT_NE(textures->FindNamedTexture("MF_Sweater_Knit"), nullptr) << "the player rebuilt in it";
+    EXPECT_GT(PedPixels(), 2000) << "the player shows in the sweater";
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("store-preview-sweater"));
+    EXPECT_EQ(m_ped->m_nMoneyCents, 2000u) << "not bought yet";
+
+    frames(1900);
+    EXPECT_EQ(m_ped->m_nMoneyCents, 500u) << "bought";
+    host.OnClose();
+    EXPECT_TRUE(wardrobe->IsOwned(sweater));
+    EXPECT_EQ(wardrobe->currentItems[ClothingEnum::TORSO].nameHash, sweater.nameHash);
+    EXPECT_EQ(wardrobe->rebuildRequested, 0) << "rebuilt on leaving";
+    EXPECT_EQ(CClothingManager::GetImpl(), nullptr) << "the overlay unloaded";
+    EXPECT_EQ(host.GetHUDClothingImpl(), nullptr);
+
+    SetStoreServices(nullptr);
+    SetStoreScreenFactory(nullptr);
+    remote::ResetHost();
 }
 
 }  // namespace
