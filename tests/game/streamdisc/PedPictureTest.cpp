@@ -386,6 +386,51 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
     CClothingManager::UnloadClothingOverlay();
 }
 
+// The sample catalogue's hair styles and wrist bands on the disc: bare-headed
+// in a hair style, a short-sleeved tee with a band on each wrist, the player
+// wears six parts (hair, top, both wrists, trousers, shoes), each its own
+// colour; under a long sleeve the wrists go.
+TEST_F(PedPicture, ThePlayerWearsASampleHairStyleAndWristBands) {
+    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+    StartWardrobeInInitialClothing();
+    ClothingManagerImpl* catalogue = CClothingManager::GetImpl();
+    ASSERT_NE(catalogue, nullptr);
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+    auto wear = [wardrobe](uint32_t name, ClothingEnum::Enum slot) {
+        CClothingItemKey key;
+        key.Init(name, slot);
+        wardrobe->GiveClothing(key, false);
+        wardrobe->SetCurrentClothingItem(key);
+    };
+    CClothingItemKey bareHead;
+    bareHead.Init(CClothingItem::ms_iHairHash, ClothingEnum::HEAD);
+    wardrobe->SetCurrentClothingItem(bareHead);
+    wardrobe->SetHair(HashUCstring("MF_Hair_Quiff"));
+    wear(HashUCstring("MF_Watch_Brass_L"), ClothingEnum::LEFT_WRIST);
+    wear(HashUCstring("MF_Cuff_Rope_R"), ClothingEnum::RIGHT_WRIST);
+    const int generic = MadeDictionary("generic");
+    ASSERT_GE(generic, 0);
+    CTxdStore::AddRef(generic);
+
+    CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
+    DrawFrame(nullptr);
+    ASSERT_TRUE(catalogue->BuildPlayer(m_ped));
+    EXPECT_EQ(info->GetClump()->CountAtomics(), 6) << "hair, top, both wrists, trousers and shoes";
+    CTexDictionary* textures = CTxdStore::GetDictionary(info->m_txdSlot);
+    ASSERT_NE(textures, nullptr);
+    for (const char* part : {"MF_Hair_Quiff", "MF_Watch_Brass_L", "MF_Cuff_Rope_R"})
+        EXPECT_NE(textures->FindNamedTexture(part), nullptr) << part;
+    Step(5);
+    EXPECT_GT(PedPixels(), 2000) << "the player shows";
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("player-hair-wristbands"));
+
+    wear(HashUCstring("MF_Sweater_Knit"), ClothingEnum::TORSO);
+    ASSERT_TRUE(catalogue->BuildPlayer(m_ped));
+    EXPECT_EQ(info->GetClump()->CountAtomics(), 4) << "the wrists under the sleeves";
+    CClothingManager::UnloadClothingOverlay();
+}
+
 // The clothing store on the sample disc as the game runs it: opened through
 // its HUD host (whose catalogue overlay makes the screen), stocked as its
 // script stocks it, browsed with the remote through the front end's menu
