@@ -166,16 +166,26 @@ protected:
         CClothingManager::Init();
         testing::internal::GetCapturedStderr();
         CClothingManager::LoadClothingOverlay();
-        CClothingManager* wardrobe = CClothingManager::getInstance();
         for (const auto& [name, slot] : {std::pair{"MF_Beanie_H", ClothingEnum::HEAD},
                                          std::pair{"MF_Tee_Plain", ClothingEnum::TORSO},
                                          std::pair{"MF_Jeans_Blue", ClothingEnum::LEGS},
                                          std::pair{"MF_Sneakers_Wht", ClothingEnum::FEET}}) {
-            CClothingItemKey key;
-            key.Init(name, slot);
-            wardrobe->GiveClothing(key, false);
-            wardrobe->SetCurrentClothingItem(key);
+            Wear(name, slot);
         }
+    }
+    // The catalogue's item given to the player and put on.
+    static void Wear(const char* name, ClothingEnum::Enum slot) {
+        CClothingItemKey key;
+        key.Init(name, slot);
+        CClothingManager::getInstance()->GiveClothing(key, false);
+        CClothingManager::getInstance()->SetCurrentClothingItem(key);
+    }
+    // The game's own dictionary, made at start-up and held for the whole
+    // game, that the clothing models name.
+    static void HoldGameDictionary() {
+        const int generic = MadeDictionary("generic");
+        ASSERT_GE(generic, 0);
+        CTxdStore::AddRef(generic);
     }
 
     // The slot of a dictionary of that name, made empty when it has none.
@@ -322,23 +332,13 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
     ClothingManagerImpl* catalogue = CClothingManager::GetImpl();
     ASSERT_NE(catalogue, nullptr);
     CClothingManager* wardrobe = CClothingManager::getInstance();
-    auto wear = [wardrobe](const char* name, ClothingEnum::Enum slot) {
-        CClothingItemKey key;
-        key.Init(name, slot);
-        wardrobe->GiveClothing(key, false);
-        wardrobe->SetCurrentClothingItem(key);
-    };
     for (const auto& [tattoo, arm] : {std::pair{"TT_Fernleaf", TattooArmEnum::CLT_L_ARM},
                                       std::pair{"TT_Heronwing", TattooArmEnum::CLT_R_ARM}}) {
         CTattoo held;
         held.Init(tattoo, arm, 0);
         wardrobe->GiveTattoo(held);
     }
-    // The game's own dictionary, made at start-up, that a clothing model
-    // names.
-    const int generic = MadeDictionary("generic");
-    ASSERT_GE(generic, 0);
-    CTxdStore::AddRef(generic);  // held for the whole game
+    ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
 
     CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
     CClump* before = info->GetClump();
@@ -366,7 +366,7 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
     EXPECT_GT(PedPixels(), 2000) << "the dressed player shows";
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("player-dressed-tee"));
 
-    wear("MF_Sweater_Knit", ClothingEnum::TORSO);
+    Wear("MF_Sweater_Knit", ClothingEnum::TORSO);
     catalogue->BuildPlayer(m_ped);
     ASSERT_NE(info->GetClump(), nullptr);
     EXPECT_EQ(info->GetClump()->CountAtomics(), 4);
@@ -397,21 +397,13 @@ TEST_F(PedPicture, ThePlayerWearsASampleHairStyleAndWristBands) {
     ClothingManagerImpl* catalogue = CClothingManager::GetImpl();
     ASSERT_NE(catalogue, nullptr);
     CClothingManager* wardrobe = CClothingManager::getInstance();
-    auto wear = [wardrobe](uint32_t name, ClothingEnum::Enum slot) {
-        CClothingItemKey key;
-        key.Init(name, slot);
-        wardrobe->GiveClothing(key, false);
-        wardrobe->SetCurrentClothingItem(key);
-    };
     CClothingItemKey bareHead;
     bareHead.Init(CClothingItem::ms_iHairHash, ClothingEnum::HEAD);
     wardrobe->SetCurrentClothingItem(bareHead);
     wardrobe->SetHair(HashUCstring("MF_Hair_Quiff"));
-    wear(HashUCstring("MF_Watch_Brass_L"), ClothingEnum::LEFT_WRIST);
-    wear(HashUCstring("MF_Cuff_Rope_R"), ClothingEnum::RIGHT_WRIST);
-    const int generic = MadeDictionary("generic");
-    ASSERT_GE(generic, 0);
-    CTxdStore::AddRef(generic);
+    Wear("MF_Watch_Brass_L", ClothingEnum::LEFT_WRIST);
+    Wear("MF_Cuff_Rope_R", ClothingEnum::RIGHT_WRIST);
+    ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
 
     CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
     DrawFrame(nullptr);
@@ -425,7 +417,7 @@ TEST_F(PedPicture, ThePlayerWearsASampleHairStyleAndWristBands) {
     EXPECT_GT(PedPixels(), 2000) << "the player shows";
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("player-hair-wristbands"));
 
-    wear(HashUCstring("MF_Sweater_Knit"), ClothingEnum::TORSO);
+    Wear("MF_Sweater_Knit", ClothingEnum::TORSO);
     ASSERT_TRUE(catalogue->BuildPlayer(m_ped));
     EXPECT_EQ(info->GetClump()->CountAtomics(), 4) << "the wrists under the sleeves";
     CClothingManager::UnloadClothingOverlay();
@@ -446,9 +438,7 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     FrontEnd::ResetInputState();
     StartWardrobeInInitialClothing();
     CClothingManager* wardrobe = CClothingManager::getInstance();
-    const int generic = MadeDictionary("generic");
-    ASSERT_GE(generic, 0);
-    CTxdStore::AddRef(generic);
+    ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
     DrawFrame(nullptr);
     ASSERT_TRUE(CClothingManager::GetImpl()->BuildPlayer(m_ped));
     CClothingManager::UnloadClothingOverlay();
