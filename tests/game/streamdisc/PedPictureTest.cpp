@@ -47,6 +47,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/placement/IplStore.h"
+#include "game/progress/Shop.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/ModelInfo.h"
@@ -428,7 +429,8 @@ TEST_F(PedPicture, ThePlayerWearsASampleHairStyleAndWristBands) {
 // script stocks it, browsed with the remote through the front end's menu
 // input (down from the hats to the tops, right past the polo to the
 // sweater), the sweater shown on the player 1,200 ms after the last press,
-// bought with the A button, and left: the player rebuilt in what he owns.
+// bought with the A button (a second press refused as owned), and left: the
+// player rebuilt in what he owns.
 TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
     ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
@@ -446,8 +448,8 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     const int area = CGameState::currArea;
     CGameState::currArea = 34;  // a clothing store
 
-    // The remote: down once, right twice, then A once the preview shows;
-    // each press held for one frame (held on, a direction repeats).
+    // The remote: down once, right twice, then A once the preview shows and
+    // again; each press held for one frame (held on, a direction repeats).
     remote::ResetHost();
     remote::ScriptPlayer remoteScript;
     std::string error;
@@ -455,7 +457,8 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
                                   "100 0 press DOWN\n110 0 release DOWN\n"
                                   "200 0 press RIGHT\n210 0 release RIGHT\n"
                                   "300 0 press RIGHT\n310 0 release RIGHT\n"
-                                  "1800 0 press A\n1810 0 release A\n",
+                                  "1800 0 press A\n1810 0 release A\n"
+                                  "1900 0 press A\n1910 0 release A\n",
                                   &error))
         << error;
     remoteScript.AdvanceTo(0);
@@ -511,8 +514,12 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("store-preview-sweater"));
     EXPECT_EQ(m_ped->m_nMoneyCents, 2000u) << "not bought yet";
 
-    frames(1900);
+    frames(1860);
     EXPECT_EQ(m_ped->m_nMoneyCents, 500u) << "bought";
+    EXPECT_EQ(cShop::ms_eFlashType, 0);
+    frames(1960);
+    EXPECT_EQ(cShop::ms_eFlashType, HUDStoreScreen::kRefuseOwned) << "a second press: the shop's refusal";
+    EXPECT_EQ(m_ped->m_nMoneyCents, 500u);
     host.OnClose();
     EXPECT_TRUE(wardrobe->IsOwned(sweater));
     EXPECT_EQ(wardrobe->currentItems[ClothingEnum::TORSO].nameHash, sweater.nameHash);
