@@ -35,6 +35,7 @@
 #include "game/camera/CameraServiceImpl.h"
 #include "game/collision/ColModel.h"
 #include "game/areas/DATManager.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
@@ -434,10 +435,22 @@ TEST_F(PedPicture, ThePlayerWearsASampleHairStyleAndWristBands) {
 TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
     ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
-    // The store screens and their services as the game installs them.
+    // The store screens and their services as the game installs them, put
+    // back however the test ends.
     SetStoreScreenFactory(&TheStoreScreenFactory());
     SetStoreServices(&TheGameStoreServices());
     FrontEnd::ResetInputState();
+    struct PutBack {
+        int area = CGameState::currArea;
+        ~PutBack() {
+            if (HUDClothing::Get().m_bVisible) HUDClothing::Get().OnClose();
+            CClothingManager::UnloadClothingOverlay();
+            CGameState::currArea = area;
+            SetStoreServices(nullptr);
+            SetStoreScreenFactory(nullptr);
+            remote::ResetHost();
+        }
+    } putBack;
     StartWardrobeInInitialClothing();
     CClothingManager* wardrobe = CClothingManager::getInstance();
     ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
@@ -445,8 +458,10 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     ASSERT_TRUE(CClothingManager::GetImpl()->BuildPlayer(m_ped));
     CClothingManager::UnloadClothingOverlay();
     m_ped->SetMoneyCarriedInCents(2000);
-    const int area = CGameState::currArea;
     CGameState::currArea = 34;  // a clothing store
+    // The screen shown, faded in (the screens take no input during a fade).
+    CameraService().SetScreenFade(0.0f, 0);
+    ASSERT_EQ(CameraService().ScreenFadeStatus(), 0);
 
     // The remote: down once, right twice, then A once the preview shows and
     // again; each press held for one frame (held on, a direction repeats).
@@ -471,7 +486,7 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     ASSERT_TRUE(store->storeMode);
     // The screen keeps the mode it opened in. The sample disc has no store
     // room: the player is shown in the street, the town's area.
-    CGameState::currArea = area;
+    CGameState::currArea = putBack.area;
     const CClothingItemKey sweater = [] {
         CClothingItemKey key;
         key.Init("MF_Sweater_Knit", ClothingEnum::TORSO);
@@ -526,10 +541,6 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     EXPECT_EQ(wardrobe->rebuildRequested, 0) << "rebuilt on leaving";
     EXPECT_EQ(CClothingManager::GetImpl(), nullptr) << "the overlay unloaded";
     EXPECT_EQ(host.GetHUDClothingImpl(), nullptr);
-
-    SetStoreServices(nullptr);
-    SetStoreScreenFactory(nullptr);
-    remote::ResetHost();
 }
 
 }  // namespace
