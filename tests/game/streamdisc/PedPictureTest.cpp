@@ -175,6 +175,15 @@ protected:
             Wear(name, slot);
         }
     }
+    // The dressable player in the street in the initial clothing, the
+    // catalogue loaded.
+    void StartDressing(ClothingManagerImpl** catalogue) {
+        ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+        ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+        StartWardrobeInInitialClothing();
+        *catalogue = CClothingManager::GetImpl();
+        ASSERT_NE(*catalogue, nullptr);
+    }
     // The catalogue's item given to the player and put on.
     static void Wear(const char* name, ClothingEnum::Enum slot) {
         CClothingItemKey key;
@@ -328,11 +337,8 @@ void ExpectColour(uint32_t got, uint32_t want, const char* what) {
 // store's preview has him try it on. Each build gives him a model of the
 // four worn parts and a top composed over the tattooed skin.
 TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
-    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
-    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
-    StartWardrobeInInitialClothing();
-    ClothingManagerImpl* catalogue = CClothingManager::GetImpl();
-    ASSERT_NE(catalogue, nullptr);
+    ClothingManagerImpl* catalogue = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartDressing(&catalogue));
     CClothingManager* wardrobe = CClothingManager::getInstance();
     for (const auto& [tattoo, arm] : {std::pair{"TT_Fernleaf", TattooArmEnum::CLT_L_ARM},
                                       std::pair{"TT_Heronwing", TattooArmEnum::CLT_R_ARM}}) {
@@ -393,11 +399,8 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
 // wears six parts (hair, top, both wrists, trousers, shoes), each its own
 // colour; under a long sleeve the wrists go.
 TEST_F(PedPicture, ThePlayerWearsASampleHairStyleAndWristBands) {
-    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
-    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
-    StartWardrobeInInitialClothing();
-    ClothingManagerImpl* catalogue = CClothingManager::GetImpl();
-    ASSERT_NE(catalogue, nullptr);
+    ClothingManagerImpl* catalogue = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartDressing(&catalogue));
     CClothingManager* wardrobe = CClothingManager::getInstance();
     CClothingItemKey bareHead;
     bareHead.Init(CClothingItem::ms_iHairHash, ClothingEnum::HEAD);
