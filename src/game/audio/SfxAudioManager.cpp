@@ -29,6 +29,10 @@ SFXItem* cSfxAudioManager::PlaySound(uint64_t sound, const CVector*, int volumeT
     return nullptr;
 }
 
+void cSfxAudioManager::PlayFrontEndSound(int sound, int flag) {
+    MARROWFEN_TRACE("cSfxAudioManager::PlayFrontEndSound", sound, flag);
+}
+
 void cSfxAudioManager::Service() { MARROWFEN_TRACE("cSfxAudioManager::Service"); }
 void cSfxAudioManager::PrepareForRestart() {}
 

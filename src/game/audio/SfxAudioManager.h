@@ -17,6 +17,9 @@ public:
     // interim(game/audio): nothing is heard; the call names itself (sound,
     // volume table, whether the player caused it) and no item plays.
     SFXItem* PlaySound(uint64_t sound, const CVector* position, int volumeTable, bool byPlayer);
+    // interim(game/audio): the front end's sounds (a FrontEndSFXEnum value)
+    // are not heard; the call names itself.
+    void PlayFrontEndSound(int sound, int flag);
     // The sound id of a name, as sound tables store it; 0 for null.
     static uint32_t ConvertFromString(const char* name) { return GetSfxID(name); }
     // The index of hash in the emitter table, added at the end when new; -1

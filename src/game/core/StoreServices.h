@@ -2,17 +2,17 @@
 // What the store screens (game/hud) need of the front end and of the shop,
 // which rank above the HUD: the menu's direction flags and controls, the
 // front end's action marks and feedback sound, the shop's refusal cue and
-// its frame, money and item panels. game/flow installs the answer; until
-// then no direction is held, controls are read from pad 0, and the marks,
-// cues and panels do nothing.
+// its frame, money and item panels. game/flow installs the answer
+// (GameStoreServices); until then (and in tests without it) no direction
+// is held, controls are read from pad 0, and the marks, cues and panels do
+// nothing.
 #include <cstdint>
 
 class IStoreServices {
 public:
     virtual ~IStoreServices() = default;
 
-    // interim(game/frontend): the front end does not yet keep its menu
-    // direction flags; none is held and input is always ready.
+    // Without the front end, no direction is held and input is always ready.
     virtual bool IsLeftDown() const { return false; }
     virtual bool IsRightDown() const { return false; }
     virtual bool IsUpDown() const { return false; }
@@ -20,15 +20,14 @@ public:
     virtual bool IsInputReady() const { return true; }
     // A control (a UserInput::Type) being pressed on pad 0.
     virtual bool IsControlPressed(int control) const;
-    // interim(game/frontend): no menu sound is played; an action marked for
-    // the frame (type 0 for a plain one) is forgotten.
+    // Without the front end, an action marked for the frame (type 0 for a
+    // plain one) is forgotten and no menu sound is played.
     virtual void SetActionPerformed(int type) { (void)type; }
     virtual void SetActionPerformedRepeatable(int type) { (void)type; }
     virtual void PlayFeedbackSound() {}
 
-    // interim(game/progress): the shop's cues and panels are not built; a
-    // refusal (1 no money, 2 owned already) is not sounded and nothing is
-    // drawn.
+    // Without the shop, a refusal (1 no money, 2 owned already) is not
+    // sounded and nothing is drawn.
     virtual void NegativeAction(int type) { (void)type; }
     virtual void ResetNegativeAction() {}
     virtual void DrawClothingBorder() {}

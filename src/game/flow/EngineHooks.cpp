@@ -53,6 +53,7 @@
 #include "game/flow/LoadIcon.h"
 #include "game/flow/RenderGame.h"
 #include "game/flow/Resets.h"
+#include "game/flow/GameStoreServices.h"
 #include "game/flow/GameStreamingStores.h"
 #include "game/flow/CutsceneLinksInstall.h"
 #include "game/flow/ScriptHooks.h"
@@ -361,6 +362,7 @@ void InstallGameHooks() {
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
     SetStoreScreenFactory(&TheStoreScreenFactory());
+    SetStoreServices(&TheGameStoreServices());
     static CameraHooks s_CameraHooks;
     s_CameraHooks.wideScreen = [] { return g_Settings.m_WideScreen != 0; };
     s_CameraHooks.invertLook = [] { return g_Settings.m_OptionBytes5[2] != 0; };

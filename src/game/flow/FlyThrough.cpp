@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Hash.h"
+#include "base/Timer.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimResources.h"
 #include "game/anim/AnimationManager.h"
@@ -23,6 +24,7 @@
 #include "host/Host.h"
 #include "host/OSSystem.h"
 #include "host/Platform.h"
+#include "host/Settings.h"
 
 bool FlyThroughRoute::Set(const std::vector<CVector>& points) {
     m_points.clear();
@@ -84,6 +86,7 @@ namespace {
 
 struct TourState {
     bool started = false;
+    OSTime clockTicks = 0;  // the tour's frame clock
     bool onRoute = false;  // the tour still moves the player
     bool movedAway = false;  // a transition took him off the route
     int frame = 0;
@@ -205,10 +208,19 @@ void StepClock(unsigned minutesPastStart) {
 
 }  // namespace
 
+OSTime FlyThrough::TourClock() { return State().clockTicks; }
+
 void FlyThrough::BeforeFrame() {
     if (!Enabled()) return;
     TourState& s = State();
     CPed* player = FindPlayerPed();
+    if (!s.started) {
+        // From here on game time passes one retrace a frame, whatever the
+        // frames and the loads within them take.
+        s.clockTicks = CTimer::ms_pfnGetTime();
+        CTimer::ms_pfnGetTime = &TourClock;
+    }
+    s.clockTicks += OSMillisecondsToTicks(1000) / (platform::GetConsoleSettings().euRgb60 ? 60 : 50);
     if (!s.started) {
         s.started = true;
         // The tour places the player each frame; in the world's lists he is

@@ -15,11 +15,17 @@
 // jump of the clock, which the time cycle shows at once; a clock running
 // smoothly at this speed would leave the time cycle's colours, which ease a
 // little a frame, hours behind the clock (day at dusk, dusk at midnight).
+//
+// Game time runs on the tour's own frame clock: one retrace of game time
+// a frame, so that a tour plays the same on any machine however long its
+// blocking loads take (the transition's area load would otherwise pass
+// into the game's step as much time as the loading screen drew meanwhile).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "base/Vector.h"
+#include "host/OSTime.h"
 
 // The route: a polyline walked by distance.
 class FlyThroughRoute {
@@ -78,6 +84,10 @@ public:
     // away or there was no route to move him along.
     static const char* EndNote(bool onRoute, bool movedAway);
     static bool Enabled();
+    // The tour's frame clock (installed as the game timer's time base by the
+    // first BeforeFrame): the OS time when the tour started plus one retrace
+    // for each frame begun since, in OS ticks.
+    static OSTime TourClock();
     // The tour's length in frames, and the whole run's (tour and tail).
     static int TourFrames();
     static int RunFrames() { return TourFrames() + kTailFrames; }

@@ -4,9 +4,10 @@
 #include "base/Trace.h"
 
 void FrontEnd::Initialize() { MARROWFEN_TRACE("FrontEnd::Initialize"); }
-void FrontEnd::Reinitialize() {}
+void FrontEnd::Reinitialize() { ResetInputState(); }
 void FrontEnd::Update() {
     MARROWFEN_TRACE("FrontEnd::Update");
+    UpdateInputState();
     // interim(game/frontend): there is no title screen to wait on yet; the
     // first update leaves it for the story mode, as a press of start would.
     if (m_bTitleScreenFlag) {

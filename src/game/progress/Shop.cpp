@@ -11,3 +11,14 @@ void cShop::Draw() {}
 void cShop::EndShop() {}
 
 void cShop::Reset() {}
+
+void cShop::NegativeAction(int32_t flashType) {
+    MARROWFEN_TRACE("cShop::NegativeAction", flashType);
+    ms_eFlashType = flashType;
+    ms_fFlashTime = 0.0f;
+}
+
+void cShop::ResetNegativeAction() {
+    ms_eFlashType = 0;
+    ms_fFlashTime = 0.0f;
+}

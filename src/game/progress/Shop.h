@@ -1,5 +1,6 @@
 #pragma once
 // interim(game/progress): shops; no shop opens yet.
+#include <cstdint>
 
 class cShop {
 public:
@@ -12,4 +13,23 @@ public:
     // interim(game/progress): the shop's states come with the shop, so an
     // open shop counts as browsing.
     static bool IsShopping() { return ms_bShopOpen; }
+
+    // A refusal flash: 1 no money, 2 owned already; 0 none. Starting one
+    // also asks the front end for its refusal feedback (the caller's part,
+    // the front end ranking above).
+    static void NegativeAction(int32_t flashType);
+    static void ResetNegativeAction();
+    static inline int32_t ms_eFlashType = 0;
+    static inline float ms_fFlashTime = 0.0f;
+
+    // interim(game/progress): the store screens' panels (the clothing border,
+    // the money and the item panel) are not drawn yet.
+    static void DrawClothingBorder() {}
+    static void DrawClothingMoney() {}
+    // name: a text-key hash; price in cents, -1 for none.
+    static void DrawItemInfo(uint32_t nameHash, int price, bool owned) {
+        (void)nameHash;
+        (void)price;
+        (void)owned;
+    }
 };

@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Quaternion.h"
 #include "base/Timer.h"
 #include "engine/render/DefinedState.h"
@@ -33,13 +35,20 @@
 #include "game/camera/CameraServiceImpl.h"
 #include "game/collision/ColModel.h"
 #include "game/areas/DATManager.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
+#include "game/core/GameState.h"
 #include "game/core/Pools.h"
+#include "game/core/StoreServices.h"
+#include "game/flow/GameStoreServices.h"
 #include "game/flow/RenderGame.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/hud/HUDStoreHosts.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/placement/IplStore.h"
+#include "game/progress/Shop.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/ModelInfo.h"
@@ -48,7 +57,10 @@
 #include "game/world/ColStore.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
+#include "engine/input/Pads.h"
 #include "host/gx/TexCodec.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
 #include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
 #include "writers/formats/SampleClothing.h"
@@ -147,6 +159,44 @@ protected:
         info->SetClump(m_clump, true);
         m_clump = nullptr;  // the description's now
         CWorld::Player.m_pPed = m_ped;
+    }
+
+    // The wardrobe started as a new game starts it, the player in the
+    // catalogue's initial clothing (hat, tee, jeans, shoes).
+    static void StartWardrobeInInitialClothing() {
+        testing::internal::CaptureStderr();
+        CClothingManager::Init();
+        testing::internal::GetCapturedStderr();
+        CClothingManager::LoadClothingOverlay();
+        for (const auto& [name, slot] : {std::pair{"MF_Beanie_H", ClothingEnum::HEAD},
+                                         std::pair{"MF_Tee_Plain", ClothingEnum::TORSO},
+                                         std::pair{"MF_Jeans_Blue", ClothingEnum::LEGS},
+                                         std::pair{"MF_Sneakers_Wht", ClothingEnum::FEET}}) {
+            Wear(name, slot);
+        }
+    }
+    // The dressable player in the street in the initial clothing, the
+    // catalogue loaded.
+    void StartDressing(ClothingManagerImpl** catalogue) {
+        ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+        ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+        StartWardrobeInInitialClothing();
+        *catalogue = CClothingManager::GetImpl();
+        ASSERT_NE(*catalogue, nullptr);
+    }
+    // The catalogue's item given to the player and put on.
+    static void Wear(const char* name, ClothingEnum::Enum slot) {
+        CClothingItemKey key;
+        key.Init(name, slot);
+        CClothingManager::getInstance()->GiveClothing(key, false);
+        CClothingManager::getInstance()->SetCurrentClothingItem(key);
+    }
+    // The game's own dictionary, made at start-up and held for the whole
+    // game, that the clothing models name.
+    static void HoldGameDictionary() {
+        const int generic = MadeDictionary("generic");
+        ASSERT_GE(generic, 0);
+        CTxdStore::AddRef(generic);
     }
 
     // The slot of a dictionary of that name, made empty when it has none.
@@ -287,36 +337,16 @@ void ExpectColour(uint32_t got, uint32_t want, const char* what) {
 // store's preview has him try it on. Each build gives him a model of the
 // four worn parts and a top composed over the tattooed skin.
 TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
-    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
-    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
-    testing::internal::CaptureStderr();
-    CClothingManager::Init();
-    testing::internal::GetCapturedStderr();
-    CClothingManager::LoadClothingOverlay();
-    ClothingManagerImpl* catalogue = CClothingManager::GetImpl();
-    ASSERT_NE(catalogue, nullptr);
+    ClothingManagerImpl* catalogue = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartDressing(&catalogue));
     CClothingManager* wardrobe = CClothingManager::getInstance();
-    auto wear = [wardrobe](const char* name, ClothingEnum::Enum slot) {
-        CClothingItemKey key;
-        key.Init(name, slot);
-        wardrobe->GiveClothing(key, false);
-        wardrobe->SetCurrentClothingItem(key);
-    };
-    wear("MF_Beanie_H", ClothingEnum::HEAD);
-    wear("MF_Tee_Plain", ClothingEnum::TORSO);
-    wear("MF_Jeans_Blue", ClothingEnum::LEGS);
-    wear("MF_Sneakers_Wht", ClothingEnum::FEET);
     for (const auto& [tattoo, arm] : {std::pair{"TT_Fernleaf", TattooArmEnum::CLT_L_ARM},
                                       std::pair{"TT_Heronwing", TattooArmEnum::CLT_R_ARM}}) {
         CTattoo held;
         held.Init(tattoo, arm, 0);
         wardrobe->GiveTattoo(held);
     }
-    // The game's own dictionary, made at start-up, that a clothing model
-    // names.
-    const int generic = MadeDictionary("generic");
-    ASSERT_GE(generic, 0);
-    CTxdStore::AddRef(generic);  // held for the whole game
+    ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
 
     CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
     CClump* before = info->GetClump();
@@ -344,7 +374,7 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
     EXPECT_GT(PedPixels(), 2000) << "the dressed player shows";
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("player-dressed-tee"));
 
-    wear("MF_Sweater_Knit", ClothingEnum::TORSO);
+    Wear("MF_Sweater_Knit", ClothingEnum::TORSO);
     catalogue->BuildPlayer(m_ped);
     ASSERT_NE(info->GetClump(), nullptr);
     EXPECT_EQ(info->GetClump()->CountAtomics(), 4);
@@ -362,6 +392,158 @@ TEST_F(PedPicture, ThePlayerIsDressedInTheSampleClothesAndTriesOnASweater) {
     EXPECT_GT(PedPixels(), 2000) << "the player shows in the sweater";
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("player-dressed-sweater"));
     CClothingManager::UnloadClothingOverlay();
+}
+
+// The sample catalogue's hair styles and wrist bands on the disc: bare-headed
+// in a hair style, a short-sleeved tee with a band on each wrist, the player
+// wears six parts (hair, top, both wrists, trousers, shoes), each its own
+// colour; under a long sleeve the wrists go.
+TEST_F(PedPicture, ThePlayerWearsASampleHairStyleAndWristBands) {
+    ClothingManagerImpl* catalogue = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartDressing(&catalogue));
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+    CClothingItemKey bareHead;
+    bareHead.Init(CClothingItem::ms_iHairHash, ClothingEnum::HEAD);
+    wardrobe->SetCurrentClothingItem(bareHead);
+    wardrobe->SetHair(HashUCstring("MF_Hair_Quiff"));
+    Wear("MF_Watch_Brass_L", ClothingEnum::LEFT_WRIST);
+    Wear("MF_Cuff_Rope_R", ClothingEnum::RIGHT_WRIST);
+    ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
+
+    CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
+    DrawFrame(nullptr);
+    ASSERT_TRUE(catalogue->BuildPlayer(m_ped));
+    EXPECT_EQ(info->GetClump()->CountAtomics(), 6) << "hair, top, both wrists, trousers and shoes";
+    CTexDictionary* textures = CTxdStore::GetDictionary(info->m_txdSlot);
+    ASSERT_NE(textures, nullptr);
+    for (const char* part : {"MF_Hair_Quiff", "MF_Watch_Brass_L", "MF_Cuff_Rope_R"})
+        EXPECT_NE(textures->FindNamedTexture(part), nullptr) << part;
+    Step(5);
+    EXPECT_GT(PedPixels(), 2000) << "the player shows";
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("player-hair-wristbands"));
+
+    Wear("MF_Sweater_Knit", ClothingEnum::TORSO);
+    ASSERT_TRUE(catalogue->BuildPlayer(m_ped));
+    EXPECT_EQ(info->GetClump()->CountAtomics(), 4) << "the wrists under the sleeves";
+    CClothingManager::UnloadClothingOverlay();
+}
+
+// The clothing store on the sample disc as the game runs it: opened through
+// its HUD host (whose catalogue overlay makes the screen), stocked as its
+// script stocks it, browsed with the remote through the front end's menu
+// input (down from the hats to the tops, right past the polo to the
+// sweater), the sweater shown on the player 1,200 ms after the last press,
+// bought with the A button (a second press refused as owned), and left: the
+// player rebuilt in what he owns.
+TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
+    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+    // The store screens and their services as the game installs them, put
+    // back however the test ends.
+    SetStoreScreenFactory(&TheStoreScreenFactory());
+    SetStoreServices(&TheGameStoreServices());
+    FrontEnd::ResetInputState();
+    struct PutBack {
+        int area = CGameState::currArea;
+        ~PutBack() {
+            if (HUDClothing::Get().m_bVisible) HUDClothing::Get().OnClose();
+            CClothingManager::UnloadClothingOverlay();
+            CGameState::currArea = area;
+            SetStoreServices(nullptr);
+            SetStoreScreenFactory(nullptr);
+            remote::ResetHost();
+        }
+    } putBack;
+    StartWardrobeInInitialClothing();
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+    ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
+    DrawFrame(nullptr);
+    ASSERT_TRUE(CClothingManager::GetImpl()->BuildPlayer(m_ped));
+    CClothingManager::UnloadClothingOverlay();
+    m_ped->SetMoneyCarriedInCents(2000);
+    CGameState::currArea = 34;  // a clothing store
+    // The screen shown, faded in (the screens take no input during a fade).
+    CameraService().SetScreenFade(0.0f, 0);
+    ASSERT_EQ(CameraService().ScreenFadeStatus(), 0);
+
+    // The remote: down once, right twice, then A once the preview shows and
+    // again; each press held for one frame (held on, a direction repeats).
+    remote::ResetHost();
+    remote::ScriptPlayer remoteScript;
+    std::string error;
+    ASSERT_TRUE(remoteScript.Load("0 0 connect\n"
+                                  "100 0 press DOWN\n110 0 release DOWN\n"
+                                  "200 0 press RIGHT\n210 0 release RIGHT\n"
+                                  "300 0 press RIGHT\n310 0 release RIGHT\n"
+                                  "1800 0 press A\n1810 0 release A\n"
+                                  "1900 0 press A\n1910 0 release A\n",
+                                  &error))
+        << error;
+    remoteScript.AdvanceTo(0);
+    CPads::GetPad(0)->Init(0);
+
+    HUDClothing& host = HUDClothing::Get();
+    host.OnOpen();
+    HUDClothingImpl* store = host.GetHUDClothingImpl();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->storeMode);
+    // The screen keeps the mode it opened in. The sample disc has no store
+    // room: the player is shown in the street, the town's area.
+    CGameState::currArea = putBack.area;
+    const CClothingItemKey sweater = [] {
+        CClothingItemKey key;
+        key.Init("MF_Sweater_Knit", ClothingEnum::TORSO);
+        return key;
+    }();
+    for (const auto& [name, slot, price] : {std::tuple{"MF_Peakcap_H", ClothingEnum::HEAD, 600},
+                                            std::tuple{"MF_Polo_Stripe", ClothingEnum::TORSO, 900},
+                                            std::tuple{"MF_Sweater_Knit", ClothingEnum::TORSO, 1500}}) {
+        CClothingItemKey key;
+        key.Init(name, slot);
+        ASSERT_TRUE(store->AddClothingToStore(key, price)) << name;
+    }
+    // The game's frames, 20 ms apart: the pads read, the front end's input
+    // updated, the player rebuilt when asked, the world stepped and the
+    // screen drawn.
+    auto frames = [&](int64_t untilMs) {
+        while (remoteScript.Now() < untilMs) {
+            remoteScript.AdvanceBy(20);
+            CTimer::m_snTimeInMillisecondsPauseMode += 20;
+            HandlePadUserInput(*CPads::GetPad(0));
+            FrontEnd::Update();
+            CClothingManager::Update();
+            Step(1);
+            host.Draw();
+        }
+    };
+    frames(160);
+    EXPECT_EQ(store->currentRow, ClothingEnum::TORSO) << "down from the hats";
+    frames(1000);
+    EXPECT_EQ(store->selectedIndex[ClothingEnum::TORSO], 2) << "right past the polo to the sweater";
+    EXPECT_EQ(wardrobe->currentItems[ClothingEnum::TORSO].nameHash, HashUCstring("MF_Tee_Plain"))
+        << "nothing shown while browsing";
+    frames(1700);
+    ASSERT_EQ(wardrobe->currentItems[ClothingEnum::TORSO].nameHash, sweater.nameHash) << "the preview";
+    CClumpModelInfo* info = CModelInfo::GetClumpModelInfo(m_ped->m_nModelIndex);
+    CTexDictionary* textures = CTxdStore::GetDictionary(info->m_txdSlot);
+    ASSERT_NE(textures, nullptr);
+    EXPECT_NE(textures->FindNamedTexture("MF_Sweater_Knit"), nullptr) << "the player rebuilt in it";
+    EXPECT_GT(PedPixels(), 2000) << "the player shows in the sweater";
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("store-preview-sweater"));
+    EXPECT_EQ(m_ped->m_nMoneyCents, 2000u) << "not bought yet";
+
+    frames(1860);
+    EXPECT_EQ(m_ped->m_nMoneyCents, 500u) << "bought";
+    EXPECT_EQ(cShop::ms_eFlashType, 0);
+    frames(1960);
+    EXPECT_EQ(cShop::ms_eFlashType, HUDStoreScreen::kRefuseOwned) << "a second press: the shop's refusal";
+    EXPECT_EQ(m_ped->m_nMoneyCents, 500u);
+    host.OnClose();
+    EXPECT_TRUE(wardrobe->IsOwned(sweater));
+    EXPECT_EQ(wardrobe->currentItems[ClothingEnum::TORSO].nameHash, sweater.nameHash);
+    EXPECT_EQ(wardrobe->rebuildRequested, 0) << "rebuilt on leaving";
+    EXPECT_EQ(CClothingManager::GetImpl(), nullptr) << "the overlay unloaded";
+    EXPECT_EQ(host.GetHUDClothingImpl(), nullptr);
 }
 
 }  // namespace

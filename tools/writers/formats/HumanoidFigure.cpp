@@ -250,6 +250,24 @@ ModelClump HumanoidPartClump(const std::string& name, HumanoidPart part, const s
         // A crown over the top of the head.
         boxes = {{kHjHead, 0, {-0.11f, -0.11f, 1.76f}, {0.11f, 0.12f, 1.86f}, 0.05f, kHumanoidBandHeight - 0.05f}};
         break;
+    case HumanoidPart::kLeftWrist:
+    case HumanoidPart::kRightWrist: {
+        // A band round the forearm just above the hand, a little wider than
+        // the arm; the left one mirrors the right.
+        FigureBox band{kHjRightForearm, 0, {0.16f, -0.05f, 0.93f}, {0.25f, 0.05f, 0.99f}, 0.05f,
+                       kHumanoidBandHeight - 0.05f};
+        if (part == HumanoidPart::kLeftWrist) {
+            band = {kHjLeftForearm, 0, {-0.25f, -0.05f, 0.93f}, {-0.16f, 0.05f, 0.99f}, band.v0, band.v1};
+        }
+        boxes = {band};
+        break;
+    }
+    case HumanoidPart::kHair:
+        // A cap of hair over the crown with a fringe over the forehead (inside
+        // a hat's crown), and the back of the head down to the neck.
+        boxes = {{kHjHead, 0, {-0.105f, -0.105f, 1.76f}, {0.105f, 0.115f, 1.845f}, 0.05f, kHumanoidBandHeight - 0.05f},
+                 {kHjHead, 0, {-0.105f, -0.105f, 1.62f}, {0.105f, 0.0f, 1.76f}, 0.05f, kHumanoidBandHeight - 0.05f}};
+        break;
     }
     return FigureClump(name, BuildFigureOf(boxes, {texture}), nullptr);
 }

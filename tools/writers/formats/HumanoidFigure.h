@@ -35,8 +35,9 @@ ModelClump HumanoidFigureClump(const std::string& name, const std::string& shirt
 // the texture's rows from the top, so that one picture says which of them
 // are cloth and which skin: the body and upper arms show the cloth band,
 // the forearms their own band (a sleeve or bare), the neck, head and hands
-// the skin band. The legs, feet and a hat show the cloth band only.
-enum class HumanoidPart { kUpperBody, kLegs, kFeet, kHat };
+// the skin band. The legs, feet, a hat, a wrist's band and a hair style
+// show the cloth band only.
+enum class HumanoidPart { kUpperBody, kLegs, kFeet, kHat, kLeftWrist, kRightWrist, kHair };
 constexpr float kHumanoidBandHeight = 1.0f / 3.0f;
 constexpr float kHumanoidClothBand = 0.0f, kHumanoidForearmBand = 1.0f / 3.0f, kHumanoidSkinBand = 2.0f / 3.0f;
 

@@ -17,7 +17,6 @@ struct SampleItem {
     bool longSleeve;  // a top's forearm band is cloth too
 };
 
-// Wrist items and hair styles have no model: the player goes without them.
 const SampleItem kSampleItems[] = {
     {"MF_Beanie_H", HumanoidPart::kHat, 0xC03030FFu, false},
     {"MF_Peakcap_H", HumanoidPart::kHat, 0x203070FFu, false},
@@ -33,6 +32,14 @@ const SampleItem kSampleItems[] = {
     {"MF_Sneakers_Wht", HumanoidPart::kFeet, 0xF0F0F0FFu, false},
     {"MF_Boots_Buckle", HumanoidPart::kFeet, 0x3A2510FFu, false},
     {"MF_Loafers_Tan", HumanoidPart::kFeet, 0xC09060FFu, false},
+    {"MF_Watch_Brass_L", HumanoidPart::kLeftWrist, 0xC8A040FFu, false},
+    {"MF_Band_Sweat_L", HumanoidPart::kLeftWrist, 0xF0F0F0FFu, false},
+    {"MF_Watch_Brass_R", HumanoidPart::kRightWrist, 0xC8A040FFu, false},
+    {"MF_Cuff_Rope_R", HumanoidPart::kRightWrist, 0x9A7A50FFu, false},
+    {"MF_Hair_Crop", HumanoidPart::kHair, 0x3A2A1AFFu, false},
+    {"MF_Hair_Quiff", HumanoidPart::kHair, 0x101010FFu, false},
+    {"MF_Hair_Sidepart", HumanoidPart::kHair, 0x8A5A2AFFu, false},
+    {"MF_Hair_Shag", HumanoidPart::kHair, 0xD8B860FFu, false},
 };
 
 constexpr uint32_t kClear = 0u;

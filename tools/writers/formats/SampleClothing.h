@@ -1,8 +1,9 @@
 #pragma once
-// The sample disc's clothing: a model and a texture dictionary for each worn
-// item of the catalogue (hats, tops, trousers and shoes, each its own
-// colour), the plain skin "skinbase" the tops are drawn over and the two
-// tattoos "TT_Fernleaf" and "TT_Heronwing" painted on the forearms.
+// The sample disc's clothing: a model and a texture dictionary for each item
+// of the catalogue (hats, tops, wrist bands, trousers, shoes and hair
+// styles, each its own colour), the plain skin "skinbase" the tops are drawn
+// over and the two tattoos "TT_Fernleaf" and "TT_Heronwing" painted on the
+// forearms.
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,32 @@
+#include "game/flow/GameStoreServices.h"
+
+#include "game/frontend/FrontEnd.h"
+#include "game/progress/Shop.h"
+
+bool GameStoreServices::IsLeftDown() const { return FrontEnd::ms_bIsLeftDown; }
+bool GameStoreServices::IsRightDown() const { return FrontEnd::ms_bIsRightDown; }
+bool GameStoreServices::IsUpDown() const { return FrontEnd::ms_bIsUpDown; }
+bool GameStoreServices::IsDownDown() const { return FrontEnd::ms_bIsDownDown; }
+bool GameStoreServices::IsInputReady() const { return FrontEnd::IsInputReady(); }
+
+void GameStoreServices::SetActionPerformed(int type) { FrontEnd::SetActionPerformed(type); }
+void GameStoreServices::SetActionPerformedRepeatable(int type) { FrontEnd::SetActionPerformedRepeatable(type); }
+void GameStoreServices::PlayFeedbackSound() { FrontEnd::PlayFeedbackSound(); }
+
+void GameStoreServices::NegativeAction(int type) {
+    cShop::NegativeAction(type);
+    // The refusal is sounded as new input that did nothing.
+    FrontEnd::GenerateNegativeFeedback();
+}
+
+void GameStoreServices::ResetNegativeAction() { cShop::ResetNegativeAction(); }
+void GameStoreServices::DrawClothingBorder() { cShop::DrawClothingBorder(); }
+void GameStoreServices::DrawClothingMoney() { cShop::DrawClothingMoney(); }
+void GameStoreServices::DrawItemInfo(uint32_t nameHash, int price, bool purchased) {
+    cShop::DrawItemInfo(nameHash, price, purchased);
+}
+
+GameStoreServices& TheGameStoreServices() {
+    static GameStoreServices services;
+    return services;
+}
