@@ -70,6 +70,9 @@ public:
     // message (text key, seconds) only names itself.
     static void SetBigTextMessage(const char* key, float seconds);
     static void SetSmallTextMessage(const char* key, float seconds);
+    // interim(game/hud): the small text element is not built; its numbers
+    // are dropped.
+    static void SetSmallTextParam(int value) { (void)value; }
 };
 
 // interim(game/hud): the help box is not drawn; a help text for this frame
@@ -89,7 +92,4 @@ public:
 
 private:
     char m_Text[24] = {};
-    // interim(game/hud): the small text element is not built; its numbers
-    // are dropped.
-    static void SetSmallTextParam(int value) { (void)value; }
 };

@@ -25,10 +25,6 @@ public:
         (void)icon;
         return 0;
     }
-    static void ChangeBlipScale(int blip, float scale) {
-        (void)blip;
-        (void)scale;
-    }
     static bool GetBlipCoronaPosition(int handle, CVector& position) {
         (void)handle;
         (void)position;
