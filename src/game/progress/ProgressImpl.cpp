@@ -4,6 +4,7 @@
 #include "game/progress/Clock.h"
 #include "game/progress/CollectiblesMgr.h"
 #include "game/progress/Pickups.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/progress/SeasonManager.h"
 
 static_assert(kSeasonWinter == SeasonManager::WINTER);
@@ -39,6 +40,8 @@ bool CProgressImpl::PickupPickedUp(int model, const CVector& position) const {
 }
 void CProgressImpl::RemovePickup(int handle, bool removeObject) { CPickups::RemovePickup(handle, removeObject); }
 void CProgressImpl::RemoveAllPickups() { CPickups::RemoveAllPickups(); }
+
+bool CProgressImpl::PlayerMovingTooFast() const { return FindPlayerIsMovingTooFast(); }
 
 CProgressImpl& TheProgress() {
     static CProgressImpl progress;

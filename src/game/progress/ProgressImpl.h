@@ -23,6 +23,7 @@ public:
     bool PickupPickedUp(int model, const CVector& position) const override;
     void RemovePickup(int handle, bool removeObject) override;
     void RemoveAllPickups() override;
+    bool PlayerMovingTooFast() const override;
 };
 
 // The one instance game/flow installs.
