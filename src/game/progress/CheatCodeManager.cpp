@@ -48,11 +48,14 @@ bool CheatCodeManager::HandleUserInput(const UserInput& input) {
     if (!(input.m_Value > 0.0f)) return false;
     const Pad* pad = CPads::GetPad(kCheatPad);
     if (pad == nullptr) return false;
-    for (const Record& record : pCheatCode) {
-        if (!pad->HistoryMatchDigital(record.codes)) continue;
+    for (int i = 0; i < kNumRecords; ++i) {
+        if (!pad->HistoryMatchDigital(pCheatCode[i].codes)) continue;
         if (CCutsceneMgr::ms_cutsceneProcessing || CTimer::m_UserPause || CTimer::m_CodePause) return false;
+        if (m_aLastHistoryIndex[i] == pad->GetHistoryIndex() && m_aLastFrame[i] == CTimer::m_FrameCounter) continue;
+        m_aLastHistoryIndex[i] = pad->GetHistoryIndex();
+        m_aLastFrame[i] = CTimer::m_FrameCounter;
         m_bCheatUsed = 1;
-        record.activate();
+        pCheatCode[i].activate();
     }
     return false;
 }

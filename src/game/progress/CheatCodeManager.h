@@ -37,6 +37,11 @@ public:
     static bool IsMessageShowing();
 
     uint8_t m_bCheatUsed = 0;
+    // Two buttons pushed together are two inputs over one history entry:
+    // each record fires once per entry (the frame and the history position
+    // of its last activation).
+    uint32_t m_aLastFrame[kNumRecords] = {};
+    int m_aLastHistoryIndex[kNumRecords] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 
     static char16_t ms_pText[kMessageLength];
     static float ms_fTextExpiryTime;  // game seconds
