@@ -96,7 +96,7 @@ protected:
         logic = GameLogic::getInstance();
         logic->Init();
         logic->ResetRespawnOverrides();
-        CWorld::Player = CPlayerInfo{};
+        CWorld::Player.Clear();
         g_Controller0Ped = &player;
         player.SetPosition(kNowhere);
         player.SetHeading(0.5f);
@@ -114,7 +114,7 @@ protected:
         trace::Enable(false);
         trace::Clear();
         g_Controller0Ped = nullptr;
-        CWorld::Player = CPlayerInfo{};
+        CWorld::Player.Clear();
         standins::ClearMissions();
         standins::SetShowingCompletion(false);
         Minigame::ms_bUberCompletion = false;

@@ -150,7 +150,7 @@ protected:
         hooks.isPedValidForYearBookPhoto = &RulesYearbookModel;
         hooks.getYearBookPhotoMask = &RulesYearbookMask;
         SetGameHooks(hooks);
-        CWorld::Player = CPlayerInfo();
+        CWorld::Player.Clear();
         m_player = SetupPlayerPed();
         ASSERT_NE(m_player, nullptr);
     }
@@ -159,7 +159,7 @@ protected:
             CWorld::Remove(m_player);
             delete m_player;
         }
-        CWorld::Player = CPlayerInfo();
+        CWorld::Player.Clear();
         SetGameHooks(m_savedHooks);
         SetProgress(nullptr);
         SetHudService(nullptr);
