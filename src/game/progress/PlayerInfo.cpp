@@ -23,6 +23,7 @@ const CVector kNoSpeed;
 }  // namespace
 
 void CPlayerInfo::Clear() {
+    MARROWFEN_TRACE("CPlayerInfo::Clear");
     m_pPed = nullptr;
     m_nRestartReason = 0;
     m_nPhysicalState = kStateNormal;
@@ -41,6 +42,7 @@ void CPlayerInfo::Clear() {
 }
 
 void CPlayerInfo::Process() {
+    MARROWFEN_TRACE("CPlayerInfo::Process");
     // The world processes frames before the player ped exists (start-up,
     // restarts): nothing here has a ped to look at then.
     if (m_pPed == nullptr) return;

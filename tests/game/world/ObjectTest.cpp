@@ -80,12 +80,12 @@ protected:
         trace::Clear();
     }
     void TearDown() override {
+        SetPlayerMovingTooFast(false);
         for (CEntity* e : made_) {
             CWorld::Remove(e);
             delete e;
         }
         made_.clear();
-        SetPlayerMovingTooFast(false);
         g_Controller0Ped = nullptr;
         CModelInfo::Initialise();
         trace::Enable(false);
@@ -252,9 +252,9 @@ TEST_F(Objects, AFastPlayerLoadsTheBankOnlyWhenHeadingForTheObject) {
     CObjectData* data = CObjectData::GetObjectData(kVase);
     data->m_soundBank = 3;
     data->m_bankRadiusSquared = 100;
-    SetPlayerMovingTooFast(true);
     CObject* vase = Make(kVase, CVector(10, 0, 0));
     CPed* player = Player(CVector(0, 0, 0));
+    SetPlayerMovingTooFast(true);
     player->m_vecMoveSpeed = CVector(0, 1, 0);  // across: never
     vase->CheckSoundBank();
     EXPECT_FALSE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
