@@ -10,4 +10,7 @@ public:
     // interim(game/hud): the element holds nothing yet; taking it down only
     // names itself.
     void UnInitialize();
+    // interim(game/hud): the weapon display is not drawn yet; switching it
+    // off only names itself.
+    static void WeaponOff();
 };

@@ -8,6 +8,7 @@
 #include "engine/input/UserInputManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
+#include "game/hud/HUDWeapons.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
@@ -174,13 +175,14 @@ void CPlayerInfo::StartCollapse(CPed& ped) {
 }
 
 void CPlayerInfo::PassOut(CPed& ped) {
-    // interim(game/peds): the ped's passed-out marker, and its desired
-    // movement speed, are not kept yet; passing out is traced.
+    // interim(game/peds): the ped's passed-out marker is not kept yet;
+    // passing out is traced.
     MARROWFEN_TRACE("CPlayerInfo::PassOut");
     SetPhysicalState(kStateNormal);
     if (Clock::ms_nGameClockHours != 2) Clock::SetGameClock(2, 0);
     ped.OnDeath(false, true);
     if (!CMissionMgr::IsOnMission()) m_nRestartReason = kRestartPassedOut;
-    // interim(game/hud): the weapon display's switch is not there yet.
+    HUDWeapons::WeaponOff();
+    ped.SetMotionSpeed(0.0f);
     g_UserInputManager.SetInputEnabledFromScripts(false);
 }

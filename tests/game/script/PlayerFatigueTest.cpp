@@ -12,6 +12,7 @@
 #include "base/Trace.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/GlobalName.h"
+#include "engine/input/UserInputManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/Ped.h"
@@ -71,6 +72,7 @@ protected:
         g_CameraManager.m_fFadeAlpha = 0.0f;
         g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = CameraManager::FADE_CLEAR;
         CChannelFilter::m_bTiredEffectEnable = false;
+        g_UserInputManager.SetInputEnabledFromScripts(true);
     }
     void Hang(const std::string& text) {
         std::vector<uint8_t> image;
@@ -215,7 +217,10 @@ TEST_F(PlayerFatigue, ATiredClimberFallsOffTheLadderAndPassesOutSoonAfter) {
     EXPECT_EQ(Clock::ms_nGameClockHours, 2);
     EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
     EXPECT_EQ(CWorld::Player.m_nRestartReason, CPlayerInfo::kRestartPassedOut);
-    EXPECT_TRUE(Traced(trace::Take(), "CPlayerInfo::PassOut"));
+    const auto passOut = trace::Take();
+    EXPECT_TRUE(Traced(passOut, "CPlayerInfo::PassOut"));
+    EXPECT_TRUE(Traced(passOut, "HUDWeapons::WeaponOff"));
+    EXPECT_FALSE(g_UserInputManager.IsInputEnabled()) << "script input is off until the restart";
 }
 
 TEST_F(PlayerFatigue, InTheSmallHoursTheCollapseComesAtOnceAndThePassOutNext) {
