@@ -163,10 +163,10 @@ void CPlayerInfo::StartCollapse(CPed& ped) {
     if (climbing) {
         ped.SetActionNode(kLadderFallNode, kLadderTree);
         Lower(m_nTiredTimer, 400);
-    } else if (ped.IsInVehicle()) {
-        // interim(game/peds): a hit reaction without an attacker, and the
-        // ped's in-water state, are not offered yet; the reaction is traced.
-        MARROWFEN_TRACE("CPlayerInfo::CollapseHitReaction");
+    } else if (CPed::gPlayerIsSwimming || ped.IsInVehicle()) {
+        // No collapse node there: a bare hit reaction, no attacker, no force.
+        ped.PlayHitReaction(0.0f, 0.0f, nullptr, -1, nullptr, nullptr, nullptr, false, nullptr, false, 0.0f, 0.0f,
+                            false, false, false, 0, 0.0f, COLLISION_TYPE_NONE);
     } else if (!ped.m_bInStealthProp && !ped.m_PedFlags.Get(kPedFlagHoldingHands)) {
         ped.SetActionNode(kCollapseNode, kPlayerTree);
         Lower(m_nTiredTimer, 1400);

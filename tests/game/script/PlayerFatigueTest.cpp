@@ -21,6 +21,7 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/world/World.h"
 #include "support/TestSupport.h"
@@ -237,6 +238,24 @@ TEST_F(PlayerFatigue, InTheSmallHoursTheCollapseComesAtOnceAndThePassOutNext) {
     Frame();
     EXPECT_EQ(CWorld::Player.GetPhysicalState(), 0);
     EXPECT_EQ(Clock::ms_nGameClockHours, 2) << "the clock runs on to the next two o'clock";
+}
+
+TEST_F(PlayerFatigue, ASwimmerOrDriverCollapsesWithoutANode) {
+    CVehicle car;
+    for (bool inCar : {false, true}) {
+        CPed::gPlayerIsSwimming = !inCar;
+        player_->m_pMyVehicle = inCar ? &car : nullptr;
+        At(4, 30);
+        CWorld::Player.SetPhysicalState(2);
+        Frame();
+        trace::Clear();
+        Frame();
+        EXPECT_TRUE(CWorld::Player.GetFlag(CPlayerInfo::kFlagCollapseStarted)) << inCar;
+        EXPECT_EQ(CWorld::Player.m_nTiredTimer, kTiredMs + kFrameMs) << inCar << ": no collapse animation to wait for";
+        for (const std::string& e : trace::Take()) EXPECT_EQ(e.rfind("CPed::SetActionNode", 0), std::string::npos) << e;
+    }
+    CPed::gPlayerIsSwimming = false;
+    player_->m_pMyVehicle = nullptr;
 }
 
 TEST_F(PlayerFatigue, NothingMovesInACutsceneAndAPausedClockForcesNormal) {
