@@ -711,7 +711,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f24, 24, 1.0f)
 
 #define MF_TUNING_FIELDS_PlayerButes(F, A, C)           \
-    F(C, S32, m_i24, 24, 1000)                          \
+    F(C, S32, m_nRefreshedMinutes, 24, 1000)            \
     F(C, S32, m_nLostTargetFramedTime, 28, 175)         \
     F(C, F32, m_fTargetLossRangeFactor, 32, 1.2f)       \
     F(C, F32, m_f36, 36, 0.4f)                          \
@@ -755,8 +755,8 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fSprintMaxState1, 188, 60.0f)           \
     F(C, F32, m_fSprintRegenState2, 192, 5.0f)          \
     F(C, F32, m_fSprintMaxState2, 196, 50.0f)           \
-    F(C, S32, m_i200, 200, 180)                         \
-    F(C, S32, m_i204, 204, 180)                         \
+    F(C, S32, m_nFatiguedMinutes, 200, 180)             \
+    F(C, S32, m_nTiredMinutes, 204, 180)                \
     F(C, S32, m_i208, 208, 60)                          \
     F(C, F32, m_f212, 212, -0.5f)                       \
     F(C, F32, m_f216, 216, 20.0f)                       \

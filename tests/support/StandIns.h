@@ -333,9 +333,6 @@ inline bool ErrorMessageShown(const char* key, float y) {
     return FrontEnd::ms_nInterimLastErrorKey == HashUCstring(key) && FrontEnd::ms_fInterimLastErrorY == y;
 }
 
-// The player's speed as streaming sees it.
-inline void SetPlayerMovingTooFast(bool fast) { g_bInterimPlayerMovingTooFast = fast; }
-
 // What other owners were handed.
 inline int PathPoints(const Path& path) { return path.GetNumPoints(); }
 inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }

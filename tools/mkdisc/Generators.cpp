@@ -20,6 +20,7 @@
 #include "writers/formats/SampleWorldData.h"
 #include "writers/formats/GridsWriter.h"
 #include "writers/formats/SampleScripts.h"
+#include "writers/formats/CheatTablesWriter.h"
 #include "writers/formats/ExcluderWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
@@ -44,6 +45,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"loading screens", tools::GenerateSampleLoadingScreens},
     {"sample scripts", tools::GenerateSampleScripts},
     {"exclusion zones", tools::GenerateSampleExcluder},
+    {"cheat lists", tools::GenerateSampleCheatLists},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -4,6 +4,7 @@
 
 SceneGlobals Scene;
 const CVector UNINITIALISED_POSITION(9999.0f, 9999.0f, 9999.0f);
+bool g_SnaglogTakeScreenShot = false;
 
 int32_t CGameState::currLevel = 0;
 int32_t CGameState::currArea = 0;

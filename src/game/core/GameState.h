@@ -21,6 +21,10 @@ extern SceneGlobals Scene;
 // The marker position that stands for no position.
 extern const CVector UNINITIALISED_POSITION;
 
+// A bug-report screenshot is requested (a cheat sets it); the end of the
+// frame serves it.
+extern bool g_SnaglogTakeScreenShot;
+
 class CGameState {
 public:
     // Whether an area (0 to 63) lies outdoors; false for any other code.

@@ -72,6 +72,9 @@ public:
     // Unlocks the yearbook pages of the three masks; true when something
     // was unlocked (nothing is unless overridden).
     virtual bool UnlockYearBookUpgrade(int, int, int) { return false; }
+    // The player rides a vehicle that moves fast enough to hold back
+    // optional loads; never unless overridden.
+    virtual bool PlayerMovingTooFast() const { return false; }
 };
 
 // The classes of gift numbers: 0 to 20 are items, 21 a weapon, 22 to 24

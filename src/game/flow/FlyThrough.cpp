@@ -255,6 +255,9 @@ void FlyThrough::BeforeFrame() {
         }
     }
     if (s.onRoute && player != nullptr) {
+        // The time-lapse runs the clock through the small hours: the tour's
+        // player never tires, collapses or passes out.
+        CWorld::Player.SetPhysicalState(0);
         if ((player->GetPosition() - s.placed).Magnitude() > kMovedAway) {
             s.onRoute = false;  // a transition took the player elsewhere
             s.movedAway = true;

@@ -259,7 +259,7 @@ bool CGame::Initialise(const char* levelFile) {
     gMainHeap.PopMemId();
 
     CPathFind::LoadPathsFromTool("GRIDS.dat");
-    CPlayerInfo::Clear();
+    CWorld::Player.Clear();
     g_CameraManager.SetDefaultFOV();
 
     CStreaming::FlushRequestList();
@@ -466,7 +466,7 @@ void CGame::ShutDownForRestart() {
     CWorld::ClearForRestart();
     CObstacleManager::DeregisterAllEntities();
     CHud::Reset();
-    CPlayerInfo::Clear();
+    CWorld::Player.Clear();
     CTimer::Shutdown();
     CStreaming::ReInit();
     CPedType::Shutdown();
@@ -541,7 +541,7 @@ void CGame::ReInitGameObjectVariables() {
     CPedManager::ReInitialise();
     LiquidManager::m_nLiquidCount = 0;
     LiquidManager::LoadLiquidFile(formats::kLiquidsFile);
-    CPlayerInfo::Clear();
+    CWorld::Player.Clear();
     CTimer::Initialise();
     Clock::Initialise(20000);
     CTheCarGenerators::Init();

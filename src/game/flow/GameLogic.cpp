@@ -163,7 +163,7 @@ void GameLogic::KillPlayer(bool arrested, bool knockedOut, bool asleep) {
         CMissionRunInst* primary = CMissionMgr::PrimInst();
         const bool secondaryTook = secondary->MissionFail(false, arrested, knockedOut, true, false, nullptr, asleep);
         const bool primaryTook = primary->MissionFail(false, arrested, knockedOut, true,
-                                                      !CWorld::Player.m_bSuppressFailDisplay, nullptr, asleep);
+                                                      !CWorld::Player.GetSuppressFailDisplay(), nullptr, asleep);
         CallBustedCallback(arrested);
         if (!secondaryTook && !primaryTook && (secondary->GetState() == 12 || primary->GetState() == 12)) {
             m_bWaitingForFade = true;

@@ -78,7 +78,6 @@
 bool bJustLeftHBM = false;
 bool sbFirstFrame = true;
 bool g_bSkipFade = false;
-bool g_SnaglogTakeScreenShot = false;
 
 namespace {
 

@@ -12,7 +12,6 @@
 extern bool bJustLeftHBM;
 extern bool sbFirstFrame;
 extern bool g_bSkipFade;
-extern bool g_SnaglogTakeScreenShot;
 // Set on every restart; returned and cleared by the "GameRestarted" command.
 extern bool g_GameRestart;
 

@@ -7,3 +7,5 @@ void HUDWeapons::Initialize() {
 }
 
 void HUDWeapons::UnInitialize() { MARROWFEN_TRACE("HUDWeapons::UnInitialize"); }
+
+void HUDWeapons::WeaponOff() { MARROWFEN_TRACE("HUDWeapons::WeaponOff"); }

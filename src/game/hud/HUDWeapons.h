@@ -13,4 +13,7 @@ public:
     // Set once every rubber band is collected; read when the player's
     // weapons are filtered for the element.
     static inline bool ms_bAllRubberBandsCollected = false;
+    // interim(game/hud): the weapon display is not drawn yet; switching it
+    // off only names itself.
+    static void WeaponOff();
 };

@@ -333,9 +333,9 @@ void CPed::UpdateSoundBanks() {
         PlayerWeaponLastFrame = weapon;
     }
     if (bank == -1) return;
-    // interim(game/progress): whether the player moves too fast to stream
-    // a new bank is not asked from here yet; meanwhile every bank reads as
-    // loaded, so none would be held back.
+    // A fast player needs the disc for the world: a bank not yet loaded
+    // waits for a non-player.
+    if (!IsPlayer() && FindPlayerIsMovingTooFast() && !cSfxBankManager::IsBankLoaded(bank)) return;
     cSfxBankManager::TimedBankLoad(bank, loadMs, false);
 }
 

@@ -302,7 +302,7 @@ void CPlayerPed::UpdateClassMiniObjectives() {
     CPlayerInfo& player = CWorld::Player;
     if (!player.GetIsMiniObjectiveComplete(kMiniObjectiveAllClasses)) {
         bool all = true;
-        for (int counter : player.m_aClassProgress) all = all && counter >= 5;
+        for (int counter : player.m_aClassGrades) all = all && counter >= 5;
         if (all) player.SetIsMiniObjectiveComplete(kMiniObjectiveAllClasses, true);
     }
     if (!player.GetIsMiniObjectiveComplete(kMiniObjectiveStats)) {

@@ -3,8 +3,10 @@
 #include "game/missions/MissionMgr.h"
 #include "game/progress/ClassSchedule.h"
 #include "game/progress/Clock.h"
+#include "game/progress/Cheats.h"
 #include "game/progress/CollectiblesMgr.h"
 #include "game/progress/Pickups.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/progress/SeasonManager.h"
 #include "game/progress/Stats.h"
 #include "game/progress/UnlockManager.h"
@@ -48,9 +50,13 @@ bool CProgressImpl::UnlockYearBookUpgrade(int bits1, int bits2, int bits3) {
     return UnlockManager::UnlockYearBookUpgrade(bits1, bits2, bits3);
 }
 
+bool CProgressImpl::PlayerMovingTooFast() const { return FindPlayerIsMovingTooFast(); }
+
 CProgressImpl& TheProgress() {
     static CProgressImpl progress;
     return progress;
 }
 
 int CProgressImpl::StatAsInt(int stat) const { return CStats::GetAsInt(stat); }
+
+bool CProgressImpl::InfiniteAmmoActive() const { return CheatInfiniteAmmo::IsActive(); }

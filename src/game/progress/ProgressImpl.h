@@ -24,9 +24,8 @@ public:
     void RemoveAllPickups() override;
     int StatAsInt(int stat) const override;
     bool UnlockYearBookUpgrade(int bits1, int bits2, int bits3) override;
-    // interim(game/progress): the cheat codes are not built, so infinite
-    // ammunition is never on.
-    bool InfiniteAmmoActive() const override { return false; }
+    bool InfiniteAmmoActive() const override;
+    bool PlayerMovingTooFast() const override;
 };
 
 // The one instance game/flow installs.

@@ -72,8 +72,7 @@ bool Qualifies(CEntity& e, ModelStreamInfo& model) {
     const IProgress& progress = Progress();
     const int chapter = progress.CurrentChapter();
     if (chapter < 0 || chapter > 31 || !(model.chapterMask & (1u << chapter))) return false;
-    // interim(game/script): the player's speed is not measured yet, so models
-    // streamed by speed are never held back.
+    if (model.streamedBySpeed && progress.PlayerMovingTooFast()) return false;
     if (model.type == MODELINFO_TIME && !progress.ClockTimeInRange(model.timeOn, model.timeOff)) return false;
     if (model.type == MODELINFO_PANIM && model.proxyProp) return false;
     return true;

@@ -10,4 +10,8 @@ public:
     static inline int m_iOutofFocusStrength = 0;
     static inline bool m_bDizzynessEnable = false;
     static inline float m_rDizzynessStrength = 0.0f;
+    // The player's tiredness over the whole screen, strength 0 to 1; the
+    // player record sets both every frame.
+    static inline bool m_bTiredEffectEnable = false;
+    static inline float m_rTiredEffectStrength = 0.0f;
 };

@@ -174,8 +174,7 @@ public:
                        bUseStaticCollisionModel = false, bIgnoreProjectiles = false, bIgnoreAnimProps = false,
                        bIgnoreNonClimbableAnimProps = false, bIgnoreInvisibleSurfaceType = false;
     static inline float ms_LowestGroundZ = -20.0f;
-    // The player's record: the player ped SetupPlayerPed made, the script's
-    // input lock and his progress.
+    // The one record of the player's progress (game/progress/PlayerInfo.h).
     static inline CPlayerInfo Player;
 };
 

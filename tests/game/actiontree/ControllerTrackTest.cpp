@@ -10,6 +10,7 @@
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -217,6 +218,24 @@ TEST(IdleTrack, IdleClearsTheIntentionAndBothRunWhileThereIsAnOwner) {
     context.m_Ped = nullptr;
     EXPECT_FALSE(idle.Update(0.02f));
     EXPECT_FALSE(update.Update(0.02f));
+}
+
+}  // namespace
+
+namespace {
+
+// The script's button lock holds the stick at rest unless the lock
+// excepts it.
+TEST(ControllerTrack, ButtonLockHoldsTheStickUnlessExcepted) {
+    PadRig rig(0);
+    rig.track.rawX = 0.5f;
+    rig.track.rawY = -0.75f;
+    const int stickX[] = {UserInput::INPUT_STICK_X};
+    CWorld::Player.LockButtons(true, stickX, 1);
+    EXPECT_FLOAT_EQ(rig.track.getStickValue(true), -0.5f);
+    EXPECT_FLOAT_EQ(rig.track.getStickValue(false), 0.0f);
+    CWorld::Player.LockButtons(false, nullptr, 0);
+    EXPECT_FLOAT_EQ(rig.track.getStickValue(false), -0.75f);
 }
 
 }  // namespace

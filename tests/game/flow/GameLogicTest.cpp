@@ -96,7 +96,7 @@ protected:
         logic = GameLogic::getInstance();
         logic->Init();
         logic->ResetRespawnOverrides();
-        CWorld::Player = CPlayerInfo{};
+        CWorld::Player.Clear();
         g_Controller0Ped = &player;
         player.SetPosition(kNowhere);
         player.SetHeading(0.5f);
@@ -114,7 +114,7 @@ protected:
         trace::Enable(false);
         trace::Clear();
         g_Controller0Ped = nullptr;
-        CWorld::Player = CPlayerInfo{};
+        CWorld::Player.Clear();
         standins::ClearMissions();
         standins::SetShowingCompletion(false);
         Minigame::ms_bUberCompletion = false;
@@ -460,7 +460,7 @@ TEST_F(GameLogicTest, KillingThePlayerOutsideAMissionFadesOutAndShowsTheLargeCom
 
 TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBack) {
     standins::SetPrimaryOnMission(true);
-    CWorld::Player.m_bSuppressFailDisplay = false;
+    CWorld::Player.SetSuppressFailDisplay(false);
     ScriptTestRuntime runtime({{"busted.lua", kBustedScript}});
     LuaScript* script = StartBustedScript(logic);
     ASSERT_TRUE(logic->BustedCallback().IsValid());
@@ -482,7 +482,7 @@ TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBa
     // the suppress flag keeps the primary's display off.
     standins::SetPrimaryTakesFailure(false);
     standins::SetSecondaryState(12);
-    CWorld::Player.m_bSuppressFailDisplay = true;
+    CWorld::Player.SetSuppressFailDisplay(true);
     logic->KillPlayer(false, true, true);
     calls = trace::Take();
     EXPECT_TRUE(Traced(calls, "CMissionRunInst::MissionFail(false, false, true, true, false, null, true)"));

@@ -39,7 +39,8 @@ protected:
         map.m_Requests[UserInput::INPUT_DOWN] = AI::DPAD_DOWN;
         ActionMapButes::s_pActionMapButes = &map;
         g_Controller0Ped = &ped;
-        CWorld::Player = CPlayerInfo{};
+        CWorld::Player.Clear();
+        for (bool& allowed : CWorld::Player.m_ButtonAllowed) allowed = false;
         g_CameraManager.m_CurrentCameraType = 1;
         // The handler reads the camera and the HUD as the stages install them.
         SetCameraService(&TheCameraService());
@@ -53,7 +54,8 @@ protected:
         SetHudService(nullptr);
         g_Controller0Ped = nullptr;
         ActionMapButes::s_pActionMapButes = nullptr;
-        CWorld::Player = CPlayerInfo{};
+        CWorld::Player.Clear();
+        for (bool& allowed : CWorld::Player.m_ButtonAllowed) allowed = false;
         g_UserInputManager.SetInputEnabledFromCutscene(true);
         ScriptedPads::TearDown();
     }

@@ -101,9 +101,9 @@ public:
     }
     bool UnlockYearBookUpgrade(int a, int b, int c) override {
         ++unlocks;
-        CWorld::Player.m_aUpgrades[20] |= a;
-        CWorld::Player.m_aUpgrades[21] |= b;
-        CWorld::Player.m_aUpgrades[22] |= c;
+        CWorld::Player.m_aScriptSaveData[20] |= a;
+        CWorld::Player.m_aScriptSaveData[21] |= b;
+        CWorld::Player.m_aScriptSaveData[22] |= c;
         return true;
     }
     unsigned completed = 0;
@@ -167,7 +167,7 @@ protected:
         hooks.isPedValidForYearBookPhoto = &RulesYearbookModel;
         hooks.getYearBookPhotoMask = &RulesYearbookMask;
         SetGameHooks(hooks);
-        CWorld::Player = CPlayerInfo();
+        CWorld::Player.Clear();
         m_player = SetupPlayerPed();
         ASSERT_NE(m_player, nullptr);
     }
@@ -176,7 +176,7 @@ protected:
             CWorld::Remove(m_player);
             delete m_player;
         }
-        CWorld::Player = CPlayerInfo();
+        CWorld::Player.Clear();
         SetGameHooks(m_savedHooks);
         SetProgress(nullptr);
         SetHudService(nullptr);
@@ -375,14 +375,14 @@ TEST_F(PlayerPedRules, ClassMiniObjectivesCompleteWhenTheirCountsAreReached) {
     for (CTimer::m_FrameCounter = 0; !m_player->CheckInterval(256); ++CTimer::m_FrameCounter) {
     }
     CPlayerInfo& info = CWorld::Player;
-    for (int& counter : info.m_aClassProgress) counter = 5;
-    info.m_aClassProgress[7] = 4;
+    for (int& counter : info.m_aClassGrades) counter = 5;
+    info.m_aClassGrades[7] = 4;
     m_progress.stats = {{323, 1}, {317, 1}, {314, 1}, {320, 1}};
     m_player->UpdateClassMiniObjectives();
     EXPECT_FALSE(info.GetIsMiniObjectiveComplete(10)) << "one class short";
     EXPECT_FALSE(info.GetIsMiniObjectiveComplete(11)) << "four of five";
 
-    info.m_aClassProgress[7] = 5;
+    info.m_aClassGrades[7] = 5;
     m_progress.stats.push_back({311, 1});
     m_player->UpdateClassMiniObjectives();
     EXPECT_TRUE(info.GetIsMiniObjectiveComplete(10));

@@ -9,11 +9,14 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
 #include "game/progress/Clock.h"
 #include "game/progress/SeasonManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/areas/AreaTransitionManager.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/World.h"
@@ -270,6 +273,32 @@ TEST_F(StreamingCameraSweep, ChapterClockProxyAndVisibilityHoldModelsBack) {
     EXPECT_TRUE(Wanted(110));
     EXPECT_TRUE(Wanted(111));
     standins::SetChapter(0);
+}
+
+// A model streamed by speed waits while the player's vehicle moves fast.
+TEST_F(StreamingCameraSweep, SpeedStreamedModelsWaitForASlowerPlayer) {
+    const CVector camera(25.0f, 25.0f, 10.0f);
+    static_cast<CSimpleModelInfo*>(Model(120, MODELINFO_SIMPLE, 50.0f))->m_flags |=
+        CSimpleModelInfo::FLAG_STREAMED_BY_SPEED;
+    Model(121, MODELINFO_SIMPLE, 50.0f);
+    Place(120, 30.0f, 30.0f);
+    Place(121, 35.0f, 30.0f);
+    CPed player;
+    player.m_nPedType = PedTypeEnum::PLAYER1;
+    CVehicle car;
+    player.m_pMyVehicle = &car;
+    CWorld::Player.m_pPed = &player;
+    CWorld::Player.m_fMoveAmount = 0.5f;
+    CStreaming::AddModelsToRequestList(camera, 0);
+    EXPECT_FALSE(Wanted(120));
+    EXPECT_TRUE(Wanted(121));
+
+    CStreaming::FlushRequestList();
+    CWorld::Player.m_fMoveAmount = 0.0f;
+    CStreaming::AddModelsToRequestList(camera, 0);
+    EXPECT_TRUE(Wanted(120));
+    CWorld::Player.m_pPed = nullptr;
+    player.m_pMyVehicle = nullptr;
 }
 
 TEST_F(StreamingCameraSweep, NoSweepWithTheCameraHighUpButFarAwayDeletionRuns) {

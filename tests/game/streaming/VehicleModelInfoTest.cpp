@@ -13,6 +13,7 @@
 #include "game/core/Pools.h"
 #include "game/flow/EngineHooks.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
@@ -294,6 +295,7 @@ TEST_F(VehicleModels, ColourPairsAreTakenInTurnAvoidingThePlayers) {
 
     // The player drives this model in pair 0: pair 0 is passed over.
     player_ = new CPed();
+    player_->m_nPedType = PedTypeEnum::PLAYER1;
     playerCar_ = new CVehicle();
     playerCar_->m_nModelIndex = 106;
     playerCar_->m_colour1 = 1;

@@ -26,6 +26,7 @@
 #include "game/world/PtrNode.h"
 #include "game/physics/Object.h"
 #include "game/physics/ObjectData.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "game/core/GameEffects.h"
 #include "game/core/GameHooks.h"
@@ -79,13 +80,13 @@ protected:
         trace::Clear();
     }
     void TearDown() override {
+        SetPlayerMovingTooFast(false);
         for (CEntity* e : made_) {
             CWorld::Remove(e);
             delete e;
         }
         made_.clear();
         g_Controller0Ped = nullptr;
-        standins::SetPlayerMovingTooFast(false);
         CModelInfo::Initialise();
         trace::Enable(false);
         trace::Clear();
@@ -103,6 +104,18 @@ protected:
         g_Controller0Ped = p;
         return p;
     }
+    // The player ped of the record rides a vehicle that moved this frame:
+    // that is moving too fast.
+    void SetPlayerMovingTooFast(bool fast) {
+        CPed* player = g_Controller0Ped;
+        if (player != nullptr) {
+            player->m_nPedType = 13;
+            player->m_pMyVehicle = fast ? &ride_ : nullptr;
+        }
+        CWorld::Player.m_pPed = fast ? player : nullptr;
+        CWorld::Player.m_fMoveAmount = fast ? 1.0f : 0.0f;
+    }
+    CVehicle ride_;
     static bool Hit(CObject* o, float damage, CPed* by = nullptr) {
         return o->PlayHitReaction(damage, 0.0f, by, -1, nullptr, nullptr, nullptr, false, nullptr, false, 0, 0, false,
                                   false, false, 0, 0, COLLISION_TYPE_NONE);
@@ -224,10 +237,10 @@ TEST_F(Objects, SoundBankLoadsInsideTheRadiusAndUnloadsBeyondTwiceItPlusAMargin)
         EXPECT_TRUE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
         // Moving too fast doubles the distance.
         player->SetPosition(CVector(std::sqrt(c.unloadBeyond) + 0.01f, 0, 0));
-        standins::SetPlayerMovingTooFast(true);
+        SetPlayerMovingTooFast(true);
         vase->CheckSoundBank();
         EXPECT_TRUE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
-        standins::SetPlayerMovingTooFast(false);
+        SetPlayerMovingTooFast(false);
         trace::Clear();
         vase->CheckSoundBank();
         EXPECT_FALSE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
@@ -239,9 +252,9 @@ TEST_F(Objects, AFastPlayerLoadsTheBankOnlyWhenHeadingForTheObject) {
     CObjectData* data = CObjectData::GetObjectData(kVase);
     data->m_soundBank = 3;
     data->m_bankRadiusSquared = 100;
-    standins::SetPlayerMovingTooFast(true);
     CObject* vase = Make(kVase, CVector(10, 0, 0));
     CPed* player = Player(CVector(0, 0, 0));
+    SetPlayerMovingTooFast(true);
     player->m_vecMoveSpeed = CVector(0, 1, 0);  // across: never
     vase->CheckSoundBank();
     EXPECT_FALSE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);

@@ -13,6 +13,7 @@
 #include "game/hud/HudServiceImpl.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
+#include "game/peds/PedEnums.h"
 #include "game/peds/PlayerPed.h"
 #include "game/vehicles/PathFind.h"
 #include "support/PathGraphs.h"
@@ -323,6 +324,7 @@ protected:
 
 TEST_F(FallenEntities, PlayersCarIsRescuedOntoTheNearestRoadAndAmbientCarsGo) {
     CPed* player = Place<CPed>(kKid, {0, 0, 5}, true);
+    player->m_nPedType = PedTypeEnum::PLAYER1;
     g_Controller0Ped = player;
     CVehicle* ridden = Car({60, 60, -25}, 0);
     player->m_pMyVehicle = ridden;
@@ -359,6 +361,7 @@ TEST_F(FallenEntities, PlayersCarIsRescuedOntoTheNearestRoadAndAmbientCarsGo) {
 TEST_F(FallenEntities, WithoutANodeNothingHappensAndOnlyPhase5ChecksCars) {
     path_fixture::Empty();
     CPed* player = Place<CPed>(kKid, {0, 0, 5}, true);
+    player->m_nPedType = PedTypeEnum::PLAYER1;
     g_Controller0Ped = player;
     CVehicle* ridden = Car({60, 60, -25}, 0);
     player->m_pMyVehicle = ridden;

@@ -13,6 +13,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/GameHooks.h"
 #include "game/peds/Ped.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -61,11 +62,12 @@ float ControllerTrack::ReadInput(UserInput::Type type) { return Platform_GetUser
 
 bool ControllerTrack::InputEnabled() { return g_UserInputManager.IsInputEnabled(); }
 
-// interim(game/progress): the player's button lock with exceptions is not
-// reachable from here yet; the stick is read unlocked.
+// The script's button lock holds the stick too, unless it is excepted.
 float ControllerTrack::getStickValue(bool x) {
     if (!InputEnabled()) return 0.0f;
-    const float v = ReadInput(x ? UserInput::INPUT_STICK_X : UserInput::INPUT_STICK_Y);
+    const UserInput::Type type = x ? UserInput::INPUT_STICK_X : UserInput::INPUT_STICK_Y;
+    if (CWorld::Player.IsButtonLocked(type)) return 0.0f;
+    const float v = ReadInput(type);
     return x ? -v : v;
 }
 
