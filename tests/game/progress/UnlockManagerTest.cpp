@@ -19,7 +19,7 @@ class UnlockManagerTest : public physical_fixture::PhysicalWorld {
 protected:
     void SetUp() override {
         PhysicalWorld::SetUp();
-        CWorld::Player = CPlayerInfo();
+        CWorld::Player.Clear();
         m_player = SetupPlayerPed();
         ASSERT_NE(m_player, nullptr);
         m_player->m_fMaxHealth = 100.0f;
@@ -30,7 +30,7 @@ protected:
             CWorld::Remove(m_player);
             delete m_player;
         }
-        CWorld::Player = CPlayerInfo();
+        CWorld::Player.Clear();
         PhysicalWorld::TearDown();
     }
     static void Table(const std::string& text) {

@@ -72,7 +72,7 @@ protected:
         hooks.addToStat = &InventoryAddToStat;
         SetGameHooks(hooks);
         g_invStats.clear();
-        CWorld::Player = CPlayerInfo();
+        CWorld::Player.Clear();
         m_player = SetupPlayerPed();
         ASSERT_NE(m_player, nullptr);
         ASSERT_NE(CPools::ms_pWeaponInventoryItemPool, nullptr);
@@ -94,7 +94,7 @@ protected:
             CWorld::Remove(m_player);
             delete m_player;
         }
-        CWorld::Player = CPlayerInfo();
+        CWorld::Player.Clear();
         SetGameHooks(m_savedHooks);
         SetHudService(nullptr);
         SetProgress(nullptr);
