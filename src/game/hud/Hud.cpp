@@ -18,3 +18,23 @@ void CHud::Initialize() { MARROWFEN_TRACE("CHud::Initialize"); }
 void CHud::Reset() {}
 void CHud::Draw() { MARROWFEN_TRACE("CHud::Draw"); }
 void HUDPhoto::HandleTakingPhoto() {}
+
+namespace {
+void KeepHudKey(char (&to)[32], const char* key) {
+    size_t n = 0;
+    if (key != nullptr)
+        for (; n + 1 < sizeof(to) && key[n] != '\0'; ++n) to[n] = key[n];
+    to[n] = '\0';
+}
+}  // namespace
+
+void CHud::SetSmallTextMessage(const char* key, float seconds) {
+    (void)seconds;
+    KeepHudKey(ms_acInterimSmallText, key);
+}
+
+void DrawHelpText(const char* key, float scale) {
+    (void)scale;
+    KeepHudKey(CHud::ms_acInterimHelpText, key);
+    ++CHud::ms_nInterimHelpTexts;
+}

@@ -62,4 +62,14 @@ public:
     static void Draw();
     // interim(game/hud): no full-screen HUD element exists yet.
     static bool IsFullScreenHUDActive() { return false; }
+    // interim(game/hud): the small message and the help box are not drawn;
+    // the last of each asked for is kept (key cut to 31 characters) with the
+    // number of help texts asked for so far.
+    static void SetSmallTextMessage(const char* key, float seconds);
+    static inline char ms_acInterimSmallText[32] = {};
+    static inline char ms_acInterimHelpText[32] = {};
+    static inline int ms_nInterimHelpTexts = 0;
 };
+
+// Draws a help text by its key for this frame.
+void DrawHelpText(const char* key, float scale);
