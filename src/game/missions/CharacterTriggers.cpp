@@ -144,8 +144,11 @@ void CharacterTriggers::RemoveCharacterTrigger(signed char areaCode, const CVect
 
 bool CharacterTriggers::IsPedTrigger(const CPed* ped) const {
     if (ped == nullptr) return false;
+    // Unique ids are never shared by two live peds, so the id alone answers
+    // (streaming's clean-up asks this for every ped it considers).
+    const uint32_t id = ped->GetUniqueId();
     for (const CharacterTrigger& t : m_Triggers)
-        if (t.m_nPed != CharacterTrigger::kNoPed && FindPedById(t.m_nPed) == ped) return true;
+        if (t.m_nPed != CharacterTrigger::kNoPed && t.m_nPed == id) return true;
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "game/missions/TriggerMissionLinks.h"
 
 #include "base/Hash.h"
-#include "base/Trace.h"
 #include "game/missions/MissionMgr.h"
 
 namespace triggermission {
@@ -40,7 +39,6 @@ bool ShouldShowTrigger(int mission, bool onlyIdle) {
 
 void MissionStart(int mission, bool force) {
     (void)force;
-    MARROWFEN_TRACE("CMissionMgr::MissionStart");
     InterimStates().startedMission = mission;
     ++InterimStates().starts;
 }

@@ -13,6 +13,7 @@
 #include "game/peds/Population.h"
 #include "game/vehicles/Automobile.h"
 #include "game/world/World.h"
+#include "game/missions/TriggerFixture.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -60,13 +61,10 @@ constexpr int kEqual = 0;
 constexpr float kSpawnMin = 20.0f;
 constexpr float kSpawnMax = 60.0f;
 
-class CharacterTriggerTest : public ::testing::Test {
+class CharacterTriggerTest : public TriggerFixture {
 protected:
     void SetUp() override {
-        CPools::Initialise();
-        standins::ClearMissions();
-        standins::ClearMissionStates();
-        standins::ClearRadarBlips();
+        TriggerFixture::SetUp();
         PedMaker::state = 1;
         PedMaker::requests = 0;
         PedMaker::made = 0;
@@ -77,20 +75,14 @@ protected:
         m_camera.m_inner = &CameraService();
         SetCameraService(&m_camera);
         m_camera.m_position = CVector(0.0f, -25.0f, 0.0f);
-        player = new CPed(static_cast<unsigned>(-1), 1);
-        player->SetPosition(CVector(0.0f, 0.0f, 0.0f));
         player->m_PedSense.SetVision(2.0f, 50.0f);  // facing +y, where the triggers stand
-        g_Controller0Ped = player;
     }
     void TearDown() override {
         triggers->ShutDown();
-        g_Controller0Ped = nullptr;
-        delete player;
         SetCameraService(m_camera.m_inner);
-        SetTriggerWorldLinks(nullptr);
         CPopulation::SetStopPedProduction(false);
         g_ConversationSystem.End();
-        standins::ClearRadarBlips();
+        TriggerFixture::TearDown();
     }
     // A trigger straight ahead of the player, no gift, attitude 2 (what a
     // ped without a set holds) compared for equality.
@@ -103,7 +95,6 @@ protected:
 
     CharacterTriggers* triggers = CharacterTriggers::getInstance();
     CameraAt m_camera;
-    CPed* player = nullptr;
 };
 
 TEST_F(CharacterTriggerTest, TheTableRefusesDuplicatesAStoppedPopulationAndATwentyFifth) {

@@ -13,6 +13,7 @@
 #include "game/peds/Population.h"
 #include "game/vehicles/Automobile.h"
 #include "game/world/World.h"
+#include "game/missions/TriggerFixture.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -39,37 +40,26 @@ const TriggerWorldLinks kVehicleLinks{&VehicleMaker::ModelState, &VehicleMaker::
 constexpr float kRange = 100.0f;
 constexpr int kMission = 6;
 
-class VehicleTriggerTest : public ::testing::Test {
+class VehicleTriggerTest : public TriggerFixture {
 protected:
     void SetUp() override {
-        CPools::Initialise();
-        standins::ClearMissions();
-        standins::ClearMissionStates();
-        standins::ClearRadarBlips();
+        TriggerFixture::SetUp();
         VehicleMaker::state = 1;
         VehicleMaker::requests = 0;
         VehicleMaker::made = 0;
         SetTriggerWorldLinks(&kVehicleLinks);
         CPopulation::ms_afRanges[CPopulation::RANGE_HIDDEN_CULL] = kRange;
-        player = new CPed(static_cast<unsigned>(-1), 1);
-        g_Controller0Ped = player;
     }
     void TearDown() override {
         manager->Reset();
-        player->SetVehicle(nullptr);
-        g_Controller0Ped = nullptr;
-        delete player;
-        SetTriggerWorldLinks(nullptr);
-        standins::ClearRadarBlips();
+        TriggerFixture::TearDown();
     }
     void Add(const CVector& at, const char* help = "GO_KART_HELP", int icon = 9, bool showBlip = true) {
         manager->AddTrigger(kMission, 0, at, 1.5f, 410, 0, showBlip, false, icon, false, help);
     }
-    void PlayerAt(float x, float y) { player->SetPosition(CVector(x, y, 0.0f)); }
     CVehicle* VehicleOf(uint32_t i) const { return manager->GetTrigger(i)->m_pVehicle; }
 
     VehicleTriggerManager* manager = VehicleTriggerManager::GetInstance();
-    CPed* player = nullptr;
 };
 
 TEST_F(VehicleTriggerTest, TheVehicleStaysUntilTwentyPastTheRange) {
