@@ -167,10 +167,11 @@ TEST_F(CharacterTriggerTest, ThePedComesInTheCamerasSpawnRingAndGoesBeyondIt) {
     triggers->Update();
     EXPECT_LT(ped->GetPosition().x, 0.5f);
 
+    const uint32_t id = ped->GetUniqueId();
     m_camera.m_position = CVector(0.0f, 61.0f, 0.0f);
     triggers->Update();
-    EXPECT_EQ(PedOf(0), nullptr);
-    EXPECT_FALSE(triggers->IsPedTrigger(ped));
+    EXPECT_EQ(triggers->GetTrigger(0).m_nPed, CharacterTrigger::kNoPed);
+    EXPECT_EQ(FindPedById(id), nullptr) << "deleted";
 }
 
 TEST_F(CharacterTriggerTest, AModelNotLoadedIsRequestedAndOnlyDelaysThePed) {
@@ -330,16 +331,18 @@ TEST_F(CharacterTriggerTest, RemovalTakesPedAndBlipAndKeepsTheOthersInOrder) {
                                   false, false, 0, nullptr, nullptr, false, -1, false, -1, nullptr);
     Add(7, CVector(4.0f, 4.0f, 0.0f), 10.0f, 2, 1);
     triggers->Update();
-    CPed* ped = PedOf(1);
+    ASSERT_NE(PedOf(1), nullptr);
+    const uint32_t id = triggers->GetTrigger(1).m_nPed;
     const int blip = triggers->GetTrigger(1).m_nBlip;
-    ASSERT_NE(ped, nullptr);
     triggers->RemoveCharacterTrigger(0, CVector(2.0f, 4.0f, 0.0f));  // wrong area code
     EXPECT_EQ(triggers->GetCount(), 3u);
     triggers->RemoveCharacterTrigger(3, CVector(2.0f, 4.0f, 50.0f));  // height is not compared
     ASSERT_EQ(triggers->GetCount(), 2u);
     EXPECT_EQ(triggers->GetTrigger(0).m_nModel, 5u);
     EXPECT_EQ(triggers->GetTrigger(1).m_nModel, 7u);
-    EXPECT_FALSE(triggers->IsPedTrigger(ped));
+    EXPECT_EQ(FindPedById(id), nullptr) << "its ped is deleted";
+    EXPECT_NE(PedOf(0), nullptr);
+    EXPECT_NE(PedOf(1), nullptr);
     EXPECT_EQ(standins::RadarBlip(blip), nullptr);
 }
 
