@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
 #include "game/missions/CharacterTriggers.h"
@@ -160,6 +161,14 @@ TEST_F(CharacterTriggerTest, ThePedComesInTheCamerasSpawnRingAndGoesBeyondIt) {
     ASSERT_NE(ped, nullptr);
     EXPECT_TRUE(triggers->IsPedTrigger(ped));
     EXPECT_FALSE(triggers->IsPedTrigger(player));
+    // Streaming's clean-up asks through the game hook.
+    const GameHooks saved = GetGameHooks();
+    GameHooks hooks = saved;
+    hooks.isCharacterTrigger = &CharacterTriggers::IsPedTriggerHook;
+    SetGameHooks(hooks);
+    EXPECT_TRUE(gamehooks::IsCharacterTrigger(ped));
+    EXPECT_FALSE(gamehooks::IsCharacterTrigger(player));
+    SetGameHooks(saved);
     EXPECT_TRUE(ped->m_bInvulnerable && ped->m_bIgnoreAttacks);
 
     // Pushed away, it is put back on its spot.
