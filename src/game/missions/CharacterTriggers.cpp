@@ -16,12 +16,14 @@
 #include "game/core/Pools.h"
 #include "game/core/HudService.h"
 #include "game/hud/ConversationSystem.h"
+#include "game/hud/Font.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudComponents.h"
 #include "game/missions/TriggerMissionLinks.h"
 #include "game/missions/TriggerWorldLinks.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
+#include "game/tuning/PedButes.h"
 #include "game/visuals/3dMarkers.h"
 #include "game/weapons/WeaponInventory.h"
 #include "game/world/World.h"
@@ -66,6 +68,15 @@ bool ModelReady(int model) {
     if (state == 1) return true;
     if (state != 2) links.requestModel(model, 0x10);
     return false;
+}
+
+// The button triggers' text colour: red, green and blue, then alpha.
+void SetGiftTextFont() {
+    CFont::Reset();
+    const ButtonTriggerButes* butes = ButtonTriggerButes::s_pButtonTriggerButes;
+    if (butes == nullptr) return;
+    auto byte = [](int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    CFont::SetColor(CRGBA(byte(butes->m_i24[0]), byte(butes->m_i24[1]), byte(butes->m_i24[2]), byte(butes->m_i36)));
 }
 
 }  // namespace
@@ -261,6 +272,7 @@ void CharacterTriggers::Update() {
         if (t.m_bGiftMenu) {
             m_bGiftMenuShown = true;
             const bool canGive = AcceptGift(ped, t.m_eGift, false);
+            SetGiftTextFont();
             CHud::SetSmallTextMessage(canGive ? t.m_acAcceptText : t.m_acRefuseText, 0.1f);
             m_bPromptShown = canGive;
         } else {

@@ -13,6 +13,11 @@ namespace {
 
 constexpr uint8_t kCreatedByScript = 2;
 
+// The game's own makers: a ped as the scripts make one (created by a script,
+// so the population leaves it alone) and a vehicle placed as given. The
+// scripts' own commands for these stand above this folder; flow may hand
+// them in through SetTriggerWorldLinks once they exist.
+
 int GameModelState(int model) {
     if (model < 0 || model >= CStreaming::kNumRecords || CStreaming::ms_aStreamingInfo == nullptr) return 0;
     return CStreaming::ms_aStreamingInfo[model].m_status;
