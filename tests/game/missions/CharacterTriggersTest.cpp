@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/input/Pads.h"
 #include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
@@ -15,6 +16,8 @@
 #include "game/vehicles/Automobile.h"
 #include "game/world/World.h"
 #include "game/missions/TriggerFixture.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -332,6 +335,55 @@ TEST_F(CharacterTriggerTest, AGiftTriggerShowsWhetherTheGiftCanBeGiven) {
     const int before = standins::HelpTextsDrawn();
     triggers->RenderTriggerMenu();
     EXPECT_EQ(standins::HelpTextsDrawn(), before) << "the gift text stands in for the talk prompt";
+}
+
+// Pad 0 with the talk button (A) held from the first frame.
+class TalkHeld {
+public:
+    TalkHeld() {
+        remote::ResetHost();
+        std::string error;
+        EXPECT_TRUE(m_script.Load("0 0 connect\n0 0 press A\n", &error)) << error;
+        m_script.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+        m_script.AdvanceBy(20);
+        CPads::GetPad(0)->Update();
+    }
+    ~TalkHeld() {
+        remote::ResetHost();
+        CPads::GetPad(0)->Init(0);
+    }
+
+private:
+    remote::ScriptPlayer m_script;
+};
+
+TEST_F(CharacterTriggerTest, TalkStartsTheConversationAndAGiftIsGivenOnce) {
+    triggers->AddCharacterTrigger(5, 0, CVector(0.0f, 5.0f, 0.0f), 0.0f, 10.0f, "Porch/Thanks", "Act/Conv/Porch.act", 2,
+                                  kEqual, -1, false, true, CharacterTriggers::kGiftMoney500, "GIFT_GIVE", "GIFT_SHORT",
+                                  false, -1, true, -1, nullptr);
+    player->m_nMoneyCents = 1200;
+    triggers->Update();
+    EXPECT_FALSE(g_ConversationSystem.IsRunning()) << "nothing without the talk button";
+    TalkHeld talk;
+    ASSERT_GT(Platform_GetUserInputState(UserInput::INPUT_A, 0), 0.0f);
+
+    triggers->Update();
+    ASSERT_TRUE(g_ConversationSystem.IsRunning());
+    EXPECT_EQ(standins::ConversationFile(), "Act/Conv/Porch.act");
+    EXPECT_EQ(standins::ConversationNode(), "Porch/Thanks");
+    EXPECT_EQ(g_ConversationSystem.GetPed(0), player);
+    EXPECT_EQ(g_ConversationSystem.GetPed(1), PedOf(0));
+    EXPECT_TRUE(g_ConversationSystem.GetMovePeds());
+    EXPECT_EQ(player->m_nMoneyCents, 700u);
+    EXPECT_TRUE(PedOf(0)->m_bAcceptedGift);
+
+    triggers->Update();
+    EXPECT_EQ(player->m_nMoneyCents, 700u) << "nothing more while it runs";
+    g_ConversationSystem.End();
+    triggers->Update();
+    EXPECT_FALSE(g_ConversationSystem.IsRunning()) << "a ped that took its gift does not talk again";
+    EXPECT_EQ(player->m_nMoneyCents, 700u);
 }
 
 TEST_F(CharacterTriggerTest, RemovalTakesPedAndBlipAndKeepsTheOthersInOrder) {
