@@ -352,6 +352,7 @@ public:
     ~TalkHeld() {
         remote::ResetHost();
         CPads::GetPad(0)->Init(0);
+        CPads::GetPad(0)->ClearPreviousState();
     }
 
 private:
