@@ -180,8 +180,11 @@ inline void SetSecondaryState(int state) { CMissionMgr::ms_InterimSecInst.m_nInt
 inline void SetShowingCompletion(bool showing) { Minigame::ms_bInterimShowingCompletion = showing; }
 // What the triggers and special entities read of missions: which are
 // passed or hidden from the radar, the one the primary instance runs (-1
-// none) and the starts they asked for.
+// none) and the starts taken (only a mission on offer starts).
+// The mission table by names, in index order.
+inline void SetMissionNames(const std::vector<std::string>& names) { CMissionMgr::ms_missionNames = names; }
 inline void ClearMissionStates() { triggermission::InterimStates() = triggermission::InterimMissionStates{}; }
+inline void OfferMission(int mission) { triggermission::InterimStates().offered[mission] = true; }
 inline void SetMissionPassed(int mission, bool passed) { triggermission::InterimStates().passed[mission] = passed; }
 inline void SetMissionHidden(int mission, bool hidden) { triggermission::InterimStates().hidden[mission] = hidden; }
 inline void SetPrimaryMission(int mission) {

@@ -39,6 +39,7 @@ bool ShouldShowTrigger(int mission, bool onlyIdle) {
 
 void MissionStart(int mission, bool force) {
     (void)force;
+    if (!InStateTable(mission) || !InterimStates().offered[mission]) return;
     InterimStates().startedMission = mission;
     ++InterimStates().starts;
 }

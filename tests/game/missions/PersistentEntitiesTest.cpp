@@ -4,7 +4,6 @@
 
 #include "base/Hash.h"
 #include "game/core/Pools.h"
-#include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
 #include "game/script/PersistentEntities.h"
 #include "support/StandIns.h"
@@ -16,12 +15,12 @@ using Kind = SpecialEntityTypeEnum::Enum;
 class SpecialEntities : public ::testing::Test {
 protected:
     void SetUp() override {
-        CMissionMgr::ms_missionNames = {"brookside_run", "lantern_hunt"};
+        standins::SetMissionNames({"brookside_run", "lantern_hunt"});
         standins::ClearMissions();
         standins::ClearMissionStates();
     }
     void TearDown() override {
-        CMissionMgr::ms_missionNames.clear();
+        standins::SetMissionNames({});
         standins::ClearMissions();
         standins::ClearMissionStates();
     }

@@ -1,8 +1,11 @@
 #pragma once
-// What the trigger tests share: fresh pools, no mission running, passed or
-// hidden, an empty radar and a player ped at the origin facing +y; the
+// What the trigger tests share: fresh pools, twelve missions ("Errand0" to
+// "Errand11") none of them running, passed, hidden or offered, an empty radar and a player ped at the origin facing +y; the
 // test's own entity maker is put back to the game's afterwards.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "game/core/Pools.h"
 #include "game/missions/TriggerWorldLinks.h"
@@ -14,6 +17,9 @@ class TriggerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         CPools::Initialise();
+        std::vector<std::string> errands;
+        for (int i = 0; i < 12; ++i) errands.push_back("Errand" + std::to_string(i));
+        standins::SetMissionNames(errands);
         standins::ClearMissions();
         standins::ClearMissionStates();
         standins::ClearRadarBlips();
@@ -27,6 +33,7 @@ protected:
         delete player;
         SetTriggerWorldLinks(nullptr);
         standins::ClearMissions();
+        standins::SetMissionNames({});
         standins::ClearMissionStates();
         standins::ClearRadarBlips();
     }

@@ -165,6 +165,9 @@ TEST_F(VehicleTriggerTest, HelpTextWithinTwoAndTheStartWhenSeated) {
 
     player->SetVehicle(kart);
     manager->Update();
+    EXPECT_EQ(standins::MissionStarts(), 0) << "a mission not on offer does not start";
+    standins::OfferMission(kMission);
+    manager->Update();
     EXPECT_EQ(standins::MissionStarts(), 1);
     EXPECT_EQ(standins::LastStartedMission(), kMission);
     EXPECT_EQ(manager->GetCount(), 1u) << "the trigger stays until its track removes it";
