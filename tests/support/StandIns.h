@@ -4,6 +4,7 @@
 // When a stand-in's owner lands, this file changes and the tests do not.
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,12 @@
 #include "game/hud/ConversationSystem.h"
 #include "game/hud/Hud.h"
 #include "game/minigames/Minigame.h"
+#include "game/hud/ConversationSystem.h"
+#include "game/hud/HUDText.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudComponents.h"
 #include "game/missions/MissionMgr.h"
+#include "game/missions/TriggerMissionLinks.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/progress/Pickups.h"
@@ -178,6 +184,33 @@ inline void SetPrimaryOnMission(bool on) { CMissionMgr::ms_InterimPrimInst.m_bIn
 inline void SetPrimaryTakesFailure(bool takes) { CMissionMgr::ms_InterimPrimInst.m_bInterimTakesFailure = takes; }
 inline void SetSecondaryState(int state) { CMissionMgr::ms_InterimSecInst.m_nInterimState = state; }
 inline void SetShowingCompletion(bool showing) { Minigame::ms_bInterimShowingCompletion = showing; }
+// What the triggers and special entities read of missions: which are
+// passed or hidden from the radar, the one the primary instance runs (-1
+// none) and the starts taken (only a mission on offer starts).
+// The mission table by names, in index order.
+inline void SetMissionNames(const std::vector<std::string>& names) { CMissionMgr::ms_missionNames = names; }
+inline void ClearMissionStates() { triggermission::InterimStates() = triggermission::InterimMissionStates{}; }
+inline void OfferMission(int mission) { triggermission::InterimStates().offered[mission] = true; }
+inline void SetMissionPassed(int mission, bool passed) { triggermission::InterimStates().passed[mission] = passed; }
+inline void SetMissionHidden(int mission, bool hidden) { triggermission::InterimStates().hidden[mission] = hidden; }
+inline void SetPrimaryMission(int mission) {
+    triggermission::InterimStates().primaryMission = mission;
+    SetPrimaryOnMission(mission >= 0);
+}
+inline int MissionStarts() { return triggermission::InterimStates().starts; }
+inline int LastStartedMission() { return triggermission::InterimStates().startedMission; }
+
+// The radar's coordinate blips as asked for (null: the id names none).
+inline const HUDRadarInterimBlip* RadarBlip(int blip) { return HUDRadar::InterimBlipRecord(blip); }
+inline void ClearRadarBlips() { HUDRadar::InitBlips(); }
+// The help texts and small messages asked of the HUD.
+inline int HelpTextsDrawn() { return CHud::ms_nInterimHelpTexts; }
+inline std::string LastHelpText() { return CHud::ms_acInterimHelpText; }
+inline std::string LastSmallMessage() { return CHud::ms_acInterimSmallText; }
+inline std::string TakeHelpParameter() { return CutsceneSubtitleText().TakeInterimParameter(); }
+// The conversation started last.
+inline std::string ConversationFile() { return g_ConversationSystem.InterimFile(); }
+inline std::string ConversationNode() { return g_ConversationSystem.InterimNode(); }
 
 // Effect ids of name hashes (null: none has one).
 inline void SetEffectIdFromHash(uint16_t (*idFromHash)(unsigned hash)) {

@@ -42,6 +42,8 @@ public:
         (void)giftType;
         return -1;
     }
+    // The item at that index leaves the player's list.
+    virtual void RemoveItem(int index) { (void)index; }
     virtual int ItemCount(int item) const {
         (void)item;
         return 0;

@@ -297,7 +297,7 @@ void InstallGameHooks() {
     hooks.loadIconFade = &LoadIconFade;
     hooks.loadIconRender = &LoadIconRender;
     hooks.drawFadeLayers = &DrawFadeLayers;
-    hooks.isCharacterTrigger = &CharacterTriggers::IsPedTrigger;
+    hooks.isCharacterTrigger = &CharacterTriggers::IsPedTriggerHook;
     hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
     hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
     hooks.linkedWalkableMesh = &NPathFinding::CWalkableMeshQueryService::GetLinkedColModel;

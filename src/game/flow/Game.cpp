@@ -369,15 +369,15 @@ void CGame::Process() {
     } else {
         theAreaTransitionManager().Update();
         CoverManager::Update();
-        PersistentEntities::Update();
+        g_PersistentEntities.Update();
         CBulletinBoardMgr::Update();
         Tagging::Update();
         if (!CCutsceneMgr::ms_cutsceneProcessing) {
             Coaster::Update();
             CClothingManager::Update();
             if (!CHud::IsFullScreenHUDActive()) CMissionMgr::Update();
-            CharacterTriggers::Update();
-            VehicleTriggerManager::Update();
+            CharacterTriggers::getInstance()->Update();
+            VehicleTriggerManager::GetInstance()->Update();
         }
         Clock::Update();
         if (CurrentMinigameRuns()) Minigame::ms_pCurMinigame->Update();
@@ -453,8 +453,8 @@ void CGame::ShutDownForRestart() {
     Minigame::Destroy(true);
     g_CameraManager.Reset();
     if (gpScreamer != nullptr) gpScreamer->PrepareForRestart();
-    CharacterTriggers::ShutDown();
-    VehicleTriggerManager::Reset();
+    CharacterTriggers::getInstance()->ShutDown();
+    VehicleTriggerManager::GetInstance()->Reset();
     CMissionMgr::Reset();
     g_MissionObjectiveMgr.Reset();
     CPickups::Init();
@@ -498,7 +498,7 @@ void CGame::InitialiseWhenRestarting() {
 }
 
 void CGame::ReInitGameObjectVariables() {
-    PersistentEntities::Clear();
+    g_PersistentEntities.Clear();
     CChannelFilter::Reset();
     ResetNISRunning();
     Minigame::Initialize();

@@ -47,6 +47,7 @@
 #include "game/progress/CheatCodeManager.h"
 #include "game/progress/CheatDisplays.h"
 #include "game/progress/CheatShowStatusBar.h"
+#include "game/missions/CharacterTriggers.h"
 #include "game/missions/MissionRunInst.h"
 #include "game/script/ScriptManager.h"
 #include "game/progress/SeasonManager.h"
@@ -255,6 +256,7 @@ void Render2dStuff() {
     CMissionRunInst::RenderSecondary();
     if (g_CameraManager.RenderWideScreen()) g_CameraManager.RenderWideScreenBorders();
     CHud::Draw();
+    CharacterTriggers::getInstance()->RenderTriggerMenu();
     CFont::DrawFonts();
     CSplashScreen::Render();
 }

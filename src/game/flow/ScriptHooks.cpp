@@ -7,7 +7,9 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/Pickups.h"
+#include "game/render/Renderer.h"
 #include "game/script/LuaScript.h"
+#include "game/script/PersistentEntities.h"
 #include "game/script/ScriptEntities.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/ScriptResourceHooks.h"
@@ -122,9 +124,19 @@ ScriptResourceHooks ResourceHooks() {
     return h;
 }
 
+// The special entities' reload builds the render list and loads what it
+// asked for while the list's loading has priority.
+void BuildRenderListWithPriority() {
+    CRenderer::m_loadingPriority = true;
+    CRenderer::ConstructRenderList();
+    CStreaming::LoadAllRequestedModels(false);
+    CRenderer::m_loadingPriority = false;
+}
+
 }  // namespace
 
 void InstallScriptHooks() {
     SetScriptResourceHooks(ResourceHooks());
     ScriptManager::SetPoolHooks({&NewScriptSlot, &DeleteScriptSlot});
+    PersistentEntities::ms_pfnBuildRenderListWithPriority = &BuildRenderListWithPriority;
 }

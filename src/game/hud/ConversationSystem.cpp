@@ -1,5 +1,7 @@
 #include "game/hud/ConversationSystem.h"
 
+#include <cstring>
+
 ConversationSystem g_ConversationSystem;
 
 CPed* ConversationSystem::GetPed(int index) const {
@@ -12,4 +14,26 @@ void ConversationSystem::SetPed(int index, CPed* ped) {
 
 void ConversationSystem::Clear() {
     for (CPed*& ped : m_apPeds) ped = nullptr;
+}
+
+namespace {
+void KeepConversationName(char (&to)[64], const char* from) {
+    const size_t n = from != nullptr ? strnlen(from, sizeof(to) - 1) : 0;
+    if (n != 0) memcpy(to, from, n);
+    to[n] = '\0';
+}
+}  // namespace
+
+void ConversationSystem::Start(CPed* first, CPed* second, const char* conversationFile, const char* startNode) {
+    Clear();
+    SetPed(0, first);
+    SetPed(1, second);
+    KeepConversationName(m_acFile, conversationFile);
+    KeepConversationName(m_acNode, startNode);
+    m_bRunning = true;
+}
+
+void ConversationSystem::End() {
+    Clear();
+    m_bRunning = false;
 }

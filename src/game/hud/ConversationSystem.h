@@ -11,12 +11,24 @@ public:
     CPed* GetPed(int index) const;
     void SetPed(int index, CPed* ped);
     void Clear();
-    // Set while a scripted conversation plays (the game clock stands then);
-    // nothing sets it until conversations run.
+    // Set while a scripted conversation plays (the game clock stands then).
     bool m_bRunning = false;
+    // interim(game/hud): a started conversation only seats its two peds,
+    // keeps its file and node (cut to 63 characters) and counts as running
+    // until End; nothing plays it.
+    void SetMovePeds(bool move) { m_bMovePeds = move; }
+    bool GetMovePeds() const { return m_bMovePeds; }
+    void Start(CPed* first, CPed* second, const char* conversationFile, const char* startNode);
+    void End();
+    bool IsRunning() const { return m_bRunning; }
+    const char* InterimFile() const { return m_acFile; }
+    const char* InterimNode() const { return m_acNode; }
 
 private:
     CPed* m_apPeds[kMaxParticipants] = {};
+    bool m_bMovePeds = false;
+    char m_acFile[64] = {};
+    char m_acNode[64] = {};
 };
 
 extern ConversationSystem g_ConversationSystem;

@@ -21,10 +21,6 @@ void CHud::Draw() { MARROWFEN_TRACE("CHud::Draw"); }
 void CHud::SetBigTextMessage(const char* key, float seconds) {
     MARROWFEN_TRACE("CHud::SetBigTextMessage", key, seconds);
 }
-void CHud::SetSmallTextMessage(const char* key, float seconds) {
-    MARROWFEN_TRACE("CHud::SetSmallTextMessage", key, seconds);
-}
-void DrawHelpText(const char* key, float scale) { MARROWFEN_TRACE("DrawHelpText", key, scale); }
 
 HUDTutorial& HUDTutorial::Get() {
     static HUDTutorial s_Box;
@@ -42,3 +38,23 @@ void HUDTutorial::Reset() {
     m_bHide = false;
 }
 void HUDPhoto::HandleTakingPhoto() {}
+
+namespace {
+void KeepHudKey(char (&to)[32], const char* key) {
+    size_t n = 0;
+    if (key != nullptr)
+        for (; n + 1 < sizeof(to) && key[n] != '\0'; ++n) to[n] = key[n];
+    to[n] = '\0';
+}
+}  // namespace
+
+void CHud::SetSmallTextMessage(const char* key, float seconds) {
+    MARROWFEN_TRACE("CHud::SetSmallTextMessage", key, seconds);
+    KeepHudKey(ms_acInterimSmallText, key);
+}
+
+void DrawHelpText(const char* key, float scale) {
+    MARROWFEN_TRACE("DrawHelpText", key, scale);
+    KeepHudKey(CHud::ms_acInterimHelpText, key);
+    ++CHud::ms_nInterimHelpTexts;
+}

@@ -73,6 +73,12 @@ public:
     // interim(game/hud): the small text element is not built; its numbers
     // are dropped.
     static void SetSmallTextParam(int value) { (void)value; }
+    // interim(game/hud): the last small message and help text asked for are
+    // kept (key cut to 31 characters) with the number of help texts asked
+    // for so far.
+    static inline char ms_acInterimSmallText[32] = {};
+    static inline char ms_acInterimHelpText[32] = {};
+    static inline int ms_nInterimHelpTexts = 0;
 };
 
 // interim(game/hud): the help box is not drawn; a help text for this frame

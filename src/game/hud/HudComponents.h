@@ -3,6 +3,20 @@
 #include "base/ColourTypes.h"
 #include "base/Vector.h"
 
+// interim(game/hud): what was asked of a coordinate blip.
+struct HUDRadarInterimBlip {
+    bool used = false;
+    int type = 0;
+    CVector position;
+    CRGBA colour;
+    int style = 0;
+    int icon = 0;
+    bool flag = false;
+    int mission = -1;
+    int scale = 0;
+    bool canSee = true;
+};
+
 class HUDRadar {
 public:
     static void Initialize();
@@ -13,9 +27,22 @@ public:
         (void)type;
         (void)poolIndex;
     }
-    // interim(game/hud): no blips exist, so none is cleared (and none is
-    // reported back as cleared) and none has a position for a 3D marker.
-    static void ClearBlip(int handle) { (void)handle; }
+    // interim(game/hud): coordinate blips are kept as records (what was
+    // asked of them) and nothing draws them; every operation on an id that
+    // names no blip, such as -1, does nothing. Clearing one is not reported
+    // back to the scripts, and none has a position for a 3D marker.
+    static constexpr int kInterimBlips = 64;
+    using InterimBlip = HUDRadarInterimBlip;
+    static inline InterimBlip ms_aInterimBlips[kInterimBlips];
+    // The blip id, -1 when the table is full.
+    static int SetCoordBlipWithSprite(int blipType, const CVector& position, const CRGBA& colour, int style,
+                                      int icon, bool flag);
+    static void AssociateMissionWithBlip(int blip, int mission);
+    static void SetCanSee(int blip, bool canSee);
+    static void ChangeBlipScale(int blip, int scale);
+    static void ChangeBlipPosition(int blip, const CVector& position);
+    static void ClearBlip(int handle);
+    static const InterimBlip* InterimBlipRecord(int blip);
     // interim(game/hud): no pickup blip is made (id 0), so none is scaled.
     static int SetPickupBlip(int pickup, unsigned int key, int colour, int style, int icon) {
         (void)pickup;
@@ -29,22 +56,5 @@ public:
         (void)handle;
         (void)position;
         return false;
-    }
-    // interim(game/hud): blips are not kept or drawn; a coordinate blip
-    // (kind, position, colour, style, icon, flag) names itself and gets a
-    // new handle, and moving, scaling or tying it to a mission does nothing.
-    static int SetCoordBlipWithSprite(int type, const CVector& position, const CRGBA& colour, int style, int icon,
-                                      bool flag);
-    static void ChangeBlipPosition(int handle, const CVector& position) {
-        (void)handle;
-        (void)position;
-    }
-    static void ChangeBlipScale(int handle, float scale) {
-        (void)handle;
-        (void)scale;
-    }
-    static void AssociateMissionWithBlip(int handle, int mission) {
-        (void)handle;
-        (void)mission;
     }
 };

@@ -298,6 +298,8 @@ public:
     bool m_bImmuneToHitReactions = false;
     bool m_bCollidesWithPeds = true;
     bool m_bNoDamageOnNextFall = false;
+    // Attacks on the ped are not answered (a character trigger's ped).
+    bool m_bIgnoreAttacks = false;
     CEntity* m_pWallContact = nullptr;
     // Sets the heading and the motion direction at once.
     void SetPedHeading(float radians);
@@ -620,6 +622,9 @@ public:
     // Bit 0 and bit 1: gravity applies only while both are set; bit 1 also
     // marks the ped active.
     uint8_t m_nGravityFlags = 3;
+    // Set by scripts (and by a reload of the special entities, which holds
+    // peds still while it settles).
+    bool m_bAsleep = false;
     bool IsEffectedByGravity() const { return (m_nGravityFlags & 3) == 3; }
     void SetEffectedByGravity(bool on, bool second);
     CVector m_vecTeleportPosition;

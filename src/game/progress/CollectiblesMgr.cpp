@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kBlipColour = 0;
 constexpr int kBlipStyle = 1;
-constexpr float kBlipScale = 5.0f;
+constexpr int kBlipScale = 5;
 // Pumpkins and tombstones have no icon of their own: they show the
 // gnome's, the other kind found by smashing.
 constexpr int kCollectibleRadarIcons[CollectibleTypeEnum::kCount] = {38, 35, 36, 37, 38, 38};

@@ -44,7 +44,7 @@ struct CollectibleHud {
     // A pickup blip for a handle and name key (colour, style, radar icon):
     // its id, 0 when none is made.
     int (*setPickupBlip)(int pickup, unsigned int key, int colour, int style, int icon);
-    void (*changeBlipScale)(int blip, float scale);
+    void (*changeBlipScale)(int blip, int scale);
     void (*clearBlip)(int blip);
     // The "collected so many of so many" message of a type's key.
     void (*showCollected)(int collected, int total, const char* key);

@@ -3,21 +3,14 @@
 #include "base/Pool.h"
 #include "engine/script/LuaParam.h"
 #include "game/core/Pools.h"
+#include "game/missions/TriggerWorldLinks.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Object.h"
 #include "game/peds/PlayerPed.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
-CPed* GetScriptPed(unsigned id) {
-    CPool<CPed, CPlayerPed>* pool = CPools::ms_pPedPool;
-    if (pool == nullptr) return nullptr;
-    for (int i = 0; i < pool->GetSize(); ++i) {
-        CPed* ped = pool->GetSlot(i);
-        if (ped != nullptr && ped->GetUniqueId() == id) return ped;
-    }
-    return nullptr;
-}
+CPed* GetScriptPed(unsigned id) { return FindPedById(id); }
 
 CEntity* GetEntity(unsigned int handle, int type, bool noPeds, bool cutsceneObjects) {
     // interim(game/script): a running cutscene's own object list is not read

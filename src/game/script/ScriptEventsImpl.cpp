@@ -63,7 +63,7 @@ bool CScriptEventsImpl::PedHit(CPed* victim, CPed* attacker) {
 void CScriptEventsImpl::ObjectCreated(CObject*) { MARROWFEN_TRACE("EventTriggers::TriggerOnObjectCreated"); }
 
 bool CScriptEventsImpl::ShouldCreatePersistent(int id, unsigned int key) const {
-    return PersistentEntities::ShouldBeCreated(id, key);
+    return g_PersistentEntities.ShouldBeCreated(id, key);
 }
 
 Trigger* CScriptEventsImpl::NthEventTrigger(int n, int pool) {

@@ -43,7 +43,7 @@ int ColSetBlip(int pickup, unsigned int key, int colour, int style, int icon) {
     g_colHud->made.push_back({pickup, key, colour, style, icon});
     return g_colHud->next++;
 }
-void ColScale(int blip, float scale) { g_colHud->scaled.emplace_back(blip, scale); }
+void ColScale(int blip, int scale) { g_colHud->scaled.emplace_back(blip, scale); }
 void ColClear(int blip) { g_colHud->cleared.push_back(blip); }
 void ColMessage(int collected, int total, const char* key) {
     g_colHud->messages.push_back(std::to_string(collected) + "/" + std::to_string(total) + " " + key);

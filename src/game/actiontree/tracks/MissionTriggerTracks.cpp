@@ -196,7 +196,7 @@ bool CMissionDoorTriggerTrack::Update(float) {
         m_nBlip = HUDRadar::SetCoordBlipWithSprite(4, m_vecPosition, CRGBA(0, 115, 188, 255), 1, m_nRadarIcon,
                                                    m_bBlipFlag != 0);
         HUDRadar::ChangeBlipPosition(m_nBlip, m_vecPosition);
-        HUDRadar::ChangeBlipScale(m_nBlip, 5.0f);
+        HUDRadar::ChangeBlipScale(m_nBlip, 5);
         HUDRadar::AssociateMissionWithBlip(m_nBlip, mission);
     }
     if (player == nullptr || player->IsInVehicle()) return true;

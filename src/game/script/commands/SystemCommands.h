@@ -1,7 +1,9 @@
 #pragma once
 // interim(game/script/commands): of the 62 command tables only the system
-// commands ("Wait" ... "ImportScript") and the event handlers exist; the
-// others come with the command issues.
+// commands ("Wait" ... "ImportScript") and the event handlers exist, with
+// the special-entity and character-trigger commands in a table of their own
+// until the mission and ped tables hold them; the others come with the
+// command issues.
 #include "game/script/ScriptManager.h"
 
 extern const SCRIPT_COMMAND gSystemCommandList[];

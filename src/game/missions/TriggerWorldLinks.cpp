@@ -1,0 +1,76 @@
+#include "game/missions/TriggerWorldLinks.h"
+
+#include "base/Pool.h"
+#include "game/core/Pools.h"
+#include "game/peds/CivilianPed.h"
+#include "game/peds/PlayerPed.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
+#include "game/vehicles/Automobile.h"
+#include "game/world/World.h"
+
+namespace {
+
+constexpr uint8_t kCreatedByScript = 2;
+
+// The game's own makers: a ped as the scripts make one (created by a script,
+// so the population leaves it alone) and a vehicle placed as given. The
+// scripts' own commands for these stand above this folder; flow may hand
+// them in through SetTriggerWorldLinks once they exist.
+
+int GameModelState(int model) {
+    if (model < 0 || model >= CStreaming::kNumRecords || CStreaming::ms_aStreamingInfo == nullptr) return 0;
+    return CStreaming::ms_aStreamingInfo[model].m_status;
+}
+
+void GameRequestModel(int model, int flags) {
+    if (model >= 0 && model < CStreaming::kNumRecords) CStreaming::RequestModel(model, flags);
+}
+
+CPed* GameCreatePed(int model, const CVector& position, float heading) {
+    if (CPools::ms_pPedPool == nullptr) return nullptr;
+    auto* ped = new CCivilianPed(static_cast<unsigned int>(model), kCreatedByScript, false);
+    if (ped == nullptr) return nullptr;
+    ped->SetPosition(position);
+    ped->SetHeading(heading);
+    CWorld::Add(ped);
+    return ped;
+}
+
+CVehicle* GameCreateVehicle(int model, const CVector& position, float heading) {
+    if (CPools::ms_pVehiclePool == nullptr) return nullptr;
+    auto* vehicle = new CAutomobile();
+    if (vehicle == nullptr) return nullptr;
+    vehicle->m_nModelIndex = static_cast<int16_t>(model);
+    vehicle->SetPosition(position);
+    vehicle->SetHeading(heading);
+    CWorld::Add(vehicle);
+    return vehicle;
+}
+
+void GameDeleteEntity(CEntity* entity) {
+    if (entity == nullptr) return;
+    CWorld::Remove(entity);
+    CWorld::RemoveReferencesToDeletedObject(entity);
+    delete entity;
+}
+
+const TriggerWorldLinks kGameLinks{&GameModelState, &GameRequestModel, &GameCreatePed, &GameCreateVehicle,
+                                   &GameDeleteEntity};
+const TriggerWorldLinks* sLinks = &kGameLinks;
+
+}  // namespace
+
+void SetTriggerWorldLinks(const TriggerWorldLinks* links) { sLinks = links != nullptr ? links : &kGameLinks; }
+
+const TriggerWorldLinks& GetTriggerWorldLinks() { return *sLinks; }
+
+CPed* FindPedById(uint32_t id) {
+    CPool<CPed, CPlayerPed>* pool = CPools::ms_pPedPool;
+    if (pool == nullptr || id == 0xFFFFFFFFu) return nullptr;
+    for (int i = 0; i < pool->GetSize(); ++i) {
+        CPed* ped = pool->GetSlot(i);
+        if (ped != nullptr && ped->GetUniqueId() == id) return ped;
+    }
+    return nullptr;
+}
