@@ -254,15 +254,16 @@ TEST_F(MissionTriggerTracks, HiddenMissionShowsNoIconOrDoorBlip) {
     Frame();
     auto* door = Running<CMissionDoorTriggerTrack>();
     ASSERT_NE(door, nullptr);
-    const int first = door->m_nBlip;
-    EXPECT_GT(first, 0);
+    EXPECT_GE(door->m_nBlip, 0);
     CMissionMgr::State(0).m_nFlags |= 0x02;
+    trace::Take();
     Frame();
     EXPECT_EQ(door->m_nBlip, -1);
     CMissionMgr::State(0).m_nFlags &= ~0x02;
     Frame();
-    EXPECT_GT(door->m_nBlip, 0);
-    EXPECT_NE(door->m_nBlip, first);
+    EXPECT_GE(door->m_nBlip, 0);
+    // Shown again, the blip is made anew.
+    EXPECT_TRUE(Traced(trace::Take(), "HUDRadar::SetCoordBlipWithSprite("));
 }
 
 TEST_F(MissionTriggerTracks, GoingThroughTheNamedDoorStartsTheMissionOnFoot) {

@@ -172,7 +172,7 @@ bool CMissionDoorTriggerTrack::Begin(ActionContext* context) {
 bool CMissionDoorTriggerTrack::Update(float) {
     const int mission = MissionTrackMission(m_pContext);
     if (!CMissionMgr::ShouldShowTrigger(mission, m_bOnlyWhenIdle != 0)) {
-        if (m_nBlip > 0) HUDRadar::ClearBlip(m_nBlip);
+        if (m_nBlip >= 0) HUDRadar::ClearBlip(m_nBlip);
         m_nBlip = -1;
         return true;
     }
@@ -209,7 +209,7 @@ bool CMissionDoorTriggerTrack::Update(float) {
 }
 
 bool CMissionDoorTriggerTrack::End() {
-    if (m_nBlip > 0) HUDRadar::ClearBlip(m_nBlip);
+    if (m_nBlip >= 0) HUDRadar::ClearBlip(m_nBlip);
     m_nBlip = -1;
     return false;
 }
@@ -231,7 +231,7 @@ bool CMissionCharTriggerTrack::Begin(ActionContext* context) {
     m_fHeading = heading * kMissionDegToRad;
     m_nGiftMenu = m_nGiftMenu != 0 ? 1 : 0;
     ActionNode* idle = HasMissionTrackText(m_IdleActionPath) ? ActionNode::Find(MissionTrackText(m_IdleActionPath), nullptr) : nullptr;
-    CharacterTriggers::AddCharacterTrigger(m_nModel, m_nAreaCode, m_vecPosition, m_fHeading, m_fRadius,
+    CharacterTriggers::getInstance()->AddCharacterTrigger(m_nModel, m_nAreaCode, m_vecPosition, m_fHeading, m_fRadius,
                                            MissionTrackText(m_StartNode), MissionTrackText(m_ConversationFile), m_nAttitude,
                                            m_nAttitudeOperator, m_nRadarIcon, m_bBlipFlag != 0, m_nGiftMenu, m_nGift,
                                            MissionTrackText(m_AcceptText), MissionTrackText(m_RefuseText), m_bMissionDisplay != 0,
@@ -241,7 +241,7 @@ bool CMissionCharTriggerTrack::Begin(ActionContext* context) {
 }
 
 bool CMissionCharTriggerTrack::End() {
-    if (m_bAdded) CharacterTriggers::RemoveCharacterTrigger(m_nAreaCode, m_vecPosition);
+    if (m_bAdded) CharacterTriggers::getInstance()->RemoveCharacterTrigger(m_nAreaCode, m_vecPosition);
     m_bAdded = false;
     return false;
 }
@@ -258,7 +258,7 @@ bool CMissionVehicleTriggerTrack::Begin(ActionContext* context) {
     float heading = 0.0f;
     if (!MissionFirstPoint(list, &m_vecPosition, &heading)) return false;
     m_nAreaCode = list->m_nAreaCode;
-    VehicleTriggerManager::AddTrigger(MissionTrackMission(context), m_nAreaCode, m_vecPosition,
+    VehicleTriggerManager::GetInstance()->AddTrigger(MissionTrackMission(context), m_nAreaCode, m_vecPosition,
                                       (heading - 90.0f) * kMissionDegToRad, model, m_nCoronaType, m_bShowBlip != 0,
                                       m_bBlipFlag != 0, m_nRadarIcon, m_bMissionDisplay != 0, MissionTrackText(m_HelpText));
     m_bAdded = true;
@@ -266,7 +266,7 @@ bool CMissionVehicleTriggerTrack::Begin(ActionContext* context) {
 }
 
 bool CMissionVehicleTriggerTrack::End() {
-    if (m_bAdded) VehicleTriggerManager::RemoveTrigger(m_nAreaCode, m_vecPosition);
+    if (m_bAdded) VehicleTriggerManager::GetInstance()->RemoveTrigger(m_nAreaCode, m_vecPosition);
     m_bAdded = false;
     return false;
 }
