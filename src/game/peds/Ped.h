@@ -128,8 +128,8 @@ public:
     CVector m_vecAnimDrivenVelocity;
     bool m_bSwitchStance = false;
     uint32_t m_nPowerSlideStartTime = 0;
-    // On the skateboard: the object ridden on (its slope leans the board;
-    // owned elsewhere) and the rail that the board is drawn along.
+    // On the skateboard: the object ridden on (its tilt bends the board's
+    // heading; owned elsewhere) and the rail that the board is drawn along.
     bool m_bOnRiddenObject = false;
     IRiddenObject* m_pRiddenObject = nullptr;
     bool m_bRailFollow = false;

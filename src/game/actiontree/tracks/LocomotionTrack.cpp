@@ -363,8 +363,8 @@ void LocomotionTrack::UpdateSkateboard(CPed* ped, float speed, CVector move) {
         h.Normalize();
         if (!m_bStanceFollowsTravel && (h.y < 0.0f) != (old.y < 0.0f)) h = old;
         m_vecBoardHeading = h;
-        // Across a slope the board leans downhill; the stored heading does
-        // not keep it.
+        // Across a slope the tilt under the board bends its heading, this
+        // update only: the stored heading does not keep it.
         if (ped->m_bOnRiddenObject && ped->m_pRiddenObject != nullptr && ped->m_pRiddenObject->IsActive()) {
             float tilt = s_fSlopeLeanMult * DotProduct(ped->m_pRiddenObject->GetTransform().up, ped->GetRightVector());
             if (ped->m_bSwitchStance) tilt *= 0.4f;
