@@ -155,6 +155,10 @@ void CPed::Clear() {
     m_pLastVehicle = nullptr;
     m_fPowerSlide = 0.0f;
     m_nPowerSlideState = 0;
+    m_bOnRiddenObject = false;
+    m_pRiddenObject = nullptr;
+    m_bRailFollow = false;
+    m_pRailFollowEntity = nullptr;
     m_nTimeOfDeath = 0;
     m_vecNewVelocity = CVector(0.0f, 0.0f, 0.0f);
     m_fCurrentHeading = 0.0f;

@@ -12,6 +12,7 @@
 #include "game/peds/HitRecord.h"
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
+#include "game/peds/RiddenObject.h"
 #include "game/ai/PedAlly.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedMemory.h"
@@ -127,6 +128,12 @@ public:
     CVector m_vecAnimDrivenVelocity;
     bool m_bSwitchStance = false;
     uint32_t m_nPowerSlideStartTime = 0;
+    // On the skateboard: the object ridden on (its tilt bends the board's
+    // heading; owned elsewhere) and the rail that the board is drawn along.
+    bool m_bOnRiddenObject = false;
+    IRiddenObject* m_pRiddenObject = nullptr;
+    bool m_bRailFollow = false;
+    RefPtr<CEntity> m_pRailFollowEntity;
     int32_t m_nFootprintSurface = -1;
     uint32_t m_nFootprintTime = 0;
     int32_t m_nTimeOfDeath = 0;  // ms

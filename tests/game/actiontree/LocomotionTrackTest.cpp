@@ -27,7 +27,12 @@
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
+#include "game/peds/RiddenObject.h"
+#include "engine/input/Pads.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -313,6 +318,222 @@ TEST_F(Locomotion, SkateboardIgnoresSteeringInsideTheDeadZone) {
     EXPECT_NEAR(cycle->m_fCycleValue4, 1.0f, 1e-4f);
     board.End();
     EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagRootMotionVelocity));
+}
+
+// A player's board, rolling forward on the ground at 0.2 a step, steered
+// and braked by pad 0 as the script says (times in ms from 0).
+class SkateboardPad : public Locomotion {
+protected:
+    void SetUp() override {
+        Locomotion::SetUp();
+        remote::ResetHost();
+        ped->m_nPedType = PedTypeEnum::PLAYER1;
+        ped->m_PedFlags.Set(kPedFlagSkateboarding, true);
+        ped->m_PedFlags.Set(kPedFlagOnGround, true);
+        ped->m_vecMoveSpeed = CVector(0.0f, 0.2f, 0.0f);
+        board.Reset();
+        board.m_Mode = 1;
+        board.m_fMaxTurnRate = 1.0f;  // the steer taken at once
+        savedTime = CTimer::m_snTimeInMilliseconds;
+        CTimer::m_snTimeInMilliseconds = kBaseMs;
+    }
+    void TearDown() override {
+        remote::ResetHost();
+        CTimer::m_snTimeInMilliseconds = savedTime;
+        Locomotion::TearDown();
+    }
+    void Script(const std::string& lines) {
+        std::string error;
+        ASSERT_TRUE(pads.Load("0 0 connect\n" + lines, &error)) << error;
+        pads.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+    }
+    // The board's update at the script's time `ms`, the pad read first.
+    void UpdateAt(int64_t ms) {
+        pads.AdvanceTo(ms);
+        CPads::GetPad(0)->Update();
+        CTimer::m_snTimeInMilliseconds = kBaseMs + static_cast<uint32_t>(ms);
+        Intend(kCarve, 1.0f);
+        ped->m_vecMoveSpeed = CVector(0.0f, 0.2f, 0.0f);
+        board.Update(0.02f);
+    }
+    static constexpr uint32_t kBaseMs = 100000;
+    // Where the controller points a board whose stick is hard right.
+    static inline const CVector kCarve{1.0f, 0.0f, 0.0f};
+    LocomotionTrack board;
+    remote::ScriptPlayer pads;
+    uint32_t savedTime = 0;
+};
+
+TEST_F(SkateboardPad, APowerSlideStartsOnAFreshBrakedCarveAndNotAgainWithinAQuarterSecond) {
+    ASSERT_NO_FATAL_FAILURE(Script("0 0 stick 1 0\n"
+                                   "10 0 press UP\n50 0 release UP\n"
+                                   "90 0 press UP\n130 0 release UP\n"
+                                   "500 0 press UP\n"));
+    board.Begin(context);
+    struct Case {
+        int64_t ms;
+        float amount;      // the slide after the update
+        int request;       // the request word after it
+        uint32_t startMs;  // the slide's last start, from the base
+    };
+    const Case cases[] = {
+        {20, 1.0f, 1, 20},   // a fresh request at speed: the slide starts
+        {40, 0.91f, 1, 40},  // runs down by 0.09 a step while held
+        {60, 0.0f, 0, 60},   // let go: it stops
+        {100, 0.0f, 1, 60},  // pressed again 40 ms after: too soon
+        {140, 0.0f, 0, 60},
+        {520, 1.0f, 1, 520},  // long enough after: it starts again
+    };
+    for (const Case& c : cases) {
+        UpdateAt(c.ms);
+        EXPECT_NEAR(ped->m_fPowerSlide, c.amount, 1e-5f) << c.ms;
+        EXPECT_EQ(ped->m_nPowerSlideState, c.request) << c.ms;
+        EXPECT_EQ(ped->m_nPowerSlideStartTime, kBaseMs + c.startMs) << c.ms;
+    }
+    board.End();
+}
+
+TEST_F(SkateboardPad, ASlideNeedsACarveSpeedAndABoard) {
+    struct Case {
+        const char* stick;
+        float speedY;
+        bool hasBoard;
+        float slide;
+    };
+    const Case cases[] = {
+        {"0 0 stick 1 0\n", 0.2f, true, 1.0f},
+        {"0 0 stick 0.3 0\n", 0.2f, true, 0.0f},  // inside the stick's dead zone: no lean
+        {"0 0 stick 1 0\n", 0.1f, true, 0.0f},    // too slow (0.01 is below 0.018)
+        {"0 0 stick 1 0\n", 0.2f, false, 0.0f},   // no board
+    };
+    for (const Case& c : cases) {
+        remote::ResetHost();
+        ASSERT_NO_FATAL_FAILURE(Script(std::string(c.stick) + "10 0 press UP\n"));
+        ped->m_fPowerSlide = 0.0f;
+        ped->m_PedFlags.Set(kPedFlagSkateboarding, c.hasBoard);
+        board.Begin(context);
+        pads.AdvanceTo(20);
+        CPads::GetPad(0)->Update();
+        Intend(kCarve, 1.0f);
+        ped->m_vecMoveSpeed = CVector(0.0f, c.speedY, 0.0f);
+        board.Update(0.02f);
+        EXPECT_EQ(ped->m_fPowerSlide, c.slide) << c.stick << c.speedY << c.hasBoard;
+        board.End();
+    }
+}
+
+// A rail entity lying at a heading, for the board to follow.
+TEST_F(Locomotion, ARailTurnsTheBoardTowardsItsDirection) {
+    struct Case {
+        float railHeading;
+        bool switchStance;
+        int turn;  // sign of the heading's change
+    };
+    const Case cases[] = {
+        {0.5f, false, 1}, {-0.5f, false, -1}, {0.1f, false, 0},  // inside the dead angle
+        {0.5f, true, -1},                                         // ridden backwards: its reverse is aimed at
+        {-2.8f, true, 1},
+    };
+    for (const Case& c : cases) {
+        CPed rail;
+        rail.SetHeading(c.railHeading);
+        ped->SetHeading(0.0f);
+        ped->m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
+        ped->m_vecMoveSpeed = CVector(0.0f, 0.1f, 0.0f);
+        ped->m_bSwitchStance = c.switchStance;
+        ped->m_bRailFollow = true;
+        ped->m_pRailFollowEntity = &rail;
+        LocomotionTrack board = Curve(0.1f, 1.0f, 0.0f, 4.0f);
+        board.m_Mode = 1;
+        board.m_bStanceFollowsTravel = 0;
+        board.Begin(context);
+        Intend(CVector(0, 0, 0), 0.0f);
+        board.Update(0.02f);
+        const float turned = CGeneral::LimitRadianAngle(ped->GetHeading());
+        if (c.turn == 0) {
+            EXPECT_NEAR(turned, 0.0f, 1e-6f) << c.railHeading;
+        } else {
+            EXPECT_GT(turned * static_cast<float>(c.turn), 0.001f) << c.railHeading << " " << c.switchStance;
+        }
+        board.End();
+        ped->m_pRailFollowEntity = nullptr;
+    }
+    // The push grows with how far across the rail the board points and how
+    // fast it rolls along it: at 0.5 rad and 0.1 a step,
+    // (0.4 + 2 x 0.0878)^2 x (1 - 0.8776^2) x 0.1.
+    CPed rail;
+    rail.SetHeading(0.5f);
+    ped->SetHeading(0.0f);
+    ped->m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
+    ped->m_vecMoveSpeed = CVector(0.0f, 0.1f, 0.0f);
+    ped->m_bSwitchStance = false;
+    ped->m_pRailFollowEntity = &rail;
+    LocomotionTrack board = Curve(0.1f, 1.0f, 0.0f, 4.0f);
+    board.m_Mode = 1;
+    board.m_fTimeEnd = board.m_fTimeStart;  // Begin rides no update of its own
+    board.Begin(context);
+    Intend(CVector(0, 0, 0), 0.0f);
+    board.Update(0.02f);
+    EXPECT_NEAR(ped->GetHeading(), 0.007612f, 2e-4f);
+    board.End();
+    ped->m_pRailFollowEntity = nullptr;
+    ped->m_bRailFollow = false;
+}
+
+// A slope under the board that can be switched off.
+class TiltedRamp : public IRiddenObject {
+public:
+    bool IsActive() const override { return active; }
+    CMatrix GetTransform() const override {
+        CMatrix m;
+        m.right = CVector(1, 0, 0);
+        m.forward = CVector(0, 1, 0);
+        m.up = up;
+        return m;
+    }
+    bool active = true;
+    CVector up{0, 0, 1};
+};
+
+TEST_F(Locomotion, ASlopeUnderTheBoardBendsItsHeading) {
+    TiltedRamp ramp;
+    struct Case {
+        bool riding;
+        bool active;
+        float tiltRight;  // the ramp's up axis along the ped's right
+        float sideways;   // sign of the heading's x afterwards
+    };
+    const Case cases[] = {
+        {true, true, 0.2f, -1.0f}, {true, true, -0.2f, 1.0f}, {true, false, 0.2f, 0.0f}, {false, true, 0.2f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ramp.active = c.active;
+        ramp.up = CVector(c.tiltRight, 0.0f, std::sqrt(1.0f - c.tiltRight * c.tiltRight));
+        ped->m_bOnRiddenObject = c.riding;
+        ped->m_pRiddenObject = &ramp;
+        ped->SetHeading(0.0f);
+        ped->m_vecMoveSpeed = CVector(0.0f, 0.1f, 0.0f);
+        LocomotionTrack board = Curve(0.1f, 1.0f, 0.0f, 4.0f);
+        board.m_Mode = 1;
+        board.m_fMaxTurnRate = 1.0f;
+        // Begin rides one update at once: ahead both times.
+        Intend(CVector(0, 1, 0), 1.0f);
+        board.Begin(context);
+        Intend(CVector(0, 1, 0), 1.0f);
+        board.Update(0.02f);
+        const float x = ped->GetActionIntention()->m_IntentionVectors[0].x;
+        if (c.sideways == 0.0f) {
+            EXPECT_NEAR(x, 0.0f, 1e-5f) << c.riding << c.active;
+        } else {
+            EXPECT_GT(x * c.sideways, 0.5f) << c.tiltRight;
+        }
+        // The stored board heading keeps pointing ahead.
+        EXPECT_NEAR(board.m_vecBoardHeading.x, 0.0f, 1e-5f);
+        board.End();
+    }
+    ped->m_bOnRiddenObject = false;
+    ped->m_pRiddenObject = nullptr;
 }
 
 TEST_F(Locomotion, TheThrottleToATargetComesFromThePlayingCurve) {

@@ -1,6 +1,8 @@
 // A ped of the sample humanoid drawn in the town's main street: standing in
 // its idle cycle, then after walking a few metres on its walk cycle and
-// standing again on the ground it reached. Each picture must be the stored
+// standing again on the ground it reached; and the same ped playing the
+// player's locomotion node, standing, walking, running and turning as a
+// scripted stick on pad 0 says. Each picture must be the stored
 // one (tests/data/pictures); with MARROWFEN_UPDATE_PICTURES=1 the pictures
 // drawn are stored instead (scripts/update-pictures.sh runs it so).
 //
@@ -20,8 +22,16 @@
 #include <vector>
 
 #include "base/Hash.h"
+#include "base/General.h"
 #include "base/Quaternion.h"
 #include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/AnimationCycleInfo.h"
+#include "engine/actiontree/registry/TrackRegistry.h"
+#include "engine/input/Pads.h"
+#include "game/actiontree/Catalogues.h"
 #include "engine/render/DefinedState.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Camera.h"
@@ -46,6 +56,7 @@
 #include "game/hud/HUDStoreHosts.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedStatsManager.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/placement/IplStore.h"
 #include "game/progress/Shop.h"
@@ -544,6 +555,134 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     EXPECT_EQ(wardrobe->rebuildRequested, 0) << "rebuilt on leaving";
     EXPECT_EQ(CClothingManager::GetImpl(), nullptr) << "the overlay unloaded";
     EXPECT_EQ(host.GetHUDClothingImpl(), nullptr);
+}
+
+// A ped on pad 0 playing the player's locomotion node, driven by a scripted
+// stick only: it stands while the stick is centred, walks at half a push,
+// runs at a full one and turns at its capped rate when the stick swings to
+// the side. The camera that the stick is read against looks down the street
+// (-x), so forward is -x and right is +y.
+TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
+    InstallActionTreeCatalogues();
+    ActionTreeNamePath::InitStatic();
+    Track::Init();
+    Condition::Init();
+    ActionNode::Init();
+    ActionContext::Init();
+    // The ped's node is stopped before its tree goes.
+    struct TreesDown {
+        CPed*& ped;
+        ~TreesDown() {
+            if (ped != nullptr) ped->GetActionController()->Stop();
+            ActionNode::Shutdown();
+            ActionContext::Init();
+            CPedStatsManager::Shutdown();
+        }
+    } treesDown{m_ped};
+    ActionNode* walk = ActionNode::Find("/Global/Player/Walk", nullptr);
+    ASSERT_NE(walk, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(MakePed());
+    // The townsfolk's stats, as the disc gives them: their pace (stat 20)
+    // scales the time the tracks see.
+    CPedStatsManager::Initialise();
+    CPedStatProfile* townsfolk = CPedStatsManager::GetPedStatsProfile("STAT_MARSH_TOWNSFOLK");
+    ASSERT_NE(townsfolk, nullptr);
+    m_ped->InitFromStatsProfile(townsfolk, true);
+    ASSERT_GT(m_ped->GetStat(20), 0);
+    constexpr float kPi = 3.1415927f;
+    m_ped->SetPedHeading(kPi / 2.0f);  // facing down the street
+    Look(kPedStand + CVector(6.0f, 0.0f, 0.0f), kPedStand);
+    g_CameraManager.UpdateHeading();
+
+    // Times in ms; the stick's dead zone is 0.4 of its travel, so 0.6 is a
+    // third of a push.
+    remote::ScriptPlayer script;
+    ASSERT_TRUE(script.Load("0 0 connect\n"
+                            "2000 0 stick 0 0.6\n"
+                            "4000 0 stick 0 1\n"
+                            "6000 0 stick 1 0\n"
+                            "7000 0 stick 0 0\n",
+                            &error))
+    script.AdvanceTo(0);
+    m_ped->GetActionController()->Play(walk);
+    const AnimationCycleInfo* cycle = m_ped->GetContext()->m_pCycleInfo;
+    ASSERT_NE(cycle, nullptr);
+
+    // Frames at 30 a second, the pad read before each.
+    constexpr int kFrameMs = 33;
+    const float dt = static_cast<float>(m_ped->GetStat(20)) / 100.0f * (50.0f / 30.0f) / 50.0f;
+    float widestTurn = 0.0f;
+    auto runTo = [&](int64_t ms) {
+        while (script.Now() + kFrameMs <= ms) {
+            script.AdvanceBy(kFrameMs);
+            CPads::GetPad(0)->Update();
+            const float before = m_ped->GetHeading();
+            widestTurn = std::max(widestTurn, std::fabs(CGeneral::LimitRadianAngle(m_ped->GetHeading() - before)));
+        }
+    };
+    // Ground speed over the second before `ms`.
+    auto speedUpTo = [&](int64_t ms) {
+        runTo(ms - 1000);
+        const CVector from = m_ped->GetPosition();
+        runTo(ms);
+        return (m_ped->GetPosition() - from).Magnitude2D() * 1000.0f / static_cast<float>(script.Now() - (ms - 1000));
+    };
+    auto picture = [&](const char* name) {
+        const CVector at = m_ped->GetPosition();
+        Look(CVector(at.x + 1.5f, at.y + 6.5f, 1.6f), at);
+        EXPECT_GT(PedPixels(), 1500) << name;
+        ExpectPicture(name);
+    };
+
+    // Standing: the stick centred, nothing moves.
+    const CVector start = m_ped->GetPosition();
+    EXPECT_NEAR(speedUpTo(2000), 0.0f, 0.05f);
+    EXPECT_LT((m_ped->GetPosition() - start).Magnitude2D(), 0.05f);
+    EXPECT_EQ(cycle->m_fCycleValue4, 0.0f);
+    EXPECT_EQ(m_ped->GetActionController()->GetCurrentNode(), walk);
+    ASSERT_NO_FATAL_FAILURE(picture("pad-ped-standing"));
+
+    // A third of a push walks: 3.6 m/s over the whole push asks for 1.2,
+    // between the walk band (from 0.8) and the run band (from 2.4), and the
+    // cycles mixed there carry the ped at a walker's pace.
+    const float walking = speedUpTo(3700);
+    EXPECT_NEAR(cycle->m_fCycleValue4, 1.2f, 0.01f);
+    EXPECT_GT(walking, 0.8f);
+    EXPECT_LT(walking, 2.4f);
+    ASSERT_NO_FATAL_FAILURE(picture("pad-ped-walking"));
+    runTo(4000);
+
+    // A full push runs, still straight down the street.
+    const float running = speedUpTo(5700);
+    EXPECT_NEAR(cycle->m_fCycleValue4, 3.6f, 0.01f);
+    EXPECT_GT(running, 3.2f);
+    EXPECT_LT(running, 4.0f);
+    EXPECT_LT(m_ped->GetPosition().x, start.x - 5.0f);
+    EXPECT_LT(std::fabs(m_ped->GetPosition().y - start.y), 0.3f);
+    EXPECT_NEAR(CGeneral::LimitRadianAngle(m_ped->GetHeading() - kPi / 2.0f), 0.0f, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(picture("pad-ped-running"));
+    runTo(6000);
+
+    // The stick to the right: the ped swings round to +y no faster than its
+    // turn rate allows, and runs on that way.
+    const float turnedFrom = m_ped->GetHeading();
+    runTo(6000 + 2 * kFrameMs);
+    EXPECT_GT(std::fabs(CGeneral::LimitRadianAngle(m_ped->GetHeading() - turnedFrom)), 0.1f) << "turning";
+    EXPECT_GT(std::fabs(CGeneral::LimitRadianAngle(m_ped->GetHeading())), 0.3f) << "not round yet";
+    runTo(6900);
+    EXPECT_LE(widestTurn, 2.0f * kPi * dt + 1e-3f);
+    EXPECT_NEAR(CGeneral::LimitRadianAngle(m_ped->GetHeading()), 0.0f, 0.05f);
+    EXPECT_GT(m_ped->GetForwardVector().y, 0.99f);
+    ASSERT_NO_FATAL_FAILURE(picture("pad-ped-turned"));
+
+    // Let go: it comes to a stand where it is.
+    runTo(8000);
+    EXPECT_EQ(cycle->m_fCycleValue4, 0.0f);
+    const CVector stopped = m_ped->GetPosition();
+    runTo(8500);
+    EXPECT_LT((m_ped->GetPosition() - stopped).Magnitude2D(), 0.05f);
+    EXPECT_TRUE(m_ped->m_PedFlags.Get(kPedFlagOnGround));
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include "base/General.h"
 #include "base/Timer.h"
+#include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
 #include "formats/SurfaceTables.h"
 #include "game/anim/AnimationManager.h"
+#include "game/core/Progress.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedFlags.h"
@@ -48,6 +51,13 @@ const StoredField kLocomotionFields[] = {
 };
 
 constexpr float kLocoPi = 3.1415927f;
+// Inside this angle of the rail's heading the board is left to roll.
+constexpr float kRailDeadAngle = 0.15708f;
+
+float LocoSign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+
+// The pad whose controls a player rides by.
+int LocoPadOf(const CPed* ped) { return ped != nullptr && ped == g_Controller1Ped ? 1 : 0; }
 
 // A unit vector along v; (1, 0, 0) for a zero vector.
 CVector LocoUnit(CVector v) {
@@ -295,13 +305,23 @@ void LocomotionTrack::UpdateSkateboard(CPed* ped, float speed, CVector move) {
     const float step = CTimer::ms_fTimeStep;
     m_fLean = 0.0f;
     if (m_bSteering) {
-        // interim(game/peds): the player steers like any other rider, from
-        // the motion intention; the stick, brake and push controls it reads
-        // come with the pad's control table.
         CVector local = LocoToLocal(*ped, move);
         if (move.MagnitudeSqr() != 0.0f) local = LocomotionFlatNormalised(local);
         float x = local.x;
-        if (std::fabs(local.x * speed) < 0.035f) x = 0.0f;
+        if (std::fabs(local.x * speed) < 0.035f) {
+            x = 0.0f;
+        } else if (ped->IsPlayer()) {
+            // The player leans by the stick itself; pulling back sharpens
+            // the carve far more than pushing forward.
+            if (g_UserInputManager.IsInputEnabled()) {
+                const int pad = LocoPadOf(ped);
+                x = -Platform_GetUserInputState(UserInput::INPUT_STICK_X, pad);
+                const float y = Platform_GetUserInputState(UserInput::INPUT_STICK_Y, pad);
+                const float k = y > 0.0f ? 0.6f : 6.5f;
+                x += LocoSign(x) * std::fabs(k * y * (1.0f - std::fabs(local.y)));
+            }
+            x = LocoSign(x) * std::pow(std::fabs(x), 1.91f);
+        }
 
         const float v = DotProduct(ped->m_vecMoveSpeed, ped->GetForwardVector());
         m_bSteeringInverted = ped->IsPlayer() && m_bReverse && ped->m_bSwitchStance;
@@ -343,8 +363,19 @@ void LocomotionTrack::UpdateSkateboard(CPed* ped, float speed, CVector move) {
         h.Normalize();
         if (!m_bStanceFollowsTravel && (h.y < 0.0f) != (old.y < 0.0f)) h = old;
         m_vecBoardHeading = h;
+        // Across a slope the tilt under the board bends its heading, this
+        // update only: the stored heading does not keep it.
+        if (ped->m_bOnRiddenObject && ped->m_pRiddenObject != nullptr && ped->m_pRiddenObject->IsActive()) {
+            float tilt = s_fSlopeLeanMult * DotProduct(ped->m_pRiddenObject->GetTransform().up, ped->GetRightVector());
+            if (ped->m_bSwitchStance) tilt *= 0.4f;
+            h.x += tilt;
+            h.Normalize();
+        }
         ped->GetActionIntention()->m_IntentionVectors[0] = LocoToWorld(*ped, h);
         m_fSmoothedForwardSpeed = u;
+
+        if (ped->IsPlayer() && m_fBrakeForce > 0.00001f && ped->m_PedFlags.Get(kPedFlagSkateboarding))
+            UpdatePowerSlide(ped);
 
         if (ped->m_PedFlags.Get(kPedFlagOnGround)) {
             CVector board = ped->GetForwardVector();
@@ -363,6 +394,7 @@ void LocomotionTrack::UpdateSkateboard(CPed* ped, float speed, CVector move) {
             ped->m_vecTurnSpeed.x = ped->m_vecTurnSpeed.y = 0.0f;
             if (ped->m_vecMoveSpeed.MagnitudeSqr() < 0.00005f) ped->m_vecTurnSpeed.z = 0.0f;
         }
+        if (ped->m_bRailFollow) FollowRail(ped);
         ped->CPhysical::ApplyTurnSpeed();
         ped->MatrixReorthogonalize();
         ped->SetCurrentHeading(ped->GetHeading());
@@ -399,6 +431,62 @@ void LocomotionTrack::UpdateSkateboard(CPed* ped, float speed, CVector move) {
     }
 }
 
+void LocomotionTrack::UpdatePowerSlide(CPed* ped) {
+    const float step = CTimer::ms_fTimeStep;
+    const bool wasRequested = ped->m_nPowerSlideState != 0;
+    ped->m_fPowerSlide -= 0.09f * step;
+    const bool braking = g_UserInputManager.IsInputEnabled() &&
+                         Platform_GetUserInputState(UserInput::INPUT_UP, LocoPadOf(ped)) > 0.0f;
+    const bool requested =
+        braking && ped->m_PedFlags.Get(kPedFlagOnGround) && std::fabs(m_fLean) > 0.8f * m_fLeanScale;
+    ped->m_nPowerSlideState = requested ? 1 : 0;
+    const uint32_t now = CTimer::m_snTimeInMilliseconds;
+    if (ped->m_fPowerSlide <= 0.0f) {
+        // A slide starts on a fresh request at speed, and not again within
+        // a quarter second of the last; it pushes from the next update on.
+        ped->m_fPowerSlide = 0.0f;
+        const CVector& v = ped->m_vecMoveSpeed;
+        if (requested && !wasRequested && v.x * v.x + v.y * v.y > 0.018f &&
+            now - ped->m_nPowerSlideStartTime > kPowerSlideRestartMs) {
+            ped->m_fPowerSlide = 1.0f;
+            ped->m_nPowerSlideStartTime = now;
+        }
+        return;
+    }
+    ped->m_nPowerSlideStartTime = now;
+    if (!requested) {
+        ped->m_fPowerSlide = 0.0f;
+        return;
+    }
+    CVector along = ped->GetForwardVector();
+    if (m_bSteeringInverted) along = -along;
+    const CVector travel = LocoUnit(ped->m_vecMoveSpeed);
+    const float speedSq = ped->m_vecMoveSpeed.MagnitudeSqr();
+    const CVector arm = ped->GetRightVector() * (-m_fLean * ped->m_fPowerSlide * m_fInertia * 0.015f) *
+                        std::min(1.2f, 0.5f + speedSq / 0.05f) * std::pow(1.9f, step) *
+                        DotProduct(travel, along);
+    ped->ApplyTurnForce(-along, arm);
+}
+
+void LocomotionTrack::FollowRail(CPed* ped) {
+    const CEntity* rail = ped->m_pRailFollowEntity.Get();
+    if (rail == nullptr) return;
+    const CVector railForward = rail->GetForwardVector();
+    const float c = DotProduct(railForward, ped->GetForwardVector());
+    const CVector flatMove(ped->m_vecMoveSpeed.x, ped->m_vecMoveSpeed.y, 0.0f);
+    const float q0 = s_fDirectionChangeBase + s_fDirectionChangeVelF * std::fabs(DotProduct(flatMove, railForward));
+    float railHeading = rail->GetHeading();
+    if (ped->m_bSwitchStance) railHeading += kLocoPi;
+    const float delta = CGeneral::LimitRadianAngle(railHeading - ped->GetHeading());
+    // A positive turn speed about z raises the heading: each push is
+    // towards the rail's direction.
+    const float push = q0 * q0 * (1.0f - c * c) * 0.1f * CTimer::ms_fTimeStep;
+    if (delta < -kRailDeadAngle)
+        ped->m_vecTurnSpeed.z -= push;
+    else if (delta > kRailDeadAngle)
+        ped->m_vecTurnSpeed.z += push;
+}
+
 void LocomotionTrack::ProcessDynamics(CVector rollAxis, CVector sideAxis, CVector contactOffset, int contactIndex) {
     CPed* ped = OwnerPed();
     if (ped == nullptr) return;
@@ -407,14 +495,29 @@ void LocomotionTrack::ProcessDynamics(CVector rollAxis, CVector sideAxis, CVecto
     if (velocity.MagnitudeSqr() < 0.00001f) velocity = ped->m_vecMoveSpeed;
 
     float grip = 0.004f * CSurfaceTable::GetAdhesiveLimit(ped->m_GroundColPoint);
-    grip *= std::pow(CSurfaceTable::GetWetMultiplier(ped->m_nSurfaceTypeStandingOn), 5.0f);
+    // On a rail in winter the board keeps its grip: the wet ground does not
+    // reach it.
+    if (!(Progress().CurrentSeason() == kSeasonWinter && ped->m_bRailFollow))
+        grip *= std::pow(CSurfaceTable::GetWetMultiplier(ped->m_nSurfaceTypeStandingOn), 5.0f);
     grip *= m_fGrip;
 
-    const ActionIntention* wanted = ped->GetActionIntention();
-    const float intention = wanted != nullptr ? wanted->m_fThrottle : 0.0f;
-    float throttle = std::min(intention, 1.0f);
-    const float brake = intention < 0.001f ? 1.0f : 0.0f;
-    if (m_fPushForce < -0.00001f) throttle = 1.0f;
+    float throttle = 0.0f;
+    float brake = 0.0f;
+    if (ped->IsPlayer()) {
+        const int pad = LocoPadOf(ped);
+        const bool input = g_UserInputManager.IsInputEnabled();
+        if (m_fPushForce < -0.00001f) {
+            throttle = 1.0f;
+        } else {
+            if (m_fPushForce > 0.000001f && input) throttle = Platform_GetUserInputState(UserInput::INPUT_A, pad);
+            if (m_fBrakeForce > 0.000001f && input) brake = Platform_GetUserInputState(UserInput::INPUT_UP, pad);
+        }
+    } else {
+        const ActionIntention* wanted = ped->GetActionIntention();
+        const float intention = wanted != nullptr ? wanted->m_fThrottle : 0.0f;
+        throttle = std::min(intention, 1.0f);
+        brake = intention < 0.001f ? 1.0f : 0.0f;
+    }
     throttle = std::max(m_fMinThrottle, std::min(1.0f, throttle));
     const float push = m_fPushForce * throttle * step;
     const float brakeForce = m_fBrakeForce * brake * step;

@@ -26,6 +26,10 @@ public:
     static constexpr float s_LocomotionAnimationBlend = 0.5f;
     static constexpr float s_fReverseDirectionThreshold = -0.005f;
     static constexpr float s_fSlopeLeanMult = -5.0f;
+    static constexpr float s_fDirectionChangeBase = 0.4f;
+    static constexpr float s_fDirectionChangeVelF = 2.0f;
+    // A power slide does not start again within this long of the last start.
+    static constexpr uint32_t kPowerSlideRestartMs = 250;
     static inline bool s_EnableResetMotionIntentionDirection = false;
 
     LocomotionTrack() = default;
@@ -91,5 +95,10 @@ private:
     CPed* OwnerPed() const;
     void UpdateOnFoot(CPed* ped, float dt, float speed, CVector desired, CVector move);
     void UpdateSkateboard(CPed* ped, float speed, CVector move);
+    // The player's brake carve: starts, runs and stops the power slide and
+    // swings the board's tail while it runs.
+    void UpdatePowerSlide(CPed* ped);
+    // Turns the board towards the direction of the rail it follows.
+    void FollowRail(CPed* ped);
     float m_fLean = 0.0f;  // host only: this update's board lean
 };
