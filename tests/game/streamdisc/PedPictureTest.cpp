@@ -576,12 +576,14 @@ TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
             if (ped != nullptr) ped->GetActionController()->Stop();
             ActionNode::Shutdown();
             ActionContext::Init();
+            remote::ResetHost();
             CPedStatsManager::Shutdown();
         }
     } treesDown{m_ped};
     ActionNode* walk = ActionNode::Find("/Global/Player/Walk", nullptr);
     ASSERT_NE(walk, nullptr);
 
+    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
     ASSERT_NO_FATAL_FAILURE(MakePed());
     // The townsfolk's stats, as the disc gives them: their pace (stat 20)
     // scales the time the tracks see.
@@ -597,14 +599,18 @@ TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
 
     // Times in ms; the stick's dead zone is 0.4 of its travel, so 0.6 is a
     // third of a push.
+    remote::ResetHost();
     remote::ScriptPlayer script;
+    std::string error;
     ASSERT_TRUE(script.Load("0 0 connect\n"
                             "2000 0 stick 0 0.6\n"
                             "4000 0 stick 0 1\n"
                             "6000 0 stick 1 0\n"
                             "7000 0 stick 0 0\n",
                             &error))
+        << error;
     script.AdvanceTo(0);
+    CPads::GetPad(0)->Init(0);
     m_ped->GetActionController()->Play(walk);
     const AnimationCycleInfo* cycle = m_ped->GetContext()->m_pCycleInfo;
     ASSERT_NE(cycle, nullptr);
@@ -618,6 +624,7 @@ TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
             script.AdvanceBy(kFrameMs);
             CPads::GetPad(0)->Update();
             const float before = m_ped->GetHeading();
+            Step(1);
             widestTurn = std::max(widestTurn, std::fabs(CGeneral::LimitRadianAngle(m_ped->GetHeading() - before)));
         }
     };
