@@ -127,7 +127,9 @@ TEST_F(GameStatsSourcesTest, ThePlayersFrameAddsHisTravelToItsDistanceStatistic)
         CWorld::Player.Process();
 
         const float moved = c.vehicleKind == kNoVehicle ? 0.75f : 2.5f;
-        for (const int stat : distanceStats) EXPECT_FLOAT_EQ(CStats::GetAsFloat(stat), stat == c.stat ? moved : 0.0f) << stat;
+        for (const int stat : distanceStats) {
+            EXPECT_FLOAT_EQ(CStats::GetAsFloat(stat), stat == c.stat ? moved : 0.0f) << stat;
+        }
         const bool ridden = c.stat == 7;
         EXPECT_EQ(CStats::GetAsInt(CStats::ms_BikeTimeStatIndex[3]), ridden ? 400 : 0) << "the bike's time";
         m_player->m_pMyVehicle = nullptr;

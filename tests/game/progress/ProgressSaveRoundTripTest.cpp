@@ -116,7 +116,8 @@ TEST_F(ProgressSaveRoundTrip, RecordStatisticsAndInventoryComeBackFromOneImage) 
     const size_t errands = image.Reserve(playersave::kErrandSize);
     ASSERT_TRUE(playersave::SaveErrands(record, image.bytes.data() + errands, playersave::kErrandSize));
     const size_t objectives = image.Reserve(playersave::kMiniObjectiveSize);
-    ASSERT_TRUE(playersave::SaveMiniObjectives(record, image.bytes.data() + objectives, playersave::kMiniObjectiveSize));
+    ASSERT_TRUE(
+        playersave::SaveMiniObjectives(record, image.bytes.data() + objectives, playersave::kMiniObjectiveSize));
     SStatsSaveData stats;
     CStats::SaveToMemoryCard(stats);
     const size_t statsAt = image.Append(stats.bytes, SStatsSaveData::kSize);
