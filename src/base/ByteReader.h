@@ -73,6 +73,10 @@ public:
         p[2] = static_cast<uint8_t>(value >> 8);
         p[3] = static_cast<uint8_t>(value);
     }
+    static void PutBE16(uint8_t* p, uint16_t value) {
+        p[0] = static_cast<uint8_t>(value >> 8);
+        p[1] = static_cast<uint8_t>(value);
+    }
 
 private:
     bool Take(void* out, size_t n) {

@@ -2,19 +2,33 @@
 
 #include "base/ByteReader.h"
 
-void WriteSaveRecordHeader(uint8_t* bytes, const SaveRecordForm& form) {
-    std::memset(bytes, 0, form.size);
-    ByteReader::PutBE32(bytes, form.version);
-    ByteReader::PutBE32(bytes + 4, form.size);
-    ByteReader::PutBE32(bytes + 8, form.entries);
+void WriteSaveRecordWords(uint8_t* bytes, const uint32_t* header, size_t headerWords, size_t padding,
+                          size_t paddingWords) {
+    for (size_t i = 0; i < headerWords; ++i) ByteReader::PutBE32(bytes + 4 * i, header[i]);
+    std::memset(bytes + padding, 0, 4 * paddingWords);
 }
 
-bool SaveRecordHeaderValid(const uint8_t* bytes, const SaveRecordForm& form) {
-    ByteReader in(bytes, form.size);
-    if (in.U32() != form.version || in.U32() != form.size || in.U32() != form.entries) return false;
-    if (!in.Seek(form.padding)) return false;
-    for (size_t i = 0; i < form.paddingWords; ++i) {
+bool SaveRecordWordsValid(const uint8_t* bytes, size_t size, const uint32_t* header, size_t headerWords,
+                          size_t padding, size_t paddingWords) {
+    if (bytes == nullptr) return false;
+    ByteReader in(bytes, size);
+    for (size_t i = 0; i < headerWords; ++i) {
+        if (in.U32() != header[i]) return false;
+    }
+    if (!in.Seek(padding)) return false;
+    for (size_t i = 0; i < paddingWords; ++i) {
         if (in.U32() != 0) return false;
     }
     return in.Ok();
+}
+
+void WriteSaveRecordHeader(uint8_t* bytes, const SaveRecordForm& form) {
+    std::memset(bytes, 0, form.size);
+    const uint32_t header[] = {form.version, form.size, form.entries};
+    WriteSaveRecordWords(bytes, header, 3, form.padding, form.paddingWords);
+}
+
+bool SaveRecordHeaderValid(const uint8_t* bytes, const SaveRecordForm& form) {
+    const uint32_t header[] = {form.version, form.size, form.entries};
+    return SaveRecordWordsValid(bytes, form.size, header, 3, form.padding, form.paddingWords);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The shared form of the progress save records in the saved game: a fixed
-// big-endian image of a header (version, size in bytes, entry count), the
-// entries, then padding words that must be zero. A record whose header
-// differs from the expected one or whose padding is not all zero is
-// ignored whole.
+// big-endian image of header words (most records: version, size in bytes,
+// entry count), the entries, then padding words that must be zero. A record
+// whose header differs from the expected one or whose padding is not all
+// zero is ignored whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +23,7 @@ struct SaveRecordImage {
     uint8_t bytes[N] = {};
 };
 
-// What a record's header and padding must hold.
+// What a three-word header and the padding must hold.
 struct SaveRecordForm {
     uint32_t version;
     uint32_t size;
@@ -37,3 +37,11 @@ void WriteSaveRecordHeader(uint8_t* bytes, const SaveRecordForm& form);
 // The header as expected and every padding word zero (an image of
 // form.size bytes).
 bool SaveRecordHeaderValid(const uint8_t* bytes, const SaveRecordForm& form);
+
+// The same for a record of any number of header words: writing them and
+// zeroing the padding (the rest of the image is left as it is), and the
+// check over an image of `size` bytes, false when a word lies beyond it.
+void WriteSaveRecordWords(uint8_t* bytes, const uint32_t* header, size_t headerWords, size_t padding,
+                          size_t paddingWords);
+bool SaveRecordWordsValid(const uint8_t* bytes, size_t size, const uint32_t* header, size_t headerWords,
+                          size_t padding, size_t paddingWords);

@@ -1,12 +1,11 @@
 #include "game/progress/BulletinBoardMgr.h"
 
-#include <cstring>
-
+#include "base/ByteReader.h"
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/core/SaveRecord.h"
 #include "game/missions/MissionMgr.h"
-#include "game/progress/SaveRecordWords.h"
 #include "game/progress/StatsSources.h"
 #include "game/weapons/Tagging.h"
 
@@ -90,12 +89,12 @@ void CBulletinBoardMgr::Update() {
 
 void CBulletinBoardMgr::SaveToMemoryCard(SBulletinBoardSaveData& data) {
     uint8_t* out = data.bytes;
-    for (size_t i = 0; i < 3; ++i) SaveRecordWords::Put(out + i * 4, kBulletinSaveHeader[i]);
+    WriteSaveRecordWords(out, kBulletinSaveHeader, 3, SBulletinBoardSaveData::kPadding,
+                         SBulletinBoardSaveData::kPaddingWords);
     for (int i = 0; i < kMaxMessages; ++i) {
         out[SBulletinBoardSaveData::kFlags + size_t(i)] = i < ms_Board.count && ms_Board.messages[i].unread ? 1 : 0;
     }
-    SaveRecordWords::Put(out + SBulletinBoardSaveData::kCount, static_cast<uint32_t>(ms_Board.count));
-    std::memset(out + SBulletinBoardSaveData::kPadding, 0, SBulletinBoardSaveData::kPaddingWords * 4);
+    ByteReader::PutBE32(out + SBulletinBoardSaveData::kCount, static_cast<uint32_t>(ms_Board.count));
 }
 
 bool CBulletinBoardMgr::LoadFromMemoryCard(const SBulletinBoardSaveData& data) {
@@ -104,13 +103,13 @@ bool CBulletinBoardMgr::LoadFromMemoryCard(const SBulletinBoardSaveData& data) {
 
 bool CBulletinBoardMgr::LoadFromMemoryCard(const uint8_t* bytes, size_t size) {
     if (bytes == nullptr || size < SBulletinBoardSaveData::kSize) return false;
-    if (!SaveRecordWords::Check(bytes, kBulletinSaveHeader, 3, SBulletinBoardSaveData::kPadding,
-                                SBulletinBoardSaveData::kPaddingWords)) {
+    if (!SaveRecordWordsValid(bytes, size, kBulletinSaveHeader, 3, SBulletinBoardSaveData::kPadding,
+                              SBulletinBoardSaveData::kPaddingWords)) {
         return false;
     }
     // The saved count is trusted only as far as the board and the messages
     // posted again since the start reach.
-    uint32_t saved = SaveRecordWords::Get(bytes + SBulletinBoardSaveData::kCount);
+    uint32_t saved = ByteReader::BE32(bytes + SBulletinBoardSaveData::kCount);
     if (saved > static_cast<uint32_t>(kMaxMessages)) saved = kMaxMessages;
     if (saved > static_cast<uint32_t>(ms_Board.count)) saved = static_cast<uint32_t>(ms_Board.count);
     for (uint32_t i = 0; i < saved; ++i) ms_Board.messages[i].unread = bytes[SBulletinBoardSaveData::kFlags + i] != 0;

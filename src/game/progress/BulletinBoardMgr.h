@@ -6,19 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/core/SaveRecord.h"
+
 namespace NSaveDataStructures {
 
 // 120 bytes, big-endian: version 1, size, 40, a flag byte per message, the
 // number of messages saved and 16 words of zero padding.
-struct SBulletinBoardSaveData {
+struct SBulletinBoardSaveData : SaveRecordImage<120> {
     static constexpr uint32_t kVersion = 1;
-    static constexpr size_t kSize = 120;
     static constexpr size_t kFlags = 12;
     static constexpr size_t kCount = 52;
     static constexpr size_t kPadding = 56;
     static constexpr size_t kPaddingWords = 16;
-
-    uint8_t bytes[kSize] = {};
 };
 
 }  // namespace NSaveDataStructures

@@ -7,16 +7,44 @@
 #include "base/FileMgr.h"
 #include "base/Trace.h"
 #include "formats/CheatTables.h"
+#include "game/core/ModelIndices.h"
+#include "game/hud/HUDWeapons.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/progress/CheatCodeManager.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
+#include "game/tuning/ObjectButes.h"
+#include "game/weapons/WeaponInventory.h"
 #include "game/world/World.h"
 
 namespace {
 
 CPed* CheatPlayer() { return CWorld::Player.m_pPed; }
+
+CWeaponInventory* CheatInventory() {
+    CPed* player = CheatPlayer();
+    return player != nullptr ? player->m_pWeaponInventory : nullptr;
+}
+
+// Inventory kinds of the weapon models' tuning.
+constexpr int kInventoryKindWeapon = 1;
+constexpr int kInventoryKindPrank = 2;
+constexpr int kPrankRequestFlags = 0x16;
+
+// Calls give(model) for each weapon model whose tuning has that inventory
+// kind, in model order.
+template <typename Give>
+void ForEachWeaponOfKind(int kind, Give give) {
+    if (MI_FIRSTWEAPON < 0) return;
+    for (int model = MI_FIRSTWEAPON; model <= MI_LASTWEAPON; ++model) {
+        const ObjectButes* butes = CModelInfo::Butes(model);
+        if (butes != nullptr && butes->m_nInventoryCategory == kind) give(model);
+    }
+}
 
 // The missions a cheat list names, in order; a missing or unreadable file
 // names none.
@@ -56,9 +84,19 @@ void UnlockListed(const char* file, int upTo) {
 
 void CheatMaxAmmo::Activate() {
     CheatCodeManager::DrawCheatActivatedMessage();
-    // interim(game/weapons): the inventory's items and their ammunition
-    // models come with the weapon inventory; filling them is traced.
-    if (CheatPlayer() != nullptr) MARROWFEN_TRACE("CheatMaxAmmo::Fill");
+    CWeaponInventory* inventory = CheatInventory();
+    if (inventory == nullptr) return;
+    // The models first: filling may add an ammunition record the walk
+    // would otherwise meet again.
+    std::vector<int> models;
+    inventory->IteratorReset();
+    while (const cWeaponInventoryItem* item = inventory->IteratorNext()) {
+        ObjectButes* butes = CModelInfo::Butes(item->m_nModel);
+        if (butes != nullptr) butes->InitHidden();
+        const int ammo = butes != nullptr ? butes->m_nWeaponModel : -1;
+        models.push_back(ammo > 0 ? ammo : item->m_nModel);
+    }
+    for (const int model : models) inventory->Add(model, kFillCount, true, false);
 }
 
 void CheatInfiniteAmmo::Toggle() {
@@ -81,16 +119,28 @@ void CheatIncreaseHealth::Activate() {
 
 void CheatAllWeapons::Activate() {
     CheatCodeManager::DrawCheatActivatedMessage();
-    // interim(game/weapons): the weapons' inventory kinds come with the
-    // weapon inventory; giving them is traced.
-    if (CheatPlayer() != nullptr) MARROWFEN_TRACE("CheatAllWeapons::Give");
+    CWeaponInventory* inventory = CheatInventory();
+    if (inventory == nullptr) return;
+    ForEachWeaponOfKind(kInventoryKindWeapon, [inventory](int model) {
+        if (model == MI_WEAPON_BBGUN || model == MI_WEAPON_SUPERSPUDGUN || model == MI_WEAPON_BILLYCLUB ||
+            model == MI_WEAPON_FLASHLIGHT || model == MI_WEAPON_CAMERA) {
+            return;
+        }
+        inventory->Add(model, 1, true, false);
+    });
+    HUDWeapons::ms_bAllRubberBandsCollected = true;
 }
 
 void CheatAllPranks::Activate() {
     CheatCodeManager::DrawCheatActivatedMessage();
-    // interim(game/weapons): as for the weapons, the prank items' kind is
-    // not known yet; giving them is traced.
-    if (CheatPlayer() != nullptr) MARROWFEN_TRACE("CheatAllPranks::Give");
+    CWeaponInventory* inventory = CheatInventory();
+    if (inventory == nullptr) return;
+    ForEachWeaponOfKind(kInventoryKindPrank, [inventory](int model) {
+        inventory->Add(model, 1, true, false);
+        const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(model);
+        if (info == nullptr || !info->IsLoaded()) CStreaming::RequestModel(model, kPrankRequestFlags);
+    });
+    CStreaming::LoadAllRequestedModels(false);
 }
 
 void CheatAllClothing::Activate() {

@@ -2,8 +2,11 @@
 // What each cheat sequence switches on. Every activation first shows the
 // cheat message; without a player ped that is all it does.
 
+// Every item the player carries (its ammunition, when it has one) filled
+// to its capacity.
 class CheatMaxAmmo {
 public:
+    static constexpr int kFillCount = 999;
     static void Activate();
 };
 

@@ -8,6 +8,7 @@
 #include "engine/input/UserInputManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
+#include "game/progress/Stats.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
@@ -46,8 +47,7 @@ void CPlayerInfo::Process() {
     // The world processes frames before the player ped exists (start-up,
     // restarts): nothing here has a ped to look at then.
     if (m_pPed == nullptr) return;
-    // interim(game/progress): the statistics' per-frame player update comes
-    // with the statistics table.
+    CStats::UpdatePlayerInfo();
     UpdatePhysicalState();
     if (m_pPed != nullptr) SampleMovement();
 }

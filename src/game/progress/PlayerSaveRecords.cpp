@@ -1,32 +1,19 @@
 #include "game/progress/PlayerSaveRecords.h"
 
-#include <cstring>
-
 #include "base/ByteReader.h"
+#include "game/core/SaveRecord.h"
 #include "game/progress/PlayerInfo.h"
 
 namespace playersave {
 namespace {
 
-// Big-endian stores into a record image already known to be large enough.
-void PutBE32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-void PutBE16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
-
 // The header words (version, size, counts) and the reserved block.
 struct RecordForm {
     size_t size;
     uint32_t header[5];
-    int headerWords;
+    size_t headerWords;
     size_t reservedAt;
-    int reservedWords;
+    size_t reservedWords;
 };
 
 constexpr RecordForm kGeneralForm{kGeneralSize, {3, kGeneralSize, 10, 15, 4}, 5, 244, 30};
@@ -35,17 +22,12 @@ constexpr RecordForm kErrandForm{kErrandSize, {1, kErrandSize, 50}, 3, 212, 50};
 constexpr RecordForm kMiniObjectiveForm{kMiniObjectiveSize, {2, kMiniObjectiveSize, 20}, 3, 32, 10};
 
 void WriteForm(const RecordForm& form, uint8_t* out) {
-    for (int i = 0; i < form.headerWords; ++i) PutBE32(out + 4 * i, form.header[i]);
-    std::memset(out + form.reservedAt, 0, size_t(form.reservedWords) * 4);
+    WriteSaveRecordWords(out, form.header, form.headerWords, form.reservedAt, form.reservedWords);
 }
 
 bool CheckForm(const RecordForm& form, const uint8_t* in, size_t size) {
     if (in == nullptr || size < form.size) return false;
-    for (int i = 0; i < form.headerWords; ++i)
-        if (ByteReader::BE32(in + 4 * i) != form.header[i]) return false;
-    for (int i = 0; i < form.reservedWords; ++i)
-        if (ByteReader::BE32(in + form.reservedAt + 4 * size_t(i)) != 0) return false;
-    return true;
+    return SaveRecordWordsValid(in, size, form.header, form.headerWords, form.reservedAt, form.reservedWords);
 }
 
 constexpr size_t kGeneralState = 104, kGeneralFailed = 106, kGeneralFlags = 107, kGeneralGrades = 108,
@@ -63,9 +45,9 @@ bool SaveGeneral(const CPlayerInfo& player, bool cheatUsed, uint8_t* out, size_t
                                  (player.m_bPhotoSaveLevel2 ? kSaveLevel2Bit : 0) |
                                  (player.m_bPhotoColour ? kColourBit : 0) | (cheatUsed ? kCheatUsedBit : 0));
     for (int i = 0; i < CPlayerInfo::kNumClasses; ++i)
-        PutBE32(out + kGeneralGrades + 4 * size_t(i), uint32_t(player.m_aClassGrades[i]));
+        ByteReader::PutBE32(out + kGeneralGrades + 4 * size_t(i), uint32_t(player.m_aClassGrades[i]));
     for (int i = 0; i < CPlayerInfo::kNumPedTypes; ++i)
-        PutBE32(out + kGeneralRespect + 4 * size_t(i), uint32_t(player.m_aRespect[i]));
+        ByteReader::PutBE32(out + kGeneralRespect + 4 * size_t(i), uint32_t(player.m_aRespect[i]));
     return true;
 }
 
@@ -90,7 +72,7 @@ bool SaveScript(const CPlayerInfo& player, uint8_t* out, size_t size) {
     if (out == nullptr || size < kScriptSize) return false;
     WriteForm(kScriptForm, out);
     for (int i = 0; i < CPlayerInfo::kNumScriptSaveSlots; ++i)
-        PutBE32(out + 12 + 4 * size_t(i), uint32_t(player.m_aScriptSaveData[i]));
+        ByteReader::PutBE32(out + 12 + 4 * size_t(i), uint32_t(player.m_aScriptSaveData[i]));
     return true;
 }
 
@@ -105,8 +87,8 @@ bool SaveErrands(const CPlayerInfo& player, uint8_t* out, size_t size) {
     if (out == nullptr || size < kErrandSize) return false;
     WriteForm(kErrandForm, out);
     for (int i = 0; i < CPlayerInfo::kNumErrandTypes; ++i) {
-        PutBE16(out + 12 + 4 * size_t(i), player.m_aErrands[i][0]);
-        PutBE16(out + 14 + 4 * size_t(i), player.m_aErrands[i][1]);
+        ByteReader::PutBE16(out + 12 + 4 * size_t(i), player.m_aErrands[i][0]);
+        ByteReader::PutBE16(out + 14 + 4 * size_t(i), player.m_aErrands[i][1]);
     }
     return true;
 }

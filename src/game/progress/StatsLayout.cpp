@@ -1,12 +1,12 @@
 // The statistics screen's layout and formatting, the principal statistics
 // and the statistics' save record.
 #include <bit>
-#include <cstring>
 
+#include "base/ByteReader.h"
 #include "base/Hash.h"
+#include "game/core/SaveRecord.h"
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
-#include "game/progress/SaveRecordWords.h"
 #include "game/progress/Stats.h"
 #include "game/progress/StatsSources.h"
 
@@ -166,14 +166,13 @@ int CStats::GetPrincipalDiffStatAsInt(PrincipalStatEnum index) {
 
 void CStats::SaveToMemoryCard(SStatsSaveData& data) {
     uint8_t* out = data.bytes;
-    for (size_t i = 0; i < 4; ++i) SaveRecordWords::Put(out + i * 4, kStatsSaveHeader[i]);
+    WriteSaveRecordWords(out, kStatsSaveHeader, 4, SStatsSaveData::kPadding, SStatsSaveData::kPaddingWords);
     for (int i = 0; i < kNumStored; ++i) {
-        SaveRecordWords::Put(out + SStatsSaveData::kStats + size_t(i) * 4, ms_Stats[i]);
+        ByteReader::PutBE32(out + SStatsSaveData::kStats + size_t(i) * 4, ms_Stats[i]);
     }
     for (int i = 0; i < kNumPrincipal; ++i) {
-        SaveRecordWords::Put(out + SStatsSaveData::kPrincipal + size_t(i) * 4, ms_PrincipalStats[i]);
+        ByteReader::PutBE32(out + SStatsSaveData::kPrincipal + size_t(i) * 4, ms_PrincipalStats[i]);
     }
-    std::memset(out + SStatsSaveData::kPadding, 0, SStatsSaveData::kPaddingWords * 4);
 }
 
 bool CStats::LoadFromMemoryCard(const SStatsSaveData& data) {
@@ -182,14 +181,15 @@ bool CStats::LoadFromMemoryCard(const SStatsSaveData& data) {
 
 bool CStats::LoadFromMemoryCard(const uint8_t* bytes, size_t size) {
     if (bytes == nullptr || size < SStatsSaveData::kSize) return false;
-    if (!SaveRecordWords::Check(bytes, kStatsSaveHeader, 4, SStatsSaveData::kPadding, SStatsSaveData::kPaddingWords)) {
+    if (!SaveRecordWordsValid(bytes, size, kStatsSaveHeader, 4, SStatsSaveData::kPadding,
+                              SStatsSaveData::kPaddingWords)) {
         return false;
     }
     for (int i = 0; i < kNumStored; ++i) {
-        ms_Stats[i] = SaveRecordWords::Get(bytes + SStatsSaveData::kStats + size_t(i) * 4);
+        ms_Stats[i] = ByteReader::BE32(bytes + SStatsSaveData::kStats + size_t(i) * 4);
     }
     for (int i = 0; i < kNumPrincipal; ++i) {
-        ms_PrincipalStats[i] = SaveRecordWords::Get(bytes + SStatsSaveData::kPrincipal + size_t(i) * 4);
+        ms_PrincipalStats[i] = ByteReader::BE32(bytes + SStatsSaveData::kPrincipal + size_t(i) * 4);
     }
     return true;
 }

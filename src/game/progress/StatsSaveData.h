@@ -5,17 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/core/SaveRecord.h"
+
 namespace NSaveDataStructures {
 
-struct SStatsSaveData {
+struct SStatsSaveData : SaveRecordImage<1468> {
     static constexpr uint32_t kVersion = 1;
-    static constexpr size_t kSize = 1468;
     static constexpr size_t kStats = 16;
     static constexpr size_t kPrincipal = 1056;
     static constexpr size_t kPadding = 1208;
     static constexpr size_t kPaddingWords = 65;
-
-    uint8_t bytes[kSize] = {};
 };
 
 }  // namespace NSaveDataStructures

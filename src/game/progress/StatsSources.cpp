@@ -1,12 +1,26 @@
 #include "game/progress/StatsSources.h"
 
+#include <iterator>
+
 #include "game/areas/AreaTransitionManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/ModelIndices.h"
 #include "game/core/Progress.h"
 #include "game/missions/MissionMgr.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
+#include "game/peds/PedFlags.h"
+#include "game/progress/CollectiblesMgr.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
 namespace {
+
+// The ped type whose respect stands for each faction, in faction order.
+constexpr int kFactionRespectPedType[] = {PedTypeEnum::NERD,    PedTypeEnum::JOCK,   PedTypeEnum::DROPOUT,
+                                          PedTypeEnum::GREASER, PedTypeEnum::PREPPY, PedTypeEnum::GRISP};
+static_assert(std::size(kFactionRespectPedType) == FactionEnum::kCount);
 
 // The game's answer, from the systems as they stand.
 class GameStatsSources final : public IStatsSources {
@@ -21,13 +35,20 @@ public:
         return CWorld::Player.GetIsMiniObjectiveComplete(objective);
     }
     void CompleteMiniObjective(int objective) override { CWorld::Player.SetIsMiniObjectiveComplete(objective, true); }
-    // interim(game/progress): the player record keeps no errands, grades or
-    // respect yet; they read 0.
+    int ErrandAttempts(int errand) const override { return CWorld::Player.GetErrandAttempts(errand); }
+    int ErrandCompletions(int errand) const override { return CWorld::Player.GetErrandCompletions(errand); }
+    float RespectPct(int faction) const override {
+        if (faction < 0 || faction >= FactionEnum::kCount) return 0.0f;
+        return static_cast<float>(CWorld::Player.GetRespectPct(kFactionRespectPedType[faction]));
+    }
+    int ClassGrade(int subject) const override { return CWorld::Player.GetClassGrade(subject); }
 
     // Period 3 of the class schedule is curfew.
     bool AfterCurfew() const override { return Progress().TimePeriodType() == 3; }
 
-    // interim(game/progress): collectibles are not counted yet.
+    int CollectedOfType(int type) const override { return g_CollectiblesMgr.GetNumCollected(type); }
+    int MaxCollectable(int type) const override { return g_CollectiblesMgr.GetMaxCollectable(type); }
+
     // interim(game/peds): the clothing manager does not name the counts of
     // statistic 270 and of the completion yet; they read 0.
     // interim(game/minigames): the arcade tables keep no top scores yet.
@@ -37,8 +58,35 @@ public:
     bool TravelCounted() const override {
         return g_CameraManager.GetScreenFadeStatus() != 1 && !theAreaTransitionManager().IsLoading();
     }
-    // interim(game/progress): the player's per-frame distance is not kept
-    // yet; he is taken to stand still.
+    // The distance is the last physics shift of what carries the player:
+    // his vehicle, else the ped.
+    StatsTravel PlayerTravel() const override {
+        StatsTravel travel;
+        const CPed* ped = CWorld::Player.m_pPed;
+        if (ped == nullptr) return travel;
+        if (const CVehicle* vehicle = ped->m_pMyVehicle) {
+            travel.distance = vehicle->m_fDistanceMoved;
+            travel.vehicleClass = vehicle->GetVehicleClass();
+            switch (vehicle->m_vehicleKind) {
+            case 0: travel.way = StatsTravel::CAR; break;
+            case 1:
+                travel.way = StatsTravel::BIKE;
+                travel.bikeSlot = vehicle->m_nModelIndex - MI_FIRSTBIKE;
+                break;
+            default: travel.way = StatsTravel::OTHER_VEHICLE; break;
+            }
+            return travel;
+        }
+        travel.distance = ped->m_fDistanceMoved;
+        if (CPed::gPlayerIsSwimming) {
+            travel.way = StatsTravel::SWIMMING;
+        } else if (ped->m_PedFlags.Get(kPedFlagSkateboarding)) {
+            travel.way = StatsTravel::SKATEBOARD;
+        } else {
+            travel.way = StatsTravel::FOOT;
+        }
+        return travel;
+    }
 };
 
 GameStatsSources gGameStatsSources;

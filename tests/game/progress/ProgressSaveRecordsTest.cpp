@@ -7,7 +7,6 @@
 #include "FakeStatsSources.h"
 #include "base/ByteReader.h"
 #include "game/progress/BulletinBoardMgr.h"
-#include "game/progress/SaveRecordWords.h"
 #include "game/progress/Stats.h"
 
 using NSaveDataStructures::SBulletinBoardSaveData;
@@ -60,7 +59,7 @@ TEST_F(StatsSaveRecord, WrongHeaderPaddingOrLengthLeavesTheStatistics) {
     for (size_t field = 0; field < 4; ++field) {
         SCOPED_TRACE(field);
         SStatsSaveData bad = saved;
-        SaveRecordWords::Put(bad.bytes + field * 4, ByteReader::BE32(bad.bytes + field * 4) + 1);
+        ByteReader::PutBE32(bad.bytes + field * 4, ByteReader::BE32(bad.bytes + field * 4) + 1);
         EXPECT_FALSE(LoadInto(bad.bytes, sizeof bad.bytes));
     }
     for (size_t word = 0; word < SStatsSaveData::kPaddingWords; ++word) {
@@ -126,7 +125,7 @@ TEST_F(BulletinSaveRecord, SavedCountIsClampedToTheBoardAndTheMessagesPosted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.savedCount);
         SBulletinBoardSaveData record = saved;
-        SaveRecordWords::Put(record.bytes + SBulletinBoardSaveData::kCount, c.savedCount);
+        ByteReader::PutBE32(record.bytes + SBulletinBoardSaveData::kCount, c.savedCount);
         CBulletinBoardMgr::Initialise();
         for (int i = 0; i < c.posted; ++i) CBulletinBoardMgr::AddBulletinMessage("NOTICE", nullptr);
         ASSERT_TRUE(CBulletinBoardMgr::LoadFromMemoryCard(record));
@@ -138,7 +137,7 @@ TEST_F(BulletinSaveRecord, WrongHeaderPaddingOrLengthLeavesTheFlags) {
     for (size_t field = 0; field < 3; ++field) {
         SCOPED_TRACE(field);
         SBulletinBoardSaveData bad = saved;
-        SaveRecordWords::Put(bad.bytes + field * 4, ByteReader::BE32(bad.bytes + field * 4) ^ 0x100u);
+        ByteReader::PutBE32(bad.bytes + field * 4, ByteReader::BE32(bad.bytes + field * 4) ^ 0x100u);
         EXPECT_FALSE(CBulletinBoardMgr::LoadFromMemoryCard(bad));
         EXPECT_TRUE(ReadOnes().empty());
     }

@@ -1,8 +1,10 @@
 // The weapon inventory over the shared pool of 57 records: clamps and the
 // player's statistics, infinite ammunition, the rubber ball, snapshots, a
-// full pool and the 30-item save record with its corrupt forms.
+// full pool, the 30-item save record with its corrupt forms, and the
+// weapon cheats that fill and give through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -10,12 +12,15 @@
 #include <vector>
 
 #include "base/ByteReader.h"
+#include "base/Trace.h"
 #include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
+#include "game/hud/HUDWeapons.h"
 #include "game/peds/PlayerPed.h"
+#include "game/progress/Cheats.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/WeaponInventory.h"
 #include "game/world/PhysicalFixture.h"
@@ -31,7 +36,8 @@ constexpr int kInvPedModel = 9701;
 // Item models: four throwables with statistics, a ball, marbles, a
 // launcher with its ammunition, a plain object and an ammunition pickup.
 constexpr int kInvCherry = 7301, kInvPotato = 7302, kInvEgg = 7303, kInvRocket = 7304, kInvBall = 7305,
-              kInvMarble = 7306, kInvLauncher = 7307, kInvShot = 7308, kInvPlank = 7309, kInvAmmoBox = 7310;
+              kInvMarble = 7306, kInvLauncher = 7307, kInvShot = 7308, kInvPlank = 7309, kInvAmmoBox = 7310,
+              kInvStinkBomb = 7311;
 // Filler models for full pools and long saves.
 constexpr int kInvFiller = 7400;
 
@@ -87,6 +93,7 @@ protected:
         Item(kInvLauncher, 1).m_nWeaponModel = kInvShot;
         Item(kInvPlank, 10, 0);
         Item(kInvAmmoBox, 50, 0, 1);
+        Item(kInvStinkBomb, 5, 2);
         m_other = Place<CPed>(kInvPedModel, CVector(5.0f, 0.0f, 0.0f));
     }
     void TearDown() override {
@@ -262,6 +269,52 @@ TEST_F(WeaponInventoryTest, AFullPoolTakesNothingMore) {
     spare.Remove(kInvFiller, 1);
     Mine().Add(kInvEgg, 3, true, false);
     EXPECT_EQ(Mine().FindGetCount(kInvEgg), 3) << "a freed record is used again";
+}
+
+TEST_F(WeaponInventoryTest, TheWeaponCheatsFillAndGiveThroughThePlayersInventory) {
+    // Max ammunition: a launcher's ammunition instead of the launcher,
+    // everything else itself, up to the capacity, infinite ammunition or not.
+    m_progress.infinite = true;
+    Mine().Add(kInvCherry, 2, false, false);
+    Mine().Add(kInvLauncher, 1, false, false);
+    Theirs().Add(kInvEgg, 1, false, false);
+    CheatMaxAmmo::Activate();
+    EXPECT_EQ(Mine().FindGetCount(kInvCherry), 10);
+    EXPECT_EQ(Mine().FindGetCount(kInvLauncher), 1);
+    EXPECT_EQ(Mine().FindGetCount(kInvShot), 12);
+    EXPECT_EQ(Mine().Size(), 3);
+    EXPECT_EQ(Theirs().FindGetCount(kInvEgg), 1) << "only the player's items";
+    m_progress.infinite = false;
+    Mine().Clear();
+
+    // All weapons: one of each ordinary weapon model in the weapon range,
+    // not the five kept out, no prank and nothing that is not carried.
+    ModelIndexOverride first{MI_FIRSTWEAPON, kInvCherry}, last{MI_LASTWEAPON, kInvStinkBomb},
+        bbgun{MI_WEAPON_BBGUN, kInvRocket}, camera{MI_WEAPON_CAMERA, kInvShot};
+    HUDWeapons::ms_bAllRubberBandsCollected = false;
+    CheatAllWeapons::Activate();
+    for (const int model : {kInvCherry, kInvPotato, kInvEgg, kInvBall, kInvMarble, kInvLauncher}) {
+        EXPECT_EQ(Mine().FindGetCount(model), 1) << model;
+    }
+    for (const int model : {kInvRocket, kInvShot, kInvPlank, kInvAmmoBox, kInvStinkBomb}) {
+        EXPECT_EQ(Mine().Find(model), -1) << model;
+    }
+    EXPECT_TRUE(HUDWeapons::ms_bAllRubberBandsCollected);
+    HUDWeapons::ms_bAllRubberBandsCollected = false;
+    Mine().Clear();
+
+    // All pranks: the prank items, each asked of streaming, then loaded.
+    trace::Enable(true);
+    trace::Clear();
+    CheatAllPranks::Activate();
+    const std::vector<std::string> seen = trace::Take();
+    trace::Enable(false);
+    EXPECT_EQ(Mine().Size(), 1);
+    EXPECT_EQ(Mine().FindGetCount(kInvStinkBomb), 1);
+    const auto request = std::find(seen.begin(), seen.end(), "CStreaming::RequestModel(7311, 22)");
+    const auto load = std::find(seen.begin(), seen.end(), "CStreaming::LoadAllRequestedModels(false)");
+    EXPECT_NE(request, seen.end());
+    EXPECT_GT(load, request);
 }
 
 // A save record with one word changed.
