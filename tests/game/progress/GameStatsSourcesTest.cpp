@@ -22,7 +22,7 @@ namespace {
 using physical_fixture::ModelIndexOverride;
 
 int SourcesNoBlip(int, unsigned int, int, int, int) { return 0; }
-void SourcesNoScale(int, float) {}
+void SourcesNoScale(int, int) {}
 void SourcesNoClear(int) {}
 void SourcesNoMessage(int, int, const char*) {}
 
