@@ -13,6 +13,7 @@
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
 #include "game/ai/PedAlly.h"
+#include "game/ai/PedCombat.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedSense.h"
@@ -380,6 +381,8 @@ public:
     float m_fActionTreeFrameValue = 0.0f;
     // The ally chain: the leader and follower partners.
     PedAlly m_PedAlly{this};
+    // Combat coordination: zones, fight tokens and rights around this ped.
+    PedCombat m_PedCombat{this};
     float m_fLiquidSurfaceHeight = 0.0f;
     int32_t m_nLiquidKind = -1;
     float m_fVerticalDrift = 0.0f;

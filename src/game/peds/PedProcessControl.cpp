@@ -146,6 +146,7 @@ void CPed::ProcessControl() {
         m_PedFlags.Set(16, false);
     }
     BuildPedLists(false);
+    m_PedCombat.Update();
     m_PedSense.Update();
 
     // Standing still on the ground, a non-player ped needs no physics.
