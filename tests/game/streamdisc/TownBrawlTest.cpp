@@ -98,7 +98,13 @@ TEST_F(TownBrawl, TokensZonesAndRightsPassOnAsTownsfolkDropOut) {
     int rounds = 0;
     std::vector<CPed*> struck;
     while (!m_townsfolk.empty() && rounds++ < 10) {
+        // The hand-out starts its walk at the first or second close ped, so
+        // a lone attacker may wait a frame or two.
         std::vector<CPed*> holders = MeleeTokenHolders();
+        for (int wait = 0; holders.empty() && wait < 30; ++wait) {
+            Frame();
+            holders = MeleeTokenHolders();
+        }
         // Only those in the two near zones get it; the far ones move in
         // once the near places empty.
         ASSERT_EQ(holders.size(), 1u) << "round " << rounds;
