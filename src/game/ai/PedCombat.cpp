@@ -426,7 +426,8 @@ bool PedCombat::JoinCombatZone(CPed* victim, CombatZoneEnum zone, unsigned int f
     }
     if (reportOnly) return true;
     if (bumped != nullptr) {
-        bumped->m_PedCombat.CleanupCombatZone(victim, kCombatZoneNone);
+        for (int other = 0; other < kNumZones; ++other) theirs.LeaveZone(other, bumped);
+        bumped->m_PedCombat.m_eMyZone = kCombatZoneNone;
     }
     for (int other = 0; other < kNumZones; ++other) {
         if (other != zone) theirs.LeaveZone(other, m_pOwner);
