@@ -15,6 +15,7 @@
 #include "game/ai/PedCombatLinks.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/world/TempColModels.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
@@ -329,6 +330,34 @@ TEST_F(Combat, AnIdleAttackerLosesItsTokenAndDisabledTokensComeBack) {
     CTimer::m_snTimeInMilliseconds += 1;
     victim->m_PedCombat.Update();
     EXPECT_TRUE(victim->m_PedCombat.HaveValidToken(idle));
+}
+
+TEST_F(Combat, ARiderKeepsTheVehicleTokenLongerAndACarIsOutOfReach) {
+    CPed* victim = NewPed(0.0f, 0.0f, kCombatPi);
+    CPed* rider = NewPed(0.0f, 3.0f);
+    CVehicle* bike = new CVehicle;
+    bike->m_vehicleKind = 1;
+    rider->m_pMyVehicle = bike;
+    rider->m_PedMemory.SetTarget(victim);
+    SetClosePeds(victim, {rider});
+    for (int frame = 0; frame < 30 && !victim->m_PedCombat.CarryingToken(rider); ++frame) {
+        victim->m_PedCombat.DistributeFightTokens();
+    }
+    ASSERT_NE(victim->m_PedCombat.GetToken(rider), nullptr);
+    EXPECT_EQ(victim->m_PedCombat.GetToken(rider)->m_eKind, kTokenVehicle);
+    CTimer::m_snTimeInMilliseconds += 20000;
+    rider->m_PedCombat.DistributeFightTokens();
+    EXPECT_TRUE(victim->m_PedCombat.CarryingToken(rider)) << "20 s is the rider's limit";
+    CTimer::m_snTimeInMilliseconds += 1;
+    rider->m_PedCombat.DistributeFightTokens();
+    EXPECT_FALSE(victim->m_PedCombat.CarryingToken(rider));
+
+    // A bike can be chased; a car cannot.
+    EXPECT_FALSE(victim->m_PedCombat.IsOutOfReachTest(rider, 0.0f, 2.0f));
+    bike->m_vehicleKind = 0;
+    EXPECT_TRUE(victim->m_PedCombat.IsOutOfReachTest(rider, 0.0f, 2.0f));
+    rider->m_pMyVehicle = nullptr;
+    delete bike;
 }
 
 TEST_F(Combat, TheWeightedChoiceWaitsForTheTargetsToken) {
