@@ -44,14 +44,14 @@ CombatTuning CombatTuningNow() {
     return t;
 }
 
-float HorizontalDistance(const CVector& a, const CVector& b) {
+float CombatFlatDistance(const CVector& a, const CVector& b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
-CPed* TargetPedOf(const CPed& ped) { return ped.m_PedMemory.ValidateTarget(); }
+CPed* CombatTargetPed(const CPed& ped) { return ped.m_PedMemory.ValidateTarget(); }
 
-bool ValidZone(int zone) { return zone >= 0 && zone < PedCombat::kNumZones; }
+bool IsCombatZoneIndex(int zone) { return zone >= 0 && zone < PedCombat::kNumZones; }
 
 }  // namespace
 
@@ -221,7 +221,7 @@ void PedCombat::EnableAllTokens() {
 }
 
 bool PedCombat::HaveTempToken() {
-    CPed* target = m_pOwner != nullptr ? TargetPedOf(*m_pOwner) : nullptr;
+    CPed* target = m_pOwner != nullptr ? CombatTargetPed(*m_pOwner) : nullptr;
     return target != nullptr && target->m_PedCombat.m_TempToken.m_pHolder.Get() == m_pOwner;
 }
 
@@ -232,7 +232,7 @@ bool PedCombat::IsDistanceWeaponCarrier(const CPed& ped) const {
 }
 
 void PedCombat::TakeTokenIdleness() {
-    CPed* target = TargetPedOf(*m_pOwner);
+    CPed* target = CombatTargetPed(*m_pOwner);
     if (target == nullptr) return;
     FightToken* token = target->m_PedCombat.GetToken(m_pOwner);
     if (token == nullptr) return;
@@ -260,7 +260,7 @@ void PedCombat::OfferTemporaryToken() {
         if (!ped->m_PedCombat.InAttackCone(m_pOwner)) continue;
         coneOccupied = true;
         if (ped->GetTarget() != m_pOwner || IsDistanceWeaponCarrier(*ped)) continue;
-        const float d = HorizontalDistance(ped->GetPosition(), m_pOwner->GetPosition());
+        const float d = CombatFlatDistance(ped->GetPosition(), m_pOwner->GetPosition());
         if (nearest == nullptr || d < nearestDistance) {
             nearest = ped;
             nearestDistance = d;
@@ -369,7 +369,7 @@ void PedCombat::UpdateTargetSemaphore() {
 // Zones.
 
 bool PedCombat::IsZoneMember(int zone, const CPed* ped) const {
-    if (!ValidZone(zone) || ped == nullptr) return false;
+    if (!IsCombatZoneIndex(zone) || ped == nullptr) return false;
     for (int i = 0; i < m_anZoneMembers[zone]; ++i) {
         if (m_aZoneMembers[zone][i].Get() == ped) return true;
     }
@@ -377,14 +377,14 @@ bool PedCombat::IsZoneMember(int zone, const CPed* ped) const {
 }
 
 int PedCombat::CountZoneMembers(int zone) const {
-    if (!ValidZone(zone)) return 0;
+    if (!IsCombatZoneIndex(zone)) return 0;
     int n = 0;
     for (int i = 0; i < m_anZoneMembers[zone]; ++i) n += m_aZoneMembers[zone][i].Get() != nullptr ? 1 : 0;
     return n;
 }
 
 void PedCombat::SetZoneCapacity(int zone, int n) {
-    if (ValidZone(zone)) m_anZoneCapacity[zone] = std::clamp(n, 0, kMaxZoneMembers);
+    if (IsCombatZoneIndex(zone)) m_anZoneCapacity[zone] = std::clamp(n, 0, kMaxZoneMembers);
 }
 
 void PedCombat::LeaveZone(int zone, const CPed* ped) {
@@ -394,10 +394,10 @@ void PedCombat::LeaveZone(int zone, const CPed* ped) {
 }
 
 bool PedCombat::DetermineCombatZone() {
-    CPed* target = m_pOwner != nullptr ? TargetPedOf(*m_pOwner) : nullptr;
+    CPed* target = m_pOwner != nullptr ? CombatTargetPed(*m_pOwner) : nullptr;
     if (target == nullptr) return false;
     const CombatTuning t = CombatTuningNow();
-    const float d = HorizontalDistance(m_pOwner->GetPosition(), target->GetPosition());
+    const float d = CombatFlatDistance(m_pOwner->GetPosition(), target->GetPosition());
     for (int zone = 0; zone < kNumZones; ++zone) {
         if (d <= t.range[zone] && JoinCombatZone(target, static_cast<CombatZoneEnum>(zone), 0)) return true;
     }
@@ -405,11 +405,11 @@ bool PedCombat::DetermineCombatZone() {
 }
 
 bool PedCombat::CanJoinCombatZone(CPed*, CombatZoneEnum zone) const {
-    return !ValidZone(zone) || m_abZoneMask[zone];
+    return !IsCombatZoneIndex(zone) || m_abZoneMask[zone];
 }
 
 bool PedCombat::JoinCombatZone(CPed* victim, CombatZoneEnum zone, unsigned int flags) {
-    if (victim == nullptr || m_pOwner == nullptr || victim == m_pOwner || !ValidZone(zone)) return false;
+    if (victim == nullptr || m_pOwner == nullptr || victim == m_pOwner || !IsCombatZoneIndex(zone)) return false;
     if (!CanJoinCombatZone(victim, zone)) return false;
     if (zone != kCombatZone2 && HasRangedWeaponEquipped()) return false;
     const bool reportOnly = (flags & 1u) != 0;
@@ -450,9 +450,9 @@ bool PedCombat::CanBumpCombatZone(CPed* victim, CombatZoneEnum zone, CPed* membe
     PedCombat& theirs = victim->m_PedCombat;
     if (theirs.m_bAttackRightsTaken && theirs.m_pAttackRightsHolder.Get() == member) return false;
     if (m_pOwner->IsAuthority() && !member->IsAuthority()) return true;
-    const float r = ValidZone(zone) ? CombatTuningNow().range[zone] : 0.0f;
-    const float memberDistance = HorizontalDistance(member->GetPosition(), victim->GetPosition());
-    const float myDistance = HorizontalDistance(m_pOwner->GetPosition(), victim->GetPosition());
+    const float r = IsCombatZoneIndex(zone) ? CombatTuningNow().range[zone] : 0.0f;
+    const float memberDistance = CombatFlatDistance(member->GetPosition(), victim->GetPosition());
+    const float myDistance = CombatFlatDistance(m_pOwner->GetPosition(), victim->GetPosition());
     if (memberDistance <= r) return false;
     if (myDistance <= r) return true;
     return myDistance + 1.0f < memberDistance;
@@ -475,7 +475,7 @@ void PedCombat::CleanupCombatZone() {
 }
 
 void PedCombat::SetCombatZoneMask(int zone, bool allowed) {
-    if (ValidZone(zone)) m_abZoneMask[zone] = allowed;
+    if (IsCombatZoneIndex(zone)) m_abZoneMask[zone] = allowed;
 }
 
 bool PedCombat::IsInFight() const {

@@ -31,7 +31,7 @@ CVector FireAimPoint(CEntity* target, bool boundCentreForOthers) {
 }
 
 // The squared distance in the horizontal plane.
-float FlatDistanceSqr(const CVector& a, const CVector& b) {
+float FireFlatDistanceSqr(const CVector& a, const CVector& b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
@@ -135,7 +135,7 @@ bool PedCombat::DetectProjectile(CVector& position, CVector& direction, CVector&
         if (flat <= 0.0f) continue;  // falling straight down: no path across the ground
         dir = dir / flat;
         const CVector closest = p.position + dir * DotProduct(offset, dir);
-        if (FlatDistanceSqr(me, closest) > 9.0f) continue;
+        if (FireFlatDistanceSqr(me, closest) > 9.0f) continue;
         best = distanceSqr;
         position = p.position;
         direction = dir;
