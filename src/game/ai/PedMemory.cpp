@@ -54,8 +54,8 @@ void PedMemory::Clear() {
     m_IgnoreList.Clear();
     m_bHasAggressed = false;
     if (m_pOwner != nullptr) m_pOwner->m_PedSense.Clear();
-    SetTarget(nullptr);
     if (m_pOwner != nullptr) m_pOwner->m_PedCombat.Clear();
+    SetTarget(nullptr);
 }
 
 void PedMemory::Update() {

@@ -13,8 +13,8 @@
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
 #include "game/ai/PedAlly.h"
-#include "game/ai/PedCombat.h"
 #include "game/ai/ObjectiveQueue.h"
+#include "game/ai/PedCombat.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedSense.h"
 #include "game/collision/ColModel.h"
@@ -381,8 +381,6 @@ public:
     float m_fActionTreeFrameValue = 0.0f;
     // The ally chain: the leader and follower partners.
     PedAlly m_PedAlly{this};
-    // Combat coordination: zones, fight tokens and rights around this ped.
-    PedCombat m_PedCombat{this};
     float m_fLiquidSurfaceHeight = 0.0f;
     int32_t m_nLiquidKind = -1;
     float m_fVerticalDrift = 0.0f;
@@ -927,6 +925,8 @@ public:
     ObjectiveQueue m_ObjectiveQueue{this};
     // Sight: the vision cone, the eye and a cache of answers.
     PedSense m_PedSense{this};
+    // Combat coordination: zones, fight tokens and rights around this ped.
+    PedCombat m_PedCombat{this};
     // Set by a script: the ped perceives no stimulus.
     bool m_bIgnoreStimuli = false;
     // A stealth mission's ped: it cannot see the player beyond its vertical
