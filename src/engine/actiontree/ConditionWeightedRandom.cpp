@@ -8,7 +8,10 @@
 namespace {
 const StoredField kFields[] = {
     MF_CAT_CONDITION_FIELDS_ConditionWeightedRandom(AT_STORED_LIST_FIELD, ConditionWeightedRandom)};
+WeightedRandomHooks sWeightedRandomHooks;
 }  // namespace
+
+void ConditionWeightedRandom::SetHooks(const WeightedRandomHooks& hooks) { sWeightedRandomHooks = hooks; }
 
 ActionTreeName ConditionWeightedRandom::m_MembersClassName("ConditionWeightedRandom");
 const StoredLayout ConditionWeightedRandom::s_StoredLayout = {
@@ -17,9 +20,12 @@ const StoredLayout ConditionWeightedRandom::s_StoredLayout = {
 
 bool ConditionWeightedRandom::Match(ActionContext* context) {
     if (context == nullptr) return false;
-    // interim(game/ai): the two exclusions (the ped's AI controller playing
-    // "Controller", the target's fight token) need the ped and its AI parts;
-    // without them no owner is excluded.
+    // interim(game/ai): the exclusion while the ped's AI controller plays
+    // "Controller" needs the ped's controllers; no owner is excluded by it.
+    if (m_bFailWithoutToken != 0 && sWeightedRandomHooks.targetWithholdsToken != nullptr &&
+        sWeightedRandomHooks.targetWithholdsToken(context)) {
+        return false;
+    }
     bool result = context->m_fWeightedRandom <= m_fThreshold;
     if (result) context->m_fWeightedRandom = base::RandomReal();
     return result;

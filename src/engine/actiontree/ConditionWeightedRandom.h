@@ -4,6 +4,15 @@
 // threshold, and then draws a new value.
 #include "engine/actiontree/registry/TrackOrCondition.h"
 
+class ActionContext;
+
+// What the weighted choice asks the game about the context's ped; a null
+// hook excludes nothing.
+struct WeightedRandomHooks {
+    // The ped's target (a ped) holds no valid fight token for the ped.
+    bool (*targetWithholdsToken)(ActionContext* context) = nullptr;
+};
+
 class ConditionWeightedRandom : public Condition {
     AT_CLASS_ID(ConditionWeightedRandom, Condition)
 public:
@@ -11,6 +20,7 @@ public:
     // When total is above 0 the threshold becomes start + weight / total;
     // answers the threshold.
     float FixWeight(float start, float total);
+    static void SetHooks(const WeightedRandomHooks& hooks);
 
     float m_fWeight = 0.0f;        // 4
     float m_fThreshold = 0.0f;     // 8

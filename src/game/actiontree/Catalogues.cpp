@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ConditionWeightedRandom.h"
+#include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
@@ -16,9 +19,19 @@ int32_t FindWeaponModel(const char* name) {
     std::memcpy(text, name, n + 1);
     return CModelInfo::FindWeapon(text);
 }
+
+// A ped whose target is a ped without a valid fight token for it waits.
+bool TargetWithholdsFightToken(ActionContext* context) {
+    CPed* ped = context->m_Ped;
+    if (ped == nullptr) return false;
+    CEntity* target = ped->GetTarget();
+    if (target == nullptr || target->GetType() != ENTITY_TYPE_PED) return false;
+    return !static_cast<CPed*>(target)->m_PedCombat.HaveValidToken(ped);
+}
 }  // namespace
 
 void InstallActionTreeCatalogues() {
     SetActionTreeCatalogues({&GetConditionRegistrationTable, &GetTrackRegistrationTable, &GlobalButes::RegisterClasses});
     ObjectButes::s_pFindWeaponModel = &FindWeaponModel;
+    ConditionWeightedRandom::SetHooks({&TargetWithholdsFightToken});
 }

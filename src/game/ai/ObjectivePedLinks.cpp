@@ -1,6 +1,7 @@
 #include "game/ai/ObjectivePedLinks.h"
 
 #include "engine/actiontree/ActionController.h"
+#include "game/ai/PedCombatLinks.h"
 #include "game/peds/Ped.h"
 
 namespace {
@@ -36,7 +37,9 @@ void ObjectivePedLinks::ClearPropTargets(CPed& ped) {
     }
 }
 
-int ObjectivePedLinks::GetWeaponAmmo(CPed&) { return 0; }
+int ObjectivePedLinks::GetWeaponAmmo(CPed& ped) {
+    return ped.m_PedCombat.GetWeaponAmmo(CombatLinks().WeaponInHand(ped));
+}
 
 void SetObjectivePedLinks(ObjectivePedLinks* links) { sPedLinks = links != nullptr ? links : &sBuiltInPedLinks; }
 

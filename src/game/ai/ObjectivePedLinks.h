@@ -24,8 +24,7 @@ public:
     // it with the interactive target (entity null, id 0; scores stay).
     virtual void SetChosenProp(CPed& ped, CEntity* prop, uint32_t id);
     virtual void ClearPropTargets(CPed& ped);
-    // interim(game/ai): the ammunition query of ped combat; a ped holds no
-    // weapon yet, so it has no ammunition (0).
+    // The ammunition of the ped's current weapon.
     virtual int GetWeaponAmmo(CPed& ped);
 };
 

@@ -54,7 +54,7 @@ void PedMemory::Clear() {
     m_IgnoreList.Clear();
     m_bHasAggressed = false;
     if (m_pOwner != nullptr) m_pOwner->m_PedSense.Clear();
-    // interim(game/ai): the combat part, cleared here, comes with combat.
+    if (m_pOwner != nullptr) m_pOwner->m_PedCombat.Clear();
     SetTarget(nullptr);
 }
 
@@ -79,8 +79,11 @@ void PedMemory::Update() {
 
 void PedMemory::SetTarget(CEntity* target) {
     if (target == m_pOwner || target == m_pTarget.Get()) return;
-    // interim(game/ai): the combat zone and attack rights held for the old
-    // target are released with combat.
+    // The zone, tokens and rights held on the old target go with it.
+    if (m_pOwner != nullptr) {
+        m_pOwner->m_PedCombat.ReleaseAttackRightsForTarget();
+        m_pOwner->m_PedCombat.CleanupCombatZone();
+    }
     m_pTarget = target;
     m_nNodeCooldowns = 0;
 }

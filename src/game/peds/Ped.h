@@ -15,6 +15,7 @@
 #include "game/peds/RiddenObject.h"
 #include "game/ai/PedAlly.h"
 #include "game/ai/ObjectiveQueue.h"
+#include "game/ai/PedCombat.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedSense.h"
 #include "game/collision/ColModel.h"
@@ -936,6 +937,8 @@ public:
     ObjectiveQueue m_ObjectiveQueue{this};
     // Sight: the vision cone, the eye and a cache of answers.
     PedSense m_PedSense{this};
+    // Combat coordination: zones, fight tokens and rights around this ped.
+    PedCombat m_PedCombat{this};
     // Set by a script: the ped perceives no stimulus.
     bool m_bIgnoreStimuli = false;
     // A stealth mission's ped: it cannot see the player beyond its vertical

@@ -1,0 +1,79 @@
+#include "game/ai/PedCombatLinks.h"
+
+#include "game/peds/Ped.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponInventory.h"
+#include "game/weapons/WeaponInventoryItem.h"
+
+namespace {
+PedCombatLinks sBuiltInCombatLinks;
+PedCombatLinks* sCombatLinks = &sBuiltInCombatLinks;
+}  // namespace
+
+void SetPedCombatLinks(PedCombatLinks* links) { sCombatLinks = links != nullptr ? links : &sBuiltInCombatLinks; }
+
+PedCombatLinks& CombatLinks() { return *sCombatLinks; }
+
+// interim(game/weapons): the weapon tuning (ranged marks, ammunition model,
+// blast radius) is not read yet; no model has any.
+bool PedCombatLinks::WeaponInfo(int, CombatWeaponInfo&) { return false; }
+
+int PedCombatLinks::WeaponInHand(const CPed& ped) {
+    return ped.m_pWeapon != nullptr ? ped.m_pWeapon->GetModelIndex() : -1;
+}
+
+int PedCombatLinks::InventoryCount(const CPed& ped, int model) {
+    return ped.m_pWeaponInventory != nullptr ? ped.m_pWeaponInventory->FindGetCount(model) : 0;
+}
+
+bool PedCombatLinks::InventoryModel(const CPed& ped, int index, int& model) {
+    if (ped.m_pWeaponInventory == nullptr || index < 0) return false;
+    int seen = 0;
+    for (int slot = 0; slot < CWeaponInventory::kPoolSize; ++slot) {
+        const cWeaponInventoryItem* item = ped.m_pWeaponInventory->Get(slot);
+        if (item == nullptr) continue;
+        if (seen++ == index) {
+            model = item->GetModel();
+            return true;
+        }
+    }
+    return false;
+}
+
+// interim(game/weapons): the action tree has no weapon to draw yet; the
+// choice is dropped.
+void PedCombatLinks::SetWeaponToDraw(CPed&, int) {}
+
+// interim(game/weapons): no projectile is kept in the table yet, so every
+// slot is empty.
+bool PedCombatLinks::Projectile(int, CombatProjectile&) { return false; }
+
+// interim(game/script): the script commands that set these modes are not
+// there yet; none is set.
+bool PedCombatLinks::IgnoresAttackCones(const CPed&) { return false; }
+bool PedCombatLinks::ExcludedFromAttackCones(const CPed&) { return false; }
+bool PedCombatLinks::IgnoresAttacks(const CPed&) { return false; }
+bool PedCombatLinks::IsCheap(const CPed&) { return false; }
+
+// interim(game/actiontree): the projectile-cover track does not mark the
+// ped yet; it counts as crouching while crouched.
+bool PedCombatLinks::InProjectileCover(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagCrouching); }
+
+// interim(game/ai): the friend test of target selection; until it comes, a
+// ped of the same type or one the ped adores is a friend.
+bool PedCombatLinks::IsFriendly(const CPed& ped, const CPed& other) {
+    if (&ped == &other) return false;
+    return ped.GetPedType() == other.GetPedType() || ped.GetAttitudeTo(&other) == 4;
+}
+
+float PedCombatLinks::LocomotionSpeed(const CPed& ped) { return ped.GetMotionSpeed(); }
+
+// interim(game/ai): tethers come with their own part; no ped is tethered.
+bool PedCombatLinks::OutsideTether(const CPed&, const CPed&) { return false; }
+
+// interim(game/ai): the walkable mesh comes with ped navigation; every
+// position counts as reachable.
+bool PedCombatLinks::UnreachableOffMesh(const CPed&, const CPed&, float) { return false; }
+
+// interim(game/peds): the ped has no further state word yet.
+bool PedCombatLinks::HighStateSet(const CPed&) { return false; }
