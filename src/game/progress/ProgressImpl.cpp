@@ -15,7 +15,7 @@ void CProgressImpl::SetClock(int hours, int minutes) {
     Clock::SetGameClock(static_cast<unsigned char>(hours), static_cast<unsigned char>(minutes));
 }
 int CProgressImpl::CurrentSeason() const { return SeasonManager::GetCurrentSeason(); }
-int CProgressImpl::TopMissionKind() const { return CMissionMgr::TopInstKind(); }
+int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
 int CProgressImpl::CurrentChapter() const { return SeasonManager::ms_nInterimChapter; }
 short CProgressImpl::CollectibleIndex(unsigned int placementId) const {
     return CCollectiblesMgr::GetCollectibleIndex(placementId);

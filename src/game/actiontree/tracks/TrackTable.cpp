@@ -33,6 +33,7 @@
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
+#include "game/missions/MissionData.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(104, "MissionDoorLockTrack"),
     INTERIM(105, "MissionDoorTriggerTrack"),
     INTERIM(106, "MissionButtonTrigger"),
-    INTERIM(107, "MissionData"),
+    AT_REGISTRATION_ROW("MissionData", CMissionData),
     AT_REGISTRATION_ROW("MotionBlur", MotionBlurTrack),
     AT_REGISTRATION_ROW("BodyMotionBlur", BodyMotionBlurTrack),
     INTERIM(110, "MoveAwayFromStimulus"),

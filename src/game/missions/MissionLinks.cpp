@@ -1,0 +1,46 @@
+#include "game/missions/MissionLinks.h"
+
+#include "base/Trace.h"
+#include "game/missions/MissionScripts.h"
+
+namespace {
+IMissionLinks sDefaultMissionLinks;
+IMissionLinks* sMissionLinks = &sDefaultMissionLinks;
+IMissionScripts sNoMissionScripts;
+IMissionScripts* sMissionScripts = &sNoMissionScripts;
+}  // namespace
+
+void SetMissionLinks(IMissionLinks* links) { sMissionLinks = links ? links : &sDefaultMissionLinks; }
+IMissionLinks& MissionLinks() { return *sMissionLinks; }
+void SetMissionScripts(IMissionScripts* scripts) { sMissionScripts = scripts ? scripts : &sNoMissionScripts; }
+IMissionScripts& MissionScripts() { return *sMissionScripts; }
+
+void IMissionLinks::ClearPlayerMissionFlag() { MARROWFEN_TRACE("MissionLinks::ClearPlayerMissionFlag"); }
+void IMissionLinks::ShowTitle(const char* titleKey) { MARROWFEN_TRACE("MissionLinks::ShowTitle", titleKey); }
+void IMissionLinks::LoadMissionText(const char* missionName, bool secondary) {
+    MARROWFEN_TRACE("MissionLinks::LoadMissionText", missionName, secondary);
+}
+void IMissionLinks::PrepareWorldForMission(bool dismissAllies, bool clearMap) {
+    MARROWFEN_TRACE("MissionLinks::PrepareWorldForMission", dismissAllies, clearMap);
+}
+void IMissionLinks::SayMissionPassed(int mission) { MARROWFEN_TRACE("MissionLinks::SayMissionPassed", mission); }
+void IMissionLinks::RestoreWorldAfterMission(int mission, bool primary) {
+    MARROWFEN_TRACE("MissionLinks::RestoreWorldAfterMission", mission, primary);
+}
+void IMissionLinks::SetInputEnabledFromAreaTransitions(bool on) {
+    MARROWFEN_TRACE("MissionLinks::SetInputEnabledFromAreaTransitions", on);
+}
+void IMissionLinks::StopPlayerNode(const char*) {}
+void IMissionLinks::GameLogicMissionFail(bool busted, bool knockedOut, bool extra) {
+    MARROWFEN_TRACE("MissionLinks::GameLogicMissionFail", busted, knockedOut, extra);
+}
+void IMissionLinks::ResurrectPlayer(bool atMissionStart) {
+    MARROWFEN_TRACE("MissionLinks::ResurrectPlayer", atMissionStart);
+}
+void IMissionLinks::UnlockPlayerUpgrade(int slot, int mission) {
+    MARROWFEN_TRACE("MissionLinks::UnlockPlayerUpgrade", slot, mission);
+}
+void IMissionLinks::ScreenCovered() {}
+void IMissionLinks::CleanupMissionAudio() {}
+void IMissionLinks::DrawDialog(const DialogBoxType&) { MARROWFEN_TRACE("MissionLinks::DrawDialog"); }
+void IMissionLinks::DrawRestartPrompt(unsigned char alpha) { MARROWFEN_TRACE("MissionLinks::DrawRestartPrompt", alpha); }
