@@ -69,7 +69,9 @@ public:
     }
     explicit MissionTable(const std::vector<MissionSpec>& missions, const std::string& prelude = "")
         : MissionTable(MissionTreeText(missions, prelude)) {}
+    // A table replaced by another is the other's to end.
     ~MissionTable() {
+        if (g_MissionMgr.GetRoot() != m_Tree.get()) return;
         g_MissionMgr.Reset();
         g_MissionMgr.Term();
     }

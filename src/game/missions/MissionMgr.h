@@ -47,6 +47,7 @@ public:
     // The table from a tree already at hand (Init's second half).
     void InitFromTree(ActionNode* root);
     bool IsInitialised() const { return m_bInitialised; }
+    ActionNode* GetRoot() const { return m_pRoot; }
 
     void MissionStart(int mission, bool force);
     int CanSecondaryMissionPlay(bool ask);

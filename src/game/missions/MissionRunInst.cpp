@@ -15,6 +15,11 @@
 namespace {
 bool FadeRunning() { return g_CameraManager.GetScreenFadeStatus() == CameraManager::FADE_RUNNING; }
 bool CompletionShowing() { return Minigame::IsShowingCompletion() && !Minigame::ms_bLessGarish; }
+bool ControlPressed(UserInput::Type control) {
+    const float value = CMissionRunInst::ms_pReadControl != nullptr ? CMissionRunInst::ms_pReadControl(control, 0)
+                                                                    : Platform_GetUserInputState(control, 0);
+    return value > 0.0f;
+}
 }  // namespace
 
 const CMissionData& CMissionRunInst::Data() const { return m_pMgr->Data(m_nMission); }
@@ -149,6 +154,7 @@ bool CMissionRunInst::MissionFail(bool debug, bool busted, bool knockedOut, bool
             const bool passOut = (h == 1 && Clock::ms_nGameClockMinutes >= 59) || (h >= 2 && h <= 4);
             reason = passOut ? "M_FAIL_PASSOUT" : "M_FAIL_DEAD";
         }
+        MARROWFEN_TRACE("CMissionRunInst::FailureText", reason);
         Minigame::SetCompletion("M_FAIL", false, 0.0f, reason, nullptr, 0);
     }
     m_bPassed = false;
@@ -337,13 +343,13 @@ void CMissionRunInst::Update() {
             m_nState = kRestartPrompt;
             break;
         case kRestartPrompt:
-            if (Platform_GetUserInputState(UserInput::INPUT_B, 0) > 0.0f) {
+            if (ControlPressed(UserInput::INPUT_B)) {
                 m_bFromRestart = true;
                 MissionLinks().ResurrectPlayer(true);
                 MissionSetup();
                 m_pMgr->SetFadeIn();
                 m_nState = kRestarting;
-            } else if (Platform_GetUserInputState(UserInput::INPUT_Z, 0) > 0.0f) {
+            } else if (ControlPressed(UserInput::INPUT_Z)) {
                 m_bFromRestart = false;
                 MissionLinks().ResurrectPlayer(false);
                 m_pMgr->SetFadeIn();

@@ -72,6 +72,10 @@ public:
     // referenced; -1 when the store has no free slot.
     static int LoadMissionTxd(const char* missionName, const char* path);
 
+    // How the restart prompt reads a control of pad 0 (the input map's
+    // state; tests put a double here).
+    static inline float (*ms_pReadControl)(int control, int pad) = nullptr;
+
     CMissionMgr* m_pMgr = nullptr;
     int m_nMission = -1;
     CMissionActiveInst* m_pActiveInst = nullptr;

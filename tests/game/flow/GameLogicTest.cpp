@@ -472,6 +472,7 @@ TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBa
         "CMissionRunInst::MissionFail(false, true, false, true, false, null, false)",
         "CMissionRunInst::MissionFail(false, true, false, true, true, null, false)",
         // The primary runs the mission and shows its failure screen.
+        "CMissionRunInst::FailureText(M_FAIL_BUSTED)",
         "Minigame::SetCompletion(M_FAIL, false)",
     };
     EXPECT_EQ(calls, expected);
