@@ -57,7 +57,7 @@ void CMissionMgr::Init(const char* treeName, const char* fileName) {
     ActionNode* root = ActionNode::Find(treeName, nullptr);
     if (root == nullptr) root = ActionNode::Load(fileName, nullptr, nullptr);
     if (root == nullptr) return;
-    InitFromTree(root);
+    InitFromTree(root, fileName);
 }
 
 void CMissionMgr::EnumerateMissionsR(ActionNode* node, std::vector<ActionNode*>& out) {
@@ -73,7 +73,8 @@ void CMissionMgr::EnumerateMissionsR(ActionNode* node, std::vector<ActionNode*>&
     }
 }
 
-void CMissionMgr::InitFromTree(ActionNode* root) {
+void CMissionMgr::InitFromTree(ActionNode* root, const char* source) {
+    if (source == nullptr) source = "mission tree";
     if (m_bInitialised) Term();
     m_nMissionCount = 0;
     m_aStates.clear();
@@ -88,19 +89,19 @@ void CMissionMgr::InitFromTree(ActionNode* root) {
     EnumerateMissionsR(root, found);
     for (ActionNode* node : found) {
         if (int(m_aNodes.size()) >= kMaxMissions) {
-            std::fprintf(stderr, "mission tree: more than %d missions; the rest are left out\n", kMaxMissions);
+            std::fprintf(stderr, "%s: more than %d missions; the rest are left out\n", source, kMaxMissions);
             break;
         }
         auto data = std::make_unique<CMissionData>();
         data->Reset();
         if (!MissionRecordOf(node)->decompress(data.get())) {
             // A record that does not fit its class: said once, the node is no mission.
-            std::fprintf(stderr, "mission tree: the \"MissionData\" record of mission %zu is damaged; left out\n",
+            std::fprintf(stderr, "%s: the \"MissionData\" record of mission %zu is damaged; left out\n", source,
                          m_aNodes.size());
             continue;
         }
         if (data->m_nType < kMissionTypeNormal || data->m_nType > kMissionTypeMinigame) {
-            std::fprintf(stderr, "mission tree: mission %zu has the unknown type %d; left out\n", m_aNodes.size(),
+            std::fprintf(stderr, "%s: mission %zu has the unknown type %d; left out\n", source, m_aNodes.size(),
                          int(data->m_nType));
             continue;
         }

@@ -44,8 +44,9 @@ public:
     virtual void Render();
     virtual void Reset();
 
-    // The table from a tree already at hand (Init's second half).
-    void InitFromTree(ActionNode* root);
+    // The table from a tree already at hand (Init's second half); source
+    // names it in messages.
+    void InitFromTree(ActionNode* root, const char* source = "mission tree");
     bool IsInitialised() const { return m_bInitialised; }
     ActionNode* GetRoot() const { return m_pRoot; }
 
