@@ -43,4 +43,7 @@ void IMissionLinks::UnlockPlayerUpgrade(int slot, int mission) {
 void IMissionLinks::ScreenCovered() {}
 void IMissionLinks::CleanupMissionAudio() {}
 void IMissionLinks::DrawDialog(const DialogBoxType&) { MARROWFEN_TRACE("MissionLinks::DrawDialog"); }
+void IMissionLinks::SetRadarIconsForMission(bool lockIcon9) {
+    MARROWFEN_TRACE("MissionLinks::SetRadarIconsForMission", lockIcon9);
+}
 void IMissionLinks::DrawRestartPrompt(unsigned char alpha) { MARROWFEN_TRACE("MissionLinks::DrawRestartPrompt", alpha); }

@@ -121,7 +121,6 @@ void CMissionMgr::InitFromTree(ActionNode* root, const char* source) {
         m_ScriptContext.m_pController = m_pOwnController.get();
     }
     m_bInitialised = true;
-    MARROWFEN_TRACE("CClassSchedule::Init");
 }
 
 void CMissionMgr::Reset() {
@@ -289,8 +288,7 @@ void CMissionMgr::MissionStart(int mission, bool force) {
             return;
         }
     }
-    MARROWFEN_TRACE("HUDRadar::UnlockAllRadarIcons");
-    if (data.m_bLockRadarIcon) MARROWFEN_TRACE("HUDRadar::LockRadarIcon", 9, true);
+    MissionLinks().SetRadarIconsForMission(data.m_bLockRadarIcon != 0);
     if (data.m_nType == kMissionTypeMinigame) {
         if (!prim.IsFadingMission()) SecInst().MissionStart(mission);
     } else {
