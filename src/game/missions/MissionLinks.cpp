@@ -46,4 +46,3 @@ void IMissionLinks::DrawDialog(const DialogBoxType&) { MARROWFEN_TRACE("MissionL
 void IMissionLinks::SetRadarIconsForMission(bool lockIcon9) {
     MARROWFEN_TRACE("MissionLinks::SetRadarIconsForMission", lockIcon9);
 }
-void IMissionLinks::DrawRestartPrompt(unsigned char alpha) { MARROWFEN_TRACE("MissionLinks::DrawRestartPrompt", alpha); }

@@ -35,8 +35,6 @@ public:
     virtual void DrawDialog(const DialogBoxType& dialog);
     // Every radar icon unlocked, then icon 9 locked when asked.
     virtual void SetRadarIconsForMission(bool lockIcon9);
-    // The restart prompt's two lines, red with the fade's alpha.
-    virtual void DrawRestartPrompt(unsigned char alpha);
 };
 
 // Null puts the default links back.

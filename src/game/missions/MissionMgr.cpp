@@ -16,6 +16,8 @@
 #include "engine/input/UserInput.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/hud/Font.h"
+#include "game/hud/TextManager.h"
 #include "game/missions/MissionLinks.h"
 #include "game/missions/MissionSaveData.h"
 #include "game/peds/Ped.h"
@@ -183,7 +185,11 @@ void CMissionMgr::Update() {
 void CMissionMgr::Render() {
     for (CMissionRunInst* inst : {&PrimInst(), &SecInst()}) {
         if (inst->GetState() != CMissionRunInst::kRestartPrompt) continue;
-        MissionLinks().DrawRestartPrompt(uint8_t(g_CameraManager.m_fFadeAlpha));
+        // Red, with the screen fade's alpha, on the 640 x 480 screen.
+        CFont::Reset();
+        CFont::SetColor(CRGBA(255, 0, 0, uint8_t(g_CameraManager.m_fFadeAlpha)));
+        CFont::PrintString(20.0f, 100.0f, TextManager::Get("MSN_RESTART"), false);
+        CFont::PrintString(20.0f, 250.0f, TextManager::Get("MSN_CONT"), false);
         return;
     }
 }

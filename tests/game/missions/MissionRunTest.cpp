@@ -1,3 +1,4 @@
+#include "game/hud/Font.h"
 #include "game/missions/MissionTestFixture.h"
 
 namespace {
@@ -68,10 +69,12 @@ TEST_F(MissionRun, ARestartableFailurePromptsAndRestartOrGiveUpFollowTheControls
     ASSERT_TRUE(RunUntil(CMissionRunInst::kRestartPrompt));
     EXPECT_EQ(g_CameraManager.m_FadeColour[3], 128) << "half-transparent black";
     EXPECT_EQ(OutcomeNode(0), "Fail");
-    // The prompt is drawn while the instance waits.
-    trace::Clear();
+    // The prompt's two lines are drawn, in red, while the instance waits.
+    CFont::DrawFonts();
     g_MissionMgr.Render();
-    EXPECT_EQ(trace::Take().size(), 1u);
+    EXPECT_EQ(CFont::ms_nPrinted, 2);
+    EXPECT_EQ(CFont::Details.colour.red, 255);
+    EXPECT_EQ(CFont::Details.colour.green, 0);
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(prim.GetState(), CMissionRunInst::kRestartPrompt) << "waits for an answer";
 
@@ -93,9 +96,9 @@ TEST_F(MissionRun, ARestartableFailurePromptsAndRestartOrGiveUpFollowTheControls
     EXPECT_FALSE(prim.m_bFromRestart);
     ASSERT_TRUE(RunUntil(CMissionRunInst::kIdle));
     EXPECT_EQ(g_MissionMgr.State(0).m_nSuccesses, 0);
-    trace::Clear();
+    CFont::DrawFonts();
     g_MissionMgr.Render();
-    EXPECT_TRUE(trace::Take().empty()) << "no prompt without a waiting instance";
+    EXPECT_EQ(CFont::ms_nPrinted, 0) << "no prompt without a waiting instance";
 }
 
 TEST_F(MissionRun, FailureTextsFollowTheReasonAndTheHour) {
