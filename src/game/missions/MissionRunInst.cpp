@@ -351,6 +351,9 @@ void CMissionRunInst::Update() {
                 m_nState = kRestarting;
             } else if (ControlPressed(UserInput::INPUT_Z)) {
                 m_bFromRestart = false;
+                // Declined, the script runs no cleanup thread: released once
+                // idle, so that it does not hold a script slot for good.
+                if (const char* script = ScriptName()) MissionScripts().SetFinishWhenIdle(script, true);
                 MissionLinks().ResurrectPlayer(false);
                 m_pMgr->SetFadeIn();
                 m_nState = kFinished;

@@ -96,6 +96,7 @@ TEST_F(MissionRun, ARestartableFailurePromptsAndRestartOrGiveUpFollowTheControls
     EXPECT_FALSE(prim.m_bFromRestart);
     ASSERT_TRUE(RunUntil(CMissionRunInst::kIdle));
     EXPECT_EQ(g_MissionMgr.State(0).m_nSuccesses, 0);
+    EXPECT_FALSE(m_Scripts.Loaded("Scripts/Tests/Wharf_Run.lua")) << "a declined mission's script is released";
     CFont::DrawFonts();
     g_MissionMgr.Render();
     EXPECT_EQ(CFont::ms_nPrinted, 0) << "no prompt without a waiting instance";
