@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -131,6 +132,25 @@ TEST_F(MissionSave, LoadingEndsOfferedMissionsWithoutTellingThemTheyWereMissed) 
     EXPECT_EQ(g_MissionMgr.FindMissionInstSlot(0), -1);
     EXPECT_EQ(g_MissionMgr.FindMissionInstSlot(1), -1);
     EXPECT_FALSE(g_MissionMgr.State(0).Has(CMissionState::kActive));
+}
+
+TEST_F(MissionSave, MissionsPastTheRecordsSizeAreLeftOutAndSaidOnce) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 512; ++i) names.push_back("Chore" + std::to_string(i));
+    Use(Chapter(names));
+    g_MissionMgr.State(509).m_nAttempts = 9;
+    g_MissionMgr.State(511).m_nAttempts = 4;
+    SMissionSaveData saved;
+    testing::internal::CaptureStderr();
+    g_MissionMgr.SaveToMemoryCard(saved);
+    g_MissionMgr.SaveToMemoryCard(saved);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(saved.m_aStates[509].m_nAttempts, 9);
+    g_MissionMgr.State(509).m_nAttempts = 0;
+    g_MissionMgr.LoadFromMemoryCard(saved);
+    EXPECT_EQ(g_MissionMgr.State(509).m_nAttempts, 9);
+    EXPECT_EQ(g_MissionMgr.State(511).m_nAttempts, 4) << "not in the record: left as it was";
 }
 
 TEST_F(MissionSave, TheHashCopiesTheSignBitOfItsTopNibble) {
