@@ -20,8 +20,8 @@ void IMissionLinks::ShowTitle(const char* titleKey) { MARROWFEN_TRACE("MissionLi
 void IMissionLinks::LoadMissionText(const char* missionName, bool secondary) {
     MARROWFEN_TRACE("MissionLinks::LoadMissionText", missionName, secondary);
 }
-void IMissionLinks::PrepareWorldForMission(bool dismissAllies, bool clearMap) {
-    MARROWFEN_TRACE("MissionLinks::PrepareWorldForMission", dismissAllies, clearMap);
+void IMissionLinks::PrepareWorldForMission(bool dismissAllies) {
+    MARROWFEN_TRACE("MissionLinks::PrepareWorldForMission", dismissAllies);
 }
 void IMissionLinks::SayMissionPassed(int mission) { MARROWFEN_TRACE("MissionLinks::SayMissionPassed", mission); }
 void IMissionLinks::RestoreWorldAfterMission(int mission, bool primary) {

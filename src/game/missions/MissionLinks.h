@@ -16,8 +16,8 @@ public:
     virtual void LoadMissionText(const char* missionName, bool secondary);
     // Set-up: conversations ended, attitudes reset, allies dismissed when
     // asked, the hiding player placed, the player's settings and the
-    // camera's rotation limit reset, the map cleared when asked.
-    virtual void PrepareWorldForMission(bool dismissAllies, bool clearMap);
+    // camera's rotation limit reset.
+    virtual void PrepareWorldForMission(bool dismissAllies);
     // The player's line after a pass.
     virtual void SayMissionPassed(int mission);
     // Cleanup: camera, player safety and input, counters, population,

@@ -11,6 +11,7 @@
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/progress/Clock.h"
+#include "game/world/World.h"
 
 namespace {
 bool FadeRunning() { return g_CameraManager.GetScreenFadeStatus() == CameraManager::FADE_RUNNING; }
@@ -95,7 +96,8 @@ void CMissionRunInst::MissionSetup() {
         m_nTxdSlot = LoadMissionTxd(m_szName, path);
         if (m_nTxdSlot >= 0) AssociateModelIndiciesWithTextures();
     }
-    MissionLinks().PrepareWorldForMission(!data.m_bAlliesAllowed, !data.m_bNoFade);
+    MissionLinks().PrepareWorldForMission(!data.m_bAlliesAllowed);
+    if (!data.m_bNoFade) CWorld::ClearExcitingStuffFromArea(CVector(0.0f, 0.0f, 0.0f), 4000.0f, 1);
     m_bDontFadeIn = false;
     m_bNoFade = false;
     m_bDontFadeInAfterCompletion = false;
