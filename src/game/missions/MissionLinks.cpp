@@ -1,7 +1,12 @@
 #include "game/missions/MissionLinks.h"
 
 #include "base/Trace.h"
+#include "engine/input/UserInputManager.h"
 #include "game/missions/MissionScripts.h"
+#include "game/peds/Attitudes.h"
+#include "game/peds/Population.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/world/World.h"
 
 namespace {
 IMissionLinks sDefaultMissionLinks;
@@ -22,13 +27,21 @@ void IMissionLinks::LoadMissionText(const char* missionName, bool secondary) {
 }
 void IMissionLinks::PrepareWorldForMission(bool dismissAllies) {
     MARROWFEN_TRACE("MissionLinks::PrepareWorldForMission", dismissAllies);
+    CAttitudes::ResetPedAttitudes();
 }
 void IMissionLinks::SayMissionPassed(int mission) { MARROWFEN_TRACE("MissionLinks::SayMissionPassed", mission); }
 void IMissionLinks::RestoreWorldAfterMission(int mission, bool primary) {
     MARROWFEN_TRACE("MissionLinks::RestoreWorldAfterMission", mission, primary);
+    CWorld::Player.MakePlayerSafe(false);
+    g_UserInputManager.SetInputEnabledFromScripts(true);
+    CPopulation::SetStopPedProduction(false);
+    CAttitudes::ResetPedAttitudes();
+    CPopulation::DisableOverride();
+    CPopulation::ClearDisablePedTypes();
 }
 void IMissionLinks::SetInputEnabledFromAreaTransitions(bool on) {
     MARROWFEN_TRACE("MissionLinks::SetInputEnabledFromAreaTransitions", on);
+    g_UserInputManager.SetInputEnabledFromAreaTransitions(on);
 }
 void IMissionLinks::StopPlayerNode(const char*) {}
 void IMissionLinks::GameLogicMissionFail(bool busted, bool knockedOut, bool extra) {

@@ -1,9 +1,10 @@
 #pragma once
-// What a mission's set-up, end and prompt ask of the game around them that
-// lies above the missions or in services not built here: each is one call,
-// named after what it does. The default answers trace the call and do
-// nothing else; game/flow installs the game's own (the game logic's failure
-// and revival among them).
+// What a mission's set-up, end and prompt ask of the game around them: each
+// is one call, named after what it does. The default answers trace the call
+// and do the part the services below the missions can (attitudes,
+// population, player safety, input); the rest waits for its owners.
+// game/flow installs the game's own for what lies above (the game logic's
+// failure and revival).
 class DialogBoxType;
 
 class IMissionLinks {
