@@ -2,6 +2,7 @@
 
 #include "base/Trace.h"
 #include "engine/input/UserInputManager.h"
+#include "engine/render/device/Gu.h"
 #include "game/missions/MissionScripts.h"
 #include "game/peds/Attitudes.h"
 #include "game/peds/Population.h"
@@ -21,7 +22,13 @@ void SetMissionScripts(IMissionScripts* scripts) { sMissionScripts = scripts ? s
 IMissionScripts& MissionScripts() { return *sMissionScripts; }
 
 void IMissionLinks::ClearPlayerMissionFlag() { MARROWFEN_TRACE("MissionLinks::ClearPlayerMissionFlag"); }
-void IMissionLinks::ShowTitle(const char* titleKey) { MARROWFEN_TRACE("MissionLinks::ShowTitle", titleKey); }
+void IMissionLinks::ShowTitle(const char* titleKey) {
+    // The large text is set up while the graphics lock is held, as the
+    // render thread may be drawing the previous one.
+    cGu::WaitAndHold();
+    MARROWFEN_TRACE("MissionLinks::ShowTitle", titleKey);
+    cGu::Release();
+}
 void IMissionLinks::LoadMissionText(const char* missionName, bool secondary) {
     MARROWFEN_TRACE("MissionLinks::LoadMissionText", missionName, secondary);
 }

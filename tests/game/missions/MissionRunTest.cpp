@@ -9,7 +9,7 @@ const char* const kScript = "m_ScriptName \"Scripts/Tests/Wharf_Run.lua\" ";
 
 TEST_F(MissionRun, APassedMissionRunsItsThreadsPlaysSucceedAndMovesTheClockToItsExitTime) {
     // Repeatable, so that it stays offered and its outcome node can be seen.
-    Use({{"WharfRun", std::string(kScript) + "m_nType 0 m_bClockFlag 1 m_bExitTime 1 m_bRepeatable 1", ""}});
+    Use({{"WharfRun", std::string(kScript) + "m_nType 0 m_bClockFlag 1 m_bExitTime 1 m_bRepeatable 1 m_Title \"WHARF_T\"", ""}});
     m_Scripts.m_Steps = {{"MissionSetup", 2}, {"main", 100}, {"MissionCleanup", 3}};
     Frame();  // the activation pass offers it
     ASSERT_NE(g_MissionMgr.FindMissionInstSlot(0), -1);
@@ -23,6 +23,7 @@ TEST_F(MissionRun, APassedMissionRunsItsThreadsPlaysSucceedAndMovesTheClockToIts
     EXPECT_STREQ(prim.MissionName(), "Wharf_Run");
 
     ASSERT_TRUE(RunUntil(CMissionRunInst::kRunning));
+    EXPECT_TRUE(Contains(trace::Take(), "MissionLinks::ShowTitle(WHARF_T)"));
     EXPECT_TRUE(m_Scripts.ThreadAlive("Scripts/Tests/Wharf_Run.lua", "main"));
     EXPECT_EQ(OutcomeNode(0), "Run");
     // Set-up was stepped synchronously: its thread needed two steps.
