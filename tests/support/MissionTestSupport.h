@@ -35,17 +35,17 @@ inline std::unique_ptr<ActionNodeBankWithCompressedData> CompileTree(const std::
 // One "MissionData" track line per mission: `md<name> MissionData <fields>`
 // and a playable node `<name>` with "Active", "Run", "Succeed", "Fail" and
 // "Missed" leaves.
-struct MissionSpec {
+struct MissionEntry {
     std::string name;
     std::string fields;  // e.g. "m_nType 1 m_bRestartable 1"
     std::string conditions;  // ids after "if", empty for none
 };
 
-inline std::string MissionTreeText(const std::vector<MissionSpec>& missions, const std::string& prelude = "") {
+inline std::string MissionTreeText(const std::vector<MissionEntry>& missions, const std::string& prelude = "") {
     std::string text = prelude + "track mark Print s32 8 1\n";
-    for (const MissionSpec& m : missions) text += "track md" + m.name + " MissionData " + m.fields + "\n";
+    for (const MissionEntry& m : missions) text += "track md" + m.name + " MissionData " + m.fields + "\n";
     text += "bank MissionBank {\n";
-    for (const MissionSpec& m : missions) {
+    for (const MissionEntry& m : missions) {
         text += "  playable " + m.name + (m.conditions.empty() ? "" : " if " + m.conditions) + " play md" + m.name +
                 " {\n";
         for (const char* child : {"Active", "Run", "Succeed", "Fail", "Missed"})
@@ -67,7 +67,7 @@ public:
         g_MissionMgr.InitFromTree(m_Tree.get());
         g_MissionMgr.Reset();
     }
-    explicit MissionTable(const std::vector<MissionSpec>& missions, const std::string& prelude = "")
+    explicit MissionTable(const std::vector<MissionEntry>& missions, const std::string& prelude = "")
         : MissionTable(MissionTreeText(missions, prelude)) {}
     // A table replaced by another is the other's to end.
     ~MissionTable() {
@@ -86,9 +86,9 @@ private:
 
 // Missions with these names and no fields, for tests that only look them up.
 inline std::unique_ptr<MissionTable> NamedMissions(const std::vector<std::string>& names) {
-    std::vector<MissionSpec> specs;
-    for (const std::string& name : names) specs.push_back({name, "", ""});
-    return std::make_unique<MissionTable>(specs);
+    std::vector<MissionEntry> entries;
+    for (const std::string& name : names) entries.push_back({name, "", ""});
+    return std::make_unique<MissionTable>(entries);
 }
 
 }  // namespace missiontest

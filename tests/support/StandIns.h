@@ -168,11 +168,11 @@ inline int DesiredCameraType() {
 inline void UseKindMissions() {
     static std::unique_ptr<ActionNodeBankWithCompressedData> tree;
     if (!tree) {
-        std::vector<missiontest::MissionSpec> specs;
+        std::vector<missiontest::MissionEntry> entries;
         for (int kind = 0; kind <= 5; ++kind)
-            specs.push_back({"Kind" + std::to_string(kind), "m_nType " + std::to_string(kind), ""});
+            entries.push_back({"Kind" + std::to_string(kind), "m_nType " + std::to_string(kind), ""});
         std::string error;
-        tree = missiontest::CompileTree(missiontest::MissionTreeText(specs), &error);
+        tree = missiontest::CompileTree(missiontest::MissionTreeText(entries), &error);
     }
     if (g_MissionMgr.GetMissionsNum() == 6 && g_MissionMgr.FindMission("Kind0") == 0) return;
     g_MissionMgr.Term();

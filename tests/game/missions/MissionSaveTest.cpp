@@ -10,10 +10,10 @@ namespace {
 using NSaveDataStructures::SMissionSaveData;
 using MissionSave = MissionFixture;
 
-std::vector<missiontest::MissionSpec> Chapter(const std::vector<std::string>& names) {
-    std::vector<missiontest::MissionSpec> specs;
-    for (const std::string& name : names) specs.push_back({name, "", ""});
-    return specs;
+std::vector<missiontest::MissionEntry> Chapter(const std::vector<std::string>& names) {
+    std::vector<missiontest::MissionEntry> entries;
+    for (const std::string& name : names) entries.push_back({name, "", ""});
+    return entries;
 }
 
 // The table's states as a comparable list.

@@ -105,11 +105,11 @@ TEST_F(MissionTable, MissionNamesComeFromTheScriptFileName) {
         {"Scripts\\\\Chapter1/Quay_01.lua", "Quay_01"}, {"Quay_02.LUA", "Quay_02"}, {"Scripts/Quay_03.luc", nullptr},
         {"lua", nullptr},
     };
-    std::vector<missiontest::MissionSpec> specs;
+    std::vector<missiontest::MissionEntry> entries;
     int n = 0;
-    for (const Case& c : cases) specs.push_back({"M" + std::to_string(n++), std::string("m_ScriptName \"") + c.script + "\"", ""});
-    specs.push_back({"Named", "m_Name \"Lantern\"", ""});
-    Use(specs);
+    for (const Case& c : cases) entries.push_back({"M" + std::to_string(n++), std::string("m_ScriptName \"") + c.script + "\"", ""});
+    entries.push_back({"Named", "m_Name \"Lantern\"", ""});
+    Use(entries);
     char buffer[64];
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const char* got = g_MissionMgr.GetMissionName(i, buffer, sizeof(buffer));
@@ -178,9 +178,9 @@ bank MissionBank {
 }
 
 TEST_F(MissionTable, ThreeMissionsAreTestedAFrameAndAFullTableRefusesTheNext) {
-    std::vector<missiontest::MissionSpec> specs;
-    for (int i = 0; i < 104; ++i) specs.push_back({"Task" + std::to_string(i), "", i == 7 ? "no" : ""});
-    Use(specs, "condition no False\n");
+    std::vector<missiontest::MissionEntry> entries;
+    for (int i = 0; i < 104; ++i) entries.push_back({"Task" + std::to_string(i), "", i == 7 ? "no" : ""});
+    Use(entries, "condition no False\n");
     Frame();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(g_MissionMgr.State(i).Has(CMissionState::kActive), i < 3) << i;
     for (int frame = 0; frame < 40; ++frame) Frame();
@@ -217,9 +217,9 @@ TEST_F(MissionTable, ForcedMissionsStayAndAMissedClassMarksEveryOfferedClass) {
 
 TEST_F(MissionTable, TutorialsRunOneAtATimeAndExpireWhenMoreThanFourAreOffered) {
     for (int count : {4, 5}) {
-        std::vector<missiontest::MissionSpec> specs;
-        for (int i = 0; i < count; ++i) specs.push_back({"Tip" + std::to_string(i), "m_nType 4", ""});
-        Use(specs);
+        std::vector<missiontest::MissionEntry> entries;
+        for (int i = 0; i < count; ++i) entries.push_back({"Tip" + std::to_string(i), "m_nType 4", ""});
+        Use(entries);
         CTimer::m_snTimeInMilliseconds = 1000;
         g_MissionMgr.UpdateActivations(true);
         EXPECT_TRUE(g_MissionMgr.State(0).Has(CMissionState::kForcedAvailable));

@@ -125,7 +125,7 @@ protected:
         standins::SetShowingCompletion(false);
     }
 
-    void Use(const std::vector<missiontest::MissionSpec>& missions, const std::string& prelude = "") {
+    void Use(const std::vector<missiontest::MissionEntry>& missions, const std::string& prelude = "") {
         m_Table = std::make_unique<missiontest::MissionTable>(missions, prelude);
     }
     // One frame: the scripts step, the manager updates, fades and the
