@@ -26,6 +26,7 @@
 #include "game/hud/Hud.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
+#include "support/MissionTestSupport.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/progress/Pickups.h"
@@ -168,15 +169,43 @@ inline int DesiredCameraType() {
     return pending != 0 ? pending : g_CameraManager.m_CurrentCameraType;
 }
 
-// The mission manager and the minigames.
-inline void ClearMissions() {
-    CMissionMgr::ms_InterimPrimInst = CMissionRunInst{};
-    CMissionMgr::ms_InterimSecInst = CMissionRunInst{};
+// The mission manager, with one mission of each type ("Kind0" to "Kind5"),
+// and the minigames.
+inline void UseKindMissions() {
+    static std::unique_ptr<ActionNodeBankWithCompressedData> tree;
+    if (!tree) {
+        std::vector<missiontest::MissionEntry> entries;
+        for (int kind = 0; kind <= 5; ++kind)
+            entries.push_back({"Kind" + std::to_string(kind), "m_nType " + std::to_string(kind), ""});
+        std::string error;
+        tree = missiontest::CompileTree(missiontest::MissionTreeText(entries), &error);
+    }
+    if (g_MissionMgr.GetMissionsNum() == 6 && g_MissionMgr.FindMission("Kind0") == 0) return;
+    g_MissionMgr.Term();
+    g_MissionMgr.InitFromTree(tree.get());
+    g_MissionMgr.Reset();
 }
-inline void SetTopMissionKind(int kind) { CMissionMgr::ms_nInterimTopKind = kind; }
-inline void SetPrimaryOnMission(bool on) { CMissionMgr::ms_InterimPrimInst.m_bInterimOnMission = on; }
-inline void SetPrimaryTakesFailure(bool takes) { CMissionMgr::ms_InterimPrimInst.m_bInterimTakesFailure = takes; }
-inline void SetSecondaryState(int state) { CMissionMgr::ms_InterimSecInst.m_nInterimState = state; }
+inline void ClearMissions() {
+    g_MissionMgr.PrimInst().Init();
+    g_MissionMgr.SecInst().Init();
+}
+// A mission of that type runs on its instance (the secondary for minigames)
+// in the running state; -1 runs none.
+inline void SetTopMissionKind(int kind) {
+    ClearMissions();
+    if (kind < 0) return;
+    UseKindMissions();
+    CMissionRunInst& inst = kind == kMissionTypeMinigame ? g_MissionMgr.SecInst() : g_MissionMgr.PrimInst();
+    inst.m_nMission = kind;
+    inst.m_nState = CMissionRunInst::kRunning;
+    inst.m_pActiveInst = &g_MissionMgr.ActiveInst(0);
+}
+inline void SetPrimaryOnMission(bool on) { SetTopMissionKind(on ? kMissionTypeNormal : -1); }
+// A primary that is past its running state refuses a failure.
+inline void SetPrimaryTakesFailure(bool takes) {
+    g_MissionMgr.PrimInst().m_nState = takes ? CMissionRunInst::kRunning : CMissionRunInst::kFailedWaiting;
+}
+inline void SetSecondaryState(int state) { g_MissionMgr.SecInst().m_nState = state; }
 inline void SetShowingCompletion(bool showing) { Minigame::ms_bInterimShowingCompletion = showing; }
 
 // Effect ids of name hashes (null: none has one).

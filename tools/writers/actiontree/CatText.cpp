@@ -6,6 +6,7 @@
 
 #include "formats/CatFile.h"
 #include "base/Hash.h"
+#include "formats/CatTrackFields.h"
 #include "formats/MissionTreeFields.h"
 #include "formats/TuningFields.h"
 
@@ -87,15 +88,20 @@ private:
 };
 
 // A field is a type, an offset and a value; a tuning class's field may
-// instead be named, followed by its value ("m_f28 -2.75").
+// instead be named, followed by its value ("m_f28 -2.75"), and so may the
+// field of a track class with a declared list ("m_nType 4").
 bool Compiler::Fields(const std::vector<std::string>& w, size_t from, const std::string& className,
                       std::vector<Field>* out, uint32_t* size, std::string* error) {
     for (size_t i = from; i < w.size();) {
         uint32_t fieldSize = 0;
         if (!FieldSize(w[i], &fieldSize)) {
             TuningFieldSpot spot;
-            if (className.empty() ||
-                (!FindTuningField(className, w[i], &spot) && !FindMissionTreeField(className, w[i], &spot))) {
+            CatTrackFieldSpot trackSpot;
+            if (!className.empty() && FindCatTrackField(className, w[i], &trackSpot)) {
+                spot.m_Offset = trackSpot.m_Offset;
+                spot.m_pType = trackSpot.m_pType;
+            } else if (className.empty() ||
+                       (!FindTuningField(className, w[i], &spot) && !FindMissionTreeField(className, w[i], &spot))) {
                 *error = className.empty() ? "unknown field type '" + w[i] + "'"
                                            : "'" + w[i] + "' is neither a field type nor a field of " + className;
                 return false;

@@ -6,6 +6,7 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/script/commands/EventHandlingCommands.h"
+#include "game/script/commands/MissionCommands.h"
 
 namespace {
 
@@ -88,4 +89,5 @@ const SCRIPT_COMMAND gSystemCommandList[] = {
 void RegisterScriptCommandTables() {
     ScriptManager::RegisterFunctionList(gEventHandlingCommandList);
     ScriptManager::RegisterFunctionList(gSystemCommandList);
+    ScriptManager::RegisterFunctionList(gMissionCommandList);
 }

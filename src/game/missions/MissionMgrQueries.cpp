@@ -1,0 +1,205 @@
+// The mission manager's read-only questions about the table and the states.
+#include <cstring>
+#include <strings.h>
+
+#include "base/Hash.h"
+#include "engine/actiontree/ActionNode.h"
+#include "game/missions/MissionMgr.h"
+#include "game/peds/Ped.h"
+
+CMissionData& CMissionMgr::Data(int i) {
+    if (m_aData.empty()) return m_DefaultData;
+    if (!IsValidMission(i)) i = 0;
+    return *m_aData[size_t(i)];
+}
+
+ActionNode* CMissionMgr::GetActiveNode(int i) const { return IsValidMission(i) ? m_aNodes[size_t(i)] : nullptr; }
+
+int CMissionMgr::FindMission(const ActionTreeName& name) const {
+    for (int i = 0; i < m_nMissionCount; ++i)
+        if (m_aNodes[size_t(i)]->GetName() == name) return i;
+    return -1;
+}
+
+int CMissionMgr::FindMission(const char* name) const {
+    if (name == nullptr) return -1;
+    return FindMission(ActionTreeName(name));
+}
+
+int CMissionMgr::FindMissionByKey(uint32_t key) const { return key == 0 ? -1 : FindMission(ActionTreeName(int(key))); }
+
+bool CMissionMgr::IsMissionPassed(const char* name) const {
+    const int i = FindMission(name);
+    return i >= 0 && m_aStates[size_t(i)].Passed();
+}
+
+int CMissionMgr::FindNextClassMission() const {
+    for (int i = 0; i < m_nMissionCount; ++i)
+        if (m_aStates[size_t(i)].Has(CMissionState::kActive) && m_aData[size_t(i)]->m_nType == kMissionTypeClass)
+            return i;
+    return -1;
+}
+
+const char* CMissionMgr::GetMissionName(int i, char* buffer, unsigned long size) {
+    if (i == -1 || buffer == nullptr || size == 0) return nullptr;
+    const CMissionData& data = Data(i);
+    const char* script = data.m_ScriptName.GetString();
+    if (script == nullptr || *script == '\0') {
+        const char* name = data.m_Name.GetString();
+        return name;
+    }
+    // The token before a final "lua" token, the script name being split at
+    // slashes, backslashes and dots.
+    const char* before = nullptr;
+    size_t beforeLength = 0;
+    const char* last = nullptr;
+    size_t lastLength = 0;
+    for (const char* p = script; *p != '\0';) {
+        while (*p == '/' || *p == '\\' || *p == '.') ++p;
+        if (*p == '\0') break;
+        const char* start = p;
+        while (*p != '\0' && *p != '/' && *p != '\\' && *p != '.') ++p;
+        before = last;
+        beforeLength = lastLength;
+        last = start;
+        lastLength = size_t(p - start);
+    }
+    if (last == nullptr || lastLength != 3 || strncasecmp(last, "lua", 3) != 0 || before == nullptr) return nullptr;
+    const size_t n = beforeLength < size - 1 ? beforeLength : size - 1;
+    std::memcpy(buffer, before, n);
+    buffer[n] = '\0';
+    return buffer;
+}
+
+bool CMissionMgr::DoesMissionHaveParentNodeNamed(int i, uint32_t nameHash) const {
+    const ActionTreeName name{int(nameHash)};
+    for (const ActionNode* node = GetActiveNode(i); node != nullptr; node = node->m_pParent)
+        if (node->GetName() == name) return true;
+    return false;
+}
+
+bool CMissionMgr::IsDebugMission(int i) const { return DoesMissionHaveParentNodeNamed(i, HashUCstring("Debug")); }
+
+bool CMissionMgr::IsShownInMissionLog(int i) {
+    if (!IsValidMission(i)) return false;
+    const CMissionData& data = Data(i);
+    return (data.m_nType == kMissionTypeNormal || data.m_nType == kMissionTypeSecondary) && !data.m_bHidden &&
+           State(i).Passed();
+}
+
+bool CMissionMgr::ShouldShowTrigger(int i, bool onlyIdle) {
+    if (SecInst().IsOnMission() || IsOnClassMission()) return false;
+    const int type = Data(i).m_nType;
+    if (type == kMissionTypeClass || type == kMissionTypeMinigame) return true;
+    if (!PrimInst().IsOnMission()) return true;
+    if (onlyIdle) return false;
+    return PrimInst().IsMissionRunning(i);
+}
+
+namespace {
+bool RunsType(CMissionMgr& mgr, CMissionRunInst& inst, int type) {
+    return inst.IsAnyMissionRunning() && mgr.IsValidMission(inst.m_nMission) && mgr.Data(inst.m_nMission).m_nType == type;
+}
+}  // namespace
+
+bool CMissionMgr::IsOnClassMission() {
+    return RunsType(*this, PrimInst(), kMissionTypeClass) || RunsType(*this, SecInst(), kMissionTypeClass);
+}
+
+bool CMissionMgr::IsOnMinigameMission() {
+    return RunsType(*this, PrimInst(), kMissionTypeMinigame) || RunsType(*this, SecInst(), kMissionTypeMinigame);
+}
+
+bool CMissionMgr::IsOnMissionThatDisallowsAllies() {
+    for (CMissionRunInst* inst : {&PrimInst(), &SecInst()})
+        if (inst->IsAnyMissionRunning() && IsValidMission(inst->m_nMission) && !Data(inst->m_nMission).m_bAlliesAllowed)
+            return true;
+    return false;
+}
+
+bool CMissionMgr::IsOnGirlMission() {
+    for (CMissionRunInst* inst : {&PrimInst(), &SecInst()}) {
+        if (!inst->IsAnyMissionRunning() || !IsValidMission(inst->m_nMission)) continue;
+        char name[128];
+        const char* got = GetMissionName(inst->m_nMission, name, sizeof(name));
+        if (got != nullptr && std::strstr(got, "_G") != nullptr) return true;
+    }
+    return false;
+}
+
+int CMissionMgr::MissionIndexOfNode(const ActionNode* node) const {
+    for (int i = 0; i < m_nMissionCount; ++i)
+        if (m_aNodes[size_t(i)] == node) return i;
+    return -1;
+}
+
+int CMissionMgr::GroupCount(const ActionTreeName& group, const ActionNode* from, bool successes) {
+    if (from == nullptr) return 0;
+    auto contribution = [&](const ActionNode* node) {
+        const int i = MissionIndexOfNode(node);
+        if (i < 0) return 0;
+        if (successes) return int(State(i).m_nSuccesses);
+        return int(State(i).m_nAttempts) - (IsMissionRunning(i) ? 1 : 0);
+    };
+    int total = 0;
+    for (int c = 0; c < from->GetChildCount(); ++c) {
+        const ActionNode* child = from->GetChild(c);
+        if (child == nullptr) continue;
+        if (child->GetName() == group) {
+            total += contribution(child);
+            for (int k = 0; k < child->GetChildCount(); ++k) total += contribution(child->GetChild(k));
+            return total;
+        }
+        if (child->GetChildCount() > 0) total += GroupCount(group, child, successes);
+    }
+    return total;
+}
+
+int CMissionMgr::GetGroupAttemptCount(const ActionTreeName& group, const ActionNode* from) {
+    return GroupCount(group, from != nullptr ? from : m_pRoot, false);
+}
+
+int CMissionMgr::GetGroupSuccessCount(const ActionTreeName& group, const ActionNode* from) {
+    return GroupCount(group, from != nullptr ? from : m_pRoot, true);
+}
+
+CMissionData* CMissionMgr::GroupActiveData(const ActionTreeName& group, const ActionNode* from, bool) {
+    if (from == nullptr) return nullptr;
+    CMissionData* deeper = nullptr;
+    for (int c = 0; c < from->GetChildCount(); ++c) {
+        const ActionNode* child = from->GetChild(c);
+        if (child == nullptr) continue;
+        if (child->GetName() == group) {
+            for (int k = 0; k < child->GetChildCount(); ++k) {
+                const int i = MissionIndexOfNode(child->GetChild(k));
+                if (i >= 0 && State(i).Has(CMissionState::kActive)) return m_aData[size_t(i)].get();
+            }
+            continue;
+        }
+        if (deeper == nullptr && child->GetChildCount() > 0) deeper = GroupActiveData(group, child, true);
+    }
+    return deeper;
+}
+
+CMissionData* CMissionMgr::GetGroupActiveMissionData(const ActionTreeName& group, const ActionNode* from) {
+    return GroupActiveData(group, from != nullptr ? from : m_pRoot, false);
+}
+
+void CMissionMgr::UpdateSuccessCount() {
+    int total = 0;
+    for (const CMissionState& state : m_aStates)
+        if (state.m_nSuccesses != 0) ++total;
+    m_nTotalSuccessCount = total;
+}
+
+void CMissionMgr::UpdateAttemptedClasses() {
+    for (const CMissionActiveInst& inst : m_aActiveInsts) {
+        const int i = inst.GetMission();
+        if (i >= 0 && Data(i).m_nType == kMissionTypeClass) State(i).Set(CMissionState::kAttempted, true);
+    }
+}
+
+void CMissionMgr::SetPlayerToContext(CPed* ped) {
+    m_MissionContext.m_Ped = ped;
+    m_ScriptContext.m_Ped = ped;
+}
