@@ -108,9 +108,11 @@ bool MissionConditionScriptCall(const char* script, const char* function, int* s
     if (found == nullptr) {
         *scriptId = -1;
         if (std::strcmp(script, "mission") == 0) {
-            const CMissionRunInst* top = CMissionMgr::TopInst();
-            if (!top->IsOnMission() || top->GetMission() < 0) return false;
-            found = ScriptManager::GetScriptByName(CMissionMgr::Data(top->GetMission()).m_ScriptName.c_str());
+            const CMissionRunInst& top = g_MissionMgr.TopInst();
+            if (!top.IsOnMission() || !g_MissionMgr.IsValidMission(top.m_nMission)) return false;
+            const char* name = g_MissionMgr.Data(top.m_nMission).m_ScriptName.GetString();
+            if (name == nullptr) return false;
+            found = ScriptManager::GetScriptByName(name);
         } else {
             found = ScriptManager::GetScriptByName(script);
         }

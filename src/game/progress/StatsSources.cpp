@@ -15,7 +15,7 @@ public:
     // records yet: its missions belong to no group and count nothing, so
     // the generations never need to move. The manager bumps them once it
     // keeps counts.
-    int MissionsNum() const override { return static_cast<int>(CMissionMgr::ms_missionNames.size()); }
+    int MissionsNum() const override { return g_MissionMgr.GetMissionsNum(); }
 
     bool MiniObjectiveComplete(int objective) const override {
         return CWorld::Player.GetIsMiniObjectiveComplete(objective);
