@@ -1,8 +1,8 @@
 #include "game/missions/MissionData.h"
 
 namespace {
-#define MF_MISSION_DATA_FIELD(C, T, member, offset) AT_STORED_FIELD(C, member, offset, T),
-const StoredField kMissionDataFields[] = {MF_CAT_TRACK_FIELDS_MissionData(MF_MISSION_DATA_FIELD, CMissionData)};
+#define MF_MISSION_DATA_FIELD(C, T, member, offset, def) AT_STORED_FIELD(C, member, offset, T),
+const StoredField kMissionDataFields[] = {MF_MISSION_FIELDS_CMissionData(MF_MISSION_DATA_FIELD, CMissionData)};
 #undef MF_MISSION_DATA_FIELD
 }  // namespace
 

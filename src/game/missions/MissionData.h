@@ -5,7 +5,7 @@
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
-#include "formats/CatTrackFields.h"
+#include "formats/MissionTreeFields.h"
 
 // Mission types, as the data's type field gives them.
 enum MissionType : int32_t {
@@ -51,7 +51,7 @@ public:
     // The mission type names, by type.
     static const char* const s_MissionTypeStrings[6];
 
-    static constexpr uint32_t kStoredSize = kCatMissionDataSize;
+    static constexpr uint32_t kStoredSize = kMissionStoredSize_CMissionData;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };

@@ -6,7 +6,6 @@
 
 #include "formats/CatFile.h"
 #include "base/Hash.h"
-#include "formats/CatTrackFields.h"
 #include "formats/MissionTreeFields.h"
 #include "formats/TuningFields.h"
 
@@ -96,11 +95,7 @@ bool Compiler::Fields(const std::vector<std::string>& w, size_t from, const std:
         uint32_t fieldSize = 0;
         if (!FieldSize(w[i], &fieldSize)) {
             TuningFieldSpot spot;
-            CatTrackFieldSpot trackSpot;
-            if (!className.empty() && FindCatTrackField(className, w[i], &trackSpot)) {
-                spot.m_Offset = trackSpot.m_Offset;
-                spot.m_pType = trackSpot.m_pType;
-            } else if (className.empty() ||
+            if (className.empty() ||
                        (!FindTuningField(className, w[i], &spot) && !FindMissionTreeField(className, w[i], &spot))) {
                 *error = className.empty() ? "unknown field type '" + w[i] + "'"
                                            : "'" + w[i] + "' is neither a field type nor a field of " + className;
