@@ -24,6 +24,7 @@
 #include "game/peds/Ped.h"
 #include "game/progress/ClassSchedule.h"
 #include "game/progress/Clock.h"
+#include "game/progress/StatsSources.h"
 #include "game/world/World.h"
 #include "game/tuning/PedButes.h"
 
@@ -126,6 +127,7 @@ void CMissionMgr::InitFromTree(ActionNode* root, const char* source) {
         m_ScriptContext.m_pController = m_pOwnController.get();
     }
     m_bInitialised = true;
+    ++GameStatsSourcesInstance().missionTableGeneration;
 }
 
 void CMissionMgr::Reset() {
@@ -159,6 +161,7 @@ void CMissionMgr::Term() {
     m_nTotalSuccessCount = 0;
     m_pRoot = nullptr;
     m_bInitialised = false;
+    ++GameStatsSourcesInstance().missionTableGeneration;
 }
 
 void CMissionMgr::Update() {
@@ -186,6 +189,19 @@ void CMissionMgr::Update() {
         m_ScriptContext.m_pController = m_pOwnController.get();
         m_pOwnController->Update(seconds);
     }
+    NoteRunningChanges();
+}
+
+void CMissionMgr::CountsChanged() {
+    ++GameStatsSourcesInstance().missionCountsGeneration;
+    m_aCountedRunning[0] = PrimInst().IsAnyMissionRunning() ? PrimInst().m_nMission : -1;
+    m_aCountedRunning[1] = SecInst().IsAnyMissionRunning() ? SecInst().m_nMission : -1;
+}
+
+void CMissionMgr::NoteRunningChanges() {
+    const int prim = PrimInst().IsAnyMissionRunning() ? PrimInst().m_nMission : -1;
+    const int sec = SecInst().IsAnyMissionRunning() ? SecInst().m_nMission : -1;
+    if (prim != m_aCountedRunning[0] || sec != m_aCountedRunning[1]) CountsChanged();
 }
 
 void CMissionMgr::Render() {
@@ -258,6 +274,7 @@ void CMissionMgr::CompleteTutorial(int mission) {
         state.Set(CMissionState::kForcedAvailable, false);
         if (state.m_nSuccesses < 0xFFFF) ++state.m_nSuccesses;
         if (state.m_nSuccesses == 1) UpdateSuccessCount();
+        CountsChanged();
     }
     m_nCurrentTutorial = -1;
 }
@@ -340,6 +357,7 @@ void CMissionMgr::StopMission(CMissionRunInst& inst) {
     }
     inst.MissionCleanup();
     inst.ResetState();
+    NoteRunningChanges();
 }
 
 void CMissionMgr::StopAllThreads() {

@@ -102,6 +102,15 @@ public:
     int GetGroupSuccessCount(const ActionTreeName& group, const ActionNode* from);
     CMissionData* GetGroupActiveMissionData(const ActionTreeName& group, const ActionNode* from);
     void UpdateSuccessCount();
+    // A mission's attempts, successes or running state changed: the
+    // statistics count their groups again.
+    void CountsChanged();
+    // The missions the group search counts for that group: the first node of
+    // that name at each level below `from`, with its children.
+    void CollectGroupMissions(const ActionTreeName& group, const ActionNode* from, std::vector<int>& out) const;
+    // Attempts (less one for each that runs now) and successes over those
+    // missions; indexes outside the table count nothing.
+    void SumMissionCounts(const int* missions, int count, int& attempts, int& successes);
     void UpdateAttemptedClasses();
     void SetPlayerToContext(CPed* ped);
     int GetTotalSuccessCount() const { return m_nTotalSuccessCount; }
@@ -143,6 +152,8 @@ public:
     float m_fStealthPropHeading = 0.0f;
 
 private:
+    // Counts changed when an instance started or stopped running a mission.
+    void NoteRunningChanges();
     void EnumerateMissionsR(ActionNode* node, std::vector<ActionNode*>& out);
     void BuildNameList(uint32_t* words) const;
     int GroupCount(const ActionTreeName& group, const ActionNode* from, bool successes);
@@ -163,6 +174,7 @@ private:
     int m_nMissionCount = 0;
     int m_nTotalSuccessCount = 0;
     bool m_bSaveOverflowSaid = false;
+    int m_aCountedRunning[2] = {-1, -1};
     CMissionData m_DefaultData;
 };
 

@@ -133,26 +133,41 @@ int CMissionMgr::MissionIndexOfNode(const ActionNode* node) const {
     return -1;
 }
 
-int CMissionMgr::GroupCount(const ActionTreeName& group, const ActionNode* from, bool successes) {
-    if (from == nullptr) return 0;
-    auto contribution = [&](const ActionNode* node) {
+void CMissionMgr::CollectGroupMissions(const ActionTreeName& group, const ActionNode* from,
+                                       std::vector<int>& out) const {
+    if (from == nullptr) return;
+    auto add = [&](const ActionNode* node) {
         const int i = MissionIndexOfNode(node);
-        if (i < 0) return 0;
-        if (successes) return int(State(i).m_nSuccesses);
-        return int(State(i).m_nAttempts) - (IsMissionRunning(i) ? 1 : 0);
+        if (i >= 0) out.push_back(i);
     };
-    int total = 0;
     for (int c = 0; c < from->GetChildCount(); ++c) {
         const ActionNode* child = from->GetChild(c);
         if (child == nullptr) continue;
         if (child->GetName() == group) {
-            total += contribution(child);
-            for (int k = 0; k < child->GetChildCount(); ++k) total += contribution(child->GetChild(k));
-            return total;
+            add(child);
+            for (int k = 0; k < child->GetChildCount(); ++k) add(child->GetChild(k));
+            return;
         }
-        if (child->GetChildCount() > 0) total += GroupCount(group, child, successes);
+        if (child->GetChildCount() > 0) CollectGroupMissions(group, child, out);
     }
-    return total;
+}
+
+int CMissionMgr::GroupCount(const ActionTreeName& group, const ActionNode* from, bool successes) {
+    std::vector<int> missions;
+    CollectGroupMissions(group, from, missions);
+    int attempts = 0, passes = 0;
+    SumMissionCounts(missions.data(), int(missions.size()), attempts, passes);
+    return successes ? passes : attempts;
+}
+
+void CMissionMgr::SumMissionCounts(const int* missions, int count, int& attempts, int& successes) {
+    attempts = successes = 0;
+    for (int k = 0; k < count; ++k) {
+        const int i = missions[k];
+        if (!IsValidMission(i)) continue;
+        attempts += int(State(i).m_nAttempts) - (IsMissionRunning(i) ? 1 : 0);
+        successes += int(State(i).m_nSuccesses);
+    }
 }
 
 int CMissionMgr::GetGroupAttemptCount(const ActionTreeName& group, const ActionNode* from) {
@@ -190,6 +205,7 @@ void CMissionMgr::UpdateSuccessCount() {
     for (const CMissionState& state : m_aStates)
         if (state.m_nSuccesses != 0) ++total;
     m_nTotalSuccessCount = total;
+    CountsChanged();
 }
 
 void CMissionMgr::UpdateAttemptedClasses() {

@@ -68,6 +68,7 @@ void CMissionRunInst::MissionStart(int mission) {
     if (Data().m_nType == kMissionTypeClass) m_pMgr->UpdateAttemptedClasses();
     m_pActiveInst = &m_pMgr->ActiveInst(slot);
     m_nState = kFadingOut;
+    m_pMgr->CountsChanged();
     m_bFromRestart = false;
     if (!Data().m_bNoFade && g_CameraManager.GetScreenFadeStatus() != CameraManager::FADE_COVERED) m_pMgr->SetFadeOut();
     m_bTitleSuppressed = false;
@@ -191,6 +192,7 @@ void CMissionRunInst::MissionCleanup() {
         if (state.m_nSuccesses < 0xFFFF) ++state.m_nSuccesses;
         // Only the first pass adds to the total.
         if (state.m_nSuccesses == 1) m_pMgr->UpdateSuccessCount();
+        m_pMgr->CountsChanged();
         m_pActiveInst->RunNode(*m_pMgr, "Succeed");
     } else {
         m_nLastPassedMission = -1;

@@ -177,6 +177,59 @@ bank MissionBank {
     EXPECT_EQ(g_MissionMgr.GetGroupActiveMissionData(ActionTreeName("Art"), nullptr), &g_MissionMgr.Data(3));
 }
 
+TEST_F(MissionTable, StatisticsReadTheTableAndSeeItsCountsMove) {
+    IStatsSources& game = GameStatsSourcesInstance();
+    const uint32_t table = game.missionTableGeneration;
+    m_Table = std::make_unique<missiontest::MissionTable>(R"(track mark Print s32 8 1
+track md MissionData
+track mdu MissionData m_bUpgrade 1
+bank MissionBank {
+  playable Zero play md {
+    leaf Active play mark
+  }
+  bank Term {
+    bank Art {
+      playable ArtA play md
+      playable ArtB play mdu
+    }
+  }
+}
+)");
+    EXPECT_NE(game.missionTableGeneration, table) << "a rebuilt table";
+    EXPECT_EQ(game.MissionsNum(), 3);
+    std::vector<int> art;
+    game.MissionsOfGroup(HashUCstring("Art"), art);
+    EXPECT_EQ(art, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(game.MissionUnderNode(2, HashUCstring("Term")));
+    EXPECT_FALSE(game.MissionUnderNode(0, HashUCstring("Term")));
+    EXPECT_FALSE(game.MissionUnderNode(7, HashUCstring("Term")));
+    EXPECT_TRUE(game.MissionUpgrade(2));
+    EXPECT_FALSE(game.MissionUpgrade(1));
+    EXPECT_FALSE(game.MissionPassed(-1));
+
+    // A start counts an attempt, but not while the mission runs; its end
+    // moves the counts again.
+    g_MissionMgr.UpdateActivations(true);
+    uint32_t counts = game.missionCountsGeneration;
+    g_MissionMgr.MissionStart(0, false);
+    ASSERT_TRUE(g_MissionMgr.IsMissionRunning(0));
+    EXPECT_NE(game.missionCountsGeneration, counts);
+    const int zero[] = {0, 7};
+    int attempts = -1, successes = -1;
+    game.SumGroupCounts(zero, 2, attempts, successes);
+    EXPECT_EQ(attempts, 0);
+    EXPECT_EQ(successes, 0);
+    counts = game.missionCountsGeneration;
+    g_MissionMgr.StopAllMissions();
+    EXPECT_NE(game.missionCountsGeneration, counts);
+    game.SumGroupCounts(zero, 2, attempts, successes);
+    EXPECT_EQ(attempts, 1);
+
+    g_MissionMgr.State(1).m_nSuccesses = 1;
+    EXPECT_TRUE(game.MissionPassed(1));
+    EXPECT_EQ(game.MissionsShownInLog(), 1);
+}
+
 TEST_F(MissionTable, ThreeMissionsAreTestedAFrameAndAFullTableRefusesTheNext) {
     std::vector<missiontest::MissionEntry> entries;
     for (int i = 0; i < 104; ++i) entries.push_back({"Task" + std::to_string(i), "", i == 7 ? "no" : ""});

@@ -23,6 +23,7 @@
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/progress/Clock.h"
+#include "game/progress/StatsSources.h"
 #include "support/MissionTestSupport.h"
 #include "support/StandIns.h"
 
