@@ -118,6 +118,10 @@ public:
     // Activations and tutorials.
     void UpdateActivations(bool all);
     int FindMissionInstSlot(int mission) const;
+    // The radar icon of an offered mission's trigger: the first track of the
+    // node its slot plays, when that is a character, door-lock, door or
+    // button trigger; -1 otherwise.
+    int GetRadarIconForActiveMission(int mission);
     CMissionActiveInst& ActiveInst(int slot) { return m_aActiveInsts[slot]; }
     // The slot being updated now (the mission tracks ask it), null outside.
     CMissionActiveInst* UpdatingActiveInst() const { return m_pUpdatingInst; }

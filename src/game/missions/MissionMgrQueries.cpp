@@ -3,7 +3,11 @@
 #include <strings.h>
 
 #include "base/Hash.h"
+#include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/CompressedActionTree.h"
+#include "engine/actiontree/registry/TrackRegistry.h"
+#include "formats/MissionTreeFields.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
 
@@ -85,6 +89,41 @@ bool CMissionMgr::IsShownInMissionLog(int i) {
     const CMissionData& data = Data(i);
     return (data.m_nType == kMissionTypeNormal || data.m_nType == kMissionTypeSecondary) && !data.m_bHidden &&
            State(i).Passed();
+}
+
+int CMissionMgr::GetRadarIconForActiveMission(int mission) {
+    const int slot = FindMissionInstSlot(mission);
+    if (slot < 0) return -1;
+    const ActionController* trigger = m_aActiveInsts[slot].GetTriggerController();
+    const ActionNode* node = trigger != nullptr ? trigger->GetCurrentNode() : nullptr;
+    if (node == nullptr || node->GetTrackCount() < 1) return -1;
+    const CompressedTrack* stored = node->GetCompressedTrack(0);
+    if (stored == nullptr) return -1;
+    // The trigger kinds, in the order they are asked; the record is decoded
+    // into a track of its own class, read and dropped again.
+    for (const char* kind : {"MissionCharTriggerTrack", "MissionDoorLockTrack", "MissionDoorTriggerTrack",
+                             "MissionButtonTrigger"}) {
+        const ActionTreeName name(kind);
+        if (stored->findClassName() != name) continue;
+        TuningFieldSpot spot;
+        const TrackFactoryNew* factory = Track::m_TrackRegistry.GetFactory(name);
+        if (!FindMissionTreeField(kind, "m_nRadarIcon", &spot) || factory == nullptr || factory->m_pRow == nullptr ||
+            factory->m_pCreate == nullptr)
+            return -1;
+        std::unique_ptr<TrackOrCondition> track(factory->m_pCreate());
+        if (!track || !stored->decompress(static_cast<Track*>(track.get()))) return -1;
+        for (const StoredLayout* layout = factory->m_pRow->m_pLayout; layout != nullptr; layout = layout->m_pBase) {
+            for (uint32_t f = 0; f < layout->m_FieldCount; ++f) {
+                const StoredField& field = layout->m_pFields[f];
+                if (field.m_Offset != spot.m_Offset || field.m_Type != StoredType::S32) continue;
+                int32_t icon = -1;
+                std::memcpy(&icon, field.m_pMember(track.get()), sizeof(icon));
+                return icon;
+            }
+        }
+        return -1;
+    }
+    return -1;
 }
 
 bool CMissionMgr::ShouldShowTrigger(int i, bool onlyIdle) {

@@ -230,6 +230,35 @@ bank MissionBank {
     EXPECT_EQ(game.MissionsShownInLog(), 1);
 }
 
+TEST_F(MissionTable, RadarIconsComeFromTheOfferedTriggersFirstTrack) {
+    m_Table = std::make_unique<missiontest::MissionTable>(R"(track mark Print s32 8 1
+track md MissionData
+track lock MissionDoorLockTrack m_nRadarIcon 6 m_DoorName DT_SHED
+track door MissionDoorTriggerTrack m_nRadarIcon 9
+condition never MissionCond m_MissionName NoSuchRun
+bank MissionBank {
+  playable Locked play md {
+    leaf Active play lock play mark
+  }
+  playable Door play md {
+    leaf Active play door
+  }
+  playable Plain play md {
+    leaf Active play mark play lock
+  }
+  playable Waiting if never play md {
+    leaf Active play lock
+  }
+}
+)");
+    g_MissionMgr.UpdateActivations(true);
+    const struct {
+        int mission;
+        int icon;
+    } cases[] = {{0, 6}, {1, 9}, {2, -1}, {3, -1}, {-1, -1}, {9, -1}};
+    for (const auto& c : cases) EXPECT_EQ(g_MissionMgr.GetRadarIconForActiveMission(c.mission), c.icon) << c.mission;
+}
+
 TEST_F(MissionTable, ThreeMissionsAreTestedAFrameAndAFullTableRefusesTheNext) {
     std::vector<missiontest::MissionEntry> entries;
     for (int i = 0; i < 104; ++i) entries.push_back({"Task" + std::to_string(i), "", i == 7 ? "no" : ""});
