@@ -28,6 +28,7 @@
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
 #include "support/MissionTestSupport.h"
+#include "support/PadPress.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "game/missions/MissionTreeText.h"
@@ -122,13 +123,7 @@ protected:
     // One frame; with press, the button goes down on pad 0 in it.
     void Frame(bool press = false) {
         if (press) {
-            std::string error;
-            ASSERT_TRUE(pad_.Load("0 0 connect\n20 0 press Z\n", &error)) << error;
-            pad_.AdvanceTo(0);
-            CPads::GetPad(0)->Init(0);
-            CPads::GetPad(0)->Update();
-            pad_.AdvanceBy(20);
-            CPads::GetPad(0)->Update();
+            ASSERT_NO_FATAL_FAILURE(padpress::PressOnPad0(pad_, "Z"));
         }
         trace::Clear();
         // Updated as the manager updates its slot's controllers.
@@ -137,12 +132,7 @@ protected:
         g_MissionMgr.SetUpdatingActiveInst(nullptr);
         if (press) ReleasePad();
     }
-    static void ReleasePad() {
-        remote::ResetHost();
-        CPads::GetPad(0)->Init(0);
-        CPads::GetPad(0)->Update();
-        CPads::GetPad(0)->ClearPreviousState();
-    }
+    static void ReleasePad() { padpress::ReleasePad0(); }
     static bool Traced(const std::vector<std::string>& entries, const std::string& prefix) {
         return std::any_of(entries.begin(), entries.end(),
                            [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });

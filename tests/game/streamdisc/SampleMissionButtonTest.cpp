@@ -10,6 +10,8 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/input/Pads.h"
+#include "formats/AnimFiles.h"
+#include "game/anim/AnimationManager.h"
 #include "game/areas/PointListManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/missions/MissionMgr.h"
@@ -17,12 +19,11 @@
 #include "game/peds/PlayerPed.h"
 #include "game/progress/Clock.h"
 #include "game/script/LuaScript.h"
-#include "game/script/MissionScriptsImpl.h"
 #include "game/script/ScriptManager.h"
 #include "game/world/World.h"
-#include "host/remote/RemoteHost.h"
-#include "host/remote/RemoteScript.h"
+#include "support/PadPress.h"
 #include "support/TestSupport.h"
+#include "SampleMissionScripts.h"
 #include "StreetView.h"
 
 namespace {
@@ -35,16 +36,17 @@ const CVector kSquareEye(-66.0f, -384.0f, 4.0f);
 class SampleMissionButton : public StreetView {
 protected:
     void SetUp() override {
+        // The peds' models and animations, so that the player is drawn.
         ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            EnsureRegistries();
-            ActionNode::Init();
-            ActionContext::Init();
+            RV_AnimationManager::Init();
+            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
+            RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
         }));
-        ScriptManager::ForgetDirectory();
-        LuaScript::ResetScriptFileForTests();
-        ScriptManager::Init();
-        SetMissionScripts(&TheMissionScripts());
-        g_MissionMgr.Term();
+        EnsureRegistries();
+        ArchiveFileRecord::Init();
+        ActionNode::Init();
+        ActionContext::Init();
+        sample_disc::StartMissionScripts();
         m_player = new CPlayerPed();
         m_player->m_nPedType = 13;
         m_player->SetPosition(kTestRunMark.x + 0.5f, kTestRunMark.y, kTestRunMark.z);
@@ -54,15 +56,10 @@ protected:
         g_CameraManager.Reset();
         CIplStore::LoadIpls(kTestRunMark, false);
         CStreaming::LoadAllRequestedModels(false);
-        ReleasePad();
+        padpress::ReleasePad0();
     }
     void TearDown() override {
-        g_MissionMgr.Reset();
-        g_MissionMgr.Term();
-        SetMissionScripts(nullptr);
-        ScriptManager::Purge();
-        LuaScript::ResetScriptFileForTests();
-        ScriptManager::ForgetDirectory();
+        sample_disc::EndMissionScripts();
         g_CameraManager.ShutDown();
         CWorld::Player.m_pPed = nullptr;
         CWorld::Remove(m_player);
@@ -72,30 +69,18 @@ protected:
         ActionNode::Shutdown();
         ActionContext::Init();
     }
-    static void ReleasePad() {
-        remote::ResetHost();
-        CPads::GetPad(0)->Init(0);
-        CPads::GetPad(0)->Update();
-        CPads::GetPad(0)->ClearPreviousState();
-    }
     // One game frame of 33 ms: the pads (with press, the button goes down
     // in it), the scripts, then the missions; fades end at once.
     void Frame(bool press = false) {
         if (press) {
-            std::string error;
-            ASSERT_TRUE(m_pad.Load("0 0 connect\n20 0 press Z\n", &error)) << error;
-            m_pad.AdvanceTo(0);
-            CPads::GetPad(0)->Init(0);
-            CPads::GetPad(0)->Update();
-            m_pad.AdvanceBy(20);
-            CPads::GetPad(0)->Update();
+            ASSERT_NO_FATAL_FAILURE(padpress::PressOnPad0(m_pad, "Z"));
         }
         CTimer::m_snTimeInMilliseconds += 33;
         CTimer::ms_fTimeStep = 33.0f / 20.0f;
         ScriptManager::Update();
         g_MissionMgr.Update();
         g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget;
-        if (press) ReleasePad();
+        if (press) padpress::ReleasePad0();
     }
 
     CPlayerPed* m_player = nullptr;

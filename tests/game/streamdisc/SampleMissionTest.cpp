@@ -14,6 +14,7 @@
 #include "game/script/LuaScript.h"
 #include "game/script/MissionScriptsImpl.h"
 #include "game/script/ScriptManager.h"
+#include "SampleMissionScripts.h"
 #include "SampleTreesSetup.h"
 
 namespace {
@@ -22,19 +23,10 @@ class SampleMission : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(sample_disc::StartWithTrees(&m_levelTextures));
-        ScriptManager::ForgetDirectory();
-        LuaScript::ResetScriptFileForTests();
-        ScriptManager::Init();
-        SetMissionScripts(&TheMissionScripts());
-        g_MissionMgr.Term();
+        sample_disc::StartMissionScripts();
     }
     void TearDown() override {
-        g_MissionMgr.Reset();
-        g_MissionMgr.Term();
-        SetMissionScripts(nullptr);
-        ScriptManager::Purge();
-        LuaScript::ResetScriptFileForTests();
-        ScriptManager::ForgetDirectory();
+        sample_disc::EndMissionScripts();
         sample_disc::Unmount(m_levelTextures);
         ActionNode::Shutdown();
         ActionContext::Init();
