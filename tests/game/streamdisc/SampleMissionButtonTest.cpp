@@ -64,7 +64,11 @@ protected:
         CWorld::Player.m_pPed = nullptr;
         CWorld::Remove(m_player);
         delete m_player;
+        // Pad 0 as the other tests find it: never opened on a channel, and
+        // no pause for a controller missing once the remote went.
         remote::ResetHost();
+        *CPads::GetPad(0) = Pad();
+        CTimer::m_UserPause = false;
         StreetView::TearDown();
         ActionNode::Shutdown();
         ActionContext::Init();
