@@ -19,6 +19,7 @@ constexpr uint32_t MissionDefaultBits(int value) { return uint32_t(value); }
 
 #define MF_MISSION_TYPE_S32 "s32"
 #define MF_MISSION_TYPE_F32 "f32"
+#define MF_MISSION_TYPE_U8 "u8"
 #define MF_MISSION_TYPE_String "text"
 #define MF_MISSION_TYPE_Name "name"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The stored fields of the mission system's condition and track classes,
-// one list per class: F(Class, stored type, member, byte offset, default).
+// The stored fields of the mission system's condition and track classes
+// and of the mission record ("MissionData", never played), one list per class: F(Class, stored type, member, byte offset, default).
 // Condition fields count from the image's first word (the type word's
 // place), track fields from the object's start (a track's own fields begin
 // at 24). The game builds each class's stored layout from its list; the
@@ -93,6 +93,32 @@
     F(C, S32, m_bBlipFlag, 40, 1)                     \
     F(C, S32, m_nRadarIcon, 44, -1)                   \
     F(C, Name, m_DoorName, 48, 0)
+#define MF_MISSION_FIELDS_CMissionData(F, C) \
+    F(C, String, m_Name, 24, 0)              \
+    F(C, String, m_ScriptName, 28, 0)        \
+    F(C, String, m_Title, 32, 0)             \
+    F(C, S32, m_bShowTitle, 36, 0)           \
+    F(C, S32, m_bHidden, 40, 0)              \
+    F(C, S32, m_bAdvanceToNight, 44, 0)      \
+    F(C, S32, m_nType, 48, 0)                \
+    F(C, S32, m_bRepeatable, 52, 0)          \
+    F(C, S32, m_bRestartable, 56, 0)         \
+    F(C, S32, m_bClockFlag, 60, 0)           \
+    F(C, S32, m_bExitTime, 64, 0)            \
+    F(C, S32, m_bSetClock, 68, 0)            \
+    F(C, U8, m_nHour, 72, 0)                 \
+    F(C, U8, m_nMinute, 73, 0)               \
+    F(C, S32, m_bAutoStart, 76, 0)           \
+    F(C, S32, m_bNoFade, 80, 0)              \
+    F(C, S32, m_bSimpleFade, 84, 0)          \
+    F(C, S32, m_bAlliesAllowed, 88, 0)       \
+    F(C, S32, m_nClockIncrement, 92, 0)      \
+    F(C, S32, m_bEntryFee, 96, 0)            \
+    F(C, S32, m_nEntryFee, 100, 0)           \
+    F(C, String, m_NoMoneyText, 104, 0)      \
+    F(C, S32, m_bLockRadarIcon, 108, 0)      \
+    F(C, S32, m_bMissionTextures, 112, 0)    \
+    F(C, S32, m_bUpgrade, 116, 0)
 #define MF_MISSION_FIELDS_CTutorialStartTrack(F, C) F(C, Name, m_TutorialName, 24, 0)
 #define MF_MISSION_FIELDS_CTutorialPauseTrack(F, C) F(C, S32, m_bPause, 24, 0)
 #define MF_MISSION_FIELDS_CTutorialShowMessageTrack(F, C) \
@@ -117,7 +143,8 @@
     X(CMissionDoorLockTrack, "MissionDoorLockTrack", 52, false)     \
     X(CTutorialStartTrack, "TutorialStart", 28, false)              \
     X(CTutorialPauseTrack, "TutorialPause", 28, false)              \
-    X(CTutorialShowMessageTrack, "TutorialShowMessage", 32, false)
+    X(CTutorialShowMessageTrack, "TutorialShowMessage", 32, false)   \
+    X(CMissionData, "MissionData", 120, false)
 
 // Each class's stored size: kMissionStoredSize_<Class>.
 #define MF_MISSION_STORED_SIZE(Class, shortName, size, condition) inline constexpr uint32_t kMissionStoredSize_##Class = size;

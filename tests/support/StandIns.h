@@ -26,12 +26,10 @@
 #include "game/hud/ConversationSystem.h"
 #include "game/hud/Hud.h"
 #include "game/minigames/Minigame.h"
-#include "game/hud/ConversationSystem.h"
 #include "game/hud/HUDText.h"
-#include "game/hud/Hud.h"
 #include "game/hud/HudComponents.h"
 #include "game/missions/MissionMgr.h"
-#include "game/missions/TriggerMissionLinks.h"
+#include "support/MissionTestSupport.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/progress/Pickups.h"
@@ -174,31 +172,99 @@ inline int DesiredCameraType() {
     return pending != 0 ? pending : g_CameraManager.m_CurrentCameraType;
 }
 
-// The mission manager and the minigames.
-inline void ClearMissions() {
-    CMissionMgr::ms_InterimPrimInst = CMissionRunInst{};
-    CMissionMgr::ms_InterimSecInst = CMissionRunInst{};
+// The mission manager, with one mission of each type ("Kind0" to "Kind5"),
+// and the minigames.
+inline void UseKindMissions() {
+    static std::unique_ptr<ActionNodeBankWithCompressedData> tree;
+    if (!tree) {
+        std::vector<missiontest::MissionEntry> entries;
+        for (int kind = 0; kind <= 5; ++kind)
+            entries.push_back({"Kind" + std::to_string(kind), "m_nType " + std::to_string(kind), ""});
+        std::string error;
+        tree = missiontest::CompileTree(missiontest::MissionTreeText(entries), &error);
+    }
+    if (g_MissionMgr.GetMissionsNum() == 6 && g_MissionMgr.FindMission("Kind0") == 0) return;
+    g_MissionMgr.Term();
+    g_MissionMgr.InitFromTree(tree.get());
+    g_MissionMgr.Reset();
 }
-inline void SetTopMissionKind(int kind) { CMissionMgr::ms_nInterimTopKind = kind; }
-inline void SetPrimaryOnMission(bool on) { CMissionMgr::ms_InterimPrimInst.m_bInterimOnMission = on; }
-inline void SetPrimaryTakesFailure(bool takes) { CMissionMgr::ms_InterimPrimInst.m_bInterimTakesFailure = takes; }
-inline void SetSecondaryState(int state) { CMissionMgr::ms_InterimSecInst.m_nInterimState = state; }
+inline void ClearMissions() {
+    g_MissionMgr.PrimInst().Init();
+    g_MissionMgr.SecInst().Init();
+}
+// A mission of that type runs on its instance (the secondary for minigames)
+// in the running state; -1 runs none.
+inline void SetTopMissionKind(int kind) {
+    ClearMissions();
+    if (kind < 0) return;
+    UseKindMissions();
+    CMissionRunInst& inst = kind == kMissionTypeMinigame ? g_MissionMgr.SecInst() : g_MissionMgr.PrimInst();
+    inst.m_nMission = kind;
+    inst.m_nState = CMissionRunInst::kRunning;
+    inst.m_pActiveInst = &g_MissionMgr.ActiveInst(0);
+}
+inline void SetPrimaryOnMission(bool on) { SetTopMissionKind(on ? kMissionTypeNormal : -1); }
+// A primary that is past its running state refuses a failure.
+inline void SetPrimaryTakesFailure(bool takes) {
+    g_MissionMgr.PrimInst().m_nState = takes ? CMissionRunInst::kRunning : CMissionRunInst::kFailedWaiting;
+}
+inline void SetSecondaryState(int state) { g_MissionMgr.SecInst().m_nState = state; }
 inline void SetShowingCompletion(bool showing) { Minigame::ms_bInterimShowingCompletion = showing; }
 // What the triggers and special entities read of missions: which are
 // passed or hidden from the radar, the one the primary instance runs (-1
 // none) and the starts taken (only a mission on offer starts).
-// The mission table by names, in index order.
-inline void SetMissionNames(const std::vector<std::string>& names) { CMissionMgr::ms_missionNames = names; }
-inline void ClearMissionStates() { triggermission::InterimStates() = triggermission::InterimMissionStates{}; }
-inline void OfferMission(int mission) { triggermission::InterimStates().offered[mission] = true; }
-inline void SetMissionPassed(int mission, bool passed) { triggermission::InterimStates().passed[mission] = passed; }
-inline void SetMissionHidden(int mission, bool hidden) { triggermission::InterimStates().hidden[mission] = hidden; }
-inline void SetPrimaryMission(int mission) {
-    triggermission::InterimStates().primaryMission = mission;
-    SetPrimaryOnMission(mission >= 0);
+// The mission table by names, in index order, all of the ordinary type;
+// none empties it.
+inline void SetMissionNames(const std::vector<std::string>& names) {
+    static std::map<std::string, std::unique_ptr<ActionNodeBankWithCompressedData>> trees;
+    g_MissionMgr.Reset();
+    g_MissionMgr.Term();
+    if (names.empty()) return;
+    std::string key;
+    std::vector<missiontest::MissionEntry> specs;
+    for (const std::string& name : names) {
+        key += name + "/";
+        specs.push_back({name, "m_nType 0", ""});
+    }
+    std::unique_ptr<ActionNodeBankWithCompressedData>& tree = trees[key];
+    if (!tree) {
+        std::string error;
+        tree = missiontest::CompileTree(missiontest::MissionTreeText(specs), &error);
+    }
+    g_MissionMgr.InitFromTree(tree.get());
+    g_MissionMgr.Reset();
 }
-inline int MissionStarts() { return triggermission::InterimStates().starts; }
-inline int LastStartedMission() { return triggermission::InterimStates().startedMission; }
+inline void ClearMissionStates() {
+    g_MissionMgr.Reset();
+    for (int i = 0; i < g_MissionMgr.GetMissionsNum(); ++i) g_MissionMgr.State(i) = CMissionState{};
+}
+inline void OfferMission(int mission) {
+    for (int slot = 0; slot < CMissionMgr::kMaxActiveInsts; ++slot) {
+        if (g_MissionMgr.ActiveInst(slot).GetMission() != -1) continue;
+        g_MissionMgr.ActiveInst(slot).Init(g_MissionMgr, mission);
+        g_MissionMgr.State(mission).Set(CMissionState::kActive, true);
+        return;
+    }
+}
+inline void SetMissionPassed(int mission, bool passed) { g_MissionMgr.State(mission).m_nSuccesses = passed ? 1 : 0; }
+inline void SetMissionHidden(int mission, bool hidden) {
+    g_MissionMgr.State(mission).Set(CMissionState::kHiddenByPlayer, hidden);
+}
+inline void SetPrimaryMission(int mission) {
+    ClearMissions();
+    if (mission < 0) return;
+    CMissionRunInst& inst = g_MissionMgr.PrimInst();
+    inst.m_nMission = mission;
+    inst.m_nState = CMissionRunInst::kRunning;
+    inst.m_pActiveInst = &g_MissionMgr.ActiveInst(CMissionMgr::kMaxActiveInsts - 1);
+}
+// Every start taken counts an attempt.
+inline int MissionStarts() {
+    int attempts = 0;
+    for (int i = 0; i < g_MissionMgr.GetMissionsNum(); ++i) attempts += g_MissionMgr.State(i).m_nAttempts;
+    return attempts;
+}
+inline int LastStartedMission() { return g_MissionMgr.PrimInst().m_nMission; }
 
 // The radar's coordinate blips as asked for (null: the id names none).
 inline const HUDRadarInterimBlip* RadarBlip(int blip) { return HUDRadar::InterimBlipRecord(blip); }

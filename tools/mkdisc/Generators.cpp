@@ -13,6 +13,7 @@
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleLevel.h"
 #include "writers/formats/SampleLoadingScreens.h"
+#include "writers/formats/SampleMissions.h"
 #include "writers/formats/SampleMotionControl.h"
 #include "writers/formats/MovieWriter.h"
 #include "writers/formats/SamplePlacements.h"
@@ -44,6 +45,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"vehicle colours", tools::CheckCarCols},
     {"loading screens", tools::GenerateSampleLoadingScreens},
     {"sample scripts", tools::GenerateSampleScripts},
+    {"mission dictionaries", tools::GenerateSampleMissionDictionaries},
     {"exclusion zones", tools::GenerateSampleExcluder},
     {"cheat lists", tools::GenerateSampleCheatLists},
 };

@@ -77,6 +77,8 @@
 #include "game/missions/MissionMgr.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/Stats.h"
+#include "game/missions/MissionLinks.h"
+#include "game/script/MissionScriptsImpl.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptEntities.h"
 #include "game/streaming/Streaming.h"
@@ -106,9 +108,11 @@ bool MissionConditionScriptCall(const char* script, const char* function, int* s
     if (found == nullptr) {
         *scriptId = -1;
         if (std::strcmp(script, "mission") == 0) {
-            const CMissionRunInst* top = CMissionMgr::TopInst();
-            if (!top->IsOnMission() || top->GetMission() < 0) return false;
-            found = ScriptManager::GetScriptByName(CMissionMgr::Data(top->GetMission()).m_ScriptName.c_str());
+            const CMissionRunInst& top = g_MissionMgr.TopInst();
+            if (!top.IsOnMission() || !g_MissionMgr.IsValidMission(top.m_nMission)) return false;
+            const char* name = g_MissionMgr.Data(top.m_nMission).m_ScriptName.GetString();
+            if (name == nullptr) return false;
+            found = ScriptManager::GetScriptByName(name);
         } else {
             found = ScriptManager::GetScriptByName(script);
         }
@@ -118,6 +122,24 @@ bool MissionConditionScriptCall(const char* script, const char* function, int* s
     }
     return found->ExecuteFunctionCall(function, 0, false) > 0;
 }
+
+// What a mission's end asks of the game logic above the missions.
+class FlowMissionLinks : public IMissionLinks {
+public:
+    void GameLogicMissionFail(bool busted, bool knockedOut, bool extra) override {
+        GameLogic::getInstance()->MissionFail(busted, knockedOut, extra);
+    }
+    void ResurrectPlayer(bool atMissionStart) override {
+        CVector camera;
+        GameLogic::getInstance()->ResurrectPlayer(atMissionStart, camera);
+    }
+};
+
+FlowMissionLinks& TheFlowMissionLinks() {
+    static FlowMissionLinks links;
+    return links;
+}
+
 
 // Escalating clean-up of a main-heap allocation that found no room; the heap
 // bounds the attempts.
@@ -312,13 +334,8 @@ void InstallGameHooks() {
         CStimulusBuffer::AddStimulus(stimulus, source, target, nullptr, -1.0f, -1.0f);
     };
     hooks.weatherType = &CurrentWeatherType;
-    hooks.findMission = &CMissionMgr::FindMission;
-    hooks.findMissionByKey = [](uint32_t key) {
-        for (size_t i = 0; i < CMissionMgr::ms_missionNames.size(); ++i) {
-            if (HashUCstring(CMissionMgr::ms_missionNames[i].c_str()) == key) return int(i);
-        }
-        return -1;
-    };
+    hooks.findMission = [](const char* name) { return g_MissionMgr.FindMission(name); };
+    hooks.findMissionByKey = [](uint32_t key) { return g_MissionMgr.FindMissionByKey(key); };
     hooks.scriptHoldsActionFile = &ScriptManager::ActionNodeLoaded;
     hooks.scriptCondition = &MissionConditionScriptCall;
     AddStreamingGameHooks(hooks);
@@ -356,6 +373,8 @@ void InstallGameHooks() {
     hooks.clearProjectileTriggerEvents = [](CProjectile* projectile) { g_TriggerManager.ClearEvents(projectile); };
     SetGameHooks(hooks);
     SetScriptEvents(&TheScriptEvents());
+    SetMissionScripts(&TheMissionScripts());
+    SetMissionLinks(&TheFlowMissionLinks());
     SetProgress(&TheProgress());
     SetGameAudio(&TheGameAudio());
     SetGameEffects(&TheGameEffects());

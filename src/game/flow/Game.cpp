@@ -167,7 +167,7 @@ bool CGame::InitialiseOnceBeforeQvl() {
 }
 
 bool CGame::Initialise(const char* levelFile) {
-    CMissionMgr::Init("MissionBank", "Act/Missions.act");
+    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
     std::strncpy(aDatFile, levelFile, sizeof aDatFile - 1);
     aDatFile[sizeof aDatFile - 1] = '\0';
 
@@ -363,7 +363,7 @@ void CGame::Process() {
 
     if (CTimer::m_UserPause || CTimer::m_CodePause) {
         if (DialogBoxType::NumActiveBoxes != 0) {
-            CMissionMgr::Update();
+            g_MissionMgr.Update();
             if (CurrentMinigameRuns()) Minigame::ms_pCurMinigame->Update();
         }
     } else {
@@ -375,7 +375,7 @@ void CGame::Process() {
         if (!CCutsceneMgr::ms_cutsceneProcessing) {
             Coaster::Update();
             CClothingManager::Update();
-            if (!CHud::IsFullScreenHUDActive()) CMissionMgr::Update();
+            if (!CHud::IsFullScreenHUDActive()) g_MissionMgr.Update();
             CharacterTriggers::getInstance()->Update();
             VehicleTriggerManager::GetInstance()->Update();
         }
@@ -441,7 +441,7 @@ void CGame::Process() {
         }
         CStats::UpdateUnpausedTimers();
     }
-    if (CMissionMgr::m_bForceTutorials) CMissionMgr::ForceUpdateTutorials();
+    if (g_MissionMgr.m_bTutorialPause) g_MissionMgr.ForceUpdateTutorials();
 }
 
 void CGame::ShutDownForRestart() {
@@ -449,13 +449,13 @@ void CGame::ShutDownForRestart() {
     g_UserInputManager.ShutDown();
     CMiniGameSystem::Term();
     SubtitleMgr::Term();
-    CMissionMgr::StopAllMissions();
+    g_MissionMgr.StopAllMissions();
     Minigame::Destroy(true);
     g_CameraManager.Reset();
     if (gpScreamer != nullptr) gpScreamer->PrepareForRestart();
     CharacterTriggers::getInstance()->ShutDown();
     VehicleTriggerManager::GetInstance()->Reset();
-    CMissionMgr::Reset();
+    g_MissionMgr.Reset();
     g_MissionObjectiveMgr.Reset();
     CPickups::Init();
     CHud::Reset();

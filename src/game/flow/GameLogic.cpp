@@ -153,14 +153,14 @@ void GameLogic::Update() {
 
 void GameLogic::KillPlayer(bool arrested, bool knockedOut, bool asleep) {
     MARROWFEN_TRACE("GameLogic::KillPlayer", arrested, knockedOut, asleep);
-    const bool onMission = CMissionMgr::IsOnMission();
+    const bool onMission = g_MissionMgr.IsOnMission();
     if (!arrested && knockedOut && !onMission) {
         Minigame::SetCompletion(asleep ? "SLEEP" : "DEAD", true, 0.0f, nullptr, nullptr, 0);
     }
 
     if (onMission) {
-        CMissionRunInst* secondary = CMissionMgr::SecInst();
-        CMissionRunInst* primary = CMissionMgr::PrimInst();
+        CMissionRunInst* secondary = &g_MissionMgr.SecInst();
+        CMissionRunInst* primary = &g_MissionMgr.PrimInst();
         const bool secondaryTook = secondary->MissionFail(false, arrested, knockedOut, true, false, nullptr, asleep);
         const bool primaryTook = primary->MissionFail(false, arrested, knockedOut, true,
                                                       !CWorld::Player.GetSuppressFailDisplay(), nullptr, asleep);
@@ -269,7 +269,7 @@ void GameLogic::SelectRestartPosition(bool stayInPlace, CVector* position, float
         } else if (m_DefaultSleepPoint.IsUsed()) {
             TakePoint(m_DefaultSleepPoint, position, heading, area, cameraPosition);
         } else if (player != nullptr && player->m_bInStealthProp && !held) {
-            *position = CMissionMgr::ms_vecStealthPropPosition;
+            *position = g_MissionMgr.m_vecStealthPropPosition;
             *heading = startHeading;
             *area = startArea;
         } else if (player != nullptr && !inLiquid && !held) {

@@ -142,11 +142,11 @@ void GameMain() {
 namespace {
 
 void MarkFirstMission() {
-    const int mission = CMissionMgr::FindMission("1_01");
+    const int mission = g_MissionMgr.FindMission("1_01");
     if (mission >= 0) {
         CGame::m_sPlayerPositioningMechanism = 2;
         CGame::SetShouldMovePlayer();
-        CMissionMgr::SetAutoStart(mission);
+        g_MissionMgr.SetAutoStart(mission);
     }
     g_CameraManager.SetScreenFadeColour(0, 0, 0, 255);
     g_CameraManager.SetScreenFade(0.0f, 1, false);

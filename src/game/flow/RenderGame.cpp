@@ -48,7 +48,7 @@
 #include "game/progress/CheatDisplays.h"
 #include "game/progress/CheatShowStatusBar.h"
 #include "game/missions/CharacterTriggers.h"
-#include "game/missions/MissionRunInst.h"
+#include "game/missions/MissionMgr.h"
 #include "game/script/ScriptManager.h"
 #include "game/progress/SeasonManager.h"
 #include "game/progress/Shop.h"
@@ -252,8 +252,10 @@ void RenderEffects(bool inMirror) {
 
 void Render2dStuff() {
     Set2dOverlayStates();
-    CMissionRunInst::RenderPrimary();
-    CMissionRunInst::RenderSecondary();
+    g_MissionMgr.PrimInst().Render();
+    g_MissionMgr.SecInst().Render();
+    // The restart prompt after a failure the player may retry.
+    g_MissionMgr.Render();
     if (g_CameraManager.RenderWideScreen()) g_CameraManager.RenderWideScreenBorders();
     CHud::Draw();
     CharacterTriggers::getInstance()->RenderTriggerMenu();

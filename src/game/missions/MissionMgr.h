@@ -1,112 +1,185 @@
 #pragma once
-// interim(game/missions): the mission manager; missions are not read from
-// their table file yet, so the table holds only what is put in by hand and
-// starts empty.
+// The mission manager: the mission table read from the mission tree, each
+// mission's progress, the missions offered now (100 slots) and the two run
+// instances that carry a started mission. One global object, g_MissionMgr.
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "base/Vector.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionTreeName.h"
+#include "game/missions/MissionActiveInst.h"
+#include "game/missions/MissionData.h"
 #include "game/missions/MissionRunInst.h"
+#include "game/missions/MissionState.h"
 
-// interim(game/missions): an offered mission's slot; only its mission.
-class CMissionActiveInst {
-public:
-    int GetMission() const { return m_nMission; }
-    int m_nMission = -1;
-};
+class ActionController;
+class ActionNode;
+class CPed;
+class CTexture;
 
-// The context the offered missions' controllers play in: it points at the
-// slot being updated, so that their tracks know their mission.
-class CMissionContext : public ActionContext {
-public:
-    CMissionActiveInst* m_pActiveInst = nullptr;
-};
-
-// A mission's progress: starts, passes and flags (0x02 hidden by the player,
-// 0x08 attempted, 0x10 completed by force, 0x40 forced available, 0x80
-// offered).
-struct CMissionState {
-    uint16_t m_nAttempts = 0;
-    uint16_t m_nSuccesses = 0;
-    uint8_t m_nFlags = 0;
-};
-
-// interim(game/missions): the fields of a mission's record that the
-// trigger tracks read; the record itself comes with the mission table.
-struct CMissionData {
-    std::string m_ScriptName;
-    std::string m_Title;
-    int m_nType = 0;
-    bool m_bEntryFee = false;
-    int m_nEntryFee = 0;  // cents
-    std::string m_NoMoneyText;
-};
+namespace NSaveDataStructures {
+struct SMissionSaveData;
+}
 
 class CMissionMgr {
 public:
-    static void Init(const char* bank, const char* file);
-    static void Update();
-    static void Reset();
-    static void StopAllMissions();
-    static int FindMission(const char* name);
-    // By the name's key; -1 when none.
-    static int FindMission(const ActionTreeName& name);
-    static void ForceUpdateTutorials();
-    // The kind of the top running mission's record, -1 when none runs;
-    // interim(game/missions): no mission runs yet, so it stays as set.
-    static int TopInstKind() { return ms_nInterimTopKind; }
-    static inline int ms_nInterimTopKind = -1;
-    static void SetAutoStart(int index);
-    // The tutorials are updated even while the game is paused.
-    static inline bool m_bForceTutorials = false;
-    // The missions' names by index; the rest of their records comes with
-    // the mission table.
-    static inline std::vector<std::string> ms_missionNames;
+    static constexpr int kMaxActiveInsts = 100;
+    static constexpr int kMaxMissions = 1002;
+    static constexpr int kActivationsPerFrame = 3;
+    static constexpr int kMaxTutorialsBeforeExpiry = 4;
+    static constexpr uint32_t kTutorialExpiryMs = 120000;
 
-    // interim(game/missions): the primary and secondary instances are plain
-    // records; a mission runs while either says so.
-    static CMissionRunInst* PrimInst() { return &ms_InterimPrimInst; }
-    static CMissionRunInst* SecInst() { return &ms_InterimSecInst; }
-    // The secondary instance while it is on a mission, else the primary.
-    static CMissionRunInst* TopInst() { return ms_InterimSecInst.IsOnMission() ? &ms_InterimSecInst : &ms_InterimPrimInst; }
-    static bool IsOnMission() { return ms_InterimPrimInst.IsOnMission() || ms_InterimSecInst.IsOnMission(); }
-    static inline CMissionRunInst ms_InterimPrimInst;
-    static inline CMissionRunInst ms_InterimSecInst;
-    // Where the hiding prop the player last entered stands (the sleep
-    // restart may wake him there).
-    static inline CVector ms_vecStealthPropPosition;
+    CMissionMgr();
+    CMissionMgr(const CMissionMgr&) = delete;
+    CMissionMgr& operator=(const CMissionMgr&) = delete;
+    virtual ~CMissionMgr();
+    // Reads the table from the tree of that name, loading the file when the
+    // tree is not loaded; nothing when already initialised.
+    virtual void Init(const char* treeName, const char* fileName);
+    virtual void Term();
+    virtual void Update();
+    // Draws the restart prompt while a run instance waits for the answer.
+    virtual void Render();
+    virtual void Reset();
 
-    // The number of missions; a mission's progress (no range check: callers
-    // pass an index of the table) and its record.
-    static int GetMissionsNum() { return int(ms_missionNames.size()); }
-    static CMissionState& State(int i);
-    static CMissionData& Data(int i);
-    // interim(game/missions): no mission is offered, so there is no next
-    // class mission (-1).
-    static int FindNextClassMission() { return -1; }
-    // Whether an offered mission's marker shows now.
-    static bool ShouldShowTrigger(int mission, bool onlyIdle);
-    // interim(game/missions): a start names itself and puts the mission on
-    // the primary instance.
-    static bool MissionStart(int mission, bool force);
-    // interim(game/missions): activations are not evaluated; the request
-    // names itself.
-    static void UpdateActivations(bool all);
-    // The context of the offered missions' controllers.
-    static CMissionContext& MissionContext() { return ms_MissionContext; }
-    static inline CMissionContext ms_MissionContext;
+    // The table from a tree already at hand (Init's second half); source
+    // names it in messages.
+    void InitFromTree(ActionNode* root, const char* source = "mission tree");
+    bool IsInitialised() const { return m_bInitialised; }
+    ActionNode* GetRoot() const { return m_pRoot; }
 
-    // Set by a button trigger that starts its mission; cleared each update.
-    static inline bool m_bLaunched = false;
-    // The tutorial pause and the request that the current tutorial
-    // complete, both set by the tutorial tracks.
-    static inline bool m_bTutorialPause = false;
-    static inline bool m_bTutorialCompleteRequest = false;
+    void MissionStart(int mission, bool force);
+    int CanSecondaryMissionPlay(bool ask);
+    void StopMission(CMissionRunInst& inst);
+    void StopAllMissions();
+    void StopAllThreads();
+    void Pause(bool on);
+    void SetMissionAutoRestart(bool on) { m_bAutoRestart = on; }
+    void SetFadeIn();
+    void SetFadeOut();
+    // The run-time auto-start mark the game flow sets on the opening mission.
+    void SetAutoStart(int mission);
+    // Moves the clock to the next good time to leave a mission.
+    static void AdvanceToNextGoodMissionExitTime();
+
+    CMissionRunInst& PrimInst() { return m_aRunInsts[0]; }
+    CMissionRunInst& SecInst() { return m_aRunInsts[1]; }
+    CMissionRunInst& TopInst() { return SecInst().IsOnMission() ? SecInst() : PrimInst(); }
+    CMissionRunInst& ScriptInst();
+    bool HasScriptInst();
+    // The type of the top instance's mission, -1 when it runs none.
+    int TopInstKind();
+
+    // Table and states.
+    CMissionData& Data(int i);
+    CMissionState& State(int i) { return m_aStates[size_t(i)]; }
+    ActionNode* GetActiveNode(int i) const;
+    int GetMissionsNum() const { return m_nMissionCount; }
+    bool IsValidMission(int i) const { return i >= 0 && i < m_nMissionCount; }
+    int FindMission(const ActionTreeName& name) const;
+    int FindMission(const char* name) const;
+    // By a name's hash; -1 when no mission has it.
+    int FindMissionByKey(uint32_t key) const;
+    // Whether the named mission (name or hash) was passed; false for one
+    // that names no mission.
+    bool IsMissionPassed(const char* name) const;
+    int FindNextClassMission() const;
+    const char* GetMissionName(int i, char* buffer, unsigned long size);
+    bool DoesMissionHaveParentNodeNamed(int i, uint32_t nameHash) const;
+    bool IsDebugMission(int i) const;
+    bool IsShownInMissionLog(int i);
+    bool ShouldShowTrigger(int i, bool onlyIdle);
+    bool IsOnMission() { return PrimInst().IsOnMission() || SecInst().IsOnMission(); }
+    bool IsMissionRunning() { return PrimInst().IsAnyMissionRunning() || SecInst().IsAnyMissionRunning(); }
+    bool IsMissionRunning(int i) { return PrimInst().IsMissionRunning(i) || SecInst().IsMissionRunning(i); }
+    bool IsOnClassMission();
+    bool IsOnMinigameMission();
+    bool IsOnMissionThatDisallowsAllies();
+    bool IsOnGirlMission();
+    int GetGroupAttemptCount(const ActionTreeName& group, const ActionNode* from);
+    int GetGroupSuccessCount(const ActionTreeName& group, const ActionNode* from);
+    CMissionData* GetGroupActiveMissionData(const ActionTreeName& group, const ActionNode* from);
+    void UpdateSuccessCount();
+    // A mission's attempts, successes or running state changed: the
+    // statistics count their groups again.
+    void CountsChanged();
+    // The missions the group search counts for that group: the first node of
+    // that name at each level below `from`, with its children.
+    void CollectGroupMissions(const ActionTreeName& group, const ActionNode* from, std::vector<int>& out) const;
+    // Attempts (less one for each that runs now) and successes over those
+    // missions; indexes outside the table count nothing.
+    void SumMissionCounts(const int* missions, int count, int& attempts, int& successes);
+    void UpdateAttemptedClasses();
+    void SetPlayerToContext(CPed* ped);
+    int GetTotalSuccessCount() const { return m_nTotalSuccessCount; }
+
+    // Activations and tutorials.
+    void UpdateActivations(bool all);
+    int FindMissionInstSlot(int mission) const;
+    // The radar icon of an offered mission's trigger: the first track of the
+    // node its slot plays, when that is a character, door-lock, door or
+    // button trigger; -1 otherwise.
+    int GetRadarIconForActiveMission(int mission);
+    CMissionActiveInst& ActiveInst(int slot) { return m_aActiveInsts[slot]; }
+    // The slot being updated now (the mission tracks ask it), null outside.
+    CMissionActiveInst* UpdatingActiveInst() const { return m_pUpdatingInst; }
+    void CompleteTutorial(int mission);
+    void ForceUpdateTutorials();
+
+    // Save record.
+    void SaveToMemoryCard(NSaveDataStructures::SMissionSaveData& data);
+    void LoadFromMemoryCard(const NSaveDataStructures::SMissionSaveData& data);
+
+    // Mission icons of the running missions.
+    CTexture* GetTextureFromRunningMission(int model);
+    CTexture* CreateTextureFromRunningMission(const char* name, const char* mask);
+
+    // What the instances and tracks share.
+    ActionContext& MissionContext() { return m_MissionContext; }
+    void SetUpdatingActiveInst(CMissionActiveInst* inst) { m_pUpdatingInst = inst; }
+    ActionController* OwnController() const { return m_pOwnController.get(); }
+
+    bool m_bLaunched = false;
+    bool m_bAutoRestart = false;
+    int m_nActivationCursor = 0;
+    int m_nCurrentTutorial = -1;
+    bool m_bTutorialCompleteRequest = false;
+    bool m_bTutorialPause = false;
+    uint32_t m_nLastForcedTutorialTime = 0;
+    bool m_bTutorialExpiryArmed = false;
+    uint32_t m_nTutorialExpiryTime = 0;
+    bool m_bRefreshActivations = false;
+    bool m_bForceRunAllowed = false;
+    CVector m_vecStealthPropPosition;
+    float m_fStealthPropHeading = 0.0f;
 
 private:
-    static inline std::vector<CMissionState> ms_InterimStates;
-    static inline std::vector<CMissionData> ms_InterimData;
+    // Counts changed when an instance started or stopped running a mission.
+    void NoteRunningChanges();
+    void EnumerateMissionsR(ActionNode* node, std::vector<ActionNode*>& out);
+    void BuildNameList(uint32_t* words) const;
+    int GroupCount(const ActionTreeName& group, const ActionNode* from, bool successes);
+    CMissionData* GroupActiveData(const ActionTreeName& group, const ActionNode* from, bool deep);
+    int MissionIndexOfNode(const ActionNode* node) const;
+
+    ActionNode* m_pRoot = nullptr;
+    CMissionActiveInst m_aActiveInsts[kMaxActiveInsts];
+    std::vector<std::unique_ptr<CMissionData>> m_aData;
+    CMissionRunInst m_aRunInsts[2];
+    std::vector<ActionNode*> m_aNodes;
+    std::vector<CMissionState> m_aStates;
+    ActionContext m_MissionContext;
+    ActionContext m_ScriptContext;
+    std::unique_ptr<ActionController> m_pOwnController;
+    CMissionActiveInst* m_pUpdatingInst = nullptr;
+    bool m_bInitialised = false;
+    int m_nMissionCount = 0;
+    int m_nTotalSuccessCount = 0;
+    bool m_bSaveOverflowSaid = false;
+    int m_aCountedRunning[2] = {-1, -1};
+    CMissionData m_DefaultData;
 };
+
+extern CMissionMgr g_MissionMgr;

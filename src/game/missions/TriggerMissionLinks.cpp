@@ -1,52 +1,36 @@
 #include "game/missions/TriggerMissionLinks.h"
 
-#include "base/Hash.h"
 #include "game/missions/MissionMgr.h"
 
 namespace triggermission {
 
-namespace {
-bool InStateTable(int mission) { return mission >= 0 && mission < InterimMissionStates::kMax; }
-}  // namespace
+int FindMissionByKey(unsigned int key) { return g_MissionMgr.FindMissionByKey(key); }
 
-InterimMissionStates& InterimStates() {
-    static InterimMissionStates states;
-    return states;
-}
-
-int FindMissionByKey(unsigned int key) {
-    const auto& names = CMissionMgr::ms_missionNames;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (HashUCstring(names[i].c_str()) == key) return static_cast<int>(i);
-    return -1;
-}
-
-bool IsPassed(int mission) { return InStateTable(mission) && InterimStates().passed[mission]; }
+bool IsPassed(int mission) { return g_MissionMgr.IsValidMission(mission) && g_MissionMgr.State(mission).Passed(); }
 
 int PrimaryMission() {
-    if (!CMissionMgr::PrimInst()->IsOnMission()) return -1;
-    return InterimStates().primaryMission;
+    CMissionRunInst& primary = g_MissionMgr.PrimInst();
+    return primary.IsOnMission() ? primary.m_nMission : -1;
 }
 
-bool IsHiddenFromRadar(int mission) { return InStateTable(mission) && InterimStates().hidden[mission]; }
+bool IsHiddenFromRadar(int mission) {
+    return g_MissionMgr.IsValidMission(mission) && g_MissionMgr.State(mission).Has(CMissionState::kHiddenByPlayer);
+}
 
 bool ShouldShowTrigger(int mission, bool onlyIdle) {
-    if (CMissionMgr::SecInst()->IsOnMission()) return false;
-    if (!CMissionMgr::PrimInst()->IsOnMission()) return true;
-    if (onlyIdle) return false;
-    return mission >= 0 && PrimaryMission() == mission;
+    if (g_MissionMgr.IsValidMission(mission)) return g_MissionMgr.ShouldShowTrigger(mission, onlyIdle);
+    // A trigger of no mission has no type of its own and is never the one
+    // running: it shows while no mission runs.
+    if (g_MissionMgr.SecInst().IsOnMission() || g_MissionMgr.IsOnClassMission()) return false;
+    return !g_MissionMgr.PrimInst().IsOnMission();
 }
 
-void MissionStart(int mission, bool force) {
-    (void)force;
-    if (!InStateTable(mission) || !InterimStates().offered[mission]) return;
-    InterimStates().startedMission = mission;
-    ++InterimStates().starts;
-}
+void MissionStart(int mission, bool force) { g_MissionMgr.MissionStart(mission, force); }
 
 const char* TitleKey(int mission) {
-    (void)mission;
-    return nullptr;
+    if (!g_MissionMgr.IsValidMission(mission)) return nullptr;
+    const char* title = g_MissionMgr.Data(mission).m_Title.GetString();
+    return title != nullptr && title[0] != '\0' ? title : nullptr;
 }
 
 }  // namespace triggermission

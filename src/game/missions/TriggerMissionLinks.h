@@ -22,19 +22,4 @@ void MissionStart(int mission, bool force);
 // The mission's title text key, null when it has none.
 const char* TitleKey(int mission);
 
-// interim(game/missions): the mission table keeps no states, no title keys
-// and no running index yet, and nothing starts a mission; these hold what
-// tests and the coming mission manager set. A start is taken only for a
-// mission on offer.
-struct InterimMissionStates {
-    static constexpr int kMax = 512;
-    bool passed[kMax] = {};
-    bool hidden[kMax] = {};
-    bool offered[kMax] = {};
-    int primaryMission = -1;
-    int startedMission = -1;
-    int starts = 0;
-};
-InterimMissionStates& InterimStates();
-
 }  // namespace triggermission

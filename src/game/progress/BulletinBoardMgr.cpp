@@ -32,7 +32,7 @@ int CBulletinBoardMgr::AddBulletinMessage(const char* textKey, const char* missi
     Message& message = ms_Board.messages[ms_Board.count];
     message.mission = -1;
     if (missionName != nullptr && HashUCstring(missionName) != HashUCstring("None")) {
-        message.mission = CMissionMgr::FindMission(missionName);
+        message.mission = g_MissionMgr.FindMission(missionName);
     }
     message.textKey = textKey != nullptr ? HashUCstring(textKey) : 0;
     message.unread = true;

@@ -68,10 +68,12 @@ std::vector<std::string> ReadCheatList(const char* file) {
     return names;
 }
 
-// interim(game/missions): the missions' state flags come with the mission
-// records; the unlock bit is traced with the mission's name.
+// The mission's unlock bit (the one the "MissionUnlocked" condition reads);
+// a name the table does not know changes nothing.
 void SetMissionUnlockBit(const std::string& mission, bool on) {
     MARROWFEN_TRACE("CheatUnlockMission", mission.c_str(), on);
+    const int i = g_MissionMgr.FindMission(mission.c_str());
+    if (g_MissionMgr.IsValidMission(i)) g_MissionMgr.State(i).Set(CMissionState::kCompletedByForce, on);
 }
 
 void UnlockListed(const char* file, int upTo) {

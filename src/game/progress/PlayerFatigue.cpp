@@ -181,7 +181,7 @@ void CPlayerInfo::PassOut(CPed& ped) {
     SetPhysicalState(kStateNormal);
     if (Clock::ms_nGameClockHours != 2) Clock::SetGameClock(2, 0);
     ped.OnDeath(false, true);
-    if (!CMissionMgr::IsOnMission()) m_nRestartReason = kRestartPassedOut;
+    if (!g_MissionMgr.IsOnMission()) m_nRestartReason = kRestartPassedOut;
     HUDWeapons::WeaponOff();
     ped.SetMotionSpeed(0.0f);
     g_UserInputManager.SetInputEnabledFromScripts(false);

@@ -20,9 +20,9 @@ void CProgressImpl::SetClock(int hours, int minutes) {
     Clock::SetGameClock(static_cast<unsigned char>(hours), static_cast<unsigned char>(minutes));
 }
 int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
-int CProgressImpl::TopMissionKind() const { return CMissionMgr::TopInstKind(); }
+int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
 int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
-bool CProgressImpl::OnMission() const { return CMissionMgr::IsOnMission(); }
+bool CProgressImpl::OnMission() const { return g_MissionMgr.IsOnMission(); }
 int CProgressImpl::CurrentChapter() const { return g_SeasonManager.GetChapter(); }
 short CProgressImpl::CollectibleIndex(unsigned int placementId) const {
     return g_CollectiblesMgr.GetCollectibleIndex(placementId);

@@ -25,11 +25,28 @@ static_assert(std::size(kFactionRespectPedType) == FactionEnum::kCount);
 // The game's answer, from the systems as they stand.
 class GameStatsSources final : public IStatsSources {
 public:
-    // interim(game/missions): the mission table keeps no tree, states or
-    // records yet: its missions belong to no group and count nothing, so
-    // the generations never need to move. The manager bumps them once it
-    // keeps counts.
-    int MissionsNum() const override { return static_cast<int>(CMissionMgr::ms_missionNames.size()); }
+    // The mission manager's table; it bumps the generations when it
+    // rebuilds the table and when a mission's counts change.
+    int MissionsNum() const override { return g_MissionMgr.GetMissionsNum(); }
+    void MissionsOfGroup(uint32_t groupHash, std::vector<int>& out) const override {
+        g_MissionMgr.CollectGroupMissions(ActionTreeName(int(groupHash)), g_MissionMgr.GetRoot(), out);
+    }
+    void SumGroupCounts(const int* missions, int count, int& attempts, int& successes) const override {
+        g_MissionMgr.SumMissionCounts(missions, count, attempts, successes);
+    }
+    int MissionsShownInLog() const override {
+        int shown = 0;
+        for (int i = 0; i < g_MissionMgr.GetMissionsNum(); ++i)
+            if (g_MissionMgr.IsShownInMissionLog(i)) ++shown;
+        return shown;
+    }
+    bool MissionPassed(int i) const override { return g_MissionMgr.IsValidMission(i) && g_MissionMgr.State(i).Passed(); }
+    bool MissionUpgrade(int i) const override {
+        return g_MissionMgr.IsValidMission(i) && g_MissionMgr.Data(i).m_bUpgrade != 0;
+    }
+    bool MissionUnderNode(int i, uint32_t hash) const override {
+        return g_MissionMgr.DoesMissionHaveParentNodeNamed(i, hash);
+    }
 
     bool MiniObjectiveComplete(int objective) const override {
         return CWorld::Player.GetIsMiniObjectiveComplete(objective);

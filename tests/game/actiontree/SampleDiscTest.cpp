@@ -182,7 +182,7 @@ TEST_F(SampleDisc, TheSampleMissionIsOfferedByAButtonTriggerOnTheTownSquare) {
     std::unique_ptr<ActionNodeBankWithCompressedData> tree(
         CompressedActionTree::decompress(bytes.data(), bytes.size(), "Missions.cat", &error));
     ASSERT_TRUE(tree) << error;
-    ActionNode* active = ActionNode::Find("./TestRun/Active", tree.get());
+    ActionNode* active = ActionNode::Find("./Town/TestRun/Active", tree.get());
     ASSERT_NE(active, nullptr);
     ASSERT_EQ(active->GetTrackCount(), 1);
     std::unique_ptr<Track> track(active->GetCompressedTrack(0)->Build());

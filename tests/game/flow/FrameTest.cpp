@@ -19,6 +19,7 @@
 #include "support/TempDir.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "game/missions/MissionMgr.h"
+#include "support/MissionTestSupport.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(Frame, HomeMenuStopsTheGameAndTheFirstFrameAfterItDrawsOnlyTheFade) {
 }
 
 TEST_F(Frame, FirstMissionIsMarkedAndTheScreenStartsFadedOut) {
-    CMissionMgr::ms_missionNames.clear();
+    g_MissionMgr.Term();
     CGame::m_sPlayerPositioningMechanism = 0;
     CGame::ResetShouldMovePlayer();
     WaitForStart();
@@ -163,12 +164,12 @@ TEST_F(Frame, FirstMissionIsMarkedAndTheScreenStartsFadedOut) {
     EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 1);
     EXPECT_EQ(g_CameraManager.m_FadeColour[3], 255);
 
-    CMissionMgr::ms_missionNames = {"0_01", "1_00", "1_02", "1_01", "2_01"};
+    auto missions = missiontest::NamedMissions({"0_01", "1_00", "1_02", "1_01", "2_01"});
     WaitForStart();
     EXPECT_EQ(CGame::m_sPlayerPositioningMechanism, 2);
     EXPECT_TRUE(CGame::ShouldMovePlayer());
     EXPECT_TRUE(Contains(trace::Take(), "CMissionMgr::SetAutoStart(3)"));
-    CMissionMgr::ms_missionNames.clear();
+    EXPECT_EQ(g_MissionMgr.Data(3).m_bAutoStart, 1);
 }
 
 TEST_F(Frame, SavedGameReadInStoryModeRestartsIntoIt) {

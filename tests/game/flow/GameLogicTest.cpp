@@ -365,7 +365,7 @@ TEST_F(GameLogicTest, SleepWithNoPointStaysInPlaceOrWakesAtTheHidingProp) {
 
     logic->m_bStayInPlace = false;
     player.m_bInStealthProp = true;
-    CMissionMgr::ms_vecStealthPropPosition = CVector(-3.0f, -4.0f, 1.0f);
+    g_MissionMgr.m_vecStealthPropPosition = CVector(-3.0f, -4.0f, 1.0f);
     CGame::currArea = 2;
     c = Select();
     EXPECT_EQ(c.position, CVector(-3.0f, -4.0f, 1.0f));
@@ -471,6 +471,9 @@ TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBa
         "GameLogic::KillPlayer(true, false, false)",
         "CMissionRunInst::MissionFail(false, true, false, true, false, null, false)",
         "CMissionRunInst::MissionFail(false, true, false, true, true, null, false)",
+        // The primary runs the mission and shows its failure screen.
+        "CMissionRunInst::FailureText(M_FAIL_BUSTED)",
+        "Minigame::SetCompletion(M_FAIL, false)",
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(script->ExecuteFunctionCall("Arrests", 0, false), 1) << "called back with true";

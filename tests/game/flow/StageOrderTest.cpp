@@ -74,7 +74,7 @@ protected:
         CTimer::ms_pfnGetTime = OSGetTime;
         SetSceneFactory(nullptr);
         g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
-        CMissionMgr::m_bForceTutorials = false;
+        g_MissionMgr.m_bTutorialPause = false;
         FrontEnd::m_bStoryModeActive = false;
         FrontEnd::m_bFrontEndAndSelectScreensEnabled = true;
     }
@@ -221,7 +221,7 @@ TEST_F(StageOrder, PausedGameUpdatesOnlyWhatAnOpenDialogNeeds) {
     CountingMinigame minigame;
     minigame.m_bRunning = true;
     Minigame::ms_pCurMinigame = &minigame;
-    CMissionMgr::m_bForceTutorials = true;
+    g_MissionMgr.m_bTutorialPause = true;
     CTimer::m_UserPause = true;
 
     CGame::Process();

@@ -20,6 +20,7 @@
 #include "game/hud/Hud.h"
 #include "game/missions/MissionMgr.h"
 #include "game/progress/Clock.h"
+#include "support/MissionTestSupport.h"
 #include "support/TestSupport.h"
 #include "game/missions/MissionTreeText.h"
 #include "writers/actiontree/CatText.h"
@@ -83,30 +84,31 @@ protected:
     }
     void TearDown() override {
         SetGameHooks(saved_);
-        CMissionMgr::ms_missionNames.clear();
-        CMissionMgr::ms_InterimPrimInst = CMissionRunInst();
-        CMissionMgr::ms_InterimSecInst = CMissionRunInst();
+        missions_.reset();
     }
+    void UseMissions(const std::vector<std::string>& names) { missions_ = missiontest::NamedMissions(names); }
     bool Holds(const char* node) {
         ActionNode* n = ActionNode::Find((std::string("./") + node).c_str(), tree_.get());
         EXPECT_NE(n, nullptr) << node;
         return n != nullptr && n->Match(&context_) != nullptr;
     }
+    // The instance carries the mission as a started run would.
     static void Run(CMissionRunInst& inst, int mission) {
-        inst.m_bInterimOnMission = mission >= 0;
-        inst.m_nInterimMission = mission;
+        inst.m_nMission = mission;
+        inst.m_nState = mission >= 0 ? CMissionRunInst::kRunning : CMissionRunInst::kIdle;
     }
 
     GameHooks saved_;
     std::unique_ptr<ActionNodeBankWithCompressedData> tree_;
     ActionContext context_;
+    std::unique_ptr<missiontest::MissionTable> missions_;
 };
 
 TEST_F(MissionConditions, NothingHoldsWithoutMissions) {
     // An empty table, then a table with nothing passed and nothing running.
     for (bool table : {false, true}) {
         SCOPED_TRACE(table);
-        if (table) CMissionMgr::ms_missionNames = {"Lantern", "TestRun"};
+        if (table) UseMissions({"Lantern", "TestRun"});
         for (const char* node : {"Passed", "Current", "ClassNext", "Nowhere", "Unlocked", "Unnamed", "Last", "LastSec",
                                  "Lua", "LuaEmpty", "Errand", "Period", "NoPeriod"}) {
             EXPECT_FALSE(Holds(node)) << node;
@@ -115,40 +117,35 @@ TEST_F(MissionConditions, NothingHoldsWithoutMissions) {
 }
 
 TEST_F(MissionConditions, PassesUnlocksAndLastPassedFollowTheTable) {
-    CMissionMgr::ms_missionNames = {"Lantern", "TestRun"};
-    CMissionMgr::State(1) = CMissionState{};
-    CMissionMgr::State(1).m_nFlags = 0x10;  // completed by force
+    UseMissions({"Lantern", "TestRun"});
+    g_MissionMgr.State(1).m_nFlags = CMissionState::kCompletedByForce;
     EXPECT_TRUE(Holds("Unlocked"));
     EXPECT_FALSE(Holds("Passed"));
-    CMissionMgr::State(1).m_nSuccesses = 1;
+    g_MissionMgr.State(1).m_nSuccesses = 1;
     EXPECT_TRUE(Holds("Passed"));
 
-    CMissionMgr::ms_InterimPrimInst.m_nInterimLastPassedMission = 1;
+    g_MissionMgr.PrimInst().m_nLastPassedMission = 1;
     EXPECT_TRUE(Holds("Last"));  // the primary is the default
     EXPECT_FALSE(Holds("LastSec"));
-    CMissionMgr::ms_InterimSecInst.m_nInterimLastPassedMission = 1;
+    g_MissionMgr.SecInst().m_nLastPassedMission = 1;
     EXPECT_TRUE(Holds("LastSec"));
 
     // A table that lost the mission since it was looked up counts as not
     // passed rather than reading past its end.
-    CMissionMgr::ms_missionNames = {"Lantern"};
+    UseMissions({"Lantern"});
     EXPECT_FALSE(Holds("Passed"));
     EXPECT_FALSE(Holds("Unlocked"));
-    CMissionMgr::State(0) = CMissionState{};
 }
 
 TEST_F(MissionConditions, CurrentMissionIsTheSecondaryWhileOneRuns) {
-    CMissionMgr::ms_missionNames = {"Lantern", "TestRun"};
-    CMissionMgr::State(0) = CMissionState{};
-    CMissionMgr::State(1) = CMissionState{};
-    CMissionMgr::State(1).m_nSuccesses = 2;
-    Run(CMissionMgr::ms_InterimPrimInst, 0);
+    UseMissions({"Lantern", "TestRun"});
+    g_MissionMgr.State(1).m_nSuccesses = 2;
+    Run(g_MissionMgr.PrimInst(), 0);
     EXPECT_FALSE(Holds("Current"));
-    Run(CMissionMgr::ms_InterimSecInst, 1);
+    Run(g_MissionMgr.SecInst(), 1);
     EXPECT_TRUE(Holds("Current"));
-    Run(CMissionMgr::ms_InterimSecInst, -1);
+    Run(g_MissionMgr.SecInst(), -1);
     EXPECT_FALSE(Holds("Current"));
-    CMissionMgr::State(1) = CMissionState{};
 }
 
 TEST_F(MissionConditions, SkippedClassesAgainstTheCount) {
@@ -244,9 +241,10 @@ class TutorialTracks : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureRegistries();
-        CMissionMgr::ms_missionNames = {"Lantern", "T_Fishing"};
-        CMissionMgr::State(0) = CMissionState{};
-        CMissionMgr::State(1) = CMissionState{};
+        // Neither is offered by its conditions: only a start track offers one.
+        missions_ = std::make_unique<missiontest::MissionTable>(
+            std::vector<missiontest::MissionEntry>{{"Lantern", "", "never"}, {"T_Fishing", "m_nType 4", "never"}},
+            "condition never MissionCond m_MissionName NoSuchRun\n");
         HUDTutorial::Get().Reset();
         trace::Enable(true);
         trace::Clear();
@@ -255,8 +253,8 @@ protected:
         trace::Enable(false);
         controller_.Kill();
         tree_.reset();
-        CMissionMgr::ms_missionNames.clear();
-        CMissionMgr::m_bTutorialPause = CMissionMgr::m_bTutorialCompleteRequest = false;
+        missions_.reset();
+        g_MissionMgr.m_bTutorialPause = g_MissionMgr.m_bTutorialCompleteRequest = false;
         CTimer::m_UserPause = false;
         HUDTutorial::Get().Reset();
     }
@@ -273,29 +271,32 @@ protected:
     std::unique_ptr<ActionNodeBankWithCompressedData> tree_;
     ActionController controller_;
     ActionContext context_;
+    std::unique_ptr<missiontest::MissionTable> missions_;
 };
 
 TEST_F(TutorialTracks, StartOffersTheNamedTutorialAndAnUnknownNameTouchesNothing) {
     Play("track t TutorialStart s32 8 1 m_TutorialName T_Fishing\n");
-    EXPECT_EQ(CMissionMgr::State(1).m_nFlags, 0x40);
-    EXPECT_EQ(trace::Take(), std::vector<std::string>{"CMissionMgr::UpdateActivations(true)"});
+    // Marked available and offered at once, not a few missions a frame later.
+    EXPECT_TRUE(g_MissionMgr.State(1).Has(CMissionState::kForcedAvailable));
+    EXPECT_GE(g_MissionMgr.FindMissionInstSlot(1), 0);
+    EXPECT_EQ(g_MissionMgr.FindMissionInstSlot(0), -1);
     controller_.Kill();
     Play("track t TutorialStart s32 8 1 m_TutorialName T_Nowhere\n");
-    EXPECT_EQ(CMissionMgr::State(0).m_nFlags, 0);
-    EXPECT_TRUE(trace::Take().empty());
+    EXPECT_EQ(g_MissionMgr.State(0).m_nFlags, 0);
+    EXPECT_EQ(g_MissionMgr.FindMissionInstSlot(0), -1);
 }
 
 TEST_F(TutorialTracks, PauseAndCompleteSetTheManagersRequests) {
     Play("track t TutorialPause s32 8 1 m_bPause 1\n");
-    EXPECT_TRUE(CMissionMgr::m_bTutorialPause);
+    EXPECT_TRUE(g_MissionMgr.m_bTutorialPause);
     EXPECT_TRUE(CTimer::m_UserPause);
     controller_.Kill();
     Play("track t TutorialPause s32 8 1\n");
-    EXPECT_FALSE(CMissionMgr::m_bTutorialPause);
+    EXPECT_FALSE(g_MissionMgr.m_bTutorialPause);
     EXPECT_FALSE(CTimer::m_UserPause);
     controller_.Kill();
     Play("track t TutorialCompleteActive s32 8 1\n");
-    EXPECT_TRUE(CMissionMgr::m_bTutorialCompleteRequest);
+    EXPECT_TRUE(g_MissionMgr.m_bTutorialCompleteRequest);
 }
 
 TEST_F(TutorialTracks, ShowMessageLeavesAShownTextAndItsEndHidesTheBox) {

@@ -27,6 +27,8 @@
 #include "game/world/WorldDataFixture.h"
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
+#include "support/MissionTestSupport.h"
+#include "support/PadPress.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "game/missions/MissionTreeText.h"
@@ -59,14 +61,10 @@ protected:
         dat.groups = {doorGroup};
         Mount({{"m.dat", formats::BuildDatText(dat)}});
         ASSERT_EQ(Load("m.dat"), "");
-        CMissionMgr::ms_missionNames = {"TestRun", "Lantern"};
-        CMissionMgr::State(0) = CMissionState{};
-        CMissionMgr::Data(0) = CMissionData{};
+        UseMissions("");
         player_ = new CPlayerPed;
         player_->SetPosition(CVector(kMillX + 0.5f, kMillY, kMillZ));
         CWorld::Player.m_pPed = player_;
-        slot_.m_nMission = 0;
-        CMissionMgr::MissionContext().m_pActiveInst = &slot_;
         ReleasePad();
         trace::Enable(true);
         trace::Clear();
@@ -79,16 +77,31 @@ protected:
         vehicles_.clear();
         CWorld::Player.m_pPed = nullptr;
         delete player_;
-        CMissionMgr::ms_InterimPrimInst = CMissionRunInst();
-        CMissionMgr::MissionContext().m_pActiveInst = nullptr;
-        CMissionMgr::MissionContext().m_pController = nullptr;
-        CMissionMgr::ms_missionNames.clear();
-        CMissionMgr::m_bLaunched = false;
+        g_MissionMgr.SetUpdatingActiveInst(nullptr);
+        g_MissionMgr.MissionContext().m_pController = nullptr;
+        missions_.reset();
+        g_MissionMgr.m_bLaunched = false;
         g_AreaTransitionManager->SetTransitionTrigger(nullptr);
         g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
         remote::ResetHost();
         WorldDataTest::TearDown();
     }
+    // The table: "TestRun" (with these fields) offered in a slot, and
+    // "Lantern".
+    void UseMissions(const std::string& fields) {
+        missions_ = std::make_unique<missiontest::MissionTable>(
+            std::vector<missiontest::MissionEntry>{{"TestRun", fields, ""}, {"Lantern", "", ""}});
+        g_MissionMgr.UpdateActivations(true);
+        const int slot = g_MissionMgr.FindMissionInstSlot(0);
+        ASSERT_GE(slot, 0);
+        slot_ = &g_MissionMgr.ActiveInst(slot);
+    }
+    // A fresh primary instance, as before any start.
+    static void ClearRun() {
+        g_MissionMgr.PrimInst().Init();
+        g_MissionMgr.m_bLaunched = false;
+    }
+    static int PrimaryMission() { return g_MissionMgr.PrimInst().m_nMission; }
     // Plays the node "Active" of a tree holding the given track lines (the
     // track to play has the id "t") on the mission context.
     void Play(const std::string& tracks) {
@@ -96,7 +109,7 @@ protected:
         std::string error;
         tree_ = LoadMissionTreeText(text, "Missions.cat", &error);
         ASSERT_TRUE(tree_) << error;
-        CMissionContext& context = CMissionMgr::MissionContext();
+        ActionContext& context = g_MissionMgr.MissionContext();
         context.m_pController = &controller_;
         controller_.SetContext(&context);
         controller_.Play(ActionNode::Find("./Active", tree_.get()));
@@ -110,24 +123,16 @@ protected:
     // One frame; with press, the button goes down on pad 0 in it.
     void Frame(bool press = false) {
         if (press) {
-            std::string error;
-            ASSERT_TRUE(pad_.Load("0 0 connect\n20 0 press Z\n", &error)) << error;
-            pad_.AdvanceTo(0);
-            CPads::GetPad(0)->Init(0);
-            CPads::GetPad(0)->Update();
-            pad_.AdvanceBy(20);
-            CPads::GetPad(0)->Update();
+            ASSERT_NO_FATAL_FAILURE(padpress::PressOnPad0(pad_, "Z"));
         }
         trace::Clear();
+        // Updated as the manager updates its slot's controllers.
+        g_MissionMgr.SetUpdatingActiveInst(slot_);
         controller_.Update(0.02f);
+        g_MissionMgr.SetUpdatingActiveInst(nullptr);
         if (press) ReleasePad();
     }
-    static void ReleasePad() {
-        remote::ResetHost();
-        CPads::GetPad(0)->Init(0);
-        CPads::GetPad(0)->Update();
-        CPads::GetPad(0)->ClearPreviousState();
-    }
+    static void ReleasePad() { padpress::ReleasePad0(); }
     static bool Traced(const std::vector<std::string>& entries, const std::string& prefix) {
         return std::any_of(entries.begin(), entries.end(),
                            [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
@@ -141,7 +146,8 @@ protected:
     }
 
     CPlayerPed* player_ = nullptr;
-    CMissionActiveInst slot_;
+    std::unique_ptr<missiontest::MissionTable> missions_;
+    CMissionActiveInst* slot_ = nullptr;
     std::unique_ptr<ActionNodeBankWithCompressedData> tree_;
     ActionController controller_;
     std::vector<CVehicle*> vehicles_;
@@ -166,35 +172,34 @@ TEST_F(MissionTriggerTracks, ButtonStartsOnlyOnFootWithNoVehicleClose) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CMissionMgr::ms_InterimPrimInst = CMissionRunInst();
-        CMissionMgr::m_bLaunched = false;
+        ClearRun();
         if (c.kind >= 0) VehicleAt(c.kind, c.away);
         Play(kButton);
         Frame(true);
         ASSERT_NE(Running<CMissionButtonTriggerTrack>(), nullptr);
-        EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), c.starts ? 0 : -1);
-        EXPECT_EQ(CMissionMgr::m_bLaunched, c.starts);
+        EXPECT_EQ(PrimaryMission(), c.starts ? 0 : -1);
+        EXPECT_EQ(g_MissionMgr.m_bLaunched, c.starts);
         controller_.Kill();
         for (CVehicle* v : vehicles_) delete v;
         vehicles_.clear();
     }
     // Nor while the scripts hold the player's input.
-    CMissionMgr::ms_InterimPrimInst = CMissionRunInst();
+    ClearRun();
     g_UserInputManager.SetInputEnabledFromScripts(false);
     Play(kButton);
     Frame(true);
     g_UserInputManager.SetInputEnabledFromScripts(true);
-    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), -1);
+    EXPECT_EQ(PrimaryMission(), -1);
     controller_.Kill();
 
     // Sitting in a vehicle is no better than standing by one.
-    CMissionMgr::ms_InterimPrimInst = CMissionRunInst();
+    ClearRun();
     CVehicle* bike = VehicleAt(1, 50.0f);
     player_->m_pMyVehicle = bike;
     Play(kButton);
     Frame(true);
     player_->m_pMyVehicle = nullptr;
-    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), -1);
+    EXPECT_EQ(PrimaryMission(), -1);
 }
 
 TEST_F(MissionTriggerTracks, HelpShowsOnlyWhereTheButtonWouldStart) {
@@ -207,19 +212,16 @@ TEST_F(MissionTriggerTracks, HelpShowsOnlyWhereTheButtonWouldStart) {
 }
 
 TEST_F(MissionTriggerTracks, EntryFeeMustBeCarried) {
-    CMissionData& data = CMissionMgr::Data(0);
-    data.m_bEntryFee = true;
-    data.m_nEntryFee = 500;
-    data.m_NoMoneyText = "MSN_SHORTCOIN";
+    UseMissions("m_bEntryFee 1 m_nEntryFee 500 m_NoMoneyText \"MSN_SHORTCOIN\"");
     player_->m_nMoneyCents = 499;
     Play(kButton);
     Frame(true);
     EXPECT_TRUE(Traced(trace::Take(), "CHud::SetSmallTextMessage(MSN_SHORTCOIN, 2.0"));
-    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), -1);
+    EXPECT_EQ(PrimaryMission(), -1);
     // Carrying it is enough: the trigger does not take it.
     player_->m_nMoneyCents = 500;
     Frame(true);
-    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), 0);
+    EXPECT_EQ(PrimaryMission(), 0);
     EXPECT_EQ(player_->m_nMoneyCents, 500u);
 }
 
@@ -232,7 +234,7 @@ TEST_F(MissionTriggerTracks, ButtonWithoutItsPointListDoesNotBeginAndNoPressOuts
     player_->SetPosition(CVector(kMillX + 2.5f, kMillY, kMillZ));
     Play(kButton);
     Frame(true);
-    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), -1);
+    EXPECT_EQ(PrimaryMission(), -1);
 }
 
 TEST_F(MissionTriggerTracks, HiddenMissionShowsNoIconOrDoorBlip) {
@@ -241,25 +243,25 @@ TEST_F(MissionTriggerTracks, HiddenMissionShowsNoIconOrDoorBlip) {
     Play(kButton);
     Frame();
     EXPECT_TRUE(Traced(trace::Take(), "C3dMarkers::PlaceMarker(1, 10.000000, 20.000000, 3.000000, 2.000000, 7)"));
-    CMissionMgr::State(0).m_nFlags |= 0x02;
+    g_MissionMgr.State(0).Set(CMissionState::kHiddenByPlayer, true);
     Frame();
     const std::vector<std::string> hidden = trace::Take();
     EXPECT_TRUE(Traced(hidden, "C3dMarkers::PlaceMarker(1, 10.000000, 20.000000, 3.000000, 2.000000, -1)"))
         << testing::PrintToString(hidden);
     controller_.Kill();
 
-    CMissionMgr::State(0).m_nFlags = 0;
+    g_MissionMgr.State(0).Set(CMissionState::kHiddenByPlayer, false);
     Play("track t MissionDoorTriggerTrack s32 8 1 m_DoorName DT_MILLDOOR m_bShowBlip 1 m_nRadarIcon 4 "
          "m_PointListName PL_REEDMILL\n");
     Frame();
     auto* door = Running<CMissionDoorTriggerTrack>();
     ASSERT_NE(door, nullptr);
     EXPECT_GE(door->m_nBlip, 0);
-    CMissionMgr::State(0).m_nFlags |= 0x02;
+    g_MissionMgr.State(0).Set(CMissionState::kHiddenByPlayer, true);
     trace::Take();
     Frame();
     EXPECT_EQ(door->m_nBlip, -1);
-    CMissionMgr::State(0).m_nFlags &= ~0x02;
+    g_MissionMgr.State(0).Set(CMissionState::kHiddenByPlayer, false);
     Frame();
     EXPECT_GE(door->m_nBlip, 0);
     // Shown again, the blip is made anew.
@@ -282,11 +284,11 @@ TEST_F(MissionTriggerTracks, GoingThroughTheNamedDoorStartsTheMissionOnFoot) {
     player_->m_pMyVehicle = bike;
     Frame();
     player_->m_pMyVehicle = nullptr;
-    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), -1);
+    EXPECT_EQ(PrimaryMission(), -1);
     // On foot the transition is taken over by the mission's start.
     Frame();
     EXPECT_EQ(g_AreaTransitionManager->GetTransitionTrigger(), nullptr);
-    EXPECT_EQ(CMissionMgr::PrimInst()->GetMission(), 0);
+    EXPECT_EQ(PrimaryMission(), 0);
 }
 
 TEST_F(MissionTriggerTracks, DoorLockRestoresOnlyWhenAsked) {
@@ -307,7 +309,11 @@ TEST_F(MissionTriggerTracks, TrackOutsideTheMissionContextHasNoMission) {
     ActionContext other;
     EXPECT_EQ(MissionTrackMission(&other), -1);
     EXPECT_EQ(MissionTrackMission(nullptr), -1);
-    EXPECT_EQ(MissionTrackMission(&CMissionMgr::MissionContext()), 0);
+    // The manager's context names the slot only while that slot updates.
+    EXPECT_EQ(MissionTrackMission(&g_MissionMgr.MissionContext()), -1);
+    g_MissionMgr.SetUpdatingActiveInst(slot_);
+    EXPECT_EQ(MissionTrackMission(&g_MissionMgr.MissionContext()), 0);
+    g_MissionMgr.SetUpdatingActiveInst(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/missions/MissionMgr.h"
 #include "game/progress/BulletinBoardMgr.h"
 #include "game/weapons/Tagging.h"
+#include "support/MissionTestSupport.h"
 
 namespace {
 
@@ -28,12 +29,13 @@ BoardListing ListBoard() {
 class BulletinBoard : public ::testing::Test {
 protected:
     void SetUp() override {
-        CMissionMgr::ms_missionNames = {"Mosswick_Errand", "Fenlow_Heist"};
+        missions = missiontest::NamedMissions({"Mosswick_Errand", "Fenlow_Heist"});
         sources.AddMission("Mosswick_Errand", {"Chapter1"});
         sources.AddMission("Fenlow_Heist", {"Chapter1"});
         CBulletinBoardMgr::Initialise();
     }
-    void TearDown() override { CMissionMgr::ms_missionNames.clear(); }
+    void TearDown() override { missions.reset(); }
+    std::unique_ptr<missiontest::MissionTable> missions;
     FakeStatsSources sources;
 };
 

@@ -27,6 +27,7 @@
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
 #include "support/CacheDisc.h"
+#include "support/MissionTestSupport.h"
 #include "support/TempDir.h"
 #include "support/WorldTestSupport.h"
 #include "writers/formats/CheatTablesWriter.h"
@@ -203,6 +204,18 @@ TEST_F(CheatCodes, MovesAndGrapplesUnlockTheListedMissions) {
                                                         "CheatUnlockMission(Grip_A, true)"}));
         CheatAllGrapples::Unlock(99);
         EXPECT_EQ(Unlocked().front(), "CheatUnlockMission(GrapTestUnlock, true)");
+
+        // On a mission table the bit is the mission's own; names it lacks
+        // change nothing.
+        auto table = missiontest::NamedMissions({"Brawl_B", "GrapTestUnlock", "Grip_A"});
+        CheatAllMoves::Unlock(2);
+        CheatAllGrapples::Unlock(999);
+        const bool expected[] = {true, false, true};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(g_MissionMgr.State(i).Has(CMissionState::kCompletedByForce), expected[i]) << i;
+        CheatAllGrapples::Unlock(99);
+        EXPECT_TRUE(g_MissionMgr.State(1).Has(CMissionState::kCompletedByForce));
+        trace::Clear();
     }
     // Missing, and larger than any list: nothing is unlocked.
     TempDir empty;

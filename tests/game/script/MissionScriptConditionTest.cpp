@@ -11,6 +11,7 @@
 #include "game/core/GameHooks.h"
 #include "game/flow/EngineHooks.h"
 #include "game/missions/MissionMgr.h"
+#include "support/MissionTestSupport.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -28,14 +29,12 @@ protected:
         EnsureRegistries();
         saved_ = GetGameHooks();
         InstallGameHooks();
-        CMissionMgr::ms_missionNames = {"TestRun"};
-        CMissionMgr::Data(0).m_ScriptName = "testrun.lua";
+        missions = std::make_unique<missiontest::MissionTable>(
+            std::vector<missiontest::MissionEntry>{{"TestRun", "m_ScriptName \"testrun.lua\"", ""}});
     }
     void TearDown() override {
         SetGameHooks(saved_);
-        CMissionMgr::Data(0) = CMissionData{};
-        CMissionMgr::ms_missionNames.clear();
-        CMissionMgr::ms_InterimPrimInst = CMissionRunInst();
+        missions.reset();
     }
     static std::unique_ptr<CLuaCond> Cond(const char* script, const char* function) {
         std::unique_ptr<CLuaCond> c(static_cast<CLuaCond*>(Condition::m_ConditionRegistry.Create(ActionTreeName("LuaCond"))));
@@ -43,7 +42,13 @@ protected:
         c->m_FunctionName.SetString(function);
         return c;
     }
+    // The primary instance carries the mission as a started run would.
+    static void RunOnPrimary(int mission) {
+        g_MissionMgr.PrimInst().m_nMission = mission;
+        g_MissionMgr.PrimInst().m_nState = mission < 0 ? CMissionRunInst::kIdle : CMissionRunInst::kRunning;
+    }
     GameHooks saved_;
+    std::unique_ptr<missiontest::MissionTable> missions;
 };
 
 TEST_F(MissionScriptCondition, NumberAboveZeroHolds) {
@@ -64,14 +69,13 @@ TEST_F(MissionScriptCondition, MissionScriptOnlyWhileAMissionRuns) {
     auto cond = Cond("mission", "IsReady");
     EXPECT_FALSE(cond->Match(nullptr));
     EXPECT_EQ(cond->m_nCachedScript, -1) << "nothing looked up without a mission";
-    CMissionMgr::ms_InterimPrimInst.m_bInterimOnMission = true;
-    CMissionMgr::ms_InterimPrimInst.m_nInterimMission = 0;
+    RunOnPrimary(0);
     EXPECT_TRUE(cond->Match(nullptr));
     EXPECT_EQ(cond->m_nCachedScript, script->GetID());
 
     // The mission ends and its script goes: the remembered id no longer
     // names a script, so it is looked up again (and no mission runs now).
-    CMissionMgr::ms_InterimPrimInst = CMissionRunInst();
+    RunOnPrimary(-1);
     script->Terminate(true);
     NextScriptFrame();
     EXPECT_FALSE(cond->Match(nullptr));

@@ -7,6 +7,7 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/core/ZipHashFile.h"
 #include "game/missions/MissionMgr.h"
+#include "support/MissionTestSupport.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/LiquidManager.h"
 #include "game/areas/Perimeter.h"
@@ -64,7 +65,7 @@ TEST_F(PointListTest, NamePrefixesGiveTheWalkInAndDoorFlags) {
 }
 
 TEST_F(PointListTest, PointValuesAreConvertedAsStored) {
-    CMissionMgr::ms_missionNames = {"Errand", "Detention"};
+    auto missions = missiontest::NamedMissions({"Errand", "Detention"});
     std::vector<DatPointList> lists;
     auto add = [&lists](const char* name, DatPoint p) {
         DatPointList l;
@@ -142,7 +143,6 @@ TEST_F(PointListTest, PointValuesAreConvertedAsStored) {
     EXPECT_EQ(o->m_nMission, WorldPoint::kMissionNone);
     EXPECT_EQ(First("Lost")->m_nMission, WorldPoint::kMissionNotFound);
     EXPECT_EQ(First("Plain"), nullptr);
-    CMissionMgr::ms_missionNames.clear();
 }
 
 TEST_F(PointListTest, ListsIterateInOrderAndEmptyOnesAreNotKept) {

@@ -87,7 +87,8 @@ private:
 };
 
 // A field is a type, an offset and a value; a tuning class's field may
-// instead be named, followed by its value ("m_f28 -2.75").
+// instead be named, followed by its value ("m_f28 -2.75"), and so may the
+// field of a track class with a declared list ("m_nType 4").
 bool Compiler::Fields(const std::vector<std::string>& w, size_t from, const std::string& className,
                       std::vector<Field>* out, uint32_t* size, std::string* error) {
     for (size_t i = from; i < w.size();) {
@@ -95,7 +96,7 @@ bool Compiler::Fields(const std::vector<std::string>& w, size_t from, const std:
         if (!FieldSize(w[i], &fieldSize)) {
             TuningFieldSpot spot;
             if (className.empty() ||
-                (!FindTuningField(className, w[i], &spot) && !FindMissionTreeField(className, w[i], &spot))) {
+                       (!FindTuningField(className, w[i], &spot) && !FindMissionTreeField(className, w[i], &spot))) {
                 *error = className.empty() ? "unknown field type '" + w[i] + "'"
                                            : "'" + w[i] + "' is neither a field type nor a field of " + className;
                 return false;

@@ -34,11 +34,11 @@ namespace {
 // A looked-up index that names no mission of the table counts as none, so
 // that no state is read outside it.
 bool MissionCondPassed(int index) {
-    return index >= 0 && index < CMissionMgr::GetMissionsNum() && CMissionMgr::State(index).m_nSuccesses > 0;
+    return index >= 0 && g_MissionMgr.IsValidMission(index) && g_MissionMgr.State(index).m_nSuccesses > 0;
 }
 
 int MissionCondCachedIndex(const ActionTreeName& name, int32_t& cache) {
-    if (cache == -2) cache = CMissionMgr::FindMission(name);
+    if (cache == -2) cache = g_MissionMgr.FindMission(name);
     return cache;
 }
 
@@ -49,10 +49,10 @@ bool CMissionCond::Match(ActionContext*) {
     static const ActionTreeName kCurrentMission("CurrentMission");
     int index;
     if (m_MissionName == kCurrentClassMission) {
-        index = CMissionMgr::FindNextClassMission();
+        index = g_MissionMgr.FindNextClassMission();
     } else if (m_MissionName == kCurrentMission) {
-        const CMissionRunInst* top = CMissionMgr::TopInst();
-        index = top->IsOnMission() ? top->GetMission() : -1;
+        const CMissionRunInst& top = g_MissionMgr.TopInst();
+        index = top.IsOnMission() ? top.m_nMission : -1;
     } else {
         index = MissionCondCachedIndex(m_MissionName, m_nCachedIndex);
     }
@@ -61,16 +61,16 @@ bool CMissionCond::Match(ActionContext*) {
 
 bool CMissionUnlockedCond::Match(ActionContext*) {
     const int index = MissionCondCachedIndex(m_MissionName, m_nCachedIndex);
-    if (index < 0 || index >= CMissionMgr::GetMissionsNum()) return false;
-    const CMissionState& state = CMissionMgr::State(index);
+    if (!g_MissionMgr.IsValidMission(index)) return false;
+    const CMissionState& state = g_MissionMgr.State(index);
     return state.m_nSuccesses > 0 || (state.m_nFlags & 0x10) != 0;
 }
 
 bool ConditionLastMission::Match(ActionContext*) {
     const int index = MissionCondCachedIndex(m_MissionName, m_nCachedIndex);
     if (index < 0) return false;
-    const CMissionRunInst* inst = m_bPrimary != 0 ? CMissionMgr::PrimInst() : CMissionMgr::SecInst();
-    return inst->GetLastPassedMission() == index;
+    const CMissionRunInst& inst = m_bPrimary != 0 ? g_MissionMgr.PrimInst() : g_MissionMgr.SecInst();
+    return inst.m_nLastPassedMission == index;
 }
 
 bool CErrandCond::Match(ActionContext*) { return CWorld::Player.GetErrandCompletions(m_nErrandType) > 0; }

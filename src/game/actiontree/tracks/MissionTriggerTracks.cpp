@@ -90,8 +90,8 @@ MF_MISSION_TRACK_STATICS(CMissionDoorLockTrack)
 CMissionActiveInst* MissionTrackActiveInst(ActionContext* context) {
     // Only the manager's context points at an offered slot; a mission track
     // placed in another tree has no mission.
-    if (context == nullptr || context != &CMissionMgr::MissionContext()) return nullptr;
-    return CMissionMgr::MissionContext().m_pActiveInst;
+    if (context == nullptr || context != &g_MissionMgr.MissionContext()) return nullptr;
+    return g_MissionMgr.UpdatingActiveInst();
 }
 
 int MissionTrackMission(ActionContext* context) {
@@ -118,9 +118,9 @@ bool CMissionButtonTriggerTrack::Begin(ActionContext* context) {
 bool CMissionButtonTriggerTrack::Update(float) {
     if (m_vecPosition.x == kUnset && m_vecPosition.y == kUnset && m_vecPosition.z == kUnset) return false;
     const int mission = MissionTrackMission(m_pContext);
-    if (!CMissionMgr::ShouldShowTrigger(mission, m_bOnlyWhenIdle != 0)) return true;
-    const bool known = mission >= 0 && mission < CMissionMgr::GetMissionsNum();
-    const bool hidden = known && (CMissionMgr::State(mission).m_nFlags & 0x02) != 0;
+    if (!g_MissionMgr.ShouldShowTrigger(mission, m_bOnlyWhenIdle != 0)) return true;
+    const bool known = g_MissionMgr.IsValidMission(mission);
+    const bool hidden = known && g_MissionMgr.State(mission).Has(CMissionState::kHiddenByPlayer);
     const int icon = m_bShowBlip != 0 && !hidden ? m_nRadarIcon : -1;
 
     C3dMarkers::PlaceMarker(int8_t(m_nCoronaType), -1, m_bMarkerFlag != 0, m_vecPosition, m_fRadius,
@@ -135,7 +135,7 @@ bool CMissionButtonTriggerTrack::Update(float) {
                       !MissionVehicleOfKindNear(player->GetPosition(), 0, 3.01f) &&
                       !MissionVehicleOfKindNear(player->GetPosition(), 1, 2.01f);
     if (!free) return true;
-    const CMissionData* data = known ? &CMissionMgr::Data(mission) : nullptr;
+    const CMissionData* data = known ? &g_MissionMgr.Data(mission) : nullptr;
     // interim(game/hud): the help text takes no parameter yet, so the
     // mission's title is not filled into it.
     if (HasMissionTrackText(m_HelpText)) DrawHelpText(MissionTrackText(m_HelpText), 1.0f);
@@ -143,12 +143,12 @@ bool CMissionButtonTriggerTrack::Update(float) {
         !Platform_GetUserInputState_IsBeingPressed(UserInput::INPUT_Z, 0))
         return true;
     if (data != nullptr && data->m_bEntryFee && !player->HasMoneyCarriedInCents(uint32_t(data->m_nEntryFee))) {
-        CHud::SetSmallTextMessage(data->m_NoMoneyText.c_str(), 2.0f);
+        if (const char* text = data->m_NoMoneyText.GetString()) CHud::SetSmallTextMessage(text, 2.0f);
         return true;
     }
     if (MissionTrackActiveInst(m_pContext) == nullptr) return true;
-    CMissionMgr::m_bLaunched = true;
-    CMissionMgr::MissionStart(mission, false);
+    g_MissionMgr.m_bLaunched = true;
+    g_MissionMgr.MissionStart(mission, false);
     // Invulnerable while the start fades; the run instance stops it again.
     if (ActionController* controller = player->GetActionController()) {
         if (ActionNode* node = ActionNode::Find("/Global/SimpleLoco/Mission/InvulnerableIdle", nullptr))
@@ -171,7 +171,7 @@ bool CMissionDoorTriggerTrack::Begin(ActionContext* context) {
 
 bool CMissionDoorTriggerTrack::Update(float) {
     const int mission = MissionTrackMission(m_pContext);
-    if (!CMissionMgr::ShouldShowTrigger(mission, m_bOnlyWhenIdle != 0)) {
+    if (!g_MissionMgr.ShouldShowTrigger(mission, m_bOnlyWhenIdle != 0)) {
         if (m_nBlip >= 0) HUDRadar::ClearBlip(m_nBlip);
         m_nBlip = -1;
         return true;
@@ -186,8 +186,8 @@ bool CMissionDoorTriggerTrack::Update(float) {
     }
     C3dMarkers::PlaceMarker(int8_t(m_nMarkerType), -1, false, m_vecPosition, 1.0f, CVector(m_fHeading, 0.0f, 0.0f),
                             mission, kColMissionArrow.red, kColMissionArrow.green, kColMissionArrow.blue, this, false, 5);
-    const bool known = mission >= 0 && mission < CMissionMgr::GetMissionsNum();
-    const bool hidden = known && (CMissionMgr::State(mission).m_nFlags & 0x02) != 0;
+    const bool known = g_MissionMgr.IsValidMission(mission);
+    const bool hidden = known && g_MissionMgr.State(mission).Has(CMissionState::kHiddenByPlayer);
     if (hidden && m_nBlip >= 0) {
         HUDRadar::ClearBlip(m_nBlip);
         m_nBlip = -1;
@@ -203,7 +203,7 @@ bool CMissionDoorTriggerTrack::Update(float) {
     Trigger* going = g_AreaTransitionManager->GetTransitionTrigger();
     if (going != nullptr && m_DoorName.GetValue() != 0 && going->m_nNameHash == m_DoorName.GetValue()) {
         g_AreaTransitionManager->SetTransitionTrigger(nullptr);
-        if (MissionTrackActiveInst(m_pContext) != nullptr) CMissionMgr::MissionStart(mission, false);
+        if (MissionTrackActiveInst(m_pContext) != nullptr) g_MissionMgr.MissionStart(mission, false);
     }
     return true;
 }

@@ -35,6 +35,7 @@
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
 #include "game/actiontree/tracks/TutorialTracks.h"
+#include "game/missions/MissionData.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("MissionDoorLockTrack", CMissionDoorLockTrack),
     AT_REGISTRATION_ROW("MissionDoorTriggerTrack", CMissionDoorTriggerTrack),
     AT_REGISTRATION_ROW("MissionButtonTrigger", CMissionButtonTriggerTrack),
-    INTERIM(107, "MissionData"),
+    AT_REGISTRATION_ROW("MissionData", CMissionData),
     AT_REGISTRATION_ROW("MotionBlur", MotionBlurTrack),
     AT_REGISTRATION_ROW("BodyMotionBlur", BodyMotionBlurTrack),
     INTERIM(110, "MoveAwayFromStimulus"),

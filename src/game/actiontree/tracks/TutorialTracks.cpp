@@ -26,21 +26,21 @@ const StoredLayout CTutorialCompleteActiveTrack::s_StoredLayout{&Track::s_Stored
 
 bool CTutorialStartTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    const int mission = CMissionMgr::FindMission(m_TutorialName);
-    if (mission < 0 || mission >= CMissionMgr::GetMissionsNum()) return true;
-    CMissionMgr::State(mission).m_nFlags |= 0x40;
-    CMissionMgr::UpdateActivations(true);
+    const int mission = g_MissionMgr.FindMission(m_TutorialName);
+    if (!g_MissionMgr.IsValidMission(mission)) return true;
+    g_MissionMgr.State(mission).Set(CMissionState::kForcedAvailable, true);
+    g_MissionMgr.UpdateActivations(true);
     return true;
 }
 
 bool CTutorialPauseTrack::Begin(ActionContext* context) {
     m_pContext = context;
     if (m_bPause != 0) {
-        CMissionMgr::m_bTutorialPause = true;
+        g_MissionMgr.m_bTutorialPause = true;
         Platform_PadStopAllVibration();
         CTimer::StartUserPause();
     } else {
-        CMissionMgr::m_bTutorialPause = false;
+        g_MissionMgr.m_bTutorialPause = false;
         CTimer::EndUserPause();
         CTimer::Update();
     }
@@ -49,7 +49,7 @@ bool CTutorialPauseTrack::Begin(ActionContext* context) {
 
 bool CTutorialCompleteActiveTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CMissionMgr::m_bTutorialCompleteRequest = true;
+    g_MissionMgr.m_bTutorialCompleteRequest = true;
     return true;
 }
 

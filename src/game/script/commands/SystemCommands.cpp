@@ -6,6 +6,7 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/script/commands/EventHandlingCommands.h"
+#include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/SpecialEntityCommands.h"
 
 namespace {
@@ -90,4 +91,5 @@ void RegisterScriptCommandTables() {
     ScriptManager::RegisterFunctionList(gEventHandlingCommandList);
     ScriptManager::RegisterFunctionList(gSystemCommandList);
     ScriptManager::RegisterFunctionList(gSpecialEntityCommandList);
+    ScriptManager::RegisterFunctionList(gMissionCommandList);
 }

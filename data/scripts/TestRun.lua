@@ -1,0 +1,14 @@
+-- The sample mission "TestRun": nothing to set up, a short wait, a pass.
+local restarted = false
+
+function MissionSetup()
+    restarted = MissionIsFromRestart()
+end
+
+function main()
+    Wait(500)
+    MissionSucceed()
+end
+
+function MissionCleanup()
+end

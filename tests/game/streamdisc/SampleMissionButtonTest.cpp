@@ -1,0 +1,140 @@
+// The sample mission started as a player starts it: standing in its button
+// trigger on the town square and pressing the button. The screen fades,
+// the mission's script runs and passes it, and the clock moves on to the
+// mission's exit time; the square is drawn before and after.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/input/Pads.h"
+#include "formats/AnimFiles.h"
+#include "game/anim/AnimationManager.h"
+#include "game/areas/PointListManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/missions/MissionMgr.h"
+#include "game/missions/MissionScripts.h"
+#include "game/peds/PlayerPed.h"
+#include "game/progress/Clock.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
+#include "game/world/World.h"
+#include "support/PadPress.h"
+#include "support/TestSupport.h"
+#include "SampleMissionScripts.h"
+#include "StreetView.h"
+
+namespace {
+
+// The trigger's mark (point list "TestRunStart") and a view of it from the
+// square's west side.
+const CVector kTestRunMark(-76.5f, -390.5f, 0.2f);
+const CVector kSquareEye(-66.0f, -384.0f, 4.0f);
+
+class SampleMissionButton : public StreetView {
+protected:
+    void SetUp() override {
+        // The peds' models and animations, so that the player is drawn.
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            RV_AnimationManager::Init();
+            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
+            RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+        }));
+        EnsureRegistries();
+        ArchiveFileRecord::Init();
+        ActionNode::Init();
+        ActionContext::Init();
+        sample_disc::StartMissionScripts();
+        m_player = new CPlayerPed();
+        m_player->m_nPedType = 13;
+        m_player->SetPosition(kTestRunMark.x + 0.5f, kTestRunMark.y, kTestRunMark.z);
+        CWorld::Add(m_player);
+        CWorld::Player.m_pPed = m_player;
+        g_CameraManager.StartUp();
+        g_CameraManager.Reset();
+        CIplStore::LoadIpls(kTestRunMark, false);
+        CStreaming::LoadAllRequestedModels(false);
+        padpress::ReleasePad0();
+    }
+    void TearDown() override {
+        sample_disc::EndMissionScripts();
+        g_CameraManager.ShutDown();
+        CWorld::Player.m_pPed = nullptr;
+        CWorld::Remove(m_player);
+        delete m_player;
+        // Pad 0 as the other tests find it: never opened on a channel, and
+        // no pause for a controller missing once the remote went.
+        remote::ResetHost();
+        *CPads::GetPad(0) = Pad();
+        CTimer::m_UserPause = false;
+        StreetView::TearDown();
+        ActionNode::Shutdown();
+        ActionContext::Init();
+    }
+    // One game frame of 33 ms: the pads (with press, the button goes down
+    // in it), the scripts, then the missions; fades end at once.
+    void Frame(bool press = false) {
+        if (press) {
+            ASSERT_NO_FATAL_FAILURE(padpress::PressOnPad0(m_pad, "Z"));
+        }
+        CTimer::m_snTimeInMilliseconds += 33;
+        CTimer::ms_fTimeStep = 33.0f / 20.0f;
+        ScriptManager::Update();
+        g_MissionMgr.Update();
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget;
+        if (press) padpress::ReleasePad0();
+    }
+
+    CPlayerPed* m_player = nullptr;
+    remote::ScriptPlayer m_pad;
+};
+
+TEST_F(SampleMissionButton, PressingInTheTriggerFadesRunsAndPassesTheMission) {
+    // The town's world data, as a script loads it.
+    DATManager::LoadDat("town.dat", 0);
+    DATManager::InitAfterLoad();
+    ASSERT_NE(g_PointListManager.GetPointList("TestRunStart"), nullptr);
+    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+    ASSERT_TRUE(g_MissionMgr.IsInitialised());
+    const int mission = g_MissionMgr.FindMission("TestRun");
+    ASSERT_GE(mission, 0);
+    Clock::ms_nGameClockHours = 11;
+    Clock::ms_nGameClockMinutes = 45;
+
+    // Offered, showing its trigger; standing in it without pressing starts nothing.
+    Frame();
+    Frame();
+    ASSERT_NE(g_MissionMgr.FindMissionInstSlot(mission), -1) << "offered";
+    EXPECT_EQ(g_MissionMgr.GetRadarIconForActiveMission(mission), 2);
+    EXPECT_FALSE(g_MissionMgr.IsMissionRunning(mission));
+    Look(kSquareEye, kTestRunMark);
+    DrawFrame("mission_at_trigger");
+    ExpectStoredPicture("mission_at_trigger");
+
+    Frame(true);
+    CMissionRunInst& prim = g_MissionMgr.PrimInst();
+    ASSERT_TRUE(g_MissionMgr.IsMissionRunning(mission)) << "the press started it";
+    EXPECT_EQ(prim.GetState(), CMissionRunInst::kFadingOut);
+    EXPECT_EQ(g_CameraManager.m_FadeTarget, CameraManager::FADE_COVERED) << "the screen fades out";
+    bool sawScript = false;
+    for (int frame = 0; frame < 200 && prim.GetState() != CMissionRunInst::kIdle; ++frame) {
+        Frame();
+        if (prim.GetState() == CMissionRunInst::kRunning) {
+            LuaScript* script = ScriptManager::GetScriptByName("TestRun.lua");
+            sawScript |= script != nullptr && script->IsThreadAlive("main");
+        }
+    }
+    EXPECT_TRUE(sawScript) << "the mission's script ran";
+    EXPECT_EQ(prim.GetState(), CMissionRunInst::kIdle);
+    EXPECT_EQ(g_MissionMgr.State(mission).m_nSuccesses, 1) << "the script passed it";
+    EXPECT_EQ(Clock::ms_nGameClockHours, 13);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
+    EXPECT_EQ(g_CameraManager.m_FadeTarget, CameraManager::FADE_CLEAR) << "the screen is back";
+    Look(kSquareEye, kTestRunMark);
+    DrawFrame("mission_after_pass");
+    ExpectStoredPicture("mission_after_pass");
+}
+
+}  // namespace

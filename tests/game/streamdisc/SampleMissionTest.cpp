@@ -1,0 +1,81 @@
+// The sample disc's mission "TestRun": read from "Act/Missions.act", offered
+// at once, started, its script "TestRun.lua" set up and run, passed by the
+// script, with its own texture dictionary loaded while it runs.
+#include <gtest/gtest.h>
+
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/render/scenegraph/Texture.h"
+#include "game/camera/CameraManager.h"
+#include "game/missions/MissionMgr.h"
+#include "game/missions/MissionScripts.h"
+#include "game/progress/Clock.h"
+#include "game/script/LuaScript.h"
+#include "game/script/MissionScriptsImpl.h"
+#include "game/script/ScriptManager.h"
+#include "SampleMissionScripts.h"
+#include "SampleTreesSetup.h"
+
+namespace {
+
+class SampleMission : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(sample_disc::StartWithTrees(&m_levelTextures));
+        sample_disc::StartMissionScripts();
+    }
+    void TearDown() override {
+        sample_disc::EndMissionScripts();
+        sample_disc::Unmount(m_levelTextures);
+        ActionNode::Shutdown();
+        ActionContext::Init();
+    }
+    // One game frame of 33 ms: the scripts, then the missions; fades end at once.
+    void Frame() {
+        CTimer::m_snTimeInMilliseconds += 33;
+        CTimer::ms_fTimeStep = 33.0f / 20.0f;
+        ScriptManager::Update();
+        g_MissionMgr.Update();
+        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget;
+    }
+    CTexDictionary* m_levelTextures = nullptr;
+};
+
+TEST_F(SampleMission, TheSampleMissionIsOfferedRunByItsScriptAndPassed) {
+    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+    ASSERT_TRUE(g_MissionMgr.IsInitialised());
+    const int mission = g_MissionMgr.FindMission("TestRun");
+    ASSERT_GE(mission, 0);
+    EXPECT_STREQ(g_MissionMgr.Data(mission).m_ScriptName.GetString(), "TestRun.lua");
+
+    Frame();
+    ASSERT_NE(g_MissionMgr.FindMissionInstSlot(mission), -1) << "offered";
+    Clock::ms_nGameClockHours = 11;
+    Clock::ms_nGameClockMinutes = 45;
+    g_MissionMgr.MissionStart(mission, false);
+    CMissionRunInst& prim = g_MissionMgr.PrimInst();
+    bool sawRunning = false, sawIcon = false;
+    for (int frame = 0; frame < 200 && prim.GetState() != CMissionRunInst::kIdle; ++frame) {
+        Frame();
+        if (prim.GetState() == CMissionRunInst::kRunning) {
+            sawRunning = true;
+            LuaScript* script = ScriptManager::GetScriptByName("TestRun.lua");
+            ASSERT_NE(script, nullptr);
+            EXPECT_TRUE(script->IsThreadAlive("main"));
+            sawIcon |= g_MissionMgr.CreateTextureFromRunningMission("icon_lantern", nullptr) != nullptr;
+        }
+    }
+    EXPECT_TRUE(sawRunning);
+    EXPECT_TRUE(sawIcon) << "the mission's dictionary was loaded";
+    EXPECT_EQ(prim.GetState(), CMissionRunInst::kIdle);
+    EXPECT_EQ(g_MissionMgr.State(mission).m_nSuccesses, 1) << "the script passed it";
+    EXPECT_EQ(prim.m_nLastPassedMission, mission);
+    EXPECT_EQ(prim.m_nTxdSlot, -1) << "the dictionary went with the cleanup";
+    EXPECT_EQ(ScriptManager::GetScriptByName("TestRun.lua"), nullptr) << "the script ended with its cleanup";
+    EXPECT_EQ(Clock::ms_nGameClockHours, 13);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
+    EXPECT_EQ(g_MissionMgr.CreateTextureFromRunningMission("icon_lantern", nullptr), nullptr);
+}
+
+}  // namespace
