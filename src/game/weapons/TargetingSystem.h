@@ -30,6 +30,7 @@ public:
     // settable pointers, an update keeps them as they are, and the range word
     // is a plain field (-1 the default range).
     CEntity* GetTarget() const { return m_pInterimTarget; }
+    void SetTarget(CEntity* target) { m_pInterimTarget = target; }
     CEntity* GetDirTossTarget() const { return m_pInterimDirTossTarget; }
     void Update(bool) {}
     CEntity* m_pInterimTarget = nullptr;
