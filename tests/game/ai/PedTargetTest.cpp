@@ -276,11 +276,11 @@ TEST_F(Targets, TheWeightedPickFavoursTheNearAndSpreadsAttackers) {
     me->m_PedMemory.m_apKnownPeds[0] = pal1;
     me->m_PedMemory.m_apKnownPeds[1] = pal2;
 
-    auto spread = [&](int draws) {
+    auto spread = [&](int draws) -> std::map<CEntity*, int> {
         std::map<CEntity*, int> counts;
         for (int i = 0; i < draws; ++i) {
             me->m_PedTarget.SetTarget(nullptr);
-            ASSERT_TRUE(me->m_PedTarget.PickTargetFromMemory());
+            EXPECT_TRUE(me->m_PedTarget.PickTargetFromMemory());
             ++counts[me->GetTarget()];
         }
         return counts;
