@@ -20,6 +20,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/PedButes.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/TargetingSystem.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace {
@@ -365,6 +366,21 @@ TEST_F(Targets, TheObjectiveChoosesFirstThenTheHitterThenTheCrowd) {
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     EXPECT_GE(me->m_PedTarget.m_nRepickTime, now + 5000);
     EXPECT_LE(me->m_PedTarget.m_nRepickTime, now + 8000);
+}
+
+TEST_F(Targets, ADeletedTargetLeavesNeitherTheMemoryNorItsMirrorHoldingIt) {
+    CPed* me = Folk({0, 0, 0});
+    auto* foe = new CPed;
+    foe->SetModelIndexNoCreate(kFolkModel);
+    foe->SetPosition(CVector(0, 4, 0));
+    me->m_PedTarget.SetTarget(foe);
+    ASSERT_EQ(me->GetTarget(), foe);
+    ASSERT_NE(me->m_pTargetingSystem, nullptr);
+    EXPECT_EQ(me->m_pTargetingSystem->GetTarget(), foe) << "the mirror";
+    delete foe;
+    EXPECT_EQ(me->GetTarget(), nullptr);
+    Frame(me);
+    EXPECT_EQ(me->GetTarget(), nullptr);
 }
 
 TEST_F(Targets, TheTargetPositionIsTheOffsetInTheTargetsFrame) {
