@@ -176,7 +176,7 @@ bool PedTarget::CanSelectTarget2(const CEntity* entity, TargetRuleEnum rule, boo
         return false;
     const bool current = entity == GetTarget();
     float margin = current ? tuning.tetherMarginCurrent : tuning.tetherMargin;
-    if (links.HasRangedWeaponEquipped(ped)) margin += links.DistanceWeaponRange(ped);
+    margin += links.DistanceWeaponRange(ped);
     if (!links.IsInsideTether(ped, where, margin)) return false;
     if (!targetrule::GetTargetRuleLock(rule) && checkRange) {
         if (ped.m_PedSense.CanSee(entity)) return true;

@@ -14,6 +14,7 @@ public:
     // interim(game/ai): combat is not built; no ped holds a ranged weapon.
     virtual bool HasRangedWeaponEquipped(CPed& ped);
     // The range of the ped's equipped distance weapon (0 without one).
+    // interim(game/weapons): weapons keep no range yet; 0 for every ped.
     virtual float DistanceWeaponRange(CPed& ped);
     // The old target's semaphore, the ped's combat zone and its attack
     // rights for the target it leaves.

@@ -38,7 +38,9 @@ public:
         return (point - anchor).Magnitude() <= radius + margin;
     }
     bool PlayerMayBeTargeted(CPed&) override { return playerTargetable; }
+    float DistanceWeaponRange(CPed&) override { return weaponRange; }
     CVector anchor;
+    float weaponRange = 0.0f;
     float radius = -1.0f;  // no tether
     bool playerTargetable = true;
 };
@@ -181,7 +183,12 @@ TEST_F(Targets, TheTetherDropsTargetsPastItsMarginForRulesWithExitConditions) {
     // A new target needs to be within only 1 m of the tether.
     CPed* me = Folk({0, 0, 0});
     EXPECT_TRUE(me->m_PedTarget.CanSelectTarget(Folk({0, 10.9f, 0}), 0, true));
-    EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(Folk({0, 11.1f, 0}), 0, true));
+    CPed* past = Folk({0, 11.1f, 0});
+    EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(past, 0, true));
+    // A distance weapon's range widens the margin.
+    links_.weaponRange = 5.0f;
+    EXPECT_TRUE(me->m_PedTarget.CanSelectTarget(past, 0, true));
+    EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(Folk({0, 16.1f, 0}), 0, true));
 }
 
 TEST_F(Targets, TheSelectionTestRefusesWhatTheRulesExclude) {
