@@ -95,13 +95,13 @@ void PedTarget::InitTarget() {
 
 CEntity* PedTarget::GetTarget() const {
     CPed& ped = *m_pOwner;
-    if (!ped.IsPlayer()) {
+    const bool player = ped.IsPlayer();
+    if (!player) {
         CPed* partner = PedTargetPeds().GetSocialPartner(ped);
-        const bool hitLately = GetHitByPed() != nullptr && m_fHitByTime < kHitMemorySeconds;
-        if (partner != nullptr && !hitLately) return partner;
+        if (partner != nullptr && !(GetHitByPed() != nullptr && m_fHitByTime < kHitMemorySeconds)) return partner;
     }
     TargetingSystem* targeting = ped.m_pTargetingSystem;
-    if (ped.IsPlayer() && targeting != nullptr) return targeting->GetTarget();
+    if (player && targeting != nullptr) return targeting->GetTarget();
     if (CEntity* remembered = ped.m_PedMemory.GetTarget()) return remembered;
     return targeting != nullptr ? targeting->GetTarget() : nullptr;
 }
@@ -145,8 +145,10 @@ void PedTarget::RememberHitByPed(CPed* ped) {
 bool PedTarget::CanSelectTarget2(const CEntity* entity, TargetRuleEnum rule, bool checkRange, bool excludeDead) const {
     CPed& ped = *m_pOwner;
     PedTargetLinks& links = PedTargetPeds();
+    const bool player = ped.IsPlayer();
+    const bool authority = ped.IsAuthority();
     if (ObjectivePeds().IsNISRunning() && ped.CanBeDeleted()) return false;
-    if (ped.IsPlayer()) {
+    if (player) {
         if (links.IsPlayerJumping(ped)) return false;
         // interim(game/weapons): weapon tuning names no use from a vehicle
         // yet; a ranged weapon is enough.
@@ -156,23 +158,23 @@ bool PedTarget::CanSelectTarget2(const CEntity* entity, TargetRuleEnum rule, boo
     const CPed* candidate = AsPed(entity);
     if (candidate != nullptr && excludeDead && candidate->m_bIsDead) return false;
     const CVector& where = entity->GetPosition();
-    if (!ped.IsAuthority() && gExclusionManager.IsPointExcluded(&ped, where, false)) return false;
+    if (!authority && gExclusionManager.IsPointExcluded(&ped, where, false)) return false;
     if (HudService().IsPedInConversation(&ped)) return false;
     if (candidate != nullptr && HudService().IsPedInConversation(candidate)) return false;
-    if (candidate != nullptr && candidate->IsPlayer() && ped.IsAuthority() &&
+    if (candidate != nullptr && candidate->IsPlayer() && authority &&
         !links.PlayerMayBeTargeted(const_cast<CPed&>(*candidate)))
         return false;
     if (m_bStrictCheck && candidate != nullptr && candidate->m_bIsRat) return false;
-    if (m_bStrictCheck && ped.IsPlayer() && candidate != nullptr && (ped.IsInVehicle() || candidate->IsInVehicle()))
+    if (m_bStrictCheck && player && candidate != nullptr && (ped.IsInVehicle() || candidate->IsInVehicle()))
         return false;
-    if (ped.IsPlayer()) return true;
+    if (player) return true;
     if (!targetrule::GetTargetRuleExitConditions(rule)) return true;
     if (candidate != nullptr && ped.m_PedMemory.IgnorePed(const_cast<CPed*>(candidate))) return false;
     if (candidate != nullptr && links.GetIgnoreAttacksMode(ped) == 1) return false;
     const TargetTuning tuning = CurrentTargetTuning();
     const CVector offset = where - ped.GetPosition();
     if (checkRange && offset.MagnitudeSqr() > tuning.selectionRange * tuning.selectionRange) return false;
-    if (ped.IsAuthority() && candidate != nullptr && candidate->m_nPunishmentPoints < tuning.authorityPointThreshold)
+    if (authority && candidate != nullptr && candidate->m_nPunishmentPoints < tuning.authorityPointThreshold)
         return false;
     const bool current = entity == GetTarget();
     float margin = current ? tuning.tetherMarginCurrent : tuning.tetherMargin;
@@ -211,10 +213,10 @@ bool PedTarget::IsEnemy(const CEntity* entity) const {
 CEntity* PedTarget::PickTarget() {
     if (!m_pOwner->IsPlayer()) AttackLastAttacker();
     if (PickTargetFromObjective()) return GetTarget();
-    if (GetTarget() != nullptr) {
+    if (CEntity* current = GetTarget(); current != nullptr) {
         const bool due = targetrule::GetTargetRuleExitConditions(m_eTargetRule) &&
                          CTimer::m_snTimeInMilliseconds >= m_nRepickTime;
-        if (!due) return GetTarget();
+        if (!due) return current;
     }
     if (PickTargetFromHit()) return GetTarget();
     PickTargetFromMemory();
@@ -295,19 +297,36 @@ bool PedTarget::PickTargetFromMemory() {
     PedMemory& memory = m_pOwner->m_PedMemory;
     const int closeCount = std::clamp(memory.m_nKnownPeds, 0, PedMemory::kMaxKnownPeds);
     if (closeCount == 0 || CPools::ms_pPedPool == nullptr) return false;
+    // The close peds' targets, asked once rather than once per candidate,
+    // each with how many close peds hold it.
+    const CEntity* closeTargets[PedMemory::kMaxKnownPeds];
+    int closeHolders[PedMemory::kMaxKnownPeds];
+    int closeTargetCount = 0;
+    for (int i = 0; i < closeCount; ++i) {
+        const CPed* close = memory.m_apKnownPeds[i].Get();
+        if (close == nullptr || close->m_bIsDead) continue;
+        const CEntity* held = close->GetTarget();
+        if (held == nullptr) continue;
+        int k = 0;
+        while (k < closeTargetCount && closeTargets[k] != held) ++k;
+        if (k == closeTargetCount) {
+            closeTargets[closeTargetCount] = held;
+            closeHolders[closeTargetCount++] = 0;
+        }
+        ++closeHolders[k];
+    }
     WeightTable<CPed*, kMaxWeightedCandidates> table;
     const CVector& here = m_pOwner->GetPosition();
     for (int slot = 0; slot < CPools::ms_pPedPool->GetSize(); ++slot) {
         CPed* candidate = CPools::ms_pPedPool->GetSlot(slot);
-        if (candidate == nullptr || !IsValidTarget(candidate)) continue;
+        if (candidate == nullptr) continue;
         const float distSq = (candidate->GetPosition() - here).MagnitudeSqr();
-        if (distSq > kMemoryPickRangeSq) continue;
+        if (distSq > kMemoryPickRangeSq || !IsValidTarget(candidate)) continue;
         float weight = 1.0f / (std::sqrt(distSq) + 0.01f);
         // Spread the attackers: each close ped already on it halves its pull.
-        for (int i = 0; i < closeCount; ++i) {
-            const CPed* close = memory.m_apKnownPeds[i].Get();
-            if (close != nullptr && !close->m_bIsDead && close->GetTarget() == candidate) weight *= 0.5f;
-        }
+        for (int k = 0; k < closeTargetCount; ++k)
+            if (closeTargets[k] == candidate)
+                for (int n = 0; n < closeHolders[k]; ++n) weight *= 0.5f;
         table.Add(weight, candidate);
     }
     if (table.IsEmpty()) return false;
