@@ -266,9 +266,11 @@ TEST_F(Targets, FriendsAndEnemiesFollowAttitudesTypesAndAllies) {
     EXPECT_FALSE(me->m_PedTarget.IsEnemy(prop));
     // Without an attitude set nobody is a friend.
     CPed* loner = Folk({0, 0, 0}, PedTypeEnum::GREASER);
+    CAttitudeSet* set = loner->m_pAttitudeSet;
     loner->m_pAttitudeSet = nullptr;
     EXPECT_FALSE(loner->m_PedTarget.IsFriendly(me));
     EXPECT_FALSE(loner->m_PedTarget.IsEnemy(me));
+    loner->m_pAttitudeSet = set;  // the ped gives it back when it goes
 }
 
 TEST_F(Targets, TheWeightedPickFavoursTheNearAndSpreadsAttackers) {
