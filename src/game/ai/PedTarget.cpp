@@ -52,11 +52,11 @@ TargetTuning CurrentTargetTuning() {
     return t;
 }
 
-const CPed* AsPed(const CEntity* entity) {
+const CPed* TargetAsPed(const CEntity* entity) {
     return entity != nullptr && entity->GetType() == ENTITY_TYPE_PED ? static_cast<const CPed*>(entity) : nullptr;
 }
 
-CPed* AsPed(CEntity* entity) {
+CPed* TargetAsPed(CEntity* entity) {
     return entity != nullptr && entity->GetType() == ENTITY_TYPE_PED ? static_cast<CPed*>(entity) : nullptr;
 }
 
@@ -109,7 +109,7 @@ CEntity* PedTarget::GetTarget() const {
 void PedTarget::SetTarget(CEntity* entity, TargetRuleEnum rule, const CVector& offset) {
     CPed& ped = *m_pOwner;
     if (!ped.IsPlayer()) {
-        const CPed* candidate = AsPed(entity);
+        const CPed* candidate = TargetAsPed(entity);
         if (candidate != nullptr && ObjectivePeds().IsScenarioPed(*candidate)) return;
     }
     CEntity* old = GetTarget();
@@ -155,7 +155,7 @@ bool PedTarget::CanSelectTarget2(const CEntity* entity, TargetRuleEnum rule, boo
         if (ped.IsInVehicle() && !links.HasRangedWeaponEquipped(ped)) return false;
     }
     if (entity == nullptr || entity == &ped) return false;
-    const CPed* candidate = AsPed(entity);
+    const CPed* candidate = TargetAsPed(entity);
     if (candidate != nullptr && excludeDead && candidate->m_bIsDead) return false;
     const CVector& where = entity->GetPosition();
     if (!authority && gExclusionManager.IsPointExcluded(&ped, where, false)) return false;
@@ -188,7 +188,7 @@ bool PedTarget::CanSelectTarget2(const CEntity* entity, TargetRuleEnum rule, boo
 }
 
 bool PedTarget::IsValidTarget(const CEntity* entity) const {
-    const CPed* other = AsPed(entity);
+    const CPed* other = TargetAsPed(entity);
     if (other == nullptr || other == m_pOwner || other->m_bIsDead) return false;
     if (m_pOwner->GetAttitudeTo(other) <= PedAttitudeAbhor) return true;
     return m_pOwner->IsAuthority() &&
@@ -196,7 +196,7 @@ bool PedTarget::IsValidTarget(const CEntity* entity) const {
 }
 
 bool PedTarget::IsFriendly(const CEntity* entity) const {
-    const CPed* other = AsPed(entity);
+    const CPed* other = TargetAsPed(entity);
     if (other == nullptr || m_pOwner->m_pAttitudeSet == nullptr) return false;
     if (other->GetPedType() == PedTypeEnum::STUDENT) return false;
     if (m_pOwner->m_PedAlly.IsAlly(other)) return true;
@@ -205,7 +205,7 @@ bool PedTarget::IsFriendly(const CEntity* entity) const {
 }
 
 bool PedTarget::IsEnemy(const CEntity* entity) const {
-    const CPed* other = AsPed(entity);
+    const CPed* other = TargetAsPed(entity);
     if (other == nullptr || IsFriendly(entity)) return false;
     return m_pOwner->GetAttitudeTo(other) <= PedAttitudeAbhor;
 }

@@ -38,7 +38,7 @@ bool PropPlays(const CPropAnim* prop, const char* node) {
     return prop->m_pActionTree != nullptr && prop->m_pActionTree->IsPlaying(node, true, true);
 }
 
-CVector Flat(const CVector& v) { return CVector(v.x, v.y, 0.0f); }
+CVector PropFlat(const CVector& v) { return CVector(v.x, v.y, 0.0f); }
 
 }  // namespace
 
@@ -181,7 +181,7 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
     const CVector toProp = propPos - pedPos;
     if (prop->IsDamageable() || lockedDoor) {
         const float d = toProp.Magnitude();
-        const bool facing = SatisfiesHeadingConstraint(Flat(toProp), Flat(pedForward), kHeadingConstraintDegrees, false);
+        const bool facing = SatisfiesHeadingConstraint(PropFlat(toProp), PropFlat(pedForward), kHeadingConstraintDegrees, false);
         if (facing && d < range && d < *bestScore) {
             best->m_pEntity = prop;
             best->m_nId = 0;
@@ -219,7 +219,7 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
         if (doorLike || ped.IsPlayer()) {
             // interim(game/peds): the two locomotion states that turn the
             // player away from the prop are not kept; no reverse.
-            if (!SatisfiesHeadingConstraint(Flat(approach), Flat(pedForward), kHeadingConstraintDegrees, false))
+            if (!SatisfiesHeadingConstraint(PropFlat(approach), PropFlat(pedForward), kHeadingConstraintDegrees, false))
                 continue;
         }
         best->m_pEntity = prop;
