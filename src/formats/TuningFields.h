@@ -805,13 +805,13 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f88, 88, 0.866f)              \
     F(C, F32, m_f92, 92, 1.5f)                \
     F(C, F32, m_f96, 96, 0.8f)                \
-    F(C, F32, m_f100, 100, 7.0f)              \
-    F(C, F32, m_f104, 104, 30.0f)             \
-    F(C, S32, m_i108, 108, 1)                 \
-    F(C, F32, m_f112, 112, 1.0f)              \
-    F(C, F32, m_f116, 116, 3.0f)              \
-    F(C, F32, m_f120, 120, 5.0f)              \
-    F(C, F32, m_f124, 124, 8.0f)              \
+    F(C, F32, m_fLostSightGrace, 100, 7.0f)   \
+    F(C, F32, m_fSelectionRange, 104, 30.0f)  \
+    F(C, S32, m_nAuthorityPointThreshold, 108, 1) \
+    F(C, F32, m_fTetherMargin, 112, 1.0f)     \
+    F(C, F32, m_fTetherMarginCurrent, 116, 3.0f) \
+    F(C, F32, m_fRepickMin, 120, 5.0f)        \
+    F(C, F32, m_fRepickMax, 124, 8.0f)        \
     F(C, F32, m_fSprint, 128, 10.0f)          \
     F(C, S32, m_i132, 132, 50)                \
     F(C, S32, m_i136, 136, 50)                \

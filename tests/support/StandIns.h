@@ -316,7 +316,7 @@ inline void SetAttackSphereOffset(CPed& ped, int sphere, const CVector& offset) 
 inline void SetAllAttackSphereOffsets(CPed& ped, const CVector& offset) {
     for (int i = 0; i < CPed::kNumAttackSpheres; ++i) SetAttackSphereOffset(ped, i, offset);
 }
-inline void SetTarget(CPed& ped, CEntity* target) { ped.m_PedMemory.SetTarget(target); }
+inline void SetTarget(CPed& ped, CEntity* target) { ped.m_PedTarget.SetTarget(target); }
 // A ped that records the hits it is given instead of reacting, and takes
 // them or not as the test says.
 class HitRecordingPed : public CPed {

@@ -5,6 +5,7 @@
 #include "game/core/EntityTypes.h"
 #include "game/peds/Ped.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/TargetingSystem.h"
 
 PedMemory::PedMemory(CPed* owner) : m_pOwner(owner) { ClearDestPoints(); }
 
@@ -56,6 +57,8 @@ void PedMemory::Clear() {
     if (m_pOwner != nullptr) m_pOwner->m_PedSense.Clear();
     if (m_pOwner != nullptr) m_pOwner->m_PedCombat.Clear();
     SetTarget(nullptr);
+    // The targeting system mirrors the target: it forgets it too.
+    if (m_pOwner != nullptr && m_pOwner->m_pTargetingSystem != nullptr) m_pOwner->m_pTargetingSystem->SetTarget(nullptr);
 }
 
 void PedMemory::Update() {

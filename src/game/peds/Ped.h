@@ -18,6 +18,7 @@
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedSense.h"
+#include "game/ai/PedTarget.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptFunction.h"
@@ -240,7 +241,7 @@ public:
     // the ped aims at, which its memory keeps.
     bool IsPlayer() const { return pedcategory::IsPlayerType(m_nPedType); }
     bool IsPlayerPed() const override { return IsPlayer(); }
-    CEntity* GetTarget() const { return m_PedMemory.GetTarget(); }
+    CEntity* GetTarget() const { return m_PedTarget.GetTarget(); }
     void NoteTouched(CEntity* other) override {
         if (other != nullptr && GetTarget() == other) m_bTouchedTarget = true;
     }
@@ -390,6 +391,7 @@ public:
     float m_fActionTreeFrameValue = 0.0f;
     // The ally chain: the leader and follower partners.
     PedAlly m_PedAlly{this};
+    PedTarget m_PedTarget{this};
     float m_fLiquidSurfaceHeight = 0.0f;
     int32_t m_nLiquidKind = -1;
     float m_fVerticalDrift = 0.0f;
@@ -778,7 +780,7 @@ public:
     bool applyDamage(float damage, CPed* attacker);
     bool DamagePedNoReaction(float damage, CPed* attacker) { return applyDamage(damage, attacker); }
     // The ped whose counted hit this one took last, kept by its memory.
-    void RememberHitByPed(CPed* ped) { m_PedMemory.m_pHitByPed = ped; }
+    void RememberHitByPed(CPed* ped) { m_PedTarget.RememberHitByPed(ped); }
     CPed* GetHitByPed() const { return m_PedMemory.m_pHitByPed.Get(); }
     // The side flags of a hit from heading h (0 ahead, positive on the left):
     // a driver gets one of the four, anyone else front or rear and the side,

@@ -206,7 +206,7 @@ void CPed::OnDeath(bool busted, bool flag2) {
     } else {
         m_nTimeOfDeath = static_cast<int32_t>(CTimer::m_snTimeInMilliseconds);
         // interim(game/weapons): dead peds drop no pickups yet.
-        m_PedMemory.SetTarget(nullptr);
+        m_PedTarget.SetTarget(nullptr);
     }
     // The spawner that made the ped learns of its end once.
     if (m_pSpawner != nullptr) {

@@ -75,9 +75,8 @@ bool DriverActive(ReachDriver* driver) { return driver != nullptr && driver->IsA
 
 void CPed::ProcessControl() {
     // interim(game/ai): the path follower's avoidance refresh (step 1), the
-    // social update, the ally, tether and cover updates and the target
-    // update come with the AI parts; flag 31 is still cleared at the end of
-    // the update.
+    // social update, the ally, tether and cover updates come with the AI
+    // parts; flag 31 is still cleared at the end of the update.
     if (CTimer::m_FrameCounter % 512 == 0) {
         m_PedFlags.Set(126, false);
         m_PedFlags.Set(127, false);
@@ -183,6 +182,7 @@ void CPed::ProcessControl() {
         UpdatePunishmentPoints();
         m_PedMemory.Update();
         m_ObjectiveQueue.Update();
+        m_PedTarget.UpdateTarget();
         UpdateSprint();
     }
     m_fRandomPhase = PedUnitRandom();

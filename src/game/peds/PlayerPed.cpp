@@ -168,8 +168,8 @@ void CPlayerPed::ProcessControl() {
         if (G_GetPadRelDir(dir) > 0.3f) m_pTargetingSystem->SetTargetDirOverride(dir, true);
     }
     CPed::ProcessControl();
-    // interim(game/ai): the ped's target part (its prop target and the help
-    // text) is not built; the step is left out.
+    m_PedTarget.UpdatePropTarget(0.0f, false, 0.0f, false);
+    m_PedTarget.UpdateHUDHelpText();
     // Asked for the world's second pass: the rest runs there.
     if (GetFlag(kEfControlled9)) return;
     PruneReferences();

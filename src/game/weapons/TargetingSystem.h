@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/world/References.h"
 
 class CEntity;
 
@@ -29,10 +30,12 @@ public:
     // interim(game/weapons): the current and directed-toss targets are
     // settable pointers, an update keeps them as they are, and the range word
     // is a plain field (-1 the default range).
-    CEntity* GetTarget() const { return m_pInterimTarget; }
+    CEntity* GetTarget() const { return m_pInterimTarget.Get(); }
+    void SetTarget(CEntity* target) { m_pInterimTarget = target; }
     CEntity* GetDirTossTarget() const { return m_pInterimDirTossTarget; }
     void Update(bool) {}
-    CEntity* m_pInterimTarget = nullptr;
+    // Registered: the target may be deleted while the ped still holds it.
+    CEntityPtr m_pInterimTarget;
     CEntity* m_pInterimDirTossTarget = nullptr;
     float m_fRange = -1.0f;
 };

@@ -542,7 +542,7 @@ TEST_F(PedHealth, AlliesAndAdoredKindsRefuseTheHit) {
             by->m_PedAlly.m_pAllyFollower = victim;
             victim->m_PedAlly.m_pAllyLeader = by;
         }
-        by->m_PedMemory.SetTarget(c.targeted ? victim : nullptr);
+        by->m_PedTarget.SetTarget(c.targeted ? victim : nullptr);
         if (c.adores) {
             ASSERT_NE(by->m_pAttitudeSet, nullptr);
             by->SetAttitudeTo(PedTypeEnum::NERD, AttitudeEnum::Adore);

@@ -27,7 +27,7 @@ protected:
 // until it is more than 5 away and framed again only under 3.
 TEST_F(FightCamera, TargetRangeHasHysteresis) {
     CPed* target = NewPed({0.0f, 4.0f, 1.0f});
-    player_->m_PedMemory.SetTarget(target);
+    player_->m_PedTarget.SetTarget(target);
     camera_.Reset();
     struct Step {
         float y;
@@ -48,10 +48,10 @@ TEST_F(FightCamera, TargetRangeHasHysteresis) {
 // player butes, then the camera frames the player alone.
 TEST_F(FightCamera, LostTargetHeldFor175Ms) {
     CPed* target = NewPed({2.0f, 2.0f, 1.0f});
-    player_->m_PedMemory.SetTarget(target);
+    player_->m_PedTarget.SetTarget(target);
     camera_.Reset();
     camera_.Update();
-    player_->m_PedMemory.SetTarget(nullptr);
+    player_->m_PedTarget.SetTarget(nullptr);
     target->SetPosition({40.0f, 40.0f, 1.0f});  // gone: its last place is what counts
     Advance(174);
     camera_.Update();
@@ -93,7 +93,7 @@ TEST_F(FightCamera, AreaRecordsAndLockedShots) {
 // the side angle, on the side the camera already is.
 TEST_F(FightCamera, PairFramedFromTheSide) {
     CPed* target = NewPed({0.0f, 3.0f, 1.0f});
-    player_->m_PedMemory.SetTarget(target);
+    player_->m_PedTarget.SetTarget(target);
     camera_.Reset();
     camera_.Update();
     CVector camera, look;

@@ -86,7 +86,7 @@ TEST_F(FollowModes, ExitPicksAClearSideAndEnds) {
     AddModel(9631, MODELINFO_SIMPLE, query_fixture::BoxModel({-1.5f, -3.0f, -2.0f}, {1.5f, 3.0f, 8.0f}));
     Place<CBuilding>(9631, {-2.2f, 0.0f, 0.0f});  // a wall on the camera's side, x from -3.7 to -0.7
     CPed* target = NewPed({0.0f, 1.0f, 1.0f});
-    player_->m_PedMemory.SetTarget(target);
+    player_->m_PedTarget.SetTarget(target);
     fight_.m_Input.m_vecCamera = CVector(-1.5f, -1.5f, 2.5f);
     fight_.m_Input.m_vecTargetPoint = CVector(0.0f, 0.0f, 1.5f);
     fight_.Update();

@@ -1,0 +1,40 @@
+#pragma once
+// The sample town's buildings with their collision, standing in an empty
+// world: the setting of the benchmarks that ask sight questions.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "game/core/Pools.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/world/Building.h"
+#include "game/world/ColStore.h"
+#include "game/world/FileLoader.h"
+#include "game/world/Placeable.h"
+#include "game/world/World.h"
+#include "writers/formats/SampleTown.h"
+#include "writers/formats/TownPlan.h"
+
+inline void StartWorldWithTownBuildings() {
+    CPools::Initialise();
+    CPlaceable::InitMatrixArray();
+    CWorld::Initialise();
+    CModelInfo::Initialise();
+    CColStore::Initialise();
+    std::vector<uint8_t> member = formats::SampleTownModelInfo();
+    CFileLoader::LoadBinObjectTypes(member.data() + 4, static_cast<uint32_t>(member.size() - 4), "town.ide");
+    CModelInfo::DropIndex();
+    for (auto& [name, bytes] : formats::SampleTownCollisionFiles()) {
+        const int slot = CColStore::AddColSlot((name + ".col").c_str());
+        CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    const formats::TownPlan& plan = formats::SampleTownPlan();
+    for (const formats::TownInstance& in : plan.instances) {
+        if (plan.models[size_t(in.model - plan.firstModel)].building < 0) continue;
+        auto* b = new CBuilding();
+        b->SetModelIndexNoCreate(static_cast<unsigned>(in.model));
+        b->SetPosition(CVector(in.pos[0], in.pos[1], in.pos[2]));
+        b->SetHeading(2.0f * std::atan2(in.rotation[2], in.rotation[3]));
+        CWorld::Add(b);
+    }
+}

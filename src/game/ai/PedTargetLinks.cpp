@@ -1,0 +1,22 @@
+#include "game/ai/PedTargetLinks.h"
+
+#include "game/peds/Ped.h"
+
+namespace {
+PedTargetLinks sBuiltInTargetLinks;
+PedTargetLinks* sTargetLinks = &sBuiltInTargetLinks;
+}  // namespace
+
+bool PedTargetLinks::IsInsideTether(CPed&, const CVector&, float) { return true; }
+bool PedTargetLinks::HasRangedWeaponEquipped(CPed&) { return false; }
+float PedTargetLinks::DistanceWeaponRange(CPed&) { return 0.0f; }
+void PedTargetLinks::ReleaseCombatFor(CPed&, CEntity*) {}
+bool PedTargetLinks::IsPlayerJumping(CPed&) { return false; }
+bool PedTargetLinks::IsDrivenByDodgeballAI(CPed&) { return false; }
+CPed* PedTargetLinks::GetSocialPartner(CPed&) { return nullptr; }
+int PedTargetLinks::GetIgnoreAttacksMode(CPed&) { return 0; }
+bool PedTargetLinks::PlayerMayBeTargeted(CPed&) { return true; }
+
+void SetPedTargetLinks(PedTargetLinks* links) { sTargetLinks = links != nullptr ? links : &sBuiltInTargetLinks; }
+
+PedTargetLinks& PedTargetPeds() { return *sTargetLinks; }

@@ -1,0 +1,40 @@
+#pragma once
+// What target selection asks of the parts around it that are not its own
+// (tethers, combat, weapons, social exchanges, the player's locomotion), in
+// one replaceable place: tests install a double.
+class CEntity;
+class CPed;
+class CVector;
+
+class PedTargetLinks {
+public:
+    virtual ~PedTargetLinks() = default;
+    // interim(game/ai): tethers are not built; every point is inside.
+    virtual bool IsInsideTether(CPed& ped, const CVector& point, float margin);
+    // interim(game/ai): combat is not built; no ped holds a ranged weapon.
+    virtual bool HasRangedWeaponEquipped(CPed& ped);
+    // The range of the ped's equipped distance weapon (0 without one).
+    // interim(game/weapons): weapons keep no range yet; 0 for every ped.
+    virtual float DistanceWeaponRange(CPed& ped);
+    // The old target's semaphore, the ped's combat zone and its attack
+    // rights for the target it leaves.
+    // interim(game/ai): combat is not built; nothing is held to release.
+    virtual void ReleaseCombatFor(CPed& ped, CEntity* oldTarget);
+    // interim(game/peds): the two locomotion state words that mean a jump
+    // are not kept; the player never counts as jumping.
+    virtual bool IsPlayerJumping(CPed& player);
+    // interim(game/minigames): no dodgeball AI drives a ped yet.
+    virtual bool IsDrivenByDodgeballAI(CPed& ped);
+    // interim(game/ai): the social part is not built; no ped has a partner.
+    virtual CPed* GetSocialPartner(CPed& ped);
+    // interim(game/ai): the ignore-attacks mode of scripts, races and
+    // character triggers is not kept; 0 for every ped.
+    virtual int GetIgnoreAttacksMode(CPed& ped);
+    // interim(game/progress): the player's may-be-targeted flag is not kept;
+    // he may always be targeted.
+    virtual bool PlayerMayBeTargeted(CPed& player);
+};
+
+// Null puts the built-in links back.
+void SetPedTargetLinks(PedTargetLinks* links);
+PedTargetLinks& PedTargetPeds();

@@ -1,0 +1,288 @@
+// The interactive prop part of PedTarget: the scan of the props and objects
+// around a ped, their scores and the second-best candidates, the test of the
+// prop-targeting conditions, and the player's help text.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "base/Hash.h"
+#include "engine/actiontree/ActionController.h"
+#include "game/ai/ExclusionManager.h"
+#include "game/ai/PedMemory.h"
+#include "game/ai/PedTarget.h"
+#include "game/core/EntityTypes.h"
+#include "game/core/HudService.h"
+#include "game/physics/Object.h"
+#include "game/peds/Ped.h"
+#include "game/streaming/AnimatedPropModelInfo.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/TempColModels.h"
+#include "game/world/World.h"
+
+namespace {
+
+// interim(game/weapons): the prop tuning's use range, who may use a prop
+// and whether it asks for help text are not named in its record yet: every
+// prop is usable by everyone within this range and shows the help text.
+constexpr float kInterimPropUseRange = 2.0f;
+// How far back along its facing the ped stands for a door's approach.
+constexpr float kDoorApproachSetBack = 0.15f;
+
+const CPAnimModelInfo* PropModelOf(const CEntity* entity) {
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(entity->m_nModelIndex);
+    return info != nullptr && info->m_type == MODELINFO_PANIM ? static_cast<const CPAnimModelInfo*>(info) : nullptr;
+}
+
+bool PropPlays(const CPropAnim* prop, const char* node) {
+    return prop->m_pActionTree != nullptr && prop->m_pActionTree->IsPlaying(node, true, true);
+}
+
+CVector PropFlat(const CVector& v) { return CVector(v.x, v.y, 0.0f); }
+
+}  // namespace
+
+bool PedTarget::SatisfiesHeadingConstraint(const CVector& direction, const CVector& facing, float degrees,
+                                           bool reverse) {
+    CVector d = reverse ? direction * -1.0f : direction;
+    CVector f = facing;
+    d.Normalize();
+    f.Normalize();
+    const float dot = std::clamp(DotProduct(d, f), -1.0f, 1.0f);
+    float angle = std::acos(dot);
+    constexpr float kPi = std::numbers::pi_v<float>;
+    while (angle > kPi) angle -= 2.0f * kPi;
+    while (angle < -kPi) angle += 2.0f * kPi;
+    return std::fabs(angle) <= degrees * kPi / 180.0f;
+}
+
+void PedTarget::DropInteractiveTarget(const CEntity* entity) {
+    PedInteractiveTarget& current = m_pOwner->m_PedMemory.m_InteractiveTarget;
+    if (current.m_pEntity.Get() == entity) {
+        current.m_pEntity = nullptr;
+        current.m_nId = 0;
+    }
+}
+
+bool PedTarget::UpdatePropTarget(float range, bool checkHeight, float heightTolerance, bool skipUsageChecks) {
+    PedMemory& memory = m_pOwner->m_PedMemory;
+    if (memory.m_pUsedProp.Get() != nullptr) {
+        HudService().SetNewHelpMessage(nullptr);
+        return true;
+    }
+    memory.m_SecondaryPropTargets.Clear();
+    CEntity* current = memory.m_InteractiveTarget.m_pEntity.Get();
+    if (current != nullptr && current->GetType() == ENTITY_TYPE_OBJECT &&
+        static_cast<CObject*>(current)->IsPickup())
+        return false;
+    // interim(game/weapons): rails are not ridden yet, so no rail prop takes
+    // the interactive target here.
+    return Method2(range, checkHeight, heightTolerance, skipUsageChecks);
+}
+
+bool PedTarget::Method2(float range, bool checkHeight, float heightTolerance, bool skipUsageChecks) {
+    CPed& ped = *m_pOwner;
+    PedMemory& memory = ped.m_PedMemory;
+    const CVector pedPos = ped.GetPosition();
+    const CVector pedForward = ped.GetForwardVector();
+    PedInteractiveTarget bestProp;
+    PedInteractiveTarget bestObject;
+    float bestPropScore = kStartScore;
+    float bestObjectScore = kStartScore;
+    bool foundProp = false;
+    bool foundObject = false;
+    if (CWorld::ms_aSectors != nullptr) {
+        CRect box;
+        box.left = pedPos.x - kPropScanRange;
+        box.right = pedPos.x + kPropScanRange;
+        box.bottom = pedPos.y - kPropScanRange;
+        box.top = pedPos.y + kPropScanRange;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        CWorld::GetSectorRange(box, x0, y0, x1, y1);
+        const CWorldScan scan;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                for (CPtrNode* node = CWorld::GetSector(x, y)->m_lists[1].GetFirst(); node != nullptr;) {
+                    CPtrNode* next = node->GetNextPtr();
+                    CEntity* entity = node->GetEntity();
+                    node = next;
+                    if (entity == nullptr || entity == &ped || !scan.Visit(entity)) continue;
+                    const CVector where = entity->GetPosition();
+                    if (entity->GetType() == ENTITY_TYPE_OBJECT) {
+                        // interim(game/physics): objects keep no reservation
+                        // yet; none is reserved.
+                        if (entity->IsDamageable() && !entity->IsDestroyed())
+                            EvaluateObject(entity, pedPos, where, &bestObject, &bestObjectScore, &foundObject);
+                    } else if (entity->GetType() == ENTITY_TYPE_PROPANIM) {
+                        auto* prop = static_cast<CPropAnim*>(entity);
+                        // interim(game/weapons): props are never attached yet.
+                        if (prop->m_pActionTree == nullptr) continue;
+                        EvaluatePropAnim(prop, range, heightTolerance, checkHeight, skipUsageChecks, pedPos,
+                                         pedForward, where, &bestProp, &bestPropScore, &foundProp);
+                    }
+                }
+            }
+        }
+    }
+    // interim(game/weapons): no held-item controller answers yet; the player
+    // never holds something that keeps props from him.
+    if (foundProp) {
+        memory.m_InteractiveTarget = bestProp;
+    } else if (foundObject) {
+        memory.m_InteractiveTarget = bestObject;
+    } else if (ped.IsPlayer()) {
+        memory.m_InteractiveTarget = PedInteractiveTarget{};
+    }
+    return foundProp || foundObject;
+}
+
+void PedTarget::EvaluateObject(CEntity* object, const CVector& pedPos, const CVector& objectPos,
+                               PedInteractiveTarget* best, float* bestScore, bool* found) {
+    const float score = (objectPos - pedPos).Magnitude();
+    if (!m_pOwner->IsPlayer() && gExclusionManager.IsPointExcluded(m_pOwner, objectPos, false)) return;
+    if (score < *bestScore) {
+        best->m_pEntity = object;
+        best->m_nId = 0;
+        best->m_fScore = score;
+        *bestScore = score;
+        *found = true;
+    }
+}
+
+void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightTolerance, bool checkHeight,
+                                 bool skipUsageChecks, const CVector& pedPos, const CVector& pedForward,
+                                 const CVector& propPos, PedInteractiveTarget* best, float* bestScore, bool* found) {
+    CPed& ped = *m_pOwner;
+    PedMemory& memory = ped.m_PedMemory;
+    const CPAnimModelInfo* model = PropModelOf(prop);
+    if (model == nullptr) return;
+    // interim(game/weapons): no usage lock, soccer ball, tag, bus stop,
+    // garbage can or planter is known yet; those steps are left out.
+    const bool notUseable = PropPlays(prop, "NotUseable");
+    bool lockedDoor = false;
+    if (ped.IsPlayer()) {
+        if (notUseable) {
+            DropInteractiveTarget(prop);
+            return;
+        }
+        lockedDoor = model->IsDoor() && prop->GetLocked();
+    } else if (!skipUsageChecks) {
+        // interim(game/weapons): no prop is reserved for scripts yet.
+        const bool unusable = gExclusionManager.IsPointExcluded(&ped, propPos, false) ||
+                              memory.IsModelIndexInUsedPropQueue(prop->m_nModelIndex) || notUseable;
+        if (unusable) {
+            DropInteractiveTarget(prop);
+            return;
+        }
+    }
+    if (notUseable) return;
+    if (range == 0.0f) range = kInterimPropUseRange;
+
+    const CVector toProp = propPos - pedPos;
+    if (prop->IsDamageable() || lockedDoor) {
+        const float d = toProp.Magnitude();
+        const bool facing = SatisfiesHeadingConstraint(PropFlat(toProp), PropFlat(pedForward), kHeadingConstraintDegrees, false);
+        if (facing && d < range && d < *bestScore) {
+            best->m_pEntity = prop;
+            best->m_nId = 0;
+            best->m_fScore = d;
+            *bestScore = d;
+            *found = true;
+        } else {
+            memory.AddSecondaryPropTarget(prop, 0, d);
+        }
+        return;
+    }
+
+    const bool doorLike = model->IsDoor() || model->IsGate();
+    const CVector pedBack = pedPos - pedForward * CTempColModels::ms_PedSphereRadius;
+    for (int i = 0; i < CPAnimModelInfo::GetNumSyncs(); ++i) {
+        const uint32_t hash = CPAnimModelInfo::GetSyncHashName(i);
+        if (hash == 0) continue;
+        CMatrix socket;
+        if (!G_GetSocketMat(prop, hash, &socket, false)) continue;
+        const CVector offset = pedPos - socket.pos;
+        if (checkHeight && std::fabs(offset.z) > heightTolerance) continue;
+        const float d = offset.Magnitude();
+        if (!(d < range && d < *bestScore)) {
+            memory.AddSecondaryPropTarget(prop, hash, d);
+            continue;
+        }
+        CVector approach;
+        if (doorLike) {
+            // Towards the door's middle line, from a little behind the ped.
+            const CVector from = pedPos - pedForward * kDoorApproachSetBack;
+            approach = CVector(propPos.x, propPos.y, pedPos.z) - from;
+        } else {
+            approach = (socket.pos + socket.forward) - pedBack;
+        }
+        if (doorLike || ped.IsPlayer()) {
+            // interim(game/peds): the two locomotion states that turn the
+            // player away from the prop are not kept; no reverse.
+            if (!SatisfiesHeadingConstraint(PropFlat(approach), PropFlat(pedForward), kHeadingConstraintDegrees, false))
+                continue;
+        }
+        best->m_pEntity = prop;
+        best->m_nId = hash;
+        best->m_fScore = d;
+        *bestScore = d;
+        *found = true;
+    }
+}
+
+bool PedTarget::PropMatches(const PedInteractiveTarget& candidate, uint32_t classHash, float maxScore,
+                            int modelIndex, bool anyEntityType) const {
+    CEntity* entity = candidate.m_pEntity.Get();
+    if (entity == nullptr) return false;
+    if (maxScore != 0.0f && !(maxScore > candidate.m_fScore)) return false;
+    const bool isProp = entity->GetType() == ENTITY_TYPE_PROPANIM;
+    if (!anyEntityType && !isProp) return false;
+    if (isProp && PropPlays(static_cast<CPropAnim*>(entity), "NotUseable")) return false;
+    if (modelIndex != -1) return static_cast<int>(entity->m_nModelIndex) == modelIndex;
+    if (classHash == 0) return true;
+    if (classHash == HashUCstring("DAMAGEABLE") && entity->IsDamageable()) return true;
+    return entity->GetClassHashName() == classHash;
+}
+
+bool PedTarget::IsPropTargeted(uint32_t classHash, float maxScore, int modelIndex, bool anyEntityType,
+                               bool allowPlayerOnlyProps, bool allowNonPlayerOnlyProps) {
+    PedMemory& memory = m_pOwner->m_PedMemory;
+    // interim(game/weapons): no prop is marked player-only or
+    // non-player-only yet, so the two allowances change nothing.
+    (void)allowPlayerOnlyProps;
+    (void)allowNonPlayerOnlyProps;
+    auto choose = [&](const PedInteractiveTarget& target) {
+        memory.m_ChosenProp.m_pEntity = target.m_pEntity.Get();
+        memory.m_ChosenProp.m_nId = target.m_nId;
+        return true;
+    };
+    if (PropMatches(memory.m_InteractiveTarget, classHash, maxScore, modelIndex, anyEntityType))
+        return choose(memory.m_InteractiveTarget);
+    if (maxScore != 0.0f) {
+        for (const PedInteractiveTarget& second : memory.m_SecondaryPropTargets) {
+            if (PropMatches(second, classHash, maxScore, modelIndex, anyEntityType)) return choose(second);
+        }
+    }
+    return false;
+}
+
+void PedTarget::UpdateHUDHelpText() {
+    CPed& ped = *m_pOwner;
+    if (!ped.IsPlayer()) return;
+    m_bHelpTextInProgress = true;
+    m_bNoPropHelpShown = true;
+    PedMemory& memory = ped.m_PedMemory;
+    // interim(game/weapons): tags are not handed to the tagging system, and
+    // the flower picking help waits for the plants' tuning.
+    if (memory.m_pUsedProp.Get() != nullptr) {
+        HudService().SetNewHelpMessage(nullptr);
+    } else if (ped.IsInVehicle()) {
+        HudService().SetNewHelpMessage(nullptr);
+    } else if (CEntity* target = memory.m_InteractiveTarget.m_pEntity.Get();
+               target != nullptr && target->GetType() == ENTITY_TYPE_PROPANIM &&
+               !PropPlays(static_cast<CPropAnim*>(target), "StandardDamage")) {
+        m_bNoPropHelpShown = false;
+        HudService().SetNewHelpMessage("USE_PROP");
+    }
+    m_bHelpTextInProgress = false;
+}
