@@ -14,9 +14,11 @@
 #include "game/peds/PedFlags.h"
 #include "game/peds/RiddenObject.h"
 #include "game/ai/PedAlly.h"
+#include "game/ai/PedCover.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedSense.h"
+#include "game/ai/PedTether.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptFunction.h"
@@ -389,6 +391,9 @@ public:
     float m_fActionTreeFrameValue = 0.0f;
     // The ally chain: the leader and follower partners.
     PedAlly m_PedAlly{this};
+    // Where the ped must stay (and must not go), and its cover part.
+    PedTether m_PedTether{this};
+    PedCover m_PedCover;
     float m_fLiquidSurfaceHeight = 0.0f;
     int32_t m_nLiquidKind = -1;
     float m_fVerticalDrift = 0.0f;

@@ -75,8 +75,8 @@ bool DriverActive(ReachDriver* driver) { return driver != nullptr && driver->IsA
 
 void CPed::ProcessControl() {
     // interim(game/ai): the path follower's avoidance refresh (step 1), the
-    // social update, the ally, tether, combat and cover updates and the
-    // target update come with the AI parts; flag 31 is still cleared at the
+    // social update, the ally and combat updates and the target update
+    // come with the AI parts; flag 31 is still cleared at the
     // end of the update.
     if (CTimer::m_FrameCounter % 512 == 0) {
         m_PedFlags.Set(126, false);
@@ -146,7 +146,9 @@ void CPed::ProcessControl() {
         m_PedFlags.Set(16, false);
     }
     BuildPedLists(false);
+    m_PedTether.Update();
     m_PedSense.Update();
+    m_PedCover.Update();
 
     // Standing still on the ground, a non-player ped needs no physics.
     const bool resting = !IsPlayer() && m_PedFlags.Get(kPedFlagOnGround) &&
