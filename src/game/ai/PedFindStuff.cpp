@@ -81,9 +81,7 @@ CEntity* PedFindStuff::FindCloseVehicle(CPed* ped, float range, VehicleType type
         if (vehicle == nullptr) continue;
         if ((vehicle->m_nPhysicsFlagsA & CPhysical::kPfaInLiquid) != 0) continue;
         if (type != kAnyVehicleType && vehicle->m_vehicleKind != type) continue;
-        // interim(game/vehicles): the seat list has no occupancy test yet;
-        // a driver or any passenger makes the vehicle taken.
-        if (emptyOnly && (vehicle->m_pDriver != nullptr || vehicle->m_Seats.GetNumPassengers() > 0)) continue;
+        if (emptyOnly && vehicle->m_Seats.IsOccupied()) continue;
         EvaluateTarget(vehicle);
     }
     return ms_pTargetEntity;

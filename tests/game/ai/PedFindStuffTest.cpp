@@ -118,6 +118,10 @@ TEST_F(FindStuff, VehiclesPassedOver) {
     EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, kAnyVehicleType, true, false), bike) << "taken";
     EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, kAnyVehicleType, false, false), car);
     car->m_pDriver = nullptr;
+    car->m_Seats.SetOccupant(2, driver);
+    EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, kAnyVehicleType, true, false), bike) << "a passenger";
+    car->m_Seats.RemoveOccupant(driver);
+    EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, kAnyVehicleType, true, false), car);
 
     car->m_nPhysicsFlagsA |= CPhysical::kPfaInLiquid;
     EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, kAnyVehicleType, false, false), bike) << "in the water";
