@@ -24,10 +24,10 @@ constexpr float kFindTwoPi = 2.0f * kFindPi;
 constexpr int kEfFindUntargetable = 41;
 // Past 110 degrees off the facing is the blind spot: pi minus the angle
 // under 70 degrees.
-constexpr float kBlindSpotMargin = 1.2217f;
+constexpr float kFindBlindSpotMargin = 1.2217f;
 // Past 160 degrees off the facing only what is within 3 m counts.
-constexpr float kWideAngle = 2.7925f;
-constexpr float kWideAngleReach = 3.0f;
+constexpr float kFindWideAngle = 2.7925f;
+constexpr float kFindWideAngleReach = 3.0f;
 
 bool FindIsDeadPed(const CEntity* entity) {
     return entity->GetType() == ENTITY_TYPE_PED && static_cast<const CPed*>(entity)->m_bIsDead;
@@ -61,9 +61,9 @@ void PedFindStuff::EvaluateTarget(CEntity* candidate) {
     if (d > ms_fMaxRange) return;
     const float h = CGeneral::GetATanOfXY(offset.x, offset.y);
     const float a = std::fabs(G_AngleToRange(G_AngleToRange(ms_fOrientation) - G_AngleToRange(h)));
-    if (!ms_bIgnoreBlindspot && kFindPi - a < kBlindSpotMargin) return;
-    const float wide = a / kWideAngle;
-    if (wide > 1.0f && !(d < kWideAngleReach)) return;
+    if (!ms_bIgnoreBlindspot && kFindPi - a < kFindBlindSpotMargin) return;
+    const float wide = a / kFindWideAngle;
+    if (wide > 1.0f && !(d < kFindWideAngleReach)) return;
     const float score = -0.1f * d - 5.0f * 0.9f * wide;
     if (score > ms_fTargetValue) {
         ms_pTargetEntity = candidate;

@@ -12,7 +12,7 @@ namespace {
 const Trigger* TetherTrigger(int index) { return index < 0 ? nullptr : g_TriggerManager.GetTrigger(index); }
 
 // How far inside the trigger a trigger tether keeps its owner's place.
-constexpr float kTriggerInset = -0.3f;
+constexpr float kTetherTriggerInset = -0.3f;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void Tether::Update() {
         }
     } else if (m_nType == kTrigger && m_pOwner != nullptr) {
         m_vecPosition = m_pOwner->GetPosition();
-        if (const Trigger* trigger = TetherTrigger(m_nTriggerIndex)) trigger->ConstrainPoint(m_vecPosition, kTriggerInset);
+        if (const Trigger* trigger = TetherTrigger(m_nTriggerIndex)) trigger->ConstrainPoint(m_vecPosition, kTetherTriggerInset);
     }
 }
 
