@@ -2,28 +2,11 @@
 
 #include <cstdio>
 
+#include "formats/LoaderLine.h"
+
 namespace formats {
 
 namespace {
-
-// The next line of the text, cleaned like the loader's line reader; false
-// at the end. A line longer than the reader's buffer is cut, and said.
-bool NextPedPopLine(const char* text, size_t size, size_t& pos, int& number, std::string& out, bool& cut) {
-    if (pos >= size) return false;
-    size_t end = pos;
-    while (end < size && text[end] != '\n' && text[end] != '\0') ++end;
-    ++number;
-    const size_t length = end - pos;
-    cut = length > kPedPopLineMax;
-    out.assign(text + pos, cut ? kPedPopLineMax : length);
-    pos = end + 1;
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < ' ' || c == ',' || c == 0x7F) c = ' ';
-    size_t first = 0;
-    while (first < out.size() && out[first] == ' ') ++first;
-    out.erase(0, first);
-    return true;
-}
 
 void PedPopFault(PedPopTable& table, const char* file, int line, const char* what) {
     char message[256];
@@ -43,7 +26,7 @@ PedPopTable ReadPedPop(const char* text, size_t size, const char* file, int (*ar
     PedPopArea* block = nullptr;
     std::string line;
     bool cut = false;
-    while (text != nullptr && NextPedPopLine(text, size, pos, number, line, cut)) {
+    while (text != nullptr && NextLoaderLine(text, size, pos, number, line, cut)) {
         if (line.empty() || line[0] == '#') continue;
         if (cut) PedPopFault(table, file, number, "line too long; the rest is ignored");
         if (header == 0) {

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "formats/LoaderLine.h"
+
 namespace formats {
 
 constexpr const char* kPedPopFile = "Config/Dat/PedPop.dat";
 constexpr int kPedPopRanges = 6;
 constexpr int kPedPopPeriods = 4;
 // Characters kept of a line (the loader's line buffer less its end).
-constexpr size_t kPedPopLineMax = 349;
+constexpr size_t kPedPopLineMax = kLoaderLineMax;
 
 struct PedPopArea {
     int area = -1;

@@ -46,6 +46,12 @@ public:
         return value;
     }
     T PickAndRemove() { return PickAndRemove(base::RandomReal()); }
+    // The same draw, false when the table is empty.
+    bool PickAndRemove(T& out) {
+        if (m_nCount == 0) return false;
+        out = PickAndRemove();
+        return true;
+    }
 
     int GetCount() const { return m_nCount; }
     bool IsEmpty() const { return m_nCount == 0; }

@@ -270,7 +270,7 @@ bool CGame::Initialise(const char* levelFile) {
     CStreaming::LoadAllRequestedModels(false);
 
     CPed::Initialise();
-    CoverManager::Init();
+    gCoverManager.Init();
     ReflectionManager::LoadData();
     CRenderer::Init();
     gExclusionManager.Init();
@@ -368,7 +368,7 @@ void CGame::Process() {
         }
     } else {
         theAreaTransitionManager().Update();
-        CoverManager::Update();
+        gCoverManager.Update();
         g_PersistentEntities.Update();
         CBulletinBoardMgr::Update();
         Tagging::Update();

@@ -173,6 +173,8 @@ void CPed::Clear() {
     m_pPreviousPOI = nullptr;
     m_pCurrentStimulus = nullptr;
     m_PedMemory.Clear();
+    m_PedTether.Init();
+    m_PedCover.Init();
     m_nPunishmentPoints = 0;
     m_nWarningCount = 0;
     m_nPunishmentHoldTime = 0;

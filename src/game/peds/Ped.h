@@ -14,11 +14,13 @@
 #include "game/peds/PedFlags.h"
 #include "game/peds/RiddenObject.h"
 #include "game/ai/PedAlly.h"
+#include "game/ai/PedCover.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedSense.h"
 #include "game/ai/PedTarget.h"
+#include "game/ai/PedTether.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptFunction.h"
@@ -392,6 +394,9 @@ public:
     // The ally chain: the leader and follower partners.
     PedAlly m_PedAlly{this};
     PedTarget m_PedTarget{this};
+    // Where the ped must stay (and must not go), and its cover part.
+    PedTether m_PedTether{this};
+    PedCover m_PedCover;
     float m_fLiquidSurfaceHeight = 0.0f;
     int32_t m_nLiquidKind = -1;
     float m_fVerticalDrift = 0.0f;

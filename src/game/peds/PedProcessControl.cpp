@@ -75,8 +75,8 @@ bool DriverActive(ReachDriver* driver) { return driver != nullptr && driver->IsA
 
 void CPed::ProcessControl() {
     // interim(game/ai): the path follower's avoidance refresh (step 1), the
-    // social update, the ally, tether and cover updates come with the AI
-    // parts; flag 31 is still cleared at the end of the update.
+    // social update and the ally update come with the AI parts; flag 31 is
+    // still cleared at the end of the update.
     if (CTimer::m_FrameCounter % 512 == 0) {
         m_PedFlags.Set(126, false);
         m_PedFlags.Set(127, false);
@@ -145,8 +145,10 @@ void CPed::ProcessControl() {
         m_PedFlags.Set(16, false);
     }
     BuildPedLists(false);
+    m_PedTether.Update();
     m_PedCombat.Update();
     m_PedSense.Update();
+    m_PedCover.Update();
 
     // Standing still on the ground, a non-player ped needs no physics.
     const bool resting = !IsPlayer() && m_PedFlags.Get(kPedFlagOnGround) &&

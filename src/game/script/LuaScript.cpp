@@ -10,6 +10,7 @@
 #include "base/Trace.h"
 #include "engine/script/ScriptVM.h"
 #include "formats/ScriptArchive.h"
+#include "game/ai/CoverManager.h"
 #include "game/script/EventHandling.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptManager.h"
@@ -37,6 +38,7 @@ LuaScript::LuaScript(const char* name) : m_nScriptId(ScriptManager::NextId()) {
 }
 
 LuaScript::~LuaScript() {
+    gCoverManager.OnLuaScriptDelete(this);  // the script's cover points end with it
     lua_State* root = ScriptManager::GetRoot();
     while (!m_aThreads.IsEmpty()) KillThread(int(m_aThreads.size()) - 1);
     if (root != nullptr) ScriptVM::Unref(root, m_nCallbackRef);

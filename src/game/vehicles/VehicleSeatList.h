@@ -25,6 +25,8 @@ public:
     bool IsSeatOccupied(int seat, bool) const { return GetOccupant(seat) != nullptr; }
     // Occupants other than the driver.
     int GetNumPassengers() const;
+    // Anyone in any seat, the driver's included.
+    bool IsOccupied() const { return m_rDriver != nullptr || GetNumPassengers() > 0; }
     void SetDriver(CPed* ped) { m_rDriver = ped; }
     // A seat outside the list is ignored.
     void SetOccupant(int seat, CPed* ped);

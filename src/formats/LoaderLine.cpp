@@ -1,0 +1,22 @@
+#include "formats/LoaderLine.h"
+
+namespace formats {
+
+bool NextLoaderLine(const char* text, size_t size, size_t& pos, int& number, std::string& out, bool& cut) {
+    if (text == nullptr || pos >= size) return false;
+    size_t end = pos;
+    while (end < size && text[end] != '\n' && text[end] != '\0') ++end;
+    ++number;
+    const size_t length = end - pos;
+    cut = length > kLoaderLineMax;
+    out.assign(text + pos, cut ? kLoaderLineMax : length);
+    pos = end + 1;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < ' ' || c == ',' || c == 0x7F) c = ' ';
+    size_t first = 0;
+    while (first < out.size() && out[first] == ' ') ++first;
+    out.erase(0, first);
+    return true;
+}
+
+}  // namespace formats

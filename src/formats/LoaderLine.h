@@ -1,0 +1,17 @@
+#pragma once
+// One line of a text table as the game's line loader gives it: at most
+// kLoaderLineMax characters (the rest cut), control characters, DEL and
+// commas turned to blanks, leading blanks dropped.
+#include <cstddef>
+#include <string>
+
+namespace formats {
+
+// Characters kept of a line (the loader's line buffer less its end).
+constexpr size_t kLoaderLineMax = 349;
+
+// The next line of text from pos into out, counting lines in number; false
+// at the end. cut tells that the line was longer than kLoaderLineMax.
+bool NextLoaderLine(const char* text, size_t size, size_t& pos, int& number, std::string& out, bool& cut);
+
+}  // namespace formats
