@@ -1,4 +1,4 @@
-#include "game/script/commands/SystemCommands.h"
+#include "game/script/commands/GeneralCommands.h"
 
 #include <cstdio>
 
