@@ -1,15 +1,16 @@
 #pragma once
-// interim(game/script/commands): of the 62 command tables only the system
-// commands ("Wait" ... "ImportScript") and the event handlers exist, with
-// the special-entity and character-trigger commands in a table of their own
-// until the mission and ped tables hold them; the others come with the
-// command issues.
-#include "game/script/ScriptManager.h"
+// The general commands every script needs: the clock, waiting, buttons,
+// scripts and threads, distances.
+struct lua_State;
 
-extern const SCRIPT_COMMAND gSystemCommandList[];
+// Script button numbers 24 to 36 name input types of their own; every other
+// number is the input type itself.
+int WiiRemapButtonDef(int button);
 
-// Registers the command tables in their order.
-void RegisterScriptCommandTables();
+int cmdGetTimer(lua_State* L);
+int cmdIsButtonPressed(lua_State* L);
+int cmdDistanceBetweenCoords2d(lua_State* L);
+int cmdDistanceBetweenCoords3d(lua_State* L);
 
 int cmdWait(lua_State* L);
 int cmdThreadYield(lua_State* L);
