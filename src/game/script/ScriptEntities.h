@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/core/GameState.h"
 
 struct lua_State;
 class CEntity;
@@ -22,8 +23,6 @@ enum EntityTypeEnum : int32_t {
     kScriptPropAnim = 5,  // read by the photography helpers only
 };
 
-// Marks a position as not given.
-inline const CVector UNINITIALISED_POSITION(9999.0f, 9999.0f, 9999.0f);
 
 // The ped whose id is the whole handle, the player for type 3 (handle
 // ignored, except that -1 names nothing), or null.

@@ -15,6 +15,7 @@
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
 #include "game/physics/CutsceneObject.h"
+#include "game/physics/Projectile.h"
 #include "game/script/ScriptEntities.h"
 #include "game/script/commands/CommandNames.h"
 #include "game/script/commands/CommandTables.h"
@@ -212,7 +213,15 @@ TEST_F(CommandHandles, PedsBySlotAndCreationCount) {
     delete later;
 }
 
-TEST_F(CommandHandles, CutsceneObjectsByIndexWithinTheList) {
+TEST_F(CommandHandles, ObjectsThroughTheChainedPoolsAndCutsceneList) {
+    auto* dart = new CProjectile();
+    ASSERT_NE(dart, nullptr);
+    const int past = CPools::ms_pObjectPool->GetSize() + CPools::ms_pProjectilePool->GetIndexFromPool(dart);
+    EXPECT_EQ(GetEntity(static_cast<unsigned>(past) << 8, kScriptObject, false, false), dart)
+        << "a slot past the object pool lies in the projectile pool";
+    delete dart;
+    EXPECT_EQ(GetEntity(static_cast<unsigned>(past) << 8, kScriptObject, false, false), nullptr);
+
     CCutsceneMgr::ms_running = true;
     CCutsceneMgr::ms_numCutsceneObjs = 1;
     CCutsceneObject* kept = CCutsceneMgr::ms_pCutsceneObjects[0];

@@ -20,7 +20,7 @@ const char* const kCommandPartNames[] = {
     "mission timer, objective, counter and statistics commands",
     "system, event-handler, debug and build-system commands",
     "text commands",
-    "hUD element commands",
+    "HUD element commands",
     "button-history commands",
     "shop and inventory commands",
     "collectible, newspaper, bulletin-board and tutorial commands",
