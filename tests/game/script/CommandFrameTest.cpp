@@ -106,8 +106,13 @@ TEST(CommandTables, EveryStubGivesItsRowsFallback) {
                 case StubResult::False:
                     EXPECT_TRUE(LuaParam::IsBool(L, at - 1) && !LuaParam::GetBool(L, at - 1)) << stub.m_pName;
                     break;
+                case StubResult::True:
+                    EXPECT_TRUE(LuaParam::IsBool(L, at - 1) && LuaParam::GetBool(L, at - 1)) << stub.m_pName;
+                    break;
                 case StubResult::Zero: EXPECT_EQ(ScriptVM::ToNumber(L, at), 0.0) << stub.m_pName; break;
                 case StubResult::MinusOne: EXPECT_EQ(ScriptVM::ToNumber(L, at), -1.0) << stub.m_pName; break;
+                case StubResult::Two: EXPECT_EQ(ScriptVM::ToNumber(L, at), 2.0) << stub.m_pName; break;
+                case StubResult::MinusHundred: EXPECT_EQ(ScriptVM::ToNumber(L, at), -100.0) << stub.m_pName; break;
                 default: EXPECT_TRUE(LuaParam::IsNil(L, at - 1)) << stub.m_pName; break;
             }
         }
@@ -115,17 +120,18 @@ TEST(CommandTables, EveryStubGivesItsRowsFallback) {
     // Rows whose fallbacks are known by heart.
     struct Known {
         const char* name;
-        const char* results;  // b false, 0 zero, m minus one, n nil
+        const char* results;  // b false, t true, 0 zero, m minus one, h minus a hundred, n nil
     };
     const Known known[] = {
         {"IsButtonBeingPressed", "b"}, {"RequestActionTree", "m"}, {"DATLoad", ""},
         {"PedGetPosXYZ", "000"},       {"GetStickValue", "0"},      {"YearbookIsFull", "b"},
+        {"PedGetHealth", "h"},         {"PedIsDead", "t"},          {"PedGetTargetPed", ""},
     };
     std::map<std::string, std::string> stubs;
     for (int s = 0; s < gNumScriptCommandStubRows; ++s) {
         std::string results;
         for (const StubResult* r = gScriptCommandStubRows[s].m_pResults; *r != StubResult::End; ++r)
-            results += *r == StubResult::False ? 'b' : *r == StubResult::Zero ? '0' : *r == StubResult::MinusOne ? 'm' : 'n';
+            results += "?bt0m2hn"[static_cast<int>(*r)];
         stubs[gScriptCommandStubRows[s].m_pName] = results;
     }
     for (const Known& k : known) {

@@ -4,7 +4,7 @@
 #include "engine/script/LuaParam.h"
 
 // One result a stub pushes.
-enum class StubResult : unsigned char { End, False, Zero, MinusOne, Nil };
+enum class StubResult : unsigned char { End, False, True, Zero, MinusOne, Two, MinusHundred, Nil };
 
 enum class CommandPart : unsigned char;
 
@@ -26,8 +26,11 @@ private:
     static void Push(lua_State* L, StubResult result) {
         switch (result) {
             case StubResult::False: LuaParam::PushBool(L, false); break;
+            case StubResult::True: LuaParam::PushBool(L, true); break;
             case StubResult::Zero: LuaParam::PushInt(L, 0); break;
             case StubResult::MinusOne: LuaParam::PushInt(L, -1); break;
+            case StubResult::Two: LuaParam::PushInt(L, 2); break;
+            case StubResult::MinusHundred: LuaParam::PushInt(L, -100); break;
             case StubResult::Nil:
             case StubResult::End: LuaParam::PushNil(L); break;
         }

@@ -98,6 +98,9 @@ void ReportCommandStub(CommandPart part) {
 #define END_COMMAND_TABLE(table) {nullptr, nullptr}};
 #define OWN_COMMAND_TABLE(table)
 #define False StubResult::False
+#define True StubResult::True
+#define Two StubResult::Two
+#define MinusHundred StubResult::MinusHundred
 #define Zero StubResult::Zero
 #define MinusOne StubResult::MinusOne
 #define Nil StubResult::Nil
@@ -134,6 +137,9 @@ const int gNumScriptCommandStubRows = static_cast<int>(sizeof(gScriptCommandStub
 #undef END_COMMAND_TABLE
 #undef OWN_COMMAND_TABLE
 #undef False
+#undef True
+#undef Two
+#undef MinusHundred
 #undef Zero
 #undef MinusOne
 #undef Nil
