@@ -34,6 +34,7 @@ set(MARROWFEN_UNITY_SKIP
   src/game/anim/AnimPlayControl.cpp
   src/game/anim/AnimTrackPose.cpp
   src/game/collision/CollisionGeometry.cpp
+  src/game/script/commands/CommandTables.cpp
   src/game/collision/CollisionModels.cpp
   src/game/render/VisibilityPlugins.cpp
   src/game/streaming/PedModelInfo.cpp

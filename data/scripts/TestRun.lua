@@ -2,7 +2,7 @@
 local restarted = false
 
 function MissionSetup()
-    restarted = MissionIsFromRestart()
+    restarted = IsMissionFromRestart()
 end
 
 function main()

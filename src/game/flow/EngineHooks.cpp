@@ -395,7 +395,7 @@ void InstallGameHooks() {
         Scene.camera->EndUpdate();
         Scene.camera->ShowRaster();
     };
-    s_CameraHooks.scriptEntity = [](unsigned int handle, int type) { return GetEntity(handle, type, false, false); };
+    s_CameraHooks.scriptEntity = [](unsigned int handle, int type) { return GetEntity(handle, static_cast<EntityTypeEnum>(type), false, false); };
     SetCameraHooks(&s_CameraHooks);
 }
 

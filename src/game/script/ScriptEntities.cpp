@@ -2,39 +2,69 @@
 
 #include "base/Pool.h"
 #include "engine/script/LuaParam.h"
+#include "game/anim/CutsceneMgr.h"
 #include "game/core/Pools.h"
-#include "game/missions/TriggerWorldLinks.h"
 #include "game/peds/Ped.h"
-#include "game/physics/Object.h"
 #include "game/peds/PlayerPed.h"
+#include "game/physics/CutsceneObject.h"
+#include "game/physics/Object.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
-CPed* GetScriptPed(unsigned id) { return FindPedById(id); }
+CPed* GetPed(unsigned int handle, EntityTypeEnum type) {
+    if (handle == 0xFFFFFFFFu) return nullptr;
+    if (type == kScriptPlayer) return FindPlayerPed();
+    CPool<CPed, CPlayerPed>* pool = CPools::ms_pPedPool;
+    if (pool == nullptr) return nullptr;
+    // The creation count in the upper bits tells a later ped in the slot
+    // from the one the handle was taken of.
+    CPed* ped = pool->GetSlot(static_cast<int>(handle & 0xFFu));
+    return ped != nullptr && ped->GetUniqueId() == handle ? ped : nullptr;
+}
 
-CEntity* GetEntity(unsigned int handle, int type, bool noPeds, bool cutsceneObjects) {
-    // interim(game/script): a running cutscene's own object list is not read
-    // yet; object handles always resolve through the object pool.
-    (void)cutsceneObjects;
+CPed* GetPed(lua_State* L, int i, CPed* fallback) {
+    if (!LuaParam::IsInt(L, i)) return fallback;
+    return GetPed(static_cast<unsigned int>(LuaParam::GetInt(L, i)), kScriptPed);
+}
+
+uint32_t GetPedID(const CPed* ped) { return ped != nullptr ? ped->GetUniqueId() : 0; }
+
+CPed* GetScriptPed(unsigned id) { return GetPed(id, kScriptPed); }
+
+CEntity* GetEntity(unsigned int handle, EntityTypeEnum type, bool noPeds, bool cutsceneObjects) {
     CPed* ped = nullptr;
     switch (type) {
-        case 0: {
+        case kScriptObject: {
+            if (CCutsceneMgr::ms_running && cutsceneObjects) {
+                const int count = CCutsceneMgr::ms_numCutsceneObjs < CCutsceneMgr::kNumCutsceneObjects
+                                      ? CCutsceneMgr::ms_numCutsceneObjs
+                                      : CCutsceneMgr::kNumCutsceneObjects;
+                return handle < static_cast<unsigned>(count > 0 ? count : 0) ? CCutsceneMgr::ms_pCutsceneObjects[handle]
+                                                                              : nullptr;
+            }
             if (CPools::ms_pObjectPool == nullptr) return nullptr;
             // The pools chained behind the object pool continue its slots.
             void* slot = CPools::ms_pObjectPool->GetSlotDerived(static_cast<int>(handle >> 8), true);
             return static_cast<CObject*>(slot);
         }
-        case 1:
+        case kScriptVehicle:
             if (CPools::ms_pVehiclePool == nullptr) return nullptr;
             return CPools::ms_pVehiclePool->GetAt(static_cast<int>(handle));
-        case 2: ped = GetScriptPed(handle); break;
-        case 3: ped = FindPlayerPed(); break;
+        case kScriptPed:
+        case kScriptPlayer: ped = GetPed(handle, type); break;
         default: return nullptr;
     }
     if (ped == nullptr || noPeds) return nullptr;
     if (ped->IsInVehicle()) return ped->m_pMyVehicle;
     return ped;
 }
+
+CVector GetPosition(unsigned int handle, EntityTypeEnum type) {
+    const CEntity* entity = GetEntity(handle, type, false, false);
+    return entity != nullptr ? entity->GetPosition() : UNINITIALISED_POSITION;
+}
+
+CObject* GetObject(int handle) { return CPools::GetObject(handle); }
 
 namespace LuaParam {
 

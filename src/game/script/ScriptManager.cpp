@@ -14,7 +14,7 @@
 #include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptNameTables.h"
 #include "game/script/ScriptResourceHooks.h"
-#include "game/script/commands/SystemCommands.h"
+#include "game/script/commands/CommandTables.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/ColStore.h"
 #include "game/areas/DATManager.h"

@@ -41,10 +41,10 @@ TEST(ScriptEntityHandles, EachTypeReadsItsOwnHandle) {
         {999u, 2, false, nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetEntity(c.handle, c.type, c.noPeds, false), c.entity) << c.handle << " type " << c.type;
+        EXPECT_EQ(GetEntity(c.handle, static_cast<EntityTypeEnum>(c.type), c.noPeds, false), c.entity) << c.handle << " type " << c.type;
 
     delete crate;
-    EXPECT_EQ(GetEntity(crateHandle, 0, false, false), nullptr) << "a free slot names nothing";
+    EXPECT_EQ(GetEntity(crateHandle, kScriptObject, false, false), nullptr) << "a free slot names nothing";
     rider->SetVehicle(nullptr);
     g_Controller0Ped = nullptr;
     delete van;

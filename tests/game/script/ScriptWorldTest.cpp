@@ -3,6 +3,8 @@
 // ped and prop handler commands, vehicles and paths named by scripts.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionNode.h"
@@ -78,12 +80,14 @@ protected:
 
 TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide) {
     ScriptTestRuntime runtime({});
+    // Ids keep the ped's slot in their low 8 bits, as handles name peds.
     auto* guard = new CPed();
-    standins::SetUniqueId(*guard, 41);
+    const uint32_t guardId = guard->GetUniqueId() + 256u * 41u;
+    standins::SetUniqueId(*guard, guardId);
     auto* driver = new CPed();  // not the script's, riding the script's van
-    standins::SetUniqueId(*driver, 42);
+    standins::SetUniqueId(*driver, driver->GetUniqueId() + 256u * 42u);
     auto* player = new CPed();
-    standins::SetUniqueId(*player, 1);
+    const uint32_t playerId = player->GetUniqueId();
     auto* van = new CAutomobile();
     auto* cart = new CAutomobile();
     player->m_pMyVehicle = cart;
@@ -93,14 +97,14 @@ TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide
     const int cartHandle = CPools::ms_pVehiclePool->GetIndex(cart);
 
     LuaScript* s = Start("heist.lua", "");
-    s->AddPed(41);
+    s->AddPed(guardId);
     s->AddPed(77);  // already gone: skipped
     s->AddVehicle(vanHandle);
     s->AddVehicle(cartHandle);
     End(s);
 
-    EXPECT_EQ(GetScriptPed(41), nullptr);
-    EXPECT_EQ(GetScriptPed(1), player);
+    EXPECT_EQ(GetScriptPed(guardId), nullptr);
+    EXPECT_EQ(GetScriptPed(playerId), player);
     EXPECT_EQ(CPools::ms_pVehiclePool->GetAt(vanHandle), nullptr);
     EXPECT_EQ(driver->m_pMyVehicle, nullptr) << "no ped keeps riding a deleted vehicle";
     ASSERT_EQ(CPools::ms_pVehiclePool->GetAt(cartHandle), cart) << "the player's ride stays";
@@ -204,13 +208,17 @@ TEST_F(ScriptWorldTest, APropOnTheFirstTriggerReportsItsOwnHashAndLosesItsOwnHan
 TEST_F(ScriptWorldTest, PedHandlersAreBoundByPedIdAndABadIdBindsNothing) {
     ScriptTestRuntime runtime({});
     auto* bully = new CPed();
-    standins::SetUniqueId(*bully, 9);
-    LuaScript* s = Start("yard.lua", "RegisterPedEventHandler(9, 0, Note(5)) RegisterPedEventHandler(123, 0, Note(6))");
+    const uint32_t bullyId = bully->GetUniqueId() + 256u * 9u;
+    standins::SetUniqueId(*bully, bullyId);
+    const std::string text = "RegisterPedEventHandler(" + std::to_string(bullyId) +
+                             ", 0, Note(5)) RegisterPedEventHandler(123, 0, Note(6))";
+    LuaScript* s = Start("yard.lua", text);
     CPedEventHandlingManifest& peds = CPedEventHandlingManifest::m_sPedEventHandlingManifest;
     EXPECT_EQ(peds.GetCount(), 1);
     EXPECT_TRUE(EventTriggers::TriggerOnPedHit(bully, nullptr));
     EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 5);
-    ScriptTestRuntime::Add("off.lua", HandlerScript("RegisterPedEventHandler(9, 0, nil)"));
+    ScriptTestRuntime::Add("off.lua",
+                           HandlerScript("RegisterPedEventHandler(" + std::to_string(bullyId) + ", 0, nil)"));
     ScriptManager::LoadScript("off.lua", true);
     Frame();
     EXPECT_EQ(peds.GetCount(), 0) << "removed";

@@ -17,7 +17,7 @@ int cmdMissionFail(lua_State* L) {
     return 0;
 }
 
-int cmdMissionIsFromRestart(lua_State* L) {
+int cmdIsMissionFromRestart(lua_State* L) {
     LuaParam::PushBool(L, g_MissionMgr.ScriptInst().m_bFromRestart);
     return 1;
 }
@@ -33,10 +33,3 @@ int cmdMissionGetCurrentName(lua_State* L) {
     return 1;
 }
 
-const SCRIPT_COMMAND gMissionCommandList[] = {
-    {"MissionSucceed", cmdMissionSucceed},
-    {"MissionFail", cmdMissionFail},
-    {"MissionIsFromRestart", cmdMissionIsFromRestart},
-    {"MissionGetCurrentName", cmdMissionGetCurrentName},
-    {nullptr, nullptr},
-};

@@ -52,11 +52,3 @@ int cmdPedCharacterTrigger(lua_State* L) {
         kOperatorGreaterEqual, -1, false, false, 0, nullptr, nullptr, false, -1, false, -1, nullptr);
     return 0;
 }
-
-const SCRIPT_COMMAND gSpecialEntityCommandList[] = {
-    {"AreaLoadSpecialEntities", cmdAreaLoadSpecialEntities},
-    {"AreaEnsureSpecialEntitiesAreCreated", cmdAreaEnsureSpecialEntitiesAreCreated},
-    {"AreaEnsureSpecialEntitiesAreCreatedWithOverride", cmdAreaEnsureSpecialEntitiesAreCreatedWithOverride},
-    {"PedCharacterTrigger", cmdPedCharacterTrigger},
-    {nullptr, nullptr},
-};

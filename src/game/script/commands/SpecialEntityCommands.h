@@ -1,10 +1,8 @@
 #pragma once
 // The commands by which scripts switch sets of special entities, reload
 // them around the player (with a one-reload override) and place character
-// triggers on point lists.
-#include "game/script/ScriptManager.h"
-
-extern const SCRIPT_COMMAND gSpecialEntityCommandList[];
+// triggers on point lists; their rows stand in the area and ped tables.
+struct lua_State;
 
 // AreaLoadSpecialEntities(name, allow)
 int cmdAreaLoadSpecialEntities(lua_State* L);

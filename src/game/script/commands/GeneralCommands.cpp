@@ -1,15 +1,28 @@
-#include "game/script/commands/SystemCommands.h"
+#include "game/script/commands/GeneralCommands.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "base/Timer.h"
 #include "engine/script/LuaParam.h"
+#include "engine/input/Pads.h"
 #include "engine/script/ScriptVM.h"
-#include "game/script/commands/EventHandlingCommands.h"
-#include "game/script/commands/MissionCommands.h"
-#include "game/script/commands/SpecialEntityCommands.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
+#include "game/script/commands/CommandNames.h"
 
 namespace {
+
+// UserInput types of the script's own button numbers 24 to 36.
+constexpr int kScriptButtonTypes[13] = {4, 5, 7, 9, 6, 8, 10, 11, 12, 13, 14, 6, 8};
+constexpr int kFirstScriptButton = 24;
+
+// A number no input type has reads as none rather than as an enumerator the
+// pad does not know.
+UserInput::Type InputTypeOf(int type) {
+    return type >= UserInput::INPUT_NONE && type < UserInput::INPUT_COUNT ? static_cast<UserInput::Type>(type)
+                                                                          : UserInput::INPUT_NONE;
+}
 
 // The thread being resumed, when L is its coroutine: only it may yield (a
 // callback that yielded would unwind through someone else's frames).
@@ -54,6 +67,7 @@ int cmdCreateThread(lua_State* L) {
 }
 
 int cmdTerminateThread(lua_State* L) {
+    if (LuaParam::IsNil(L, 0)) return 0;
     if (LuaScript* script = ScriptManager::GetCurrentScriptNoAssert()) {
         script->TerminateThreadWithID(LuaParam::GetInt(L, 0));
     }
@@ -66,7 +80,7 @@ int cmdTerminateCurrentScript(lua_State*) {
 }
 
 int cmdLaunchScript(lua_State* L) {
-    ScriptManager::LoadScript(LuaParam::GetString(L, 0), true);
+    if (const char* name = GetArchiveEntryName(L, 0, "LaunchScript")) ScriptManager::LoadScript(name, true);
     return 0;
 }
 
@@ -76,20 +90,33 @@ int cmdImportScript(lua_State* L) {
     return 1;
 }
 
-const SCRIPT_COMMAND gSystemCommandList[] = {
-    {"Wait", cmdWait},
-    {"ThreadYield", cmdThreadYield},
-    {"CreateThread", cmdCreateThread},
-    {"TerminateThread", cmdTerminateThread},
-    {"TerminateCurrentScript", cmdTerminateCurrentScript},
-    {"LaunchScript", cmdLaunchScript},
-    {"ImportScript", cmdImportScript},
-    {nullptr, nullptr},
-};
+int WiiRemapButtonDef(int button) {
+    const int index = button - kFirstScriptButton;
+    return index >= 0 && index < 13 ? kScriptButtonTypes[index] : button;
+}
 
-void RegisterScriptCommandTables() {
-    ScriptManager::RegisterFunctionList(gEventHandlingCommandList);
-    ScriptManager::RegisterFunctionList(gSystemCommandList);
-    ScriptManager::RegisterFunctionList(gSpecialEntityCommandList);
-    ScriptManager::RegisterFunctionList(gMissionCommandList);
+int cmdGetTimer(lua_State* L) {
+    LuaParam::PushInt(L, static_cast<int>(CTimer::m_snTimeInMilliseconds));
+    return 1;
+}
+
+int cmdIsButtonPressed(lua_State* L) {
+    const int type = WiiRemapButtonDef(LuaParam::GetInt(L, 0));
+    LuaParam::PushBool(L, Platform_GetUserInputState(InputTypeOf(type), LuaParam::GetInt(L, 1)) != 0.0f);
+    return 1;
+}
+
+int cmdDistanceBetweenCoords2d(lua_State* L) {
+    const float dx = LuaParam::GetFloat(L, 0) - LuaParam::GetFloat(L, 2);
+    const float dy = LuaParam::GetFloat(L, 1) - LuaParam::GetFloat(L, 3);
+    LuaParam::PushFloat(L, std::sqrt(dx * dx + dy * dy));
+    return 1;
+}
+
+int cmdDistanceBetweenCoords3d(lua_State* L) {
+    const float dx = LuaParam::GetFloat(L, 0) - LuaParam::GetFloat(L, 3);
+    const float dy = LuaParam::GetFloat(L, 1) - LuaParam::GetFloat(L, 4);
+    const float dz = LuaParam::GetFloat(L, 2) - LuaParam::GetFloat(L, 5);
+    LuaParam::PushFloat(L, std::sqrt(dx * dx + dy * dy + dz * dz));
+    return 1;
 }

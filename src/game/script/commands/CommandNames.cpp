@@ -1,0 +1,26 @@
+#include "game/script/commands/CommandNames.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/script/LuaParam.h"
+
+bool IsArchiveEntryName(const char* name, std::size_t maxLength) {
+    if (name == nullptr || name[0] == '\0') return false;
+    const std::size_t length = std::strlen(name);
+    if (length > maxLength) return false;
+    if (std::strpbrk(name, "/\\:") != nullptr) return false;
+    return std::strstr(name, "..") == nullptr;
+}
+
+const char* GetArchiveEntryName(lua_State* L, int i, const char* command, std::size_t maxLength) {
+    const char* name = LuaParam::GetString(L, i);
+    if (IsArchiveEntryName(name, maxLength)) return name;
+    if (name == nullptr) {
+        std::printf("Scripts: %s was given no name; nothing done\n", command);
+    } else {
+        std::printf("Scripts: %s refuses \"%.*s%s\": not a name inside the game's archives\n", command,
+                    static_cast<int>(maxLength), name, std::strlen(name) > maxLength ? "..." : "");
+    }
+    return nullptr;
+}

@@ -1,0 +1,177 @@
+#pragma once
+// The rows of the command tables whose bodies are not built yet: each answers
+// as its row does for a handle naming nothing, without touching the game.
+#include "engine/script/LuaParam.h"
+
+// One result a stub pushes.
+enum class StubResult : unsigned char { End, False, True, Zero, MinusOne, Two, MinusHundred, Nil };
+
+enum class CommandPart : unsigned char;
+
+// Says once per group that its commands only give their fallbacks.
+void ReportCommandStub(CommandPart part);
+
+template <CommandPart Part, StubResult... Results>
+struct CommandStub {
+    static constexpr StubResult kResults[] = {Results..., StubResult::End};
+
+    static int Call(lua_State* L) {
+        ReportCommandStub(Part);
+        (void)L;
+        (Push(L, Results), ...);
+        return static_cast<int>(sizeof...(Results));
+    }
+
+private:
+    static void Push(lua_State* L, StubResult result) {
+        switch (result) {
+            case StubResult::False: LuaParam::PushBool(L, false); break;
+            case StubResult::True: LuaParam::PushBool(L, true); break;
+            case StubResult::Zero: LuaParam::PushInt(L, 0); break;
+            case StubResult::MinusOne: LuaParam::PushInt(L, -1); break;
+            case StubResult::Two: LuaParam::PushInt(L, 2); break;
+            case StubResult::MinusHundred: LuaParam::PushInt(L, -100); break;
+            case StubResult::Nil:
+            case StubResult::End: LuaParam::PushNil(L); break;
+        }
+    }
+};
+
+// The command groups whose stubs stand in the tables, one per group of rows
+// built together.
+enum class CommandPart : unsigned char {
+    // interim(game/script/commands): general commands: rows without bodies are stubs.
+    General,
+    // interim(game/script/commands): restart-point commands: rows without bodies are stubs.
+    RestartPoint,
+    // interim(game/script/commands): mission flow and state commands: rows without bodies are stubs.
+    MissionFlowState,
+    // interim(game/script/commands): photography commands: rows without bodies are stubs.
+    Photography,
+    // interim(game/script/commands): mission support commands: rows without bodies are stubs.
+    MissionSupport,
+    // interim(game/script/commands): mission timer, objective, counter and statistics commands: rows without bodies are stubs.
+    MissionTimerObjectiveCounter,
+    // interim(game/script/commands): system, event-handler, debug and build-system commands: rows without bodies are stubs.
+    SystemEventHandlerDebug,
+    // interim(game/script/commands): text commands: rows without bodies are stubs.
+    Text,
+    // interim(game/script/commands): hUD element commands: rows without bodies are stubs.
+    HUDElement,
+    // interim(game/script/commands): button-history commands: rows without bodies are stubs.
+    ButtonHistory,
+    // interim(game/script/commands): shop and inventory commands: rows without bodies are stubs.
+    ShopInventory,
+    // interim(game/script/commands): collectible, newspaper, bulletin-board and tutorial commands: rows without bodies are stubs.
+    CollectibleNewspaperBulletinBoard,
+    // interim(game/script/commands): ped creation, deletion and lookup: rows without bodies are stubs.
+    PedCreationDeletionLookup,
+    // interim(game/script/commands): ped objectives: movement, facing and paths: rows without bodies are stubs.
+    PedObjectivesMovementFacing,
+    // interim(game/script/commands): ped combat, targeting, cover and perception: rows without bodies are stubs.
+    PedCombatTargetingCover,
+    // interim(game/script/commands): ped tethers, allies and points of interest: rows without bodies are stubs.
+    PedTethersAlliesPoints,
+    // interim(game/script/commands): ped social behaviour, attitudes and stimuli: rows without bodies are stubs.
+    PedSocialBehaviourAttitudes,
+    // interim(game/script/commands): ped action trees, conversations, health bars and character triggers: rows without bodies are stubs.
+    PedActionTreesConversations,
+    // interim(game/script/commands): ped health, damage and hit records: rows without bodies are stubs.
+    PedHealthDamageHit,
+    // interim(game/script/commands): ped weapons, money and stats: rows without bodies are stubs.
+    PedWeaponsMoneyStats,
+    // interim(game/script/commands): ped state flags, position and queries: rows without bodies are stubs.
+    PedStateFlagsPosition,
+    // interim(game/script/commands): player placement, movement and vehicle commands: rows without bodies are stubs.
+    PlayerPlacementMovementVehicle,
+    // interim(game/script/commands): player state, inventory, punishment and social commands: rows without bodies are stubs.
+    PlayerStateInventoryPunishment,
+    // interim(game/script/commands): area loading, transition, door and trigger commands: rows without bodies are stubs.
+    AreaLoadingTransitionDoor,
+    // interim(game/script/commands): area population, patrol-path and punishment commands: rows without bodies are stubs.
+    AreaPopulationPatrolPath,
+    // interim(game/script/commands): spawner and docker commands: rows without bodies are stubs.
+    SpawnerDocker,
+    // interim(game/script/commands): camera control commands: rows without bodies are stubs.
+    CameraControl,
+    // interim(game/script/commands): script camera and rotation-limit commands: rows without bodies are stubs.
+    ScriptCameraRotationLimit,
+    // interim(game/script/commands): cutscene and scripted-cut commands: rows without bodies are stubs.
+    CutsceneScriptedCut,
+    // interim(game/script/commands): clock, weather and simulation-pause commands: rows without bodies are stubs.
+    ClockWeatherSimulationPause,
+    // interim(game/script/commands): radar blip commands: rows without bodies are stubs.
+    RadarBlip,
+    // interim(game/script/commands): geometry, point-list and persistent-entity commands: rows without bodies are stubs.
+    GeometryPointListPersistent,
+    // interim(game/script/commands): point-of-interest commands: rows without bodies are stubs.
+    PointInterest,
+    // interim(game/script/commands): object commands: rows without bodies are stubs.
+    Object,
+    // interim(game/script/commands): vehicle creation, placement and query commands: rows without bodies are stubs.
+    VehicleCreationPlacementQuery,
+    // interim(game/script/commands): vehicle driving, traffic and attribute commands: rows without bodies are stubs.
+    VehicleDrivingTrafficAttribute,
+    // interim(game/script/commands): prop anim references, creation and streaming commands: rows without bodies are stubs.
+    PropAnimReferencesCreation,
+    // interim(game/script/commands): prop anim door, damage, path and action-tree commands: rows without bodies are stubs.
+    PropAnimDoorDamage,
+    // interim(game/script/commands): sound effect, loop, emitter and bank commands: rows without bodies are stubs.
+    SoundEffectLoopEmitter,
+    // interim(game/script/commands): music, stream and speech commands: rows without bodies are stubs.
+    MusicStreamSpeech,
+    // interim(game/script/commands): effect commands: rows without bodies are stubs.
+    Effect,
+    // interim(game/script/commands): pickup commands: rows without bodies are stubs.
+    Pickup,
+    // interim(game/script/commands): clothing, barber and tattoo commands: rows without bodies are stubs.
+    ClothingBarberTattoo,
+    // interim(game/script/commands): garage and tagging commands: rows without bodies are stubs.
+    GarageTagging,
+    // interim(game/script/commands): minigame script commands: rows without bodies are stubs.
+    MinigameScript,
+    // interim(game/script/commands): strength tester and power meter: rows without bodies are stubs.
+    StrengthTesterPowerMeter,
+    // interim(game/script/commands): ball toss and dunk tank: rows without bodies are stubs.
+    BallTossDunkTank,
+    // interim(game/script/commands): shooting gallery for one player: rows without bodies are stubs.
+    ShootingGalleryForOne,
+    // interim(game/script/commands): shooting gallery for two players: rows without bodies are stubs.
+    ShootingGalleryForTwo,
+    // interim(game/script/commands): minigame system front door and dodgeball script commands: rows without bodies are stubs.
+    MinigameSystemFrontDoor,
+    // interim(game/script/commands): arcade screen, resource and layer commands: rows without bodies are stubs.
+    ArcadeScreenResourceLayer,
+    // interim(game/script/commands): arcade sprite, maths and cabinet commands: rows without bodies are stubs.
+    ArcadeSpriteMathsCabinet,
+    // interim(game/script/commands): keep-ups minigame: rows without bodies are stubs.
+    KeepUpsMinigame,
+    // interim(game/script/commands): lock-picking minigame: rows without bodies are stubs.
+    LockPickingMinigame,
+    // interim(game/script/commands): race script commands: rows without bodies are stubs.
+    RaceScript,
+    // interim(game/script/commands): darts: rows without bodies are stubs.
+    Darts,
+    // interim(game/script/commands): soccer kick at targets: rows without bodies are stubs.
+    SoccerKickAtTargets,
+    // interim(game/script/commands): lawn mowing commands and placement file: rows without bodies are stubs.
+    LawnMowingPlacementFile,
+    // interim(game/script/commands): english class: rows without bodies are stubs.
+    EnglishClass,
+    // interim(game/script/commands): two-player English: rows without bodies are stubs.
+    TwoPlayerEnglish,
+    // interim(game/script/commands): chemistry class: rows without bodies are stubs.
+    ChemistryClass,
+    // interim(game/script/commands): maths script commands: rows without bodies are stubs.
+    MathsScript,
+    // interim(game/script/commands): geography script commands: rows without bodies are stubs.
+    GeographyScript,
+    // interim(game/script/commands): art script commands: rows without bodies are stubs.
+    ArtScript,
+    // interim(game/script/commands): biology class: rows without bodies are stubs.
+    BiologyClass,
+    // interim(game/script/commands): photography class: rows without bodies are stubs.
+    PhotographyClass,
+    // interim(game/script/commands): music class: rows without bodies are stubs.
+    MusicClass,
+};

@@ -1,0 +1,150 @@
+#include "game/script/commands/CommandTables.h"
+
+#include <cstdio>
+
+#include "game/script/commands/DebugCommands.h"
+#include "game/script/commands/EventHandlingCommands.h"
+#include "game/script/commands/GeneralCommands.h"
+#include "game/script/commands/MissionCommands.h"
+#include "game/script/commands/PedCommands.h"
+#include "game/script/commands/SpecialEntityCommands.h"
+#include "game/script/commands/TextCommands.h"
+
+namespace {
+
+const char* const kCommandPartNames[] = {
+    "general commands",
+    "restart-point commands",
+    "mission flow and state commands",
+    "photography commands",
+    "mission support commands",
+    "mission timer, objective, counter and statistics commands",
+    "system, event-handler, debug and build-system commands",
+    "text commands",
+    "HUD element commands",
+    "button-history commands",
+    "shop and inventory commands",
+    "collectible, newspaper, bulletin-board and tutorial commands",
+    "ped creation, deletion and lookup",
+    "ped objectives: movement, facing and paths",
+    "ped combat, targeting, cover and perception",
+    "ped tethers, allies and points of interest",
+    "ped social behaviour, attitudes and stimuli",
+    "ped action trees, conversations, health bars and character triggers",
+    "ped health, damage and hit records",
+    "ped weapons, money and stats",
+    "ped state flags, position and queries",
+    "player placement, movement and vehicle commands",
+    "player state, inventory, punishment and social commands",
+    "area loading, transition, door and trigger commands",
+    "area population, patrol-path and punishment commands",
+    "spawner and docker commands",
+    "camera control commands",
+    "script camera and rotation-limit commands",
+    "cutscene and scripted-cut commands",
+    "clock, weather and simulation-pause commands",
+    "radar blip commands",
+    "geometry, point-list and persistent-entity commands",
+    "point-of-interest commands",
+    "object commands",
+    "vehicle creation, placement and query commands",
+    "vehicle driving, traffic and attribute commands",
+    "prop anim references, creation and streaming commands",
+    "prop anim door, damage, path and action-tree commands",
+    "sound effect, loop, emitter and bank commands",
+    "music, stream and speech commands",
+    "effect commands",
+    "pickup commands",
+    "clothing, barber and tattoo commands",
+    "garage and tagging commands",
+    "minigame script commands",
+    "strength tester and power meter",
+    "ball toss and dunk tank",
+    "shooting gallery for one player",
+    "shooting gallery for two players",
+    "minigame system front door and dodgeball script commands",
+    "arcade screen, resource and layer commands",
+    "arcade sprite, maths and cabinet commands",
+    "keep-ups minigame",
+    "lock-picking minigame",
+    "race script commands",
+    "darts",
+    "soccer kick at targets",
+    "lawn mowing commands and placement file",
+    "english class",
+    "two-player English",
+    "chemistry class",
+    "maths script commands",
+    "geography script commands",
+    "art script commands",
+    "biology class",
+    "photography class",
+    "music class",
+};
+
+bool s_bCommandPartReported[sizeof(kCommandPartNames) / sizeof(kCommandPartNames[0])] = {};
+
+}  // namespace
+
+void ReportCommandStub(CommandPart part) {
+    const auto index = static_cast<unsigned>(part);
+    if (index >= sizeof(kCommandPartNames) / sizeof(kCommandPartNames[0]) || s_bCommandPartReported[index]) return;
+    s_bCommandPartReported[index] = true;
+    std::printf("Scripts: %s are not built yet; they give their fallbacks\n", kCommandPartNames[index]);
+}
+
+#define COMMAND_TABLE(table) const SCRIPT_COMMAND table[] = {
+#define COMMAND(name, function) {#name, function},
+#define COMMAND_STUB(part, name, ...) {#name, &CommandStub<CommandPart::part __VA_OPT__(, ) __VA_ARGS__>::Call},
+#define END_COMMAND_TABLE(table) {nullptr, nullptr}};
+#define OWN_COMMAND_TABLE(table)
+#define False StubResult::False
+#define True StubResult::True
+#define Two StubResult::Two
+#define MinusHundred StubResult::MinusHundred
+#define Zero StubResult::Zero
+#define MinusOne StubResult::MinusOne
+#define Nil StubResult::Nil
+#include "game/script/commands/CommandRows.inc"
+#undef COMMAND_TABLE
+#undef COMMAND
+#undef COMMAND_STUB
+#undef END_COMMAND_TABLE
+#undef OWN_COMMAND_TABLE
+
+#define COMMAND_TABLE(table) {#table, table},
+#define COMMAND(name, function)
+#define COMMAND_STUB(part, name, ...)
+#define END_COMMAND_TABLE(table)
+#define OWN_COMMAND_TABLE(table) {#table, table},
+const ScriptCommandTable gScriptCommandTables[kNumScriptCommandTables] = {
+#include "game/script/commands/CommandRows.inc"
+};
+#undef COMMAND_TABLE
+#undef COMMAND_STUB
+#undef OWN_COMMAND_TABLE
+
+#define COMMAND_TABLE(table)
+#define OWN_COMMAND_TABLE(table)
+#define COMMAND_STUB(part, name, ...) \
+    {#name, CommandPart::part, CommandStub<CommandPart::part __VA_OPT__(, ) __VA_ARGS__>::kResults},
+const ScriptCommandStubRow gScriptCommandStubRows[] = {
+#include "game/script/commands/CommandRows.inc"
+};
+const int gNumScriptCommandStubRows = static_cast<int>(sizeof(gScriptCommandStubRows) / sizeof(gScriptCommandStubRows[0]));
+#undef COMMAND_TABLE
+#undef COMMAND
+#undef COMMAND_STUB
+#undef END_COMMAND_TABLE
+#undef OWN_COMMAND_TABLE
+#undef False
+#undef True
+#undef Two
+#undef MinusHundred
+#undef Zero
+#undef MinusOne
+#undef Nil
+
+void RegisterScriptCommandTables() {
+    for (const ScriptCommandTable& table : gScriptCommandTables) ScriptManager::RegisterFunctionList(table.m_pRows);
+}
