@@ -102,7 +102,9 @@ protected:
         CStreaming::ResetIndex();
         CGame::currArea = 0;
         CExtraArea::Initialise();
+        // Calls traced after a test's last Take would open the next test's record.
         trace::Enable(false);
+        trace::Clear();
     }
     CBaseModelInfo* Model(int index, const char* name) {
         m_indices.push_back(index);
