@@ -566,3 +566,47 @@ TEST_F(Combat, GrenadesNearbyAreDetectedAndOwnOnesFarOffAnswerEarly) {
 }
 
 }  // namespace
+
+TEST_F(Combat, ATargetOutsideTheTetherIsOutOfReachUnlessTheTetherRidesOnIt) {
+    CPed* me = NewPed(0.0f, 0.0f);
+    CPed* target = NewPed(0.0f, 8.0f);
+    struct Case {
+        const char* what;
+        int tether;  // 0 none, 1 round my place (5 m), 2 on the target (1 m)
+        float targetY;
+        bool out;
+    };
+    const Case cases[] = {
+        {"untethered", 0, 8.0f, false},
+        {"inside the circle", 1, 4.0f, false},
+        {"on the edge", 1, 5.0f, false},
+        {"beyond the circle", 1, 8.0f, true},
+        {"tethered to the target itself", 2, 8.0f, false},
+    };
+    for (const Case& c : cases) {
+        me->m_PedTether.ClearTether();
+        if (c.tether == 1) me->m_PedTether.SetTetherToCoords(CVector(0.0f, 0.0f, 1.0f), 5.0f);
+        if (c.tether == 2) me->m_PedTether.SetTetherToEntity(target, 1.0f, CVector(0.0f, 0.0f, 0.0f));
+        target->SetPosition(CVector(0.0f, c.targetY, 1.0f));
+        EXPECT_EQ(me->m_PedCombat.IsOutOfReachTest(target, 0.0f, 2.0f), c.out) << c.what;
+    }
+    me->m_PedTether.ClearTether();
+}
+
+TEST_F(Combat, ChangingTargetLetsGoTheOldTargetsSemaphoreRightsAndZone) {
+    CPed* victim = NewPed(0.0f, 0.0f);
+    CPed* attacker = NewPed(0.0f, 0.8f);
+    CPed* elsewhere = NewPed(30.0f, 30.0f);
+    attacker->m_PedTarget.SetTarget(victim);
+    ASSERT_EQ(attacker->GetTarget(), victim);
+    ASSERT_TRUE(attacker->m_PedCombat.DetermineCombatZone());
+    victim->m_PedCombat.AcquireAttackRights(attacker);
+    victim->m_PedCombat.SetTargetSemaphore(attacker, 30.0f);
+    ASSERT_FALSE(victim->m_PedCombat.CheckTargetSemaphore(elsewhere));
+
+    attacker->m_PedTarget.SetTarget(elsewhere);
+    EXPECT_TRUE(victim->m_PedCombat.CheckTargetSemaphore(elsewhere));
+    EXPECT_FALSE(victim->m_PedCombat.IsAttackRightsTaken());
+    EXPECT_EQ(victim->m_PedCombat.CountZoneMembers(kCombatZone0), 0);
+    EXPECT_EQ(attacker->m_PedCombat.GetMyZone(), kCombatZoneNone);
+}
