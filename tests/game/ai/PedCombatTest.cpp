@@ -1,15 +1,21 @@
 // Combat coordination: zones by distance, fight tokens, attack rights and
 // the target semaphore (and what happens to them when their holder is
 // deleted), the attack cone, the reach cache, the line of fire, blasts near
-// friends, and projectile and grenade detection.
+// friends, projectile and grenade detection, and the weighted choice's
+// exclusions.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/ConditionWeightedRandom.h"
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedCombatLinks.h"
@@ -19,6 +25,7 @@
 #include "game/world/TempColModels.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
+#include "writers/actiontree/CatText.h"
 
 namespace {
 
@@ -609,4 +616,46 @@ TEST_F(Combat, ChangingTargetLetsGoTheOldTargetsSemaphoreRightsAndZone) {
     EXPECT_FALSE(victim->m_PedCombat.IsAttackRightsTaken());
     EXPECT_EQ(victim->m_PedCombat.CountZoneMembers(kCombatZone0), 0);
     EXPECT_EQ(attacker->m_PedCombat.GetMyZone(), kCombatZoneNone);
+}
+
+TEST_F(Combat, TheWeightedChoiceWaitsWhileTheTaskControllerRunsItsControllerBranch) {
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(actc::CompileCatText(R"(track keep Print s32 8 1
+bank Tasks {
+  playable Controller {
+    leaf Steer play keep
+  }
+  leaf Loiter play keep
+}
+)",
+                                     &image, &error))
+        << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "Tasks.cat", &error));
+    ASSERT_TRUE(tree) << error;
+    CPed* me = NewPed(0.0f, 0.0f);
+    ASSERT_NE(me->GetTaskController(), nullptr);
+    ConditionWeightedRandom condition;
+    condition.m_fThreshold = 1.0f;
+    ActionContext context;
+    context.m_Ped = me;
+    struct Case {
+        const char* playing;  // null: the task controller is idle
+        bool flag;
+        bool matches;
+    };
+    const Case cases[] = {
+        {nullptr, true, true},      {"./Controller", true, false}, {"./Controller/Steer", true, false},
+        {"./Loiter", true, true},   {"./Controller/Steer", false, true},
+    };
+    for (const Case& c : cases) {
+        me->GetTaskController()->Kill();
+        if (c.playing != nullptr) me->GetTaskController()->Play(ActionNode::Find(c.playing, tree.get()));
+        condition.m_bFailInController = c.flag ? 1 : 0;
+        context.m_fWeightedRandom = 0.5f;
+        EXPECT_EQ(condition.Match(&context), c.matches) << (c.playing ? c.playing : "idle") << " flag " << c.flag;
+    }
+    me->GetTaskController()->Kill();
+    context.m_Ped = nullptr;
 }
