@@ -15,7 +15,6 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
-#include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/ConditionWeightedRandom.h"
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedCombatLinks.h"
@@ -24,8 +23,8 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/TempColModels.h"
 #include "support/TestSupport.h"
+#include "support/TreeText.h"
 #include "support/WorldTestSupport.h"
-#include "writers/actiontree/CatText.h"
 
 namespace {
 
@@ -619,9 +618,8 @@ TEST_F(Combat, ChangingTargetLetsGoTheOldTargetsSemaphoreRightsAndZone) {
 }
 
 TEST_F(Combat, TheWeightedChoiceWaitsWhileTheTaskControllerRunsItsControllerBranch) {
-    std::vector<uint8_t> image;
     std::string error;
-    ASSERT_TRUE(actc::CompileCatText(R"(track keep Print s32 8 1
+    const std::unique_ptr<ActionNodeBankWithCompressedData> tree = test_trees::CompileTreeText(R"(track keep Print s32 8 1
 bank Tasks {
   playable Controller {
     leaf Steer play keep
@@ -629,10 +627,7 @@ bank Tasks {
   leaf Loiter play keep
 }
 )",
-                                     &image, &error))
-        << error;
-    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
-        CompressedActionTree::decompress(image.data(), image.size(), "Tasks.cat", &error));
+                                                                                               "Tasks.cat", &error);
     ASSERT_TRUE(tree) << error;
     CPed* me = NewPed(0.0f, 0.0f);
     ASSERT_NE(me->GetTaskController(), nullptr);
