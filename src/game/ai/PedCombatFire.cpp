@@ -86,7 +86,8 @@ bool PedCombat::CheckLineOfFire(const CVector& from, CEntity* target, unsigned i
     for (int i = 0; i < count; ++i) {
         CPed* ped = memory.m_apKnownPeds[i].Get();
         if (ped == nullptr || ped == m_pOwner) continue;
-        if (blast > 0.0f && !ped->m_bIsDead && m_pOwner->m_PedTarget.IsFriendly(ped) && ExplosionCheck(aim, blast, ped)) {
+        if (blast > 0.0f && !ped->m_bIsDead && m_pOwner->m_PedTarget.IsFriendly(ped) &&
+            ExplosionCheck(aim, blast, ped)) {
             return false;
         }
         if (ped == target) continue;

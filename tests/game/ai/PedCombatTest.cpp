@@ -619,15 +619,16 @@ TEST_F(Combat, ChangingTargetLetsGoTheOldTargetsSemaphoreRightsAndZone) {
 
 TEST_F(Combat, TheWeightedChoiceWaitsWhileTheTaskControllerRunsItsControllerBranch) {
     std::string error;
-    const std::unique_ptr<ActionNodeBankWithCompressedData> tree = test_trees::CompileTreeText(R"(track keep Print s32 8 1
+    const char* const kTasks = R"(track keep Print s32 8 1
 bank Tasks {
   playable Controller {
     leaf Steer play keep
   }
   leaf Loiter play keep
 }
-)",
-                                                                                               "Tasks.cat", &error);
+)";
+    const std::unique_ptr<ActionNodeBankWithCompressedData> tree =
+        test_trees::CompileTreeText(kTasks, "Tasks.cat", &error);
     ASSERT_TRUE(tree) << error;
     CPed* me = NewPed(0.0f, 0.0f);
     ASSERT_NE(me->GetTaskController(), nullptr);

@@ -154,7 +154,11 @@ TEST_F(TownBrawl, ATownspersonTetheredToTheSquareHoldsThePlayerOnlyWhileHeStaysN
         float y;  // the player's place north of the square's centre
         bool keeperHolds;
     };
-    const Step walk[] = {{"beside the square", 2.0f, true}, {"at its edge", 6.0f, true}, {"across the road", 15.0f, false}};
+    const Step walk[] = {
+        {"beside the square", 2.0f, true},
+        {"at its edge", 6.0f, true},
+        {"across the road", 15.0f, false},
+    };
     for (const Step& s : walk) {
         m_player->SetPosition(kSquare + CVector(0.0f, s.y, 0.0f));
         upkeep();
