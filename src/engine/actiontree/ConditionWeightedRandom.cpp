@@ -20,8 +20,10 @@ const StoredLayout ConditionWeightedRandom::s_StoredLayout = {
 
 bool ConditionWeightedRandom::Match(ActionContext* context) {
     if (context == nullptr) return false;
-    // interim(game/ai): the exclusion while the ped's AI controller plays
-    // "Controller" needs the ped's controllers; no owner is excluded by it.
+    if (m_bFailInController != 0 && sWeightedRandomHooks.taskControllerBusy != nullptr &&
+        sWeightedRandomHooks.taskControllerBusy(context)) {
+        return false;
+    }
     if (m_bFailWithoutToken != 0 && sWeightedRandomHooks.targetWithholdsToken != nullptr &&
         sWeightedRandomHooks.targetWithholdsToken(context)) {
         return false;

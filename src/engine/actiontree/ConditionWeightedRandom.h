@@ -11,6 +11,8 @@ class ActionContext;
 struct WeightedRandomHooks {
     // The ped's target (a ped) holds no valid fight token for the ped.
     bool (*targetWithholdsToken)(ActionContext* context) = nullptr;
+    // The ped's task controller plays "Controller" or a node below it.
+    bool (*taskControllerBusy)(ActionContext* context) = nullptr;
 };
 
 class ConditionWeightedRandom : public Condition {

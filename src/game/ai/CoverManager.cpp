@@ -9,6 +9,7 @@
 #include "base/General.h"
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
+#include "game/ai/PedTarget.h"
 #include "game/ai/PedTether.h"
 #include "game/ai/WeightTable.h"
 #include "game/peds/Ped.h"
@@ -30,18 +31,6 @@ float CoverClamp(float v, float lo, float hi) { return std::min(std::max(v, lo),
 // Where a close ped stands for the search: its reserved spot when it has
 // one this frame.
 CVector CoverPlaceOf(const CPed& ped) { return ped.m_bReserveSpotSet ? ped.m_vecReserveSpot : ped.GetPosition(); }
-
-// interim(game/ai): CPed::IsFriendly and CPed::IsEnemy come with target
-// selection; until then the same ped type or an adored one is a friend and
-// an abhorred one an enemy (allies and the students' rule are not asked).
-constexpr int kCoverAbhor = 0;
-constexpr int kCoverAdore = 4;
-bool CoverCountsFriend(const CPed& ped, const CPed& other) {
-    return other.GetPedType() == ped.GetPedType() || ped.GetAttitudeTo(&other) == kCoverAdore;
-}
-bool CoverCountsEnemy(const CPed& ped, const CPed& other) {
-    return !CoverCountsFriend(ped, other) && ped.GetAttitudeTo(&other) <= kCoverAbhor;
-}
 
 }  // namespace
 
@@ -191,10 +180,10 @@ float CoverManager::ScorePoint(const CoverPoint& point, CPed& ped, const CEntity
         const float nearSecond = (place - point.m_vecSecondPosition).MagnitudeSqr();
         if (nearFirst < kCoverCrowdedSq || nearSecond < kCoverCrowdedSq) acceptable = false;
         const float away = std::sqrt(nearFirst);
-        if (CoverCountsEnemy(ped, *other)) {
+        if (ped.m_PedTarget.IsEnemy(other)) {
             if (nearFirst < kCoverEnemyNearSq || nearSecond < kCoverEnemyNearSq) acceptable = false;
             score += CoverClamp(away, 0.0f, 20.0f);
-        } else if (CoverCountsFriend(ped, *other)) {
+        } else if (ped.m_PedTarget.IsFriendly(other)) {
             score += CoverClamp(20.0f - away, 0.0f, 20.0f);
         }
     }

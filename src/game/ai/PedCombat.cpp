@@ -6,6 +6,8 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "game/ai/PedCombatLinks.h"
+#include "game/ai/PedTarget.h"
+#include "game/ai/PedTether.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/tuning/PedButes.h"
@@ -521,7 +523,9 @@ bool PedCombat::IsOutOfReachTest(CPed* target, float, float maxHeight) {
     const CVehicle* vehicle = target->m_pMyVehicle;
     if (vehicle != nullptr && vehicle->m_vehicleKind == 0) return true;
     PedCombatLinks& links = CombatLinks();
-    if (links.OutsideTether(*m_pOwner, *target)) return true;
+    const PedTether& tether = m_pOwner->m_PedTether;
+    if (tether.IsTethered() && tether.m_Tether.GetTetherEntity() != target && !tether.IsInsideTether(target, 0.0f))
+        return true;
     bool answer = false;
     if (target->IsInLiquid() && (target->IsActionPlaying("Swimming") || m_pOwner->IsDog())) {
         answer = true;

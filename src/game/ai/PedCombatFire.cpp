@@ -4,6 +4,7 @@
 
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedCombatLinks.h"
+#include "game/ai/PedTarget.h"
 #include "game/collision/ColModel.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
@@ -85,7 +86,8 @@ bool PedCombat::CheckLineOfFire(const CVector& from, CEntity* target, unsigned i
     for (int i = 0; i < count; ++i) {
         CPed* ped = memory.m_apKnownPeds[i].Get();
         if (ped == nullptr || ped == m_pOwner) continue;
-        if (blast > 0.0f && !ped->m_bIsDead && links.IsFriendly(*m_pOwner, *ped) && ExplosionCheck(aim, blast, ped)) {
+        if (blast > 0.0f && !ped->m_bIsDead && m_pOwner->m_PedTarget.IsFriendly(ped) &&
+            ExplosionCheck(aim, blast, ped)) {
             return false;
         }
         if (ped == target) continue;

@@ -59,17 +59,7 @@ bool PedCombatLinks::IsCheap(const CPed&) { return false; }
 // ped yet; it counts as crouching while crouched.
 bool PedCombatLinks::InProjectileCover(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagCrouching); }
 
-// interim(game/ai): the friend test of target selection; until it comes, a
-// ped of the same type or one the ped adores is a friend.
-bool PedCombatLinks::IsFriendly(const CPed& ped, const CPed& other) {
-    if (&ped == &other) return false;
-    return ped.GetPedType() == other.GetPedType() || ped.GetAttitudeTo(&other) == 4;
-}
-
 float PedCombatLinks::LocomotionSpeed(const CPed& ped) { return ped.GetMotionSpeed(); }
-
-// interim(game/ai): tethers come with their own part; no ped is tethered.
-bool PedCombatLinks::OutsideTether(const CPed&, const CPed&) { return false; }
 
 // interim(game/ai): the walkable mesh comes with ped navigation; every
 // position counts as reachable.

@@ -1,5 +1,5 @@
 #pragma once
-// What ped combat reads of weapons, projectiles, tethers, the walkable mesh
+// What ped combat reads of weapons, projectiles, the walkable mesh
 // and script-set modes, in one replaceable place (tests install a double).
 #include <cstdint>
 
@@ -62,13 +62,9 @@ public:
     // Crouched behind cover against projectiles.
     virtual bool InProjectileCover(const CPed& ped);
 
-    virtual bool IsFriendly(const CPed& ped, const CPed& other);
     // The ped's speed of locomotion.
     virtual float LocomotionSpeed(const CPed& ped);
 
-    // The target stands outside the ped's tether (margin 0), which is not
-    // attached to the target itself.
-    virtual bool OutsideTether(const CPed& ped, const CPed& target);
     // The target is off the walkable mesh and its position cannot be
     // reached with that radius.
     virtual bool UnreachableOffMesh(const CPed& ped, const CPed& target, float radius);

@@ -11,6 +11,7 @@
 #include "game/ai/ObjectivePedLinks.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedAlly.h"
+#include "game/ai/PedCombat.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedSense.h"
 #include "game/ai/PedTargetLinks.h"
@@ -114,7 +115,9 @@ void PedTarget::SetTarget(CEntity* entity, TargetRuleEnum rule, const CVector& o
     }
     CEntity* old = GetTarget();
     if (entity != old) {
-        PedTargetPeds().ReleaseCombatFor(ped, old);
+        // The memory's change of target gives up the zone and the attack
+        // rights; the old target's semaphore is let go here.
+        if (CPed* oldPed = TargetAsPed(old)) oldPed->m_PedCombat.ClearTargetSemaphore(&ped);
         m_fLostSightTime = 0.0f;
     }
     ped.m_PedMemory.SetTarget(entity);

@@ -7,10 +7,11 @@ PedTargetLinks sBuiltInTargetLinks;
 PedTargetLinks* sTargetLinks = &sBuiltInTargetLinks;
 }  // namespace
 
-bool PedTargetLinks::IsInsideTether(CPed&, const CVector&, float) { return true; }
+bool PedTargetLinks::IsInsideTether(CPed& ped, const CVector& point, float margin) {
+    return ped.m_PedTether.IsInsideTether(point, margin);
+}
 bool PedTargetLinks::HasRangedWeaponEquipped(CPed&) { return false; }
 float PedTargetLinks::DistanceWeaponRange(CPed&) { return 0.0f; }
-void PedTargetLinks::ReleaseCombatFor(CPed&, CEntity*) {}
 bool PedTargetLinks::IsPlayerJumping(CPed&) { return false; }
 bool PedTargetLinks::IsDrivenByDodgeballAI(CPed&) { return false; }
 CPed* PedTargetLinks::GetSocialPartner(CPed&) { return nullptr; }

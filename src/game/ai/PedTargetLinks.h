@@ -1,6 +1,6 @@
 #pragma once
 // What target selection asks of the parts around it that are not its own
-// (tethers, combat, weapons, social exchanges, the player's locomotion), in
+// (the tether test, weapons, social exchanges, the player's locomotion), in
 // one replaceable place: tests install a double.
 class CEntity;
 class CPed;
@@ -9,17 +9,13 @@ class CVector;
 class PedTargetLinks {
 public:
     virtual ~PedTargetLinks() = default;
-    // interim(game/ai): tethers are not built; every point is inside.
+    // The ped's tether (and anti-tether) holds the point.
     virtual bool IsInsideTether(CPed& ped, const CVector& point, float margin);
     // interim(game/ai): combat is not built; no ped holds a ranged weapon.
     virtual bool HasRangedWeaponEquipped(CPed& ped);
     // The range of the ped's equipped distance weapon (0 without one).
     // interim(game/weapons): weapons keep no range yet; 0 for every ped.
     virtual float DistanceWeaponRange(CPed& ped);
-    // The old target's semaphore, the ped's combat zone and its attack
-    // rights for the target it leaves.
-    // interim(game/ai): combat is not built; nothing is held to release.
-    virtual void ReleaseCombatFor(CPed& ped, CEntity* oldTarget);
     // interim(game/peds): the two locomotion state words that mean a jump
     // are not kept; the player never counts as jumping.
     virtual bool IsPlayerJumping(CPed& player);

@@ -1,15 +1,20 @@
 // Combat coordination: zones by distance, fight tokens, attack rights and
 // the target semaphore (and what happens to them when their holder is
 // deleted), the attack cone, the reach cache, the line of fire, blasts near
-// friends, and projectile and grenade detection.
+// friends, projectile and grenade detection, and the weighted choice's
+// exclusions.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/ConditionWeightedRandom.h"
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedCombatLinks.h"
@@ -18,6 +23,7 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/TempColModels.h"
 #include "support/TestSupport.h"
+#include "support/TreeText.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -566,3 +572,86 @@ TEST_F(Combat, GrenadesNearbyAreDetectedAndOwnOnesFarOffAnswerEarly) {
 }
 
 }  // namespace
+
+TEST_F(Combat, ATargetOutsideTheTetherIsOutOfReachUnlessTheTetherRidesOnIt) {
+    CPed* me = NewPed(0.0f, 0.0f);
+    CPed* target = NewPed(0.0f, 8.0f);
+    struct Case {
+        const char* what;
+        int tether;  // 0 none, 1 round my place (5 m), 2 on the target (1 m)
+        float targetY;
+        bool out;
+    };
+    const Case cases[] = {
+        {"untethered", 0, 8.0f, false},
+        {"inside the circle", 1, 4.0f, false},
+        {"on the edge", 1, 5.0f, false},
+        {"beyond the circle", 1, 8.0f, true},
+        {"tethered to the target itself", 2, 8.0f, false},
+    };
+    for (const Case& c : cases) {
+        me->m_PedTether.ClearTether();
+        if (c.tether == 1) me->m_PedTether.SetTetherToCoords(CVector(0.0f, 0.0f, 1.0f), 5.0f);
+        if (c.tether == 2) me->m_PedTether.SetTetherToEntity(target, 1.0f, CVector(0.0f, 0.0f, 0.0f));
+        target->SetPosition(CVector(0.0f, c.targetY, 1.0f));
+        EXPECT_EQ(me->m_PedCombat.IsOutOfReachTest(target, 0.0f, 2.0f), c.out) << c.what;
+    }
+    me->m_PedTether.ClearTether();
+}
+
+TEST_F(Combat, ChangingTargetLetsGoTheOldTargetsSemaphoreRightsAndZone) {
+    CPed* victim = NewPed(0.0f, 0.0f);
+    CPed* attacker = NewPed(0.0f, 0.8f);
+    CPed* elsewhere = NewPed(30.0f, 30.0f);
+    attacker->m_PedTarget.SetTarget(victim);
+    ASSERT_EQ(attacker->GetTarget(), victim);
+    ASSERT_TRUE(attacker->m_PedCombat.DetermineCombatZone());
+    victim->m_PedCombat.AcquireAttackRights(attacker);
+    victim->m_PedCombat.SetTargetSemaphore(attacker, 30.0f);
+    ASSERT_FALSE(victim->m_PedCombat.CheckTargetSemaphore(elsewhere));
+
+    attacker->m_PedTarget.SetTarget(elsewhere);
+    EXPECT_TRUE(victim->m_PedCombat.CheckTargetSemaphore(elsewhere));
+    EXPECT_FALSE(victim->m_PedCombat.IsAttackRightsTaken());
+    EXPECT_EQ(victim->m_PedCombat.CountZoneMembers(kCombatZone0), 0);
+    EXPECT_EQ(attacker->m_PedCombat.GetMyZone(), kCombatZoneNone);
+}
+
+TEST_F(Combat, TheWeightedChoiceWaitsWhileTheTaskControllerRunsItsControllerBranch) {
+    std::string error;
+    const char* const kTasks = R"(track keep Print s32 8 1
+bank Tasks {
+  playable Controller {
+    leaf Steer play keep
+  }
+  leaf Loiter play keep
+}
+)";
+    const std::unique_ptr<ActionNodeBankWithCompressedData> tree =
+        test_trees::CompileTreeText(kTasks, "Tasks.cat", &error);
+    ASSERT_TRUE(tree) << error;
+    CPed* me = NewPed(0.0f, 0.0f);
+    ASSERT_NE(me->GetTaskController(), nullptr);
+    ConditionWeightedRandom condition;
+    condition.m_fThreshold = 1.0f;
+    ActionContext context;
+    context.m_Ped = me;
+    struct Case {
+        const char* playing;  // null: the task controller is idle
+        bool flag;
+        bool matches;
+    };
+    const Case cases[] = {
+        {nullptr, true, true},      {"./Controller", true, false}, {"./Controller/Steer", true, false},
+        {"./Loiter", true, true},   {"./Controller/Steer", false, true},
+    };
+    for (const Case& c : cases) {
+        me->GetTaskController()->Kill();
+        if (c.playing != nullptr) me->GetTaskController()->Play(ActionNode::Find(c.playing, tree.get()));
+        condition.m_bFailInController = c.flag ? 1 : 0;
+        context.m_fWeightedRandom = 0.5f;
+        EXPECT_EQ(condition.Match(&context), c.matches) << (c.playing ? c.playing : "idle") << " flag " << c.flag;
+    }
+    me->GetTaskController()->Kill();
+    context.m_Ped = nullptr;
+}

@@ -1,6 +1,7 @@
 // Six of the sample disc's townsfolk round the player on the town square:
 // they take their zones by distance, one at a time gets the melee token and
-// the attack rights, and both pass on as the holders drop out.
+// the attack rights, and both pass on as the holders drop out. One tethered
+// to the square holds the player as its target only while he stays near.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/ai/PedCombat.h"
+#include "game/ai/PedTarget.h"
+#include "game/ai/PedTether.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "writers/formats/SampleKinds.h"
@@ -129,6 +132,47 @@ TEST_F(TownBrawl, TokensZonesAndRightsPassOnAsTownsfolkDropOut) {
     }
     EXPECT_EQ(struck.size(), 6u) << "every townsperson had its turn";
     EXPECT_FALSE(theirs.IsInFight());
+}
+
+TEST_F(TownBrawl, ATownspersonTetheredToTheSquareHoldsThePlayerOnlyWhileHeStaysNear) {
+    m_player = new CPed(formats::kSamplePrefectIndex);
+    m_player->m_nPedType = PedTypeEnum::PLAYER1;
+    m_player->SetPosition(kSquare + CVector(0.0f, 2.0f, 0.0f));
+    CPed* keeper = Townsperson(0.0f, -1.0f);
+    CPed* roamer = Townsperson(1.0f, -1.0f);
+    keeper->m_PedTether.SetTetherToCoords(kSquare, 5.0f);
+    // A locked rule with exit conditions: sight does not matter, the tether
+    // does.
+    const TargetRuleEnum rule = targetrule::GetTargetRule(true, true);
+    for (CPed* p : {keeper, roamer}) p->m_PedTarget.SetTarget(m_player, rule, CVector(0.0f, 0.0f, 0.0f));
+    auto upkeep = [&] {
+        CTimer::m_snTimeInMilliseconds += 33;
+        for (CPed* p : {keeper, roamer}) p->m_PedTarget.UpdateTarget();
+    };
+    struct Step {
+        const char* where;
+        float y;  // the player's place north of the square's centre
+        bool keeperHolds;
+    };
+    const Step walk[] = {
+        {"beside the square", 2.0f, true},
+        {"at its edge", 6.0f, true},
+        {"across the road", 15.0f, false},
+    };
+    for (const Step& s : walk) {
+        m_player->SetPosition(kSquare + CVector(0.0f, s.y, 0.0f));
+        upkeep();
+        EXPECT_EQ(keeper->GetTarget() == m_player, s.keeperHolds) << s.where;
+        EXPECT_EQ(roamer->GetTarget(), m_player) << "the untethered one keeps him " << s.where;
+    }
+    EXPECT_FALSE(keeper->m_PedTarget.CanSelectTarget(m_player, rule, true)) << "not while he is away";
+
+    // He comes back: the keeper may take him again, and holds him.
+    m_player->SetPosition(kSquare + CVector(0.0f, 2.0f, 0.0f));
+    ASSERT_TRUE(keeper->m_PedTarget.CanSelectTarget(m_player, rule, true));
+    keeper->m_PedTarget.SetTarget(m_player, rule, CVector(0.0f, 0.0f, 0.0f));
+    upkeep();
+    EXPECT_EQ(keeper->GetTarget(), m_player);
 }
 
 }  // namespace
