@@ -9,6 +9,7 @@
 #include "game/script/commands/PedCommands.h"
 #include "game/script/commands/SpecialEntityCommands.h"
 #include "game/script/commands/TextCommands.h"
+#include "game/script/commands/TimerCommands.h"
 
 namespace {
 
