@@ -57,7 +57,6 @@ enum class CommandPart : unsigned char {
     Text,
     // interim(game/script/commands): hUD element commands: rows without bodies are stubs.
     HUDElement,
-    // interim(game/script/commands): button-history commands: rows without bodies are stubs.
     ButtonHistory,
     // interim(game/script/commands): shop and inventory commands: rows without bodies are stubs.
     ShopInventory,

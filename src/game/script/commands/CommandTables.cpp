@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/DebugCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kSecondsPerDay = 86400;
+constexpr int kTimerSecondsPerDay = 86400;
 constexpr int kObjectiveFailed = 255;
 
 void StartMissionTimer(unsigned int seconds) {
@@ -41,7 +41,7 @@ unsigned char ObjectiveParamNumber(lua_State* L, int i) {
 int MissionTimerSecondsUntil(int hours, int minutes, int seconds) {
     const int target = hours * 3600 + minutes * 60 + seconds;
     const int now = Clock::ms_nGameClockHours * 3600 + Clock::ms_nGameClockMinutes * 60 + Clock::ms_nGameClockSeconds;
-    return target >= now ? target - now : target + kSecondsPerDay - now;
+    return target >= now ? target - now : target + kTimerSecondsPerDay - now;
 }
 
 int cmdMissionTimerStart(lua_State* L) {
