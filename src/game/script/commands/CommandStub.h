@@ -50,7 +50,6 @@ enum class CommandPart : unsigned char {
     Photography,
     // interim(game/script/commands): mission support commands: rows without bodies are stubs.
     MissionSupport,
-    // interim(game/script/commands): mission timer, objective, counter and statistics commands: rows without bodies are stubs.
     MissionTimerObjectiveCounter,
     // interim(game/script/commands): system, event-handler, debug and build-system commands: rows without bodies are stubs.
     SystemEventHandlerDebug,
@@ -58,7 +57,6 @@ enum class CommandPart : unsigned char {
     Text,
     // interim(game/script/commands): hUD element commands: rows without bodies are stubs.
     HUDElement,
-    // interim(game/script/commands): button-history commands: rows without bodies are stubs.
     ButtonHistory,
     // interim(game/script/commands): shop and inventory commands: rows without bodies are stubs.
     ShopInventory,

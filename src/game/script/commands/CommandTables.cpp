@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/DebugCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
@@ -9,6 +10,7 @@
 #include "game/script/commands/PedCommands.h"
 #include "game/script/commands/SpecialEntityCommands.h"
 #include "game/script/commands/TextCommands.h"
+#include "game/script/commands/TimerCommands.h"
 
 namespace {
 

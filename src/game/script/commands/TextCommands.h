@@ -6,9 +6,16 @@ struct lua_State;
 // One collected text parameter: a number, a text key or a literal text.
 struct ScriptTextParameter {
     enum Kind : int { kNumber = 2, kKey = 3, kLiteral = 4 };
+    static constexpr int kMaxLength = 127;
     int m_nKind = kNumber;
     float m_fNumber = 0.0f;
+    char m_Key[kMaxLength + 1] = {};
+    char16_t m_Literal[kMaxLength + 1] = {};
 };
+
+// UTF-8 text as UTF-16 in out (size units, the terminator included), cut at
+// a whole character; malformed bytes become U+FFFD. The units written.
+int ScriptTextToUtf16(const char* text, char16_t* out, int size);
 
 namespace CMD_TEXT {
 inline constexpr int kMaxParameters = 3;
@@ -17,3 +24,5 @@ extern int s_iNumParameters;
 }  // namespace CMD_TEXT
 
 int cmdTextAddParamNum(lua_State* L);
+int cmdTextAddParamString(lua_State* L);
+int cmdTextAddNonLocalizedString(lua_State* L);
