@@ -42,8 +42,6 @@ private:
 enum class CommandPart : unsigned char {
     // interim(game/script/commands): general commands: rows without bodies are stubs.
     General,
-    // interim(game/script/commands): restart-point commands: rows without bodies are stubs.
-    RestartPoint,
     // interim(game/script/commands): mission flow and state commands: rows without bodies are stubs.
     MissionFlowState,
     // interim(game/script/commands): photography commands: rows without bodies are stubs.

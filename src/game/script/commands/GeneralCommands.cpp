@@ -7,9 +7,18 @@
 #include "engine/script/LuaParam.h"
 #include "engine/input/Pads.h"
 #include "engine/script/ScriptVM.h"
+#include "game/areas/DATManager.h"
+#include "game/peds/Population.h"
+#include "game/progress/UnlockManager.h"
 #include "game/script/LuaScript.h"
+#include "game/script/Punish.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/commands/CommandNames.h"
+#include "game/core/GameHooks.h"
+#include "game/streaming/RefCounter.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -30,6 +39,43 @@ LUA_THREAD* ResumedThread(lua_State* L) {
     LuaScript* script = ScriptManager::GetCurrentScriptNoAssert();
     LUA_THREAD* thread = script != nullptr ? script->GetCurrentThread() : nullptr;
     return thread != nullptr && thread->m_pLua == L ? thread : nullptr;
+}
+
+// Streaming request flags: kept loaded for a mission, and a mission's
+// priority request.
+constexpr int kActionTreeRequestFlags = 0x13;
+constexpr int kStreamedScriptRequestFlags = 0x1E;
+
+// The player's upgrade values that hold the yearbook's three photo masks.
+constexpr int kYearbookMaskSlots[3] = {20, 21, 22};
+constexpr uint32_t kYearbookFullMasks[3] = {0xFFFFFFFFu, 0x1FFFFFFFu, 0u};
+
+const CStreamingInfo* StreamingEntry(int index) {
+    if (CStreaming::ms_aStreamingInfo == nullptr || index < 0 || index >= StreamIndex::kEnd) return nullptr;
+    return &CStreaming::ms_aStreamingInfo[index];
+}
+
+bool StreamingEntryLoaded(int index) {
+    const CStreamingInfo* info = StreamingEntry(index);
+    return info != nullptr && info->IsLoaded();
+}
+
+// The streamed script's slot for the name argument; -1 for none.
+int StreamedScriptSlot(lua_State* L) {
+    const char* name = LuaParam::GetString(L, 0);
+    return name != nullptr ? ScriptManager::FindStreamedScript(name) : -1;
+}
+
+// The animation group's streaming index; -1 for an unknown name.
+int AnimGroupIndex(lua_State* L) {
+    const char* name = LuaParam::GetString(L, 0, "");
+    return name != nullptr && name[0] != '\0' ? CStreaming::GetIndexFromAGRName(name) : -1;
+}
+
+void UnlockYearbookPhotoOf(int model) {
+    int a = 0, b = 0, c = 0;
+    gamehooks::GetYearBookPhotoMask(model, a, b, c);
+    UnlockManager::UnlockYearBookUpgrade(a, b, c);
 }
 
 }  // namespace
@@ -119,4 +165,145 @@ int cmdDistanceBetweenCoords3d(lua_State* L) {
     const float dz = LuaParam::GetFloat(L, 2) - LuaParam::GetFloat(L, 5);
     LuaParam::PushFloat(L, std::sqrt(dx * dx + dy * dy + dz * dz));
     return 1;
+}
+
+int cmdIsButtonBeingPressed(lua_State* L) {
+    const int type = WiiRemapButtonDef(LuaParam::GetInt(L, 0));
+    const int pad = LuaParam::GetParamCount(L) >= 2 ? LuaParam::GetInt(L, 1) : 0;
+    LuaParam::PushBool(L, Platform_GetUserInputState_IsBeingPressed(InputTypeOf(type), pad));
+    return 1;
+}
+
+// Read as given: scripts pass input types here, not their own numbers.
+int cmdIsButtonBeingReleased(lua_State* L) {
+    const int type = LuaParam::GetInt(L, 0);
+    const int pad = LuaParam::GetParamCount(L) >= 2 ? LuaParam::GetInt(L, 1) : 0;
+    LuaParam::PushBool(L, Platform_GetUserInputState_IsBeingReleased(InputTypeOf(type), pad));
+    return 1;
+}
+
+int cmdGetStickValue(lua_State* L) {
+    LuaParam::PushFloat(L, Platform_GetUserInputState(InputTypeOf(LuaParam::GetInt(L, 0)), LuaParam::GetInt(L, 1)));
+    return 1;
+}
+
+// The slot is read only when exactly two arguments are passed.
+int cmdDATLoad(lua_State* L) {
+    const char* name = GetArchiveEntryName(L, 0, "DATLoad");
+    if (name == nullptr) return 0;
+    const DATEnum kind = LuaParam::GetParamCount(L) == 2 ? LuaParam::GetInt(L, 1) : 2;
+    DATManager::LoadDat(name, kind);
+    return 0;
+}
+
+int cmdDATInit(lua_State*) {
+    DATManager::InitAfterLoad();
+    return 0;
+}
+
+int cmdDATUnload(lua_State* L) {
+    DATManager::UnloadDat(LuaParam::GetInt(L, 0));
+    return 0;
+}
+
+int cmdRequestActionTree(lua_State* L) {
+    const char* name = LuaParam::GetString(L, 0);
+    const int slot = name != nullptr ? g_PropActionTreeRefCount.GetSlotIndex(name) : -1;
+    if (slot >= 0 && slot < StreamIndex::kNumActionTrees) {
+        CStreaming::RequestModel(StreamIndex::kFirstActionTree + slot, kActionTreeRequestFlags);
+    }
+    LuaParam::PushInt(L, slot >= 0 && slot < StreamIndex::kNumActionTrees ? slot : -1);
+    return 1;
+}
+
+int cmdIsActionTreeLoaded(lua_State* L) {
+    const int slot = LuaParam::GetInt(L, 0, -1);
+    LuaParam::PushBool(L, slot >= 0 && slot < StreamIndex::kNumActionTrees &&
+                              StreamingEntryLoaded(StreamIndex::kFirstActionTree + slot));
+    return 1;
+}
+
+int cmdStreamedScriptRequest(lua_State* L) {
+    const int slot = StreamedScriptSlot(L);
+    if (slot >= 0) CStreaming::RequestModel(StreamIndex::kFirstScript + slot, kStreamedScriptRequestFlags);
+    return 0;
+}
+
+int cmdStreamedScriptHasLoaded(lua_State* L) {
+    const int slot = StreamedScriptSlot(L);
+    LuaParam::PushBool(L, slot >= 0 && StreamingEntryLoaded(StreamIndex::kFirstScript + slot));
+    return 1;
+}
+
+int cmdStreamedScriptTerminate(lua_State* L) {
+    const int slot = StreamedScriptSlot(L);
+    if (LuaScript* script = slot >= 0 ? ScriptManager::GetStreamedScriptByIndex(slot) : nullptr) {
+        script->Terminate(false);
+    }
+    return 0;
+}
+
+int cmdStreamedScriptRemove(lua_State* L) {
+    const int slot = StreamedScriptSlot(L);
+    if (slot >= 0) CStreaming::RemoveModel(StreamIndex::kFirstScript + slot);
+    return 0;
+}
+
+int cmdRequestAnimGroup(lua_State* L) {
+    const int index = AnimGroupIndex(L);
+    const CStreamingInfo* info = StreamingEntry(index);
+    if (info != nullptr && info->m_status != STREAMSTATE_LOADED && info->m_status != STREAMSTATE_REQUESTED) {
+        CStreaming::RequestModel(index, 0);
+    }
+    return 0;
+}
+
+int cmdHasAnimGroupLoaded(lua_State* L) {
+    LuaParam::PushBool(L, StreamingEntryLoaded(AnimGroupIndex(L)));
+    return 1;
+}
+
+// Model 0's photo is always in the book.
+int cmdResetYearbookPhotos(lua_State*) {
+    for (int slot : kYearbookMaskSlots) CWorld::Player.SetUnlockPlayerUpgrade(slot, 0);
+    UnlockYearbookPhotoOf(0);
+    return 0;
+}
+
+// The argument is a model index, not a ped handle.
+int cmdUnlockYearbookPicture(lua_State* L) {
+    const int model = LuaParam::GetInt(L, 0);
+    if (gamehooks::IsPedValidForYearBookPhoto(model)) UnlockYearbookPhotoOf(model);
+    return 0;
+}
+
+int cmdYearbookIsFull(lua_State* L) {
+    bool full = true;
+    for (int i = 0; i < 3; ++i) {
+        full = full && uint32_t(CWorld::Player.GetUnlockPlayerUpgrade(kYearbookMaskSlots[i])) == kYearbookFullMasks[i];
+    }
+    LuaParam::PushBool(L, full);
+    return 1;
+}
+
+int cmdDisablePunishmentSystem(lua_State* L) {
+    const bool disable = LuaParam::GetBool(L, 0);
+    Punish::ms_bDisabled = disable;
+    Punish::ms_bRespondToPlayerOnly = disable;
+    return 0;
+}
+
+int cmdPunishersRespondToPlayerOnly(lua_State* L) {
+    Punish::ms_bRespondToPlayerOnly = LuaParam::GetBool(L, 0);
+    return 0;
+}
+
+int cmdStopPedProduction(lua_State* L) {
+    CPopulation::SetStopPedProduction(LuaParam::GetBool(L, 0));
+    return 0;
+}
+
+int cmdSetPopulationFastCulling(lua_State* L) {
+    CPopulation::ms_bForceRemoval = LuaParam::GetBool(L, 0);
+    return 0;
 }
