@@ -9,11 +9,14 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "formats/WorldData.h"
+#include "base/Hash.h"
+#include "game/ai/POIManager.h"
 #include "game/areas/DATManager.h"
 #include "game/script/commands/GeneralCommands.h"
 #include "game/world/World.h"
 #include "support/CacheDisc.h"
 #include "support/PadPress.h"
+#include "support/ScriptTestSupport.h"
 
 namespace {
 
@@ -126,6 +129,28 @@ TEST(GeneralCommandLevelData, TheSlotIsReadOnlyForTwoArguments) {
     ScriptVM::Close(L);
     EXPECT_EQ(DATManager::GetLoadedCount(), 0);
     DATManager::Shutdown();
+}
+
+TEST(GeneralCommandScenario, AStartedScenarioScriptIsRecordedAndABadNameIsNot) {
+    ScriptTestRuntime runtime({{"picnic.lua", "function main() while true do Wait(0) end end"}});
+    struct Case {
+        const char* call;
+        bool recorded;
+    };
+    for (const Case& c : {Case{"LaunchScenarioScript('picnic.lua')", true},
+                          Case{"StreamedScriptLaunch('picnic.lua', true)", true},
+                          Case{"StreamedScriptLaunch('picnic.lua')", false},
+                          Case{"LaunchScenarioScript('../picnic.lua')", false},
+                          Case{"LaunchScenarioScript('nowhere.lua')", false}}) {
+        POIManager::SetScenarioScript(0);
+        testing::internal::CaptureStdout();
+        StartHandlerScript("host.lua", c.call);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(POIManager::GetScenarioScript() != 0, c.recorded) << c.call;
+        ScriptManager::Purge();
+        ScriptManager::Init();
+    }
+    POIManager::SetScenarioScript(0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "engine/script/LuaParam.h"
 #include "engine/input/Pads.h"
 #include "engine/script/ScriptVM.h"
+#include "base/Hash.h"
+#include "game/ai/POIManager.h"
 #include "game/areas/DATManager.h"
 #include "game/peds/Population.h"
 #include "game/progress/UnlockManager.h"
@@ -71,6 +73,10 @@ int AnimGroupIndex(lua_State* L) {
     const char* name = LuaParam::GetString(L, 0, "");
     return name != nullptr && name[0] != '\0' ? CStreaming::GetIndexFromAGRName(name) : -1;
 }
+
+// While a scenario script runs no scenario point activates and no ambient
+// scenario starts.
+void RecordScenarioScript(const LuaScript& script) { POIManager::SetScenarioScript(HashUCstring(script.GetName())); }
 
 void UnlockYearbookPhotoOf(int model) {
     int a = 0, b = 0, c = 0;
@@ -233,6 +239,27 @@ int cmdStreamedScriptHasLoaded(lua_State* L) {
     const int slot = StreamedScriptSlot(L);
     LuaParam::PushBool(L, slot >= 0 && StreamingEntryLoaded(StreamIndex::kFirstScript + slot));
     return 1;
+}
+
+int cmdLaunchScenarioScript(lua_State* L) {
+    const char* name = GetArchiveEntryName(L, 0, "LaunchScenarioScript");
+    if (LuaScript* script = name != nullptr ? ScriptManager::LoadScript(name, true) : nullptr) {
+        RecordScenarioScript(*script);
+    }
+    return 0;
+}
+
+// The started script no longer needs its streamed copy.
+int cmdStreamedScriptLaunch(lua_State* L) {
+    const char* name = GetArchiveEntryName(L, 0, "StreamedScriptLaunch");
+    if (name == nullptr) return 0;
+    LuaScript* script = ScriptManager::LoadScript(name, true);
+    if (script != nullptr && LuaParam::GetBool(L, 1, false)) RecordScenarioScript(*script);
+    const int slot = ScriptManager::FindStreamedScript(name);
+    if (slot >= 0 && StreamingEntryLoaded(StreamIndex::kFirstScript + slot)) {
+        CStreaming::RemoveModel(StreamIndex::kFirstScript + slot);
+    }
+    return 0;
 }
 
 int cmdStreamedScriptTerminate(lua_State* L) {

@@ -33,6 +33,8 @@ int cmdRequestActionTree(lua_State* L);
 int cmdIsActionTreeLoaded(lua_State* L);
 int cmdStreamedScriptRequest(lua_State* L);
 int cmdStreamedScriptHasLoaded(lua_State* L);
+int cmdLaunchScenarioScript(lua_State* L);
+int cmdStreamedScriptLaunch(lua_State* L);
 int cmdStreamedScriptTerminate(lua_State* L);
 int cmdStreamedScriptRemove(lua_State* L);
 int cmdRequestAnimGroup(lua_State* L);
