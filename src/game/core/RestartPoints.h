@@ -1,9 +1,13 @@
 #pragma once
 // Where the player restarts after a knock-out, an arrest or a night's
-// sleep. The game logic (game/flow) keeps the points and installs itself
+// sleep, and the script function told when a failed mission ends his run. The game logic (game/flow) keeps the points and installs itself
 // here; scripts declare the points through it. Without it installed the
 // declarations go nowhere.
 #include "base/Vector.h"
+
+namespace NLuaFuncReferences {
+class CLuaFuncRef;
+}
 
 enum class RestartKind : unsigned char { KnockedOut, Arrested, Asleep };
 
@@ -35,6 +39,8 @@ public:
     // alternative, whose alternative is there) gets the camera position.
     virtual void SetRestartCameraPos(RestartKind kind, const CVector& position, const CVector& camera) = 0;
     virtual void SetDefaultRestartCameraPos(RestartKind kind, const CVector& camera) = 0;
+    // The binding the busted callback command sets; the game logic calls it.
+    virtual NLuaFuncReferences::CLuaFuncRef& BustedCallback() = 0;
 };
 
 // Null when no game logic is installed.

@@ -115,7 +115,7 @@ public:
     void ResetRespawnOverrides();
 
     // The busted callback that the script command binds.
-    NLuaFuncReferences::CLuaFuncRef& BustedCallback() { return m_BustedCallback; }
+    NLuaFuncReferences::CLuaFuncRef& BustedCallback() override { return m_BustedCallback; }
 
     StartPoint m_KOPoints[kNumStartPoints];
     StartPoint m_ArrestPoints[kNumStartPoints];

@@ -123,7 +123,7 @@ TEST(CommandTables, EveryStubGivesItsRowsFallback) {
         const char* results;  // b false, t true, 0 zero, m minus one, h minus a hundred, n nil
     };
     const Known known[] = {
-        {"IsValidYearbookPhotoOfPed", "b"}, {"VehicleCreateXYZ", "m"}, {"RegisterAsGirlfriend", ""},
+        {"VehicleIsInAreaXYZ", "b"}, {"VehicleCreateXYZ", "m"}, {"VehicleSetPosXYZ", ""},
         {"PedGetPosXYZ", "000"},            {"VehicleGetModelId", "0"}, {"VehicleIsInTrigger", "b"},
         {"PedGetHealth", "h"},         {"PedIsDead", "t"},          {"PedGetTargetPed", ""},
     };

@@ -88,6 +88,10 @@ TEST(GeneralCommandYearbook, FullOnlyWithEveryPhotoAndAnEmptyThirdMask) {
     }
     CallForBool(cmdResetYearbookPhotos, {});
     for (int slot : {20, 21, 22}) EXPECT_EQ(CWorld::Player.GetUnlockPlayerUpgrade(slot), 0) << slot;
+    for (double handle : {-1.0, 0.0, 4242.0}) {
+        EXPECT_FALSE(CallForBool(cmdIsValidYearbookPhotoOfPed, {handle})) << "no ped, no photo";
+        CallForBool(cmdRegisterAsGirlfriend, {handle});
+    }
 }
 
 // A level data file under kind 2 and another: DATLoad reads the slot only

@@ -13,6 +13,7 @@
 #include "game/core/GameState.h"
 #include "game/flow/GameLogic.h"
 #include "game/progress/Clock.h"
+#include "game/script/LuaFuncRef.h"
 #include "game/world/World.h"
 #include "support/CacheDisc.h"
 #include "support/ScriptTestSupport.h"
@@ -70,12 +71,15 @@ protected:
                 text.replace(at, key.size(), Index(name));
             }
         }
-        StartHandlerScript("wake.lua", text);
+        // A name of its own each time: a running script's name starts no second one.
+        const std::string name = "wake" + std::to_string(runs_++) + ".lua";
+        StartHandlerScript(name.c_str(), text);
     }
 
     std::unique_ptr<ScriptTestRuntime> runtime_;
     std::unique_ptr<CacheDisc> disc_;
     GameLogic* logic_ = nullptr;
+    int runs_ = 0;
 };
 
 TEST_F(RestartPointCommands, ArgumentCountsDecideHoursAndSecondPoint) {
@@ -176,6 +180,18 @@ TEST_F(RestartPointCommands, TheDefaultPointRestartsFacingItsSavedHeading) {
     EXPECT_EQ(position, CVector(10.0f, 20.0f, 3.0f));
     EXPECT_NEAR(heading, float(M_PI / 2), 1e-5f);
     EXPECT_EQ(area, 4);
+}
+
+TEST_F(RestartPointCommands, TheBustedCallbackIsBoundKeptWithoutArgumentsAndClearedByNil) {
+    struct Step {
+        const char* call;
+        bool bound;
+    };
+    for (const Step& step : {Step{"RegisterCallbackOnBusted(function(arrested) end)", true},
+                             Step{"RegisterCallbackOnBusted()", true}, Step{"RegisterCallbackOnBusted(nil)", false}}) {
+        Run(step.call);
+        EXPECT_EQ(logic_->BustedCallback().IsValid(), step.bound) << step.call;
+    }
 }
 
 }  // namespace

@@ -10,13 +10,17 @@
 #include "base/Hash.h"
 #include "game/ai/POIManager.h"
 #include "game/areas/DATManager.h"
+#include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
 #include "game/progress/UnlockManager.h"
+#include "game/script/LuaFuncRef.h"
 #include "game/script/LuaScript.h"
+#include "game/script/ScriptEntities.h"
 #include "game/script/Punish.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/commands/CommandNames.h"
 #include "game/core/GameHooks.h"
+#include "game/core/RestartPoints.h"
 #include "game/streaming/RefCounter.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
@@ -332,5 +336,43 @@ int cmdStopPedProduction(lua_State* L) {
 
 int cmdSetPopulationFastCulling(lua_State* L) {
     CPopulation::ms_bForceRemoval = LuaParam::GetBool(L, 0);
+    return 0;
+}
+
+// No argument keeps the binding; nil clears it.
+int cmdRegisterCallbackOnYearbookPhoto(lua_State* L) {
+    auto* player = dynamic_cast<CPlayerPed*>(FindPlayerPed());
+    if (player == nullptr || LuaParam::GetParamCount(L) < 1) return 0;
+    if (LuaParam::IsFunction(L, 0)) {
+        LuaParam::GetFunction(L, 0, player->m_YearbookCallback);
+    } else if (LuaParam::IsNil(L, 0)) {
+        player->m_YearbookCallback.Release();
+    }
+    return 0;
+}
+
+int cmdIsValidYearbookPhotoOfPed(lua_State* L) {
+    CPed* ped = GetPed(L, 0, nullptr);
+    const auto* player = dynamic_cast<const CPlayerPed*>(FindPlayerPed());
+    float score = 0.0f;
+    LuaParam::PushBool(L, ped != nullptr && player != nullptr &&
+                              gamehooks::IsPedValidForYearBookPhoto(ped->m_nModelIndex) &&
+                              player->IsValidPhotoShot(ped, score));
+    return 1;
+}
+
+int cmdRegisterAsGirlfriend(lua_State* L) {
+    CPed* ped = GetPed(L, 0, nullptr);
+    const auto* player = dynamic_cast<const CPlayerPed*>(FindPlayerPed());
+    if (ped == nullptr || player == nullptr) return 0;
+    int mask = 0;
+    player->GetGirlfriendMaskForModelID(ped->m_nModelIndex, mask);
+    if (mask != 0) UnlockManager::UnlockGirlfriend(mask);
+    return 0;
+}
+
+// No argument keeps the binding; nil clears it.
+int cmdRegisterCallbackOnBusted(lua_State* L) {
+    if (IRestartPoints* logic = RestartPoints()) LuaParam::GetFunctionAllowNil(L, 0, logic->BustedCallback());
     return 0;
 }

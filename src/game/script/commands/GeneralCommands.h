@@ -40,9 +40,13 @@ int cmdStreamedScriptRemove(lua_State* L);
 int cmdRequestAnimGroup(lua_State* L);
 int cmdHasAnimGroupLoaded(lua_State* L);
 
+int cmdRegisterCallbackOnBusted(lua_State* L);
 int cmdResetYearbookPhotos(lua_State* L);
 int cmdUnlockYearbookPicture(lua_State* L);
 int cmdYearbookIsFull(lua_State* L);
+int cmdRegisterCallbackOnYearbookPhoto(lua_State* L);
+int cmdIsValidYearbookPhotoOfPed(lua_State* L);
+int cmdRegisterAsGirlfriend(lua_State* L);
 
 int cmdDisablePunishmentSystem(lua_State* L);
 int cmdPunishersRespondToPlayerOnly(lua_State* L);
