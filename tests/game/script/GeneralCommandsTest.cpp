@@ -135,6 +135,29 @@ TEST(GeneralCommandLevelData, TheSlotIsReadOnlyForTwoArguments) {
     DATManager::Shutdown();
 }
 
+TEST(GeneralCommandStreaming, UnknownNamesAndEmptyStreamingDoNothing) {
+    ScriptTestRuntime runtime({});
+    lua_State* L = ScriptVM::Open();
+    ScriptVM::PushString(L, "no_such_tree.act");
+    ASSERT_EQ(cmdRequestActionTree(L), 1);
+    EXPECT_EQ(LuaParam::GetInt(L, 1), -1);
+    ScriptVM::SetTop(L, 0);
+    ASSERT_EQ(cmdIsActionTreeLoaded(L), 1);
+    EXPECT_FALSE(LuaParam::GetBool(L, 0)) << "no slot given";
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushString(L, "no_such_stream");
+    EXPECT_EQ(cmdStreamedScriptRequest(L), 0);
+    EXPECT_EQ(cmdStreamedScriptRemove(L), 0);
+    EXPECT_EQ(cmdStreamedScriptTerminate(L), 0);
+    ASSERT_EQ(cmdStreamedScriptHasLoaded(L), 1);
+    EXPECT_FALSE(LuaParam::GetBool(L, 1));
+    ScriptVM::SetTop(L, 0);
+    ASSERT_EQ(cmdHasAnimGroupLoaded(L), 1);
+    EXPECT_FALSE(LuaParam::GetBool(L, 0)) << "no name";
+    EXPECT_EQ(cmdFlushStreamingContents(L), 0);
+    ScriptVM::Close(L);
+}
+
 TEST(GeneralCommandScenario, AStartedScenarioScriptIsRecordedAndABadNameIsNot) {
     ScriptTestRuntime runtime({{"picnic.lua", "function main() while true do Wait(0) end end"}});
     struct Case {

@@ -14,7 +14,6 @@
 namespace {
 
 const char* const kCommandPartNames[] = {
-    "general commands",
     "mission flow and state commands",
     "photography commands",
     "mission support commands",

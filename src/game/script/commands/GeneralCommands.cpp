@@ -20,6 +20,7 @@
 #include "game/script/ScriptManager.h"
 #include "game/script/commands/CommandNames.h"
 #include "game/core/GameHooks.h"
+#include "game/core/GameState.h"
 #include "game/core/RestartPoints.h"
 #include "game/streaming/RefCounter.h"
 #include "game/streaming/Streaming.h"
@@ -213,6 +214,16 @@ int cmdDATInit(lua_State*) {
 
 int cmdDATUnload(lua_State* L) {
     DATManager::UnloadDat(LuaParam::GetInt(L, 0));
+    return 0;
+}
+
+// Frees what streaming holds and nothing uses, buildings first.
+int cmdFlushStreamingContents(lua_State*) {
+    CStreaming::RemoveUnusedBuildings(CGameState::currLevel);
+    CStreaming::RemoveBuildingsNotInArea(CGameState::currLevel);
+    CStreaming::RemoveUnusedBigBuildings(CGameState::currLevel);
+    CStreaming::RemoveUnusedModelsInLoadedList();
+    CStreaming::RemoveAllUnusedModels();
     return 0;
 }
 

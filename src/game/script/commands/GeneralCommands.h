@@ -29,6 +29,7 @@ int cmdDATLoad(lua_State* L);
 int cmdDATInit(lua_State* L);
 int cmdDATUnload(lua_State* L);
 
+int cmdFlushStreamingContents(lua_State* L);
 int cmdRequestActionTree(lua_State* L);
 int cmdIsActionTreeLoaded(lua_State* L);
 int cmdStreamedScriptRequest(lua_State* L);
