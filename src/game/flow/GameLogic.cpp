@@ -95,7 +95,12 @@ StartPoint::StartPoint()
 bool StartPoint::IsUsed() const { return !(m_vecPosition == UNINITIALISED_POSITION); }
 
 GameLogic* GameLogic::getInstance() {
-    static GameLogic* s_instance = new GameLogic();
+    // The scripts reach the restart points through the installed instance.
+    static GameLogic* s_instance = [] {
+        auto* logic = new GameLogic();
+        SetRestartPoints(logic);
+        return logic;
+    }();
     return s_instance;
 }
 
@@ -424,6 +429,44 @@ void GameLogic::SetCameraPos(StartPoint* table, const CVector& position, const C
             p.m_vecCameraPosition = camera;
         }
     }
+}
+
+StartPoint* GameLogic::TableOf(RestartKind kind) {
+    switch (kind) {
+        case RestartKind::KnockedOut: return m_KOPoints;
+        case RestartKind::Arrested: return m_ArrestPoints;
+        case RestartKind::Asleep: break;
+    }
+    return m_SleepPoints;
+}
+
+StartPoint& GameLogic::DefaultOf(RestartKind kind) {
+    switch (kind) {
+        case RestartKind::KnockedOut: return m_DefaultKOPoint;
+        case RestartKind::Arrested: return m_DefaultArrestPoint;
+        case RestartKind::Asleep: break;
+    }
+    return m_DefaultSleepPoint;
+}
+
+void GameLogic::AddRestartPoint(RestartKind kind, int interiorArea, const RestartPointSpec& p) {
+    AddPoint(TableOf(kind), interiorArea, p.position, p.heading, p.area, p.startHour, p.endHour, p.altPosition,
+             p.altHeading, p.altArea);
+}
+
+void GameLogic::RemoveRestartPoint(RestartKind kind, const CVector& position) { RemovePoint(TableOf(kind), position); }
+
+void GameLogic::SetDefaultRestartPoint(RestartKind kind, const RestartPointSpec& p) {
+    SetDefault(DefaultOf(kind), p.position, p.heading, p.area, p.startHour, p.endHour, p.altPosition, p.altHeading,
+               p.altArea);
+}
+
+void GameLogic::SetRestartCameraPos(RestartKind kind, const CVector& position, const CVector& camera) {
+    SetCameraPos(TableOf(kind), position, camera);
+}
+
+void GameLogic::SetDefaultRestartCameraPos(RestartKind kind, const CVector& camera) {
+    DefaultOf(kind).m_vecCameraPosition = camera;
 }
 
 void GameLogic::AddKOStartPoint(const CVector& position, float heading, int area, int startHour, int endHour,

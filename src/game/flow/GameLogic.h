@@ -7,6 +7,7 @@
 // surroundings and ResurrectPlayer puts him at the best matching point. A
 // death during a mission fails the running mission instead.
 #include "base/Vector.h"
+#include "game/core/RestartPoints.h"
 #include "game/script/LuaFuncRef.h"
 
 // One restart point. A free slot has the position UNINITIALISED_POSITION.
@@ -33,7 +34,7 @@ struct StartPoint {
     CVector m_vecCameraPosition;
 };
 
-class GameLogic {
+class GameLogic : public IRestartPoints {
 public:
     static constexpr int kNumStartPoints = 60;
 
@@ -101,13 +102,20 @@ public:
         SetCameraPos(m_SleepPoints, position, camera);
     }
 
+    // The scripts' declarations, by kind.
+    void AddRestartPoint(RestartKind kind, int interiorArea, const RestartPointSpec& point) override;
+    void RemoveRestartPoint(RestartKind kind, const CVector& position) override;
+    void SetDefaultRestartPoint(RestartKind kind, const RestartPointSpec& point) override;
+    void SetRestartCameraPos(RestartKind kind, const CVector& position, const CVector& camera) override;
+    void SetDefaultRestartCameraPos(RestartKind kind, const CVector& camera) override;
+
     // heading in radians.
     void SetOverrideKOPoint(const CVector& position, float heading, int area);
     void SetOverrideArrestPoint(const CVector& position, float heading, int area);
     void ResetRespawnOverrides();
 
     // The busted callback that the script command binds.
-    NLuaFuncReferences::CLuaFuncRef& BustedCallback() { return m_BustedCallback; }
+    NLuaFuncReferences::CLuaFuncRef& BustedCallback() override { return m_BustedCallback; }
 
     StartPoint m_KOPoints[kNumStartPoints];
     StartPoint m_ArrestPoints[kNumStartPoints];
@@ -146,4 +154,6 @@ private:
     // Calls the busted callback with one flag; a callback whose script has
     // ended is released instead.
     void CallBustedCallback(bool arrested);
+    StartPoint* TableOf(RestartKind kind);
+    StartPoint& DefaultOf(RestartKind kind);
 };

@@ -8,6 +8,7 @@
 #include "game/script/commands/GeneralCommands.h"
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/PedCommands.h"
+#include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/SpecialEntityCommands.h"
 #include "game/script/commands/TextCommands.h"
 #include "game/script/commands/TimerCommands.h"
@@ -15,8 +16,6 @@
 namespace {
 
 const char* const kCommandPartNames[] = {
-    "general commands",
-    "restart-point commands",
     "mission flow and state commands",
     "photography commands",
     "mission support commands",
