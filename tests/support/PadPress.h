@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/Timer.h"
 #include "engine/input/Pads.h"
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
@@ -16,6 +17,9 @@ inline void ReleasePad0() {
     CPads::GetPad(0)->Init(0);
     CPads::GetPad(0)->Update();
     CPads::GetPad(0)->ClearPreviousState();
+    // The remote gone, the pad's update paused the game for a missing
+    // controller; the tests that follow expect it running.
+    CTimer::m_UserPause = false;
 }
 
 // The button ("Z", ...) read as just pressed until ReleasePad0.
