@@ -1,0 +1,3 @@
+#include "game/script/commands/CutsceneCommands.h"
+
+void ResetNISRunning() {}
