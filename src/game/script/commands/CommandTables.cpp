@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/script/commands/ClothingCommands.h"
+#include "game/script/commands/CutsceneCommands.h"
 #include "game/script/commands/DebugCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
@@ -55,7 +57,6 @@ const char* const kCommandPartNames[] = {
     "music, stream and speech commands",
     "effect commands",
     "pickup commands",
-    "clothing, barber and tattoo commands",
     "garage and tagging commands",
     "minigame script commands",
     "strength tester and power meter",
