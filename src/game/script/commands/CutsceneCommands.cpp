@@ -78,7 +78,8 @@ int cmdCutSceneSetActionNode(lua_State* L) {
 }
 
 int cmdAddPAnimToNextCutscene(lua_State* L) {
-    if (!LuaParam::IsInt(L, 0)) return 0;
+    // A number only: a numeric string is a name, not a trigger.
+    if (LuaParam::IsString(L, 0) || !LuaParam::IsInt(L, 0)) return 0;
     const Trigger* trigger = g_TriggerManager.GetTrigger(LuaParam::GetInt(L, 0));
     if (trigger != nullptr && trigger->m_pProp != nullptr) CCutsceneMgr::AddPAnimToNextCutscene(trigger->m_pProp);
     return 0;
