@@ -8,6 +8,7 @@
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
 #include "game/script/commands/MissionCommands.h"
+#include "game/script/commands/PlayerCommands.h"
 #include "game/script/commands/PedCommands.h"
 #include "game/script/commands/SpecialEntityCommands.h"
 #include "game/script/commands/TextCommands.h"

@@ -1,0 +1,126 @@
+// The scripts' player commands: creating the player (on the ground when
+// asked), where he is, what he rides, turning him, and vehicle handles that
+// name nothing any more.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "engine/script/LuaParam.h"
+#include "engine/script/ScriptVM.h"
+#include "game/ai/Objective.h"
+#include "game/peds/PlayerPed.h"
+#include "game/script/commands/PlayerCommands.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/vehicles/Automobile.h"
+#include "game/world/World.h"
+#include "support/WorldTestSupport.h"
+
+namespace {
+
+class PlayerCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        test_world::StartPoolsAndWorld();
+        CModelInfo::Initialise();
+    }
+    static void TearDownTestSuite() { CModelInfo::Initialise(); }
+    void SetUp() override {
+        CWorld::Player.m_pPed = nullptr;
+        g_Controller0Ped = nullptr;
+        L = ScriptVM::Open();
+        ASSERT_NE(L, nullptr);
+    }
+    void TearDown() override {
+        ScriptVM::Close(L);
+        if (CPed* ped = CWorld::Player.m_pPed) {
+            CWorld::Remove(ped);
+            delete ped;
+        }
+        CWorld::Player.m_pPed = nullptr;
+        g_Controller0Ped = nullptr;
+    }
+    int Call(int (*command)(lua_State*), std::initializer_list<double> args) {
+        ScriptVM::SetTop(L, 0);
+        for (double a : args) ScriptVM::PushNumber(L, a);
+        return command(L);
+    }
+    float Number(int at) { return LuaParam::GetFloat(L, at); }
+
+    lua_State* L = nullptr;
+};
+
+TEST_F(PlayerCommands, CreatesThePlayerOnceRaisedToHisBaseOrOnTheGround) {
+    ASSERT_EQ(Call(cmdPlayerCreateXYZ, {10.0, 20.0, -19.9}), 1);
+    EXPECT_EQ(LuaParam::GetInt(L, 3), 0) << "the player's handle";
+    CPed* player = CWorld::Player.m_pPed;
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->m_nCreatedBy, 2);
+    const float base = player->GetDistanceFromCentreOfMassToBaseOfModel();
+    EXPECT_FLOAT_EQ(player->GetPosition().z, -19.9f + base);
+
+    Call(cmdPlayerCreateXYZ, {30.0, 40.0, -20.0});
+    EXPECT_EQ(CWorld::Player.m_pPed, player) << "a second creation moves the one player";
+    EXPECT_FLOAT_EQ(player->GetPosition().z, CWorld::FindGroundZForCoord(30.0f, 40.0f, 1) + base);
+
+    ASSERT_EQ(Call(cmdPlayerGetPosXYZ, {}), 3);
+    EXPECT_FLOAT_EQ(Number(0), 30.0f);
+    EXPECT_FLOAT_EQ(Number(1), 40.0f);
+
+    Call(cmdPlayerSetPosSimple, {1.0, 2.0, 3.0});
+    EXPECT_FLOAT_EQ(player->GetPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(player->GetPosition().z, 3.0f);
+}
+
+TEST_F(PlayerCommands, TurnsAtOnceInRadiansOrThroughAnObjectiveInDegrees) {
+    Call(cmdPlayerCreateXYZ, {0.0, 0.0, 0.0});
+    CPed* player = CWorld::Player.m_pPed;
+    ASSERT_NE(player, nullptr);
+    Call(cmdPlayerFaceHeading, {1.5});
+    EXPECT_NEAR(player->GetHeading(), 1.5f, 1e-4f);
+    Call(cmdPlayerFaceHeading, {90.0, 1.0});
+    const Objective* turn = player->m_ObjectiveQueue.GetCurrentObjective();
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->GetKind(), kObjectiveFaceHeading);
+}
+
+TEST_F(PlayerCommands, VehiclesByHandleAndHandlesNamingNothing) {
+    for (auto command : {cmdPlayerGetBikeId, cmdPlayerGetLastBikeId}) {
+        ASSERT_EQ(Call(command, {}), 1) << "no player";
+        EXPECT_EQ(LuaParam::GetInt(L, 0), -1);
+    }
+    Call(cmdPlayerCreateXYZ, {0.0, 0.0, 0.0});
+    CPed* player = CWorld::Player.m_pPed;
+    ASSERT_NE(player, nullptr);
+    auto* car = new CAutomobile();
+    car->SetPosition(5.0f, 6.0f, 7.0f);
+    const int handle = CPools::GetVehicleIndex(car);
+    player->SetVehicle(car);
+
+    Call(cmdPlayerGetPosXYZ, {});
+    EXPECT_FLOAT_EQ(Number(0), 5.0f) << "riding, he is where his vehicle is";
+    Call(cmdPlayerIsInVehicle, {double(handle)});
+    EXPECT_TRUE(LuaParam::GetBool(L, 1));
+    Call(cmdPlayerIsInAnyVehicle, {});
+    EXPECT_TRUE(LuaParam::GetBool(L, 0));
+    Call(cmdPlayerGetBikeId, {});
+    EXPECT_EQ(LuaParam::GetInt(L, 0), handle);
+
+    player->SetVehicle(nullptr);
+    Call(cmdPlayerGetLastBikeId, {});
+    EXPECT_EQ(LuaParam::GetInt(L, 0), handle);
+    Call(cmdPlayerClearLastVehicle, {});
+    Call(cmdPlayerGetLastBikeId, {});
+    EXPECT_EQ(LuaParam::GetInt(L, 0), -1);
+
+    delete car;
+    // The handle names nothing now: no ride, no answer of true.
+    EXPECT_EQ(Call(cmdPlayerPutOnBike, {double(handle)}), 0);
+    EXPECT_EQ(player->m_pMyVehicle, nullptr);
+    Call(cmdPlayerIsInVehicle, {double(handle)});
+    EXPECT_FALSE(LuaParam::GetBool(L, 1));
+    Call(cmdPlayerIsInTrigger, {-1.0});
+    EXPECT_FALSE(LuaParam::GetBool(L, 1));
+}
+
+}  // namespace
