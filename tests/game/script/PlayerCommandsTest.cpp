@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "engine/input/UserInputManager.h"
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/ai/Objective.h"
@@ -121,6 +122,26 @@ TEST_F(PlayerCommands, VehiclesByHandleAndHandlesNamingNothing) {
     EXPECT_FALSE(LuaParam::GetBool(L, 1));
     Call(cmdPlayerIsInTrigger, {-1.0});
     EXPECT_FALSE(LuaParam::GetBool(L, 1));
+}
+
+TEST_F(PlayerCommands, ControlIsTakenAndGivenBackOnlyByItsTwoModes) {
+    Call(cmdPlayerCreateXYZ, {0.0, 0.0, 0.0});
+    CPed* player = CWorld::Player.m_pPed;
+    ASSERT_NE(player, nullptr);
+    Call(cmdPlayerSetControl, {0.0});
+    EXPECT_FALSE(g_UserInputManager.IsInputEnabled());
+    Call(cmdPlayerSetControl, {2.0});
+    EXPECT_FALSE(g_UserInputManager.IsInputEnabled()) << "2 changes nothing";
+    player->m_bIgnoreStimuli = true;
+    Call(cmdPlayerSetControl, {1.0});
+    EXPECT_TRUE(g_UserInputManager.IsInputEnabled());
+    EXPECT_FALSE(player->m_bIgnoreStimuli);
+
+    const int model = player->m_nModelIndex;
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushString(L, "no_such_model_here");
+    cmdPlayerSwapModel(L);
+    EXPECT_EQ(player->m_nModelIndex, model) << "an unknown model leaves him as he is";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "game/script/commands/PlayerCommands.h"
 
 #include "base/General.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionIntention.h"
+#include "engine/input/UserInputManager.h"
 #include "engine/script/LuaParam.h"
 #include "game/ai/FaceObjectives.h"
 #include "game/areas/AreaTransitionManager.h"
@@ -11,6 +14,8 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
+#include "game/missions/MissionLinks.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/vehicles/Vehicle.h"
@@ -188,5 +193,55 @@ int cmdPlayerSetPosSimple(lua_State* L) {
     player->SetPosition(PlayerPositionArgs(L));
     player->UpdateQvlMatrix();
     player->Add();
+    return 0;
+}
+
+int cmdPlayerSetControl(lua_State* L) {
+    const int mode = LuaParam::GetInt(L, 0);
+    CPed* player = ThePlayerPed();
+    if (mode == 0) {
+        CWorld::Player.MakePlayerSafe(true);
+        g_UserInputManager.SetInputEnabledFromScripts(false);
+        if (player == nullptr) return 0;
+        ActionIntention* intention = player->GetActionIntention();
+        if (intention != nullptr) intention->Clear();
+        player->ResetMotionIntentionDirection();
+        if (intention != nullptr) intention->m_IntentionVectors[1] = player->GetMotionIntentionDirection();
+    } else if (mode == 1) {
+        if (player != nullptr) player->m_bIgnoreStimuli = false;
+        CWorld::Player.MakePlayerSafe(false);
+        g_UserInputManager.SetInputEnabledFromScripts(true);
+        MissionLinks().SetInputEnabledFromAreaTransitions(true);
+    }
+    return 0;
+}
+
+int cmdPlayerStopAllActionControllers(lua_State* L) {
+    (void)L;
+    const CPed* player = ThePlayerPed();
+    if (player == nullptr) return 0;
+    for (ActionController* controller :
+         {player->GetTaskController(), player->GetActionController(), player->GetFacialController()}) {
+        if (controller != nullptr) controller->Stop();
+    }
+    return 0;
+}
+
+int cmdPlayerDismountBike(lua_State* L) {
+    (void)L;
+    const CPed* player = ThePlayerPed();
+    ActionIntention* intention = player != nullptr && player->IsInVehicle() ? player->GetActionIntention() : nullptr;
+    if (intention != nullptr)
+        intention->SetActionRequest(ActionIntention::ACTION, ActionIntention::ActionRequestState::ONE_SHOT, 0.0f);
+    return 0;
+}
+
+int cmdPlayerSwapModel(lua_State* L) {
+    CPed* player = ThePlayerPed();
+    if (player == nullptr || !LuaParam::IsString(L, 0)) return 0;
+    int index = -1;
+    CModelInfo::GetModelInfo(LuaParam::GetString(L, 0), &index);
+    // An unknown name leaves him as he is rather than modelless.
+    if (index >= 0) player->SetModelIndex(index, true);
     return 0;
 }

@@ -18,6 +18,10 @@ int cmdPlayerGetLastBikeId(lua_State* L);
 int cmdPlayerSetPosSimple(lua_State* L);
 int cmdPlayerSetPosXYZArea(lua_State* L);
 int cmdPlayerSetPosPointArea(lua_State* L);
+int cmdPlayerSetControl(lua_State* L);
+int cmdPlayerStopAllActionControllers(lua_State* L);
+int cmdPlayerDismountBike(lua_State* L);
+int cmdPlayerSwapModel(lua_State* L);
 
 // Creates the player at the point (on the ground below it for a z at or
 // below the world's lowest ground) and restarts the camera on him.
