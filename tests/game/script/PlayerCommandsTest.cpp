@@ -10,6 +10,10 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/ai/Objective.h"
+#include "game/areas/AreaTransitionManager.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/PointList.h"
+#include "game/core/GameState.h"
 #include "game/peds/PlayerPed.h"
 #include "game/script/commands/PlayerCommands.h"
 #include "game/streaming/ModelInfo.h"
@@ -142,6 +146,44 @@ TEST_F(PlayerCommands, ControlIsTakenAndGivenBackOnlyByItsTwoModes) {
     ScriptVM::PushString(L, "no_such_model_here");
     cmdPlayerSwapModel(L);
     EXPECT_EQ(player->m_nModelIndex, model) << "an unknown model leaves him as he is";
+}
+
+TEST_F(PlayerCommands, APointOfAListCountsFromOneAndStopsAtTheLast) {
+    testing::internal::CaptureStderr();
+    DATManager::Init();
+    testing::internal::GetCapturedStderr();
+    auto* list = new PointList();
+    ASSERT_NE(list, nullptr);
+    for (float x : {1.0f, 2.0f, 3.0f}) {
+        auto* point = new WorldPoint();
+        ASSERT_NE(point, nullptr);
+        point->m_vecPosition = CVector(x, 0.0f, 0.0f);
+        list->AddPoint(point);
+    }
+    list->m_nAreaCode = -1;
+    CGameState::currArea = 4;
+    const double handle = DATManager::ms_pPointListPool->GetIndexFromPool(list);
+    struct Case {
+        std::initializer_list<double> args;
+        float x;
+    };
+    const Case cases[] = {{{handle}, 1.0f}, {{handle, 0.0}, 1.0f}, {{handle, 1.0}, 1.0f},
+                          {{handle, 2.0}, 2.0f}, {{handle, 9.0}, 3.0f}};
+    AreaTransitionManager& atm = theAreaTransitionManager();
+    for (const Case& c : cases) {
+        atm.Reset();
+        atm.CancelStoredTransition();
+        Call(cmdPlayerSetPosPoint, c.args);
+        EXPECT_EQ(atm.GetDestination().m_vecPosition.x, c.x) << c.args.size() << " arguments";
+        EXPECT_EQ(atm.GetDestination().m_Area, 4) << "a list without an area moves within the current one";
+    }
+    atm.Reset();
+    Call(cmdPlayerSetPosPointArea, {7.0, handle, 2.0});
+    EXPECT_EQ(atm.GetDestination().m_vecPosition.x, 2.0f);
+    EXPECT_EQ(atm.GetDestination().m_Area, 7);
+    atm.Reset();
+    CGameState::currArea = 0;
+    DATManager::Shutdown();
 }
 
 }  // namespace
