@@ -22,6 +22,7 @@
 #include "game/actiontree/Catalogues.h"
 #include "game/ai/EntityPathWrappers.h"
 #include "game/ai/ExclusionManager.h"
+#include "game/ai/ObjectivePedLinks.h"
 #include "game/ai/ObstacleManager.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
@@ -68,6 +69,7 @@
 #include "game/hud/HudServiceImpl.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
+#include "game/script/commands/CutsceneCommands.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/minigames/MiniGameSystem.h"
@@ -97,6 +99,16 @@
 #include "game/world/TimeCycle.h"
 #include "host/Platform.h"
 #include "host/remote/Kpad.h"
+
+namespace {
+
+// The objectives' links with the scripted-cut flag the cutscene commands keep.
+class FlowObjectivePedLinks final : public ObjectivePedLinks {
+public:
+    bool IsNISRunning() override { return ::IsNISRunning() != 0; }
+};
+
+}  // namespace
 
 namespace {
 
@@ -375,6 +387,9 @@ void InstallGameHooks() {
     SetScriptEvents(&TheScriptEvents());
     SetMissionScripts(&TheMissionScripts());
     SetMissionLinks(&TheFlowMissionLinks());
+    // The objectives hold ambient peds back while a script's cut runs.
+    static FlowObjectivePedLinks s_ObjectivePedLinks;
+    SetObjectivePedLinks(&s_ObjectivePedLinks);
     SetProgress(&TheProgress());
     SetGameAudio(&TheGameAudio());
     SetGameEffects(&TheGameEffects());

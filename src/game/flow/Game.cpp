@@ -97,7 +97,7 @@
 #include "game/progress/Stats.h"
 #include "game/progress/UnlockManager.h"
 #include "game/missions/VehicleTriggerManager.h"
-#include "game/script/commands/NISCommands.h"
+#include "game/script/commands/CutsceneCommands.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/CarGenerators.h"
 #include "game/vehicles/Garages.h"

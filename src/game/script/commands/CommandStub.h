@@ -118,8 +118,6 @@ enum class CommandPart : unsigned char {
     Effect,
     // interim(game/script/commands): pickup commands: rows without bodies are stubs.
     Pickup,
-    // interim(game/script/commands): clothing, barber and tattoo commands: rows without bodies are stubs.
-    ClothingBarberTattoo,
     // interim(game/script/commands): garage and tagging commands: rows without bodies are stubs.
     GarageTagging,
     // interim(game/script/commands): minigame script commands: rows without bodies are stubs.

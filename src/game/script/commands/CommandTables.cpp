@@ -3,10 +3,13 @@
 #include <cstdio>
 
 #include "game/script/commands/ButtonHistoryCommands.h"
+#include "game/script/commands/ClothingCommands.h"
+#include "game/script/commands/CutsceneCommands.h"
 #include "game/script/commands/DebugCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
 #include "game/script/commands/MissionCommands.h"
+#include "game/script/commands/PlayerCommands.h"
 #include "game/script/commands/PedCommands.h"
 #include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/SpecialEntityCommands.h"
@@ -56,7 +59,6 @@ const char* const kCommandPartNames[] = {
     "music, stream and speech commands",
     "effect commands",
     "pickup commands",
-    "clothing, barber and tattoo commands",
     "garage and tagging commands",
     "minigame script commands",
     "strength tester and power meter",

@@ -1,3 +1,0 @@
-#include "game/script/commands/NISCommands.h"
-
-void ResetNISRunning() {}

@@ -1,4 +1,0 @@
-#pragma once
-// interim(game/script/commands): the scripted-scene commands.
-
-void ResetNISRunning();
