@@ -45,6 +45,10 @@ protected:
         for (int i = 0; i < CheatCodeManager::kNumRecords; ++i) g_CheatCodeManager.m_aLastHistoryIndex[i] = -1;
         CheatInfiniteAmmo::bIsActive = 0;
         CTimer::m_snTimeInMilliseconds = 10000;
+        // Cheats are held back in cutscenes and pauses: start outside both.
+        CCutsceneMgr::ms_cutsceneProcessing = false;
+        CTimer::m_UserPause = false;
+        CTimer::m_CodePause = false;
         player_ = new CPed(static_cast<unsigned>(-1), 1);
         player_->m_nPedType = PedTypeEnum::PLAYER1;
         CWorld::Player.m_pPed = player_;
