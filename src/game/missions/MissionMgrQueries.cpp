@@ -128,7 +128,9 @@ int CMissionMgr::GetRadarIconForActiveMission(int mission) {
 
 bool CMissionMgr::ShouldShowTrigger(int i, bool onlyIdle) {
     if (SecInst().IsOnMission() || IsOnClassMission()) return false;
-    const int type = Data(i).m_nType;
+    // An index that names no mission has no type of its own (Data would
+    // answer with the first record's).
+    const int type = IsValidMission(i) ? Data(i).m_nType : -1;
     if (type == kMissionTypeClass || type == kMissionTypeMinigame) return true;
     if (!PrimInst().IsOnMission()) return true;
     if (onlyIdle) return false;

@@ -17,13 +17,7 @@ bool IsHiddenFromRadar(int mission) {
     return g_MissionMgr.IsValidMission(mission) && g_MissionMgr.State(mission).Has(CMissionState::kHiddenByPlayer);
 }
 
-bool ShouldShowTrigger(int mission, bool onlyIdle) {
-    if (g_MissionMgr.IsValidMission(mission)) return g_MissionMgr.ShouldShowTrigger(mission, onlyIdle);
-    // A trigger of no mission has no type of its own and is never the one
-    // running: it shows while no mission runs.
-    if (g_MissionMgr.SecInst().IsOnMission() || g_MissionMgr.IsOnClassMission()) return false;
-    return !g_MissionMgr.PrimInst().IsOnMission();
-}
+bool ShouldShowTrigger(int mission, bool onlyIdle) { return g_MissionMgr.ShouldShowTrigger(mission, onlyIdle); }
 
 void MissionStart(int mission, bool force) { g_MissionMgr.MissionStart(mission, force); }
 

@@ -148,6 +148,18 @@ TEST_F(MissionTable, MissionLogAndTriggersFollowTypesAndRuns) {
     prim.Init();
 }
 
+TEST_F(MissionTable, ATriggerOfNoMissionTakesNoTypeFromTheFirstRecord) {
+    Use({{"Lesson", "m_nType 1", ""}, {"Story", "m_nType 0", ""}});
+    EXPECT_TRUE(g_MissionMgr.ShouldShowTrigger(-1, true)) << "shown while nothing runs";
+    CMissionRunInst& prim = g_MissionMgr.PrimInst();
+    prim.m_nMission = 1;
+    prim.m_nState = CMissionRunInst::kRunning;
+    // The first record is a class, which would show; no mission is not one.
+    EXPECT_FALSE(g_MissionMgr.ShouldShowTrigger(-1, false));
+    EXPECT_TRUE(g_MissionMgr.ShouldShowTrigger(0, false));
+    prim.Init();
+}
+
 TEST_F(MissionTable, GroupCountsAddTheGroupsMissions) {
     const std::string text = R"(track mark Print s32 8 1
 track md MissionData
