@@ -6,7 +6,7 @@ namespace {
 IRestartPoints* g_pRestartPoints = nullptr;
 }
 
-RestartPointSpec::RestartPointSpec() : altPosition(UNINITIALISED_POSITION) {}
+RestartPointPlace::RestartPointPlace() : altPosition(UNINITIALISED_POSITION) {}
 
 IRestartPoints* RestartPoints() { return g_pRestartPoints; }
 void SetRestartPoints(IRestartPoints* points) { g_pRestartPoints = points; }

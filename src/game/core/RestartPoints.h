@@ -13,8 +13,8 @@ enum class RestartKind : unsigned char { KnockedOut, Arrested, Asleep };
 
 // One declared point; headings in degrees. The alternative point is used
 // instead when its area is not -1.
-struct RestartPointSpec {
-    RestartPointSpec();
+struct RestartPointPlace {
+    RestartPointPlace();
     CVector position;
     float heading = 0.0f;
     int area = 0;
@@ -30,11 +30,11 @@ public:
     virtual ~IRestartPoints() = default;
     // Into the first free entry of the kind's list; a full list ignores it.
     // interiorArea -1 for a point outdoors.
-    virtual void AddRestartPoint(RestartKind kind, int interiorArea, const RestartPointSpec& point) = 0;
+    virtual void AddRestartPoint(RestartKind kind, int interiorArea, const RestartPointPlace& point) = 0;
     // Frees the first entry at that position.
     virtual void RemoveRestartPoint(RestartKind kind, const CVector& position) = 0;
     // Replaces the kind's default point, camera unset.
-    virtual void SetDefaultRestartPoint(RestartKind kind, const RestartPointSpec& point) = 0;
+    virtual void SetDefaultRestartPoint(RestartKind kind, const RestartPointPlace& point) = 0;
     // Every entry of the kind at that position (or, for one with an
     // alternative, whose alternative is there) gets the camera position.
     virtual void SetRestartCameraPos(RestartKind kind, const CVector& position, const CVector& camera) = 0;

@@ -449,14 +449,14 @@ StartPoint& GameLogic::DefaultOf(RestartKind kind) {
     return m_DefaultSleepPoint;
 }
 
-void GameLogic::AddRestartPoint(RestartKind kind, int interiorArea, const RestartPointSpec& p) {
+void GameLogic::AddRestartPoint(RestartKind kind, int interiorArea, const RestartPointPlace& p) {
     AddPoint(TableOf(kind), interiorArea, p.position, p.heading, p.area, p.startHour, p.endHour, p.altPosition,
              p.altHeading, p.altArea);
 }
 
 void GameLogic::RemoveRestartPoint(RestartKind kind, const CVector& position) { RemovePoint(TableOf(kind), position); }
 
-void GameLogic::SetDefaultRestartPoint(RestartKind kind, const RestartPointSpec& p) {
+void GameLogic::SetDefaultRestartPoint(RestartKind kind, const RestartPointPlace& p) {
     SetDefault(DefaultOf(kind), p.position, p.heading, p.area, p.startHour, p.endHour, p.altPosition, p.altHeading,
                p.altArea);
 }

@@ -103,9 +103,9 @@ public:
     }
 
     // The scripts' declarations, by kind.
-    void AddRestartPoint(RestartKind kind, int interiorArea, const RestartPointSpec& point) override;
+    void AddRestartPoint(RestartKind kind, int interiorArea, const RestartPointPlace& point) override;
     void RemoveRestartPoint(RestartKind kind, const CVector& position) override;
-    void SetDefaultRestartPoint(RestartKind kind, const RestartPointSpec& point) override;
+    void SetDefaultRestartPoint(RestartKind kind, const RestartPointPlace& point) override;
     void SetRestartCameraPos(RestartKind kind, const CVector& position, const CVector& camera) override;
     void SetDefaultRestartCameraPos(RestartKind kind, const CVector& camera) override;
 

@@ -21,39 +21,39 @@ float RestartHeadingOf(const WorldPoint& point) { return point.m_fYaw - 90.0f; }
 // whose point list is argument `first`; false when a list names no point.
 // Hours are read for first + 4 or first + 6 arguments, the second point
 // for first + 6 only.
-bool ReadRestartPointArgs(lua_State* L, int first, RestartPointSpec& spec) {
+bool ReadRestartPointArgs(lua_State* L, int first, RestartPointPlace& place) {
     const WorldPoint* main = FirstPointOfList(L, first);
     if (main == nullptr) return false;
-    spec.position = main->m_vecPosition;
-    spec.heading = RestartHeadingOf(*main);
-    spec.area = LuaParam::GetInt(L, first + 1);
+    place.position = main->m_vecPosition;
+    place.heading = RestartHeadingOf(*main);
+    place.area = LuaParam::GetInt(L, first + 1);
     const int count = LuaParam::GetParamCount(L) - first;
     if (count == 4 || count == 6) {
-        spec.startHour = LuaParam::GetInt(L, first + 2);
-        spec.endHour = LuaParam::GetInt(L, first + 3);
+        place.startHour = LuaParam::GetInt(L, first + 2);
+        place.endHour = LuaParam::GetInt(L, first + 3);
     }
     if (count == 6) {
         const WorldPoint* second = FirstPointOfList(L, first + 4);
         if (second == nullptr) return false;
-        spec.altPosition = second->m_vecPosition;
-        spec.altHeading = RestartHeadingOf(*second);
-        spec.altArea = LuaParam::GetInt(L, first + 5);
+        place.altPosition = second->m_vecPosition;
+        place.altHeading = RestartHeadingOf(*second);
+        place.altArea = LuaParam::GetInt(L, first + 5);
     }
     return true;
 }
 
 int AddRestartPoint(lua_State* L, RestartKind kind, bool interior) {
     IRestartPoints* points = RestartPoints();
-    RestartPointSpec spec;
-    if (points == nullptr || !ReadRestartPointArgs(L, interior ? 1 : 0, spec)) return 0;
-    points->AddRestartPoint(kind, interior ? LuaParam::GetInt(L, 0) : -1, spec);
+    RestartPointPlace place;
+    if (points == nullptr || !ReadRestartPointArgs(L, interior ? 1 : 0, place)) return 0;
+    points->AddRestartPoint(kind, interior ? LuaParam::GetInt(L, 0) : -1, place);
     return 0;
 }
 
 int SetDefaultRestartPoint(lua_State* L, RestartKind kind) {
     IRestartPoints* points = RestartPoints();
-    RestartPointSpec spec;
-    if (points != nullptr && ReadRestartPointArgs(L, 0, spec)) points->SetDefaultRestartPoint(kind, spec);
+    RestartPointPlace place;
+    if (points != nullptr && ReadRestartPointArgs(L, 0, place)) points->SetDefaultRestartPoint(kind, place);
     return 0;
 }
 
