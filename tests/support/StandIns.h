@@ -394,6 +394,7 @@ inline float AccessoriesKnocked(const CPed& ped) {
     return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
 }
 inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
+inline void SetInUse(CVehicle& vehicle, bool inUse) { vehicle.m_bInterimInUse = inUse; }
 
 // The damage a vehicle took: how often, and the last weapon, amount and point.
 inline int DamageTaken(const CVehicle& vehicle) { return vehicle.m_nInterimDamageTaken; }

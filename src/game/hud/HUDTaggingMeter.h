@@ -11,6 +11,11 @@ public:
     float GetDrawProgress() const { return m_fProgress; }
     void SetDrawProgress(float progress) { m_fProgress = progress; }
     void Clear() { m_fProgress = m_fLastRead = 0.0f; }
+    // interim(game/hud): the drawing and waiting flags and the wet-spot
+    // timer, plain fields until the meter draws.
+    bool m_bDrawing = false;
+    bool m_bWaiting = false;
+    float m_fWetSpotTimer = 0.0f;
 
 private:
     float m_fProgress = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 // interim(game/minigames): no race exists yet, so no racer is ever inside a
 // rectangle.
+class CPed;
 class CRect;
 
 class CRace {
@@ -10,4 +11,6 @@ public:
         (void)rect;
         return false;
     }
+    // Whether the ped races in the running race: no race, no racer.
+    static bool InRace(const CPed*) { return false; }
 };

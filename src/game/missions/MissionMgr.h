@@ -142,6 +142,9 @@ public:
     ActionController* OwnController() const { return m_pOwnController.get(); }
 
     bool m_bLaunched = false;
+    // interim(game/missions): whether a mission may be launched now, a plain
+    // flag until the update keeps it.
+    bool m_bCanLaunchMission = false;
     bool m_bAutoRestart = false;
     int m_nActivationCursor = 0;
     int m_nCurrentTutorial = -1;

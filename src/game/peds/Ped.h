@@ -132,6 +132,9 @@ public:
     CVector m_vecAnimDrivenVelocity;
     bool m_bSwitchStance = false;
     uint32_t m_nPowerSlideStartTime = 0;
+    // interim(game/peds): the locomotion track that drives the ped (null
+    // none), set by whoever starts one until the track registers itself.
+    const void* m_pActiveLocomotionTrack = nullptr;
     // On the skateboard: the object ridden on (its tilt bends the board's
     // heading; owned elsewhere) and the rail that the board is drawn along.
     bool m_bOnRiddenObject = false;

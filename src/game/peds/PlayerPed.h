@@ -98,6 +98,12 @@ public:
     uint32_t m_nRubberBallRespawnTime = 0;
     int32_t m_aGirlfriendMasks[kNumGirlfriends] = {};
     int32_t m_aRailState[2] = {};
+    // interim(game/weapons): the balance beam's handling is not built; the
+    // beam point, the position recorded on the beam and the beam heading
+    // (radians) are plain fields that it will keep.
+    CVector m_vecBeamPoint;
+    CVector m_vecBeamPosition;
+    float m_fBeamHeading = 0.0f;
     bool m_bPlayerControlled = true;
 };
 

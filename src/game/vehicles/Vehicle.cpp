@@ -1,5 +1,6 @@
 #include "game/vehicles/Vehicle.h"
 
+#include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
@@ -84,4 +85,8 @@ void CVehicle::RestartBaseAnimation() {
     if (AM_AnimTrack* track = body != nullptr ? body->GetAnimTrack(0) : nullptr) {
         RV_AnimationManager::PlayAnimExclusive(body, track->GetAnimIndex(0), track, 0, 1.0f, 0.0f);
     }
+}
+
+int CVehicle::GetTimeSinceLastPedalling() const {
+    return int(CTimer::m_snTimeInMilliseconds - m_nLastPedallingTime);
 }

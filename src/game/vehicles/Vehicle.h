@@ -6,6 +6,7 @@
 #include "game/world/EntityLighting.h"
 #include "game/physics/Physical.h"
 #include "game/vehicles/VehicleSeatList.h"
+#include "game/world/References.h"
 
 // interim(game/vehicles): the vehicle's fields and handling; only what the pool
 // set needs exists yet.
@@ -91,4 +92,25 @@ public:
     bool m_bRiderDetached = false;
     int32_t m_nNumRiders = 0;
     void AddRider(CPed* ped);
+
+    // interim(game/vehicles): what the vehicle conditions read of a vehicle
+    // and a bike until the handling and bike physics keep them: plain
+    // fields that tests and scripts set. The time since pedalling counts
+    // from the game clock; a bike's steering limit is a fixed 45 degrees.
+    float m_fDriveForce = 0.0f;
+    RefPtr<CPed> m_pOwnerPed;
+    uint8_t m_nVehicleStateFlags = 0;  // bit 0x08 loosens the bike's wheel test
+    float m_afWheelCompression[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fPowerSlideMultiplier = 0.0f;
+    uint32_t m_nTimeOfLastPowerSlide = 0;
+    bool m_bInterimInUse = false;
+    float m_fBoost = 0.0f;
+    bool m_bPadlocked = false;
+    RefPtr<CPed> m_pClaimer;
+    uint32_t m_nLastPedallingTime = 0;
+    virtual bool IsInUse() const { return m_bInterimInUse; }
+    float GetPowerSlideMultiplier() const { return m_fPowerSlideMultiplier; }
+    uint32_t GetTimeOfLastPowerSlide() const { return m_nTimeOfLastPowerSlide; }
+    int GetTimeSinceLastPedalling() const;
+    float GetMaxTurnAngleAtCurrentSpeed() const { return 45.0f; }
 };

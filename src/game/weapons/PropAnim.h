@@ -10,6 +10,7 @@
 #include "base/RGBAReal.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/core/Pools.h"
+#include "game/weapons/PropAnimUsageLock.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/Entity.h"
 
@@ -35,6 +36,8 @@ public:
     void PostConstructor(int model, Trigger* trigger) { (void)model; (void)trigger; }
     // Drops the prop's script registrations.
     ~CPropAnim() override;
+    // Who may put the prop into a usage state.
+    CPropAnimUsageLock m_UsageLock;
     // Flag 4 is "used" and 5 "broken": each raises its script event when it
     // turns on.
     void SetPropFlag(int flag, bool on);

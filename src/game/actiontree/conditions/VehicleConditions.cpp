@@ -1,0 +1,671 @@
+#include "game/actiontree/conditions/VehicleConditions.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "base/General.h"
+#include "base/Hash.h"
+#include "base/Matrix.h"
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/tracks/AnimationTrack.h"
+#include "game/ai/PedFindStuff.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimTrack.h"
+#include "game/collision/ColModel.h"
+#include "game/core/Pools.h"
+#include "game/minigames/Minigame.h"
+#include "game/minigames/Race.h"
+#include "game/peds/Ped.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/world/TempColModels.h"
+#include "game/world/World.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kCar = 0;
+constexpr int kBike = 1;
+constexpr int kClassPoliceBike = 3;
+constexpr int kCreatedByAmbient = 1;
+constexpr int kCreatedByMission = 2;
+// Word 42: the ped may take police bikes and any car.
+constexpr int kPedFlagAnyVehicle = 42;
+// Buildings and objects; with vehicles; peds alone.
+constexpr int kMaskBuildingsObjects = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
+constexpr int kMaskBuildingsVehiclesObjects = kMaskBuildingsObjects | CWorld::QUERY_VEHICLES;
+constexpr int kMaskPeds = CWorld::QUERY_PEDS;
+constexpr int kSweepVolumeMask = 15;
+
+CPed* PedOf(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
+
+CVehicle* CurrentVehicle(const CPed* ped) { return ped != nullptr ? ped->m_pMyVehicle.Get() : nullptr; }
+
+// The vehicle the ped is about to use: the vehicle reference its memory
+// keeps (registered, so a deleted vehicle reads as none).
+CVehicle* ObjectiveVehicle(const CPed* ped) {
+    return ped != nullptr ? GetEntityAsVehicle(ped->m_PedMemory.m_pRememberedVehicle.Get()) : nullptr;
+}
+
+void SetObjectiveVehicle(CPed* ped, CVehicle* vehicle) { ped->m_PedMemory.m_pRememberedVehicle = vehicle; }
+
+bool IsKind(const CVehicle* vehicle, int kind) { return vehicle != nullptr && vehicle->m_vehicleKind == kind; }
+
+float GroundDistance(const CVector& a, const CVector& b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+CVehicle* Search(CPed* ped, float range, int kind, bool emptyOnly, bool ignoreBlindSpot) {
+    return GetEntityAsVehicle(PedFindStuff::FindCloseVehicle(ped, range, kind, emptyOnly, ignoreBlindSpot));
+}
+
+void PairWithRider(CPed* ped, CVehicle* bike) {
+    CPed* rider = bike->m_pDriver;
+    if (rider == nullptr || rider == ped) return;
+    ped->SetGrappleTarget(rider);
+    rider->SetGrappleTarget(ped);
+}
+
+// A point given in the vehicle's frame, in the world.
+CVector ToWorld(const CVehicle& vehicle, const CVector& local) {
+    return vehicle.GetPosition() + vehicle.GetRightVector() * local.x + vehicle.GetForwardVector() * local.y +
+           vehicle.GetUpVector() * local.z;
+}
+
+bool SocketMatrix(const CEntity* entity, const char* socket, CMatrix* out) {
+    return G_GetSocketMat(entity, HashUCstring(socket), out, false);
+}
+
+// True when a sphere of radius 0.25 moves from beside the ped to the
+// boarding point of the objective vehicle's side without hitting anything.
+bool BoardingSweepClear(CPed* ped, int seat, const char* socket) {
+    CVehicle* vehicle = ObjectiveVehicle(ped);
+    if (vehicle == nullptr) return true;
+    const CVector up(0.0f, 0.0f, 1.0f);
+    const CVector start = ped->GetPosition() + up;
+    CVector end;
+    if (vehicle->m_vehicleKind == kCar) {
+        CVector local = vehicle->m_aInterimEntryOffsets[seat][0];
+        if (local.x == 0.0f && local.y == 0.0f && local.z == 0.0f) {
+            const VehicleSeatList::Seat* record = vehicle->m_Seats.GetSeat(seat);
+            local = record != nullptr ? record->position : CVector(0.0f, 0.0f, 0.0f);
+        }
+        end = ToWorld(*vehicle, local) + up;
+    } else {
+        CMatrix matrix;
+        // A bike without the socket has no way on: the sweep ends where it
+        // starts.
+        end = SocketMatrix(vehicle, socket, &matrix) ? matrix.pos + up : start;
+    }
+    CColPoint point;
+    CEntity* hit = nullptr;
+    return !CWorld::ProcessSweptSphere(start, end, 0.25f, point, hit, kMaskBuildingsObjects, kSweepVolumeMask, true);
+}
+
+// The side is -1 for the left, +1 for the right.
+bool DismountSweepClear(CPed* ped, float side) {
+    CVehicle* vehicle = CurrentVehicle(ped);
+    if (vehicle == nullptr) return true;
+    const float r = CTempColModels::ms_PedSphereRadius;
+    const int vehicleClass = vehicle->GetVehicleClass();
+    const float h = (vehicleClass == 8 || vehicleClass == 3 || vehicleClass == 7) ? 1.5f * r : 0.5f * r;
+    const float s = vehicle->m_vehicleKind == kBike ? 1.15f : 1.45f;
+    const CVector right = ped->GetRightVector();
+    const CVector lift(0.0f, 0.0f, h);
+    const CVector start = ped->GetPosition() - right * (side * r) + lift;
+    const CVector end = ped->GetPosition() + right * (side * s) + lift;
+    CColPoint point;
+    CEntity* hit = nullptr;
+    CWorld::pIgnoreEntity = vehicle;
+    const bool blocked = CWorld::ProcessSweptSphere(start, end, r, point, hit, kMaskBuildingsVehiclesObjects,
+                                                    kSweepVolumeMask, true);
+    if (blocked) {
+        CWorld::pIgnoreEntity = nullptr;
+        return false;
+    }
+    CWorld::pIgnoreEntity = ped;
+    const bool pedInWay = CWorld::ProcessSweptSphere(start, end, r, point, hit, kMaskPeds, kSweepVolumeMask, true);
+    CWorld::pIgnoreEntity = nullptr;
+    return !pedInWay;
+}
+
+bool InAnyVehicle(const CPed* ped) { return ped != nullptr && ped->IsInVehicle(); }
+
+}  // namespace
+
+#define MF_FIELDS(Class, ...) const StoredField k##Class##Fields[] = {__VA_ARGS__};
+namespace {
+MF_FIELDS(ConditionVehicleHitOrientation, AT_STORED_FIELD(ConditionVehicleHitOrientation, m_fLower, 4, F32),
+          AT_STORED_FIELD(ConditionVehicleHitOrientation, m_fUpper, 8, F32),
+          AT_STORED_FIELD(ConditionVehicleHitOrientation, m_bVertical, 12, S32),
+          AT_STORED_FIELD(ConditionVehicleHitOrientation, m_bBikeFrame, 16, S32))
+#define MF_COMPARE_FIELDS(Class, T)                                                           \
+    MF_FIELDS(Class, AT_STORED_FIELD(Class, m_Value, 4, T), AT_STORED_FIELD(Class, m_Operator, 8, S32))
+MF_COMPARE_FIELDS(ConditionSteeringFraction, F32)
+MF_COMPARE_FIELDS(ConditionSteering, F32)
+MF_COMPARE_FIELDS(ConditionDriveForce, F32)
+MF_COMPARE_FIELDS(ConditionRangeToObjectiveVehicle, F32)
+MF_COMPARE_FIELDS(ConditionBikeSprintAmount, F32)
+MF_COMPARE_FIELDS(ConditionTimeSincePedalling, S32)
+#undef MF_COMPARE_FIELDS
+MF_FIELDS(ConditionIsVehicleInRange, AT_STORED_FIELD(ConditionIsVehicleInRange, m_fRange, 4, F32),
+          AT_STORED_FIELD(ConditionIsVehicleInRange, m_bCars, 8, S32),
+          AT_STORED_FIELD(ConditionIsVehicleInRange, m_bBikes, 12, S32),
+          AT_STORED_FIELD(ConditionIsVehicleInRange, m_bMakeTarget, 16, S32))
+MF_FIELDS(ConditionOnVehicleOfClass, AT_STORED_FIELD(ConditionOnVehicleOfClass, m_nClass, 4, S32))
+MF_FIELDS(ConditionTargetVehicleIs, AT_STORED_FIELD(ConditionTargetVehicleIs, m_nClass, 4, S32))
+MF_FIELDS(ConditionVehicleWheelsOnGround, AT_STORED_FIELD(ConditionVehicleWheelsOnGround, m_nCount, 4, S32))
+MF_FIELDS(ConditionTargetVehicleIsPlaying, AT_STORED_FIELD(ConditionTargetVehicleIsPlaying, m_Animation, 4, Name))
+MF_FIELDS(ConditionTargetVehicleCar, AT_STORED_FIELD(ConditionTargetVehicleCar, m_fRange, 4, F32),
+          AT_STORED_FIELD(ConditionTargetVehicleCar, m_bAcceptOccupied, 8, S32),
+          AT_STORED_FIELD(ConditionTargetVehicleCar, m_bIgnoreBlindSpot, 12, S32))
+// "TargetVehicle" shares these: the field addresses are those of the base.
+MF_FIELDS(ConditionTargetVehicleBike, AT_STORED_FIELD(ConditionTargetVehicleBike, m_fRange, 4, F32),
+          AT_STORED_FIELD(ConditionTargetVehicleBike, m_bAcceptTaken, 8, S32),
+          AT_STORED_FIELD(ConditionTargetVehicleBike, m_bIgnoreBlindSpot, 12, S32),
+          AT_STORED_FIELD(ConditionTargetVehicleBike, m_bClaim, 16, S32),
+          AT_STORED_FIELD(ConditionTargetVehicleBike, m_bPairWithRider, 20, S32),
+          AT_STORED_FIELD(ConditionTargetVehicleBike, m_bRefuseMission, 24, S32))
+}  // namespace
+#undef MF_FIELDS
+
+#define MF_STATICS(Class, fields, bytes)                  \
+    ActionTreeName Class::m_MembersClassName(#Class);    \
+    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, fields, std::size(fields), bytes}
+#define MF_PLAIN_STATICS(Class)                          \
+    ActionTreeName Class::m_MembersClassName(#Class);   \
+    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
+
+MF_PLAIN_STATICS(ConditionCanGetOnVehicleRightSide);
+MF_PLAIN_STATICS(ConditionCanGetOnVehicleLeftSide);
+MF_PLAIN_STATICS(ConditionCanGetOnVehicleHere);
+MF_PLAIN_STATICS(ConditionCanGetOffVehicleHereLeft);
+MF_PLAIN_STATICS(ConditionCanGetOffVehicleHere);
+MF_PLAIN_STATICS(ConditionBikeIsUpright);
+MF_PLAIN_STATICS(ConditionBikeIsLocked);
+MF_PLAIN_STATICS(ConditionIsPowerSliding);
+MF_PLAIN_STATICS(ConditionIsObjectiveVehicleOwner);
+MF_PLAIN_STATICS(ConditionIsFocusOnBike);
+MF_PLAIN_STATICS(ConditionIsTargetOnBike);
+MF_PLAIN_STATICS(ConditionInBikeRace);
+MF_PLAIN_STATICS(ConditionOnBike);
+MF_PLAIN_STATICS(ConditionInCar);
+MF_PLAIN_STATICS(ConditionPedIsDriver);
+MF_PLAIN_STATICS(ConditionTargetMyTargetsVehicle);
+MF_PLAIN_STATICS(ConditionTargetVehicleIsAlreadyOccupied);
+MF_PLAIN_STATICS(ConditionTargetVehicleOwnerDifferentFaction);
+MF_PLAIN_STATICS(ConditionTargetVehicleIsLastVehicleUsed);
+MF_PLAIN_STATICS(ConditionAttemptAnchorToVehicle);
+MF_STATICS(ConditionVehicleHitOrientation, kConditionVehicleHitOrientationFields, 20);
+MF_STATICS(ConditionSteeringFraction, kConditionSteeringFractionFields, 12);
+MF_STATICS(ConditionSteering, kConditionSteeringFields, 12);
+MF_STATICS(ConditionDriveForce, kConditionDriveForceFields, 12);
+MF_STATICS(ConditionRangeToObjectiveVehicle, kConditionRangeToObjectiveVehicleFields, 12);
+MF_STATICS(ConditionBikeSprintAmount, kConditionBikeSprintAmountFields, 12);
+MF_STATICS(ConditionTimeSincePedalling, kConditionTimeSincePedallingFields, 12);
+MF_STATICS(ConditionIsVehicleInRange, kConditionIsVehicleInRangeFields, 20);
+MF_STATICS(ConditionOnVehicleOfClass, kConditionOnVehicleOfClassFields, 8);
+MF_STATICS(ConditionTargetVehicleIs, kConditionTargetVehicleIsFields, 8);
+MF_STATICS(ConditionVehicleWheelsOnGround, kConditionVehicleWheelsOnGroundFields, 8);
+MF_STATICS(ConditionTargetVehicleIsPlaying, kConditionTargetVehicleIsPlayingFields, 8);
+MF_STATICS(ConditionTargetVehicleCar, kConditionTargetVehicleCarFields, 16);
+MF_STATICS(ConditionTargetVehicleBike, kConditionTargetVehicleBikeFields, 28);
+MF_STATICS(ConditionTargetVehicle, kConditionTargetVehicleBikeFields, 28);
+#undef MF_STATICS
+#undef MF_PLAIN_STATICS
+
+// --- Boarding and dismounting -------------------------------------------
+
+bool ConditionCanGetOnVehicleRightSide::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    return ped == nullptr || BoardingSweepClear(ped, 1, "GetOnRHS");
+}
+
+bool ConditionCanGetOnVehicleLeftSide::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    return ped == nullptr || BoardingSweepClear(ped, 0, "GetONLHS");
+}
+
+bool ConditionCanGetOnVehicleHere::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    CVehicle* vehicle = ObjectiveVehicle(ped);
+    if (vehicle == nullptr) return true;
+    const CVector lift(0.0f, 0.0f, 0.5f);
+    CColPoint point;
+    CEntity* hit = nullptr;
+    return !CWorld::ProcessLineOfSight(ped->GetPosition() + lift, vehicle->GetPosition() + lift, point, hit,
+                                       kMaskBuildingsObjects, false, false);
+}
+
+bool ConditionCanGetOffVehicleHereLeft::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    return ped == nullptr || DismountSweepClear(ped, -1.0f);
+}
+
+bool ConditionCanGetOffVehicleHere::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    return ped == nullptr || DismountSweepClear(ped, 1.0f);
+}
+
+// --- The objective vehicle ------------------------------------------------
+
+bool ConditionBikeIsUpright::Match(ActionContext* context) {
+    const CVehicle* bike = ObjectiveVehicle(PedOf(context));
+    return IsKind(bike, kBike) && bike->GetUpVector().z > 0.88f;
+}
+
+bool ConditionBikeIsLocked::Match(ActionContext* context) {
+    const CVehicle* bike = ObjectiveVehicle(PedOf(context));
+    return IsKind(bike, kBike) && !bike->m_bPadlocked;
+}
+
+bool ConditionIsObjectiveVehicleOwner::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    const CVehicle* vehicle = ObjectiveVehicle(ped);
+    return vehicle != nullptr && vehicle->m_pOwnerPed.Get() != nullptr && vehicle->m_pOwnerPed.Get() == ped;
+}
+
+bool ConditionTargetVehicleIsAlreadyOccupied::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    const CVehicle* vehicle = ObjectiveVehicle(ped);
+    return vehicle != nullptr && vehicle->m_pDriver != nullptr && vehicle->m_pDriver != ped;
+}
+
+bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    const CVehicle* vehicle = ObjectiveVehicle(ped);
+    if (vehicle == nullptr) return true;
+    const CPed* driver = vehicle->m_pDriver;
+    if (driver != nullptr && driver != ped) {
+        constexpr int kAdore = 4;
+        return driver->GetPedType() != ped->GetPedType() && ped->GetAttitudeTo(driver->GetPedType()) != kAdore;
+    }
+    const CPed* owner = vehicle->m_pOwnerPed.Get();
+    return !(owner != nullptr && owner != ped && owner->GetPedType() == ped->GetPedType());
+}
+
+bool ConditionTargetVehicleIs::Match(ActionContext* context) {
+    const CVehicle* vehicle = ObjectiveVehicle(PedOf(context));
+    return vehicle != nullptr && vehicle->GetVehicleClass() == m_nClass;
+}
+
+bool ConditionRangeToObjectiveVehicle::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    const CVehicle* vehicle = ObjectiveVehicle(ped);
+    if (vehicle == nullptr) return false;
+    return Conditional::CompareFloat(GroundDistance(ped->GetPosition(), vehicle->GetPosition()), m_Value, m_Operator);
+}
+
+bool ConditionTargetVehicleIsPlaying::Match(ActionContext* context) {
+    CVehicle* bike = ObjectiveVehicle(PedOf(context));
+    if (!IsKind(bike, kBike) || bike->m_pAnimInstance == nullptr) return false;
+    const AM_Hierarchy* hierarchy = bike->m_pAnimInstance->m_pHierarchy;
+    if (hierarchy == nullptr) return false;
+    const AM_AnimTrack* track = bike->m_pAnimInstance->GetAnimTrack(0);
+    if (track == nullptr) return false;
+    return track->GetAnimIndex(0) == AnimationTrack::GetAnimIDFromName(m_Animation, hierarchy);
+}
+
+bool ConditionTargetMyTargetsVehicle::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    if (ped == nullptr) return false;
+    const CPed* target = GetEntityAsPed(ped->GetTarget());
+    CVehicle* vehicle = CurrentVehicle(target);
+    if (vehicle == nullptr) return false;
+    SetObjectiveVehicle(ped, vehicle);
+    return true;
+}
+
+bool ConditionTargetVehicleIsLastVehicleUsed::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    if (ped == nullptr || ped->m_pLastVehicle.Get() == nullptr) return false;
+    SetObjectiveVehicle(ped, ped->m_pLastVehicle.Get());
+    return true;
+}
+
+// --- The vehicle ridden -------------------------------------------------
+
+bool ConditionOnBike::Match(ActionContext* context) { return IsKind(CurrentVehicle(PedOf(context)), kBike); }
+
+bool ConditionInCar::Match(ActionContext* context) { return IsKind(CurrentVehicle(PedOf(context)), kCar); }
+
+bool ConditionPedIsDriver::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    const CVehicle* vehicle = CurrentVehicle(ped);
+    return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->m_Seats.IsDriver(ped);
+}
+
+bool ConditionOnVehicleOfClass::Match(ActionContext* context) {
+    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->GetVehicleClass() == m_nClass;
+}
+
+bool ConditionSteeringFraction::Match(ActionContext* context) {
+    const CVehicle* bike = CurrentVehicle(PedOf(context));
+    if (!IsKind(bike, kBike)) return false;
+    const float limit = bike->GetMaxTurnAngleAtCurrentSpeed() * (kPi / 180.0f);
+    // A bike that cannot steer at all is held straight.
+    const float fraction = limit != 0.0f ? -bike->m_fSteerAngle / limit : 0.0f;
+    return Conditional::CompareFloat(fraction, m_Value, m_Operator);
+}
+
+bool ConditionSteering::Match(ActionContext* context) {
+    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    if (vehicle == nullptr) return false;
+    return Conditional::CompareFloat(-vehicle->m_fSteerAngle * (180.0f / kPi), m_Value, m_Operator);
+}
+
+bool ConditionDriveForce::Match(ActionContext* context) {
+    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fDriveForce, m_Value, m_Operator);
+}
+
+bool ConditionBikeSprintAmount::Match(ActionContext* context) {
+    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fBoost, m_Value, m_Operator);
+}
+
+bool ConditionTimeSincePedalling::Match(ActionContext* context) {
+    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    return vehicle != nullptr && Conditional::CompareInt(vehicle->GetTimeSinceLastPedalling(), m_Value, m_Operator);
+}
+
+bool ConditionIsPowerSliding::Match(ActionContext* context) {
+    const CPed* ped = PedOf(context);
+    if (ped == nullptr) return false;
+    const uint32_t now = CTimer::m_snTimeInMilliseconds;
+    const CVehicle* vehicle = CurrentVehicle(ped);
+    if (IsKind(vehicle, kBike)) {
+        return vehicle->GetPowerSlideMultiplier() > 0.0f || now < vehicle->GetTimeOfLastPowerSlide() + 250u;
+    }
+    if (ped->m_pActiveLocomotionTrack == nullptr) return false;
+    return ped->m_fPowerSlide > 0.0f || now < ped->m_nPowerSlideStartTime + 500u;
+}
+
+bool ConditionVehicleWheelsOnGround::Match(ActionContext* context) {
+    const CPed* ped = PedOf(context);
+    const CVehicle* vehicle = CurrentVehicle(ped);
+    if (vehicle == nullptr) vehicle = ObjectiveVehicle(ped);
+    if (vehicle == nullptr) return false;
+    int down = 0;
+    if (vehicle->m_vehicleKind == kBike) {
+        const float limit = (vehicle->m_nVehicleStateFlags & 0x08) != 0 ? 1.0f : 0.8f;
+        for (int i = 0; i < 2; ++i) down += vehicle->m_afWheelCompression[i] < limit ? 1 : 0;
+    } else if (vehicle->m_vehicleKind == kCar) {
+        for (int i = 0; i < 4; ++i) down += vehicle->m_afWheelCompression[i] < 1.0f ? 1 : 0;
+    } else {
+        return false;
+    }
+    if (m_nCount == 0) return down == 0;
+    if (m_nCount >= 1 && m_nCount <= 4) return down >= m_nCount;
+    return false;
+}
+
+void ConditionVehicleHitOrientation::Reset() {
+    m_fLower = -kPi / 2.0f;
+    m_fUpper = kPi / 2.0f;
+    m_bVertical = 1;
+    m_bBikeFrame = 1;
+}
+
+bool ConditionVehicleHitOrientation::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    CVehicle* vehicle = CurrentVehicle(ped);
+    if (vehicle == nullptr) return false;
+    const HitRecord* record = ped->GetHitRecord();
+    if (record == nullptr) return false;
+    const bool bike = vehicle->m_vehicleKind == kBike;
+    CMatrix socket;
+    // A bike without its centre socket is measured from its position.
+    const bool haveSocket = bike && SocketMatrix(vehicle, "CenterOMass", &socket);
+    if (bike && !haveSocket) socket = vehicle->GetMatrix() != nullptr ? *vehicle->GetMatrix() : CMatrix();
+    const CVector centre = bike ? (haveSocket ? socket.pos : vehicle->GetPosition())
+                                : vehicle->GetPosition() + CVector(0.0f, 0.0f, 0.5f * vehicle->GetHeight());
+    const CVector d = record->m_HitPosition - centre;
+    float angle;
+    if (m_bVertical != 0) {
+        CVector forward;
+        CVector up;
+        if (m_bBikeFrame != 0 && bike) {
+            forward = socket.forward;
+            up = socket.up;
+        } else {
+            up = CVector(0.0f, 0.0f, 1.0f);
+            forward = ped->GetForwardVector();
+            forward.z = 0.0f;
+            forward.Normalize();
+        }
+        angle = CGeneral::LimitRadianAngle(std::atan2(DotProduct(up, d), DotProduct(forward, d)));
+    } else if (bike) {
+        angle = CGeneral::LimitRadianAngle(std::atan2(DotProduct(socket.right, d), DotProduct(socket.forward, d)));
+    } else {
+        angle = CGeneral::GetHeading(d) - CGeneral::GetHeading(ped->GetForwardVector());
+    }
+    if (m_fLower < m_fUpper) return m_fLower < angle && angle < m_fUpper;
+    return !(m_fUpper < angle && angle < m_fLower);
+}
+
+// --- Others' vehicles ------------------------------------------------------
+
+bool ConditionIsFocusOnBike::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    return ped != nullptr && InAnyVehicle(ped->m_PedMemory.GetFocusPed());
+}
+
+bool ConditionIsTargetOnBike::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    return ped != nullptr && InAnyVehicle(GetEntityAsPed(ped->GetTarget()));
+}
+
+bool ConditionInBikeRace::Match(ActionContext* context) {
+    const Minigame* game = Minigame::ms_pCurMinigame;
+    return game != nullptr && game->m_bRunning && game->GetName() == CRace::kMinigameNumber &&
+           CRace::InRace(PedOf(context));
+}
+
+bool ConditionAttemptAnchorToVehicle::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    return ped != nullptr && ped->AttemptAnchorToVehicle();
+}
+
+void ConditionIsVehicleInRange::Reset() {
+    m_fRange = 20.0f;
+    m_bCars = m_bBikes = m_bMakeTarget = 1;
+}
+
+bool ConditionIsVehicleInRange::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    if (ped == nullptr || CPools::ms_pVehiclePool == nullptr) return false;
+    const CVector& at = ped->GetPosition();
+    const float limit = m_fRange * m_fRange;
+    CVehicle* best = nullptr;
+    float bestDistance = 0.0f;
+    for (int i = 0; i < CPools::ms_pVehiclePool->GetSize(); ++i) {
+        CVehicle* vehicle = CPools::ms_pVehiclePool->GetSlot(i);
+        if (vehicle == nullptr) continue;
+        if (vehicle->m_vehicleKind == kCar && m_bCars == 0) continue;
+        if (vehicle->m_vehicleKind == kBike && m_bBikes == 0) continue;
+        const float dx = vehicle->GetPosition().x - at.x;
+        const float dy = vehicle->GetPosition().y - at.y;
+        const float distance = dx * dx + dy * dy;
+        if (distance > limit) continue;
+        if (best == nullptr || distance < bestDistance) {
+            best = vehicle;
+            bestDistance = distance;
+        }
+    }
+    if (best == nullptr) return false;
+    if (m_bMakeTarget != 0) ped->m_PedTarget.SetTarget(best, 0, CVector(0.0f, 0.0f, 0.0f));
+    return true;
+}
+
+// --- Picking a vehicle to use ----------------------------------------------
+
+void ConditionTargetVehicleCar::Reset() {
+    m_fRange = 2.0f;
+    m_bAcceptOccupied = m_bIgnoreBlindSpot = 0;
+}
+
+namespace {
+
+bool PlayerTakesCar(CPed* ped, CVehicle* car) {
+    SetObjectiveVehicle(ped, car);
+    const int vehicleClass = car->GetVehicleClass();
+    return ped->m_PedFlags.Get(kPedFlagAnyVehicle) || vehicleClass == 6 || vehicleClass == 10 || vehicleClass == 7;
+}
+
+bool CarWithinRange(const CPed* ped, const CVehicle* vehicle, float range) {
+    return IsKind(vehicle, kCar) && GroundDistance(ped->GetPosition(), vehicle->GetPosition()) < range;
+}
+
+// The two rules by which a found bike is not for this ped.
+bool BikeBarredFor(const CPed* ped, const CVehicle* bike) {
+    if (!IsKind(bike, kBike)) return false;
+    if (ped->m_nCreatedBy == kCreatedByAmbient && bike->m_nCreatedBy == kCreatedByMission) return true;
+    return !ped->IsAuthority() && bike->GetVehicleClass() == kClassPoliceBike;
+}
+
+bool ClaimedByOther(const CVehicle* bike, const CPed* ped) {
+    const CPed* claimer = bike->m_pClaimer.Get();
+    return claimer != nullptr && claimer != ped;
+}
+
+}  // namespace
+
+bool ConditionTargetVehicleCar::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    if (ped == nullptr) return false;
+    const bool accept = m_bAcceptOccupied != 0;
+    if (ped->IsPlayer()) {
+        CVehicle* car = Search(ped, m_fRange, kCar, false, m_bIgnoreBlindSpot != 0);
+        if (car == nullptr) return false;
+        if ((car->IsInUse() && !accept) || car->GetStatus() == 2) return false;
+        return PlayerTakesCar(ped, car);
+    }
+    CVehicle* objective = ObjectiveVehicle(ped);
+    const bool hasDriver = objective != nullptr && objective->m_pDriver != nullptr;
+    if (objective != nullptr) {
+        if (objective->m_vehicleKind != kCar) return false;
+        if (objective->m_pDriver == ped) return true;
+        if (!hasDriver || accept) return CarWithinRange(ped, objective, m_fRange);
+    }
+    CVehicle* found =
+        ped->CheckInterval(8) ? Search(ped, m_fRange, kCar, !accept, m_bIgnoreBlindSpot != 0) : nullptr;
+    if (found == nullptr || (hasDriver && !accept) || found->GetStatus() == 2) {
+        SetObjectiveVehicle(ped, nullptr);
+        return false;
+    }
+    SetObjectiveVehicle(ped, found);
+    return CarWithinRange(ped, found, m_fRange);
+}
+
+void ConditionTargetVehicleBike::Reset() {
+    m_fRange = 2.0f;
+    m_bAcceptTaken = m_bIgnoreBlindSpot = m_bClaim = m_bPairWithRider = m_bRefuseMission = 0;
+}
+
+namespace {
+
+// The player's answer for a bike found near him (the first step of both
+// bike searches).
+bool PlayerTakesBike(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* bike) {
+    if (c.m_bRefuseMission != 0 && bike->m_nCreatedBy == kCreatedByMission) return false;
+    if (ClaimedByOther(bike, ped) && c.m_bAcceptTaken == 0) return false;
+    SetObjectiveVehicle(ped, bike);
+    if (bike->GetVehicleClass() == kClassPoliceBike && !ped->m_PedFlags.Get(kPedFlagAnyVehicle)) return false;
+    if (c.m_bClaim != 0) bike->m_pClaimer = ped;
+    if (c.m_bPairWithRider != 0) PairWithRider(ped, bike);
+    return true;
+}
+
+// The last step: the bike must be near enough; then it is claimed and its
+// rider paired as asked.
+bool BikeWithinRange(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* vehicle) {
+    if (c.m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kCreatedByMission) return false;
+    if (!IsKind(vehicle, kBike) || !(GroundDistance(ped->GetPosition(), vehicle->GetPosition()) < c.m_fRange)) {
+        return false;
+    }
+    if (c.m_bClaim != 0) vehicle->m_pClaimer = ped;
+    if (c.m_bPairWithRider != 0) PairWithRider(ped, vehicle);
+    return true;
+}
+
+}  // namespace
+
+bool ConditionTargetVehicleBike::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    if (ped == nullptr) return false;
+    const bool accept = m_bAcceptTaken != 0;
+    if (ped->IsPlayer()) {
+        CVehicle* bike = Search(ped, m_fRange, kBike, !accept, false);
+        return bike != nullptr && PlayerTakesBike(*this, ped, bike);
+    }
+    CVehicle* objective = m_bPairWithRider != 0 ? nullptr : ObjectiveVehicle(ped);
+    if (objective != nullptr) {
+        if (objective->m_vehicleKind != kBike) return BikeWithinRange(*this, ped, objective);
+        if (objective->m_pDriver == ped || objective->m_pClaimer.Get() == ped) {
+            if (m_bClaim != 0) objective->m_pClaimer = ped;
+            return true;
+        }
+        if (objective->m_pClaimer.Get() == nullptr || accept) return BikeWithinRange(*this, ped, objective);
+    }
+    CVehicle* found = (ped->CheckInterval(8) || m_bPairWithRider != 0)
+                          ? Search(ped, m_fRange, kBike, !accept, m_bIgnoreBlindSpot != 0)
+                          : nullptr;
+    if (found != nullptr && BikeBarredFor(ped, found)) found = nullptr;
+    if (found == nullptr || (found->m_pClaimer.Get() != nullptr && !accept)) {
+        SetObjectiveVehicle(ped, nullptr);
+        return false;
+    }
+    SetObjectiveVehicle(ped, found);
+    return BikeWithinRange(*this, ped, found);
+}
+
+bool ConditionTargetVehicle::Match(ActionContext* context) {
+    CPed* ped = PedOf(context);
+    if (ped == nullptr) return false;
+    const bool accept = m_bAcceptTaken != 0;
+    if (ped->IsPlayer()) {
+        if (CVehicle* bike = Search(ped, m_fRange, kBike, !accept, false)) return PlayerTakesBike(*this, ped, bike);
+        CVehicle* car = Search(ped, m_fRange, kCar, false, m_bIgnoreBlindSpot != 0);
+        if (car == nullptr) return false;
+        if (m_bRefuseMission != 0 && car->m_nCreatedBy == kCreatedByMission) return false;
+        if ((car->IsInUse() && !accept) || car->GetStatus() == 2) return false;
+        return PlayerTakesCar(ped, car);
+    }
+    CVehicle* vehicle = ObjectiveVehicle(ped);
+    const bool keep = vehicle != nullptr &&
+                      (accept ||
+                       (IsKind(vehicle, kBike) && !ClaimedByOther(vehicle, ped)) ||
+                       (IsKind(vehicle, kCar) && (vehicle->m_pDriver == nullptr || vehicle->m_pDriver == ped)));
+    if (!keep) {
+        vehicle = (ped->CheckInterval(8) || m_bPairWithRider != 0)
+                      ? Search(ped, m_fRange, kAnyVehicleType, !accept, m_bIgnoreBlindSpot != 0)
+                      : nullptr;
+        if (vehicle != nullptr && BikeBarredFor(ped, vehicle)) vehicle = nullptr;
+        const bool takenByOther =
+            vehicle != nullptr && !accept &&
+            ((IsKind(vehicle, kBike) && ClaimedByOther(vehicle, ped)) ||
+             (IsKind(vehicle, kCar) && vehicle->m_pDriver != nullptr && vehicle->m_pDriver != ped));
+        if (vehicle == nullptr || takenByOther) {
+            SetObjectiveVehicle(ped, nullptr);
+            return false;
+        }
+        SetObjectiveVehicle(ped, vehicle);
+    }
+    if (m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kCreatedByMission) return false;
+    if (IsKind(vehicle, kBike) && (vehicle->m_pDriver == ped || vehicle->m_pClaimer.Get() == ped)) {
+        if (m_bClaim != 0) vehicle->m_pClaimer = ped;
+        return true;
+    }
+    if (IsKind(vehicle, kCar) && vehicle->m_pDriver == ped) return true;
+    if (!(GroundDistance(ped->GetPosition(), vehicle->GetPosition()) < m_fRange)) return false;
+    if (IsKind(vehicle, kBike)) {
+        if (m_bClaim != 0) vehicle->m_pClaimer = ped;
+        if (m_bPairWithRider != 0) PairWithRider(ped, vehicle);
+    }
+    return true;
+}

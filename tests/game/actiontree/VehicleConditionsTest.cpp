@@ -1,0 +1,315 @@
+// The vehicle conditions: their stored sizes and defaults, the hit angle's
+// wrapped range, wheels on the ground, the pool-wide range search, the line
+// to the vehicle, and the vehicle pickers' side effects on the objective
+// vehicle, the bike's claimer and the grapple pair.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/registry/StoredLayout.h"
+#include "engine/actiontree/registry/TrackRegistry.h"
+#include "game/actiontree/conditions/VehicleConditions.h"
+#include "game/peds/PedActionTree.h"
+#include "game/peds/PedEnums.h"
+#include "game/world/WorldQueryFixture.h"
+#include "support/StandIns.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using query_fixture::BoxModel;
+using query_fixture::QueryWorld;
+using query_fixture::SphereModel;
+
+constexpr int kRiderModel = 2641;
+constexpr int kWallModel = 2642;
+constexpr float kVehPi = 3.1415927f;
+
+class VehicleConditions : public QueryWorld {
+protected:
+    void SetUp() override {
+        QueryWorld::SetUp();
+        AddModel(kRiderModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
+        me_ = PedAt(CVector(0, 0, 0));
+        context_.m_Ped = me_;
+    }
+    void TearDown() override {
+        context_.m_Ped = nullptr;
+        for (CVehicle* v : rides_) delete v;
+        rides_.clear();
+        QueryWorld::TearDown();
+    }
+    CPed* PedAt(const CVector& at) {
+        CPed* ped = Place<CPed>(kRiderModel, at);
+        ped->m_nPedType = PedTypeEnum::TOWNPERSON;
+        ped->SetHeading(0.0f);  // faces +y
+        return ped;
+    }
+    CVehicle* Ride(const CVector& at, int kind, int vehicleClass = 1) {
+        CVehicle* v = new CVehicle;
+        rides_.push_back(v);
+        v->SetPosition(at);
+        v->m_vehicleKind = kind;
+        v->m_nVehicleClass = vehicleClass;
+        return v;
+    }
+    CVehicle* Objective() const { return GetEntityAsVehicle(me_->m_PedMemory.m_pRememberedVehicle.Get()); }
+    void MakePlayer() { me_->m_nPedType = PedTypeEnum::PLAYER1; }
+
+    CPed* me_ = nullptr;
+    ActionContext context_;
+    std::vector<CVehicle*> rides_;
+};
+
+TEST(VehicleConditionLayouts, StoredSizesAndCreateDefaults) {
+    EnsureRegistries();
+    struct Row {
+        const char* name;
+        uint32_t size;
+    };
+    const Row rows[] = {{"CanGetOnVehicleRightSide", 4}, {"AttemptAnchorToVehicle", 4}, {"VehicleHitOrientation", 20},
+                        {"SteeringFraction", 12},        {"Steering", 12},              {"IsVehicleInRange", 20},
+                        {"DriveForce", 12},              {"RangeToObjectiveVehicle", 12}, {"BikeSprintAmount", 12},
+                        {"TimeSincePedalling", 12},      {"OnVehicleOfClass", 8},       {"TargetVehicleIs", 8},
+                        {"VehicleWheelsOnGround", 8},    {"TargetVehicleIsPlaying", 8}, {"TargetVehicleCar", 16},
+                        {"TargetVehicleBike", 28},       {"TargetVehicle", 28}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TrackFactoryNew* factory = Condition::m_ConditionRegistry.GetFactory(ActionTreeName(row.name));
+        ASSERT_NE(factory, nullptr);
+        EXPECT_EQ(factory->m_pRow->m_pLayout->m_StoredSize, row.size);
+    }
+
+    std::unique_ptr<TrackOrCondition> made(Condition::m_ConditionRegistry.Create(ActionTreeName("VehicleHitOrientation")));
+    auto* hit = static_cast<ConditionVehicleHitOrientation*>(made.get());
+    EXPECT_FLOAT_EQ(hit->m_fLower, -kVehPi / 2);
+    EXPECT_FLOAT_EQ(hit->m_fUpper, kVehPi / 2);
+    EXPECT_EQ(hit->m_bVertical, 1);
+    EXPECT_EQ(hit->m_bBikeFrame, 1);
+    made.reset(Condition::m_ConditionRegistry.Create(ActionTreeName("TargetVehicle")));
+    auto* pick = static_cast<ConditionTargetVehicle*>(made.get());
+    EXPECT_EQ(pick->m_fRange, 2.0f);
+    EXPECT_EQ(pick->m_bClaim, 0);
+    EXPECT_EQ(pick->m_bRefuseMission, 0);
+
+    // An image keeps its own values: TimeSincePedalling with 250 ms and ">".
+    const uint8_t image[12] = {0, 0, 0, 0, 0, 0, 0, 250, 0, 0, 0, 3};
+    ConditionTimeSincePedalling loaded;
+    ASSERT_TRUE(ReadStoredImage(ConditionTimeSincePedalling::s_StoredLayout, &loaded, image, sizeof image, 0,
+                                sizeof image, nullptr));
+    EXPECT_EQ(loaded.m_Value, 250);
+    EXPECT_EQ(loaded.m_Operator, 3);
+}
+
+TEST_F(VehicleConditions, HitOrientationWrapsWhenTheLowerEndIsAboveTheUpper) {
+    CPedActionTree tree;
+    me_->m_pPedActionTree = &tree;
+    CVehicle* car = Ride(CVector(0, 0, 0), 0);
+    me_->m_pMyVehicle = car;
+    ConditionVehicleHitOrientation c;
+    c.m_fLower = 1.0f;
+    c.m_fUpper = -1.0f;
+    c.m_bVertical = 0;
+    // Heading h is the direction (-sin h, cos h) from the car's centre.
+    for (const auto& [heading, expected] : {std::pair{3.0f, true}, std::pair{0.0f, false}, std::pair{-2.0f, true}}) {
+        SCOPED_TRACE(heading);
+        tree.m_HitRecord.m_HitPosition = CVector(-std::sin(heading), std::cos(heading), 0.0f) * 2.0f;
+        EXPECT_EQ(c.Match(&context_), expected);
+    }
+    c.m_fLower = -1.0f;
+    c.m_fUpper = 1.0f;
+    tree.m_HitRecord.m_HitPosition = CVector(0.0f, 2.0f, 0.0f);
+    EXPECT_TRUE(c.Match(&context_));
+    me_->m_pMyVehicle = nullptr;
+    EXPECT_FALSE(c.Match(&context_));
+    me_->m_pPedActionTree = nullptr;
+}
+
+TEST_F(VehicleConditions, WheelsOnGroundCountsByKindAndTheLooseBikeFlag) {
+    CVehicle* bike = Ride(CVector(0, 0, 0), 1);
+    me_->m_pMyVehicle = bike;
+    ConditionVehicleWheelsOnGround c;
+    bike->m_afWheelCompression[0] = bike->m_afWheelCompression[1] = 0.9f;
+    c.m_nCount = 0;
+    EXPECT_TRUE(c.Match(&context_));  // 0.9 is not below 0.8: no wheel counts
+    bike->m_nVehicleStateFlags = 0x08;
+    EXPECT_FALSE(c.Match(&context_));  // below 1.0 now: both count
+    c.m_nCount = 2;
+    EXPECT_TRUE(c.Match(&context_));
+    c.m_nCount = 3;
+    EXPECT_FALSE(c.Match(&context_));
+    c.m_nCount = 5;
+    EXPECT_FALSE(c.Match(&context_));
+
+    CVehicle* car = Ride(CVector(0, 0, 0), 0);
+    me_->m_pMyVehicle = nullptr;
+    me_->m_PedMemory.m_pRememberedVehicle = car;  // no current vehicle: the objective one
+    car->m_afWheelCompression[0] = car->m_afWheelCompression[1] = car->m_afWheelCompression[2] = 0.5f;
+    c.m_nCount = 3;
+    EXPECT_TRUE(c.Match(&context_));
+    c.m_nCount = 4;
+    EXPECT_FALSE(c.Match(&context_));
+    me_->m_PedMemory.m_pRememberedVehicle = nullptr;
+    EXPECT_FALSE(c.Match(&context_));
+}
+
+TEST_F(VehicleConditions, VehicleInRangeIsInclusiveAndTheLowerSlotWinsATie) {
+    CVehicle* far = Ride(CVector(20.0f, 0, 0), 0);
+    ConditionIsVehicleInRange c;
+    c.Reset();
+    EXPECT_TRUE(c.Match(&context_));
+    EXPECT_EQ(me_->GetTarget(), far);
+    CVehicle* twin = Ride(CVector(0, -20.0f, 3.0f), 0);
+    const CVehicle* lower = CPools::ms_pVehiclePool->GetIndexFromPool(far) < CPools::ms_pVehiclePool->GetIndexFromPool(twin) ? far : twin;
+    EXPECT_TRUE(c.Match(&context_));
+    EXPECT_EQ(me_->GetTarget(), lower);
+    c.m_bCars = 0;
+    EXPECT_FALSE(c.Match(&context_));
+    c.m_bCars = 1;
+    c.m_fRange = 19.9f;
+    EXPECT_FALSE(c.Match(&context_));
+}
+
+TEST_F(VehicleConditions, GettingOnHereNeedsAClearLineAndHoldsWithoutAVehicle) {
+    ConditionCanGetOnVehicleHere c;
+    EXPECT_TRUE(c.Match(&context_));
+    me_->m_PedMemory.m_pRememberedVehicle = Ride(CVector(0, 6.0f, 0), 0);
+    EXPECT_TRUE(c.Match(&context_));
+    AddModel(kWallModel, MODELINFO_SIMPLE, BoxModel({-2, -0.2f, -1}, {2, 0.2f, 3}));
+    Place<CBuilding>(kWallModel, CVector(0, 3.0f, 0));
+    EXPECT_FALSE(c.Match(&context_));
+    me_->m_PedMemory.m_pRememberedVehicle = nullptr;
+}
+
+TEST_F(VehicleConditions, ThePlayersCarPickLeavesAnOrdinaryCarAsObjectiveButRefusesIt) {
+    MakePlayer();
+    CVehicle* car = Ride(CVector(0, 1.5f, 0), 0, 1);
+    ConditionTargetVehicleCar c;
+    c.Reset();
+    EXPECT_FALSE(c.Match(&context_));
+    EXPECT_EQ(Objective(), car);
+    me_->m_PedFlags.Set(42, true);
+    EXPECT_TRUE(c.Match(&context_));
+    me_->m_PedFlags.Set(42, false);
+    car->m_nVehicleClass = 7;  // a go-kart is for anyone
+    EXPECT_TRUE(c.Match(&context_));
+    standins::SetInUse(*car, true);
+    me_->m_PedMemory.m_pRememberedVehicle = nullptr;
+    EXPECT_FALSE(c.Match(&context_));
+    EXPECT_EQ(Objective(), nullptr);
+}
+
+TEST_F(VehicleConditions, ABikePickClaimsAndPairsOrIsBarred) {
+    CVehicle* bike = Ride(CVector(0, 1.5f, 0), 1, 2);
+    CPed* rider = PedAt(CVector(5, 5, 0));
+    bike->m_pDriver = rider;
+    ConditionTargetVehicleBike c;
+    c.Reset();
+    c.m_bAcceptTaken = 1;
+    c.m_bClaim = 1;
+    c.m_bPairWithRider = 1;  // forces the search whatever the frame
+    EXPECT_TRUE(c.Match(&context_));
+    EXPECT_EQ(Objective(), bike);
+    EXPECT_EQ(bike->m_pClaimer.Get(), me_);
+    EXPECT_EQ(me_->GetGrappleTarget(), rider);
+    EXPECT_EQ(rider->GetGrappleTarget(), me_);
+
+    // A police bike is not for a ped without authority; a mission bike not
+    // for an ambient ped; and the refusal flag turns mission bikes away.
+    bike->m_pClaimer = nullptr;
+    bike->m_nVehicleClass = 3;
+    EXPECT_FALSE(c.Match(&context_));
+    EXPECT_EQ(Objective(), nullptr);
+    bike->m_nVehicleClass = 2;
+    bike->m_nCreatedBy = 2;
+    me_->m_nCreatedBy = 1;
+    EXPECT_FALSE(c.Match(&context_));
+    me_->m_nCreatedBy = 0;
+    c.m_bRefuseMission = 1;
+    EXPECT_FALSE(c.Match(&context_));
+    EXPECT_EQ(bike->m_pClaimer.Get(), nullptr);
+    bike->m_pDriver = nullptr;
+}
+
+TEST_F(VehicleConditions, TheCombinedPickKeepsItsOwnClaimedBikeAndMovesOnFromATakenCar) {
+    CVehicle* bike = Ride(CVector(0, 30.0f, 0), 1, 2);
+    bike->m_pClaimer = me_;
+    me_->m_PedMemory.m_pRememberedVehicle = bike;
+    ConditionTargetVehicle c;
+    c.Reset();
+    EXPECT_TRUE(c.Match(&context_));  // claimed by the ped: no range needed
+    bike->m_pClaimer = nullptr;
+    EXPECT_FALSE(c.Match(&context_));  // kept, but too far
+    EXPECT_EQ(Objective(), bike);
+
+    CVehicle* car = Ride(CVector(0, 1.0f, 0), 0);
+    CPed* driver = PedAt(CVector(-5, 0, 0));
+    car->m_pDriver = driver;
+    me_->m_PedMemory.m_pRememberedVehicle = car;
+    c.m_bPairWithRider = 1;
+    EXPECT_FALSE(c.Match(&context_));  // the car is taken and nothing else is near
+    EXPECT_EQ(Objective(), nullptr);
+    car->m_pDriver = nullptr;
+}
+
+TEST_F(VehicleConditions, RidingStateReadsTheCurrentVehicle) {
+    CVehicle* bike = Ride(CVector(0, 0, 0), 1, 2);
+    ConditionOnBike onBike;
+    ConditionInCar inCar;
+    ConditionSteering steering;
+    steering.Reset();
+    EXPECT_FALSE(onBike.Match(&context_));
+    EXPECT_FALSE(steering.Match(&context_));
+    me_->m_pMyVehicle = bike;
+    EXPECT_TRUE(onBike.Match(&context_));
+    EXPECT_FALSE(inCar.Match(&context_));
+
+    bike->m_fSteerAngle = -0.5f;  // 28.6 degrees the other way
+    steering.m_Value = 28.0f;
+    steering.m_Operator = 3;
+    EXPECT_TRUE(steering.Match(&context_));
+    ConditionSteeringFraction fraction;
+    fraction.m_Value = 0.5f;
+    fraction.m_Operator = 3;  // 0.5 / (45 degrees) = 0.64
+    EXPECT_TRUE(fraction.Match(&context_));
+
+    ConditionIsPowerSliding sliding;
+    CTimer::m_snTimeInMilliseconds = 10000;
+    bike->m_nTimeOfLastPowerSlide = 9800;
+    EXPECT_TRUE(sliding.Match(&context_));
+    bike->m_nTimeOfLastPowerSlide = 9700;
+    EXPECT_FALSE(sliding.Match(&context_));
+    me_->m_pMyVehicle = nullptr;
+    me_->m_nPowerSlideStartTime = 9700;
+    EXPECT_FALSE(sliding.Match(&context_));  // on foot only under a locomotion track
+    int track = 0;
+    me_->m_pActiveLocomotionTrack = &track;
+    EXPECT_TRUE(sliding.Match(&context_));
+    me_->m_pActiveLocomotionTrack = nullptr;
+    CTimer::m_snTimeInMilliseconds = 0;
+}
+
+TEST_F(VehicleConditions, OwnerFactionAndOccupancyOfTheObjectiveVehicle) {
+    ConditionTargetVehicleOwnerDifferentFaction faction;
+    ConditionTargetVehicleIsAlreadyOccupied occupied;
+    EXPECT_TRUE(faction.Match(&context_));  // no vehicle
+    EXPECT_FALSE(occupied.Match(&context_));
+    CVehicle* car = Ride(CVector(0, 3, 0), 0);
+    me_->m_PedMemory.m_pRememberedVehicle = car;
+    CPed* mate = PedAt(CVector(4, 0, 0));  // same ped type
+    car->m_pOwnerPed = mate;
+    EXPECT_FALSE(faction.Match(&context_));
+    car->m_pDriver = mate;
+    EXPECT_FALSE(faction.Match(&context_));
+    EXPECT_TRUE(occupied.Match(&context_));
+    car->m_pDriver = me_;
+    EXPECT_FALSE(occupied.Match(&context_));
+    car->m_pDriver = nullptr;
+    me_->m_PedMemory.m_pRememberedVehicle = nullptr;
+}
+
+}  // namespace
