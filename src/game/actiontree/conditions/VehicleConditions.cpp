@@ -24,45 +24,45 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kCar = 0;
-constexpr int kBike = 1;
-constexpr int kClassPoliceBike = 3;
-constexpr int kCreatedByAmbient = 1;
-constexpr int kCreatedByMission = 2;
+constexpr float kVehCondPi = 3.14159265358979f;
+constexpr int kVehCondCar = 0;
+constexpr int kVehCondBike = 1;
+constexpr int kVehCondPoliceBike = 3;
+constexpr int kVehCondAmbient = 1;
+constexpr int kVehCondMission = 2;
 // Word 42: the ped may take police bikes and any car.
-constexpr int kPedFlagAnyVehicle = 42;
+constexpr int kVehCondAnyVehicleFlag = 42;
 // Buildings and objects; with vehicles; peds alone.
-constexpr int kMaskBuildingsObjects = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
-constexpr int kMaskBuildingsVehiclesObjects = kMaskBuildingsObjects | CWorld::QUERY_VEHICLES;
-constexpr int kMaskPeds = CWorld::QUERY_PEDS;
-constexpr int kSweepVolumeMask = 15;
+constexpr int kVehCondMaskBuildingsObjects = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
+constexpr int kVehCondMaskSolid = kVehCondMaskBuildingsObjects | CWorld::QUERY_VEHICLES;
+constexpr int kVehCondMaskPeds = CWorld::QUERY_PEDS;
+constexpr int kVehCondVolumeMask = 15;
 
-CPed* PedOf(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
+CPed* VehicleCondPed(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
-CVehicle* CurrentVehicle(const CPed* ped) { return ped != nullptr ? ped->m_pMyVehicle.Get() : nullptr; }
+CVehicle* VehicleCondRidden(const CPed* ped) { return ped != nullptr ? ped->m_pMyVehicle.Get() : nullptr; }
 
 // The vehicle the ped is about to use: the vehicle reference its memory
 // keeps (registered, so a deleted vehicle reads as none).
-CVehicle* ObjectiveVehicle(const CPed* ped) {
+CVehicle* VehicleCondObjective(const CPed* ped) {
     return ped != nullptr ? GetEntityAsVehicle(ped->m_PedMemory.m_pRememberedVehicle.Get()) : nullptr;
 }
 
-void SetObjectiveVehicle(CPed* ped, CVehicle* vehicle) { ped->m_PedMemory.m_pRememberedVehicle = vehicle; }
+void VehicleCondSetObjective(CPed* ped, CVehicle* vehicle) { ped->m_PedMemory.m_pRememberedVehicle = vehicle; }
 
-bool IsKind(const CVehicle* vehicle, int kind) { return vehicle != nullptr && vehicle->m_vehicleKind == kind; }
+bool VehicleCondIsKind(const CVehicle* vehicle, int kind) { return vehicle != nullptr && vehicle->m_vehicleKind == kind; }
 
-float GroundDistance(const CVector& a, const CVector& b) {
+float VehicleCondGroundDistance(const CVector& a, const CVector& b) {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
-CVehicle* Search(CPed* ped, float range, int kind, bool emptyOnly, bool ignoreBlindSpot) {
+CVehicle* VehicleCondSearch(CPed* ped, float range, int kind, bool emptyOnly, bool ignoreBlindSpot) {
     return GetEntityAsVehicle(PedFindStuff::FindCloseVehicle(ped, range, kind, emptyOnly, ignoreBlindSpot));
 }
 
-void PairWithRider(CPed* ped, CVehicle* bike) {
+void VehicleCondPair(CPed* ped, CVehicle* bike) {
     CPed* rider = bike->m_pDriver;
     if (rider == nullptr || rider == ped) return;
     ped->SetGrappleTarget(rider);
@@ -70,49 +70,49 @@ void PairWithRider(CPed* ped, CVehicle* bike) {
 }
 
 // A point given in the vehicle's frame, in the world.
-CVector ToWorld(const CVehicle& vehicle, const CVector& local) {
+CVector VehicleCondToWorld(const CVehicle& vehicle, const CVector& local) {
     return vehicle.GetPosition() + vehicle.GetRightVector() * local.x + vehicle.GetForwardVector() * local.y +
            vehicle.GetUpVector() * local.z;
 }
 
-bool SocketMatrix(const CEntity* entity, const char* socket, CMatrix* out) {
+bool VehicleCondSocket(const CEntity* entity, const char* socket, CMatrix* out) {
     return G_GetSocketMat(entity, HashUCstring(socket), out, false);
 }
 
 // True when a sphere of radius 0.25 moves from beside the ped to the
 // boarding point of the objective vehicle's side without hitting anything.
-bool BoardingSweepClear(CPed* ped, int seat, const char* socket) {
-    CVehicle* vehicle = ObjectiveVehicle(ped);
+bool VehicleCondBoardingClear(CPed* ped, int seat, const char* socket) {
+    CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
     const CVector up(0.0f, 0.0f, 1.0f);
     const CVector start = ped->GetPosition() + up;
     CVector end;
-    if (vehicle->m_vehicleKind == kCar) {
+    if (vehicle->m_vehicleKind == kVehCondCar) {
         CVector local = vehicle->m_aInterimEntryOffsets[seat][0];
         if (local.x == 0.0f && local.y == 0.0f && local.z == 0.0f) {
             const VehicleSeatList::Seat* record = vehicle->m_Seats.GetSeat(seat);
             local = record != nullptr ? record->position : CVector(0.0f, 0.0f, 0.0f);
         }
-        end = ToWorld(*vehicle, local) + up;
+        end = VehicleCondToWorld(*vehicle, local) + up;
     } else {
         CMatrix matrix;
         // A bike without the socket has no way on: the sweep ends where it
         // starts.
-        end = SocketMatrix(vehicle, socket, &matrix) ? matrix.pos + up : start;
+        end = VehicleCondSocket(vehicle, socket, &matrix) ? matrix.pos + up : start;
     }
     CColPoint point;
     CEntity* hit = nullptr;
-    return !CWorld::ProcessSweptSphere(start, end, 0.25f, point, hit, kMaskBuildingsObjects, kSweepVolumeMask, true);
+    return !CWorld::ProcessSweptSphere(start, end, 0.25f, point, hit, kVehCondMaskBuildingsObjects, kVehCondVolumeMask, true);
 }
 
 // The side is -1 for the left, +1 for the right.
-bool DismountSweepClear(CPed* ped, float side) {
-    CVehicle* vehicle = CurrentVehicle(ped);
+bool VehicleCondDismountClear(CPed* ped, float side) {
+    CVehicle* vehicle = VehicleCondRidden(ped);
     if (vehicle == nullptr) return true;
     const float r = CTempColModels::ms_PedSphereRadius;
     const int vehicleClass = vehicle->GetVehicleClass();
     const float h = (vehicleClass == 8 || vehicleClass == 3 || vehicleClass == 7) ? 1.5f * r : 0.5f * r;
-    const float s = vehicle->m_vehicleKind == kBike ? 1.15f : 1.45f;
+    const float s = vehicle->m_vehicleKind == kVehCondBike ? 1.15f : 1.45f;
     const CVector right = ped->GetRightVector();
     const CVector lift(0.0f, 0.0f, h);
     const CVector start = ped->GetPosition() - right * (side * r) + lift;
@@ -120,19 +120,19 @@ bool DismountSweepClear(CPed* ped, float side) {
     CColPoint point;
     CEntity* hit = nullptr;
     CWorld::pIgnoreEntity = vehicle;
-    const bool blocked = CWorld::ProcessSweptSphere(start, end, r, point, hit, kMaskBuildingsVehiclesObjects,
-                                                    kSweepVolumeMask, true);
+    const bool blocked = CWorld::ProcessSweptSphere(start, end, r, point, hit, kVehCondMaskSolid,
+                                                    kVehCondVolumeMask, true);
     if (blocked) {
         CWorld::pIgnoreEntity = nullptr;
         return false;
     }
     CWorld::pIgnoreEntity = ped;
-    const bool pedInWay = CWorld::ProcessSweptSphere(start, end, r, point, hit, kMaskPeds, kSweepVolumeMask, true);
+    const bool pedInWay = CWorld::ProcessSweptSphere(start, end, r, point, hit, kVehCondMaskPeds, kVehCondVolumeMask, true);
     CWorld::pIgnoreEntity = nullptr;
     return !pedInWay;
 }
 
-bool InAnyVehicle(const CPed* ped) { return ped != nullptr && ped->IsInVehicle(); }
+bool VehicleCondInAny(const CPed* ped) { return ped != nullptr && ped->IsInVehicle(); }
 
 }  // namespace
 
@@ -220,63 +220,63 @@ MF_STATICS(ConditionTargetVehicle, kConditionTargetVehicleBikeFields, 28);
 // --- Boarding and dismounting -------------------------------------------
 
 bool ConditionCanGetOnVehicleRightSide::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    return ped == nullptr || BoardingSweepClear(ped, 1, "GetOnRHS");
+    CPed* ped = VehicleCondPed(context);
+    return ped == nullptr || VehicleCondBoardingClear(ped, 1, "GetOnRHS");
 }
 
 bool ConditionCanGetOnVehicleLeftSide::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    return ped == nullptr || BoardingSweepClear(ped, 0, "GetONLHS");
+    CPed* ped = VehicleCondPed(context);
+    return ped == nullptr || VehicleCondBoardingClear(ped, 0, "GetONLHS");
 }
 
 bool ConditionCanGetOnVehicleHere::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    CVehicle* vehicle = ObjectiveVehicle(ped);
+    CPed* ped = VehicleCondPed(context);
+    CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
     const CVector lift(0.0f, 0.0f, 0.5f);
     CColPoint point;
     CEntity* hit = nullptr;
     return !CWorld::ProcessLineOfSight(ped->GetPosition() + lift, vehicle->GetPosition() + lift, point, hit,
-                                       kMaskBuildingsObjects, false, false);
+                                       kVehCondMaskBuildingsObjects, false, false);
 }
 
 bool ConditionCanGetOffVehicleHereLeft::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    return ped == nullptr || DismountSweepClear(ped, -1.0f);
+    CPed* ped = VehicleCondPed(context);
+    return ped == nullptr || VehicleCondDismountClear(ped, -1.0f);
 }
 
 bool ConditionCanGetOffVehicleHere::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    return ped == nullptr || DismountSweepClear(ped, 1.0f);
+    CPed* ped = VehicleCondPed(context);
+    return ped == nullptr || VehicleCondDismountClear(ped, 1.0f);
 }
 
 // --- The objective vehicle ------------------------------------------------
 
 bool ConditionBikeIsUpright::Match(ActionContext* context) {
-    const CVehicle* bike = ObjectiveVehicle(PedOf(context));
-    return IsKind(bike, kBike) && bike->GetUpVector().z > 0.88f;
+    const CVehicle* bike = VehicleCondObjective(VehicleCondPed(context));
+    return VehicleCondIsKind(bike, kVehCondBike) && bike->GetUpVector().z > 0.88f;
 }
 
 bool ConditionBikeIsLocked::Match(ActionContext* context) {
-    const CVehicle* bike = ObjectiveVehicle(PedOf(context));
-    return IsKind(bike, kBike) && !bike->m_bPadlocked;
+    const CVehicle* bike = VehicleCondObjective(VehicleCondPed(context));
+    return VehicleCondIsKind(bike, kVehCondBike) && !bike->m_bPadlocked;
 }
 
 bool ConditionIsObjectiveVehicleOwner::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    const CVehicle* vehicle = ObjectiveVehicle(ped);
+    CPed* ped = VehicleCondPed(context);
+    const CVehicle* vehicle = VehicleCondObjective(ped);
     return vehicle != nullptr && vehicle->m_pOwnerPed.Get() != nullptr && vehicle->m_pOwnerPed.Get() == ped;
 }
 
 bool ConditionTargetVehicleIsAlreadyOccupied::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    const CVehicle* vehicle = ObjectiveVehicle(ped);
+    CPed* ped = VehicleCondPed(context);
+    const CVehicle* vehicle = VehicleCondObjective(ped);
     return vehicle != nullptr && vehicle->m_pDriver != nullptr && vehicle->m_pDriver != ped;
 }
 
 bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    const CVehicle* vehicle = ObjectiveVehicle(ped);
+    CPed* ped = VehicleCondPed(context);
+    const CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
     const CPed* driver = vehicle->m_pDriver;
     if (driver != nullptr && driver != ped) {
@@ -288,20 +288,20 @@ bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) 
 }
 
 bool ConditionTargetVehicleIs::Match(ActionContext* context) {
-    const CVehicle* vehicle = ObjectiveVehicle(PedOf(context));
+    const CVehicle* vehicle = VehicleCondObjective(VehicleCondPed(context));
     return vehicle != nullptr && vehicle->GetVehicleClass() == m_nClass;
 }
 
 bool ConditionRangeToObjectiveVehicle::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    const CVehicle* vehicle = ObjectiveVehicle(ped);
+    CPed* ped = VehicleCondPed(context);
+    const CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return false;
-    return Conditional::CompareFloat(GroundDistance(ped->GetPosition(), vehicle->GetPosition()), m_Value, m_Operator);
+    return Conditional::CompareFloat(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()), m_Value, m_Operator);
 }
 
 bool ConditionTargetVehicleIsPlaying::Match(ActionContext* context) {
-    CVehicle* bike = ObjectiveVehicle(PedOf(context));
-    if (!IsKind(bike, kBike) || bike->m_pAnimInstance == nullptr) return false;
+    CVehicle* bike = VehicleCondObjective(VehicleCondPed(context));
+    if (!VehicleCondIsKind(bike, kVehCondBike) || bike->m_pAnimInstance == nullptr) return false;
     const AM_Hierarchy* hierarchy = bike->m_pAnimInstance->m_pHierarchy;
     if (hierarchy == nullptr) return false;
     const AM_AnimTrack* track = bike->m_pAnimInstance->GetAnimTrack(0);
@@ -310,75 +310,75 @@ bool ConditionTargetVehicleIsPlaying::Match(ActionContext* context) {
 }
 
 bool ConditionTargetMyTargetsVehicle::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = VehicleCondPed(context);
     if (ped == nullptr) return false;
     const CPed* target = GetEntityAsPed(ped->GetTarget());
-    CVehicle* vehicle = CurrentVehicle(target);
+    CVehicle* vehicle = VehicleCondRidden(target);
     if (vehicle == nullptr) return false;
-    SetObjectiveVehicle(ped, vehicle);
+    VehicleCondSetObjective(ped, vehicle);
     return true;
 }
 
 bool ConditionTargetVehicleIsLastVehicleUsed::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = VehicleCondPed(context);
     if (ped == nullptr || ped->m_pLastVehicle.Get() == nullptr) return false;
-    SetObjectiveVehicle(ped, ped->m_pLastVehicle.Get());
+    VehicleCondSetObjective(ped, ped->m_pLastVehicle.Get());
     return true;
 }
 
 // --- The vehicle ridden -------------------------------------------------
 
-bool ConditionOnBike::Match(ActionContext* context) { return IsKind(CurrentVehicle(PedOf(context)), kBike); }
+bool ConditionOnBike::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(VehicleCondPed(context)), kVehCondBike); }
 
-bool ConditionInCar::Match(ActionContext* context) { return IsKind(CurrentVehicle(PedOf(context)), kCar); }
+bool ConditionInCar::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(VehicleCondPed(context)), kVehCondCar); }
 
 bool ConditionPedIsDriver::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    const CVehicle* vehicle = CurrentVehicle(ped);
+    CPed* ped = VehicleCondPed(context);
+    const CVehicle* vehicle = VehicleCondRidden(ped);
     return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->m_Seats.IsDriver(ped);
 }
 
 bool ConditionOnVehicleOfClass::Match(ActionContext* context) {
-    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
     return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->GetVehicleClass() == m_nClass;
 }
 
 bool ConditionSteeringFraction::Match(ActionContext* context) {
-    const CVehicle* bike = CurrentVehicle(PedOf(context));
-    if (!IsKind(bike, kBike)) return false;
-    const float limit = bike->GetMaxTurnAngleAtCurrentSpeed() * (kPi / 180.0f);
+    const CVehicle* bike = VehicleCondRidden(VehicleCondPed(context));
+    if (!VehicleCondIsKind(bike, kVehCondBike)) return false;
+    const float limit = bike->GetMaxTurnAngleAtCurrentSpeed() * (kVehCondPi / 180.0f);
     // A bike that cannot steer at all is held straight.
     const float fraction = limit != 0.0f ? -bike->m_fSteerAngle / limit : 0.0f;
     return Conditional::CompareFloat(fraction, m_Value, m_Operator);
 }
 
 bool ConditionSteering::Match(ActionContext* context) {
-    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
     if (vehicle == nullptr) return false;
-    return Conditional::CompareFloat(-vehicle->m_fSteerAngle * (180.0f / kPi), m_Value, m_Operator);
+    return Conditional::CompareFloat(-vehicle->m_fSteerAngle * (180.0f / kVehCondPi), m_Value, m_Operator);
 }
 
 bool ConditionDriveForce::Match(ActionContext* context) {
-    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
     return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fDriveForce, m_Value, m_Operator);
 }
 
 bool ConditionBikeSprintAmount::Match(ActionContext* context) {
-    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
     return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fBoost, m_Value, m_Operator);
 }
 
 bool ConditionTimeSincePedalling::Match(ActionContext* context) {
-    const CVehicle* vehicle = CurrentVehicle(PedOf(context));
+    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
     return vehicle != nullptr && Conditional::CompareInt(vehicle->GetTimeSinceLastPedalling(), m_Value, m_Operator);
 }
 
 bool ConditionIsPowerSliding::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = VehicleCondPed(context);
     if (ped == nullptr) return false;
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
-    const CVehicle* vehicle = CurrentVehicle(ped);
-    if (IsKind(vehicle, kBike)) {
+    const CVehicle* vehicle = VehicleCondRidden(ped);
+    if (VehicleCondIsKind(vehicle, kVehCondBike)) {
         return vehicle->GetPowerSlideMultiplier() > 0.0f || now < vehicle->GetTimeOfLastPowerSlide() + 250u;
     }
     if (ped->m_pActiveLocomotionTrack == nullptr) return false;
@@ -386,15 +386,15 @@ bool ConditionIsPowerSliding::Match(ActionContext* context) {
 }
 
 bool ConditionVehicleWheelsOnGround::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
-    const CVehicle* vehicle = CurrentVehicle(ped);
-    if (vehicle == nullptr) vehicle = ObjectiveVehicle(ped);
+    const CPed* ped = VehicleCondPed(context);
+    const CVehicle* vehicle = VehicleCondRidden(ped);
+    if (vehicle == nullptr) vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return false;
     int down = 0;
-    if (vehicle->m_vehicleKind == kBike) {
+    if (vehicle->m_vehicleKind == kVehCondBike) {
         const float limit = (vehicle->m_nVehicleStateFlags & 0x08) != 0 ? 1.0f : 0.8f;
         for (int i = 0; i < 2; ++i) down += vehicle->m_afWheelCompression[i] < limit ? 1 : 0;
-    } else if (vehicle->m_vehicleKind == kCar) {
+    } else if (vehicle->m_vehicleKind == kVehCondCar) {
         for (int i = 0; i < 4; ++i) down += vehicle->m_afWheelCompression[i] < 1.0f ? 1 : 0;
     } else {
         return false;
@@ -405,22 +405,22 @@ bool ConditionVehicleWheelsOnGround::Match(ActionContext* context) {
 }
 
 void ConditionVehicleHitOrientation::Reset() {
-    m_fLower = -kPi / 2.0f;
-    m_fUpper = kPi / 2.0f;
+    m_fLower = -kVehCondPi / 2.0f;
+    m_fUpper = kVehCondPi / 2.0f;
     m_bVertical = 1;
     m_bBikeFrame = 1;
 }
 
 bool ConditionVehicleHitOrientation::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    CVehicle* vehicle = CurrentVehicle(ped);
+    CPed* ped = VehicleCondPed(context);
+    CVehicle* vehicle = VehicleCondRidden(ped);
     if (vehicle == nullptr) return false;
     const HitRecord* record = ped->GetHitRecord();
     if (record == nullptr) return false;
-    const bool bike = vehicle->m_vehicleKind == kBike;
+    const bool bike = vehicle->m_vehicleKind == kVehCondBike;
     CMatrix socket;
     // A bike without its centre socket is measured from its position.
-    const bool haveSocket = bike && SocketMatrix(vehicle, "CenterOMass", &socket);
+    const bool haveSocket = bike && VehicleCondSocket(vehicle, "CenterOMass", &socket);
     if (bike && !haveSocket) socket = vehicle->GetMatrix() != nullptr ? *vehicle->GetMatrix() : CMatrix();
     const CVector centre = bike ? (haveSocket ? socket.pos : vehicle->GetPosition())
                                 : vehicle->GetPosition() + CVector(0.0f, 0.0f, 0.5f * vehicle->GetHeight());
@@ -451,23 +451,23 @@ bool ConditionVehicleHitOrientation::Match(ActionContext* context) {
 // --- Others' vehicles ------------------------------------------------------
 
 bool ConditionIsFocusOnBike::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    return ped != nullptr && InAnyVehicle(ped->m_PedMemory.GetFocusPed());
+    CPed* ped = VehicleCondPed(context);
+    return ped != nullptr && VehicleCondInAny(ped->m_PedMemory.GetFocusPed());
 }
 
 bool ConditionIsTargetOnBike::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
-    return ped != nullptr && InAnyVehicle(GetEntityAsPed(ped->GetTarget()));
+    CPed* ped = VehicleCondPed(context);
+    return ped != nullptr && VehicleCondInAny(GetEntityAsPed(ped->GetTarget()));
 }
 
 bool ConditionInBikeRace::Match(ActionContext* context) {
     const Minigame* game = Minigame::ms_pCurMinigame;
     return game != nullptr && game->m_bRunning && game->GetName() == CRace::kMinigameNumber &&
-           CRace::InRace(PedOf(context));
+           CRace::InRace(VehicleCondPed(context));
 }
 
 bool ConditionAttemptAnchorToVehicle::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = VehicleCondPed(context);
     return ped != nullptr && ped->AttemptAnchorToVehicle();
 }
 
@@ -477,7 +477,7 @@ void ConditionIsVehicleInRange::Reset() {
 }
 
 bool ConditionIsVehicleInRange::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = VehicleCondPed(context);
     if (ped == nullptr || CPools::ms_pVehiclePool == nullptr) return false;
     const CVector& at = ped->GetPosition();
     const float limit = m_fRange * m_fRange;
@@ -486,8 +486,8 @@ bool ConditionIsVehicleInRange::Match(ActionContext* context) {
     for (int i = 0; i < CPools::ms_pVehiclePool->GetSize(); ++i) {
         CVehicle* vehicle = CPools::ms_pVehiclePool->GetSlot(i);
         if (vehicle == nullptr) continue;
-        if (vehicle->m_vehicleKind == kCar && m_bCars == 0) continue;
-        if (vehicle->m_vehicleKind == kBike && m_bBikes == 0) continue;
+        if (vehicle->m_vehicleKind == kVehCondCar && m_bCars == 0) continue;
+        if (vehicle->m_vehicleKind == kVehCondBike && m_bBikes == 0) continue;
         const float dx = vehicle->GetPosition().x - at.x;
         const float dy = vehicle->GetPosition().y - at.y;
         const float distance = dx * dx + dy * dy;
@@ -511,24 +511,24 @@ void ConditionTargetVehicleCar::Reset() {
 
 namespace {
 
-bool PlayerTakesCar(CPed* ped, CVehicle* car) {
-    SetObjectiveVehicle(ped, car);
+bool VehicleCondPlayerTakesCar(CPed* ped, CVehicle* car) {
+    VehicleCondSetObjective(ped, car);
     const int vehicleClass = car->GetVehicleClass();
-    return ped->m_PedFlags.Get(kPedFlagAnyVehicle) || vehicleClass == 6 || vehicleClass == 10 || vehicleClass == 7;
+    return ped->m_PedFlags.Get(kVehCondAnyVehicleFlag) || vehicleClass == 6 || vehicleClass == 10 || vehicleClass == 7;
 }
 
-bool CarWithinRange(const CPed* ped, const CVehicle* vehicle, float range) {
-    return IsKind(vehicle, kCar) && GroundDistance(ped->GetPosition(), vehicle->GetPosition()) < range;
+bool VehicleCondCarInRange(const CPed* ped, const CVehicle* vehicle, float range) {
+    return VehicleCondIsKind(vehicle, kVehCondCar) && VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()) < range;
 }
 
 // The two rules by which a found bike is not for this ped.
-bool BikeBarredFor(const CPed* ped, const CVehicle* bike) {
-    if (!IsKind(bike, kBike)) return false;
-    if (ped->m_nCreatedBy == kCreatedByAmbient && bike->m_nCreatedBy == kCreatedByMission) return true;
-    return !ped->IsAuthority() && bike->GetVehicleClass() == kClassPoliceBike;
+bool VehicleCondBikeBarred(const CPed* ped, const CVehicle* bike) {
+    if (!VehicleCondIsKind(bike, kVehCondBike)) return false;
+    if (ped->m_nCreatedBy == kVehCondAmbient && bike->m_nCreatedBy == kVehCondMission) return true;
+    return !ped->IsAuthority() && bike->GetVehicleClass() == kVehCondPoliceBike;
 }
 
-bool ClaimedByOther(const CVehicle* bike, const CPed* ped) {
+bool VehicleCondClaimedByOther(const CVehicle* bike, const CPed* ped) {
     const CPed* claimer = bike->m_pClaimer.Get();
     return claimer != nullptr && claimer != ped;
 }
@@ -536,30 +536,30 @@ bool ClaimedByOther(const CVehicle* bike, const CPed* ped) {
 }  // namespace
 
 bool ConditionTargetVehicleCar::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = VehicleCondPed(context);
     if (ped == nullptr) return false;
     const bool accept = m_bAcceptOccupied != 0;
     if (ped->IsPlayer()) {
-        CVehicle* car = Search(ped, m_fRange, kCar, false, m_bIgnoreBlindSpot != 0);
+        CVehicle* car = VehicleCondSearch(ped, m_fRange, kVehCondCar, false, m_bIgnoreBlindSpot != 0);
         if (car == nullptr) return false;
         if ((car->IsInUse() && !accept) || car->GetStatus() == 2) return false;
-        return PlayerTakesCar(ped, car);
+        return VehicleCondPlayerTakesCar(ped, car);
     }
-    CVehicle* objective = ObjectiveVehicle(ped);
+    CVehicle* objective = VehicleCondObjective(ped);
     const bool hasDriver = objective != nullptr && objective->m_pDriver != nullptr;
     if (objective != nullptr) {
-        if (objective->m_vehicleKind != kCar) return false;
+        if (objective->m_vehicleKind != kVehCondCar) return false;
         if (objective->m_pDriver == ped) return true;
-        if (!hasDriver || accept) return CarWithinRange(ped, objective, m_fRange);
+        if (!hasDriver || accept) return VehicleCondCarInRange(ped, objective, m_fRange);
     }
     CVehicle* found =
-        ped->CheckInterval(8) ? Search(ped, m_fRange, kCar, !accept, m_bIgnoreBlindSpot != 0) : nullptr;
+        ped->CheckInterval(8) ? VehicleCondSearch(ped, m_fRange, kVehCondCar, !accept, m_bIgnoreBlindSpot != 0) : nullptr;
     if (found == nullptr || (hasDriver && !accept) || found->GetStatus() == 2) {
-        SetObjectiveVehicle(ped, nullptr);
+        VehicleCondSetObjective(ped, nullptr);
         return false;
     }
-    SetObjectiveVehicle(ped, found);
-    return CarWithinRange(ped, found, m_fRange);
+    VehicleCondSetObjective(ped, found);
+    return VehicleCondCarInRange(ped, found, m_fRange);
 }
 
 void ConditionTargetVehicleBike::Reset() {
@@ -571,101 +571,101 @@ namespace {
 
 // The player's answer for a bike found near him (the first step of both
 // bike searches).
-bool PlayerTakesBike(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* bike) {
-    if (c.m_bRefuseMission != 0 && bike->m_nCreatedBy == kCreatedByMission) return false;
-    if (ClaimedByOther(bike, ped) && c.m_bAcceptTaken == 0) return false;
-    SetObjectiveVehicle(ped, bike);
-    if (bike->GetVehicleClass() == kClassPoliceBike && !ped->m_PedFlags.Get(kPedFlagAnyVehicle)) return false;
+bool VehicleCondPlayerTakesBike(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* bike) {
+    if (c.m_bRefuseMission != 0 && bike->m_nCreatedBy == kVehCondMission) return false;
+    if (VehicleCondClaimedByOther(bike, ped) && c.m_bAcceptTaken == 0) return false;
+    VehicleCondSetObjective(ped, bike);
+    if (bike->GetVehicleClass() == kVehCondPoliceBike && !ped->m_PedFlags.Get(kVehCondAnyVehicleFlag)) return false;
     if (c.m_bClaim != 0) bike->m_pClaimer = ped;
-    if (c.m_bPairWithRider != 0) PairWithRider(ped, bike);
+    if (c.m_bPairWithRider != 0) VehicleCondPair(ped, bike);
     return true;
 }
 
 // The last step: the bike must be near enough; then it is claimed and its
 // rider paired as asked.
-bool BikeWithinRange(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* vehicle) {
-    if (c.m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kCreatedByMission) return false;
-    if (!IsKind(vehicle, kBike) || !(GroundDistance(ped->GetPosition(), vehicle->GetPosition()) < c.m_fRange)) {
+bool VehicleCondBikeInRange(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* vehicle) {
+    if (c.m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kVehCondMission) return false;
+    if (!VehicleCondIsKind(vehicle, kVehCondBike) || !(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()) < c.m_fRange)) {
         return false;
     }
     if (c.m_bClaim != 0) vehicle->m_pClaimer = ped;
-    if (c.m_bPairWithRider != 0) PairWithRider(ped, vehicle);
+    if (c.m_bPairWithRider != 0) VehicleCondPair(ped, vehicle);
     return true;
 }
 
 }  // namespace
 
 bool ConditionTargetVehicleBike::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = VehicleCondPed(context);
     if (ped == nullptr) return false;
     const bool accept = m_bAcceptTaken != 0;
     if (ped->IsPlayer()) {
-        CVehicle* bike = Search(ped, m_fRange, kBike, !accept, false);
-        return bike != nullptr && PlayerTakesBike(*this, ped, bike);
+        CVehicle* bike = VehicleCondSearch(ped, m_fRange, kVehCondBike, !accept, false);
+        return bike != nullptr && VehicleCondPlayerTakesBike(*this, ped, bike);
     }
-    CVehicle* objective = m_bPairWithRider != 0 ? nullptr : ObjectiveVehicle(ped);
+    CVehicle* objective = m_bPairWithRider != 0 ? nullptr : VehicleCondObjective(ped);
     if (objective != nullptr) {
-        if (objective->m_vehicleKind != kBike) return BikeWithinRange(*this, ped, objective);
+        if (objective->m_vehicleKind != kVehCondBike) return VehicleCondBikeInRange(*this, ped, objective);
         if (objective->m_pDriver == ped || objective->m_pClaimer.Get() == ped) {
             if (m_bClaim != 0) objective->m_pClaimer = ped;
             return true;
         }
-        if (objective->m_pClaimer.Get() == nullptr || accept) return BikeWithinRange(*this, ped, objective);
+        if (objective->m_pClaimer.Get() == nullptr || accept) return VehicleCondBikeInRange(*this, ped, objective);
     }
     CVehicle* found = (ped->CheckInterval(8) || m_bPairWithRider != 0)
-                          ? Search(ped, m_fRange, kBike, !accept, m_bIgnoreBlindSpot != 0)
+                          ? VehicleCondSearch(ped, m_fRange, kVehCondBike, !accept, m_bIgnoreBlindSpot != 0)
                           : nullptr;
-    if (found != nullptr && BikeBarredFor(ped, found)) found = nullptr;
+    if (found != nullptr && VehicleCondBikeBarred(ped, found)) found = nullptr;
     if (found == nullptr || (found->m_pClaimer.Get() != nullptr && !accept)) {
-        SetObjectiveVehicle(ped, nullptr);
+        VehicleCondSetObjective(ped, nullptr);
         return false;
     }
-    SetObjectiveVehicle(ped, found);
-    return BikeWithinRange(*this, ped, found);
+    VehicleCondSetObjective(ped, found);
+    return VehicleCondBikeInRange(*this, ped, found);
 }
 
 bool ConditionTargetVehicle::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = VehicleCondPed(context);
     if (ped == nullptr) return false;
     const bool accept = m_bAcceptTaken != 0;
     if (ped->IsPlayer()) {
-        if (CVehicle* bike = Search(ped, m_fRange, kBike, !accept, false)) return PlayerTakesBike(*this, ped, bike);
-        CVehicle* car = Search(ped, m_fRange, kCar, false, m_bIgnoreBlindSpot != 0);
+        if (CVehicle* bike = VehicleCondSearch(ped, m_fRange, kVehCondBike, !accept, false)) return VehicleCondPlayerTakesBike(*this, ped, bike);
+        CVehicle* car = VehicleCondSearch(ped, m_fRange, kVehCondCar, false, m_bIgnoreBlindSpot != 0);
         if (car == nullptr) return false;
-        if (m_bRefuseMission != 0 && car->m_nCreatedBy == kCreatedByMission) return false;
+        if (m_bRefuseMission != 0 && car->m_nCreatedBy == kVehCondMission) return false;
         if ((car->IsInUse() && !accept) || car->GetStatus() == 2) return false;
-        return PlayerTakesCar(ped, car);
+        return VehicleCondPlayerTakesCar(ped, car);
     }
-    CVehicle* vehicle = ObjectiveVehicle(ped);
+    CVehicle* vehicle = VehicleCondObjective(ped);
     const bool keep = vehicle != nullptr &&
                       (accept ||
-                       (IsKind(vehicle, kBike) && !ClaimedByOther(vehicle, ped)) ||
-                       (IsKind(vehicle, kCar) && (vehicle->m_pDriver == nullptr || vehicle->m_pDriver == ped)));
+                       (VehicleCondIsKind(vehicle, kVehCondBike) && !VehicleCondClaimedByOther(vehicle, ped)) ||
+                       (VehicleCondIsKind(vehicle, kVehCondCar) && (vehicle->m_pDriver == nullptr || vehicle->m_pDriver == ped)));
     if (!keep) {
         vehicle = (ped->CheckInterval(8) || m_bPairWithRider != 0)
-                      ? Search(ped, m_fRange, kAnyVehicleType, !accept, m_bIgnoreBlindSpot != 0)
+                      ? VehicleCondSearch(ped, m_fRange, kAnyVehicleType, !accept, m_bIgnoreBlindSpot != 0)
                       : nullptr;
-        if (vehicle != nullptr && BikeBarredFor(ped, vehicle)) vehicle = nullptr;
+        if (vehicle != nullptr && VehicleCondBikeBarred(ped, vehicle)) vehicle = nullptr;
         const bool takenByOther =
             vehicle != nullptr && !accept &&
-            ((IsKind(vehicle, kBike) && ClaimedByOther(vehicle, ped)) ||
-             (IsKind(vehicle, kCar) && vehicle->m_pDriver != nullptr && vehicle->m_pDriver != ped));
+            ((VehicleCondIsKind(vehicle, kVehCondBike) && VehicleCondClaimedByOther(vehicle, ped)) ||
+             (VehicleCondIsKind(vehicle, kVehCondCar) && vehicle->m_pDriver != nullptr && vehicle->m_pDriver != ped));
         if (vehicle == nullptr || takenByOther) {
-            SetObjectiveVehicle(ped, nullptr);
+            VehicleCondSetObjective(ped, nullptr);
             return false;
         }
-        SetObjectiveVehicle(ped, vehicle);
+        VehicleCondSetObjective(ped, vehicle);
     }
-    if (m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kCreatedByMission) return false;
-    if (IsKind(vehicle, kBike) && (vehicle->m_pDriver == ped || vehicle->m_pClaimer.Get() == ped)) {
+    if (m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kVehCondMission) return false;
+    if (VehicleCondIsKind(vehicle, kVehCondBike) && (vehicle->m_pDriver == ped || vehicle->m_pClaimer.Get() == ped)) {
         if (m_bClaim != 0) vehicle->m_pClaimer = ped;
         return true;
     }
-    if (IsKind(vehicle, kCar) && vehicle->m_pDriver == ped) return true;
-    if (!(GroundDistance(ped->GetPosition(), vehicle->GetPosition()) < m_fRange)) return false;
-    if (IsKind(vehicle, kBike)) {
+    if (VehicleCondIsKind(vehicle, kVehCondCar) && vehicle->m_pDriver == ped) return true;
+    if (!(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()) < m_fRange)) return false;
+    if (VehicleCondIsKind(vehicle, kVehCondBike)) {
         if (m_bClaim != 0) vehicle->m_pClaimer = ped;
-        if (m_bPairWithRider != 0) PairWithRider(ped, vehicle);
+        if (m_bPairWithRider != 0) VehicleCondPair(ped, vehicle);
     }
     return true;
 }

@@ -38,15 +38,15 @@
 namespace {
 
 // Ped flag words the balance beam keeps on the player.
-constexpr int kPedFlagBeamContact = 121;
-constexpr int kPedFlagOnBeam = 141;
+constexpr int kWorldCondBeamContactFlag = 121;
+constexpr int kWorldCondOnBeamFlag = 141;
 
-CPed* PedOf(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
+CPed* WorldCondPed(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
-bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+bool WorldCondHasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
-bool PointInNamedTrigger(const char* name, const CVector& point) {
-    if (!HasText(name)) return false;
+bool WorldCondInTrigger(const char* name, const CVector& point) {
+    if (!WorldCondHasText(name)) return false;
     const int index = g_TriggerManager.GetTriggerIndex(name);
     if (index < 0) return false;
     const Trigger* trigger = g_TriggerManager.GetTrigger(index);
@@ -56,12 +56,12 @@ bool PointInNamedTrigger(const char* name, const CVector& point) {
 // The player's sideways offset from the beam's line, when the context is the
 // player's and he is on a beam. 1: true at once (he touches the beam), 0:
 // false, -1: measured into *lateral.
-int BeamLateral(ActionContext* context, float* lateral) {
-    CPed* ped = PedOf(context);
+int WorldCondBeamLateral(ActionContext* context, float* lateral) {
+    CPed* ped = WorldCondPed(context);
     CPed* player = FindPlayerPed();
     if (ped == nullptr || player == nullptr || ped != player) return 0;
-    if (player->m_PedFlags.Get(kPedFlagBeamContact)) return 1;
-    if (!player->m_PedFlags.Get(kPedFlagOnBeam)) return 0;
+    if (player->m_PedFlags.Get(kWorldCondBeamContactFlag)) return 1;
+    if (!player->m_PedFlags.Get(kWorldCondOnBeamFlag)) return 0;
     // The beam words are the player ped's own; another kind of ped has none.
     const auto* onBeam = dynamic_cast<const CPlayerPed*>(player);
     if (onBeam == nullptr) return 0;
@@ -243,7 +243,7 @@ bool ConditionScriptSaveData::Match(ActionContext*) {
 }
 
 bool ConditionPedIsTrigger::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = WorldCondPed(context);
     CharacterTriggers* triggers = CharacterTriggers::getInstance();
     return ped != nullptr && triggers != nullptr && triggers->IsPedTrigger(ped);
 }
@@ -315,18 +315,18 @@ bool ConditionIsPlayerFacingMirror::Match(ActionContext*) {
 // --- Triggers and points -----------------------------------------------------
 
 bool ConditionInTriggerVolumeOfType::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = WorldCondPed(context);
     return ped != nullptr && g_TriggerManager.IsPointInATriggerOfType(int8_t(m_nType & 0xFF), ped->GetPosition());
 }
 
 bool ConditionPlayerInTriggerVolume::Match(ActionContext*) {
     const CPed* player = FindPlayerPed();
-    return player != nullptr && PointInNamedTrigger(m_TriggerName.GetString(), player->GetPosition());
+    return player != nullptr && WorldCondInTrigger(m_TriggerName.GetString(), player->GetPosition());
 }
 
 bool ConditionInTriggerVolume::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
-    return ped != nullptr && PointInNamedTrigger(m_TriggerName.GetString(), ped->GetPosition());
+    const CPed* ped = WorldCondPed(context);
+    return ped != nullptr && WorldCondInTrigger(m_TriggerName.GetString(), ped->GetPosition());
 }
 
 void ConditionNearPoint::Reset() {
@@ -335,9 +335,9 @@ void ConditionNearPoint::Reset() {
 }
 
 bool ConditionNearPoint::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = WorldCondPed(context);
     if (ped == nullptr) return false;
-    if (m_nCachedIndex == -1 && HasText(m_ListName.GetString())) {
+    if (m_nCachedIndex == -1 && WorldCondHasText(m_ListName.GetString())) {
         m_nCachedIndex = g_PointListManager.GetPointListIndex(m_ListName.GetString());
     }
     if (m_nCachedIndex == -1) return false;
@@ -352,12 +352,12 @@ bool ConditionNearPoint::Match(ActionContext* context) {
 // --- The ground and liquid under the ped --------------------------------------
 
 bool ConditionLastSurfaceOn::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = WorldCondPed(context);
     return ped != nullptr && ped->m_nSurfaceTypeStandingOn == m_nValue;
 }
 
 bool ConditionSurfaceHardness::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = WorldCondPed(context);
     return ped != nullptr && g_SurfaceHardnessManager.GetSurfaceHardness(ped->m_nSurfaceTypeStandingOn) == m_nValue;
 }
 
@@ -367,7 +367,7 @@ void ConditionSurfaceGrade::Reset() {
 }
 
 bool ConditionSurfaceGrade::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = WorldCondPed(context);
     if (ped == nullptr) return false;
     // A normal a hair past vertical must not turn the slope into NaN.
     const float z = std::fmax(-1.0f, std::fmin(1.0f, ped->m_vecGroundNormal.z));
@@ -375,7 +375,7 @@ bool ConditionSurfaceGrade::Match(ActionContext* context) {
 }
 
 bool ConditionLiquidType::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = WorldCondPed(context);
     if (ped == nullptr || !ped->IsInLiquid()) return false;
     return m_nValue == 0 || ped->m_nLiquidKind == m_nValue;
 }
@@ -386,13 +386,13 @@ void ConditionLiquidLevel::Reset() {
 }
 
 bool ConditionLiquidLevel::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = WorldCondPed(context);
     if (ped == nullptr || !ped->IsInLiquid()) return false;
     return Conditional::CompareFloat(ped->GetPosition().z - ped->m_fLiquidSurfaceHeight, m_fHeight, m_Operator);
 }
 
 bool ConditionIsOnSnow::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = WorldCondPed(context);
     return ped != nullptr && Snow::IsOnSnow(ped);
 }
 
@@ -403,7 +403,7 @@ void ConditionFindSurface::Reset() {
 }
 
 bool ConditionFindSurface::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = WorldCondPed(context);
     if (ped == nullptr) return false;
     PedMemory& memory = ped->m_PedMemory;
     if (memory.m_bSurfaceFound) {
@@ -416,7 +416,7 @@ bool ConditionFindSurface::Match(ActionContext* context) {
 }
 
 bool ConditionFindSnow::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = WorldCondPed(context);
     if (ped == nullptr) return false;
     PedMemory& memory = ped->m_PedMemory;
     memory.m_bSurfaceFound = Snow::FindSnow(ped, m_fRadius, memory.m_vecSurfacePosition);
@@ -426,13 +426,13 @@ bool ConditionFindSnow::Match(ActionContext* context) {
 // --- Props -----------------------------------------------------------------
 
 bool ConditionIsTargetProp::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = WorldCondPed(context);
     const CEntity* target = ped != nullptr ? ped->GetTarget() : nullptr;
     return target != nullptr && target->GetType() == ENTITY_TYPE_PROPANIM;
 }
 
 bool ConditionCanPropSetUsageState::Match(ActionContext* context) {
-    const CPed* ped = PedOf(context);
+    const CPed* ped = WorldCondPed(context);
     const CPropAnim* prop = ped != nullptr ? GetEntityAsPropAnim(ped->m_pTargetProp) : nullptr;
     return prop != nullptr && prop->m_UsageLock.TestSetState(ped, m_nState);
 }
@@ -443,7 +443,7 @@ void ConditionTargetPropClearOfPeds::Reset() {
 }
 
 bool ConditionTargetPropClearOfPeds::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = WorldCondPed(context);
     if (ped == nullptr || ped->m_pTargetProp == nullptr) return false;
     const uint32_t socket = m_Socket.GetValue() != 0 ? m_Socket.GetValue() : ped->m_nTargetPropSocket;
     if (socket == 0) return false;
@@ -465,7 +465,7 @@ void ConditionTargetProxyProp::Reset() {
 }
 
 bool ConditionTargetProxyProp::Match(ActionContext* context) {
-    CPed* ped = PedOf(context);
+    CPed* ped = WorldCondPed(context);
     if (ped == nullptr) return false;
     if (m_bCurrentOnly == 0) {
         ped->m_PedTarget.UpdatePropTarget(m_fRange, m_bLimitHeight != 0, m_fHeight, false);
@@ -484,7 +484,7 @@ bool ConditionTargetProxyProp::Match(ActionContext* context) {
 
 bool ConditionBeamLateralPosition::Match(ActionContext* context) {
     float lateral = 0.0f;
-    const int state = BeamLateral(context, &lateral);
+    const int state = WorldCondBeamLateral(context, &lateral);
     if (state >= 0) return state == 1;
     if (m_nValue == 0) return lateral <= 0.0f;
     if (m_nValue == 1) return lateral > 0.0f;
@@ -498,7 +498,7 @@ void ConditionBeamLateralDeviation::Reset() {
 
 bool ConditionBeamLateralDeviation::Match(ActionContext* context) {
     float lateral = 0.0f;
-    const int state = BeamLateral(context, &lateral);
+    const int state = WorldCondBeamLateral(context, &lateral);
     if (state >= 0) return state == 1;
     m_fDistance = std::fabs(m_fDistance);
     return Conditional::CompareFloat(std::fabs(lateral), m_fDistance, m_Operator);
