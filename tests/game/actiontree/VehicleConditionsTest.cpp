@@ -12,6 +12,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/registry/StoredLayout.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
+#include "game/actiontree/ConditionStoredSizes.h"
 #include "game/actiontree/conditions/VehicleConditions.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedEnums.h"
@@ -66,23 +67,12 @@ protected:
 };
 
 TEST(VehicleConditionLayouts, StoredSizesAndCreateDefaults) {
-    EnsureRegistries();
-    struct Row {
-        const char* name;
-        uint32_t size;
-    };
-    const Row rows[] = {{"CanGetOnVehicleRightSide", 4}, {"AttemptAnchorToVehicle", 4}, {"VehicleHitOrientation", 20},
+    ExpectConditionStoredSizes({{"CanGetOnVehicleRightSide", 4}, {"AttemptAnchorToVehicle", 4}, {"VehicleHitOrientation", 20},
                         {"SteeringFraction", 12},        {"Steering", 12},              {"IsVehicleInRange", 20},
                         {"DriveForce", 12},              {"RangeToObjectiveVehicle", 12}, {"BikeSprintAmount", 12},
                         {"TimeSincePedalling", 12},      {"OnVehicleOfClass", 8},       {"TargetVehicleIs", 8},
                         {"VehicleWheelsOnGround", 8},    {"TargetVehicleIsPlaying", 8}, {"TargetVehicleCar", 16},
-                        {"TargetVehicleBike", 28},       {"TargetVehicle", 28}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const TrackFactoryNew* factory = Condition::m_ConditionRegistry.GetFactory(ActionTreeName(row.name));
-        ASSERT_NE(factory, nullptr);
-        EXPECT_EQ(factory->m_pRow->m_pLayout->m_StoredSize, row.size);
-    }
+                        {"TargetVehicleBike", 28},       {"TargetVehicle", 28}});
 
     std::unique_ptr<TrackOrCondition> made(Condition::m_ConditionRegistry.Create(ActionTreeName("VehicleHitOrientation")));
     auto* hit = static_cast<ConditionVehicleHitOrientation*>(made.get());

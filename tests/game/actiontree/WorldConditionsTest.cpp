@@ -10,6 +10,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/registry/StoredLayout.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
+#include "game/actiontree/ConditionStoredSizes.h"
 #include "game/actiontree/conditions/WorldConditions.h"
 #include "game/core/FrontEndActivity.h"
 #include "game/core/GameState.h"
@@ -42,12 +43,7 @@ struct WorldRig {
 };
 
 TEST(WorldConditionLayouts, StoredSizesDefaultsAndCachesThatIgnoreTheImage) {
-    EnsureRegistries();
-    struct Row {
-        const char* name;
-        uint32_t size;
-    };
-    const Row rows[] = {{"IsTagDrawing", 4},         {"IsDayTime", 4},          {"FrontEndActive", 16},
+    ExpectConditionStoredSizes({{"IsTagDrawing", 4},         {"IsDayTime", 4},          {"FrontEndActive", 16},
                         {"IsMiniObjectiveComplete", 8}, {"ScriptSaveData", 16},  {"IsPlayerFacingMirror", 8},
                         {"IsNISorCutsceneRunning", 12}, {"MissionAvailable", 8}, {"TargetPropClearOfPeds", 12},
                         {"BeamLateralPosition", 8},   {"BeamLateralDeviation", 12}, {"CheckWeather", 8},
@@ -56,13 +52,7 @@ TEST(WorldConditionLayouts, StoredSizesDefaultsAndCachesThatIgnoreTheImage) {
                         {"Season", 12},               {"SurfaceGrade", 12},      {"LastSurfaceOn", 8},
                         {"VisibleArea", 8},           {"NearPoint", 16},         {"InTriggerVolumeOfType", 8}, {"CanPropSetUsageState", 8},
                         {"PlayerInTriggerVolume", 8}, {"InTriggerVolume", 8},    {"SurfaceHardness", 8},
-                        {"LiquidType", 8},            {"LiquidLevel", 12}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const TrackFactoryNew* factory = Condition::m_ConditionRegistry.GetFactory(ActionTreeName(row.name));
-        ASSERT_NE(factory, nullptr);
-        EXPECT_EQ(factory->m_pRow->m_pLayout->m_StoredSize, row.size);
-    }
+                        {"LiquidType", 8},            {"LiquidLevel", 12}});
     std::unique_ptr<TrackOrCondition> made(Condition::m_ConditionRegistry.Create(ActionTreeName("Season")));
     EXPECT_EQ(static_cast<ConditionSeason*>(made.get())->m_bOutdoorsOnly, 1);
     EXPECT_EQ(static_cast<ConditionSeason*>(made.get())->m_nSeason, 3);
