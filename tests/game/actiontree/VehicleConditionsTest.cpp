@@ -302,4 +302,88 @@ TEST_F(VehicleConditions, OwnerFactionAndOccupancyOfTheObjectiveVehicle) {
     me_->m_PedMemory.m_pRememberedVehicle = nullptr;
 }
 
+TEST_F(VehicleConditions, ThePlayersBikePickRefusesAPoliceBikeButKeepsItAsObjective) {
+    MakePlayer();
+    CVehicle* bike = Ride(CVector(0, 1.5f, 0), 1, 3);
+    ConditionTargetVehicleBike c;
+    c.Reset();
+    c.m_bClaim = 1;
+    EXPECT_FALSE(c.Match(&context_));
+    EXPECT_EQ(Objective(), bike);
+    EXPECT_EQ(bike->m_pClaimer.Get(), nullptr);
+    me_->m_PedFlags.Set(42, true);
+    EXPECT_TRUE(c.Match(&context_));
+    EXPECT_EQ(bike->m_pClaimer.Get(), me_);
+    me_->m_PedFlags.Set(42, false);
+
+    // Claimed by someone else: refused unless taken bikes are accepted.
+    CPed* other = PedAt(CVector(6, 6, 0));
+    bike->m_nVehicleClass = 2;
+    bike->m_pClaimer = other;
+    me_->m_PedMemory.m_pRememberedVehicle = nullptr;
+    EXPECT_FALSE(c.Match(&context_));
+    EXPECT_EQ(Objective(), nullptr);
+
+    // The combined pick falls back to a car only when no bike is found.
+    ConditionTargetVehicle any;
+    any.Reset();
+    EXPECT_FALSE(any.Match(&context_));  // the claimed bike is found and refused
+    bike->SetPosition(CVector(0, 40.0f, 0));
+    CVehicle* kart = Ride(CVector(0.5f, 1.5f, 0), 0, 7);
+    EXPECT_TRUE(any.Match(&context_));
+    EXPECT_EQ(Objective(), kart);
+    kart->m_nCreatedBy = 2;
+    any.m_bRefuseMission = 1;
+    EXPECT_FALSE(any.Match(&context_));
+}
+
+TEST_F(VehicleConditions, DismountSweepsLookToTheirOwnSide) {
+    // The sweeps look in the sector where they start: the middle of one.
+    const CVector at(25.0f, 25.0f, 0.0f);
+    me_->SetPosition(at);
+    CVehicle* bike = Ride(at, 1, 2);
+    ConditionCanGetOffVehicleHere right;
+    ConditionCanGetOffVehicleHereLeft left;
+    EXPECT_TRUE(right.Match(&context_));  // on foot
+    me_->m_pMyVehicle = bike;
+    EXPECT_TRUE(right.Match(&context_));
+    EXPECT_TRUE(left.Match(&context_));
+    AddModel(kWallModel, MODELINFO_SIMPLE, BoxModel({-0.2f, -2, -1}, {0.2f, 2, 3}));
+    Place<CBuilding>(kWallModel, at + CVector(1.0f, 0, 0));  // to the ped's right (+x)
+    EXPECT_FALSE(right.Match(&context_));
+    EXPECT_TRUE(left.Match(&context_));
+    EXPECT_EQ(CWorld::pIgnoreEntity, nullptr);
+    // A ped standing on the left blocks that side.
+    PedAt(at + CVector(-1.0f, 0, 0));
+    EXPECT_FALSE(left.Match(&context_));
+    EXPECT_EQ(CWorld::pIgnoreEntity, nullptr);
+    me_->m_pMyVehicle = nullptr;
+}
+
+TEST_F(VehicleConditions, PedallingBoostAndDriveForceCompareWithTheirOperators) {
+    CVehicle* bike = Ride(CVector(0, 0, 0), 1, 2);
+    ConditionTimeSincePedalling pedalling;
+    pedalling.m_Value = 500;
+    pedalling.m_Operator = 5;
+    EXPECT_FALSE(pedalling.Match(&context_));  // no vehicle
+    me_->m_pMyVehicle = bike;
+    CTimer::m_snTimeInMilliseconds = 3000;
+    bike->m_nLastPedallingTime = 2500;
+    EXPECT_TRUE(pedalling.Match(&context_));
+    bike->m_nLastPedallingTime = 2501;
+    EXPECT_FALSE(pedalling.Match(&context_));
+    ConditionBikeSprintAmount boost;
+    boost.Reset();
+    bike->m_fBoost = 0.000005f;
+    boost.m_Operator = 0;
+    EXPECT_TRUE(boost.Match(&context_));  // equal within the tolerance
+    ConditionDriveForce force;
+    force.m_Value = 1.0f;
+    force.m_Operator = 7;  // no such operator
+    bike->m_fDriveForce = 1.0f;
+    EXPECT_FALSE(force.Match(&context_));
+    me_->m_pMyVehicle = nullptr;
+    CTimer::m_snTimeInMilliseconds = 0;
+}
+
 }  // namespace
