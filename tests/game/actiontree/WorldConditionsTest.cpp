@@ -12,13 +12,17 @@
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/ConditionStoredSizes.h"
 #include "game/actiontree/conditions/WorldConditions.h"
+#include "game/anim/CutsceneMgr.h"
 #include "game/core/FrontEndActivity.h"
 #include "game/core/GameState.h"
+#include "game/hud/HUDTaggingMeter.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/SeasonManager.h"
+#include "game/visuals/ReflectionManager.h"
 #include "game/visuals/Weather.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
@@ -232,6 +236,87 @@ TEST(WorldConditions, SeasonWeatherAreaAndSlope) {
     grade.m_Operator = 0;
     grade.m_fAngle = 0.0f;
     EXPECT_TRUE(grade.Match(&rig.context));
+}
+
+TEST(WorldConditions, MirrorFacingNeedsTheAngleAndTheHeadInsideTheBox) {
+    WorldRig rig;
+    rig.player->SetPosition(CVector(0, 0, 0));
+    const CVector head = rig.player->m_PedSense.GetHeadPosition();
+    ConditionIsPlayerFacingMirror c;
+    c.Reset();  // 10 degrees: facing below -cos(10) = -0.985
+    EXPECT_FALSE(c.Match(&rig.context));  // no mirror
+    ReflectionManager::ms_nCurrentMirrorIndex = 0;
+    ReflectionManager::ms_fCurrentMirrorFacing = -0.99f;
+    ReflectionManager::ms_vecCurrentMirrorMin = head - CVector(1, 1, 1);
+    ReflectionManager::ms_vecCurrentMirrorMax = head + CVector(1, 1, 1);
+    EXPECT_TRUE(c.Match(&rig.context));
+    ReflectionManager::ms_fCurrentMirrorFacing = -0.98f;
+    EXPECT_FALSE(c.Match(&rig.context));
+    ReflectionManager::ms_fCurrentMirrorFacing = -0.99f;
+    ReflectionManager::ms_vecCurrentMirrorMax.z = head.z;  // on the face: not strictly inside
+    EXPECT_FALSE(c.Match(&rig.context));
+    ReflectionManager::ms_nCurrentMirrorIndex = -1;
+    ReflectionManager::ms_fCurrentMirrorFacing = 0.0f;
+}
+
+TEST(WorldConditions, ScenesTaggingAndStealthReadTheirFlags) {
+    WorldRig rig;
+    ConditionIsNISorCutsceneRunning scenes;
+    scenes.Reset();
+    EXPECT_FALSE(scenes.Match(&rig.context));
+    CCutsceneMgr::ms_running = true;
+    EXPECT_TRUE(scenes.Match(&rig.context));
+    scenes.m_bCutscenes = 0;
+    EXPECT_FALSE(scenes.Match(&rig.context));
+    CCutsceneMgr::ms_running = false;
+
+    HUDTaggingMeter* meter = HUDTaggingMeter::Get();
+    ASSERT_NE(meter, nullptr);
+    ConditionIsTagDrawing drawing;
+    meter->m_bDrawing = true;
+    meter->m_fWetSpotTimer = 0.1f;
+    EXPECT_FALSE(drawing.Match(&rig.context));  // the wet spot still runs
+    meter->m_fWetSpotTimer = 0.0f;
+    EXPECT_TRUE(drawing.Match(&rig.context));
+    meter->m_bDrawing = false;
+
+    // The stealth prop is the player's, whoever asks.
+    ConditionPlayerIsInStealthProp stealth;
+    ActionContext noPed;
+    rig.player->m_bInStealthProp = true;
+    EXPECT_TRUE(stealth.Match(&noPed));
+    rig.player->m_bInStealthProp = false;
+    EXPECT_FALSE(stealth.Match(&noPed));
+}
+
+TEST(WorldConditions, PropTestsNeedATargetProp) {
+    WorldRig rig;
+    ConditionIsTargetProp isProp;
+    ConditionCanPropSetUsageState usage;
+    ConditionTargetPropClearOfPeds clear;
+    clear.Reset();
+    EXPECT_FALSE(isProp.Match(&rig.context));
+    EXPECT_FALSE(usage.Match(&rig.context));
+    EXPECT_FALSE(clear.Match(&rig.context));
+    CPropAnim* prop = new CPropAnim;
+    rig.player->m_PedTarget.SetTarget(prop);
+    rig.player->m_pTargetProp = prop;
+    EXPECT_TRUE(isProp.Match(&rig.context));
+    EXPECT_TRUE(usage.Match(&rig.context));
+    EXPECT_FALSE(clear.Match(&rig.context));  // no socket named, none kept on the ped
+    rig.player->m_PedTarget.SetTarget(nullptr);
+    rig.player->m_pTargetProp = nullptr;
+    delete prop;
+}
+
+TEST(WorldConditions, NamedTriggersNeedANameThatExists) {
+    WorldRig rig;
+    ConditionPlayerInTriggerVolume player;
+    ConditionInTriggerVolume own;
+    EXPECT_FALSE(player.Match(&rig.context));  // no name
+    const char name[] = "NoTriggerOfOurs";
+    own.m_TriggerName = ActionTreeString(name);
+    EXPECT_FALSE(own.Match(&rig.context));
 }
 
 }  // namespace
