@@ -167,6 +167,16 @@ TEST_F(VehicleConditions, VehicleInRangeIsInclusiveAndTheLowerSlotWinsATie) {
 TEST_F(VehicleConditions, GettingOnHereNeedsAClearLineAndHoldsWithoutAVehicle) {
     ConditionCanGetOnVehicleHere c;
     EXPECT_TRUE(c.Match(&context_));
+    // Without a ped there is nobody to get on: every boarding and dismount
+    // test is false then.
+    ActionContext nobody;
+    ConditionCanGetOnVehicleLeftSide leftSide;
+    ConditionCanGetOffVehicleHere off;
+    ConditionTargetVehicleOwnerDifferentFaction faction;
+    EXPECT_FALSE(c.Match(&nobody));
+    EXPECT_FALSE(leftSide.Match(&nobody));
+    EXPECT_FALSE(off.Match(&nobody));
+    EXPECT_FALSE(faction.Match(&nobody));
     me_->m_PedMemory.m_pRememberedVehicle = Ride(CVector(0, 6.0f, 0), 0);
     EXPECT_TRUE(c.Match(&context_));
     AddModel(kWallModel, MODELINFO_SIMPLE, BoxModel({-2, -0.2f, -1}, {2, 0.2f, 3}));

@@ -221,16 +221,17 @@ MF_STATICS(ConditionTargetVehicle, kConditionTargetVehicleBikeFields, 28);
 
 bool ConditionCanGetOnVehicleRightSide::Match(ActionContext* context) {
     CPed* ped = VehicleCondPed(context);
-    return ped == nullptr || VehicleCondBoardingClear(ped, 1, "GetOnRHS");
+    return ped != nullptr && VehicleCondBoardingClear(ped, 1, "GetOnRHS");
 }
 
 bool ConditionCanGetOnVehicleLeftSide::Match(ActionContext* context) {
     CPed* ped = VehicleCondPed(context);
-    return ped == nullptr || VehicleCondBoardingClear(ped, 0, "GetONLHS");
+    return ped != nullptr && VehicleCondBoardingClear(ped, 0, "GetONLHS");
 }
 
 bool ConditionCanGetOnVehicleHere::Match(ActionContext* context) {
     CPed* ped = VehicleCondPed(context);
+    if (ped == nullptr) return false;
     CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
     const CVector lift(0.0f, 0.0f, 0.5f);
@@ -242,12 +243,12 @@ bool ConditionCanGetOnVehicleHere::Match(ActionContext* context) {
 
 bool ConditionCanGetOffVehicleHereLeft::Match(ActionContext* context) {
     CPed* ped = VehicleCondPed(context);
-    return ped == nullptr || VehicleCondDismountClear(ped, -1.0f);
+    return ped != nullptr && VehicleCondDismountClear(ped, -1.0f);
 }
 
 bool ConditionCanGetOffVehicleHere::Match(ActionContext* context) {
     CPed* ped = VehicleCondPed(context);
-    return ped == nullptr || VehicleCondDismountClear(ped, 1.0f);
+    return ped != nullptr && VehicleCondDismountClear(ped, 1.0f);
 }
 
 // --- The objective vehicle ------------------------------------------------
@@ -276,6 +277,7 @@ bool ConditionTargetVehicleIsAlreadyOccupied::Match(ActionContext* context) {
 
 bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) {
     CPed* ped = VehicleCondPed(context);
+    if (ped == nullptr) return false;
     const CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
     const CPed* driver = vehicle->m_pDriver;
