@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ConditionGroup.h"
 #include "engine/actiontree/registry/StoredLayout.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/ConditionStoredSizes.h"
@@ -25,6 +27,7 @@
 #include "game/weapons/PropAnim.h"
 #include "game/world/World.h"
 #include "support/TestSupport.h"
+#include "support/TreeText.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -317,6 +320,33 @@ TEST(WorldConditions, NamedTriggersNeedANameThatExists) {
     const char name[] = "NoTriggerOfOurs";
     own.m_TriggerName = ActionTreeString(name);
     EXPECT_FALSE(own.Match(&rig.context));
+}
+
+TEST(WorldConditions, ATreeLoadsTheImagesWithTheirTextsAndFreshCaches) {
+    EnsureRegistries();
+    const char* text = R"(
+condition near  NearPoint text 4 "LampRow" f32 8 3.0 s32 12 7
+condition count MissionSuccessCount s32 4 2 s32 8 3 s32 16 9
+bank Road {
+  leaf Lamps if near
+  leaf Counted if count
+}
+)";
+    std::string error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(test_trees::CompileTreeText(text, "Road.cat", &error));
+    ASSERT_TRUE(tree) << error;
+    ConditionGroup* lamps = tree->GetChild(0)->GetConditionGroup();
+    ConditionGroup* counted = tree->GetChild(1)->GetConditionGroup();
+    ASSERT_TRUE(lamps != nullptr && counted != nullptr);
+    auto* near = dynamic_cast<ConditionNearPoint*>(lamps->GetCondition(0));
+    auto* count = dynamic_cast<ConditionMissionSuccessCount*>(counted->GetCondition(0));
+    ASSERT_TRUE(near != nullptr && count != nullptr);
+    EXPECT_STREQ(near->m_ListName.GetString(), "LampRow");
+    EXPECT_EQ(near->m_fRadius, 3.0f);
+    EXPECT_EQ(near->m_nCachedIndex, -1);
+    EXPECT_EQ(count->m_nCount, 2);
+    EXPECT_EQ(count->m_Operator, 3);
+    EXPECT_EQ(count->m_nCachedIndex, -2);
 }
 
 }  // namespace
