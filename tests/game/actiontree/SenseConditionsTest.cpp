@@ -4,7 +4,9 @@
 // and pursuit.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "AIConditionFixture.h"
 #include "game/actiontree/conditions/AIConditions.h"
@@ -13,6 +15,7 @@
 #include "game/ai/PlayerAwarenessMeter.h"
 #include "game/ai/Stimulus.h"
 #include "game/ai/StimulusBuffer.h"
+#include "game/peds/HitRecord.h"
 #include "game/tuning/PedButes.h"
 #include "game/world/Building.h"
 #include "support/TreeText.h"
@@ -25,12 +28,16 @@ protected:
     void TearDown() override {
         for (CStimulus* s : stimuli_) delete s;
         stimuli_.clear();
+        for (auto& [kind, lifetime] : lifetimes_)
+            const_cast<StimulusButes*>(CStimulusBuffer::GetAttributes(kind))->m_fLifetime = lifetime;
+        lifetimes_.clear();
         PedWorld::TearDown();
     }
     // A stimulus of the kind that lives for ten seconds from now, made the
     // current one of each ped given.
     CStimulus* Raise(StimulusEnum kind, CEntity* subject, CEntity* object) {
         auto* butes = const_cast<StimulusButes*>(CStimulusBuffer::GetAttributes(kind));
+        lifetimes_.emplace(kind, butes->m_fLifetime);
         butes->m_fLifetime = 10.0f;
         const CVector at(0.0f, 0.0f, 0.0f);
         auto* s = new CStimulus(kind, subject, object, &at, 10.0f, 10.0f);
@@ -38,6 +45,7 @@ protected:
         return s;
     }
     std::vector<CStimulus*> stimuli_;
+    std::map<StimulusEnum, float> lifetimes_;
 };
 
 TEST_F(SenseConditions, StoredImagesKeepTheirValuesAndCreateGivesTheDefaults) {
@@ -225,6 +233,17 @@ TEST_F(SenseConditions, TheStimulusPartiesBecomeTargetsAndRememberedEntities) {
     repeated->m_nCount = 3;
     EXPECT_FALSE(repeated->Match(&context));
 
+    auto priority = Make<ConditionIsStimulusPriority>("IsStimulusPriority");
+    ASSERT_TRUE(priority);
+    auto* butes = const_cast<StimulusButes*>(CStimulusBuffer::GetAttributes(4));
+    const int savedPriority = butes->m_nPriority;
+    butes->m_nPriority = 5;
+    priority->m_nPriority = 5;
+    EXPECT_TRUE(priority->Match(&context));
+    priority->m_nPriority = 6;
+    EXPECT_FALSE(priority->Match(&context));
+    butes->m_nPriority = savedPriority;
+
     // The object being the ped itself is no target.
     me->m_pCurrentStimulus = Raise(4, thrower, me);
     EXPECT_TRUE(Match("IsStimulusObject"));
@@ -232,6 +251,32 @@ TEST_F(SenseConditions, TheStimulusPartiesBecomeTargetsAndRememberedEntities) {
     me->m_pCurrentStimulus = nullptr;
     EXPECT_FALSE(Match("TargetStimulusSubject"));
     EXPECT_FALSE(Match("IsStimulusPriority"));
+}
+
+TEST_F(SenseConditions, TheTargetAndAnAttackerOfThisFrameAreSensedInTheCone) {
+    CPed* ahead = PedAt({0, 5, 0}, kJock);
+    CPed* behind = PedAt({0, -5, 0}, kJock);
+    EXPECT_FALSE(Match("SenseTargetNow")) << "no target";
+    me->m_PedTarget.SetTarget(behind);
+    EXPECT_FALSE(Match("SenseTargetNow"));
+    me->m_PedTarget.SetTarget(ahead);
+    EXPECT_TRUE(Match("SenseTargetNow"));
+    EXPECT_EQ(me->m_PedMemory.GetEvaluatedPed(), ahead);
+
+    HitRecord record;
+    context.m_pHitRecord = &record;
+    EXPECT_FALSE(Match("SenseAttacker")) << "never hit";
+    record.m_fTimeSinceHit = 0.0f;
+    EXPECT_FALSE(Match("SenseAttacker")) << "a hit without a hitter";
+    record.m_Hitter = behind;
+    EXPECT_FALSE(Match("SenseAttacker")) << "a hitter out of sight";
+    record.m_Hitter = ahead;
+    me->m_PedMemory.SetEvaluatedPed(nullptr);
+    EXPECT_TRUE(Match("SenseAttacker"));
+    EXPECT_EQ(me->m_PedMemory.GetEvaluatedPed(), ahead);
+    record.m_fTimeSinceHit = 0.1f;
+    EXPECT_FALSE(Match("SenseAttacker")) << "a hit of an earlier frame";
+    context.m_pHitRecord = nullptr;
 }
 
 TEST_F(SenseConditions, AnAuthorityOnlyAcceptsInTheSecondPass) {

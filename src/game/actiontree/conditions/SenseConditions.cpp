@@ -54,6 +54,16 @@ const StoredField kSensePlayerDurationFields[] = {AT_STORED_FIELD(ConditionSense
 
 CStimulus* CurrentStimulus(const CPed* ped) { return ped != nullptr ? ped->m_pCurrentStimulus : nullptr; }
 
+// The current stimulus's subject or object becomes the ped's remembered
+// entity; false when there is none.
+bool RememberStimulusEntity(CPed* ped, RefPtr<CEntity> CStimulus::*party) {
+    CStimulus* stimulus = CurrentStimulus(ped);
+    CEntity* entity = stimulus != nullptr ? (stimulus->*party).Get() : nullptr;
+    if (entity == nullptr) return false;
+    ped->m_PedMemory.m_pRememberedEntity = entity;
+    return true;
+}
+
 }  // namespace
 
 AT_BARE_CONDITION_STATICS(ConditionIsIgnoreTruants);
@@ -119,19 +129,11 @@ bool ConditionIsStimulusObject::Match(ActionContext* context) {
 }
 
 bool ConditionTargetStimulusEntityObject::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
-    CStimulus* stimulus = CurrentStimulus(ped);
-    if (stimulus == nullptr || stimulus->m_pObject.Get() == nullptr) return false;
-    ped->m_PedMemory.m_pRememberedEntity = stimulus->m_pObject.Get();
-    return true;
+    return RememberStimulusEntity(conditionpeds::PedOf(context), &CStimulus::m_pObject);
 }
 
 bool ConditionTargetStimulusEntitySubject::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
-    CStimulus* stimulus = CurrentStimulus(ped);
-    if (stimulus == nullptr || stimulus->m_pSubject.Get() == nullptr) return false;
-    ped->m_PedMemory.m_pRememberedEntity = stimulus->m_pSubject.Get();
-    return true;
+    return RememberStimulusEntity(conditionpeds::PedOf(context), &CStimulus::m_pSubject);
 }
 
 bool ConditionTargetStimulusObject::Match(ActionContext* context) {
@@ -164,7 +166,7 @@ bool ConditionSenseTargetNow::Match(ActionContext* context) {
 
 bool ConditionSenseAttacker::Match(ActionContext* context) {
     CPed* ped = conditionpeds::PedOf(context);
-    HitRecord* record = ped != nullptr ? ped->GetHitRecord() : nullptr;
+    HitRecord* record = ped != nullptr ? context->m_pHitRecord : nullptr;
     if (record == nullptr || !record->WasHit(0.0f)) return false;
     CPed* hitter = record->m_Hitter.Get();
     if (hitter == nullptr || !ped->m_PedSense.OurPedCanSeeThisOneFast(hitter)) return false;
