@@ -17,6 +17,7 @@
 #include "game/ai/StimulusBuffer.h"
 #include "game/peds/HitRecord.h"
 #include "game/tuning/PedButes.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/Building.h"
 #include "support/TreeText.h"
 
@@ -352,6 +353,17 @@ TEST_F(SenseConditions, HearingSightAndPursuit) {
     EXPECT_TRUE(nearby->Match(&context)) << "on the radius";
     nearby->m_fRadius = 2.9f;
     EXPECT_FALSE(nearby->Match(&context));
+    // Without a ped, a prop's place serves.
+    auto* prop = new CPropAnim();
+    prop->SetPosition({0, 1, 0});
+    context.m_Ped = nullptr;
+    EXPECT_FALSE(nearby->Match(&context)) << "neither ped nor prop";
+    context.m_PropAnim = prop;
+    EXPECT_TRUE(nearby->Match(&context));
+    EXPECT_FALSE(Match("SensePlayer")) << "the others need the ped";
+    context.m_PropAnim = nullptr;
+    delete prop;
+    context.m_Ped = me;
 
     CPed* copA = PedAt({5, 0, 0}, kCop);
     CPed* copB = PedAt({6, 0, 0}, kCop);

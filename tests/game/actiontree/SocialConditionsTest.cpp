@@ -2,10 +2,13 @@
 // under way, overrides, values compared, and allies joining fights.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "AIConditionFixture.h"
 #include "game/actiontree/conditions/SocialConditions.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/PedSocial.h"
+#include "support/MissionTestSupport.h"
 #include "support/StandIns.h"
 
 namespace aiconditions {
@@ -159,8 +162,33 @@ TEST_F(SocialConditions, AlliesAndRecruiting) {
     me->m_PedTarget.SetTarget(other);
     EXPECT_FALSE(Match("CanRecruitTarget")) << "recruiting is not built yet";
 
-    // A non-player may always acquire an ally, as may no ped at all.
-    EXPECT_TRUE(Match("CanAcquireAlly"));
+    // A mission without allies forbids them to the player only.
+    CPed* player = PlayerAt({0, -3, 0});
+    auto acquire = Make<ConditionCanAcquireAlly>("CanAcquireAlly");
+    ASSERT_TRUE(acquire);
+    std::string error;
+    auto missions = missiontest::CompileTree(
+        missiontest::MissionTreeText({{"Lonesome", "m_nType 0 m_bAlliesAllowed 0", ""}}), &error);
+    ASSERT_TRUE(missions) << error;
+    g_MissionMgr.Term();
+    g_MissionMgr.InitFromTree(missions.get());
+    g_MissionMgr.Reset();
+    CMissionRunInst& run = g_MissionMgr.PrimInst();
+    run.m_nMission = 0;
+    run.m_nState = CMissionRunInst::kRunning;
+    run.m_pActiveInst = &g_MissionMgr.ActiveInst(0);
+    ASSERT_TRUE(g_MissionMgr.IsOnMissionThatDisallowsAllies());
+    EXPECT_TRUE(acquire->Match(&context)) << "a non-player";
+    acquire->m_nValue = 1;
+    EXPECT_FALSE(acquire->Match(&context)) << "asked for the player";
+    acquire->m_nValue = 0;
+    ActionContext playerContext;
+    playerContext.m_Ped = player;
+    EXPECT_FALSE(acquire->Match(&playerContext));
+    standins::ClearMissions();
+    EXPECT_TRUE(acquire->Match(&playerContext));
+    playerContext.m_Ped = nullptr;
+    g_MissionMgr.Term();
 }
 
 TEST_F(SocialConditions, AnAllyJoinsItsLeadersFightOnOneFrameInFour) {
