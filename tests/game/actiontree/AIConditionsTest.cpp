@@ -8,6 +8,7 @@
 #include "game/ai/AIWorldDataTypes.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/PedGroup.h"
+#include "game/vehicles/Vehicle.h"
 #include "support/StandIns.h"
 
 namespace aiconditions {
@@ -174,7 +175,25 @@ TEST_F(AIConditions, ObjectivesNameTheirTargetAndPathsNeedAGoal) {
     EXPECT_FALSE(kind->Match(&context));
     EXPECT_FALSE(Match("PathValid")) << "an attack is no path";
 
-    EXPECT_FALSE(Match("NeedsToDive")) << "no dive pending";
+    // A dive pending: the vehicle steering left (negative) asks for dive
+    // type 1, which the stored zero wants.
+    auto dive = Make<ConditionNeedsToDive>("NeedsToDive");
+    ASSERT_TRUE(dive);
+    EXPECT_FALSE(dive->Match(&context)) << "no dive pending";
+    auto* car = new CVehicle();
+    car->SetPosition({3, 0, 0});
+    car->m_fSteerAngle = -0.3f;
+    me->m_pDiveVehicle = car;
+    EXPECT_FALSE(dive->Match(&context)) << "no timer";
+    me->m_nDiveState = 2;
+    EXPECT_TRUE(dive->Match(&context));
+    dive->m_bDiveTypeZero = 1;
+    EXPECT_FALSE(dive->Match(&context));
+    car->m_fSteerAngle = 0.3f;
+    EXPECT_TRUE(dive->Match(&context));
+    me->m_pDiveVehicle = nullptr;
+    me->m_nDiveState = 0;
+    delete car;
 
     me->m_PedMemory.SetEvaluatedPed(nullptr);
     standins::SetPathsFound(true);
