@@ -13,7 +13,12 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/ai/AIWorldDataTypes.h"
+#include "game/ai/DockManager.h"
+#include "game/ai/NavigablePathFinder.h"
 #include "game/ai/PathManager.h"
+#include "game/ai/PedGroup.h"
+#include "game/ai/PedSocial.h"
 #include "game/audio/CutsceneAudio.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraController.h"
@@ -464,5 +469,25 @@ inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks;
 inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
+
+// Points of interest, groups, docks and paths: a point of a kind at a place,
+// a group of a size, the dock locations the look-ups answer (null: none) with
+// their docker's chance, and whether any navigable path is found.
+inline void SetPOI(CStaticPOI& poi, int type, const CVector& at) {
+    poi.m_nInterimType = type;
+    poi.m_vecInterimPosition = at;
+}
+inline void SetGroupSize(CPedGroup& group, int size) { group.m_nInterimSize = size; }
+inline void SetDock(CDockLocation& location, CDocker* docker, int chance, const CVector& at) {
+    location.m_pInterimDocker = docker;
+    location.m_vecInterimPosition = at;
+    if (docker != nullptr) docker->m_nInterimChance = static_cast<int8_t>(chance);
+}
+inline void SetNearbyDock(CDockLocation* location) { CDockManager::ms_pInterimNearby = location; }
+inline void SetFleeDock(CDockLocation* location) { CDockManager::ms_pInterimFlee = location; }
+inline void SetPathsFound(bool found) { NPathFinding::CNavigablePathFinder::ms_bInterimReachable = found; }
+// The social part's exchange state (CPedSocial::kState...) and social set.
+inline void SetSocialState(CPedSocial& social, int state) { social.m_nInterimState = state; }
+inline void SetSocialAnimType(CPedSocial& social, int type) { social.m_nInterimAnimType = type; }
 
 }  // namespace standins

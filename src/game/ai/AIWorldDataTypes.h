@@ -4,8 +4,15 @@
 // these until the AI's own records come; none is created yet.
 #include <cstdint>
 
+#include "base/Vector.h"
+
+// interim(game/ai): a point of interest's kind (1 spectator, 2 hanging out,
+// 3 to 15 scripted scenes) and place are plain fields that whoever makes it
+// sets.
 class CStaticPOI {
 public:
+    int32_t m_nInterimType = 0;
+    CVector m_vecInterimPosition;
     uint8_t m_interim[64];
 };
 class POIList {
@@ -24,11 +31,16 @@ class CDynamicPOI {
 public:
     uint8_t m_interim[64];
 };
+// interim(game/ai): a docker's chance (percent) and a dock location's
+// place and docker are plain fields that whoever makes them sets.
 class CDocker {
 public:
+    int8_t m_nInterimChance = 0;
     uint8_t m_interim[64];
 };
 class CDockLocation {
 public:
+    CVector m_vecInterimPosition;
+    CDocker* m_pInterimDocker = nullptr;
     uint8_t m_interim[32];
 };

@@ -3,7 +3,11 @@
 // DAT file is passed over ("POI" blocks) and nothing is kept.
 #include <cstdint>
 
+#include "base/Vector.h"
+
 class Archive;
+class CDynamicPOI;
+class CPed;
 class CStaticPOI;
 
 
@@ -30,6 +34,15 @@ public:
     // interim(game/ai): there is no scenario copy yet; starting or stopping
     // it only names itself and answers false.
     static bool InitAmbientScenario(CStaticPOI* poi);
+    // interim(game/ai): no dynamic point of interest is kept; none is
+    // found for any ped.
+    static CDynamicPOI* FindDynamicPOIByPed(const CPed* ped);
+    // interim(game/ai): no static point of interest is kept; none is
+    // assigned and the answer is false.
+    static bool AddPedToNearestStaticPOI(CPed* ped, float radius);
+    // The kind of the point of interest a ped holds (0 without one).
+    static int GetPOIType(const void* poi);
+    static CVector GetPOIPosition(const void* poi);
 
 private:
     static inline uint32_t ms_nScenarioScript = 0;

@@ -1,5 +1,8 @@
 #include "game/ai/PedAlly.h"
 
+#include <atomic>
+
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "game/peds/Ped.h"
 
@@ -24,6 +27,23 @@ bool PedAlly::IsAllyOfPlayer() const {
     if (!IsAllyLeader() && !IsAllyFollower()) return false;
     const CPed* head = GetAllyMasterLeader();
     return head != nullptr && head->IsPlayer();
+}
+
+bool PedAlly::IsMyAllyFollower(const CPed* ped) const {
+    if (ped == nullptr) return false;
+    const CPed* follower = m_pAllyFollower.Get();
+    for (int i = 0; i < kMaxChain && follower != nullptr; ++i) {
+        if (follower == ped) return true;
+        follower = follower->m_PedAlly.m_pAllyFollower.Get();
+    }
+    return false;
+}
+
+bool PedAlly::CanRecruitAlly(const CPed* ped, bool flag) const {
+    MARROWFEN_TRACE("PedAlly::CanRecruitAlly", ped != nullptr, flag);
+    static std::atomic<bool> s_said{false};
+    SayOnce(s_said, "allies: recruiting is not built yet; no ped can be recruited");
+    return false;
 }
 
 void PedAlly::DismissAllAllies() {

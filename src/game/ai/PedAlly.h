@@ -1,5 +1,7 @@
 #pragma once
 // A ped's place in an ally chain.
+#include <cstdint>
+
 #include "game/world/References.h"
 
 class CPed;
@@ -24,6 +26,10 @@ public:
     bool IsAlly(const CPed* other) const;
     // In a chain a player heads.
     bool IsAllyOfPlayer() const;
+    // The ped follows the owner somewhere down the owner's chain.
+    bool IsMyAllyFollower(const CPed* ped) const;
+    // interim(game/ai): recruiting is not built; no ped can be recruited.
+    bool CanRecruitAlly(const CPed* ped, bool flag) const;
     // Every ped following the owner lets go of the chain.
     void DismissAllAllies();
     void OnAllyDamage(CPed* attacker);
@@ -36,4 +42,8 @@ public:
     CPed* m_pOwner;
     RefPtr<CPed> m_pAllyLeader;
     RefPtr<CPed> m_pAllyFollower;
+    // Set by the ally tracks and scripts.
+    int32_t m_nAllyState = 0;
+    int32_t m_nAllyMorale = 0;
+    uint8_t m_nAutoEngage = 0;
 };

@@ -46,6 +46,8 @@ void PedMemory::Clear() {
     NewWanderDirection();
     m_pFocusPed = nullptr;
     m_pEvaluatedPed = nullptr;
+    m_pRememberedEntity = nullptr;
+    m_nSightTimer = 0;
     // interim(game/weapons): the prop is not told that the ped lets it go;
     // its release comes with the props' users.
     m_pUsedProp = nullptr;

@@ -138,6 +138,11 @@ public:
     RefPtr<CPed> m_pFocusPed;
     RefPtr<CPed> m_pEvaluatedPed;
     RefPtr<CEntity> m_pEvaluatedEntity;
+    // The entity the last attacker, stimulus or objective condition named.
+    RefPtr<CEntity> m_pRememberedEntity;
+    // When the ped first saw the player of its current sighting (ms); 0
+    // while it does not see him.
+    uint32_t m_nSightTimer = 0;
     RefPtr<CPropAnim> m_pUsedProp;
     RefPtr<CPed> m_pProjectileTargetPed;
     uint32_t m_nLastAttackTime = kNeverAttacked;

@@ -171,6 +171,7 @@ void CPed::Clear() {
     m_pPedGroup = nullptr;
     m_pCurrentPOI = nullptr;
     m_pPreviousPOI = nullptr;
+    m_pDockLocation = nullptr;
     m_pCurrentStimulus = nullptr;
     m_PedMemory.Clear();
     m_PedTether.Init();

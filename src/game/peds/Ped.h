@@ -19,6 +19,7 @@
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedSense.h"
+#include "game/ai/PedSocial.h"
 #include "game/ai/PedTarget.h"
 #include "game/ai/PedTether.h"
 #include "game/collision/ColModel.h"
@@ -34,6 +35,7 @@ struct AM_IKEffector;
 struct AM_RenObj;
 class CAttitudeSet;
 class CClumpMotionBlur;
+class CDockLocation;
 class CMotionController;
 class CPathNode;
 class CPedActionTree;
@@ -954,6 +956,17 @@ public:
     // A stealth mission's ped: it cannot see the player beyond its vertical
     // sight limit.
     bool m_bStealthMissionPed = false;
+    // Greetings, taunts and the other social exchanges.
+    CPedSocial m_PedSocial{this};
+    // Where the ped last heard something worth investigating.
+    CVector m_vecHeardPosition;
+    // Set by scripts: the scenario objective's flag and its second word.
+    int32_t m_nScenarioObjFlag = 0;
+    int32_t m_nScenarioObjWord = 0;
+    // The ped a script told this one to guard; null when none or gone.
+    RefPtr<CPed> m_pGuardedPed;
+    // The dock the ped flees to or appears from; null when none.
+    CDockLocation* m_pDockLocation = nullptr;
 
 };
 
