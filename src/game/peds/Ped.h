@@ -164,6 +164,10 @@ public:
     float m_fSpecialDamageGivenMultiplier = 1.0f, m_fSpecialDamageTakenMultiplier = 1.0f;
     int32_t m_nPunishmentPoints = 0;
     uint32_t m_nPunishmentHoldTime = 0;
+    // When the ped last evaded and blocked (ms; 0 never), and whether a
+    // punishable-target search marked it threatened.
+    uint32_t m_nLastEvadeTime = 0, m_nLastBlockTime = 0;
+    bool m_bPunishThreatened = false;
     int8_t m_nWarningCount = 0;
     void* m_pPedGroup = nullptr;
     void* m_pCurrentPOI = nullptr;
