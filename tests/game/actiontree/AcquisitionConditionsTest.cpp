@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/ConditionGroup.h"
 #include "game/actiontree/conditions/AcquisitionConditions.h"
+#include "game/actiontree/conditions/FightConditions.h"
+#include "game/actiontree/conditions/GeometryConditions.h"
 #include "game/ai/PedGroup.h"
 #include "game/ai/PedTargetLinks.h"
 #include "game/core/Pools.h"
@@ -11,6 +17,8 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/weapons/TargetingSystem.h"
+#include "support/TestSupport.h"
+#include "support/TreeText.h"
 
 namespace {
 
@@ -33,6 +41,46 @@ struct AcquireRig {
     }
     CPed* Me() const { return peds.front(); }
 };
+
+// A tree's images keep their stored values over the defaults Create gives.
+TEST(AcquisitionConditions, StoredImagesKeepTheirValuesAndCreateGivesTheDefaults) {
+    const char* text = R"(
+condition seek TargetPed size 16 text 4 "lanternkid" f32 8 6.5
+condition timer AttackTimer size 16 f32 4 0.75 s32 8 1 s32 12 2
+condition range IsTargetInRange size 12 s32 4 1 s32 8 4
+bank Brawl {
+  leaf Seek if seek timer range
+}
+)";
+    EnsureRegistries();
+    std::string error;
+    auto tree = test_trees::CompileTreeText(text, "Brawl.cat", &error);
+    ASSERT_TRUE(tree) << error;
+    const ConditionGroup* group = tree->GetChild(0)->GetConditionGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetConditionCount(), 3);
+    const auto* seek = dynamic_cast<const ConditionTargetPed*>(group->GetCondition(0));
+    const auto* timer = dynamic_cast<const ConditionAttackTimerPlayTime*>(group->GetCondition(1));
+    const auto* range = dynamic_cast<const ConditionIsTargetInRange*>(group->GetCondition(2));
+    ASSERT_TRUE(seek && timer && range);
+    EXPECT_STREQ(seek->m_pModelName, "lanternkid");
+    EXPECT_EQ(seek->m_fRadius, 6.5f);
+    EXPECT_EQ(timer->m_fSeconds, 0.75f);
+    EXPECT_EQ(timer->m_bRestart, 1);
+    EXPECT_EQ(timer->m_Op, 2);
+    EXPECT_EQ(range->m_InnerZone, 1);
+    EXPECT_EQ(range->m_OuterZone, 4);
+
+    std::unique_ptr<TrackOrCondition> fresh(CreateStored<ConditionTargetPed>());
+    const auto* made = static_cast<const ConditionTargetPed*>(fresh.get());
+    EXPECT_EQ(made->m_pModelName, nullptr);
+    EXPECT_EQ(made->m_fRadius, 2.0f);
+    std::unique_ptr<TrackOrCondition> freshTimer(CreateStored<ConditionAttackTimerPlayTime>());
+    const auto* madeTimer = static_cast<const ConditionAttackTimerPlayTime*>(freshTimer.get());
+    EXPECT_EQ(madeTimer->m_fSeconds, 0.0f);
+    EXPECT_EQ(madeTimer->m_bRestart, 0);
+    EXPECT_EQ(madeTimer->m_Op, 5);
+}
 
 TEST(AcquisitionConditions, TargetPedTakesTheNearestWithinTheRadiusIncludingItsEdge) {
     struct Case {
