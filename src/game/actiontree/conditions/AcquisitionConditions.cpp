@@ -18,44 +18,30 @@
 #include "game/weapons/TargetingSystem.h"
 #include "game/world/World.h"
 
-
-#define MF_ACQUIRE_STATICS(Class, bytes, ...)                                                          \
-    ActionTreeName Class::m_MembersClassName(#Class);                                                 \
-    namespace {                                                                                       \
-    const StoredField k##Class##Fields[] = {__VA_ARGS__};                                             \
-    }                                                                                                 \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, k##Class##Fields,          \
-                                                std::size(k##Class##Fields), bytes}
-#define MF_ACQUIRE_PLAIN_STATICS(Class)               \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
-
-MF_ACQUIRE_PLAIN_STATICS(ConditionPlayerHasTarget);
-MF_ACQUIRE_PLAIN_STATICS(ConditionHasGrappleTarget);
-MF_ACQUIRE_PLAIN_STATICS(ConditionTargetAlly);
-MF_ACQUIRE_PLAIN_STATICS(ConditionTargetAttacker);
-MF_ACQUIRE_PLAIN_STATICS(ConditionAcquireTarget);
-MF_ACQUIRE_PLAIN_STATICS(ConditionAcquireFocus);
-MF_ACQUIRE_PLAIN_STATICS(ConditionAcquireFactionFocus);
-MF_ACQUIRE_PLAIN_STATICS(ConditionAcquireAuthorityFocus);
-MF_ACQUIRE_PLAIN_STATICS(ConditionAcquireRandomTargetInGroup);
-MF_ACQUIRE_PLAIN_STATICS(ConditionAcquirePunishableTarget);
-MF_ACQUIRE_PLAIN_STATICS(ConditionTargetPlayersGF);
-MF_ACQUIRE_PLAIN_STATICS(ConditionTargetedByPlayer);
-MF_ACQUIRE_PLAIN_STATICS(ConditionTargetedByTarget);
-MF_ACQUIRE_PLAIN_STATICS(ConditionTargetIsVisible);
-MF_ACQUIRE_PLAIN_STATICS(ConditionTargetFriendsAttacker);
-MF_ACQUIRE_PLAIN_STATICS(ConditionTargetMastersAttacker);
-MF_ACQUIRE_STATICS(ConditionTargetByType, 12, AT_STORED_FIELD(ConditionTargetByType, m_Kind, 4, S32),
-                   AT_STORED_FIELD(ConditionTargetByType, m_bSetTarget, 8, S32));
-MF_ACQUIRE_STATICS(ConditionTargetPed, 16, AT_STORED_FIELD(ConditionTargetPed, m_pModelName, 4, String),
-                   AT_STORED_FIELD(ConditionTargetPed, m_fRadius, 8, F32),
-                   AT_STORED_FIELD(ConditionTargetPed, m_Unused, 12, S32));
-MF_ACQUIRE_STATICS(ConditionTargetFaction, 8, AT_STORED_FIELD(ConditionTargetFaction, m_Attitude, 4, S32));
-MF_ACQUIRE_STATICS(ConditionTargetClothing, 12, AT_STORED_FIELD(ConditionTargetClothing, m_Opinion, 4, S32),
-                   AT_STORED_FIELD(ConditionTargetClothing, m_bMajority, 8, S32));
-#undef MF_ACQUIRE_STATICS
-#undef MF_ACQUIRE_PLAIN_STATICS
+MF_PLAIN_CONDITION_STATICS(ConditionPlayerHasTarget);
+MF_PLAIN_CONDITION_STATICS(ConditionHasGrappleTarget);
+MF_PLAIN_CONDITION_STATICS(ConditionTargetAlly);
+MF_PLAIN_CONDITION_STATICS(ConditionTargetAttacker);
+MF_PLAIN_CONDITION_STATICS(ConditionAcquireTarget);
+MF_PLAIN_CONDITION_STATICS(ConditionAcquireFocus);
+MF_PLAIN_CONDITION_STATICS(ConditionAcquireFactionFocus);
+MF_PLAIN_CONDITION_STATICS(ConditionAcquireAuthorityFocus);
+MF_PLAIN_CONDITION_STATICS(ConditionAcquireRandomTargetInGroup);
+MF_PLAIN_CONDITION_STATICS(ConditionAcquirePunishableTarget);
+MF_PLAIN_CONDITION_STATICS(ConditionTargetPlayersGF);
+MF_PLAIN_CONDITION_STATICS(ConditionTargetedByPlayer);
+MF_PLAIN_CONDITION_STATICS(ConditionTargetedByTarget);
+MF_PLAIN_CONDITION_STATICS(ConditionTargetIsVisible);
+MF_PLAIN_CONDITION_STATICS(ConditionTargetFriendsAttacker);
+MF_PLAIN_CONDITION_STATICS(ConditionTargetMastersAttacker);
+MF_CONDITION_STATICS(ConditionTargetByType, 12, AT_STORED_FIELD(ConditionTargetByType, m_Kind, 4, S32),
+                     AT_STORED_FIELD(ConditionTargetByType, m_bSetTarget, 8, S32));
+MF_CONDITION_STATICS(ConditionTargetPed, 16, AT_STORED_FIELD(ConditionTargetPed, m_pModelName, 4, String),
+                     AT_STORED_FIELD(ConditionTargetPed, m_fRadius, 8, F32),
+                     AT_STORED_FIELD(ConditionTargetPed, m_Unused, 12, S32));
+MF_CONDITION_STATICS(ConditionTargetFaction, 8, AT_STORED_FIELD(ConditionTargetFaction, m_Attitude, 4, S32));
+MF_CONDITION_STATICS(ConditionTargetClothing, 12, AT_STORED_FIELD(ConditionTargetClothing, m_Opinion, 4, S32),
+                     AT_STORED_FIELD(ConditionTargetClothing, m_bMajority, 8, S32));
 
 namespace {
 

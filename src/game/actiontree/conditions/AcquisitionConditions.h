@@ -5,32 +5,24 @@
 // who targets whom.
 #include <cstdint>
 
-#include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/actiontree/conditions/ConditionLayouts.h"
 
-#define MF_ACQUIRE_PLAIN_CONDITION(Class)         \
-    class Class : public Condition {              \
-    public:                                       \
-        bool Match(ActionContext*) override;      \
-        static ActionTreeName m_MembersClassName; \
-        static const StoredLayout s_StoredLayout; \
-    }
-MF_ACQUIRE_PLAIN_CONDITION(ConditionPlayerHasTarget);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionHasGrappleTarget);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionTargetAlly);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionTargetAttacker);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionAcquireTarget);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionAcquireFocus);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionAcquireFactionFocus);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionAcquireAuthorityFocus);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionAcquireRandomTargetInGroup);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionAcquirePunishableTarget);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionTargetPlayersGF);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionTargetedByPlayer);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionTargetedByTarget);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionTargetIsVisible);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionTargetFriendsAttacker);
-MF_ACQUIRE_PLAIN_CONDITION(ConditionTargetMastersAttacker);
-#undef MF_ACQUIRE_PLAIN_CONDITION
+MF_PLAIN_CONDITION(ConditionPlayerHasTarget);
+MF_PLAIN_CONDITION(ConditionHasGrappleTarget);
+MF_PLAIN_CONDITION(ConditionTargetAlly);
+MF_PLAIN_CONDITION(ConditionTargetAttacker);
+MF_PLAIN_CONDITION(ConditionAcquireTarget);
+MF_PLAIN_CONDITION(ConditionAcquireFocus);
+MF_PLAIN_CONDITION(ConditionAcquireFactionFocus);
+MF_PLAIN_CONDITION(ConditionAcquireAuthorityFocus);
+MF_PLAIN_CONDITION(ConditionAcquireRandomTargetInGroup);
+MF_PLAIN_CONDITION(ConditionAcquirePunishableTarget);
+MF_PLAIN_CONDITION(ConditionTargetPlayersGF);
+MF_PLAIN_CONDITION(ConditionTargetedByPlayer);
+MF_PLAIN_CONDITION(ConditionTargetedByTarget);
+MF_PLAIN_CONDITION(ConditionTargetIsVisible);
+MF_PLAIN_CONDITION(ConditionTargetFriendsAttacker);
+MF_PLAIN_CONDITION(ConditionTargetMastersAttacker);
 
 // The ped's own kind of target (CPed::GetTargetByType), made its target
 // when asked.

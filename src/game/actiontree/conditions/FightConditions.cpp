@@ -16,71 +16,55 @@
 #include "game/peds/Ped.h"
 #include "game/weapons/TargetingSystem.h"
 
-
-#define MF_FIGHT_STATICS(Class, bytes, ...)                                                            \
-    ActionTreeName Class::m_MembersClassName(#Class);                                                 \
-    namespace {                                                                                       \
-    const StoredField k##Class##Fields[] = {__VA_ARGS__};                                             \
-    }                                                                                                 \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, k##Class##Fields,          \
-                                                std::size(k##Class##Fields), bytes}
-#define MF_FIGHT_PLAIN_STATICS(Class)                 \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
-
-MF_FIGHT_PLAIN_STATICS(ConditionIsInFight);
-MF_FIGHT_PLAIN_STATICS(ConditionDetectProjectile);
-MF_FIGHT_PLAIN_STATICS(ConditionDetectGrenade);
-MF_FIGHT_PLAIN_STATICS(ConditionCheckTargetSemaphore);
-MF_FIGHT_PLAIN_STATICS(ConditionAttacksDisabled);
-MF_FIGHT_PLAIN_STATICS(ConditionHaveIAttacked);
-MF_FIGHT_PLAIN_STATICS(ConditionHitReactionEnd);
-MF_FIGHT_PLAIN_STATICS(ConditionCollisionStart);
-MF_FIGHT_PLAIN_STATICS(ConditionFightToken);
-MF_FIGHT_PLAIN_STATICS(ConditionIsHealthAtHumiliationLevel);
-MF_FIGHT_PLAIN_STATICS(ConditionIgnoreAttacks);
-MF_FIGHT_PLAIN_STATICS(ConditionIsTargetAttackRightsTaken);
-MF_FIGHT_PLAIN_STATICS(ConditionHitStunFinished);
-MF_FIGHT_PLAIN_STATICS(ConditionHitFlagClear);
-MF_FIGHT_PLAIN_STATICS(ConditionTargetColliding);
-MF_FIGHT_PLAIN_STATICS(ConditionIsLastManStanding);
-MF_FIGHT_PLAIN_STATICS(ConditionAttackRoleTest);
-MF_FIGHT_STATICS(ConditionPedHasNumAttackers, 12, AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Count, 4, S32),
-                 AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Op, 8, S32));
-MF_FIGHT_STATICS(ConditionRunningAttack, 12, AT_STORED_FIELD(ConditionRunningAttack, m_fLookAhead, 4, F32),
-                 AT_STORED_FIELD(ConditionRunningAttack, m_fRadius, 8, F32));
-MF_FIGHT_STATICS(ConditionAttackPhase, 12, AT_STORED_FIELD(ConditionAttackPhase, m_Phase, 4, S32),
-                 AT_STORED_FIELD(ConditionAttackPhase, m_fSeconds, 8, F32));
-MF_FIGHT_STATICS(ConditionProjectile, 8, AT_STORED_FIELD(ConditionProjectile, m_fUnused, 4, F32));
-MF_FIGHT_STATICS(ConditionFightClass, 8, AT_STORED_FIELD(ConditionFightClass, m_FightClass, 4, S32));
-MF_FIGHT_STATICS(ConditionAttackRole, 8, AT_STORED_FIELD(ConditionAttackRole, m_Unused, 4, S32));
-#define MF_FIGHT_TIMER_STATICS(Class)                                                               \
-    MF_FIGHT_STATICS(Class, 16, AT_STORED_FIELD(Class, m_fSeconds, 4, F32),                          \
-                     AT_STORED_FIELD(Class, m_bRestart, 8, S32), AT_STORED_FIELD(Class, m_Op, 12, S32))
+MF_PLAIN_CONDITION_STATICS(ConditionIsInFight);
+MF_PLAIN_CONDITION_STATICS(ConditionDetectProjectile);
+MF_PLAIN_CONDITION_STATICS(ConditionDetectGrenade);
+MF_PLAIN_CONDITION_STATICS(ConditionCheckTargetSemaphore);
+MF_PLAIN_CONDITION_STATICS(ConditionAttacksDisabled);
+MF_PLAIN_CONDITION_STATICS(ConditionHaveIAttacked);
+MF_PLAIN_CONDITION_STATICS(ConditionHitReactionEnd);
+MF_PLAIN_CONDITION_STATICS(ConditionCollisionStart);
+MF_PLAIN_CONDITION_STATICS(ConditionFightToken);
+MF_PLAIN_CONDITION_STATICS(ConditionIsHealthAtHumiliationLevel);
+MF_PLAIN_CONDITION_STATICS(ConditionIgnoreAttacks);
+MF_PLAIN_CONDITION_STATICS(ConditionIsTargetAttackRightsTaken);
+MF_PLAIN_CONDITION_STATICS(ConditionHitStunFinished);
+MF_PLAIN_CONDITION_STATICS(ConditionHitFlagClear);
+MF_PLAIN_CONDITION_STATICS(ConditionTargetColliding);
+MF_PLAIN_CONDITION_STATICS(ConditionIsLastManStanding);
+MF_PLAIN_CONDITION_STATICS(ConditionAttackRoleTest);
+MF_CONDITION_STATICS(ConditionPedHasNumAttackers, 12, AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Count, 4, S32),
+                     AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Op, 8, S32));
+MF_CONDITION_STATICS(ConditionRunningAttack, 12, AT_STORED_FIELD(ConditionRunningAttack, m_fLookAhead, 4, F32),
+                     AT_STORED_FIELD(ConditionRunningAttack, m_fRadius, 8, F32));
+MF_CONDITION_STATICS(ConditionAttackPhase, 12, AT_STORED_FIELD(ConditionAttackPhase, m_Phase, 4, S32),
+                     AT_STORED_FIELD(ConditionAttackPhase, m_fSeconds, 8, F32));
+MF_CONDITION_STATICS(ConditionProjectile, 8, AT_STORED_FIELD(ConditionProjectile, m_fUnused, 4, F32));
+MF_CONDITION_STATICS(ConditionFightClass, 8, AT_STORED_FIELD(ConditionFightClass, m_FightClass, 4, S32));
+MF_CONDITION_STATICS(ConditionAttackRole, 8, AT_STORED_FIELD(ConditionAttackRole, m_Unused, 4, S32));
+#define MF_FIGHT_TIMER_STATICS(Class)                                                 \
+    MF_CONDITION_STATICS(Class, 16, AT_STORED_FIELD(Class, m_fSeconds, 4, F32),       \
+                         AT_STORED_FIELD(Class, m_bRestart, 8, S32), AT_STORED_FIELD(Class, m_Op, 12, S32))
 MF_FIGHT_TIMER_STATICS(ConditionEvadeTimerPlayTime);
 MF_FIGHT_TIMER_STATICS(ConditionBlockTimerPlayTime);
 MF_FIGHT_TIMER_STATICS(ConditionAttackTimerPlayTime);
 #undef MF_FIGHT_TIMER_STATICS
-MF_FIGHT_STATICS(ConditionHitStunTime, 12, AT_STORED_FIELD(ConditionHitStunTime, m_fSeconds, 4, F32),
-                 AT_STORED_FIELD(ConditionHitStunTime, m_Op, 8, S32));
-MF_FIGHT_STATICS(ConditionHitTime, 16, AT_STORED_FIELD(ConditionHitTime, m_fSeconds, 4, F32),
-                 AT_STORED_FIELD(ConditionHitTime, m_Op, 8, S32),
-                 AT_STORED_FIELD(ConditionHitTime, m_bPrevious, 12, S32));
-MF_FIGHT_STATICS(ConditionFocusAttacked, 8, AT_STORED_FIELD(ConditionFocusAttacked, m_fSeconds, 4, F32));
-MF_FIGHT_STATICS(ConditionAttacked, 8, AT_STORED_FIELD(ConditionAttacked, m_fSeconds, 4, F32));
-MF_FIGHT_STATICS(ConditionTargetHealth, 12, AT_STORED_FIELD(ConditionTargetHealth, m_fHealth, 4, F32),
-                 AT_STORED_FIELD(ConditionTargetHealth, m_Op, 8, S32));
-MF_FIGHT_STATICS(ConditionHitFlag, 16, AT_STORED_FIELD(ConditionHitFlag, m_bThisFrame, 4, S32),
-                 AT_STORED_FIELD(ConditionHitFlag, m_bNotFromGrapple, 8, S32),
-                 AT_STORED_FIELD(ConditionHitFlag, m_Bit, 12, S32));
-MF_FIGHT_STATICS(ConditionWallHitDirection, 8, AT_STORED_FIELD(ConditionWallHitDirection, m_Bit, 4, S32));
-MF_FIGHT_STATICS(ConditionHitByPed, 16, AT_STORED_FIELD(ConditionHitByPed, m_bMounted, 4, S32),
-                 AT_STORED_FIELD(ConditionHitByPed, m_bOnFoot, 8, S32),
-                 AT_STORED_FIELD(ConditionHitByPed, m_Expected, 12, S32));
-MF_FIGHT_STATICS(ConditionCollisionFlag, 8, AT_STORED_FIELD(ConditionCollisionFlag, m_Flag, 4, Name));
-MF_FIGHT_STATICS(ConditionPedSphereHit, 8, AT_STORED_FIELD(ConditionPedSphereHit, m_Sphere, 4, S32));
-#undef MF_FIGHT_STATICS
-#undef MF_FIGHT_PLAIN_STATICS
+MF_VALUE_COMPARE_STATICS(ConditionHitStunTime);
+MF_CONDITION_STATICS(ConditionHitTime, 16, AT_STORED_FIELD(ConditionHitTime, m_fSeconds, 4, F32),
+                     AT_STORED_FIELD(ConditionHitTime, m_Op, 8, S32),
+                     AT_STORED_FIELD(ConditionHitTime, m_bPrevious, 12, S32));
+MF_CONDITION_STATICS(ConditionFocusAttacked, 8, AT_STORED_FIELD(ConditionFocusAttacked, m_fSeconds, 4, F32));
+MF_CONDITION_STATICS(ConditionAttacked, 8, AT_STORED_FIELD(ConditionAttacked, m_fSeconds, 4, F32));
+MF_VALUE_COMPARE_STATICS(ConditionTargetHealth);
+MF_CONDITION_STATICS(ConditionHitFlag, 16, AT_STORED_FIELD(ConditionHitFlag, m_bThisFrame, 4, S32),
+                     AT_STORED_FIELD(ConditionHitFlag, m_bNotFromGrapple, 8, S32),
+                     AT_STORED_FIELD(ConditionHitFlag, m_Bit, 12, S32));
+MF_CONDITION_STATICS(ConditionWallHitDirection, 8, AT_STORED_FIELD(ConditionWallHitDirection, m_Bit, 4, S32));
+MF_CONDITION_STATICS(ConditionHitByPed, 16, AT_STORED_FIELD(ConditionHitByPed, m_bMounted, 4, S32),
+                     AT_STORED_FIELD(ConditionHitByPed, m_bOnFoot, 8, S32),
+                     AT_STORED_FIELD(ConditionHitByPed, m_Expected, 12, S32));
+MF_CONDITION_STATICS(ConditionCollisionFlag, 8, AT_STORED_FIELD(ConditionCollisionFlag, m_Flag, 4, Name));
+MF_CONDITION_STATICS(ConditionPedSphereHit, 8, AT_STORED_FIELD(ConditionPedSphereHit, m_Sphere, 4, S32));
 
 namespace {
 
@@ -273,19 +257,16 @@ bool ConditionTimerPlayTime::CompareWithStamp(uint32_t stamp) const {
     return Conditional::CompareFloat(now, static_cast<float>(stamp) + 1000.0f * m_fSeconds, m_Op);
 }
 
-bool ConditionEvadeTimerPlayTime::Match(ActionContext* context) {
+bool ConditionTimerPlayTime::MatchPedStamp(ActionContext* context, uint32_t CPed::*stamp) const {
     CPed* ped = targetreadings::ContextPed(context);
-    if (ped == nullptr || !CompareWithStamp(ped->m_nLastEvadeTime)) return false;
-    if (m_bRestart != 0) ped->m_nLastEvadeTime = CTimer::m_snTimeInMilliseconds;
+    if (ped == nullptr || !CompareWithStamp(ped->*stamp)) return false;
+    if (m_bRestart != 0) ped->*stamp = CTimer::m_snTimeInMilliseconds;
     return true;
 }
 
-bool ConditionBlockTimerPlayTime::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    if (ped == nullptr || !CompareWithStamp(ped->m_nLastBlockTime)) return false;
-    if (m_bRestart != 0) ped->m_nLastBlockTime = CTimer::m_snTimeInMilliseconds;
-    return true;
-}
+bool ConditionEvadeTimerPlayTime::Match(ActionContext* context) { return MatchPedStamp(context, &CPed::m_nLastEvadeTime); }
+
+bool ConditionBlockTimerPlayTime::Match(ActionContext* context) { return MatchPedStamp(context, &CPed::m_nLastBlockTime); }
 
 bool ConditionAttackTimerPlayTime::Match(ActionContext* context) {
     CPed* ped = targetreadings::ContextPed(context);
@@ -301,7 +282,7 @@ bool ConditionAttackTimerPlayTime::Match(ActionContext* context) {
 
 bool ConditionHitStunTime::Match(ActionContext* context) {
     HitRecord* record = FightHitRecord(context);
-    return record != nullptr && Conditional::CompareFloat(record->m_fStunTime, m_fSeconds, m_Op);
+    return record != nullptr && Conditional::CompareFloat(record->m_fStunTime, m_fValue, m_Op);
 }
 
 bool ConditionHitTime::Match(ActionContext* context) {
@@ -339,7 +320,7 @@ bool ConditionTargetHealth::Match(ActionContext* context) {
     CPed* other = ped->GetGrappleTarget();
     if (other == nullptr) other = targetreadings::AsPed(targetreadings::BestTarget(*ped));
     const float health = other != nullptr ? other->m_fHealth : 0.0f;
-    return Conditional::CompareFloat(health, m_fHealth, m_Op);
+    return Conditional::CompareFloat(health, m_fValue, m_Op);
 }
 
 bool ConditionHitFlag::Match(ActionContext* context) {

@@ -6,35 +6,29 @@
 // change state as they answer.
 #include <cstdint>
 
-#include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/actiontree/conditions/ConditionLayouts.h"
 
-#define MF_FIGHT_PLAIN_CONDITION(Class)           \
-    class Class : public Condition {              \
-    public:                                       \
-        bool Match(ActionContext*) override;      \
-        static ActionTreeName m_MembersClassName; \
-        static const StoredLayout s_StoredLayout; \
-    }
-MF_FIGHT_PLAIN_CONDITION(ConditionIsInFight);
-MF_FIGHT_PLAIN_CONDITION(ConditionDetectProjectile);
-MF_FIGHT_PLAIN_CONDITION(ConditionDetectGrenade);
-MF_FIGHT_PLAIN_CONDITION(ConditionCheckTargetSemaphore);
-MF_FIGHT_PLAIN_CONDITION(ConditionAttacksDisabled);
-MF_FIGHT_PLAIN_CONDITION(ConditionHaveIAttacked);
-MF_FIGHT_PLAIN_CONDITION(ConditionHitReactionEnd);
-MF_FIGHT_PLAIN_CONDITION(ConditionCollisionStart);
-MF_FIGHT_PLAIN_CONDITION(ConditionFightToken);
-MF_FIGHT_PLAIN_CONDITION(ConditionIsHealthAtHumiliationLevel);
-MF_FIGHT_PLAIN_CONDITION(ConditionIgnoreAttacks);
-MF_FIGHT_PLAIN_CONDITION(ConditionIsTargetAttackRightsTaken);
-MF_FIGHT_PLAIN_CONDITION(ConditionHitStunFinished);
-MF_FIGHT_PLAIN_CONDITION(ConditionHitFlagClear);
-MF_FIGHT_PLAIN_CONDITION(ConditionTargetColliding);
+class CPed;
+
+MF_PLAIN_CONDITION(ConditionIsInFight);
+MF_PLAIN_CONDITION(ConditionDetectProjectile);
+MF_PLAIN_CONDITION(ConditionDetectGrenade);
+MF_PLAIN_CONDITION(ConditionCheckTargetSemaphore);
+MF_PLAIN_CONDITION(ConditionAttacksDisabled);
+MF_PLAIN_CONDITION(ConditionHaveIAttacked);
+MF_PLAIN_CONDITION(ConditionHitReactionEnd);
+MF_PLAIN_CONDITION(ConditionCollisionStart);
+MF_PLAIN_CONDITION(ConditionFightToken);
+MF_PLAIN_CONDITION(ConditionIsHealthAtHumiliationLevel);
+MF_PLAIN_CONDITION(ConditionIgnoreAttacks);
+MF_PLAIN_CONDITION(ConditionIsTargetAttackRightsTaken);
+MF_PLAIN_CONDITION(ConditionHitStunFinished);
+MF_PLAIN_CONDITION(ConditionHitFlagClear);
+MF_PLAIN_CONDITION(ConditionTargetColliding);
 // Not registered: all adored peds of the nearby list are dead; and a role
 // test that never holds.
-MF_FIGHT_PLAIN_CONDITION(ConditionIsLastManStanding);
-MF_FIGHT_PLAIN_CONDITION(ConditionAttackRoleTest);
-#undef MF_FIGHT_PLAIN_CONDITION
+MF_PLAIN_CONDITION(ConditionIsLastManStanding);
+MF_PLAIN_CONDITION(ConditionAttackRoleTest);
 
 // Living peds whose attack objective aims at the ped, compared.
 class ConditionPedHasNumAttackers : public Condition {
@@ -109,6 +103,8 @@ public:
 
 protected:
     bool CompareWithStamp(uint32_t stamp) const;
+    // The comparison with a stamp of the ped, restarted when asked.
+    bool MatchPedStamp(ActionContext* context, uint32_t CPed::*stamp) const;
 };
 
 class ConditionEvadeTimerPlayTime : public ConditionTimerPlayTime {
@@ -135,12 +131,11 @@ public:
     static const StoredLayout s_StoredLayout;
 };
 
-class ConditionHitStunTime : public Condition {
+// The hit stun time, compared (operator 5 by default).
+class ConditionHitStunTime : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
-    void Reset() { m_fSeconds = 0.0f, m_Op = 5; }
-    float m_fSeconds = 0.0f;  // 4
-    int32_t m_Op = 5;         // 8
+    void Reset() { m_fValue = 0.0f, m_Op = 5; }
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
@@ -175,12 +170,10 @@ public:
     static const StoredLayout s_StoredLayout;
 };
 
-class ConditionTargetHealth : public Condition {
+// The health of the grapple target, else of the best target.
+class ConditionTargetHealth : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
-    void Reset() { m_fHealth = 0.0f, m_Op = 4; }
-    float m_fHealth = 0.0f;  // 4
-    int32_t m_Op = 4;        // 8
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };

@@ -20,95 +20,79 @@
 #include "game/weapons/Weapon.h"
 #include "game/world/World.h"
 
-
-#define MF_GEOMETRY_STATICS(Class, bytes, ...)                                                         \
-    ActionTreeName Class::m_MembersClassName(#Class);                                                 \
-    namespace {                                                                                       \
-    const StoredField k##Class##Fields[] = {__VA_ARGS__};                                             \
-    }                                                                                                 \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, k##Class##Fields,          \
-                                                std::size(k##Class##Fields), bytes}
-#define MF_GEOMETRY_PLAIN_STATICS(Class)              \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
 #define MF_FIELD(Class, member, offset, type) AT_STORED_FIELD(Class, member, offset, type)
 
-MF_GEOMETRY_PLAIN_STATICS(ConditionIsTargetCrouching);
-MF_GEOMETRY_PLAIN_STATICS(ConditionInAttackCone);
-MF_GEOMETRY_PLAIN_STATICS(ConditionInWeaponRange);
-MF_GEOMETRY_STATICS(ConditionHeightOfTarget, 12, MF_FIELD(ConditionHeightOfTarget, m_fHeight, 4, F32),
-                    MF_FIELD(ConditionHeightOfTarget, m_Op, 8, S32));
-MF_GEOMETRY_STATICS(ConditionTargetRelativeHeight, 16, MF_FIELD(ConditionTargetRelativeHeight, m_bGrapple, 4, S32),
-                    MF_FIELD(ConditionTargetRelativeHeight, m_fLower, 8, F32),
-                    MF_FIELD(ConditionTargetRelativeHeight, m_fUpper, 12, F32));
-MF_GEOMETRY_STATICS(ConditionIsTargetInRange, 12, MF_FIELD(ConditionIsTargetInRange, m_InnerZone, 4, S32),
-                    MF_FIELD(ConditionIsTargetInRange, m_OuterZone, 8, S32));
-MF_GEOMETRY_STATICS(ConditionIsTargetOutOfReach, 12, MF_FIELD(ConditionIsTargetOutOfReach, m_fReachA, 4, F32),
-                    MF_FIELD(ConditionIsTargetOutOfReach, m_fReachB, 8, F32));
-MF_GEOMETRY_STATICS(ConditionLineOfFireClear, 8, MF_FIELD(ConditionLineOfFireClear, m_bExtraCheck, 4, S32));
-MF_GEOMETRY_STATICS(ConditionHasSweptSphereCollision, 60,
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_fRadius, 4, F32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_fStartX, 8, F32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_fStartY, 12, F32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_fStartZ, 16, F32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_fEndX, 20, F32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_fEndY, 24, F32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_fEndZ, 28, F32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_bPeds, 32, S32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_bNoDeadPeds, 36, S32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_bNoBuildings, 40, S32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_bNoVehicles, 44, S32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_bIgnoreProjectiles, 48, S32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_bHookFrame, 52, S32),
-                    MF_FIELD(ConditionHasSweptSphereCollision, m_fLengthScale, 56, F32));
-MF_GEOMETRY_STATICS(ConditionDistToTarget, 8, MF_FIELD(ConditionDistToTarget, m_fDistance, 4, F32));
-MF_GEOMETRY_STATICS(ConditionGrapplingHookAnchord, 28, MF_FIELD(ConditionGrapplingHookAnchord, m_fHeight, 4, F32),
-                    MF_FIELD(ConditionGrapplingHookAnchord, m_Op, 8, S32),
-                    MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[0], 12, S32),
-                    MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[1], 16, S32),
-                    MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[2], 20, S32),
-                    MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[3], 24, S32));
-MF_GEOMETRY_STATICS(ConditionEngageDistance, 12, MF_FIELD(ConditionEngageDistance, m_bMidpoints, 4, S32),
-                    MF_FIELD(ConditionEngageDistance, m_bOuter, 8, S32));
-MF_GEOMETRY_STATICS(ConditionInCombatZone, 12, MF_FIELD(ConditionInCombatZone, m_Zone, 4, S32),
-                    MF_FIELD(ConditionInCombatZone, m_fTolerance, 8, F32));
-MF_GEOMETRY_STATICS(ConditionJoinCombatZone, 12, MF_FIELD(ConditionJoinCombatZone, m_Unused, 4, S32),
-                    MF_FIELD(ConditionJoinCombatZone, m_Zone, 8, S32));
-MF_GEOMETRY_STATICS(ConditionTargetRelativeCharacterSize, 12,
-                    MF_FIELD(ConditionTargetRelativeCharacterSize, m_Op, 4, S32),
-                    MF_FIELD(ConditionTargetRelativeCharacterSize, m_Kind, 8, S32));
-MF_GEOMETRY_STATICS(ConditionRangeToFocus, 12, MF_FIELD(ConditionRangeToFocus, m_fDistance, 4, F32),
-                    MF_FIELD(ConditionRangeToFocus, m_Op, 8, S32));
-MF_GEOMETRY_STATICS(ConditionRangeToTarget, 12, MF_FIELD(ConditionRangeToTarget, m_fDistance, 4, F32),
-                    MF_FIELD(ConditionRangeToTarget, m_Op, 8, S32));
-MF_GEOMETRY_STATICS(ConditionTargetRelativePositionInsideBox, 32,
-                    MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[0], 4, F32),
-                    MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[1], 8, F32),
-                    MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[2], 12, F32),
-                    MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[3], 16, F32),
-                    MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[4], 20, F32),
-                    MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[5], 24, F32),
-                    MF_FIELD(ConditionTargetRelativePositionInsideBox, m_Kind, 28, S32));
-MF_GEOMETRY_STATICS(ConditionTargetRelativeOrientation, 16,
-                    MF_FIELD(ConditionTargetRelativeOrientation, m_bGrapple, 4, S32),
-                    MF_FIELD(ConditionTargetRelativeOrientation, m_fAngle, 8, F32),
-                    MF_FIELD(ConditionTargetRelativeOrientation, m_fTolerance, 12, F32));
-MF_GEOMETRY_STATICS(ConditionTargetRelativePedCollisionSpheres, 16,
-                    MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fMargin, 4, F32),
-                    MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fBearing, 8, F32),
-                    MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fTolerance, 12, F32));
-MF_GEOMETRY_STATICS(ConditionTargetRelativePosition, 24,
-                    MF_FIELD(ConditionTargetRelativePosition, m_fMaxDistance, 4, F32),
-                    MF_FIELD(ConditionTargetRelativePosition, m_fBearing, 8, F32),
-                    MF_FIELD(ConditionTargetRelativePosition, m_fTolerance, 12, F32),
-                    MF_FIELD(ConditionTargetRelativePosition, m_bPair, 16, S32),
-                    MF_FIELD(ConditionTargetRelativePosition, m_Kind, 20, S32));
-MF_GEOMETRY_STATICS(ConditionRelativePosition, 16, MF_FIELD(ConditionRelativePosition, m_Subject, 4, S32),
-                    MF_FIELD(ConditionRelativePosition, m_Relation, 8, S32),
-                    MF_FIELD(ConditionRelativePosition, m_Reference, 12, S32));
+MF_PLAIN_CONDITION_STATICS(ConditionIsTargetCrouching);
+MF_PLAIN_CONDITION_STATICS(ConditionInAttackCone);
+MF_PLAIN_CONDITION_STATICS(ConditionInWeaponRange);
+MF_VALUE_COMPARE_STATICS(ConditionHeightOfTarget);
+MF_CONDITION_STATICS(ConditionTargetRelativeHeight, 16, MF_FIELD(ConditionTargetRelativeHeight, m_bGrapple, 4, S32),
+                     MF_FIELD(ConditionTargetRelativeHeight, m_fLower, 8, F32),
+                     MF_FIELD(ConditionTargetRelativeHeight, m_fUpper, 12, F32));
+MF_CONDITION_STATICS(ConditionIsTargetInRange, 12, MF_FIELD(ConditionIsTargetInRange, m_InnerZone, 4, S32),
+                     MF_FIELD(ConditionIsTargetInRange, m_OuterZone, 8, S32));
+MF_CONDITION_STATICS(ConditionIsTargetOutOfReach, 12, MF_FIELD(ConditionIsTargetOutOfReach, m_fReachA, 4, F32),
+                     MF_FIELD(ConditionIsTargetOutOfReach, m_fReachB, 8, F32));
+MF_CONDITION_STATICS(ConditionLineOfFireClear, 8, MF_FIELD(ConditionLineOfFireClear, m_bExtraCheck, 4, S32));
+MF_CONDITION_STATICS(ConditionHasSweptSphereCollision, 60,
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_fRadius, 4, F32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_fStartX, 8, F32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_fStartY, 12, F32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_fStartZ, 16, F32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_fEndX, 20, F32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_fEndY, 24, F32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_fEndZ, 28, F32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_bPeds, 32, S32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_bNoDeadPeds, 36, S32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_bNoBuildings, 40, S32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_bNoVehicles, 44, S32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_bIgnoreProjectiles, 48, S32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_bHookFrame, 52, S32),
+                     MF_FIELD(ConditionHasSweptSphereCollision, m_fLengthScale, 56, F32));
+MF_CONDITION_STATICS(ConditionDistToTarget, 8, MF_FIELD(ConditionDistToTarget, m_fDistance, 4, F32));
+MF_CONDITION_STATICS(ConditionGrapplingHookAnchord, 28, MF_FIELD(ConditionGrapplingHookAnchord, m_fHeight, 4, F32),
+                     MF_FIELD(ConditionGrapplingHookAnchord, m_Op, 8, S32),
+                     MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[0], 12, S32),
+                     MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[1], 16, S32),
+                     MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[2], 20, S32),
+                     MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[3], 24, S32));
+MF_CONDITION_STATICS(ConditionEngageDistance, 12, MF_FIELD(ConditionEngageDistance, m_bMidpoints, 4, S32),
+                     MF_FIELD(ConditionEngageDistance, m_bOuter, 8, S32));
+MF_CONDITION_STATICS(ConditionInCombatZone, 12, MF_FIELD(ConditionInCombatZone, m_Zone, 4, S32),
+                     MF_FIELD(ConditionInCombatZone, m_fTolerance, 8, F32));
+MF_CONDITION_STATICS(ConditionJoinCombatZone, 12, MF_FIELD(ConditionJoinCombatZone, m_Unused, 4, S32),
+                     MF_FIELD(ConditionJoinCombatZone, m_Zone, 8, S32));
+MF_CONDITION_STATICS(ConditionTargetRelativeCharacterSize, 12,
+                     MF_FIELD(ConditionTargetRelativeCharacterSize, m_Op, 4, S32),
+                     MF_FIELD(ConditionTargetRelativeCharacterSize, m_Kind, 8, S32));
+MF_VALUE_COMPARE_STATICS(ConditionRangeToFocus);
+MF_VALUE_COMPARE_STATICS(ConditionRangeToTarget);
+MF_CONDITION_STATICS(ConditionTargetRelativePositionInsideBox, 32,
+                     MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[0], 4, F32),
+                     MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[1], 8, F32),
+                     MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[2], 12, F32),
+                     MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[3], 16, F32),
+                     MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[4], 20, F32),
+                     MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[5], 24, F32),
+                     MF_FIELD(ConditionTargetRelativePositionInsideBox, m_Kind, 28, S32));
+MF_CONDITION_STATICS(ConditionTargetRelativeOrientation, 16,
+                     MF_FIELD(ConditionTargetRelativeOrientation, m_bGrapple, 4, S32),
+                     MF_FIELD(ConditionTargetRelativeOrientation, m_fAngle, 8, F32),
+                     MF_FIELD(ConditionTargetRelativeOrientation, m_fTolerance, 12, F32));
+MF_CONDITION_STATICS(ConditionTargetRelativePedCollisionSpheres, 16,
+                     MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fMargin, 4, F32),
+                     MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fBearing, 8, F32),
+                     MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fTolerance, 12, F32));
+MF_CONDITION_STATICS(ConditionTargetRelativePosition, 24,
+                     MF_FIELD(ConditionTargetRelativePosition, m_fMaxDistance, 4, F32),
+                     MF_FIELD(ConditionTargetRelativePosition, m_fBearing, 8, F32),
+                     MF_FIELD(ConditionTargetRelativePosition, m_fTolerance, 12, F32),
+                     MF_FIELD(ConditionTargetRelativePosition, m_bPair, 16, S32),
+                     MF_FIELD(ConditionTargetRelativePosition, m_Kind, 20, S32));
+MF_CONDITION_STATICS(ConditionRelativePosition, 16, MF_FIELD(ConditionRelativePosition, m_Subject, 4, S32),
+                     MF_FIELD(ConditionRelativePosition, m_Relation, 8, S32),
+                     MF_FIELD(ConditionRelativePosition, m_Reference, 12, S32));
 #undef MF_FIELD
-#undef MF_GEOMETRY_STATICS
-#undef MF_GEOMETRY_PLAIN_STATICS
 
 float VerticalGrappleThreshold() {
     // interim(game/actiontree): the frame's start-up value, cos(pi/4), read
@@ -174,7 +158,7 @@ bool ConditionInWeaponRange::Match(ActionContext* context) {
 bool ConditionHeightOfTarget::Match(ActionContext* context) {
     CPed* ped = targetreadings::ContextPed(context);
     CEntity* other = ped != nullptr ? GeometryTargetOrInteractive(*ped) : nullptr;
-    return other != nullptr && Conditional::CompareFloat(other->GetHeight(), m_fHeight, m_Op);
+    return other != nullptr && Conditional::CompareFloat(other->GetHeight(), m_fValue, m_Op);
 }
 
 bool ConditionTargetRelativeHeight::Match(ActionContext* context) {
@@ -334,7 +318,7 @@ bool ConditionRangeToFocus::Match(ActionContext* context) {
     CPed* ped = targetreadings::ContextPed(context);
     CPed* focus = ped != nullptr ? ped->m_PedMemory.GetFocusPed() : nullptr;
     return focus != nullptr &&
-           Conditional::CompareFloat(targetreadings::FlatDistance(ped->GetPosition(), focus->GetPosition()), m_fDistance, m_Op);
+           Conditional::CompareFloat(targetreadings::FlatDistance(ped->GetPosition(), focus->GetPosition()), m_fValue, m_Op);
 }
 
 bool ConditionRangeToTarget::Match(ActionContext* context) {
@@ -345,7 +329,7 @@ bool ConditionRangeToTarget::Match(ActionContext* context) {
     if (other == nullptr) other = targetreadings::BestTarget(*ped);
     if (other == nullptr) other = ped->m_PedMemory.GetEvaluatedPed();
     return other != nullptr &&
-           Conditional::CompareFloat(targetreadings::FlatDistance(ped->GetPosition(), other->GetPosition()), m_fDistance, m_Op);
+           Conditional::CompareFloat(targetreadings::FlatDistance(ped->GetPosition(), other->GetPosition()), m_fValue, m_Op);
 }
 
 bool ConditionTargetRelativePositionInsideBox::Match(ActionContext* context) {

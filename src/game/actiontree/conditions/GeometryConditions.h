@@ -6,30 +6,20 @@
 // GrapplingHookAnchord and TargetRelativePosition also act.
 #include <cstdint>
 
-#include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/actiontree/conditions/ConditionLayouts.h"
 
-#define MF_GEOMETRY_PLAIN_CONDITION(Class)        \
-    class Class : public Condition {              \
-    public:                                       \
-        bool Match(ActionContext*) override;      \
-        static ActionTreeName m_MembersClassName; \
-        static const StoredLayout s_StoredLayout; \
-    }
-MF_GEOMETRY_PLAIN_CONDITION(ConditionIsTargetCrouching);
-MF_GEOMETRY_PLAIN_CONDITION(ConditionInAttackCone);
-MF_GEOMETRY_PLAIN_CONDITION(ConditionInWeaponRange);
-#undef MF_GEOMETRY_PLAIN_CONDITION
+MF_PLAIN_CONDITION(ConditionIsTargetCrouching);
+MF_PLAIN_CONDITION(ConditionInAttackCone);
+MF_PLAIN_CONDITION(ConditionInWeaponRange);
 
 // The cosine a grappling hook's up axis must exceed against straight up.
 float VerticalGrappleThreshold();
 
 // Not registered: the height of the target (else the interactive target,
 // else the memory's slot entity), compared.
-class ConditionHeightOfTarget : public Condition {
+class ConditionHeightOfTarget : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
-    float m_fHeight = 0.0f;  // 4
-    int32_t m_Op = 0;        // 8
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
@@ -162,22 +152,17 @@ public:
     static const StoredLayout s_StoredLayout;
 };
 
-class ConditionRangeToFocus : public Condition {
+// Ground-plane distances, compared.
+class ConditionRangeToFocus : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
-    void Reset() { m_fDistance = 0.0f, m_Op = 4; }
-    float m_fDistance = 0.0f;  // 4
-    int32_t m_Op = 4;          // 8
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
 
-class ConditionRangeToTarget : public Condition {
+class ConditionRangeToTarget : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
-    void Reset() { m_fDistance = 0.0f, m_Op = 4; }
-    float m_fDistance = 0.0f;  // 4
-    int32_t m_Op = 4;          // 8
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
