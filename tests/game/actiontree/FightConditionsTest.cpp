@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <numbers>
+
+#include "base/General.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/conditions/FightConditions.h"
@@ -158,6 +161,33 @@ TEST(FightConditions, AttackedRemembersTheHitterAndFightTokenNeedsATarget) {
     rig.record.m_Hitter = nullptr;
     delete hitter;
     EXPECT_FALSE(token.Match(&rig.context));
+}
+
+TEST(FightConditions, WallHitDirectionTellsAheadFromBehindAndTheSideOfTheAngle) {
+    FightRig rig;
+    ConditionWallHitDirection condition;
+    condition.Reset();
+    rig.ped->m_vecWallNormal = CVector(0.0f, -1.0f, 0.0f);
+    const float facingWall = CGeneral::GetHeading(CVector(0.0f, 1.0f, 0.0f));
+    rig.ped->m_fCurrentHeading = facingWall;
+    condition.m_Bit = 1;
+    EXPECT_FALSE(condition.Match(&rig.context));  // no wall hit
+    rig.ped->m_bHitWall = true;
+    struct Case {
+        float turn;
+        bool bits[6];  // bit numbers 0 to 5
+    };
+    const float pi = std::numbers::pi_v<float>;
+    for (const Case& c : {Case{0.0f, {false, true, false, false, true, false}},
+                          Case{0.75f * pi, {false, false, true, true, false, false}},
+                          Case{-0.75f * pi, {false, false, true, false, true, false}},
+                          Case{0.25f * pi, {false, true, false, true, false, false}}}) {
+        rig.ped->m_fCurrentHeading = CGeneral::LimitRadianAngle(facingWall + c.turn);
+        for (int bit = 0; bit < 6; ++bit) {
+            condition.m_Bit = bit;
+            EXPECT_EQ(condition.Match(&rig.context), c.bits[bit]) << c.turn << " bit " << bit;
+        }
+    }
 }
 
 TEST(FightConditions, PedHasNumAttackersWithZeroIsTrueOnlyWhenNobodyAttacks) {

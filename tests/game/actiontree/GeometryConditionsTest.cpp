@@ -5,10 +5,12 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/conditions/GeometryConditions.h"
+#include "game/ai/PedCombatLinks.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/TargetingSystem.h"
+#include "game/weapons/Weapon.h"
 
 namespace {
 
@@ -146,6 +148,65 @@ TEST(GeometryConditions, AVehicleTargetCountsForDistancesButNotAsAPed) {
     EXPECT_FALSE(position.Match(&rig.context));  // kind 0 must be a ped
     rig.Me()->m_PedTarget.SetTarget(nullptr);
     delete car;
+}
+
+// Model 7 in hand is a distance weapon.
+class DistanceWeaponLinks : public PedCombatLinks {
+public:
+    bool WeaponInfo(int model, CombatWeaponInfo& out) override {
+        out = CombatWeaponInfo();
+        out.distance = model == 7;
+        return model == 7;
+    }
+    int WeaponInHand(const CPed&) override { return 7; }
+};
+
+TEST(GeometryConditions, EngageDistanceByZoneAndTheMinimumOfADistanceWeapon) {
+    struct Case {
+        int midpoints, outer, zone;
+        float inside, outside;  // distances just within and beyond the range
+    };
+    // d0..d3 = 0.5, 1.0, 2.0, 3.5.
+    const Case cases[] = {
+        {0, 0, 0, 1.9f, 2.0f}, {0, 0, 1, 2.9f, 3.0f}, {0, 0, 2, 4.4f, 4.5f},
+        {1, 0, 0, 0.7f, 0.75f}, {1, 0, 1, 1.4f, 1.5f}, {1, 0, 2, 3.4f, 3.5f},
+        {0, 1, 1, 4.4f, 4.5f},  {1, 1, 3, 4.4f, 4.5f},
+    };
+    for (const Case& c : cases) {
+        GeometryRig rig;
+        CPed* target = rig.Add(CVector(c.inside, 0.0f, 0.0f));
+        rig.Me()->m_PedTarget.SetTarget(target);
+        rig.Me()->m_PedCombat.m_eMyZone = CombatZoneEnum(c.zone);
+        ConditionEngageDistance condition;
+        condition.Reset();
+        condition.m_bMidpoints = c.midpoints;
+        condition.m_bOuter = c.outer;
+        EXPECT_TRUE(condition.Match(&rig.context)) << c.midpoints << c.outer << c.zone;
+        target->SetPosition(CVector(c.outside, 0.0f, 0.0f));
+        EXPECT_FALSE(condition.Match(&rig.context)) << c.midpoints << c.outer << c.zone;
+    }
+    GeometryRig rig;
+    CPed* target = rig.Add(CVector(5.9f, 0.0f, 0.0f));
+    rig.Me()->m_PedTarget.SetTarget(target);
+    ConditionEngageDistance condition;
+    condition.Reset();
+    rig.Me()->m_PedCombat.m_eMyZone = kCombatZoneNone;
+    EXPECT_FALSE(condition.Match(&rig.context));
+    rig.Me()->m_PedCombat.m_eMyZone = CombatZoneEnum(3);
+    EXPECT_FALSE(condition.Match(&rig.context));
+    DistanceWeaponLinks links;
+    SetPedCombatLinks(&links);
+    ASSERT_NE(rig.Me()->m_pWeapon, nullptr);
+    rig.Me()->m_pWeapon->SetModelIndex(7);
+    rig.Me()->m_PedMemory.m_fMinEngageDistance = 6.0f;
+    for (int zone : {0, 1, 2}) {
+        rig.Me()->m_PedCombat.m_eMyZone = CombatZoneEnum(zone);
+        EXPECT_TRUE(condition.Match(&rig.context)) << zone;
+    }
+    target->SetPosition(CVector(6.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(condition.Match(&rig.context));
+    rig.Me()->m_pWeapon->SetModelIndex(-1);
+    SetPedCombatLinks(nullptr);
 }
 
 TEST(GeometryConditions, GeometryIsFalseWithoutAPed) {
