@@ -120,6 +120,12 @@ TEST(FightConditions, HitLocationTestsOldHitsOnlyWhenAskedTo) {
         condition.m_Bit = bit;
         EXPECT_FALSE(condition.Match(&rig.context)) << bit;
     }
+    // HitFlagClear forgets the sides but not when the hit was.
+    ConditionHitFlagClear clear;
+    EXPECT_TRUE(clear.Match(&rig.context));
+    condition.m_Bit = HitRecord::LEFT;
+    EXPECT_FALSE(condition.Match(&rig.context));
+    EXPECT_TRUE(rig.record.WasHit(0.5f));
 }
 
 TEST(FightConditions, AttackPhaseKeepsTheLastSecondsApart) {

@@ -163,10 +163,9 @@ bool ConditionHitStunFinished::Match(ActionContext* context) {
     return context->m_pController->m_fNodeTime >= record->m_fStunTime;
 }
 
+// Always true: clearing is all it is for, whoever owns the record.
 bool ConditionHitFlagClear::Match(ActionContext* context) {
-    HitRecord* record = FightHitRecord(context);
-    if (targetreadings::ContextPed(context) == nullptr) return false;
-    if (record != nullptr) record->ClearHit();
+    if (context != nullptr && context->m_pHitRecord != nullptr) context->m_pHitRecord->ClearHit();
     return true;
 }
 
