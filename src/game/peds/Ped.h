@@ -168,6 +168,9 @@ public:
     // punishable-target search marked it threatened.
     uint32_t m_nLastEvadeTime = 0, m_nLastBlockTime = 0;
     bool m_bPunishThreatened = false;
+    // interim(game/peds): no register of the player's girlfriends is kept
+    // yet, so no ped is registered as one.
+    bool IsRegisteredAsPlayersGirlfriend() const { return false; }
     int8_t m_nWarningCount = 0;
     void* m_pPedGroup = nullptr;
     void* m_pCurrentPOI = nullptr;

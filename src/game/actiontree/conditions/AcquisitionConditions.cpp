@@ -268,9 +268,9 @@ bool ConditionTargetFriendsAttacker::Match(ActionContext* context) {
     CPed* attacker = stimulus.subject;
     if (victim == attacker) return false;
     if (stimulus.kind == 5 && ped->GetAttitudeTo(attacker->GetPedType()) == kAcquireAdore) std::swap(victim, attacker);
-    // A player victim is also cared for by his registered girlfriend; the
-    // register is not kept yet, so the attitude decides alone.
-    const bool cares = ped->GetAttitudeTo(victim->GetPedType()) == kAcquireAdore;
+    // A player victim is also cared for by his registered girlfriend.
+    const bool cares = (victim->IsPlayer() && ped->IsRegisteredAsPlayersGirlfriend()) ||
+                       ped->GetAttitudeTo(victim->GetPedType()) == kAcquireAdore;
     if (!cares || !ped->m_PedMemory.HasSeenClosePed(victim)) return false;
     if (ped->m_PedTarget.IsFriendly(attacker)) return false;
     const bool victimAttacks =
