@@ -470,14 +470,13 @@ inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLas
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
 
-// Points of interest, groups, docks and paths: a point of a kind at a place,
-// a group of a size, the dock locations the look-ups answer (null: none) with
+// Points of interest, docks and paths: a point of a kind at a place,
+// the dock locations the look-ups answer (null: none) with
 // their docker's chance, and whether any navigable path is found.
 inline void SetPOI(CStaticPOI& poi, int type, const CVector& at) {
     poi.m_nInterimType = type;
     poi.m_vecInterimPosition = at;
 }
-inline void SetGroupSize(CPedGroup& group, int size) { group.m_nInterimSize = size; }
 inline void SetDock(CDockLocation& location, CDocker* docker, int chance, const CVector& at) {
     location.m_pInterimDocker = docker;
     location.m_vecInterimPosition = at;

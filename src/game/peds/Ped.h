@@ -169,6 +169,13 @@ public:
     float m_fSpecialDamageGivenMultiplier = 1.0f, m_fSpecialDamageTakenMultiplier = 1.0f;
     int32_t m_nPunishmentPoints = 0;
     uint32_t m_nPunishmentHoldTime = 0;
+    // When the ped last evaded and blocked (ms; 0 never), and whether a
+    // punishable-target search marked it threatened.
+    uint32_t m_nLastEvadeTime = 0, m_nLastBlockTime = 0;
+    bool m_bPunishThreatened = false;
+    // interim(game/peds): no register of the player's girlfriends is kept
+    // yet, so no ped is registered as one.
+    bool IsRegisteredAsPlayersGirlfriend() const { return false; }
     int8_t m_nWarningCount = 0;
     void* m_pPedGroup = nullptr;
     void* m_pCurrentPOI = nullptr;

@@ -153,7 +153,7 @@ TEST_F(AIConditions, PointsOfInterestByKindAndGroups) {
     EXPECT_FALSE(Match("SizeOfGroup")) << "no group counts 0";
     me->m_pPedGroup = &group;
     EXPECT_TRUE(Match("HavePOI")) << "a group counts as a point of interest";
-    standins::SetGroupSize(group, 1);
+    group.m_apMembers[0] = me;
     EXPECT_TRUE(Match("SizeOfGroup"));
     me->m_pPedGroup = nullptr;
 }
