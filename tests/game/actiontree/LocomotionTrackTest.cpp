@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/General.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
@@ -19,6 +20,7 @@
 #include "game/actiontree/tracks/LocomotionTrack.h"
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 #include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimationManager.h"
 #include "game/anim/motion/GaitMatch.h"
 #include "game/anim/motion/MotionTrack.h"
 #include "game/audio/SfxAudioManager.h"
