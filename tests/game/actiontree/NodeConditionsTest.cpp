@@ -16,6 +16,7 @@
 #include "game/actiontree/conditions/ResourceConditions.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedActionTree.h"
 #include "support/StandIns.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -248,6 +249,73 @@ bank Root {
     neighbour->DeInitActionTree();
     delete neighbour;
     delete asker;
+    ped.DeInitActionTree();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NodeConditions, TreeQueriesAndConversationWords) {
+    CondTree t(R"(
+condition under OpeningBranchChildHasChild name 4 "Fight" name 8 "Kick"
+condition holds HasActionNode name 4 "Kick"
+bank Root {
+  bank Fight {
+    leaf Punch
+    leaf Kick if under
+  }
+  bank Dodge {
+    leaf Block if holds
+  }
+}
+)");
+    auto* under = t.Cond<ConditionOpeningBranchChildHasChild>("Fight/Kick");
+    auto* holds = t.Cond<ConditionHasActionNode>("Dodge/Block");
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(holds, nullptr);
+    CPools::Initialise();
+    CPed ped;
+    ped.InitActionTree();
+    ActionContext* context = ped.GetContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_FALSE(under->Match(context));  // no opening branch
+    EXPECT_FALSE(holds->Match(context));  // no tree
+    context->SetOpeningBranchRoot(t.m_Tree.get());
+    ped.m_pPedActionTree->m_pActionRoot = t.m_Tree.get();
+    struct Case {
+        const char* child;
+        const char* grandchild;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"Fight", "Kick", true}, {"Fight", "Block", false}, {"Dodge", "Block", true}, {"Stand", "Kick", false},
+        {"Fight", nullptr, false},  // a zero name never holds
+    };
+    for (const Case& c : cases) {
+        under->m_Child = ActionTreeName(c.child);
+        under->m_Grandchild = c.grandchild ? ActionTreeName(c.grandchild) : ActionTreeName();
+        EXPECT_EQ(under->Match(context), c.holds) << c.child;
+    }
+    EXPECT_TRUE(holds->Match(context));
+    holds->m_Node = ActionTreeName("Cartwheel");
+    EXPECT_FALSE(holds->Match(context));
+    holds->m_Node = ActionTreeName();
+    EXPECT_FALSE(holds->Match(context));
+
+    // The conversation words, mood 2 and status 0 while nothing set them.
+    ConditionPedConversationMood mood;
+    ConditionPedConversationStatus status;
+    mood.Reset();
+    status.Reset();
+    EXPECT_TRUE(mood.Match(context));
+    EXPECT_TRUE(status.Match(context));
+    ped.m_nConversationMood = 0;
+    EXPECT_FALSE(mood.Match(context));
+    ActionContext none;
+    EXPECT_FALSE(status.Match(&none));
+    ped.m_pPedActionTree->m_pActionRoot = nullptr;
+    context->SetOpeningBranchRoot(nullptr);
     ped.DeInitActionTree();
 }
 

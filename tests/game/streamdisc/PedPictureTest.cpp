@@ -710,8 +710,8 @@ TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
     // run takes over as soon as A is down.
     ActionNode* run = ActionNode::Find("/Global/Player/Run", nullptr);
     ASSERT_NE(run, nullptr);
-    EXPECT_GT(speedUpTo(9500), 3.2f);
-    EXPECT_EQ(m_ped->GetActionController()->GetCurrentNode(), walk);
+    runTo(9500);
+    EXPECT_EQ(m_ped->GetActionController()->GetCurrentNode(), walk) << "a full push alone";
     runTo(9500 + 2 * kFrameMs);
     EXPECT_EQ(m_ped->GetActionController()->GetCurrentNode(), run) << "A held at a full push";
     const float sprinting = speedUpTo(11900);

@@ -26,15 +26,10 @@ const StoredField kTargetPlayTimeFields[] = {
     AT_STORED_FIELD(ConditionTargetPlayTime, m_Op, 8, S32),
 };
 const StoredField kThisNodeIsPlayingFields[] = {AT_STORED_FIELD(ConditionThisNodeIsPlaying, m_fRadius, 4, F32)};
-const StoredField kThisNodeIsNotPlayingFields[] = {AT_STORED_FIELD(ConditionThisNodeIsNotPlaying, m_fRadius, 4, F32)};
 const StoredField kHasNodeCooldownFields[] = {AT_STORED_FIELD(ConditionHasNodeCooldown, m_fSeconds, 4, F32)};
 const StoredField kParametricTimeFields[] = {
     AT_STORED_FIELD(ConditionParametricTime, m_fValue, 4, F32),
     AT_STORED_FIELD(ConditionParametricTime, m_Op, 8, S32),
-};
-const StoredField kAnimationParametricFields[] = {
-    AT_STORED_FIELD(ConditionAnimationParametric, m_fValue, 4, F32),
-    AT_STORED_FIELD(ConditionAnimationParametric, m_Op, 8, S32),
 };
 const StoredField kOpeningBranchFields[] = {
     AT_STORED_FIELD(ConditionOpeningBranchChildHasChild, m_Child, 4, Name),
@@ -65,10 +60,10 @@ MF_NODE_DERIVED_STATICS(ConditionAIIsPlaying, ConditionIsPlaying, 12);
 MF_NODE_DERIVED_STATICS(ConditionTargetPlaying, ConditionIsPlaying, 12);
 MF_NODE_STATICS(ConditionTargetPlayTime, Condition, kTargetPlayTimeFields, 12);
 MF_NODE_STATICS(ConditionThisNodeIsPlaying, Condition, kThisNodeIsPlayingFields, 8);
-MF_NODE_STATICS(ConditionThisNodeIsNotPlaying, Condition, kThisNodeIsNotPlayingFields, 8);
+MF_NODE_DERIVED_STATICS(ConditionThisNodeIsNotPlaying, ConditionThisNodeIsPlaying, 8);
 MF_NODE_STATICS(ConditionHasNodeCooldown, Condition, kHasNodeCooldownFields, 8);
 MF_NODE_STATICS(ConditionParametricTime, Condition, kParametricTimeFields, 12);
-MF_NODE_STATICS(ConditionAnimationParametric, Condition, kAnimationParametricFields, 12);
+MF_NODE_DERIVED_STATICS(ConditionAnimationParametric, ConditionParametricTime, 12);
 MF_NODE_STATICS(ConditionOpeningBranchChildHasChild, Condition, kOpeningBranchFields, 12);
 MF_NODE_STATICS(ConditionHasActionNode, Condition, kHasActionNodeFields, 8);
 MF_NODE_STATICS(ConditionMotionCycle, Condition, kMotionCycleFields, 12);
@@ -128,7 +123,7 @@ bool ConditionThisNodeIsPlaying::Match(ActionContext* context) { return Neighbou
 // Without a ped the opposite of "none plays" would let any owner through;
 // the negation keeps the rule that a missing ped answers false.
 bool ConditionThisNodeIsNotPlaying::Match(ActionContext* context) {
-    return conditionpeds::Ped(context) != nullptr && !ConditionThisNodeIsPlaying::NeighbourPlays(context, m_fRadius);
+    return conditionpeds::Ped(context) != nullptr && !NeighbourPlays(context, m_fRadius);
 }
 
 bool ConditionHasNodeCooldown::Match(ActionContext* context) {
@@ -145,11 +140,6 @@ bool ConditionHasNodeCooldown::Match(ActionContext* context) {
 }
 
 bool ConditionParametricTime::Match(ActionContext* context) {
-    return context != nullptr && context->m_pParametricValue != nullptr &&
-           Conditional::CompareFloat(*context->m_pParametricValue, m_fValue, m_Op);
-}
-
-bool ConditionAnimationParametric::Match(ActionContext* context) {
     return context != nullptr && context->m_pParametricValue != nullptr &&
            Conditional::CompareFloat(*context->m_pParametricValue, m_fValue, m_Op);
 }

@@ -82,11 +82,9 @@ public:
     static bool NeighbourPlays(ActionContext* context, float radius);
 };
 
-class ConditionThisNodeIsNotPlaying : public Condition {
+class ConditionThisNodeIsNotPlaying : public ConditionThisNodeIsPlaying {
 public:
     bool Match(ActionContext* context) override;
-    void Reset() { m_fRadius = 3.0f; }
-    float m_fRadius = 3.0f;  // 4
     MF_NODE_CONDITION_STATICS_DECL;
 };
 
@@ -115,15 +113,14 @@ public:
     MF_NODE_CONDITION_STATICS_DECL;
 };
 
-class ConditionAnimationParametric : public Condition {
+// The same test with >= by default.
+class ConditionAnimationParametric : public ConditionParametricTime {
 public:
-    bool Match(ActionContext* context) override;
+    ConditionAnimationParametric() { m_Op = 5; }
     void Reset() {
         m_fValue = 0.0f;
         m_Op = 5;
     }
-    float m_fValue = 0.0f;  // 4
-    int32_t m_Op = 5;       // 8
     MF_NODE_CONDITION_STATICS_DECL;
 };
 

@@ -63,15 +63,21 @@ bool ConditionIsSoundBankLoaded::Match(ActionContext*) {
     return cSfxBankManager::IsBankLoaded(path != nullptr ? cSfxBankManager::GetBankIndex(path) : -1);
 }
 
+namespace {
+
+// Counts one more evaluation; true once past the limit, for good. The count
+// stops there so that it cannot wrap round.
+bool PastCallLimit(int32_t& calls, int32_t limit) { return calls > limit || ++calls > limit; }
+
+}  // namespace
+
 bool ConditionIsMusicStreamLoaded::Match(ActionContext*) {
-    // The count stops at the limit so that it cannot wrap round.
-    if (m_nCalls > kCallsBeforeThrough || ++m_nCalls > kCallsBeforeThrough) return true;
-    return MusicPlayer::IsPreloadReady();
+    return PastCallLimit(m_nCalls, kCallsBeforeThrough) || MusicPlayer::IsPreloadReady();
 }
 
 bool ConditionCutsceneSoundLoaded::Match(ActionContext*) {
-    if (m_nCalls > kCallsBeforeThrough || ++m_nCalls > kCallsBeforeThrough) return true;
-    return StreamManager::IsStreamLoaded(StreamManager::kCutsceneStream);
+    return PastCallLimit(m_nCalls, kCallsBeforeThrough) ||
+           StreamManager::IsStreamLoaded(StreamManager::kCutsceneStream);
 }
 
 bool ConditionAnimationGroupLoaded::Match(ActionContext* context) {
