@@ -26,24 +26,14 @@ public:
     // Whether a speech channel has the line (-1 any) of the event loaded and
     // waiting for the speaker (null any). interim(game/audio): nothing is
     // ever preloaded.
-    static bool IsPreloaded(bool other, int event, int line, const CPed* speaker) {
-        (void)other;
-        (void)event;
-        (void)line;
-        (void)speaker;
-        return false;
-    }
+    static bool IsPreloaded(bool other, int event, int line, const CPed* speaker);
 };
 
 // interim(game/audio): the speech database is not loaded, so no speaker
 // has a line of any event.
 class SpeechLib {
 public:
-    static bool CanSpeak(unsigned int event, unsigned int model) {
-        (void)event;
-        (void)model;
-        return false;
-    }
+    static bool CanSpeak(unsigned int event, unsigned int model);
 };
 
 class StreamManager {
@@ -53,10 +43,7 @@ public:
     static void StopStream(int stream);
     static void PreloadStream(const char* name, float volume, int stream, int flag);
     // interim(game/audio): no stream reads its data, so none is ever loaded.
-    static bool IsStreamLoaded(int stream) {
-        (void)stream;
-        return false;
-    }
+    static bool IsStreamLoaded(int stream);
     // The name preloaded on stream 4 (empty once stopped).
     static inline std::string ms_interimCutsceneStream;
 };

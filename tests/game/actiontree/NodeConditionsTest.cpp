@@ -4,6 +4,7 @@
 // slots, the node-playing family and the stored-versus-default rule.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/actiontree/conditions/NodeConditions.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
 #include "game/actiontree/conditions/ResourceConditions.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
@@ -317,6 +320,55 @@ bank Root {
     ped.m_pPedActionTree->m_pActionRoot = nullptr;
     context->SetOpeningBranchRoot(nullptr);
     ped.DeInitActionTree();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResourceConditions, ALoadedAnimationGroupIsReferencedForThePedOnce) {
+    CPools::Initialise();
+    AM_Hierarchy h;
+    h.m_bOwnsArrays = true;
+    h.m_pGroups = new AM_AnimGroup[2];
+    h.m_numGroups = 2;
+    std::snprintf(h.m_pGroups[0].m_szName, sizeof(h.m_pGroups[0].m_szName), "%s", "SKETCH_WAVES");
+    h.m_pGroups[0].m_nFlags = AM_AnimGroup::kLoaded;
+    std::snprintf(h.m_pGroups[1].m_szName, sizeof(h.m_pGroups[1].m_szName), "%s", "SKETCH_HOPS");
+    AM_Model model;
+    model.m_pHierarchy = &h;
+    AM_RenObj body;
+    body.m_pModel = &model;
+    CPed* ped = new CPed();
+    ped->m_pAnimInstance = &body;
+    ActionContext context;
+    context.m_Ped = ped;
+
+    ConditionAnimationGroupLoaded loaded;
+    loaded.Reset();
+    EXPECT_FALSE(loaded.Match(&context));  // no name
+    loaded.m_GroupName.SetString("sketch_waves");
+    EXPECT_TRUE(loaded.Match(&context));
+    EXPECT_TRUE(loaded.Match(&context));
+    int held = 0;
+    for (const CPed::AnimGroupRef& ref : ped->m_aAnimGroupRefs) held += ref.group == 0 ? 1 : 0;
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(h.m_pGroups[0].m_nRefCount, 1);
+
+    // Not loaded and not to be requested; not in the hierarchy at all.
+    loaded.m_GroupName.SetString("SKETCH_HOPS");
+    loaded.m_bRequest = 0;
+    EXPECT_FALSE(loaded.Match(&context));
+    loaded.m_GroupName.SetString("SKETCH_SPINS");
+    loaded.m_bRequest = 1;
+    EXPECT_FALSE(loaded.Match(&context));
+    ActionContext none;
+    EXPECT_FALSE(loaded.Match(&none));
+
+    for (CPed::AnimGroupRef& ref : ped->m_aAnimGroupRefs) ref.group = -1;
+    ped->m_pAnimInstance = nullptr;
+    delete ped;
+    model.m_pHierarchy = nullptr;
 }
 
 }  // namespace

@@ -85,9 +85,9 @@ bool ConditionAnimationGroupLoaded::Match(ActionContext* context) {
     const char* name = m_GroupName.GetString();
     if (name == nullptr || ped == nullptr) return false;
     const AM_RenObj* model = ped->m_pAnimInstance;
-    AM_Hierarchy* hierarchy =
-        model != nullptr && model->m_pModel != nullptr ? const_cast<AM_Hierarchy*>(model->m_pModel->m_pHierarchy) : nullptr;
-    if (hierarchy == nullptr) return false;
+    if (model == nullptr || model->m_pModel == nullptr || model->m_pModel->m_pHierarchy == nullptr) return false;
+    // The hierarchy's group records are the animation manager's to change.
+    AM_Hierarchy* hierarchy = const_cast<AM_Hierarchy*>(model->m_pModel->m_pHierarchy);
     int index = -1;
     const AM_AnimGroup* group = hierarchy->GetAnimGroup(name, &index);
     if (group == nullptr || index < 0) return false;
