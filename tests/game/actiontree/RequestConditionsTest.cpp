@@ -11,6 +11,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
+#include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/input/UserInputManager.h"
 #include "game/actiontree/conditions/RequestConditions.h"
@@ -187,6 +188,20 @@ TEST_F(RequestConditions, MotionIntentionSpeedAndDirection) {
     intention().m_IntentionVectors[0] = forward;
     direction.m_fOffset = 0.0f;
     EXPECT_TRUE(direction.Match(&context));
+}
+
+TEST_F(RequestConditions, ANodeRequestNamesTheNodeBeingMatched) {
+    ActionNodePlayableLeafImplementation wave, bow;
+    wave.m_Name.SetString("Wave");
+    bow.m_Name.SetString("Bow");
+    ConditionIntentionActionNodeRequest asked;
+    intention().SetActionNodeRequest(ActionTreeName("Wave"));
+    EXPECT_FALSE(asked.Match(&context));  // no node under test
+    context.m_pNodeUnderTest = &wave;
+    EXPECT_TRUE(asked.Match(&context));
+    context.m_pNodeUnderTest = &bow;
+    EXPECT_FALSE(asked.Match(&context));
+    context.m_pNodeUnderTest = nullptr;
 }
 
 TEST_F(RequestConditions, ControllerFirstPersonAndHudText) {
