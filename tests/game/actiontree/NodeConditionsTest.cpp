@@ -317,6 +317,16 @@ bank Root {
     EXPECT_FALSE(mood.Match(context));
     ActionContext none;
     EXPECT_FALSE(status.Match(&none));
+
+    // A node waits for its play time to pass the hit value.
+    ConditionActionNodePlayTimePast past;
+    EXPECT_FALSE(past.Match(&none));
+    ASSERT_NE(context->m_pHitRecord, nullptr);
+    context->m_pHitRecord->m_fHitValue = 0.5f;
+    ped.GetActionController()->m_fNodeTime = 0.25f;
+    EXPECT_FALSE(past.Match(context));
+    ped.GetActionController()->m_fNodeTime = 0.5f;
+    EXPECT_TRUE(past.Match(context));
     ped.m_pPedActionTree->m_pActionRoot = nullptr;
     context->SetOpeningBranchRoot(nullptr);
     ped.DeInitActionTree();

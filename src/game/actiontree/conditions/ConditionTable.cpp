@@ -75,7 +75,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(51, "PropTagPercentage"),
     INTERIM(52, "PropModelLoaded"),
     AT_REGISTRATION_ROW("ActionNodePlayTime", ConditionActionNodePlayTime),
-    INTERIM(54, "ActionNodePlayTimePast"),
+    AT_REGISTRATION_ROW("ActionNodePlayTimePast", ConditionActionNodePlayTimePast),
     AT_REGISTRATION_ROW("ActionRequest", ConditionActionIntentionActionRequest),
     AT_REGISTRATION_ROW("ActionNodeRequest", ConditionIntentionActionNodeRequest),
     AT_REGISTRATION_ROW("ActionRequestButton", ConditionActionRequestButton),

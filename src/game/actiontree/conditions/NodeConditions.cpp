@@ -13,6 +13,7 @@
 #include "game/anim/motion/MotionTrack.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
+#include "game/peds/HitRecord.h"
 #include "game/peds/Ped.h"
 
 namespace {
@@ -73,6 +74,7 @@ MF_NODE_STATICS(ConditionMePlayingDefaultNeutralState, Condition, kNeutralFields
 MF_NODE_DERIVED_STATICS(ConditionPedInConversation, Condition, 4);
 MF_NODE_DERIVED_STATICS(ConditionIsParametricStatic, Condition, 4);
 MF_NODE_DERIVED_STATICS(ConditionCheckActionTimer, Condition, 4);
+MF_NODE_DERIVED_STATICS(ConditionActionNodePlayTimePast, Condition, 4);
 #undef MF_NODE_STATICS
 #undef MF_NODE_DERIVED_STATICS
 
@@ -225,4 +227,9 @@ bool ConditionMePlayingDefaultNeutralState::Match(ActionContext* context) {
     ActionController* controller = ped != nullptr ? ped->GetActionController() : nullptr;
     return controller != nullptr && controller->IsPlaying(GlobalName::Default_KEY, true, true) &&
            ped->m_nNeutralStateWord == 0;
+}
+
+bool ConditionActionNodePlayTimePast::Match(ActionContext* context) {
+    if (context == nullptr || context->m_pController == nullptr || context->m_pHitRecord == nullptr) return false;
+    return context->m_pController->m_fNodeTime >= context->m_pHitRecord->m_fHitValue;
 }

@@ -202,4 +202,7 @@ MF_NODE_STATE_CONDITION(ConditionPedInConversation);
 MF_NODE_STATE_CONDITION(ConditionIsParametricStatic);
 // "CheckActionTimer": the ped's action timer is not running.
 MF_NODE_STATE_CONDITION(ConditionCheckActionTimer);
+// "ActionNodePlayTimePast": the controller's node has played at least the
+// hit record's hit value.
+MF_NODE_STATE_CONDITION(ConditionActionNodePlayTimePast);
 #undef MF_NODE_STATE_CONDITION
