@@ -69,7 +69,7 @@ bank Root {
     auto* released = dynamic_cast<ConditionActionIntentionActionRequest*>(
         ActionNode::Find("./Let", tree.get())->GetCondition(0));
     ASSERT_NE(released, nullptr);
-    EXPECT_EQ(released->m_Request, AI::TURBO);
+    EXPECT_EQ(released->m_Which, AI::TURBO);
     EXPECT_EQ(released->m_Activation, 3);
 
     struct Case {
@@ -102,7 +102,7 @@ bank Root {
 TEST_F(RequestConditions, SelectorsAndRequestsOutsideTheTable) {
     ConditionActionIntentionActionRequest request;
     request.Reset();
-    request.m_Request = AI::JUMP;
+    request.m_Which = AI::JUMP;
     request.m_Activation = 2;
     request.m_fTime = 1.0e30f;
     struct Case {
@@ -119,11 +119,11 @@ TEST_F(RequestConditions, SelectorsAndRequestsOutsideTheTable) {
         EXPECT_EQ(request.Match(&context), c.holds) << c.selector;
     }
     for (int outside : {-1, 54, 1000}) {
-        request.m_Request = outside;
+        request.m_Which = outside;
         EXPECT_FALSE(request.Match(&context)) << outside;
     }
     // Without a ped there is no intention.
-    request.m_Request = AI::JUMP;
+    request.m_Which = AI::JUMP;
     request.m_TimerSelector = 2;
     ActionContext none;
     EXPECT_FALSE(request.Match(&none));
@@ -140,12 +140,12 @@ TEST_F(RequestConditions, ButtonsGoThroughTheActionMapWithTheRemoteFoldedOn) {
 
     ConditionActionRequestButton button;
     button.Reset();
-    EXPECT_EQ(button.m_Button, 7);  // CROSS by default
+    EXPECT_EQ(button.m_Which, 7);  // CROSS by default
     EXPECT_FALSE(button.Match(&context));
-    button.m_Button = 28;  // the remote's shake reads R1
+    button.m_Which = 28;  // the remote's shake reads R1
     EXPECT_EQ(ConditionActionRequestButton::RequestForButton(28), AI::GRAPPLE);
     EXPECT_TRUE(button.Match(&context));
-    button.m_Button = 12;
+    button.m_Which = 12;
     EXPECT_TRUE(button.Match(&context));
     // Any selector but 0 holds once the time compare does.
     state(AI::GRAPPLE).m_Flags = 0;
@@ -153,12 +153,12 @@ TEST_F(RequestConditions, ButtonsGoThroughTheActionMapWithTheRemoteFoldedOn) {
     button.m_fTime = 5.0f;
     EXPECT_TRUE(button.Match(&context));
     for (int outside : {30, 31, -1}) {
-        button.m_Button = outside;
+        button.m_Which = outside;
         EXPECT_FALSE(button.Match(&context)) << outside;
     }
     // No action map: no request to test.
     ActionMapButes::s_pActionMapButes = nullptr;
-    button.m_Button = 12;
+    button.m_Which = 12;
     EXPECT_FALSE(button.Match(&context));
 }
 

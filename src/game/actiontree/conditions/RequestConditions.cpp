@@ -20,19 +20,12 @@
 
 namespace {
 
-const StoredField kActionRequestFields[] = {
-    AT_STORED_FIELD(ConditionActionIntentionActionRequest, m_Request, 4, S32),
-    AT_STORED_FIELD(ConditionActionIntentionActionRequest, m_Activation, 8, S32),
-    AT_STORED_FIELD(ConditionActionIntentionActionRequest, m_fTime, 12, F32),
-    AT_STORED_FIELD(ConditionActionIntentionActionRequest, m_Op, 16, S32),
-    AT_STORED_FIELD(ConditionActionIntentionActionRequest, m_TimerSelector, 20, S32),
-};
-const StoredField kActionRequestButtonFields[] = {
-    AT_STORED_FIELD(ConditionActionRequestButton, m_Button, 4, S32),
-    AT_STORED_FIELD(ConditionActionRequestButton, m_Activation, 8, S32),
-    AT_STORED_FIELD(ConditionActionRequestButton, m_fTime, 12, F32),
-    AT_STORED_FIELD(ConditionActionRequestButton, m_Op, 16, S32),
-    AT_STORED_FIELD(ConditionActionRequestButton, m_TimerSelector, 20, S32),
+const StoredField kRequestStateFields[] = {
+    AT_STORED_FIELD(ConditionRequestState, m_Which, 4, S32),
+    AT_STORED_FIELD(ConditionRequestState, m_Activation, 8, S32),
+    AT_STORED_FIELD(ConditionRequestState, m_fTime, 12, F32),
+    AT_STORED_FIELD(ConditionRequestState, m_Op, 16, S32),
+    AT_STORED_FIELD(ConditionRequestState, m_TimerSelector, 20, S32),
 };
 const StoredField kMotionSpeedFields[] = {
     AT_STORED_FIELD(ConditionMotionIntentionSpeed, m_fSpeed, 4, F32),
@@ -51,30 +44,6 @@ const StoredField kHudTextFields[] = {AT_STORED_FIELD(ConditionCheckHudText, m_T
 
 using RequestState = ActionIntention::ActionRequestState;
 
-// The shared test of a request state. byButton: a selector other than 0
-// holds for the button form; the request form holds only for selector 1
-// after a second activation.
-bool RequestStateHolds(const RequestState& state, int activation, float time, int op, int selector, bool byButton) {
-    if (!Conditional::CompareFloat(state.GetActivateTime(selector), time, op)) return false;
-    if (selector == 0) {
-        const bool set = (state.m_Flags & (ActionIntention::kRequestedNow | ActionIntention::kHeld)) != 0;
-        switch (activation) {
-            case RequestState::RELEASE: return !set;
-            case RequestState::CHARGE: return set;
-            default: return (state.m_Flags & ActionIntention::kRequestedNow) != 0;
-        }
-    }
-    if (byButton) return true;
-    return selector == 1 && state.m_fActivateTime[1] > 0.0f;
-}
-
-const RequestState* StateOf(ActionContext* context, int request) {
-    CPed* ped = conditionpeds::Ped(context);
-    const ActionIntention* intention = ped != nullptr ? ped->GetActionIntention() : nullptr;
-    if (intention == nullptr) return nullptr;
-    return intention->GetActionRequestState(static_cast<ActionIntention::ActionRequest>(request));
-}
-
 }  // namespace
 
 #define MF_REQUEST_STATICS(Class, fields, count, bytes) \
@@ -82,8 +51,14 @@ const RequestState* StateOf(ActionContext* context, int request) {
     const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, fields, count, bytes}
 #define MF_REQUEST_FIELDS(Class, fields, bytes) MF_REQUEST_STATICS(Class, fields, std::size(fields), bytes)
 
-MF_REQUEST_FIELDS(ConditionActionIntentionActionRequest, kActionRequestFields, 24);
-MF_REQUEST_FIELDS(ConditionActionRequestButton, kActionRequestButtonFields, 24);
+const StoredLayout ConditionRequestState::s_StoredLayout = {&Condition::s_StoredLayout, kRequestStateFields,
+                                                            std::size(kRequestStateFields), 24};
+ActionTreeName ConditionActionIntentionActionRequest::m_MembersClassName("ConditionActionIntentionActionRequest");
+const StoredLayout ConditionActionIntentionActionRequest::s_StoredLayout = {&ConditionRequestState::s_StoredLayout,
+                                                                            nullptr, 0, 24};
+ActionTreeName ConditionActionRequestButton::m_MembersClassName("ConditionActionRequestButton");
+const StoredLayout ConditionActionRequestButton::s_StoredLayout = {&ConditionRequestState::s_StoredLayout, nullptr, 0,
+                                                                   24};
 MF_REQUEST_STATICS(ConditionIntentionActionNodeRequest, nullptr, 0, 4);
 MF_REQUEST_FIELDS(ConditionMotionIntentionSpeed, kMotionSpeedFields, 12);
 MF_REQUEST_FIELDS(ConditionMotionIntentionDirection, kMotionDirectionFields, 12);
@@ -94,14 +69,33 @@ MF_REQUEST_FIELDS(ConditionCheckHudText, kHudTextFields, 8);
 #undef MF_REQUEST_FIELDS
 #undef MF_REQUEST_STATICS
 
+bool ConditionRequestState::Holds(ActionContext* context, int request, bool byButton) const {
+    CPed* ped = conditionpeds::Ped(context);
+    const ActionIntention* intention = ped != nullptr ? ped->GetActionIntention() : nullptr;
+    const RequestState* state =
+        intention != nullptr ? intention->GetActionRequestState(static_cast<ActionIntention::ActionRequest>(request))
+                             : nullptr;
+    if (state == nullptr || !Conditional::CompareFloat(state->GetActivateTime(m_TimerSelector), m_fTime, m_Op))
+        return false;
+    if (m_TimerSelector == 0) {
+        const bool set = (state->m_Flags & (ActionIntention::kRequestedNow | ActionIntention::kHeld)) != 0;
+        switch (m_Activation) {
+            case RequestState::RELEASE: return !set;
+            case RequestState::CHARGE: return set;
+            default: return (state->m_Flags & ActionIntention::kRequestedNow) != 0;
+        }
+    }
+    if (byButton) return true;
+    return m_TimerSelector == 1 && state->m_fActivateTime[1] > 0.0f;
+}
+
 bool ConditionActionIntentionActionRequest::Match(ActionContext* context) {
     static std::atomic<bool> s_Said{false};
-    if (m_Request < 0 || m_Request >= ActionIntention::REQUEST_COUNT) {
+    if (m_Which < 0 || m_Which >= ActionIntention::REQUEST_COUNT) {
         SayOnce(s_Said, "ActionRequest: a request outside 0 to 53 never holds");
         return false;
     }
-    const RequestState* state = StateOf(context, m_Request);
-    return state != nullptr && RequestStateHolds(*state, m_Activation, m_fTime, m_Op, m_TimerSelector, false);
+    return Holds(context, m_Which, false);
 }
 
 int ConditionActionRequestButton::RequestForButton(int button) {
@@ -114,14 +108,13 @@ int ConditionActionRequestButton::RequestForButton(int button) {
 
 bool ConditionActionRequestButton::Match(ActionContext* context) {
     static std::atomic<bool> s_Said{false};
-    const int request = RequestForButton(m_Button);
+    const int request = RequestForButton(m_Which);
     if (request < 0) {
-        if (m_Button < 0 || m_Button >= kActionRequestButtonCount)
+        if (m_Which < 0 || m_Which >= kActionRequestButtonCount)
             SayOnce(s_Said, "ActionRequestButton: a button outside 0 to 29 never holds");
         return false;
     }
-    const RequestState* state = StateOf(context, request);
-    return state != nullptr && RequestStateHolds(*state, m_Activation, m_fTime, m_Op, m_TimerSelector, true);
+    return Holds(context, request, true);
 }
 
 bool ConditionIntentionActionNodeRequest::Match(ActionContext* context) {

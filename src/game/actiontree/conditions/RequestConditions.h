@@ -16,45 +16,50 @@ class ActionIntention;
     static const StoredLayout s_StoredLayout
 
 
-// "ActionRequest": the request's state against the activation, after its
-// activate time (by the selector) compares with the time. A request
-// outside the 54 answers false.
-class ConditionActionIntentionActionRequest : public Condition {
+// The stored form both request conditions share: what they name (a request
+// or a button, m_Which), the activation, the time its activate time (by the
+// selector) is compared with, and the operator.
+class ConditionRequestState : public Condition {
 public:
-    bool Match(ActionContext* context) override;
-    void Reset() {
-        m_Request = 0;
+    int32_t m_Which = 0;          // 4
+    int32_t m_Activation = 1;     // 8
+    float m_fTime = 0.0f;         // 12
+    int32_t m_Op = 5;             // 16
+    int32_t m_TimerSelector = 0;  // 20
+    static const StoredLayout s_StoredLayout;
+
+protected:
+    void ResetWith(int32_t which) {
+        m_Which = which;
         m_Activation = 1;
         m_fTime = 0.0f;
         m_Op = 5;
         m_TimerSelector = 0;
     }
-    int32_t m_Request = 0;        // 4
-    int32_t m_Activation = 1;     // 8
-    float m_fTime = 0.0f;         // 12
-    int32_t m_Op = 5;             // 16
-    int32_t m_TimerSelector = 0;  // 20
+    // The test of that request's state on the ped's intention; false
+    // without one. byButton: any selector but 0 holds once the time compare
+    // does.
+    bool Holds(ActionContext* context, int request, bool byButton) const;
+};
+
+// "ActionRequest": the request's state against the activation, after its
+// activate time compares with the time. A request outside the 54 answers
+// false.
+class ConditionActionIntentionActionRequest : public ConditionRequestState {
+public:
+    bool Match(ActionContext* context) override;
+    void Reset() { ResetWith(0); }
     MF_REQUEST_CONDITION_STATICS_DECL;
 };
 
 // "ActionRequestButton": the same for the request the action map gives the
-// button (20 to 29 folded onto the pad's buttons). A button of 30 or more
-// answers false.
-class ConditionActionRequestButton : public Condition {
+// button (20 to 29 folded onto the pad's buttons; CROSS by default). A
+// button of 30 or more answers false.
+class ConditionActionRequestButton : public ConditionRequestState {
 public:
+    ConditionActionRequestButton() { m_Which = 7; }
     bool Match(ActionContext* context) override;
-    void Reset() {
-        m_Button = 7;
-        m_Activation = 1;
-        m_fTime = 0.0f;
-        m_Op = 5;
-        m_TimerSelector = 0;
-    }
-    int32_t m_Button = 7;         // 4
-    int32_t m_Activation = 1;     // 8
-    float m_fTime = 0.0f;         // 12
-    int32_t m_Op = 5;             // 16
-    int32_t m_TimerSelector = 0;  // 20
+    void Reset() { ResetWith(7); }
     MF_REQUEST_CONDITION_STATICS_DECL;
 
     // The request the action map gives a button, -1 for none.
