@@ -21,6 +21,7 @@
 #include "game/ai/PedSocial.h"
 #include "game/audio/CutsceneAudio.h"
 #include "game/audio/SfxAudioManager.h"
+#include "game/audio/SfxBankManager.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/CameraService.h"
@@ -67,6 +68,9 @@ inline int Chapter() { return g_SeasonManager.GetChapter(); }
 inline void SetConversationRunning(bool on) { g_ConversationSystem.m_bRunning = on; }
 inline void SetHudStopsTime(bool on) { CHud::ms_bTimeShouldStop = on; }
 inline void SetShopOpen(bool on) { cShop::ms_bShopOpen = on; }
+
+// Whether the sound banks a condition asks about read as loaded.
+inline void SetSoundBanksLoaded(bool on) { cSfxBankManager::ms_bInterimBanksLoaded = on; }
 
 // A camera service that answers as the one it covers (the installed one
 // when made); doubles override what they change.

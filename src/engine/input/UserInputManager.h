@@ -27,6 +27,8 @@ public:
     void SetInputEnabledFromShop(bool on) { m_EnabledFromShop = on; }
     void SetInputEnabledFromAreaTransitions(bool on) { m_EnabledFromAreaTransitions = on; }
     bool IsInputEnabled() const;
+    // Whether scripts have left the player's input on.
+    bool IsInputEnabledFromScripts() const { return m_EnabledFromScripts; }
     bool IsLeftPressed() const;
     bool IsRightPressed() const;
     bool IsUpPressed() const;

@@ -1,5 +1,8 @@
 #include "game/audio/CutsceneAudio.h"
 
+#include <atomic>
+
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/SfxAudioManager.h"
@@ -38,4 +41,34 @@ void StreamManager::StopStream(int stream) {
 void StreamManager::PreloadStream(const char* name, float volume, int stream, int flag) {
     MARROWFEN_TRACE("StreamManager::PreloadStream", name != nullptr ? name : "", volume, stream, flag);
     if (stream == kCutsceneStream) ms_interimCutsceneStream = name != nullptr ? name : "";
+}
+
+namespace {
+std::atomic<bool> s_SpeechSaid{false};
+void SaySpeechMissing() {
+    SayOnce(s_SpeechSaid, "SpeechManager: no speech database or speech streams yet; no line is ready");
+}
+}  // namespace
+
+bool StreamManager::IsStreamLoaded(int stream) {
+    static std::atomic<bool> s_Said{false};
+    SayOnce(s_Said, "StreamManager: no stream reads its data yet; none is ever loaded");
+    (void)stream;
+    return false;
+}
+
+bool SpeechManager::IsPreloaded(bool other, int event, int line, const CPed* speaker) {
+    (void)other;
+    (void)event;
+    (void)line;
+    (void)speaker;
+    SaySpeechMissing();
+    return false;
+}
+
+bool SpeechLib::CanSpeak(unsigned int event, unsigned int model) {
+    (void)event;
+    (void)model;
+    SaySpeechMissing();
+    return false;
 }

@@ -1,11 +1,39 @@
 #pragma once
 // interim(game/audio): the speech queue and the stream manager, only what a
-// mini cutscene's sound on stream 4 asks of them; no stream is heard.
+// mini cutscene's sound on stream 4 and the speech conditions ask of them;
+// no stream is heard and no speech is spoken.
 #include <string>
+
+class CPed;
 
 class SpeechManager {
 public:
     static void ClearAllSpeech();
+    // interim(game/audio): no speech plays or waits, so nothing is busy or
+    // queued for any speaker (null: anyone).
+    static bool IsBusyOrQueued(const CPed* speaker, int event, int line) {
+        (void)speaker;
+        (void)event;
+        (void)line;
+        return false;
+    }
+    // The state of the current (other false) or the other speech channel;
+    // 0 idle. interim(game/audio): both channels are always idle.
+    static int SpeechChannelState(bool other) {
+        (void)other;
+        return 0;
+    }
+    // Whether a speech channel has the line (-1 any) of the event loaded and
+    // waiting for the speaker (null any). interim(game/audio): nothing is
+    // ever preloaded.
+    static bool IsPreloaded(bool other, int event, int line, const CPed* speaker);
+};
+
+// interim(game/audio): the speech database is not loaded, so no speaker
+// has a line of any event.
+class SpeechLib {
+public:
+    static bool CanSpeak(unsigned int event, unsigned int model);
 };
 
 class StreamManager {
@@ -14,6 +42,8 @@ public:
     static constexpr int kCutsceneStream = 4;
     static void StopStream(int stream);
     static void PreloadStream(const char* name, float volume, int stream, int flag);
+    // interim(game/audio): no stream reads its data, so none is ever loaded.
+    static bool IsStreamLoaded(int stream);
     // The name preloaded on stream 4 (empty once stopped).
     static inline std::string ms_interimCutsceneStream;
 };

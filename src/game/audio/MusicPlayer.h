@@ -5,4 +5,6 @@
 class MusicPlayer {
 public:
     static void StopMusicWithFade(int priority, int fade);
+    // interim(game/audio): nothing is preloaded, so a preload is never ready.
+    static bool IsPreloadReady();
 };

@@ -22,8 +22,10 @@ public:
     // a prop's bank.
     static bool IsBankLoaded(int bank) {
         (void)bank;
-        return true;
+        return ms_bInterimBanksLoaded;
     }
+    // interim(game/audio): the answer IsBankLoaded gives every bank.
+    static inline bool ms_bInterimBanksLoaded = true;
     static void LoadManualBank(int bank, bool, bool);
     static void UnLoadManualBank(int bank, bool, bool);
     static bool TransferPropToWeaponUnload(int bank, int model);

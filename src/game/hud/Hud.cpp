@@ -53,6 +53,10 @@ void CHud::SetSmallTextMessage(const char* key, float seconds) {
     KeepHudKey(ms_acInterimSmallText, key);
 }
 
+bool CHud::DoesHudTextMatch(const char* text) {
+    return text != nullptr && std::strcmp(text, ms_acInterimHelpText) == 0;
+}
+
 void DrawHelpText(const char* key, float scale) {
     MARROWFEN_TRACE("DrawHelpText", key, scale);
     KeepHudKey(CHud::ms_acInterimHelpText, key);

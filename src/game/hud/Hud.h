@@ -79,6 +79,10 @@ public:
     static inline char ms_acInterimSmallText[32] = {};
     static inline char ms_acInterimHelpText[32] = {};
     static inline int ms_nInterimHelpTexts = 0;
+    // Whether the text is one of the help messages. interim(game/hud): the
+    // three help-message slots are not built; the last help text asked for
+    // stands in for them.
+    static bool DoesHudTextMatch(const char* text);
 };
 
 // interim(game/hud): the help box is not drawn; a help text for this frame

@@ -65,4 +65,7 @@ public:
     float m_fTimeToImpact = -1.0f;
     float m_fPushDistance = -1.0f;
     float m_fPushTime = -1.0f;
+    // The value the damage tracks write when they begin; nodes wait for
+    // their play time to pass it.
+    float m_fHitValue = 0.0f;
 };

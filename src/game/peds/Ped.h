@@ -861,6 +861,12 @@ public:
     float m_fActionTimerEnd = 0.0f;
     void SetActionTimer(float seconds);
     bool IsActionTimerRunning() const;
+    // The conversation stance the stance track sets (status 0 none, mood 2
+    // neutral), and the word that is 0 while the ped stands in its neutral
+    // state. interim(game/peds): nothing writes them yet.
+    int32_t m_nConversationStatus = 0;
+    int32_t m_nConversationMood = 2;
+    int32_t m_nNeutralStateWord = 0;
     // Money in cents: always a multiple of 25 and never above the cap.
     static constexpr uint32_t kMoneyStepCents = 25;
     static constexpr uint32_t kMoneyCapCents = 10000000;

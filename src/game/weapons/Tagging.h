@@ -1,5 +1,6 @@
 #pragma once
 // interim(game/weapons): spray tags.
+#include <cstdint>
 
 class CPropAnim;
 
@@ -13,6 +14,10 @@ public:
 
     // Whether the bulletin board shows that it has a new message.
     bool m_bBulletinBoardNewMessage = false;
+    // Set while a requested tag dictionary is not in memory yet.
+    // interim(game/weapons): no tag dictionary is requested, so none is
+    // ever pending.
+    uint8_t m_bTagTxdPending = 0;
 };
 
 inline Tagging g_Tagging;

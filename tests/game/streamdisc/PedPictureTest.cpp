@@ -31,6 +31,7 @@
 #include "engine/actiontree/AnimationCycleInfo.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
 #include "game/actiontree/Catalogues.h"
 #include "engine/render/DefinedState.h"
 #include "engine/render/scenegraph/Atomic.h"
@@ -52,6 +53,7 @@
 #include "game/core/StoreServices.h"
 #include "game/flow/GameStoreServices.h"
 #include "game/flow/RenderGame.h"
+#include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/peds/ClothingManager.h"
@@ -558,10 +560,13 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
 }
 
 // A ped on pad 0 playing the player's locomotion node, driven by a scripted
-// stick only: it stands while the stick is centred, walks at half a push,
-// runs at a full one and turns at its capped rate when the stick swings to
-// the side. The camera that the stick is read against looks down the street
-// (-x), so forward is -x and right is +y.
+// stick: it stands while the stick is centred, walks at half a push, runs at
+// a full one and turns at its capped rate when the stick swings to the side.
+// Then, with A held through the input manager and the stick fully pushed,
+// the player's tree picks its run node by the intention's speed and the
+// sprint request, and its walk node again once A lets go. The camera that
+// the stick is read against looks down the street (-x), so forward is -x and
+// right is +y.
 TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
     InstallActionTreeCatalogues();
     ActionTreeNamePath::InitStatic();
@@ -578,8 +583,14 @@ TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
             ActionContext::Init();
             remote::ResetHost();
             CPedStatsManager::Shutdown();
+            g_UserInputManager.ShutDown();
+            g_Controller0Ped = nullptr;
         }
     } treesDown{m_ped};
+    // The pad's presses reach the ped's intention as in the game.
+    UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
+    g_UserInputManager.ShutDown();
+    g_UserInputManager.StartUp();
     ActionNode* walk = ActionNode::Find("/Global/Player/Walk", nullptr);
     ASSERT_NE(walk, nullptr);
 
@@ -606,7 +617,10 @@ TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
                             "2000 0 stick 0 0.6\n"
                             "4000 0 stick 0 1\n"
                             "6000 0 stick 1 0\n"
-                            "7000 0 stick 0 0\n",
+                            "7000 0 stick 0 0\n"
+                            "9000 0 stick 0 1\n"
+                            "9500 0 press A\n"
+                            "12000 0 release A\n",
                             &error))
         << error;
     script.AdvanceTo(0);
@@ -622,7 +636,7 @@ TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
     auto runTo = [&](int64_t ms) {
         while (script.Now() + kFrameMs <= ms) {
             script.AdvanceBy(kFrameMs);
-            CPads::GetPad(0)->Update();
+            HandlePadUserInput(*CPads::GetPad(0));
             const float before = m_ped->GetHeading();
             Step(1);
             widestTurn = std::max(widestTurn, std::fabs(CGeneral::LimitRadianAngle(m_ped->GetHeading() - before)));
@@ -690,6 +704,26 @@ TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
     runTo(8500);
     EXPECT_LT((m_ped->GetPosition() - stopped).Magnitude2D(), 0.05f);
     EXPECT_TRUE(m_ped->m_PedFlags.Get(kPedFlagOnGround));
+
+    // A full push runs on the walk node; A held as well: the run node, at a
+    // sprint. The walk node has played far longer than its second, so the
+    // run takes over as soon as A is down.
+    ActionNode* run = ActionNode::Find("/Global/Player/Run", nullptr);
+    ASSERT_NE(run, nullptr);
+    runTo(9500);
+    EXPECT_EQ(m_ped->GetActionController()->GetCurrentNode(), walk) << "a full push alone";
+    runTo(9500 + 2 * kFrameMs);
+    EXPECT_EQ(m_ped->GetActionController()->GetCurrentNode(), run) << "A held at a full push";
+    const float sprinting = speedUpTo(11900);
+    EXPECT_NEAR(m_ped->GetContext()->m_pCycleInfo->m_fCycleValue4, 5.4f, 0.01f);
+    EXPECT_GT(sprinting, 4.6f);
+    EXPECT_EQ(m_ped->GetActionController()->GetCurrentNode(), run);
+    // A lets go: the walk node again, back at a run's pace.
+    runTo(12000 + 2 * kFrameMs);
+    EXPECT_EQ(m_ped->GetActionController()->GetCurrentNode(), walk) << "A let go";
+    const float back = speedUpTo(13500);
+    EXPECT_GT(back, 3.2f);
+    EXPECT_LT(back, 4.0f);
 }
 
 }  // namespace

@@ -68,22 +68,22 @@ AT_CONDITION_STATICS(CanPathToEntityCond, kCanPathToEntityFields, 12);
 // Tethers and guards.
 
 bool ConditionIsInsideTether::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedTether.IsInsideTether(0.0f);
 }
 
 bool ConditionIsTethered::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedTether.IsTethered();
 }
 
 bool ConditionIsGuarding::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_pGuardedPed.Get() != nullptr;
 }
 
 bool ConditionInGuardRadius::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* guarded = ped != nullptr ? ped->m_pGuardedPed.Get() : nullptr;
     return guarded != nullptr && CompareDistance2D(ped->GetPosition(), guarded->GetPosition(), m_fRadius) <= 0.0f;
 }
@@ -92,7 +92,7 @@ bool ConditionInGuardRadius::Match(ActionContext* context) {
 // m_pHelping.
 
 bool ConditionIsTandemHelper::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* leader = ped != nullptr ? ped->m_PedCombat.m_pHelping.Get() : nullptr;
     if (leader == nullptr) return false;
     // A leader that let its helper go releases this ped, after one more yes.
@@ -101,7 +101,7 @@ bool ConditionIsTandemHelper::Match(ActionContext* context) {
 }
 
 bool ConditionFindTandemHelper::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CPed* helper = ped->m_PedCombat.m_pHelper.Get();
     if (helper != nullptr && !helper->m_bIsDead) return true;
@@ -133,7 +133,7 @@ bool ConditionFindTandemHelper::Match(ActionContext* context) {
 // Docks.
 
 bool ConditionNearbyDockLocation::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (ped->m_pDockLocation != nullptr) return true;
     CDockLocation* location = CDockManager::GetRandomActiveNearbyDockLocation(ped);
@@ -146,7 +146,7 @@ bool ConditionNearbyDockLocation::Match(ActionContext* context) {
 }
 
 bool ConditionNearbyFleeDockLocation::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     float distance = 0.0f;
     CDockLocation* location = CDockManager::GetClosestFleeDockLocation(ped, distance);
@@ -158,44 +158,44 @@ bool ConditionNearbyFleeDockLocation::Match(ActionContext* context) {
 // Points of interest, groups and scenarios.
 
 bool ConditionHaveDynamicPOI::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && POIManager::FindDynamicPOIByPed(ped) != nullptr;
 }
 
 bool ConditionHavePOI::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && (ped->m_pCurrentPOI != nullptr || ped->m_pPedGroup != nullptr);
 }
 
 bool ConditionIsScriptedAmbient::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pCurrentPOI == nullptr) return false;
     const int type = POIType(ped);
     return type >= 3 && type <= 15;
 }
 
 bool ConditionIsSpectator::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_pCurrentPOI != nullptr && POIType(ped) == 1;
 }
 
 bool ConditionIsHangingOut::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_pCurrentPOI != nullptr && POIType(ped) == 2;
 }
 
 bool ConditionHavePOIOfType::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_pCurrentPOI != nullptr && POIType(ped) == m_nType;
 }
 
 bool ConditionAcquirePOI::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && POIManager::AddPedToNearestStaticPOI(ped, m_fRadius);
 }
 
 bool ConditionPOIClearOfPeds::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (ped->m_pCurrentPOI == nullptr) return true;
     const CVector spot = POIManager::GetPOIPosition(ped->m_pCurrentPOI);
@@ -211,31 +211,31 @@ bool ConditionPOIClearOfPeds::Match(ActionContext* context) {
 }
 
 bool ConditionSizeOfGroup::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const auto* group = static_cast<const CPedGroup*>(ped->m_pPedGroup);
     return Conditional::CompareInt(group != nullptr ? group->GetCurrentSize() : 0, m_nSize, m_nOperator);
 }
 
 bool ConditionHasCompletedScenarioObj::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_nScenarioObjFlag != 0 && (ped->m_nScenarioObjWord != 0 || ped->IsScenarioPed());
 }
 
 bool ConditionIsScenarioPed::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->IsScenarioPed();
 }
 
 bool ConditionIsMissionSpecific::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_nCreatedBy == 2;
 }
 
 // Objectives, paths and dives.
 
 bool ConditionHavePath::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     Objective* objective = ped->m_ObjectiveQueue.GetCurrentObjective();
     if (auto* follow = ObjectiveCast<FollowPathObjective>(objective)) return follow->m_PathInfo.IsValid();
@@ -244,12 +244,12 @@ bool ConditionHavePath::Match(ActionContext* context) {
 }
 
 bool ConditionObjectiveOfType::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_ObjectiveQueue.FindObjectiveOfType(static_cast<ObjectiveEnum>(m_nKind)) != nullptr;
 }
 
 bool ConditionObjective::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     Objective* objective = ped != nullptr ? ped->m_ObjectiveQueue.GetCurrentObjective() : nullptr;
     if (objective == nullptr || objective->GetKind() != m_nKind) return false;
     switch (objective->GetKind()) {
@@ -266,13 +266,13 @@ bool ConditionObjective::Match(ActionContext* context) {
 }
 
 bool ConditionNeedsToDive::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_nDiveState <= 0 || ped->m_pDiveVehicle == nullptr) return false;
     return (ped->GetDiveType() != 0) == (m_bDiveTypeZero == 0);
 }
 
 bool CanPathToEntityCond::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CEntity* goal = ped->m_PedMemory.m_pRememberedEntity.Get();
     if (goal == nullptr) goal = ped->m_PedMemory.GetEvaluatedPed();

@@ -1,16 +1,21 @@
 #pragma once
-// The parts of a condition's context and ped that the AI, sense and social
-// conditions read alike.
+// The peds a condition reads from its context and what the condition
+// families read of them alike. Either ped is null when missing, and the
+// conditions answer false then.
 #include "engine/actiontree/ActionContext.h"
 #include "game/peds/Ped.h"
 
 namespace conditionpeds {
 
-// The ped that owns the matching controller; null when the owner is not one.
-inline CPed* PedOf(const ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
+// The ped owning the matching controller; null without a context or ped.
+inline CPed* Ped(const ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
 // The ped's target when it is a ped.
 inline CPed* TargetAsPed(const CPed* ped) { return ped != nullptr ? GetEntityAsPed(ped->GetTarget()) : nullptr; }
+
+// The ped's target as a ped, else the best target of its targeting system
+// as a ped; null when neither is a ped or without a ped.
+CPed* TargetPed(CPed* ped);
 
 // Makes the entity the ped's target, with the rule and no offset.
 inline void SetTarget(CPed* ped, CEntity* target, int rule = 0) {

@@ -95,11 +95,11 @@ AT_CONDITION_STATICS(ConditionSensePlayerDuration, kSensePlayerDurationFields, 8
 // Without members.
 
 bool ConditionIsIgnoreTruants::Match(ActionContext* context) {
-    return conditionpeds::PedOf(context) != nullptr && CAttitudes::m_bGlobalAttitude_Ignore_Truants != 0;
+    return conditionpeds::Ped(context) != nullptr && CAttitudes::m_bGlobalAttitude_Ignore_Truants != 0;
 }
 
 bool ConditionHasLineOfSightToPlayer::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* player = FindPlayerPed();
     if (ped == nullptr || player == nullptr) return false;
     CColPoint point;
@@ -110,12 +110,12 @@ bool ConditionHasLineOfSightToPlayer::Match(ActionContext* context) {
 }
 
 bool ConditionIsStealthMissionChar::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_bStealthMissionPed;
 }
 
 bool ConditionIsInFactionWithStimulusObject::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CStimulus* stimulus = CurrentStimulus(ped);
     if (stimulus == nullptr) return false;
     CPed* object = stimulus->GetPedObject();
@@ -123,21 +123,21 @@ bool ConditionIsInFactionWithStimulusObject::Match(ActionContext* context) {
 }
 
 bool ConditionIsStimulusObject::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CStimulus* stimulus = CurrentStimulus(ped);
     return stimulus != nullptr && stimulus->m_pObject.Get() == ped;
 }
 
 bool ConditionTargetStimulusEntityObject::Match(ActionContext* context) {
-    return RememberStimulusEntity(conditionpeds::PedOf(context), &CStimulus::m_pObject);
+    return RememberStimulusEntity(conditionpeds::Ped(context), &CStimulus::m_pObject);
 }
 
 bool ConditionTargetStimulusEntitySubject::Match(ActionContext* context) {
-    return RememberStimulusEntity(conditionpeds::PedOf(context), &CStimulus::m_pSubject);
+    return RememberStimulusEntity(conditionpeds::Ped(context), &CStimulus::m_pSubject);
 }
 
 bool ConditionTargetStimulusObject::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CStimulus* stimulus = CurrentStimulus(ped);
     CPed* object = stimulus != nullptr ? stimulus->GetPedObject() : nullptr;
     if (object == nullptr || object == ped) return false;
@@ -147,7 +147,7 @@ bool ConditionTargetStimulusObject::Match(ActionContext* context) {
 }
 
 bool ConditionTargetStimulusSubject::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CStimulus* stimulus = CurrentStimulus(ped);
     CPed* subject = stimulus != nullptr ? stimulus->GetPedSubject() : nullptr;
     if (subject == nullptr) return false;
@@ -157,7 +157,7 @@ bool ConditionTargetStimulusSubject::Match(ActionContext* context) {
 }
 
 bool ConditionSenseTargetNow::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* target = conditionpeds::TargetAsPed(ped);
     if (target == nullptr || !ped->m_PedSense.OurPedCanSeeThisOneFast(target)) return false;
     ped->m_PedMemory.SetEvaluatedPed(target);
@@ -165,7 +165,7 @@ bool ConditionSenseTargetNow::Match(ActionContext* context) {
 }
 
 bool ConditionSenseAttacker::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     HitRecord* record = ped != nullptr ? context->m_pHitRecord : nullptr;
     if (record == nullptr || !record->WasHit(0.0f)) return false;
     CPed* hitter = record->m_Hitter.Get();
@@ -175,7 +175,7 @@ bool ConditionSenseAttacker::Match(ActionContext* context) {
 }
 
 bool ConditionSensePlayer::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* player = FindPlayerPed();
     if (ped == nullptr || player == nullptr || !ped->m_PedSense.CanSee(player)) return false;
     ped->m_PedMemory.SetEvaluatedPed(player);
@@ -185,7 +185,7 @@ bool ConditionSensePlayer::Match(ActionContext* context) {
 // With members.
 
 bool ConditionNumAuthorityInPursuit::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || CPools::ms_pPedPool == nullptr) return false;
     int count = 0;
     for (int slot = 0; slot < CPools::ms_pPedPool->GetSize(); ++slot) {
@@ -196,14 +196,14 @@ bool ConditionNumAuthorityInPursuit::Match(ActionContext* context) {
 }
 
 bool ConditionIsStimulusPriority::Match(ActionContext* context) {
-    CStimulus* stimulus = CurrentStimulus(conditionpeds::PedOf(context));
+    CStimulus* stimulus = CurrentStimulus(conditionpeds::Ped(context));
     if (stimulus == nullptr) return false;
     return Conditional::CompareFloat(static_cast<float>(stimulus->GetPriority()), static_cast<float>(m_nPriority),
                                      m_nOperator);
 }
 
 bool ConditionStealthBehavior::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_nStealthBehaviour == m_nBehaviour;
 }
 
@@ -216,7 +216,7 @@ bool ConditionIsPlayerNearby::Match(ActionContext* context) {
 }
 
 bool ConditionHearPlayerFootsteps::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* player = FindPlayerPed();
     if (ped == nullptr || player == nullptr) return false;
     const CVector ear = ped->GetPosition() + CVector(0.0f, 0.0f, 2.0f);
@@ -226,7 +226,7 @@ bool ConditionHearPlayerFootsteps::Match(ActionContext* context) {
     return true;
 }
 
-bool ConditionSpotted::Match(ActionContext* context) { return IsSpotted(conditionpeds::PedOf(context), m_nWatcherType); }
+bool ConditionSpotted::Match(ActionContext* context) { return IsSpotted(conditionpeds::Ped(context), m_nWatcherType); }
 
 bool ConditionSpotted::IsSpotted(CPed* ped, WatcherTypeEnum type) {
     if (ped == nullptr) return false;
@@ -259,7 +259,7 @@ bool ConditionSpotted::IsSpotted(CPed* ped, WatcherTypeEnum type) {
 }
 
 bool ConditionWantToBeStealthy::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     for (int i = 0; i < ped->GetNumNearbyPeds(); ++i) {
         CPed* other = ped->GetNearbyPed(i);
@@ -270,7 +270,7 @@ bool ConditionWantToBeStealthy::Match(ActionContext* context) {
 }
 
 bool ConditionFactionNear::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     for (int i = 0; i < ped->GetNumNearbyPeds(); ++i) {
         CPed* other = ped->GetNearbyPed(i);
@@ -281,7 +281,7 @@ bool ConditionFactionNear::Match(ActionContext* context) {
 }
 
 bool ConditionFactionScan::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || CPools::ms_pPedPool == nullptr) return false;
     CPed* found = ped->IsAuthority() ? nullptr : Scan(ped, true);
     if (found == nullptr) found = Scan(ped, false);
@@ -325,12 +325,12 @@ CPed* ConditionFactionScan::Scan(CPed* ped, bool firstPass) const {
 }
 
 bool ConditionStimulusRepeated::Match(ActionContext* context) {
-    CStimulus* stimulus = CurrentStimulus(conditionpeds::PedOf(context));
+    CStimulus* stimulus = CurrentStimulus(conditionpeds::Ped(context));
     return stimulus != nullptr && static_cast<int64_t>(stimulus->m_nRefreshCount) >= m_nCount;
 }
 
 bool ConditionHasNewAudibleStimulus::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CStimulus* heard = CStimulusBuffer::GetLoudestNewStimulus(ped, m_nThreshold);
     if (heard == nullptr) return false;
@@ -339,7 +339,7 @@ bool ConditionHasNewAudibleStimulus::Match(ActionContext* context) {
 }
 
 bool ConditionStimulus::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CStimulus* stimulus = CurrentStimulus(ped);
     if (stimulus == nullptr || stimulus->m_nKind != m_nKind) return false;
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
@@ -355,7 +355,7 @@ bool ConditionStimulus::Match(ActionContext* context) {
 }
 
 bool ConditionSensePlayerDuration::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* player = FindPlayerPed();
     if (ped == nullptr) return false;
     PedMemory& memory = ped->m_PedMemory;

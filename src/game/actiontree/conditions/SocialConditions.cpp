@@ -95,19 +95,19 @@ AT_BARE_CONDITION_STATICS(ConditionAllyIsInCombat);
 // Who did what to the target.
 
 bool ConditionHaveIDismissedTargetPed::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* target = conditionpeds::TargetAsPed(ped);
     return target != nullptr && target->m_PedSocial.m_pDismissedBy.Get() == ped;
 }
 
 bool ConditionHaveIHarassedTargetPed::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* target = conditionpeds::TargetAsPed(ped);
     return target != nullptr && target->m_PedSocial.m_pHarassedBy.Get() == ped;
 }
 
 bool ConditionHaveIAssaultedTargetPed::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* target = conditionpeds::TargetAsPed(ped);
     return target != nullptr && target->m_PedSocial.m_pAssaultedBy.Get() == ped;
 }
@@ -115,7 +115,7 @@ bool ConditionHaveIAssaultedTargetPed::Match(ActionContext* context) {
 // The exchange.
 
 bool ConditionIsTargetBusySocializing::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* target = conditionpeds::TargetAsPed(ped);
     if (target == nullptr) return false;
     if (target->IsPlayer()) return SomeoneSocialisesWith(target, ped);
@@ -125,48 +125,48 @@ bool ConditionIsTargetBusySocializing::Match(ActionContext* context) {
 }
 
 bool ConditionIsSocializing::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (m_nValue != 0 && ped->IsPlayer()) return SomeoneSocialisesWith(ped, ped);
     return ped->m_PedSocial.IsSocializing();
 }
 
 bool ConditionIsSocializingWithPlayer::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->m_PedSocial.IsSocializing()) return false;
     const CPed* partner = ped->m_PedSocial.GetSocialPartner();
     return partner != nullptr && partner == FindPlayerPed();
 }
 
 bool ConditionSocialActionInterrupted::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedSocial.SocializeActionStarting();
 }
 
 bool ConditionSocialScriptCallback::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedSocial.SocialScriptCallback(false, kSocialAnimNone);
 }
 
 bool ConditionIsSocialInitialReaction::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && (ped->m_PedSocial.m_nFlags & 1) != 0;
 }
 
 bool ConditionIsSocialStateAct::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedSocial.IsSocializing() && ped->m_PedSocial.IsSocialStateAct();
 }
 
 bool ConditionIsSocialStateWait::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedSocial.IsSocializing() && ped->m_PedSocial.IsSocialStateWait();
 }
 
 // Plain queries of the social part.
 #define MF_SOCIAL_QUERY(Class, query)                       \
     bool Class::Match(ActionContext* context) {             \
-        CPed* ped = conditionpeds::PedOf(context);                         \
+        CPed* ped = conditionpeds::Ped(context);                         \
         return ped != nullptr && ped->m_PedSocial.query();  \
     }
 MF_SOCIAL_QUERY(ConditionSocialTypeNERDGIRL, IsSocialAnimTypeNerdGirl)
@@ -188,92 +188,92 @@ MF_SOCIAL_QUERY(ConditionShouldSocialize, ShouldSocialize)
 // Values compared.
 
 bool ConditionTimeOfLastSocialAction::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const uint32_t since = CTimer::m_snTimeInMilliseconds - ped->m_PedSocial.m_nLastSocialActionTime;
     return Conditional::CompareFloat(static_cast<float>(since), static_cast<float>(m_nMilliseconds), m_nOperator);
 }
 
 bool ConditionIsEmotionTowardsPlayer::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* player = FindPlayerPed();
     return ped != nullptr && player != nullptr && ped->m_PedSocial.GetSocialEmotionTowardsPed(player) == m_nValue;
 }
 
 bool ConditionIsEmotionTowardsTarget::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* target = conditionpeds::TargetAsPed(ped);
     return target != nullptr && ped->m_PedSocial.GetSocialEmotionTowardsPed(target) == m_nValue;
 }
 
 bool ConditionHumiliationGroupIs::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedSocial.m_nHumiliationGroup == m_nValue;
 }
 
 bool ConditionSocialEmotionIs::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedSocial.m_nSocialEmotion == m_nValue;
 }
 
 bool ConditionSocialAnimIs::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedSocial.GetSocialAnim() == m_nValue;
 }
 
 bool ConditionPlayerUseSocialOverride::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->IsPlayer()) return false;
     CPed* target = conditionpeds::TargetAsPed(ped);
     return target != nullptr && target->m_PedSocial.GetPlayerOverride(m_nValue) == 1;
 }
 
 bool ConditionUseSocialOverride::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedSocial.GetSocialOverride(m_nValue) == 1;
 }
 
 // Allies.
 
 bool ConditionCanRecruitTarget::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* target = conditionpeds::TargetAsPed(ped);
     return target != nullptr && ped->m_PedAlly.CanRecruitAlly(target, false);
 }
 
 bool ConditionIsTargetAlly::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* target = conditionpeds::TargetAsPed(ped);
     return target != nullptr && ped->m_PedAlly.IsMyAllyFollower(target);
 }
 
 bool ConditionIsAllyFollower::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedAlly.IsAllyFollower();
 }
 
 bool ConditionIsAllyLeader::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedAlly.IsAllyLeader();
 }
 
 bool ConditionAllyMorale::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedAlly.m_nAllyMorale == m_nValue;
 }
 
 bool ConditionAllyState::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedAlly.m_nAllyState == m_nValue;
 }
 
 bool ConditionCanAcquireAlly::Match(ActionContext* context) {
-    const CPed* asked = m_nValue != 0 ? FindPlayerPed() : conditionpeds::PedOf(context);
+    const CPed* asked = m_nValue != 0 ? FindPlayerPed() : conditionpeds::Ped(context);
     return !(asked != nullptr && asked->IsPlayer() && g_MissionMgr.IsOnMissionThatDisallowsAllies());
 }
 
 bool ConditionAllyIsInCombat::Match(ActionContext* context) {
-    CPed* ped = conditionpeds::PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->CheckInterval(4)) return false;
     if (!ped->m_PedAlly.IsAllyFollower() || ped->m_PedAlly.m_nAutoEngage == 0) return false;
     for (int i = 0; i < ped->GetNumNearbyPeds(); ++i) {
