@@ -198,10 +198,10 @@ bool ConditionNumWeapons::Match(ActionContext* context) {
 bool PedVelocityCond::Match(ActionContext* context) {
     const CPed* ped = PedOf(context);
     if (ped == nullptr) return false;
-    const CVehicle* vehicle = ped->m_pMyVehicle;
-    const CVector velocity = vehicle != nullptr ? vehicle->m_vecMoveSpeed : ped->m_vecMoveSpeed;
     float measured = 0.0f;
     if (m_bMeasure != 0) {
+        const CVehicle* vehicle = ped->m_pMyVehicle;
+        const CVector& velocity = vehicle != nullptr ? vehicle->m_vecMoveSpeed : ped->m_vecMoveSpeed;
         if (m_bForward != 0) measured = DotProduct(ped->GetForwardVector(), velocity);
         else measured = m_bThreeD != 0 ? velocity.Magnitude() : velocity.Magnitude2D();
         if (vehicle != nullptr && m_bForward == 0 && DotProduct(vehicle->GetForwardVector(), velocity) < 0.0f)
