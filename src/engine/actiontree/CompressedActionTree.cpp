@@ -136,6 +136,7 @@ private:
     std::vector<GroupRecord> m_Groups;
     std::vector<uint32_t> m_ConditionOffsets;
     std::vector<uint32_t> m_TrackOffsets;
+    std::vector<uint32_t> m_TextOffsets;  // the node records' texts
     std::vector<std::pair<uint32_t, Condition*>> m_ConditionMap;
     std::vector<std::pair<const Condition*, const StoredLayout*>> m_ConditionLayouts;
     std::vector<uint32_t> m_GroupCost;
@@ -271,6 +272,7 @@ bool Loader::BuildConditions() {
     // that an image cut short is not read on into its neighbour.
     std::vector<uint32_t> starts(m_ConditionOffsets);
     starts.insert(starts.end(), m_TrackOffsets.begin(), m_TrackOffsets.end());
+    starts.insert(starts.end(), m_TextOffsets.begin(), m_TextOffsets.end());
     for (const CompressedActionTreeKeptData::Site& site : m_pKeptData->m_Sites)
         if (site.m_Kind == CompressedActionTreeKeptData::SiteKind::Text) starts.push_back(site.m_Value);
     std::sort(starts.begin(), starts.end());
@@ -479,6 +481,12 @@ ActionNodeBankWithCompressedData* Loader::Run() {
         for (const formats::CatNodeRecord& node : nodes) {
             m_ConditionOffsets.insert(m_ConditionOffsets.end(), node.conditions.begin(), node.conditions.end());
             m_TrackOffsets.insert(m_TrackOffsets.end(), node.tracks.begin(), node.tracks.end());
+            if (node.type == formats::kCatInclude || node.type == formats::kCatSharedFile) {
+                m_TextOffsets.push_back(node.fileName);
+                m_TextOffsets.push_back(node.folder);
+            } else if (!node.rawKey) {
+                m_TextOffsets.push_back(node.name);
+            }
         }
 
         m_pKeptData->m_GroupCount = static_cast<uint32_t>(m_Groups.size());

@@ -150,9 +150,10 @@ TEST_F(Frame, AnImageCutShortRefusesTheTreeByName) {
     EXPECT_FALSE(tree);
     EXPECT_NE(error.find("Clipped.cat"), std::string::npos) << error;
     EXPECT_NE(error.find("Health"), std::string::npos) << error;
-    // The last image of the kept part is bounded by what follows it too.
-    tree = test_trees::CompileTreeText("condition r Random f32 4 0.5\nbank Root {\n  leaf A if r\n}\n", "Tail.cat",
-                                       &error);
+    // The last image is bounded by what follows it too, here the node names.
+    tree = test_trees::CompileTreeText(
+        "condition r Random f32 4 0.5\nbank RootWithAFairlyLongName {\n  leaf AnotherQuiteLongNodeName if r\n}\n",
+        "Tail.cat", &error);
     EXPECT_FALSE(tree);
     EXPECT_NE(error.find("Random"), std::string::npos) << error;
     // Whole images load.
