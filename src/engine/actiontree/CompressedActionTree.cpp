@@ -136,6 +136,7 @@ private:
     std::vector<GroupRecord> m_Groups;
     std::vector<uint32_t> m_ConditionOffsets;
     std::vector<uint32_t> m_TrackOffsets;
+    std::vector<uint32_t> m_TextOffsets;  // the node records' texts
     std::vector<std::pair<uint32_t, Condition*>> m_ConditionMap;
     std::vector<std::pair<const Condition*, const StoredLayout*>> m_ConditionLayouts;
     std::vector<uint32_t> m_GroupCost;
@@ -266,6 +267,16 @@ bool Loader::BuildConditions() {
     m_ConditionOffsets.erase(std::unique(m_ConditionOffsets.begin(), m_ConditionOffsets.end()), m_ConditionOffsets.end());
     const uint8_t* kept = m_pKeptData->m_pKept;
 
+    // Where each image must end at the latest: at the next thing the tree
+    // places in its kept part (a condition, a track record or a text), so
+    // that an image cut short is not read on into its neighbour.
+    std::vector<uint32_t> starts(m_ConditionOffsets);
+    starts.insert(starts.end(), m_TrackOffsets.begin(), m_TrackOffsets.end());
+    starts.insert(starts.end(), m_TextOffsets.begin(), m_TextOffsets.end());
+    for (const CompressedActionTreeKeptData::Site& site : m_pKeptData->m_Sites)
+        if (site.m_Kind == CompressedActionTreeKeptData::SiteKind::Text) starts.push_back(site.m_Value);
+    std::sort(starts.begin(), starts.end());
+
     // Place every condition of a known class in one block.
     std::vector<std::pair<const TrackRegistrationRow*, size_t>> placed(m_ConditionOffsets.size(), {nullptr, 0});
     std::vector<uint32_t> imageBytes(m_ConditionOffsets.size(), 0);  // readable bytes of each image
@@ -282,7 +293,16 @@ bool Loader::BuildConditions() {
         uint32_t storedSize = row->m_pLayout->m_StoredSize;
         if (!formats::CatConditionImageBytes(m_KeptSize, offset, storedSize == kOpenStoredSize ? 0 : storedSize,
                                              imageBytes[i]))
-            return Fail("condition image at kept offset %u (%u bytes) runs past the kept part", offset, storedSize);
+            return Fail("condition %s at kept offset %u (%u bytes) runs past the kept part", row->m_pShortName, offset,
+                        storedSize);
+        if (storedSize != kOpenStoredSize) {
+            auto next = std::upper_bound(starts.begin(), starts.end(), offset);
+            const uint64_t image = uint64_t(offset) + formats::kCatConditionKeySize;
+            const uint64_t room = next == starts.end() ? UINT64_MAX : *next > image ? *next - image : 0;
+            if (room < storedSize)
+                return Fail("condition %s at kept offset %u holds %u bytes; the class needs %u", row->m_pShortName,
+                            offset, static_cast<unsigned>(room), storedSize);
+        }
         size_t align = row->m_HostAlign ? row->m_HostAlign : 1;
         total = (total + align - 1) / align * align;
         placed[i] = {row, total};
@@ -461,6 +481,12 @@ ActionNodeBankWithCompressedData* Loader::Run() {
         for (const formats::CatNodeRecord& node : nodes) {
             m_ConditionOffsets.insert(m_ConditionOffsets.end(), node.conditions.begin(), node.conditions.end());
             m_TrackOffsets.insert(m_TrackOffsets.end(), node.tracks.begin(), node.tracks.end());
+            if (node.type == formats::kCatInclude || node.type == formats::kCatSharedFile) {
+                m_TextOffsets.push_back(node.fileName);
+                m_TextOffsets.push_back(node.folder);
+            } else if (!node.rawKey) {
+                m_TextOffsets.push_back(node.name);
+            }
         }
 
         m_pKeptData->m_GroupCount = static_cast<uint32_t>(m_Groups.size());
@@ -477,6 +503,8 @@ ActionNodeBankWithCompressedData* Loader::Run() {
         root->m_pKeptData = m_pKeptData;
         size_t next = 0;
         Build(nodes, next, root);
+        // The weighted choices of each node's children split 0..1 among them.
+        root->ResolveWeights();
         ok = true;
     } while (false);
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/actiontree/ActionContext.h"
-#include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ConditionWeightedRandom.h"
+#include "game/actiontree/conditions/ConditionFrame.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/GlobalButes.h"
@@ -30,18 +30,10 @@ bool TargetWithholdsFightToken(ActionContext* context) {
     return !static_cast<CPed*>(target)->m_PedCombat.HaveValidToken(ped);
 }
 
-// A ped whose task controller runs its "Controller" branch makes no weighted
-// choice.
-bool TaskControllerBusy(ActionContext* context) {
-    CPed* ped = context->m_Ped;
-    if (ped == nullptr) return false;
-    ActionController* controller = ped->GetTaskController();
-    return controller != nullptr && controller->IsPlaying("Controller", true, true);
-}
 }  // namespace
 
 void InstallActionTreeCatalogues() {
     SetActionTreeCatalogues({&GetConditionRegistrationTable, &GetTrackRegistrationTable, &GlobalButes::RegisterClasses});
     ObjectButes::s_pFindWeaponModel = &FindWeaponModel;
-    ConditionWeightedRandom::SetHooks({&TargetWithholdsFightToken, &TaskControllerBusy});
+    ConditionWeightedRandom::SetHooks({&TargetWithholdsFightToken, &condition_frame::TaskControllerBusy});
 }

@@ -14,6 +14,7 @@
 #include "game/peds/PedFlags.h"
 #include "game/peds/RiddenObject.h"
 #include "game/ai/PedAlly.h"
+#include "game/ai/PedAvoidance.h"
 #include "game/ai/PedCover.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedCombat.h"
@@ -173,9 +174,6 @@ public:
     // punishable-target search marked it threatened.
     uint32_t m_nLastEvadeTime = 0, m_nLastBlockTime = 0;
     bool m_bPunishThreatened = false;
-    // interim(game/peds): no register of the player's girlfriends is kept
-    // yet, so no ped is registered as one.
-    bool IsRegisteredAsPlayersGirlfriend() const { return false; }
     int8_t m_nWarningCount = 0;
     void* m_pPedGroup = nullptr;
     void* m_pCurrentPOI = nullptr;
@@ -250,6 +248,16 @@ public:
     bool IsElderly() const { return pedcategory::IsElderly(pedcategory::PedModelInfoOf(m_nModelIndex)); }
     // The ped's numbered flags, cleared when the ped is made.
     CPedFlags m_PedFlags;
+    // interim(game/peds): what the ped-state conditions read that the ped
+    // does not keep yet, as plain fields: the damage mark (the health when a
+    // damage condition last fired), the door it is registered with, its kiss
+    // count, and whether the player has it as a girlfriend.
+    float m_fDamageMark = 100.0f;
+    RefPtr<CEntity> m_pDoorRef;
+    int32_t m_nKissCount = 0;
+    bool m_bRegisteredAsGirlfriend = false;
+    bool IsRegisteredAsPlayersGirlfriend() const { return m_bRegisteredAsGirlfriend; }
+    PedAvoidance m_PedAvoidance;
 
     // The ped type (from the model; scripts and tests may set it) and what
     // the ped aims at, which its memory keeps.

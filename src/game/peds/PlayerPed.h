@@ -47,6 +47,10 @@ public:
     // Knocked off the vehicle he rides: back on his own feet.
     void KnockOffBackOfVehicle() override { m_pFixedToBackOfVehicle = nullptr; }
     CVehiclePtr m_pFixedToBackOfVehicle;
+    // interim(game/peds): the balance meter's needle and width; the beam
+    // handling does not drive them yet.
+    float m_fBalancePosition = 0.0f;
+    float m_fBalanceWidth = 0.0f;
 
     // The accuracy the completed missions of the player tuning add, summed
     // again at each long check interval.

@@ -8,6 +8,7 @@
 #include "base/General.h"
 #include "base/Matrix.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/conditions/ConditionFrame.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "game/actiontree/conditions/TargetReadings.h"
 #include "game/ai/PedCombatLinks.h"
@@ -93,13 +94,6 @@ MF_CONDITION_STATICS(ConditionRelativePosition, 16, MF_FIELD(ConditionRelativePo
                      MF_FIELD(ConditionRelativePosition, m_Relation, 8, S32),
                      MF_FIELD(ConditionRelativePosition, m_Reference, 12, S32));
 #undef MF_FIELD
-
-float VerticalGrappleThreshold() {
-    // interim(game/actiontree): the frame's start-up value, cos(pi/4), read
-    // here until the frame's own static is joined to this accessor.
-    static const float s_Threshold = std::cos(std::numbers::pi_v<float> / 4.0f);
-    return s_Threshold;
-}
 
 namespace {
 
@@ -243,7 +237,7 @@ bool ConditionGrapplingHookAnchord::Match(ActionContext* context) {
     if (ped == nullptr) return false;
     const bool a = m_abSearch[0] != 0, b = m_abSearch[1] != 0, c = m_abSearch[2] != 0, d = m_abSearch[3] != 0;
     const CMatrix hook = ped->GetGrappleHookFree(a, b, c, d);
-    if (!(hook.up.z > VerticalGrappleThreshold())) return false;
+    if (!(hook.up.z > condition_frame::s_verticalGrappleThreshold)) return false;
     if (!Conditional::CompareFloat(hook.pos.z - ped->GetPosition().z, m_fHeight, m_Op)) return false;
     ped->AnchorGrappleHook(a, b, c, d);
     CMatrix& anchor = ped->m_GrappleHookAnchor;

@@ -12,9 +12,6 @@ MF_PLAIN_CONDITION(ConditionIsTargetCrouching);
 MF_PLAIN_CONDITION(ConditionInAttackCone);
 MF_PLAIN_CONDITION(ConditionInWeaponRange);
 
-// The cosine a grappling hook's up axis must exceed against straight up.
-float VerticalGrappleThreshold();
-
 // Not registered: the height of the target (else the interactive target,
 // else the memory's slot entity), compared.
 class ConditionHeightOfTarget : public ConditionValueCompare {
