@@ -3,9 +3,15 @@
 // mini cutscene's sound on stream 4 asks of them; no stream is heard.
 #include <string>
 
+class CPed;
+
 class SpeechManager {
 public:
     static void ClearAllSpeech();
+    // interim(game/audio): no speech is queued, so there is none of a ped's
+    // to cancel (the ped, the reason and the priority); the call names
+    // itself.
+    static void RemoveAllSpeechForPed(const CPed* ped, int reason, int priority);
 };
 
 class StreamManager {

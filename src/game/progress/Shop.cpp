@@ -12,6 +12,8 @@ void cShop::EndShop() {}
 
 void cShop::Reset() {}
 
+void cShop::BuyItem() { MARROWFEN_TRACE("cShop::BuyItem"); }
+
 void cShop::NegativeAction(int32_t flashType) {
     MARROWFEN_TRACE("cShop::NegativeAction", flashType);
     ms_eFlashType = flashType;
