@@ -346,10 +346,16 @@ bool Loader::BuildTracks() {
             }
         }
         // A record of a known class must fit it: build it once to check.
-        if (record.m_ClassName.m_Value != 0 && Track::m_TrackRegistry.GetFactory(record.m_ClassName)) {
+        const TrackFactoryNew* factory =
+            record.m_ClassName.m_Value != 0 ? Track::m_TrackRegistry.GetFactory(record.m_ClassName) : nullptr;
+        if (factory != nullptr) {
             Track* probe = record.Build();
-            if (probe == nullptr)
-                return Fail("track record at kept offset %u does not fit its class's layout", record.m_KeptOffset);
+            if (probe == nullptr) {
+                // Named, so that whoever wrote the tree knows which record to mend.
+                const char* name = factory->m_pRow != nullptr ? factory->m_pRow->m_pShortName : nullptr;
+                return Fail("track record \"%s\" at kept offset %u does not fit its class's layout",
+                            name != nullptr ? name : "?", record.m_KeptOffset);
+            }
             delete probe;
         }
     }
