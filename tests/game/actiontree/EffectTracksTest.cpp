@@ -15,6 +15,7 @@
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/core/VisibleArea.h"
+#include "game/effects/EffectManager.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/Ped.h"
 
@@ -138,6 +139,46 @@ TEST(EffectTracks, AttachedEffectsFollowTheSurfaceFilter) {
         attach.m_SurfaceFilter = c.filter;
         attach.Begin(&rig.context);
         EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectManager::CreateEffect(7)"), c.attached ? 1 : 0);
+        rig.ped.m_pEffectKeeper = nullptr;
+        delete keeper;
+    }
+}
+
+TEST(EffectTracks, DetachingKillsAtOnceOrFadesOut) {
+    PoolsUp pools;
+    struct Case {
+        float fade;
+        int stop;
+        const char* kill;
+        int rateCalls;
+    };
+    for (const Case c : {Case{0.0f, 1, "EffectProxy::KillEffect", 0}, Case{2.0f, 1, "EffectProxy::KillInTime(2.000000)", 1},
+                         Case{2.0f, 0, "EffectProxy::KillInTime(2.000000)", 0}}) {
+        SCOPED_TRACE(c.fade);
+        EffectRig rig;
+        EntityEffectKeeper* keeper = new EntityEffectKeeper;
+        ASSERT_NE(keeper, nullptr);
+        keeper->m_pOwner = &rig.ped;
+        rig.ped.m_pEffectKeeper = keeper;
+        // An effect already on the jaw, as the keeper holds one.
+        AM_Attachment onJaw;
+        onJaw.m_pSocket = &rig.sockets[0];
+        EffectManager::CreateEffect(7, &keeper->m_aSlots[0], false);
+        keeper->m_aSlots[0].SetAttachParent(nullptr, &onJaw);
+        ASSERT_NE(keeper->GetEffect(7, &rig.sockets[0]), nullptr);
+        trace::Take();
+
+        DetachEffectTrack detach;
+        detach.Reset();
+        detach.m_Effect = ActionTreeString("fen_spark");
+        detach.m_Socket = ActionTreeString("jaw");
+        detach.m_fFadeTime = c.fade;
+        detach.m_bStopParticles = c.stop;
+        detach.Begin(&rig.context);
+        const std::vector<std::string> calls = trace::Take();
+        EXPECT_EQ(EffectRig::Count(calls, c.kill), 1);
+        EXPECT_EQ(EffectRig::Count(calls, "EffectProxy::SetParticleRateMultiplier(0.000000)"), c.rateCalls);
+        EXPECT_EQ(keeper->m_aSlots[0].GetAttachment(), nullptr);
         rig.ped.m_pEffectKeeper = nullptr;
         delete keeper;
     }

@@ -11,6 +11,8 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
+#include "game/actiontree/tracks/DamageTracks.h"
+#include "game/actiontree/tracks/EffectTracks.h"
 #include "game/actiontree/tracks/MeterTracks.h"
 #include "game/actiontree/tracks/StatTracks.h"
 #include "game/core/HudService.h"
@@ -129,6 +131,70 @@ TEST(MeterTracks, DefaultsOfTheRegistryMatchTheStoredLayouts) {
     auto cash = made("AttributesForCash");
     EXPECT_EQ(static_cast<AttributesForCashTrack*>(cash.get())->m_fPrice, 1.5f);
     EXPECT_EQ(static_cast<AttributesForCashTrack*>(cash.get())->m_nAmount, 100);
+}
+
+TEST(MeterTracks, EveryShortNameBuildsItsOwnClass) {
+    EnsureRegistries();
+    struct Row {
+        const char* name;
+        int16_t id;
+    };
+    const Row rows[] = {
+        {"StatAddToFloat", StatAddToFloatTrack::GetStatAddToFloatTrack()},
+        {"StatAddToInt", StatAddToIntTrack::GetStatAddToIntTrack()},
+        {"StatSetAsFloat", StatSetAsFloatTrack::GetStatSetAsFloatTrack()},
+        {"StatSetAsInt", StatSetAsIntTrack::GetStatSetAsIntTrack()},
+        {"AddMoney", AddMoneyTrack::GetAddMoneyTrack()},
+        {"AttributesForCash", AttributesForCashTrack::GetAttributesForCashTrack()},
+        {"GiveItemToPlayer", GiveItemToPlayerTrack::GetGiveItemToPlayerTrack()},
+        {"RemoveItem", RemoveItemTrack::GetRemoveItemTrack()},
+        {"AcceptGift", AcceptGiftTrack::GetAcceptGiftTrack()},
+        {"SetCanAcceptGift", SetCanAcceptGiftTrack::GetSetCanAcceptGiftTrack()},
+        {"CreateGiftRewardPickup", CreateGiftRewardPickupTrack::GetCreateGiftRewardPickupTrack()},
+        {"PurchaseItem", PurchaseItemTrack::GetPurchaseItemTrack()},
+        {"TransferComboToSpecialTrack", TransferComboToSpecialTrack::GetTransferComboToSpecialTrack()},
+        {"ComboCounterSetTrack", ComboCounterSetTrack::GetComboCounterSetTrack()},
+        {"ComboCounterAddTrack", ComboCounterAddTrack::GetComboCounterAddTrack()},
+        {"SpecialPointsAddTrack", SpecialPointsAddTrack::GetSpecialPointsAddTrack()},
+        {"SpecialIncreaseTrack", SpecialIncreaseTrack::GetSpecialIncreaseTrack()},
+        {"SprintIncreaseTrack", SprintIncreaseTrack::GetSprintIncreaseTrack()},
+        {"SprintIncrementCharge", SprintIncrementChargeTrack::GetSprintIncrementChargeTrack()},
+        {"SpecialIncrementCharge", SpecialIncrementChargeTrack::GetSpecialIncrementChargeTrack()},
+        {"SetPunishmentPoints", SetPunishmentPointsTrack::GetSetPunishmentPointsTrack()},
+        {"Damage", DamageTrack::GetDamageTrack()},
+        {"DamageTarget", TargetDamageTrack::GetTargetDamageTrack()},
+        {"DamageHandle", HandleDamageTrack::GetHandleDamageTrack()},
+        {"DamageFalling", FallingDamageTrack::GetFallingDamageTrack()},
+        {"DamageFallingHandle", FallingDamageHandleTrack::GetFallingDamageHandleTrack()},
+        {"Death", DeathTrack::GetDeathTrack()},
+        {"AddForce", AddForceTrack::GetAddForceTrack()},
+        {"AddTurnForce", AddTurnForceTrack::GetAddTurnForceTrack()},
+        {"TargetGrappleRelease", TargetGrappleReleaseTrack::GetTargetGrappleReleaseTrack()},
+        {"AttackTimerReset", AttackTimerResetTrack::GetAttackTimerResetTrack()},
+        {"HoldState", HoldStateTrack::GetHoldStateTrack()},
+        {"FXWeaponImpact", FXWeaponImpactTrack::GetFXWeaponImpactTrack()},
+        {"WallImpact", WallImpactTrack::GetWallImpactTrack()},
+        {"GroundImpact", GroundImpactTrack::GetGroundImpactTrack()},
+        {"fxWaterRipples", FXWaterRipplesTrack::GetFXWaterRipplesTrack()},
+        {"fxDecal", FXDecalTrack::GetFXDecalTrack()},
+        {"DialogFxDecal", DialogFXDecalTrack::GetDialogFXDecalTrack()},
+        {"fxCeiling", FXCeilingTrack::GetFXCeilingTrack()},
+        {"fxBreath", BreathTrack::GetBreathTrack()},
+        {"AttachedEffect", AddAttachedEffectTrack::GetAddAttachedEffectTrack()},
+        {"DialogAttachedEffect", DialogAddAttachedEffectTrack::GetDialogAddAttachedEffectTrack()},
+        {"DetachEffect", DetachEffectTrack::GetDetachEffectTrack()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<TrackOrCondition> made(Track::m_TrackRegistry.Create(ActionTreeName(row.name)));
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(made->IsType(row.id));
+    }
+    // A derived class answers for its base too, and not the other way.
+    std::unique_ptr<TrackOrCondition> target(Track::m_TrackRegistry.Create(ActionTreeName("DamageTarget")));
+    EXPECT_TRUE(target->IsType(DamageTrack::GetDamageTrack()));
+    std::unique_ptr<TrackOrCondition> plain(Track::m_TrackRegistry.Create(ActionTreeName("Damage")));
+    EXPECT_FALSE(plain->IsType(TargetDamageTrack::GetTargetDamageTrack()));
 }
 
 TEST(MeterTracks, MoneyIsTakenOrAddedInWholeQuarters) {
