@@ -10,6 +10,7 @@
 #include "base/Hash.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/tracks/DialogLineTrack.h"
 #include "game/actiontree/tracks/EffectTracks.h"
 #include "game/anim/AnimResources.h"
 #include "game/core/GameState.h"
@@ -142,6 +143,32 @@ TEST(EffectTracks, AttachedEffectsFollowTheSurfaceFilter) {
         rig.ped.m_pEffectKeeper = nullptr;
         delete keeper;
     }
+}
+
+TEST(EffectTracks, DialogueVariantsWaitForTheLineThenStartOnce) {
+    PoolsUp pools;
+    EffectRig rig;
+    EntityEffectKeeper* keeper = new EntityEffectKeeper;
+    ASSERT_NE(keeper, nullptr);
+    keeper->m_pOwner = &rig.ped;
+    rig.ped.m_pEffectKeeper = keeper;
+    DialogLineTrack line;
+    DialogLineTrack::CurrentLine = &line;
+    DialogAddAttachedEffectTrack attach;
+    attach.Reset();
+    attach.m_Effect = ActionTreeString("fen_spark");
+    attach.m_Socket = ActionTreeString("jaw");
+    attach.m_PedChoice = 8;  // the context's own ped
+    attach.Begin(&rig.context);
+    EXPECT_TRUE(attach.Update(0.02f));
+    EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectManager::CreateEffect(7)"), 0);
+    line.HasStarted(true);
+    EXPECT_TRUE(attach.Update(0.02f));
+    EXPECT_TRUE(attach.Update(0.02f));
+    EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectManager::CreateEffect(7)"), 1);
+    DialogLineTrack::CurrentLine = nullptr;
+    rig.ped.m_pEffectKeeper = nullptr;
+    delete keeper;
 }
 
 TEST(EffectTracks, DetachingKillsAtOnceOrFadesOut) {

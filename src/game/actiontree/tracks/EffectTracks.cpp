@@ -141,6 +141,16 @@ CPed* DialogChosenPed(const ActionContext* context, int choice) {
     return g_ConversationSystem.GetPed(choice);
 }
 
+// A dialogue variant's frame: once the line has begun, the plain track's
+// start on the chosen ped, a single time. The track keeps running.
+template <class Start>
+bool DialogStep(const ActionContext* context, int choice, uint8_t& started, Start&& start) {
+    if (started != 0 || DialogLinePending()) return true;
+    start(DialogChosenPed(context, choice));
+    started = 1;
+    return true;
+}
+
 }  // namespace
 
 AT_TRACK_LAYOUT(FXWeaponImpactTrack, kWeaponImpactFields);
@@ -331,10 +341,7 @@ bool DialogFXDecalTrack::Begin(ActionContext* context) {
 }
 
 bool DialogFXDecalTrack::Update(float) {
-    if (m_bStarted != 0 || DialogLinePending()) return true;
-    Start(DialogChosenPed(m_pContext, m_PedChoice));
-    m_bStarted = 1;
-    return true;
+    return DialogStep(m_pContext, m_PedChoice, m_bStarted, [this](CPed* ped) { Start(ped); });
 }
 
 // Ceiling dust
@@ -443,10 +450,7 @@ bool DialogAddAttachedEffectTrack::Begin(ActionContext* context) {
 }
 
 bool DialogAddAttachedEffectTrack::Update(float) {
-    if (m_bStarted != 0 || DialogLinePending()) return true;
-    Start(DialogChosenPed(m_pContext, m_PedChoice));
-    m_bStarted = 1;
-    return true;
+    return DialogStep(m_pContext, m_PedChoice, m_bStarted, [this](CPed* ped) { Start(ped); });
 }
 
 // Detaching
