@@ -12,6 +12,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/Catalogues.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"

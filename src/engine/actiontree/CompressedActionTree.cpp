@@ -50,8 +50,11 @@ bool CompressedActionTreeKeptData::ResolveGroup(uint32_t keptOffset, uint32_t, C
 // CompressedTrack
 
 bool CompressedTrack::decompress(Track* track) const {
+    return decompress(track, Track::m_TrackRegistry.GetFactory(m_ClassName));
+}
+
+bool CompressedTrack::decompress(Track* track, const TrackFactoryNew* factory) const {
     if (track == nullptr || m_pKeptData == nullptr) return false;
-    const TrackFactoryNew* factory = Track::m_TrackRegistry.GetFactory(m_ClassName);
     if (factory == nullptr || factory->m_pRow == nullptr) return false;
     // The record's layout only fits objects of its own class.
     if (factory->m_pRow->m_pHostType && typeid(*track) != *factory->m_pRow->m_pHostType) return false;
@@ -77,10 +80,13 @@ bool CompressedTrack::decompress(Track* track) const {
 
 Track* CompressedTrack::Build() const {
     if (m_ClassName.m_Value == 0) return nullptr;
+    // One look-up serves both the making and the decoding.
+    const TrackFactoryNew* factory = Track::m_TrackRegistry.GetFactory(m_ClassName);
+    if (factory == nullptr || factory->m_pCreate == nullptr) return nullptr;
     TrackOrCondition* object;
     {
         CMemIdScope memId(33);
-        object = Track::m_TrackRegistry.Create(m_ClassName);
+        object = factory->m_pCreate();
     }
     if (object == nullptr) return nullptr;
     if (!object->IsType(Track::GetTrack())) {
@@ -88,7 +94,7 @@ Track* CompressedTrack::Build() const {
         return nullptr;
     }
     Track* track = static_cast<Track*>(object);
-    if (!decompress(track)) {
+    if (!decompress(track, factory)) {
         delete track;
         return nullptr;
     }

@@ -2,6 +2,7 @@
 // from their records where the record is the point, else directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,28 @@ TEST(MeterTracks, EveryShortNameBuildsItsOwnClass) {
     EXPECT_TRUE(target->IsType(DamageTrack::GetDamageTrack()));
     std::unique_ptr<TrackOrCondition> plain(Track::m_TrackRegistry.Create(ActionTreeName("Damage")));
     EXPECT_FALSE(plain->IsType(TargetDamageTrack::GetTargetDamageTrack()));
+}
+
+// Records are decoded on the promise that no two fields of a class share
+// a byte: an entry that names one field whole writes nothing else.
+TEST(MeterTracks, NoClassHasOverlappingStoredFields) {
+    EnsureRegistries();
+    const ActionTreeCatalogues& catalogues = GetActionTreeCatalogues();
+    for (auto table : {catalogues.tracks, catalogues.conditions}) {
+        ASSERT_TRUE(table);
+        const TrackRegistrationTable rows = table();
+        for (uint32_t r = 0; r < rows.m_Count; ++r) {
+            const TrackRegistrationRow& row = rows.m_pRows[r];
+            SCOPED_TRACE(row.m_pShortName);
+            std::vector<std::pair<uint32_t, uint32_t>> spans;
+            for (const StoredLayout* l = row.m_pLayout; l != nullptr; l = l->m_pBase)
+                for (uint32_t i = 0; i < l->m_FieldCount; ++i)
+                    spans.push_back({l->m_pFields[i].m_Offset,
+                                     l->m_pFields[i].m_Offset + StoredTypeSize(l->m_pFields[i].m_Type)});
+            std::sort(spans.begin(), spans.end());
+            for (size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first) << spans[i].first;
+        }
+    }
 }
 
 TEST(MeterTracks, MoneyIsTakenOrAddedInWholeQuarters) {
