@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "support/StandIns.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "game/actiontree/tracks/DamageTracks.h"
@@ -195,7 +196,7 @@ TEST(DamageTracks, TheHitTakenIsScaledOntoThePedOrTheProp) {
     propContext.m_pHitRecord = &record;
     auto onProp = FreshDamage<HandleDamageTrack>();
     onProp->Begin(&propContext);
-    EXPECT_EQ(prop.m_nInterimPropDamage, 20);
+    EXPECT_EQ(standins::PropDamageTaken(prop), 20);
 
     // Neither a ped nor a prop: the sound has nowhere to play and no damage follows.
     ActionContext bare;

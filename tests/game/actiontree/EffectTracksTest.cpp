@@ -1,14 +1,10 @@
 // Effect tracks: when they start, retry and stop their effects.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "support/StandIns.h"
 #include "base/Hash.h"
-#include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/tracks/DialogLineTrack.h"
 #include "game/actiontree/tracks/EffectTracks.h"
@@ -24,13 +20,19 @@ namespace {
 
 uint16_t AnyEffect(unsigned) { return 7; }
 
-// A ped whose body has one socket, "jaw", with a context naming both.
-struct EffectRig {
+struct PoolsUp {
+    PoolsUp() { CPools::Initialise(); }
+};
+
+// A ped whose body has one socket, "jaw", with a context naming both, and
+// an effect keeper; every effect name has effect 7.
+struct EffectRig : PoolsUp {
     AM_SocketOffSet sockets[1];
     AM_Model model;
     AM_RenObj body;
     CPed ped;
     ActionContext context;
+    EntityEffectKeeper* keeper = new EntityEffectKeeper;
     int savedArea = CGameState::currArea;
     EffectRig() {
         sockets[0].m_hash = HashUCstring("jaw");
@@ -40,26 +42,20 @@ struct EffectRig {
         ped.m_pAnimInstance = &body;
         context.m_Ped = &ped;
         context.m_pRenderObject = &body;
+        if (keeper != nullptr) keeper->m_pOwner = &ped;
+        ped.m_pEffectKeeper = keeper;
         standins::SetEffectIdFromHash(&AnyEffect);
-        trace::Enable(true);
-        trace::Clear();
     }
     ~EffectRig() {
+        ped.m_pEffectKeeper = nullptr;
+        delete keeper;
         ped.m_pAnimInstance = nullptr;
-        trace::Enable(false);
         standins::SetEffectIdFromHash(nullptr);
         CGameState::currArea = savedArea;
     }
-    static int Count(const std::vector<std::string>& calls, const std::string& call) {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-    }
 };
 
-struct PoolsUp {
-    PoolsUp() { CPools::Initialise(); }
-};
-
-// An area outside and one inside, as the area table has them.
+// An area outside or inside, as the area table has them.
 int AreaWhere(bool outside) {
     for (int area = 0; area < VisibleAreaEnum::kNumAreas; ++area)
         if (CGameState::IsOutSide(area) == outside) return area;
@@ -67,7 +63,6 @@ int AreaWhere(bool outside) {
 }
 
 TEST(EffectTracks, BreathWaitsForItsPlaceAndRetriesOnlyWhenAsked) {
-    PoolsUp pools;
     const int outside = AreaWhere(true), inside = AreaWhere(false);
     ASSERT_GE(outside, 0);
     ASSERT_GE(inside, 0);
@@ -81,19 +76,20 @@ TEST(EffectTracks, BreathWaitsForItsPlaceAndRetriesOnlyWhenAsked) {
         breath.m_Socket = ActionTreeString("jaw");
         breath.m_Place = BreathTrack::kIndoors;
         breath.m_bRetry = retry;
+        const int before = standins::EffectsCreated();
         breath.Begin(&rig.context);
         EXPECT_TRUE(breath.Update(0.02f));
-        EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectManager::CreateEffect(7)"), 0);
+        EXPECT_EQ(standins::EffectsCreated(), before);
         CGameState::currArea = inside;
         EXPECT_TRUE(breath.Update(0.02f));
-        EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectManager::CreateEffect(7)"), retry);
+        EXPECT_EQ(standins::EffectsCreated(), before + retry);
         breath.End();
-        EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectProxy::KillEffect"), 1);
+        EXPECT_EQ(breath.m_Proxy.GetEffectContainerPtr(), nullptr);
+        EXPECT_EQ(breath.m_Proxy.GetParent(), nullptr);
     }
 }
 
 TEST(EffectTracks, RipplesEndWhenTheSocketIsMissingAndFadeOutAtTheEnd) {
-    PoolsUp pools;
     EffectRig rig;
     FXWaterRipplesTrack missing;
     missing.Reset();
@@ -102,56 +98,45 @@ TEST(EffectTracks, RipplesEndWhenTheSocketIsMissingAndFadeOutAtTheEnd) {
     missing.Begin(&rig.context);
     EXPECT_FALSE(missing.Update(0.02f));
 
-    // Dry: the new effect is dropped, and made again next frame.
+    // Dry: each frame's new effect is dropped again.
     FXWaterRipplesTrack dry;
     dry.Reset();
     dry.m_Effect = ActionTreeString("fen_ripple");
     dry.m_Socket = ActionTreeString("jaw");
     dry.Begin(&rig.context);
-    trace::Take();
+    const int before = standins::EffectsCreated();
     EXPECT_TRUE(dry.Update(0.02f));
+    EXPECT_EQ(dry.m_Proxy.GetEffectContainerPtr(), nullptr);
     EXPECT_TRUE(dry.Update(0.02f));
-    const std::vector<std::string> calls = trace::Take();
-    EXPECT_EQ(EffectRig::Count(calls, "EffectManager::CreateEffect(7)"), 2);
-    EXPECT_EQ(EffectRig::Count(calls, "EffectProxy::KillEffect"), 2);
+    EXPECT_EQ(standins::EffectsCreated(), before + 2);
     dry.End();
-    EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectProxy::KillInTime(1.000000)"), 1);
+    EXPECT_EQ(standins::LastEffectKillTime(), FXWaterRipplesTrack::kFadeSeconds);
 }
 
 TEST(EffectTracks, AttachedEffectsFollowTheSurfaceFilter) {
-    PoolsUp pools;
     struct Case {
         int filter;
-        int surface;
         bool attached;
     };
-    for (const Case c : {Case{-1, 4, true}, Case{0, 4, true}, Case{4, 4, true}, Case{5, 4, false}}) {
+    for (const Case c : {Case{-1, true}, Case{0, true}, Case{4, true}, Case{5, false}}) {
         SCOPED_TRACE(c.filter);
         EffectRig rig;
-        EntityEffectKeeper* keeper = new EntityEffectKeeper;
-        ASSERT_NE(keeper, nullptr);
-        keeper->m_pOwner = &rig.ped;
-        rig.ped.m_pEffectKeeper = keeper;
-        rig.ped.m_nSurfaceTypeStandingOn = static_cast<uint8_t>(c.surface);
+        ASSERT_NE(rig.keeper, nullptr);
+        rig.ped.m_nSurfaceTypeStandingOn = 4;
         AddAttachedEffectTrack attach;
         attach.Reset();
         attach.m_Effect = ActionTreeString("fen_spark");
         attach.m_Socket = ActionTreeString("jaw");
         attach.m_SurfaceFilter = c.filter;
+        const int before = standins::EffectsCreated();
         attach.Begin(&rig.context);
-        EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectManager::CreateEffect(7)"), c.attached ? 1 : 0);
-        rig.ped.m_pEffectKeeper = nullptr;
-        delete keeper;
+        EXPECT_EQ(standins::EffectsCreated(), before + (c.attached ? 1 : 0));
     }
 }
 
 TEST(EffectTracks, DialogueVariantsWaitForTheLineThenStartOnce) {
-    PoolsUp pools;
     EffectRig rig;
-    EntityEffectKeeper* keeper = new EntityEffectKeeper;
-    ASSERT_NE(keeper, nullptr);
-    keeper->m_pOwner = &rig.ped;
-    rig.ped.m_pEffectKeeper = keeper;
+    ASSERT_NE(rig.keeper, nullptr);
     DialogLineTrack line;
     DialogLineTrack::CurrentLine = &line;
     DialogAddAttachedEffectTrack attach;
@@ -159,41 +144,37 @@ TEST(EffectTracks, DialogueVariantsWaitForTheLineThenStartOnce) {
     attach.m_Effect = ActionTreeString("fen_spark");
     attach.m_Socket = ActionTreeString("jaw");
     attach.m_PedChoice = 8;  // the context's own ped
+    const int before = standins::EffectsCreated();
     attach.Begin(&rig.context);
     EXPECT_TRUE(attach.Update(0.02f));
-    EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectManager::CreateEffect(7)"), 0);
+    EXPECT_EQ(standins::EffectsCreated(), before);
     line.HasStarted(true);
     EXPECT_TRUE(attach.Update(0.02f));
     EXPECT_TRUE(attach.Update(0.02f));
-    EXPECT_EQ(EffectRig::Count(trace::Take(), "EffectManager::CreateEffect(7)"), 1);
+    EXPECT_EQ(standins::EffectsCreated(), before + 1);
     DialogLineTrack::CurrentLine = nullptr;
-    rig.ped.m_pEffectKeeper = nullptr;
-    delete keeper;
 }
 
 TEST(EffectTracks, DetachingKillsAtOnceOrFadesOut) {
-    PoolsUp pools;
     struct Case {
         float fade;
         int stop;
-        const char* kill;
-        int rateCalls;
+        float killTime;  // 0.5: no fade was asked for
+        float rate;
     };
-    for (const Case c : {Case{0.0f, 1, "EffectProxy::KillEffect", 0}, Case{2.0f, 1, "EffectProxy::KillInTime(2.000000)", 1},
-                         Case{2.0f, 0, "EffectProxy::KillInTime(2.000000)", 0}}) {
-        SCOPED_TRACE(c.fade);
+    for (const Case c : {Case{0.0f, 1, 0.5f, 1.0f}, Case{2.0f, 1, 2.0f, 0.0f}, Case{2.0f, 0, 2.0f, 1.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.fade << " " << c.stop);
         EffectRig rig;
-        EntityEffectKeeper* keeper = new EntityEffectKeeper;
-        ASSERT_NE(keeper, nullptr);
-        keeper->m_pOwner = &rig.ped;
-        rig.ped.m_pEffectKeeper = keeper;
+        ASSERT_NE(rig.keeper, nullptr);
+        EffectProxy marker;  // leaves a known last fade time
+        marker.KillInTime(0.5f);
         // An effect already on the jaw, as the keeper holds one.
         AM_Attachment onJaw;
         onJaw.m_pSocket = &rig.sockets[0];
-        EffectManager::CreateEffect(7, &keeper->m_aSlots[0], false);
-        keeper->m_aSlots[0].SetAttachParent(nullptr, &onJaw);
-        ASSERT_NE(keeper->GetEffect(7, &rig.sockets[0]), nullptr);
-        trace::Take();
+        EffectProxyAttach& slot = rig.keeper->m_aSlots[0];
+        EffectManager::CreateEffect(7, &slot, false);
+        slot.SetAttachParent(nullptr, &onJaw);
+        ASSERT_NE(rig.keeper->GetEffect(7, &rig.sockets[0]), nullptr);
 
         DetachEffectTrack detach;
         detach.Reset();
@@ -202,22 +183,21 @@ TEST(EffectTracks, DetachingKillsAtOnceOrFadesOut) {
         detach.m_fFadeTime = c.fade;
         detach.m_bStopParticles = c.stop;
         detach.Begin(&rig.context);
-        const std::vector<std::string> calls = trace::Take();
-        EXPECT_EQ(EffectRig::Count(calls, c.kill), 1);
-        EXPECT_EQ(EffectRig::Count(calls, "EffectProxy::SetParticleRateMultiplier(0.000000)"), c.rateCalls);
-        EXPECT_EQ(keeper->m_aSlots[0].GetAttachment(), nullptr);
-        rig.ped.m_pEffectKeeper = nullptr;
-        delete keeper;
+        EXPECT_EQ(slot.GetAttachment(), nullptr);
+        EXPECT_EQ(slot.GetEffectContainerPtr(), nullptr);
+        EXPECT_EQ(standins::LastEffectKillTime(), c.killTime);
+        EXPECT_EQ(standins::ParticleRate(slot), c.rate);
     }
 }
 
 TEST(EffectTracks, TracksWithoutTheirPedOrSocketDoNothing) {
-    PoolsUp pools;
     EffectRig rig;
     ActionContext none;
+    const int decals = standins::DecalsInserted();
     WallImpactTrack wall;
     wall.Reset();
     wall.Begin(&none);
+    EXPECT_TRUE(wall.Update(0.02f));
     FXDecalTrack decal;
     decal.Reset();
     decal.m_Socket = ActionTreeString("tail");
@@ -227,8 +207,7 @@ TEST(EffectTracks, TracksWithoutTheirPedOrSocketDoNothing) {
     ceiling.Reset();
     ceiling.Begin(&none);
     EXPECT_TRUE(ceiling.Update(0.02f));
-    const std::vector<std::string> calls = trace::Take();
-    EXPECT_EQ(EffectRig::Count(calls, "EffectManager::CreateEffectAt(7)"), 0);
+    EXPECT_EQ(standins::DecalsInserted(), decals);
 }
 
 }  // namespace

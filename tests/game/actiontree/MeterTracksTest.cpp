@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
-#include "base/Trace.h"
+#include "support/StandIns.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
@@ -464,13 +464,11 @@ TEST(MeterTracks, SprintSpreadOverTimeFollowsTheGameStep) {
 }
 
 TEST(MeterTracks, PurchaseItemAsksTheShop) {
-    trace::Enable(true);
-    trace::Clear();
+    const int before = standins::ShopPurchases();
     auto buy = FreshMeter<PurchaseItemTrack>();
     buy->Begin(nullptr);
-    const std::vector<std::string> calls = trace::Take();
-    trace::Enable(false);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "cShop::BuyItem"), calls.end());
+    EXPECT_FALSE(buy->Update(0.02f));
+    EXPECT_EQ(standins::ShopPurchases(), before + 1);
 }
 
 }  // namespace
