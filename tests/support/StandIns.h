@@ -68,6 +68,8 @@ inline int Chapter() { return g_SeasonManager.GetChapter(); }
 inline void SetConversationRunning(bool on) { g_ConversationSystem.m_bRunning = on; }
 inline void SetHudStopsTime(bool on) { CHud::ms_bTimeShouldStop = on; }
 inline void SetShopOpen(bool on) { cShop::ms_bShopOpen = on; }
+// How often the shop was asked to buy its selected item.
+inline int ShopPurchases() { return cShop::ms_nInterimPurchases; }
 
 // Whether the sound banks a condition asks about read as loaded.
 inline void SetSoundBanksLoaded(bool on) { cSfxBankManager::ms_bInterimBanksLoaded = on; }
@@ -389,6 +391,7 @@ inline int HitsTaken(const CPed& ped) {
     return HitRecordingPed::Records()[&ped].hits;
 }
 inline int HitsTaken(const CPropAnim& prop) { return prop.m_nInterimHits; }
+inline int PropDamageTaken(const CPropAnim& prop) { return prop.m_nInterimPropDamage; }
 inline float LastHitDamage(const CPropAnim& prop) { return prop.m_fInterimLastDamage; }
 inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_nInterimLastWeapon; }
 inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return HitRecordingPed::Records()[&ped].last; }
@@ -459,6 +462,7 @@ inline int EffectsCreated() { return EffectManager::ms_nInterimCreated; }
 inline int LastCreatedEffect() { return EffectManager::ms_nInterimLastCreatedId; }
 inline CVector LastEffectPlace() { return EffectProxySetLocation::ms_vecInterimLastPlace; }
 inline float LastEffectKillTime() { return EffectProxy::ms_fInterimLastKillTime; }
+inline float ParticleRate(const EffectProxy& proxy) { return proxy.m_fInterimParticleRate; }
 // Stored shadows asked for, and the last one.
 inline int StoredShadows() { return Shadows::ms_nInterimStoredShadows; }
 inline const InterimStoredShadow& LastStoredShadow() { return Shadows::ms_InterimLastStoredShadow; }

@@ -50,8 +50,11 @@ bool CompressedActionTreeKeptData::ResolveGroup(uint32_t keptOffset, uint32_t, C
 // CompressedTrack
 
 bool CompressedTrack::decompress(Track* track) const {
+    return decompress(track, Track::m_TrackRegistry.GetFactory(m_ClassName));
+}
+
+bool CompressedTrack::decompress(Track* track, const TrackFactoryNew* factory) const {
     if (track == nullptr || m_pKeptData == nullptr) return false;
-    const TrackFactoryNew* factory = Track::m_TrackRegistry.GetFactory(m_ClassName);
     if (factory == nullptr || factory->m_pRow == nullptr) return false;
     // The record's layout only fits objects of its own class.
     if (factory->m_pRow->m_pHostType && typeid(*track) != *factory->m_pRow->m_pHostType) return false;
@@ -77,10 +80,13 @@ bool CompressedTrack::decompress(Track* track) const {
 
 Track* CompressedTrack::Build() const {
     if (m_ClassName.m_Value == 0) return nullptr;
+    // One look-up serves both the making and the decoding.
+    const TrackFactoryNew* factory = Track::m_TrackRegistry.GetFactory(m_ClassName);
+    if (factory == nullptr || factory->m_pCreate == nullptr) return nullptr;
     TrackOrCondition* object;
     {
         CMemIdScope memId(33);
-        object = Track::m_TrackRegistry.Create(m_ClassName);
+        object = factory->m_pCreate();
     }
     if (object == nullptr) return nullptr;
     if (!object->IsType(Track::GetTrack())) {
@@ -88,7 +94,7 @@ Track* CompressedTrack::Build() const {
         return nullptr;
     }
     Track* track = static_cast<Track*>(object);
-    if (!decompress(track)) {
+    if (!decompress(track, factory)) {
         delete track;
         return nullptr;
     }
@@ -366,10 +372,16 @@ bool Loader::BuildTracks() {
             }
         }
         // A record of a known class must fit it: build it once to check.
-        if (record.m_ClassName.m_Value != 0 && Track::m_TrackRegistry.GetFactory(record.m_ClassName)) {
+        const TrackFactoryNew* factory =
+            record.m_ClassName.m_Value != 0 ? Track::m_TrackRegistry.GetFactory(record.m_ClassName) : nullptr;
+        if (factory != nullptr) {
             Track* probe = record.Build();
-            if (probe == nullptr)
-                return Fail("track record at kept offset %u does not fit its class's layout", record.m_KeptOffset);
+            if (probe == nullptr) {
+                // Named, so that whoever wrote the tree knows which record to mend.
+                const char* name = factory->m_pRow != nullptr ? factory->m_pRow->m_pShortName : nullptr;
+                return Fail("track record \"%s\" at kept offset %u does not fit its class's layout",
+                            name != nullptr ? name : "?", record.m_KeptOffset);
+            }
             delete probe;
         }
     }

@@ -20,6 +20,7 @@
 
 class Track;
 class TrackOrCondition;
+struct TrackFactoryNew;
 
 // A stored track record: u16 base offset (0 none, else forward from this
 // record), then entries of u16 code (offset << 3 | log2 size << 1 | more)
@@ -35,6 +36,8 @@ struct CompressedTrack {
     // Applies the base chain (deepest first) and then this record to the
     // object; false when a value does not fit the object's stored layout.
     bool decompress(Track* track) const;
+    // The same with the class's registry entry already found.
+    bool decompress(Track* track, const TrackFactoryNew* factory) const;
     // A new track of the record's class with the record applied, built
     // under memory id 33; null for an unknown class or unfit values.
     Track* Build() const;

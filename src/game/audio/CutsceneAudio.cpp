@@ -34,6 +34,10 @@ void cSfxAudioManager::CleanupAfterCutScene() {
 
 void SpeechManager::ClearAllSpeech() { MARROWFEN_TRACE("SpeechManager::ClearAllSpeech"); }
 
+void SpeechManager::RemoveAllSpeechForPed(const CPed*, int reason, int priority) {
+    MARROWFEN_TRACE("SpeechManager::RemoveAllSpeechForPed", reason, priority);
+}
+
 void StreamManager::StopStream(int stream) {
     if (stream == kCutsceneStream) ms_interimCutsceneStream.clear();
 }

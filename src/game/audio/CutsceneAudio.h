@@ -27,6 +27,10 @@ public:
     // waiting for the speaker (null any). interim(game/audio): nothing is
     // ever preloaded.
     static bool IsPreloaded(bool other, int event, int line, const CPed* speaker);
+    // interim(game/audio): no speech is queued, so there is none of a ped's
+    // to cancel (the ped, the reason and the priority); the call names
+    // itself.
+    static void RemoveAllSpeechForPed(const CPed* ped, int reason, int priority);
 };
 
 // interim(game/audio): the speech database is not loaded, so no speaker

@@ -53,6 +53,10 @@ int SoundLoopQueue::Count() {
     return n;
 }
 
+void SoundLoopQueue::RemoveInterruptedSoundLoopItems(CPed*, bool all) {
+    MARROWFEN_TRACE("SoundLoopQueue::RemoveInterruptedSoundLoopItems", all);
+}
+
 void SoundLoopQueue::Clear() {
     for (LoopItem& item : s_Loops) item = LoopItem{};
 }

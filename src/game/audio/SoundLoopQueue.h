@@ -21,6 +21,9 @@ public:
     static bool IsPlaying(const CEntity* entity, const CPropAnim* prop, uint32_t id);
     static int Count();
     static void Clear();
+    // interim(game/audio): the queue keeps no loop's kind, so none counts as
+    // interruptible and nothing is removed; the call names itself.
+    static void RemoveInterruptedSoundLoopItems(CPed* ped, bool all);
 
 private:
     static bool Add(const CEntity* entity, const CPropAnim* prop, uint32_t id);

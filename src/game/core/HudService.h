@@ -42,6 +42,14 @@ public:
         (void)giftType;
         return -1;
     }
+    // interim(game/hud): the item store is not built; an inventory object
+    // given to the player (model, count, the two display flags) is dropped.
+    virtual void AddItem(int model, int count, bool showHud, bool flag) {
+        (void)model;
+        (void)count;
+        (void)showHud;
+        (void)flag;
+    }
     // The item at that index leaves the player's list.
     virtual void RemoveItem(int index) { (void)index; }
     virtual int ItemCount(int item) const {

@@ -83,6 +83,8 @@ namespace NGiftClassification {
 inline bool IsNormal(int type) { return type >= 0 && type <= 20; }
 inline bool IsWeapon(int type) { return type == 21; }
 inline bool IsCash(int type) { return type >= 22 && type <= 24; }
+// The sum a cash gift stands for in cents; 0 for any other number.
+inline unsigned CashCents(int type) { return type == 22 ? 100u : type == 23 ? 500u : type == 24 ? 1000u : 0u; }
 }  // namespace NGiftClassification
 
 constexpr int kSeasonWinter = 2;

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+
+#include "base/Hash.h"
 // interim(game/effects): effect definitions.
 
 // interim(game/effects): a definition is only the id it stands for.
@@ -13,11 +15,10 @@ public:
     // for 0xFFFF.
     static const EffectDefinition* GetEffectDefinition(uint16_t id);
     static void FileLoadUniqueEffects(const char* file);
-    // interim(game/effects): no effect definitions are loaded yet, so no
-    // name has an effect: always 0xFFFF.
+    // interim(game/effects): no effect definitions are loaded yet, so a
+    // name has an effect only through the stand-in lookup of its hash.
     static uint16_t GetEffectIdentifierFromCharString(const char* name) {
-        (void)name;
-        return 0xFFFF;
+        return name != nullptr ? GetEffectIdentifierFromHash(HashUCstring(name)) : uint16_t{0xFFFF};
     }
     // interim(game/effects): the same for a definition name hash: 0xFFFF,
     // unless the stand-in lookup below is set (tests give names their ids).

@@ -16,6 +16,11 @@ void EffectProxy::KillInTime(float seconds) {
     m_container = EffectContainer{};
 }
 
+void EffectProxy::SetParticleRateMultiplier(float rate) {
+    MARROWFEN_TRACE("EffectProxy::SetParticleRateMultiplier", rate);
+    m_fInterimParticleRate = rate;
+}
+
 void EffectProxyAttach::DisAttachParent() {
     if (m_pParent != nullptr && m_pAttachment != nullptr) RV_AnimationManager::RemoveAttachment(m_pParent, m_pAttachment);
     m_pParent = nullptr;

@@ -24,6 +24,11 @@ public:
     // end after the time; nothing runs it, so it ends now and the proxy is
     // free again.
     void KillInTime(float seconds);
+    // interim(game/effects): no particles are emitted yet; the rate the
+    // running effect's particle systems are scaled by is kept and the call
+    // names itself.
+    void SetParticleRateMultiplier(float rate);
+    float m_fInterimParticleRate = 1.0f;
     // interim(game/effects): the time the last effect was handed over with.
     static inline float ms_fInterimLastKillTime = 0.0f;
 

@@ -159,11 +159,15 @@ public:
     int32_t m_nSpecialPoints = 4;
     float m_fSpecialCharge = 0.0f;
     float m_fSpecialRate = 0.0f;
+    float m_fComboCounter = 0.0f;  // the fight's combo, paid into the special meter
     float m_fVisionRange = 0.0f, m_fBaseVisionRange = 0.0f;
     float m_fVisionAngle = 0.0f;  // radians
     int32_t m_nCombatValue = 0;
     int32_t m_nFightClass = 0;
     float m_fPendingFallDamage = 0.0f;
+    // interim(game/peds): the ped's update does not record where a fall
+    // starts yet; the height stays where it was last set.
+    float m_fFallStartHeight = 0.0f;
     CPed* m_pFallDamageCredit = nullptr;
     float m_fDamageGivenMultiplier = 1.0f, m_fDamageTakenMultiplier = 1.0f;
     float m_fUnarmedDamageGivenMultiplier = 1.0f, m_fUnarmedDamageTakenMultiplier = 1.0f;

@@ -12,6 +12,11 @@ void cShop::EndShop() {}
 
 void cShop::Reset() {}
 
+void cShop::BuyItem() {
+    MARROWFEN_TRACE("cShop::BuyItem");
+    ++ms_nInterimPurchases;
+}
+
 void cShop::NegativeAction(int32_t flashType) {
     MARROWFEN_TRACE("cShop::NegativeAction", flashType);
     ms_eFlashType = flashType;

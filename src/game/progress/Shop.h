@@ -8,6 +8,11 @@ public:
     static void Draw();
     static void EndShop();
     static void Reset();
+    // interim(game/progress): no goods are on sale, so buying the selected
+    // item takes nothing and gives nothing; the call names itself and is
+    // counted.
+    static void BuyItem();
+    static inline int ms_nInterimPurchases = 0;
     static inline bool ms_bShopOpen = false;
     // Whether the player browses the goods (the game clock stands then);
     // interim(game/progress): the shop's states come with the shop, so an

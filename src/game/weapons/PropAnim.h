@@ -145,6 +145,15 @@ public:
         return m_bInterimTakesHits;
     }
     bool m_bInterimTakesHits = false;
+    // interim(game/weapons): props take no damage yet; a blow's damage (at
+    // a place, by a hitter) is traced and kept.
+    void DamageProp(const CVector& at, int damage, CPed* hitter) {
+        (void)at;
+        (void)hitter;
+        MARROWFEN_TRACE("CPropAnim::DamageProp", damage);
+        m_nInterimPropDamage += damage;
+    }
+    int m_nInterimPropDamage = 0;
     int m_nInterimHits = 0;
     float m_fInterimLastDamage = 0.0f;
     int m_nInterimLastWeapon = 0;

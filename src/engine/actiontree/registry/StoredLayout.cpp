@@ -82,10 +82,18 @@ bool ApplyStoredBytes(const StoredLayout& layout, TrackOrCondition* object, uint
                 if (!SetPointer(f, object, ByteReader::BE32(bytes + at), keptOffset + at, sites)) return false;
                 continue;
             }
+            void* member = f.m_pMember(object);
+            // The common entry names the whole field: read it as it stands.
+            if (f.m_Offset >= offset && fend <= end) {
+                DecodeScalar(f.m_Type, member, bytes + (f.m_Offset - offset));
+                // Fields do not overlap, so an entry of exactly this field
+                // has nothing more to write.
+                if (f.m_Offset == offset && fend == end) return true;
+                continue;
+            }
             // Overlay the covered bytes on the field's current stored form,
             // so that a partial write changes only the bytes it names.
             uint8_t image[4] = {};
-            void* member = f.m_pMember(object);
             EncodeScalar(f.m_Type, member, image);
             uint32_t from = f.m_Offset > offset ? f.m_Offset : offset;
             uint32_t to = fend < end ? fend : end;
