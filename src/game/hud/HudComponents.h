@@ -15,6 +15,7 @@ struct HUDRadarInterimBlip {
     int mission = -1;
     int scale = 0;
     bool canSee = true;
+    int entityIndex = -1;  // pool index of the entity followed, -1 for a place
 };
 
 class HUDRadar {
@@ -37,6 +38,9 @@ public:
     // The blip id, -1 when the table is full.
     static int SetCoordBlipWithSprite(int blipType, const CVector& position, const CRGBA& colour, int style,
                                       int icon, bool flag);
+    // A blip that follows the entity at that pool index (the blip type says
+    // which pool); kept as a record like the coordinate blips.
+    static int SetEntityBlip(int blipType, int poolIndex, const CRGBA& colour, int style, int icon, bool flag);
     static void AssociateMissionWithBlip(int blip, int mission);
     static void SetCanSee(int blip, bool canSee);
     static void ChangeBlipScale(int blip, int scale);

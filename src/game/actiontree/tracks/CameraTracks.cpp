@@ -8,8 +8,10 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/FollowCameraController3.h"
+#include "game/camera/controllers/OffsetCameraController.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -19,7 +21,10 @@ const StoredField kCameraSetFields[] = {
     AT_STORED_FIELD(SetCameraTrack, m_bReset, 32, S32),
 };
 const StoredField kCameraLockFields[] = {AT_STORED_FIELD(CameraLockTrack, m_bLock, 24, S32)};
-const StoredField kCameraShotFields[] = {AT_STORED_FIELD(CameraShotTrack, m_Shot, 24, String)};
+const StoredField kCameraShotFields[] = {
+    AT_STORED_FIELD(CameraShotTrack, m_Shot, 24, String),
+    AT_STORED_FIELD(CameraShotTrack, m_bResetCamera, 28, S32),
+};
 const StoredField kCameraFadeFields[] = {
     AT_STORED_FIELD(CameraFadeTrack, m_bFadeOut, 24, S32),
     AT_STORED_FIELD(CameraFadeTrack, m_fSeconds, 28, F32),
@@ -153,12 +158,14 @@ bool CameraLockTrack::Begin(ActionContext*) {
 void CameraShotTrack::Reset() {
     m_bKeepNodeAlive = 0;
     m_Shot.SetString(nullptr);
+    m_bResetCamera = 0;
 }
 
-bool CameraShotTrack::Begin(ActionContext*) {
-    g_CameraManager.ResetActiveCamera();
+bool CameraShotTrack::Begin(ActionContext* context) {
+    m_pContext = context;
     g_CameraManager.SetShot(m_Shot.GetString());
-    return true;
+    if (m_bResetCamera != 0) g_CameraManager.ResetActiveCamera();
+    return false;
 }
 
 void CameraFadeTrack::Reset() {
@@ -328,4 +335,31 @@ bool CameraShakeTrack::Update(float) {
 bool CameraShakeTrack::End() {
     if (m_bOwnOffset != 0) g_CameraManager.m_CameraOffset.SetEnabled(false);
     return true;
+}
+
+const StoredLayout OffsetCameraMirror180Track::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
+ActionTreeName OffsetCameraMirror180Track::m_MembersClassName("OffsetCameraMirror180Track");
+
+namespace {
+
+constexpr int kOffsetCamera = 13;
+
+// The offset camera while it is current and the context's ped is the player.
+OffsetCameraController* PlayersOffsetCamera(ActionContext* context) {
+    const CPed* ped = ContextPed(context);
+    if (ped == nullptr || ped != FindPlayerPed() || g_CameraManager.m_CurrentCameraType != kOffsetCamera) return nullptr;
+    return dynamic_cast<OffsetCameraController*>(g_CameraManager.GetController(kOffsetCamera));
+}
+
+}  // namespace
+
+bool OffsetCameraMirror180Track::Begin(ActionContext* context) {
+    m_pContext = context;
+    if (OffsetCameraController* camera = PlayersOffsetCamera(context)) camera->Mirror180();
+    return true;
+}
+
+bool OffsetCameraMirror180Track::Update(float) {
+    const OffsetCameraController* camera = PlayersOffsetCamera(m_pContext);
+    return camera != nullptr && camera->IsMirroring();
 }

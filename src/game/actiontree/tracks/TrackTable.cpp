@@ -9,15 +9,19 @@
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/tracks/ExecuteTrack.h"
 #include "engine/actiontree/tracks/SpawnTrack.h"
+#include "game/actiontree/tracks/BodyTracks.h"
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
+#include "game/actiontree/tracks/FlagTracks.h"
 #include "game/actiontree/tracks/GravityTrack.h"
 #include "game/actiontree/tracks/ControllerTrack.h"
 #include "game/actiontree/tracks/HitAnimationTrack.h"
 #include "game/actiontree/tracks/HitReactTrack.h"
+#include "game/actiontree/tracks/HudTracks.h"
 #include "game/actiontree/tracks/IdleTrack.h"
+#include "game/actiontree/tracks/MissionTracks.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/actiontree/tracks/NodePlayTracks.h"
@@ -32,6 +36,7 @@
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/actiontree/tracks/RideAroundTrack.h"
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
+#include "game/actiontree/tracks/SpineTracks.h"
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
 #include "game/actiontree/tracks/TutorialTracks.h"
@@ -46,7 +51,7 @@ ActionTreeName s_InterimNames[447];
 const TrackRegistrationRow kRows[] = {
     INTERIM(0, "ActionRequest"),
     INTERIM(1, "ActionNodeRequest"),
-    INTERIM(2, "ActivateDoor"),
+    AT_REGISTRATION_ROW("ActivateDoor", ActivateDoorTrack),
     AT_REGISTRATION_ROW("NISobject", NISobjectTrack),
     INTERIM(4, "AttachedEffect"),
     INTERIM(5, "DetachEffect"),
@@ -205,9 +210,9 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(158, "ChaseLoco"),
     INTERIM(159, "SetStationary"),
     INTERIM(160, "SitDown"),
-    INTERIM(161, "SetPedFlags"),
-    INTERIM(162, "SetEntityFlags"),
-    INTERIM(163, "SetVehicleEntityFlags"),
+    AT_REGISTRATION_ROW("SetPedFlags", PedFlagsTrack),
+    AT_REGISTRATION_ROW("SetEntityFlags", EntityFlagsTrack),
+    AT_REGISTRATION_ROW("SetVehicleEntityFlags", SetVehicleEntityFlagsTrack),
     INTERIM(164, "PedReset"),
     INTERIM(165, "SoundFX"),
     INTERIM(166, "SoundFXRecycle"),
@@ -229,21 +234,21 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(182, "SoundAddSpeechPriorityFilterTrack"),
     INTERIM(183, "SoundRemoveSpeechPriorityFilterTrack"),
     INTERIM(184, "StruggleButtonOn"),
-    INTERIM(185, "StruggleButtonOff"),
+    AT_REGISTRATION_ROW("StruggleButtonOff", StruggleButtonOffTrack),
     INTERIM(186, "SetPunishmentPoints"),
     INTERIM(187, "HUDScreenFade"),
     INTERIM(188, "SoundCrowdCheer"),
     INTERIM(189, "SoundCrowdBoo"),
     INTERIM(190, "SoundCrowdAddExcitement"),
     INTERIM(191, "SoundCrowdAddRelax"),
-    INTERIM(192, "HudComponentVisibility"),
-    INTERIM(193, "HudComponentFlashing"),
+    AT_REGISTRATION_ROW("HudComponentVisibility", HUDComponentVisiblityTrack),
+    AT_REGISTRATION_ROW("HudComponentFlashing", HUDComponentFlashingTrack),
     INTERIM(194, "HUDFlashBlip"),
     INTERIM(195, "WeaponWheelOff"),
     INTERIM(196, "HudFlashMoney"),
     INTERIM(197, "HUDSetTagShape"),
-    INTERIM(198, "ForceFeedback"),
-    INTERIM(199, "RadarBlip"),
+    AT_REGISTRATION_ROW("ForceFeedback", VibrationTrack),
+    AT_REGISTRATION_ROW("RadarBlip", AddRadarBlipTrack),
     INTERIM(200, "AttributesForCash"),
     INTERIM(201, "AddMoney"),
     INTERIM(202, "HoldState"),
@@ -257,8 +262,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(210, "ComboCounterSetTrack"),
     INTERIM(211, "TransferComboToSpecialTrack"),
     AT_REGISTRATION_ROW("Sync", SyncTrack),
-    INTERIM(213, "WorldAnchorSet"),
-    INTERIM(214, "AttemptAnchorToVehicle"),
+    AT_REGISTRATION_ROW("WorldAnchorSet", SetWorldAnchorTrack),
+    AT_REGISTRATION_ROW("AttemptAnchorToVehicle", AttemptAnchorToVehicleTrack),
     INTERIM(215, "DamageTarget"),
     AT_REGISTRATION_ROW("Target", TargetFaceTrack),
     AT_REGISTRATION_ROW("TargetSync", TargetSyncTrack),
@@ -285,7 +290,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(238, "PropEntityFlagsTrack"),
     INTERIM(239, "PropRotateProxy"),
     INTERIM(240, "PropCollision"),
-    INTERIM(241, "GameTimer"),
+    AT_REGISTRATION_ROW("GameTimer", GameTimerTrack),
     INTERIM(242, "CameraFreeze"),
     INTERIM(243, "GuardLoco"),
     INTERIM(244, "KeepDistanceLoco"),
@@ -300,12 +305,12 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(253, "FleeObjective"),
     INTERIM(254, "SeekToPickup"),
     INTERIM(255, "SetActionTimer"),
-    INTERIM(256, "SetPosRot"),
+    AT_REGISTRATION_ROW("SetPosRot", SetPosRotTrack),
     INTERIM(257, "PropSetUsageState"),
     INTERIM(258, "PropReleaseUsageState"),
     INTERIM(259, "NotifyOnSightPlayer"),
     INTERIM(260, "NotifyOnHear"),
-    INTERIM(261, "SetInStealthProp"),
+    AT_REGISTRATION_ROW("SetInStealthProp", SetInStealthPropTrack),
     INTERIM(262, "JumpLoco"),
     INTERIM(263, "RatLoco"),
     INTERIM(264, "ShopSetState"),
@@ -325,7 +330,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(278, "CreateGiftRewardPickup"),
     INTERIM(279, "TargetNearestCar"),
     INTERIM(280, "TargetPlayer"),
-    INTERIM(281, "SetOverheadIcon"),
+    AT_REGISTRATION_ROW("SetOverheadIcon", SetOverheadIconTrack),
     INTERIM(282, "AcceptGift"),
     INTERIM(283, "RemoveItem"),
     INTERIM(284, "StatSetAsInt"),
@@ -350,7 +355,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("TutorialStart", CTutorialStartTrack),
     INTERIM(304, "PedSetConversationStance"),
     INTERIM(305, "CameraGetParametric"),
-    INTERIM(306, "OffsetCameraMirror180"),
+    AT_REGISTRATION_ROW("OffsetCameraMirror180", OffsetCameraMirror180Track),
     INTERIM(307, "SetCanAcceptGift"),
     INTERIM(308, "DisableMoveOutOfWay"),
     INTERIM(309, "EquipRangedWeapon"),
@@ -366,7 +371,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(319, "FacialMouth"),
     INTERIM(320, "Menu"),
     INTERIM(321, "Script"),
-    INTERIM(322, "ScreenFxDizzyTrack"),
+    AT_REGISTRATION_ROW("ScreenFxDizzyTrack", ScreenFxDizzyTrack),
     INTERIM(323, "CameraPath"),
     INTERIM(324, "CameraCutscenePath"),
     INTERIM(325, "TextLine"),
@@ -443,8 +448,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(396, "TargetAttackRightsAcquire"),
     INTERIM(397, "TargetAttackRightsRelease"),
     INTERIM(398, "TandemHelperClear"),
-    INTERIM(399, "NotifyOnMissionCritical"),
-    INTERIM(400, "EndMission"),
+    AT_REGISTRATION_ROW("NotifyOnMissionCritical", NotifyOnMissionCriticalTrack),
+    AT_REGISTRATION_ROW("EndMission", EndMissionTrack),
     AT_REGISTRATION_ROW("AnimationDriverRotation", AnimationDriverRotationTrack),
     INTERIM(402, "HeadtrackGetParametric"),
     INTERIM(403, "ClearLastVehicleUsed"),
@@ -459,15 +464,15 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(412, "DialogFxDecal"),
     INTERIM(413, "SetAllyState"),
     INTERIM(414, "SetAllyMorale"),
-    INTERIM(415, "SetMotionIntention"),
+    AT_REGISTRATION_ROW("SetMotionIntention", SetMotionIntentionTrack),
     INTERIM(416, "CleanupDeadSoundLoops"),
-    INTERIM(417, "TargetClear"),
+    AT_REGISTRATION_ROW("TargetClear", TargetClearTrack),
     INTERIM(418, "PropAttemptDoorTransition"),
     INTERIM(419, "SaveGameTrack"),
     INTERIM(420, "SpeechStartTrack"),
-    INTERIM(421, "SpineControl"),
-    INTERIM(422, "SpineControlDisable"),
-    INTERIM(423, "SpineControlSetTarget"),
+    AT_REGISTRATION_ROW("SpineControl", SpineControlTrack),
+    AT_REGISTRATION_ROW("SpineControlDisable", SpineControlDisableTrack),
+    AT_REGISTRATION_ROW("SpineControlSetTarget", SpineControlSetTargetTrack),
     INTERIM(424, "SelectBestDirTossTarget"),
     INTERIM(425, "PropAttachPropAnimation"),
     INTERIM(426, "PropAnimAttachToPropAnim"),
@@ -479,7 +484,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(432, "ClearBlip"),
     INTERIM(433, "SlingerObjective"),
     INTERIM(434, "WeaponRemoveCollisionProjectile"),
-    INTERIM(435, "CompletionDisplay"),
+    AT_REGISTRATION_ROW("CompletionDisplay", CompletionDisplayTrack),
     INTERIM(436, "GivePunishmentPointsToPlayer"),
     INTERIM(437, "WeaponPlayerFireAutoTarget"),
     INTERIM(438, "usePelvisForHealthMeter"),
