@@ -11,8 +11,13 @@ public:
     float GetDrawProgress() const { return m_fProgress; }
     void SetDrawProgress(float progress) { m_fProgress = progress; }
     void Clear() { m_fProgress = m_fLastRead = 0.0f; }
+    // interim(game/hud): drawing a tag of a shape (TagShapeEnum) only keeps
+    // the shape asked for.
+    void StartDrawing(int shape) { m_nShape = shape; }
+    int GetShape() const { return m_nShape; }
 
 private:
     float m_fProgress = 0.0f;
     float m_fLastRead = 0.0f;
+    int m_nShape = 0;
 };

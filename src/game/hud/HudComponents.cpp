@@ -55,6 +55,11 @@ int HUDRadar::SetEntityBlip(int blipType, int poolIndex, const CRGBA& colour, in
     return blip;
 }
 
+void HUDRadar::SetBlipsFlashing(int icon) {
+    for (InterimBlip& blip : ms_aInterimBlips)
+        if (blip.used && blip.icon == icon) blip.flashing = true;
+}
+
 void HUDRadar::ClearBlip(int handle) {
     if (InterimBlipRecord(handle) != nullptr) ms_aInterimBlips[handle] = InterimBlip{};
 }

@@ -16,6 +16,7 @@ struct HUDRadarInterimBlip {
     int scale = 0;
     bool canSee = true;
     int entityIndex = -1;  // pool index of the entity followed, -1 for a place
+    bool flashing = false;
 };
 
 class HUDRadar {
@@ -42,6 +43,8 @@ public:
     // which pool); kept as a record like the coordinate blips.
     static int SetEntityBlip(int blipType, int poolIndex, const CRGBA& colour, int style, int icon, bool flag);
     static void AssociateMissionWithBlip(int blip, int mission);
+    // Every blip with that radar icon flashes.
+    static void SetBlipsFlashing(int icon);
     static void SetCanSee(int blip, bool canSee);
     static void ChangeBlipScale(int blip, int scale);
     static void ChangeBlipPosition(int blip, const CVector& position);

@@ -11,6 +11,10 @@ void cShop::Draw() {}
 void cShop::EndShop() {}
 
 void cShop::Reset() {}
+cShop& cShop::getInstance() {
+    static cShop s_Shop;
+    return s_Shop;
+}
 
 void cShop::NegativeAction(int32_t flashType) {
     MARROWFEN_TRACE("cShop::NegativeAction", flashType);

@@ -171,3 +171,61 @@ TEST(HudTracks, ComponentFlashingAndVisibility) {
 }
 
 }  // namespace
+
+#include "game/ai/PathManager.h"
+#include "game/areas/DATManager.h"
+#include "game/actiontree/tracks/CameraTracks.h"
+#include "game/actiontree/tracks/MissionTracks.h"
+#include "game/camera/CameraManager.h"
+#include "game/hud/HUDTaggingMeter.h"
+#include "game/progress/Shop.h"
+
+namespace {
+
+// The instant HUD, shop and camera tracks leave their change behind.
+TEST(HudTracks, InstantTracksLeaveTheirChange) {
+    HudRig rig;
+    HUDFlashBlipTrack flash;
+    flash.Reset();
+    flash.m_Icon = 23;
+    const int blip = HUDRadar::SetCoordBlipWithSprite(4, CVector(1.0f, 2.0f, 3.0f), CRGBA(), 1, 23, false);
+    ASSERT_NE(blip, -1);
+    flash.Begin(&rig.context);
+    EXPECT_FALSE(flash.Update(0.02f));
+    flash.End();
+    EXPECT_TRUE(HUDRadar::InterimBlipRecord(blip)->flashing);
+    HUDRadar::ClearBlip(blip);
+
+    HUDSetTagShapeTrack tag;
+    tag.m_Shape = 4;
+    tag.Begin(&rig.context);
+    EXPECT_EQ(HUDTaggingMeter::Get()->GetShape(), 4);
+
+    ShopSetStateTrack shop;
+    shop.Reset();
+    EXPECT_EQ(shop.m_bKeepNodeAlive, 1);
+    shop.m_State = 2;
+    shop.Begin(&rig.context);
+    EXPECT_EQ(cShop::getInstance().GetState(), 2);
+    cShop::getInstance().SetState(0);
+}
+
+// The freeze holds the camera at its place through the script camera's
+// one-point path, made once and reused.
+TEST(HudTracks, CameraFreezeHoldsTheCameraWhereItIs) {
+    HudRig rig;
+    if (DATManager::ms_pPathPool == nullptr) DATManager::Init();
+    const int before = DATManager::ms_pPathPool->GetNoOfUsedSpaces();
+    for (int round = 0; round < 2; ++round) {
+        CameraFreezeTrack freeze;
+        freeze.Reset();
+        EXPECT_FALSE(freeze.Begin(&rig.context));
+        EXPECT_EQ(DATManager::ms_pPathPool->GetNoOfUsedSpaces(), before + 1);
+        const Path* path = PathManager::GetPath("FreezePath");
+        ASSERT_TRUE(path);
+        ASSERT_EQ(path->GetNumPoints(), 1);
+        EXPECT_EQ(path->GetPoint(0)->m_vecPosition.y, g_CameraManager.GetPosition().y);
+    }
+}
+
+}  // namespace

@@ -203,3 +203,44 @@ TEST_F(MissionTracks, StealthPropIsThePlayersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Loads(const std::string& text, std::string* error) {
+    std::vector<uint8_t> image;
+    if (!actc::CompileCatText(text, &image, error)) return false;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "Sizes.cat", error));
+    return tree != nullptr;
+}
+
+// Each class takes a record up to its last word and refuses one past it.
+TEST_F(MissionTracks, RecordsFitTheirClassesUpToTheLastWord) {
+    const struct {
+        const char* name;
+        int size;
+    } classes[] = {
+        {"RadarBlip", 60},        {"HUDFlashBlip", 32},       {"HudComponentFlashing", 40},
+        {"HudComponentVisibility", 36}, {"HudFlashMoney", 28}, {"WeaponWheelOff", 32},
+        {"HUDSetTagShape", 32},   {"HUDScreenFade", 40},      {"StruggleButtonOff", 32},
+        {"CompletionDisplay", 48}, {"ScreenFxDizzyTrack", 72}, {"SetOverheadIcon", 36},
+        {"ForceFeedback", 44},    {"CameraShot", 36},         {"CameraFreeze", 32},
+        {"OffsetCameraMirror180", 28}, {"SpineControlSetTarget", 36}, {"SpineControlDisable", 36},
+        {"SpineControl", 52},     {"SetPosRot", 44},          {"AttemptAnchorToVehicle", 28},
+        {"WorldAnchorSet", 28},   {"EndMission", 40},         {"NotifyOnMissionCritical", 32},
+        {"SetInStealthProp", 32}, {"ShopSetState", 32},       {"GameTimer", 52},
+        {"ActivateDoor", 28},     {"SetPedFlags", 36},        {"SetEntityFlags", 36},
+        {"SetVehicleEntityFlags", 36}, {"TargetClear", 28},   {"SetMotionIntention", 32},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        for (int offset : {c.size - 4, c.size}) {
+            const std::string text = std::string("track t ") + c.name + " s32 " + std::to_string(offset) +
+                                     " 0\nbank T {\n  leaf A play t\n}\n";
+            std::string error;
+            EXPECT_EQ(Loads(text, &error), offset < c.size) << offset << ": " << error;
+        }
+    }
+}
+
+}  // namespace

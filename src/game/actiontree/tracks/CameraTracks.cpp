@@ -6,9 +6,11 @@
 #include "base/General.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/ai/PathManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/FollowCameraController3.h"
 #include "game/camera/controllers/OffsetCameraController.h"
+#include "game/camera/controllers/ScriptCameraController.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -362,4 +364,36 @@ bool OffsetCameraMirror180Track::Begin(ActionContext* context) {
 bool OffsetCameraMirror180Track::Update(float) {
     const OffsetCameraController* camera = PlayersOffsetCamera(m_pContext);
     return camera != nullptr && camera->IsMirroring();
+}
+
+const StoredField kCameraFreezeFields[] = {AT_STORED_FIELD(CameraFreezeTrack, m_nUnused, 24, S32)};
+AT_TRACK_LAYOUT(CameraFreezeTrack, kCameraFreezeFields);
+ActionTreeName CameraFreezeTrack::m_MembersClassName("CameraFreezeTrack");
+
+bool CameraFreezeTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    static const char kFreezePath[] = "FreezePath";
+    Path* path = PathManager::GetPath(kFreezePath);
+    if (path == nullptr) {
+        path = new Path;
+        if (path != nullptr) path->SetName(kFreezePath);
+    }
+    const CVector position = g_CameraManager.GetPosition();
+    const CVector lookAt = position + g_CameraManager.GetForward();
+    if (path != nullptr) {
+        path->RemoveAllPoints();
+        WorldPathPoint point;
+        point.m_vecPosition = position;
+        path->PushPointBack(point);
+    }
+    auto* script = dynamic_cast<ScriptCameraController*>(g_CameraManager.ActivateGet(CAMERA_SCRIPT));
+    if (script == nullptr) return false;
+    if (path != nullptr) {
+        script->SetScriptPath(path, 1);
+    } else {
+        // No path slot is free: the camera holds the one point all the same.
+        script->SetScriptPathPoints(&position, 1, 1);
+    }
+    script->SetLookAtPoint(&lookAt, 1);
+    return false;
 }

@@ -164,3 +164,19 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// "CameraFreeze": the script camera takes over, holding the camera where it
+// is and looking where it looks; it stays so after the track.
+class CameraFreezeTrack : public Track {
+public:
+    void Reset() {
+        m_bKeepNodeAlive = 0;
+        m_nUnused = 0;
+    }
+    bool Begin(ActionContext* context) override;
+    int32_t m_nUnused = 0;                // 24
+    ActionContext* m_pContext = nullptr;  // 28, run time
+    static constexpr uint32_t kStoredSize = 32;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};

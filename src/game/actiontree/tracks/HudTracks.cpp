@@ -12,6 +12,8 @@
 #include "game/areas/PointListManager.h"
 #include "game/core/Pools.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDTaggingMeter.h"
+#include "game/hud/HUDWeapons.h"
 #include "game/hud/HudComponents.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/minigames/Minigame.h"
@@ -342,5 +344,40 @@ bool VibrationTrack::Update(float dt) {
 
 bool VibrationTrack::End() {
     Platform_PadStopVibration(0);
+    return false;
+}
+
+const StoredField kFlashBlipFields[] = {AT_STORED_FIELD(HUDFlashBlipTrack, m_Icon, 24, S32)};
+const StoredField kWheelOffFields[] = {AT_STORED_FIELD(WeaponWheelOffTrack, m_bReequip, 24, S32)};
+const StoredField kTagShapeFields[] = {AT_STORED_FIELD(HUDSetTagShapeTrack, m_Shape, 24, S32)};
+const StoredField kScreenFadeFields[] = {
+    AT_STORED_FIELD(HudScreenFadeTrack, m_bRestore, 24, S32),
+    AT_STORED_FIELD(HudScreenFadeTrack, m_bSecond, 28, S32),
+    AT_STORED_FIELD(HudScreenFadeTrack, m_Alpha, 32, S32),
+};
+AT_TRACK_LAYOUT(HUDFlashBlipTrack, kFlashBlipFields);
+const StoredLayout HudFlashMoneyTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
+AT_TRACK_LAYOUT(WeaponWheelOffTrack, kWheelOffFields);
+AT_TRACK_LAYOUT(HUDSetTagShapeTrack, kTagShapeFields);
+AT_TRACK_LAYOUT(HudScreenFadeTrack, kScreenFadeFields);
+ActionTreeName HUDFlashBlipTrack::m_MembersClassName("HUDFlashBlipTrack");
+ActionTreeName HudFlashMoneyTrack::m_MembersClassName("HudFlashMoneyTrack");
+ActionTreeName WeaponWheelOffTrack::m_MembersClassName("WeaponWheelOffTrack");
+ActionTreeName HUDSetTagShapeTrack::m_MembersClassName("HUDSetTagShapeTrack");
+ActionTreeName HudScreenFadeTrack::m_MembersClassName("HudScreenFadeTrack");
+
+bool HUDFlashBlipTrack::End() {
+    HUDRadar::SetBlipsFlashing(m_Icon);
+    return false;
+}
+
+bool WeaponWheelOffTrack::End() {
+    if (auto* weapons = dynamic_cast<HUDWeapons*>(HudElement(HUDWeapons::kSlot))) weapons->TurnOffWheel(m_bReequip != 0);
+    return false;
+}
+
+bool HUDSetTagShapeTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    HUDTaggingMeter::Get()->StartDrawing(m_Shape);
     return false;
 }

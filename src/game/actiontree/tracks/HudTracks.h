@@ -143,3 +143,76 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// "HUDFlashBlip": every radar blip with the icon flashes.
+class HUDFlashBlipTrack : public Track {
+public:
+    void Reset() {
+        m_bKeepNodeAlive = 0;
+        m_Icon = 8;
+    }
+    bool End() override;
+    int32_t m_Icon = 8;                   // 24
+    ActionContext* m_pContext = nullptr;  // 28, run time
+    static constexpr uint32_t kStoredSize = 32;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "HudFlashMoney": asks the money display to show itself for the player;
+// the display shows itself anyway, so nothing changes.
+class HudFlashMoneyTrack : public Track {
+public:
+    void Reset() {}
+    ActionContext* m_pContext = nullptr;  // 24, run time
+    static constexpr uint32_t kStoredSize = 28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "WeaponWheelOff": closes the weapon wheel, taking the weapon back up when
+// asked.
+class WeaponWheelOffTrack : public Track {
+public:
+    void Reset() {
+        m_bKeepNodeAlive = 0;
+        m_bReequip = 0;
+    }
+    bool End() override;
+    int32_t m_bReequip = 0;               // 24
+    ActionContext* m_pContext = nullptr;  // 28, run time
+    static constexpr uint32_t kStoredSize = 32;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "HUDSetTagShape": the tagging meter starts drawing a shape.
+class HUDSetTagShapeTrack : public Track {
+public:
+    void Reset() {}
+    bool Begin(ActionContext* context) override;
+    int32_t m_Shape = 0;                  // 24
+    ActionContext* m_pContext = nullptr;  // 28, run time
+    static constexpr uint32_t kStoredSize = 32;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "HUDScreenFade": the HUD's fade element's alpha; the element keeps no
+// alpha, so nothing changes on screen.
+class HudScreenFadeTrack : public Track {
+public:
+    void Reset() {
+        m_bKeepNodeAlive = 0;
+        m_bRestore = 1;
+        m_bSecond = 1;
+        m_Alpha = 255;
+    }
+    int32_t m_bRestore = 1;               // 24
+    int32_t m_bSecond = 1;                // 28
+    int32_t m_Alpha = 255;                // 32
+    ActionContext* m_pContext = nullptr;  // 36, run time
+    static constexpr uint32_t kStoredSize = 40;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};

@@ -7,6 +7,7 @@
 #include "game/hud/Hud.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
+#include "game/progress/Shop.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
@@ -134,5 +135,15 @@ bool ActivateDoorTrack::Begin(ActionContext* context) {
     if (prop->GetIsTouchingMoving(ped->GetPosition(), radius) ||
         (partner != nullptr && prop->GetIsTouchingMoving(partner->GetPosition(), radius)))
         prop->OpenDoor(false, ped, false);
+    return false;
+}
+
+const StoredField kShopStateFields[] = {AT_STORED_FIELD(ShopSetStateTrack, m_State, 24, S32)};
+AT_TRACK_LAYOUT(ShopSetStateTrack, kShopStateFields);
+ActionTreeName ShopSetStateTrack::m_MembersClassName("ShopSetStateTrack");
+
+bool ShopSetStateTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    cShop::getInstance().SetState(m_State);
     return false;
 }

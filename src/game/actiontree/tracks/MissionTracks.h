@@ -84,3 +84,19 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// "ShopSetState": the shop is given a state (shopping, stop, confirm a bike
+// purchase); the shop's own update acts on it.
+class ShopSetStateTrack : public Track {
+public:
+    void Reset() {
+        m_bKeepNodeAlive = 1;
+        m_State = 0;
+    }
+    bool Begin(ActionContext* context) override;
+    int32_t m_State = 0;                  // 24
+    ActionContext* m_pContext = nullptr;  // 28, run time
+    static constexpr uint32_t kStoredSize = 32;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
