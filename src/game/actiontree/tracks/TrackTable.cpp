@@ -21,6 +21,7 @@
 #include "game/actiontree/tracks/HitReactTrack.h"
 #include "game/actiontree/tracks/HudTracks.h"
 #include "game/actiontree/tracks/IdleTrack.h"
+#include "game/actiontree/tracks/IkTracks.h"
 #include "game/actiontree/tracks/MissionTracks.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
@@ -137,8 +138,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("HitAnimation", HitAnimationTrack),
     AT_REGISTRATION_ROW("HitReact", HitReactTrack),
     AT_REGISTRATION_ROW("Idle", IdleTrack),
-    INTERIM(88, "IkAttach"),
-    INTERIM(89, "IkDetach"),
+    AT_REGISTRATION_ROW("IkAttach", AttachIKTrack),
+    AT_REGISTRATION_ROW("IkDetach", DetachIKTrack),
     AT_REGISTRATION_ROW("JointDriver", JointDriverTrack),
     AT_REGISTRATION_ROW("JointDriverParametric", JointDriverParametricTrack),
     AT_REGISTRATION_ROW("Locomotion", LocomotionTrack),
