@@ -2,8 +2,13 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/tracks/IkTracks.h"
+#include "game/camera/CameraManager.h"
+#include "game/hud/Hud.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
+#include "game/weapons/TargetingSystem.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -52,5 +57,45 @@ bool SetWorldAnchorTrack::Begin(ActionContext* context) {
     CPed* ped = TrackPed(context);
     auto* player = ped != nullptr && ped->IsPlayer() ? dynamic_cast<CPlayerPed*>(ped) : nullptr;
     if (player != nullptr) player->SetGrappleHookAnchorToLastPosition();
+    return false;
+}
+
+const StoredLayout PedResetTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
+ActionTreeName PedResetTrack::m_MembersClassName("PedResetTrack");
+
+namespace {
+
+constexpr int kResetFlagsOff[] = {2, 3, 5, 12, 13, 35, 36, 46, 50, 51, 53, 64, 72, 73, 85, 88, 92, 128, 131, 135};
+constexpr int kResetFlagsOn[] = {8, 10, 43, 79, 81};
+constexpr int kResetStruggleButton = 17;
+constexpr int kResetDoNotRender = 45;
+
+}  // namespace
+
+bool PedResetTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    CPed* ped = TrackPed(context);
+    if (ped == nullptr) return false;
+    for (const char* arm : {"LeftArm", "Right"})
+        SocketIkEffectorHelper::Release(SocketIkEffectorHelper::FindEffector(context, arm));
+    if (ped->IsPlayer())
+        if (HUDComponent* prompt = CHud::m_HUDComponentPtrArray[kResetStruggleButton]) prompt->SetVisibility(false);
+    if (CPed* partner = ped->GetGrappleTarget()) {
+        if (partner->GetGrappleTarget() == ped) partner->ReleaseGrappleTarget();
+        ped->ReleaseGrappleTarget();
+    }
+    if (ped->IsPlayer()) {
+        ped->m_pTargetProp = nullptr;
+        ped->m_nTargetPropSocket = 0;
+    }
+    ped->m_PedCombat.EnableAllTokens();
+    if (ped == FindPlayerPed()) ped->m_bInStealthProp = false;
+    for (int flag : kResetFlagsOff) ped->m_PedFlags.Set(flag, false);
+    for (int flag : kResetFlagsOn) ped->m_PedFlags.Set(flag, true);
+    ped->m_nPhysicsFlagsA |= CPhysical::kPfaGravity;
+    ped->m_fGravityFactor = 0.016f;
+    if (!(ped->IsPlayer() && g_CameraManager.m_CurrentCameraType == CAMERA_FIRST_PERSON))
+        ped->m_flags.Set(kResetDoNotRender, false);
+    if (TargetingSystem* targeting = ped->GetTargetingSystem()) targeting->m_bTargetDirOverride = false;
     return false;
 }

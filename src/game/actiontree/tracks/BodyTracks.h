@@ -38,3 +38,16 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// "PedReset": the ped back in its neutral state: arms out of IK, grapple
+// released, prompt hidden, combat tokens back, flags and gravity as a ped
+// walks, drawn again and its target override dropped.
+class PedResetTrack : public Track {
+public:
+    void Reset() {}
+    bool Begin(ActionContext* context) override;
+    ActionContext* m_pContext = nullptr;  // 24, run time
+    static constexpr uint32_t kStoredSize = 28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};

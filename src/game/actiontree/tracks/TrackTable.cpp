@@ -214,7 +214,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("SetPedFlags", PedFlagsTrack),
     AT_REGISTRATION_ROW("SetEntityFlags", EntityFlagsTrack),
     AT_REGISTRATION_ROW("SetVehicleEntityFlags", SetVehicleEntityFlagsTrack),
-    INTERIM(164, "PedReset"),
+    AT_REGISTRATION_ROW("PedReset", PedResetTrack),
     INTERIM(165, "SoundFX"),
     INTERIM(166, "SoundFXRecycle"),
     INTERIM(167, "DialogSoundFX"),
