@@ -98,6 +98,11 @@ public:
     uint32_t m_nRubberBallRespawnTime = 0;
     int32_t m_aGirlfriendMasks[kNumGirlfriends] = {};
     int32_t m_aRailState[2] = {};
+    // interim(game/weapons): the balance-beam handling of props records the
+    // safe point and heading of the beam the player is on; until it is
+    // built nothing does, and the values stay where they were put.
+    CVector m_vecSafeBeamPosition;
+    float m_fSafeBeamHeading = 0.0f;
     bool m_bPlayerControlled = true;
 };
 

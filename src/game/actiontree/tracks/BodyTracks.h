@@ -3,6 +3,8 @@
 // anchored to its vehicle, or with its grapple anchor where it stands.
 #include <cstdint>
 
+#include "base/Vector.h"
+
 #include "engine/actiontree/registry/TrackOrCondition.h"
 
 // "SetPosRot": the ped put at a position, facing a heading in degrees.
@@ -50,4 +52,52 @@ public:
     static constexpr uint32_t kStoredSize = 28;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
+};
+
+// "BeamOrientToSafeHeading": the player on a balance beam turned to the
+// beam's safe heading, at once or blended over node time, and set to it at
+// the end.
+class BeamOrientToSafeHeadingTrack : public Track {
+public:
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
+    int32_t m_bSnap = 1;                  // 24
+    float m_fBlendStart = 0.0f;           // 28, node seconds
+    float m_fBlendDuration = 0.0f;        // 32, seconds
+    ActionContext* m_pContext = nullptr;  // 36, run time
+    float m_fStartHeading = 0.0f;         // 40, run time
+    float m_fSafeHeading = 0.0f;          // 44, run time
+    float m_fBlendElapsed = 0.0f;         // 48, run time
+    float m_fCurrentHeading = 0.0f;       // 52, run time
+    static constexpr uint32_t kStoredSize = 56;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+
+private:
+    bool m_bCaptured = false;
+};
+
+// "BeamMoveToSafePos": the same with the beam's safe position.
+class BeamMoveToSafePosTrack : public Track {
+public:
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
+    int32_t m_bSnap = 1;                  // 24
+    float m_fBlendStart = 0.0f;           // 28, node seconds
+    float m_fBlendDuration = 0.0f;        // 32, seconds
+    ActionContext* m_pContext = nullptr;  // 36, run time
+    CVector m_vecStart;                   // 40, run time
+    CVector m_vecSafe;                    // 56, run time
+    float m_fBlendElapsed = 0.0f;         // 72, run time
+    CVector m_vecCurrent;                 // 76, run time
+    static constexpr uint32_t kStoredSize = 92;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+
+private:
+    bool m_bCaptured = false;
 };
