@@ -228,4 +228,45 @@ TEST(HudTracks, CameraFreezeHoldsTheCameraWhereItIs) {
     }
 }
 
+// Mode 1 blends in and ends in the same frame without the blend-out; mode
+// 0 blends out at the end; head tracking without a ped publishes 0.5.
+TEST(HudTracks, PelvisBlendAndHeadTrackingValues) {
+    HudRig rig;
+    CPed ped;
+    rig.context.m_Ped = &ped;
+    usePelvisForHealthMeterTrack inOnly;
+    inOnly.Reset();
+    inOnly.m_Mode = 1;
+    inOnly.m_fBlendIn = 0.25f;
+    inOnly.m_fBlendOut = 0.5f;
+    inOnly.Begin(&rig.context);
+    EXPECT_FALSE(inOnly.Update(0.02f));
+    inOnly.End();
+    EXPECT_EQ(ped.m_fHealthBarPelvisWeight, 0.0f);
+    EXPECT_EQ(ped.m_fHealthBarPelvisRate, 4.0f);
+
+    usePelvisForHealthMeterTrack both;
+    both.Reset();
+    both.Begin(&rig.context);  // no blend-in: full weight at once
+    EXPECT_EQ(ped.m_fHealthBarPelvisWeight, 1.0f);
+    EXPECT_TRUE(both.Update(0.02f));
+    both.End();  // no blend-out: weight and rate 0
+    EXPECT_EQ(ped.m_fHealthBarPelvisRate, 0.0f);
+
+    float value = -1.0f;
+    ActionContext empty;
+    empty.m_pParametricValue = &value;
+    HeadtrackGetParametricTrack head;
+    head.Reset();
+    head.Begin(&empty);
+    EXPECT_TRUE(head.Update(0.02f));
+    EXPECT_EQ(value, 0.5f);
+    ped.m_afHeadTrackParametric[1] = 0.75f;
+    rig.context.m_pParametricValue = &value;
+    head.m_bFirst = 0;
+    head.Begin(&rig.context);
+    head.Update(0.02f);
+    EXPECT_EQ(value, 0.75f);
+}
+
 }  // namespace

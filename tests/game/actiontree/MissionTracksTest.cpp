@@ -231,6 +231,9 @@ TEST_F(MissionTracks, RecordsFitTheirClassesUpToTheLastWord) {
         {"SetInStealthProp", 32}, {"ShopSetState", 32},       {"GameTimer", 52},
         {"ActivateDoor", 28},     {"SetPedFlags", 36},        {"SetEntityFlags", 36},
         {"SetVehicleEntityFlags", 36}, {"TargetClear", 28},   {"SetMotionIntention", 32},
+        {"IkAttach", 40},         {"IkDetach", 32},           {"PedReset", 28},
+        {"BeamOrientToSafeHeading", 56}, {"BeamMoveToSafePos", 92}, {"NotifyOnHear", 28},
+        {"NotifyOnSightPlayer", 28}, {"usePelvisForHealthMeter", 40}, {"HeadtrackGetParametric", 32},
     };
     for (const auto& c : classes) {
         SCOPED_TRACE(c.name);

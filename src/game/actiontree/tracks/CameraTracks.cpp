@@ -397,3 +397,19 @@ bool CameraFreezeTrack::Begin(ActionContext* context) {
     script->SetLookAtPoint(&lookAt, 1);
     return false;
 }
+
+const StoredField kHeadtrackFields[] = {AT_STORED_FIELD(HeadtrackGetParametricTrack, m_bFirst, 24, S32)};
+AT_TRACK_LAYOUT(HeadtrackGetParametricTrack, kHeadtrackFields);
+ActionTreeName HeadtrackGetParametricTrack::m_MembersClassName("HeadtrackGetParametricTrack");
+
+bool HeadtrackGetParametricTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    return true;
+}
+
+bool HeadtrackGetParametricTrack::Update(float) {
+    if (m_pContext == nullptr || m_pContext->m_pParametricValue == nullptr) return true;
+    const CPed* ped = ContextPed(m_pContext);
+    *m_pContext->m_pParametricValue = ped == nullptr ? 0.5f : ped->m_afHeadTrackParametric[m_bFirst != 0 ? 0 : 1];
+    return true;
+}

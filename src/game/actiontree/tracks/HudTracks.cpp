@@ -381,3 +381,41 @@ bool HUDSetTagShapeTrack::Begin(ActionContext* context) {
     HUDTaggingMeter::Get()->StartDrawing(m_Shape);
     return false;
 }
+
+const StoredField kPelvisFields[] = {
+    AT_STORED_FIELD(usePelvisForHealthMeterTrack, m_fBlendIn, 24, F32),
+    AT_STORED_FIELD(usePelvisForHealthMeterTrack, m_fBlendOut, 28, F32),
+    AT_STORED_FIELD(usePelvisForHealthMeterTrack, m_Mode, 32, S32),
+};
+AT_TRACK_LAYOUT(usePelvisForHealthMeterTrack, kPelvisFields);
+ActionTreeName usePelvisForHealthMeterTrack::m_MembersClassName("usePelvisForHealthMeterTrack");
+
+void usePelvisForHealthMeterTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_fTimeStart = 0.0f;
+    m_fTimeEnd = -1.0f;
+    m_fBlendIn = m_fBlendOut = -1.0f;
+    m_Mode = 0;
+}
+
+bool usePelvisForHealthMeterTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    CPed* ped = TrackPed(context);
+    if (ped == nullptr || m_Mode == 2) return true;
+    if (m_fBlendIn < 0.0f) {
+        ped->m_fHealthBarPelvisWeight = 1.0f;
+        ped->m_fHealthBarPelvisRate = 0.0f;
+    } else {
+        ped->m_fHealthBarPelvisWeight = 0.0f;
+        ped->m_fHealthBarPelvisRate = 1.0f / m_fBlendIn;
+    }
+    return true;
+}
+
+bool usePelvisForHealthMeterTrack::End() {
+    CPed* ped = TrackPed(m_pContext);
+    if (ped == nullptr || m_Mode == 1) return false;
+    ped->m_fHealthBarPelvisWeight = 0.0f;
+    ped->m_fHealthBarPelvisRate = m_fBlendOut < 1.19e-7f ? 0.0f : 1.0f / m_fBlendOut;
+    return false;
+}

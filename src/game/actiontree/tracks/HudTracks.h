@@ -216,3 +216,20 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// "usePelvisForHealthMeter": the health bar blends onto the ped's pelvis as
+// the track begins and off it as it ends (mode 1 only in, mode 2 only out).
+class usePelvisForHealthMeterTrack : public Track {
+public:
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float) override { return m_Mode != 1; }
+    bool End() override;
+    float m_fBlendIn = -1.0f;             // 24, seconds
+    float m_fBlendOut = -1.0f;            // 28, seconds
+    int32_t m_Mode = 0;                   // 32
+    ActionContext* m_pContext = nullptr;  // 36, run time
+    static constexpr uint32_t kStoredSize = 40;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};

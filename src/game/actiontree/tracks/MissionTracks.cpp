@@ -30,6 +30,13 @@ const StoredField kGameTimerFields[] = {
     AT_STORED_FIELD(GameTimerTrack, m_bClearMessage, 40, S32),
 };
 
+// A script function of the ped, called with its unique id when still valid.
+void CallWithPedId(CPed& ped, ScriptFunction& function) {
+    if (!function.IsValid()) return;
+    const int id = static_cast<int>(ped.GetUniqueId());
+    function.Call(&id, 1, false);
+}
+
 void StopQuietly(CMissionRunInst& inst) {
     inst.m_bDontFadeIn = true;
     inst.m_bPassed = false;
@@ -77,9 +84,7 @@ bool NotifyOnMissionCriticalTrack::Begin(ActionContext* context) {
     CPed* ped = TrackPed(context);
     if (ped == nullptr || !ped->m_PedFlags.Get(kPedFlagMissionCritical)) return false;
     if (m_bOnlyWithNotify != 0 && ped->m_PedFlags.m_flags[kPedFlagCriticalHitNotify] != 1) return false;
-    if (!ped->m_MissionCriticalCallback.IsValid()) return false;
-    const int id = static_cast<int>(ped->GetUniqueId());
-    ped->m_MissionCriticalCallback.Call(&id, 1, false);
+    CallWithPedId(*ped, ped->m_MissionCriticalCallback);
     return false;
 }
 
@@ -145,5 +150,22 @@ ActionTreeName ShopSetStateTrack::m_MembersClassName("ShopSetStateTrack");
 bool ShopSetStateTrack::Begin(ActionContext* context) {
     m_pContext = context;
     cShop::getInstance().SetState(m_State);
+    return false;
+}
+
+const StoredLayout NotifyOnHearTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
+const StoredLayout NotifyOnSightPlayerTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
+ActionTreeName NotifyOnHearTrack::m_MembersClassName("NotifyOnHearTrack");
+ActionTreeName NotifyOnSightPlayerTrack::m_MembersClassName("NotifyOnSightPlayerTrack");
+
+bool NotifyOnHearTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    if (CPed* ped = TrackPed(context)) CallWithPedId(*ped, ped->m_OnHearingCallback);
+    return false;
+}
+
+bool NotifyOnSightPlayerTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    if (CPed* ped = TrackPed(context)) CallWithPedId(*ped, ped->m_OnSightOfPlayerCallback);
     return false;
 }

@@ -100,3 +100,25 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// "NotifyOnHear" and "NotifyOnSightPlayer": the script function the ped was
+// given for hearing something or for seeing the player is called.
+class NotifyOnHearTrack : public Track {
+public:
+    void Reset() { m_bKeepNodeAlive = 1; }
+    bool Begin(ActionContext* context) override;
+    ActionContext* m_pContext = nullptr;  // 24, run time
+    static constexpr uint32_t kStoredSize = 28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+class NotifyOnSightPlayerTrack : public Track {
+public:
+    void Reset() { m_bKeepNodeAlive = 1; }
+    bool Begin(ActionContext* context) override;
+    ActionContext* m_pContext = nullptr;  // 24, run time
+    static constexpr uint32_t kStoredSize = 28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
