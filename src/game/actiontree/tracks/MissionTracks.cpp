@@ -158,14 +158,11 @@ const StoredLayout NotifyOnSightPlayerTrack::s_StoredLayout{&Track::s_StoredLayo
 ActionTreeName NotifyOnHearTrack::m_MembersClassName("NotifyOnHearTrack");
 ActionTreeName NotifyOnSightPlayerTrack::m_MembersClassName("NotifyOnSightPlayerTrack");
 
-bool NotifyOnHearTrack::Begin(ActionContext* context) {
+bool ScriptNoticeTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = TrackPed(context)) CallWithPedId(*ped, ped->m_OnHearingCallback);
+    if (CPed* ped = TrackPed(context)) CallWithPedId(*ped, Callback(*ped));
     return false;
 }
 
-bool NotifyOnSightPlayerTrack::Begin(ActionContext* context) {
-    m_pContext = context;
-    if (CPed* ped = TrackPed(context)) CallWithPedId(*ped, ped->m_OnSightOfPlayerCallback);
-    return false;
-}
+ScriptFunction& NotifyOnHearTrack::Callback(CPed& ped) const { return ped.m_OnHearingCallback; }
+ScriptFunction& NotifyOnSightPlayerTrack::Callback(CPed& ped) const { return ped.m_OnSightOfPlayerCallback; }

@@ -6,6 +6,9 @@
 
 #include "engine/actiontree/registry/TrackOrCondition.h"
 
+class CPed;
+class ScriptFunction;
+
 // "EndMission": stops the primary and/or secondary mission, failed without
 // a message and without the fade back in.
 class EndMissionTrack : public Track {
@@ -103,22 +106,31 @@ public:
 
 // "NotifyOnHear" and "NotifyOnSightPlayer": the script function the ped was
 // given for hearing something or for seeing the player is called.
-class NotifyOnHearTrack : public Track {
+class ScriptNoticeTrack : public Track {
 public:
     void Reset() { m_bKeepNodeAlive = 1; }
     bool Begin(ActionContext* context) override;
     ActionContext* m_pContext = nullptr;  // 24, run time
     static constexpr uint32_t kStoredSize = 28;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+
+protected:
+    virtual ScriptFunction& Callback(CPed& ped) const = 0;
 };
 
-class NotifyOnSightPlayerTrack : public Track {
+class NotifyOnHearTrack : public ScriptNoticeTrack {
 public:
-    void Reset() { m_bKeepNodeAlive = 1; }
-    bool Begin(ActionContext* context) override;
-    ActionContext* m_pContext = nullptr;  // 24, run time
-    static constexpr uint32_t kStoredSize = 28;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
+
+protected:
+    ScriptFunction& Callback(CPed& ped) const override;
+};
+
+class NotifyOnSightPlayerTrack : public ScriptNoticeTrack {
+public:
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+
+protected:
+    ScriptFunction& Callback(CPed& ped) const override;
 };
