@@ -177,6 +177,7 @@ TEST(HudTracks, ComponentFlashingAndVisibility) {
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/MissionTracks.h"
 #include "game/camera/CameraManager.h"
+#include "game/hud/HUDStruggleButton.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/progress/Shop.h"
 
@@ -267,6 +268,48 @@ TEST(HudTracks, PelvisBlendAndHeadTrackingValues) {
     head.Begin(&rig.context);
     head.Update(0.02f);
     EXPECT_EQ(value, 0.75f);
+}
+
+// The prompt shows for the player only, with "NONE" read as no text.
+TEST(HudTracks, StrugglePromptShowsForThePlayer) {
+    HudRig rig;
+    HUDStruggleButton prompt;
+    HUDComponent*& slot = CHud::m_HUDComponentPtrArray[HUDStruggleButton::kSlot];
+    HUDComponent* const saved = slot;
+    slot = &prompt;
+    CPed* const savedPlayer = CWorld::Player.m_pPed;
+    CPed player, other;
+    CWorld::Player.m_pPed = &player;
+    static const char kNone[] = "NONE", kKey[] = "STRUG_PULL";
+    StruggleButtonOnTrack on;
+    on.Reset();
+    on.m_TextKey.SetString(kKey);
+    on.m_bFlag[1] = 0;
+    on.m_Value = 3;
+    rig.context.m_Ped = &other;
+    on.Begin(&rig.context);
+    on.End();
+    EXPECT_FALSE(prompt.GetVisibility());
+    rig.context.m_Ped = &player;
+    on.End();
+    EXPECT_TRUE(prompt.GetVisibility());
+    EXPECT_EQ(prompt.m_nButton, 7);
+    EXPECT_STREQ(prompt.m_acText, "STRUG_PULL");
+    EXPECT_EQ(prompt.m_aFlags[0], 1);
+    EXPECT_EQ(prompt.m_aFlags[1], 0);
+    EXPECT_EQ(prompt.m_nValue, 3);
+    on.m_TextKey.SetString(kNone);
+    on.End();
+    EXPECT_STREQ(prompt.m_acText, "");
+
+    StruggleButtonOffTrack off;
+    off.Reset();
+    off.Begin(&rig.context);
+    EXPECT_FALSE(off.Update(0.02f));
+    off.End();
+    EXPECT_FALSE(prompt.GetVisibility());
+    slot = saved;
+    CWorld::Player.m_pPed = savedPlayer;
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST_F(MissionTracks, RecordsFitTheirClassesUpToTheLastWord) {
         {"SetVehicleEntityFlags", 36}, {"TargetClear", 28},   {"SetMotionIntention", 32},
         {"IkAttach", 40},         {"IkDetach", 32},           {"PedReset", 28},
         {"BeamOrientToSafeHeading", 56}, {"BeamMoveToSafePos", 92}, {"NotifyOnHear", 28},
-        {"NotifyOnSightPlayer", 28}, {"usePelvisForHealthMeter", 40}, {"HeadtrackGetParametric", 32},
+        {"NotifyOnSightPlayer", 28}, {"StruggleButtonOn", 52}, {"usePelvisForHealthMeter", 40}, {"HeadtrackGetParametric", 32},
     };
     for (const auto& c : classes) {
         SCOPED_TRACE(c.name);

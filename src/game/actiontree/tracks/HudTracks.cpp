@@ -1,6 +1,7 @@
 #include "game/actiontree/tracks/HudTracks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/ColourTypes.h"
@@ -12,6 +13,7 @@
 #include "game/areas/PointListManager.h"
 #include "game/core/Pools.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDStruggleButton.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/HudComponents.h"
@@ -417,5 +419,43 @@ bool usePelvisForHealthMeterTrack::End() {
     if (ped == nullptr || m_Mode == 1) return false;
     ped->m_fHealthBarPelvisWeight = 0.0f;
     ped->m_fHealthBarPelvisRate = m_fBlendOut < 1.19e-7f ? 0.0f : 1.0f / m_fBlendOut;
+    return false;
+}
+
+const StoredField kStruggleOnFields[] = {
+    AT_STORED_FIELD(StruggleButtonOnTrack, m_bFlag[0], 24, S32),
+    AT_STORED_FIELD(StruggleButtonOnTrack, m_bFlag[1], 28, S32),
+    AT_STORED_FIELD(StruggleButtonOnTrack, m_bFlag[2], 32, S32),
+    AT_STORED_FIELD(StruggleButtonOnTrack, m_TextKey, 36, String),
+    AT_STORED_FIELD(StruggleButtonOnTrack, m_Button, 40, S32),
+    AT_STORED_FIELD(StruggleButtonOnTrack, m_Value, 44, S32),
+};
+AT_TRACK_LAYOUT(StruggleButtonOnTrack, kStruggleOnFields);
+ActionTreeName StruggleButtonOnTrack::m_MembersClassName("StruggleButtonOnTrack");
+
+void StruggleButtonOnTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_bFlag[0] = m_bFlag[1] = m_bFlag[2] = 1;
+    m_TextKey.SetString(nullptr);
+    m_Button = 7;
+    m_Value = 0;
+}
+
+bool StruggleButtonOnTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    return false;
+}
+
+bool StruggleButtonOnTrack::End() {
+    auto* prompt = dynamic_cast<HUDStruggleButton*>(HudElement(HUDStruggleButton::kSlot));
+    if (prompt == nullptr || !StrugglePromptIsOurs(m_pContext)) return false;
+    prompt->SetVisibility(true);
+    prompt->m_nButton = m_Button;
+    prompt->m_fTimer = 0.0f;
+    // The key is copied, cut to the prompt's 255 characters.
+    std::snprintf(prompt->m_acText, sizeof prompt->m_acText, "%s",
+                  NamesNothing(m_TextKey) ? "" : m_TextKey.GetString());
+    prompt->m_nValue = m_Value;
+    for (int i = 0; i < 3; ++i) prompt->m_aFlags[i] = m_bFlag[i] != 0 ? 1 : 0;
     return false;
 }

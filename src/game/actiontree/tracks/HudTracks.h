@@ -233,3 +233,20 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// "StruggleButtonOn": shows the struggle prompt of the player (or of a
+// running minigame) with its button, text, value and flags.
+class StruggleButtonOnTrack : public Track {
+public:
+    void Reset();
+    bool End() override;
+    int32_t m_bFlag[3] = {1, 1, 1};       // 24, 28, 32
+    ActionTreeString m_TextKey;           // 36, null or "NONE": none
+    int32_t m_Button = 7;                 // 40
+    int32_t m_Value = 0;                  // 44
+    ActionContext* m_pContext = nullptr;  // 48, run time
+    bool Begin(ActionContext* context) override;
+    static constexpr uint32_t kStoredSize = 52;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};

@@ -234,7 +234,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(181, "SoundSetSpeechPriorityFilterTrack"),
     INTERIM(182, "SoundAddSpeechPriorityFilterTrack"),
     INTERIM(183, "SoundRemoveSpeechPriorityFilterTrack"),
-    INTERIM(184, "StruggleButtonOn"),
+    AT_REGISTRATION_ROW("StruggleButtonOn", StruggleButtonOnTrack),
     AT_REGISTRATION_ROW("StruggleButtonOff", StruggleButtonOffTrack),
     INTERIM(186, "SetPunishmentPoints"),
     AT_REGISTRATION_ROW("HUDScreenFade", HudScreenFadeTrack),
