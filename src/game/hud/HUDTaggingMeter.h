@@ -16,8 +16,13 @@ public:
     bool m_bDrawing = false;
     bool m_bWaiting = false;
     float m_fWetSpotTimer = 0.0f;
+    // interim(game/hud): drawing a tag of a shape (TagShapeEnum) only keeps
+    // the shape asked for.
+    void StartDrawing(int shape) { m_nShape = shape; }
+    int GetShape() const { return m_nShape; }
 
 private:
     float m_fProgress = 0.0f;
     float m_fLastRead = 0.0f;
+    int m_nShape = 0;
 };

@@ -9,3 +9,4 @@ void HUDWeapons::Initialize() {
 void HUDWeapons::UnInitialize() { MARROWFEN_TRACE("HUDWeapons::UnInitialize"); }
 
 void HUDWeapons::WeaponOff() { MARROWFEN_TRACE("HUDWeapons::WeaponOff"); }
+void HUDWeapons::TurnOffWheel(bool reequip) { MARROWFEN_TRACE("HUDWeapons::TurnOffWheel", reequip); }

@@ -16,4 +16,7 @@ public:
     // interim(game/hud): the weapon display is not drawn yet; switching it
     // off only names itself.
     static void WeaponOff();
+    // interim(game/hud): the weapon wheel is not built; closing it (and
+    // taking the weapon back up when asked) only names itself.
+    void TurnOffWheel(bool reequip);
 };

@@ -20,7 +20,13 @@ void CHud::Reset() {}
 void CHud::Draw() { MARROWFEN_TRACE("CHud::Draw"); }
 void CHud::SetBigTextMessage(const char* key, float seconds) {
     MARROWFEN_TRACE("CHud::SetBigTextMessage", key, seconds);
+    std::snprintf(ms_acInterimBigText, sizeof ms_acInterimBigText, "%s", key ? key : "");
 }
+void CHud::ClearBigTextMessage() {
+    MARROWFEN_TRACE("CHud::ClearBigTextMessage");
+    ms_acInterimBigText[0] = '\0';
+}
+void CHud::SetBigTextParam(float value) { ms_fInterimBigTextParam = value; }
 
 HUDTutorial& HUDTutorial::Get() {
     static HUDTutorial s_Box;

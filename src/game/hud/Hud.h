@@ -18,6 +18,14 @@ public:
     void ReadFromArchive(BinArchive&) override {}
     void WriteToArchive(BinArchive&) const override {}
     virtual bool GetVisibility() const { return m_bVisible; }
+    virtual void SetVisibility(bool visible) { m_bVisible = visible; }
+    // Flashing on records when it began (nowMs, on the clock the caller
+    // keeps); off clears it.
+    void SetFlashing(bool on, uint32_t nowMs) {
+        m_bFlashing = on;
+        m_FlashStartMs = on ? nowMs : 0;
+    }
+    bool IsFlashing() const { return m_bFlashing; }
     virtual void Draw() {}
     void DrawIfVisible() {
         if (GetVisibility()) Draw();
@@ -31,6 +39,8 @@ public:
     CRect m_Rect;
     bool m_bForceVisibility = false;
     bool m_bVisible = false;
+    bool m_bFlashing = false;
+    uint32_t m_FlashStartMs = 0;
 };
 
 class HUDPhoto : public HUDComponent {
@@ -69,6 +79,13 @@ public:
     // interim(game/hud): the message elements are not built; a big or small
     // message (text key, seconds) only names itself.
     static void SetBigTextMessage(const char* key, float seconds);
+    // interim(game/hud): the big message element is not built; it keeps the
+    // key of the message it shows (cut to 31 characters, empty when cleared)
+    // and the number given for it.
+    static void ClearBigTextMessage();
+    static void SetBigTextParam(float value);
+    static inline char ms_acInterimBigText[32] = {};
+    static inline float ms_fInterimBigTextParam = 0.0f;
     static void SetSmallTextMessage(const char* key, float seconds);
     // interim(game/hud): the small text element is not built; its numbers
     // are dropped.

@@ -48,6 +48,18 @@ void HUDRadar::ChangeBlipScale(int blip, int scale) {
     if (InterimBlipRecord(blip) != nullptr) ms_aInterimBlips[blip].scale = scale;
 }
 
+int HUDRadar::SetEntityBlip(int blipType, int poolIndex, const CRGBA& colour, int style, int icon, bool flag) {
+    MARROWFEN_TRACE("HUDRadar::SetEntityBlip", blipType, poolIndex, icon);
+    const int blip = SetCoordBlipWithSprite(blipType, CVector(0.0f, 0.0f, 0.0f), colour, style, icon, flag);
+    if (blip >= 0) ms_aInterimBlips[blip].entityIndex = poolIndex;
+    return blip;
+}
+
+void HUDRadar::SetBlipsFlashing(int icon) {
+    for (InterimBlip& blip : ms_aInterimBlips)
+        if (blip.used && blip.icon == icon) blip.flashing = true;
+}
+
 void HUDRadar::ClearBlip(int handle) {
     if (InterimBlipRecord(handle) != nullptr) ms_aInterimBlips[handle] = InterimBlip{};
 }

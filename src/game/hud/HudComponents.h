@@ -15,6 +15,8 @@ struct HUDRadarInterimBlip {
     int mission = -1;
     int scale = 0;
     bool canSee = true;
+    int entityIndex = -1;  // pool index of the entity followed, -1 for a place
+    bool flashing = false;
 };
 
 class HUDRadar {
@@ -37,7 +39,12 @@ public:
     // The blip id, -1 when the table is full.
     static int SetCoordBlipWithSprite(int blipType, const CVector& position, const CRGBA& colour, int style,
                                       int icon, bool flag);
+    // A blip that follows the entity at that pool index (the blip type says
+    // which pool); kept as a record like the coordinate blips.
+    static int SetEntityBlip(int blipType, int poolIndex, const CRGBA& colour, int style, int icon, bool flag);
     static void AssociateMissionWithBlip(int blip, int mission);
+    // Every blip with that radar icon flashes.
+    static void SetBlipsFlashing(int icon);
     static void SetCanSee(int blip, bool canSee);
     static void ChangeBlipScale(int blip, int scale);
     static void ChangeBlipPosition(int blip, const CVector& position);

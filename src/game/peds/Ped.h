@@ -830,6 +830,18 @@ public:
     void TrackStats(int weaponModel, bool flag);
     // Set by script: called once with the ped's unique id.
     ScriptFunction m_MissionCriticalCallback;
+    // Set by script (stealth behaviour): called with the ped's unique id on
+    // sight of the player and on hearing something.
+    ScriptFunction m_OnSightOfPlayerCallback;
+    ScriptFunction m_OnHearingCallback;
+    // The health bar's weight on the pelvis (0 to 1) and its blend rate per
+    // second; interim(game/peds): the ped's update does not advance the
+    // weight yet, nor does the health bar read it.
+    float m_fHealthBarPelvisWeight = 0.0f;
+    float m_fHealthBarPelvisRate = 0.0f;
+    // The two head-tracking parametric values; interim(game/peds): head
+    // tracking is not built, so they stay where they were put.
+    float m_afHeadTrackParametric[2] = {0.0f, 0.0f};
 
     // Meters, money and punishment points.
     // Small offences while warned count as warnings; large ones end the

@@ -108,6 +108,11 @@ public:
     CVector m_vecBeamPoint;
     CVector m_vecBeamPosition;
     float m_fBeamHeading = 0.0f;
+    // interim(game/weapons): the balance-beam handling of props records the
+    // safe point and heading of the beam the player is on; until it is
+    // built nothing does, and the values stay where they were put.
+    CVector m_vecSafeBeamPosition;
+    float m_fSafeBeamHeading = 0.0f;
     bool m_bPlayerControlled = true;
 };
 

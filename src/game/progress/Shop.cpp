@@ -11,6 +11,10 @@ void cShop::Draw() {}
 void cShop::EndShop() {}
 
 void cShop::Reset() {}
+cShop& cShop::getInstance() {
+    static cShop s_Shop;
+    return s_Shop;
+}
 
 void cShop::BuyItem() {
     MARROWFEN_TRACE("cShop::BuyItem");

@@ -18,6 +18,14 @@ public:
     // interim(game/progress): the shop's states come with the shop, so an
     // open shop counts as browsing.
     static bool IsShopping() { return ms_bShopOpen; }
+    // interim(game/progress): the state a node or script gives the shop
+    // (StateEnum: 1 shopping, 2 stop shopping, 3 confirm a bike purchase) is
+    // kept; the update does not act on it yet.
+    enum StateEnum : int32_t { kStateNone = 0, kStateShopping = 1, kStateStop = 2, kStateConfirmBike = 3 };
+    static cShop& getInstance();
+    void SetState(int32_t state) { m_eState = state; }
+    int32_t GetState() const { return m_eState; }
+    int32_t m_eState = kStateNone;
 
     // A refusal flash: 1 no money, 2 owned already; 0 none. Starting one
     // also asks the front end for its refusal feedback (the caller's part,

@@ -1,5 +1,6 @@
 #pragma once
 // interim(game/visuals): screen filters.
+#include <cstdint>
 
 class CChannelFilter {
 public:
@@ -10,6 +11,7 @@ public:
     static inline int m_iOutofFocusStrength = 0;
     static inline bool m_bDizzynessEnable = false;
     static inline float m_rDizzynessStrength = 0.0f;
+    static inline uint8_t m_aDizzynessColour[4] = {};  // red, green, blue, alpha
     // The player's tiredness over the whole screen, strength 0 to 1; the
     // player record sets both every frame.
     static inline bool m_bTiredEffectEnable = false;

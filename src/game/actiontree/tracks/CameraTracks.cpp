@@ -6,10 +6,14 @@
 #include "base/General.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/ai/PathManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/FollowCameraController3.h"
+#include "game/camera/controllers/OffsetCameraController.h"
+#include "game/camera/controllers/ScriptCameraController.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -19,7 +23,10 @@ const StoredField kCameraSetFields[] = {
     AT_STORED_FIELD(SetCameraTrack, m_bReset, 32, S32),
 };
 const StoredField kCameraLockFields[] = {AT_STORED_FIELD(CameraLockTrack, m_bLock, 24, S32)};
-const StoredField kCameraShotFields[] = {AT_STORED_FIELD(CameraShotTrack, m_Shot, 24, String)};
+const StoredField kCameraShotFields[] = {
+    AT_STORED_FIELD(CameraShotTrack, m_Shot, 24, String),
+    AT_STORED_FIELD(CameraShotTrack, m_bResetCamera, 28, S32),
+};
 const StoredField kCameraFadeFields[] = {
     AT_STORED_FIELD(CameraFadeTrack, m_bFadeOut, 24, S32),
     AT_STORED_FIELD(CameraFadeTrack, m_fSeconds, 28, F32),
@@ -153,12 +160,14 @@ bool CameraLockTrack::Begin(ActionContext*) {
 void CameraShotTrack::Reset() {
     m_bKeepNodeAlive = 0;
     m_Shot.SetString(nullptr);
+    m_bResetCamera = 0;
 }
 
-bool CameraShotTrack::Begin(ActionContext*) {
-    g_CameraManager.ResetActiveCamera();
+bool CameraShotTrack::Begin(ActionContext* context) {
+    m_pContext = context;
     g_CameraManager.SetShot(m_Shot.GetString());
-    return true;
+    if (m_bResetCamera != 0) g_CameraManager.ResetActiveCamera();
+    return false;
 }
 
 void CameraFadeTrack::Reset() {
@@ -327,5 +336,80 @@ bool CameraShakeTrack::Update(float) {
 
 bool CameraShakeTrack::End() {
     if (m_bOwnOffset != 0) g_CameraManager.m_CameraOffset.SetEnabled(false);
+    return true;
+}
+
+const StoredLayout OffsetCameraMirror180Track::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
+ActionTreeName OffsetCameraMirror180Track::m_MembersClassName("OffsetCameraMirror180Track");
+
+namespace {
+
+constexpr int kOffsetCamera = 13;
+
+// The offset camera while it is current and the context's ped is the player.
+OffsetCameraController* PlayersOffsetCamera(ActionContext* context) {
+    const CPed* ped = ContextPed(context);
+    if (ped == nullptr || ped != FindPlayerPed() || g_CameraManager.m_CurrentCameraType != kOffsetCamera) return nullptr;
+    return dynamic_cast<OffsetCameraController*>(g_CameraManager.GetController(kOffsetCamera));
+}
+
+}  // namespace
+
+bool OffsetCameraMirror180Track::Begin(ActionContext* context) {
+    m_pContext = context;
+    if (OffsetCameraController* camera = PlayersOffsetCamera(context)) camera->Mirror180();
+    return true;
+}
+
+bool OffsetCameraMirror180Track::Update(float) {
+    const OffsetCameraController* camera = PlayersOffsetCamera(m_pContext);
+    return camera != nullptr && camera->IsMirroring();
+}
+
+const StoredField kCameraFreezeFields[] = {AT_STORED_FIELD(CameraFreezeTrack, m_nUnused, 24, S32)};
+AT_TRACK_LAYOUT(CameraFreezeTrack, kCameraFreezeFields);
+ActionTreeName CameraFreezeTrack::m_MembersClassName("CameraFreezeTrack");
+
+bool CameraFreezeTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    static const char kFreezePath[] = "FreezePath";
+    Path* path = PathManager::GetPath(kFreezePath);
+    if (path == nullptr) {
+        path = new Path;
+        if (path != nullptr) path->SetName(kFreezePath);
+    }
+    const CVector position = g_CameraManager.GetPosition();
+    const CVector lookAt = position + g_CameraManager.GetForward();
+    if (path != nullptr) {
+        path->RemoveAllPoints();
+        WorldPathPoint point;
+        point.m_vecPosition = position;
+        path->PushPointBack(point);
+    }
+    auto* script = dynamic_cast<ScriptCameraController*>(g_CameraManager.ActivateGet(CAMERA_SCRIPT));
+    if (script == nullptr) return false;
+    if (path != nullptr) {
+        script->SetScriptPath(path, 1);
+    } else {
+        // No path slot is free: the camera holds the one point all the same.
+        script->SetScriptPathPoints(&position, 1, 1);
+    }
+    script->SetLookAtPoint(&lookAt, 1);
+    return false;
+}
+
+const StoredField kHeadtrackFields[] = {AT_STORED_FIELD(HeadtrackGetParametricTrack, m_bFirst, 24, S32)};
+AT_TRACK_LAYOUT(HeadtrackGetParametricTrack, kHeadtrackFields);
+ActionTreeName HeadtrackGetParametricTrack::m_MembersClassName("HeadtrackGetParametricTrack");
+
+bool HeadtrackGetParametricTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    return true;
+}
+
+bool HeadtrackGetParametricTrack::Update(float) {
+    if (m_pContext == nullptr || m_pContext->m_pParametricValue == nullptr) return true;
+    const CPed* ped = ContextPed(m_pContext);
+    *m_pContext->m_pParametricValue = ped == nullptr ? 0.5f : ped->m_afHeadTrackParametric[m_bFirst != 0 ? 0 : 1];
     return true;
 }

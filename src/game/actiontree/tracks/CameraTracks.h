@@ -45,13 +45,15 @@ public:
     static const StoredLayout s_StoredLayout;
 };
 
-// "CameraShot": the active camera reset, then given the shot.
+// "CameraShot": the active camera given the shot, then, when asked, reset.
 class CameraShotTrack : public Track {
 public:
     void Reset();
     bool Begin(ActionContext* context) override;
-    ActionTreeString m_Shot;  // 24
-    static constexpr uint32_t kStoredSize = 28;
+    ActionTreeString m_Shot;              // 24
+    int32_t m_bResetCamera = 0;           // 28
+    ActionContext* m_pContext = nullptr;  // 32, run time
+    static constexpr uint32_t kStoredSize = 36;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
@@ -146,6 +148,52 @@ public:
     uint32_t m_StartMs = 0, m_RampStartMs = 0;       // 80, 84, run time
     bool m_bRampingIn = false;                       // 88, run time
     static constexpr uint32_t kStoredSize = 92;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "OffsetCameraMirror180": the player's over-the-shoulder camera swaps
+// shoulders; the track runs while the swap is under way.
+class OffsetCameraMirror180Track : public Track {
+public:
+    void Reset() { m_bKeepNodeAlive = 0; }
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    ActionContext* m_pContext = nullptr;  // 24, run time
+    static constexpr uint32_t kStoredSize = 28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "CameraFreeze": the script camera takes over, holding the camera where it
+// is and looking where it looks; it stays so after the track.
+class CameraFreezeTrack : public Track {
+public:
+    void Reset() {
+        m_bKeepNodeAlive = 0;
+        m_nUnused = 0;
+    }
+    bool Begin(ActionContext* context) override;
+    int32_t m_nUnused = 0;                // 24
+    ActionContext* m_pContext = nullptr;  // 28, run time
+    static constexpr uint32_t kStoredSize = 32;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "HeadtrackGetParametric": the node's parametric value follows one of the
+// ped's two head-tracking values (0.5 without a ped).
+class HeadtrackGetParametricTrack : public Track {
+public:
+    void Reset() {
+        m_bKeepNodeAlive = 0;
+        m_bFirst = 1;
+    }
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    int32_t m_bFirst = 1;                 // 24
+    ActionContext* m_pContext = nullptr;  // 28, run time
+    static constexpr uint32_t kStoredSize = 32;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };

@@ -3,38 +3,44 @@
 // registered against InterimTrack, a no-op track with only the track base
 // fields; the track classes replace their rows as they are built.
 #include "game/actiontree/Catalogues.h"
-#include "game/actiontree/tracks/AIAimParametricTrack.h"
-#include "game/actiontree/tracks/AnimationDriverTracks.h"
-#include "game/actiontree/tracks/AnimationTrack.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/tracks/ExecuteTrack.h"
 #include "engine/actiontree/tracks/SpawnTrack.h"
+#include "game/actiontree/tracks/AIAimParametricTrack.h"
+#include "game/actiontree/tracks/AnimationDriverTracks.h"
+#include "game/actiontree/tracks/AnimationTrack.h"
+#include "game/actiontree/tracks/BodyTracks.h"
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
-#include "game/actiontree/tracks/GravityTrack.h"
 #include "game/actiontree/tracks/ControllerTrack.h"
 #include "game/actiontree/tracks/DamageTracks.h"
 #include "game/actiontree/tracks/EffectTracks.h"
+#include "game/actiontree/tracks/FlagTracks.h"
+#include "game/actiontree/tracks/GravityTrack.h"
 #include "game/actiontree/tracks/HitAnimationTrack.h"
 #include "game/actiontree/tracks/HitReactTrack.h"
+#include "game/actiontree/tracks/HudTracks.h"
 #include "game/actiontree/tracks/IdleTrack.h"
-#include "game/actiontree/tracks/MotionBlurTracks.h"
-#include "game/actiontree/tracks/NISobjectTrack.h"
-#include "game/actiontree/tracks/NodePlayTracks.h"
+#include "game/actiontree/tracks/IkTracks.h"
 #include "game/actiontree/tracks/InterimTrack.h"
+#include "game/actiontree/tracks/JointDriverTracks.h"
 #include "game/actiontree/tracks/LocomotionBandTracks.h"
 #include "game/actiontree/tracks/LocomotionEventTrack.h"
 #include "game/actiontree/tracks/LocomotionMotionTracks.h"
 #include "game/actiontree/tracks/LocomotionTrack.h"
 #include "game/actiontree/tracks/MeterTracks.h"
+#include "game/actiontree/tracks/MissionTracks.h"
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
-#include "game/actiontree/tracks/JointDriverTracks.h"
+#include "game/actiontree/tracks/MotionBlurTracks.h"
+#include "game/actiontree/tracks/NISobjectTrack.h"
+#include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/actiontree/tracks/RideAroundTrack.h"
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
+#include "game/actiontree/tracks/SpineTracks.h"
 #include "game/actiontree/tracks/StatTracks.h"
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
@@ -50,7 +56,7 @@ ActionTreeName s_InterimNames[447];
 const TrackRegistrationRow kRows[] = {
     INTERIM(0, "ActionRequest"),
     INTERIM(1, "ActionNodeRequest"),
-    INTERIM(2, "ActivateDoor"),
+    AT_REGISTRATION_ROW("ActivateDoor", ActivateDoorTrack),
     AT_REGISTRATION_ROW("NISobject", NISobjectTrack),
     AT_REGISTRATION_ROW("AttachedEffect", AddAttachedEffectTrack),
     AT_REGISTRATION_ROW("DetachEffect", DetachEffectTrack),
@@ -136,8 +142,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("HitAnimation", HitAnimationTrack),
     AT_REGISTRATION_ROW("HitReact", HitReactTrack),
     AT_REGISTRATION_ROW("Idle", IdleTrack),
-    INTERIM(88, "IkAttach"),
-    INTERIM(89, "IkDetach"),
+    AT_REGISTRATION_ROW("IkAttach", AttachIKTrack),
+    AT_REGISTRATION_ROW("IkDetach", DetachIKTrack),
     AT_REGISTRATION_ROW("JointDriver", JointDriverTrack),
     AT_REGISTRATION_ROW("JointDriverParametric", JointDriverParametricTrack),
     AT_REGISTRATION_ROW("Locomotion", LocomotionTrack),
@@ -209,10 +215,10 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(158, "ChaseLoco"),
     INTERIM(159, "SetStationary"),
     INTERIM(160, "SitDown"),
-    INTERIM(161, "SetPedFlags"),
-    INTERIM(162, "SetEntityFlags"),
-    INTERIM(163, "SetVehicleEntityFlags"),
-    INTERIM(164, "PedReset"),
+    AT_REGISTRATION_ROW("SetPedFlags", PedFlagsTrack),
+    AT_REGISTRATION_ROW("SetEntityFlags", EntityFlagsTrack),
+    AT_REGISTRATION_ROW("SetVehicleEntityFlags", SetVehicleEntityFlagsTrack),
+    AT_REGISTRATION_ROW("PedReset", PedResetTrack),
     INTERIM(165, "SoundFX"),
     INTERIM(166, "SoundFXRecycle"),
     INTERIM(167, "DialogSoundFX"),
@@ -232,22 +238,22 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(181, "SoundSetSpeechPriorityFilterTrack"),
     INTERIM(182, "SoundAddSpeechPriorityFilterTrack"),
     INTERIM(183, "SoundRemoveSpeechPriorityFilterTrack"),
-    INTERIM(184, "StruggleButtonOn"),
-    INTERIM(185, "StruggleButtonOff"),
+    AT_REGISTRATION_ROW("StruggleButtonOn", StruggleButtonOnTrack),
+    AT_REGISTRATION_ROW("StruggleButtonOff", StruggleButtonOffTrack),
     AT_REGISTRATION_ROW("SetPunishmentPoints", SetPunishmentPointsTrack),
-    INTERIM(187, "HUDScreenFade"),
+    AT_REGISTRATION_ROW("HUDScreenFade", HudScreenFadeTrack),
     INTERIM(188, "SoundCrowdCheer"),
     INTERIM(189, "SoundCrowdBoo"),
     INTERIM(190, "SoundCrowdAddExcitement"),
     INTERIM(191, "SoundCrowdAddRelax"),
-    INTERIM(192, "HudComponentVisibility"),
-    INTERIM(193, "HudComponentFlashing"),
-    INTERIM(194, "HUDFlashBlip"),
-    INTERIM(195, "WeaponWheelOff"),
-    INTERIM(196, "HudFlashMoney"),
-    INTERIM(197, "HUDSetTagShape"),
-    INTERIM(198, "ForceFeedback"),
-    INTERIM(199, "RadarBlip"),
+    AT_REGISTRATION_ROW("HudComponentVisibility", HUDComponentVisiblityTrack),
+    AT_REGISTRATION_ROW("HudComponentFlashing", HUDComponentFlashingTrack),
+    AT_REGISTRATION_ROW("HUDFlashBlip", HUDFlashBlipTrack),
+    AT_REGISTRATION_ROW("WeaponWheelOff", WeaponWheelOffTrack),
+    AT_REGISTRATION_ROW("HudFlashMoney", HudFlashMoneyTrack),
+    AT_REGISTRATION_ROW("HUDSetTagShape", HUDSetTagShapeTrack),
+    AT_REGISTRATION_ROW("ForceFeedback", VibrationTrack),
+    AT_REGISTRATION_ROW("RadarBlip", AddRadarBlipTrack),
     AT_REGISTRATION_ROW("AttributesForCash", AttributesForCashTrack),
     AT_REGISTRATION_ROW("AddMoney", AddMoneyTrack),
     AT_REGISTRATION_ROW("HoldState", HoldStateTrack),
@@ -261,8 +267,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("ComboCounterSetTrack", ComboCounterSetTrack),
     AT_REGISTRATION_ROW("TransferComboToSpecialTrack", TransferComboToSpecialTrack),
     AT_REGISTRATION_ROW("Sync", SyncTrack),
-    INTERIM(213, "WorldAnchorSet"),
-    INTERIM(214, "AttemptAnchorToVehicle"),
+    AT_REGISTRATION_ROW("WorldAnchorSet", SetWorldAnchorTrack),
+    AT_REGISTRATION_ROW("AttemptAnchorToVehicle", AttemptAnchorToVehicleTrack),
     AT_REGISTRATION_ROW("DamageTarget", TargetDamageTrack),
     AT_REGISTRATION_ROW("Target", TargetFaceTrack),
     AT_REGISTRATION_ROW("TargetSync", TargetSyncTrack),
@@ -289,8 +295,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(238, "PropEntityFlagsTrack"),
     INTERIM(239, "PropRotateProxy"),
     INTERIM(240, "PropCollision"),
-    INTERIM(241, "GameTimer"),
-    INTERIM(242, "CameraFreeze"),
+    AT_REGISTRATION_ROW("GameTimer", GameTimerTrack),
+    AT_REGISTRATION_ROW("CameraFreeze", CameraFreezeTrack),
     INTERIM(243, "GuardLoco"),
     INTERIM(244, "KeepDistanceLoco"),
     INTERIM(245, "TetherLoco"),
@@ -304,15 +310,15 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(253, "FleeObjective"),
     INTERIM(254, "SeekToPickup"),
     INTERIM(255, "SetActionTimer"),
-    INTERIM(256, "SetPosRot"),
+    AT_REGISTRATION_ROW("SetPosRot", SetPosRotTrack),
     INTERIM(257, "PropSetUsageState"),
     INTERIM(258, "PropReleaseUsageState"),
-    INTERIM(259, "NotifyOnSightPlayer"),
-    INTERIM(260, "NotifyOnHear"),
-    INTERIM(261, "SetInStealthProp"),
+    AT_REGISTRATION_ROW("NotifyOnSightPlayer", NotifyOnSightPlayerTrack),
+    AT_REGISTRATION_ROW("NotifyOnHear", NotifyOnHearTrack),
+    AT_REGISTRATION_ROW("SetInStealthProp", SetInStealthPropTrack),
     INTERIM(262, "JumpLoco"),
     INTERIM(263, "RatLoco"),
-    INTERIM(264, "ShopSetState"),
+    AT_REGISTRATION_ROW("ShopSetState", ShopSetStateTrack),
     INTERIM(265, "SeekToSnow"),
     INTERIM(266, "PlayCatchObjective"),
     INTERIM(267, "PassBallObjective"),
@@ -329,7 +335,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("CreateGiftRewardPickup", CreateGiftRewardPickupTrack),
     INTERIM(279, "TargetNearestCar"),
     INTERIM(280, "TargetPlayer"),
-    INTERIM(281, "SetOverheadIcon"),
+    AT_REGISTRATION_ROW("SetOverheadIcon", SetOverheadIconTrack),
     AT_REGISTRATION_ROW("AcceptGift", AcceptGiftTrack),
     AT_REGISTRATION_ROW("RemoveItem", RemoveItemTrack),
     AT_REGISTRATION_ROW("StatSetAsInt", StatSetAsIntTrack),
@@ -354,7 +360,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("TutorialStart", CTutorialStartTrack),
     INTERIM(304, "PedSetConversationStance"),
     INTERIM(305, "CameraGetParametric"),
-    INTERIM(306, "OffsetCameraMirror180"),
+    AT_REGISTRATION_ROW("OffsetCameraMirror180", OffsetCameraMirror180Track),
     AT_REGISTRATION_ROW("SetCanAcceptGift", SetCanAcceptGiftTrack),
     INTERIM(308, "DisableMoveOutOfWay"),
     INTERIM(309, "EquipRangedWeapon"),
@@ -370,7 +376,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(319, "FacialMouth"),
     INTERIM(320, "Menu"),
     INTERIM(321, "Script"),
-    INTERIM(322, "ScreenFxDizzyTrack"),
+    AT_REGISTRATION_ROW("ScreenFxDizzyTrack", ScreenFxDizzyTrack),
     INTERIM(323, "CameraPath"),
     INTERIM(324, "CameraCutscenePath"),
     INTERIM(325, "TextLine"),
@@ -435,8 +441,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(384, "IncKissCount"),
     INTERIM(385, "GiveArmorBonus"),
     AT_REGISTRATION_ROW("GiveItemToPlayer", GiveItemToPlayerTrack),
-    INTERIM(387, "BeamMoveToSafePos"),
-    INTERIM(388, "BeamOrientToSafeHeading"),
+    AT_REGISTRATION_ROW("BeamMoveToSafePos", BeamMoveToSafePosTrack),
+    AT_REGISTRATION_ROW("BeamOrientToSafeHeading", BeamOrientToSafeHeadingTrack),
     INTERIM(389, "ClearCurrentObjective"),
     INTERIM(390, "WeaponFireAmmo"),
     INTERIM(391, "WeaponScale"),
@@ -447,10 +453,10 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(396, "TargetAttackRightsAcquire"),
     INTERIM(397, "TargetAttackRightsRelease"),
     INTERIM(398, "TandemHelperClear"),
-    INTERIM(399, "NotifyOnMissionCritical"),
-    INTERIM(400, "EndMission"),
+    AT_REGISTRATION_ROW("NotifyOnMissionCritical", NotifyOnMissionCriticalTrack),
+    AT_REGISTRATION_ROW("EndMission", EndMissionTrack),
     AT_REGISTRATION_ROW("AnimationDriverRotation", AnimationDriverRotationTrack),
-    INTERIM(402, "HeadtrackGetParametric"),
+    AT_REGISTRATION_ROW("HeadtrackGetParametric", HeadtrackGetParametricTrack),
     INTERIM(403, "ClearLastVehicleUsed"),
     AT_REGISTRATION_ROW("CameraSetSafeZone", CameraSetSafeZoneTrack),
     AT_REGISTRATION_ROW("CameraSetStartPointPullback", CameraSetStartPointPullbackTrack),
@@ -463,15 +469,15 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("DialogFxDecal", DialogFXDecalTrack),
     INTERIM(413, "SetAllyState"),
     INTERIM(414, "SetAllyMorale"),
-    INTERIM(415, "SetMotionIntention"),
+    AT_REGISTRATION_ROW("SetMotionIntention", SetMotionIntentionTrack),
     INTERIM(416, "CleanupDeadSoundLoops"),
-    INTERIM(417, "TargetClear"),
+    AT_REGISTRATION_ROW("TargetClear", TargetClearTrack),
     INTERIM(418, "PropAttemptDoorTransition"),
     INTERIM(419, "SaveGameTrack"),
     INTERIM(420, "SpeechStartTrack"),
-    INTERIM(421, "SpineControl"),
-    INTERIM(422, "SpineControlDisable"),
-    INTERIM(423, "SpineControlSetTarget"),
+    AT_REGISTRATION_ROW("SpineControl", SpineControlTrack),
+    AT_REGISTRATION_ROW("SpineControlDisable", SpineControlDisableTrack),
+    AT_REGISTRATION_ROW("SpineControlSetTarget", SpineControlSetTargetTrack),
     INTERIM(424, "SelectBestDirTossTarget"),
     INTERIM(425, "PropAttachPropAnimation"),
     INTERIM(426, "PropAnimAttachToPropAnim"),
@@ -483,10 +489,10 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(432, "ClearBlip"),
     INTERIM(433, "SlingerObjective"),
     INTERIM(434, "WeaponRemoveCollisionProjectile"),
-    INTERIM(435, "CompletionDisplay"),
+    AT_REGISTRATION_ROW("CompletionDisplay", CompletionDisplayTrack),
     INTERIM(436, "GivePunishmentPointsToPlayer"),
     INTERIM(437, "WeaponPlayerFireAutoTarget"),
-    INTERIM(438, "usePelvisForHealthMeter"),
+    AT_REGISTRATION_ROW("usePelvisForHealthMeter", usePelvisForHealthMeterTrack),
     AT_REGISTRATION_ROW("AttackTimerReset", AttackTimerResetTrack),
     INTERIM(440, "PunishableTargetThreatened"),
     INTERIM(441, "CancelConversation"),
