@@ -31,6 +31,8 @@ public:
     CRect m_Rect;
     bool m_bForceVisibility = false;
     bool m_bVisible = false;
+    bool m_bFlashing = false;
+    bool m_bLocked = false;
 };
 
 class HUDPhoto : public HUDComponent {
