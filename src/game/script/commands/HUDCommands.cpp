@@ -28,6 +28,19 @@ int PushElementFlag(lua_State* L, bool HUDComponent::*flag) {
     return 1;
 }
 
+// Sets a flag of the element named by argument 0 to argument 1; the money
+// display (13) shown or flashed by a script also stays shown until the
+// script unlocks it.
+int SetElementFlag(lua_State* L, bool HUDComponent::*flag, bool locksMoney) {
+    HUDComponent* element = ElementArg(L);
+    if (element == nullptr) return 0;
+    const bool on = LuaParam::GetBool(L, 1);
+    element->*flag = on;
+    if (locksMoney && on && LuaParam::GetInt(L, 0) == HUDScriptElements::kMoney)
+        Elements().m_bMoneyLockedVisible = true;
+    return 0;
+}
+
 // Text copied into a field, cut to its length.
 void KeepText(std::string& field, const char* text, size_t length) {
     field.assign(text != nullptr ? text : "");
@@ -66,29 +79,11 @@ int cmdStruggleButtonSetDisplay(lua_State* L) {
     return 0;
 }
 
-int cmdToggleHUDComponentVisibility(lua_State* L) {
-    HUDComponent* element = ElementArg(L);
-    if (element == nullptr) return 0;
-    const bool visible = LuaParam::GetBool(L, 1);
-    element->m_bVisible = visible;
-    // Money shown by a script stays shown until the script unlocks it.
-    if (visible && LuaParam::GetInt(L, 0) == HUDScriptElements::kMoney) Elements().m_bMoneyLockedVisible = true;
-    return 0;
-}
+int cmdToggleHUDComponentVisibility(lua_State* L) { return SetElementFlag(L, &HUDComponent::m_bVisible, true); }
 
-int cmdToggleHUDComponentFlashing(lua_State* L) {
-    HUDComponent* element = ElementArg(L);
-    if (element == nullptr) return 0;
-    const bool flashing = LuaParam::GetBool(L, 1);
-    element->m_bFlashing = flashing;
-    if (flashing && LuaParam::GetInt(L, 0) == HUDScriptElements::kMoney) Elements().m_bMoneyLockedVisible = true;
-    return 0;
-}
+int cmdToggleHUDComponentFlashing(lua_State* L) { return SetElementFlag(L, &HUDComponent::m_bFlashing, true); }
 
-int cmdToggleHUDComponentLocked(lua_State* L) {
-    if (HUDComponent* element = ElementArg(L)) element->m_bLocked = LuaParam::GetBool(L, 1);
-    return 0;
-}
+int cmdToggleHUDComponentLocked(lua_State* L) { return SetElementFlag(L, &HUDComponent::m_bLocked, false); }
 
 int cmdHUDComponentGetVisibility(lua_State* L) {
     const HUDComponent* element = ElementArg(L);
