@@ -52,6 +52,7 @@ protected:
         m_player->SetPosition(kTestRunMark.x + 0.5f, kTestRunMark.y, kTestRunMark.z);
         CWorld::Add(m_player);
         CWorld::Player.m_pPed = m_player;
+        sample_disc::PlayerWasThere() = true;  // the test's own, which it deletes
         g_CameraManager.StartUp();
         g_CameraManager.Reset();
         CIplStore::LoadIpls(kTestRunMark, false);
