@@ -7,13 +7,11 @@
 #include "base/Timer.h"
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
-#include "game/peds/Ped.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/core/ScriptFunction.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
-#include "game/world/World.h"
 #include "support/ScriptTestSupport.h"
 #include "writers/formats/SampleScripts.h"
 
@@ -54,12 +52,6 @@ TEST_F(ScriptRuntimeTest, TheSampleMainRunsGamemainEveryFrame) {
     EXPECT_EQ(Ask(main, "GameMainFrames"), 3);
     Frame(0);  // game time stands still: no resume
     EXPECT_EQ(Ask(main, "GameMainFrames"), 3);
-    // The player its first frame made (when the pools were up) goes too.
-    if (CPed* player = CWorld::Player.m_pPed) {
-        CWorld::Remove(player);
-        delete player;
-        CWorld::Player.m_pPed = nullptr;
-    }
 }
 
 TEST_F(ScriptRuntimeTest, NamesMatchByCaseAndSlash) {

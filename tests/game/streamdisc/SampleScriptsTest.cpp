@@ -4,7 +4,6 @@
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "SampleDiscSetup.h"
-#include "SampleMissionScripts.h"
 
 namespace {
 
@@ -16,7 +15,6 @@ void BootMainAndRunGamemain(const char* disc) {
     CFileMgr::Initialise();
     ScriptManager::ForgetDirectory();
     LuaScript::ResetScriptFileForTests();
-    sample_disc::PlayerWasThere() = CWorld::Player.m_pPed != nullptr;
     ScriptManager::Init();
     LuaScript* main = ScriptManager::GetScriptByName("main.lua");
     ASSERT_NE(main, nullptr);
@@ -27,7 +25,6 @@ void BootMainAndRunGamemain(const char* disc) {
     }
     EXPECT_EQ(main->ExecuteFunctionCall("GameMainFrames", 0, false), 4);
     ScriptManager::Purge();
-    sample_disc::RemoveMainScriptPlayer();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();
 }
