@@ -55,6 +55,7 @@
 #include "game/flow/RenderGame.h"
 #include "game/flow/Resets.h"
 #include "game/flow/GameStoreServices.h"
+#include "game/flow/FrameServicesImpl.h"
 #include "game/flow/GameStreamingStores.h"
 #include "game/flow/CutsceneLinksInstall.h"
 #include "game/flow/ScriptHooks.h"
@@ -395,6 +396,7 @@ void InstallGameHooks() {
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
+    SetFrameServices(&TheFrameServices());
     SetStoreScreenFactory(&TheStoreScreenFactory());
     SetStoreServices(&TheGameStoreServices());
     static CameraHooks s_CameraHooks;

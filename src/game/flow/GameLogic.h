@@ -141,6 +141,8 @@ public:
     bool m_bWaitingForFade = false;
     // The clock was already moved to 08:00 for the present state.
     bool m_bEarlyMorning = false;
+    // A script has handled the area transition after an arrest.
+    bool m_bBustedAreaTransitionHandled = false;
 
 private:
     // What Init does, without naming itself (the constructor's share).

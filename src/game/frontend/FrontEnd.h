@@ -17,6 +17,13 @@ public:
     static inline bool m_bFrontEndAndSelectScreensEnabled = true;
     static inline bool ms_bIsIn2PMode = false;
     static inline bool m_bRestartRequested = false;
+    // interim(game/frontend): the two-player results and game-selection
+    // screens are not built; the match's winner (0 none, 1 or 2) and the
+    // selected item's sub-game (0) are only kept.
+    static inline int ms_nInterimMatchWinner = 0;
+    static inline int ms_nInterimRequestedSubGame = 0;
+    static void SetPlayer1WonMatch() { ms_nInterimMatchWinner = 1; }
+    static void SetPlayer2WonMatch() { ms_nInterimMatchWinner = 2; }
     static inline bool m_bWantsToLoad = false;
     static inline bool ms_bGameLaunched = false;
     static inline bool ms_bMPPauseMenuActive = false;

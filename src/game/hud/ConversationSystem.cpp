@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/Trace.h"
+
 ConversationSystem g_ConversationSystem;
 
 CPed* ConversationSystem::GetPed(int index) const {
@@ -36,4 +38,8 @@ void ConversationSystem::Start(CPed* first, CPed* second, const char* conversati
 void ConversationSystem::End() {
     Clear();
     m_bRunning = false;
+}
+
+void ConversationSystem::VehicleDeletedNotify(CPed* ped) {
+    MARROWFEN_TRACE("ConversationSystem::VehicleDeletedNotify", ped != nullptr);
 }

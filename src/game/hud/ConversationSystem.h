@@ -21,6 +21,9 @@ public:
     void Start(CPed* first, CPed* second, const char* conversationFile, const char* startNode);
     void End();
     bool IsRunning() const { return m_bRunning; }
+    // interim(game/hud): a running conversation keeps no vehicle yet, so the
+    // vehicle a ped leaves changes nothing; the call only names itself.
+    void VehicleDeletedNotify(CPed* ped);
     const char* InterimFile() const { return m_acFile; }
     const char* InterimNode() const { return m_acNode; }
 

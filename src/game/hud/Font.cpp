@@ -64,3 +64,13 @@ void CFont::FormatText(char16_t* out, const char16_t* format, int max) {
     result.copy(out, n);
     out[n] = 0;
 }
+
+void CFont::LoadFont(int style) {
+    MARROWFEN_TRACE("CFont::LoadFont", style);
+    if (style >= 0 && style < kFontStyles) ms_abStyleLoaded[style] = true;
+}
+
+void CFont::UnloadFont(int style) {
+    MARROWFEN_TRACE("CFont::UnloadFont", style);
+    if (style >= 0 && style < kFontStyles) ms_abStyleLoaded[style] = false;
+}

@@ -35,6 +35,12 @@ public:
     static void PrintString(float x, float y, const char16_t* text, bool unused);
     static void DrawFonts();
     static void DrawUberText();
+    // interim(game/hud): the font styles' files are not read; a style (0 to
+    // kFontStyles - 1) is only marked loaded or not, another is ignored.
+    static constexpr int kFontStyles = 8;
+    static inline bool ms_abStyleLoaded[kFontStyles] = {};
+    static void LoadFont(int style);
+    static void UnloadFont(int style);
 
     // Format parameters, used up by the next FormatText: "~i~" takes the
     // next number as an integer, "~z~" the same as two digits at least,

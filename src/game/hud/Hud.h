@@ -41,6 +41,7 @@ public:
     bool m_bVisible = false;
     bool m_bFlashing = false;
     uint32_t m_FlashStartMs = 0;
+    bool m_bLocked = false;
 };
 
 class HUDPhoto : public HUDComponent {

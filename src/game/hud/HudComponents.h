@@ -59,6 +59,17 @@ public:
         (void)icon;
         return 0;
     }
+    // interim(game/hud): the radar is not drawn; its locks onto a floor of
+    // its map or onto a point (heading in radians), the player blip's
+    // hiding and the objective blips' flashing are kept.
+    static inline bool ms_bFloorLocked = false;
+    static inline int ms_nLockedFloor = 0;
+    static inline bool ms_bPointLocked = false;
+    static inline CVector ms_LockedPoint;
+    static inline float ms_fLockedHeading = 0.0f;
+    static inline bool ms_bHidePlayerBlip = false;
+    static inline bool ms_bObjectiveBlipsFlashing = false;
+    static void SetAllObjectiveBlipsFlashing() { ms_bObjectiveBlipsFlashing = true; }
     static bool GetBlipCoronaPosition(int handle, CVector& position) {
         (void)handle;
         (void)position;

@@ -1,8 +1,10 @@
 #include "game/hud/TextManager.h"
 
+#include <atomic>
 #include <map>
 
 #include "base/Hash.h"
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 
 const char16_t TextManager::INVALID_STRING[] = u"";
@@ -46,3 +48,21 @@ void TextManager::LoadConversationText(const char* name) {
 }
 
 void TextManager::UnloadConversation() { MARROWFEN_TRACE("TextManager::UnloadConversation"); }
+
+namespace {
+std::atomic<bool> s_bSaidNoCreditTexts{false};
+}  // namespace
+
+bool TextManager::LoadTheCredits() {
+    MARROWFEN_TRACE("TextManager::LoadTheCredits");
+    SayOnce(s_bSaidNoCreditTexts, "TextManager: the credits and test-string texts are not read yet");
+    return false;
+}
+
+void TextManager::UnloadCredits() { MARROWFEN_TRACE("TextManager::UnloadCredits"); }
+
+bool TextManager::LoadTestStrings() {
+    MARROWFEN_TRACE("TextManager::LoadTestStrings");
+    SayOnce(s_bSaidNoCreditTexts, "TextManager: the credits and test-string texts are not read yet");
+    return false;
+}

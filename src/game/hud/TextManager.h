@@ -23,4 +23,9 @@ public:
     // names the call.
     static void LoadConversationText(const char* name);
     static void UnloadConversation();
+    // interim(game/hud): the credits and test-string databases are not
+    // read yet; loading either fails (said once) and unloading does nothing.
+    static bool LoadTheCredits();
+    static void UnloadCredits();
+    static bool LoadTestStrings();
 };

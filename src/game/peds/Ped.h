@@ -148,6 +148,12 @@ public:
     uint32_t m_nFootprintTime = 0;
     int32_t m_nTimeOfDeath = 0;  // ms
     CVehiclePtr m_pLastVehicle;
+    // The vehicle the ped rides on the back of as a first-person passenger
+    // and whether it does; while attached it takes damage only with the
+    // last flag set.
+    CVehiclePtr m_pFPPassengerVehicle;
+    bool m_bFPPassenger = false;
+    bool m_bTakeDamageWhenAttachedToVehicle = false;
     // Set by whoever made the vehicle for this ped (a bike for a cyclist):
     // the ped's end is then the vehicle's too, unless others still use it.
     bool m_bOwnsMyVehicle = false;

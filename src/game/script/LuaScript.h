@@ -132,6 +132,7 @@ public:
     bool IsAreaScript() const { return m_bAreaScript; }
     void SetAreaScript(bool on) { m_bAreaScript = on; }
     void RequestStop() { m_bStopRequested = true; }
+    bool IsStopRequested() const { return m_bStopRequested; }
 
     FixedSizedVector<unsigned, 180> m_Peds;
     FixedSizedVector<int, 50> m_Objects;

@@ -7,6 +7,7 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/progress/CheatJumpToCutscene.h"
 #include "game/script/commands/CutsceneCommands.h"
 
 namespace {
@@ -56,6 +57,31 @@ TEST(CutsceneCommands, QueriesPushTheirFormsAndBadNamesAreRefused) {
     ScriptVM::PushString(L, "3");
     EXPECT_EQ(cmdAddPAnimToNextCutscene(L), 0);
     EXPECT_EQ(CCutsceneMgr::GetNumberOfPropAnimsToUpdate(), queued);
+    ScriptVM::Close(L);
+}
+
+TEST(CutsceneCommands, TheJumpTableTakesArchiveNamesUpToItsSize) {
+    lua_State* L = ScriptVM::Open();
+    auto call = [L](int (*command)(lua_State*), const char* name, double number) {
+        ScriptVM::SetTop(L, 0);
+        if (name != nullptr)
+            ScriptVM::PushString(L, name);
+        else
+            ScriptVM::PushNumber(L, number);
+        command(L);
+    };
+    call(cmdCutSetCutsceneTableSize, nullptr, 2);
+    testing::internal::CaptureStdout();
+    call(cmdCutSetCutsceneName, "../1-01", 0);
+    testing::internal::GetCapturedStdout();
+    call(cmdCutSetCutsceneName, "1-01", 0);
+    call(cmdCutSetCutsceneName, "1-02", 0);
+    call(cmdCutSetCutsceneName, "1-03", 0);
+    ASSERT_EQ(CheatJumpToCutscene::Names().size(), 2u);
+    EXPECT_EQ(CheatJumpToCutscene::Names()[0], "1-01") << "a refused name takes no place";
+    call(cmdCutSetCutsceneTableSize, nullptr, -5);
+    EXPECT_EQ(CheatJumpToCutscene::GetNumCutscenes(), 0);
+    EXPECT_TRUE(CheatJumpToCutscene::Names().empty());
     ScriptVM::Close(L);
 }
 

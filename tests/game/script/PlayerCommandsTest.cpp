@@ -187,3 +187,53 @@ TEST_F(PlayerCommands, APointOfAListCountsFromOneAndStopsAtTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerCommands, AreaTestsAndTheRideOnAVehiclesBack) {
+    Call(cmdPlayerIsInAreaXYZ, {0.0, 0.0, 0.0, 5.0, 0.0});
+    EXPECT_FALSE(LuaParam::GetBool(L, 5)) << "no player";
+    Call(cmdPlayerCreateXYZ, {10.0, 20.0, 0.0});
+    CPed* player = CWorld::Player.m_pPed;
+    ASSERT_NE(player, nullptr);
+    const CVector at = player->GetPosition();
+    Call(cmdPlayerIsInAreaXYZ, {at.x + 2.0, at.y - 2.0, at.z, 2.0, 0.0});
+    EXPECT_TRUE(LuaParam::GetBool(L, 5)) << "the box's bounds are inside";
+    Call(cmdPlayerIsInAreaXYZ, {at.x + 2.5, at.y, at.z, 2.0, 1.0, 45.0});
+    EXPECT_FALSE(LuaParam::GetBool(L, 6));
+
+    auto* car = new CAutomobile();
+    car->SetPosition(at.x + 1.0f, at.y, at.z);
+    const int handle = CPools::GetVehicleIndex(car);
+    Call(cmdPlayerIsInAreaObject, {double(handle), 1.0, 1.5, 0.0});
+    EXPECT_TRUE(LuaParam::GetBool(L, 4));
+
+    player->m_nPedType = 13;
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushNumber(L, handle);
+    ScriptVM::PushBool(L, true);
+    cmdPlayerFixToBackOfVehicle(L);
+    ASSERT_NE(player->m_ObjectiveQueue.GetCurrentObjective(), nullptr);
+    EXPECT_EQ(player->m_ObjectiveQueue.GetCurrentObjective()->GetKind(), kObjectiveFPPassenger);
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushNumber(L, handle);
+    ScriptVM::PushBool(L, false);
+    cmdPlayerFixToBackOfVehicle(L);
+    EXPECT_EQ(player->m_ObjectiveQueue.GetCurrentObjective(), nullptr) << "released: the queue is cleared";
+
+    delete car;
+    Call(cmdPlayerIsInAreaObject, {double(handle), 1.0, 1000.0, 0.0});
+    EXPECT_FALSE(LuaParam::GetBool(L, 4)) << "a vehicle gone resolves to nothing";
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushNumber(L, handle);
+    ScriptVM::PushBool(L, true);
+    cmdPlayerFixToBackOfVehicle(L);
+    EXPECT_EQ(player->m_ObjectiveQueue.GetCurrentObjective(), nullptr) << "a stale handle does nothing";
+
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushBool(L, true);
+    cmdPlayerSetTakeDamageWhenAttachedToVehicle(L);
+    EXPECT_TRUE(player->m_bTakeDamageWhenAttachedToVehicle);
+}
+
+}  // namespace

@@ -47,11 +47,8 @@ enum class CommandPart : unsigned char {
     // interim(game/script/commands): mission support commands: rows without bodies are stubs.
     MissionSupport,
     MissionTimerObjectiveCounter,
-    // interim(game/script/commands): system, event-handler, debug and build-system commands: rows without bodies are stubs.
     SystemEventHandlerDebug,
-    // interim(game/script/commands): text commands: rows without bodies are stubs.
     Text,
-    // interim(game/script/commands): hUD element commands: rows without bodies are stubs.
     HUDElement,
     ButtonHistory,
     // interim(game/script/commands): shop and inventory commands: rows without bodies are stubs.
@@ -76,7 +73,6 @@ enum class CommandPart : unsigned char {
     PedWeaponsMoneyStats,
     // interim(game/script/commands): ped state flags, position and queries: rows without bodies are stubs.
     PedStateFlagsPosition,
-    // interim(game/script/commands): player placement, movement and vehicle commands: rows without bodies are stubs.
     PlayerPlacementMovementVehicle,
     // interim(game/script/commands): player state, inventory, punishment and social commands: rows without bodies are stubs.
     PlayerStateInventoryPunishment,
@@ -90,7 +86,6 @@ enum class CommandPart : unsigned char {
     CameraControl,
     // interim(game/script/commands): script camera and rotation-limit commands: rows without bodies are stubs.
     ScriptCameraRotationLimit,
-    // interim(game/script/commands): cutscene and scripted-cut commands: rows without bodies are stubs.
     CutsceneScriptedCut,
     // interim(game/script/commands): clock, weather and simulation-pause commands: rows without bodies are stubs.
     ClockWeatherSimulationPause,

@@ -8,11 +8,13 @@
 #include "game/script/commands/DebugCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
+#include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/PlayerCommands.h"
 #include "game/script/commands/PedCommands.h"
 #include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/SpecialEntityCommands.h"
+#include "game/script/commands/SystemCommands.h"
 #include "game/script/commands/TextCommands.h"
 #include "game/script/commands/TimerCommands.h"
 

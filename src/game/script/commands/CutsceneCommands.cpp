@@ -8,6 +8,7 @@
 #include "game/areas/TriggerManager.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/progress/CheatJumpToCutscene.h"
 #include "game/script/commands/CommandNames.h"
 
 namespace {
@@ -121,4 +122,14 @@ int cmdExitNIS(lua_State* L) {
 int cmdIsCutsceneLoaded(lua_State* L) {
     LuaParam::PushBool(L, CCutsceneMgr::ms_loadStatus != 0);
     return 1;
+}
+
+int cmdCutSetCutsceneTableSize(lua_State* L) {
+    CheatJumpToCutscene::SetNumCutscenes(LuaParam::GetInt(L, 0));
+    return 0;
+}
+
+int cmdCutSetCutsceneName(lua_State* L) {
+    if (const char* name = GetArchiveEntryName(L, 0, "CutSetCutsceneName")) CheatJumpToCutscene::SetCutsceneName(name);
+    return 0;
 }

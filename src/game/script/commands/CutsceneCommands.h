@@ -16,6 +16,8 @@ int cmdStopCutscene(lua_State* L);
 int cmdGetCutsceneTime(lua_State* L);
 int cmdGetCutsceneRunning(lua_State* L);
 int cmdCutSceneSetActionNode(lua_State* L);
+int cmdCutSetCutsceneTableSize(lua_State* L);
+int cmdCutSetCutsceneName(lua_State* L);
 int cmdAddPAnimToNextCutscene(lua_State* L);
 int cmdStopAmbientPedAttacks(lua_State* L);
 int cmdSetAmbientPedsIgnoreStimuli(lua_State* L);

@@ -6,6 +6,7 @@
 #include "engine/input/UserInputManager.h"
 #include "engine/script/LuaParam.h"
 #include "game/ai/FaceObjectives.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
@@ -14,10 +15,13 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
+#include "game/hud/ConversationSystem.h"
 #include "game/missions/MissionLinks.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
+#include "game/script/ScriptEntities.h"
+#include "game/script/commands/ObjectAreaTest.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
@@ -243,5 +247,80 @@ int cmdPlayerSwapModel(lua_State* L) {
     CModelInfo::GetModelInfo(LuaParam::GetString(L, 0), &index);
     // An unknown name leaves him as he is rather than modelless.
     if (index >= 0) player->SetModelIndex(index, true);
+    return 0;
+}
+
+namespace {
+
+// The heading argument of an area test, given in degrees, as the marker's
+// rotation.
+CVector AreaMarkerRotation(lua_State* L, int i, int countNeeded) {
+    const float degrees = LuaParam::GetParamCount(L) >= countNeeded ? LuaParam::GetFloat(L, i) : 0.0f;
+    return CVector(0.0f, 0.0f, kPlayerPi * degrees / 180.0f);
+}
+
+}  // namespace
+
+int cmdPlayerIsInAreaXYZ(lua_State* L) {
+    const float radius = LuaParam::GetFloat(L, 3);
+    LuaParam::PushBool(L, IsObjectInArea(true, 0, kScriptPlayer, LuaParam::GetFloat(L, 0), LuaParam::GetFloat(L, 1),
+                                         LuaParam::GetFloat(L, 2), radius, radius, radius, LuaParam::GetInt(L, 4),
+                                         AreaMarkerRotation(L, 5, 6), -1, -1, false, nullptr, true));
+    return 1;
+}
+
+int cmdPlayerIsInAreaObject(lua_State* L) {
+    const auto handle = static_cast<unsigned>(LuaParam::GetInt(L, 0));
+    const auto type = static_cast<EntityTypeEnum>(LuaParam::GetInt(L, 1));
+    if (GetEntity(handle, type, false, false) == nullptr) {
+        LuaParam::PushBool(L, false);
+        return 1;
+    }
+    const CVector centre = GetPosition(handle, type);
+    const float radius = LuaParam::GetFloat(L, 2);
+    const int count = LuaParam::GetParamCount(L);
+    const int icon = count >= 5 ? LuaParam::GetInt(L, 4) : -1;
+    const bool markerFlag = count >= 6 && LuaParam::GetBool(L, 5);
+    LuaParam::PushBool(L, IsObjectInArea(true, 0, kScriptPlayer, centre.x, centre.y, centre.z, radius, radius, radius,
+                                         LuaParam::GetInt(L, 3), AreaMarkerRotation(L, 6, 7), icon, -1, markerFlag,
+                                         nullptr, true));
+    return 1;
+}
+
+int cmdPlayerDetachFromVehicle(lua_State*) {
+    CPed* player = ThePlayerPed();
+    CVehicle* vehicle = player != nullptr ? static_cast<CVehicle*>(player->m_pMyVehicle) : nullptr;
+    if (vehicle == nullptr) return 0;
+    for (ActionController* controller : {player->GetActionController(), player->GetTaskController()}) {
+        if (controller != nullptr) controller->Stop();
+    }
+    vehicle->m_Seats.RemoveDriver();
+    if (g_ConversationSystem.IsRunning()) g_ConversationSystem.VehicleDeletedNotify(player);
+    return 0;
+}
+
+int cmdPlayerFixToBackOfVehicle(lua_State* L) {
+    CPed* player = ThePlayerPed();
+    if (player == nullptr || !player->IsPlayer()) return 0;
+    if (LuaParam::GetBool(L, 1)) {
+        // A handle naming no live vehicle does nothing.
+        CVehicle* vehicle = LuaParam::GetVehicle(L, 0);
+        if (vehicle == nullptr) return 0;
+        // A refused objective is released by the queue.
+        if (!player->m_ObjectiveQueue.JumpQueue(new FPPassengerObjective(player, vehicle))) return 0;
+        player->Teleport(vehicle->GetPosition());
+        return 0;
+    }
+    player->m_pFPPassengerVehicle = nullptr;
+    player->m_ObjectiveQueue.ClearObjectives();
+    player->m_flags.Set(EF_USES_COLLISION, true);
+    player->SetAlpha(255, false);
+    g_CameraManager.SetControlMode(1, 0, true, nullptr, 0);
+    player->m_bFPPassenger = false;
+    return 0;
+}
+
+int cmdPlayerSetTakeDamageWhenAttachedToVehicle(lua_State* L) {
+    if (CPed* player = ThePlayerPed()) player->m_bTakeDamageWhenAttachedToVehicle = LuaParam::GetBool(L, 0);
     return 0;
 }

@@ -22,6 +22,11 @@ int cmdPlayerSetControl(lua_State* L);
 int cmdPlayerStopAllActionControllers(lua_State* L);
 int cmdPlayerDismountBike(lua_State* L);
 int cmdPlayerSwapModel(lua_State* L);
+int cmdPlayerIsInAreaXYZ(lua_State* L);
+int cmdPlayerIsInAreaObject(lua_State* L);
+int cmdPlayerDetachFromVehicle(lua_State* L);
+int cmdPlayerFixToBackOfVehicle(lua_State* L);
+int cmdPlayerSetTakeDamageWhenAttachedToVehicle(lua_State* L);
 
 // Creates the player at the point (on the ground below it for a z at or
 // below the world's lowest ground) and restarts the camera on him.

@@ -1,9 +1,21 @@
 #include "game/script/commands/TextCommands.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "base/ColourTypes.h"
+#include "base/SayOnce.h"
 #include "engine/script/LuaParam.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/FrameServices.h"
+#include "game/hud/Font.h"
+#include "game/hud/HUDScriptText.h"
+#include "game/hud/Hud.h"
+#include "game/hud/TextManager.h"
+#include "game/streaming/Streaming.h"
 
 namespace CMD_TEXT {
 ScriptTextParameter s_Parameters[kMaxParameters];
@@ -91,5 +103,193 @@ int cmdTextAddParamString(lua_State* L) {
 int cmdTextAddNonLocalizedString(lua_State* L) {
     if (ScriptTextParameter* parameter = NextTextParameter(ScriptTextParameter::kLiteral))
         ScriptTextToUtf16(LuaParam::GetString(L, 0), parameter->m_Literal, ScriptTextParameter::kMaxLength + 1);
+    return 0;
+}
+
+void AddParametersToHUD(bool small) {
+    HUDScriptText& text = HUDScriptText::Get();
+    HUDScriptTextPlace& place = small ? text.m_Small : text.m_Big;
+    for (int i = 0; i < CMD_TEXT::s_iNumParameters && i < CMD_TEXT::kMaxParameters; ++i) {
+        const ScriptTextParameter& collected = CMD_TEXT::s_Parameters[i];
+        HUDTextParameter parameter;
+        parameter.m_nKind = collected.m_nKind;
+        parameter.m_fNumber = collected.m_fNumber;
+        if (collected.m_nKind == ScriptTextParameter::kKey) parameter.m_Key = collected.m_Key;
+        if (collected.m_nKind == ScriptTextParameter::kLiteral) parameter.m_Literal = collected.m_Literal;
+        place.AddParameter(parameter);
+    }
+    CMD_TEXT::s_iNumParameters = 0;
+}
+
+namespace {
+
+enum TextPlace : int {
+    kGenericText = 0,
+    kBigText = 1,
+    kSmallText = 2,
+    kHelp = 3,
+    kHelpRight = 4,
+    kHelpCentred = 5,
+    kGenericLine = 6,
+};
+
+// The longest literal text a print shows.
+constexpr int kMaxPrintedText = 255;
+
+// The small script text while the letterbox is on, else the generic lines.
+int DefaultTextPlace() { return g_CameraManager.m_bBorderMode ? kSmallText : kGenericText; }
+
+std::atomic<bool> s_bSaidLongText{false};
+
+}  // namespace
+
+int cmdTextPrintBig(lua_State* L) {
+    const char* key = LuaParam::GetString(L, 0);
+    const float seconds = LuaParam::GetFloat(L, 1);
+    const int place = LuaParam::GetParamCount(L) == 3 ? LuaParam::GetInt(L, 2) : DefaultTextPlace();
+    if (key == nullptr) return 0;
+    switch (place) {
+        case kGenericText:
+            HUDScriptText::Get().DisplayString(TextManager::Get(key), seconds, -1);
+            break;
+        case kBigText:
+            AddParametersToHUD(false);
+            HUDScriptText::Get().m_Big.SetMessage(key, seconds);
+            CHud::SetBigTextMessage(key, seconds);
+            break;
+        case kSmallText:
+            AddParametersToHUD(true);
+            HUDScriptText::Get().m_Small.SetMessage(key, seconds);
+            CHud::SetSmallTextMessage(key, seconds);
+            break;
+        case kHelp:
+        case kHelpRight:
+        case kHelpCentred:
+            HUDScriptText::Get().SetHelpMessage(place - kHelp, key, seconds);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+int cmdTextPrint(lua_State* L) { return cmdTextPrintBig(L); }
+
+int cmdTextPrintF(lua_State* L) { return cmdTextPrintBig(L); }
+
+int cmdTextPrintString(lua_State* L) {
+    const char* literal = LuaParam::GetString(L, 0);
+    const float seconds = LuaParam::GetFloat(L, 1);
+    const int count = LuaParam::GetParamCount(L);
+    const int place = count == 3 || count == 4 ? LuaParam::GetInt(L, 2) : DefaultTextPlace();
+    if (literal == nullptr) return 0;
+    // Every UTF-8 byte gives at most one UTF-16 unit, so the whole text fits
+    // and a text past the print's limit is seen, not cut: it is not shown.
+    std::u16string text(std::strlen(literal) + 1, u'\0');
+    text.resize(static_cast<size_t>(ScriptTextToUtf16(literal, text.data(), static_cast<int>(text.size()))));
+    if (text.size() > kMaxPrintedText) {
+        SayOnce(s_bSaidLongText, "TextPrintString: a text of more than 255 characters is not shown");
+        return 0;
+    }
+    HUDScriptText& hud = HUDScriptText::Get();
+    switch (place) {
+        case kGenericText:
+            hud.DisplayString(text, seconds, -1);
+            break;
+        case kGenericLine:
+            hud.DisplayString(text, seconds, count == 4 ? LuaParam::GetInt(L, 3) : -1);
+            break;
+        case kBigText:
+        case kSmallText: {
+            HUDScriptTextPlace& target = place == kBigText ? hud.m_Big : hud.m_Small;
+            if (place == kBigText) target.ClearMessage();
+            HUDTextParameter parameter;
+            parameter.m_nKind = HUDTextParameter::kLiteral;
+            parameter.m_Literal = text;
+            target.AddParameter(parameter);
+            target.SetMessage("UNLOCALIZED_HACK", seconds);
+            if (place == kBigText)
+                CHud::SetBigTextMessage("UNLOCALIZED_HACK", seconds);
+            else
+                CHud::SetSmallTextMessage("UNLOCALIZED_HACK", seconds);
+            break;
+        }
+        default:
+            break;
+    }
+    return 0;
+}
+
+int cmdTextClear(lua_State*) {
+    HUDScriptText& hud = HUDScriptText::Get();
+    for (int line = 0; line < HUDScriptText::kGenericLines; ++line) hud.RemoveString(line);
+    hud.m_Small.ClearMessage();
+    hud.m_Big.ClearMessage();
+    return 0;
+}
+
+int cmdCreditPrintText(lua_State* L) {
+    FrameServices().CreditPrint(LuaParam::GetFloat(L, 0), LuaParam::GetFloat(L, 1), LuaParam::GetString(L, 3),
+                                LuaParam::GetBool(L, 2));
+    return 0;
+}
+
+int cmdCreditFindText(lua_State* L) {
+    LuaParam::PushBool(L, FrameServices().CreditFindText(LuaParam::GetString(L, 0)));
+    return 1;
+}
+
+int cmdCreditGetInteger(lua_State* L) {
+    int value = 0;
+    if (!FrameServices().CreditFindInteger(LuaParam::GetString(L, 0), value)) value = 0;
+    LuaParam::PushInt(L, value);
+    return 1;
+}
+
+int cmdCreditSetup(lua_State* L) {
+    const CRGBA colour(static_cast<uint8_t>(LuaParam::GetInt(L, 0)), static_cast<uint8_t>(LuaParam::GetInt(L, 1)),
+                       static_cast<uint8_t>(LuaParam::GetInt(L, 2)), static_cast<uint8_t>(LuaParam::GetInt(L, 3)));
+    FrameServices().CreditSetup(colour, LuaParam::GetFloat(L, 4), LuaParam::GetInt(L, 5));
+    return 0;
+}
+
+int cmdSetClipRange(lua_State* L) {
+    FrameServices().CreditSetClipRange(LuaParam::GetInt(L, 0), LuaParam::GetInt(L, 1));
+    return 0;
+}
+
+int cmdCreditReset(lua_State*) {
+    FrameServices().CreditResetLines();
+    return 0;
+}
+
+int cmdCreditLoadDB(lua_State* L) {
+    FrameServices().CreditResetLines();
+    LuaParam::PushBool(L, TextManager::LoadTheCredits());
+    return 1;
+}
+
+int cmdCreditUnLoadDB(lua_State*) {
+    FrameServices().CreditResetLines();
+    TextManager::UnloadCredits();
+    return 0;
+}
+
+int cmdStringTestLoadDB(lua_State* L) {
+    FrameServices().CreditResetLines();
+    LuaParam::PushBool(L, TextManager::LoadTestStrings());
+    return 1;
+}
+
+int cmdLoadFontStyle(lua_State* L) {
+    const int style = LuaParam::GetInt(L, 0);
+    CStreaming::ImGonnaUseStreamingMemory();
+    CFont::LoadFont(style);
+    CStreaming::IHaveUsedStreamingMemory();
+    return 0;
+}
+
+int cmdUnloadFontStyle(lua_State* L) {
+    CFont::UnloadFont(LuaParam::GetInt(L, 0));
     return 0;
 }

@@ -23,6 +23,26 @@ extern ScriptTextParameter s_Parameters[kMaxParameters];
 extern int s_iNumParameters;
 }  // namespace CMD_TEXT
 
+// Hands every collected parameter, in order, to the small script text (true)
+// or the big one (false), then empties the list.
+void AddParametersToHUD(bool small);
+
+int cmdTextPrintBig(lua_State* L);
+int cmdTextPrint(lua_State* L);
+int cmdTextPrintString(lua_State* L);
+int cmdTextPrintF(lua_State* L);
 int cmdTextAddParamNum(lua_State* L);
 int cmdTextAddParamString(lua_State* L);
 int cmdTextAddNonLocalizedString(lua_State* L);
+int cmdTextClear(lua_State* L);
+int cmdCreditPrintText(lua_State* L);
+int cmdCreditFindText(lua_State* L);
+int cmdCreditGetInteger(lua_State* L);
+int cmdCreditSetup(lua_State* L);
+int cmdSetClipRange(lua_State* L);
+int cmdCreditReset(lua_State* L);
+int cmdCreditLoadDB(lua_State* L);
+int cmdCreditUnLoadDB(lua_State* L);
+int cmdStringTestLoadDB(lua_State* L);
+int cmdLoadFontStyle(lua_State* L);
+int cmdUnloadFontStyle(lua_State* L);

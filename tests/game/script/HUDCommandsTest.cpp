@@ -1,0 +1,167 @@
+// The HUD element commands: elements by number (and numbers naming none),
+// the money display's lock, saved visibility, the pad's vibration and the
+// optional arguments of the fight style and the social errands.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "base/Timer.h"
+#include "engine/input/InputHooks.h"
+#include "engine/input/Pad.h"
+#include "engine/input/Pads.h"
+#include "engine/script/LuaParam.h"
+#include "engine/script/ScriptVM.h"
+#include "game/core/FrameServices.h"
+#include "game/hud/HUDScriptElements.h"
+#include "game/script/commands/HUDCommands.h"
+
+namespace {
+
+class HUDCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L = ScriptVM::Open();
+        HUDScriptElements::Get().Reset();
+    }
+    void TearDown() override {
+        HUDScriptElements::Get().Reset();
+        Platform_PadStopVibration(0);
+        ScriptVM::Close(L);
+    }
+    int Call(int (*command)(lua_State*), std::initializer_list<double> args) {
+        ScriptVM::SetTop(L, 0);
+        for (double a : args) ScriptVM::PushNumber(L, a);
+        return command(L);
+    }
+    bool Flag(int (*command)(lua_State*), double element) {
+        EXPECT_EQ(Call(command, {element}), 1);
+        return LuaParam::GetBool(L, 1);
+    }
+    lua_State* L = nullptr;
+};
+
+TEST_F(HUDCommands, ElementsByNumberAndNumbersNamingNone) {
+    Call(cmdToggleHUDComponentVisibility, {13, 1});
+    EXPECT_TRUE(Flag(cmdHUDComponentGetVisibility, 13));
+    EXPECT_TRUE(HUDScriptElements::Get().m_bMoneyLockedVisible);
+    Call(cmdToggleHUDComponentVisibility, {13, 0});
+    EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, 13));
+    EXPECT_TRUE(HUDScriptElements::Get().m_bMoneyLockedVisible) << "hiding does not unlock";
+
+    Call(cmdToggleHUDComponentFlashing, {49, 1});
+    Call(cmdToggleHUDComponentLocked, {0, 1});
+    EXPECT_TRUE(Flag(cmdHUDComponentGetFlashing, 49));
+    EXPECT_TRUE(Flag(cmdHUDComponentGetLocked, 0));
+    for (double outside : {-1.0, 50.0, 4096.0}) {
+        Call(cmdToggleHUDComponentVisibility, {outside, 1});
+        Call(cmdToggleHUDComponentLocked, {outside, 1});
+        EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, outside)) << outside;
+        EXPECT_FALSE(Flag(cmdHUDComponentGetLocked, outside)) << outside;
+    }
+}
+
+TEST_F(HUDCommands, ClearedElementsComeBackAsSaved) {
+    Call(cmdToggleHUDComponentVisibility, {11, 1});
+    Call(cmdToggleHUDComponentVisibility, {44, 1});
+    Call(cmdHUDSaveVisibility, {});
+    Call(cmdHUDClearAllElements, {});
+    EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, 11));
+    Call(cmdToggleHUDComponentVisibility, {12, 1});
+    Call(cmdHUDRestoreVisibility, {});
+    EXPECT_TRUE(Flag(cmdHUDComponentGetVisibility, 11));
+    EXPECT_TRUE(Flag(cmdHUDComponentGetVisibility, 44));
+    EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, 12));
+}
+
+TEST_F(HUDCommands, VibrationByMode) {
+    // A pad that may vibrate: no pause, no hook that forbids it.
+    const InputHooks savedHooks = GetInputHooks();
+    SetInputHooks(InputHooks{});
+    const bool userPause = CTimer::m_UserPause, codePause = CTimer::m_CodePause;
+    CTimer::m_UserPause = false;
+    CTimer::m_CodePause = false;
+    const Pad* pad = CPads::GetPad(0);
+    Call(cmdStartVibration, {1, 30, 200});
+    EXPECT_TRUE(pad->GetVibrationFull());
+    EXPECT_EQ(pad->GetVibrationTimeLeft(), 30);
+    Call(cmdStartVibration, {0, 40, 150 + 256});
+    EXPECT_FALSE(pad->GetVibrationFull());
+    EXPECT_EQ(pad->GetVibrationIntensity(), 150) << "the strength's low 8 bits";
+    Call(cmdStopVibration, {});
+    EXPECT_EQ(pad->GetVibrationTimeLeft(), 0);
+    Call(cmdStartVibration, {5, 30, 200});
+    EXPECT_EQ(pad->GetVibrationTimeLeft(), 0) << "an unknown mode does nothing";
+    Call(cmdStartVibration, {2, 30, 200, 7});
+    EXPECT_EQ(pad->GetVibrationTimeLeft(), 0) << "no pad 7";
+    CTimer::m_UserPause = userPause;
+    CTimer::m_CodePause = codePause;
+    SetInputHooks(savedHooks);
+}
+
+TEST_F(HUDCommands, OptionalArgumentsAndCutTexts) {
+    HUDScriptElements& hud = HUDScriptElements::Get();
+    Call(cmdHUDSetFightStyle, {});
+    EXPECT_TRUE(hud.m_bFightStyle);
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushBool(L, false);
+    cmdHUDSetFightStyle(L);
+    EXPECT_FALSE(hud.m_bFightStyle);
+
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushBool(L, true);
+    ScriptVM::PushString(L, "ERRAND_MILK");
+    cmdDoSocialErrands(L);
+    EXPECT_TRUE(hud.m_bSocialErrandsShow);
+    EXPECT_FALSE(hud.m_bSocialErrandsHasValue);
+    EXPECT_TRUE(hud.Element(HUDScriptElements::kSocialErrands)->GetVisibility());
+    ScriptVM::PushNumber(L, 2.0);
+    cmdDoSocialErrands(L);
+    EXPECT_TRUE(hud.m_bSocialErrandsHasValue);
+    EXPECT_EQ(hud.m_fSocialErrandsValue, 2.0f);
+
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushString(L, "A timer title far longer than the field");
+    cmdObjTimerSetText(L);
+    EXPECT_EQ(hud.m_MissionTimerTitle.size(), 32u);
+    Call(cmdHUD2PSetScore, {1, 7.5});
+    Call(cmdHUD2PSetScore, {2, 9.0});
+    Call(cmdHUD2PSetScorePos, {-1, 9.0, 9.0});
+    EXPECT_EQ(hud.m_afTwoPlayerScore[1], 7.5f);
+    EXPECT_EQ(hud.m_afTwoPlayerScore[0], 0.0f);
+    Call(cmdMonitorSetGreyed, {256 + 2, 1});
+    EXPECT_TRUE(hud.m_abMonitorGreyed[2]) << "the line's low 8 bits";
+    Call(cmdMonitorSetGreyed, {200, 1});
+}
+
+class SplashFrame : public IFrameServices {
+public:
+    void ShowSplashScreen(const char* dictionary, const char* texture) override {
+        shown = std::string(dictionary) + "/" + texture;
+    }
+    std::string shown;
+};
+
+TEST_F(HUDCommands, SplashPicturesOnlyByArchiveNames) {
+    SplashFrame frame;
+    SetFrameServices(&frame);
+    for (const char* name : {"../secret", "/etc/splash", "a\\b", ""}) {
+        ScriptVM::SetTop(L, 0);
+        ScriptVM::PushString(L, "title");
+        ScriptVM::PushString(L, name);
+        EXPECT_EQ(cmdSplashScreenDisplay(L), 0) << name;
+        ScriptVM::SetTop(L, 0);
+        ScriptVM::PushString(L, name);
+        ScriptVM::PushString(L, "mask");
+        cmdSplashScreenDisplay(L);
+    }
+    EXPECT_TRUE(frame.shown.empty()) << frame.shown;
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushString(L, "title");
+    ScriptVM::PushString(L, "mask");
+    cmdSplashScreenDisplay(L);
+    EXPECT_EQ(frame.shown, "title/mask");
+    SetFrameServices(nullptr);
+}
+
+}  // namespace
