@@ -11,6 +11,8 @@
 #include "game/hud/Hud.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
+#include "game/weapons/PropAnim.h"
+#include "game/weapons/RailPointList.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/world/World.h"
 
@@ -220,4 +222,123 @@ bool BeamMoveToSafePosTrack::End() {
     CPed* ped = TrackPed(m_pContext);
     if (m_bCaptured && ped != nullptr) ped->SetPosition(m_vecSafe);
     return false;
+}
+
+namespace {
+
+const StoredField kRailDriverFields[] = {
+    AT_STORED_FIELD(RailDriverTrack, m_fSpeed, 24, F32),
+    AT_STORED_FIELD(RailDriverTrack, m_bLiftApplied, 40, U8),
+    AT_STORED_FIELD(RailDriverTrack, m_vecStart.x, 52, F32),
+    AT_STORED_FIELD(RailDriverTrack, m_vecStart.y, 56, F32),
+    AT_STORED_FIELD(RailDriverTrack, m_vecStart.z, 60, F32),
+    AT_STORED_FIELD(RailDriverTrack, m_vecMount.x, 68, F32),
+    AT_STORED_FIELD(RailDriverTrack, m_vecMount.y, 72, F32),
+    AT_STORED_FIELD(RailDriverTrack, m_vecMount.z, 76, F32),
+};
+
+// The rail list of a rail prop, or null.
+const RailPointList* RailOf(CEntity* prop) {
+    auto* rail = dynamic_cast<CPropAnim*>(prop);
+    return rail != nullptr ? rail->GetRailPointList() : nullptr;
+}
+
+void StopAndRefresh(CPed* ped) {
+    ped->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    ped->m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
+    ped->UpdateQvlMatrix();
+}
+
+}  // namespace
+
+AT_TRACK_LAYOUT(RailDriverTrack, kRailDriverFields);
+ActionTreeName RailDriverTrack::m_MembersClassName("RailDriverTrack");
+const CVector RailDriverTrack::upOffset(0.0f, 0.0f, 0.2f);
+
+void RailDriverTrack::Reset() {
+    m_bKeepNodeAlive = 1;
+    m_fSpeed = 1.0f;
+    m_bLiftApplied = 0;
+}
+
+bool RailDriverTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    m_bLiftApplied = 0;
+    m_fUnused = 0.0f;
+    CPed* ped = TrackPed(context);
+    if (ped == nullptr) return true;
+    CVector forward = ped->GetGrappleHookAnchor().GetForward();
+    const float length = forward.Magnitude();
+    if (length > 0.0f) forward = forward * (1.0f / length);
+    forward.z = 0.0f;
+    const float heading = CGeneral::GetHeading(forward);
+    ped->SetCurrentHeading(heading);
+    ped->SetHeading(heading, false);
+    ped->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    ped->m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
+    if (auto* player = dynamic_cast<CPlayerPed*>(ped)) {
+        m_pRailProp = player->m_pRailProp.Get();
+        m_pCurrentPoint = player->m_pRailPoint;
+    }
+    m_vecStart = ped->GetPosition();
+    m_vecMount = ped->GetGrappleHookAnchor().GetPosition() + upOffset;
+    ped->SetPosition(m_vecMount);
+    m_bOnRail = 1;
+    ped->UpdateQvlMatrix();
+    return true;
+}
+
+bool RailDriverTrack::Update(float dt) {
+    CPed* ped = TrackPed(m_pContext);
+    if (ped == nullptr || m_pRailProp.Get() == nullptr) return false;
+    return TravelAlongRail(ped, m_pCurrentPoint, dt * m_fSpeed);
+}
+
+// Walks on from point by distance, passing on into the following segments
+// as far as the distance reaches; false once the ped runs off the last
+// point.
+bool RailDriverTrack::TravelAlongRail(CPed* ped, const Point* point, float distance) {
+    const RailPointList* rail = RailOf(m_pRailProp.Get());
+    // A point the rail does not hold (the prop's rail changed) ends the ride.
+    if (rail == nullptr || !rail->Contains(point)) return false;
+    m_pCurrentPoint = point;
+    const Point* next = rail->Next(point);
+    if (next == nullptr) return false;
+    const CVector from = point->GetPosition();
+    const CVector to = next->GetPosition();
+    CVector dir = to - from;
+    const float seg = dir.Magnitude();
+    if (seg > 0.0f) {
+        dir = dir * (1.0f / seg);
+        const float heading = CGeneral::GetHeading(dir);
+        ped->SetHeading(heading, false);
+        ped->SetCurrentHeading(heading);
+    }
+    if (m_bLiftApplied != 0) {
+        ped->SetPosition(ped->GetPosition() - upOffset);
+        m_bLiftApplied = 0;
+    }
+    const CVector at = ped->GetPosition();
+    const float toNext = (to - at).Magnitude();
+    const float fromCurrent = (from - at).Magnitude();
+    if (fromCurrent > seg && rail->Next(next) == nullptr) return false;
+    bool keepRiding = true;
+    if (distance > toNext) {
+        ped->SetPosition(to);
+        keepRiding = TravelAlongRail(ped, next, distance - toNext);
+    } else {
+        ped->SetPosition(from + dir * (fromCurrent + distance));
+    }
+    if (m_bLiftApplied == 0) {
+        ped->SetPosition(ped->GetPosition() + upOffset);
+        m_bLiftApplied = 1;
+    }
+    StopAndRefresh(ped);
+    return keepRiding;
+}
+
+bool RailDriverTrack::End() {
+    CPed* ped = TrackPed(m_pContext);
+    if (auto* player = dynamic_cast<CPlayerPed*>(ped)) player->ResetRailCollisions();
+    return true;
 }
