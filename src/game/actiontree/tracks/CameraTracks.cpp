@@ -413,3 +413,19 @@ bool HeadtrackGetParametricTrack::Update(float) {
     *m_pContext->m_pParametricValue = ped == nullptr ? 0.5f : ped->m_afHeadTrackParametric[m_bFirst != 0 ? 0 : 1];
     return true;
 }
+
+const StoredField kCameraParametricFields[] = {AT_STORED_FIELD(CameraGetParametricTrack, m_bFirst, 24, S32)};
+AT_TRACK_LAYOUT(CameraGetParametricTrack, kCameraParametricFields);
+ActionTreeName CameraGetParametricTrack::m_MembersClassName("CameraGetParametricTrack");
+
+bool CameraGetParametricTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    return true;
+}
+
+bool CameraGetParametricTrack::Update(float) {
+    const OffsetCameraController* camera = PlayersOffsetCamera(m_pContext);
+    if (camera != nullptr && m_pContext->m_pParametricValue != nullptr)
+        *m_pContext->m_pParametricValue = camera->GetParametric(m_bFirst != 0);
+    return true;
+}

@@ -197,3 +197,20 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// "CameraGetParametric": while the player's over-the-shoulder camera is
+// current, the node's parametric value follows one of its two values.
+class CameraGetParametricTrack : public Track {
+public:
+    void Reset() {
+        m_bKeepNodeAlive = 0;
+        m_bFirst = 1;
+    }
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    int32_t m_bFirst = 1;                 // 24
+    ActionContext* m_pContext = nullptr;  // 28, run time
+    static constexpr uint32_t kStoredSize = 32;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
