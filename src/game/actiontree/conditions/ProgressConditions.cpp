@@ -7,6 +7,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
+#include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/Progress.h"
 #include "game/peds/ClothingManager.h"
@@ -237,3 +238,15 @@ bool ConditionClothingSpecialKiss::Match(ActionContext*) {
         if ((item.flags & kClothSpecialKiss) != 0) return true;
     return false;
 }
+
+namespace {
+const StoredField kPunishmentTypeFields[] = {AT_STORED_FIELD(ConditionPlayerHasPunishmentOfType, m_Type, 4, S32)};
+}  // namespace
+
+ActionTreeName ConditionPlayerHasPunishmentOfType::m_MembersClassName("ConditionPlayerHasPunishmentOfType");
+const StoredLayout ConditionPlayerHasPunishmentOfType::s_StoredLayout = {
+    &Condition::s_StoredLayout, kPunishmentTypeFields, std::size(kPunishmentTypeFields), 8};
+ActionTreeName ConditionIsGiftRewardAPickup::m_MembersClassName("ConditionIsGiftRewardAPickup");
+const StoredLayout ConditionIsGiftRewardAPickup::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4};
+
+bool ConditionPlayerHasPunishmentOfType::Match(ActionContext*) { return gamehooks::LastPunishmentType() == m_Type; }

@@ -209,3 +209,20 @@ public:
 MF_PROGRESS_STATE_CONDITION(ConditionWillAcceptGift);
 MF_PROGRESS_STATE_CONDITION(ConditionClothingSpecialKiss);
 #undef MF_PROGRESS_STATE_CONDITION
+
+// "PlayerHasPunishmentOfType": the last punishment handed out was of this
+// type.
+class ConditionPlayerHasPunishmentOfType : public Condition {
+public:
+    bool Match(ActionContext* context) override;
+    int32_t m_Type = 0;  // 4, PunishmentTypesEnum
+    MF_PROGRESS_CONDITION_STATICS_DECL;
+};
+
+// Whether a gift's reward is a pickup; kept but not registered, and never
+// true.
+class ConditionIsGiftRewardAPickup : public Condition {
+public:
+    bool Match(ActionContext*) override { return false; }
+    MF_PROGRESS_CONDITION_STATICS_DECL;
+};

@@ -3,7 +3,9 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/tracks/TrackPed.h"
+#include "game/areas/Trigger.h"
 #include "game/core/EntityTypes.h"
+#include "game/core/GameHooks.h"
 #include "game/hud/Hud.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
@@ -166,3 +168,14 @@ bool ScriptNoticeTrack::Begin(ActionContext* context) {
 
 ScriptFunction& NotifyOnHearTrack::Callback(CPed& ped) const { return ped.m_OnHearingCallback; }
 ScriptFunction& NotifyOnSightPlayerTrack::Callback(CPed& ped) const { return ped.m_OnSightOfPlayerCallback; }
+
+const StoredLayout SaveGameTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
+ActionTreeName SaveGameTrack::m_MembersClassName("SaveGameTrack");
+
+bool SaveGameTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    const CPropAnim* prop = context != nullptr ? context->m_PropAnim.Get() : nullptr;
+    if (prop != nullptr && prop->m_pTrigger != nullptr) gamehooks::SetLastSaveLocation(prop->m_pTrigger->m_nNameHash);
+    gamehooks::EnterSaveScreen();
+    return false;
+}
