@@ -97,32 +97,28 @@ TEST(RailDriver, RidesAlongTheRailAndEndsOffItsLastPoint) {
     EXPECT_EQ(player.m_pRailPoint, nullptr);
     EXPECT_FALSE(player.m_PedFlags.Get(kPedFlagOnRails));
 
-    // Started at the last point: ends on the first update.
-    player.m_pRailProp = &prop;
-    player.m_pRailPoint = standins::RailPoint(rail, 2);
-    RailDriverTrack atEnd;
-    atEnd.Reset();
-    atEnd.Begin(&rig.context);
-    EXPECT_FALSE(atEnd.Update(0.02f));
-    atEnd.End();
+    // A ride's first update from a rail state of the prop and a point.
+    auto firstUpdate = [&](const Point* from) {
+        player.m_pRailProp = &prop;
+        player.m_pRailPoint = from;
+        RailDriverTrack track;
+        track.Reset();
+        track.Begin(&rig.context);
+        const bool rides = track.Update(0.02f);
+        track.End();
+        return rides;
+    };
+    // Started at the last point: ends on the first update, and the end
+    // clears the rail state.
+    EXPECT_FALSE(firstUpdate(standins::RailPoint(rail, 2)));
     EXPECT_EQ(player.m_pRailProp.Get(), nullptr);
-
-    // No rail state (or a point the prop's rail does not hold): no ride.
-    RailDriverTrack none;
-    none.Reset();
-    none.Begin(&rig.context);
-    EXPECT_FALSE(none.Update(0.02f));
-    none.End();
+    // A point the prop's rail does not hold, or no point: no ride.
     RailPointList other;
     CPropAnim otherProp;
     standins::LayRail(otherProp, other, {CVector(0, 0, 0), CVector(1, 0, 0)});
-    player.m_pRailProp = &prop;
-    player.m_pRailPoint = standins::RailPoint(other, 0);
-    RailDriverTrack stray;
-    stray.Reset();
-    stray.Begin(&rig.context);
-    EXPECT_FALSE(stray.Update(0.02f));
-    stray.End();
+    EXPECT_FALSE(firstUpdate(standins::RailPoint(other, 0)));
+    EXPECT_FALSE(firstUpdate(nullptr));
+    EXPECT_TRUE(firstUpdate(standins::RailPoint(rail, 1)));
 
     // Without a ped nothing happens and nothing breaks.
     ActionContext empty;

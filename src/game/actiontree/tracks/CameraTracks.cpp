@@ -398,11 +398,13 @@ bool CameraFreezeTrack::Begin(ActionContext* context) {
     return false;
 }
 
-const StoredField kHeadtrackFields[] = {AT_STORED_FIELD(HeadtrackGetParametricTrack, m_bFirst, 24, S32)};
-AT_TRACK_LAYOUT(HeadtrackGetParametricTrack, kHeadtrackFields);
+const StoredField kParametricReadFields[] = {AT_STORED_FIELD(ParametricReadTrack, m_bFirst, 24, S32)};
+AT_TRACK_LAYOUT(ParametricReadTrack, kParametricReadFields);
+const StoredLayout HeadtrackGetParametricTrack::s_StoredLayout{&ParametricReadTrack::s_StoredLayout, nullptr, 0,
+                                                              kStoredSize};
 ActionTreeName HeadtrackGetParametricTrack::m_MembersClassName("HeadtrackGetParametricTrack");
 
-bool HeadtrackGetParametricTrack::Begin(ActionContext* context) {
+bool ParametricReadTrack::Begin(ActionContext* context) {
     m_pContext = context;
     return true;
 }
@@ -414,14 +416,9 @@ bool HeadtrackGetParametricTrack::Update(float) {
     return true;
 }
 
-const StoredField kCameraParametricFields[] = {AT_STORED_FIELD(CameraGetParametricTrack, m_bFirst, 24, S32)};
-AT_TRACK_LAYOUT(CameraGetParametricTrack, kCameraParametricFields);
+const StoredLayout CameraGetParametricTrack::s_StoredLayout{&ParametricReadTrack::s_StoredLayout, nullptr, 0,
+                                                           kStoredSize};
 ActionTreeName CameraGetParametricTrack::m_MembersClassName("CameraGetParametricTrack");
-
-bool CameraGetParametricTrack::Begin(ActionContext* context) {
-    m_pContext = context;
-    return true;
-}
 
 bool CameraGetParametricTrack::Update(float) {
     const OffsetCameraController* camera = PlayersOffsetCamera(m_pContext);
