@@ -6,11 +6,15 @@
 
 namespace conditionpeds {
 
+CEntity* BestTarget(const CPed& ped) {
+    const TargetingSystem* targeting = ped.GetTargetingSystem();
+    return targeting != nullptr ? targeting->GetBestTarget() : nullptr;
+}
+
 CPed* TargetPed(CPed* ped) {
     if (ped == nullptr) return nullptr;
-    if (CPed* target = GetEntityAsPed(ped->GetTarget())) return target;
-    const TargetingSystem* targeting = ped->GetTargetingSystem();
-    return targeting != nullptr ? GetEntityAsPed(targeting->GetBestTarget()) : nullptr;
+    if (CPed* target = TargetAsPed(ped)) return target;
+    return GetEntityAsPed(BestTarget(*ped));
 }
 
 }  // namespace conditionpeds

@@ -13,6 +13,9 @@ inline CPed* Ped(const ActionContext* context) { return context != nullptr ? con
 // The ped's target when it is a ped.
 inline CPed* TargetAsPed(const CPed* ped) { return ped != nullptr ? GetEntityAsPed(ped->GetTarget()) : nullptr; }
 
+// The targeting system's best target, or null.
+CEntity* BestTarget(const CPed& ped);
+
 // The ped's target as a ped, else the best target of its targeting system
 // as a ped; null when neither is a ped or without a ped.
 CPed* TargetPed(CPed* ped);

@@ -9,6 +9,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/conditions/TargetReadings.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/PedCombatLinks.h"
@@ -70,7 +71,7 @@ namespace {
 
 // The hit record of a context that has a ped; null otherwise.
 HitRecord* FightHitRecord(ActionContext* context) {
-    return targetreadings::ContextPed(context) != nullptr ? context->m_pHitRecord : nullptr;
+    return conditionpeds::Ped(context) != nullptr ? context->m_pHitRecord : nullptr;
 }
 
 // In a vehicle, or riding on the back of one.
@@ -79,18 +80,18 @@ bool FightIsMounted(const CPed& ped) { return ped.IsInVehicle() || ped.GetFixedT
 }  // namespace
 
 bool ConditionIsInFight::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && (ped->m_PedCombat.IsInFight() || CombatLinks().InProjectileCover(*ped));
 }
 
 bool ConditionDetectProjectile::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CVector position, direction, closest;
     return ped != nullptr && ped->m_PedCombat.DetectProjectile(position, direction, closest);
 }
 
 bool ConditionDetectGrenade::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CVector position;
     float radius = 0.0f;
@@ -99,39 +100,39 @@ bool ConditionDetectGrenade::Match(ActionContext* context) {
 }
 
 bool ConditionCheckTargetSemaphore::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     return target != nullptr && target->m_PedCombat.CheckTargetSemaphore(ped);
 }
 
 bool ConditionAttacksDisabled::Match(ActionContext*) { return false; }
 
 bool ConditionHaveIAttacked::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedMemory.m_bHasAttacked;
 }
 
 bool ConditionHitReactionEnd::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedMemory.m_bHitReactionEnded;
 }
 
 bool ConditionCollisionStart::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_bCollisionStarted;
 }
 
 bool ConditionFightToken::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* target = ped->GetTarget();
     if (target == nullptr) return false;
-    CPed* targetPed = targetreadings::AsPed(target);
+    CPed* targetPed = GetEntityAsPed(target);
     return targetPed == nullptr || targetPed->m_PedCombat.HaveValidToken(ped);
 }
 
 bool ConditionIsHealthAtHumiliationLevel::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CPedModelInfo* model = ped->GetPedModelInfo();
     if (model != nullptr && model->m_bFemale) return false;
@@ -147,13 +148,13 @@ bool ConditionIsHealthAtHumiliationLevel::Match(ActionContext* context) {
 }
 
 bool ConditionIgnoreAttacks::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && CombatLinks().IgnoresAttacks(*ped);
 }
 
 bool ConditionIsTargetAttackRightsTaken::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     return target != nullptr && target->m_PedCombat.IsAttackRightsTaken();
 }
 
@@ -170,12 +171,12 @@ bool ConditionHitFlagClear::Match(ActionContext* context) {
 }
 
 bool ConditionTargetColliding::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->GetTarget() != nullptr && ped->m_bTouchedTarget;
 }
 
 bool ConditionIsLastManStanding::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     constexpr int kAdore = 4;
     bool adoredSeen = false;
@@ -192,7 +193,7 @@ bool ConditionIsLastManStanding::Match(ActionContext* context) {
 bool ConditionAttackRoleTest::Match(ActionContext*) { return false; }
 
 bool ConditionPedHasNumAttackers::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     int count = 0;
     const auto* pool = CPools::ms_pPedPool;
@@ -206,8 +207,8 @@ bool ConditionPedHasNumAttackers::Match(ActionContext* context) {
 }
 
 bool ConditionRunningAttack::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     if (target == nullptr) return false;
     // The move speed is the displacement per fiftieth of a second.
     const CVector velocity = CTimer::ms_fTimeStep != 0.0f ? target->m_vecMoveSpeed * 50.0f : CVector();
@@ -216,7 +217,7 @@ bool ConditionRunningAttack::Match(ActionContext* context) {
 }
 
 bool ConditionAttackPhase::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_AttackPhase != m_Phase) return false;
     if (m_fSeconds <= 0.0f) return true;
     const uint32_t end = ped->m_nAttackPhaseEndTime;
@@ -224,7 +225,7 @@ bool ConditionAttackPhase::Match(ActionContext* context) {
 }
 
 bool ConditionProjectile::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     constexpr float kSearchRadius = 20.0f;
     const CVector& at = ped->GetPosition();
@@ -247,7 +248,7 @@ bool ConditionProjectile::Match(ActionContext* context) {
 }
 
 bool ConditionFightClass::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_nFightClass == m_FightClass;
 }
 
@@ -257,7 +258,7 @@ bool ConditionTimerPlayTime::CompareWithStamp(uint32_t stamp) const {
 }
 
 bool ConditionTimerPlayTime::MatchPedStamp(ActionContext* context, uint32_t CPed::*stamp) const {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !CompareWithStamp(ped->*stamp)) return false;
     if (m_bRestart != 0) ped->*stamp = CTimer::m_snTimeInMilliseconds;
     return true;
@@ -268,7 +269,7 @@ bool ConditionEvadeTimerPlayTime::Match(ActionContext* context) { return MatchPe
 bool ConditionBlockTimerPlayTime::Match(ActionContext* context) { return MatchPedStamp(context, &CPed::m_nLastBlockTime); }
 
 bool ConditionAttackTimerPlayTime::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     PedMemory& memory = ped->m_PedMemory;
     // The memory marks "never" with all bits set; a stamp of 0 is the same.
@@ -292,14 +293,14 @@ bool ConditionHitTime::Match(ActionContext* context) {
 }
 
 bool ConditionFocusAttacked::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* focus = ped != nullptr ? ped->m_PedMemory.GetFocusPed() : nullptr;
     ActionContext* other = focus != nullptr ? focus->GetContext() : nullptr;
     return other != nullptr && other->m_pHitRecord != nullptr && other->m_pHitRecord->WasHit(m_fSeconds);
 }
 
 bool ConditionAttacked::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     HitRecord* record = FightHitRecord(context);
     if (record == nullptr) return false;
     const bool hit = record->WasHit(m_fSeconds);
@@ -314,16 +315,16 @@ bool ConditionAttacked::Match(ActionContext* context) {
 }
 
 bool ConditionTargetHealth::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CPed* other = ped->GetGrappleTarget();
-    if (other == nullptr) other = targetreadings::AsPed(targetreadings::BestTarget(*ped));
+    if (other == nullptr) other = GetEntityAsPed(conditionpeds::BestTarget(*ped));
     const float health = other != nullptr ? other->m_fHealth : 0.0f;
     return Conditional::CompareFloat(health, m_fValue, m_Op);
 }
 
 bool ConditionHitFlag::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     HitRecord* record = FightHitRecord(context);
     if (record == nullptr) return false;
     if (m_bNotFromGrapple != 0 && record->m_Hitter.Get() == ped->GetGrappleTarget()) return false;
@@ -334,7 +335,7 @@ bool ConditionHitFlag::Match(ActionContext* context) {
 }
 
 bool ConditionWallHitDirection::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->m_bHitWall) return false;
     const CVector reversed = -ped->m_vecWallNormal;
     const float angle = CGeneral::LimitRadianAngle(ped->m_fCurrentHeading - CGeneral::GetHeading(reversed));

@@ -5,7 +5,7 @@
 #include "base/General.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/IkTracks.h"
 #include "game/camera/CameraManager.h"
 #include "game/hud/Hud.h"
@@ -42,7 +42,7 @@ void SetPosRotTrack::Reset() {
 
 bool SetPosRotTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     ped->SetPosition(m_Position[0], m_Position[1], m_Position[2]);
     ped->SetPedHeading(m_fHeadingDegrees * kPosRotDegrees);
@@ -52,13 +52,13 @@ bool SetPosRotTrack::Begin(ActionContext* context) {
 
 bool AttemptAnchorToVehicleTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = TrackPed(context)) ped->AttemptAnchorToVehicle();
+    if (CPed* ped = conditionpeds::Ped(context)) ped->AttemptAnchorToVehicle();
     return false;
 }
 
 bool SetWorldAnchorTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     auto* player = ped != nullptr && ped->IsPlayer() ? dynamic_cast<CPlayerPed*>(ped) : nullptr;
     if (player != nullptr) player->SetGrappleHookAnchorToLastPosition();
     return false;
@@ -78,7 +78,7 @@ constexpr int kResetDoNotRender = 45;
 
 bool PedResetTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     for (const char* arm : {"LeftArm", "Right"})
         SocketIkEffectorHelper::Release(SocketIkEffectorHelper::FindEffector(context, arm));
@@ -119,7 +119,7 @@ const StoredField kBeamPositionFields[] = {
 
 // The player while he is on a balance beam; null otherwise.
 CPlayerPed* PlayerOnBeam(ActionContext* context) {
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped != FindPlayerPed() || !ped->m_PedFlags.Get(kPedFlagOnBalanceBeam)) return nullptr;
     return dynamic_cast<CPlayerPed*>(ped);
 }
@@ -176,7 +176,7 @@ bool BeamOrientToSafeHeadingTrack::Update(float) {
 }
 
 bool BeamOrientToSafeHeadingTrack::End() {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_bCaptured && ped != nullptr) ped->SetPedHeading(m_fSafeHeading);
     return false;
 }
@@ -217,7 +217,7 @@ bool BeamMoveToSafePosTrack::Update(float) {
 }
 
 bool BeamMoveToSafePosTrack::End() {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_bCaptured && ped != nullptr) ped->SetPosition(m_vecSafe);
     return false;
 }

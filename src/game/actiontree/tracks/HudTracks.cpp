@@ -7,7 +7,7 @@
 #include "base/ColourTypes.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "engine/input/Pads.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
@@ -86,7 +86,7 @@ bool NamesNothing(const ActionTreeString& name) {
 
 // The struggle prompt is the player's, or a running minigame's.
 bool StrugglePromptIsOurs(ActionContext* context) {
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return (ped != nullptr && ped == FindPlayerPed()) || CMiniGameSystem::IsActive();
 }
 
@@ -148,7 +148,7 @@ bool AddRadarBlipTrack::Begin(ActionContext* context) {
             break;
         }
         case 2: case 6: case 13: {
-            CPed* ped = TrackPed(context);
+            CPed* ped = conditionpeds::Ped(context);
             if (ped != nullptr && CPools::ms_pPedPool != nullptr)
                 m_Blip = HUDRadar::SetEntityBlip(static_cast<int>(m_BlipType), CPools::ms_pPedPool->GetIndex(ped),
                                                  colour, m_Style, m_Icon, false);
@@ -305,7 +305,7 @@ void SetOverheadIconTrack::Reset() {
 
 bool SetOverheadIconTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* target = ped->GetTarget();
     if (m_bOnTarget != 0 && target != nullptr && target->GetType() == ENTITY_TYPE_PED)
@@ -331,7 +331,7 @@ bool VibrationTrack::Begin(ActionContext* context) {
 bool VibrationTrack::Update(float dt) {
     if (m_fTimeLeft <= dt) return false;
     m_fTimeLeft -= dt;
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_bPlayerOnly != 0 && (ped == nullptr || ped != FindPlayerPed())) return true;
     const auto strength = static_cast<unsigned char>(std::clamp(m_Strength, 0, 255));
     switch (m_Mode) {
@@ -402,7 +402,7 @@ void usePelvisForHealthMeterTrack::Reset() {
 
 bool usePelvisForHealthMeterTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || m_Mode == 2) return true;
     if (m_fBlendIn < 0.0f) {
         ped->m_fHealthBarPelvisWeight = 1.0f;
@@ -415,7 +415,7 @@ bool usePelvisForHealthMeterTrack::Begin(ActionContext* context) {
 }
 
 bool usePelvisForHealthMeterTrack::End() {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr || m_Mode == 1) return false;
     ped->m_fHealthBarPelvisWeight = 0.0f;
     ped->m_fHealthBarPelvisRate = m_fBlendOut < 1.19e-7f ? 0.0f : 1.0f / m_fBlendOut;
