@@ -309,7 +309,7 @@ bool ConditionAttacked::Match(ActionContext* context) {
         PedMemory& memory = ped->m_PedMemory;
         memory.SetTarget(hitter);
         memory.SetEvaluatedPed(hitter);
-        memory.m_pEvaluatedEntity = hitter;
+        memory.m_pRememberedEntity = hitter;
     }
     return hit;
 }

@@ -353,7 +353,7 @@ bool ConditionTargetRelativePedCollisionSpheres::Match(ActionContext* context) {
     if (ped == nullptr) return false;
     CEntity* other = ped->GetTargetByType(CPed::kTargetCurrent, nullptr);
     if (other == nullptr) other = conditionpeds::BestTarget(*ped);
-    if (other == nullptr) other = ped->m_PedMemory.m_pEvaluatedEntity.Get();
+    if (other == nullptr) other = ped->m_PedMemory.m_pRememberedEntity.Get();
     CPed* otherPed = GetEntityAsPed(other);
     if (otherPed == nullptr) return false;
     bool close = false;
@@ -378,7 +378,7 @@ bool ConditionTargetRelativePosition::Match(ActionContext* context) {
         return false;
     }
     if (other == nullptr) other = conditionpeds::BestTarget(*ped);
-    if (other == nullptr) other = ped->m_PedMemory.m_pEvaluatedEntity.Get();
+    if (other == nullptr) other = ped->m_PedMemory.m_pRememberedEntity.Get();
     if (other == nullptr) return false;
     if (m_Kind >= 0 && m_Kind <= 2 && GetEntityAsPed(other) == nullptr) return false;
     point = other->GetPosition();

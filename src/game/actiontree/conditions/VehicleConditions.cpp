@@ -9,6 +9,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/AnimationTrack.h"
 #include "game/ai/PedFindStuff.h"
 #include "game/anim/AnimRenObj.h"
@@ -38,7 +39,6 @@ constexpr int kVehCondMaskSolid = kVehCondMaskBuildingsObjects | CWorld::QUERY_V
 constexpr int kVehCondMaskPeds = CWorld::QUERY_PEDS;
 constexpr int kVehCondVolumeMask = 15;
 
-CPed* VehicleCondPed(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
 CVehicle* VehicleCondRidden(const CPed* ped) { return ped != nullptr ? ped->m_pMyVehicle.Get() : nullptr; }
 
@@ -220,17 +220,17 @@ MF_STATICS(ConditionTargetVehicle, kConditionTargetVehicleBikeFields, 28);
 // --- Boarding and dismounting -------------------------------------------
 
 bool ConditionCanGetOnVehicleRightSide::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondBoardingClear(ped, 1, "GetOnRHS");
 }
 
 bool ConditionCanGetOnVehicleLeftSide::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondBoardingClear(ped, 0, "GetONLHS");
 }
 
 bool ConditionCanGetOnVehicleHere::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
@@ -242,41 +242,41 @@ bool ConditionCanGetOnVehicleHere::Match(ActionContext* context) {
 }
 
 bool ConditionCanGetOffVehicleHereLeft::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondDismountClear(ped, -1.0f);
 }
 
 bool ConditionCanGetOffVehicleHere::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondDismountClear(ped, 1.0f);
 }
 
 // --- The objective vehicle ------------------------------------------------
 
 bool ConditionBikeIsUpright::Match(ActionContext* context) {
-    const CVehicle* bike = VehicleCondObjective(VehicleCondPed(context));
+    const CVehicle* bike = VehicleCondObjective(conditionpeds::Ped(context));
     return VehicleCondIsKind(bike, kVehCondBike) && bike->GetUpVector().z > 0.88f;
 }
 
 bool ConditionBikeIsLocked::Match(ActionContext* context) {
-    const CVehicle* bike = VehicleCondObjective(VehicleCondPed(context));
+    const CVehicle* bike = VehicleCondObjective(conditionpeds::Ped(context));
     return VehicleCondIsKind(bike, kVehCondBike) && !bike->m_bPadlocked;
 }
 
 bool ConditionIsObjectiveVehicleOwner::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondObjective(ped);
     return vehicle != nullptr && vehicle->m_pOwnerPed.Get() != nullptr && vehicle->m_pOwnerPed.Get() == ped;
 }
 
 bool ConditionTargetVehicleIsAlreadyOccupied::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondObjective(ped);
     return vehicle != nullptr && vehicle->m_pDriver != nullptr && vehicle->m_pDriver != ped;
 }
 
 bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
@@ -290,19 +290,19 @@ bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) 
 }
 
 bool ConditionTargetVehicleIs::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondObjective(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondObjective(conditionpeds::Ped(context));
     return vehicle != nullptr && vehicle->GetVehicleClass() == m_nClass;
 }
 
 bool ConditionRangeToObjectiveVehicle::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return false;
     return Conditional::CompareFloat(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()), m_Value, m_Operator);
 }
 
 bool ConditionTargetVehicleIsPlaying::Match(ActionContext* context) {
-    CVehicle* bike = VehicleCondObjective(VehicleCondPed(context));
+    CVehicle* bike = VehicleCondObjective(conditionpeds::Ped(context));
     if (!VehicleCondIsKind(bike, kVehCondBike) || bike->m_pAnimInstance == nullptr) return false;
     const AM_Hierarchy* hierarchy = bike->m_pAnimInstance->m_pHierarchy;
     if (hierarchy == nullptr) return false;
@@ -312,7 +312,7 @@ bool ConditionTargetVehicleIsPlaying::Match(ActionContext* context) {
 }
 
 bool ConditionTargetMyTargetsVehicle::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CPed* target = GetEntityAsPed(ped->GetTarget());
     CVehicle* vehicle = VehicleCondRidden(target);
@@ -322,7 +322,7 @@ bool ConditionTargetMyTargetsVehicle::Match(ActionContext* context) {
 }
 
 bool ConditionTargetVehicleIsLastVehicleUsed::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pLastVehicle.Get() == nullptr) return false;
     VehicleCondSetObjective(ped, ped->m_pLastVehicle.Get());
     return true;
@@ -330,23 +330,23 @@ bool ConditionTargetVehicleIsLastVehicleUsed::Match(ActionContext* context) {
 
 // --- The vehicle ridden -------------------------------------------------
 
-bool ConditionOnBike::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(VehicleCondPed(context)), kVehCondBike); }
+bool ConditionOnBike::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(conditionpeds::Ped(context)), kVehCondBike); }
 
-bool ConditionInCar::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(VehicleCondPed(context)), kVehCondCar); }
+bool ConditionInCar::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(conditionpeds::Ped(context)), kVehCondCar); }
 
 bool ConditionPedIsDriver::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondRidden(ped);
     return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->m_Seats.IsDriver(ped);
 }
 
 bool ConditionOnVehicleOfClass::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->GetVehicleClass() == m_nClass;
 }
 
 bool ConditionSteeringFraction::Match(ActionContext* context) {
-    const CVehicle* bike = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* bike = VehicleCondRidden(conditionpeds::Ped(context));
     if (!VehicleCondIsKind(bike, kVehCondBike)) return false;
     const float limit = bike->GetMaxTurnAngleAtCurrentSpeed() * (kVehCondPi / 180.0f);
     // A bike that cannot steer at all is held straight.
@@ -355,28 +355,28 @@ bool ConditionSteeringFraction::Match(ActionContext* context) {
 }
 
 bool ConditionSteering::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     if (vehicle == nullptr) return false;
     return Conditional::CompareFloat(-vehicle->m_fSteerAngle * (180.0f / kVehCondPi), m_Value, m_Operator);
 }
 
 bool ConditionDriveForce::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fDriveForce, m_Value, m_Operator);
 }
 
 bool ConditionBikeSprintAmount::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fBoost, m_Value, m_Operator);
 }
 
 bool ConditionTimeSincePedalling::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     return vehicle != nullptr && Conditional::CompareInt(vehicle->GetTimeSinceLastPedalling(), m_Value, m_Operator);
 }
 
 bool ConditionIsPowerSliding::Match(ActionContext* context) {
-    const CPed* ped = VehicleCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     const CVehicle* vehicle = VehicleCondRidden(ped);
@@ -388,7 +388,7 @@ bool ConditionIsPowerSliding::Match(ActionContext* context) {
 }
 
 bool ConditionVehicleWheelsOnGround::Match(ActionContext* context) {
-    const CPed* ped = VehicleCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondRidden(ped);
     if (vehicle == nullptr) vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return false;
@@ -414,7 +414,7 @@ void ConditionVehicleHitOrientation::Reset() {
 }
 
 bool ConditionVehicleHitOrientation::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CVehicle* vehicle = VehicleCondRidden(ped);
     if (vehicle == nullptr) return false;
     const HitRecord* record = ped->GetHitRecord();
@@ -453,23 +453,23 @@ bool ConditionVehicleHitOrientation::Match(ActionContext* context) {
 // --- Others' vehicles ------------------------------------------------------
 
 bool ConditionIsFocusOnBike::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondInAny(ped->m_PedMemory.GetFocusPed());
 }
 
 bool ConditionIsTargetOnBike::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondInAny(GetEntityAsPed(ped->GetTarget()));
 }
 
 bool ConditionInBikeRace::Match(ActionContext* context) {
     const Minigame* game = Minigame::ms_pCurMinigame;
     return game != nullptr && game->m_bRunning && game->GetName() == CRace::kMinigameNumber &&
-           CRace::InRace(VehicleCondPed(context));
+           CRace::InRace(conditionpeds::Ped(context));
 }
 
 bool ConditionAttemptAnchorToVehicle::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->AttemptAnchorToVehicle();
 }
 
@@ -479,7 +479,7 @@ void ConditionIsVehicleInRange::Reset() {
 }
 
 bool ConditionIsVehicleInRange::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || CPools::ms_pVehiclePool == nullptr) return false;
     const CVector& at = ped->GetPosition();
     const float limit = m_fRange * m_fRange;
@@ -538,7 +538,7 @@ bool VehicleCondClaimedByOther(const CVehicle* bike, const CPed* ped) {
 }  // namespace
 
 bool ConditionTargetVehicleCar::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const bool accept = m_bAcceptOccupied != 0;
     if (ped->IsPlayer()) {
@@ -598,7 +598,7 @@ bool VehicleCondBikeInRange(const ConditionTargetVehicleBike& c, CPed* ped, CVeh
 }  // namespace
 
 bool ConditionTargetVehicleBike::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const bool accept = m_bAcceptTaken != 0;
     if (ped->IsPlayer()) {
@@ -627,7 +627,7 @@ bool ConditionTargetVehicleBike::Match(ActionContext* context) {
 }
 
 bool ConditionTargetVehicle::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const bool accept = m_bAcceptTaken != 0;
     if (ped->IsPlayer()) {

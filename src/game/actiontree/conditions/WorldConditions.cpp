@@ -8,6 +8,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/ai/ObjectivePedLinks.h"
 #include "game/ai/PedSense.h"
 #include "game/anim/CutsceneMgr.h"
@@ -41,7 +42,6 @@ namespace {
 constexpr int kWorldCondBeamContactFlag = 121;
 constexpr int kWorldCondOnBeamFlag = 141;
 
-CPed* WorldCondPed(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
 bool WorldCondHasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
@@ -57,7 +57,7 @@ bool WorldCondInTrigger(const char* name, const CVector& point) {
 // player's and he is on a beam. 1: true at once (he touches the beam), 0:
 // false, -1: measured into *lateral.
 int WorldCondBeamLateral(ActionContext* context, float* lateral) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* player = FindPlayerPed();
     if (ped == nullptr || player == nullptr || ped != player) return 0;
     if (player->m_PedFlags.Get(kWorldCondBeamContactFlag)) return 1;
@@ -243,7 +243,7 @@ bool ConditionScriptSaveData::Match(ActionContext*) {
 }
 
 bool ConditionPedIsTrigger::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CharacterTriggers* triggers = CharacterTriggers::getInstance();
     return ped != nullptr && triggers != nullptr && triggers->IsPedTrigger(ped);
 }
@@ -315,7 +315,7 @@ bool ConditionIsPlayerFacingMirror::Match(ActionContext*) {
 // --- Triggers and points -----------------------------------------------------
 
 bool ConditionInTriggerVolumeOfType::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && g_TriggerManager.IsPointInATriggerOfType(int8_t(m_nType & 0xFF), ped->GetPosition());
 }
 
@@ -325,7 +325,7 @@ bool ConditionPlayerInTriggerVolume::Match(ActionContext*) {
 }
 
 bool ConditionInTriggerVolume::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && WorldCondInTrigger(m_TriggerName.GetString(), ped->GetPosition());
 }
 
@@ -335,7 +335,7 @@ void ConditionNearPoint::Reset() {
 }
 
 bool ConditionNearPoint::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (m_nCachedIndex == -1 && WorldCondHasText(m_ListName.GetString())) {
         m_nCachedIndex = g_PointListManager.GetPointListIndex(m_ListName.GetString());
@@ -352,12 +352,12 @@ bool ConditionNearPoint::Match(ActionContext* context) {
 // --- The ground and liquid under the ped --------------------------------------
 
 bool ConditionLastSurfaceOn::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_nSurfaceTypeStandingOn == m_nValue;
 }
 
 bool ConditionSurfaceHardness::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && g_SurfaceHardnessManager.GetSurfaceHardness(ped->m_nSurfaceTypeStandingOn) == m_nValue;
 }
 
@@ -367,7 +367,7 @@ void ConditionSurfaceGrade::Reset() {
 }
 
 bool ConditionSurfaceGrade::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     // A normal a hair past vertical must not turn the slope into NaN.
     const float z = std::fmax(-1.0f, std::fmin(1.0f, ped->m_vecGroundNormal.z));
@@ -375,7 +375,7 @@ bool ConditionSurfaceGrade::Match(ActionContext* context) {
 }
 
 bool ConditionLiquidType::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->IsInLiquid()) return false;
     return m_nValue == 0 || ped->m_nLiquidKind == m_nValue;
 }
@@ -386,13 +386,13 @@ void ConditionLiquidLevel::Reset() {
 }
 
 bool ConditionLiquidLevel::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->IsInLiquid()) return false;
     return Conditional::CompareFloat(ped->GetPosition().z - ped->m_fLiquidSurfaceHeight, m_fHeight, m_Operator);
 }
 
 bool ConditionIsOnSnow::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && Snow::IsOnSnow(ped);
 }
 
@@ -403,7 +403,7 @@ void ConditionFindSurface::Reset() {
 }
 
 bool ConditionFindSurface::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     PedMemory& memory = ped->m_PedMemory;
     if (memory.m_bSurfaceFound) {
@@ -416,7 +416,7 @@ bool ConditionFindSurface::Match(ActionContext* context) {
 }
 
 bool ConditionFindSnow::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     PedMemory& memory = ped->m_PedMemory;
     memory.m_bSurfaceFound = Snow::FindSnow(ped, m_fRadius, memory.m_vecSurfacePosition);
@@ -426,13 +426,13 @@ bool ConditionFindSnow::Match(ActionContext* context) {
 // --- Props -----------------------------------------------------------------
 
 bool ConditionIsTargetProp::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     const CEntity* target = ped != nullptr ? ped->GetTarget() : nullptr;
     return target != nullptr && target->GetType() == ENTITY_TYPE_PROPANIM;
 }
 
 bool ConditionCanPropSetUsageState::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     const CPropAnim* prop = ped != nullptr ? GetEntityAsPropAnim(ped->m_pTargetProp) : nullptr;
     return prop != nullptr && prop->m_UsageLock.TestSetState(ped, m_nState);
 }
@@ -443,7 +443,7 @@ void ConditionTargetPropClearOfPeds::Reset() {
 }
 
 bool ConditionTargetPropClearOfPeds::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pTargetProp == nullptr) return false;
     const uint32_t socket = m_Socket.GetValue() != 0 ? m_Socket.GetValue() : ped->m_nTargetPropSocket;
     if (socket == 0) return false;
@@ -465,7 +465,7 @@ void ConditionTargetProxyProp::Reset() {
 }
 
 bool ConditionTargetProxyProp::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (m_bCurrentOnly == 0) {
         ped->m_PedTarget.UpdatePropTarget(m_fRange, m_bLimitHeight != 0, m_fHeight, false);

@@ -154,7 +154,7 @@ bool BeamOrientToSafeHeadingTrack::Begin(ActionContext* context) {
     if (player == nullptr) return true;
     m_bCaptured = true;
     m_fStartHeading = player->GetHeading();
-    m_fSafeHeading = player->m_fSafeBeamHeading;
+    m_fSafeHeading = player->m_fBeamHeading;
     if (m_fBlendDuration < 0.0f) m_fBlendDuration = 0.0f;
     if (m_bSnap != 0) player->SetPedHeading(m_fSafeHeading);
     return true;
@@ -195,7 +195,7 @@ bool BeamMoveToSafePosTrack::Begin(ActionContext* context) {
     if (player == nullptr) return true;
     m_bCaptured = true;
     m_vecStart = player->GetPosition();
-    m_vecSafe = player->m_vecSafeBeamPosition;
+    m_vecSafe = player->m_vecBeamPoint;
     if (m_fBlendDuration < 0.0f) m_fBlendDuration = 0.0f;
     if (m_bSnap != 0) player->SetPosition(m_vecSafe);
     return true;

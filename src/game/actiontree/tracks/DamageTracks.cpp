@@ -123,7 +123,7 @@ bool DamageTrack::Begin(ActionContext* context) {
     m_fDealt = 0.0f;
     m_fElapsed = 0.0f;
     if (m_fHitValue >= 0.0f) {
-        if (HitRecord* record = VictimHitRecord(Victim())) record->m_fHitParamA = m_fHitValue;
+        if (HitRecord* record = VictimHitRecord(Victim())) record->m_fHitValue = m_fHitValue;
     }
     return false;
 }

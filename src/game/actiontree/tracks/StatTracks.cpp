@@ -247,6 +247,6 @@ bool SetCanAcceptGiftTrack::Begin(ActionContext* context) {
 
 bool PurchaseItemTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    cShop::BuyItem();
+    cShop::getInstance().BuyItem();
     return false;
 }
