@@ -142,9 +142,12 @@ bool ConditionIsHealthAtHumiliationLevel::Match(ActionContext* context) {
     if (ped->m_fMaxHealth > 0.0f && ped->m_fHealth / ped->m_fMaxHealth < static_cast<float>(level) / 100.0f) {
         return true;
     }
-    // A fresh hitter the ped fears also humiliates it; the social part that
-    // holds that emotion is not there yet, so no hitter counts.
-    return false;
+    // A fresh hitter the ped feels humiliated by counts as well.
+    constexpr float kFreshHitSeconds = 5.0f;
+    constexpr SocialEmotionEnum kHumiliatedEmotion = 4;
+    CPed* hitter = ped->GetHitByPed();
+    return hitter != nullptr && ped->m_PedTarget.GetHitByPedTime() < kFreshHitSeconds &&
+           ped->m_PedSocial.GetSocialEmotionTowardsPed(hitter) == kHumiliatedEmotion;
 }
 
 bool ConditionIgnoreAttacks::Match(ActionContext* context) {
