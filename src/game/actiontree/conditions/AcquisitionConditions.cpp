@@ -19,29 +19,29 @@
 #include "game/weapons/TargetingSystem.h"
 #include "game/world/World.h"
 
-MF_PLAIN_CONDITION_STATICS(ConditionPlayerHasTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionHasGrappleTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetAlly);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetAttacker);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireFocus);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireFactionFocus);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireAuthorityFocus);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireRandomTargetInGroup);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquirePunishableTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetPlayersGF);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetedByPlayer);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetedByTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetIsVisible);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetFriendsAttacker);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetMastersAttacker);
-MF_CONDITION_STATICS(ConditionTargetByType, 12, AT_STORED_FIELD(ConditionTargetByType, m_Kind, 4, S32),
+AT_BARE_CONDITION_STATICS(ConditionPlayerHasTarget);
+AT_BARE_CONDITION_STATICS(ConditionHasGrappleTarget);
+AT_BARE_CONDITION_STATICS(ConditionTargetAlly);
+AT_BARE_CONDITION_STATICS(ConditionTargetAttacker);
+AT_BARE_CONDITION_STATICS(ConditionAcquireTarget);
+AT_BARE_CONDITION_STATICS(ConditionAcquireFocus);
+AT_BARE_CONDITION_STATICS(ConditionAcquireFactionFocus);
+AT_BARE_CONDITION_STATICS(ConditionAcquireAuthorityFocus);
+AT_BARE_CONDITION_STATICS(ConditionAcquireRandomTargetInGroup);
+AT_BARE_CONDITION_STATICS(ConditionAcquirePunishableTarget);
+AT_BARE_CONDITION_STATICS(ConditionTargetPlayersGF);
+AT_BARE_CONDITION_STATICS(ConditionTargetedByPlayer);
+AT_BARE_CONDITION_STATICS(ConditionTargetedByTarget);
+AT_BARE_CONDITION_STATICS(ConditionTargetIsVisible);
+AT_BARE_CONDITION_STATICS(ConditionTargetFriendsAttacker);
+AT_BARE_CONDITION_STATICS(ConditionTargetMastersAttacker);
+AT_CONDITION_FIELDS_STATICS(ConditionTargetByType, 12, AT_STORED_FIELD(ConditionTargetByType, m_Kind, 4, S32),
                      AT_STORED_FIELD(ConditionTargetByType, m_bSetTarget, 8, S32));
-MF_CONDITION_STATICS(ConditionTargetPed, 16, AT_STORED_FIELD(ConditionTargetPed, m_pModelName, 4, String),
+AT_CONDITION_FIELDS_STATICS(ConditionTargetPed, 16, AT_STORED_FIELD(ConditionTargetPed, m_pModelName, 4, String),
                      AT_STORED_FIELD(ConditionTargetPed, m_fRadius, 8, F32),
                      AT_STORED_FIELD(ConditionTargetPed, m_Unused, 12, S32));
-MF_CONDITION_STATICS(ConditionTargetFaction, 8, AT_STORED_FIELD(ConditionTargetFaction, m_Attitude, 4, S32));
-MF_CONDITION_STATICS(ConditionTargetClothing, 12, AT_STORED_FIELD(ConditionTargetClothing, m_Opinion, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionTargetFaction, 8, AT_STORED_FIELD(ConditionTargetFaction, m_Attitude, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionTargetClothing, 12, AT_STORED_FIELD(ConditionTargetClothing, m_Opinion, 4, S32),
                      AT_STORED_FIELD(ConditionTargetClothing, m_bMajority, 8, S32));
 
 namespace {

@@ -17,55 +17,55 @@
 #include "game/peds/Ped.h"
 #include "game/weapons/TargetingSystem.h"
 
-MF_PLAIN_CONDITION_STATICS(ConditionIsInFight);
-MF_PLAIN_CONDITION_STATICS(ConditionDetectProjectile);
-MF_PLAIN_CONDITION_STATICS(ConditionDetectGrenade);
-MF_PLAIN_CONDITION_STATICS(ConditionCheckTargetSemaphore);
-MF_PLAIN_CONDITION_STATICS(ConditionAttacksDisabled);
-MF_PLAIN_CONDITION_STATICS(ConditionHaveIAttacked);
-MF_PLAIN_CONDITION_STATICS(ConditionHitReactionEnd);
-MF_PLAIN_CONDITION_STATICS(ConditionCollisionStart);
-MF_PLAIN_CONDITION_STATICS(ConditionFightToken);
-MF_PLAIN_CONDITION_STATICS(ConditionIsHealthAtHumiliationLevel);
-MF_PLAIN_CONDITION_STATICS(ConditionIgnoreAttacks);
-MF_PLAIN_CONDITION_STATICS(ConditionIsTargetAttackRightsTaken);
-MF_PLAIN_CONDITION_STATICS(ConditionHitStunFinished);
-MF_PLAIN_CONDITION_STATICS(ConditionHitFlagClear);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetColliding);
-MF_PLAIN_CONDITION_STATICS(ConditionIsLastManStanding);
-MF_PLAIN_CONDITION_STATICS(ConditionAttackRoleTest);
-MF_CONDITION_STATICS(ConditionPedHasNumAttackers, 12, AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Count, 4, S32),
+AT_BARE_CONDITION_STATICS(ConditionIsInFight);
+AT_BARE_CONDITION_STATICS(ConditionDetectProjectile);
+AT_BARE_CONDITION_STATICS(ConditionDetectGrenade);
+AT_BARE_CONDITION_STATICS(ConditionCheckTargetSemaphore);
+AT_BARE_CONDITION_STATICS(ConditionAttacksDisabled);
+AT_BARE_CONDITION_STATICS(ConditionHaveIAttacked);
+AT_BARE_CONDITION_STATICS(ConditionHitReactionEnd);
+AT_BARE_CONDITION_STATICS(ConditionCollisionStart);
+AT_BARE_CONDITION_STATICS(ConditionFightToken);
+AT_BARE_CONDITION_STATICS(ConditionIsHealthAtHumiliationLevel);
+AT_BARE_CONDITION_STATICS(ConditionIgnoreAttacks);
+AT_BARE_CONDITION_STATICS(ConditionIsTargetAttackRightsTaken);
+AT_BARE_CONDITION_STATICS(ConditionHitStunFinished);
+AT_BARE_CONDITION_STATICS(ConditionHitFlagClear);
+AT_BARE_CONDITION_STATICS(ConditionTargetColliding);
+AT_BARE_CONDITION_STATICS(ConditionIsLastManStanding);
+AT_BARE_CONDITION_STATICS(ConditionAttackRoleTest);
+AT_CONDITION_FIELDS_STATICS(ConditionPedHasNumAttackers, 12, AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Count, 4, S32),
                      AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Op, 8, S32));
-MF_CONDITION_STATICS(ConditionRunningAttack, 12, AT_STORED_FIELD(ConditionRunningAttack, m_fLookAhead, 4, F32),
+AT_CONDITION_FIELDS_STATICS(ConditionRunningAttack, 12, AT_STORED_FIELD(ConditionRunningAttack, m_fLookAhead, 4, F32),
                      AT_STORED_FIELD(ConditionRunningAttack, m_fRadius, 8, F32));
-MF_CONDITION_STATICS(ConditionAttackPhase, 12, AT_STORED_FIELD(ConditionAttackPhase, m_Phase, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionAttackPhase, 12, AT_STORED_FIELD(ConditionAttackPhase, m_Phase, 4, S32),
                      AT_STORED_FIELD(ConditionAttackPhase, m_fSeconds, 8, F32));
-MF_CONDITION_STATICS(ConditionProjectile, 8, AT_STORED_FIELD(ConditionProjectile, m_fUnused, 4, F32));
-MF_CONDITION_STATICS(ConditionFightClass, 8, AT_STORED_FIELD(ConditionFightClass, m_FightClass, 4, S32));
-MF_CONDITION_STATICS(ConditionAttackRole, 8, AT_STORED_FIELD(ConditionAttackRole, m_Unused, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionProjectile, 8, AT_STORED_FIELD(ConditionProjectile, m_fUnused, 4, F32));
+AT_CONDITION_FIELDS_STATICS(ConditionFightClass, 8, AT_STORED_FIELD(ConditionFightClass, m_FightClass, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionAttackRole, 8, AT_STORED_FIELD(ConditionAttackRole, m_Unused, 4, S32));
 #define MF_FIGHT_TIMER_STATICS(Class)                                                 \
-    MF_CONDITION_STATICS(Class, 16, AT_STORED_FIELD(Class, m_fSeconds, 4, F32),       \
+    AT_CONDITION_FIELDS_STATICS(Class, 16, AT_STORED_FIELD(Class, m_fSeconds, 4, F32),       \
                          AT_STORED_FIELD(Class, m_bRestart, 8, S32), AT_STORED_FIELD(Class, m_Op, 12, S32))
 MF_FIGHT_TIMER_STATICS(ConditionEvadeTimerPlayTime);
 MF_FIGHT_TIMER_STATICS(ConditionBlockTimerPlayTime);
 MF_FIGHT_TIMER_STATICS(ConditionAttackTimerPlayTime);
 #undef MF_FIGHT_TIMER_STATICS
-MF_VALUE_COMPARE_STATICS(ConditionHitStunTime);
-MF_CONDITION_STATICS(ConditionHitTime, 16, AT_STORED_FIELD(ConditionHitTime, m_fSeconds, 4, F32),
+AT_VALUE_COMPARE_STATICS(ConditionHitStunTime);
+AT_CONDITION_FIELDS_STATICS(ConditionHitTime, 16, AT_STORED_FIELD(ConditionHitTime, m_fSeconds, 4, F32),
                      AT_STORED_FIELD(ConditionHitTime, m_Op, 8, S32),
                      AT_STORED_FIELD(ConditionHitTime, m_bPrevious, 12, S32));
-MF_CONDITION_STATICS(ConditionFocusAttacked, 8, AT_STORED_FIELD(ConditionFocusAttacked, m_fSeconds, 4, F32));
-MF_CONDITION_STATICS(ConditionAttacked, 8, AT_STORED_FIELD(ConditionAttacked, m_fSeconds, 4, F32));
-MF_VALUE_COMPARE_STATICS(ConditionTargetHealth);
-MF_CONDITION_STATICS(ConditionHitFlag, 16, AT_STORED_FIELD(ConditionHitFlag, m_bThisFrame, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionFocusAttacked, 8, AT_STORED_FIELD(ConditionFocusAttacked, m_fSeconds, 4, F32));
+AT_CONDITION_FIELDS_STATICS(ConditionAttacked, 8, AT_STORED_FIELD(ConditionAttacked, m_fSeconds, 4, F32));
+AT_VALUE_COMPARE_STATICS(ConditionTargetHealth);
+AT_CONDITION_FIELDS_STATICS(ConditionHitFlag, 16, AT_STORED_FIELD(ConditionHitFlag, m_bThisFrame, 4, S32),
                      AT_STORED_FIELD(ConditionHitFlag, m_bNotFromGrapple, 8, S32),
                      AT_STORED_FIELD(ConditionHitFlag, m_Bit, 12, S32));
-MF_CONDITION_STATICS(ConditionWallHitDirection, 8, AT_STORED_FIELD(ConditionWallHitDirection, m_Bit, 4, S32));
-MF_CONDITION_STATICS(ConditionHitByPed, 16, AT_STORED_FIELD(ConditionHitByPed, m_bMounted, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionWallHitDirection, 8, AT_STORED_FIELD(ConditionWallHitDirection, m_Bit, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionHitByPed, 16, AT_STORED_FIELD(ConditionHitByPed, m_bMounted, 4, S32),
                      AT_STORED_FIELD(ConditionHitByPed, m_bOnFoot, 8, S32),
                      AT_STORED_FIELD(ConditionHitByPed, m_Expected, 12, S32));
-MF_CONDITION_STATICS(ConditionCollisionFlag, 8, AT_STORED_FIELD(ConditionCollisionFlag, m_Flag, 4, Name));
-MF_CONDITION_STATICS(ConditionPedSphereHit, 8, AT_STORED_FIELD(ConditionPedSphereHit, m_Sphere, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionCollisionFlag, 8, AT_STORED_FIELD(ConditionCollisionFlag, m_Flag, 4, Name));
+AT_CONDITION_FIELDS_STATICS(ConditionPedSphereHit, 8, AT_STORED_FIELD(ConditionPedSphereHit, m_Sphere, 4, S32));
 
 namespace {
 

@@ -24,19 +24,19 @@
 
 #define MF_FIELD(Class, member, offset, type) AT_STORED_FIELD(Class, member, offset, type)
 
-MF_PLAIN_CONDITION_STATICS(ConditionIsTargetCrouching);
-MF_PLAIN_CONDITION_STATICS(ConditionInAttackCone);
-MF_PLAIN_CONDITION_STATICS(ConditionInWeaponRange);
-MF_VALUE_COMPARE_STATICS(ConditionHeightOfTarget);
-MF_CONDITION_STATICS(ConditionTargetRelativeHeight, 16, MF_FIELD(ConditionTargetRelativeHeight, m_bGrapple, 4, S32),
+AT_BARE_CONDITION_STATICS(ConditionIsTargetCrouching);
+AT_BARE_CONDITION_STATICS(ConditionInAttackCone);
+AT_BARE_CONDITION_STATICS(ConditionInWeaponRange);
+AT_VALUE_COMPARE_STATICS(ConditionHeightOfTarget);
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativeHeight, 16, MF_FIELD(ConditionTargetRelativeHeight, m_bGrapple, 4, S32),
                      MF_FIELD(ConditionTargetRelativeHeight, m_fLower, 8, F32),
                      MF_FIELD(ConditionTargetRelativeHeight, m_fUpper, 12, F32));
-MF_CONDITION_STATICS(ConditionIsTargetInRange, 12, MF_FIELD(ConditionIsTargetInRange, m_InnerZone, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionIsTargetInRange, 12, MF_FIELD(ConditionIsTargetInRange, m_InnerZone, 4, S32),
                      MF_FIELD(ConditionIsTargetInRange, m_OuterZone, 8, S32));
-MF_CONDITION_STATICS(ConditionIsTargetOutOfReach, 12, MF_FIELD(ConditionIsTargetOutOfReach, m_fReachA, 4, F32),
+AT_CONDITION_FIELDS_STATICS(ConditionIsTargetOutOfReach, 12, MF_FIELD(ConditionIsTargetOutOfReach, m_fReachA, 4, F32),
                      MF_FIELD(ConditionIsTargetOutOfReach, m_fReachB, 8, F32));
-MF_CONDITION_STATICS(ConditionLineOfFireClear, 8, MF_FIELD(ConditionLineOfFireClear, m_bExtraCheck, 4, S32));
-MF_CONDITION_STATICS(ConditionHasSweptSphereCollision, 60,
+AT_CONDITION_FIELDS_STATICS(ConditionLineOfFireClear, 8, MF_FIELD(ConditionLineOfFireClear, m_bExtraCheck, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionHasSweptSphereCollision, 60,
                      MF_FIELD(ConditionHasSweptSphereCollision, m_fRadius, 4, F32),
                      MF_FIELD(ConditionHasSweptSphereCollision, m_fStartX, 8, F32),
                      MF_FIELD(ConditionHasSweptSphereCollision, m_fStartY, 12, F32),
@@ -51,25 +51,25 @@ MF_CONDITION_STATICS(ConditionHasSweptSphereCollision, 60,
                      MF_FIELD(ConditionHasSweptSphereCollision, m_bIgnoreProjectiles, 48, S32),
                      MF_FIELD(ConditionHasSweptSphereCollision, m_bHookFrame, 52, S32),
                      MF_FIELD(ConditionHasSweptSphereCollision, m_fLengthScale, 56, F32));
-MF_CONDITION_STATICS(ConditionDistToTarget, 8, MF_FIELD(ConditionDistToTarget, m_fDistance, 4, F32));
-MF_CONDITION_STATICS(ConditionGrapplingHookAnchord, 28, MF_FIELD(ConditionGrapplingHookAnchord, m_fHeight, 4, F32),
+AT_CONDITION_FIELDS_STATICS(ConditionDistToTarget, 8, MF_FIELD(ConditionDistToTarget, m_fDistance, 4, F32));
+AT_CONDITION_FIELDS_STATICS(ConditionGrapplingHookAnchord, 28, MF_FIELD(ConditionGrapplingHookAnchord, m_fHeight, 4, F32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_Op, 8, S32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[0], 12, S32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[1], 16, S32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[2], 20, S32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[3], 24, S32));
-MF_CONDITION_STATICS(ConditionEngageDistance, 12, MF_FIELD(ConditionEngageDistance, m_bMidpoints, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionEngageDistance, 12, MF_FIELD(ConditionEngageDistance, m_bMidpoints, 4, S32),
                      MF_FIELD(ConditionEngageDistance, m_bOuter, 8, S32));
-MF_CONDITION_STATICS(ConditionInCombatZone, 12, MF_FIELD(ConditionInCombatZone, m_Zone, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionInCombatZone, 12, MF_FIELD(ConditionInCombatZone, m_Zone, 4, S32),
                      MF_FIELD(ConditionInCombatZone, m_fTolerance, 8, F32));
-MF_CONDITION_STATICS(ConditionJoinCombatZone, 12, MF_FIELD(ConditionJoinCombatZone, m_Unused, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionJoinCombatZone, 12, MF_FIELD(ConditionJoinCombatZone, m_Unused, 4, S32),
                      MF_FIELD(ConditionJoinCombatZone, m_Zone, 8, S32));
-MF_CONDITION_STATICS(ConditionTargetRelativeCharacterSize, 12,
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativeCharacterSize, 12,
                      MF_FIELD(ConditionTargetRelativeCharacterSize, m_Op, 4, S32),
                      MF_FIELD(ConditionTargetRelativeCharacterSize, m_Kind, 8, S32));
-MF_VALUE_COMPARE_STATICS(ConditionRangeToFocus);
-MF_VALUE_COMPARE_STATICS(ConditionRangeToTarget);
-MF_CONDITION_STATICS(ConditionTargetRelativePositionInsideBox, 32,
+AT_VALUE_COMPARE_STATICS(ConditionRangeToFocus);
+AT_VALUE_COMPARE_STATICS(ConditionRangeToTarget);
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativePositionInsideBox, 32,
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[0], 4, F32),
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[1], 8, F32),
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[2], 12, F32),
@@ -77,21 +77,21 @@ MF_CONDITION_STATICS(ConditionTargetRelativePositionInsideBox, 32,
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[4], 20, F32),
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[5], 24, F32),
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_Kind, 28, S32));
-MF_CONDITION_STATICS(ConditionTargetRelativeOrientation, 16,
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativeOrientation, 16,
                      MF_FIELD(ConditionTargetRelativeOrientation, m_bGrapple, 4, S32),
                      MF_FIELD(ConditionTargetRelativeOrientation, m_fAngle, 8, F32),
                      MF_FIELD(ConditionTargetRelativeOrientation, m_fTolerance, 12, F32));
-MF_CONDITION_STATICS(ConditionTargetRelativePedCollisionSpheres, 16,
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativePedCollisionSpheres, 16,
                      MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fMargin, 4, F32),
                      MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fBearing, 8, F32),
                      MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fTolerance, 12, F32));
-MF_CONDITION_STATICS(ConditionTargetRelativePosition, 24,
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativePosition, 24,
                      MF_FIELD(ConditionTargetRelativePosition, m_fMaxDistance, 4, F32),
                      MF_FIELD(ConditionTargetRelativePosition, m_fBearing, 8, F32),
                      MF_FIELD(ConditionTargetRelativePosition, m_fTolerance, 12, F32),
                      MF_FIELD(ConditionTargetRelativePosition, m_bPair, 16, S32),
                      MF_FIELD(ConditionTargetRelativePosition, m_Kind, 20, S32));
-MF_CONDITION_STATICS(ConditionRelativePosition, 16, MF_FIELD(ConditionRelativePosition, m_Subject, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionRelativePosition, 16, MF_FIELD(ConditionRelativePosition, m_Subject, 4, S32),
                      MF_FIELD(ConditionRelativePosition, m_Relation, 8, S32),
                      MF_FIELD(ConditionRelativePosition, m_Reference, 12, S32));
 #undef MF_FIELD

@@ -39,7 +39,6 @@ constexpr int kVehCondMaskSolid = kVehCondMaskBuildingsObjects | CWorld::QUERY_V
 constexpr int kVehCondMaskPeds = CWorld::QUERY_PEDS;
 constexpr int kVehCondVolumeMask = 15;
 
-
 CVehicle* VehicleCondRidden(const CPed* ped) { return ped != nullptr ? ped->m_pMyVehicle.Get() : nullptr; }
 
 // The vehicle the ped is about to use: the vehicle reference its memory
@@ -172,50 +171,41 @@ MF_FIELDS(ConditionTargetVehicleBike, AT_STORED_FIELD(ConditionTargetVehicleBike
 }  // namespace
 #undef MF_FIELDS
 
-#define MF_STATICS(Class, fields, bytes)                  \
-    ActionTreeName Class::m_MembersClassName(#Class);    \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, fields, std::size(fields), bytes}
-#define MF_PLAIN_STATICS(Class)                          \
-    ActionTreeName Class::m_MembersClassName(#Class);   \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
-
-MF_PLAIN_STATICS(ConditionCanGetOnVehicleRightSide);
-MF_PLAIN_STATICS(ConditionCanGetOnVehicleLeftSide);
-MF_PLAIN_STATICS(ConditionCanGetOnVehicleHere);
-MF_PLAIN_STATICS(ConditionCanGetOffVehicleHereLeft);
-MF_PLAIN_STATICS(ConditionCanGetOffVehicleHere);
-MF_PLAIN_STATICS(ConditionBikeIsUpright);
-MF_PLAIN_STATICS(ConditionBikeIsLocked);
-MF_PLAIN_STATICS(ConditionIsPowerSliding);
-MF_PLAIN_STATICS(ConditionIsObjectiveVehicleOwner);
-MF_PLAIN_STATICS(ConditionIsFocusOnBike);
-MF_PLAIN_STATICS(ConditionIsTargetOnBike);
-MF_PLAIN_STATICS(ConditionInBikeRace);
-MF_PLAIN_STATICS(ConditionOnBike);
-MF_PLAIN_STATICS(ConditionInCar);
-MF_PLAIN_STATICS(ConditionPedIsDriver);
-MF_PLAIN_STATICS(ConditionTargetMyTargetsVehicle);
-MF_PLAIN_STATICS(ConditionTargetVehicleIsAlreadyOccupied);
-MF_PLAIN_STATICS(ConditionTargetVehicleOwnerDifferentFaction);
-MF_PLAIN_STATICS(ConditionTargetVehicleIsLastVehicleUsed);
-MF_PLAIN_STATICS(ConditionAttemptAnchorToVehicle);
-MF_STATICS(ConditionVehicleHitOrientation, kConditionVehicleHitOrientationFields, 20);
-MF_STATICS(ConditionSteeringFraction, kConditionSteeringFractionFields, 12);
-MF_STATICS(ConditionSteering, kConditionSteeringFields, 12);
-MF_STATICS(ConditionDriveForce, kConditionDriveForceFields, 12);
-MF_STATICS(ConditionRangeToObjectiveVehicle, kConditionRangeToObjectiveVehicleFields, 12);
-MF_STATICS(ConditionBikeSprintAmount, kConditionBikeSprintAmountFields, 12);
-MF_STATICS(ConditionTimeSincePedalling, kConditionTimeSincePedallingFields, 12);
-MF_STATICS(ConditionIsVehicleInRange, kConditionIsVehicleInRangeFields, 20);
-MF_STATICS(ConditionOnVehicleOfClass, kConditionOnVehicleOfClassFields, 8);
-MF_STATICS(ConditionTargetVehicleIs, kConditionTargetVehicleIsFields, 8);
-MF_STATICS(ConditionVehicleWheelsOnGround, kConditionVehicleWheelsOnGroundFields, 8);
-MF_STATICS(ConditionTargetVehicleIsPlaying, kConditionTargetVehicleIsPlayingFields, 8);
-MF_STATICS(ConditionTargetVehicleCar, kConditionTargetVehicleCarFields, 16);
-MF_STATICS(ConditionTargetVehicleBike, kConditionTargetVehicleBikeFields, 28);
-MF_STATICS(ConditionTargetVehicle, kConditionTargetVehicleBikeFields, 28);
-#undef MF_STATICS
-#undef MF_PLAIN_STATICS
+AT_BARE_CONDITION_STATICS(ConditionCanGetOnVehicleRightSide);
+AT_BARE_CONDITION_STATICS(ConditionCanGetOnVehicleLeftSide);
+AT_BARE_CONDITION_STATICS(ConditionCanGetOnVehicleHere);
+AT_BARE_CONDITION_STATICS(ConditionCanGetOffVehicleHereLeft);
+AT_BARE_CONDITION_STATICS(ConditionCanGetOffVehicleHere);
+AT_BARE_CONDITION_STATICS(ConditionBikeIsUpright);
+AT_BARE_CONDITION_STATICS(ConditionBikeIsLocked);
+AT_BARE_CONDITION_STATICS(ConditionIsPowerSliding);
+AT_BARE_CONDITION_STATICS(ConditionIsObjectiveVehicleOwner);
+AT_BARE_CONDITION_STATICS(ConditionIsFocusOnBike);
+AT_BARE_CONDITION_STATICS(ConditionIsTargetOnBike);
+AT_BARE_CONDITION_STATICS(ConditionInBikeRace);
+AT_BARE_CONDITION_STATICS(ConditionOnBike);
+AT_BARE_CONDITION_STATICS(ConditionInCar);
+AT_BARE_CONDITION_STATICS(ConditionPedIsDriver);
+AT_BARE_CONDITION_STATICS(ConditionTargetMyTargetsVehicle);
+AT_BARE_CONDITION_STATICS(ConditionTargetVehicleIsAlreadyOccupied);
+AT_BARE_CONDITION_STATICS(ConditionTargetVehicleOwnerDifferentFaction);
+AT_BARE_CONDITION_STATICS(ConditionTargetVehicleIsLastVehicleUsed);
+AT_BARE_CONDITION_STATICS(ConditionAttemptAnchorToVehicle);
+AT_CONDITION_STATICS(ConditionVehicleHitOrientation, kConditionVehicleHitOrientationFields, 20);
+AT_CONDITION_STATICS(ConditionSteeringFraction, kConditionSteeringFractionFields, 12);
+AT_CONDITION_STATICS(ConditionSteering, kConditionSteeringFields, 12);
+AT_CONDITION_STATICS(ConditionDriveForce, kConditionDriveForceFields, 12);
+AT_CONDITION_STATICS(ConditionRangeToObjectiveVehicle, kConditionRangeToObjectiveVehicleFields, 12);
+AT_CONDITION_STATICS(ConditionBikeSprintAmount, kConditionBikeSprintAmountFields, 12);
+AT_CONDITION_STATICS(ConditionTimeSincePedalling, kConditionTimeSincePedallingFields, 12);
+AT_CONDITION_STATICS(ConditionIsVehicleInRange, kConditionIsVehicleInRangeFields, 20);
+AT_CONDITION_STATICS(ConditionOnVehicleOfClass, kConditionOnVehicleOfClassFields, 8);
+AT_CONDITION_STATICS(ConditionTargetVehicleIs, kConditionTargetVehicleIsFields, 8);
+AT_CONDITION_STATICS(ConditionVehicleWheelsOnGround, kConditionVehicleWheelsOnGroundFields, 8);
+AT_CONDITION_STATICS(ConditionTargetVehicleIsPlaying, kConditionTargetVehicleIsPlayingFields, 8);
+AT_CONDITION_STATICS(ConditionTargetVehicleCar, kConditionTargetVehicleCarFields, 16);
+AT_CONDITION_STATICS(ConditionTargetVehicleBike, kConditionTargetVehicleBikeFields, 28);
+AT_CONDITION_STATICS(ConditionTargetVehicle, kConditionTargetVehicleBikeFields, 28);
 
 // --- Boarding and dismounting -------------------------------------------
 

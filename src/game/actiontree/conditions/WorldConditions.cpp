@@ -42,7 +42,6 @@ namespace {
 constexpr int kWorldCondBeamContactFlag = 121;
 constexpr int kWorldCondOnBeamFlag = 141;
 
-
 bool WorldCondHasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 bool WorldCondInTrigger(const char* name, const CVector& point) {
@@ -129,56 +128,46 @@ MF_FIELDS(ConditionLiquidLevel, AT_STORED_FIELD(ConditionLiquidLevel, m_fHeight,
 }  // namespace
 #undef MF_FIELDS
 
-#define MF_STATICS(Class, bytes)                       \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, k##Class##Fields, \
-                                                std::size(k##Class##Fields), bytes}
-#define MF_PLAIN_STATICS(Class)                        \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
-
-MF_PLAIN_STATICS(ConditionIsTagDrawing);
-MF_PLAIN_STATICS(ConditionIsTagWaiting);
-MF_PLAIN_STATICS(ConditionIsRumbleMode_Mission);
-MF_PLAIN_STATICS(ConditionIsRumbleMode_Ambient);
-MF_PLAIN_STATICS(ConditionPlayerIsInStealthProp);
-MF_PLAIN_STATICS(ConditionIsOnSnow);
-MF_PLAIN_STATICS(ConditionInClass);
-MF_PLAIN_STATICS(ConditionCanLaunchMission);
-MF_PLAIN_STATICS(ConditionMissionActive);
-MF_PLAIN_STATICS(ConditionIsTargetProp);
-MF_PLAIN_STATICS(ConditionPedIsTrigger);
-MF_PLAIN_STATICS(ConditionIsDayTime);
-MF_STATICS(ConditionIsMiniObjectiveComplete, 8);
-MF_STATICS(ConditionLastSurfaceOn, 8);
-MF_STATICS(ConditionVisibleArea, 8);
-MF_STATICS(ConditionSurfaceHardness, 8);
-MF_STATICS(ConditionLiquidType, 8);
-MF_STATICS(ConditionBeamLateralPosition, 8);
-MF_STATICS(ConditionCheckWeatherType, 8);
-MF_STATICS(ConditionInTriggerVolumeOfType, 8);
-MF_STATICS(ConditionCanPropSetUsageState, 8);
-MF_STATICS(ConditionFrontEndActive, 16);
-MF_STATICS(ConditionScriptSaveData, 16);
-MF_STATICS(ConditionIsPlayerFacingMirror, 8);
-MF_STATICS(ConditionIsNISorCutsceneRunning, 12);
-MF_STATICS(ConditionMissionAvailable, 8);
-MF_STATICS(ConditionTargetPropClearOfPeds, 12);
-MF_STATICS(ConditionBeamLateralDeviation, 12);
-MF_STATICS(ConditionFindSurface, 16);
-MF_STATICS(ConditionFindSnow, 8);
-MF_STATICS(ConditionCanSecondaryMissionPlay, 12);
-MF_STATICS(ConditionTargetProxyProp, 20);
-MF_STATICS(ConditionMissionSuccessCount, 20);
-MF_STATICS(ConditionOnMission, 8);
-MF_STATICS(ConditionSeason, 12);
-MF_STATICS(ConditionSurfaceGrade, 12);
-MF_STATICS(ConditionNearPoint, 16);
-MF_STATICS(ConditionPlayerInTriggerVolume, 8);
-MF_STATICS(ConditionInTriggerVolume, 8);
-MF_STATICS(ConditionLiquidLevel, 12);
-#undef MF_STATICS
-#undef MF_PLAIN_STATICS
+AT_BARE_CONDITION_STATICS(ConditionIsTagDrawing);
+AT_BARE_CONDITION_STATICS(ConditionIsTagWaiting);
+AT_BARE_CONDITION_STATICS(ConditionIsRumbleMode_Mission);
+AT_BARE_CONDITION_STATICS(ConditionIsRumbleMode_Ambient);
+AT_BARE_CONDITION_STATICS(ConditionPlayerIsInStealthProp);
+AT_BARE_CONDITION_STATICS(ConditionIsOnSnow);
+AT_BARE_CONDITION_STATICS(ConditionInClass);
+AT_BARE_CONDITION_STATICS(ConditionCanLaunchMission);
+AT_BARE_CONDITION_STATICS(ConditionMissionActive);
+AT_BARE_CONDITION_STATICS(ConditionIsTargetProp);
+AT_BARE_CONDITION_STATICS(ConditionPedIsTrigger);
+AT_BARE_CONDITION_STATICS(ConditionIsDayTime);
+AT_CONDITION_STATICS(ConditionIsMiniObjectiveComplete, kConditionIsMiniObjectiveCompleteFields, 8);
+AT_CONDITION_STATICS(ConditionLastSurfaceOn, kConditionLastSurfaceOnFields, 8);
+AT_CONDITION_STATICS(ConditionVisibleArea, kConditionVisibleAreaFields, 8);
+AT_CONDITION_STATICS(ConditionSurfaceHardness, kConditionSurfaceHardnessFields, 8);
+AT_CONDITION_STATICS(ConditionLiquidType, kConditionLiquidTypeFields, 8);
+AT_CONDITION_STATICS(ConditionBeamLateralPosition, kConditionBeamLateralPositionFields, 8);
+AT_CONDITION_STATICS(ConditionCheckWeatherType, kConditionCheckWeatherTypeFields, 8);
+AT_CONDITION_STATICS(ConditionInTriggerVolumeOfType, kConditionInTriggerVolumeOfTypeFields, 8);
+AT_CONDITION_STATICS(ConditionCanPropSetUsageState, kConditionCanPropSetUsageStateFields, 8);
+AT_CONDITION_STATICS(ConditionFrontEndActive, kConditionFrontEndActiveFields, 16);
+AT_CONDITION_STATICS(ConditionScriptSaveData, kConditionScriptSaveDataFields, 16);
+AT_CONDITION_STATICS(ConditionIsPlayerFacingMirror, kConditionIsPlayerFacingMirrorFields, 8);
+AT_CONDITION_STATICS(ConditionIsNISorCutsceneRunning, kConditionIsNISorCutsceneRunningFields, 12);
+AT_CONDITION_STATICS(ConditionMissionAvailable, kConditionMissionAvailableFields, 8);
+AT_CONDITION_STATICS(ConditionTargetPropClearOfPeds, kConditionTargetPropClearOfPedsFields, 12);
+AT_CONDITION_STATICS(ConditionBeamLateralDeviation, kConditionBeamLateralDeviationFields, 12);
+AT_CONDITION_STATICS(ConditionFindSurface, kConditionFindSurfaceFields, 16);
+AT_CONDITION_STATICS(ConditionFindSnow, kConditionFindSnowFields, 8);
+AT_CONDITION_STATICS(ConditionCanSecondaryMissionPlay, kConditionCanSecondaryMissionPlayFields, 12);
+AT_CONDITION_STATICS(ConditionTargetProxyProp, kConditionTargetProxyPropFields, 20);
+AT_CONDITION_STATICS(ConditionMissionSuccessCount, kConditionMissionSuccessCountFields, 20);
+AT_CONDITION_STATICS(ConditionOnMission, kConditionOnMissionFields, 8);
+AT_CONDITION_STATICS(ConditionSeason, kConditionSeasonFields, 12);
+AT_CONDITION_STATICS(ConditionSurfaceGrade, kConditionSurfaceGradeFields, 12);
+AT_CONDITION_STATICS(ConditionNearPoint, kConditionNearPointFields, 16);
+AT_CONDITION_STATICS(ConditionPlayerInTriggerVolume, kConditionPlayerInTriggerVolumeFields, 8);
+AT_CONDITION_STATICS(ConditionInTriggerVolume, kConditionInTriggerVolumeFields, 8);
+AT_CONDITION_STATICS(ConditionLiquidLevel, kConditionLiquidLevelFields, 12);
 
 // --- Missions -------------------------------------------------------------
 
