@@ -2,7 +2,10 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
+#include "game/peds/PlayerPed.h"
 #include "game/weapons/TargetingSystem.h"
+#include "game/world/World.h"
 
 namespace conditionpeds {
 
@@ -15,6 +18,12 @@ CPed* TargetPed(CPed* ped) {
     if (ped == nullptr) return nullptr;
     if (CPed* target = TargetAsPed(ped)) return target;
     return GetEntityAsPed(BestTarget(*ped));
+}
+
+CPlayerPed* PlayerOnBeam(const ActionContext* context) {
+    CPed* ped = Ped(context);
+    if (ped == nullptr || ped != FindPlayerPed() || !ped->m_PedFlags.Get(kPedFlagOnBalanceBeam)) return nullptr;
+    return dynamic_cast<CPlayerPed*>(ped);
 }
 
 }  // namespace conditionpeds

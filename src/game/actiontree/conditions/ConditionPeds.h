@@ -5,6 +5,8 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/peds/Ped.h"
 
+class CPlayerPed;
+
 namespace conditionpeds {
 
 // The ped owning the matching controller; null without a context or ped.
@@ -24,6 +26,9 @@ CPed* TargetPed(CPed* ped);
 inline void SetTarget(CPed* ped, CEntity* target, int rule = 0) {
     ped->m_PedTarget.SetTarget(target, rule, CVector(0.0f, 0.0f, 0.0f));
 }
+
+// The context's ped when it is the player on a balance beam; null otherwise.
+CPlayerPed* PlayerOnBeam(const ActionContext* context);
 
 inline float GroundDistanceSqr(const CPed* a, const CPed* b) {
     return (a->GetPosition() - b->GetPosition()).Magnitude2DSqr();

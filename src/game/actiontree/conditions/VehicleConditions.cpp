@@ -10,6 +10,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
+#include "game/actiontree/conditions/TargetReadings.h"
 #include "game/actiontree/tracks/AnimationTrack.h"
 #include "game/ai/PedFindStuff.h"
 #include "game/anim/AnimRenObj.h"
@@ -50,12 +51,6 @@ CVehicle* VehicleCondObjective(const CPed* ped) {
 void VehicleCondSetObjective(CPed* ped, CVehicle* vehicle) { ped->m_PedMemory.m_pRememberedVehicle = vehicle; }
 
 bool VehicleCondIsKind(const CVehicle* vehicle, int kind) { return vehicle != nullptr && vehicle->m_vehicleKind == kind; }
-
-float VehicleCondGroundDistance(const CVector& a, const CVector& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 CVehicle* VehicleCondSearch(CPed* ped, float range, int kind, bool emptyOnly, bool ignoreBlindSpot) {
     return GetEntityAsVehicle(PedFindStuff::FindCloseVehicle(ped, range, kind, emptyOnly, ignoreBlindSpot));
@@ -288,7 +283,7 @@ bool ConditionRangeToObjectiveVehicle::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return false;
-    return Conditional::CompareFloat(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()), m_Value, m_Operator);
+    return Conditional::CompareFloat(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()), m_Value, m_Operator);
 }
 
 bool ConditionTargetVehicleIsPlaying::Match(ActionContext* context) {
@@ -510,7 +505,7 @@ bool VehicleCondPlayerTakesCar(CPed* ped, CVehicle* car) {
 }
 
 bool VehicleCondCarInRange(const CPed* ped, const CVehicle* vehicle, float range) {
-    return VehicleCondIsKind(vehicle, kVehCondCar) && VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()) < range;
+    return VehicleCondIsKind(vehicle, kVehCondCar) && targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < range;
 }
 
 // The two rules by which a found bike is not for this ped.
@@ -577,7 +572,7 @@ bool VehicleCondPlayerTakesBike(const ConditionTargetVehicleBike& c, CPed* ped, 
 // rider paired as asked.
 bool VehicleCondBikeInRange(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* vehicle) {
     if (c.m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kVehCondMission) return false;
-    if (!VehicleCondIsKind(vehicle, kVehCondBike) || !(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()) < c.m_fRange)) {
+    if (!VehicleCondIsKind(vehicle, kVehCondBike) || !(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < c.m_fRange)) {
         return false;
     }
     if (c.m_bClaim != 0) vehicle->m_pClaimer = ped;
@@ -654,7 +649,7 @@ bool ConditionTargetVehicle::Match(ActionContext* context) {
         return true;
     }
     if (VehicleCondIsKind(vehicle, kVehCondCar) && vehicle->m_pDriver == ped) return true;
-    if (!(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()) < m_fRange)) return false;
+    if (!(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < m_fRange)) return false;
     if (VehicleCondIsKind(vehicle, kVehCondBike)) {
         if (m_bClaim != 0) vehicle->m_pClaimer = ped;
         if (m_bPairWithRider != 0) VehicleCondPair(ped, vehicle);

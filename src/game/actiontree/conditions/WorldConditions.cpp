@@ -40,7 +40,6 @@ namespace {
 
 // Ped flag words the balance beam keeps on the player.
 constexpr int kWorldCondBeamContactFlag = 121;
-constexpr int kWorldCondOnBeamFlag = 141;
 
 bool WorldCondHasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
@@ -57,12 +56,10 @@ bool WorldCondInTrigger(const char* name, const CVector& point) {
 // false, -1: measured into *lateral.
 int WorldCondBeamLateral(ActionContext* context, float* lateral) {
     CPed* ped = conditionpeds::Ped(context);
-    CPed* player = FindPlayerPed();
-    if (ped == nullptr || player == nullptr || ped != player) return 0;
-    if (player->m_PedFlags.Get(kWorldCondBeamContactFlag)) return 1;
-    if (!player->m_PedFlags.Get(kWorldCondOnBeamFlag)) return 0;
+    if (ped == nullptr || ped != FindPlayerPed()) return 0;
+    if (ped->m_PedFlags.Get(kWorldCondBeamContactFlag)) return 1;
     // The beam words are the player ped's own; another kind of ped has none.
-    const auto* onBeam = dynamic_cast<const CPlayerPed*>(player);
+    const CPlayerPed* onBeam = conditionpeds::PlayerOnBeam(context);
     if (onBeam == nullptr) return 0;
     const CVector right = CrossProduct(CGeneral::GetHeadingVector(onBeam->m_fBeamHeading), CVector(0.0f, 0.0f, 1.0f));
     CVector d = onBeam->m_vecBeamPoint - onBeam->m_vecBeamPosition;

@@ -117,13 +117,6 @@ const StoredField kBeamPositionFields[] = {
     AT_STORED_FIELD(BeamMoveToSafePosTrack, m_fBlendDuration, 32, F32),
 };
 
-// The player while he is on a balance beam; null otherwise.
-CPlayerPed* PlayerOnBeam(ActionContext* context) {
-    CPed* ped = conditionpeds::Ped(context);
-    if (ped == nullptr || ped != FindPlayerPed() || !ped->m_PedFlags.Get(kPedFlagOnBalanceBeam)) return nullptr;
-    return dynamic_cast<CPlayerPed*>(ped);
-}
-
 // How far through its blend a beam track is at the node's time; negative
 // while the blend does not run.
 float BeamBlend(ActionContext* context, float start, float duration) {
@@ -150,7 +143,7 @@ void BeamOrientToSafeHeadingTrack::Reset() {
 
 bool BeamOrientToSafeHeadingTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPlayerPed* player = PlayerOnBeam(context);
+    CPlayerPed* player = conditionpeds::PlayerOnBeam(context);
     if (player == nullptr) return true;
     m_bCaptured = true;
     m_fStartHeading = player->GetHeading();
@@ -161,7 +154,7 @@ bool BeamOrientToSafeHeadingTrack::Begin(ActionContext* context) {
 }
 
 bool BeamOrientToSafeHeadingTrack::Update(float) {
-    CPlayerPed* player = PlayerOnBeam(m_pContext);
+    CPlayerPed* player = conditionpeds::PlayerOnBeam(m_pContext);
     if (player == nullptr) return false;
     if (m_bSnap != 0) {
         player->SetPedHeading(m_fSafeHeading);
@@ -191,7 +184,7 @@ void BeamMoveToSafePosTrack::Reset() {
 
 bool BeamMoveToSafePosTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPlayerPed* player = PlayerOnBeam(context);
+    CPlayerPed* player = conditionpeds::PlayerOnBeam(context);
     if (player == nullptr) return true;
     m_bCaptured = true;
     m_vecStart = player->GetPosition();
@@ -202,7 +195,7 @@ bool BeamMoveToSafePosTrack::Begin(ActionContext* context) {
 }
 
 bool BeamMoveToSafePosTrack::Update(float) {
-    CPlayerPed* player = PlayerOnBeam(m_pContext);
+    CPlayerPed* player = conditionpeds::PlayerOnBeam(m_pContext);
     if (player == nullptr) return false;
     if (m_bSnap != 0) {
         player->SetPosition(m_vecSafe);
