@@ -1,6 +1,6 @@
 #pragma once
-// The peds a condition reads from its context and what the condition
-// families read of them alike. Either ped is null when missing, and the
+// The peds a condition or a gameplay track reads from its context and what
+// they read of them alike. Either ped is null when missing, and the
 // conditions answer false then.
 #include "engine/actiontree/ActionContext.h"
 #include "game/peds/Ped.h"
