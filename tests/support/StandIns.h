@@ -72,7 +72,7 @@ inline void SetConversationRunning(bool on) { g_ConversationSystem.m_bRunning = 
 inline void SetHudStopsTime(bool on) { CHud::ms_bTimeShouldStop = on; }
 inline void SetShopOpen(bool on) { cShop::ms_bShopOpen = on; }
 // How often the shop was asked to buy its selected item.
-inline int ShopPurchases() { return cShop::ms_nInterimPurchases; }
+inline int ShopPurchases() { return cShop::getInstance().m_nInterimPurchases; }
 
 // Whether the sound banks a condition asks about read as loaded.
 inline void SetSoundBanksLoaded(bool on) { cSfxBankManager::ms_bInterimBanksLoaded = on; }

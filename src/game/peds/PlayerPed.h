@@ -112,15 +112,11 @@ public:
     const Point* m_pRailPoint = nullptr;
     // interim(game/weapons): the balance beam's handling is not built; the
     // beam point, the position recorded on the beam and the beam heading
-    // (radians) are plain fields that it will keep.
+    // (radians) are plain fields that it will keep. The point and heading
+    // are the safe line the beam tracks bring the player back to.
     CVector m_vecBeamPoint;
     CVector m_vecBeamPosition;
     float m_fBeamHeading = 0.0f;
-    // interim(game/weapons): the balance-beam handling of props records the
-    // safe point and heading of the beam the player is on; until it is
-    // built nothing does, and the values stay where they were put.
-    CVector m_vecSafeBeamPosition;
-    float m_fSafeBeamHeading = 0.0f;
     bool m_bPlayerControlled = true;
 };
 

@@ -5,7 +5,7 @@
 #include "base/General.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/IkTracks.h"
 #include "game/camera/CameraManager.h"
 #include "game/hud/Hud.h"
@@ -44,7 +44,7 @@ void SetPosRotTrack::Reset() {
 
 bool SetPosRotTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     ped->SetPosition(m_Position[0], m_Position[1], m_Position[2]);
     ped->SetPedHeading(m_fHeadingDegrees * kPosRotDegrees);
@@ -54,13 +54,13 @@ bool SetPosRotTrack::Begin(ActionContext* context) {
 
 bool AttemptAnchorToVehicleTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = TrackPed(context)) ped->AttemptAnchorToVehicle();
+    if (CPed* ped = conditionpeds::Ped(context)) ped->AttemptAnchorToVehicle();
     return false;
 }
 
 bool SetWorldAnchorTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     auto* player = ped != nullptr && ped->IsPlayer() ? dynamic_cast<CPlayerPed*>(ped) : nullptr;
     if (player != nullptr) player->SetGrappleHookAnchorToLastPosition();
     return false;
@@ -80,7 +80,7 @@ constexpr int kResetDoNotRender = 45;
 
 bool PedResetTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     for (const char* arm : {"LeftArm", "Right"})
         SocketIkEffectorHelper::Release(SocketIkEffectorHelper::FindEffector(context, arm));
@@ -119,13 +119,6 @@ const StoredField kBeamPositionFields[] = {
     AT_STORED_FIELD(BeamMoveToSafePosTrack, m_fBlendDuration, 32, F32),
 };
 
-// The player while he is on a balance beam; null otherwise.
-CPlayerPed* PlayerOnBeam(ActionContext* context) {
-    CPed* ped = TrackPed(context);
-    if (ped == nullptr || ped != FindPlayerPed() || !ped->m_PedFlags.Get(kPedFlagOnBalanceBeam)) return nullptr;
-    return dynamic_cast<CPlayerPed*>(ped);
-}
-
 // How far through its blend a beam track is at the node's time; negative
 // while the blend does not run.
 float BeamBlend(ActionContext* context, float start, float duration) {
@@ -152,18 +145,18 @@ void BeamOrientToSafeHeadingTrack::Reset() {
 
 bool BeamOrientToSafeHeadingTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPlayerPed* player = PlayerOnBeam(context);
+    CPlayerPed* player = conditionpeds::PlayerOnBeam(context);
     if (player == nullptr) return true;
     m_bCaptured = true;
     m_fStartHeading = player->GetHeading();
-    m_fSafeHeading = player->m_fSafeBeamHeading;
+    m_fSafeHeading = player->m_fBeamHeading;
     if (m_fBlendDuration < 0.0f) m_fBlendDuration = 0.0f;
     if (m_bSnap != 0) player->SetPedHeading(m_fSafeHeading);
     return true;
 }
 
 bool BeamOrientToSafeHeadingTrack::Update(float) {
-    CPlayerPed* player = PlayerOnBeam(m_pContext);
+    CPlayerPed* player = conditionpeds::PlayerOnBeam(m_pContext);
     if (player == nullptr) return false;
     if (m_bSnap != 0) {
         player->SetPedHeading(m_fSafeHeading);
@@ -178,7 +171,7 @@ bool BeamOrientToSafeHeadingTrack::Update(float) {
 }
 
 bool BeamOrientToSafeHeadingTrack::End() {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_bCaptured && ped != nullptr) ped->SetPedHeading(m_fSafeHeading);
     return false;
 }
@@ -193,18 +186,18 @@ void BeamMoveToSafePosTrack::Reset() {
 
 bool BeamMoveToSafePosTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPlayerPed* player = PlayerOnBeam(context);
+    CPlayerPed* player = conditionpeds::PlayerOnBeam(context);
     if (player == nullptr) return true;
     m_bCaptured = true;
     m_vecStart = player->GetPosition();
-    m_vecSafe = player->m_vecSafeBeamPosition;
+    m_vecSafe = player->m_vecBeamPoint;
     if (m_fBlendDuration < 0.0f) m_fBlendDuration = 0.0f;
     if (m_bSnap != 0) player->SetPosition(m_vecSafe);
     return true;
 }
 
 bool BeamMoveToSafePosTrack::Update(float) {
-    CPlayerPed* player = PlayerOnBeam(m_pContext);
+    CPlayerPed* player = conditionpeds::PlayerOnBeam(m_pContext);
     if (player == nullptr) return false;
     if (m_bSnap != 0) {
         player->SetPosition(m_vecSafe);
@@ -219,7 +212,7 @@ bool BeamMoveToSafePosTrack::Update(float) {
 }
 
 bool BeamMoveToSafePosTrack::End() {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_bCaptured && ped != nullptr) ped->SetPosition(m_vecSafe);
     return false;
 }
@@ -265,7 +258,7 @@ bool RailDriverTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_bLiftApplied = 0;
     m_fUnused = 0.0f;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return true;
     CVector forward = ped->GetGrappleHookAnchor().GetForward();
     const float length = forward.Magnitude();
@@ -289,7 +282,7 @@ bool RailDriverTrack::Begin(ActionContext* context) {
 }
 
 bool RailDriverTrack::Update(float dt) {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr || m_pRailProp.Get() == nullptr) return false;
     return TravelAlongRail(ped, m_pCurrentPoint, dt * m_fSpeed);
 }
@@ -338,7 +331,7 @@ bool RailDriverTrack::TravelAlongRail(CPed* ped, const Point* point, float dista
 }
 
 bool RailDriverTrack::End() {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (auto* player = dynamic_cast<CPlayerPed*>(ped)) player->ResetRailCollisions();
     return true;
 }

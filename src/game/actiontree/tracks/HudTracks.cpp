@@ -8,12 +8,13 @@
 #include "base/ColourTypes.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "engine/input/Pads.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
 #include "game/core/Pools.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDScriptElements.h"
 #include "game/hud/HUDStruggleButton.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/hud/HUDWeapons.h"
@@ -89,19 +90,20 @@ bool NamesNothing(const ActionTreeString& name) {
 
 // The struggle prompt is the player's, or a running minigame's.
 bool StrugglePromptIsOurs(ActionContext* context) {
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return (ped != nullptr && ped == FindPlayerPed()) || CMiniGameSystem::IsActive();
 }
 
 // The flash clock: the pause clock while the missions are paused.
-uint32_t FlashClockMs() {
-    return g_MissionMgr.PrimInst().m_bPaused ? CTimer::m_snTimeInMillisecondsPauseMode
-                                             : CTimer::m_snTimeInMilliseconds;
-}
 
 uint8_t ColourByte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 }  // namespace
+
+uint32_t HudFlashClockMs() {
+    return g_MissionMgr.PrimInst().m_bPaused ? CTimer::m_snTimeInMillisecondsPauseMode
+                                             : CTimer::m_snTimeInMilliseconds;
+}
 
 AT_TRACK_LAYOUT(AddRadarBlipTrack, kRadarBlipFields);
 AT_TRACK_LAYOUT(HUDComponentFlashingTrack, kFlashingFields);
@@ -151,7 +153,7 @@ bool AddRadarBlipTrack::Begin(ActionContext* context) {
             break;
         }
         case 2: case 6: case 13: {
-            CPed* ped = TrackPed(context);
+            CPed* ped = conditionpeds::Ped(context);
             if (ped != nullptr && CPools::ms_pPedPool != nullptr)
                 m_Blip = HUDRadar::SetEntityBlip(static_cast<int>(m_BlipType), CPools::ms_pPedPool->GetIndex(ped),
                                                  colour, m_Style, m_Icon, false);
@@ -178,13 +180,18 @@ void HUDComponentFlashingTrack::Reset() {
 
 bool HUDComponentFlashingTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing != 0, FlashClockMs());
+    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing != 0, HudFlashClockMs());
+    // The money display flashed on stays shown, as a script's toggle keeps it.
+    if (m_Component == HUDScriptElements::kMoney && m_bFlashing != 0)
+        HUDScriptElements::Get().m_bMoneyLockedVisible = true;
     return false;
 }
 
 bool HUDComponentFlashingTrack::End() {
     if (m_bUndo == 0) return false;
-    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing == 0, FlashClockMs());
+    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing == 0, HudFlashClockMs());
+    if (m_Component == HUDScriptElements::kMoney && m_bFlashing != 0)
+        HUDScriptElements::Get().m_bMoneyLockedVisible = false;
     return false;
 }
 
@@ -308,7 +315,7 @@ void SetOverheadIconTrack::Reset() {
 
 bool SetOverheadIconTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* target = ped->GetTarget();
     if (m_bOnTarget != 0 && target != nullptr && target->GetType() == ENTITY_TYPE_PED)
@@ -334,7 +341,7 @@ bool VibrationTrack::Begin(ActionContext* context) {
 bool VibrationTrack::Update(float dt) {
     if (m_fTimeLeft <= dt) return false;
     m_fTimeLeft -= dt;
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_bPlayerOnly != 0 && (ped == nullptr || ped != FindPlayerPed())) return true;
     const auto strength = static_cast<unsigned char>(std::clamp(m_Strength, 0, 255));
     switch (m_Mode) {
@@ -405,7 +412,7 @@ void usePelvisForHealthMeterTrack::Reset() {
 
 bool usePelvisForHealthMeterTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || m_Mode == 2) return true;
     if (m_fBlendIn < 0.0f) {
         ped->m_fHealthBarPelvisWeight = 1.0f;
@@ -418,7 +425,7 @@ bool usePelvisForHealthMeterTrack::Begin(ActionContext* context) {
 }
 
 bool usePelvisForHealthMeterTrack::End() {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr || m_Mode == 1) return false;
     ped->m_fHealthBarPelvisWeight = 0.0f;
     ped->m_fHealthBarPelvisRate = m_fBlendOut < 1.19e-7f ? 0.0f : 1.0f / m_fBlendOut;
@@ -503,7 +510,7 @@ void BalanceMeterTrack::Reset() {
 }
 
 CPlayerPed* BalanceMeterTrack::Player() const {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     return ped != nullptr && ped == FindPlayerPed() ? dynamic_cast<CPlayerPed*>(ped) : nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/areas/Trigger.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/GameHooks.h"
@@ -83,7 +83,7 @@ bool EndMissionTrack::Begin(ActionContext* context) {
 
 bool NotifyOnMissionCriticalTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->m_PedFlags.Get(kPedFlagMissionCritical)) return false;
     if (m_bOnlyWithNotify != 0 && ped->m_PedFlags.m_flags[kPedFlagCriticalHitNotify] != 1) return false;
     CallWithPedId(*ped, ped->m_MissionCriticalCallback);
@@ -92,7 +92,7 @@ bool NotifyOnMissionCriticalTrack::Begin(ActionContext* context) {
 
 bool SetInStealthPropTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped != FindPlayerPed()) return false;
     g_MissionMgr.m_vecStealthPropPosition = ped->GetPosition();
     g_MissionMgr.m_fStealthPropHeading = ped->GetHeading();
@@ -134,7 +134,7 @@ bool GameTimerTrack::End() {
 
 bool ActivateDoorTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPropAnim* prop = context != nullptr ? ContextProp(context, ped) : nullptr;
     if (ped == nullptr || prop == nullptr || prop->GetLocked() || prop->GetUseSecondaryColModel()) return false;
     const float radius = 0.2f + CTempColModels::ms_PedSphereRadius;
@@ -162,7 +162,7 @@ ActionTreeName NotifyOnSightPlayerTrack::m_MembersClassName("NotifyOnSightPlayer
 
 bool ScriptNoticeTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = TrackPed(context)) CallWithPedId(*ped, Callback(*ped));
+    if (CPed* ped = conditionpeds::Ped(context)) CallWithPedId(*ped, Callback(*ped));
     return false;
 }
 
