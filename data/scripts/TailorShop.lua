@@ -10,6 +10,7 @@ local STOCK = {
     { 1, "MF_Polo_Stripe", 900 },
     { 1, "MF_Sweater_Knit", 1500 },
 }
+local STOCK_COUNT = 3
 
 function main()
     AreaSignalAreaTransitionReadyToLoad()
@@ -17,8 +18,11 @@ function main()
         Wait(0)
     end
     ToggleHUDComponentVisibility(STORE, true)
-    for _, item in ipairs(STOCK) do
+    local i = 1
+    while i <= STOCK_COUNT do
+        local item = STOCK[i]
         ClothingStoreAdd(item[1], item[2], item[3])
+        i = i + 1
     end
     while HUDComponentGetVisibility(STORE) do
         if IsButtonBeingPressed(LEAVE, 0) then

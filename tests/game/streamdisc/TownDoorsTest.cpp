@@ -4,7 +4,8 @@
 // script takes over. At the Gullhouse the crier's cutscene plays and the
 // player has his controls back when it ends; at the tailor's the clothing
 // store opens, a purchase is made, and leaving the store rebuilds the
-// player in it and sets him back on the pavement.
+// player in it and sets him back on the pavement. The hall is drawn after
+// the cutscene and must match its stored picture (tests/data/pictures).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -30,11 +31,13 @@
 #include "game/core/StoreServices.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/Hud.h"
+#include "game/placement/IplStore.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/PlayerPed.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
+#include "game/streaming/Streaming.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
 #include "support/PadPress.h"
@@ -158,6 +161,7 @@ protected:
         m_player->SetPosition(trigger->m_vecPosition);
     }
 
+    RootScope m_root;  // the trees' root, the camera's tree under it
     CutsceneLinks m_links;
     SubtitleNotes m_hud;
     CPlayerPed* m_player = nullptr;
@@ -177,7 +181,7 @@ TEST_F(TownDoors, TheHallsDoorPlaysTheCrierAndHandsControlBack) {
         }
         if (startedAt >= 0 && !CCutsceneMgr::ms_running) endedAt = frame;
         if (startedAt >= 0 && endedAt < 0 && frame == startedAt + 30) {
-            EXPECT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_CUTSCENE);
+            EXPECT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_CUTSCENE) << "the cutscene's camera took over";
         }
     }
     ASSERT_GE(startedAt, 0) << "the hall's script started the cutscene";
@@ -195,6 +199,13 @@ TEST_F(TownDoors, TheHallsDoorPlaysTheCrierAndHandsControlBack) {
     LuaScript* hall = ScriptManager::GetScriptByName("Gullhouse.lua");
     ASSERT_NE(hall, nullptr) << "the hall's script stays while the player is inside";
     EXPECT_EQ(hall->ExecuteFunctionCall("CrierPlayed", 0, false), 1);
+
+    // The hall as he sees it from its door once the cutscene is over.
+    CIplStore::LoadIpls(m_player->GetPosition(), false);
+    CStreaming::LoadAllRequestedModels(false);
+    Look(CVector(399.0f, -404.5f, 1.7f), CVector(400.0f, -396.0f, 1.0f));
+    DrawFrame("town_hall_after_cutscene");
+    ExpectStoredPicture("town_hall_after_cutscene");
 }
 
 TEST_F(TownDoors, TheTailorsDoorOpensTheStoreAndLeavingRebuildsThePlayerOutside) {
@@ -209,10 +220,12 @@ TEST_F(TownDoors, TheTailorsDoorOpensTheStoreAndLeavingRebuildsThePlayerOutside)
     testing::internal::GetCapturedStderr();
     m_player->SetMoneyCarriedInCents(2000);
 
-    ASSERT_NO_FATAL_FAILURE(StepInto("TownTailorDoor"));
+    ASSERT_NO_FATAL_FAILURE(StepInto("SV_TailorIn"));
     HUDClothing& host = HUDClothing::Get();
     for (int frame = 0; frame < 300 && !host.m_bVisible; ++frame) Frame();
-    ASSERT_TRUE(host.m_bVisible) << "the shop's script opened the store";
+    ASSERT_TRUE(host.m_bVisible) << "the shop's script opened the store; area " << CGameState::currArea << " script "
+                                 << (ScriptManager::GetScriptByName("TailorShop.lua") != nullptr) << " loading "
+                                 << theAreaTransitionManager().IsLoading() << " state " << theAreaTransitionManager().GetState();
     EXPECT_EQ(CGameState::currArea, 34) << "inside the tailor's";
     HUDClothingImpl* store = host.GetHUDClothingImpl();
     ASSERT_NE(store, nullptr);
