@@ -223,9 +223,7 @@ TEST_F(TownDoors, TheTailorsDoorOpensTheStoreAndLeavingRebuildsThePlayerOutside)
     ASSERT_NO_FATAL_FAILURE(StepInto("SV_TailorIn"));
     HUDClothing& host = HUDClothing::Get();
     for (int frame = 0; frame < 300 && !host.m_bVisible; ++frame) Frame();
-    ASSERT_TRUE(host.m_bVisible) << "the shop's script opened the store; area " << CGameState::currArea << " script "
-                                 << (ScriptManager::GetScriptByName("TailorShop.lua") != nullptr) << " loading "
-                                 << theAreaTransitionManager().IsLoading() << " state " << theAreaTransitionManager().GetState();
+    ASSERT_TRUE(host.m_bVisible) << "the shop's script opened the store; area " << CGameState::currArea;
     EXPECT_EQ(CGameState::currArea, 34) << "inside the tailor's";
     HUDClothingImpl* store = host.GetHUDClothingImpl();
     ASSERT_NE(store, nullptr);
