@@ -80,7 +80,16 @@ int cmdStruggleButtonSetDisplay(lua_State* L) {
     return 0;
 }
 
-int cmdToggleHUDComponentVisibility(lua_State* L) { return SetElementFlag(L, &HUDComponent::m_bVisible, true); }
+int cmdToggleHUDComponentVisibility(lua_State* L) {
+    // Through the element's own setter: a store's host opens or closes its
+    // screen on the change.
+    HUDComponent* element = ElementArg(L);
+    if (element == nullptr) return 0;
+    const bool on = LuaParam::GetBool(L, 1);
+    element->SetVisibility(on);
+    if (on && LuaParam::GetInt(L, 0) == HUDScriptElements::kMoney) Elements().m_bMoneyLockedVisible = true;
+    return 0;
+}
 
 int cmdToggleHUDComponentFlashing(lua_State* L) {
     HUDComponent* element = ElementArg(L);
