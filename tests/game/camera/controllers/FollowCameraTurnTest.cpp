@@ -69,11 +69,11 @@ TEST_F(FollowCameraTurn, TheTurnButtonsTurnTheViewRoundThePlayer) {
     EXPECT_NEAR(start, 0.0f, 0.01f) << "behind the player, looking along his forward (+y)";
     const float toPlayer = (camera_.GetOutput().m_vecLookAt - camera_.GetOutput().m_vecCamera).Magnitude2D();
 
-    PlayTo(820);
+    PlayTo(1000);  // let go at 800; the camera's filters catch up
     const float left = LookYaw();
     EXPECT_GT(left, start + 0.1f) << "turned to the left";
     PlayTo(1200);
-    EXPECT_NEAR(LookYaw(), left, 0.02f) << "let go, the view stays turned";
+    EXPECT_NEAR(LookYaw(), left, 0.005f) << "let go, the view stays turned";
     EXPECT_NEAR((camera_.GetOutput().m_vecLookAt - camera_.GetOutput().m_vecCamera).Magnitude2D(), toPlayer, 0.1f)
         << "still at the same distance";
 
