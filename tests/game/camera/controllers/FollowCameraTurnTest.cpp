@@ -29,7 +29,10 @@ protected:
         camera_.Reset();
     }
     void TearDown() override {
+        // Pad 0 keeps what it read last: back to the pad nothing has read,
+        // so the next test reads no turn and no pointer.
         remote::ResetHost();
+        *CPads::GetPad(0) = Pad();
         CameraWorld::TearDown();
     }
     // Loads a script and plays it from its start.
