@@ -23,7 +23,7 @@ using gameprocess::WaitExit;
 
 const std::string kRoute = MARROWFEN_SOURCE_DIR "/data/input/town-route.txt";
 
-std::string ReadText(const std::filesystem::path& path) {
+std::string ReadRunText(const std::filesystem::path& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -61,8 +61,8 @@ TEST(TownRoute, TheFirstStagesRunCleanWithTheStageSplit) {
     // 1,000 frames of the running game: to about 30 s of route time.
     const pid_t pid = Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRoute, "--benchmark-frames", "1000"},
                             options);
-    ASSERT_EQ(WaitExit(pid), 0) << ReadText(options.errFile);
-    const std::string text = ReadText(dir / "short.out");
+    ASSERT_EQ(WaitExit(pid), 0) << ReadRunText(options.errFile);
+    const std::string text = ReadRunText(dir / "short.out");
     EXPECT_NE(text.find("frame rate: 1000 frames in"), std::string::npos) << text;
     EXPECT_NE(text.find("game step stages: animation "), std::string::npos) << text;
 }
