@@ -73,7 +73,9 @@ TEST(TrackRebuild, RepeatedBuildsGiveTheSameTrack) {
             EXPECT_EQ(print->m_fTimeStart, c.start);
             EXPECT_EQ(print->m_fTimeEnd, c.end);
             EXPECT_EQ(print->m_Unused, c.unused);
-            if (c.text) EXPECT_STREQ(print->m_Text.GetString(), c.text);
+            if (c.text) {
+                EXPECT_STREQ(print->m_Text.GetString(), c.text);
+            }
             EXPECT_EQ(print->m_pCompressedTrack, leaf->GetCompressedTrack(c.index));
             // Changing one track leaves the next build alone.
             print->m_fTimeStart = -9.0f;
