@@ -5,6 +5,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/ConditionGroup.h"
+#include "engine/actiontree/detail/ConditionListWalk.h"
 #include "base/MemoryMgr.h"
 
 ActionNode* ActionNode::m_Root = nullptr;
@@ -170,24 +171,34 @@ Track* ActionNodePlayable::DecompressTrack(int index) const {
     return record ? record->Build() : nullptr;
 }
 
-ActionNode* ActionNodePlayable::Match(ActionContext* context) {
-    if (m_pConditions == nullptr) return this;
-    if (context) context->m_pNodeUnderTest = this;
-    return m_pConditions->Match(context) ? this : nullptr;
+namespace {
+// ActionNodePlayable::Match, inline for the bank's walk.
+inline ActionNode* MatchPlayable(ActionNodePlayable* node, ActionContext* context) {
+    if (node->m_pConditions == nullptr) return node;
+    if (context) context->m_pNodeUnderTest = node;
+    return condition_walk::Match(*node->m_pConditions, context) ? node : nullptr;
 }
+}  // namespace
+
+ActionNode* ActionNodePlayable::Match(ActionContext* context) { return MatchPlayable(this, context); }
 
 ActionNode* ActionNodeBank::Match(ActionContext* context) {
     if (m_pConditions) {
         if (context) context->m_pNodeUnderTest = this;
-        if (!m_pConditions->Match(context)) return nullptr;
+        if (!condition_walk::Match(*m_pConditions, context)) return nullptr;
     }
-    for (uint32_t i = 0; i < m_Children.GetSize(); ++i) {
-        ActionNode* child = m_Children[i];
+    const uint32_t n = m_Children.GetSize();
+    if (n == 0) return nullptr;
+    // The first child lies in the list itself, the rest in one array.
+    ActionNode* first = m_Children[0];
+    ActionNode* const* rest = n > 1 ? &m_Children[1] : nullptr;
+    for (uint32_t i = 0; i < n; ++i) {
+        ActionNode* child = i == 0 ? first : rest[i - 1];
         // Banks hold mixed kinds, so a virtual call per child is mispredicted
         // often; both common kinds have a final Match to call directly.
         ActionNode* answer;
         switch (child->m_MatchKind) {
-            case kMatchPlayable: answer = static_cast<ActionNodePlayable*>(child)->Match(context); break;
+            case kMatchPlayable: answer = MatchPlayable(static_cast<ActionNodePlayable*>(child), context); break;
             case kMatchBank: answer = static_cast<ActionNodeBank*>(child)->Match(context); break;
             default: answer = child->Match(context); break;
         }

@@ -78,10 +78,35 @@ bool CompressedTrack::decompress(Track* track, const TrackFactoryNew* factory) c
     return ok;
 }
 
+void CompressedTrack::Learn(const TrackFactoryNew* factory) const {
+    m_pLearntFactory = factory;
+    m_LearntGeneration = Track::m_TrackRegistry.GetGeneration();
+    m_bHasFills = false;
+    m_Fills.clear();
+    if (factory == nullptr || factory->m_pRow == nullptr || m_pKeptData == nullptr) return;
+    const StoredLayout& layout = *factory->m_pRow->m_pLayout;
+    const uint8_t* kept = m_pKeptData->Kept();
+    const uint32_t keptSize = m_pKeptData->KeptSize();
+    uint32_t chain[formats::kCatMaxBaseChain];
+    uint32_t length = 0;
+    if (!formats::ReadCatTrackChain(kept, keptSize, m_KeptOffset, chain, length)) return;
+    bool ok = true;
+    for (uint32_t i = length; i-- > 0 && ok;) {
+        uint16_t base = 0;
+        ok = formats::ReadCatTrackRecord(kept, keptSize, chain[i], base, [&](const formats::CatTrackEntry& e) {
+            if (!ok || e.field == 0) return;  // the class entry is not a field
+            ok = PlanStoredBytes(layout, e.field, kept + e.value, e.size, &m_Fills);
+        }) && ok;
+    }
+    m_bHasFills = ok;
+    if (!ok) m_Fills.clear();
+}
+
 Track* CompressedTrack::Build() const {
     if (m_ClassName.m_Value == 0) return nullptr;
-    // One look-up serves both the making and the decoding.
-    const TrackFactoryNew* factory = Track::m_TrackRegistry.GetFactory(m_ClassName);
+    if (m_LearntGeneration != Track::m_TrackRegistry.GetGeneration())
+        Learn(Track::m_TrackRegistry.GetFactory(m_ClassName));
+    const TrackFactoryNew* factory = m_pLearntFactory;
     if (factory == nullptr || factory->m_pCreate == nullptr) return nullptr;
     TrackOrCondition* object;
     {
@@ -94,7 +119,14 @@ Track* CompressedTrack::Build() const {
         return nullptr;
     }
     Track* track = static_cast<Track*>(object);
-    if (!decompress(track, factory)) {
+    // The writes learnt fit only objects of the record's own class, as the
+    // full decoding checks.
+    const bool fits = m_bHasFills && (factory->m_pRow->m_pHostType == nullptr ||
+                                      typeid(*track) == *factory->m_pRow->m_pHostType);
+    if (fits) {
+        for (const StoredFill& fill : m_Fills) ApplyStoredFill(fill, track);
+        track->m_pCompressedTrack = const_cast<CompressedTrack*>(this);
+    } else if (!decompress(track, factory)) {
         delete track;
         return nullptr;
     }

@@ -41,6 +41,19 @@ struct CompressedTrack {
     // A new track of the record's class with the record applied, built
     // under memory id 33; null for an unknown class or unfit values.
     Track* Build() const;
+
+    // Host only, learnt by the first Build and kept while the track registry
+    // is unchanged: the class's entry and, when every value of the chain
+    // sets a whole scalar field, those writes in order, so that playing a
+    // node neither looks the class up nor decodes its records again. Builds
+    // happen on the game thread.
+    mutable const TrackFactoryNew* m_pLearntFactory = nullptr;
+    mutable uint32_t m_LearntGeneration = 0;  // 0: nothing learnt
+    mutable bool m_bHasFills = false;
+    mutable std::vector<StoredFill> m_Fills;
+
+private:
+    void Learn(const TrackFactoryNew* factory) const;
 };
 
 struct CompressedActionTreeKeptData : public StoredSites {

@@ -5,6 +5,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/detail/ConditionListWalk.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 
 bool ConditionActionNodePlayTime::Match(ActionContext* context) {
@@ -13,16 +14,6 @@ bool ConditionActionNodePlayTime::Match(ActionContext* context) {
 }
 
 namespace {
-// Lists nest through group conditions; a stored tree whose groups contain
-// themselves must not recurse without end, so nesting is bounded.
-int s_MatchDepth = 0;
-constexpr int kMaxMatchDepth = 64;
-
-struct DepthGuard {
-    DepthGuard() { ++s_MatchDepth; }
-    ~DepthGuard() { --s_MatchDepth; }
-};
-
 // Only the exact classes: a class derived from one of them may answer
 // differently.
 Condition::ListKind ListKindOf(const Condition& condition) {
@@ -33,18 +24,9 @@ Condition::ListKind ListKindOf(const Condition& condition) {
     if (type == typeid(ConditionActionNodePlayTime)) return Condition::kListPlayTime;
     return Condition::kListByMatch;
 }
-
-// The same answer as condition->Match(context), without a virtual call for
-// the engine's own conditions. Lists mix classes freely, so an indirect call
-// per entry is mispredicted often; these answers have no effects to keep.
-inline bool Evaluate(Condition* condition, ActionContext* context) {
-    const unsigned kind = condition->m_ListKind;
-    if (kind == Condition::kListByMatch) return condition->Match(context);
-    if (kind == Condition::kListPlayTime)
-        return static_cast<ConditionActionNodePlayTime*>(condition)->ConditionActionNodePlayTime::Match(context);
-    return kind == Condition::kListAlwaysTrue;
-}
 }  // namespace
+
+int condition_walk::g_Depth = 0;
 
 void ConditionGroup::AddCondition(Condition* condition) {
     if (condition == nullptr) return;
@@ -59,22 +41,12 @@ void ConditionGroup::AddCondition(Condition* condition) {
     m_Conditions.PushBack(condition);
 }
 
-bool ConditionGroup::MatchInOrder(ActionContext* context) const {
-    if (s_MatchDepth >= kMaxMatchDepth) return false;
-    DepthGuard guard;
-    const uint32_t n = m_Conditions.GetSize();
-    bool afterNot = false;
-    for (uint32_t i = 0; i < n; ++i) {
-        Condition* condition = m_Conditions[i];
-        if (Evaluate(condition, context) == afterNot) return false;
-        afterNot = condition->m_ListRole == Condition::kRoleNot;
-    }
-    return true;
-}
+bool ConditionGroup::MatchInOrder(ActionContext* context) const { return condition_walk::MatchInOrder(*this, context); }
 
 bool ConditionGroup::MatchWithMarkers(ActionContext* context) const {
-    if (s_MatchDepth >= kMaxMatchDepth) return false;
-    DepthGuard guard;
+    using condition_walk::Evaluate;
+    if (condition_walk::g_Depth >= condition_walk::kMaxDepth) return false;
+    condition_walk::DepthGuard guard;
     const uint32_t n = m_Conditions.GetSize();
     bool result = true;
     unsigned previousRole = Condition::kRoleOrdinary;

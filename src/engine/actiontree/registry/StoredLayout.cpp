@@ -104,6 +104,33 @@ bool ApplyStoredBytes(const StoredLayout& layout, TrackOrCondition* object, uint
     return true;
 }
 
+bool PlanStoredBytes(const StoredLayout& layout, uint32_t offset, const uint8_t* bytes, uint32_t size,
+                     std::vector<StoredFill>* out) {
+    if (offset + size > layout.m_StoredSize) return false;
+    const uint32_t end = offset + size;
+    for (const StoredLayout* l = &layout; l != nullptr; l = l->m_pBase) {
+        for (uint32_t i = 0; i < l->m_FieldCount; ++i) {
+            const StoredField& f = l->m_pFields[i];
+            const uint32_t fend = f.m_Offset + StoredTypeSize(f.m_Type);
+            if (fend <= offset || f.m_Offset >= end) continue;
+            // Pointer words and partial writes depend on the object or the
+            // sites: those records are applied as they stand.
+            if (StoredTypeIsPointer(f.m_Type) || f.m_Offset < offset || fend > end) return false;
+            uint32_t v = 0;
+            for (uint32_t b = f.m_Offset - offset; b < fend - offset; ++b) v = (v << 8) | bytes[b];
+            out->push_back(StoredFill{&f, v});
+            // As in ApplyStoredBytes: an entry of exactly this field writes
+            // no other.
+            if (f.m_Offset == offset && fend == end) return true;
+        }
+    }
+    return true;
+}
+
+void ApplyStoredFill(const StoredFill& fill, TrackOrCondition* object) {
+    SetScalar(fill.m_pField->m_Type, fill.m_pField->m_pMember(object), fill.m_Bits);
+}
+
 bool ReadStoredImage(const StoredLayout& layout, TrackOrCondition* object, const uint8_t* kept, uint32_t keptSize,
                      uint32_t image, uint32_t available, const StoredSites* sites) {
     for (const StoredLayout* l = &layout; l != nullptr; l = l->m_pBase) {

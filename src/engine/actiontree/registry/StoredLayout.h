@@ -8,6 +8,7 @@
 // field with the same meaning on any host. Bytes at offsets that no field
 // covers (run-time words, padding) are ignored.
 #include <cstdint>
+#include <vector>
 
 #include "formats/CatFile.h"
 
@@ -69,6 +70,21 @@ public:
 bool ApplyStoredBytes(const StoredLayout& layout, TrackOrCondition* object, uint32_t offset,
                       const uint8_t* bytes, uint32_t size, uint32_t keptOffset,
                       const StoredSites* sites);
+
+// One whole scalar field and the value stored bytes give it.
+struct StoredFill {
+    const StoredField* m_pField;
+    uint32_t m_Bits;  // the stored big-endian number
+};
+
+// The writes ApplyStoredBytes would make for the same bytes, appended in the
+// same order, where each is a whole scalar field (whatever the object holds
+// then). False, with `out` partly filled, when the bytes would fail or touch
+// a pointer word or only part of a field: those need the object.
+bool PlanStoredBytes(const StoredLayout& layout, uint32_t offset, const uint8_t* bytes, uint32_t size,
+                     std::vector<StoredFill>* out);
+// Makes one planned write.
+void ApplyStoredFill(const StoredFill& fill, TrackOrCondition* object);
 
 // Sets every field of an object from its image (bytes 0 .. stored size, the
 // first word being the place of the type word), which lies at kept offset

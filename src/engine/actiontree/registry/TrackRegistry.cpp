@@ -31,6 +31,7 @@ void TrackRegistry::RegisterTable(const TrackRegistrationTable& table) {
 
 void TrackRegistry::RegisterTrackFactory(TrackFactoryNew* factory) {
     if (factory == nullptr) return;
+    Changed();
     m_Factories.PushBack(factory);
     m_FirstByKey.emplace(factory->m_Name.m_Value, factory);  // an earlier entry of the key stays first
 }
@@ -38,6 +39,7 @@ void TrackRegistry::RegisterTrackFactory(TrackFactoryNew* factory) {
 void TrackRegistry::DeregisterTrackFactory(TrackFactoryNew* factory) {
     int index = m_Factories.Find(factory);
     if (index < 0) return;
+    Changed();
     m_Factories.Erase(static_cast<uint32_t>(index));
     auto it = m_FirstByKey.find(factory->m_Name.m_Value);
     if (it == m_FirstByKey.end() || it->second != factory) return;
@@ -69,6 +71,7 @@ void TrackRegistry::DegisterTrackFactorys() {
     for (TrackFactoryNew* entry : m_Factories) delete entry;
     m_Factories.Clear();
     m_FirstByKey.clear();
+    Changed();
 }
 
 

@@ -41,10 +41,16 @@ public:
 
     uint32_t GetCount() const { return m_Factories.GetSize(); }
     uint32_t GetCapacity() const { return m_Factories.GetCapacity(); }
+    // Host only: changes whenever an entry is added or removed, so that
+    // whoever keeps a found entry knows when to look again. Never 0.
+    uint32_t GetGeneration() const { return m_Generation; }
 
 private:
     DynamicSizeVector<TrackFactoryNew*> m_Factories;
     // Host only: the first entry of each key, so that building a tree's
     // hundreds of records needs no walk over every registered class.
     std::unordered_map<uint32_t, TrackFactoryNew*> m_FirstByKey;
+    uint32_t m_Generation = 1;
+
+    void Changed() { m_Generation = m_Generation == UINT32_MAX ? 1 : m_Generation + 1; }
 };
