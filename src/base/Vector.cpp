@@ -11,8 +11,6 @@ const CVector CVector::XAxis(1.0f, 0.0f, 0.0f, 0.0f);
 const CVector CVector::YAxis(0.0f, 1.0f, 0.0f, 0.0f);
 const CVector CVector::ZAxis(0.0f, 0.0f, 1.0f, 0.0f);
 
-float Vector3Base::Magnitude() const { return std::sqrt(MagnitudeSqr()); }
-
 void Vector3Base::Normalize() {
     const float len = Magnitude();
     if (len < 0.0001f) {
@@ -40,9 +38,6 @@ CVector& CVector::operator+=(const CVector& o) {
     AddV3ASM(this, this, &o);
     return *this;
 }
-
-float CVector::Magnitude() const { return std::sqrt(MagnitudeSqr()); }
-float CVector::Magnitude2D() const { return std::sqrt(Magnitude2DSqr()); }
 
 float CVector::Normalize() {
     if (MagnitudeSqr() < 0.00001f) return 0.0f;
@@ -122,8 +117,6 @@ void TransformPoint(Vector3& out, const CMatrix& m, const QvlV3d& p) {
 void TransformPoints(Vector3* dst, int n, const CMatrix& m, const Vector3* src) {
     TransformPointsASM(dst, src, static_cast<unsigned long>(n), &m);
 }
-
-float CVector2D::Magnitude() const { return std::sqrt(MagnitudeSqr()); }
 
 void CVector2D::Normalise() {
     const float sq = MagnitudeSqr();

@@ -6,6 +6,8 @@
 // by the helpers; constructors that take values set it to 0 and plain
 // assignment leaves the destination's w alone.
 
+#include <cmath>
+
 #include "host/Vec.h"
 
 class CMatrix;
@@ -33,7 +35,7 @@ public:
     float Dot(const Vector3Base& o) const { return x * o.x + y * o.y + z * o.z; }
     float MagnitudeSqr() const { return x * x + y * y + z * z; }
     float Magnitude2DSqr() const { return x * x + y * y; }
-    float Magnitude() const;
+    float Magnitude() const { return std::sqrt(MagnitudeSqr()); }
     // Shorter than 0.0001 becomes zero rather than blowing up.
     void Normalize();
     void Min(const Vector3Base& o);
@@ -126,9 +128,9 @@ public:
     CVector& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
     void Negate(const CVector& v) { x = -v.x; y = -v.y; z = -v.z; }
 
-    float Magnitude() const;
+    float Magnitude() const { return std::sqrt(MagnitudeSqr()); }
     float MagnitudeSqr() const { return x * x + y * y + z * z; }
-    float Magnitude2D() const;
+    float Magnitude2D() const { return std::sqrt(Magnitude2DSqr()); }
     float Magnitude2DSqr() const { return x * x + y * y; }
 
     // Squared length below 0.00001 leaves the vector alone and returns 0;
@@ -191,7 +193,7 @@ public:
     CVector2D& operator-=(const CVector2D& o) { x -= o.x; y -= o.y; return *this; }
     CVector2D& operator*=(float s) { x *= s; y *= s; return *this; }
 
-    float Magnitude() const;
+    float Magnitude() const { return std::sqrt(MagnitudeSqr()); }
     float MagnitudeSqr() const { return x * x + y * y; }
     // A zero vector becomes (1, y).
     void Normalise();
