@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "base/Timer.h"
 #include "engine/script/LuaParam.h"
@@ -19,6 +18,7 @@
 #include "game/peds/SpawnerTypes.h"
 #include "game/script/commands/SpawnerCommands.h"
 #include "support/CacheDisc.h"
+#include "support/SpawnPointWorld.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -27,20 +27,7 @@ class SpawnerCommands : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
-        formats::DatFile f;
-        for (const auto& [name, x] : {std::pair{"DoorNorth", 4.0f}, std::pair{"DoorSouth", -4.0f}}) {
-            formats::DatPointList list;
-            list.name = name;
-            formats::DatPoint p;
-            p.position = {x, 0.0f, 0.0f};
-            list.points = {p};
-            f.pointLists.push_back(list);
-        }
-        disc_ = std::make_unique<CacheDisc>(formats::BuildWorldDataArchive({{"c.dat", formats::BuildDatText(f)}}));
-        testing::internal::CaptureStderr();
-        DATManager::Init();
-        DATManager::LoadDat("c.dat", 2);
-        ASSERT_EQ(testing::internal::GetCapturedStderr(), "");
+        disc_ = spawn_world::LoadPoints({{"DoorNorth", 4.0f}, {"DoorSouth", -4.0f}});
         north_ = g_PointListManager.GetPointListIndex("DoorNorth");
         south_ = g_PointListManager.GetPointListIndex("DoorSouth");
         ASSERT_GE(north_, 0);
