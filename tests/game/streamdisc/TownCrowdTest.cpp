@@ -13,12 +13,10 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
-#include "formats/AnimFiles.h"
 #include "game/anim/AnimationManager.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/Ped.h"
-#include "game/peds/PedManager.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
 #include "game/peds/SpawnManager.h"
@@ -42,11 +40,7 @@ const CVector kCrowdAt(-92.0f, -386.0f, 0.0f);
 class TownCrowd : public StreetView {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            RV_AnimationManager::Init();
-            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
-            RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
-        }));
+        ASSERT_NO_FATAL_FAILURE(StartStreet(StartAnimationModelLists));
         CColStore::GenerateAllBoundingBoxes();
         EnsureRegistries();
         ArchiveFileRecord::Init();
@@ -79,7 +73,12 @@ protected:
     void TearDown() override {
         sample_disc::EndMissionScripts();
         CSpawnManager::Shutdown();
-        CPedManager::ShutDownPeds();
+        // Every townsperson goes with the test: none may outlive the trees
+        // they act by.
+        for (CPed* ped : Townsfolk()) {
+            CWorld::Remove(ped);
+            delete ped;
+        }
         CWorld::Player.m_pPed = nullptr;
         CWorld::Remove(m_player);
         delete m_player;
