@@ -20,7 +20,9 @@
 #include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
 #include "game/peds/SpawnManager.h"
+#include "game/peds/SpawnerTypes.h"
 #include "game/progress/Clock.h"
+#include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/vehicles/PathFind.h"
 #include "game/world/ColStore.h"
@@ -120,7 +122,7 @@ protected:
     CPlayerPed* m_player = nullptr;
 };
 
-TEST_F(TownCrowd, TheStreetsFillToThePopulationsShareOfThePoolAndTheTownsfolkStroll) {
+TEST_F(TownCrowd, TheStreetsFillToThePopulationsShareTheSquaresSpawnerBringsItsOwnAndTheyStroll) {
     std::map<CPed*, CVector> firstSeen;
     int mostByThePopulation = 0, animated = 0, seen = 0;
     for (int frame = 0; frame < 900; ++frame) {
@@ -144,6 +146,16 @@ TEST_F(TownCrowd, TheStreetsFillToThePopulationsShareOfThePoolAndTheTownsfolkStr
         if (first != firstSeen.end() && (ped->GetPosition() - first->second).Magnitude2D() > 2.0f) ++moved;
     }
     EXPECT_GE(moved, 3) << "townsfolk stroll the pavement";
+
+    // The square's own: the disc's script made its spawner, which, with the
+    // player standing on the square, brought its townsfolk out.
+    LuaScript* square = ScriptManager::GetScriptByName("TownSquare.lua");
+    ASSERT_NE(square, nullptr) << "the main script started the square's";
+    const CMissionSpawner* spawner =
+        CSpawnManager::GetMissionSpawner(square->ExecuteFunctionCall("TownSquareSpawner", 0, false));
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->m_aLocations.GetSize(), 2u) << "either side of the Gullhouse's door";
+    EXPECT_GE(spawner->GetTotalNumPedsSpawned(), 1);
 }
 
 }  // namespace
