@@ -2,6 +2,7 @@
 local frames = 0
 
 function gamemain()
+    LaunchScript("TownSquare.lua")
     while true do
         frames = frames + 1
         Wait(0)

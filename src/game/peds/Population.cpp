@@ -302,7 +302,10 @@ int CPopulation::GetRandomModelId(int type, int gender, int size) {
 // Streaming.
 
 bool CPopulation::ModelLoaded(int model) {
-    return model >= 0 && CStreaming::ms_aStreamingInfo != nullptr && CStreaming::ms_aStreamingInfo[model].IsLoaded();
+    // The streaming records are kept by block: a model's is found through
+    // the index, not at its number in the array.
+    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(model);
+    return info != nullptr && info->IsLoaded();
 }
 
 void CPopulation::SetRequestedModel(int model) {
@@ -333,8 +336,8 @@ bool CPopulation::UpdatePopulationModelRequest() {
         }
         if (buffer.IsEmpty()) ms_nFlags ^= FLAG_PUSH_MODELS;
     }
-    if (CStreaming::ms_aStreamingInfo != nullptr &&
-        CStreaming::ms_aStreamingInfo[model].m_status != STREAMSTATE_REQUESTED) {
+    if (const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(model);
+        info != nullptr && info->m_status != STREAMSTATE_REQUESTED) {
         CStreaming::RequestModel(model, 0x10);
     }
     return false;

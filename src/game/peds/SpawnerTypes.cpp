@@ -121,8 +121,10 @@ void CSpawnLocation::Update() {
     if (!trigger->IsPointWithin2D(CVector2D(p.x, p.y))) m_pLastSpawned = nullptr;
 }
 
-void CSpawnLocation::ClearIfLastSpawned(CPed* ped) {
-    if (m_pLastSpawned == ped) m_pLastSpawned = nullptr;
+void CSpawnLocation::ClearIfLastSpawned(const CPhysical* entity) {
+    // Compared as the entity it is: a ped's end reaches here from its base
+    // part's destructor, when it is no longer a ped to cast to.
+    if (entity != nullptr && m_pLastSpawned.GetEntity() == entity) m_pLastSpawned = nullptr;
 }
 
 CPed* CMissionSpawnLocation::SpawnEntity() {
@@ -163,7 +165,7 @@ void CSpawner::SetSexGeneration(bool female, bool male) {
 }
 
 void CSpawner::OnSpawnedDeath(CPhysical* entity) {
-    for (CSpawnLocation* location : m_aLocations) location->ClearIfLastSpawned(static_cast<CPed*>(entity));
+    for (CSpawnLocation* location : m_aLocations) location->ClearIfLastSpawned(entity);
 }
 
 bool CSpawner::CanAddLocation(int pointList, unsigned int* pointHash, unsigned int* triggerHash) const {

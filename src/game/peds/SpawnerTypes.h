@@ -46,7 +46,7 @@ public:
     CPed* SpawnPed(int model);
     // Forgets the last ped once it stands outside the location's trigger.
     void Update();
-    void ClearIfLastSpawned(CPed* ped);
+    void ClearIfLastSpawned(const CPhysical* entity);
 
     CSpawner* m_pOwner = nullptr;
     uint32_t m_nPointListHash = 0;

@@ -73,6 +73,8 @@ public:
         Register();
     }
     T* Get() const { return static_cast<T*>(m_p); }
+    // The entity held, not cast: safe while the entity is being destroyed.
+    CEntity* GetEntity() const { return m_p; }
     T* operator->() const { return Get(); }
     operator T*() const { return Get(); }  // NOLINT: reads like a pointer
 

@@ -441,7 +441,9 @@ std::vector<uint8_t> AsLua50(const std::string& text, const char* name, const Lu
 TEST_F(Lua50Test, SampleScriptsRunFromTheir50Chunks) {
     ASSERT_EQ(Run(AsLua50(ReadSource("data/scripts/main.lua"), "main.lua")), "");
     ASSERT_EQ(Run(AsLua50(ReadSource("data/scripts/util.lua"), "util.lua")), "");
-    EXPECT_EQ(Eval("(function() Wait = coroutine.yield local co = coroutine.create(gamemain) "
+    // The game's commands gamemain calls are not there: scripts it starts are not started.
+    EXPECT_EQ(Eval("(function() Wait = coroutine.yield LaunchScript = function() end "
+                   "local co = coroutine.create(gamemain) "
                    "coroutine.resume(co) coroutine.resume(co) coroutine.resume(co) return GameMainFrames() end)()"),
               "3");
     EXPECT_EQ(Eval("type(ThreadNameSpace('zone', function() end))"), "thread");

@@ -167,8 +167,8 @@ TEST(PopulationTables, SampleDiscTableFillsTheTownsAreas) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(table.faults.empty());
     EXPECT_EQ(table.samplesPerLink, 3);
-    EXPECT_EQ(areas[0].m_Info.GetInfo(0).m_nTotal, 14);                  // MainMap by day
-    EXPECT_EQ(areas[0].m_Info.GetInfo(0).GetNumOfType(PedTypeEnum::TOWNPERSON), 5);
+    EXPECT_EQ(areas[0].m_Info.GetInfo(0).m_nTotal, 18);                  // MainMap by day
+    EXPECT_EQ(areas[0].m_Info.GetInfo(0).GetNumOfType(PedTypeEnum::PREFECT), 18);
     EXPECT_EQ(areas[36].m_Info.GetInfo(3).m_nTotal, 0);                  // the hall at curfew
     EXPECT_EQ(areas[36].m_Info.GetInfo(3).m_aNumbers.GetSize(), 12u);
 }

@@ -632,7 +632,7 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsToTheTableAndLetsTheCrowdLeft
     EXPECT_FLOAT_EQ(CPopulation::GetRange(CPopulation::RANGE_VISIBLE_CULL), 70.0f) << "the table's outdoor ranges";
     EXPECT_EQ(CPopulation::ms_nSamplesPerLink, 3);
     const CPopulationInfo& day = CPopulation::GetAreaInfo(0)->m_Info.GetInfo(0);
-    ASSERT_EQ(day.m_nTotal, 14) << "MainMap by day";
+    ASSERT_EQ(day.m_nTotal, 18) << "MainMap by day";
     // A model of every ambient type, so that each number can be met.
     const char* const kTownFolk[CPopulation::kNumAmbientPedTypes] = {
         "hallmonitor", "inkblot", "shotputter", "kerbsitter", "slickcomb", "blazerkid",
@@ -653,7 +653,7 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsToTheTableAndLetsTheCrowdLeft
 
     std::vector<const CPed*> met;
     int hiddenArrivals = 0;
-    for (int frame = 0; frame < 3000 && AmbientCount() < 14; ++frame) {
+    for (int frame = 0; frame < 3000 && AmbientCount() < 18; ++frame) {
         CTimer::m_snTimeInMilliseconds += 33;
         CPopulation::Update(true);
         auto* pool = CPools::ms_pPedPool;
@@ -667,7 +667,7 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsToTheTableAndLetsTheCrowdLeft
         }
     }
     for (int frame = 0; frame < 60; ++frame) CPopulation::Update(true);
-    EXPECT_EQ(AmbientCount(), 14) << "the table's total";
+    EXPECT_EQ(AmbientCount(), 18) << "the table's total";
     for (int type = 0; type < CPopulation::kNumAmbientPedTypes; ++type)
         EXPECT_LE(CPopulation::GetNumOfPedType(type), day.GetNumOfType(type)) << PedTypeEnum::GetName(type);
     EXPECT_GT(hiddenArrivals, 0) << "some came in out of view";

@@ -17,6 +17,7 @@
 #include "game/areas/DATManager.h"
 #include "formats/WorldData.h"
 #include "support/CacheDisc.h"
+#include "support/SpawnPointWorld.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
 
@@ -48,21 +49,7 @@ class Spawners : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
-        formats::DatFile f;
-        for (const auto& [name, x] : {std::pair{"SpawnEast", 10.0f}, std::pair{"SpawnWest", -10.0f}}) {
-            formats::DatPointList list;
-            list.name = name;
-            formats::DatPoint p;
-            p.position = {x, 0.0f, 0.0f};
-            list.points = {p};
-            f.pointLists.push_back(list);
-        }
-        disc_ = std::make_unique<CacheDisc>(formats::BuildWorldDataArchive({{"s.dat", formats::BuildDatText(f)}}));
-        testing::internal::CaptureStderr();
-        DATManager::Init();
-        DATManager::LoadDat("s.dat", 2);
-        const std::string said = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(said, "");
+        disc_ = spawn_world::LoadPoints({{"SpawnEast", 10.0f}, {"SpawnWest", -10.0f}});
         east_ = g_PointListManager.GetPointListIndex("SpawnEast");
         west_ = g_PointListManager.GetPointListIndex("SpawnWest");
         ASSERT_GE(east_, 0);

@@ -15,6 +15,8 @@
 #include "engine/render/DefinedState.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Camera.h"
+#include "formats/AnimFiles.h"
+#include "game/anim/AnimationManager.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraServiceImpl.h"
@@ -32,6 +34,15 @@
 class StreetView : public rendertest::RenderWorldTest {
 protected:
     static constexpr GXColor kStreetClear{30, 60, 200, 255};
+
+    // As start-up does before the level names its models: the animation
+    // manager and the model lists of the props and the peds (a StartStreet
+    // beforeLevel for streets with figures in them).
+    static void StartAnimationModelLists() {
+        RV_AnimationManager::Init();
+        RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
+        RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+    }
 
     void StartStreet(void (*beforeLevel)()) {
         RenderWorldTest::SetUp();

@@ -156,19 +156,22 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     kart.str("null").str("null").str("null").u32(0).skip().u32(0).u32(0xFFFFFFFFu).f32(0.4f);
     member.Record(formats::modelinfo::kVehicles, {kart}, kSampleKartIndex, kSampleKartIndex);
 
-    Fields prefect;
-    prefect.s32(kSamplePrefectIndex).str(kSamplePrefect).str("").u32(0).str("Medium").str("PREFECT").str(kSamplePrefectProfile);
-    prefect.str("null").str("null").str("null").str("null").u32(1);
-    prefect.str("/Global/Saunter").str("Act/Saunter.act").str("/Global/Errands").str("Act/Errands.act").str("Prefect");
-    member.Record(formats::modelinfo::kPeds, {prefect}, kSamplePrefectIndex, kSamplePrefectIndex);
-
-    // The player: the player tree for both his trees.
+    // The player: the player tree for both his trees. The peds' model
+    // range runs from the first ped record to the last before the special
+    // characters, so the lowest index comes first.
     Fields player;
     player.s32(kSamplePlayerIndex).str(kSamplePlayer).str("").u32(0).str("Medium").str("PLAYER1");
     player.str(kSamplePrefectProfile);
     player.str("null").str("null").str("null").str("null").u32(1);
     player.str("/Global/Player").str("Act/Player.act").str("/Global/Player").str("Act/Player.act").str("Player");
     member.Record(formats::modelinfo::kPeds, {player}, kSamplePlayerIndex, kSamplePlayerIndex);
+
+    // The town's ambient figure: any number of them may be about at once.
+    Fields prefect;
+    prefect.s32(kSamplePrefectIndex).str(kSamplePrefect).str("").u32(0).str("Medium").str("PREFECT").str(kSamplePrefectProfile);
+    prefect.str("null").str("null").str("null").str("null").u32(0);
+    prefect.str("/Global/Saunter").str("Act/Saunter.act").str("/Global/Errands").str("Act/Errands.act").str("Prefect");
+    member.Record(formats::modelinfo::kPeds, {prefect}, kSamplePrefectIndex, kSamplePrefectIndex);
 
     // The special characters' slots: cutscenes load their figures into
     // them by name, so each starts as an empty model of the slot's name.

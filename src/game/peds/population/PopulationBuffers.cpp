@@ -13,7 +13,8 @@
 namespace {
 
 bool PopBufferModelLoaded(int model) {
-    return model >= 0 && CStreaming::ms_aStreamingInfo != nullptr && CStreaming::ms_aStreamingInfo[model].IsLoaded();
+    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(model);
+    return info != nullptr && info->IsLoaded();
 }
 
 }  // namespace

@@ -269,10 +269,10 @@ CPed* CPopulation::AddToPopulation(int pedType, int modelId, bool onWalkableMesh
 }
 
 CPed* CPopulation::AddPed(int modelId, const CVector& position, int createdBy, CPathNode* node) {
-    if (modelId < 0 || !CModelInfo::IsPedModel(modelId) || CStreaming::ms_aStreamingInfo == nullptr) return nullptr;
-    const CStreamingInfo& streaming = CStreaming::ms_aStreamingInfo[modelId];
-    if (streaming.m_status == STREAMSTATE_REQUESTED) return nullptr;
-    if (!streaming.IsLoaded()) {
+    const CStreamingInfo* streaming = CStreaming::GetStreamingInfoOrNull(modelId);
+    if (modelId < 0 || !CModelInfo::IsPedModel(modelId) || streaming == nullptr) return nullptr;
+    if (streaming->m_status == STREAMSTATE_REQUESTED) return nullptr;
+    if (!streaming->IsLoaded()) {
         CStreaming::RequestModel(modelId, 0x10);
         return nullptr;
     }
@@ -308,8 +308,8 @@ CPed* CPopulation::AddPed(int modelId, const CVector& position, int createdBy, C
 CPed* CPopulation::RequestPatrolPed(int type, const CVector& position, int createdBy) {
     if (RemovePedsIfThePoolGetsFull()) return nullptr;
     const int model = GetModelIdForPedType(type);
-    if (model < 0 || CStreaming::ms_aStreamingInfo == nullptr ||
-        CStreaming::ms_aStreamingInfo[model].m_status == STREAMSTATE_REQUESTED) {
+    const CStreamingInfo* streaming = CStreaming::GetStreamingInfoOrNull(model);
+    if (streaming == nullptr || streaming->m_status == STREAMSTATE_REQUESTED) {
         return nullptr;
     }
     if (ModelLoaded(model)) return AddPed(model, position, createdBy, nullptr);
@@ -348,8 +348,9 @@ CPed* CPopulation::CreatePedForBike(const CVector& position, int bikeModel) {
 CPed* CPopulation::RequestPedForVehicle(int type, int modelId) {
     if (!RoomForAnotherAmbientPed()) return nullptr;
     const int model = modelId == -1 ? GetModelBuffer()->GetRandomModelOfType(type) : modelId;
-    if (model < 0 || !CModelInfo::IsPedModel(model) || CStreaming::ms_aStreamingInfo == nullptr) return nullptr;
-    if (CStreaming::ms_aStreamingInfo[model].m_status == STREAMSTATE_REQUESTED) return nullptr;
+    const CStreamingInfo* streaming = CStreaming::GetStreamingInfoOrNull(model);
+    if (!CModelInfo::IsPedModel(model) || streaming == nullptr) return nullptr;
+    if (streaming->m_status == STREAMSTATE_REQUESTED) return nullptr;
     if (!ModelLoaded(model)) {
         CStreaming::RequestModel(model, 0x10);
         return nullptr;

@@ -1,0 +1,20 @@
+#pragma once
+// The commands that build and drive the spawners a script owns. A spawner
+// passes to and from scripts as the spawn manager's handle, a spawn
+// location as its place in its spawner's list: a stale or foreign value
+// finds nothing rather than a freed object.
+struct lua_State;
+
+int cmdAreaAddMissionSpawner(lua_State* L);
+int cmdAreaAddAmbientSpawner(lua_State* L);
+int cmdAreaAddAmbientSpawnPeriod(lua_State* L);
+int cmdAreaSetAmbientSpawnerExclusive(lua_State* L);
+int cmdAreaAddSpawnLocation(lua_State* L);
+int cmdAreaAddPedModelIdToSpawnLocation(lua_State* L);
+int cmdAreaAddPedTypeToSpawnLocation(lua_State* L);
+int cmdAreaRemoveSpawner(lua_State* L);
+int cmdAreaMissionSpawnerExhausted(lua_State* L);
+int cmdAreaMissionSpawnerSetActivated(lua_State* L);
+int cmdAreaMissionSpawnerSetExhausted(lua_State* L);
+int cmdAreaSpawnerSetSexGeneration(lua_State* L);
+int cmdAreaClearSpawners(lua_State* L);
