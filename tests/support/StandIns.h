@@ -2,6 +2,7 @@
 // The one place where tests reach the stand-ins' own state: the answers a
 // test gives a stand-in and what a stand-in recorded of the calls it took.
 // When a stand-in's owner lands, this file changes and the tests do not.
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/audio/SfxBankManager.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/controllers/OffsetCameraController.h"
 #include "game/core/CameraService.h"
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectManager.h"
@@ -51,6 +53,7 @@
 #include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/RailPointList.h"
 
 namespace standins {
 
@@ -69,7 +72,7 @@ inline void SetConversationRunning(bool on) { g_ConversationSystem.m_bRunning = 
 inline void SetHudStopsTime(bool on) { CHud::ms_bTimeShouldStop = on; }
 inline void SetShopOpen(bool on) { cShop::ms_bShopOpen = on; }
 // How often the shop was asked to buy its selected item.
-inline int ShopPurchases() { return cShop::ms_nInterimPurchases; }
+inline int ShopPurchases() { return cShop::getInstance().m_nInterimPurchases; }
 
 // Whether the sound banks a condition asks about read as loaded.
 inline void SetSoundBanksLoaded(bool on) { cSfxBankManager::ms_bInterimBanksLoaded = on; }
@@ -496,5 +499,22 @@ inline void SetPathsFound(bool found) { NPathFinding::CNavigablePathFinder::ms_b
 // The social part's exchange state (CPedSocial::kState...) and social set.
 inline void SetSocialState(CPedSocial& social, int state) { social.m_nInterimState = state; }
 inline void SetSocialAnimType(CPedSocial& social, int type) { social.m_nInterimAnimType = type; }
+// A rail of the given points, in order, laid along the prop.
+inline void LayRail(CPropAnim& prop, RailPointList& rail, std::initializer_list<CVector> points) {
+    rail.m_nInterimPoints = 0;
+    for (const CVector& at : points) rail.AddInterimPoint(at);
+    prop.m_pInterimRailPointList = &rail;
+}
+inline const Point* RailPoint(const RailPointList& rail, int i) { return &rail.m_aInterimPoints[i]; }
+// The over-the-shoulder camera's two parametric values.
+inline void SetOffsetCameraParametric(OffsetCameraController& camera, float first, float second) {
+    camera.m_afInterimParametric[0] = first;
+    camera.m_afInterimParametric[1] = second;
+}
+// The game times of a vehicle's last two jolts.
+inline void SetJoltTimes(CVehicle& vehicle, uint32_t a, uint32_t b) {
+    vehicle.m_anInterimJoltTimes[0] = a;
+    vehicle.m_anInterimJoltTimes[1] = b;
+}
 
 }  // namespace standins

@@ -121,8 +121,8 @@ public:
     // The last ped whose counted hit this one took; null when none or
     // deleted.
     RefPtr<CPed> m_pHitByPed;
-    // interim(game/ai): the vehicle the ped remembers, set by whoever sets
-    // it; null when none or deleted.
+    // interim(game/ai): the objective vehicle, the one the ped is about to
+    // use, set by whoever sets it; null when none or deleted.
     RefPtr<CEntity> m_pRememberedVehicle;
     RefPtr<CEntity> m_pSurfaceSearchEntity;
     bool m_bSurfaceFound = false;
@@ -137,7 +137,6 @@ public:
     RefPtr<CEntity> m_pTarget;
     RefPtr<CPed> m_pFocusPed;
     RefPtr<CPed> m_pEvaluatedPed;
-    RefPtr<CEntity> m_pEvaluatedEntity;
     // The entity the last attacker, stimulus or objective condition named.
     RefPtr<CEntity> m_pRememberedEntity;
     // When the ped first saw the player of its current sighting (ms); 0

@@ -14,7 +14,10 @@ bool PedTargetLinks::HasRangedWeaponEquipped(CPed&) { return false; }
 float PedTargetLinks::DistanceWeaponRange(CPed&) { return 0.0f; }
 bool PedTargetLinks::IsPlayerJumping(CPed&) { return false; }
 bool PedTargetLinks::IsDrivenByDodgeballAI(CPed&) { return false; }
-CPed* PedTargetLinks::GetSocialPartner(CPed&) { return nullptr; }
+CPed* PedTargetLinks::GetSocialPartner(CPed& ped) {
+    const CPedSocial& social = ped.m_PedSocial;
+    return social.m_nInterimState != CPedSocial::kStateNone ? social.GetSocialPartner() : nullptr;
+}
 int PedTargetLinks::GetIgnoreAttacksMode(CPed&) { return 0; }
 bool PedTargetLinks::PlayerMayBeTargeted(CPed&) { return true; }
 

@@ -21,7 +21,7 @@ public:
     virtual bool IsPlayerJumping(CPed& player);
     // interim(game/minigames): no dodgeball AI drives a ped yet.
     virtual bool IsDrivenByDodgeballAI(CPed& ped);
-    // interim(game/ai): the social part is not built; no ped has a partner.
+    // The ped's social partner while its social state is not idle.
     virtual CPed* GetSocialPartner(CPed& ped);
     // interim(game/ai): the ignore-attacks mode of scripts, races and
     // character triggers is not kept; 0 for every ped.

@@ -11,6 +11,13 @@ const GameHooks& GetGameHooks() { return sHooks; }
 
 namespace gamehooks {
 int ClassSkipCount() { return sHooks.classSkipCount != nullptr ? sHooks.classSkipCount() : 0; }
+int LastPunishmentType() { return sHooks.lastPunishmentType != nullptr ? sHooks.lastPunishmentType() : 0; }
+void SetLastSaveLocation(uint32_t nameHash) {
+    if (sHooks.setLastSaveLocation != nullptr) sHooks.setLastSaveLocation(nameHash);
+}
+void EnterSaveScreen() {
+    if (sHooks.enterSaveScreen != nullptr) sHooks.enterSaveScreen();
+}
 bool ScriptCondition(const char* script, const char* function, int* scriptId) {
     return sHooks.scriptCondition != nullptr && sHooks.scriptCondition(script, function, scriptId);
 }

@@ -78,6 +78,12 @@ struct GameHooks {
     int (*findMissionByKey)(uint32_t key) = nullptr;
     // The punishment system's count of skipped classes (0 without the hook).
     int (*classSkipCount)() = nullptr;
+    // The punishment system's last punishment type (0 without the hook).
+    int (*lastPunishmentType)() = nullptr;
+    // The save screen: the save location it offers becomes the one of that
+    // name hash, and the screen opens (nothing without the hooks).
+    void (*setLastSaveLocation)(uint32_t nameHash) = nullptr;
+    void (*enterSaveScreen)() = nullptr;
     // A mission condition's script call: the function of the script of that
     // name ("mission": the top running mission's; none found: the main
     // script), whose id *script remembers between calls (-1: look it up),
@@ -268,6 +274,9 @@ const GameHooks& GetGameHooks();
 namespace gamehooks {
 void TidyUpMemory(bool moveTextures, bool waitForGpu);
 int ClassSkipCount();
+int LastPunishmentType();
+void SetLastSaveLocation(uint32_t nameHash);
+void EnterSaveScreen();
 bool ScriptCondition(const char* script, const char* function, int* scriptId);
 void KillPlayer(bool arrested, bool knockedOut, bool asleep);
 void LoadingScreen(const char* text1, const char* text2, const char* image);

@@ -64,6 +64,7 @@
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/frontend/SaveLocationRegistry.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDStoreHosts.h"
@@ -72,6 +73,7 @@
 #include "game/render/VisibilityPlugins.h"
 #include "game/script/commands/CutsceneCommands.h"
 #include "game/script/LuaScript.h"
+#include "game/script/Punish.h"
 #include "game/script/ScriptManager.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/minigames/Minigame.h"
@@ -351,6 +353,11 @@ void InstallGameHooks() {
     hooks.findMissionByKey = [](uint32_t key) { return g_MissionMgr.FindMissionByKey(key); };
     hooks.scriptHoldsActionFile = &ScriptManager::ActionNodeLoaded;
     hooks.scriptCondition = &MissionConditionScriptCall;
+    hooks.lastPunishmentType = &Punish::GetLastPunishmentType;
+    hooks.setLastSaveLocation = [](uint32_t nameHash) {
+        NSaveLoad::CSaveLocationRegistry::m_sSaveLocationRegistry.SetLastLocation(nameHash);
+    };
+    hooks.enterSaveScreen = &FrontEnd::EnterSaveScreen;
     AddStreamingGameHooks(hooks);
     hooks.addToStat = &CStats::AddToInt;
     hooks.killPlayer = [](bool arrested, bool knockedOut, bool asleep) {

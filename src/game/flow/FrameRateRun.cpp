@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "game/core/StepStages.h"
 #include "game/flow/FlyThrough.h"
 #include "game/render/FrameProfile.h"
 #include "host/Framebuffer.h"
@@ -67,10 +68,14 @@ std::string FrameRateRun::Report(const Result& r) {
                   "frame rate: %d frames in %.3f s: %.1f frames per second, %.2f times the console's %.0f\n"
                   "frame time: game step %.1f%% (streaming %.1f%%), render lists %.1f%%, passes %.1f%% "
                   "(rasterizer %.1f%%, %d raster thread%s)\n"
+                  "game step stages: animation %.1f%%, peds %.1f%%, population %.1f%%, camera %.1f%%, "
+                  "cutscene %.1f%%\n"
                   "memory: peak resident %.1f MiB; start-up to the first drawn frame %.3f s\n",
                   r.frames, r.seconds, fps, fps / kConsoleFps, kConsoleFps, Share(r.gameStepNs, frameNs),
                   Share(r.streamingNs, frameNs), Share(r.renderListNs, frameNs), Share(r.passNs, frameNs),
                   Share(r.rasterNs, frameNs), r.rasterThreads, r.rasterThreads == 1 ? "" : "s",
+                  Share(r.animationNs, frameNs), Share(r.pedsNs, frameNs), Share(r.populationNs, frameNs),
+                  Share(r.cameraNs, frameNs), Share(r.cutsceneNs, frameNs),
                   double(r.peakResidentKiB) / 1024.0, r.bootSeconds);
     return text;
 }
@@ -109,6 +114,8 @@ void FrameRateRun::AfterFrame() {
         s.started = true;
         FrameProfile::Reset();
         FrameProfile::SetEnabled(true);
+        StepStages::Reset();
+        StepStages::SetEnabled(true);
         GXHostSetTiming(true);
         s.start = Clock::now();
         return;
@@ -124,9 +131,15 @@ void FrameRateRun::AfterFrame() {
     r.passNs = double(FrameProfile::Nanoseconds(FrameProfile::kPasses));
     r.rasterNs = double(GXHostTimeNs());
     r.rasterThreads = GXHostThreads();
+    r.animationNs = double(StepStages::Nanoseconds(StepStages::kAnimation));
+    r.pedsNs = double(StepStages::Nanoseconds(StepStages::kPeds));
+    r.populationNs = double(StepStages::Nanoseconds(StepStages::kPopulation));
+    r.cameraNs = double(StepStages::Nanoseconds(StepStages::kCamera));
+    r.cutsceneNs = double(StepStages::Nanoseconds(StepStages::kCutscene));
     r.peakResidentKiB = PeakResidentKiB();
     r.bootSeconds = s.bootSeconds;
     FrameProfile::SetEnabled(false);
+    StepStages::SetEnabled(false);
     GXHostSetTiming(false);
     std::fputs(Report(r).c_str(), stdout);
     std::fflush(stdout);

@@ -2,7 +2,8 @@
 // The frame-rate run (--benchmark-frames N): once the game runs, N frames
 // as fast as the machine draws them, timed with the machine's clock; then
 // the frames per second, the speed against the console's 30 frames a second,
-// the shares of the frame spent in the game step, streaming, the render
+// the shares of the frame spent in the game step (and in its animation,
+// peds, population, camera and cutscene stages), streaming, the render
 // lists, their passes and the rasterizer, the peak resident memory and the
 // time from the program's start to its first drawn frame, and the run ends
 // as a power-off. With --flythrough and no N, N is the fly-through's length.
@@ -28,6 +29,13 @@ public:
         double renderListNs = 0.0;
         double passNs = 0.0;
         double rasterNs = 0.0;
+        // Within the game step, each stage's own time (a stage run inside
+        // another counts in its own only).
+        double animationNs = 0.0;
+        double pedsNs = 0.0;
+        double populationNs = 0.0;
+        double cameraNs = 0.0;
+        double cutsceneNs = 0.0;
         int rasterThreads = 1;
         long peakResidentKiB = 0;
         // The program's start (its statics, once the libraries are linked)

@@ -66,6 +66,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/render/Renderer.h"
 #include "game/render/FrameProfile.h"
+#include "game/core/StepStages.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 #include "game/streaming/CdStream.h"
@@ -345,7 +346,10 @@ void CGame__Hack_AddSecondarySwapModels() {
 void CGame::Process() {
     CModelInfo::Update();
     Platform_UpdatePads();
-    CCutsceneMgr::Update();
+    {
+        StepStages::Scope timing(StepStages::kCutscene);
+        CCutsceneMgr::Update();
+    }
     if (!CTimer::m_CodePause && !(CCutsceneMgr::ms_cutsceneProcessing && !CCutsceneMgr::ms_MiniRunning))
         FrontEnd::Update();
     if (FrontEnd::m_bStartMenuActive && FrontEnd::ShouldUpdateMemoryCard()) CWiiLoadSave::Update();
@@ -394,14 +398,20 @@ void CGame::Process() {
         EffectManager::Update();
         g_AccessoryManager.Update();
         LeavesFallingManager::Update();
-        CPedManager::Update();
+        {
+            StepStages::Scope timing(StepStages::kPeds);
+            CPedManager::Update();
+        }
         Punish::Update();
         CAttitudes::Update();
         CPatrolManager::Update();
         // The fly-through is a reproducible tour: its crowd may not depend
         // on how fast this machine streams.
-        if (ms_nStreamingUpdateMs <= 4 || FlyThrough::Enabled()) CPopulation::Update(true);
-        else CPopulation::Update(g_CameraManager.GetScreenFadeStatus() != 0);
+        {
+            StepStages::Scope timing(StepStages::kPopulation);
+            if (ms_nStreamingUpdateMs <= 4 || FlyThrough::Enabled()) CPopulation::Update(true);
+            else CPopulation::Update(g_CameraManager.GetScreenFadeStatus() != 0);
+        }
         CAmbientVehicles::Update();
         POIManager::Update();
         ExploitManager::Update();
@@ -411,9 +421,13 @@ void CGame::Process() {
         if (!CCutsceneMgr::ms_running) CTheCarGenerators::Update();
         LipSyncData::Update();
         CMiniGameSystem::Update();
-        RV_AnimationManager::UpdateAnimGroups();
+        {
+            StepStages::Scope timing(StepStages::kAnimation);
+            RV_AnimationManager::UpdateAnimGroups();
+        }
         {
             CMemIdScope id(20);
+            StepStages::Scope timing(StepStages::kPeds);
             CWorld::Process();
         }
         const CPed* playerPed = FindPlayerPed();
@@ -425,7 +439,10 @@ void CGame::Process() {
         CTimeCycle::Update();
         CCullZones::Update();
         g_CameraManager.SetQvlCamera(Scene.camera);
-        g_CameraManager.Update();
+        {
+            StepStages::Scope timing(StepStages::kCamera);
+            g_CameraManager.Update();
+        }
         // The ped and vehicle detail distances are measured from where the
         // camera now stands.
         CVisibilityPlugins::SetQvlCamera(Scene.camera);

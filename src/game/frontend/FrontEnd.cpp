@@ -1,6 +1,7 @@
 #include "game/frontend/FrontEnd.h"
 
 #include "base/Hash.h"
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 
 void FrontEnd::Initialize() { MARROWFEN_TRACE("FrontEnd::Initialize"); }
@@ -18,6 +19,13 @@ void FrontEnd::Update() {
 void FrontEnd::Draw() {}
 // interim(game/frontend): no menu screen asks for the save system yet.
 bool FrontEnd::ShouldUpdateMemoryCard() { return false; }
+
+void FrontEnd::EnterSaveScreen() {
+    MARROWFEN_TRACE("FrontEnd::EnterSaveScreen");
+    static std::atomic<bool> said{false};
+    SayOnce(said, "frontend: the save screen is not built; the game is not saved");
+    ++ms_nInterimSaveScreenRequests;
+}
 void FrontEnd::RenderErrorMessage(const char* key, float y) {
     MARROWFEN_TRACE("FrontEnd::RenderErrorMessage", key, y);
     ms_fInterimLastErrorY = y;

@@ -41,6 +41,10 @@ public:
     static void Update();
     static void Draw();
     static bool ShouldUpdateMemoryCard();
+    // interim(game/frontend): the save screen is not built; entering it
+    // says so once and only counts the requests.
+    static void EnterSaveScreen();
+    static inline std::atomic<int> ms_nInterimSaveScreenRequests{0};
     // interim(game/frontend): the disc-error texts are not drawn yet; the
     // height and the hash of the key last asked for are kept.
     static void RenderErrorMessage(const char* key, float y);

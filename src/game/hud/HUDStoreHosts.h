@@ -14,8 +14,8 @@
 class HUDStoreHost : public HUDComponent {
 public:
     void Draw() override;
-    void OnOpen();
-    void OnClose();
+    void OnOpen() override;
+    void OnClose() override;
 
 protected:
     virtual HUDStoreScreen* Screen() const = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Trace.h"
+#include "game/hud/HUDStoreHosts.h"
 
 void HUDComponent::ReadAlignment(const char* horizontal, const char* vertical) {
     static const char* const kHorizontal[] = {"Left", "Center", "Right"};
@@ -15,9 +16,22 @@ void HUDComponent::ReadAlignment(const char* horizontal, const char* vertical) {
     }
 }
 
-void CHud::Initialize() { MARROWFEN_TRACE("CHud::Initialize"); }
+void CHud::Initialize() {
+    MARROWFEN_TRACE("CHud::Initialize");
+    // interim(game/hud): the layout file's factory is not built; only the
+    // store screens' hosts take their entries, so that scripts open them by
+    // number.
+    m_HUDComponentPtrArray[kClothing] = &HUDClothing::Get();
+    m_HUDComponentPtrArray[kBarber] = &HUDBarber::Get();
+    m_HUDComponentPtrArray[kTattoo] = &HUDTattoo::Get();
+}
 void CHud::Reset() {}
-void CHud::Draw() { MARROWFEN_TRACE("CHud::Draw"); }
+void CHud::Draw() {
+    MARROWFEN_TRACE("CHud::Draw");
+    for (const int store : {kClothing, kBarber, kTattoo}) {
+        if (HUDComponent* host = m_HUDComponentPtrArray[store]; host != nullptr) host->DrawIfVisible();
+    }
+}
 void CHud::SetBigTextMessage(const char* key, float seconds) {
     MARROWFEN_TRACE("CHud::SetBigTextMessage", key, seconds);
     std::snprintf(ms_acInterimBigText, sizeof ms_acInterimBigText, "%s", key ? key : "");

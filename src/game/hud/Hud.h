@@ -18,7 +18,16 @@ public:
     void ReadFromArchive(BinArchive&) override {}
     void WriteToArchive(BinArchive&) const override {}
     virtual bool GetVisibility() const { return m_bVisible; }
-    virtual void SetVisibility(bool visible) { m_bVisible = visible; }
+    // A real change opens or closes the element (a store host loads its
+    // screen); setting the same value again does neither.
+    virtual void SetVisibility(bool visible) {
+        const bool was = m_bVisible;
+        m_bVisible = visible;
+        if (visible && !was) OnOpen();
+        if (!visible && was) OnClose();
+    }
+    virtual void OnOpen() {}
+    virtual void OnClose() {}
     // Flashing on records when it began (nowMs, on the clock the caller
     // keeps); off clears it.
     void SetFlashing(bool on, uint32_t nowMs) {
@@ -59,7 +68,10 @@ public:
 class CHud {
 public:
     static constexpr int kComponents = 50;
+    static constexpr int kClothing = 14;
     static constexpr int kPhoto = 16;
+    static constexpr int kBarber = 18;
+    static constexpr int kTattoo = 19;
     static constexpr int kSocial = 37;
     static inline HUDComponent* m_HUDComponentPtrArray[kComponents] = {};
     // The shared HUD textures by slot; interim(game/hud): none is loaded

@@ -355,10 +355,11 @@ CEntity* CPed::GetTargetByType(int kind, unsigned* index) const {
     switch (kind) {
     case kTargetCurrent: return GetTarget();
     case kTargetGrapple: return m_pGrappleTarget;
-    case kTargetVehicle: return m_pLastVehicle;
+    case kTargetVehicle: return m_PedMemory.m_pRememberedVehicle.Get();
     case kTargetProp:
         if (index != nullptr) *index = m_nTargetPropSocket;
         return m_pTargetProp;
+    case kTargetRemembered: return m_PedMemory.m_pRememberedEntity.Get();
     case kTargetBest: return m_pTargetingSystem != nullptr ? m_pTargetingSystem->GetBestTarget() : nullptr;
     case kTargetSpineControl: return m_pSpineControlTarget;
     case kTargetFurther: return m_pFurtherTarget;

@@ -397,7 +397,8 @@ void CPlayerPed::ResetRailCollisions() {
     m_PedFlags.Set(kPedFlagOnRails, false);
     m_PedFlags.Set(kPedFlagOnBalanceBeam, false);
     m_PedFlags.Set(121, false);
-    m_aRailState[0] = m_aRailState[1] = 0;
+    m_pRailProp = nullptr;
+    m_pRailPoint = nullptr;
 }
 
 float CPlayerPed::GetPctTimeBeforeRespawn() const {

@@ -7,6 +7,9 @@
 #include "game/core/Pools.h"
 #include "game/core/ScriptFunction.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/BalanceMeter.h"
+
+class Point;
 
 // The ped the pad controls. There is one, made by SetupPlayerPed and kept
 // in the player's record.
@@ -51,6 +54,8 @@ public:
     // handling does not drive them yet.
     float m_fBalancePosition = 0.0f;
     float m_fBalanceWidth = 0.0f;
+    // The balance meter the player rides by on a bike.
+    BalanceMeter m_BalanceMeter;
 
     // The accuracy the completed missions of the player tuning add, summed
     // again at each long check interval.
@@ -101,18 +106,17 @@ public:
     bool m_bRubberBallPending = false;
     uint32_t m_nRubberBallRespawnTime = 0;
     int32_t m_aGirlfriendMasks[kNumGirlfriends] = {};
-    int32_t m_aRailState[2] = {};
+    // The rail the player rides and the rail point he is at, recorded by
+    // the props' rail handling.
+    RefPtr<CEntity> m_pRailProp;
+    const Point* m_pRailPoint = nullptr;
     // interim(game/weapons): the balance beam's handling is not built; the
     // beam point, the position recorded on the beam and the beam heading
-    // (radians) are plain fields that it will keep.
+    // (radians) are plain fields that it will keep. The point and heading
+    // are the safe line the beam tracks bring the player back to.
     CVector m_vecBeamPoint;
     CVector m_vecBeamPosition;
     float m_fBeamHeading = 0.0f;
-    // interim(game/weapons): the balance-beam handling of props records the
-    // safe point and heading of the beam the player is on; until it is
-    // built nothing does, and the values stay where they were put.
-    CVector m_vecSafeBeamPosition;
-    float m_fSafeBeamHeading = 0.0f;
     bool m_bPlayerControlled = true;
 };
 

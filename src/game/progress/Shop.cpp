@@ -11,6 +11,7 @@ void cShop::Draw() {}
 void cShop::EndShop() {}
 
 void cShop::Reset() {}
+
 cShop& cShop::getInstance() {
     static cShop s_Shop;
     return s_Shop;
@@ -18,7 +19,7 @@ cShop& cShop::getInstance() {
 
 void cShop::BuyItem() {
     MARROWFEN_TRACE("cShop::BuyItem");
-    ++ms_nInterimPurchases;
+    ++m_nInterimPurchases;
 }
 
 void cShop::NegativeAction(int32_t flashType) {

@@ -8,11 +8,6 @@ public:
     static void Draw();
     static void EndShop();
     static void Reset();
-    // interim(game/progress): no goods are on sale, so buying the selected
-    // item takes nothing and gives nothing; the call names itself and is
-    // counted.
-    static void BuyItem();
-    static inline int ms_nInterimPurchases = 0;
     static inline bool ms_bShopOpen = false;
     // Whether the player browses the goods (the game clock stands then);
     // interim(game/progress): the shop's states come with the shop, so an
@@ -26,6 +21,11 @@ public:
     void SetState(int32_t state) { m_eState = state; }
     int32_t GetState() const { return m_eState; }
     int32_t m_eState = kStateNone;
+    // interim(game/progress): no goods are on sale, so buying the selected
+    // item takes nothing and gives nothing; the call names itself and is
+    // counted.
+    void BuyItem();
+    int m_nInterimPurchases = 0;
 
     // A refusal flash: 1 no money, 2 owned already; 0 none. Starting one
     // also asks the front end for its refusal feedback (the caller's part,

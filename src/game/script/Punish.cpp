@@ -4,6 +4,7 @@
 
 void Punish::Initialise() {
     MARROWFEN_TRACE("Punish::Initialise");
+    ms_nLastPunishmentType = 0;
 }
 
 void Punish::ReInitialise() {}

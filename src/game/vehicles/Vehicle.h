@@ -43,6 +43,9 @@ public:
     int m_nInterimLastDamageWeapon = 0;
     float m_fInterimLastDamage = 0.0f;
     CVector m_vecInterimLastDamageAt;
+    // interim(game/vehicles): the game times (ms) of the vehicle's last two
+    // jolts, which knock its rider's balance; nothing records them yet.
+    uint32_t m_anInterimJoltTimes[2] = {};
 
     // interim(game/vehicles): what the physical step reads of a vehicle: a
     // settable driver (seat 0), class and collision damage points; the

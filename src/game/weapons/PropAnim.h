@@ -16,6 +16,7 @@
 
 class CPed;
 class Trigger;
+class RailPointList;
 
 // interim(game/weapons): the prop's action tree, doors, rails, sounds and
 // per-frame steps; only the fields the pool set sets and reads exist yet.
@@ -92,7 +93,7 @@ public:
         uint32_t m_nClassNameHash = 0;
     };
     const Info* GetInfo() const { return m_pInterimInfo; }
-    const void* GetRailPointList() const { return m_pInterimRailPointList; }
+    const RailPointList* GetRailPointList() const { return m_pInterimRailPointList; }
     bool GetNeedsTagRendering() const { return m_bInterimNeedsTagRendering; }
     void PreActionTreeUsage();
     void InitActionTree();
@@ -111,7 +112,7 @@ public:
     void HandleDoors();
     void HandleLockerEffects();
     const Info* m_pInterimInfo = nullptr;
-    const void* m_pInterimRailPointList = nullptr;
+    const RailPointList* m_pInterimRailPointList = nullptr;
     bool m_bInterimNeedsTagRendering = false;
     ActionController* m_pActionTree = nullptr;  // set once the tree is set up
     int32_t m_nActionTreeIndex = -1;            // the prop's tree slot, -1 none

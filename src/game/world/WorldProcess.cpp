@@ -9,6 +9,7 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
+#include "game/core/StepStages.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/PlayerInfo.h"
@@ -202,7 +203,10 @@ void CWorld::Process() {
     if ((CTimer::m_FrameCounter & 63) == 0) CReferences::PruneAllReferencesInWorld();
 
     const bool cutsceneOnly = CCutsceneMgr::ms_running && bProcessCutsceneOnly;
-    if (CCutsceneMgr::ms_running) ProcessCutscene(step);
+    if (CCutsceneMgr::ms_running) {
+        StepStages::Scope timing(StepStages::kCutscene);
+        ProcessCutscene(step);
+    }
 
     if (!cutsceneOnly) {
         EachFromLast(CPools::ms_pPedPool, [](CPed* ped) {
@@ -217,9 +221,12 @@ void CWorld::Process() {
         bForceProcessControl = false;
         bProcessingMovingList = false;
 
-        WalkMovingList([](CEntity* e) {
-            if (!e->CollidePostAnimUpdate() && !e->GetFlag(EF_REMOVE)) e->UpdateAnim();
-        });
+        {
+            StepStages::Scope timing(StepStages::kAnimation);
+            WalkMovingList([](CEntity* e) {
+                if (!e->CollidePostAnimUpdate() && !e->GetFlag(EF_REMOVE)) e->UpdateAnim();
+            });
+        }
         WalkMovingList([](CEntity* e) {
             if (e->CollidePostAnimUpdate() || e->GetFlag(EF_PROJECTILE)) return;
             e->ProcessShift(false);
@@ -233,9 +240,12 @@ void CWorld::Process() {
                 WriteMatrix(ped);
             }
         });
-        WalkMovingList([](CEntity* e) {
-            if (!e->CollidePostAnimUpdate() && !e->GetFlag(EF_REMOVE)) e->UpdateAnimPreRender();
-        });
+        {
+            StepStages::Scope timing(StepStages::kAnimation);
+            WalkMovingList([](CEntity* e) {
+                if (!e->CollidePostAnimUpdate() && !e->GetFlag(EF_REMOVE)) e->UpdateAnimPreRender();
+            });
+        }
         Doors::UpdateAfterPeds();
     }
 

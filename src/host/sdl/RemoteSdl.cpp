@@ -18,6 +18,14 @@ constexpr int kPlayers = 2;
 constexpr float kFlick = 0.7f;     // a right-stick flick past this starts a swing
 constexpr float kTrigger = 0.5f;   // an analogue trigger counts as held past this
 constexpr float kStandardGravity = 9.80665f;
+// The stick's length while the walk key is held: past the pad's dead zone,
+// about a third of the full push, so the player walks instead of running.
+constexpr float kWalkStick = 0.6f;
+// Dragging with the middle mouse button holds the remote's turn buttons:
+// one frame of turning per this many pixels dragged, and at most this many
+// pixels waiting, so that a long drag does not go on turning for seconds.
+constexpr float kDragTurnPixels = 4.0f;
+constexpr float kDragTurnMaxPending = 160.0f;
 
 struct PendingMotion {
     MotionKind kind;
@@ -32,6 +40,9 @@ struct Input {
     uint32_t tapped = 0;  // pushed since the last frame, held or not
     bool keyStick[4] = {};  // left, right, down, up
     bool keyStickTapped[4] = {};  // pushed since the last frame, held or not
+    bool keyWalk = false;
+    bool dragTurn = false;     // the middle mouse button is held
+    float dragPending = 0.0f;  // pixels dragged and not yet turned
     Vec2 padStick = {0, 0};
     Vec2 rightStick = {0, 0};
     bool keyShake[2] = {};  // remote, nunchuk
@@ -158,6 +169,16 @@ void RightStick(Input& in, Vec2 now) {
     in.rightStick = now;
 }
 
+// The turn button a middle-button drag holds this frame, if any: dragged
+// right turns the view right (the remote's right button), left turns it
+// left. Each frame of turning uses up its share of the pixels dragged.
+uint32_t DragTurnButton(Input& in) {
+    if (std::fabs(in.dragPending) < kDragTurnPixels) return 0;
+    const bool right = in.dragPending > 0.0f;
+    in.dragPending -= right ? kDragTurnPixels : -kDragTurnPixels;
+    return right ? WPAD_BUTTON_RIGHT : WPAD_BUTTON_LEFT;
+}
+
 void MousePosition(SdlState& s, Uint32 windowId, int x, int y) {
     SDL_Window* w = SDL_GetWindowFromID(windowId);
     if (!w) return;
@@ -229,6 +250,10 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
                               : (k == SDLK_s || k == SDLK_DOWN)  ? 2
                               : (k == SDLK_w || k == SDLK_UP)    ? 3
                                                                  : -1;
+            if (k == SDLK_LALT || k == SDLK_RALT) {
+                kb.keyWalk = down;
+                used = true;
+            }
             if (stick >= 0) {
                 kb.keyStick[stick] = down;
                 if (down) kb.keyStickTapped[stick] = true;
@@ -250,6 +275,11 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (e.button.button == SDL_BUTTON_MIDDLE) {
+                kb.dragTurn = e.type == SDL_MOUSEBUTTONDOWN;
+                if (!kb.dragTurn) kb.dragPending = 0.0f;
+                return true;
+            }
             uint32_t bit = 0;
             if (e.button.button == SDL_BUTTON_LEFT) bit = WPAD_BUTTON_A;
             if (e.button.button == SDL_BUTTON_RIGHT) bit = WPAD_BUTTON_B;
@@ -260,6 +290,9 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION:
             MousePosition(s, e.motion.windowID, e.motion.x, e.motion.y);
+            if (kb.dragTurn)
+                kb.dragPending = std::clamp(kb.dragPending + static_cast<float>(e.motion.xrel), -kDragTurnMaxPending,
+                                            kDragTurnMaxPending);
             return true;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) kb.pointerInside = false;
@@ -269,6 +302,8 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
                 for (bool& b : kb.keyStick) b = false;
                 for (bool& b : kb.keyStickTapped) b = false;
                 kb.keyShake[0] = kb.keyShake[1] = false;
+                kb.keyWalk = kb.dragTurn = false;
+                kb.dragPending = 0.0f;
             }
             return false;
         case SDL_CONTROLLERDEVICEADDED:
@@ -369,7 +404,7 @@ void RemoteSdlFrame(int64_t nowMs) {
             }
             Device& d = DeviceOf(p);
             // A tap shorter than a frame still shows for one frame.
-            d.buttons = in.keyButtons | in.padButtons | in.mouseButtons | in.tapped;
+            d.buttons = in.keyButtons | in.padButtons | in.mouseButtons | in.tapped | DragTurnButton(in);
             in.tapped = 0;
             Vec2 stick = in.padStick;
             // A stick key tapped within a frame pushes the stick for that
@@ -382,7 +417,7 @@ void RemoteSdlFrame(int64_t nowMs) {
             const float kx = static_cast<float>(keys[1]) - static_cast<float>(keys[0]);
             const float ky = static_cast<float>(keys[3]) - static_cast<float>(keys[2]);
             if (kx != 0 || ky != 0) {
-                const float len = std::sqrt(kx * kx + ky * ky);
+                const float len = std::sqrt(kx * kx + ky * ky) / (in.keyWalk ? kWalkStick : 1.0f);
                 stick = {kx / len, ky / len};
             }
             d.stick = stick;

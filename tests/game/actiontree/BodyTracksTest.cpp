@@ -71,8 +71,8 @@ TEST(BodyTracks, BeamTracksBringThePlayerBackToTheSafeLine) {
     CPlayerPed player;
     CWorld::Player.m_pPed = &player;
     player.m_PedFlags.Set(kPedFlagOnBalanceBeam, true);
-    player.m_fSafeBeamHeading = 0.1f;
-    player.m_vecSafeBeamPosition = CVector(2.0f, 0.0f, 0.0f);
+    player.m_fBeamHeading = 0.1f;
+    player.m_vecBeamPoint = CVector(2.0f, 0.0f, 0.0f);
     ActionController controller;
     ActionContext context;
     context.m_pController = &controller;

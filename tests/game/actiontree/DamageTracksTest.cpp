@@ -6,6 +6,7 @@
 #include "support/StandIns.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
+#include "game/actiontree/conditions/NodeConditions.h"
 #include "game/actiontree/tracks/DamageTracks.h"
 #include "game/core/Pools.h"
 #include "game/peds/HitRecord.h"
@@ -108,6 +109,32 @@ TEST(DamageTracks, WithoutAnEndTimeAllIsDealtAtOnce) {
     EXPECT_FALSE(track->Update(0.02f));
     track->End();
     EXPECT_NEAR(rig.Lost(), 12.0f, 1e-4f);
+}
+
+TEST(DamageTracks, TheHitValueWrittenAtBeginIsWhatANodeWaitsForItsPlayTimeToPass) {
+    CPools::Initialise();
+    CPed ped;
+    ped.InitActionTree();
+    ActionContext* context = ped.GetContext();
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(context->m_pHitRecord, nullptr);
+    ActionController* controller = ped.GetActionController();
+    ASSERT_NE(controller, nullptr);
+    ConditionActionNodePlayTimePast past;
+
+    auto track = FreshDamage<DamageTrack>();
+    track->m_fHitValue = 0.4f;
+    track->Begin(context);
+    controller->m_fNodeTime = 0.3f;
+    EXPECT_FALSE(past.Match(context));
+    controller->m_fNodeTime = 0.4f;
+    EXPECT_TRUE(past.Match(context));
+
+    // A negative hit value leaves the record's as it was.
+    auto unset = FreshDamage<DamageTrack>();
+    unset->Begin(context);
+    EXPECT_EQ(context->m_pHitRecord->m_fHitValue, 0.4f);
+    ped.DeInitActionTree();
 }
 
 TEST(DamageTracks, TheTargetVariantHurtsTheGrapplePartner) {

@@ -159,6 +159,7 @@ TEST(FightConditions, AttackedRemembersTheHitterAndFightTokenNeedsATarget) {
     EXPECT_TRUE(attacked.Match(&rig.context));
     EXPECT_EQ(rig.ped->m_PedMemory.GetTarget(), hitter);
     EXPECT_EQ(rig.ped->m_PedMemory.GetEvaluatedPed(), hitter);
+    EXPECT_EQ(rig.ped->GetTargetByType(CPed::kTargetRemembered, nullptr), hitter);
 
     // The hitter is a ped target now; it hands out no token.
     ConditionFightToken token;
@@ -167,6 +168,39 @@ TEST(FightConditions, AttackedRemembersTheHitterAndFightTokenNeedsATarget) {
     rig.record.m_Hitter = nullptr;
     delete hitter;
     EXPECT_FALSE(token.Match(&rig.context));
+}
+
+// Low health humiliates; above the level only a fresh hitter the ped feels
+// humiliated by does.
+TEST(FightConditions, HumiliationFollowsHealthOrAFreshHumiliatingHitter) {
+    FightRig rig;
+    ConditionIsHealthAtHumiliationLevel humiliated;
+    rig.ped->m_fMaxHealth = 100.0f;
+    rig.ped->m_fHealth = 60.0f;
+    EXPECT_FALSE(humiliated.Match(&rig.context));  // no level
+    rig.ped->SetStat(63, 50);
+    EXPECT_FALSE(humiliated.Match(&rig.context));
+    rig.ped->m_fHealth = 40.0f;
+    EXPECT_TRUE(humiliated.Match(&rig.context));
+
+    rig.ped->m_fHealth = 60.0f;
+    CPed* hitter = new CPed();
+    rig.ped->m_PedMemory.m_pHitByPed = hitter;
+    rig.ped->m_PedSocial.m_nSocialEmotion = 4;
+    struct Case {
+        float secondsSinceHit;
+        SocialEmotionEnum emotion;
+        bool humiliated;
+    };
+    for (const Case& c : {Case{1.0f, 4, true}, Case{5.0f, 4, false}, Case{1.0f, 3, false}}) {
+        rig.ped->m_PedTarget.m_fHitByTime = c.secondsSinceHit;
+        rig.ped->m_PedSocial.m_nSocialEmotion = c.emotion;
+        EXPECT_EQ(humiliated.Match(&rig.context), c.humiliated) << c.secondsSinceHit << " " << c.emotion;
+    }
+    delete hitter;
+    rig.ped->m_PedTarget.m_fHitByTime = 1.0f;
+    rig.ped->m_PedSocial.m_nSocialEmotion = 4;
+    EXPECT_FALSE(humiliated.Match(&rig.context));  // the hitter is gone
 }
 
 TEST(FightConditions, WallHitDirectionTellsAheadFromBehindAndTheSideOfTheAngle) {

@@ -6,6 +6,7 @@
 #include "game/actiontree/tracks/HudTracks.h"
 #include "game/core/Pools.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDScriptElements.h"
 #include "game/hud/HudComponents.h"
 #include "game/peds/Ped.h"
 #include "game/visuals/ChannelFilter.h"
@@ -153,6 +154,16 @@ TEST(HudTracks, ComponentFlashingAndVisibility) {
     EXPECT_TRUE(element.IsFlashing());
     flash.End();
     EXPECT_FALSE(element.IsFlashing());
+
+    // The money display flashed on stays shown until the undo lets it go,
+    // as a script's toggle leaves it.
+    HUDScriptElements& elements = HUDScriptElements::Get();
+    elements.m_bMoneyLockedVisible = false;
+    flash.m_Component = HUDScriptElements::kMoney;
+    flash.Begin(&rig.context);
+    EXPECT_TRUE(elements.m_bMoneyLockedVisible);
+    flash.End();
+    EXPECT_FALSE(elements.m_bMoneyLockedVisible);
 
     HUDComponentVisiblityTrack show;
     show.Reset();

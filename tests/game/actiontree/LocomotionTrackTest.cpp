@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "base/General.h"
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
+#include "game/actiontree/conditions/NodeConditions.h"
 #include "game/actiontree/tracks/LocomotionBandTracks.h"
 #include "game/actiontree/tracks/LocomotionEventTrack.h"
 #include "game/actiontree/tracks/LocomotionMotionTracks.h"
@@ -21,6 +23,7 @@
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/AnimResources.h"
 #include "game/anim/motion/GaitMatch.h"
 #include "game/anim/motion/MotionTrack.h"
 #include "game/audio/SfxAudioManager.h"
@@ -751,6 +754,72 @@ TEST_F(Locomotion, TheSampleNodeStandsWalksAndRunsOnThreeBands) {
     controller->Stop();
     EXPECT_EQ(context->m_pMotionTrack, nullptr);
     EXPECT_EQ(AM_MotionTrack::InUse(), handed ? inUse : inUse - 1);
+}
+
+// The ped's master locomotion track, playing a 1 s stride whose first and
+// third marks are at 0.2 s and 0.7 s, gives the cycle position the
+// condition compares: a quarter at 0.45 s, 0.9 at 0.1 s (coming round to
+// the first mark), none past the stride's end.
+TEST_F(Locomotion, MotionCycleReadsTheMasterLocomotionTrack) {
+    AM_Hierarchy hierarchy;
+    hierarchy.m_bOwnsArrays = true;
+    hierarchy.m_numJoints = 2;
+    hierarchy.m_pAnimations = new AM_Animation[1];
+    hierarchy.m_numAnimations = 1;
+    hierarchy.m_pGroups = new AM_AnimGroup[1];
+    hierarchy.m_numGroups = 1;
+    hierarchy.m_pGroups[0].m_nFlags = AM_AnimGroup::kResident;
+    AM_Animation& stride = hierarchy.m_pAnimations[0];
+    stride.m_fLength = 1.0f;
+    stride.m_pHierarchy = &hierarchy;
+    stride.m_nIndex = 0;
+    stride.m_nNameHash = HashUCstring("MARSH_STRIDE");
+    AM_Model model;
+    model.m_pHierarchy = &hierarchy;
+    AM_RenObj body;
+    body.m_pModel = &model;
+    ped->m_pAnimInstance = &body;
+
+    ConditionMotionCycle cycleAt;
+    cycleAt.Reset();
+    EXPECT_FALSE(cycleAt.Match(context)) << "no locomotion track yet";
+
+    LocomotionTrack loco = Curve(0.1f, 1.0f, 0.0f, 4.0f);
+    loco.Begin(context);
+    AM_MotionTrack* motion = context->m_pMotionTrack;
+    ASSERT_NE(motion, nullptr);
+    LocomotionAnimationNewTrack walk;
+    walk.Reset();
+    walk.m_Animation = ActionTreeName("MARSH_STRIDE");
+    const float marks[4] = {0.2f, 0.45f, 0.7f, 0.95f};
+    std::copy(marks, marks + 4, walk.m_fGait);
+    walk.Begin(context);
+    ASSERT_EQ(AM_MotionTrack::GetMasterLoco(&body, 0), motion);
+    motion->Update(0.0f);
+    ASSERT_NE(motion->GetCurAnimation(0), nullptr);
+
+    struct Case {
+        float cycleTime;
+        float position;  // compared as >= 0.24 and as <= 0.26 around it
+    };
+    const Case cases[] = {{0.45f, 0.25f}, {0.1f, 0.9f}, {1.2f, 0.0f}};
+    ConditionMotionCycle atLeast, atMost;
+    atLeast.Reset();
+    atMost.Reset();
+    atMost.m_Op = 4;  // <=
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cycleTime);
+        motion->SetCycleTime(c.cycleTime);
+        atLeast.m_fPosition = c.position - 0.01f;
+        atMost.m_fPosition = c.position + 0.01f;
+        EXPECT_TRUE(atLeast.Match(context));
+        EXPECT_TRUE(atMost.Match(context));
+        atLeast.m_fPosition = c.position + 0.02f;
+        EXPECT_FALSE(atLeast.Match(context));
+    }
+    loco.End();
+    RV_AnimationManager::RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
+    ped->m_pAnimInstance = nullptr;
 }
 
 }  // namespace

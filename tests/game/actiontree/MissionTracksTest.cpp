@@ -234,6 +234,7 @@ TEST_F(MissionTracks, RecordsFitTheirClassesUpToTheLastWord) {
         {"IkAttach", 40},         {"IkDetach", 32},           {"PedReset", 28},
         {"BeamOrientToSafeHeading", 56}, {"BeamMoveToSafePos", 92}, {"NotifyOnHear", 28},
         {"NotifyOnSightPlayer", 28}, {"StruggleButtonOn", 52}, {"usePelvisForHealthMeter", 40}, {"HeadtrackGetParametric", 32},
+        {"RailDriver", 84},       {"BalanceMeter", 64},       {"CameraGetParametric", 32}, {"SaveGameTrack", 28},
     };
     for (const auto& c : classes) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionIntention.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "base/FileMgr.h"
 #include "host/Disc.h"
@@ -20,6 +21,8 @@
 #include "game/tuning/PedButes.h"
 #include "game/tuning/GameButes.h"
 #include "game/tuning/ObjectButes.h"
+#include "game/core/Pools.h"
+#include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
 
@@ -82,6 +85,43 @@ TEST_F(SampleDisc, ActionTreesLoadFromTheArchiveAndMatch) {
         CompressedActionTree::decompress(door.data(), door.size(), "Door.cat", &error));
     ASSERT_TRUE(doorTree) << error;
     EXPECT_EQ(doorTree->Match(&context)->GetName(), ActionTreeName("Closed"));
+}
+
+// The player's tree on the disc: once settled it walks, and runs only with
+// the stick pushed at least to 0.45 and the sprint request held.
+TEST_F(SampleDisc, ThePlayersTreeRunsOnlyWithTheStickPushedAndSprintHeld) {
+    CFileMgr::Initialise();
+    EnsureRegistries();
+    CPools::Initialise();
+    std::vector<uint8_t> image = ReadMember("Player.cat");
+    std::string error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "Player.cat", &error));
+    ASSERT_TRUE(tree) << error;
+    CPed ped;
+    ped.InitActionTree();
+    ActionController controller;
+    controller.m_fNodeTime = 1.5f;
+    ActionContext context;
+    context.m_pController = &controller;
+    context.m_Ped = &ped;
+    ActionIntention& intention = *ped.GetActionIntention();
+    const struct {
+        float stick;
+        bool sprint;
+        const char* node;
+    } cases[] = {{0.49f, true, "Run"}, {0.45f, true, "Run"}, {0.3f, true, "Walk"}, {0.49f, false, "Walk"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        intention.Clear();
+        intention.m_fThrottle = c.stick;
+        if (c.sprint)
+            intention.SetActionRequest(ActionIntention::TURBO, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+        ActionNode* picked = tree->Match(&context);
+        ASSERT_NE(picked, nullptr);
+        EXPECT_EQ(picked->GetName(), ActionTreeName(c.node)) << c.stick;
+    }
+    ped.DeInitActionTree();
 }
 
 TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {

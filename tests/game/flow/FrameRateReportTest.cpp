@@ -20,12 +20,20 @@ TEST(FrameRateReport, GivesRateSpeedAndShares) {
     r.rasterThreads = 2;
     r.peakResidentKiB = 3 * 1024 / 2;
     r.bootSeconds = 1.25;
+    r.animationNs = 0.1e9;
+    r.pedsNs = 0.06e9;
+    r.populationNs = 0.02e9;
+    r.cameraNs = 0.01e9;
+    r.cutsceneNs = 0.0;
     const std::string text = FrameRateRun::Report(r);
     EXPECT_NE(text.find("600 frames in 2.000 s: 300.0 frames per second, 10.00 times the console's 30"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("game step 20.0% (streaming 5.0%), render lists 10.0%, passes 50.0% (rasterizer 25.0%, 2 "
                         "raster threads)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("game step stages: animation 5.0%, peds 3.0%, population 1.0%, camera 0.5%, cutscene 0.0%"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("peak resident 1.5 MiB; start-up to the first drawn frame 1.250 s"), std::string::npos) << text;

@@ -107,7 +107,7 @@ TEST_F(PedWarps, IntoCarsOnlyWhereASeatIsFree) {
         EXPECT_TRUE(ped->m_bInVehicle);
         EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagRidingVehicle));
         EXPECT_TRUE(car->m_bEntered);
-        EXPECT_EQ(ped->GetTargetByType(CPed::kTargetVehicle, nullptr), car);
+        EXPECT_EQ(ped->m_pLastVehicle.Get(), car);
         EXPECT_EQ(ped->GetStatus(), 0);
     }
 }

@@ -97,12 +97,12 @@ TEST_F(PlayerPedTest, RailResetKeepsTheRailWhileTheRailPropIsHeld) {
         player->m_pHeldAnimProp = prop != 0 ? &other : nullptr;
         player->m_PedFlags.Set(kPedFlagOnRails, true);
         player->m_PedFlags.Set(kPedFlagOnBalanceBeam, true);
-        player->m_aRailState[0] = 3;
+        player->m_pRailProp = &other;
         player->ResetRailCollisions();
         const bool kept = prop != 0;
         EXPECT_EQ(player->m_PedFlags.Get(kPedFlagOnRails), kept);
         EXPECT_EQ(player->m_PedFlags.Get(kPedFlagOnBalanceBeam), kept);
-        EXPECT_EQ(player->m_aRailState[0], kept ? 3 : 0);
+        EXPECT_EQ(player->m_pRailProp.Get() != nullptr, kept);
     }
     player->m_pHeldAnimProp = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <set>
 
+#include "game/areas/AreaTransitionManager.h"
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/collision/ColModel.h"
@@ -137,14 +138,15 @@ TEST_F(SampleTown, WalkInTriggersLeadToTheirPointListsAndTheTourEndsInTheDoor) {
             ASSERT_NE(list, dat.pointLists.end()) << t.name << " has no destination";
             ASSERT_FALSE(list->points.empty());
             EXPECT_NE(list->area, t.area) << t.name << " leads to its own area";
-            // The destination lies in a placement slot of its area.
+            // The destination lies in a placement slot of its area; a
+            // shop's lies behind its store screen and needs none.
             const auto& p = list->points[0].position;
             const bool placed = std::any_of(plan.slots.begin(), plan.slots.end(), [&](const formats::TownSlot& s) {
                 return s.area == list->area && Inside(s.bounds, p[0], p[1]);
             });
-            EXPECT_TRUE(placed) << t.name;
-            // The tour's last point is inside the door from the street.
-            if (t.area == 0) {
+            EXPECT_TRUE(placed || AreaTransitionManager::AreaIsAStore(static_cast<signed char>(list->area))) << t.name;
+            // The tour's last point is inside the hall's door from the street.
+            if (t.name == "SV_GullhouseIn") {
                 const auto& end = plan.tour.back();
                 float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
                 for (const auto& c : g.perimeter.corners) {
@@ -159,7 +161,7 @@ TEST_F(SampleTown, WalkInTriggersLeadToTheirPointListsAndTheTourEndsInTheDoor) {
             }
         }
     }
-    EXPECT_EQ(walkIns, 2) << "one way in, one way out";
+    EXPECT_EQ(walkIns, 3) << "the hall's way in and out, the tailor's way in";
     EXPECT_TRUE(std::any_of(dat.pointLists.begin(), dat.pointLists.end(),
                             [](const formats::DatPointList& l) { return l.name == formats::kTownTourList && l.area == 0; }));
 }

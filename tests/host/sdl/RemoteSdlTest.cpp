@@ -155,10 +155,74 @@ TEST_F(SdlRemote, MouseButtonsAreAAndB) {
         EXPECT_TRUE(remote::RemoteSdlHandleEvent(e));
         EXPECT_EQ(Frame().hold, 0u);
     }
-    SDL_Event middle{};
-    middle.type = SDL_MOUSEBUTTONDOWN;
-    middle.button.button = SDL_BUTTON_MIDDLE;
-    EXPECT_FALSE(remote::RemoteSdlHandleEvent(middle));
+    SDL_Event side{};
+    side.type = SDL_MOUSEBUTTONDOWN;
+    side.button.button = SDL_BUTTON_X1;
+    EXPECT_FALSE(remote::RemoteSdlHandleEvent(side));
+}
+
+// Holding Alt makes the stick keys walk: a short push, past the dead zone.
+TEST_F(SdlRemote, AltMakesTheStickKeysWalk) {
+    Key(SDLK_LALT, true);
+    Key(SDLK_w, true);
+    KPADStatus s = Frame();
+    EXPECT_FLOAT_EQ(s.fs.stick.y, 0.6f);
+    Key(SDLK_d, true);
+    s = Frame();
+    EXPECT_NEAR(std::hypot(s.fs.stick.x, s.fs.stick.y), 0.6f, 1e-6f);
+    EXPECT_GT(s.fs.stick.x, 0.0f);
+    Key(SDLK_LALT, false);
+    s = Frame();
+    EXPECT_NEAR(std::hypot(s.fs.stick.x, s.fs.stick.y), 1.0f, 1e-6f) << "let go: a full push again";
+    Key(SDLK_w, false);
+    Key(SDLK_d, false);
+}
+
+// Dragging with the middle button holds the turn buttons (the remote's
+// left and right) for a frame per few pixels; moving without it, or a
+// drag let go, turns nothing.
+TEST_F(SdlRemote, MiddleDragHoldsTheTurnButtons) {
+    auto motion = [](int xrel) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = xrel;
+        EXPECT_TRUE(remote::RemoteSdlHandleEvent(e));
+    };
+    auto middle = [](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_MIDDLE;
+        EXPECT_TRUE(remote::RemoteSdlHandleEvent(e));
+    };
+    auto turnFrames = [&](uint32_t bit) {
+        int n = 0;
+        for (KPADStatus s = Frame(); s.hold == bit; s = Frame()) ++n;
+        return n;
+    };
+    motion(40);
+    EXPECT_EQ(Frame().hold, 0u) << "moving without the button";
+
+    const struct {
+        int xrel;
+        uint32_t bit;
+        int frames;
+    } cases[] = {
+        {12, WPAD_BUTTON_RIGHT, 3}, {-9, WPAD_BUTTON_LEFT, 2}, {3, 0, 0},
+        {5000, WPAD_BUTTON_RIGHT, 40},  // a long drag is capped
+    };
+    for (const auto& c : cases) {
+        middle(true);
+        motion(c.xrel);
+        if (c.bit != 0) EXPECT_EQ(turnFrames(c.bit), c.frames) << c.xrel;
+        else EXPECT_EQ(Frame().hold, 0u) << c.xrel;
+        middle(false);
+    }
+    // Letting go forgets what was not turned yet.
+    middle(true);
+    motion(40);
+    EXPECT_EQ(Frame().hold, uint32_t(WPAD_BUTTON_RIGHT));
+    middle(false);
+    EXPECT_EQ(Frame().hold, 0u);
 }
 
 // The samples of a synthesised motion from rest, as the library makes them.

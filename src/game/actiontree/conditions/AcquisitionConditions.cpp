@@ -4,6 +4,7 @@
 
 #include "base/Random.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/conditions/TargetReadings.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/PathObjectives.h"
@@ -18,29 +19,29 @@
 #include "game/weapons/TargetingSystem.h"
 #include "game/world/World.h"
 
-MF_PLAIN_CONDITION_STATICS(ConditionPlayerHasTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionHasGrappleTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetAlly);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetAttacker);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireFocus);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireFactionFocus);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireAuthorityFocus);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquireRandomTargetInGroup);
-MF_PLAIN_CONDITION_STATICS(ConditionAcquirePunishableTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetPlayersGF);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetedByPlayer);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetedByTarget);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetIsVisible);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetFriendsAttacker);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetMastersAttacker);
-MF_CONDITION_STATICS(ConditionTargetByType, 12, AT_STORED_FIELD(ConditionTargetByType, m_Kind, 4, S32),
+AT_BARE_CONDITION_STATICS(ConditionPlayerHasTarget);
+AT_BARE_CONDITION_STATICS(ConditionHasGrappleTarget);
+AT_BARE_CONDITION_STATICS(ConditionTargetAlly);
+AT_BARE_CONDITION_STATICS(ConditionTargetAttacker);
+AT_BARE_CONDITION_STATICS(ConditionAcquireTarget);
+AT_BARE_CONDITION_STATICS(ConditionAcquireFocus);
+AT_BARE_CONDITION_STATICS(ConditionAcquireFactionFocus);
+AT_BARE_CONDITION_STATICS(ConditionAcquireAuthorityFocus);
+AT_BARE_CONDITION_STATICS(ConditionAcquireRandomTargetInGroup);
+AT_BARE_CONDITION_STATICS(ConditionAcquirePunishableTarget);
+AT_BARE_CONDITION_STATICS(ConditionTargetPlayersGF);
+AT_BARE_CONDITION_STATICS(ConditionTargetedByPlayer);
+AT_BARE_CONDITION_STATICS(ConditionTargetedByTarget);
+AT_BARE_CONDITION_STATICS(ConditionTargetIsVisible);
+AT_BARE_CONDITION_STATICS(ConditionTargetFriendsAttacker);
+AT_BARE_CONDITION_STATICS(ConditionTargetMastersAttacker);
+AT_CONDITION_FIELDS_STATICS(ConditionTargetByType, 12, AT_STORED_FIELD(ConditionTargetByType, m_Kind, 4, S32),
                      AT_STORED_FIELD(ConditionTargetByType, m_bSetTarget, 8, S32));
-MF_CONDITION_STATICS(ConditionTargetPed, 16, AT_STORED_FIELD(ConditionTargetPed, m_pModelName, 4, String),
+AT_CONDITION_FIELDS_STATICS(ConditionTargetPed, 16, AT_STORED_FIELD(ConditionTargetPed, m_pModelName, 4, String),
                      AT_STORED_FIELD(ConditionTargetPed, m_fRadius, 8, F32),
                      AT_STORED_FIELD(ConditionTargetPed, m_Unused, 12, S32));
-MF_CONDITION_STATICS(ConditionTargetFaction, 8, AT_STORED_FIELD(ConditionTargetFaction, m_Attitude, 4, S32));
-MF_CONDITION_STATICS(ConditionTargetClothing, 12, AT_STORED_FIELD(ConditionTargetClothing, m_Opinion, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionTargetFaction, 8, AT_STORED_FIELD(ConditionTargetFaction, m_Attitude, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionTargetClothing, 12, AT_STORED_FIELD(ConditionTargetClothing, m_Opinion, 4, S32),
                      AT_STORED_FIELD(ConditionTargetClothing, m_bMajority, 8, S32));
 
 namespace {
@@ -49,14 +50,14 @@ constexpr int kAcquireAdore = 4;
 
 // The ped is the other's target as a ped, or its targeting system's.
 bool AcquireIsTargetOf(const CPed& other, const CPed* ped) {
-    if (targetreadings::TargetPed(other) == ped) return true;
+    if (conditionpeds::TargetAsPed(&other) == ped) return true;
     const TargetingSystem* targeting = other.GetTargetingSystem();
     return targeting != nullptr && targeting->GetTarget() == ped;
 }
 
 // The target and the evaluated ped become the chosen ped.
 void AcquireTakeAsTarget(CPed& ped, CPed* chosen) {
-    targetreadings::SetTarget(ped, chosen);
+    conditionpeds::SetTarget(&ped, chosen);
     ped.m_PedMemory.SetEvaluatedPed(chosen);
 }
 
@@ -112,41 +113,41 @@ bool ConditionPlayerHasTarget::Match(ActionContext*) {
     CPed* player = FindPlayerPed();
     if (player == nullptr) return false;
     const TargetingSystem* targeting = player->GetTargetingSystem();
-    return targetreadings::TargetPed(*player) != nullptr || (targeting != nullptr && targeting->GetTarget() != nullptr);
+    return conditionpeds::TargetAsPed(player) != nullptr || (targeting != nullptr && targeting->GetTarget() != nullptr);
 }
 
 bool ConditionHasGrappleTarget::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->GetGrappleTarget() != nullptr;
 }
 
 bool ConditionTargetAlly::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CPed* ally = ped->m_PedAlly.m_pAllyLeader.Get();
     if (ally == nullptr) ally = ped->m_PedAlly.m_pAllyFollower.Get();
     if (ally == nullptr) return false;
-    targetreadings::SetTarget(*ped, ally);
+    conditionpeds::SetTarget(ped, ally);
     return true;
 }
 
 bool ConditionTargetAttacker::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const HitRecord* record = context != nullptr ? context->m_pHitRecord : nullptr;
     if (ped == nullptr || record == nullptr || !record->WasHit(1.0f)) return false;
     CPed* hitter = record->m_Hitter.Get();
     if (hitter == nullptr) return false;
-    targetreadings::SetTarget(*ped, hitter);
+    conditionpeds::SetTarget(ped, hitter);
     return true;
 }
 
 bool ConditionAcquireTarget::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedTarget.UpdateTargetSelection() != nullptr;
 }
 
 bool ConditionAcquireFocus::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     Objective* objective = ped->m_ObjectiveQueue.GetCurrentObjective();
     CPed* named = nullptr;
@@ -163,19 +164,19 @@ bool ConditionAcquireFocus::Match(ActionContext* context) {
 }
 
 bool ConditionAcquireFactionFocus::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const int type = ped->GetPedType();
     return AcquireFocusFirstNearby(*ped, [type](const CPed& other) { return other.GetPedType() == type; });
 }
 
 bool ConditionAcquireAuthorityFocus::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && AcquireFocusFirstNearby(*ped, [](const CPed& other) { return other.IsAuthority(); });
 }
 
 bool ConditionAcquireRandomTargetInGroup::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const CPedGroup* group = ped != nullptr ? static_cast<const CPedGroup*>(ped->m_pPedGroup) : nullptr;
     if (group == nullptr) return false;
     const int size = group->GetCurrentSize();
@@ -194,7 +195,7 @@ bool ConditionAcquireRandomTargetInGroup::Match(ActionContext* context) {
 }
 
 bool ConditionAcquirePunishableTarget::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     constexpr float kSearchRadius = 70.0f;
     const CVector& at = ped->GetPosition();
@@ -227,7 +228,7 @@ bool ConditionAcquirePunishableTarget::Match(ActionContext* context) {
 }
 
 bool ConditionTargetPlayersGF::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* player = FindPlayerPed();
     if (ped == nullptr || player == nullptr) return false;
     CPed* candidate = nullptr;
@@ -241,27 +242,27 @@ bool ConditionTargetPlayersGF::Match(ActionContext* context) {
 }
 
 bool ConditionTargetedByPlayer::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* player = FindPlayerPed();
     return ped != nullptr && player != nullptr && AcquireIsTargetOf(*player, ped);
 }
 
 bool ConditionTargetedByTarget::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     return target != nullptr && AcquireIsTargetOf(*target, ped);
 }
 
 bool ConditionTargetIsVisible::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    CPed* other = targetreadings::TargetPed(*ped);
+    CPed* other = conditionpeds::TargetAsPed(ped);
     if (other == nullptr) other = ped->m_PedMemory.m_pLastAttacker.Get();
     return other != nullptr && ped->m_PedMemory.HasSeenClosePed(other);
 }
 
 bool ConditionTargetFriendsAttacker::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     AcquireStimulusPeds stimulus;
     if (ped == nullptr || !AcquireReadStimulus(*ped, {60, 4, 3, 64, 5}, stimulus)) return false;
     CPed* victim = stimulus.object;
@@ -281,7 +282,7 @@ bool ConditionTargetFriendsAttacker::Match(ActionContext* context) {
 }
 
 bool ConditionTargetMastersAttacker::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     AcquireStimulusPeds stimulus;
     if (ped == nullptr || !AcquireReadStimulus(*ped, {60, 4, 5}, stimulus)) return false;
     CPed* chosen = nullptr;
@@ -297,16 +298,16 @@ bool ConditionTargetMastersAttacker::Match(ActionContext* context) {
 }
 
 bool ConditionTargetByType::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* found = ped->GetTargetByType(m_Kind, nullptr);
     if (found == nullptr) return false;
-    if (m_bSetTarget != 0) targetreadings::SetTarget(*ped, found);
+    if (m_bSetTarget != 0) conditionpeds::SetTarget(ped, found);
     return true;
 }
 
 bool ConditionTargetPed::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const char* model = m_pModelName != nullptr && m_pModelName[0] != '\0' ? m_pModelName : nullptr;
     const CVector& at = ped->GetPosition();
@@ -324,21 +325,21 @@ bool ConditionTargetPed::Match(ActionContext* context) {
         radius = distance;
     });
     if (taken == nullptr) return false;
-    targetreadings::SetTarget(*ped, taken);
+    conditionpeds::SetTarget(ped, taken);
     return true;
 }
 
 bool ConditionTargetFaction::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CPed* other = ped->m_PedMemory.GetEvaluatedPed();
-    if (other == nullptr) other = targetreadings::TargetPed(*ped);
+    if (other == nullptr) other = conditionpeds::TargetAsPed(ped);
     return other != nullptr && ped->GetAttitudeTo(other->GetPedType()) == m_Attitude;
 }
 
 bool ConditionTargetClothing::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     if (target == nullptr || !target->IsPlayer()) return false;
     const CClothingManager* clothes = CClothingManager::getInstance();
     if (clothes == nullptr) return false;

@@ -5,24 +5,24 @@
 // who targets whom.
 #include <cstdint>
 
-#include "game/actiontree/conditions/ConditionLayouts.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
-MF_PLAIN_CONDITION(ConditionPlayerHasTarget);
-MF_PLAIN_CONDITION(ConditionHasGrappleTarget);
-MF_PLAIN_CONDITION(ConditionTargetAlly);
-MF_PLAIN_CONDITION(ConditionTargetAttacker);
-MF_PLAIN_CONDITION(ConditionAcquireTarget);
-MF_PLAIN_CONDITION(ConditionAcquireFocus);
-MF_PLAIN_CONDITION(ConditionAcquireFactionFocus);
-MF_PLAIN_CONDITION(ConditionAcquireAuthorityFocus);
-MF_PLAIN_CONDITION(ConditionAcquireRandomTargetInGroup);
-MF_PLAIN_CONDITION(ConditionAcquirePunishableTarget);
-MF_PLAIN_CONDITION(ConditionTargetPlayersGF);
-MF_PLAIN_CONDITION(ConditionTargetedByPlayer);
-MF_PLAIN_CONDITION(ConditionTargetedByTarget);
-MF_PLAIN_CONDITION(ConditionTargetIsVisible);
-MF_PLAIN_CONDITION(ConditionTargetFriendsAttacker);
-MF_PLAIN_CONDITION(ConditionTargetMastersAttacker);
+AT_BARE_CONDITION(ConditionPlayerHasTarget);
+AT_BARE_CONDITION(ConditionHasGrappleTarget);
+AT_BARE_CONDITION(ConditionTargetAlly);
+AT_BARE_CONDITION(ConditionTargetAttacker);
+AT_BARE_CONDITION(ConditionAcquireTarget);
+AT_BARE_CONDITION(ConditionAcquireFocus);
+AT_BARE_CONDITION(ConditionAcquireFactionFocus);
+AT_BARE_CONDITION(ConditionAcquireAuthorityFocus);
+AT_BARE_CONDITION(ConditionAcquireRandomTargetInGroup);
+AT_BARE_CONDITION(ConditionAcquirePunishableTarget);
+AT_BARE_CONDITION(ConditionTargetPlayersGF);
+AT_BARE_CONDITION(ConditionTargetedByPlayer);
+AT_BARE_CONDITION(ConditionTargetedByTarget);
+AT_BARE_CONDITION(ConditionTargetIsVisible);
+AT_BARE_CONDITION(ConditionTargetFriendsAttacker);
+AT_BARE_CONDITION(ConditionTargetMastersAttacker);
 
 // The ped's own kind of target (CPed::GetTargetByType), made its target
 // when asked.
@@ -32,8 +32,7 @@ public:
     void Reset() { m_Kind = 0, m_bSetTarget = 1; }
     int32_t m_Kind = 0;        // 4
     int32_t m_bSetTarget = 1;  // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The nearest other ped within the radius (of the model, when named)
@@ -45,8 +44,7 @@ public:
     const char* m_pModelName = nullptr;  // 4
     float m_fRadius = 2.0f;              // 8
     int32_t m_Unused = 0;                // 12, not read
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The ped's attitude to the evaluated ped (else its target) is the value.
@@ -55,8 +53,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_Attitude = 2; }
     int32_t m_Attitude = 2;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // What the ped's kind thinks of the player's clothes: one opinion, or the
@@ -68,6 +65,5 @@ public:
     void Reset() { m_Opinion = LIKE, m_bMajority = 0; }
     int32_t m_Opinion = LIKE;  // 4
     int32_t m_bMajority = 0;   // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };

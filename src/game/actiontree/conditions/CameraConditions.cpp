@@ -24,22 +24,15 @@ constexpr int kButtonControl[ConditionButtonState::kButtons] = {
 
 }  // namespace
 
-#define MF_CAMERA_CONDITION_STATICS(Class, fields, bytes)                                   \
-    ActionTreeName Class::m_MembersClassName(#Class);                                      \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, fields, std::size(fields), bytes}
-#define MF_CAMERA_STATE_STATICS(Class)                \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
-
-MF_CAMERA_CONDITION_STATICS(ConditionCameraActive, kCameraActiveFields, 8);
-MF_CAMERA_CONDITION_STATICS(ConditionCameraDesired, kCameraDesiredFields, 8);
-MF_CAMERA_CONDITION_STATICS(ConditionButtonState, kButtonStateFields, 12);
-MF_CAMERA_STATE_STATICS(ConditionCameraInWidescreen);
-MF_CAMERA_STATE_STATICS(ConditionCameraFading);
-MF_CAMERA_STATE_STATICS(ConditionCameraBlending);
-MF_CAMERA_STATE_STATICS(ConditionCameraDesiredReset);
-MF_CAMERA_STATE_STATICS(ConditionCameraAllowScriptedChange);
-MF_CAMERA_STATE_STATICS(ConditionCameraLocked);
+AT_CONDITION_STATICS(ConditionCameraActive, kCameraActiveFields, 8);
+AT_CONDITION_STATICS(ConditionCameraDesired, kCameraDesiredFields, 8);
+AT_CONDITION_STATICS(ConditionButtonState, kButtonStateFields, 12);
+AT_BARE_CONDITION_STATICS(ConditionCameraInWidescreen);
+AT_BARE_CONDITION_STATICS(ConditionCameraFading);
+AT_BARE_CONDITION_STATICS(ConditionCameraBlending);
+AT_BARE_CONDITION_STATICS(ConditionCameraDesiredReset);
+AT_BARE_CONDITION_STATICS(ConditionCameraAllowScriptedChange);
+AT_BARE_CONDITION_STATICS(ConditionCameraLocked);
 
 bool ConditionCameraActive::Match(ActionContext*) { return g_CameraManager.m_CurrentCameraType == m_Type; }
 bool ConditionCameraDesired::Match(ActionContext*) { return g_CameraManager.m_DesiredChange.m_Type == m_Type; }

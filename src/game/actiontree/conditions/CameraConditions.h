@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 // "CameraActive": the current camera type is the field.
 class ConditionCameraActive : public Condition {
@@ -12,8 +13,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_Type = 0; }
     int32_t m_Type = 0;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "CameraDesired": the pending camera type is the field.
@@ -22,25 +22,16 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_Type = 1; }
     int32_t m_Type = 1;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The field-less ones, each a test of the manager's state.
-#define MF_CAMERA_STATE_CONDITION(Class)                 \
-    class Class : public Condition {                     \
-    public:                                              \
-        bool Match(ActionContext*) override;             \
-        static ActionTreeName m_MembersClassName;        \
-        static const StoredLayout s_StoredLayout;        \
-    }
-MF_CAMERA_STATE_CONDITION(ConditionCameraInWidescreen);
-MF_CAMERA_STATE_CONDITION(ConditionCameraFading);
-MF_CAMERA_STATE_CONDITION(ConditionCameraBlending);
-MF_CAMERA_STATE_CONDITION(ConditionCameraDesiredReset);
-MF_CAMERA_STATE_CONDITION(ConditionCameraAllowScriptedChange);
-MF_CAMERA_STATE_CONDITION(ConditionCameraLocked);
-#undef MF_CAMERA_STATE_CONDITION
+AT_BARE_CONDITION(ConditionCameraInWidescreen);
+AT_BARE_CONDITION(ConditionCameraFading);
+AT_BARE_CONDITION(ConditionCameraBlending);
+AT_BARE_CONDITION(ConditionCameraDesiredReset);
+AT_BARE_CONDITION(ConditionCameraAllowScriptedChange);
+AT_BARE_CONDITION(ConditionCameraLocked);
 
 // "ButtonState": one of the nine camera buttons, down, up, pressed or
 // released (the last the same test as pressed), read as up while the
@@ -52,6 +43,5 @@ public:
     bool Match(ActionContext*) override;
     int32_t m_Button = 0;  // 4
     int32_t m_State = 0;   // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };

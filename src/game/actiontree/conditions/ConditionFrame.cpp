@@ -16,7 +16,6 @@ namespace condition_frame {
 
 float s_verticalGrappleThreshold = std::cos(3.14159265f / 4.0f);
 
-
 HitRecord* HitRecordOf(ActionContext* context) {
     if (context == nullptr) return nullptr;
     if (context->m_PropAnim != nullptr) return context->m_pHitRecord;
@@ -66,9 +65,7 @@ std::atomic<bool> s_SaidRandomSlot{false};
 }  // namespace
 
 // The group conditions keep the group reference of their base's layout.
-#define MF_GROUP_STATICS(Class)                       \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&ConditionGroupCondition::s_StoredLayout, nullptr, 0, 8}
+#define MF_GROUP_STATICS(Class) AT_DERIVED_CONDITION_STATICS(Class, ConditionGroupCondition, nullptr, 0, 8)
 MF_GROUP_STATICS(ConditionAttackerConditionGroup);
 MF_GROUP_STATICS(ConditionAIConditionGroup);
 MF_GROUP_STATICS(ConditionPedConditionGroup);
@@ -77,15 +74,10 @@ MF_GROUP_STATICS(ConditionAllyFollowerConditionGroup);
 MF_GROUP_STATICS(ConditionAllyLeaderConditionGroup);
 #undef MF_GROUP_STATICS
 
-ActionTreeName ConditionTargetConditionGroup::m_MembersClassName("ConditionTargetConditionGroup");
-const StoredLayout ConditionTargetConditionGroup::s_StoredLayout = {
-    &ConditionGroupCondition::s_StoredLayout, kTargetGroupFields, std::size(kTargetGroupFields), 12};
-ActionTreeName ConditionRandom::m_MembersClassName("ConditionRandom");
-const StoredLayout ConditionRandom::s_StoredLayout = {&Condition::s_StoredLayout, kRandomFields,
-                                                      std::size(kRandomFields), 28};
-ActionTreeName ConditionInterval::m_MembersClassName("ConditionInterval");
-const StoredLayout ConditionInterval::s_StoredLayout = {&Condition::s_StoredLayout, kIntervalFields,
-                                                        std::size(kIntervalFields), 8};
+AT_DERIVED_CONDITION_STATICS(ConditionTargetConditionGroup, ConditionGroupCondition, kTargetGroupFields,
+                             std::size(kTargetGroupFields), 12);
+AT_CONDITION_STATICS(ConditionRandom, kRandomFields, 28);
+AT_CONDITION_STATICS(ConditionInterval, kIntervalFields, 8);
 
 bool ConditionAttackerConditionGroup::Match(ActionContext* context) {
     HitRecord* record = condition_frame::HitRecordOf(context);

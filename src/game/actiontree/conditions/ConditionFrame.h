@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 class CEntity;
 class CPed;
@@ -42,12 +43,11 @@ public:
     void Reset() {}
 };
 
-#define MF_GROUP_CONDITION(Class)                        \
-    class Class : public ConditionConditionGroup {       \
-    public:                                              \
-        bool Match(ActionContext* context) override;     \
-        static ActionTreeName m_MembersClassName;        \
-        static const StoredLayout s_StoredLayout;        \
+#define MF_GROUP_CONDITION(Class)                    \
+    class Class : public ConditionConditionGroup {   \
+    public:                                          \
+        bool Match(ActionContext* context) override; \
+        AT_CONDITION_STATICS_DECL;                   \
     }
 // "AttackerConditionGroup": the hitter of the owner's hit record.
 MF_GROUP_CONDITION(ConditionAttackerConditionGroup);
@@ -74,8 +74,7 @@ public:
 
     int32_t m_bUseGrappleTarget = 0;  // 8
 
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "Random": compares the ped's own random value, or one of the context's
@@ -99,8 +98,7 @@ public:
     int32_t m_bTestSlot = 0;           // 20
     int32_t m_Slot = 0;                // 24, 0 to 2
 
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "Interval": true once every `interval` frames, staggered per ped.
@@ -111,6 +109,5 @@ public:
 
     int32_t m_Interval = 0;  // 4, in frames
 
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };

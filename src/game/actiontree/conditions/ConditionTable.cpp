@@ -445,7 +445,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("IsRegisteredAsGirlfriend", ConditionIsRegisteredAsGirlfriend),
     AT_REGISTRATION_ROW("IsInFight", ConditionIsInFight),
     AT_REGISTRATION_ROW("ScriptSaveData", ConditionScriptSaveData),
-    INTERIM(414, "PlayerHasPunishmentOfType"),
+    AT_REGISTRATION_ROW("PlayerHasPunishmentOfType", ConditionPlayerHasPunishmentOfType),
     AT_REGISTRATION_ROW("IsMiniObjectiveComplete", ConditionIsMiniObjectiveComplete),
     AT_REGISTRATION_ROW("IsAvoiding", ConditionIsAvoiding),
     AT_REGISTRATION_ROW("FrontEndActive", ConditionFrontEndActive),

@@ -9,6 +9,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/conditions/TargetReadings.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/PedCombatLinks.h"
@@ -16,61 +17,61 @@
 #include "game/peds/Ped.h"
 #include "game/weapons/TargetingSystem.h"
 
-MF_PLAIN_CONDITION_STATICS(ConditionIsInFight);
-MF_PLAIN_CONDITION_STATICS(ConditionDetectProjectile);
-MF_PLAIN_CONDITION_STATICS(ConditionDetectGrenade);
-MF_PLAIN_CONDITION_STATICS(ConditionCheckTargetSemaphore);
-MF_PLAIN_CONDITION_STATICS(ConditionAttacksDisabled);
-MF_PLAIN_CONDITION_STATICS(ConditionHaveIAttacked);
-MF_PLAIN_CONDITION_STATICS(ConditionHitReactionEnd);
-MF_PLAIN_CONDITION_STATICS(ConditionCollisionStart);
-MF_PLAIN_CONDITION_STATICS(ConditionFightToken);
-MF_PLAIN_CONDITION_STATICS(ConditionIsHealthAtHumiliationLevel);
-MF_PLAIN_CONDITION_STATICS(ConditionIgnoreAttacks);
-MF_PLAIN_CONDITION_STATICS(ConditionIsTargetAttackRightsTaken);
-MF_PLAIN_CONDITION_STATICS(ConditionHitStunFinished);
-MF_PLAIN_CONDITION_STATICS(ConditionHitFlagClear);
-MF_PLAIN_CONDITION_STATICS(ConditionTargetColliding);
-MF_PLAIN_CONDITION_STATICS(ConditionIsLastManStanding);
-MF_PLAIN_CONDITION_STATICS(ConditionAttackRoleTest);
-MF_CONDITION_STATICS(ConditionPedHasNumAttackers, 12, AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Count, 4, S32),
+AT_BARE_CONDITION_STATICS(ConditionIsInFight);
+AT_BARE_CONDITION_STATICS(ConditionDetectProjectile);
+AT_BARE_CONDITION_STATICS(ConditionDetectGrenade);
+AT_BARE_CONDITION_STATICS(ConditionCheckTargetSemaphore);
+AT_BARE_CONDITION_STATICS(ConditionAttacksDisabled);
+AT_BARE_CONDITION_STATICS(ConditionHaveIAttacked);
+AT_BARE_CONDITION_STATICS(ConditionHitReactionEnd);
+AT_BARE_CONDITION_STATICS(ConditionCollisionStart);
+AT_BARE_CONDITION_STATICS(ConditionFightToken);
+AT_BARE_CONDITION_STATICS(ConditionIsHealthAtHumiliationLevel);
+AT_BARE_CONDITION_STATICS(ConditionIgnoreAttacks);
+AT_BARE_CONDITION_STATICS(ConditionIsTargetAttackRightsTaken);
+AT_BARE_CONDITION_STATICS(ConditionHitStunFinished);
+AT_BARE_CONDITION_STATICS(ConditionHitFlagClear);
+AT_BARE_CONDITION_STATICS(ConditionTargetColliding);
+AT_BARE_CONDITION_STATICS(ConditionIsLastManStanding);
+AT_BARE_CONDITION_STATICS(ConditionAttackRoleTest);
+AT_CONDITION_FIELDS_STATICS(ConditionPedHasNumAttackers, 12, AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Count, 4, S32),
                      AT_STORED_FIELD(ConditionPedHasNumAttackers, m_Op, 8, S32));
-MF_CONDITION_STATICS(ConditionRunningAttack, 12, AT_STORED_FIELD(ConditionRunningAttack, m_fLookAhead, 4, F32),
+AT_CONDITION_FIELDS_STATICS(ConditionRunningAttack, 12, AT_STORED_FIELD(ConditionRunningAttack, m_fLookAhead, 4, F32),
                      AT_STORED_FIELD(ConditionRunningAttack, m_fRadius, 8, F32));
-MF_CONDITION_STATICS(ConditionAttackPhase, 12, AT_STORED_FIELD(ConditionAttackPhase, m_Phase, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionAttackPhase, 12, AT_STORED_FIELD(ConditionAttackPhase, m_Phase, 4, S32),
                      AT_STORED_FIELD(ConditionAttackPhase, m_fSeconds, 8, F32));
-MF_CONDITION_STATICS(ConditionProjectile, 8, AT_STORED_FIELD(ConditionProjectile, m_fUnused, 4, F32));
-MF_CONDITION_STATICS(ConditionFightClass, 8, AT_STORED_FIELD(ConditionFightClass, m_FightClass, 4, S32));
-MF_CONDITION_STATICS(ConditionAttackRole, 8, AT_STORED_FIELD(ConditionAttackRole, m_Unused, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionProjectile, 8, AT_STORED_FIELD(ConditionProjectile, m_fUnused, 4, F32));
+AT_CONDITION_FIELDS_STATICS(ConditionFightClass, 8, AT_STORED_FIELD(ConditionFightClass, m_FightClass, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionAttackRole, 8, AT_STORED_FIELD(ConditionAttackRole, m_Unused, 4, S32));
 #define MF_FIGHT_TIMER_STATICS(Class)                                                 \
-    MF_CONDITION_STATICS(Class, 16, AT_STORED_FIELD(Class, m_fSeconds, 4, F32),       \
+    AT_CONDITION_FIELDS_STATICS(Class, 16, AT_STORED_FIELD(Class, m_fSeconds, 4, F32),       \
                          AT_STORED_FIELD(Class, m_bRestart, 8, S32), AT_STORED_FIELD(Class, m_Op, 12, S32))
 MF_FIGHT_TIMER_STATICS(ConditionEvadeTimerPlayTime);
 MF_FIGHT_TIMER_STATICS(ConditionBlockTimerPlayTime);
 MF_FIGHT_TIMER_STATICS(ConditionAttackTimerPlayTime);
 #undef MF_FIGHT_TIMER_STATICS
-MF_VALUE_COMPARE_STATICS(ConditionHitStunTime);
-MF_CONDITION_STATICS(ConditionHitTime, 16, AT_STORED_FIELD(ConditionHitTime, m_fSeconds, 4, F32),
+AT_VALUE_COMPARE_STATICS(ConditionHitStunTime);
+AT_CONDITION_FIELDS_STATICS(ConditionHitTime, 16, AT_STORED_FIELD(ConditionHitTime, m_fSeconds, 4, F32),
                      AT_STORED_FIELD(ConditionHitTime, m_Op, 8, S32),
                      AT_STORED_FIELD(ConditionHitTime, m_bPrevious, 12, S32));
-MF_CONDITION_STATICS(ConditionFocusAttacked, 8, AT_STORED_FIELD(ConditionFocusAttacked, m_fSeconds, 4, F32));
-MF_CONDITION_STATICS(ConditionAttacked, 8, AT_STORED_FIELD(ConditionAttacked, m_fSeconds, 4, F32));
-MF_VALUE_COMPARE_STATICS(ConditionTargetHealth);
-MF_CONDITION_STATICS(ConditionHitFlag, 16, AT_STORED_FIELD(ConditionHitFlag, m_bThisFrame, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionFocusAttacked, 8, AT_STORED_FIELD(ConditionFocusAttacked, m_fSeconds, 4, F32));
+AT_CONDITION_FIELDS_STATICS(ConditionAttacked, 8, AT_STORED_FIELD(ConditionAttacked, m_fSeconds, 4, F32));
+AT_VALUE_COMPARE_STATICS(ConditionTargetHealth);
+AT_CONDITION_FIELDS_STATICS(ConditionHitFlag, 16, AT_STORED_FIELD(ConditionHitFlag, m_bThisFrame, 4, S32),
                      AT_STORED_FIELD(ConditionHitFlag, m_bNotFromGrapple, 8, S32),
                      AT_STORED_FIELD(ConditionHitFlag, m_Bit, 12, S32));
-MF_CONDITION_STATICS(ConditionWallHitDirection, 8, AT_STORED_FIELD(ConditionWallHitDirection, m_Bit, 4, S32));
-MF_CONDITION_STATICS(ConditionHitByPed, 16, AT_STORED_FIELD(ConditionHitByPed, m_bMounted, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionWallHitDirection, 8, AT_STORED_FIELD(ConditionWallHitDirection, m_Bit, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionHitByPed, 16, AT_STORED_FIELD(ConditionHitByPed, m_bMounted, 4, S32),
                      AT_STORED_FIELD(ConditionHitByPed, m_bOnFoot, 8, S32),
                      AT_STORED_FIELD(ConditionHitByPed, m_Expected, 12, S32));
-MF_CONDITION_STATICS(ConditionCollisionFlag, 8, AT_STORED_FIELD(ConditionCollisionFlag, m_Flag, 4, Name));
-MF_CONDITION_STATICS(ConditionPedSphereHit, 8, AT_STORED_FIELD(ConditionPedSphereHit, m_Sphere, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionCollisionFlag, 8, AT_STORED_FIELD(ConditionCollisionFlag, m_Flag, 4, Name));
+AT_CONDITION_FIELDS_STATICS(ConditionPedSphereHit, 8, AT_STORED_FIELD(ConditionPedSphereHit, m_Sphere, 4, S32));
 
 namespace {
 
 // The hit record of a context that has a ped; null otherwise.
 HitRecord* FightHitRecord(ActionContext* context) {
-    return targetreadings::ContextPed(context) != nullptr ? context->m_pHitRecord : nullptr;
+    return conditionpeds::Ped(context) != nullptr ? context->m_pHitRecord : nullptr;
 }
 
 // In a vehicle, or riding on the back of one.
@@ -79,18 +80,18 @@ bool FightIsMounted(const CPed& ped) { return ped.IsInVehicle() || ped.GetFixedT
 }  // namespace
 
 bool ConditionIsInFight::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && (ped->m_PedCombat.IsInFight() || CombatLinks().InProjectileCover(*ped));
 }
 
 bool ConditionDetectProjectile::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CVector position, direction, closest;
     return ped != nullptr && ped->m_PedCombat.DetectProjectile(position, direction, closest);
 }
 
 bool ConditionDetectGrenade::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CVector position;
     float radius = 0.0f;
@@ -99,39 +100,39 @@ bool ConditionDetectGrenade::Match(ActionContext* context) {
 }
 
 bool ConditionCheckTargetSemaphore::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     return target != nullptr && target->m_PedCombat.CheckTargetSemaphore(ped);
 }
 
 bool ConditionAttacksDisabled::Match(ActionContext*) { return false; }
 
 bool ConditionHaveIAttacked::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedMemory.m_bHasAttacked;
 }
 
 bool ConditionHitReactionEnd::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_PedMemory.m_bHitReactionEnded;
 }
 
 bool ConditionCollisionStart::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_bCollisionStarted;
 }
 
 bool ConditionFightToken::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* target = ped->GetTarget();
     if (target == nullptr) return false;
-    CPed* targetPed = targetreadings::AsPed(target);
+    CPed* targetPed = GetEntityAsPed(target);
     return targetPed == nullptr || targetPed->m_PedCombat.HaveValidToken(ped);
 }
 
 bool ConditionIsHealthAtHumiliationLevel::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CPedModelInfo* model = ped->GetPedModelInfo();
     if (model != nullptr && model->m_bFemale) return false;
@@ -141,19 +142,22 @@ bool ConditionIsHealthAtHumiliationLevel::Match(ActionContext* context) {
     if (ped->m_fMaxHealth > 0.0f && ped->m_fHealth / ped->m_fMaxHealth < static_cast<float>(level) / 100.0f) {
         return true;
     }
-    // A fresh hitter the ped fears also humiliates it; the social part that
-    // holds that emotion is not there yet, so no hitter counts.
-    return false;
+    // A fresh hitter the ped feels humiliated by counts as well.
+    constexpr float kFreshHitSeconds = 5.0f;
+    constexpr SocialEmotionEnum kHumiliatedEmotion = 4;
+    CPed* hitter = ped->GetHitByPed();
+    return hitter != nullptr && ped->m_PedTarget.GetHitByPedTime() < kFreshHitSeconds &&
+           ped->m_PedSocial.GetSocialEmotionTowardsPed(hitter) == kHumiliatedEmotion;
 }
 
 bool ConditionIgnoreAttacks::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && CombatLinks().IgnoresAttacks(*ped);
 }
 
 bool ConditionIsTargetAttackRightsTaken::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     return target != nullptr && target->m_PedCombat.IsAttackRightsTaken();
 }
 
@@ -170,12 +174,12 @@ bool ConditionHitFlagClear::Match(ActionContext* context) {
 }
 
 bool ConditionTargetColliding::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->GetTarget() != nullptr && ped->m_bTouchedTarget;
 }
 
 bool ConditionIsLastManStanding::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     constexpr int kAdore = 4;
     bool adoredSeen = false;
@@ -192,7 +196,7 @@ bool ConditionIsLastManStanding::Match(ActionContext* context) {
 bool ConditionAttackRoleTest::Match(ActionContext*) { return false; }
 
 bool ConditionPedHasNumAttackers::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     int count = 0;
     const auto* pool = CPools::ms_pPedPool;
@@ -206,8 +210,8 @@ bool ConditionPedHasNumAttackers::Match(ActionContext* context) {
 }
 
 bool ConditionRunningAttack::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     if (target == nullptr) return false;
     // The move speed is the displacement per fiftieth of a second.
     const CVector velocity = CTimer::ms_fTimeStep != 0.0f ? target->m_vecMoveSpeed * 50.0f : CVector();
@@ -216,7 +220,7 @@ bool ConditionRunningAttack::Match(ActionContext* context) {
 }
 
 bool ConditionAttackPhase::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_AttackPhase != m_Phase) return false;
     if (m_fSeconds <= 0.0f) return true;
     const uint32_t end = ped->m_nAttackPhaseEndTime;
@@ -224,7 +228,7 @@ bool ConditionAttackPhase::Match(ActionContext* context) {
 }
 
 bool ConditionProjectile::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     constexpr float kSearchRadius = 20.0f;
     const CVector& at = ped->GetPosition();
@@ -247,7 +251,7 @@ bool ConditionProjectile::Match(ActionContext* context) {
 }
 
 bool ConditionFightClass::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_nFightClass == m_FightClass;
 }
 
@@ -257,7 +261,7 @@ bool ConditionTimerPlayTime::CompareWithStamp(uint32_t stamp) const {
 }
 
 bool ConditionTimerPlayTime::MatchPedStamp(ActionContext* context, uint32_t CPed::*stamp) const {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !CompareWithStamp(ped->*stamp)) return false;
     if (m_bRestart != 0) ped->*stamp = CTimer::m_snTimeInMilliseconds;
     return true;
@@ -268,7 +272,7 @@ bool ConditionEvadeTimerPlayTime::Match(ActionContext* context) { return MatchPe
 bool ConditionBlockTimerPlayTime::Match(ActionContext* context) { return MatchPedStamp(context, &CPed::m_nLastBlockTime); }
 
 bool ConditionAttackTimerPlayTime::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     PedMemory& memory = ped->m_PedMemory;
     // The memory marks "never" with all bits set; a stamp of 0 is the same.
@@ -292,14 +296,14 @@ bool ConditionHitTime::Match(ActionContext* context) {
 }
 
 bool ConditionFocusAttacked::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* focus = ped != nullptr ? ped->m_PedMemory.GetFocusPed() : nullptr;
     ActionContext* other = focus != nullptr ? focus->GetContext() : nullptr;
     return other != nullptr && other->m_pHitRecord != nullptr && other->m_pHitRecord->WasHit(m_fSeconds);
 }
 
 bool ConditionAttacked::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     HitRecord* record = FightHitRecord(context);
     if (record == nullptr) return false;
     const bool hit = record->WasHit(m_fSeconds);
@@ -308,22 +312,22 @@ bool ConditionAttacked::Match(ActionContext* context) {
         PedMemory& memory = ped->m_PedMemory;
         memory.SetTarget(hitter);
         memory.SetEvaluatedPed(hitter);
-        memory.m_pEvaluatedEntity = hitter;
+        memory.m_pRememberedEntity = hitter;
     }
     return hit;
 }
 
 bool ConditionTargetHealth::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CPed* other = ped->GetGrappleTarget();
-    if (other == nullptr) other = targetreadings::AsPed(targetreadings::BestTarget(*ped));
+    if (other == nullptr) other = GetEntityAsPed(conditionpeds::BestTarget(*ped));
     const float health = other != nullptr ? other->m_fHealth : 0.0f;
     return Conditional::CompareFloat(health, m_fValue, m_Op);
 }
 
 bool ConditionHitFlag::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     HitRecord* record = FightHitRecord(context);
     if (record == nullptr) return false;
     if (m_bNotFromGrapple != 0 && record->m_Hitter.Get() == ped->GetGrappleTarget()) return false;
@@ -334,7 +338,7 @@ bool ConditionHitFlag::Match(ActionContext* context) {
 }
 
 bool ConditionWallHitDirection::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->m_bHitWall) return false;
     const CVector reversed = -ped->m_vecWallNormal;
     const float angle = CGeneral::LimitRadianAngle(ped->m_fCurrentHeading - CGeneral::GetHeading(reversed));

@@ -6,29 +6,29 @@
 // change state as they answer.
 #include <cstdint>
 
-#include "game/actiontree/conditions/ConditionLayouts.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 class CPed;
 
-MF_PLAIN_CONDITION(ConditionIsInFight);
-MF_PLAIN_CONDITION(ConditionDetectProjectile);
-MF_PLAIN_CONDITION(ConditionDetectGrenade);
-MF_PLAIN_CONDITION(ConditionCheckTargetSemaphore);
-MF_PLAIN_CONDITION(ConditionAttacksDisabled);
-MF_PLAIN_CONDITION(ConditionHaveIAttacked);
-MF_PLAIN_CONDITION(ConditionHitReactionEnd);
-MF_PLAIN_CONDITION(ConditionCollisionStart);
-MF_PLAIN_CONDITION(ConditionFightToken);
-MF_PLAIN_CONDITION(ConditionIsHealthAtHumiliationLevel);
-MF_PLAIN_CONDITION(ConditionIgnoreAttacks);
-MF_PLAIN_CONDITION(ConditionIsTargetAttackRightsTaken);
-MF_PLAIN_CONDITION(ConditionHitStunFinished);
-MF_PLAIN_CONDITION(ConditionHitFlagClear);
-MF_PLAIN_CONDITION(ConditionTargetColliding);
+AT_BARE_CONDITION(ConditionIsInFight);
+AT_BARE_CONDITION(ConditionDetectProjectile);
+AT_BARE_CONDITION(ConditionDetectGrenade);
+AT_BARE_CONDITION(ConditionCheckTargetSemaphore);
+AT_BARE_CONDITION(ConditionAttacksDisabled);
+AT_BARE_CONDITION(ConditionHaveIAttacked);
+AT_BARE_CONDITION(ConditionHitReactionEnd);
+AT_BARE_CONDITION(ConditionCollisionStart);
+AT_BARE_CONDITION(ConditionFightToken);
+AT_BARE_CONDITION(ConditionIsHealthAtHumiliationLevel);
+AT_BARE_CONDITION(ConditionIgnoreAttacks);
+AT_BARE_CONDITION(ConditionIsTargetAttackRightsTaken);
+AT_BARE_CONDITION(ConditionHitStunFinished);
+AT_BARE_CONDITION(ConditionHitFlagClear);
+AT_BARE_CONDITION(ConditionTargetColliding);
 // Not registered: all adored peds of the nearby list are dead; and a role
 // test that never holds.
-MF_PLAIN_CONDITION(ConditionIsLastManStanding);
-MF_PLAIN_CONDITION(ConditionAttackRoleTest);
+AT_BARE_CONDITION(ConditionIsLastManStanding);
+AT_BARE_CONDITION(ConditionAttackRoleTest);
 
 // Living peds whose attack objective aims at the ped, compared.
 class ConditionPedHasNumAttackers : public Condition {
@@ -37,8 +37,7 @@ public:
     void Reset() { m_Count = 1, m_Op = 5; }
     int32_t m_Count = 1;  // 4
     int32_t m_Op = 5;     // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The target's position a moment ahead is within the radius.
@@ -48,8 +47,7 @@ public:
     void Reset() { m_fLookAhead = 1.0f, m_fRadius = 2.5f; }
     float m_fLookAhead = 1.0f;  // 4, seconds
     float m_fRadius = 2.5f;     // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The ped's attack is in the phase, with at least the seconds left of it.
@@ -59,8 +57,7 @@ public:
     void Reset() { m_Phase = 0, m_fSeconds = 0.0f; }
     int32_t m_Phase = 0;      // 4
     float m_fSeconds = 0.0f;  // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ProjectileThreat": a projectile flies straight at the ped.
@@ -69,8 +66,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_fUnused = 10.0f; }
     float m_fUnused = 10.0f;  // 4, not read
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionFightClass : public Condition {
@@ -78,8 +74,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_FightClass = 0; }
     int32_t m_FightClass = 0;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // Never holds; its word is not read.
@@ -88,8 +83,7 @@ public:
     bool Match(ActionContext*) override { return false; }
     void Reset() { m_Unused = 0; }
     int32_t m_Unused = 0;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The evade, block and attack timers: the game time against the stamp
@@ -110,15 +104,13 @@ protected:
 class ConditionEvadeTimerPlayTime : public ConditionTimerPlayTime {
 public:
     bool Match(ActionContext*) override;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionBlockTimerPlayTime : public ConditionTimerPlayTime {
 public:
     bool Match(ActionContext*) override;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // False before the first attack while the game is less than two seconds
@@ -127,8 +119,7 @@ class ConditionAttackTimerPlayTime : public ConditionTimerPlayTime {
 public:
     static constexpr uint32_t kQuietStartMs = 2000;
     bool Match(ActionContext*) override;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The hit stun time, compared (operator 5 by default).
@@ -136,8 +127,7 @@ class ConditionHitStunTime : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
     void Reset() { m_fValue = 0.0f, m_Op = 5; }
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionHitTime : public Condition {
@@ -147,8 +137,7 @@ public:
     float m_fSeconds = 0.0f;  // 4
     int32_t m_Op = 4;         // 8
     int32_t m_bPrevious = 0;  // 12
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionFocusAttacked : public Condition {
@@ -156,8 +145,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_fSeconds = 0.0f; }
     float m_fSeconds = 0.0f;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // A recent hit; a non-player ped then remembers its hitter.
@@ -166,16 +154,14 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_fSeconds = 0.0f; }
     float m_fSeconds = 0.0f;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The health of the grapple target, else of the best target.
 class ConditionTargetHealth : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "HitLocation": one bit of the hit flags.
@@ -186,8 +172,7 @@ public:
     int32_t m_bThisFrame = 1;       // 4
     int32_t m_bNotFromGrapple = 0;  // 8
     int32_t m_Bit = 0;              // 12
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionWallHitDirection : public Condition {
@@ -195,8 +180,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_Bit = 0; }
     int32_t m_Bit = 0;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionHitByPed : public Condition {
@@ -206,8 +190,7 @@ public:
     int32_t m_bMounted = 0;  // 4
     int32_t m_bOnFoot = 0;   // 8
     int32_t m_Expected = 1;  // 12
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ConditionFlag": the collision flag of the hit record.
@@ -215,8 +198,7 @@ class ConditionCollisionFlag : public Condition {
 public:
     bool Match(ActionContext*) override;
     ActionTreeName m_Flag;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionPedSphereHit : public Condition {
@@ -224,6 +206,5 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_Sphere = 1; }
     int32_t m_Sphere = 1;  // 4, from 1
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };

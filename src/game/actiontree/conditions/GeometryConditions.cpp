@@ -10,6 +10,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/conditions/ConditionFrame.h"
 #include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/conditions/TargetReadings.h"
 #include "game/ai/PedCombatLinks.h"
 #include "game/collision/ColModel.h"
@@ -23,19 +24,19 @@
 
 #define MF_FIELD(Class, member, offset, type) AT_STORED_FIELD(Class, member, offset, type)
 
-MF_PLAIN_CONDITION_STATICS(ConditionIsTargetCrouching);
-MF_PLAIN_CONDITION_STATICS(ConditionInAttackCone);
-MF_PLAIN_CONDITION_STATICS(ConditionInWeaponRange);
-MF_VALUE_COMPARE_STATICS(ConditionHeightOfTarget);
-MF_CONDITION_STATICS(ConditionTargetRelativeHeight, 16, MF_FIELD(ConditionTargetRelativeHeight, m_bGrapple, 4, S32),
+AT_BARE_CONDITION_STATICS(ConditionIsTargetCrouching);
+AT_BARE_CONDITION_STATICS(ConditionInAttackCone);
+AT_BARE_CONDITION_STATICS(ConditionInWeaponRange);
+AT_VALUE_COMPARE_STATICS(ConditionHeightOfTarget);
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativeHeight, 16, MF_FIELD(ConditionTargetRelativeHeight, m_bGrapple, 4, S32),
                      MF_FIELD(ConditionTargetRelativeHeight, m_fLower, 8, F32),
                      MF_FIELD(ConditionTargetRelativeHeight, m_fUpper, 12, F32));
-MF_CONDITION_STATICS(ConditionIsTargetInRange, 12, MF_FIELD(ConditionIsTargetInRange, m_InnerZone, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionIsTargetInRange, 12, MF_FIELD(ConditionIsTargetInRange, m_InnerZone, 4, S32),
                      MF_FIELD(ConditionIsTargetInRange, m_OuterZone, 8, S32));
-MF_CONDITION_STATICS(ConditionIsTargetOutOfReach, 12, MF_FIELD(ConditionIsTargetOutOfReach, m_fReachA, 4, F32),
+AT_CONDITION_FIELDS_STATICS(ConditionIsTargetOutOfReach, 12, MF_FIELD(ConditionIsTargetOutOfReach, m_fReachA, 4, F32),
                      MF_FIELD(ConditionIsTargetOutOfReach, m_fReachB, 8, F32));
-MF_CONDITION_STATICS(ConditionLineOfFireClear, 8, MF_FIELD(ConditionLineOfFireClear, m_bExtraCheck, 4, S32));
-MF_CONDITION_STATICS(ConditionHasSweptSphereCollision, 60,
+AT_CONDITION_FIELDS_STATICS(ConditionLineOfFireClear, 8, MF_FIELD(ConditionLineOfFireClear, m_bExtraCheck, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionHasSweptSphereCollision, 60,
                      MF_FIELD(ConditionHasSweptSphereCollision, m_fRadius, 4, F32),
                      MF_FIELD(ConditionHasSweptSphereCollision, m_fStartX, 8, F32),
                      MF_FIELD(ConditionHasSweptSphereCollision, m_fStartY, 12, F32),
@@ -50,25 +51,25 @@ MF_CONDITION_STATICS(ConditionHasSweptSphereCollision, 60,
                      MF_FIELD(ConditionHasSweptSphereCollision, m_bIgnoreProjectiles, 48, S32),
                      MF_FIELD(ConditionHasSweptSphereCollision, m_bHookFrame, 52, S32),
                      MF_FIELD(ConditionHasSweptSphereCollision, m_fLengthScale, 56, F32));
-MF_CONDITION_STATICS(ConditionDistToTarget, 8, MF_FIELD(ConditionDistToTarget, m_fDistance, 4, F32));
-MF_CONDITION_STATICS(ConditionGrapplingHookAnchord, 28, MF_FIELD(ConditionGrapplingHookAnchord, m_fHeight, 4, F32),
+AT_CONDITION_FIELDS_STATICS(ConditionDistToTarget, 8, MF_FIELD(ConditionDistToTarget, m_fDistance, 4, F32));
+AT_CONDITION_FIELDS_STATICS(ConditionGrapplingHookAnchord, 28, MF_FIELD(ConditionGrapplingHookAnchord, m_fHeight, 4, F32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_Op, 8, S32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[0], 12, S32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[1], 16, S32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[2], 20, S32),
                      MF_FIELD(ConditionGrapplingHookAnchord, m_abSearch[3], 24, S32));
-MF_CONDITION_STATICS(ConditionEngageDistance, 12, MF_FIELD(ConditionEngageDistance, m_bMidpoints, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionEngageDistance, 12, MF_FIELD(ConditionEngageDistance, m_bMidpoints, 4, S32),
                      MF_FIELD(ConditionEngageDistance, m_bOuter, 8, S32));
-MF_CONDITION_STATICS(ConditionInCombatZone, 12, MF_FIELD(ConditionInCombatZone, m_Zone, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionInCombatZone, 12, MF_FIELD(ConditionInCombatZone, m_Zone, 4, S32),
                      MF_FIELD(ConditionInCombatZone, m_fTolerance, 8, F32));
-MF_CONDITION_STATICS(ConditionJoinCombatZone, 12, MF_FIELD(ConditionJoinCombatZone, m_Unused, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionJoinCombatZone, 12, MF_FIELD(ConditionJoinCombatZone, m_Unused, 4, S32),
                      MF_FIELD(ConditionJoinCombatZone, m_Zone, 8, S32));
-MF_CONDITION_STATICS(ConditionTargetRelativeCharacterSize, 12,
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativeCharacterSize, 12,
                      MF_FIELD(ConditionTargetRelativeCharacterSize, m_Op, 4, S32),
                      MF_FIELD(ConditionTargetRelativeCharacterSize, m_Kind, 8, S32));
-MF_VALUE_COMPARE_STATICS(ConditionRangeToFocus);
-MF_VALUE_COMPARE_STATICS(ConditionRangeToTarget);
-MF_CONDITION_STATICS(ConditionTargetRelativePositionInsideBox, 32,
+AT_VALUE_COMPARE_STATICS(ConditionRangeToFocus);
+AT_VALUE_COMPARE_STATICS(ConditionRangeToTarget);
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativePositionInsideBox, 32,
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[0], 4, F32),
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[1], 8, F32),
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[2], 12, F32),
@@ -76,21 +77,21 @@ MF_CONDITION_STATICS(ConditionTargetRelativePositionInsideBox, 32,
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[4], 20, F32),
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_afBox[5], 24, F32),
                      MF_FIELD(ConditionTargetRelativePositionInsideBox, m_Kind, 28, S32));
-MF_CONDITION_STATICS(ConditionTargetRelativeOrientation, 16,
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativeOrientation, 16,
                      MF_FIELD(ConditionTargetRelativeOrientation, m_bGrapple, 4, S32),
                      MF_FIELD(ConditionTargetRelativeOrientation, m_fAngle, 8, F32),
                      MF_FIELD(ConditionTargetRelativeOrientation, m_fTolerance, 12, F32));
-MF_CONDITION_STATICS(ConditionTargetRelativePedCollisionSpheres, 16,
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativePedCollisionSpheres, 16,
                      MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fMargin, 4, F32),
                      MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fBearing, 8, F32),
                      MF_FIELD(ConditionTargetRelativePedCollisionSpheres, m_fTolerance, 12, F32));
-MF_CONDITION_STATICS(ConditionTargetRelativePosition, 24,
+AT_CONDITION_FIELDS_STATICS(ConditionTargetRelativePosition, 24,
                      MF_FIELD(ConditionTargetRelativePosition, m_fMaxDistance, 4, F32),
                      MF_FIELD(ConditionTargetRelativePosition, m_fBearing, 8, F32),
                      MF_FIELD(ConditionTargetRelativePosition, m_fTolerance, 12, F32),
                      MF_FIELD(ConditionTargetRelativePosition, m_bPair, 16, S32),
                      MF_FIELD(ConditionTargetRelativePosition, m_Kind, 20, S32));
-MF_CONDITION_STATICS(ConditionRelativePosition, 16, MF_FIELD(ConditionRelativePosition, m_Subject, 4, S32),
+AT_CONDITION_FIELDS_STATICS(ConditionRelativePosition, 16, MF_FIELD(ConditionRelativePosition, m_Subject, 4, S32),
                      MF_FIELD(ConditionRelativePosition, m_Relation, 8, S32),
                      MF_FIELD(ConditionRelativePosition, m_Reference, 12, S32));
 #undef MF_FIELD
@@ -131,36 +132,36 @@ bool GeometryVerticalSpan(const CEntity& entity, float& bottom, float& top) {
 }  // namespace
 
 bool ConditionIsTargetCrouching::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     return target != nullptr && target->m_PedFlags.Get(kPedFlagCrouching);
 }
 
 bool ConditionInAttackCone::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     return target != nullptr && ped->m_PedCombat.InAttackCone(target);
 }
 
 bool ConditionInWeaponRange::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->HasWeaponEquiped()) return false;
     CEntity* target = ped->GetTarget();
     return target != nullptr && (target->GetPosition() - ped->GetPosition()).Magnitude() < ped->m_pWeapon->GetRange();
 }
 
 bool ConditionHeightOfTarget::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CEntity* other = ped != nullptr ? GeometryTargetOrInteractive(*ped) : nullptr;
     return other != nullptr && Conditional::CompareFloat(other->GetHeight(), m_fValue, m_Op);
 }
 
 bool ConditionTargetRelativeHeight::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* other = m_bGrapple != 0 ? ped->GetGrappleTarget() : nullptr;
     if (other == nullptr) other = ped->GetTarget();
-    if (other == nullptr) other = targetreadings::BestTarget(*ped);
+    if (other == nullptr) other = conditionpeds::BestTarget(*ped);
     float bottom = 0.0f, top = 0.0f, otherBottom = 0.0f, otherTop = 0.0f;
     if (other == nullptr || !GeometryVerticalSpan(*ped, bottom, top) || !GeometryVerticalSpan(*other, otherBottom, otherTop)) {
         return false;
@@ -171,7 +172,7 @@ bool ConditionTargetRelativeHeight::Match(ActionContext* context) {
 }
 
 bool ConditionIsTargetInRange::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CEntity* target = ped != nullptr ? ped->GetTarget() : nullptr;
     if (target == nullptr) return false;
     const targetreadings::CombatDistances d = targetreadings::CombatDistancesNow();
@@ -185,22 +186,22 @@ bool ConditionIsTargetInRange::Match(ActionContext* context) {
 }
 
 bool ConditionIsTargetOutOfReach::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::TargetPed(*ped) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? conditionpeds::TargetAsPed(ped) : nullptr;
     if (target == nullptr || !ped->m_PedCombat.IsOutOfReach(target, m_fReachA, m_fReachB)) return false;
-    CPed* another = targetreadings::AsPed(ped->m_PedTarget.FindNewTarget(target));
+    CPed* another = GetEntityAsPed(ped->m_PedTarget.FindNewTarget(target));
     return another == nullptr || ped->m_PedCombat.IsOutOfReach(another, m_fReachA, m_fReachB);
 }
 
 bool ConditionLineOfFireClear::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CEntity* target = ped != nullptr ? ped->GetTarget() : nullptr;
     return target != nullptr &&
            ped->m_PedCombat.CheckLineOfFire(target, m_bExtraCheck != 0 ? PedCombat::kLofBlast : 0u);
 }
 
 bool ConditionHasSweptSphereCollision::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CVector start(m_fStartX, m_fStartY, m_fStartZ);
     const CVector end = start + (CVector(m_fEndX, m_fEndY, m_fEndZ) - start) * m_fLengthScale;
@@ -227,13 +228,13 @@ bool ConditionHasSweptSphereCollision::Match(ActionContext* context) {
 }
 
 bool ConditionDistToTarget::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CEntity* other = ped != nullptr ? GeometryTargetOrInteractive(*ped) : nullptr;
     return other != nullptr && other->GetDistanceFromPoint(ped->GetPosition()) < m_fDistance;
 }
 
 bool ConditionGrapplingHookAnchord::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const bool a = m_abSearch[0] != 0, b = m_abSearch[1] != 0, c = m_abSearch[2] != 0, d = m_abSearch[3] != 0;
     const CMatrix hook = ped->GetGrappleHookFree(a, b, c, d);
@@ -250,7 +251,7 @@ bool ConditionGrapplingHookAnchord::Match(ActionContext* context) {
 }
 
 bool ConditionEngageDistance::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const int zone = ped->m_PedCombat.GetMyZone();
     if (zone == kGeometryNoZone) return false;
@@ -274,7 +275,7 @@ bool ConditionEngageDistance::Match(ActionContext* context) {
 }
 
 bool ConditionInCombatZone::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CEntity* target = ped != nullptr ? ped->GetTarget() : nullptr;
     // Only zones 0 to 2 have a span.
     if (target == nullptr || m_Zone < 0 || m_Zone > 2) return false;
@@ -285,8 +286,8 @@ bool ConditionInCombatZone::Match(ActionContext* context) {
 }
 
 bool ConditionJoinCombatZone::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
-    CPed* target = ped != nullptr ? targetreadings::AsPed(ped->m_PedMemory.GetTarget()) : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
+    CPed* target = ped != nullptr ? GetEntityAsPed(ped->m_PedMemory.GetTarget()) : nullptr;
     if (target == nullptr) return false;
     // A join, not the report-only form: the condition's answer stands for
     // the ped having joined.
@@ -298,10 +299,10 @@ bool ConditionJoinCombatZone::Match(ActionContext* context) {
 }
 
 bool ConditionTargetRelativeCharacterSize::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const bool accepted = (m_Kind >= 0 && m_Kind <= 2) || (m_Kind >= 8 && m_Kind <= 10);
     if (ped == nullptr || !accepted) return false;
-    CPed* other = targetreadings::AsPed(ped->GetTargetByType(m_Kind, nullptr));
+    CPed* other = GetEntityAsPed(ped->GetTargetByType(m_Kind, nullptr));
     const CPedModelInfo* mine = ped->GetPedModelInfo();
     const CPedModelInfo* theirs = other != nullptr ? other->GetPedModelInfo() : nullptr;
     return mine != nullptr && theirs != nullptr &&
@@ -309,25 +310,25 @@ bool ConditionTargetRelativeCharacterSize::Match(ActionContext* context) {
 }
 
 bool ConditionRangeToFocus::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* focus = ped != nullptr ? ped->m_PedMemory.GetFocusPed() : nullptr;
     return focus != nullptr &&
            Conditional::CompareFloat(targetreadings::FlatDistance(ped->GetPosition(), focus->GetPosition()), m_fValue, m_Op);
 }
 
 bool ConditionRangeToTarget::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* other = GeometryMemorySlotEntity(*ped);
     if (other == nullptr) other = ped->GetTarget();
-    if (other == nullptr) other = targetreadings::BestTarget(*ped);
+    if (other == nullptr) other = conditionpeds::BestTarget(*ped);
     if (other == nullptr) other = ped->m_PedMemory.GetEvaluatedPed();
     return other != nullptr &&
            Conditional::CompareFloat(targetreadings::FlatDistance(ped->GetPosition(), other->GetPosition()), m_fValue, m_Op);
 }
 
 bool ConditionTargetRelativePositionInsideBox::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CEntity* other = ped != nullptr ? ped->GetTargetByType(m_Kind, nullptr) : nullptr;
     if (other == nullptr) return false;
     CBox box;
@@ -336,11 +337,11 @@ bool ConditionTargetRelativePositionInsideBox::Match(ActionContext* context) {
 }
 
 bool ConditionTargetRelativeOrientation::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* other = m_bGrapple != 0 ? ped->GetGrappleTarget() : nullptr;
     if (other == nullptr) other = GeometryMemorySlotEntity(*ped);
-    if (other == nullptr) other = targetreadings::BestTarget(*ped);
+    if (other == nullptr) other = conditionpeds::BestTarget(*ped);
     if (other == nullptr) return false;
     const float cosine = std::clamp(DotProduct(ped->GetForwardVector(), other->GetForwardVector()), -1.0f, 1.0f);
     const float angle = std::acos(cosine);
@@ -348,12 +349,12 @@ bool ConditionTargetRelativeOrientation::Match(ActionContext* context) {
 }
 
 bool ConditionTargetRelativePedCollisionSpheres::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* other = ped->GetTargetByType(CPed::kTargetCurrent, nullptr);
-    if (other == nullptr) other = targetreadings::BestTarget(*ped);
-    if (other == nullptr) other = ped->m_PedMemory.m_pEvaluatedEntity.Get();
-    CPed* otherPed = targetreadings::AsPed(other);
+    if (other == nullptr) other = conditionpeds::BestTarget(*ped);
+    if (other == nullptr) other = ped->m_PedMemory.m_pRememberedEntity.Get();
+    CPed* otherPed = GetEntityAsPed(other);
     if (otherPed == nullptr) return false;
     bool close = false;
     for (int i = 0; i < CPed::kNumAttackSpheres && !close; ++i) {
@@ -367,7 +368,7 @@ bool ConditionTargetRelativePedCollisionSpheres::Match(ActionContext* context) {
 }
 
 bool ConditionTargetRelativePosition::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* other = ped->GetTargetByType(m_Kind, nullptr);
     CVector point;
@@ -376,10 +377,10 @@ bool ConditionTargetRelativePosition::Match(ActionContext* context) {
         // reachable.
         return false;
     }
-    if (other == nullptr) other = targetreadings::BestTarget(*ped);
-    if (other == nullptr) other = ped->m_PedMemory.m_pEvaluatedEntity.Get();
+    if (other == nullptr) other = conditionpeds::BestTarget(*ped);
+    if (other == nullptr) other = ped->m_PedMemory.m_pRememberedEntity.Get();
     if (other == nullptr) return false;
-    if (m_Kind >= 0 && m_Kind <= 2 && targetreadings::AsPed(other) == nullptr) return false;
+    if (m_Kind >= 0 && m_Kind <= 2 && GetEntityAsPed(other) == nullptr) return false;
     point = other->GetPosition();
     if (m_Kind == CPed::kTargetProp && other->GetType() == ENTITY_TYPE_PROPANIM) {
         CMatrix socket;
@@ -388,7 +389,7 @@ bool ConditionTargetRelativePosition::Match(ActionContext* context) {
     if ((point - ped->GetPosition()).Magnitude() > m_fMaxDistance) return false;
     const bool match = targetreadings::BearingWithin(targetreadings::Bearing(*ped, point), m_fBearing, m_fTolerance);
     if (m_bPair == 0) return match;
-    CPed* partner = targetreadings::AsPed(other);
+    CPed* partner = GetEntityAsPed(other);
     if (!match || partner == nullptr) return false;
     if (partner->GetGrappleTarget() == nullptr && ped->GetGrappleTarget() == nullptr) {
         ped->SetGrappleTarget(partner);
@@ -419,7 +420,7 @@ CEntity* GeometryRelativeEntity(CPed& ped, int code) {
 }  // namespace
 
 bool ConditionRelativePosition::Match(ActionContext* context) {
-    CPed* ped = targetreadings::ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* subject = GeometryRelativeEntity(*ped, m_Subject);
     CEntity* reference = GeometryRelativeEntity(*ped, m_Reference);

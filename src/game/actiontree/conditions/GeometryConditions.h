@@ -6,19 +6,18 @@
 // GrapplingHookAnchord and TargetRelativePosition also act.
 #include <cstdint>
 
-#include "game/actiontree/conditions/ConditionLayouts.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
-MF_PLAIN_CONDITION(ConditionIsTargetCrouching);
-MF_PLAIN_CONDITION(ConditionInAttackCone);
-MF_PLAIN_CONDITION(ConditionInWeaponRange);
+AT_BARE_CONDITION(ConditionIsTargetCrouching);
+AT_BARE_CONDITION(ConditionInAttackCone);
+AT_BARE_CONDITION(ConditionInWeaponRange);
 
 // Not registered: the height of the target (else the interactive target,
 // else the memory's slot entity), compared.
 class ConditionHeightOfTarget : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionTargetRelativeHeight : public Condition {
@@ -28,8 +27,7 @@ public:
     int32_t m_bGrapple = 0;  // 4
     float m_fLower = 0.5f;   // 8
     float m_fUpper = 0.8f;   // 12
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionIsTargetInRange : public Condition {
@@ -38,8 +36,7 @@ public:
     void Reset() { m_InnerZone = 0, m_OuterZone = 2; }
     int32_t m_InnerZone = 0;  // 4
     int32_t m_OuterZone = 2;  // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionIsTargetOutOfReach : public Condition {
@@ -48,8 +45,7 @@ public:
     void Reset() { m_fReachA = 3.0f, m_fReachB = 2.0f; }
     float m_fReachA = 3.0f;  // 4
     float m_fReachB = 2.0f;  // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionLineOfFireClear : public Condition {
@@ -57,8 +53,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_bExtraCheck = 0; }
     int32_t m_bExtraCheck = 0;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionHasSweptSphereCollision : public Condition {
@@ -83,8 +78,7 @@ public:
     int32_t m_bIgnoreProjectiles = 1;                             // 48
     int32_t m_bHookFrame = 0;                                     // 52
     float m_fLengthScale = 1.0f;                                  // 56
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionDistToTarget : public Condition {
@@ -92,8 +86,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_fDistance = 1.0f; }
     float m_fDistance = 1.0f;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "GrapplingHookAnchord": the best free hook point, upright enough and at
@@ -105,8 +98,7 @@ public:
     float m_fHeight = 0.0f;              // 4
     int32_t m_Op = 0;                    // 8
     int32_t m_abSearch[4] = {0, 0, 0, 0};  // 12 .. 24
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionEngageDistance : public Condition {
@@ -115,8 +107,7 @@ public:
     void Reset() { m_bMidpoints = 0, m_bOuter = 0; }
     int32_t m_bMidpoints = 0;  // 4
     int32_t m_bOuter = 0;      // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionInCombatZone : public Condition {
@@ -125,8 +116,7 @@ public:
     void Reset() { m_Zone = 4, m_fTolerance = 0.15f; }
     int32_t m_Zone = 4;          // 4
     float m_fTolerance = 0.15f;  // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionJoinCombatZone : public Condition {
@@ -135,8 +125,7 @@ public:
     void Reset() { m_Unused = 0, m_Zone = 4; }
     int32_t m_Unused = 0;  // 4, not read
     int32_t m_Zone = 4;    // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionTargetRelativeCharacterSize : public Condition {
@@ -145,23 +134,20 @@ public:
     void Reset() { m_Op = 4, m_Kind = 0; }
     int32_t m_Op = 4;    // 4
     int32_t m_Kind = 0;  // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // Ground-plane distances, compared.
 class ConditionRangeToFocus : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionRangeToTarget : public ConditionValueCompare {
 public:
     bool Match(ActionContext*) override;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionTargetRelativePositionInsideBox : public Condition {
@@ -175,8 +161,7 @@ public:
     // x min, x max, y min, y max, z min, z max.
     float m_afBox[6] = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};  // 4 .. 24
     int32_t m_Kind = 0;                                         // 28
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionTargetRelativeOrientation : public Condition {
@@ -186,8 +171,7 @@ public:
     int32_t m_bGrapple = 0;      // 4
     float m_fAngle = 3.14159f;   // 8
     float m_fTolerance = 1.57f;  // 12
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionTargetRelativePedCollisionSpheres : public Condition {
@@ -197,8 +181,7 @@ public:
     float m_fMargin = 1.0f;      // 4
     float m_fBearing = 0.0f;     // 8
     float m_fTolerance = 1.57f;  // 12
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionTargetRelativePosition : public Condition {
@@ -211,8 +194,7 @@ public:
     float m_fTolerance = 1.57f;   // 12
     int32_t m_bPair = 0;          // 16
     int32_t m_Kind = 0;           // 20
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionRelativePosition : public Condition {
@@ -222,6 +204,5 @@ public:
     int32_t m_Subject = 0;    // 4
     int32_t m_Relation = 0;   // 8
     int32_t m_Reference = 2;  // 12
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };

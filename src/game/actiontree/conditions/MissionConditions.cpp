@@ -10,13 +10,11 @@
 #include "game/world/World.h"
 
 #define MF_MISSION_COND_FIELD(C, T, member, offset, def) AT_STORED_FIELD(C, member, offset, T),
-#define MF_MISSION_COND_STATICS(Class)                                   \
-    ActionTreeName Class::m_MembersClassName(#Class);                                               \
-    namespace {                                                                                     \
+#define MF_MISSION_COND_STATICS(Class)                                                                \
+    namespace {                                                                                       \
     const StoredField k##Class##Fields[] = {MF_MISSION_FIELDS_##Class(MF_MISSION_COND_FIELD, Class)}; \
-    }                                                                                               \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, k##Class##Fields,        \
-                                                std::size(k##Class##Fields), kMissionStoredSize_##Class};
+    }                                                                                                 \
+    AT_CONDITION_STATICS(Class, k##Class##Fields, kMissionStoredSize_##Class);
 MF_MISSION_COND_STATICS(CMissionCond)
 MF_MISSION_COND_STATICS(CMissionUnlockedCond)
 MF_MISSION_COND_STATICS(ConditionLastMission)

@@ -8,11 +8,9 @@
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 // Stored fields of each class: formats/MissionTreeFields.h.
-#define MF_MISSION_CONDITION_STATICS_DECL          \
-    static ActionTreeName m_MembersClassName;     \
-    static const StoredLayout s_StoredLayout
 
 // "MissionCond": the mission has been passed. "CurrentClassMission" and
 // "CurrentMission" name the next class mission and the top running one.
@@ -22,7 +20,7 @@ public:
     bool Match(ActionContext* context) override;
     ActionTreeName m_MissionName;  // 4
     int32_t m_nCachedIndex = -2;   // 8, -2 until looked up
-    MF_MISSION_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "MissionUnlocked": passed, or completed by force.
@@ -31,7 +29,7 @@ public:
     bool Match(ActionContext* context) override;
     ActionTreeName m_MissionName;  // 4
     int32_t m_nCachedIndex = -2;   // 8
-    MF_MISSION_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "LastMission": the mission the primary (or secondary) instance passed
@@ -42,7 +40,7 @@ public:
     ActionTreeName m_MissionName;  // 4
     int32_t m_bPrimary = 1;        // 8
     int32_t m_nCachedIndex = -2;   // 12
-    MF_MISSION_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ErrandCond": the player has completed an errand of the type.
@@ -50,7 +48,7 @@ class CErrandCond : public Condition {
 public:
     bool Match(ActionContext* context) override;
     int32_t m_nErrandType = 0;  // 4
-    MF_MISSION_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "DayCond": the class schedule's day (with the flag, within its cycle).
@@ -59,7 +57,7 @@ public:
     bool Match(ActionContext* context) override;
     int32_t m_nDay = 0;   // 4
     int32_t m_nFlag = 1;  // 8
-    MF_MISSION_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "PeriodCond": a named period of the class schedule is on.
@@ -71,7 +69,7 @@ public:
     int32_t m_nMinutesAfterStart = -1;   // 12
     int32_t m_nCachedPeriod = -1;        // 16
     bool m_bLookedUp = false;
-    MF_MISSION_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "TimeCond": the clock lies in a range of hours and minutes.
@@ -84,7 +82,7 @@ public:
     int32_t m_nToHour = 0;      // 8
     int32_t m_nFromMinute = 0;  // 12
     int32_t m_nToMinute = 0;    // 16
-    MF_MISSION_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ClassSkipped": the punishment system's count of skipped classes against
@@ -94,7 +92,7 @@ public:
     bool Match(ActionContext* context) override;
     int32_t m_nCount = 1;     // 4
     int32_t m_bLessThan = 0;  // 8
-    MF_MISSION_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "LuaCond": a function of a loaded script ("mission": the top running
@@ -108,7 +106,6 @@ public:
     int32_t m_nCachedScript = -1;          // 4
     ActionTreeString m_ScriptName;    // 8
     ActionTreeString m_FunctionName;  // 12
-    MF_MISSION_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
-#undef MF_MISSION_CONDITION_STATICS_DECL

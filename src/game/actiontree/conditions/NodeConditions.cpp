@@ -47,36 +47,27 @@ const StoredField kMotionCycleFields[] = {
 
 }  // namespace
 
-#define MF_NODE_STATICS(Class, base, fields, bytes)    \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&base::s_StoredLayout, fields, std::size(fields), bytes}
-#define MF_NODE_DERIVED_STATICS(Class, base, bytes)    \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&base::s_StoredLayout, nullptr, 0, bytes}
-
 const StoredLayout ConditionIsPlaying::s_StoredLayout = {&Condition::s_StoredLayout, kIsPlayingFields,
                                                          std::size(kIsPlayingFields), 12};
-MF_NODE_DERIVED_STATICS(ConditionMePlaying, ConditionIsPlaying, 12);
-MF_NODE_DERIVED_STATICS(ConditionAIIsPlaying, ConditionIsPlaying, 12);
-MF_NODE_DERIVED_STATICS(ConditionTargetPlaying, ConditionIsPlaying, 12);
-MF_NODE_STATICS(ConditionTargetPlayTime, Condition, kTargetPlayTimeFields, 12);
-MF_NODE_STATICS(ConditionThisNodeIsPlaying, Condition, kThisNodeIsPlayingFields, 8);
-MF_NODE_DERIVED_STATICS(ConditionThisNodeIsNotPlaying, ConditionThisNodeIsPlaying, 8);
-MF_NODE_STATICS(ConditionHasNodeCooldown, Condition, kHasNodeCooldownFields, 8);
-MF_NODE_STATICS(ConditionParametricTime, Condition, kParametricTimeFields, 12);
-MF_NODE_DERIVED_STATICS(ConditionAnimationParametric, ConditionParametricTime, 12);
-MF_NODE_STATICS(ConditionOpeningBranchChildHasChild, Condition, kOpeningBranchFields, 12);
-MF_NODE_STATICS(ConditionHasActionNode, Condition, kHasActionNodeFields, 8);
-MF_NODE_STATICS(ConditionMotionCycle, Condition, kMotionCycleFields, 12);
-MF_NODE_STATICS(ConditionPedConversationMood, Condition, kMoodFields, 8);
-MF_NODE_STATICS(ConditionPedConversationStatus, Condition, kStatusFields, 8);
-MF_NODE_STATICS(ConditionMePlayingDefaultNeutralState, Condition, kNeutralFields, 8);
-MF_NODE_DERIVED_STATICS(ConditionPedInConversation, Condition, 4);
-MF_NODE_DERIVED_STATICS(ConditionIsParametricStatic, Condition, 4);
-MF_NODE_DERIVED_STATICS(ConditionCheckActionTimer, Condition, 4);
-MF_NODE_DERIVED_STATICS(ConditionActionNodePlayTimePast, Condition, 4);
-#undef MF_NODE_STATICS
-#undef MF_NODE_DERIVED_STATICS
+AT_DERIVED_CONDITION_STATICS(ConditionMePlaying, ConditionIsPlaying, nullptr, 0, 12);
+AT_DERIVED_CONDITION_STATICS(ConditionAIIsPlaying, ConditionIsPlaying, nullptr, 0, 12);
+AT_DERIVED_CONDITION_STATICS(ConditionTargetPlaying, ConditionIsPlaying, nullptr, 0, 12);
+AT_CONDITION_STATICS(ConditionTargetPlayTime, kTargetPlayTimeFields, 12);
+AT_CONDITION_STATICS(ConditionThisNodeIsPlaying, kThisNodeIsPlayingFields, 8);
+AT_DERIVED_CONDITION_STATICS(ConditionThisNodeIsNotPlaying, ConditionThisNodeIsPlaying, nullptr, 0, 8);
+AT_CONDITION_STATICS(ConditionHasNodeCooldown, kHasNodeCooldownFields, 8);
+AT_CONDITION_STATICS(ConditionParametricTime, kParametricTimeFields, 12);
+AT_DERIVED_CONDITION_STATICS(ConditionAnimationParametric, ConditionParametricTime, nullptr, 0, 12);
+AT_CONDITION_STATICS(ConditionOpeningBranchChildHasChild, kOpeningBranchFields, 12);
+AT_CONDITION_STATICS(ConditionHasActionNode, kHasActionNodeFields, 8);
+AT_CONDITION_STATICS(ConditionMotionCycle, kMotionCycleFields, 12);
+AT_CONDITION_STATICS(ConditionPedConversationMood, kMoodFields, 8);
+AT_CONDITION_STATICS(ConditionPedConversationStatus, kStatusFields, 8);
+AT_CONDITION_STATICS(ConditionMePlayingDefaultNeutralState, kNeutralFields, 8);
+AT_BARE_CONDITION_STATICS(ConditionPedInConversation);
+AT_BARE_CONDITION_STATICS(ConditionIsParametricStatic);
+AT_BARE_CONDITION_STATICS(ConditionCheckActionTimer);
+AT_BARE_CONDITION_STATICS(ConditionActionNodePlayTimePast);
 
 bool ConditionIsPlaying::Plays(ActionController* controller) const {
     return controller != nullptr && controller->IsPlaying(m_Node, m_bWithDescendants != 0, true);

@@ -8,12 +8,9 @@
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 class ActionController;
-
-#define MF_NODE_CONDITION_STATICS_DECL         \
-    static ActionTreeName m_MembersClassName; \
-    static const StoredLayout s_StoredLayout
 
 // The base of the node-playing conditions (never registered itself): the
 // node's name and whether a node below it counts too.
@@ -36,21 +33,21 @@ protected:
 class ConditionMePlaying : public ConditionIsPlaying {
 public:
     bool Match(ActionContext* context) override;
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "AIIsPlaying": the ped's task controller plays the node.
 class ConditionAIIsPlaying : public ConditionIsPlaying {
 public:
     bool Match(ActionContext* context) override;
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "TargetPlaying": the target ped's main controller plays the node.
 class ConditionTargetPlaying : public ConditionIsPlaying {
 public:
     bool Match(ActionContext* context) override;
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "TargetPlayTime": how long the target ped's node has played (0 without a
@@ -64,7 +61,7 @@ public:
     }
     float m_fSeconds = 0.0f;  // 4
     int32_t m_Op = 5;         // 8
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ThisNodeIsPlaying": another ped of the ped's type within the radius on
@@ -75,7 +72,7 @@ public:
     bool Match(ActionContext* context) override;
     void Reset() { m_fRadius = 3.0f; }
     float m_fRadius = 3.0f;  // 4
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 
     // Whether a neighbour plays the context's node; false without a ped or
     // a node.
@@ -85,7 +82,7 @@ public:
 class ConditionThisNodeIsNotPlaying : public ConditionThisNodeIsPlaying {
 public:
     bool Match(ActionContext* context) override;
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "HasNodeCooldown": true when the node being matched is not cooling down
@@ -96,7 +93,7 @@ public:
     bool Match(ActionContext* context) override;
     void Reset() { m_fSeconds = 0.0f; }
     float m_fSeconds = 0.0f;  // 4
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ParametricTime" and "AnimationParametric": the context's parametric
@@ -110,7 +107,7 @@ public:
     }
     float m_fValue = 0.0f;  // 4
     int32_t m_Op = 0;       // 8
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The same test with >= by default.
@@ -121,7 +118,7 @@ public:
         m_fValue = 0.0f;
         m_Op = 5;
     }
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "OpeningBranchChildHasChild": the first child of the opening branch named
@@ -131,7 +128,7 @@ public:
     bool Match(ActionContext* context) override;
     ActionTreeName m_Child;       // 4
     ActionTreeName m_Grandchild;  // 8
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "HasActionNode": the ped's main tree holds a node of the name. Reset
@@ -140,7 +137,7 @@ class ConditionHasActionNode : public Condition {
 public:
     bool Match(ActionContext* context) override;
     ActionTreeName m_Node;  // 4
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "MotionCycle": where the ped's master locomotion cycle stands, 0 at its
@@ -154,7 +151,7 @@ public:
     }
     float m_fPosition = 0.0f;  // 4
     int32_t m_Op = 5;          // 8
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 
     // Cycle time t of a cycle of length d with marks a and b (seconds) as a
     // position 0..1; 0 outside the cycle.
@@ -168,7 +165,7 @@ public:
     bool Match(ActionContext* context) override;
     void Reset() { m_nMood = 2; }
     int32_t m_nMood = 2;  // 4
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionPedConversationStatus : public Condition {
@@ -176,7 +173,7 @@ public:
     bool Match(ActionContext* context) override;
     void Reset() { m_nStatus = 0; }
     int32_t m_nStatus = 0;  // 4
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "MePlayingDefaultNeutralState": the main controller plays the default
@@ -186,23 +183,16 @@ public:
     bool Match(ActionContext* context) override;
     void Reset() { m_nUnused = 0; }
     int32_t m_nUnused = 0;  // 4
-    MF_NODE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // Field-less tests of the ped, the conversation and the parametric trackers.
-#define MF_NODE_STATE_CONDITION(Class)            \
-    class Class : public Condition {              \
-    public:                                       \
-        bool Match(ActionContext*) override;      \
-        MF_NODE_CONDITION_STATICS_DECL;           \
-    }
 // "PedInConversation": a running conversation holds the ped.
-MF_NODE_STATE_CONDITION(ConditionPedInConversation);
+AT_BARE_CONDITION(ConditionPedInConversation);
 // "IsParametricStatic": the parametric trackers hold the value still.
-MF_NODE_STATE_CONDITION(ConditionIsParametricStatic);
+AT_BARE_CONDITION(ConditionIsParametricStatic);
 // "CheckActionTimer": the ped's action timer is not running.
-MF_NODE_STATE_CONDITION(ConditionCheckActionTimer);
+AT_BARE_CONDITION(ConditionCheckActionTimer);
 // "ActionNodePlayTimePast": the controller's node has played at least the
 // hit record's hit value.
-MF_NODE_STATE_CONDITION(ConditionActionNodePlayTimePast);
-#undef MF_NODE_STATE_CONDITION
+AT_BARE_CONDITION(ConditionActionNodePlayTimePast);

@@ -21,7 +21,6 @@
 #include "game/weapons/WeaponInventory.h"
 #include "game/world/World.h"
 
-
 namespace {
 
 // The last model the player's weapon count scans.
@@ -83,49 +82,41 @@ int PlayerPhysicalState() { return CWorld::Player.m_pPed != nullptr ? CWorld::Pl
 
 }  // namespace
 
-#define MF_STATICS(Class, bytes)                      \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, k##Class##Fields, std::size(k##Class##Fields), bytes}
-#define MF_BARE_STATICS(Class)                        \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
-MF_BARE_STATICS(ConditionIsUsingDoor);
-MF_BARE_STATICS(ConditionIsRegisteredAsGirlfriend);
-MF_BARE_STATICS(ConditionIsElderly);
-MF_BARE_STATICS(ConditionHasRangedWeapon);
-MF_BARE_STATICS(ConditionIsStrafing);
-MF_BARE_STATICS(ConditionIsHungUp);
-MF_BARE_STATICS(ConditionIsStationary);
-MF_BARE_STATICS(ConditionIsPatrolPed);
-MF_BARE_STATICS(ConditionIsPlayerTired);
-MF_BARE_STATICS(ConditionIsPlayerFatigued);
-MF_BARE_STATICS(ConditionIsPlayer);
-MF_BARE_STATICS(ConditionIsFemale);
-MF_BARE_STATICS(ConditionIsAuthority);
-MF_STATICS(ConditionNumWeapons, 12);
-MF_STATICS(PedGroundDistCond, 12);
-MF_STATICS(ConditionBalanceMeterPosition, 12);
-MF_STATICS(ConditionIsKissCount, 12);
-MF_STATICS(ConditionDistToGround, 12);
-MF_STATICS(ConditionSpecialPoints, 12);
-MF_STATICS(ConditionSprint, 12);
-MF_STATICS(ConditionSpecial, 12);
-MF_STATICS(ConditionDamagePending, 12);
-MF_STATICS(ConditionPercentageSpecial, 12);
-MF_STATICS(ConditionPercentageHealth, 12);
-MF_STATICS(ConditionHealth, 12);
-MF_STATICS(ConditionCharacterSize, 8);
-MF_STATICS(ConditionPedType, 8);
-MF_STATICS(ConditionPedFightingSystem, 8);
-MF_STATICS(ConditionPedFlags, 8);
-MF_STATICS(ConditionIsAvoiding, 24);
-MF_STATICS(PedVelocityCond, 24);
-MF_STATICS(ConditionWeaponLastHitBy, 8);
-MF_STATICS(ConditionPedModelID, 8);
-MF_STATICS(ConditionDamage, 12);
-MF_STATICS(ConditionSetPedFlags, 12);
-#undef MF_STATICS
-#undef MF_BARE_STATICS
+AT_BARE_CONDITION_STATICS(ConditionIsUsingDoor);
+AT_BARE_CONDITION_STATICS(ConditionIsRegisteredAsGirlfriend);
+AT_BARE_CONDITION_STATICS(ConditionIsElderly);
+AT_BARE_CONDITION_STATICS(ConditionHasRangedWeapon);
+AT_BARE_CONDITION_STATICS(ConditionIsStrafing);
+AT_BARE_CONDITION_STATICS(ConditionIsHungUp);
+AT_BARE_CONDITION_STATICS(ConditionIsStationary);
+AT_BARE_CONDITION_STATICS(ConditionIsPatrolPed);
+AT_BARE_CONDITION_STATICS(ConditionIsPlayerTired);
+AT_BARE_CONDITION_STATICS(ConditionIsPlayerFatigued);
+AT_BARE_CONDITION_STATICS(ConditionIsPlayer);
+AT_BARE_CONDITION_STATICS(ConditionIsFemale);
+AT_BARE_CONDITION_STATICS(ConditionIsAuthority);
+AT_CONDITION_STATICS(ConditionNumWeapons, kConditionNumWeaponsFields, 12);
+AT_CONDITION_STATICS(PedGroundDistCond, kPedGroundDistCondFields, 12);
+AT_CONDITION_STATICS(ConditionBalanceMeterPosition, kConditionBalanceMeterPositionFields, 12);
+AT_CONDITION_STATICS(ConditionIsKissCount, kConditionIsKissCountFields, 12);
+AT_CONDITION_STATICS(ConditionDistToGround, kConditionDistToGroundFields, 12);
+AT_CONDITION_STATICS(ConditionSpecialPoints, kConditionSpecialPointsFields, 12);
+AT_CONDITION_STATICS(ConditionSprint, kConditionSprintFields, 12);
+AT_CONDITION_STATICS(ConditionSpecial, kConditionSpecialFields, 12);
+AT_CONDITION_STATICS(ConditionDamagePending, kConditionDamagePendingFields, 12);
+AT_CONDITION_STATICS(ConditionPercentageSpecial, kConditionPercentageSpecialFields, 12);
+AT_CONDITION_STATICS(ConditionPercentageHealth, kConditionPercentageHealthFields, 12);
+AT_CONDITION_STATICS(ConditionHealth, kConditionHealthFields, 12);
+AT_CONDITION_STATICS(ConditionCharacterSize, kConditionCharacterSizeFields, 8);
+AT_CONDITION_STATICS(ConditionPedType, kConditionPedTypeFields, 8);
+AT_CONDITION_STATICS(ConditionPedFightingSystem, kConditionPedFightingSystemFields, 8);
+AT_CONDITION_STATICS(ConditionPedFlags, kConditionPedFlagsFields, 8);
+AT_CONDITION_STATICS(ConditionIsAvoiding, kConditionIsAvoidingFields, 24);
+AT_CONDITION_STATICS(PedVelocityCond, kPedVelocityCondFields, 24);
+AT_CONDITION_STATICS(ConditionWeaponLastHitBy, kConditionWeaponLastHitByFields, 8);
+AT_CONDITION_STATICS(ConditionPedModelID, kConditionPedModelIDFields, 8);
+AT_CONDITION_STATICS(ConditionDamage, kConditionDamageFields, 12);
+AT_CONDITION_STATICS(ConditionSetPedFlags, kConditionSetPedFlagsFields, 12);
 
 // The bool questions of the ped.
 #define MF_PED_QUESTION(Class, expr)                 \

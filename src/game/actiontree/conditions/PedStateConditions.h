@@ -6,29 +6,22 @@
 #include <cstdint>
 
 #include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 // The field-less ones, each a question of the ped.
-#define MF_PED_STATE_CONDITION(Class)             \
-    class Class : public Condition {              \
-    public:                                       \
-        bool Match(ActionContext*) override;      \
-        static ActionTreeName m_MembersClassName; \
-        static const StoredLayout s_StoredLayout; \
-    }
-MF_PED_STATE_CONDITION(ConditionIsUsingDoor);
-MF_PED_STATE_CONDITION(ConditionIsRegisteredAsGirlfriend);
-MF_PED_STATE_CONDITION(ConditionIsElderly);
-MF_PED_STATE_CONDITION(ConditionHasRangedWeapon);
-MF_PED_STATE_CONDITION(ConditionIsStrafing);
-MF_PED_STATE_CONDITION(ConditionIsHungUp);
-MF_PED_STATE_CONDITION(ConditionIsStationary);
-MF_PED_STATE_CONDITION(ConditionIsPatrolPed);
-MF_PED_STATE_CONDITION(ConditionIsPlayerTired);
-MF_PED_STATE_CONDITION(ConditionIsPlayerFatigued);
-MF_PED_STATE_CONDITION(ConditionIsPlayer);
-MF_PED_STATE_CONDITION(ConditionIsFemale);
-MF_PED_STATE_CONDITION(ConditionIsAuthority);
-#undef MF_PED_STATE_CONDITION
+AT_BARE_CONDITION(ConditionIsUsingDoor);
+AT_BARE_CONDITION(ConditionIsRegisteredAsGirlfriend);
+AT_BARE_CONDITION(ConditionIsElderly);
+AT_BARE_CONDITION(ConditionHasRangedWeapon);
+AT_BARE_CONDITION(ConditionIsStrafing);
+AT_BARE_CONDITION(ConditionIsHungUp);
+AT_BARE_CONDITION(ConditionIsStationary);
+AT_BARE_CONDITION(ConditionIsPatrolPed);
+AT_BARE_CONDITION(ConditionIsPlayerTired);
+AT_BARE_CONDITION(ConditionIsPlayerFatigued);
+AT_BARE_CONDITION(ConditionIsPlayer);
+AT_BARE_CONDITION(ConditionIsFemale);
+AT_BARE_CONDITION(ConditionIsAuthority);
 
 // A value at 4 and a compare operator at 8: the measured value of the ped
 // against the stored one.
@@ -42,8 +35,7 @@ MF_PED_STATE_CONDITION(ConditionIsAuthority);
         }                                                \
         Type m_Value = 0;        /* 4 */                 \
         int32_t m_Operator = 0;  /* 8 */                 \
-        static ActionTreeName m_MembersClassName;        \
-        static const StoredLayout s_StoredLayout;        \
+        AT_CONDITION_STATICS_DECL;                       \
     }
 // The count of distinct weapon models the player holds.
 MF_PED_COMPARE_CONDITION(ConditionNumWeapons, int32_t, 0, Conditional::GreaterEqual);
@@ -68,14 +60,13 @@ MF_PED_COMPARE_CONDITION(ConditionHealth, float, 0.0f, Conditional::LessEqual);
 #undef MF_PED_COMPARE_CONDITION
 
 // One value at 4 that the ped's own must equal.
-#define MF_PED_EQUAL_CONDITION(Class, value)       \
-    class Class : public Condition {               \
-    public:                                        \
-        bool Match(ActionContext*) override;       \
-        void Reset() { m_Value = value; }          \
-        int32_t m_Value = 0; /* 4 */               \
-        static ActionTreeName m_MembersClassName;  \
-        static const StoredLayout s_StoredLayout;  \
+#define MF_PED_EQUAL_CONDITION(Class, value) \
+    class Class : public Condition {         \
+    public:                                  \
+        bool Match(ActionContext*) override; \
+        void Reset() { m_Value = value; }    \
+        int32_t m_Value = 0; /* 4 */         \
+        AT_CONDITION_STATICS_DECL;           \
     }
 // The ped's size class (0 Small .. 4 Huge).
 MF_PED_EQUAL_CONDITION(ConditionCharacterSize, 1);
@@ -100,8 +91,7 @@ public:
     int32_t m_bObstacles = 0;   // 12
     int32_t m_bDoors = 0;       // 16
     int32_t m_bSidePicked = 0;  // 20
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "PedVelocity": the ped's (or its vehicle's) speed, flat or in 3D, or its
@@ -121,8 +111,7 @@ public:
     int32_t m_bMeasure = 0;   // 12; clear: the measured value is 0
     int32_t m_bThreeD = 0;    // 16
     int32_t m_bForward = 0;   // 20
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "WeaponLastHitBy": the named weapon model hit the ped last.
@@ -130,8 +119,7 @@ class ConditionWeaponLastHitBy : public Condition {
 public:
     bool Match(ActionContext*) override;
     ActionTreeName m_Weapon;  // 4; nothing resets it
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "PedModelID": the ped's model has the name.
@@ -140,8 +128,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_Model.SetString(nullptr); }
     ActionTreeString m_Model;  // 4
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "Damage": true, taking the health as the new mark, once the health has
@@ -152,8 +139,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_fAmount = 0.0f; }
     float m_fAmount = 0.0f;  // 4; 8 is stored but never read
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "SetPedFlags": writes ped flag m_Flag and lets the list go on.
@@ -166,6 +152,5 @@ public:
     }
     int32_t m_bValue = 0;  // 4
     int32_t m_Flag = 0;    // 8
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
+    AT_CONDITION_STATICS_DECL;
 };

@@ -7,6 +7,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
+#include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/Progress.h"
 #include "game/peds/ClothingManager.h"
@@ -89,30 +90,23 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < ClothingEnum::kCount; }
 
 }  // namespace
 
-#define MF_PROGRESS_STATICS(Class, fields, count, bytes) \
-    ActionTreeName Class::m_MembersClassName(#Class);   \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, fields, count, bytes}
-#define MF_PROGRESS_FIELDS(Class, fields, bytes) MF_PROGRESS_STATICS(Class, fields, std::size(fields), bytes)
-
-MF_PROGRESS_FIELDS(ConditionPlayerHasPunishmentPoints, kPunishmentPointsFields, 12);
-MF_PROGRESS_FIELDS(ConditionTargetsPunishmentPoints, kTargetsPunishFields, 12);
-MF_PROGRESS_FIELDS(ConditionStatFloat, kStatFloatFields, 16);
-MF_PROGRESS_FIELDS(ConditionStatInt, kStatIntFields, 16);
-MF_PROGRESS_FIELDS(ConditionStat, kStatFields, 28);
-MF_PROGRESS_FIELDS(ConditionPlayerHasItemCount, kItemCountFields, 16);
-MF_PROGRESS_FIELDS(ConditionHasPlayerMaxItems, kMaxItemsFields, 12);
-MF_PROGRESS_FIELDS(ConditionHasGiftItemOfType, kGiftItemFields, 8);
-MF_PROGRESS_FIELDS(ConditionTestFutureGiftType, kFutureGiftFields, 8);
-MF_PROGRESS_FIELDS(ConditionTestRequiredGiftType, kRequiredGiftFields, 8);
-MF_PROGRESS_FIELDS(ConditionPlayerHasRequiredGift, kPlayerGiftFields, 12);
-MF_PROGRESS_FIELDS(ConditionClothingWarmthFactor, kWarmthFields, 12);
-MF_PROGRESS_FIELDS(ConditionClothingStyle, kStyleFields, 16);
-MF_PROGRESS_FIELDS(ConditionClothing, kClothingFields, 16);
-MF_PROGRESS_FIELDS(ConditionPedIsInOutfit, kOutfitFields, 8);
-MF_PROGRESS_STATICS(ConditionWillAcceptGift, nullptr, 0, 4);
-MF_PROGRESS_STATICS(ConditionClothingSpecialKiss, nullptr, 0, 4);
-#undef MF_PROGRESS_FIELDS
-#undef MF_PROGRESS_STATICS
+AT_CONDITION_STATICS(ConditionPlayerHasPunishmentPoints, kPunishmentPointsFields, 12);
+AT_CONDITION_STATICS(ConditionTargetsPunishmentPoints, kTargetsPunishFields, 12);
+AT_CONDITION_STATICS(ConditionStatFloat, kStatFloatFields, 16);
+AT_CONDITION_STATICS(ConditionStatInt, kStatIntFields, 16);
+AT_CONDITION_STATICS(ConditionStat, kStatFields, 28);
+AT_CONDITION_STATICS(ConditionPlayerHasItemCount, kItemCountFields, 16);
+AT_CONDITION_STATICS(ConditionHasPlayerMaxItems, kMaxItemsFields, 12);
+AT_CONDITION_STATICS(ConditionHasGiftItemOfType, kGiftItemFields, 8);
+AT_CONDITION_STATICS(ConditionTestFutureGiftType, kFutureGiftFields, 8);
+AT_CONDITION_STATICS(ConditionTestRequiredGiftType, kRequiredGiftFields, 8);
+AT_CONDITION_STATICS(ConditionPlayerHasRequiredGift, kPlayerGiftFields, 12);
+AT_CONDITION_STATICS(ConditionClothingWarmthFactor, kWarmthFields, 12);
+AT_CONDITION_STATICS(ConditionClothingStyle, kStyleFields, 16);
+AT_CONDITION_STATICS(ConditionClothing, kClothingFields, 16);
+AT_CONDITION_STATICS(ConditionPedIsInOutfit, kOutfitFields, 8);
+AT_BARE_CONDITION_STATICS(ConditionWillAcceptGift);
+AT_BARE_CONDITION_STATICS(ConditionClothingSpecialKiss);
 
 bool ConditionPlayerHasPunishmentPoints::Match(ActionContext*) {
     const CPed* player = FindPlayerPed();
@@ -237,3 +231,9 @@ bool ConditionClothingSpecialKiss::Match(ActionContext*) {
         if ((item.flags & kClothSpecialKiss) != 0) return true;
     return false;
 }
+
+AT_CONDITION_FIELDS_STATICS(ConditionPlayerHasPunishmentOfType, 8,
+                            AT_STORED_FIELD(ConditionPlayerHasPunishmentOfType, m_Type, 4, S32));
+AT_BARE_CONDITION_STATICS(ConditionIsGiftRewardAPickup);
+
+bool ConditionPlayerHasPunishmentOfType::Match(ActionContext*) { return gamehooks::LastPunishmentType() == m_Type; }

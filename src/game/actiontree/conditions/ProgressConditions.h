@@ -8,10 +8,7 @@
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
-
-#define MF_PROGRESS_CONDITION_STATICS_DECL     \
-    static ActionTreeName m_MembersClassName; \
-    static const StoredLayout s_StoredLayout
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 // "PlayerHasPunishmentPoints": the player's points, compared.
 class ConditionPlayerHasPunishmentPoints : public Condition {
@@ -23,7 +20,7 @@ public:
     }
     int32_t m_nPoints = 1;  // 4
     int32_t m_Op = 5;       // 8
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "TargetsPunishPoints": the ped's target's points, compared as floats.
@@ -36,7 +33,7 @@ public:
     }
     float m_fPoints = 0.0f;  // 4
     int32_t m_Op = 5;        // 8
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "StatFloat" and "StatInt": a game statistic, compared as floats.
@@ -51,7 +48,7 @@ public:
     float m_fValue = 0.0f;  // 4
     int32_t m_Stat = 0;     // 8
     int32_t m_Op = 5;       // 12
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionStatInt : public Condition {
@@ -65,7 +62,7 @@ public:
     int32_t m_nValue = 0;  // 4
     int32_t m_Stat = 0;    // 8
     int32_t m_Op = 5;      // 12
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "Stat": a ped statistic, either at least the threshold or, as a chance
@@ -87,7 +84,7 @@ public:
     int32_t m_Stat = 0;                 // 16
     int32_t m_bUseSlot = 0;             // 20
     int32_t m_nSlot = 0;                // 24
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "PlayerHasItemCount": how many of the item the player holds, compared
@@ -103,7 +100,7 @@ public:
     ActionTreeName m_Item;  // 4
     int32_t m_Op = 5;       // 8
     int32_t m_nCount = 0;   // 12
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "HasPlayerMaxItems": the player holds as many of the item as the second
@@ -113,18 +110,18 @@ public:
     bool Match(ActionContext* context) override;
     ActionTreeName m_Item;      // 4
     ActionTreeName m_MaxModel;  // 8
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // Gift types: a held item of the type; the ped's future requirement and
 // the type it accepts are the type.
-#define MF_GIFT_TYPE_CONDITION(Class)         \
-    class Class : public Condition {          \
-    public:                                   \
-        bool Match(ActionContext*) override;  \
-        void Reset() { m_nGiftType = 0; }     \
-        int32_t m_nGiftType = 0; /* 4 */      \
-        MF_PROGRESS_CONDITION_STATICS_DECL;   \
+#define MF_GIFT_TYPE_CONDITION(Class)        \
+    class Class : public Condition {         \
+    public:                                  \
+        bool Match(ActionContext*) override; \
+        void Reset() { m_nGiftType = 0; }    \
+        int32_t m_nGiftType = 0; /* 4 */     \
+        AT_CONDITION_STATICS_DECL;           \
     }
 MF_GIFT_TYPE_CONDITION(ConditionHasGiftItemOfType);
 MF_GIFT_TYPE_CONDITION(ConditionTestFutureGiftType);
@@ -142,7 +139,7 @@ public:
     }
     int32_t m_nCount = 0;      // 4
     int32_t m_bAskTarget = 0;  // 8
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ClothingWarmthFactor": the clothing's warmth, compared (the operator
@@ -156,7 +153,7 @@ public:
     }
     int32_t m_Op = 5;      // 4
     int32_t m_nValue = 0;  // 8
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ClothingStyle": a worn item (in any slot, or in the one slot) has the
@@ -172,7 +169,7 @@ public:
     int32_t m_nStyle = 0;    // 4
     int32_t m_nSlot = 1;     // 8
     int32_t m_bAnySlot = 1;  // 12
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "Clothing": the outfit is worn, or without an outfit the slot's item.
@@ -187,7 +184,7 @@ public:
     int32_t m_nSlot = 1;      // 4
     ActionTreeName m_Item;    // 8
     ActionTreeName m_Outfit;  // 12
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "PedIsInOutfit": the player wears the outfit. No Reset.
@@ -195,17 +192,27 @@ class ConditionPedIsInOutfit : public Condition {
 public:
     bool Match(ActionContext* context) override;
     ActionTreeName m_Outfit;  // 4
-    MF_PROGRESS_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "WillAcceptGift": the ped takes a gift now. "ClothingSpecialKiss": a worn
 // item allows the special kiss.
-#define MF_PROGRESS_STATE_CONDITION(Class)   \
-    class Class : public Condition {         \
-    public:                                  \
-        bool Match(ActionContext*) override; \
-        MF_PROGRESS_CONDITION_STATICS_DECL;  \
-    }
-MF_PROGRESS_STATE_CONDITION(ConditionWillAcceptGift);
-MF_PROGRESS_STATE_CONDITION(ConditionClothingSpecialKiss);
-#undef MF_PROGRESS_STATE_CONDITION
+AT_BARE_CONDITION(ConditionWillAcceptGift);
+AT_BARE_CONDITION(ConditionClothingSpecialKiss);
+
+// "PlayerHasPunishmentOfType": the last punishment handed out was of this
+// type.
+class ConditionPlayerHasPunishmentOfType : public Condition {
+public:
+    bool Match(ActionContext* context) override;
+    int32_t m_Type = 0;  // 4, PunishmentTypesEnum
+    AT_CONDITION_STATICS_DECL;
+};
+
+// Whether a gift's reward is a pickup; kept but not registered, and never
+// true.
+class ConditionIsGiftRewardAPickup : public Condition {
+public:
+    bool Match(ActionContext*) override { return false; }
+    AT_CONDITION_STATICS_DECL;
+};

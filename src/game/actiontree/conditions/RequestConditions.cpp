@@ -46,28 +46,17 @@ using RequestState = ActionIntention::ActionRequestState;
 
 }  // namespace
 
-#define MF_REQUEST_STATICS(Class, fields, count, bytes) \
-    ActionTreeName Class::m_MembersClassName(#Class);  \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, fields, count, bytes}
-#define MF_REQUEST_FIELDS(Class, fields, bytes) MF_REQUEST_STATICS(Class, fields, std::size(fields), bytes)
-
 const StoredLayout ConditionRequestState::s_StoredLayout = {&Condition::s_StoredLayout, kRequestStateFields,
                                                             std::size(kRequestStateFields), 24};
-ActionTreeName ConditionActionIntentionActionRequest::m_MembersClassName("ConditionActionIntentionActionRequest");
-const StoredLayout ConditionActionIntentionActionRequest::s_StoredLayout = {&ConditionRequestState::s_StoredLayout,
-                                                                            nullptr, 0, 24};
-ActionTreeName ConditionActionRequestButton::m_MembersClassName("ConditionActionRequestButton");
-const StoredLayout ConditionActionRequestButton::s_StoredLayout = {&ConditionRequestState::s_StoredLayout, nullptr, 0,
-                                                                   24};
-MF_REQUEST_STATICS(ConditionIntentionActionNodeRequest, nullptr, 0, 4);
-MF_REQUEST_FIELDS(ConditionMotionIntentionSpeed, kMotionSpeedFields, 12);
-MF_REQUEST_FIELDS(ConditionMotionIntentionDirection, kMotionDirectionFields, 12);
-MF_REQUEST_FIELDS(ConditionController, kControllerFields, 12);
-MF_REQUEST_FIELDS(ConditionWiiGrappleThrow, kGrappleThrowFields, 8);
-MF_REQUEST_STATICS(ConditionFirstPerson, nullptr, 0, 4);
-MF_REQUEST_FIELDS(ConditionCheckHudText, kHudTextFields, 8);
-#undef MF_REQUEST_FIELDS
-#undef MF_REQUEST_STATICS
+AT_DERIVED_CONDITION_STATICS(ConditionActionIntentionActionRequest, ConditionRequestState, nullptr, 0, 24);
+AT_DERIVED_CONDITION_STATICS(ConditionActionRequestButton, ConditionRequestState, nullptr, 0, 24);
+AT_BARE_CONDITION_STATICS(ConditionIntentionActionNodeRequest);
+AT_CONDITION_STATICS(ConditionMotionIntentionSpeed, kMotionSpeedFields, 12);
+AT_CONDITION_STATICS(ConditionMotionIntentionDirection, kMotionDirectionFields, 12);
+AT_CONDITION_STATICS(ConditionController, kControllerFields, 12);
+AT_CONDITION_STATICS(ConditionWiiGrappleThrow, kGrappleThrowFields, 8);
+AT_BARE_CONDITION_STATICS(ConditionFirstPerson);
+AT_CONDITION_STATICS(ConditionCheckHudText, kHudTextFields, 8);
 
 bool ConditionRequestState::Holds(ActionContext* context, int request, bool byButton) const {
     CPed* ped = conditionpeds::Ped(context);

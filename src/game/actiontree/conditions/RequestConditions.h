@@ -8,13 +8,9 @@
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 class ActionIntention;
-
-#define MF_REQUEST_CONDITION_STATICS_DECL      \
-    static ActionTreeName m_MembersClassName; \
-    static const StoredLayout s_StoredLayout
-
 
 // The stored form both request conditions share: what they name (a request
 // or a button, m_Which), the activation, the time its activate time (by the
@@ -49,7 +45,7 @@ class ConditionActionIntentionActionRequest : public ConditionRequestState {
 public:
     bool Match(ActionContext* context) override;
     void Reset() { ResetWith(0); }
-    MF_REQUEST_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ActionRequestButton": the same for the request the action map gives the
@@ -60,7 +56,7 @@ public:
     ConditionActionRequestButton() { m_Which = 7; }
     bool Match(ActionContext* context) override;
     void Reset() { ResetWith(7); }
-    MF_REQUEST_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 
     // The request the action map gives a button, -1 for none.
     static int RequestForButton(int button);
@@ -70,7 +66,7 @@ public:
 class ConditionIntentionActionNodeRequest : public Condition {
 public:
     bool Match(ActionContext* context) override;
-    MF_REQUEST_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "MotionIntentionSpeed": how hard the ped means to move, compared.
@@ -83,7 +79,7 @@ public:
     }
     float m_fSpeed = 0.0f;  // 4
     int32_t m_Op = 5;       // 8
-    MF_REQUEST_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "MotionIntention": the intended direction lies within the cone about the
@@ -97,7 +93,7 @@ public:
     }
     float m_fOffset = 0.0f;       // 4
     float m_fHalfAngle = 0.785f;  // 8
-    MF_REQUEST_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "Controller": the ped is driven by controller 0, 1 or either, while
@@ -107,7 +103,7 @@ public:
     bool Match(ActionContext* context) override;
     int32_t m_bSecond = 0;  // 4
     int32_t m_bEither = 0;  // 8
-    MF_REQUEST_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "WiiGrappleThrow": the remote on pad 0 makes the throw gesture (0 any, 1
@@ -117,7 +113,7 @@ public:
     bool Match(ActionContext* context) override;
     void Reset() { m_Gesture = 0; }
     int32_t m_Gesture = 0;  // 4
-    MF_REQUEST_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 
     struct Acceleration {
         float x, y, z;
@@ -130,7 +126,7 @@ public:
 class ConditionFirstPerson : public Condition {
 public:
     bool Match(ActionContext* context) override;
-    MF_REQUEST_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "CheckHudText": the text is one of the HUD's help messages.
@@ -139,5 +135,5 @@ public:
     bool Match(ActionContext* context) override;
     void Reset() { m_Text = ActionTreeString(""); }
     ActionTreeString m_Text;  // 4
-    MF_REQUEST_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };

@@ -39,20 +39,15 @@ const StoredField kTxdFields[] = {
 
 }  // namespace
 
-#define MF_RESOURCE_STATICS(Class, fields, count, bytes) \
-    ActionTreeName Class::m_MembersClassName(#Class);   \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, fields, count, bytes}
-
-MF_RESOURCE_STATICS(ConditionIsSoundBankLoaded, kSoundBankFields, std::size(kSoundBankFields), 12);
-MF_RESOURCE_STATICS(ConditionIsMusicStreamLoaded, nullptr, 0, 8);
-MF_RESOURCE_STATICS(ConditionCutsceneSoundLoaded, nullptr, 0, 8);
-MF_RESOURCE_STATICS(ConditionAnimationGroupLoaded, kAnimationGroupFields, std::size(kAnimationGroupFields), 16);
-MF_RESOURCE_STATICS(ConditionHasTXDLoaded, kTxdFields, std::size(kTxdFields), 12);
-MF_RESOURCE_STATICS(ConditionIsSpeechStreamFree, nullptr, 0, 4);
-MF_RESOURCE_STATICS(ConditionHasSpeechEvent, kSpeechEventFields, std::size(kSpeechEventFields), 8);
-MF_RESOURCE_STATICS(ConditionIsSpeechPreloaded, kSpeechPreloadedFields, std::size(kSpeechPreloadedFields), 16);
-MF_RESOURCE_STATICS(ConditionIsSpeechBusy, kSpeechBusyFields, std::size(kSpeechBusyFields), 8);
-#undef MF_RESOURCE_STATICS
+AT_CONDITION_STATICS(ConditionIsSoundBankLoaded, kSoundBankFields, 12);
+AT_DERIVED_CONDITION_STATICS(ConditionIsMusicStreamLoaded, Condition, nullptr, 0, 8);
+AT_DERIVED_CONDITION_STATICS(ConditionCutsceneSoundLoaded, Condition, nullptr, 0, 8);
+AT_CONDITION_STATICS(ConditionAnimationGroupLoaded, kAnimationGroupFields, 16);
+AT_CONDITION_STATICS(ConditionHasTXDLoaded, kTxdFields, 12);
+AT_BARE_CONDITION_STATICS(ConditionIsSpeechStreamFree);
+AT_CONDITION_STATICS(ConditionHasSpeechEvent, kSpeechEventFields, 8);
+AT_CONDITION_STATICS(ConditionIsSpeechPreloaded, kSpeechPreloadedFields, 16);
+AT_CONDITION_STATICS(ConditionIsSpeechBusy, kSpeechBusyFields, 8);
 
 bool ConditionIsSoundBankLoaded::Match(ActionContext*) {
     if (++m_nCalls > kCallsBeforeThrough) {

@@ -9,10 +9,7 @@
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
-
-#define MF_RESOURCE_CONDITION_STATICS_DECL     \
-    static ActionTreeName m_MembersClassName; \
-    static const StoredLayout s_StoredLayout
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 // "IsSoundBankLoaded": the bank of the path is loaded; every 101st
 // evaluation lets the node through without asking. Reset writes nothing.
@@ -23,7 +20,7 @@ public:
     bool Match(ActionContext* context) override;
     ActionTreeString m_BankPath;  // 4
     int32_t m_nCalls;             // 8, counted here whatever the image holds
-    MF_RESOURCE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "IsMusicStreamLoaded" and "CutsceneSoundLoaded": the music preload, or
@@ -34,7 +31,7 @@ public:
     ConditionIsMusicStreamLoaded() : m_nCalls(0) {}
     bool Match(ActionContext* context) override;
     int32_t m_nCalls;  // 4
-    MF_RESOURCE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 class ConditionCutsceneSoundLoaded : public Condition {
@@ -43,7 +40,7 @@ public:
     ConditionCutsceneSoundLoaded() : m_nCalls(0) {}
     bool Match(ActionContext* context) override;
     int32_t m_nCalls;  // 4
-    MF_RESOURCE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "AnimationGroupLoaded": the named group of the ped's hierarchy is loaded
@@ -60,7 +57,7 @@ public:
     ActionTreeString m_GroupName;   // 4
     int32_t m_bRequest = 1;         // 8
     float m_fExpireSeconds = 20.0f;  // 12
-    MF_RESOURCE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "HasTXDLoaded": the texture dictionary of the key is in memory (in any
@@ -74,14 +71,14 @@ public:
     }
     ActionTreeName m_Dictionary;  // 4
     int32_t m_bTagMode = 0;       // 8
-    MF_RESOURCE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "IsSpeechStreamFree": a speech channel is idle.
 class ConditionIsSpeechStreamFree : public Condition {
 public:
     bool Match(ActionContext* context) override;
-    MF_RESOURCE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "HasSpeechEvent": the speech database has a line of the event for the
@@ -91,7 +88,7 @@ public:
     bool Match(ActionContext* context) override;
     void Reset() { m_Event = 0; }
     uint32_t m_Event = 0;  // 4
-    MF_RESOURCE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "IsSpeechPreloaded": a speech channel has the line (-1 any) of the event
@@ -107,7 +104,7 @@ public:
     int32_t m_Event = 0;     // 4
     int32_t m_Line = -1;     // 8
     int32_t m_bThisPed = 0;  // 12
-    MF_RESOURCE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "IsSpeechBusy": speech plays or waits, the ped's or (m_bThisPed clear)
@@ -116,5 +113,5 @@ class ConditionIsSpeechBusy : public Condition {
 public:
     bool Match(ActionContext* context) override;
     int32_t m_bThisPed = 0;  // 4
-    MF_RESOURCE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };

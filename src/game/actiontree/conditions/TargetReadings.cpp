@@ -4,25 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/actiontree/ActionContext.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/PedButes.h"
-#include "game/weapons/TargetingSystem.h"
 
 namespace targetreadings {
-
-CPed* ContextPed(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
-
-CPed* AsPed(CEntity* entity) { return entity != nullptr ? GetEntityAsPed(entity) : nullptr; }
-
-CPed* TargetPed(const CPed& ped) { return AsPed(ped.GetTarget()); }
-
-CEntity* BestTarget(const CPed& ped) {
-    const TargetingSystem* targeting = ped.GetTargetingSystem();
-    return targeting != nullptr ? targeting->GetBestTarget() : nullptr;
-}
-
-void SetTarget(CPed& ped, CEntity* entity) { ped.m_PedTarget.SetTarget(entity); }
 
 float FlatDistance(const CVector& a, const CVector& b) {
     const float dx = a.x - b.x, dy = a.y - b.y;

@@ -1,25 +1,12 @@
 #pragma once
-// What the target, fight and geometry conditions read alike: the ped's
-// target as a ped, flat distances, bearings and the combat-zone distances
-// of the AI tuning.
+// What the target, fight and geometry conditions read alike: flat
+// distances, bearings and the combat-zone distances of the AI tuning.
 #include "base/Vector.h"
 
-class ActionContext;
-class CEntity;
 class CPed;
 
 namespace targetreadings {
 
-// The ped of the context; null when the owner is not a ped.
-CPed* ContextPed(ActionContext* context);
-// The entity as a ped; null for none or another kind of entity.
-CPed* AsPed(CEntity* entity);
-// The ped's target (CPed::GetTarget) as a ped.
-CPed* TargetPed(const CPed& ped);
-// The targeting system's best target, or null.
-CEntity* BestTarget(const CPed& ped);
-// Makes the entity the ped's target (default rule, no offset).
-void SetTarget(CPed& ped, CEntity* entity);
 // The distance on the ground plane.
 float FlatDistance(const CVector& a, const CVector& b);
 // The bearing of a point from the ped: 0 ahead, pi/2 right, pi behind.

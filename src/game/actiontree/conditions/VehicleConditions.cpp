@@ -9,6 +9,8 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
+#include "game/actiontree/conditions/TargetReadings.h"
 #include "game/actiontree/tracks/AnimationTrack.h"
 #include "game/ai/PedFindStuff.h"
 #include "game/anim/AnimRenObj.h"
@@ -38,8 +40,6 @@ constexpr int kVehCondMaskSolid = kVehCondMaskBuildingsObjects | CWorld::QUERY_V
 constexpr int kVehCondMaskPeds = CWorld::QUERY_PEDS;
 constexpr int kVehCondVolumeMask = 15;
 
-CPed* VehicleCondPed(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
-
 CVehicle* VehicleCondRidden(const CPed* ped) { return ped != nullptr ? ped->m_pMyVehicle.Get() : nullptr; }
 
 // The vehicle the ped is about to use: the vehicle reference its memory
@@ -51,12 +51,6 @@ CVehicle* VehicleCondObjective(const CPed* ped) {
 void VehicleCondSetObjective(CPed* ped, CVehicle* vehicle) { ped->m_PedMemory.m_pRememberedVehicle = vehicle; }
 
 bool VehicleCondIsKind(const CVehicle* vehicle, int kind) { return vehicle != nullptr && vehicle->m_vehicleKind == kind; }
-
-float VehicleCondGroundDistance(const CVector& a, const CVector& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 CVehicle* VehicleCondSearch(CPed* ped, float range, int kind, bool emptyOnly, bool ignoreBlindSpot) {
     return GetEntityAsVehicle(PedFindStuff::FindCloseVehicle(ped, range, kind, emptyOnly, ignoreBlindSpot));
@@ -172,65 +166,56 @@ MF_FIELDS(ConditionTargetVehicleBike, AT_STORED_FIELD(ConditionTargetVehicleBike
 }  // namespace
 #undef MF_FIELDS
 
-#define MF_STATICS(Class, fields, bytes)                  \
-    ActionTreeName Class::m_MembersClassName(#Class);    \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, fields, std::size(fields), bytes}
-#define MF_PLAIN_STATICS(Class)                          \
-    ActionTreeName Class::m_MembersClassName(#Class);   \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
-
-MF_PLAIN_STATICS(ConditionCanGetOnVehicleRightSide);
-MF_PLAIN_STATICS(ConditionCanGetOnVehicleLeftSide);
-MF_PLAIN_STATICS(ConditionCanGetOnVehicleHere);
-MF_PLAIN_STATICS(ConditionCanGetOffVehicleHereLeft);
-MF_PLAIN_STATICS(ConditionCanGetOffVehicleHere);
-MF_PLAIN_STATICS(ConditionBikeIsUpright);
-MF_PLAIN_STATICS(ConditionBikeIsLocked);
-MF_PLAIN_STATICS(ConditionIsPowerSliding);
-MF_PLAIN_STATICS(ConditionIsObjectiveVehicleOwner);
-MF_PLAIN_STATICS(ConditionIsFocusOnBike);
-MF_PLAIN_STATICS(ConditionIsTargetOnBike);
-MF_PLAIN_STATICS(ConditionInBikeRace);
-MF_PLAIN_STATICS(ConditionOnBike);
-MF_PLAIN_STATICS(ConditionInCar);
-MF_PLAIN_STATICS(ConditionPedIsDriver);
-MF_PLAIN_STATICS(ConditionTargetMyTargetsVehicle);
-MF_PLAIN_STATICS(ConditionTargetVehicleIsAlreadyOccupied);
-MF_PLAIN_STATICS(ConditionTargetVehicleOwnerDifferentFaction);
-MF_PLAIN_STATICS(ConditionTargetVehicleIsLastVehicleUsed);
-MF_PLAIN_STATICS(ConditionAttemptAnchorToVehicle);
-MF_STATICS(ConditionVehicleHitOrientation, kConditionVehicleHitOrientationFields, 20);
-MF_STATICS(ConditionSteeringFraction, kConditionSteeringFractionFields, 12);
-MF_STATICS(ConditionSteering, kConditionSteeringFields, 12);
-MF_STATICS(ConditionDriveForce, kConditionDriveForceFields, 12);
-MF_STATICS(ConditionRangeToObjectiveVehicle, kConditionRangeToObjectiveVehicleFields, 12);
-MF_STATICS(ConditionBikeSprintAmount, kConditionBikeSprintAmountFields, 12);
-MF_STATICS(ConditionTimeSincePedalling, kConditionTimeSincePedallingFields, 12);
-MF_STATICS(ConditionIsVehicleInRange, kConditionIsVehicleInRangeFields, 20);
-MF_STATICS(ConditionOnVehicleOfClass, kConditionOnVehicleOfClassFields, 8);
-MF_STATICS(ConditionTargetVehicleIs, kConditionTargetVehicleIsFields, 8);
-MF_STATICS(ConditionVehicleWheelsOnGround, kConditionVehicleWheelsOnGroundFields, 8);
-MF_STATICS(ConditionTargetVehicleIsPlaying, kConditionTargetVehicleIsPlayingFields, 8);
-MF_STATICS(ConditionTargetVehicleCar, kConditionTargetVehicleCarFields, 16);
-MF_STATICS(ConditionTargetVehicleBike, kConditionTargetVehicleBikeFields, 28);
-MF_STATICS(ConditionTargetVehicle, kConditionTargetVehicleBikeFields, 28);
-#undef MF_STATICS
-#undef MF_PLAIN_STATICS
+AT_BARE_CONDITION_STATICS(ConditionCanGetOnVehicleRightSide);
+AT_BARE_CONDITION_STATICS(ConditionCanGetOnVehicleLeftSide);
+AT_BARE_CONDITION_STATICS(ConditionCanGetOnVehicleHere);
+AT_BARE_CONDITION_STATICS(ConditionCanGetOffVehicleHereLeft);
+AT_BARE_CONDITION_STATICS(ConditionCanGetOffVehicleHere);
+AT_BARE_CONDITION_STATICS(ConditionBikeIsUpright);
+AT_BARE_CONDITION_STATICS(ConditionBikeIsLocked);
+AT_BARE_CONDITION_STATICS(ConditionIsPowerSliding);
+AT_BARE_CONDITION_STATICS(ConditionIsObjectiveVehicleOwner);
+AT_BARE_CONDITION_STATICS(ConditionIsFocusOnBike);
+AT_BARE_CONDITION_STATICS(ConditionIsTargetOnBike);
+AT_BARE_CONDITION_STATICS(ConditionInBikeRace);
+AT_BARE_CONDITION_STATICS(ConditionOnBike);
+AT_BARE_CONDITION_STATICS(ConditionInCar);
+AT_BARE_CONDITION_STATICS(ConditionPedIsDriver);
+AT_BARE_CONDITION_STATICS(ConditionTargetMyTargetsVehicle);
+AT_BARE_CONDITION_STATICS(ConditionTargetVehicleIsAlreadyOccupied);
+AT_BARE_CONDITION_STATICS(ConditionTargetVehicleOwnerDifferentFaction);
+AT_BARE_CONDITION_STATICS(ConditionTargetVehicleIsLastVehicleUsed);
+AT_BARE_CONDITION_STATICS(ConditionAttemptAnchorToVehicle);
+AT_CONDITION_STATICS(ConditionVehicleHitOrientation, kConditionVehicleHitOrientationFields, 20);
+AT_CONDITION_STATICS(ConditionSteeringFraction, kConditionSteeringFractionFields, 12);
+AT_CONDITION_STATICS(ConditionSteering, kConditionSteeringFields, 12);
+AT_CONDITION_STATICS(ConditionDriveForce, kConditionDriveForceFields, 12);
+AT_CONDITION_STATICS(ConditionRangeToObjectiveVehicle, kConditionRangeToObjectiveVehicleFields, 12);
+AT_CONDITION_STATICS(ConditionBikeSprintAmount, kConditionBikeSprintAmountFields, 12);
+AT_CONDITION_STATICS(ConditionTimeSincePedalling, kConditionTimeSincePedallingFields, 12);
+AT_CONDITION_STATICS(ConditionIsVehicleInRange, kConditionIsVehicleInRangeFields, 20);
+AT_CONDITION_STATICS(ConditionOnVehicleOfClass, kConditionOnVehicleOfClassFields, 8);
+AT_CONDITION_STATICS(ConditionTargetVehicleIs, kConditionTargetVehicleIsFields, 8);
+AT_CONDITION_STATICS(ConditionVehicleWheelsOnGround, kConditionVehicleWheelsOnGroundFields, 8);
+AT_CONDITION_STATICS(ConditionTargetVehicleIsPlaying, kConditionTargetVehicleIsPlayingFields, 8);
+AT_CONDITION_STATICS(ConditionTargetVehicleCar, kConditionTargetVehicleCarFields, 16);
+AT_CONDITION_STATICS(ConditionTargetVehicleBike, kConditionTargetVehicleBikeFields, 28);
+AT_CONDITION_STATICS(ConditionTargetVehicle, kConditionTargetVehicleBikeFields, 28);
 
 // --- Boarding and dismounting -------------------------------------------
 
 bool ConditionCanGetOnVehicleRightSide::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondBoardingClear(ped, 1, "GetOnRHS");
 }
 
 bool ConditionCanGetOnVehicleLeftSide::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondBoardingClear(ped, 0, "GetONLHS");
 }
 
 bool ConditionCanGetOnVehicleHere::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
@@ -242,41 +227,41 @@ bool ConditionCanGetOnVehicleHere::Match(ActionContext* context) {
 }
 
 bool ConditionCanGetOffVehicleHereLeft::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondDismountClear(ped, -1.0f);
 }
 
 bool ConditionCanGetOffVehicleHere::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondDismountClear(ped, 1.0f);
 }
 
 // --- The objective vehicle ------------------------------------------------
 
 bool ConditionBikeIsUpright::Match(ActionContext* context) {
-    const CVehicle* bike = VehicleCondObjective(VehicleCondPed(context));
+    const CVehicle* bike = VehicleCondObjective(conditionpeds::Ped(context));
     return VehicleCondIsKind(bike, kVehCondBike) && bike->GetUpVector().z > 0.88f;
 }
 
 bool ConditionBikeIsLocked::Match(ActionContext* context) {
-    const CVehicle* bike = VehicleCondObjective(VehicleCondPed(context));
+    const CVehicle* bike = VehicleCondObjective(conditionpeds::Ped(context));
     return VehicleCondIsKind(bike, kVehCondBike) && !bike->m_bPadlocked;
 }
 
 bool ConditionIsObjectiveVehicleOwner::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondObjective(ped);
     return vehicle != nullptr && vehicle->m_pOwnerPed.Get() != nullptr && vehicle->m_pOwnerPed.Get() == ped;
 }
 
 bool ConditionTargetVehicleIsAlreadyOccupied::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondObjective(ped);
     return vehicle != nullptr && vehicle->m_pDriver != nullptr && vehicle->m_pDriver != ped;
 }
 
 bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
@@ -290,19 +275,19 @@ bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) 
 }
 
 bool ConditionTargetVehicleIs::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondObjective(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondObjective(conditionpeds::Ped(context));
     return vehicle != nullptr && vehicle->GetVehicleClass() == m_nClass;
 }
 
 bool ConditionRangeToObjectiveVehicle::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return false;
-    return Conditional::CompareFloat(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()), m_Value, m_Operator);
+    return Conditional::CompareFloat(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()), m_Value, m_Operator);
 }
 
 bool ConditionTargetVehicleIsPlaying::Match(ActionContext* context) {
-    CVehicle* bike = VehicleCondObjective(VehicleCondPed(context));
+    CVehicle* bike = VehicleCondObjective(conditionpeds::Ped(context));
     if (!VehicleCondIsKind(bike, kVehCondBike) || bike->m_pAnimInstance == nullptr) return false;
     const AM_Hierarchy* hierarchy = bike->m_pAnimInstance->m_pHierarchy;
     if (hierarchy == nullptr) return false;
@@ -312,7 +297,7 @@ bool ConditionTargetVehicleIsPlaying::Match(ActionContext* context) {
 }
 
 bool ConditionTargetMyTargetsVehicle::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CPed* target = GetEntityAsPed(ped->GetTarget());
     CVehicle* vehicle = VehicleCondRidden(target);
@@ -322,7 +307,7 @@ bool ConditionTargetMyTargetsVehicle::Match(ActionContext* context) {
 }
 
 bool ConditionTargetVehicleIsLastVehicleUsed::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pLastVehicle.Get() == nullptr) return false;
     VehicleCondSetObjective(ped, ped->m_pLastVehicle.Get());
     return true;
@@ -330,23 +315,23 @@ bool ConditionTargetVehicleIsLastVehicleUsed::Match(ActionContext* context) {
 
 // --- The vehicle ridden -------------------------------------------------
 
-bool ConditionOnBike::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(VehicleCondPed(context)), kVehCondBike); }
+bool ConditionOnBike::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(conditionpeds::Ped(context)), kVehCondBike); }
 
-bool ConditionInCar::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(VehicleCondPed(context)), kVehCondCar); }
+bool ConditionInCar::Match(ActionContext* context) { return VehicleCondIsKind(VehicleCondRidden(conditionpeds::Ped(context)), kVehCondCar); }
 
 bool ConditionPedIsDriver::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondRidden(ped);
     return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->m_Seats.IsDriver(ped);
 }
 
 bool ConditionOnVehicleOfClass::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->GetVehicleClass() == m_nClass;
 }
 
 bool ConditionSteeringFraction::Match(ActionContext* context) {
-    const CVehicle* bike = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* bike = VehicleCondRidden(conditionpeds::Ped(context));
     if (!VehicleCondIsKind(bike, kVehCondBike)) return false;
     const float limit = bike->GetMaxTurnAngleAtCurrentSpeed() * (kVehCondPi / 180.0f);
     // A bike that cannot steer at all is held straight.
@@ -355,28 +340,28 @@ bool ConditionSteeringFraction::Match(ActionContext* context) {
 }
 
 bool ConditionSteering::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     if (vehicle == nullptr) return false;
     return Conditional::CompareFloat(-vehicle->m_fSteerAngle * (180.0f / kVehCondPi), m_Value, m_Operator);
 }
 
 bool ConditionDriveForce::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fDriveForce, m_Value, m_Operator);
 }
 
 bool ConditionBikeSprintAmount::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fBoost, m_Value, m_Operator);
 }
 
 bool ConditionTimeSincePedalling::Match(ActionContext* context) {
-    const CVehicle* vehicle = VehicleCondRidden(VehicleCondPed(context));
+    const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     return vehicle != nullptr && Conditional::CompareInt(vehicle->GetTimeSinceLastPedalling(), m_Value, m_Operator);
 }
 
 bool ConditionIsPowerSliding::Match(ActionContext* context) {
-    const CPed* ped = VehicleCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     const CVehicle* vehicle = VehicleCondRidden(ped);
@@ -388,7 +373,7 @@ bool ConditionIsPowerSliding::Match(ActionContext* context) {
 }
 
 bool ConditionVehicleWheelsOnGround::Match(ActionContext* context) {
-    const CPed* ped = VehicleCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondRidden(ped);
     if (vehicle == nullptr) vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return false;
@@ -414,7 +399,7 @@ void ConditionVehicleHitOrientation::Reset() {
 }
 
 bool ConditionVehicleHitOrientation::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CVehicle* vehicle = VehicleCondRidden(ped);
     if (vehicle == nullptr) return false;
     const HitRecord* record = ped->GetHitRecord();
@@ -453,23 +438,23 @@ bool ConditionVehicleHitOrientation::Match(ActionContext* context) {
 // --- Others' vehicles ------------------------------------------------------
 
 bool ConditionIsFocusOnBike::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondInAny(ped->m_PedMemory.GetFocusPed());
 }
 
 bool ConditionIsTargetOnBike::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && VehicleCondInAny(GetEntityAsPed(ped->GetTarget()));
 }
 
 bool ConditionInBikeRace::Match(ActionContext* context) {
     const Minigame* game = Minigame::ms_pCurMinigame;
     return game != nullptr && game->m_bRunning && game->GetName() == CRace::kMinigameNumber &&
-           CRace::InRace(VehicleCondPed(context));
+           CRace::InRace(conditionpeds::Ped(context));
 }
 
 bool ConditionAttemptAnchorToVehicle::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->AttemptAnchorToVehicle();
 }
 
@@ -479,7 +464,7 @@ void ConditionIsVehicleInRange::Reset() {
 }
 
 bool ConditionIsVehicleInRange::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || CPools::ms_pVehiclePool == nullptr) return false;
     const CVector& at = ped->GetPosition();
     const float limit = m_fRange * m_fRange;
@@ -520,7 +505,7 @@ bool VehicleCondPlayerTakesCar(CPed* ped, CVehicle* car) {
 }
 
 bool VehicleCondCarInRange(const CPed* ped, const CVehicle* vehicle, float range) {
-    return VehicleCondIsKind(vehicle, kVehCondCar) && VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()) < range;
+    return VehicleCondIsKind(vehicle, kVehCondCar) && targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < range;
 }
 
 // The two rules by which a found bike is not for this ped.
@@ -538,7 +523,7 @@ bool VehicleCondClaimedByOther(const CVehicle* bike, const CPed* ped) {
 }  // namespace
 
 bool ConditionTargetVehicleCar::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const bool accept = m_bAcceptOccupied != 0;
     if (ped->IsPlayer()) {
@@ -587,7 +572,7 @@ bool VehicleCondPlayerTakesBike(const ConditionTargetVehicleBike& c, CPed* ped, 
 // rider paired as asked.
 bool VehicleCondBikeInRange(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* vehicle) {
     if (c.m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kVehCondMission) return false;
-    if (!VehicleCondIsKind(vehicle, kVehCondBike) || !(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()) < c.m_fRange)) {
+    if (!VehicleCondIsKind(vehicle, kVehCondBike) || !(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < c.m_fRange)) {
         return false;
     }
     if (c.m_bClaim != 0) vehicle->m_pClaimer = ped;
@@ -598,7 +583,7 @@ bool VehicleCondBikeInRange(const ConditionTargetVehicleBike& c, CPed* ped, CVeh
 }  // namespace
 
 bool ConditionTargetVehicleBike::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const bool accept = m_bAcceptTaken != 0;
     if (ped->IsPlayer()) {
@@ -627,7 +612,7 @@ bool ConditionTargetVehicleBike::Match(ActionContext* context) {
 }
 
 bool ConditionTargetVehicle::Match(ActionContext* context) {
-    CPed* ped = VehicleCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const bool accept = m_bAcceptTaken != 0;
     if (ped->IsPlayer()) {
@@ -664,7 +649,7 @@ bool ConditionTargetVehicle::Match(ActionContext* context) {
         return true;
     }
     if (VehicleCondIsKind(vehicle, kVehCondCar) && vehicle->m_pDriver == ped) return true;
-    if (!(VehicleCondGroundDistance(ped->GetPosition(), vehicle->GetPosition()) < m_fRange)) return false;
+    if (!(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < m_fRange)) return false;
     if (VehicleCondIsKind(vehicle, kVehCondBike)) {
         if (m_bClaim != 0) vehicle->m_pClaimer = ped;
         if (m_bPairWithRider != 0) VehicleCondPair(ped, vehicle);

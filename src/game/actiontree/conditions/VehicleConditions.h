@@ -7,39 +7,29 @@
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
-
-#define MF_VEHICLE_CONDITION_STATICS_DECL      \
-    static ActionTreeName m_MembersClassName; \
-    static const StoredLayout s_StoredLayout
+#include "game/actiontree/conditions/ConditionStatics.h"
 
 // The member-less ones, each one test (image size 4).
-#define MF_VEHICLE_PLAIN_CONDITION(Class)     \
-    class Class : public Condition {          \
-    public:                                   \
-        bool Match(ActionContext*) override;  \
-        MF_VEHICLE_CONDITION_STATICS_DECL;    \
-    }
-MF_VEHICLE_PLAIN_CONDITION(ConditionCanGetOnVehicleRightSide);
-MF_VEHICLE_PLAIN_CONDITION(ConditionCanGetOnVehicleLeftSide);
-MF_VEHICLE_PLAIN_CONDITION(ConditionCanGetOnVehicleHere);
-MF_VEHICLE_PLAIN_CONDITION(ConditionCanGetOffVehicleHereLeft);
-MF_VEHICLE_PLAIN_CONDITION(ConditionCanGetOffVehicleHere);
-MF_VEHICLE_PLAIN_CONDITION(ConditionBikeIsUpright);
-MF_VEHICLE_PLAIN_CONDITION(ConditionBikeIsLocked);
-MF_VEHICLE_PLAIN_CONDITION(ConditionIsPowerSliding);
-MF_VEHICLE_PLAIN_CONDITION(ConditionIsObjectiveVehicleOwner);
-MF_VEHICLE_PLAIN_CONDITION(ConditionIsFocusOnBike);
-MF_VEHICLE_PLAIN_CONDITION(ConditionIsTargetOnBike);
-MF_VEHICLE_PLAIN_CONDITION(ConditionInBikeRace);
-MF_VEHICLE_PLAIN_CONDITION(ConditionOnBike);
-MF_VEHICLE_PLAIN_CONDITION(ConditionInCar);
-MF_VEHICLE_PLAIN_CONDITION(ConditionPedIsDriver);
-MF_VEHICLE_PLAIN_CONDITION(ConditionTargetMyTargetsVehicle);
-MF_VEHICLE_PLAIN_CONDITION(ConditionTargetVehicleIsAlreadyOccupied);
-MF_VEHICLE_PLAIN_CONDITION(ConditionTargetVehicleOwnerDifferentFaction);
-MF_VEHICLE_PLAIN_CONDITION(ConditionTargetVehicleIsLastVehicleUsed);
-MF_VEHICLE_PLAIN_CONDITION(ConditionAttemptAnchorToVehicle);
-#undef MF_VEHICLE_PLAIN_CONDITION
+AT_BARE_CONDITION(ConditionCanGetOnVehicleRightSide);
+AT_BARE_CONDITION(ConditionCanGetOnVehicleLeftSide);
+AT_BARE_CONDITION(ConditionCanGetOnVehicleHere);
+AT_BARE_CONDITION(ConditionCanGetOffVehicleHereLeft);
+AT_BARE_CONDITION(ConditionCanGetOffVehicleHere);
+AT_BARE_CONDITION(ConditionBikeIsUpright);
+AT_BARE_CONDITION(ConditionBikeIsLocked);
+AT_BARE_CONDITION(ConditionIsPowerSliding);
+AT_BARE_CONDITION(ConditionIsObjectiveVehicleOwner);
+AT_BARE_CONDITION(ConditionIsFocusOnBike);
+AT_BARE_CONDITION(ConditionIsTargetOnBike);
+AT_BARE_CONDITION(ConditionInBikeRace);
+AT_BARE_CONDITION(ConditionOnBike);
+AT_BARE_CONDITION(ConditionInCar);
+AT_BARE_CONDITION(ConditionPedIsDriver);
+AT_BARE_CONDITION(ConditionTargetMyTargetsVehicle);
+AT_BARE_CONDITION(ConditionTargetVehicleIsAlreadyOccupied);
+AT_BARE_CONDITION(ConditionTargetVehicleOwnerDifferentFaction);
+AT_BARE_CONDITION(ConditionTargetVehicleIsLastVehicleUsed);
+AT_BARE_CONDITION(ConditionAttemptAnchorToVehicle);
 
 // "VehicleHitOrientation": the angle of the last hit on the ped around its
 // vehicle's centre lies within a range (a range whose lower end is not
@@ -52,21 +42,21 @@ public:
     float m_fUpper = 1.5707964f;   // 8
     int32_t m_bVertical = 1; // 12
     int32_t m_bBikeFrame = 1;  // 16
-    MF_VEHICLE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // The one-value compares: a measure of the vehicle against a stored value.
-#define MF_VEHICLE_COMPARE_CONDITION(Class, Type, defaultValue)   \
-    class Class : public Condition {                              \
-    public:                                                       \
-        bool Match(ActionContext*) override;                      \
-        void Reset() {                                            \
-            m_Value = defaultValue;                               \
-            m_Operator = 4;                                       \
-        }                                                         \
-        Type m_Value = defaultValue; /* 4 */                      \
-        int32_t m_Operator = 4;      /* 8 */                      \
-        MF_VEHICLE_CONDITION_STATICS_DECL;                        \
+#define MF_VEHICLE_COMPARE_CONDITION(Class, Type, defaultValue) \
+    class Class : public Condition {                            \
+    public:                                                     \
+        bool Match(ActionContext*) override;                    \
+        void Reset() {                                          \
+            m_Value = defaultValue;                             \
+            m_Operator = 4;                                     \
+        }                                                       \
+        Type m_Value = defaultValue; /* 4 */                    \
+        int32_t m_Operator = 4;      /* 8 */                    \
+        AT_CONDITION_STATICS_DECL;                              \
     }
 // "SteeringFraction": a bike's steering as a share of its limit.
 MF_VEHICLE_COMPARE_CONDITION(ConditionSteeringFraction, float, 0.0f);
@@ -91,7 +81,7 @@ public:
     int32_t m_bCars = 1;          // 8
     int32_t m_bBikes = 1;         // 12
     int32_t m_bMakeTarget = 1;    // 16
-    MF_VEHICLE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "OnVehicleOfClass" (the vehicle ridden) and "TargetVehicleIs" (the
@@ -101,14 +91,14 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_nClass = 1; }
     int32_t m_nClass = 1;  // 4
-    MF_VEHICLE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 class ConditionTargetVehicleIs : public Condition {
 public:
     bool Match(ActionContext*) override;
     void Reset() { m_nClass = 1; }
     int32_t m_nClass = 1;  // 4
-    MF_VEHICLE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "VehicleWheelsOnGround": 0 asks for none down, 1 to 4 for at least that
@@ -118,7 +108,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_nCount = 0; }
     int32_t m_nCount = 0;  // 4
-    MF_VEHICLE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "TargetVehicleIsPlaying": the objective bike plays the named animation on
@@ -128,7 +118,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_Animation = ActionTreeName(); }
     ActionTreeName m_Animation;  // 4
-    MF_VEHICLE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "TargetVehicleCar": picks a car to get into.
@@ -139,7 +129,7 @@ public:
     float m_fRange = 2.0f;              // 4
     int32_t m_bAcceptOccupied = 0;      // 8
     int32_t m_bIgnoreBlindSpot = 0;     // 12
-    MF_VEHICLE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "TargetVehicleBike" (a bike) and "TargetVehicle" (a bike, else a car):
@@ -154,12 +144,11 @@ public:
     int32_t m_bClaim = 0;               // 16
     int32_t m_bPairWithRider = 0;       // 20
     int32_t m_bRefuseMission = 0;       // 24
-    MF_VEHICLE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 class ConditionTargetVehicle : public ConditionTargetVehicleBike {
 public:
     bool Match(ActionContext*) override;
-    MF_VEHICLE_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
-#undef MF_VEHICLE_CONDITION_STATICS_DECL

@@ -8,6 +8,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ConditionGroup.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/ai/ObjectivePedLinks.h"
 #include "game/ai/PedSense.h"
 #include "game/anim/CutsceneMgr.h"
@@ -39,9 +40,6 @@ namespace {
 
 // Ped flag words the balance beam keeps on the player.
 constexpr int kWorldCondBeamContactFlag = 121;
-constexpr int kWorldCondOnBeamFlag = 141;
-
-CPed* WorldCondPed(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
 bool WorldCondHasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
@@ -57,13 +55,11 @@ bool WorldCondInTrigger(const char* name, const CVector& point) {
 // player's and he is on a beam. 1: true at once (he touches the beam), 0:
 // false, -1: measured into *lateral.
 int WorldCondBeamLateral(ActionContext* context, float* lateral) {
-    CPed* ped = WorldCondPed(context);
-    CPed* player = FindPlayerPed();
-    if (ped == nullptr || player == nullptr || ped != player) return 0;
-    if (player->m_PedFlags.Get(kWorldCondBeamContactFlag)) return 1;
-    if (!player->m_PedFlags.Get(kWorldCondOnBeamFlag)) return 0;
+    CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr || ped != FindPlayerPed()) return 0;
+    if (ped->m_PedFlags.Get(kWorldCondBeamContactFlag)) return 1;
     // The beam words are the player ped's own; another kind of ped has none.
-    const auto* onBeam = dynamic_cast<const CPlayerPed*>(player);
+    const CPlayerPed* onBeam = conditionpeds::PlayerOnBeam(context);
     if (onBeam == nullptr) return 0;
     const CVector right = CrossProduct(CGeneral::GetHeadingVector(onBeam->m_fBeamHeading), CVector(0.0f, 0.0f, 1.0f));
     CVector d = onBeam->m_vecBeamPoint - onBeam->m_vecBeamPosition;
@@ -129,56 +125,46 @@ MF_FIELDS(ConditionLiquidLevel, AT_STORED_FIELD(ConditionLiquidLevel, m_fHeight,
 }  // namespace
 #undef MF_FIELDS
 
-#define MF_STATICS(Class, bytes)                       \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, k##Class##Fields, \
-                                                std::size(k##Class##Fields), bytes}
-#define MF_PLAIN_STATICS(Class)                        \
-    ActionTreeName Class::m_MembersClassName(#Class); \
-    const StoredLayout Class::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4}
-
-MF_PLAIN_STATICS(ConditionIsTagDrawing);
-MF_PLAIN_STATICS(ConditionIsTagWaiting);
-MF_PLAIN_STATICS(ConditionIsRumbleMode_Mission);
-MF_PLAIN_STATICS(ConditionIsRumbleMode_Ambient);
-MF_PLAIN_STATICS(ConditionPlayerIsInStealthProp);
-MF_PLAIN_STATICS(ConditionIsOnSnow);
-MF_PLAIN_STATICS(ConditionInClass);
-MF_PLAIN_STATICS(ConditionCanLaunchMission);
-MF_PLAIN_STATICS(ConditionMissionActive);
-MF_PLAIN_STATICS(ConditionIsTargetProp);
-MF_PLAIN_STATICS(ConditionPedIsTrigger);
-MF_PLAIN_STATICS(ConditionIsDayTime);
-MF_STATICS(ConditionIsMiniObjectiveComplete, 8);
-MF_STATICS(ConditionLastSurfaceOn, 8);
-MF_STATICS(ConditionVisibleArea, 8);
-MF_STATICS(ConditionSurfaceHardness, 8);
-MF_STATICS(ConditionLiquidType, 8);
-MF_STATICS(ConditionBeamLateralPosition, 8);
-MF_STATICS(ConditionCheckWeatherType, 8);
-MF_STATICS(ConditionInTriggerVolumeOfType, 8);
-MF_STATICS(ConditionCanPropSetUsageState, 8);
-MF_STATICS(ConditionFrontEndActive, 16);
-MF_STATICS(ConditionScriptSaveData, 16);
-MF_STATICS(ConditionIsPlayerFacingMirror, 8);
-MF_STATICS(ConditionIsNISorCutsceneRunning, 12);
-MF_STATICS(ConditionMissionAvailable, 8);
-MF_STATICS(ConditionTargetPropClearOfPeds, 12);
-MF_STATICS(ConditionBeamLateralDeviation, 12);
-MF_STATICS(ConditionFindSurface, 16);
-MF_STATICS(ConditionFindSnow, 8);
-MF_STATICS(ConditionCanSecondaryMissionPlay, 12);
-MF_STATICS(ConditionTargetProxyProp, 20);
-MF_STATICS(ConditionMissionSuccessCount, 20);
-MF_STATICS(ConditionOnMission, 8);
-MF_STATICS(ConditionSeason, 12);
-MF_STATICS(ConditionSurfaceGrade, 12);
-MF_STATICS(ConditionNearPoint, 16);
-MF_STATICS(ConditionPlayerInTriggerVolume, 8);
-MF_STATICS(ConditionInTriggerVolume, 8);
-MF_STATICS(ConditionLiquidLevel, 12);
-#undef MF_STATICS
-#undef MF_PLAIN_STATICS
+AT_BARE_CONDITION_STATICS(ConditionIsTagDrawing);
+AT_BARE_CONDITION_STATICS(ConditionIsTagWaiting);
+AT_BARE_CONDITION_STATICS(ConditionIsRumbleMode_Mission);
+AT_BARE_CONDITION_STATICS(ConditionIsRumbleMode_Ambient);
+AT_BARE_CONDITION_STATICS(ConditionPlayerIsInStealthProp);
+AT_BARE_CONDITION_STATICS(ConditionIsOnSnow);
+AT_BARE_CONDITION_STATICS(ConditionInClass);
+AT_BARE_CONDITION_STATICS(ConditionCanLaunchMission);
+AT_BARE_CONDITION_STATICS(ConditionMissionActive);
+AT_BARE_CONDITION_STATICS(ConditionIsTargetProp);
+AT_BARE_CONDITION_STATICS(ConditionPedIsTrigger);
+AT_BARE_CONDITION_STATICS(ConditionIsDayTime);
+AT_CONDITION_STATICS(ConditionIsMiniObjectiveComplete, kConditionIsMiniObjectiveCompleteFields, 8);
+AT_CONDITION_STATICS(ConditionLastSurfaceOn, kConditionLastSurfaceOnFields, 8);
+AT_CONDITION_STATICS(ConditionVisibleArea, kConditionVisibleAreaFields, 8);
+AT_CONDITION_STATICS(ConditionSurfaceHardness, kConditionSurfaceHardnessFields, 8);
+AT_CONDITION_STATICS(ConditionLiquidType, kConditionLiquidTypeFields, 8);
+AT_CONDITION_STATICS(ConditionBeamLateralPosition, kConditionBeamLateralPositionFields, 8);
+AT_CONDITION_STATICS(ConditionCheckWeatherType, kConditionCheckWeatherTypeFields, 8);
+AT_CONDITION_STATICS(ConditionInTriggerVolumeOfType, kConditionInTriggerVolumeOfTypeFields, 8);
+AT_CONDITION_STATICS(ConditionCanPropSetUsageState, kConditionCanPropSetUsageStateFields, 8);
+AT_CONDITION_STATICS(ConditionFrontEndActive, kConditionFrontEndActiveFields, 16);
+AT_CONDITION_STATICS(ConditionScriptSaveData, kConditionScriptSaveDataFields, 16);
+AT_CONDITION_STATICS(ConditionIsPlayerFacingMirror, kConditionIsPlayerFacingMirrorFields, 8);
+AT_CONDITION_STATICS(ConditionIsNISorCutsceneRunning, kConditionIsNISorCutsceneRunningFields, 12);
+AT_CONDITION_STATICS(ConditionMissionAvailable, kConditionMissionAvailableFields, 8);
+AT_CONDITION_STATICS(ConditionTargetPropClearOfPeds, kConditionTargetPropClearOfPedsFields, 12);
+AT_CONDITION_STATICS(ConditionBeamLateralDeviation, kConditionBeamLateralDeviationFields, 12);
+AT_CONDITION_STATICS(ConditionFindSurface, kConditionFindSurfaceFields, 16);
+AT_CONDITION_STATICS(ConditionFindSnow, kConditionFindSnowFields, 8);
+AT_CONDITION_STATICS(ConditionCanSecondaryMissionPlay, kConditionCanSecondaryMissionPlayFields, 12);
+AT_CONDITION_STATICS(ConditionTargetProxyProp, kConditionTargetProxyPropFields, 20);
+AT_CONDITION_STATICS(ConditionMissionSuccessCount, kConditionMissionSuccessCountFields, 20);
+AT_CONDITION_STATICS(ConditionOnMission, kConditionOnMissionFields, 8);
+AT_CONDITION_STATICS(ConditionSeason, kConditionSeasonFields, 12);
+AT_CONDITION_STATICS(ConditionSurfaceGrade, kConditionSurfaceGradeFields, 12);
+AT_CONDITION_STATICS(ConditionNearPoint, kConditionNearPointFields, 16);
+AT_CONDITION_STATICS(ConditionPlayerInTriggerVolume, kConditionPlayerInTriggerVolumeFields, 8);
+AT_CONDITION_STATICS(ConditionInTriggerVolume, kConditionInTriggerVolumeFields, 8);
+AT_CONDITION_STATICS(ConditionLiquidLevel, kConditionLiquidLevelFields, 12);
 
 // --- Missions -------------------------------------------------------------
 
@@ -243,7 +229,7 @@ bool ConditionScriptSaveData::Match(ActionContext*) {
 }
 
 bool ConditionPedIsTrigger::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CharacterTriggers* triggers = CharacterTriggers::getInstance();
     return ped != nullptr && triggers != nullptr && triggers->IsPedTrigger(ped);
 }
@@ -315,7 +301,7 @@ bool ConditionIsPlayerFacingMirror::Match(ActionContext*) {
 // --- Triggers and points -----------------------------------------------------
 
 bool ConditionInTriggerVolumeOfType::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && g_TriggerManager.IsPointInATriggerOfType(int8_t(m_nType & 0xFF), ped->GetPosition());
 }
 
@@ -325,7 +311,7 @@ bool ConditionPlayerInTriggerVolume::Match(ActionContext*) {
 }
 
 bool ConditionInTriggerVolume::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && WorldCondInTrigger(m_TriggerName.GetString(), ped->GetPosition());
 }
 
@@ -335,7 +321,7 @@ void ConditionNearPoint::Reset() {
 }
 
 bool ConditionNearPoint::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (m_nCachedIndex == -1 && WorldCondHasText(m_ListName.GetString())) {
         m_nCachedIndex = g_PointListManager.GetPointListIndex(m_ListName.GetString());
@@ -352,12 +338,12 @@ bool ConditionNearPoint::Match(ActionContext* context) {
 // --- The ground and liquid under the ped --------------------------------------
 
 bool ConditionLastSurfaceOn::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && ped->m_nSurfaceTypeStandingOn == m_nValue;
 }
 
 bool ConditionSurfaceHardness::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && g_SurfaceHardnessManager.GetSurfaceHardness(ped->m_nSurfaceTypeStandingOn) == m_nValue;
 }
 
@@ -367,7 +353,7 @@ void ConditionSurfaceGrade::Reset() {
 }
 
 bool ConditionSurfaceGrade::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     // A normal a hair past vertical must not turn the slope into NaN.
     const float z = std::fmax(-1.0f, std::fmin(1.0f, ped->m_vecGroundNormal.z));
@@ -375,7 +361,7 @@ bool ConditionSurfaceGrade::Match(ActionContext* context) {
 }
 
 bool ConditionLiquidType::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->IsInLiquid()) return false;
     return m_nValue == 0 || ped->m_nLiquidKind == m_nValue;
 }
@@ -386,13 +372,13 @@ void ConditionLiquidLevel::Reset() {
 }
 
 bool ConditionLiquidLevel::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->IsInLiquid()) return false;
     return Conditional::CompareFloat(ped->GetPosition().z - ped->m_fLiquidSurfaceHeight, m_fHeight, m_Operator);
 }
 
 bool ConditionIsOnSnow::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && Snow::IsOnSnow(ped);
 }
 
@@ -403,7 +389,7 @@ void ConditionFindSurface::Reset() {
 }
 
 bool ConditionFindSurface::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     PedMemory& memory = ped->m_PedMemory;
     if (memory.m_bSurfaceFound) {
@@ -416,7 +402,7 @@ bool ConditionFindSurface::Match(ActionContext* context) {
 }
 
 bool ConditionFindSnow::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     PedMemory& memory = ped->m_PedMemory;
     memory.m_bSurfaceFound = Snow::FindSnow(ped, m_fRadius, memory.m_vecSurfacePosition);
@@ -426,13 +412,13 @@ bool ConditionFindSnow::Match(ActionContext* context) {
 // --- Props -----------------------------------------------------------------
 
 bool ConditionIsTargetProp::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     const CEntity* target = ped != nullptr ? ped->GetTarget() : nullptr;
     return target != nullptr && target->GetType() == ENTITY_TYPE_PROPANIM;
 }
 
 bool ConditionCanPropSetUsageState::Match(ActionContext* context) {
-    const CPed* ped = WorldCondPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     const CPropAnim* prop = ped != nullptr ? GetEntityAsPropAnim(ped->m_pTargetProp) : nullptr;
     return prop != nullptr && prop->m_UsageLock.TestSetState(ped, m_nState);
 }
@@ -443,7 +429,7 @@ void ConditionTargetPropClearOfPeds::Reset() {
 }
 
 bool ConditionTargetPropClearOfPeds::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pTargetProp == nullptr) return false;
     const uint32_t socket = m_Socket.GetValue() != 0 ? m_Socket.GetValue() : ped->m_nTargetPropSocket;
     if (socket == 0) return false;
@@ -465,7 +451,7 @@ void ConditionTargetProxyProp::Reset() {
 }
 
 bool ConditionTargetProxyProp::Match(ActionContext* context) {
-    CPed* ped = WorldCondPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (m_bCurrentOnly == 0) {
         ped->m_PedTarget.UpdatePropTarget(m_fRange, m_bLimitHeight != 0, m_fHeight, false);

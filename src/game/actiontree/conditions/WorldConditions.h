@@ -8,30 +8,20 @@
 
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/actiontree/conditions/ConditionStatics.h"
 
-#define MF_WORLD_CONDITION_STATICS_DECL        \
-    static ActionTreeName m_MembersClassName; \
-    static const StoredLayout s_StoredLayout
-
-#define MF_WORLD_PLAIN_CONDITION(Class)      \
-    class Class : public Condition {         \
-    public:                                  \
-        bool Match(ActionContext*) override; \
-        MF_WORLD_CONDITION_STATICS_DECL;     \
-    }
-MF_WORLD_PLAIN_CONDITION(ConditionIsTagDrawing);
-MF_WORLD_PLAIN_CONDITION(ConditionIsTagWaiting);
-MF_WORLD_PLAIN_CONDITION(ConditionIsRumbleMode_Mission);
-MF_WORLD_PLAIN_CONDITION(ConditionIsRumbleMode_Ambient);
-MF_WORLD_PLAIN_CONDITION(ConditionPlayerIsInStealthProp);
-MF_WORLD_PLAIN_CONDITION(ConditionIsOnSnow);
-MF_WORLD_PLAIN_CONDITION(ConditionInClass);
-MF_WORLD_PLAIN_CONDITION(ConditionCanLaunchMission);
-MF_WORLD_PLAIN_CONDITION(ConditionMissionActive);
-MF_WORLD_PLAIN_CONDITION(ConditionIsTargetProp);
-MF_WORLD_PLAIN_CONDITION(ConditionPedIsTrigger);
-MF_WORLD_PLAIN_CONDITION(ConditionIsDayTime);
-#undef MF_WORLD_PLAIN_CONDITION
+AT_BARE_CONDITION(ConditionIsTagDrawing);
+AT_BARE_CONDITION(ConditionIsTagWaiting);
+AT_BARE_CONDITION(ConditionIsRumbleMode_Mission);
+AT_BARE_CONDITION(ConditionIsRumbleMode_Ambient);
+AT_BARE_CONDITION(ConditionPlayerIsInStealthProp);
+AT_BARE_CONDITION(ConditionIsOnSnow);
+AT_BARE_CONDITION(ConditionInClass);
+AT_BARE_CONDITION(ConditionCanLaunchMission);
+AT_BARE_CONDITION(ConditionMissionActive);
+AT_BARE_CONDITION(ConditionIsTargetProp);
+AT_BARE_CONDITION(ConditionPedIsTrigger);
+AT_BARE_CONDITION(ConditionIsDayTime);
 
 // The conditions of one 32-bit integer compared for equality with a game
 // value: "IsMiniObjectiveComplete" (the objective), "CheckWeather" (the
@@ -44,7 +34,7 @@ MF_WORLD_PLAIN_CONDITION(ConditionIsDayTime);
         bool Match(ActionContext*) override;          \
         void Reset() { m_nValue = defaultValue; }     \
         int32_t m_nValue = defaultValue; /* 4 */      \
-        MF_WORLD_CONDITION_STATICS_DECL;              \
+        AT_CONDITION_STATICS_DECL;                    \
     }
 MF_WORLD_VALUE_CONDITION(ConditionIsMiniObjectiveComplete, 0);
 MF_WORLD_VALUE_CONDITION(ConditionLastSurfaceOn, 0);
@@ -59,13 +49,13 @@ class ConditionCheckWeatherType : public Condition {
 public:
     bool Match(ActionContext*) override;
     int32_t m_nWeather = 0;  // 4
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 class ConditionInTriggerVolumeOfType : public Condition {
 public:
     bool Match(ActionContext*) override;
     int32_t m_nType = 0;  // 4
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "FrontEndActive": the front end was left, with a select or a back-out as
@@ -77,7 +67,7 @@ public:
     int32_t m_bAfterSelect = 1;  // 4
     int32_t m_bAfterBack = 1;    // 8
     float m_fSeconds = 1.0f;     // 12
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "ScriptSaveData": the stored value (on the left) against a script save
@@ -89,7 +79,7 @@ public:
     int32_t m_nSlot = 0;      // 4
     int32_t m_Operator = 0;   // 8
     int32_t m_nValue = 0;     // 12
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "IsPlayerFacingMirror": the player faces the current mirror within the
@@ -99,7 +89,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_fAngle = 10.0f; }
     float m_fAngle = 10.0f;  // 4
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "IsNISorCutsceneRunning".
@@ -109,7 +99,7 @@ public:
     void Reset() { m_bScenes = m_bCutscenes = 1; }
     int32_t m_bScenes = 1;     // 4
     int32_t m_bCutscenes = 1;  // 8
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "MissionAvailable": the named mission is active but not running.
@@ -118,7 +108,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_Mission = ActionTreeName(); }
     ActionTreeName m_Mission;  // 4
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "TargetPropClearOfPeds": no close ped stands within the radius of the
@@ -129,7 +119,7 @@ public:
     void Reset();
     ActionTreeName m_Socket;  // 4, none: the ped's target socket
     float m_fRadius = 0.5f;   // 8
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "BeamLateralDeviation": how far the player stands off the beam's line.
@@ -140,7 +130,7 @@ public:
     void Reset();
     float m_fDistance = 0.0f;  // 4
     int32_t m_Operator = 4;    // 8
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "FindSurface": ground of a surface type near the ped, remembered on the
@@ -152,7 +142,7 @@ public:
     float m_fRadius = 10.0f;   // 4
     int32_t m_bCheckPath = 1;  // 8
     int32_t m_nSurface = 0;    // 12
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "FindSnow": nothing writes its default.
@@ -160,7 +150,7 @@ class ConditionFindSnow : public Condition {
 public:
     bool Match(ActionContext*) override;
     float m_fRadius = 0.0f;  // 4
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "CanSecondaryMissionPlay": the mission manager's answer (which may ask the
@@ -171,7 +161,7 @@ public:
     void Reset();
     int32_t m_nExpected = 2;  // 4
     int32_t m_bAsk = 0;       // 8
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "CanPropSetUsageState": the ped's target prop lets it into the state.
@@ -180,7 +170,7 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_nState = 0; }
     int32_t m_nState = 0;  // 4
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "TargetProxyProp": the ped's target prop is a near proxy prop, or a new
@@ -193,7 +183,7 @@ public:
     int32_t m_bCurrentOnly = 0;      // 8
     int32_t m_bLimitHeight = 0;      // 12
     float m_fHeight = 2.0f;          // 16
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "MissionSuccessCount": the named mission's successes (none named: all
@@ -206,7 +196,7 @@ public:
     int32_t m_Operator = 4;       // 8
     ActionTreeName m_Mission;     // 12
     int32_t m_nCachedIndex = -2;  // 16, never read from the image
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "OnMission": on any mission, or on the named one.
@@ -214,7 +204,7 @@ class ConditionOnMission : public Condition {
 public:
     bool Match(ActionContext*) override;
     ActionTreeName m_Mission;  // 4
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "Season": the season of the chapter, optionally outdoors only.
@@ -224,7 +214,7 @@ public:
     void Reset();
     int32_t m_bOutdoorsOnly = 1;  // 4
     int32_t m_nSeason = 3;        // 8
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "SurfaceGrade": the slope under the ped (radians).
@@ -234,7 +224,7 @@ public:
     void Reset();
     float m_fAngle = 0.785f;  // 4
     int32_t m_Operator = 5;   // 8
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "NearPoint": the ped is within the radius of the named point list's first
@@ -246,7 +236,7 @@ public:
     ActionTreeString m_ListName;  // 4
     float m_fRadius = 0.0f;       // 8
     int32_t m_nCachedIndex = -1;  // 12, never read from the image
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "PlayerInTriggerVolume" (the player) and "InTriggerVolume" (the ped):
@@ -256,14 +246,14 @@ public:
     bool Match(ActionContext*) override;
     void Reset() { m_TriggerName = ActionTreeString(); }
     ActionTreeString m_TriggerName;  // 4
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 class ConditionInTriggerVolume : public Condition {
 public:
     bool Match(ActionContext*) override;
     void Reset() { m_TriggerName = ActionTreeString(); }
     ActionTreeString m_TriggerName;  // 4
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
 // "LiquidLevel": the ped's height against the liquid's surface (negative
@@ -274,7 +264,6 @@ public:
     void Reset();
     float m_fHeight = -0.8f;  // 4
     int32_t m_Operator = 4;   // 8
-    MF_WORLD_CONDITION_STATICS_DECL;
+    AT_CONDITION_STATICS_DECL;
 };
 
-#undef MF_WORLD_CONDITION_STATICS_DECL

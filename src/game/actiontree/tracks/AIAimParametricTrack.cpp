@@ -6,6 +6,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/GlobalName.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/core/EntityTypes.h"
 #include "game/peds/Ped.h"
@@ -130,7 +131,7 @@ float AIAimParametricTrack::AimAngle(const CPed* ped, const CVector& v) const {
 }
 
 bool AIAimParametricTrack::Update(float) {
-    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return true;
     // interim(game/peds): the ped has no aim-override entity yet; the
     // targeting system's target is the only one.

@@ -7,6 +7,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/input/Pads.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/anim/AnimationManager.h"
 #include "game/hud/HUDTaggingMeter.h"
@@ -52,7 +53,6 @@ constexpr float kMinRotationSpeed = kDriverPi / 4.0f;
 // The stick must be pushed this far out (squared) for its angle to count.
 constexpr float kRotationStickReach = 0.81f;
 
-CPed* DriverPed(const ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
 CVector Flat(CVector v) {
     v.z = 0.0f;
@@ -94,7 +94,7 @@ bool AnimationDriverRotationTrack::Begin(ActionContext* context) {
 }
 
 bool AnimationDriverRotationTrack::Update(float dt) {
-    CPed* ped = DriverPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     AM_RenObj* object = ped != nullptr ? ped->m_pAnimInstance : nullptr;
     if (object == nullptr || object->m_pModel == nullptr) return false;
     AM_AnimTrack* track = object->GetAnimTrack(static_cast<unsigned>(std::clamp(m_Layer, 0, AM_RenObj::kLayers)));
@@ -209,7 +209,7 @@ float AnimationDriverStruggleTrack::InputChange(CPed* ped, float dt) {
 }
 
 bool AnimationDriverStruggleTrack::Update(float dt) {
-    CPed* ped = DriverPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     m_fSpeed = std::clamp(m_fSpeed + InputChange(ped, dt), m_fMinSpeed, std::max(m_fMinSpeed, m_fMaxSpeed));
     float value = std::clamp(ReadParameter(m_pContext) + m_fSpeed * dt, m_fLow, m_fHigh);
     if (m_Input >= kDraw) value = m_fLow + (m_fHigh - m_fLow) * HUDTaggingMeter::Get()->GetDrawProgress();
@@ -235,7 +235,7 @@ bool AnimationDriverSteerTrack::Begin(ActionContext* context) {
 }
 
 bool AnimationDriverSteerTrack::Update(float) {
-    CPed* ped = DriverPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     CVehicle* vehicle = ped != nullptr ? static_cast<CVehicle*>(ped->m_pMyVehicle) : nullptr;
     if (vehicle != nullptr)
         WriteParameter(m_pContext, GetInterpolated(vehicle->m_fSteerAngle, m_fAngleLow, m_fAngleHigh, m_fParamLow, m_fParamHigh));
@@ -250,7 +250,7 @@ bool AnimationDriverTargetSyncTrack::Begin(ActionContext* context) {
 }
 
 bool AnimationDriverTargetSyncTrack::Update(float) {
-    CPed* ped = DriverPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     CPed* partner = ped != nullptr ? ped->GetGrappleTarget() : nullptr;
     if (partner != nullptr) WriteParameter(partner->GetContext(), ReadParameter(m_pContext));
     return true;

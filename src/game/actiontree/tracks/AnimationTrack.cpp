@@ -5,6 +5,7 @@
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/DialogLineTrack.h"
 #include "game/anim/AnimationManager.h"
 #include "game/hud/ConversationSystem.h"
@@ -92,7 +93,7 @@ void AnimationTrack::Init() {
     m_pRenderObject = nullptr;
 }
 
-CPed* AnimationTrack::OwnerPed() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* AnimationTrack::OwnerPed() const { return conditionpeds::Ped(m_pContext); }
 
 const AM_Hierarchy* AnimationTrack::Hierarchy() const { return HierarchyOf(m_pRenderObject); }
 
@@ -252,7 +253,7 @@ void DialogAnimationTrack::Reset() {
 }
 
 CPed* DialogAnimationTrack::Participant(ActionContext* context, int selector) {
-    CPed* owner = context != nullptr ? context->m_Ped.Get() : nullptr;
+    CPed* owner = conditionpeds::Ped(context);
     if (selector == kOwnerSelector) return owner;
     if (selector == kGrappleSelector) return owner != nullptr ? owner->GetGrappleTarget() : nullptr;
     return g_ConversationSystem.GetPed(selector);
@@ -307,7 +308,7 @@ bool AnimationGroupReleaseTrack::Begin(ActionContext* context) {
     m_pContext = context;
     const char* name = m_GroupName.GetString();
     if (name == nullptr) return false;
-    CPed* ped = context != nullptr ? context->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
     const AM_Hierarchy* hierarchy = ped != nullptr ? HierarchyOf(ped->m_pAnimInstance) : nullptr;
     if (hierarchy == nullptr) return true;
     int group = -1;

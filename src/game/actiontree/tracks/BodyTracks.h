@@ -6,6 +6,7 @@
 #include "base/Vector.h"
 
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/world/References.h"
 
 // "SetPosRot": the ped put at a position, facing a heading in degrees.
 class SetPosRotTrack : public Track {
@@ -100,4 +101,34 @@ public:
 
 private:
     bool m_bCaptured = false;
+};
+
+class Point;
+class CPed;
+
+// "RailDriver": the ped, lifted a little off the rail, rides it from the
+// point where its rail state puts it at a steady speed, facing each
+// segment in turn; the rail state is cleared when the ride ends.
+class RailDriverTrack : public Track {
+public:
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
+    float m_fSpeed = 1.0f;                   // 24, units per second
+    ActionContext* m_pContext = nullptr;     // 28, run time
+    const Point* m_pCurrentPoint = nullptr;  // 32, run time
+    RefPtr<CEntity> m_pRailProp;             // 36, run time (a rail prop)
+    uint8_t m_bLiftApplied = 0;              // 40, run time
+    int32_t m_bOnRail = 0;                   // 44, run time
+    float m_fUnused = 0.0f;                  // 48, run time
+    CVector m_vecStart;                      // 52, run time
+    CVector m_vecMount;                      // 68, run time
+    static constexpr uint32_t kStoredSize = 84;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+    static const CVector upOffset;
+
+private:
+    bool TravelAlongRail(CPed* ped, const Point* point, float distance);
 };

@@ -6,6 +6,7 @@
 #include "base/General.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/ai/PathManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/FollowCameraController3.h"
@@ -81,8 +82,6 @@ int BlendMs(float seconds) {
     return static_cast<int>(ms);
 }
 
-CPed* ContextPed(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
-
 // The vehicle the owner is anchored to (flag 94 while he sits in one), or
 // null.
 CVehicle* AnchorVehicle(const CPed* ped) {
@@ -140,7 +139,7 @@ bool SetCameraTrack::Begin(ActionContext* context) {
         g_CameraManager.ActualSetControlMode(change);
         return true;
     }
-    const CPed* ped = ContextPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped != nullptr && !ped->IsPlayer()) return true;
     g_CameraManager.SetControlMode(m_Type, ms, m_bReset != 0, nullptr, CameraManager::CHANGE_ORDINARY);
     return true;
@@ -211,7 +210,7 @@ void CameraSetLimitTrack::Apply(const CVector& given) {
 bool CameraSetLimitTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_bFollowsVehicle = false;
-    const CPed* ped = ContextPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return true;
     CVector direction(m_Direction[0], m_Direction[1], m_Direction[2]);
     // The reverse of a used prop's facing needs the ped's prop use, which is
@@ -225,7 +224,7 @@ bool CameraSetLimitTrack::Begin(ActionContext* context) {
 }
 
 bool CameraSetLimitTrack::Update(float) {
-    const CPed* ped = ContextPed(m_pContext);
+    const CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return false;
     if (const CVehicle* vehicle = AnchorVehicle(ped)) Apply(vehicle->GetForwardVector());
     return true;
@@ -348,7 +347,7 @@ constexpr int kOffsetCamera = 13;
 
 // The offset camera while it is current and the context's ped is the player.
 OffsetCameraController* PlayersOffsetCamera(ActionContext* context) {
-    const CPed* ped = ContextPed(context);
+    const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped != FindPlayerPed() || g_CameraManager.m_CurrentCameraType != kOffsetCamera) return nullptr;
     return dynamic_cast<OffsetCameraController*>(g_CameraManager.GetController(kOffsetCamera));
 }
@@ -398,18 +397,31 @@ bool CameraFreezeTrack::Begin(ActionContext* context) {
     return false;
 }
 
-const StoredField kHeadtrackFields[] = {AT_STORED_FIELD(HeadtrackGetParametricTrack, m_bFirst, 24, S32)};
-AT_TRACK_LAYOUT(HeadtrackGetParametricTrack, kHeadtrackFields);
+const StoredField kParametricReadFields[] = {AT_STORED_FIELD(ParametricReadTrack, m_bFirst, 24, S32)};
+AT_TRACK_LAYOUT(ParametricReadTrack, kParametricReadFields);
+const StoredLayout HeadtrackGetParametricTrack::s_StoredLayout{&ParametricReadTrack::s_StoredLayout, nullptr, 0,
+                                                              kStoredSize};
 ActionTreeName HeadtrackGetParametricTrack::m_MembersClassName("HeadtrackGetParametricTrack");
 
-bool HeadtrackGetParametricTrack::Begin(ActionContext* context) {
+bool ParametricReadTrack::Begin(ActionContext* context) {
     m_pContext = context;
     return true;
 }
 
 bool HeadtrackGetParametricTrack::Update(float) {
     if (m_pContext == nullptr || m_pContext->m_pParametricValue == nullptr) return true;
-    const CPed* ped = ContextPed(m_pContext);
+    const CPed* ped = conditionpeds::Ped(m_pContext);
     *m_pContext->m_pParametricValue = ped == nullptr ? 0.5f : ped->m_afHeadTrackParametric[m_bFirst != 0 ? 0 : 1];
+    return true;
+}
+
+const StoredLayout CameraGetParametricTrack::s_StoredLayout{&ParametricReadTrack::s_StoredLayout, nullptr, 0,
+                                                           kStoredSize};
+ActionTreeName CameraGetParametricTrack::m_MembersClassName("CameraGetParametricTrack");
+
+bool CameraGetParametricTrack::Update(float) {
+    const OffsetCameraController* camera = PlayersOffsetCamera(m_pContext);
+    if (camera != nullptr && m_pContext->m_pParametricValue != nullptr)
+        *m_pContext->m_pParametricValue = camera->GetParametric(m_bFirst != 0);
     return true;
 }

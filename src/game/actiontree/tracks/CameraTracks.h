@@ -181,19 +181,35 @@ public:
     static const StoredLayout s_StoredLayout;
 };
 
-// "HeadtrackGetParametric": the node's parametric value follows one of the
-// ped's two head-tracking values (0.5 without a ped).
-class HeadtrackGetParametricTrack : public Track {
+// The tracks that keep the node's parametric value on the first or the
+// second of two values, read each update.
+class ParametricReadTrack : public Track {
 public:
     void Reset() {
         m_bKeepNodeAlive = 0;
         m_bFirst = 1;
     }
     bool Begin(ActionContext* context) override;
-    bool Update(float dt) override;
     int32_t m_bFirst = 1;                 // 24
     ActionContext* m_pContext = nullptr;  // 28, run time
     static constexpr uint32_t kStoredSize = 32;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "HeadtrackGetParametric": the node's parametric value follows one of the
+// ped's two head-tracking values (0.5 without a ped).
+class HeadtrackGetParametricTrack : public ParametricReadTrack {
+public:
+    bool Update(float dt) override;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "CameraGetParametric": while the player's over-the-shoulder camera is
+// current, the node's parametric value follows one of its two values.
+class CameraGetParametricTrack : public ParametricReadTrack {
+public:
+    bool Update(float dt) override;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/ai/Objective.h"
 #include "game/ai/SimpleObjectives.h"
 #include "game/ai/SteeringBehaviour.h"
@@ -25,7 +26,7 @@ CVector FlatUnit(const CVector& from, const CVector& to) {
 const StoredLayout WanderTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, WanderTrack::kStoredSize};
 ActionTreeName WanderTrack::m_MembersClassName("WanderTrack");
 
-CPed* CirculateTrack::OwnerPed() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* CirculateTrack::OwnerPed() const { return conditionpeds::Ped(m_pContext); }
 
 bool CirculateTrack::Begin(ActionContext* context) {
     m_pContext = context;
@@ -167,7 +168,7 @@ bool CirculateTrack::Update(float) {
 
 bool WanderTrack::Begin(ActionContext* context) {
     m_fSpeed = 0.3f;
-    if (CPed* ped = context != nullptr ? context->m_Ped.Get() : nullptr) {
+    if (CPed* ped = conditionpeds::Ped(context)) {
         const Objective* current = ped->m_ObjectiveQueue.GetCurrentObjective();
         if (current != nullptr && current->GetKind() == kObjectiveWander)
             m_fSpeed = static_cast<const WanderObjective*>(current)->m_fSpeed;

@@ -5,6 +5,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/peds/HitRecord.h"
 #include "game/ai/PedMemory.h"
 #include "game/anim/AnimationManager.h"
@@ -363,7 +364,7 @@ void CollisionTrack::Reset() {
     m_ReactionFlagD = 0;
 }
 
-CPed* CollisionTrack::Attacker() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* CollisionTrack::Attacker() const { return conditionpeds::Ped(m_pContext); }
 
 bool CollisionTrack::Begin(ActionContext* context) {
     m_pContext = context;

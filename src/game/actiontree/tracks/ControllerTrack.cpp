@@ -10,6 +10,7 @@
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameHooks.h"
 #include "game/peds/Ped.h"
@@ -56,7 +57,7 @@ void ControllerTrack::Reset() {
     m_bRegister = 1;
 }
 
-CPed* ControllerTrack::OwnerPed() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* ControllerTrack::OwnerPed() const { return conditionpeds::Ped(m_pContext); }
 
 float ControllerTrack::ReadInput(UserInput::Type type) { return Platform_GetUserInputState(type, m_Pad); }
 

@@ -5,7 +5,7 @@
 #include "base/SayOnce.h"
 
 #include "engine/actiontree/ActionController.h"
-#include "game/actiontree/tracks/TrackPeds.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/audio/CutsceneAudio.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundLoopQueue.h"
@@ -116,14 +116,14 @@ void DamageTrack::Reset() {
     m_nHitCounter = -1;
 }
 
-CPed* DamageTrack::Victim() const { return ContextPed(m_pContext); }
+CPed* DamageTrack::Victim() const { return conditionpeds::Ped(m_pContext); }
 
 bool DamageTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_fDealt = 0.0f;
     m_fElapsed = 0.0f;
     if (m_fHitValue >= 0.0f) {
-        if (HitRecord* record = VictimHitRecord(Victim())) record->m_fHitParamA = m_fHitValue;
+        if (HitRecord* record = VictimHitRecord(Victim())) record->m_fHitValue = m_fHitValue;
     }
     return false;
 }
@@ -132,7 +132,7 @@ void DamageTrack::Deal(CPed* victim, float amount) {
     if (m_nHitCounter > 0) {
         if (HitRecord* record = VictimHitRecord(victim)) record->m_nHitByte = static_cast<int8_t>(m_nHitCounter - 1);
     }
-    victim->DamagePedNoReaction(amount, ContextPed(m_pContext));
+    victim->DamagePedNoReaction(amount, conditionpeds::Ped(m_pContext));
     m_fDealt += amount;
 }
 
@@ -169,7 +169,7 @@ void TargetDamageTrack::Reset() {
 }
 
 CPed* TargetDamageTrack::Victim() const {
-    CPed* ped = ContextPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     return ped != nullptr ? ped->GetGrappleTarget() : nullptr;
 }
 
@@ -183,7 +183,7 @@ void HandleDamageTrack::Reset() {
 
 bool HandleDamageTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPropAnim* prop = context != nullptr ? context->m_PropAnim.Get() : nullptr;
     HitRecord* record = context != nullptr ? context->m_pHitRecord : nullptr;
     if (ped != nullptr) {
@@ -226,7 +226,7 @@ void FallingDamageTrack::Reset() {
 
 bool FallingDamageTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     m_fStartHeight = ped->m_fFallStartHeight;
     m_StartPosition = ped->GetPosition();
@@ -235,10 +235,10 @@ bool FallingDamageTrack::Begin(ActionContext* context) {
     return false;
 }
 
-bool FallingDamageTrack::Update(float) { return ContextPed(m_pContext) != nullptr; }
+bool FallingDamageTrack::Update(float) { return conditionpeds::Ped(m_pContext) != nullptr; }
 
 bool FallingDamageTrack::End() {
-    CPed* ped = ContextPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return false;
     float damage = m_fDamageSoFar;
     if (m_Mode != kNoHeightDamage) damage += m_fDamagePerMetre * (m_fStartHeight - ped->GetPosition().z);
@@ -250,7 +250,7 @@ bool FallingDamageTrack::End() {
 
 bool FallingDamageHandleTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (!ped->m_bNoDamageOnNextFall)
         ped->DamagePedNoReaction(ped->m_fPendingFallDamage * m_fScale, ped->m_pFallDamageCredit);
@@ -264,7 +264,7 @@ bool FallingDamageHandleTrack::Begin(ActionContext* context) {
 
 bool DeathTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) {
         SayOnce(s_DeathWithoutPed, "Death: a node without a ped cannot die; the track does nothing");
         return false;
@@ -280,7 +280,7 @@ void AddForceTrack::Reset() {
 
 bool AddForceTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) {
         SayOnce(s_ForceWithoutPed, "AddForce: a node without a ped has nothing to push; the track does nothing");
         return false;
@@ -297,7 +297,7 @@ void AddTurnForceTrack::Reset() {
 
 bool AddTurnForceTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) {
         SayOnce(s_TurnForceWithoutPed, "AddTurnForce: a node without a ped has nothing to turn; the track does nothing");
         return false;
@@ -308,7 +308,7 @@ bool AddTurnForceTrack::Begin(ActionContext* context) {
 
 bool TargetGrappleReleaseTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* partner = ped != nullptr ? ped->GetGrappleTarget() : nullptr;
     if (partner == nullptr) return false;
     if (m_bReleaseBoth != 0 && partner->GetGrappleTarget() == ped) partner->ReleaseGrappleTarget();
@@ -318,7 +318,7 @@ bool TargetGrappleReleaseTrack::Begin(ActionContext* context) {
 
 bool AttackTimerResetTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     // A negative or unreadable time counts as none: a float beyond the
     // 32-bit range has no conversion.

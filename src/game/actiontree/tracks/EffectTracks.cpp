@@ -5,7 +5,7 @@
 #include "base/Hash.h"
 #include "base/SayOnce.h"
 #include "game/actiontree/tracks/DialogLineTrack.h"
-#include "game/actiontree/tracks/TrackPeds.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimResources.h"
 #include "game/anim/AnimationManager.h"
@@ -135,7 +135,7 @@ bool DialogLinePending() {
 
 // The ped a dialogue variant acts on.
 CPed* DialogChosenPed(const ActionContext* context, int choice) {
-    CPed* own = ContextPed(context);
+    CPed* own = conditionpeds::Ped(context);
     if (choice == kChooseOwnPed) return own;
     if (choice == kChooseGrapplePartner) return own != nullptr ? own->GetGrappleTarget() : nullptr;
     return g_ConversationSystem.GetPed(choice);
@@ -222,7 +222,7 @@ void WallImpactTrack::Reset() {
 
 bool WallImpactTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) {
         SayOnce(s_WallImpactWithoutPed, "WallImpact: a node without a ped has no wall ahead; the track does nothing");
         return false;
@@ -263,7 +263,7 @@ bool FXWaterRipplesTrack::Update(float) {
     }
     bool placed = false;
     if (m_Proxy.GetEffectContainerPtr() != nullptr) {
-        CPed* ped = ContextPed(m_pContext);
+        CPed* ped = conditionpeds::Ped(m_pContext);
         CVector p;
         if (ped == nullptr || !EffectSocketPosition(ped->m_pAnimInstance, m_Socket, &p)) return false;
         float level = kNotInLiquid;
@@ -302,7 +302,7 @@ void FXDecalTrack::Reset() {
 
 bool FXDecalTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    Start(ContextPed(context));
+    Start(conditionpeds::Ped(context));
     return false;
 }
 
@@ -348,7 +348,7 @@ bool DialogFXDecalTrack::Update(float) {
 
 bool FXCeilingTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CVector& at = ped->GetPosition();
     CColPoint hit;
@@ -419,7 +419,7 @@ void AddAttachedEffectTrack::Reset() {
 
 bool AddAttachedEffectTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    Start(ContextPed(context));
+    Start(conditionpeds::Ped(context));
     return false;
 }
 
@@ -463,7 +463,7 @@ void DetachEffectTrack::Reset() {
 }
 
 bool DetachEffectTrack::Begin(ActionContext* context) {
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pEffectKeeper == nullptr) return false;
     const AM_Socket* socket = FindEffectSocket(ped->m_pAnimInstance, m_Socket, nullptr);
     if (socket == nullptr) return false;

@@ -5,7 +5,7 @@
 #include "base/General.h"
 #include "base/SayOnce.h"
 #include "engine/actiontree/ActionContext.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/vehicles/Vehicle.h"
@@ -53,7 +53,7 @@ ActionTreeName SetMotionIntentionTrack::m_MembersClassName("SetMotionIntentionTr
 
 bool PedFlagsTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (!CPedFlags::IsValid(m_nFlag)) {
         SayOnce(s_SaidPedFlag, "SetPedFlags: a flag number outside 0-143 writes nothing");
@@ -65,7 +65,7 @@ bool PedFlagsTrack::Begin(ActionContext* context) {
 
 bool EntityFlagsTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = TrackPed(context))
+    if (CPed* ped = conditionpeds::Ped(context))
         WriteEntityFlag(*ped, m_nFlag, m_bValue != 0, s_SaidEntityFlag,
                         "SetEntityFlags: a flag number outside 0-58 writes nothing");
     return false;
@@ -73,7 +73,7 @@ bool EntityFlagsTrack::Begin(ActionContext* context) {
 
 bool SetVehicleEntityFlagsTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CVehicle* vehicle = ped != nullptr ? ped->m_pMyVehicle.Get() : nullptr;
     if (vehicle != nullptr)
         WriteEntityFlag(*vehicle, m_nFlag, m_bValue != 0, s_SaidVehicleFlag,
@@ -83,13 +83,13 @@ bool SetVehicleEntityFlagsTrack::Begin(ActionContext* context) {
 
 bool TargetClearTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = TrackPed(context)) ped->m_PedTarget.SetTarget(nullptr);
+    if (CPed* ped = conditionpeds::Ped(context)) ped->m_PedTarget.SetTarget(nullptr);
     return false;
 }
 
 bool SetMotionIntentionTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pPedActionTree == nullptr) return false;
     CVector forward = ped->GetForwardVector();
     forward.z = 0.0f;

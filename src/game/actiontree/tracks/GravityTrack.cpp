@@ -1,6 +1,7 @@
 #include "game/actiontree/tracks/GravityTrack.h"
 
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/peds/Ped.h"
 
 namespace {
@@ -20,7 +21,7 @@ void GravityTrack::Reset() {
 
 bool GravityTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = context != nullptr ? context->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return true;
     ped->m_nGravityFlags = static_cast<uint8_t>((ped->m_nGravityFlags & ~1u) | (m_bGravityOn & 1));
     ped->m_fGravityFactor = m_fGravity;

@@ -1,6 +1,7 @@
 #include "game/actiontree/tracks/HitReactTrack.h"
 
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/core/GameHooks.h"
 #include "game/peds/HitRecord.h"
 #include "game/peds/Ped.h"
@@ -47,7 +48,7 @@ void HitReactTrack::Reset() {
     m_Direction = 0;
 }
 
-CPed* HitReactTrack::OwnerPed() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* HitReactTrack::OwnerPed() const { return conditionpeds::Ped(m_pContext); }
 
 bool HitReactTrack::Begin(ActionContext* context) {
     m_pContext = context;
@@ -77,7 +78,7 @@ bool HitReactTrack::Update(float) {
 PrankSystemTrack::~PrankSystemTrack() { gamehooks::EndCurrentPrank(); }
 
 bool PrankSystemTrack::Begin(ActionContext* context) {
-    gamehooks::StartPrank(m_PrankController, m_PrankMove, context != nullptr ? context->m_Ped.Get() : nullptr);
+    gamehooks::StartPrank(m_PrankController, m_PrankMove, conditionpeds::Ped(context));
     return true;
 }
 

@@ -1,18 +1,20 @@
 #include "game/actiontree/tracks/HudTracks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "base/ColourTypes.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "engine/input/Pads.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
 #include "game/core/Pools.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDScriptElements.h"
 #include "game/hud/HUDStruggleButton.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/hud/HUDWeapons.h"
@@ -21,6 +23,8 @@
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PlayerPed.h"
+#include "game/vehicles/Vehicle.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/world/World.h"
 
@@ -86,19 +90,20 @@ bool NamesNothing(const ActionTreeString& name) {
 
 // The struggle prompt is the player's, or a running minigame's.
 bool StrugglePromptIsOurs(ActionContext* context) {
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return (ped != nullptr && ped == FindPlayerPed()) || CMiniGameSystem::IsActive();
 }
 
 // The flash clock: the pause clock while the missions are paused.
-uint32_t FlashClockMs() {
-    return g_MissionMgr.PrimInst().m_bPaused ? CTimer::m_snTimeInMillisecondsPauseMode
-                                             : CTimer::m_snTimeInMilliseconds;
-}
 
 uint8_t ColourByte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 }  // namespace
+
+uint32_t HudFlashClockMs() {
+    return g_MissionMgr.PrimInst().m_bPaused ? CTimer::m_snTimeInMillisecondsPauseMode
+                                             : CTimer::m_snTimeInMilliseconds;
+}
 
 AT_TRACK_LAYOUT(AddRadarBlipTrack, kRadarBlipFields);
 AT_TRACK_LAYOUT(HUDComponentFlashingTrack, kFlashingFields);
@@ -148,7 +153,7 @@ bool AddRadarBlipTrack::Begin(ActionContext* context) {
             break;
         }
         case 2: case 6: case 13: {
-            CPed* ped = TrackPed(context);
+            CPed* ped = conditionpeds::Ped(context);
             if (ped != nullptr && CPools::ms_pPedPool != nullptr)
                 m_Blip = HUDRadar::SetEntityBlip(static_cast<int>(m_BlipType), CPools::ms_pPedPool->GetIndex(ped),
                                                  colour, m_Style, m_Icon, false);
@@ -175,13 +180,18 @@ void HUDComponentFlashingTrack::Reset() {
 
 bool HUDComponentFlashingTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing != 0, FlashClockMs());
+    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing != 0, HudFlashClockMs());
+    // The money display flashed on stays shown, as a script's toggle keeps it.
+    if (m_Component == HUDScriptElements::kMoney && m_bFlashing != 0)
+        HUDScriptElements::Get().m_bMoneyLockedVisible = true;
     return false;
 }
 
 bool HUDComponentFlashingTrack::End() {
     if (m_bUndo == 0) return false;
-    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing == 0, FlashClockMs());
+    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing == 0, HudFlashClockMs());
+    if (m_Component == HUDScriptElements::kMoney && m_bFlashing != 0)
+        HUDScriptElements::Get().m_bMoneyLockedVisible = false;
     return false;
 }
 
@@ -305,7 +315,7 @@ void SetOverheadIconTrack::Reset() {
 
 bool SetOverheadIconTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     CEntity* target = ped->GetTarget();
     if (m_bOnTarget != 0 && target != nullptr && target->GetType() == ENTITY_TYPE_PED)
@@ -331,7 +341,7 @@ bool VibrationTrack::Begin(ActionContext* context) {
 bool VibrationTrack::Update(float dt) {
     if (m_fTimeLeft <= dt) return false;
     m_fTimeLeft -= dt;
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_bPlayerOnly != 0 && (ped == nullptr || ped != FindPlayerPed())) return true;
     const auto strength = static_cast<unsigned char>(std::clamp(m_Strength, 0, 255));
     switch (m_Mode) {
@@ -402,7 +412,7 @@ void usePelvisForHealthMeterTrack::Reset() {
 
 bool usePelvisForHealthMeterTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || m_Mode == 2) return true;
     if (m_fBlendIn < 0.0f) {
         ped->m_fHealthBarPelvisWeight = 1.0f;
@@ -415,7 +425,7 @@ bool usePelvisForHealthMeterTrack::Begin(ActionContext* context) {
 }
 
 bool usePelvisForHealthMeterTrack::End() {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr || m_Mode == 1) return false;
     ped->m_fHealthBarPelvisWeight = 0.0f;
     ped->m_fHealthBarPelvisRate = m_fBlendOut < 1.19e-7f ? 0.0f : 1.0f / m_fBlendOut;
@@ -458,4 +468,101 @@ bool StruggleButtonOnTrack::End() {
     prompt->m_nValue = m_Value;
     for (int i = 0; i < 3; ++i) prompt->m_aFlags[i] = m_bFlag[i] != 0 ? 1 : 0;
     return false;
+}
+
+namespace {
+
+const StoredField kBalanceMeterFields[] = {
+    AT_STORED_FIELD(BalanceMeterTrack, m_fTippingDegrees, 24, F32),
+    AT_STORED_FIELD(BalanceMeterTrack, m_fInitialInstability, 28, F32),
+    AT_STORED_FIELD(BalanceMeterTrack, m_fStartPush, 32, F32),
+    AT_STORED_FIELD(BalanceMeterTrack, m_fKept, 36, F32),
+    AT_STORED_FIELD(BalanceMeterTrack, m_fInstabilityGrowth, 40, F32),
+    AT_STORED_FIELD(BalanceMeterTrack, m_fMaxInstability, 44, F32),
+    AT_STORED_FIELD(BalanceMeterTrack, m_InputAxis, 48, S32),
+    AT_STORED_FIELD(BalanceMeterTrack, m_bPublish, 52, S32),
+    AT_STORED_FIELD(BalanceMeterTrack, m_bInvert, 56, S32),
+};
+
+// A jolt of the bike counts while both of its last two are this recent.
+constexpr uint32_t kBalanceJoltMs = 400;
+constexpr int kBalanceSteerControl = 16;
+constexpr int kBalanceLeanControl = 17;
+
+bool Within(uint32_t a, uint32_t b, uint32_t span) { return (a > b ? a - b : b - a) <= span; }
+
+}  // namespace
+
+AT_TRACK_LAYOUT(BalanceMeterTrack, kBalanceMeterFields);
+ActionTreeName BalanceMeterTrack::m_MembersClassName("BalanceMeterTrack");
+
+void BalanceMeterTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_fTippingDegrees = 20.0f;
+    m_fInitialInstability = 0.03f;
+    m_fStartPush = 0.05f;
+    m_fKept = 0.3f;
+    m_fInstabilityGrowth = 0.03f;
+    m_fMaxInstability = 0.1f;
+    m_InputAxis = 1;
+    m_bPublish = 0;
+    m_bInvert = 0;
+}
+
+CPlayerPed* BalanceMeterTrack::Player() const {
+    CPed* ped = conditionpeds::Ped(m_pContext);
+    return ped != nullptr && ped == FindPlayerPed() ? dynamic_cast<CPlayerPed*>(ped) : nullptr;
+}
+
+bool BalanceMeterTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    CPlayerPed* player = Player();
+    if (player == nullptr) return true;
+    BalanceMeter& meter = player->m_BalanceMeter;
+    meter.m_fTippingAngle = m_fTippingDegrees * 3.14159265f / 180.0f;
+    meter.m_fInitialInstability = m_fInitialInstability;
+    meter.m_fStartPush = m_fStartPush;
+    meter.m_fKept = m_fKept;
+    meter.m_fInstabilityGrowth = m_fInstabilityGrowth;
+    meter.m_fMaxInstability = m_fMaxInstability;
+    meter.Reset();
+    meter.m_bActive = true;
+    return true;
+}
+
+// Against the lean while the bike has just been jolted, otherwise the pad;
+// an axis other than the two steers nothing.
+float BalanceMeterTrack::RiderInput(const CPlayerPed& player) const {
+    const CVehicle* bike = player.m_pMyVehicle;
+    const uint32_t now = CTimer::m_snTimeInMilliseconds;
+    if (bike != nullptr) {
+        const uint32_t a = bike->m_anInterimJoltTimes[0], b = bike->m_anInterimJoltTimes[1];
+        if (Within(a, now, kBalanceJoltMs) && Within(b, now, kBalanceJoltMs) && Within(a, b, kBalanceJoltMs))
+            return player.m_BalanceMeter.m_fAngle < 0.0f ? 1.0f : -1.0f;
+    }
+    if (m_InputAxis == 0) return Platform_GetUserInputState(static_cast<UserInput::Type>(kBalanceSteerControl), 0);
+    if (m_InputAxis == 1) return -Platform_GetUserInputState(static_cast<UserInput::Type>(kBalanceLeanControl), 0);
+    return 0.0f;
+}
+
+bool BalanceMeterTrack::Update(float) {
+    float* parametric = m_pContext != nullptr ? m_pContext->m_pParametricValue : nullptr;
+    CPlayerPed* player = Player();
+    if (player == nullptr) {
+        if (parametric != nullptr)
+            *parametric = 0.5f + 0.2f * std::sin(static_cast<float>(CTimer::m_snTimeInMilliseconds) * 0.001f);
+        return true;
+    }
+    BalanceMeter& meter = player->m_BalanceMeter;
+    meter.Update(RiderInput(*player));
+    if (m_bPublish != 0 && parametric != nullptr) {
+        const float lean = std::clamp(0.5f + 0.5f * meter.GetBalance(), 0.0f, 1.0f);
+        *parametric = m_bInvert != 0 ? lean : 1.0f - lean;
+    }
+    return meter.GetIsBalanced();
+}
+
+bool BalanceMeterTrack::End() {
+    if (CPlayerPed* player = Player()) player->m_BalanceMeter.m_bActive = false;
+    return true;
 }

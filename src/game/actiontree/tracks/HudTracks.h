@@ -28,6 +28,10 @@ public:
     static const StoredLayout s_StoredLayout;
 };
 
+// The clock a HUD element's flashing starts by: the pause-mode clock while
+// the mission manager is paused, else the game clock (ms).
+uint32_t HudFlashClockMs();
+
 // "HudComponentFlashing": starts or stops an element flashing, optionally
 // putting it back at the end.
 class HUDComponentFlashingTrack : public Track {
@@ -249,4 +253,34 @@ public:
     static constexpr uint32_t kStoredSize = 52;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
+};
+
+class CPlayerPed;
+
+// "BalanceMeter": the player keeps his balance on the meter with the pad
+// until he tips over; other peds only sway the node's parametric value.
+// With publish set the node's parametric value follows the lean.
+class BalanceMeterTrack : public Track {
+public:
+    void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
+    float m_fTippingDegrees = 20.0f;       // 24
+    float m_fInitialInstability = 0.03f;   // 28
+    float m_fStartPush = 0.05f;            // 32
+    float m_fKept = 0.3f;                  // 36
+    float m_fInstabilityGrowth = 0.03f;    // 40, per step
+    float m_fMaxInstability = 0.1f;        // 44
+    int32_t m_InputAxis = 1;               // 48
+    int32_t m_bPublish = 0;                // 52
+    int32_t m_bInvert = 0;                 // 56
+    ActionContext* m_pContext = nullptr;   // 60, run time
+    static constexpr uint32_t kStoredSize = 64;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+
+private:
+    CPlayerPed* Player() const;
+    float RiderInput(const CPlayerPed& player) const;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/peds/Ped.h"
 
 const StoredLayout AIUpdateTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, AIUpdateTrack::kStoredSize};
@@ -9,7 +10,7 @@ ActionTreeName AIUpdateTrack::m_MembersClassName("AIUpdateTrack");
 ActionTreeName IdleTrack::m_MembersClassName("IdleTrack");
 const StoredLayout IdleTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, AIUpdateTrack::kStoredSize};
 
-CPed* AIUpdateTrack::OwnerPed() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* AIUpdateTrack::OwnerPed() const { return conditionpeds::Ped(m_pContext); }
 
 bool AIUpdateTrack::Begin(ActionContext* context) {
     m_pContext = context;

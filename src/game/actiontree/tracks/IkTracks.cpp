@@ -4,7 +4,7 @@
 
 #include "base/Hash.h"
 #include "engine/actiontree/ActionContext.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimResources.h"
 #include "game/anim/IKEffector.h"
@@ -34,7 +34,7 @@ ActionTreeName DetachIKTrack::m_MembersClassName("DetachIKTrack");
 ActionTreeName AttachIKTrack::m_MembersClassName("AttachIKTrack");
 
 AM_IKEffector* SocketIkEffectorHelper::FindEffector(ActionContext* context, const char* chainName) {
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     AM_RenObj* object = ped != nullptr ? ped->m_pAnimInstance : nullptr;
     if (object == nullptr || object->m_pModel == nullptr) return nullptr;
     const AM_2B_IK_Chain* chain = ChainNamed(object->m_pModel->m_pHierarchy, chainName);
@@ -46,7 +46,7 @@ AM_IKEffector* SocketIkEffectorHelper::FindEffector(ActionContext* context, cons
 
 void SocketIkEffectorHelper::FindTargetSocket(ActionContext* context, const AttachIKTrack* track,
                                               AM_RenObj*& renderObject, const AM_Socket*& socket) {
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return;
     CEntity* owner = nullptr;
     switch (track->m_TargetMode) {
@@ -83,7 +83,7 @@ void AttachIKTrack::Reset() {
 
 bool AttachIKTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (m_TargetMode == kFootIk) {
         ped->m_PedFlags.Set(kPedFlagFootIk, true);

@@ -2,6 +2,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/LocomotionTrack.h"
 #include "game/anim/AnimModels.h"
 #include "game/anim/AnimRenObj.h"
@@ -94,7 +95,7 @@ void AnimationLocoSyncTrack::Reset() {
 bool AnimationLocoSyncTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_pMotion = nullptr;
-    CPed* ped = context != nullptr ? context->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pAnimInstance == nullptr) return true;
     if (m_Layer < 0 || m_Layer >= AM_RenObj::kLayers) return true;
     AM_MotionTrack* motion = AM_MotionTrack::Create();
@@ -116,7 +117,7 @@ bool AnimationLocoSyncTrack::Begin(ActionContext* context) {
 }
 
 bool AnimationLocoSyncTrack::End() {
-    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_Layer > 0 && m_pMotion != nullptr && ped != nullptr && ped->m_pAnimInstance != nullptr)
         RV_AnimationManager::RemoveAnimTrackFromRenObj(ped->m_pAnimInstance, m_pMotion,
                                                        m_fBlendOut >= 0.0f ? m_fBlendOut : -1.0f);

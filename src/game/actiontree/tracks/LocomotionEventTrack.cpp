@@ -8,6 +8,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
 #include "formats/SurfaceTables.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/SocketSearch.h"
 #include "game/areas/LiquidManager.h"
@@ -175,7 +176,7 @@ void LocomotionEventTrack::Step(CPed* ped, const ActionTreeString& name, int vol
 }
 
 bool LocomotionEventTrack::Update(float) {
-    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(m_pContext);
     AnimationCycleInfo* info = m_pContext != nullptr ? m_pContext->m_pCycleInfo : nullptr;
     if (ped == nullptr || info == nullptr) return true;
     const CVector at = ped->GetPosition() + CVector(0.0f, 0.0f, 0.5f);

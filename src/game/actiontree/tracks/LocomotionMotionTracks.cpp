@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/LocomotionTrack.h"
 #include "game/core/EntityTypes.h"
 #include "game/peds/Ped.h"
@@ -42,7 +43,6 @@ const StoredField kJumpFields[] = {
     AT_STORED_FIELD(LocomotionJumpTrack, m_bPhysics, 44, S32),
 };
 
-CPed* MotionOwnerPed(const ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
 float Dot2(const CVector& a, const CVector& b) { return a.x * b.x + a.y * b.y; }
 
@@ -77,7 +77,7 @@ bool LocomotionRetardTrack::Begin(ActionContext* context) {
 bool LocomotionRetardTrack::Update(float) {
     if (m_bScaleCycleSpeed && m_pContext != nullptr && m_pContext->m_pCycleInfo != nullptr)
         m_pContext->m_pCycleInfo->m_fCycleValue4 *= m_fFactor;
-    CPed* ped = MotionOwnerPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_bScaleIntentionSpeed && ped != nullptr && ped->GetActionIntention() != nullptr)
         ped->GetActionIntention()->m_fThrottle *= m_fFactor;
     return true;
@@ -107,7 +107,7 @@ float LocomotionLiquidTrack::Acceleration(float gravity, float depth, float vert
 }
 
 bool LocomotionLiquidTrack::Update(float) {
-    CPed* ped = MotionOwnerPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return true;
     ped->m_nGravityFlags = static_cast<uint8_t>(ped->m_nGravityFlags & ~1u);
     const float depth = ped->m_fLiquidSurfaceHeight - ped->GetPosition().z;
@@ -141,7 +141,7 @@ bool LocomotionSlideTrack::Begin(ActionContext* context) {
 }
 
 bool LocomotionSlideTrack::Update(float dt) {
-    CPed* ped = MotionOwnerPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return false;
     const CVector n = ped->m_vecGroundNormal;
     if (n.z <= 0.0001f || n.z >= 0.98f) return false;
@@ -189,7 +189,7 @@ void LocomotionJumpTrack::Reset() {
 
 bool LocomotionJumpTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = MotionOwnerPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return true;
     ped->m_PedFlags.Set(kPedFlagRootMotionVelocity, false);
     ped->m_PedFlags.Set(kPedFlagSkateLocomotion, m_bPhysics != 0);
@@ -220,7 +220,7 @@ bool LocomotionJumpTrack::Begin(ActionContext* context) {
 }
 
 bool LocomotionJumpTrack::Update(float dt) {
-    CPed* ped = MotionOwnerPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return true;
     if (!m_bFirstUpdateDone) {
         ped->m_vecAnimDrivenVelocity = m_vecJumpVelocity;
@@ -297,7 +297,7 @@ void LocomotionJumpTrack::UpdatePhysicsFlight(CPed* ped) {
 }
 
 bool LocomotionJumpTrack::End() {
-    CPed* ped = MotionOwnerPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return true;
     ped->m_PedFlags.Set(kPedFlagRootMotionVelocity, true);
     ped->m_PedFlags.Set(kPedFlagSkateLocomotion, false);
@@ -308,7 +308,7 @@ bool LocomotionJumpTrack::End() {
 
 bool AllowSwitchGoofyFootTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = MotionOwnerPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return true;
     const float v = DotProduct(ped->m_vecMoveSpeed, ped->GetForwardVector());
     if (ped->m_bSwitchStance && v > 0.005f)

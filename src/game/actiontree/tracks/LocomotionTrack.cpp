@@ -10,6 +10,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
 #include "formats/SurfaceTables.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/Progress.h"
 #include "game/peds/Ped.h"
@@ -169,7 +170,7 @@ void LocomotionTrack::Reset() {
     m_fMinThrottle = 0.0f;
 }
 
-CPed* LocomotionTrack::OwnerPed() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* LocomotionTrack::OwnerPed() const { return conditionpeds::Ped(m_pContext); }
 
 float LocomotionTrack::CalcThrottle(float value) const {
     if (!m_bCurveValid) return -1.0f;

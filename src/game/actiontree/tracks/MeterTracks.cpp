@@ -1,7 +1,7 @@
 #include "game/actiontree/tracks/MeterTracks.h"
 
 #include "base/Timer.h"
-#include "game/actiontree/tracks/TrackPeds.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ ActionTreeName SetPunishmentPointsTrack::m_MembersClassName("SetPunishmentPoints
 
 bool TransferComboToSpecialTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = ContextPed(context)) {
+    if (CPed* ped = conditionpeds::Ped(context)) {
         ped->IncreaseSpecial(ped->m_fComboCounter, false);
         ped->m_fComboCounter = 0.0f;
     }
@@ -48,32 +48,32 @@ bool TransferComboToSpecialTrack::Begin(ActionContext* context) {
 
 bool ComboCounterSetTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = ContextPed(context)) ped->m_fComboCounter = m_fValue;
+    if (CPed* ped = conditionpeds::Ped(context)) ped->m_fComboCounter = m_fValue;
     return false;
 }
 
 bool ComboCounterAddTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = ContextPed(context)) ped->m_fComboCounter += m_fValue;
+    if (CPed* ped = conditionpeds::Ped(context)) ped->m_fComboCounter += m_fValue;
     return false;
 }
 
 bool SpecialPointsAddTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = ContextPed(context)) ped->AddSpecialPoints(m_nPoints);
+    if (CPed* ped = conditionpeds::Ped(context)) ped->AddSpecialPoints(m_nPoints);
     return false;
 }
 
 bool SpecialIncreaseTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = ContextPed(context)) ped->IncreaseSpecial(static_cast<float>(m_nAmount), false);
+    if (CPed* ped = conditionpeds::Ped(context)) ped->IncreaseSpecial(static_cast<float>(m_nAmount), false);
     return false;
 }
 
 bool SprintIncreaseTrack::Begin(ActionContext* context) {
     m_pContext = context;
     if (m_bSpread == 0) {
-        if (CPed* ped = ContextPed(context)) ped->IncreaseSprint(static_cast<float>(m_nAmount));
+        if (CPed* ped = conditionpeds::Ped(context)) ped->IncreaseSprint(static_cast<float>(m_nAmount));
     }
     return false;
 }
@@ -81,14 +81,14 @@ bool SprintIncreaseTrack::Begin(ActionContext* context) {
 bool SprintIncreaseTrack::Update(float) {
     if (m_bSpread == 0) return false;
     // So much per second of game time: the game's step counts 20 ms units.
-    if (CPed* ped = ContextPed(m_pContext))
+    if (CPed* ped = conditionpeds::Ped(m_pContext))
         ped->IncreaseSprint(static_cast<float>(m_nAmount) * (CTimer::ms_fTimeStep / 50.0f));
     return true;
 }
 
 bool IncrementChargeTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     float& rate = Rate(*ped);
     m_fSavedRate = rate;
@@ -98,7 +98,7 @@ bool IncrementChargeTrack::Begin(ActionContext* context) {
 }
 
 bool IncrementChargeTrack::End() {
-    CPed* ped = ContextPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_bSaved && ped != nullptr) Rate(*ped) = m_fSavedRate;
     m_bSaved = false;
     return false;
@@ -109,6 +109,6 @@ float& SpecialIncrementChargeTrack::Rate(CPed& ped) const { return ped.m_fSpecia
 
 bool SetPunishmentPointsTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = ContextPed(context)) ped->SetPunishmentPoints(m_nPoints);
+    if (CPed* ped = conditionpeds::Ped(context)) ped->SetPunishmentPoints(m_nPoints);
     return false;
 }

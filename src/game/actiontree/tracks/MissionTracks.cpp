@@ -2,8 +2,10 @@
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
+#include "game/areas/Trigger.h"
 #include "game/core/EntityTypes.h"
+#include "game/core/GameHooks.h"
 #include "game/hud/Hud.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
@@ -81,7 +83,7 @@ bool EndMissionTrack::Begin(ActionContext* context) {
 
 bool NotifyOnMissionCriticalTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->m_PedFlags.Get(kPedFlagMissionCritical)) return false;
     if (m_bOnlyWithNotify != 0 && ped->m_PedFlags.m_flags[kPedFlagCriticalHitNotify] != 1) return false;
     CallWithPedId(*ped, ped->m_MissionCriticalCallback);
@@ -90,7 +92,7 @@ bool NotifyOnMissionCriticalTrack::Begin(ActionContext* context) {
 
 bool SetInStealthPropTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped != FindPlayerPed()) return false;
     g_MissionMgr.m_vecStealthPropPosition = ped->GetPosition();
     g_MissionMgr.m_fStealthPropHeading = ped->GetHeading();
@@ -132,7 +134,7 @@ bool GameTimerTrack::End() {
 
 bool ActivateDoorTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPropAnim* prop = context != nullptr ? ContextProp(context, ped) : nullptr;
     if (ped == nullptr || prop == nullptr || prop->GetLocked() || prop->GetUseSecondaryColModel()) return false;
     const float radius = 0.2f + CTempColModels::ms_PedSphereRadius;
@@ -160,9 +162,20 @@ ActionTreeName NotifyOnSightPlayerTrack::m_MembersClassName("NotifyOnSightPlayer
 
 bool ScriptNoticeTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = TrackPed(context)) CallWithPedId(*ped, Callback(*ped));
+    if (CPed* ped = conditionpeds::Ped(context)) CallWithPedId(*ped, Callback(*ped));
     return false;
 }
 
 ScriptFunction& NotifyOnHearTrack::Callback(CPed& ped) const { return ped.m_OnHearingCallback; }
 ScriptFunction& NotifyOnSightPlayerTrack::Callback(CPed& ped) const { return ped.m_OnSightOfPlayerCallback; }
+
+const StoredLayout SaveGameTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
+ActionTreeName SaveGameTrack::m_MembersClassName("SaveGameTrack");
+
+bool SaveGameTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    const CPropAnim* prop = context != nullptr ? context->m_PropAnim.Get() : nullptr;
+    if (prop != nullptr && prop->m_pTrigger != nullptr) gamehooks::SetLastSaveLocation(prop->m_pTrigger->m_nNameHash);
+    gamehooks::EnterSaveScreen();
+    return false;
+}

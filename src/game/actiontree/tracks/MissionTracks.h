@@ -134,3 +134,15 @@ public:
 protected:
     ScriptFunction& Callback(CPed& ped) const override;
 };
+
+// "SaveGameTrack": offers a save at the place of the trigger that placed
+// the context's prop (when there is one), then opens the save screen.
+class SaveGameTrack : public Track {
+public:
+    void Reset() {}
+    bool Begin(ActionContext* context) override;
+    ActionContext* m_pContext = nullptr;  // 24, run time
+    static constexpr uint32_t kStoredSize = 28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};

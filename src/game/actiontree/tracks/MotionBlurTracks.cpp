@@ -9,6 +9,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/SocketSearch.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/effects/MotionBlurManager.h"
 #include "game/peds/Ped.h"
 
@@ -54,7 +55,6 @@ int TruncateToInt(float v) {
     return static_cast<int>(v);
 }
 
-CPed* PedOf(ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ uint8_t MotionBlurTrack::ChannelByte(float channel) {
     return static_cast<uint8_t>(v);
 }
 
-CPed* MotionBlurTrack::OwnerPed() const { return PedOf(m_pContext); }
+CPed* MotionBlurTrack::OwnerPed() const { return conditionpeds::Ped(m_pContext); }
 
 bool MotionBlurTrack::Begin(ActionContext* context) {
     m_pContext = context;
@@ -174,7 +174,7 @@ BodyMotionBlurTrack::Blur BodyMotionBlurTrack::Prepare() const {
 
 bool BodyMotionBlurTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = PedOf(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return true;
     Blur blur = Prepare();
     ped->AllocateMotionBlurMemory(m_Frames);
@@ -184,6 +184,6 @@ bool BodyMotionBlurTrack::Begin(ActionContext* context) {
 }
 
 bool BodyMotionBlurTrack::End() {
-    if (CPed* ped = PedOf(m_pContext)) ped->SetUseMotionBlur(false);
+    if (CPed* ped = conditionpeds::Ped(m_pContext)) ped->SetUseMotionBlur(false);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/PropAnim.h"
@@ -17,7 +18,6 @@ const StoredField kTargetPlayFields[] = {
     AT_STORED_FIELD(TargetPlayTrack, m_bReceiverFlag, 44, S32),
 };
 
-CPed* OwnerPed(ActionContext* context) { return context ? context->m_Ped.Get() : nullptr; }
 
 // The camera node of a door: by the name key of the trigger that placed it,
 // else the default one.
@@ -51,7 +51,7 @@ void PlayTrack::Reset() {
 bool PlayTrack::Update(float) {
     ActionNode* node = m_Reference.GetActionNode(-1);
     if (node == nullptr) return false;
-    CPed* ped = OwnerPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     ActionController* controller = ped != nullptr ? ped->GetActionController() : nullptr;
     if (controller != nullptr) {
         ActionNode* answer = node->Match(ped->GetContext());
@@ -75,7 +75,7 @@ bool TargetPlayTrack::Begin(ActionContext* context) {
     m_pContext = context;
     ActionNode* node = m_Reference.GetActionNode(-1);
     if (node == nullptr) return false;
-    CPed* ped = OwnerPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* target = ped ? ped->GetGrappleTarget() : nullptr;
     if (target == nullptr) return true;
     target->SetGrappleRCV(true, m_bReceiverFlag != 0);
@@ -97,7 +97,7 @@ bool TargetPlayTrack::Begin(ActionContext* context) {
 
 bool ExecuteDoorTrack::Begin(ActionContext* context) {
     m_Execution.Clear(context);
-    CPed* ped = OwnerPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CEntity* prop = ped ? ped->m_pTargetProp : nullptr;
     if (prop == nullptr || prop->GetType() != ENTITY_TYPE_PROPANIM) return true;
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(prop->m_nModelIndex);

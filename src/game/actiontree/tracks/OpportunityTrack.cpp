@@ -7,6 +7,7 @@
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "engine/input/Pads.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/peds/Ped.h"
 
 namespace {
@@ -67,7 +68,7 @@ float OpportunityTrack::NodeTime() const {
     return controller ? controller->m_fNodeTime : 0.0f;
 }
 
-CPed* OpportunityTrack::OwnerPed() const { return m_pContext ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* OpportunityTrack::OwnerPed() const { return conditionpeds::Ped(m_pContext); }
 
 bool OpportunityTrack::Begin(ActionContext* context) {
     m_pContext = context;

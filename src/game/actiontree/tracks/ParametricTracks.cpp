@@ -7,6 +7,7 @@
 #include "engine/input/Pads.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionIntention.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundLoopQueue.h"
@@ -307,7 +308,7 @@ int AnimationDoorControlTrack::ConvertDoorEnumToIndex(int door) {
 }
 
 bool AnimationDoorControlTrack::Update(float) {
-    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(m_pContext);
     CVehicle* vehicle = UsedVehicle(ped);
     const int component = ConvertDoorEnumToIndex(m_Door);
     if (ped == nullptr || vehicle == nullptr || component == 0 || m_fParamEndA == m_fParamEndB) return false;
@@ -332,7 +333,7 @@ CPropAnim* SpudCannonFireControllerTrack::Prop() const {
 
 void SpudCannonFireControllerTrack::StartLoop(Loop loop) {
     const uint32_t id = cSfxAudioManager::ConvertFromString(kCannonLoopSounds[loop]);
-    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped != nullptr && ped->IsPlayer()) SoundLoopQueue::AddSoundLoopItem(id, nullptr, kCannonVolumeTable, nullptr);
     else SoundLoopQueue::AddSoundLoopItemProp(Prop(), id, kCannonVolumeTable, nullptr);
     m_bLoopPlaying[loop] = 1;
@@ -341,7 +342,7 @@ void SpudCannonFireControllerTrack::StartLoop(Loop loop) {
 void SpudCannonFireControllerTrack::StopLoop(Loop loop) {
     if (m_bLoopPlaying[loop] == 0) return;
     const uint32_t id = cSfxAudioManager::ConvertFromString(kCannonLoopSounds[loop]);
-    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(m_pContext);
     SoundLoopQueue::RemoveSoundLoopItem(nullptr, ped != nullptr && ped->IsPlayer() ? nullptr : Prop(), id);
     m_bLoopPlaying[loop] = 0;
 }
@@ -361,7 +362,7 @@ bool SpudCannonFireControllerTrack::Begin(ActionContext* context) {
 }
 
 bool SpudCannonFireControllerTrack::Update(float dt) {
-    CPed* ped = m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr;
+    CPed* ped = conditionpeds::Ped(m_pContext);
     ActionIntention* intention = ped != nullptr ? ped->GetActionIntention() : nullptr;
     const ActionIntention::ActionRequestState* trigger =
         intention != nullptr ? intention->GetActionRequestState(ActionIntention::WEAPON) : nullptr;

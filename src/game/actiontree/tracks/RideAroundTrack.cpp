@@ -1,6 +1,7 @@
 #include "game/actiontree/tracks/RideAroundTrack.h"
 
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/ai/SteeringBehaviour.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/PathFind.h"
@@ -14,7 +15,7 @@ ActionTreeName RideAroundTrack::m_MembersClassName("RideAroundTrack");
 
 bool RideAroundTrack::Begin(ActionContext* context) {
     m_pThirdNode = nullptr;
-    if (CPed* ped = context != nullptr ? context->m_Ped.Get() : nullptr) ped->GetPedMemory()->m_pWanderNode = nullptr;
+    if (CPed* ped = conditionpeds::Ped(context)) ped->GetPedMemory()->m_pWanderNode = nullptr;
     CirculateTrack::Begin(context);
     m_fReachDistance = 2.5f;
     return true;

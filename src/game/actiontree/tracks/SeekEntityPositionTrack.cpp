@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/LocomotionTrack.h"
 #include "game/ai/SteeringBehaviour.h"
 #include "game/anim/AnimRenObj.h"
@@ -58,7 +59,7 @@ void SeekEntityPositionTrack::Reset() {
     m_SocketName = ActionTreeName();
 }
 
-CPed* SeekEntityPositionTrack::OwnerPed() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* SeekEntityPositionTrack::OwnerPed() const { return conditionpeds::Ped(m_pContext); }
 
 void SeekEntityPositionTrack::getTargetMatrix(CMatrix* out) {
     CPed* owner = OwnerPed();

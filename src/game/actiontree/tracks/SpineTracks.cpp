@@ -4,7 +4,7 @@
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
-#include "game/actiontree/tracks/TrackPed.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/peds/Ped.h"
 
 namespace {
@@ -24,7 +24,7 @@ const StoredField kSpineControlFields[] = {
 };
 
 PedSpineControl* SpineOf(ActionContext* context) {
-    CPed* ped = TrackPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr ? &ped->m_SpineControl : nullptr;
 }
 
@@ -52,12 +52,12 @@ void SpineControlSetTargetTrack::Reset() {
 
 bool SpineControlSetTargetTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CPed* ped = TrackPed(context)) ped->m_SpineControl.SetTarget(ped->GetTargetByType(m_TargetKind, nullptr));
+    if (CPed* ped = conditionpeds::Ped(context)) ped->m_SpineControl.SetTarget(ped->GetTargetByType(m_TargetKind, nullptr));
     return true;
 }
 
 bool SpineControlSetTargetTrack::Update(float) {
-    CPed* ped = TrackPed(m_pContext);
+    CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped != nullptr && m_bFollow != 0) ped->m_SpineControl.SetTarget(ped->GetTargetByType(m_TargetKind, nullptr));
     return true;
 }

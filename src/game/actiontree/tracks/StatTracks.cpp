@@ -1,7 +1,7 @@
 #include "game/actiontree/tracks/StatTracks.h"
 
 #include "base/Timer.h"
-#include "game/actiontree/tracks/TrackPeds.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Progress.h"
@@ -88,7 +88,7 @@ void StatSetTrack::Reset() {
 
 bool StatSetTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* player = FindPlayerPed();
     if (m_bPlayerOnly != 0 && (ped == nullptr || ped != player)) return false;
     if (m_bTargetIsPlayerOnly != 0 && ped != nullptr && (player == nullptr || ped->GetTarget() != player)) return false;
@@ -126,7 +126,7 @@ void AddMoneyTrack::Reset() { m_fAmount = 1.0f; }
 
 bool AddMoneyTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const int32_t cents = CentsOf(m_fAmount);
     // The magnitude is taken in unsigned arithmetic, so the most negative
@@ -148,7 +148,7 @@ void AttributesForCashTrack::Reset() {
 bool AttributesForCashTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_bShowMessage = 0;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const int32_t cents = CentsOf(m_fPrice);
     // A negative price would pay the ped; it costs nothing instead.
@@ -197,7 +197,7 @@ void RemoveItemTrack::Reset() { m_GiftId = 0; }
 
 bool RemoveItemTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (ContextPed(context) == nullptr) return false;
+    if (conditionpeds::Ped(context) == nullptr) return false;
     if (NGiftClassification::IsNormal(m_GiftId)) {
         const int slot = HudService().HasItemOfGiftType(m_GiftId);
         if (slot != -1) HudService().RemoveItem(slot);
@@ -211,7 +211,7 @@ bool RemoveItemTrack::Begin(ActionContext* context) {
 
 bool AcceptGiftTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const int gift = ped->GetAcceptableGiftType();
     if (NGiftClassification::IsNormal(gift)) {
@@ -238,7 +238,7 @@ void SetCanAcceptGiftTrack::Reset() {
 
 bool SetCanAcceptGiftTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = ContextPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     if (m_GiftId != 0) ped->SetAcceptableGiftType(m_GiftId);
     ped->SetCanAcceptGift(m_bCanAccept != 0);
@@ -247,6 +247,6 @@ bool SetCanAcceptGiftTrack::Begin(ActionContext* context) {
 
 bool PurchaseItemTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    cShop::BuyItem();
+    cShop::getInstance().BuyItem();
     return false;
 }

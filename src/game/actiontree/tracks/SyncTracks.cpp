@@ -5,6 +5,7 @@
 
 #include "base/General.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/ai/FaceObjectives.h"
 #include "game/anim/AnimationManager.h"
 #include "game/peds/HitRecord.h"
@@ -37,7 +38,6 @@ constexpr int kSyncToContextEntity = 3;
 constexpr int kSyncToAnchor = 4;
 constexpr int kSyncToFacing = 6;
 
-CPed* SyncPed(const ActionContext* context) { return context != nullptr ? context->m_Ped.Get() : nullptr; }
 
 void RefreshPlacement(CPed* ped) { ped->UpdateQvlMatrix(); }
 
@@ -93,7 +93,7 @@ void SyncBaseTrack::Reset() {
 
 // SyncTrack
 
-CPed* SyncTrack::Ped() const { return SyncPed(m_pContext); }
+CPed* SyncTrack::Ped() const { return conditionpeds::Ped(m_pContext); }
 
 bool SyncTrack::Begin(ActionContext* context) {
     m_pContext = context;
@@ -231,7 +231,7 @@ void TargetSyncTrack::Reset() {
 }
 
 bool TargetSyncTrack::Begin(ActionContext* context) {
-    CPed* ped = SyncPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     CPed* partner = ped != nullptr ? ped->GetGrappleTarget() : nullptr;
     if (partner == nullptr) return false;
     CMatrix offset;
@@ -260,7 +260,7 @@ void OrientOffSetTrack::Reset() {
 
 bool OrientOffSetTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    CPed* ped = SyncPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     m_fStartHeading = CGeneral::GetHeading(ped->GetForwardVector());
     FaceHeading(ped, m_fStartHeading + m_fHeadingOffset);
@@ -276,7 +276,7 @@ void TargetOverrideResetTrack::Reset() {
 }
 
 bool TargetOverrideResetTrack::Begin(ActionContext* context) {
-    CPed* ped = SyncPed(context);
+    CPed* ped = conditionpeds::Ped(context);
     if (TargetingSystem* targeting = ped != nullptr ? ped->GetTargetingSystem() : nullptr)
         targeting->m_bTargetDirOverride = false;
     return false;

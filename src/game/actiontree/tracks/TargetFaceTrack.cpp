@@ -8,6 +8,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/input/Pads.h"
+#include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/Ped.h"
@@ -62,7 +63,7 @@ void TargetFaceTrack::Reset() {
     m_bSpineTarget = 1;
 }
 
-CPed* TargetFaceTrack::Ped() const { return m_pContext != nullptr ? m_pContext->m_Ped.Get() : nullptr; }
+CPed* TargetFaceTrack::Ped() const { return conditionpeds::Ped(m_pContext); }
 
 float TargetFaceTrack::TurnTowards(float heading, float desired, float rate, float dt) {
     const float diff = CGeneral::AngleDiff(heading, desired);

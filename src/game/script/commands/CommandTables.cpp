@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/script/commands/AreaCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/ClothingCommands.h"
 #include "game/script/commands/CutsceneCommands.h"

@@ -5,6 +5,7 @@
 
 #include "engine/input/Pads.h"
 #include "engine/script/LuaParam.h"
+#include "game/actiontree/tracks/HudTracks.h"
 #include "game/core/FrameServices.h"
 #include "game/core/HudService.h"
 #include "game/hud/HUDScriptElements.h"
@@ -79,9 +80,25 @@ int cmdStruggleButtonSetDisplay(lua_State* L) {
     return 0;
 }
 
-int cmdToggleHUDComponentVisibility(lua_State* L) { return SetElementFlag(L, &HUDComponent::m_bVisible, true); }
+int cmdToggleHUDComponentVisibility(lua_State* L) {
+    // Through the element's own setter: a store's host opens or closes its
+    // screen on the change.
+    HUDComponent* element = ElementArg(L);
+    if (element == nullptr) return 0;
+    const bool on = LuaParam::GetBool(L, 1);
+    element->SetVisibility(on);
+    if (on && LuaParam::GetInt(L, 0) == HUDScriptElements::kMoney) Elements().m_bMoneyLockedVisible = true;
+    return 0;
+}
 
-int cmdToggleHUDComponentFlashing(lua_State* L) { return SetElementFlag(L, &HUDComponent::m_bFlashing, true); }
+int cmdToggleHUDComponentFlashing(lua_State* L) {
+    HUDComponent* element = ElementArg(L);
+    if (element == nullptr) return 0;
+    const bool on = LuaParam::GetBool(L, 1);
+    element->SetFlashing(on, HudFlashClockMs());
+    if (on && LuaParam::GetInt(L, 0) == HUDScriptElements::kMoney) Elements().m_bMoneyLockedVisible = true;
+    return 0;
+}
 
 int cmdToggleHUDComponentLocked(lua_State* L) { return SetElementFlag(L, &HUDComponent::m_bLocked, false); }
 
@@ -91,7 +108,11 @@ int cmdHUDComponentGetVisibility(lua_State* L) {
     return 1;
 }
 
-int cmdHUDComponentGetFlashing(lua_State* L) { return PushElementFlag(L, &HUDComponent::m_bFlashing); }
+int cmdHUDComponentGetFlashing(lua_State* L) {
+    const HUDComponent* element = ElementArg(L);
+    LuaParam::PushBool(L, element != nullptr && element->IsFlashing());
+    return 1;
+}
 
 int cmdHUDComponentGetLocked(lua_State* L) { return PushElementFlag(L, &HUDComponent::m_bLocked); }
 

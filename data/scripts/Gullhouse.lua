@@ -1,0 +1,52 @@
+-- The Gullhouse hall's area script. The hall may load at once; once the
+-- player stands inside, the crier's cutscene plays and then the player has
+-- his controls back.
+local CUTSCENE = "0-01A"
+-- The cutscene's length, and how long it may take to load or play at most
+-- before the hall gives up on it (a damaged or missing cutscene).
+local CUTSCENE_MS = 6000
+local LOAD_LIMIT_MS = 5000
+local PLAY_LIMIT_MS = 15000
+
+local played = false
+
+function main()
+    AreaSignalAreaTransitionReadyToLoad()
+    while AreaIsLoading() do
+        Wait(0)
+    end
+    F_PlayCrier()
+    while true do
+        Wait(1000)
+    end
+end
+
+function F_PlayCrier()
+    LoadCutscene(CUTSCENE)
+    local started = GetTimer()
+    while not IsCutsceneLoaded() do
+        if GetTimer() - started > LOAD_LIMIT_MS then
+            StopCutscene()
+            return
+        end
+        Wait(0)
+    end
+    StartCutscene()
+    started = GetTimer()
+    while GetCutsceneRunning() == 1 and GetCutsceneTime() < CUTSCENE_MS do
+        if GetTimer() - started > PLAY_LIMIT_MS then
+            break
+        end
+        Wait(0)
+    end
+    StopCutscene()
+    played = true
+end
+
+-- Whether the crier's cutscene has played through since the hall loaded.
+function CrierPlayed()
+    if played then
+        return 1
+    end
+    return 0
+end

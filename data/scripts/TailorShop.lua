@@ -1,0 +1,35 @@
+-- The tailor's shop's area script: once the player is inside, the clothing
+-- store opens with the tailor's stock; when he leaves it he is rebuilt in
+-- what he now wears and set back on the pavement outside.
+local STORE = 14 -- the clothing store's HUD element
+local LEAVE = 7 -- the B button leaves the store
+
+-- Slot, item, price in cents.
+local STOCK = {
+    { 0, "MF_Peakcap_H", 600 },
+    { 1, "MF_Polo_Stripe", 900 },
+    { 1, "MF_Sweater_Knit", 1500 },
+}
+local STOCK_COUNT = 3
+
+function main()
+    AreaSignalAreaTransitionReadyToLoad()
+    while AreaIsLoading() do
+        Wait(0)
+    end
+    ToggleHUDComponentVisibility(STORE, true)
+    local i = 1
+    while i <= STOCK_COUNT do
+        local item = STOCK[i]
+        ClothingStoreAdd(item[1], item[2], item[3])
+        i = i + 1
+    end
+    while HUDComponentGetVisibility(STORE) do
+        if IsButtonBeingPressed(LEAVE, 0) then
+            ToggleHUDComponentVisibility(STORE, false)
+        end
+        Wait(0)
+    end
+    ClothingBuildPlayer()
+    PlayerSetPosPointArea(0, POINTLIST.TownTailorOut)
+end

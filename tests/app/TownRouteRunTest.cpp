@@ -1,0 +1,70 @@
+// The town route (data/input/town-route.txt) that a player's walk through
+// the sample town is played from: a file the game takes, whose changes all
+// come within the run length its header gives, and whose first stages
+// (standing, walking, running, sprinting, the camera turned both ways) the
+// built game plays to the end under the sanitizers, with the frame-rate
+// report over them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/remote/InputScript.h"
+#include "support/GameProcess.h"
+
+namespace {
+
+using gameprocess::kGame;
+using gameprocess::Spawn;
+using gameprocess::WaitExit;
+
+const std::string kRoute = MARROWFEN_SOURCE_DIR "/data/input/town-route.txt";
+
+std::string ReadRunText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The whole route plays within `--frames 4000` (pictures at 60 a second),
+// on channel 0, connected first and nothing left held at its end.
+TEST(TownRoute, TheFileReadsAndEndsWithinItsRun) {
+    std::vector<remote::InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(remote::ReadInputScriptFile(kRoute, &events, &error)) << error;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().command, "connect");
+    EXPECT_LT(events.back().time, 4000 * 1000 / 60);
+    bool stickHeld = false;
+    std::vector<std::string> held;
+    for (const remote::InputEvent& e : events) {
+        EXPECT_EQ(e.chan, 0) << "line " << e.line;
+        if (e.command == "stick") stickHeld = e.args != std::vector<std::string>{"0", "0"};
+        if (e.command == "press") held.insert(held.end(), e.args.begin(), e.args.end());
+        if (e.command == "release")
+            for (const std::string& b : e.args) std::erase(held, b);
+    }
+    EXPECT_FALSE(stickHeld) << "the stick is let go at the end";
+    EXPECT_TRUE(held.empty()) << "a button is still held at the end: " << held.front();
+}
+
+// The route's first half minute of the running game, headless: the run ends
+// in order after its frames and reports the game step's stages.
+TEST(TownRoute, TheFirstStagesRunCleanWithTheStageSplit) {
+    if (!std::filesystem::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    const std::filesystem::path dir = MARROWFEN_BINARY_DIR "/townroute";
+    std::filesystem::create_directories(dir);
+    gameprocess::SpawnOptions options = gameprocess::OutputTo((dir / "short.out").string());
+    options.errFile = (dir / "short.err").string();
+    // 1,000 frames of the running game: to about 30 s of route time.
+    const pid_t pid = Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRoute, "--benchmark-frames", "1000"},
+                            options);
+    ASSERT_EQ(WaitExit(pid), 0) << ReadRunText(options.errFile);
+    const std::string text = ReadRunText(dir / "short.out");
+    EXPECT_NE(text.find("frame rate: 1000 frames in"), std::string::npos) << text;
+    EXPECT_NE(text.find("game step stages: animation "), std::string::npos) << text;
+}
+
+}  // namespace

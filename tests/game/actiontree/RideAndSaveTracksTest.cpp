@@ -1,0 +1,275 @@
+// Riding a rail, keeping the bike's balance, the offset camera's parametric
+// values, the save point and the last punishment.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/General.h"
+#include "base/Hash.h"
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/ConditionStoredSizes.h"
+#include "game/actiontree/conditions/ProgressConditions.h"
+#include "game/actiontree/tracks/BodyTracks.h"
+#include "game/actiontree/tracks/CameraTracks.h"
+#include "game/actiontree/tracks/HudTracks.h"
+#include "game/actiontree/tracks/MissionTracks.h"
+#include "game/areas/Trigger.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/GameHooks.h"
+#include "game/core/Pools.h"
+#include "game/peds/PedFlags.h"
+#include "game/peds/PlayerPed.h"
+#include "game/world/World.h"
+#include "support/StandIns.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// The player in the world's record for the test's length.
+struct PlayerRig {
+    PlayerRig() {
+        CPools::Initialise();
+        CWorld::Player.m_pPed = &player;
+        context.m_Ped = &player;
+    }
+    ~PlayerRig() {
+        CWorld::Player.m_pPed = savedPlayer;
+        CTimer::m_snTimeInMilliseconds = savedClock;
+        CTimer::ms_fTimeStep = savedStep;
+    }
+    CPed* const savedPlayer = CWorld::Player.m_pPed;
+    const uint32_t savedClock = CTimer::m_snTimeInMilliseconds;
+    const float savedStep = CTimer::ms_fTimeStep;
+    CPlayerPed player;
+    ActionContext context;
+};
+
+void ExpectAt(const CVector& at, float x, float y, float z) {
+    EXPECT_NEAR(at.x, x, 1e-4f);
+    EXPECT_NEAR(at.y, y, 1e-4f);
+    EXPECT_NEAR(at.z, z, 1e-4f);
+}
+
+// The rail (0,0,0) -> (2,0,0) -> (2,3,0), mounted from the grapple anchor
+// at its first point: the ped rides lifted 0.2 above it, faces each
+// segment in turn, passes points within one update and ends off the last
+// one, which clears the rail state.
+TEST(RailDriver, RidesAlongTheRailAndEndsOffItsLastPoint) {
+    PlayerRig rig;
+    CPlayerPed& player = rig.player;
+    CPropAnim prop;
+    RailPointList rail;
+    standins::LayRail(prop, rail, {CVector(0, 0, 0), CVector(2, 0, 0), CVector(2, 3, 0)});
+    player.m_pRailProp = &prop;
+    player.m_pRailPoint = standins::RailPoint(rail, 0);
+    player.m_PedFlags.Set(kPedFlagOnRails, true);
+    player.m_GrappleHookAnchor.GetForward() = CVector(0.0f, 3.0f, 0.5f);
+    player.m_GrappleHookAnchor.GetPosition() = CVector(0.0f, 0.0f, 0.0f);
+    player.SetPosition(CVector(5.0f, 5.0f, 5.0f));
+
+    RailDriverTrack ride;
+    ride.Reset();
+    EXPECT_EQ(ride.m_bKeepNodeAlive, 1);
+    ride.m_fSpeed = 2.0f;
+    ride.Begin(&rig.context);
+    ExpectAt(player.GetPosition(), 0.0f, 0.0f, 0.2f);
+    ExpectAt(ride.m_vecStart, 5.0f, 5.0f, 5.0f);
+    EXPECT_NEAR(player.m_fCurrentHeading, CGeneral::GetHeading(CVector(0, 1, 0)), 1e-5f);
+
+    // 1 unit along the first segment, measured from the mount point, which
+    // is lifted 0.2 off the rail.
+    EXPECT_TRUE(ride.Update(0.5f));
+    ExpectAt(player.GetPosition(), 1.2f, 0.0f, 0.2f);
+    EXPECT_NEAR(player.m_fCurrentHeading, CGeneral::GetHeading(CVector(1, 0, 0)), 1e-5f);
+
+    EXPECT_TRUE(ride.Update(1.0f));  // 2 units: round the corner
+    ExpectAt(player.GetPosition(), 2.0f, 1.2f, 0.2f);
+    EXPECT_NEAR(player.m_fCurrentHeading, CGeneral::GetHeading(CVector(0, 1, 0)), 1e-5f);
+    EXPECT_EQ(player.m_vecMoveSpeed.MagnitudeSqr(), 0.0f);
+
+    EXPECT_FALSE(ride.Update(5.0f));  // runs off the end
+    ExpectAt(player.GetPosition(), 2.0f, 3.0f, 0.2f);
+    ride.End();
+    EXPECT_EQ(player.m_pRailProp.Get(), nullptr);
+    EXPECT_EQ(player.m_pRailPoint, nullptr);
+    EXPECT_FALSE(player.m_PedFlags.Get(kPedFlagOnRails));
+
+    // A ride's first update from a rail state of the prop and a point.
+    auto firstUpdate = [&](const Point* from) {
+        player.m_pRailProp = &prop;
+        player.m_pRailPoint = from;
+        RailDriverTrack track;
+        track.Reset();
+        track.Begin(&rig.context);
+        const bool rides = track.Update(0.02f);
+        track.End();
+        return rides;
+    };
+    // Started at the last point: ends on the first update, and the end
+    // clears the rail state.
+    EXPECT_FALSE(firstUpdate(standins::RailPoint(rail, 2)));
+    EXPECT_EQ(player.m_pRailProp.Get(), nullptr);
+    // A point the prop's rail does not hold, or no point: no ride.
+    RailPointList other;
+    CPropAnim otherProp;
+    standins::LayRail(otherProp, other, {CVector(0, 0, 0), CVector(1, 0, 0)});
+    EXPECT_FALSE(firstUpdate(standins::RailPoint(other, 0)));
+    EXPECT_FALSE(firstUpdate(nullptr));
+    EXPECT_TRUE(firstUpdate(standins::RailPoint(rail, 1)));
+
+    // Without a ped nothing happens and nothing breaks.
+    ActionContext empty;
+    RailDriverTrack nobody;
+    nobody.Reset();
+    nobody.Begin(&empty);
+    EXPECT_FALSE(nobody.Update(0.02f));
+    nobody.End();
+}
+
+// A lean of 90% of half the tipping angle, with no control to steer
+// against it, tips over; the track ends in the update in which the lean
+// reaches half the tipping angle, publishing the lean (uninverted: 1 - it)
+// as it goes, and the end puts the meter away.
+TEST(BalanceMeterTrack, ThePlayerTipsOverAndTheMeterIsPutAway) {
+    PlayerRig rig;
+    CTimer::ms_fTimeStep = 1.0f;
+    float value = -1.0f;
+    rig.context.m_pParametricValue = &value;
+    BalanceMeterTrack track;
+    track.Reset();
+    track.m_fStartPush = 0.0f;
+    track.m_InputAxis = 5;  // steers nothing
+    track.m_bPublish = 1;
+    track.Begin(&rig.context);
+    BalanceMeter& meter = rig.player.m_BalanceMeter;
+    EXPECT_TRUE(meter.m_bActive);
+    EXPECT_NEAR(meter.m_fTippingAngle, 20.0f * 3.14159265f / 180.0f, 1e-6f);
+    EXPECT_EQ(meter.m_fAngle, 0.0f);
+    meter.m_fAngle = 0.45f * meter.m_fTippingAngle;
+    int updates = 0;
+    bool running = true;
+    while (running && updates < 10000) {
+        const float before = meter.GetBalance();
+        running = track.Update(0.02f);
+        ++updates;
+        EXPECT_LT(before, 1.0f);
+        EXPECT_NEAR(value, 1.0f - std::clamp(0.5f + 0.5f * meter.GetBalance(), 0.0f, 1.0f), 1e-5f);
+    }
+    EXPECT_FALSE(running);
+    EXPECT_GT(updates, 1);
+    EXPECT_GE(meter.GetBalance(), 1.0f);
+    track.End();
+    EXPECT_FALSE(meter.m_bActive);
+
+    // Another ped only sways the value.
+    CPed ped;
+    ActionContext other;
+    other.m_Ped = &ped;
+    other.m_pParametricValue = &value;
+    BalanceMeterTrack sway;
+    sway.Reset();
+    sway.Begin(&other);
+    CTimer::m_snTimeInMilliseconds = 1571;
+    EXPECT_TRUE(sway.Update(0.02f));
+    EXPECT_NEAR(value, 0.7f, 1e-4f);
+    sway.End();
+}
+
+TEST(CameraGetParametric, FollowsTheOffsetCameraOnlyForThePlayerInIt) {
+    PlayerRig rig;
+    auto* camera = new OffsetCameraController();
+    g_CameraManager.SetCameraController(CAMERA_OFFSET, camera);
+    standins::SetOffsetCameraParametric(*camera, 0.25f, 0.75f);
+    const int savedType = g_CameraManager.m_CurrentCameraType;
+    g_CameraManager.m_CurrentCameraType = CAMERA_OFFSET;
+    float value = -1.0f;
+    rig.context.m_pParametricValue = &value;
+    CameraGetParametricTrack track;
+    track.Reset();
+    track.Begin(&rig.context);
+    EXPECT_TRUE(track.Update(0.02f));
+    EXPECT_EQ(value, 0.25f);
+    track.m_bFirst = 0;
+    track.Update(0.02f);
+    EXPECT_EQ(value, 0.75f);
+    // Another camera, or another ped: the value is left alone.
+    value = -1.0f;
+    g_CameraManager.m_CurrentCameraType = savedType != CAMERA_OFFSET ? savedType : 0;
+    EXPECT_TRUE(track.Update(0.02f));
+    EXPECT_EQ(value, -1.0f);
+    g_CameraManager.m_CurrentCameraType = CAMERA_OFFSET;
+    CPed ped;
+    ActionContext other;
+    other.m_Ped = &ped;
+    other.m_pParametricValue = &value;
+    track.Begin(&other);
+    EXPECT_TRUE(track.Update(0.02f));
+    EXPECT_EQ(value, -1.0f);
+    g_CameraManager.m_CurrentCameraType = savedType;
+    g_CameraManager.SetCameraController(CAMERA_OFFSET, nullptr);
+}
+
+// What the save screen and the punishment system were asked, through the
+// hooks the game installs.
+struct HookRecord {
+    static inline std::vector<uint32_t> locations;
+    static inline int screens = 0;
+    static inline int lastPunishment = 0;
+};
+
+struct HookRig {
+    HookRig() {
+        HookRecord::locations.clear();
+        HookRecord::screens = 0;
+        HookRecord::lastPunishment = 0;
+        GameHooks hooks = saved;
+        hooks.setLastSaveLocation = [](uint32_t hash) { HookRecord::locations.push_back(hash); };
+        hooks.enterSaveScreen = [] { ++HookRecord::screens; };
+        hooks.lastPunishmentType = [] { return HookRecord::lastPunishment; };
+        SetGameHooks(hooks);
+    }
+    ~HookRig() { SetGameHooks(saved); }
+    const GameHooks saved = GetGameHooks();
+};
+
+// The trigger that placed the prop names the save location; without a
+// prop, or a prop without a trigger, the screen still opens.
+TEST(SaveGameTrack, OffersTheTriggersLocationAndOpensTheSaveScreen) {
+    HookRig hooks;
+    CPools::Initialise();
+    Trigger bench;
+    bench.m_nNameHash = HashUCstring("FENWICK_DORM_BED");
+    CPropAnim prop;
+    ActionContext context;
+    SaveGameTrack track;
+    track.Reset();
+    EXPECT_FALSE(track.Begin(&context));
+    context.m_PropAnim = &prop;
+    EXPECT_FALSE(track.Begin(&context));
+    EXPECT_TRUE(HookRecord::locations.empty());
+    prop.m_pTrigger = &bench;
+    EXPECT_FALSE(track.Begin(&context));
+    EXPECT_EQ(HookRecord::locations, (std::vector<uint32_t>{HashUCstring("FENWICK_DORM_BED")}));
+    EXPECT_EQ(HookRecord::screens, 3);
+    prop.m_pTrigger = nullptr;
+}
+
+TEST(PunishmentConditions, TheLastPunishmentTypeIsCompared) {
+    ExpectConditionStoredSizes({{"PlayerHasPunishmentOfType", 8}});
+    EXPECT_EQ(Condition::m_ConditionRegistry.GetFactory(ActionTreeName("IsGiftRewardAPickup")), nullptr);
+    HookRig hooks;
+    ConditionPlayerHasPunishmentOfType condition;
+    EXPECT_EQ(condition.m_Type, 0);
+    EXPECT_TRUE(condition.Match(nullptr));
+    HookRecord::lastPunishment = 3;
+    EXPECT_FALSE(condition.Match(nullptr));
+    condition.m_Type = 3;
+    EXPECT_TRUE(condition.Match(nullptr));
+    ConditionIsGiftRewardAPickup pickup;
+    EXPECT_FALSE(pickup.Match(nullptr));
+}
+
+}  // namespace
