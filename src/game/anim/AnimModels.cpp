@@ -88,7 +88,10 @@ int RV_AnimationManager::SetDFF(AM_Model* model, CClump* clump) {
     if (model == nullptr) return 22;
     if (clump == nullptr) {
         if (model->m_pClump == nullptr) return 17;
-        model->m_nFlags &= ~AM_Model::kClumpLoaded;
+        // The clump handed in is gone, so the model is the manager's again:
+        // left marked, an unregistered model would never go back to the pool
+        // and a later registration of its name would find it instead.
+        model->m_nFlags &= ~(AM_Model::kClumpLoaded | AM_Model::kOutsideClump);
         model->m_pClump = nullptr;
         return 0;
     }

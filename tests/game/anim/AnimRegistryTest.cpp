@@ -233,3 +233,33 @@ TEST_F(AnimRegistry, TimedGroupReferencesRunOutWithTheFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene's model lent a special character's clump, unbound and released at
+// the scene's end, goes back to the pool: registering its name again for the
+// next showing must find the new record, not the released one.
+TEST_F(AnimRegistry, AModelUnboundFromItsOutsideClumpIsReleasedWhole) {
+    formats::MxdModel m;
+    m.name = "CUTS/MODELS/WARDEN";
+    const std::vector<uint8_t> bytes = formats::WriteMxd(m);
+    CClump outside;
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        MemoryBufferedStream s(bytes.data(), static_cast<int32_t>(bytes.size()));
+        AM_Model* model = nullptr;
+        ASSERT_EQ(RV_AnimationManager::RegisterCutsceneModel(m.name.c_str(), &model, &s, nullptr), 0);
+        AM_Model* found = nullptr;
+        ASSERT_EQ(RV_AnimationManager::RegisterModel(m.name.c_str(), &found, nullptr), 0);
+        EXPECT_EQ(found, model);
+        EXPECT_TRUE(found->m_nFlags & AM_Model::kRegistered);
+        ASSERT_EQ(RV_AnimationManager::SetDFF(model, &outside), 0);
+        ASSERT_EQ(RV_AnimationManager::SetDFF(model, nullptr), 0);
+        model->m_nFlags &= ~AM_Model::kRegistered;
+        EXPECT_EQ(RV_AnimationManager::CheckModel(model), 0);
+        EXPECT_EQ(RV_AnimationManager::RegisteredModels(), 0);
+        EXPECT_FALSE(RV_AnimationManager::FindModel(0, m.name.c_str(), nullptr));
+    }
+}
+
+}  // namespace

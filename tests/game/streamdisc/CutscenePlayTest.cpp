@@ -177,3 +177,49 @@ TEST_F(CutscenePlay, SampleCutsceneRunsItsSubtitlesOnTheAudioClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene played again in the same session (the hall's door entered twice)
+// must come back as it came the first time: each figure in its special
+// character's model with the scene's animation model, its body animation
+// running on.
+TEST_F(CutscenePlay, SampleCutscenePlaysAgainAfterItsUnload) {
+    const char* const figures[] = {"crier", "miller", "CS_PLAYER"};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first showing" : "second showing");
+        CCutsceneMgr::LoadCutsceneData("0-01A", true);
+        ASSERT_TRUE(CCutsceneMgr::ms_loaded);
+        ASSERT_EQ(CCutsceneMgr::ms_numCutsceneObjs, 3);
+        CCutsceneMgr::StartCutscene();
+        ASSERT_TRUE(CCutsceneMgr::ms_running);
+        Frames(15);
+        float before[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(figures[i]);
+            const CCutsceneObject* object = CCutsceneMgr::ms_pCutsceneObjects[i];
+            ASSERT_NE(object, nullptr);
+            ASSERT_NE(object->m_animObject.m_pModel, nullptr);
+            EXPECT_EQ(object->m_animObject.m_pModel->m_nNameKey,
+                      HashUCstring((std::string("Cuts/Models/") + figures[i]).c_str()));
+            EXPECT_GE(object->m_nAnimId, 0);
+            const AM_AnimTrack* body = object->m_animObject.GetAnimTrack(0);
+            ASSERT_NE(body, nullptr);
+            before[i] = body->GetAnimTime(0);
+        }
+        Frames(30);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(figures[i]);
+            const AM_AnimTrack* body = CCutsceneMgr::ms_pCutsceneObjects[i]->m_animObject.GetAnimTrack(0);
+            ASSERT_NE(body, nullptr);
+            EXPECT_GT(body->GetAnimTime(0), before[i]);
+        }
+        // To its end, then the script's stop.
+        Frames(150);
+        CCutsceneMgr::DeleteCutsceneData();
+        EXPECT_FALSE(CCutsceneMgr::ms_loaded);
+        EXPECT_FALSE(CCutsceneMgr::ms_running);
+    }
+}
+
+}  // namespace
