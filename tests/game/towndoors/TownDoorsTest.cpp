@@ -6,9 +6,7 @@
 // store opens, a purchase is made, and leaving the store rebuilds the
 // player in it and sets him back on the pavement. The hall is drawn after
 // the cutscene and must match its stored picture (tests/data/pictures).
-// These run in a program of their own: the sample cutscene loads only once
-// per process so far, and the cutscene tests beside the disc's other
-// tests load it too.
+// They run in a program of their own, with a disc of their own mounted.
 #include <gtest/gtest.h>
 
 #include <set>
