@@ -9,6 +9,7 @@
 #include "game/script/commands/DebugCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
+#include "game/script/commands/GeometryCommands.h"
 #include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/PlayerCommands.h"

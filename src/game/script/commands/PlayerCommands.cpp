@@ -21,6 +21,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/script/ScriptEntities.h"
+#include "game/script/commands/GeometryCommands.h"
 #include "game/script/commands/ObjectAreaTest.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -52,15 +53,8 @@ const CVehicle* PlayerVehicleArg(lua_State* L, int i) {
 void MovePlayerToPoint(int listHandle, bool indexGiven, int index, int areaArg, bool areaGiven) {
     PointList* list = g_PointListManager.GetPointList(static_cast<int16_t>(listHandle & 0xFFFF));
     if (list == nullptr) return;
-    WorldPoint* point = list->Begin();
+    const WorldPoint* point = PointOfList(*list, indexGiven ? index : 1);
     if (point == nullptr) return;
-    if (indexGiven) {
-        for (int count = 1; count < index; ++count) {
-            WorldPoint* next = list->Next();
-            if (next == nullptr) break;
-            point = next;
-        }
-    }
     const float heading = CGeneral::GetHeadingFromWorldEditorHeading(kPlayerPi * point->m_fYaw / 180.0f);
     int area = areaArg;
     if (!areaGiven) area = list->m_nAreaCode == -1 ? CGameState::currArea : list->m_nAreaCode;
