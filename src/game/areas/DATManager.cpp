@@ -104,7 +104,9 @@ void DATManager::DeletePools() {
             if (auto* object = pool->GetSlot(i)) delete object;
         }
     };
-    destroyAll(ms_pTriggerPool);
+    // Triggers go the way an unload takes them: the population, the
+    // exclusion zones and the audio let go of them before they are freed.
+    g_TriggerManager.RemoveAll();
     destroyAll(ms_pPerimeterPool);
     destroyAll(ms_pPointListPool);
     destroyAll(ms_pPathPool);

@@ -147,6 +147,14 @@ void TriggerManager::Remove(int8_t slot) {
     }
 }
 
+void TriggerManager::RemoveAll() {
+    CPool<Trigger>* triggers = DATManager::ms_pTriggerPool;
+    if (triggers == nullptr) return;
+    for (int i = 0; i < triggers->GetSize(); ++i) {
+        if (Trigger* t = triggers->GetSlot(i)) RemoveTrigger(t, true);
+    }
+}
+
 void TriggerManager::GenerateEvents(CPed* ped) {
     if (ped == nullptr) return;
     const bool isPlayer = ped->GetPedType() == 13 || ped->GetPedType() == 14;

@@ -43,6 +43,9 @@ public:
     bool LoadDAT(Archive& archive, int groups, int triggers);
     void UnloadDAT(int kind, bool all);
     void Remove(int8_t slot);
+    // Every trigger, the placeholder too, as an unload takes them: for the
+    // world data's shutdown.
+    void RemoveAll();
 
     void GenerateEvents(CPed* ped);
     void GenerateEvents(CProjectile* projectile);

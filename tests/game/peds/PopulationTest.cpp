@@ -549,6 +549,24 @@ TEST_F(PopulationTest, TurfPedsKnockedOutKeepTheirCliqueOffTheTurfForAMinute) {
     EXPECT_EQ(CPopulation::GetAreaInfo(0)->GetNumTriggers(), 0);
 }
 
+// Shutting the world data down, as a new start does, takes the turf's
+// trigger out of the population before it is freed: a later update must
+// not look at it.
+TEST_F(PopulationTest, ShuttingTheWorldDataDownLetsGoOfItsTriggers) {
+    formats::DatTrigger yard = NamedTrigger("HoopYard", 40.0f, 0.0f, 0.0f);
+    yard.population = true;
+    formats::DatFile f;
+    f.groups.push_back(formats::DatTriggerGroup{Square(8.0f), {yard}});
+    Mount({{"yard.dat", formats::BuildDatText(f)}});
+    ASSERT_EQ(Load("yard.dat"), "");
+    ASSERT_EQ(CPopulation::GetAreaInfo(0)->GetNumTriggers(), 1);
+    testing::internal::CaptureStderr();
+    DATManager::Init();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CPopulation::GetAreaInfo(0)->GetNumTriggers(), 0);
+    CPopulation::GetPopInfo(CVector(42.0f, 1.0f, 0.0f));
+}
+
 TEST_F(PopulationTest, DistantObjectsAreParkedAsDummiesAndComeBackWhenTheirPlaceIsFree) {
     CModelInfo::AddSimpleModel(kCrateModel, "fruitcrate")->SetColModel(CTempColModels::ms_colModelBBox, false);
     CModelInfo::AddVehicleModel(kVanModel, "breadvan", false)->SetColModel(CTempColModels::ms_colModelBBox, false);
