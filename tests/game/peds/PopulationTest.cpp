@@ -511,13 +511,21 @@ TEST_F(PopulationTest, PedsThatUsedThePlayersDoorComeBackInsideUpToFour) {
     delete closet;
 }
 
-TEST_F(PopulationTest, TurfPedsKnockedOutKeepTheirCliqueOffTheTurfForAMinute) {
-    formats::DatTrigger yard = NamedTrigger("HoopYard", 40.0f, 0.0f, 0.0f);
-    yard.population = true;
-    formats::DatFile f;
-    f.groups.push_back(formats::DatTriggerGroup{Square(8.0f), {yard}});
-    Mount({{"yard.dat", formats::BuildDatText(f)}});
-    ASSERT_EQ(Load("yard.dat"), "");
+// "yard.dat": the population trigger "HoopYard", a square of 8 round (40, 0).
+class PopulationTurfTest : public PopulationTest {
+protected:
+    void LoadTurfYard() {
+        formats::DatTrigger yard = NamedTrigger("HoopYard", 40.0f, 0.0f, 0.0f);
+        yard.population = true;
+        formats::DatFile f;
+        f.groups.push_back(formats::DatTriggerGroup{Square(8.0f), {yard}});
+        Mount({{"yard.dat", formats::BuildDatText(f)}});
+        ASSERT_EQ(Load("yard.dat"), "");
+    }
+};
+
+TEST_F(PopulationTurfTest, TurfPedsKnockedOutKeepTheirCliqueOffTheTurfForAMinute) {
+    ASSERT_NO_FATAL_FAILURE(LoadTurfYard());
     const int id = g_TriggerManager.GetTriggerIndex("HoopYard");
     ASSERT_GE(id, 0);
     ASSERT_EQ(CPopulation::GetAreaInfo(0)->GetNumTriggers(), 1);
@@ -552,13 +560,8 @@ TEST_F(PopulationTest, TurfPedsKnockedOutKeepTheirCliqueOffTheTurfForAMinute) {
 // Shutting the world data down, as a new start does, takes the turf's
 // trigger out of the population before it is freed: a later update must
 // not look at it.
-TEST_F(PopulationTest, ShuttingTheWorldDataDownLetsGoOfItsTriggers) {
-    formats::DatTrigger yard = NamedTrigger("HoopYard", 40.0f, 0.0f, 0.0f);
-    yard.population = true;
-    formats::DatFile f;
-    f.groups.push_back(formats::DatTriggerGroup{Square(8.0f), {yard}});
-    Mount({{"yard.dat", formats::BuildDatText(f)}});
-    ASSERT_EQ(Load("yard.dat"), "");
+TEST_F(PopulationTurfTest, ShuttingTheWorldDataDownLetsGoOfItsTriggers) {
+    ASSERT_NO_FATAL_FAILURE(LoadTurfYard());
     ASSERT_EQ(CPopulation::GetAreaInfo(0)->GetNumTriggers(), 1);
     testing::internal::CaptureStderr();
     DATManager::Init();
