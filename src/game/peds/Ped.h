@@ -23,6 +23,8 @@
 #include "game/ai/PedSocial.h"
 #include "game/ai/PedTarget.h"
 #include "game/ai/PedTether.h"
+#include "game/ai/SteeringBehaviour.h"
+#include "game/ai/nav/NavigablePathFollower.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptFunction.h"
@@ -990,6 +992,7 @@ public:
     // AI parts.
     // What the ped is told to do, head first.
     ObjectiveQueue m_ObjectiveQueue{this};
+    SteeringBehaviour m_SteeringBehaviour{this};
     // Sight: the vision cone, the eye and a cache of answers.
     PedSense m_PedSense{this};
     // Combat coordination: zones, fight tokens and rights around this ped.
@@ -1001,6 +1004,9 @@ public:
     bool m_bStealthMissionPed = false;
     // Greetings, taunts and the other social exchanges.
     CPedSocial m_PedSocial{this};
+    NPathFinding::CNavigablePathFollower m_PathFollower{this};
+    // Above 0 the ped never steps aside for others (tracks and scripts raise it).
+    int32_t m_nMoveOutOfWayLock = 0;
     // Where the ped last heard something worth investigating.
     CVector m_vecHeardPosition;
     // Set by scripts: the scenario objective's flag and its second word.

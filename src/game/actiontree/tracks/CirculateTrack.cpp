@@ -184,7 +184,7 @@ CVector WanderTrack::GetVectorFromNode(CPathNode* node) {
 bool WanderTrack::DoMovement(CVector target) {
     CPed* ped = OwnerPed();
     if (ped == nullptr) return false;
-    const bool moving = SteeringBehaviour::MakeForTarget(ped, target, 0x21C, m_fSpeed, 0.3f, nullptr, 0);
+    const bool moving = ped->m_SteeringBehaviour.MakeForTarget(target, 0x21C, m_fSpeed, 0.3f, nullptr, 0);
     if (moving) {
         PedMemory& memory = *ped->GetPedMemory();
         memory.m_vecWanderDirection = FlatUnit(ped->GetPosition(), target);

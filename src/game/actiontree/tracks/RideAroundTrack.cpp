@@ -45,5 +45,5 @@ bool RideAroundTrack::DoMovement(CVector target) {
     CPed* ped = OwnerPed();
     if (ped == nullptr) return false;
     m_fSpeed = 0.01f * static_cast<float>(ped->GetStat(kRideSpeedStat));
-    return SteeringBehaviour::MakeForTarget(ped, target, 0x1018, m_fSpeed, 1.5f, nullptr, 0);
+    return ped->m_SteeringBehaviour.MakeForTarget(target, 0x1018, m_fSpeed, 1.5f, nullptr, 0);
 }

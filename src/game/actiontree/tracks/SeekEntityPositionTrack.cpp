@@ -154,7 +154,7 @@ bool SeekEntityPositionTrack::Update(float) {
     CMatrix m;
     getTargetMatrix(&m);
     const CVector p = m.pos;
-    const bool moving = SteeringBehaviour::MakeForTarget(owner, p, 0x1011C, speed, m_fSpeed2, m_pTarget.Get(), 0);
+    const bool moving = owner->m_SteeringBehaviour.MakeForTarget(p, 0x1011C, speed, m_fSpeed2, m_pTarget.Get(), 0);
     if (moving) {
         if (owner->IsPlayer()) {
             speed = std::max(speed, intention->m_fThrottle);
