@@ -70,6 +70,13 @@ public:
         (void)flag;
     }
     virtual void CalculateWeaponWheel() {}
+    // A follower of the player shown on the radar and in the secondary
+    // health bar; the answer is its blip (-1 none), which ClearAllyHud takes.
+    virtual int AddAllyHud(const CPed* follower) {
+        (void)follower;
+        return -1;
+    }
+    virtual void ClearAllyHud(const CPed* ped, int blip) { (void)ped, (void)blip; }
 };
 
 // The resting answer: no component shows and nothing is held. Doubles

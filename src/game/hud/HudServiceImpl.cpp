@@ -6,6 +6,7 @@
 #include "game/hud/HudComponents.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
+#include "game/core/Pools.h"
 
 bool CHudServiceImpl::SocialVisible() const {
     const auto* social = static_cast<const HUDSocial*>(CHud::m_HUDComponentPtrArray[CHud::kSocial]);
@@ -30,6 +31,20 @@ void CHudServiceImpl::SetCutsceneSubtitle(const char* key) {
 }
 void CHudServiceImpl::LoadConversationText(const char* name) { TextManager::LoadConversationText(name); }
 void CHudServiceImpl::UnloadConversationText() { TextManager::UnloadConversation(); }
+
+// interim(game/hud): the secondary health bar keeps no ped yet; only the
+// radar blip is made.
+int CHudServiceImpl::AddAllyHud(const CPed* follower) {
+    if (follower == nullptr || CPools::ms_pPedPool == nullptr) return -1;
+    const int index = CPools::ms_pPedPool->GetIndex(follower);
+    const int blip = HUDRadar::SetEntityBlip(2, index, CRGBA(0, 0, 0, 0), 1, 2, false);
+    if (blip >= 0) HUDRadar::ChangeBlipScale(blip, 5);
+    return blip;
+}
+
+void CHudServiceImpl::ClearAllyHud(const CPed*, int blip) {
+    if (blip >= 0) HUDRadar::ClearBlip(blip);
+}
 
 CHudServiceImpl& TheHudService() {
     static CHudServiceImpl hud;

@@ -16,6 +16,8 @@ public:
     void SetCutsceneSubtitle(const char* key) override;
     void LoadConversationText(const char* name) override;
     void UnloadConversationText() override;
+    int AddAllyHud(const CPed* follower) override;
+    void ClearAllyHud(const CPed* ped, int blip) override;
 };
 
 // The one instance game/flow installs.

@@ -229,6 +229,7 @@ CPed::~CPed() {
     DeInitActionTree();
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->KillAllAccessories();
     RemoveBlip();
+    m_PedAlly.Cleanup();
     CPopulation::OnPedDeletion(m_nModelIndex, IsAmbient());
     CWorld::Remove(this);
 

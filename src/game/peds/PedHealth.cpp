@@ -89,7 +89,7 @@ void CPed::OnMissionCritical(bool force) {
 
 bool CPed::applyDamage(float damage, CPed* attacker) {
     m_PedAlly.OnAllyDamage(attacker);
-    if (attacker != nullptr && attacker->m_PedAlly.IsAllyLeader()) attacker->m_PedAlly.UpdateAllyMorale(this);
+    if (attacker != nullptr && m_PedAlly.IsAllyLeader()) m_PedAlly.UpdateAllyMorale(attacker);
     m_PedMemory.m_nLastAttackTime = CTimer::m_snTimeInMilliseconds;
     m_PedMemory.LastAttacker(attacker);
     if (IsPlayerAttacker(attacker)) {

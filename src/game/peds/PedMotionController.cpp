@@ -77,10 +77,8 @@ ReachDriver* CPed::GetReachDriver(int arm) const {
     return arm == kRightArm || arm == kLeftArm ? m_apReachDrivers[arm] : nullptr;
 }
 
-// interim(game/ai): the ally part comes with the ped AI; no ped leads or
-// follows another by the hand yet.
-MotionPed* CPed::GetAllyLeader() const { return nullptr; }
-MotionPed* CPed::GetAllyFollower() const { return nullptr; }
+MotionPed* CPed::GetAllyLeader() const { return m_PedAlly.m_pAllyLeader.Get(); }
+MotionPed* CPed::GetAllyFollower() const { return m_PedAlly.m_pAllyFollower.Get(); }
 bool CPed::HasStandingEntity() const { return m_pStandingOnEntity != nullptr; }
 CVector CPed::GetWalkableGroundNormal() const {
     // Before the ped first lands there is no normal: the floor is level.

@@ -74,9 +74,9 @@ bool DriverActive(ReachDriver* driver) { return driver != nullptr && driver->IsA
 }  // namespace
 
 void CPed::ProcessControl() {
-    // interim(game/ai): the path follower's avoidance refresh (step 1), the
-    // social update and the ally update come with the AI parts; flag 31 is
-    // still cleared at the end of the update.
+    // interim(game/ai): the path follower's avoidance refresh (step 1) and the
+    // social update come with the AI parts; flag 31 is still cleared at the
+    // end of the update.
     if (CTimer::m_FrameCounter % 512 == 0) {
         m_PedFlags.Set(126, false);
         m_PedFlags.Set(127, false);
@@ -145,6 +145,7 @@ void CPed::ProcessControl() {
         m_PedFlags.Set(16, false);
     }
     BuildPedLists(false);
+    m_PedAlly.Update();
     m_PedTether.Update();
     m_PedCombat.Update();
     m_PedSense.Update();

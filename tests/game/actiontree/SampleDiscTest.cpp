@@ -193,6 +193,17 @@ TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
     ActionNode::Shutdown();
 }
 
+TEST_F(SampleDisc, TheAITreeHoldsTheAllysReactionToItsLeaderBeingHit) {
+    CFileMgr::Initialise();
+    EnsureRegistries();
+    ActionNode::Init();
+    ActionNode* damaged = CPedActionTree::LoadActionNode(
+        "Act/AI/AI.act", "/Global/AI/Ally/AllyAttacker/AllyAttackerDamaged/AllyAttackerDamaged");
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->GetName(), ActionTreeName("AllyAttackerDamaged"));
+    ActionNode::Shutdown();
+}
+
 TEST_F(SampleDisc, TheTownsfolksTreesLoadByFileAndName) {
     CFileMgr::Initialise();
     EnsureRegistries();

@@ -126,8 +126,8 @@ void PopulationTryCouple(CPed* ped) {
     if (!PopulationCoupleSpot(ped, partner, spot) || !PopulationMayPartner(ped, partner)) return;
     // interim(game/peds): the action trees' weapon choice and the social
     // emotion between the two wait for the AI's social layer.
-    ped->m_PedAlly.m_pAllyFollower = partner;
-    partner->m_PedAlly.m_pAllyLeader = ped;
+    // Forced: the couple stays together whatever the partner thinks of him.
+    if (!ped->m_PedAlly.RecruitAlly(partner, true)) return;
     ped->m_PedFlags.Set(kPedFlagWalksHandInHand, true);
     partner->m_PedFlags.Set(kPedFlagWalksHandInHand, true);
     ped->SetAttitudeTo(partner->m_nPedType, AttitudeEnum::Adore);

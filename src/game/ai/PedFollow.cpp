@@ -1,0 +1,79 @@
+#include "game/ai/PedFollow.h"
+
+#include <cmath>
+
+#include "game/ai/ObjectiveQueue.h"
+#include "game/ai/SimpleObjectives.h"
+#include "game/ai/WalkableMeshQueryService.h"
+#include "game/collision/Collision.h"
+#include "game/peds/Ped.h"
+
+namespace {
+
+float Distance2D(const CVector& a, const CVector& b) { return CVector(b.x - a.x, b.y - a.y, 0.0f).Magnitude2D(); }
+
+bool ClearMeshWalk(const CVector& from, const CVector& to) {
+    return NPathFinding::CWalkableMeshQueryService::IsClearLineFromPointToPoint(from, to, nullptr, 0, 0);
+}
+
+}  // namespace
+
+void PedFollow::Init(CPed* leader) {
+    m_pLeader = leader;
+    m_bJumpPending = false;
+    m_bLeaderWasJumping = false;
+}
+
+bool PedFollow::IsJumpRedundant(const CVector& from, const CVector& to) {
+    return to.z - from.z <= kStepHeight && ClearMeshWalk(from, to);
+}
+
+bool PedFollow::IsJumpCompleted(const CVector& pos, const CVector& from, const CVector& to) {
+    if (std::fabs(pos.z - to.z) <= kStepHeight && Distance2D(pos, to) <= kStepHeight) return true;
+    return to.z - from.z <= kStepHeight && ClearMeshWalk(pos, to);
+}
+
+bool PedFollow::IsJumpBlocked(CPed* ped, const CVector& a, const CVector& b) {
+    if (ped == nullptr) return false;
+    for (const RefPtr<CPed>& slot : ped->m_PedMemory.m_apKnownPeds) {
+        const CPed* other = slot.Get();
+        if (other == nullptr || other == ped) continue;
+        if (CCollision::DistToLine2D(a, b, other->GetPosition()) <= kJumpBlockDistance) return true;
+    }
+    return false;
+}
+
+bool PedFollow::IsJumpObjective(Objective* objective) {
+    return objective != nullptr && objective->GetKind() == kObjectiveJump;
+}
+
+void PedFollow::Update(CPed* leader) {
+    if (m_pOwner == nullptr || leader == nullptr) return;
+    if (leader != m_pLeader.Get()) Init(leader);
+
+    const bool jumping = leader->IsJumping();
+    if (jumping && !m_bLeaderWasJumping) {
+        m_bJumpPending = true;
+        m_vecTakeOff = leader->GetPosition();
+        m_fTakeOffHeading = leader->GetHeading();
+        m_fTakeOffSpeed = leader->GetMotionSpeed();
+    } else if (!jumping && m_bLeaderWasJumping) {
+        m_vecLanding = leader->GetPosition();
+    }
+    m_bLeaderWasJumping = jumping;
+
+    ObjectiveQueue& queue = m_pOwner->m_ObjectiveQueue;
+    if (m_bJumpPending) {
+        if (jumping || Distance2D(leader->GetPosition(), m_vecLanding) < kWalkOnDistance) return;
+        if (!IsJumpRedundant(m_vecTakeOff, leader->GetPosition())) {
+            queue.RemoveObjectives(&IsJumpObjective);
+            queue.AddObjective(
+                new JumpObjective(m_pOwner, m_vecTakeOff, m_fTakeOffHeading, m_fTakeOffSpeed, leader->GetPosition()));
+        }
+        m_bJumpPending = false;
+    }
+    if (!jumping && !m_pOwner->IsJumping() && queue.FindObjectiveOfType(kObjectiveJump) != nullptr &&
+        IsJumpRedundant(m_pOwner->GetPosition(), leader->GetPosition())) {
+        queue.RemoveObjectives(&IsJumpObjective);
+    }
+}
