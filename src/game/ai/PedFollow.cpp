@@ -10,8 +10,6 @@
 
 namespace {
 
-float Distance2D(const CVector& a, const CVector& b) { return CVector(b.x - a.x, b.y - a.y, 0.0f).Magnitude2D(); }
-
 bool ClearMeshWalk(const CVector& from, const CVector& to) {
     return NPathFinding::CWalkableMeshQueryService::IsClearLineFromPointToPoint(from, to, nullptr, 0, 0);
 }
@@ -29,7 +27,7 @@ bool PedFollow::IsJumpRedundant(const CVector& from, const CVector& to) {
 }
 
 bool PedFollow::IsJumpCompleted(const CVector& pos, const CVector& from, const CVector& to) {
-    if (std::fabs(pos.z - to.z) <= kStepHeight && Distance2D(pos, to) <= kStepHeight) return true;
+    if (std::fabs(pos.z - to.z) <= kStepHeight && (to - pos).Magnitude2D() <= kStepHeight) return true;
     return to.z - from.z <= kStepHeight && ClearMeshWalk(pos, to);
 }
 
@@ -64,7 +62,7 @@ void PedFollow::Update(CPed* leader) {
 
     ObjectiveQueue& queue = m_pOwner->m_ObjectiveQueue;
     if (m_bJumpPending) {
-        if (jumping || Distance2D(leader->GetPosition(), m_vecLanding) < kWalkOnDistance) return;
+        if (jumping || (m_vecLanding - leader->GetPosition()).Magnitude2D() < kWalkOnDistance) return;
         if (!IsJumpRedundant(m_vecTakeOff, leader->GetPosition())) {
             queue.RemoveObjectives(&IsJumpObjective);
             queue.AddObjective(

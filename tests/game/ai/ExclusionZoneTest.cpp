@@ -137,6 +137,25 @@ TEST_F(ExclusionZones, EachZoneTypeKeepsOutItsOwnKindOfPed) {
     }
 }
 
+TEST_F(ExclusionZones, SteeringIntoAZoneClosedToThePedStandsItStill) {
+    List({{"FemaleOnly", "DormWest"}});
+    LoadZones();
+    CPed* boy = Boy();
+    ActionIntention* intention = boy->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    intention->m_fThrottle = 0.5f;
+    EXPECT_FALSE(boy->m_SteeringBehaviour.MakeForTarget(kDorm, 0, 0.5f, 0.3f, nullptr, 0));
+    EXPECT_EQ(intention->m_fThrottle, 0.0f);
+    // Nor does he flee from a point inside it.
+    intention->m_fThrottle = 0.5f;
+    EXPECT_FALSE(boy->m_SteeringBehaviour.MoveAwayFromTarget(kDorm, false, 0, 0.5f, 0.3f, 5.0f, 10.0f));
+    EXPECT_EQ(intention->m_fThrottle, 0.0f);
+    // A girl walks in.
+    CPed* girl = Girl();
+    EXPECT_TRUE(girl->m_SteeringBehaviour.MakeForTarget(kDorm, 0, 0.5f, 0.3f, nullptr, 0));
+    EXPECT_FLOAT_EQ(girl->GetActionIntention()->m_fThrottle, 0.5f);
+}
+
 TEST_F(ExclusionZones, APedAlreadyInsideMayMoveWithinButNotWhenSimple) {
     List({{"FemaleOnly", "DormWest"}, {"FemaleOnly_Restricted", "StaffNook"}});
     LoadZones();

@@ -7,15 +7,6 @@
 
 namespace NPathFinding {
 
-namespace {
-
-float Distance2D(const CVector& a, const CVector& b) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-}  // namespace
-
 void CNavigablePathFollower::SetDestination(const CVector& destination, const void*) {
     m_nMode = kGoTo;
     m_vecDestination = destination;
@@ -52,7 +43,7 @@ bool CNavigablePathFollower::GetCurrentDestination(CVector& out) const {
         return true;
     }
     out = m_vecDestination;
-    return Distance2D(at, m_vecDestination) > m_fArrivalRadius;
+    return (m_vecDestination - at).Magnitude2D() > m_fArrivalRadius;
 }
 
 bool CNavigablePathFollower::UpdatePed() {
@@ -64,7 +55,7 @@ bool CNavigablePathFollower::UpdatePed() {
     CVector to;
     if (!GetCurrentDestination(to)) return false;
     const CVector& at = m_pPed->GetPosition();
-    const float d = Distance2D(at, to);
+    const float d = (to - at).Magnitude2D();
     if (d < 1e-4f) return false;
     ActionIntention* intention = m_pPed->GetActionIntention();
     if (intention == nullptr) return false;
