@@ -202,6 +202,29 @@ TEST_F(Allies, AnAllyWaitsWhileThePlayerHidesAndAnAmbientOneGivesUpAfterThirtySe
     }
 }
 
+TEST_F(Allies, AnAllyFightsUntetheredAndAnAllyThatNoLongerAgreesIsLetGo) {
+    CPed* player = Player();
+    CPed* ally = Kid(CVector(2.0f, 0.0f, 0.0f));
+    ally->SetAttitudeTo(PedTypeEnum::PLAYER1, AttitudeEnum::Adore);
+    ASSERT_TRUE(player->m_PedAlly.RecruitAlly(ally, false));
+    ally->m_ObjectiveQueue.AddObjective(new objective_test::Probe(ally, kObjectiveAttackPed));
+    ally->m_PedAlly.Update();
+    EXPECT_EQ(ally->m_PedAlly.m_nAllyState, PedAlly::kFighting);
+    EXPECT_FALSE(ally->m_PedTether.IsTethered());
+    ally->m_ObjectiveQueue.ClearObjectives();
+    ally->m_PedAlly.Update();
+    EXPECT_EQ(ally->m_PedAlly.m_nAllyState, PedAlly::kFollowing);
+    EXPECT_EQ(ally->m_PedTether.m_Tether.GetTetherEntity(), player);
+
+    // Recruited without force, it leaves once it stops adoring him.
+    player->m_PedAlly.Update();
+    EXPECT_TRUE(player->m_PedAlly.IsAllyLeader());
+    ally->SetAttitudeTo(PedTypeEnum::PLAYER1, AttitudeEnum::Dig);
+    player->m_PedAlly.Update();
+    EXPECT_FALSE(player->m_PedAlly.IsAllyLeader());
+    EXPECT_FALSE(ally->m_PedAlly.IsAllyFollower());
+}
+
 TEST_F(Allies, AFollowerKeepsItsSideAndTheFollowersFollowerTakesTheOther) {
     CPed* player = Player();
     CPed* right = Kid(CVector(2.0f, -1.0f, 0.0f));
