@@ -48,6 +48,9 @@ constexpr int kBikeKind = 1;
 
 CVector2D Flat(const CVector& v) { return {v.x, v.y}; }
 
+// A ped with no model yet is no rat, even while the rat's index is unset.
+bool IsRat(const CPed& ped) { return ped.m_bIsRat || (MI_RATPED >= 0 && ped.m_nModelIndex == MI_RATPED); }
+
 float Length2D(const CVector& v) { return v.Magnitude2D(); }
 
 CVector Flatten(CVector v) {
@@ -208,7 +211,7 @@ void CAvoidanceManager::GetAvoidDirection(CVector destination, CVector& directio
 void CAvoidanceManager::GetAvoidDirection(CVector destination, CVector& direction, float speed, bool smooth) {
     m_vecInterimDestination = destination;
     m_bInterimHasDestination = true;
-    if (m_pPed->m_nModelIndex == MI_RATPED) {
+    if (IsRat(*m_pPed)) {
         m_fSpeed = speed;
         return;
     }
@@ -255,7 +258,7 @@ void CAvoidanceManager::ProcessAvoidance(CVector& direction, const CVector& dest
         if (other == nullptr || other == m_pPed || other == target) continue;
         // interim(game/peds): the passenger partner is not kept yet, so no
         // player (ped types 13 and 14) is passed over for riding with one.
-        if (other->m_bIsRat || other->m_nModelIndex == MI_RATPED || !other->GetFlag(EF_USES_COLLISION)) continue;
+        if (IsRat(*other) || !other->GetFlag(EF_USES_COLLISION)) continue;
         info.otherPosition = other->GetPosition();
         info.offset = info.otherPosition - info.position;
         const float d = Length2D(info.offset);
