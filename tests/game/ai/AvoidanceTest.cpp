@@ -14,7 +14,10 @@
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/TempColModels.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/PropModelTestSupport.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -23,7 +26,7 @@ using NPathFinding::CAvoidanceManager;
 using query_fixture::BoxModel;
 using query_fixture::QueryWorld;
 
-constexpr int kAvoidCrate = 9621, kAvoidVan = 9622;
+constexpr int kAvoidCrate = 9621, kAvoidVan = 9622, kAvoidDoor = 9623;
 const CVector kAvoidGoal(0, 10, 0);
 
 class Avoidance : public QueryWorld {
@@ -34,6 +37,9 @@ protected:
         AddModel(kAvoidCrate, MODELINFO_SIMPLE, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
         CModelInfo::GetSimpleModelInfo(kAvoidCrate)->m_flags |= CSimpleModelInfo::FLAG_PED_AVOID;
         AddModel(kAvoidVan, MODELINFO_VEHICLE, BoxModel({-1, -2, 0}, {1, 2, 1.5f}));
+        AddModel(kAvoidDoor, MODELINFO_PANIM, BoxModel({-0.6f, -0.05f, 0}, {0.6f, 0.05f, 2.5f}));
+        MakeTestDoor(*CModelInfo::GetPAnimModelInfo(kAvoidDoor), true);
+        CModelInfo::GetPAnimModelInfo(kAvoidDoor)->SetSecondaryColModel(1);  // the leaf swung open along y
         CTimer::m_snTimeInMilliseconds = 5000;
         walker_ = NewPed({0, 0, 0});
         Walk(walker_, 1.5f);
@@ -65,10 +71,10 @@ protected:
         return b;
     }
     // One pass toward the goal; the direction that comes out.
-    CVector Step(uint32_t advanceMs = 0, float speed = 1.0f) {
+    CVector Step(uint32_t advanceMs = 0, float speed = 1.0f, bool smooth = false) {
         CTimer::m_snTimeInMilliseconds += advanceMs;
         CVector direction(0, 1, 0);
-        walker_->m_PedAvoidance.GetAvoidDirection(kAvoidGoal, direction, speed, false);
+        walker_->m_PedAvoidance.GetAvoidDirection(kAvoidGoal, direction, speed, smooth);
         return direction;
     }
     uint8_t Flags() const { return walker_->m_PedAvoidance.GetFlags(); }
@@ -210,6 +216,53 @@ TEST_F(Avoidance, APointInsideOrBesideAnObstacleIsPushedOut) {
     ASSERT_TRUE(walker_->m_PedAvoidance.PushPointOutOfObstacles(out, CVector(0, 2.3f, 0.5f), 0.35f));
     EXPECT_NEAR(out.y, 2.3f - 0.15f - 0.05f, 1e-4f);
     EXPECT_FALSE(walker_->m_PedAvoidance.PushPointOutOfObstacles(out, CVector(0, 1.5f, 0.5f), 0.35f));
+}
+
+TEST_F(Avoidance, ThePlayerCountsOnlyWithinFive) {
+    CPed* player = Near({0, 5.5f, 0});
+    player->SetHeading(3.1415927f);  // walking straight at the walker
+    Walk(player, 0.0f);
+    g_Controller0Ped = player;
+    CVector d = Step();
+    EXPECT_FALSE(walker_->m_PedAvoidance.GetIsAvoiding()) << "5.5 away";
+    EXPECT_FLOAT_EQ(d.x, 0.0f);
+    player->SetPosition(CVector(0, 4.5f, 0));
+    d = Step(10);
+    EXPECT_TRUE(Flags() & CAvoidanceManager::kAvoidingPed);
+    EXPECT_NE(d.x, 0.0f);
+}
+
+TEST_F(Avoidance, SmoothingTurnsTowardTheSideOverSeveralFrames) {
+    Near({0, 3, 0});
+    const CVector sharp = Step();
+    walker_->m_PedAvoidance.RestartSmoothing();
+    CTimer::ms_fTimeStep = 1.0f;
+    float last = 0.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+        const CVector d = Step(20, 1.0f, true);
+        EXPECT_GT(d.x, last) << "frame " << frame << ": further toward the right each frame";
+        EXPECT_LE(d.x, sharp.x + 1e-4f);
+        last = d.x;
+    }
+    EXPECT_LT(last, sharp.x) << "not there yet after three frames";
+}
+
+TEST_F(Avoidance, AnOpenDoorIsAvoidedAndAClosedOneIsNot) {
+    CTempColModels::Initialise();  // the shared open-door models
+    CPropAnim* door = Place<CPropAnim>(kAvoidDoor, {1.32f, 2.5f, 0});
+    walker_->m_PedAvoidance.RefreshCloseDoors();
+    ASSERT_EQ(walker_->m_PedAvoidance.GetNumCloseDoors(), 1);
+    CVector d = Step();
+    EXPECT_FALSE(Flags() & CAvoidanceManager::kAvoidingDoor) << "closed";
+    door->m_bInterimUseSecondaryColModel = true;
+    d = Step(10);
+    EXPECT_TRUE(Flags() & CAvoidanceManager::kAvoidingDoor);
+    EXPECT_NE(d.x, 0.0f);
+    door->SetPosition(CVector(30, 2.5f, 0));
+    CWorld::Remove(door);
+    CWorld::Add(door);
+    walker_->m_PedAvoidance.RefreshCloseDoors();
+    EXPECT_EQ(walker_->m_PedAvoidance.GetNumCloseDoors(), 0) << "beyond 20";
 }
 
 TEST(AvoidanceGeometry, ContactTimesAndPerimeters) {
