@@ -206,6 +206,20 @@ TEST_F(Avoidance, AnObstacleIsAvoidedOnlyWithinItsHeights) {
     EXPECT_FLOAT_EQ(d.x, 0.0f);
 }
 
+TEST_F(Avoidance, AnObstacleRemovedBetweenRefreshesIsNotRead) {
+    CBuilding* crate = Crate({0, 3, 0});
+    walker_->m_PedAvoidance.RefreshCloseObstacles();
+    Step();
+    EXPECT_TRUE(Flags() & CAvoidanceManager::kAvoidingObstacle);
+    CObstacleManager::DeregisterEntity(crate);
+    const CVector d = Step(10);
+    EXPECT_EQ(walker_->m_PedAvoidance.GetNumCloseObstacles(), 0);
+    EXPECT_FALSE(Flags() & CAvoidanceManager::kAvoidingObstacle);
+    EXPECT_FLOAT_EQ(d.x, 0.0f);
+    CVector out;
+    EXPECT_FALSE(walker_->m_PedAvoidance.PushPointOutOfObstacles(out, CVector(0, 3, 0.5f), 0.35f));
+}
+
 TEST_F(Avoidance, APointInsideOrBesideAnObstacleIsPushedOut) {
     Crate({0, 3, 0});
     walker_->m_PedAvoidance.RefreshCloseObstacles();

@@ -247,6 +247,7 @@ void CAvoidanceManager::ProcessAvoidance(CVector& direction, const CVector& dest
     info.wantedHeading = CGeneral::GetHeading(direction);
     info.closestPedDistance = FLT_MAX;
     info.motionLine = {info.position, destination};
+    m_pClosestPed = nullptr;
 
     ProcessObstacles();
     ProcessDoors();
@@ -324,12 +325,12 @@ void CAvoidanceManager::AvoidPed(CPed& other) {
     }
     info.otherDestination = destination;
     info.otherHeading = Flatten(destination - info.otherPosition);
-    const CVehicle* ridden = other.m_pMyVehicle;
+    CVehicle* ridden = other.m_pMyVehicle;
     info.otherSpeed = kPerSecond * Length2D(ridden != nullptr ? ridden->m_vecMoveSpeed : other.m_vecMoveSpeed);
     info.otherRadius = other.GetAvoidRadius();
     bool avoided = false;
     if (ridden != nullptr) {
-        if (CalcCollisionTimeVehicle(*const_cast<CVehicle*>(ridden))) {
+        if (CalcCollisionTimeVehicle(*ridden)) {
             m_nFlags |= kAvoidingVehicle;
             avoided = true;
         }
@@ -490,8 +491,13 @@ void CAvoidanceManager::AvoidPerimeter(const CVector2D* points, int count) {
     if (haveRight) AddAvoidanceAngle(info.wantedHeading + smallest, smallestD);
 }
 
+void CAvoidanceManager::KeepCloseObstaclesValid() {
+    if (m_nObstacleRemovalsSeen != CObstacleManager::GetNumRemovals()) RefreshCloseObstacles();
+}
+
 void CAvoidanceManager::ProcessObstacles() {
     AvoidanceInfo& info = m_sAvoidInfo;
+    KeepCloseObstaclesValid();
     uint64_t handledGroups = 0;
     const CEntity* target = m_pTarget.Get();
     for (int i = 0; i < m_nNumCloseObstacles; ++i) {
@@ -683,6 +689,7 @@ bool CAvoidanceManager::IsValidOption(const CVector& direction, float distance) 
 void CAvoidanceManager::RefreshCloseObstacles() {
     float measure[kMaxCloseObstacles] = {};
     m_nNumCloseObstacles = 0;
+    m_nObstacleRemovalsSeen = CObstacleManager::GetNumRemovals();
     const CVector& from = m_pPed->GetPosition();
     for (int i = 0; i < CObstacleManager::GetNumObstacles(); ++i) {
         CObstacle* obstacle = CObstacleManager::GetObstacle(i);
@@ -723,6 +730,7 @@ void CAvoidanceManager::RefreshCloseDoors() {
 }
 
 bool CAvoidanceManager::PushPointOutOfObstacles(CVector& out, CVector point, float radius) {
+    KeepCloseObstaclesValid();
     const CEntity* target = m_pTarget.Get();
     for (int i = 0; i < m_nNumCloseObstacles; ++i) {
         const CObstacle* obstacle = m_apCloseObstacles[i];

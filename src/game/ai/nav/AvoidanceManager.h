@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/ai/nav/ObstacleManager.h"
 #include "game/world/References.h"
 
 class CEntity;
@@ -64,7 +65,7 @@ public:
     static constexpr int kMaxCloseObstacles = 15;
     static constexpr int kMaxCloseDoors = 4;
 
-    explicit CAvoidanceManager(CPed* ped) : m_pPed(ped) {}
+    explicit CAvoidanceManager(CPed* ped) : m_pPed(ped), m_nObstacleRemovalsSeen(CObstacleManager::GetNumRemovals()) {}
     CAvoidanceManager(const CAvoidanceManager&) = delete;
     CAvoidanceManager& operator=(const CAvoidanceManager&) = delete;
 
@@ -84,6 +85,8 @@ public:
     // The next side choice starts the smoothed heading from the ped's own.
     void RestartSmoothing() { m_bRestartSmoothing = true; }
 
+    // A list kept across an obstacle's removal is refreshed before use, so
+    // that no destroyed obstacle is read.
     void RefreshCloseObstacles();
     void RefreshCloseDoors();
     int GetNumCloseObstacles() const { return m_nNumCloseObstacles; }
@@ -134,6 +137,7 @@ private:
     void PickSide(bool smooth);
     bool TakeSide(bool right, bool smooth);
     void SetBlockedByPeds(int32_t blocked);
+    void KeepCloseObstaclesValid();
 
     CPed* m_pPed;
     RefPtr<CEntity> m_pTarget;
@@ -144,6 +148,7 @@ private:
     float m_fSpeed = 0.0f;
     CObstacle* m_apCloseObstacles[kMaxCloseObstacles] = {};
     uint8_t m_nNumCloseObstacles = 0;
+    uint32_t m_nObstacleRemovalsSeen;
     RefPtr<CPropAnim> m_apCloseDoors[kMaxCloseDoors];
     uint8_t m_nNumCloseDoors = 0;
     uint32_t m_nLastSideChoice = 0;

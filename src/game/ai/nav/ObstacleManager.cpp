@@ -149,6 +149,7 @@ void CObstacleManager::DeregisterEntity(CEntity* entity) {
         if (!obstacle->HasEntity(entity)) continue;
         obstacle->RemoveEntity(entity);
         delete obstacle;
+        ++ms_nRemovals;
         for (int k = i; k + 1 < self.m_nNumObstacles; ++k) self.m_apObstacles[k] = self.m_apObstacles[k + 1];
         self.m_apObstacles[--self.m_nNumObstacles] = nullptr;
         return;
@@ -159,6 +160,7 @@ void CObstacleManager::DeregisterAllEntities() {
     CObstacleManager& self = m_SingletonObject;
     for (int i = 0; i < self.m_nNumObstacles; ++i) delete self.m_apObstacles[i];
     self = CObstacleManager();
+    ++ms_nRemovals;
 }
 
 CObstacle* CObstacleManager::FindObstacle(const CEntity* entity) {

@@ -39,10 +39,14 @@ public:
         return i >= 0 && i < m_SingletonObject.m_nNumObstacles ? m_SingletonObject.m_apObstacles[i] : nullptr;
     }
     static CObstacle* FindObstacle(const CEntity* entity);
+    // Counts obstacles destroyed, so that lists of them kept elsewhere know
+    // when to look again.
+    static uint32_t GetNumRemovals() { return ms_nRemovals; }
     static int GetNumDeferred() { return m_SingletonObject.m_nNumDeferred; }
     static int GetNumAwaitingCollision() { return m_SingletonObject.m_nNumAwaitingCollision; }
 
     static CObstacleManager m_SingletonObject;
+    static inline uint32_t ms_nRemovals = 0;
 
 private:
     static void RemoveFromQueue(CEntity** queue, int32_t& count, const CEntity* entity);
