@@ -20,6 +20,8 @@
 #include "game/world/Placeable.h"
 #include "game/world/World.h"
 
+#include "BoxModelBench.h"
+
 namespace {
 
 constexpr int kBlocks = 6;         // per side
@@ -28,19 +30,6 @@ constexpr float kStreet = 6.0f;    // street width
 constexpr int kFrames = 600;       // one walk round the route
 constexpr int kBlockModel = 9801;
 constexpr int kPostModel = 9802;
-
-CColModel* BoxModel(const CVector& lo, const CVector& hi) {
-    auto* model = new CColModel();
-    model->m_boundingBox.Set(lo, hi);
-    model->m_boundingSphere.Set((hi - lo).Magnitude() * 0.5f, (lo + hi) * 0.5f);
-    model->m_pColData = new CColData();
-    model->m_hasVolumes = 1;
-    CColData& d = *model->m_pColData;
-    d.m_pBoxes = static_cast<CColBox*>(CColData::AllocArray(1, sizeof(CColBox)));
-    d.m_pBoxes[0].Set(lo, hi, 12, 0);
-    d.m_numBoxes = 1;
-    return model;
-}
 
 void Place(int model, const CVector& at) {
     auto* b = new CBuilding();

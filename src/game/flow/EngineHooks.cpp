@@ -23,7 +23,7 @@
 #include "game/ai/EntityPathWrappers.h"
 #include "game/ai/ExclusionManager.h"
 #include "game/ai/ObjectivePedLinks.h"
-#include "game/ai/ObstacleManager.h"
+#include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
 #include "game/ai/StimulusBuffer.h"

@@ -12,7 +12,7 @@
 #include "game/ai/CoverManager.h"
 #include "game/ai/DockManager.h"
 #include "game/ai/ExclusionManager.h"
-#include "game/ai/ObstacleManager.h"
+#include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PatrolManager.h"
 #include "game/ai/StimulusBuffer.h"

@@ -1,6 +1,6 @@
 #include "game/core/Pools.h"
 
-#include "game/ai/Obstacle.h"
+#include "game/ai/nav/Obstacle.h"
 #include "game/ai/Stimulus.h"
 #include "game/ai/WalkableMeshQueryService.h"
 #include "game/anim/FloorMotionDriver.h"

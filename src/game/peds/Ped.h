@@ -14,7 +14,7 @@
 #include "game/peds/PedFlags.h"
 #include "game/peds/RiddenObject.h"
 #include "game/ai/PedAlly.h"
-#include "game/ai/PedAvoidance.h"
+#include "game/ai/nav/AvoidanceManager.h"
 #include "game/ai/PedCover.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedCombat.h"
@@ -269,7 +269,12 @@ public:
     int32_t m_nKissCount = 0;
     bool m_bRegisteredAsGirlfriend = false;
     bool IsRegisteredAsPlayersGirlfriend() const { return m_bRegisteredAsGirlfriend; }
-    PedAvoidance m_PedAvoidance;
+    // interim(game/ai): the path follower owns the ped's avoidance; until it
+    // comes the ped holds it.
+    NPathFinding::CAvoidanceManager m_PedAvoidance{this};
+    // Written by the avoidance: 1 when it finds no way through with a ped
+    // standing within 1.5, else 0.
+    int32_t m_nBlockedByPeds = 0;
 
     // The ped type (from the model; scripts and tests may set it) and what
     // the ped aims at, which its memory keeps.

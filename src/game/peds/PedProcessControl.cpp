@@ -74,9 +74,16 @@ bool DriverActive(ReachDriver* driver) { return driver != nullptr && driver->IsA
 }  // namespace
 
 void CPed::ProcessControl() {
-    // interim(game/ai): the path follower's avoidance refresh (step 1) and the
-    // social update come with the AI parts; flag 31 is still cleared at the
-    // end of the update.
+    // interim(game/ai): the social update comes with the AI parts; flag 31 is
+    // still cleared at the end of the update.
+    if (m_PedFlags.Get(kPedFlagRefreshAvoidance)) {
+        m_PedAvoidance.RefreshCloseObstacles();
+        m_PedAvoidance.RefreshCloseDoors();
+    } else if (CheckInterval(16)) {
+        m_PedAvoidance.RefreshCloseObstacles();
+    } else if (CheckInterval(8)) {
+        m_PedAvoidance.RefreshCloseDoors();
+    }
     if (CTimer::m_FrameCounter % 512 == 0) {
         m_PedFlags.Set(126, false);
         m_PedFlags.Set(127, false);

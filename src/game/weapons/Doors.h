@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 
+#include "base/Vector.h"
+
 class CPed;
 class CPropAnim;
 
@@ -21,6 +23,16 @@ public:
     // interim(game/weapons): parallel doors are not kept yet; a ped walking
     // out through a door is not led and the door is only named (refused).
     bool AddParaDoor(CPed* ped, CPropAnim* door);
+    // The footprint of one box of a door's secondary collision model in the
+    // world, anticlockwise, for the peds' avoidance.
+    struct ObstacleData {
+        CVector2D m_centre;
+        float m_fRadius = 0.0f;
+        CVector2D m_corners[4];
+    };
+    // interim(game/weapons): not cached per door; the record is made again
+    // on each call and holds until the next. Null when the door has no such box.
+    static const ObstacleData* GetObstacleDataForDoor(const CPropAnim* door, int box);
 
     static Doors& GetInstance() {
         static Doors doors;

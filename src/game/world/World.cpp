@@ -73,7 +73,7 @@ void CWorld::Remove(CEntity* entity) {
         entity->Remove();
     }
     if (CPhysical* physical = GetEntityAsPhysical(entity)) physical->RemoveFromMovingList();
-    // interim(game/ai): the obstacle manager keeps no entities yet.
+    if (entity->HasObstacle()) gamehooks::DeregisterObstacle(entity);
 }
 
 bool CWorld::IgnoreModelIndex(const CEntity* entity) {

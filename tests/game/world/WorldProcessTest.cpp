@@ -7,6 +7,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/ai/nav/ObstacleManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/HudService.h"
@@ -82,6 +83,7 @@ protected:
         stage_hooks::Install();  // the AI's obstacles, stimuli and paths, as the stages hook them
     }
     void TearDown() override {
+        CObstacleManager::DeregisterAllEntities();  // the entities go after the hooks
         stage_hooks::Remove();
         path_fixture::Empty();
         CWorld::bProcessCutsceneOnly = false;

@@ -166,12 +166,12 @@ bool ConditionIsPlayerFatigued::Match(ActionContext*) {
 bool ConditionIsAvoiding::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    const uint8_t bits = ped->m_PedAvoidance.m_nFlags;
-    return (m_bPeds != 0 && (bits & PedAvoidance::kPeds) != 0) ||
-           (m_bVehicles != 0 && (bits & PedAvoidance::kVehicles) != 0) ||
-           (m_bObstacles != 0 && (bits & PedAvoidance::kObstacles) != 0) ||
-           (m_bDoors != 0 && (bits & PedAvoidance::kDoors) != 0) ||
-           (m_bSidePicked != 0 && (bits & PedAvoidance::kSidePicked) != 0);
+    const uint8_t bits = ped->m_PedAvoidance.GetFlags();
+    return (m_bPeds != 0 && (bits & NPathFinding::CAvoidanceManager::kAvoidingPed) != 0) ||
+           (m_bVehicles != 0 && (bits & NPathFinding::CAvoidanceManager::kAvoidingVehicle) != 0) ||
+           (m_bObstacles != 0 && (bits & NPathFinding::CAvoidanceManager::kAvoidingObstacle) != 0) ||
+           (m_bDoors != 0 && (bits & NPathFinding::CAvoidanceManager::kAvoidingDoor) != 0) ||
+           (m_bSidePicked != 0 && (bits & NPathFinding::CAvoidanceManager::kNoWayThrough) != 0);
 }
 
 bool ConditionNumWeapons::Match(ActionContext* context) {
