@@ -1,6 +1,7 @@
 #include "game/ai/PedAlly.h"
 
 #include "base/Timer.h"
+#include "game/ai/GroundPlane.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/Stimulus.h"
 #include "game/ai/WalkableMeshQueryService.h"
@@ -10,17 +11,13 @@
 
 namespace {
 
+using groundplane::HorizontalUnit;
+
 constexpr int kAttitudeAdore = 4;
 constexpr int kEmotionTowardsLeader = 7;
 constexpr uint8_t kCreatedByPopulation = 1;
 constexpr const char* kDamagedNode = "/Global/AI/Ally/AllyAttacker/AllyAttackerDamaged/AllyAttackerDamaged";
 constexpr const char* kAITree = "AI/AI.act";
-
-CVector HorizontalUnit(const CVector& v) {
-    CVector h(v.x, v.y, 0.0f);
-    h.Normalize();
-    return h;
-}
 
 bool Attacking(const CPed* ped) {
     const Objective* current = ped->m_ObjectiveQueue.GetCurrentObjective();

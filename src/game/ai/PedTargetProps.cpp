@@ -8,6 +8,7 @@
 #include "base/Hash.h"
 #include "engine/actiontree/ActionController.h"
 #include "game/ai/ExclusionManager.h"
+#include "game/ai/GroundPlane.h"
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedTarget.h"
 #include "game/core/EntityTypes.h"
@@ -38,7 +39,7 @@ bool PropPlays(const CPropAnim* prop, const char* node) {
     return prop->m_pActionTree != nullptr && prop->m_pActionTree->IsPlaying(node, true, true);
 }
 
-CVector PropFlat(const CVector& v) { return CVector(v.x, v.y, 0.0f); }
+CVector PropFlat(const CVector& v) { return groundplane::Horizontal(v); }
 
 }  // namespace
 

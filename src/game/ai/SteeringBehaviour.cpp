@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/ai/ExclusionManager.h"
+#include "game/ai/GroundPlane.h"
 #include "game/ai/PedGroup.h"
 #include "game/ai/nav/NavigablePathFollower.h"
 #include "game/core/HudService.h"
@@ -15,15 +16,8 @@
 
 namespace {
 
-CVector Horizontal(const CVector& v) { return CVector(v.x, v.y, 0.0f); }
-
-// The unit vector along v in the ground plane; zero when v has no length
-// there.
-CVector HorizontalUnit(const CVector& v) {
-    CVector h = Horizontal(v);
-    h.Normalize();
-    return h;
-}
+using groundplane::Horizontal;
+using groundplane::HorizontalUnit;
 
 bool InSocialExchange(const CPed* ped) {
     return ped->m_PedSocial.m_nInterimState != 0 && ped->m_PedSocial.GetSocialPartner() != nullptr;

@@ -8,6 +8,7 @@
 #include "base/Matrix.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "game/ai/GroundPlane.h"
 #include "game/ai/nav/Obstacle.h"
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/nav/detail/Segment2D.h"
@@ -53,10 +54,7 @@ bool IsRat(const CPed& ped) { return ped.m_bIsRat || (MI_RATPED >= 0 && ped.m_nM
 
 float Length2D(const CVector& v) { return v.Magnitude2D(); }
 
-CVector Flatten(CVector v) {
-    v.z = 0.0f;
-    return v;
-}
+CVector Flatten(const CVector& v) { return groundplane::Horizontal(v); }
 
 CVector Normalised(CVector v) {
     v.Normalize();
