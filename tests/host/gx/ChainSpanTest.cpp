@@ -235,6 +235,22 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
     GXHostSetThreads(1);
 }
 
+// What draw leaves in the frame buffer through the general loop ([0]) and
+// through the fast loops ([1]).
+struct Efb {
+    std::vector<uint32_t> color, depth;
+};
+template <class Draw>
+void ThroughBothLoops(Draw draw, Efb out[2]) {
+    for (int path = 0; path < 2; ++path) {
+        GXHostSetFastPaths(path == 1);
+        draw();
+        out[path].color.assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        out[path].depth.assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
+    }
+    GXHostSetFastPaths(true);
+}
+
 TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
     // One colour over each quad (its alpha passes or fails the test for the
     // whole span), and a quad shaded in alpha from corner to corner.
@@ -246,31 +262,29 @@ TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
     } cases[] = {{GX_BM_BLEND, false}, {GX_BM_NONE, false}, {GX_BM_BLEND, true}};
     for (const auto& c : cases) {
         const GXBlendMode mode = c.mode;
-        std::vector<uint32_t> color[2], depth[2];
-        for (int path = 0; path < 2; ++path) {
-            GXHostSetFastPaths(path == 1);
-            Reset2D();
-            GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-            Quad(0, 0, 640, 480, GXColor{40, 80, 120, 255});
-            GXSetBlendMode(mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-            GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
-            if (c.zEarly) {
-                GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-                GXSetZCompLoc(GX_TRUE);
-            }
-            for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
-            Quad(633, 210, 640, 230, flats[1]);  // to the right edge
-            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-            Vertex(10, 250, -0.5f, flats[0], 0, 0), Vertex(630, 250, -0.5f, flats[1], 0, 0);
-            Vertex(630, 470, -0.5f, flats[3], 0, 0), Vertex(10, 470, -0.5f, flats[2], 0, 0);
-            GXEnd();
-            color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
-            depth[path].assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
-        }
-        EXPECT_TRUE(color[1] == color[0]) << "blend mode " << mode << ", early depth " << c.zEarly;
-        EXPECT_TRUE(depth[1] == depth[0]) << "blend mode " << mode << ", early depth " << c.zEarly;
+        Efb efb[2];
+        ThroughBothLoops(
+            [&] {
+                Reset2D();
+                GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+                Quad(0, 0, 640, 480, GXColor{40, 80, 120, 255});
+                GXSetBlendMode(mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+                if (c.zEarly) {
+                    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+                    GXSetZCompLoc(GX_TRUE);
+                }
+                for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
+                Quad(633, 210, 640, 230, flats[1]);  // to the right edge
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                Vertex(10, 250, -0.5f, flats[0], 0, 0), Vertex(630, 250, -0.5f, flats[1], 0, 0);
+                Vertex(630, 470, -0.5f, flats[3], 0, 0), Vertex(10, 470, -0.5f, flats[2], 0, 0);
+                GXEnd();
+            },
+            efb);
+        EXPECT_TRUE(efb[1].color == efb[0].color) << "blend mode " << mode << ", early depth " << c.zEarly;
+        EXPECT_TRUE(efb[1].depth == efb[0].depth) << "blend mode " << mode << ", early depth " << c.zEarly;
     }
-    GXHostSetFastPaths(true);
 }
 
 TEST(GxFastSpan, FlatBackdropsMatchTheGeneralLoop) {
@@ -283,25 +297,24 @@ TEST(GxFastSpan, FlatBackdropsMatchTheGeneralLoop) {
         GXPixelFmt fmt;
     } cases[] = {{GX_BM_BLEND, GX_PF_RGB8_Z24}, {GX_BM_BLEND, GX_PF_RGBA6_Z24}, {GX_BM_NONE, GX_PF_RGBA6_Z24}};
     for (const auto& c : cases) {
-        std::vector<uint32_t> color[2];
-        for (int path = 0; path < 2; ++path) {
-            GXHostSetFastPaths(path == 1);
-            Reset2D();
-            GXSetPixelFmt(c.fmt, GX_ZC_LINEAR);
-            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-            Vertex(0, 0, -0.5f, {250, 0, 40, 10}, 0, 0), Vertex(640, 0, -0.5f, {0, 250, 90, 250}, 0, 0);
-            Vertex(640, 480, -0.5f, {90, 10, 250, 130}, 0, 0), Vertex(0, 480, -0.5f, {30, 30, 30, 60}, 0, 0);
-            GXEnd();
-            GXSetBlendMode(c.mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-            for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
-            Quad(633, 210, 640, 230, flats[0]);
-            Quad(300, 240, 301, 260, flats[3]);
-            Quad(0, 300, 640, 480, flats[0]);
-            color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
-        }
-        EXPECT_TRUE(color[1] == color[0]) << "blend mode " << c.mode << ", format " << c.fmt;
+        Efb efb[2];
+        ThroughBothLoops(
+            [&] {
+                Reset2D();
+                GXSetPixelFmt(c.fmt, GX_ZC_LINEAR);
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                Vertex(0, 0, -0.5f, {250, 0, 40, 10}, 0, 0), Vertex(640, 0, -0.5f, {0, 250, 90, 250}, 0, 0);
+                Vertex(640, 480, -0.5f, {90, 10, 250, 130}, 0, 0), Vertex(0, 480, -0.5f, {30, 30, 30, 60}, 0, 0);
+                GXEnd();
+                GXSetBlendMode(c.mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
+                Quad(633, 210, 640, 230, flats[0]);
+                Quad(300, 240, 301, 260, flats[3]);
+                Quad(0, 300, 640, 480, flats[0]);
+            },
+            efb);
+        EXPECT_TRUE(efb[1].color == efb[0].color) << "blend mode " << c.mode << ", format " << c.fmt;
     }
-    GXHostSetFastPaths(true);
 }
 
 TEST(GxFastSpan, ClampedTexturesMatchTheGeneralLoop) {
