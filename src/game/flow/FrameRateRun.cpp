@@ -1,5 +1,6 @@
 #include "game/flow/FrameRateRun.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -26,6 +27,8 @@ const Clock::time_point kProgramStart = Clock::now();
 struct RunState {
     int shown = 0;  // frames of the running game so far
     bool started = false;
+    double processorNs = 0.0;  // at the start of the timed frames
+    double readyWaitNs = 0.0;
     bool finished = false;
     int frames = 0;
     double bootSeconds = 0.0;
@@ -43,6 +46,34 @@ long PeakResidentKiB() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
     return usage.ru_maxrss;  // kilobytes on Linux
+}
+
+double ProcessorNs() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    auto ns = [](const timeval& t) { return double(t.tv_sec) * 1.0e9 + double(t.tv_usec) * 1.0e3; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// The time the program's threads have waited, ready to run, for a
+// processor (the second figure of each thread's schedstat); 0 where the
+// system does not say.
+double ReadyWaitNs() {
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) return 0.0;
+    double total = 0.0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        char path[96];
+        std::snprintf(path, sizeof path, "/proc/self/task/%.32s/schedstat", entry->d_name);
+        if (FILE* f = std::fopen(path, "r")) {
+            unsigned long long run = 0, wait = 0;
+            if (std::fscanf(f, "%llu %llu", &run, &wait) == 2) total += double(wait);
+            std::fclose(f);
+        }
+    }
+    closedir(dir);
+    return total;
 }
 
 void WriteShots(int frame) {
@@ -63,20 +94,30 @@ void WriteShots(int frame) {
 std::string FrameRateRun::Report(const Result& r) {
     const double fps = r.seconds > 0.0 ? r.frames / r.seconds : 0.0;
     const double frameNs = r.seconds * 1.0e9;
-    char text[1024];
+    const int workers = r.rasterThreads > 1 ? r.rasterThreads - 1 : 0;
+    const double perFrameMs = r.frames > 0 ? 1.0e-6 / r.frames : 0.0;
+    char workerText[96] = "";
+    if (workers > 0)
+        std::snprintf(workerText, sizeof workerText, "; %d worker%s busy %.1f%% of the frame", workers,
+                      workers == 1 ? "" : "s", Share(r.rasterWorkerNs, frameNs * workers));
+    char text[1536];
     std::snprintf(text, sizeof text,
                   "frame rate: %d frames in %.3f s: %.1f frames per second, %.2f times the console's %.0f\n"
-                  "frame time: game step %.1f%% (streaming %.1f%%), render lists %.1f%%, passes %.1f%% "
-                  "(rasterizer %.1f%%, %d raster thread%s)\n"
+                  "frame time: game step %.1f%% (streaming %.1f%%), render lists %.1f%%, passes %.1f%%\n"
                   "game step stages: animation %.1f%%, peds %.1f%%, population %.1f%%, camera %.1f%%, "
                   "cutscene %.1f%%\n"
+                  "rasterizer: %d raster thread%s; the drawing thread %.1f%% of the frame in its calls (set-up, "
+                  "its share of the filling, waits)%s\n"
+                  "processors: %.2f of %d busy, %.2f ms of processor time a frame; ready threads waited %.2f ms a frame "
+                  "for a processor\n"
                   "memory: peak resident %.1f MiB; start-up to the first drawn frame %.3f s\n",
                   r.frames, r.seconds, fps, fps / kConsoleFps, kConsoleFps, Share(r.gameStepNs, frameNs),
                   Share(r.streamingNs, frameNs), Share(r.renderListNs, frameNs), Share(r.passNs, frameNs),
-                  Share(r.rasterNs, frameNs), r.rasterThreads, r.rasterThreads == 1 ? "" : "s",
                   Share(r.animationNs, frameNs), Share(r.pedsNs, frameNs), Share(r.populationNs, frameNs),
-                  Share(r.cameraNs, frameNs), Share(r.cutsceneNs, frameNs),
-                  double(r.peakResidentKiB) / 1024.0, r.bootSeconds);
+                  Share(r.cameraNs, frameNs), Share(r.cutsceneNs, frameNs), r.rasterThreads,
+                  r.rasterThreads == 1 ? "" : "s", Share(r.rasterNs, frameNs), workerText,
+                  frameNs > 0.0 ? r.processorNs / frameNs : 0.0, r.rasterThreads, r.processorNs * perFrameMs,
+                  r.readyWaitNs * perFrameMs, double(r.peakResidentKiB) / 1024.0, r.bootSeconds);
     return text;
 }
 
@@ -117,6 +158,8 @@ void FrameRateRun::AfterFrame() {
         StepStages::Reset();
         StepStages::SetEnabled(true);
         GXHostSetTiming(true);
+        s.processorNs = ProcessorNs();
+        s.readyWaitNs = ReadyWaitNs();
         s.start = Clock::now();
         return;
     }
@@ -129,7 +172,10 @@ void FrameRateRun::AfterFrame() {
     r.streamingNs = double(FrameProfile::Nanoseconds(FrameProfile::kStreaming));
     r.renderListNs = double(FrameProfile::Nanoseconds(FrameProfile::kRenderLists));
     r.passNs = double(FrameProfile::Nanoseconds(FrameProfile::kPasses));
+    r.processorNs = ProcessorNs() - s.processorNs;
+    r.readyWaitNs = ReadyWaitNs() - s.readyWaitNs;
     r.rasterNs = double(GXHostTimeNs());
+    r.rasterWorkerNs = double(GXHostWorkerTimeNs());
     r.rasterThreads = GXHostThreads();
     r.animationNs = double(StepStages::Nanoseconds(StepStages::kAnimation));
     r.pedsNs = double(StepStages::Nanoseconds(StepStages::kPeds));

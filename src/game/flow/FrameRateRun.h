@@ -4,7 +4,9 @@
 // the frames per second, the speed against the console's 30 frames a second,
 // the shares of the frame spent in the game step (and in its animation,
 // peds, population, camera and cutscene stages), streaming, the render
-// lists, their passes and the rasterizer, the peak resident memory and the
+// lists, their passes and the rasterizer (the drawing thread's time in its
+// calls, and how busy its workers were), the processors the run used and
+// the time its threads waited for one, the peak resident memory and the
 // time from the program's start to its first drawn frame, and the run ends
 // as a power-off. With --flythrough and no N, N is the fly-through's length.
 // Also writes the pictures --screenshot-at asks for, after their frames.
@@ -28,7 +30,8 @@ public:
         double streamingNs = 0.0;
         double renderListNs = 0.0;
         double passNs = 0.0;
-        double rasterNs = 0.0;
+        double rasterNs = 0.0;        // the drawing thread's time in the rasterizer's calls
+        double rasterWorkerNs = 0.0;  // the workers' time filling and copying, summed
         // Within the game step, each stage's own time (a stage run inside
         // another counts in its own only).
         double animationNs = 0.0;
@@ -37,6 +40,11 @@ public:
         double cameraNs = 0.0;
         double cutsceneNs = 0.0;
         int rasterThreads = 1;
+        // Processor time of all the program's threads, and the time they
+        // were ready to run but waited for a processor (the machine's other
+        // work, or one another where they outnumber the processors).
+        double processorNs = 0.0;
+        double readyWaitNs = 0.0;
         long peakResidentKiB = 0;
         // The program's start (its statics, once the libraries are linked)
         // to the end of the running game's first frame: the intro movie, the

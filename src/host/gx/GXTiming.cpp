@@ -7,7 +7,7 @@ namespace gx {
 std::atomic<bool> g_timing{false};
 
 namespace {
-std::atomic<int64_t> gTotalNs{0};
+std::atomic<int64_t> gTotalNs[2] = {0, 0};  // the drawing thread, the workers
 }  // namespace
 
 int64_t RasterTimer::Now() {
@@ -15,13 +15,18 @@ int64_t RasterTimer::Now() {
         .count();
 }
 
-void RasterTimer::Add(int64_t ns) { gTotalNs.fetch_add(ns, std::memory_order_relaxed); }
+void RasterTimer::Add(Thread thread, int64_t ns) { gTotalNs[thread].fetch_add(ns, std::memory_order_relaxed); }
 
 }  // namespace gx
 
 void GXHostSetTiming(bool on) {
-    if (on) gx::gTotalNs.store(0);
+    if (on) {
+        gx::gTotalNs[0].store(0);
+        gx::gTotalNs[1].store(0);
+    }
     gx::g_timing.store(on);
 }
 
-int64_t GXHostTimeNs() { return gx::gTotalNs.load(); }
+int64_t GXHostTimeNs() { return gx::gTotalNs[gx::RasterTimer::kDrawing].load(); }
+
+int64_t GXHostWorkerTimeNs() { return gx::gTotalNs[gx::RasterTimer::kWorker].load(); }

@@ -1,5 +1,6 @@
 // The frame-rate run's report: frames per second, the speed against the
-// console's 30, the shares of the frame, memory and start-up time.
+// console's 30, the shares of the frame, the rasterizer's threads, the
+// processors used, memory and start-up time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +18,10 @@ TEST(FrameRateReport, GivesRateSpeedAndShares) {
     r.renderListNs = 0.2e9;
     r.passNs = 1.0e9;
     r.rasterNs = 0.5e9;
+    r.rasterWorkerNs = 1.5e9;  // one worker, 75 % of 2 s
     r.rasterThreads = 2;
+    r.processorNs = 3.0e9;  // 1.5 processors, 5 ms a frame
+    r.readyWaitNs = 0.3e9;
     r.peakResidentKiB = 3 * 1024 / 2;
     r.bootSeconds = 1.25;
     r.animationNs = 0.1e9;
@@ -29,15 +33,22 @@ TEST(FrameRateReport, GivesRateSpeedAndShares) {
     EXPECT_NE(text.find("600 frames in 2.000 s: 300.0 frames per second, 10.00 times the console's 30"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("game step 20.0% (streaming 5.0%), render lists 10.0%, passes 50.0% (rasterizer 25.0%, 2 "
-                        "raster threads)"),
+    EXPECT_NE(text.find("game step 20.0% (streaming 5.0%), render lists 10.0%, passes 50.0%\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("rasterizer: 2 raster threads; the drawing thread 25.0% of the frame"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("; 1 worker busy 75.0% of the frame\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("processors: 1.50 of 2 busy, 5.00 ms of processor time a frame; ready threads waited 0.50 ms"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("game step stages: animation 5.0%, peds 3.0%, population 1.0%, camera 0.5%, cutscene 0.0%"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("peak resident 1.5 MiB; start-up to the first drawn frame 1.250 s"), std::string::npos) << text;
+    r.rasterThreads = 1;  // no workers: none reported
+    EXPECT_EQ(FrameRateRun::Report(r).find("worker"), std::string::npos);
     r.seconds = 0.0;  // no time measured: no division by zero
+    r.frames = 0;
     EXPECT_NE(FrameRateRun::Report(r).find("0.0 frames per second"), std::string::npos);
 }
 

@@ -41,6 +41,8 @@ struct Case {
     // the texture as b, 3 with the colour as b.
     bool oneStage = false;
     int alpha = 0;
+    // Every vertex colour at full alpha, as the town's lit scenery has it.
+    bool opaque = false;
 };
 
 void Vertex(float x, float y, float z, GXColor c, float s, float t) {
@@ -54,8 +56,9 @@ struct Shape {
     int n;
 };
 
-void DrawShape(const Shape& sh, bool persp) {
-    const GXColor cols[4] = {{250, 30, 90, 200}, {20, 240, 160, 90}, {120, 110, 250, 255}, {5, 60, 10, 0}};
+void DrawShape(const Shape& sh, bool persp, bool opaque = false) {
+    const uint8_t a[4] = {uint8_t(opaque ? 255 : 200), uint8_t(opaque ? 255 : 90), 255, uint8_t(opaque ? 255 : 0)};
+    const GXColor cols[4] = {{250, 30, 90, a[0]}, {20, 240, 160, a[1]}, {120, 110, 250, a[2]}, {5, 60, 10, a[3]}};
     GXBegin(sh.n == 4 ? GX_QUADS : GX_TRIANGLES, GX_VTXFMT0, static_cast<uint16_t>(sh.n));
     for (int i = 0; i < sh.n; ++i) {
         const float* v = sh.p[i];
@@ -170,9 +173,9 @@ void DrawScene(const Case& c, const TexImage& tex) {
                            {0, 0, 0, 0, 0}},
                           3});
     }
-    for (const Shape& s : shapes) DrawShape(s, c.persp);
+    for (const Shape& s : shapes) DrawShape(s, c.persp, c.opaque);
     // The same shapes again: equal depths everywhere.
-    for (const Shape& s : shapes) DrawShape(s, c.persp);
+    for (const Shape& s : shapes) DrawShape(s, c.persp, c.opaque);
 }
 
 }  // namespace
@@ -204,6 +207,10 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
         {true, GX_FOG_PERSP_LIN, 30, 30, 2, GX_CLAMP, GX_LINEAR, true, false, white, none, rgba, GX_LEQUAL, true, true, 1, true, 1},
         {false, GX_FOG_ORTHO_LIN, 0.2f, 0.8f, 0, GX_REPEAT, GX_LINEAR, true, false, white, bl, rgba, GX_LEQUAL, true, true, 1, true, 2},
         {false, GX_FOG_ORTHO_EXP2, 0.1f, 0.9f, 1, GX_MIRROR, GX_NEAR, true, true, white, bl, rgb, GX_GREATER, true, false, 1, true, 3},
+        // Blended at full alpha (the blend left out), over either format.
+        {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LEQUAL, true, true, 1, false, 0, true},
+        {true, GX_FOG_PERSP_LIN, 10, 90, 1, GX_REPEAT, GX_NEAR, true, false, dim, bl, rgba, GX_LESS, true, true, 4, false, 0, true},
+        {false, GX_FOG_ORTHO_LIN, 0.2f, 0.8f, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgba, GX_LEQUAL, true, true, 1, true, 2, true},
     };
     // The general loop, then the fast loop four pixels at a time and eight
     // at a time where the processor has it.
@@ -228,6 +235,22 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
     GXHostSetThreads(1);
 }
 
+// What draw leaves in the frame buffer through the general loop ([0]) and
+// through the fast loops ([1]).
+struct Efb {
+    std::vector<uint32_t> color, depth;
+};
+template <class Draw>
+void ThroughBothLoops(Draw draw, Efb out[2]) {
+    for (int path = 0; path < 2; ++path) {
+        GXHostSetFastPaths(path == 1);
+        draw();
+        out[path].color.assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        out[path].depth.assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
+    }
+    GXHostSetFastPaths(true);
+}
+
 TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
     // One colour over each quad (its alpha passes or fails the test for the
     // whole span), and a quad shaded in alpha from corner to corner.
@@ -239,31 +262,59 @@ TEST(GxFastSpan, FlatAlphaTestedSpansMatchTheGeneralLoop) {
     } cases[] = {{GX_BM_BLEND, false}, {GX_BM_NONE, false}, {GX_BM_BLEND, true}};
     for (const auto& c : cases) {
         const GXBlendMode mode = c.mode;
-        std::vector<uint32_t> color[2], depth[2];
-        for (int path = 0; path < 2; ++path) {
-            GXHostSetFastPaths(path == 1);
-            Reset2D();
-            GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-            Quad(0, 0, 640, 480, GXColor{40, 80, 120, 255});
-            GXSetBlendMode(mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-            GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
-            if (c.zEarly) {
-                GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-                GXSetZCompLoc(GX_TRUE);
-            }
-            for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
-            Quad(633, 210, 640, 230, flats[1]);  // to the right edge
-            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-            Vertex(10, 250, -0.5f, flats[0], 0, 0), Vertex(630, 250, -0.5f, flats[1], 0, 0);
-            Vertex(630, 470, -0.5f, flats[3], 0, 0), Vertex(10, 470, -0.5f, flats[2], 0, 0);
-            GXEnd();
-            color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
-            depth[path].assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
-        }
-        EXPECT_TRUE(color[1] == color[0]) << "blend mode " << mode << ", early depth " << c.zEarly;
-        EXPECT_TRUE(depth[1] == depth[0]) << "blend mode " << mode << ", early depth " << c.zEarly;
+        Efb efb[2];
+        ThroughBothLoops(
+            [&] {
+                Reset2D();
+                GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+                Quad(0, 0, 640, 480, GXColor{40, 80, 120, 255});
+                GXSetBlendMode(mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+                if (c.zEarly) {
+                    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+                    GXSetZCompLoc(GX_TRUE);
+                }
+                for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
+                Quad(633, 210, 640, 230, flats[1]);  // to the right edge
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                Vertex(10, 250, -0.5f, flats[0], 0, 0), Vertex(630, 250, -0.5f, flats[1], 0, 0);
+                Vertex(630, 470, -0.5f, flats[3], 0, 0), Vertex(10, 470, -0.5f, flats[2], 0, 0);
+                GXEnd();
+            },
+            efb);
+        EXPECT_TRUE(efb[1].color == efb[0].color) << "blend mode " << mode << ", early depth " << c.zEarly;
+        EXPECT_TRUE(efb[1].depth == efb[0].depth) << "blend mode " << mode << ", early depth " << c.zEarly;
     }
-    GXHostSetFastPaths(true);
+}
+
+TEST(GxFastSpan, FlatBackdropsMatchTheGeneralLoop) {
+    // A flat colour over a shaded picture without depth or alpha tests: at
+    // full alpha (blended or not) every pixel gets one value; below it the
+    // blend reads what lies under. Spans of one pixel, into the right edge.
+    const GXColor flats[] = {{250, 30, 90, 255}, {20, 240, 160, 254}, {120, 110, 250, 0}, {5, 60, 10, 255}};
+    const struct {
+        GXBlendMode mode;
+        GXPixelFmt fmt;
+    } cases[] = {{GX_BM_BLEND, GX_PF_RGB8_Z24}, {GX_BM_BLEND, GX_PF_RGBA6_Z24}, {GX_BM_NONE, GX_PF_RGBA6_Z24}};
+    for (const auto& c : cases) {
+        Efb efb[2];
+        ThroughBothLoops(
+            [&] {
+                Reset2D();
+                GXSetPixelFmt(c.fmt, GX_ZC_LINEAR);
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                Vertex(0, 0, -0.5f, {250, 0, 40, 10}, 0, 0), Vertex(640, 0, -0.5f, {0, 250, 90, 250}, 0, 0);
+                Vertex(640, 480, -0.5f, {90, 10, 250, 130}, 0, 0), Vertex(0, 480, -0.5f, {30, 30, 30, 60}, 0, 0);
+                GXEnd();
+                GXSetBlendMode(c.mode, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                for (int i = 0; i < 4; ++i) Quad(10.0f + 150.0f * i, 10, 150.0f + 150.0f * i + 0.5f, 200, flats[i]);
+                Quad(633, 210, 640, 230, flats[0]);
+                Quad(300, 240, 301, 260, flats[3]);
+                Quad(0, 300, 640, 480, flats[0]);
+            },
+            efb);
+        EXPECT_TRUE(efb[1].color == efb[0].color) << "blend mode " << c.mode << ", format " << c.fmt;
+    }
 }
 
 TEST(GxFastSpan, ClampedTexturesMatchTheGeneralLoop) {

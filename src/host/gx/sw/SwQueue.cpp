@@ -5,6 +5,7 @@
 // the frame buffer or changes what the queued draws read (Flush).
 #include <algorithm>
 
+#include "host/gx/GXTiming.h"
 #include "host/gx/sw/SwBackend.h"
 
 namespace gx {
@@ -260,10 +261,14 @@ void SwBackend::WorkerLoop() {
         if (quit_.load()) return;
         if (fresh()) {
             seen = uint32_t(claim_.load(std::memory_order_acquire) >> 32);
+            RasterTimer timer(RasterTimer::kWorker);
             RunJobs(seen);
             continue;
         }
-        if (FillBand(false)) continue;
+        {
+            RasterTimer timer(RasterTimer::kWorker);
+            if (FillBand(false)) continue;
+        }
         // Nothing to do: sleep at once rather than poll, so that an idle
         // worker leaves its processor to the game's other threads.
         std::unique_lock<std::mutex> lock(mutex_);

@@ -267,6 +267,18 @@ void FastSpanBody(const DrawState& d, Span& s) {
                 auto one = [](float r) { return ToByte4(_mm_add_ps(_mm_set1_ps(r), _mm_set1_ps(0.5f))); };
                 Interleave(one(r0), one(r1), one(r2), one(r3), flatLo, flatHi);
             }
+            // One opaque colour over a plain span (a backdrop): blended at
+            // full alpha or written, every pixel gets the same bits whatever
+            // lay under it, so the span is one pixel's value repeated.
+            if constexpr (kTex == 0) {
+                int c[4];
+                if (flatRas && plain && (shade(0, c), kBlend == 0 || c[3] == 255)) {
+                    uint32_t px = 0;
+                    write(px, c);
+                    std::fill(s.color + s.x0, s.color + s.x1 + 1, px);
+                    return;
+                }
+            }
             const bool vecDepth = zOn && !alphaTest;
             const __m128d zs2 = _mm_set1_pd(zs), dz2 = _mm_set1_pd(dz);
             const bool modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;

@@ -97,6 +97,13 @@ bool ChainSpanFits(DrawState& d) {
 
 namespace {
 
+// Whether every pixel's alpha is 255: blended at full alpha a colour
+// keeps its bits (as Blend16 computes it), so the blend is left out.
+inline bool Opaque4(__m128i lo, __m128i hi) {
+    const __m128i alpha = _mm_set1_epi64x(int64_t(0x00FF000000000000));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_and_si128(lo, hi), alpha), alpha)) == 0xFFFF;
+}
+
 // kTex: 1 nearest, 2 bilinear, both from a repeat-wrapped power-of-two
 // texture indexed with masks; 0 any other texture, a texel at a time.
 template <bool kPersp, int kTex>
@@ -236,7 +243,7 @@ void ChainSpan(const DrawState& d, Span& s) {
         if (vecWrite && wide) {
             const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
             __m128i out;
-            if (blend) {
+            if (blend && !Opaque4(cLo, cHi)) {
                 const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), dstAlphaOne);
                 const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), dstAlphaOne);
                 out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));

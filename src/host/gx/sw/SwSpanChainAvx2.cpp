@@ -9,6 +9,7 @@
 #include "host/gx/sw/SwPixel.h"
 #include "host/gx/sw/SwSpanAvx2.h"
 #include "host/gx/sw/SwSpanChain.h"
+#include "host/gx/sw/SwVec4.h"
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -58,6 +59,13 @@ inline V BlendW(V s, V dst) {
     const V v = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(dst, ia)),
                                  _mm256_set1_epi16(128));
     return _mm256_mulhi_epu16(v, _mm256_set1_epi16(257));
+}
+
+// Whether every pixel's alpha is 255: blended at full alpha a colour
+// keeps its bits (as BlendW computes it), so the blend is left out.
+inline bool Opaque8(V lo, V hi) {
+    const V alpha = _mm256_set1_epi64x(int64_t(0x00FF000000000000));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(_mm256_and_si256(lo, hi), alpha), alpha)) == -1;
 }
 
 // Texels of eight pixels from a repeat-wrapped power-of-two texture (kTex 1
@@ -158,6 +166,13 @@ void ChainSpan8(const DrawState& d, Span& s) {
     const V wMask = _mm256_set1_epi32(static_cast<int>(tw - 1)), hMask = _mm256_set1_epi32(static_cast<int>(th - 1));
     const __m128i twShift = _mm_cvtsi32_si128(kTex ? __builtin_ctz(tw) : 0);
     const bool linear = tu.magFilter == GX_LINEAR || tu.magFilter == GX_LIN_MIP_NEAR || tu.magFilter == GX_LIN_MIP_LIN;
+    // A clamped texture of any size (the general form's other textures
+    // are sampled a pixel at a time).
+    const bool clamped = kTex == 0 && tu.wrapS == GX_CLAMP && tu.wrapT == GX_CLAMP;
+    const __m128 ftw4 = _mm256_castps256_ps128(ftw), fth4 = _mm256_castps256_ps128(fth);
+    const __m128 scaleU4 = _mm256_castps256_ps128(scaleU), scaleV4 = _mm256_castps256_ps128(scaleV);
+    const __m128i wMax4 = _mm256_castsi256_si128(wMask), hMax4 = _mm256_castsi256_si128(hMask);
+    const __m128i tw4 = _mm_set1_epi32(static_cast<int>(tw));
     const bool zOn = d.zEnable;
     const __m256d zs = _mm256_set1_pd(s.z), dz = _mm256_set1_pd(t.dzdx);
     const bool vecWrite = d.fastSimpleWrite && d.fastBlend != 2;
@@ -169,7 +184,12 @@ void ChainSpan8(const DrawState& d, Span& s) {
     uint32_t* const colorRow = s.color;
     uint32_t* const depthRow = s.depth;
 
-    for (int x = x0; x <= x1; x += 8) {
+    // Each group's pixel offsets from the span's start, stepped by eight:
+    // whole numbers, exact in either width.
+    __m256 fk = lane;
+    __m256d k03 = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+    for (int x = x0; x <= x1; x += 8, fk = _mm256_add_ps(fk, _mm256_set1_ps(8.0f)),
+             k03 = _mm256_add_pd(k03, _mm256_set1_pd(8.0))) {
         const int valid = x1 - x + 1 < 8 ? x1 - x + 1 : 8;
         // Whole groups inside the row are read and written back whole; at
         // the row's end the next row may be another thread's.
@@ -177,8 +197,6 @@ void ChainSpan8(const DrawState& d, Span& s) {
         const V inSpan = _mm256_cmpgt_epi32(_mm256_set1_epi32(valid), laneI);
         V pass = inSpan, z = _mm256_setzero_si256(), zOld = _mm256_setzero_si256();
         if (zOn) {
-            const __m256d k03 = _mm256_set_pd(static_cast<double>(x + 3 - x0), static_cast<double>(x + 2 - x0),
-                                              static_cast<double>(x + 1 - x0), static_cast<double>(x - x0));
             const __m256d k47 = _mm256_add_pd(k03, _mm256_set1_pd(4.0));
             z = _mm256_set_m128i(DepthValueW(_mm256_add_pd(zs, _mm256_mul_pd(dz, k47))),
                                  DepthValueW(_mm256_add_pd(zs, _mm256_mul_pd(dz, k03))));
@@ -192,7 +210,6 @@ void ChainSpan8(const DrawState& d, Span& s) {
             pass = _mm256_and_si256(pass, DepthPassW(d.zFunc, z, zOld));
             if (_mm256_movemask_epi8(pass) == 0) continue;  // hidden: nothing to shade
         }
-        const __m256 fk = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x - x0)), lane);
         __m256 w = _mm256_set1_ps(1.0f);
         if (kPersp) w = _mm256_div_ps(w, _mm256_add_ps(iw, _mm256_mul_ps(diw, fk)));
         auto at = [&](__m256 v0, __m256 dv) {
@@ -214,6 +231,19 @@ void ChainSpan8(const DrawState& d, Span& s) {
         V texLo, texHi;
         if constexpr (kTex != 0) {
             SampleTexW<kTex>(tx.level[0], ftw, fth, scaleU, scaleV, wMask, hMask, twShift, ss, tt, texLo, texHi);
+        } else if (clamped) {
+            // Each half as the four-pixel group it is laid out as.
+            __m128i lo0, hi0, lo1, hi1;
+            const __m128 s0 = _mm256_castps256_ps128(ss), s1 = _mm256_extractf128_ps(ss, 1);
+            const __m128 t0 = _mm256_castps256_ps128(tt), t1 = _mm256_extractf128_ps(tt, 1);
+            if (linear) {
+                SampleClamp4<2>(tx.level[0], ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s0, t0, lo0, hi0);
+                SampleClamp4<2>(tx.level[0], ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s1, t1, lo1, hi1);
+            } else {
+                SampleClamp4<1>(tx.level[0], ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s0, t0, lo0, hi0);
+                SampleClamp4<1>(tx.level[0], ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s1, t1, lo1, hi1);
+            }
+            texLo = _mm256_set_m128i(lo1, lo0), texHi = _mm256_set_m128i(hi1, hi0);
         } else {
             alignas(32) float sv[8], tv[8];
             _mm256_store_ps(sv, ss), _mm256_store_ps(tv, tt);
@@ -258,7 +288,7 @@ void ChainSpan8(const DrawState& d, Span& s) {
         if (vecWrite && wide) {
             const V old = _mm256_loadu_si256(reinterpret_cast<const V*>(row));
             V out;
-            if (blend) {
+            if (blend && !Opaque8(cLo, cHi)) {
                 const V dLo = _mm256_or_si256(_mm256_unpacklo_epi8(old, _mm256_setzero_si256()), dstAlphaOne);
                 const V dHi = _mm256_or_si256(_mm256_unpackhi_epi8(old, _mm256_setzero_si256()), dstAlphaOne);
                 out = _mm256_packus_epi16(BlendW(cLo, dLo), BlendW(cHi, dHi));

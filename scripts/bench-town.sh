@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The town's frame-rate runs side by side: the scripted route
+# (data/input/town-route.txt) and the fly-through of the same streets, each
+# run REPS times (default 3) on the processors CPUS (default 0,1: two) with
+# the release build play.sh makes. Prints each run's frames per second, the
+# best and the median of each, and the report of each one's median run in
+# two columns (the game step's stages, render lists, passes, rasterizer,
+# processors, peak memory). The machine's other work shows in the
+# "processors" line: ready threads that waited for a processor.
+#   scripts/bench-town.sh [REPS] [CPUS] [BUILD_DIR]   (default: build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+reps="${1:-3}"
+cpus="${2:-0,1}"
+build="${3:-build/release}"
+# The route's running game starts about 13 s into the script's time and
+# the route ends at 66 s: 53 s at 60 frames a second.
+route_frames=3100
+scripts/deps.sh
+[ -f "$build/CMakeCache.txt" ] ||
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARROWFEN_TESTS=OFF >/dev/null
+cmake --build "$build" --target marrowfen sample_disc >/dev/null
+game=("$build/marrowfen" --disc "$build/disc" --headless)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+fps_of() { sed -n 's/^frame rate: .*: \([0-9.]*\) frames per second.*/\1/p' "$1"; }
+
+for ((i = 1; i <= reps; ++i)); do
+  taskset -c "$cpus" "${game[@]}" --input data/input/town-route.txt --benchmark-frames "$route_frames" \
+    >"$out/route.$i" 2>/dev/null || { echo "the route's run $i failed" >&2; exit 1; }
+  taskset -c "$cpus" "${game[@]}" --flythrough --benchmark-frames >"$out/fly.$i" 2>/dev/null ||
+    { echo "the fly-through's run $i failed" >&2; exit 1; }
+  echo "run $i: route $(fps_of "$out/route.$i") fps, fly-through $(fps_of "$out/fly.$i") fps"
+done
+
+# The run with the median frame rate, and the best and median rates.
+median_run() {
+  local kind=$1
+  for ((i = 1; i <= reps; ++i)); do echo "$(fps_of "$out/$kind.$i") $i"; done | sort -n | awk -v n="$reps" '
+    { fps[NR] = $1; run[NR] = $2 }
+    END { m = int((n + 1) / 2); printf "%s %s %s\n", run[m], fps[m], fps[n] }'
+}
+read -r route_run route_median route_best < <(median_run route)
+read -r fly_run fly_median fly_best < <(median_run fly)
+echo
+printf '%-17s %-60s %s\n' "" "route" "fly-through"
+printf '%-17s %-60s %s\n' "fps best" "$route_best" "$fly_best"
+printf '%-17s %-60s %s\n' "fps median" "$route_median" "$fly_median"
+for key in "frame time" "game step stages" "rasterizer" "processors" "memory"; do
+  a=$(grep "^$key:" "$out/route.$route_run" | sed "s/^$key: //")
+  b=$(grep "^$key:" "$out/fly.$fly_run" | sed "s/^$key: //")
+  printf '%-17s %s\n%-17s %s\n' "$key" "route: $a" "" "fly-through: $b"
+done
