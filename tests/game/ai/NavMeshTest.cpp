@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -394,6 +395,62 @@ TEST_F(NavMesh, GlobalLinksWeldEdgesAcrossModels) {
             EXPECT_TRUE(link == formats::kColNoLink || (link >> 16) == 0) << "no link into the removed model";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavMesh, WriterLinksSurviveTheFileAndBadLinksAreBorders) {
+    // Three triangles on one edge: no neighbour is named across it.
+    formats::ColModelDesc fan;
+    fan.vertices = {{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0.5f, -1, 0}, {0.5f, 0.5f, 1}};
+    fan.triangles = {{0, 1, 2, 0}, {1, 0, 3, 0}, {0, 1, 4, 0}};
+    formats::ComputeColLinks(fan);
+    for (const auto& record : fan.links) EXPECT_EQ(record[0], formats::kColNoLink);
+
+    GridSpec g;
+    g.cells = Rect(0, 0, 3, 2);
+    formats::ColModelDesc d = navtest::GridDesc(g);
+    for (size_t t = 0; t < d.links.size(); ++t) {
+        for (uint32_t link : d.links[t]) {
+            if (link == formats::kColNoLink) continue;
+            const auto& back = d.links[link];
+            EXPECT_NE(std::find(back.begin(), back.end(), static_cast<uint32_t>(t)), back.end()) << "links go both ways";
+        }
+    }
+    formats::ColFileBuilder file;
+    ASSERT_TRUE(file.Add(d));
+    std::vector<formats::ColFileEntry> read;
+    formats::ColFileError err;
+    ASSERT_TRUE(formats::ReadColFile(file.Build().data(), file.Build().size(), read, err)) << err.why;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].model.links, d.links);
+    EXPECT_EQ(read[0].model.linkId, d.linkId);
+    formats::ColModelDesc uneven = d;
+    uneven.links.pop_back();
+    EXPECT_FALSE(file.Add(uneven)) << "links not one per triangle are not written";
+
+    // A link into a loaded model naming a triangle it lacks is a border.
+    GridSpec ga;
+    ga.cells = Rect(0, 0, 0, 0);
+    ga.meshId = 11;
+    GridSpec gb = ga;
+    gb.meshId = 12;
+    auto a = MakeGrid(ga);
+    auto b = MakeGrid(gb, CVector(5, 0, 0));
+    a->Links(0)[0] = (12u << 16) | 40u;
+    CMeshNode out;
+    EXPECT_FALSE(CMeshNode(&a->model, 0).GetSuccessor(out, 0, 0, 0));
+    a->Links(0)[0] = (12u << 16) | 1u;
+    EXPECT_TRUE(CMeshNode(&a->model, 0).GetSuccessor(out, 0, 0, 0));
+    EXPECT_EQ(out, CMeshNode(&b->model, 1));
+}
+
+TEST_F(NavMesh, NoGlobalLinkFileGivesNoPoints) {
+    Service::AddGlobalLinkPoint(CVector(1, 2, 3));
+    Service::Initialize();
+    EXPECT_EQ(Service::GetNumGlobalLinkPoints(), 0);
 }
 
 }  // namespace
