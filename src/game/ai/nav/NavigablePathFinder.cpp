@@ -258,16 +258,9 @@ bool CNavigablePathFinder::Run(CNavigablePath* path, const CMeshNode& startNode,
     return true;
 }
 
-bool CNavigablePathFinder::FindPath(CNavigablePath* path, const CVector& from, const CVector& to, uint8_t travelFlags,
-                                    CWalkableMeshCache* cache, int depthLimit, uint8_t surfaceType, bool checkDisc,
-                                    CMeshNode* type5Entry) {
-    return Get().InitFromPoints(path, from, to, travelFlags, cache, depthLimit, surfaceType, checkDisc, type5Entry);
-}
-
-bool CNavigablePathFinder::InitFromPoints(CNavigablePath* path, const CVector& from, const CVector& to,
-                                          uint8_t travelFlags, CWalkableMeshCache* cache, int depthLimit,
-                                          uint8_t surfaceType, bool checkDisc, CMeshNode* type5Entry) {
-    if (path == nullptr) return false;
+void CNavigablePathFinder::InitPathFind(CNavigablePath* path, const CVector& from, const CVector& to,
+                                        uint8_t travelFlags, int depthLimit, uint8_t surfaceType, bool checkDisc,
+                                        CMeshNode* type5Entry) {
     m_pPath = path;
     path->ClearPath();
     path->m_iResult = kNoPath;
@@ -278,6 +271,19 @@ bool CNavigablePathFinder::InitFromPoints(CNavigablePath* path, const CVector& f
     m_iSurfaceType = surfaceType;
     m_bCheckDisc = checkDisc;
     m_pType5Entry = type5Entry;
+}
+
+bool CNavigablePathFinder::FindPath(CNavigablePath* path, const CVector& from, const CVector& to, uint8_t travelFlags,
+                                    CWalkableMeshCache* cache, int depthLimit, uint8_t surfaceType, bool checkDisc,
+                                    CMeshNode* type5Entry) {
+    return Get().InitFromPoints(path, from, to, travelFlags, cache, depthLimit, surfaceType, checkDisc, type5Entry);
+}
+
+bool CNavigablePathFinder::InitFromPoints(CNavigablePath* path, const CVector& from, const CVector& to,
+                                          uint8_t travelFlags, CWalkableMeshCache* cache, int depthLimit,
+                                          uint8_t surfaceType, bool checkDisc, CMeshNode* type5Entry) {
+    if (path == nullptr) return false;
+    InitPathFind(path, from, to, travelFlags, depthLimit, surfaceType, checkDisc, type5Entry);
     CWalkableMeshCache goalCache;
     CMeshNode goal, start;
     bool goalCostly = false, startCostly = false;
@@ -301,16 +307,7 @@ bool CNavigablePathFinder::FindPath(CNavigablePath* path, const CMeshNode& from,
                                     CMeshNode* type5Entry) {
     CNavigablePathFinder& f = Get();
     if (path == nullptr) return false;
-    f.m_pPath = path;
-    path->ClearPath();
-    path->m_iResult = kNoPath;
-    f.m_StartPoint = from.m_Point;
-    f.m_GoalPoint = to.m_Point;
-    SetOverrideMaxDepth(depthLimit);
-    f.m_iTravelFlags = travelFlags;
-    f.m_iSurfaceType = surfaceType;
-    f.m_bCheckDisc = checkDisc;
-    f.m_pType5Entry = type5Entry;
+    f.InitPathFind(path, from.m_Point, to.m_Point, travelFlags, depthLimit, surfaceType, checkDisc, type5Entry);
     const bool found = from.GetTriangle() != nullptr && to.GetTriangle() != nullptr && from.IsOnMesh() &&
                        to.IsOnMesh() && f.Run(path, from, to, false, false, to.m_Point);
     f.m_iOverrideDepth = -1;

@@ -61,6 +61,8 @@ public:
 private:
     static CNavigablePathFinder& Get();
 
+    void InitPathFind(CNavigablePath* path, const CVector& from, const CVector& to, uint8_t travelFlags, int depthLimit,
+                      uint8_t surfaceType, bool checkDisc, CMeshNode* type5Entry);
     bool InitFromPoints(CNavigablePath* path, const CVector& from, const CVector& to, uint8_t travelFlags,
                         CWalkableMeshCache* cache, int depthLimit, uint8_t surfaceType, bool checkDisc,
                         CMeshNode* type5Entry);

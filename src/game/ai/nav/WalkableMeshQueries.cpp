@@ -9,57 +9,12 @@
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
+#include "game/collision/TriangleWalk.h"
 #include "game/world/Entity.h"
 
 namespace NPathFinding {
 
 namespace {
-
-bool TriangleUsable(const CColData& d, int index) {
-    if (index < 0 || index >= d.m_numTriangles || d.m_pTriangles == nullptr || d.m_pVertices == nullptr) {
-        return false;
-    }
-    const CColTriangle& t = d.m_pTriangles[index];
-    return t.m_a < d.m_numVertices && t.m_b < d.m_numVertices && t.m_c < d.m_numVertices;
-}
-
-// The model's triangles near a vertical cylinder or a line: through its
-// tree when it has one, else every triangle.
-class NearTriangles {
-public:
-    explicit NearTriangles(const CColData& data) : m_data(data), m_all(data.m_pTree == nullptr) {}
-
-    int StartCylinder(const CVector& centre, float radius) {
-        if (m_all) return NextAll();
-        return Checked(m_data.m_pTree->StartQueryWithSphere(m_query, centre, radius, true));
-    }
-    int StartLine(const CColLine& line) {
-        if (m_all) return NextAll();
-        return Checked(m_data.m_pTree->StartQueryWithLine(m_query, line));
-    }
-    int Next() { return m_all ? NextAll() : Checked(m_query.NextTriangle()); }
-
-private:
-    int NextAll() {
-        while (m_next < m_data.m_numTriangles) {
-            const int i = m_next++;
-            if (TriangleUsable(m_data, i)) return i;
-        }
-        return -1;
-    }
-    int Checked(uint16_t index) {
-        while (index != kNoTriangle) {
-            if (TriangleUsable(m_data, index)) return index;
-            index = m_query.NextTriangle();
-        }
-        return -1;
-    }
-
-    const CColData& m_data;
-    bool m_all;
-    int m_next = 0;
-    AABBTreeQuery m_query;
-};
 
 CWalkableMeshCache& CacheOrShared(CWalkableMeshCache* cache, CWalkableMeshCache& shared) {
     if (cache != nullptr) return *cache;
@@ -133,7 +88,7 @@ bool CWalkableMeshQueryService::ProcessVerticalLine(const CColLine& worldLine, c
         CCollision::ProcessLineTriangle(line, data->m_pVertices, &data->m_pTriangles[triangle], hit, best)) {
         found = true;
     } else {
-        NearTriangles walk(*data);
+        TriangleWalk walk(*data);
         for (int t = walk.StartLine(line); t >= 0; t = walk.Next()) {
             if (CCollision::ProcessLineTriangle(line, data->m_pVertices, &data->m_pTriangles[t], hit, best)) {
                 triangle = t;
@@ -185,8 +140,8 @@ bool CWalkableMeshQueryService::FindTrisInRadius(const CVector& q, float r, cons
     if (q.x + r < box.m_min.x || q.x - r > box.m_max.x || q.y + r < box.m_min.y || q.y - r > box.m_max.y) {
         return false;
     }
-    NearTriangles walk(*data);
-    for (int t = walk.StartCylinder(q, r); t >= 0 && count < capacity; t = walk.Next()) {
+    TriangleWalk walk(*data);
+    for (int t = walk.StartSphere(q, r, true); t >= 0 && count < capacity; t = walk.Next()) {
         CVector closest;
         const float d = Get2DDistanceToTriangle(q, model, t, closest);
         if (d < r) out[count++] = {t, closest, d};
