@@ -11,6 +11,7 @@
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/ColModel.h"
 #include "NavTestMeshes.h"
+#include "writers/formats/MeshLinkWriter.h"
 
 namespace {
 
@@ -362,8 +363,9 @@ TEST_F(NavMesh, GlobalLinksWeldEdgesAcrossModels) {
     ga.meshId = 3;
     gb.cells = Rect(0, 0, 0, 0);
     gb.meshId = 4;
-    const std::string points = "1 0 0\n1 1 0\n";
-    Service::ReadGlobalLinks(points.data(), points.size(), "Config/MeshLink.dat");
+    const std::string points = formats::WriteMeshLinkText({{1, 0, 0}, {1, 1, 0}});
+    Service::ReadGlobalLinks(points.data(), points.size(), formats::kMeshLinkFile);
+    ASSERT_EQ(Service::GetNumGlobalLinkPoints(), 2);
     auto a = MakeGrid(ga, CVector(0, 0, 0));
     auto b = MakeGrid(gb, CVector(1.05f, 0, 0.05f));
     ASSERT_EQ(Service::GetNumGlobalLinks(), 1);
@@ -451,6 +453,22 @@ TEST_F(NavMesh, NoGlobalLinkFileGivesNoPoints) {
     Service::AddGlobalLinkPoint(CVector(1, 2, 3));
     Service::Initialize();
     EXPECT_EQ(Service::GetNumGlobalLinkPoints(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavMeshLinkWriter, RefusesWhatTheGameCannotRead) {
+    std::vector<std::array<float, 3>> many(formats::kMaxMeshLinkPoints + 1, {0, 0, 0});
+    EXPECT_TRUE(formats::WriteMeshLinkText(many).empty());
+    EXPECT_TRUE(formats::WriteMeshLinkText({{0, NAN, 0}}).empty());
+    many.pop_back();
+    Service::Reset();
+    const std::string text = formats::WriteMeshLinkText(many);
+    Service::ReadGlobalLinks(text.data(), text.size(), formats::kMeshLinkFile);
+    EXPECT_EQ(Service::GetNumGlobalLinkPoints(), static_cast<int>(formats::kMaxMeshLinkPoints));
+    Service::Reset();
 }
 
 }  // namespace
