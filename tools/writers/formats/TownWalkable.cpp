@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "writers/formats/ColModelLinks.h"
+#include "writers/formats/TownMesh.h"
 
 namespace formats {
 
@@ -72,6 +73,16 @@ bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out) 
     if (!AddColTree(d)) return false;
     out = std::move(w);
     return true;
+}
+
+TownModel BuildTownWalkModel(const TownPlan& plan) {
+    TownModel m;
+    m.name = kTownWalk;
+    m.clump = TownMesh().Clump(kTownWalk);
+    TownWalkable walk;
+    if (BuildTownWalkable(plan, kTownWalkMeshId, walk)) m.collision = std::move(walk.model);
+    m.collision.name = kTownWalk;
+    return m;
 }
 
 }  // namespace formats

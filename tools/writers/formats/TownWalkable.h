@@ -13,6 +13,10 @@
 namespace formats {
 
 constexpr float kTownWalkCell = 5.0f;
+// The model that carries it in the town, placed at the map's middle, and
+// its mesh id.
+constexpr const char* kTownWalk = "town_walk";
+constexpr int16_t kTownWalkMeshId = 1;
 
 struct TownWalkable {
     ColModelDesc model;
@@ -22,5 +26,7 @@ struct TownWalkable {
 
 // False when the plan has no tiles to walk on.
 bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out);
+// The town's model of it: the walkable collision and nothing drawn.
+TownModel BuildTownWalkModel(const TownPlan& plan);
 
 }  // namespace formats

@@ -1,0 +1,77 @@
+// The sample town's walkable ground as the disc carries it: the collision
+// files loaded into their slots, the model placed where the plan places it
+// and given its entity, and a path from the square to the Gullhouse door.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/ai/nav/NavigablePathFinder.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
+#include "game/collision/ColModel.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/world/Building.h"
+#include "game/world/ColStore.h"
+#include "game/world/FileLoader.h"
+#include "support/WorldTestSupport.h"
+#include "writers/formats/SampleTown.h"
+#include "writers/formats/TownPlan.h"
+#include "writers/formats/TownWalkable.h"
+
+namespace {
+
+using NPathFinding::CNavigablePath;
+using NPathFinding::CNavigablePathFinder;
+using Service = NPathFinding::CWalkableMeshQueryService;
+
+TEST(NavTownDisc, FromTheSquareToTheGullhouseDoor) {
+    test_world::StartPoolsAndWorld();
+    Service::Reset();
+    CModelInfo::Initialise();
+    CColStore::Initialise();
+    std::vector<uint8_t> member = formats::SampleTownModelInfo();
+    ASSERT_TRUE(
+        CFileLoader::LoadBinObjectTypes(member.data() + 4, static_cast<uint32_t>(member.size() - 4), "town.ide"));
+    CModelInfo::DropIndex();
+    std::vector<int> slots;
+    for (auto& [name, bytes] : formats::SampleTownCollisionFiles()) {
+        const int slot = CColStore::AddColSlot((name + ".col").c_str());
+        ASSERT_GE(slot, 0);
+        slots.push_back(slot);
+        ASSERT_TRUE(CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size()))) << name;
+    }
+    const formats::TownPlan& plan = formats::SampleTownPlan();
+    CBuilding* walk = nullptr;
+    for (const formats::TownInstance& in : plan.instances) {
+        if (plan.models[size_t(in.model - plan.firstModel)].name != formats::kTownWalk) continue;
+        ASSERT_EQ(walk, nullptr) << "one walkable model";
+        walk = new CBuilding();
+        walk->SetModelIndexNoCreate(static_cast<unsigned>(in.model));
+        walk->SetPosition(CVector(in.pos[0], in.pos[1], in.pos[2]));
+    }
+    ASSERT_NE(walk, nullptr);
+    CColModel* col = walk->GetColModel();
+    ASSERT_NE(col, nullptr);
+    ASSERT_TRUE(col->IsWalkable()) << "the file's link records made it walkable";
+    col->m_pOwner = walk;
+    Service::AddMesh(col);
+    ASSERT_EQ(Service::GetNumMeshes(), 1);
+
+    const CVector square(-90.5f, -387.5f, 0.2f), door(-90.5f, -398.4f, 0.2f);
+    CNavigablePath path;
+    ASSERT_TRUE(CNavigablePathFinder::FindPath(&path, square, door, 0, nullptr, 50, 0, true, nullptr));
+    EXPECT_EQ(path.m_iResult, CNavigablePath::kCompletePath);
+    EXPECT_EQ(path.NodeAt(0).m_Point, door);
+    EXPECT_TRUE(CNavigablePathFinder::CanGetToTarget(square, CVector(11.5f, -400.2f, 0.2f), 0, nullptr, 0.3f))
+        << "along the main street to the tailor's door";
+
+    Service::RemoveMesh(col);
+    col->m_pOwner = nullptr;
+    delete walk;
+    for (int slot : slots) CColStore::RemoveCol(slot);
+    CColStore::Shutdown();
+    CModelInfo::Initialise();
+    Service::Reset();
+}
+
+}  // namespace
