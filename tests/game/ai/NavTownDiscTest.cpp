@@ -1,6 +1,7 @@
 // The sample town's walkable ground as the disc carries it: the collision
-// files loaded into their slots, the model placed where the plan places it
-// and given its entity, and a path from the square to the Gullhouse door.
+// files loaded into their slots, the streets' and the hall's walkable models
+// placed where the plan places them and given their entities, and paths
+// from the square to the Gullhouse door and across its hall.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,21 +42,20 @@ TEST(NavTownDisc, FromTheSquareToTheGullhouseDoor) {
         ASSERT_TRUE(CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size()))) << name;
     }
     const formats::TownPlan& plan = formats::SampleTownPlan();
-    CBuilding* walk = nullptr;
+    std::vector<CBuilding*> walks;
     for (const formats::TownInstance& in : plan.instances) {
-        if (plan.models[size_t(in.model - plan.firstModel)].name != formats::kTownWalk) continue;
-        ASSERT_EQ(walk, nullptr) << "one walkable model";
-        walk = new CBuilding();
+        if (!formats::IsTownWalkModel(plan.models[size_t(in.model - plan.firstModel)].name)) continue;
+        auto* walk = new CBuilding();
         walk->SetModelIndexNoCreate(static_cast<unsigned>(in.model));
         walk->SetPosition(CVector(in.pos[0], in.pos[1], in.pos[2]));
+        CColModel* col = walk->GetColModel();
+        ASSERT_NE(col, nullptr);
+        ASSERT_TRUE(col->IsWalkable()) << "the file's link records made it walkable";
+        col->m_pOwner = walk;
+        Service::AddMesh(col);
+        walks.push_back(walk);
     }
-    ASSERT_NE(walk, nullptr);
-    CColModel* col = walk->GetColModel();
-    ASSERT_NE(col, nullptr);
-    ASSERT_TRUE(col->IsWalkable()) << "the file's link records made it walkable";
-    col->m_pOwner = walk;
-    Service::AddMesh(col);
-    ASSERT_EQ(Service::GetNumMeshes(), 1);
+    ASSERT_EQ(Service::GetNumMeshes(), 2) << "the streets and the hall";
 
     const CVector square(-90.5f, -387.5f, 0.2f), door(-90.5f, -398.4f, 0.2f);
     CNavigablePath path;
@@ -65,9 +65,18 @@ TEST(NavTownDisc, FromTheSquareToTheGullhouseDoor) {
     EXPECT_TRUE(CNavigablePathFinder::CanGetToTarget(square, CVector(11.5f, -400.2f, 0.2f), 0, nullptr, 0.3f))
         << "along the main street to the tailor's door";
 
-    Service::RemoveMesh(col);
-    col->m_pOwner = nullptr;
-    delete walk;
+    // Inside the hall, from where the door brings one in to the counter.
+    EXPECT_TRUE(CNavigablePathFinder::CanGetToTarget(CVector(399, -403.5f, 0.1f), CVector(404, -397.5f, 0.1f), 0,
+                                                     nullptr, 0.3f));
+    EXPECT_FALSE(CNavigablePathFinder::CanGetToTarget(square, CVector(399, -403.5f, 0.1f), 0, nullptr, 0.3f))
+        << "the hall is not joined to the street";
+
+    for (CBuilding* walk : walks) {
+        CColModel* col = walk->GetColModel();
+        Service::RemoveMesh(col);
+        col->m_pOwner = nullptr;
+        delete walk;
+    }
     for (int slot : slots) CColStore::RemoveCol(slot);
     CColStore::Shutdown();
     CModelInfo::Initialise();

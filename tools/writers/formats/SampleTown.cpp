@@ -38,6 +38,8 @@ const std::vector<TownModel>& Built() {
                     if (e.name == TownTileModel(k)) model = BuildTownTile(k);
             } else if (e.name == kTownWalk) {
                 model = BuildTownWalkModel(plan);
+            } else if (e.name == kTownHallWalk) {
+                model = BuildTownHallWalkModel();
             } else {
                 model = BuildTownProp(e.name);
             }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "writers/formats/ColModelLinks.h"
+#include "writers/formats/SampleCollision.h"
 #include "writers/formats/TownMesh.h"
 
 namespace formats {
@@ -84,5 +85,16 @@ TownModel BuildTownWalkModel(const TownPlan& plan) {
     m.collision.name = kTownWalk;
     return m;
 }
+
+TownModel BuildTownHallWalkModel() {
+    TownModel m;
+    m.name = kTownHallWalk;
+    m.clump = TownMesh().Clump(kTownHallWalk);
+    m.collision = GroundPatch(kTownHallWalk, 4, kTownWalkCell, true);
+    m.collision.linkId = static_cast<uint16_t>(kTownHallWalkMeshId);
+    return m;
+}
+
+bool IsTownWalkModel(const std::string& name) { return name == kTownWalk || name == kTownHallWalk; }
 
 }  // namespace formats

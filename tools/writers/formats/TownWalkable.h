@@ -17,6 +17,9 @@ constexpr float kTownWalkCell = 5.0f;
 // its mesh id.
 constexpr const char* kTownWalk = "town_walk";
 constexpr int16_t kTownWalkMeshId = 1;
+// The Gullhouse hall's floor, walkable in its own area, and its mesh id.
+constexpr const char* kTownHallWalk = "town_hall_walk";
+constexpr int16_t kTownHallWalkMeshId = 2;
 
 struct TownWalkable {
     ColModelDesc model;
@@ -28,5 +31,9 @@ struct TownWalkable {
 bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out);
 // The town's model of it: the walkable collision and nothing drawn.
 TownModel BuildTownWalkModel(const TownPlan& plan);
+// The hall's: its 20-metre floor as 5-metre cells.
+TownModel BuildTownHallWalkModel();
+// Whether a model of that name is one of these.
+bool IsTownWalkModel(const std::string& name);
 
 }  // namespace formats
