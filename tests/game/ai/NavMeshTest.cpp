@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/streaming/ModelInfo.h"
+#include "game/weapons/PropAnim.h"
+#include "support/WorldTestSupport.h"
 
 #include "game/ai/nav/Line.h"
 #include "game/ai/nav/MeshNode.h"
@@ -469,6 +471,32 @@ TEST(NavMeshLinkWriter, RefusesWhatTheGameCannotRead) {
     Service::ReadGlobalLinks(text.data(), text.size(), formats::kMeshLinkFile);
     EXPECT_EQ(Service::GetNumGlobalLinkPoints(), static_cast<int>(formats::kMaxMeshLinkPoints));
     Service::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavMesh, DoorsLockedToPedsBlockTheTriangleUnderThem) {
+    test_world::StartPoolsAndWorld();
+    GridSpec g;
+    g.cells = Rect(0, 0, 3, 3);
+    // A door locked to peds stands on the mesh before it loads.
+    auto* door = new CPropAnim();
+    door->SetPosition(CVector(1.4f, 2.6f, 0.0f));
+    door->m_bDoorLockedToPeds = true;
+    auto mesh = MakeGrid(g);
+    CMeshNode node;
+    ASSERT_TRUE(Service::GetMeshNodeFromPoint(CVector(1.4f, 2.6f, 0.0f), node));
+    EXPECT_TRUE(node.IsBlocked()) << "blocked when the mesh was added";
+    Service::OnDoorPathableChanged(door, true);
+    EXPECT_FALSE(node.IsBlocked());
+    Service::OnDoorPathableChanged(door, false);
+    EXPECT_TRUE(node.IsBlocked());
+    door->SetPosition(CVector(50, 50, 0));
+    Service::OnDoorPathableChanged(door, true);
+    EXPECT_TRUE(node.IsBlocked()) << "a door with no mesh under it changes nothing";
+    delete door;
 }
 
 }  // namespace
