@@ -14,6 +14,7 @@
 #include "game/world/Building.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
+#include "support/SampleTownCollision.h"
 #include "support/WorldTestSupport.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
@@ -28,19 +29,8 @@ using Service = NPathFinding::CWalkableMeshQueryService;
 TEST(NavTownDisc, FromTheSquareToTheGullhouseDoor) {
     test_world::StartPoolsAndWorld();
     Service::Reset();
-    CModelInfo::Initialise();
-    CColStore::Initialise();
-    std::vector<uint8_t> member = formats::SampleTownModelInfo();
-    ASSERT_TRUE(
-        CFileLoader::LoadBinObjectTypes(member.data() + 4, static_cast<uint32_t>(member.size() - 4), "town.ide"));
-    CModelInfo::DropIndex();
     std::vector<int> slots;
-    for (auto& [name, bytes] : formats::SampleTownCollisionFiles()) {
-        const int slot = CColStore::AddColSlot((name + ".col").c_str());
-        ASSERT_GE(slot, 0);
-        slots.push_back(slot);
-        ASSERT_TRUE(CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size()))) << name;
-    }
+    ASSERT_TRUE(LoadSampleTownCollision(slots));
     const formats::TownPlan& plan = formats::SampleTownPlan();
     std::vector<CBuilding*> walks;
     for (const formats::TownInstance& in : plan.instances) {
