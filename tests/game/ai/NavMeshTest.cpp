@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/streaming/ModelInfo.h"
+#include "game/ai/PedCombatLinks.h"
+#include "game/peds/Ped.h"
 #include "game/weapons/PropAnim.h"
 #include "support/WorldTestSupport.h"
 
@@ -497,6 +499,30 @@ TEST_F(NavMesh, DoorsLockedToPedsBlockTheTriangleUnderThem) {
     Service::OnDoorPathableChanged(door, true);
     EXPECT_TRUE(node.IsBlocked()) << "a door with no mesh under it changes nothing";
     delete door;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavMesh, TargetsOffTheMeshBeyondReachAreOutOfReach) {
+    test_world::StartPoolsAndWorld();
+    GridSpec g;
+    g.cells = Rect(0, 0, 3, 3);
+    auto mesh = MakeGrid(g);
+    CPed* me = new CPed;
+    CPed* target = new CPed;
+    PedCombatLinks links;
+    const struct {
+        CVector at;
+        bool unreachable;
+    } cases[] = {{CVector(2, 2, 0.5f), false}, {CVector(4.3f, 2, 0.5f), false}, {CVector(6, 2, 0.5f), true}};
+    for (const auto& c : cases) {
+        target->SetPosition(c.at);
+        EXPECT_EQ(links.UnreachableOffMesh(*me, *target, 0.4f), c.unreachable) << c.at.x;
+    }
+    delete target;
+    delete me;
 }
 
 }  // namespace
