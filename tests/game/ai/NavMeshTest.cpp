@@ -15,6 +15,7 @@
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/ColModel.h"
 #include "NavTestMeshes.h"
+#include "ObjectiveTestSupport.h"
 #include "writers/formats/MeshLinkWriter.h"
 
 namespace {
@@ -523,6 +524,24 @@ TEST_F(NavMesh, TargetsOffTheMeshBeyondReachAreOutOfReach) {
     }
     delete target;
     delete me;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavMesh, AddingAMeshTellsTheScripts) {
+    objective_test::RecordingScripts scripts;
+    SetScriptEvents(&scripts);
+    GridSpec g;
+    g.cells = Rect(0, 0, 0, 0);
+    auto mesh = MakeGrid(g, CVector(), false);
+    mesh->owner.m_nModelIndex = 4321;
+    Service::AddMesh(&mesh->model);
+    Service::AddMesh(&mesh->model);
+    SetScriptEvents(nullptr);
+    EXPECT_EQ(scripts.meshesLoaded_, std::vector<int>{4321}) << "once, when it joins";
+    mesh->owner.m_nModelIndex = -1;
 }
 
 }  // namespace
