@@ -6,6 +6,7 @@
 
 #include "game/streaming/ModelInfo.h"
 #include "game/ai/PedCombatLinks.h"
+#include "game/core/GameHooks.h"
 #include "game/peds/Ped.h"
 #include "game/weapons/PropAnim.h"
 #include "support/WorldTestSupport.h"
@@ -542,6 +543,27 @@ TEST_F(NavMesh, AddingAMeshTellsTheScripts) {
     SetScriptEvents(nullptr);
     EXPECT_EQ(scripts.meshesLoaded_, std::vector<int>{4321}) << "once, when it joins";
     mesh->owner.m_nModelIndex = -1;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavMesh, AModelLeavingItsOwnerLeavesTheMesh) {
+    const GameHooks saved = GetGameHooks();
+    GameHooks hooks = saved;
+    hooks.addWalkableMesh = &Service::AddMesh;
+    hooks.removeWalkableMesh = &Service::RemoveMesh;
+    SetGameHooks(hooks);
+    GridSpec g;
+    g.cells = Rect(0, 0, 0, 0);
+    auto mesh = MakeGrid(g, CVector(), false);
+    mesh->model.m_pOwner = nullptr;
+    mesh->model.SetEntity(&mesh->owner);
+    EXPECT_TRUE(Service::IsRegistered(&mesh->owner));
+    mesh->model.SetEntity(nullptr);
+    EXPECT_EQ(Service::GetNumMeshes(), 0) << "no entity left behind in the registry";
+    SetGameHooks(saved);
 }
 
 }  // namespace
