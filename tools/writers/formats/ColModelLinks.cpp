@@ -63,29 +63,39 @@ int LinkColModelsAcross(ColModelDesc& a, const std::array<float, 3>& offsetA, Co
         b.linkId == 0 || a.linkId == b.linkId) {
         return 0;
     }
-    int joined = 0;
-    for (size_t ta = 0; ta < a.triangles.size(); ++ta) {
-        if (!TriangleValid(a, a.triangles[ta])) continue;
-        for (int ka = 0; ka < 3; ++ka) {
-            if (a.links[ta][static_cast<size_t>(ka)] != kColNoLink) continue;
-            const auto a0 = World(a, VertexOf(a.triangles[ta], ka), offsetA);
-            const auto a1 = World(a, VertexOf(a.triangles[ta], (ka + 1) % 3), offsetA);
-            bool found = false;
-            for (size_t tb = 0; tb < b.triangles.size() && !found; ++tb) {
-                if (!TriangleValid(b, b.triangles[tb])) continue;
-                for (int kb = 0; kb < 3 && !found; ++kb) {
-                    if (b.links[tb][static_cast<size_t>(kb)] != kColNoLink) continue;
-                    const auto b0 = World(b, VertexOf(b.triangles[tb], kb), offsetB);
-                    const auto b1 = World(b, VertexOf(b.triangles[tb], (kb + 1) % 3), offsetB);
-                    if (!((Same(a0, b1) && Same(a1, b0)) || (Same(a0, b0) && Same(a1, b1)))) continue;
-                    a.links[ta][static_cast<size_t>(ka)] =
-                        (static_cast<uint32_t>(b.linkId) << 16) | static_cast<uint32_t>(tb);
-                    b.links[tb][static_cast<size_t>(kb)] =
-                        (static_cast<uint32_t>(a.linkId) << 16) | static_cast<uint32_t>(ta);
-                    ++joined;
-                    found = true;
-                }
+    struct Edge {
+        size_t tri;
+        int k;
+        std::array<float, 3> p0, p1;
+    };
+    // The border edges of a model in world positions.
+    auto borders = [](const ColModelDesc& m, const std::array<float, 3>& offset) {
+        std::vector<Edge> out;
+        for (size_t t = 0; t < m.triangles.size(); ++t) {
+            if (!TriangleValid(m, m.triangles[t])) continue;
+            for (int k = 0; k < 3; ++k) {
+                if (m.links[t][static_cast<size_t>(k)] != kColNoLink) continue;
+                out.push_back({t, k, World(m, VertexOf(m.triangles[t], k), offset),
+                               World(m, VertexOf(m.triangles[t], (k + 1) % 3), offset)});
             }
+        }
+        return out;
+    };
+    const std::vector<Edge> ea = borders(a, offsetA);
+    std::vector<Edge> eb = borders(b, offsetB);
+    std::vector<bool> taken(eb.size(), false);
+    int joined = 0;
+    for (const Edge& x : ea) {
+        for (size_t j = 0; j < eb.size(); ++j) {
+            const Edge& y = eb[j];
+            if (taken[j] || !((Same(x.p0, y.p1) && Same(x.p1, y.p0)) || (Same(x.p0, y.p0) && Same(x.p1, y.p1)))) {
+                continue;
+            }
+            a.links[x.tri][static_cast<size_t>(x.k)] = (static_cast<uint32_t>(b.linkId) << 16) | static_cast<uint32_t>(y.tri);
+            b.links[y.tri][static_cast<size_t>(y.k)] = (static_cast<uint32_t>(a.linkId) << 16) | static_cast<uint32_t>(x.tri);
+            taken[j] = true;
+            ++joined;
+            break;
         }
     }
     return joined;
