@@ -11,12 +11,13 @@
 
 #include "base/Hash.h"
 #include "base/Vector.h"
+#include "support/WalkableMeshes.h"
+#include "writers/formats/SampleCollision.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/ai/AIWorldDataTypes.h"
 #include "game/ai/DockManager.h"
-#include "game/ai/NavigablePathFinder.h"
 #include "game/ai/PathManager.h"
 #include "game/ai/PedGroup.h"
 #include "game/ai/PedSocial.h"
@@ -499,7 +500,13 @@ inline void SetDock(CDockLocation& location, CDocker* docker, int chance, const 
 }
 inline void SetNearbyDock(CDockLocation* location) { CDockManager::ms_pInterimNearby = location; }
 inline void SetFleeDock(CDockLocation* location) { CDockManager::ms_pInterimFlee = location; }
-inline void SetPathsFound(bool found) { NPathFinding::CNavigablePathFinder::ms_bInterimReachable = found; }
+// Whether paths are found round the origin: a flat walkable floor of 80 m
+// a side at height 0 is laid there, or taken away.
+inline void SetPathsFound(bool found) {
+    static std::unique_ptr<navtest::WalkableMesh> s_floor;
+    s_floor.reset();
+    if (found) s_floor = navtest::MakeWalkable(formats::GroundPatch("pathfloor", 8, 10.0f, true), CVector());
+}
 // The social part's exchange state (CPedSocial::kState...) and social set.
 inline void SetSocialState(CPedSocial& social, int state) { social.m_nInterimState = state; }
 inline void SetSocialAnimType(CPedSocial& social, int type) { social.m_nInterimAnimType = type; }

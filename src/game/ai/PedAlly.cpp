@@ -4,7 +4,7 @@
 #include "game/ai/GroundPlane.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/Stimulus.h"
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/world/TempColModels.h"
 #include "game/core/HudService.h"
 #include "game/peds/Ped.h"
@@ -213,8 +213,9 @@ bool PedAlly::GetAllyFormationPos(CVector& out) const {
     const CVector& at = m_pOwner->GetPosition();
     // interim(game/ai): the walk is tested from the ped's position until the
     // mesh gives the node under it.
+    bool obstacle = false;
     const bool clear = CWalkableMeshQueryService::IsPointOnWalkableMesh(at, false) &&
-                       CWalkableMeshQueryService::IsClearLineFromPointToPoint(at, place, nullptr, 0, 0);
+                       CWalkableMeshQueryService::IsClearLineFromPointToPoint(at, place, obstacle, 0, 0);
     out = clear ? place : master->GetPosition();
     return true;
 }

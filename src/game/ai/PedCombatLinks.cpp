@@ -1,5 +1,6 @@
 #include "game/ai/PedCombatLinks.h"
 
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/peds/Ped.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
@@ -61,9 +62,12 @@ bool PedCombatLinks::InProjectileCover(const CPed& ped) { return ped.m_PedFlags.
 
 float PedCombatLinks::LocomotionSpeed(const CPed& ped) { return ped.GetMotionSpeed(); }
 
-// interim(game/ai): the walkable mesh comes with ped navigation; every
-// position counts as reachable.
-bool PedCombatLinks::UnreachableOffMesh(const CPed&, const CPed&, float) { return false; }
+bool PedCombatLinks::UnreachableOffMesh(const CPed&, const CPed& target, float radius) {
+    using NPathFinding::CWalkableMeshQueryService;
+    const CVector& at = target.GetPosition();
+    return !CWalkableMeshQueryService::IsPointOnWalkableMesh(at, false) &&
+           !CWalkableMeshQueryService::CanReachPointWithRadius(at, radius, nullptr);
+}
 
 // interim(game/peds): the ped has no further state word yet.
 bool PedCombatLinks::HighStateSet(const CPed&) { return false; }

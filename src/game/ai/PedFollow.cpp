@@ -4,14 +4,15 @@
 
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/SimpleObjectives.h"
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/Collision.h"
 #include "game/peds/Ped.h"
 
 namespace {
 
 bool ClearMeshWalk(const CVector& from, const CVector& to) {
-    return NPathFinding::CWalkableMeshQueryService::IsClearLineFromPointToPoint(from, to, nullptr, 0, 0);
+    bool obstacle = false;
+    return NPathFinding::CWalkableMeshQueryService::IsClearLineFromPointToPoint(from, to, obstacle, 0, 0);
 }
 
 }  // namespace

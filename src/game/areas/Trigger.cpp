@@ -9,7 +9,7 @@
 #include "base/Hash.h"
 #include "base/Pool.h"
 #include "base/RGBAReal.h"
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/core/ScriptEvents.h"
 #include "game/peds/AreaAmbientVehicleInfo.h"
 #include "game/peds/AreaPopulationInfo.h"

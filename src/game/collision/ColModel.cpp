@@ -212,6 +212,9 @@ void CColModel::RemoveCollisionVolumes() {
 }
 
 void CColModel::SetEntity(CEntity* entity) {
+    // The walkable mesh names a model by its owner: a walkable model that
+    // leaves its owner (the owner deleted, say) leaves the mesh first.
+    if (m_pOwner != nullptr && m_pOwner != entity && IsWalkable()) gamehooks::RemoveWalkableMesh(this);
     m_pOwner = entity;
     if (entity != nullptr && IsWalkable()) gamehooks::AddWalkableMesh(this);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/collision/AABBTree.h"
+#include "game/collision/TriangleWalk.h"
 #include "game/collision/CollisionGeometry.h"
 #include "game/collision/detail/Normalised.h"
 
@@ -25,61 +26,6 @@ bool WalkableMismatch(const CColModel& m, int flags) {
 }
 
 int Count(int8_t n) { return n > 0 ? n : 0; }
-
-// A triangle is used only when its corners lie in the vertex array.
-bool TriangleUsable(const CColData& d, int index) {
-    if (index < 0 || index >= d.m_numTriangles || d.m_pTriangles == nullptr || d.m_pVertices == nullptr) {
-        return false;
-    }
-    const CColTriangle& t = d.m_pTriangles[index];
-    return t.m_a < d.m_numVertices && t.m_b < d.m_numVertices && t.m_c < d.m_numVertices;
-}
-
-// The triangles of a model near a sphere or a line: from the tree when the
-// model has one, else every triangle.
-class TriangleWalk {
-public:
-    explicit TriangleWalk(const CColData& data) : m_data(data) {}
-
-    int StartSphere(const CVector& centre, float radius) {
-        m_all = m_data.m_pTree == nullptr;
-        m_next = 0;
-        if (m_all) return NextAll();
-        return Checked(m_data.m_pTree->StartQueryWithSphere(m_query, centre, radius, false));
-    }
-    int StartLine(const CColLine& line) {
-        m_all = m_data.m_pTree == nullptr;
-        m_next = 0;
-        if (m_all) return NextAll();
-        return Checked(m_data.m_pTree->StartQueryWithLine(m_query, line));
-    }
-    int Next() { return m_all ? NextAll() : Checked(m_query.NextTriangle()); }
-    // After a hit at t along the line, nothing beyond it can do better.
-    void LimitLine(float t) {
-        if (!m_all) m_query.LimitLine(t);
-    }
-
-private:
-    int NextAll() {
-        while (m_next < m_data.m_numTriangles) {
-            const int i = m_next++;
-            if (TriangleUsable(m_data, i)) return i;
-        }
-        return -1;
-    }
-    int Checked(uint16_t index) {
-        while (index != kNoTriangle) {
-            if (TriangleUsable(m_data, index)) return index;
-            index = m_query.NextTriangle();
-        }
-        return -1;
-    }
-
-    const CColData& m_data;
-    AABBTreeQuery m_query;
-    bool m_all = true;
-    int m_next = 0;
-};
 
 CColSphere TransformSphere(const CMatrix& m, const CColSphere& s) {
     CColSphere out = s;

@@ -46,6 +46,8 @@ public:
     virtual bool PedHit(CPed*, CPed*) { return false; }
     // An object brought back from its dummy near the player.
     virtual void ObjectCreated(CObject*) {}
+    // A walkable mesh joined the AI's navigation, by its owner's model index.
+    virtual void WalkableMeshLoaded(int) {}
     // Whether a placed entity the scripts keep track of is to be created
     // again (true when they keep no track of it).
     virtual bool ShouldCreatePersistent(int id, unsigned int key) const = 0;

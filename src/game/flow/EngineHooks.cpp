@@ -27,7 +27,7 @@
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
 #include "game/ai/StimulusBuffer.h"
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/GameAudioImpl.h"

@@ -16,7 +16,7 @@
 #include "game/ai/POIManager.h"
 #include "game/ai/PatrolManager.h"
 #include "game/ai/StimulusBuffer.h"
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/SfxAudioManager.h"

@@ -2,7 +2,7 @@
 
 #include "game/ai/nav/Obstacle.h"
 #include "game/ai/Stimulus.h"
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/JointConstraint.h"
 #include "game/anim/MotionController.h"

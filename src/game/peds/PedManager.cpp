@@ -12,7 +12,7 @@
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/ExclusionManager.h"
 #include "game/ai/MoveObjectives.h"
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/core/CameraService.h"
 #include "game/core/EntityTypes.h"

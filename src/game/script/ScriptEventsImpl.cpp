@@ -61,6 +61,9 @@ bool CScriptEventsImpl::PedHit(CPed* victim, CPed* attacker) {
 }
 
 void CScriptEventsImpl::ObjectCreated(CObject*) { MARROWFEN_TRACE("EventTriggers::TriggerOnObjectCreated"); }
+void CScriptEventsImpl::WalkableMeshLoaded(int modelIndex) {
+    EventHandling::EventTriggers::TriggerOnWalkableMeshLoaded(static_cast<uint32_t>(modelIndex));
+}
 
 bool CScriptEventsImpl::ShouldCreatePersistent(int id, unsigned int key) const {
     return g_PersistentEntities.ShouldBeCreated(id, key);

@@ -59,6 +59,7 @@ public:
         return true;
     }
     bool ShouldCreatePersistent(int, unsigned int) const override { return true; }
+    void WalkableMeshLoaded(int modelIndex) override { meshesLoaded_.push_back(modelIndex); }
     Trigger* NthEventTrigger(int, int) override { return nullptr; }
     bool NthTriggerHasPedEvent(int, int) override { return false; }
     bool NthTriggerHasProjectileEvent(int, int) override { return false; }
@@ -80,6 +81,7 @@ public:
 
     std::vector<Call> calls_;
     std::vector<std::pair<CPed*, CPed*>> pedHits_;  // victim, attacker
+    std::vector<int> meshesLoaded_;                 // owners' model indices
     std::function<void()> onCall_;
     static inline std::set<const NLuaFuncReferences::CLuaFuncRef*> live_;
     static inline std::set<const NLuaFuncReferences::CLuaFuncRef*> ended_;

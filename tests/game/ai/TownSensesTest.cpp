@@ -28,6 +28,7 @@
 #include "game/world/FileLoader.h"
 #include "game/world/World.h"
 #include "support/CacheDisc.h"
+#include "support/SampleTownCollision.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -63,18 +64,7 @@ protected:
     static void TearDownTestSuite() { CStimulusBuffer::Shutdown(); }
 
     void SetUp() override {
-        CModelInfo::Initialise();
-        CColStore::Initialise();
-        std::vector<uint8_t> member = formats::SampleTownModelInfo();
-        ASSERT_TRUE(
-            CFileLoader::LoadBinObjectTypes(member.data() + 4, static_cast<uint32_t>(member.size() - 4), "town.ide"));
-        CModelInfo::DropIndex();
-        for (auto& [name, bytes] : formats::SampleTownCollisionFiles()) {
-            const int slot = CColStore::AddColSlot((name + ".col").c_str());
-            ASSERT_GE(slot, 0);
-            slots_.push_back(slot);
-            ASSERT_TRUE(CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size()))) << name;
-        }
+        ASSERT_TRUE(LoadSampleTownCollision(slots_));
         const formats::TownPlan& plan = formats::SampleTownPlan();
         for (const formats::TownInstance& in : plan.instances) {
             if (plan.models[size_t(in.model - plan.firstModel)].building < 0) continue;

@@ -6,6 +6,7 @@
 #include "formats/ColModelFile.h"
 #include "formats/PlacementFile.h"
 #include "writers/formats/TownTextures.h"
+#include "writers/formats/TownWalkable.h"
 
 namespace formats {
 
@@ -35,6 +36,10 @@ const std::vector<TownModel>& Built() {
                 for (TownTileKind k : {TownTileKind::Road, TownTileKind::Crossing, TownTileKind::Paving,
                                        TownTileKind::Grass, TownTileKind::Pond})
                     if (e.name == TownTileModel(k)) model = BuildTownTile(k);
+            } else if (e.name == kTownWalk) {
+                model = BuildTownWalkModel(plan);
+            } else if (e.name == kTownHallWalk) {
+                model = BuildTownHallWalkModel();
             } else {
                 model = BuildTownProp(e.name);
             }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "writers/formats/TownTextures.h"
+#include "writers/formats/TownWalkable.h"
 
 namespace formats {
 
@@ -131,7 +132,7 @@ bool TownModelMade(const std::string& name) {
         if (name == kTownProps[i]) return true;
     for (int i = 0; i < kTownFurnitureCount; ++i)
         if (name == kTownFurniture[i]) return true;
-    return name == kTownRoom || name == kTownFolk;
+    return name == kTownRoom || name == kTownFolk || IsTownWalkModel(name);
 }
 
 // Finds `name` among count names made by `nameOf`.

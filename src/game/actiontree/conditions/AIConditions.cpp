@@ -6,7 +6,7 @@
 #include "game/ai/AIWorldDataTypes.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/DockManager.h"
-#include "game/ai/NavigablePathFinder.h"
+#include "game/ai/nav/NavigablePathFinder.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathObjectives.h"
 #include "game/ai/PedGroup.h"

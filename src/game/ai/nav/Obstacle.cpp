@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/nav/detail/Segment2D.h"
 #include "game/collision/ColModel.h"

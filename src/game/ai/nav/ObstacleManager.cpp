@@ -4,7 +4,7 @@
 
 #include "base/Matrix.h"
 #include "base/Trace.h"
-#include "game/ai/WalkableMeshQueryService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/ai/nav/Obstacle.h"
 #include "game/collision/ColModel.h"
 #include "game/core/EntityTypes.h"
