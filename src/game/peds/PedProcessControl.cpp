@@ -102,8 +102,11 @@ void CPed::ProcessControl() {
     }
     if (m_pMotionController != nullptr) m_pMotionController->Reset();
 
-    // A script ped over collision that is not streamed in waits, frozen.
-    if (!IsPlayer() && m_nCreatedBy == kFreezeCreatedByScript && m_pStandingOnEntity == nullptr) {
+    // A ped kept whatever its distance (a script's, or a mission spawner's,
+    // which the population never removes) waits, frozen, over ground that is
+    // not streamed in, instead of falling through the world.
+    const bool kept = m_nCreatedBy == kFreezeCreatedByScript || m_pSpawner != nullptr;
+    if (!IsPlayer() && kept && m_pStandingOnEntity == nullptr) {
         CVector raised = GetPosition();
         raised.z += GetDistanceFromCentreOfMassToBaseOfModel();
         int area = CGameState::currArea;

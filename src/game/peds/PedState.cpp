@@ -566,7 +566,7 @@ void CPed::UpdateColModel() {
 void CPed::ResetToGround() {
     const CVector& at = GetPosition();
     bool found = false;
-    const float ground = CWorld::FindGroundZForPed(at.x, at.y, at.z + 1.0f, &found, 0);
+    const float ground = CWorld::FindGroundZForPed(at.x, at.y, at.z + 1.0f, &found, CWorld::QUERY_BUILDINGS);
     if (!found) return;
     // From the ped's origin down to the base of its model.
     const CColModel* model = GetColModel();

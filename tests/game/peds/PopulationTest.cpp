@@ -661,6 +661,10 @@ TEST_F(PopulationTest, TheSampleTownFillsItsStreetsToTheTableAndLetsTheCrowdLeft
     for (int type = 0; type < CPopulation::kNumAmbientPedTypes; ++type)
         PedModel(2320 + type, kTownFolk[type], type, type % 2 == 1);
     CPopulation::InitPedTypeModelInfo();
+    // Its own draws, whatever the tests before it drew: at the table's
+    // total the crowd trades peds behind the camera for new ones, so the
+    // count at a given frame follows the draws.
+    base::SeedRandom(5501);
 
     ASSERT_TRUE(path_fixture::Load(formats::SampleTownGrids()));
     int first = 0, end = 0;

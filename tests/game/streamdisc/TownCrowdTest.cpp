@@ -1,10 +1,14 @@
 // The town by day with the player on its square: the population fills the
 // streets from the disc's numbers on the pavement graph up to its share of
-// the ped pool, and the strollers walk the pavement. The disc's own
-// scripts run, the square's spawner among them.
+// the ped pool, and the square's spawner, a few seconds after he arrives,
+// brings the scene to the pool's working limit. Everyone stands on the
+// pavement; a spawner's ped left behind outside the streamed town waits
+// there until its ground comes back. The disc's own scripts run, the
+// square's spawner among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -16,6 +20,8 @@
 #include "game/anim/AnimationManager.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/GameHooks.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
@@ -38,6 +44,12 @@ namespace {
 const CVector kOnTheSquare(-84.0f, -388.0f, 0.2f);
 const CVector kCrowdEye(-62.0f, -392.0f, 6.0f);
 const CVector kCrowdAt(-92.0f, -386.0f, 0.0f);
+// East along the main street, past where the square's blocks stream out.
+const CVector kDownTheStreet(40.0f, -388.0f, 0.2f);
+
+// The pool's working limit: the population keeps 19 slots to itself and
+// the player, and any newcomer beyond that leaves the last four free.
+constexpr int kSceneLimit = 20;
 
 class TownCrowd : public StreetView {
 protected:
@@ -54,6 +66,16 @@ protected:
         CPathFind::LoadPathsFromTool("GRIDS.dat");
         CPopulation::Initialise();
         CSpawnManager::Initialise();
+        // Streaming keeps the town's blocks around the player, as the game's
+        // own hook tells it where he is.
+        m_savedHooks = GetGameHooks();
+        GameHooks hooks = m_savedHooks;
+        hooks.playerPosition = [](CVector* at) {
+            if (CWorld::Player.m_pPed == nullptr) return false;
+            *at = CWorld::Player.m_pPed->GetPosition();
+            return true;
+        };
+        SetGameHooks(hooks);
         Clock::ms_nGameClockHours = 11;
         Clock::ms_nGameClockMinutes = 0;
         CTimer::m_snTimeInMilliseconds = 100000;
@@ -85,6 +107,7 @@ protected:
         CWorld::Remove(m_player);
         delete m_player;
         g_CameraManager.ShutDown();
+        SetGameHooks(m_savedHooks);
         CPathFind::Init();
         CColStore::RemoveAllCollision();
         StreetView::TearDown();
@@ -95,7 +118,7 @@ protected:
     // One game frame of 33 ms in the order the game's step runs them; the
     // player stands where he was put.
     void Frame() {
-        m_player->SetPosition(kOnTheSquare);
+        m_player->SetPosition(m_at);
         m_player->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
         ++CTimer::m_FrameCounter;
         CTimer::m_snTimeInMilliseconds += 33;
@@ -119,43 +142,97 @@ protected:
         return folk;
     }
 
+    // How far a townsperson stands off the ground under it (0 when no ground
+    // is there: a ped over unstreamed ground is judged by its height alone).
+    static float OffTheGround(const CPed* ped) {
+        const CVector at = ped->GetPosition();
+        bool found = false;
+        const float ground = CWorld::FindGroundZFor3DCoord(at.x, at.y, at.z + 1.0f, &found, CWorld::QUERY_BUILDINGS);
+        return std::fabs(at.z - (found ? ground : 0.0f));
+    }
+
+    // The square's spawner, made by the disc's script.
+    const CMissionSpawner* SquareSpawner() const {
+        LuaScript* square = ScriptManager::GetScriptByName("TownSquare.lua");
+        if (square == nullptr) return nullptr;
+        return CSpawnManager::GetMissionSpawner(square->ExecuteFunctionCall("TownSquareSpawner", 0, false));
+    }
+
+    static int SpawnersPeds(const std::vector<CPed*>& folk) {
+        return static_cast<int>(
+            std::count_if(folk.begin(), folk.end(), [](const CPed* p) { return p->m_pSpawner != nullptr; }));
+    }
+
     CPlayerPed* m_player = nullptr;
+    CVector m_at = kOnTheSquare;
+    GameHooks m_savedHooks;
 };
 
-TEST_F(TownCrowd, TheStreetsFillToThePopulationsShareTheSquaresSpawnerBringsItsOwnAndTheyStroll) {
-    std::map<CPed*, CVector> firstSeen;
-    int mostByThePopulation = 0, animated = 0, seen = 0;
+TEST_F(TownCrowd, TheSquaresSpawnerBringsTheSceneToTwentyAnimatedPedsStandingOnThePavement) {
+    int mostByThePopulation = 0, leastLately = 24, mostLately = 0, animated = 0, seen = 0;
+    float worstOffTheGround = 0.0f;
+    std::map<CPed*, bool> firstSeen;
     for (int frame = 0; frame < 900; ++frame) {
         Frame();
         const std::vector<CPed*> folk = Townsfolk();
-        mostByThePopulation = std::max(
-            mostByThePopulation, static_cast<int>(std::count_if(folk.begin(), folk.end(),
-                                                                [](const CPed* p) { return p->m_pSpawner == nullptr; })));
+        mostByThePopulation = std::max(mostByThePopulation, static_cast<int>(folk.size()) - SpawnersPeds(folk));
+        if (frame >= 600) {
+            leastLately = std::min(leastLately, CPools::ms_pPedPool->GetNoOfUsedSpaces());
+            mostLately = std::max(mostLately, CPools::ms_pPedPool->GetNoOfUsedSpaces());
+        }
         for (CPed* ped : folk) {
-            if (firstSeen.try_emplace(ped, ped->GetPosition()).second) {
+            worstOffTheGround = std::max(worstOffTheGround, OffTheGround(ped));
+            if (firstSeen.try_emplace(ped, true).second) {
                 ++seen;
                 animated += ped->m_pAnimInstance != nullptr ? 1 : 0;
             }
         }
     }
     EXPECT_EQ(mostByThePopulation, 18) << "the population's nineteen pool slots, the player's among them";
+    const std::vector<CPed*> folk = Townsfolk();
+    EXPECT_EQ(leastLately, kSceneLimit) << "the scene holds at the limit: the player and 19";
+    EXPECT_EQ(mostLately, kSceneLimit);
+    EXPECT_EQ(SpawnersPeds(folk), 2) << "the square's own among them";
     EXPECT_EQ(animated, seen) << "every townsperson carries its animation";
-    int moved = 0;
-    for (CPed* ped : Townsfolk()) {
-        const auto first = firstSeen.find(ped);
-        if (first != firstSeen.end() && (ped->GetPosition() - first->second).Magnitude2D() > 2.0f) ++moved;
-    }
-    EXPECT_GE(moved, 3) << "townsfolk stroll the pavement";
+    EXPECT_LT(worstOffTheGround, 0.1f) << "everyone stands on the pavement";
 
     // The square's own: the disc's script made its spawner, which, with the
     // player standing on the square, brought its townsfolk out.
-    LuaScript* square = ScriptManager::GetScriptByName("TownSquare.lua");
-    ASSERT_NE(square, nullptr) << "the main script started the square's";
-    const CMissionSpawner* spawner =
-        CSpawnManager::GetMissionSpawner(square->ExecuteFunctionCall("TownSquareSpawner", 0, false));
-    ASSERT_NE(spawner, nullptr);
+    const CMissionSpawner* spawner = SquareSpawner();
+    ASSERT_NE(spawner, nullptr) << "the main script started the square's";
     EXPECT_EQ(spawner->m_aLocations.GetSize(), 2u) << "either side of the Gullhouse's door";
-    EXPECT_GE(spawner->GetTotalNumPedsSpawned(), 1);
+    EXPECT_EQ(spawner->GetTotalNumPedsSpawned(), 2);
+}
+
+TEST_F(TownCrowd, ASpawnersPedLeftBehindWaitsForItsGroundToStreamBackIn) {
+    for (int frame = 0; frame < 400; ++frame) Frame();
+    std::vector<CPed*> kept;
+    for (CPed* ped : Townsfolk())
+        if (ped->m_pSpawner != nullptr) kept.push_back(ped);
+    ASSERT_EQ(kept.size(), 2u);
+
+    // Down the main street the square's blocks stream out under them.
+    m_at = kDownTheStreet;
+    for (int frame = 0; frame < 150; ++frame) Frame();
+    const auto stillHere = [this](const CPed* ped) {
+        const std::vector<CPed*> folk = Townsfolk();
+        return std::find(folk.begin(), folk.end(), ped) != folk.end();
+    };
+    for (const CPed* ped : kept) ASSERT_TRUE(stillHere(ped)) << "a spawner's ped stays";
+    bool ground = true;
+    const CVector at = kept.front()->GetPosition();
+    CWorld::FindGroundZFor3DCoord(at.x, at.y, at.z + 1.0f, &ground, CWorld::QUERY_BUILDINGS);
+    ASSERT_FALSE(ground) << "the square's block is out";
+    for (CPed* ped : kept) EXPECT_GT(ped->GetPosition().z, -0.1f) << "held where it stood, not fallen";
+
+    // Back on the square the ground returns and they stand on it again.
+    m_at = kOnTheSquare;
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    for (CPed* ped : kept) {
+        ASSERT_TRUE(stillHere(ped));
+        EXPECT_LT(OffTheGround(ped), 0.1f);
+        EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagAsleep)) << "going again";
+    }
 }
 
 }  // namespace

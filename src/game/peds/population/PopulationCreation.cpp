@@ -58,14 +58,14 @@ struct PopulationSpawnData {
 // found, else a little above the point.
 CVector PopulationGrounded(const CVector& p) {
     bool found = false;
-    const float z = CWorld::FindGroundZForPed(p.x, p.y, p.z + kSpawnGroundProbe, &found, 0);
+    const float z = CWorld::FindGroundZForPed(p.x, p.y, p.z + kSpawnGroundProbe, &found, CWorld::QUERY_BUILDINGS);
     return CVector(p.x, p.y, found ? z + kGroundLift : p.z + kNoGroundLift);
 }
 
 // The ground under a point, or the point's own height when none is found.
 CVector PopulationOnGround(const CVector& p) {
     bool found = false;
-    const float z = CWorld::FindGroundZForPed(p.x, p.y, p.z + kSpawnGroundProbe, &found, 0);
+    const float z = CWorld::FindGroundZForPed(p.x, p.y, p.z + kSpawnGroundProbe, &found, CWorld::QUERY_BUILDINGS);
     return CVector(p.x, p.y, found ? z : p.z);
 }
 

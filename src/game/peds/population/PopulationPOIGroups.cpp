@@ -87,7 +87,7 @@ bool CPopulation::AddToPOIGroups() {
         CPed* ped = AddPed(model, place, 1, nullptr);
         if (ped == nullptr || !pois.AddPed(poi, ped)) continue;
         bool found = false;
-        const float z = CWorld::FindGroundZForPed(place.x, place.y, place.z + 1.0f, &found, 0);
+        const float z = CWorld::FindGroundZForPed(place.x, place.y, place.z + 1.0f, &found, CWorld::QUERY_BUILDINGS);
         ped->SetPosition(CVector(place.x, place.y, found ? z : place.z));
         // It faces the group's centre.
         if (toCentre.x != 0.0f || toCentre.y != 0.0f) ped->SetPedHeading(PopulationHeadingAlong(toCentre));
