@@ -127,6 +127,9 @@ CPlayerPed* SetupPlayerPed() {
         if (static_cast<const CClumpModelInfo*>(info)->m_pClump != nullptr) {
             player->SetModelIndex(CPlayerPed::kPlayerModel, true);
             player->m_nPedType = 13;
+            // The stats his model's profile gives: made before the model was
+            // set, he had none, and a pace of 0 would stop his trees' time.
+            player->InitFromStatsProfile(nullptr, false);
         } else {
             std::fprintf(stderr, "marrowfen: the player's model (%d) could not be loaded; he is not drawn\n",
                          CPlayerPed::kPlayerModel);
@@ -134,6 +137,9 @@ CPlayerPed* SetupPlayerPed() {
     }
     CWorld::Player.m_pPed = player;
     player->SetOrientation(0.0f, 0.0f, 0.0f);
+    // The player never comes to rest: a resting ped leaves the moving list,
+    // and then neither his controls nor his idle cycle would run again.
+    player->SetFlag(CPhysical::kEfRestSuspendPed, true);
     CWorld::Add(player);
     return player;
 }
