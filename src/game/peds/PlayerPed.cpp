@@ -127,9 +127,6 @@ CPlayerPed* SetupPlayerPed() {
         if (static_cast<const CClumpModelInfo*>(info)->m_pClump != nullptr) {
             player->SetModelIndex(CPlayerPed::kPlayerModel, true);
             player->m_nPedType = 13;
-            // The stats his model's profile gives: made before the model was
-            // set, he had none, and a pace of 0 would stop his trees' time.
-            player->InitFromStatsProfile(nullptr, false);
         } else {
             std::fprintf(stderr, "marrowfen: the player's model (%d) could not be loaded; he is not drawn\n",
                          CPlayerPed::kPlayerModel);
