@@ -15,10 +15,8 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
-#include "engine/actiontree/registry/TrackRegistry.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
-#include "game/actiontree/Catalogues.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/FollowCameraController3.h"
 #include "game/flow/UserInputHandlers.h"
@@ -32,6 +30,7 @@
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
 #include "support/ScriptTestSupport.h"
+#include "SampleTreesSetup.h"
 #include "StreetView.h"
 
 namespace {
@@ -65,12 +64,7 @@ protected:
         }));
         CPedStatsManager::ReloadPedStats();
         CColStore::GenerateAllBoundingBoxes();
-        InstallActionTreeCatalogues();
-        ActionTreeNamePath::InitStatic();
-        Track::Init();
-        Condition::Init();
-        ActionNode::Init();
-        ActionContext::Init();
+        sample_disc::StartTreeEngine();
         UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
         g_UserInputManager.ShutDown();
         g_UserInputManager.StartUp();
