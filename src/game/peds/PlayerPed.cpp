@@ -134,6 +134,9 @@ CPlayerPed* SetupPlayerPed() {
     }
     CWorld::Player.m_pPed = player;
     player->SetOrientation(0.0f, 0.0f, 0.0f);
+    // The player never comes to rest: a resting ped leaves the moving list,
+    // and then neither his controls nor his idle cycle would run again.
+    player->SetFlag(CPhysical::kEfRestSuspendPed, true);
     CWorld::Add(player);
     return player;
 }

@@ -80,6 +80,7 @@
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/TownModels.h"
 #include "SampleDiscSetup.h"
+#include "SampleTreesSetup.h"
 #include "StreetView.h"
 
 namespace {
@@ -568,12 +569,7 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
 // the stick is read against looks down the street (-x), so forward is -x and
 // right is +y.
 TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
-    InstallActionTreeCatalogues();
-    ActionTreeNamePath::InitStatic();
-    Track::Init();
-    Condition::Init();
-    ActionNode::Init();
-    ActionContext::Init();
+    sample_disc::StartTreeEngine();
     // The ped's node is stopped before its tree goes.
     struct TreesDown {
         CPed*& ped;

@@ -13,6 +13,17 @@
 
 namespace sample_disc {
 
+// The tree engine ready to load and play the disc's trees: the catalogues
+// of tracks and conditions installed, the registries and name tables made.
+inline void StartTreeEngine() {
+    InstallActionTreeCatalogues();
+    ActionTreeNamePath::InitStatic();
+    Track::Init();
+    Condition::Init();
+    ActionNode::Init();
+    ActionContext::Init();
+}
+
 inline void StartWithTrees(CTexDictionary** levelTextures) {
     CPools::Initialise();
     InstallActionTreeCatalogues();

@@ -4,6 +4,7 @@
 
 #include "game/script/commands/AreaCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
+#include "game/script/commands/CameraCommands.h"
 #include "game/script/commands/ClothingCommands.h"
 #include "game/script/commands/CutsceneCommands.h"
 #include "game/script/commands/DebugCommands.h"

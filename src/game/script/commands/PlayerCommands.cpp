@@ -71,6 +71,9 @@ void LuaCreatePlayer(float x, float y, float z) {
         player = SetupPlayerPed();
         if (player == nullptr) return;
         player->SetCharCreatedBy(2, true, true);
+        // The stats his model's profile gives (he was made before his model
+        // was set): their pace runs his trees, which a pace of 0 would stop.
+        player->InitFromStatsProfile(nullptr, false);
     }
     DeactivatePlayerPed();
     if (z <= CWorld::ms_LowestGroundZ) z = CWorld::FindGroundZForCoord(x, y, 1);

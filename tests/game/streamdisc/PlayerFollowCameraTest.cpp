@@ -1,0 +1,215 @@
+// The player a script makes in the town's main street, as a disc's main
+// script makes him, moved by pad 0 through the game's input handlers and
+// his own tree, with the follow camera behind him: it keeps its distance as
+// he walks and runs, and the turn buttons swing it round him at the rate
+// its tuning gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/controllers/FollowCameraController3.h"
+#include "game/flow/UserInputHandlers.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedStatsManager.h"
+#include "game/placement/IplStore.h"
+#include "game/streaming/Streaming.h"
+#include "game/tuning/CameraButes.h"
+#include "game/world/ColStore.h"
+#include "game/world/World.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
+#include "support/ScriptTestSupport.h"
+#include "SampleTreesSetup.h"
+#include "StreetView.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// On the main street, facing down it (-x).
+const CVector kStart(-58.5f, -395.0f, 0.2f);
+
+// The fixture's own main script: the player made and turned, then, once
+// his first frame has posed him, the camera put behind him.
+const char* const kMainScript = R"(
+function gamemain()
+    PlayerCreateXYZ(-58.5, -395.0, 0.2)
+    PlayerFaceHeading(1.5707963)
+    Wait(0)
+    CameraReset()
+    while true do
+        Wait(0)
+    end
+end
+)";
+
+class PlayerFollowCamera : public StreetView {
+protected:
+    void SetUp() override {
+        // As start-up does: the stat profiles before the level, whose ped
+        // descriptions name theirs (the player's pace runs his trees).
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            StartAnimationModelLists();
+            CPedStatsManager::Initialise();
+        }));
+        CPedStatsManager::ReloadPedStats();
+        CColStore::GenerateAllBoundingBoxes();
+        sample_disc::StartTreeEngine();
+        UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
+        g_UserInputManager.ShutDown();
+        g_UserInputManager.StartUp();
+        remote::ResetHost();
+        CIplStore::LoadIpls(kStart, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(kStart.x, kStart.y));
+        CStreaming::LoadAllRequestedModels(false);
+        g_CameraManager.StartUp();
+        g_CameraManager.Reset();
+        CWorld::Player.m_pPed = nullptr;
+        ScriptManager::ForgetDirectory();
+        LuaScript::ResetScriptFileForTests();
+        m_scripts = std::make_unique<ScriptTestRuntime>(
+            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", kMainScript}});
+    }
+    void TearDown() override {
+        m_scripts.reset();
+        LuaScript::ResetScriptFileForTests();
+        ScriptManager::ForgetDirectory();
+        if (CPed* player = CWorld::Player.m_pPed) {
+            player->GetActionController()->Stop();
+            CWorld::Remove(player);
+            CWorld::RemoveReferencesToDeletedObject(player);
+            delete player;
+            CWorld::Player.m_pPed = nullptr;
+        }
+        g_CameraManager.ShutDown();
+        g_UserInputManager.ShutDown();
+        remote::ResetHost();
+        *CPads::GetPad(0) = Pad();
+        CPedStatsManager::Shutdown();
+        ActionNode::Shutdown();
+        ActionContext::Init();
+        CColStore::RemoveAllCollision();
+        StreetView::TearDown();
+    }
+
+    void Load(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(m_input.Load(text, &error)) << error;
+        m_input.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+    }
+
+    // Game frames of 33 ms up to `ms` of input time, in the game step's
+    // order: the pads, the scripts, the world, the camera. The street stays
+    // streamed in as SetUp loaded it.
+    void PlayTo(int64_t ms) {
+        while (m_input.Now() + kFrameMs <= ms) {
+            m_input.AdvanceBy(kFrameMs);
+            HandlePadUserInput(*CPads::GetPad(0));
+            ++CTimer::m_FrameCounter;
+            CTimer::m_snTimeInMilliseconds += kFrameMs;
+            CTimer::ms_fTimeStep = 50.0f / 30.0f;
+            ScriptManager::Update();
+            CWorld::Process();
+            RV_AnimationManager::EndOfFrameUpdate();
+            g_CameraManager.Update();
+        }
+    }
+
+    static CPed* Player() { return CWorld::Player.m_pPed; }
+    static const FollowCameraController3& Follow() { return *g_CameraManager.GetFollowController(); }
+    // The camera's distance from the player on the ground.
+    static float FlatDistance() {
+        CVector d = g_CameraManager.GetPosition() - Player()->GetPosition();
+        d.z = 0.0f;
+        return d.Magnitude();
+    }
+    // How far the camera stands from straight behind him, in radians.
+    static float OffBehind() {
+        CVector toPlayer = Player()->GetPosition() - g_CameraManager.GetPosition();
+        toPlayer.z = 0.0f;
+        toPlayer.Normalize();
+        const CVector ahead = Player()->GetForwardVector();
+        return std::acos(std::clamp(toPlayer.x * ahead.x + toPlayer.y * ahead.y, -1.0f, 1.0f));
+    }
+    // The camera's look on the ground, radians anticlockwise from +y.
+    static float LookYaw() {
+        const CVector& f = g_CameraManager.GetForward();
+        return std::atan2(-f.x, f.y);
+    }
+
+    static constexpr int64_t kFrameMs = 33;
+    std::unique_ptr<ScriptTestRuntime> m_scripts;
+    remote::ScriptPlayer m_input;
+};
+
+// Standing, the camera is behind him at its shot's distance; a push walks
+// him and a full one runs him down the street, the camera keeping behind
+// him within its tuned distances.
+TEST_F(PlayerFollowCamera, FollowsBehindThePlayerAsHeWalksAndRuns) {
+    ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"
+                                 "2000 0 stick 0 0.6\n"
+                                 "5000 0 stick 0 1\n"
+                                 "9000 0 stick 0 0\n"));
+    PlayTo(2000);
+    ASSERT_NE(Player(), nullptr) << "the script made the player";
+    ASSERT_EQ(g_CameraManager.m_CurrentCameraType, CAMERA_FOLLOW);
+    ASSERT_EQ(g_CameraManager.GetFollowTarget(), Player());
+    const FollowCam3Butes& shot = Follow().GetTuning();
+    const CVector start = Player()->GetPosition();
+    EXPECT_LT(OffBehind(), 0.1f) << "behind him";
+    EXPECT_NEAR(FlatDistance(), shot.m_f68, 0.5f) << "at the shot's distance";
+
+    PlayTo(5000);
+    const CVector walked = Player()->GetPosition();
+    EXPECT_LT(walked.x, start.x - 2.0f) << "walked down the street, the way the camera looks";
+    EXPECT_LT(OffBehind(), 0.2f);
+    EXPECT_GT(FlatDistance(), shot.m_f72 - 0.5f);
+    EXPECT_LT(FlatDistance(), shot.m_f76 + 0.5f);
+
+    PlayTo(9000);
+    EXPECT_LT(Player()->GetPosition().x, walked.x - 10.0f) << "ran on";
+    EXPECT_LT(OffBehind(), 0.2f);
+    EXPECT_GT(FlatDistance(), shot.m_f72 - 0.5f);
+    EXPECT_LT(FlatDistance(), shot.m_f76 + 0.5f);
+}
+
+// With him standing, a turn button held for a second swings the view round
+// him by the tuned rate: the shot's yaw factor in degrees a fiftieth of a
+// second, about 15 degrees a second at the sample tuning; let go, it stays.
+TEST_F(PlayerFollowCamera, TheTurnButtonsSwingTheCameraRoundHimAtTheTunedRate) {
+    ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"
+                                 "2000 0 press LEFT\n"
+                                 "3000 0 release LEFT\n"
+                                 "5000 0 press RIGHT\n"
+                                 "6000 0 release RIGHT\n"));
+    PlayTo(2000);
+    ASSERT_NE(Player(), nullptr);
+    const float start = LookYaw();
+    const float distance = FlatDistance();
+    const CVector stood = Player()->GetPosition();
+    const float degreesPerSecond = Follow().GetTuning().m_f28 * 50.0f;
+
+    PlayTo(4000);  // let go at 3000; the camera's filters catch up
+    const float held = LookYaw() - start;
+    EXPECT_NEAR(held * 180.0f / kPi, degreesPerSecond, degreesPerSecond * 0.1f) << "turned left by its rate";
+    PlayTo(5000);
+    EXPECT_NEAR(LookYaw() - start, held, 0.01f) << "let go, the view stays turned";
+    EXPECT_NEAR(FlatDistance(), distance, 0.2f) << "round him at the same distance";
+    EXPECT_LT((Player()->GetPosition() - stood).Magnitude2D(), 0.05f) << "he stands";
+
+    PlayTo(7000);
+    EXPECT_NEAR(LookYaw() - start, 0.0f, 0.02f) << "turned back right as far";
+}
+
+}  // namespace
