@@ -131,7 +131,7 @@ bool TownModelMade(const std::string& name) {
         if (name == kTownProps[i]) return true;
     for (int i = 0; i < kTownFurnitureCount; ++i)
         if (name == kTownFurniture[i]) return true;
-    return name == kTownRoom || name == kTownFolk;
+    return name == kTownRoom || name == kTownShopRoom || name == kTownFolk;
 }
 
 // Finds `name` among count names made by `nameOf`.
