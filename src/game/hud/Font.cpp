@@ -500,7 +500,10 @@ void CFont::PrintString(float x, float y, const char16_t* text, bool) {
     ++ms_nPrinted;
     Layout layout;
     CachePrint(layout, x, y, text);
-    if ((Details.flags & CFontDetails::kBackground) != 0) CSprite2d::DrawRect(TextRect(layout), Details.background);
+    if ((Details.flags & CFontDetails::kBackground) != 0) {
+        const CRect r = TextRect(layout);
+        CSprite2d::DrawRect(CRect(r.left, r.bottom, r.right, r.top), Details.background);  // drawn downwards
+    }
     DrawLayout(layout);
 }
 

@@ -51,9 +51,11 @@ CRGBA cShop::FlashUpdateGetColour(const CRGBA& normal, const CRGBA& flash) {
 }
 
 void cShop::DrawClothingBorder() {
+    // Screen rectangles run down from their top edge, so that they face the
+    // viewer whatever culling the 3D pass left on.
     const float right = float(SCREEN_WIDTH), bottom = float(SCREEN_HEIGHT);
-    CSprite2d::DrawRect(CRect(320.0f, bottom, right, 0.0f), cBGColour);
-    CSprite2d::DrawRect(CRect(320.0f - fBorderWidth / 2.0f, bottom, 320.0f + fBorderWidth / 2.0f, 0.0f), cBorderColour);
+    CSprite2d::DrawRect(CRect(320.0f, 0.0f, right, bottom), cBGColour);
+    CSprite2d::DrawRect(CRect(320.0f - fBorderWidth / 2.0f, 0.0f, 320.0f + fBorderWidth / 2.0f, bottom), cBorderColour);
 }
 
 void cShop::DrawClothingMoney() {

@@ -40,6 +40,8 @@
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "formats/AnimFiles.h"
+#include "game/hud/Font.h"
+#include "game/hud/TextManager.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
@@ -88,6 +90,13 @@ namespace {
 // where the camera looks at it from.
 const CVector kPedStand(-58.5f, -395.0f, 3.0f);
 const CVector kPedEye(kPedStand.x + 1.5f, kPedStand.y + 6.5f, 1.6f);
+// Inside the tailor's shop (area 34): where the player stands before the
+// counter, and the camera by the door looking back at him.
+constexpr int kTailorsArea = 34;
+const CVector kShopStand(398.3f, -369.2f, 1.0f);
+const CVector kShopEye(399.4f, -365.9f, 1.55f);
+const CVector kShopLook(397.9f, -369.3f, 1.0f);  // just beside him, so he stands clear of the panel
+constexpr float kShopHeading = 3.1416f;
 
 
 class PedPicture : public StreetView {
@@ -225,7 +234,7 @@ protected:
         m_ped = new CPed(index);
         ASSERT_NE(m_ped, nullptr);
         ASSERT_NE(m_ped->m_pQvlObject, nullptr) << "a model instance of the humanoid";
-        m_ped->SetPosition(kPedStand);
+        m_ped->SetPosition(m_stand);
         m_ped->SetPedHeading(0.0f);
         PutOnGround();
         // Walking, it never comes to rest: it stays on the moving list.
@@ -283,6 +292,8 @@ protected:
         return count;
     }
 
+    // Where PlacePed stands the ped.
+    CVector m_stand = kPedStand;
     GameHooks m_savedHooks;
     bool m_hooksChanged = false;
     AM_Model* m_animModel = nullptr;
@@ -557,6 +568,89 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     EXPECT_EQ(wardrobe->rebuildRequested, 0) << "rebuilt on leaving";
     EXPECT_EQ(CClothingManager::GetImpl(), nullptr) << "the overlay unloaded";
     EXPECT_EQ(host.GetHUDClothingImpl(), nullptr);
+}
+
+// The tailor's store screen as the player meets it in the shop: the shop's
+// room (area 34) streamed in around him, the screen open with the disc's
+// texts in the disc's font (the shop's title, the rows, the chosen item's
+// name and price, the help line and his money on the dark right-hand
+// panel) and the peaked cap he browsed to shown on him.
+TEST_F(PedPicture, TheTailorsStoreScreenShowsItsTextsOverThePreviewInTheShop) {
+    struct PutBack {
+        int area = CGameState::currArea;
+        ~PutBack() {
+            if (HUDClothing::Get().m_bVisible) HUDClothing::Get().OnClose();
+            CClothingManager::UnloadClothingOverlay();
+            CGameState::currArea = area;
+            SetStoreServices(nullptr);
+            SetStoreScreenFactory(nullptr);
+            remote::ResetHost();
+            TextManager::Unload();
+            CFont::Shutdown();
+        }
+    } putBack;
+    CGameState::currArea = kTailorsArea;
+    m_stand = kShopStand;
+    ASSERT_NO_FATAL_FAILURE(StandAt(kShopStand));
+    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+    m_ped->m_nAreaCode = kTailorsArea;  // inside, as the shop's door puts him
+    m_ped->SetPedHeading(kShopHeading);  // towards the door
+    // The view from the shop's door from the start: the player's detail
+    // follows the camera's distance.
+    Look(kShopEye, kShopLook);
+    CFont::Initialize();
+    TextManager::Init();
+    ASSERT_TRUE(TextManager::Load());
+    EXPECT_EQ(std::u16string(TextManager::Get("CLT_POORCLOTH_TITLE")), u"Whittle's Tailoring");
+    EXPECT_EQ(std::u16string(TextManager::Get("NO_SUCH_KEY")), u"  ") << "a missing text is two spaces";
+    EXPECT_EQ(std::u16string(TextManager::Get(0u)), u"  ");
+    SetStoreScreenFactory(&TheStoreScreenFactory());
+    SetStoreServices(&TheGameStoreServices());
+    FrontEnd::ResetInputState();
+    StartWardrobeInInitialClothing();
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+    ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
+    DrawFrame(nullptr);
+    ASSERT_TRUE(CClothingManager::GetImpl()->BuildPlayer(m_ped));
+    CClothingManager::UnloadClothingOverlay();
+    m_ped->SetMoneyCarriedInCents(2000);
+    CameraService().SetScreenFade(0.0f, 0);
+
+    // Right once on the hats' row, to the peaked cap.
+    remote::ResetHost();
+    remote::ScriptPlayer remoteScript;
+    std::string error;
+    ASSERT_TRUE(remoteScript.Load("0 0 connect\n100 0 press RIGHT\n110 0 release RIGHT\n", &error)) << error;
+    remoteScript.AdvanceTo(0);
+    CPads::GetPad(0)->Init(0);
+    HUDClothing& host = HUDClothing::Get();
+    host.OnOpen();
+    HUDClothingImpl* store = host.GetHUDClothingImpl();
+    ASSERT_NE(store, nullptr);
+    for (const auto& [name, slot, price] : {std::tuple{"MF_Peakcap_H", ClothingEnum::HEAD, 600},
+                                            std::tuple{"MF_Polo_Stripe", ClothingEnum::TORSO, 900},
+                                            std::tuple{"MF_Sweater_Knit", ClothingEnum::TORSO, 1500}}) {
+        CClothingItemKey key;
+        key.Init(name, slot);
+        ASSERT_TRUE(store->AddClothingToStore(key, price)) << name;
+    }
+    while (remoteScript.Now() < 1500) {
+        remoteScript.AdvanceBy(20);
+        CTimer::m_snTimeInMillisecondsPauseMode += 20;
+        HandlePadUserInput(*CPads::GetPad(0));
+        FrontEnd::Update();
+        CClothingManager::Update();
+        Step(1);
+        host.Draw();
+    }
+    ASSERT_EQ(wardrobe->currentItems[ClothingEnum::HEAD].nameHash, HashUCstring("MF_Peakcap_H")) << "the preview";
+
+    // The shop's room and the player in it, the screen over them.
+    EXPECT_GT(PedPixels(), 2000) << "the player shows in the shop";
+    DrawFrame("store_screen_tailor");
+    CFont::InitPerFrame();
+    host.Draw();
+    ExpectPicture("store_screen_tailor");
 }
 
 // A ped on pad 0 playing the player's locomotion node, driven by a scripted
