@@ -429,6 +429,9 @@ void CFont::InitPerFrame() {
     ms_nPrinted = 0;
 }
 
+// interim(game/hud): the HUD's textures are not loaded, so the icons that
+// stand inside texts have no pictures; an icon or substitution token draws
+// and measures nothing.
 void CFont::InitializePostHUD() {
     MARROWFEN_TRACE("CFont::InitializePostHUD");
 }
@@ -528,6 +531,8 @@ int CFont::GetNumberLines(float x, float y, const char16_t* text) {
 // Each print draws its lines at once, so nothing waits here.
 void CFont::DrawFonts() { ms_nPrinted = 0; }
 
+// interim(game/hud): the full-screen mission title is not built; nothing
+// sets one yet.
 void CFont::DrawUberText() {}
 
 bool CFont::IsFontLoaded(int font) { return font >= 0 && font < kFontStyles && s_Loaded[font].texture != nullptr; }

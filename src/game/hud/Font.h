@@ -98,7 +98,8 @@ public:
     static void SetFontStyle(int16_t font);
     static void SetDropShadow(int16_t size, const CRGBA& colour);
 
-    // Lays the text out at (x, y) in the current style and draws it.
+    // Lays the text out at (x, y) in the current style and draws it. The
+    // flag is not read: every caller prints in the style it set.
     static void PrintString(float x, float y, const char16_t* text, bool unused = true);
     // In a display style, at its place.
     static void PrintString(TextDisplayStyleEnum::Enum style, const char16_t* text);

@@ -113,8 +113,13 @@ protected:
         // town's ground streams in around the ped.
         CColStore::GenerateAllBoundingBoxes();
         Look(kPedEye, kPedStand);
+        // Frames at 30 a second, whatever the last test left: the screens'
+        // flashes age by the unclipped step.
+        m_savedUnclippedStep = CTimer::ms_fTimeStepNonClipped;
+        CTimer::ms_fTimeStepNonClipped = 50.0f / 30.0f;
     }
     void TearDown() override {
+        CTimer::ms_fTimeStepNonClipped = m_savedUnclippedStep;
         if (m_ped != nullptr) {
             if (CWorld::Player.m_pPed == m_ped) CWorld::Player.m_pPed = nullptr;
             CWorld::Remove(m_ped);
@@ -294,6 +299,7 @@ protected:
 
     // Where PlacePed stands the ped.
     CVector m_stand = kPedStand;
+    float m_savedUnclippedStep = 0.0f;
     GameHooks m_savedHooks;
     bool m_hooksChanged = false;
     AM_Model* m_animModel = nullptr;
