@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/Archive.h"
 #include "base/FileMgr.h"
+#include "base/GameString.h"
 #include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "engine/render/Sprite2d.h"
@@ -47,8 +49,8 @@ int s_OwnSlot[CFont::kFontStyles] = {-1, -1, -1, -1, -1, -1, -1, -1};
 std::atomic<bool> s_bSaidNoMetrics{false};
 std::atomic<bool> s_bSaidNoPictures{false};
 
-// interim(game/hud): "Config/hdt/font.HDT" is not read; the display styles
-// stand where a finished game's layout would put them.
+// The display styles before "Config/hdt/font.HDT" is read, and where a
+// disc without it leaves them.
 CFontSetup MakeStyle(int h, float x, int v, float y, JustificationEnum::Enum j, float width, CRGBA colour, bool shadow) {
     CFontSetup s;
     s.horizontal = h, s.x = x, s.vertical = v, s.y = y, s.justification = j;
@@ -56,7 +58,7 @@ CFontSetup MakeStyle(int h, float x, int v, float y, JustificationEnum::Enum j, 
     s.colour = colour, s.dropShadow = shadow;
     return s;
 }
-const CFontSetup kStyles[TextDisplayStyleEnum::COUNT] = {
+const CFontSetup kDefaultStyles[TextDisplayStyleEnum::COUNT] = {
     MakeStyle(CFontSetup::kCentre, 0, CFontSetup::kEnd, -60, JustificationEnum::CENTRE, 520, {235, 235, 235, 255}, true),
     MakeStyle(CFontSetup::kCentre, 0, CFontSetup::kEnd, -90, JustificationEnum::CENTRE, 520, {235, 235, 235, 255}, true),
     MakeStyle(CFontSetup::kStart, 40, CFontSetup::kStart, 40, JustificationEnum::LEFT, 300, {255, 255, 255, 255}, true),
@@ -66,6 +68,61 @@ const CFontSetup kStyles[TextDisplayStyleEnum::COUNT] = {
     MakeStyle(CFontSetup::kEnd, -40, CFontSetup::kStart, 60, JustificationEnum::RIGHT, 340, {255, 255, 255, 255}, true),
     MakeStyle(CFontSetup::kCentre, 0, CFontSetup::kStart, 60, JustificationEnum::CENTRE, 400, {255, 255, 255, 255}, true),
 };
+
+constexpr const char* kStyleFile = "Config/hdt/font.HDT";
+constexpr const char* kStyleNames[TextDisplayStyleEnum::COUNT] = {"SubtitleSmall", "SubtitleLarge", "Tutorial", "Help",
+                                                                 "MissionTitle", "Ambient",       "Help_R",   "Help_C"};
+constexpr int kMaxCustomStyles = 5;
+CFontSetup s_Styles[TextDisplayStyleEnum::COUNT];
+std::vector<CFontSetup> s_CustomStyles;
+bool s_bStylesSet = false;
+
+void DefaultStyles() {
+    for (int i = 0; i < TextDisplayStyleEnum::COUNT; ++i) s_Styles[i] = kDefaultStyles[i];
+    s_CustomStyles.clear();
+    s_bStylesSet = true;
+}
+
+// The index of a name in a list, or -1.
+template <size_t N>
+int NameIndex(const char* name, const char* const (&names)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (std::strcmp(name, names[i]) == 0) return int(i);
+    return -1;
+}
+
+// One style's block: each label in its order, a missing or unknown value
+// keeping what the style had.
+void ReadStyle(FileArchive& archive, CFontSetup& style) {
+    static const char* const kAnchors[] = {"Left", "Center", "Right"};
+    static const char* const kVertical[] = {"Top", "Center", "Bottom"};
+    static const char* const kJustifications[] = {"Left", "Right", "Center", "Full"};
+    static const JustificationEnum::Enum kJustificationValues[] = {JustificationEnum::LEFT, JustificationEnum::RIGHT,
+                                                                   JustificationEnum::CENTRE, JustificationEnum::FULL};
+    static const char* const kSizes[] = {"Tiny", "Small", "Medium", "Generic", "Large", "Digital", "Double", "VeryLarge"};
+    GameStringT<31> word;
+    int i = 0;
+    if (archive.Read(&word, 32, "Horizontal") && (i = NameIndex(word.c_str(), kAnchors)) >= 0) style.horizontal = i;
+    if (archive.Read(&word, 32, "Vertical") && (i = NameIndex(word.c_str(), kVertical)) >= 0) style.vertical = i;
+    int v = 0;
+    if (archive.Read(&v, "XPos")) style.x = float(v);
+    if (archive.Read(&v, "YPos")) style.y = float(v);
+    if (archive.Read(&word, 32, "Justification") && (i = NameIndex(word.c_str(), kJustifications)) >= 0)
+        style.justification = kJustificationValues[i];
+    float f = 0.0f;
+    if (archive.Read(&f, "Line Width Normal")) style.lineWidthNormal = f;
+    if (archive.Read(&f, "Line Width Widescreen")) style.lineWidthWide = f;
+    if (archive.Read(&word, 32, "Scale") && (i = NameIndex(word.c_str(), kSizes)) >= 0)
+        style.size = static_cast<TextSizeEnum::Enum>(i);
+    uint8_t* const channels[] = {&style.colour.red, &style.colour.green, &style.colour.blue, &style.colour.alpha};
+    const char* const channelLabels[] = {"Red", "Green", "Blue", "Alpha"};
+    for (int c = 0; c < 4; ++c)
+        if (archive.Read(&v, channelLabels[c])) *channels[c] = uint8_t(std::clamp(v, 0, 255));
+    bool b = false;
+    if (archive.Read(&b, "Italic")) style.italic = b;
+    if (archive.Read(&b, "Drop Shadow")) style.dropShadow = b;
+    if (archive.Read(&b, "Outline")) style.outline = b;
+}
 
 const formats::FontGlyphRect* Glyph(int font, int glyph) {
     if (font < 0 || font >= CFont::kFontStyles) return nullptr;
@@ -381,6 +438,39 @@ void CFont::Initialize() {
     }
     if (!pictures) SayOnce(s_bSaidNoPictures, "CFont: TXD/FONTS.TXD: the fonts' pictures cannot be read; no text is drawn");
     ReadMetrics();
+    ReLoadFontData();
+}
+
+void CFont::ReLoadFontData() {
+    DefaultStyles();
+    FileArchive* archive = FileArchive::Create(kStyleFile, FileArchive::Mode::Read, false);
+    if (archive == nullptr) return;
+    for (int i = 0; i < TextDisplayStyleEnum::COUNT; ++i) {
+        if (!archive->ReadT_Begin(kStyleNames[i])) continue;
+        ReadStyle(*archive, s_Styles[i]);
+        archive->ReadT_End();
+    }
+    while (archive->ReadT_Begin("Custom")) {
+        CFontSetup custom = kDefaultStyles[TextDisplayStyleEnum::AMBIENT];
+        ReadStyle(*archive, custom);
+        archive->ReadT_End();
+        AddCustomStyle(custom);
+    }
+    if (archive->EndedInBlock()) std::fprintf(stderr, "CFont: %s: a style's block is cut short\n", kStyleFile);
+    FileArchive::Release(archive);
+}
+
+void CFont::AddCustomStyle(const CFontSetup& style) {
+    if (int(s_CustomStyles.size()) < kMaxCustomStyles) s_CustomStyles.push_back(style);
+}
+
+int CFont::NumCustomStyles() { return int(s_CustomStyles.size()); }
+
+void CFont::PrintCustom(int index, const char16_t* text) {
+    if (index < 0 || index >= int(s_CustomStyles.size())) return;
+    const CFontSetup& setup = s_CustomStyles[size_t(index)];
+    setup.SetupFont();
+    PrintString(setup.GetStartX(), setup.GetStartY(), text);
 }
 
 bool CFont::ReadMetricsFile(const uint8_t* data, size_t size, std::string* error) {
@@ -412,6 +502,7 @@ void CFont::Shutdown() {
         CTxdStore::RemoveTxd(s_FontsSlot);
     }
     s_Metrics = formats::FontsFile{};
+    DefaultStyles();
     s_bInitialised = false;
     s_bSaidNoMetrics = false;
     s_bSaidNoPictures = false;
@@ -570,7 +661,8 @@ void CFont::UnloadFont(int font) {
 }
 
 const CFontSetup& CFont::DisplayStyle(TextDisplayStyleEnum::Enum style) {
-    return kStyles[style >= 0 && style < TextDisplayStyleEnum::COUNT ? style : 0];
+    if (!s_bStylesSet) DefaultStyles();
+    return s_Styles[style >= 0 && style < TextDisplayStyleEnum::COUNT ? style : 0];
 }
 
 void CFont::AddFormatParamNum(float value) {

@@ -116,6 +116,15 @@ public:
     // trailing space is not counted.
     static float GetStringWidth(const char16_t* text, bool withSpaces);
 
+    // The display styles from "Config/hdt/font.HDT" (a block a style by its
+    // name, then any number of "Custom" blocks); without the file, or for a
+    // value it leaves out or does not know, the built-in ones stand.
+    static void ReLoadFontData();
+    // A custom style, unless five are kept already.
+    static void AddCustomStyle(const CFontSetup& style);
+    static int NumCustomStyles();
+    // In a custom style at its place; an index not kept prints nothing.
+    static void PrintCustom(int index, const char16_t* text);
     static bool IsFontLoaded(int font);
     static void LoadFont(int font);
     static void UnloadFont(int font);

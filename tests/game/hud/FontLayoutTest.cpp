@@ -3,8 +3,13 @@
 // and the expansion of numbers, money and texts into a format.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "base/FileMgr.h"
+#include "host/Disc.h"
 
 #include "engine/render/Sprite2d.h"
 #include "formats/FontFile.h"
@@ -136,6 +141,46 @@ TEST_F(FontLayout, FormatsExpandTheirParametersInOrder) {
     char16_t small[4];
     CFont::FormatText(small, u"heron", 4);
     EXPECT_EQ(std::u16string(small), u"her");
+}
+
+// The display styles read from the disc's style file: the values a block
+// gives, the built-in ones where it leaves a label out or names something
+// unknown, and at most five custom styles.
+TEST_F(FontLayout, DisplayStylesComeFromTheStyleFile) {
+    const std::string before = platform::DiscRoot();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "marrowfen_font_styles";
+    std::filesystem::create_directories(root / "Config" / "hdt");
+    {
+        std::ofstream file(root / "Config" / "hdt" / "font.HDT");
+        file << "SubtitleSmall\nBEGIN\n\tHorizontal \"Right\"\n\tVertical \"Top\"\n\tXPos -30\n\tYPos 12\n"
+                "\tJustification \"Full\"\n\tScale \"Enormous\"\n\tRed 300\n\tGreen 40\nEND\n"
+                "Help\nBEGIN\n\tDrop Shadow TRUE\nEND\n";
+        for (int i = 0; i < 6; ++i) file << "Custom\nBEGIN\n\tXPos " << i << "\nEND\n";
+    }
+    ASSERT_TRUE(platform::DiscMount(root.string()));
+    CFileMgr::Initialise();
+    CFont::ReLoadFontData();
+    const CFontSetup& subtitle = CFont::DisplayStyle(TextDisplayStyleEnum::SUBTITLE_SMALL);
+    EXPECT_EQ(subtitle.horizontal, CFontSetup::kEnd);
+    EXPECT_EQ(subtitle.vertical, CFontSetup::kStart);
+    EXPECT_FLOAT_EQ(subtitle.GetStartX(), float(SCREEN_WIDTH) - 1.0f - 30.0f);
+    EXPECT_FLOAT_EQ(subtitle.GetStartY(), 12.0f);
+    EXPECT_EQ(subtitle.justification, JustificationEnum::FULL);
+    EXPECT_EQ(subtitle.size, TextSizeEnum::GENERIC) << "an unknown size keeps the built-in one";
+    EXPECT_EQ(subtitle.colour.red, 255) << "colours are clamped";
+    EXPECT_EQ(subtitle.colour.green, 40);
+    EXPECT_TRUE(CFont::DisplayStyle(TextDisplayStyleEnum::HELP).dropShadow);
+    EXPECT_EQ(CFont::NumCustomStyles(), 5) << "the sixth is not kept";
+    // A style's setup makes the current style.
+    subtitle.SetupFont();
+    EXPECT_EQ(CFont::Details.justification, JustificationEnum::FULL);
+    EXPECT_EQ(CFont::Details.colour.green, 40);
+
+    std::filesystem::remove_all(root);
+    platform::DiscMount(before);
+    CFileMgr::Initialise();
+    CFont::ReLoadFontData();
+    EXPECT_EQ(CFont::NumCustomStyles(), 0) << "without the file only the built-in styles";
 }
 
 }  // namespace
