@@ -1,6 +1,7 @@
 #include "game/hud/TextManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -52,8 +53,8 @@ std::unique_ptr<LoadedTable> ReadTable(uint32_t fileHash, const char* fileName) 
         return nullptr;
     }
     std::vector<uint8_t> bytes;
-    const uint64_t bytesWanted = uint64_t(sectors) * kSector;
-    if (bytesWanted <= kMaxTableBytes && CFileMgr::Seek(handle, int(sector * kSector), 0)) {
+    const uint64_t bytesWanted = uint64_t(sectors) * kSector, at = uint64_t(sector) * kSector;
+    if (bytesWanted <= kMaxTableBytes && at <= uint64_t(INT32_MAX) && CFileMgr::Seek(handle, int(at), 0)) {
         bytes.resize(size_t(bytesWanted));
         const int got = bytes.empty() ? 0 : CFileMgr::Read(handle, reinterpret_cast<char*>(bytes.data()), int(bytes.size()));
         bytes.resize(got > 0 ? size_t(got) : 0);
