@@ -21,6 +21,8 @@
 #include "writers/formats/SampleWorldData.h"
 #include "writers/formats/GridsWriter.h"
 #include "writers/formats/SampleScripts.h"
+#include "writers/formats/SampleFont.h"
+#include "writers/formats/SampleTexts.h"
 #include "writers/formats/CheatTablesWriter.h"
 #include "writers/formats/ExcluderWriter.h"
 
@@ -48,6 +50,8 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"mission dictionaries", tools::GenerateSampleMissionDictionaries},
     {"exclusion zones", tools::GenerateSampleExcluder},
     {"cheat lists", tools::GenerateSampleCheatLists},
+    {"sample fonts", tools::GenerateSampleFonts},
+    {"sample texts", tools::GenerateSampleTexts},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -1,76 +1,729 @@
 #include "game/hud/Font.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cctype>
+#include <cstring>
+#include <string>
 
+#include "base/Archive.h"
+#include "base/FileMgr.h"
+#include "base/GameString.h"
+#include "base/SayOnce.h"
 #include "base/Trace.h"
+#include "engine/render/Sprite2d.h"
+#include "engine/render/device/NrRenderer.h"
+#include "engine/render/device/QvlEngine.h"
+#include "engine/render/device/RenderStates.h"
+#include "engine/render/scenegraph/TexDictionary.h"
+#include "engine/render/scenegraph/Texture.h"
+#include "formats/FontFile.h"
+#include "game/streaming/TxdStore.h"
+
+namespace {
+
+struct LoadedFont {
+    CTexture* texture = nullptr;
+    float invWidth = 0.0f, invHeight = 0.0f;
+};
+
+struct FontTable {
+    const char* texture;
+    float kern, lineSpacing, height;  // a height of 0 comes from the glyph of 'b'
+};
+constexpr FontTable kFonts[CFont::kFontStyles] = {
+    {"font3", 2, -2, 36}, {"font5", 2, -1, 0}, {"hand1", 2, 2, 40}, {"hand2", 4, 2, 0},
+    {"arcf1", 2, 2, 0},   {"timer1", 0, 0, 0}, {"score1", 0, 0, 0}, {"grisp1", 0, 0, 0},
+};
+constexpr float kSizeFactor[TextSizeEnum::COUNT] = {0.666f, 0.666f, 0.666f, 0.666f, 0.666f, 0.666f, 0.666f, 0.666f};
+
+bool s_bInitialised = false;
+formats::FontsFile s_Metrics;
+float s_LineSpacing[CFont::kFontStyles];
+float s_Height[CFont::kFontStyles];
+LoadedFont s_Loaded[CFont::kFontStyles];
+int s_FontsSlot = -1;
+int s_OwnSlot[CFont::kFontStyles] = {-1, -1, -1, -1, -1, -1, -1, -1};
+std::atomic<bool> s_bSaidNoMetrics{false};
+std::atomic<bool> s_bSaidNoPictures{false};
+
+// The display styles before "Config/hdt/font.HDT" is read, and where a
+// disc without it leaves them.
+CFontSetup MakeStyle(int h, float x, int v, float y, JustificationEnum::Enum j, float width, CRGBA colour, bool shadow) {
+    CFontSetup s;
+    s.horizontal = h, s.x = x, s.vertical = v, s.y = y, s.justification = j;
+    s.lineWidthNormal = s.lineWidthWide = width;
+    s.colour = colour, s.dropShadow = shadow;
+    return s;
+}
+const CFontSetup kDefaultStyles[TextDisplayStyleEnum::COUNT] = {
+    MakeStyle(CFontSetup::kCentre, 0, CFontSetup::kEnd, -60, JustificationEnum::CENTRE, 520, {235, 235, 235, 255}, true),
+    MakeStyle(CFontSetup::kCentre, 0, CFontSetup::kEnd, -90, JustificationEnum::CENTRE, 520, {235, 235, 235, 255}, true),
+    MakeStyle(CFontSetup::kStart, 40, CFontSetup::kStart, 40, JustificationEnum::LEFT, 300, {255, 255, 255, 255}, true),
+    MakeStyle(CFontSetup::kStart, 40, CFontSetup::kStart, 60, JustificationEnum::LEFT, 300, {255, 255, 255, 255}, true),
+    MakeStyle(CFontSetup::kEnd, -40, CFontSetup::kEnd, -120, JustificationEnum::RIGHT, 40, {166, 147, 63, 255}, false),
+    MakeStyle(CFontSetup::kCentre, 0, CFontSetup::kStart, 120, JustificationEnum::CENTRE, 400, {255, 255, 255, 255}, true),
+    MakeStyle(CFontSetup::kEnd, -40, CFontSetup::kStart, 60, JustificationEnum::RIGHT, 340, {255, 255, 255, 255}, true),
+    MakeStyle(CFontSetup::kCentre, 0, CFontSetup::kStart, 60, JustificationEnum::CENTRE, 400, {255, 255, 255, 255}, true),
+};
+
+constexpr const char* kStyleFile = "Config/hdt/font.HDT";
+constexpr const char* kStyleNames[TextDisplayStyleEnum::COUNT] = {"SubtitleSmall", "SubtitleLarge", "Tutorial", "Help",
+                                                                 "MissionTitle", "Ambient",       "Help_R",   "Help_C"};
+constexpr int kMaxCustomStyles = 5;
+CFontSetup s_Styles[TextDisplayStyleEnum::COUNT];
+std::vector<CFontSetup> s_CustomStyles;
+bool s_bStylesSet = false;
+
+void DefaultStyles() {
+    for (int i = 0; i < TextDisplayStyleEnum::COUNT; ++i) s_Styles[i] = kDefaultStyles[i];
+    s_CustomStyles.clear();
+    s_bStylesSet = true;
+}
+
+// The index of a name in a list, or -1.
+template <size_t N>
+int NameIndex(const char* name, const char* const (&names)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (std::strcmp(name, names[i]) == 0) return int(i);
+    return -1;
+}
+
+// One style's block: each label in its order, a missing or unknown value
+// keeping what the style had.
+void ReadStyle(FileArchive& archive, CFontSetup& style) {
+    static const char* const kAnchors[] = {"Left", "Center", "Right"};
+    static const char* const kVertical[] = {"Top", "Center", "Bottom"};
+    static const char* const kJustifications[] = {"Left", "Right", "Center", "Full"};
+    static const JustificationEnum::Enum kJustificationValues[] = {JustificationEnum::LEFT, JustificationEnum::RIGHT,
+                                                                   JustificationEnum::CENTRE, JustificationEnum::FULL};
+    static const char* const kSizes[] = {"Tiny", "Small", "Medium", "Generic", "Large", "Digital", "Double", "VeryLarge"};
+    GameStringT<31> word;
+    int i = 0;
+    if (archive.Read(&word, 32, "Horizontal") && (i = NameIndex(word.c_str(), kAnchors)) >= 0) style.horizontal = i;
+    if (archive.Read(&word, 32, "Vertical") && (i = NameIndex(word.c_str(), kVertical)) >= 0) style.vertical = i;
+    int v = 0;
+    if (archive.Read(&v, "XPos")) style.x = float(v);
+    if (archive.Read(&v, "YPos")) style.y = float(v);
+    if (archive.Read(&word, 32, "Justification") && (i = NameIndex(word.c_str(), kJustifications)) >= 0)
+        style.justification = kJustificationValues[i];
+    float f = 0.0f;
+    if (archive.Read(&f, "Line Width Normal")) style.lineWidthNormal = f;
+    if (archive.Read(&f, "Line Width Widescreen")) style.lineWidthWide = f;
+    if (archive.Read(&word, 32, "Scale") && (i = NameIndex(word.c_str(), kSizes)) >= 0)
+        style.size = static_cast<TextSizeEnum::Enum>(i);
+    uint8_t* const channels[] = {&style.colour.red, &style.colour.green, &style.colour.blue, &style.colour.alpha};
+    const char* const channelLabels[] = {"Red", "Green", "Blue", "Alpha"};
+    for (int c = 0; c < 4; ++c)
+        if (archive.Read(&v, channelLabels[c])) *channels[c] = uint8_t(std::clamp(v, 0, 255));
+    bool b = false;
+    if (archive.Read(&b, "Italic")) style.italic = b;
+    if (archive.Read(&b, "Drop Shadow")) style.dropShadow = b;
+    if (archive.Read(&b, "Outline")) style.outline = b;
+}
+
+const formats::FontGlyphRect* Glyph(int font, int glyph) {
+    if (font < 0 || font >= CFont::kFontStyles) return nullptr;
+    const int c = glyph - CFont::kFirstCharacterGlyph;
+    if (c < 0 || c >= formats::kFontCharacterGlyphs) return nullptr;
+    return &s_Metrics.fonts[size_t(font)].glyphs[size_t(c)];
+}
+
+float Kern(int font) { return font >= 0 && font < CFont::kFontStyles ? kFonts[font].kern : 0.0f; }
+
+// The end of a '~' token starting at p (the unit after its closing '~'), or
+// null when it is not closed.
+const char16_t* TokenEnd(const char16_t* p) {
+    for (const char16_t* q = p + 1; *q != 0; ++q) {
+        if (*q == u'~') return q + 1;
+    }
+    return nullptr;
+}
+
+// The width a run of units adds, tokens adding nothing (no substitutions
+// are drawn).
+float RunWidth(const char16_t* from, const char16_t* to) {
+    float w = 0.0f;
+    for (const char16_t* p = from; p < to && *p != 0;) {
+        if (*p == u'~') {
+            const char16_t* end = TokenEnd(p);
+            if (end != nullptr) {
+                p = end;
+                continue;
+            }
+        }
+        w += CFont::GetCharacterWidth(int(*p) + 120);
+        ++p;
+    }
+    return w;
+}
+
+struct Line {
+    float x, y;
+    const char16_t* start;
+    const char16_t* end;
+    float gapExtra;
+};
+constexpr int kMaxLines = 30;
+struct Layout {
+    Line lines[kMaxLines];
+    int count = 0;
+    float widest = 0.0f;
+    float x = 0.0f, y = 0.0f;
+};
+
+// Breaks the text into lines at word boundaries in the current style.
+void CachePrint(Layout& out, float x, float y, const char16_t* text) {
+    out = Layout{};
+    out.x = x, out.y = y;
+    if (text == nullptr) return;
+    const CFontDetails& d = CFont::Details;
+    const float space = CFont::GetCharacterWidth(32 + 120);
+    const bool centred = d.justification == JustificationEnum::CENTRE, right = d.justification == JustificationEnum::RIGHT;
+    const float start = centred || right ? 0.0f : x;
+    const float limit = centred ? d.centreWidth : right ? x - d.rightEdge : d.wrapX;
+    float p = start, lineWidth = 0.0f;
+    int gaps = 0;
+    bool firstWord = true;
+    const char16_t* lineStart = text;
+    const char16_t* c = text;
+    auto close = [&](const char16_t* end, float gapExtra) {
+        if (out.count >= kMaxLines) return;  // a text of more lines keeps its first 30
+        const float lx = centred ? x - 0.5f * p : right ? x - p : x;
+        out.lines[out.count++] = {lx, y, lineStart, end, gapExtra};
+        out.widest = std::max(out.widest, lineWidth + gapExtra * float(std::max(gaps, 0)));
+    };
+    auto newLine = [&](const char16_t* at) {
+        p = start, lineWidth = 0.0f, gaps = 0, firstWord = true;
+        y += CFont::GetFontHeight();
+        lineStart = at;
+    };
+    while (*c != 0) {
+        if (!firstWord) p += space, lineWidth += space, ++gaps;
+        const char16_t* wordEnd = c;
+        while (*wordEnd != 0 && *wordEnd != u' ' && *wordEnd != u'\n') {
+            const char16_t* tokenEnd = *wordEnd == u'~' ? TokenEnd(wordEnd) : nullptr;
+            wordEnd = tokenEnd != nullptr ? tokenEnd : wordEnd + 1;
+        }
+        const float word = RunWidth(c, wordEnd);
+        if (p + word > limit && !firstWord) {
+            p -= space, lineWidth -= space, --gaps;
+            const float extra = d.justification == JustificationEnum::FULL && gaps > 0 ? (d.wrapX - p) / float(gaps) : 0.0f;
+            close(c, extra);
+            newLine(c);
+            continue;
+        }
+        p += word, lineWidth += word;
+        if (*wordEnd == 0 || (*wordEnd == u' ' && wordEnd[1] == 0)) {
+            close(wordEnd, 0.0f);
+            return;
+        }
+        if (*wordEnd == u'\n') {
+            close(wordEnd, 0.0f);
+            newLine(wordEnd + 1);
+            c = wordEnd + 1;
+            if (*c == 0) return;
+            continue;
+        }
+        c = wordEnd + 1;
+        firstWord = false;
+    }
+    if (lineStart != c || out.count == 0) close(c, 0.0f);
+}
+
+CRect TextRect(const Layout& l) {
+    const CFontDetails& d = CFont::Details;
+    const float h = float(l.count) * CFont::GetFontHeight(), w = l.widest;
+    float left = l.x - 4.0f, right = l.x + w + 4.0f;
+    if (d.justification == JustificationEnum::RIGHT) left = l.x - w - 4.0f, right = l.x + 4.0f;
+    if (d.justification == JustificationEnum::CENTRE) left = l.x - 0.5f * w - 4.0f, right = l.x + 0.5f * w + 4.0f;
+    return CRect(left, l.y + h + 4.0f, right, l.y - 4.0f);  // top is the larger y
+}
+
+// Applies a colour ("cR G B") or bold ("b") token to the style.
+void ApplyToken(const char16_t* from, const char16_t* to, CFontDetails& d, bool shadowCopy) {
+    const size_t n = size_t(to - from) - 2;
+    const char16_t* name = from + 1;
+    if (n == 1 && name[0] == u'b') {
+        d.flags ^= CFontDetails::kBold;
+        return;
+    }
+    if (n >= 2 && n <= 24 && name[0] == u'c' && name[1] >= u'0' && name[1] <= u'9') {
+        if (shadowCopy || (d.colour.red == 0 && d.colour.green == 0 && d.colour.blue == 0)) return;
+        char ascii[32] = {};
+        for (size_t i = 1; i < n; ++i) ascii[i - 1] = char(name[i] < 128 ? name[i] : ' ');
+        int r = 0, g = 0, b = 0;
+        if (std::sscanf(ascii, "%d %d %d", &r, &g, &b) == 3) {
+            d.colour.red = uint8_t(std::clamp(r, 0, 255));
+            d.colour.green = uint8_t(std::clamp(g, 0, 255));
+            d.colour.blue = uint8_t(std::clamp(b, 0, 255));
+        }
+    }
+}
+
+// Draws one line's glyphs from x, y in the style d (a copy: the tokens
+// change it as they pass).
+void DrawLine(float x, float y, const char16_t* from, const char16_t* to, float gapExtra, CFontDetails& d) {
+    const LoadedFont& font = s_Loaded[d.font];
+    if (font.texture == nullptr) return;
+    const bool shadowCopy = (d.flags & CFontDetails::kShadowCopy) != 0;
+    const float kern = Kern(d.font);
+    for (const char16_t* p = from; p < to && *p != 0;) {
+        if (*p == u'~') {
+            if (const char16_t* end = TokenEnd(p); end != nullptr && end <= to) {
+                ApplyToken(p, end, d, shadowCopy);
+                p = end;
+                continue;
+            }
+        }
+        const formats::FontGlyphRect* g = Glyph(d.font, int(*p) + 120);
+        if (g != nullptr) {
+            const float w = float(g->x1 - g->x0) * d.scaleX, h = float(g->y1 - g->y0) * d.scaleY;
+            const bool visible = *p != u' ' && x < float(SCREEN_WIDTH) && y < float(SCREEN_HEIGHT) && x > -w && y > -h;
+            if (visible && w > 0.0f && h > 0.0f) {
+                const CVector2D uv0(float(g->x0) * font.invWidth, float(g->y0) * font.invHeight);
+                const CVector2D uv1(float(g->x1) * font.invWidth, float(g->y1) * font.invHeight);
+                const int copies = (d.flags & CFontDetails::kBold) != 0 ? 3 : 1;
+                for (int k = 0; k < copies; ++k) {
+                    const float bx = x + float(k);
+                    if ((d.flags & CFontDetails::kItalic) != 0) {
+                        const float s = 4.0f * d.scaleX;
+                        CSprite2d::DrawSkewedNoSetup(bx + s, y, bx + w + s, y, bx - s, y + h, bx + w - s, y + h, font.texture,
+                                                     d.colour, uv0, uv1);
+                    } else {
+                        CSprite2d::DrawRectNoSetup(bx, y, bx + w, y + h, font.texture, d.colour, uv0, uv1);
+                    }
+                }
+            }
+            const float advance = (d.flags & CFontDetails::kProportional) != 0
+                                      ? float(g->x1 - g->x0)
+                                      : float(s_Metrics.fonts[size_t(d.font)].fixedWidth);
+            x += d.scaleX * advance + d.scaleX * kern + ((d.flags & CFontDetails::kBold) != 0 ? 2.0f : 0.0f);
+            if (*p == u' ') x += gapExtra;
+        }
+        ++p;
+    }
+}
+
+void DrawLayout(const Layout& l) {
+    CFontDetails& d = CFont::Details;
+    if (d.font < 0 || d.font >= CFont::kFontStyles || s_Loaded[d.font].texture == nullptr) return;
+    const int states[] = {QVLRS_ZWRITE, QVLRS_ZTEST, QVLRS_ALPHAUPDATE, QVLRS_SRCBLEND, QVLRS_DESTBLEND, QVLRS_FOGENABLE};
+    int saved[6];
+    for (int i = 0; i < 6; ++i) saved[i] = QvlRenderStateValue(QvlRenderState(states[i]));
+    QvlRenderStateSetValue(QVLRS_ALPHAUPDATE, 1);
+    QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
+    QvlRenderStateSetValue(QVLRS_ZTEST, 0);
+    QvlRenderStateSetValue(QVLRS_SRCBLEND, 5);
+    QvlRenderStateSetValue(QVLRS_DESTBLEND, 6);
+    QvlRenderStateSetValue(QVLRS_FOGENABLE, 0);
+    QvlScreenSpaceBegin();
+    NrRenderer::DrawQuad2dBegin(s_Loaded[d.font].texture, false);
+    for (int i = 0; i < l.count; ++i) {
+        const Line& line = l.lines[i];
+        if (d.shadowSize != 0) {
+            CFontDetails copy = d;
+            copy.colour = d.shadowColour;
+            copy.flags |= CFontDetails::kShadowCopy;
+            const float s = float(d.shadowSize);
+            const float dx = s * CSprite2d::s_gPAR_x, dy = s * CSprite2d::s_gPAR_y;
+            if ((d.flags & CFontDetails::kOutline) != 0) {
+                const float offsets[8][2] = {{-1, -1}, {-1, 0}, {0, -1}, {-1, 1}, {1, -1}, {0, 1}, {1, 0}, {1, 1}};
+                for (float scale : {1.0f, 0.5f}) {
+                    for (const auto& o : offsets) {
+                        CFontDetails c = copy;
+                        DrawLine(line.x + o[0] * dx * scale, line.y + o[1] * dy * scale, line.start, line.end, line.gapExtra, c);
+                    }
+                }
+            } else {
+                DrawLine(line.x + dx, line.y + dy, line.start, line.end, line.gapExtra, copy);
+            }
+        }
+        // Bold and colour tokens carry on into the following lines.
+        DrawLine(line.x, line.y, line.start, line.end, line.gapExtra, d);
+    }
+    NrRenderer::DrawQuad2dEnd(0, 0);
+    QvlScreenSpaceEnd();
+    for (int i = 0; i < 6; ++i) QvlRenderStateSetValue(QvlRenderState(states[i]), saved[i]);
+}
+
+bool LoadFontPicture(int font, const char* name) {
+    CTexDictionary* previous = CTexDictionary::m_current;
+    char mask[40];
+    std::snprintf(mask, sizeof mask, "%sm", name);
+    CTexture* texture = CTexture::Read(name, mask);
+    CTexDictionary::SetCurrent(previous);
+    if (texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0) return false;
+    s_Loaded[font] = {texture, 1.0f / float(texture->GetWidth()), 1.0f / float(texture->GetHeight())};
+    return true;
+}
+
+// A font whose height is not given takes the height of its 'b'.
+void FillHeight(int font) {
+    if (s_Height[font] != 0.0f) return;
+    if (const formats::FontGlyphRect* b = Glyph(font, 'b' + 120)) s_Height[font] = float(b->y1 - b->y0);
+}
+
+void ReadMetrics() {
+    std::vector<uint8_t> bytes(4 + formats::kFontMaxSubstitutions * formats::kFontSubstitutionBytes +
+                               formats::kFontCount * formats::kFontRecordBytes);
+    const int size = CFileMgr::LoadFile(formats::kFontsFile, bytes.data(), int(bytes.size()), "rb");
+    std::string error;
+    CFont::ReadMetricsFile(bytes.data(), size < 0 ? 0 : size_t(size), &error);
+    if (size < 0) error = "cannot be read";
+    if (!error.empty()) {
+        const std::string message = std::string("CFont: ") + formats::kFontsFile + ": " + error + "; text has no size";
+        SayOnce(s_bSaidNoMetrics, message.c_str());
+    }
+}
+
+// Formatting's queued parameters.
+std::vector<float> s_FormatNumbers;
+std::vector<std::u16string> s_FormatTexts;
+constexpr size_t kMaxFormatParams = 5;
+
+}  // namespace
+
+void CFontSetup::SetupFont() const {
+    CFont::Details = CFont::DefaultDetails;
+    CFont::SetScale(TextSizeEnum::GENERIC);
+    CFont::SetJustification(justification);
+    const float width = std::trunc(GetLineWidth());
+    switch (justification) {
+        case JustificationEnum::RIGHT: CFont::Details.rightEdge = width; break;
+        case JustificationEnum::CENTRE: CFont::SetCentreSize(width); break;
+        case JustificationEnum::LEFT: CFont::Details.wrapX = width; break;
+        default: break;
+    }
+    CFont::Details.colour = colour;
+    CFont::SetScale(size);
+    CFont::Details.flags = uint8_t((CFont::Details.flags & ~(CFontDetails::kItalic | CFontDetails::kOutline)) |
+                                   (italic ? CFontDetails::kItalic : 0) | (outline ? CFontDetails::kOutline : 0));
+    if (dropShadow || outline) {
+        CFont::Details.shadowSize = int16_t(shadowSize);
+        CFont::Details.shadowColour = shadowColour;
+    } else {
+        CFont::Details.shadowSize = 0;
+        CFont::Details.shadowColour = colour;
+    }
+}
+
+float CFontSetup::GetStartX() const {
+    const float anchor = horizontal == kCentre ? float(SCREEN_WIDTH) * 0.5f : horizontal == kEnd ? float(SCREEN_WIDTH) - 1.0f : 0.0f;
+    return std::trunc(anchor + x);
+}
+
+float CFontSetup::GetStartY() const {
+    const float anchor = vertical == kCentre ? float(SCREEN_HEIGHT) * 0.5f : vertical == kEnd ? float(SCREEN_HEIGHT) - 1.0f : 0.0f;
+    return std::trunc(anchor + y);
+}
+
+float CFontSetup::GetLineWidth() const { return CSprite2d::IsWideScreen() ? lineWidthWide : lineWidthNormal; }
 
 void CFont::Initialize() {
     MARROWFEN_TRACE("CFont::Initialize");
+    if (s_bInitialised) return;
+    s_bInitialised = true;
+    if (s_FontsSlot < 0) s_FontsSlot = CTxdStore::FindTxdSlot("fonts", false);
+    if (s_FontsSlot < 0) s_FontsSlot = CTxdStore::AddTxdSlot("fonts");
+    bool pictures = false;
+    if (s_FontsSlot >= 0 && (CTxdStore::GetDictionary(s_FontsSlot) != nullptr || CTxdStore::LoadTxd(s_FontsSlot, "TXD/FONTS.TXD"))) {
+        CTxdStore::AddRef(s_FontsSlot);
+        CTexDictionary* previous = CTexDictionary::m_current;
+        CTxdStore::SetCurrentTxd(s_FontsSlot);
+        pictures = LoadFontPicture(0, kFonts[0].texture) && LoadFontPicture(1, kFonts[1].texture);
+        CTexDictionary::SetCurrent(previous);
+    }
+    if (!pictures) SayOnce(s_bSaidNoPictures, "CFont: TXD/FONTS.TXD: the fonts' pictures cannot be read; no text is drawn");
+    ReadMetrics();
+    ReLoadFontData();
+}
+
+void CFont::ReLoadFontData() {
+    DefaultStyles();
+    FileArchive* archive = FileArchive::Create(kStyleFile, FileArchive::Mode::Read, false);
+    if (archive == nullptr) return;
+    for (int i = 0; i < TextDisplayStyleEnum::COUNT; ++i) {
+        if (!archive->ReadT_Begin(kStyleNames[i])) continue;
+        ReadStyle(*archive, s_Styles[i]);
+        archive->ReadT_End();
+    }
+    while (archive->ReadT_Begin("Custom")) {
+        CFontSetup custom = kDefaultStyles[TextDisplayStyleEnum::AMBIENT];
+        ReadStyle(*archive, custom);
+        archive->ReadT_End();
+        AddCustomStyle(custom);
+    }
+    if (archive->EndedInBlock()) std::fprintf(stderr, "CFont: %s: a style's block is cut short\n", kStyleFile);
+    FileArchive::Release(archive);
+}
+
+void CFont::AddCustomStyle(const CFontSetup& style) {
+    if (int(s_CustomStyles.size()) < kMaxCustomStyles) s_CustomStyles.push_back(style);
+}
+
+int CFont::NumCustomStyles() { return int(s_CustomStyles.size()); }
+
+void CFont::PrintCustom(int index, const char16_t* text) {
+    if (index < 0 || index >= int(s_CustomStyles.size())) return;
+    const CFontSetup& setup = s_CustomStyles[size_t(index)];
+    setup.SetupFont();
+    PrintString(setup.GetStartX(), setup.GetStartY(), text);
+}
+
+bool CFont::ReadMetricsFile(const uint8_t* data, size_t size, std::string* error) {
+    std::string why;
+    const bool ok = formats::ReadFontsFile(data, size, s_Metrics, why);
+    if (error != nullptr) *error = why;
+    for (int f = 0; f < kFontStyles; ++f) {
+        s_LineSpacing[f] = kFonts[f].lineSpacing;
+        s_Height[f] = kFonts[f].height;
+    }
+    DefaultDetails = CFontDetails{};
+    DefaultDetails.wrapX = DefaultDetails.centreWidth = float(SCREEN_WIDTH);
+    DefaultDetails.shadowSize = 2;
+    Details = DefaultDetails;
+    SetScale(TextSizeEnum::GENERIC);
+    FillHeight(0);
+    FillHeight(1);
+    return ok;
+}
+
+void CFont::Shutdown() {
+    for (int f = 0; f < kFontStyles; ++f) {
+        if (f >= 2 && s_Loaded[f].texture != nullptr) UnloadFont(f);
+        s_Loaded[f] = LoadedFont{};
+    }
+    if (s_FontsSlot >= 0 && CTxdStore::GetDictionary(s_FontsSlot) != nullptr) {
+        CTexDictionary* dict = CTxdStore::GetDictionary(s_FontsSlot);
+        if (CTexDictionary::m_current == dict) CTexDictionary::SetCurrent(nullptr);
+        CTxdStore::RemoveTxd(s_FontsSlot);
+    }
+    s_Metrics = formats::FontsFile{};
+    DefaultStyles();
+    s_bInitialised = false;
+    s_bSaidNoMetrics = false;
+    s_bSaidNoPictures = false;
+    Details = DefaultDetails = CFontDetails{};
+    ms_nPrinted = 0;
 }
 
 void CFont::InitPerFrame() {
     MARROWFEN_TRACE("CFont::InitPerFrame");
+    Details = DefaultDetails;
+    SetScale(TextSizeEnum::GENERIC);
+    Details.colour = CRGBA{128, 128, 128, 255};
+    Details.background = CRGBA{128, 128, 128, 128};
+    Details.shadowSize = 0;
+    ms_nPrinted = 0;
 }
 
+// interim(game/hud): the HUD's textures are not loaded, so the icons that
+// stand inside texts have no pictures; an icon or substitution token draws
+// and measures nothing.
 void CFont::InitializePostHUD() {
     MARROWFEN_TRACE("CFont::InitializePostHUD");
 }
 
-void CFont::Reset() { Details = FontDetails{}; }
-
-void CFont::PrintString(float, float, const char16_t* text, bool) {
-    if (text != nullptr) ++ms_nPrinted;
+void CFont::Reset() {
+    Details = DefaultDetails;
+    SetScale(TextSizeEnum::GENERIC);
 }
 
+void CFont::SetScale(TextSizeEnum::Enum size) {
+    const float f = size >= 0 && size < TextSizeEnum::COUNT ? kSizeFactor[size] : kSizeFactor[TextSizeEnum::GENERIC];
+    ActuallySetScale(f);
+}
+
+void CFont::ActuallySetScale(float scale) {
+    Details.scaleX = scale * CSprite2d::s_gPAR_x;
+    Details.scaleY = scale * CSprite2d::s_gPAR_y;
+}
+
+void CFont::PreciselySetScale(float x, float y) {
+    Details.scaleX = x;
+    Details.scaleY = y;
+}
+
+void CFont::SetJustification(JustificationEnum::Enum justification) {
+    if (justification >= JustificationEnum::LEFT && justification <= JustificationEnum::FULL) Details.justification = justification;
+}
+
+void CFont::SetCentreSize(float width) { Details.centreWidth = std::min(width, 0.85f * float(SCREEN_WIDTH)); }
+
+void CFont::SetFontStyle(int16_t font) {
+    if (!IsFontLoaded(font)) return;
+    Details.font = font;
+    if (font != 0) Details.shadowSize = 0;
+}
+
+void CFont::SetDropShadow(int16_t size, const CRGBA& colour) {
+    Details.shadowSize = size;
+    Details.shadowColour = colour;
+}
+
+float CFont::GetCharacterWidth(int glyph) {
+    const formats::FontGlyphRect* g = Glyph(Details.font, glyph);
+    if (g == nullptr) return 0.0f;
+    const float advance = (Details.flags & CFontDetails::kProportional) != 0
+                              ? float(g->x1 - g->x0)
+                              : float(s_Metrics.fonts[size_t(Details.font)].fixedWidth);
+    return Details.scaleX * (advance + Kern(Details.font));
+}
+
+float CFont::GetFontHeight() {
+    const int f = Details.font >= 0 && Details.font < kFontStyles ? Details.font : 0;
+    return Details.scaleY * (s_Height[f] + s_LineSpacing[f]);
+}
+
+float CFont::GetStringWidth(const char16_t* text, bool withSpaces) {
+    if (text == nullptr) return 0.0f;
+    const char16_t* end = text;
+    while (*end != 0 && *end != u'\n' && (withSpaces || *end != u' ')) {
+        const char16_t* tokenEnd = *end == u'~' ? TokenEnd(end) : nullptr;
+        end = tokenEnd != nullptr ? tokenEnd : end + 1;
+    }
+    if (end > text && end[-1] == u' ' && *end == 0) --end;
+    return RunWidth(text, end);
+}
+
+void CFont::PrintString(float x, float y, const char16_t* text, bool) {
+    if (text == nullptr) return;
+    ++ms_nPrinted;
+    Layout layout;
+    CachePrint(layout, x, y, text);
+    if ((Details.flags & CFontDetails::kBackground) != 0) {
+        const CRect r = TextRect(layout);
+        CSprite2d::DrawRect(CRect(r.left, r.bottom, r.right, r.top), Details.background);  // drawn downwards
+    }
+    DrawLayout(layout);
+}
+
+void CFont::PrintString(TextDisplayStyleEnum::Enum style, const char16_t* text) {
+    const CFontSetup& setup = DisplayStyle(style);
+    setup.SetupFont();
+    PrintString(setup.GetStartX(), setup.GetStartY(), text);
+}
+
+CRect CFont::GetTextRect(float x, float y, const char16_t* text) {
+    Layout layout;
+    CachePrint(layout, x, y, text);
+    return TextRect(layout);
+}
+
+int CFont::GetNumberLines(float x, float y, const char16_t* text) {
+    Layout layout;
+    CachePrint(layout, x, y, text);
+    return layout.count;
+}
+
+// Each print draws its lines at once, so nothing waits here.
 void CFont::DrawFonts() { ms_nPrinted = 0; }
 
+// interim(game/hud): the full-screen mission title is not built; nothing
+// sets one yet.
 void CFont::DrawUberText() {}
 
-namespace {
-std::vector<float> s_FormatNumbers;
-std::vector<std::u16string> s_FormatTexts;
-}  // namespace
+bool CFont::IsFontLoaded(int font) { return font >= 0 && font < kFontStyles && s_Loaded[font].texture != nullptr; }
+
+void CFont::LoadFont(int font) {
+    MARROWFEN_TRACE("CFont::LoadFont", font);
+    if (font < 2 || font >= kFontStyles || IsFontLoaded(font)) return;
+    char slotName[32], path[48];
+    std::snprintf(slotName, sizeof slotName, "%st", kFonts[font].texture);
+    std::snprintf(path, sizeof path, "TXD/%s.TXD", kFonts[font].texture);
+    for (char* c = path; *c != 0; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
+    int slot = CTxdStore::FindTxdSlot(slotName, false);
+    if (slot < 0) slot = CTxdStore::AddTxdSlot(slotName);
+    if (slot < 0 || (CTxdStore::GetDictionary(slot) == nullptr && !CTxdStore::LoadTxd(slot, path))) return;
+    CTexDictionary* previous = CTexDictionary::m_current;
+    CTxdStore::SetCurrentTxd(slot);
+    if (LoadFontPicture(font, kFonts[font].texture)) {
+        s_OwnSlot[font] = slot;
+        CTxdStore::AddRef(slot);
+    }
+    CTexDictionary::SetCurrent(previous);
+    FillHeight(font);
+}
+
+void CFont::UnloadFont(int font) {
+    MARROWFEN_TRACE("CFont::UnloadFont", font);
+    if (font < 2 || font >= kFontStyles) return;
+    s_Loaded[font] = LoadedFont{};
+    if (s_OwnSlot[font] >= 0) {
+        CTexDictionary* dict = CTxdStore::GetDictionary(s_OwnSlot[font]);
+        if (dict != nullptr && CTexDictionary::m_current == dict) CTexDictionary::SetCurrent(nullptr);
+        CTxdStore::RemoveTxd(s_OwnSlot[font]);
+        s_OwnSlot[font] = -1;
+    }
+}
+
+const CFontSetup& CFont::DisplayStyle(TextDisplayStyleEnum::Enum style) {
+    if (!s_bStylesSet) DefaultStyles();
+    return s_Styles[style >= 0 && style < TextDisplayStyleEnum::COUNT ? style : 0];
+}
 
 void CFont::AddFormatParamNum(float value) {
-    // A parameter list is short; a runaway caller cannot grow it forever.
-    if (s_FormatNumbers.size() < 16) s_FormatNumbers.push_back(value);
+    if (s_FormatNumbers.size() < kMaxFormatParams) s_FormatNumbers.push_back(value);
 }
 
 void CFont::AddFormatNumParam(const char16_t* text) {
-    if (s_FormatTexts.size() < 16) s_FormatTexts.emplace_back(text ? text : u"");
+    if (s_FormatTexts.size() < kMaxFormatParams) s_FormatTexts.emplace_back(text ? text : u"");
 }
 
 void CFont::FormatText(char16_t* out, const char16_t* format, int max) {
-    if (out == nullptr || max <= 0) return;
     std::u16string result;
     size_t number = 0, text = 0;
+    auto append = [&](const char* ascii) {
+        for (const char* a = ascii; *a; ++a) result += char16_t(*a);
+    };
     for (const char16_t* c = format ? format : u""; *c != 0; ++c) {
-        if (c[0] == u'~' && c[1] != 0 && c[2] == u'~' && (c[1] == u'i' || c[1] == u'z' || c[1] == u's')) {
-            if (c[1] == u's') {
-                if (text < s_FormatTexts.size()) result += s_FormatTexts[text++];
-            } else if (number < s_FormatNumbers.size()) {
-                char digits[24];
-                std::snprintf(digits, sizeof digits, c[1] == u'z' ? "%02d" : "%d", int(s_FormatNumbers[number++]));
-                for (const char* d = digits; *d; ++d) result += char16_t(*d);
-            }
-            c += 2;
+        const char16_t* end = c[0] == u'~' ? TokenEnd(c) : nullptr;
+        if (end == nullptr) {
+            result += *c;
             continue;
         }
-        result += *c;
+        const size_t n = size_t(end - c) - 2;
+        const char16_t kind = n > 0 ? c[1] : 0;
+        char digits[64];
+        bool handled = true;
+        if (n == 1 && (kind == u'i' || kind == u'f' || kind == u'$')) {
+            if (number < s_FormatNumbers.size()) {
+                const float v = s_FormatNumbers[number++];
+                if (kind == u'i') std::snprintf(digits, sizeof digits, "%d", int(v));
+                else if (kind == u'f') std::snprintf(digits, sizeof digits, "%0.2f", double(v));
+                else std::snprintf(digits, sizeof digits, "$%.2f", double(int(v)) / 100.0);
+                append(digits);
+            }
+        } else if ((kind == u'z' || kind == u'Z') && n >= 1) {
+            int width = 0;
+            bool digitsOnly = true;
+            for (size_t k = 2; k <= n; ++k) {
+                if (c[k] < u'0' || c[k] > u'9') digitsOnly = false;
+                else width = std::min(width * 10 + int(c[k] - u'0'), 32);
+            }
+            if (!digitsOnly) handled = false;
+            else if (number < s_FormatNumbers.size()) {
+                if (n == 1) width = 2;
+                std::snprintf(digits, sizeof digits, kind == u'z' ? "%0*d" : "%*d", width, int(s_FormatNumbers[number++]));
+                append(digits);
+            }
+        } else if (n == 1 && (kind == u'a' || kind == u's')) {
+            if (text < s_FormatTexts.size()) result += s_FormatTexts[text++];
+        } else if (n == 1 && kind == u'n') {
+            result += u'\n';
+        } else {
+            handled = false;
+        }
+        if (!handled) result.append(c, end);
+        c = end - 1;
     }
     s_FormatNumbers.clear();
     s_FormatTexts.clear();
-    const size_t n = result.size() < size_t(max - 1) ? result.size() : size_t(max - 1);
+    if (out == nullptr || max <= 0) return;
+    const size_t n = std::min(result.size(), size_t(max - 1));
     result.copy(out, n);
     out[n] = 0;
-}
-
-void CFont::LoadFont(int style) {
-    MARROWFEN_TRACE("CFont::LoadFont", style);
-    if (style >= 0 && style < kFontStyles) ms_abStyleLoaded[style] = true;
-}
-
-void CFont::UnloadFont(int style) {
-    MARROWFEN_TRACE("CFont::UnloadFont", style);
-    if (style >= 0 && style < kFontStyles) ms_abStyleLoaded[style] = false;
 }

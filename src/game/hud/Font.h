@@ -1,51 +1,140 @@
 #pragma once
-// interim(game/hud): fonts; nothing is drawn yet. The calls the credits make
-// keep the font's state (scale, justification, colour) and count the
-// strings printed, so that callers can be checked.
+// The one text renderer: eight bitmap fonts whose glyph metrics come from
+// "config/fonts.bin" and whose pictures fonts 0 and 1 take from
+// "TXD/FONTS.TXD"; the current text style (Details) callers set before they
+// print; texts laid out in lines (left, right, centred or fully justified,
+// wrapped at word boundaries) and drawn glyph by glyph with their drop
+// shadow or outline.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/ColourTypes.h"
+#include "base/Rect.h"
+
+class CTexture;
 
 namespace JustificationEnum {
-enum Enum : int { LEFT = 0, CENTRE = 1, RIGHT = 2 };
+enum Enum : int { LEFT = 0, CENTRE = 1, RIGHT = 2, FULL = 3 };
+}
+
+namespace TextSizeEnum {
+enum Enum : int { TINY = 0, SMALL, MEDIUM, GENERIC, LARGE, DIGITAL, DOUBLE, VERYLARGE, COUNT };
+}
+
+namespace TextDisplayStyleEnum {
+enum Enum : int { SUBTITLE_SMALL = 0, SUBTITLE_LARGE, TUTORIAL, HELP, MISSION_TITLE, AMBIENT, HELP_R, HELP_C, COUNT };
 }
 
 struct CFontDetails {
+    static constexpr uint8_t kUnderline = 0x02, kOutline = 0x04, kItalic = 0x08, kBold = 0x10, kShadowCopy = 0x20,
+                             kProportional = 0x40, kBackground = 0x80;
     CRGBA colour{255, 255, 255, 255};
-    float scale = 1.0f;
+    CRGBA background{0, 0, 0, 255};
+    float scaleX = 1.0f, scaleY = 1.0f;
+    float wrapX = 640.0f;        // left and full lines wrap here
+    float centreWidth = 640.0f;  // width of a centred line
+    float rightEdge = 0.0f;      // right-justified lines reach left to here
+    CRGBA shadowColour{0, 0, 0, 255};
+    int16_t shadowSize = 0;
     JustificationEnum::Enum justification = JustificationEnum::LEFT;
+    int16_t font = 0;
+    uint8_t flags = kProportional;
+};
+
+// A display style: where and how one kind of text is shown.
+class CFontSetup {
+public:
+    enum Anchor : int { kStart = 0, kCentre = 1, kEnd = 2 };
+    int horizontal = kStart, vertical = kStart;
+    float x = 0.0f, y = 0.0f;  // offsets from the anchors
+    TextSizeEnum::Enum size = TextSizeEnum::GENERIC;
+    CRGBA colour{255, 255, 255, 255};
+    CRGBA shadowColour{0, 0, 0, 128};
+    float shadowSize = 2.0f;
+    JustificationEnum::Enum justification = JustificationEnum::LEFT;
+    float lineWidthNormal = 0.0f, lineWidthWide = 0.0f;
+    bool italic = false, dropShadow = false, outline = false;
+
+    // Makes CFont::Details this style.
+    void SetupFont() const;
+    float GetStartX() const;
+    float GetStartY() const;
+    float GetLineWidth() const;
 };
 
 class CFont {
 public:
     using FontDetails = CFontDetails;
+    static constexpr int kFontStyles = 8;
+    static constexpr int kGlyphs = 408;
+    static constexpr int kFirstCharacterGlyph = 152;
+
     static inline FontDetails Details;
-    // Strings printed since the last DrawFonts.
+    static inline FontDetails DefaultDetails;
+    // Texts printed since the last DrawFonts.
     static inline int ms_nPrinted = 0;
 
+    // Once: the metrics file, fonts 0 and 1 and the display styles. A
+    // missing or damaged file is named once and leaves glyphs of no size.
     static void Initialize();
     static void InitPerFrame();
     static void InitializePostHUD();
+    // The fonts' metrics from the bytes of "config/fonts.bin", and the
+    // default style; false (every glyph of no size) for a damaged file.
+    static bool ReadMetricsFile(const uint8_t* data, size_t size, std::string* error);
+    // Drops the fonts' pictures and metrics (a test's or a restart's end).
+    static void Shutdown();
     static void Reset();
-    static void ActuallySetScale(float scale) { Details.scale = scale; }
-    static void SetJustification(JustificationEnum::Enum justification) { Details.justification = justification; }
+
+    static void SetScale(TextSizeEnum::Enum size);
+    static void ActuallySetScale(float scale);
+    static void PreciselySetScale(float x, float y);
+    static void SetJustification(JustificationEnum::Enum justification);
     static void SetColor(const CRGBA& colour) { Details.colour = colour; }
-    static void PrintString(float x, float y, const char16_t* text, bool unused);
+    static void SetCentreSize(float width);
+    static void SetWrapX(float x) { Details.wrapX = x; }
+    static void SetRightJustifyWrap(float x) { Details.rightEdge = x; }
+    static void SetFontStyle(int16_t font);
+    static void SetDropShadow(int16_t size, const CRGBA& colour);
+
+    // Lays the text out at (x, y) in the current style and draws it. The
+    // flag is not read: every caller prints in the style it set.
+    static void PrintString(float x, float y, const char16_t* text, bool unused = true);
+    // In a display style, at its place.
+    static void PrintString(TextDisplayStyleEnum::Enum style, const char16_t* text);
+    // Lays out only; the text's rectangle (4 pixels of margin) and its lines.
+    static CRect GetTextRect(float x, float y, const char16_t* text);
+    static int GetNumberLines(float x, float y, const char16_t* text);
     static void DrawFonts();
     static void DrawUberText();
-    // interim(game/hud): the font styles' files are not read; a style (0 to
-    // kFontStyles - 1) is only marked loaded or not, another is ignored.
-    static constexpr int kFontStyles = 8;
-    static inline bool ms_abStyleLoaded[kFontStyles] = {};
-    static void LoadFont(int style);
-    static void UnloadFont(int style);
 
-    // Format parameters, used up by the next FormatText: "~i~" takes the
-    // next number as an integer, "~z~" the same as two digits at least,
-    // "~s~" the next text. interim(game/hud): the text markup's other codes
-    // are copied as they stand.
+    // Metrics in the current style.
+    static float GetCharacterWidth(int glyph);
+    static float GetFontHeight();
+    // Up to the end, a newline or (unless withSpaces) the first space; a
+    // trailing space is not counted.
+    static float GetStringWidth(const char16_t* text, bool withSpaces);
+
+    // The display styles from "Config/hdt/font.HDT" (a block a style by its
+    // name, then any number of "Custom" blocks); without the file, or for a
+    // value it leaves out or does not know, the built-in ones stand.
+    static void ReLoadFontData();
+    // A custom style, unless five are kept already.
+    static void AddCustomStyle(const CFontSetup& style);
+    static int NumCustomStyles();
+    // In a custom style at its place; an index not kept prints nothing.
+    static void PrintCustom(int index, const char16_t* text);
+    static bool IsFontLoaded(int font);
+    static void LoadFont(int font);
+    static void UnloadFont(int font);
+    static const CFontSetup& DisplayStyle(TextDisplayStyleEnum::Enum style);
+
+    // Format parameters, used up by the next FormatText (five of each kind,
+    // more are ignored): "~i~" the next number as an integer, "~z~" (or
+    // "~zN~") zero-padded to N digits (2), "~ZN~" space-padded, "~f~" with
+    // two decimals, "~$~" cents as money, "~a~" (or "~s~") the next text,
+    // "~n~" a new line; other tokens are kept for the drawing.
     static void AddFormatParamNum(float value);
     static void AddFormatNumParam(const char16_t* text);
     // The format with its parameters into out, at most max − 1 characters

@@ -179,10 +179,9 @@ void HUDBarberImpl::Draw() {
     DrawTitle(BarberTitle(CGameState::currArea), STORE_CONSTS::kfClothingTitleYPos);
     const float y0 = FirstRowY(groupCount, 0.0f);
     for (int group = 0; group < groupCount; ++group) {
-        // interim(game/hud): texts are found by key only; a group's label
-        // (a key hash) shows as the missing text.
-        DrawRowLabel(TextManager::INVALID_STRING, y0 + static_cast<float>(group) * RowHeight(), group == currentGroup,
-                     true);
+        // A group's label is its text key's hash.
+        DrawRowLabel(TextManager::Get(groupNameHashes[group]), y0 + static_cast<float>(group) * RowHeight(),
+                     group == currentGroup, true);
     }
     if (const SSelectableHairCutInfo* haircut = SelectedHaircut(); haircut != nullptr) {
         services.DrawItemInfo(haircut->hairHash, haircut->price, haircut->hairHash == entryBackup.hair.nameHash);

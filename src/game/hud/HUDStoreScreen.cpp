@@ -10,13 +10,19 @@
 #include "game/world/World.h"
 
 namespace {
-// interim(game/hud): fonts carry no metrics yet; one line of the store's
-// text at scale 2 stands at this height.
-constexpr float kStoreFontHeight = 16.0f;
-const CRGBA kStoreTitleColour{220, 200, 120, 255};
-const CRGBA kStoreSelectableColour{200, 200, 200, 255};
-const CRGBA kStoreHighlightColour{255, 255, 255, 255};
+const CRGBA kStoreTitleColour{162, 127, 22, 255};
+const CRGBA kStoreSelectableColour{36, 54, 136, 255};
+const CRGBA kStoreHighlightColour{249, 207, 94, 255};
+const CRGBA kStoreTextColour{75, 75, 75, 255};
 const CRGBA kStoreDarkGrey{65, 65, 65, 255};
+// The screens' text: the second size, centred in the left column.
+void StoreFont(const CRGBA& colour) {
+    CFont::Reset();
+    CFont::SetScale(TextSizeEnum::MEDIUM);
+    CFont::SetJustification(JustificationEnum::CENTRE);
+    CFont::SetCentreSize(STORE_CONSTS::kfClothingSeparatorWidth);
+    CFont::SetColor(colour);
+}
 }  // namespace
 
 void HUDStoreScreen::NotifyScriptOfFeedback(StoreFeedbackEnum::Enum type, int value) {
@@ -45,7 +51,11 @@ void HUDStoreScreen::TakePlayerMoney(uint32_t cents) {
 
 void HUDStoreScreen::SetGameInputEnabled(bool on) { g_UserInputManager.SetInputEnabledFromScripts(on); }
 
-float HUDStoreScreen::RowHeight() { return kStoreFontHeight + 1.0f; }
+float HUDStoreScreen::RowHeight() {
+    CFont::Reset();
+    CFont::SetScale(TextSizeEnum::MEDIUM);
+    return CFont::GetFontHeight() + 1.0f;
+}
 
 float HUDStoreScreen::FirstRowY(int count, float extra) {
     using namespace STORE_CONSTS;
@@ -55,26 +65,21 @@ float HUDStoreScreen::FirstRowY(int count, float extra) {
 
 void HUDStoreScreen::DrawTitle(const char* key, float y) {
     if (key == nullptr || key[0] == '\0') return;
-    CFont::Reset();
-    CFont::SetJustification(JustificationEnum::CENTRE);
-    CFont::ActuallySetScale(2.0f);
-    CFont::SetColor(kStoreTitleColour);
-    CFont::PrintString(STORE_CONSTS::kfClothingLeftSideCenterXPos, y - kStoreFontHeight / 2.0f, TextManager::Get(key),
-                       false);
+    StoreFont(kStoreTitleColour);
+    const char16_t* text = TextManager::Get(key);
+    const CRect rect = CFont::GetTextRect(STORE_CONSTS::kfClothingLeftSideCenterXPos, y, text);
+    CFont::PrintString(STORE_CONSTS::kfClothingLeftSideCenterXPos, y - (rect.top - rect.bottom - 8.0f) / 2.0f, text);
 }
 
 void HUDStoreScreen::DrawRowLabel(const char16_t* text, float y, bool highlighted, bool selectable) {
-    CFont::Reset();
-    CFont::SetJustification(JustificationEnum::CENTRE);
-    CFont::ActuallySetScale(2.0f);
-    CFont::SetColor(!selectable ? kStoreDarkGrey : highlighted ? kStoreHighlightColour : kStoreSelectableColour);
-    CFont::PrintString(STORE_CONSTS::kfClothingLeftSideCenterXPos, y - 8.75f, text, false);
+    StoreFont(!selectable ? kStoreDarkGrey : highlighted ? kStoreHighlightColour : kStoreSelectableColour);
+    // A row that cannot be chosen casts no shadow.
+    CFont::SetDropShadow(2, selectable ? CRGBA{0, 0, 0, 255} : CRGBA{0, 0, 0, 0});
+    CFont::PrintString(STORE_CONSTS::kfClothingLeftSideCenterXPos, y - 8.75f, text);
 }
 
 void HUDStoreScreen::DrawHelpLine(const char* key, float y, bool greyed) {
     if (key == nullptr || key[0] == '\0') return;
-    CFont::Reset();
-    CFont::SetJustification(JustificationEnum::CENTRE);
-    CFont::SetColor(greyed ? kStoreDarkGrey : kStoreSelectableColour);
-    CFont::PrintString(STORE_CONSTS::kfClothingLeftSideCenterXPos, y, TextManager::Get(key), false);
+    StoreFont(greyed ? kStoreDarkGrey : kStoreTextColour);
+    CFont::PrintString(STORE_CONSTS::kfClothingLeftSideCenterXPos, y, TextManager::Get(key));
 }

@@ -1,8 +1,14 @@
 #include "game/hud/HUDText.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "base/Timer.h"
 #include "base/Trace.h"
+#include "engine/render/Sprite2d.h"
+#include "game/anim/CutsceneMgr.h"
+#include "game/hud/Font.h"
+#include "game/hud/TextManager.h"
 
 void HUDText::SetString(int style, const char* text) {
     if (style < 0 || style >= kStyles) return;
@@ -18,6 +24,35 @@ void HUDText::SetString(int style, const char* text) {
 const std::string& HUDText::GetString(int style) const {
     static const std::string kNone;
     return style >= 0 && style < kStyles ? m_text[style] : kNone;
+}
+
+void HUDText::Clear() {
+    for (std::string& text : m_text) text.clear();
+}
+
+void HUDText::Draw() {
+    for (int style = 0; style < kStyles; ++style) {
+        if (m_text[style].empty()) continue;
+        CFont::Reset();
+        char16_t text[512];
+        CFont::FormatText(text, TextManager::Get(m_text[style].c_str()), int(sizeof text / sizeof text[0]));
+        const auto display = static_cast<TextDisplayStyleEnum::Enum>(style);
+        if (style == TextDisplayStyleEnum::SUBTITLE_SMALL) {
+            // Under a user pause only a cutscene's subtitle stays up.
+            if (!CTimer::m_UserPause || CCutsceneMgr::ms_running) {
+                const CFontSetup& setup = CFont::DisplayStyle(display);
+                setup.SetupFont();
+                const float x = setup.GetStartX();
+                const float height = float(CFont::GetNumberLines(x, setup.GetStartY(), text)) * CFont::GetFontHeight();
+                const float screen = float(SCREEN_HEIGHT);
+                CFont::PrintString(x, screen - std::max(0.1f * screen, 50.0f) - height, text);
+            }
+        } else {
+            CFont::PrintString(display, text);
+        }
+        CFont::DrawFonts();
+        m_text[style].clear();
+    }
 }
 
 void HUDText::AddParameter(int style, const char* key) {

@@ -1,17 +1,21 @@
 #pragma once
-// interim(game/hud): a text element of the HUD, here only the cutscene
-// subtitle element (component 42) and the rule by which it takes a text; it
-// is not drawn yet.
+// The HUD's text element (component 42): one text key a display style each
+// frame; the first key a style takes in a frame wins, and the element draws
+// each filled style once and empties it.
 #include <string>
 
 class HUDText {
 public:
-    static constexpr int kStyles = 4;
+    static constexpr int kStyles = 8;
     static constexpr size_t kMaxText = 127;
     // A null or empty text clears the style; another text is kept only when
     // the style is empty (cut to 127 characters).
     void SetString(int style, const char* text);
     const std::string& GetString(int style) const;
+    // Draws every filled style (the subtitle style above the screen's foot)
+    // and empties them.
+    void Draw();
+    void Clear();
     // interim(game/hud): queued text parameters are only kept (the last
     // four, cut to 127 characters) until taken; nothing fills them in yet.
     void AddParameter(int style, const char* key);
@@ -24,5 +28,5 @@ private:
     size_t m_nParameters = 0;
 };
 
-// The cutscene subtitle element.
+// The HUD's text element: cutscene subtitles and the help texts' parameters.
 HUDText& CutsceneSubtitleText();

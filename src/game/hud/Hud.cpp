@@ -5,6 +5,7 @@
 
 #include "base/Trace.h"
 #include "game/hud/HUDStoreHosts.h"
+#include "game/hud/HUDText.h"
 
 void HUDComponent::ReadAlignment(const char* horizontal, const char* vertical) {
     static const char* const kHorizontal[] = {"Left", "Center", "Right"};
@@ -31,6 +32,7 @@ void CHud::Draw() {
     for (const int store : {kClothing, kBarber, kTattoo}) {
         if (HUDComponent* host = m_HUDComponentPtrArray[store]; host != nullptr) host->DrawIfVisible();
     }
+    CutsceneSubtitleText().Draw();
 }
 void CHud::SetBigTextMessage(const char* key, float seconds) {
     MARROWFEN_TRACE("CHud::SetBigTextMessage", key, seconds);

@@ -1,68 +1,216 @@
 #include "game/hud/TextManager.h"
 
-#include <atomic>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
 
+#include "base/FileMgr.h"
 #include "base/Hash.h"
-#include "base/SayOnce.h"
 #include "base/Trace.h"
+#include "formats/TextTableFile.h"
+#include "game/streaming/Directory.h"
 
-const char16_t TextManager::INVALID_STRING[] = u"";
+const char16_t TextManager::INVALID_STRING[] = u"  ";
 
 namespace {
-// Keys compare as the program's names do: by their hash.
-std::map<unsigned, std::u16string>& Texts() {
-    static std::map<unsigned, std::u16string> texts;
+
+constexpr int kDirectoryRoom = 300;
+constexpr uint32_t kSector = 2048;
+// A table bigger than this is not a text table.
+constexpr uint32_t kMaxTableBytes = 4u << 20;
+
+struct LoadedTable {
+    uint32_t fileHash = 0;
+    formats::TextTable table;
+    // Rows sorted by key hash as signed words, for the binary search.
+    std::vector<formats::TextTable::Row> sorted;
+};
+
+std::unique_ptr<LoadedTable> s_Slots[TextManager::kSlots];
+std::unique_ptr<CDirectory> s_pDir;
+
+std::map<uint32_t, std::u16string>& AddedTexts() {
+    static std::map<uint32_t, std::u16string> texts;
     return texts;
 }
+
+std::string ArchivePath(const char* extension) {
+    return std::string(formats::kTextFolder) + TextManager::LanguageName() + extension;
+}
+
+// Reads the member of the language archive under fileHash; null (said) when
+// it is missing or damaged.
+std::unique_ptr<LoadedTable> ReadTable(uint32_t fileHash, const char* fileName) {
+    uint32_t sector = 0, sectors = 0;
+    if (s_pDir == nullptr || !s_pDir->FindItem(fileHash, sector, sectors)) return nullptr;
+    const std::string img = ArchivePath(".img");
+    const int handle = CFileMgr::OpenFile(img.c_str(), "rb");
+    if (handle < 0) {
+        std::fprintf(stderr, "TextManager: %s\n", CFileMgr::OpenFailure(img.c_str()).c_str());
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes;
+    const uint64_t bytesWanted = uint64_t(sectors) * kSector, at = uint64_t(sector) * kSector;
+    if (bytesWanted <= kMaxTableBytes && at <= uint64_t(INT32_MAX) && CFileMgr::Seek(handle, int(at), 0)) {
+        bytes.resize(size_t(bytesWanted));
+        const int got = bytes.empty() ? 0 : CFileMgr::Read(handle, reinterpret_cast<char*>(bytes.data()), int(bytes.size()));
+        bytes.resize(got > 0 ? size_t(got) : 0);
+    }
+    CFileMgr::CloseFile(handle);
+    auto loaded = std::make_unique<LoadedTable>();
+    std::string error;
+    if (!formats::ReadTextTable(bytes.data(), bytes.size(), loaded->table, error)) {
+        std::fprintf(stderr, "TextManager: %s in %s: %s\n", fileName, img.c_str(), error.c_str());
+        return nullptr;
+    }
+    loaded->fileHash = fileHash;
+    loaded->sorted = loaded->table.rows;
+    std::stable_sort(loaded->sorted.begin(), loaded->sorted.end(),
+                     [](const auto& a, const auto& b) { return int32_t(a.keyHash) < int32_t(b.keyHash); });
+    return loaded;
+}
+
+bool LoadSlot(int slot, const char* fileName) {
+    s_Slots[slot].reset();
+    if (fileName == nullptr) return false;
+    s_Slots[slot] = ReadTable(HashUCstring(fileName), fileName);
+    return s_Slots[slot] != nullptr;
+}
+
+bool LoadNamedSlot(int slot, const char* name) {
+    if (name == nullptr) return false;
+    char file[64];
+    if (std::snprintf(file, sizeof file, "%s.bin", name) >= int(sizeof file)) return false;
+    return LoadSlot(slot, file);
+}
+
+const char16_t* Search(const LoadedTable& t, uint32_t keyHash, bool& found) {
+    int low = 0, high = int(t.sorted.size()) - 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int32_t at = int32_t(t.sorted[size_t(mid)].keyHash);
+        if (int32_t(keyHash) == at) {
+            found = true;
+            return t.table.units.data() + t.sorted[size_t(mid)].unit;
+        }
+        if (int32_t(keyHash) < at) high = mid - 1;
+        else low = mid + 1;
+    }
+    return nullptr;
+}
+
+const char16_t* Find(uint32_t keyHash, bool withCredits) {
+    for (int slot = 0; slot < TextManager::kSlots; ++slot) {
+        if (s_Slots[slot] == nullptr || (slot == TextManager::kCredits && !withCredits)) continue;
+        bool found = false;
+        const char16_t* text = Search(*s_Slots[slot], keyHash, found);
+        if (found) return text;
+    }
+    const auto it = AddedTexts().find(keyHash);
+    return it != AddedTexts().end() ? it->second.c_str() : nullptr;
+}
+
 }  // namespace
+
+const char* TextManager::LanguageName() { return "BRITISH"; }
 
 void TextManager::Init() {
     MARROWFEN_TRACE("TextManager::Init");
+    if (s_pDir == nullptr) s_pDir = std::make_unique<CDirectory>(kDirectoryRoom);
 }
 
-void TextManager::Load() {
+bool TextManager::Load() {
     MARROWFEN_TRACE("TextManager::Load");
+    if (s_pDir == nullptr) Init();
+    s_pDir = std::make_unique<CDirectory>(kDirectoryRoom);
+    if (s_pDir->ReadDirFile(ArchivePath(".dir").c_str(), -1) < 0) return false;
+    if (s_Slots[kGeneral] != nullptr) return true;
+    if (LoadSlot(kGeneral, formats::kTextGeneralTable)) return true;
+    Unload();
+    return false;
 }
 
-void TextManager::LoadFrontendText(const char* name) {
-    MARROWFEN_TRACE("TextManager::LoadFrontendText", name);
+void TextManager::Unload() {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (slot != kCredits) s_Slots[slot].reset();
+    }
 }
+
+bool TextManager::LoadFrontendText(const char* name) {
+    MARROWFEN_TRACE("TextManager::LoadFrontendText", name != nullptr ? name : "");
+    return LoadNamedSlot(kFrontend, name);
+}
+
+void TextManager::UnloadFrontend() { s_Slots[kFrontend].reset(); }
 
 const char16_t* TextManager::Get(const char* key) {
-    if (key == nullptr) return INVALID_STRING;
-    const auto it = Texts().find(HashUCstring(key));
-    return it != Texts().end() ? it->second.c_str() : INVALID_STRING;
+    if (key == nullptr || key[0] == '\0') return INVALID_STRING;
+    const char16_t* text = Find(HashUCstring(key), true);
+    return text != nullptr ? text : INVALID_STRING;
 }
 
-bool TextManager::Has(const char* key) { return key != nullptr && Texts().count(HashUCstring(key)) != 0; }
+const char16_t* TextManager::Get(uint32_t keyHash) {
+    if (keyHash == 0) return INVALID_STRING;
+    const char16_t* text = Find(keyHash, false);
+    return text != nullptr ? text : INVALID_STRING;
+}
+
+bool TextManager::Has(const char* key) { return key != nullptr && key[0] != '\0' && Find(HashUCstring(key), true) != nullptr; }
 
 void TextManager::AddText(const char* key, const std::u16string& text) {
     if (key == nullptr) return;
-    if (text.empty()) Texts().erase(HashUCstring(key));
-    else Texts()[HashUCstring(key)] = text;
+    if (text.empty()) AddedTexts().erase(HashUCstring(key));
+    else AddedTexts()[HashUCstring(key)] = text;
 }
 
-void TextManager::LoadConversationText(const char* name) {
+bool TextManager::LoadConversationText(const char* name) {
     MARROWFEN_TRACE("TextManager::LoadConversationText", name != nullptr ? name : "");
+    if (name == nullptr) return false;
+    char file[64];
+    if (std::snprintf(file, sizeof file, "%s.bin", name) >= int(sizeof file)) return false;
+    const uint32_t hash = HashUCstring(file);
+    for (int slot : {kMission, kSecondaryMission}) {
+        if (s_Slots[slot] != nullptr && s_Slots[slot]->fileHash == hash) return true;
+    }
+    return LoadSlot(kConversation, file);
 }
 
-void TextManager::UnloadConversation() { MARROWFEN_TRACE("TextManager::UnloadConversation"); }
+void TextManager::UnloadConversation() {
+    MARROWFEN_TRACE("TextManager::UnloadConversation");
+    s_Slots[kConversation].reset();
+}
 
-namespace {
-std::atomic<bool> s_bSaidNoCreditTexts{false};
-}  // namespace
+bool TextManager::LoadMissionText(const char* name) {
+    if (name == nullptr) return false;
+    char file[64];
+    if (std::snprintf(file, sizeof file, "%s.bin", name) >= int(sizeof file)) return false;
+    const uint32_t hash = HashUCstring(file);
+    // A conversation's table of the same name moves over unread.
+    if (s_Slots[kConversation] != nullptr && s_Slots[kConversation]->fileHash == hash) {
+        s_Slots[kMission] = std::move(s_Slots[kConversation]);
+        return true;
+    }
+    return LoadSlot(kMission, file);
+}
+
+void TextManager::UnloadMission() { s_Slots[kMission].reset(); }
 
 bool TextManager::LoadTheCredits() {
     MARROWFEN_TRACE("TextManager::LoadTheCredits");
-    SayOnce(s_bSaidNoCreditTexts, "TextManager: the credits and test-string texts are not read yet");
-    return false;
+    return LoadSlot(kCredits, "CREDITS.bin");
 }
 
-void TextManager::UnloadCredits() { MARROWFEN_TRACE("TextManager::UnloadCredits"); }
+void TextManager::UnloadCredits() {
+    MARROWFEN_TRACE("TextManager::UnloadCredits");
+    s_Slots[kCredits].reset();
+}
 
 bool TextManager::LoadTestStrings() {
     MARROWFEN_TRACE("TextManager::LoadTestStrings");
-    SayOnce(s_bSaidNoCreditTexts, "TextManager: the credits and test-string texts are not read yet");
-    return false;
+    return LoadSlot(kCredits, "STRINGTEST.bin");
 }
+
+bool TextManager::IsLoaded(Slot slot) { return slot >= 0 && slot < kSlots && s_Slots[slot] != nullptr; }

@@ -1,31 +1,46 @@
 #pragma once
-// interim(game/hud): texts; the text databases are not read yet, so only
-// texts added through AddText exist and every other key gives
-// INVALID_STRING.
+// The texts of the current language by key: up to seven text tables read
+// from the language archive "Config/Text/<LANGUAGE>.img" (its ".dir" beside
+// it), each in its own slot — the general table kept from start-up, the
+// mission's, the secondary mission's, a conversation's or cutscene's, the
+// front end's, the credits' and the two-player HUD's.
+#include <cstdint>
 #include <string>
 
 class TextManager {
 public:
-    // The text of a key that is not there.
+    // The text of a key that is not there: two spaces, never empty.
     static const char16_t INVALID_STRING[];
+    static constexpr int kSlots = 7;
+    enum Slot : int { kGeneral = 0, kMission, kSecondaryMission, kConversation, kFrontend, kCredits, kTwoPlayerHud };
 
     static void Init();
-    static void Load();
-    static void LoadFrontendText(const char* name);
+    // The language directory, then the general table unless it is loaded;
+    // false (every table dropped but the credits') when either fails.
+    static bool Load();
+    // Drops every table (the credits' are kept) and the directory.
+    static void Unload();
+    static bool LoadFrontendText(const char* name);
+    static void UnloadFrontend();
     // The text of key (UTF-16), or INVALID_STRING when there is none.
     static const char16_t* Get(const char* key);
+    static const char16_t* Get(uint32_t keyHash);
     static bool Has(const char* key);
-    // interim(game/hud): the seam through which texts exist until the text
-    // databases are read; an empty text removes the key.
+    // Texts the game itself adds under a key (an empty text removes it),
+    // found after every table's.
     static void AddText(const char* key, const std::u16string& text);
-    // interim(game/hud): the conversation tables are not read yet; loading
-    // or freeing one (a cutscene's subtitle table, name + "_SUB") only
-    // names the call.
-    static void LoadConversationText(const char* name);
+    // A conversation's or cutscene's table ("<name>.bin"); true at once when
+    // the mission slots already hold it.
+    static bool LoadConversationText(const char* name);
     static void UnloadConversation();
-    // interim(game/hud): the credits and test-string databases are not
-    // read yet; loading either fails (said once) and unloading does nothing.
+    static bool LoadMissionText(const char* name);
+    static void UnloadMission();
     static bool LoadTheCredits();
     static void UnloadCredits();
     static bool LoadTestStrings();
+    // Whether a slot holds a table (tests, the front end).
+    static bool IsLoaded(Slot slot);
+    // interim(game/hud): the language setting is not passed down yet; texts
+    // are read in the first language, "BRITISH".
+    static const char* LanguageName();
 };

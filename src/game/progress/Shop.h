@@ -2,6 +2,8 @@
 // interim(game/progress): shops; no shop opens yet.
 #include <cstdint>
 
+#include "base/ColourTypes.h"
+
 class cShop {
 public:
     static void Update();
@@ -35,14 +37,15 @@ public:
     static inline int32_t ms_eFlashType = 0;
     static inline float ms_fFlashTime = 0.0f;
 
-    // interim(game/progress): the store screens' panels (the clothing border,
-    // the money and the item panel) are not drawn yet.
-    static void DrawClothingBorder() {}
-    static void DrawClothingMoney() {}
-    // name: a text-key hash; price in cents, -1 for none.
-    static void DrawItemInfo(uint32_t nameHash, int price, bool owned) {
-        (void)nameHash;
-        (void)price;
-        (void)owned;
-    }
+    // The store screens' panels: the dark right-hand panel with its border
+    // line, the player's money at its foot, and the chosen item's name with
+    // its price (-1 none), "purchased" or "free" line in the left column.
+    // The refusal flash shows in the money (type 1) or the item (type 2).
+    static void DrawClothingBorder();
+    static void DrawClothingMoney();
+    // name: a text-key hash.
+    static void DrawItemInfo(uint32_t nameHash, int price, bool owned);
+    // The colour of a flashing text this frame: from `flash` back to
+    // `normal` within 0.3 seconds, when the flash ends.
+    static CRGBA FlashUpdateGetColour(const CRGBA& normal, const CRGBA& flash);
 };

@@ -310,7 +310,7 @@ TEST(CreditsLines, SixtyLinesWithTheirLookAndNoMore) {
     for (int i = 1; i < 61; ++i) Credits::Print(0.0f, float(i), "CRED_MISSING", false);
     EXPECT_EQ(Credits::m_numPrintsToDraw, 60);
     EXPECT_EQ(Credits::m_FontInfo[59].y, 59.0f);
-    EXPECT_EQ(std::u16string(Credits::m_FontInfo[59].text), u"");
+    EXPECT_EQ(std::u16string(Credits::m_FontInfo[59].text), std::u16string(TextManager::INVALID_STRING));
     Credits::SetupCreditFont(CRGBA{1, 2, 3, 4}, 9.0f, JustificationEnum::RIGHT);
     EXPECT_EQ(Credits::m_FontInfo[59].scale, 1.0f) << "no line past the last gets a look";
     Credits::Render();

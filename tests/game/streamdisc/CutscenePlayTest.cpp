@@ -1,8 +1,10 @@
 // The sample disc's cutscene played through the cutscene manager as the
-// script's commands play it: loaded, started, its frames updated by the
-// audio clock, stopped. The subtitles the HUD's cutscene text receives are
-// recorded, and the view is drawn a second in and four seconds in; each
-// picture must be the stored one (tests/data/pictures); with
+// script's commands play it, in the Gullhouse's hall (area 36): loaded,
+// started, its frames updated by the audio clock, stopped. The subtitles
+// the HUD's cutscene text receives are recorded, and the view is drawn a
+// second in and four seconds in, the second time with the HUD's subtitle
+// over it in the disc's font; each picture must be the stored one
+// (tests/data/pictures); with
 // MARROWFEN_UPDATE_PICTURES=1 the pictures drawn are stored instead
 // (scripts/update-pictures.sh runs it so).
 #include <gtest/gtest.h>
@@ -19,7 +21,13 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/anim/cutscene/CutsceneLinks.h"
+#include "game/core/GameState.h"
 #include "game/core/HudService.h"
+#include "game/hud/Font.h"
+#include "game/hud/HUDText.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudServiceImpl.h"
+#include "game/hud/TextManager.h"
 #include "game/peds/PlayerPed.h"
 #include "game/physics/CutsceneObject.h"
 #include "game/world/ColStore.h"
@@ -28,16 +36,21 @@
 
 namespace {
 
-// The opening shot of the sample cutscene's camera path.
-const CVector kOpeningEye(-52.0f, -384.0f, 4.0f);
-const CVector kOpeningAt(-58.5f, -395.0f, 1.5f);
+// The opening shot of the sample cutscene's camera path, in the hall.
+const CVector kOpeningEye(403.0f, -396.5f, 3.4f);
+const CVector kOpeningAt(397.0f, -402.5f, 1.5f);
+constexpr int kHallArea = 36;
 
+// The game's HUD, whose text element draws the subtitle; each change of
+// text is also noted once, as a viewer would note them.
 class SubtitleHud : public NoHudService {
 public:
-    // Each change of text once, as a viewer would note them.
     void SetCutsceneSubtitle(const char* key) override {
         if (shown.empty() || shown.back() != key) shown.emplace_back(key);
+        TheHudService().SetCutsceneSubtitle(key);
     }
+    void LoadConversationText(const char* name) override { TheHudService().LoadConversationText(name); }
+    void UnloadConversationText() override { TheHudService().UnloadConversationText(); }
     std::vector<std::string> shown;
 };
 
@@ -60,13 +73,18 @@ protected:
         ArchiveFileRecord::Init();
         m_player = new CPlayerPed();
         m_player->m_nPedType = 13;
-        m_player->SetPosition(-50.0f, -380.0f, 0.0f);
+        m_player->SetPosition(399.0f, -404.5f, 0.0f);
         CWorld::Add(m_player);
         g_Controller0Ped = m_player;
         g_CameraManager.StartUp();
         g_CameraManager.Reset();
         CCutsceneMgr::Initialise();
-        // The street the cutscene plays in, streamed in.
+        // The fonts and texts the HUD draws the subtitles with.
+        CFont::Initialize();
+        TextManager::Init();
+        ASSERT_TRUE(TextManager::Load());
+        // The hall the cutscene plays in, streamed in.
+        CGameState::currArea = kHallArea;
         CColStore::GenerateAllBoundingBoxes();
         CIplStore::LoadIpls(kOpeningAt, false);
         CColStore::EnsureCollisionIsInMemory(CVector2D(kOpeningAt.x, kOpeningAt.y));
@@ -85,6 +103,10 @@ protected:
         SetCutsceneLinks(nullptr);
         SetHudService(nullptr);
         CColStore::RemoveAllCollision();
+        CutsceneSubtitleText().Clear();
+        TextManager::Unload();
+        CFont::Shutdown();
+        CGameState::currArea = 0;
         StreetView::TearDown();
     }
     // Frames at 30 a second of the game's frame: the manager's update, the
@@ -162,16 +184,23 @@ TEST_F(CutscenePlay, SampleCutsceneRunsItsSubtitlesOnTheAudioClock) {
     Frames(90);
     EXPECT_EQ(g_CameraManager.m_fFadeAlpha, 0.0f);
     EXPECT_GT((startEye - g_CameraManager.GetPosition()).Magnitude(), 2.0f);
+    // The frame with the HUD over it: the second subtitle's text.
     DrawCutsceneFrame("cutscene_four_seconds");
+    EXPECT_EQ(CutsceneSubtitleText().GetString(0), "CUT_CRIER_02");
+    EXPECT_EQ(std::u16string(TextManager::Get("CUT_CRIER_02")), u"Fresh eels, salt and rope, all along the quay!")
+        << "the cutscene's subtitle table is loaded with it";
+    CFont::InitPerFrame();
+    CHud::Draw();
     ExpectStoredPicture("cutscene_four_seconds");
     Frames(60);
     EXPECT_GT(g_CameraManager.m_fFadeAlpha, 0.0f);
     EXPECT_EQ(m_hud.shown, (std::vector<std::string>{"CUT_CRIER_01", "CUT_CRIER_02"}));
     EXPECT_GE(CCutsceneMgr::GetCutsceneTimeInMilleseconds(), 5900u);
 
-    // The script's stop.
+    // The script's stop; the subtitles' table goes with the cutscene.
     CCutsceneMgr::DeleteCutsceneData();
     EXPECT_FALSE(CCutsceneMgr::ms_running);
+    EXPECT_FALSE(TextManager::IsLoaded(TextManager::kConversation));
     EXPECT_FALSE(CWorld::bProcessCutsceneOnly);
     EXPECT_TRUE(g_bAfterCutScene);
 }

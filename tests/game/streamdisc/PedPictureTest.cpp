@@ -40,6 +40,8 @@
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "formats/AnimFiles.h"
+#include "game/hud/Font.h"
+#include "game/hud/TextManager.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
@@ -89,6 +91,13 @@ namespace {
 // where the camera looks at it from.
 const CVector kPedStand(-58.5f, -395.0f, 3.0f);
 const CVector kPedEye(kPedStand.x + 1.5f, kPedStand.y + 6.5f, 1.6f);
+// Inside the tailor's shop (area 34): where the player stands before the
+// counter, and the camera by the door looking back at him.
+constexpr int kTailorsArea = 34;
+const CVector kShopStand(398.3f, -369.2f, 1.0f);
+const CVector kShopEye(399.4f, -365.9f, 1.55f);
+const CVector kShopLook(397.9f, -369.3f, 1.0f);  // just beside him, so he stands clear of the panel
+constexpr float kShopHeading = 3.1416f;
 
 
 class PedPicture : public StreetView {
@@ -105,8 +114,13 @@ protected:
         // town's ground streams in around the ped.
         CColStore::GenerateAllBoundingBoxes();
         Look(kPedEye, kPedStand);
+        // Frames at 30 a second, whatever the last test left: the screens'
+        // flashes age by the unclipped step.
+        m_savedUnclippedStep = CTimer::ms_fTimeStepNonClipped;
+        CTimer::ms_fTimeStepNonClipped = 50.0f / 30.0f;
     }
     void TearDown() override {
+        CTimer::ms_fTimeStepNonClipped = m_savedUnclippedStep;
         if (m_ped != nullptr) {
             if (CWorld::Player.m_pPed == m_ped) CWorld::Player.m_pPed = nullptr;
             CWorld::Remove(m_ped);
@@ -226,7 +240,7 @@ protected:
         m_ped = new CPed(index);
         ASSERT_NE(m_ped, nullptr);
         ASSERT_NE(m_ped->m_pQvlObject, nullptr) << "a model instance of the humanoid";
-        m_ped->SetPosition(kPedStand);
+        m_ped->SetPosition(m_stand);
         m_ped->SetPedHeading(0.0f);
         PutOnGround();
         // Walking, it never comes to rest: it stays on the moving list.
@@ -284,6 +298,82 @@ protected:
         return count;
     }
 
+    // What a store test changes, put back however it ends: the screen
+    // closed, the overlay unloaded, the area, the store's services and
+    // screens, the remote, the texts and the fonts.
+    struct StorePutBack {
+        int area = CGameState::currArea;
+        ~StorePutBack() {
+            if (HUDClothing::Get().m_bVisible) HUDClothing::Get().OnClose();
+            CClothingManager::UnloadClothingOverlay();
+            CGameState::currArea = area;
+            SetStoreServices(nullptr);
+            SetStoreScreenFactory(nullptr);
+            remote::ResetHost();
+            TextManager::Unload();
+            CFont::Shutdown();
+        }
+    };
+    // The store screens and their services as the game installs them, and
+    // the player built in the wardrobe's initial clothing with 20.00 to
+    // spend, the screen faded in (the screens take no input during a fade).
+    void ReadyForTheStore() {
+        SetStoreScreenFactory(&TheStoreScreenFactory());
+        SetStoreServices(&TheGameStoreServices());
+        FrontEnd::ResetInputState();
+        StartWardrobeInInitialClothing();
+        ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
+        DrawFrame(nullptr);
+        ASSERT_TRUE(CClothingManager::GetImpl()->BuildPlayer(m_ped));
+        CClothingManager::UnloadClothingOverlay();
+        m_ped->SetMoneyCarriedInCents(2000);
+        CameraService().SetScreenFade(0.0f, 0);
+        ASSERT_EQ(CameraService().ScreenFadeStatus(), 0);
+    }
+    // The remote's script connected on pad 0 from its start.
+    static void StartRemote(remote::ScriptPlayer& script, const char* text) {
+        remote::ResetHost();
+        std::string error;
+        ASSERT_TRUE(script.Load(text, &error)) << error;
+        script.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+    }
+    // The clothing store opened through its host (whose catalogue overlay
+    // makes the screen) and stocked as the tailor's script stocks it.
+    static HUDClothingImpl* OpenStockedStore() {
+        HUDClothing& host = HUDClothing::Get();
+        host.OnOpen();
+        HUDClothingImpl* store = host.GetHUDClothingImpl();
+        EXPECT_NE(store, nullptr);
+        if (store == nullptr) return nullptr;
+        EXPECT_TRUE(store->storeMode);
+        for (const auto& [name, slot, price] : {std::tuple{"MF_Peakcap_H", ClothingEnum::HEAD, 600},
+                                                std::tuple{"MF_Polo_Stripe", ClothingEnum::TORSO, 900},
+                                                std::tuple{"MF_Sweater_Knit", ClothingEnum::TORSO, 1500}}) {
+            CClothingItemKey key;
+            key.Init(name, slot);
+            EXPECT_TRUE(store->AddClothingToStore(key, price)) << name;
+        }
+        return store;
+    }
+    // The game's frames, 20 ms apart, up to the script's time untilMs: the
+    // pads read, the front end's input updated, the player rebuilt when
+    // asked, the world stepped and the screen drawn.
+    static void StoreFrames(remote::ScriptPlayer& script, int64_t untilMs) {
+        while (script.Now() < untilMs) {
+            script.AdvanceBy(20);
+            CTimer::m_snTimeInMillisecondsPauseMode += 20;
+            HandlePadUserInput(*CPads::GetPad(0));
+            FrontEnd::Update();
+            CClothingManager::Update();
+            Step(1);
+            HUDClothing::Get().Draw();
+        }
+    }
+
+    // Where PlacePed stands the ped.
+    CVector m_stand = kPedStand;
+    float m_savedUnclippedStep = 0.0f;
     GameHooks m_savedHooks;
     bool m_hooksChanged = false;
     AM_Model* m_animModel = nullptr;
@@ -450,86 +540,34 @@ TEST_F(PedPicture, ThePlayerWearsASampleHairStyleAndWristBands) {
 // bought with the A button (a second press refused as owned), and left: the
 // player rebuilt in what he owns.
 TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
+    StorePutBack putBack;
     ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
     ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
-    // The store screens and their services as the game installs them, put
-    // back however the test ends.
-    SetStoreScreenFactory(&TheStoreScreenFactory());
-    SetStoreServices(&TheGameStoreServices());
-    FrontEnd::ResetInputState();
-    struct PutBack {
-        int area = CGameState::currArea;
-        ~PutBack() {
-            if (HUDClothing::Get().m_bVisible) HUDClothing::Get().OnClose();
-            CClothingManager::UnloadClothingOverlay();
-            CGameState::currArea = area;
-            SetStoreServices(nullptr);
-            SetStoreScreenFactory(nullptr);
-            remote::ResetHost();
-        }
-    } putBack;
-    StartWardrobeInInitialClothing();
+    ASSERT_NO_FATAL_FAILURE(ReadyForTheStore());
     CClothingManager* wardrobe = CClothingManager::getInstance();
-    ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
-    DrawFrame(nullptr);
-    ASSERT_TRUE(CClothingManager::GetImpl()->BuildPlayer(m_ped));
-    CClothingManager::UnloadClothingOverlay();
-    m_ped->SetMoneyCarriedInCents(2000);
     CGameState::currArea = 34;  // a clothing store
-    // The screen shown, faded in (the screens take no input during a fade).
-    CameraService().SetScreenFade(0.0f, 0);
-    ASSERT_EQ(CameraService().ScreenFadeStatus(), 0);
 
     // The remote: down once, right twice, then A once the preview shows and
     // again; each press held for one frame (held on, a direction repeats).
-    remote::ResetHost();
     remote::ScriptPlayer remoteScript;
-    std::string error;
-    ASSERT_TRUE(remoteScript.Load("0 0 connect\n"
-                                  "100 0 press DOWN\n110 0 release DOWN\n"
-                                  "200 0 press RIGHT\n210 0 release RIGHT\n"
-                                  "300 0 press RIGHT\n310 0 release RIGHT\n"
-                                  "1800 0 press A\n1810 0 release A\n"
-                                  "1900 0 press A\n1910 0 release A\n",
-                                  &error))
-        << error;
-    remoteScript.AdvanceTo(0);
-    CPads::GetPad(0)->Init(0);
-
+    ASSERT_NO_FATAL_FAILURE(StartRemote(remoteScript, "0 0 connect\n"
+                                                      "100 0 press DOWN\n110 0 release DOWN\n"
+                                                      "200 0 press RIGHT\n210 0 release RIGHT\n"
+                                                      "300 0 press RIGHT\n310 0 release RIGHT\n"
+                                                      "1800 0 press A\n1810 0 release A\n"
+                                                      "1900 0 press A\n1910 0 release A\n"));
     HUDClothing& host = HUDClothing::Get();
-    host.OnOpen();
-    HUDClothingImpl* store = host.GetHUDClothingImpl();
+    HUDClothingImpl* store = OpenStockedStore();
     ASSERT_NE(store, nullptr);
-    ASSERT_TRUE(store->storeMode);
-    // The screen keeps the mode it opened in. The sample disc has no store
-    // room: the player is shown in the street, the town's area.
+    // The screen keeps the mode it opened in; this test shows the player in
+    // the street, the town's area.
     CGameState::currArea = putBack.area;
     const CClothingItemKey sweater = [] {
         CClothingItemKey key;
         key.Init("MF_Sweater_Knit", ClothingEnum::TORSO);
         return key;
     }();
-    for (const auto& [name, slot, price] : {std::tuple{"MF_Peakcap_H", ClothingEnum::HEAD, 600},
-                                            std::tuple{"MF_Polo_Stripe", ClothingEnum::TORSO, 900},
-                                            std::tuple{"MF_Sweater_Knit", ClothingEnum::TORSO, 1500}}) {
-        CClothingItemKey key;
-        key.Init(name, slot);
-        ASSERT_TRUE(store->AddClothingToStore(key, price)) << name;
-    }
-    // The game's frames, 20 ms apart: the pads read, the front end's input
-    // updated, the player rebuilt when asked, the world stepped and the
-    // screen drawn.
-    auto frames = [&](int64_t untilMs) {
-        while (remoteScript.Now() < untilMs) {
-            remoteScript.AdvanceBy(20);
-            CTimer::m_snTimeInMillisecondsPauseMode += 20;
-            HandlePadUserInput(*CPads::GetPad(0));
-            FrontEnd::Update();
-            CClothingManager::Update();
-            Step(1);
-            host.Draw();
-        }
-    };
+    auto frames = [&](int64_t untilMs) { StoreFrames(remoteScript, untilMs); };
     frames(160);
     EXPECT_EQ(store->currentRow, ClothingEnum::TORSO) << "down from the hats";
     frames(1000);
@@ -558,6 +596,47 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     EXPECT_EQ(wardrobe->rebuildRequested, 0) << "rebuilt on leaving";
     EXPECT_EQ(CClothingManager::GetImpl(), nullptr) << "the overlay unloaded";
     EXPECT_EQ(host.GetHUDClothingImpl(), nullptr);
+}
+
+// The tailor's store screen as the player meets it in the shop: the shop's
+// room (area 34) streamed in around him, the screen open with the disc's
+// texts in the disc's font (the shop's title, the rows, the chosen item's
+// name and price, the help line and his money on the dark right-hand
+// panel) and the peaked cap he browsed to shown on him.
+TEST_F(PedPicture, TheTailorsStoreScreenShowsItsTextsOverThePreviewInTheShop) {
+    StorePutBack putBack;
+    CGameState::currArea = kTailorsArea;
+    m_stand = kShopStand;
+    ASSERT_NO_FATAL_FAILURE(StandAt(kShopStand));
+    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+    m_ped->m_nAreaCode = kTailorsArea;  // inside, as the shop's door puts him
+    m_ped->SetPedHeading(kShopHeading);  // towards the door
+    // The view from the shop's door from the start: the player's detail
+    // follows the camera's distance.
+    Look(kShopEye, kShopLook);
+    CFont::Initialize();
+    TextManager::Init();
+    ASSERT_TRUE(TextManager::Load());
+    EXPECT_EQ(std::u16string(TextManager::Get("CLT_POORCLOTH_TITLE")), u"Whittle's Tailoring");
+    EXPECT_EQ(std::u16string(TextManager::Get("NO_SUCH_KEY")), u"  ") << "a missing text is two spaces";
+    EXPECT_EQ(std::u16string(TextManager::Get(0u)), u"  ");
+    ASSERT_NO_FATAL_FAILURE(ReadyForTheStore());
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+
+    // Right once on the hats' row, to the peaked cap.
+    remote::ScriptPlayer remoteScript;
+    ASSERT_NO_FATAL_FAILURE(StartRemote(remoteScript, "0 0 connect\n100 0 press RIGHT\n110 0 release RIGHT\n"));
+    HUDClothing& host = HUDClothing::Get();
+    ASSERT_NE(OpenStockedStore(), nullptr);
+    StoreFrames(remoteScript, 1500);
+    ASSERT_EQ(wardrobe->currentItems[ClothingEnum::HEAD].nameHash, HashUCstring("MF_Peakcap_H")) << "the preview";
+
+    // The shop's room and the player in it, the screen over them.
+    EXPECT_GT(PedPixels(), 2000) << "the player shows in the shop";
+    DrawFrame("store_screen_tailor");
+    CFont::InitPerFrame();
+    host.Draw();
+    ExpectPicture("store_screen_tailor");
 }
 
 // A ped on pad 0 playing the player's locomotion node, driven by a scripted

@@ -293,6 +293,85 @@ TownModel Building(const TownBuildingPlan& b) {
 
 // ---- Props, furniture, the room and the figure ---------------------------
 
+// An interior seen from inside: boarded floor, papered walls with a
+// skirting, a picture rail and a painting each, a door in one wall, rugs.
+struct RoomShape {
+    float halfX, halfY, height;
+    int doorWall;  // 0 south, 1 east, 2 north, 3 west
+    float railLow, railHigh;          // the picture rail
+    float paintingLow, paintingHigh;  // the paintings under it
+    std::vector<float> rugs;          // the rugs' centres along x, from -1 to 2 in y
+};
+// The Gullhouse's hall: 20 x 12 x 4.5, its door in the south wall, a rug
+// under each of its three tables.
+const RoomShape kGullhouseHall{10.0f, 6.0f, 4.5f, 0, 3.2f, 3.28f, 1.7f, 3.1f, {-6.0f, 0.0f, 6.0f}};
+// The tailor's shop: 12 x 9 x 3.5, its door in the north wall onto the
+// main street, one rug before the counter.
+const RoomShape kTailorsRoom{6.0f, 4.5f, 3.5f, 2, 2.4f, 2.48f, 1.0f, 2.3f, {0.0f}};
+
+TownModel Room(const std::string& name, const RoomShape& shape) {
+    TownMesh mesh;
+    const int floor = mesh.Material("town_floorboards"), paper = mesh.Material("town_wallpaper");
+    const int ceiling = mesh.Material("town_ceiling"), door = mesh.Material("town_door");
+    const int trim = mesh.Material("town_trim");
+    const float x0 = -shape.halfX, x1 = shape.halfX, y0 = -shape.halfY, y1 = shape.halfY, h = shape.height;
+    const int across = static_cast<int>((x1 - x0) / 2.0f), down = static_cast<int>(std::ceil((y1 - y0) / 2.0f));
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) {
+            const float a = x0 + 2.0f * static_cast<float>(i), c = y0 + 2.0f * static_cast<float>(j);
+            const float c1 = std::min(c + 2.0f, y1), v = (c1 - c) / 2.0f;
+            mesh.Face(floor, {a, c, 0}, {a + 2, c, 0}, {a + 2, c1, 0}, {a, c1, 0}, 1.0f, v);
+            mesh.Face(ceiling, {a, c1, h}, {a + 2, c1, h}, {a + 2, c, h}, {a, c, h}, 1.0f, v);
+        }
+    // Walls face inward: corners counter-clockwise seen from inside.
+    const Side walls[4] = {
+        {{x1, y0, 0}, {-1, 0, 0}, {0, 1, 0}, x1 - x0},
+        {{x1, y1, 0}, {0, -1, 0}, {-1, 0, 0}, y1 - y0},
+        {{x0, y1, 0}, {1, 0, 0}, {0, -1, 0}, x1 - x0},
+        {{x0, y0, 0}, {0, 1, 0}, {1, 0, 0}, y1 - y0},
+    };
+    for (int s = 0; s < 4; ++s) {
+        const Side& w = walls[s];
+        const int panels = static_cast<int>(std::ceil(w.length / 2.0f - 0.01f));
+        for (int i = 0; i < panels; ++i) {
+            const float s0 = 2.0f * static_cast<float>(i), s1 = std::min(s0 + 2.0f, w.length);
+            const float u = (s1 - s0) / 2.0f;
+            const bool isDoor = s == shape.doorWall && i == panels / 2;
+            mesh.Face(isDoor ? door : paper, w.At(s0, 0, 0), w.At(s1, 0, 0), w.At(s1, isDoor ? 2.6f : h, 0),
+                      w.At(s0, isDoor ? 2.6f : h, 0), u, isDoor ? 1.0f : 2.0f);
+            if (isDoor) mesh.Face(paper, w.At(s0, 2.6f, 0), w.At(s1, 2.6f, 0), w.At(s1, h, 0), w.At(s0, h, 0), u, 1.0f);
+        }
+        SideBox(mesh, trim, w, 0.0f, w.length, 0.0f, 0.18f, 0.04f);  // skirting
+        SideBox(mesh, trim, w, 0.0f, w.length, shape.railLow, shape.railHigh, 0.05f);  // the picture rail
+        // A painting on each wall, away from the door, hung from the rail.
+        const float at = s == shape.doorWall ? 0.25f * w.length : 0.5f * w.length;
+        const int painting = mesh.Material("town_painting_" + std::to_string(s % kTownPaintings));
+        const float p0 = shape.paintingLow, p1 = shape.paintingHigh;
+        mesh.Face(painting, w.At(at - 0.7f, p0, 0.03f), w.At(at + 0.7f, p0, 0.03f), w.At(at + 0.7f, p1, 0.03f),
+                  w.At(at - 0.7f, p1, 0.03f), 1.0f, 1.0f);
+    }
+    // The rugs, just above the boards.
+    const int rug = mesh.Material("town_rug");
+    for (const float cx : shape.rugs) {
+        mesh.Face(rug, {cx - 2.0f, -1.0f, 0.01f}, {cx + 2.0f, -1.0f, 0.01f}, {cx + 2.0f, 2.0f, 0.01f},
+                  {cx - 2.0f, 2.0f, 0.01f}, 1.0f, 1.0f);
+    }
+    ColModelDesc room = GroundPatch(name, 4, 5.0f, false);
+    for (ColTriangleDesc& t : room.triangles) t.surface = kWood;
+    AddColTree(room, 4);
+    for (const auto& [a, b] : std::vector<std::pair<Vec3, Vec3>>{{{x0 - 0.5f, y0, 0}, {x0, y1, h}},
+                                                                  {{x1, y0, 0}, {x1 + 0.5f, y1, h}},
+                                                                  {{x0, y1, 0}, {x1, y1 + 0.5f, h}},
+                                                                  {{x0, y0 - 0.5f, 0}, {x1, y0, h}}}) {
+        ColBoxDesc box;
+        for (size_t k = 0; k < 3; ++k) box.min[k] = a[k], box.max[k] = b[k];
+        box.surface = kConcrete;
+        room.boxes.push_back(box);
+    }
+    FitBounds(room, {x0 - 0.5f, y0 - 0.5f, -0.5f}, {x1 + 0.5f, y1 + 0.5f, h});
+    return Finish(name, mesh, room);
+}
+
 TownModel Prop(const std::string& name) {
     TownMesh mesh;
     if (name == "town_lamp") {
@@ -433,66 +512,8 @@ TownModel Prop(const std::string& name) {
         mesh.Box(wood, {-2.0f, -0.4f, 0.0f}, {2.0f, 0.4f, 1.0f}, 1.0f, trim);
         return Finish(name, mesh, Boxes(name, {{{-2.0f, -0.4f, 0}, {2.0f, 0.4f, 1.0f}}}, kWood));
     }
-    if (name == kTownRoom) {
-        // A hall of 20 x 12 x 4.5 seen from inside, its door in the middle
-        // of the south wall.
-        const int floor = mesh.Material("town_floorboards"), paper = mesh.Material("town_wallpaper");
-        const int ceiling = mesh.Material("town_ceiling"), door = mesh.Material("town_door");
-        const int trim = mesh.Material("town_trim");
-        const float x0 = -10.0f, x1 = 10.0f, y0 = -6.0f, y1 = 6.0f, h = 4.5f;
-        for (int j = 0; j < 6; ++j)
-            for (int i = 0; i < 10; ++i) {
-                const float a = x0 + 2.0f * static_cast<float>(i), c = y0 + 2.0f * static_cast<float>(j);
-                mesh.Face(floor, {a, c, 0}, {a + 2, c, 0}, {a + 2, c + 2, 0}, {a, c + 2, 0}, 1.0f, 1.0f);
-                mesh.Face(ceiling, {a, c + 2, h}, {a + 2, c + 2, h}, {a + 2, c, h}, {a, c, h}, 1.0f, 1.0f);
-            }
-        // Walls face inward: corners counter-clockwise seen from inside.
-        const Side walls[4] = {
-            {{x1, y0, 0}, {-1, 0, 0}, {0, 1, 0}, x1 - x0},
-            {{x1, y1, 0}, {0, -1, 0}, {-1, 0, 0}, y1 - y0},
-            {{x0, y1, 0}, {1, 0, 0}, {0, -1, 0}, x1 - x0},
-            {{x0, y0, 0}, {0, 1, 0}, {1, 0, 0}, y1 - y0},
-        };
-        for (int s = 0; s < 4; ++s) {
-            const Side& w = walls[s];
-            const int panels = static_cast<int>(w.length / 2.0f);
-            for (int i = 0; i < panels; ++i) {
-                const float s0 = 2.0f * static_cast<float>(i), s1 = s0 + 2.0f;
-                const bool isDoor = s == 0 && i == panels / 2;
-                mesh.Face(isDoor ? door : paper, w.At(s0, 0, 0), w.At(s1, 0, 0), w.At(s1, isDoor ? 2.6f : h, 0),
-                          w.At(s0, isDoor ? 2.6f : h, 0), 1.0f, isDoor ? 1.0f : 2.0f);
-                if (isDoor) mesh.Face(paper, w.At(s0, 2.6f, 0), w.At(s1, 2.6f, 0), w.At(s1, h, 0), w.At(s0, h, 0), 1.0f, 1.0f);
-            }
-            SideBox(mesh, trim, w, 0.0f, w.length, 0.0f, 0.18f, 0.04f);  // skirting
-            SideBox(mesh, trim, w, 0.0f, w.length, 3.2f, 3.28f, 0.05f);  // the picture rail
-            // A painting on each wall, away from the door, hung from the rail.
-            const float at = s == 0 ? 0.25f * w.length : 0.5f * w.length;
-            const int painting = mesh.Material("town_painting_" + std::to_string(s % kTownPaintings));
-            mesh.Face(painting, w.At(at - 0.7f, 1.7f, 0.03f), w.At(at + 0.7f, 1.7f, 0.03f),
-                      w.At(at + 0.7f, 3.1f, 0.03f), w.At(at - 0.7f, 3.1f, 0.03f), 1.0f, 1.0f);
-        }
-        // A rug under each table, just above the boards.
-        const int rug = mesh.Material("town_rug");
-        for (int k = 0; k < 3; ++k) {
-            const float cx = -6.0f + 6.0f * static_cast<float>(k);
-            mesh.Face(rug, {cx - 2.0f, -1.0f, 0.01f}, {cx + 2.0f, -1.0f, 0.01f}, {cx + 2.0f, 2.0f, 0.01f},
-                      {cx - 2.0f, 2.0f, 0.01f}, 1.0f, 1.0f);
-        }
-        ColModelDesc room = GroundPatch(name, 4, 5.0f, false);
-        for (ColTriangleDesc& t : room.triangles) t.surface = kWood;
-        AddColTree(room, 4);
-        for (const auto& [a, b] : std::vector<std::pair<Vec3, Vec3>>{{{x0 - 0.5f, y0, 0}, {x0, y1, h}},
-                                                                      {{x1, y0, 0}, {x1 + 0.5f, y1, h}},
-                                                                      {{x0, y1, 0}, {x1, y1 + 0.5f, h}},
-                                                                      {{x0, y0 - 0.5f, 0}, {x1, y0, h}}}) {
-            ColBoxDesc box;
-            for (size_t k = 0; k < 3; ++k) box.min[k] = a[k], box.max[k] = b[k];
-            box.surface = kConcrete;
-            room.boxes.push_back(box);
-        }
-        FitBounds(room, {x0 - 0.5f, y0 - 0.5f, -0.5f}, {x1 + 0.5f, y1 + 0.5f, h});
-        return Finish(name, mesh, room);
-    }
+    if (name == kTownRoom) return Room(name, kGullhouseHall);
+    if (name == kTownShopRoom) return Room(name, kTailorsRoom);
     // Anything else: a plain post, so a typo shows rather than vanishes.
     mesh.Box(mesh.Material("town_metal"), {-0.2f, -0.2f, 0.0f}, {0.2f, 0.2f, 2.0f}, 1.0f);
     return Finish(name, mesh, Boxes(name, {{{-0.2f, -0.2f, 0}, {0.2f, 0.2f, 2.0f}}}, kLampPost));

@@ -36,6 +36,7 @@ extern const int kTownPropCount;
 extern const char* const kTownFurniture[];
 extern const int kTownFurnitureCount;
 constexpr const char* kTownRoom = "town_gullhouse_hall";
+constexpr const char* kTownShopRoom = "town_tailor_room";
 constexpr const char* kTownFolk = "town_folk";
 constexpr const char* kTownLetterbox = "town_letterbox";  // the animated prop
 

@@ -132,7 +132,7 @@ bool TownModelMade(const std::string& name) {
         if (name == kTownProps[i]) return true;
     for (int i = 0; i < kTownFurnitureCount; ++i)
         if (name == kTownFurniture[i]) return true;
-    return name == kTownRoom || name == kTownFolk || IsTownWalkModel(name);
+    return name == kTownRoom || name == kTownShopRoom || name == kTownFolk || IsTownWalkModel(name);
 }
 
 // Finds `name` among count names made by `nameOf`.
