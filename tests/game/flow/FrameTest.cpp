@@ -187,7 +187,12 @@ TEST_F(Frame, RestartIntoASavedGameSkipsTheCameraResetAndDrawsOneBlackFrame) {
     size_t from = 0;
     ASSERT_TRUE(FindInOrder(calls, "CameraManager::Reset", &from));  // the one before the variables
     ASSERT_TRUE(FindInOrder(calls, "PersistentEntities::Clear", &from));
-    EXPECT_FALSE(FindInOrder(calls, "CameraManager::Reset", &from));
+    // None among the variables; once the scripts start, the main script may
+    // place the player and restart the camera on him.
+    size_t scripts = from;
+    ASSERT_TRUE(FindInOrder(calls, "ScriptManager::Init", &scripts));
+    EXPECT_FALSE(Contains(std::vector<std::string>(calls.begin() + long(from), calls.begin() + long(scripts)),
+                          "CameraManager::Reset"));
     EXPECT_TRUE(Contains(calls, "CSprite2d::DrawRect(0, 0, 0, 255)"));
     EXPECT_FALSE(FrontEnd::m_bWantsToLoad);
 }

@@ -6,10 +6,12 @@
 #include "game/script/LuaScript.h"
 #include "game/script/MissionScriptsImpl.h"
 #include "game/script/ScriptManager.h"
+#include "support/ScriptMadePlayer.h"
 
 namespace sample_disc {
 
 inline void StartMissionScripts() {
+    script_player::Note();
     ScriptManager::ForgetDirectory();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::Init();
@@ -22,6 +24,7 @@ inline void EndMissionScripts() {
     g_MissionMgr.Term();
     SetMissionScripts(nullptr);
     ScriptManager::Purge();
+    script_player::RemoveMade();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();
 }
