@@ -1,5 +1,7 @@
 -- The game's first script: its thread "gamemain" puts the player at the
--- town's start, dresses him, then runs the top-level logic.
+-- town's start, dresses him, launches the town's area registrations (the
+-- hall's door and the tailor's shop) and the square's townsfolk, then runs
+-- the top-level logic.
 local frames = 0
 
 -- Degrees to radians, without the math library.
@@ -37,6 +39,7 @@ end
 function gamemain()
     CreatePlayerAtStart()
     DressPlayer()
+    LaunchScript("TownAreas.lua")
     LaunchScript("TownSquare.lua")
     while true do
         frames = frames + 1

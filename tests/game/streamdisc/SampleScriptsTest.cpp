@@ -6,15 +6,19 @@
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/areas/AreaRegistry.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/placement/IplStore.h"
+#include "game/core/ScriptEvents.h"
 #include "game/script/LuaScript.h"
+#include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
 #include "SampleDiscSetup.h"
+#include "SampleMissionScripts.h"
 #include "support/ScriptMadePlayer.h"
 #include "support/WorldTestSupport.h"
 
@@ -42,11 +46,15 @@ void BootMainAndRunGamemain(const char* disc) {
     script_player::RemoveMade();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();
+    sample_disc::ForgetAreaScripts();
 }
 
 // The first frame of "gamemain" loads the town's world data, makes the
 // player at the first point of "TownStart" turned a quarter from its
-// heading, and dresses him from the disc's catalogue: the model builder runs.
+// heading, dresses him from the disc's catalogue (the model builder runs)
+// and launches the town's area registrations, which end at once: the hall's
+// and the tailor's scripts are registered, and the town's point lists stay
+// for the main script that loaded them.
 TEST(SampleScripts, MainMakesThePlayerAtTheTownsStartAndDressesHim) {
     test_world::StartPoolsAndWorld();
     sample_disc::Mount();
@@ -54,6 +62,24 @@ TEST(SampleScripts, MainMakesThePlayerAtTheTownsStartAndDressesHim) {
     DATManager::Init();
     CClothingManager::Init();
     testing::internal::GetCapturedStderr();
+    // What the test started goes with it, however it ends: left running,
+    // the placement store would have the next test's streaming frames place
+    // the town's buildings.
+    struct Stop {
+        ~Stop() {
+            ScriptManager::Purge();
+            script_player::RemoveMade();
+            LuaScript::ResetScriptFileForTests();
+            ScriptManager::ForgetDirectory();
+            SetScriptEvents(nullptr);
+            sample_disc::ForgetAreaScripts();
+            DATManager::Shutdown();
+            CClothingManager::Init();
+            for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
+            CIplStoreI::Shutdown();
+        }
+    } stop;
+    SetScriptEvents(&TheScriptEvents());
     ScriptManager::ForgetDirectory();
     LuaScript::ResetScriptFileForTests();
     CWorld::Player.m_pPed = nullptr;
@@ -83,18 +109,14 @@ TEST(SampleScripts, MainMakesThePlayerAtTheTownsStartAndDressesHim) {
     EXPECT_EQ(wardrobe->hair.nameHash, HashUCstring("MF_Hair_Crop"));
     EXPECT_NE(std::find(seen.begin(), seen.end(), "ClothingManagerImpl::BuildPlayer"), seen.end())
         << "the model builder ran";
+    EXPECT_STREQ(NArea::CAreaRegistry::GetScriptForArea(36), "Gullhouse.lua") << "the hall's door";
+    EXPECT_STREQ(NArea::CAreaRegistry::GetScriptForArea(34), "TailorShop.lua") << "the tailor's shop";
+    EXPECT_EQ(ScriptManager::GetScriptByName("TownAreas.lua"), nullptr) << "the registrations ended";
+    EXPECT_NE(ScriptManager::GetScriptByName("TownSquare.lua"), nullptr);
 
     ScriptManager::Purge();
     script_player::RemoveMade();
     EXPECT_EQ(CWorld::Player.m_pPed, nullptr);
-    LuaScript::ResetScriptFileForTests();
-    ScriptManager::ForgetDirectory();
-    DATManager::Shutdown();
-    CClothingManager::Init();
-    // The placement store this test started goes with it: left running, the
-    // next test's streaming frames would place the town's buildings.
-    for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
-    CIplStoreI::Shutdown();
 }
 
 TEST(SampleScripts, TheGameBootsMainAndGamemainRuns) { BootMainAndRunGamemain(SAMPLE_DISC_DIR); }
