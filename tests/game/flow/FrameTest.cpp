@@ -2,6 +2,7 @@
 // frame loop, the settings record and the start-up's file readers.
 #include <gtest/gtest.h>
 
+#include "support/ScriptMadePlayer.h"
 #include "support/SkeletonHost.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
@@ -181,6 +182,9 @@ TEST_F(Frame, SavedGameReadInStoryModeRestartsIntoIt) {
 }
 
 TEST_F(Frame, RestartIntoASavedGameSkipsTheCameraResetAndDrawsOneBlackFrame) {
+    // A restart's shut-down deletes the player first; the main script then
+    // makes the new one.
+    script_player::RemoveMade();
     FrontEnd::m_bWantsToLoad = true;
     CGame::InitialiseWhenRestarting();
     const std::vector<std::string> calls = trace::Take();
