@@ -1,7 +1,45 @@
--- The game's first script: its thread "gamemain" runs the top-level logic.
+-- The game's first script: its thread "gamemain" puts the player at the
+-- town's start, dresses him, launches the town's area registrations (the
+-- hall's door and the tailor's shop) and the square's townsfolk, then runs
+-- the top-level logic.
 local frames = 0
 
+-- Degrees to radians, without the math library.
+local radiansPerDegree = 3.14159265 / 180
+
+-- The player at the first point of the point list "TownStart" of the
+-- town's world data, turned the way a ped is turned at a point: a quarter
+-- turn from the point's heading. A disc without that list makes him at the
+-- origin.
+function CreatePlayerAtStart()
+    DATLoad("town.dat", 0)
+    DATInit()
+    local x, y, z, heading = GetPointFromPointList(POINTLIST.TownStart, 1)
+    PlayerCreateXYZ(x, y, z)
+    PlayerFaceHeading((heading - 90) * radiansPerDegree)
+end
+
+-- What the player wears at the start, by clothing slot (0 head, 1 torso,
+-- 4 legs, 5 feet): given to him and put on, then his hair, then his model
+-- is built from them.
+function DressPlayer()
+    WearAtStart(0, "MF_Beanie_H")
+    WearAtStart(1, "MF_Tee_Plain")
+    WearAtStart(4, "MF_Jeans_Blue")
+    WearAtStart(5, "MF_Sneakers_Wht")
+    ClothingSetPlayersHair("MF_Hair_Crop")
+    ClothingBuildPlayer()
+end
+
+function WearAtStart(slot, item)
+    ClothingGivePlayer(item, slot)
+    ClothingSetPlayer(slot, item)
+end
+
 function gamemain()
+    CreatePlayerAtStart()
+    DressPlayer()
+    LaunchScript("TownAreas.lua")
     LaunchScript("TownSquare.lua")
     while true do
         frames = frames + 1

@@ -66,7 +66,8 @@ const PictureRun kFlyThrough = {"flythrough",
 const PictureRun kFlyThroughPlayer = {
     "flythrough-player", {"--flythrough", "--benchmark-frames", "515"}, {{"flythrough-player", kAtEnd}}};
 
-// The sample level at the interim camera's fixed viewpoint.
+// The sample level as a run starts: the camera restarted on the player,
+// whom the main script puts at the town's start.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
 
 bool Updating() {

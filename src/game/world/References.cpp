@@ -33,17 +33,29 @@ void ChainFree(CReference* block, CReference* tail) {
 
 void CReferences::Init() {
     MARROWFEN_TRACE("CReferences::Init");
-    if (aRefs == nullptr) aRefs = new (std::nothrow) CReference[kNumRefs];
-    if (aRefs == nullptr) return;
-    // The first stock first, in index order, then the grown blocks.
-    CReference* tail = nullptr;
-    auto& grown = GrownBlocks();
-    for (auto it = grown.rbegin(); it != grown.rend(); ++it) {
-        ChainFree(*it, tail);
-        tail = *it;
+    if (aRefs == nullptr) {
+        aRefs = new (std::nothrow) CReference[kNumRefs];
+        if (aRefs == nullptr) return;
+        ChainFree(aRefs, nullptr);
     }
-    ChainFree(aRefs, tail);
-    pEmptyList = aRefs;
+    // Every entry no chain holds is free again, the first stock first, in
+    // index order, then the grown blocks. An entry still registered (an
+    // entity alive across a second initialisation holds it) stays in its
+    // entity's chain: freed, it would be handed out while that chain still
+    // runs through it.
+    CReference* head = nullptr;
+    CReference** tail = &head;
+    auto chainUnused = [&tail](CReference* block) {
+        for (int i = 0; i < kNumRefs; ++i) {
+            if (block[i].m_ppEntity != nullptr) continue;
+            *tail = &block[i];
+            tail = &block[i].m_pNext;
+        }
+    };
+    chainUnused(aRefs);
+    for (CReference* block : GrownBlocks()) chainUnused(block);
+    *tail = nullptr;
+    pEmptyList = head;
 }
 
 CReference* CReferences::TakeFree() {
@@ -80,6 +92,7 @@ void CReferences::PruneAllReferencesInWorld() {
 }
 
 void CEntity::RegisterReference(CEntity** p) {
+    if (p == nullptr) return;
     for (const CReference* r = m_pFirstReference; r != nullptr; r = r->m_pNext) {
         if (r->m_ppEntity == p) return;
     }

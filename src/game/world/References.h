@@ -25,7 +25,8 @@ public:
     // figures count them) and keeps them for the rest of the run.
     static int ms_nGrownBlocks;
 
-    // Every entry free, chained in index order; the first call allocates.
+    // Every entry no entity's chain holds free, chained in index order; the
+    // first call allocates.
     static void Init();
     // A free entry, growing the stock when none is left; null only when the
     // memory manager has no room either.

@@ -441,9 +441,14 @@ std::vector<uint8_t> AsLua50(const std::string& text, const char* name, const Lu
 TEST_F(Lua50Test, SampleScriptsRunFromTheir50Chunks) {
     ASSERT_EQ(Run(AsLua50(ReadSource("data/scripts/main.lua"), "main.lua")), "");
     ASSERT_EQ(Run(AsLua50(ReadSource("data/scripts/util.lua"), "util.lua")), "");
-    // The game's commands gamemain calls are not there: scripts it starts are not started.
-    EXPECT_EQ(Eval("(function() Wait = coroutine.yield LaunchScript = function() end "
-                   "local co = coroutine.create(gamemain) "
+    // The game's commands the main script calls do nothing here (scripts it
+    // starts are not started); the point it reads is the origin.
+    ASSERT_EQ(Eval("(function() local none = function() end POINTLIST = {} DATLoad = none DATInit = none "
+                   "GetPointFromPointList = function() return 0, 0, 0, 0, 0, 0 end PlayerCreateXYZ = none "
+                   "PlayerFaceHeading = none ClothingGivePlayer = none ClothingSetPlayer = none "
+                   "ClothingSetPlayersHair = none ClothingBuildPlayer = none LaunchScript = none return 1 end)()"),
+              "1");
+    EXPECT_EQ(Eval("(function() Wait = coroutine.yield local co = coroutine.create(gamemain) "
                    "coroutine.resume(co) coroutine.resume(co) coroutine.resume(co) return GameMainFrames() end)()"),
               "3");
     EXPECT_EQ(Eval("type(ThreadNameSpace('zone', function() end))"), "thread");

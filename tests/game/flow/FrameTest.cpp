@@ -2,6 +2,7 @@
 // frame loop, the settings record and the start-up's file readers.
 #include <gtest/gtest.h>
 
+#include "support/ScriptMadePlayer.h"
 #include "support/SkeletonHost.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
@@ -181,13 +182,21 @@ TEST_F(Frame, SavedGameReadInStoryModeRestartsIntoIt) {
 }
 
 TEST_F(Frame, RestartIntoASavedGameSkipsTheCameraResetAndDrawsOneBlackFrame) {
+    // A restart's shut-down deletes the player first; the main script then
+    // makes the new one.
+    script_player::RemoveMade();
     FrontEnd::m_bWantsToLoad = true;
     CGame::InitialiseWhenRestarting();
     const std::vector<std::string> calls = trace::Take();
     size_t from = 0;
     ASSERT_TRUE(FindInOrder(calls, "CameraManager::Reset", &from));  // the one before the variables
     ASSERT_TRUE(FindInOrder(calls, "PersistentEntities::Clear", &from));
-    EXPECT_FALSE(FindInOrder(calls, "CameraManager::Reset", &from));
+    // None among the variables; once the scripts start, the main script may
+    // place the player and restart the camera on him.
+    size_t scripts = from;
+    ASSERT_TRUE(FindInOrder(calls, "ScriptManager::Init", &scripts));
+    EXPECT_FALSE(Contains(std::vector<std::string>(calls.begin() + long(from), calls.begin() + long(scripts)),
+                          "CameraManager::Reset"));
     EXPECT_TRUE(Contains(calls, "CSprite2d::DrawRect(0, 0, 0, 255)"));
     EXPECT_FALSE(FrontEnd::m_bWantsToLoad);
 }

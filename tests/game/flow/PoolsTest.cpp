@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/ai/StimulusBuffer.h"
 #include "game/audio/SFXItem.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
@@ -28,9 +29,11 @@ class PoolsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CPools::Initialise(); }
     // A booted game or a loaded level in the same process keeps entities
-    // of its own, and its models their collision models: the tests start
+    // of its own (the main script's player among them, and the stimuli
+    // they gave), and its models their collision models: the tests start
     // from pools cleared as for a restart and no model information.
     void SetUp() override {
+        CStimulusBuffer::Flush();
         CPools::ClearForRestart();
         CModelInfo::Initialise();
         ASSERT_EQ(CPools::CheckEmpty(), 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/ScriptMadePlayer.h"
 #include "support/SkeletonHost.h"
 #include "game/flow/EngineHooks.h"
 #include "game/camera/CameraManager.h"
@@ -139,6 +140,9 @@ TEST_F(StageOrder, CameraOrRenderWorldFailureEndsThe3DStage) {
 }
 
 TEST_F(StageOrder, LevelInitialisationBringsSystemsUpInOrder) {
+    // A level starts with no player of the one before (the game shuts down
+    // between them): the main script's player of the boot goes first.
+    script_player::RemoveMade();
     ASSERT_TRUE(CGame::Initialise("Config/world.dat"));
     EXPECT_STREQ(CGame::aDatFile, "Config/world.dat");
     ExpectInOrder(trace::Take(), {

@@ -12,6 +12,7 @@
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
+#include "support/ScriptMadePlayer.h"
 #include "support/ScriptTestSupport.h"
 #include "writers/formats/SampleScripts.h"
 
@@ -44,14 +45,19 @@ TEST_F(ScriptRuntimeTest, TheSampleMainRunsGamemainEveryFrame) {
     std::ifstream file(std::string(MARROWFEN_SOURCE_DIR) + "/data/scripts/main.lua");
     std::stringstream text;
     text << file.rdbuf();
-    ScriptTestRuntime runtime({{"main.lua", text.str()}});
-    LuaScript* main = ScriptManager::GetScriptByName("MAIN.LUA");
-    ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(main->IsThreadAlive("gamemain"));
-    for (int i = 0; i < 3; ++i) Frame();
-    EXPECT_EQ(Ask(main, "GameMainFrames"), 3);
-    Frame(0);  // game time stands still: no resume
-    EXPECT_EQ(Ask(main, "GameMainFrames"), 3);
+    // With the ped pools up (an earlier test's), the script makes a player.
+    script_player::Note();
+    {
+        ScriptTestRuntime runtime({{"main.lua", text.str()}});
+        LuaScript* main = ScriptManager::GetScriptByName("MAIN.LUA");
+        ASSERT_NE(main, nullptr);
+        EXPECT_TRUE(main->IsThreadAlive("gamemain"));
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(Ask(main, "GameMainFrames"), 3);
+        Frame(0);  // game time stands still: no resume
+        EXPECT_EQ(Ask(main, "GameMainFrames"), 3);
+    }
+    script_player::RemoveMade();
 }
 
 TEST_F(ScriptRuntimeTest, NamesMatchByCaseAndSlash) {

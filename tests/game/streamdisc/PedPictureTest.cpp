@@ -37,6 +37,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "formats/AnimFiles.h"
@@ -62,6 +63,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
+#include "game/peds/clothing/ModelBuilder.h"
 #include "game/placement/IplStore.h"
 #include "game/progress/Shop.h"
 #include "game/render/Renderer.h"
@@ -529,6 +531,63 @@ TEST_F(PedPicture, ThePlayerWearsASampleHairStyleAndWristBands) {
     Wear("MF_Sweater_Knit", ClothingEnum::TORSO);
     ASSERT_TRUE(catalogue->BuildPlayer(m_ped));
     EXPECT_EQ(info->GetClump()->CountAtomics(), 4) << "the wrists under the sleeves";
+    CClothingManager::UnloadClothingOverlay();
+}
+
+// Another ped of the player's model, made while he wore the tee, still wears
+// the tee's model when the player is rebuilt in the sweater: its textures stay
+// until that ped has gone, and the next rebuild lets them go.
+TEST_F(PedPicture, ARebuildKeepsTheTexturesAnotherPedOfTheModelStillWears) {
+    ClothingManagerImpl* catalogue = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartDressing(&catalogue));
+    ASSERT_NO_FATAL_FAILURE(HoldGameDictionary());
+    DrawFrame(nullptr);
+    ASSERT_TRUE(catalogue->BuildPlayer(m_ped));
+    ModelBuilder* builder = ModelBuilder::getInstance();
+    builder->ReleaseUnusedTextures();
+    const int keptBefore = builder->keptDictionaries();
+
+    auto* twin = new CPed(m_ped->m_nModelIndex);
+    twin->SetPosition(kPedStand + CVector(1.2f, 0.0f, 0.0f));
+    twin->SetPedHeading(0.0f);
+    CWorld::Add(twin);
+    struct Gone {
+        CPed* ped;
+        void operator()() {
+            if (ped == nullptr) return;
+            CWorld::Remove(ped);
+            delete ped;
+            ped = nullptr;
+        }
+        ~Gone() { (*this)(); }
+    } twinGone{twin};
+
+    Wear("MF_Sweater_Knit", ClothingEnum::TORSO);
+    ASSERT_TRUE(catalogue->BuildPlayer(m_ped));
+    EXPECT_EQ(builder->keptDictionaries(), keptBefore + 1) << "the tee's textures, for the twin";
+    // Both drawn: the twin's materials still point at the tee's textures.
+    Step(2);
+    EXPECT_GT(PedPixels(), 2000);
+    CClump* twinClump = twin->m_pAnimInstance != nullptr ? twin->m_pAnimInstance->m_pClump : nullptr;
+    ASSERT_NE(twinClump, nullptr);
+    bool wearsTee = false;
+    twinClump->ForAllAtomics(
+        [](CAtomic* atomic, void* found) {
+            const CMaterialList& list = atomic->m_pGeometry->m_materials;
+            for (uint32_t i = 0; i < list.m_numMaterials; ++i) {
+                const CTexture* texture = list.m_pMaterials[i].GetTexture();
+                if (texture != nullptr && std::string(texture->GetName()) == "MF_Tee_Plain") *static_cast<bool*>(found) = true;
+            }
+            return atomic;
+        },
+        &wearsTee);
+    EXPECT_TRUE(wearsTee) << "the twin keeps the look it was made with";
+
+    twinGone();
+    Wear("MF_Tee_Plain", ClothingEnum::TORSO);
+    ASSERT_TRUE(catalogue->BuildPlayer(m_ped));
+    builder->ReleaseUnusedTextures();
+    EXPECT_EQ(builder->keptDictionaries(), keptBefore) << "the tee's and the sweater's both let go";
     CClothingManager::UnloadClothingOverlay();
 }
 

@@ -1,15 +1,29 @@
 #pragma once
 // The script runtime the sample missions run on, started clean over the
-// mounted disc and given back with the mission manager's table.
+// mounted disc and given back with the mission manager's table. The game's
+// script events are installed meanwhile, as the game installs them: what a
+// script loads is its own, and a script that ends (the main script's area
+// registrations do at once) unloads only its own world data.
+#include "game/areas/AreaRegistry.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/script/LuaScript.h"
 #include "game/script/MissionScriptsImpl.h"
+#include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
+#include "support/ScriptMadePlayer.h"
 
 namespace sample_disc {
 
+// The area scripts the disc's scripts registered (the main script launches
+// the town's registrations) go with the test that ran them.
+inline void ForgetAreaScripts() {
+    for (int area = 0; area < VisibleAreaEnum::kNumAreas; ++area) NArea::CAreaRegistry::SetScriptForArea(area, "");
+}
+
 inline void StartMissionScripts() {
+    script_player::Note();
+    SetScriptEvents(&TheScriptEvents());
     ScriptManager::ForgetDirectory();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::Init();
@@ -22,8 +36,11 @@ inline void EndMissionScripts() {
     g_MissionMgr.Term();
     SetMissionScripts(nullptr);
     ScriptManager::Purge();
+    script_player::RemoveMade();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();
+    SetScriptEvents(nullptr);
+    ForgetAreaScripts();
 }
 
 }  // namespace sample_disc

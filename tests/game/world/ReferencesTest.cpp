@@ -99,6 +99,34 @@ TEST_F(References, PruneAllReferencesInWorldWalksThePedVehicleAndObjectPools) {
     for (const auto& k : kept) EXPECT_EQ(k->Get(), nullptr);
 }
 
+// A second initialisation (a new level) while an entity lives on keeps its
+// registrations: its chain is not freed under it, pruning and its death
+// still walk it, and the entries it holds are not handed out again.
+TEST_F(References, ASecondInitialisationKeepsTheChainsOfLiveEntities) {
+    auto* survivor = new CBuilding();
+    CEntityPtr held(survivor);
+    CEntity* stale = survivor;
+    survivor->RegisterReference(&stale);
+    stale = nullptr;  // overwritten without unregistering
+    const int freeWithChain = CReferences::CountFree();
+
+    CReferences::Init();
+    EXPECT_EQ(CReferences::CountFree(), freeWithChain) << "the two entries stay in the survivor's chain";
+    ASSERT_EQ(Chain(survivor), 2);
+    auto* newcomer = new CBuilding();
+    std::vector<std::unique_ptr<CEntityPtr>> others;
+    for (int i = 0; i < 8; ++i) others.push_back(std::make_unique<CEntityPtr>(newcomer));
+    EXPECT_EQ(Chain(survivor), 2) << "no entry of the survivor's chain was taken";
+
+    survivor->PruneReferences();
+    EXPECT_EQ(Chain(survivor), 1);
+    delete survivor;
+    EXPECT_EQ(held.Get(), nullptr);
+    EXPECT_EQ(Chain(newcomer), 8);
+    delete newcomer;
+    for (const auto& other : others) EXPECT_EQ(other->Get(), nullptr);
+}
+
 TEST_F(References, StockGrowsInsteadOfDroppingTheTwelveHundredAndFirst) {
     auto* a = new CBuilding();
     const int grownBefore = CReferences::ms_nGrownBlocks;

@@ -1,5 +1,6 @@
 #include "game/peds/clothing/ModelBuilder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/core/ModelIndices.h"
@@ -135,6 +137,7 @@ CClump* ModelBuilder::CreateSkinnedClump(CClump* templateClump, CTexDictionary**
                                          const CRGBA&) {
     MARROWFEN_TRACE("ModelBuilder::CreateSkinnedClump", partCount, tattooCount);
     m_bLockRefused = false;
+    ReleaseUnusedTextures();
     if (dictionary == nullptr || partCount < 0) return nullptr;
     std::unique_ptr<CAtomic*[]> atomics(new (std::nothrow) CAtomic*[size_t(partCount > 0 ? partCount : 1)]());
     if (!atomics) return nullptr;
@@ -162,7 +165,9 @@ CClump* ModelBuilder::CreateSkinnedClump(CClump* templateClump, CTexDictionary**
         dropAtomics();
         return nullptr;
     }
-    if (*dictionary != nullptr) CTexDictionary::Destroy(*dictionary);
+    // The old clump and every instance of it still draw with the old
+    // textures: they go when the last of those has gone.
+    if (*dictionary != nullptr) Retire(*dictionary, templateClump);
     *dictionary = CTexDictionary::Create();
     if (*dictionary != nullptr) ConstructTextures(*dictionary, textureHashes, partCount, tattooHashes, tattooCount);
     BlockedRendering::getInstance().releaseGraphics();
@@ -171,6 +176,39 @@ CClump* ModelBuilder::CreateSkinnedClump(CClump* templateClump, CTexDictionary**
     // Atomics no clump took (no template) go with their last reference.
     dropAtomics();
     return clone;
+}
+
+void ModelBuilder::Retire(CTexDictionary* dictionary, CClump* usedBy) {
+    RetiredTextures kept{dictionary, {}};
+    if (usedBy != nullptr) {
+        usedBy->ForAllAtomics(
+            [](CAtomic* atomic, void* list) {
+                CGeometry* geometry = atomic->m_pGeometry;
+                auto& geometries = *static_cast<std::vector<CGeometry*>*>(list);
+                if (geometry != nullptr && std::find(geometries.begin(), geometries.end(), geometry) == geometries.end()) {
+                    ++geometry->m_nRefCount;
+                    geometries.push_back(geometry);
+                }
+                return atomic;
+            },
+            &kept.geometries);
+    }
+    m_retired.push_back(std::move(kept));
+    ReleaseUnusedTextures();
+}
+
+void ModelBuilder::ReleaseUnusedTextures() {
+    for (auto it = m_retired.begin(); it != m_retired.end();) {
+        const bool used = std::any_of(it->geometries.begin(), it->geometries.end(),
+                                      [](const CGeometry* geometry) { return geometry->m_nRefCount > 1; });
+        if (used) {
+            ++it;
+            continue;
+        }
+        for (CGeometry* geometry : it->geometries) CGeometry::DestroyDisplayList(geometry);
+        CTexDictionary::Destroy(it->dictionary);
+        it = m_retired.erase(it);
+    }
 }
 
 CClump* ModelBuilder::AssembleClump(const CClump* templateClump, CAtomic** atomics, int count,

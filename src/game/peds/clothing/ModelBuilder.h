@@ -15,6 +15,7 @@
 class BuilderTxd;
 class CAtomic;
 class CClump;
+class CGeometry;
 class CTexDictionary;
 class CTexture;
 struct CRGBA;
@@ -30,8 +31,9 @@ public:
     // (milliseconds, in one-millisecond sleeps).
     static int ms_lockWaitMs;
 
-    // The new clump, or null. The dictionary *dictionary is destroyed and
-    // replaced by one holding the composed and copied textures. Nothing is
+    // The new clump, or null. The dictionary *dictionary is replaced by one
+    // holding the composed and copied textures; the old one is destroyed
+    // once no clump draws with it (see ReleaseUnusedTextures). Nothing is
     // changed (null answered, lockRefused() set) when the graphics lock
     // could not be had in time. With a template but no part's model found,
     // the look is kept (null answered, the dictionary untouched). partNames, partFlags and colour have no
@@ -47,6 +49,14 @@ public:
                                  CTexDictionary* dictionary);
     // The last CreateSkinnedClump gave up waiting for the graphics lock.
     bool lockRefused() const { return m_bLockRefused; }
+    // Destroys each replaced dictionary whose geometries no clump uses any
+    // more (every build does this first). A replaced dictionary's textures
+    // are still drawn by the clumps made from the template it dressed:
+    // another entity of the same model, or the old clump while it waits to
+    // be swapped.
+    void ReleaseUnusedTextures();
+    // Replaced dictionaries still kept for a clump that draws with them.
+    int keptDictionaries() const { return int(m_retired.size()); }
 
     void ConstructTextures(CTexDictionary* dictionary, const unsigned int* hashes, int count,
                            const unsigned int* tattooHashes, int tattooCount);
@@ -83,6 +93,15 @@ private:
     static void CollectTattoos(const unsigned int* tattooHashes, int count,
                                std::vector<std::unique_ptr<BuilderTxd>>& loaded, std::vector<const CTexture*>& layers);
 
+    // Keeps dictionary until no atomic but this builder's holds a geometry
+    // of usedBy (each geometry is held once here meanwhile).
+    void Retire(CTexDictionary* dictionary, CClump* usedBy);
+
+    struct RetiredTextures {
+        CTexDictionary* dictionary;
+        std::vector<CGeometry*> geometries;
+    };
+    std::vector<RetiredTextures> m_retired;
     bool m_bLockRefused = false;
 };
 
