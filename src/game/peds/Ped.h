@@ -603,6 +603,8 @@ public:
     bool IsPedInControl() const;
     // Set by the facing locomotion tracks and by script.
     bool m_bStrafeLocomotion = false;
+    // The path follower brings the ped onto an exact spot (its last waypoint, a jump's edge).
+    bool m_bExactPositioning = false;
     bool m_bStrafeOverride = false;
     // An animated prop held by the ped; jumps and grapples look at it.
     CEntity* m_pHeldAnimProp = nullptr;

@@ -110,6 +110,13 @@ public:
     int m_nInterimUpdates = 0;
     float m_fInterimLastUpdateSeconds = 0.0f;
     void HandleDoors();
+    // interim(game/weapons): a door's sides come from its forward vector
+    // alone: the point is in front of the door when on that side.
+    bool IsFacingDoor(const CVector& point) const {
+        const CVector to = point - GetPosition();
+        const CVector forward = GetForwardVector();
+        return to.x * forward.x + to.y * forward.y >= 0.0f;
+    }
     void HandleLockerEffects();
     const Info* m_pInterimInfo = nullptr;
     const RailPointList* m_pInterimRailPointList = nullptr;

@@ -698,6 +698,8 @@ void CAvoidanceManager::RefreshCloseObstacles() {
     }
 }
 
+CPropAnim* CAvoidanceManager::GetCloseDoor(int i) const { return m_apCloseDoors[i].Get(); }
+
 void CAvoidanceManager::RefreshCloseDoors() {
     CPropAnim* kept[kMaxCloseDoors] = {};
     float measure[kMaxCloseDoors] = {};

@@ -92,6 +92,7 @@ public:
     int GetNumCloseObstacles() const { return m_nNumCloseObstacles; }
     CObstacle* GetCloseObstacle(int i) const { return m_apCloseObstacles[i]; }
     int GetNumCloseDoors() const { return m_nNumCloseDoors; }
+    CPropAnim* GetCloseDoor(int i) const;
     // Out is the point moved clear of the first close obstacle that holds it
     // (or that it stands within radius of); false when none does.
     bool PushPointOutOfObstacles(CVector& out, CVector point, float radius);

@@ -1,46 +1,71 @@
 #pragma once
-// Carries a ped towards its destination (or away from a threat) and writes
-// the move into its action intention; the steering behaviour sets it up and
-// updates it once a frame.
-// interim(game/ai): no mesh path is kept yet: the ped heads straight at the
-// destination (or straight away from the threat) with the speed asked for,
-// and stops within the arrival radius (or beyond the flee distance). The
-// avoidance's target entity is only kept.
+// Carries a ped towards its destination (or away from a threat) over the
+// walkable mesh: keeps a mesh path, re-plans when the destination moves or
+// the ped strays, pops and smooths waypoints, lines the ped up for a jump
+// into a jump region, holds the doors it passes, lets the ped's avoidance
+// bend the direction, and writes the move into the action intention. The
+// steering behaviour sets it up and updates it once a frame.
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/ai/nav/MeshNode.h"
+#include "game/ai/nav/NavigablePath.h"
 #include "game/world/References.h"
 
 class CEntity;
 class CPed;
+class CPropAnim;
 
 namespace NPathFinding {
+
+class CAvoidanceManager;
 
 class CNavigablePathFollower {
 public:
     enum Mode : int32_t { kGoTo = 0, kFlee = 1 };
+    static constexpr float kRecoverDepth = 50.0f;
+    static constexpr int kDetourDepth = 50;
+    static constexpr uint32_t kRecoverFrames = 32;
+    static constexpr float kDoorReach = 2.1f;
 
     explicit CNavigablePathFollower(CPed* ped) : m_pPed(ped) {}
     CNavigablePathFollower(const CNavigablePathFollower&) = delete;
     CNavigablePathFollower& operator=(const CNavigablePathFollower&) = delete;
 
-    // The mesh cache of the destination is not used yet.
-    void SetDestination(const CVector& destination, const void* destinationCache);
+    void SetDestination(const CVector& destination, CWalkableMeshCache* destinationCache);
     void SetFlee(const CVector& threat, float safeDistance, float fleeDistance);
     // True when the ped was given a move this frame.
     bool UpdatePed();
-    bool GetCurrentDestination(CVector& out) const;
+    bool GetMoveDirection(CVector& direction);
+    float GetMoveSpeed(const CVector& direction);
+    bool GetCurrentDestination(CVector& out);
+    bool GetNextDestination(CVector& out);
+    bool FindPositionNode();
     // The current path was cut short of its goal.
-    bool HasPartialPath() const { return false; }
-    void SetAvoidTargetEntity(CEntity* entity) { m_pAvoidTargetEntity = entity; }
-    CEntity* GetAvoidTargetEntity() const { return m_pAvoidTargetEntity.Get(); }
+    bool HasPartialPath() const { return m_Path.GetNumNodes() > 0 && m_Path.m_iResult == CNavigablePath::kPartialPath; }
+    void SetAvoidTargetEntity(CEntity* entity);
+    CEntity* GetAvoidTargetEntity() const;
     void Reset();
+    void ClearPath();
+
+    CNavigablePath& GetPath() { return m_Path; }
+    const CMeshNode& GetPositionNode() const { return m_PositionNode; }
+    const CMeshNode& GetJumpEntry() const { return m_JumpEntry; }
+    CPropAnim* GetHeldDoor(int i) const;
 
     CPed* m_pPed;
+    uint8_t m_bForceUpdate = 0;
     int32_t m_nMode = kGoTo;
     CVector m_vecDestination;
+    CVector m_vecPathDestination;
     CVector m_vecThreatPoint;
+    CVector m_vecPushedDestination;
+    CWalkableMeshCache m_PositionCache;
+    CWalkableMeshCache m_DestinationCache;
+    uint8_t m_bDestinationMoved = 0;
     float m_fArrivalRadius = 0.3f;
+    uint32_t m_nLastRecoveryFrame = 0;
+    uint32_t m_nLastUpdateFrame = 0;
     float m_fMoveSpeed = 0.0f;
     uint8_t m_bIgnoreTether = 1;
     uint8_t m_bTetherBlocked = 0;
@@ -49,9 +74,39 @@ public:
     uint8_t m_nAvoidanceOption = 0;
     float m_fFleeSafeDistance = 0.0f;
     float m_fFleeDistance = 0.0f;
+    float m_fSmoothingDistance = 0.0f;
+    uint8_t m_bJumpRequested = 0;
     uint8_t m_nTravelFlags = 0;
     uint8_t m_nSurfaceType = 0;
-    CEntityPtr m_pAvoidTargetEntity;
+    uint8_t m_nExtensionCount = 0;
+
+private:
+    CAvoidanceManager& Avoidance() const;
+    // No walkable mesh is registered at all: the ped walks straight.
+    bool WalksStraight() const;
+    bool StraightDestination(CVector& out) const;
+    void Update();
+    bool ConstrainedByTether();
+    bool GetNewPath();
+    bool RecoverPathToStartPoint();
+    bool RecoverPathToEndPoint();
+    bool ShouldPopNode();
+    void PopNode();
+    bool PopClearNodes();
+    void FindDirectLine();
+    void SetSmoothDist(const CVector& a, const CVector& b);
+    void SmoothPath();
+    void TestDestinationForObstacles();
+    bool OrientToJump(CVector& destination, CVector& direction);
+    void HandleDoors();
+    bool HoldDoor(CPropAnim* door, int slot);
+    CMeshNode* JumpEntryOut() { return (m_nTravelFlags & kTravelUphillType5) != 0 ? &m_JumpEntry : nullptr; }
+    bool HasJumpEntry() const { return m_JumpEntry.IsOnMesh(); }
+
+    CNavigablePath m_Path;
+    CMeshNode m_PositionNode;
+    CMeshNode m_JumpEntry;
+    RefPtr<CPropAnim> m_apHeldDoors[2];
 };
 
 }  // namespace NPathFinding

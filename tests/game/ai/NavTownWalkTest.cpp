@@ -1,0 +1,181 @@
+// A townsperson steered each frame as the AI tracks steer one: from the
+// main street's pavement in one placement slot to the Gullhouse door in the
+// next, over the town's walkable ground as the disc carries it, round a
+// bench and a standing ped on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/Timer.h"
+#include "engine/actiontree/ActionIntention.h"
+#include "game/ai/SteeringBehaviour.h"
+#include "game/ai/nav/NavigablePathFinder.h"
+#include "game/ai/nav/ObstacleManager.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
+#include "game/collision/ColModel.h"
+#include "game/peds/Ped.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/SimpleModelInfo.h"
+#include "game/world/Building.h"
+#include "game/world/ColStore.h"
+#include "support/SampleTownCollision.h"
+#include "support/WorldTestSupport.h"
+#include "writers/formats/SampleTown.h"
+#include "writers/formats/TownPlan.h"
+#include "writers/formats/TownWalkable.h"
+
+namespace {
+
+using Service = NPathFinding::CWalkableMeshQueryService;
+
+float WalkFlat(const CVector& a, const CVector& b) { return CVector(a.x - b.x, a.y - b.y, 0.0f).Magnitude2D(); }
+
+// Which placement slot's cell holds the point (west and south edges inside).
+int CellOf(const formats::TownPlan& plan, const CVector& p) {
+    for (size_t i = 0; i < plan.slots.size(); ++i) {
+        const formats::TownSlot& s = plan.slots[i];
+        if (s.area != 0) continue;
+        if (p.x >= s.cell[0] && p.y >= s.cell[1] && p.x < s.cell[2] && p.y < s.cell[3]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+class NavTownWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_world::StartPoolsAndWorld();
+        Service::Reset();
+        CObstacleManager::DeregisterAllEntities();
+        ASSERT_TRUE(LoadSampleTownCollision(slots_));
+        const formats::TownPlan& plan = formats::SampleTownPlan();
+        for (const formats::TownInstance& in : plan.instances) {
+            if (!formats::IsTownWalkModel(plan.models[size_t(in.model - plan.firstModel)].name)) continue;
+            CBuilding* walk = Place(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]));
+            CColModel* col = walk->GetColModel();
+            ASSERT_NE(col, nullptr);
+            col->m_pOwner = walk;
+            Service::AddMesh(col);
+        }
+        ASSERT_EQ(Service::GetNumMeshes(), 2);
+    }
+    void TearDown() override {
+        for (CPed* ped : peds_) delete ped;
+        CObstacleManager::DeregisterAllEntities();
+        for (CBuilding* b : placed_) {
+            CColModel* col = b->GetColModel();
+            if (col != nullptr && Service::IsRegistered(b)) {
+                Service::RemoveMesh(col);
+                col->m_pOwner = nullptr;
+            }
+            delete b;
+        }
+        for (int slot : slots_) CColStore::RemoveCol(slot);
+        CColStore::Shutdown();
+        CModelInfo::Initialise();
+        Service::Reset();
+        CTimer::m_snTimeInMilliseconds = 0;
+    }
+    CBuilding* Place(int model, const CVector& at) {
+        auto* b = new CBuilding();
+        b->SetModelIndexNoCreate(static_cast<unsigned>(model));
+        b->SetPosition(at);
+        placed_.push_back(b);
+        return b;
+    }
+    CPed* NewPed(const CVector& at) {
+        CPed* ped = new CPed(static_cast<unsigned int>(-1), 1);
+        peds_.push_back(ped);
+        ped->SetPosition(at);
+        return ped;
+    }
+    static int ModelNamed(const char* name) {
+        const formats::TownPlan& plan = formats::SampleTownPlan();
+        for (const formats::TownModelEntry& m : plan.models) {
+            if (m.name == name) return m.index;
+        }
+        return -1;
+    }
+
+    std::vector<int> slots_;
+    std::vector<CBuilding*> placed_;
+    std::vector<CPed*> peds_;
+};
+
+TEST_F(NavTownWalk, FromTheMainStreetToTheGullhouseDoorRoundABenchAndAPed) {
+    const formats::TownPlan& plan = formats::SampleTownPlan();
+    const CVector start(-40.0f, -397.5f, 0.2f), door(-90.5f, -398.4f, 0.2f);
+    const int startCell = CellOf(plan, start), doorCell = CellOf(plan, door);
+    ASSERT_GE(startCell, 0);
+    ASSERT_GE(doorCell, 0);
+    ASSERT_NE(startCell, doorCell) << "the walk crosses from one placement slot into the next";
+
+    // A bench the peds walk round, set on the pavement in the way, and a
+    // townsperson standing further on.
+    const int benchModel = ModelNamed("town_bench");
+    ASSERT_GE(benchModel, 0);
+    CSimpleModelInfo* benchInfo = CModelInfo::GetSimpleModelInfo(benchModel);
+    ASSERT_NE(benchInfo, nullptr);
+    benchInfo->SetPedAvoid(1);
+    const CVector benchAt(-60.0f, -397.6f, 0.15f);
+    CBuilding* bench = Place(benchModel, benchAt);
+    CObstacleManager::RegisterEntity(bench);
+    ASSERT_NE(CObstacleManager::FindObstacle(bench), nullptr) << "the bench stands on the walkable ground";
+    const CVector standerAt(-75.0f, -397.8f, 0.2f);
+    CPed* stander = NewPed(standerAt);
+
+    CPed* walker = NewPed(start);
+    walker->m_PedMemory.m_apKnownPeds[0] = stander;
+    walker->SetHeading(1.5708f);
+    ActionIntention* intention = walker->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    CTimer::m_snTimeInMilliseconds = 10000;
+    CTimer::m_FrameCounter = 1000;
+
+    constexpr float kSpeed = 0.08f;  // metres a frame, a walk at 50 frames a second
+    float closestBench = 1e9f, closestStander = 1e9f;
+    std::vector<CVector> track;
+    int frames = 0;
+    for (;;) {
+        ++CTimer::m_FrameCounter;
+        CTimer::m_snTimeInMilliseconds += 20;
+        walker->m_PedAvoidance.RefreshCloseObstacles();
+        if (!walker->m_SteeringBehaviour.MakeForTarget(door, SteeringBehaviour::kNoStepAside, kSpeed, 0.3f, nullptr,
+                                                       0)) {
+            break;
+        }
+        CVector way = intention->m_IntentionVectors[0];
+        way.z = 0.0f;
+        const CVector step = way * intention->m_fThrottle;
+        walker->m_vecMoveSpeed = step;
+        CVector at = walker->GetPosition() + step;
+        // The ground carries the ped at its height.
+        CVector ground = at;
+        if (Service::FindPointOnMesh(ground, 3.5f, walker->m_PathFollower.m_PositionCache)) at.z = ground.z + 0.2f;
+        walker->SetPosition(at);
+        if (way.Magnitude2D() > 0.0f) walker->SetHeading(std::atan2(-way.x, way.y));
+        ASSERT_TRUE(Service::IsPointOnWalkableMesh(at, false)) << "frame " << frames << " left the ground at " << at.x
+                                                               << ", " << at.y;
+        closestBench = std::min(closestBench, WalkFlat(at, benchAt));
+        closestStander = std::min(closestStander, WalkFlat(at, standerAt));
+        if (frames % 100 == 0) track.push_back(at);
+        ASSERT_LT(++frames, 2000) << "never arrived; at " << at.x << ", " << at.y;
+    }
+    const CVector end = walker->GetPosition();
+    EXPECT_LT(WalkFlat(end, door), 0.5f) << "arrived at " << end.x << ", " << end.y << " after " << frames;
+    EXPECT_EQ(CellOf(plan, end), doorCell);
+    EXPECT_GT(frames, static_cast<int>(WalkFlat(start, door) / kSpeed) - 5) << "walked, at the pace asked";
+    EXPECT_GT(closestBench, 0.6f) << "went round the bench";
+    EXPECT_GT(closestStander, 0.6f) << "went round the standing ped";
+    EXPECT_EQ(intention->m_fThrottle, 0.0f) << "stands at the door";
+    // Where it was every two seconds: along the pavement, never far off the
+    // straight line from the start to the door.
+    for (const CVector& p : track) {
+        EXPECT_LT(std::fabs(p.y - start.y), 3.0f) << p.x << ", " << p.y;
+        EXPECT_LE(p.x, start.x + 0.01f);
+    }
+}
+
+}  // namespace
