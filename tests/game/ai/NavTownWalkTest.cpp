@@ -127,14 +127,17 @@ TEST_F(NavTownWalk, FromTheMainStreetToTheGullhouseDoorRoundABenchAndAPed) {
     CPed* stander = NewPed(standerAt);
 
     CPed* walker = NewPed(start);
-    walker->m_PedMemory.m_apKnownPeds[0] = stander;
+    PedMemory& memory = walker->m_PedMemory;
+    memory.m_apKnownPeds[memory.m_nKnownPeds++] = stander;
     walker->SetHeading(1.5708f);
     ActionIntention* intention = walker->GetActionIntention();
     ASSERT_NE(intention, nullptr);
     CTimer::m_snTimeInMilliseconds = 10000;
     CTimer::m_FrameCounter = 1000;
 
-    constexpr float kSpeed = 0.08f;  // metres a frame, a walk at 50 frames a second
+    // The walk asked for, and the metres a frame it carries the ped (4 m/s
+    // at 50 frames a second).
+    constexpr float kSpeed = 0.8f, kMetresPerThrottle = 0.1f;
     float closestBench = 1e9f, closestStander = 1e9f;
     std::vector<CVector> track;
     int frames = 0;
@@ -148,7 +151,7 @@ TEST_F(NavTownWalk, FromTheMainStreetToTheGullhouseDoorRoundABenchAndAPed) {
         }
         CVector way = intention->m_IntentionVectors[0];
         way.z = 0.0f;
-        const CVector step = way * intention->m_fThrottle;
+        const CVector step = way * (intention->m_fThrottle * kMetresPerThrottle);
         walker->m_vecMoveSpeed = step;
         CVector at = walker->GetPosition() + step;
         // The ground carries the ped at its height.
@@ -166,7 +169,7 @@ TEST_F(NavTownWalk, FromTheMainStreetToTheGullhouseDoorRoundABenchAndAPed) {
     const CVector end = walker->GetPosition();
     EXPECT_LT(WalkFlat(end, door), 0.5f) << "arrived at " << end.x << ", " << end.y << " after " << frames;
     EXPECT_EQ(CellOf(plan, end), doorCell);
-    EXPECT_GT(frames, static_cast<int>(WalkFlat(start, door) / kSpeed) - 5) << "walked, at the pace asked";
+    EXPECT_GT(frames, static_cast<int>(WalkFlat(start, door) / (kSpeed * kMetresPerThrottle)) - 5) << "walked, at the pace asked";
     EXPECT_GT(closestBench, 0.6f) << "went round the bench";
     EXPECT_GT(closestStander, 0.6f) << "went round the standing ped";
     EXPECT_EQ(intention->m_fThrottle, 0.0f) << "stands at the door";

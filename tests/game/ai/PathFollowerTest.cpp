@@ -171,11 +171,12 @@ TEST_F(PathFollower, TheLastWaypointSlowsByTheTurnAndTheDistance) {
         {"within 3, turned 90 degrees", 2.9f, 1.5708f, 0.1f},
     };
     for (const Case& c : cases) {
-        CPed* ped = Ped(CVector(1.0f, 5.0f, 0.5f));
+        CPed* ped = Ped(CVector(1.0f, 5.3f, 0.5f));
         Face(ped, CVector(std::cos(c.turn), std::sin(c.turn), 0.0f));
         CNavigablePathFollower& f = ped->m_PathFollower;
         f.m_fMoveSpeed = 1.0f;
-        f.SetDestination(CVector(1.0f + c.distance, 5.0f, 0.5f), nullptr);
+        f.m_fArrivalRadius = 0.1f;
+        f.SetDestination(CVector(1.0f + c.distance, 5.3f, 0.5f), nullptr);
         CVector direction;
         ASSERT_TRUE(f.GetMoveDirection(direction)) << c.what;
         EXPECT_NEAR(f.GetMoveSpeed(direction), c.speed, 1e-3f) << c.what;
