@@ -47,6 +47,7 @@ class NavTownWalk : public ::testing::Test {
 protected:
     void SetUp() override {
         test_world::StartPoolsAndWorld();
+        savedFrame_ = CTimer::m_FrameCounter;
         Service::Reset();
         CObstacleManager::DeregisterAllEntities();
         ASSERT_TRUE(LoadSampleTownCollision(slots_));
@@ -77,6 +78,7 @@ protected:
         CModelInfo::Initialise();
         Service::Reset();
         CTimer::m_snTimeInMilliseconds = 0;
+        CTimer::m_FrameCounter = savedFrame_;
     }
     CBuilding* Place(int model, const CVector& at) {
         auto* b = new CBuilding();
@@ -102,6 +104,7 @@ protected:
     std::vector<int> slots_;
     std::vector<CBuilding*> placed_;
     std::vector<CPed*> peds_;
+    uint32_t savedFrame_ = 0;
 };
 
 TEST_F(NavTownWalk, FromTheMainStreetToTheGullhouseDoorRoundABenchAndAPed) {

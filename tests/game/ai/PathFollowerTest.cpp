@@ -30,9 +30,11 @@ protected:
     void SetUp() override {
         ObjectiveWorld::SetUp();
         Service::Reset();
+        savedFrame_ = CTimer::m_FrameCounter;
         CTimer::m_FrameCounter = 100;
     }
     void TearDown() override {
+        CTimer::m_FrameCounter = savedFrame_;
         ObjectiveWorld::TearDown();
         Service::Reset();
     }
@@ -64,6 +66,7 @@ protected:
         return g;
     }
     static bool InHole(const CVector& p) { return p.x > 2.0f && p.x < 8.0f && p.y > 2.0f && p.y < 8.0f; }
+    uint32_t savedFrame_ = 0;
 };
 
 TEST_F(PathFollower, AGoalWithinTheArrivalRadiusMakesNoPath) {
