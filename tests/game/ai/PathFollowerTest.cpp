@@ -217,6 +217,26 @@ TEST_F(PathFollower, LinesUpAtAJumpEdgeAndJumpsOnce) {
     EXPECT_NEAR(Intention(ped).m_IntentionVectors[0].x, 0.0f, 0.2f) << "squarely at the edge";
 }
 
+TEST_F(PathFollower, AFleeingPedRunsOverTheMeshBeyondTheSafeDistance) {
+    GridSpec g;
+    g.cells = Rect(0, 0, 19, 19);
+    auto mesh = MakeGrid(g);
+    CPed* ped = Ped(CVector(11.0f, 10.3f, 0.5f));
+    const CVector threat(10.0f, 10.3f, 0.5f);
+    int frames = 0;
+    while (ped->m_SteeringBehaviour.MoveAwayFromTarget(threat, false, SteeringBehaviour::kNoStepAside, 0.2f, 0.3f,
+                                                       5.0f, 8.0f) &&
+           frames < 300) {
+        const ActionIntention& intention = Intention(ped);
+        ped->SetPosition(ped->GetPosition() + intention.m_IntentionVectors[0] * intention.m_fThrottle);
+        ++CTimer::m_FrameCounter;
+        ASSERT_TRUE(Service::IsPointOnWalkableMesh(ped->GetPosition(), false)) << "frame " << frames;
+        ++frames;
+    }
+    EXPECT_GE(FollowFlat(ped->GetPosition(), threat), 5.0f);
+    EXPECT_GT(frames, 10);
+}
+
 TEST_F(PathFollower, NoPathWithoutAMeshUnderThePed) {
     GridSpec g;
     g.cells = Rect(0, 0, 3, 3);
