@@ -10,11 +10,13 @@ local radiansPerDegree = 3.14159265 / 180
 -- The player at the first point of the point list "TownStart" of the
 -- town's world data, turned the way a ped is turned at a point: a quarter
 -- turn from the point's heading. A disc without that list makes him at the
--- origin.
+-- origin. The ground and buildings round the point are loaded first, so
+-- that the camera, which starts behind him as he is made, finds them.
 function CreatePlayerAtStart()
     DATLoad("town.dat", 0)
     DATInit()
     local x, y, z, heading = GetPointFromPointList(POINTLIST.TownStart, 1)
+    AreaLoadCollision(x, y)
     PlayerCreateXYZ(x, y, z)
     PlayerFaceHeading((heading - 90) * radiansPerDegree)
 end
