@@ -11,7 +11,7 @@ local radiansPerDegree = 3.14159265 / 180
 -- town's world data, turned the way a ped is turned at a point: a quarter
 -- turn from the point's heading. A disc without that list makes him at the
 -- origin. The ground and buildings round the point are loaded first, so
--- that the camera, which starts behind him as he is made, finds them.
+-- that the camera put behind him finds them.
 function CreatePlayerAtStart()
     DATLoad("town.dat", 0)
     DATInit()
@@ -19,6 +19,8 @@ function CreatePlayerAtStart()
     AreaLoadCollision(x, y)
     PlayerCreateXYZ(x, y, z)
     PlayerFaceHeading((heading - 90) * radiansPerDegree)
+    -- Turning him leaves the camera where his making put it.
+    CameraReset()
 end
 
 -- What the player wears at the start, by clothing slot (0 head, 1 torso,

@@ -69,8 +69,10 @@ protected:
         g_UserInputManager.ShutDown();
         g_UserInputManager.StartUp();
         remote::ResetHost();
-        CIplStore::LoadIpls(kStart, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kStart.x, kStart.y));
+        if (LoadsStreetFirst()) {
+            CIplStore::LoadIpls(kStart, false);
+            CColStore::EnsureCollisionIsInMemory(CVector2D(kStart.x, kStart.y));
+        }
         CStreaming::LoadAllRequestedModels(false);
         g_CameraManager.StartUp();
         g_CameraManager.Reset();
@@ -78,8 +80,11 @@ protected:
         ScriptManager::ForgetDirectory();
         LuaScript::ResetScriptFileForTests();
         m_scripts = std::make_unique<ScriptTestRuntime>(
-            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", kMainScript}});
+            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", MainScript()}});
     }
+    virtual const char* MainScript() const { return kMainScript; }
+    // Whether the street round the start is loaded before the script runs.
+    virtual bool LoadsStreetFirst() const { return true; }
     void TearDown() override {
         m_scripts.reset();
         LuaScript::ResetScriptFileForTests();
@@ -210,6 +215,43 @@ TEST_F(PlayerFollowCamera, TheTurnButtonsSwingTheCameraRoundHimAtTheTunedRate) {
 
     PlayTo(7000);
     EXPECT_NEAR(LookYaw() - start, 0.0f, 0.02f) << "turned back right as far";
+}
+
+// A main script that starts on an empty map, as the game does: it loads
+// the street round the start, makes the player there and turns him, and
+// puts the camera behind him in the same frame; it keeps its distance from
+// the first frame on.
+const char* const kLoadingMainScript = R"(
+function gamemain()
+    AreaLoadCollision(-58.5, -395.0)
+    PlayerCreateXYZ(-58.5, -395.0, 0.2)
+    PlayerFaceHeading(1.5707963)
+    CameraReset()
+    while true do
+        Wait(0)
+    end
+end
+)";
+
+class PlayerMadeOnAnEmptyMap : public PlayerFollowCamera {
+protected:
+    const char* MainScript() const override { return kLoadingMainScript; }
+    bool LoadsStreetFirst() const override { return false; }
+};
+
+TEST_F(PlayerMadeOnAnEmptyMap, TheStreetIsLoadedBeforeHimAndTheCameraStartsBehindHim) {
+    ASSERT_FALSE(CColStore::HasCollisionLoaded(CVector2D(kStart.x, kStart.y)));
+    ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"));
+    PlayTo(kFrameMs);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_TRUE(CColStore::HasCollisionLoaded(CVector2D(kStart.x, kStart.y)));
+    const FollowCam3Butes& shot = Follow().GetTuning();
+    for (int64_t at : {kFrameMs, int64_t(1000)}) {
+        PlayTo(at);
+        SCOPED_TRACE(at);
+        EXPECT_LT(OffBehind(), 0.1f) << "behind him";
+        EXPECT_NEAR(FlatDistance(), shot.m_f68, 0.5f) << "at the shot's distance";
+    }
 }
 
 }  // namespace
