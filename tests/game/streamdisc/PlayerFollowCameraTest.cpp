@@ -39,18 +39,16 @@ constexpr float kPi = 3.14159265f;
 // On the main street, facing down it (-x).
 const CVector kStart(-58.5f, -395.0f, 0.2f);
 
+// A main script whose thread runs `start` and then waits out the frames.
+std::string MainScriptStarting(const std::string& start) {
+    return "function gamemain()\n" + start + "    while true do\n        Wait(0)\n    end\nend\n";
+}
+
 // The fixture's own main script: the player made and turned, then, once
 // his first frame has posed him, the camera put behind him.
-const char* const kMainScript = R"(
-function gamemain()
+const char* const kMakeAndTurn = R"(
     PlayerCreateXYZ(-58.5, -395.0, 0.2)
     PlayerFaceHeading(1.5707963)
-    Wait(0)
-    CameraReset()
-    while true do
-        Wait(0)
-    end
-end
 )";
 
 class PlayerFollowCamera : public StreetView {
@@ -82,7 +80,9 @@ protected:
         m_scripts = std::make_unique<ScriptTestRuntime>(
             std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", MainScript()}});
     }
-    virtual const char* MainScript() const { return kMainScript; }
+    virtual std::string MainScript() const {
+        return MainScriptStarting(std::string(kMakeAndTurn) + "    Wait(0)\n    CameraReset()\n");
+    }
     // Whether the street round the start is loaded before the script runs.
     virtual bool LoadsStreetFirst() const { return true; }
     void TearDown() override {
@@ -221,21 +221,12 @@ TEST_F(PlayerFollowCamera, TheTurnButtonsSwingTheCameraRoundHimAtTheTunedRate) {
 // the street round the start, makes the player there and turns him, and
 // puts the camera behind him in the same frame; it keeps its distance from
 // the first frame on.
-const char* const kLoadingMainScript = R"(
-function gamemain()
-    AreaLoadCollision(-58.5, -395.0)
-    PlayerCreateXYZ(-58.5, -395.0, 0.2)
-    PlayerFaceHeading(1.5707963)
-    CameraReset()
-    while true do
-        Wait(0)
-    end
-end
-)";
-
 class PlayerMadeOnAnEmptyMap : public PlayerFollowCamera {
 protected:
-    const char* MainScript() const override { return kLoadingMainScript; }
+    std::string MainScript() const override {
+        return MainScriptStarting("    AreaLoadCollision(-58.5, -395.0)" + std::string(kMakeAndTurn) +
+                                  "    CameraReset()\n");
+    }
     bool LoadsStreetFirst() const override { return false; }
 };
 
