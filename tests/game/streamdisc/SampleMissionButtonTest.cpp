@@ -104,13 +104,14 @@ TEST_F(SampleMissionButton, PressingInTheTriggerFadesRunsAndPassesTheMission) {
     Clock::ms_nGameClockMinutes = 45;
 
     // Offered, showing its trigger; standing in it without pressing starts nothing.
-    // The main script's first frame puts the player at the town's start
-    // (loading the placements round it, letting the others go); he is
-    // brought back to the mark, and the placements round it with him.
+    // The main script's first frame puts the player at the town's start; he
+    // is brought back to the mark. Its loads round the start are held off,
+    // so the street stays as SetUp loaded it whatever the tests before left
+    // in the collision store.
+    CStreaming::ms_disableStreaming = true;
     Frame();
+    CStreaming::ms_disableStreaming = false;
     m_player->SetPosition(kTestRunMark.x + 0.5f, kTestRunMark.y, kTestRunMark.z);
-    CIplStore::LoadIpls(kTestRunMark, false);
-    CStreaming::LoadAllRequestedModels(false);
     Frame();
     ASSERT_NE(g_MissionMgr.FindMissionInstSlot(mission), -1) << "offered";
     EXPECT_EQ(g_MissionMgr.GetRadarIconForActiveMission(mission), 2);
