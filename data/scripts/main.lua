@@ -10,13 +10,17 @@ local radiansPerDegree = 3.14159265 / 180
 -- The player at the first point of the point list "TownStart" of the
 -- town's world data, turned the way a ped is turned at a point: a quarter
 -- turn from the point's heading. A disc without that list makes him at the
--- origin.
+-- origin. The ground and buildings round the point are loaded first, so
+-- that the camera put behind him finds them.
 function CreatePlayerAtStart()
     DATLoad("town.dat", 0)
     DATInit()
     local x, y, z, heading = GetPointFromPointList(POINTLIST.TownStart, 1)
+    AreaLoadCollision(x, y)
     PlayerCreateXYZ(x, y, z)
     PlayerFaceHeading((heading - 90) * radiansPerDegree)
+    -- Turning him leaves the camera where his making put it.
+    CameraReset()
 end
 
 -- What the player wears at the start, by clothing slot (0 head, 1 torso,

@@ -66,8 +66,8 @@ const PictureRun kFlyThrough = {"flythrough",
 const PictureRun kFlyThroughPlayer = {
     "flythrough-player", {"--flythrough", "--benchmark-frames", "515"}, {{"flythrough-player", kAtEnd}}};
 
-// The sample level as a run starts: the camera restarted on the player,
-// whom the main script puts at the town's start.
+// The sample level as a run starts: the player, whom the main script puts
+// at the town's start, seen from behind by the follow camera.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
 
 bool Updating() {

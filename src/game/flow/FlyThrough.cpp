@@ -158,8 +158,15 @@ void Place(CPed* player, const CVector& position, const CVector& lookAt, const C
     player->m_SpineControl.SetTargetPosition(CVector(headTarget.x, headTarget.y, ground + headTarget.z - position.z));
 }
 
+// The ped stat that paces his trees' time (100 = the trees' own speed).
+constexpr int kTreePaceStat = 20;
+
 // His run cycle, looped, and the spine control that turns his head.
 void StartTourAnimation(CPed* player) {
+    // The tour plays his cycle itself: his trees' time is held, or a player
+    // with his model's pace (one the main script made) would have his tree
+    // choose its own stand or walk over the cycle.
+    player->SetStat(kTreePaceStat, 0);
     // Always on the move: he stays on the moving list, so the world's step
     // runs his control and animation every frame.
     player->SetFlag(CPhysical::kEfRestSuspendPed, true);

@@ -39,18 +39,16 @@ constexpr float kPi = 3.14159265f;
 // On the main street, facing down it (-x).
 const CVector kStart(-58.5f, -395.0f, 0.2f);
 
+// A main script whose thread runs `start` and then waits out the frames.
+std::string MainScriptStarting(const std::string& start) {
+    return "function gamemain()\n" + start + "    while true do\n        Wait(0)\n    end\nend\n";
+}
+
 // The fixture's own main script: the player made and turned, then, once
 // his first frame has posed him, the camera put behind him.
-const char* const kMainScript = R"(
-function gamemain()
+const char* const kMakeAndTurn = R"(
     PlayerCreateXYZ(-58.5, -395.0, 0.2)
     PlayerFaceHeading(1.5707963)
-    Wait(0)
-    CameraReset()
-    while true do
-        Wait(0)
-    end
-end
 )";
 
 class PlayerFollowCamera : public StreetView {
@@ -69,8 +67,10 @@ protected:
         g_UserInputManager.ShutDown();
         g_UserInputManager.StartUp();
         remote::ResetHost();
-        CIplStore::LoadIpls(kStart, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kStart.x, kStart.y));
+        if (LoadsStreetFirst()) {
+            CIplStore::LoadIpls(kStart, false);
+            CColStore::EnsureCollisionIsInMemory(CVector2D(kStart.x, kStart.y));
+        }
         CStreaming::LoadAllRequestedModels(false);
         g_CameraManager.StartUp();
         g_CameraManager.Reset();
@@ -78,8 +78,13 @@ protected:
         ScriptManager::ForgetDirectory();
         LuaScript::ResetScriptFileForTests();
         m_scripts = std::make_unique<ScriptTestRuntime>(
-            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", kMainScript}});
+            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", MainScript()}});
     }
+    virtual std::string MainScript() const {
+        return MainScriptStarting(std::string(kMakeAndTurn) + "    Wait(0)\n    CameraReset()\n");
+    }
+    // Whether the street round the start is loaded before the script runs.
+    virtual bool LoadsStreetFirst() const { return true; }
     void TearDown() override {
         m_scripts.reset();
         LuaScript::ResetScriptFileForTests();
@@ -210,6 +215,34 @@ TEST_F(PlayerFollowCamera, TheTurnButtonsSwingTheCameraRoundHimAtTheTunedRate) {
 
     PlayTo(7000);
     EXPECT_NEAR(LookYaw() - start, 0.0f, 0.02f) << "turned back right as far";
+}
+
+// A main script that starts on an empty map, as the game does: it loads
+// the street round the start, makes the player there and turns him, and
+// puts the camera behind him in the same frame; it keeps its distance from
+// the first frame on.
+class PlayerMadeOnAnEmptyMap : public PlayerFollowCamera {
+protected:
+    std::string MainScript() const override {
+        return MainScriptStarting("    AreaLoadCollision(-58.5, -395.0)" + std::string(kMakeAndTurn) +
+                                  "    CameraReset()\n");
+    }
+    bool LoadsStreetFirst() const override { return false; }
+};
+
+TEST_F(PlayerMadeOnAnEmptyMap, TheStreetIsLoadedBeforeHimAndTheCameraStartsBehindHim) {
+    ASSERT_FALSE(CColStore::HasCollisionLoaded(CVector2D(kStart.x, kStart.y)));
+    ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"));
+    PlayTo(kFrameMs);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_TRUE(CColStore::HasCollisionLoaded(CVector2D(kStart.x, kStart.y)));
+    const FollowCam3Butes& shot = Follow().GetTuning();
+    for (int64_t at : {kFrameMs, int64_t(1000)}) {
+        PlayTo(at);
+        SCOPED_TRACE(at);
+        EXPECT_LT(OffBehind(), 0.1f) << "behind him";
+        EXPECT_NEAR(FlatDistance(), shot.m_f68, 0.5f) << "at the shot's distance";
+    }
 }
 
 }  // namespace

@@ -105,8 +105,12 @@ TEST_F(SampleMissionButton, PressingInTheTriggerFadesRunsAndPassesTheMission) {
 
     // Offered, showing its trigger; standing in it without pressing starts nothing.
     // The main script's first frame puts the player at the town's start; he
-    // is brought back to the mark.
+    // is brought back to the mark. Its loads round the start are held off,
+    // so the street stays as SetUp loaded it whatever the tests before left
+    // in the collision store.
+    CStreaming::ms_disableStreaming = true;
     Frame();
+    CStreaming::ms_disableStreaming = false;
     m_player->SetPosition(kTestRunMark.x + 0.5f, kTestRunMark.y, kTestRunMark.z);
     Frame();
     ASSERT_NE(g_MissionMgr.FindMissionInstSlot(mission), -1) << "offered";

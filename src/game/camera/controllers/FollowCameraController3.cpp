@@ -101,13 +101,8 @@ void FollowCameraController3::ShutDown() {
 
 void FollowCameraController3::ResetFrom(const CVector* direction, const CVector* position, bool collide) {
     CEntity* target = camlink::FollowTarget();
-    if (target == nullptr) {
-        // interim(game/peds): the game makes no player yet outside the
-        // fly-through; with nothing to follow the camera looks over the
-        // sample campus from a fixed viewpoint.
-        camlink::Hand(CVector(90.0f, -2.5f, 8.0f), CVector(90.0f, 0.75f, 5.0f), CVector(), CVector());
-        return;
-    }
+    // With nothing to follow the camera stays where it is.
+    if (target == nullptr) return;
     m_Vehicle.UpdateActive();
     UpdateButes();
     m_Input.m_nSubStep = 0;

@@ -5,6 +5,8 @@
 #include "game/areas/AreaTransitionManager.h"
 #include "game/core/GameState.h"
 #include "game/core/VisibleArea.h"
+#include "game/placement/IplStore.h"
+#include "game/world/ColStore.h"
 
 int cmdAreaGetVisible(lua_State* L) {
     LuaParam::PushInt(L, CGameState::currArea);
@@ -43,4 +45,13 @@ int cmdAreaForceLoadAreaByAreaTransition(lua_State* L) {
 int cmdAreaTransitionDestination(lua_State* L) {
     LuaParam::PushInt(L, theAreaTransitionManager().GetDestinationArea());
     return 1;
+}
+
+int cmdAreaLoadCollision(lua_State* L) {
+    // Whole numbers, as the scripts give them.
+    const float x = static_cast<float>(LuaParam::GetInt(L, 0));
+    const float y = static_cast<float>(LuaParam::GetInt(L, 1));
+    CColStore::EnsureCollisionIsInMemory(CVector2D(x, y));
+    CIplStore::EnsureIplsAreInMemory(CVector(x, y, 0.0f), true);
+    return 0;
 }

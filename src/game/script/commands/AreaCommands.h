@@ -19,3 +19,6 @@ int cmdAreaDisableCameraControlForTransition(lua_State* L);
 int cmdAreaForceLoadAreaByAreaTransition(lua_State* L);
 // AreaTransitionDestination() -> area
 int cmdAreaTransitionDestination(lua_State* L);
+// AreaLoadCollision(x, y): the collision and placement files round the
+// point, loaded before the call returns
+int cmdAreaLoadCollision(lua_State* L);
