@@ -13,9 +13,6 @@ cd "$(dirname "$0")/.."
 reps="${1:-3}"
 cpus="${2:-0,1}"
 build="${3:-build/release}"
-# The route's running game starts about 13 s into the script's time and
-# the route ends at 66 s: 53 s at 60 frames a second.
-route_frames=3100
 scripts/deps.sh
 [ -f "$build/CMakeCache.txt" ] ||
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARROWFEN_TESTS=OFF >/dev/null
@@ -27,7 +24,7 @@ trap 'rm -rf "$out"' EXIT
 fps_of() { sed -n 's/^frame rate: .*: \([0-9.]*\) frames per second.*/\1/p' "$1"; }
 
 for ((i = 1; i <= reps; ++i)); do
-  taskset -c "$cpus" "${game[@]}" --input data/input/town-route.txt --benchmark-frames "$route_frames" \
+  taskset -c "$cpus" "${game[@]}" --input data/input/town-route.txt --benchmark-frames \
     >"$out/route.$i" 2>/dev/null || { echo "the route's run $i failed" >&2; exit 1; }
   taskset -c "$cpus" "${game[@]}" --flythrough --benchmark-frames >"$out/fly.$i" 2>/dev/null ||
     { echo "the fly-through's run $i failed" >&2; exit 1; }

@@ -7,22 +7,16 @@
 #include "base/MemoryMgr.h"
 #include "host/OSThread.h"
 
-std::atomic<int32_t> WiiBufferedStream::m_eMainAsyncStatus{1};
-std::atomic<int32_t> WiiBufferedStream::m_eStreamAsyncStatus{1};
 std::atomic<uint32_t> WiiBufferedStream::ms_nDiscReads{0};
 
 namespace {
-thread_local bool tl_bStreamingThread = false;
-
-void AsyncMainReadCB(int32_t result, DVDFileInfo*) {
-    WiiBufferedStream::m_eMainAsyncStatus = result == -1 ? 2 : 1;
-}
-void AsyncStreamReadCB(int32_t result, DVDFileInfo*) {
-    WiiBufferedStream::m_eStreamAsyncStatus = result == -1 ? 2 : 1;
+// Each stream's read reports to that stream alone: with one flag shared by
+// every stream, a thread could take another thread's finished read for its
+// own and use a buffer the drive had not filled yet.
+void ReadDoneCB(int32_t result, DVDFileInfo* file) {
+    static_cast<std::atomic<int32_t>*>(file->cb.userData)->store(result < 0 ? 2 : 1);
 }
 }  // namespace
-
-void WiiBufferedStream::SetStreamingThread(bool streaming) { tl_bStreamingThread = streaming; }
 
 WiiBufferedStream::WiiBufferedStream(uint32_t bufferSize) {
     CMemIdScope id(12);
@@ -32,11 +26,10 @@ WiiBufferedStream::WiiBufferedStream(uint32_t bufferSize) {
 }
 
 WiiBufferedStream::~WiiBufferedStream() {
-    {
-        CMemIdScope id(12);
-        ::operator delete[](m_pBuffer, std::align_val_t{32});
-    }
+    // Closing waits for a read still being carried out into the buffer.
     if (m_bOpened) DVDClose(&m_fileInfo);
+    CMemIdScope id(12);
+    ::operator delete[](m_pBuffer, std::align_val_t{32});
 }
 
 bool WiiBufferedStream::Open(const char* path) {
@@ -71,11 +64,11 @@ void WiiBufferedStream::SetDiscWaitHook(void (*hook)()) { sDiscWaitHook = hook; 
 
 bool WiiBufferedStream::DiscRead(void* destination, uint32_t length, uint32_t offset) {
     ++ms_nDiscReads;
-    std::atomic<int32_t>& status = tl_bStreamingThread ? m_eStreamAsyncStatus : m_eMainAsyncStatus;
+    std::atomic<int32_t>& status = m_readStatus;
     status = 0;
-    if (!DVDReadAsyncPrio(&m_fileInfo, destination, static_cast<int32_t>(length),
-                          static_cast<int32_t>(offset),
-                          tl_bStreamingThread ? AsyncStreamReadCB : AsyncMainReadCB, 2)) {
+    m_fileInfo.cb.userData = &m_readStatus;
+    if (!DVDReadAsyncPrio(&m_fileInfo, destination, static_cast<int32_t>(length), static_cast<int32_t>(offset),
+                          ReadDoneCB, 2)) {
         status = 2;
     }
     // Asking for the drive status carries out the queued read where there is

@@ -26,16 +26,10 @@ public:
     static uint32_t AlignSizeTo32(uint32_t n) { return (n + 31u) & ~31u; }
     static uint32_t AlignOffsetTo4(uint32_t n) { return n & ~3u; }
 
-    // Marks the calling thread as the disc-streaming thread, whose reads use
-    // their own completion status.
-    static void SetStreamingThread(bool streaming);
     // Called while a read waits and once after it: the game's disc-error
     // screen (installed by the game, which sits above this layer).
     static void SetDiscWaitHook(void (*hook)());
 
-    // 0 waiting, 1 done, 2 failed.
-    static std::atomic<int32_t> m_eMainAsyncStatus;
-    static std::atomic<int32_t> m_eStreamAsyncStatus;
     // Disc reads issued by all streams so far (a diagnostic count).
     static std::atomic<uint32_t> ms_nDiscReads;
 
@@ -52,6 +46,8 @@ private:
     int32_t m_nBuffered = 0;
     uint8_t* m_pBuffer = nullptr;
     uint32_t m_nBufferSize = 0;
+    // The read in flight: 0 waiting, 1 done, 2 failed.
+    std::atomic<int32_t> m_readStatus{1};
     bool m_bSizeKnown = false;
     bool m_bOpened = false;
 };

@@ -15,8 +15,9 @@
 //                       then the frames per second, the speed against the
 //                       console's 30 and where the frame's time went; the
 //                       run then ends as after --frames
-//                       (with --flythrough, N may be left out: the run
-//                       is then the whole fly-through)
+//                       (N may be left out with --flythrough: the run is
+//                       then the whole fly-through; or with --input: the
+//                       run then lasts until the input file's last change)
 //   --flythrough        the camera flies along the point list "TownTour"
 //                       from morning to night and into the building at its
 //                       end (game/flow/FlyThrough.h); headless, the run
@@ -67,6 +68,9 @@ struct Options {
 
 // --benchmark-frames without a number: as long as the fly-through.
 constexpr int kWholeFlyThrough = -1;
+// --benchmark-frames without a number with --input (and no --flythrough):
+// until the input file has made its last change.
+constexpr int kUntilInputEnds = -2;
 
 // The largest --frames value: nine digits (more than six months at 60 Hz).
 constexpr int kMaxFrames = 999999999;

@@ -35,7 +35,8 @@ const char kUsage[] =
     "  --benchmark-frames N  headless: run N frames as fast as possible once the\n"
     "                      game runs, then print the frames per second and where\n"
     "                      the frame's time went (with --flythrough N may be\n"
-    "                      left out: the whole fly-through)\n"
+    "                      left out: the whole fly-through; with --input: until\n"
+    "                      the input file ends)\n"
     "  --flythrough        fly along the point list \"TownTour\" from morning to\n"
     "                      night, into the building at its end\n"
     "  --flythrough-frames N  the tour's length in frames (default 2400)\n"
@@ -203,7 +204,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
             }
         } else if (arg == "--benchmark-frames") {
             // Without a number (the last word, or another option next) the
-            // run is as long as the fly-through; checked once all is read.
+            // run is as long as the fly-through or the input file; settled
+            // once all is read.
             if (!hasValue && (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
                 options->benchmarkFrames = kWholeFlyThrough;
                 options->headless = true;
@@ -268,8 +270,11 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
         }
     }
     if (options->benchmarkFrames == kWholeFlyThrough && !options->flythrough) {
-        *message = "--benchmark-frames needs a number of frames (it may be left out only with --flythrough)";
-        return ParseResult::kError;
+        if (options->inputScript.empty()) {
+            *message = "--benchmark-frames needs a number of frames (it may be left out only with --flythrough or --input)";
+            return ParseResult::kError;
+        }
+        options->benchmarkFrames = kUntilInputEnds;
     }
     return ParseResult::kOk;
 }

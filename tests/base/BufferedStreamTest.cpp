@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/AlignedBufferFactory.h"
@@ -263,6 +267,76 @@ TEST(WiiBufferedStream, BlockingReadWaitsThroughTheDiscErrorHook) {
     WiiBufferedStream::SetDiscWaitHook(nullptr);
     platform::DiscInjectDriveStatus(std::nullopt);
     stream->Close();
+    platform::DiscShutdown();
+}
+
+// Two threads read two files at once: each read ends with its own read, never
+// with the other's. The second thread is held in its wait until the first
+// thread's read has finished and the drive has lost its disc again; its own
+// read can only be carried out once its next wait brings the disc back.
+namespace twothreads {
+std::mutex gLock;
+std::condition_variable gChanged;
+bool gSecondQueued = false;
+bool gFirstDone = false;
+std::thread::id gSecond;
+void Hook() {
+    if (std::this_thread::get_id() != gSecond) return;
+    std::unique_lock<std::mutex> lock(gLock);
+    if (gFirstDone) {
+        platform::DiscInjectDriveStatus(std::nullopt);
+        return;
+    }
+    gSecondQueued = true;
+    gChanged.notify_all();
+    gChanged.wait_for(lock, std::chrono::seconds(5), [] { return gFirstDone; });
+}
+}  // namespace twothreads
+
+TEST(WiiBufferedStream, EachReadWaitsForItsOwnCompletion) {
+    TempDir disc;
+    disc.Write("Data/Reeds.txt", "reeds by the sluice\n");
+    disc.Write("Data/Heron.txt", "a heron on the weir\n");
+    ASSERT_TRUE(platform::DiscMount(disc.Path().string()));
+    BufferedStream* first = BufferedStream::OpenForRead("Data/Reeds.txt", 64);
+    BufferedStream* second = BufferedStream::OpenForRead("Data/Heron.txt", 64);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    twothreads::gSecondQueued = twothreads::gFirstDone = false;
+    WiiBufferedStream::SetDiscWaitHook(&twothreads::Hook);
+    // The second read stays queued while the drive has no disc.
+    platform::DiscInjectDriveStatus(DVD_STATE_NO_DISK);
+    char secondLine[32] = {};
+    bool secondRead = false;
+    std::thread reader([&] {
+        {
+            std::lock_guard<std::mutex> lock(twothreads::gLock);
+            twothreads::gSecond = std::this_thread::get_id();
+        }
+        secondRead = second->ReadLine(secondLine, sizeof secondLine) != nullptr;
+    });
+    {
+        std::unique_lock<std::mutex> lock(twothreads::gLock);
+        ASSERT_TRUE(twothreads::gChanged.wait_for(lock, std::chrono::seconds(5),
+                                                  [] { return twothreads::gSecondQueued; }));
+    }
+    platform::DiscInjectDriveStatus(std::nullopt);
+    char firstLine[32] = {};
+    EXPECT_NE(first->ReadLine(firstLine, sizeof firstLine), nullptr);
+    platform::DiscInjectDriveStatus(DVD_STATE_NO_DISK);
+    {
+        std::lock_guard<std::mutex> lock(twothreads::gLock);
+        twothreads::gFirstDone = true;
+    }
+    twothreads::gChanged.notify_all();
+    reader.join();
+    EXPECT_STREQ(firstLine, "reeds by the sluice\n");
+    EXPECT_TRUE(secondRead);
+    EXPECT_STREQ(secondLine, "a heron on the weir\n");
+    WiiBufferedStream::SetDiscWaitHook(nullptr);
+    platform::DiscInjectDriveStatus(std::nullopt);
+    first->Close();
+    second->Close();
     platform::DiscShutdown();
 }
 

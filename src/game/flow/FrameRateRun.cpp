@@ -16,6 +16,7 @@
 #include "host/Video.h"
 #include "host/gx/GXTiming.h"
 #include "host/gx/sw/SwControls.h"
+#include "host/remote/RemoteScript.h"
 
 namespace {
 
@@ -130,7 +131,11 @@ void FrameRateRun::EndOfRun() {
         platform::SetRunFailed();
     }
     const int wanted = WantedFrames();
-    if (wanted > 0 && !s.finished) {
+    if (UntilInputEnds() && !s.finished) {
+        std::fprintf(stderr, "marrowfen: the run ended after %d frames of the frame-rate run, before the input file did: no report\n",
+                     s.frames);
+        platform::SetRunFailed();
+    } else if (wanted > 0 && !s.finished) {
         std::fprintf(stderr, "marrowfen: the run ended after %d of the frame-rate run's %d frames: no report\n",
                      s.frames, wanted);
         platform::SetRunFailed();
@@ -143,12 +148,17 @@ int FrameRateRun::WantedFrames() {
     return wanted == platform::kWholeFlyThrough ? FlyThrough::RunFrames() : wanted;
 }
 
+bool FrameRateRun::UntilInputEnds() {
+    return platform::CurrentOptions().benchmarkFrames == platform::kUntilInputEnds;
+}
+
 void FrameRateRun::AfterFrame() {
     RunState& s = State();
     if (++s.shown == 1) s.bootSeconds = std::chrono::duration<double>(Clock::now() - kProgramStart).count();
     if (!platform::CurrentOptions().screenshotsAt.empty()) WriteShots(s.shown);
     const int wanted = WantedFrames();
-    if (wanted <= 0 || s.finished) return;
+    const bool untilInputEnds = UntilInputEnds();
+    if ((wanted <= 0 && !untilInputEnds) || s.finished) return;
     if (!s.started) {
         // Timing starts after the first frame of the running game, so that
         // start-up and level loading stay out of the figure.
@@ -163,7 +173,8 @@ void FrameRateRun::AfterFrame() {
         s.start = Clock::now();
         return;
     }
-    if (++s.frames < wanted) return;
+    ++s.frames;
+    if (untilInputEnds ? !remote::ScriptedInput::Ended() : s.frames < wanted) return;
     s.finished = true;
     Result r;
     r.frames = s.frames;

@@ -8,7 +8,8 @@
 // calls, and how busy its workers were), the processors the run used and
 // the time its threads waited for one, the peak resident memory and the
 // time from the program's start to its first drawn frame, and the run ends
-// as a power-off. With --flythrough and no N, N is the fly-through's length.
+// as a power-off. With --flythrough and no N, N is the fly-through's length;
+// with --input and no N, the run lasts until the input file ends.
 // Also writes the pictures --screenshot-at asks for, after their frames.
 #include <cstdint>
 #include <string>
@@ -22,6 +23,8 @@ public:
     static void EndOfRun();
     // The frames the run times: N, or the fly-through's when N is left out.
     static int WantedFrames();
+    // Whether the run lasts until the input file ends (--input, no N).
+    static bool UntilInputEnds();
 
     struct Result {
         int frames = 0;

@@ -92,9 +92,19 @@ public:
 // Reads through the file layer's read of the world image, which the
 // streaming system keeps open.
 int ReadWorldImage(void* buffer, unsigned int sectors, unsigned int position) {
-    if (CStreaming::sm_WorldImgFileId <= 0) return -1;
+    const int handle = CStreaming::sm_WorldImgFileId;
+    if (handle <= 0) return -1;
     const int got = CFileMgr::ReadWorldImage(static_cast<char*>(buffer), static_cast<int>(sectors), position, 0);
-    return got > 0 ? got : -1;
+    if (got <= 0) return -1;
+    // Fewer bytes than asked for are the image's short end only where the
+    // image ends; anywhere else the disc failed part-way through the read.
+    const uint64_t end = uint64_t(position) * kSectorSize + uint64_t(got);
+    if (uint64_t(got) < uint64_t(sectors) * kSectorSize && end < uint64_t(CFileMgr::GetFileSize(handle))) {
+        std::fprintf(stderr, "Stream/world.img: the read of sectors %u+%u stopped after %d bytes; read again\n",
+                     position, sectors, got);
+        return -1;
+    }
+    return got;
 }
 
 bool ResetPending() { return g_bIsReset || g_bIsShutdown || g_bIsReturnToWiiMenu; }

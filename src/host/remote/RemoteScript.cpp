@@ -1,6 +1,7 @@
 #include "host/remote/RemoteScript.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "host/Video.h"
 #include "host/remote/RemoteHost.h"
@@ -8,6 +9,9 @@
 namespace remote {
 
 namespace {
+
+// Set by the pads' thread, read by the frame-rate run on the main thread.
+std::atomic<bool> sEnded{false};
 
 // The numbers of an argument list the reader has checked.
 void CheckedNumbers(const std::vector<std::string>& args, float* v) {
@@ -105,6 +109,9 @@ void ScriptedInput::Frame() {
     m_lastFrame = frame;
     m_lastMs = nowMs;
     m_player.AdvanceBy(frameMs);
+    sEnded = m_player.Finished();
 }
+
+bool ScriptedInput::Ended() { return sEnded; }
 
 }  // namespace remote

@@ -50,6 +50,9 @@ public:
     void Frame();
     // The script's time in ms: the remote library's clock while it plays.
     int64_t ClockMs() const { return m_player.Now(); }
+    // Whether the script played as input has made its last change (false
+    // while none plays).
+    static bool Ended();
 
 private:
     ScriptPlayer m_player;

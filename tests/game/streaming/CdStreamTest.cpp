@@ -12,6 +12,9 @@
 #include "game/streaming/CdStream.h"
 #include "game/streaming/Streaming.h"
 #include "support/CacheDisc.h"
+#include "support/TempDir.h"
+#include "formats/ByteWriter.h"
+#include "host/Disc.h"
 #include "formats/ArchiveDirectory.h"
 #include "host/OSTime.h"
 
@@ -157,6 +160,44 @@ TEST_F(CdStream, TheDefaultReaderReadsTheWorldImageAndZeroFillsItsShortEnd) {
     });
     CFileMgr::CloseFile(CStreaming::sm_WorldImgFileId);
     CStreaming::sm_WorldImgFileId = saved;
+}
+
+// A read the disc fails part-way through is a failed read, not the image's
+// short end: its missing part must not be handed on as zeros.
+TEST_F(CdStream, AReadTheDiscFailsPartWayIsAFailureNotAShortEnd) {
+    TempDir dir;
+    std::vector<uint8_t> image(120 * 2048);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(1 + i / 2048);
+    ASSERT_TRUE(formats::WriteHostFile((dir.Path() / "Stream/world.img").string(), image));
+    ASSERT_TRUE(platform::DiscMount(dir.Path().string()));
+    CdStreamSetReader(nullptr);
+    const int saved = CStreaming::sm_WorldImgFileId;
+    CStreaming::sm_WorldImgFileId = CFileMgr::OpenFile("Stream/world.img", "r", 0x28000);
+    ASSERT_GT(CStreaming::sm_WorldImgFileId, 0);
+    // The first read leaves sectors 0 to 63 in the file's buffer.
+    WithinSeconds(10, [&] {
+        ASSERT_TRUE(CdStreamRead(1, buffer.data(), 0, 1));
+        EXPECT_EQ(CdStreamSync(1), CDSTREAM_STATUS_OK);
+    });
+    EXPECT_EQ(buffer[0], 1);
+    // Sectors 62 to 65: two from the buffer, two from a disc that fails.
+    std::fill(buffer.begin(), buffer.end(), 0xEE);
+    platform::DiscInjectDriveStatus(DVD_STATE_FATAL_ERROR);
+    WithinSeconds(10, [&] {
+        ASSERT_TRUE(CdStreamRead(1, buffer.data(), 62, 4));
+        EXPECT_EQ(CdStreamSync(1), CDSTREAM_STATUS_FAILED);
+    });
+    platform::DiscInjectDriveStatus(std::nullopt);
+    // Read again with the disc sound, all four arrive.
+    WithinSeconds(10, [&] {
+        ASSERT_TRUE(CdStreamRead(1, buffer.data(), 62, 4));
+        EXPECT_EQ(CdStreamSync(1), CDSTREAM_STATUS_OK);
+    });
+    EXPECT_EQ(buffer[0], 63);
+    EXPECT_EQ(buffer[4 * 2048 - 1], 66);
+    CFileMgr::CloseFile(CStreaming::sm_WorldImgFileId);
+    CStreaming::sm_WorldImgFileId = saved;
+    platform::DiscShutdown();
 }
 
 }  // namespace

@@ -32,6 +32,35 @@ TEST(FrameRateRun, TheOptionTakesAFrameCountAndRunsHeadless) {
     EXPECT_NE(std::string(platform::UsageText()).find("--benchmark-frames N"), std::string::npos);
 }
 
+TEST(FrameRateRun, WithoutACountTheRunLastsTheFlyThroughOrTheInputFile) {
+    struct Case {
+        std::vector<const char*> args;
+        int frames;  // 0: refused
+    };
+    const Case cases[] = {
+        {{"--headless", "--input", "walk.txt", "--benchmark-frames"}, platform::kUntilInputEnds},
+        {{"--benchmark-frames", "--input", "walk.txt"}, platform::kUntilInputEnds},
+        {{"--flythrough", "--benchmark-frames"}, platform::kWholeFlyThrough},
+        {{"--input", "walk.txt", "--benchmark-frames", "--flythrough"}, platform::kWholeFlyThrough},
+        {{"--input", "walk.txt", "--benchmark-frames", "40"}, 40},
+        {{"--benchmark-frames"}, 0},
+        {{"--benchmark-frames", "--headless"}, 0},
+    };
+    for (const Case& c : cases) {
+        platform::Options o;
+        std::string message;
+        const platform::ParseResult result = Parse(c.args, &o, &message);
+        if (c.frames == 0) {
+            EXPECT_EQ(result, platform::ParseResult::kError) << c.args.size();
+            EXPECT_NE(message.find("--input"), std::string::npos) << message;
+            continue;
+        }
+        ASSERT_EQ(result, platform::ParseResult::kOk) << message;
+        EXPECT_EQ(o.benchmarkFrames, c.frames) << c.args.size();
+        EXPECT_TRUE(o.headless);
+    }
+}
+
 TEST(FrameRateRun, UnpacedRetracesDoNotWaitAndTheFixedClockMovesWithThePicturesDrawn) {
     VIInit();
     OSSetFixedClock(true);
