@@ -3,12 +3,14 @@
 // what each answer does (visible list, off-screen list, streaming request).
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "base/Timer.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
@@ -368,14 +370,17 @@ void CRenderer::ScanSectorPoly(const CVector2D* corners, int count, SectorFn fn)
 
 namespace {
 
-void CatchUpAnimation(CEntity* e, bool wasOffScreen, bool bikeOffset) {
+// An entity back on screen is posed at once: while off screen its tracks
+// ran for their motion only, so its joints may never have been built, and a
+// skinned body drawn with them would fold up at its feet.
+void CatchUpAnimation(CEntity* e, bool wasOffScreen) {
     if (!wasOffScreen) return;
     e->SetFlag(EF_BACK_ON_SCREEN, true);
-    if (e->m_pQvlObject == nullptr || e->m_pAnimInstance == nullptr) return;
-    // interim(game/vehicles): a bike's height offset is not kept yet; it
-    // reads as 0, so the offset is the origin for every entity.
-    const CVector offset(0.0f, 0.0f, 0.0f);
-    RV_AnimationManager::UpdatePreRender(e->m_pAnimInstance, 0.0f, 1, bikeOffset ? &offset : nullptr);
+    AM_RenObj* instance = e->m_pQvlObject != nullptr ? e->m_pAnimInstance : nullptr;
+    if (instance == nullptr || (instance->m_nFlags & AM_RenObj::kHasInstance) == 0) return;
+    const bool playing = std::any_of(std::begin(instance->m_apAnimTracks), std::end(instance->m_apAnimTracks),
+                                     [](const AM_AnimTrack* t) { return t != nullptr; });
+    if (playing) RV_AnimationManager::PreRender(instance, 0.0f, nullptr, true, true);
 }
 
 int ScanCode(CEntity* e) {
@@ -412,7 +417,7 @@ struct CRendererScanEntity {
             CRenderer::AddVisibleEntity(e);
             [[fallthrough]];
         case CRenderer::kVisibilityDrawnElsewhere:
-            CatchUpAnimation(e, wasOff, priority && e->IsBike());
+            CatchUpAnimation(e, wasOff);
             break;
         case CRenderer::kVisibilityOffScreen: {
             e->SetFlag(EF_OFF_SCREEN, mirror == nullptr);

@@ -288,17 +288,7 @@ protected:
     void ExpectPicture(const char* name) { ExpectStoredPicture(name); }
 
     // How many pixels the ped covers: the picture with and without it.
-    int PedPixels() {
-        DrawFrame("ped_picture");
-        const std::vector<uint32_t> with(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
-        m_ped->m_flags.Set(EF_VISIBLE, false);
-        DrawFrame("ped_picture");
-        m_ped->m_flags.Set(EF_VISIBLE, true);
-        int count = 0;
-        for (size_t i = 0; i < with.size(); ++i) count += with[i] != GXHostEfbColor()[i] ? 1 : 0;
-        DrawFrame("ped_picture");
-        return count;
-    }
+    int PedPixels() { return PixelsOf({m_ped}); }
 
     // What a store test changes, put back however it ends: the screen
     // closed, the overlay unloaded, the area, the store's services and

@@ -245,4 +245,17 @@ TEST_F(PlayerMadeOnAnEmptyMap, TheStreetIsLoadedBeforeHimAndTheCameraStartsBehin
     }
 }
 
+// The view turned round him by the turn button, drawn: he stands in it on
+// the street, his figure on the ground below the view's middle.
+TEST_F(PlayerFollowCamera, TheTurnedViewShowsHimStandingInTheStreet) {
+    ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"
+                                 "2000 0 press LEFT\n"
+                                 "4000 0 release LEFT\n"));
+    PlayTo(6000);
+    ASSERT_NE(Player(), nullptr);
+    ASSERT_NE(Player()->m_pQvlObject, nullptr) << "his model instance";
+    EXPECT_GT(PixelsOf({Player()}), 1500) << "he shows";
+    ExpectStoredPicture("follow-camera-turned");
+}
+
 }  // namespace

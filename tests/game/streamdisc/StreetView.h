@@ -95,6 +95,20 @@ protected:
         rendertest::DumpEfbPicture(dumpName);
     }
 
+    // How many pixels the entities cover: the frame drawn with and without
+    // them (the frame with them is drawn last, so it is the one left).
+    int PixelsOf(const std::vector<CEntity*>& entities) {
+        DrawFrame("street_with");
+        const std::vector<uint32_t> with(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        for (CEntity* e : entities) e->m_flags.Set(EF_VISIBLE, false);
+        DrawFrame("street_without");
+        for (CEntity* e : entities) e->m_flags.Set(EF_VISIBLE, true);
+        int count = 0;
+        for (size_t i = 0; i < with.size(); ++i) count += with[i] != GXHostEfbColor()[i] ? 1 : 0;
+        DrawFrame("street_with");
+        return count;
+    }
+
     // The picture drawn against the stored one of that name
     // (tests/data/pictures); with MARROWFEN_UPDATE_PICTURES=1 it is stored
     // instead (scripts/update-pictures.sh runs it so).

@@ -17,6 +17,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
+#include "engine/render/scenegraph/Clump.h"
 #include "game/anim/AnimationManager.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
@@ -44,6 +45,9 @@ namespace {
 const CVector kOnTheSquare(-84.0f, -388.0f, 0.2f);
 const CVector kCrowdEye(-62.0f, -392.0f, 6.0f);
 const CVector kCrowdAt(-92.0f, -386.0f, 0.0f);
+// By the square's west corner, looking up the street that leaves it north.
+const CVector kFolkEye(-112.0f, -374.0f, 2.5f);
+const CVector kFolkAt(-121.0f, -356.0f, 0.0f);
 // East along the main street, past where the square's blocks stream out.
 const CVector kDownTheStreet(40.0f, -388.0f, 0.2f);
 
@@ -233,6 +237,27 @@ TEST_F(TownCrowd, ASpawnersPedLeftBehindWaitsForItsGroundToStreamBackIn) {
         EXPECT_LT(OffTheGround(ped), 0.1f);
         EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagAsleep)) << "going again";
     }
+}
+
+// Seen from above the square's west corner, the townsfolk out by then
+// within the peds' drawing distance are drawn, their bodies posed by the
+// animation they play, standing on the pavement.
+TEST_F(TownCrowd, TheTownsfolkInViewAreDrawnStandingOnThePavement) {
+    for (int frame = 0; frame < 240; ++frame) Frame();
+    Look(kFolkEye, kFolkAt);
+    std::vector<CEntity*> near;
+    for (CPed* ped : Townsfolk()) {
+        if (!ped->GetIsOnScreen() || (ped->GetPosition() - kFolkEye).Magnitude() > 55.0f) continue;
+        ASSERT_NE(ped->m_pQvlObject, nullptr);
+        ASSERT_NE(ped->m_pAnimInstance->m_pClump, nullptr) << "an instance of its model";
+        EXPECT_EQ(static_cast<NrBase*>(ped->m_pAnimInstance->m_pClump), ped->m_pQvlObject)
+            << "the clump its animation moves is the one drawn";
+        EXPECT_LT(OffTheGround(ped), 0.1f);
+        near.push_back(ped);
+    }
+    ASSERT_GE(near.size(), 3u) << "townsfolk about the square";
+    EXPECT_GT(PixelsOf(near), 150 * static_cast<int>(near.size())) << "they show";
+    ExpectStoredPicture("townsfolk-street");
 }
 
 }  // namespace

@@ -250,9 +250,12 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
     // same humanoid.
     formats::MxdModel player = humanoid.model;
     player.name = formats::kSamplePlayerAnimModel;
+    formats::MxdModel prefect = humanoid.model;
+    prefect.name = formats::kSamplePrefectAnimModel;
     ok = build.WriteFile(formats::anim::kPedModelList,
                          formats::WriteMgr({{formats::kHumanoidModel, formats::WriteMxd(humanoid.model)},
-                                            {formats::kSamplePlayerAnimModel, formats::WriteMxd(player)}})) &&
+                                            {formats::kSamplePlayerAnimModel, formats::WriteMxd(player)},
+                                            {formats::kSamplePrefectAnimModel, formats::WriteMxd(prefect)}})) &&
          ok;
     formats::MxdModel prop = humanoid.model;
     prop.name = formats::kHumanoidPropModel;

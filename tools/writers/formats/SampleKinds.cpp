@@ -113,7 +113,9 @@ ModelClump SampleKart() {
     return m;
 }
 
-ModelClump SamplePrefect() { return OnePiece(kSamplePrefect, {40, 40, 120, 255}); }
+ModelClump SamplePrefect() {
+    return HumanoidFigureClump(kSamplePrefect, "prefect_coat", "prefect_trousers", "prefect_skin", nullptr);
+}
 ModelClump SampleSlingshot() { return OnePiece(kSampleSlingshot, {120, 80, 30, 255}); }
 ModelClump SampleBackpack() { return OnePiece(kSampleBackpack, {30, 110, 40, 255}); }
 ModelClump SampleCloth() { return OnePiece(kSampleCloth, kPlain); }
@@ -125,7 +127,10 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
     std::vector<NamedBytes> members = {
         {"gokart.txd", Dictionary("kart_decal", 0xE0E020FFu)},
         {"gokart.dff", WriteModel({SampleKart()})},
-        {"prefect.txd", Dictionary("prefect_face", 0xD0A080FFu)},
+        // The townsfolk's figure: an ochre coat over moss-green trousers,
+        // apart from the player's blue shirt and the placed figures' red.
+        {"prefect.txd", Dictionary({{"prefect_coat", 0xC8902CFFu}, {"prefect_trousers", 0x2E4A2CFFu},
+                                    {"prefect_skin", 0xC89A78FFu}})},
         {"prefect.dff", WriteModel({SamplePrefect()})},
         {"weapons.txd", Dictionary("sling_band", 0x802010FFu)},
         {"slingshot.dff", WriteModel({SampleSlingshot()})},

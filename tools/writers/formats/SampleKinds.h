@@ -1,6 +1,7 @@
 #pragma once
 // The sample disc's models of the clump kinds, one of each: a go-kart
-// (vehicle), a prefect (ped), a slingshot (weapon), a backpack (accessory)
+// (vehicle), a prefect (the townsfolk's ped, the humanoid figure in his own
+// colours), a slingshot (weapon), a backpack (accessory)
 // and the clothing model, and the player's ped (the humanoid figure), with their texture dictionaries, their entries in
 // the level's object tables and the vehicle colour file.
 #include <cstdint>
@@ -26,6 +27,9 @@ constexpr const char* kSampleCloth = "uniform";
 constexpr int32_t kSamplePlayerIndex = 0;
 constexpr const char* kSamplePlayer = "player";
 constexpr const char* kSamplePlayerAnimModel = "MODELS/PEDS/PLAYER";
+// The townsfolk's ped is the humanoid figure too, its animation model in
+// the ped model list beside the player's.
+constexpr const char* kSamplePrefectAnimModel = "MODELS/PEDS/PREFECT";
 // The special characters' slots ("spfirst" to "splast") a cutscene's
 // figures are loaded into.
 constexpr int32_t kSampleFirstSpecialIndex = 390, kSampleSpecialChars = 5;
