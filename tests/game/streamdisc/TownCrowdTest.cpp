@@ -60,13 +60,7 @@ constexpr int kSceneLimit = 20;
 class TownCrowd : public StreetView {
 protected:
     void SetUp() override {
-        // As start-up does: the stat profiles before the level, whose ped
-        // descriptions name theirs (a townsperson's pace runs its trees).
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            StartAnimationModelLists();
-            CPedStatsManager::Initialise();
-        }));
-        CPedStatsManager::ReloadPedStats();
+        ASSERT_NO_FATAL_FAILURE(StartStreetWithFigures());
         CColStore::GenerateAllBoundingBoxes();
         EnsureRegistries();
         ArchiveFileRecord::Init();
