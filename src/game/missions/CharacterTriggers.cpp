@@ -212,7 +212,8 @@ CPed* CharacterTriggers::UpdatePed(uint32_t index) {
     if ((ped->GetPosition() - t.m_vecPosition).MagnitudeSqr() > kLeashDistance * kLeashDistance) {
         bool found = false;
         const float ground = CWorld::FindGroundZForPed(t.m_vecPosition.x, t.m_vecPosition.y,
-                                                       t.m_vecPosition.z + kGroundSearchRise, &found, 0);
+                                                       t.m_vecPosition.z + kGroundSearchRise, &found,
+                                                       CWorld::QUERY_BUILDINGS);
         ped->SetPosition(CVector(t.m_vecPosition.x, t.m_vecPosition.y, found ? ground : t.m_vecPosition.z));
     }
     if (distance > spawnMax) {

@@ -218,8 +218,10 @@ TEST_F(SampleDisc, TheTownsfolksTreesLoadByFileAndName) {
     ActionContext context;
     context.m_pController = &controller;
     EXPECT_EQ(body->Match(&context)->GetName(), ActionTreeName("Stand"));
+    // Rested, it strolls only with the wander objective, which a context
+    // without a ped does not have.
     controller.m_fNodeTime = 2.0f;
-    EXPECT_EQ(body->Match(&context)->GetName(), ActionTreeName("Stroll"));
+    EXPECT_EQ(body->Match(&context)->GetName(), ActionTreeName("Stand"));
     EXPECT_EQ(tasks->Match(&context)->GetName(), ActionTreeName("Loiter"));
     ActionNode::Shutdown();
 }

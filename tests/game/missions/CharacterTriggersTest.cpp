@@ -3,9 +3,11 @@
 // nearest trigger whose attitude test holds, gifts, and removal.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/input/Pads.h"
+#include "game/collision/ColModel.h"
 #include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
@@ -14,10 +16,13 @@
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/vehicles/Automobile.h"
+#include "game/world/Building.h"
 #include "game/world/World.h"
+#include "game/world/WorldQueryFixture.h"
 #include "game/missions/TriggerFixture.h"
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
+#include "support/ModelInfoTestSupport.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -67,6 +72,8 @@ constexpr float kSpawnMax = 60.0f;
 
 class CharacterTriggerTest : public TriggerFixture {
 protected:
+    // A ped put back on its spot is stood on the ground the world finds there.
+    static void SetUpTestSuite() { CWorld::Initialise(); }
     void SetUp() override {
         TriggerFixture::SetUp();
         PedMaker::state = 1;
@@ -184,6 +191,34 @@ TEST_F(CharacterTriggerTest, ThePedComesInTheCamerasSpawnRingAndGoesBeyondIt) {
     triggers->Update();
     EXPECT_EQ(triggers->GetTrigger(0).m_nPed, CharacterTrigger::kNoPed);
     EXPECT_EQ(FindPedById(id), nullptr) << "deleted";
+}
+
+TEST_F(CharacterTriggerTest, APedPushedOffItsSpotIsPutBackOnTheGroundUnderIt) {
+    // A floor whose top lies half a metre under the trigger's point.
+    constexpr int kFloor = 7100;
+    CModelInfo::Initialise();
+    std::unique_ptr<CColModel> floor(query_fixture::BoxModel({-20, -20, -1}, {20, 20, 0}));
+    AddTestModel(kFloor, "ct_floor", MODELINFO_SIMPLE)->SetColModel(*floor, false);
+    auto* ground = new CBuilding();
+    ground->SetModelIndexNoCreate(kFloor);
+    ground->SetPosition(CVector(0.0f, 0.0f, 3.0f));
+    ground->SetFlag(EF_USES_COLLISION, true);
+    CWorld::Add(ground);
+
+    Add(5, CVector(0.0f, 0.0f, 3.5f));
+    m_camera.m_position = CVector(0.0f, 30.0f, 3.5f);
+    triggers->Update();
+    CPed* ped = PedOf(0);
+    ASSERT_NE(ped, nullptr);
+    ped->SetPosition(CVector(3.0f, 0.0f, 3.5f));
+    triggers->Update();
+    EXPECT_LT(ped->GetPosition().x, 0.5f);
+    EXPECT_NEAR(ped->GetPosition().z, 3.0f, 1e-3f) << "on the floor, not in the air at the point's height";
+
+    triggers->ShutDown();
+    CWorld::Remove(ground);
+    delete ground;
+    CModelInfo::Initialise();
 }
 
 TEST_F(CharacterTriggerTest, AModelNotLoadedIsRequestedAndOnlyDelaysThePed) {

@@ -54,13 +54,7 @@ const char* const kMakeAndTurn = R"(
 class PlayerFollowCamera : public StreetView {
 protected:
     void SetUp() override {
-        // As start-up does: the stat profiles before the level, whose ped
-        // descriptions name theirs (the player's pace runs his trees).
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            StartAnimationModelLists();
-            CPedStatsManager::Initialise();
-        }));
-        CPedStatsManager::ReloadPedStats();
+        ASSERT_NO_FATAL_FAILURE(StartStreetWithFigures());
         CColStore::GenerateAllBoundingBoxes();
         sample_disc::StartTreeEngine();
         UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);

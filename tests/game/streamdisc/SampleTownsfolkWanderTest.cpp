@@ -1,8 +1,12 @@
-// The sample disc's prefect strolling: its body's stroll node wanders the
-// pavement graph node to node.
+// The sample disc's prefect strolling: with the wander objective it stands a
+// moment, then its body's stroll node wanders the pavement graph node to node
+// for a few seconds, and it stands again; without that objective it only
+// stands.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
@@ -11,6 +15,8 @@
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/Catalogues.h"
 #include "game/actiontree/tracks/CirculateTrack.h"
+#include "game/ai/ObjectiveQueue.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
@@ -38,36 +44,69 @@ protected:
     CTexDictionary* m_levelTextures = nullptr;
 };
 
-TEST_F(SampleTownsfolkWander, ThePrefectStrollsFromCornerToCorner) {
-    CPed* prefect = new CPed(formats::kSamplePrefectIndex);
-    ASSERT_NE(prefect->m_pPedActionTree, nullptr);
-    prefect->SetPosition(CVector(1.0f, -1.0f, 0.0f));
-    prefect->m_pPedActionTree->Update(0.1f);
-    // Standing lasts until another pose is played: play the stroll.
-    ActionNode* stroll = ActionNode::Find("/Global/Saunter/Stroll", nullptr);
-    ASSERT_NE(stroll, nullptr);
-    prefect->GetActionController()->Play(stroll);
-    std::set<int> corners;
-    bool strolled = true;
-    for (int frame = 0; frame < 400; ++frame) {
+// Runs the prefect's trees for `frames` tenths of a second; locomotion
+// stands in here: the prefect steps along its intention. Calls seen(node)
+// each frame with the body's node.
+template <typename Seen>
+void RunTrees(CPed* prefect, int frames, Seen seen) {
+    for (int frame = 0; frame < frames; ++frame) {
         ++CTimer::m_FrameCounter;
         prefect->m_pPedActionTree->Update(0.1f);
-        const ActionNode* node = prefect->GetActionController()->GetCurrentNode();
-        strolled = strolled && node == stroll;
-        // Locomotion stands in here: the prefect steps along its intention.
         const ActionIntention& intention = *prefect->GetActionIntention();
-        if (intention.m_fThrottle > 0.0f) {
+        const ActionNode* node = prefect->GetActionController()->GetCurrentNode();
+        if (node != nullptr && node->GetName() == ActionTreeName("Stroll") && intention.m_fThrottle > 0.0f) {
             CVector at = prefect->GetPosition();
             at.x += 0.25f * intention.m_IntentionVectors[0].x;
             at.y += 0.25f * intention.m_IntentionVectors[0].y;
             prefect->SetPosition(at);
         }
-        if (const CPathNode* wandered = prefect->GetPedMemory()->m_pWanderNode) corners.insert(wandered->GetId());
+        seen(node);
     }
-    EXPECT_TRUE(strolled);
+}
+
+TEST_F(SampleTownsfolkWander, ThePrefectStandsStrollsFromCornerToCornerAndStandsAgain) {
+    CPed* prefect = new CPed(formats::kSamplePrefectIndex);
+    ASSERT_NE(prefect->m_pPedActionTree, nullptr);
+    prefect->m_ObjectiveQueue.SetDefaultObjective(new WanderObjective(prefect, 0.3f));
+    prefect->m_fRandomPhase = 0.9f;  // never among the restless: no fidget between
+    prefect->SetPosition(CVector(1.0f, -1.0f, 0.0f));
+    // The body's node, one entry for each spell and how many tenths it ran.
+    std::vector<std::pair<ActionTreeName, int>> spells;
+    std::set<int> corners;
+    RunTrees(prefect, 400, [&](const ActionNode* node) {
+        ASSERT_NE(node, nullptr);
+        if (spells.empty() || !(spells.back().first == node->GetName())) spells.emplace_back(node->GetName(), 0);
+        ++spells.back().second;
+        if (const CPathNode* wandered = prefect->GetPedMemory()->m_pWanderNode) corners.insert(wandered->GetId());
+    });
+    ASSERT_GE(spells.size(), 5u);
+    // Whole spells (not the last, cut short by the test's end) alternate.
+    for (size_t i = 0; i + 1 < spells.size(); ++i) {
+        const bool strolling = i % 2 == 1;
+        EXPECT_EQ(spells[i].first, ActionTreeName(strolling ? "Stroll" : "Stand")) << i;
+        // A stand lasts a second and a half (a little more on its check
+        // frames), a stroll six seconds.
+        if (strolling)
+            EXPECT_NEAR(spells[i].second, 61, 2) << i;
+        else
+            EXPECT_NEAR(spells[i].second, 16, 4) << i;
+    }
     EXPECT_GE(corners.size(), 3u);
     const CVector& at = prefect->GetPosition();
     EXPECT_TRUE(at.x > -4.0f && at.x < 20.0f && at.y > -4.0f && at.y < 20.0f) << at.x << ", " << at.y;
+    delete prefect;
+}
+
+TEST_F(SampleTownsfolkWander, WithoutTheWanderObjectiveThePrefectKeepsStanding) {
+    CPed* prefect = new CPed(formats::kSamplePrefectIndex);
+    ASSERT_NE(prefect->m_pPedActionTree, nullptr);
+    prefect->SetPosition(CVector(1.0f, -1.0f, 0.0f));
+    bool strolled = false;
+    RunTrees(prefect, 200, [&](const ActionNode* node) {
+        strolled = strolled || (node != nullptr && node->GetName() == ActionTreeName("Stroll"));
+    });
+    EXPECT_FALSE(strolled);
+    EXPECT_LT((prefect->GetPosition() - CVector(1.0f, -1.0f, 0.0f)).Magnitude(), 0.01f);
     delete prefect;
 }
 

@@ -21,6 +21,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraServiceImpl.h"
 #include "game/flow/RenderGame.h"
+#include "game/peds/PedStatsManager.h"
 #include "game/placement/IplStore.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
@@ -42,6 +43,18 @@ protected:
         RV_AnimationManager::Init();
         RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
         RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+    }
+
+    // A street with its figures, as start-up makes it: the animation model
+    // lists and the stat profiles before the level, whose ped descriptions
+    // name theirs (a ped's pace runs its trees). PedStatsManager's Shutdown
+    // gives the profiles back.
+    void StartStreetWithFigures() {
+        StartStreet([] {
+            StartAnimationModelLists();
+            CPedStatsManager::Initialise();
+        });
+        CPedStatsManager::ReloadPedStats();
     }
 
     void StartStreet(void (*beforeLevel)()) {

@@ -2,7 +2,8 @@
 // streets from the disc's numbers on the pavement graph up to its share of
 // the ped pool, and the square's spawner, a few seconds after he arrives,
 // brings the scene to the pool's working limit. Everyone stands on the
-// pavement; a spawner's ped left behind outside the streamed town waits
+// pavement, and the townsfolk choose in turn to stand and to stroll for the
+// pavement graph's next node; a spawner's ped left behind outside the streamed town waits
 // there until its ground comes back. The disc's own scripts run, the
 // square's spawner among them.
 #include <gtest/gtest.h>
@@ -16,15 +17,20 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionIntention.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/anim/AnimationManager.h"
+#include "game/actiontree/tracks/CirculateTrack.h"
+#include "game/ai/Objective.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
+#include "game/peds/PedStatsManager.h"
 #include "game/peds/Population.h"
 #include "game/peds/SpawnManager.h"
 #include "game/peds/SpawnerTypes.h"
@@ -58,7 +64,7 @@ constexpr int kSceneLimit = 20;
 class TownCrowd : public StreetView {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartStreet(StartAnimationModelLists));
+        ASSERT_NO_FATAL_FAILURE(StartStreetWithFigures());
         CColStore::GenerateAllBoundingBoxes();
         EnsureRegistries();
         ArchiveFileRecord::Init();
@@ -114,6 +120,7 @@ protected:
         SetGameHooks(m_savedHooks);
         CPathFind::Init();
         CColStore::RemoveAllCollision();
+        CPedStatsManager::Shutdown();
         StreetView::TearDown();
         ActionNode::Shutdown();
         ActionContext::Init();
@@ -162,6 +169,23 @@ protected:
         return CSpawnManager::GetMissionSpawner(square->ExecuteFunctionCall("TownSquareSpawner", 0, false));
     }
 
+    // The node a townsperson's body plays: "Stand", "Stroll" and so on.
+    static bool Playing(CPed* ped, const char* node) {
+        ActionController* body = ped->GetActionController();
+        return body != nullptr && body->IsPlaying(node, false, false);
+    }
+
+    // The pavement node a strolling townsperson makes for, null when it is
+    // not wandering.
+    static const CPathNode* WanderNode(CPed* ped) {
+        ActionController* body = ped->GetActionController();
+        for (int i = 0; body != nullptr && body->GetRunningTrack(i) != nullptr; ++i) {
+            Track* track = body->GetRunningTrack(i);
+            if (track->IsType(WanderTrack::GetWanderTrack())) return static_cast<WanderTrack*>(track)->m_pCurrentNode;
+        }
+        return nullptr;
+    }
+
     static int SpawnersPeds(const std::vector<CPed*>& folk) {
         return static_cast<int>(
             std::count_if(folk.begin(), folk.end(), [](const CPed* p) { return p->m_pSpawner != nullptr; }));
@@ -206,6 +230,52 @@ TEST_F(TownCrowd, TheSquaresSpawnerBringsTheSceneToTwentyAnimatedPedsStandingOnT
     ASSERT_NE(spawner, nullptr) << "the main script started the square's";
     EXPECT_EQ(spawner->m_aLocations.GetSize(), 2u) << "either side of the Gullhouse's door";
     EXPECT_EQ(spawner->GetTotalNumPedsSpawned(), 2);
+}
+
+TEST_F(TownCrowd, TownsfolkStandThenStrollForTheNextPavementNodeAndStandAgain) {
+    struct Seen {
+        bool stood = false, strolled = false, stoodAgain = false, headedForTheNode = false;
+        float worstOffTheGround = 0.0f;
+    };
+    std::map<CPed*, Seen> seen;
+    for (int frame = 0; frame < 750; ++frame) {
+        Frame();
+        for (CPed* ped : Townsfolk()) {
+            Seen& s = seen[ped];
+            const bool standing = Playing(ped, "Stand");
+            s.stood |= standing;
+            s.stoodAgain |= standing && s.strolled;
+            if (Playing(ped, "Stroll") || Playing(ped, "Notice")) {
+                s.strolled = true;
+                // The wander track asks the body to walk towards the node it
+                // makes for.
+                const ActionIntention& intention = *ped->GetActionIntention();
+                if (const CPathNode* node = WanderNode(ped); node != nullptr && intention.m_fThrottle > 0.0f) {
+                    CVector toNode = node->GetCoors() - ped->GetPosition();
+                    toNode.z = 0.0f;
+                    if (toNode.Magnitude() > 1.0f) {
+                        toNode.Normalize();
+                        s.headedForTheNode |= DotProduct(toNode, intention.m_IntentionVectors[0]) > 0.5f;
+                    }
+                }
+            }
+            s.worstOffTheGround = std::max(s.worstOffTheGround, OffTheGround(ped));
+        }
+    }
+    int cycled = 0, headed = 0, squaresOwn = 0;
+    for (CPed* ped : Townsfolk()) {
+        const Seen& s = seen[ped];
+        if (s.stood && s.strolled && s.stoodAgain) ++cycled;
+        if (s.headedForTheNode) ++headed;
+        if (ped->m_pSpawner != nullptr && s.strolled) ++squaresOwn;
+        EXPECT_LT(s.worstOffTheGround, 0.1f) << "on the ground throughout";
+        const Objective* objective = ped->m_ObjectiveQueue.GetCurrentObjective();
+        ASSERT_NE(objective, nullptr);
+        EXPECT_EQ(objective->GetKind(), kObjectiveWander) << "no one is sent at the player";
+    }
+    EXPECT_GE(cycled, 5) << "stood, strolled and stood again";
+    EXPECT_GE(headed, 5) << "strolling, each makes for its pavement node";
+    EXPECT_EQ(squaresOwn, 2) << "the square's own wander as the rest";
 }
 
 TEST_F(TownCrowd, ASpawnersPedLeftBehindWaitsForItsGroundToStreamBackIn) {

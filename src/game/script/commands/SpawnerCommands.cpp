@@ -6,6 +6,7 @@
 #include "game/peds/PedEnums.h"
 #include "game/peds/SpawnManager.h"
 #include "game/peds/SpawnerTypes.h"
+#include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/ModelInfo.h"
 
@@ -112,6 +113,18 @@ int cmdAreaMissionSpawnerExhausted(lua_State* L) {
 int cmdAreaMissionSpawnerSetActivated(lua_State* L) {
     if (CMissionSpawner* spawner = CSpawnManager::GetMissionSpawner(LuaParam::GetInt(L, 0, -1)))
         spawner->SetActivated(LuaParam::GetBool(L, 1));
+    return 0;
+}
+
+// A function becomes the spawner's callback, which then takes each new ped
+// instead of the attack on the player; nil or anything else is no callback.
+int cmdAreaMissionSpawnerSetCallback(lua_State* L) {
+    CMissionSpawner* spawner = CSpawnManager::GetMissionSpawner(LuaParam::GetInt(L, 0, -1));
+    if (spawner == nullptr) return 0;
+    if (LuaParam::IsFunction(L, 1))
+        LuaParam::GetFunction(L, 1, spawner->m_Callback);
+    else
+        spawner->m_Callback.Release();
     return 0;
 }
 

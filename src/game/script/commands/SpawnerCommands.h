@@ -15,6 +15,7 @@ int cmdAreaAddPedTypeToSpawnLocation(lua_State* L);
 int cmdAreaRemoveSpawner(lua_State* L);
 int cmdAreaMissionSpawnerExhausted(lua_State* L);
 int cmdAreaMissionSpawnerSetActivated(lua_State* L);
+int cmdAreaMissionSpawnerSetCallback(lua_State* L);
 int cmdAreaMissionSpawnerSetExhausted(lua_State* L);
 int cmdAreaSpawnerSetSexGeneration(lua_State* L);
 int cmdAreaClearSpawners(lua_State* L);
