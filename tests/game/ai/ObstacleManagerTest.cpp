@@ -10,6 +10,7 @@
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ protected:
     void SetUp() override {
         QueryWorld::SetUp();
         CObstacleManager::DeregisterAllEntities();
+        // Obstacles are only made of what stands on the walkable mesh.
+        standins::SetPathsFound(true);
         AddModel(kObstBench, MODELINFO_SIMPLE, BoxModel({-1, -0.25f, 0}, {1, 0.25f, 0.8f}));
         AddModel(kObstCrate, MODELINFO_SIMPLE, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
         AddModel(kObstPending, MODELINFO_SIMPLE, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
@@ -90,6 +93,7 @@ protected:
     }
     void TearDown() override {
         CObstacleManager::DeregisterAllEntities();
+        standins::SetPathsFound(false);
         QueryWorld::TearDown();
     }
     CBuilding* Stand(int model, const CVector& at) {
@@ -143,6 +147,7 @@ TEST_F(Obstacles, BenchesHalfAUnitApartGroupAndSplitWhenOneMovesAway) {
     CObstacleManager::ReleaseObstacleGroup(0);
 
     // On another level the two do not group.
+    auto upper = navtest::MakeWalkable(formats::GroundPatch("upperdeck", 2, 2.0f, true), CVector(0, 0.9f, 5));
     CBuilding* above = Stand(kObstBench, {0, 0.9f, 5});
     EXPECT_EQ(Group(above), -1);
 }

@@ -18,6 +18,7 @@ constexpr float kConcaveTolerance = -0.01f;
 constexpr float kEdgeTolerance = 0.001f;
 constexpr float kMergeDistance = 0.75f;
 constexpr float kBoxStretch = 0.5f;
+constexpr float kOnMeshMinDepth = 20.0f;
 
 // The right-hand normal of edge a-b taken against p - a.
 float SideOf(const CVector2D& a, const CVector2D& b, const CVector2D& p) {
@@ -29,11 +30,13 @@ float SideOf(const CVector2D& a, const CVector2D& b, const CVector2D& p) {
 int CObstaclePerimeter::AddPoint(const CVector2D& p, float low, float high) {
     const int index = InsertPoint(p, low, high);
     if (index >= 0) {
-        // interim(game/ai): the mesh query takes no depth yet; the probe
-        // reaches down the middle height, at least 20, once it does.
+        // The probe starts at the middle height and reaches at least 20 down.
         const float middle = 0.5f * (low + high);
-        m_aPoints[index].m_bOnMesh =
-            NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh(CVector(p.x, p.y, middle), true) ? 1 : 0;
+        const float depth = std::max(middle, kOnMeshMinDepth);
+        m_aPoints[index].m_bOnMesh = NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh(
+                                         CVector(p.x, p.y, middle), depth, true, nullptr)
+                                         ? 1
+                                         : 0;
     }
     return index;
 }

@@ -5,6 +5,7 @@
 
 #include "base/Matrix.h"
 #include "game/ai/nav/Line.h"
+#include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
@@ -213,9 +214,9 @@ bool CWalkableMeshQueryService::CanReachPointWithRadius(const CVector& point, fl
 bool CWalkableMeshQueryService::IsClearPoint(const CVector& point, bool& obstacle) {
     obstacle = false;
     CMeshNode node;
-    // interim(game/ai): the obstacle tests come with the obstacle manager;
-    // no point lies inside an obstacle yet.
-    return GetMeshNodeFromPoint(point, node);
+    if (!GetMeshNodeFromPoint(point, node)) return false;
+    obstacle = CObstacleManager::TestPointForCollision(nullptr, point);
+    return true;
 }
 
 bool CWalkableMeshQueryService::IsClearLineFromPointToPoint(const CVector& from, const CVector& to, bool& obstacle,
@@ -225,9 +226,9 @@ bool CWalkableMeshQueryService::IsClearLineFromPointToPoint(const CVector& from,
     CWalkableMeshCache ca, cb;
     if (!GetMeshNodeFromPoint(from, a, &ca) || !GetMeshNodeFromPoint(to, b, &cb)) return false;
     if (!GetIsLinked(a.m_pColModel->m_pOwner->m_nModelIndex, b.m_pColModel->m_pOwner->m_nModelIndex)) return false;
-    // interim(game/ai): the obstacle tests come with the obstacle manager;
-    // no segment crosses an obstacle yet.
-    return ClearLineFromNodeToNode(a, b, travelFlags, surfaceType, true, nullptr);
+    if (!ClearLineFromNodeToNode(a, b, travelFlags, surfaceType, true, nullptr)) return false;
+    obstacle = CObstacleManager::TestLineForCollision(nullptr, from, to);
+    return true;
 }
 
 bool CWalkableMeshQueryService::WalkLine(const CMeshNode& from, const CMeshNode* to, CLine line, uint8_t travelFlags,
