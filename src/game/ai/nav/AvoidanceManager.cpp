@@ -11,6 +11,7 @@
 #include "game/ai/GroundPlane.h"
 #include "game/ai/nav/Obstacle.h"
 #include "game/ai/nav/ObstacleManager.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/ai/nav/detail/Segment2D.h"
 #include "game/collision/ColModel.h"
 #include "game/core/EntityTypes.h"
@@ -39,6 +40,7 @@ constexpr float kPlayerRangeSqr = 25.0f;
 constexpr float kPlayerLookAhead = 3.0f;
 constexpr float kMaxHorizon = 10.0f;
 constexpr float kBlockedPedRange = 1.5f;
+constexpr float kOptionLead = 0.3f;  // a side is walked this far beyond its weight
 constexpr float kCloseRangeSqr = 400.0f;
 constexpr float kDoorSearch = 20.0f;
 constexpr uint32_t kSideHold = 1000;
@@ -681,7 +683,10 @@ void CAvoidanceManager::SetBlockedByPeds(int32_t blocked) { m_pPed->m_nBlockedBy
 bool CAvoidanceManager::IsValidOption(const CVector& direction, float distance) {
     if (!m_bInterimUsesMeshPath) return true;
     const CVector& from = m_pPed->GetPosition();
-    return !CObstacleManager::TestLineForCollision(nullptr, from, from + direction * (0.3f + distance));
+    CMeshNode node;
+    if (!CWalkableMeshQueryService::GetMeshNodeFromPoint(from, node)) return false;
+    return CWalkableMeshQueryService::ClearLineFromNodeToVector(node, from + direction * (kOptionLead + distance), 0,
+                                                                nullptr, 0, true, nullptr);
 }
 
 void CAvoidanceManager::RefreshCloseObstacles() {

@@ -98,9 +98,9 @@ public:
     bool IsValidOption(const CVector& direction, float distance);
 
     // interim(game/ai): the path follower keeps the ped's current
-    // destination and whether it walks a mesh path; until it comes, the
-    // last waypoint handed in stands for the first, and a walk on the mesh
-    // counts as blocked where it crosses an obstacle.
+    // destination, its position node and whether it walks a mesh path;
+    // until it comes, the last waypoint handed in stands for the first, the
+    // node under the ped for the second, and the flag below for the third.
     bool GetInterimDestination(CVector& out) const {
         if (!m_bInterimHasDestination) return false;
         out = m_vecInterimDestination;

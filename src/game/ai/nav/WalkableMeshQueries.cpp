@@ -17,6 +17,18 @@ namespace NPathFinding {
 
 namespace {
 
+constexpr float kOnTriangle = 0.01f;
+
+// Whether the point lies on the node's triangle in the ground plane.
+bool EndsOnTriangle(const CMeshNode& node, const CVector& point) {
+    if (node.GetTriangle() == nullptr || node.m_pColModel->m_pOwner == nullptr) return false;
+    const CVector local =
+        Multiply4x3(Invert(CWalkableMeshQueryService::OwnerTransform(*node.m_pColModel->m_pOwner)), point);
+    CVector closest;
+    return CWalkableMeshQueryService::Get2DDistanceToTriangle(local, *node.m_pColModel, node.m_iTriIdx, closest) <
+           kOnTriangle;
+}
+
 CWalkableMeshCache& CacheOrShared(CWalkableMeshCache* cache, CWalkableMeshCache& shared) {
     if (cache != nullptr) return *cache;
     shared.Reset();
@@ -294,6 +306,10 @@ bool CWalkableMeshQueryService::ClearLineFromNodeToVector(const CMeshNode& from,
     if (!WalkLine(from, nullptr, CLine(from.m_Point, target), travelFlags, surfaceType, type5Entry, last, blocked)) {
         return false;
     }
+    // A line that starts on a corner can leave the mesh through the next
+    // corner without crossing an edge strictly; it must still end on the
+    // triangle it reached.
+    if (!EndsOnTriangle(last, target)) return false;
     if (checkDisc && !last.SphereRadiusOnMesh(target, -1, travelFlags, surfaceType)) return false;
     if (endNode != nullptr) *endNode = CMeshNode(last.m_pColModel, last.m_iTriIdx, target);
     return true;
