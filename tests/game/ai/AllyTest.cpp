@@ -8,13 +8,24 @@
 #include "game/ai/PedAlly.h"
 #include "game/peds/PedEnums.h"
 #include "game/world/TempColModels.h"
+#include "support/WalkableMeshes.h"
+#include "writers/formats/SampleCollision.h"
 
 namespace {
 
 constexpr uint8_t kScripted = 2;
+const CVector kFloorAt(5.0f, 5.0f, -1.0f);
 
 class Allies : public objective_test::ObjectiveWorld {
 protected:
+    void SetUp() override {
+        ObjectiveWorld::SetUp();
+        floor_ = navtest::MakeWalkable(formats::GroundPatch("allyfloor", 8, 10.0f, true), kFloorAt);
+    }
+    void TearDown() override {
+        floor_.reset();
+        ObjectiveWorld::TearDown();
+    }
     CPed* Player(const CVector& at = CVector()) {
         CPed* player = Ped(at);
         player->m_nPedType = PedTypeEnum::PLAYER1;
@@ -26,6 +37,8 @@ protected:
         kid->m_nPedType = PedTypeEnum::NERD;
         return kid;
     }
+    // Peds stand 1 above the walkable floor, its corners off the origin.
+    std::unique_ptr<navtest::WalkableMesh> floor_;
 };
 
 TEST_F(Allies, RecruitingReplacesTheFollowerAndKeepsTheRecruitsOwnChain) {

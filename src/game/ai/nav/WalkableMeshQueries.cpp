@@ -232,13 +232,14 @@ bool CWalkableMeshQueryService::IsClearPoint(const CVector& point, bool& obstacl
 }
 
 bool CWalkableMeshQueryService::IsClearLineFromPointToPoint(const CVector& from, const CVector& to, bool& obstacle,
-                                                            uint8_t surfaceType, uint8_t travelFlags) {
+                                                            uint8_t surfaceType, uint8_t travelFlags,
+                                                            bool checkDisc) {
     obstacle = false;
     CMeshNode a, b;
     CWalkableMeshCache ca, cb;
     if (!GetMeshNodeFromPoint(from, a, &ca) || !GetMeshNodeFromPoint(to, b, &cb)) return false;
     if (!GetIsLinked(a.m_pColModel->m_pOwner->m_nModelIndex, b.m_pColModel->m_pOwner->m_nModelIndex)) return false;
-    if (!ClearLineFromNodeToNode(a, b, travelFlags, surfaceType, true, nullptr)) return false;
+    if (!ClearLineFromNodeToNode(a, b, travelFlags, surfaceType, checkDisc, nullptr)) return false;
     obstacle = CObstacleManager::TestLineForCollision(nullptr, from, to);
     return true;
 }
