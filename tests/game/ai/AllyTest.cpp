@@ -273,6 +273,23 @@ TEST_F(Allies, AFollowerKeepsItsSideAndTheFollowersFollowerTakesTheOther) {
     EXPECT_FALSE(right->m_PedAlly.GetAllyFormationPos(place));
 }
 
+TEST_F(Allies, AFormationPlaceOffTheWalkableMeshGivesTheMastersOwn) {
+    // The floor ends at x = 45: the right-hand place of a player at 44 is
+    // beyond it.
+    CPed* player = Player(CVector(44.0f, 0.0f, 0.0f));
+    CPed* ally = Kid(CVector(44.5f, -1.0f, 0.0f));
+    ASSERT_TRUE(player->m_PedAlly.RecruitAlly(ally, true));
+    CVector place;
+    ASSERT_TRUE(ally->m_PedAlly.GetAllyFormationPos(place));
+    EXPECT_FLOAT_EQ(place.x, 44.0f);
+    EXPECT_FLOAT_EQ(place.y, 0.0f);
+    // Off the mesh itself, the ped gets the master's place too.
+    player->SetPosition(CVector(0.0f, 0.0f, 0.0f));
+    ally->SetPosition(CVector(80.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(ally->m_PedAlly.GetAllyFormationPos(place));
+    EXPECT_FLOAT_EQ(place.x, 0.0f);
+}
+
 TEST_F(Allies, ALeadersJumpIsRepeatedOnlyWhereWalkingWillNotDo) {
     struct Case {
         const char* what;
@@ -282,6 +299,7 @@ TEST_F(Allies, ALeadersJumpIsRepeatedOnlyWhereWalkingWillNotDo) {
         {"down a 0.3 m step", CVector(0, 0, 1.0f), CVector(0, 3, 0.7f), true},
         {"up exactly 0.5 m", CVector(0, 0, 0.0f), CVector(0, 3, 0.5f), true},
         {"onto a wall 1 m high", CVector(0, 0, 0.0f), CVector(0, 3, 1.0f), false},
+        {"level, but off the walkable floor", CVector(44, 0, 0.0f), CVector(47, 0, 0.0f), false},
     };
     for (const Case& c : cases) EXPECT_EQ(PedFollow::IsJumpRedundant(c.from, c.to), c.redundant) << c.what;
 

@@ -319,16 +319,16 @@ TEST(AvoidanceGeometry, ContactTimesAndPerimeters) {
 
     // A disc of 0.5 moving up x = 0 meets the edge y = 5 half a unit early;
     // an edge ending beside the line is clipped at its end.
-    const NPathFinding::AvoidanceInfo::Line m{{0, 0, 0}, {0, 10, 0}};
+    const CLine m(CVector(0, 0, 0), CVector(0, 10, 0));
     float t = 0.0f, s = 0.0f;
-    ASSERT_TRUE(GetTimesAtDistToLine(m, {{-1, 5, 0}, {1, 5, 0}}, 0.5f, t, s));
+    ASSERT_TRUE(GetTimesAtDistToLine(m, CLine(CVector(-1, 5, 0), CVector(1, 5, 0)), 0.5f, t, s));
     EXPECT_NEAR(t, 0.45f, 1e-5f);
     EXPECT_NEAR(s, 0.5f, 1e-5f);
-    ASSERT_TRUE(GetTimesAtDistToLine(m, {{0.3f, 5, 0}, {2, 5, 0}}, 0.5f, t, s));
+    ASSERT_TRUE(GetTimesAtDistToLine(m, CLine(CVector(0.3f, 5, 0), CVector(2, 5, 0)), 0.5f, t, s));
     EXPECT_FLOAT_EQ(s, 0.0f);
     EXPECT_NEAR(t, (5.0f - std::sqrt(0.25f - 0.09f)) / 10.0f, 1e-5f);
-    EXPECT_FALSE(GetTimesAtDistToLine(m, {{0.6f, 5, 0}, {2, 5, 0}}, 0.5f, t, s));
-    EXPECT_FALSE(GetTimesAtDistToLine(m, {{-1, -5, 0}, {1, -5, 0}}, 0.5f, t, s)) << "behind";
+    EXPECT_FALSE(GetTimesAtDistToLine(m, CLine(CVector(0.6f, 5, 0), CVector(2, 5, 0)), 0.5f, t, s));
+    EXPECT_FALSE(GetTimesAtDistToLine(m, CLine(CVector(-1, -5, 0), CVector(1, -5, 0)), 0.5f, t, s)) << "behind";
 }
 
 }  // namespace

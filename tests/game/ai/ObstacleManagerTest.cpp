@@ -127,6 +127,28 @@ TEST_F(Obstacles, AnEntityBecomesItsBoxStretchedHalfAUnitUpAndDown) {
     EXPECT_EQ(CObstacleManager::GetNumObstacles(), 1) << "a model that is no obstacle";
 }
 
+TEST_F(Obstacles, TheMeshQueriesTellWhereAnObstacleStandsInTheWay) {
+    using NPathFinding::CWalkableMeshQueryService;
+    Stand(kObstCrate, {10, 5, 0});
+    bool obstacle = false;
+    EXPECT_TRUE(CWalkableMeshQueryService::IsClearLineFromPointToPoint({8, 5.2f, 0.5f}, {12, 5.2f, 0.5f}, obstacle, 0, 0));
+    EXPECT_TRUE(obstacle) << "the floor is clear, the crate is across";
+    EXPECT_TRUE(CWalkableMeshQueryService::IsClearLineFromPointToPoint({8, 7.2f, 0.5f}, {12, 7.2f, 0.5f}, obstacle, 0, 0));
+    EXPECT_FALSE(obstacle);
+    EXPECT_TRUE(CWalkableMeshQueryService::IsClearPoint({10.2f, 5.2f, 0.5f}, obstacle));
+    EXPECT_TRUE(obstacle);
+    EXPECT_TRUE(CWalkableMeshQueryService::IsClearPoint({12.2f, 5.2f, 0.5f}, obstacle));
+    EXPECT_FALSE(obstacle);
+    EXPECT_FALSE(CWalkableMeshQueryService::IsClearPoint({50.2f, 5.2f, 0.5f}, obstacle)) << "off the floor";
+    EXPECT_FALSE(obstacle);
+}
+
+TEST_F(Obstacles, ACrateOffTheWalkableMeshIsNoObstacle) {
+    EXPECT_EQ(CObstacleManager::FindObstacle(Stand(kObstCrate, {60, 5, 0})), nullptr) << "beyond the floor";
+    EXPECT_EQ(CObstacleManager::FindObstacle(Stand(kObstCrate, {10, 5, 4.5f})), nullptr) << "too far above it";
+    EXPECT_NE(CObstacleManager::FindObstacle(Stand(kObstCrate, {10, 5, 3.0f})), nullptr) << "within the probe's reach";
+}
+
 TEST_F(Obstacles, BenchesHalfAUnitApartGroupAndSplitWhenOneMovesAway) {
     CBuilding* a = Stand(kObstBench, {0, 0, 0});
     CBuilding* b = Stand(kObstBench, {2.5f, 0, 0});  // ends 0.5 apart

@@ -6,12 +6,18 @@
 
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/ai/nav/ObstacleManager.h"
-#include "game/ai/nav/detail/Segment2D.h"
+#include "game/ai/nav/Line.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/world/Entity.h"
 
-using nav_detail::SegmentsCross2D;
+
+namespace {
+// Strict crossing of the two segments in the ground plane.
+bool SegmentsCross2D(const CVector2D& a0, const CVector2D& a1, const CVector2D& b0, const CVector2D& b1) {
+    return CLine(a0, a1).Intersects2D(CLine(b0, b1), nullptr, nullptr);
+}
+}  // namespace
 
 namespace {
 constexpr float kConcaveTolerance = -0.01f;
@@ -201,10 +207,9 @@ float CObstacle::DistanceToObstacle(const CObstacle& other, float limit) const {
         for (int j = 0; j < other.m_nNumPoints; ++j) {
             const CVector2D& b0 = other.m_aPoints[j].m_point;
             const CVector2D& b1 = other.m_aPoints[(j + 1) % other.m_nNumPoints].m_point;
-            float t = 0.5f;
-            if (nav_detail::MeetLine2D(a0, a1, b0, b1, t)) t = std::clamp(t, 0.0f, 1.0f);
-            const CVector2D onA = a0 + (a1 - a0) * t;
-            best = std::min(best, nav_detail::DistanceToSegment2D(b0, b1, onA));
+            const CLine edgeB(b0, b1);
+            const CVector onA = CLine(a0, a1).GetClosestPointToLine(edgeB, 0.0f);
+            best = std::min(best, edgeB.GetDistanceOfPointToLine(onA));
         }
     }
     return best;
