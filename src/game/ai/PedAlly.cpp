@@ -211,11 +211,9 @@ bool PedAlly::GetAllyFormationPos(CVector& out) const {
     const CVector place = master->TransformIntoWorldSpace(offset);
     using NPathFinding::CWalkableMeshQueryService;
     const CVector& at = m_pOwner->GetPosition();
-    // interim(game/ai): the walk is tested from the ped's position until the
-    // mesh gives the node under it.
-    bool obstacle = false;
-    const bool clear = CWalkableMeshQueryService::IsPointOnWalkableMesh(at, false) &&
-                       CWalkableMeshQueryService::IsClearLineFromPointToPoint(at, place, obstacle, 0, 0);
+    NPathFinding::CMeshNode node;
+    const bool clear = CWalkableMeshQueryService::GetMeshNodeFromPoint(at, node) &&
+                       CWalkableMeshQueryService::ClearLineFromNodeToVector(node, place, 0, nullptr, 0, false, nullptr);
     out = clear ? place : master->GetPosition();
     return true;
 }

@@ -10,9 +10,10 @@
 
 namespace {
 
+// The walk only has to stay on the mesh: no room for a ped's disc is asked.
 bool ClearMeshWalk(const CVector& from, const CVector& to) {
     bool obstacle = false;
-    return NPathFinding::CWalkableMeshQueryService::IsClearLineFromPointToPoint(from, to, obstacle, 0, 0);
+    return NPathFinding::CWalkableMeshQueryService::IsClearLineFromPointToPoint(from, to, obstacle, 0, 0, false);
 }
 
 }  // namespace

@@ -238,7 +238,3 @@ bool SteeringBehaviour::HasPartialPath() const {
     return m_pOwner != nullptr && m_pOwner->m_PathFollower.HasPartialPath();
 }
 
-bool CNavigablePathFinder::CanGetToTarget(CPed*, const CVector&, const CPathNode* node, float) {
-    if (node == nullptr) return false;
-    return s_pTestDouble == nullptr || s_pTestDouble(node);
-}

@@ -9,7 +9,6 @@
 #include "base/Vector.h"
 
 class CEntity;
-class CPathNode;
 class CPed;
 
 class SteeringBehaviour {
@@ -64,18 +63,3 @@ public:
 // Whether self steps aside for other, and the points that settle it.
 bool GiveWay(CPed* self, CPed* other);
 int GiveWayPoints(CPed* ped);
-
-class CNavigablePathFinder {
-public:
-    // Whether the ped at `from` can walk to the node.
-    // interim(game/ai): every node counts as reachable unless a test double
-    // says otherwise.
-    static bool CanGetToTarget(CPed* ped, const CVector& from, const CPathNode* node, float slack);
-
-    using ReachabilityDouble = bool (*)(const CPathNode* node);
-    // Tests replace the answer; null restores "always reachable".
-    static void SetTestDouble(ReachabilityDouble answer) { s_pTestDouble = answer; }
-
-private:
-    static inline ReachabilityDouble s_pTestDouble = nullptr;
-};

@@ -12,6 +12,7 @@
 #include "game/ai/SteeringBehaviour.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ int FirstPavementNode() {
     return first;
 }
 
+// A walkable floor under the nodes while it lives.
+struct PathsFloor {
+    PathsFloor() { standins::SetPathsFound(true); }
+    ~PathsFloor() { standins::SetPathsFound(false); }
+};
+
 // Pools first: a ped's intention is its action-tree companion's.
 struct PoolsFirstWalker {
     PoolsFirstWalker() { CPools::Initialise(); }
@@ -46,12 +53,13 @@ struct PoolsFirstWalker {
 struct Walker : PoolsFirstWalker {
     Walker() {
         CPools::Initialise();
-        CNavigablePathFinder::SetTestDouble(nullptr);
+        // The nodes lie on a walkable floor.
+        standins::SetPathsFound(true);
         ped.m_nRandomSeed = 0;  // no width offset: the nodes themselves
         context.m_Ped = &ped;
         track.Reset();
     }
-    ~Walker() { CNavigablePathFinder::SetTestDouble(nullptr); }
+    ~Walker() { standins::SetPathsFound(false); }
     // One frame: the track steers, then the ped walks along its intention
     // (standing in for locomotion).
     bool Step() {
@@ -121,7 +129,7 @@ TEST(WanderTrack, AnUnreachableRememberedNodeTurnsTheWandererAwayAndRetriesLater
     CPathNode* corner = CPathFind::getInstance().GetPathNode(FirstPavementNode());
     w.ped.SetPosition(CVector(-2.0f, 0.0f, 0.0f));
     w.ped.GetPedMemory()->m_pWanderNode = corner;
-    CNavigablePathFinder::SetTestDouble([](const CPathNode*) { return false; });
+    standins::SetPathsFound(false);  // no walkable mesh leads there
     w.track.Begin(&w.context);
     EXPECT_EQ(w.track.m_pCurrentNode, nullptr);
     EXPECT_EQ(w.track.m_nFailures, 1);
@@ -131,7 +139,7 @@ TEST(WanderTrack, AnUnreachableRememberedNodeTurnsTheWandererAwayAndRetriesLater
     // A failed choice keeps the track alive so it retries every 8th frame.
     for (int i = 0; i < 16; ++i) EXPECT_TRUE(w.Step());
 
-    CNavigablePathFinder::SetTestDouble(nullptr);
+    standins::SetPathsFound(true);
     for (int i = 0; i < 16 && w.track.m_pCurrentNode == nullptr; ++i) w.Step();
     EXPECT_NE(w.track.m_pCurrentNode, nullptr);
     EXPECT_EQ(w.track.m_nFailures, 0);
@@ -144,6 +152,7 @@ TEST(RideAroundTrack, ARiderStartsAfreshOnTheRoadAndSteersInTheBikeLane) {
     ASSERT_TRUE(Load(Grids(Graph({CVector(0, 0, 0), CVector(30, 0, 0), CVector(60, 0, 0)}, {{0, 1}, {1, 2}}),
                            Graph({CVector(2, -2, 0)}, {}))));
     CPools::Initialise();
+    PathsFloor floor;  // the road lies on a walkable floor
     CPed ped;
     ActionContext context;
     context.m_Ped = &ped;

@@ -8,13 +8,24 @@
 #include "game/ai/PedAlly.h"
 #include "game/peds/PedEnums.h"
 #include "game/world/TempColModels.h"
+#include "support/WalkableMeshes.h"
+#include "writers/formats/SampleCollision.h"
 
 namespace {
 
 constexpr uint8_t kScripted = 2;
+const CVector kFloorAt(5.0f, 5.0f, -1.0f);
 
 class Allies : public objective_test::ObjectiveWorld {
 protected:
+    void SetUp() override {
+        ObjectiveWorld::SetUp();
+        floor_ = navtest::MakeWalkable(formats::GroundPatch("allyfloor", 8, 10.0f, true), kFloorAt);
+    }
+    void TearDown() override {
+        floor_.reset();
+        ObjectiveWorld::TearDown();
+    }
     CPed* Player(const CVector& at = CVector()) {
         CPed* player = Ped(at);
         player->m_nPedType = PedTypeEnum::PLAYER1;
@@ -26,6 +37,8 @@ protected:
         kid->m_nPedType = PedTypeEnum::NERD;
         return kid;
     }
+    // Peds stand 1 above the walkable floor, its corners off the origin.
+    std::unique_ptr<navtest::WalkableMesh> floor_;
 };
 
 TEST_F(Allies, RecruitingReplacesTheFollowerAndKeepsTheRecruitsOwnChain) {
@@ -260,6 +273,23 @@ TEST_F(Allies, AFollowerKeepsItsSideAndTheFollowersFollowerTakesTheOther) {
     EXPECT_FALSE(right->m_PedAlly.GetAllyFormationPos(place));
 }
 
+TEST_F(Allies, AFormationPlaceOffTheWalkableMeshGivesTheMastersOwn) {
+    // The floor ends at x = 45: the right-hand place of a player at 44 is
+    // beyond it.
+    CPed* player = Player(CVector(44.0f, 0.0f, 0.0f));
+    CPed* ally = Kid(CVector(44.5f, -1.0f, 0.0f));
+    ASSERT_TRUE(player->m_PedAlly.RecruitAlly(ally, true));
+    CVector place;
+    ASSERT_TRUE(ally->m_PedAlly.GetAllyFormationPos(place));
+    EXPECT_FLOAT_EQ(place.x, 44.0f);
+    EXPECT_FLOAT_EQ(place.y, 0.0f);
+    // Off the mesh itself, the ped gets the master's place too.
+    player->SetPosition(CVector(0.0f, 0.0f, 0.0f));
+    ally->SetPosition(CVector(80.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(ally->m_PedAlly.GetAllyFormationPos(place));
+    EXPECT_FLOAT_EQ(place.x, 0.0f);
+}
+
 TEST_F(Allies, ALeadersJumpIsRepeatedOnlyWhereWalkingWillNotDo) {
     struct Case {
         const char* what;
@@ -269,6 +299,7 @@ TEST_F(Allies, ALeadersJumpIsRepeatedOnlyWhereWalkingWillNotDo) {
         {"down a 0.3 m step", CVector(0, 0, 1.0f), CVector(0, 3, 0.7f), true},
         {"up exactly 0.5 m", CVector(0, 0, 0.0f), CVector(0, 3, 0.5f), true},
         {"onto a wall 1 m high", CVector(0, 0, 0.0f), CVector(0, 3, 1.0f), false},
+        {"level, but off the walkable floor", CVector(44, 0, 0.0f), CVector(47, 0, 0.0f), false},
     };
     for (const Case& c : cases) EXPECT_EQ(PedFollow::IsJumpRedundant(c.from, c.to), c.redundant) << c.what;
 

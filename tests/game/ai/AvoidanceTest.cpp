@@ -19,6 +19,7 @@
 #include "game/world/WorldQueryFixture.h"
 #include "support/PropModelTestSupport.h"
 #include "support/StandIns.h"
+#include "NavTestMeshes.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ protected:
         MakeTestDoor(*CModelInfo::GetPAnimModelInfo(kAvoidDoor), true);
         CModelInfo::GetPAnimModelInfo(kAvoidDoor)->SetSecondaryColModel(1);  // the leaf swung open along y
         CTimer::m_snTimeInMilliseconds = 5000;
+        // Obstacles stand on the walkable mesh, and the sides a walker on a
+        // mesh path may take are walked on it.
+        standins::SetPathsFound(true);
         walker_ = NewPed({0, 0, 0});
         Walk(walker_, 1.5f);
     }
@@ -48,6 +52,7 @@ protected:
         for (CPed* p : peds_) delete p;
         peds_.clear();
         CObstacleManager::DeregisterAllEntities();
+        standins::SetPathsFound(false);
         QueryWorld::TearDown();
     }
     CPed* NewPed(const CVector& at) {
@@ -123,13 +128,19 @@ TEST_F(Avoidance, TheCheaperSideIsKeptForASecondUnlessTheCostsDifferWidely) {
 TEST_F(Avoidance, ABlockedSideIsClosedForTwoToFourSecondsAndTheOtherTried) {
     Near({0, 3, 0});
     standins::SetWalksMeshPath(*walker_, true);
-    CBuilding* onTheRight = Crate({0.6f, 2.2f, 0});
+    // The pavement ends 0.3 to the walker's right.
+    standins::SetPathsFound(false);
+    navtest::GridSpec lane;
+    lane.cells = navtest::Rect(-6, -3, -1, 12);
+    auto pavement = navtest::MakeGrid(lane, CVector(0.3f, 0, 0));
     CVector d = Step();
     EXPECT_FALSE(Flags() & CAvoidanceManager::kPassingRight) << "the right's way is blocked";
     EXPECT_FALSE(Flags() & CAvoidanceManager::kNoWayThrough);
     EXPECT_LT(d.x, 0.0f);
 
-    CObstacleManager::DeregisterEntity(onTheRight);
+    // Widened: the right is open again, but stays closed for its time.
+    lane.cells = navtest::Rect(-6, -3, 5, 12);
+    pavement = navtest::MakeGrid(lane, CVector(0.3f, 0, 0));
     d = Step(1999);
     EXPECT_LT(d.x, 0.0f) << "the right stays closed";
     d = Step(2002);
@@ -140,8 +151,12 @@ TEST_F(Avoidance, ABlockedSideIsClosedForTwoToFourSecondsAndTheOtherTried) {
 TEST_F(Avoidance, BothSidesClosedStopsBesideANearPedAndElseHeadsStraightOn) {
     standins::SetWalksMeshPath(*walker_, true);
     CPed* other = Near({0, 1.2f, 0});
-    Crate({0.7f, 0.9f, 0});
-    Crate({-0.7f, 0.9f, 0});
+    // An alley too narrow to step aside in.
+    standins::SetPathsFound(false);
+    navtest::GridSpec alley;
+    alley.size = 0.3f;
+    alley.cells = navtest::Rect(-1, -4, 0, 40);
+    auto ground = navtest::MakeGrid(alley);
     CVector d = Step();
     EXPECT_TRUE(Flags() & CAvoidanceManager::kNoWayThrough);
     EXPECT_FLOAT_EQ(walker_->m_PedAvoidance.GetMoveSpeed(), 0.0f);
@@ -304,16 +319,16 @@ TEST(AvoidanceGeometry, ContactTimesAndPerimeters) {
 
     // A disc of 0.5 moving up x = 0 meets the edge y = 5 half a unit early;
     // an edge ending beside the line is clipped at its end.
-    const NPathFinding::AvoidanceInfo::Line m{{0, 0, 0}, {0, 10, 0}};
+    const CLine m(CVector(0, 0, 0), CVector(0, 10, 0));
     float t = 0.0f, s = 0.0f;
-    ASSERT_TRUE(GetTimesAtDistToLine(m, {{-1, 5, 0}, {1, 5, 0}}, 0.5f, t, s));
+    ASSERT_TRUE(GetTimesAtDistToLine(m, CLine(CVector(-1, 5, 0), CVector(1, 5, 0)), 0.5f, t, s));
     EXPECT_NEAR(t, 0.45f, 1e-5f);
     EXPECT_NEAR(s, 0.5f, 1e-5f);
-    ASSERT_TRUE(GetTimesAtDistToLine(m, {{0.3f, 5, 0}, {2, 5, 0}}, 0.5f, t, s));
+    ASSERT_TRUE(GetTimesAtDistToLine(m, CLine(CVector(0.3f, 5, 0), CVector(2, 5, 0)), 0.5f, t, s));
     EXPECT_FLOAT_EQ(s, 0.0f);
     EXPECT_NEAR(t, (5.0f - std::sqrt(0.25f - 0.09f)) / 10.0f, 1e-5f);
-    EXPECT_FALSE(GetTimesAtDistToLine(m, {{0.6f, 5, 0}, {2, 5, 0}}, 0.5f, t, s));
-    EXPECT_FALSE(GetTimesAtDistToLine(m, {{-1, -5, 0}, {1, -5, 0}}, 0.5f, t, s)) << "behind";
+    EXPECT_FALSE(GetTimesAtDistToLine(m, CLine(CVector(0.6f, 5, 0), CVector(2, 5, 0)), 0.5f, t, s));
+    EXPECT_FALSE(GetTimesAtDistToLine(m, CLine(CVector(-1, -5, 0), CVector(1, -5, 0)), 0.5f, t, s)) << "behind";
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "game/ai/ObjectiveTestSupport.h"
 #include "game/ai/SimpleObjectives.h"
 #include "support/TestSupport.h"
+#include "support/WalkableMeshes.h"
+#include "writers/formats/SampleCollision.h"
 #include "writers/actiontree/CatText.h"
 
 namespace {
@@ -26,6 +28,12 @@ protected:
         ASSERT_TRUE(tree_) << error;
         root_.root()->AddChildActionNode(tree_.get());
         tree_->SetParent(root_.root());
+        // Peds stand 1 above the walkable floor, its corners off the origin.
+        floor_ = navtest::MakeWalkable(formats::GroundPatch("jumpfloor", 8, 10.0f, true), CVector(5.0f, 5.0f, -1.0f));
+    }
+    void TearDown() override {
+        floor_.reset();
+        ObjectiveWorld::TearDown();
     }
     // The leader's move: jumping or walking, at a place.
     void Move(CPed* leader, const char* node, const CVector& at) {
@@ -38,6 +46,7 @@ protected:
 
     RootScope root_;
     std::unique_ptr<ActionNodeBankWithCompressedData> tree_;
+    std::unique_ptr<navtest::WalkableMesh> floor_;
 };
 
 TEST_F(FollowJump, AJumpOntoAWallIsRepeatedAndAStepDownIsWalked) {

@@ -248,6 +248,21 @@ TEST_F(NavMesh, StraightWalksRefuseBorderCornersAndBlockedEnds) {
     EXPECT_FALSE(to.IsBlocked());
 }
 
+TEST_F(NavMesh, AWalkFromACornerThatLeavesTheMeshIsRefused) {
+    // An alley 0.6 wide: from the corner in its middle, a line out through
+    // the side passes no edge strictly but still leaves the mesh.
+    GridSpec g;
+    g.size = 0.3f;
+    g.cells = Rect(-1, -4, 0, 40);
+    auto mesh = MakeGrid(g);
+    CMeshNode from;
+    ASSERT_TRUE(Service::GetMeshNodeFromPoint(CVector(0, 0, 0), from));
+    for (const float x : {0.5f, 2.0f}) {
+        EXPECT_FALSE(Service::ClearLineFromNodeToVector(from, CVector(x, 0.6f, 0), 0, nullptr, 0, false, nullptr))
+            << x;
+    }
+}
+
 TEST_F(NavMesh, RegistryFollowsModelsAndRefusesWhenFull) {
     std::vector<std::unique_ptr<navtest::WalkableMesh>> meshes;
     for (int i = 0; i < Service::kMaxMeshes + 1; ++i) {

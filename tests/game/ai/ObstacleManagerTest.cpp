@@ -10,6 +10,7 @@
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ protected:
     void SetUp() override {
         QueryWorld::SetUp();
         CObstacleManager::DeregisterAllEntities();
+        // Obstacles are only made of what stands on the walkable mesh.
+        standins::SetPathsFound(true);
         AddModel(kObstBench, MODELINFO_SIMPLE, BoxModel({-1, -0.25f, 0}, {1, 0.25f, 0.8f}));
         AddModel(kObstCrate, MODELINFO_SIMPLE, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
         AddModel(kObstPending, MODELINFO_SIMPLE, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
@@ -90,6 +93,7 @@ protected:
     }
     void TearDown() override {
         CObstacleManager::DeregisterAllEntities();
+        standins::SetPathsFound(false);
         QueryWorld::TearDown();
     }
     CBuilding* Stand(int model, const CVector& at) {
@@ -123,6 +127,28 @@ TEST_F(Obstacles, AnEntityBecomesItsBoxStretchedHalfAUnitUpAndDown) {
     EXPECT_EQ(CObstacleManager::GetNumObstacles(), 1) << "a model that is no obstacle";
 }
 
+TEST_F(Obstacles, TheMeshQueriesTellWhereAnObstacleStandsInTheWay) {
+    using NPathFinding::CWalkableMeshQueryService;
+    Stand(kObstCrate, {10, 5, 0});
+    bool obstacle = false;
+    EXPECT_TRUE(CWalkableMeshQueryService::IsClearLineFromPointToPoint({8, 5.2f, 0.5f}, {12, 5.2f, 0.5f}, obstacle, 0, 0));
+    EXPECT_TRUE(obstacle) << "the floor is clear, the crate is across";
+    EXPECT_TRUE(CWalkableMeshQueryService::IsClearLineFromPointToPoint({8, 7.2f, 0.5f}, {12, 7.2f, 0.5f}, obstacle, 0, 0));
+    EXPECT_FALSE(obstacle);
+    EXPECT_TRUE(CWalkableMeshQueryService::IsClearPoint({10.2f, 5.2f, 0.5f}, obstacle));
+    EXPECT_TRUE(obstacle);
+    EXPECT_TRUE(CWalkableMeshQueryService::IsClearPoint({12.2f, 5.2f, 0.5f}, obstacle));
+    EXPECT_FALSE(obstacle);
+    EXPECT_FALSE(CWalkableMeshQueryService::IsClearPoint({50.2f, 5.2f, 0.5f}, obstacle)) << "off the floor";
+    EXPECT_FALSE(obstacle);
+}
+
+TEST_F(Obstacles, ACrateOffTheWalkableMeshIsNoObstacle) {
+    EXPECT_EQ(CObstacleManager::FindObstacle(Stand(kObstCrate, {60, 5, 0})), nullptr) << "beyond the floor";
+    EXPECT_EQ(CObstacleManager::FindObstacle(Stand(kObstCrate, {10, 5, 4.5f})), nullptr) << "too far above it";
+    EXPECT_NE(CObstacleManager::FindObstacle(Stand(kObstCrate, {10, 5, 3.0f})), nullptr) << "within the probe's reach";
+}
+
 TEST_F(Obstacles, BenchesHalfAUnitApartGroupAndSplitWhenOneMovesAway) {
     CBuilding* a = Stand(kObstBench, {0, 0, 0});
     CBuilding* b = Stand(kObstBench, {2.5f, 0, 0});  // ends 0.5 apart
@@ -143,6 +169,7 @@ TEST_F(Obstacles, BenchesHalfAUnitApartGroupAndSplitWhenOneMovesAway) {
     CObstacleManager::ReleaseObstacleGroup(0);
 
     // On another level the two do not group.
+    auto upper = navtest::MakeWalkable(formats::GroundPatch("upperdeck", 2, 2.0f, true), CVector(0, 0.9f, 5));
     CBuilding* above = Stand(kObstBench, {0, 0.9f, 5});
     EXPECT_EQ(Group(above), -1);
 }

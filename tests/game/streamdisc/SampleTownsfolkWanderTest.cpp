@@ -21,6 +21,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "support/PathGraphs.h"
+#include "support/StandIns.h"
 #include "writers/formats/SampleKinds.h"
 #include "SampleTreesSetup.h"
 
@@ -34,8 +35,10 @@ protected:
         using namespace path_fixture;
         ASSERT_TRUE(Load(Grids({}, Graph({CVector(0, 0, 0), CVector(16, 0, 0), CVector(16, 16, 0), CVector(0, 16, 0)},
                                          {{0, 1}, {1, 2}, {2, 3}, {3, 0}}))));
+        standins::SetPathsFound(true);  // the pavement lies on a walkable floor
     }
     void TearDown() override {
+        standins::SetPathsFound(false);
         path_fixture::Empty();
         sample_disc::Unmount(m_levelTextures);
         ActionNode::Shutdown();

@@ -7,6 +7,7 @@
 #include "game/ai/Objective.h"
 #include "game/ai/SimpleObjectives.h"
 #include "game/ai/SteeringBehaviour.h"
+#include "game/ai/nav/NavigablePathFinder.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/PathFind.h"
 
@@ -19,6 +20,12 @@ CVector FlatUnit(const CVector& from, const CVector& to) {
     const float dx = to.x - from.x, dy = to.y - from.y;
     const float d = std::sqrt(dx * dx + dy * dy);
     return d > 0.0f ? CVector(dx / d, dy / d, 0.0f) : CVector(0.0f, 0.0f, 0.0f);
+}
+
+// Whether a walk over the walkable mesh reaches the path node.
+bool CanWalkTo(const CVector& from, const CPathNode* node) {
+    return node != nullptr &&
+           NPathFinding::CNavigablePathFinder::CanGetToTarget(from, node->GetCoors(), 0, nullptr, 0.3f);
 }
 
 }  // namespace
@@ -58,11 +65,11 @@ bool CirculateTrack::InitCurrentNode() {
     }
     if (candidate != nullptr) {
         CPathNode* tried = candidate;
-        bool reachable = CNavigablePathFinder::CanGetToTarget(ped, at, candidate, 0.3f);
+        bool reachable = CanWalkTo(at, candidate);
         if (!reachable && type == 0) {
             // A rider stranded off the road walks to the pavement first.
             tried = paths.FindNodeClosestToCoors(ped, at, 1, 1.0e6f, false, false, false, false);
-            reachable = tried != nullptr && CNavigablePathFinder::CanGetToTarget(ped, at, tried, 0.3f);
+            reachable = tried != nullptr && CanWalkTo(at, tried);
             if (!reachable && tried == nullptr) tried = candidate;
         }
         if (!reachable) {
@@ -96,10 +103,10 @@ bool CirculateTrack::SwitchNodes() {
     if (ped == nullptr || m_pCurrentNode == nullptr) return false;
     const CVector at = ped->GetPosition();
     CPathNode* next = m_pCurrentNode->GetRandomAdjacentNode(m_pPreviousNode, ped);
-    if (next == nullptr || !CNavigablePathFinder::CanGetToTarget(ped, at, next, 0.3f)) {
+    if (next == nullptr || !CanWalkTo(at, next)) {
         CPathNode* refused = next;
         next = refused != nullptr ? m_pCurrentNode->GetRandomAdjacentNode(refused, ped) : nullptr;
-        if (next == nullptr || next == refused || !CNavigablePathFinder::CanGetToTarget(ped, at, next, 0.3f)) {
+        if (next == nullptr || next == refused || !CanWalkTo(at, next)) {
             ++m_nFailures;
             return false;
         }

@@ -11,7 +11,7 @@
 #include "game/ai/GroundPlane.h"
 #include "game/ai/nav/Obstacle.h"
 #include "game/ai/nav/ObstacleManager.h"
-#include "game/ai/nav/detail/Segment2D.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/ColModel.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/ModelIndices.h"
@@ -39,6 +39,7 @@ constexpr float kPlayerRangeSqr = 25.0f;
 constexpr float kPlayerLookAhead = 3.0f;
 constexpr float kMaxHorizon = 10.0f;
 constexpr float kBlockedPedRange = 1.5f;
+constexpr float kOptionLead = 0.3f;  // a side is walked this far beyond its weight
 constexpr float kCloseRangeSqr = 400.0f;
 constexpr float kDoorSearch = 20.0f;
 constexpr uint32_t kSideHold = 1000;
@@ -48,6 +49,26 @@ constexpr float kTiny = 1.1920929e-7f;
 constexpr int kBikeKind = 1;
 
 CVector2D Flat(const CVector& v) { return {v.x, v.y}; }
+
+float Cross2D(const CVector2D& a, const CVector2D& b) { return a.x * b.y - a.y * b.x; }
+
+// Unclamped parameter along a0-a1 where it meets the infinite line b0-b1;
+// false when the two are parallel.
+bool MeetLine2D(const CVector2D& a0, const CVector2D& a1, const CVector2D& b0, const CVector2D& b1, float& t) {
+    const CVector2D r = a1 - a0, s = b1 - b0;
+    const float denom = Cross2D(r, s);
+    if (denom == 0.0f) return false;
+    t = Cross2D(b0 - a0, s) / denom;
+    return true;
+}
+
+// The unit right-hand side of a direction; zero for none.
+CVector2D Right2D(const CVector2D& d) {
+    const CVector r = CLine(CVector2D(0.0f, 0.0f), d).Get2DRightVector();
+    const float len = r.Magnitude2D();
+    if (len <= 0.0f) return {0.0f, 0.0f};
+    return {r.x / len, r.y / len};
+}
 
 // A ped with no model yet is no rat, even while the rat's index is unset.
 bool IsRat(const CPed& ped) { return ped.m_bIsRat || (MI_RATPED >= 0 && ped.m_nModelIndex == MI_RATPED); }
@@ -62,12 +83,12 @@ CVector Normalised(CVector v) {
 }
 
 CVector RightOf(const AvoidanceInfo::Line& line) {
-    const CVector2D r = nav_detail::Right2D(Flat(line.end - line.start));
+    const CVector2D r = Right2D(Flat(line.Direction()));
     return {r.x, r.y, 0.0f};
 }
 
 float DistanceToLine2D(const AvoidanceInfo::Line& line, const CVector& p) {
-    return nav_detail::DistanceToSegment2D(Flat(line.start), Flat(line.end), Flat(p));
+    return line.GetDistanceOfPointToLine(p);
 }
 
 float OtherTime(const CVector& heading, float speed) { return speed != 0.0f ? Length2D(heading) / speed : FLT_MAX; }
@@ -108,10 +129,12 @@ float GetAngleDiff(float distance, float radius) {
 }
 
 float GetContactTime(const CVector& start, const CVector& end, const CVector& p, float r) {
-    const CVector2D s = Flat(start), e = Flat(end), q = Flat(p);
-    const float d = nav_detail::DistanceToSegment2D(s, e, q);
+    const CLine path(start, end);
+    const float d = path.GetDistanceOfPointToLine(p);
     if (d > r) return -1.0f;
-    float t = nav_detail::ClosestParam2D(s, e, q);
+    float t = 0.0f;
+    path.GetClosestPointToPoint2D(p, t);
+    t = std::clamp(t, 0.0f, 1.0f);
     const CVector move = end - start;
     if (t < 1.0f) {
         const float length = move.Magnitude();
@@ -122,7 +145,7 @@ float GetContactTime(const CVector& start, const CVector& end, const CVector& p,
             t = 0.0f;
         } else {
             const CVector2D n(move.x / length, move.y / length), m(n.y, -n.x);
-            const CVector2D offset = q - s;
+            const CVector2D offset = Flat(p) - Flat(start);
             const float a = DotProduct(n, offset), b = DotProduct(m, offset);
             t = (a - std::sqrt(std::max(0.0f, r * r - b * b))) / length;
         }
@@ -155,7 +178,7 @@ int GeneratePerimeterFromBox(const CVector corners[8], int indices[6]) {
                 continue;
             }
             const CVector2D best = Flat(corners[next]) - Flat(corners[current]);
-            const float turn = nav_detail::Cross2D(best, d);
+            const float turn = Cross2D(best, d);
             // Right of the best so far: a tighter anticlockwise wrap; on a
             // line, the farther corner.
             if (turn < 0.0f || (turn == 0.0f && d.MagnitudeSqr() > best.MagnitudeSqr())) next = i;
@@ -169,15 +192,15 @@ int GeneratePerimeterFromBox(const CVector corners[8], int indices[6]) {
 
 bool GetTimesAtDistToLine(const AvoidanceInfo::Line& m, const AvoidanceInfo::Line& e, float radius, float& t,
                           float& s) {
-    const CVector2D m0 = Flat(m.start), m1 = Flat(m.end), e0 = Flat(e.start), e1 = Flat(e.end);
+    const CVector2D m0 = Flat(m.m_start), m1 = Flat(m.m_end), e0 = Flat(e.m_start), e1 = Flat(e.m_end);
     float u = 0.0f;
-    if (!nav_detail::MeetLine2D(m0, m1, e0, e1, u) || u < 0.0f) return false;
-    const float mLength = (m.end - m.start).Magnitude();
+    if (!MeetLine2D(m0, m1, e0, e1, u) || u < 0.0f) return false;
+    const float mLength = m.Direction().Magnitude();
     if (mLength <= 0.0f) return false;
     const CVector2D md = m1 - m0, ed = e1 - e0;
     const float mdLen = md.Magnitude(), edLen = ed.Magnitude();
     if (mdLen <= 0.0f || edLen <= 0.0f) return false;
-    const float sine = std::fabs(nav_detail::Cross2D(md, ed)) / (mdLen * edLen);
+    const float sine = std::fabs(Cross2D(md, ed)) / (mdLen * edLen);
     const float back = sine < kTiny ? 0.0f : radius / sine;
     const CVector2D p = m0 + md * u;
     t = ((p - m0).Magnitude() - back) / mLength;
@@ -185,12 +208,12 @@ bool GetTimesAtDistToLine(const AvoidanceInfo::Line& m, const AvoidanceInfo::Lin
     const CVector2D q = m0 + md * t;
     s = DotProduct(q - e0, ed) / (edLen * edLen);
     if (s > -0.001f && s < 1.001f) return true;
-    const float overshoot = (s < 0.0f ? -s : s - 1.0f) * (e.end - e.start).Magnitude();
+    const float overshoot = (s < 0.0f ? -s : s - 1.0f) * e.Direction().Magnitude();
     if (overshoot > radius) return false;
     const CVector2D k = s > 0.0f ? e1 : e0;
     const CVector2D w = k - m0;
     const CVector2D dir(md.x / mdLen, md.y / mdLen);
-    const float lateral = std::fabs(DotProduct(w, nav_detail::Right2D(md)));
+    const float lateral = std::fabs(DotProduct(w, Right2D(md)));
     if (lateral > radius) return false;
     t = (DotProduct(dir, w) - std::sqrt(radius * radius - lateral * lateral)) / mLength;
     if (t > 1.0f) return false;
@@ -356,7 +379,7 @@ bool CAvoidanceManager::CalcCollisionTime() {
     const float otherTime = OtherTime(info.otherHeading, info.otherSpeed);
     const float horizon = std::min({info.ownTime, otherTime, kMaxHorizon});
     SetRelativeMotion(horizon, otherTime);
-    const float t = avoidance::GetContactTime(info.motionLine.start, info.motionLine.end, info.otherPosition,
+    const float t = avoidance::GetContactTime(info.motionLine.m_start, info.motionLine.m_end, info.otherPosition,
                                               info.ownRadius + info.otherRadius);
     bool hit = false;
     if (t >= 0.0f) {
@@ -391,7 +414,7 @@ bool CAvoidanceManager::EarliestEdgeTime(const CVector2D* points, int count, flo
     for (int i = 0; i < count; ++i) {
         const CVector2D& a = points[i];
         const CVector2D& b = points[(i + 1) % count];
-        const CVector2D right = nav_detail::Right2D(b - a);
+        const CVector2D right = Right2D(b - a);
         if (DotProduct(a - Flat(info.position), right) >= 0.0f) continue;  // the ped stands inside this edge
         info.edgeLine = {CVector(a.x, a.y, 0.0f), CVector(b.x, b.y, 0.0f)};
         float t = 0.0f, s = 0.0f;
@@ -528,7 +551,7 @@ void CAvoidanceManager::ProcessObstacles() {
 
 void CAvoidanceManager::AvoidObstacleGroup(CObstacle& obstacle) {
     AvoidanceInfo& info = m_sAvoidInfo;
-    const CVector line = info.motionLine.end - info.motionLine.start;
+    const CVector line = info.motionLine.Direction();
     const float length = line.Magnitude();
     const CVector n = Normalised(line);
     CObstacle* member = &obstacle;
@@ -681,7 +704,10 @@ void CAvoidanceManager::SetBlockedByPeds(int32_t blocked) { m_pPed->m_nBlockedBy
 bool CAvoidanceManager::IsValidOption(const CVector& direction, float distance) {
     if (!m_bInterimUsesMeshPath) return true;
     const CVector& from = m_pPed->GetPosition();
-    return !CObstacleManager::TestLineForCollision(nullptr, from, from + direction * (0.3f + distance));
+    CMeshNode node;
+    if (!CWalkableMeshQueryService::GetMeshNodeFromPoint(from, node)) return false;
+    return CWalkableMeshQueryService::ClearLineFromNodeToVector(node, from + direction * (kOptionLead + distance), 0,
+                                                                nullptr, 0, true, nullptr);
 }
 
 void CAvoidanceManager::RefreshCloseObstacles() {
@@ -744,8 +770,7 @@ bool CAvoidanceManager::PushPointOutOfObstacles(CVector& out, CVector point, flo
         int nearest = 0;
         float best = FLT_MAX;
         for (int k = 0; k < count; ++k) {
-            const float d = nav_detail::DistanceToSegment2D(obstacle->GetPoint(k), obstacle->GetPoint((k + 1) % count),
-                                                            Flat(point));
+            const float d = CLine(obstacle->GetPoint(k), obstacle->GetPoint((k + 1) % count)).GetDistanceOfPointToLine(point);
             if (d < best) {
                 best = d;
                 nearest = k;
@@ -753,7 +778,7 @@ bool CAvoidanceManager::PushPointOutOfObstacles(CVector& out, CVector point, flo
         }
         if (!inside && best >= radius) continue;
         const CVector2D right =
-            nav_detail::Right2D(obstacle->GetPoint((nearest + 1) % count) - obstacle->GetPoint(nearest));
+            Right2D(obstacle->GetPoint((nearest + 1) % count) - obstacle->GetPoint(nearest));
         const float push = (inside ? radius + best : radius - best) + 0.05f;
         out = point;
         out.x += right.x * push;

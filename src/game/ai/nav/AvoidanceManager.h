@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/ai/nav/Line.h"
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/world/References.h"
 
@@ -20,9 +21,7 @@ class CMeshNode;
 
 // The scratch record of one avoidance pass, shared by every ped.
 struct AvoidanceInfo {
-    struct Line {
-        CVector start, end;
-    };
+    using Line = CLine;
     static constexpr int kMaxClosePeds = 4;
 
     CVector position;
@@ -40,8 +39,8 @@ struct AvoidanceInfo {
     CVector otherHeading;
     float otherSpeed = 0.0f, otherRadius = 0.0f;
     CVector relativeMove;
-    Line motionLine;
-    Line edgeLine;
+    Line motionLine{CVector(), CVector()};
+    Line edgeLine{CVector(), CVector()};
     float horizon = 0.0f;
     float contactTime = 0.0f;
     float leftExtreme = 0.0f, rightExtreme = 0.0f;
@@ -99,9 +98,9 @@ public:
     bool IsValidOption(const CVector& direction, float distance);
 
     // interim(game/ai): the path follower keeps the ped's current
-    // destination and whether it walks a mesh path; until it comes, the
-    // last waypoint handed in stands for the first, and a walk on the mesh
-    // counts as blocked where it crosses an obstacle.
+    // destination, its position node and whether it walks a mesh path;
+    // until it comes, the last waypoint handed in stands for the first, the
+    // node under the ped for the second, and the flag below for the third.
     bool GetInterimDestination(CVector& out) const {
         if (!m_bInterimHasDestination) return false;
         out = m_vecInterimDestination;

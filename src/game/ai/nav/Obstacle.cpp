@@ -6,18 +6,25 @@
 
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/ai/nav/ObstacleManager.h"
-#include "game/ai/nav/detail/Segment2D.h"
+#include "game/ai/nav/Line.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/world/Entity.h"
 
-using nav_detail::SegmentsCross2D;
+
+namespace {
+// Strict crossing of the two segments in the ground plane.
+bool SegmentsCross2D(const CVector2D& a0, const CVector2D& a1, const CVector2D& b0, const CVector2D& b1) {
+    return CLine(a0, a1).Intersects2D(CLine(b0, b1), nullptr, nullptr);
+}
+}  // namespace
 
 namespace {
 constexpr float kConcaveTolerance = -0.01f;
 constexpr float kEdgeTolerance = 0.001f;
 constexpr float kMergeDistance = 0.75f;
 constexpr float kBoxStretch = 0.5f;
+constexpr float kOnMeshMinDepth = 20.0f;
 
 // The right-hand normal of edge a-b taken against p - a.
 float SideOf(const CVector2D& a, const CVector2D& b, const CVector2D& p) {
@@ -29,11 +36,13 @@ float SideOf(const CVector2D& a, const CVector2D& b, const CVector2D& p) {
 int CObstaclePerimeter::AddPoint(const CVector2D& p, float low, float high) {
     const int index = InsertPoint(p, low, high);
     if (index >= 0) {
-        // interim(game/ai): the mesh query takes no depth yet; the probe
-        // reaches down the middle height, at least 20, once it does.
+        // The probe starts at the middle height and reaches at least 20 down.
         const float middle = 0.5f * (low + high);
-        m_aPoints[index].m_bOnMesh =
-            NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh(CVector(p.x, p.y, middle), true) ? 1 : 0;
+        const float depth = std::max(middle, kOnMeshMinDepth);
+        m_aPoints[index].m_bOnMesh = NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh(
+                                         CVector(p.x, p.y, middle), depth, true, nullptr)
+                                         ? 1
+                                         : 0;
     }
     return index;
 }
@@ -198,10 +207,9 @@ float CObstacle::DistanceToObstacle(const CObstacle& other, float limit) const {
         for (int j = 0; j < other.m_nNumPoints; ++j) {
             const CVector2D& b0 = other.m_aPoints[j].m_point;
             const CVector2D& b1 = other.m_aPoints[(j + 1) % other.m_nNumPoints].m_point;
-            float t = 0.5f;
-            if (nav_detail::MeetLine2D(a0, a1, b0, b1, t)) t = std::clamp(t, 0.0f, 1.0f);
-            const CVector2D onA = a0 + (a1 - a0) * t;
-            best = std::min(best, nav_detail::DistanceToSegment2D(b0, b1, onA));
+            const CLine edgeB(b0, b1);
+            const CVector onA = CLine(a0, a1).GetClosestPointToLine(edgeB, 0.0f);
+            best = std::min(best, edgeB.GetDistanceOfPointToLine(onA));
         }
     }
     return best;

@@ -20,14 +20,14 @@ constexpr float kFootprintReach = 2.0f;  // volumes starting this far above the 
 constexpr float kProbeLift = 0.2f;
 constexpr float kProbeDrop = 3.7f;
 
-// interim(game/ai): the costly sideways search of the walkable mesh queries
-// is not there yet; the point under the probe is taken as found when the
-// mesh service calls it walkable (the reach and the drop are for that search).
+// The costly sideways search: a triangle within the reach and less than the
+// drop below the probe.
 bool FindGroundNear(const CVector& probe, float reach, float drop, CVector& found) {
-    (void)reach;
-    (void)drop;
-    if (!NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh(probe, false)) return false;
-    found = probe;
+    NPathFinding::CMeshNode node;
+    if (!NPathFinding::CWalkableMeshQueryService::ExpensiveFindClosestMeshNode(probe, drop, node, nullptr, reach)) {
+        return false;
+    }
+    found = node.m_Point;
     return true;
 }
 

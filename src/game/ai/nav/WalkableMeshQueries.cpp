@@ -5,6 +5,7 @@
 
 #include "base/Matrix.h"
 #include "game/ai/nav/Line.h"
+#include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
@@ -15,6 +16,18 @@
 namespace NPathFinding {
 
 namespace {
+
+constexpr float kOnTriangle = 0.01f;
+
+// Whether the point lies on the node's triangle in the ground plane.
+bool EndsOnTriangle(const CMeshNode& node, const CVector& point) {
+    if (node.GetTriangle() == nullptr || node.m_pColModel->m_pOwner == nullptr) return false;
+    const CVector local =
+        Multiply4x3(Invert(CWalkableMeshQueryService::OwnerTransform(*node.m_pColModel->m_pOwner)), point);
+    CVector closest;
+    return CWalkableMeshQueryService::Get2DDistanceToTriangle(local, *node.m_pColModel, node.m_iTriIdx, closest) <
+           kOnTriangle;
+}
 
 CWalkableMeshCache& CacheOrShared(CWalkableMeshCache* cache, CWalkableMeshCache& shared) {
     if (cache != nullptr) return *cache;
@@ -213,21 +226,22 @@ bool CWalkableMeshQueryService::CanReachPointWithRadius(const CVector& point, fl
 bool CWalkableMeshQueryService::IsClearPoint(const CVector& point, bool& obstacle) {
     obstacle = false;
     CMeshNode node;
-    // interim(game/ai): the obstacle tests come with the obstacle manager;
-    // no point lies inside an obstacle yet.
-    return GetMeshNodeFromPoint(point, node);
+    if (!GetMeshNodeFromPoint(point, node)) return false;
+    obstacle = CObstacleManager::TestPointForCollision(nullptr, point);
+    return true;
 }
 
 bool CWalkableMeshQueryService::IsClearLineFromPointToPoint(const CVector& from, const CVector& to, bool& obstacle,
-                                                            uint8_t surfaceType, uint8_t travelFlags) {
+                                                            uint8_t surfaceType, uint8_t travelFlags,
+                                                            bool checkDisc) {
     obstacle = false;
     CMeshNode a, b;
     CWalkableMeshCache ca, cb;
     if (!GetMeshNodeFromPoint(from, a, &ca) || !GetMeshNodeFromPoint(to, b, &cb)) return false;
     if (!GetIsLinked(a.m_pColModel->m_pOwner->m_nModelIndex, b.m_pColModel->m_pOwner->m_nModelIndex)) return false;
-    // interim(game/ai): the obstacle tests come with the obstacle manager;
-    // no segment crosses an obstacle yet.
-    return ClearLineFromNodeToNode(a, b, travelFlags, surfaceType, true, nullptr);
+    if (!ClearLineFromNodeToNode(a, b, travelFlags, surfaceType, checkDisc, nullptr)) return false;
+    obstacle = CObstacleManager::TestLineForCollision(nullptr, from, to);
+    return true;
 }
 
 bool CWalkableMeshQueryService::WalkLine(const CMeshNode& from, const CMeshNode* to, CLine line, uint8_t travelFlags,
@@ -293,6 +307,10 @@ bool CWalkableMeshQueryService::ClearLineFromNodeToVector(const CMeshNode& from,
     if (!WalkLine(from, nullptr, CLine(from.m_Point, target), travelFlags, surfaceType, type5Entry, last, blocked)) {
         return false;
     }
+    // A line that starts on a corner can leave the mesh through the next
+    // corner without crossing an edge strictly; it must still end on the
+    // triangle it reached.
+    if (!EndsOnTriangle(last, target)) return false;
     if (checkDisc && !last.SphereRadiusOnMesh(target, -1, travelFlags, surfaceType)) return false;
     if (endNode != nullptr) *endNode = CMeshNode(last.m_pColModel, last.m_iTriIdx, target);
     return true;

@@ -131,8 +131,10 @@ public:
     static bool CanReachPoint(const CVector& from, const CVector& to, CWalkableMeshCache* cache);
     static bool CanReachPointWithRadius(const CVector& point, float radius, CWalkableMeshCache* cache);
     static bool IsClearPoint(const CVector& point, bool& obstacle);
+    // Without the disc check the walk only has to stay on the mesh (a ped
+    // repeating a jump asks no room around the landing).
     static bool IsClearLineFromPointToPoint(const CVector& from, const CVector& to, bool& obstacle,
-                                            uint8_t surfaceType, uint8_t travelFlags);
+                                            uint8_t surfaceType, uint8_t travelFlags, bool checkDisc = true);
     static bool ClearLineFromNodeToNode(const CMeshNode& from, const CMeshNode& to, uint8_t travelFlags,
                                         uint8_t surfaceType, bool checkDisc, CMeshNode* type5Entry);
     static bool ClearLineFromNodeToVector(const CMeshNode& from, const CVector& target, uint8_t travelFlags,
