@@ -13,8 +13,8 @@ cd "$(dirname "$0")/.."
 reps="${1:-3}"
 cpus="${2:-0,1}"
 build="${3:-build/release}"
-# The route's running game starts about 13 s into the script's time and
-# the route ends at 66 s: 53 s at 60 frames a second.
+# The route's running game starts about 7.2 s into the script's time and
+# the route ends at 59 s: 52 s at 60 frames a second.
 route_frames=3100
 scripts/deps.sh
 [ -f "$build/CMakeCache.txt" ] ||
