@@ -3,7 +3,8 @@
 // come within the run length its header gives, and whose first stages
 // (standing, walking, running, sprinting, the camera turned both ways) the
 // built game plays to the end under the sanitizers, with the frame-rate
-// report over them; an optimised build plays the whole route.
+// report over them. (WorldPictureTest.cpp plays the whole route for its
+// stills.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +29,7 @@ std::string ReadRunText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The whole route plays within `--frames 4000` (pictures at 60 a second),
+// The whole route plays within 4,000 pictures at 60 a second,
 // on channel 0, connected first and nothing left held at its end.
 TEST(TownRoute, TheFileReadsAndEndsWithinItsRun) {
     std::vector<remote::InputEvent> events;
@@ -58,32 +59,13 @@ TEST(TownRoute, TheFirstStagesRunCleanWithTheStageSplit) {
     std::filesystem::create_directories(dir);
     gameprocess::SpawnOptions options = gameprocess::OutputTo((dir / "short.out").string());
     options.errFile = (dir / "short.err").string();
-    // 1,000 frames of the running game: to about 24 s of route time.
+    // 1,000 frames of the running game: to about 27 s of route time.
     const pid_t pid = Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRoute, "--benchmark-frames", "1000"},
                             options);
     ASSERT_EQ(WaitExit(pid), 0) << ReadRunText(options.errFile);
     const std::string text = ReadRunText(dir / "short.out");
     EXPECT_NE(text.find("frame rate: 1000 frames in"), std::string::npos) << text;
     EXPECT_NE(text.find("game step stages: animation "), std::string::npos) << text;
-}
-
-// The whole route, to its last change and past it, in an optimised build
-// (the sanitizers' build would take minutes over it; it runs the first
-// stages above and the route's stills).
-TEST(TownRoute, TheWholeRouteRunsToItsEndInAnOptimisedBuild) {
-#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
-    GTEST_SKIP() << "the whole route runs in an optimised build without the sanitizers";
-#endif
-    if (!std::filesystem::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
-    const std::filesystem::path dir = MARROWFEN_BINARY_DIR "/townroute";
-    std::filesystem::create_directories(dir);
-    gameprocess::SpawnOptions options = gameprocess::OutputTo((dir / "whole.out").string());
-    options.errFile = (dir / "whole.err").string();
-    // The route's last change comes at about frame 3,100 of the running game.
-    const pid_t pid = Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRoute, "--benchmark-frames", "3200"},
-                            options);
-    ASSERT_EQ(WaitExit(pid), 0) << ReadRunText(options.errFile);
-    EXPECT_NE(ReadRunText(dir / "whole.out").find("frame rate: 3200 frames in"), std::string::npos);
 }
 
 }  // namespace

@@ -70,6 +70,15 @@ const PictureRun kFlyThroughPlayer = {
 // whom the main script puts at the town's start.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
 
+// The town route's stills (data/input/town-route.txt), played whole (its
+// last change comes at about frame 2,370): the player at the start, running
+// along the main street's pavement, and standing at the route's end among
+// the townsfolk on the pavement.
+const PictureRun kTownRoute = {"town-route",
+                               {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames",
+                                "2450"},
+                               {{"town-route-standing", 200}, {"town-route-running", 1175}, {"town-route-townsfolk", kAtEnd}}};
+
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
     return v != nullptr && std::string(v) == "1";
@@ -161,5 +170,8 @@ TEST(WorldPicture, SampleLevelDrawsTheStoredPicture) { RunAndCompare(kSampleLeve
 TEST(WorldPicture, FlyThroughDrawsTheStoredPictures) { RunAndCompare(kFlyThrough); }
 
 TEST(WorldPicture, FlyThroughPlayerTurnsHisHeadIntoTheCorner) { RunAndCompare(kFlyThroughPlayer); }
+
+// A suite of its own, so that CTest runs the route beside the fly-through.
+TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute); }
 
 }  // namespace
