@@ -13,9 +13,9 @@ cd "$(dirname "$0")/.."
 reps="${1:-3}"
 cpus="${2:-0,1}"
 build="${3:-build/release}"
-# The route's last change comes at about the running game's frame 2,370
+# The route's last change comes at about the running game's frame 3,140
 # (a frame of the game shows for one or two pictures of the script's time).
-route_frames=2450
+route_frames=3200
 scripts/deps.sh
 [ -f "$build/CMakeCache.txt" ] ||
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARROWFEN_TESTS=OFF >/dev/null

@@ -3,8 +3,7 @@
 // come within the run length its header gives, and whose first stages
 // (standing, walking, running, sprinting, the camera turned both ways) the
 // built game plays to the end under the sanitizers, with the frame-rate
-// report over them. (WorldPictureTest.cpp plays the whole route for its
-// stills.)
+// report over them (WorldPictureTest.cpp compares its stills).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,15 +28,17 @@ std::string ReadRunText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The whole route plays within 4,000 pictures at 60 a second,
-// on channel 0, connected first and nothing left held at its end.
+// The whole route plays within the `--benchmark-frames 3200` its header
+// gives (the running game's frames show about 23.5 ms of script time apart
+// from its 12 s mark at frame 365: some 78 s), on channel 0, connected first
+// and nothing left held at its end.
 TEST(TownRoute, TheFileReadsAndEndsWithinItsRun) {
     std::vector<remote::InputEvent> events;
     std::string error;
     ASSERT_TRUE(remote::ReadInputScriptFile(kRoute, &events, &error)) << error;
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().command, "connect");
-    EXPECT_LT(events.back().time, 4000 * 1000 / 60);
+    EXPECT_LE(events.back().time, 78000);
     bool stickHeld = false;
     std::vector<std::string> held;
     for (const remote::InputEvent& e : events) {

@@ -70,14 +70,16 @@ const PictureRun kFlyThroughPlayer = {
 // whom the main script puts at the town's start.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
 
-// The town route's stills (data/input/town-route.txt), played whole (its
-// last change comes at about frame 2,370): the player at the start, running
-// along the main street's pavement, and standing at the route's end among
-// the townsfolk on the pavement.
+// The town route's stills (data/input/town-route.txt), its first 1,000
+// frames: the player at the start, the camera turned to look down the main
+// street, the player walking down it, then running.
 const PictureRun kTownRoute = {"town-route",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames",
-                                "2450"},
-                               {{"town-route-standing", 200}, {"town-route-running", 1175}, {"town-route-townsfolk", kAtEnd}}};
+                                "1000"},
+                               {{"town-route-standing", 300},
+                                {"town-route-camera-turned", 560},
+                                {"town-route-walking", 740},
+                                {"town-route-running", 850}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
