@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 reps="${1:-3}"
 cpus="${2:-0,1}"
 build="${3:-build/release}"
-# The route's last change comes at about the running game's frame 3,140
+# The route's last change comes at about the running game's frame 2,840
 # (a frame of the game shows for one or two pictures of the script's time).
 route_frames=3200
 scripts/deps.sh

@@ -1,7 +1,7 @@
 // The town route (data/input/town-route.txt) that a player's walk through
 // the sample town is played from: a file the game takes, whose changes all
 // come within the run length its header gives, and whose first stages
-// (standing, walking, running, sprinting, the camera turned both ways) the
+// (standing, the camera turned, walking, running, sprinting) the
 // built game plays to the end under the sanitizers, with the frame-rate
 // report over them (WorldPictureTest.cpp compares its stills).
 #include <gtest/gtest.h>

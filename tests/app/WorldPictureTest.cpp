@@ -70,16 +70,18 @@ const PictureRun kFlyThroughPlayer = {
 // whom the main script puts at the town's start.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
 
-// The town route's stills (data/input/town-route.txt), its first 1,000
-// frames: the player at the start, the camera turned to look down the main
-// street, the player walking down it, then running.
+// The town route's stills (data/input/town-route.txt), from its first 950
+// frames, which every run draws alike: the player at the start, the camera
+// turned towards the Gullhouse across the square with a townsperson by its
+// door, the player walking there, then running on the pavement past the
+// cycle shop with the townsperson ahead.
 const PictureRun kTownRoute = {"town-route",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames",
-                                "1000"},
+                                "951"},
                                {{"town-route-standing", 300},
-                                {"town-route-camera-turned", 560},
-                                {"town-route-walking", 740},
-                                {"town-route-running", 850}}};
+                                {"town-route-camera-turned", 680},
+                                {"town-route-walking", 780},
+                                {"town-route-running", 950}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
