@@ -1,9 +1,9 @@
 // The town route (data/input/town-route.txt) that a player's walk through
 // the sample town is played from: a file the game takes, whose changes all
 // come within the run length its header gives, and whose first stages
-// (standing, walking, running, sprinting, the camera turned both ways) the
+// (standing, the camera turned, walking, running, sprinting) the
 // built game plays to the end under the sanitizers, with the frame-rate
-// report over them.
+// report over them (WorldPictureTest.cpp compares its stills).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,15 +28,17 @@ std::string ReadRunText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The whole route plays within `--frames 4000` (pictures at 60 a second),
-// on channel 0, connected first and nothing left held at its end.
+// The whole route plays within the `--benchmark-frames 3200` its header
+// gives (the running game's frames show about 23.5 ms of script time apart
+// from its 12 s mark at frame 365: some 78 s), on channel 0, connected first
+// and nothing left held at its end.
 TEST(TownRoute, TheFileReadsAndEndsWithinItsRun) {
     std::vector<remote::InputEvent> events;
     std::string error;
     ASSERT_TRUE(remote::ReadInputScriptFile(kRoute, &events, &error)) << error;
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().command, "connect");
-    EXPECT_LT(events.back().time, 4000 * 1000 / 60);
+    EXPECT_LE(events.back().time, 78000);
     bool stickHeld = false;
     std::vector<std::string> held;
     for (const remote::InputEvent& e : events) {
@@ -58,7 +60,7 @@ TEST(TownRoute, TheFirstStagesRunCleanWithTheStageSplit) {
     std::filesystem::create_directories(dir);
     gameprocess::SpawnOptions options = gameprocess::OutputTo((dir / "short.out").string());
     options.errFile = (dir / "short.err").string();
-    // 1,000 frames of the running game: to about 30 s of route time.
+    // 1,000 frames of the running game: to about 27 s of route time.
     const pid_t pid = Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRoute, "--benchmark-frames", "1000"},
                             options);
     ASSERT_EQ(WaitExit(pid), 0) << ReadRunText(options.errFile);

@@ -70,6 +70,19 @@ const PictureRun kFlyThroughPlayer = {
 // at the town's start, seen from behind by the follow camera.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
 
+// The town route's stills (data/input/town-route.txt), from its first 950
+// frames, which every run draws alike: the player at the start, the camera
+// turned towards the Gullhouse across the square with a townsperson by its
+// door, the player walking there, then running on the pavement past the
+// cycle shop with the townsperson ahead.
+const PictureRun kTownRoute = {"town-route",
+                               {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames",
+                                "951"},
+                               {{"town-route-standing", 300},
+                                {"town-route-camera-turned", 680},
+                                {"town-route-walking", 780},
+                                {"town-route-running", 950}}};
+
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
     return v != nullptr && std::string(v) == "1";
@@ -161,5 +174,8 @@ TEST(WorldPicture, SampleLevelDrawsTheStoredPicture) { RunAndCompare(kSampleLeve
 TEST(WorldPicture, FlyThroughDrawsTheStoredPictures) { RunAndCompare(kFlyThrough); }
 
 TEST(WorldPicture, FlyThroughPlayerTurnsHisHeadIntoTheCorner) { RunAndCompare(kFlyThroughPlayer); }
+
+// A suite of its own, so that CTest runs the route beside the fly-through.
+TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute); }
 
 }  // namespace
