@@ -65,10 +65,11 @@ int64_t ElapsedTicks(const Base& base) {
 void OSSetFixedClock(bool on) {
     const Base& base = GetBase();
     if (on && !gFixedClock.load()) {
-        // From a whole millisecond, so that the times a run reads in
+        // From a whole millisecond of the time base itself (which starts at
+        // the wall clock's microsecond), so that the times a run reads in
         // milliseconds fall the same way on every run.
         const int64_t now = ElapsedTicks(base) + gAheadTicks.load();
-        gFixedTicks.store(now - now % OS_TICKS_PER_MILLISECOND);
+        gFixedTicks.store(now - (base.ticks + now) % OS_TICKS_PER_MILLISECOND);
     } else if (!on && gFixedClock.load()) {
         // Never back: a fixed clock that ran ahead stays ahead.
         const int64_t ahead = gFixedTicks.load() - ElapsedTicks(base);

@@ -30,6 +30,7 @@
 #include "host/Disc.h"
 #include "host/OSSystem.h"
 #include "host/OSThread.h"
+#include "host/OSTime.h"
 #include "host/Panic.h"
 #include "host/Video.h"
 #include "engine/render/Im3DBuffer.h"
@@ -52,6 +53,7 @@ bool g_GameRestart = false;
 
 namespace {
 constexpr uint32_t kProbeCheckFrames = 30;
+constexpr uint32_t kFixedClockSeed = 180371;
 }  // namespace
 
 void WiiResetCallback() { g_bIsReset = true; }
@@ -78,7 +80,10 @@ void SystemInit() {
 }
 
 void GameInit(bool) {
-    base::SeedRandom(static_cast<uint32_t>(CTimer::GetCurrentTimeInCycles()));
+    // A headless run repeats itself: its clock still starts from the wall
+    // clock, so its random sequence starts from a fixed seed instead.
+    const OSTime now = CTimer::GetCurrentTimeInCycles();
+    base::SeedRandom(OSIsFixedClock() ? kFixedClockSeed : static_cast<uint32_t>(now));
     if (!gameAlreadyInitialised) {
         // A game without its render engine, camera or render world cannot
         // run: stop in order with a message rather than go on blind.

@@ -92,6 +92,9 @@ TEST(FrameRateRun, TheFixedClockStandsStillBetweenAdvances) {
     const OSTime c = OSGetTime();
     OSSetFixedClock(false);
     EXPECT_EQ(a, b);
+    // On a whole millisecond of the time base, so that times read in
+    // milliseconds fall the same way on every run.
+    EXPECT_EQ(a % OS_TICKS_PER_MILLISECOND, 0);
     EXPECT_EQ(c - b, OSMillisecondsToTicks(5));
     EXPECT_FALSE(OSIsFixedClock());
 }
