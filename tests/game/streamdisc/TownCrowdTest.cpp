@@ -28,6 +28,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
+#include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/PedStatsManager.h"
@@ -88,7 +89,11 @@ protected:
         SetGameHooks(hooks);
         Clock::ms_nGameClockHours = 11;
         Clock::ms_nGameClockMinutes = 0;
+        // The same start whatever ran before: the frame count paces the
+        // peds' staggered work, and the creation count is in their ids.
         CTimer::m_snTimeInMilliseconds = 100000;
+        CTimer::m_FrameCounter = 0;
+        CCivilianPed::m_siCreationCounter = 0;
         base::SeedRandom(5501);
         m_player = new CPlayerPed();
         m_player->m_nPedType = 13;
