@@ -214,9 +214,12 @@ protected:
 // replaced up to 19 and no further. A spawner's newcomer may pass the
 // limit until the population's next step frees the pool's last four.
 TEST_F(TownCrowd, TheSquaresSpawnerBringsTheSceneToTwentyAnimatedPedsStandingOnThePavement) {
-    int mostByThePopulation = 0, most = 0, framesPastTheLimit = 0, leastLately = 24, mostLately = 0, animated = 0, seen = 0;
+    int mostByThePopulation = 0, most = 0, framesPastTheLimit = 0, leastLately = 24, mostLately = 0;
+    int animated = 0, seen = 0;
     float worstOffTheGround = 0.0f;
-    std::map<CPed*, CVector> firstSeen;
+    // By unique id: a removed townsperson's slot and memory go to its
+    // replacement.
+    std::map<uint32_t, CVector> firstSeen;
     for (int frame = 0; frame < 900; ++frame) {
         Frame();
         const std::vector<CPed*> folk = Townsfolk();
@@ -230,7 +233,7 @@ TEST_F(TownCrowd, TheSquaresSpawnerBringsTheSceneToTwentyAnimatedPedsStandingOnT
         }
         for (CPed* ped : folk) {
             worstOffTheGround = std::max(worstOffTheGround, OffTheGround(ped));
-            if (firstSeen.try_emplace(ped, ped->GetPosition()).second) {
+            if (firstSeen.try_emplace(ped->GetUniqueId(), ped->GetPosition()).second) {
                 ++seen;
                 animated += ped->m_pAnimInstance != nullptr ? 1 : 0;
             }
@@ -248,7 +251,7 @@ TEST_F(TownCrowd, TheSquaresSpawnerBringsTheSceneToTwentyAnimatedPedsStandingOnT
     int moved = 0;
     for (CPed* ped : folk) {
         const CVector at = ped->GetPosition();
-        if ((at - firstSeen[ped]).Magnitude2D() > 2.0f &&
+        if ((at - firstSeen[ped->GetUniqueId()]).Magnitude2D() > 2.0f &&
             NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh(at, false))
             ++moved;
     }
