@@ -24,10 +24,12 @@
 #include "game/anim/AnimationManager.h"
 #include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/ai/Objective.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
+#include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/PedStatsManager.h"
@@ -85,10 +87,19 @@ protected:
             *at = CWorld::Player.m_pPed->GetPosition();
             return true;
         };
+        // The town's walkable ground joins the mesh as its collision loads,
+        // as the game's hooks have it: a stroll goes only where it can walk.
+        hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
+        hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
         SetGameHooks(hooks);
+        NPathFinding::CWalkableMeshQueryService::Reset();
         Clock::ms_nGameClockHours = 11;
         Clock::ms_nGameClockMinutes = 0;
+        // The same start whatever ran before: the frame count paces the
+        // peds' staggered work, and the creation count is in their ids.
         CTimer::m_snTimeInMilliseconds = 100000;
+        CTimer::m_FrameCounter = 0;
+        CCivilianPed::m_siCreationCounter = 0;
         base::SeedRandom(5501);
         m_player = new CPlayerPed();
         m_player->m_nPedType = 13;
@@ -120,6 +131,7 @@ protected:
         SetGameHooks(m_savedHooks);
         CPathFind::Init();
         CColStore::RemoveAllCollision();
+        NPathFinding::CWalkableMeshQueryService::Reset();
         CPedStatsManager::Shutdown();
         StreetView::TearDown();
         ActionNode::Shutdown();
@@ -196,33 +208,54 @@ protected:
     GameHooks m_savedHooks;
 };
 
+// Townsfolk stroll out of the population's range and are removed; the
+// population refills only while the pool holds fewer than its 19, so once
+// the spawner's two have brought the scene to 20 a removed townsperson is
+// replaced up to 19 and no further. A spawner's newcomer may pass the
+// limit until the population's next step frees the pool's last four.
 TEST_F(TownCrowd, TheSquaresSpawnerBringsTheSceneToTwentyAnimatedPedsStandingOnThePavement) {
-    int mostByThePopulation = 0, leastLately = 24, mostLately = 0, animated = 0, seen = 0;
+    int mostByThePopulation = 0, most = 0, framesPastTheLimit = 0, leastLately = 24, mostLately = 0;
+    int animated = 0, seen = 0;
     float worstOffTheGround = 0.0f;
-    std::map<CPed*, bool> firstSeen;
+    // By unique id: a removed townsperson's slot and memory go to its
+    // replacement.
+    std::map<uint32_t, CVector> firstSeen;
     for (int frame = 0; frame < 900; ++frame) {
         Frame();
         const std::vector<CPed*> folk = Townsfolk();
+        const int used = CPools::ms_pPedPool->GetNoOfUsedSpaces();
         mostByThePopulation = std::max(mostByThePopulation, static_cast<int>(folk.size()) - SpawnersPeds(folk));
+        most = std::max(most, used);
+        framesPastTheLimit += used > kSceneLimit ? 1 : 0;
         if (frame >= 600) {
-            leastLately = std::min(leastLately, CPools::ms_pPedPool->GetNoOfUsedSpaces());
-            mostLately = std::max(mostLately, CPools::ms_pPedPool->GetNoOfUsedSpaces());
+            leastLately = std::min(leastLately, used);
+            mostLately = std::max(mostLately, used);
         }
         for (CPed* ped : folk) {
             worstOffTheGround = std::max(worstOffTheGround, OffTheGround(ped));
-            if (firstSeen.try_emplace(ped, true).second) {
+            if (firstSeen.try_emplace(ped->GetUniqueId(), ped->GetPosition()).second) {
                 ++seen;
                 animated += ped->m_pAnimInstance != nullptr ? 1 : 0;
             }
         }
     }
     EXPECT_EQ(mostByThePopulation, 18) << "the population's nineteen pool slots, the player's among them";
+    EXPECT_GE(most, kSceneLimit) << "the spawner's two bring the scene to the limit";
+    EXPECT_LE(framesPastTheLimit, 1) << "a newcomer past it goes at the population's next step";
+    EXPECT_EQ(mostLately, kSceneLimit - 1) << "the population refills what strolled away to its 19";
+    EXPECT_GE(leastLately, kSceneLimit - 2) << "a removed townsperson is soon replaced";
     const std::vector<CPed*> folk = Townsfolk();
-    EXPECT_EQ(leastLately, kSceneLimit) << "the scene holds at the limit: the player and 19";
-    EXPECT_EQ(mostLately, kSceneLimit);
     EXPECT_EQ(SpawnersPeds(folk), 2) << "the square's own among them";
     EXPECT_EQ(animated, seen) << "every townsperson carries its animation";
     EXPECT_LT(worstOffTheGround, 0.1f) << "everyone stands on the pavement";
+    int moved = 0;
+    for (CPed* ped : folk) {
+        const CVector at = ped->GetPosition();
+        if ((at - firstSeen[ped->GetUniqueId()]).Magnitude2D() > 2.0f &&
+            NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh(at, false))
+            ++moved;
+    }
+    EXPECT_GE(moved, 3) << "townsfolk stroll the pavement";
 
     // The square's own: the disc's script made its spawner, which, with the
     // player standing on the square, brought its townsfolk out.
