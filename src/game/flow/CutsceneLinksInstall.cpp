@@ -4,6 +4,7 @@
 #include "game/anim/cutscene/CutsceneLinks.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/flow/Game.h"
+#include "game/flow/Resets.h"
 #include "game/flow/Settings.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/core/Pools.h"
@@ -46,9 +47,12 @@ void ClearPunishment() {
     if (CPed* player = FindPlayerPed()) player->SetPunishmentPoints(0);
 }
 
+// The collision store's "LOADCOL" message screen is no pause: the front end
+// clears it on its next update, which waits while a cutscene plays, so a
+// cutscene held for it would never go on.
 bool PausedByMenus() {
     return FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive || FrontEnd::m_bGameTitleMenuActive ||
-           FrontEnd::m_bTitleScreenFlag || FrontEnd::m_eCurrentScreen == 7 || (gpScreamer && gpScreamer->m_bPaused);
+           FrontEnd::m_bTitleScreenFlag || g_bIsErrorMessageOnScreen || (gpScreamer && gpScreamer->m_bPaused);
 }
 
 bool StartOrSelectMenu() { return FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive; }
