@@ -59,11 +59,7 @@ bool SubtitlesSwitchedOn() { return true; }
 class CutscenePlay : public StreetView {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            RV_AnimationManager::Init();
-            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
-            RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
-        }));
+        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartAnimationModelLists));
         m_links.subtitlesOn = &SubtitlesSwitchedOn;
         SetCutsceneLinks(&m_links);
         SetHudService(&m_hud);

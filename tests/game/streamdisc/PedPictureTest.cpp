@@ -107,11 +107,7 @@ protected:
     void SetUp() override {
         // As start-up does: the animation manager and the model lists of
         // the props and the peds, before the level names its models.
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            RV_AnimationManager::Init();
-            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
-            RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
-        }));
+        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartAnimationModelLists));
         // As start-up does: where each collision slot lies, so that the
         // town's ground streams in around the ped.
         CColStore::GenerateAllBoundingBoxes();

@@ -37,11 +37,7 @@ class SampleMissionButton : public StreetView {
 protected:
     void SetUp() override {
         // The peds' models and animations, so that the player is drawn.
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            RV_AnimationManager::Init();
-            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
-            RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
-        }));
+        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartAnimationModelLists));
         EnsureRegistries();
         ArchiveFileRecord::Init();
         ActionNode::Init();
