@@ -17,7 +17,6 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/ai/AIWorldDataTypes.h"
-#include "game/ai/DockManager.h"
 #include "game/ai/PathManager.h"
 #include "game/ai/PedGroup.h"
 #include "game/ai/PedSocial.h"
@@ -486,20 +485,12 @@ inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLas
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
 
-// Points of interest, docks and paths: a point of a kind at a place,
-// the dock locations the look-ups answer (null: none) with
-// their docker's chance, and whether any navigable path is found.
+// Points of interest and paths: a point of a kind at a place, and whether
+// any navigable path is found.
 inline void SetPOI(CStaticPOI& poi, int type, const CVector& at) {
     poi.m_nInterimType = type;
     poi.m_vecInterimPosition = at;
 }
-inline void SetDock(CDockLocation& location, CDocker* docker, int chance, const CVector& at) {
-    location.m_pInterimDocker = docker;
-    location.m_vecInterimPosition = at;
-    if (docker != nullptr) docker->m_nInterimChance = static_cast<int8_t>(chance);
-}
-inline void SetNearbyDock(CDockLocation* location) { CDockManager::ms_pInterimNearby = location; }
-inline void SetFleeDock(CDockLocation* location) { CDockManager::ms_pInterimFlee = location; }
 // Whether paths are found round the origin: a flat walkable floor of 80 m
 // a side at height 0 is laid there, or taken away.
 inline void SetPathsFound(bool found) {

@@ -31,16 +31,3 @@ class CDynamicPOI {
 public:
     uint8_t m_interim[64];
 };
-// interim(game/ai): a docker's chance (percent) and a dock location's
-// place and docker are plain fields that whoever makes them sets.
-class CDocker {
-public:
-    int8_t m_nInterimChance = 0;
-    uint8_t m_interim[64];
-};
-class CDockLocation {
-public:
-    CVector m_vecInterimPosition;
-    CDocker* m_pInterimDocker = nullptr;
-    uint8_t m_interim[32];
-};

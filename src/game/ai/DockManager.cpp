@@ -1,36 +1,99 @@
 #include "game/ai/DockManager.h"
 
-#include <atomic>
-
-#include "base/SayOnce.h"
+#include "base/Random.h"
 #include "base/Trace.h"
-#include "base/Vector.h"
-#include "game/ai/AIWorldDataTypes.h"
+#include "game/ai/Docker.h"
 #include "game/peds/Ped.h"
-
-namespace {
-std::atomic<bool> s_saidNoDocks{false};
-}
 
 void CDockManager::Initialise() {
     MARROWFEN_TRACE("CDockManager::Initialise");
+    if (m_spInstance == nullptr) m_spInstance = new CDockManager;
 }
 
-void CDockManager::ReInitialise() {}
+void CDockManager::Shutdown() {
+    ClearDockers();
+    delete m_spInstance;
+    m_spInstance = nullptr;
+}
+
+void CDockManager::ReInitialise() {
+    Shutdown();
+    Initialise();
+}
+
+CDocker* CDockManager::AddDocker(int, int, int ownerScriptId) {
+    CDockManager* m = m_spInstance;
+    if (m == nullptr || m->m_aDockers.IsFull()) return nullptr;
+    auto* docker = new CDocker(ownerScriptId);
+    if (docker != nullptr) m->m_aDockers.PushBack(docker);
+    return docker;
+}
+
+CDocker* CDockManager::GetDocker(const void* handle) {
+    CDockManager* m = m_spInstance;
+    if (m == nullptr || handle == nullptr) return nullptr;
+    for (CDocker* docker : m->m_aDockers)
+        if (docker == handle) return docker;
+    return nullptr;
+}
+
+void CDockManager::RemoveAt(uint32_t i) {
+    CDocker* docker = m_aDockers[i];
+    m_aDockers.Erase(i);
+    delete docker;
+}
+
+void CDockManager::ClearDockers() {
+    CDockManager* m = m_spInstance;
+    if (m == nullptr) return;
+    for (uint32_t i = m->m_aDockers.GetSize(); i-- > 0;) m->RemoveAt(i);
+}
+
+void CDockManager::OnScriptDeletion(int scriptId) {
+    CDockManager* m = m_spInstance;
+    if (m == nullptr) return;
+    for (uint32_t i = m->m_aDockers.GetSize(); i-- > 0;)
+        if (m->m_aDockers[i]->m_nOwnerScriptId == scriptId) m->RemoveAt(i);
+}
+
+uint32_t CDockManager::GetDockerCount() { return m_spInstance != nullptr ? m_spInstance->m_aDockers.GetSize() : 0; }
 
 CDockLocation* CDockManager::GetRandomActiveNearbyDockLocation(CPed* ped) {
     MARROWFEN_TRACE("CDockManager::GetRandomActiveNearbyDockLocation");
-    if (ped == nullptr) return nullptr;
-    if (ms_pInterimNearby == nullptr) SayOnce(s_saidNoDocks, "docks: no dock locations are loaded yet");
-    return ms_pInterimNearby;
+    CDockManager* m = m_spInstance;
+    if (m == nullptr || ped == nullptr || m->m_aDockers.IsEmpty()) return nullptr;
+    const uint32_t n = m->m_aDockers.GetSize();
+    const uint32_t start = static_cast<uint32_t>((static_cast<uint64_t>(base::Random()) * n) >> 31);
+    for (uint32_t k = 0; k < n; ++k) {
+        CDocker* docker = m->m_aDockers[(start + k) % n];
+        if (!docker->Active()) continue;
+        if (CDockLocation* location = docker->GetRandomNearbyDockLocation(ped)) return location;
+    }
+    return nullptr;
 }
 
 CDockLocation* CDockManager::GetClosestFleeDockLocation(CPed* ped, float& distance) {
     MARROWFEN_TRACE("CDockManager::GetClosestFleeDockLocation");
-    if (ped == nullptr || ms_pInterimFlee == nullptr) {
-        if (ms_pInterimFlee == nullptr) SayOnce(s_saidNoDocks, "docks: no dock locations are loaded yet");
-        return nullptr;
+    CDockManager* m = m_spInstance;
+    if (m == nullptr || ped == nullptr) return nullptr;
+    CDockLocation* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const CDocker* docker : m->m_aDockers) {
+        float d = 0.0f;
+        CDockLocation* location = docker->GetClosestFleeDockLocation(ped, d);
+        if (location != nullptr && (best == nullptr || d < bestDistance)) {
+            best = location;
+            bestDistance = d;
+        }
     }
-    distance = (ms_pInterimFlee->m_vecInterimPosition - ped->GetPosition()).Magnitude();
-    return ms_pInterimFlee;
+    if (best != nullptr) distance = bestDistance;
+    return best;
+}
+
+bool CDockManager::ValidDockLocation(const CDockLocation* location) {
+    CDockManager* m = m_spInstance;
+    if (m == nullptr || location == nullptr) return false;
+    for (uint32_t i = m->m_aDockers.GetSize(); i-- > 0;)
+        if (m->m_aDockers[i]->Holds(location)) return m->m_aDockers[i]->Active();
+    return false;
 }

@@ -1,19 +1,52 @@
 #pragma once
-// interim(game/ai): dockers. No dock location is loaded; the two look-ups
-// answer what the stand-in was handed (none by default).
+// The dockers scripts have made, at most 40. Scripts hold a docker as an
+// opaque handle (its address); a handle whose docker is gone, or was never
+// one, finds nothing. Fleeing peds look over every docker at any time of
+// day; others only over the active ones.
+#include <cstdint>
+
+#include "base/containers/FixedSizedVector.h"
+
+class CDocker;
 class CDockLocation;
 class CPed;
 
 class CDockManager {
 public:
-    static void Initialise();
-    static void ReInitialise();
-    // A dock location near the ped whose docker is active; null when none.
-    static CDockLocation* GetRandomActiveNearbyDockLocation(CPed* ped);
-    // The flee dock location closest to the ped and its distance; null when
-    // none.
-    static CDockLocation* GetClosestFleeDockLocation(CPed* ped, float& distance);
+    static constexpr uint32_t kMaxDockers = 40;
 
-    static inline CDockLocation* ms_pInterimNearby = nullptr;
-    static inline CDockLocation* ms_pInterimFlee = nullptr;
+    // Creates the manager when there is none.
+    static void Initialise();
+    // Destroys the manager and every docker.
+    static void Shutdown();
+    static void ReInitialise();
+
+    // A new docker owned by the script of that id (-2: none); null when no
+    // manager runs, the list holds 40 or the pool is full. The two numbers
+    // are not used.
+    static CDocker* AddDocker(int, int, int ownerScriptId);
+    // The docker a handle names, null when it is not in the list.
+    static CDocker* GetDocker(const void* handle);
+    // Destroys every docker, last first.
+    static void ClearDockers();
+    // Destroys every docker the script made.
+    static void OnScriptDeletion(int scriptId);
+    static uint32_t GetDockerCount();
+
+    // A location near the ped of an active docker that takes it; null when
+    // none.
+    static CDockLocation* GetRandomActiveNearbyDockLocation(CPed* ped);
+    // The closest flee location over all dockers and its distance; null
+    // (and distance untouched) when none.
+    static CDockLocation* GetClosestFleeDockLocation(CPed* ped, float& distance);
+    // Whether the docker that holds the location is active; false when no
+    // docker holds it (the location may be gone: it is only compared).
+    static bool ValidDockLocation(const CDockLocation* location);
+
+    static inline CDockManager* m_spInstance = nullptr;
+
+private:
+    void RemoveAt(uint32_t i);
+
+    FixedSizedVector<CDocker*, kMaxDockers> m_aDockers;
 };

@@ -10,6 +10,8 @@
 #include "base/Trace.h"
 #include "base/Vector.h"
 #include "game/ai/AIWorldDataTypes.h"
+#include "game/ai/DockManager.h"
+#include "game/ai/Docker.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
 #include "game/core/GameHooks.h"
@@ -95,8 +97,9 @@ void DATManager::Init() {
 }
 
 void DATManager::DeletePools() {
-    // Spawners live in pools freed below: none may outlive them listed.
+    // Spawners and dockers live in pools freed below: none may outlive them listed.
     CSpawnManager::ClearSpawners();
+    CDockManager::ClearDockers();
     // Objects first (their destructors give their points back), then pools.
     auto destroyAll = [](auto* pool) {
         if (pool == nullptr) return;

@@ -57,11 +57,13 @@ public:
     // counts a success); none has unless overridden.
     virtual bool MissionCompleted(int) const { return false; }
     // The gift requirements: the gift type of an entry (-1 for no entry),
-    // counting one more ped against an entry, and the entry a ped should
-    // take (-1 none). No table unless overridden.
+    // counting one more ped against an entry, the entry a ped should take
+    // (-1 none) and the one it will take once a mission is passed (-1
+    // none). No table unless overridden.
     virtual int GiftRequirementType(int) const { return -1; }
     virtual void CountGiftRequirement(int) {}
     virtual int ActiveGiftRequirementForPed(const CPed*) const { return -1; }
+    virtual int FutureGiftRequirementForPed(const CPed*) const { return -1; }
     // Whether the player is on a class mission; never unless overridden.
     virtual bool OnClassMission() const { return false; }
     // A statistic's value (0 for every one unless overridden).

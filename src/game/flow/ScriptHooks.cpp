@@ -1,6 +1,7 @@
 #include "game/flow/ScriptHooks.h"
 
 #include "base/Pool.h"
+#include "game/ai/DockManager.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/Pools.h"
 #include "game/hud/HudComponents.h"
@@ -102,6 +103,9 @@ bool RemovePropTreeRef(int index) {
     return true;
 }
 
+// The dockers a script made go with it.
+void OnScriptDeleted(int scriptId) { CDockManager::OnScriptDeletion(scriptId); }
+
 ScriptResourceHooks ResourceHooks() {
     ScriptResourceHooks h;
     h.findPed = &GetScriptPed;
@@ -121,6 +125,7 @@ ScriptResourceHooks ResourceHooks() {
     h.addPropTreeRef = &AddPropTreeRef;
     h.removePropTreeRef = &RemovePropTreeRef;
     h.clearBlip = &HUDRadar::ClearBlip;
+    h.onScriptDeleted = &OnScriptDeleted;
     return h;
 }
 

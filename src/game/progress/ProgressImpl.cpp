@@ -5,6 +5,7 @@
 #include "game/progress/Clock.h"
 #include "game/progress/Cheats.h"
 #include "game/progress/CollectiblesMgr.h"
+#include "game/progress/GiftRequirements.h"
 #include "game/progress/Pickups.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/SeasonManager.h"
@@ -60,3 +61,12 @@ CProgressImpl& TheProgress() {
 int CProgressImpl::StatAsInt(int stat) const { return CStats::GetAsInt(stat); }
 
 bool CProgressImpl::InfiniteAmmoActive() const { return CheatInfiniteAmmo::IsActive(); }
+
+int CProgressImpl::GiftRequirementType(int index) const { return g_GiftRequirements.GetGiftType(index); }
+void CProgressImpl::CountGiftRequirement(int index) { g_GiftRequirements.CountUse(index); }
+int CProgressImpl::ActiveGiftRequirementForPed(const CPed* ped) const {
+    return g_GiftRequirements.GetActiveGiftRequirementForPed(ped);
+}
+int CProgressImpl::FutureGiftRequirementForPed(const CPed* ped) const {
+    return g_GiftRequirements.GetFutureGiftRequirementForPed(ped);
+}

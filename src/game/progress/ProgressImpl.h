@@ -23,6 +23,10 @@ public:
     void RemovePickup(int handle, bool removeObject) override;
     void RemoveAllPickups() override;
     int StatAsInt(int stat) const override;
+    int GiftRequirementType(int index) const override;
+    void CountGiftRequirement(int index) override;
+    int ActiveGiftRequirementForPed(const CPed* ped) const override;
+    int FutureGiftRequirementForPed(const CPed* ped) const override;
     bool UnlockYearBookUpgrade(int bits1, int bits2, int bits3) override;
     bool InfiniteAmmoActive() const override;
     bool PlayerMovingTooFast() const override;

@@ -7,8 +7,12 @@
 #include "game/actiontree/conditions/AIConditions.h"
 #include "game/ai/AIWorldDataTypes.h"
 #include "game/ai/AttackObjectives.h"
+#include "game/ai/DockManager.h"
+#include "game/ai/Docker.h"
+#include "game/areas/DATManager.h"
 #include "game/ai/PedGroup.h"
 #include "game/vehicles/Vehicle.h"
+#include "support/DockPlaces.h"
 #include "support/StandIns.h"
 
 namespace aiconditions {
@@ -17,8 +21,6 @@ namespace {
 class AIConditions : public PedWorld {
 protected:
     void TearDown() override {
-        standins::SetNearbyDock(nullptr);
-        standins::SetFleeDock(nullptr);
         standins::SetPathsFound(false);
         PedWorld::TearDown();
     }
@@ -80,11 +82,14 @@ TEST_F(AIConditions, TheNearestFellowAttackerOfTheSameTargetBecomesTheTandemHelp
 }
 
 TEST_F(AIConditions, DockLocationsByChanceAndByDistance) {
-    CDocker docker;
-    CDockLocation dock;
-    standins::SetDock(dock, &docker, 0, {0, 6, 0});
-    EXPECT_FALSE(Match("NearbyDockLocation")) << "no dock near";
-    standins::SetNearbyDock(&dock);
+    const auto disc = dock_places::Load({{"ShopBack", {0, 6, 0}}});
+    CDockManager::ReInitialise();
+    EXPECT_FALSE(Match("NearbyDockLocation")) << "no docker";
+    CDocker* docker = CDockManager::AddDocker(0, 0, -2);
+    ASSERT_NE(docker, nullptr);
+    CDockLocation* dock = docker->AddDockLocation(dock_places::PointListIndex("ShopBack"), -1);
+    ASSERT_NE(dock, nullptr);
+    docker->SetOverrideActive(true);
     // The draw is the next random state * 100 / 2^31: from state 1000000
     // it is 82, from state 1 it is 0.
     const int32_t savedSeed = base::sRandomSeed;
@@ -96,25 +101,30 @@ TEST_F(AIConditions, DockLocationsByChanceAndByDistance) {
     const Case cases[] = {{1000000, 0, false}, {1000000, 81, false}, {1000000, 82, true}, {1, 0, true}};
     for (const Case& c : cases) {
         me->m_pDockLocation = nullptr;
-        standins::SetDock(dock, &docker, c.chance, {0, 6, 0});
-        base::sRandomSeed = c.state;
+        docker->m_nChanceToDock = static_cast<int8_t>(c.chance);
+        // The manager's and the docker's picks (one of one) take a draw
+        // each: wind the state back two steps (1407677000 undoes 16807).
+        int64_t before = c.state;
+        for (int i = 0; i < 2; ++i) before = before * 1407677000 % 2147483647;
+        base::sRandomSeed = static_cast<int32_t>(before);
         EXPECT_EQ(Match("NearbyDockLocation"), c.taken) << c.state << " " << c.chance;
-        EXPECT_EQ(me->m_pDockLocation, c.taken ? &dock : nullptr);
+        EXPECT_EQ(me->m_pDockLocation, c.taken ? dock : nullptr);
     }
     base::sRandomSeed = savedSeed;
-    standins::SetNearbyDock(nullptr);
+    docker->SetOverrideActive(false);
     EXPECT_TRUE(Match("NearbyDockLocation")) << "a ped with a dock keeps it";
 
     me->m_pDockLocation = nullptr;
     auto flee = Make<ConditionNearbyFleeDockLocation>("NearbyFleeDockLocation");
     ASSERT_TRUE(flee);
-    standins::SetFleeDock(&dock);
     flee->m_fRadius = 6.0f;
     EXPECT_FALSE(flee->Match(&context)) << "the distance must be below the radius";
     EXPECT_EQ(me->m_pDockLocation, nullptr);
     flee->m_fRadius = 6.5f;
-    EXPECT_TRUE(flee->Match(&context));
-    EXPECT_EQ(me->m_pDockLocation, &dock);
+    EXPECT_TRUE(flee->Match(&context)) << "at any time of day";
+    EXPECT_EQ(me->m_pDockLocation, dock);
+    CDockManager::Shutdown();
+    DATManager::Shutdown();
 }
 
 TEST_F(AIConditions, PointsOfInterestByKindAndGroups) {

@@ -6,6 +6,7 @@
 #include "game/ai/AIWorldDataTypes.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/DockManager.h"
+#include "game/ai/Docker.h"
 #include "game/ai/nav/NavigablePathFinder.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathObjectives.h"
@@ -137,10 +138,10 @@ bool ConditionNearbyDockLocation::Match(ActionContext* context) {
     if (ped == nullptr) return false;
     if (ped->m_pDockLocation != nullptr) return true;
     CDockLocation* location = CDockManager::GetRandomActiveNearbyDockLocation(ped);
-    const CDocker* docker = location != nullptr ? location->m_pInterimDocker : nullptr;
+    const CDocker* docker = location != nullptr ? location->m_pDocker : nullptr;
     if (docker == nullptr) return false;
     const int64_t draw = static_cast<int64_t>(base::Random()) * 100 / 2147483648LL;
-    if (draw > docker->m_nInterimChance) return false;
+    if (draw > docker->m_nChanceToDock) return false;
     ped->m_pDockLocation = location;
     return true;
 }

@@ -166,7 +166,7 @@ bool ConditionHasGiftItemOfType::Match(ActionContext*) { return HudService().Has
 bool ConditionTestFutureGiftType::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    const int entry = Progress().ActiveGiftRequirementForPed(ped);
+    const int entry = Progress().FutureGiftRequirementForPed(ped);
     return entry != -1 && Progress().GiftRequirementType(entry) == m_nGiftType;
 }
 

@@ -11,6 +11,7 @@
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
 #include "game/script/commands/GeometryCommands.h"
+#include "game/script/commands/GiftRequirementCommands.h"
 #include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/PlayerCommands.h"

@@ -1,6 +1,8 @@
 #include "game/script/commands/SpawnerCommands.h"
 
 #include "engine/script/LuaParam.h"
+#include "game/ai/DockManager.h"
+#include "game/ai/Docker.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/peds/PedEnums.h"
@@ -32,6 +34,21 @@ bool ReadPeriod(lua_State* L, int* start, int* duration) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || *duration < 0 || *duration > 1440) return false;
     *start = hour * 60 + minute;
     return true;
+}
+
+CDocker* DockerArg(lua_State* L) { return CDockManager::GetDocker(LuaParam::GetUserData(L, 0)); }
+
+// A docker's percentages and minutes are bytes: a number past them is
+// held at the nearest end rather than wrapped.
+int8_t ByteArg(lua_State* L, int i) {
+    const int n = LuaParam::GetInt(L, i, 0);
+    return static_cast<int8_t>(n < -128 ? -128 : n > 127 ? 127 : n);
+}
+
+// Sets or clears a docker's flag from argument 1.
+int SetDockerFlag(lua_State* L, uint8_t flag) {
+    if (CDocker* docker = DockerArg(L)) docker->SetFlag(flag, LuaParam::GetBool(L, 1));
+    return 0;
 }
 
 }  // namespace
@@ -143,5 +160,88 @@ int cmdAreaClearSpawners(lua_State*) {
         CSpawnManager::OnScriptDeletion(ScriptManager::GetCurrentScriptId());
     else
         CSpawnManager::ClearSpawners();
+    return 0;
+}
+
+// ----- Dockers
+
+int cmdAreaAddDocker(lua_State* L) {
+    CDocker* docker = CDockManager::AddDocker(LuaParam::GetInt(L, 0, 0), LuaParam::GetInt(L, 1, 0),
+                                              ScriptManager::GetCurrentScriptId());
+    if (docker != nullptr)
+        LuaParam::PushUserData(L, docker);
+    else
+        LuaParam::PushNil(L);
+    return 1;
+}
+
+int cmdAreaAddDockLocation(lua_State* L) {
+    if (CDocker* docker = DockerArg(L)) docker->AddDockLocation(LuaParam::GetInt(L, 1, -1), LuaParam::GetInt(L, 2, -1));
+    return 0;
+}
+
+int cmdAreaAddDockPeriod(lua_State* L) {
+    CDocker* docker = DockerArg(L);
+    int start = 0, duration = 0;
+    if (docker != nullptr && ReadPeriod(L, &start, &duration)) docker->AddActivePeriod(start, duration);
+    return 0;
+}
+
+int cmdAreaSetDockerChanceToDock(lua_State* L) {
+    if (CDocker* docker = DockerArg(L)) docker->m_nChanceToDock = ByteArg(L, 1);
+    return 0;
+}
+
+int cmdAreaSetDockerMinsToRunBeforeEnd(lua_State* L) {
+    if (CDocker* docker = DockerArg(L)) docker->m_nMinsToHurry = ByteArg(L, 1);
+    return 0;
+}
+
+int cmdAreaSetDockerRunPercentage(lua_State* L) {
+    if (CDocker* docker = DockerArg(L)) docker->m_nRunPercentage = ByteArg(L, 1);
+    return 0;
+}
+
+int cmdAreaSetDockerKidReception(lua_State* L) { return SetDockerFlag(L, CDocker::kKidsOnly); }
+int cmdAreaSetDockerPatrolPedReception(lua_State* L) { return SetDockerFlag(L, CDocker::kPatrolPeds); }
+
+int cmdAreaSetDockerSexReception(lua_State* L) {
+    if (CDocker* docker = DockerArg(L)) {
+        docker->SetFlag(CDocker::kFemale, LuaParam::GetBool(L, 1));
+        docker->SetFlag(CDocker::kMale, LuaParam::GetBool(L, 2));
+    }
+    return 0;
+}
+
+// Within a script only that script's dockers go; otherwise all of them.
+int cmdAreaClearDockers(lua_State*) {
+    const int script = ScriptManager::GetCurrentScriptId();
+    if (script != -2)
+        CDockManager::OnScriptDeletion(script);
+    else
+        CDockManager::ClearDockers();
+    return 0;
+}
+
+int cmdDockerSetOverrideActiveSetting(lua_State* L) {
+    if (CDocker* docker = DockerArg(L)) docker->SetOverrideActive(LuaParam::GetBool(L, 1));
+    return 0;
+}
+
+int cmdDockerClearOverrideActiveSetting(lua_State* L) {
+    if (CDocker* docker = DockerArg(L)) docker->ClearOverrideActive();
+    return 0;
+}
+
+int cmdDockerSetUseFacingCheck(lua_State* L) { return SetDockerFlag(L, CDocker::kFacingCheck); }
+int cmdDockerSetUseHeightCheck(lua_State* L) { return SetDockerFlag(L, CDocker::kHeightCheck); }
+
+int cmdDockerSetMinimumRange(lua_State* L) {
+    if (CDocker* docker = DockerArg(L)) docker->m_fMinRange = LuaParam::GetFloat(L, 1, docker->m_fMinRange);
+    return 0;
+}
+
+int cmdDockerSetMaximumRange(lua_State* L) {
+    if (CDocker* docker = DockerArg(L)) docker->m_fMaxRange = LuaParam::GetFloat(L, 1, docker->m_fMaxRange);
     return 0;
 }

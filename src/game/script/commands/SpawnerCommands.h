@@ -19,3 +19,22 @@ int cmdAreaMissionSpawnerSetCallback(lua_State* L);
 int cmdAreaMissionSpawnerSetExhausted(lua_State* L);
 int cmdAreaSpawnerSetSexGeneration(lua_State* L);
 int cmdAreaClearSpawners(lua_State* L);
+
+// Dockers pass to and from scripts as their address, which the dock
+// manager checks against its list: a gone docker finds nothing.
+int cmdAreaAddDocker(lua_State* L);
+int cmdAreaAddDockLocation(lua_State* L);
+int cmdAreaAddDockPeriod(lua_State* L);
+int cmdAreaSetDockerChanceToDock(lua_State* L);
+int cmdAreaSetDockerMinsToRunBeforeEnd(lua_State* L);
+int cmdAreaSetDockerRunPercentage(lua_State* L);
+int cmdAreaSetDockerKidReception(lua_State* L);
+int cmdAreaSetDockerPatrolPedReception(lua_State* L);
+int cmdAreaSetDockerSexReception(lua_State* L);
+int cmdAreaClearDockers(lua_State* L);
+int cmdDockerSetOverrideActiveSetting(lua_State* L);
+int cmdDockerClearOverrideActiveSetting(lua_State* L);
+int cmdDockerSetUseFacingCheck(lua_State* L);
+int cmdDockerSetUseHeightCheck(lua_State* L);
+int cmdDockerSetMinimumRange(lua_State* L);
+int cmdDockerSetMaximumRange(lua_State* L);
