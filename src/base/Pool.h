@@ -121,3 +121,14 @@ public:
                                 static_cast<uintptr_t>(m_nSlotSize));
     }
 };
+
+// A class's own operator new and delete over a pool: null when the pool is
+// full or not made yet; a null pointer or a missing pool gives nothing back.
+template <typename T, typename U>
+void* NewFromPool(CPool<T, U>* pool) {
+    return pool != nullptr ? pool->New() : nullptr;
+}
+template <typename T, typename U>
+void DeleteToPool(CPool<T, U>* pool, void* p) {
+    if (p != nullptr && pool != nullptr) pool->Delete(static_cast<T*>(p));
+}

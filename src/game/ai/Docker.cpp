@@ -17,15 +17,6 @@ namespace {
 
 constexpr uint8_t kCreatedByPatrol = 4;
 
-template <class T>
-void* FromPool(CPool<T, T>* pool) {
-    return pool != nullptr ? pool->New() : nullptr;
-}
-template <class T>
-void ToPool(CPool<T, T>* pool, void* p) {
-    if (p != nullptr && pool != nullptr) pool->Delete(static_cast<T*>(p));
-}
-
 // A uniform index below n from the game's random sequence.
 uint32_t RandomIndex(uint32_t n) {
     return static_cast<uint32_t>((static_cast<uint64_t>(base::Random()) * n) >> 31);
@@ -35,8 +26,8 @@ uint32_t RandomIndex(uint32_t n) {
 
 // ----- Locations
 
-void* CDockLocation::operator new(size_t) noexcept { return FromPool(DATManager::ms_pDockLocationPool); }
-void CDockLocation::operator delete(void* p) { ToPool(DATManager::ms_pDockLocationPool, p); }
+void* CDockLocation::operator new(size_t) noexcept { return NewFromPool(DATManager::ms_pDockLocationPool); }
+void CDockLocation::operator delete(void* p) { DeleteToPool(DATManager::ms_pDockLocationPool, p); }
 
 Trigger* CDockLocation::GetTrigger() const { return m_nTrigger < 0 ? nullptr : g_TriggerManager.GetTrigger(m_nTrigger); }
 
@@ -80,8 +71,8 @@ bool CDockLocation::SuitableForPed(const CPed* ped, float minRange, float maxRan
 
 // ----- Dockers
 
-void* CDocker::operator new(size_t) noexcept { return FromPool(DATManager::ms_pDockerPool); }
-void CDocker::operator delete(void* p) { ToPool(DATManager::ms_pDockerPool, p); }
+void* CDocker::operator new(size_t) noexcept { return NewFromPool(DATManager::ms_pDockerPool); }
+void CDocker::operator delete(void* p) { DeleteToPool(DATManager::ms_pDockerPool, p); }
 
 CDocker::~CDocker() {
     for (CDockLocation* location : m_aLocations) delete location;

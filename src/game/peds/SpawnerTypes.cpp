@@ -30,15 +30,6 @@ constexpr int kMinutesPerDay = 1440;
 constexpr int kSpawnModelRequestFlags = 0x14;
 constexpr int kAttackRuleDefault = 1;
 constexpr int kAttackRule3 = 3;
-
-template <class T>
-void* SpawnerPoolNew(CPool<T, T>* pool) {
-    return pool != nullptr ? pool->New() : nullptr;
-}
-template <class T>
-void SpawnerPoolDelete(CPool<T, T>* pool, void* p) {
-    if (p != nullptr && pool != nullptr) pool->Delete(static_cast<T*>(p));
-}
 }  // namespace
 
 // ----- Locations
@@ -46,13 +37,13 @@ void SpawnerPoolDelete(CPool<T, T>* pool, void* p) {
 CSpawnLocation::CSpawnLocation(unsigned int pointListHash, unsigned int triggerHash, CSpawner* owner)
     : m_pOwner(owner), m_nPointListHash(pointListHash), m_nTriggerHash(triggerHash) {}
 
-void* CSpawnLocation::operator new(size_t) noexcept { return SpawnerPoolNew(DATManager::ms_pSpawnLocationPool); }
-void CSpawnLocation::operator delete(void* p) { SpawnerPoolDelete(DATManager::ms_pSpawnLocationPool, p); }
+void* CSpawnLocation::operator new(size_t) noexcept { return NewFromPool(DATManager::ms_pSpawnLocationPool); }
+void CSpawnLocation::operator delete(void* p) { DeleteToPool(DATManager::ms_pSpawnLocationPool, p); }
 void* CMissionSpawnLocation::operator new(size_t) noexcept {
-    return SpawnerPoolNew(DATManager::ms_pMissionSpawnLocationPool);
+    return NewFromPool(DATManager::ms_pMissionSpawnLocationPool);
 }
 void CMissionSpawnLocation::operator delete(void* p) {
-    SpawnerPoolDelete(DATManager::ms_pMissionSpawnLocationPool, p);
+    DeleteToPool(DATManager::ms_pMissionSpawnLocationPool, p);
 }
 
 PointList* CSpawnLocation::GetPointList() const { return g_PointListManager.GetPointListFromHash(m_nPointListHash); }
@@ -146,12 +137,12 @@ CSpawner::~CSpawner() {
     m_aLocations.Clear();
 }
 
-void* CSpawner::operator new(size_t) noexcept { return SpawnerPoolNew(DATManager::ms_pSpawnerPool); }
-void CSpawner::operator delete(void* p) { SpawnerPoolDelete(DATManager::ms_pSpawnerPool, p); }
-void* CAmbientSpawner::operator new(size_t) noexcept { return SpawnerPoolNew(DATManager::ms_pAmbientSpawnerPool); }
-void CAmbientSpawner::operator delete(void* p) { SpawnerPoolDelete(DATManager::ms_pAmbientSpawnerPool, p); }
-void* CMissionSpawner::operator new(size_t) noexcept { return SpawnerPoolNew(DATManager::ms_pMissionSpawnerPool); }
-void CMissionSpawner::operator delete(void* p) { SpawnerPoolDelete(DATManager::ms_pMissionSpawnerPool, p); }
+void* CSpawner::operator new(size_t) noexcept { return NewFromPool(DATManager::ms_pSpawnerPool); }
+void CSpawner::operator delete(void* p) { DeleteToPool(DATManager::ms_pSpawnerPool, p); }
+void* CAmbientSpawner::operator new(size_t) noexcept { return NewFromPool(DATManager::ms_pAmbientSpawnerPool); }
+void CAmbientSpawner::operator delete(void* p) { DeleteToPool(DATManager::ms_pAmbientSpawnerPool, p); }
+void* CMissionSpawner::operator new(size_t) noexcept { return NewFromPool(DATManager::ms_pMissionSpawnerPool); }
+void CMissionSpawner::operator delete(void* p) { DeleteToPool(DATManager::ms_pMissionSpawnerPool, p); }
 
 int CSpawner::NowMs() { return static_cast<int>(CTimer::m_snTimeInMilliseconds); }
 

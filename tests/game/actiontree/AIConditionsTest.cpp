@@ -12,7 +12,7 @@
 #include "game/areas/DATManager.h"
 #include "game/ai/PedGroup.h"
 #include "game/vehicles/Vehicle.h"
-#include "support/DockPlaces.h"
+#include "support/PlacedPoints.h"
 #include "support/StandIns.h"
 
 namespace aiconditions {
@@ -82,12 +82,12 @@ TEST_F(AIConditions, TheNearestFellowAttackerOfTheSameTargetBecomesTheTandemHelp
 }
 
 TEST_F(AIConditions, DockLocationsByChanceAndByDistance) {
-    const auto disc = dock_places::Load({{"ShopBack", {0, 6, 0}}});
+    const auto disc = placed_points::Load({{"ShopBack", {0, 6, 0}}});
     CDockManager::ReInitialise();
     EXPECT_FALSE(Match("NearbyDockLocation")) << "no docker";
     CDocker* docker = CDockManager::AddDocker(0, 0, -2);
     ASSERT_NE(docker, nullptr);
-    CDockLocation* dock = docker->AddDockLocation(dock_places::PointListIndex("ShopBack"), -1);
+    CDockLocation* dock = docker->AddDockLocation(placed_points::PointListIndex("ShopBack"), -1);
     ASSERT_NE(dock, nullptr);
     docker->SetOverrideActive(true);
     // The draw is the next random state * 100 / 2^31: from state 1000000

@@ -18,7 +18,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/weapons/Doors.h"
-#include "support/DockPlaces.h"
+#include "support/PlacedPoints.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         SetProgress(&clock_);
         savedSeed_ = base::sRandomSeed;
-        disc_ = dock_places::Load({{"Ahead", {0, 10, 0}, true},
+        disc_ = placed_points::Load({{"Ahead", {0, 10, 0}, true},
                                    {"Behind", {0, -8, 0}},
                                    {"Far", {0, 35, 0}},
                                    {"Close", {0.5f, 0, 0}},
@@ -74,8 +74,8 @@ protected:
         return ped;
     }
     static CDockLocation* Add(CDocker* docker, const char* place) {
-        const int trigger = dock_places::TriggerIndex(place);
-        return docker->AddDockLocation(dock_places::PointListIndex(place), trigger);
+        const int trigger = placed_points::TriggerIndex(place);
+        return docker->AddDockLocation(placed_points::PointListIndex(place), trigger);
     }
     CDocker* DockerAt(std::initializer_list<const char*> places, int owner = -2) {
         CDocker* docker = CDockManager::AddDocker(0, 0, owner);
@@ -248,7 +248,7 @@ TEST_F(Dockers, TheClosestFleeLocationIsTakenOverEveryDockerAtAnyTime) {
 TEST_F(Dockers, ALocationOutlivesItsPointListOnlyThroughItsTrigger) {
     CDocker* docker = CDockManager::AddDocker(0, 0, -2);
     CDockLocation* nothing = docker->AddDockLocation(-1, -1);
-    CDockLocation* door = docker->AddDockLocation(9999, dock_places::TriggerIndex("Ahead"));
+    CDockLocation* door = docker->AddDockLocation(9999, placed_points::TriggerIndex("Ahead"));
     CDockLocation* plain = Add(docker, "Behind");
     EXPECT_FALSE(nothing->IsStillValid());
     EXPECT_EQ(nothing->GetPosition(), CVector(0, 0, 0));
@@ -266,7 +266,7 @@ TEST_F(Dockers, FullPoolsAndListsRefuseAndScriptsTakeTheirOwnAway) {
     EXPECT_EQ(CDockManager::AddDocker(0, 0, 0), nullptr) << "the pool holds 15";
     EXPECT_EQ(CDockManager::GetDockerCount(), 15u);
 
-    const int list = dock_places::PointListIndex("Ahead");
+    const int list = placed_points::PointListIndex("Ahead");
     int locations = 0;
     for (CDocker* d : made)
         for (int k = 0; k < 41; ++k) locations += d->AddDockLocation(list, -1) != nullptr;

@@ -17,7 +17,7 @@
 #include "game/progress/GiftRequirements.h"
 #include "game/script/commands/GiftRequirementCommands.h"
 #include "game/script/commands/SpawnerCommands.h"
-#include "support/DockPlaces.h"
+#include "support/PlacedPoints.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -51,7 +51,7 @@ class DockerCommands : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
-        disc_ = dock_places::Load({{"LaundryDoor", {3, 0, 0}, true}});
+        disc_ = placed_points::Load({{"LaundryDoor", {3, 0, 0}, true}});
         CDockManager::ReInitialise();
         L = ScriptVM::Open();
         ASSERT_NE(L, nullptr);
@@ -91,7 +91,7 @@ TEST_F(DockerCommands, ADockerIsMadeAndSetUpThroughItsHandle) {
 
     const DockArg h = DockArg::Handle();
     Call(cmdAreaAddDockLocation,
-         {h, double(dock_places::PointListIndex("LaundryDoor")), double(dock_places::TriggerIndex("LaundryDoor"))});
+         {h, double(placed_points::PointListIndex("LaundryDoor")), double(placed_points::TriggerIndex("LaundryDoor"))});
     ASSERT_EQ(docker->m_aLocations.GetSize(), 1u);
     EXPECT_EQ(docker->m_aLocations[0]->GetPosition(), CVector(3, 0, 0));
     Call(cmdAreaAddDockPeriod, {h, 8, 30, 45});

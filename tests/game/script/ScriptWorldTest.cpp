@@ -10,6 +10,7 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
+#include "game/ai/DockManager.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
 #include "game/core/Pools.h"
@@ -112,6 +113,20 @@ TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide
     delete cart;
     delete player;
     delete driver;
+}
+
+TEST_F(ScriptWorldTest, AScriptsDockersGoWithItsPurgeAndNoOtherOnes) {
+    ScriptTestRuntime runtime({});
+    CDockManager::ReInitialise();
+    ASSERT_NE(CDockManager::AddDocker(0, 0, -2), nullptr);  // made by no script
+    LuaScript* mill = Start("mill.lua", "AreaAddDocker(0, 0) AreaAddDocker(0, 0)");
+    LuaScript* ferry = Start("ferry.lua", "AreaAddDocker(0, 0)");
+    EXPECT_EQ(CDockManager::GetDockerCount(), 4u);
+    End(mill);
+    EXPECT_EQ(CDockManager::GetDockerCount(), 2u);
+    End(ferry);
+    EXPECT_EQ(CDockManager::GetDockerCount(), 1u);
+    CDockManager::Shutdown();
 }
 
 TEST_F(ScriptWorldTest, AVehicleArgumentIsItsPoolHandleAndAStaleOneIsNone) {

@@ -1,7 +1,8 @@
 #pragma once
 // World data over a cache disc holding one-point lists at given places,
 // each with a door trigger of the same name on the point when asked, loaded
-// as a script's world data file; what dock locations are made of.
+// into area 2 as a script's world data file (spawn and dock locations are
+// made of them); none of the game's stages is installed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +16,7 @@
 #include "game/areas/TriggerManager.h"
 #include "support/CacheDisc.h"
 
-namespace dock_places {
+namespace placed_points {
 
 struct Place {
     const char* name;
@@ -44,10 +45,10 @@ inline std::unique_ptr<CacheDisc> Load(const std::vector<Place>& places) {
         doors.triggers.push_back(t);
     }
     if (!doors.triggers.empty()) f.groups.push_back(doors);
-    auto disc = std::make_unique<CacheDisc>(formats::BuildWorldDataArchive({{"docks.dat", formats::BuildDatText(f)}}));
+    auto disc = std::make_unique<CacheDisc>(formats::BuildWorldDataArchive({{"points.dat", formats::BuildDatText(f)}}));
     testing::internal::CaptureStderr();
     DATManager::Init();
-    DATManager::LoadDat("docks.dat", 2);
+    DATManager::LoadDat("points.dat", 2);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "");
     return disc;
@@ -56,4 +57,4 @@ inline std::unique_ptr<CacheDisc> Load(const std::vector<Place>& places) {
 inline int PointListIndex(const char* name) { return g_PointListManager.GetPointListIndex(name); }
 inline int TriggerIndex(const char* name) { return g_TriggerManager.GetTriggerIndex(name); }
 
-}  // namespace dock_places
+}  // namespace placed_points
