@@ -38,3 +38,10 @@ bool CTimePeriod::TimeWithinPeriod(int hour) const {
     if (m_nStartHour < m_nEndHour) return hour >= m_nStartHour && hour <= m_nEndHour;
     return hour >= m_nStartHour || hour <= m_nEndHour;
 }
+
+CTimePeriod CTimePeriod::FromMinutes(int32_t startMinute, int32_t lengthMinutes) {
+    constexpr int32_t kMinutesPerDay = 1440;
+    int32_t end = startMinute + lengthMinutes;
+    if (end > kMinutesPerDay) end -= kMinutesPerDay;
+    return CTimePeriod(startMinute, end);
+}

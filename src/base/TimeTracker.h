@@ -25,6 +25,9 @@ class CTimePeriod {
 public:
     CTimePeriod() = default;
     CTimePeriod(int32_t start, int32_t end) : m_nStartHour(start), m_nEndHour(end) {}
+    // Minutes of the day: [start, start + length], the end wrapped past
+    // midnight.
+    static CTimePeriod FromMinutes(int32_t startMinute, int32_t lengthMinutes);
     // A period whose start is not before its end runs across midnight.
     bool TimeWithinPeriod(int hour) const;
 

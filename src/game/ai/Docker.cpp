@@ -88,9 +88,7 @@ CDockLocation* CDocker::AddDockLocation(int pointList, int trigger) {
 
 bool CDocker::AddActivePeriod(int startMinute, int lengthMinutes) {
     if (m_aPeriods.IsFull()) return false;
-    int end = startMinute + lengthMinutes;
-    if (end > kMinutesPerDay) end -= kMinutesPerDay;
-    m_aPeriods.PushBack(CTimePeriod(startMinute, end));
+    m_aPeriods.PushBack(CTimePeriod::FromMinutes(startMinute, lengthMinutes));
     return true;
 }
 

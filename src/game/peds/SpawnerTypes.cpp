@@ -26,7 +26,6 @@
 
 namespace {
 constexpr float kSpawnerDegToRad = 3.1415927f / 180.0f;
-constexpr int kMinutesPerDay = 1440;
 constexpr int kSpawnModelRequestFlags = 0x14;
 constexpr int kAttackRuleDefault = 1;
 constexpr int kAttackRule3 = 3;
@@ -233,9 +232,7 @@ void CAmbientSpawner::SetOverrideActive(bool active) {
 
 bool CAmbientSpawner::AddSpawnPeriod(int startMinute, int durationMinutes) {
     if (m_aPeriods.IsFull()) return false;
-    int end = startMinute + durationMinutes;
-    if (end > kMinutesPerDay) end -= kMinutesPerDay;
-    m_aPeriods.PushBack(CTimePeriod(startMinute, end));
+    m_aPeriods.PushBack(CTimePeriod::FromMinutes(startMinute, durationMinutes));
     return true;
 }
 
