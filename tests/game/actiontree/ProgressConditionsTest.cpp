@@ -9,6 +9,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/conditions/ProgressConditions.h"
 #include "game/core/Pools.h"
+#include "game/core/Progress.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
@@ -111,6 +112,30 @@ TEST_F(ProgressConditions, PunishmentItemsAndGifts) {
     EXPECT_FALSE(required.Match(&context));
     player->DeInitActionTree();
     CWorld::Player.m_pPed = savedPlayer;
+}
+
+// The future gift asks the search of entries still waiting for a mission,
+// not the one that applies now (which rolls and may rewrite its entry).
+TEST_F(ProgressConditions, TheFutureGiftTypeComesFromTheFutureSearch) {
+    struct GiftTable : NoProgress {
+        int GiftRequirementType(int i) const override { return i == 0 ? 6 : i == 1 ? 9 : -1; }
+        int ActiveGiftRequirementForPed(const CPed*) const override { return 0; }
+        int FutureGiftRequirementForPed(const CPed*) const override { return future; }
+        int future = 1;
+    } table;
+    SetProgress(&table);
+    ConditionTestFutureGiftType gift;
+    gift.Reset();
+    struct Case {
+        int future, type;
+        bool holds;
+    };
+    for (const Case& c : {Case{1, 9, true}, Case{1, 6, false}, Case{-1, 9, false}, Case{-1, -1, false}}) {
+        table.future = c.future;
+        gift.m_nGiftType = c.type;
+        EXPECT_EQ(gift.Match(&context), c.holds) << c.future << " " << c.type;
+    }
+    SetProgress(nullptr);
 }
 
 TEST_F(ProgressConditions, ClothingBySlotStyleAndOutfit) {
