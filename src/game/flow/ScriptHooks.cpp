@@ -7,6 +7,7 @@
 #include "game/hud/HudComponents.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
+#include "game/peds/SpawnManager.h"
 #include "game/progress/Pickups.h"
 #include "game/render/Renderer.h"
 #include "game/script/LuaScript.h"
@@ -103,8 +104,11 @@ bool RemovePropTreeRef(int index) {
     return true;
 }
 
-// The dockers a script made go with it.
-void OnScriptDeleted(int scriptId) { CDockManager::OnScriptDeletion(scriptId); }
+// The spawners and dockers a script made go with it.
+void OnScriptDeleted(int scriptId) {
+    CSpawnManager::OnScriptDeletion(scriptId);
+    CDockManager::OnScriptDeletion(scriptId);
+}
 
 ScriptResourceHooks ResourceHooks() {
     ScriptResourceHooks h;

@@ -18,6 +18,7 @@
 #include "game/flow/GameStreamingStores.h"
 #include "game/flow/ScriptHooks.h"
 #include "game/peds/Ped.h"
+#include "game/peds/SpawnManager.h"
 #include "game/script/EventHandling.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptEntities.h"
@@ -127,6 +128,23 @@ TEST_F(ScriptWorldTest, AScriptsDockersGoWithItsPurgeAndNoOtherOnes) {
     End(ferry);
     EXPECT_EQ(CDockManager::GetDockerCount(), 1u);
     CDockManager::Shutdown();
+}
+
+TEST_F(ScriptWorldTest, AScriptsSpawnersGoWithItsPurgeAndNoOtherOnes) {
+    ScriptTestRuntime runtime({});
+    CSpawnManager::ReInitialise();
+    LuaScript* fair = Start("fair.lua", "log = AreaAddAmbientSpawner(1, 1, 0, 0)");
+    LuaScript* quay = Start("quay.lua", "log = AreaAddAmbientSpawner(1, 1, 0, 0)");
+    const int fairSpawner = fair->ExecuteFunctionCall("Log", 0, false);
+    const int quaySpawner = quay->ExecuteFunctionCall("Log", 0, false);
+    ASSERT_NE(CSpawnManager::GetSpawner(fairSpawner), nullptr);
+    ASSERT_NE(CSpawnManager::GetSpawner(quaySpawner), nullptr);
+    End(fair);
+    EXPECT_EQ(CSpawnManager::GetSpawner(fairSpawner), nullptr);
+    EXPECT_NE(CSpawnManager::GetSpawner(quaySpawner), nullptr);
+    End(quay);
+    EXPECT_EQ(CSpawnManager::GetSpawner(quaySpawner), nullptr);
+    CSpawnManager::Shutdown();
 }
 
 TEST_F(ScriptWorldTest, AVehicleArgumentIsItsPoolHandleAndAStaleOneIsNone) {
