@@ -147,7 +147,7 @@ TEST_F(NavTownWalk, FromTheMainStreetToTheGullhouseDoorRoundABenchAndAPed) {
     for (;;) {
         ++CTimer::m_FrameCounter;
         CTimer::m_snTimeInMilliseconds += 20;
-        walker->m_PedAvoidance.RefreshCloseObstacles();
+        walker->m_PathFollower.GetAvoidance().RefreshCloseObstacles();
         if (!walker->m_SteeringBehaviour.MakeForTarget(door, SteeringBehaviour::kNoStepAside, kSpeed, 0.3f, nullptr,
                                                        0)) {
             break;
