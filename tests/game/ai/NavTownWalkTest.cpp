@@ -60,7 +60,7 @@ protected:
             col->m_pOwner = walk;
             Service::AddMesh(col);
         }
-        ASSERT_EQ(Service::GetNumMeshes(), 2);
+        ASSERT_EQ(Service::GetNumMeshes(), 3);
     }
     void TearDown() override {
         for (CPed* ped : peds_) delete ped;

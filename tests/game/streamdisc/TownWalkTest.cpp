@@ -11,9 +11,11 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/ai/SteeringBehaviour.h"
+#include "game/ai/nav/NavigablePathFinder.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/GameHooks.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
+#include "game/collision/ColModel.h"
 #include "game/peds/Ped.h"
 #include "game/placement/IplStore.h"
 #include "game/peds/PedEnums.h"
@@ -124,6 +126,37 @@ TEST_F(TownWalk, ATownspersonWalksFromTheMainStreetToTheGullhouseDoor) {
     Look(CVector(end.x + 3.0f, end.y + 8.0f, 1.7f), end);
     EXPECT_GT(PixelsOf({walker}), 1000) << "he shows, some 8 m away";
     ExpectStoredPicture("town_walk_door");
+}
+
+// The north-east cell's streets are a model of their own, streamed with
+// that cell's slot; the disc's link points weld them to the rest of the
+// streets where the east and north roads leave the cell.
+TEST_F(TownWalk, TheNorthEastStreetsMeetTheRestOnlyThroughTheirLinkPoints) {
+    const CVector onTheEastRoad(112.5f, -320.0f, 0.2f), onTheMainStreet(112.5f, -390.0f, 0.2f);
+    ASSERT_NO_FATAL_FAILURE(StandAt(CVector(90.0f, -350.0f, 0.2f)));
+    ASSERT_EQ(Service::GetNumMeshes(), 2) << "the streets and the north-east cell's";
+    CColModel* models[2] = {Service::MeshModel(Service::GetMesh(0)), Service::MeshModel(Service::GetMesh(1))};
+    ASSERT_NE(models[0]->m_linkId, models[1]->m_linkId);
+    ASSERT_TRUE(Service::IsPointOnWalkableMesh(onTheEastRoad, false));
+    ASSERT_TRUE(Service::IsPointOnWalkableMesh(onTheMainStreet, false));
+    using NPathFinding::CNavigablePathFinder;
+    EXPECT_FALSE(CNavigablePathFinder::CanGetToTarget(onTheEastRoad, onTheMainStreet, 0, nullptr, 0.3f))
+        << "no link points read: the two models do not meet";
+
+    // As the game starts: the link points read from the disc, then the
+    // models join the mesh as they stream in.
+    for (CColModel* m : models) Service::RemoveMesh(m);
+    Service::Initialize();
+    EXPECT_EQ(Service::GetNumGlobalLinkPoints(), 12) << "two roads five cells wide";
+    for (CColModel* m : models) Service::AddMesh(m);
+    EXPECT_EQ(Service::GetNumGlobalLinks(), 10) << "every edge of the two seams welded";
+    EXPECT_TRUE(CNavigablePathFinder::CanGetToTarget(onTheEastRoad, onTheMainStreet, 0, nullptr, 0.3f));
+    NPathFinding::CNavigablePath path;
+    ASSERT_TRUE(CNavigablePathFinder::FindPath(&path, onTheEastRoad, onTheMainStreet, 0, nullptr, 50, 0, true,
+                                               nullptr));
+    EXPECT_EQ(path.m_iResult, NPathFinding::CNavigablePath::kCompletePath);
+    for (CColModel* m : models) Service::RemoveMesh(m);
+    EXPECT_EQ(Service::GetNumGlobalLinks(), 0);
 }
 
 }  // namespace
