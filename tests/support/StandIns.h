@@ -297,10 +297,6 @@ inline void SetEffectIdFromHash(uint16_t (*idFromHash)(unsigned hash)) {
     EffectDefinitionManager::ms_pInterimIdFromHash = idFromHash;
 }
 
-// Whether the path follower walks the ped along a mesh path: its avoidance
-// then checks each side's way before taking it.
-inline void SetWalksMeshPath(CPed& ped, bool on) { ped.m_PedAvoidance.m_bInterimUsesMeshPath = on; }
-
 // Peds: their ids, attack spheres, targets and hit reactions.
 inline void SetUniqueId(CPed& ped, uint32_t id) { ped.m_nUniqueId = id; }
 // A ped's attack spheres come from its skeleton: the first call gives the

@@ -269,9 +269,6 @@ public:
     int32_t m_nKissCount = 0;
     bool m_bRegisteredAsGirlfriend = false;
     bool IsRegisteredAsPlayersGirlfriend() const { return m_bRegisteredAsGirlfriend; }
-    // interim(game/ai): the path follower owns the ped's avoidance; until it
-    // comes the ped holds it.
-    NPathFinding::CAvoidanceManager m_PedAvoidance{this};
     // Written by the avoidance: 1 when it finds no way through with a ped
     // standing within 1.5, else 0.
     int32_t m_nBlockedByPeds = 0;

@@ -77,12 +77,12 @@ void CPed::ProcessControl() {
     // interim(game/ai): the social update comes with the AI parts; flag 31 is
     // still cleared at the end of the update.
     if (m_PedFlags.Get(kPedFlagRefreshAvoidance)) {
-        m_PedAvoidance.RefreshCloseObstacles();
-        m_PedAvoidance.RefreshCloseDoors();
+        m_PathFollower.GetAvoidance().RefreshCloseObstacles();
+        m_PathFollower.GetAvoidance().RefreshCloseDoors();
     } else if (CheckInterval(16)) {
-        m_PedAvoidance.RefreshCloseObstacles();
+        m_PathFollower.GetAvoidance().RefreshCloseObstacles();
     } else if (CheckInterval(8)) {
-        m_PedAvoidance.RefreshCloseDoors();
+        m_PathFollower.GetAvoidance().RefreshCloseDoors();
     }
     if (CTimer::m_FrameCounter % 512 == 0) {
         m_PedFlags.Set(126, false);

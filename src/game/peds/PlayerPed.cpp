@@ -150,8 +150,8 @@ void DeactivatePlayerPed() {
 }
 
 void CPlayerPed::ProcessControl() {
-    // interim(game/ai): the path follower does not place the player on the
-    // path network yet.
+    // Where he stands on the walkable mesh, for whoever asks of him.
+    m_PathFollower.FindPositionNode();
     if (m_pFixedToBackOfVehicle != nullptr) {
         const CameraMode mode = CameraService().Mode();
         if (mode != kCameraModeFirstPerson && mode != kCameraModeCutscene && mode != kCameraModeScript &&

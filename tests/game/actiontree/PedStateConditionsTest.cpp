@@ -137,9 +137,9 @@ TEST_F(PedState, MetersAsFractions) {
 TEST_F(PedState, AvoidingAsksTheChosenBits) {
     ConditionIsAvoiding avoiding;
     avoiding.Reset();  // peds and a picked side
-    ped->m_PedAvoidance.m_nFlags = NPathFinding::CAvoidanceManager::kAvoidingVehicle;
+    ped->m_PathFollower.GetAvoidance().m_nFlags = NPathFinding::CAvoidanceManager::kAvoidingVehicle;
     EXPECT_FALSE(avoiding.Match(context));
-    ped->m_PedAvoidance.m_nFlags = NPathFinding::CAvoidanceManager::kNoWayThrough;
+    ped->m_PathFollower.GetAvoidance().m_nFlags = NPathFinding::CAvoidanceManager::kNoWayThrough;
     EXPECT_TRUE(avoiding.Match(context));
     avoiding.m_bSidePicked = 0;
     EXPECT_FALSE(avoiding.Match(context));

@@ -47,6 +47,8 @@ protected:
         standins::SetPathsFound(true);
         walker_ = NewPed({0, 0, 0});
         Walk(walker_, 1.5f);
+        // Straight at the goal until a test puts him on a mesh path.
+        walker_->m_PathFollower.m_bUsePath = 0;
     }
     void TearDown() override {
         for (CPed* p : peds_) delete p;
@@ -79,10 +81,13 @@ protected:
     CVector Step(uint32_t advanceMs = 0, float speed = 1.0f, bool smooth = false) {
         CTimer::m_snTimeInMilliseconds += advanceMs;
         CVector direction(0, 1, 0);
-        walker_->m_PedAvoidance.GetAvoidDirection(kAvoidGoal, direction, speed, smooth);
+        // The node under him, as his follower finds it before each pass.
+        walker_->m_PathFollower.FindPositionNode();
+        Avoid().GetAvoidDirection(kAvoidGoal, direction, speed, smooth);
         return direction;
     }
-    uint8_t Flags() const { return walker_->m_PedAvoidance.GetFlags(); }
+    uint8_t Flags() const { return walker_->m_PathFollower.GetAvoidance().GetFlags(); }
+    CAvoidanceManager& Avoid() { return walker_->m_PathFollower.GetAvoidance(); }
 
     CPed* walker_ = nullptr;
     std::vector<CPed*> peds_;
@@ -93,8 +98,30 @@ TEST_F(Avoidance, APedOffTheLineLeavesTheDirectionAlone) {
     const CVector d = Step();
     EXPECT_FLOAT_EQ(d.x, 0.0f);
     EXPECT_FLOAT_EQ(d.y, 1.0f);
-    EXPECT_FALSE(walker_->m_PedAvoidance.GetIsAvoiding());
-    EXPECT_FLOAT_EQ(walker_->m_PedAvoidance.GetMoveSpeed(), 1.0f);
+    EXPECT_FALSE(Avoid().GetIsAvoiding());
+    EXPECT_FLOAT_EQ(Avoid().GetMoveSpeed(), 1.0f);
+}
+
+// Another ped's heading is where its own follower sends it: one on its way
+// across the walker's line is avoided, the same ped going nowhere is not.
+TEST_F(Avoidance, AnotherPedsWayIsReadFromItsPathFollower) {
+    struct Case {
+        const char* what;
+        bool sent;
+        bool avoided;
+    };
+    for (const Case& c : {Case{"sent across his line", true, true}, Case{"never sent anywhere", false, false}}) {
+        SCOPED_TRACE(c.what);
+        CPed* other = Near({3, 3, 0});
+        other->m_vecMoveSpeed = CVector(-1.5f / 50.0f, 0, 0);
+        other->m_PathFollower.m_bUsePath = 0;
+        if (c.sent) other->m_PathFollower.SetDestination(CVector(-3, 3, 0), nullptr);
+        Step(5000);
+        EXPECT_EQ((Flags() & CAvoidanceManager::kAvoidingPed) != 0, c.avoided);
+        // The next case starts from nobody near.
+        walker_->m_PedMemory.m_nKnownPeds = 0;
+        other->m_PathFollower.Reset();
+    }
 }
 
 TEST_F(Avoidance, TheCheaperSideIsKeptForASecondUnlessTheCostsDifferWidely) {
@@ -127,7 +154,7 @@ TEST_F(Avoidance, TheCheaperSideIsKeptForASecondUnlessTheCostsDifferWidely) {
 
 TEST_F(Avoidance, ABlockedSideIsClosedForTwoToFourSecondsAndTheOtherTried) {
     Near({0, 3, 0});
-    standins::SetWalksMeshPath(*walker_, true);
+    walker_->m_PathFollower.m_bUsePath = 1;
     // The pavement ends 0.3 to the walker's right.
     standins::SetPathsFound(false);
     navtest::GridSpec lane;
@@ -149,7 +176,7 @@ TEST_F(Avoidance, ABlockedSideIsClosedForTwoToFourSecondsAndTheOtherTried) {
 }
 
 TEST_F(Avoidance, BothSidesClosedStopsBesideANearPedAndElseHeadsStraightOn) {
-    standins::SetWalksMeshPath(*walker_, true);
+    walker_->m_PathFollower.m_bUsePath = 1;
     CPed* other = Near({0, 1.2f, 0});
     // An alley too narrow to step aside in.
     standins::SetPathsFound(false);
@@ -159,13 +186,13 @@ TEST_F(Avoidance, BothSidesClosedStopsBesideANearPedAndElseHeadsStraightOn) {
     auto ground = navtest::MakeGrid(alley);
     CVector d = Step();
     EXPECT_TRUE(Flags() & CAvoidanceManager::kNoWayThrough);
-    EXPECT_FLOAT_EQ(walker_->m_PedAvoidance.GetMoveSpeed(), 0.0f);
+    EXPECT_FLOAT_EQ(Avoid().GetMoveSpeed(), 0.0f);
     EXPECT_EQ(walker_->m_nBlockedByPeds, 1);
 
     other->SetPosition(CVector(0, 3, 0));
     d = Step(100);
     EXPECT_TRUE(Flags() & CAvoidanceManager::kNoWayThrough) << "both sides are still closed";
-    EXPECT_FLOAT_EQ(walker_->m_PedAvoidance.GetMoveSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(Avoid().GetMoveSpeed(), 1.0f);
     EXPECT_FLOAT_EQ(d.x, 0.0f);
     EXPECT_FLOAT_EQ(d.y, 1.0f);
 }
@@ -175,7 +202,7 @@ TEST_F(Avoidance, StationaryPedsRatsAndPedsNearInCarsLeaveTheDirection) {
     ASSERT_NE(walker_->m_pPedActionTree, nullptr);
     walker_->m_pPedActionTree->m_bStationary = true;
     CVector d = Step(0, 2.0f);
-    EXPECT_FLOAT_EQ(walker_->m_PedAvoidance.GetMoveSpeed(), 0.0f);
+    EXPECT_FLOAT_EQ(Avoid().GetMoveSpeed(), 0.0f);
     EXPECT_FLOAT_EQ(d.x, 0.0f);
     walker_->m_pPedActionTree->m_bStationary = false;
 
@@ -183,7 +210,7 @@ TEST_F(Avoidance, StationaryPedsRatsAndPedsNearInCarsLeaveTheDirection) {
     MI_RATPED = 9630;
     walker_->m_nModelIndex = MI_RATPED;
     d = Step(0, 2.0f);
-    EXPECT_FLOAT_EQ(walker_->m_PedAvoidance.GetMoveSpeed(), 2.0f);
+    EXPECT_FLOAT_EQ(Avoid().GetMoveSpeed(), 2.0f);
     EXPECT_FLOAT_EQ(d.x, 0.0f) << "a rat never avoids";
     walker_->m_nModelIndex = -1;
     MI_RATPED = savedRat;
@@ -193,7 +220,7 @@ TEST_F(Avoidance, StationaryPedsRatsAndPedsNearInCarsLeaveTheDirection) {
     driver->SetVehicle(car);
     d = Step(0, 2.0f);
     EXPECT_FLOAT_EQ(d.x, 0.0f) << "the pass ends at a ped seated in a car";
-    EXPECT_FALSE(walker_->m_PedAvoidance.GetIsAvoiding() && (Flags() & CAvoidanceManager::kPassingRight));
+    EXPECT_FALSE(Avoid().GetIsAvoiding() && (Flags() & CAvoidanceManager::kPassingRight));
     driver->SetVehicle(nullptr);
 }
 
@@ -208,8 +235,8 @@ TEST_F(Avoidance, AParkedVanAheadIsPassedByItsCorners) {
 
 TEST_F(Avoidance, AnObstacleIsAvoidedOnlyWithinItsHeights) {
     Crate({0, 3, 0});
-    walker_->m_PedAvoidance.RefreshCloseObstacles();
-    ASSERT_EQ(walker_->m_PedAvoidance.GetNumCloseObstacles(), 1);
+    Avoid().RefreshCloseObstacles();
+    ASSERT_EQ(Avoid().GetNumCloseObstacles(), 1);
     CVector d = Step();
     EXPECT_TRUE(Flags() & CAvoidanceManager::kAvoidingObstacle);
     EXPECT_NE(d.x, 0.0f);
@@ -223,28 +250,28 @@ TEST_F(Avoidance, AnObstacleIsAvoidedOnlyWithinItsHeights) {
 
 TEST_F(Avoidance, AnObstacleRemovedBetweenRefreshesIsNotRead) {
     CBuilding* crate = Crate({0, 3, 0});
-    walker_->m_PedAvoidance.RefreshCloseObstacles();
+    Avoid().RefreshCloseObstacles();
     Step();
     EXPECT_TRUE(Flags() & CAvoidanceManager::kAvoidingObstacle);
     CObstacleManager::DeregisterEntity(crate);
     const CVector d = Step(10);
-    EXPECT_EQ(walker_->m_PedAvoidance.GetNumCloseObstacles(), 0);
+    EXPECT_EQ(Avoid().GetNumCloseObstacles(), 0);
     EXPECT_FALSE(Flags() & CAvoidanceManager::kAvoidingObstacle);
     EXPECT_FLOAT_EQ(d.x, 0.0f);
     CVector out;
-    EXPECT_FALSE(walker_->m_PedAvoidance.PushPointOutOfObstacles(out, CVector(0, 3, 0.5f), 0.35f));
+    EXPECT_FALSE(Avoid().PushPointOutOfObstacles(out, CVector(0, 3, 0.5f), 0.35f));
 }
 
 TEST_F(Avoidance, APointInsideOrBesideAnObstacleIsPushedOut) {
     Crate({0, 3, 0});
-    walker_->m_PedAvoidance.RefreshCloseObstacles();
+    Avoid().RefreshCloseObstacles();
     CVector out;
-    ASSERT_TRUE(walker_->m_PedAvoidance.PushPointOutOfObstacles(out, CVector(0.3f, 3, 0.5f), 0.35f));
+    ASSERT_TRUE(Avoid().PushPointOutOfObstacles(out, CVector(0.3f, 3, 0.5f), 0.35f));
     EXPECT_NEAR(out.x, 0.3f + 0.35f + 0.2f + 0.05f, 1e-4f) << "out through the nearest edge";
     EXPECT_FLOAT_EQ(out.y, 3.0f);
-    ASSERT_TRUE(walker_->m_PedAvoidance.PushPointOutOfObstacles(out, CVector(0, 2.3f, 0.5f), 0.35f));
+    ASSERT_TRUE(Avoid().PushPointOutOfObstacles(out, CVector(0, 2.3f, 0.5f), 0.35f));
     EXPECT_NEAR(out.y, 2.3f - 0.15f - 0.05f, 1e-4f);
-    EXPECT_FALSE(walker_->m_PedAvoidance.PushPointOutOfObstacles(out, CVector(0, 1.5f, 0.5f), 0.35f));
+    EXPECT_FALSE(Avoid().PushPointOutOfObstacles(out, CVector(0, 1.5f, 0.5f), 0.35f));
 }
 
 TEST_F(Avoidance, ThePlayerCountsOnlyWithinFive) {
@@ -253,7 +280,7 @@ TEST_F(Avoidance, ThePlayerCountsOnlyWithinFive) {
     Walk(player, 0.0f);
     g_Controller0Ped = player;
     CVector d = Step();
-    EXPECT_FALSE(walker_->m_PedAvoidance.GetIsAvoiding()) << "5.5 away";
+    EXPECT_FALSE(Avoid().GetIsAvoiding()) << "5.5 away";
     EXPECT_FLOAT_EQ(d.x, 0.0f);
     player->SetPosition(CVector(0, 4.5f, 0));
     d = Step(10);
@@ -264,7 +291,7 @@ TEST_F(Avoidance, ThePlayerCountsOnlyWithinFive) {
 TEST_F(Avoidance, SmoothingTurnsTowardTheSideOverSeveralFrames) {
     Near({0, 3, 0});
     const CVector sharp = Step();
-    walker_->m_PedAvoidance.RestartSmoothing();
+    Avoid().RestartSmoothing();
     CTimer::ms_fTimeStep = 1.0f;
     float last = 0.0f;
     for (int frame = 0; frame < 3; ++frame) {
@@ -279,8 +306,8 @@ TEST_F(Avoidance, SmoothingTurnsTowardTheSideOverSeveralFrames) {
 TEST_F(Avoidance, AnOpenDoorIsAvoidedAndAClosedOneIsNot) {
     CTempColModels::Initialise();  // the shared open-door models
     CPropAnim* door = Place<CPropAnim>(kAvoidDoor, {1.32f, 2.5f, 0});
-    walker_->m_PedAvoidance.RefreshCloseDoors();
-    ASSERT_EQ(walker_->m_PedAvoidance.GetNumCloseDoors(), 1);
+    Avoid().RefreshCloseDoors();
+    ASSERT_EQ(Avoid().GetNumCloseDoors(), 1);
     CVector d = Step();
     EXPECT_FALSE(Flags() & CAvoidanceManager::kAvoidingDoor) << "closed";
     door->m_bInterimUseSecondaryColModel = true;
@@ -290,8 +317,8 @@ TEST_F(Avoidance, AnOpenDoorIsAvoidedAndAClosedOneIsNot) {
     door->SetPosition(CVector(30, 2.5f, 0));
     CWorld::Remove(door);
     CWorld::Add(door);
-    walker_->m_PedAvoidance.RefreshCloseDoors();
-    EXPECT_EQ(walker_->m_PedAvoidance.GetNumCloseDoors(), 0) << "beyond 20";
+    Avoid().RefreshCloseDoors();
+    EXPECT_EQ(Avoid().GetNumCloseDoors(), 0) << "beyond 20";
 }
 
 TEST(AvoidanceGeometry, ContactTimesAndPerimeters) {

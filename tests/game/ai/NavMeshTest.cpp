@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/streaming/ModelInfo.h"
 #include "game/ai/PedCombatLinks.h"
@@ -376,16 +378,24 @@ TEST_F(NavMesh, GlobalLinkPointsFromText) {
     EXPECT_EQ(Service::GetNumGlobalLinkPoints(), 0);
 }
 
+// Two grids a cell wide and `rows` high (mesh ids 3 and 4), to be placed
+// side by side, and the link points of the seam at x = 1 between them read.
+void ReadSeam(GridSpec& west, GridSpec& east, int rows) {
+    west.cells = Rect(0, 0, 0, rows - 1);
+    west.meshId = 3;
+    east.cells = Rect(0, 0, 0, rows - 1);
+    east.meshId = 4;
+    std::vector<std::array<float, 3>> seam;
+    for (int y = 0; y <= rows; ++y) seam.push_back({1.0f, static_cast<float>(y), 0.0f});
+    const std::string points = formats::WriteMeshLinkText(seam);
+    Service::ReadGlobalLinks(points.data(), points.size(), formats::kMeshLinkFile);
+}
+
 TEST_F(NavMesh, GlobalLinksWeldEdgesAcrossModels) {
     // Two single cells whose facing edges miss each other by a little; the
     // link points name the two ends of the seam.
     GridSpec ga, gb;
-    ga.cells = Rect(0, 0, 0, 0);
-    ga.meshId = 3;
-    gb.cells = Rect(0, 0, 0, 0);
-    gb.meshId = 4;
-    const std::string points = formats::WriteMeshLinkText({{1, 0, 0}, {1, 1, 0}});
-    Service::ReadGlobalLinks(points.data(), points.size(), formats::kMeshLinkFile);
+    ReadSeam(ga, gb, 1);
     ASSERT_EQ(Service::GetNumGlobalLinkPoints(), 2);
     auto a = MakeGrid(ga, CVector(0, 0, 0));
     auto b = MakeGrid(gb, CVector(1.05f, 0, 0.05f));
@@ -417,6 +427,38 @@ TEST_F(NavMesh, GlobalLinksWeldEdgesAcrossModels) {
             const uint32_t link = a->Links(t)[k];
             EXPECT_TRUE(link == formats::kColNoLink || (link >> 16) == 0) << "no link into the removed model";
         }
+    }
+}
+
+TEST_F(NavMesh, AWeldedSeamOfSeveralEdgesPairsEachEdgeWithTheOneOnIt) {
+    // Three cells a side along one seam: round each inner seam point two
+    // edges have both ends at link points, and only the one lying on the
+    // edge being welded is its partner.
+    GridSpec ga, gb;
+    ReadSeam(ga, gb, 3);
+    // The east model first: the weld moves its corners onto the west's.
+    auto b = MakeGrid(gb, CVector(1, 0, 0));
+    auto a = MakeGrid(ga, CVector(0, 0, 0));
+    ASSERT_EQ(Service::GetNumGlobalLinks(), 3);
+    for (int t = 0; t < 6; ++t) {
+        CVector p[3];
+        ASSERT_TRUE(CMeshNode(&b->model, t).GetTriPoints(p));
+        for (const CVector& v : p) {
+            EXPECT_NEAR(v.x, std::round(v.x), 1e-3f) << "triangle " << t << " kept its corners";
+            EXPECT_NEAR(v.y, std::round(v.y), 1e-3f) << "triangle " << t << " kept its corners";
+        }
+        EXPECT_GT(std::fabs((p[1] - p[0]).x * (p[2] - p[0]).y - (p[1] - p[0]).y * (p[2] - p[0]).x), 0.5f)
+            << "triangle " << t << " is not folded flat";
+    }
+    for (float y : {0.5f, 1.5f, 2.5f}) {
+        SCOPED_TRACE(y);
+        CMeshNode from, beyond, to;
+        ASSERT_TRUE(Service::GetMeshNodeFromPoint(CVector(0.95f, y - 0.4f, 0.5f), from));
+        ASSERT_TRUE(Service::GetMeshNodeFromPoint(CVector(1.05f, y + 0.4f, 0.5f), beyond));
+        ASSERT_EQ(beyond.m_pColModel, &b->model);
+        bool crossed = false;
+        for (int k = 0; k < 3; ++k) crossed = crossed || (from.GetSuccessor(to, k, 0, 0) && to == beyond);
+        EXPECT_TRUE(crossed) << "the cell beside it across the seam";
     }
 }
 

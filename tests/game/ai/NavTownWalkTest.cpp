@@ -60,7 +60,7 @@ protected:
             col->m_pOwner = walk;
             Service::AddMesh(col);
         }
-        ASSERT_EQ(Service::GetNumMeshes(), 2);
+        ASSERT_EQ(Service::GetNumMeshes(), 3);
     }
     void TearDown() override {
         for (CPed* ped : peds_) delete ped;
@@ -147,7 +147,7 @@ TEST_F(NavTownWalk, FromTheMainStreetToTheGullhouseDoorRoundABenchAndAPed) {
     for (;;) {
         ++CTimer::m_FrameCounter;
         CTimer::m_snTimeInMilliseconds += 20;
-        walker->m_PedAvoidance.RefreshCloseObstacles();
+        walker->m_PathFollower.GetAvoidance().RefreshCloseObstacles();
         if (!walker->m_SteeringBehaviour.MakeForTarget(door, SteeringBehaviour::kNoStepAside, kSpeed, 0.3f, nullptr,
                                                        0)) {
             break;

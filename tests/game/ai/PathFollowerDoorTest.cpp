@@ -59,7 +59,7 @@ protected:
         const CVector goal(2.7f, 8.3f, 0.5f);
         for (int frame = 0; frame < 200; ++frame) {
             ++CTimer::m_FrameCounter;
-            ped->m_PedAvoidance.RefreshCloseDoors();
+            ped->m_PathFollower.GetAvoidance().RefreshCloseDoors();
             if (!ped->m_SteeringBehaviour.MakeForTarget(goal, SteeringBehaviour::kNoStepAside, speed, 0.3f, nullptr,
                                                         0)) {
                 break;

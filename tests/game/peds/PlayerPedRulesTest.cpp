@@ -16,6 +16,7 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Progress.h"
 #include "game/peds/PedActionTree.h"
@@ -27,6 +28,8 @@
 #include "game/weapons/WeaponInventory.h"
 #include "game/world/PhysicalFixture.h"
 #include "game/world/World.h"
+#include "support/WalkableMeshes.h"
+#include "writers/formats/SampleCollision.h"
 
 namespace {
 
@@ -427,6 +430,25 @@ TEST_F(PlayerPedRules, RidingAVehiclesBackTakesTheFirstPersonCameraAndHidesThePl
     m_camera->asked.clear();
     m_player->ProcessControl();
     EXPECT_TRUE(m_camera->asked.empty());
+}
+
+TEST_F(PlayerPedRules, EachFrameThePlayerFindsHisPlaceOnTheWalkableMesh) {
+    using Service = NPathFinding::CWalkableMeshQueryService;
+    Service::Reset();
+    {
+        auto floor = navtest::MakeWalkable(formats::GroundPatch("rules_floor", 4, 2.0f, true), CVector(0, 0, 0));
+        const struct {
+            CVector at;
+            bool onMesh;
+        } cases[] = {{CVector(1.0f, 1.0f, 0.5f), true}, {CVector(50.0f, 50.0f, 0.5f), false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.at.x << " " << c.at.y);
+            m_player->SetPosition(c.at);
+            m_player->ProcessControl();
+            EXPECT_EQ(m_player->m_PathFollower.GetPositionNode().IsOnMesh(), c.onMesh);
+        }
+    }
+    Service::Reset();
 }
 
 TEST_F(PlayerPedRules, ThePlayerIsNotDrawnInTheCoasterCameraNorAVehicleOfClassTen) {

@@ -3,7 +3,7 @@
 // ground, the steering is asked each frame for the Gullhouse door as the
 // AI tracks ask it, and the walker crosses from one placement slot into
 // the next and stands at the door; the street is then drawn looking at
-// the door.
+// him at the door.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +11,19 @@
 #include "base/Timer.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/ai/SteeringBehaviour.h"
+#include "game/ai/nav/NavigablePathFinder.h"
+#include "game/anim/AnimationManager.h"
 #include "game/core/GameHooks.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
+#include "game/collision/ColModel.h"
 #include "game/peds/Ped.h"
 #include "game/placement/IplStore.h"
+#include "game/peds/PedEnums.h"
 #include "game/world/ColStore.h"
+#include "game/world/World.h"
+#include "writers/formats/SampleHumanoid.h"
+#include "writers/formats/SampleKinds.h"
+#include "SampleDiscSetup.h"
 #include "StreetView.h"
 
 namespace {
@@ -41,12 +49,19 @@ protected:
         CColStore::GenerateAllBoundingBoxes();
     }
     void TearDown() override {
+        if (m_walker != nullptr) {
+            if (m_walkerInWorld) CWorld::Remove(m_walker);
+            delete m_walker;
+            m_walker = nullptr;
+        }
         CColStore::RemoveAllCollision();
         Service::Reset();
         SetGameHooks(m_savedHooks);
         StreetView::TearDown();
     }
     GameHooks m_savedHooks;
+    CPed* m_walker = nullptr;
+    bool m_walkerInWorld = false;
     // The street's slots, their placements and collision, streamed in.
     static void StandAt(const CVector& p) {
         CIplStore::LoadIpls(p, false);
@@ -57,15 +72,22 @@ protected:
 };
 
 TEST_F(TownWalk, ATownspersonWalksFromTheMainStreetToTheGullhouseDoor) {
+    // The prefect's model, which the townsfolk wear, streamed in first: the
+    // frames that wait for it would stream the street out again.
+    ASSERT_TRUE(sample_disc::UpdateUntilLoaded(formats::kSamplePrefectIndex, STREAMFLAGS_REQUIRED));
     ASSERT_NO_FATAL_FAILURE(StandAt(kWalkStart));
     ASSERT_NO_FATAL_FAILURE(StandAt(kGullhouseDoor));
     ASSERT_GE(Service::GetNumMeshes(), 1) << "the town's walkable ground streamed in with its collision";
     ASSERT_TRUE(Service::IsPointOnWalkableMesh(kWalkStart, false));
     ASSERT_TRUE(Service::IsPointOnWalkableMesh(kGullhouseDoor, false));
 
-    CPed* walker = new CPed(static_cast<unsigned int>(-1), 1);
+    // A townsperson as the population makes one.
+    CPed* walker = new CPed(formats::kSamplePrefectIndex);
+    ASSERT_NE(walker->m_pQvlObject, nullptr) << "a model instance of the humanoid";
+    walker->m_nPedType = PedTypeEnum::TOWNPERSON;
     walker->SetPosition(kWalkStart);
     walker->SetHeading(1.5708f);
+    m_walker = walker;
     ActionIntention* intention = walker->GetActionIntention();
     ASSERT_NE(intention, nullptr);
     const uint32_t savedFrame = CTimer::m_FrameCounter;
@@ -87,15 +109,54 @@ TEST_F(TownWalk, ATownspersonWalksFromTheMainStreetToTheGullhouseDoor) {
     }
     const CVector end = walker->GetPosition();
     CTimer::m_FrameCounter = savedFrame;
-    delete walker;
     EXPECT_TRUE(crossed);
     EXPECT_LT(CVector(end.x - kGullhouseDoor.x, end.y - kGullhouseDoor.y, 0.0f).Magnitude2D(), 0.35f);
     EXPECT_GT(frames, 600) << "walked the 50 m at the pace asked";
 
-    // The door where he stands, seen from the street.
+    // He stands at the door, seen from the street: in the world where he
+    // stands now, so that the frame's lists find him.
+    walker->UpdateQvlMatrix();
+    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(walker->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3,
+                                                     1.0f, 0.0f),
+              0);
+    // Posed in his idle: his joints are built as the ped update builds them.
+    RV_AnimationManager::PreRender(walker->m_pAnimInstance, 0.0f, nullptr, true, true);
+    CWorld::Add(walker);
+    m_walkerInWorld = true;
     Look(CVector(end.x + 3.0f, end.y + 8.0f, 1.7f), end);
-    DrawFrame("town_walk_door");
+    EXPECT_GT(PixelsOf({walker}), 1000) << "he shows, some 8 m away";
     ExpectStoredPicture("town_walk_door");
+}
+
+// The north-east cell's streets are a model of their own, streamed with
+// that cell's slot; the disc's link points weld them to the rest of the
+// streets where the east and north roads leave the cell.
+TEST_F(TownWalk, TheNorthEastStreetsMeetTheRestOnlyThroughTheirLinkPoints) {
+    const CVector onTheEastRoad(112.5f, -320.0f, 0.2f), onTheMainStreet(112.5f, -390.0f, 0.2f);
+    ASSERT_NO_FATAL_FAILURE(StandAt(CVector(90.0f, -350.0f, 0.2f)));
+    ASSERT_EQ(Service::GetNumMeshes(), 2) << "the streets and the north-east cell's";
+    CColModel* models[2] = {Service::MeshModel(Service::GetMesh(0)), Service::MeshModel(Service::GetMesh(1))};
+    ASSERT_NE(models[0]->m_linkId, models[1]->m_linkId);
+    ASSERT_TRUE(Service::IsPointOnWalkableMesh(onTheEastRoad, false));
+    ASSERT_TRUE(Service::IsPointOnWalkableMesh(onTheMainStreet, false));
+    using NPathFinding::CNavigablePathFinder;
+    EXPECT_FALSE(CNavigablePathFinder::CanGetToTarget(onTheEastRoad, onTheMainStreet, 0, nullptr, 0.3f))
+        << "no link points read: the two models do not meet";
+
+    // As the game starts: the link points read from the disc, then the
+    // models join the mesh as they stream in.
+    for (CColModel* m : models) Service::RemoveMesh(m);
+    Service::Initialize();
+    EXPECT_EQ(Service::GetNumGlobalLinkPoints(), 12) << "two roads five cells wide";
+    for (CColModel* m : models) Service::AddMesh(m);
+    EXPECT_EQ(Service::GetNumGlobalLinks(), 10) << "every edge of the two seams welded";
+    EXPECT_TRUE(CNavigablePathFinder::CanGetToTarget(onTheEastRoad, onTheMainStreet, 0, nullptr, 0.3f));
+    NPathFinding::CNavigablePath path;
+    ASSERT_TRUE(CNavigablePathFinder::FindPath(&path, onTheEastRoad, onTheMainStreet, 0, nullptr, 50, 0, true,
+                                               nullptr));
+    EXPECT_EQ(path.m_iResult, NPathFinding::CNavigablePath::kCompletePath);
+    for (CColModel* m : models) Service::RemoveMesh(m);
+    EXPECT_EQ(Service::GetNumGlobalLinks(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace tools {
+class DiscBuild;
+}
+
 namespace formats {
 
 constexpr const char* kMeshLinkFile = "Config/MeshLink.dat";
@@ -16,4 +20,14 @@ constexpr size_t kMaxMeshLinkPoints = 24;
 // finite number.
 std::string WriteMeshLinkText(const std::vector<std::array<float, 3>>& points);
 
+// The sample town's: the ends of every edge where the north-east cell's
+// streets meet the rest of the streets, in world space, each point once.
+std::vector<std::array<float, 3>> SampleMeshLinkPoints();
+
 }  // namespace formats
+
+namespace tools {
+
+bool GenerateSampleMeshLinks(DiscBuild& build);
+
+}  // namespace tools

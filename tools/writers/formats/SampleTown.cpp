@@ -36,8 +36,8 @@ const std::vector<TownModel>& Built() {
                 for (TownTileKind k : {TownTileKind::Road, TownTileKind::Crossing, TownTileKind::Paving,
                                        TownTileKind::Grass, TownTileKind::Pond})
                     if (e.name == TownTileModel(k)) model = BuildTownTile(k);
-            } else if (e.name == kTownWalk) {
-                model = BuildTownWalkModel(plan);
+            } else if (e.name == kTownWalk || e.name == kTownWalkNorthEast) {
+                model = BuildTownWalkModel(plan, e.name);
             } else if (e.name == kTownHallWalk) {
                 model = BuildTownHallWalkModel();
             } else {

@@ -17,14 +17,30 @@ bool Walkable(const std::string& model) {
     return model == "town_tile_road" || model == "town_tile_cross" || model == "town_tile_pave";
 }
 
+// Where the plan places the first instance of a model; null when it does not.
+const TownInstance* PlacementOf(const TownPlan& plan, const std::string& name) {
+    for (const TownInstance& in : plan.instances) {
+        const size_t m = static_cast<size_t>(in.model - plan.firstModel);
+        if (m < plan.models.size() && plan.models[m].name == name) return &in;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out) {
+bool TownWalkArea::Holds(float x, float y) const {
+    if (take == Take::All) return true;
+    const bool inside = x >= cell[0] && y >= cell[1] && x < cell[2] && y < cell[3];
+    return inside == (take == Take::Inside);
+}
+
+bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out, const TownWalkArea& area,
+                       const std::array<float, 3>* origin) {
     // The tiles walked on, by their south-west corners.
     std::vector<std::array<float, 3>> tiles;
     for (const TownInstance& in : plan.instances) {
         const size_t m = static_cast<size_t>(in.model - plan.firstModel);
-        if (m >= plan.models.size() || !Walkable(plan.models[m].name)) continue;
+        if (m >= plan.models.size() || !Walkable(plan.models[m].name) || !area.Holds(in.pos[0], in.pos[1])) continue;
         tiles.push_back({in.pos[0] - 0.5f * kTownTile, in.pos[1] - 0.5f * kTownTile, in.pos[2]});
     }
     if (tiles.empty()) return false;
@@ -36,9 +52,10 @@ bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out) 
         y1 = std::max(y1, t[1] + kTownTile);
     }
     TownWalkable w;
-    w.origin = {std::round(0.5f * (x0 + x1)), std::round(0.5f * (y0 + y1)), 0.0f};
+    w.origin = origin != nullptr ? *origin : std::array<float, 3>{std::round(0.5f * (x0 + x1)),
+                                                                   std::round(0.5f * (y0 + y1)), 0.0f};
     ColModelDesc& d = w.model;
-    d.name = "town_walk";
+    d.name = kTownWalk;
     const int perTile = static_cast<int>(kTownTile / kTownWalkCell);
     std::map<std::pair<int, int>, uint16_t> corner;
     auto vertex = [&](int i, int j, float z) -> uint16_t {
@@ -76,13 +93,32 @@ bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out) 
     return true;
 }
 
-TownModel BuildTownWalkModel(const TownPlan& plan) {
+bool BuildTownStreetWalkable(const TownPlan& plan, const std::string& name, TownWalkable& out) {
+    const bool northEast = name == kTownWalkNorthEast;
+    if (!northEast && name != kTownWalk) return false;
+    const TownInstance* placed = PlacementOf(plan, name);
+    const TownInstance* cellPiece = PlacementOf(plan, kTownWalkNorthEast);
+    TownWalkArea area;
+    if (cellPiece != nullptr && cellPiece->slot >= 0 && static_cast<size_t>(cellPiece->slot) < plan.slots.size()) {
+        area.cell = plan.slots[static_cast<size_t>(cellPiece->slot)].cell;
+        area.take = northEast ? TownWalkArea::Take::Inside : TownWalkArea::Take::Outside;
+    } else if (northEast) {
+        return false;
+    }
+    const std::array<float, 3>* origin = placed != nullptr ? &placed->pos : nullptr;
+    if (!BuildTownWalkable(plan, northEast ? kTownWalkNorthEastMeshId : kTownWalkMeshId, out, area, origin))
+        return false;
+    out.model.name = name;
+    return true;
+}
+
+TownModel BuildTownWalkModel(const TownPlan& plan, const std::string& name) {
     TownModel m;
-    m.name = kTownWalk;
-    m.clump = TownMesh().Clump(kTownWalk);
+    m.name = name;
+    m.clump = TownMesh().Clump(name);
     TownWalkable walk;
-    if (BuildTownWalkable(plan, kTownWalkMeshId, walk)) m.collision = std::move(walk.model);
-    m.collision.name = kTownWalk;
+    if (BuildTownStreetWalkable(plan, name, walk)) m.collision = std::move(walk.model);
+    m.collision.name = name;
     return m;
 }
 
@@ -95,6 +131,8 @@ TownModel BuildTownHallWalkModel() {
     return m;
 }
 
-bool IsTownWalkModel(const std::string& name) { return name == kTownWalk || name == kTownHallWalk; }
+bool IsTownWalkModel(const std::string& name) {
+    return name == kTownWalk || name == kTownHallWalk || name == kTownWalkNorthEast;
+}
 
 }  // namespace formats

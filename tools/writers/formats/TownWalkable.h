@@ -20,6 +20,11 @@ constexpr int16_t kTownWalkMeshId = 1;
 // The Gullhouse hall's floor, walkable in its own area, and its mesh id.
 constexpr const char* kTownHallWalk = "town_hall_walk";
 constexpr int16_t kTownHallWalkMeshId = 2;
+// The streets of the north-east cell as a model of their own, placed with
+// that cell's slot so that they stream apart from the rest; "Config/
+// MeshLink.dat" welds them to the streets where the two meet.
+constexpr const char* kTownWalkNorthEast = "town_walk_ne";
+constexpr int16_t kTownWalkNorthEastMeshId = 3;
 
 struct TownWalkable {
     ColModelDesc model;
@@ -27,10 +32,27 @@ struct TownWalkable {
     std::array<float, 3> origin{};
 };
 
-// False when the plan has no tiles to walk on.
-bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out);
-// The town's model of it: the walkable collision and nothing drawn.
-TownModel BuildTownWalkModel(const TownPlan& plan);
+// Which walkable tiles a model takes, by the tile's centre: all of them,
+// those inside a placement cell (west south east north, the west and south
+// edges inside) or those outside it.
+struct TownWalkArea {
+    enum class Take { All, Inside, Outside };
+    Take take = Take::All;
+    std::array<float, 4> cell{};
+    bool Holds(float x, float y) const;
+};
+
+// False when the area holds no tiles to walk on. The model space is
+// centred on the tiles taken unless an origin is given.
+bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out, const TownWalkArea& area = {},
+                       const std::array<float, 3>* origin = nullptr);
+// The walkable ground as the plan splits it: the streets' model or the
+// north-east cell's (by name), each placed where the plan places it and
+// taking the tiles of the north-east cell's slot or the rest; with no
+// north-east model placed the streets take every tile.
+bool BuildTownStreetWalkable(const TownPlan& plan, const std::string& name, TownWalkable& out);
+// The town's model of one of them: the walkable collision and nothing drawn.
+TownModel BuildTownWalkModel(const TownPlan& plan, const std::string& name = kTownWalk);
 // The hall's: its 20-metre floor as 5-metre cells.
 TownModel BuildTownHallWalkModel();
 // Whether a model of that name is one of these.

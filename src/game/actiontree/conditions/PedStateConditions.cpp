@@ -166,7 +166,7 @@ bool ConditionIsPlayerFatigued::Match(ActionContext*) {
 bool ConditionIsAvoiding::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    const uint8_t bits = ped->m_PedAvoidance.GetFlags();
+    const uint8_t bits = ped->m_PathFollower.GetAvoidance().GetFlags();
     return (m_bPeds != 0 && (bits & NPathFinding::CAvoidanceManager::kAvoidingPed) != 0) ||
            (m_bVehicles != 0 && (bits & NPathFinding::CAvoidanceManager::kAvoidingVehicle) != 0) ||
            (m_bObstacles != 0 && (bits & NPathFinding::CAvoidanceManager::kAvoidingObstacle) != 0) ||

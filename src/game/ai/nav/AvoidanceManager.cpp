@@ -9,6 +9,7 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "game/ai/GroundPlane.h"
+#include "game/ai/nav/NavigablePathFollower.h"
 #include "game/ai/nav/Obstacle.h"
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
@@ -230,8 +231,6 @@ void CAvoidanceManager::GetAvoidDirection(CVector destination, CVector& directio
 }
 
 void CAvoidanceManager::GetAvoidDirection(CVector destination, CVector& direction, float speed, bool smooth) {
-    m_vecInterimDestination = destination;
-    m_bInterimHasDestination = true;
     if (IsRat(*m_pPed)) {
         m_fSpeed = speed;
         return;
@@ -342,7 +341,9 @@ void CAvoidanceManager::AvoidPed(CPed& other) {
         if (info.offset.Magnitude2DSqr() >= kPlayerRangeSqr) return;
         destination = other.GetPosition() + other.GetForwardVector() * kPlayerLookAhead;
     } else {
-        other.m_PedAvoidance.GetInterimDestination(destination);
+        // Where its own follower heads it now; a ped going nowhere stands.
+        CVector heading;
+        if (other.m_PathFollower.GetCurrentDestination(heading)) destination = heading;
     }
     info.otherDestination = destination;
     info.otherHeading = Flatten(destination - info.otherPosition);
@@ -702,10 +703,11 @@ void CAvoidanceManager::PickSide(bool smooth) {
 void CAvoidanceManager::SetBlockedByPeds(int32_t blocked) { m_pPed->m_nBlockedByPeds = blocked; }
 
 bool CAvoidanceManager::IsValidOption(const CVector& direction, float distance) {
-    if (!m_bInterimUsesMeshPath) return true;
+    const CNavigablePathFollower& follower = m_pPed->m_PathFollower;
+    if (follower.WalksStraight()) return true;
+    const CMeshNode& node = follower.GetPositionNode();
+    if (!node.IsOnMesh()) return false;
     const CVector& from = m_pPed->GetPosition();
-    CMeshNode node;
-    if (!CWalkableMeshQueryService::GetMeshNodeFromPoint(from, node)) return false;
     return CWalkableMeshQueryService::ClearLineFromNodeToVector(node, from + direction * (kOptionLead + distance), 0,
                                                                 nullptr, 0, true, nullptr);
 }

@@ -97,18 +97,6 @@ public:
     bool PushPointOutOfObstacles(CVector& out, CVector point, float radius);
     bool IsValidOption(const CVector& direction, float distance);
 
-    // interim(game/ai): the path follower keeps the ped's current
-    // destination, its position node and whether it walks a mesh path;
-    // until it comes, the last waypoint handed in stands for the first, the
-    // node under the ped for the second, and the flag below for the third.
-    bool GetInterimDestination(CVector& out) const {
-        if (!m_bInterimHasDestination) return false;
-        out = m_vecInterimDestination;
-        return true;
-    }
-    CVector m_vecInterimDestination;
-    bool m_bInterimHasDestination = false;
-    bool m_bInterimUsesMeshPath = false;
 
     static AvoidanceInfo m_sAvoidInfo;
     // The bits above; the action-tree conditions read them.

@@ -42,21 +42,20 @@ bool IsZero(const CVector& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f
 
 }  // namespace
 
-CAvoidanceManager& CNavigablePathFollower::Avoidance() const { return m_pPed->m_PedAvoidance; }
-
 bool CNavigablePathFollower::WalksStraight() const { return m_bUsePath == 0 || Service::GetNumMeshes() == 0; }
 
 void CNavigablePathFollower::SetAvoidTargetEntity(CEntity* entity) {
-    if (m_pPed != nullptr) Avoidance().SetTarget(entity);
+    m_Avoidance.SetTarget(entity);
 }
 
 CEntity* CNavigablePathFollower::GetAvoidTargetEntity() const {
-    return m_pPed != nullptr ? Avoidance().GetTarget() : nullptr;
+    return m_Avoidance.GetTarget();
 }
 
 void CNavigablePathFollower::SetDestination(const CVector& destination, CWalkableMeshCache* destinationCache) {
     if (destinationCache != nullptr) m_DestinationCache = *destinationCache;
     m_vecDestination = destination;
+    m_bHasDestination = 1;
     if (m_nMode != kGoTo) {
         ClearPath();
         m_nMode = kGoTo;
@@ -91,6 +90,7 @@ void CNavigablePathFollower::ClearPath() {
 void CNavigablePathFollower::Reset() {
     m_nMode = kGoTo;
     m_vecDestination = CVector();
+    m_bHasDestination = 0;
     m_vecPathDestination = CVector();
     m_bDestinationMoved = 0;
     m_fArrivalRadius = 0.3f;
@@ -126,7 +126,7 @@ bool CNavigablePathFollower::StraightDestination(CVector& out) const {
         return true;
     }
     out = m_vecDestination;
-    return Dist2D(m_vecDestination, at) > m_fArrivalRadius;
+    return m_bHasDestination != 0 && Dist2D(m_vecDestination, at) > m_fArrivalRadius;
 }
 
 bool CNavigablePathFollower::GetCurrentDestination(CVector& out) {

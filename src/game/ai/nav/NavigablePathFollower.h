@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/ai/nav/AvoidanceManager.h"
 #include "game/ai/nav/MeshNode.h"
 #include "game/ai/nav/NavigablePath.h"
 #include "game/world/References.h"
@@ -18,8 +19,6 @@ class CPropAnim;
 
 namespace NPathFinding {
 
-class CAvoidanceManager;
-
 class CNavigablePathFollower {
 public:
     enum Mode : int32_t { kGoTo = 0, kFlee = 1 };
@@ -28,7 +27,7 @@ public:
     static constexpr uint32_t kRecoverFrames = 32;
     static constexpr float kDoorReach = 2.1f;
 
-    explicit CNavigablePathFollower(CPed* ped) : m_pPed(ped) {}
+    explicit CNavigablePathFollower(CPed* ped) : m_pPed(ped), m_Avoidance(ped) {}
     CNavigablePathFollower(const CNavigablePathFollower&) = delete;
     CNavigablePathFollower& operator=(const CNavigablePathFollower&) = delete;
 
@@ -52,11 +51,21 @@ public:
     const CMeshNode& GetPositionNode() const { return m_PositionNode; }
     const CMeshNode& GetJumpEntry() const { return m_JumpEntry; }
     CPropAnim* GetHeldDoor(int i) const;
+    // The ped's avoidance, which bends every direction the follower gives.
+    CAvoidanceManager& GetAvoidance() { return m_Avoidance; }
+    const CAvoidanceManager& GetAvoidance() const { return m_Avoidance; }
+    // No path finding: off, or no walkable mesh registered at all; the ped
+    // walks straight at its destination.
+    bool WalksStraight() const;
 
     CPed* m_pPed;
+    CAvoidanceManager m_Avoidance;
     uint8_t m_bForceUpdate = 0;
     int32_t m_nMode = kGoTo;
     CVector m_vecDestination;
+    // Whether a destination was given since the last reset: a follower never
+    // sent anywhere has no destination to walk straight at.
+    uint8_t m_bHasDestination = 0;
     CVector m_vecPathDestination;
     CVector m_vecThreatPoint;
     CVector m_vecPushedDestination;
@@ -81,9 +90,7 @@ public:
     uint8_t m_nExtensionCount = 0;
 
 private:
-    CAvoidanceManager& Avoidance() const;
-    // No walkable mesh is registered at all: the ped walks straight.
-    bool WalksStraight() const;
+    CAvoidanceManager& Avoidance() { return m_Avoidance; }
     bool StraightDestination(CVector& out) const;
     void Update();
     bool ConstrainedByTether();

@@ -218,6 +218,12 @@ bool CWalkableMeshQueryService::IsGlobalLink(const CVector& point) {
 }
 
 bool CWalkableMeshQueryService::FindGlobalLink(const CVector& point, GlobalLink& link) {
+    // The edge being welded: along a border of several link points the
+    // triangles round one point have two edges whose ends are both link
+    // points, and only the one lying on this edge may be taken.
+    CVector from, to;
+    const bool haveEdge = link.m_pModelA != nullptr && EdgeValid(link.m_pModelA, link.m_triA, link.m_edgeA) &&
+                          link.m_pModelA->GetTriLinkPoints(from, to, link.m_triA, link.m_edgeA);
     for (int i = 0; i < s_numMeshes; ++i) {
         CColModel* model = s_meshModels[i];
         if (model == nullptr || model == link.m_pModelA || !model->IsWalkable()) continue;
@@ -229,7 +235,9 @@ bool CWalkableMeshQueryService::FindGlobalLink(const CVector& point, GlobalLink&
             for (int k = 0; k < 3; ++k) {
                 CVector a, b;
                 if (!model->GetTriLinkPoints(a, b, tris[t].m_iTriIdx, k)) continue;
-                if (IsGlobalLink(a) && IsGlobalLink(b)) {
+                const bool same = !haveEdge || (Near(a, to, kGlobalLinkMatch) && Near(b, from, kGlobalLinkMatch)) ||
+                                  (Near(a, from, kGlobalLinkMatch) && Near(b, to, kGlobalLinkMatch));
+                if (same && IsGlobalLink(a) && IsGlobalLink(b)) {
                     link.m_pModelB = model;
                     link.m_triB = static_cast<uint16_t>(tris[t].m_iTriIdx);
                     link.m_edgeB = static_cast<uint16_t>(k);
