@@ -5,6 +5,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionTreeName.h"
+#include "game/core/GameHooks.h"
 #include "game/ai/ExclusionManager.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/GlobalButes.h"
@@ -123,8 +124,7 @@ void CStimulusBuffer::AddStimulus(StimulusEnum kind, CEntity* subject, CEntity* 
     // The pool and the list share their capacity, so a slot is always free.
     if (stimulus == nullptr) return;
     list.PushBack(stimulus);
-    // interim(game/script): the punishment system is not told of new
-    // stimuli; it comes with punishment.
+    gamehooks::PunishStimulusCreated(stimulus);
 }
 
 void CStimulusBuffer::Update() {
