@@ -9,6 +9,7 @@
 #include "game/world/References.h"
 
 class CPed;
+class CVector;
 class CStimulus;
 class CVehicle;
 class PunishmentButes;
@@ -82,7 +83,19 @@ public:
     static void SetHighRisk(bool on);
     static int GetThreshold(int i);
 
-    // The response (PunishResponse.cpp).
+    // The response (PunishResponse.cpp). What it asks of the population
+    // and of streaming goes through these; tests answer through doubles,
+    // null takes the game's own.
+    struct ResponseLinks {
+        // A spawn position around the player between the population's
+        // spawn distances; false when there is none.
+        bool (*spawnPosition)(CVector* out) = nullptr;
+        CPed* (*requestPatrolPed)(int type, const CVector& position) = nullptr;
+        // The model's vehicle files are loaded (else they are requested).
+        bool (*policeVehicleReady)(int model) = nullptr;
+        bool (*spawnPoliceVehicle)(int model) = nullptr;
+    };
+    static void SetResponseLinks(const ResponseLinks& links);
     static Response ResponseForPoints(int points);
     static void RespondToPed(CPed* ped);
     static void SetMostWanted(CPed* ped);

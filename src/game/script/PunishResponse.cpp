@@ -19,6 +19,7 @@
 #include "game/peds/PedPlacement.h"
 #include "game/peds/Population.h"
 #include "game/progress/ClassSchedule.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/script/Punish.h"
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/PathFind.h"
@@ -44,6 +45,14 @@ constexpr TargetRuleEnum kPursuitRule = 2;
 constexpr int kPoliceCarMissionPursue = 1;
 constexpr int kBikeKind = 1;
 
+Punish::ResponseLinks gResponseLinks;
+
+bool GameSpawnPosition(CVector* out) {
+    const float maxRange = CPopulation::GetRange(CPopulation::RANGE_VISIBLE_SPAWN_MAX) - 1.0f;
+    const float minRange = CPopulation::GetRange(CPopulation::RANGE_VISIBLE_SPAWN_MIN);
+    return CPopulation::GenerateRandomSpawnPosition(FindPlayerCoors(), *out, false, nullptr, minRange, maxRange);
+}
+
 std::atomic<bool> gSaidNoPoliceVehicles{false};
 std::atomic<bool> gSaidNoCarPursuit{false};
 
@@ -56,6 +65,8 @@ bool InTrigger(Trigger* trigger, const CVector& point) {
 }
 
 }  // namespace
+
+void Punish::SetResponseLinks(const ResponseLinks& links) { gResponseLinks = links; }
 
 Punish::Response Punish::ResponseForPoints(int points) {
     Response r;
@@ -131,9 +142,13 @@ void Punish::RespondToPed(CPed* ped) {
                 SetVehiclePursuit(vehicle);
             }
         }
-        if (model >= 0 && CStreaming::VehicleRequestModels(model, 0)) {
-            while (count < want.policeVehicles && SpawnAmbientPoliceVehicle(model)) ++count;
-        }
+        const bool ready = gResponseLinks.policeVehicleReady != nullptr
+                               ? gResponseLinks.policeVehicleReady(model)
+                               : model >= 0 && CStreaming::VehicleRequestModels(model, 0);
+        auto spawn = gResponseLinks.spawnPoliceVehicle != nullptr ? gResponseLinks.spawnPoliceVehicle
+                                                                  : &SpawnAmbientPoliceVehicle;
+        // A failed attempt ends this frame's; the next frame tries again.
+        while (ready && count < want.policeVehicles && spawn(model)) ++count;
     }
 
     if (CTimer::m_snTimeInMilliseconds >= ped->m_nPunishmentHoldTime) return;
@@ -147,18 +162,17 @@ void Punish::RespondToPed(CPed* ped) {
                              (InTrigger(self->m_pBoysDorm, position) || InTrigger(self->m_pGirlsDorm, position)));
         }
         if (!atTransition) {
-            const float maxRange = CPopulation::GetRange(CPopulation::RANGE_VISIBLE_SPAWN_MAX) - 1.0f;
-            const float minRange = CPopulation::GetRange(CPopulation::RANGE_VISIBLE_SPAWN_MIN);
-            if (!CPopulation::GenerateRandomSpawnPosition(FindPlayerCoors(), position, false, nullptr, minRange,
-                                                          maxRange))
-                return;
+            const bool found = gResponseLinks.spawnPosition != nullptr ? gResponseLinks.spawnPosition(&position)
+                                                                       : GameSpawnPosition(&position);
+            if (!found) return;
         }
         int type = authority;
         if (self->m_pSchoolArea != nullptr && InTrigger(self->m_pSchoolArea, position)) type = PedTypeEnum::PREFECT;
         bool found = false;
         const float ground = CWorld::FindGroundZForPed(position.x, position.y, position.z + kGroundProbe, &found, 0);
         position.z = found ? ground + kGroundLift : position.z + kNoGroundLift;
-        CPed* patrol = CPopulation::RequestPatrolPed(type, position, 1);
+        CPed* patrol = gResponseLinks.requestPatrolPed != nullptr ? gResponseLinks.requestPatrolPed(type, position)
+                                                                  : CPopulation::RequestPatrolPed(type, position, 1);
         if (patrol == nullptr) return;
         if (atTransition) patrol->SetPedHeading(heading);
         ++present;
