@@ -52,12 +52,12 @@ bool IsHarmlessTarget(const CEntity* entity) {
     return false;
 }
 
-bool IsFemale(const CPed* ped) {
+}  // namespace
+
+bool Punish::IsFemale(const CPed* ped) {
     const CPedModelInfo* info = ped->GetPedModelInfo();
     return info != nullptr && info->m_bFemale;
 }
-
-}  // namespace
 
 void Punish::Initialise() {
     MARROWFEN_TRACE("Punish::Initialise");

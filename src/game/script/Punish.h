@@ -130,6 +130,8 @@ public:
 
 private:
     static void ProcessStimulus(CStimulus* stimulus);
+    // The ped's model is a girl's or a woman's.
+    static bool IsFemale(const CPed* ped);
     void FindNamedRecords();
     void ShareThresholds();
     // The standing offences of one ped (PunishOffences.cpp).

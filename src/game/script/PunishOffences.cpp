@@ -16,7 +16,6 @@
 #include "game/progress/ClassSchedule.h"
 #include "game/progress/Clock.h"
 #include "game/script/Punish.h"
-#include "game/streaming/PedModelInfo.h"
 #include "game/tuning/PedButes.h"
 
 namespace {
@@ -33,11 +32,6 @@ constexpr float kClassPulse = 0.98f;
 // A class's last five minutes do not count.
 constexpr int kClassEndSlack = 5;
 constexpr int kMinutesPerDay = 1440;
-
-bool IsFemalePed(const CPed* ped) {
-    const CPedModelInfo* info = ped->GetPedModelInfo();
-    return info != nullptr && info->m_bFemale;
-}
 
 bool OutsideSchoolHours() { return !Clock::GetIsTimeInRange(7, 19, 0, 0); }
 
@@ -60,7 +54,7 @@ void ChargeLimited(CPed* ped, const PunishmentButes* butes, int points, int limi
 bool Punish::CheckForTrespassing(CPed* ped) {
     if (ped == nullptr || !ped->IsSchoolKid() || !ped->m_bMayBePunished) return false;
     const int area = CGameState::currArea;
-    const bool female = IsFemalePed(ped);
+    const bool female = IsFemale(ped);
     if ((female && area == kAreaGirlsDorm) || (!female && area == kAreaBoysOffLimits)) return true;
     if (area == kAreaSchool && OutsideSchoolHours()) return true;
     if (area == kAreaAsylum || area == kAreaOffLimitsA) return true;

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "base/Timer.h"
-#include "engine/actiontree/ActionNode.h"
-#include "formats/ArchiveWriters.h"
 #include "game/core/GameState.h"
 #include "game/hud/HUDDetention.h"
 #include "game/missions/MissionMgr.h"
@@ -20,10 +18,8 @@
 #include "game/script/Punish.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/world/WorldQueryFixture.h"
-#include "support/CacheDisc.h"
 #include "support/MissionTestSupport.h"
-#include "support/TestSupport.h"
-#include "writers/actiontree/CatText.h"
+#include "support/TuningTreeDisc.h"
 
 namespace {
 
@@ -67,14 +63,7 @@ class StandingOffences : public QueryWorld {
 protected:
     static void SetUpTestSuite() {
         QueryWorld::SetUpTestSuite();
-        EnsureRegistries();
-        std::vector<uint8_t> image;
-        std::string error;
-        ASSERT_TRUE(actc::CompileCatText(kOffenceTree, &image, &error)) << error;
-        formats::DirImage archive = formats::BuildDirImage({{"Globals.cat", image}});
-        CacheDisc disc({{"Act/Act.DIR", archive.dir}, {"Act/Act.IMG", archive.img}});
-        ActionNode::Init();
-        GlobalButes::Init();
+        MountTuningTree(kOffenceTree);
     }
     static void TearDownTestSuite() {
         Punish::Shutdown();

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "base/Timer.h"
-#include "engine/actiontree/ActionNode.h"
-#include "formats/ArchiveWriters.h"
 #include "formats/WorldData.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/areas/DATManager.h"
@@ -22,10 +20,9 @@
 #include "game/script/Punish.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/world/WorldDataFixture.h"
 #include "game/world/WorldQueryFixture.h"
-#include "support/CacheDisc.h"
-#include "support/TestSupport.h"
-#include "writers/actiontree/CatText.h"
+#include "support/TuningTreeDisc.h"
 
 namespace {
 
@@ -53,20 +50,6 @@ bank GlobalsBank {
 }
 )";
 
-formats::DatTrigger Box(const char* name, float x) {
-    formats::DatTrigger t;
-    t.name = name;
-    t.position = {x, 0.0f, 0.0f};
-    return t;
-}
-formats::DatPerimeter Square(float s) {
-    formats::DatPerimeter p;
-    p.height = 2.0f;
-    p.depth = 1.0f;
-    p.corners = {{-s, -s}, {s, -s}, {s, s}, {-s, s}};
-    return p;
-}
-
 // What the doubles were asked.
 std::vector<int> gPatrolTypes;
 std::vector<int> gVehicleModels;
@@ -77,21 +60,12 @@ class Response : public QueryWorld {
 protected:
     static void SetUpTestSuite() {
         QueryWorld::SetUpTestSuite();
-        EnsureRegistries();
-        std::vector<uint8_t> image;
-        std::string error;
-        ASSERT_TRUE(actc::CompileCatText(kScheduleTree, &image, &error)) << error;
-        formats::DirImage archive = formats::BuildDirImage({{"Globals.cat", image}});
         formats::DatFile f;
-        f.groups.push_back(formats::DatTriggerGroup{Square(50.0f), {Box("AMB_SCHOOL_AREA", 0.0f)}});
-        f.groups.push_back(formats::DatTriggerGroup{Square(5.0f), {Box("PUN_BDORM", 200.0f)}});
-        f.groups.push_back(formats::DatTriggerGroup{Square(5.0f), {Box("PUN_GDORM", 300.0f)}});
-        std::vector<formats::CachedFile> files = formats::BuildWorldDataArchive({{"school.dat", formats::BuildDatText(f)}});
-        files.push_back({"Act/Act.DIR", archive.dir});
-        files.push_back({"Act/Act.IMG", archive.img});
-        disc = new CacheDisc(files);
-        ActionNode::Init();
-        GlobalButes::Init();
+        f.groups.push_back(formats::DatTriggerGroup{Square(50.0f), {NamedTrigger("AMB_SCHOOL_AREA")}});
+        f.groups.push_back(formats::DatTriggerGroup{Square(5.0f), {NamedTrigger("PUN_BDORM", 200.0f)}});
+        f.groups.push_back(formats::DatTriggerGroup{Square(5.0f), {NamedTrigger("PUN_GDORM", 300.0f)}});
+        disc = MountTuningTree(kScheduleTree,
+                               formats::BuildWorldDataArchive({{"school.dat", formats::BuildDatText(f)}}));
         DATManager::Init();
         DATManager::LoadDat("school.dat", 2);
     }
@@ -100,8 +74,7 @@ protected:
         Punish::Shutdown();
         GlobalButes::Shutdown();
         ActionNode::Shutdown();
-        delete disc;
-        disc = nullptr;
+        disc.reset();
     }
     void SetUp() override {
         QueryWorld::SetUp();
@@ -175,7 +148,7 @@ protected:
         return v;
     }
 
-    static inline CacheDisc* disc = nullptr;
+    static inline std::unique_ptr<CacheDisc> disc;
     std::vector<CVehicle*> vehicles;
     int32_t savedModels[2] = {-1, -1};
     int savedArea = 0;

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "base/Timer.h"
-#include "engine/actiontree/ActionNode.h"
-#include "formats/ArchiveWriters.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
@@ -22,9 +20,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/tuning/PedButes.h"
 #include "game/world/WorldQueryFixture.h"
-#include "support/CacheDisc.h"
-#include "support/TestSupport.h"
-#include "writers/actiontree/CatText.h"
+#include "support/TuningTreeDisc.h"
 
 namespace {
 
@@ -82,14 +78,7 @@ class Punishment : public QueryWorld {
 protected:
     static void SetUpTestSuite() {
         QueryWorld::SetUpTestSuite();
-        EnsureRegistries();
-        std::vector<uint8_t> image;
-        std::string error;
-        ASSERT_TRUE(actc::CompileCatText(kPunishTree, &image, &error)) << error;
-        formats::DirImage archive = formats::BuildDirImage({{"Globals.cat", image}});
-        CacheDisc disc({{"Act/Act.DIR", archive.dir}, {"Act/Act.IMG", archive.img}});
-        ActionNode::Init();
-        GlobalButes::Init();
+        MountTuningTree(kPunishTree);
         CStimulusBuffer::Initialise();
     }
     static void TearDownTestSuite() {
