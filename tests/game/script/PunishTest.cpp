@@ -3,6 +3,8 @@
 // point limiter, the detention message and the script settings.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,63 @@ TEST_F(Punishment, ScriptSettingsAndTheirReset) {
     ped->m_nPunishmentPoints = 0;
     ped->IncPunishmentPoints(400);
     EXPECT_EQ(ped->m_nPunishmentPoints, 300);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample disc's own records: the standing offences are all priced and
+// a hit is priced by its victim.
+class SamplePunishment : public QueryWorld {
+protected:
+    static void SetUpTestSuite() {
+        QueryWorld::SetUpTestSuite();
+        std::ifstream in(MARROWFEN_SOURCE_DIR "/data/act/Globals.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        MountTuningTree(text.str().c_str());
+        CStimulusBuffer::Shutdown();
+        CStimulusBuffer::Initialise();
+        Punish::Shutdown();
+        Punish::Initialise();
+    }
+    static void TearDownTestSuite() {
+        CStimulusBuffer::Shutdown();
+        Punish::Shutdown();
+        GlobalButes::Shutdown();
+        ActionNode::Shutdown();
+    }
+};
+
+TEST_F(SamplePunishment, EveryStandingOffenceIsPricedAndHitsByTheirVictim) {
+    const Punish* punish = Punish::Get();
+    for (const PunishmentButes* record : {punish->m_pTrespassing, punish->m_pLateForClass, punish->m_pSkippingClass,
+                                          punish->m_pCurfew, punish->m_pMisconduct})
+        EXPECT_NE(record, nullptr);
+    AddModel(kBoyModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
+    AddModel(kGirlModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
+    static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kGirlModel))->m_bFemale = true;
+    const struct {
+        int type, model;
+        const char* crime;
+    } victims[] = {{PedTypeEnum::NERD, kBoyModel, "CRIME_PEDATTACKSTUDENT"},
+                   {PedTypeEnum::PREPPY, kGirlModel, "CRIME_PEDATTACKGIRL"},
+                   {PedTypeEnum::TOWNPERSON, kBoyModel, "CRIME_PEDATTACKADULT"},
+                   {PedTypeEnum::TEACHER, kBoyModel, "CRIME_PEDATTACKAUTHORITY"}};
+    CPed* bully = Place<CPed>(kBoyModel, {0, 0, 0});
+    bully->m_nPedType = PedTypeEnum::GREASER;
+    for (const auto& v : victims) {
+        CPed* victim = Place<CPed>(v.model, {1, 0, 0});
+        victim->m_nPedType = v.type;
+        CStimulusBuffer::AddStimulus(kHit, bully, victim, nullptr, -1.0f, -1.0f);
+        const PunishmentButes* record =
+            Punish::GetButesForStimulus(CStimulusBuffer::GetStimulus(CStimulusBuffer::GetNumStimuli() - 1));
+        ASSERT_NE(record, nullptr) << v.crime;
+        EXPECT_STREQ(record->m_sCrimeName.GetString(), v.crime);
+        EXPECT_GE(PunishmentTypesEnum::GetValue(v.crime), 0) << "a known punishment type";
+    }
+    CStimulusBuffer::Flush();
 }
 
 }  // namespace
