@@ -11,7 +11,9 @@
 #include "game/core/GameState.h"
 #include "game/hud/HUDDetention.h"
 #include "game/missions/MissionMgr.h"
+#include "game/peds/ClothingManager.h"
 #include "game/peds/PedEnums.h"
+#include "game/peds/clothing/ClothingTypes.h"
 #include "game/peds/PedFlags.h"
 #include "game/progress/ClassSchedule.h"
 #include "game/progress/Clock.h"
@@ -211,6 +213,52 @@ TEST_F(StandingOffences, TrespassingByAreaAndHourAndWhatExcusesThePlayer) {
     CGameState::currArea = 0;
     Frames(1);
     EXPECT_FALSE(player->m_bTrespassing);
+}
+
+TEST_F(StandingOffences, OutfitsThatHideThePlayersOffences) {
+    CClothingManager* clothing = CClothingManager::getInstance();
+    ASSERT_NE(clothing, nullptr);
+    const COutfit savedOutfit = clothing->outfits[0];
+    const int savedSelection = clothing->selectedOutfit;
+    clothing->selectedOutfit = 0;
+    // The round walks the pool downward: the player, made last, comes
+    // first.
+    CPed* kid = PedAt({1, 0, 0}, PedTypeEnum::NERD);
+    CPed* player = PedAt({0, 0, 0}, PedTypeEnum::PLAYER1);
+    const struct {
+        const char* what;
+        uint32_t outfit;
+        int area, hour;
+        bool offends;
+    } cases[] = {
+        {"ninja, off limits", COutfit::ms_iNinja_BLKHash, 38, 12, false},
+        {"ninja, after curfew", COutfit::ms_iNinja_REDHash, 0, 23, false},
+        {"orderly, in the asylum", COutfit::ms_iOrderlyHash, 38, 12, false},
+        {"no outfit, off limits", 0, 38, 12, true},
+        {"no outfit, after curfew", 0, 0, 23, true},
+    };
+    for (const auto& c : cases) {
+        clothing->outfits[0].nameHash = c.outfit;
+        CGameState::currArea = c.area;
+        SetClock(c.hour, 30);
+        player->m_nPunishmentPoints = 0;
+        Frames(1);
+        EXPECT_EQ(player->m_nPunishmentPoints > 0, c.offends) << c.what;
+        EXPECT_EQ(player->m_bTrespassing || player->m_bBreakingCurfew, c.offends) << c.what;
+    }
+    // The orderly outfit elsewhere asks for the asylum's trigger: without
+    // it the round stops at the player, and the kid below waits.
+    clothing->outfits[0].nameHash = COutfit::ms_iOrderlyHash;
+    CGameState::currArea = 0;
+    SetClock(23, 30);
+    player->m_nPunishmentPoints = kid->m_nPunishmentPoints = 0;
+    Frames(1);
+    EXPECT_EQ(player->m_nPunishmentPoints, 0);
+    EXPECT_EQ(kid->m_nPunishmentPoints, 0);
+    clothing->outfits[0] = savedOutfit;
+    clothing->selectedOutfit = savedSelection;
+    Frames(1);
+    EXPECT_EQ(kid->m_nPunishmentPoints, 1);
 }
 
 TEST_F(StandingOffences, CurfewAndMisconduct) {
