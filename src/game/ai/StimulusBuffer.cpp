@@ -162,7 +162,17 @@ void CStimulusBuffer::UpdatePedStimulus(CPed* ped, CStimulus** current) {
         CStimulus* stimulus = self->m_Stimuli[i];
         if (gExclusionManager.IsPointExcluded(ped, stimulus->m_vecLocation, false)) continue;
         if (!stimulus->SensedByPed(ped)) continue;
-        if (authority) stimulus->UpdateRegisteredByAuthority(ped);
+        if (authority) {
+            const uint32_t before = self->m_Stimuli.GetSize();
+            stimulus->UpdateRegisteredByAuthority(ped);
+            // Punishment may have cleared stimuli (the offender of a
+            // harmless hit): choose again among those left.
+            if (self->m_Stimuli.GetSize() != before) {
+                *current = nullptr;
+                i = self->m_Stimuli.GetSize();
+                continue;
+            }
+        }
         if (*current == nullptr || CompareStimuli(stimulus, *current, ped)) *current = stimulus;
     }
 }

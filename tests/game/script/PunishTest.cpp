@@ -38,7 +38,7 @@ track stim_shown StimulusButes m_nStimulusKind 0 m_fLifetime 5.0 m_fDefaultRange
 track stim_hit StimulusButes m_nStimulusKind 4 m_fLifetime 5.0 m_fDefaultRange 10.0 m_fDefaultAuthorityRange 20.0
 track stim_shout StimulusButes m_nStimulusKind 30 m_fLifetime 5.0 m_fDefaultRange 10.0
 track stim_wreck StimulusButes m_nStimulusKind 60 m_fLifetime 5.0 m_fDefaultRange 10.0
-track stim_excused StimulusButes m_nStimulusKind 61 m_fLifetime 5.0 m_fDefaultRange 10.0
+track stim_excused StimulusButes m_nStimulusKind 61 m_fLifetime 5.0 m_fDefaultRange 10.0 m_fDefaultAuthorityRange 20.0
 track p_risky PunishmentButes m_nStimulusKind 4 m_nHighRisk 1 m_nVictimClass 0 m_nPoints 90 m_nPointLimit 300 m_sCrimeName "RISKY"
 track p_seen PunishmentButes m_nStimulusKind 4 m_nStimulusFlag 1 m_nVictimClass 0 m_nPoints 40 m_nPointLimit 250 m_sCrimeName "SEEN"
 track p_boy PunishmentButes m_nStimulusKind 4 m_nVictimClass 1 m_nPoints 20 m_nPointLimit 200 m_sCrimeName "BOY"
@@ -50,6 +50,7 @@ track p_any PunishmentButes m_nStimulusKind 4 m_nVictimClass 0 m_nPoints 10 m_nP
 track p_shown PunishmentButes m_nStimulusKind 0 m_nVictimClass 0 m_nPoints 40 m_nPointLimit 300 m_sCrimeName "SHOWN"
 track p_wreck PunishmentButes m_nStimulusKind 60 m_nVictimClass 0 m_nPoints 50 m_nPointLimit 300 m_sCrimeName "WRECK"
 track p_excused PunishmentButes m_nStimulusKind 61 m_nVictimClass 0 m_nPoints 15 m_nPointLimit 300 m_sCrimeName "EXCUSED"
+track p_excused_seen PunishmentButes m_nStimulusKind 61 m_nStimulusFlag 1 m_nVictimClass 0 m_nPoints 15 m_nPointLimit 300 m_sCrimeName "EXCUSED"
 bank GlobalsBank {
   playable Globals {
     bank Stimuli {
@@ -71,6 +72,7 @@ bank GlobalsBank {
       leaf Shown play p_shown
       leaf Wreck play p_wreck
       leaf Excused play p_excused
+      leaf ExcusedSeen play p_excused_seen
     }
   }
 }
@@ -174,7 +176,7 @@ TEST_F(Punishment, AStimulusMatchesTheFirstRecordOfItsKindFlagRiskAndVictim) {
     rat->m_bIsRat = true;
     EXPECT_EQ(Matched(kHit, bully, rat), "none");
     EXPECT_EQ(Matched(kUnpunished, bully, nerd), "none");
-    EXPECT_EQ(Punish::Get()->m_nPunishmentCount, 11);
+    EXPECT_EQ(Punish::Get()->m_nPunishmentCount, 12);
 }
 
 TEST_F(Punishment, PointsAreLimitedPerOffenceAndShownToThePlayer) {
@@ -309,6 +311,22 @@ TEST_F(Punishment, TheStagesHooksPunishRaisedAndSightedStimuli) {
     // Disabled, nothing is punished.
     Punish::ms_bDisabled = true;
     CStimulusBuffer::AddStimulus(kHit, bully, PedAt({3, 0, 0}, PedTypeEnum::NERD), nullptr, -1.0f, -1.0f);
+    EXPECT_EQ(bully->m_nPunishmentPoints, 60);
+
+    // Raised unpunished, a kick at a gnome that the prefect then notices
+    // clears the kicker's stimuli while the prefect weighs them all.
+    CObject* gnome = Place<CObject>(kGnomeModel, {0.5f, 0, 0});
+    CStimulusBuffer::AddStimulus(kExcusedA, bully, gnome, nullptr, -1.0f, -1.0f);
+    CStimulusBuffer::AddStimulus(kHit, nerd, prefect, nullptr, -1.0f, -1.0f);
+    Punish::ms_bDisabled = false;
+    prefect->m_PedSense.SetVision(3.1415927f, 20.0f);
+    CStimulusBuffer::UpdatePedStimulus(prefect, &prefect->m_pCurrentStimulus);
+    bool currentLives = prefect->m_pCurrentStimulus == nullptr;
+    for (uint32_t i = 0; i < CStimulusBuffer::GetNumStimuli(); ++i) {
+        EXPECT_NE(CStimulusBuffer::GetStimulus(i)->m_pSubject.Get(), bully);
+        currentLives = currentLives || CStimulusBuffer::GetStimulus(i) == prefect->m_pCurrentStimulus;
+    }
+    EXPECT_TRUE(currentLives) << "the prefect's choice is one of the stimuli left";
     EXPECT_EQ(bully->m_nPunishmentPoints, 60);
     SetGameHooks(saved);
 }
