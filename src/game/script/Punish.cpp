@@ -47,8 +47,8 @@ bool IsHarmlessTarget(const CEntity* entity) {
                            MI_ITEM_GARDEN_GNOMED, MI_ITEM_GARDEN_GNOMEE, MI_ITEM_GARDEN_GNOMEF, MI_ITEM_FLOWER,
                            MI_ITEM_FLOWERBUND, MI_PLANT4, MI_PLANT5})
         if (IsModel(m, global)) return true;
-    // interim(game/core): the snow wall, pile and blob have no model-index
-    // globals yet; only the snowball is known.
+    // The snow wall, pile and blob have no model-index globals; the
+    // snowball stands for snow.
     return false;
 }
 

@@ -67,8 +67,8 @@ float Punish::CurrentSkippedClassPunishmentLevel(int& minutesIntoClass) {
     if (enabling != -1 && (!g_MissionMgr.IsValidMission(enabling) || !g_MissionMgr.State(enabling).Passed()))
         return 0.0f;
     const int next = g_MissionMgr.FindNextClassMission();
-    // interim(game/missions): the mission record has no class-exemption
-    // word yet, so no class ahead excuses its skipping.
+    // The mission record keeps no class-exemption word, so no class ahead
+    // excuses its skipping.
     if (next == -1 && g_MissionMgr.PrimInst().m_nMission - 1 != enabling) return 0.0f;
     const int period = g_ClassSchedule.GetNextWarningPeriod();
     if (period < 0 || g_MissionMgr.IsOnClassMission()) return 0.0f;

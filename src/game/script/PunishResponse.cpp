@@ -1,10 +1,8 @@
 // The authorities' answer to a ped's punishment points: the most wanted
 // ped, patrol authorities brought in around it, and at the highest level
 // outdoors police vehicles generated ahead of the camera to pursue it.
-#include <atomic>
 #include <cmath>
 
-#include "base/SayOnce.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/ai/AttackObjectives.h"
@@ -22,6 +20,8 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/script/Punish.h"
 #include "game/streaming/Streaming.h"
+#include "game/vehicles/AmbientVehicles.h"
+#include "game/vehicles/CarAI.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -53,8 +53,6 @@ bool GameSpawnPosition(CVector* out) {
     return CPopulation::GenerateRandomSpawnPosition(FindPlayerCoors(), *out, false, nullptr, minRange, maxRange);
 }
 
-std::atomic<bool> gSaidNoPoliceVehicles{false};
-std::atomic<bool> gSaidNoCarPursuit{false};
 
 bool IsPoliceModel(int model) {
     return (MI_POLICECAR >= 0 && model == MI_POLICECAR) || (MI_BIKECOP >= 0 && model == MI_BIKECOP);
@@ -214,11 +212,10 @@ bool Punish::SpawnAmbientPoliceVehicle(int model) {
     if (count > 0) return false;
     const CVector offset = point - wanted->GetPosition();
     if (std::sqrt(offset.x * offset.x + offset.y * offset.y) < kMinDistanceToWanted) return false;
-    // interim(game/vehicles): generated police cars and bikes, their
-    // drivers' models and the autopilot on the road links are not built;
-    // the attempt ends here and is tried again next frame.
-    SayOnce(gSaidNoPoliceVehicles, "punishment: police vehicles cannot be generated yet; none is sent");
-    return false;
+    CVehicle* vehicle = CAmbientVehicles::GeneratePoliceVehicle(model, point, node, next, fraction);
+    if (vehicle == nullptr) return false;
+    SetVehiclePursuit(vehicle);
+    return true;
 }
 
 void Punish::SetVehiclePursuit(CVehicle* vehicle) {
@@ -229,9 +226,8 @@ void Punish::SetVehiclePursuit(CVehicle* vehicle) {
         if (wanted != nullptr)
             vehicle->m_pDriver->m_ObjectiveQueue.AddObjective(
                 new AttackPedObjective(vehicle->m_pDriver, wanted, kPursuitRule));
-    } else {
-        // interim(game/vehicles): the car AI cannot pursue an entity yet.
-        SayOnce(gSaidNoCarPursuit, "punishment: police cars cannot pursue yet; only their siren comes on");
+    } else if (wanted != nullptr) {
+        CCarAI::GetCarToPursueEntity(vehicle, wanted, 6.0f, 15.0f);
     }
     vehicle->m_nInterimSiren = 1;
 }
