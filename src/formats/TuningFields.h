@@ -490,8 +490,8 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nThrowable, 128, 0)                  \
     F(C, S32, m_i132, 132, 1)                        \
     F(C, S32, m_i136, 136, 0)                        \
-    F(C, F32, m_f140, 140, 1.0f)                     \
-    F(C, F32, m_f144, 144, 0.0f)                     \
+    F(C, F32, m_fHitPunishmentFactor, 140, 1.0f)     \
+    F(C, F32, m_fShowPunishmentFactor, 144, 0.0f)    \
     F(C, String, m_s148, 148, nullptr)               \
     F(C, String, m_s152, 152, nullptr)               \
     F(C, S32, m_i156, 156, 1)                        \
@@ -894,12 +894,12 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
 
 #define MF_TUNING_FIELDS_PunishmentButes(F, A, C)  \
     F(C, S32, m_nStimulusKind, 24, 87)             \
-    F(C, S32, m_i28, 28, 0)                        \
-    F(C, S32, m_i32, 32, 0)                        \
-    F(C, S32, m_i36, 36, 0)                        \
-    F(C, S32, m_i40, 40, 7)                        \
-    F(C, S32, m_i44, 44, 0)                        \
-    F(C, String, m_s48, 48, nullptr)
+    F(C, S32, m_nPointLimit, 28, 0)                \
+    F(C, S32, m_nStimulusFlag, 32, 0)              \
+    F(C, S32, m_nHighRisk, 36, 0)                  \
+    F(C, S32, m_nVictimClass, 40, 7)               \
+    F(C, S32, m_nPoints, 44, 0)                    \
+    F(C, String, m_sCrimeName, 48, nullptr)
 
 #define MF_TUNING_FIELDS_GlobalSpineControlButes(F, A, C)  \
     F(C, F32, m_f24, 24, -10.0f)                           \

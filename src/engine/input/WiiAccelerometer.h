@@ -63,6 +63,9 @@ public:
     // The timed shake move's duration; callers may change it before arming.
     void SetShakeTime(int ms) { m_shakeTime = ms; }
     int GetShakeTime() const { return m_shakeTime; }
+    // The share of shaking samples the timed shake move needs.
+    void SetShakeRatio(float ratio) { m_shakeRatio = ratio; }
+    float GetShakeRatio() const { return m_shakeRatio; }
 
 private:
     bool m_isNunchuk = false;

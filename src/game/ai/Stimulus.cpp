@@ -4,6 +4,7 @@
 #include "game/ai/PedSense.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/core/EntityTypes.h"
+#include "game/core/GameHooks.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/PedButes.h"
 
@@ -103,6 +104,7 @@ void CStimulus::UpdateRegisteredByAuthority(CPed* authority) {
     const float range2 = m_fAuthorityRange * m_fAuthorityRange;
     if ((authority->GetPosition() - m_vecLocation).MagnitudeSqr() < range2 || authority->m_PedSense.CanSee(subject))
         m_bRegisteredByAuthority = true;
-    // interim(game/script): the punishment system is not told of offences
-    // an authority sees; it comes with punishment.
+    // Punishment weighs the offence the authority noticed: whether a record
+    // applies and the subject is still below its limit.
+    gamehooks::PunishStimulusSeen(this);
 }

@@ -5,6 +5,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionTreeName.h"
+#include "game/core/GameHooks.h"
 #include "game/ai/ExclusionManager.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/GlobalButes.h"
@@ -123,8 +124,7 @@ void CStimulusBuffer::AddStimulus(StimulusEnum kind, CEntity* subject, CEntity* 
     // The pool and the list share their capacity, so a slot is always free.
     if (stimulus == nullptr) return;
     list.PushBack(stimulus);
-    // interim(game/script): the punishment system is not told of new
-    // stimuli; it comes with punishment.
+    gamehooks::PunishStimulusCreated(stimulus);
 }
 
 void CStimulusBuffer::Update() {
@@ -162,7 +162,17 @@ void CStimulusBuffer::UpdatePedStimulus(CPed* ped, CStimulus** current) {
         CStimulus* stimulus = self->m_Stimuli[i];
         if (gExclusionManager.IsPointExcluded(ped, stimulus->m_vecLocation, false)) continue;
         if (!stimulus->SensedByPed(ped)) continue;
-        if (authority) stimulus->UpdateRegisteredByAuthority(ped);
+        if (authority) {
+            const uint32_t before = self->m_Stimuli.GetSize();
+            stimulus->UpdateRegisteredByAuthority(ped);
+            // Punishment may have cleared stimuli (the offender of a
+            // harmless hit): choose again among those left.
+            if (self->m_Stimuli.GetSize() != before) {
+                *current = nullptr;
+                i = self->m_Stimuli.GetSize();
+                continue;
+            }
+        }
         if (*current == nullptr || CompareStimuli(stimulus, *current, ped)) *current = stimulus;
     }
 }

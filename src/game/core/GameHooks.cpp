@@ -12,6 +12,12 @@ const GameHooks& GetGameHooks() { return sHooks; }
 namespace gamehooks {
 int ClassSkipCount() { return sHooks.classSkipCount != nullptr ? sHooks.classSkipCount() : 0; }
 int LastPunishmentType() { return sHooks.lastPunishmentType != nullptr ? sHooks.lastPunishmentType() : 0; }
+void PunishStimulusCreated(CStimulus* stimulus) {
+    if (sHooks.punishStimulusCreated != nullptr) sHooks.punishStimulusCreated(stimulus);
+}
+void PunishStimulusSeen(CStimulus* stimulus) {
+    if (sHooks.punishStimulusSeen != nullptr) sHooks.punishStimulusSeen(stimulus);
+}
 void SetLastSaveLocation(uint32_t nameHash) {
     if (sHooks.setLastSaveLocation != nullptr) sHooks.setLastSaveLocation(nameHash);
 }
@@ -130,16 +136,8 @@ bool MinigameProcessCollision(CObject* object) {
 void DartStuck(const CVector& at, const CVector& normal) {
     if (sHooks.dartStuck != nullptr) sHooks.dartStuck(at, normal);
 }
-// interim(game/progress): no prank system installs these yet.
 bool StartPrank(int controller, int move, CPed* ped) {
-    if (sHooks.startPrank != nullptr) return sHooks.startPrank(controller, move, ped);
-    static bool s_Said = false;
-    if (!s_Said) {
-        s_Said = true;
-        std::fprintf(stderr, "prank system: none yet; prank move %d of controller %d is not played\n", move,
-                     controller);
-    }
-    return false;
+    return sHooks.startPrank != nullptr && sHooks.startPrank(controller, move, ped);
 }
 bool UpdatePrank() { return sHooks.updatePrank != nullptr && sHooks.updatePrank(); }
 void EndCurrentPrank() {

@@ -20,6 +20,7 @@ class CVector;
 class CEntity;
 class CPed;
 class CProjectile;
+class CStimulus;
 class CRect;
 class Path;
 class WorldPathPoint;
@@ -80,6 +81,10 @@ struct GameHooks {
     int (*classSkipCount)() = nullptr;
     // The punishment system's last punishment type (0 without the hook).
     int (*lastPunishmentType)() = nullptr;
+    // The punishment system weighs a stimulus just raised, and one an
+    // authority registered (nothing is punished without the hooks).
+    void (*punishStimulusCreated)(CStimulus* stimulus) = nullptr;
+    void (*punishStimulusSeen)(CStimulus* stimulus) = nullptr;
     // The save screen: the save location it offers becomes the one of that
     // name hash, and the screen opens (nothing without the hooks).
     void (*setLastSaveLocation)(uint32_t nameHash) = nullptr;
@@ -275,6 +280,8 @@ namespace gamehooks {
 void TidyUpMemory(bool moveTextures, bool waitForGpu);
 int ClassSkipCount();
 int LastPunishmentType();
+void PunishStimulusCreated(CStimulus* stimulus);
+void PunishStimulusSeen(CStimulus* stimulus);
 void SetLastSaveLocation(uint32_t nameHash);
 void EnterSaveScreen();
 bool ScriptCondition(const char* script, const char* function, int* scriptId);

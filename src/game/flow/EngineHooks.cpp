@@ -73,6 +73,7 @@
 #include "game/render/VisibilityPlugins.h"
 #include "game/script/commands/CutsceneCommands.h"
 #include "game/script/LuaScript.h"
+#include "game/progress/PrankSystem.h"
 #include "game/script/Punish.h"
 #include "game/script/ScriptManager.h"
 #include "game/minigames/MiniGameSystem.h"
@@ -354,6 +355,9 @@ void InstallGameHooks() {
     hooks.scriptHoldsActionFile = &ScriptManager::ActionNodeLoaded;
     hooks.scriptCondition = &MissionConditionScriptCall;
     hooks.lastPunishmentType = &Punish::GetLastPunishmentType;
+    hooks.classSkipCount = &Punish::GetClassSkipCount;
+    hooks.punishStimulusCreated = &Punish::OnStimulusCreation;
+    hooks.punishStimulusSeen = &Punish::OnStimulusRegistered;
     hooks.setLastSaveLocation = [](uint32_t nameHash) {
         NSaveLoad::CSaveLocationRegistry::m_sSaveLocationRegistry.SetLastLocation(nameHash);
     };
@@ -368,6 +372,11 @@ void InstallGameHooks() {
     hooks.minigameActive = &CMiniGameSystem::IsActive;
     hooks.minigameProcessCollision = &CMiniGameSystem::ProcessCollision;
     hooks.dartStuck = &DartStuck;
+    hooks.startPrank = [](int controller, int move, CPed* ped) {
+        return PrankSystem::getInstance().StartPrank(controller, move, ped);
+    };
+    hooks.updatePrank = [] { return PrankSystem::getInstance().Update(); };
+    hooks.endCurrentPrank = [] { PrankSystem::getInstance().EndCurrentPrank(); };
     hooks.scalePedLodDistance = &ScalePedLodDistance;
     hooks.wantsStreamingForView = &WantsStreamingForView;
     hooks.addOccluder = &AddOccluder;

@@ -179,6 +179,7 @@ void CPed::Clear() {
     m_nPunishmentPoints = 0;
     m_nWarningCount = 0;
     m_nPunishmentHoldTime = 0;
+    m_bTrespassing = m_bSkippingClass = m_bLateForClass = m_bBreakingCurfew = false;
     m_nStealthBehaviour = 1;
     m_fLastGroundHeight = 0.0f;
     if (IsPlayer()) {

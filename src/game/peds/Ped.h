@@ -51,9 +51,9 @@ class FloorMotionDriver;
 class ReachDriver;
 class TargetingSystem;
 
-// interim(game/tuning): the AI tuning record's punishment fields and the
-// punishment system's alert levels are not read yet; these hold their start
-// values.
+// interim(game/tuning): the AI tuning record's punishment fields are not
+// read yet; these hold their start values. The alert levels are the
+// punishment system's thresholds, which it copies here.
 struct PedPunishmentTuning {
     int decayPerUpdate = 1;
     int decayMultiplier = 4;
@@ -182,6 +182,11 @@ public:
     float m_fSpecialDamageGivenMultiplier = 1.0f, m_fSpecialDamageTakenMultiplier = 1.0f;
     int32_t m_nPunishmentPoints = 0;
     uint32_t m_nPunishmentHoldTime = 0;
+    // What punishment keeps on the ped: whether it may be punished at all,
+    // its standing offences, and whether two offences are excused.
+    bool m_bMayBePunished = true;
+    bool m_bTrespassing = false, m_bSkippingClass = false, m_bLateForClass = false, m_bBreakingCurfew = false;
+    bool m_bPunishmentExempt = false;
     // When the ped last evaded and blocked (ms; 0 never), and whether a
     // punishable-target search marked it threatened.
     uint32_t m_nLastEvadeTime = 0, m_nLastBlockTime = 0;

@@ -1,5 +1,8 @@
 #include "game/vehicles/AmbientVehicles.h"
 
+#include <atomic>
+
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 
 void CAmbientVehicles::Initialise() {
@@ -13,3 +16,9 @@ void CAmbientVehicles::Update() {
 }
 
 void CAmbientVehicles::OnRestart() { MARROWFEN_TRACE("CAmbientVehicles::OnRestart"); }
+
+CVehicle* CAmbientVehicles::GeneratePoliceVehicle(int, const CVector&, CPathNode*, CPathNode*, float) {
+    static std::atomic<bool> s_Said{false};
+    SayOnce(s_Said, "ambient vehicles: police vehicles are not generated yet; none is sent");
+    return nullptr;
+}

@@ -1,6 +1,10 @@
 #pragma once
 // interim(game/vehicles): ambient traffic.
 
+class CPathNode;
+class CVector;
+class CVehicle;
+
 class CAmbientVehicles {
 public:
     static void Initialise();
@@ -11,4 +15,9 @@ public:
     static void OnRestart();
     // interim(game/vehicles): no ambient traffic to clear yet.
     static void ClearVehicles() {}
+    // A police car or bike of the model, with its driver, generated at the
+    // point on the road link between the nodes (the fraction along it) and
+    // driving it. interim(game/vehicles): none is made yet: null, said once.
+    static CVehicle* GeneratePoliceVehicle(int model, const CVector& at, CPathNode* from, CPathNode* to,
+                                           float fraction);
 };

@@ -21,6 +21,12 @@ public:
     void SetupLighting() override { EntityLighting::AsPed(GetPosition()); }
 
     int32_t m_vehicleKind = 0;  // 0 car, 1 bike
+    // interim(game/vehicles): the autopilot's car mission (1 pursue), the
+    // pursuit flag and the siren byte are plain fields until the car AI
+    // drives them.
+    int32_t m_nInterimCarMission = 0;
+    bool m_bInterimPursuit = false;
+    uint8_t m_nInterimSiren = 0;
     // interim(game/vehicles): the steering angle (radians, negative one
     // way) is a plain field until the handling sets it.
     float m_fSteerAngle = 0.0f;

@@ -20,6 +20,7 @@
 #include "game/world/WorldQueryFixture.h"
 #include "support/CacheDisc.h"
 #include "support/StandIns.h"
+#include "support/TuningTreeDisc.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
 
@@ -62,20 +63,11 @@ class Stimuli : public QueryWorld {
 protected:
     static void SetUpTestSuite() {
         QueryWorld::SetUpTestSuite();
-        EnsureRegistries();
-        std::vector<uint8_t> image;
-        std::string error;
-        ASSERT_TRUE(actc::CompileCatText(kStimulusTree, &image, &error)) << error;
-        formats::DirImage archive = formats::BuildDirImage({{"Globals.cat", image}});
-        {
-            CacheDisc disc({{"Act/Act.DIR", archive.dir}, {"Act/Act.IMG", archive.img}});
-            ActionNode::Init();
-            GlobalButes::Init();
-            CStimulusBuffer::Initialise();
-            // The buffer keeps copies: the tree may go.
-            GlobalButes::Shutdown();
-            ActionNode::Shutdown();
-        }
+        MountTuningTree(kStimulusTree);
+        CStimulusBuffer::Initialise();
+        // The buffer keeps copies: the tree may go.
+        GlobalButes::Shutdown();
+        ActionNode::Shutdown();
     }
     static void TearDownTestSuite() { CStimulusBuffer::Shutdown(); }
     void SetUp() override {
