@@ -44,6 +44,7 @@
 #include "game/progress/Pickups.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
+#include "game/vehicles/Garages.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/SeasonManager.h"
 #include "game/progress/Shop.h"
@@ -85,6 +86,8 @@ inline void OpenShopWithFreeItem() {
     shop.m_bActive = true;
 }
 inline int ShopPurchases() { return CStats::GetAsInt(64); }
+// The model the bike garage keeps (-1 none).
+inline void SetStoredBike(int model) { CGarages::ms_nInterimStoredModel = model; }
 
 // Whether the sound banks a condition asks about read as loaded.
 inline void SetSoundBanksLoaded(bool on) { cSfxBankManager::ms_bInterimBanksLoaded = on; }

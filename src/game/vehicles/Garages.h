@@ -6,10 +6,11 @@ public:
     static void Initialise();
     static void Reset();
     static void Update();
-    // interim(game/vehicles): no garage keeps a vehicle yet, so every garage
-    // answers -1 (none stored).
+    // interim(game/vehicles): no garage keeps a vehicle yet; every garage
+    // answers the one model the stand-in holds (-1, none, unless set).
     static int GetStoredVehicleModelIndex(int garage) {
         (void)garage;
-        return -1;
+        return ms_nInterimStoredModel;
     }
+    static inline int ms_nInterimStoredModel = -1;
 };
