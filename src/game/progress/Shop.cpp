@@ -22,9 +22,11 @@
 #include "game/physics/Object.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
+#include "game/progress/StoreConsts.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
+#include "game/streaming/VehicleModelInfo.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/vehicles/Garages.h"
 #include "game/weapons/WeaponInventory.h"
@@ -102,6 +104,13 @@ void cShopItem::Load() {
     if (!ModelLoaded(model)) {
         CStreaming::RequestModel(model, STREAMFLAGS_MISSION_REQUIRED);
         CStreaming::LoadAllRequestedModels(false);
+    }
+    // Display bikes stand in the shop's colours.
+    if (CVehicleModelInfo* bike = CModelInfo::GetVehicleModelInfo(model)) {
+        if (MI_RACERBIKE >= 0 && model == MI_RACERBIKE)
+            bike->SetVehicleColour(STORE_CONSTS::kiRacerColourIndex, STORE_CONSTS::kiRacerColourIndex);
+        else if (MI_SCOOTER >= 0 && model == MI_SCOOTER)
+            bike->SetVehicleColour(STORE_CONSTS::kiMopedColourIndex, STORE_CONSTS::kiMopedColourIndex);
     }
     // A model whose record names another shows that one on the shelf.
     const ObjectButes* butes = CModelInfo::Butes(model);
