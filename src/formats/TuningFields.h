@@ -496,7 +496,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, String, m_s152, 152, nullptr)               \
     F(C, S32, m_i156, 156, 1)                        \
     F(C, S32, m_nWeaponModel, 164, -2)               \
-    F(C, String, m_s172, 172, nullptr)               \
+    F(C, String, m_sNameKey, 172, nullptr)            \
     F(C, Name, m_n176, 176, 0)                       \
     F(C, Name, m_n180, 180, 0)                       \
     F(C, S32, m_i184, 184, 0)                        \

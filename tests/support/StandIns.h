@@ -42,6 +42,8 @@
 #include "game/peds/Population.h"
 #include "game/progress/Pickups.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/progress/Stats.h"
+#include "game/vehicles/Garages.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/SeasonManager.h"
 #include "game/progress/Shop.h"
@@ -70,9 +72,21 @@ inline int Chapter() { return g_SeasonManager.GetChapter(); }
 // conversation playing, the HUD asking for it, a shop being browsed.
 inline void SetConversationRunning(bool on) { g_ConversationSystem.m_bRunning = on; }
 inline void SetHudStopsTime(bool on) { CHud::ms_bTimeShouldStop = on; }
-inline void SetShopOpen(bool on) { cShop::ms_bShopOpen = on; }
-// How often the shop was asked to buy its selected item.
-inline int ShopPurchases() { return cShop::getInstance().m_nInterimPurchases; }
+inline void SetShopOpen(bool on) {
+    cShop::getInstance().m_bActive = on;
+    cShop::getInstance().m_eState = on ? cShop::kStateShopping : cShop::kStateNone;
+}
+// An open shop whose selected item is free and never runs out, and how many
+// items the player has bought in a shop.
+inline void OpenShopWithFreeItem() {
+    cShop& shop = cShop::getInstance();
+    shop.Reset();
+    shop.AddItem(0, 1, CVector(), CVector(), -1, 0, 1);
+    shop.m_bActive = true;
+}
+inline int ShopPurchases() { return CStats::GetAsInt(64); }
+// The model the bike garage keeps (-1 none).
+inline void SetStoredBike(int model) { CGarages::ms_nInterimStoredModel = model; }
 
 // Whether the sound banks a condition asks about read as loaded.
 inline void SetSoundBanksLoaded(bool on) { cSfxBankManager::ms_bInterimBanksLoaded = on; }

@@ -56,6 +56,12 @@ public:
         (void)item;
         return 0;
     }
+    // interim(game/hud): the item store is not built; a count set (a
+    // carnival stall taking tickets) is dropped.
+    virtual void SetItemCount(int item, int count) {
+        (void)item;
+        (void)count;
+    }
     // interim(game/hud): the weapon display is not built, so it shows no
     // weapon (-1); clearing it does nothing.
     virtual int CurrentHudWeapon() const { return -1; }

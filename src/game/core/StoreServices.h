@@ -25,6 +25,8 @@ public:
     virtual void SetActionPerformed(int type) { (void)type; }
     virtual void SetActionPerformedRepeatable(int type) { (void)type; }
     virtual void PlayFeedbackSound() {}
+    // New input that did nothing: the feedback step sounds a refusal.
+    virtual void GenerateNegativeFeedback() {}
 
     // Without the shop, a refusal (1 no money, 2 owned already) is not
     // sounded and nothing is drawn.

@@ -434,7 +434,7 @@ void CGame::Process() {
         CPickups::GetPickupsInRadius(playerPed != nullptr ? playerPed->GetPosition() : CVector(), 0.75f, false);
         CPickups::Update();
         CWeapon::UpdateWeapons();
-        cShop::Update();
+        cShop::getInstance().Update();
         CGarages::Update();
         CTimeCycle::Update();
         CCullZones::Update();
@@ -477,8 +477,8 @@ void CGame::ShutDownForRestart() {
     CPickups::Init();
     CHud::Reset();
     CClothingManager::UnloadClothingOverlay();
-    if (cShop::ms_bShopOpen) cShop::EndShop();
-    cShop::Reset();
+    if (cShop::getInstance().IsActive()) cShop::getInstance().EndShop();
+    cShop::getInstance().Reset();
     CPedManager::DeleteAllPeds();
     CWorld::ClearForRestart();
     CObstacleManager::DeregisterAllEntities();

@@ -13,11 +13,10 @@ void GameStoreServices::SetActionPerformed(int type) { FrontEnd::SetActionPerfor
 void GameStoreServices::SetActionPerformedRepeatable(int type) { FrontEnd::SetActionPerformedRepeatable(type); }
 void GameStoreServices::PlayFeedbackSound() { FrontEnd::PlayFeedbackSound(); }
 
-void GameStoreServices::NegativeAction(int type) {
-    cShop::NegativeAction(type);
-    // The refusal is sounded as new input that did nothing.
-    FrontEnd::GenerateNegativeFeedback();
-}
+// The refusal is sounded as new input that did nothing.
+void GameStoreServices::GenerateNegativeFeedback() { FrontEnd::GenerateNegativeFeedback(); }
+
+void GameStoreServices::NegativeAction(int type) { cShop::NegativeAction(type); }
 
 void GameStoreServices::ResetNegativeAction() { cShop::ResetNegativeAction(); }
 void GameStoreServices::DrawClothingBorder() { cShop::DrawClothingBorder(); }

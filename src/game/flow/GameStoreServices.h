@@ -14,6 +14,7 @@ public:
     void SetActionPerformed(int type) override;
     void SetActionPerformedRepeatable(int type) override;
     void PlayFeedbackSound() override;
+    void GenerateNegativeFeedback() override;
     void NegativeAction(int type) override;
     void ResetNegativeAction() override;
     void DrawClothingBorder() override;

@@ -326,7 +326,7 @@ bool RenderWorldFrame(bool preRendered, bool reflectionDrawn) {
     }
     Minigame::DrawGrades();
     if (!Minigame::ms_bUberCompletion) Minigame::DrawCompletion();
-    cShop::Draw();
+    cShop::getInstance().Draw();
     DefinedState();
     FrontEnd::m_DisplaySplashScreen = true;
     return true;

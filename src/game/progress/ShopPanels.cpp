@@ -6,22 +6,14 @@
 #include "game/hud/TextManager.h"
 #include "game/peds/Ped.h"
 #include "game/progress/Shop.h"
+#include "game/progress/StoreConsts.h"
 #include "game/world/World.h"
 
-namespace {
-const CRGBA cBGColour{15, 15, 15, 220};
-const CRGBA cBorderColour{249, 207, 94, 255};
-const CRGBA cHighlightedTextColour{249, 207, 94, 255};
-// The money-lost colour a refused purchase flashes in.
-const CRGBA kColMoneyLost{200, 40, 40, 255};
-constexpr float fBorderWidth = 1.0f;
-constexpr float kFlashSeconds = 0.3f;
-constexpr float kItemInfoCentreY = 285.0f;
-constexpr float kLeftCentreX = 160.0f;
-constexpr float kColumnWidth = 240.0f;
-constexpr float kMoneyY = 385.0f;
+using namespace STORE_CONSTS;
 
-float RightSideCentreX() { return 320.0f + (float(SCREEN_WIDTH) - 320.0f) / 2.0f; }
+namespace {
+constexpr float kItemInfoCentreY = 285.0f;
+constexpr float kClothingMoneyY = 385.0f;
 
 // A key's text with one amount of money (cents) in it.
 void FormatMoney(char16_t (&out)[128], int cents) {
@@ -33,22 +25,11 @@ void CentredText(float x, float y, const char16_t* text, const CRGBA& colour) {
     CFont::Reset();
     CFont::SetScale(TextSizeEnum::MEDIUM);
     CFont::SetJustification(JustificationEnum::CENTRE);
-    CFont::SetCentreSize(kColumnWidth);
+    CFont::SetCentreSize(kfClothingSeparatorWidth);
     CFont::SetColor(colour);
     CFont::PrintString(x, y, text);
 }
 }  // namespace
-
-CRGBA cShop::FlashUpdateGetColour(const CRGBA& normal, const CRGBA& flash) {
-    const float t = std::clamp(ms_fFlashTime / kFlashSeconds, 0.0f, 1.0f);
-    const float k = t * t * t;
-    auto mix = [k](uint8_t from, uint8_t to) { return uint8_t(float(from) + (float(to) - float(from)) * k); };
-    const CRGBA colour{mix(flash.red, normal.red), mix(flash.green, normal.green), mix(flash.blue, normal.blue),
-                       mix(flash.alpha, normal.alpha)};
-    ms_fFlashTime += CTimer::ms_fTimeStepNonClipped / 50.0f;
-    if (ms_fFlashTime > kFlashSeconds) ms_eFlashType = 0;
-    return colour;
-}
 
 void cShop::DrawClothingBorder() {
     // Screen rectangles run down from their top edge, so that they face the
@@ -62,8 +43,8 @@ void cShop::DrawClothingMoney() {
     const CPed* player = FindPlayerPed();
     char16_t text[128];
     FormatMoney(text, player != nullptr ? int(player->m_nMoneyCents) : 0);
-    const CRGBA colour = ms_eFlashType == 1 ? FlashUpdateGetColour(cHighlightedTextColour, kColMoneyLost) : cHighlightedTextColour;
-    CentredText(RightSideCentreX(), kMoneyY - CFont::GetFontHeight() / 2.0f, text, colour);
+    const CRGBA colour = ms_eFlashTypeEnum == 1 ? FlashUpdateGetColour(cHighlightedTextColour, cMoneyLostColour) : cHighlightedTextColour;
+    CentredText(kfClothingRightSideCenterXPos(), kClothingMoneyY - CFont::GetFontHeight() / 2.0f, text, colour);
 }
 
 void cShop::DrawItemInfo(uint32_t nameHash, int price, bool owned) {
@@ -72,14 +53,14 @@ void cShop::DrawItemInfo(uint32_t nameHash, int price, bool owned) {
     const float h = CFont::GetFontHeight();
     const bool priced = price >= 0;
     const float top = kItemInfoCentreY - (priced ? h : h / 2.0f);
-    const bool flashing = ms_eFlashType == 2;
-    const CRGBA lineColour = flashing ? FlashUpdateGetColour(cHighlightedTextColour, kColMoneyLost) : cHighlightedTextColour;
+    const bool flashing = ms_eFlashTypeEnum == 2;
+    const CRGBA lineColour = flashing ? FlashUpdateGetColour(cHighlightedTextColour, cMoneyLostColour) : cHighlightedTextColour;
     const CRGBA nameColour = flashing && !owned ? lineColour : cHighlightedTextColour;
-    CentredText(kLeftCentreX, top, nameHash != 0 ? TextManager::Get(nameHash) : TextManager::Get("STO_NONE"), nameColour);
+    CentredText(kfClothingLeftSideCenterXPos, top, nameHash != 0 ? TextManager::Get(nameHash) : TextManager::Get("STO_NONE"), nameColour);
     if (!priced) return;
     char16_t line[128];
     if (owned) CFont::FormatText(line, TextManager::Get("STO_PURCHASED"), 128);
     else if (price == 0) CFont::FormatText(line, TextManager::Get("STO_FREE"), 128);
     else FormatMoney(line, price);
-    CentredText(kLeftCentreX, top + h, line, lineColour);
+    CentredText(kfClothingLeftSideCenterXPos, top + h, line, lineColour);
 }

@@ -464,11 +464,13 @@ TEST(MeterTracks, SprintSpreadOverTimeFollowsTheGameStep) {
 }
 
 TEST(MeterTracks, PurchaseItemAsksTheShop) {
+    standins::OpenShopWithFreeItem();
     const int before = standins::ShopPurchases();
     auto buy = FreshMeter<PurchaseItemTrack>();
     buy->Begin(nullptr);
     EXPECT_FALSE(buy->Update(0.02f));
     EXPECT_EQ(standins::ShopPurchases(), before + 1);
+    cShop::getInstance().Reset();
 }
 
 }  // namespace

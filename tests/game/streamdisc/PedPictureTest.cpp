@@ -631,9 +631,9 @@ TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
 
     frames(1860);
     EXPECT_EQ(m_ped->m_nMoneyCents, 500u) << "bought";
-    EXPECT_EQ(cShop::ms_eFlashType, 0);
+    EXPECT_EQ(cShop::ms_eFlashTypeEnum, 0);
     frames(1960);
-    EXPECT_EQ(cShop::ms_eFlashType, HUDStoreScreen::kRefuseOwned) << "a second press: the shop's refusal";
+    EXPECT_EQ(cShop::ms_eFlashTypeEnum, HUDStoreScreen::kRefuseOwned) << "a second press: the shop's refusal";
     EXPECT_EQ(m_ped->m_nMoneyCents, 500u);
     host.OnClose();
     EXPECT_TRUE(wardrobe->IsOwned(sweater));
