@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kRotationPi = 3.14159265358979f;
 
 bool HasMovingPath(const PathWrapper* wrapper) {
     return wrapper != nullptr && wrapper->GetPath() != nullptr && wrapper->GetPath()->Size() >= 2;
@@ -64,8 +64,8 @@ void EntityPathWrapper::SetPathWrapper(CEntity* entity, PathWrapper* wrapper, bo
 void EntityPathWrapper::SetRotation(float degrees, float degreesPerSecond) {
     m_fRotationTime = 0.0f;
     m_fRotation = 0.0f;
-    m_fRotationTarget = kPi * degrees / 180.0f;
-    m_fRotationRate = kPi * degreesPerSecond / 180.0f;
+    m_fRotationTarget = kRotationPi * degrees / 180.0f;
+    m_fRotationRate = kRotationPi * degreesPerSecond / 180.0f;
 }
 
 void EntityPathWrapper::ClearPathWrapper(bool restore) {
@@ -109,12 +109,14 @@ void EntityPathWrapper::Update() {
     const float step = CTimer::ms_fTimeStep / 50.0f;
     bool passed = false;
     if (m_pPathWrapper != nullptr) m_pPathWrapper->Update(step, passed);
-    if (m_fRotationRate != 0.0f) {
+    // Once the rotation has reached its target it stays there; a step that
+    // lands on or crosses the target stops at it.
+    if (m_fRotationRate != 0.0f && m_fRotation != m_fRotationTarget) {
         m_fRotationTime += step;
         const float before = m_fRotation;
         m_fRotation += m_fRotationRate * step;
         const float target = std::fabs(m_fRotationTarget);
-        if (std::fabs(before) < target && target < std::fabs(m_fRotation)) m_fRotation = m_fRotationTarget;
+        if (std::fabs(before) < target && target <= std::fabs(m_fRotation)) m_fRotation = m_fRotationTarget;
     }
     CMatrix matrix = GetPathTransform();
     // A lift carries what stands on it; anything else pushes what is in its
@@ -231,10 +233,15 @@ void EntityPathWrappers::Update() {
         any = true;
         m_aSlots[i].Update();
     }
-    if (!any) Clear();
+    if (any) return;
+    for (EntityPathWrapper& slot : m_aSlots) slot.ClearPathWrapper(true);
+    m_nCount = 0;
 }
 
 void EntityPathWrappers::Clear() {
-    for (EntityPathWrapper& slot : m_aSlots) slot.ClearPathWrapper(true);
+    for (EntityPathWrapper& slot : m_aSlots) {
+        slot.ClearPathWrapper(true);
+        slot.m_Callback.Release();
+    }
     m_nCount = 0;
 }

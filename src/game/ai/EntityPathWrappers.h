@@ -70,7 +70,7 @@ public:
     ScriptFunction* GetLuaFuncRef(CEntity* entity);
     // Once a frame from the world's step.
     void Update();
-    // Every slot freed (orientations restored).
+    // Every slot freed (orientations restored) and its callback dropped.
     void Clear();
 
     EntityPathWrapper* GetEntityPathWrapper(const CEntity* entity) const;

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int kMaxPoints = 800;  // the point pool
+constexpr int kMaxPathPoints = 800;  // the point pool
 
-CPool<WorldPathPoint, WorldPathPoint>* PointPool() { return DATManager::ms_pWorldPathPointPool; }
+CPool<WorldPathPoint, WorldPathPoint>* PathPointPool() { return DATManager::ms_pWorldPathPointPool; }
 
-void DeleteActions(WorldPathPoint& point) {
+void DeletePointActions(WorldPathPoint& point) {
     if (point.m_pActions == nullptr) return;
     for (uint32_t i = 0; i < point.m_pActions->GetSize(); ++i) delete (*point.m_pActions)[i];
     delete point.m_pActions;
@@ -47,11 +47,11 @@ Path::~Path() {
 void Path::SetName(const char* name) { m_nNameHash = name != nullptr ? HashUCstring(name) : 0u; }
 
 WorldPathPoint* Path::PointAtNode(int node) const {
-    return PointPool() != nullptr && node >= 0 && node < kMaxPoints ? PointPool()->GetSlot(node) : nullptr;
+    return PathPointPool() != nullptr && node >= 0 && node < kMaxPathPoints ? PathPointPool()->GetSlot(node) : nullptr;
 }
 
 WorldPathPoint* Path::PushPointBack(const WorldPathPoint& point) {
-    CPool<WorldPathPoint, WorldPathPoint>* pool = PointPool();
+    CPool<WorldPathPoint, WorldPathPoint>* pool = PathPointPool();
     if (pool == nullptr) return nullptr;
     void* slot = pool->New();
     if (slot == nullptr) return nullptr;
@@ -74,13 +74,13 @@ WorldPathPoint* Path::PushPointBack(const WorldPathPoint& point) {
 
 void Path::RemoveAllPoints() {
     uint16_t node = m_nFirstPoint;
-    for (int steps = 0; node != kEnd && node != kNoPoints && steps < kMaxPoints; ++steps) {
+    for (int steps = 0; node != kEnd && node != kNoPoints && steps < kMaxPathPoints; ++steps) {
         int index = 0;
         node = DATManager::s_WorldPathPointList.GetNodes(node, index, true);
         if (WorldPathPoint* point = PointAtNode(index)) {
-            DeleteActions(*point);
+            DeletePointActions(*point);
             point->~WorldPathPoint();
-            PointPool()->Delete(point);
+            PathPointPool()->Delete(point);
         }
     }
     m_nFirstPoint = kNoPoints;
@@ -103,7 +103,7 @@ WorldPathPoint* Path::GetMutablePoint(int i) {
 
 int Path::GetPointIdx(int id) const {
     int position = 0;
-    for (int node = m_nFirstPoint; node != kEnd && node != kNoPoints && position < kMaxPoints; ++position) {
+    for (int node = m_nFirstPoint; node != kEnd && node != kNoPoints && position < kMaxPathPoints; ++position) {
         const WorldPathPoint* point = PointAtNode(node);
         if (point == nullptr) break;
         if (point->m_nId == id) return position;
@@ -140,7 +140,7 @@ void Path::ReadFromArchive(Archive& archive) {
     archive.Read(&count, dat::kPathPointCount);
     // A count beyond what is written stops at the first point missing its
     // position, so a damaged count never runs on over nothing.
-    for (int i = 0; i < count && i < kMaxPoints; ++i) {
+    for (int i = 0; i < count && i < kMaxPathPoints; ++i) {
         WorldPathPoint read;
         if (!archive.Read(&read.m_vecPosition, dat::kPathPoint)) break;
         archive.Read(&read.m_vecYawPitchRoll, dat::kPointYawPitchRoll);
@@ -162,7 +162,11 @@ void Path::ReadFromArchive(Archive& archive) {
             stored->m_pActions = list;
         } else if (list != nullptr) {
             read.m_pActions = list;
-            DeleteActions(read);
+            DeletePointActions(read);
         }
     }
+    // Whatever the block holds beyond what was read (points past a short
+    // count, lines it does not know) is passed over up to its end, so that
+    // the next block reads from its own start.
+    archive.ReadT_SkipData();
 }

@@ -7,7 +7,7 @@
 #include "game/ai/PathManager.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kYawPi = 3.14159265358979f;
 }
 
 PathWrapper::PathWrapper(const Path* path, IPathOwner* owner) : PathReference(path, owner) { Reset(); }
@@ -29,12 +29,12 @@ void PathWrapper::Reset() {
 }
 
 float PathWrapper::GetYaw(const CVector& d) {
-    if (d.x == 0.0f) return d.y >= 0.0f ? kPi / 2.0f : -kPi / 2.0f;
+    if (d.x == 0.0f) return d.y >= 0.0f ? kYawPi / 2.0f : -kYawPi / 2.0f;
     const float a = std::atan(d.y / d.x);
     if (d.x >= 0.0f && d.y >= 0.0f) return a;
     if (d.x > 0.0f) return -a;
-    if (d.y >= 0.0f) return kPi - a;
-    return a - kPi;
+    if (d.y >= 0.0f) return kYawPi - a;
+    return a - kYawPi;
 }
 
 void PathWrapper::UpdateInternalBuffers() {

@@ -13,7 +13,7 @@
 
 namespace {
 
-CVector PlayerCentre() {
+CVector PatrolPlayerCentre() {
     CPed* player = FindPlayerPed();
     if (player == nullptr) return CVector(0.0f, 0.0f, 0.0f);
     if (player->m_pMyVehicle != nullptr) return player->m_pMyVehicle->GetPosition();
@@ -139,7 +139,7 @@ void CPatrolManager::ClearPatrolPaths() {
 }
 
 bool CPatrolManager::IsSpawnPosValid(const CVector& position, bool forRemoval) {
-    const CVector centre = PlayerCentre();
+    const CVector centre = PatrolPlayerCentre();
     const float d = (position - centre).Magnitude2D();
     const float heightLimit = CPopulation::ms_fVerticalTolerance + (forRemoval ? 2.0f : 0.0f);
     if (!forRemoval && CameraService().ScreenFadeStatus() != 2 && d < CPopulation::GetRange(CPopulation::RANGE_VISIBLE_SPAWN_MIN) &&

@@ -29,7 +29,7 @@ constexpr float kWanderSpeed = 0.3f;
 // Who made a patrol ped.
 constexpr int kCreatedByPatrol = 4;
 
-bool InRange(int v, int first, int last) {
+bool PeriodInRange(int v, int first, int last) {
     if (first < last) return v >= first && v < last;
     if (first > last) return v >= first || v < last;
     return false;
@@ -55,8 +55,8 @@ CPatrolPath::~CPatrolPath() {
 }
 
 bool CPatrolPath::IsValidPeriod() const {
-    if (m_bUsePeriodTypes) return InRange(Progress().TimePeriodType(), m_nFirstPeriodType, m_nLastPeriodType);
-    return InRange(Progress().ClockHours(), m_nFirstHour, m_nLastHour);
+    if (m_bUsePeriodTypes) return PeriodInRange(Progress().TimePeriodType(), m_nFirstPeriodType, m_nLastPeriodType);
+    return PeriodInRange(Progress().ClockHours(), m_nFirstHour, m_nLastHour);
 }
 
 void CPatrolPath::SetActiveHours(int first, int last) {
