@@ -1,6 +1,7 @@
 #include "game/flow/ScriptHooks.h"
 
 #include "base/Pool.h"
+#include "game/ai/PatrolManager.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/Pools.h"
 #include "game/hud/HudComponents.h"
@@ -102,6 +103,9 @@ bool RemovePropTreeRef(int index) {
     return true;
 }
 
+// What other systems hold for a script goes with it.
+void ScriptDeleted(int scriptId) { CPatrolManager::OnScriptDeletion(scriptId); }
+
 ScriptResourceHooks ResourceHooks() {
     ScriptResourceHooks h;
     h.findPed = &GetScriptPed;
@@ -121,6 +125,7 @@ ScriptResourceHooks ResourceHooks() {
     h.addPropTreeRef = &AddPropTreeRef;
     h.removePropTreeRef = &RemovePropTreeRef;
     h.clearBlip = &HUDRadar::ClearBlip;
+    h.onScriptDeleted = &ScriptDeleted;
     return h;
 }
 
