@@ -13,6 +13,7 @@
 #include "game/ai/PatrolManager.h"
 #include "game/ai/SimpleObjectives.h"
 #include "game/areas/DATManager.h"
+#include "game/core/HudService.h"
 #include "game/core/PointsOfInterest.h"
 #include "game/core/Progress.h"
 #include "game/peds/Ped.h"
@@ -115,9 +116,8 @@ void CPatrolPath::CheckToAddPed() {
     ped->m_PedFlags.Set(kVisionConeFlag, m_bVisionCone);
     ObjectivePeds().StopTaskController(*ped);
     ped->m_ObjectiveQueue.ClearObjectives();
-    // interim(game/hud): the radar takes no blips yet, so the patrol ped
-    // keeps none.
-    m_nRadarBlip = -1;
+    ped->RemoveBlip();
+    m_nRadarBlip = HudService().AddPatrolBlip(ped, m_bVisionCone || CPatrolManager::GetVisionConeOverride());
     auto* follow = new FollowPathObjective(ped);
     follow->m_PathInfo.m_nPathIndex = PathManager::GetPathIndexFromHash(m_pPath->m_nNameHash);
     follow->m_PathInfo.m_nPointIndex = spawn;
@@ -135,6 +135,7 @@ void CPatrolPath::CheckToRemovePed() {
         return;
     }
     if (ped->GetIsOnScreen()) return;
+    ClearBlip();
     m_pPatrolPed = nullptr;
     delete ped;
 }
@@ -154,9 +155,16 @@ void CPatrolPath::PatrolPedWander() {
     ped->m_PedFlags.Set(kVisionConeFlag, false);
 }
 
+void CPatrolPath::ClearBlip() {
+    HudService().ClearPatrolBlip(m_nRadarBlip);
+    m_nRadarBlip = -1;
+}
+
 void CPatrolPath::ReleasePed() {
     CPed* ped = GetPed();
     if (ped == nullptr) return;
+    // A ped back in the population is no longer shown as a patrol.
+    ClearBlip();
     ped->SetCharCreatedBy(1, true, true);
     m_pPatrolPed = nullptr;
 }

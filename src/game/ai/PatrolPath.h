@@ -39,6 +39,8 @@ public:
     void SetActiveHours(int first, int last);
 
     CPed* GetPed() const { return m_pPatrolPed.Get(); }
+    // The patrol ped's radar blip goes.
+    void ClearBlip();
 
     Path* m_pPath = nullptr;
     CPedPtr m_pPatrolPed;
