@@ -12,6 +12,8 @@
 #include "engine/script/ScriptVM.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
+#include "game/ai/PatrolManager.h"
+#include "game/ai/PatrolPath.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/GameStreamingStores.h"
@@ -112,6 +114,24 @@ TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide
     delete cart;
     delete player;
     delete driver;
+}
+
+TEST_F(ScriptWorldTest, APurgeEndsThePatrolPathsTheScriptOwns) {
+    ScriptTestRuntime runtime({});
+    LuaScript* s = Start("beats.lua", "");
+    const uint32_t hashes[] = {0x5101, 0x5102};
+    const int owners[] = {s->GetID(), s->GetID() + 1};
+    for (int i = 0; i < 2; ++i) {
+        Path* path = PathManager::NewPlaced(1, hashes[i], 5);
+        ASSERT_NE(path, nullptr);
+        path->m_nPatrolType = 0;
+        CPatrolManager::AddPatrolPath(path, owners[i]);
+    }
+    ASSERT_EQ(CPatrolManager::GetNumPatrolPaths(), 2);
+    End(s);
+    ASSERT_EQ(CPatrolManager::GetNumPatrolPaths(), 1);
+    EXPECT_EQ(CPatrolManager::GetPatrolPath(0)->m_nOwnerScript, owners[1]);
+    CPatrolManager::ReInitialise();
 }
 
 TEST_F(ScriptWorldTest, AVehicleArgumentIsItsPoolHandleAndAStaleOneIsNone) {
